@@ -1,0 +1,4 @@
+// The client executable.
+int main() {
+    return 0;
+}

@@ -1,0 +1,54 @@
+# One static library per module folder; tests beside the code, one test
+# executable per top folder.
+
+# kx_module(<target> DIRS <folder>... [DEPENDS <target>...])
+# Sources are the .cpp files of the folders, without *Test.cpp, *Fuzz.cpp
+# and *Bench.cpp.
+function(kx_module target)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS;SYSTEM_LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "(Test|Fuzz|Bench)\\.cpp$")
+  add_library(${target} STATIC ${sources})
+  target_compile_options(${target} PRIVATE -fno-exceptions)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM_LIBS})
+endfunction()
+
+# kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
+# Module libraries are linked whole so that static registrations and the
+# global allocation operators are never dropped.
+function(kx_tests target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*Test.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${target} ${sources})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  target_link_libraries(${target} PRIVATE TestSupport
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# kx_executable(<target> SOURCES <file>... LIBS <module target>...)
+function(kx_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE -fno-exceptions)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" Threads::Threads)
+endfunction()
+
+# kx_bench(<target> SOURCES <file>... LIBS <module target>...)
+function(kx_bench target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>"
+    benchmark::benchmark Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY KX_BENCHES ${target})
+endfunction()
