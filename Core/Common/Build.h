@@ -1,0 +1,6 @@
+#pragma once
+// The client's build id.
+
+#include <cstdint>
+
+uint32_t BuildGetId();

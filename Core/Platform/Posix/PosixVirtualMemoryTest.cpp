@@ -1,0 +1,38 @@
+#include "Core/Platform/Common/MemAllocator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VirtualMemory, ReserveCommitDecommitRelease) {
+    const size_t bytes = 1 << 20;
+    char* range = static_cast<char*>(MemVirtualReserve(bytes));
+    ASSERT_NE(range, nullptr);
+    MemVirtualCommit(range, bytes);
+    range[0] = 1;
+    range[bytes - 1] = 2;
+    MemVirtualDecommit(range, 0);
+    EXPECT_EQ(range[0], 1);
+    MemVirtualDecommit(range, bytes);
+    MemVirtualCommit(range, bytes);
+    EXPECT_EQ(range[0], 0);
+    EXPECT_EQ(range[bytes - 1], 0);
+    MemVirtualRelease(range);
+}
+
+TEST(VirtualMemoryDeathTest, FailuresAreFatal) {
+    int local = 0;
+    EXPECT_EXIT(MemVirtualRelease(&local), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(MemVirtualCommit(reinterpret_cast<void*>(uintptr_t{0x1000}), 4096),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST(VirtualMemoryDeathTest, DecommittedMemoryIsNotAccessible) {
+    char* range = static_cast<char*>(MemVirtualReserve(4096));
+    MemVirtualCommit(range, 4096);
+    MemVirtualDecommit(range, 4096);
+    EXPECT_DEATH(*static_cast<volatile char*>(range) = 1, "");
+    MemVirtualRelease(range);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Collects the lines delivered by the log for the life of the object.
+
+#include "Core/Platform/Common/Log.h"
+
+#include <string>
+#include <vector>
+
+struct LogCaughtLine {
+    LogSeverity severity;
+    std::u16string text;
+
+    bool operator==(const LogCaughtLine&) const = default;
+};
+
+class CLogCatcher {
+public:
+    CLogCatcher();
+    ~CLogCatcher();
+    CLogCatcher(const CLogCatcher&) = delete;
+    CLogCatcher& operator=(const CLogCatcher&) = delete;
+
+    // Delivered lines, oldest first.
+    std::vector<LogCaughtLine> Lines() const;
+    // Texts of the lines of one severity, oldest first.
+    std::vector<std::u16string> Texts(LogSeverity severity) const;
+    bool Saw(LogSeverity severity, const std::u16string& text) const;
+    size_t Count() const;
+    void Clear();
+};
