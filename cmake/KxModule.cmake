@@ -21,6 +21,9 @@ endfunction()
 # Module libraries are linked whole so that static registrations and the
 # global allocation operators are never dropped.
 function(kx_tests target)
+  if(NOT KX_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
@@ -51,4 +54,22 @@ function(kx_bench target)
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>"
     benchmark::benchmark Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY KX_BENCHES ${target})
+endfunction()
+
+# kx_fuzz_targets(<module target>...)
+# Every *Fuzz.cpp of the source tree becomes a libFuzzer program named after
+# its file, linked against the given module libraries.
+function(kx_fuzz_targets)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/Core/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Services/*Fuzz.cpp
+    ${CMAKE_SOURCE_DIR}/Engine/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Game/*Fuzz.cpp)
+  set(targets)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>" Threads::Threads)
+    list(APPEND targets ${name})
+  endforeach()
+  add_custom_target(fuzzers DEPENDS ${targets})
 endfunction()
