@@ -14,7 +14,12 @@ function(kx_module target)
   list(FILTER sources EXCLUDE REGEX "(Test|Fuzz|Bench)\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_compile_options(${target} PRIVATE -fno-exceptions)
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM_LIBS})
+  # Module libraries are always linked whole (see kx_tests), so their
+  # dependencies carry the same link feature.
+  if(ARG_DEPENDS)
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_DEPENDS}>")
+  endif()
+  target_link_libraries(${target} PUBLIC ${ARG_SYSTEM_LIBS})
 endfunction()
 
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
