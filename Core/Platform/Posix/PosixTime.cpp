@@ -1,4 +1,5 @@
 #include "Core/Platform/Common/Time.h"
+#include "Core/Platform/Posix/PosixTime.h"
 
 #include "Core/Common/Assert.h"
 
@@ -15,11 +16,6 @@ constexpr uint64_t TIME_SECONDS_1601_TO_2001 = 12622780800;
 constexpr int64_t TIME_SECONDS_1601_TO_1970  = 11644473600;
 constexpr int64_t TIME_DAYS_1601_TO_1970     = 134774;
 constexpr uint64_t TIME_MINUTES_1601_TO_2001 = 210379680;
-
-uint64_t TimeFromSpec(const timespec& when) {
-    return static_cast<uint64_t>(when.tv_sec + TIME_SECONDS_1601_TO_1970) * TIME_UNITS_PER_SECOND +
-           static_cast<uint64_t>(when.tv_nsec) / 100;
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 int64_t TimeDaysFromCivil(int64_t year, uint32_t month, uint32_t day) {
@@ -101,10 +97,15 @@ float TimePerfTicksToSeconds(int64_t ticks) {
     return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(TIME_PERF_FREQUENCY));
 }
 
+uint64_t TimeFileTimeFromTimespec(const timespec& when) {
+    return static_cast<uint64_t>(when.tv_sec + TIME_SECONDS_1601_TO_1970) * TIME_UNITS_PER_SECOND +
+           static_cast<uint64_t>(when.tv_nsec) / 100;
+}
+
 uint64_t TimeGetFileTime() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    return TimeFromSpec(now);
+    return TimeFileTimeFromTimespec(now);
 }
 
 uint32_t TimeGetSeconds() {
