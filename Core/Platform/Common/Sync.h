@@ -1,5 +1,6 @@
 #pragma once
-// Interlocked counters, critical sections, events and the reader-writer lock.
+// Interlocked counters, critical sections, events, the reader-writer lock
+// and procedure calls queued to a thread.
 
 #include <cstdint>
 #include <pthread.h>
@@ -38,6 +39,12 @@ inline T AtomicSet(volatile T* target, std::type_identity_t<T> value) {
 
 // Wait time meaning "no limit".
 enum : uint32_t { SYNC_WAIT_INFINITE = 0xFFFFFFFFu };
+
+// Absolute CLOCK_MONOTONIC time `ms` milliseconds from now, for timed waits
+// on condition variables that use that clock.
+timespec SyncDeadline(uint32_t ms);
+
+class CSyncApcQueue;
 
 // Re-entrant critical section.
 class CCritSect {
@@ -84,12 +91,56 @@ public:
     // true when the event was set.
     bool Wait(uint32_t ms);
     bool Wait();
+    // The same, alertable: calls queued to `apcs` run on the waiting thread
+    // during the wait, which then goes on for the time still left.
+    bool WaitAlertable(uint32_t ms, CSyncApcQueue& apcs);
 
 private:
+    friend class CSyncApcQueue;
+
+    // Waits until set, alerted or past the deadline (null: no limit);
+    // answers whether it was set and clears the alert.
+    bool WaitUntil(const timespec* deadline, bool* alerted);
+    // Ends a wait without setting the event.
+    void Alert();
+
     pthread_mutex_t m_mutex;
     pthread_cond_t m_cond;
     bool m_state;
     bool m_autoReset;
+    bool m_alerted = false;
+};
+
+// Asynchronous procedure calls queued to one thread. They run on that thread,
+// in queue order, during its alertable waits.
+using FSyncApc = void (*)(void* argument);
+
+class CSyncApcQueue {
+public:
+    CSyncApcQueue();
+    ~CSyncApcQueue();
+    CSyncApcQueue(const CSyncApcQueue&) = delete;
+    CSyncApcQueue& operator=(const CSyncApcQueue&) = delete;
+
+    // Queues a call without waiting for the owner; false once closed.
+    bool Queue(FSyncApc proc, void* argument);
+    // Runs the queued calls on the calling thread; true when any ran.
+    bool Run();
+    // Runs what is queued and refuses later calls.
+    void Close();
+
+private:
+    friend class CEvent;
+    struct Call;
+
+    // The event the owner waits on; null when it is not in an alertable wait.
+    void SetWaiter(CEvent* event);
+
+    pthread_mutex_t m_mutex;
+    Call* m_head = nullptr;
+    Call* m_tail = nullptr;
+    CEvent* m_waiter = nullptr;
+    bool m_closed = false;
 };
 
 // Reader-writer lock. Waiting writers block new readers, and a writer that

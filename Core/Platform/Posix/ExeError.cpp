@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 
 #include <atomic>
@@ -135,7 +136,9 @@ void ErrorDispatch(unsigned kind, const char* message, const char* file, unsigne
     breakInfo.si_addr = callLocation ? reinterpret_cast<void*>(callLocation->instruction) : nullptr;
     ErrorExceptionPointers pointers{&breakInfo, &context};
     const uint32_t threadId = ErrorCurrentThreadId();
-    const char16_t* const threadName = u"";
+    char16_t threadNameText[THREAD_NAME_CHARS];
+    ThreadGetName(threadId, arrsize(threadNameText), threadNameText);
+    const char16_t* const threadName = threadNameText;
 
     Platform::CErrorReportInfo info;
     info.m_kind = kind;

@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/Sync.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 
 #include <cerrno>
 #include <ctime>
@@ -19,7 +20,8 @@ constexpr uint32_t SYNC_LOCK_MASK_WRITERS      = 0x3FF00000;
 constexpr uint32_t SYNC_LOCK_MASK_BLOCK_READ   = 0xBFF00000;
 constexpr uint32_t SYNC_LOCK_MASK_BLOCK_WRITE  = 0x800003FF;
 
-// Absolute CLOCK_MONOTONIC time `ms` milliseconds from now.
+}  // namespace
+
 timespec SyncDeadline(uint32_t ms) {
     timespec when;
     clock_gettime(CLOCK_MONOTONIC, &when);
@@ -31,8 +33,6 @@ timespec SyncDeadline(uint32_t ms) {
     }
     return when;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // CCritSect
@@ -94,25 +94,129 @@ bool CEvent::Reset() {
     return true;
 }
 
-bool CEvent::Wait(uint32_t ms) {
-    const bool infinite = ms == SYNC_WAIT_INFINITE;
-    const timespec deadline = infinite ? timespec{} : SyncDeadline(ms);
+bool CEvent::WaitUntil(const timespec* deadline, bool* alerted) {
     pthread_mutex_lock(&m_mutex);
-    while (!m_state) {
-        int rc = infinite ? pthread_cond_wait(&m_cond, &m_mutex)
-                          : pthread_cond_timedwait(&m_cond, &m_mutex, &deadline);
+    while (!m_state && !(alerted && m_alerted)) {
+        int rc = deadline ? pthread_cond_timedwait(&m_cond, &m_mutex, deadline)
+                          : pthread_cond_wait(&m_cond, &m_mutex);
         if (rc == ETIMEDOUT)
             break;
     }
     const bool set = m_state;
     if (set && m_autoReset)
         m_state = false;
+    if (alerted) {
+        *alerted = m_alerted;
+        m_alerted = false;
+    }
     pthread_mutex_unlock(&m_mutex);
     return set;
 }
 
+void CEvent::Alert() {
+    pthread_mutex_lock(&m_mutex);
+    m_alerted = true;
+    pthread_cond_broadcast(&m_cond);
+    pthread_mutex_unlock(&m_mutex);
+}
+
+bool CEvent::Wait(uint32_t ms) {
+    if (ms == SYNC_WAIT_INFINITE)
+        return WaitUntil(nullptr, nullptr);
+    const timespec deadline = SyncDeadline(ms);
+    return WaitUntil(&deadline, nullptr);
+}
+
 bool CEvent::Wait() {
     return Wait(SYNC_WAIT_INFINITE);
+}
+
+bool CEvent::WaitAlertable(uint32_t ms, CSyncApcQueue& apcs) {
+    const bool infinite = ms == SYNC_WAIT_INFINITE;
+    const timespec deadline = infinite ? timespec{} : SyncDeadline(ms);
+    const timespec* until = infinite ? nullptr : &deadline;
+    apcs.SetWaiter(this);
+    bool set;
+    for (;;) {
+        apcs.Run();
+        bool alerted = false;
+        set = WaitUntil(until, &alerted);
+        if (set || !alerted)
+            break;
+    }
+    apcs.SetWaiter(nullptr);
+    return set;
+}
+
+// ---------------------------------------------------------------------------
+// CSyncApcQueue
+
+struct CSyncApcQueue::Call {
+    Call* next;
+    FSyncApc proc;
+    void* argument;
+};
+
+CSyncApcQueue::CSyncApcQueue() {
+    pthread_mutex_init(&m_mutex, nullptr);
+}
+
+CSyncApcQueue::~CSyncApcQueue() {
+    Close();
+    pthread_mutex_destroy(&m_mutex);
+}
+
+void CSyncApcQueue::SetWaiter(CEvent* event) {
+    pthread_mutex_lock(&m_mutex);
+    m_waiter = event;
+    pthread_mutex_unlock(&m_mutex);
+}
+
+bool CSyncApcQueue::Queue(FSyncApc proc, void* argument) {
+    Call* call = static_cast<Call*>(
+        MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(Call), MEM_CATEGORY_THREADING));
+    *call = {nullptr, proc, argument};
+    pthread_mutex_lock(&m_mutex);
+    const bool queued = !m_closed;
+    if (queued) {
+        (m_tail ? m_tail->next : m_head) = call;
+        m_tail = call;
+        // Under the queue's lock, so the waiter cannot leave and free its
+        // event meanwhile.
+        if (m_waiter)
+            m_waiter->Alert();
+    }
+    pthread_mutex_unlock(&m_mutex);
+    if (!queued)
+        MemFree(call);
+    return queued;
+}
+
+bool CSyncApcQueue::Run() {
+    bool ran = false;
+    for (;;) {
+        pthread_mutex_lock(&m_mutex);
+        Call* call = m_head;
+        if (call) {
+            m_head = call->next;
+            if (!m_head)
+                m_tail = nullptr;
+        }
+        pthread_mutex_unlock(&m_mutex);
+        if (!call)
+            return ran;
+        const Call run = *call;
+        MemFree(call);
+        run.proc(run.argument);
+        ran = true;
+    }
+}
+
+void CSyncApcQueue::Close() {
+    pthread_mutex_lock(&m_mutex);
+    m_closed = true;
+    pthread_mutex_unlock(&m_mutex);
+    Run();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <sched.h>
 #include <string>
@@ -220,6 +221,133 @@ TEST(Lock, DestroyingAHeldLockAsserts) {
         lock.WriteLock();
     }
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"!m_status"});
+}
+
+// A call queued to a thread in an alertable wait: records where it ran.
+struct SyncTestApc {
+    CEvent ran;
+    std::atomic<std::thread::id> thread{};
+    std::atomic<unsigned> calls{0};
+
+    static void Run(void* argument) {
+        SyncTestApc* apc = static_cast<SyncTestApc*>(argument);
+        apc->thread.store(std::this_thread::get_id());
+        apc->calls.fetch_add(1);
+        apc->ran.Signal();
+    }
+};
+
+// An infinite and a long timed alertable wait both run the call and go on
+// waiting: the wait then ends by the event, not by the call.
+TEST(Event, AlertableWaitRunsQueuedCallsAndGoesOnWaiting) {
+    for (uint32_t ms : {uint32_t(SYNC_WAIT_INFINITE), uint32_t(600000)}) {
+        CEvent event(false, true);
+        CSyncApcQueue apcs;
+        SyncTestApc apc;
+        std::atomic<std::thread::id> waiter{};
+        std::atomic<int> result{-1};
+        std::thread thread([&] {
+            waiter.store(std::this_thread::get_id());
+            result.store(event.WaitAlertable(ms, apcs) ? 1 : 0);
+        });
+        EXPECT_TRUE(apcs.Queue(SyncTestApc::Run, &apc));
+        EXPECT_TRUE(apc.ran.Wait(SYNC_TEST_TIMEOUT_MS));
+        EXPECT_EQ(apc.thread.load(), waiter.load());
+        EXPECT_EQ(result.load(), -1);
+        event.Signal();
+        thread.join();
+        EXPECT_EQ(result.load(), 1) << ms;
+        EXPECT_EQ(apc.calls.load(), 1u);
+    }
+}
+
+TEST(Event, AlertableWaitRunsCallsQueuedBeforeItAndTimesOut) {
+    CEvent event;
+    CSyncApcQueue apcs;
+    SyncTestApc first;
+    SyncTestApc second;
+    ASSERT_TRUE(apcs.Queue(SyncTestApc::Run, &first));
+    ASSERT_TRUE(apcs.Queue(SyncTestApc::Run, &second));
+    EXPECT_FALSE(event.WaitAlertable(0, apcs));
+    EXPECT_EQ(first.calls.load(), 1u);
+    EXPECT_EQ(second.calls.load(), 1u);
+    EXPECT_EQ(first.thread.load(), std::this_thread::get_id());
+}
+
+// Calls run only in alertable waits of the queue's owner.
+TEST(Event, PlainWaitLeavesQueuedCalls) {
+    CEvent event;
+    CSyncApcQueue apcs;
+    SyncTestApc apc;
+    ASSERT_TRUE(apcs.Queue(SyncTestApc::Run, &apc));
+    EXPECT_FALSE(event.Wait(0));
+    EXPECT_EQ(apc.calls.load(), 0u);
+    EXPECT_TRUE(apcs.Run());
+    EXPECT_EQ(apc.calls.load(), 1u);
+    EXPECT_FALSE(apcs.Run());
+}
+
+TEST(ApcQueue, CloseRunsWhatIsQueuedAndRefusesLaterCalls) {
+    CSyncApcQueue apcs;
+    SyncTestApc queued;
+    SyncTestApc late;
+    ASSERT_TRUE(apcs.Queue(SyncTestApc::Run, &queued));
+    apcs.Close();
+    EXPECT_EQ(queued.calls.load(), 1u);
+    EXPECT_FALSE(apcs.Queue(SyncTestApc::Run, &late));
+    EXPECT_FALSE(apcs.Run());
+    EXPECT_EQ(late.calls.load(), 0u);
+}
+
+// Many posters, one alertable waiter: every call runs once, in each
+// poster's order.
+TEST(ApcQueue, CallsFromManyThreadsAllRunInOrder) {
+    static constexpr unsigned posters = 4;
+    static constexpr unsigned perPoster = 2000;
+    CEvent done;
+    CSyncApcQueue apcs;
+    struct Call {
+        std::vector<unsigned>* seen;
+        unsigned value;
+        CEvent* done;
+    };
+    std::vector<unsigned> seen;
+    std::vector<Call> calls(posters * perPoster);
+    std::thread waiter([&] {
+        while (!done.WaitAlertable(SYNC_WAIT_INFINITE, apcs)) {
+        }
+    });
+    std::vector<std::thread> threads;
+    for (unsigned p = 0; p < posters; ++p)
+        threads.emplace_back([&, p] {
+            for (unsigned i = 0; i < perPoster; ++i) {
+                Call& call = calls[p * perPoster + i];
+                call = {&seen, p * perPoster + i, &done};
+                apcs.Queue(
+                    [](void* argument) {
+                        Call* c = static_cast<Call*>(argument);
+                        c->seen->push_back(c->value);
+                        if (c->seen->size() == posters * perPoster)
+                            c->done->Signal();
+                    },
+                    &call);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const bool finished = done.Wait(SYNC_TEST_TIMEOUT_MS);
+    done.Signal();
+    waiter.join();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(seen.size(), posters * perPoster);
+    std::vector<unsigned> last(posters, 0);
+    std::vector<bool> any(posters, false);
+    for (unsigned value : seen) {
+        const unsigned p = value / perPoster;
+        EXPECT_TRUE(!any[p] || value > last[p]);
+        any[p] = true;
+        last[p] = value;
+    }
 }
 
 }  // namespace

@@ -102,6 +102,14 @@ uint64_t TimeFileTimeFromTimespec(const timespec& when) {
            static_cast<uint64_t>(when.tv_nsec) / 100;
 }
 
+timespec TimeFileTimeToTimespec(uint64_t fileTime) {
+    timespec when;
+    when.tv_sec = static_cast<time_t>(static_cast<int64_t>(fileTime / TIME_UNITS_PER_SECOND) -
+                                      TIME_SECONDS_1601_TO_1970);
+    when.tv_nsec = static_cast<long>(fileTime % TIME_UNITS_PER_SECOND * 100);
+    return when;
+}
+
 uint64_t TimeGetFileTime() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);

@@ -6,3 +6,6 @@
 
 // 100-ns units since 1601-01-01 UTC of a system time stamp.
 uint64_t TimeFileTimeFromTimespec(const timespec& when);
+
+// The system time stamp of a 64-bit file time.
+timespec TimeFileTimeToTimespec(uint64_t fileTime);

@@ -1,0 +1,158 @@
+#pragma once
+// Threads: every thread of the program other than the main thread is made by
+// one creation call, kept in one process-wide thread list under its full
+// name, and counted in the platform counters.
+
+#include "Core/Collections/List.h"
+#include "Core/Platform/Common/Sync.h"
+
+#include <cstdint>
+#include <pthread.h>
+
+// Base of every reference-counted platform interface. A create call hands
+// its caller one reference; the last Release destroys the object.
+class IRefCount {
+public:
+    virtual void Release() = 0;
+    virtual void AddRef() = 0;
+    virtual uint32_t GetRefCount() const = 0;
+
+protected:
+    virtual ~IRefCount() = default;
+};
+
+class IThread : public IRefCount {
+public:
+    // Sets the stop flag, wakes the thread and waits without limit for it
+    // to end.
+    virtual void Stop() = 0;
+    // Ends the thread's current or next Wait.
+    virtual void Wake() = 0;
+    virtual uint32_t GetThreadId() const = 0;
+};
+
+// Answers of IThreadContext::Wait.
+enum : uint32_t {
+    THREAD_WAIT_STOP    = 0,  // the thread is asked to stop
+    THREAD_WAIT_TIMEOUT = 1,
+    THREAD_WAIT_WOKEN   = 2,
+};
+
+// What a thread's start routine receives.
+class IThreadContext {
+public:
+    // From now on the watchdog may report the thread as hung.
+    virtual void SetWatched() = 0;
+    // Waits up to ms milliseconds (SYNC_WAIT_INFINITE: no limit) for Wake or
+    // Stop.
+    virtual uint32_t Wait(uint32_t ms) = 0;
+    // The same; calls queued to the thread run during the wait, which then
+    // goes on for the time still left.
+    virtual uint32_t WaitAlertable(uint32_t ms) = 0;
+
+protected:
+    virtual ~IThreadContext() = default;
+};
+
+// A start routine; its result is the thread's exit code.
+using FThreadProc = uint32_t (*)(IThreadContext* context, void* argument);
+// A procedure posted to a pool or queued to a thread.
+using FThreadPoolCallback = void (*)(void* argument);
+
+enum : unsigned { THREAD_NAME_CHARS = 64 };
+
+// Starts a thread named `name` (cut to 63 characters) that runs
+// proc(context, argument). With `thread` given, the caller gets one
+// reference. False when the thread could not be made (logged and asserted).
+bool ThreadCreate(FThreadProc proc, void* argument, const char16_t* name, IThread** thread);
+// The same with a stack of stackBytes (0: the default size).
+bool ThreadCreateWithStack(FThreadProc proc, void* argument, const char16_t* name,
+                           unsigned stackBytes, IThread** thread);
+
+void ThreadSleep(uint32_t ms);
+// Sleeps up to ms milliseconds, less when ThreadWakeMessages is called
+// meanwhile (input for the program's windows); 0 or less returns at once.
+void ThreadSleepMessages(int32_t ms);
+// Ends a ThreadSleepMessages now running, or else the next one.
+void ThreadWakeMessages();
+
+// The system's id of the calling thread.
+uint32_t ThreadGetCurrentId();
+// The full name of the listed thread with this id; empty when none matches.
+void ThreadGetName(uint32_t threadId, unsigned chars, char16_t* dest);
+// Threads still listed: started and not yet ended.
+unsigned ThreadGetListedCount();
+
+// Queues proc(argument) to the pool's wake-up thread
+// "ThreadPoolComputeWakeUpAndAPC", which runs it during its waits. Starts
+// the platform when needed.
+void ThreadQueueApc(FThreadPoolCallback proc, void* argument);
+
+// The lock of the thread list; it also guards the pools' per-thread
+// callback list.
+CCritSect& ThreadListGetLock();
+
+namespace Platform {
+
+// A thread of the program.
+class CThread final : public IThread, public IThreadContext {
+public:
+    // IRefCount
+    void Release() override;
+    void AddRef() override;
+    uint32_t GetRefCount() const override;
+    // IThread
+    void Stop() override;
+    void Wake() override;
+    uint32_t GetThreadId() const override;
+    // IThreadContext
+    void SetWatched() override;
+    uint32_t Wait(uint32_t ms) override;
+    uint32_t WaitAlertable(uint32_t ms) override;
+
+    // Around a thread's own blocking waits (the pools' completion waits):
+    // clears the awake flag, then stores the wake time and sets it again.
+    void EnterWait();
+    void LeaveWait();
+    // Queues a call that the thread runs in its alertable waits, or at its
+    // end; false once the thread has ended.
+    bool QueueApc(FSyncApc proc, void* argument);
+    const char16_t* GetName() const { return m_name; }
+
+    // Thread list entry.
+    struct ListNode {
+        TLink<ListNode> link;
+        CThread* thread;
+    };
+
+private:
+    friend bool ::ThreadCreateWithStack(FThreadProc, void*, const char16_t*, unsigned, IThread**);
+    struct RefCount {
+        volatile uint32_t count;
+    };
+
+    CThread(FThreadProc proc, void* argument, const char16_t* name);
+    ~CThread() override;
+    static void* ThreadMain(void* self);
+    void Run();
+    uint32_t WaitResult(bool signalled) const;
+
+    RefCount m_refCount{0};
+    ListNode m_listNode;
+    volatile uint32_t m_stop = 0;
+    volatile uint32_t m_watched = 0;
+    volatile uint32_t m_awake = 0;    // 0 while blocked in one of the platform's waits
+    volatile uint32_t m_wakeTime = 0; // TimeGetMs of the last return from such a wait
+    CEvent m_pauseSignal{false, true};
+    pthread_t m_handle{};
+    bool m_handleValid = false;
+    volatile uint32_t m_threadId = 0;
+    FThreadProc m_proc;
+    void* m_argument;
+    char16_t m_name[THREAD_NAME_CHARS];
+    CEvent m_startSignal;  // set once the thread id is known
+    CEvent m_endSignal;    // set when the start routine has returned
+    CSyncApcQueue m_apcs;
+};
+
+}  // namespace Platform
