@@ -1,0 +1,364 @@
+#include "Services/File3/File.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Env.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Sync.h"
+#include "Services/SpareList/SpareList.h"
+
+#include <new>
+
+namespace {
+
+enum : uint32_t {
+    FILE_PATH_ID_RANGE  = 65280,
+    FILE_PATH_ID_BASE   = 256,
+    FILE_PATH_ID_OFFSET = 16711935,  // 256 + 256 x 65,280 - 1
+};
+
+IArchive* s_defaultArchive;
+volatile uint32_t s_writesDisabled;
+
+// Handles come from one free list under its own lock.
+struct FileHandleSpares {
+    CCritSect lock;
+    CSpareList spares{MEM_ARENA_DEFAULT, MEM_CATEGORY_FILE_SERVICE};
+};
+
+FileHandleSpares& FileHandleAllocator() {
+    static FileHandleSpares s_allocator;
+    return s_allocator;
+}
+
+// The archive meant by a caller's argument: its own, else the default.
+IArchive* FileResolveArchive(IArchive* archive) {
+    return archive ? archive : FileArchiveGetDefault();
+}
+
+// c0 and c1 of fileId; false (path empty) for an id that has no path.
+bool FileWriteIdChars(uint32_t fileId, char16_t* path) {
+    ASSERT(fileId);
+    ASSERT(fileId <= ARCHIVE_FILE_ID_MAX);
+    if (!fileId || fileId > ARCHIVE_FILE_ID_MAX) {
+        path[0] = 0;
+        return false;
+    }
+    path[0] = char16_t((fileId - 1) % FILE_PATH_ID_RANGE + FILE_PATH_ID_BASE);
+    path[1] = char16_t((fileId - 1) / FILE_PATH_ID_RANGE + FILE_PATH_ID_BASE);
+    path[2] = 0;
+    return true;
+}
+
+}  // namespace
+
+// --- Paths ----------------------------------------------------------------------
+
+uint32_t ExtractArchiveFileId(const char16_t* path, uint8_t* stream) {
+    if (stream)
+        *stream = 0;
+    if (!path || path[0] < FILE_PATH_ID_BASE || path[1] < FILE_PATH_ID_BASE)
+        return 0;
+    if (path[2] && (path[2] < FILE_PATH_ID_BASE || path[3]))
+        return 0;
+    if (stream)
+        *stream = uint8_t(path[2]);
+    return uint32_t(path[0]) + uint32_t(path[1]) * FILE_PATH_ID_RANGE - FILE_PATH_ID_OFFSET;
+}
+
+void MakeArchiveFileIdPath(uint32_t fileId, char16_t* path) {
+    FileWriteIdChars(fileId, path);
+}
+
+void MakeArchiveFileIdStreamPath(uint32_t fileId, uint8_t stream, char16_t* path) {
+    if (FileWriteIdChars(fileId, path) && stream) {
+        path[2] = char16_t(FILE_PATH_ID_BASE + stream);
+        path[3] = 0;
+    }
+}
+
+void ArchiveFileIdPathToText(const char16_t* path, char16_t* text, unsigned chars) {
+    if (const uint32_t fileId = ExtractArchiveFileId(path, nullptr))
+        StrPrintf(text, chars, u"0x%x", fileId);
+    else
+        StrCopy(text, path, chars);
+}
+
+// --- Default archive and write switch ---------------------------------------------
+
+void FileArchiveSetDefault(IArchive* archive) {
+    ASSERT(archive);
+    CCritSectScope scope(FileArchiveLock());
+    s_defaultArchive = archive;
+}
+
+IArchive* FileArchiveGetDefault() {
+    CCritSectScope scope(FileArchiveLock());
+    return s_defaultArchive;
+}
+
+void FileArchiveSetWriteDisabled(bool disabled) {
+    s_writesDisabled = disabled;
+}
+
+bool FileWritesDisallowed() {
+    return s_writesDisabled;
+}
+
+// --- Archive files ------------------------------------------------------------------
+
+File::CFileHandle* FileArchiveOpen(IArchive* archive, uint32_t fileId, uint8_t stream,
+                                   unsigned flags, FArchiveReadCallback readCallback,
+                                   FArchiveCompletionCallback completionCallback, void* userData,
+                                   unsigned* error) {
+    *error = FILE_SUCCESS;
+    IArchive* archivePtr = FileResolveArchive(archive);
+    ASSERT(fileId);
+    ASSERT(archivePtr);
+    if (!fileId || !archivePtr) {
+        *error = FILE_ERROR_BAD_PATH;
+        return nullptr;
+    }
+    if (FileWritesDisallowed() && (flags & FILE_OPEN_WRITE)) {
+        *error = FILE_ERROR_ACCESS;
+        return nullptr;
+    }
+    ASSERT(!(~archivePtr->GetFlags() & (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE))));
+    if (~archivePtr->GetFlags() & (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE))) {
+        *error = FILE_ERROR_ACCESS;
+        return nullptr;
+    }
+    if (!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE)) &&
+        !FileArchiveHasFile(archivePtr, fileId, stream)) {
+        *error = FILE_ERROR_BAD_PATH;
+        return nullptr;
+    }
+    bool started = false;
+    if (flags & FILE_OPEN_READ) {
+        started = archivePtr->OpenStreamed(fileId, stream, readCallback, completionCallback,
+                                           userData, false, error);
+        if (!started && !(flags & FILE_OPEN_WRITE))
+            return nullptr;
+    }
+    return File::CFileHandle::NewArchive(archivePtr, fileId, stream, flags, started);
+}
+
+File::CFileHandle* FileArchiveOpenStream(IArchive* archive, uint32_t fileId, uint8_t stream,
+                                         unsigned flags, unsigned* error) {
+    return FileArchiveOpen(archive, fileId, stream, flags, nullptr, nullptr, nullptr, error);
+}
+
+File::CFileHandle* FileArchiveOpenFile(uint32_t fileId, unsigned flags, unsigned* error) {
+    return FileArchiveOpen(nullptr, fileId, 0, flags, nullptr, nullptr, nullptr, error);
+}
+
+uint32_t FileArchiveHasFile(IArchive* archive, uint32_t fileId, uint8_t stream) {
+    IArchive* archivePtr = FileResolveArchive(archive);
+    ASSERT(fileId);
+    ASSERT(archivePtr);
+    return fileId && archivePtr ? archivePtr->HasFile(fileId, stream) : 0;
+}
+
+bool FileArchiveDeleteFile(IArchive* archive, uint32_t fileId) {
+    if (FileWritesDisallowed())
+        return false;
+    IArchive* archivePtr = FileResolveArchive(archive);
+    ASSERT(archivePtr);
+    return archivePtr && archivePtr->DeleteFile(fileId);
+}
+
+bool FileArchiveFindHardLinks(IArchive* archive, uint32_t fileId, uint32_t* lowest,
+                              uint32_t* highest) {
+    IArchive* archivePtr = FileResolveArchive(archive);
+    ASSERT(archivePtr);
+    *lowest = 0;
+    *highest = 0;
+    return archivePtr && archivePtr->FindHardLinks(fileId, lowest, highest);
+}
+
+// --- By path ----------------------------------------------------------------------------
+
+File::CFileHandle* FileOpenEx(const char16_t* path, unsigned flags,
+                              FArchiveReadCallback readCallback,
+                              FArchiveCompletionCallback completionCallback, void* userData,
+                              unsigned* error) {
+    uint8_t stream;
+    if (const uint32_t fileId = ExtractArchiveFileId(path, &stream))
+        return FileArchiveOpen(nullptr, fileId, stream, flags, readCallback, completionCallback,
+                               userData, error);
+    *error = FILE_SUCCESS;
+    const unsigned syncFlags = (flags & FILE_OPEN_READ ? unsigned(FILE_SYNC_LOAD) : 0u) |
+                               (flags & FILE_OPEN_WRITE ? unsigned(FILE_SYNC_WRITE) : 0u);
+    const unsigned mode = flags & FILE_OPEN_WRITE ? FILE_MODE_OPEN_ALWAYS : FILE_MODE_OPEN_EXISTING;
+    IFile* file = nullptr;
+    if (!FileOpenSync(path, syncFlags, mode, &file, error)) {
+        if (file)
+            file->Release();
+        return nullptr;
+    }
+    return File::CFileHandle::NewDisk(file, flags, readCallback, userData);
+}
+
+File::CFileHandle* FileOpen(const char16_t* path, unsigned flags, unsigned* error) {
+    return FileOpenEx(path, flags, nullptr, nullptr, nullptr, error);
+}
+
+bool FileExists(const char16_t* path) {
+    uint8_t stream;
+    if (const uint32_t fileId = ExtractArchiveFileId(path, &stream))
+        return FileArchiveHasFile(nullptr, fileId, stream) != 0;
+    return DiskFileExists(path);
+}
+
+bool FileDelete(const char16_t* path) {
+    if (const uint32_t fileId = ExtractArchiveFileId(path, nullptr))
+        return FileArchiveDeleteFile(nullptr, fileId);
+    return DiskFileDelete(path);
+}
+
+// --- Handle calls ---------------------------------------------------------------------------
+
+bool FileIsReady(File::CFileHandle* handle, bool wait, uint32_t* result) {
+    ASSERT(handle);
+    return handle && handle->IsReady(wait, result);
+}
+
+const void* FileGetData(File::CFileHandle* handle, uint32_t* bytes) {
+    ASSERT(handle);
+    *bytes = 0;
+    return handle ? handle->GetData(bytes) : nullptr;
+}
+
+void FileReleaseData(File::CFileHandle* handle, const void* data) {
+    ASSERT(handle);
+    if (handle)
+        handle->ReleaseData(data);
+}
+
+void FileWrite(File::CFileHandle* handle, const void* data, uint32_t bytes, unsigned writeFlags) {
+    ASSERT(handle);
+    if (handle)
+        handle->Write(data, bytes, writeFlags);
+}
+
+void HandleRelease(File::CFileHandle* handle) {
+    ASSERT(handle);
+    if (handle)
+        handle->Release();
+}
+
+namespace File {
+
+CFileHandle* CFileHandle::NewDisk(IFile* file, unsigned flags, FArchiveReadCallback readCallback,
+                                  void* userData) {
+    FileHandleSpares& allocator = FileHandleAllocator();
+    CCritSectScope scope(allocator.lock);
+    auto* handle = new (allocator.spares.Alloc(sizeof(CFileHandle), __FILE__)) CFileHandle(flags);
+    handle->m_file = file;
+    handle->m_readCallback = readCallback;
+    handle->m_userData = userData;
+    handle->m_closeOwed = readCallback != nullptr;
+    return handle;
+}
+
+CFileHandle* CFileHandle::NewArchive(IArchive* archive, uint32_t fileId, uint8_t stream,
+                                     unsigned flags, bool started) {
+    FileHandleSpares& allocator = FileHandleAllocator();
+    CCritSectScope scope(allocator.lock);
+    auto* handle = new (allocator.spares.Alloc(sizeof(CFileHandle), __FILE__)) CFileHandle(flags);
+    handle->m_archive = archive;
+    handle->m_fileId = fileId;
+    handle->m_stream = stream;
+    handle->m_started = started;
+    return handle;
+}
+
+CFileHandle::~CFileHandle() {
+    ASSERT(!m_lockCount);
+    if (m_closeOwed)
+        m_readCallback(nullptr, 0, 0, 0, ARCHIVE_READ_CLOSE, m_userData);
+    if (m_file)
+        m_file->Release();
+    else
+        m_archive->CloseFile(m_fileId, m_stream, &m_started);
+    ASSERT(!m_refCount);
+}
+
+void CFileHandle::Release() {
+    // One thread at a time uses a handle.
+    ASSERT(m_refCount);
+    if (!m_refCount || AtomicDecrement(&m_refCount))
+        return;
+    this->~CFileHandle();
+    FileHandleSpares& allocator = FileHandleAllocator();
+    CCritSectScope scope(allocator.lock);
+    CFileHandle* handle = this;
+    ASSERT(handle->GetRefCount() == 0);
+    allocator.spares.Free(handle);
+}
+
+bool CFileHandle::IsReady(bool wait, uint32_t* result) {
+    ASSERT(m_flags & FILE_OPEN_READ);
+    if (result)
+        *result = 0;
+    if (!(m_flags & FILE_OPEN_READ))
+        return false;
+    if (m_file)
+        return m_file->IsDone();
+    // A read open that failed (a handle also for writing) has nothing to
+    // wait for.
+    if (!m_started)
+        return true;
+    return m_archive->IsFileLoaded(m_fileId, m_stream, wait, result);
+}
+
+const void* CFileHandle::GetData(uint32_t* bytes) {
+    ASSERT(m_flags & FILE_OPEN_READ);
+    *bytes = 0;
+    if (!(m_flags & FILE_OPEN_READ))
+        return nullptr;
+    ++m_lockCount;
+    if (m_file) {
+        const void* data = m_file->LockData(bytes);
+        if (m_readCallback &&
+            m_readCallback(data, *bytes, 0, *bytes, ARCHIVE_READ_FIRST | ARCHIVE_READ_LAST,
+                           m_userData)) {
+            m_file->UnlockData(data);
+            *bytes = 0;
+            return nullptr;
+        }
+        return data;
+    }
+    if (!m_started)
+        return nullptr;
+    return m_archive->GetFileData(m_fileId, m_stream, bytes);
+}
+
+void CFileHandle::ReleaseData(const void* data) {
+    ASSERT(m_flags & FILE_OPEN_READ);
+    if (!(m_flags & FILE_OPEN_READ))
+        return;
+    ASSERT(m_lockCount);
+    if (!m_lockCount)
+        return;
+    --m_lockCount;
+    if (m_file) {
+        // Data that the read callback refused was given back already.
+        if (data)
+            m_file->UnlockData(data);
+    } else if (m_started) {
+        m_archive->ReleaseFileData(m_fileId, m_stream);
+    }
+}
+
+void CFileHandle::Write(const void* data, uint32_t bytes, unsigned writeFlags) {
+    ASSERT(m_flags & FILE_OPEN_WRITE);
+    if (!(m_flags & FILE_OPEN_WRITE))
+        return;
+    if (m_file)
+        m_file->Replace(bytes, data);
+    else
+        m_archive->WriteFileCompressed(m_fileId, m_stream, bytes, data, writeFlags, &m_started);
+}
+
+}  // namespace File

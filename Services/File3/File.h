@@ -1,0 +1,137 @@
+#pragma once
+// Files by path. A path is an ordinary disk path or an archive file-id path,
+// a two- or three-character string that names a file id (and a stream) of
+// the default archive. Either way the caller gets a handle, asks whether the
+// contents are loaded, takes them as one block of memory, gives it back,
+// writes a new version and releases the handle.
+//
+// Also the process-wide default archive and the switch that disables
+// writes to archives.
+
+#include "Core/Platform/Common/File.h"
+#include "Services/File3/FileArchive.h"
+
+#include <cstdint>
+
+// --- Archive file-id paths --------------------------------------------------
+//
+// c0 = (id - 1) mod 65,280 + 256, c1 = (id - 1) div 65,280 + 256, then
+// either 0, or 0x100 + stream (1 to 255) and 0.
+
+enum : uint32_t {
+    ARCHIVE_FILE_ID_PATH_CHARS = 4,              // the longest, terminator included
+    ARCHIVE_FILE_ID_MAX        = 65280u * 65280u,  // the largest encodable id
+};
+
+// The file id of a file-id path (and its stream, when stream is given), or
+// 0 for any other path.
+uint32_t ExtractArchiveFileId(const char16_t* path, uint8_t* stream);
+// Writes the path of fileId (3 characters with the terminator).
+void MakeArchiveFileIdPath(uint32_t fileId, char16_t* path);
+// Writes the path of a stream of fileId (4 characters with the terminator
+// when stream is not 0).
+void MakeArchiveFileIdStreamPath(uint32_t fileId, uint8_t stream, char16_t* path);
+// A file-id path as "0x<id>" (without the stream); any other path copied.
+void ArchiveFileIdPathToText(const char16_t* path, char16_t* text, unsigned chars);
+
+// --- Default archive and write switch ---------------------------------------
+
+// The archive that file-id paths refer to; not referenced here, so it must
+// outlive its use.
+void FileArchiveSetDefault(IArchive* archive);
+IArchive* FileArchiveGetDefault();
+
+// Set while the archive is shared between running clients.
+void FileArchiveSetWriteDisabled(bool disabled);
+bool FileWritesDisallowed();
+
+// --- Handles -----------------------------------------------------------------
+
+namespace File {
+class CFileHandle;
+}
+
+// Files of an archive (null: the default archive, which must be set).
+// Flags FILE_OPEN_READ and FILE_OPEN_WRITE, a subset of the archive's: with
+// neither, the file must exist (else FILE_ERROR_BAD_PATH); reading starts
+// the streamed read at once and fails the open unless writing is also
+// asked; writing fails with FILE_ERROR_ACCESS while writes are disabled.
+File::CFileHandle* FileArchiveOpen(IArchive* archive, uint32_t fileId, uint8_t stream,
+                                   unsigned flags, FArchiveReadCallback readCallback,
+                                   FArchiveCompletionCallback completionCallback, void* userData,
+                                   unsigned* error);
+File::CFileHandle* FileArchiveOpenStream(IArchive* archive, uint32_t fileId, uint8_t stream,
+                                         unsigned flags, unsigned* error);
+File::CFileHandle* FileArchiveOpenFile(uint32_t fileId, unsigned flags, unsigned* error);
+// Non-zero when the stream exists.
+uint32_t FileArchiveHasFile(IArchive* archive, uint32_t fileId, uint8_t stream);
+// Every stream of the id goes; false while writes are disabled.
+bool FileArchiveDeleteFile(IArchive* archive, uint32_t fileId);
+bool FileArchiveFindHardLinks(IArchive* archive, uint32_t fileId, uint32_t* lowest,
+                              uint32_t* highest);
+
+// By path: a file-id path opens a file of the default archive, any other a
+// disk file (created when writing is asked). The completion callback is not
+// used for disk files; a disk file's read callback is called once from
+// FileGetData with the whole contents, and gets its closing call when the
+// handle goes.
+File::CFileHandle* FileOpenEx(const char16_t* path, unsigned flags,
+                              FArchiveReadCallback readCallback,
+                              FArchiveCompletionCallback completionCallback, void* userData,
+                              unsigned* error);
+File::CFileHandle* FileOpen(const char16_t* path, unsigned flags, unsigned* error);
+bool FileExists(const char16_t* path);
+// A file-id path deletes every stream of its id.
+bool FileDelete(const char16_t* path);
+
+// Whether the contents are loaded; *result (may be null) receives the read's
+// result (0 good, 1 corrupt, 2 and 3 stopped by the read callback). With
+// wait false it answers false at once while the archive is busy.
+bool FileIsReady(File::CFileHandle* handle, bool wait, uint32_t* result);
+// The contents, waiting for them; null and 0 bytes when they could not be
+// read or the read callback refused them. Give them back with
+// FileReleaseData in every case, before the handle is released.
+const void* FileGetData(File::CFileHandle* handle, uint32_t* bytes);
+void FileReleaseData(File::CFileHandle* handle, const void* data);
+// Writes the whole new contents (write flags ARCHIVE_WRITE_*).
+void FileWrite(File::CFileHandle* handle, const void* data, uint32_t bytes, unsigned writeFlags);
+// Drops the caller's reference; the last one closes the file.
+void HandleRelease(File::CFileHandle* handle);
+
+namespace File {
+
+class CFileHandle {
+public:
+    static CFileHandle* NewDisk(IFile* file, unsigned flags, FArchiveReadCallback readCallback,
+                                void* userData);
+    static CFileHandle* NewArchive(IArchive* archive, uint32_t fileId, uint8_t stream,
+                                   unsigned flags, bool started);
+
+    uint32_t GetRefCount() const { return __atomic_load_n(&m_refCount, __ATOMIC_ACQUIRE); }
+    void Release();
+    bool IsReady(bool wait, uint32_t* result);
+    const void* GetData(uint32_t* bytes);
+    void ReleaseData(const void* data);
+    void Write(const void* data, uint32_t bytes, unsigned writeFlags);
+
+private:
+    explicit CFileHandle(unsigned flags) : m_flags(flags) {}
+    ~CFileHandle();
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+
+    volatile uint32_t m_refCount = 1;
+    IFile* m_file = nullptr;  // null for an archive file
+    IArchive* m_archive = nullptr;
+    uint32_t m_fileId = 0;
+    uint8_t m_stream = 0;
+    unsigned m_flags;
+    // The handle holds an open of the archive's file.
+    bool m_started = false;
+    bool m_closeOwed = false;
+    FArchiveReadCallback m_readCallback = nullptr;
+    void* m_userData = nullptr;
+    uint32_t m_lockCount = 0;
+};
+
+}  // namespace File
