@@ -251,7 +251,7 @@ public:
         m_kinds[name] = kind;
         m_sizes[name] = size;
         EXPECT_NE(lastWriteTime, 0u);
-        // The reported path is the directory of the specification joined
+        // The reported path is the directory of the search pattern joined
         // with the name.
         EXPECT_EQ(std::u16string(path).find(u'/'), std::u16string::npos);
     }
