@@ -200,9 +200,22 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
+    // An archive released a moment ago may still be closing its file on a
+    // pool thread (its last reference can be a completion's), so a sharing
+    // refusal is retried until that has happened.
     IArchive* Open(unsigned flags, unsigned* error = nullptr, uint32_t* corrupt = nullptr) {
-        return ArchiveOpen(Widen(m_path.string()).c_str(), kProgramId, flags, error, nullptr,
-                           corrupt, 1);
+        const uint32_t start = TimeGetMs();
+        for (;;) {
+            unsigned result = FILE_SUCCESS;
+            IArchive* archive = ArchiveOpen(Widen(m_path.string()).c_str(), kProgramId, flags,
+                                            &result, nullptr, corrupt, 1);
+            if (result != FILE_ERROR_SHARING || int32_t(TimeGetMs() - start) > 60000) {
+                if (error)
+                    *error = result;
+                return archive;
+            }
+            ThreadSleep(1);
+        }
     }
 
     std::filesystem::path m_root;
