@@ -1,41 +1,54 @@
 #include "Tests/LogCatcher.h"
 
+#include "Core/Common/CoreTypes.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
 std::mutex s_logCatcherLock;
-std::vector<LogCaughtLine>* s_logCaught = nullptr;
-
-void RecordLogLine(LogSeverity severity, const char16_t* text) {
-    std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    if (s_logCaught)
-        s_logCaught->push_back({severity, text});
-}
+// The live catchers, innermost last; a fixed table, so that creating one
+// leaves no allocation behind.
+CLogCatcher* s_logCatchers[8];
+unsigned s_logCatchersCount;
 }  // namespace
+
+void CLogCatcher::Record(LogSeverity severity, const char16_t* text) {
+    std::lock_guard<std::mutex> hold(s_logCatcherLock);
+    for (unsigned i = 0; i < s_logCatchersCount; ++i)
+        s_logCatchers[i]->m_lines.push_back({severity, text});
+}
 
 CLogCatcher::CLogCatcher() {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    s_logCaught = new std::vector<LogCaughtLine>;
-    LogAddCallback(RecordLogLine);
+    if (s_logCatchersCount == arrsize(s_logCatchers))
+        abort();  // nested deeper than any test needs
+    if (!s_logCatchersCount)
+        LogAddCallback(Record);
+    s_logCatchers[s_logCatchersCount++] = this;
 }
 
 CLogCatcher::~CLogCatcher() {
-    LogRemoveCallback(RecordLogLine);
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    delete s_logCaught;
-    s_logCaught = nullptr;
+    unsigned index = 0;
+    while (s_logCatchers[index] != this)
+        ++index;
+    std::copy(s_logCatchers + index + 1, s_logCatchers + s_logCatchersCount, s_logCatchers + index);
+    --s_logCatchersCount;
+    if (!s_logCatchersCount)
+        LogRemoveCallback(Record);
 }
 
 std::vector<LogCaughtLine> CLogCatcher::Lines() const {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    return *s_logCaught;
+    return m_lines;
 }
 
 std::vector<std::u16string> CLogCatcher::Texts(LogSeverity severity) const {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
     std::vector<std::u16string> texts;
-    for (const LogCaughtLine& line : *s_logCaught) {
+    for (const LogCaughtLine& line : m_lines) {
         if (line.severity == severity)
             texts.push_back(line.text);
     }
@@ -44,16 +57,16 @@ std::vector<std::u16string> CLogCatcher::Texts(LogSeverity severity) const {
 
 bool CLogCatcher::Saw(LogSeverity severity, const std::u16string& text) const {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    return std::find(s_logCaught->begin(), s_logCaught->end(), LogCaughtLine{severity, text}) !=
-           s_logCaught->end();
+    return std::find(m_lines.begin(), m_lines.end(), LogCaughtLine{severity, text}) !=
+           m_lines.end();
 }
 
 size_t CLogCatcher::Count() const {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    return s_logCaught->size();
+    return m_lines.size();
 }
 
 void CLogCatcher::Clear() {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
-    s_logCaught->clear();
+    m_lines.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Collects the lines delivered by the log for the life of the object.
+// Catchers may nest: each live one receives every line.
 
 #include "Core/Platform/Common/Log.h"
 
@@ -27,4 +28,9 @@ public:
     bool Saw(LogSeverity severity, const std::u16string& text) const;
     size_t Count() const;
     void Clear();
+
+private:
+    static void Record(LogSeverity severity, const char16_t* text);
+
+    std::vector<LogCaughtLine> m_lines;
 };

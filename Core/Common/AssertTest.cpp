@@ -38,3 +38,14 @@ TEST(Assert, SwitchDefaultNamesTheVariable) {
 TEST(AssertDeathTest, EndsTheProcessWithoutARecorder) {
     EXPECT_EXIT(CheckedIndex(3, 1), ::testing::ExitedWithCode(1), "");
 }
+
+TEST(Assert, NestedCatchersEachRecordAndTheOuterOneOutlivesTheInner) {
+    CAssertCatcher outer;
+    {
+        CAssertCatcher inner;
+        CheckedIndex(5, 1);
+        EXPECT_EQ(inner.Count(), 1u);
+    }
+    CheckedIndex(6, 1);
+    EXPECT_EQ(outer.Texts(), (std::vector<std::string>{"index < count", "index < count"}));
+}

@@ -398,3 +398,13 @@ TEST(LogDeathTest, ReportsAreDeliveredAgainAtExit) {
         "callback Report 6\ncallback Error 6\nreport kind=0 message=Reporting Errors "
         "file=Core/Platform/Common/Log.cpp");
 }
+
+TEST_F(Log, NestedCatchersEachGetEveryLineOnce) {
+    {
+        CLogCatcher inner;
+        LogMsg(LOG_SEVERITY_DEBUG, "inner");
+        EXPECT_EQ(inner.Texts(LOG_SEVERITY_DEBUG), std::vector<std::u16string>{u"inner"});
+    }
+    LogMsg(LOG_SEVERITY_DEBUG, "outer");
+    EXPECT_EQ(m_lines.Texts(LOG_SEVERITY_DEBUG), (std::vector<std::u16string>{u"inner", u"outer"}));
+}
