@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -374,12 +375,6 @@ TEST_F(JobManagerGroups, ChainsFromSeveralThreads) {
 // ---------------------------------------------------------------------------
 // Pools
 
-unsigned JmTestActiveBlocks() {
-    unsigned active, maxActive, bytes, maxBytes;
-    MemArenaGetStats(MEM_ARENA_DEFAULT, &active, &maxActive, &bytes, &maxBytes);
-    return active;
-}
-
 TEST(JobManagerPools, JobsBeyondThePoolComeFromTheHeap) {
     JmTestStart(1);
     std::vector<JmJob*> jobs;
@@ -390,17 +385,17 @@ TEST(JobManagerPools, JobsBeyondThePoolComeFromTheHeap) {
     for (JmJob* job : jobs)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(job) % 16, 0u);
 
-    const unsigned before = JmTestActiveBlocks();
+    const unsigned before = TestArenaLiveBlocks(MEM_ARENA_DEFAULT);
     JmJob* extra = JobManagerJobCreate();  // the 1,281st
     EXPECT_EQ(pooled.count(extra), 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(extra) % 16, 0u);
-    EXPECT_EQ(JmTestActiveBlocks(), before + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before + 1);
     JobManagerJobFree(extra);
-    EXPECT_EQ(JmTestActiveBlocks(), before);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
 
     // Pool records go back to the pool, not to the heap.
     JobManagerJobFree(jobs.back());
-    EXPECT_EQ(JmTestActiveBlocks(), before);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
     EXPECT_EQ(JobManagerJobCreate(), jobs.back());
     for (JmJob* job : jobs)
         JobManagerJobFree(job);
@@ -411,9 +406,9 @@ TEST(JobManagerPools, GroupsBeyondThePoolComeFromTheHeap) {
     JmTestStart(2, 16, 2);
     JmGroup* first = JobManagerGroupCreate();
     JmGroup* second = JobManagerGroupCreate();
-    const unsigned before = JmTestActiveBlocks();
+    const unsigned before = TestArenaLiveBlocks(MEM_ARENA_DEFAULT);
     JmGroup* third = JobManagerGroupCreate();
-    EXPECT_EQ(JmTestActiveBlocks(), before + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before + 1);
 
     // A chain on a heap group, with its barrier groups from the heap too.
     JmTestStage stages[4];
@@ -439,9 +434,9 @@ TEST(JobManagerPools, GroupsBeyondThePoolComeFromTheHeap) {
             JobManagerJobFree(job);
     }
     // The barrier groups went back to the heap.
-    EXPECT_EQ(JmTestActiveBlocks(), before + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before + 1);
     JobManagerGroupDestroy(third);
-    EXPECT_EQ(JmTestActiveBlocks(), before);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
 
     // A pool group goes back to the pool.
     JobManagerGroupDestroy(second);

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Space/SpaceManager.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@
 
 namespace {
 
-unsigned SpaceTestBlocks() {
-    unsigned count, maxCount, bytes, maxBytes;
-    MemArenaGetStats(MEM_ARENA_TRANSIENT, &count, &maxCount, &bytes, &maxBytes);
-    return count;
-}
-
 void* Alloc(CSpaceManager& manager, unsigned bytes, bool zeroFill = false) {
     void* buffer = manager.Alloc(bytes, zeroFill, MEM_CATEGORY_SERVICES, MEM_ARENA_TRANSIENT);
     memset(buffer, 0x5A, bytes);
@@ -28,21 +23,21 @@ void* Alloc(CSpaceManager& manager, unsigned bytes, bool zeroFill = false) {
 }  // namespace
 
 TEST(Space, LargeBuffersAreFreedAtOnce) {
-    const unsigned base = SpaceTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CSpaceManager manager;
     void* buffer = Alloc(manager, 70000);
-    EXPECT_EQ(SpaceTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     manager.Free(buffer);
-    EXPECT_EQ(SpaceTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
     EXPECT_EQ(manager.GetSpaceCount(), 0u);
 }
 
 TEST(Space, SmallBuffersServeLaterRequests) {
-    const unsigned base = SpaceTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CSpaceManager manager;
     void* buffer = Alloc(manager, 60000);
     manager.Free(buffer);
-    EXPECT_EQ(SpaceTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     EXPECT_EQ(manager.GetReleasedCount(), 1u);
     EXPECT_EQ(Alloc(manager, 50000), buffer);
     manager.Free(buffer);
@@ -71,13 +66,13 @@ TEST(Space, TheLargestReleasedBufferGoesFirst) {
 }
 
 TEST(Space, ATooSmallBufferGrows) {
-    const unsigned base = SpaceTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CSpaceManager manager;
     manager.Free(Alloc(manager, 1000));
     void* grown = Alloc(manager, 50000);  // written in full
     EXPECT_EQ(manager.GetSpaceCount(), 1u);
     EXPECT_EQ(manager.GetReleasedCount(), 0u);
-    EXPECT_EQ(SpaceTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     manager.Free(grown);
     EXPECT_EQ(Alloc(manager, 50000), grown);
     manager.Free(grown);
@@ -111,17 +106,17 @@ TEST(Space, Assertions) {
 }
 
 TEST(Space, DestructionFreesEverySpace) {
-    const unsigned base = SpaceTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CAssertCatcher catcher;
     {
         CSpaceManager manager;
         Alloc(manager, 2000);  // never released
         manager.Free(Alloc(manager, 1000));
         Alloc(manager, 80000);
-        EXPECT_EQ(SpaceTestBlocks(), base + 3);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 3);
     }
     EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{"spaceReleased", "spaceReleased"}));
-    EXPECT_EQ(SpaceTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(Space, ProcessWideFunctions) {

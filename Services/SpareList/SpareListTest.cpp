@@ -2,6 +2,7 @@
 
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,15 @@
 
 namespace {
 
-unsigned SpareTestBlocks() {
-    unsigned count, maxCount, bytes, maxBytes;
-    MemArenaGetStats(MEM_ARENA_TRANSIENT, &count, &maxCount, &bytes, &maxBytes);
-    return count;
-}
-
 // Objects taken from each block, in order, while `blocks` blocks are made.
 std::vector<unsigned> BlockSizes(CSpareList& list, unsigned objectSize, unsigned blocks) {
     std::vector<unsigned> sizes;
-    unsigned made = SpareTestBlocks();
+    unsigned made = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     while (sizes.size() <= blocks) {
         void* object = list.Alloc(objectSize, "SpareListTest.cpp");
         memset(object, 0xEE, objectSize);
-        if (SpareTestBlocks() != made) {
-            made = SpareTestBlocks();
+        if (TestArenaLiveBlocks(MEM_ARENA_TRANSIENT) != made) {
+            made = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
             sizes.push_back(0);
         }
         ++sizes.back();
@@ -49,7 +44,7 @@ TEST(SpareList, BlocksDoubleUpToTheirLimit) {
 }
 
 TEST(SpareList, HighestAddressFirstAndLastFreedFirst) {
-    const unsigned base = SpareTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CSpareList list(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     std::vector<uint8_t*> objects;
     for (unsigned i = 0; i < 16; ++i)
@@ -60,9 +55,9 @@ TEST(SpareList, HighestAddressFirstAndLastFreedFirst) {
     list.Free(objects[7]);
     EXPECT_EQ(list.Alloc(16, __FILE__), objects[7]);
     EXPECT_EQ(list.Alloc(16, __FILE__), objects[3]);
-    EXPECT_EQ(SpareTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     list.FreeAll();
-    EXPECT_EQ(SpareTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
     // Unaligned sizes keep working.
     std::vector<uint8_t*> odd;
     for (unsigned i = 0; i < 40; ++i)
@@ -73,14 +68,14 @@ TEST(SpareList, HighestAddressFirstAndLastFreedFirst) {
 }
 
 TEST(SpareList, DestructionFreesEveryBlock) {
-    const unsigned base = SpareTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     {
         CSpareList list(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
         for (unsigned i = 0; i < 100; ++i)
             list.Alloc(32, __FILE__);
-        EXPECT_GT(SpareTestBlocks(), base);
+        EXPECT_GT(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
     }
-    EXPECT_EQ(SpareTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(SpareList, ObjectsSmallerThanAPointerAreRefused) {
@@ -91,11 +86,11 @@ TEST(SpareList, ObjectsSmallerThanAPointerAreRefused) {
 }
 
 TEST(SparePool, ObjectsComeFromOneBlockThenFromTheArena) {
-    const unsigned base = SpareTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     {
         CSparePool pool;
         pool.Init(24, 4, __FILE__, MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
-        EXPECT_EQ(SpareTestBlocks(), base + 1);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
         std::vector<uint8_t*> objects;
         for (unsigned i = 0; i < 4; ++i) {
             objects.push_back(static_cast<uint8_t*>(pool.Alloc(24)));
@@ -103,16 +98,16 @@ TEST(SparePool, ObjectsComeFromOneBlockThenFromTheArena) {
         }
         for (unsigned i = 1; i < 4; ++i)
             EXPECT_EQ(objects[i], objects[i - 1] - 32);
-        EXPECT_EQ(SpareTestBlocks(), base + 1);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
         void* extra = pool.Alloc(24);
         EXPECT_EQ(reinterpret_cast<unsigned_ptr>(extra) % 16, 0u);
-        EXPECT_EQ(SpareTestBlocks(), base + 2);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 2);
         pool.Free(extra);
-        EXPECT_EQ(SpareTestBlocks(), base + 1);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
         pool.Free(objects[2]);
         EXPECT_EQ(pool.Alloc(24), objects[2]);
     }
-    EXPECT_EQ(SpareTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(SparePool, TinyObjectsStillHoldTheLink) {

@@ -1,6 +1,7 @@
 #include "Services/TempHeap/RollingTempHeap.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@
 
 namespace {
 
-unsigned RollingTestBlocks() {
-    unsigned count, maxCount, bytes, maxBytes;
-    MemArenaGetStats(MEM_ARENA_TRANSIENT, &count, &maxCount, &bytes, &maxBytes);
-    return count;
-}
-
 uint8_t* Bytes(void* data) {
     return static_cast<uint8_t*>(data);
 }
@@ -26,57 +21,57 @@ uint8_t* Bytes(void* data) {
 }  // namespace
 
 TEST(RollingTempHeap, TheCurrentBlockIsKeptAndReused) {
-    const unsigned base = RollingTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     uint8_t* a = Bytes(heap.Alloc(1000));
     uint8_t* b = Bytes(heap.Alloc(1000));
     EXPECT_EQ(b, a + 1000);
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     heap.Free(a);
     heap.Free(b);
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     // The whole block is available again.
     EXPECT_EQ(Bytes(heap.Alloc(4000)), a);
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
 }
 
 TEST(RollingTempHeap, AnOlderBlockGoesWithItsLastAllocation) {
-    const unsigned base = RollingTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     void* a = heap.Alloc(3000);
     void* a2 = heap.Alloc(1000);
     void* b = heap.Alloc(3000);
-    EXPECT_EQ(RollingTestBlocks(), base + 2);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 2);
     heap.Free(a);
-    EXPECT_EQ(RollingTestBlocks(), base + 2);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 2);
     heap.Free(a2);
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     heap.Free(b);
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     heap.FreeAll();
-    EXPECT_EQ(RollingTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(RollingTempHeap, LargeRequestsLeaveTheCurrentBlock) {
-    const unsigned base = RollingTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     {
         CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
         uint8_t* small = Bytes(heap.Alloc(10));
         uint8_t* large = Bytes(heap.Alloc(100000));
         memset(large, 0, 100000);
         uint8_t* exact = Bytes(heap.Alloc(CRollingTempHeap::BLOCK_SIZE));
-        EXPECT_EQ(RollingTestBlocks(), base + 3);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 3);
         EXPECT_EQ(Bytes(heap.Alloc(10)), small + 10);
         heap.Free(large);
         heap.Free(exact);
-        EXPECT_EQ(RollingTestBlocks(), base + 1);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
         heap.Alloc(50000);
     }
-    EXPECT_EQ(RollingTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(RollingTempHeap, AlignedAllocationsAndCopies) {
-    const unsigned base = RollingTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     std::vector<void*> live;
     for (unsigned align : {0u, 1u, 4u, 32u, 128u}) {
@@ -92,11 +87,11 @@ TEST(RollingTempHeap, AlignedAllocationsAndCopies) {
     for (void* data : live)
         heap.Free(data);
     heap.Free(const_cast<char16_t*>(copy));
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
 }
 
 TEST(RollingTempHeap, RandomLifetimesFreeEveryOlderBlock) {
-    const unsigned base = RollingTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     std::mt19937 random(7);
     std::vector<std::pair<uint8_t*, unsigned>> live;
@@ -115,11 +110,11 @@ TEST(RollingTempHeap, RandomLifetimesFreeEveryOlderBlock) {
     }
     for (const auto& [data, bytes] : live)
         heap.Free(data);
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
 }
 
 TEST(RollingTempHeap, ThreadsShareOneHeap) {
-    const unsigned base = RollingTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     std::vector<std::thread> threads;
     std::vector<unsigned> damaged(4, 0);
@@ -145,7 +140,7 @@ TEST(RollingTempHeap, ThreadsShareOneHeap) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(damaged, std::vector<unsigned>(4, 0));
-    EXPECT_EQ(RollingTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
 }
 
 TEST(RollingTempHeap, Assertions) {

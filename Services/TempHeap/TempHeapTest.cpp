@@ -1,6 +1,7 @@
 #include "Services/TempHeap/TempHeap.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 
 namespace {
 
-// Live blocks of the arena the tests use.
-unsigned TempHeapTestBlocks() {
-    unsigned count, maxCount, bytes, maxBytes;
-    MemArenaGetStats(MEM_ARENA_TRANSIENT, &count, &maxCount, &bytes, &maxBytes);
-    return count;
-}
-
 uint8_t* Bytes(void* data) {
     return static_cast<uint8_t*>(data);
 }
@@ -25,24 +19,24 @@ uint8_t* Bytes(void* data) {
 }  // namespace
 
 TEST(TempHeap, SmallRequestsArePackedIntoBlocks) {
-    const unsigned base = TempHeapTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     uint8_t* first = Bytes(heap.Alloc(4000));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(TempHeapTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     // 96 bytes are left: they fit exactly, one more byte does not.
     EXPECT_EQ(Bytes(heap.Alloc(96)), first + 4000);
-    EXPECT_EQ(TempHeapTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     uint8_t* second = Bytes(heap.Alloc(200));
-    EXPECT_EQ(TempHeapTestBlocks(), base + 2);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 2);
     EXPECT_EQ(Bytes(heap.Alloc(3)), second + 200);
     EXPECT_EQ(Bytes(heap.Alloc(0)), second + 203);
     heap.FreeAll();
-    EXPECT_EQ(TempHeapTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(TempHeap, LargeRequestsGetABlockOfTheirOwn) {
-    const unsigned base = TempHeapTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     {
         CTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
         // Without a current block first.
@@ -51,24 +45,24 @@ TEST(TempHeap, LargeRequestsGetABlockOfTheirOwn) {
         uint8_t* small = Bytes(heap.Alloc(100));
         uint8_t* large = Bytes(heap.Alloc(5000));
         memset(large, 2, 5000);
-        EXPECT_EQ(TempHeapTestBlocks(), base + 3);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 3);
         // The current block is kept.
         EXPECT_EQ(Bytes(heap.Alloc(100)), small + 100);
         heap.Alloc(CTempHeap::DEFAULT_BLOCK_SIZE);
-        EXPECT_EQ(TempHeapTestBlocks(), base + 4);
+        EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 4);
         EXPECT_EQ(Bytes(heap.Alloc(100)), small + 200);
     }
     // Destruction frees every block.
-    EXPECT_EQ(TempHeapTestBlocks(), base);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base);
 }
 
 TEST(TempHeap, BlockSizeCanBeGiven) {
-    const unsigned base = TempHeapTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CTempHeap heap(64, MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
     uint8_t* first = Bytes(heap.Alloc(63));
-    EXPECT_EQ(TempHeapTestBlocks(), base + 1);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     heap.Alloc(64);
-    EXPECT_EQ(TempHeapTestBlocks(), base + 2);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 2);
     EXPECT_EQ(Bytes(heap.Alloc(1)), first + 63);
 }
 
@@ -97,7 +91,7 @@ TEST(TempHeap, AlignedRequests) {
         memset(data, 0, 10);
     }
     // Without room for the padding, a new piece of n + align bytes is rounded.
-    const unsigned base = TempHeapTestBlocks();
+    const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     heap.Alloc(4096 - 8 - 1 - 300);
     uint8_t* data = Bytes(heap.AllocAligned(16, 128));
     EXPECT_EQ(reinterpret_cast<unsigned_ptr>(data) % 128, 0u);
@@ -105,7 +99,7 @@ TEST(TempHeap, AlignedRequests) {
     uint8_t* large = Bytes(heap.AllocAligned(6000, 64));
     EXPECT_EQ(reinterpret_cast<unsigned_ptr>(large) % 64, 0u);
     memset(large, 0, 6000);
-    EXPECT_LE(TempHeapTestBlocks(), base + 3);
+    EXPECT_LE(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 3);
 }
 
 TEST(TempHeap, AlignmentAssertionsStaySafe) {
