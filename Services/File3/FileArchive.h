@@ -70,6 +70,14 @@ uint32_t ArchiveMaxStoredSize(uint32_t bytes);
 // swapped: CRC words byte-swapped (the header is taken as given).
 uint32_t ArchiveFrameStored(uint8_t* dest, const void* header, uint32_t headerBytes,
                             const void* payload, uint32_t payloadBytes, bool swapped);
+// Writes the 8-byte header of a compressed file {8, 0x8001, decompressed
+// size}, its fields byte-swapped when swapped is set.
+void ArchiveWriteFileHeader(uint8_t* header, uint32_t decompressedBytes, bool swapped);
+// The compressed form of data when that saves the 8-byte header and more: a
+// block of the arena Default (free it with MemFree) holding *packedBytes
+// bytes; null when the data is better stored as it is.
+void* ArchiveCompressForStore(const void* data, uint32_t bytes, unsigned category,
+                              uint32_t* packedBytes);
 // Parses a stored header of exactly `bytes` bytes (native order). True when
 // the records fill it exactly, each is at least its 4-byte head, the defined
 // tags have size 8, and no unknown tag has bit 15 set; *decompressedBytes

@@ -88,12 +88,7 @@ private:
 
 }  // namespace File
 
-namespace {
-
-using File::CArchiveTempBuffer;
-
-// The 8-byte header {8, 0x8001, decompressed size}.
-void ArchiveWriteHeader(uint8_t* header, uint32_t decompressedBytes, bool swapped) {
+void ArchiveWriteFileHeader(uint8_t* header, uint32_t decompressedBytes, bool swapped) {
     const uint16_t size = ARCHIVE_FILE_HEADER_BYTES;
     const uint16_t tag = ARCHIVE_TAG_DECOMPRESSED_SIZE;
     const uint16_t fields16[2] = {swapped ? __builtin_bswap16(size) : size,
@@ -107,6 +102,26 @@ void ArchiveWriteHeader(uint8_t* header, uint32_t decompressedBytes, bool swappe
         header[4 + i] = uint8_t(value >> (8 * i));
 }
 
+void* ArchiveCompressForStore(const void* data, uint32_t bytes, unsigned category,
+                              uint32_t* packedBytes) {
+    *packedBytes = 0;
+    if (!bytes)
+        return nullptr;
+    void* packed = MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, category);
+    unsigned packedLength = bytes;
+    CmpCompress(packed, &packedLength, data, bytes, nullptr, 0, 0);
+    if (packedLength + ARCHIVE_FILE_HEADER_BYTES > bytes) {
+        MemFree(packed);
+        return nullptr;
+    }
+    *packedBytes = packedLength;
+    return packed;
+}
+
+namespace {
+
+using File::CArchiveTempBuffer;
+
 // The stored form of payload, with the size header when decompressedBytes
 // is non-zero.
 CArchiveTempBuffer* ArchiveWriteFrame(const void* payload, uint32_t payloadBytes,
@@ -116,7 +131,7 @@ CArchiveTempBuffer* ArchiveWriteFrame(const void* payload, uint32_t payloadBytes
     const bool swapped = writeFlags & ARCHIVE_WRITE_SWAPPED;
     *headerBytes = decompressedBytes ? uint32_t(ARCHIVE_FILE_HEADER_BYTES) : 0;
     if (decompressedBytes)
-        ArchiveWriteHeader(header, decompressedBytes, swapped);
+        ArchiveWriteFileHeader(header, decompressedBytes, swapped);
     CArchiveTempBuffer* stored =
         CArchiveTempBuffer::New(ArchiveFramedSize(*headerBytes + payloadBytes));
     ArchiveFrameStored(stored->Data(), header, *headerBytes, payload, payloadBytes, swapped);
@@ -201,18 +216,14 @@ void CArchive::WriteFileCompressed(uint32_t fileId, uint8_t stream, uint32_t byt
     ASSERT(fileId);
     if (!fileId || !CheckWritable() || !ArchiveWriteCheckBytes(bytes))
         return;
-    void* packed = nullptr;
-    unsigned packedBytes = bytes;
-    if (!(writeFlags & ARCHIVE_WRITE_STORE) && bytes) {
-        packed = MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, MEM_CATEGORY_FILE_SERVICE);
-        CmpCompress(packed, &packedBytes, data, bytes, nullptr, 0, 0);
-    }
-    // Compressed only when that saves the header and more.
-    const bool compressed = packed && packedBytes + ARCHIVE_FILE_HEADER_BYTES <= bytes;
+    uint32_t packedBytes = 0;
+    void* packed = (writeFlags & ARCHIVE_WRITE_STORE)
+                       ? nullptr
+                       : ArchiveCompressForStore(data, bytes, MEM_CATEGORY_FILE_SERVICE, &packedBytes);
     uint32_t headerBytes;
     CArchiveTempBuffer* stored =
-        compressed ? ArchiveWriteFrame(packed, packedBytes, bytes, writeFlags, &headerBytes)
-                   : ArchiveWriteFrame(data, bytes, 0, writeFlags, &headerBytes);
+        packed ? ArchiveWriteFrame(packed, packedBytes, bytes, writeFlags, &headerBytes)
+               : ArchiveWriteFrame(data, bytes, 0, writeFlags, &headerBytes);
     MemFree(packed);
     WriteStored(fileId, stream, stored, headerBytes, started, false);
     stored->Release();
