@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 template <class T, class A = CArenaAllocator>
 class TFArray : public A {
@@ -163,6 +164,16 @@ public:
         SetAlloc(count, 0);
         if (ArrayCopy(m_data, source, count))
             m_count = count;
+    }
+
+    // Exchanges everything with other: blocks, counts, capacities, growth
+    // steps and arenas; no element is copied.
+    void Swap(TFArray& other) {
+        std::swap(static_cast<A&>(*this), static_cast<A&>(other));
+        std::swap(m_data, other.m_data);
+        std::swap(m_alloc, other.m_alloc);
+        std::swap(m_count, other.m_count);
+        std::swap(m_growSize, other.m_growSize);
     }
 
     // Frees the block; data, count and capacity become 0.

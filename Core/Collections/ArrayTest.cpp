@@ -222,6 +222,41 @@ TEST(ArrayTest, FreeEmptiesEverything) {
     EXPECT_EQ(Contents(array), std::vector<int>{4});
 }
 
+TEST(ArrayTest, SwapExchangesBlocksWithoutCopying) {
+    TFArray<int> a(MEM_ARENA_TEMP);
+    a.SetGrowSize(16);
+    a.Add(1);
+    a.Add(2);
+    TFArray<int> b = MakeArray({7, 8, 9});
+    const int* blockA = a.Ptr();
+    const int* blockB = b.Ptr();
+    const unsigned capacityA = a.Capacity();
+    const unsigned capacityB = b.Capacity();
+
+    a.Swap(b);
+    EXPECT_EQ(a.Ptr(), blockB);
+    EXPECT_EQ(b.Ptr(), blockA);
+    EXPECT_EQ(Contents(a), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(Contents(b), (std::vector<int>{1, 2}));
+    EXPECT_EQ(a.Capacity(), capacityB);
+    EXPECT_EQ(b.Capacity(), capacityA);
+    EXPECT_EQ(a.GrowSize(), 256u);
+    EXPECT_EQ(b.GrowSize(), 16u);
+    EXPECT_EQ(a.GetArena(), unsigned(MEM_ARENA_DEFAULT));
+    EXPECT_EQ(b.GetArena(), unsigned(MEM_ARENA_TEMP));
+
+    // With an empty array: the block moves over; both go on growing.
+    TFArray<int> empty;
+    empty.Swap(b);
+    EXPECT_EQ(empty.Ptr(), blockA);
+    EXPECT_EQ(b.Ptr(), nullptr);
+    EXPECT_EQ(b.Count(), 0u);
+    b.Add(5);
+    empty.Add(3);
+    EXPECT_EQ(Contents(b), std::vector<int>{5});
+    EXPECT_EQ(Contents(empty), (std::vector<int>{1, 2, 3}));
+}
+
 TEST(ArrayTest, MoveInsideTheArray) {
     TFArray<int> array = MakeArray({0, 1, 2, 3, 4, 5});
     array.Move(1, 2, 3);
