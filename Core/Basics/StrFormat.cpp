@@ -291,7 +291,9 @@ template <typename C, typename A>
 uint64_t StrFormatWalkText(const A* text, uint64_t limit, StrFormatSink<C>* out) {
     uint64_t length = 0;
     C units[4];
-    for (unsigned n; (n = StrFormatNextChar(&text, units)) && length + n <= limit; length += n) {
+    // The precision bounds what is read, too: the text need not be terminated.
+    for (unsigned n; length < limit && (n = StrFormatNextChar(&text, units)) && length + n <= limit;
+         length += n) {
         if (out)
             out->PutUnits(units, n);
     }

@@ -133,6 +133,14 @@ TEST(StrFormat, TextWidthAndPrecision) {
     EXPECT_EQ(std::u16string(wide), u"[][\U0001F600][\u00E9   ]");
 }
 
+// A precision lets the text end without a terminator: nothing past it is read.
+TEST(StrFormat, PrecisionBoundsTheTextRead) {
+    const std::vector<char> vendor = {'G', 'e', 'n', 'u', 'i', 'n', 'e'};
+    char buf[16];
+    Vsn(buf, 16, "[%.*s]", int(vendor.size()), vendor.data());
+    EXPECT_STREQ(buf, "[Genuine]");
+}
+
 TEST(StrFormat, Characters) {
     char buf[64];
     Vsn(buf, 64, "[%c][%C][%hc][%lc][%wc][%3c][%-3c]", 'a', u'\u20AC', 'b', u'\u00E9', u'x', 'c',

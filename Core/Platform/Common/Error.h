@@ -180,3 +180,17 @@ void WinErrorHandlerInstall();
 uint32_t ErrorGetReportTime();
 // Set by the first report and kept for the rest of the run.
 bool ErrorWasReported();
+
+// Stamps the report time, calls the registered report handler on the
+// calling thread and marks the run as one that reported an error; answers
+// the handler's answer.
+uint32_t ErrorCallReportHandler(const IErrorReportInfo* info);
+
+// Whether a fault is taken for a stack overflow: a fault of the system close
+// to the faulting thread's stack pointer.
+bool ErrorIsStackOverflow(const ErrorExceptionPointers* pointers);
+
+// The executable's file name, without its folder (UTF-8).
+void ErrorGetExeName(char* dest, unsigned bytes);
+// Path of a file in the user data folder (UTF-8).
+void ErrorGetUserDataFilePath(char* dest, unsigned bytes, const char* name);

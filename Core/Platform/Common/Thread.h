@@ -93,6 +93,13 @@ void ThreadQueueApc(FThreadPoolCallback proc, void* argument);
 CCritSect& ThreadListGetLock();
 
 namespace Platform {
+class CThread;
+}
+// The first listed thread, or null; walk on with GetNextListed. The caller
+// holds the thread-list lock.
+Platform::CThread* ThreadListGetFirst();
+
+namespace Platform {
 
 // A thread of the program.
 class CThread final : public IThread, public IThreadContext {
@@ -118,6 +125,16 @@ public:
     // end; false once the thread has ended.
     bool QueueApc(FSyncApc proc, void* argument);
     const char16_t* GetName() const { return m_name; }
+
+    // Read by the watchdog under the thread-list lock.
+    bool IsWatched() const { return m_watched != 0; }
+    bool IsAwake() const { return m_awake != 0; }
+    uint32_t GetWakeTime() const { return m_wakeTime; }
+    void SetWakeTime(uint32_t ms) { AtomicSet(&m_wakeTime, ms); }
+    CThread* GetNextListed() {
+        ListNode* node = m_listNode.link.Next();
+        return node ? node->thread : nullptr;
+    }
 
     // Thread list entry.
     struct ListNode {

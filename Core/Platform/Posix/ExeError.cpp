@@ -87,40 +87,25 @@ uintptr_t ErrorContextStackPointer(const ucontext_t* context) {
 #endif
 }
 
-bool ErrorIsStackOverflow(const ErrorExceptionPointers* pointers) {
-    // Only a fault raised by the system carries a fault address.
-    if (pointers->info->si_signo != SIGSEGV || pointers->info->si_code <= 0 || !pointers->context)
-        return false;
-    const uintptr_t fault = reinterpret_cast<uintptr_t>(pointers->info->si_addr);
-    const uintptr_t stack = ErrorContextStackPointer(pointers->context);
-    const uintptr_t distance = fault > stack ? fault - stack : stack - fault;
-    return distance < ERROR_STACK_OVERFLOW_REACH;
-}
-
 // Runs the handler on a fresh thread, for a thread whose own stack is spent.
 void* ErrorHandlerThread(void* info) {
-    const uint32_t answer = s_errorHandler.load()(static_cast<const IErrorReportInfo*>(info));
+    const uint32_t answer = ErrorCallReportHandler(static_cast<const IErrorReportInfo*>(info));
     return reinterpret_cast<void*>(static_cast<uintptr_t>(answer));
 }
 
 uint32_t ErrorCallHandlerOnFreshThread(const IErrorReportInfo* info) {
     pthread_t thread;
     if (pthread_create(&thread, nullptr, ErrorHandlerThread, const_cast<IErrorReportInfo*>(info)))
-        return s_errorHandler.load()(info);
+        return ErrorCallReportHandler(info);
     void* answer = nullptr;
     pthread_join(thread, &answer);
     return answer ? 1 : 0;
 }
 
-// Stamps the report time, calls the handler once and marks the run as one
-// that reported an error.
+// Calls the handler once, on a fresh thread when the failing thread's stack
+// is spent.
 uint32_t ErrorReport(const Platform::CErrorReportInfo& info, bool onFreshThread) {
-    s_errorReportTime.store(TimeGetMs());
-    const uint32_t answer =
-        onFreshThread ? ErrorCallHandlerOnFreshThread(&info) : s_errorHandler.load()(&info);
-    s_errorReported.store(true);
-    MemSetFatalFlag();
-    return answer;
+    return onFreshThread ? ErrorCallHandlerOnFreshThread(&info) : ErrorCallReportHandler(&info);
 }
 
 // Reports an assertion or fatal error on the failing thread, then ends the
@@ -262,23 +247,6 @@ void ErrorInstallSignalHandlers() {
         sigaction(s_errorSignals[i], &action, &s_errorPreviousActions[i]);
 }
 
-// Narrow path of a file in the user data folder.
-void ErrorUserDataFilePath(char* dest, unsigned bytes, const char* name) {
-    char16_t folder[ENV_MAX_PATH];
-    PlatformGetUserDataPath(arrsize(folder), folder);
-    StrUnicodeToUtf8(dest, folder, bytes, arrsize(folder));
-    StrCat(dest, "/", bytes);
-    StrCat(dest, name, bytes);
-}
-
-// The executable's file name, without its folder.
-void ErrorGetExeName(char* dest, unsigned bytes) {
-    char16_t path[ENV_MAX_PATH];
-    EnvGetExePath(arrsize(path), path);
-    const char16_t* slash = StrChrR(path, u'/');
-    StrUnicodeToUtf8(dest, slash ? slash + 1 : path, bytes, arrsize(path));
-}
-
 // The first static initialiser of the program.
 struct ErrorInstaller {
     ErrorInstaller() { ErrorInstall(); }
@@ -407,9 +375,43 @@ bool ErrorWasReported() {
     return s_errorReported.load();
 }
 
+uint32_t ErrorCallReportHandler(const IErrorReportInfo* info) {
+    s_errorReportTime.store(TimeGetMs());
+    const uint32_t answer = s_errorHandler.load()(info);
+    s_errorReported.store(true);
+    MemSetFatalFlag();
+    return answer;
+}
+
+bool ErrorIsStackOverflow(const ErrorExceptionPointers* pointers) {
+    // Only a fault raised by the system carries a fault address.
+    if (!pointers || !pointers->info || pointers->info->si_signo != SIGSEGV ||
+        pointers->info->si_code <= 0 || !pointers->context)
+        return false;
+    const uintptr_t fault = reinterpret_cast<uintptr_t>(pointers->info->si_addr);
+    const uintptr_t stack = ErrorContextStackPointer(pointers->context);
+    const uintptr_t distance = fault > stack ? fault - stack : stack - fault;
+    return distance < ERROR_STACK_OVERFLOW_REACH;
+}
+
+void ErrorGetUserDataFilePath(char* dest, unsigned bytes, const char* name) {
+    char16_t folder[ENV_MAX_PATH];
+    PlatformGetUserDataPath(arrsize(folder), folder);
+    StrUnicodeToUtf8(dest, folder, bytes, arrsize(folder));
+    StrCat(dest, "/", bytes);
+    StrCat(dest, name, bytes);
+}
+
+void ErrorGetExeName(char* dest, unsigned bytes) {
+    char16_t path[ENV_MAX_PATH];
+    EnvGetExePath(arrsize(path), path);
+    const char16_t* slash = StrChrR(path, u'/');
+    StrUnicodeToUtf8(dest, slash ? slash + 1 : path, bytes, arrsize(path));
+}
+
 uint32_t PlatformDefaultErrorReportHandler(const IErrorReportInfo* info) {
     char path[ENV_MAX_PATH * 3 + 16];
-    ErrorUserDataFilePath(path, arrsize(path), "Corvanth.log");
+    ErrorGetUserDataFilePath(path, arrsize(path), "Corvanth.log");
     const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file < 0)
         return 0;

@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
+#include "Core/Platform/Common/Watchdog.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -83,6 +84,7 @@ void PlatformShutdown() {
     PlatformRunShutdownProcs();
     FileServiceShutdown();
     ThreadPoolShutdown();
+    ThreadWatchdogShutdown();
     CCritSectScope scope(s_platform.lock);
     s_platform.state.store(PLATFORM_STATE_SHUT_DOWN);
 }

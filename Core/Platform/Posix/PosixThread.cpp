@@ -299,3 +299,8 @@ unsigned ThreadGetListedCount() {
 CCritSect& ThreadListGetLock() {
     return s_threadList.lock;
 }
+
+Platform::CThread* ThreadListGetFirst() {
+    Platform::CThread::ListNode* node = s_threadList.threads.Head();
+    return node ? node->thread : nullptr;
+}
