@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
@@ -26,9 +27,10 @@ struct FileHandleSpares {
     CSpareList spares{MEM_ARENA_DEFAULT, MEM_CATEGORY_FILE_SERVICE};
 };
 
+// Never destroyed: handles may be released by code that runs at exit.
 FileHandleSpares& FileHandleAllocator() {
-    static FileHandleSpares s_allocator;
-    return s_allocator;
+    static TImmortal<FileHandleSpares> s_allocator;
+    return s_allocator.Get();
 }
 
 // The archive meant by a caller's argument: its own, else the default.

@@ -1,6 +1,7 @@
 #include "Services/File3/FileStreamed.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Perf.h"
@@ -18,10 +19,12 @@ namespace {
 
 enum : uint32_t { STREAMED_WAIT_MS = 1000 };
 
-// File objects come from one free list, used under the archive lock.
+// File objects come from one free list, used under the archive lock. Never
+// destroyed: pool threads may finish a file's last block while the process
+// exits, before the platform's shut-down stops them.
 CSpareList& StreamedFileSpares() {
-    static CSpareList s_spares(MEM_ARENA_DEFAULT, MEM_CATEGORY_ARCHIVE);
-    return s_spares;
+    static TImmortal<CSpareList> s_spares(MEM_ARENA_DEFAULT, MEM_CATEGORY_ARCHIVE);
+    return s_spares.Get();
 }
 
 // A completed block read, handed from the File pool to the Compute pool.

@@ -3,6 +3,7 @@
 #include "Services/File3/File.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Time.h"
@@ -18,9 +19,10 @@ struct SerialLoaderCompletions {
     TList<LoadRecordLink> list{offsetof(LoadRecordLink, link)};
 };
 
+// Never destroyed: loads may complete while the process exits.
 SerialLoaderCompletions& SerialLoaderGetCompletions() {
-    static SerialLoaderCompletions s_completions;
-    return s_completions;
+    static TImmortal<SerialLoaderCompletions> s_completions;
+    return s_completions.Get();
 }
 
 // The oldest completion, taken off the list; null when there is none.

@@ -1,11 +1,13 @@
 #include "Services/SerialLoader/SerialWorker.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Perf.h"
 
+// Never destroyed: the worker thread may still run while the process exits.
 CSerialWorker& CSerialWorker::Instance() {
-    static CSerialWorker s_worker;
-    return s_worker;
+    static TImmortal<CSerialWorker> s_worker;
+    return s_worker.Get();
 }
 
 void CSerialWorker::Initialize() {

@@ -3,6 +3,7 @@
 // queued work items one at a time, in the order in which they were queued.
 
 #include "Core/Collections/List.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 
@@ -34,6 +35,7 @@ public:
 private:
     friend bool SerialWorkerQueue(SerialWorkItem* item);
     friend bool SerialWorkerUnqueue(SerialWorkItem* item);
+    friend class TImmortal<CSerialWorker>;
 
     CSerialWorker() = default;
     static CSerialWorker& Instance();

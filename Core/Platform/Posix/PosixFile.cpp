@@ -9,6 +9,7 @@
 #include "Core/Collections/List.h"
 #include "Core/Common/Assert.h"
 #include "Core/Common/CoreTypes.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/IoConn.h"
 #include "Core/Platform/Common/Log.h"
@@ -91,9 +92,8 @@ struct FileState {
 
 // Never destroyed: the platform's shut-down at process exit still uses it.
 FileState& FileGetState() {
-    alignas(FileState) static unsigned char s_fileStateBlock[sizeof(FileState)];
-    static FileState* s_fileState = new (s_fileStateBlock) FileState;
-    return *s_fileState;
+    static TImmortal<FileState> s_fileState;
+    return s_fileState.Get();
 }
 
 // The open result for a system error.

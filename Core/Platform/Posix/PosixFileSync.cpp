@@ -7,6 +7,7 @@
 #include "Core/Collections/Hash.h"
 #include "Core/Common/Assert.h"
 #include "Core/Common/CoreTypes.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
@@ -134,9 +135,8 @@ struct FileSyncState {
 
 // Never destroyed: files may be released by other modules' exit code.
 FileSyncState& FileSyncGetState() {
-    alignas(FileSyncState) static unsigned char s_fileSyncStateBlock[sizeof(FileSyncState)];
-    static FileSyncState* s_fileSyncState = new (s_fileSyncStateBlock) FileSyncState;
-    return *s_fileSyncState;
+    static TImmortal<FileSyncState> s_fileSyncState;
+    return s_fileSyncState.Get();
 }
 
 }  // namespace
