@@ -3,7 +3,8 @@
 
 # kx_module(<target> DIRS <folder>... [DEPENDS <target>...])
 # Sources are the .cpp files of the folders, without *Test.cpp, *Fuzz.cpp
-# and *Bench.cpp.
+# and *Bench.cpp. The variable KX_SYSTEM_LIBS_<target> may name further
+# system libraries of the module.
 function(kx_module target)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS;SYSTEM_LIBS" ${ARGN})
   set(sources)
@@ -19,7 +20,7 @@ function(kx_module target)
   if(ARG_DEPENDS)
     target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_DEPENDS}>")
   endif()
-  target_link_libraries(${target} PUBLIC ${ARG_SYSTEM_LIBS})
+  target_link_libraries(${target} PUBLIC ${ARG_SYSTEM_LIBS} ${KX_SYSTEM_LIBS_${target}})
 endfunction()
 
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)

@@ -479,6 +479,7 @@ void MemArenaDestroy(unsigned memArena) {
     ASSERTMSG(entry.registered, "Cannot destroy an arena that has not been created.");
     if (!entry.registered)
         return;
+    MemArenaLeakCheck(memArena);
     entry.registered = 0;
     Platform::IAllocator* allocator = entry.allocator;
     entry.allocator = nullptr;

@@ -7,8 +7,9 @@
 // PlatformShutdown to run at process exit. After shut-down it only logs.
 void PlatformInit();
 
-// Runs the registered shut-down procedures in registration order, then the
-// file service's shut-down, then stops the pools. A second caller waits
+// Runs the registered shut-down procedures in registration order, then shuts
+// down files, sockets, address lookup and the change monitor, then stops the
+// pools and the watchdog. A second caller waits
 // until the first has finished.
 void PlatformShutdown();
 

@@ -3,8 +3,11 @@
 #include "Core/Platform/Common/Platform.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Platform/Common/AddressLookup.h"
+#include "Core/Platform/Common/Change.h"
 #include "Core/Platform/Common/File.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Socket.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
@@ -83,6 +86,9 @@ void PlatformShutdown() {
     }
     PlatformRunShutdownProcs();
     FileServiceShutdown();
+    SocketServiceShutdown();
+    AddressLookupShutdown();
+    ChangeMonitorShutdown();
     ThreadPoolShutdown();
     ThreadWatchdogShutdown();
     CCritSectScope scope(s_platform.lock);
