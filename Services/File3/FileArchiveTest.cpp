@@ -236,8 +236,8 @@ TEST_F(FileArchive, HandleWriteOpensTheFileUntilClosed) {
     EXPECT_FALSE(archive->IsIdle());
     archive->CloseFile(9, 0, &started);
     EXPECT_FALSE(started);
-    ASSERT_TRUE(WaitIdle(archive));
-    EXPECT_EQ(1u, archive->GetRefCount());
+    // The writes hold no reference once they are done.
+    ASSERT_TRUE(WaitOnlyReference(archive));
     EXPECT_EQ((std::vector<uint8_t>{'t', 'w', 'o'}), ReadContents(archive, m_path, 9));
     archive->Release();
 }

@@ -34,14 +34,20 @@ inline File::CArchive* Impl(IArchive* archive) {
 }
 
 // Polls IsIdle, as the archive's owners do; false after a minute.
-inline bool WaitIdle(IArchive* archive) {
+// Polls the archive, as its users do, until it is idle and, when
+// onlyReference is set, its writes' and commits' references (which go a
+// moment after it says it is idle) are gone too.
+inline bool WaitIdle(IArchive* archive, bool onlyReference = false) {
     const uint32_t start = TimeGetMs();
-    while (!archive->IsIdle()) {
+    while (!archive->IsIdle() || (onlyReference && archive->GetRefCount() != 1)) {
         if (int32_t(TimeGetMs() - start) > 60000)
             return false;
         ThreadSleep(1);
     }
     return true;
+}
+inline bool WaitOnlyReference(IArchive* archive) {
+    return WaitIdle(archive, true);
 }
 
 inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t offset = 0,

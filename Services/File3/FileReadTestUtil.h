@@ -170,17 +170,6 @@ protected:
 
     std::filesystem::path CorruptLog() const { return m_root / "CorruptArchive.log"; }
 
-    // Once idle, the writes' and commits' references go a moment after the
-    // archive says so: waits until the opener's is the only one.
-    static bool WaitOnlyReference(IArchive* archive) {
-        const uint32_t start = TimeGetMs();
-        while (!archive->IsIdle() || archive->GetRefCount() != 1) {
-            if (int32_t(TimeGetMs() - start) > int32_t(kWaitMs))
-                return false;
-            ThreadSleep(1);
-        }
-        return true;
-    }
     // Releases the archive so that it is gone (and its file closed) on return.
     static void CloseArchive(IArchive* archive) {
         EXPECT_TRUE(WaitOnlyReference(archive));
