@@ -23,6 +23,26 @@ function(kx_module target)
   target_link_libraries(${target} PUBLIC ${ARG_SYSTEM_LIBS} ${KX_SYSTEM_LIBS_${target}})
 endfunction()
 
+# kx_folder_modules(<top folder> <result variable>)
+# One kx_module per folder below <top folder> that holds code, each
+# depending on the core; the result lists their targets.
+function(kx_folder_modules top result)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*)
+  set(libs)
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY ${dir})
+      get_filename_component(name ${dir} NAME)
+      file(GLOB code CONFIGURE_DEPENDS ${dir}/*.cpp)
+      list(FILTER code EXCLUDE REGEX "(Test|Fuzz|Bench)\\.cpp$")
+      if(code)
+        kx_module(${name} DIRS ${top}/${name} DEPENDS Core)
+        list(APPEND libs ${name})
+      endif()
+    endif()
+  endforeach()
+  set(${result} ${libs} PARENT_SCOPE)
+endfunction()
+
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
 # Module libraries are linked whole so that static registrations and the
 # global allocation operators are never dropped.

@@ -1,0 +1,205 @@
+#pragma once
+// Plain windows in the shape the window code expects of Win32: window
+// classes and procedures, per-thread message queues, timers, mouse capture,
+// 24-bit bitmaps and memory device contexts, and fonts with text extents and
+// text output. Backed by Xlib (one display connection per thread) and
+// FreeType with the DejaVu fonts. See docs/plain-windows.md.
+//
+// A window belongs to the thread that created it: its messages, timers and
+// painting are that thread's. Text is UTF-8.
+
+#include <cstdint>
+
+struct CWinWindow;
+struct CWinDc;
+struct CWinBitmap;
+struct CWinFont;
+using HWND = CWinWindow*;
+using HDC = CWinDc*;
+using HBITMAP = CWinBitmap*;
+using HFONT = CWinFont*;
+
+struct WinRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+struct WinMsg {
+    HWND window;
+    uint32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+    uint32_t character;  // the text character of a key-down message, 0 if none
+};
+
+using FWinProc = int64_t (*)(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+// Window messages.
+enum : uint32_t {
+    WM_CREATE        = 0x0001,  // lParam: the creation parameter
+    WM_DESTROY       = 0x0002,
+    WM_PAINT         = 0x000F,
+    WM_CLOSE         = 0x0010,
+    WM_QUIT          = 0x0012,
+    WM_ACTIVATEAPP   = 0x001C,  // wParam: 1 activated, 0 deactivated
+    WM_KEYDOWN       = 0x0100,  // wParam: virtual key
+    WM_KEYUP         = 0x0101,
+    WM_CHAR          = 0x0102,  // wParam: the character
+    WM_SYSKEYDOWN    = 0x0104,  // keys while Alt is held, Alt and F10
+    WM_SYSKEYUP      = 0x0105,
+    WM_SYSCOMMAND    = 0x0112,
+    WM_TIMER         = 0x0113,  // wParam: the timer id
+    WM_MOUSEMOVE     = 0x0200,  // lParam: x in bits 0-15, y in bits 16-31 (signed)
+    WM_LBUTTONDOWN   = 0x0201,
+    WM_LBUTTONUP     = 0x0202,
+    WM_RBUTTONDOWN   = 0x0204,
+    WM_RBUTTONUP     = 0x0205,
+    WM_MBUTTONDOWN   = 0x0207,
+    WM_MBUTTONUP     = 0x0208,
+    WM_XBUTTONDOWN   = 0x020B,  // wParam bits 16-31: 1 or 2
+    WM_XBUTTONUP     = 0x020C,
+    WM_DEVICECHANGE  = 0x0219,  // wParam: DBT_DEVICEARRIVAL when a device arrived
+    DBT_DEVICEARRIVAL = 0x8000,
+};
+
+// WM_SYSCOMMAND commands (wParam & 0xFFF0).
+enum : uint32_t {
+    SC_CLOSE   = 0xF060,
+    SC_KEYMENU = 0xF100,
+};
+
+// Window styles.
+enum : uint32_t {
+    WS_VISIBLE     = 0x10000000,
+    WS_CAPTION     = 0x00C00000,
+    WS_SYSMENU     = 0x00080000,  // the close box
+    WS_MINIMIZEBOX = 0x00020000,
+    WS_EX_LAYERED  = 0x00080000,
+};
+
+// Class styles and backgrounds.
+enum : uint32_t {
+    CS_VREDRAW = 0x0001,
+    CS_HREDRAW = 0x0002,
+};
+enum WinBackground : uint32_t { WIN_BACKGROUND_NONE, WIN_BACKGROUND_BLACK };
+
+// Virtual keys.
+enum : uint32_t {
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_END = 0x23, VK_HOME = 0x24,
+    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E,
+    VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79, VK_F12 = 0x7B,
+};
+
+// Text alignment of WinExtTextOut: the reference point is the left, centre
+// or right of the text, at its top or bottom.
+enum : uint32_t {
+    TA_LEFT   = 0,
+    TA_RIGHT  = 2,
+    TA_CENTER = 6,
+    TA_TOP    = 0,
+    TA_BOTTOM = 8,
+};
+
+// Window classes. Registering a name that exists fails (answers false).
+struct WinClass {
+    const char* name;
+    uint32_t style;
+    FWinProc proc;
+    WinBackground background;
+};
+bool WinRegisterClass(const WinClass& windowClass);
+
+// Creates a top-level window of a registered class at rect (the whole
+// window). The procedure receives WM_CREATE with createParam before this
+// returns. Null when the class is unknown or there is no display.
+HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                     const WinRect& rect, void* createParam);
+// Sends WM_DESTROY, then removes the window, its queued messages and timers.
+bool WinDestroyWindow(HWND window);
+void WinSetUserData(HWND window, uintptr_t value);
+uintptr_t WinGetUserData(HWND window);
+// The X11 window id, for tests and screenshots.
+uint64_t WinGetNativeWindow(HWND window);
+// Waits until the display has handled every request of the thread (what
+// was drawn is on the screen).
+void WinFlush();
+// Shows the window and paints it at once when it needs painting.
+void WinShowWindow(HWND window);
+void WinUpdateWindow(HWND window);
+// The window rectangle for a client rectangle: the window manager draws the
+// frame outside the X11 window, so the rectangle is unchanged.
+WinRect WinAdjustWindowRect(const WinRect& client, uint32_t style, uint32_t exStyle);
+// Size of the primary screen in pixels; {0, 0} without a display.
+void WinGetScreenSize(int32_t* width, int32_t* height);
+
+// Messages of the calling thread. Posted and input messages come first,
+// then WM_PAINT for windows that need painting, then due timers.
+// WinGetMessage blocks while the queue is empty and answers false on WM_QUIT.
+bool WinGetMessage(WinMsg* msg);
+bool WinPeekMessage(WinMsg* msg, bool remove);
+// Posts WM_CHAR after a key-down message that carries a character.
+void WinTranslateMessage(const WinMsg& msg);
+int64_t WinDispatchMessage(const WinMsg& msg);
+int64_t WinSendMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+bool WinPostMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+void WinPostQuitMessage(int32_t exitCode);
+int64_t WinDefWindowProc(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+// Whether the key was down as of the last message taken from the queue.
+bool WinIsKeyDown(uint32_t virtualKey);
+
+// Timers post WM_TIMER with the id to the window every interval.
+bool WinSetTimer(HWND window, uint64_t id, uint32_t milliseconds);
+bool WinKillTimer(HWND window, uint64_t id);
+
+// Mouse capture: every mouse message goes to the capturing window.
+void WinSetCapture(HWND window);
+void WinReleaseCapture();
+HWND WinGetCapture();
+
+// The face colour of buttons and dialogs, 0xRRGGBB.
+uint32_t WinGetBtnFaceColour();
+
+// Painting. WinBeginPaint marks the window painted; WinEndPaint sends what
+// was drawn to the display.
+void WinBeginPaint(HWND window);
+void WinEndPaint(HWND window);
+// A 24-bit top-down bitmap, rows of width*3 bytes (blue, green, red), each
+// row padded to 4 bytes; *bits receives the pixels.
+HBITMAP WinCreateDib(int32_t width, int32_t height, uint8_t** bits);
+void WinDeleteBitmap(HBITMAP bitmap);
+HDC WinCreateMemDc();
+void WinDeleteDc(HDC dc);
+// Select answer the previous selection.
+HBITMAP WinSelectBitmap(HDC dc, HBITMAP bitmap);
+HFONT WinSelectFont(HDC dc, HFONT font);
+// Copies width x height pixels of the DC's bitmap to the window at (0, 0).
+bool WinBlit(HWND window, HDC source, int32_t width, int32_t height);
+// Shows a 32-bit top-down image (blue, green, red, alpha premultiplied) as
+// the window's content. Without a compositor the image is shown over black.
+bool WinUpdateLayeredWindow(HWND window, const uint8_t* bits, int32_t width, int32_t height);
+
+// Fonts. A negative height is the character height, a positive one the cell
+// height, in pixels. Weights from 600 up are bold. The face name is a hint:
+// every face is DejaVu Sans. Null when the font files are missing.
+struct WinFontDesc {
+    int32_t height;
+    int32_t weight;
+    bool underline;
+    const char* face;
+};
+HFONT WinCreateFont(const WinFontDesc& desc);
+void WinDeleteFont(HFONT font);
+// Extent of length bytes of text in the selected font; *fit (optional)
+// receives how many bytes (whole characters) fit into maxExtent pixels.
+bool WinGetTextExtentEx(HDC dc, const char* text, int32_t length, int32_t maxExtent,
+                        int32_t* fit, int32_t* width);
+// Draws text with a transparent background in colour (0xRRGGBB) into the
+// selected bitmap, aligned at (x, y); with clip, only inside that rectangle.
+bool WinExtTextOut(HDC dc, int32_t x, int32_t y, uint32_t align, uint32_t colour,
+                   const WinRect* clip, const char* text, int32_t length);
+// Start of the character after the one at text (UTF-8).
+const char* WinCharNext(const char* text);

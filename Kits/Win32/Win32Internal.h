@@ -1,0 +1,51 @@
+#pragma once
+// Shared state of the Win32 layer: the calling thread's display connection,
+// its windows, message queue and timers.
+
+#include "Kits/Win32/Win32.h"
+
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <vector>
+
+struct CWinWindow {
+    Window xid;
+    GC gc;
+    FWinProc proc;
+    uintptr_t userData;
+    uint32_t style;
+    uint32_t exStyle;
+    bool needsPaint;
+};
+
+struct CWinTimer {
+    HWND window;
+    uint64_t id;
+    uint32_t interval;
+    uint64_t due;  // milliseconds of the monotonic clock
+};
+
+struct CWinThread {
+    Display* display = nullptr;
+    Atom wmProtocols = 0;
+    Atom wmDelete = 0;
+    std::vector<HWND> windows;
+    std::deque<WinMsg> queue;
+    std::vector<CWinTimer> timers;
+    HWND capture = nullptr;
+    bool keys[256] = {};
+
+    ~CWinThread();
+};
+
+// The calling thread's state.
+CWinThread& WinThread();
+// The thread's display connection, opened on first use; null while no
+// display can be opened (the next call tries again).
+Display* WinDisplay();
+// The thread's window of an X11 id, or null.
+HWND WinFindWindow(Window xid);
+// Reads every pending X11 event into the queue.
+void WinReadEvents(CWinThread& thread);
+uint64_t WinNowMs();

@@ -1,0 +1,262 @@
+// Per-thread message queues: X11 events become window messages; WM_PAINT and
+// WM_TIMER are made when nothing else waits, as Win32 does.
+
+#include "Kits/Win32/Win32Internal.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <poll.h>
+
+namespace {
+
+struct WinKeyMapping {
+    KeySym keysym;
+    uint32_t virtualKey;
+};
+
+constexpr WinKeyMapping s_winKeyMap[] = {
+    {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB}, {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN}, {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU}, {XK_Escape, VK_ESCAPE},
+    {XK_space, VK_SPACE}, {XK_End, VK_END}, {XK_Home, VK_HOME}, {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP}, {XK_Right, VK_RIGHT}, {XK_Down, VK_DOWN}, {XK_Delete, VK_DELETE},
+};
+
+uint32_t WinVirtualKey(KeySym keysym) {
+    if (keysym >= XK_a && keysym <= XK_z)
+        return uint32_t('A' + (keysym - XK_a));
+    if ((keysym >= XK_A && keysym <= XK_Z) || (keysym >= XK_0 && keysym <= XK_9))
+        return uint32_t(keysym);
+    if (keysym >= XK_F1 && keysym <= XK_F12)
+        return uint32_t(VK_F1 + (keysym - XK_F1));
+    for (const WinKeyMapping& mapping : s_winKeyMap) {
+        if (mapping.keysym == keysym)
+            return mapping.virtualKey;
+    }
+    return 0;
+}
+
+int64_t WinPointParam(int x, int y) {
+    return int64_t(uint16_t(int16_t(x))) | int64_t(uint16_t(int16_t(y))) << 16;
+}
+
+void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
+    const uint32_t virtualKey = WinVirtualKey(XLookupKeysym(&event, 0));
+    if (!virtualKey)
+        return;
+    char text[8] = {};
+    KeySym ignored;
+    const bool press = event.type == KeyPress;
+    const int length = press ? XLookupString(&event, text, sizeof(text), &ignored, nullptr) : 0;
+    const bool system = virtualKey == VK_MENU || virtualKey == VK_F10 || (event.state & Mod1Mask);
+    const uint32_t message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                                   : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const uint32_t character = length == 1 && uint8_t(text[0]) >= 0x20 ? uint8_t(text[0]) : 0;
+    thread.queue.push_back({window, message, virtualKey, 0, character});
+}
+
+void WinQueueButton(CWinThread& thread, HWND window, const XButtonEvent& event) {
+    const bool press = event.type == ButtonPress;
+    uint32_t message = 0;
+    uint64_t wParam = 0;
+    switch (event.button) {
+        case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case 8:
+        case 9:
+            message = press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+            wParam = uint64_t(event.button - 7) << 16;
+            break;
+        default: return;  // the wheel
+    }
+    thread.queue.push_back({window, message, wParam, WinPointParam(event.x, event.y), 0});
+}
+
+void WinTranslateEvent(CWinThread& thread, XEvent& event) {
+    HWND window = WinFindWindow(event.xany.window);
+    if (!window)
+        return;
+    HWND mouseTarget = thread.capture ? thread.capture : window;
+    switch (event.type) {
+        case Expose: window->needsPaint = true; break;
+        case KeyPress:
+        case KeyRelease: WinQueueKey(thread, window, event.xkey); break;
+        case ButtonPress:
+        case ButtonRelease: WinQueueButton(thread, mouseTarget, event.xbutton); break;
+        case MotionNotify:
+            thread.queue.push_back({mouseTarget, WM_MOUSEMOVE, 0,
+                                    WinPointParam(event.xmotion.x, event.xmotion.y), 0});
+            break;
+        case FocusIn:
+        case FocusOut:
+            if (event.xfocus.mode == NotifyNormal)
+                thread.queue.push_back({window, WM_ACTIVATEAPP, event.type == FocusIn, 0, 0});
+            break;
+        case ClientMessage:
+            if (event.xclient.message_type == thread.wmProtocols &&
+                Atom(event.xclient.data.l[0]) == thread.wmDelete && (window->style & WS_SYSMENU))
+                thread.queue.push_back({window, WM_SYSCOMMAND, SC_CLOSE, 0, 0});
+            break;
+        default: break;
+    }
+}
+
+void WinNoteKey(CWinThread& thread, const WinMsg& msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if ((down || up) && msg.wParam < 256)
+        thread.keys[msg.wParam] = down;
+}
+
+bool WinTakeMessage(CWinThread& thread, WinMsg* msg, bool remove) {
+    WinReadEvents(thread);
+    if (!thread.queue.empty()) {
+        *msg = thread.queue.front();
+        if (remove) {
+            thread.queue.pop_front();
+            WinNoteKey(thread, *msg);
+        }
+        return true;
+    }
+    for (HWND window : thread.windows) {
+        if (window->needsPaint) {
+            *msg = {window, WM_PAINT, 0, 0, 0};
+            return true;
+        }
+    }
+    const uint64_t now = WinNowMs();
+    for (CWinTimer& timer : thread.timers) {
+        if (timer.due <= now) {
+            *msg = {timer.window, WM_TIMER, timer.id, 0, 0};
+            if (remove)
+                timer.due = now + timer.interval;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits for X11 input or the next timer.
+void WinWait(CWinThread& thread) {
+    int timeout = -1;
+    if (!thread.timers.empty()) {
+        uint64_t due = thread.timers.front().due;
+        for (const CWinTimer& timer : thread.timers)
+            due = std::min(due, timer.due);
+        const uint64_t now = WinNowMs();
+        timeout = due <= now ? 0 : int(std::min<uint64_t>(due - now, 1000000));
+    }
+    pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
+    poll(&watch, 1, timeout);
+}
+
+bool WinIsLive(CWinThread& thread, HWND window) {
+    return std::find(thread.windows.begin(), thread.windows.end(), window) != thread.windows.end();
+}
+
+}  // namespace
+
+void WinReadEvents(CWinThread& thread) {
+    if (!thread.display)
+        return;
+    while (XPending(thread.display)) {
+        XEvent event;
+        XNextEvent(thread.display, &event);
+        WinTranslateEvent(thread, event);
+    }
+}
+
+bool WinGetMessage(WinMsg* msg) {
+    CWinThread& thread = WinThread();
+    while (!WinTakeMessage(thread, msg, true))
+        WinWait(thread);
+    return msg->message != WM_QUIT;
+}
+
+bool WinPeekMessage(WinMsg* msg, bool remove) {
+    return WinTakeMessage(WinThread(), msg, remove);
+}
+
+void WinTranslateMessage(const WinMsg& msg) {
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.character)
+        WinThread().queue.push_front({msg.window, WM_CHAR, msg.character, 0, 0});
+}
+
+int64_t WinDispatchMessage(const WinMsg& msg) {
+    return WinSendMessage(msg.window, msg.message, msg.wParam, msg.lParam);
+}
+
+int64_t WinSendMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    if (!window || !WinIsLive(WinThread(), window))
+        return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+bool WinPostMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    CWinThread& thread = WinThread();
+    if (window && !WinIsLive(thread, window))
+        return false;
+    thread.queue.push_back({window, message, wParam, lParam, 0});
+    return true;
+}
+
+void WinPostQuitMessage(int32_t exitCode) {
+    WinPostMessage(nullptr, WM_QUIT, uint64_t(uint32_t(exitCode)), 0);
+}
+
+int64_t WinDefWindowProc(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    if (!window)
+        return 0;
+    switch (message) {
+        case WM_PAINT:
+            WinBeginPaint(window);
+            WinEndPaint(window);
+            return 0;
+        case WM_CLOSE: WinDestroyWindow(window); return 0;
+        case WM_SYSCOMMAND:
+            // There is no system menu to open for SC_KEYMENU.
+            if ((wParam & 0xFFF0) == SC_CLOSE)
+                WinSendMessage(window, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_F4 && (window->style & WS_SYSMENU))
+                WinSendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_SYSKEYUP:
+            if (wParam == VK_MENU || wParam == VK_F10)
+                WinSendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return 0;
+        default: return 0;
+    }
+}
+
+bool WinIsKeyDown(uint32_t virtualKey) {
+    return virtualKey < 256 && WinThread().keys[virtualKey];
+}
+
+bool WinSetTimer(HWND window, uint64_t id, uint32_t milliseconds) {
+    CWinThread& thread = WinThread();
+    if (!window || !WinIsLive(thread, window))
+        return false;
+    const uint64_t due = WinNowMs() + milliseconds;
+    for (CWinTimer& timer : thread.timers) {
+        if (timer.window == window && timer.id == id) {
+            timer.interval = milliseconds;
+            timer.due = due;
+            return true;
+        }
+    }
+    thread.timers.push_back({window, id, milliseconds, due});
+    return true;
+}
+
+bool WinKillTimer(HWND window, uint64_t id) {
+    CWinThread& thread = WinThread();
+    return std::erase_if(thread.timers, [window, id](const CWinTimer& timer) {
+               return timer.window == window && timer.id == id;
+           }) != 0;
+}

@@ -1,0 +1,292 @@
+#include "Kits/Win32/Win32Gdi.h"
+#include "Kits/Win32/Win32TestDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Seen {
+    uint32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+};
+std::vector<Seen> s_seen;
+void* s_createParam;
+
+int64_t RecordingProc(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    if (message == WM_CREATE)
+        s_createParam = reinterpret_cast<void*>(lParam);
+    s_seen.push_back({message, wParam, lParam});
+    return WinDefWindowProc(window, message, wParam, lParam);
+}
+
+class Win32Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!CWin32TestDisplay::Start())
+            GTEST_SKIP() << "Xvfb is not installed";
+        WinRegisterClass({"Win32TestClass", 0, RecordingProc, WIN_BACKGROUND_NONE});
+        s_seen.clear();
+    }
+
+    HWND Create(uint32_t style, void* param = nullptr) {
+        return WinCreateWindow(0, "Win32TestClass", "Test", style, {10, 20, 110, 70}, param);
+    }
+
+    // Handles messages until one with this id was dispatched.
+    bool PumpUntil(uint32_t message) {
+        for (int turns = 0; turns < 100000; ++turns) {
+            WinMsg msg;
+            if (!WinPeekMessage(&msg, true)) {
+                WinMsg wait;
+                WinGetMessage(&wait);
+                msg = wait;
+            }
+            WinTranslateMessage(msg);
+            WinDispatchMessage(msg);
+            if (msg.message == message)
+                return true;
+        }
+        return false;
+    }
+
+    static bool Saw(uint32_t message) {
+        for (const Seen& seen : s_seen) {
+            if (seen.message == message)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(Win32Test, ClassRegistersOnce) {
+    EXPECT_FALSE(WinRegisterClass({"Win32TestClass", 0, RecordingProc, WIN_BACKGROUND_NONE}));
+    EXPECT_EQ(Create(WS_VISIBLE, nullptr) != nullptr, true);
+    EXPECT_EQ(WinCreateWindow(0, "NoSuchClass", "", 0, {0, 0, 10, 10}, nullptr), nullptr);
+    WinDestroyWindow(nullptr);
+}
+
+TEST_F(Win32Test, CreateSendsParameterAndDestroySendsDestroy) {
+    int param = 0;
+    HWND window = Create(0, &param);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(s_createParam, &param);
+    WinSetUserData(window, 77);
+    EXPECT_EQ(WinGetUserData(window), 77u);
+    EXPECT_TRUE(WinDestroyWindow(window));
+    EXPECT_TRUE(Saw(WM_DESTROY));
+    EXPECT_FALSE(WinDestroyWindow(window));
+}
+
+TEST_F(Win32Test, KeysBecomeKeyMessagesAndCharacters) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    client.Key(Window(WinGetNativeWindow(window)), XK_Shift_L, true);
+    client.Tap(Window(WinGetNativeWindow(window)), XK_a, ShiftMask);
+    ASSERT_TRUE(PumpUntil(WM_CHAR));
+    EXPECT_TRUE(WinIsKeyDown(VK_SHIFT));
+    client.Key(Window(WinGetNativeWindow(window)), XK_Shift_L, false);
+    ASSERT_TRUE(PumpUntil(WM_KEYUP));
+    ASSERT_TRUE(PumpUntil(WM_KEYUP));
+    EXPECT_FALSE(WinIsKeyDown(VK_SHIFT));
+    bool sawA = false;
+    for (const Seen& seen : s_seen) {
+        if (seen.message == WM_KEYDOWN && seen.wParam == 'A')
+            sawA = true;
+        if (seen.message == WM_CHAR) {
+            EXPECT_EQ(seen.wParam, uint64_t('A'));
+        }
+    }
+    EXPECT_TRUE(sawA);
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, AltIsASystemKeyAndOpensNoMenu) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    client.Tap(Window(WinGetNativeWindow(window)), XK_Alt_L);
+    ASSERT_TRUE(PumpUntil(WM_SYSKEYUP));
+    EXPECT_TRUE(Saw(WM_SYSKEYDOWN));
+    EXPECT_TRUE(Saw(WM_SYSCOMMAND));  // SC_KEYMENU, dropped by the default procedure
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, MouseMessagesCarryThePosition) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    client.Move(xid, 5, 6);
+    client.Button(xid, 7, 8, true);
+    client.Button(xid, 9, 10, false, Button3);
+    ASSERT_TRUE(PumpUntil(WM_RBUTTONUP));
+    std::vector<Seen> mouse;
+    for (const Seen& seen : s_seen) {
+        if (seen.message >= WM_MOUSEMOVE && seen.message <= WM_XBUTTONUP)
+            mouse.push_back(seen);
+    }
+    ASSERT_EQ(mouse.size(), 3u);
+    EXPECT_EQ(mouse[0].message, WM_MOUSEMOVE);
+    EXPECT_EQ(mouse[0].lParam, 5 | 6 << 16);
+    EXPECT_EQ(mouse[1].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(mouse[1].lParam, 7 | 8 << 16);
+    EXPECT_EQ(mouse[2].lParam, 9 | 10 << 16);
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, CloseBoxOnlyWithSystemMenu) {
+    CWin32TestClient client;
+    HWND plain = Create(WS_VISIBLE);
+    HWND closable = Create(WS_VISIBLE | WS_SYSMENU);
+    client.Close(Window(WinGetNativeWindow(plain)));
+    client.Close(Window(WinGetNativeWindow(closable)));
+    ASSERT_TRUE(PumpUntil(WM_SYSCOMMAND));
+    // The default procedure turned the close box into WM_CLOSE and destroyed
+    // only the window with the close box.
+    EXPECT_TRUE(Saw(WM_CLOSE));
+    EXPECT_TRUE(Saw(WM_DESTROY));
+    EXPECT_TRUE(WinDestroyWindow(plain));
+    EXPECT_FALSE(WinDestroyWindow(closable));
+}
+
+TEST_F(Win32Test, TimerRepeatsUntilKilled) {
+    HWND window = Create(0);
+    ASSERT_TRUE(WinSetTimer(window, 7, 1));
+    ASSERT_TRUE(PumpUntil(WM_TIMER));
+    ASSERT_TRUE(PumpUntil(WM_TIMER));
+    unsigned timers = 0;
+    for (const Seen& seen : s_seen) {
+        if (seen.message == WM_TIMER) {
+            EXPECT_EQ(seen.wParam, 7u);
+            ++timers;
+        }
+    }
+    EXPECT_EQ(timers, 2u);
+    EXPECT_TRUE(WinKillTimer(window, 7));
+    EXPECT_FALSE(WinKillTimer(window, 7));
+    WinDestroyWindow(window);
+    EXPECT_FALSE(WinSetTimer(window, 7, 1));
+}
+
+TEST_F(Win32Test, PostedMessagesComeFirstAndQuitEndsGetMessage) {
+    HWND window = Create(0);
+    WinPostMessage(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+    WinPostQuitMessage(3);
+    WinMsg msg;
+    ASSERT_TRUE(WinPeekMessage(&msg, false));
+    EXPECT_EQ(msg.message, WM_DEVICECHANGE);
+    ASSERT_TRUE(WinGetMessage(&msg));
+    EXPECT_EQ(msg.message, WM_DEVICECHANGE);
+    EXPECT_FALSE(WinGetMessage(&msg));
+    EXPECT_EQ(msg.wParam, 3u);
+    // A window that needs painting answers WM_PAINT until it is painted.
+    ASSERT_TRUE(WinGetMessage(&msg));
+    EXPECT_EQ(msg.message, WM_PAINT);
+    WinDispatchMessage(msg);
+    EXPECT_FALSE(WinPeekMessage(&msg, false));
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, BlitShowsTheBitmap) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    while (!client.IsMapped(xid))
+        WinReadEvents(WinThread());
+    uint8_t* bits = nullptr;
+    HBITMAP bitmap = WinCreateDib(100, 50, &bits);
+    ASSERT_NE(bitmap, nullptr);
+    for (unsigned i = 0; i < 100 * 50; ++i) {
+        bits[i * 3] = 0x30;  // blue, green, red
+        bits[i * 3 + 1] = 0x20;
+        bits[i * 3 + 2] = 0x10;
+    }
+    HDC dc = WinCreateMemDc();
+    WinSelectBitmap(dc, bitmap);
+    EXPECT_TRUE(WinBlit(window, dc, 100, 50));
+    WinFlush();
+    const std::string shot = client.Screenshot(xid, 100, 50);
+    ASSERT_EQ(shot.size(), 100u * 50 * 3);
+    EXPECT_EQ(shot.substr(0, 3), std::string("\x10\x20\x30"));
+    EXPECT_EQ(shot.substr(shot.size() - 3), std::string("\x10\x20\x30"));
+    WinDeleteDc(dc);
+    WinDeleteBitmap(bitmap);
+    WinDestroyWindow(window);
+}
+
+TEST(Win32Text, CharNextStepsOverWholeCharacters) {
+    const char* text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFFz";
+    const char* p = WinCharNext(text);
+    EXPECT_EQ(p - text, 1);
+    p = WinCharNext(p);
+    EXPECT_EQ(p - text, 3);
+    p = WinCharNext(p);
+    EXPECT_EQ(p - text, 6);
+    p = WinCharNext(p);
+    EXPECT_EQ(p - text, 10);
+    p = WinCharNext(p);  // a malformed byte is one character
+    EXPECT_EQ(p - text, 11);
+    EXPECT_EQ(WinCharNext(text + 12), text + 12);
+}
+
+class Win32FontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_font = WinCreateFont({-15, 400, false, "MS Shell Dlg"});
+        if (!m_font)
+            GTEST_SKIP() << "DejaVu Sans is not installed";
+        m_bitmap = WinCreateDib(64, 24, &m_bits);
+        WinSelectBitmap(m_dc, m_bitmap);
+        WinSelectFont(m_dc, m_font);
+    }
+    void TearDown() override {
+        WinDeleteDc(m_dc);
+        WinDeleteBitmap(m_bitmap);
+        WinDeleteFont(m_font);
+    }
+
+    HDC m_dc = WinCreateMemDc();
+    HFONT m_font = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    uint8_t* m_bits = nullptr;
+};
+
+TEST_F(Win32FontTest, ExtentsAddUpAndFitCountsWholeCharacters) {
+    int32_t one = 0;
+    int32_t two = 0;
+    ASSERT_TRUE(WinGetTextExtentEx(m_dc, "MM", 1, 1000, nullptr, &one));
+    ASSERT_TRUE(WinGetTextExtentEx(m_dc, "MM", 2, 1000, nullptr, &two));
+    EXPECT_GT(one, 5);
+    EXPECT_EQ(two, 2 * one);
+    int32_t fit = -1;
+    int32_t width = 0;
+    WinGetTextExtentEx(m_dc, "MMMM", 4, 2 * one, &fit, &width);
+    EXPECT_EQ(fit, 2);
+    EXPECT_EQ(width, 4 * one);
+    WinGetTextExtentEx(m_dc, "\xC3\xA9\xC3\xA9", 4, 1, &fit, &width);
+    EXPECT_EQ(fit, 0);
+    int32_t e = 0;
+    WinGetTextExtentEx(m_dc, "\xC3\xA9", 2, 1000, &fit, &e);
+    EXPECT_EQ(fit, 2);
+}
+
+TEST_F(Win32FontTest, TextIsDrawnInsideTheClipOnly) {
+    const WinRect clip{0, 0, 10, 24};
+    ASSERT_TRUE(WinExtTextOut(m_dc, 0, 0, TA_LEFT | TA_TOP, 0xFFFFFF, &clip, "MMMM", 4));
+    bool inside = false;
+    bool outside = false;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (m_bits[(y * 64 + x) * 3])
+                (x < 10 ? inside : outside) = true;
+        }
+    }
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(outside);
+    // Text past the bitmap is cut at its edges.
+    EXPECT_TRUE(WinExtTextOut(m_dc, 60, 20, TA_LEFT | TA_TOP, 0xFFFFFF, nullptr, "MMMM", 4));
+    EXPECT_TRUE(WinExtTextOut(m_dc, -30, -10, TA_LEFT | TA_TOP, 0xFFFFFF, nullptr, "MMMM", 4));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#pragma once
+// Test support: a virtual X server (Xvfb, 1024 x 768, 24 bits) on a free
+// display for the whole test process. The first call starts it, waits until
+// it accepts connections and points DISPLAY at it; it stops when the process
+// ends. Tests skip when Xvfb is not installed.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class CWin32TestDisplay {
+public:
+    // True when the display runs.
+    static bool Start() {
+        static CWin32TestDisplay s_display;
+        return s_display.m_pid > 0;
+    }
+
+    ~CWin32TestDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    CWin32TestDisplay() {
+        int ready[2];
+        if (access("/usr/bin/Xvfb", X_OK) || pipe(ready))
+            return;
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
+            close(ready[0]);
+            char fd[16];
+            snprintf(fd, sizeof(fd), "%d", ready[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // Xvfb writes the display number once it accepts connections.
+        std::string number;
+        char c;
+        while (m_pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (number.empty()) {
+            if (m_pid > 0)
+                waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+            return;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    pid_t m_pid = -1;
+};
+
+// A second connection for the tests: synthetic input and screenshots.
+class CWin32TestClient {
+public:
+    CWin32TestClient()
+        : m_display(CWin32TestDisplay::Start() ? XOpenDisplay(nullptr) : nullptr) {}
+    ~CWin32TestClient() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* Get() const { return m_display; }
+
+    void Key(Window window, KeySym keysym, bool press, unsigned state = 0) {
+        XEvent event{};
+        event.xkey.type = press ? KeyPress : KeyRelease;
+        event.xkey.display = m_display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(m_display);
+        event.xkey.state = state;
+        event.xkey.keycode = XKeysymToKeycode(m_display, keysym);
+        event.xkey.same_screen = True;
+        XSendEvent(m_display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+        XSync(m_display, False);
+    }
+    void Tap(Window window, KeySym keysym, unsigned state = 0) {
+        Key(window, keysym, true, state);
+        Key(window, keysym, false, state);
+    }
+    void Button(Window window, int x, int y, bool press, unsigned button = Button1) {
+        XEvent event{};
+        event.xbutton.type = press ? ButtonPress : ButtonRelease;
+        event.xbutton.display = m_display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(m_display);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = button;
+        event.xbutton.same_screen = True;
+        XSendEvent(m_display, window, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+        XSync(m_display, False);
+    }
+    void Move(Window window, int x, int y) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = m_display;
+        event.xmotion.window = window;
+        event.xmotion.root = DefaultRootWindow(m_display);
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        XSendEvent(m_display, window, True, PointerMotionMask, &event);
+        XSync(m_display, False);
+    }
+    // The close box of a window manager.
+    void Close(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XSync(m_display, False);
+    }
+    bool IsMapped(Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+    // Window position on the screen and size.
+    bool Geometry(Window window, int* x, int* y, unsigned* width, unsigned* height) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(m_display, window, &attributes))
+            return false;
+        *x = attributes.x;
+        *y = attributes.y;
+        *width = unsigned(attributes.width);
+        *height = unsigned(attributes.height);
+        return true;
+    }
+    // The window's pixels as rows of bytes red, green, blue.
+    std::string Screenshot(Window window, unsigned width, unsigned height) {
+        XImage* image = XGetImage(m_display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+        std::string rgb;
+        if (!image)
+            return rgb;
+        for (unsigned y = 0; y < height; ++y) {
+            for (unsigned x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(image, int(x), int(y));
+                rgb += char((pixel >> 16) & 0xFF);
+                rgb += char((pixel >> 8) & 0xFF);
+                rgb += char(pixel & 0xFF);
+            }
+        }
+        XDestroyImage(image);
+        return rgb;
+    }
+
+private:
+    Display* m_display;
+};
+
+// Xlib's macros that clash with GoogleTest's names.
+#undef None
+#undef Bool
+#undef Status

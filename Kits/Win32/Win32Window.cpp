@@ -1,0 +1,287 @@
+// Display connections, window classes and windows over Xlib.
+
+#include "Kits/Win32/Win32Internal.h"
+
+#include "Core/Platform/Common/Log.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <time.h>
+
+namespace {
+
+struct WinClassEntry {
+    std::string name;
+    uint32_t style;
+    FWinProc proc;
+    WinBackground background;
+};
+
+std::mutex s_winClassLock;
+std::vector<WinClassEntry> s_winClasses;
+std::once_flag s_winXlibInit;
+thread_local std::unique_ptr<CWinThread> t_winThread;
+
+// The default handler ends the process; a failed request on a window that
+// is already gone must not.
+int WinXErrorHandler(Display* display, XErrorEvent* error) {
+    char text[128];
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    LogMsg(LOG_SEVERITY_ERROR, "X11 request %u failed: %s", unsigned(error->request_code), text);
+    return 0;
+}
+
+std::atomic<bool> s_winDisplayMissingLogged;
+
+void WinOpenDisplay(CWinThread& thread) {
+    std::call_once(s_winXlibInit, [] {
+        XInitThreads();
+        XSetErrorHandler(WinXErrorHandler);
+    });
+    thread.display = XOpenDisplay(nullptr);
+    if (!thread.display) {
+        if (!s_winDisplayMissingLogged.exchange(true))
+            LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display");
+        return;
+    }
+    thread.wmProtocols = XInternAtom(thread.display, "WM_PROTOCOLS", False);
+    thread.wmDelete = XInternAtom(thread.display, "WM_DELETE_WINDOW", False);
+}
+
+bool WinFindClass(const char* name, WinClassEntry* found) {
+    std::lock_guard<std::mutex> hold(s_winClassLock);
+    for (const WinClassEntry& entry : s_winClasses) {
+        if (entry.name == name) {
+            *found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Caption with a minimise box, and a close box only with WS_SYSMENU.
+void WinSetFrameHints(Display* display, Window xid, uint32_t style) {
+    enum : unsigned long { FUNC_MOVE = 4, FUNC_MINIMIZE = 8, FUNC_CLOSE = 32 };
+    enum : unsigned long { DECOR_BORDER = 2, DECOR_TITLE = 8, DECOR_MENU = 16, DECOR_MINIMIZE = 32 };
+    unsigned long hints[5] = {3, FUNC_MOVE | FUNC_MINIMIZE,
+                              DECOR_BORDER | DECOR_TITLE | DECOR_MINIMIZE, 0, 0};
+    if (style & WS_SYSMENU) {
+        hints[1] |= FUNC_CLOSE;
+        hints[2] |= DECOR_MENU;
+    }
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xid, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void WinSetTitle(Display* display, Window xid, const char* title) {
+    XStoreName(display, xid, title);
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, xid, name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), int(strlen(title)));
+}
+
+// Fixed size at the given position.
+void WinSetSizeHints(Display* display, Window xid, const WinRect& rect) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    hints->flags = PPosition | PMinSize | PMaxSize;
+    hints->x = rect.left;
+    hints->y = rect.top;
+    hints->min_width = hints->max_width = rect.right - rect.left;
+    hints->min_height = hints->max_height = rect.bottom - rect.top;
+    XSetWMNormalHints(display, xid, hints);
+    XFree(hints);
+}
+
+Window WinCreateXWindow(CWinThread& thread, const WinClassEntry& entry, const WinRect& rect) {
+    Display* display = thread.display;
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
+                            StructureNotifyMask;
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.cursor = XCreateFontCursor(display, XC_left_ptr);
+    unsigned long mask = CWEventMask | CWCursor;
+    if (entry.background == WIN_BACKGROUND_BLACK)
+        mask |= CWBackPixel;
+    const Window xid = XCreateWindow(
+        display, RootWindow(display, screen), rect.left, rect.top,
+        unsigned(std::max(1, rect.right - rect.left)), unsigned(std::max(1, rect.bottom - rect.top)),
+        0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    XFreeCursor(display, attributes.cursor);
+    return xid;
+}
+
+}  // namespace
+
+// Windows still alive when their thread ends go without WM_DESTROY: their
+// owners may be gone already.
+CWinThread::~CWinThread() {
+    for (HWND window : windows) {
+        XFreeGC(display, window->gc);
+        XDestroyWindow(display, window->xid);
+        delete window;
+    }
+    if (display)
+        XCloseDisplay(display);
+}
+
+CWinThread& WinThread() {
+    if (!t_winThread)
+        t_winThread = std::make_unique<CWinThread>();
+    return *t_winThread;
+}
+
+Display* WinDisplay() {
+    CWinThread& thread = WinThread();
+    if (!thread.display)
+        WinOpenDisplay(thread);
+    return thread.display;
+}
+
+HWND WinFindWindow(Window xid) {
+    for (HWND window : WinThread().windows) {
+        if (window->xid == xid)
+            return window;
+    }
+    return nullptr;
+}
+
+uint64_t WinNowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+bool WinRegisterClass(const WinClass& windowClass) {
+    WinClassEntry existing;
+    if (!windowClass.name || WinFindClass(windowClass.name, &existing))
+        return false;
+    std::lock_guard<std::mutex> hold(s_winClassLock);
+    s_winClasses.push_back(
+        {windowClass.name, windowClass.style, windowClass.proc, windowClass.background});
+    return true;
+}
+
+HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                     const WinRect& rect, void* createParam) {
+    WinClassEntry entry;
+    CWinThread& thread = WinThread();
+    if (!className || !WinFindClass(className, &entry) || !WinDisplay())
+        return nullptr;
+    HWND window = new CWinWindow{};
+    window->xid = WinCreateXWindow(thread, entry, rect);
+    window->gc = XCreateGC(thread.display, window->xid, 0, nullptr);
+    window->proc = entry.proc;
+    window->style = style;
+    window->exStyle = exStyle;
+    window->needsPaint = true;
+    thread.windows.push_back(window);
+
+    XSetWMProtocols(thread.display, window->xid, &thread.wmDelete, 1);
+    WinSetFrameHints(thread.display, window->xid, style);
+    WinSetSizeHints(thread.display, window->xid, rect);
+    WinSetTitle(thread.display, window->xid, title ? title : "");
+    window->proc(window, WM_CREATE, 0, int64_t(reinterpret_cast<intptr_t>(createParam)));
+    if (style & WS_VISIBLE)
+        WinShowWindow(window);
+    return window;
+}
+
+bool WinDestroyWindow(HWND window) {
+    CWinThread& thread = WinThread();
+    auto found = std::find(thread.windows.begin(), thread.windows.end(), window);
+    if (found == thread.windows.end())
+        return false;
+    window->proc(window, WM_DESTROY, 0, 0);
+    thread.windows.erase(std::find(thread.windows.begin(), thread.windows.end(), window));
+    std::erase_if(thread.queue, [window](const WinMsg& msg) { return msg.window == window; });
+    std::erase_if(thread.timers, [window](const CWinTimer& timer) { return timer.window == window; });
+    if (thread.capture == window)
+        WinReleaseCapture();
+    XFreeGC(thread.display, window->gc);
+    XDestroyWindow(thread.display, window->xid);
+    XFlush(thread.display);
+    delete window;
+    return true;
+}
+
+void WinSetUserData(HWND window, uintptr_t value) {
+    if (window)
+        window->userData = value;
+}
+
+uintptr_t WinGetUserData(HWND window) {
+    return window ? window->userData : 0;
+}
+
+uint64_t WinGetNativeWindow(HWND window) {
+    return window ? window->xid : 0;
+}
+
+void WinFlush() {
+    if (Display* display = WinDisplay())
+        XSync(display, False);
+}
+
+void WinShowWindow(HWND window) {
+    Display* display = WinDisplay();
+    if (!window || !display)
+        return;
+    XMapRaised(display, window->xid);
+    XFlush(display);
+}
+
+void WinUpdateWindow(HWND window) {
+    if (window && window->needsPaint)
+        window->proc(window, WM_PAINT, 0, 0);
+}
+
+WinRect WinAdjustWindowRect(const WinRect& client, uint32_t, uint32_t) {
+    return client;
+}
+
+void WinGetScreenSize(int32_t* width, int32_t* height) {
+    Display* display = WinDisplay();
+    *width = display ? DisplayWidth(display, DefaultScreen(display)) : 0;
+    *height = display ? DisplayHeight(display, DefaultScreen(display)) : 0;
+}
+
+void WinSetCapture(HWND window) {
+    CWinThread& thread = WinThread();
+    if (!window || !WinDisplay())
+        return;
+    thread.capture = window;
+    XGrabPointer(thread.display, window->xid, False,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+}
+
+void WinReleaseCapture() {
+    CWinThread& thread = WinThread();
+    if (!thread.capture)
+        return;
+    thread.capture = nullptr;
+    XUngrabPointer(thread.display, CurrentTime);
+    XFlush(thread.display);
+}
+
+HWND WinGetCapture() {
+    return WinThread().capture;
+}
+
+uint32_t WinGetBtnFaceColour() {
+    return 0xD4D0C8;
+}
