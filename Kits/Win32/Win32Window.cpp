@@ -197,6 +197,9 @@ HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title,
     window->proc(window, WM_CREATE, 0, int64_t(reinterpret_cast<intptr_t>(createParam)));
     if (style & WS_VISIBLE)
         WinShowWindow(window);
+    // Once the server has the window and its event mask, input that other
+    // clients send to it is delivered, not dropped.
+    XSync(thread.display, False);
     return window;
 }
 
