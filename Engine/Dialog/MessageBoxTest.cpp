@@ -1,0 +1,196 @@
+#include "Engine/Dialog/MessageBox.h"
+#include "Engine/GrSeam/GrSeam.h"
+#include "Kits/Win32/Win32TestDisplay.h"
+#include "Services/Url/UrlTestOpener.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char s_title[] = "Message box test";
+
+std::atomic<unsigned> s_minimized{0};
+
+void CountMinimize() {
+    ++s_minimized;
+}
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!CWin32TestDisplay::Start())
+            GTEST_SKIP() << "Xvfb is not installed";
+        UrlSetLanguage(0);
+        s_minimized = 0;
+        m_dlg = std::make_unique<MessageBox::CErrorDlg>(s_title, "The graphics device could not start.", "OK",
+                                                        URL_ID_SUPPORT_GRAPHICS_DRIVER_FAILURE);
+        while (!m_client.IsMapped(Native()))
+            WindowPump(true);
+        Settle();
+    }
+    void TearDown() override {
+        GrSeamSetDevice(nullptr);
+        m_dlg.reset();
+    }
+
+    Window Native() const { return Window(WinGetNativeWindow(m_dlg->GetHandle())); }
+    void Settle() {
+        WinMsg msg;
+        while (WinPeekMessage(&msg, false))
+            WindowPump(false);
+    }
+    template <class F>
+    void PumpUntil(F pred) {
+        while (!pred())
+            WindowPump(true);
+    }
+    MessageBox::CCtl* Button() { return m_dlg->GetControl(2); }
+    MessageBox::CCtl* Link() { return m_dlg->GetControl(3); }
+    // The window's pixel as 0xRRGGBB.
+    uint32_t Pixel(const std::string& shot, unsigned x, unsigned y) {
+        const size_t at = (size_t(y) * 600 + x) * 3;
+        return uint32_t(uint8_t(shot[at])) << 16 | uint32_t(uint8_t(shot[at + 1])) << 8 | uint8_t(shot[at + 2]);
+    }
+    std::string Shot() {
+        m_dlg->Redraw();
+        WinFlush();
+        return m_client.Screenshot(Native(), 600, 200);
+    }
+
+    CWin32TestClient m_client;
+    CUrlTestOpener m_opener;
+    std::unique_ptr<MessageBox::CErrorDlg> m_dlg;
+};
+
+TEST_F(MessageBoxTest, TheControlsAreLaidOutWithTheButtonFocused) {
+    ASSERT_EQ(m_dlg->GetControlCount(), 4u);
+    struct Expected {
+        unsigned id;
+        WinRect rect;
+        unsigned flags;
+    };
+    const Expected expected[] = {
+        {0, {0, 0, 600, 200}, 0},
+        {0, {16, 16, 584, 128}, 0},
+        {2, {262, 167, 338, 190},
+         CTL_DEFAULT | CTL_PUSHABLE | CTL_HOVERABLE | CTL_TABSTOP | CTL_FOCUS | CTL_DEFAULT_MARK},
+        {1, {16, 128, 584, 144}, 0x19},
+    };
+    for (unsigned i = 0; i < 4; ++i) {
+        const MessageBox::CCtl* control = m_dlg->GetControl(i);
+        EXPECT_EQ(control->GetId(), expected[i].id) << i;
+        EXPECT_EQ(control->GetFlags(), expected[i].flags) << i;
+        const WinRect& rect = control->GetRect();
+        EXPECT_EQ(rect.left, expected[i].rect.left) << i;
+        EXPECT_EQ(rect.top, expected[i].rect.top) << i;
+        EXPECT_EQ(rect.right, expected[i].rect.right) << i;
+        EXPECT_EQ(rect.bottom, expected[i].rect.bottom) << i;
+    }
+    EXPECT_STREQ(reinterpret_cast<const char*>(Link()->GetData()),
+                 "https://www.corvanth.com/support/graphics-driver-failure.html");
+    EXPECT_EQ(m_dlg->GetWidth(), 600u);
+    EXPECT_EQ(m_dlg->GetHeight(), 200u);
+}
+
+TEST_F(MessageBoxTest, EnterPressesTheButtonAndItsReleaseClosesTheBox) {
+    m_client.Key(Native(), XK_Return, true);
+    PumpUntil([&] { return (Button()->GetFlags() & CTL_PRESSED) != 0; });
+    EXPECT_FALSE(m_dlg->IsDone());
+    m_client.Key(Native(), XK_Return, false);
+    PumpUntil([&] { return m_dlg->IsDone(); });
+    EXPECT_EQ(m_dlg->GetHandle(), nullptr);
+}
+
+TEST_F(MessageBoxTest, TabThenEnterOpensTheLinkAndKeepsTheBox) {
+    m_client.Tap(Native(), XK_Tab);
+    PumpUntil([&] { return (Link()->GetFlags() & CTL_FOCUS) != 0; });
+    EXPECT_FALSE(Button()->GetFlags() & CTL_FOCUS);
+    m_client.Tap(Native(), XK_Return);
+    PumpUntil([&] { return (Link()->GetFlags() & CTL_PRESSED) != 0; });
+    PumpUntil([&] { return !(Link()->GetFlags() & CTL_PRESSED); });
+    EXPECT_EQ(m_opener.NextRun(), (std::vector<std::string>{
+                                      "1", "https://www.corvanth.com/support/graphics-driver-failure.html"}));
+    EXPECT_FALSE(m_dlg->IsDone());
+    EXPECT_NE(m_dlg->GetHandle(), nullptr);
+    EXPECT_EQ(s_minimized.load(), 0u);
+}
+
+TEST_F(MessageBoxTest, TheLinkMinimisesTheGraphicsDeviceFirst) {
+    static const GrSeamDevice s_device = {&CountMinimize};
+    GrSeamSetDevice(&s_device);
+    EXPECT_TRUE(GrDeviceIsAvailable());
+    m_dlg->OnCommand(1);
+    EXPECT_EQ(s_minimized.load(), 1u);
+    EXPECT_EQ(m_opener.NextRun().size(), 2u);
+    GrSeamSetDevice(nullptr);
+    EXPECT_FALSE(GrDeviceIsAvailable());
+}
+
+TEST_F(MessageBoxTest, HoveringTheLinkTurnsItRedAndThenFocusesIt) {
+    const std::string before = Shot();
+    ASSERT_EQ(before.size(), 600u * 200 * 3);
+    EXPECT_EQ(Pixel(before, 1, 1), 0xECE9D8u);
+    EXPECT_EQ(Pixel(before, 17, 128), 0xECE9D8u);  // no focus rectangle yet
+
+    m_client.Move(Native(), 30, 136);
+    PumpUntil([&] { return (Link()->GetFlags() & CTL_HOVER) != 0; });
+    // The hover timer moves the focus after 500 ms.
+    PumpUntil([&] { return (Link()->GetFlags() & CTL_FOCUS) != 0; });
+    EXPECT_FALSE(Button()->GetFlags() & CTL_FOCUS);
+    const std::string after = Shot();
+    EXPECT_EQ(Pixel(after, 17, 128), 0u);         // the dotted rectangle
+    EXPECT_EQ(Pixel(after, 16, 128), 0xECE9D8u);  // its gaps
+    // Some of the link's text is drawn in the hover colour.
+    bool red = false;
+    for (unsigned x = 16; x < 200 && !red; ++x) {
+        for (unsigned y = 129; y < 144 && !red; ++y)
+            red = Pixel(after, x, y) == 0xFF3300u;
+    }
+    EXPECT_TRUE(red);
+}
+
+TEST(MessageBoxShowTest, ReturnsWhenTheButtonIsPressed) {
+    if (!CWin32TestDisplay::Start())
+        GTEST_SKIP() << "Xvfb is not installed";
+    UrlSetLanguage(0);
+    auto client = std::make_unique<CWin32TestClient>();
+    Display* display = client->Get();
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    // A second thread presses Enter when the box is mapped.
+    std::thread user([&] {
+        pollfd watch{ConnectionNumber(display), POLLIN, 0};
+        for (;;) {
+            while (!XPending(display)) {
+                if (poll(&watch, 1, 20000) <= 0)
+                    return;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify)
+                continue;
+            char* name = nullptr;
+            const bool ours = XFetchName(display, event.xmap.window, &name) && name && std::string(name) == s_title;
+            if (name)
+                XFree(name);
+            if (ours) {
+                client->Tap(event.xmap.window, XK_Return);
+                return;
+            }
+        }
+    });
+    ShowErrorMessageBox(s_title, "Message", "OK", URL_ID_SUPPORT);
+    user.join();
+    EXPECT_EQ(WindowPump(false), 0u);
+}
+
+}  // namespace
