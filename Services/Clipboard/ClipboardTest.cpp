@@ -1,6 +1,7 @@
 #include "Services/Clipboard/Clipboard.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -122,29 +123,6 @@ private:
     bool m_exited = false;
 };
 
-// Sets or removes an environment variable and puts it back at the end.
-class CClipboardTestEnv {
-public:
-    CClipboardTestEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CClipboardTestEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // An X server of its own (Xvfb, on a display number it picks) for each
 // test; tests skip where Xvfb is not installed.
 class ClipboardDisplay : public ::testing::Test {
@@ -173,11 +151,11 @@ protected:
         ASSERT_TRUE(m_server->Started());
         ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
         number.pop_back();
-        m_display = std::make_unique<CClipboardTestEnv>("DISPLAY", (":" + number).c_str());
-        m_wayland = std::make_unique<CClipboardTestEnv>("WAYLAND_DISPLAY", nullptr);
+        m_display = std::make_unique<CTestEnvVar>("DISPLAY", (":" + number).c_str());
+        m_wayland = std::make_unique<CTestEnvVar>("WAYLAND_DISPLAY", nullptr);
         // Nor has it a session bus, which SDL would otherwise try to start
         // (and that failed start leaks a block of the bus library).
-        m_bus = std::make_unique<CClipboardTestEnv>("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        m_bus = std::make_unique<CTestEnvVar>("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     }
     void TearDown() override {
         // The clipboard lets go of the display before it goes away.
@@ -198,9 +176,9 @@ protected:
 
 private:
     std::unique_ptr<CClipboardTestChild> m_server;
-    std::unique_ptr<CClipboardTestEnv> m_display;
-    std::unique_ptr<CClipboardTestEnv> m_wayland;
-    std::unique_ptr<CClipboardTestEnv> m_bus;
+    std::unique_ptr<CTestEnvVar> m_display;
+    std::unique_ptr<CTestEnvVar> m_wayland;
+    std::unique_ptr<CTestEnvVar> m_bus;
 };
 
 TEST_F(ClipboardDisplay, AFreshClipboardIsEmpty) {
@@ -262,8 +240,8 @@ TEST_F(ClipboardDisplay, TheProgramReadsAnotherClientsText) {
 
 TEST(Clipboard, WithoutADisplayTheClipboardIsEmptyAndRefusesText) {
     ClipboardShutdown();
-    CClipboardTestEnv display("DISPLAY", nullptr);
-    CClipboardTestEnv wayland("WAYLAND_DISPLAY", nullptr);
+    CTestEnvVar display("DISPLAY", nullptr);
+    CTestEnvVar wayland("WAYLAND_DISPLAY", nullptr);
     ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
     EXPECT_EQ(ClipboardSetText(u"lost"), 0);
     TFArray<char16_t> text;
@@ -274,8 +252,8 @@ TEST(Clipboard, WithoutADisplayTheClipboardIsEmptyAndRefusesText) {
 }
 
 TEST(Clipboard, MisuseAssertsAndStillTerminates) {
-    CClipboardTestEnv display("DISPLAY", nullptr);
-    CClipboardTestEnv wayland("WAYLAND_DISPLAY", nullptr);
+    CTestEnvVar display("DISPLAY", nullptr);
+    CTestEnvVar wayland("WAYLAND_DISPLAY", nullptr);
     CAssertCatcher catcher;
     EXPECT_EQ(ClipboardSetText(nullptr), 0);
     TFArray<char16_t> text;

@@ -5,6 +5,7 @@
 #include "Core/Basics/Str.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -506,34 +507,9 @@ TEST_F(WorldStateTest, SettersOnTwoThreadsKeepEachOthersBits) {
                                                WORLD_STATE_FLAG_TRIANGLES));
 }
 
-// Sets or removes an environment variable and puts it back at the end.
-class CWorldStateTestEnv {
-public:
-    CWorldStateTestEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CWorldStateTestEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    CWorldStateTestEnv(const CWorldStateTestEnv&) = delete;
-    CWorldStateTestEnv& operator=(const CWorldStateTestEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST_F(WorldStateTest, WithoutAClipboardTheRecordStaysZero) {
-    CWorldStateTestEnv display("DISPLAY", nullptr);
-    CWorldStateTestEnv wayland("WAYLAND_DISPLAY", nullptr);
+    CTestEnvVar display("DISPLAY", nullptr);
+    CTestEnvVar wayland("WAYLAND_DISPLAY", nullptr);
     WorldStateSetMapId(5);
     WorldState data;
     memset(&data, 0xAB, sizeof(data));
@@ -567,10 +543,10 @@ protected:
     }
 
 private:
-    CWorldStateTestEnv m_display{"DISPLAY", ":world-state-test"};
-    CWorldStateTestEnv m_wayland{"WAYLAND_DISPLAY", nullptr};
-    CWorldStateTestEnv m_driver{"SDL_VIDEODRIVER", "dummy"};
-    CWorldStateTestEnv m_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/world-state-test"};
+    CTestEnvVar m_display{"DISPLAY", ":world-state-test"};
+    CTestEnvVar m_wayland{"WAYLAND_DISPLAY", nullptr};
+    CTestEnvVar m_driver{"SDL_VIDEODRIVER", "dummy"};
+    CTestEnvVar m_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/world-state-test"};
 };
 
 TEST_F(WorldStateClipboardTest, ReadsTheElementOnTheClipboard) {
