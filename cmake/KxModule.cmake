@@ -84,7 +84,8 @@ endfunction()
 
 # kx_fuzz_targets(<module target>...)
 # Every *Fuzz.cpp of the source tree becomes a libFuzzer program named after
-# its file, linked against the given module libraries.
+# its file, linked against the given module libraries. Crashes go to the
+# fuzzer, not to the program's error reporter (Tests/Fuzz/FuzzSignals.cpp).
 function(kx_fuzz_targets)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/Core/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Services/*Fuzz.cpp
@@ -92,7 +93,7 @@ function(kx_fuzz_targets)
   set(targets)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
+    add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzSignals.cpp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>" Threads::Threads)
     list(APPEND targets ${name})

@@ -45,7 +45,7 @@ void FuzzRoundTrip(const uint8_t* source, size_t sourceBytes, const uint8_t* old
     std::vector<uint8_t> output(sourceBytes);
     if (!CmpDecompress(output.data(), unsigned(sourceBytes), compressed.data(), compressedBytes,
                        old, unsigned(oldBytes)) ||
-        memcmp(output.data(), source, sourceBytes) != 0)
+        (sourceBytes && memcmp(output.data(), source, sourceBytes) != 0))
         abort();
 }
 

@@ -11,11 +11,12 @@
 
 namespace {
 
-// An element named like a processing instruction or a comment ("?...",
-// "!...") is read leniently but cannot be written back as an element.
+// An element without a name ("<>"), or named like a processing instruction
+// or a comment ("?...", "!..."), is read leniently but cannot be written
+// back as an element.
 bool XmlFuzzWritable(IXmlNode* node) {
     const char16_t* name = node->GetName();
-    if (name && (name[0] == u'?' || name[0] == u'!'))
+    if (!name || !name[0] || name[0] == u'?' || name[0] == u'!')
         return false;
     for (unsigned i = 0; i < node->GetChildCount(); ++i) {
         if (!XmlFuzzWritable(node->GetChild(i)))
