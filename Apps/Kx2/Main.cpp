@@ -1,11 +1,12 @@
 // The client executable. The memory system and the error reporter are set up
-// by the first static initialisers; start-up proper comes with the client
-// shell.
+// by the first static initialisers; main hands the arguments to the
+// parameters and runs the client's entry.
 
 #include "Core/Basics/Str.h"
-#include "Core/Common/Build.h"
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Main/Main.h"
+#include "Game/Param/Param.h"
 
 #include <unistd.h>
 
@@ -21,9 +22,10 @@ void MainLogToStderr(LogSeverity severity, const char16_t* text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     LogAddCallback(MainLogToStderr);
-    LogMsg(LOG_SEVERITY_PERF, "Build %u", BuildGetId());
+    ParamSetProcessArgs(argc, argv);
+    const int result = ClientWinMain();
     LogRemoveCallback(MainLogToStderr);
-    return 0;
+    return result;
 }

@@ -10,16 +10,22 @@ namespace {
 constexpr unsigned s_dlgHoverMs = 500;
 constexpr int s_dlgFontHeights[3] = {-15, -18, -22};
 
+// Whether a control can take the focus or input now.
+bool DlgIsLive(const CCtl* control) {
+    return control && !(control->GetFlags() & (CTL_HIDDEN | CTL_DISABLED));
+}
+
 }  // namespace
 
-CDlg::CDlg(const char* title, WindowSize size, bool closeBox, bool layered)
+CDlg::CDlg(const char* title, WindowSize size, bool closeBox, bool layered, const int* fontHeights)
     : CWindow(title, size, closeBox, layered) {
     m_controls.SetGrowSize(64);
     m_surface.window = this;
+    const int* heights = fontHeights ? fontHeights : s_dlgFontHeights;
     for (unsigned row = 0; row < 3; ++row) {
-        m_surface.fonts[row * 3] = AddFont(s_dlgFontHeights[row], false, false);
-        m_surface.fonts[row * 3 + 1] = AddFont(s_dlgFontHeights[row], true, false);
-        m_surface.fonts[row * 3 + 2] = AddFont(s_dlgFontHeights[row], false, true);
+        m_surface.fonts[row * 3] = AddFont(heights[row], false, false);
+        m_surface.fonts[row * 3 + 1] = AddFont(heights[row], true, false);
+        m_surface.fonts[row * 3 + 2] = AddFont(heights[row], false, true);
     }
 }
 
@@ -40,8 +46,10 @@ void CDlg::OnPaint(uint8_t* pixels, unsigned pitch) {
     m_surface.bits = pixels;
     m_surface.pitch = pitch;
     m_surface.height = GetHeight();
-    for (CCtl* control : m_controls)
-        control->Paint(m_surface);
+    for (CCtl* control : m_controls) {
+        if (!(control->GetFlags() & CTL_HIDDEN))
+            control->Paint(m_surface);
+    }
     m_surface.bits = nullptr;
     m_surface.pitch = 0;
 }
@@ -65,6 +73,55 @@ void CDlg::SetControlText(unsigned id, const char* text) {
     SetControlData(id, text, text ? StrBytes(text) : 0);
 }
 
+void CDlg::ShowControl(unsigned id, bool shown) {
+    SetControlFlag(id, CTL_HIDDEN, !shown);
+}
+
+void CDlg::EnableControl(unsigned id, bool enabled) {
+    SetControlFlag(id, CTL_DISABLED, !enabled);
+}
+
+void CDlg::SetControlFlag(unsigned id, unsigned flag, bool set) {
+    CCtl* control = FindId(id);
+    ASSERT(control);
+    if (!control)
+        return;
+    control->SetFlags(set ? control->GetFlags() | flag : control->GetFlags() & ~flag);
+    m_dirty = true;
+    if (set && (control->GetFlags() & CTL_FOCUS))
+        StepFocus(FOCUS_FORWARD);
+}
+
+void CDlg::SetFocusControl(unsigned id) {
+    CCtl* control = FindId(id);
+    ASSERT(control);
+    Focus(control);
+}
+
+void CDlg::Focus(CCtl* control) {
+    if (!DlgIsLive(control))
+        return;
+    for (CCtl* each : m_controls)
+        each->SetFlags(each->GetFlags() & ~CTL_FOCUS);
+    control->SetFlags(control->GetFlags() | CTL_FOCUS);
+    StepFocus(FOCUS_STAY);
+}
+
+void CDlg::CopyControlStates(CDlg& from) {
+    ASSERT(from.m_controls.Count() == m_controls.Count());
+    if (from.m_controls.Count() != m_controls.Count())
+        return;
+    CCtl* focused = nullptr;
+    for (unsigned i = 0; i < m_controls.Count(); ++i) {
+        m_controls[i]->CopyState(*from.m_controls[i]);
+        if (from.m_controls[i]->GetFlags() & CTL_FOCUS)
+            focused = m_controls[i];
+    }
+    if (focused)
+        Focus(focused);
+    m_dirty = true;
+}
+
 void CDlg::StepFocus(FocusMode mode) {
     CCtl* firstDefault = nullptr;
     CCtl* firstStop = nullptr;
@@ -75,9 +132,9 @@ void CDlg::StepFocus(FocusMode mode) {
     bool chooseNextStop = false;
     for (CCtl* control : m_controls) {
         const unsigned flags = control->GetFlags();
-        if ((flags & CTL_DEFAULT) && !firstDefault)
+        if ((flags & CTL_DEFAULT) && !firstDefault && DlgIsLive(control))
             firstDefault = control;
-        const bool stop = flags & CTL_TABSTOP;
+        const bool stop = (flags & CTL_TABSTOP) && DlgIsLive(control);
         if (stop && chooseNextStop) {
             chosen = control;
             chooseNextStop = false;
@@ -85,7 +142,7 @@ void CDlg::StepFocus(FocusMode mode) {
         if ((flags & CTL_FOCUS) && !focused) {
             focused = control;
             if (mode == FOCUS_STAY)
-                chosen = control;
+                chosen = DlgIsLive(control) ? control : nullptr;
             else if (mode == FOCUS_BACKWARD)
                 chosen = previousStop;
             else
@@ -110,6 +167,8 @@ void CDlg::StepFocus(FocusMode mode) {
 }
 
 void CDlg::OnEvent(const InputEvent& event) {
+    if ((event.kind == INPUT_EVENT_KEY_DOWN || event.kind == INPUT_EVENT_CHAR) && OfferFocused(event))
+        return;
     switch (event.kind) {
         case INPUT_EVENT_DEVICE_CHANGE:
             if (event.a == 1)
@@ -118,12 +177,9 @@ void CDlg::OnEvent(const InputEvent& event) {
         case INPUT_EVENT_KEY_DOWN: OnKeyDown(event.a); break;
         case INPUT_EVENT_KEY_UP:
             if (event.a == KEY_ENTER || event.a == KEY_SPACE)
-                Release(FindFlags(CTL_PRESSED | CTL_PUSHABLE));
+                Release(FindPressedKeyControl());
             break;
-        case INPUT_EVENT_MOUSE_DOWN:
-            StopTimer();
-            Press(ControlAt(int32_t(event.a), int32_t(event.b)));
-            break;
+        case INPUT_EVENT_MOUSE_DOWN: OnMouseDown(event); break;
         case INPUT_EVENT_MOUSE_MOVE: OnMouseMove(int32_t(event.a), int32_t(event.b)); break;
         case INPUT_EVENT_MOUSE_UP: Release(ControlAt(int32_t(event.a), int32_t(event.b))); break;
         case INPUT_EVENT_TIMER: OnHoverTimer(); break;
@@ -139,10 +195,13 @@ void CDlg::OnKeyDown(uint32_t key) {
             Press(control ? control : FindFlags(CTL_DEFAULT_MARK | CTL_PUSHABLE));
             break;
         }
-        case KEY_SPACE:
+        case KEY_SPACE: {
             StopTimer();
-            Press(FindFlags(CTL_FOCUS | CTL_PUSHABLE));
+            CCtl* focused = FindFlags(CTL_FOCUS);
+            if (focused && (focused->GetFlags() & (CTL_PUSHABLE | CTL_TOGGLE)))
+                Press(focused);
             break;
+        }
         case KEY_TAB:
         case KEY_LEFT:
         case KEY_RIGHT:
@@ -158,6 +217,28 @@ void CDlg::OnKeyDown(uint32_t key) {
         }
         default: break;
     }
+}
+
+// The focused control sees keys and characters first.
+bool CDlg::OfferFocused(const InputEvent& event) {
+    CCtl* focused = FindFlags(CTL_FOCUS);
+    if (!DlgIsLive(focused) || AnyPressed() || !focused->OnInput(event))
+        return false;
+    StopTimer();
+    m_dirty = true;
+    return true;
+}
+
+void CDlg::OnMouseDown(const InputEvent& event) {
+    StopTimer();
+    CCtl* control = ControlAt(int32_t(event.a), int32_t(event.b));
+    if (control && (control->GetFlags() & CTL_CLICK_FOCUS) && !(control->GetFlags() & CTL_FOCUS))
+        Focus(control);
+    if (control && control->OnInput(event)) {
+        m_dirty = true;
+        return;
+    }
+    Press(control);
 }
 
 void CDlg::OnMouseMove(int32_t x, int32_t y) {
@@ -190,15 +271,18 @@ void CDlg::OnHoverTimer() {
 }
 
 void CDlg::Press(CCtl* control) {
-    if (!control)
+    if (!DlgIsLive(control))
         return;
     control->SetFlags(control->GetFlags() | CTL_PRESSED);
     m_dirty = true;
 }
 
 void CDlg::Release(CCtl* control) {
-    if (control && (control->GetFlags() & CTL_PRESSED) && control->GetId())
-        OnCommand(control->GetId());
+    if (control && (control->GetFlags() & CTL_PRESSED)) {
+        control->OnClick();
+        if (control->GetId())
+            OnCommand(control->GetId());
+    }
     for (CCtl* each : m_controls)
         each->SetFlags(each->GetFlags() & ~CTL_PRESSED);
     m_dirty = true;
@@ -206,8 +290,8 @@ void CDlg::Release(CCtl* control) {
 
 CCtl* CDlg::ControlAt(int32_t x, int32_t y) {
     for (unsigned i = m_controls.Count(); i--;) {
-        if (m_controls[i]->Contains(x, y))
-            return m_controls[i];
+        if (!(m_controls[i]->GetFlags() & CTL_HIDDEN) && m_controls[i]->Contains(x, y))
+            return DlgIsLive(m_controls[i]) ? m_controls[i] : nullptr;
     }
     return nullptr;
 }
@@ -223,6 +307,16 @@ CCtl* CDlg::FindFlags(unsigned flags) {
 CCtl* CDlg::FindId(unsigned id) {
     for (CCtl* control : m_controls) {
         if (control->GetId() == id)
+            return control;
+    }
+    return nullptr;
+}
+
+// The pressed control that Enter or Space releases.
+CCtl* CDlg::FindPressedKeyControl() {
+    for (CCtl* control : m_controls) {
+        const unsigned flags = control->GetFlags();
+        if ((flags & CTL_PRESSED) && (flags & (CTL_PUSHABLE | CTL_TOGGLE)))
             return control;
     }
     return nullptr;

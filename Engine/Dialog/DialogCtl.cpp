@@ -35,6 +35,12 @@ void CCtl::SetData(const void* bytes, unsigned size) {
         memcpy(m_data, bytes, size);
 }
 
+void CCtl::CopyState(const CCtl& from) {
+    SetData(from.m_data, from.m_dataSize);
+    constexpr unsigned transient = CTL_FOCUS | CTL_DEFAULT_MARK | CTL_PRESSED | CTL_HOVER;
+    m_flags = from.m_flags & ~transient;
+}
+
 bool CCtl::Contains(int32_t x, int32_t y) const {
     return m_rect.left <= x && x < m_rect.right && m_rect.top <= y && y < m_rect.bottom;
 }

@@ -93,9 +93,7 @@ void SurfaceDrawText(const DlgSurface& surface, uint32_t colour, const WinRect& 
                      unsigned flags, const char* text) {
     if (!surface.window || !text)
         return;
-    const unsigned row = (flags & TEXT_LARGE) ? 2 : (flags & TEXT_MEDIUM) ? 1 : 0;
-    const unsigned column = (flags & TEXT_UNDERLINE) ? 2 : (flags & TEXT_BOLD) ? 1 : 0;
-    const unsigned font = surface.fonts[row * 3 + column];
+    const unsigned font = SurfaceFont(surface, flags);
     const uint8_t bgr[3] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)};
     const unsigned lineFlags = flags & (TEXT_CENTER | TEXT_RIGHT | TEXT_VCENTER | TEXT_BOTTOM | TEXT_WRAP);
     CWindow& window = *surface.window;
@@ -111,4 +109,10 @@ void SurfaceDrawText(const DlgSurface& surface, uint32_t colour, const WinRect& 
             break;
         window.DrawTextLine(font, bgr, line, lineFlags, next, &next);
     }
+}
+
+unsigned SurfaceFont(const DlgSurface& surface, unsigned flags) {
+    const unsigned row = (flags & TEXT_LARGE) ? 2 : (flags & TEXT_MEDIUM) ? 1 : 0;
+    const unsigned column = (flags & TEXT_UNDERLINE) ? 2 : (flags & TEXT_BOLD) ? 1 : 0;
+    return surface.fonts[row * 3 + column];
 }

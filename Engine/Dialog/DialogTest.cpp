@@ -1,6 +1,6 @@
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Dialog/DialogDownloadError.h"
-#include "Kits/Win32/Win32TestDisplay.h"
+#include "Engine/Dialog/DialogTestBase.h"
 
 #include "Tests/AssertCatcher.h"
 
@@ -26,33 +26,7 @@ public:
     std::vector<unsigned> m_commands;
 };
 
-class DialogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!CWin32TestDisplay::Start())
-            GTEST_SKIP() << "Xvfb is not installed";
-    }
-
-    // Pumps until the window is on the screen and everything is handled.
-    void WaitShown(CWindow& window) {
-        while (!m_client.IsMapped(Window(WinGetNativeWindow(window.GetHandle()))))
-            WindowPump(true);
-        Settle();
-    }
-    void Settle() {
-        WinMsg msg;
-        while (WinPeekMessage(&msg, false))
-            WindowPump(false);
-    }
-    // Pumps until pred holds.
-    template <class F>
-    void PumpUntil(F pred) {
-        while (!pred())
-            WindowPump(true);
-    }
-
-    CWin32TestClient m_client;
-};
+class DialogTest : public CDialogTestBase {};
 
 // One button and one text: the usual small dialog.
 class DialogButtonTest : public DialogTest {

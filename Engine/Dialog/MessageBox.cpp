@@ -13,13 +13,6 @@ constexpr uint32_t s_msgBoxBlack = 0xFF000000;
 constexpr uint32_t s_msgBoxLinkColour = 0xFF003399;
 constexpr uint32_t s_msgBoxLinkHover = 0xFFFF3300;
 
-// The font that SurfaceDrawText takes for the flags.
-unsigned MsgBoxFont(const DlgSurface& surface, unsigned flags) {
-    const unsigned row = (flags & TEXT_LARGE) ? 2 : (flags & TEXT_MEDIUM) ? 1 : 0;
-    const unsigned column = (flags & TEXT_UNDERLINE) ? 2 : (flags & TEXT_BOLD) ? 1 : 0;
-    return surface.fonts[row * 3 + column];
-}
-
 }  // namespace
 
 namespace MessageBox {
@@ -40,7 +33,7 @@ void CCtlLink::Paint(const DlgSurface& surface) {
     SurfaceDrawText(surface, (m_flags & CTL_HOVER) ? m_hoverColour : m_colour, m_rect, flags, Text());
     if (!(m_flags & CTL_FOCUS) || !surface.window)
         return;
-    const unsigned font = MsgBoxFont(surface, flags);
+    const unsigned font = SurfaceFont(surface, flags);
     const int32_t width = int32_t(surface.window->MeasureText(font, Text()));
     const int32_t height = int32_t(surface.window->GetFontHeight(font));
     SurfaceDottedRect(surface, s_msgBoxBlack,
@@ -49,16 +42,21 @@ void CCtlLink::Paint(const DlgSurface& surface) {
 
 CErrorDlg::CErrorDlg(const char* title, const char* message, const char* buttonLabel, unsigned urlId)
     : CDlg(title, {600, 200}, false, false), m_urlId(urlId) {
-    char url[260];
-    UrlFormatId(urlId, sizeof(url), url);
     CCtl* const controls[] = {
         new CCtlFill(0, {0, 0, 600, 200}, s_msgBoxFace),
         new CCtlText(0, {16, 16, 584, 128}, s_msgBoxBlack, TEXT_WRAP, message),
         new CCtlButton(s_msgBoxButtonId, {262, 167, 338, 190}, s_msgBoxFace, s_msgBoxBlack, CTL_DEFAULT,
                        buttonLabel),
-        new CCtlLink(s_msgBoxLinkId, {16, 128, 584, 144}, s_msgBoxLinkColour, s_msgBoxLinkHover, 0, url),
         nullptr};
     AddControls(controls);
+    if (urlId == URL_ID_NONE)
+        return;
+    char url[260];
+    UrlFormatId(urlId, sizeof(url), url);
+    CCtl* const link[] = {
+        new CCtlLink(s_msgBoxLinkId, {16, 128, 584, 144}, s_msgBoxLinkColour, s_msgBoxLinkHover, 0, url),
+        nullptr};
+    AddControls(link);
 }
 
 void CErrorDlg::OnCommand(unsigned id) {

@@ -35,6 +35,7 @@ private:
 
 class CErrorDlg : public CDlg {
 public:
+    // URL_ID_NONE: no link.
     CErrorDlg(const char* title, const char* message, const char* buttonLabel, unsigned urlId);
     // 1: the link opens the URL id in the browser; 2: the button closes.
     void OnCommand(unsigned id) override;
@@ -47,6 +48,7 @@ private:
 
 }  // namespace MessageBox
 
-// Shows the box until its button is pressed or its window is closed. Runs
+// Shows the box until its button is pressed or its window is closed; with
+// URL_ID_NONE it has no link. Runs
 // on the thread that owns the plain windows and blocks it meanwhile.
 void ShowErrorMessageBox(const char* title, const char* message, const char* buttonLabel, unsigned urlId);

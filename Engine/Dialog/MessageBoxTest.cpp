@@ -158,6 +158,17 @@ TEST_F(MessageBoxTest, HoveringTheLinkTurnsItRedAndThenFocusesIt) {
     EXPECT_TRUE(red);
 }
 
+TEST(MessageBoxNoLinkTest, WithoutAUrlTheBoxHasNoLink) {
+    if (!CWin32TestDisplay::Start())
+        GTEST_SKIP() << "Xvfb is not installed";
+    CAssertCatcher catcher;
+    MessageBox::CErrorDlg dlg(s_title, "Message", "OK", URL_ID_NONE);
+    ASSERT_EQ(dlg.GetControlCount(), 3u);
+    EXPECT_EQ(dlg.GetControl(2)->GetId(), 2u);
+    EXPECT_TRUE(dlg.GetControl(2)->GetFlags() & CTL_FOCUS);
+    EXPECT_EQ(catcher.Count(), 0u);
+}
+
 TEST(MessageBoxShowTest, ReturnsWhenTheButtonIsPressed) {
     if (!CWin32TestDisplay::Start())
         GTEST_SKIP() << "Xvfb is not installed";

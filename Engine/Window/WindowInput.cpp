@@ -12,7 +12,8 @@ struct InputKeyMapping {
 constexpr InputKeyMapping s_inputKeys[] = {
     {VK_MENU, KEY_ALT},    {VK_CONTROL, KEY_CTRL}, {VK_SHIFT, KEY_SHIFT}, {VK_RETURN, KEY_ENTER},
     {VK_SPACE, KEY_SPACE}, {VK_TAB, KEY_TAB},      {VK_DOWN, KEY_DOWN},   {VK_LEFT, KEY_LEFT},
-    {VK_RIGHT, KEY_RIGHT}, {VK_UP, KEY_UP},
+    {VK_RIGHT, KEY_RIGHT}, {VK_UP, KEY_UP},        {VK_BACK, KEY_BACKSPACE}, {VK_DELETE, KEY_DELETE},
+    {VK_HOME, KEY_HOME},   {VK_END, KEY_END},
 };
 
 bool InputKeyEvent(uint32_t kind, uint64_t virtualKey, InputEvent* event) {
@@ -58,6 +59,11 @@ bool InputTranslateMessage(HWND window, uint32_t message, uint64_t wParam, int64
         case WM_XBUTTONUP:
             return InputMouseEvent(INPUT_EVENT_MOUSE_UP, (wParam >> 16) == 2 ? 4 : 3, lParam, event);
         case WM_MOUSEMOVE: return InputMouseEvent(INPUT_EVENT_MOUSE_MOVE, 0, lParam, event);
+        case WM_CHAR:
+            if (wParam < 32 || wParam == 127)
+                return false;
+            *event = {INPUT_EVENT_CHAR, 0, 0, uint32_t(wParam), 0, 0};
+            return true;
         case WM_TIMER:
             *event = {INPUT_EVENT_TIMER, uint32_t(wParam), 0, 0, 0, 0};
             return true;

@@ -8,6 +8,7 @@
 
 // Event kinds.
 enum : uint32_t {
+    INPUT_EVENT_CHAR          = 0,   // c: the character (Unicode, 32 and up, never 127)
     INPUT_EVENT_DEVICE_CHANGE = 1,   // a: 1 when a device arrived
     INPUT_EVENT_KEY_DOWN      = 13,  // a: key code
     INPUT_EVENT_KEY_UP        = 14,
@@ -22,9 +23,13 @@ enum : uint32_t {
     KEY_ALT   = 0,
     KEY_CTRL  = 1,
     KEY_SHIFT = 2,
+    KEY_BACKSPACE = 18,
+    KEY_DELETE = 19,
     KEY_ENTER = 20,
     KEY_SPACE = 21,
     KEY_TAB   = 22,
+    KEY_END   = 23,
+    KEY_HOME  = 24,
     KEY_DOWN  = 28,
     KEY_LEFT  = 29,
     KEY_RIGHT = 30,
@@ -43,7 +48,8 @@ struct InputEvent {
 
 // Turns one window message into an input event; true when it made one.
 // WM_CLOSE destroys the window and makes no event. Keys without an engine
-// key code make no event.
+// key code make no event; WM_CHAR makes a character event for printable
+// characters only.
 bool InputTranslateMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam,
                            InputEvent* event);
 // Whether Shift is held; only the Shift key code is accepted.

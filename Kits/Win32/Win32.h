@@ -62,6 +62,34 @@ enum : uint32_t {
     WM_XBUTTONUP     = 0x020C,
     WM_DEVICECHANGE  = 0x0219,  // wParam: DBT_DEVICEARRIVAL when a device arrived
     DBT_DEVICEARRIVAL = 0x8000,
+    WM_MOVE          = 0x0003,  // lParam: client origin x in bits 0-15, y in bits 16-31
+    WM_SIZE          = 0x0005,  // wParam: SIZE_*, lParam: width in bits 0-15, height in 16-31
+    WM_ACTIVATE      = 0x0006,  // wParam low word: WA_ACTIVE or WA_INACTIVE
+    WM_SETFOCUS      = 0x0007,
+    WM_KILLFOCUS     = 0x0008,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDBLCLK = 0x0206,
+    WM_MBUTTONDBLCLK = 0x0209,
+    WM_MOUSEWHEEL    = 0x020A,  // wParam bits 16-31: signed delta, lParam: the point
+    WM_XBUTTONDBLCLK = 0x020D,
+    WM_CAPTURECHANGED = 0x0215,
+    WM_MOUSELEAVE    = 0x02A3,
+    WM_APP           = 0x8000,
+    DBT_DEVICEREMOVECOMPLETE = 0x8004,
+    SIZE_RESTORED    = 0,
+    SIZE_MINIMIZED   = 1,
+    SIZE_MAXIMIZED   = 2,
+    WA_INACTIVE      = 0,
+    WA_ACTIVE        = 1,
+    WHEEL_DELTA      = 120,
+    // Key message lParam: repeat count in bits 0-15, scan code in 16-23.
+    WIN_KEY_EXTENDED = 1u << 24,
+    WIN_KEY_ALT_DOWN = 1u << 29,
+    WIN_KEY_REPEAT   = 1u << 30,  // the key was already down
+    WIN_KEY_UP       = 1u << 31,
+    // Mouse message wParam: the buttons and keys held.
+    MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+    MK_MBUTTON = 0x0010, MK_XBUTTON1 = 0x0020, MK_XBUTTON2 = 0x0040,
 };
 
 // WM_SYSCOMMAND commands (wParam & 0xFFF0).
@@ -92,6 +120,15 @@ enum : uint32_t {
     VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_END = 0x23, VK_HOME = 0x24,
     VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E,
     VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79, VK_F12 = 0x7B,
+    VK_CLEAR = 0x0C, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_KANA = 0x15, VK_KANJI = 0x19,
+    VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_LWIN = 0x5B,
+    VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_MULTIPLY = 0x6A,
+    VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC,
+    VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0,
+    VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2,
+    VK_PROCESSKEY = 0xE5,
+    VK_EXTENDED = 0x80000000u,  // marks a key whose message has the extended-key bit
 };
 
 // Text alignment of WinExtTextOut: the reference point is the left, centre

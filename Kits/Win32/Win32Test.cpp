@@ -103,6 +103,39 @@ TEST_F(Win32Test, KeysBecomeKeyMessagesAndCharacters) {
     WinDestroyWindow(window);
 }
 
+TEST_F(Win32Test, PunctuationKeysCarryTheirCharacters) {
+    struct Case {
+        KeySym keysym;
+        unsigned state;
+        uint32_t virtualKey;
+        char character;
+    };
+    const Case cases[] = {
+        {XK_period, 0, VK_OEM_PERIOD, '.'},   {XK_comma, 0, VK_OEM_COMMA, ','},
+        {XK_minus, 0, VK_OEM_MINUS, '-'},     {XK_slash, 0, VK_OEM_2, '/'},
+        {XK_semicolon, 0, VK_OEM_1, ';'},     {XK_apostrophe, 0, VK_OEM_7, '\''},
+        {XK_2, ShiftMask, '2', '@'},
+    };
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    for (const Case& c : cases) {
+        s_seen.clear();
+        client.Tap(Window(WinGetNativeWindow(window)), c.keysym, c.state);
+        ASSERT_TRUE(PumpUntil(WM_CHAR)) << c.character;
+        bool sawKey = false;
+        for (const Seen& seen : s_seen) {
+            if (seen.message == WM_KEYDOWN && seen.wParam == c.virtualKey)
+                sawKey = true;
+            if (seen.message == WM_CHAR) {
+                EXPECT_EQ(seen.wParam, uint64_t(uint8_t(c.character)));
+            }
+        }
+        EXPECT_TRUE(sawKey) << c.character;
+        ASSERT_TRUE(PumpUntil(WM_KEYUP));
+    }
+    WinDestroyWindow(window);
+}
+
 TEST_F(Win32Test, AltIsASystemKeyAndOpensNoMenu) {
     HWND window = Create(WS_VISIBLE);
     CWin32TestClient client;

@@ -280,6 +280,18 @@ void MailParseServer(CErrorMailJob* job, const char* server) {
     job->port = colon ? StrToUnsigned(colon + 1, nullptr, 0) : 25;
 }
 
+// The bytes of the notes that fit in room, cut before a character that
+// would not fit whole.
+unsigned MailNotesFit(const char* notes, unsigned room) {
+    unsigned length = StrLen(notes);
+    if (length <= room)
+        return length;
+    length = room;
+    while (length && (static_cast<uint8_t>(notes[length]) & 0xC0) == 0x80)
+        --length;
+    return length;
+}
+
 }  // namespace
 
 bool ErrorMailGetSettings(ErrorMailSettings* settings) {
@@ -319,8 +331,10 @@ CErrorMailJob* ErrorMailStart(const ErrorMailSettings& settings, const ErrorMail
               static_cast<int>(report.build), file, report.line, hasNotes ? " (notes)" : "");
     MailCopyLine(job->subject, subject, arrsize(job->subject));
     job->notes[0] = 0;
-    if (hasNotes)
-        StrPrintf(job->notes, arrsize(job->notes), "User notes:\r\n%s\r\n", notes);
+    if (hasNotes) {
+        const int kept = int(MailNotesFit(notes, arrsize(job->notes) - sizeof("User notes:\r\n\r\n")));
+        StrPrintf(job->notes, arrsize(job->notes), "User notes:\r\n%.*s\r\n", kept, notes);
+    }
 
     if (!synchronous) {
         job->threadStarted = !pthread_create(&job->thread, nullptr, MailWorker, job);

@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/CrashHandler.h"
 
 #include "Core/Platform/Common/Env.h"
+#include "Tests/SmtpTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,84 +33,6 @@ size_t CrashHandlerTestCount(const std::string& text, const std::string& part) {
         ++count;
     return count;
 }
-
-// A one-connection SMTP server on loopback: answers every command with a
-// 250 (a two-line one to the greeting), "data" with 354, and the message
-// with dataReply (nothing: the connection is closed instead).
-class CCrashHandlerTestSmtp {
-public:
-    explicit CCrashHandlerTestSmtp(std::string dataReply) : m_dataReply(std::move(dataReply)) {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        EXPECT_EQ(bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(listen(m_listen, 1), 0);
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~CCrashHandlerTestSmtp() {
-        shutdown(m_listen, SHUT_RDWR);
-        m_thread.join();
-        close(m_listen);
-    }
-    std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }
-    // Everything received; complete once the job is done.
-    std::string Received() {
-        m_thread.join();
-        m_thread = std::thread([] {});
-        return m_received;
-    }
-
-private:
-    void Serve() {
-        const int peer = accept(m_listen, nullptr, nullptr);
-        if (peer < 0)
-            return;
-        Reply(peer, "220-first\r\n220 ready\r\n");
-        bool inData = false;
-        char chunk[4096];
-        size_t lineStart = 0;
-        for (ssize_t got; (got = recv(peer, chunk, sizeof(chunk), 0)) > 0;) {
-            m_received.append(chunk, static_cast<size_t>(got));
-            for (size_t end; (end = m_received.find("\r\n", lineStart)) != std::string::npos;) {
-                const std::string line = m_received.substr(lineStart, end - lineStart);
-                lineStart = end + 2;
-                if (inData) {
-                    if (line != ".")
-                        continue;
-                    inData = false;
-                    if (m_dataReply.empty()) {
-                        close(peer);
-                        return;
-                    }
-                    Reply(peer, m_dataReply);
-                } else if (line == "data") {
-                    inData = true;
-                    Reply(peer, "354 go on\r\n");
-                } else if (line == "quit") {
-                    Reply(peer, "221 bye\r\n");
-                    close(peer);
-                    return;
-                } else {
-                    Reply(peer, "250 ok\r\n");
-                }
-            }
-        }
-        close(peer);
-    }
-    static void Reply(int peer, const std::string& text) {
-        (void)!send(peer, text.data(), text.size(), MSG_NOSIGNAL);
-    }
-
-    std::string m_dataReply;
-    std::string m_received;
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::thread m_thread;
-};
 
 struct CrashHandlerTestMail {
     ErrorMailSettings settings{};
@@ -163,7 +86,7 @@ TEST(PosixCrashHandler, DialogTextsAreReplacedOnlyWhole) {
 }
 
 TEST(PosixCrashHandlerMail, SendsTheWholeDialogue) {
-    CCrashHandlerTestSmtp server("250 queued\r\n");
+    CSmtpTestServer server("250 queued\r\n");
     CrashHandlerTestMail mail(server.Server());
     EXPECT_EQ(mail.Send("first\r\n.\r\nafter", false), 0u);
     const std::string text = server.Received();
@@ -183,7 +106,7 @@ TEST(PosixCrashHandlerMail, SendsTheWholeDialogue) {
 TEST(PosixCrashHandlerMail, ReplyAddressOnlyWhenIncluded) {
     ErrorSetReplyAddress(u"player@example.com");
     for (const bool include : {false, true}) {
-        CCrashHandlerTestSmtp server("250 queued\r\n");
+        CSmtpTestServer server("250 queued\r\n");
         CrashHandlerTestMail mail(server.Server());
         EXPECT_EQ(mail.Send(nullptr, include), 0u);
         const std::string text = server.Received();
@@ -194,7 +117,7 @@ TEST(PosixCrashHandlerMail, ReplyAddressOnlyWhenIncluded) {
 }
 
 TEST(PosixCrashHandlerMail, SubjectCannotAddHeaders) {
-    CCrashHandlerTestSmtp server("250 queued\r\n");
+    CSmtpTestServer server("250 queued\r\n");
     CrashHandlerTestMail mail(server.Server());
     mail.report.app = "Kx2\r\nBcc: x@example.com";
     EXPECT_EQ(mail.Send(nullptr, false), 0u);
@@ -203,10 +126,27 @@ TEST(PosixCrashHandlerMail, SubjectCannotAddHeaders) {
     EXPECT_EQ(text.find("\r\nBcc:"), std::string::npos);
 }
 
+// The longest notes (512 characters of three bytes) keep whole characters
+// and the block's closing line.
+TEST(PosixCrashHandlerMail, LongNotesAreCutAtACharacter) {
+    CSmtpTestServer server("250 queued\r\n");
+    CrashHandlerTestMail mail(server.Server());
+    std::string notes;
+    for (unsigned i = 0; i < ERROR_MAIL_NOTES_CHARS; ++i)
+        notes += "\xE2\x82\xAC";  // the euro sign
+    EXPECT_EQ(mail.Send(notes.c_str(), false), 0u);
+    const std::string text = server.Received();
+    const size_t start = text.find("User notes:\r\n") + 13;
+    const size_t end = text.find("\r\n\r\n.\r\n", start);
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_EQ(end - start, 1518u);  // 506 whole characters
+    EXPECT_EQ(text.substr(start, 6), "\xE2\x82\xAC\xE2\x82\xAC");
+}
+
 // Only the server's acceptance of the message counts as sent.
 TEST(PosixCrashHandlerMail, RejectedOrUnansweredMessageFails) {
     for (const char* reply : {"554 rejected\r\n", ""}) {
-        CCrashHandlerTestSmtp server(reply);
+        CSmtpTestServer server(reply);
         CrashHandlerTestMail mail(server.Server());
         EXPECT_EQ(mail.Send(nullptr, false), 1u) << reply;
     }
@@ -232,7 +172,7 @@ TEST(PosixCrashHandlerMail, AsynchronousJobIsPolledAndAborted) {
     EXPECT_TRUE(ErrorMailIsDone(nullptr, &exitCode));
     EXPECT_EQ(exitCode, 0u);
 
-    CCrashHandlerTestSmtp server("250 queued\r\n");
+    CSmtpTestServer server("250 queued\r\n");
     CrashHandlerTestMail mail(server.Server());
     CErrorMailJob* job = ErrorMailStart(mail.settings, mail.report, nullptr, false, false);
     ASSERT_NE(job, nullptr);

@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/CoreTypes.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
@@ -31,10 +32,15 @@ struct WatchdogState {
     std::atomic<uint32_t> hungMs{120000};
     std::atomic<uint32_t> quietMs{60000};
 };
-__attribute__((init_priority(105))) WatchdogState s_watchdog;
+// Never destroyed: the thread may still wait on it while the process exits.
+__attribute__((init_priority(105))) TImmortal<WatchdogState> s_watchdogState;
+
+WatchdogState& Watchdog() {
+    return s_watchdogState.Get();
+}
 
 bool WatchdogChordHeld() {
-    FThreadWatchdogKeyDown keyDown = s_watchdog.keyDown.load();
+    FThreadWatchdogKeyDown keyDown = Watchdog().keyDown.load();
     if (!keyDown)
         return false;
     for (uint32_t key : WATCHDOG_CHORD_KEYS) {
@@ -50,13 +56,13 @@ bool WatchdogChordHeld() {
 Platform::CThread* WatchdogFindHung() {
     const uint32_t now = TimeGetMs();
     if (ErrorWasReported() && static_cast<int32_t>(now - ErrorGetReportTime()) <=
-                                  static_cast<int32_t>(s_watchdog.quietMs.load()))
+                                  static_cast<int32_t>(Watchdog().quietMs.load()))
         return nullptr;
     for (Platform::CThread* thread = ThreadListGetFirst(); thread;
          thread = thread->GetNextListed()) {
         if (!thread->IsWatched() || !thread->IsAwake() ||
             static_cast<int32_t>(now - thread->GetWakeTime()) <=
-                static_cast<int32_t>(s_watchdog.hungMs.load()))
+                static_cast<int32_t>(Watchdog().hungMs.load()))
             continue;
         thread->SetWakeTime(now);
         return thread;
@@ -66,11 +72,11 @@ Platform::CThread* WatchdogFindHung() {
 
 void* WatchdogMain(void*) {
     for (;;) {
-        const bool signalled = s_watchdog.event.Wait(s_watchdog.waitMs.load());
-        if (s_watchdog.stop.load())
+        const bool signalled = Watchdog().event.Wait(Watchdog().waitMs.load());
+        if (Watchdog().stop.load())
             break;
         CCritSectScope scope(ThreadListGetLock());
-        const uint32_t mode = s_watchdog.mode.load();
+        const uint32_t mode = Watchdog().mode.load();
         Platform::CThread* hung =
             mode & THREAD_WATCHDOG_HANG_DETECTION ? WatchdogFindHung() : nullptr;
         if (hung)
@@ -82,31 +88,31 @@ void* WatchdogMain(void*) {
 }
 
 void WatchdogStart() {
-    const int error = pthread_create(&s_watchdog.thread, nullptr, WatchdogMain, nullptr);
+    const int error = pthread_create(&Watchdog().thread, nullptr, WatchdogMain, nullptr);
     if (error) {
         char message[64];
         StrPrintf(message, arrsize(message), "_beginthreadex %#x", static_cast<unsigned>(error));
         ErrorFatal(ERROR_KIND_FATAL, message, __FILE__, __LINE__, nullptr);
         return;
     }
-    pthread_setname_np(s_watchdog.thread, "Watchdog");
-    s_watchdog.running = true;
+    pthread_setname_np(Watchdog().thread, "Watchdog");
+    Watchdog().running = true;
 }
 
 }  // namespace
 
 void ThreadWatchdogEnable(uint32_t mode) {
-    s_watchdog.mode.fetch_or(mode);
-    if (mode && !s_watchdog.started.exchange(true))
+    Watchdog().mode.fetch_or(mode);
+    if (mode && !Watchdog().started.exchange(true))
         WatchdogStart();
 }
 
 void ThreadWatchdogShutdown() {
-    if (s_watchdog.running) {
-        s_watchdog.stop.store(true);
-        s_watchdog.event.Signal();
-        pthread_join(s_watchdog.thread, nullptr);
-        s_watchdog.running = false;
+    if (Watchdog().running) {
+        Watchdog().stop.store(true);
+        Watchdog().event.Signal();
+        pthread_join(Watchdog().thread, nullptr);
+        Watchdog().running = false;
     }
     CCritSectScope scope(ThreadListGetLock());
     if (ThreadListGetFirst())
@@ -114,15 +120,15 @@ void ThreadWatchdogShutdown() {
 }
 
 void ThreadWatchdogRequestReport() {
-    s_watchdog.event.Signal();
+    Watchdog().event.Signal();
 }
 
 void ThreadWatchdogSetKeyState(FThreadWatchdogKeyDown keyDown) {
-    s_watchdog.keyDown.store(keyDown);
+    Watchdog().keyDown.store(keyDown);
 }
 
 void ThreadWatchdogSetTimes(uint32_t waitMs, uint32_t hungMs, uint32_t quietMs) {
-    s_watchdog.waitMs.store(waitMs);
-    s_watchdog.hungMs.store(hungMs);
-    s_watchdog.quietMs.store(quietMs);
+    Watchdog().waitMs.store(waitMs);
+    Watchdog().hungMs.store(hungMs);
+    Watchdog().quietMs.store(quietMs);
 }

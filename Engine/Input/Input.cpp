@@ -1,0 +1,237 @@
+// The game window's message queue, the pump and the translation of messages
+// into input records.
+
+#include "Engine/Input/Input.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Watchdog.h"
+
+#include <deque>
+
+namespace {
+
+struct InputState {
+    IWinGameWindow* window = nullptr;
+    std::deque<WinMsg> queue;
+    uint32_t buttons = 0;  // bit n: button n held
+    bool locked = false;
+    int32_t centreX = 0;
+    int32_t centreY = 0;
+};
+InputState s_input;
+
+// The watchdog's key chord reads the asynchronous key state.
+struct InputWatchdogKeys {
+    InputWatchdogKeys() { ThreadWatchdogSetKeyState(WinIsKeyDownAsync); }
+};
+InputWatchdogKeys s_inputWatchdogKeys;
+
+int32_t InputLowHalf(int64_t lParam) {
+    return int16_t(uint16_t(lParam));
+}
+
+int32_t InputHighHalf(int64_t lParam) {
+    return int16_t(uint16_t(lParam >> 16));
+}
+
+bool InputTranslateKey(const WinMsg& msg, InputEvent* record) {
+    if (msg.wParam == VK_PROCESSKEY)
+        return false;
+    const uint32_t key = InputKeyFromMessage(msg.wParam, msg.lParam);
+    // Alt+Enter and Alt+F4 stay with the system.
+    if (msg.message == WM_SYSKEYDOWN && (key == KEY_ENTER || key == KEY_F4))
+        return false;
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    *record = {down ? INPUT_EVENT_KEY_DOWN : INPUT_EVENT_KEY_UP, 0, 0, key, uint32_t(msg.lParam), 0};
+    return true;
+}
+
+// Button of a button message, or -1.
+int32_t InputButtonOf(const WinMsg& msg) {
+    switch (msg.message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK: return 0;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK: return 1;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: return 2;
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+        case WM_XBUTTONDBLCLK: return (msg.wParam >> 16 & 0xFFFF) == 1 ? 3 : 4;
+        default: return -1;
+    }
+}
+
+bool InputTranslateButton(const WinMsg& msg, uint32_t button, InputEvent* record) {
+    const bool up = msg.message == WM_LBUTTONUP || msg.message == WM_MBUTTONUP ||
+                    msg.message == WM_RBUTTONUP || msg.message == WM_XBUTTONUP;
+    const bool doubleClick = msg.message == WM_LBUTTONDBLCLK || msg.message == WM_MBUTTONDBLCLK ||
+                             msg.message == WM_RBUTTONDBLCLK || msg.message == WM_XBUTTONDBLCLK;
+    s_input.buttons = up ? s_input.buttons & ~(1u << button) : s_input.buttons | 1u << button;
+    *record = {up ? INPUT_EVENT_MOUSE_UP : INPUT_EVENT_MOUSE_DOWN, uint32_t(InputLowHalf(msg.lParam)),
+               uint32_t(InputHighHalf(msg.lParam)), button, doubleClick ? 1u : 0u, 0};
+    return true;
+}
+
+bool InputTranslateMove(const WinMsg& msg, InputEvent* record) {
+    int32_t x = InputLowHalf(msg.lParam);
+    int32_t y = InputHighHalf(msg.lParam);
+    if (s_input.locked) {
+        x -= s_input.centreX;
+        y -= s_input.centreY;
+    }
+    *record = {INPUT_EVENT_MOUSE_MOVE, uint32_t(x), uint32_t(y), 0, 0, 0};
+    return true;
+}
+
+// Records that carry at most a point from lParam and a parameter.
+bool InputSimpleRecord(uint32_t kind, const WinMsg& msg, uint32_t c, InputEvent* record) {
+    *record = {kind, uint32_t(InputLowHalf(msg.lParam)), uint32_t(InputHighHalf(msg.lParam)), c, 0, 0};
+    return true;
+}
+
+bool InputTranslateWindowMessage(const WinMsg& msg, InputEvent* record) {
+    switch (msg.message) {
+        case WM_MOVE: return InputSimpleRecord(INPUT_EVENT_WINDOW_MOVED, msg, 0, record);
+        case WM_SIZE:
+            *record = {INPUT_EVENT_WINDOW_SIZED, uint32_t(msg.lParam & 0xFFFF),
+                       uint32_t(msg.lParam >> 16 & 0xFFFF), 0, 0, 0};
+            return true;
+        case WM_ACTIVATE:
+            *record = {INPUT_EVENT_WINDOW_ACTIVATE, 0, 0, (msg.wParam & 0xFFFF) != 0, 0, 0};
+            return true;
+        case WM_ACTIVATEAPP:
+            *record = {INPUT_EVENT_APP_ACTIVATE, 0, 0, uint32_t(msg.wParam), 0, 0};
+            return true;
+        case WM_SETFOCUS: *record = {INPUT_EVENT_FOCUS_GAINED, 0, 0, 0, 0, 0}; return true;
+        case WM_KILLFOCUS: *record = {INPUT_EVENT_FOCUS_LOST, 0, 0, 0, 0, 0}; return true;
+        case WM_TIMER: *record = {INPUT_EVENT_TIMER, 0, 0, 0, 0, 0}; return true;
+        case WM_MOUSELEAVE: *record = {INPUT_EVENT_MOUSE_LEAVE, 0, 0, 0, 0, 0}; return true;
+        case WM_APP: *record = {INPUT_EVENT_DEVICE_NOTICE, 0, 0, 0, 0, 0}; return true;
+        case WM_APP + 1: *record = {INPUT_EVENT_DISPLAY_NOTICE, 0, 0, 0, 0, 0}; return true;
+        case WM_DEVICECHANGE:
+            if (msg.wParam != 7 && (msg.wParam < 0x8000 || msg.wParam > 0x8005))
+                return false;
+            *record = {INPUT_EVENT_DEVICE_CHANGE, 0, 0, msg.wParam == DBT_DEVICEARRIVAL, 0, 0};
+            return true;
+        default: return false;
+    }
+}
+
+// One queued message; true when it yields a record.
+bool InputTranslate(const WinMsg& msg, InputEvent* record) {
+    const int32_t button = InputButtonOf(msg);
+    if (button >= 0)
+        return InputTranslateButton(msg, uint32_t(button), record);
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP: return InputTranslateKey(msg, record);
+        case WM_CHAR:
+            if (msg.wParam < 32 || msg.wParam == 127)
+                return false;
+            *record = {INPUT_EVENT_CHAR, 0, 0, uint32_t(msg.wParam & 0xFFFF), uint32_t(msg.lParam), 0};
+            return true;
+        case WM_CAPTURECHANGED:
+            if (!s_input.buttons)
+                return false;
+            s_input.buttons = 0;
+            *record = {INPUT_EVENT_CAPTURE_LOST, 0, 0, 0, 0, 0};
+            return true;
+        case WM_MOUSEMOVE: return InputTranslateMove(msg, record);
+        case WM_MOUSEWHEEL:
+            return InputSimpleRecord(INPUT_EVENT_WHEEL, msg,
+                                     uint32_t(int32_t(int16_t(uint16_t(msg.wParam >> 16)))), record);
+        case WM_CLOSE:
+            if (s_input.window)
+                s_input.window->Destroy();
+            return false;
+        default: return InputTranslateWindowMessage(msg, record);
+    }
+}
+
+}  // namespace
+
+void InputSetWindow(IWinGameWindow* window) {
+    InputUnlockCursor();
+    s_input.window = window;
+}
+
+void InputWndProcHook(uint32_t message, uint64_t wParam, int64_t lParam) {
+    s_input.queue.push_back({nullptr, message, wParam, lParam, 0});
+}
+
+bool InputPumpMessages(bool* quit) {
+    *quit = false;
+    WinMsg msg;
+    if (WinPeekMessage(&msg, true)) {
+        if (msg.message == WM_QUIT) {
+            *quit = true;
+            return true;
+        }
+        WinTranslateMessage(msg);
+        WinDispatchMessage(msg);
+        return true;
+    }
+    if (!s_input.window || !s_input.window->TakeMessage(&msg))
+        return false;
+    if (msg.message == WM_QUIT)
+        *quit = true;
+    else
+        InputWndProcHook(msg.message, msg.wParam, msg.lParam);
+    return true;
+}
+
+bool InputGetNextRecord(InputEvent* record) {
+    while (!s_input.queue.empty()) {
+        const WinMsg msg = s_input.queue.front();
+        s_input.queue.pop_front();
+        if (InputTranslate(msg, record))
+            return true;
+    }
+    return false;
+}
+
+void InputReset() {
+    s_input.queue.clear();
+    s_input.buttons = 0;
+}
+
+bool InputLockCursor() {
+    if (s_input.locked)
+        return true;
+    if (!s_input.window || !s_input.window->LockCursor(&s_input.centreX, &s_input.centreY))
+        return false;
+    s_input.locked = true;
+    return true;
+}
+
+void InputUnlockCursor() {
+    if (!s_input.locked)
+        return;
+    s_input.locked = false;
+    if (s_input.window)
+        s_input.window->UnlockCursor();
+}
+
+bool InputIsKeyDownAsync(uint32_t key) {
+    switch (key) {
+        case KEY_ALT: return WinIsKeyDownAsync(VK_MENU);
+        case KEY_CTRL: return WinIsKeyDownAsync(VK_CONTROL);
+        case KEY_SHIFT: return WinIsKeyDownAsync(VK_SHIFT);
+        case KEY_SPACE: return WinIsKeyDownAsync(VK_SPACE);
+        case KEY_RIGHT: return WinIsKeyDownAsync(VK_RIGHT);
+        default: ASSERT_SWITCH_DEFAULT(key); return false;
+    }
+}
+
+bool InputIsCapsLockOn(uint32_t key) {
+    switch (key) {
+        case KEY_CAPS_LOCK: return WinIsCapsLockOn();
+        default: ASSERT_SWITCH_DEFAULT(key); return false;
+    }
+}

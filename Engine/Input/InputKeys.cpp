@@ -1,0 +1,70 @@
+// The keyboard map: virtual keys (VK_EXTENDED for keys whose message has the
+// extended-key bit) to engine keys, by key position on a US keyboard.
+
+#include "Engine/Input/Input.h"
+
+#include "Core/Common/Assert.h"
+
+#include <algorithm>
+
+namespace {
+
+struct InputKeyPair {
+    uint32_t osKey;
+    uint32_t key;
+};
+
+constexpr uint32_t INPUT_EXT = VK_EXTENDED;
+
+// Sorted by OS key.
+constexpr InputKeyPair s_inputKeyMap[] = {
+    {VK_BACK, 18},      {VK_TAB, 22},         {VK_CLEAR, 100},      {VK_RETURN, 20},
+    {VK_SHIFT, 2},      {VK_CONTROL, 1},      {VK_MENU, 0},         {VK_CAPITAL, 5},
+    {VK_KANA, 112},     {VK_KANJI, 113},      {VK_ESCAPE, 9},       {VK_SPACE, 21},
+    {VK_PRIOR, 104},    {VK_NEXT, 98},        {VK_END, 96},         {VK_HOME, 102},
+    {VK_LEFT, 99},      {VK_UP, 103},         {VK_RIGHT, 101},      {VK_DOWN, 97},
+    {VK_INSERT, 95},    {VK_DELETE, 92},      {'0', 48},            {'1', 49},
+    {'2', 50},          {'3', 51},            {'4', 52},            {'5', 53},
+    {'6', 54},          {'7', 55},            {'8', 56},            {'9', 57},
+    {'A', 65},          {'B', 66},            {'C', 67},            {'D', 68},
+    {'E', 69},          {'F', 70},            {'G', 71},            {'H', 72},
+    {'I', 73},          {'J', 74},            {'K', 75},            {'L', 76},
+    {'M', 77},          {'N', 78},            {'O', 79},            {'P', 80},
+    {'Q', 81},          {'R', 82},            {'S', 83},            {'T', 84},
+    {'U', 85},          {'V', 86},            {'W', 87},            {'X', 88},
+    {'Y', 89},          {'Z', 90},            {VK_NUMPAD0, 95},     {VK_NUMPAD0 + 1, 96},
+    {VK_NUMPAD0 + 2, 97}, {VK_NUMPAD0 + 3, 98}, {VK_NUMPAD0 + 4, 99}, {VK_NUMPAD0 + 5, 100},
+    {VK_NUMPAD0 + 6, 101}, {VK_NUMPAD0 + 7, 102}, {VK_NUMPAD0 + 8, 103}, {VK_NUMPAD9, 104},
+    {VK_MULTIPLY, 94},  {VK_ADD, 91},         {VK_SUBTRACT, 106},   {VK_DECIMAL, 92},
+    {VK_DIVIDE, 93},    {VK_F1, 32},          {VK_F1 + 1, 33},      {VK_F1 + 2, 34},
+    {VK_F4, 35},        {VK_F1 + 4, 36},      {VK_F1 + 5, 37},      {VK_F1 + 6, 38},
+    {VK_F1 + 7, 39},    {VK_F1 + 8, 40},      {VK_F10, 41},         {VK_F1 + 10, 42},
+    {VK_F12, 43},       {VK_OEM_1, 14},       {VK_OEM_PLUS, 8},     {VK_OEM_COMMA, 6},
+    {VK_OEM_MINUS, 7},  {VK_OEM_PERIOD, 12},  {VK_OEM_2, 15},       {VK_OEM_3, 17},
+    {VK_OEM_4, 10},     {VK_OEM_5, 4},        {VK_OEM_6, 13},       {VK_OEM_7, 3},
+    {INPUT_EXT | VK_RETURN, 105},  {INPUT_EXT | VK_CONTROL, 115}, {INPUT_EXT | VK_MENU, 114},
+    {INPUT_EXT | VK_PRIOR, 27},    {INPUT_EXT | VK_NEXT, 26},     {INPUT_EXT | VK_END, 23},
+    {INPUT_EXT | VK_HOME, 24},     {INPUT_EXT | VK_LEFT, 29},     {INPUT_EXT | VK_UP, 31},
+    {INPUT_EXT | VK_RIGHT, 30},    {INPUT_EXT | VK_DOWN, 28},     {INPUT_EXT | VK_INSERT, 25},
+    {INPUT_EXT | VK_DELETE, 19},   {INPUT_EXT | VK_NUMLOCK, 11},
+};
+static_assert(std::size(s_inputKeyMap) == 110);
+static_assert(std::is_sorted(std::begin(s_inputKeyMap), std::end(s_inputKeyMap),
+                             [](const InputKeyPair& a, const InputKeyPair& b) {
+                                 return a.osKey < b.osKey;
+                             }));
+
+}  // namespace
+
+uint32_t InputKeyFromMessage(uint64_t wParam, int64_t lParam) {
+    if (wParam == VK_SNAPSHOT)
+        return KEY_PRINT_SCREEN;
+    uint32_t vKey = WinMapScanCodeUs(uint32_t(lParam >> 16) & 0xFF);
+    ASSERT(!(vKey & VK_EXTENDED));
+    const uint32_t osKey = (lParam & WIN_KEY_EXTENDED) ? vKey | VK_EXTENDED : vKey;
+    const InputKeyPair* end = std::end(s_inputKeyMap);
+    const InputKeyPair* found =
+        std::lower_bound(std::begin(s_inputKeyMap), end, osKey,
+                         [](const InputKeyPair& pair, uint32_t value) { return pair.osKey < value; });
+    return found != end && found->osKey == osKey ? found->key : KEY_NONE;
+}

@@ -1,0 +1,333 @@
+#include "Engine/Input/Input.h"
+
+#include "Engine/Input/InputTestWindow.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Watchdog.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int64_t KeyParam(uint32_t scan, bool extended = false) {
+    return int64_t(1 | scan << 16 | (extended ? uint32_t(WIN_KEY_EXTENDED) : 0));
+}
+
+struct Record {
+    uint32_t kind;
+    uint32_t a;
+    uint32_t b;
+    uint32_t c;
+    uint32_t d;
+    bool operator==(const Record&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Record& r) {
+    return out << "{" << r.kind << ", " << int32_t(r.a) << ", " << int32_t(r.b) << ", " << r.c
+               << ", 0x" << std::hex << r.d << std::dec << "}";
+}
+
+std::vector<Record> ReadRecords() {
+    std::vector<Record> records;
+    InputEvent record;
+    while (InputGetNextRecord(&record))
+        records.push_back({record.kind, record.a, record.b, record.c, record.d});
+    return records;
+}
+
+// The records of one message.
+std::vector<Record> RecordsOf(uint32_t message, uint64_t wParam, int64_t lParam) {
+    InputWndProcHook(message, wParam, lParam);
+    return ReadRecords();
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        InputReset();
+        InputClearStickConfigs();
+    }
+};
+
+}  // namespace
+
+TEST_F(InputTest, KeyMessagesGiveTheKeyAtItsUsPosition) {
+    struct Case {
+        const char* name;
+        uint64_t wParam;
+        int64_t lParam;
+        uint32_t key;
+    } cases[] = {
+        {"A", 'A', KeyParam(0x1E), 65},
+        {"German Z in the US Y position", 'Z', KeyParam(0x15), 89},
+        {"French A in the US Q position", 'A', KeyParam(0x10), 81},
+        {"left Alt", VK_MENU, KeyParam(0x38), KEY_ALT},
+        {"right Alt", VK_MENU, KeyParam(0x38, true), 114},
+        {"right Ctrl", VK_CONTROL, KeyParam(0x1D, true), 115},
+        {"right Shift", VK_SHIFT, KeyParam(0x36), KEY_SHIFT},
+        {"keypad divide", VK_DIVIDE, KeyParam(0x35, true), KEY_NONE},
+        {"pause", VK_PAUSE, KeyParam(0x45), KEY_NONE},
+        {"num lock", VK_NUMLOCK, KeyParam(0x45, true), 11},
+        {"keypad 7, Num Lock on", VK_NUMPAD0 + 7, KeyParam(0x47), 102},
+        {"keypad 7, Num Lock off", VK_HOME, KeyParam(0x47), 102},
+        {"Home", VK_HOME, KeyParam(0x47, true), KEY_HOME},
+        {"keypad 5", VK_CLEAR, KeyParam(0x4C), 100},
+        {"keypad Del", VK_DECIMAL, KeyParam(0x53), 92},
+        {"Delete", VK_DELETE, KeyParam(0x53, true), KEY_DELETE},
+        {"keypad Enter", VK_RETURN, KeyParam(0x1C, true), 105},
+        {"Enter", VK_RETURN, KeyParam(0x1C), KEY_ENTER},
+        {"Caps Lock", VK_CAPITAL, KeyParam(0x3A), KEY_CAPS_LOCK},
+        {"F4", VK_F4, KeyParam(0x3E), KEY_F4},
+        {"F12", VK_F12, KeyParam(0x58), 43},
+        {"grave", VK_OEM_3, KeyParam(0x29), 17},
+        {"Print Screen by its virtual key", VK_SNAPSHOT, KeyParam(0x37, true), KEY_PRINT_SCREEN},
+        {"left Windows key", VK_LWIN, KeyParam(0x5B, true), KEY_NONE},
+        {"no scan code", 'A', 0, KEY_NONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InputKeyFromMessage(c.wParam, c.lParam), c.key) << c.name;
+}
+
+TEST_F(InputTest, MessagesBecomeRecords) {
+    const int64_t keyData = KeyParam(0x11) | WIN_KEY_REPEAT;
+    const int64_t point = InputTestPoint(-3, 40);
+    struct Case {
+        const char* name;
+        uint32_t message;
+        uint64_t wParam;
+        int64_t lParam;
+        std::vector<Record> expected;
+    } cases[] = {
+        {"key down", WM_KEYDOWN, 'W', keyData, {{INPUT_EVENT_KEY_DOWN, 0, 0, 87, uint32_t(keyData)}}},
+        {"key up", WM_SYSKEYUP, 'W', keyData, {{INPUT_EVENT_KEY_UP, 0, 0, 87, uint32_t(keyData)}}},
+        {"Alt+Enter down", WM_SYSKEYDOWN, VK_RETURN, KeyParam(0x1C), {}},
+        {"Alt+F4 down", WM_SYSKEYDOWN, VK_F4, KeyParam(0x3E), {}},
+        {"Alt+F4 up", WM_SYSKEYUP, VK_F4, KeyParam(0x3E),
+         {{INPUT_EVENT_KEY_UP, 0, 0, KEY_F4, uint32_t(KeyParam(0x3E))}}},
+        {"Enter without Alt", WM_KEYDOWN, VK_RETURN, KeyParam(0x1C),
+         {{INPUT_EVENT_KEY_DOWN, 0, 0, KEY_ENTER, uint32_t(KeyParam(0x1C))}}},
+        {"input-method key", WM_KEYDOWN, VK_PROCESSKEY, KeyParam(0x1E), {}},
+        {"character", WM_CHAR, 0x20AC, keyData, {{INPUT_EVENT_CHAR, 0, 0, 0x20AC, uint32_t(keyData)}}},
+        {"space", WM_CHAR, ' ', 0, {{INPUT_EVENT_CHAR, 0, 0, ' ', 0}}},
+        {"escape character", WM_CHAR, 0x1B, 0, {}},
+        {"delete character", WM_CHAR, 0x7F, 0, {}},
+        {"move", WM_MOUSEMOVE, 0, point, {{INPUT_EVENT_MOUSE_MOVE, uint32_t(-3), 40, 0, 0}}},
+        {"left down", WM_LBUTTONDOWN, MK_LBUTTON, point, {{INPUT_EVENT_MOUSE_DOWN, uint32_t(-3), 40, 0, 0}}},
+        {"left up", WM_LBUTTONUP, 0, point, {{INPUT_EVENT_MOUSE_UP, uint32_t(-3), 40, 0, 0}}},
+        {"middle double click", WM_MBUTTONDBLCLK, 0, point,
+         {{INPUT_EVENT_MOUSE_DOWN, uint32_t(-3), 40, 1, 1}}},
+        {"right up", WM_RBUTTONUP, 0, point, {{INPUT_EVENT_MOUSE_UP, uint32_t(-3), 40, 2, 0}}},
+        {"X1 down", WM_XBUTTONDOWN, 1u << 16, point, {{INPUT_EVENT_MOUSE_DOWN, uint32_t(-3), 40, 3, 0}}},
+        {"X2 double click", WM_XBUTTONDBLCLK, 2u << 16, point,
+         {{INPUT_EVENT_MOUSE_DOWN, uint32_t(-3), 40, 4, 1}}},
+        {"wheel", WM_MOUSEWHEEL, uint64_t(uint16_t(-120)) << 16, point,
+         {{INPUT_EVENT_WHEEL, uint32_t(-3), 40, uint32_t(-120), 0}}},
+        {"leave", WM_MOUSELEAVE, 0, 0, {{INPUT_EVENT_MOUSE_LEAVE, 0, 0, 0, 0}}},
+        {"moved", WM_MOVE, 0, point, {{INPUT_EVENT_WINDOW_MOVED, uint32_t(-3), 40, 0, 0}}},
+        {"sized", WM_SIZE, SIZE_RESTORED, 1920 | 1080 << 16, {{INPUT_EVENT_WINDOW_SIZED, 1920, 1080, 0, 0}}},
+        {"activated", WM_ACTIVATE, 0x10000 | WA_ACTIVE, 0, {{INPUT_EVENT_WINDOW_ACTIVATE, 0, 0, 1, 0}}},
+        {"deactivated (minimised flag only)", WM_ACTIVATE, 0x10000, 0,
+         {{INPUT_EVENT_WINDOW_ACTIVATE, 0, 0, 0, 0}}},
+        {"application activated", WM_ACTIVATEAPP, 1, 0, {{INPUT_EVENT_APP_ACTIVATE, 0, 0, 1, 0}}},
+        {"focus gained", WM_SETFOCUS, 0, 0, {{INPUT_EVENT_FOCUS_GAINED, 0, 0, 0, 0}}},
+        {"focus lost", WM_KILLFOCUS, 0, 0, {{INPUT_EVENT_FOCUS_LOST, 0, 0, 0, 0}}},
+        {"timer", WM_TIMER, 7, 0, {{INPUT_EVENT_TIMER, 0, 0, 0, 0}}},
+        {"device arrived", WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0, {{INPUT_EVENT_DEVICE_CHANGE, 0, 0, 1, 0}}},
+        {"device removed", WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0,
+         {{INPUT_EVENT_DEVICE_CHANGE, 0, 0, 0, 0}}},
+        {"devices changed", WM_DEVICECHANGE, 7, 0, {{INPUT_EVENT_DEVICE_CHANGE, 0, 0, 0, 0}}},
+        {"other device notice", WM_DEVICECHANGE, 0x8006, 0, {}},
+        {"device notice", WM_APP, 0, 0, {{INPUT_EVENT_DEVICE_NOTICE, 0, 0, 0, 0}}},
+        {"display notice", WM_APP + 1, 0, 0, {{INPUT_EVENT_DISPLAY_NOTICE, 0, 0, 0, 0}}},
+        {"paint", WM_PAINT, 0, 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordsOf(c.message, c.wParam, c.lParam), c.expected) << c.name;
+}
+
+TEST_F(InputTest, CaptureIsLostOnlyWhileAButtonIsHeld) {
+    EXPECT_TRUE(RecordsOf(WM_CAPTURECHANGED, 0, 0).empty());
+    InputWndProcHook(WM_LBUTTONDOWN, 0, 0);
+    InputWndProcHook(WM_RBUTTONDOWN, 0, 0);
+    InputWndProcHook(WM_LBUTTONUP, 0, 0);
+    InputWndProcHook(WM_CAPTURECHANGED, 0, 0);
+    InputWndProcHook(WM_CAPTURECHANGED, 0, 0);
+    const std::vector<Record> records = ReadRecords();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[3], (Record{INPUT_EVENT_CAPTURE_LOST, 0, 0, 0, 0}));
+    // Both buttons up: the same message gives nothing.
+    InputWndProcHook(WM_RBUTTONDOWN, 0, 0);
+    InputWndProcHook(WM_RBUTTONUP, 0, 0);
+    InputWndProcHook(WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(ReadRecords().size(), 2u);
+}
+
+TEST_F(InputTest, LockedCursorMovesAreOffsetsFromTheCentre) {
+    CInputTestWindow window;
+    ASSERT_TRUE(InputLockCursor());
+    EXPECT_TRUE(InputLockCursor());  // already locked: no second lock
+    EXPECT_EQ(window.m_locks, 1);
+    EXPECT_EQ(RecordsOf(WM_MOUSEMOVE, 0, InputTestPoint(410, 300)),
+              (std::vector<Record>{{INPUT_EVENT_MOUSE_MOVE, 10, 0, 0, 0}}));
+    EXPECT_EQ(RecordsOf(WM_MOUSEMOVE, 0, InputTestPoint(395, 302)),
+              (std::vector<Record>{{INPUT_EVENT_MOUSE_MOVE, uint32_t(-5), 2, 0, 0}}));
+    InputUnlockCursor();
+    InputUnlockCursor();
+    EXPECT_EQ(window.m_unlocks, 1);
+    // Changing the window unlocks the cursor of the old one.
+    ASSERT_TRUE(InputLockCursor());
+    InputSetWindow(nullptr);
+    EXPECT_EQ(window.m_unlocks, 2);
+    EXPECT_FALSE(InputLockCursor());
+    InputSetWindow(&window);
+    EXPECT_EQ(RecordsOf(WM_MOUSEMOVE, 0, InputTestPoint(410, 300)),
+              (std::vector<Record>{{INPUT_EVENT_MOUSE_MOVE, 410, 300, 0, 0}}));
+}
+
+TEST_F(InputTest, CursorStaysFreeWithoutAWindowOrWhenTheWindowRefuses) {
+    EXPECT_FALSE(InputLockCursor());
+    CInputTestWindow window;
+    window.m_canLock = false;
+    EXPECT_FALSE(InputLockCursor());
+    InputUnlockCursor();
+    EXPECT_EQ(window.m_unlocks, 0);
+}
+
+TEST_F(InputTest, CloseDestroysTheWindowAndMakesNoRecord) {
+    EXPECT_TRUE(RecordsOf(WM_CLOSE, 0, 0).empty());  // no window: nothing to destroy
+    CInputTestWindow window;
+    EXPECT_TRUE(RecordsOf(WM_CLOSE, 0, 0).empty());
+    EXPECT_EQ(window.m_destroys, 1);
+}
+
+TEST_F(InputTest, PumpDispatchesOneMessageAtATimeAndStopsAtQuit) {
+    bool quit = true;
+    EXPECT_FALSE(InputPumpMessages(&quit));  // no window, no messages
+    EXPECT_FALSE(quit);
+
+    CInputTestWindow window;
+    window.Give(WM_KEYDOWN, 'A', KeyParam(0x1E));
+    window.Give(WM_QUIT);
+    window.Give(WM_KEYUP, 'A', KeyParam(0x1E) | WIN_KEY_UP);
+    ASSERT_TRUE(InputPumpMessages(&quit));
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(ReadRecords().size(), 1u);
+    ASSERT_TRUE(InputPumpMessages(&quit));
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(ReadRecords().empty());
+    ASSERT_TRUE(InputPumpMessages(&quit));
+    EXPECT_FALSE(quit);
+    EXPECT_FALSE(InputPumpMessages(&quit));
+    EXPECT_EQ(ReadRecords().size(), 1u);
+
+    // The thread's own quit message comes before the window's messages.
+    window.Give(WM_KEYDOWN, 'A', KeyParam(0x1E));
+    WinPostQuitMessage(0);
+    ASSERT_TRUE(InputPumpMessages(&quit));
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(ReadRecords().empty());
+}
+
+TEST_F(InputTest, AsynchronousQueriesAcceptOnlyTheirKeys) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    event.key.keysym.mod = KMOD_CAPS;
+    CWinSdlTranslator translator;
+    WinMsg messages[WIN_SDL_MESSAGES_MAX];
+    translator.Translate(event, messages);
+    EXPECT_TRUE(InputIsKeyDownAsync(KEY_SPACE));
+    EXPECT_FALSE(InputIsKeyDownAsync(KEY_RIGHT));
+    EXPECT_TRUE(InputIsCapsLockOn(KEY_CAPS_LOCK));
+    event.type = SDL_KEYUP;
+    event.key.keysym.mod = KMOD_NONE;
+    translator.Translate(event, messages);
+    EXPECT_FALSE(InputIsKeyDownAsync(KEY_SPACE));
+    EXPECT_FALSE(InputIsCapsLockOn(KEY_CAPS_LOCK));
+
+    CAssertCatcher catcher;
+    EXPECT_FALSE(InputIsKeyDownAsync(KEY_UP));
+    EXPECT_FALSE(InputIsCapsLockOn(KEY_SHIFT));
+    EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{"No valid case for switch variable 'key'",
+                                                         "No valid case for switch variable 'key'"}));
+}
+
+TEST_F(InputTest, HatAnglesGiveDirectionMasks) {
+    struct Case {
+        uint32_t angle;
+        uint32_t mask;
+    } cases[] = {
+        {0, 1},     {2249, 1},  {2250, 3},  {9000, 2},  {13500, 6}, {18000, 4},
+        {22500, 12}, {27000, 8}, {31500, 9}, {33750, 1}, {35999, 1}, {0xFFFF, 0},
+        {0xFFFFFFFFu, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InputPovToDirection(c.angle), c.mask) << c.angle;
+}
+
+TEST_F(InputTest, StickConfigurationsByDevice) {
+    EXPECT_EQ(InputGetStickConfig(12345), nullptr);
+    InputStickConfig config{};
+    config.signedScale = 2.0f;
+    for (uint32_t device = 100; device < 100 + INPUT_PAD_DEVICES_MAX; ++device)
+        ASSERT_TRUE(InputSetStickConfig(device, config));
+    EXPECT_FALSE(InputSetStickConfig(99, config));  // the table is full
+    config.signedScale = 3.0f;
+    EXPECT_TRUE(InputSetStickConfig(105, config));  // replacing needs no room
+    ASSERT_NE(InputGetStickConfig(105), nullptr);
+    EXPECT_EQ(InputGetStickConfig(105)->signedScale, 3.0f);
+    EXPECT_EQ(InputGetStickConfig(104)->signedScale, 2.0f);
+    InputClearStickConfigs();
+    EXPECT_EQ(InputGetStickConfig(105), nullptr);
+    EXPECT_TRUE(InputSetStickConfig(99, config));
+}
+
+namespace {
+
+CEvent* s_inputTestReported = nullptr;
+
+uint32_t InputTestReportHandler(const IErrorReportInfo* info) {
+    fprintf(stderr, "message=%s\n", info->GetMessageText());
+    s_inputTestReported->Signal();
+    return 0;
+}
+
+// Holds Ctrl, Alt, Shift, D and L on the game window and waits for the
+// watchdog's report.
+void InputTestHoldChordChild() {
+    CEvent reported(false, false);
+    s_inputTestReported = &reported;
+    ErrorSetReportHandler(InputTestReportHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+                          ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+    CWinSdlTranslator translator;
+    WinMsg messages[WIN_SDL_MESSAGES_MAX];
+    const SDL_Scancode chord[] = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_LSHIFT,
+                                  SDL_SCANCODE_D, SDL_SCANCODE_L};
+    for (SDL_Scancode key : chord) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = key;
+        translator.Translate(event, messages);
+    }
+    ThreadWatchdogSetTimes(20, 120000, 60000);
+    ThreadWatchdogEnable(THREAD_WATCHDOG_KEY_CHORD);
+    fprintf(stderr, "reported=%d\n", reported.Wait(60000));
+    _exit(0);
+}
+
+}  // namespace
+
+TEST(InputDeathTest, WatchdogSeesTheKeyChordHeldOnTheGameWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InputTestHoldChordChild(), ::testing::ExitedWithCode(0),
+                "message=Logging threads\n(.|\n)*reported=1");
+}
+

@@ -1,0 +1,226 @@
+#include "Game/Main/Main.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Build.h"
+#include "Core/Common/CoreTypes.h"
+#include "Core/Platform/Common/CrashHandler.h"
+#include "Core/Platform/Common/Env.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Core/Platform/Common/ThreadPool.h"
+#include "Core/Platform/Common/Watchdog.h"
+#include "Game/Main/LoginRecord.h"
+#include "Game/Main/MainArchive.h"
+#include "Game/Main/MainState.h"
+#include "Game/Param/Param.h"
+#include "Game/Seams/Asset.h"
+#include "Game/Seams/Const.h"
+#include "Game/Seams/Diag.h"
+#include "Game/Seams/GrTex.h"
+#include "Game/Seams/Install.h"
+#include "Game/Seams/LogLines.h"
+#include "Game/Seams/LogQueue.h"
+#include "Game/Seams/MultiArchive.h"
+#include "Game/Seams/Net.h"
+#include "Game/Seams/Patch.h"
+#include "Game/Seams/Pref.h"
+#include "Game/Seams/Splash.h"
+#include "Game/Seams/Text.h"
+#include "Game/Seams/View.h"
+#include "Services/JobManager/JobManager.h"
+#include "Services/Ring/Ring.h"
+#include "Services/Url/Url.h"
+
+#include <cmath>
+
+namespace {
+
+enum : unsigned {
+    START_DIALOG_TEXT_FIRST = 42,
+    START_DIALOG_TEXT_BYTES = 512,
+    START_ASSET_SERVER_CHARS = 100,
+    START_NO_TEXLOD_DIM = 4096,
+};
+
+// The crash-report dialog's texts, as the error reporter keeps them.
+char s_startDialogTexts[ERROR_DIALOG_TEXTS][START_DIALOG_TEXT_BYTES];
+const char* s_startDialogTextPtrs[ERROR_DIALOG_TEXTS];
+
+// The product's game-explorer identifier.
+const uint8_t s_startGameExplorerGuid[16] = {0x6B, 0x32, 0x9E, 0x51, 0xC4, 0x07, 0x4A, 0x8D,
+                                             0x9F, 0x12, 0x3B, 0x70, 0xE5, 0xA1, 0x56, 0x0C};
+const char16_t* s_startInstallTexts[INSTALL_TEXTS];
+
+void StartSetCurrentToExeDirectory() {
+    char16_t folder[ENV_MAX_PATH];
+    PlatformGetExeDirectory(ENV_MAX_PATH, folder);
+    EnvSetCurrentDirectory(folder);
+}
+
+void StartSetDialogTexts() {
+    for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i) {
+        StrUnicodeToUtf8(s_startDialogTexts[i], ConstGetEmbeddedText(START_DIALOG_TEXT_FIRST + i),
+                         START_DIALOG_TEXT_BYTES);
+        s_startDialogTextPtrs[i] = s_startDialogTexts[i];
+    }
+    ErrorSetDialogTexts(ERROR_DIALOG_TEXTS, s_startDialogTextPtrs);
+}
+
+void StartSetInstallTexts() {
+    static const uint32_t s_tail[] = {12, 13, 9, 0, 2, 1, 6, 3, 4, 5};
+    unsigned count = 0;
+    for (uint32_t text = 27; text <= 41; ++text)
+        s_startInstallTexts[count++] = ConstGetEmbeddedText(text);
+    s_startInstallTexts[count++] = ConstGetEmbeddedText(41);
+    s_startInstallTexts[count++] = ConstGetEmbeddedText(41);
+    s_startInstallTexts[count++] = u"Vessari 2";
+    for (uint32_t text : s_tail)
+        s_startInstallTexts[count++] = ConstGetEmbeddedText(text);
+    s_startInstallTexts[count++] = u"Kx2Setup.exe";
+    s_startInstallTexts[count++] = u"Kx2.dat";
+    InstallSetTexts(s_startInstallTexts, count, s_startGameExplorerGuid,
+                    ParamGetFlag(PARAM_FLAG_UNINSTALL) != 0);
+}
+
+void StartSetUpLogs() {
+    ClientSetLogQueue(LogQueueCreate(nullptr));
+    LogQueueSetValidationProc(TextValidateLiteral);
+    char16_t folder[ENV_MAX_PATH];
+    InstallGetUserDataPath(folder, ENV_MAX_PATH);
+    if (folder[0])
+        PlatformSetUserDataPath(folder);
+    ClientSetExtraLogFile(0);
+}
+
+void StartRunDiagnostics() {
+    char16_t folder[ENV_MAX_PATH];
+    PlatformGetUserDataPath(ENV_MAX_PATH, folder);
+    DiskCreateDirectoryTree(folder, false);
+    char16_t path[ENV_MAX_PATH];
+    PathCombine(path, folder, u"NetworkDiag.log", ENV_MAX_PATH);
+    DiagRun(path);
+}
+
+void StartSetTextureLimits() {
+    GrTex2dSetOption(1);
+    if (ParamGetFlag(PARAM_FLAG_NOTEXLOD))
+        GrTex2dSetMinTextureDim(START_NO_TEXLOD_DIM, INFINITY);
+}
+
+// Opens Local.dat in the user data folder and sets up the archive layer
+// over it; false (logged, dialog shown) when it cannot be opened.
+bool StartOpenLocalArchive() {
+    char16_t folder[ENV_MAX_PATH];
+    PlatformGetUserDataPath(ENV_MAX_PATH, folder);
+    char16_t path[ENV_MAX_PATH];
+    PathCombine(path, folder, u"Local.dat", ENV_MAX_PATH);
+    const uint32_t flags = ArchiveGetOpenFlags();
+    IArchive* local = OpenLocalArchive(flags, path);
+    if (!local) {
+        LogMsg(LOG_SEVERITY_ERROR, u"Failed to open '%s'.", path);
+        ArchiveShowOpenError(path);
+        return false;
+    }
+    char16_t exeFolder[ENV_MAX_PATH];
+    PlatformGetExeDirectory(ENV_MAX_PATH, exeFolder);
+    const bool shared = (flags & ARCHIVE_OPEN_SHARE) != 0;
+    MultiArchiveInitialize(exeFolder, ConstGetProductId(),
+                           shared ? MULTI_ARCHIVE_MODE_SHARED : MULTI_ARCHIVE_MODE_DEFAULT, 1,
+                           local, 0xFFF);
+    local->Release();
+    if (shared)
+        MultiArchiveSetShared(true);
+    return true;
+}
+
+void StartClientContext() {
+    LoginRecord record;
+    LoginRecordFill(&record);
+    EvtCreateClientContext(ClientCreateHandler, sizeof(record), &record, ClientThreadEnter,
+                           ClientThreadLeave);
+    if (record.password[0])
+        LoginRecordWipePassword(&record);
+}
+
+// Steps up to the build line; false when the start-up ends there.
+bool StartEarly() {
+    StartSetCurrentToExeDirectory();
+    UrlSetLanguage(static_cast<int>(ConstGetDefaultLanguage()));
+    StartSetDialogTexts();
+    JmStartup(nullptr);
+    RingInit(nullptr);
+    ParamInit();
+    ParamProtectPassword();
+    StartSetInstallTexts();
+    StartSetUpLogs();
+    LogLinesHookInstall();
+    ThreadWatchdogEnable(THREAD_WATCHDOG_KEY_CHORD);
+    return !ParamGetFlag(PARAM_FLAG_EXIT);
+}
+
+// The system, installer, patch and instance checks; false to end.
+bool StartChecks() {
+    StartSetTextureLimits();
+    if (InstallRunStartSteps())
+        return false;
+    if (!InstallCheckSystem())
+        return false;
+    if (!ParamIsStringEmpty(PARAM_STRING_AUTHSRV))
+        GcConnSetAuthServer(ParamGetString(PARAM_STRING_AUTHSRV));
+    EvtSetFrameRateLimit(ParamGetValue(PARAM_VALUE_FPS));
+    if (!PatchCompleteSelfUpdate())
+        return false;
+    return ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance();
+}
+
+bool StartRun() {
+    if (!StartEarly())
+        return false;
+    LogMsg(LOG_SEVERITY_PERF, "Build %u", BuildGetId());
+    if (ParamGetFlag(PARAM_FLAG_DIAG)) {
+        StartRunDiagnostics();
+        return false;
+    }
+    if (!StartChecks())
+        return false;
+    ClientSelectAssetServer();
+    if (!StartOpenLocalArchive())
+        return false;
+    ClientSetView(ViewContextCreate(VIEW_KIND_DEFAULT));
+    PrefInit();
+    PrefLoadLocal();
+    StartClientContext();
+    return true;
+}
+
+}  // namespace
+
+void ClientSelectAssetServer() {
+    char16_t server[START_ASSET_SERVER_CHARS];
+    const char16_t* assetsrv = ParamGetString(PARAM_STRING_ASSETSRV);
+    if (!StrCmpI(assetsrv, u"default"))
+        DnsNameBuild(DNS_DOMAIN_GAME, u"assetcdn", 0, static_cast<int32_t>(ConstGetProductId()),
+                     START_ASSET_SERVER_CHARS, server);
+    else
+        StrCopy(server, assetsrv, START_ASSET_SERVER_CHARS);
+    AssetSetServer(server, ConstGetProductId());
+    AssetStartup();
+}
+
+void ClientStart() {
+    if (!StartRun())
+        EvtQuit();
+}
+
+int ClientWinMain() {
+    ErrorCrashHandlerInstall();
+    ThreadPoolSetThreadPoolCount(THREAD_POOL_COMPUTE, 1);
+    ThreadPoolSetThreadPoolCount(THREAD_POOL_SOCKET, 1);
+    ThreadPoolSetThreadPoolCount(THREAD_POOL_FILE, 1);
+    ClientInstallSignals();
+    ClientStart();
+    PlatformWaitQuit();
+    ClientShutdown();
+    return 0;
+}

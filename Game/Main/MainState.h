@@ -1,0 +1,16 @@
+#pragma once
+// Start-up state kept until shut-down: set on the main thread before the
+// client context thread starts, read by its handlers.
+
+#include <cstdint>
+
+class ILogQueue;
+namespace View {
+class CContext;
+}
+
+void ClientSetLogQueue(ILogQueue* logQueue);
+void ClientSetView(View::CContext* view);
+// The index of the extra log file; 0 when none is open.
+void ClientSetExtraLogFile(uint32_t index);
+uint32_t ClientGetExtraLogFile();

@@ -1,0 +1,81 @@
+#include "Game/Seams/Const.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Env.h"
+
+namespace {
+
+enum : unsigned { CONST_LOCALE_CHARS = 64 };
+
+struct ConstText {
+    uint32_t id;
+    const char16_t* text;
+};
+
+const ConstText s_constTexts[] = {
+    {7, u"Repairing data archive..."},
+    {10, u"Unable To Open Archive File\n\nVessari 2 is unable to access its archive file %S. "
+         u"Please verify that this file is accessible and writeable, and that no other program "
+         u"is currently using it."},
+    {13, u"OK"},
+    {42, u"&Send report to Corvanth"},
+    {43, u"Don't send"},
+    {44, u"A serious error has occurred that prevents the program from continuing to run; "
+         u"however, your help can help prevent this error from occurring in the future by "
+         u"reporting the error to Corvanth. Please press the send button to report this error."},
+    {45, u"Your assistance in tracking this error is greatly appreciated, and your email "
+         u"address will not be used for any purpose other than in relation to this error "
+         u"report."},
+    {46, u"&Please enter any notes you think might be helpful to solving this problem."},
+    {47, u"&Include email reply address"},
+    {48, u"Your error log has been sent to Corvanth. Your help is appreciated!"},
+    {49, u"An error prevented your email from being sent to Corvanth!"},
+    {50, u"Cancel send:%u"},
+    {51, u"Sho&w details >>"},
+    {55, u"OK"},
+};
+
+// The locale name the user chose for messages ("" when none).
+void ConstGetLocaleName(char16_t* name) {
+    for (const char16_t* variable : {u"LC_ALL", u"LC_MESSAGES", u"LANG"}) {
+        EnvGetVariable(variable, CONST_LOCALE_CHARS, name);
+        if (name[0])
+            return;
+    }
+}
+
+// Whether a locale name ("de", "de_AT.UTF-8", "de@euro") is of a language.
+bool ConstLocaleIs(const char16_t* name, const char16_t* language) {
+    const char16_t next = name[2];
+    return !StrCmp(name, language, 2) && (!next || next == u'_' || next == u'.' || next == u'@');
+}
+
+}  // namespace
+
+uint32_t ConstGetProductId() {
+    return CONST_PRODUCT_ID;
+}
+
+const char16_t* ConstGetProductShortName() {
+    return u"Kx2";
+}
+
+uint32_t ConstGetDefaultLanguage() {
+    char16_t name[CONST_LOCALE_CHARS];
+    ConstGetLocaleName(name);
+    if (ConstLocaleIs(name, u"de"))
+        return 3;
+    if (ConstLocaleIs(name, u"fr"))
+        return 2;
+    return 0;
+}
+
+const char16_t* ConstGetEmbeddedText(uint32_t textEmb) {
+    ASSERT(textEmb < TEXTEMBS);
+    for (const ConstText& entry : s_constTexts) {
+        if (entry.id == textEmb)
+            return entry.text;
+    }
+    return u"";
+}

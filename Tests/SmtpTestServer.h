@@ -1,0 +1,88 @@
+#pragma once
+// A one-connection SMTP server on loopback: answers every command with a
+// 250 (a two-line one to the greeting), "data" with 354, and the message
+// with dataReply (nothing: the connection is closed instead).
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+class CSmtpTestServer {
+public:
+    explicit CSmtpTestServer(std::string dataReply) : m_dataReply(std::move(dataReply)) {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        EXPECT_EQ(bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(listen(m_listen, 1), 0);
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CSmtpTestServer() {
+        shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        close(m_listen);
+    }
+    std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // Everything received; complete once the job is done.
+    std::string Received() {
+        m_thread.join();
+        m_thread = std::thread([] {});
+        return m_received;
+    }
+
+private:
+    void Serve() {
+        const int peer = accept(m_listen, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        Reply(peer, "220-first\r\n220 ready\r\n");
+        bool inData = false;
+        char chunk[4096];
+        size_t lineStart = 0;
+        for (ssize_t got; (got = recv(peer, chunk, sizeof(chunk), 0)) > 0;) {
+            m_received.append(chunk, static_cast<size_t>(got));
+            for (size_t end; (end = m_received.find("\r\n", lineStart)) != std::string::npos;) {
+                const std::string line = m_received.substr(lineStart, end - lineStart);
+                lineStart = end + 2;
+                if (inData) {
+                    if (line != ".")
+                        continue;
+                    inData = false;
+                    if (m_dataReply.empty()) {
+                        close(peer);
+                        return;
+                    }
+                    Reply(peer, m_dataReply);
+                } else if (line == "data") {
+                    inData = true;
+                    Reply(peer, "354 go on\r\n");
+                } else if (line == "quit") {
+                    Reply(peer, "221 bye\r\n");
+                    close(peer);
+                    return;
+                } else {
+                    Reply(peer, "250 ok\r\n");
+                }
+            }
+        }
+        close(peer);
+    }
+    static void Reply(int peer, const std::string& text) {
+        (void)!send(peer, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+
+    std::string m_dataReply;
+    std::string m_received;
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
