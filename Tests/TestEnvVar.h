@@ -8,9 +8,12 @@
 
 class CTestEnvVar {
 public:
-    CTestEnvVar(const char* name, const char* value) : m_name(name) {
+    // Keeps the current value only; the test may change it freely.
+    explicit CTestEnvVar(const char* name) : m_name(name) {
         if (const char* old = getenv(name))
             m_old = old;
+    }
+    CTestEnvVar(const char* name, const char* value) : CTestEnvVar(name) {
         if (value)
             setenv(name, value, 1);
         else

@@ -2,6 +2,7 @@
 #include "Engine/Window/WindowInput.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -68,26 +69,13 @@ TEST(WindowInput, ShiftQueryAcceptsOnlyShift) {
     EXPECT_TRUE(catcher.Saw("key == KEY_SHIFT"));
 }
 
-// Sets the locale variables for one test and restores them.
+// Starts each test without locale variables and restores them.
 class WindowConstTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : s_names) {
-            const char* value = getenv(name);
-            m_saved.push_back(value ? value : "");
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            if (m_saved[i].empty())
-                unsetenv(s_names[i]);
-            else
-                setenv(s_names[i], m_saved[i].c_str(), 1);
-        }
-    }
-    static constexpr const char* s_names[] = {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"};
-    std::vector<std::string> m_saved;
+    CTestEnvVar m_all{"LC_ALL", nullptr};
+    CTestEnvVar m_ctype{"LC_CTYPE", nullptr};
+    CTestEnvVar m_messages{"LC_MESSAGES", nullptr};
+    CTestEnvVar m_lang{"LANG", nullptr};
 };
 
 TEST_F(WindowConstTest, CodePageClassFollowsTheLanguage) {

@@ -2,6 +2,7 @@
 #include "Kits/Win32/Win32TestDisplay.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -341,9 +342,7 @@ TEST_F(WindowTextTest, AlignmentPlacesTheText) {
 TEST_F(WindowTextTest, LineGapDependsOnCodePageAndLanguage) {
     const unsigned small = m_window->AddFont(-11, false, false);
     const unsigned large = m_window->AddFont(-22, true, true);
-    const char* saved = getenv("LC_ALL");
-    const std::string restore = saved ? saved : "";
-    setenv("LC_ALL", "en_US.UTF-8", 1);
+    CTestEnvVar locale("LC_ALL", "en_US.UTF-8");
     EXPECT_EQ(m_window->GetLineGap(small), 0u);
     EXPECT_EQ(m_window->GetLineGap(m_font), 0u);
     EXPECT_EQ(m_window->GetLineGap(large), 0u);
@@ -351,10 +350,6 @@ TEST_F(WindowTextTest, LineGapDependsOnCodePageAndLanguage) {
     EXPECT_EQ(m_window->GetLineGap(small), 1u);
     EXPECT_EQ(m_window->GetLineGap(m_font), 2u);
     EXPECT_EQ(m_window->GetLineGap(large), 3u);
-    if (saved)
-        setenv("LC_ALL", restore.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include "Game/Seams/Const.h"
 
-#include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Env.h"
+#include "Engine/Window/WindowConst.h"
 
 namespace {
-
-enum : unsigned { CONST_LOCALE_CHARS = 64 };
 
 struct ConstText {
     uint32_t id;
@@ -36,21 +33,6 @@ const ConstText s_constTexts[] = {
     {55, u"OK"},
 };
 
-// The locale name the user chose for messages ("" when none).
-void ConstGetLocaleName(char16_t* name) {
-    for (const char16_t* variable : {u"LC_ALL", u"LC_MESSAGES", u"LANG"}) {
-        EnvGetVariable(variable, CONST_LOCALE_CHARS, name);
-        if (name[0])
-            return;
-    }
-}
-
-// Whether a locale name ("de", "de_AT.UTF-8", "de@euro") is of a language.
-bool ConstLocaleIs(const char16_t* name, const char16_t* language) {
-    const char16_t next = name[2];
-    return !StrCmp(name, language, 2) && (!next || next == u'_' || next == u'.' || next == u'@');
-}
-
 }  // namespace
 
 uint32_t ConstGetProductId() {
@@ -62,13 +44,7 @@ const char16_t* ConstGetProductShortName() {
 }
 
 uint32_t ConstGetDefaultLanguage() {
-    char16_t name[CONST_LOCALE_CHARS];
-    ConstGetLocaleName(name);
-    if (ConstLocaleIs(name, u"de"))
-        return 3;
-    if (ConstLocaleIs(name, u"fr"))
-        return 2;
-    return 0;
+    return ConstGetTextLanguage();
 }
 
 const char16_t* ConstGetEmbeddedText(uint32_t textEmb) {

@@ -1,9 +1,8 @@
 #include "Game/Seams/Const.h"
 
-#include <gtest/gtest.h>
+#include "Tests/TestEnvVar.h"
 
-#include <cstdlib>
-#include <string>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,20 +17,12 @@ TEST(ConstDefaultLanguageTest, GermanAndFrenchLocalesElseEnglish) {
         {"", "fr_CA.UTF-8", 2}, {"", "en_US.UTF-8", 0},  {"", "C", 0},
         {"", "dea", 0},         {"fr_FR", "de_DE", 2},   {"", "", 0},
     };
-    const char* savedAll = getenv("LC_ALL");
-    const char* savedMessages = getenv("LC_MESSAGES");
-    const char* savedLang = getenv("LANG");
-    const std::string all = savedAll ? savedAll : "", messages = savedMessages ? savedMessages : "",
-                      lang = savedLang ? savedLang : "";
-    unsetenv("LC_MESSAGES");
+    CTestEnvVar messages("LC_MESSAGES", nullptr);
     for (const Case& c : cases) {
-        setenv("LC_ALL", c.lcAll, 1);
-        setenv("LANG", c.lang, 1);
+        CTestEnvVar all("LC_ALL", c.lcAll);
+        CTestEnvVar lang("LANG", c.lang);
         EXPECT_EQ(ConstGetDefaultLanguage(), c.language) << c.lcAll << " " << c.lang;
     }
-    setenv("LC_ALL", all.c_str(), 1);
-    setenv("LC_MESSAGES", messages.c_str(), 1);
-    setenv("LANG", lang.c_str(), 1);
 }
 
 }  // namespace

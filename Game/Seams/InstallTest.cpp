@@ -1,39 +1,13 @@
 #include "Game/Seams/Install.h"
 
 #include "Core/Platform/Common/Env.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-// Sets or unsets an environment variable for the life of the object.
-class CInstallEnv {
-public:
-    CInstallEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CInstallEnv() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    std::string m_old;
-};
 
 std::u16string Slashes(std::u16string text) {
     for (char16_t& unit : text) {
@@ -59,8 +33,8 @@ TEST(InstallUserDataPathTest, XdgDataHomeElseHomeElseExeFolder) {
     char16_t exeFolder[ENV_MAX_PATH];
     PlatformGetExeDirectory(ENV_MAX_PATH, exeFolder);
     for (const Case& c : cases) {
-        CInstallEnv xdg("XDG_DATA_HOME", c.xdg);
-        CInstallEnv home("HOME", c.home);
+        CTestEnvVar xdg("XDG_DATA_HOME", c.xdg);
+        CTestEnvVar home("HOME", c.home);
         char16_t path[ENV_MAX_PATH];
         InstallGetUserDataPath(path, ENV_MAX_PATH);
         EXPECT_EQ(Slashes(path), c.expected.empty() ? std::u16string(exeFolder) : c.expected)

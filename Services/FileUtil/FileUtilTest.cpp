@@ -1,6 +1,7 @@
 #include "Services/FileUtil/FileUtil.h"
 
 #include "Core/Platform/Common/Env.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -101,18 +102,8 @@ TEST(FileTable, ClearForgetsEveryName) {
 
 class ArtRoot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* value = getenv("ArtRoot2"))
-            m_saved = value;
-        ArtRootReset();
-    }
-    void TearDown() override {
-        if (m_saved)
-            setenv("ArtRoot2", m_saved->c_str(), 1);
-        else
-            unsetenv("ArtRoot2");
-        ArtRootReset();
-    }
+    void SetUp() override { ArtRootReset(); }
+    void TearDown() override { ArtRootReset(); }
 
     // The root read afresh with "ArtRoot2" set to value (unset for nullopt).
     static std::u16string RootWith(const std::optional<std::string>& value) {
@@ -124,7 +115,7 @@ protected:
         return ArtRootGet();
     }
 
-    std::optional<std::string> m_saved;
+    CTestEnvVar m_artRoot{"ArtRoot2"};
 };
 
 TEST_F(ArtRoot, DefaultWhenUnsetOrEmpty) {

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Env.h"
 #include "Tests/SmtpTestServer.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -202,15 +203,13 @@ TEST(PosixCrashHandlerMail, AsynchronousJobIsPolledAndAborted) {
 
 TEST(PosixCrashHandlerMail, SettingsComeFromTheEnvironment) {
     ErrorMailSettings settings;
-    unsetenv("KX_CRASH_MAIL_SERVER");
+    CTestEnvVar server("KX_CRASH_MAIL_SERVER", nullptr);
+    CTestEnvVar recipients("KX_CRASH_MAIL_TO", "reports@example.com\r\n");
     EXPECT_FALSE(ErrorMailGetSettings(&settings));
     setenv("KX_CRASH_MAIL_SERVER", "mail.example.com:0x17e0", 1);
-    setenv("KX_CRASH_MAIL_TO", "reports@example.com\r\n", 1);
     EXPECT_TRUE(ErrorMailGetSettings(&settings));
     EXPECT_STREQ(settings.server, "mail.example.com:0x17e0");
     EXPECT_STREQ(settings.recipients, "reports@example.com");
-    unsetenv("KX_CRASH_MAIL_SERVER");
-    unsetenv("KX_CRASH_MAIL_TO");
 }
 
 namespace {

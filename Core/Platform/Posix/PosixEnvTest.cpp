@@ -5,6 +5,7 @@
 #include "Core/Common/Guid.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -147,27 +148,6 @@ std::u16string FullPath(const std::u16string& path, unsigned chars = ENV_MAX_PAT
     return full;
 }
 
-// Restores an environment variable when the test ends.
-class CEnvVariableScope {
-public:
-    explicit CEnvVariableScope(const char* name) : m_name(name) {
-        const char* value = getenv(name);
-        m_had = value != nullptr;
-        m_value = value ? value : "";
-    }
-    ~CEnvVariableScope() {
-        if (m_had)
-            setenv(m_name, m_value.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    std::string m_value;
-};
-
 // Returns to the current directory when the test ends.
 class CEnvCurrentDirectoryScope {
 public:
@@ -181,7 +161,7 @@ private:
 }  // namespace
 
 TEST(PosixEnvQueries, VariablesComeFromTheEnvironment) {
-    CEnvVariableScope scope("KX_ENV_TEST");
+    CTestEnvVar scope("KX_ENV_TEST");
     setenv("KX_ENV_TEST", "v\xC3\xA4lue", 1);
     EXPECT_EQ(Variable(u"KX_ENV_TEST"), u"v\u00E4lue");
     // A value that does not fit, and an unknown name, give an empty string.
@@ -300,7 +280,7 @@ TEST_F(PosixEnv, CurrentDirectoryFailuresAreLogged) {
 }
 
 TEST(PosixEnvQueries, TempPath) {
-    CEnvVariableScope scope("TMPDIR");
+    CTestEnvVar scope("TMPDIR");
     char16_t path[ENV_MAX_PATH];
     setenv("TMPDIR", "/var/kx", 1);
     EnvGetTempPath(ENV_MAX_PATH, path);

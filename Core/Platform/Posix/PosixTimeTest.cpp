@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/Time.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -143,20 +144,16 @@ TEST(Time, DateToFileTimeRefusesWhatDoesNotExist) {
 }
 
 TEST(Time, FileTimeToLocalFollowsTheZoneOfThatInstant) {
-    const char* saved = getenv("TZ");
-    const std::string savedZone = saved ? saved : "";
-    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-    tzset();
-    TimeDate date;
-    TimeFileTimeToDate(&date, TimeFileTimeToLocal(FileTimeFromUnix(1609502400)));  // 2021-01-01 12:00Z
-    EXPECT_EQ(date.hour, 7u);
-    TimeFileTimeToDate(&date, TimeFileTimeToLocal(FileTimeFromUnix(1625140800)));  // 2021-07-01 12:00Z
-    EXPECT_EQ(date.hour, 8u);
-    EXPECT_EQ(TimeFileTimeToLocal(FileTimeFromUnix(1609502400) + 5) % 10000000, 5u);
-    if (saved)
-        setenv("TZ", savedZone.c_str(), 1);
-    else
-        unsetenv("TZ");
+    {
+        CTestEnvVar zone("TZ", "EST5EDT,M3.2.0,M11.1.0");
+        tzset();
+        TimeDate date;
+        TimeFileTimeToDate(&date, TimeFileTimeToLocal(FileTimeFromUnix(1609502400)));  // 2021-01-01 12:00Z
+        EXPECT_EQ(date.hour, 7u);
+        TimeFileTimeToDate(&date, TimeFileTimeToLocal(FileTimeFromUnix(1625140800)));  // 2021-07-01 12:00Z
+        EXPECT_EQ(date.hour, 8u);
+        EXPECT_EQ(TimeFileTimeToLocal(FileTimeFromUnix(1609502400) + 5) % 10000000, 5u);
+    }
     tzset();
 }
 
