@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Time.h"
@@ -126,6 +127,24 @@ void EvtCrashNoteAppend(Event::CContext* context, const char16_t* name, const ch
     note.Add(u'\0');
 }
 
+// The client thread's section of its crash reports. It runs in the fatal
+// signal's handler, so it only reads the context. (The world-state text is
+// left out: writing it takes memory.)
+void EvtCrashReportSection(IErrorCustomReport* report) {
+    const Event::CContext* context = s_interactiveContext;
+    if (!context)
+        return;
+    // The map id may have been set after this step's tick was taken.
+    const int32_t elapsed = static_cast<int32_t>(context->lastTick - context->startTick);
+    const uint32_t seconds = elapsed > 0 ? static_cast<uint32_t>(elapsed) / 1000 : 0;
+    report->Section("Game Context");
+    report->Printf("MapId: %u\r\nFlags: 0x%x\r\nElapsedTime: %02u:%02u:%02u\r\n", context->mapId,
+                   context->flags, seconds / 3600, seconds / 60 % 60, seconds % 60);
+    if (context->crashNote.Count() > 1)
+        report->Printf("CurrentEventsString: %S\r\n", context->crashNote.Ptr());
+    report->Printf("\r\n");
+}
+
 }  // namespace
 
 Event::CContext* EvtContextCurrent() {
@@ -219,10 +238,12 @@ void EvtCreateClientContext(FEvtHandler createHandler, uint32_t bytes, const voi
 
 uint32_t ClientContextThreadProc(IThreadContext*, void* context) {
     s_interactiveContext = static_cast<Event::CContext*>(context);
+    ErrorSetThreadReportProc(EvtCrashReportSection);
     if (s_evtEnterCallback)
         s_evtEnterCallback();
     while (EvtClientFrame()) {
     }
+    ErrorSetThreadReportProc(nullptr);
     ASSERT(!s_interactiveContext);
     if (s_evtLeaveCallback)
         s_evtLeaveCallback();
@@ -232,7 +253,8 @@ uint32_t ClientContextThreadProc(IThreadContext*, void* context) {
 uint32_t EvtClientFrame() {
     if (!s_interactiveContext)
         return 0;
-    // Faults end in the platform's crash reporter (fatal signal handler).
+    // Faults end in the platform's crash reporter (fatal signal handler),
+    // with this thread's section (EvtCrashReportSection).
     const uint32_t result = EvtFrame(TimeGetMs(), s_interactiveContext);
     if (!result)
         s_interactiveContext = nullptr;

@@ -1,11 +1,17 @@
 #include "Engine/Event/EvtContext.h"
 
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Platform.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -317,4 +323,53 @@ TEST(EvtClientThread, AQuitEndsTheThreadWithOneClosingEvent) {
     EvtStopClientThread();
     EvtQuitReset();
     EXPECT_EQ(s_log, (std::vector<std::string>{"enter", "create", "destroy", "leave"}));
+}
+
+namespace {
+
+uint32_t EvtTestCrashLogHandler(const IErrorReportInfo* info) {
+    ErrorReportAppendToCrashLog(info, nullptr);
+    return 0;
+}
+
+int* volatile s_evtTestNull = nullptr;
+
+__attribute__((noinline, no_sanitize("undefined"))) void EvtTestWriteToNull() {
+    *s_evtTestNull = 1;
+    asm volatile("");
+}
+
+}  // namespace
+
+// A fault on the client context thread adds the context to the crash report.
+TEST(EvtClientThreadDeathTest, AFaultReportsTheGameContext) {
+    char pattern[] = "/tmp/EvtCrashXXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::u16string wide(folder.begin(), folder.end());
+    EXPECT_EXIT(
+        {
+            PlatformSetUserDataPath(wide.c_str());
+            ErrorSetReportHandler(EvtTestCrashLogHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            std::thread([] {
+                EvtCreateClientContext(
+                    [](const EvtRecord*, const void*) {
+                        EvtSetMapId(7);
+                        EvtAddCrashNote(u"Loading", u"Map");
+                        EvtTestWriteToNull();
+                    },
+                    0, nullptr, nullptr, nullptr);
+            }).join();
+            PlatformWaitQuit();
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::ifstream file(folder + "/Corvanth.log", std::ios::binary);
+    std::stringstream stream;
+    stream << file.rdbuf();
+    std::filesystem::remove_all(folder);
+    const std::string text = stream.str();
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("\\*--> Game Context <--\\*\r\nMapId: 7\r\nFlags: 0x[0-9a-f]+\r\n"
+                         "ElapsedTime: 00:00:00\r\nCurrentEventsString: Loading\\(Map\\)\r\n")))
+        << text;
 }

@@ -170,6 +170,13 @@ int ErrorFilterIsReportable(ErrorExceptionPointers* pointers, FErrorCustomReport
 int ErrorFilterReport(ErrorExceptionPointers* pointers);
 bool ErrorFilterReportWithProc(ErrorExceptionPointers* pointers, FErrorCustomReportProc proc);
 
+// The custom report procedure of the calling thread: the fatal signals that
+// reach the process's handlers on this thread are reported with it, as if
+// the thread body ran under a filter with that procedure. Null for none.
+// The procedure runs in the signal handler: it may only read memory and
+// write into the report.
+void ErrorSetThreadReportProc(FErrorCustomReportProc proc);
+
 // Appends a short record to "Corvanth.log" in the user data folder; answers 0.
 uint32_t PlatformDefaultErrorReportHandler(const IErrorReportInfo* info);
 

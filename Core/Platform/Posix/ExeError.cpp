@@ -38,6 +38,7 @@ std::atomic<bool> s_errorInstalled{false};
 std::atomic<uint32_t> s_errorOutOfMemoryThread{0};
 // Whether this thread's signal handlers run on a stack of their own.
 thread_local bool t_errorStackGuarantee = false;
+thread_local FErrorCustomReportProc t_errorThreadReportProc = nullptr;
 
 // A handle leak is reported at shut-down.
 struct ErrorHandleLeakRecord {
@@ -347,7 +348,7 @@ void ErrorShutdown() {
 }
 
 int ErrorUnhandledExceptionFilter(ErrorExceptionPointers* pointers) {
-    const int result = ErrorAnalyzeException(pointers, nullptr);
+    const int result = ErrorAnalyzeException(pointers, t_errorThreadReportProc);
     if (result == ERROR_FILTER_EXECUTE_HANDLER)
         _exit(1);
     if (result == ERROR_FILTER_CONTINUE_SEARCH && pointers && pointers->info)
@@ -360,7 +361,11 @@ int ErrorFilterIsReportable(ErrorExceptionPointers* pointers, FErrorCustomReport
 }
 
 int ErrorFilterReport(ErrorExceptionPointers* pointers) {
-    return ErrorAnalyzeException(pointers, nullptr);
+    return ErrorAnalyzeException(pointers, t_errorThreadReportProc);
+}
+
+void ErrorSetThreadReportProc(FErrorCustomReportProc proc) {
+    t_errorThreadReportProc = proc;
 }
 
 bool ErrorFilterReportWithProc(ErrorExceptionPointers* pointers, FErrorCustomReportProc proc) {

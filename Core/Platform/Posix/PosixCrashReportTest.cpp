@@ -244,9 +244,10 @@ __attribute__((noinline, no_sanitize("undefined"))) void CrashReportTestWriteToN
     *s_crashReportTestNull = 1;
     asm volatile("");
 }
-}  // namespace
 
-TEST(PosixCrashReportDeathTest, FaultWritesTheReportToTheCrashLog) {
+// Runs a child that sets the thread's report procedure and faults; answers
+// the crash log it wrote.
+std::string CrashReportTestFaultLog(FErrorCustomReportProc threadProc) {
     char pattern[] = "/tmp/CrashReportLogXXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::u16string wide(folder.begin(), folder.end());
@@ -255,14 +256,25 @@ TEST(PosixCrashReportDeathTest, FaultWritesTheReportToTheCrashLog) {
             PlatformSetUserDataPath(wide.c_str());
             ErrorSetReportHandler(CrashReportTestHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            ErrorSetThreadReportProc(threadProc);
             CrashReportTestWriteToNull();
         },
         ::testing::ExitedWithCode(1), "");
     std::ifstream file(folder + "/Corvanth.log", std::ios::binary);
     std::stringstream stream;
     stream << file.rdbuf();
-    const std::string text = stream.str();
     std::filesystem::remove_all(folder);
+    return stream.str();
+}
+
+void CrashReportTestThreadSection(IErrorCustomReport* report) {
+    report->Section("Thread State");
+    report->Printf("Step: %u\r\n", 42u);
+}
+}  // namespace
+
+TEST(PosixCrashReportDeathTest, FaultWritesTheReportToTheCrashLog) {
+    const std::string text = CrashReportTestFaultLog(nullptr);
     EXPECT_EQ(text.rfind("*--> Crash <--*\r\nException: 0000000b SIGSEGV\r\n"
                          "Memory at address 0000000000000000 could not be written\r\n",
                          0),
@@ -275,4 +287,10 @@ TEST(PosixCrashReportDeathTest, FaultWritesTheReportToTheCrashLog) {
     for (const char* part : {"*--> Thread registers <--*", "*--> Code <--*", "*--> Stack <--*",
                              "*--> Error Logs <--*\r\nnewest log line\r\n"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST(PosixCrashReportDeathTest, ThreadReportProcAddsItsSection) {
+    const std::string text = CrashReportTestFaultLog(CrashReportTestThreadSection);
+    EXPECT_NE(text.find("*--> Thread State <--*\r\nStep: 42\r\n"), std::string::npos) << text;
+    EXPECT_EQ(CrashReportTestFaultLog(nullptr).find("Thread State"), std::string::npos);
 }
