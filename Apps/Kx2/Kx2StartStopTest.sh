@@ -4,7 +4,8 @@
 #   sigterm       runs until SIGTERM, then shuts down with exit code 0
 #   image         patches, then closes by itself (exit code 0)
 #   exit          ends right after the early start-up, before the build line
-#   local-locked  Local.dat cannot be opened: 10 tries, the error, exit 0
+#   local-locked  Local.dat cannot be opened: 10 tries, the error (logged, as the
+#                 display does not answer), exit 0
 set -u
 exe=$1
 case_name=$2
@@ -62,11 +63,13 @@ exit)
     [ -e "$data/Local.dat" ] && fail "Local.dat opened"
     ;;
 local-locked)
+    # A display that does not answer is no display: the error is logged.
     mkdir -p "$data/Local.dat"
-    run_to_end -localdat
+    DISPLAY=:4242 run_to_end -localdat
     grep -q "^Error: Failed to open '.*Local.dat'\.$" "$work/stderr" || fail "no open error"
     [ "$(grep -c "^Error: Opening archive '.*' failed with error" "$work/stderr")" -eq 1 ] ||
         fail "no failure line"
+    grep -q "Unable To Open Archive File" "$work/stderr" || fail "no error message"
     [ -e "$data/Kx2.dat" ] && fail "game data archive opened"
     ;;
 *)

@@ -1,17 +1,19 @@
 #include "Game/Seams/ArchiveDialogs.h"
 
-#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Dialog/MessageBox.h"
+#include "Kits/Win32/Win32.h"
 #include "Services/Url/Url.h"
 
 namespace {
 
-// The plain windows need an X display; without one no window may be made.
+// The plain windows need an X display that answers; without one no window
+// may be made.
 bool DialogHasDisplay() {
-    char16_t display[ENV_MAX_PATH];
-    EnvGetVariable(u"DISPLAY", ENV_MAX_PATH, display);
-    return display[0] != 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    WinGetScreenSize(&width, &height);
+    return width && height;
 }
 
 }  // namespace
