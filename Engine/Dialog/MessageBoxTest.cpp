@@ -1,6 +1,6 @@
 #include "Engine/Dialog/MessageBox.h"
+#include "Engine/Dialog/DialogTestBase.h"
 #include "Engine/GrSeam/GrSeam.h"
-#include "Kits/Win32/Win32TestDisplay.h"
 #include "Services/Url/UrlTestOpener.h"
 
 #include "Tests/AssertCatcher.h"
@@ -24,35 +24,24 @@ void CountMinimize() {
     ++s_minimized;
 }
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public CDialogTestBase {
 protected:
     void SetUp() override {
-        if (!CWin32TestDisplay::Start())
-            GTEST_SKIP() << "Xvfb is not installed";
+        CDialogTestBase::SetUp();
+        if (IsSkipped())
+            return;
         UrlSetLanguage(0);
         s_minimized = 0;
         m_dlg = std::make_unique<MessageBox::CErrorDlg>(s_title, "The graphics device could not start.", "OK",
                                                         URL_ID_SUPPORT_GRAPHICS_DRIVER_FAILURE);
-        while (!m_client.IsMapped(Native()))
-            WindowPump(true);
-        Settle();
+        WaitShown(*m_dlg);
     }
     void TearDown() override {
         GrSeamSetDevice(nullptr);
         m_dlg.reset();
     }
 
-    Window Native() const { return Window(WinGetNativeWindow(m_dlg->GetHandle())); }
-    void Settle() {
-        WinMsg msg;
-        while (WinPeekMessage(&msg, false))
-            WindowPump(false);
-    }
-    template <class F>
-    void PumpUntil(F pred) {
-        while (!pred())
-            WindowPump(true);
-    }
+    Window Native() const { return CDialogTestBase::Native(*m_dlg); }
     MessageBox::CCtl* Button() { return m_dlg->GetControl(2); }
     MessageBox::CCtl* Link() { return m_dlg->GetControl(3); }
     // The window's pixel as 0xRRGGBB.

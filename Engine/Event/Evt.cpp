@@ -145,6 +145,18 @@ void EvtCrashReportSection(IErrorCustomReport* report) {
     report->Printf("\r\n");
 }
 
+// The calling context's handler list of an id that takes handlers; null
+// after the failed check.
+Event::HandlerList* EvtHandlerListFor(uint32_t id, FEvtHandler handler) {
+    Event::CContext* context = EvtContextCurrent();
+    ASSERT(id < EVENTS);
+    ASSERT(id != EVENT_TIMER);
+    ASSERT(handler);
+    if (!context || id >= EVENTS || id == EVENT_TIMER || !handler)
+        return nullptr;
+    return &context->handlers[id];
+}
+
 }  // namespace
 
 Event::CContext* EvtContextCurrent() {
@@ -306,13 +318,10 @@ void EvtPostClose() {
 }
 
 void EvtAddHandler(uint32_t id, FEvtHandler handler, int32_t priority) {
-    Event::CContext* context = EvtContextCurrent();
-    ASSERT(id < EVENTS);
-    ASSERT(id != EVENT_TIMER);
-    ASSERT(handler);
-    if (!context || id >= EVENTS || id == EVENT_TIMER || !handler)
+    Event::HandlerList* found = EvtHandlerListFor(id, handler);
+    if (!found)
         return;
-    Event::HandlerList& list = context->handlers[id];
+    Event::HandlerList& list = *found;
     auto* entry = static_cast<Event::HandlerNode*>(
         MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(Event::HandlerNode), EVT_MEM_CATEGORY));
     entry->handler = handler;
@@ -327,13 +336,10 @@ void EvtAddHandler(uint32_t id, FEvtHandler handler, int32_t priority) {
 }
 
 void EvtRemoveHandler(uint32_t id, FEvtHandler handler) {
-    Event::CContext* context = EvtContextCurrent();
-    ASSERT(id < EVENTS);
-    ASSERT(id != EVENT_TIMER);
-    ASSERT(handler);
-    if (!context || id >= EVENTS || id == EVENT_TIMER || !handler)
+    Event::HandlerList* found = EvtHandlerListFor(id, handler);
+    if (!found)
         return;
-    Event::HandlerList& list = context->handlers[id];
+    Event::HandlerList& list = *found;
     for (Event::HandlerNode* entry = list.head; entry; entry = entry->next) {
         if (entry->handler != handler)
             continue;
