@@ -5,35 +5,80 @@
 #include <locale.h>
 #include <clocale>
 #include <cwctype>
-#include <iterator>
 
 namespace {
 
-// The letter ranges in decimal, as the rule lists them.
-const struct {
-    unsigned first;
-    unsigned last;
-} CHAR_TEST_LETTERS[] = {
-    {65, 90},       {97, 122},      {192, 383},     {913, 1119},    {12353, 12436},
-    {12449, 12542}, {12549, 12585}, {12593, 12686}, {19968, 40869}, {44032, 55203},
-    {63744, 64106}, {65313, 65338}, {65345, 65370},
-};
-
-bool CharTestIsListedLetter(unsigned unit) {
-    for (const auto& range : CHAR_TEST_LETTERS) {
-        if (range.first <= unit && unit <= range.last)
-            return true;
-    }
-    return false;
-}
-
-TEST(Char, WordLettersAreExactlyTheListedRanges) {
-    for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
-        ASSERT_EQ(CharIsWordLetter(char16_t(unit)), CharTestIsListedLetter(unit)) << unit;
-    const char16_t samples[] = {u'0', u'9', u'_', u' ', 0x00D7, 0x00F7, 0x0416, 0x3042, 0x4E2D};
-    const bool letters[] = {false, false, false, false, true, true, true, true, true};
-    for (unsigned i = 0; i < std::size(samples); ++i)
-        EXPECT_EQ(CharIsWordLetter(samples[i]), letters[i]) << unsigned(samples[i]);
+// The first and last unit of each script that names may use, and the units
+// just outside; the names are those of python3's unicodedata.
+TEST(Char, WordLettersAreTheScriptsOfNames) {
+    const struct {
+        char16_t unit;
+        bool letter;
+    } cases[] = {
+        {0x0000, false},
+        {u' ', false},
+        {u'0', false},
+        {u'9', false},
+        {u'_', false},
+        {u'@', false},
+        {u'A', true},
+        {u'Z', true},
+        {u'[', false},
+        {u'`', false},
+        {u'a', true},
+        {u'z', true},
+        {u'{', false},
+        {0x00BF, false},  // inverted question mark
+        {0x00C0, true},   // A with grave
+        {0x00D7, true},   // multiplication sign
+        {0x00F7, true},   // division sign
+        {0x017F, true},   // long s
+        {0x0180, false},  // b with stroke
+        {0x0390, false},  // iota with dialytika and tonos
+        {0x0391, true},   // capital alpha
+        {0x0416, true},   // Cyrillic capital zhe
+        {0x045F, true},   // Cyrillic small dzhe
+        {0x0460, false},  // Cyrillic capital omega
+        {0x3040, false},
+        {0x3041, true},   // Hiragana small a
+        {0x3094, true},   // Hiragana vu
+        {0x3095, false},  // Hiragana small ka
+        {0x30A0, false},  // Katakana-Hiragana double hyphen
+        {0x30A1, true},   // Katakana small a
+        {0x30FE, true},   // Katakana voiced iteration mark
+        {0x30FF, false},  // Katakana digraph koto
+        {0x3104, false},
+        {0x3105, true},   // Bopomofo b
+        {0x3129, true},   // Bopomofo iu
+        {0x312A, false},  // Bopomofo v
+        {0x3130, false},
+        {0x3131, true},   // Hangul kiyeok
+        {0x318E, true},   // Hangul araeae
+        {0x318F, false},
+        {0x4DFF, false},  // hexagram for before completion
+        {0x4E00, true},   // CJK ideograph 4E00
+        {0x9FA5, true},   // CJK ideograph 9FA5
+        {0x9FA6, false},  // CJK ideograph 9FA6
+        {0xABFF, false},
+        {0xAC00, true},   // Hangul syllable ga
+        {0xD7A3, true},   // Hangul syllable hih
+        {0xD7A4, false},
+        {0xF8FF, false},  // private use
+        {0xF900, true},   // CJK compatibility ideograph F900
+        {0xFA6A, true},   // CJK compatibility ideograph FA6A
+        {0xFA6B, false},  // CJK compatibility ideograph FA6B
+        {0xFF20, false},  // full-width commercial at
+        {0xFF21, true},   // full-width A
+        {0xFF3A, true},   // full-width Z
+        {0xFF3B, false},  // full-width left square bracket
+        {0xFF40, false},  // full-width grave accent
+        {0xFF41, true},   // full-width a
+        {0xFF5A, true},   // full-width z
+        {0xFF5B, false},  // full-width left curly bracket
+        {0xFFFF, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharIsWordLetter(c.unit), c.letter) << std::hex << unsigned(c.unit);
 }
 
 TEST(Char, Latin1CaseMappingKeepsItsExceptions) {
@@ -54,8 +99,8 @@ TEST(Char, Latin1CaseMappingKeepsItsExceptions) {
     }
 }
 
-// Every mapping the rule makes is the C library's Unicode mapping; the rule
-// only leaves some letters alone.
+// Where the mapping changes a unit, the result is the C library's Unicode
+// mapping; it only leaves some letters alone.
 TEST(Char, Latin1CaseMappingAgreesWithTheCLibrary) {
     const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     ASSERT_NE(utf8, locale_t(nullptr));

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-// References are the same formulas evaluated in double precision, or values
-// worked out by hand; each test states its tolerance.
+// References are products and functions evaluated in double precision, or
+// values worked out by hand; each test states its tolerance.
 
 namespace {
 
@@ -80,21 +80,28 @@ TEST(MathQuatTest, FromAxisAngle) {
     EXPECT_NE(MathQuatFromAxisAngle({2e-7f, 0, 0}, 1.0f), MATH_QUAT_IDENTITY);
 }
 
-// Within 1e-6 of the half-angle formula in double.
+// Within 1e-6 of qy qx qz, the product of the rotations about y, x and z by
+// their angles, computed in double with python3 from the float angles.
 TEST(MathQuatTest, FromEuler) {
-    const Vec3 cases[] = {{0.3f, -0.7f, 1.1f}, {1.0f, 0, 0}, {0, 1.0f, 0}, {0, 0, 1.0f},
-                          {-2.5f, 3.0f, -0.2f}, {MATH_HALF_PI, 0, MATH_PI}};
-    for (const Vec3& a : cases) {
-        const double cx = std::cos(a.x / 2.0), sx = std::sin(a.x / 2.0);
-        const double cy = std::cos(a.y / 2.0), sy = std::sin(a.y / 2.0);
-        const double cz = std::cos(a.z / 2.0), sz = std::sin(a.z / 2.0);
-        QuatTestExpectNear(MathQuatFromEuler(a),
-                           {cz * cy * sx + sz * sy * cx, cz * sy * cx - sz * cy * sx,
-                            sz * cy * cx - cz * sy * sx, sz * sy * sx + cz * cy * cx},
-                           1e-6);
+    const struct {
+        Vec3 angles;
+        QuatTestD expected;
+    } cases[] = {
+        {{0.3f, -0.7f, 1.1f}, {-0.057539984, -0.362420092, 0.529169820, 0.765062173}},
+        {{-2.5f, 3.0f, -0.2f}, {-0.098194006, 0.306259454, 0.939651519, 0.116696642}},
+        // A single angle gives the rotation about that axis: sin and cos of
+        // half the angle.
+        {{1.0f, 0, 0}, {0.479425539, 0, 0, 0.877582562}},
+        {{0, 1.0f, 0}, {0, 0.479425539, 0, 0.877582562}},
+        {{0, 0, 1.0f}, {0, 0, 0.479425539, 0.877582562}},
+        {{0, 0.8f, 0}, {0, 0.389418348, 0, 0.921060992}},
+        // By hand: (sqrt(1/2), 0, 0, sqrt(1/2)) times (0, 0, 1, 0).
+        {{MATH_HALF_PI, 0, MATH_PI}, {0, -0.707106781, 0.707106781, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angles.x << " " << c.angles.y << " " << c.angles.z);
+        QuatTestExpectNear(MathQuatFromEuler(c.angles), c.expected, 1e-6);
     }
-    // A single angle gives the rotation about that axis.
-    QuatTestExpectNear(MathQuatFromEuler({0, 0.8f, 0}), {0, std::sin(0.4), 0, std::cos(0.4)}, 1e-6);
 }
 
 // Within 1e-5 of the angle (the arc cosine of w near 1 magnifies rounding)

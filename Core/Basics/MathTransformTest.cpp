@@ -296,16 +296,15 @@ TEST(MathTransformTest, RotationAboutAnAxis) {
     TransformTestExpectVecNear(MathTransformVector(rotation, {1, 0, 0}), {0, -1, 0}, 1e-6f);
 }
 
-// Within 1e-6 of the formula in double.
+// Within 1e-6 of Ry(-y) Rx(-x) Rz(-z), the usual rotation matrices about
+// each axis turned by minus the angle, multiplied in double with python3 from
+// the float angles.
 TEST(MathTransformTest, FromEuler) {
     const Vec3 angles = {0.3f, -0.7f, 1.1f};
-    const double cx = std::cos(angles.x), sx = std::sin(angles.x);
-    const double cy = std::cos(angles.y), sy = std::sin(angles.y);
-    const double cz = std::cos(angles.z), sz = std::sin(angles.z);
     MatrixTestD expected = {{
-        {cy * cz - sz * sx * sy, sy * sx * cz + cy * sz, -cx * sy, 0},
-        {-cx * sz, cx * cz, sx, 0},
-        {sz * sx * cy + sy * cz, sy * sz - sx * cy * cz, cx * cy, 0},
+        {0.516596916, 0.595277672, 0.615444653, 0},
+        {-0.851402918, 0.433336904, 0.295520218, 0},
+        {-0.090778293, -0.676656206, 0.730681655, 0},
         {0, 0, 0, 1},
     }};
     Transform m;

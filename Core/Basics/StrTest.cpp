@@ -181,8 +181,8 @@ TEST(Str, CopyLowerFoldsOnlyAsciiLetters) {
     EXPECT_EQ(std::u16string(inPlace), u"hello world \u00C0");
 }
 
-TEST(Str, HashMatchesTheMixingRule) {
-    // Expected values computed independently from the mixing rule.
+TEST(Str, HashOfKnownTexts) {
+    // Expected values from a python3 version of the three-word mixing step.
     EXPECT_EQ(StrHash(""), 0x325D1EAEu);
     EXPECT_EQ(StrHash(u""), 0x325D1EAEu);
     EXPECT_EQ(StrHash("abc"), 0x34EA71C8u);

@@ -193,7 +193,7 @@ private:
         m_count = keep + span + 1;
     }
 
-    // Capacity at least newAlloc, grown by the string growth rule.
+    // Capacity at least newAlloc, grown by GrowAlloc.
     void Reserve(unsigned newAlloc) {
         if (newAlloc > m_alloc)
             Resize(GrowAlloc(newAlloc, m_alloc));

@@ -43,7 +43,7 @@ const GrowCase kWideGrowCases[] = {
     {300, 200, 384},
 };
 
-TEST(StringTest, GrowAllocFollowsTheGrowthRule) {
+TEST(StringTest, GrowAllocCapacities) {
     for (const GrowCase& c : kNarrowGrowCases)
         EXPECT_EQ(TString<char>::GrowAlloc(c.newAlloc, c.alloc), c.total) << c.newAlloc << " from " << c.alloc;
     for (const GrowCase& c : kWideGrowCases) {

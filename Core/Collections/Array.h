@@ -129,7 +129,7 @@ public:
         MemMove(m_data + destIndex, m_data + sourceIndex, size_t(count) * sizeof(T));
     }
 
-    // Count becomes count; the capacity grows by the growth rule when short.
+    // Count becomes count; the capacity grows by CalcCapacity when short.
     // New elements are not cleared.
     void SetCount(unsigned count) {
         Grow(count);

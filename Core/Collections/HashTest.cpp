@@ -12,28 +12,33 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The value hash written from its definition, bytes taken by shifts.
-uint32_t ReferenceHash(uint64_t key, unsigned bytes) {
-    uint32_t h = 0x325D1EAE;
-    for (unsigned i = 0; i < bytes; ++i) {
-        const uint8_t b = uint8_t(key >> (8 * i));
-        h = h + (HASH_BYTE_TABLE[b] ^ HASH_BYTE_TABLE[h >> 24] ^ (h >> 6));
-    }
-    return h;
-}
-
+// Expected values from a python3 version of the hash and of its byte table
+// (HashMixWord of i * 0x9E3779B9 + 0x325D1EAE), the key's bytes taken lowest
+// first.
 TEST(HashTest, ValueHashTakesTheLowestByteFirst) {
     EXPECT_EQ(HashBytes(nullptr, 0), 0x325D1EAEu);
-    std::mt19937_64 random(5);
-    for (int i = 0; i < 100; ++i) {
-        const uint64_t key = random();
-        EXPECT_EQ(HashValue(uint32_t(key)), ReferenceHash(key, 4));
-        EXPECT_EQ(HashValue(key), ReferenceHash(key, 8));
-    }
+    EXPECT_EQ(HASH_BYTE_TABLE[0], 0xDD42E69Fu);
+    EXPECT_EQ(HASH_BYTE_TABLE[1], 0x45A6AEC3u);
+    EXPECT_EQ(HASH_BYTE_TABLE[255], 0xAECA0D3Eu);
+    const std::pair<uint32_t, uint32_t> words[] = {
+        {0, 0xFD943409},          {1, 0xBBFC4B94},          {0x12345678, 0x08BEA48E},
+        {0xDEADBEEF, 0x83C95E8F}, {0xFFFFFFFF, 0x3DABB075},
+    };
+    for (const auto& [key, hash] : words)
+        EXPECT_EQ(HashValue(key), hash) << std::hex << key;
+    const std::pair<uint64_t, uint32_t> longs[] = {
+        {0, 0x01DF792D},
+        {1, 0xC8AC1C35},
+        {0x0123456789ABCDEF, 0xE9EEB614},
+        {0xFFFFFFFFFFFFFFFF, 0x4E402A54},
+    };
+    for (const auto& [key, hash] : longs)
+        EXPECT_EQ(HashValue(key), hash) << std::hex << key;
 }
 
 TEST(HashTest, ByteTableIsWellMixed) {

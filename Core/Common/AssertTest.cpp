@@ -1,5 +1,6 @@
 #include "Core/Common/Assert.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,12 @@ TEST(Assert, SwitchDefaultNamesTheVariable) {
 }
 
 TEST(AssertDeathTest, EndsTheProcessWithoutARecorder) {
-    EXPECT_EXIT(CheckedIndex(3, 1), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            TestPrintErrorReports();
+            CheckedIndex(3, 1);
+        },
+        ::testing::ExitedWithCode(1), "Assertion report: index < count\n");
 }
 
 TEST(Assert, NestedCatchersEachRecordAndTheOuterOneOutlivesTheInner) {

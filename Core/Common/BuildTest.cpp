@@ -6,7 +6,6 @@ namespace {
 
 TEST(BuildTest, BuildIdIsFixed) {
     EXPECT_EQ(BuildGetId(), 14058u);
-    EXPECT_EQ(BuildGetId(), BuildGetId());
 }
 
 TEST(BuildTest, ShardIdsAndTerritories) {

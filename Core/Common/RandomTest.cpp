@@ -7,8 +7,8 @@
 
 #include <vector>
 
-// Expected values were computed with a short Python program that applies the
-// documented step (q = s / 44488; r = s * 48271 - q * 2147483647 mod 2^32;
+// Expected values were computed with a short Python program that runs the
+// generator's step (q = s / 44488; r = s * 48271 - q * 2147483647 mod 2^32;
 // r += 2^31 when r is negative as a 32-bit value; 0 becomes 123459876) and
 // rounds to 32-bit floats with struct.pack('<f', x) after every float step.
 

@@ -42,7 +42,7 @@ class DialogCheckTest : public CDialogTestBase {
 protected:
     void SetUp() override {
         CDialogTestBase::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure() || IsSkipped())
             return;
         m_dlg = std::make_unique<CCheckTestDlg>();
         WaitShown(*m_dlg);
@@ -56,7 +56,7 @@ protected:
     // Waits for one more command.
     void WaitCommand() {
         const size_t before = m_dlg->m_commands.size();
-        PumpUntil([&] { return m_dlg->m_commands.size() > before; });
+        ASSERT_TRUE(PumpUntil([&] { return m_dlg->m_commands.size() > before; }));
     }
 
     std::unique_ptr<CCheckTestDlg> m_dlg;
@@ -80,7 +80,7 @@ TEST_F(DialogCheckTest, SpaceAndClicksToggleItEnterPressesTheDefaultButton) {
 
     // A click on the label toggles it and brings the focus back to it.
     m_client.Tap(Native(*m_dlg), XK_Tab);
-    PumpUntil([&] { return m_dlg->Focused() != &check; });
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg->Focused() != &check; }));
     Click(150, 20);
     WaitCommand();
     EXPECT_FALSE(check.IsChecked());
@@ -113,9 +113,9 @@ TEST_F(DialogCheckTest, DisabledOrHiddenControlsTakeNoInputOrFocus) {
     EXPECT_EQ(m_dlg->Focused(), m_dlg->GetControl(1));  // the focus moved on
     Click(150, 20);
     m_client.Tap(Native(*m_dlg), XK_Tab);
-    PumpUntil([&] { return m_dlg->Focused() == m_dlg->GetControl(2); });
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg->Focused() == m_dlg->GetControl(2); }));
     m_client.Tap(Native(*m_dlg), XK_Tab);  // wraps past the disabled box
-    PumpUntil([&] { return m_dlg->Focused() == m_dlg->GetControl(1); });
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg->Focused() == m_dlg->GetControl(1); }));
     EXPECT_FALSE(check.IsChecked());
     EXPECT_FALSE(check.GetFlags() & CTL_PRESSED);
 

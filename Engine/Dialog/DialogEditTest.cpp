@@ -63,7 +63,7 @@ TEST_F(DialogEditTest, TypingThroughTheWindowEditsAtTheCaret) {
     auto dlg = Show(EDIT_BORDER);
     EXPECT_TRUE(dlg->m_edit->GetFlags() & CTL_FOCUS);
     Type(*dlg, {XK_a, XK_b, XK_space, XK_c, XK_Left, XK_BackSpace, XK_Home, XK_Delete, XK_x, XK_End, XK_d});
-    PumpUntil([&] { return std::string(dlg->m_edit->GetText()) == "xbcd"; });
+    ASSERT_TRUE(PumpUntil([&] { return std::string(dlg->m_edit->GetText()) == "xbcd"; }));
     EXPECT_EQ(dlg->m_edit->GetCaret(), 4u);
     EXPECT_TRUE(dlg->m_commands.empty());  // Space typed a blank, pressed nothing
 }
@@ -77,7 +77,7 @@ TEST_F(DialogEditTest, EnterStartsALineOnlyWithWantReturn) {
     for (const auto& c : cases) {
         auto dlg = Show(c.style);
         Type(*dlg, {XK_a, XK_Return, XK_b});
-        PumpUntil([&] { return std::string(dlg->m_edit->GetText()).size() == strlen(c.text); });
+        ASSERT_TRUE(PumpUntil([&] { return std::string(dlg->m_edit->GetText()).size() == strlen(c.text); }));
         EXPECT_EQ(std::string(dlg->m_edit->GetText()), c.text);
         // The button fires on the key-up, which came before the "b".
         EXPECT_EQ(dlg->m_commands, c.commands) << c.style;
@@ -129,7 +129,7 @@ TEST_F(DialogEditTest, ReadOnlyTakesNoCharactersAndTabIsLeftToTheDialog) {
     EXPECT_STREQ(edit.GetText(), "fixed");
     EXPECT_FALSE(edit.OnInput(EditKey(KEY_TAB)));
     m_client.Tap(Native(*dlg), XK_Tab);
-    PumpUntil([&] { return !(edit.GetFlags() & CTL_FOCUS); });
+    ASSERT_TRUE(PumpUntil([&] { return !(edit.GetFlags() & CTL_FOCUS); }));
     EXPECT_TRUE(dlg->GetControl(1)->GetFlags() & CTL_FOCUS);
 }
 
@@ -205,11 +205,11 @@ TEST_F(DialogEditTest, AClickFocusesTheEditAndPlacesTheCaret) {
     CCtlEdit& edit = *dlg->m_edit;
     edit.SetText("first\r\nsecond");
     m_client.Tap(Native(*dlg), XK_Tab);
-    PumpUntil([&] { return !(edit.GetFlags() & CTL_FOCUS); });
+    ASSERT_TRUE(PumpUntil([&] { return !(edit.GetFlags() & CTL_FOCUS); }));
     // Far right of the second line: the caret goes to its end.
     m_client.Button(Native(*dlg), 280, 10 + 1 + 2 + 15 + 5, true);
     m_client.Button(Native(*dlg), 280, 10 + 1 + 2 + 15 + 5, false);
-    PumpUntil([&] { return (edit.GetFlags() & CTL_FOCUS) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (edit.GetFlags() & CTL_FOCUS) != 0; }));
     EXPECT_EQ(edit.GetCaret(), 13u);
     EXPECT_TRUE(dlg->m_commands.empty());
     EXPECT_FALSE(edit.GetFlags() & CTL_PRESSED);

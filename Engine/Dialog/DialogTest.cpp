@@ -33,7 +33,7 @@ class DialogButtonTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure() || IsSkipped())
             return;
         m_dlg = std::make_unique<CTestDlg>();
         m_button = new CCtlButton(7, {20, 60, 100, 84}, s_face, s_black, 0, "OK");
@@ -51,31 +51,31 @@ protected:
 TEST_F(DialogButtonTest, TheButtonStartsFocusedAndEnterFiresItOnKeyUp) {
     EXPECT_EQ(m_button->GetFlags() & (CTL_FOCUS | CTL_DEFAULT_MARK), CTL_FOCUS | CTL_DEFAULT_MARK);
     m_client.Key(m_dlg->Native(), XK_Return, true);
-    PumpUntil([&] { return (m_button->GetFlags() & CTL_PRESSED) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (m_button->GetFlags() & CTL_PRESSED) != 0; }));
     EXPECT_TRUE(m_dlg->m_commands.empty());
     m_client.Key(m_dlg->Native(), XK_Return, false);
-    PumpUntil([&] { return !m_dlg->m_commands.empty(); });
+    ASSERT_TRUE(PumpUntil([&] { return !m_dlg->m_commands.empty(); }));
     EXPECT_EQ(m_dlg->m_commands, std::vector<unsigned>{7});
     EXPECT_FALSE(m_button->GetFlags() & CTL_PRESSED);
 }
 
 TEST_F(DialogButtonTest, SpaceFiresTheFocusedButton) {
     m_client.Tap(m_dlg->Native(), XK_space);
-    PumpUntil([&] { return !m_dlg->m_commands.empty(); });
+    ASSERT_TRUE(PumpUntil([&] { return !m_dlg->m_commands.empty(); }));
     EXPECT_EQ(m_dlg->m_commands, std::vector<unsigned>{7});
 }
 
 TEST_F(DialogButtonTest, ClickFiresOnlyWhenPressAndReleaseHitTheButton) {
     m_client.Button(m_dlg->Native(), 30, 70, true);
-    PumpUntil([&] { return (m_button->GetFlags() & CTL_PRESSED) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (m_button->GetFlags() & CTL_PRESSED) != 0; }));
     m_client.Move(m_dlg->Native(), 150, 100);
     m_client.Button(m_dlg->Native(), 150, 100, false);
-    PumpUntil([&] { return !(m_button->GetFlags() & CTL_PRESSED); });
+    ASSERT_TRUE(PumpUntil([&] { return !(m_button->GetFlags() & CTL_PRESSED); }));
     EXPECT_TRUE(m_dlg->m_commands.empty());
 
     m_client.Button(m_dlg->Native(), 30, 70, true);
     m_client.Button(m_dlg->Native(), 99, 83, false);
-    PumpUntil([&] { return !m_dlg->m_commands.empty(); });
+    ASSERT_TRUE(PumpUntil([&] { return !m_dlg->m_commands.empty(); }));
     EXPECT_EQ(m_dlg->m_commands, std::vector<unsigned>{7});
 }
 
@@ -111,7 +111,7 @@ class DialogFocusTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure() || IsSkipped())
             return;
         m_dlg = std::make_unique<CTestDlg>();
         m_first = new CCtlTextButton(1, {0, 0, 100, 20}, s_black, 0xFF0000FF, 0, 0, "First");
@@ -141,41 +141,41 @@ TEST_F(DialogFocusTest, TabAndArrowsMoveTheFocusAndWrap) {
     ASSERT_EQ(Focused(), m_first);
     const Window window = m_dlg->Native();
     m_client.Tap(window, XK_Tab);
-    PumpUntil([&] { return Focused() == m_second; });
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == m_second; }));
     m_client.Tap(window, XK_Down);
-    PumpUntil([&] { return Focused() == m_third; });
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == m_third; }));
     m_client.Tap(window, XK_Right);  // wraps to the first
-    PumpUntil([&] { return Focused() == m_first; });
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == m_first; }));
     // Shift+Tab on the first tab stop goes to the last.
     m_client.Key(window, XK_Shift_L, true);
     m_client.Tap(window, XK_Tab, ShiftMask);
     m_client.Key(window, XK_Shift_L, false, ShiftMask);
-    PumpUntil([&] { return Focused() == m_third; });
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == m_third; }));
     m_client.Tap(window, XK_Up);
-    PumpUntil([&] { return Focused() == m_second; });
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == m_second; }));
     EXPECT_TRUE(m_second->GetFlags() & CTL_DEFAULT_MARK);
     EXPECT_FALSE(m_third->GetFlags() & CTL_DEFAULT_MARK);
 }
 
 TEST_F(DialogFocusTest, HoveringATextButtonMovesTheFocusToIt) {
     m_client.Move(m_dlg->Native(), 10, 70);
-    PumpUntil([&] { return (m_third->GetFlags() & CTL_HOVER) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (m_third->GetFlags() & CTL_HOVER) != 0; }));
     EXPECT_EQ(Focused(), m_first);
     // The hover timer (500 ms) hands over the focus; the default mark stays.
-    PumpUntil([&] { return Focused() == m_third; });
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == m_third; }));
     EXPECT_TRUE(m_first->GetFlags() & CTL_DEFAULT_MARK);
     // Leaving for a plain button clears the hover.
     m_client.Move(m_dlg->Native(), 10, 40);
-    PumpUntil([&] { return !(m_third->GetFlags() & CTL_HOVER); });
+    ASSERT_TRUE(PumpUntil([&] { return !(m_third->GetFlags() & CTL_HOVER); }));
     EXPECT_FALSE(m_second->GetFlags() & CTL_HOVER);
 }
 
 TEST_F(DialogFocusTest, FocusKeysAreIgnoredWhileAControlIsPressed) {
     m_client.Key(m_dlg->Native(), XK_space, true);
-    PumpUntil([&] { return (m_first->GetFlags() & CTL_PRESSED) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (m_first->GetFlags() & CTL_PRESSED) != 0; }));
     m_client.Tap(m_dlg->Native(), XK_Tab);
     m_client.Key(m_dlg->Native(), XK_space, false);
-    PumpUntil([&] { return !m_dlg->m_commands.empty(); });
+    ASSERT_TRUE(PumpUntil([&] { return !m_dlg->m_commands.empty(); }));
     EXPECT_EQ(Focused(), m_first);
     EXPECT_EQ(m_dlg->m_commands, std::vector<unsigned>{1});
 }
@@ -246,26 +246,9 @@ TEST_F(DialogTest, DownloadErrorDialogEndsWithItsButton) {
     // A second thread presses Enter once the dialog shows.
     std::thread user([] {
         CWin32TestClient client;
-        Display* display = client.Get();
-        Window found = 0;
-        while (!found) {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-            for (unsigned i = 0; i < count; ++i) {
-                char* name = nullptr;
-                if (XFetchName(display, children[i], &name) && name) {
-                    if (std::string(name) == "Error test" && client.IsMapped(children[i]))
-                        found = children[i];
-                    XFree(name);
-                }
-            }
-            if (children)
-                XFree(children);
-        }
-        client.Tap(found, XK_Return);
+        Window shown = 0;
+        ASSERT_TRUE(client.WaitMapped("Error test", &shown));
+        client.Tap(shown, XK_Return);
     });
     ShowDownloadErrorDialog("Error test", "OK", "Something went wrong.");
     user.join();

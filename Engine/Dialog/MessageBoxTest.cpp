@@ -4,12 +4,12 @@
 #include "Services/Url/UrlTestOpener.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +28,7 @@ class MessageBoxTest : public CDialogTestBase {
 protected:
     void SetUp() override {
         CDialogTestBase::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure() || IsSkipped())
             return;
         UrlSetLanguage(0);
         s_minimized = 0;
@@ -55,7 +55,6 @@ protected:
         return m_client.Screenshot(Native(), 600, 200);
     }
 
-    CWin32TestClient m_client;
     CUrlTestOpener m_opener;
     std::unique_ptr<MessageBox::CErrorDlg> m_dlg;
 };
@@ -92,20 +91,20 @@ TEST_F(MessageBoxTest, TheControlsAreLaidOutWithTheButtonFocused) {
 
 TEST_F(MessageBoxTest, EnterPressesTheButtonAndItsReleaseClosesTheBox) {
     m_client.Key(Native(), XK_Return, true);
-    PumpUntil([&] { return (Button()->GetFlags() & CTL_PRESSED) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (Button()->GetFlags() & CTL_PRESSED) != 0; }));
     EXPECT_FALSE(m_dlg->IsDone());
     m_client.Key(Native(), XK_Return, false);
-    PumpUntil([&] { return m_dlg->IsDone(); });
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg->IsDone(); }));
     EXPECT_EQ(m_dlg->GetHandle(), nullptr);
 }
 
 TEST_F(MessageBoxTest, TabThenEnterOpensTheLinkAndKeepsTheBox) {
     m_client.Tap(Native(), XK_Tab);
-    PumpUntil([&] { return (Link()->GetFlags() & CTL_FOCUS) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (Link()->GetFlags() & CTL_FOCUS) != 0; }));
     EXPECT_FALSE(Button()->GetFlags() & CTL_FOCUS);
     m_client.Tap(Native(), XK_Return);
-    PumpUntil([&] { return (Link()->GetFlags() & CTL_PRESSED) != 0; });
-    PumpUntil([&] { return !(Link()->GetFlags() & CTL_PRESSED); });
+    ASSERT_TRUE(PumpUntil([&] { return (Link()->GetFlags() & CTL_PRESSED) != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !(Link()->GetFlags() & CTL_PRESSED); }));
     EXPECT_EQ(m_opener.NextRun(), (std::vector<std::string>{
                                       "1", "https://www.corvanth.com/support/graphics-driver-failure.html"}));
     EXPECT_FALSE(m_dlg->IsDone());
@@ -131,9 +130,9 @@ TEST_F(MessageBoxTest, HoveringTheLinkTurnsItRedAndThenFocusesIt) {
     EXPECT_EQ(Pixel(before, 17, 128), 0xECE9D8u);  // no focus rectangle yet
 
     m_client.Move(Native(), 30, 136);
-    PumpUntil([&] { return (Link()->GetFlags() & CTL_HOVER) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (Link()->GetFlags() & CTL_HOVER) != 0; }));
     // The hover timer moves the focus after 500 ms.
-    PumpUntil([&] { return (Link()->GetFlags() & CTL_FOCUS) != 0; });
+    ASSERT_TRUE(PumpUntil([&] { return (Link()->GetFlags() & CTL_FOCUS) != 0; }));
     EXPECT_FALSE(Button()->GetFlags() & CTL_FOCUS);
     const std::string after = Shot();
     EXPECT_EQ(Pixel(after, 17, 128), 0u);         // the dotted rectangle
@@ -148,8 +147,7 @@ TEST_F(MessageBoxTest, HoveringTheLinkTurnsItRedAndThenFocusesIt) {
 }
 
 TEST(MessageBoxNoLinkTest, WithoutAUrlTheBoxHasNoLink) {
-    if (!CWin32TestDisplay::Start())
-        GTEST_SKIP() << "Xvfb is not installed";
+    TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
     CAssertCatcher catcher;
     MessageBox::CErrorDlg dlg(s_title, "Message", "OK", URL_ID_NONE);
     ASSERT_EQ(dlg.GetControlCount(), 3u);
@@ -159,34 +157,14 @@ TEST(MessageBoxNoLinkTest, WithoutAUrlTheBoxHasNoLink) {
 }
 
 TEST(MessageBoxShowTest, ReturnsWhenTheButtonIsPressed) {
-    if (!CWin32TestDisplay::Start())
-        GTEST_SKIP() << "Xvfb is not installed";
+    TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
     UrlSetLanguage(0);
-    auto client = std::make_unique<CWin32TestClient>();
-    Display* display = client->Get();
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
-    // A second thread presses Enter when the box is mapped.
-    std::thread user([&] {
-        pollfd watch{ConnectionNumber(display), POLLIN, 0};
-        for (;;) {
-            while (!XPending(display)) {
-                if (poll(&watch, 1, 20000) <= 0)
-                    return;
-            }
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify)
-                continue;
-            char* name = nullptr;
-            const bool ours = XFetchName(display, event.xmap.window, &name) && name && std::string(name) == s_title;
-            if (name)
-                XFree(name);
-            if (ours) {
-                client->Tap(event.xmap.window, XK_Return);
-                return;
-            }
-        }
+    // A second thread presses Enter when the box is on the screen.
+    std::thread user([] {
+        CWin32TestClient client;
+        Window box = 0;
+        ASSERT_TRUE(client.WaitMapped(s_title, &box));
+        client.Tap(box, XK_Return);
     });
     ShowErrorMessageBox(s_title, "Message", "OK", URL_ID_SUPPORT);
     user.join();

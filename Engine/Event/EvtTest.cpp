@@ -250,7 +250,7 @@ TEST_F(EvtContextTest, PostsAreDispatchedInOrderAndRefusedOnceClosed) {
 }
 
 TEST_F(EvtContextTest, CrashNotesJoinWithTildes) {
-    EXPECT_STREQ(reinterpret_cast<const char*>(EvtGetCrashNote()), "");
+    EXPECT_EQ(std::u16string(EvtGetCrashNote()), u"");
     EvtAddCrashNote(u"Char", u"a~b");
     EvtAddCrashNote(nullptr, u"plain");
     EvtAddCrashNoteF(u"n=%u~", 5u);

@@ -2,6 +2,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/Window/WindowConst.h"
 
 #include <cstdlib>
@@ -44,15 +45,17 @@ struct WindowTable {
     }
 };
 
-thread_local WindowTable t_windowTable;
+WindowTable& WindowGetTable() {
+    return TThreadLocal<WindowTable>::Get();
+}
 
 WindowData* WindowGetData(unsigned index) {
-    return t_windowTable.records[index];
+    return WindowGetTable().records[index];
 }
 
 // The record of a window's user data, null when there is none.
 WindowData* WindowFind(uintptr_t index) {
-    return index < t_windowTable.records.Count() ? t_windowTable.records[unsigned(index)] : nullptr;
+    return index < WindowGetTable().records.Count() ? WindowGetTable().records[unsigned(index)] : nullptr;
 }
 
 void WindowEndPaint(WindowData* data, HDC dc, bool inPaint) {
@@ -104,14 +107,14 @@ void WindowPaintLayered(WindowData* data, bool inPaint) {
 }
 
 unsigned WindowTakeIndex() {
-    WindowTable& table = t_windowTable;
+    WindowTable& table = WindowGetTable();
     if (table.freeIndices.Count())
         return table.freeIndices.Pop();
     return table.records.Add(new WindowData());
 }
 
 void WindowReleaseIndex(unsigned index) {
-    WindowTable& table = t_windowTable;
+    WindowTable& table = WindowGetTable();
     table.freeIndices.Push(index);
     if (table.freeIndices.Count() != table.records.Count())
         return;
@@ -370,7 +373,7 @@ HWND CWindow::GetHandle() const {
 }
 
 unsigned WindowPump(bool wait) {
-    WindowTable& table = t_windowTable;
+    WindowTable& table = WindowGetTable();
     bool live = false;
     for (WindowData* data : table.records)
         live = live || data->window;

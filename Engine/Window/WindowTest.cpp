@@ -3,6 +3,7 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
 
@@ -45,23 +46,24 @@ public:
     std::function<void(uint8_t*)> m_onPaint;
 };
 
+void WindowTestStep() {
+    WindowPump(false);
+}
+
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!CWin32TestDisplay::Start())
-            GTEST_SKIP() << "Xvfb is not installed";
-    }
+    void SetUp() override { TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed"); }
 
     // Pumps until the window is on the screen and painted there.
-    void WaitShown(CTestWindow& window) {
-        while (!m_client.IsMapped(window.Native()))
-            WindowPump(true);
-        while (WinPeekMessage(&m_msg, false))
-            WindowPump(false);
+    [[nodiscard]] ::testing::AssertionResult WaitShown(CTestWindow& window) {
+        return Win32TestWaitShown(m_client, window.Native(), WindowTestStep);
+    }
+    template <class F>
+    [[nodiscard]] static ::testing::AssertionResult PumpUntil(F done) {
+        return Win32TestPumpUntil("the condition", done, WindowTestStep);
     }
 
     CWin32TestClient m_client;
-    WinMsg m_msg{};
 };
 
 TEST_F(WindowTest, SizeIsRoundedUpAndCentred) {
@@ -82,20 +84,19 @@ TEST_F(WindowTest, SizeIsRoundedUpAndCentred) {
 
 TEST_F(WindowTest, ClosingTheOnlyWindowEndsThePump) {
     CTestWindow window;
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     m_client.Close(window.Native());
-    while (window.GetHandle())
-        ASSERT_EQ(WindowPump(true), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return !window.GetHandle(); }));
     EXPECT_EQ(WindowPump(true), 0u);
     EXPECT_EQ(window.Close(), 0);
 }
 
 TEST_F(WindowTest, WithoutCloseBoxTheCloseRequestIsIgnored) {
     CTestWindow window({100, 60}, false);
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     m_client.Close(window.Native());
     WinFlush();
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     EXPECT_NE(window.GetHandle(), nullptr);
     EXPECT_EQ(window.Close(), 1);
     EXPECT_EQ(window.GetHandle(), nullptr);
@@ -127,7 +128,7 @@ TEST_F(WindowTest, PaintFillsTheFaceAndShowsTheBitmap) {
         pixels[1] = 2;
         pixels[2] = 3;
     };
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     ASSERT_GT(window.m_paints, 0u);
     EXPECT_EQ(window.m_pitch, 100u);
     const uint32_t face = WinGetBtnFaceColour();
@@ -150,7 +151,7 @@ TEST_F(WindowTest, LayeredWindowShowsItsImage) {
     }
     CTestWindow window({100, 60}, true, true);
     window.SetLayeredImage(image.data());
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     window.Redraw();
     WinFlush();
     const std::string shot = m_client.Screenshot(window.Native(), 100, 60);
@@ -161,7 +162,7 @@ TEST_F(WindowTest, LayeredWindowShowsItsImage) {
 
 TEST_F(WindowTest, UpdateRunsWhenTheQueueIsEmpty) {
     CTestWindow window;
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     const unsigned before = window.m_updates;
     EXPECT_EQ(WindowPump(false), 1u);
     EXPECT_EQ(window.m_updates, before + 1);
@@ -170,35 +171,31 @@ TEST_F(WindowTest, UpdateRunsWhenTheQueueIsEmpty) {
 TEST_F(WindowTest, TimerReachesOnEvent) {
     CTestWindow window;
     window.StartTimer(1);
-    while (!window.Saw(INPUT_EVENT_TIMER))
-        WindowPump(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.Saw(INPUT_EVENT_TIMER); }));
     window.StopTimer();
     EXPECT_FALSE(WinKillTimer(window.GetHandle(), 1));
 }
 
 TEST_F(WindowTest, InputReachesOnEventAndTheMouseIsCaptured) {
     CTestWindow window;
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     m_client.Button(window.Native(), 10, 20, true);
-    while (!window.Saw(INPUT_EVENT_MOUSE_DOWN))
-        WindowPump(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.Saw(INPUT_EVENT_MOUSE_DOWN); }));
     EXPECT_EQ(WinGetCapture(), window.GetHandle());
     EXPECT_EQ(window.m_events.back().a, 10u);
     EXPECT_EQ(window.m_events.back().b, 20u);
     m_client.Button(window.Native(), 10, 20, false);
     m_client.Tap(window.Native(), XK_Return);
-    while (!window.Saw(INPUT_EVENT_KEY_UP))
-        WindowPump(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.Saw(INPUT_EVENT_KEY_UP); }));
     EXPECT_EQ(WinGetCapture(), nullptr);
     EXPECT_EQ(window.m_events.back().a, KEY_ENTER);
 }
 
 TEST_F(WindowTest, AltAloneLeavesTheWindowAlone) {
     CTestWindow window;
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     m_client.Tap(window.Native(), XK_Alt_L);
-    while (!window.Saw(INPUT_EVENT_KEY_UP))
-        WindowPump(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.Saw(INPUT_EVENT_KEY_UP); }));
     EXPECT_NE(window.GetHandle(), nullptr);
     EXPECT_EQ(window.m_events.back().a, KEY_ALT);
 }
@@ -223,7 +220,7 @@ class WindowTextTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure() || IsSkipped())
             return;
         m_window = std::make_unique<CTestWindow>(WindowSize{200, 60});
         m_font = m_window->AddFont(-15, false, false);
@@ -243,6 +240,7 @@ protected:
 };
 
 TEST_F(WindowTextTest, MeasureOnlyDuringAPaint) {
+    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
     EXPECT_EQ(m_window->MeasureText(m_font, "Hello"), 0u);
     unsigned inside = 0;
     unsigned unknownFont = 1;
@@ -250,14 +248,13 @@ TEST_F(WindowTextTest, MeasureOnlyDuringAPaint) {
         inside = m_window->MeasureText(m_font, "Hello");
         unknownFont = m_window->MeasureText(m_font + 1, "Hello");
     });
-    if (inside == 0)
-        GTEST_SKIP() << "DejaVu Sans is not installed";
     EXPECT_GT(inside, 20u);
     EXPECT_EQ(unknownFont, 0u);
     EXPECT_EQ(m_window->GetFontHeight(m_font), 15u);
 }
 
 TEST_F(WindowTextTest, WrapBreaksAtTheLastSpaceThatFits) {
+    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
     const char* text = "aaaa bbbb cccc dddd eeee ffff";  // 29 characters and a space
     const std::string line = std::string(text) + " ";
     const char* next = nullptr;
@@ -271,8 +268,6 @@ TEST_F(WindowTextTest, WrapBreaksAtTheLastSpaceThatFits) {
         first = line.substr(0, fits);
         m_window->DrawTextLine(m_font, m_black, {0, 0, 100, 40}, TEXT_WRAP, line.c_str(), &next);
     });
-    if (first.empty())
-        GTEST_SKIP() << "DejaVu Sans is not installed";
     ASSERT_NE(next, nullptr);
     // The cut is at the last space inside the fitting prefix; spaces skipped.
     const size_t space = first.find_last_of(' ');
@@ -281,6 +276,7 @@ TEST_F(WindowTextTest, WrapBreaksAtTheLastSpaceThatFits) {
 }
 
 TEST_F(WindowTextTest, WrapWithoutSpacesBreaksAtTheFitCount) {
+    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
     const std::string line(40, 'm');
     const char* next = nullptr;
     unsigned fits = 0;
@@ -290,8 +286,7 @@ TEST_F(WindowTextTest, WrapWithoutSpacesBreaksAtTheFitCount) {
             ++fits;
         m_window->DrawTextLine(m_font, m_black, {0, 0, 100, 40}, TEXT_WRAP, line.c_str(), &next);
     });
-    if (!fits)
-        GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_GT(fits, 0u);
     EXPECT_EQ(next - line.c_str(), ptrdiff_t(fits));
 }
 
@@ -309,6 +304,7 @@ TEST_F(WindowTextTest, NewlineEndsTheLine) {
 }
 
 TEST_F(WindowTextTest, AlignmentPlacesTheText) {
+    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
     // Left, centred and right text: the inked columns move accordingly.
     const struct {
         unsigned flags;
@@ -331,8 +327,6 @@ TEST_F(WindowTextTest, AlignmentPlacesTheText) {
             }
         };
         m_window->Redraw();
-        if (first < 0)
-            GTEST_SKIP() << "DejaVu Sans is not installed";
         EXPECT_GE(first, c.expectLeft) << c.flags;
         EXPECT_LE(last, c.expectRight) << c.flags;
     }

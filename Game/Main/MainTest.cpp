@@ -1,6 +1,5 @@
 #include "Game/Main/Main.h"
 
-#include "Core/Collections/Hash.h"
 #include "Game/Main/MainTestParams.h"
 #include "Game/Seams/Asset.h"
 
@@ -8,23 +7,20 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
-// The seed is the core's byte hash of (t << 16) ^ ~t, lowest byte first.
+// The seed is the core's byte hash of (t << 16) ^ ~t; the expected seeds
+// come from a python3 version of that hash.
 TEST(ClientRandomSeedTest, HashesTheMixedTick) {
-    const uint32_t ticks[] = {0, 1, 0x12345678, 0xFFFFFFFF};
-    for (uint32_t tick : ticks) {
-        const uint32_t mixed = (tick << 16) ^ ~tick;
-        uint32_t h = 0x325D1EAE;
-        for (unsigned i = 0; i < 4; ++i) {
-            const uint8_t b = uint8_t(mixed >> (8 * i));
-            h = h + (HASH_BYTE_TABLE[h >> 24] ^ HASH_BYTE_TABLE[b] ^ (h >> 6));
-        }
-        EXPECT_EQ(ClientRandomSeed(tick), h) << tick;
-    }
-    EXPECT_NE(ClientRandomSeed(1), ClientRandomSeed(2));
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, 0x3DABB075},          {1, 0x0E9DDEBC},          {2, 0x9D2529F3},
+        {0x12345678, 0x721C9113}, {0xFFFFFFFF, 0xB753E207},
+    };
+    for (const auto& [tick, seed] : cases)
+        EXPECT_EQ(ClientRandomSeed(tick), seed) << std::hex << tick;
 }
 
 TEST(ClientAssetServerTest, DefaultBuildsTheServiceNameElseTakesTheText) {

@@ -1,5 +1,8 @@
-#include "Kits/Win32/Win32Gdi.h"
+// First: it includes GoogleTest before Xlib.
 #include "Kits/Win32/Win32TestDisplay.h"
+#include "Kits/Win32/Win32Gdi.h"
+
+#include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,7 @@ int64_t RecordingProc(HWND window, uint32_t message, uint64_t wParam, int64_t lP
 class Win32Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!CWin32TestDisplay::Start())
-            GTEST_SKIP() << "Xvfb is not installed";
+        TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
         WinRegisterClass({"Win32TestClass", 0, RecordingProc, WIN_BACKGROUND_NONE});
         s_seen.clear();
     }
@@ -36,20 +38,19 @@ protected:
     }
 
     // Handles messages until one with this id was dispatched.
-    bool PumpUntil(uint32_t message) {
-        for (int turns = 0; turns < 100000; ++turns) {
-            WinMsg msg;
-            if (!WinPeekMessage(&msg, true)) {
-                WinMsg wait;
-                WinGetMessage(&wait);
-                msg = wait;
-            }
-            WinTranslateMessage(msg);
-            WinDispatchMessage(msg);
-            if (msg.message == message)
-                return true;
-        }
-        return false;
+    [[nodiscard]] static ::testing::AssertionResult PumpUntil(uint32_t message) {
+        uint32_t last = 0;
+        return Win32TestPumpUntil("the message", [&] { return last == message; },
+                                  [&] { last = DispatchOne(); });
+    }
+    // The id of the message handled, 0 when none was queued.
+    static uint32_t DispatchOne() {
+        WinMsg msg;
+        if (!WinPeekMessage(&msg, true))
+            return 0;
+        WinTranslateMessage(msg);
+        WinDispatchMessage(msg);
+        return msg.message;
     }
 
     static bool Saw(uint32_t message) {
@@ -225,8 +226,7 @@ TEST_F(Win32Test, BlitShowsTheBitmap) {
     HWND window = Create(WS_VISIBLE);
     CWin32TestClient client;
     const Window xid = Window(WinGetNativeWindow(window));
-    while (!client.IsMapped(xid))
-        WinReadEvents(WinThread());
+    ASSERT_TRUE(Win32TestWaitShown(client, xid, DispatchOne));
     uint8_t* bits = nullptr;
     HBITMAP bitmap = WinCreateDib(100, 50, &bits);
     ASSERT_NE(bitmap, nullptr);
@@ -266,9 +266,8 @@ TEST(Win32Text, CharNextStepsOverWholeCharacters) {
 class Win32FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
         m_font = WinCreateFont({-15, 400, false, "MS Shell Dlg"});
-        if (!m_font)
-            GTEST_SKIP() << "DejaVu Sans is not installed";
         m_bitmap = WinCreateDib(64, 24, &m_bits);
         WinSelectBitmap(m_dc, m_bitmap);
         WinSelectFont(m_dc, m_font);

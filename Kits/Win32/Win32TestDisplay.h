@@ -2,16 +2,26 @@
 // Test support: a virtual X server (Xvfb, 1024 x 768, 24 bits) on a free
 // display for the whole test process. The first call starts it, waits until
 // it accepts connections and points DISPLAY at it; it stops when the process
-// ends. Tests skip when Xvfb is not installed.
+// ends. Beside it: a second X client for the tests, and loops that pump the
+// calling thread's windows until a condition holds, with a deadline.
+
+// GoogleTest before Xlib, whose macros clash with its names.
+#include "Tests/TestPump.h"
+#include "Tests/TestRequire.h"
+
+#include "Kits/Win32/Win32Internal.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -19,7 +29,8 @@
 
 class CWin32TestDisplay {
 public:
-    // True when the display runs.
+    // True when the display runs; false when Xvfb is not on PATH, or (a
+    // test failure) did not start.
     static bool Start() {
         static CWin32TestDisplay s_display;
         return s_display.m_pid > 0;
@@ -35,7 +46,7 @@ public:
 private:
     CWin32TestDisplay() {
         int ready[2];
-        if (access("/usr/bin/Xvfb", X_OK) || pipe(ready))
+        if (!TestHasProgram("Xvfb") || pipe(ready))
             return;
         const pid_t parent = getpid();
         m_pid = fork();
@@ -46,20 +57,25 @@ private:
             close(ready[0]);
             char fd[16];
             snprintf(fd, sizeof(fd), "%d", ready[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
         // Xvfb writes the display number once it accepts connections.
         std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        const int timeout = int(std::chrono::milliseconds(TEST_PUMP_DEADLINE).count());
         char c;
-        while (m_pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+        while (m_pid > 0 && poll(&wait, 1, timeout) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(ready[0]);
         if (number.empty()) {
-            if (m_pid > 0)
+            ADD_FAILURE() << "Xvfb did not start";
+            if (m_pid > 0) {
+                kill(m_pid, SIGTERM);
                 waitpid(m_pid, nullptr, 0);
+            }
             m_pid = -1;
             return;
         }
@@ -166,9 +182,94 @@ public:
         return rgb;
     }
 
+    // Waits until a top-level window of this title is on the screen.
+    [[nodiscard]] ::testing::AssertionResult WaitMapped(const std::string& title, Window* found) {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        *found = MappedChild(title);  // mapped before the selection took effect
+        const std::string what = "a window titled \"" + title + "\" on the screen";
+        return TestPumpUntil(what.c_str(), [&] { return *found != 0; }, [&](int milliseconds) {
+            if (!XPending(m_display)) {
+                pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
+                poll(&watch, 1, milliseconds);
+                return;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MapNotify && Title(event.xmap.window) == title)
+                *found = event.xmap.window;
+        });
+    }
+
 private:
+    std::string Title(Window window) {
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(m_display, window, &name) && name)
+            title = name;
+        if (name)
+            XFree(name);
+        return title;
+    }
+    // A mapped child of the root window with this title, or 0.
+    Window MappedChild(const std::string& title) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            if (Title(children[i]) == title && IsMapped(children[i]))
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
     Display* m_display;
 };
+
+// Whether the kit finds its font, DejaVu Sans.
+inline bool Win32TestHasFont() {
+    const HFONT font = WinCreateFont({-15, 400, false, "MS Shell Dlg"});
+    WinDeleteFont(font);
+    return font != nullptr;
+}
+
+// While the queue is empty the pump looks at the thread's timers this often:
+// only the queue tells when one is due.
+constexpr int WIN32_TEST_TIMER_LOOK_MS = 10;
+
+// Turns the calling thread's message loop until done holds: step handles
+// one message and never waits; while none is queued, the pump waits for the
+// display. Use as ASSERT_TRUE(Win32TestPumpUntil(...)).
+template <class Done, class Step>
+[[nodiscard]] ::testing::AssertionResult Win32TestPumpUntil(const char* what, Done done, Step step) {
+    return TestPumpUntil(what, done, [&](int milliseconds) {
+        step();
+        WinMsg next;
+        if (done() || WinPeekMessage(&next, false))
+            return;
+        const CWinThread& thread = WinThread();
+        pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
+        const int limit = thread.timers.empty() ? milliseconds : WIN32_TEST_TIMER_LOOK_MS;
+        poll(&watch, 1, std::min(milliseconds, limit));
+    });
+}
+
+// Pumps with step until the window is on the screen and the queue is empty.
+template <class Step>
+[[nodiscard]] ::testing::AssertionResult Win32TestWaitShown(CWin32TestClient& client, Window xid, Step step) {
+    ::testing::AssertionResult mapped =
+        Win32TestPumpUntil("the window on the screen", [&] { return client.IsMapped(xid); }, step);
+    if (!mapped)
+        return mapped;
+    return Win32TestPumpUntil("an empty queue", [] {
+        WinMsg msg;
+        return !WinPeekMessage(&msg, false);
+    }, step);
+}
 
 // Xlib's macros that clash with GoogleTest's names.
 #undef None

@@ -3,6 +3,7 @@
 #include "Kits/Win32/Win32Internal.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Thread.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <time.h>
@@ -28,7 +28,6 @@ struct WinClassEntry {
 std::mutex s_winClassLock;
 std::vector<WinClassEntry> s_winClasses;
 std::once_flag s_winXlibInit;
-thread_local std::unique_ptr<CWinThread> t_winThread;
 
 // The default handler ends the process; a failed request on a window that
 // is already gone must not.
@@ -139,9 +138,7 @@ CWinThread::~CWinThread() {
 }
 
 CWinThread& WinThread() {
-    if (!t_winThread)
-        t_winThread = std::make_unique<CWinThread>();
-    return *t_winThread;
+    return TThreadLocal<CWinThread>::Get();
 }
 
 Display* WinDisplay() {

@@ -14,9 +14,11 @@
 
 namespace {
 
-// Reads every listed stream whole.
+// Reads every listed stream whole. The listing reserves room for many
+// records; one array kept for all inputs spares a large allocation each time.
 void ArchiveFuzzReadAll(CArchiveContainer* archive) {
-    TFArray<ArchiveStreamRecord> records;
+    static TFArray<ArchiveStreamRecord> records;
+    records.Trim(0);
     ArchiveGetFileTable(archive, &records);
     for (const ArchiveStreamRecord& record : records) {
         bool found;

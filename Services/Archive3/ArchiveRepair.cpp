@@ -201,8 +201,10 @@ ArchiveRepairResult CArchiveLoader::Repair(bool haveMft) {
     const uint32_t bufferSize = ARCHIVE_REPAIR_BUFFER_BYTES;
     const uint32_t blockSize = m_archive.GetHeader().blockSize;
     ASSERT(!(bufferSize % blockSize));
+    // Reads stay inside the file: a smaller file needs only its own size.
+    const uint32_t allocBytes = m_fileSize < bufferSize ? uint32_t(m_fileSize) : bufferSize;
     m_buffer = static_cast<uint8_t*>(
-        MEM_ALLOC(MEM_ARENA_DEFAULT, bufferSize, MEM_CATEGORY_ARCHIVE));
+        MEM_ALLOC(MEM_ARENA_DEFAULT, allocBytes, MEM_CATEGORY_ARCHIVE));
 
     m_progress = ArchiveRepairProgress(ArchiveRepairPieces(m_fileSize), !haveMft);
 

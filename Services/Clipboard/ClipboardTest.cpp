@@ -2,6 +2,8 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestPump.h"
+#include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,22 +28,6 @@ extern char** environ;
 namespace {
 
 constexpr int CLIPBOARD_TEST_TIMEOUT_MS = 30000;
-
-// The program's path on PATH, or empty.
-std::string ClipboardTestFindProgram(const std::string& name) {
-    const char* path = getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return "";
-}
 
 // A child process with optional pipes to its standard input and output.
 class CClipboardTestChild {
@@ -128,8 +114,7 @@ private:
 class ClipboardDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ClipboardTestFindProgram("Xvfb").empty())
-            GTEST_SKIP() << "Xvfb is not installed";
+        TEST_REQUIRE(TestHasProgram("Xvfb"), "Xvfb is not installed");
         int ready[2];
         ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
         // Above the standard descriptors, so that it can become descriptor 3.
@@ -207,16 +192,14 @@ TEST_F(ClipboardDisplay, GetKeepsAtMostMaxCharsLessOne) {
 // Another X client reads what the program placed on the clipboard; the
 // program answers its request while it pumps its events.
 TEST_F(ClipboardDisplay, AnotherClientReadsTheText) {
-    if (ClipboardTestFindProgram("xclip").empty())
-        GTEST_SKIP() << "xclip is not installed";
+    TEST_REQUIRE(TestHasProgram("xclip"), "xclip is not installed");
     ASSERT_EQ(ClipboardSetText(u"from the game: Grüße 世界"), 1);
     CClipboardTestChild reader({"xclip", "-o", "-selection", "clipboard"}, false, true);
     ASSERT_TRUE(reader.Started());
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(CLIPBOARD_TEST_TIMEOUT_MS);
-    while (!reader.Exited(false) && std::chrono::steady_clock::now() < deadline)
-        SDL_WaitEventTimeout(nullptr, 100);
-    ASSERT_TRUE(reader.Exited(false));
+    // Only polling shows that xclip has ended.
+    ASSERT_TRUE(TestPumpUntil("xclip to end", [&] { return reader.Exited(false); }, [](int milliseconds) {
+        SDL_WaitEventTimeout(nullptr, std::min(milliseconds, 100));
+    }));
     // The source file is UTF-8, and so are narrow literals.
     EXPECT_EQ(reader.ReadAll(), "from the game: Grüße 世界");
 }
@@ -224,17 +207,15 @@ TEST_F(ClipboardDisplay, AnotherClientReadsTheText) {
 // The program reads what another X client placed on the clipboard. That
 // client takes the clipboard some time after it starts, with no sign of it.
 TEST_F(ClipboardDisplay, TheProgramReadsAnotherClientsText) {
-    if (ClipboardTestFindProgram("xclip").empty())
-        GTEST_SKIP() << "xclip is not installed";
+    TEST_REQUIRE(TestHasProgram("xclip"), "xclip is not installed");
     const std::u16string text = u"from elsewhere: Ærø 日本";
     CClipboardTestChild owner({"xclip", "-i", "-quiet", "-selection", "clipboard"}, true, false);
     ASSERT_TRUE(owner.Started());
     owner.Send("from elsewhere: Ærø 日本");
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(CLIPBOARD_TEST_TIMEOUT_MS);
     std::u16string got;
-    while (got != text && !owner.Exited(false) && std::chrono::steady_clock::now() < deadline)
-        got = Get(1000);
+    ASSERT_TRUE(TestPumpUntil("xclip to own the clipboard or end",
+                              [&] { return got == text || owner.Exited(false); },
+                              [&](int) { got = Get(1000); }));
     EXPECT_EQ(got, text);
 }
 

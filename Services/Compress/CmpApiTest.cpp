@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -396,15 +397,52 @@ TEST(CmpApi, FlippedBitsNeverReadOrWriteOutOfBounds) {
     }
 }
 
+// Random streams of methods 0 and 1 (the method is the top 4 bits of the
+// first word, i.e. of byte 3): each one decodes, or fails with one logged
+// error naming its method; none asserts or writes past the output, and the
+// decoder still decodes a good stream afterwards.
 TEST(CmpApi, RandomStreamsEndCleanly) {
-    CLogCatcher log;
+    constexpr size_t kOutputBytes = 4096;
+    constexpr size_t kGuardBytes = 64;
+    constexpr uint8_t kGuard = 0xCD;
     const Bytes old = CmpTest::RandomBytes(5000, 90);
+    const Bytes goodData = Edited(old, 91);
+    bool usedDelta = false;
+    const Bytes goodStream = CmpTest::Compress(goodData, &old, &usedDelta);
+    ASSERT_TRUE(usedDelta);
+    ASSERT_LT(goodStream.size(), goodData.size());
+
+    CAssertCatcher catcher;
+    CLogCatcher log;
+    unsigned failures = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const unsigned method = seed % 2;
         Bytes stream = CmpTest::RandomBytes(4 + seed % 200, seed);
-        stream[0] &= seed % 2 ? 0x1F : 0x0F;  // methods 0 and 1
+        stream[3] = uint8_t(method << 4 | (stream[3] & 0x0F));
+        Bytes buffer(kOutputBytes + kGuardBytes, kGuard);
+        log.Clear();
+        const bool decoded = CmpDecompress(buffer.data(), unsigned(kOutputBytes), stream.data(),
+                                           unsigned(stream.size()), old.data(), unsigned(old.size()));
+        EXPECT_TRUE(std::all_of(buffer.begin() + kOutputBytes, buffer.end(),
+                                [&](uint8_t byte) { return byte == kGuard; }));
+        if (decoded) {
+            EXPECT_EQ(log.Count(), 0u);
+            Bytes again;
+            ASSERT_TRUE(CmpTest::Decompress(stream, kOutputBytes, &again, &old));
+            EXPECT_EQ(again, Bytes(buffer.begin(), buffer.begin() + kOutputBytes));
+        } else {
+            ++failures;
+            const std::u16string line = u"CmpDecompress(): corrupt data, Method = " +
+                                        std::u16string(1, char16_t(u'0' + method)) + u" ";
+            EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{line});
+        }
         Bytes output;
-        CmpTest::Decompress(stream, 4096, &output, &old);
+        ASSERT_TRUE(CmpTest::Decompress(goodStream, goodData.size(), &output, &old));
+        EXPECT_EQ(output, goodData);
     }
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{});
+    EXPECT_GT(failures, 0u);
 }
 
 TEST(CmpApi, MisuseAsserts) {

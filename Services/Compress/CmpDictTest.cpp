@@ -117,7 +117,7 @@ TEST(CmpDict, BlocksEndByTheMatchCount) {
         EXPECT_EQ(block.budgetCode, (block.symbols.size() + 4095) / 4096 - 1);
     }
     EXPECT_EQ(sizes, ExpectedBlockSizes(symbols));
-    // Both rules ended blocks here.
+    // Both the symbol limit and the match count ended blocks here.
     size_t early = 0;
     for (size_t i = 0; i + 1 < sizes.size(); ++i)
         early += sizes[i] < 65536;

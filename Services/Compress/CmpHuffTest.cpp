@@ -47,7 +47,7 @@ std::vector<unsigned> DecodeAll(const CCmpHuffTable& table, const Bytes& stream,
     return symbols;
 }
 
-TEST(CmpHuff, RunCodeHasTheListedCodes) {
+TEST(CmpHuff, RunCodeHasTheCodesOfTheHandBuiltStreams) {
     const CCmpHuffCode& runs = CmpHuffRunCode();
     EXPECT_EQ(runs.symbols, 256u);
     EXPECT_EQ(CodeText(runs.codes[8], runs.lengths[8]), "111");

@@ -411,20 +411,11 @@ TEST_F(FileArchive, ArchiveLivesUntilItsWritesComplete) {
     // The opener's reference goes first; the writes and the commit hold theirs.
     archive->Release();
 
-    IArchive* reader = nullptr;
-    const uint32_t start = TimeGetMs();
-    // Released archives close their file: a reader then sees the commit.
-    while (!reader && int32_t(TimeGetMs() - start) < 60000) {
-        IArchive* candidate = Open(FILE_OPEN_READ);
-        if (candidate && candidate->HasFile(1, 0)) {
-            reader = candidate;
-            break;
-        }
-        if (candidate)
-            candidate->Release();
-        ThreadSleep(1);
-    }
+    // The reader's open waits until the released archive has closed its file,
+    // which it does only after the commit.
+    IArchive* reader = Open(FILE_OPEN_READ);
     ASSERT_TRUE(reader);
+    EXPECT_NE(0u, reader->HasFile(1, 0));
     EXPECT_EQ(data, ReadContents(reader, m_path, 1));
     reader->Release();
 }

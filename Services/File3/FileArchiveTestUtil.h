@@ -12,6 +12,8 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 
+#include "Tests/TestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,18 +35,18 @@ inline File::CArchive* Impl(IArchive* archive) {
     return static_cast<File::CArchive*>(archive);
 }
 
-// Polls IsIdle, as the archive's owners do; false after a minute.
-// Polls the archive, as its users do, until it is idle and, when
-// onlyReference is set, its writes' and commits' references (which go a
-// moment after it says it is idle) are gone too.
+// Polls the archive, as its users do (it offers no event), until it is idle
+// and, when onlyReference is set, its writes' and commits' references (which
+// go a moment after it says it is idle) are gone too. False, with a failure,
+// when that does not happen.
 inline bool WaitIdle(IArchive* archive, bool onlyReference = false) {
-    const uint32_t start = TimeGetMs();
-    while (!archive->IsIdle() || (onlyReference && archive->GetRefCount() != 1)) {
-        if (int32_t(TimeGetMs() - start) > 60000)
-            return false;
-        ThreadSleep(1);
-    }
-    return true;
+    if (TestWaitUntil([&] {
+            return archive->IsIdle() && (!onlyReference || archive->GetRefCount() == 1);
+        }))
+        return true;
+    ADD_FAILURE() << (onlyReference ? "the archive kept references after its writes"
+                                    : "the archive did not become idle");
+    return false;
 }
 inline bool WaitOnlyReference(IArchive* archive) {
     return WaitIdle(archive, true);
@@ -210,18 +212,16 @@ protected:
     // pool thread (its last reference can be a completion's), so a sharing
     // refusal is retried until that has happened.
     IArchive* Open(unsigned flags, unsigned* error = nullptr, uint32_t* corrupt = nullptr) {
-        const uint32_t start = TimeGetMs();
-        for (;;) {
-            unsigned result = FILE_SUCCESS;
-            IArchive* archive = ArchiveOpen(Widen(m_path.string()).c_str(), kProgramId, flags,
-                                            &result, nullptr, corrupt, 1);
-            if (result != FILE_ERROR_SHARING || int32_t(TimeGetMs() - start) > 60000) {
-                if (error)
-                    *error = result;
-                return archive;
-            }
-            ThreadSleep(1);
-        }
+        IArchive* archive = nullptr;
+        unsigned result = FILE_SUCCESS;
+        EXPECT_TRUE(TestWaitUntil([&] {
+            archive = ArchiveOpen(Widen(m_path.string()).c_str(), kProgramId, flags, &result,
+                                  nullptr, corrupt, 1);
+            return result != FILE_ERROR_SHARING;
+        })) << "a released archive kept its file open";
+        if (error)
+            *error = result;
+        return archive;
     }
 
     std::filesystem::path m_root;

@@ -4,6 +4,7 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -411,13 +412,14 @@ TEST_F(FileStreamed, GetFileDataMovesAQueuedReadToTheHead) {
         got.assign(data, data + bytes);
         archive->ReleaseFileData(wanted, 0);
     });
-    // Once the reader's request is at the head, the blocker lets go.
-    const uint32_t start = TimeGetMs();
-    while (File::CArchiveSchedulerTestPeer::Head(*Impl(archive)->m_scheduler) != request &&
-           int32_t(TimeGetMs() - start) < int32_t(kWaitMs))
-        ThreadSleep(1);
+    // Once the reader's request is at the head, the blocker lets go. The
+    // scheduler tells no one when it promotes a request: its queue is polled.
+    const bool promoted = TestWaitUntil([&] {
+        return File::CArchiveSchedulerTestPeer::Head(*Impl(archive)->m_scheduler) == request;
+    });
     blocker.release.Signal();
     reader.join();
+    EXPECT_TRUE(promoted) << "GetFileData did not move its read to the head of the queue";
     EXPECT_EQ(files[wanted - 1].second, got);
     // It completed before every other queued read.
     ASSERT_TRUE(order.WaitAll());

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -266,14 +267,56 @@ TEST_F(JobManagerGroups, BarrierHoldsBackLaterJobs) {
     JobManagerGroupDestroy(group);
 }
 
-TEST_F(JobManagerGroups, SyncWithoutJobsReturnsAtOnce) {
+// A job that holds its worker until released.
+struct JmTestHold {
+    CEvent running{false, false};
+    CEvent release{false, false};
+    std::atomic<int> others{0};  // runs of JmTestOtherJob
+};
+
+void JmTestHoldJob(JmJob* job) {
+    auto* hold = JmTestGetData<JmTestHold>(job);
+    hold->running.Signal();
+    EXPECT_TRUE(hold->release.Wait(JM_TEST_TIMEOUT_MS));
+}
+
+// A group without jobs: its syncs and a barrier wait for nothing, not even
+// for a free worker, and the barrier takes no group for a stage. The group
+// then runs a job as any other.
+TEST(JobManagerEmptyGroup, SyncsAndBarrierWaitForNothing) {
+    // Two pooled groups: the held one and the empty one. A third would come
+    // from the heap.
+    JmTestStart(1, 16, 2);
+    JmTestHold hold;
+    JmGroup* heldGroup = JobManagerGroupCreate();
+    JmJob* heldJob = JmTestJob(JmTestHoldJob, &hold);
+    JobManagerGroupAddJob(heldGroup, heldJob);
+    EXPECT_TRUE(hold.running.Wait(JM_TEST_TIMEOUT_MS));
+
     JmGroup* group = JobManagerGroupCreate();
+    const unsigned blocks = TestArenaLiveBlocks(MEM_ARENA_DEFAULT);
+    CTestCall("syncs and a barrier of a group without jobs", [group] {
+        JobManagerGroupSync(group);
+        JobManagerGroupSync(group);
+        JobManagerGroupBarrier(group);
+    }).Finish();
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), blocks) << "the barrier took a group";
+    CTestCall("a sync after a barrier without jobs", [group] { JobManagerGroupSync(group); })
+        .Finish();
+
+    hold.release.Signal();
+    JobManagerGroupSync(heldGroup);
+    JmTestStage stage;
+    JmJob* job = JmTestJob(JmTestStageJob, &stage);
+    JobManagerGroupAddJob(group, job);
     JobManagerGroupSync(group);
-    JobManagerGroupSync(group);
-    // A barrier on a group without jobs adds no stage.
-    JobManagerGroupBarrier(group);
-    JobManagerGroupSync(group);
+    EXPECT_EQ(stage.finished, 1);
+
+    JobManagerJobFree(job);
+    JobManagerJobFree(heldJob);
     JobManagerGroupDestroy(group);
+    JobManagerGroupDestroy(heldGroup);
+    JmShutdown();
 }
 
 // A chain that ends in a barrier with nothing after it: the sync waits for
@@ -479,18 +522,6 @@ TEST(JobManagerPools, FullRunQueue) {
 // ---------------------------------------------------------------------------
 // Shut-down
 
-struct JmTestHold {
-    CEvent running{false, false};
-    CEvent release{false, false};
-    std::atomic<int> others{0};
-};
-
-void JmTestHoldJob(JmJob* job) {
-    auto* hold = JmTestGetData<JmTestHold>(job);
-    hold->running.Signal();
-    EXPECT_TRUE(hold->release.Wait(JM_TEST_TIMEOUT_MS));
-}
-
 void JmTestOtherJob(JmJob* job) {
     ++JmTestGetData<JmTestHold>(job)->others;
 }
@@ -509,8 +540,7 @@ TEST(JobManagerShutdown, QueuedJobsAreNotRun) {
     }
     // Release the running job only once the shut-down has begun.
     std::thread releaser([&hold] {
-        while (!JmIsStopping())
-            sched_yield();
+        EXPECT_TRUE(TestWaitUntil(JmIsStopping)) << "the shut-down did not begin";
         hold.release.Signal();
     });
     JmShutdown();

@@ -38,7 +38,8 @@ void PackFilterLogNewerData() {
 
 }  // namespace
 
-// The table rules, and no chunk of the table may be locked; false when one is.
+// Asserts that no entry has a filter for its first version and that no chunk
+// of the table is locked; false when one is locked.
 bool CPackFile::CheckFilterTable(unsigned count, const PackFilter* filters) {
     bool unlocked = true;
     for (unsigned i = 0; i < count; ++i) {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-// Expected values were computed with a short Python program that applies the
-// documented generator step and formulas, rounding every float step to a
-// 32-bit float with struct.pack('<f', x).
+// Expected values were computed with a short Python program that runs the
+// core generator's step and the formulas of these draws, rounding every float
+// step to a 32-bit float with struct.pack('<f', x).
 
 namespace {
 

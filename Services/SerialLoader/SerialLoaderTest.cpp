@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Time.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -158,11 +159,13 @@ TEST(LoadRecord, CompleteWhenNotLoadingEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            TestPrintErrorReports();
             auto* record = SerialLoaderTestNew(new CSerialLoaderTestRecord(nullptr, 0, nullptr));
             LoadRecordComplete(record);
             _exit(0);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1),
+        "Assertion report: Load was not in progress when Complete\\(\\) occurred\\.\n");
 }
 
 TEST(LoadRecord, TheLastReleaseDeletesAndAReleaseAtZeroIsAnAssertion) {
@@ -235,12 +238,13 @@ TEST(LoadRecord, APlainRecordsFailureEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            TestPrintErrorReports();
             auto* record =
                 SerialLoaderTestNew(new CSerialLoaderTestPlainRecord(nullptr, 0, nullptr));
             record->OnLoadFailed(u"x.dat");
             _exit(0);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), "Assertion report: Failed to load file\\.\n");
 }
 
 TEST(SerialLoaderPump, DeliversCompletionsFromOtherThreadsOnThePumpingThreadInOrder) {

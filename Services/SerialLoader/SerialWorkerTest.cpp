@@ -1,6 +1,7 @@
 #include "Services/SerialLoader/SerialWorker.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -180,12 +181,14 @@ TEST_F(SerialWorker, QueuingWithoutAWorkerEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            TestPrintErrorReports();
             CSerialWorker::Shutdown();
             SerialWorkItem item;
             SerialWorkerQueue(&item);
             _exit(0);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1),
+        "Assertion report: CSerialWorker::Initialize was not called\\.\n");
 }
 
 TEST_F(SerialWorker, ShutdownRunsWhatIsQueuedAndTheWorkerCanStartAgain) {

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -336,8 +337,9 @@ TEST(Timer, CloseFromAnotherTimersCallback) {
     TimerTestEnd(closerTimer, closer);
 }
 
-// Close on another thread returns only after a running OnTimer has
-// returned, and nothing is called after it returns.
+// Close on another thread while OnTimer runs: it returns only after OnTimer
+// has returned, and nothing is called after it. OnTimer is held until Close
+// is blocked in its wait.
 TEST(Timer, CloseFromAnotherThreadWaitsForTheCallback) {
     CEvent entered(false, false);
     CEvent gate(false, false);
@@ -355,19 +357,20 @@ TEST(Timer, CloseFromAnotherThreadWaitsForTheCallback) {
     ITimer* timer = nullptr;
     TimerCreate(&sink, 0, &timer);
     ASSERT_TRUE(entered.Wait(TIMER_TEST_TIMEOUT_MS));
-    std::atomic<bool> closing{false};
-    std::thread closer([&] {
-        closing = true;
+    CTestCall close("Close from another thread", [&] {
         timer->Close();
         EXPECT_FALSE(sink.m_inOnTimer);
         EXPECT_EQ(sink.m_closedCalls, 1);
         closeReturned = true;
     });
-    while (!closing)
-        std::this_thread::yield();
+    EXPECT_TRUE(TestWaitUntil([&] { return close.Returned() || close.Blocked(); }))
+        << "Close neither returned nor blocked";
+    EXPECT_FALSE(close.Returned()) << "Close returned while OnTimer was running";
     gate.Signal();
-    closer.join();
+    close.Finish();
     TimerTestFlush();
+    // The first call, which answered 0, was the last.
+    EXPECT_EQ(sink.m_calls, 1);
     EXPECT_EQ(sawCloseReturned, 0);
     EXPECT_EQ(sink.m_closedDuringOnTimer, 0);
     // A second Close returns at once.

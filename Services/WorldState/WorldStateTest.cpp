@@ -6,6 +6,7 @@
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
 
@@ -526,8 +527,7 @@ class WorldStateClipboardTest : public WorldStateTest {
 protected:
     void SetUp() override {
         WorldStateTest::SetUp();
-        if (!ClipboardSetText(u""))
-            GTEST_SKIP() << "SDL's dummy video driver is not available";
+        TEST_REQUIRE(ClipboardSetText(u""), "SDL's dummy video driver is not available");
     }
     void TearDown() override {
         ClipboardShutdown();

@@ -41,8 +41,8 @@ struct XmlAttribute {
     XmlString value;
 };
 
-// The attribute or child array of a node: a block of its own (growing by
-// the containers' rule), or storage lent by the scratch heap, which the
+// The attribute or child array of a node: a block of its own (growing as a
+// TFArray does), or storage lent by the scratch heap, which the
 // array never frees or grows; Own() copies lent storage into a block first.
 template <class T>
 class TXmlArray {

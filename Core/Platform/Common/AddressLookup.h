@@ -18,7 +18,9 @@ enum : uint32_t {
 class IAddressNotify {
 public:
     // The addresses are valid only during the call; a count of 0 means the
-    // lookup failed or was cancelled.
+    // lookup failed or was cancelled. A name's IPv4 addresses come when it
+    // has any, else its IPv6 ones, in the system's order and each as often
+    // as the system lists it.
     virtual void OnAddressLookup(const char16_t* host, unsigned count,
                                  const NetAddress* addresses) = 0;
     virtual ~IAddressNotify() = default;

@@ -133,11 +133,11 @@ protected:
     ~IFileFindNotify() = default;
 };
 
-// Reports the entries that match the file pattern of fileSpec (its last
-// component, with "*" and "?" as wildcards, letters matched without case, a
-// trailing ".*" also matching names without an extension) as the directory
-// of fileSpec joined with the name (PathCombine). With FILE_FIND_RECURSE, or
-// when fileSpec contains "**", the same pattern is searched in every
-// subdirectory allowed by the flags; symbolic links to directories are
-// reported but not entered.
-void FileFindFiles(const char16_t* fileSpec, unsigned flags, IFileFindNotify* notify);
+// Reports the entries whose names match the last component of pattern (with
+// "*" and "?" as wildcards, letters matched without case, a trailing ".*"
+// also matching names without an extension) as the directory of pattern
+// joined with the name (PathCombine). With FILE_FIND_RECURSE, or when pattern
+// contains "**", the same name pattern is searched in every subdirectory
+// allowed by the flags; symbolic links to directories are reported but not
+// entered.
+void FileFindFiles(const char16_t* pattern, unsigned flags, IFileFindNotify* notify);

@@ -92,8 +92,8 @@ private:
 
 }  // namespace Platform
 
-// Holds the memory lock, when the memory system is up, for the life of the
-// object.
+// Holds the memory lock, once the memory system has started, for the life
+// of the object. The lock lives until the process ends.
 class CMemLockScope {
 public:
     CMemLockScope();

@@ -30,6 +30,7 @@ unsigned s_vramPairs[MAX_MEM_ARENA_COUNT];
 uint32_t s_memOverflowMask;
 volatile uint32_t s_memFatalFlag;
 
+// Made by the first MemInit and never destroyed.
 alignas(CCritSect) unsigned char s_memLockStorage[sizeof(CCritSect)];
 CCritSect* s_memLock;
 MemState s_memState;
@@ -86,12 +87,22 @@ const struct {
     {MEM_ARENA_EFFECTS, MEM_ARENA_EFFECTS_DX},
 };
 
-// Starts the memory system on first use; false once it has been shut down.
-bool MemIsUp() {
-    if (s_memState == MEM_STATE_DOWN)
-        MemInit();
-    return s_memState == MEM_STATE_UP;
-}
+// One request to the memory system: starts it on first use and holds the
+// memory lock, which is never destroyed, so a request racing the shut-down
+// waits for it and then sees it. Up() is false once the system is shut down.
+class CMemRequest {
+public:
+    bool Up() const { return s_memState == MEM_STATE_UP; }
+
+private:
+    struct CStart {
+        CStart() {
+            if (s_memState == MEM_STATE_DOWN)
+                MemInit();
+        }
+    } m_start;
+    CMemLockScope m_hold;
+};
 
 // The arena's allocator, or null after a failed check.
 Platform::IAllocator* MemArenaLookup(unsigned memArena) {
@@ -275,9 +286,9 @@ void* MemAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill
     ASSERT(bytes < MAX_ALLOC);
     if (bytes >= MAX_ALLOC)
         return nullptr;
-    if (!MemIsUp())
+    CMemRequest request;
+    if (!request.Up())
         return s_memLateHeap->Alloc(bytes, alignment, zeroFill, file, line, category, flags);
-    CMemLockScope hold;
     Platform::IAllocator* allocator = MemArenaLookup(arena);
     if (!allocator)
         return nullptr;
@@ -294,9 +305,11 @@ void* MemAllocDefaultAlign(unsigned arena, unsigned bytes, bool zeroFill, const 
 }
 
 void MemFree(void* address) {
-    if (!address || !MemIsUp())
+    if (!address)
         return;
-    CMemLockScope hold;
+    CMemRequest request;
+    if (!request.Up())
+        return;
     MemFindOwner([address](Platform::IAllocator* allocator) {
         return allocator->TryFree(address);
     });
@@ -305,17 +318,21 @@ void MemFree(void* address) {
 bool MemResize(void* userPtr, unsigned bytes) {
     ASSERT(userPtr);
     ASSERT(bytes < MAX_ALLOC);
-    if (!userPtr || bytes >= MAX_ALLOC || !MemIsUp())
+    if (!userPtr || bytes >= MAX_ALLOC)
         return false;
-    CMemLockScope hold;
+    CMemRequest request;
+    if (!request.Up())
+        return false;
     Platform::IAllocator* owner = MemFindOwnerOf(userPtr);
     return owner && owner->ResizeInPlace(userPtr, bytes);
 }
 
 unsigned MemSize(const void* address) {
-    if (!address || !MemIsUp())
+    if (!address)
         return 0;
-    CMemLockScope hold;
+    CMemRequest request;
+    if (!request.Up())
+        return 0;
     Platform::IAllocator* owner = MemFindOwnerOf(address);
     return owner ? owner->GetSize(address) : 0;
 }
@@ -345,17 +362,21 @@ void* MemDup(unsigned arena, const void* source, unsigned bytes, const char* fil
 
 void MemTrack(const void* address, unsigned arena, unsigned bytes, const char* file, int line,
               unsigned category) {
-    if (!address || !MemIsUp())
+    if (!address)
         return;
-    CMemLockScope hold;
+    CMemRequest request;
+    if (!request.Up())
+        return;
     if (Platform::IAllocator* allocator = MemArenaLookup(arena))
         allocator->Track(address, bytes, file, line, category);
 }
 
 void MemUntrack(const void* address) {
-    if (!address || !MemIsUp())
+    if (!address)
         return;
-    CMemLockScope hold;
+    CMemRequest request;
+    if (!request.Up())
+        return;
     if (Platform::IAllocator* owner = MemFindOwnerOf(address))
         owner->Untrack(address);
 }
@@ -572,7 +593,8 @@ void MemSetupArenas(bool create) {
 void MemInit() {
     if (s_memState != MEM_STATE_DOWN)
         return;
-    s_memLock = new (s_memLockStorage) CCritSect;
+    if (!s_memLock)
+        s_memLock = new (s_memLockStorage) CCritSect;
     s_memState = MEM_STATE_UP;
     CMemLockScope hold;
     MemCategoryRegisterStandard();
@@ -590,10 +612,7 @@ void MemShutdown() {
     s_memLateHeap =
         new (s_memLateHeapStorage) Platform::CWin32HeapAllocator(MEM_ARENA_FALLBACK, MEM_ARENA_NONE);
     s_memState = MEM_STATE_SHUT_DOWN;
-    CCritSect* lock = s_memLock;
-    s_memLock = nullptr;
-    lock->Leave();
-    lock->~CCritSect();
+    s_memLock->Leave();
 }
 
 namespace {

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -336,6 +339,44 @@ TEST(MemDeathTest, ShutdownUnregistersEveryArena) {
             strcpy(late, "late");
             MemFree(late);
             _exit(allGone && late ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A thread that allocates and frees while the memory system shuts down
+// (threads that end as the process exits): each request is served by an
+// arena, served late from the C heap, or ignored; none reaches an arena
+// that is gone.
+TEST(MemDeathTest, RequestsRacingTheShutdownNeverReachAGoneArena) {
+    EXPECT_EXIT(
+        {
+            CAssertCatcher catcher;
+            std::atomic<unsigned> rounds{0};
+            std::atomic<bool> stop{false};
+            std::thread worker([&] {
+                while (!stop) {
+                    void* blocks[8];
+                    for (void*& block : blocks)
+                        block = Alloc(MEM_ARENA_DEFAULT, 48);
+                    for (void* block : blocks)
+                        MemFree(block);
+                    ++rounds;
+                }
+            });
+            // A worker that stops making rounds ends the child with 3.
+            auto waitRounds = [&](unsigned count) {
+                const unsigned target = rounds + count;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (rounds < target)
+                    if (std::chrono::steady_clock::now() > deadline)
+                        _exit(3);
+            };
+            waitRounds(1000);
+            MemShutdown();
+            waitRounds(1000);
+            stop = true;
+            worker.join();
+            _exit(catcher.Count() == 0 ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
 }

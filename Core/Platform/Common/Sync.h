@@ -109,6 +109,8 @@ private:
     bool m_state;
     bool m_autoReset;
     bool m_alerted = false;
+    unsigned m_waiters = 0;   // threads in WaitUntil
+    unsigned m_releases = 0;  // of them, released by a Signal but not yet awake
 };
 
 // Asynchronous procedure calls queued to one thread. They run on that thread,

@@ -83,6 +83,39 @@ void ThreadGetName(uint32_t threadId, unsigned chars, char16_t* dest);
 // Threads still listed: started and not yet ended.
 unsigned ThreadGetListedCount();
 
+// Runs proc(argument) on the calling thread as it ends, newest first: on a
+// thread of ThreadCreate before the thread signals its end (so Stop returns
+// after them), on any other thread at its exit. A thread's own objects are
+// destroyed here, while the memory system and the modules still serve them.
+// False (asserted) when the thread already has THREAD_END_PROCS.
+using FThreadEndProc = void (*)(void* argument);
+enum : unsigned { THREAD_END_PROCS = 8 };
+bool ThreadAtEnd(FThreadEndProc proc, void* argument);
+// Runs the calling thread's end procedures now and forgets them.
+void ThreadRunEndProcs();
+
+// A thread's own object of type T, made on first use and destroyed when the
+// thread ends (ThreadAtEnd).
+template <typename T>
+class TThreadLocal {
+public:
+    static T& Get() {
+        if (!s_object) {
+            s_object = new T;
+            ThreadAtEnd(Destroy, nullptr);
+        }
+        return *s_object;
+    }
+
+private:
+    static void Destroy(void*) {
+        T* object = s_object;
+        s_object = nullptr;
+        delete object;
+    }
+    static inline thread_local T* s_object = nullptr;
+};
+
 // Queues proc(argument) to the pool's wake-up thread
 // "ThreadPoolComputeWakeUpAndAPC", which runs it during its waits. Starts
 // the platform when needed.
@@ -152,6 +185,7 @@ private:
     ~CThread() override;
     static void* ThreadMain(void* self);
     void Run();
+    void End();
     uint32_t WaitResult(bool signalled) const;
 
     RefCount m_refCount{0};
@@ -168,7 +202,7 @@ private:
     void* m_argument;
     char16_t m_name[THREAD_NAME_CHARS];
     CEvent m_startSignal;  // set once the thread id is known
-    CEvent m_endSignal;    // set when the start routine has returned
+    CEvent m_endSignal;    // set when the thread is done with the program's memory
     CSyncApcQueue m_apcs;
 };
 

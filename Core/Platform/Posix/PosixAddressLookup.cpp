@@ -1,7 +1,8 @@
 // Asynchronous host-name lookup. Requests wait in one list; the thread
-// "AddressLookup" resolves the oldest with getaddrinfo, matches the answer to
-// its request by the request's task number (a cancelled request is gone by
-// then and its answer dropped) and posts the completion to the Compute pool.
+// "AddressLookup" resolves the oldest with AddressResolve, matches the answer
+// to its request by the request's task number (a cancelled request is gone
+// by then and its answer dropped) and posts the completion to the Compute
+// pool.
 
 #include "Core/Platform/Common/AddressLookup.h"
 
@@ -17,10 +18,8 @@
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Posix/PosixAddress.h"
 
-#include <atomic>
 #include <cstddef>
 #include <new>
-#include <netinet/in.h>
 
 namespace {
 
@@ -61,11 +60,6 @@ struct AddressLookupState {
 };
 AddressLookupState s_addressLookup;
 
-int AddressLookupResolveSystem(const char* host, const addrinfo* hints, addrinfo** result) {
-    return getaddrinfo(host, nullptr, hints, result);
-}
-std::atomic<FAddressLookupResolver> s_addressLookupResolver{AddressLookupResolveSystem};
-
 uint32_t AddressLookupNext(uint32_t* counter) {
     if (!++*counter)
         *counter = 1;
@@ -100,37 +94,29 @@ void AddressLookupTake(F match, uint32_t error, AddressLookupList* done) {
 }
 
 // The host entry of the system: the IPv4 addresses when there are any,
-// else the IPv6 ones; ports 0.
+// else the IPv6 ones, each as often as the resolver lists it; ports 0.
 struct AddressLookupAnswer {
     uint32_t error = ADDRESS_LOOKUP_ERROR_NOT_FOUND;
     unsigned count = 0;
     NetAddress addresses[ADDRESS_LOOKUP_MAX_ADDRESSES];
 };
 
-void AddressLookupCollect(const addrinfo* entries, int family, AddressLookupAnswer* answer) {
-    for (const addrinfo* entry = entries; entry && answer->count < ADDRESS_LOOKUP_MAX_ADDRESSES;
-         entry = entry->ai_next) {
-        NetAddress& address = answer->addresses[answer->count];
-        if (entry->ai_family == family &&
-            AddressFromSockAddr(entry->ai_addr, entry->ai_addrlen, &address)) {
-            address.port = 0;
-            ++answer->count;
-        }
+void AddressLookupCollect(const TFArray<NetAddress>& found, uint16_t family,
+                          AddressLookupAnswer* answer) {
+    for (const NetAddress& address : found) {
+        if (answer->count == ADDRESS_LOOKUP_MAX_ADDRESSES)
+            return;
+        if (address.family == family)
+            answer->addresses[answer->count++] = address;
     }
 }
 
 void AddressLookupResolve(const char* host, AddressLookupAnswer* answer) {
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* entries = nullptr;
-    if (s_addressLookupResolver.load()(host, &hints, &entries))
-        return;
-    AddressLookupCollect(entries, AF_INET, answer);
+    TFArray<NetAddress> found(MEM_ARENA_TEMP);
+    AddressResolve(host, AF_UNSPEC, &found);
+    AddressLookupCollect(found, NET_ADDRESS_FAMILY_IPV4, answer);
     if (!answer->count)
-        AddressLookupCollect(entries, AF_INET6, answer);
-    freeaddrinfo(entries);
+        AddressLookupCollect(found, NET_ADDRESS_FAMILY_IPV6, answer);
     if (answer->count)
         answer->error = 0;
 }
@@ -296,8 +282,4 @@ void AddressLookupShutdown() {
         return;
     thread->Stop();
     thread->Release();
-}
-
-void AddressLookupSetResolver(FAddressLookupResolver resolver) {
-    s_addressLookupResolver.store(resolver ? resolver : AddressLookupResolveSystem);
 }

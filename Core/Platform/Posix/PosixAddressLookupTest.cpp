@@ -1,8 +1,7 @@
 #include "Core/Platform/Common/AddressLookup.h"
 
 #include "Core/Platform/Common/Thread.h"
-#include "Core/Platform/Posix/PosixAddress.h"
-#include "Tests/AssertCatcher.h"
+#include "Core/Platform/Posix/PosixAddressTestResolver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <netinet/in.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -67,7 +65,8 @@ private:
 };
 
 // A resolver that holds the lookup of one name until the test opens the
-// gate, then resolves "localhost" in its place.
+// gate, then answers for it as for "once.test"; other names are answered
+// from the test table.
 struct LookupTestGate {
     std::mutex mutex;
     std::condition_variable changed;
@@ -93,7 +92,7 @@ struct LookupTestGate {
 };
 LookupTestGate s_lookupTestGate;
 
-int LookupTestGatedResolver(const char* host, const addrinfo* hints, addrinfo** result) {
+void LookupTestGatedResolver(const char* host, int family, TFArray<NetAddress>* found) {
     LookupTestGate& gate = s_lookupTestGate;
     {
         std::unique_lock<std::mutex> hold(gate.mutex);
@@ -101,51 +100,32 @@ int LookupTestGatedResolver(const char* host, const addrinfo* hints, addrinfo** 
             ++gate.entered;
             gate.changed.notify_all();
             gate.changed.wait(hold, [&] { return gate.open; });
-            host = "localhost";
+            host = "once.test";
         }
     }
-    return getaddrinfo(host, nullptr, hints, result);
+    AddressTestResolve(host, family, found);
 }
 
-// The IPv4 addresses of "localhost" by the system's resolver, with a port.
-std::vector<uint32_t> LookupTestLocalhostV4() {
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* result = nullptr;
-    std::vector<uint32_t> found;
-    if (getaddrinfo("localhost", nullptr, &hints, &result))
-        return found;
-    for (const addrinfo* entry = result; entry; entry = entry->ai_next)
-        found.push_back(
-            ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
-    freeaddrinfo(result);
-    return found;
-}
-
-void LookupTestExpectLocalhost(const CLookupTestSink::Call& call, uint16_t port) {
-    const std::vector<uint32_t> expected = LookupTestLocalhostV4();
-    ASSERT_FALSE(expected.empty());
-    ASSERT_EQ(call.addresses.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_TRUE(AddressIsIPv4(call.addresses[i]));
-        EXPECT_EQ(AddressGetIPv4(call.addresses[i]), expected[i]);
-        EXPECT_EQ(AddressGetPort(call.addresses[i]), port);
+// The call answers with these addresses, each with the port, on a Compute
+// thread.
+void LookupTestExpectAnswer(const CLookupTestSink::Call& call,
+                            const std::vector<const char*>& texts, uint16_t port) {
+    ASSERT_EQ(call.addresses.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        NetAddress expected = AddressTestParse(texts[i]);
+        AddressSetPort(&expected, port);
+        EXPECT_EQ(memcmp(&call.addresses[i], &expected, sizeof(NetAddress)), 0)
+            << "address " << i << " should be " << texts[i];
     }
     EXPECT_EQ(call.thread.rfind("ThreadPoolCompute", 0), 0u) << call.thread;
 }
 
 class AddressLookupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        s_lookupTestGate.Reset("held.test");
-        AddressLookupSetResolver(LookupTestGatedResolver);
-    }
-    void TearDown() override {
-        s_lookupTestGate.Open();
-        AddressLookupSetResolver(nullptr);
-    }
+    void SetUp() override { s_lookupTestGate.Reset("held.test"); }
+    void TearDown() override { s_lookupTestGate.Open(); }
+
+    CAddressTestResolverScope m_resolver{LookupTestGatedResolver};
 };
 
 TEST_F(AddressLookupTest, LiteralAddressesAreAnsweredAtOnce) {
@@ -174,8 +154,8 @@ TEST_F(AddressLookupTest, NamesAreResolvedWithTheirPortOnComputeThreads) {
     struct Case {
         const char16_t* text;
         uint16_t port;
-    } cases[] = {{u"localhost:6600", 6600}, {u"localhost:0", 80}, {u"localhost:0x51", 81},
-                 {u"localhost", 80}, {u"localhost:70000", 80}};
+    } cases[] = {{u"once.test:6600", 6600}, {u"once.test:0", 80}, {u"once.test:0x51", 81},
+                 {u"once.test", 80}, {u"once.test:70000", 80}};
     for (const Case& test : cases) {
         CLookupTestSink sink;
         uint32_t id = 0;
@@ -183,8 +163,28 @@ TEST_F(AddressLookupTest, NamesAreResolvedWithTheirPortOnComputeThreads) {
         EXPECT_NE(id, 0u);
         ASSERT_TRUE(sink.WaitCalls(1));
         const CLookupTestSink::Call call = sink.Calls()[0];
-        EXPECT_EQ(call.host, "localhost");
-        LookupTestExpectLocalhost(call, test.port);
+        EXPECT_EQ(call.host, "once.test");
+        LookupTestExpectAnswer(call, {"10.0.0.1"}, test.port);
+    }
+}
+
+// The answer is the resolver's list as it comes: IPv4 when there is any,
+// else IPv6, in order, an address listed twice given twice.
+TEST_F(AddressLookupTest, AnswersKeepTheResolversEntries) {
+    struct Case {
+        const char16_t* text;
+        std::vector<const char*> expected;
+    } cases[] = {{u"once.test", {"10.0.0.1"}},
+                 {u"twice.test", {"10.0.0.1", "10.0.0.1"}},
+                 {u"mixed.test", {"10.0.0.2", "127.0.0.1", "10.0.0.1"}},
+                 {u"v6.test", {"[fe80::1%4]", "[::1]"}},
+                 {u"missing.test", {}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(LookupTestUtf8(test.text));
+        CLookupTestSink sink;
+        AddressLookup(nullptr, test.text, 6600, &sink);
+        ASSERT_TRUE(sink.WaitCalls(1));
+        LookupTestExpectAnswer(sink.Calls()[0], test.expected, 6600);
     }
 }
 
@@ -203,15 +203,15 @@ TEST_F(AddressLookupTest, TwoLookupsGetTheirOwnIdsAndAnswers) {
     CLookupTestSink second;
     uint32_t firstId = 0;
     uint32_t secondId = 0;
-    AddressLookup(&firstId, u"localhost:1", 80, &first);
-    AddressLookup(&secondId, u"localhost:2", 80, &second);
+    AddressLookup(&firstId, u"once.test:1", 80, &first);
+    AddressLookup(&secondId, u"twice.test:2", 80, &second);
     EXPECT_NE(firstId, 0u);
     EXPECT_NE(secondId, 0u);
     EXPECT_NE(firstId, secondId);
     ASSERT_TRUE(first.WaitCalls(1));
     ASSERT_TRUE(second.WaitCalls(1));
-    LookupTestExpectLocalhost(first.Calls()[0], 1);
-    LookupTestExpectLocalhost(second.Calls()[0], 2);
+    LookupTestExpectAnswer(first.Calls()[0], {"10.0.0.1"}, 1);
+    LookupTestExpectAnswer(second.Calls()[0], {"10.0.0.1", "10.0.0.1"}, 2);
 }
 
 // A cancelled lookup, whether being resolved or still waiting, is answered
@@ -225,8 +225,8 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNothing) {
     uint32_t afterId = 0;
     AddressLookup(&heldId, u"held.test:5", 80, &held);
     ASSERT_TRUE(s_lookupTestGate.WaitEntered());
-    AddressLookup(&waitingId, u"localhost:6", 80, &waiting);
-    AddressLookup(&afterId, u"localhost:7", 80, &after);
+    AddressLookup(&waitingId, u"once.test:6", 80, &waiting);
+    AddressLookup(&afterId, u"once.test:7", 80, &after);
     AddressLookupCancel(waitingId);
     AddressLookupCancel(heldId);
     ASSERT_TRUE(held.WaitCalls(1));
@@ -238,7 +238,7 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNothing) {
     s_lookupTestGate.Open();
     // The lookup thread has dropped the held answer before it resolves this.
     ASSERT_TRUE(after.WaitCalls(1));
-    LookupTestExpectLocalhost(after.Calls()[0], 7);
+    LookupTestExpectAnswer(after.Calls()[0], {"10.0.0.1"}, 7);
     AddressLookupCancel(afterId);
     EXPECT_EQ(held.Calls().size(), 1u);
     EXPECT_EQ(waiting.Calls().size(), 1u);
@@ -249,18 +249,24 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNothing) {
 // answered, those waiting behind it and any made later get nothing.
 [[noreturn]] void LookupTestChildShutdown() {
     s_lookupTestGate.Reset("held.test");
-    AddressLookupSetResolver(LookupTestGatedResolver);
+    CAddressTestResolverScope resolver(LookupTestGatedResolver);
     CLookupTestSink held;
     CLookupTestSink waiting;
     CLookupTestSink probe;
     AddressLookup(nullptr, u"held.test:5", 80, &held);
     if (!s_lookupTestGate.WaitEntered())
         _exit(2);
-    AddressLookup(nullptr, u"localhost:6", 80, &waiting);
+    AddressLookup(nullptr, u"once.test:6", 80, &waiting);
     std::thread stopper(AddressLookupShutdown);
+    // Only a refused lookup tells that the shut-down has begun.
+    const auto deadline = std::chrono::steady_clock::now() + LOOKUP_TEST_TIMEOUT;
     size_t probes = 0;
     uint32_t result;
     while ((result = AddressLookup(nullptr, u"probe.test", 80, &probe)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            fprintf(stderr, "the shut-down had not begun after %zu lookups\n", probes);
+            _exit(4);
+        }
         ++probes;
         ThreadSleep(1);
     }

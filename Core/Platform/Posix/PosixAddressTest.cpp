@@ -1,6 +1,7 @@
 #include "Core/Platform/Posix/PosixAddress.h"
 
 #include "Core/Platform/Common/Env.h"
+#include "Core/Platform/Posix/PosixAddressTestResolver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,37 +10,9 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-NetAddress AddressPosixTestParse(const char* text) {
-    NetAddress address;
-    EXPECT_TRUE(AddressFromString(&address, text, 0)) << text;
-    return address;
-}
-
-// The records that getaddrinfo gives for a name in one family, ports 0.
-std::vector<NetAddress> AddressPosixTestResolve(const char* name, int family) {
-    addrinfo hints = {};
-    hints.ai_flags = AI_PASSIVE;
-    hints.ai_family = family;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* result = nullptr;
-    std::vector<NetAddress> found;
-    if (getaddrinfo(name, nullptr, &hints, &result))
-        return found;
-    for (const addrinfo* entry = result; entry; entry = entry->ai_next) {
-        NetAddress address;
-        EXPECT_TRUE(AddressFromSockAddr(entry->ai_addr, entry->ai_addrlen, &address));
-        address.port = 0;
-        found.push_back(address);
-    }
-    freeaddrinfo(result);
-    return found;
-}
 
 std::vector<NetAddress> AddressPosixTestLocalList(const char* name) {
     TFArray<NetAddress> list;
@@ -56,14 +29,14 @@ bool AddressPosixTestSame(const std::vector<NetAddress>& a, const std::vector<Ne
 
 TEST(PosixAddress, RecordsBecomeSystemSocketAddresses) {
     sockaddr_storage system;
-    const NetAddress v4 = AddressPosixTestParse("10.1.2.3:6600");
+    const NetAddress v4 = AddressTestParse("10.1.2.3:6600");
     ASSERT_EQ(AddressToSockAddr(v4, &system), sizeof(sockaddr_in));
     const auto* in4 = reinterpret_cast<const sockaddr_in*>(&system);
     EXPECT_EQ(in4->sin_family, AF_INET);
     EXPECT_EQ(ntohs(in4->sin_port), 6600);
     EXPECT_EQ(ntohl(in4->sin_addr.s_addr), 0x0A010203u);
 
-    NetAddress v6 = AddressPosixTestParse("[fe80::1%4]:443");
+    NetAddress v6 = AddressTestParse("[fe80::1%4]:443");
     v6.flowInfo = 0x12345;
     ASSERT_EQ(AddressToSockAddr(v6, &system), sizeof(sockaddr_in6));
     const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&system);
@@ -84,7 +57,7 @@ TEST(PosixAddress, RecordsBecomeSystemSocketAddresses) {
 
 TEST(PosixAddress, SystemSocketAddressesBecomeRecords) {
     for (const char* text : {"10.1.2.3:6600", "[fe80::1%4]:443", "[::ffff:1.2.3.4]:1"}) {
-        const NetAddress original = AddressPosixTestParse(text);
+        const NetAddress original = AddressTestParse(text);
         sockaddr_storage system;
         const socklen_t bytes = AddressToSockAddr(original, &system);
         NetAddress back;
@@ -102,30 +75,46 @@ TEST(PosixAddress, SystemSocketAddressesBecomeRecords) {
         AddressFromSockAddr(reinterpret_cast<const sockaddr*>(&other), sizeof(other), &address));
 }
 
-// The list is what getaddrinfo gives for each family, sorted by class.
-TEST(PosixAddress, LocalListMatchesTheResolver) {
-    std::vector<NetAddress> expected = AddressPosixTestResolve("localhost", AF_INET);
-    const std::vector<NetAddress> v6 = AddressPosixTestResolve("localhost", AF_INET6);
-    expected.insert(expected.end(), v6.begin(), v6.end());
-    ASSERT_FALSE(expected.empty());
-    std::sort(expected.begin(), expected.end(), [](const NetAddress& a, const NetAddress& b) {
-        return AddressCompareByClass(a, b) < 0;
-    });
-    EXPECT_TRUE(AddressPosixTestSame(AddressPosixTestLocalList("localhost"), expected));
+// The system's resolver reads numeric names without any hosts file or
+// name server, in the family asked for, and appends.
+TEST(PosixAddress, SystemResolverReadsNumericNames) {
+    TFArray<NetAddress> found;
+    AddressResolve("127.0.0.1", AF_UNSPEC, &found);
+    AddressResolve("127.0.0.1", AF_INET6, &found);
+    AddressResolve("::1", AF_INET, &found);
+    AddressResolve("::1", AF_INET6, &found);
+    EXPECT_TRUE(AddressPosixTestSame(std::vector<NetAddress>(found.begin(), found.end()),
+                                     AddressTestParseAll({"127.0.0.1", "[::1]"})));
 }
 
-TEST(PosixAddress, UnresolvableNameGivesLoopbackOnly) {
-    const std::vector<NetAddress> list = AddressPosixTestLocalList("");
-    EXPECT_TRUE(AddressPosixTestSame(list, {AddressPosixTestParse("127.0.0.1")}));
+// The list holds what the name resolves to in both families, sorted by
+// class (equal classes by their records), an address listed twice twice;
+// a name that resolves to nothing gives 127.0.0.1.
+TEST(PosixAddress, LocalListIsTheResolversSortedByClass) {
+    CAddressTestResolverScope resolver;
+    struct Case {
+        const char* name;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {"classes.test", {"10.0.0.1", "10.0.0.1", "192.168.1.5", "127.0.0.1", "[::1]"}},
+        {"v6.test", {"[::1]", "[fe80::1%4]"}},
+        {"missing.test", {"127.0.0.1"}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_TRUE(AddressPosixTestSame(AddressPosixTestLocalList(test.name),
+                                         AddressTestParseAll(test.expected)))
+            << test.name;
+    }
 }
 
 TEST(PosixAddress, LocalListAppends) {
+    CAddressTestResolverScope resolver;
     TFArray<NetAddress> list;
-    list.Add(AddressPosixTestParse("1.2.3.4"));
-    AddressGetLocalListOf("", &list);
+    list.Add(AddressTestParse("1.2.3.4"));
+    AddressGetLocalListOf("once.test", &list);
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(AddressGetIPv4(list[0]), 0x01020304u);
-    EXPECT_EQ(AddressGetIPv4(list[1]), 0x7F000001u);
+    EXPECT_EQ(AddressGetIPv4(list[1]), 0x0A000001u);
 }
 
 // The machine's list is the list of its host name when that has at most 15
@@ -133,12 +122,13 @@ TEST(PosixAddress, LocalListAppends) {
 TEST(PosixAddress, MachineListUsesTheComputerName) {
     char16_t wide[16];
     EnvGetComputerName(16, wide);
-    std::string name = wide[0] ? std::string(wide, wide + std::char_traits<char16_t>::length(wide))
-                               : std::string("localhost");
+    const std::string name =
+        wide[0] ? std::string(wide, wide + std::char_traits<char16_t>::length(wide))
+                : std::string("localhost");
+    CAddressTestResolverScope resolver;
     TFArray<NetAddress> list;
     AddressGetLocalList(&list);
-    EXPECT_TRUE(AddressPosixTestSame(std::vector<NetAddress>(list.begin(), list.end()),
-                                     AddressPosixTestLocalList(name.c_str())));
+    EXPECT_EQ(CAddressTestResolverScope::Asked(), (std::vector<std::string>{name, name}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Tests/SmtpTestServer.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -178,8 +178,8 @@ TEST(PosixCrashHandlerMail, AsynchronousJobIsPolledAndAborted) {
     CErrorMailJob* job = ErrorMailStart(mail.settings, mail.report, nullptr, false, false);
     ASSERT_NE(job, nullptr);
     const std::string text = server.Received();
-    while (!ErrorMailIsDone(job, &exitCode))
-        std::this_thread::yield();
+    EXPECT_TRUE(TestWaitUntil([&] { return ErrorMailIsDone(job, &exitCode); }))
+        << "the mail job did not end after the server said goodbye";
     EXPECT_EQ(exitCode, 0u);
     ErrorMailAbort(job);
 
@@ -197,7 +197,8 @@ TEST(PosixCrashHandlerMail, AsynchronousJobIsPolledAndAborted) {
     ASSERT_NE(job, nullptr);
     EXPECT_FALSE(ErrorMailIsDone(job, &exitCode));
     EXPECT_EQ(exitCode, 259u);
-    ErrorMailAbort(job);
+    CTestCall("ErrorMailAbort of a job waiting for its server", [job] { ErrorMailAbort(job); })
+        .Finish();
     close(silent);
 }
 

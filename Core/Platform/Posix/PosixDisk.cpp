@@ -187,16 +187,16 @@ bool DiskReadEntry(DIR* directory, const char16_t* directoryPath, const char* na
 }
 
 // Logs a failed search other than "not found"; errno is kept for the caller.
-void DiskFindFailed(const char16_t* spec, int error) {
+void DiskFindFailed(const char16_t* pattern, int error) {
     if (error != ENOENT && error != ENOTDIR)
-        LogMsg(LOG_SEVERITY_ERROR, u"FileFindFiles(%s) failed %#x", spec, unsigned(error));
+        LogMsg(LOG_SEVERITY_ERROR, u"FileFindFiles(%s) failed %#x", pattern, unsigned(error));
     errno = error;
 }
 
 // Calls visit(entry) for each entry of the directory; false (logged as for
-// spec) when it cannot be read.
+// pattern) when it cannot be read.
 template <class F>
-bool DiskForEachEntry(const char16_t* directoryPath, const char16_t* spec, F&& visit) {
+bool DiskForEachEntry(const char16_t* directoryPath, const char16_t* pattern, F&& visit) {
     char system[ENV_SYSTEM_PATH_BYTES];
     DIR* directory = nullptr;
     if (EnvGetSystemPath(*directoryPath ? directoryPath : u".", system, sizeof(system)))
@@ -204,7 +204,7 @@ bool DiskForEachEntry(const char16_t* directoryPath, const char16_t* spec, F&& v
     else
         errno = ENAMETOOLONG;
     if (!directory) {
-        DiskFindFailed(spec, errno);
+        DiskFindFailed(pattern, errno);
         return false;
     }
     DiskFindEntry entry;
@@ -296,27 +296,27 @@ uint64_t DiskFileGetWriteTime(const char16_t* path) {
     return DiskStat(path, status) ? TimeFileTimeFromTimespec(status.st_mtim) : 0;
 }
 
-void FileFindFiles(const char16_t* fileSpec, unsigned flags, IFileFindNotify* notify) {
-    ASSERT(fileSpec);
+void FileFindFiles(const char16_t* pattern, unsigned flags, IFileFindNotify* notify) {
+    ASSERT(pattern);
     ASSERT(notify);
-    if (!fileSpec || !notify)
+    if (!pattern || !notify)
         return;
-    if (StrLen(fileSpec) >= ENV_MAX_PATH) {
-        DiskFindFailed(fileSpec, ENAMETOOLONG);
+    if (StrLen(pattern) >= ENV_MAX_PATH) {
+        DiskFindFailed(pattern, ENAMETOOLONG);
         return;
     }
     char16_t directory[ENV_MAX_PATH];
-    char16_t pattern[ENV_MAX_PATH];
-    PathGetDirectory(directory, fileSpec, arrsize(directory));
-    PathGetFileName(pattern, fileSpec, arrsize(pattern));
-    const CDiskFindPattern matcher(pattern);
-    const bool listed = DiskForEachEntry(directory, fileSpec, [&](const DiskFindEntry& entry) {
+    char16_t namePattern[ENV_MAX_PATH];
+    PathGetDirectory(directory, pattern, arrsize(directory));
+    PathGetFileName(namePattern, pattern, arrsize(namePattern));
+    const CDiskFindPattern matcher(namePattern);
+    const bool listed = DiskForEachEntry(directory, pattern, [&](const DiskFindEntry& entry) {
         if (DiskFindAllows(entry.kind, flags) && matcher.Matches(entry.name))
             notify->OnFileFound(entry.kind, entry.size, entry.lastWriteTime, entry.path);
     });
     if (!listed && errno != ENOENT && errno != ENOTDIR)
         return;
-    if (!(flags & FILE_FIND_RECURSE) && !StrStr(fileSpec, u"**"))
+    if (!(flags & FILE_FIND_RECURSE) && !StrStr(pattern, u"**"))
         return;
     char16_t everything[ENV_MAX_PATH];
     PathCombine(everything, directory, u"*", arrsize(everything));
@@ -324,9 +324,9 @@ void FileFindFiles(const char16_t* fileSpec, unsigned flags, IFileFindNotify* no
         if (!(entry.kind & FILE_KIND_DIRECTORY) || entry.isLink ||
             !DiskFindAllows(entry.kind, flags | FILE_FIND_DIRECTORIES))
             return;
-        char16_t subSpec[ENV_MAX_PATH + 1];
-        PathCombine(subSpec, entry.path, pattern, arrsize(subSpec));
-        if (StrLen(subSpec) < ENV_MAX_PATH)
-            FileFindFiles(subSpec, flags, notify);
+        char16_t subPattern[ENV_MAX_PATH + 1];
+        PathCombine(subPattern, entry.path, namePattern, arrsize(subPattern));
+        if (StrLen(subPattern) < ENV_MAX_PATH)
+            FileFindFiles(subPattern, flags, notify);
     });
 }

@@ -285,9 +285,9 @@ protected:
         fs::create_directory_symlink(m_root / "sub", m_root / "link");
     }
 
-    Names Find(const std::string& spec, unsigned flags) {
+    Names Find(const std::string& pattern, unsigned flags) {
         CDiskFound found(m_root);
-        FileFindFiles((m_root.u16string() + u"/" + fs::path(spec).u16string()).c_str(), flags,
+        FileFindFiles((m_root.u16string() + u"/" + fs::path(pattern).u16string()).c_str(), flags,
                       &found);
         return found.Names();
     }
@@ -295,7 +295,7 @@ protected:
 
 TEST_F(PosixDiskFind, PatternsAndFlags) {
     struct FindCase {
-        const char* spec;
+        const char* pattern;
         unsigned flags;
         Names names;
     };
@@ -315,7 +315,7 @@ TEST_F(PosixDiskFind, PatternsAndFlags) {
         {"", files, {}},
     };
     for (const FindCase& test : cases)
-        EXPECT_EQ(Find(test.spec, test.flags), test.names) << test.spec << " " << test.flags;
+        EXPECT_EQ(Find(test.pattern, test.flags), test.names) << test.pattern << " " << test.flags;
 }
 
 TEST_F(PosixDiskFind, RecursionSkipsHiddenFoldersAndLinks) {
@@ -335,8 +335,8 @@ TEST_F(PosixDiskFind, RecursionSkipsHiddenFoldersAndLinks) {
 
 TEST_F(PosixDiskFind, KindsAndSizes) {
     CDiskFound found(m_root);
-    const std::u16string spec = m_root.u16string() + u"/*";
-    FileFindFiles(spec.c_str(), FILE_FIND_FILES | FILE_FIND_DIRECTORIES | FILE_FIND_HIDDEN,
+    const std::u16string pattern = m_root.u16string() + u"/*";
+    FileFindFiles(pattern.c_str(), FILE_FIND_FILES | FILE_FIND_DIRECTORIES | FILE_FIND_HIDDEN,
                   &found);
     EXPECT_EQ(found.m_kinds["a.txt"], FILE_KIND_FILE);
     EXPECT_EQ(found.m_kinds["sub"], FILE_KIND_DIRECTORY);
@@ -349,7 +349,7 @@ TEST_F(PosixDiskFind, KindsAndSizes) {
     EXPECT_FALSE(found.m_kinds.count(".."));
 }
 
-TEST_F(PosixDiskFind, RelativeSpecificationsReportRelativePaths) {
+TEST_F(PosixDiskFind, RelativePatternsReportRelativePaths) {
     const fs::path saved = fs::current_path();
     fs::current_path(m_root / "sub");
     CDiskFound found("");
@@ -375,5 +375,5 @@ TEST_F(PosixDiskFind, FailuresAreLoggedAndAsserted) {
     CAssertCatcher catcher;
     FileFindFiles(nullptr, FILE_FIND_FILES, &found);
     FileFindFiles(u"*", FILE_FIND_FILES, nullptr);
-    EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{"fileSpec", "notify"}));
+    EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{"pattern", "notify"}));
 }

@@ -171,7 +171,8 @@ TEST(Cpu, FeatureBitsStopAtTheFirstMissingStandardFeature) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The compiler's own reading of the processor, as the bit-order rule takes it.
+// The compiler's own reading of the processor, with the standard features
+// taken in order up to the first one missing.
 TEST(Cpu, FeaturesAgreeWithTheCompilersReading) {
     __builtin_cpu_init();
     const struct {

@@ -12,6 +12,7 @@
 #include "Core/Platform/Posix/PosixSocket.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
 
@@ -67,15 +68,35 @@ NetAddress SocketTestLoopback(int family, uint16_t port) {
         ((family == AF_INET ? "127.0.0.1:" : "[::1]:") + std::to_string(port)).c_str());
 }
 
-// Waits until no socket object is left: none can notify any more.
-bool SocketTestWaitNoSockets() {
-    for (int waited = 0; waited < SOCKET_TEST_TIMEOUT_MS; ++waited) {
-        if (!PerfGet(PERF_SOCKETS_LIVE))
-            return true;
+// Waits until no socket object is left: none can notify any more. A socket
+// frees itself after its last notification and tells no one, so only the
+// live count shows it, and it is polled.
+::testing::AssertionResult SocketTestWaitNoSockets() {
+    const auto deadline = std::chrono::steady_clock::now() + SOCKET_TEST_TIMEOUT;
+    while (const int32_t live = PerfGet(PERF_SOCKETS_LIVE)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << live << " sockets still live";
         ThreadSleep(1);
     }
-    return false;
+    return ::testing::AssertionSuccess();
 }
+
+// Whether a socket can bind to ::1, decided once: some machines and
+// containers run without IPv6.
+bool SocketTestHasIPv6Loopback() {
+    static const bool available = [] {
+        const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_storage local;
+        const socklen_t bytes = AddressToSockAddr(SocketTestLoopback(AF_INET6, 0), &local);
+        const bool bound = !bind(fd, reinterpret_cast<sockaddr*>(&local), bytes);
+        close(fd);
+        return bound;
+    }();
+    return available;
+}
+constexpr const char* SOCKET_TEST_NO_IPV6 = "no IPv6 loopback: no socket binds to ::1";
 
 // ---------------------------------------------------------------------------
 // Plain system sockets for the other end.
@@ -467,6 +488,7 @@ class SocketFamilyTest : public SocketTest, public ::testing::WithParamInterface
 
 TEST_P(SocketFamilyTest, ConnectsReadsWritesAndEndsWithTheLastNotification) {
     const int family = GetParam();
+    TEST_REQUIRE(family == AF_INET || SocketTestHasIPv6Loopback(), SOCKET_TEST_NO_IPV6);
     uint16_t port;
     const int server = SocketTestRawListen(family, &port);
     CSocketTestSink sink;
@@ -958,6 +980,7 @@ TEST_F(SocketTest, ListenerAcceptsOnSocketListenAndCloses) {
 }
 
 TEST_F(SocketTest, UnspecifiedAddressListensForBothFamilies) {
+    TEST_REQUIRE(SocketTestHasIPv6Loopback(), SOCKET_TEST_NO_IPV6);
     CListenerTestSink listenerSink;
     uint16_t port;
     IListener* listener = SocketTestListen(NetAddress(), &listenerSink, &port);
@@ -1023,21 +1046,32 @@ TEST_F(SocketTest, ListenerFailuresGiveNoListener) {
     wanted = port;
     EXPECT_FALSE(SocketCreateListener(&wanted, &listenerSink, &listener, 0, 0, NetAddress(), 0));
     EXPECT_TRUE(lines.Saw(LOG_SEVERITY_ERROR, u"bind(port " + portText + u") failed (98)"));
-    // IPv6 listens on the unspecified address only.
-    wanted = 0;
-    EXPECT_FALSE(SocketCreateListener(&wanted, &listenerSink, &listener, 0, 0,
-                                      SocketTestAddress("[::1]"), 0));
-    EXPECT_TRUE(lines.Saw(LOG_SEVERITY_ERROR, u"ListenSocket: Invalid address version"));
     NetAddress other;
     other.family = 9;
+    wanted = 0;
     EXPECT_FALSE(SocketCreateListener(&wanted, &listenerSink, &listener, 0, 0, other, 0));
     EXPECT_EQ(listenerSink.ClosedCount(), 0u);
     close(taken);
 }
 
+// IPv6 listens on the unspecified address only.
+TEST_F(SocketTest, ListenerOnAnIPv6AddressFails) {
+    TEST_REQUIRE(SocketTestHasIPv6Loopback(), SOCKET_TEST_NO_IPV6);
+    CListenerTestSink listenerSink;
+    IListener* listener = reinterpret_cast<IListener*>(1);
+    CLogCatcher lines;
+    uint16_t wanted = 0;
+    EXPECT_FALSE(SocketCreateListener(&wanted, &listenerSink, &listener, 0, 0,
+                                      SocketTestAddress("[::1]"), 0));
+    EXPECT_EQ(listener, nullptr);
+    EXPECT_TRUE(lines.Saw(LOG_SEVERITY_ERROR, u"ListenSocket: Invalid address version"));
+    EXPECT_EQ(listenerSink.ClosedCount(), 0u);
+}
+
 // Many connections at once between the program's own sockets: every client
 // gets its echo, and every socket ends with exactly one disconnect.
 TEST_F(SocketTest, ManyConnectionsAtOnce) {
+    TEST_REQUIRE(SocketTestHasIPv6Loopback(), SOCKET_TEST_NO_IPV6);
     constexpr unsigned CLIENTS = 64;
     CListenerTestSink listenerSink;
     listenerSink.configure = [](CSocketTestSink& sink) {

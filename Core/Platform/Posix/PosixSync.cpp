@@ -79,10 +79,19 @@ CEvent::~CEvent() {
     pthread_mutex_destroy(&m_mutex);
 }
 
+// An auto-reset event releases one waiting thread per Signal and stays
+// unset; only with no thread left to release does it stay set, for the next
+// wait. So two Signals with two waiters release both.
 bool CEvent::Signal() {
     pthread_mutex_lock(&m_mutex);
-    m_state = true;
-    int rc = m_autoReset ? pthread_cond_signal(&m_cond) : pthread_cond_broadcast(&m_cond);
+    int rc;
+    if (m_autoReset && m_waiters > m_releases) {
+        ++m_releases;
+        rc = pthread_cond_signal(&m_cond);
+    } else {
+        m_state = true;
+        rc = m_autoReset ? pthread_cond_signal(&m_cond) : pthread_cond_broadcast(&m_cond);
+    }
     pthread_mutex_unlock(&m_mutex);
     return rc == 0;
 }
@@ -96,15 +105,21 @@ bool CEvent::Reset() {
 
 bool CEvent::WaitUntil(const timespec* deadline, bool* alerted) {
     pthread_mutex_lock(&m_mutex);
-    while (!m_state && !(alerted && m_alerted)) {
+    ++m_waiters;
+    while (!m_state && !m_releases && !(alerted && m_alerted)) {
         int rc = deadline ? pthread_cond_timedwait(&m_cond, &m_mutex, deadline)
                           : pthread_cond_wait(&m_cond, &m_mutex);
         if (rc == ETIMEDOUT)
             break;
     }
-    const bool set = m_state;
-    if (set && m_autoReset)
+    --m_waiters;
+    bool set = true;
+    if (m_releases)
+        --m_releases;
+    else if (m_state && m_autoReset)
         m_state = false;
+    else
+        set = m_state;
     if (alerted) {
         *alerted = m_alerted;
         m_alerted = false;

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,32 @@ TEST(Event, WakesAWaitingThread) {
     go.Signal();
     waiter.join();
     EXPECT_TRUE(woke);
+}
+
+// Two Signals in a row while two threads wait release both, and leave
+// nothing set for a later wait.
+TEST(Event, AutoResetReleasesOneWaitingThreadPerSignal) {
+    CEvent event(false, true);
+    std::atomic<pid_t> threadIds[2] = {0, 0};
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (std::atomic<pid_t>& threadId : threadIds)
+        waiters.emplace_back([&] {
+            threadId = gettid();
+            if (event.Wait(SYNC_TEST_TIMEOUT_MS))
+                ++woken;
+        });
+    const bool bothWait = TestWaitUntil([&] {
+        return threadIds[0] && threadIds[1] && TestThreadIsAsleep(threadIds[0]) &&
+               TestThreadIsAsleep(threadIds[1]);
+    });
+    event.Signal();
+    event.Signal();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    ASSERT_TRUE(bothWait) << "the waiting threads did not block";
+    EXPECT_EQ(woken, 2);
+    EXPECT_FALSE(event.Wait(0));
 }
 
 // A reader holds the lock; a writer queues, then a second reader queues

@@ -191,15 +191,28 @@ void CThread::Run() {
 
     // Calls still queued run now; later ones are refused.
     m_apcs.Close();
+    ThreadRunEndProcs();
     {
         CCritSectScope scope(s_threadList.lock);
         m_listNode.link.Unlink();
-        Release();  // the list's reference
-        PerfDecrement(PERF_THREADS_LIVE);
-        m_endSignal.Signal();
-        Release();  // the thread's own; the object may be gone now
     }
+    PerfDecrement(PERF_THREADS_LIVE);
     ThreadAltStackLeave(altStack);
+    Release();  // the list's; the thread's own reference remains
+    End();
+}
+
+// Nothing of the thread touches the program's memory after this. When the
+// thread holds the last reference nobody can wait for its end, and it frees
+// its object; otherwise it signals, and the holder whose Release is the
+// last joins the thread before freeing the object.
+void CThread::End() {
+    if (AtomicDecrement(&m_refCount.count)) {
+        m_endSignal.Signal();
+        return;
+    }
+    this->~CThread();
+    MemFree(this);
 }
 
 }  // namespace Platform
@@ -245,6 +258,44 @@ bool ThreadCreateWithStack(FThreadProc proc, void* argument, const char16_t* nam
     else
         object->Release();
     return true;
+}
+
+namespace {
+
+struct ThreadEndProcs {
+    struct Entry {
+        FThreadEndProc proc;
+        void* argument;
+    } entries[THREAD_END_PROCS];
+    unsigned count;
+};
+thread_local ThreadEndProcs t_threadEndProcs;
+
+// Runs what is left at the exit of threads that ThreadCreate did not make.
+struct CThreadEndGuard {
+    bool armed = false;
+    ~CThreadEndGuard() { ThreadRunEndProcs(); }
+};
+thread_local CThreadEndGuard t_threadEndGuard;
+
+}  // namespace
+
+bool ThreadAtEnd(FThreadEndProc proc, void* argument) {
+    ThreadEndProcs& procs = t_threadEndProcs;
+    ASSERT(procs.count < THREAD_END_PROCS);
+    if (procs.count >= THREAD_END_PROCS)
+        return false;
+    t_threadEndGuard.armed = true;
+    procs.entries[procs.count++] = {proc, argument};
+    return true;
+}
+
+void ThreadRunEndProcs() {
+    ThreadEndProcs& procs = t_threadEndProcs;
+    while (procs.count) {
+        const ThreadEndProcs::Entry entry = procs.entries[--procs.count];
+        entry.proc(entry.argument);
+    }
 }
 
 bool ThreadCreate(FThreadProc proc, void* argument, const char16_t* name, IThread** thread) {

@@ -1,5 +1,7 @@
 #include "Core/Platform/Common/MemAllocator.h"
 
+#include "Tests/ErrorReportPrinter.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,16 +24,32 @@ TEST(VirtualMemory, ReserveCommitDecommitRelease) {
 
 TEST(VirtualMemoryDeathTest, FailuresAreFatal) {
     int local = 0;
-    EXPECT_EXIT(MemVirtualRelease(&local), ::testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(MemVirtualCommit(reinterpret_cast<void*>(uintptr_t{0x1000}), 4096),
-                ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            TestPrintErrorReports();
+            MemVirtualRelease(&local);
+        },
+        ::testing::ExitedWithCode(1),
+        "Fatal report: Failed to release memory to the OS \\(code 22\\)\n");  // EINVAL
+    EXPECT_EXIT(
+        {
+            TestPrintErrorReports();
+            MemVirtualCommit(reinterpret_cast<void*>(uintptr_t{0x1000}), 4096);
+        },
+        ::testing::ExitedWithCode(1),
+        "Fatal report: Failed to commit memory from the OS \\(code 12\\)\n");  // ENOMEM
 }
 
 TEST(VirtualMemoryDeathTest, DecommittedMemoryIsNotAccessible) {
     char* range = static_cast<char*>(MemVirtualReserve(4096));
     MemVirtualCommit(range, 4096);
     MemVirtualDecommit(range, 4096);
-    EXPECT_DEATH(*static_cast<volatile char*>(range) = 1, "");
+    EXPECT_EXIT(
+        {
+            TestPrintErrorReports();
+            *static_cast<volatile char*>(range) = 1;
+        },
+        ::testing::ExitedWithCode(1), "Exception report: Exception \\(signal 11\\)\n");  // SIGSEGV
     MemVirtualRelease(range);
 }
 
