@@ -2,6 +2,8 @@
 .PHONY: deps configure build run test test-asan bench asan-build fuzz fuzz-run
 
 CMAKE_FLAGS := -DKX_WERROR=$(if $(CI),ON,OFF)
+# Tests run as many at once as the machine has processors.
+JOBS ?= $(shell nproc)
 
 deps:
 	@scripts/install-deps
@@ -16,24 +18,23 @@ run: build
 	@scripts/run-client
 
 test: build
-	@ctest --preset default
+	@ctest --preset default -j$(JOBS)
 
+# The sanitizer build (clang) also holds the libFuzzer programs.
 asan-build: deps
 	@cmake --preset asan $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset asan
 
 test-asan: asan-build
-	@ctest --preset asan
+	@ctest --preset asan -j$(JOBS)
 
 bench: configure
 	@cmake --build --preset default --target benches
 	@for b in build/default/Bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
-# libFuzzer programs (clang); `make fuzz-run` runs each for FUZZ_SECONDS.
+# `make fuzz-run` runs each fuzz program for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 20
-fuzz: deps
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz --target fuzzers
+fuzz: asan-build
 
 fuzz-run: fuzz
-	@scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+	@scripts/run-fuzzers build/asan $(FUZZ_SECONDS)

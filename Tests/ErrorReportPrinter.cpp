@@ -4,22 +4,19 @@
 
 #include <cstdio>
 
-namespace {
-
-uint32_t ErrorReportPrinterHandler(const IErrorReportInfo* info) {
+uint32_t TestPrintErrorReport(const IErrorReportInfo* info) {
+    fprintf(stderr, "%s report: %s", ErrorGetKindName(info->GetKind()), info->GetMessageText());
     const ErrorExceptionPointers* pointers = info->GetExceptionPointers();
     if (info->GetKind() == ERROR_KIND_EXCEPTION && pointers && pointers->info)
-        fprintf(stderr, "%s report: %s (signal %d)\n", ErrorGetKindName(info->GetKind()),
-                info->GetMessageText(), pointers->info->si_signo);
-    else
-        fprintf(stderr, "%s report: %s\n", ErrorGetKindName(info->GetKind()),
-                info->GetMessageText());
+        fprintf(stderr, " (signal %d)", pointers->info->si_signo);
+    fprintf(stderr, "\n  at %s(%u)", info->GetFile(), info->GetLine());
+    if (info->GetDescription())
+        fprintf(stderr, ": %s", info->GetDescription());
+    fprintf(stderr, "\n");
     return 0;
 }
 
-}  // namespace
-
 void TestPrintErrorReports() {
-    ErrorSetReportHandler(ErrorReportPrinterHandler, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
+    ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
                           ERROR_EXCEPT_BEHAVIOR_TERMINATE);
 }

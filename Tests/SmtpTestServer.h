@@ -1,14 +1,19 @@
 #pragma once
 // A one-connection SMTP server on loopback: answers every command with a
 // 250 (a two-line one to the greeting), "data" with 354, and the message
-// with dataReply (nothing: the connection is closed instead).
+// with dataReply (nothing: the connection is closed instead). A client that
+// does not come, or falls silent, ends the server at the test deadline.
+
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,31 +29,48 @@ public:
         EXPECT_EQ(listen(m_listen, 1), 0);
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
+        LimitWaits(m_listen);
         m_thread = std::thread([this] { Serve(); });
     }
     ~CSmtpTestServer() {
         shutdown(m_listen, SHUT_RDWR);
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
         close(m_listen);
     }
     std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }
-    // Everything received; complete once the job is done.
+    // Everything received; complete once the job is done. A failure when the
+    // server gave up waiting for the client.
     std::string Received() {
-        m_thread.join();
-        m_thread = std::thread([] {});
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_lost)
+            ADD_FAILURE() << "the SMTP test server waited " << TEST_WAIT_LIMIT.count() << " s for " << m_lost;
         return m_received;
     }
 
 private:
+    // accept and recv on the socket give up at the deadline.
+    static void LimitWaits(int socket) {
+        const timeval limit{TEST_WAIT_LIMIT.count(), 0};
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    }
+    static bool TimedOut() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
     void Serve() {
         const int peer = accept(m_listen, nullptr, nullptr);
-        if (peer < 0)
+        if (peer < 0) {
+            if (TimedOut())
+                m_lost = "a connection";
             return;
+        }
+        LimitWaits(peer);
         Reply(peer, "220-first\r\n220 ready\r\n");
         bool inData = false;
         char chunk[4096];
         size_t lineStart = 0;
-        for (ssize_t got; (got = recv(peer, chunk, sizeof(chunk), 0)) > 0;) {
+        ssize_t got;
+        while ((got = recv(peer, chunk, sizeof(chunk), 0)) > 0) {
             m_received.append(chunk, static_cast<size_t>(got));
             for (size_t end; (end = m_received.find("\r\n", lineStart)) != std::string::npos;) {
                 const std::string line = m_received.substr(lineStart, end - lineStart);
@@ -74,6 +96,8 @@ private:
                 }
             }
         }
+        if (got < 0 && TimedOut())
+            m_lost = "the rest of the dialogue";
         close(peer);
     }
     static void Reply(int peer, const std::string& text) {
@@ -82,6 +106,7 @@ private:
 
     std::string m_dataReply;
     std::string m_received;
+    const char* m_lost = nullptr;  // what the server gave up waiting for
     int m_listen = -1;
     uint16_t m_port = 0;
     std::thread m_thread;

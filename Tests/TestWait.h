@@ -1,8 +1,10 @@
 #pragma once
-// Waiting for another thread in a test. Where the code under test offers an
-// event or a callback, the test waits on that; where it only answers a
-// question (is it idle, has it stopped), TestWaitUntil asks it again and
-// again up to a deadline that only a hung test reaches.
+// Waiting in a test for something another party brings about (a thread, a
+// window message, a child process). Where the code under test offers an
+// event, the test waits on that; where it only answers a question (is it
+// idle, has it stopped), the loops here ask it again and again. A lost event
+// fails the test after a generous deadline, naming what it waited for,
+// instead of hanging it.
 
 #include <gtest/gtest.h>
 
@@ -17,18 +19,29 @@
 #include <unistd.h>
 #include <utility>
 
-inline constexpr std::chrono::milliseconds TEST_WAIT_LIMIT{30000};
+inline constexpr std::chrono::seconds TEST_WAIT_LIMIT{30};
 
-// True once done() answers true; false when the limit passes first.
-template <class FDone>
-bool TestWaitUntil(FDone&& done, std::chrono::milliseconds limit = TEST_WAIT_LIMIT) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+// Calls turn(milliseconds) until done holds; turn handles what has arrived
+// and waits at most that long for more. Use as ASSERT_TRUE(TestPumpUntil(...)).
+template <class FDone, class FTurn>
+[[nodiscard]] ::testing::AssertionResult TestPumpUntil(const char* what, FDone done, FTurn turn) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + TEST_WAIT_LIMIT;
     while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return done();
-        std::this_thread::yield();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return ::testing::AssertionFailure() << "still waiting for " << what << " after "
+                                                 << TEST_WAIT_LIMIT.count() << " s";
+        }
+        turn(int(left.count()));
     }
-    return true;
+    return ::testing::AssertionSuccess();
+}
+
+// Asks done again and again, giving way to other threads in between.
+template <class FDone>
+[[nodiscard]] ::testing::AssertionResult TestWaitUntil(const char* what, FDone done) {
+    return TestPumpUntil(what, done, [](int) { std::this_thread::yield(); });
 }
 
 // Whether a thread of this process is asleep in the kernel (blocked on a
@@ -68,7 +81,7 @@ public:
     void Finish() {
         if (!m_thread.joinable())
             return;
-        if (!TestWaitUntil([this] { return Returned(); })) {
+        if (!TestWaitUntil(m_what, [this] { return Returned(); })) {
             ADD_FAILURE() << m_what << " did not return";
             fflush(stdout);
             std::_Exit(EXIT_FAILURE);

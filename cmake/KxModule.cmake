@@ -47,9 +47,6 @@ endfunction()
 # Module libraries are linked whole so that static registrations and the
 # global allocation operators are never dropped.
 function(kx_tests target)
-  if(NOT KX_TESTS)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
@@ -58,11 +55,29 @@ function(kx_tests target)
   endforeach()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  # The test framework's header, parsed once per test program.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   target_link_libraries(${target} PRIVATE TestSupport
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300)
+  kx_test_shards(${target} ${sources})
+endfunction()
+
+# Runs a test program as a few processes, one Google Test shard each (about
+# seven test files' worth, at most eight): starting a process per test costs
+# more than most tests. A failing test is named in its shard's output.
+function(kx_test_shards target)
+  list(LENGTH ARGN files)
+  math(EXPR shards "(${files} + 6) / 7")
+  if(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${target}.${index} COMMAND ${target}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target}.${index} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # kx_executable(<target> SOURCES <file>... LIBS <module target>...)

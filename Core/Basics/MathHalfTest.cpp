@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cpuid.h>
 #include <immintrin.h>
 #include <limits>
 
@@ -21,8 +22,10 @@ __attribute__((target("f16c"))) Half MathHalfTestF16cFromFloat(float value) {
     return static_cast<Half>(_cvtss_sh(value, _MM_FROUND_TO_NEAREST_INT));
 }
 
+// CPUID leaf 1, ECX bit 29.
 bool MathHalfTestHasF16c() {
-    return __builtin_cpu_supports("f16c");
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 29));
 }
 
 uint32_t MathHalfTestBits(float value) {

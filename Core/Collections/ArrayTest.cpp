@@ -82,7 +82,8 @@ TEST(ArrayTest, ConstructionAndCopy) {
     TFArray<int> assigned;
     assigned = source;
     EXPECT_EQ(Contents(assigned), Contents(source));
-    assigned = assigned;
+    const TFArray<int>& itself = assigned;
+    assigned = itself;
     EXPECT_EQ(Contents(assigned), Contents(source));
 }
 

@@ -205,7 +205,7 @@ TEST(ListTest, TaggedNodeAddressIsRefused) {
 }
 
 TEST(ListTest, MisalignedLinkIsRefused) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KX_SANITIZE
     GTEST_SKIP() << "the check runs on a misaligned link, which the sanitizer stops first";
 #endif
     struct Packed {

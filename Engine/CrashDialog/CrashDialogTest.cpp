@@ -3,10 +3,12 @@
 #include "Core/Platform/Common/Env.h"
 #include "Engine/Dialog/DialogTestBase.h"
 #include "Tests/SmtpTestServer.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -85,14 +87,14 @@ protected:
         ADD_FAILURE() << "no control " << id;
         return *window.GetControl(0);
     }
-    // Pumps the dialog until pred holds; false when the dialog ended first.
+    // Pumps the dialog until pred holds. Use as ASSERT_TRUE(PumpDialog(...)).
     template <class F>
-    bool PumpDialog(CCrashDialog& dialog, F pred) {
-        while (!pred()) {
-            if (!dialog.Pump(true))
-                return pred();
-        }
-        return true;
+    [[nodiscard]] static ::testing::AssertionResult PumpDialog(CCrashDialog& dialog, F pred,
+                                                               const char* what = "the condition") {
+        return Win32TestPumpUntil(what, pred, [&] { dialog.Pump(false); });
+    }
+    [[nodiscard]] static ::testing::AssertionResult PumpDialogToEnd(CCrashDialog& dialog) {
+        return PumpDialog(dialog, [&] { return dialog.GetWindow() == nullptr; }, "the dialog to end");
     }
     // The text of the result box.
     std::string BoxMessage(CCrashDialog& dialog) { return CrashDialogTestLabel(*dialog.GetResultBox()->GetControl(1)); }
@@ -105,7 +107,7 @@ protected:
 TEST_F(CrashDialogTest, StartsWithTheControlsOfTheTemplate) {
     CCrashDialog dialog(m_report, nullptr);
     CCrashDlg& window = *dialog.GetWindow();
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     EXPECT_EQ(window.GetWidth(), 736u);   // 420 x 122 units
     EXPECT_EQ(window.GetHeight(), 216u);
     const struct {
@@ -150,7 +152,7 @@ TEST_F(CrashDialogTest, SendsTheNotesAndTheReplyAddressOnlyWhenTicked) {
         UseServer(server.Server());
         CCrashDialog dialog(m_report, &m_settings);
         CCrashDlg& window = *dialog.GetWindow();
-        WaitShown(window);
+        ASSERT_TRUE(WaitShown(window));
         for (KeySym key : {XK_h, XK_i, XK_Return})
             m_client.Tap(Native(window), key);
         ASSERT_TRUE(PumpDialog(dialog, [&] { return std::string(window.Notes().GetText()) == "hi\r\n"; }));
@@ -176,9 +178,9 @@ TEST_F(CrashDialogTest, SendsTheNotesAndTheReplyAddressOnlyWhenTicked) {
         EXPECT_NE(mail.find("*--> Email from <--*\r\n" + from + "\r\n"), std::string::npos) << ticked;
 
         // The box's button ends the dialog.
-        WaitShown(*dialog.GetResultBox());
+        ASSERT_TRUE(WaitShown(*dialog.GetResultBox()));
         m_client.Tap(Native(*dialog.GetResultBox()), XK_Return);
-        EXPECT_FALSE(PumpDialog(dialog, [] { return false; }));
+        EXPECT_TRUE(PumpDialogToEnd(dialog));
         EXPECT_EQ(dialog.GetWindow(), nullptr);
     }
 }
@@ -194,12 +196,12 @@ TEST_F(CrashDialogTest, AFailedSendShowsText7AndTheDialogStaysUntilClosed) {
         }
         CCrashDialog dialog(m_report, reply ? &m_settings : nullptr);
         CCrashDlg& window = *dialog.GetWindow();
-        WaitShown(window);
+        ASSERT_TRUE(WaitShown(window));
         Click(window, window.SendButton());
         ASSERT_TRUE(PumpDialog(dialog, [&] { return dialog.GetResultBox() != nullptr; }));
         EXPECT_EQ(BoxMessage(dialog), ErrorGetDialogText(7));
         EXPECT_TRUE(window.SendButton().GetFlags() & CTL_HIDDEN);
-        WaitShown(*dialog.GetResultBox());
+        ASSERT_TRUE(WaitShown(*dialog.GetResultBox()));
         m_client.Tap(Native(*dialog.GetResultBox()), XK_Return);
         ASSERT_TRUE(PumpDialog(dialog, [&] { return dialog.GetResultBox() == nullptr; }));
         EXPECT_NE(window.GetHandle(), nullptr);
@@ -207,7 +209,7 @@ TEST_F(CrashDialogTest, AFailedSendShowsText7AndTheDialogStaysUntilClosed) {
         dialog.OnCommand(CRASH_DLG_SEND);
         EXPECT_TRUE(window.SendButton().GetFlags() & CTL_HIDDEN);
         m_client.Close(Native(window));
-        EXPECT_FALSE(PumpDialog(dialog, [] { return false; }));
+        EXPECT_TRUE(PumpDialogToEnd(dialog));
     }
 }
 
@@ -216,7 +218,7 @@ TEST_F(CrashDialogTest, TheButtonCountsDownAndCancelSendStopsTheWorker) {
     UseServer(listener.Server());
     CCrashDialog dialog(m_report, &m_settings);
     CCrashDlg& window = *dialog.GetWindow();
-    WaitShown(window);
+    ASSERT_TRUE(WaitShown(window));
     Click(window, window.SendButton());
     auto label = [&] { return CrashDialogTestLabel(window.SendButton()); };
     ASSERT_TRUE(PumpDialog(dialog, [&] { return label() != "Send report to Corvanth"; }));
@@ -229,7 +231,7 @@ TEST_F(CrashDialogTest, TheButtonCountsDownAndCancelSendStopsTheWorker) {
     EXPECT_EQ(dialog.GetResultBox(), nullptr);
 
     Click(window, window.SendButton());
-    EXPECT_FALSE(PumpDialog(dialog, [] { return false; }));
+    EXPECT_TRUE(PumpDialogToEnd(dialog));
     // The worker had connected; it closed the connection when stopped.
     const int peer = listener.TakeConnection();
     ASSERT_GE(peer, 0);
@@ -246,7 +248,7 @@ TEST_F(CrashDialogTest, TheButtonCountsDownAndCancelSendStopsTheWorker) {
 TEST_F(CrashDialogTest, DetailsGrowTheDialogAroundItsCentreAndShowTheReport) {
     CCrashDialog dialog(m_report, nullptr);
     CCrashDlg* small = dialog.GetWindow();
-    WaitShown(*small);
+    ASSERT_TRUE(WaitShown(*small));
     for (KeySym key : {XK_a, XK_b, XK_c})
         m_client.Tap(Native(*small), key);
     ASSERT_TRUE(PumpDialog(dialog, [&] { return std::string(small->Notes().GetText()) == "abc"; }));
@@ -260,7 +262,7 @@ TEST_F(CrashDialogTest, DetailsGrowTheDialogAroundItsCentreAndShowTheReport) {
     ASSERT_TRUE(PumpDialog(dialog, [&] { return dialog.IsGrown(); }));
 
     CCrashDlg& grown = *dialog.GetWindow();
-    WaitShown(grown);
+    ASSERT_TRUE(WaitShown(grown));
     // By the distance between the bottoms of the report and the notes:
     // 214 + 432 - 205 pixels, raised to a multiple of 4.
     EXPECT_EQ(grown.GetHeight(), 444u);
@@ -273,7 +275,7 @@ TEST_F(CrashDialogTest, DetailsGrowTheDialogAroundItsCentreAndShowTheReport) {
     EXPECT_EQ(grown.Notes().GetCaret(), 3u);
     EXPECT_TRUE(grown.Notes().GetFlags() & CTL_FOCUS);
     m_client.Close(Native(grown));
-    EXPECT_FALSE(PumpDialog(dialog, [] { return false; }));
+    EXPECT_TRUE(PumpDialogToEnd(dialog));
 }
 
 #ifdef KX_CRASH_REPORTER
@@ -300,11 +302,13 @@ struct CrashDialogTestFolder {
     }
 };
 
-// Waits for the process to end (at most a minute); its wait status, or -1.
+// Waits for the process to end; its wait status, or -1 when it did not end
+// by the deadline.
 int CrashDialogTestWait(pid_t child) {
     const int handle = int(syscall(SYS_pidfd_open, child, 0));
     pollfd watch{handle, POLLIN, 0};
-    if (handle < 0 || poll(&watch, 1, 60000) != 1) {
+    const int limit = int(std::chrono::milliseconds(TEST_WAIT_LIMIT).count());
+    if (handle < 0 || poll(&watch, 1, limit) != 1) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         if (handle >= 0)
@@ -317,27 +321,6 @@ int CrashDialogTestWait(pid_t child) {
     return status;
 }
 
-// The first window of that name mapped from now on (0 after 30 s).
-Window CrashDialogTestAwaitWindow(Display* display, const std::string& title) {
-    pollfd watch{ConnectionNumber(display), POLLIN, 0};
-    for (;;) {
-        while (!XPending(display)) {
-            if (poll(&watch, 1, 30000) <= 0)
-                return 0;
-        }
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != MapNotify)
-            continue;
-        char* name = nullptr;
-        const bool ours = XFetchName(display, event.xmap.window, &name) && name && title == name;
-        if (name)
-            XFree(name);
-        if (ours)
-            return event.xmap.window;
-    }
-}
-
 class CrashReporterTest : public CrashDialogTest {};
 
 // A crashing process starts the reporter; the user declines, the reporter
@@ -346,9 +329,6 @@ TEST_F(CrashReporterTest, ACrashShowsTheDialogAndEndsWhenTheUserDeclines) {
     for (const bool closeBox : {false, true}) {
         CrashDialogTestFolder folder;
         CCrashDialogTestListener listener;
-        Display* display = m_client.Get();
-        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-        XSync(display, False);
         const pid_t child = fork();
         if (child == 0) {
             setenv("KX_CRASH_MAIL_SERVER", listener.Server().c_str(), 1);
@@ -363,11 +343,11 @@ TEST_F(CrashReporterTest, ACrashShowsTheDialogAndEndsWhenTheUserDeclines) {
             _exit(99);
         }
         ASSERT_GT(child, 0);
-        const Window window = CrashDialogTestAwaitWindow(display, "EngineTests");
-        XSelectInput(display, DefaultRootWindow(display), NoEventMask);
-        if (!window) {
+        Window window = 0;
+        const ::testing::AssertionResult shown = m_client.WaitMapped("EngineTests", &window);
+        if (!shown) {
             CrashDialogTestWait(child);
-            FAIL() << "the crash dialog did not show";
+            FAIL() << shown.message();
         }
         if (closeBox) {
             m_client.Close(window);

@@ -45,7 +45,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         m_dlg = std::make_unique<CCheckTestDlg>();
-        WaitShown(*m_dlg);
+        ASSERT_TRUE(WaitShown(*m_dlg));
     }
     void TearDown() override { m_dlg.reset(); }
 

@@ -45,11 +45,16 @@ InputEvent EditClick(int32_t x, int32_t y) {
 
 class DialogEditTest : public CDialogTestBase {
 protected:
-    // Shows the dialog and paints it once, so the edit knows its font.
+    // Shows the dialog and paints it once, so the edit knows its font; null,
+    // with a failure, when it does not show.
     std::unique_ptr<CEditTestDlg> Show(unsigned style, unsigned limit = 0,
                                        const WinRect& rect = {10, 10, 290, 70}) {
         auto dlg = std::make_unique<CEditTestDlg>(style, limit, rect);
-        WaitShown(*dlg);
+        const ::testing::AssertionResult shown = WaitShown(*dlg);
+        if (!shown) {
+            ADD_FAILURE() << shown.message();
+            return nullptr;
+        }
         dlg->Redraw();
         return dlg;
     }
@@ -61,6 +66,7 @@ protected:
 
 TEST_F(DialogEditTest, TypingThroughTheWindowEditsAtTheCaret) {
     auto dlg = Show(EDIT_BORDER);
+    ASSERT_TRUE(dlg);
     EXPECT_TRUE(dlg->m_edit->GetFlags() & CTL_FOCUS);
     Type(*dlg, {XK_a, XK_b, XK_space, XK_c, XK_Left, XK_BackSpace, XK_Home, XK_Delete, XK_x, XK_End, XK_d});
     ASSERT_TRUE(PumpUntil([&] { return std::string(dlg->m_edit->GetText()) == "xbcd"; }));
@@ -76,6 +82,7 @@ TEST_F(DialogEditTest, EnterStartsALineOnlyWithWantReturn) {
     } cases[] = {{EDIT_WANT_RETURN, "a\r\nb", {}}, {0, "ab", {s_buttonId}}};
     for (const auto& c : cases) {
         auto dlg = Show(c.style);
+        ASSERT_TRUE(dlg);
         Type(*dlg, {XK_a, XK_Return, XK_b});
         ASSERT_TRUE(PumpUntil([&] { return std::string(dlg->m_edit->GetText()).size() == strlen(c.text); }));
         EXPECT_EQ(std::string(dlg->m_edit->GetText()), c.text);
@@ -111,6 +118,7 @@ TEST_F(DialogEditTest, EditingKeysTreatALineBreakAsOneCharacter) {
     };
     for (const auto& c : cases) {
         auto dlg = Show(c.style);
+        ASSERT_TRUE(dlg);
         CCtlEdit& edit = *dlg->m_edit;
         edit.SetText(c.text);
         edit.SetCaret(c.caret);
@@ -122,6 +130,7 @@ TEST_F(DialogEditTest, EditingKeysTreatALineBreakAsOneCharacter) {
 
 TEST_F(DialogEditTest, ReadOnlyTakesNoCharactersAndTabIsLeftToTheDialog) {
     auto dlg = Show(EDIT_READ_ONLY | EDIT_WANT_RETURN);
+    ASSERT_TRUE(dlg);
     CCtlEdit& edit = *dlg->m_edit;
     edit.SetText("fixed");
     EXPECT_TRUE(edit.OnInput(EditChar('x')));
@@ -135,6 +144,7 @@ TEST_F(DialogEditTest, ReadOnlyTakesNoCharactersAndTabIsLeftToTheDialog) {
 
 TEST_F(DialogEditTest, TheLimitCountsUtf16UnitsAndHoldsForTyping) {
     auto dlg = Show(EDIT_WANT_RETURN, 4);
+    ASSERT_TRUE(dlg);
     CCtlEdit& edit = *dlg->m_edit;
     for (uint32_t character : {uint32_t('a'), uint32_t('b'), uint32_t(0x1F600), uint32_t('c')})
         edit.OnInput(EditChar(character));
@@ -163,6 +173,7 @@ TEST_F(DialogEditTest, LongTextWrapsAtBlanksAndTheViewFollowsTheCaret) {
         return int32_t(probe.GetFontHeight(0) + probe.GetLineGap(0));
     }();
     auto dlg = Show(EDIT_READ_ONLY | EDIT_VSCROLL | EDIT_BORDER, 0, {10, 10, 150, 10 + 2 + 2 + 3 * step + 5});
+    ASSERT_TRUE(dlg);
     CCtlEdit& edit = *dlg->m_edit;
     std::string text;
     for (int i = 1; i <= 10; ++i)
@@ -202,6 +213,7 @@ TEST_F(DialogEditTest, LongTextWrapsAtBlanksAndTheViewFollowsTheCaret) {
 
 TEST_F(DialogEditTest, AClickFocusesTheEditAndPlacesTheCaret) {
     auto dlg = Show(EDIT_BORDER);
+    ASSERT_TRUE(dlg);
     CCtlEdit& edit = *dlg->m_edit;
     edit.SetText("first\r\nsecond");
     m_client.Tap(Native(*dlg), XK_Tab);
@@ -217,6 +229,7 @@ TEST_F(DialogEditTest, AClickFocusesTheEditAndPlacesTheCaret) {
 
 TEST_F(DialogEditTest, TheCaretAndTextArePainted) {
     auto dlg = Show(EDIT_BORDER);
+    ASSERT_TRUE(dlg);
     CCtlEdit& edit = *dlg->m_edit;
     auto shot = [&] {
         dlg->Redraw();
@@ -244,6 +257,7 @@ TEST_F(DialogEditTest, TheCaretAndTextArePainted) {
 
 TEST_F(DialogEditTest, ARebuiltDialogTakesOverTextCaretAndFocus) {
     auto dlg = Show(EDIT_BORDER);
+    ASSERT_TRUE(dlg);
     dlg->m_edit->SetText("kept");
     dlg->m_edit->SetCaret(2);
     dlg->ShowControl(s_buttonId, false);

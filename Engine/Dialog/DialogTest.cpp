@@ -3,13 +3,13 @@
 #include "Engine/Dialog/DialogTestBase.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,7 +40,7 @@ protected:
         CCtl* const controls[] = {new CCtlText(0, {0, 0, 200, 40}, s_black, 0, "Hello"), m_button,
                                   nullptr};
         m_dlg->AddControls(controls);
-        WaitShown(*m_dlg);
+        ASSERT_TRUE(WaitShown(*m_dlg));
     }
     void TearDown() override { m_dlg.reset(); }
 
@@ -119,7 +119,7 @@ protected:
         m_third = new CCtlTextButton(3, {0, 60, 100, 80}, s_black, 0xFF0000FF, 0, 0, "Third");
         CCtl* const controls[] = {m_first, m_second, m_third, nullptr};
         m_dlg->AddControls(controls);
-        WaitShown(*m_dlg);
+        ASSERT_TRUE(WaitShown(*m_dlg));
     }
     void TearDown() override { m_dlg.reset(); }
 
@@ -192,7 +192,7 @@ TEST_F(DialogTest, PercentTextIsClampedTo100) {
         WinFlush();
         into = m_client.Screenshot(Window(WinGetNativeWindow(dlg.GetHandle())), 200, 120);
     };
-    WaitShown(dlg);
+    ASSERT_TRUE(WaitShown(dlg));
     capture(drawn[0]);
     dlg.SetControlData(5, "\x64\0\0\0", 4);  // 100
     capture(drawn[1]);
@@ -208,7 +208,7 @@ TEST_F(DialogTest, PercentTextIsClampedTo100) {
 TEST_F(DialogTest, DownloadErrorDialogLooksAsExpected) {
     DownloadDialog::CErrorDlg dlg("Download error", "OK",
                                   "The download failed. Check the network connection and try again.");
-    WaitShown(dlg);
+    ASSERT_TRUE(WaitShown(dlg));
     dlg.Redraw();
     WinFlush();
     const std::string shot = m_client.Screenshot(Window(WinGetNativeWindow(dlg.GetHandle())), 512, 360);
@@ -243,16 +243,18 @@ TEST_F(DialogTest, DownloadErrorDialogLooksAsExpected) {
 }
 
 TEST_F(DialogTest, DownloadErrorDialogEndsWithItsButton) {
-    // A second thread presses Enter once the dialog shows.
-    std::thread user([] {
-        CWin32TestClient client;
-        Window shown = 0;
-        ASSERT_TRUE(client.WaitMapped("Error test", &shown));
-        client.Tap(shown, XK_Return);
+    // The dialog runs on a thread of its own; the test presses Enter once it
+    // shows.
+    unsigned pumpAfter = 1;
+    CTestCall show("ShowDownloadErrorDialog", [&] {
+        ShowDownloadErrorDialog("Error test", "OK", "Something went wrong.");
+        pumpAfter = WindowPump(false);
     });
-    ShowDownloadErrorDialog("Error test", "OK", "Something went wrong.");
-    user.join();
-    EXPECT_EQ(WindowPump(false), 0u);
+    Window shown = 0;
+    ASSERT_TRUE(m_client.WaitMapped("Error test", &shown));
+    m_client.Tap(shown, XK_Return);
+    show.Finish();
+    EXPECT_EQ(pumpAfter, 0u);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ protected:
     void SetUp() override { TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed"); }
 
     static Window Native(const CWindow& window) { return Window(WinGetNativeWindow(window.GetHandle())); }
-    // Pumps until the window is on the screen and everything is handled; a
-    // fatal failure when that does not come.
-    void WaitShown(CWindow& window) { ASSERT_TRUE(Win32TestWaitShown(m_client, Native(window), Step)); }
+    // Pumps until the window is on the screen and everything is handled.
+    // Use as ASSERT_TRUE(WaitShown(...)).
+    [[nodiscard]] ::testing::AssertionResult WaitShown(CWindow& window) {
+        return Win32TestWaitShown(m_client, Native(window), Step);
+    }
     // Pumps until pred holds. Use as ASSERT_TRUE(PumpUntil(...)).
     template <class F>
     [[nodiscard]] static ::testing::AssertionResult PumpUntil(F pred) {

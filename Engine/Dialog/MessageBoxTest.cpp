@@ -5,13 +5,13 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestRequire.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,7 +34,7 @@ protected:
         s_minimized = 0;
         m_dlg = std::make_unique<MessageBox::CErrorDlg>(s_title, "The graphics device could not start.", "OK",
                                                         URL_ID_SUPPORT_GRAPHICS_DRIVER_FAILURE);
-        WaitShown(*m_dlg);
+        ASSERT_TRUE(WaitShown(*m_dlg));
     }
     void TearDown() override {
         GrSeamSetDevice(nullptr);
@@ -159,16 +159,19 @@ TEST(MessageBoxNoLinkTest, WithoutAUrlTheBoxHasNoLink) {
 TEST(MessageBoxShowTest, ReturnsWhenTheButtonIsPressed) {
     TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
     UrlSetLanguage(0);
-    // A second thread presses Enter when the box is on the screen.
-    std::thread user([] {
-        CWin32TestClient client;
-        Window box = 0;
-        ASSERT_TRUE(client.WaitMapped(s_title, &box));
-        client.Tap(box, XK_Return);
+    // The box runs on a thread of its own; the test presses Enter once it
+    // shows.
+    unsigned pumpAfter = 1;
+    CTestCall show("ShowErrorMessageBox", [&] {
+        ShowErrorMessageBox(s_title, "Message", "OK", URL_ID_SUPPORT);
+        pumpAfter = WindowPump(false);
     });
-    ShowErrorMessageBox(s_title, "Message", "OK", URL_ID_SUPPORT);
-    user.join();
-    EXPECT_EQ(WindowPump(false), 0u);
+    CWin32TestClient client;
+    Window box = 0;
+    ASSERT_TRUE(client.WaitMapped(s_title, &box));
+    client.Tap(box, XK_Return);
+    show.Finish();
+    EXPECT_EQ(pumpAfter, 0u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 namespace {
 
 // Fewer under the sanitizers, whose processes start many times slower.
-#ifdef __SANITIZE_ADDRESS__
+#ifdef KX_SANITIZE
 constexpr int EXIT_STRESS_RUNS = 60;
 #else
 constexpr int EXIT_STRESS_RUNS = 300;
@@ -64,6 +64,9 @@ private:
 pid_t ExitStressStartChild(const std::string& outputPath) {
     const pid_t child = fork();
     if (child == 0) {
+        // The child runs its one test whatever shard this process runs.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         if (!freopen(outputPath.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0)
             _exit(126);
         execl("/proc/self/exe", "EngineTests",

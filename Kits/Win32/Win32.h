@@ -178,6 +178,9 @@ void WinGetScreenSize(int32_t* width, int32_t* height);
 // WinGetMessage blocks while the queue is empty and answers false on WM_QUIT.
 bool WinGetMessage(WinMsg* msg);
 bool WinPeekMessage(WinMsg* msg, bool remove);
+// Returns once the queue holds a message, X11 input has come or a timer is
+// due, or after timeoutMs.
+void WinWaitMessage(int timeoutMs);
 // Posts WM_CHAR after a key-down message that carries a character.
 void WinTranslateMessage(const WinMsg& msg);
 int64_t WinDispatchMessage(const WinMsg& msg);

@@ -145,15 +145,16 @@ bool WinTakeMessage(CWinThread& thread, WinMsg* msg, bool remove) {
     return false;
 }
 
-// Waits for X11 input or the next timer.
-void WinWait(CWinThread& thread) {
-    int timeout = -1;
+// Waits for X11 input or the next timer, at most limitMs (-1: no limit).
+void WinWait(CWinThread& thread, int limitMs) {
+    int timeout = limitMs;
     if (!thread.timers.empty()) {
         uint64_t due = thread.timers.front().due;
         for (const CWinTimer& timer : thread.timers)
             due = std::min(due, timer.due);
         const uint64_t now = WinNowMs();
-        timeout = due <= now ? 0 : int(std::min<uint64_t>(due - now, 1000000));
+        const int untilDue = due <= now ? 0 : int(std::min<uint64_t>(due - now, 1000000));
+        timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
     pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
     poll(&watch, 1, timeout);
@@ -178,8 +179,15 @@ void WinReadEvents(CWinThread& thread) {
 bool WinGetMessage(WinMsg* msg) {
     CWinThread& thread = WinThread();
     while (!WinTakeMessage(thread, msg, true))
-        WinWait(thread);
+        WinWait(thread, -1);
     return msg->message != WM_QUIT;
+}
+
+void WinWaitMessage(int timeoutMs) {
+    CWinThread& thread = WinThread();
+    WinMsg msg;
+    if (!WinTakeMessage(thread, &msg, false))
+        WinWait(thread, timeoutMs);
 }
 
 bool WinPeekMessage(WinMsg* msg, bool remove) {

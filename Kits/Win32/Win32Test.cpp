@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -201,6 +202,26 @@ TEST_F(Win32Test, TimerRepeatsUntilKilled) {
     EXPECT_FALSE(WinKillTimer(window, 7));
     WinDestroyWindow(window);
     EXPECT_FALSE(WinSetTimer(window, 7, 1));
+}
+
+// A wait for a message ends at once when one is queued, when a timer is due,
+// and otherwise after its time-out.
+TEST_F(Win32Test, WaitMessageEndsForAMessageATimerOrItsTimeOut) {
+    const int limit = int(std::chrono::milliseconds(TEST_WAIT_LIMIT).count());
+    HWND window = Create(0);
+    const auto start = std::chrono::steady_clock::now();
+    WinPostMessage(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+    WinWaitMessage(limit);
+    while (DispatchOne()) {
+    }
+    ASSERT_TRUE(WinSetTimer(window, 7, 1));
+    WinWaitMessage(limit);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TEST_WAIT_LIMIT) << "a wait ran to its time-out";
+    WinMsg msg;
+    ASSERT_TRUE(WinPeekMessage(&msg, false));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    WinDestroyWindow(window);
+    CTestCall("WinWaitMessage(1) on a thread without messages or timers", [] { WinWaitMessage(1); }).Finish();
 }
 
 TEST_F(Win32Test, PostedMessagesComeFirstAndQuitEndsGetMessage) {

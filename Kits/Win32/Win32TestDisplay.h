@@ -6,16 +6,15 @@
 // calling thread's windows until a condition holds, with a deadline.
 
 // GoogleTest before Xlib, whose macros clash with its names.
-#include "Tests/TestPump.h"
 #include "Tests/TestRequire.h"
+#include "Tests/TestWait.h"
 
-#include "Kits/Win32/Win32Internal.h"
+#include "Kits/Win32/Win32.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -65,7 +64,7 @@ private:
         // Xvfb writes the display number once it accepts connections.
         std::string number;
         pollfd wait{ready[0], POLLIN, 0};
-        const int timeout = int(std::chrono::milliseconds(TEST_PUMP_DEADLINE).count());
+        const int timeout = int(std::chrono::milliseconds(TEST_WAIT_LIMIT).count());
         char c;
         while (m_pid > 0 && poll(&wait, 1, timeout) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
@@ -185,6 +184,7 @@ public:
     // Waits until a top-level window of this title is on the screen.
     [[nodiscard]] ::testing::AssertionResult WaitMapped(const std::string& title, Window* found) {
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, True);  // drops the events of windows an earlier wait saw
         *found = MappedChild(title);  // mapped before the selection took effect
         const std::string what = "a window titled \"" + title + "\" on the screen";
         return TestPumpUntil(what.c_str(), [&] { return *found != 0; }, [&](int milliseconds) {
@@ -237,24 +237,19 @@ inline bool Win32TestHasFont() {
     return font != nullptr;
 }
 
-// While the queue is empty the pump looks at the thread's timers this often:
-// only the queue tells when one is due.
-constexpr int WIN32_TEST_TIMER_LOOK_MS = 10;
-
 // Turns the calling thread's message loop until done holds: step handles
-// one message and never waits; while none is queued, the pump waits for the
-// display. Use as ASSERT_TRUE(Win32TestPumpUntil(...)).
+// one message and never waits. A step that found the queue empty is
+// followed by a wait for the next message; one that handled a message, by
+// another step, as the message may have left work for it.
+// Use as ASSERT_TRUE(Win32TestPumpUntil(...)).
 template <class Done, class Step>
 [[nodiscard]] ::testing::AssertionResult Win32TestPumpUntil(const char* what, Done done, Step step) {
     return TestPumpUntil(what, done, [&](int milliseconds) {
-        step();
         WinMsg next;
-        if (done() || WinPeekMessage(&next, false))
-            return;
-        const CWinThread& thread = WinThread();
-        pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
-        const int limit = thread.timers.empty() ? milliseconds : WIN32_TEST_TIMER_LOOK_MS;
-        poll(&watch, 1, std::min(milliseconds, limit));
+        const bool queued = WinPeekMessage(&next, false);
+        step();
+        if (!queued && !done())
+            WinWaitMessage(milliseconds);
     });
 }
 

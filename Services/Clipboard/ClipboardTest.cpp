@@ -2,7 +2,7 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestEnvVar.h"
-#include "Tests/TestPump.h"
+#include "Tests/TestWait.h"
 #include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,6 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Services/SpareList/SpareList.h"
 
-#include <new>
-
 namespace {
 
 enum : uint32_t {
@@ -246,33 +244,43 @@ void FileWrite(File::CFileHandle* handle, const void* data, uint32_t bytes, unsi
 void HandleRelease(File::CFileHandle* handle) {
     ASSERT(handle);
     if (handle)
-        handle->Release();
+        handle->DecRef();
 }
 
 namespace File {
 
 CFileHandle* CFileHandle::NewDisk(IFile* file, unsigned flags, FArchiveReadCallback readCallback,
                                   void* userData) {
-    FileHandleSpares& allocator = FileHandleAllocator();
-    CCritSectScope scope(allocator.lock);
-    auto* handle = new (allocator.spares.Alloc(sizeof(CFileHandle), __FILE__)) CFileHandle(flags);
+    auto* handle = new CFileHandle(flags);
     handle->m_file = file;
     handle->m_readCallback = readCallback;
     handle->m_userData = userData;
     handle->m_closeOwed = readCallback != nullptr;
+    handle->IncRef();
     return handle;
 }
 
 CFileHandle* CFileHandle::NewArchive(IArchive* archive, uint32_t fileId, uint8_t stream,
                                      unsigned flags, bool started) {
-    FileHandleSpares& allocator = FileHandleAllocator();
-    CCritSectScope scope(allocator.lock);
-    auto* handle = new (allocator.spares.Alloc(sizeof(CFileHandle), __FILE__)) CFileHandle(flags);
+    auto* handle = new CFileHandle(flags);
     handle->m_archive = archive;
     handle->m_fileId = fileId;
     handle->m_stream = stream;
     handle->m_started = started;
+    handle->IncRef();
     return handle;
+}
+
+void* CFileHandle::operator new(size_t bytes) {
+    FileHandleSpares& allocator = FileHandleAllocator();
+    CCritSectScope scope(allocator.lock);
+    return allocator.spares.Alloc(unsigned(bytes), __FILE__);
+}
+
+void CFileHandle::operator delete(void* handle) {
+    FileHandleSpares& allocator = FileHandleAllocator();
+    CCritSectScope scope(allocator.lock);
+    allocator.spares.Free(handle);
 }
 
 CFileHandle::~CFileHandle() {
@@ -283,20 +291,6 @@ CFileHandle::~CFileHandle() {
         m_file->Release();
     else
         m_archive->CloseFile(m_fileId, m_stream, &m_started);
-    ASSERT(!m_refCount);
-}
-
-void CFileHandle::Release() {
-    // One thread at a time uses a handle.
-    ASSERT(m_refCount);
-    if (!m_refCount || AtomicDecrement(&m_refCount))
-        return;
-    this->~CFileHandle();
-    FileHandleSpares& allocator = FileHandleAllocator();
-    CCritSectScope scope(allocator.lock);
-    CFileHandle* handle = this;
-    ASSERT(handle->GetRefCount() == 0);
-    allocator.spares.Free(handle);
 }
 
 bool CFileHandle::IsReady(bool wait, uint32_t* result) {

@@ -8,9 +8,11 @@
 // Also the process-wide default archive and the switch that disables
 // writes to archives.
 
+#include "Core/Common/RefObject.h"
 #include "Core/Platform/Common/File.h"
 #include "Services/File3/FileArchive.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // --- Archive file-id paths --------------------------------------------------
@@ -100,15 +102,14 @@ void HandleRelease(File::CFileHandle* handle);
 
 namespace File {
 
-class CFileHandle {
+// One reference for the opener; the last DecRef closes the file.
+class CFileHandle : public CRefObject {
 public:
     static CFileHandle* NewDisk(IFile* file, unsigned flags, FArchiveReadCallback readCallback,
                                 void* userData);
     static CFileHandle* NewArchive(IArchive* archive, uint32_t fileId, uint8_t stream,
                                    unsigned flags, bool started);
 
-    uint32_t GetRefCount() const { return __atomic_load_n(&m_refCount, __ATOMIC_ACQUIRE); }
-    void Release();
     bool IsReady(bool wait, uint32_t* result);
     const void* GetData(uint32_t* bytes);
     void ReleaseData(const void* data);
@@ -116,11 +117,12 @@ public:
 
 private:
     explicit CFileHandle(unsigned flags) : m_flags(flags) {}
-    ~CFileHandle();
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
+    ~CFileHandle() override;
 
-    volatile uint32_t m_refCount = 1;
+    // Handles come from one free list under its own lock.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* handle);
+
     IFile* m_file = nullptr;  // null for an archive file
     IArchive* m_archive = nullptr;
     uint32_t m_fileId = 0;

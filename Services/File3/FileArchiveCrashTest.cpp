@@ -8,8 +8,11 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/File3/FileArchiveTestUtil.h"
 
+#include "Tests/TestWait.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <signal.h>
 #include <string>
 #include <unistd.h>
@@ -51,22 +54,36 @@ bool CrashIsSyncingOrIdle(IArchive* archive) {
     return archive->IsIdle();
 }
 
+// A wait of the child, which reports nothing to the test: a lost event ends
+// it with exit code 4 and names what it waited for on stderr, which the
+// parent shows.
+template <class FDone>
+void ChildWaitUntil(const char* what, FDone done) {
+    const ::testing::AssertionResult result = TestWaitUntil(what, done);
+    if (!result) {
+        fprintf(stderr, "%s\n", result.message());
+        _exit(4);
+    }
+}
+
 void RunChild(const std::string& path, unsigned killAt, CrashKillMode mode) {
     IArchive* archive = ArchiveOpen(Widen(path).c_str(), kProgramId, FILE_OPEN_WRITE, nullptr,
                                     nullptr, nullptr, 1);
-    if (!archive || !WaitIdle(archive))
+    if (!archive)
         _exit(2);
+    auto idle = [archive] { return archive->IsIdle(); };
+    ChildWaitUntil("the archive to become idle", idle);
     for (unsigned step = 0; step < kSteps; ++step) {
         const std::vector<uint8_t> data = StepData(step);
         archive->WriteFileCompressed(StepId(step), 0, uint32_t(data.size()), data.data(),
                                      step % 4 ? 0u : unsigned(ARCHIVE_WRITE_STORE), nullptr);
         if (step == killAt) {
-            while (mode == KILL_WHILE_SYNCING && !CrashIsSyncingOrIdle(archive)) {
-            }
+            if (mode == KILL_WHILE_SYNCING)
+                ChildWaitUntil("the commit to sync", [archive] { return CrashIsSyncingOrIdle(archive); });
             raise(SIGKILL);
         }
-        if (StepCommits(step) && !WaitIdle(archive))
-            _exit(3);
+        if (StepCommits(step))
+            ChildWaitUntil("the commit to end", idle);
     }
     _exit(0);
 }

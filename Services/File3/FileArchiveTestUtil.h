@@ -9,9 +9,6 @@
 #include "Services/Compress/CmpApi.h"
 #include "Services/Crc/Crc.h"
 
-#include "Core/Platform/Common/Thread.h"
-#include "Core/Platform/Common/Time.h"
-
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +37,12 @@ inline File::CArchive* Impl(IArchive* archive) {
 // go a moment after it says it is idle) are gone too. False, with a failure,
 // when that does not happen.
 inline bool WaitIdle(IArchive* archive, bool onlyReference = false) {
-    if (TestWaitUntil([&] {
-            return archive->IsIdle() && (!onlyReference || archive->GetRefCount() == 1);
-        }))
-        return true;
-    ADD_FAILURE() << (onlyReference ? "the archive kept references after its writes"
-                                    : "the archive did not become idle");
-    return false;
+    const ::testing::AssertionResult idle =
+        TestWaitUntil(onlyReference ? "the archive to drop the references of its writes"
+                                    : "the archive to become idle",
+                      [&] { return archive->IsIdle() && (!onlyReference || archive->GetRefCount() == 1); });
+    EXPECT_TRUE(idle);
+    return bool(idle);
 }
 inline bool WaitOnlyReference(IArchive* archive) {
     return WaitIdle(archive, true);
@@ -214,11 +210,11 @@ protected:
     IArchive* Open(unsigned flags, unsigned* error = nullptr, uint32_t* corrupt = nullptr) {
         IArchive* archive = nullptr;
         unsigned result = FILE_SUCCESS;
-        EXPECT_TRUE(TestWaitUntil([&] {
+        EXPECT_TRUE(TestWaitUntil("a released archive to close its file", [&] {
             archive = ArchiveOpen(Widen(m_path.string()).c_str(), kProgramId, flags, &result,
                                   nullptr, corrupt, 1);
             return result != FILE_ERROR_SHARING;
-        })) << "a released archive kept its file open";
+        }));
         if (error)
             *error = result;
         return archive;

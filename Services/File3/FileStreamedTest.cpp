@@ -414,12 +414,13 @@ TEST_F(FileStreamed, GetFileDataMovesAQueuedReadToTheHead) {
     });
     // Once the reader's request is at the head, the blocker lets go. The
     // scheduler tells no one when it promotes a request: its queue is polled.
-    const bool promoted = TestWaitUntil([&] {
-        return File::CArchiveSchedulerTestPeer::Head(*Impl(archive)->m_scheduler) == request;
-    });
+    const ::testing::AssertionResult promoted =
+        TestWaitUntil("GetFileData to move its read to the head of the queue", [&] {
+            return File::CArchiveSchedulerTestPeer::Head(*Impl(archive)->m_scheduler) == request;
+        });
     blocker.release.Signal();
     reader.join();
-    EXPECT_TRUE(promoted) << "GetFileData did not move its read to the head of the queue";
+    EXPECT_TRUE(promoted);
     EXPECT_EQ(files[wanted - 1].second, got);
     // It completed before every other queued read.
     ASSERT_TRUE(order.WaitAll());

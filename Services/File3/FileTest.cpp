@@ -2,6 +2,7 @@
 #include "Services/File3/FileReadTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,7 @@ protected:
     // The contents through a handle: ready, data, release.
     static std::vector<uint8_t> Contents(File::CFileHandle* handle) {
         uint32_t result = 99;
-        const uint32_t start = TimeGetMs();
-        while (!FileIsReady(handle, true, &result) &&
-               int32_t(TimeGetMs() - start) < int32_t(kWaitMs))
-            ThreadSleep(1);
+        EXPECT_TRUE(TestWaitUntil("the contents to load", [&] { return FileIsReady(handle, true, &result); }));
         EXPECT_EQ(0u, result);
         uint32_t bytes = 99;
         const auto* data = static_cast<const uint8_t*>(FileGetData(handle, &bytes));

@@ -540,7 +540,7 @@ TEST(JobManagerShutdown, QueuedJobsAreNotRun) {
     }
     // Release the running job only once the shut-down has begun.
     std::thread releaser([&hold] {
-        EXPECT_TRUE(TestWaitUntil(JmIsStopping)) << "the shut-down did not begin";
+        EXPECT_TRUE(TestWaitUntil("the shut-down to begin", JmIsStopping));
         hold.release.Signal();
     });
     JmShutdown();

@@ -4,7 +4,6 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Core/Platform/Common/Sync.h"
 
 namespace {
 
@@ -299,18 +298,7 @@ Profile::Profile() {
 }
 
 Profile::~Profile() {
-    ASSERT(!m_refCount);
     m_sections.Destroy();
-}
-
-void Profile::IncRef() {
-    AtomicIncrement(&m_refCount);
-}
-
-void Profile::DecRef() {
-    ASSERT(m_refCount);
-    if (m_refCount && !AtomicDecrement(&m_refCount))
-        delete this;
 }
 
 Section* Profile::FindSection(const char16_t* name) const {
@@ -332,7 +320,9 @@ void Profile::operator delete(void* address) {
 }  // namespace IProfile
 
 IProfile::Profile* ProfileCreate() {
-    return new IProfile::Profile;
+    auto* profile = new IProfile::Profile;
+    profile->IncRef();
+    return profile;
 }
 
 void ProfileParse(IProfile::Profile* prof, const char16_t* buffer) {

@@ -7,6 +7,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Hash.h"
+#include "Core/Common/RefObject.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,14 +53,9 @@ private:
 };
 
 // Reference-counted; the last DecRef deletes it with its sections and keys.
-class Profile {
+class Profile : public CRefObject {
 public:
     Profile();
-    Profile(const Profile&) = delete;
-    Profile& operator=(const Profile&) = delete;
-
-    void IncRef();
-    void DecRef();
 
     Section* FindSection(const char16_t* name) const;
     Section* FindOrAddSection(const char16_t* name);
@@ -68,9 +64,8 @@ public:
     static void operator delete(void* address);
 
 private:
-    virtual ~Profile();
+    ~Profile() override;
 
-    volatile uint32_t m_refCount = 1;
     THashTable<Section, NameKey> m_sections;
 };
 

@@ -3,10 +3,10 @@
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Hash.h"
 #include "Core/Common/Assert.h"
+#include "Core/Common/RefObject.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 
-#include <atomic>
 #include <new>
 
 namespace {
@@ -19,37 +19,26 @@ enum : unsigned {
 };
 
 // One interned text: a single block holding the entry and, after it, the
-// terminated text that the entry's key points at.
-class CStringObj final : public StringTableKey {
+// terminated text that the entry's key points at. The last reference
+// deletes the entry, which leaves the table by itself.
+class CStringObj final : public StringTableKey, public CRefObject {
 public:
     static CStringObj* Create(const char16_t* text, const char* file, unsigned line);
-    // Frees the block of an entry whose last reference has gone.
-    static void Destroy(CStringObj* stringObj);
 
     const char16_t* Text() const { return reinterpret_cast<const char16_t*>(this + 1); }
     const char* File() const { return m_file; }
     unsigned Line() const { return m_line; }
-    uint32_t RefCount() const { return m_refCount; }
-
-    void AddRef() { ++m_refCount; }
-    // Drops one reference; true when it was the last.
-    bool Release() {
-        ASSERT(m_refCount);
-        return m_refCount && m_refCount.fetch_sub(1) == 1;
-    }
 
     // Public for the table's deletion of entries left over.
-    ~CStringObj() override {
-        ASSERT(!m_refCount);
-        MemFree(m_file);
-    }
+    ~CStringObj() override { MemFree(m_file); }
+
+    static void operator delete(void* block) { MemFree(block); }
 
 private:
     CStringObj(char* file, unsigned line) : m_file(file), m_line(line) {}
 
     char16_t* TextData() { return reinterpret_cast<char16_t*>(this + 1); }
 
-    std::atomic<uint32_t> m_refCount{0};
     char* m_file;  // own copy, or null
     unsigned m_line;
 };
@@ -59,15 +48,10 @@ CStringObj* CStringObj::Create(const char16_t* text, const char* file, unsigned 
     const uint64_t bytes = sizeof(CStringObj) + textBytes;
     void* block = MEM_ALLOC(MEM_ARENA_DEFAULT, bytes > UINT32_MAX ? UINT32_MAX : unsigned(bytes),
                             MEM_CATEGORY_STRING);
-    auto* stringObj = new (block) CStringObj(file ? StrDup(file) : nullptr, line);
+    auto* stringObj = ::new (block) CStringObj(file ? StrDup(file) : nullptr, line);
     MemCopy(stringObj->TextData(), text, size_t(textBytes));
     stringObj->SetString(stringObj->Text());
     return stringObj;
-}
-
-void CStringObj::Destroy(CStringObj* stringObj) {
-    stringObj->~CStringObj();
-    MemFree(stringObj);
 }
 
 class CIStringTable final : public IStringTable {
@@ -93,8 +77,6 @@ private:
 
     ~CIStringTable() override;
     CStringObj* Lookup(const char16_t* text) const { return m_table.Find(StringTableKey(text)); }
-    // Drops one reference of an entry; the last unlinks and frees it.
-    void ReleaseEntry(CStringObj* stringObj);
 
     RefCount m_refCount{1};
     THashTable<CStringObj, StringTableKey> m_table;
@@ -112,7 +94,7 @@ CIStringTable::~CIStringTable() {
     CStringObj* next;
     for (CStringObj* stringObj = m_table.Head(); stringObj; stringObj = next) {
         next = m_table.Next(stringObj);
-        const uint32_t refs = stringObj->RefCount();
+        const uint32_t refs = stringObj->GetRefCount();
         if (stringObj->File()) {
             LogMsg(LOG_SEVERITY_ERROR,
                    u"%s leaked with %u references remaining.  Originally created by %S at line %u",
@@ -122,7 +104,7 @@ CIStringTable::~CIStringTable() {
                    refs);
         }
         for (uint32_t i = 0; i < refs; ++i)
-            ReleaseEntry(stringObj);
+            stringObj->DecRef();
     }
     m_table.Destroy();
 }
@@ -135,7 +117,7 @@ const char16_t* CIStringTable::Intern(const char16_t* text, const char* file, un
         stringObj = CStringObj::Create(text, file, line);
         m_table.Add(stringObj);
     }
-    stringObj->AddRef();
+    stringObj->IncRef();
     return stringObj->Text();
 }
 
@@ -152,14 +134,7 @@ void CIStringTable::ReleaseString(const char16_t* text) {
     CStringObj* stringObj = Lookup(text);
     ASSERT(stringObj);
     if (stringObj)
-        ReleaseEntry(stringObj);
-}
-
-void CIStringTable::ReleaseEntry(CStringObj* stringObj) {
-    if (!stringObj->Release())
-        return;
-    m_table.Remove(stringObj);
-    CStringObj::Destroy(stringObj);
+        stringObj->DecRef();
 }
 
 }  // namespace

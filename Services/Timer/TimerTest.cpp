@@ -363,8 +363,7 @@ TEST(Timer, CloseFromAnotherThreadWaitsForTheCallback) {
         EXPECT_EQ(sink.m_closedCalls, 1);
         closeReturned = true;
     });
-    EXPECT_TRUE(TestWaitUntil([&] { return close.Returned() || close.Blocked(); }))
-        << "Close neither returned nor blocked";
+    EXPECT_TRUE(TestWaitUntil("Close to return or block", [&] { return close.Returned() || close.Blocked(); }));
     EXPECT_FALSE(close.Returned()) << "Close returned while OnTimer was running";
     gate.Signal();
     close.Finish();

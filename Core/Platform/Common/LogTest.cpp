@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -338,18 +339,12 @@ void PrintCallback(LogSeverity severity, const char16_t* text) {
 void PrintHook(const char16_t* text) {
     fprintf(stderr, "hook %zu\n", std::char_traits<char16_t>::length(text));
 }
-uint32_t PrintReport(const IErrorReportInfo* info) {
-    fprintf(stderr, "report kind=%u message=%s file=%s line=%u description=%s\n",
-            info->GetKind(), info->GetMessageText(), info->GetFile(), info->GetLine(),
-            info->GetDescription() ? info->GetDescription() : "(none)");
-    return 0;
-}
 }  // namespace
 
 TEST(LogDeathTest, ErrorLinesGoToTheErrorHookFirst) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintReport, PrintHook, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, PrintHook, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             LogAddCallback(PrintCallback);
             LogMsg(LOG_SEVERITY_ERROR, "abc");
@@ -364,39 +359,40 @@ TEST(LogDeathTest, ErrorLinesGoToTheErrorHookFirst) {
 TEST(LogDeathTest, FatalReportsAndEnds) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintReport, PrintHook, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, PrintHook, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             LogAddCallback(PrintCallback);
             LogFatal("Core/E.cpp", 17, "failed %u: %s", 5u, std::string(300, 'x').c_str());
         },
         ::testing::ExitedWithCode(1),
-        "^report kind=3 message=failed 5: x{245} file=Core/E.cpp line=17 "
-        "description=\\(none\\)\n$");
+        "^Fatal report: failed 5: x{245}\n  at Core/E.cpp\\(17\\)\n$");
 }
 
 TEST(LogDeathTest, FatalEndsEvenWhenTheFailureIsPassedOn) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintReport, nullptr, ERROR_ASSERT_BEHAVIOR_BREAK,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_BREAK,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             signal(SIGTRAP, [](int) {});
             LogFatal("Core/E.cpp", 18, "fatal");
         },
-        ::testing::ExitedWithCode(1), "report kind=3 message=fatal");
+        ::testing::ExitedWithCode(1), "Fatal report: fatal\n");
 }
 
 TEST(LogDeathTest, ReportsAreDeliveredAgainAtExit) {
+    // exit() ends the thread pools, which a forked child does not have.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             LogAddCallback(PrintCallback);
             LogMsg(LOG_SEVERITY_REPORT, "abcdef");
             exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "callback Report 6\ncallback Error 6\nreport kind=0 message=Reporting Errors "
-        "file=Core/Platform/Common/Log.cpp");
+        "callback Report 6\ncallback Error 6\nAssertion report: Reporting Errors\n"
+        "  at Core/Platform/Common/Log.cpp\\(");
 }
 
 TEST_F(Log, NestedCatchersEachGetEveryLineOnce) {

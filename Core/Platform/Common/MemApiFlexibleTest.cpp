@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/Mem.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ TEST(MemApi, AlignedNewHonoursTheAlignment) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % 128, 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(records) % 128, 0u);
     EXPECT_GE(MemSize(record), sizeof(WideRecord));
+    EXPECT_GE(MemSize(records), 3 * sizeof(WideRecord));
     EXPECT_EQ(DefaultArenaCount(), before + 2);
     delete record;
     delete[] records;
@@ -55,10 +57,17 @@ TEST(MemApi, RequestsBeyondTheLimitAreRefused) {
     EXPECT_EQ(operator new(size_t{1} << 40, std::nothrow), nullptr);
     EXPECT_EQ(operator new[](size_t{1} << 40, std::align_val_t{64}, std::nothrow), nullptr);
     EXPECT_EQ(catcher.Count(), 0u);
-    // The plain form must not answer null, so the compiler may take any
-    // result as a block: only the assertion is checked.
-    [[maybe_unused]] void* refused = operator new(size_t{1} << 40);
-    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"bytes < MAX_ALLOC"});
+}
+
+// The plain form may not answer null: a refused request is out of memory.
+TEST(MemApiDeathTest, APlainNewBeyondTheLimitIsOutOfMemory) {
+    EXPECT_EXIT(
+        {
+            TestPrintErrorReports();
+            CAssertCatcher catcher;  // "bytes < MAX_ALLOC" is recorded; the call goes on
+            [[maybe_unused]] void* volatile refused = operator new(size_t{1} << 40);
+        },
+        ::testing::ExitedWithCode(1), "Out of Memory report: Out of memory: operator new\n");
 }
 
 }  // namespace

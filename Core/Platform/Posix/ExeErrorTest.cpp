@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,9 @@
 
 namespace {
 
-// Prints what a report handler learns, for the death tests to match.
-void PrintReport(const IErrorReportInfo* info) {
-    const ErrorExceptionPointers* pointers = info->GetExceptionPointers();
-    fprintf(stderr, "report kind=%u message=%s file=%s line=%u description=%s signal=%d\n",
-            info->GetKind(), info->GetMessageText(), info->GetFile(), info->GetLine(),
-            info->GetDescription() ? info->GetDescription() : "(none)",
-            pointers && pointers->info ? pointers->info->si_signo : 0);
-}
-
-uint32_t PrintingHandler(const IErrorReportInfo* info) {
-    PrintReport(info);
-    return 0;
-}
-
+// Prints the report and passes the failure on.
 uint32_t PassingOnHandler(const IErrorReportInfo* info) {
-    PrintReport(info);
+    TestPrintErrorReport(info);
     return 1;
 }
 
@@ -258,9 +246,9 @@ TEST(ExeErrorDeathTest, BehaviourAndAnswerDecideTheEnd) {
         std::function<bool(int)> ends;
     };
     const Case cases[] = {
-        {ERROR_ASSERT_BEHAVIOR_TERMINATE, PrintingHandler, ::testing::ExitedWithCode(1)},
-        {ERROR_ASSERT_BEHAVIOR_RAISE, PrintingHandler, ::testing::ExitedWithCode(1)},
-        {ERROR_ASSERT_BEHAVIOR_BREAK, PrintingHandler, ::testing::KilledBySignal(SIGTRAP)},
+        {ERROR_ASSERT_BEHAVIOR_TERMINATE, TestPrintErrorReport, ::testing::ExitedWithCode(1)},
+        {ERROR_ASSERT_BEHAVIOR_RAISE, TestPrintErrorReport, ::testing::ExitedWithCode(1)},
+        {ERROR_ASSERT_BEHAVIOR_BREAK, TestPrintErrorReport, ::testing::KilledBySignal(SIGTRAP)},
         {ERROR_ASSERT_BEHAVIOR_TERMINATE, PassingOnHandler, ::testing::KilledBySignal(SIGTRAP)},
         {ERROR_ASSERT_BEHAVIOR_RAISE, PassingOnHandler, ::testing::KilledBySignal(SIGTRAP)},
     };
@@ -271,7 +259,7 @@ TEST(ExeErrorDeathTest, BehaviourAndAnswerDecideTheEnd) {
                                       ERROR_EXCEPT_BEHAVIOR_TERMINATE);
                 ErrorFatal(ERROR_KIND_FATAL, "stop", "Core/D.cpp", 78, nullptr);
             },
-            c.ends, "report kind=3 message=stop file=Core/D.cpp line=78 description=\\(none\\)")
+            c.ends, "Fatal report: stop\n  at Core/D.cpp\\(78\\)\n")
             << c.behavior;
     }
 }
@@ -279,7 +267,7 @@ TEST(ExeErrorDeathTest, BehaviourAndAnswerDecideTheEnd) {
 TEST(ExeErrorDeathTest, ContinuedBreakReturnsToTheCaller) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_BREAK,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_BREAK,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             // Stands for a debugger that continues after the break.
             signal(SIGTRAP, [](int) {});
@@ -287,16 +275,16 @@ TEST(ExeErrorDeathTest, ContinuedBreakReturnsToTheCaller) {
             fprintf(stderr, "returned\n");
             _exit(0);
         },
-        ::testing::ExitedWithCode(0), "report kind=0 message=x.*\nreturned");
+        ::testing::ExitedWithCode(0), "Assertion report: x\n  at f\\(1\\)\nreturned\n");
 }
 
 TEST(ExeErrorDeathTest, SecondRegistrationAndBadBehavioursAssert) {
     EXPECT_EXIT(
         {
             CAssertCatcher catcher;
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIORS,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIORS,
                                   ERROR_EXCEPT_BEHAVIORS);
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             for (const std::string& text : catcher.Texts())
                 fprintf(stderr, "[%s]", text.c_str());
@@ -332,12 +320,12 @@ __attribute__((no_sanitize("undefined"))) void RaiseSignal(int signal) {
 
 // A fault that is passed on goes to the handler installed before ours (the
 // sanitizer's, when there is one), or gets the system's default action.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KX_SANITIZE
 const std::function<bool(int)> s_passedOnEnd = ::testing::ExitedWithCode(1);
-const char* const s_passedOnText = "report kind=2.*AddressSanitizer: SEGV";
+const char* const s_passedOnText = "Exception report: Exception \\(signal 11\\).*AddressSanitizer: SEGV";
 #else
 const std::function<bool(int)> s_passedOnEnd = ::testing::KilledBySignal(SIGSEGV);
-const char* const s_passedOnText = "report kind=2";
+const char* const s_passedOnText = "Exception report: Exception \\(signal 11\\)\n";
 #endif
 }  // namespace
 
@@ -345,14 +333,13 @@ TEST(ExeErrorDeathTest, FaultsReachTheHandlerAndEndWithCode1) {
     for (const int signal : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) {
         EXPECT_EXIT(
             {
-                ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+                ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                       ERROR_EXCEPT_BEHAVIOR_TERMINATE);
                 RaiseSignal(signal);
             },
             ::testing::ExitedWithCode(1),
-            "report kind=2 message=Exception file=Core/Platform/Posix/ExeError.cpp line=[0-9]+ "
-            "description=\\(none\\) signal=" +
-                std::to_string(signal))
+            "Exception report: Exception \\(signal " + std::to_string(signal) +
+                "\\)\n  at Core/Platform/Posix/ExeError.cpp\\([0-9]+\\)\n")
             << signal;
     }
 }
@@ -360,7 +347,7 @@ TEST(ExeErrorDeathTest, FaultsReachTheHandlerAndEndWithCode1) {
 TEST(ExeErrorDeathTest, PassedOnFaultsGoToThePreviousHandler) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_PASS_ON);
             RaiseSignal(SIGSEGV);
         },
@@ -377,11 +364,11 @@ TEST(ExeErrorDeathTest, PassedOnFaultsGoToThePreviousHandler) {
 TEST(ExeErrorDeathTest, AbortReportsAndEndsWithCode3) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             abort();
         },
-        ::testing::ExitedWithCode(3), "report kind=2 message=Exception .* signal=6");
+        ::testing::ExitedWithCode(3), "Exception report: Exception \\(signal 6\\)\n");
 }
 
 // The call goes through the object's table while the base is being built;
@@ -409,13 +396,13 @@ ExeErrorTestPureBase::ExeErrorTestPureBase() {
 TEST(ExeErrorDeathTest, PureVirtualCallAsserts) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             ExeErrorTestPureDerived derived;
         },
         ::testing::ExitedWithCode(1),
-        "report kind=0 message=A pure virtual function is called\\. "
-        "file=Core/Platform/Posix/PosixErrorHandler.cpp");
+        "Assertion report: A pure virtual function is called\\.\n"
+        "  at Core/Platform/Posix/PosixErrorHandler.cpp\\([0-9]+\\)\n");
 }
 
 // Out of memory: a second report while the first runs ends the process.
@@ -424,7 +411,7 @@ uint32_t OutOfMemoryAgainHandler(const IErrorReportInfo* info) {
     static int s_calls = 0;
     if (++s_calls > 1)
         _exit(9);
-    PrintReport(info);
+    TestPrintErrorReport(info);
     ErrorFatal(ERROR_KIND_OUT_OF_MEMORY, "again", "f", 2, nullptr);
     _exit(8);
 }
@@ -437,14 +424,14 @@ TEST(ExeErrorDeathTest, OutOfMemoryDuringItsReportEndsTheProcess) {
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             ErrorFatal(ERROR_KIND_OUT_OF_MEMORY, "first", "f", 1, nullptr);
         },
-        ::testing::ExitedWithCode(1), "report kind=5 message=first");
+        ::testing::ExitedWithCode(1), "Out of Memory report: first\n");
 }
 
 TEST(ExeErrorDeathTest, HandleLeakIsReportedAtShutdown) {
     const std::string message(40, 'm'), file(70, 'f'), description(130, 'd');
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             ErrorFatal(ERROR_KIND_HANDLE_LEAK, message.c_str(), file.c_str(), 99,
                        description.c_str());
@@ -452,13 +439,13 @@ TEST(ExeErrorDeathTest, HandleLeakIsReportedAtShutdown) {
             ErrorShutdown();
         },
         ::testing::ExitedWithCode(1),
-        "returned\nreport kind=7 message=m{31} file=f{63} line=99 description=d{127} ");
+        "returned\nHandle Leak report: m{31}\n  at f{63}\\(99\\): d{127}\n");
 }
 
 TEST(ExeErrorDeathTest, ShutdownWithoutHandleLeakReportsNothing) {
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(PrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
                                   ERROR_EXCEPT_BEHAVIOR_TERMINATE);
             ErrorShutdown();
             _exit(0);

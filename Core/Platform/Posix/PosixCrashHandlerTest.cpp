@@ -59,9 +59,10 @@ TEST(PosixCrashHandler, LogRingCutsLinesAndKeepsTheNewest) {
     const std::u16string longLine(1500, u'x');
     ErrorLogRingAppend(longLine.c_str());
     ErrorLogRingAppend(longLine.c_str());
-    const std::string cut = std::string(1021, 'x') + "\r\n";
+    std::string cut(1021, 'x');
+    cut += "\r\n";
     std::string text = ErrorLogRingGetText();
-    EXPECT_EQ(text.substr(text.size() - cut.size()), cut);
+    EXPECT_TRUE(text.ends_with(cut));
     ErrorLogRingAppend(u"caf\u00e9 two");
     ErrorLogRingAppend(u"newest");
     text = ErrorLogRingGetText();
@@ -76,6 +77,10 @@ TEST(PosixCrashHandler, ReplyAddressIsNarrowedToOneLine) {
 }
 
 TEST(PosixCrashHandler, DialogTextsAreReplacedOnlyWhole) {
+    // The table is kept, not copied: the one in use goes back at the end.
+    static const char* before[ERROR_DIALOG_TEXTS];
+    for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i)
+        before[i] = ErrorGetDialogText(i);
     EXPECT_STREQ(ErrorGetDialogText(8), "Cancel send:%u");
     const char* const nine[9] = {};
     ErrorSetDialogTexts(9, nine);
@@ -84,6 +89,7 @@ TEST(PosixCrashHandler, DialogTextsAreReplacedOnlyWhole) {
     ErrorSetDialogTexts(10, ten);
     EXPECT_STREQ(ErrorGetDialogText(9), "9");
     EXPECT_STREQ(ErrorGetDialogText(10), "");
+    ErrorSetDialogTexts(ERROR_DIALOG_TEXTS, before);
 }
 
 TEST(PosixCrashHandlerMail, SendsTheWholeDialogue) {
@@ -178,8 +184,8 @@ TEST(PosixCrashHandlerMail, AsynchronousJobIsPolledAndAborted) {
     CErrorMailJob* job = ErrorMailStart(mail.settings, mail.report, nullptr, false, false);
     ASSERT_NE(job, nullptr);
     const std::string text = server.Received();
-    EXPECT_TRUE(TestWaitUntil([&] { return ErrorMailIsDone(job, &exitCode); }))
-        << "the mail job did not end after the server said goodbye";
+    EXPECT_TRUE(TestWaitUntil("the mail job to end after the server said goodbye",
+                              [&] { return ErrorMailIsDone(job, &exitCode); }));
     EXPECT_EQ(exitCode, 0u);
     ErrorMailAbort(job);
 

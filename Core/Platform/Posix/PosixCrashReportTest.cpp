@@ -246,7 +246,7 @@ __attribute__((noinline, no_sanitize("undefined"))) void CrashReportTestWriteToN
 }
 
 // Runs a child that sets the thread's report procedure and faults; answers
-// the crash log it wrote.
+// the crash log it wrote, which must hold the fault's report.
 std::string CrashReportTestFaultLog(FErrorCustomReportProc threadProc) {
     char pattern[] = "/tmp/CrashReportLogXXXXXX";
     const std::string folder = mkdtemp(pattern);
@@ -264,7 +264,9 @@ std::string CrashReportTestFaultLog(FErrorCustomReportProc threadProc) {
     std::stringstream stream;
     stream << file.rdbuf();
     std::filesystem::remove_all(folder);
-    return stream.str();
+    const std::string text = stream.str();
+    EXPECT_EQ(text.rfind("*--> Crash <--*\r\nException: 0000000b SIGSEGV\r\n", 0), 0u) << text;
+    return text;
 }
 
 void CrashReportTestThreadSection(IErrorCustomReport* report) {

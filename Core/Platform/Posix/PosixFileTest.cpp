@@ -1,6 +1,5 @@
 #include "Core/Platform/Common/File.h"
 
-#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Platform.h"
@@ -9,6 +8,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Core/Platform/Posix/PosixFileTestSupport.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Prints a fatal report, for the death tests to match.
-uint32_t FileTestPrintingHandler(const IErrorReportInfo* info) {
-    fprintf(stderr, "report kind=%u message=%s\n", info->GetKind(), info->GetMessageText());
-    return 0;
-}
 
 void FileTestPrintLog(LogSeverity severity, const char16_t* text) {
     std::string narrow;
@@ -421,8 +415,7 @@ TEST(PosixFile, ShortTransferIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(FileTestPrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
-                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            TestPrintErrorReports();
             IFileAsync* file;
             {
                 CFileTestFolder folder;
@@ -434,15 +427,14 @@ TEST(PosixFile, ShortTransferIsFatal) {
             _exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "report kind=3 message=Disk read failed \\(incomplete\\): file '.*/short'");
+        "Fatal report: Disk read failed \\(incomplete\\): file '.*/short'");
 }
 
 TEST(PosixFile, FailedTransferIsFatalAndLogged) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ErrorSetReportHandler(FileTestPrintingHandler, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
-                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            TestPrintErrorReports();
             LogAddCallback(FileTestPrintLog);
             IFileAsync* file;
             {
@@ -458,7 +450,7 @@ TEST(PosixFile, FailedTransferIsFatalAndLogged) {
         },
         ::testing::ExitedWithCode(1),
         "log Error: Disk write failed 9: file '.*/readonly'.*"
-        "report kind=3 message=Disk write failed 9: file '.*/readonly'");
+        "Fatal report: Disk write failed 9: file '.*/readonly'");
 }
 
 TEST(PosixFile, ShutDownReportsAndClosesFilesStillOpen) {

@@ -131,7 +131,7 @@ TEST(Event, AutoResetReleasesOneWaitingThreadPerSignal) {
             if (event.Wait(SYNC_TEST_TIMEOUT_MS))
                 ++woken;
         });
-    const bool bothWait = TestWaitUntil([&] {
+    const ::testing::AssertionResult bothWait = TestWaitUntil("the waiting threads to block", [&] {
         return threadIds[0] && threadIds[1] && TestThreadIsAsleep(threadIds[0]) &&
                TestThreadIsAsleep(threadIds[1]);
     });
@@ -139,7 +139,7 @@ TEST(Event, AutoResetReleasesOneWaitingThreadPerSignal) {
     event.Signal();
     for (std::thread& waiter : waiters)
         waiter.join();
-    ASSERT_TRUE(bothWait) << "the waiting threads did not block";
+    ASSERT_TRUE(bothWait);
     EXPECT_EQ(woken, 2);
     EXPECT_FALSE(event.Wait(0));
 }
