@@ -55,8 +55,12 @@ function(kx_tests target)
   endforeach()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  # The test framework's header, parsed once per test program.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # The test framework's header, parsed once per test program. Not with
+  # clang, whose precompiled header holds the checkout's absolute paths: the
+  # compiler cache could then reuse no test object in another clone.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  endif()
   target_link_libraries(${target} PRIVATE TestSupport
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" GTest::gtest_main Threads::Threads)
   kx_test_shards(${target} ${sources})
