@@ -55,6 +55,7 @@ function(kx_tests target)
   endforeach()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  kx_test_compile_options(${target})
   # The test framework's header, parsed once per test program. Not with
   # clang, whose precompiled header holds the checkout's absolute paths: the
   # compiler cache could then reuse no test object in another clone.
@@ -64,6 +65,21 @@ function(kx_tests target)
   target_link_libraries(${target} PRIVATE TestSupport
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" GTest::gtest_main Threads::Threads)
   kx_test_shards(${target} ${sources})
+endfunction()
+
+# Test code needs no optimiser and only line tables: that halves its compile
+# time, the larger part of each build. The code under test keeps the build's
+# flags. Under the sanitizers test code stays instrumented, but without the
+# fuzzer's coverage, which only fuzz programs read.
+function(kx_test_compile_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -O0 -gline-tables-only)
+    if(KX_FUZZ)
+      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -Og -g1)
+  endif()
 endfunction()
 
 # Runs a test program as a few processes, one Google Test shard each (about
