@@ -32,9 +32,11 @@ bench: configure
 	@cmake --build --preset default --target benches
 	@for b in build/default/Bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
-# `make fuzz-run` runs each fuzz program for FUZZ_SECONDS.
+# `make fuzz-run` runs each fuzz program for FUZZ_SECONDS, less when they
+# would not all fit in FUZZ_BUDGET seconds (when set).
 FUZZ_SECONDS ?= 20
+FUZZ_BUDGET ?=
 fuzz: asan-build
 
 fuzz-run: fuzz
-	@scripts/run-fuzzers build/asan $(FUZZ_SECONDS)
+	@scripts/run-fuzzers build/asan $(FUZZ_SECONDS) $(FUZZ_BUDGET)

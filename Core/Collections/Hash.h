@@ -41,12 +41,17 @@ constexpr std::array<uint32_t, 256> HashMakeByteTable() {
 
 inline constexpr std::array<uint32_t, 256> HASH_BYTE_TABLE = HashMakeByteTable();
 
-inline uint32_t HashBytes(const void* data, unsigned bytes) {
+// Continues a hash over further bytes, so that pieces hash as their
+// concatenation.
+inline uint32_t HashBytesContinue(uint32_t hash, const void* data, unsigned bytes) {
     const auto* byte = static_cast<const uint8_t*>(data);
-    uint32_t hash = HASH_VALUE_SEED;
     for (unsigned i = 0; i < bytes; ++i)
         hash += HASH_BYTE_TABLE[byte[i]] ^ HASH_BYTE_TABLE[hash >> 24] ^ (hash >> 6);
     return hash;
+}
+
+inline uint32_t HashBytes(const void* data, unsigned bytes) {
+    return HashBytesContinue(HASH_VALUE_SEED, data, bytes);
 }
 
 // Hash of a value key (32 or 64 bits, a pointer or a procedure pointer).
