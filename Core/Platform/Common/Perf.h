@@ -87,6 +87,7 @@ enum : uint32_t {
     CPU_FEATURE_SSE42     = 0x200,
     CPU_FEATURE_POPCNT    = 0x400,
     CPU_FEATURE_XOP       = 0x800,  // AuthenticAMD only
+    CPU_FEATURE_AES       = 0x1000,  // AES instructions; tested by itself
 };
 
 // What the processor answers to CPUID: leaf 0 (vendor, highest leaf), leaf 1
@@ -103,7 +104,7 @@ struct CpuIdInfo {
 };
 
 // The feature bits of one CPUID answer. The standard features are taken in
-// order and the first one missing ends them.
+// order and the first one missing ends them; the AES bit stands alone.
 uint32_t CpuFeaturesFromCpuId(const CpuIdInfo& info);
 
 // The running processor's feature bits, computed on first use.

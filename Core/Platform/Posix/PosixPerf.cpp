@@ -76,6 +76,8 @@ constexpr CpuFeatureBit s_cpuAmdBits[] = {
     {CPU_FEATURE_3DNOW, true, 31},
     {CPU_FEATURE_3DNOW_EXT, true, 30},
 };
+// Leaf-1 bit of the AES instructions, tested by itself.
+constexpr CpuFeatureBit s_cpuAesBit = {CPU_FEATURE_AES, false, 25};
 constexpr uint32_t CPU_EXTENDED_LEAF_1 = 0x80000001;
 
 // Computed on first use; racing first callers compute the same bits.
@@ -184,6 +186,8 @@ uint32_t CpuFeaturesFromCpuId(const CpuIdInfo& info) {
                 break;
             features |= bit.feature;
         }
+        if (CpuHasBit(s_cpuAesBit, info.leaf1Ecx, info.leaf1Edx))
+            features |= s_cpuAesBit.feature;
     }
     if (!StrCmp(info.vendor, "AuthenticAMD") && info.maxExtendedLeaf >= CPU_EXTENDED_LEAF_1) {
         for (const CpuFeatureBit& bit : s_cpuAmdBits) {

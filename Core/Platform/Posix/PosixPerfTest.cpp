@@ -162,6 +162,8 @@ TEST(Cpu, FeatureBitsStopAtTheFirstMissingStandardFeature) {
         {"AMD without the extended leaf", CpuTestInfo("AuthenticAMD", 1, 0, 0, 0x80000000,
                                                       CPU_TEST_AMD_EXTENDED_ECX, CPU_TEST_AMD_EXTENDED_EDX),
          CPU_FEATURE_SSE},
+        {"AES bit by itself", CpuTestInfo("GenuineIntel", 1, 1u << 25, 0),
+         CPU_FEATURE_SSE | CPU_FEATURE_AES},
         {"AMD bits of another vendor", CpuTestInfo("GenuineIntel", 1, 0, 0, 0x80000008,
                                                    CPU_TEST_AMD_EXTENDED_ECX, CPU_TEST_AMD_EXTENDED_EDX),
          CPU_FEATURE_SSE},
@@ -197,7 +199,8 @@ TEST(Cpu, FeaturesAgreeWithTheCompilersReading) {
     const uint32_t amdBits = CPU_FEATURE_SSE4A | CPU_FEATURE_XOP | CPU_FEATURE_3DNOW |
                              CPU_FEATURE_3DNOW_EXT;
     const uint32_t features = CpuGetFeatures();
-    EXPECT_EQ(features & ~amdBits, expected);
+    EXPECT_EQ(features & ~(amdBits | CPU_FEATURE_AES), expected);
+    EXPECT_EQ((features & CPU_FEATURE_AES) != 0, __builtin_cpu_supports("aes") != 0);
     if (__builtin_cpu_is("amd")) {
         EXPECT_EQ((features & CPU_FEATURE_SSE4A) != 0, __builtin_cpu_supports("sse4a") != 0);
         EXPECT_EQ((features & CPU_FEATURE_XOP) != 0, __builtin_cpu_supports("xop") != 0);

@@ -1,0 +1,116 @@
+// AES through the processor's instructions, with the round keys of the
+// table path. Only these functions are compiled for the instructions.
+
+#include "Services/Crypt/CryptInt.h"
+
+#include "Core/Platform/Common/Perf.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#include <wmmintrin.h>
+#endif
+
+namespace Crypt {
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+constexpr unsigned AES_MAX_ROUND_KEYS = 15;
+constexpr unsigned AES_INTERLEAVE = 4;
+
+struct AesEncryptRound {
+    __attribute__((target("aes,sse2"))) static __m128i Round(__m128i block, __m128i key) {
+        return _mm_aesenc_si128(block, key);
+    }
+    __attribute__((target("aes,sse2"))) static __m128i Last(__m128i block, __m128i key) {
+        return _mm_aesenclast_si128(block, key);
+    }
+};
+
+struct AesDecryptRound {
+    __attribute__((target("aes,sse2"))) static __m128i Round(__m128i block, __m128i key) {
+        return _mm_aesdec_si128(block, key);
+    }
+    __attribute__((target("aes,sse2"))) static __m128i Last(__m128i block, __m128i key) {
+        return _mm_aesdeclast_si128(block, key);
+    }
+};
+
+template <class TRound>
+__attribute__((target("aes,sse2"))) void AesInstructionRun(const AesSchedule& schedule,
+                                                           uint8_t* out, const uint8_t* in,
+                                                           size_t blocks) {
+    const unsigned rounds = schedule.rounds;
+    __m128i keys[AES_MAX_ROUND_KEYS];
+    for (unsigned round = 0; round <= rounds; ++round)
+        keys[round] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule.words + 4 * round));
+
+    // Four blocks in flight, in named registers, to hide the latency.
+    for (; blocks >= AES_INTERLEAVE; blocks -= AES_INTERLEAVE) {
+        const __m128i* source = reinterpret_cast<const __m128i*>(in);
+        __m128i b0 = _mm_xor_si128(_mm_loadu_si128(source), keys[0]);
+        __m128i b1 = _mm_xor_si128(_mm_loadu_si128(source + 1), keys[0]);
+        __m128i b2 = _mm_xor_si128(_mm_loadu_si128(source + 2), keys[0]);
+        __m128i b3 = _mm_xor_si128(_mm_loadu_si128(source + 3), keys[0]);
+        for (unsigned round = 1; round < rounds; ++round) {
+            const __m128i key = keys[round];
+            b0 = TRound::Round(b0, key);
+            b1 = TRound::Round(b1, key);
+            b2 = TRound::Round(b2, key);
+            b3 = TRound::Round(b3, key);
+        }
+        __m128i* dest = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(dest, TRound::Last(b0, keys[rounds]));
+        _mm_storeu_si128(dest + 1, TRound::Last(b1, keys[rounds]));
+        _mm_storeu_si128(dest + 2, TRound::Last(b2, keys[rounds]));
+        _mm_storeu_si128(dest + 3, TRound::Last(b3, keys[rounds]));
+        in += CRYPT_AES_BLOCK * AES_INTERLEAVE;
+        out += CRYPT_AES_BLOCK * AES_INTERLEAVE;
+    }
+    for (; blocks; --blocks, in += CRYPT_AES_BLOCK, out += CRYPT_AES_BLOCK) {
+        __m128i state =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), keys[0]);
+        for (unsigned round = 1; round < rounds; ++round)
+            state = TRound::Round(state, keys[round]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), TRound::Last(state, keys[rounds]));
+    }
+}
+
+}  // namespace
+
+bool AesInstructionsAvailable() {
+    static const bool s_available = (CpuGetFeatures() & CPU_FEATURE_AES) != 0;
+    return s_available;
+}
+
+void AesInstructionEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
+                           size_t blocks) {
+    AesInstructionRun<AesEncryptRound>(schedule, out, in, blocks);
+}
+
+void AesInstructionDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
+                           size_t blocks) {
+    AesInstructionRun<AesDecryptRound>(schedule, out, in, blocks);
+}
+
+#else
+
+// No AES instructions on this processor family: the tables serve.
+bool AesInstructionsAvailable() {
+    return false;
+}
+
+void AesInstructionEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
+                           size_t blocks) {
+    AesTableEncrypt(schedule, out, in, blocks);
+}
+
+void AesInstructionDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
+                           size_t blocks) {
+    AesTableDecrypt(schedule, out, in, blocks);
+}
+
+#endif
+
+}  // namespace Crypt
