@@ -1,0 +1,45 @@
+#include "Services/Msg/MsgPackBuffer.h"
+
+#include "Services/Msg/MsgAlloc.h"
+#include "Services/Msg/MsgPack.h"
+
+#include "Core/Common/Assert.h"
+
+bool CMsgPackBuffer::Prepare(MsgFieldDef* def) {
+    ASSERT(def[0].fieldType == MP_MSGID);
+    if (def[0].fieldType != MP_MSGID)
+        return false;
+    MsgDefPrepare(def);
+    m_buffer.Trim(0);
+    if (m_buffer.Capacity() < def[0].maxSize)
+        m_buffer.SetAlloc(def[0].maxSize, 0);
+    return true;
+}
+
+const uint8_t* CMsgPackBuffer::Pack(MsgFieldDef* def, const void* record, unsigned recordBytes,
+                                    unsigned* packedBytes) {
+    *packedBytes = 0;
+    if (!Prepare(def))
+        return nullptr;
+    const auto* source = static_cast<const uint8_t*>(record);
+    unsigned wireBytes = 0;
+    if (!Msg::MsgPack(def, nullptr, &m_buffer, &source, source + recordBytes, &wireBytes)
+             .IsSuccess())
+        return nullptr;
+    ASSERT(m_buffer.Count() < 64 * 1024);
+    *packedBytes = m_buffer.Count();
+    return m_buffer.Ptr();
+}
+
+void* CMsgPackBuffer::Unpack(MsgFieldDef* def, const uint8_t* packed, unsigned packedBytes) {
+    if (!Prepare(def))
+        return nullptr;
+    CMsgUnpackAllocator allocator(&m_buffer);
+    void* record = allocator.Alloc(def[0].defSize);
+    if (!record)
+        return nullptr;
+    bool error;
+    void* result = Msg::MsgUnpack(def, &packed, packed + packedBytes, record, &allocator, &error);
+    ASSERT(m_buffer.Count() < 64 * 1024);
+    return result;
+}
