@@ -4,7 +4,7 @@
 // with dataReply (nothing: the connection is closed instead). A client that
 // does not come, or falls silent, ends the server at the test deadline.
 
-#include "Tests/TestWait.h"
+#include "Tests/TestLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,7 @@
 class CSmtpTestServer {
 public:
     explicit CSmtpTestServer(std::string dataReply) : m_dataReply(std::move(dataReply)) {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        EXPECT_EQ(bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(listen(m_listen, 1), 0);
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        LimitWaits(m_listen);
+        m_listen = TestLoopbackListen(&m_port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~CSmtpTestServer() {
@@ -50,11 +41,6 @@ public:
     }
 
 private:
-    // accept and recv on the socket give up at the deadline.
-    static void LimitWaits(int socket) {
-        const timeval limit{TEST_WAIT_LIMIT.count(), 0};
-        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    }
     static bool TimedOut() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
     void Serve() {
@@ -64,7 +50,7 @@ private:
                 m_lost = "a connection";
             return;
         }
-        LimitWaits(peer);
+        TestSocketLimitWaits(peer);
         Reply(peer, "220-first\r\n220 ready\r\n");
         bool inData = false;
         char chunk[4096];

@@ -242,6 +242,10 @@ unsigned StrBytes(const char16_t* text) {
     return StrBytesChecked(text);
 }
 
+bool TextIsLongerThan6(const char16_t* text) {
+    return StrLenBounded(text, 7) > 6;
+}
+
 unsigned StrCopy(char* dst, const char* src, unsigned dstChars) {
     return StrCopyFolded(dst, src, dstChars, StrKeepCase<char>);
 }

@@ -25,6 +25,10 @@ inline bool StrIsNullOrEmpty(const char16_t* text) {
     return !text || !*text;
 }
 
+// Whether the text has more than 6 characters (UTF-16 units); reads at most
+// 7 of them.
+bool TextIsLongerThan6(const char16_t* text);
+
 // Copies at most dstChars - 1 characters and terminates (nothing when dstChars
 // is 0); answers the characters copied.
 unsigned StrCopy(char* dst, const char* src, unsigned dstChars);

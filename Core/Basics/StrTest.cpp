@@ -32,6 +32,15 @@ TEST(Str, LengthsAndBytes) {
     EXPECT_FALSE(StrIsNullOrEmpty(u"a"));
 }
 
+TEST(Str, TextIsLongerThan6CountsUnitsUpToSeven) {
+    EXPECT_FALSE(TextIsLongerThan6(u""));
+    EXPECT_FALSE(TextIsLongerThan6(u"abcdef"));
+    EXPECT_TRUE(TextIsLongerThan6(u"abcdefg"));
+    EXPECT_TRUE(TextIsLongerThan6(u"a very long password"));
+    // A character outside the basic plane counts as two units.
+    EXPECT_TRUE(TextIsLongerThan6(u"abcde\U0001F600"));
+}
+
 TEST(Str, CopyTruncatesAndAlwaysTerminates) {
     struct Case {
         unsigned dstChars;

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Engine/Dialog/DialogTestBase.h"
 #include "Tests/SmtpTestServer.h"
+#include "Tests/TestLoopback.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,7 @@ const char* const s_crashDialogTestText = "*--> Crash <--*\r\nsecond line";
 class CCrashDialogTestListener {
 public:
     CCrashDialogTestListener() {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(listen(m_socket, 4), 0);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_socket = TestLoopbackListen(&m_port);
     }
     ~CCrashDialogTestListener() { close(m_socket); }
     std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }

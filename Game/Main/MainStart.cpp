@@ -28,6 +28,7 @@
 #include "Game/Seams/Splash.h"
 #include "Game/Seams/Text.h"
 #include "Game/Seams/View.h"
+#include "Services/DnsName/DnsName.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/Ring/Ring.h"
 #include "Services/Url/Url.h"
@@ -200,7 +201,7 @@ void ClientSelectAssetServer() {
     char16_t server[START_ASSET_SERVER_CHARS];
     const char16_t* assetsrv = ParamGetString(PARAM_STRING_ASSETSRV);
     if (!StrCmpI(assetsrv, u"default"))
-        DnsNameBuild(DNS_DOMAIN_GAME, u"assetcdn", 0, static_cast<int32_t>(ConstGetProductId()),
+        DnsNameBuild(DNS_BASE_GAME, u"assetcdn", 0, static_cast<int32_t>(ConstGetProductId()),
                      START_ASSET_SERVER_CHARS, server);
     else
         StrCopy(server, assetsrv, START_ASSET_SERVER_CHARS);

@@ -67,6 +67,8 @@ void TelemetryZoneLeave();
 void TelemetryMessage(const char* format, ...);
 // A byte-count sample "BandwidthSent".
 void TelemetryBandwidthSent(uint32_t bytes);
+// A message sent on a message channel (sub-type -1 when it has none).
+void TelemetryMessageSent(uint32_t channel, uint32_t msgId, uint32_t bytes, int subType);
 // Command records tagged with the calling thread.
 void TelemetryCommandBegin();
 void TelemetryCommandEnd();

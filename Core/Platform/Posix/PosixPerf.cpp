@@ -172,6 +172,7 @@ void TelemetryZoneEnter(unsigned, const char*, ...) {}
 void TelemetryZoneLeave() {}
 void TelemetryMessage(const char*, ...) {}
 void TelemetryBandwidthSent(uint32_t) {}
+void TelemetryMessageSent(uint32_t, uint32_t, uint32_t, int) {}
 void TelemetryCommandBegin() {}
 void TelemetryCommandEnd() {}
 

@@ -1,0 +1,34 @@
+#pragma once
+// Plain sockets for the servers that tests run on loopback.
+
+#include "Tests/TestWait.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdint>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+// accept and recv on the socket give up at the test deadline.
+inline void TestSocketLimitWaits(int socket) {
+    const timeval limit{TEST_WAIT_LIMIT.count(), 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+}
+
+// A listening socket on a loopback port the system chooses (written to
+// *port), its waits limited.
+inline int TestLoopbackListen(uint16_t* port) {
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    EXPECT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(listen(listening, 4), 0);
+    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    *port = ntohs(address.sin_port);
+    TestSocketLimitWaits(listening);
+    return listening;
+}
