@@ -54,7 +54,11 @@ function(kx_tests target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  # Test files compile in batches: each batch parses the headers and
+  # instantiates the test framework's templates once, which halves to
+  # thirds the compile time. Their helpers therefore need names that are
+  # unique within the test program.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   kx_test_compile_options(${target})
   # The test framework's header, parsed once per test program. Not with
   # clang, whose precompiled header holds the checkout's absolute paths: the
@@ -78,7 +82,9 @@ function(kx_test_compile_options target)
       target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
   else()
-    target_compile_options(${target} PRIVATE -Og -g1)
+    # In a batch, a test file's fixtures in an anonymous namespace count as
+    # coming from a header; gcc would warn about each test derived from one.
+    target_compile_options(${target} PRIVATE -Og -g1 -Wno-subobject-linkage)
   endif()
 endfunction()
 

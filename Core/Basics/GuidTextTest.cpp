@@ -1,6 +1,7 @@
 #include "Core/Basics/GuidText.h"
 
 #include "Core/Common/Guid.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@ namespace {
 
 const Guid GUID_TEXT_SAMPLE = {
     0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
-
-std::u16string GuidTextWiden(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 bool GuidTextSame(const Guid& a, const Guid& b) {
     return !memcmp(&a, &b, sizeof(Guid));
@@ -53,7 +50,7 @@ TEST(GuidText, FormatMatchesTheCLibraryAndParsesBack) {
         GuidFormat(narrow, 40, guid);
         GuidFormat(wide, 40, guid);
         ASSERT_STREQ(narrow, expected);
-        ASSERT_EQ(std::u16string(wide), GuidTextWiden(expected));
+        ASSERT_EQ(std::u16string(wide), TestWiden(expected));
 
         Guid back = {};
         ASSERT_TRUE(GuidFromStr(narrow, &back));
@@ -71,7 +68,7 @@ TEST(GuidText, ParseFailureZeroesTheGuid) {
         Guid narrow = GUID_TEXT_SAMPLE;
         Guid wide = GUID_TEXT_SAMPLE;
         EXPECT_FALSE(GuidFromStr(failure, &narrow)) << failure;
-        EXPECT_FALSE(GuidFromStr(GuidTextWiden(failure).c_str(), &wide)) << failure;
+        EXPECT_FALSE(GuidFromStr(TestWiden(failure).c_str(), &wide)) << failure;
         EXPECT_TRUE(GuidTextSame(narrow, zero)) << failure;
         EXPECT_TRUE(GuidTextSame(wide, zero)) << failure;
     }

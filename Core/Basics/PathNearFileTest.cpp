@@ -1,6 +1,7 @@
 #include "Core/Basics/PathNearFile.h"
 
 #include "Core/Platform/Common/Env.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <string>
 
 namespace {
-
-std::u16string PathNearWiden(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 std::u16string PathNearResolve(const std::u16string& base, const std::u16string& relative,
                                unsigned chars = ENV_MAX_PATH, bool* ok = nullptr) {
@@ -24,7 +21,7 @@ std::u16string PathNearResolve(const std::u16string& base, const std::u16string&
 
 // The standard library's lexical form of directory / relative.
 std::u16string PathNearReference(const std::string& directory, const std::string& relative) {
-    return PathNearWiden((std::filesystem::path(directory) / relative).lexically_normal().string());
+    return TestWiden((std::filesystem::path(directory) / relative).lexically_normal().string());
 }
 
 TEST(PathNearFile, ResolvesFromTheBaseFilesDirectory) {
@@ -43,7 +40,7 @@ TEST(PathNearFile, ResolvesFromTheBaseFilesDirectory) {
         std::string relative = c.relative;
         for (char& ch : relative)
             ch = ch == '\\' ? '/' : ch;
-        EXPECT_EQ(PathNearResolve(PathNearWiden(c.base), PathNearWiden(c.relative)),
+        EXPECT_EQ(PathNearResolve(TestWiden(c.base), TestWiden(c.relative)),
                   PathNearReference(c.directory, relative))
             << c.base << " " << c.relative;
     }

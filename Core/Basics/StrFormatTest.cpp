@@ -12,7 +12,7 @@
 
 namespace {
 
-std::u16string Widen(const std::string& text) {
+std::u16string TestWiden(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
@@ -43,8 +43,8 @@ void ExpectLikeC(const char* format, T value) {
     EXPECT_EQ(Vsn(narrow, sizeof(narrow), format, value), length) << format;
     EXPECT_STREQ(narrow, expected) << format;
     char16_t wide[400];
-    EXPECT_EQ(Vsn(wide, 400, Widen(format).c_str(), value), length) << format;
-    EXPECT_EQ(std::u16string(wide), Widen(expected)) << format;
+    EXPECT_EQ(Vsn(wide, 400, TestWiden(format).c_str(), value), length) << format;
+    EXPECT_EQ(std::u16string(wide), TestWiden(expected)) << format;
 }
 
 TEST(StrFormat, IntegersMatchTheCLibrary) {
@@ -185,7 +185,7 @@ TEST(StrFormat, LongFloatOutput) {
     EXPECT_EQ(std::string(small, 16), std::string(expected.data(), 16));
     std::vector<char16_t> wide(2000);
     EXPECT_EQ(Vsn(wide.data(), 2000, u"%.600f|%700.1f", 1.0 / 3, 2.5), length);
-    EXPECT_EQ(std::u16string(wide.data()), Widen(expected.data()));
+    EXPECT_EQ(std::u16string(wide.data()), TestWiden(expected.data()));
 }
 
 TEST(StrFormat, PercentUnknownAndN) {
@@ -225,7 +225,7 @@ TEST(StrFormat, BoundedResultContract) {
         char16_t wide[12];
         std::fill(wide, wide + 12, u'#');
         EXPECT_EQ(Vsn(wide, c.count, u"abc%s", u"def"), c.result) << c.count;
-        EXPECT_EQ(std::u16string(wide, strlen(c.stored)), Widen(c.stored));
+        EXPECT_EQ(std::u16string(wide, strlen(c.stored)), TestWiden(c.stored));
         EXPECT_EQ(wide[c.count > 6 ? 6 : c.count], c.count > 6 ? u'\0' : u'#') << c.count;
         EXPECT_EQ(wide[c.count > 6 ? 7 : c.count + 1], u'#') << c.count;
     }

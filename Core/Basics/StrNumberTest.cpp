@@ -1,5 +1,6 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Guid.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 TEST(StrNumber, FromUnsignedKeepsTheLeadingDigits) {
     struct Case {
@@ -31,7 +28,7 @@ TEST(StrNumber, FromUnsignedKeepsTheLeadingDigits) {
         EXPECT_STREQ(narrow, c.expected);
         char16_t wide[16];
         EXPECT_EQ(StrFromUnsigned(wide, c.dstChars, c.value), strlen(c.expected));
-        EXPECT_EQ(std::u16string(wide), Widen(c.expected));
+        EXPECT_EQ(std::u16string(wide), TestWiden(c.expected));
     }
     char untouched = '#';
     EXPECT_EQ(StrFromUnsigned(&untouched, 0, 5), 0u);
@@ -164,7 +161,7 @@ TEST(StrNumber, ToIntAndToUnsignedClampTo32Bits) {
             << c.text << " base " << c.base;
         EXPECT_EQ(end, expectedEnd) << c.text;
 
-        std::u16string wide = Widen(c.text);
+        std::u16string wide = TestWiden(c.text);
         const char16_t* wideEnd = nullptr;
         EXPECT_EQ(StrToInt(wide.c_str(), &wideEnd, c.base), expectedInt) << c.text;
         EXPECT_EQ(wideEnd - wide.c_str(), expectedEnd - c.text) << c.text;
@@ -185,7 +182,7 @@ TEST(StrNumber, SixtyFourBitFormsMatchTheCLibrary) {
         EXPECT_EQ(StrToUnsigned64(c.text, &end, c.base), expectedUnsigned) << c.text;
         EXPECT_EQ(end, stop) << c.text;
 
-        std::u16string wide = Widen(c.text);
+        std::u16string wide = TestWiden(c.text);
         const char16_t* wideEnd = nullptr;
         EXPECT_EQ(StrToInt64(wide.c_str(), &wideEnd, c.base), expected) << c.text;
         EXPECT_EQ(StrToUnsigned64(wide.c_str(), &wideEnd, c.base), expectedUnsigned) << c.text;
@@ -228,7 +225,7 @@ TEST(StrNumber, ToFloatMatchesStrtodNarrowed) {
         float expected = static_cast<float>(strtod(text, &stop));
         const char* end = nullptr;
         float narrow = StrToFloat(text, &end);
-        std::u16string wide = Widen(text);
+        std::u16string wide = TestWiden(text);
         const char16_t* wideEnd = nullptr;
         float wideValue = StrToFloat(wide.c_str(), &wideEnd);
         if (std::isnan(expected)) {
@@ -242,7 +239,7 @@ TEST(StrNumber, ToFloatMatchesStrtodNarrowed) {
         EXPECT_EQ(wideEnd - wide.c_str(), stop - text) << text;
     }
     std::string longText = "0." + std::string(300, '0') + "1e301";
-    std::u16string longWide = Widen(longText);
+    std::u16string longWide = TestWiden(longText);
     const char16_t* end = nullptr;
     EXPECT_FLOAT_EQ(StrToFloat(longWide.c_str(), &end), 1.0f);
     EXPECT_EQ(end, longWide.c_str() + longWide.size());

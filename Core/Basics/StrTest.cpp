@@ -3,6 +3,7 @@
 #include "Core/Common/MathBits.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 TEST(Str, LengthsAndBytes) {
     EXPECT_EQ(StrLen(""), 0u);
@@ -63,7 +60,7 @@ TEST(Str, CopyTruncatesAndAlwaysTerminates) {
             continue;
         }
         EXPECT_STREQ(narrow, c.expected);
-        EXPECT_EQ(std::u16string(wide), Widen(c.expected));
+        EXPECT_EQ(std::u16string(wide), TestWiden(c.expected));
         if (c.dstChars < 8) {
             EXPECT_EQ(narrow[c.dstChars], '#') << "wrote past the destination";
             EXPECT_EQ(wide[c.dstChars], u'#');
@@ -166,8 +163,8 @@ TEST(Str, CmpSignFollowsTheFirstDifference) {
     for (const Case& c : cases) {
         EXPECT_EQ(StrCmp(c.a, c.b, c.max), c.cmp) << c.a << " " << c.b;
         EXPECT_EQ(StrCmpI(c.a, c.b, c.max), c.cmpI) << c.a << " " << c.b;
-        EXPECT_EQ(StrCmp(Widen(c.a).c_str(), Widen(c.b).c_str(), c.max), c.cmp);
-        EXPECT_EQ(StrCmpI(Widen(c.a).c_str(), Widen(c.b).c_str(), c.max), c.cmpI);
+        EXPECT_EQ(StrCmp(TestWiden(c.a).c_str(), TestWiden(c.b).c_str(), c.max), c.cmp);
+        EXPECT_EQ(StrCmpI(TestWiden(c.a).c_str(), TestWiden(c.b).c_str(), c.max), c.cmpI);
     }
     // Narrow characters are signed bytes, wide ones unsigned units.
     EXPECT_EQ(StrCmp("\xE9t\xE9", "abc"), -1);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr unsigned s_checkId = 5;
-constexpr unsigned s_buttonId = 7;
+constexpr unsigned s_checkButtonId = 7;
 constexpr unsigned s_otherId = 8;
 
 // A check box, then the default button and a second button.
@@ -20,7 +20,7 @@ public:
         m_check = new CCtlCheck(s_checkId, {10, 10, 200, 30}, 0xFF000000, 0, "Include");
         CCtl* const controls[] = {
             m_check,
-            new CCtlButton(s_buttonId, {10, 80, 90, 104}, 0xFFD4D0C8, 0xFF000000, CTL_DEFAULT, "OK"),
+            new CCtlButton(s_checkButtonId, {10, 80, 90, 104}, 0xFFD4D0C8, 0xFF000000, CTL_DEFAULT, "OK"),
             new CCtlButton(s_otherId, {100, 80, 180, 104}, 0xFFD4D0C8, 0xFF000000, 0, "Other"),
             nullptr};
         AddControls(controls);
@@ -76,7 +76,7 @@ TEST_F(DialogCheckTest, SpaceAndClicksToggleItEnterPressesTheDefaultButton) {
     m_client.Tap(Native(*m_dlg), XK_Return);
     WaitCommand();
     EXPECT_TRUE(check.IsChecked());
-    EXPECT_EQ(m_dlg->m_commands, (std::vector<unsigned>{s_checkId, s_buttonId}));
+    EXPECT_EQ(m_dlg->m_commands, (std::vector<unsigned>{s_checkId, s_checkButtonId}));
 
     // A click on the label toggles it and brings the focus back to it.
     m_client.Tap(Native(*m_dlg), XK_Tab);
@@ -121,7 +121,7 @@ TEST_F(DialogCheckTest, DisabledOrHiddenControlsTakeNoInputOrFocus) {
 
     // A hidden default button is not pressed by Enter.
     m_dlg->EnableControl(s_checkId, true);
-    m_dlg->ShowControl(s_buttonId, false);
+    m_dlg->ShowControl(s_checkButtonId, false);
     EXPECT_EQ(m_dlg->Focused(), m_dlg->GetControl(2));
     m_dlg->SetFocusControl(s_checkId);
     m_client.Tap(Native(*m_dlg), XK_Return);
@@ -130,7 +130,7 @@ TEST_F(DialogCheckTest, DisabledOrHiddenControlsTakeNoInputOrFocus) {
     EXPECT_EQ(m_dlg->m_commands, std::vector<unsigned>{s_checkId});
     EXPECT_TRUE(check.IsChecked());
     // Focus never goes to a hidden control.
-    m_dlg->SetFocusControl(s_buttonId);
+    m_dlg->SetFocusControl(s_checkButtonId);
     EXPECT_EQ(m_dlg->Focused(), &check);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr unsigned s_editId = 3;
-constexpr unsigned s_buttonId = 7;
+constexpr unsigned s_editButtonId = 7;
 
 // An edit box over a default button.
 class CEditTestDlg : public CDlg {
@@ -21,7 +21,7 @@ public:
         m_edit = new CCtlEdit(s_editId, rect, style, 0, limit);
         CCtl* const controls[] = {
             m_edit,
-            new CCtlButton(s_buttonId, {10, 80, 90, 104}, 0xFFD4D0C8, 0xFF000000, CTL_DEFAULT, "OK"),
+            new CCtlButton(s_editButtonId, {10, 80, 90, 104}, 0xFFD4D0C8, 0xFF000000, CTL_DEFAULT, "OK"),
             nullptr};
         AddControls(controls);
     }
@@ -79,7 +79,7 @@ TEST_F(DialogEditTest, EnterStartsALineOnlyWithWantReturn) {
         unsigned style;
         const char* text;
         std::vector<unsigned> commands;
-    } cases[] = {{EDIT_WANT_RETURN, "a\r\nb", {}}, {0, "ab", {s_buttonId}}};
+    } cases[] = {{EDIT_WANT_RETURN, "a\r\nb", {}}, {0, "ab", {s_editButtonId}}};
     for (const auto& c : cases) {
         auto dlg = Show(c.style);
         ASSERT_TRUE(dlg);
@@ -260,7 +260,7 @@ TEST_F(DialogEditTest, ARebuiltDialogTakesOverTextCaretAndFocus) {
     ASSERT_TRUE(dlg);
     dlg->m_edit->SetText("kept");
     dlg->m_edit->SetCaret(2);
-    dlg->ShowControl(s_buttonId, false);
+    dlg->ShowControl(s_editButtonId, false);
     CEditTestDlg copy(EDIT_BORDER, 0);
     copy.CopyControlStates(*dlg);
     EXPECT_STREQ(copy.m_edit->GetText(), "kept");

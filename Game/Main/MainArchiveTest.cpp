@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Main/MainTestParams.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,9 @@ void RecordLog(LogSeverity severity, const char16_t* text) {
     s_logLines.push_back(line + u": " + text);
 }
 
-// Paths are written with either separator; compare them with "/".
-std::u16string Slashes(std::u16string text) {
-    for (char16_t& unit : text) {
-        if (unit == u'\\')
-            unit = u'/';
-    }
-    return text;
-}
-
 bool LoggedStart(const std::u16string& start) {
     for (const std::u16string& line : s_logLines) {
-        if (Slashes(line).starts_with(start))
+        if (TestSlashes(line).starts_with(start))
             return true;
     }
     return false;
@@ -105,12 +97,12 @@ TEST_F(MainArchiveTest, GamePathFromDatElseLocalDatElseExeFolder) {
     {
         CMainTestParams params({"-localdat"});
         ArchiveGetGamePath(path, ENV_MAX_PATH);
-        EXPECT_EQ(Slashes(path), Slashes(userData) + u"/Kx2.dat");
+        EXPECT_EQ(TestSlashes(path), TestSlashes(userData) + u"/Kx2.dat");
     }
     {
         CMainTestParams params({});
         ArchiveGetGamePath(path, ENV_MAX_PATH);
-        EXPECT_EQ(Slashes(path), Slashes(exeFolder) + u"/Kx2.dat");
+        EXPECT_EQ(TestSlashes(path), TestSlashes(exeFolder) + u"/Kx2.dat");
     }
 }
 

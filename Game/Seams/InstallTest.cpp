@@ -2,20 +2,13 @@
 
 #include "Core/Platform/Common/Env.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::u16string Slashes(std::u16string text) {
-    for (char16_t& unit : text) {
-        if (unit == u'\\')
-            unit = u'/';
-    }
-    return text;
-}
 
 TEST(InstallUserDataPathTest, XdgDataHomeElseHomeElseExeFolder) {
     struct Case {
@@ -37,7 +30,7 @@ TEST(InstallUserDataPathTest, XdgDataHomeElseHomeElseExeFolder) {
         CTestEnvVar home("HOME", c.home);
         char16_t path[ENV_MAX_PATH];
         InstallGetUserDataPath(path, ENV_MAX_PATH);
-        EXPECT_EQ(Slashes(path), c.expected.empty() ? std::u16string(exeFolder) : c.expected)
+        EXPECT_EQ(TestSlashes(path), c.expected.empty() ? std::u16string(exeFolder) : c.expected)
             << (c.xdg ? c.xdg : "(unset)");
     }
 }

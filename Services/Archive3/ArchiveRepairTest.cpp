@@ -4,6 +4,7 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,11 @@
 
 namespace {
 
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 template <class... Args>
 std::u16string Format(const char* format, Args... args) {
     char text[256];
     snprintf(text, sizeof(text), format, args...);
-    return Widen(text);
+    return TestWiden(text);
 }
 
 bool Has(CArchiveContainer* archive, uint32_t fileId) {

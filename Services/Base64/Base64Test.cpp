@@ -1,6 +1,7 @@
 #include "Services/Base64/Base64.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ namespace {
 
 constexpr char kBase64TestAlphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::u16string Base64TestWiden(const std::string& text) {
-    std::u16string wide;
-    for (char ch : text)
-        wide.push_back(char16_t(uint8_t(ch)));
-    return wide;
-}
 
 // Encodes with exactly the room the size function asks for; checks the
 // result count and the terminator.
@@ -79,8 +73,8 @@ std::string Base64TestReferenceEncode(const std::string& bytes) {
 void Base64TestRoundTrip(const std::string& bytes) {
     const std::string text = Base64TestEncode(bytes);
     ASSERT_EQ(Base64TestDecode(text), bytes);
-    ASSERT_EQ(Base64TestEncodeW(bytes), Base64TestWiden(text));
-    ASSERT_EQ(Base64TestDecodeW(Base64TestWiden(text)), bytes);
+    ASSERT_EQ(Base64TestEncodeW(bytes), TestWiden(text));
+    ASSERT_EQ(Base64TestDecodeW(TestWiden(text)), bytes);
 }
 
 }  // namespace
@@ -95,9 +89,9 @@ TEST(Base64, Rfc4648VectorsBothWaysInBothWidths) {
     };
     for (const auto& vector : vectors) {
         EXPECT_EQ(Base64TestEncode(vector.bytes), vector.text);
-        EXPECT_EQ(Base64TestEncodeW(vector.bytes), Base64TestWiden(vector.text));
+        EXPECT_EQ(Base64TestEncodeW(vector.bytes), TestWiden(vector.text));
         EXPECT_EQ(Base64TestDecode(vector.text), vector.bytes);
-        EXPECT_EQ(Base64TestDecodeW(Base64TestWiden(vector.text)), vector.bytes);
+        EXPECT_EQ(Base64TestDecodeW(TestWiden(vector.text)), vector.bytes);
     }
 }
 
@@ -140,14 +134,14 @@ TEST(Base64, DecodeStopsAndSkipsAsTheTextSays) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Base64TestDecode(c.text), c.bytes) << c.text;
-        EXPECT_EQ(Base64TestDecodeW(Base64TestWiden(c.text)), c.bytes) << c.text;
+        EXPECT_EQ(Base64TestDecodeW(TestWiden(c.text)), c.bytes) << c.text;
     }
 }
 
 TEST(Base64, FirstTwoCharactersOfAGroupAreNotChecked) {
     for (const char* text : {"=A==", "_A==", "A_==", "===="}) {
         EXPECT_EQ(Base64TestDecode(text).size(), 1u) << text;
-        EXPECT_EQ(Base64TestDecodeW(Base64TestWiden(text)).size(), 1u) << text;
+        EXPECT_EQ(Base64TestDecodeW(TestWiden(text)).size(), 1u) << text;
     }
     EXPECT_EQ(Base64TestDecode("_AAA").size(), 3u);
 }
@@ -194,7 +188,7 @@ TEST(Base64, EncodeMatchesAnIndependentEncoder) {
         const std::string text = Base64TestEncode(bytes);
         ASSERT_EQ(text, Base64TestReferenceEncode(bytes));
         ASSERT_EQ(Base64TestDecode(text), bytes);
-        ASSERT_EQ(Base64TestDecodeW(Base64TestWiden(text)), bytes);
+        ASSERT_EQ(Base64TestDecodeW(TestWiden(text)), bytes);
     }
 }
 
@@ -245,7 +239,7 @@ TEST(Base64, DecodeMisuseAssertsAndWritesNothing) {
         {"Zm9", 3, false, 8, nullptr},
     };
     for (const auto& c : cases) {
-        const std::u16string wide = c.src ? Base64TestWiden(c.src) : u"";
+        const std::u16string wide = c.src ? TestWiden(c.src) : u"";
         std::memset(bytes, 0xEE, sizeof(bytes));
         CAssertCatcher catcher;
         EXPECT_EQ(Base64Decode(c.hasDst ? bytes : nullptr, c.src, c.srcChars, c.dstChars), 0u);
@@ -327,7 +321,7 @@ TEST(Base64, DecodeToArraySetsTheCountToTheBytesWritten) {
         EXPECT_EQ(std::string(array.begin(), array.end()), c.bytes) << c.text;
 
         TFArray<uint8_t> wideArray;
-        const std::u16string wide = Base64TestWiden(c.text);
+        const std::u16string wide = TestWiden(c.text);
         Base64DecodeWToArray(wide.c_str(), c.chars, &wideArray);
         EXPECT_EQ(std::string(wideArray.begin(), wideArray.end()), c.bytes) << c.text;
     }

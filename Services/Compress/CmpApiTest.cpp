@@ -37,19 +37,6 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-// Random bytes in which no 3 bytes occur twice.
-Bytes WithoutRepeats(size_t count, uint32_t seed) {
-    for (;; ++seed) {
-        Bytes bytes = CmpTest::RandomBytes(count, seed);
-        std::set<uint32_t> seen;
-        bool unique = true;
-        for (size_t i = 0; i + 3 <= count && unique; ++i)
-            unique = seen.insert(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]).second;
-        if (unique)
-            return bytes;
-    }
-}
-
 struct RoundTripCase {
     const char* name;
     Bytes data;
@@ -214,7 +201,7 @@ Bytes GoldenDeltaStream() {
 }
 
 TEST(CmpApi, GoldenDeltaStreamDecodesAndIsWhatTheEncoderWrites) {
-    const Bytes data = WithoutRepeats(600, 41);
+    const Bytes data = CmpTest::WithoutRepeats(600, 41);
     const Bytes golden = GoldenDeltaStream();
     Bytes output;
     ASSERT_TRUE(CmpTest::Decompress(golden, data.size(), &output, &data));

@@ -33,19 +33,6 @@ std::vector<WalkSymbol> Literals(const Bytes& bytes) {
     return symbols;
 }
 
-// Random bytes in which no 3 bytes occur twice.
-Bytes WithoutRepeats(size_t count, uint32_t seed) {
-    for (;; ++seed) {
-        Bytes bytes = CmpTest::RandomBytes(count, seed);
-        std::set<uint32_t> seen;
-        bool unique = true;
-        for (size_t i = 0; i + 3 <= count && unique; ++i)
-            unique = seen.insert(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]).second;
-        if (unique)
-            return bytes;
-    }
-}
-
 TEST(CmpDict, ThreeBytesAreThreeLiteralsInOneBlock) {
     const Bytes data = FromText("abc");
     const Bytes stream = EncodeUnbounded(data);
@@ -133,7 +120,7 @@ TEST(CmpDict, ALongerMatchOnePositionLaterTurnsTheFirstIntoALiteral) {
 }
 
 TEST(CmpDict, AnOldDataMatchMustBeLongerThanTheWindowMatch) {
-    const Bytes unique = WithoutRepeats(300, 21);
+    const Bytes unique = CmpTest::WithoutRepeats(300, 21);
     const Bytes y(unique.begin(), unique.begin() + 50);
     const Bytes old(unique.begin() + 50, unique.begin() + 250);
     const Bytes z(unique.begin() + 250, unique.end());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <cstring>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace CmpTest {
@@ -237,6 +238,19 @@ inline std::vector<WalkSymbol> WalkSymbols(const Bytes& stream, size_t size) {
     for (const WalkBlock& block : Walk(stream, size))
         symbols.insert(symbols.end(), block.symbols.begin(), block.symbols.end());
     return symbols;
+}
+
+// Random bytes in which no 3 bytes occur twice.
+inline Bytes WithoutRepeats(size_t count, uint32_t seed) {
+    for (;; ++seed) {
+        Bytes bytes = RandomBytes(count, seed);
+        std::set<uint32_t> seen;
+        bool unique = true;
+        for (size_t i = 0; i + 3 <= count && unique; ++i)
+            unique = seen.insert(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]).second;
+        if (unique)
+            return bytes;
+    }
 }
 
 }  // namespace CmpTest

@@ -40,12 +40,12 @@ std::vector<uint8_t> Sequence(size_t count, uint8_t first, int step) {
     return bytes;
 }
 
-std::vector<uint8_t> Text(const char* text) {
+std::vector<uint8_t> CrcText(const char* text) {
     return std::vector<uint8_t>(text, text + std::strlen(text));
 }
 
 TEST(Crc, CheckValuesOfBothPolynomials) {
-    const auto digits = Text("123456789");
+    const auto digits = CrcText("123456789");
     EXPECT_EQ(CrcCompute(0, digits.data(), digits.size()), 0xCBF43926u);
     EXPECT_EQ(CrcCompute32C(0, digits.data(), digits.size()), 0xE3069283u);
     EXPECT_EQ(CrcCompute32CTable(0, digits.data(), digits.size()), 0xE3069283u);
@@ -59,11 +59,11 @@ TEST(Crc, Crc32MatchesZlib) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {Text("a"), 0xE8B7BE43},
-        {Text("abc"), 0x352441C2},
-        {Text("message digest"), 0x20159D7F},
-        {Text("abcdefghijklmnopqrstuvwxyz"), 0x4C2750BD},
-        {Text("The quick brown fox jumps over the lazy dog"), 0x414FA339},
+        {CrcText("a"), 0xE8B7BE43},
+        {CrcText("abc"), 0x352441C2},
+        {CrcText("message digest"), 0x20159D7F},
+        {CrcText("abcdefghijklmnopqrstuvwxyz"), 0x4C2750BD},
+        {CrcText("The quick brown fox jumps over the lazy dog"), 0x414FA339},
         {Sequence(256, 0, 1), 0x29058C73},
         {std::vector<uint8_t>(100, 0xFF), 0x03D28681},
     };

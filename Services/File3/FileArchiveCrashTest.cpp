@@ -67,7 +67,7 @@ void ChildWaitUntil(const char* what, FDone done) {
 }
 
 void RunChild(const std::string& path, unsigned killAt, CrashKillMode mode) {
-    IArchive* archive = ArchiveOpen(Widen(path).c_str(), kProgramId, FILE_OPEN_WRITE, nullptr,
+    IArchive* archive = ArchiveOpen(TestWiden(path).c_str(), kProgramId, FILE_OPEN_WRITE, nullptr,
                                     nullptr, nullptr, 1);
     if (!archive)
         _exit(2);

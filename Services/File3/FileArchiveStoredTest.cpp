@@ -1,6 +1,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include "Services/Crc/Crc.h"
+#include "Services/File3/FileArchiveTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ std::vector<uint8_t> FrameOf(const std::vector<uint8_t>& header, const std::vect
                                              data.data(), uint32_t(data.size()), swapped);
     EXPECT_EQ(out.size(), size);
     return out;
-}
-
-uint32_t LoadU32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
 }
 
 std::vector<uint8_t> Pattern(size_t bytes) {
@@ -90,7 +86,7 @@ TEST(FileArchiveStored, BlocksEndInTheCrcOfTheirOwnBytes) {
         for (size_t pos = 0; pos < stored.size(); pos += ARCHIVE_FILE_BLOCK_BYTES) {
             const size_t block = std::min<size_t>(ARCHIVE_FILE_BLOCK_BYTES, stored.size() - pos);
             const size_t run = block - ARCHIVE_FILE_CRC_BYTES;
-            EXPECT_EQ(CrcCompute32C(0, &stored[pos], run), LoadU32(&stored[pos + run]));
+            EXPECT_EQ(CrcCompute32C(0, &stored[pos], run), FileArchiveTestUtil::LoadU32(&stored[pos + run]));
             unframed.insert(unframed.end(), stored.begin() + pos, stored.begin() + pos + run);
         }
         EXPECT_EQ(joined, unframed);

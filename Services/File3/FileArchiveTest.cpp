@@ -28,7 +28,7 @@ class CUserDataFolder {
 public:
     explicit CUserDataFolder(const std::filesystem::path& folder) {
         PlatformGetUserDataPath(ENV_MAX_PATH, m_old);
-        EXPECT_TRUE(PlatformSetUserDataPath(Widen(folder.string()).c_str()));
+        EXPECT_TRUE(PlatformSetUserDataPath(TestWiden(folder.string()).c_str()));
     }
     ~CUserDataFolder() { PlatformSetUserDataPath(m_old); }
 
@@ -340,7 +340,7 @@ TEST_F(FileArchive, OpenErrors) {
     EXPECT_FALSE(std::filesystem::exists(m_path));
 
     const std::string longName(300, 'n');
-    EXPECT_FALSE(ArchiveOpen(Widen(longName).c_str(), kProgramId, FILE_OPEN_READ, &error, nullptr,
+    EXPECT_FALSE(ArchiveOpen(TestWiden(longName).c_str(), kProgramId, FILE_OPEN_READ, &error, nullptr,
                              nullptr, 1));
     EXPECT_EQ(FILE_ERROR_BAD_PATH, error);
 
@@ -375,7 +375,7 @@ TEST_F(FileArchive, WritableOpenKeepsANonArchiveFileAside) {
         const std::string line = "Archive '" + m_path.string() +
                                  "' is not usable; it was kept as '" + (m_root / aside).string() +
                                  "'";
-        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, Widen(line)));
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, TestWiden(line)));
         archive->WriteFileCompressed(1, 0, 5, "fresh", 0, nullptr);
         ASSERT_TRUE(WaitIdle(archive));
         archive->Release();

@@ -10,6 +10,7 @@
 #include "Services/Crc/Crc.h"
 
 #include "Tests/TestWait.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,6 @@
 namespace FileArchiveTestUtil {
 
 inline constexpr uint32_t kProgramId = 101;
-
-inline std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 inline File::CArchive* Impl(IArchive* archive) {
     return static_cast<File::CArchive*>(archive);
@@ -211,7 +208,7 @@ protected:
         IArchive* archive = nullptr;
         unsigned result = FILE_SUCCESS;
         EXPECT_TRUE(TestWaitUntil("a released archive to close its file", [&] {
-            archive = ArchiveOpen(Widen(m_path.string()).c_str(), kProgramId, flags, &result,
+            archive = ArchiveOpen(TestWiden(m_path.string()).c_str(), kProgramId, flags, &result,
                                   nullptr, corrupt, 1);
             return result != FILE_ERROR_SHARING;
         }));

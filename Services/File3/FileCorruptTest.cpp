@@ -1,6 +1,7 @@
 #include "Services/File3/FileCorrupt.h"
 
 #include "Core/Platform/Common/Env.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,7 +33,7 @@ protected:
         PlatformGetUserDataPath(ENV_MAX_PATH, m_oldFolder);
         char pattern[] = "/tmp/FileCorruptXXXXXX";
         m_root = mkdtemp(pattern);
-        ASSERT_TRUE(PlatformSetUserDataPath(Widen(m_root.string()).c_str()));
+        ASSERT_TRUE(PlatformSetUserDataPath(TestWiden(m_root.string()).c_str()));
     }
     void TearDown() override {
         PlatformSetUserDataPath(m_oldFolder);

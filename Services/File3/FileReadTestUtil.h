@@ -161,7 +161,7 @@ protected:
     void SetUp() override {
         CArchiveFolder::SetUp();
         PlatformGetUserDataPath(ENV_MAX_PATH, m_oldUserData);
-        ASSERT_TRUE(PlatformSetUserDataPath(Widen(m_root.string()).c_str()));
+        ASSERT_TRUE(PlatformSetUserDataPath(TestWiden(m_root.string()).c_str()));
     }
     void TearDown() override {
         PlatformSetUserDataPath(m_oldUserData);

@@ -125,7 +125,7 @@ protected:
         return path;
     }
 
-    std::u16string DiskPath(const char* name) const { return Widen((m_root / name).string()); }
+    std::u16string DiskPath(const char* name) const { return TestWiden((m_root / name).string()); }
 
     // The contents through a handle: ready, data, release.
     static std::vector<uint8_t> Contents(File::CFileHandle* handle) {
@@ -256,7 +256,7 @@ TEST_F(FileHandles, DiskFiles) {
     EXPECT_EQ(std::vector<uint8_t>(text.begin(), text.end()), Contents(handle));
     HandleRelease(handle);
     EXPECT_TRUE(FileExists(DiskPath("a.txt").c_str()));
-    EXPECT_FALSE(FileExists(Widen(m_root.string()).c_str()));  // a folder
+    EXPECT_FALSE(FileExists(TestWiden(m_root.string()).c_str()));  // a folder
 
     EXPECT_EQ(nullptr, FileOpen(DiskPath("missing.txt").c_str(), FILE_OPEN_READ, &error));
     EXPECT_EQ(2u, error);
@@ -341,7 +341,7 @@ TEST_F(FileHandles, MisuseIsAnAssertion) {
 }
 
 TEST_F(FileHandles, FlagsBeyondTheArchivesAreAnAssertion) {
-    const std::u16string other = Widen((m_root / "Other.dat").string());
+    const std::u16string other = TestWiden((m_root / "Other.dat").string());
     IArchive* archive = ArchiveOpen(other.c_str(), kProgramId, FILE_OPEN_READ | FILE_OPEN_WRITE,
                                     nullptr, nullptr, nullptr, 1);
     ASSERT_TRUE(archive);

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Env.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string FileUtilWiden(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 // The program's form of a full path: "\" separators.
 std::u16string FileUtilBackslashes(std::u16string path) {
@@ -59,7 +56,7 @@ TEST(FileTable, ManyNamesStayFoundAsTheTableGrows) {
     std::vector<std::u16string> names;
     std::vector<const char16_t*> stored;
     for (unsigned i = 0; i < 2000; ++i) {
-        std::u16string name = FileUtilWiden("Art/Textures/T" + std::to_string(i) + ".dds");
+        std::u16string name = TestWiden("Art/Textures/T" + std::to_string(i) + ".dds");
         if (i % 7 == 0)
             name += std::u16string(100 + i % 50, u'x');
         names.push_back(name);
@@ -125,7 +122,7 @@ TEST_F(ArtRoot, DefaultWhenUnsetOrEmpty) {
 
 TEST_F(ArtRoot, FolderMadeAbsoluteWithATrailingBackslash) {
     const std::u16string cwd = FileUtilBackslashes(
-        FileUtilWiden(std::filesystem::current_path().string()));
+        TestWiden(std::filesystem::current_path().string()));
     const std::u16string base = cwd == u"\\" ? cwd : cwd + u"\\";
     struct Case {
         std::string value;

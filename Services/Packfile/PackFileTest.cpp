@@ -8,6 +8,7 @@
 #include "Tests/LogCatcher.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,6 @@ std::vector<uint32_t> ChunkList(IPackFile* file) {
     return std::vector<uint32_t>(list.begin(), list.end());
 }
 
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 }  // namespace
 
 // --- Header test and loading --------------------------------------------------
@@ -171,7 +168,7 @@ protected:
     std::u16string Write(const char* name, const Bytes& bytes) {
         std::ofstream(m_root / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return Widen((m_root / name).string());
+        return TestWiden((m_root / name).string());
     }
 
     std::filesystem::path m_root;
@@ -209,7 +206,7 @@ TEST_F(PackFileLoadTest, RefusesBadHeadersWithoutAMessage) {
 
 TEST_F(PackFileLoadTest, AMissingFileIsLogged) {
     CLogCatcher log;
-    const std::u16string path = Widen((m_root / "missing.pf").string());
+    const std::u16string path = TestWiden((m_root / "missing.pf").string());
     EXPECT_EQ(PackFileLoadDefault(path.c_str(), 0, nullptr), nullptr);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"PackFileLoad 0 failed to load with error code 2."});
@@ -342,8 +339,8 @@ TEST(PackFileParse, ZeroByteChunksAreDiscarded) {
                                 .Get());
     EXPECT_EQ(log.Texts(LOG_SEVERITY_PERF),
               (std::vector<std::u16string>{
-                  u"PackFile: Discarding zero byte chunk " + Widen(std::to_string(kAaaa)),
-                  u"PackFile: Discarding zero byte chunk " + Widen(std::to_string(kCccc))}));
+                  u"PackFile: Discarding zero byte chunk " + TestWiden(std::to_string(kAaaa)),
+                  u"PackFile: Discarding zero byte chunk " + TestWiden(std::to_string(kCccc))}));
     EXPECT_EQ(ChunkList(file.get()), std::vector<uint32_t>{kBbbb});
     EXPECT_EQ(file->GetChunkVersion(kAaaa), 0xFFFFFFFFu);
     uint32_t bytes = 99;

@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ protected:
     }
 
     std::u16string DiskPath(const std::string& name) const {
-        return FileArchiveTestUtil::Widen((m_root / name).string());
+        return TestWiden((m_root / name).string());
     }
     std::u16string WriteDiskFile(const std::string& name, const std::vector<uint8_t>& data) const {
         std::ofstream out(m_root / name, std::ios::binary);

@@ -14,7 +14,7 @@
 
 namespace {
 
-uint8_t* Bytes(void* data) {
+uint8_t* RollingBytes(void* data) {
     return static_cast<uint8_t*>(data);
 }
 
@@ -23,15 +23,15 @@ uint8_t* Bytes(void* data) {
 TEST(RollingTempHeap, TheCurrentBlockIsKeptAndReused) {
     const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
-    uint8_t* a = Bytes(heap.Alloc(1000));
-    uint8_t* b = Bytes(heap.Alloc(1000));
+    uint8_t* a = RollingBytes(heap.Alloc(1000));
+    uint8_t* b = RollingBytes(heap.Alloc(1000));
     EXPECT_EQ(b, a + 1000);
     EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     heap.Free(a);
     heap.Free(b);
     EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
     // The whole block is available again.
-    EXPECT_EQ(Bytes(heap.Alloc(4000)), a);
+    EXPECT_EQ(RollingBytes(heap.Alloc(4000)), a);
     EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
 }
 
@@ -56,12 +56,12 @@ TEST(RollingTempHeap, LargeRequestsLeaveTheCurrentBlock) {
     const unsigned base = TestArenaLiveBlocks(MEM_ARENA_TRANSIENT);
     {
         CRollingTempHeap heap(MEM_ARENA_TRANSIENT, MEM_CATEGORY_SERVICES);
-        uint8_t* small = Bytes(heap.Alloc(10));
-        uint8_t* large = Bytes(heap.Alloc(100000));
+        uint8_t* small = RollingBytes(heap.Alloc(10));
+        uint8_t* large = RollingBytes(heap.Alloc(100000));
         memset(large, 0, 100000);
-        uint8_t* exact = Bytes(heap.Alloc(CRollingTempHeap::BLOCK_SIZE));
+        uint8_t* exact = RollingBytes(heap.Alloc(CRollingTempHeap::BLOCK_SIZE));
         EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 3);
-        EXPECT_EQ(Bytes(heap.Alloc(10)), small + 10);
+        EXPECT_EQ(RollingBytes(heap.Alloc(10)), small + 10);
         heap.Free(large);
         heap.Free(exact);
         EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_TRANSIENT), base + 1);
@@ -98,7 +98,7 @@ TEST(RollingTempHeap, RandomLifetimesFreeEveryOlderBlock) {
     for (unsigned round = 0; round < 4000; ++round) {
         if (live.empty() || random() % 3) {
             const unsigned bytes = 1 + random() % (random() % 16 ? 700 : 9000);
-            uint8_t* data = Bytes(heap.Alloc(bytes));
+            uint8_t* data = RollingBytes(heap.Alloc(bytes));
             memset(data, int(round), bytes);
             live.push_back({data, bytes});
         } else {
@@ -122,7 +122,7 @@ TEST(RollingTempHeap, ThreadsShareOneHeap) {
         threads.emplace_back([&heap, &damaged, t] {
             std::vector<uint8_t*> mine;
             for (unsigned i = 0; i < 2000; ++i) {
-                uint8_t* data = Bytes(heap.Alloc(64));
+                uint8_t* data = RollingBytes(heap.Alloc(64));
                 memset(data, int(t), 64);
                 mine.push_back(data);
                 if (mine.size() == 16) {

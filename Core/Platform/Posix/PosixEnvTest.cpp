@@ -20,7 +20,7 @@
 
 namespace {
 
-std::u16string Widen(const std::string& utf8) {
+std::u16string EnvTestWidenUtf8(const std::string& utf8) {
     const std::u8string text(utf8.begin(), utf8.end());
     const std::filesystem::path path(text);
     return path.u16string();
@@ -52,7 +52,7 @@ protected:
         m_root = mkdtemp(pattern);
     }
     void TearDown() override {
-        PlatformSetUserDataPath(Widen(ExeDirectory()).c_str());
+        PlatformSetUserDataPath(EnvTestWidenUtf8(ExeDirectory()).c_str());
         std::filesystem::remove_all(m_root);
     }
 
@@ -72,7 +72,7 @@ TEST_F(PosixEnv, ExecutablePathAndFolder) {
 TEST_F(PosixEnv, CopiesAreCutToTheDestination) {
     char16_t folder[4] = {u'x', u'x', u'x', u'x'};
     PlatformGetExeDirectory(4, folder);
-    EXPECT_EQ(std::u16string(folder), Widen(ExeDirectory().substr(0, 3)));
+    EXPECT_EQ(std::u16string(folder), EnvTestWidenUtf8(ExeDirectory().substr(0, 3)));
 }
 
 TEST(PosixEnvDeathTest, FreshProcessUsesTheExecutablesFolder) {
@@ -82,11 +82,11 @@ TEST(PosixEnvDeathTest, FreshProcessUsesTheExecutablesFolder) {
 
 TEST_F(PosixEnv, SetCreatesTheWholeTree) {
     const std::filesystem::path target = m_root / "a" / "b" / "c";
-    ASSERT_TRUE(PlatformSetUserDataPath(Widen(target.string()).c_str()));
+    ASSERT_TRUE(PlatformSetUserDataPath(EnvTestWidenUtf8(target.string()).c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(UserDataPath(), target.string());
     // An existing folder is accepted as it is.
-    ASSERT_TRUE(PlatformSetUserDataPath(Widen(m_root.string() + "/a/").c_str()));
+    ASSERT_TRUE(PlatformSetUserDataPath(EnvTestWidenUtf8(m_root.string() + "/a/").c_str()));
     EXPECT_EQ(UserDataPath(), (m_root / "a").string());
 }
 
@@ -103,7 +103,7 @@ TEST_F(PosixEnv, RelativePathsAreMadeAbsolute) {
 }
 
 TEST_F(PosixEnv, DotDotStopsAtTheRoot) {
-    ASSERT_TRUE(PlatformSetUserDataPath(Widen("/../../" + m_root.string()).c_str()));
+    ASSERT_TRUE(PlatformSetUserDataPath(EnvTestWidenUtf8("/../../" + m_root.string()).c_str()));
     EXPECT_EQ(UserDataPath(), m_root.string());
     ASSERT_TRUE(PlatformSetUserDataPath(u"/.."));
     EXPECT_EQ(UserDataPath(), "/");
@@ -111,7 +111,7 @@ TEST_F(PosixEnv, DotDotStopsAtTheRoot) {
 
 TEST_F(PosixEnv, NonAsciiNamesRoundTrip) {
     const std::u16string name = u"caf\u00E9-\U0001F600";
-    const std::u16string target = Widen(m_root.string()) + u"/" + name;
+    const std::u16string target = EnvTestWidenUtf8(m_root.string()) + u"/" + name;
     ASSERT_TRUE(PlatformSetUserDataPath(target.c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(m_root / std::filesystem::path(name)));
     char16_t folder[ENV_MAX_PATH];
@@ -120,9 +120,9 @@ TEST_F(PosixEnv, NonAsciiNamesRoundTrip) {
 }
 
 TEST_F(PosixEnv, FailuresLeaveTheFolderUnchanged) {
-    ASSERT_TRUE(PlatformSetUserDataPath(Widen(m_root.string()).c_str()));
+    ASSERT_TRUE(PlatformSetUserDataPath(EnvTestWidenUtf8(m_root.string()).c_str()));
     std::ofstream(m_root / "file") << "x";
-    const std::u16string root = Widen(m_root.string());
+    const std::u16string root = EnvTestWidenUtf8(m_root.string());
     const std::u16string tooLong = root + u"/" + std::u16string(ENV_MAX_PATH, u'l');
     const std::u16string failing[] = {root + u"/file", root + u"/file/below", u"", tooLong};
     for (const std::u16string& path : failing) {
@@ -204,7 +204,7 @@ TEST_F(PosixEnv, FullPathsAgreeWithLexicalNormalisation) {
             text.resize(text.size() - 3);  // ".." at the root stays at the root
         if (text.size() > 1 && text.ends_with("/") && !std::string(path).ends_with("/"))
             text.pop_back();
-        EXPECT_EQ(Narrow(FullPath(Widen(path))), text) << path;
+        EXPECT_EQ(Narrow(FullPath(EnvTestWidenUtf8(path))), text) << path;
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(PosixEnv, FullPathsTakeBackslashesAndMayOverwriteTheSource) {
 TEST_F(PosixEnv, FullPathInAnotherDirectory) {
     CEnvCurrentDirectoryScope back;
     std::filesystem::current_path(m_root);
-    const std::u16string root = Widen(m_root.string());
+    const std::u16string root = EnvTestWidenUtf8(m_root.string());
     char16_t full[ENV_MAX_PATH];
     ASSERT_TRUE(EnvGetFullPathIn(u"../c/./d", ENV_MAX_PATH, full, u"/x/y"));
     EXPECT_EQ(std::u16string(full), u"/x/c/d");
@@ -245,7 +245,7 @@ TEST_F(PosixEnv, FullPathInAnotherDirectory) {
 TEST_F(PosixEnv, CurrentDirectory) {
     CEnvCurrentDirectoryScope back;
     std::filesystem::create_directory(m_root / "cur");
-    const std::u16string target = Widen((m_root / "cur").string());
+    const std::u16string target = EnvTestWidenUtf8((m_root / "cur").string());
     ASSERT_TRUE(EnvSetCurrentDirectory((target + u"\\..\\cur").c_str()));
     EXPECT_EQ(std::filesystem::current_path(), m_root / "cur");
     char16_t current[ENV_MAX_PATH];
