@@ -2,6 +2,7 @@
 
 #include "Core/Common/Prop.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
@@ -180,18 +181,7 @@ TEST(RandomTest, TriangleWoundTheOtherWayAsserts) {
 }
 
 // The calling thread's generator, in a context of its own.
-class RandomThreadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-    }
-    void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-    PropContext* m_context = nullptr;
-};
+using RandomThreadTest = CTestPropContext;
 
 TEST_F(RandomThreadTest, NewContextGetsAGeneratorSeededWithZero) {
     auto* random = static_cast<CRandom*>(m_context->slots[PROP_SLOT_RANDOM]);

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Prop.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,9 @@
 namespace {
 
 // A client context of the calling thread, with its message context.
-class MsgPropTest : public ::testing::Test {
+class MsgPropTest : public CTestPropContext {
 protected:
-    void SetUp() override {
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-    }
-    void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-
     static MsgConn* FakeConn(uintptr_t value) { return reinterpret_cast<MsgConn*>(value); }
-
-    PropContext* m_context = nullptr;
 };
 
 TEST_F(MsgPropTest, ThreadsWithoutAContextHaveNone) {

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Prop.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,12 @@
 namespace {
 
 // A client context of the calling thread, with its clock in slot 3.
-class TimeEventTest : public ::testing::Test {
+class TimeEventTest : public CTestPropContext {
 protected:
-    void SetUp() override {
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-    }
-    void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
     TimeEventContext& Clock() const {
         return *static_cast<TimeEventContext*>(m_context->slots[PROP_SLOT_TIME_EVENT]);
     }
 
-    PropContext* m_context = nullptr;
 };
 
 TEST_F(TimeEventTest, NewContextHasAnUnsetClock) {
