@@ -71,6 +71,37 @@ void StsErrorUnpack(StsError* error, const StsErrorPacked& packed) {
     error->text = nullptr;
 }
 
+bool StsErrorRead(StsError* error, const RapidXml::IXElem* element, bool findChild) {
+    StsErrorInit(error, 0);
+    const RapidXml::IXElem* source = findChild ? RapidXml::XFirstChild(element, "Error") : element;
+    if (!source)
+        return false;
+    error->code = source->AttributeInt("code", 0);
+    error->server = uint32_t(source->AttributeInt("server", 0));
+    error->module = uint32_t(source->AttributeInt("module", 0));
+    error->line = source->AttributeInt("line", 0);
+    error->text = source->AttributeValue("text");
+    return true;
+}
+
+void StsErrorWrite(RapidXml::IXBuilder* writer, const StsError& error) {
+    writer->BeginElement("Error");
+    const struct {
+        const char* name;
+        int value;
+    } numbers[] = {{"code", error.code},
+                   {"server", int(error.server)},
+                   {"module", int(error.module)},
+                   {"line", error.line}};
+    for (const auto& number : numbers) {
+        if (number.value)
+            writer->AttributeInt(number.name, number.value);
+    }
+    if (error.text)
+        writer->Attribute("text", error.text);
+    writer->EndElement();
+}
+
 void StsErrorLog(LogSeverity severity, const StsError& error, const char* format, ...) {
     if (s_log.busy.exchange(true, std::memory_order_acquire))
         return;

@@ -4,6 +4,7 @@
 // that raised it and an optional text, and its 8-byte packed form.
 
 #include "Core/Platform/Common/Log.h"
+#include "Services/RapidXml/XBuilder.h"
 
 #include <cstdint>
 
@@ -31,6 +32,16 @@ void StsErrorInit(StsError* error, int32_t code);
 // and line and leaves no text.
 void StsErrorPack(const StsError& error, StsErrorPacked* packed);
 void StsErrorUnpack(StsError* error, const StsErrorPacked& packed);
+
+// The XML form: an element "Error" whose attributes "code", "server",
+// "module" and "line" carry the numbers in decimal and "text" the text.
+// With findChild the record is read from the child "Error" of element (when
+// there is none the record is zeroed and false returned), else from element
+// itself; missing numbers read as 0 and a missing text as null (otherwise it
+// points into the document).
+bool StsErrorRead(StsError* error, const RapidXml::IXElem* element, bool findChild);
+// Writes only the numbers that are not 0 and the text when there is one.
+void StsErrorWrite(RapidXml::IXBuilder* writer, const StsError& error);
 
 // Logs "code (server:module:line): text" once per record and at most once a
 // minute: a record among the four last seen is not logged again, and a call

@@ -1,10 +1,12 @@
 #include "Services/StsLib/StsError.h"
 
+#include "Services/RapidXml/XBuilder.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -46,6 +48,66 @@ TEST(StsError, PackedFormIsLittleEndianInFieldOrder) {
     StsErrorPack(StsError{-2, 0x0102, 0x0304, 0x0506, nullptr}, &packed);
     const uint8_t expected[8] = {0xFE, 0xFF, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05};
     EXPECT_EQ(memcmp(&packed, expected, 8), 0);
+}
+
+std::string StsErrorXmlText(const StsError& error) {
+    TFArray<uint8_t> out;
+    RapidXml::CXArrayBuilder builder(&out);
+    StsErrorWrite(&builder, error);
+    return std::string(reinterpret_cast<const char*>(out.Ptr()), out.Count());
+}
+
+TEST(StsErrorXml, WritesOnlyTheFieldsThatAreSet) {
+    const struct {
+        StsError error;
+        const char* text;
+    } cases[] = {
+        {{42, 0, 9001, 0, nullptr}, "<Error code=\"42\" module=\"9001\"/>\n"},
+        {{0, 0, 0, 0, nullptr}, "<Error/>\n"},
+        {{-1, 1000, 7005, -3, "a \"b\" & <c>"},
+         "<Error code=\"-1\" server=\"1000\" module=\"7005\" line=\"-3\" "
+         "text=\"a &quot;b&quot; &amp; &lt;c>\"/>\n"},
+        {{0, 0, 0, 0, ""}, "<Error text=\"\"/>\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StsErrorXmlText(c.error), c.text);
+}
+
+TEST(StsErrorXml, ReadsBackWhatWasWritten) {
+    const StsError written{-7, 3, 70000, 12, "it & \"that\""};
+    std::string text = StsErrorXmlText(written);
+    RapidXml::CXParser parser(4096, 4096);
+    const RapidXml::IXElem* root = parser.Parse(text.data());
+    ASSERT_NE(root, nullptr);
+    StsError read{1, 1, 1, 1, nullptr};
+    EXPECT_TRUE(StsErrorRead(&read, root, false));
+    EXPECT_EQ(read.code, -7);
+    EXPECT_EQ(read.server, 3u);
+    EXPECT_EQ(read.module, 70000u);
+    EXPECT_EQ(read.line, 12);
+    EXPECT_STREQ(read.text, "it & \"that\"");
+}
+
+TEST(StsErrorXml, ReadsTheErrorChildOrReportsItsAbsence) {
+    char text[] = "<Reply><Other/><Error code='0x10' line='077'/></Reply>";
+    RapidXml::CXParser parser(4096, 4096);
+    const RapidXml::IXElem* root = parser.Parse(text);
+    ASSERT_NE(root, nullptr);
+    StsError read{5, 5, 5, 5, "stale"};
+    EXPECT_TRUE(StsErrorRead(&read, root, true));
+    EXPECT_EQ(read.code, 16);
+    EXPECT_EQ(read.server, 0u);
+    EXPECT_EQ(read.module, 0u);
+    EXPECT_EQ(read.line, 63);
+    EXPECT_EQ(read.text, nullptr);
+
+    StsError missing{5, 5, 5, 5, "stale"};
+    EXPECT_FALSE(StsErrorRead(&missing, root->FirstChild("Other"), true));
+    EXPECT_EQ(missing.code, 0);
+    EXPECT_EQ(missing.server, 0u);
+    EXPECT_EQ(missing.module, 0u);
+    EXPECT_EQ(missing.line, 0);
+    EXPECT_EQ(missing.text, nullptr);
 }
 
 class StsErrorLogTest : public ::testing::Test {
