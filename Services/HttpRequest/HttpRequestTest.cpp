@@ -1,0 +1,393 @@
+#include "Services/HttpRequest/HttpRequest.h"
+#include "Services/HttpRequest/HttpResponseReader.h"
+
+#include "Tests/Peers/HttpTestServer.h"
+#include "Tests/TestWait.h"
+#include "Tests/TestRequire.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One call of OnHttpData.
+struct HttpTestPiece {
+    std::string data;
+    unsigned flags;
+};
+
+// A request owner that records what it hears.
+class CHttpTestOwner : public IHttpRequestNotify {
+public:
+    explicit CHttpTestOwner(bool buffered = false) : m_buffered(buffered) {}
+
+    void OnHttpResponse(CInetMsg*, CChunkedBuffer* buffer) override {
+        std::string body(buffer->Bytes(), '\0');
+        buffer->CopyOut(body.data(), 0, buffer->Bytes());
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_response = body;
+        ++m_responses;
+    }
+    void OnHttpError(const StsError& error) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_errors.push_back(error.code);
+    }
+    void OnHttpDone() override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        ++m_done;
+        m_changed.notify_all();
+    }
+    void OnHttpData(CChunkedBuffer* buffer, CInetMsg* response, const uint8_t* data, unsigned bytes,
+                    unsigned flags) override {
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            m_status = response->GetStatusCode();
+            m_pieces.push_back({std::string(reinterpret_cast<const char*>(data), data ? bytes : 0), flags});
+        }
+        if (m_buffered)
+            HttpResponseBufferedData(this, buffer, response, data, bytes, flags);
+    }
+
+    [[nodiscard]] ::testing::AssertionResult WaitDone() {
+        return TestPumpUntil("the request's end", [this] { return Done() > 0; }, [this](int ms) {
+            std::unique_lock<std::mutex> hold(m_mutex);
+            m_changed.wait_for(hold, std::chrono::milliseconds(ms), [this] { return m_done > 0; });
+        });
+    }
+    unsigned Done() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_done;
+    }
+    std::string Body() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        std::string body;
+        for (const HttpTestPiece& piece : m_pieces)
+            body += piece.data;
+        return body;
+    }
+    std::vector<HttpTestPiece> Pieces() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_pieces;
+    }
+    std::vector<int32_t> Errors() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_errors;
+    }
+    unsigned Status() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_status;
+    }
+    std::string Response() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_response;
+    }
+    unsigned Responses() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_responses;
+    }
+
+private:
+    bool m_buffered;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<HttpTestPiece> m_pieces;
+    std::vector<int32_t> m_errors;
+    unsigned m_done = 0;
+    unsigned m_status = 0;
+    unsigned m_responses = 0;
+    std::string m_response;
+};
+
+std::atomic<unsigned> s_httpTestConnectFailures{0};
+
+void HttpTestOnConnectFailed() {
+    ++s_httpTestConnectFailures;
+}
+
+std::u16string HttpTestWide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// Every piece of a finished response: the first flagged first, the last
+// flagged last, none in between.
+void HttpTestExpectFraming(const std::vector<HttpTestPiece>& pieces) {
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_TRUE(pieces.front().flags & HTTP_DATA_FIRST);
+    EXPECT_TRUE(pieces.back().flags & HTTP_DATA_LAST);
+    for (size_t i = 1; i + 1 < pieces.size(); ++i)
+        EXPECT_EQ(pieces[i].flags, 0u) << "piece " << i;
+}
+
+class CHttpRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(m_server.Host()); }
+    void TearDown() override {
+        HttpRequestStop();
+        EXPECT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
+        HttpRequestSetTimeout(60000);
+    }
+    void Start(const std::string& host) {
+        s_httpTestConnectFailures = 0;
+        const std::u16string wide = HttpTestWide(host);
+        HttpRequestStart(wide.c_str(), HttpTestOnConnectFailed);
+    }
+    void Get(const std::string& uri, CHttpTestOwner* owner) {
+        HttpRequestGet("test.example", uri.c_str(), "session=1", owner);
+    }
+    // Stalls every owner's request; five reach the server.
+    [[nodiscard]] ::testing::AssertionResult StallFive(std::vector<CHttpTestOwner>& owners) {
+        for (CHttpTestOwner& owner : owners)
+            Get("/stall", &owner);
+        return TestWaitUntil("five stalled requests", [this] { return m_server.Requests() == 5; });
+    }
+
+    CHttpTestServer m_server;
+};
+
+TEST_F(CHttpRequestTest, BodiesArriveWhole) {
+    struct Case {
+        const char* uri;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"/bytes/100000", 100000}, {"/chunked/100000/777", 100000}, {"/chunked/10/1", 10},
+        {"/trickle/600", 600},     {"/bytes/1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        CHttpTestOwner owner;
+        Get(c.uri, &owner);
+        ASSERT_TRUE(owner.WaitDone());
+        EXPECT_EQ(owner.Body(), TestHttpBody(c.bytes));
+        EXPECT_TRUE(owner.Errors().empty());
+        EXPECT_EQ(owner.Status(), 200u);
+        HttpTestExpectFraming(owner.Pieces());
+    }
+}
+
+TEST_F(CHttpRequestTest, EmptyBodyIsOneCall) {
+    CHttpTestOwner owner;
+    Get("/bytes/0", &owner);
+    ASSERT_TRUE(owner.WaitDone());
+    const std::vector<HttpTestPiece> pieces = owner.Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].flags, HTTP_DATA_FIRST | HTTP_DATA_LAST);
+}
+
+TEST_F(CHttpRequestTest, RequestCarriesTheHeaders) {
+    CHttpTestOwner owner;
+    Get("/bytes/3", &owner);
+    ASSERT_TRUE(owner.WaitDone());
+    const std::vector<std::string> heads = m_server.RequestHeads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0], "GET /bytes/3 HTTP/1.1\r\nHost: test.example\r\nConnection: keep-alive\r\n"
+                        "Cookie: session=1\r\nContent-Length: 0\r\n\r\n");
+}
+
+TEST_F(CHttpRequestTest, KeepAliveUsesAtMostFiveConnections) {
+    std::vector<CHttpTestOwner> owners(40);
+    for (size_t i = 0; i < owners.size(); ++i)
+        Get("/bytes/" + std::to_string(1000 + i), &owners[i]);
+    for (size_t i = 0; i < owners.size(); ++i) {
+        ASSERT_TRUE(owners[i].WaitDone());
+        EXPECT_EQ(owners[i].Body(), TestHttpBody(1000 + i));
+    }
+    EXPECT_EQ(m_server.Requests(), owners.size());
+    EXPECT_GE(m_server.Connections(), 1u);
+    EXPECT_LE(m_server.Connections(), 5u);
+}
+
+TEST_F(CHttpRequestTest, SixthRequestWaitsForAFreeConnectionAndStopEndsAll) {
+    std::vector<CHttpTestOwner> owners(6);
+    ASSERT_TRUE(StallFive(owners));
+    EXPECT_EQ(m_server.Connections(), 5u);
+    for (CHttpTestOwner& owner : owners)
+        EXPECT_EQ(owner.Done(), 0u);
+    HttpRequestStop();
+    for (CHttpTestOwner& owner : owners) {
+        ASSERT_TRUE(owner.WaitDone());
+        EXPECT_EQ(owner.Errors(), std::vector<int32_t>{HTTP_ERROR_FAILED});
+    }
+    EXPECT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
+    for (CHttpTestOwner& owner : owners)
+        EXPECT_EQ(owner.Done(), 1u);
+    EXPECT_EQ(m_server.Requests(), 5u);
+}
+
+TEST_F(CHttpRequestTest, StopFailsQueuedRequestsAtOnce) {
+    std::vector<CHttpTestOwner> busy(5);
+    ASSERT_TRUE(StallFive(busy));
+    std::vector<CHttpTestOwner> queued(3);
+    for (CHttpTestOwner& owner : queued)
+        Get("/bytes/5", &owner);
+    HttpRequestStop();
+    for (CHttpTestOwner& owner : queued) {
+        EXPECT_EQ(owner.Done(), 1u);
+        EXPECT_EQ(owner.Errors(), std::vector<int32_t>{HTTP_ERROR_FAILED});
+        EXPECT_TRUE(owner.Pieces().empty());
+    }
+    for (CHttpTestOwner& owner : busy)
+        ASSERT_TRUE(owner.WaitDone());
+}
+
+TEST_F(CHttpRequestTest, StalledServerTimesOut) {
+    HttpRequestSetTimeout(50);
+    CHttpTestOwner owner;
+    Get("/stall", &owner);
+    ASSERT_TRUE(owner.WaitDone());
+    EXPECT_EQ(owner.Errors(), std::vector<int32_t>{HTTP_ERROR_TIMEOUT});
+    HttpRequestSetTimeout(60000);
+    CHttpTestOwner next;
+    Get("/bytes/10", &next);
+    ASSERT_TRUE(next.WaitDone());
+    EXPECT_EQ(next.Body(), TestHttpBody(10));
+}
+
+TEST_F(CHttpRequestTest, DroppedConnectionFailsOnlyItsRequest) {
+    CHttpTestOwner dropped;
+    Get("/drop/2000", &dropped);
+    ASSERT_TRUE(dropped.WaitDone());
+    EXPECT_EQ(dropped.Errors(), std::vector<int32_t>{HTTP_ERROR_FAILED});
+    EXPECT_EQ(dropped.Body(), TestHttpBody(1000));
+    CHttpTestOwner next;
+    Get("/bytes/10", &next);
+    ASSERT_TRUE(next.WaitDone());
+    EXPECT_EQ(next.Body(), TestHttpBody(10));
+    EXPECT_TRUE(next.Errors().empty());
+}
+
+TEST_F(CHttpRequestTest, ConnectionCloseMovesToAnotherConnection) {
+    CHttpTestOwner closing;
+    CHttpTestOwner next;
+    Get("/close/100", &closing);
+    Get("/bytes/100", &next);
+    ASSERT_TRUE(closing.WaitDone());
+    ASSERT_TRUE(next.WaitDone());
+    EXPECT_EQ(closing.Body(), TestHttpBody(100));
+    EXPECT_EQ(next.Body(), TestHttpBody(100));
+    EXPECT_TRUE(next.Errors().empty());
+    EXPECT_GE(m_server.Connections(), 2u);
+}
+
+TEST_F(CHttpRequestTest, BufferedOwnerGetsResponseOrStatusError) {
+    CHttpTestOwner ok(true);
+    Get("/chunked/5000/100", &ok);
+    ASSERT_TRUE(ok.WaitDone());
+    EXPECT_EQ(ok.Responses(), 1u);
+    EXPECT_EQ(ok.Response(), TestHttpBody(5000));
+
+    CHttpTestOwner failed(true);
+    Get("/status/404", &failed);
+    ASSERT_TRUE(failed.WaitDone());
+    EXPECT_EQ(failed.Responses(), 0u);
+    EXPECT_EQ(failed.Status(), 404u);
+    EXPECT_EQ(failed.Errors(), std::vector<int32_t>{HTTP_ERROR_STATUS});
+}
+
+// A port that was free a moment ago: nobody listens there.
+uint16_t HttpTestUnusedPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(CHttpRequestTest, RefusedConnectionCallsTheFailureCallback) {
+    HttpRequestStop();
+    ASSERT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
+    Start("127.0.0.1:" + std::to_string(HttpTestUnusedPort()));
+    ASSERT_TRUE(TestWaitUntil("the failure callback", [] { return s_httpTestConnectFailures > 0; }));
+    HttpRequestSetTimeout(50);
+    CHttpTestOwner owner;
+    Get("/bytes/5", &owner);
+    ASSERT_TRUE(owner.WaitDone());
+    EXPECT_EQ(owner.Errors(), std::vector<int32_t>{HTTP_ERROR_TIMEOUT});
+}
+
+// Python's HTTP server over a temporary folder, on a port of its own.
+class CHttpPythonServer {
+public:
+    CHttpPythonServer() {
+        char folder[] = "/tmp/http-test-XXXXXX";
+        m_folder = mkdtemp(folder);
+        m_port = HttpTestUnusedPort();
+        m_pid = fork();
+        if (m_pid == 0) {
+            const std::string port = std::to_string(m_port);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1",
+                   "--directory", m_folder.c_str(), nullptr);
+            _exit(127);
+        }
+    }
+    ~CHttpPythonServer() {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        std::filesystem::remove_all(m_folder);
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(m_folder + "/" + name, std::ios::binary) << bytes;
+    }
+    bool Answers() const {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        close(probe);
+        return ok;
+    }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    std::string m_folder;
+    uint16_t m_port = 0;
+    pid_t m_pid = -1;
+};
+
+TEST_F(CHttpRequestTest, FetchesFromPythonServer) {
+    TEST_REQUIRE(TestHasProgram("python3"), "python3 is not installed");
+    CHttpPythonServer python;
+    const std::string body = TestHttpBody(300000);
+    python.Write("asset.bin", body);
+    ASSERT_TRUE(TestWaitUntil("python's server", [&] { return python.Answers(); }));
+    HttpRequestStop();
+    ASSERT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
+    Start(python.Host());
+    CHttpTestOwner found(true);
+    CHttpTestOwner missing(true);
+    Get("/asset.bin", &found);
+    Get("/missing.bin", &missing);
+    ASSERT_TRUE(found.WaitDone());
+    ASSERT_TRUE(missing.WaitDone());
+    EXPECT_EQ(found.Response(), body);
+    EXPECT_TRUE(found.Errors().empty());
+    EXPECT_EQ(missing.Status(), 404u);
+    EXPECT_EQ(missing.Errors(), std::vector<int32_t>{HTTP_ERROR_STATUS});
+}
+
+}  // namespace
