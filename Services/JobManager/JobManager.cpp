@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <atomic>
 #include <cstdio>
 #include <new>
 #include <pthread.h>
@@ -90,6 +91,8 @@ unsigned s_jobPoolSize;
 TJmRing<JmJob> s_jobFree;
 JmGroup* s_groupPool;
 unsigned s_groupPoolSize;
+// Jobs and groups taken from the heap beyond the pools, still live.
+std::atomic<unsigned> s_heapRecords{0};
 TJmRing<JmGroup> s_groupFree;
 TJmRing<JmJob> s_runQueue;
 
@@ -179,6 +182,7 @@ JmGroup* JmGroupAlloc(int32_t pending, uint32_t started) {
         group = static_cast<JmGroup*>(MemAlloc(MEM_ARENA_DEFAULT, sizeof(JmGroup), alignof(JmGroup),
                                                false, __FILE__, __LINE__, MEM_CATEGORY_JOBS, 0));
         new (group) JmGroup;
+        ++s_heapRecords;
     }
     group->event.Reset();
     group->jobs = nullptr;
@@ -192,6 +196,7 @@ void JmGroupRelease(JmGroup* group) {
     if (JmInGroupPool(group) && s_groupFree.Push(group))
         return;
     group->~JmGroup();
+    --s_heapRecords;
     MemFree(group);
 }
 
@@ -423,6 +428,7 @@ bool JmIsStopping() {
 JmJob* JobManagerJobCreate() {
     if (JmJob* job = s_jobFree.Pop())
         return job;
+    ++s_heapRecords;
     return static_cast<JmJob*>(MemAlloc(MEM_ARENA_DEFAULT, JM_JOB_BYTES, alignof(JmJob), false,
                                         __FILE__, __LINE__, MEM_CATEGORY_JOBS, 0));
 }
@@ -438,7 +444,12 @@ void JobManagerJobSetProc(JmJob* job, FJmJobProc proc) {
 void JobManagerJobFree(JmJob* job) {
     if (JmInJobPool(job) && s_jobFree.Push(job))
         return;
+    --s_heapRecords;
     MemFree(job);
+}
+
+unsigned JobManagerGetHeapRecordCount() {
+    return s_heapRecords;
 }
 
 // ---------------------------------------------------------------------------

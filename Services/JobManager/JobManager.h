@@ -73,6 +73,8 @@ JmJob* JobManagerJobCreate();
 // flag, reserved bytes) so that the record can be added to a group.
 void JobManagerJobSetProc(JmJob* job, FJmJobProc proc);
 void JobManagerJobFree(JmJob* job);
+// Jobs and groups currently taken from the heap because their pool was empty.
+unsigned JobManagerGetHeapRecordCount();
 
 // A started group with no jobs; null without workers.
 JmGroup* JobManagerGroupCreate();

@@ -2,7 +2,6 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
-#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestWait.h"
 
@@ -294,13 +293,13 @@ TEST(JobManagerEmptyGroup, SyncsAndBarrierWaitForNothing) {
     EXPECT_TRUE(hold.running.Wait(JM_TEST_TIMEOUT_MS));
 
     JmGroup* group = JobManagerGroupCreate();
-    const unsigned blocks = TestArenaLiveBlocks(MEM_ARENA_DEFAULT);
+    const unsigned blocks = JobManagerGetHeapRecordCount();
     CTestCall("syncs and a barrier of a group without jobs", [group] {
         JobManagerGroupSync(group);
         JobManagerGroupSync(group);
         JobManagerGroupBarrier(group);
     }).Finish();
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), blocks) << "the barrier took a group";
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), blocks) << "the barrier took a group";
     CTestCall("a sync after a barrier without jobs", [group] { JobManagerGroupSync(group); })
         .Finish();
 
@@ -428,17 +427,17 @@ TEST(JobManagerPools, JobsBeyondThePoolComeFromTheHeap) {
     for (JmJob* job : jobs)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(job) % 16, 0u);
 
-    const unsigned before = TestArenaLiveBlocks(MEM_ARENA_DEFAULT);
+    const unsigned before = JobManagerGetHeapRecordCount();
     JmJob* extra = JobManagerJobCreate();  // the 1,281st
     EXPECT_EQ(pooled.count(extra), 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(extra) % 16, 0u);
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before + 1);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), before + 1);
     JobManagerJobFree(extra);
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), before);
 
     // Pool records go back to the pool, not to the heap.
     JobManagerJobFree(jobs.back());
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), before);
     EXPECT_EQ(JobManagerJobCreate(), jobs.back());
     for (JmJob* job : jobs)
         JobManagerJobFree(job);
@@ -449,9 +448,9 @@ TEST(JobManagerPools, GroupsBeyondThePoolComeFromTheHeap) {
     JmTestStart(2, 16, 2);
     JmGroup* first = JobManagerGroupCreate();
     JmGroup* second = JobManagerGroupCreate();
-    const unsigned before = TestArenaLiveBlocks(MEM_ARENA_DEFAULT);
+    const unsigned before = JobManagerGetHeapRecordCount();
     JmGroup* third = JobManagerGroupCreate();
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before + 1);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), before + 1);
 
     // A chain on a heap group, with its barrier groups from the heap too.
     JmTestStage stages[4];
@@ -477,9 +476,9 @@ TEST(JobManagerPools, GroupsBeyondThePoolComeFromTheHeap) {
             JobManagerJobFree(job);
     }
     // The barrier groups went back to the heap.
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before + 1);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), before + 1);
     JobManagerGroupDestroy(third);
-    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), before);
 
     // A pool group goes back to the pool.
     JobManagerGroupDestroy(second);
