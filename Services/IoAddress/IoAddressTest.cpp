@@ -5,6 +5,7 @@
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestWait.h"
+#include "Tests/TestRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -120,29 +121,14 @@ struct IoAddressTestAnswer {
 };
 
 // The answers one procedure received; the lookups pass it as user value.
-class CIoAddressTestSink {
+class CIoAddressTestSink : public TTestRecorder<IoAddressTestAnswer> {
 public:
     void Add(const char16_t* host, unsigned count, const NetAddress* addresses) {
         char16_t name[THREAD_NAME_CHARS];
         ThreadGetName(ThreadGetCurrentId(), THREAD_NAME_CHARS, name);
-        std::lock_guard<std::mutex> hold(m_mutex);
-        m_answers.push_back({host, std::vector<NetAddress>(addresses, addresses + count),
-                             std::string(name, name + std::char_traits<char16_t>::length(name))});
-        m_changed.notify_all();
+        TTestRecorder::Add({host, std::vector<NetAddress>(addresses, addresses + count),
+                            std::string(name, name + std::char_traits<char16_t>::length(name))});
     }
-    bool WaitAnswers(size_t count) {
-        std::unique_lock<std::mutex> hold(m_mutex);
-        return m_changed.wait_for(hold, TEST_WAIT_LIMIT, [&] { return m_answers.size() >= count; });
-    }
-    std::vector<IoAddressTestAnswer> Answers() {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        return m_answers;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<IoAddressTestAnswer> m_answers;
 };
 
 void IoAddressTestProc(void* userValue, const char16_t* host, unsigned count,
@@ -212,8 +198,8 @@ TEST_F(IoAddressLookupTest, NameCompletesOnAComputeThreadWithThePort) {
     uint32_t lookupId = 0;
     IoAddressLookupStart(&lookupId, IoAddressTestProc, u"once.test:6600", 6112, &sink);
     EXPECT_NE(lookupId, 0u);
-    ASSERT_TRUE(sink.WaitAnswers(1));
-    const IoAddressTestAnswer answer = sink.Answers()[0];
+    ASSERT_TRUE(sink.Wait(1));
+    const IoAddressTestAnswer answer = sink.Records()[0];
     EXPECT_EQ(answer.host, u"once.test");
     IoAddressTestExpect(answer, "10.0.0.1:6600");
     EXPECT_EQ(answer.thread.rfind("ThreadPoolCompute", 0), 0u) << answer.thread;
@@ -223,8 +209,8 @@ TEST_F(IoAddressLookupTest, UnknownNameCompletesEmpty) {
     CIoAddressTestSink sink;
     uint32_t lookupId = 0;
     IoAddressLookupStart(&lookupId, IoAddressTestProc, u"nowhere.test", 6112, &sink);
-    ASSERT_TRUE(sink.WaitAnswers(1));
-    EXPECT_TRUE(sink.Answers()[0].addresses.empty());
+    ASSERT_TRUE(sink.Wait(1));
+    EXPECT_TRUE(sink.Records()[0].addresses.empty());
 }
 
 TEST_F(IoAddressLookupTest, LiteralCompletesBeforeStartReturns) {
@@ -232,13 +218,13 @@ TEST_F(IoAddressLookupTest, LiteralCompletesBeforeStartReturns) {
     uint32_t lookupId = 99;
     IoAddressLookupStart(&lookupId, IoAddressTestProc, u"127.0.0.1:5", 6112, &sink);
     EXPECT_EQ(lookupId, 0u);
-    const std::vector<IoAddressTestAnswer> answers = sink.Answers();
+    const std::vector<IoAddressTestAnswer> answers = sink.Records();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].host, u"127.0.0.1:5");
     IoAddressTestExpect(answers[0], "127.0.0.1:5");
     // A cancel afterwards finds nothing.
     IoAddressLookupCancel(IoAddressTestProc, 0);
-    EXPECT_EQ(sink.Answers().size(), 1u);
+    EXPECT_EQ(sink.Records().size(), 1u);
 }
 
 TEST_F(IoAddressLookupTest, CancelAllOfAProcedureLeavesOtherProcedures) {
@@ -251,17 +237,17 @@ TEST_F(IoAddressLookupTest, CancelAllOfAProcedureLeavesOtherProcedures) {
     IoAddressLookupStart(&ids[1], IoAddressTestProc, u"once.test", 80, &queued);
     IoAddressLookupStart(&ids[2], IoAddressTestOtherProc, u"once.test", 81, &other);
     IoAddressLookupCancel(IoAddressTestProc, 0);
-    ASSERT_TRUE(held.WaitAnswers(1));
-    ASSERT_TRUE(queued.WaitAnswers(1));
-    EXPECT_TRUE(held.Answers()[0].addresses.empty());
-    EXPECT_TRUE(queued.Answers()[0].addresses.empty());
-    EXPECT_TRUE(other.Answers().empty());
+    ASSERT_TRUE(held.Wait(1));
+    ASSERT_TRUE(queued.Wait(1));
+    EXPECT_TRUE(held.Records()[0].addresses.empty());
+    EXPECT_TRUE(queued.Records()[0].addresses.empty());
+    EXPECT_TRUE(other.Records().empty());
 
     OpenGate();
-    ASSERT_TRUE(other.WaitAnswers(1));
-    IoAddressTestExpect(other.Answers()[0], "10.0.0.1:81");
-    EXPECT_EQ(held.Answers().size(), 1u);
-    EXPECT_EQ(queued.Answers().size(), 1u);
+    ASSERT_TRUE(other.Wait(1));
+    IoAddressTestExpect(other.Records()[0], "10.0.0.1:81");
+    EXPECT_EQ(held.Records().size(), 1u);
+    EXPECT_EQ(queued.Records().size(), 1u);
 }
 
 TEST_F(IoAddressLookupTest, CancelOneIdLeavesTheOthersOfTheProcedure) {
@@ -273,16 +259,16 @@ TEST_F(IoAddressLookupTest, CancelOneIdLeavesTheOthersOfTheProcedure) {
     ASSERT_TRUE(WaitGateEntered());
     IoAddressLookupStart(&queuedId, IoAddressTestProc, u"once.test", 82, &queued);
     IoAddressLookupCancel(IoAddressTestProc, queuedId);
-    ASSERT_TRUE(queued.WaitAnswers(1));
-    EXPECT_TRUE(queued.Answers()[0].addresses.empty());
-    EXPECT_TRUE(held.Answers().empty());
+    ASSERT_TRUE(queued.Wait(1));
+    EXPECT_TRUE(queued.Records()[0].addresses.empty());
+    EXPECT_TRUE(held.Records().empty());
 
     OpenGate();
-    ASSERT_TRUE(held.WaitAnswers(1));
-    IoAddressTestExpect(held.Answers()[0], "10.0.0.1:80");
+    ASSERT_TRUE(held.Wait(1));
+    IoAddressTestExpect(held.Records()[0], "10.0.0.1:80");
     // Cancelling after the completion ran does nothing.
     IoAddressLookupCancel(IoAddressTestProc, heldId);
-    EXPECT_EQ(held.Answers().size(), 1u);
+    EXPECT_EQ(held.Records().size(), 1u);
 }
 
 }  // namespace

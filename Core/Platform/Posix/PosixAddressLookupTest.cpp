@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Posix/PosixAddressTestResolver.h"
+#include "Tests/TestRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,38 +31,23 @@ std::string LookupTestThreadName() {
     return LookupTestUtf8(name);
 }
 
+struct LookupTestCall {
+    std::string host;
+    std::vector<NetAddress> addresses;
+    std::string thread;
+    uint32_t threadId;
+};
+
 // Records every answer with the thread it came on.
-class CLookupTestSink final : public IAddressNotify {
+class CLookupTestSink final : public IAddressNotify, public TTestRecorder<LookupTestCall> {
 public:
-    struct Call {
-        std::string host;
-        std::vector<NetAddress> addresses;
-        std::string thread;
-        uint32_t threadId;
-    };
+    using Call = LookupTestCall;
 
     void OnAddressLookup(const char16_t* host, unsigned count,
                          const NetAddress* addresses) override {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        m_calls.push_back({LookupTestUtf8(host),
-                           std::vector<NetAddress>(addresses, addresses + count),
-                           LookupTestThreadName(), ThreadGetCurrentId()});
-        m_changed.notify_all();
+        Add({LookupTestUtf8(host), std::vector<NetAddress>(addresses, addresses + count),
+             LookupTestThreadName(), ThreadGetCurrentId()});
     }
-    bool WaitCalls(size_t count) {
-        std::unique_lock<std::mutex> hold(m_mutex);
-        return m_changed.wait_for(hold, LOOKUP_TEST_TIMEOUT,
-                                  [&] { return m_calls.size() >= count; });
-    }
-    std::vector<Call> Calls() {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        return m_calls;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Call> m_calls;
 };
 
 // A resolver that holds the lookup of one name until the test opens the
@@ -139,7 +125,7 @@ TEST_F(AddressLookupTest, LiteralAddressesAreAnsweredAtOnce) {
         uint32_t id = 99;
         EXPECT_EQ(AddressLookup(&id, test.text, 80, &sink), 0u);
         EXPECT_EQ(id, 0u);
-        const std::vector<CLookupTestSink::Call> calls = sink.Calls();
+        const std::vector<CLookupTestSink::Call> calls = sink.Records();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].threadId, ThreadGetCurrentId());
         EXPECT_EQ(calls[0].host, LookupTestUtf8(test.text));
@@ -161,8 +147,8 @@ TEST_F(AddressLookupTest, NamesAreResolvedWithTheirPortOnComputeThreads) {
         uint32_t id = 0;
         EXPECT_EQ(AddressLookup(&id, test.text, 80, &sink), 0u);
         EXPECT_NE(id, 0u);
-        ASSERT_TRUE(sink.WaitCalls(1));
-        const CLookupTestSink::Call call = sink.Calls()[0];
+        ASSERT_TRUE(sink.Wait(1));
+        const CLookupTestSink::Call call = sink.Records()[0];
         EXPECT_EQ(call.host, "once.test");
         LookupTestExpectAnswer(call, {"10.0.0.1"}, test.port);
     }
@@ -183,8 +169,8 @@ TEST_F(AddressLookupTest, AnswersKeepTheResolversEntries) {
         SCOPED_TRACE(LookupTestUtf8(test.text));
         CLookupTestSink sink;
         AddressLookup(nullptr, test.text, 6600, &sink);
-        ASSERT_TRUE(sink.WaitCalls(1));
-        LookupTestExpectAnswer(sink.Calls()[0], test.expected, 6600);
+        ASSERT_TRUE(sink.Wait(1));
+        LookupTestExpectAnswer(sink.Records()[0], test.expected, 6600);
     }
 }
 
@@ -193,9 +179,9 @@ TEST_F(AddressLookupTest, UnresolvableNameIsAnsweredWithNothing) {
     uint32_t id = 0;
     EXPECT_EQ(AddressLookup(&id, u":6600", 80, &sink), 0u);
     EXPECT_NE(id, 0u);
-    ASSERT_TRUE(sink.WaitCalls(1));
-    EXPECT_TRUE(sink.Calls()[0].addresses.empty());
-    EXPECT_EQ(sink.Calls()[0].host, "");
+    ASSERT_TRUE(sink.Wait(1));
+    EXPECT_TRUE(sink.Records()[0].addresses.empty());
+    EXPECT_EQ(sink.Records()[0].host, "");
 }
 
 TEST_F(AddressLookupTest, TwoLookupsGetTheirOwnIdsAndAnswers) {
@@ -208,10 +194,10 @@ TEST_F(AddressLookupTest, TwoLookupsGetTheirOwnIdsAndAnswers) {
     EXPECT_NE(firstId, 0u);
     EXPECT_NE(secondId, 0u);
     EXPECT_NE(firstId, secondId);
-    ASSERT_TRUE(first.WaitCalls(1));
-    ASSERT_TRUE(second.WaitCalls(1));
-    LookupTestExpectAnswer(first.Calls()[0], {"10.0.0.1"}, 1);
-    LookupTestExpectAnswer(second.Calls()[0], {"10.0.0.1", "10.0.0.1"}, 2);
+    ASSERT_TRUE(first.Wait(1));
+    ASSERT_TRUE(second.Wait(1));
+    LookupTestExpectAnswer(first.Records()[0], {"10.0.0.1"}, 1);
+    LookupTestExpectAnswer(second.Records()[0], {"10.0.0.1", "10.0.0.1"}, 2);
 }
 
 // A cancelled lookup, whether being resolved or still waiting, is answered
@@ -229,20 +215,20 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNothing) {
     AddressLookup(&afterId, u"once.test:7", 80, &after);
     AddressLookupCancel(waitingId);
     AddressLookupCancel(heldId);
-    ASSERT_TRUE(held.WaitCalls(1));
-    ASSERT_TRUE(waiting.WaitCalls(1));
-    EXPECT_TRUE(held.Calls()[0].addresses.empty());
-    EXPECT_EQ(held.Calls()[0].host, "held.test");
-    EXPECT_TRUE(waiting.Calls()[0].addresses.empty());
-    EXPECT_EQ(waiting.Calls()[0].thread.rfind("ThreadPoolCompute", 0), 0u);
+    ASSERT_TRUE(held.Wait(1));
+    ASSERT_TRUE(waiting.Wait(1));
+    EXPECT_TRUE(held.Records()[0].addresses.empty());
+    EXPECT_EQ(held.Records()[0].host, "held.test");
+    EXPECT_TRUE(waiting.Records()[0].addresses.empty());
+    EXPECT_EQ(waiting.Records()[0].thread.rfind("ThreadPoolCompute", 0), 0u);
     s_lookupTestGate.Open();
     // The lookup thread has dropped the held answer before it resolves this.
-    ASSERT_TRUE(after.WaitCalls(1));
-    LookupTestExpectAnswer(after.Calls()[0], {"10.0.0.1"}, 7);
+    ASSERT_TRUE(after.Wait(1));
+    LookupTestExpectAnswer(after.Records()[0], {"10.0.0.1"}, 7);
     AddressLookupCancel(afterId);
-    EXPECT_EQ(held.Calls().size(), 1u);
-    EXPECT_EQ(waiting.Calls().size(), 1u);
-    EXPECT_EQ(after.Calls().size(), 1u);
+    EXPECT_EQ(held.Records().size(), 1u);
+    EXPECT_EQ(waiting.Records().size(), 1u);
+    EXPECT_EQ(after.Records().size(), 1u);
 }
 
 // Shut-down ends the lookup thread: the request it is resolving is still
@@ -272,14 +258,14 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNothing) {
     }
     s_lookupTestGate.Open();
     stopper.join();
-    if (!held.WaitCalls(1) || !waiting.WaitCalls(1) || !probe.WaitCalls(probes + 1))
+    if (!held.Wait(1) || !waiting.Wait(1) || !probe.Wait(probes + 1))
         _exit(3);
-    const std::vector<CLookupTestSink::Call> probed = probe.Calls();
+    const std::vector<CLookupTestSink::Call> probed = probe.Records();
     const bool probesEmpty = std::all_of(probed.begin(), probed.end(), [](const auto& call) {
         return call.addresses.empty();
     });
     fprintf(stderr, "result=%u held=%zu waiting=%zu probesEmpty=%d\n", unsigned(result),
-            held.Calls()[0].addresses.size(), waiting.Calls()[0].addresses.size(),
+            held.Records()[0].addresses.size(), waiting.Records()[0].addresses.size(),
             int(probesEmpty));
     _exit(0);
 }
