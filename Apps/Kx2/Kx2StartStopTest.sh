@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# Runs the client without a display in a fresh user data folder and checks
-# how it starts and ends. Usage: Kx2StartStopTest.sh <executable> <case>
-#   sigterm       runs until SIGTERM, then shuts down with exit code 0
-#   image         patches, then closes by itself (exit code 0)
-#   exit          ends right after the early start-up, before the build line
-#   local-locked  Local.dat cannot be opened: 10 tries, the error (logged, as the
-#                 display does not answer), exit 0
+# Runs the client without a display in a fresh user data folder, against a
+# local content service, and checks how it starts, patches and ends.
+# Usage: Kx2StartStopTest.sh <executable> <Kx2AssetContent> <asset-server> <case>
+#   sigterm        runs until SIGTERM, then shuts down with exit code 0
+#   image          patches Kx2.dat and Local.dat to the served build, then
+#                  closes by itself; a second run downloads nothing
+#   exit           ends right after the early start-up, before the build line
+#   local-locked   Local.dat cannot be opened: 10 tries, the error (logged, as
+#                  the display does not answer), exit 0
+#   deltas         data of an older build, then the served build: the changed
+#                  files come as deltas
+#   resume         downloads cut half-way and a client killed while patching:
+#                  the next run completes, and the one after has nothing to do
+#   self-patch     a newer build's executable replaces a copy of the client in
+#                  two hops; the real executable starts again with the same
+#                  arguments
+#   self-patch-refused
+#                  the same with a signature of another key: nothing is
+#                  written or started, the client ends
 set -u
 exe=$1
-case_name=$2
+tool=$2
+asset_server=$3
+case_name=$4
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+server=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null;
+      pkill -KILL -f "$work/bin/" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
-unset DISPLAY WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY KX_ASSET_ACCESS_TOKEN
 data="$XDG_DATA_HOME/Vessari 2"
+content="$work/content"
+requests="$work/requests"
 
 fail() {
-    echo "$case_name: $1"; cat "$work/stderr"; exit 1
+    echo "$case_name: $1"; cat "$work/stderr" 2>/dev/null; exit 1
 }
 
 # Waits up to 60 s for a condition while the client runs.
@@ -30,18 +50,91 @@ wait_for() {
     fail "timed out: $1"
 }
 
-# Runs the client to its end; fails unless it exits with 0 within 60 s.
+# Runs the client to its end; fails unless it exits with 0 within 120 s.
 run_to_end() {
-    timeout 60 "$exe" "$@" 2>"$work/stderr"
+    timeout 120 "$exe" "$@" -assetsrv "$assetsrv" 2>>"$work/stderr"
     local rc=$?
     [ "$rc" -eq 0 ] || fail "exit code $rc"
 }
 
+# Signing key of the served executables; the client trusts its public key.
+make_key() {
+    "$tool" --new-key "$work/key.pem" >/dev/null || fail "no key"
+    KX_PATCH_PUBLIC_KEY=$("$tool" --public-key "$work/key.pem")
+    export KX_PATCH_PUBLIC_KEY
+}
+
+# Serves the content folder with the given server options; the requests
+# the server sees go to $requests.
+serve() {
+    "$asset_server" "$content" --port 0 --verbose "$@" >"$work/port" 2>"$requests" &
+    server=$!
+    for _ in $(seq 100); do
+        [ -s "$work/port" ] && break
+        sleep 0.05
+    done
+    assetsrv="127.0.0.1:$(head -n 1 "$work/port")"
+}
+
+count_requests() {
+    grep -c "\"GET $1" "$requests"
+}
+
 build_line='grep -qx "Perf: Build 14058" "$work/stderr"'
+
+# The two builds of a small content set whose latest announces the client
+# itself, signed with the key of key_file, as the executable of build 14059.
+write_self_patch_content() {
+    local key_file=$1
+    cp "$exe" "$work/new-exe"
+    cat >"$work/builds.txt" <<EOF
+build 14058 21058
+exe 20001 seed 7 4096
+manifest 5000 25000 main
+file 6000 30000 seed 1 3000
+file 6001 30001 seed 2 5000
+build 14059 21059
+exe 20002 path $work/new-exe
+manifest 5000 25000 main
+file 6000 30000 seed 1 3000
+file 6001 30001 seed 2 5000
+EOF
+    "$tool" --write "$content" --key "$key_file" "$work/builds.txt" >/dev/null ||
+        fail "content not written"
+}
+
+# A copy of the client that differs from the served executable.
+copy_client() {
+    mkdir "$work/bin"
+    cp "$exe" "$work/bin/Kx2"
+    printf 'old build' >>"$work/bin/Kx2"
+}
+
+# Waits until no copy of the client runs from $work/bin any more.
+wait_copies_ended() {
+    for _ in $(seq 600); do
+        pgrep -f "$work/bin/" >/dev/null || return 0
+        sleep 0.1
+    done
+    fail "a copy of the client still runs"
+}
+
+# Runs the copy of the client to its end, then waits for the copies it
+# started.
+run_copy() {
+    (cd "$work/bin" && timeout 120 ./Kx2 -localdat -image -nopatchui -assetsrv "$assetsrv" \
+        2>>"$work/stderr")
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    wait_copies_ended
+}
 
 case $case_name in
 sigterm)
-    "$exe" -localdat -nopatchui 2>"$work/stderr" &
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    serve
+    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
     pid=$!
     wait_for '[ -s "$data/Local.dat" ]'
     wait_for '[ -s "$data/Kx2.dat" ]'
@@ -53,17 +146,26 @@ sigterm)
     [ "$rc" -eq 0 ] || fail "exit code $rc"
     ;;
 image)
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    serve
     run_to_end -localdat -image
     [ -s "$data/Kx2.dat" ] || fail "no game data archive"
     eval "$build_line" || fail "no build line"
+    [ "$(count_requests "/program/101/1/0/[0-9]*/compressed")" -ge 300 ] || fail "files not fetched"
+    : >"$requests"
+    run_to_end -localdat -image
+    [ "$(count_requests "/program/")" -eq 0 ] || fail "a second run downloaded again"
     ;;
 exit)
+    assetsrv=default
     run_to_end -exit
     eval "$build_line" && fail "build line logged"
     [ -e "$data/Local.dat" ] && fail "Local.dat opened"
     ;;
 local-locked)
     # A display that does not answer is no display: the error is logged.
+    assetsrv=default
     mkdir -p "$data/Local.dat"
     DISPLAY=:4242 run_to_end -localdat
     grep -q "^Error: Failed to open '.*Local.dat'\.$" "$work/stderr" || fail "no open error"
@@ -71,6 +173,64 @@ local-locked)
         fail "no failure line"
     grep -q "Unable To Open Archive File" "$work/stderr" || fail "no error message"
     [ -e "$data/Kx2.dat" ] && fail "game data archive opened"
+    ;;
+deltas)
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    "$tool" --select "$content" 14057 >/dev/null || fail "no older build"
+    serve
+    run_to_end -localdat -image
+    [ "$(count_requests "/program/101/1/[1-9][0-9]*/")" -eq 0 ] || fail "deltas without a source"
+    "$tool" --select "$content" 14058 >/dev/null || fail "no newer build"
+    : >"$requests"
+    run_to_end -localdat -image
+    [ "$(count_requests "/program/101/1/[1-9][0-9]*/")" -ge 50 ] || fail "no deltas fetched"
+    [ "$(count_requests "/program/101/1/0/[0-9]*/compressed")" -le 10 ] ||
+        fail "changed files fetched whole"
+    ;;
+resume)
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    serve --drop-first 3
+    "$exe" -localdat -image -assetsrv "$assetsrv" 2>"$work/stderr" &
+    pid=$!
+    wait_for '[ "$(count_requests "/program/101/1/0/[0-9]*/compressed")" -ge 100 ]'
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+    run_to_end -localdat -image
+    : >"$requests"
+    run_to_end -localdat -image
+    [ "$(count_requests "/program/")" -eq 0 ] || fail "the resumed run left files out"
+    grep -q "Patch-verify failed\|Patch-decompress failed" "$work/stderr" &&
+        fail "a cut body reached the archive steps"
+    ;;
+self-patch)
+    make_key
+    write_self_patch_content "$work/key.pem"
+    serve --latest-after-signature 14058
+    copy_client
+    run_copy
+    cmp -s "$exe" "$work/bin/Kx2" || fail "the executable was not replaced"
+    [ -f "$work/bin/Kx2.tmp" ] && [ ! -s "$work/bin/Kx2.tmp" ] || fail "the copy was not emptied"
+    [ -e "$work/bin/Kx2.tmp.sig" ] && fail "the copy's signature stayed"
+    [ "$(grep -cx "Perf: Build 14058" "$work/stderr")" -eq 3 ] || fail "not three starts"
+    [ "$(count_requests "/program/101/1/0/20002/signature")" -eq 1 ] || fail "signature not fetched once"
+    [ "$(count_requests "/program/101/1/0/[0-9]*/compressed")" -ge 2 ] ||
+        fail "the real executable did not patch"
+    ;;
+self-patch-refused)
+    make_key
+    "$tool" --new-key "$work/other.pem" >/dev/null || fail "no second key"
+    write_self_patch_content "$work/other.pem"
+    serve
+    copy_client
+    cp "$work/bin/Kx2" "$work/before"
+    run_copy
+    cmp -s "$work/before" "$work/bin/Kx2" || fail "the executable was changed"
+    [ -s "$work/bin/Kx2.tmp" ] && fail "a copy was written"
+    [ -e "$work/bin/Kx2.tmp.sig" ] && fail "a signature was written"
+    [ "$(grep -cx "Perf: Build 14058" "$work/stderr")" -eq 1 ] || fail "another copy started"
     ;;
 *)
     fail "unknown case"

@@ -33,7 +33,9 @@ void ClientThreadEnter();
 void ClientThreadLeave();
 
 // The asset server: the service host name when `assetsrv` is "default"
-// (any case), else its text; then the asset service starts.
+// (any case), else its text.
+void ClientGetAssetServer(char16_t* server, unsigned chars);
+// Points the content requests at that server and starts the asset service.
 void ClientSelectAssetServer();
 
 // The random seed of the client context thread for a millisecond tick.

@@ -8,8 +8,9 @@
 #include "Game/Param/Param.h"
 #include "Game/Seams/ArchiveDialogs.h"
 #include "Game/Seams/Const.h"
-#include "Game/Seams/MultiArchive.h"
-#include "Game/Seams/Patch.h"
+#include "Services/ArchiveAsync/ArchiveAsync.h"
+#include "Services/Asset/MultiArchive.h"
+#include "Services/File3/File.h"
 
 #include <atomic>
 
@@ -88,10 +89,8 @@ IArchive* ArchiveOpenWithRetries(const char16_t* path, uint32_t flags) {
             ArchiveOpen(path, ConstGetProductId(), mode, &error, RepairProgress, &corrupt, 1);
         if (corrupt)
             LogMsg(LOG_SEVERITY_ERROR, u"Detected corruption in archive '%s'.", path);
-        if (archive) {
-            PatchOpenFileAccess(path);
+        if (archive)
             return archive;
-        }
     }
     LogMsg(LOG_SEVERITY_ERROR, u"Opening archive '%s' failed with error %u", path, error);
     return nullptr;
@@ -124,8 +123,10 @@ bool OpenGameArchive() {
         ArchiveShowOpenError(path);
         return false;
     }
-    MultiArchiveSetMain(archive);
+    IArchiveAsync* main = ArchiveAsyncCreate(archive);
     archive->Release();
+    MultiArchiveSetMainArchive(main);
+    main->Release();
     return true;
 }
 

@@ -6,16 +6,19 @@
 #include "Core/Common/Random.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Patch/Patcher.h"
+#include "Engine/Patch/SelfPatch.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/Asset.h"
 #include "Game/Seams/Install.h"
-#include "Game/Seams/MultiArchive.h"
-#include "Game/Seams/Patch.h"
 #include "Game/Seams/Pref.h"
 #include "Game/Seams/Splash.h"
 #include "Game/Seams/View.h"
+#include "Services/Asset/AssetManifest.h"
+#include "Services/Asset/MultiArchive.h"
+#include "Services/AssetPatcher/AssetDownload.h"
+#include "Services/File3/File.h"
 #include "Services/TlsResource/TlsResource.h"
 
 #include <cstring>
@@ -27,7 +30,6 @@ enum : uint32_t {
     CLIENT_STEP_EXE = 2,
     CLIENT_STEP_MANIFESTS = 4,
     CLIENT_STEP_ARCHIVE = 5,
-    CLIENT_MANIFEST_VERSION = 0x1005,
     CLIENT_TRIM_POLL_MS = 10,
     CLIENT_TERRITORY_MIN = 1,
     CLIENT_TERRITORY_MAX = 7,
@@ -63,8 +65,14 @@ private:
     LoginRecord m_fallback;
 };
 
-void ClientRestart() {
-    PatchRunNewExecutable(u"");
+// The executable patcher's replacement: the new copy starts with this
+// process's arguments, from which the password option is removed first.
+bool ClientReplaceExe(const void* data, uint32_t size, const uint8_t* signature) {
+    ParamUnprotectPassword(true);
+    if (PatchWriteAndRun(data, size, signature))
+        return true;
+    ParamProtectPassword();
+    return false;
 }
 
 // Runs a patcher under a profiler zone; 0 when it succeeded.
@@ -78,30 +86,34 @@ uint32_t ClientRunStep(const char* zone, ISplash* splash, uint32_t step, IPatche
 }
 
 // The executable's patch; false when it failed or replaced the executable.
-bool ClientPatchExe(ISplash* splash, uint32_t manifests[2]) {
-    IExePatcher* patcher = ExePatcherCreate(ClientRestart);
+bool ClientPatchExe(ISplash* splash, uint32_t* rootFileId, uint32_t* rootSize) {
+    IExePatcher* patcher = ExePatcherCreate(ClientReplaceExe);
     const uint32_t result = ClientRunStep("PatchingExe", splash, CLIENT_STEP_EXE, patcher, nullptr);
-    const bool ok = !patcher->WasExeReplaced() && !result;
+    const bool ok = !patcher->WasReplaced() && !result;
     if (ok)
-        patcher->GetManifests(manifests);
+        patcher->GetRootManifest(rootFileId, rootSize);
     delete patcher;
     return ok;
 }
 
-bool ClientPatchManifests(ISplash* splash, const uint32_t manifests[2]) {
-    IPatcher* patcher = ManifestPatcherCreate(CLIENT_MANIFEST_VERSION, manifests);
+bool ClientPatchManifests(ISplash* splash, uint32_t rootFileId, uint32_t rootSize) {
+    IPatcher* patcher = ManifestPatcherCreate(ASSET_BASE_ID_ROOT_MANIFEST, rootFileId, rootSize);
     const uint32_t result =
         ClientRunStep("PatchingManifests", splash, CLIENT_STEP_MANIFESTS, patcher, nullptr);
     delete patcher;
     return !result;
 }
 
-void ClientTrimDeleted(IPatcher* secondaryJob) {
+// Removes from the game archive what no sub-manifest lists. A shared
+// archive is not written.
+void ClientTrimDeleted() {
+    if (FileWritesDisallowed())
+        return;
     TelemetryZoneEnter(0, "%s", "TrimmingDeleted");
-    TFArray<uint32_t> deleted;
-    MultiManifestGetDeleted(&deleted);
-    IArchiveTrimmer* trimmer = MultiArchiveTrim(&deleted, secondaryJob);
-    while (!trimmer->IsDone())
+    TFArray<uint32_t> manifestIds;
+    RootManifestGetIds(&manifestIds);
+    IArchiveTrimmer* trimmer = MultiArchiveTrim(manifestIds);
+    while (!trimmer->IsComplete())
         MainSleep(CLIENT_TRIM_POLL_MS);
     delete trimmer;
     TelemetryZoneLeave();
@@ -109,22 +121,23 @@ void ClientTrimDeleted(IPatcher* secondaryJob) {
 
 // Patch steps; false when one failed or the executable was replaced.
 bool ClientPatch(ISplash* splash) {
-    uint32_t manifests[2] = {};
-    if (!ClientPatchExe(splash, manifests))
+    uint32_t rootFileId = 0;
+    uint32_t rootSize = 0;
+    if (!ClientPatchExe(splash, &rootFileId, &rootSize))
         return false;
     if (!OpenGameArchive())
         return false;
-    if (!ClientPatchManifests(splash, manifests))
+    if (!ClientPatchManifests(splash, rootFileId, rootSize))
         return false;
     IPatcher* secondaryJob = nullptr;
     SplashGetSecondaryJob(splash, &secondaryJob);
-    ClientTrimDeleted(secondaryJob);
+    ClientTrimDeleted();
     uint32_t result = 0;
     if (!ParamGetFlag(PARAM_FLAG_NOPATCH)) {
-        IPatcher* prePatcher = ArchivePrePatcherCreate(1);
-        result = ClientRunStep("PatchingArchive", splash, CLIENT_STEP_ARCHIVE, prePatcher,
+        IPatcher* archivePatcher = ArchivePatcherCreate(true);
+        result = ClientRunStep("PatchingArchive", splash, CLIENT_STEP_ARCHIVE, archivePatcher,
                                secondaryJob);
-        delete prePatcher;
+        delete archivePatcher;
     }
     delete secondaryJob;
     return !result;
@@ -135,8 +148,8 @@ bool ClientPatch(ISplash* splash) {
 bool ClientPatchAndWait(const LoginRecord& record) {
     bool failed = ParamGetFlag(PARAM_FLAG_IMAGE) != 0;
     if (ParamGetFlag(PARAM_FLAG_NODELTA))
-        AssetSetDeltaEnabled(false);
-    AssetSetDownloadSetting(ASSET_SETTING_PATCHING);
+        AssetDownloadSetNoDelta();
+    AssetDownloadConfigure(false);
     ISplash* splash = ParamGetFlag(PARAM_FLAG_NOPATCHUI) ? nullptr : SplashCreate(&record);
     if (!ClientPatch(splash))
         failed = true;
@@ -144,7 +157,7 @@ bool ClientPatchAndWait(const LoginRecord& record) {
         failed = true;
     if (splash)
         SplashDestroy(splash);
-    AssetSetDownloadSetting(ASSET_SETTING_IN_GAME);
+    AssetDownloadConfigure(true);
     return !failed;
 }
 

@@ -2,11 +2,14 @@
 
 #include "Game/Main/MainState.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/Asset.h"
 #include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
-#include "Game/Seams/MultiArchive.h"
 #include "Game/Seams/View.h"
+#include "Services/Asset/AssetHttp.h"
+#include "Services/Asset/AssetManifest.h"
+#include "Services/Asset/MultiArchive.h"
+#include "Services/AssetPatcher/AssetDownload.h"
+#include "Services/File3/File.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/Ring/Ring.h"
 
@@ -17,7 +20,7 @@ void ClientShutdown() {
         ClientSetView(nullptr);
     }
     AssetDownloadStop();
-    AssetHttpStop();
+    AssetHttpShutdown();
     LogLinesHookRemove();
     if (ILogQueue* logQueue = ClientGetLogQueue()) {
         logQueue->Release();
@@ -30,7 +33,9 @@ void ClientShutdown() {
     RingFinalize();
     JmShutdown();
     MultiArchiveUnmountAll();
-    MultiManifestRelease();
+    MultiArchiveShutdown();
+    ArchiveReleaseOpen();
+    RootManifestRelease();
     // No parameter, the password least of all, outlives the run.
     ParamReset();
 }

@@ -13,22 +13,25 @@
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
 #include "Game/Main/MainState.h"
+#include "Engine/Patch/SelfPatch.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/Asset.h"
 #include "Game/Seams/Const.h"
 #include "Game/Seams/Diag.h"
 #include "Game/Seams/GrTex.h"
 #include "Game/Seams/Install.h"
 #include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
-#include "Game/Seams/MultiArchive.h"
 #include "Game/Seams/Net.h"
-#include "Game/Seams/Patch.h"
 #include "Game/Seams/Pref.h"
 #include "Game/Seams/Splash.h"
 #include "Game/Seams/Text.h"
 #include "Game/Seams/View.h"
+#include "Services/ArchiveAsync/ArchiveAsync.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Asset/AssetHttp.h"
+#include "Services/Asset/MultiArchive.h"
 #include "Services/DnsName/DnsName.h"
+#include "Services/File3/File.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/Ring/Ring.h"
 #include "Services/Url/Url.h"
@@ -123,15 +126,15 @@ bool StartOpenLocalArchive() {
         ArchiveShowOpenError(path);
         return false;
     }
-    char16_t exeFolder[ENV_MAX_PATH];
-    PlatformGetExeDirectory(ENV_MAX_PATH, exeFolder);
-    const bool shared = (flags & ARCHIVE_OPEN_SHARE) != 0;
-    MultiArchiveInitialize(exeFolder, ConstGetProductId(),
-                           shared ? MULTI_ARCHIVE_MODE_SHARED : MULTI_ARCHIVE_MODE_DEFAULT, 1,
-                           local, 0xFFF);
+    // File-id paths name files of Local.dat; the asynchronous view of it
+    // keeps the archive alive for the rest of the run.
+    FileArchiveSetDefault(local);
+    IArchiveAsync* localAsync = ArchiveAsyncCreate(local);
     local->Release();
-    if (shared)
-        MultiArchiveSetShared(true);
+    MultiArchiveLocalInitialize(localAsync, MULTI_ARCHIVE_HIGHEST_LOCAL_ID);
+    localAsync->Release();
+    if (flags & ARCHIVE_OPEN_SHARE)
+        FileArchiveSetWriteDisabled(true);
     return true;
 }
 
@@ -170,7 +173,7 @@ bool StartChecks() {
     if (!ParamIsStringEmpty(PARAM_STRING_AUTHSRV))
         GcConnSetAuthServer(ParamGetString(PARAM_STRING_AUTHSRV));
     EvtSetFrameRateLimit(ParamGetValue(PARAM_VALUE_FPS));
-    if (!PatchCompleteSelfUpdate())
+    if (!PatchComplete())
         return false;
     return ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance();
 }
@@ -197,16 +200,20 @@ bool StartRun() {
 
 }  // namespace
 
-void ClientSelectAssetServer() {
-    char16_t server[START_ASSET_SERVER_CHARS];
+void ClientGetAssetServer(char16_t* server, unsigned chars) {
     const char16_t* assetsrv = ParamGetString(PARAM_STRING_ASSETSRV);
     if (!StrCmpI(assetsrv, u"default"))
         DnsNameBuild(DNS_BASE_GAME, u"assetcdn", 0, static_cast<int32_t>(ConstGetProductId()),
-                     START_ASSET_SERVER_CHARS, server);
+                     chars, server);
     else
-        StrCopy(server, assetsrv, START_ASSET_SERVER_CHARS);
-    AssetSetServer(server, ConstGetProductId());
-    AssetStartup();
+        StrCopy(server, assetsrv, chars);
+}
+
+void ClientSelectAssetServer() {
+    char16_t server[START_ASSET_SERVER_CHARS];
+    ClientGetAssetServer(server, START_ASSET_SERVER_CHARS);
+    AssetHttpSetServer(server, ConstGetProductId());
+    AssetPcInitialize();
 }
 
 void ClientStart() {

@@ -1,7 +1,6 @@
 #include "Game/Main/Main.h"
 
 #include "Game/Main/MainTestParams.h"
-#include "Game/Seams/Asset.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +36,9 @@ TEST(ClientAssetServerTest, DefaultBuildsTheServiceNameElseTakesTheText) {
     };
     for (const Case& c : cases) {
         CMainTestParams params(c.args);
-        ClientSelectAssetServer();
-        const std::u16string server = AssetGetServer();
+        char16_t text[100];
+        ClientGetAssetServer(text, 100);
+        const std::u16string server = text;
         EXPECT_TRUE(server.starts_with(c.start)) << std::string(server.begin(), server.end());
         if (c.start.empty()) {
             EXPECT_TRUE(server.empty());

@@ -3,7 +3,7 @@
 // window; a patcher runs until it is done or has failed, play is allowed
 // at once, and no other client is ever found running.
 
-#include "Game/Seams/Patch.h"
+#include "Engine/Patch/Patcher.h"
 
 #include <cstdint>
 

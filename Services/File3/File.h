@@ -47,6 +47,20 @@ IArchive* FileArchiveGetDefault();
 void FileArchiveSetWriteDisabled(bool disabled);
 bool FileWritesDisallowed();
 
+// --- Game data archive held for the run --------------------------------------
+
+// The game data archive the start-up opened (not referenced for the
+// caller); null when none is held.
+IArchive* ArchiveGetOpen();
+// Holds a reference to archive, releasing one held before.
+void ArchiveSetOpen(IArchive* archive);
+// Releases the held archive (shut-down).
+void ArchiveReleaseOpen();
+
+// The path of the stream archive beside the game data archive.
+void FileSetStreamArchive(const char16_t* path);
+const char16_t* FileGetStreamArchive();
+
 // --- Handles -----------------------------------------------------------------
 
 namespace File {

@@ -324,23 +324,25 @@ bool CArchive::GetFileSize(uint32_t fileId, uint8_t stream, uint32_t* size) {
     ASSERT(fileId);
     *size = 0;
     CCritSectScope lock(FileArchiveLock());
+    if (!fileId)
+        return false;
+    // A write still on its way to the disk (the asynchronous layer reports
+    // writes done once they are queued) is awaited, not an error.
+    WaitForWrites_CS(fileId, stream);
     uint32_t mftIndex;
     uint32_t storedBytes;
     uint32_t headerBytes;
     uint64_t offset;
-    if (!fileId || !ArchiveGetStreamInfo(m_container, fileId, stream, &mftIndex, &storedBytes,
-                                         &headerBytes, &offset))
+    if (!ArchiveGetStreamInfo(m_container, fileId, stream, &mftIndex, &storedBytes, &headerBytes,
+                              &offset))
         return false;
     if (!headerBytes) {
         *size = ArchiveDataSize(storedBytes);
         return true;
     }
-    CStreamedFile** fileFindResult = m_openFiles.Find(mftIndex);
-    const bool writing = fileFindResult && IsFileWriting_CS(*fileFindResult);
-    ASSERTMSG(!writing, "!fileFindResult || !(*fileFindResult)->IsWriting_CS()");
     // A header that runs into a CRC word is not one this layer wrote.
     const uint32_t dataBytes = ArchiveDataSize(storedBytes);
-    if (writing || headerBytes > ARCHIVE_FILE_BLOCK_DATA || headerBytes > dataBytes)
+    if (headerBytes > ARCHIVE_FILE_BLOCK_DATA || headerBytes > dataBytes)
         return false;
 
     uint32_t decompressedBytes = 0;

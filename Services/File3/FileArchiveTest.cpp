@@ -78,6 +78,22 @@ TEST_F(FileArchive, PlainFilesAreStoredWithCrcWords) {
     archive->Release();
 }
 
+// The size of a file whose write is still going to the disk waits for it.
+TEST_F(FileArchive, SizeOfAFileBeingWrittenWaitsForTheWrite) {
+    IArchive* archive = Open(FILE_OPEN_WRITE);
+    ASSERT_TRUE(archive);
+    const std::vector<uint8_t> text = Text(4000000, 2);
+    for (uint32_t id = 1; id <= 8; ++id) {
+        SCOPED_TRACE(id);
+        archive->WriteFileCompressed(id, 0, uint32_t(text.size()), text.data(), 0, nullptr);
+        uint32_t size = 0;
+        EXPECT_TRUE(archive->GetFileSize(id, 0, &size));
+        EXPECT_EQ(text.size(), size);
+    }
+    ASSERT_TRUE(WaitIdle(archive));
+    archive->Release();
+}
+
 TEST_F(FileArchive, CompressedFilesCarryTheSizeHeader) {
     IArchive* archive = Open(FILE_OPEN_WRITE);
     ASSERT_TRUE(archive);

@@ -157,6 +157,22 @@ TEST_F(FileHandles, DefaultArchive) {
     EXPECT_EQ(5u, highest);
 }
 
+// The start-up's game archive is held with a reference until it is let go.
+TEST_F(FileHandles, HeldGameArchive) {
+    const uint32_t refs = m_archive->GetRefCount();
+    ArchiveSetOpen(m_archive);
+    EXPECT_EQ(m_archive, ArchiveGetOpen());
+    EXPECT_EQ(refs + 1, m_archive->GetRefCount());
+    ArchiveSetOpen(m_archive);  // holding it again keeps one reference
+    EXPECT_EQ(refs + 1, m_archive->GetRefCount());
+    ArchiveReleaseOpen();
+    EXPECT_EQ(nullptr, ArchiveGetOpen());
+    EXPECT_EQ(refs, m_archive->GetRefCount());
+
+    FileSetStreamArchive(u"/data/Kx2Stream.dat");
+    EXPECT_EQ(std::u16string(u"/data/Kx2Stream.dat"), FileGetStreamArchive());
+}
+
 TEST_F(FileHandles, ArchiveFilesByPathAndById) {
     unsigned error = 99;
     File::CFileHandle* handle = FileOpen(IdPath(1).c_str(), FILE_OPEN_READ, &error);

@@ -99,6 +99,23 @@ IPackFile* PackFileCreateEmpty(uint32_t fileType);
 IPackFile* PackFileCreateEmpty(uint32_t fileType, uint32_t platform);
 IPackFile* PackFileCreateEmpty(uint32_t fileType, unsigned arena, unsigned category);
 
+// Hears that a pack file of PackFileLoadAsync is ready, on the thread that
+// delivers the load's completion; only while the caller still holds it.
+class IPackFileLoadListener {
+public:
+    virtual void OnPackFileLoaded(IPackFile* file) = 0;
+
+protected:
+    virtual ~IPackFileLoadListener() = default;
+};
+
+// Loads a file of the asset service in the background: the pack file (one
+// reference for the caller) becomes ready once the load has completed and
+// been parsed. Null when the asset service does not know the path. An
+// image that fails the header test gives a ready pack file without chunks.
+IPackFile* PackFileLoadAsync(const char16_t* path, uint32_t flags, unsigned arena,
+                             unsigned category, IPackFileLoadListener* listener);
+
 uint32_t PackFileStrip(const char16_t* name, uint32_t bytes, const void* data,
                        TFArray<uint8_t>* out, uint32_t fileTypeOverride,
                        NPackFile::FPackResolveCallback resolveCallback, unsigned count,

@@ -11,46 +11,20 @@
 //   /close/N          as /bytes/N with "Connection: close", then closes
 // Anything else gets 404.
 
-#include <atomic>
+#include "Tests/Peers/LoopbackHttpServer.h"
+
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 // The body of N bytes the server sends: bytes that differ from their
 // neighbours, so a lost or doubled byte shows.
 std::string TestHttpBody(size_t bytes);
 
-class CHttpTestServer {
+class CHttpTestServer : public CLoopbackHttpServer {
 public:
-    CHttpTestServer();
-    ~CHttpTestServer();
-    CHttpTestServer(const CHttpTestServer&) = delete;
-    CHttpTestServer& operator=(const CHttpTestServer&) = delete;
-
-    uint16_t GetPort() const { return m_port; }
-    // "127.0.0.1:port".
-    std::string Host() const;
-    // Connections accepted and requests read so far.
-    unsigned Connections() const { return m_connections; }
-    unsigned Requests() const { return m_requests; }
-    // The heads of the requests read so far (request line and headers).
-    std::vector<std::string> RequestHeads() const;
+    CHttpTestServer() { Start(); }
+    ~CHttpTestServer() override { Stop(); }
 
 private:
-    void Accept();
-    void Serve(int socket);
-    bool Answer(int socket, const std::string& path);
-
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<unsigned> m_connections{0};
-    std::atomic<unsigned> m_requests{0};
-    mutable std::mutex m_lock;
-    std::vector<int> m_sockets;
-    std::vector<std::thread> m_threads;
-    std::vector<std::string> m_heads;
-    std::thread m_acceptThread;
+    bool Answer(int socket, const std::string& head, const std::string& path) override;
 };
