@@ -5,8 +5,6 @@
 #include "Apps/AssetContent/ContentCheck.h"
 #include "Apps/AssetContent/ContentDesc.h"
 #include "Apps/AssetContent/ContentWrite.h"
-#include "Core/Basics/Str.h"
-#include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Log.h"
 
 #include <cstdio>
@@ -14,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -26,13 +23,6 @@ const char s_usage[] =
     "  Kx2AssetContent --check <folder> [--key <pem>] [--program <id>]\n"
     "  Kx2AssetContent --new-key <pem>\n"
     "  Kx2AssetContent --public-key <pem>\n";
-
-void MainLogToStderr(LogSeverity severity, const char16_t* text) {
-    char line[4096];
-    unsigned used = StrPrintf(line, arrsize(line) - 1, "%s: %S", LogGetSeverityName(severity), text);
-    line[used++] = '\n';
-    (void)!write(STDERR_FILENO, line, used);
-}
 
 struct MainArgs {
     std::string mode;    // the first option, without its dashes
@@ -148,8 +138,8 @@ int main(int argc, char** argv) {
         std::fputs(s_usage, stderr);
         return 2;
     }
-    LogAddCallback(MainLogToStderr);
+    LogAddCallback(LogToStderr);
     const bool done = MainRun(args);
-    LogRemoveCallback(MainLogToStderr);
+    LogRemoveCallback(LogToStderr);
     return done ? 0 : 1;
 }

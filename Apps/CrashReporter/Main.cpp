@@ -22,13 +22,6 @@ namespace {
 constexpr int s_reporterArgs = 9 + ERROR_DIALOG_TEXTS;
 constexpr unsigned s_reporterMaxReport = 4u << 20;
 
-void ReporterLogToStderr(LogSeverity severity, const char16_t* text) {
-    char line[4096];
-    unsigned used = StrPrintf(line, arrsize(line) - 1, "%s: %S", LogGetSeverityName(severity), text);
-    line[used++] = '\n';
-    (void)!write(STDERR_FILENO, line, used);
-}
-
 // Reads the report and deletes the file: it holds the crash details, which
 // the crash log keeps already. The text is always terminated.
 void ReporterTakeReport(const char* path, TFArray<char>& text) {
@@ -54,7 +47,7 @@ void ReporterTakeReport(const char* path, TFArray<char>& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    LogAddCallback(ReporterLogToStderr);
+    LogAddCallback(LogToStderr);
     if (argc != s_reporterArgs || StrCmp(argv[1], "--crash-report")) {
         LogMsg(LOG_SEVERITY_ERROR, "CrashReporter: started without a crash report");
         return 2;
@@ -77,6 +70,6 @@ int main(int argc, char** argv) {
     ErrorMailSettings settings;
     const bool haveMail = ErrorMailGetSettings(&settings);
     CrashDialogRun(report, haveMail ? &settings : nullptr);
-    LogRemoveCallback(ReporterLogToStderr);
+    LogRemoveCallback(LogToStderr);
     return 0;
 }

@@ -18,9 +18,6 @@ namespace {
 // The suffixes of a copy: ".tmp", or "." and three digits.
 constexpr unsigned SELF_PATCH_SUFFIX_CHARS = 4;
 
-// The separators of the process command line's tokens.
-constexpr char16_t SELF_PATCH_ARG_SEPARATORS[] = u" \t\r\n\x1A\"";
-
 bool SelfPatchIsDigit(char16_t ch) {
     return ch >= u'0' && ch <= u'9';
 }
@@ -146,7 +143,7 @@ bool PatchRelaunch(const char16_t* exePath) {
     TFArray<unsigned> offsets;
     TFArray<char16_t> token;
     const char16_t* cursor = CmdSkipProgramPath(CmdGetProcessCommandLine());
-    for (; StrTokenToArray(&cursor, token, SELF_PATCH_ARG_SEPARATORS); token.Trim(0))
+    for (; StrTokenToArray(&cursor, token, CMD_TOKEN_SEPARATORS); token.Trim(0))
         offsets.Add(text.Add(token.Ptr(), StrLen(token.Ptr()) + 1));
     TFArray<const char16_t*> args;
     for (unsigned offset : offsets)

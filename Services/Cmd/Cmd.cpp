@@ -13,8 +13,6 @@
 
 namespace {
 
-// Token separators; a double quote also ends a token.
-constexpr char16_t CMD_TOKEN_SEPARATORS[] = u" \t\r\n\x1A\"";
 // Blanks before a comment and after the program path.
 constexpr char16_t CMD_BLANKS[] = u" \t\r\n\x1A";
 // Characters around the name parts of an option token.

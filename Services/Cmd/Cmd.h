@@ -88,6 +88,9 @@ public:
 // A parser over count definitions with one reference.
 void CmdParserCreate(unsigned count, const CmdDef* defs, ICmdParser** parser);
 
+// Token separators of a command line; a double quote also ends a token.
+inline constexpr char16_t CMD_TOKEN_SEPARATORS[] = u" \t\r\n\x1A\"";
+
 // The process command line, program path first, as the program entry built
 // it from its arguments; the entry keeps the text alive. Empty until set.
 void CmdSetProcessCommandLine(const char16_t* commandLine);

@@ -293,3 +293,10 @@ void LogReportHistoryDeliver() {
 void LogSetThrottleClock(FLogClock clock) {
     s_logState.throttleClock.store(clock);
 }
+
+void LogToStderr(LogSeverity severity, const char16_t* text) {
+    char line[4096];
+    unsigned used = StrPrintf(line, arrsize(line) - 1, "%s: %S", LogGetSeverityName(severity), text);
+    line[used++] = '\n';
+    (void)!write(STDERR_FILENO, line, used);
+}

@@ -37,6 +37,9 @@ void LogMsgThrottledV(LogSeverity severity, const char* file, int line, const ch
 // until it has been removed and no delivery is in progress.
 void LogAddCallback(FLogCallback callback);
 void LogRemoveCallback(FLogCallback callback);
+// A callback for programs: writes each line to standard error as
+// "<severity>: <text>".
+void LogToStderr(LogSeverity severity, const char16_t* text);
 
 // The report hook receives every "Report" line; by default the last ten are
 // kept and delivered again as errors at process exit.
