@@ -7,6 +7,8 @@
 #include "Services/File3/File.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Asset {
 
@@ -140,10 +142,22 @@ void AssetPcLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify*
     handle->Release();
 }
 
-bool AssetPcWriteDisk(const char16_t* path, uint32_t size, const void* data) {
+// A new file is the user's alone.
+FILE* AssetPcCreateDisk(const char16_t* path) {
     char systemPath[ENV_SYSTEM_PATH_BYTES];
-    FILE* file = EnvGetSystemPath(path, systemPath, sizeof(systemPath)) ? fopen(systemPath, "wb")
-                                                                          : nullptr;
+    if (!EnvGetSystemPath(path, systemPath, sizeof(systemPath)))
+        return nullptr;
+    const int descriptor = open(systemPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, "wb");
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
+bool AssetPcWriteDisk(const char16_t* path, uint32_t size, const void* data) {
+    FILE* file = AssetPcCreateDisk(path);
     if (!file) {
         LogMsg(LOG_SEVERITY_ERROR, u"Failed to open '%s' for write.", path);
         return false;

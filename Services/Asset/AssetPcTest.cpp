@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,30 @@ TEST_F(AssetBackendTest, WithoutABackEndReadsAreReported) {
     AssetLoad(u"x", 4, nullptr, nullptr, &handle);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"s_getInfoFunc", "s_loadFunc"}));
+}
+
+// Disk files are written whole, readable by the user alone, and deleted;
+// an unwritable path is logged and refused.
+TEST_F(AssetBackendTest, ThePcBackEndWritesAndDeletesDiskFiles) {
+    AssetPcInitialize();
+    char pattern[] = "/tmp/AssetPcDiskXXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    const std::filesystem::path file = root / "written.bin";
+    const std::u16string path = TestWiden(file.string());
+    EXPECT_TRUE(AssetWrite(path.c_str(), 5, "bytes"));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "bytes");
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(file).permissions() & (perms::group_all | perms::others_all),
+              perms::none);
+    EXPECT_TRUE(AssetDelete(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    CLogCatcher log;
+    const std::u16string missing = TestWiden((root / "no folder" / "x.bin").string());
+    EXPECT_FALSE(AssetWrite(missing.c_str(), 5, "bytes"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Failed to open '" + missing + u"' for write."));
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(AssetBackendTest, ThePcBackEndIsInstalledOnce) {

@@ -34,7 +34,7 @@ int MemLeakCreateFile() {
     int file = -1;
     int error = ENAMETOOLONG;
     if (EnvGetSystemPath(path, systemPath, sizeof(systemPath))) {
-        file = open(systemPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        file = open(systemPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         error = errno;
     }
     if (file < 0)

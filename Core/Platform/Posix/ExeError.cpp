@@ -417,7 +417,7 @@ void ErrorGetExeName(char* dest, unsigned bytes) {
 uint32_t PlatformDefaultErrorReportHandler(const IErrorReportInfo* info) {
     char path[ENV_MAX_PATH * 3 + 16];
     ErrorGetUserDataFilePath(path, arrsize(path), "Corvanth.log");
-    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (file < 0)
         return 0;
     char app[ENV_MAX_PATH * 3];

@@ -240,7 +240,7 @@ const char* ErrorGetDialogText(unsigned index) {
 bool ErrorAppendToLog(const char* text, unsigned length, const char* name) {
     char path[ENV_MAX_PATH * 3 + 16];
     CrashHandlerUserDataPath(path, arrsize(path), name);
-    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
     const bool written = CrashHandlerWriteAll(file, text, length);

@@ -232,7 +232,7 @@ bool ErrorReportWrite(const IErrorReportInfo* info, const char* logText, int fd)
 bool ErrorReportAppendToCrashLog(const IErrorReportInfo* info, const char* logText) {
     char path[ENV_MAX_PATH * 3 + 16];
     ErrorGetUserDataFilePath(path, arrsize(path), "Corvanth.log");
-    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
     const bool written = ErrorReportWrite(info, logText, file);

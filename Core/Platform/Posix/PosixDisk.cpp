@@ -27,9 +27,10 @@ bool DiskStat(const char16_t* path, struct stat& status) {
     return EnvGetSystemPath(path, system, sizeof(system)) && !stat(system, &status);
 }
 
-// One mkdir, with the result codes of the directory calls.
+// One mkdir, with the result codes of the directory calls. A new folder is
+// the user's alone.
 unsigned DiskMakeDirectory(const char* path, bool reportExisting) {
-    if (!mkdir(path, 0777))
+    if (!mkdir(path, 0700))
         return DISK_DIR_CREATED;
     const int error = errno;
     struct stat status;

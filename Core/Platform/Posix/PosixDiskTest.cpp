@@ -105,6 +105,12 @@ TEST_F(PosixDisk, CreateDirectoryTree) {
     EXPECT_EQ(DiskCreateDirectoryTree(u"/", false), DISK_DIR_CREATED);
     EXPECT_EQ(DiskCreateDirectoryTree(u"/", true), DISK_DIR_ALREADY_EXISTS);
     EXPECT_EQ(DiskCreateDirectoryTree(u"", false), DISK_DIR_FAILED);
+    // Folders the program creates are the user's alone.
+    for (const char* level : {"a", "a/b/c/d", "e/f"}) {
+        EXPECT_EQ(fs::status(m_root / level).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none)
+            << level;
+    }
 }
 
 TEST_F(PosixDisk, RelativePathsStartAtTheCurrentDirectory) {

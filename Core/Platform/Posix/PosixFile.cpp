@@ -575,9 +575,10 @@ int FileOpenDescriptor(const char* path, unsigned flags, unsigned mode) {
         errno = EINVAL;
         return -1;
     }
-    // Non-blocking, so that a pipe does not hang the open.
+    // Non-blocking, so that a pipe does not hang the open. A new file is
+    // the user's alone.
     const int access = (flags & FILE_OPEN_WRITE) ? O_RDWR : O_RDONLY;
-    return open(path, access | s_fileCreation[mode] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    return open(path, access | s_fileCreation[mode] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
 }
 
 // Opens a regular file; -1 with the open result in *error otherwise.

@@ -162,6 +162,11 @@ TEST(PosixFile, CreationModesAndTheSizeAtOpen) {
     EXPECT_EQ(size, 0u);
     file->Close();
     EXPECT_TRUE(std::filesystem::exists(folder.Path("fresh")));
+    // Files the program creates are the user's alone.
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(folder.Path("fresh")).permissions() &
+                  (perms::group_all | perms::others_all),
+              perms::none);
 }
 
 TEST(PosixFile, RelativePathsOpenFromTheCurrentDirectory) {
