@@ -6,7 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Input/Input.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/Pref.h"
+#include "Game/Pref/Pref.h"
 
 #include <atomic>
 

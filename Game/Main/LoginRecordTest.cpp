@@ -2,7 +2,7 @@
 
 #include "Engine/Window/WindowInput.h"
 #include "Game/Main/MainTestParams.h"
-#include "Game/Seams/Pref.h"
+#include "Game/Pref/Pref.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ class LoginRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PrefInit();
-        PrefSetString(PREF_STRING_EMAIL, u"");
+        PrefSetStringInternal(PREF_STRING_EMAIL, u"");
         s_heldKeys = 0;
         LoginRecordSetKeyTest(HeldKeys);
     }
     void TearDown() override {
         LoginRecordSetKeyTest(nullptr);
-        PrefSetString(PREF_STRING_EMAIL, u"");
+        PrefSetStringInternal(PREF_STRING_EMAIL, u"");
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(LoginRecordTest, LayoutIsTheStoredOne) {
 }
 
 TEST_F(LoginRecordTest, EmailComesFromTheParameterElseThePreference) {
-    PrefSetString(PREF_STRING_EMAIL, u"saved@example.com");
+    PrefSetStringInternal(PREF_STRING_EMAIL, u"saved@example.com");
     LoginRecord record;
     {
         CMainTestParams params({"-email", "given@example.com"});
@@ -79,13 +79,13 @@ TEST_F(LoginRecordTest, LongTextsAreCutAndTerminated) {
 
 TEST_F(LoginRecordTest, PreferencesInFieldOrder) {
     CMainTestParams params({});
-    PrefSetFlag(PREF_FLAG_SOUND_EAX, 1);
-    PrefSetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS, 7);
-    PrefSetEnum(PREF_ENUM_SHADOW_QUALITY, 4);
-    PrefSetEnum(PREF_ENUM_DECAL_QUALITY, 1);
-    PrefSetValue(PREF_VALUE_PROP_QUALITY, 3);
-    PrefSetValue(PREF_VALUE_VOL_MUSIC, 55);
-    PrefSetValue(PREF_VALUE_SOUND_VOIP_DUCK, 12);
+    PrefSetFlagInternal(PREF_FLAG_SOUND_EAX, 1);
+    PrefSetFlagInternal(PREF_FLAG_SOUND_GLOBAL_FOCUS, 7);
+    PrefSetEnumInternal(PREF_ENUM_SHADOW_QUALITY, 4);
+    PrefSetEnumInternal(PREF_ENUM_DECAL_QUALITY, 1);
+    PrefSetValueInternal(PREF_VALUE_PROP_QUALITY, 3);
+    PrefSetValueInternal(PREF_VALUE_VOL_MUSIC, 55);
+    PrefSetValueInternal(PREF_VALUE_SOUND_VOIP_DUCK, 12);
     LoginRecord record;
     LoginRecordFill(&record);
     EXPECT_EQ(record.soundFlags, LOGIN_SOUND_EAX | LOGIN_SOUND_GLOBAL_FOCUS);
@@ -95,12 +95,9 @@ TEST_F(LoginRecordTest, PreferencesInFieldOrder) {
     EXPECT_EQ(record.values[4], 55u);
     EXPECT_EQ(record.values[3], 100u);  // VolMaster's default
     EXPECT_EQ(record.values[10], 12u);
-    PrefSetFlag(PREF_FLAG_SOUND_EAX, 0);
-    PrefSetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS, 0);
-    PrefSetEnum(PREF_ENUM_SHADOW_QUALITY, 0);
-    PrefSetEnum(PREF_ENUM_DECAL_QUALITY, 0);
-    PrefSetValue(PREF_VALUE_PROP_QUALITY, 0);
-    PrefInit();
+    PrefSetFlagInternal(PREF_FLAG_SOUND_EAX, 0);
+    PrefSetFlagInternal(PREF_FLAG_SOUND_GLOBAL_FOCUS, 0);
+    PrefReinit();
 }
 
 TEST_F(LoginRecordTest, SafeModeOnlyWithAltCtrlAndShiftHeld) {

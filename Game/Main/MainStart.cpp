@@ -15,6 +15,7 @@
 #include "Game/Main/MainState.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Game/Param/Param.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Seams/Const.h"
 #include "Game/Seams/Diag.h"
 #include "Game/Seams/GrTex.h"
@@ -22,7 +23,6 @@
 #include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
 #include "Game/Seams/Net.h"
-#include "Game/Seams/Pref.h"
 #include "Game/Seams/Splash.h"
 #include "Game/Seams/Text.h"
 #include "Game/Seams/View.h"
@@ -193,7 +193,7 @@ bool StartRun() {
         return false;
     ClientSetView(ViewContextCreate(VIEW_KIND_DEFAULT));
     PrefInit();
-    PrefLoadLocal();
+    PrefContextGet()->LoadLocal();
     StartClientContext();
     return true;
 }

@@ -1,0 +1,5 @@
+#include "Game/Seams/ViewPref.h"
+
+bool ViewPrefSavingIsDisabled() {
+    return false;
+}
