@@ -119,14 +119,26 @@ bool CPackFile::FilterChunk(const PackFilter& entry, void* context) {
         PackFilterLogNewerData();
         return false;
     }
-    // A chunk without data has no records to convert.
-    if (chunk->version == entry.versionCount - 1 || !chunk->bytes)
+    // A chunk without data has no records to convert or check.
+    if (!chunk->bytes)
         return false;
+    if (chunk->version == entry.versionCount - 1)
+        return RemoveIfUnreadable(chunk, entry.versions[chunk->version].rootType);
     const uint32_t oldBytes = chunk->bytes;
     const bool readable = ConvertToLatest(chunk, entry, context);
     CountBytes(oldBytes, chunk->bytes);
     if (!readable)
         RemoveUnreadableChunk(chunk);
+    return true;
+}
+
+// A chunk at the latest version is not converted, but its records are
+// checked like those of older versions; true when it was removed. A version
+// without a definition belongs to an owner that reads it itself.
+bool CPackFile::RemoveIfUnreadable(CChunk* chunk, const PackTypeDef* type) {
+    if (!type || PackValidateImage(type, chunk->ptr, chunk->bytes))
+        return false;
+    RemoveUnreadableChunk(chunk);
     return true;
 }
 

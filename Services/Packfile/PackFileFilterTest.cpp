@@ -410,6 +410,38 @@ TEST(PackFileFilter, UnreadableChunksAreRemoved) {
     EXPECT_EQ(FilterSave(file.get()).size(), FilterImpl(file)->Bytes());
 }
 
+// A chunk already at its latest version is checked too: an array count that
+// passes the data removes it.
+TEST(PackFileFilter, ALatestVersionChunkIsCheckedToo) {
+    static const PackTypeDef arrayDef[] = {
+        {NPackFile::PACK_TYPE_ARRAY, "values", NPackFile::PackDefDword, 0},
+        {NPackFile::PACK_TYPE_TERMINATOR, "FilterTestLatestArray", nullptr, 8},
+    };
+    const PackFilterVersion arrays[] = {{arrayDef, nullptr, 0}};
+    const PackFilter filters[] = {{kFilterC, 1, arrays}};
+    FilterPackFilePtr writer(PackFileCreateEmpty(kFilterType));
+    CRecordHeap heap;
+    auto* values = static_cast<uint32_t*>(heap.Alloc(8));
+    auto* root = static_cast<NPackFile::TPackArray<uint32_t>*>(heap.Alloc(8));
+    root->Set(values, 2);
+    writer->WriteChunk(kFilterC, 0, arrayDef, root);
+    const Bytes good = FilterSave(writer.get());
+    Bytes bad = good;
+    const CChunk* c = static_cast<CPackFile*>(writer.get())->FindChunk(kFilterC);
+    bad[bad.size() - c->bytes + 2] = 0x10;  // count 0x100002
+
+    FilterPackFilePtr kept = FilterParse(good);
+    EXPECT_EQ(kept->Filter(1, filters, nullptr), 0u);
+    EXPECT_EQ(FilterChunkList(kept.get()), std::vector<uint32_t>{kFilterC});
+
+    FilterPackFilePtr file = FilterParse(bad);
+    CLogCatcher log;
+    EXPECT_EQ(file->Filter(1, filters, nullptr), 1u);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        u"PackFile: Removing chunk 'CCCC' version 0: its data cannot be read"));
+    EXPECT_TRUE(FilterChunkList(file.get()).empty());
+}
+
 TEST(PackFileFilter, TableMisuseIsAnAssertion) {
     FilterPackFilePtr file = FilterParse(FilterImage(0));
     uint32_t bytes;

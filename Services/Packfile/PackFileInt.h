@@ -191,6 +191,7 @@ private:
     bool RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
                        const TFArray<uint8_t>& oldImage, void* context);
     void RemoveUnreadableChunk(CChunk* chunk);
+    bool RemoveIfUnreadable(CChunk* chunk, const PackTypeDef* type);
     uint32_t Reserialize(FPackResolveCallback resolveCallback, FPackNameCallback nameCallback,
                          const char16_t* basePath, bool strip, unsigned count,
                          const PackFilter* filters);
