@@ -13,15 +13,6 @@
 
 namespace {
 
-// A profiler zone for the life of the object.
-class CEvtZone {
-public:
-    explicit CEvtZone(const char* name) { TelemetryZoneEnter(0, "%s", name); }
-    ~CEvtZone() { TelemetryZoneLeave(); }
-    CEvtZone(const CEvtZone&) = delete;
-    CEvtZone& operator=(const CEvtZone&) = delete;
-};
-
 uint32_t EvtReadU32(const void* payload, uint32_t bytes) {
     uint32_t value = 0;
     if (bytes >= sizeof(value))
@@ -120,7 +111,7 @@ void EvtLinkAfter(Event::HandlerList& list, Event::HandlerNode* after, Event::Ha
 // enclosing walk's cursor ends the walk.
 void EvtCallHandlers(Event::CContext* context, uint32_t id, uint32_t bytes, const void* payload,
                      uint32_t eventFlags) {
-    CEvtZone zone("EvtDispatch");
+    CTelemetryZone zone("EvtDispatch");
     context->flags = (context->flags & ~(EVT_CONTEXT_IN_REPLAYED | EVT_CONTEXT_IN_LIVE)) |
                      ((eventFlags & (EVT_FLAG_REPLAYED | EVT_FLAG_LIVE)) << 8);
     Event::HandlerList& list = context->handlers[id];
@@ -170,13 +161,13 @@ void EvtLiveStep(Event::CContext* context, uint32_t elapsed) {
         return;
     }
     {
-        CEvtZone zone("EvtAdvanceBegin");
+        CTelemetryZone zone("EvtAdvanceBegin");
         EvtDispatchLive(context, EVENT_ADVANCE_BEGIN, elapsed);
     }
     EvtDispatchQueuedEvents(context);
     if (context->flags & EVT_CONTEXT_CLOSED)
         return;
-    CEvtZone zone("EvtAdvanceEnd");
+    CTelemetryZone zone("EvtAdvanceEnd");
     EvtDispatchLive(context, EVENT_ADVANCE, elapsed);
     EvtRecordEvent(context, EVENT_ADVANCE_DONE, sizeof(context->advance.words),
                    context->advance.words, !(context->flags & EVT_CONTEXT_REPLAY));
@@ -196,17 +187,17 @@ void EvtDispatchEvent(Event::CContext* context, uint32_t id, uint32_t bytes, con
 void EvtRecordEvent(Event::CContext* context, uint32_t id, uint32_t bytes, const void* payload,
                     bool live) {
     if (context->filePath[0]) {
-        CEvtZone zone("EvtFileRecord");
+        CTelemetryZone zone("EvtFileRecord");
         context->fileRecorder.Record(id, bytes, payload, live);
     }
     if (context->sendStream) {
-        CEvtZone zone("EvtSendStream");
+        CTelemetryZone zone("EvtSendStream");
         context->sendRecorder.Record(id, bytes, payload, live);
     }
 }
 
 void EvtDispatchQueuedEvents(Event::CContext* context) {
-    CEvtZone zone("EvtDispatchQueuedEvents");
+    CTelemetryZone zone("EvtDispatchQueuedEvents");
     Event::CQueue::Reader reader;
     context->postQueue.Take(&reader);
     uint32_t id = 0;
@@ -226,7 +217,7 @@ uint32_t EvtFrame(uint32_t now, Event::CContext* context) {
     PropContextSet(context->propContext);
 
     if (context->flags & EVT_CONTEXT_INTERACTIVE) {
-        CEvtZone zone("EvtInput");
+        CTelemetryZone zone("EvtInput");
         EvtOsPumpInput(&context->postQueue);
     }
 

@@ -53,7 +53,7 @@ EPatchWait CPatcherCore::AwaitBatch(IAssetDownloadBatch* batch, uint32_t pollMs,
 
 EPatchWait CPatcherCore::PollBatch(IAssetDownloadBatch* batch, uint32_t pollMs,
                                    const char* failMessage) {
-    CPatchZone zone("WaitingForHttpRequest");
+    CTelemetryZone zone("WaitingForHttpRequest");
     auto publish = [&] {
         AssetDownloadProgress progress{};
         batch->GetProgress(&progress);
@@ -89,7 +89,7 @@ EPatchWait CPatcherCore::LoadLocal(uint32_t baseId, void* buffer, uint32_t size,
     record->AddRef();
     local->LoadFile(baseId, 0, record);
     {
-        CPatchZone zone("WaitingForLoad");
+        CTelemetryZone zone("WaitingForLoad");
         bool cancelSent = false;
         while (!record->IsReady() && !record->HasFailed() &&
                record->GetState() != LOAD_STATE_CANCELLED) {

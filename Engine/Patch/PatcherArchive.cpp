@@ -45,7 +45,7 @@ private:
 
 void CArchivePrePatcher::Run() {
     {
-        CPatchZone zone("Download::CArchivePrePatcher::Run");
+        CTelemetryZone zone("Download::CArchivePrePatcher::Run");
         if (Prepare()) {
             Begin();
             if (Wait() && m_mount)
@@ -65,7 +65,7 @@ bool CArchivePrePatcher::AllReached(uint32_t state) {
 }
 
 bool CArchivePrePatcher::Prepare() {
-    CPatchZone zone("Download::CArchivePrePatcher::DownloadPrepare");
+    CTelemetryZone zone("Download::CArchivePrePatcher::DownloadPrepare");
     SetState(PATCH_STATE_LOADING);
     for (;;) {
         for (IManifestPreparer* preparer : m_preparers)
@@ -86,7 +86,7 @@ bool CArchivePrePatcher::Prepare() {
 }
 
 void CArchivePrePatcher::Begin() {
-    CPatchZone zone("Download::CArchivePrePatcher::DownloadBegin");
+    CTelemetryZone zone("Download::CArchivePrePatcher::DownloadBegin");
     SetState(PATCH_STATE_DOWNLOADING);
     for (IManifestPreparer* preparer : m_preparers) {
         if (preparer->GetState() == MOUNT_STATE_NEEDS_UPDATE)
@@ -95,7 +95,7 @@ void CArchivePrePatcher::Begin() {
 }
 
 bool CArchivePrePatcher::Wait() {
-    CPatchZone zone("Download::CArchivePrePatcher::DownloadWait");
+    CTelemetryZone zone("Download::CArchivePrePatcher::DownloadWait");
     for (;;) {
         AssetDownloadAdvance();
         AssetDownloadProgress sum{};
@@ -122,13 +122,13 @@ bool CArchivePrePatcher::Wait() {
 }
 
 void CArchivePrePatcher::MountAll() {
-    CPatchZone zone("Download::CArchivePrePatcher::MountAll");
+    CTelemetryZone zone("Download::CArchivePrePatcher::MountAll");
     for (IManifestPreparer* preparer : m_preparers)
         preparer->Mount();
 }
 
 void CArchivePrePatcher::CleanUp() {
-    CPatchZone zone("Download::CArchivePrePatcher::CleanUp");
+    CTelemetryZone zone("Download::CArchivePrePatcher::CleanUp");
     for (IManifestPreparer* preparer : m_preparers)
         preparer->Cancel();
     for (IManifestPreparer* preparer : m_preparers) {

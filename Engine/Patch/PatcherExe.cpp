@@ -78,7 +78,7 @@ private:
 
 void CExePatcher::Run() {
     {
-        CPatchZone zone("Download::CExePatcher::Run");
+        CTelemetryZone zone("Download::CExePatcher::Run");
         SetState(PATCH_STATE_DOWNLOADING);
         AssetLatestBuild latest{};
         if (RequestLatest(&latest)) {
@@ -120,7 +120,7 @@ void* CExePatcher::AwaitRequest(IAssetHttpRequest* request, bool reportProgress,
         SetFailed();
         return nullptr;
     }
-    CPatchZone zone("WaitingForHttpRequest");
+    CTelemetryZone zone("WaitingForHttpRequest");
     bool cancelSent = false;
     while (!request->IsComplete() && !request->IsFailed()) {
         if (reportProgress)

@@ -19,15 +19,6 @@ enum : uint32_t {
     PATCH_POLL_FAST_MS = 1,
 };
 
-// A profiler zone for the life of the object.
-class CPatchZone {
-public:
-    explicit CPatchZone(const char* name) { TelemetryZoneEnter(0, "%s", name); }
-    ~CPatchZone() { TelemetryZoneLeave(); }
-    CPatchZone(const CPatchZone&) = delete;
-    CPatchZone& operator=(const CPatchZone&) = delete;
-};
-
 // How a wait ended.
 enum class EPatchWait { DONE, FAILED, CANCELLED };
 

@@ -58,7 +58,7 @@ private:
 
 void CManifestPatcher::Run() {
     {
-        CPatchZone zone("Download::CManifestPatcher::Run");
+        CTelemetryZone zone("Download::CManifestPatcher::Run");
         MultiArchiveLocalSetExpected(m_rootBaseId, m_rootFileId, m_rootSize);
         if (DownloadRoot() && LoadRoot())
             DownloadManifests();
@@ -67,7 +67,7 @@ void CManifestPatcher::Run() {
 }
 
 bool CManifestPatcher::DownloadRoot() {
-    CPatchZone zone("Downloading Root Manifest");
+    CTelemetryZone zone("Downloading Root Manifest");
     SetState(PATCH_STATE_DOWNLOADING);
     SetPhase(MANIFEST_PATCHER_PHASE_ROOT);
     PublishProgress(0, 0, 0);
@@ -78,7 +78,7 @@ bool CManifestPatcher::DownloadRoot() {
 }
 
 bool CManifestPatcher::LoadRoot() {
-    CPatchZone zone("Loading Root Manifest");
+    CTelemetryZone zone("Loading Root Manifest");
     SetState(PATCH_STATE_LOADING);
     SetPhase(MANIFEST_PATCHER_PHASE_LOAD);
     CPatchBuffer bytes(m_rootSize);
@@ -96,7 +96,7 @@ bool CManifestPatcher::LoadRoot() {
 }
 
 bool CManifestPatcher::DownloadManifests() {
-    CPatchZone zone("Downloading Manifests");
+    CTelemetryZone zone("Downloading Manifests");
     SetState(PATCH_STATE_DOWNLOADING);
     SetPhase(MANIFEST_PATCHER_PHASE_MANIFESTS);
     IAssetDownloadBatch* batch = nullptr;

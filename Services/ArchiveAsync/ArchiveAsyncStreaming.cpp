@@ -22,15 +22,6 @@
 
 namespace {
 
-// A telemetry zone for the life of the object.
-class CArchiveAsyncZone {
-public:
-    explicit CArchiveAsyncZone(const char* name) { TelemetryZoneEnter(0, "%s", name); }
-    ~CArchiveAsyncZone() { TelemetryZoneLeave(); }
-    CArchiveAsyncZone(const CArchiveAsyncZone&) = delete;
-    CArchiveAsyncZone& operator=(const CArchiveAsyncZone&) = delete;
-};
-
 enum : uint32_t {
     ARCHIVE_ASYNC_IDLE_TIMEOUT_MS = 2000,
     ARCHIVE_ASYNC_IDLE_POLL_MS    = 10,
@@ -115,7 +106,7 @@ protected:
     void Notify(bool success) {
         if (!m_notify)
             return;
-        CArchiveAsyncZone zone("ArchiveOpNotify");
+        CTelemetryZone zone("ArchiveOpNotify");
         if (success)
             m_notify->OnSucceeded();
         else
@@ -184,7 +175,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpGetInfo::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpGetInfo::Run");
         Finish(m_archive->GetFileSize(m_fileId, m_stream, &m_size));
     }
 
@@ -207,7 +198,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpGetFileTable::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpGetFileTable::Run");
         m_archive->GetFileTable(&m_table);
         Finish(true);
     }
@@ -222,7 +213,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpUpdateLinks::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpUpdateLinks::Run");
         Finish(m_archive->HasFile(m_fileId, 0) &&
                ArchiveAsyncRelink(m_archive, m_baseId, m_fileId, m_baseId));
     }
@@ -242,7 +233,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpFindHardLinks::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpFindHardLinks::Run");
         Finish(m_archive->FindHardLinks(m_fileId, &m_lowest, &m_highest));
     }
 
@@ -258,7 +249,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpFindHighIds::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpFindHighIds::Run");
         for (uint32_t i = 0; i < m_count; ++i) {
             uint32_t lowest = 0;
             uint32_t highest = 0;
@@ -278,7 +269,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpDeleteFile::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpDeleteFile::Run");
         Finish(m_archive->DeleteFile(m_fileId));
     }
 
@@ -292,7 +283,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpCreateHardLink::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpCreateHardLink::Run");
         Finish(m_archive->CreateHardLink(m_fileId, m_targetId));
     }
 
@@ -316,7 +307,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpWriteFileRaw::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpWriteFileRaw::Run");
         m_archive->WriteFileRaw(m_fileId, m_stream, m_storedData, m_storedBytes, m_extraBytes);
         ArchiveAsyncRelink(m_archive, m_baseId, m_fileId, m_fileId);
         Finish(true);
@@ -347,7 +338,7 @@ public:
 
 private:
     void Run() override {
-        CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpSequence::Run");
+        CTelemetryZone zone("ArchiveAsync::Streaming::COpSequence::Run");
         m_state.exchange(ARCHIVE_OP_SUCCEEDED);
         Notify(true);
         Release();
@@ -432,7 +423,7 @@ void COpCompressFile::Run() {
         Queue();
         return;
     }
-    CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpCompressFile::Run");
+    CTelemetryZone zone("ArchiveAsync::Streaming::COpCompressFile::Run");
     Notify(true);
     Release();
 }
@@ -472,7 +463,7 @@ uint32_t ArchiveAsyncCompress(const CompressJob* job, uint32_t* extraBytes) {
 }  // namespace
 
 void StreamingArchiveCompressProc(JmJob* jmJob) {
-    CArchiveAsyncZone zone("ArchiveAsync::Streaming::StreamingArchiveCompressProc");
+    CTelemetryZone zone("ArchiveAsync::Streaming::StreamingArchiveCompressProc");
     const auto* job = std::launder(reinterpret_cast<const CompressJob*>(jmJob->data));
     uint32_t extraBytes = 0;
     const uint32_t cmpLength = ArchiveAsyncCompress(job, &extraBytes);
@@ -531,7 +522,7 @@ COpWriteFile::~COpWriteFile() {
 }
 
 void COpWriteFile::Run() {
-    CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpWriteFile::Run");
+    CTelemetryZone zone("ArchiveAsync::Streaming::COpWriteFile::Run");
     const uint32_t capacity = ArchiveMaxStoredSize(m_bytes);
     m_dst = MEM_ALLOC(MEM_ARENA_DEFAULT, capacity, MEM_CATEGORY_ARCHIVE);
     m_async->CompressFile(m_bytes, m_data, capacity, m_dst, &m_compress, this);
@@ -647,7 +638,7 @@ unsigned COpLoadRecord::Decode(const void* data, uint32_t bytes, uint32_t offset
                op->m_fileId, unsigned(op->m_stream));
         return ARCHIVE_READ_RESULT_CONTINUE;
     }
-    CArchiveAsyncZone zone("ArchiveAsync::Streaming::COpLoadRecord::Decode");
+    CTelemetryZone zone("ArchiveAsync::Streaming::COpLoadRecord::Decode");
     // A longer file must not pass for a complete one: every piece counts.
     op->m_delivered += bytes;
     if (uint64_t(offset) + bytes <= op->m_record->GetSize())
@@ -669,7 +660,7 @@ void CArchiveLoader::Load(COpLoadRecord* op) {
     CLoadRecord* record = op->m_record;
     if (!LoadRecordBegin(record))
         return;  // cancelled
-    CArchiveAsyncZone zone("CArchiveLoader::Load");
+    CTelemetryZone zone("CArchiveLoader::Load");
     unsigned error = FILE_SUCCESS;
     if (!op->m_archive->OpenStreamed(op->m_fileId, op->m_stream, COpLoadRecord::Decode, Completed,
                                      op, false, &error)) {
@@ -677,7 +668,7 @@ void CArchiveLoader::Load(COpLoadRecord* op) {
         return;
     }
     {
-        CArchiveAsyncZone wait("s_loadEvent.WaitInfinite");
+        CTelemetryZone wait("s_loadEvent.WaitInfinite");
         s_loadEvent.Wait();
     }
     op->m_closing = true;
@@ -782,7 +773,7 @@ public:
 private:
     // Waits while the archive is busy, then lets it go.
     ~CArchiveAsyncStreaming() override {
-        CArchiveAsyncZone zone("~CArchiveAsyncStreaming");
+        CTelemetryZone zone("~CArchiveAsyncStreaming");
         const uint32_t start = TimeGetMs();
         while (!m_archive->IsIdle()) {
             if (TimeGetMs() - start >= ARCHIVE_ASYNC_IDLE_TIMEOUT_MS) {

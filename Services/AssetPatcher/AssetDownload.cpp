@@ -26,14 +26,6 @@ constexpr unsigned kAssetDownloadBatchGrowth = 64;
 constexpr unsigned kAssetDownloadNoIndex = ~0u;
 constexpr uint32_t kAssetDownloadStopPollMs = 10;
 
-class CAssetDownloadZone {
-public:
-    explicit CAssetDownloadZone(const char* name) { TelemetryZoneEnter(0, "%s", name); }
-    ~CAssetDownloadZone() { TelemetryZoneLeave(); }
-    CAssetDownloadZone(const CAssetDownloadZone&) = delete;
-    CAssetDownloadZone& operator=(const CAssetDownloadZone&) = delete;
-};
-
 // An item waiting for its patch, with references to its archive and sink.
 struct AssetPendingItem {
     TLink<AssetPendingItem> link;
@@ -279,12 +271,12 @@ void AssetDownloadRemoveBatch(IAssetDownloadBatch* batch) {
 }
 
 bool AssetDownloadAdvance() {
-    CAssetDownloadZone zone("AssetDownloadAdvance");
+    CTelemetryZone zone("AssetDownloadAdvance");
     return s_assetDownloader.Pass();
 }
 
 void AssetDownloadStop() {
-    CAssetDownloadZone zone("AssetDownloadStop");
+    CTelemetryZone zone("AssetDownloadStop");
     s_assetDownloader.Stop();
 }
 
@@ -314,7 +306,7 @@ uint32_t AssetDownloadExeSource(uint32_t baseId, uint32_t fileId) {
 
 bool AssetDownloadExe(uint32_t baseId, uint32_t fileId, uint32_t size,
                       IAssetDownloadBatch** outBatch) {
-    CAssetDownloadZone zone("AssetDownloadExe");
+    CTelemetryZone zone("AssetDownloadExe");
     ASSERT(outBatch);
     if (!outBatch)
         return false;

@@ -14,14 +14,6 @@ namespace Asset {
 
 namespace {
 
-class CAssetPatchZone {
-public:
-    explicit CAssetPatchZone(const char* name) { TelemetryZoneEnter(0, "%s", name); }
-    ~CAssetPatchZone() { TelemetryZoneLeave(); }
-    CAssetPatchZone(const CAssetPatchZone&) = delete;
-    CAssetPatchZone& operator=(const CAssetPatchZone&) = delete;
-};
-
 void AssetPatchLogLoadFailed(uint32_t fileId, uint32_t stream) {
     LogMsg(LOG_SEVERITY_ERROR, "Patching failed when loading 0x%08x[%u]", fileId, stream);
 }
@@ -193,7 +185,7 @@ void CWorkDecompressFile::Start(PatchContext* context) {
 }
 
 bool CWorkDecompressFile::Run(PatchContext* context) {
-    CAssetPatchZone zone("Patch Decompress");
+    CTelemetryZone zone("Patch Decompress");
     const PatchBuffer& src = context->src;
     const PatchBuffer& dst = context->dst;
     // A body longer than the file cannot be its compressed form.
@@ -214,7 +206,7 @@ void CWorkApplyDelta::Start(PatchContext* context) {
 }
 
 bool CWorkApplyDelta::Run(PatchContext* context) {
-    CAssetPatchZone zone("Patch Apply");
+    CTelemetryZone zone("Patch Apply");
     const PatchBuffer& src = context->src;
     const PatchBuffer& patch = context->patch;
     const PatchBuffer& dst = context->dst;
@@ -241,7 +233,7 @@ void CWorkVerify::Start(PatchContext* context) {
 }
 
 bool CWorkVerify::Run(PatchContext* context) {
-    CAssetPatchZone zone("Patch Verify");
+    CTelemetryZone zone("Patch Verify");
     const PatchBuffer& dst = context->dst;
     if (AssetChecksumsAccept(dst.data, dst.size, context->item.fileId, context->crcRaw,
                              context->crcExt))

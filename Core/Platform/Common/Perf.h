@@ -63,6 +63,15 @@ int32_t PerfRoundToMiB(uint64_t bytes);
 // 0 to 2.
 void TelemetryZoneEnter(unsigned category, const char* format, ...);
 void TelemetryZoneLeave();
+
+// A zone of category 0 for the life of the object.
+class CTelemetryZone {
+public:
+    explicit CTelemetryZone(const char* name) { TelemetryZoneEnter(0, "%s", name); }
+    ~CTelemetryZone() { TelemetryZoneLeave(); }
+    CTelemetryZone(const CTelemetryZone&) = delete;
+    CTelemetryZone& operator=(const CTelemetryZone&) = delete;
+};
 // A free-form profiler message.
 void TelemetryMessage(const char* format, ...);
 // A byte-count sample "BandwidthSent".
