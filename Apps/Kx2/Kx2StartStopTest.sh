@@ -111,22 +111,31 @@ copy_client() {
 }
 
 # Waits until no copy of the client runs from $work/bin any more.
+# Waits up to 60 s until the given count of starts was logged and no copy
+# has run for two polls in a row (a copy starts the next one before it ends).
 wait_copies_ended() {
+    local quiet=0
     for _ in $(seq 600); do
-        pgrep -f "$work/bin/" >/dev/null || return 0
+        if [ "$(grep -cx "Perf: Build 14058" "$work/stderr")" -ge "$1" ] &&
+            ! pgrep -f "$work/bin/" >/dev/null; then
+            quiet=$((quiet + 1))
+            [ "$quiet" -ge 2 ] && return 0
+        else
+            quiet=0
+        fi
         sleep 0.1
     done
-    fail "a copy of the client still runs"
+    fail "the copies of the client did not end after $1 starts"
 }
 
 # Runs the copy of the client to its end, then waits for the copies it
-# started.
+# started: starts counts every start, the first included.
 run_copy() {
     (cd "$work/bin" && timeout 120 ./Kx2 -localdat -image -nopatchui -assetsrv "$assetsrv" \
         2>>"$work/stderr")
     local rc=$?
     [ "$rc" -eq 0 ] || fail "exit code $rc"
-    wait_copies_ended
+    wait_copies_ended "$1"
 }
 
 case $case_name in
@@ -210,7 +219,7 @@ self-patch)
     write_self_patch_content "$work/key.pem"
     serve --latest-after-signature 14058
     copy_client
-    run_copy
+    run_copy 3
     cmp -s "$exe" "$work/bin/Kx2" || fail "the executable was not replaced"
     [ -f "$work/bin/Kx2.tmp" ] && [ ! -s "$work/bin/Kx2.tmp" ] || fail "the copy was not emptied"
     [ -e "$work/bin/Kx2.tmp.sig" ] && fail "the copy's signature stayed"
@@ -226,7 +235,7 @@ self-patch-refused)
     serve
     copy_client
     cp "$work/bin/Kx2" "$work/before"
-    run_copy
+    run_copy 1
     cmp -s "$work/before" "$work/bin/Kx2" || fail "the executable was changed"
     [ -s "$work/bin/Kx2.tmp" ] && fail "a copy was written"
     [ -e "$work/bin/Kx2.tmp.sig" ] && fail "a signature was written"
