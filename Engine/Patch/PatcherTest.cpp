@@ -15,6 +15,7 @@
 #include "Tests/AssetTestManifests.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/Peers/AssetTestServer.h"
+#include "Tests/TestJobManager.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -109,10 +110,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/PatcherTestXXXXXX";
         m_root = mkdtemp(pattern);
-        JmSetupData setup;
-        JmSetupDefaults(&setup);
-        setup.threadCount = 2;
-        JmStartup(&setup);
+        TestJobManagerStart();
         AssetWorkInitialize();
         AssetDownloadConfigure(false);
         AssetHttpSetServer(TestWiden(m_server.Host()).c_str(), kPatcherTestProgram);

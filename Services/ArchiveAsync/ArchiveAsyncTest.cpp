@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestJobManager.h"
 
 #include <gtest/gtest.h>
 
@@ -281,10 +282,7 @@ class ArchiveAsyncStreaming : public CReadFolder {
 protected:
     void SetUp() override {
         CReadFolder::SetUp();
-        JmSetupData setup;
-        JmSetupDefaults(&setup);
-        setup.threadCount = 2;
-        JmStartup(&setup);
+        TestJobManagerStart();
         CSerialWorker::Initialize();
         m_archive = Open(FILE_OPEN_READ | FILE_OPEN_WRITE);
         ASSERT_NE(m_archive, nullptr);

@@ -12,6 +12,7 @@
 
 #include "Core/Platform/Common/Sync.h"
 
+#include "Tests/TestJobManager.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -90,10 +91,7 @@ protected:
         char pattern[] = "/tmp/ManifestPreparerXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
-        JmSetupData setup;
-        JmSetupDefaults(&setup);
-        setup.threadCount = 2;
-        JmStartup(&setup);
+        TestJobManagerStart();
         CSerialWorker::Initialize();
         AssetWorkInitialize();
         m_localFile = Open("Local.dat");

@@ -11,6 +11,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/SerialLoader/SerialWorker.h"
+#include "Tests/TestJobManager.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -71,10 +72,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/MultiArchiveXXXXXX";
         m_root = mkdtemp(pattern);
-        JmSetupData setup;
-        JmSetupDefaults(&setup);
-        setup.threadCount = 2;
-        JmStartup(&setup);
+        TestJobManagerStart();
         CSerialWorker::Initialize();
         m_local = OpenArchive("Local.dat", &m_localFile);
         m_main = OpenArchive("Kx2.dat", &m_mainFile);

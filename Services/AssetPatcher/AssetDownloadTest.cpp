@@ -13,6 +13,7 @@
 #include "Tests/AssertCatcher.h"
 #include "Tests/AssetTestContent.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestJobManager.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -162,10 +163,7 @@ class AssetDownloadTest : public CReadFolder {
 protected:
     void SetUp() override {
         CReadFolder::SetUp();
-        JmSetupData setup;
-        JmSetupDefaults(&setup);
-        setup.threadCount = 2;
-        JmStartup(&setup);
+        TestJobManagerStart();
         AssetWorkInitialize();
         CSerialWorker::Initialize();
         m_archive = Open(FILE_OPEN_READ | FILE_OPEN_WRITE);
