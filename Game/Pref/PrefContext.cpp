@@ -7,7 +7,7 @@
 #include "Game/Pref/PrefContextInt.h"
 #include "Game/Pref/PrefContextLocal.h"
 #include "Game/Seams/CharClient.h"
-#include "Game/Seams/GcConfig.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/Seams/ViewPref.h"
 #include "Services/Packfile/PackRecordHeap.h"
 

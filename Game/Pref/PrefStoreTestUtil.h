@@ -8,7 +8,7 @@
 
 #include "Core/Common/Prop.h"
 #include "Engine/Event/EvtContext.h"
-#include "Game/Seams/GcConfig.h"
+#include "Game/Net/GcTrans.h"
 #include "Services/Asset/Asset.h"
 #include "Services/SerialLoader/SerialLoader.h"
 
@@ -135,7 +135,7 @@ public:
         PrefReinit();
         for (uint32_t pref = 0; pref < PREF_STRINGS; ++pref)
             PrefSetStringInternal(pref, u"");
-        GcSetConfigData(0, nullptr);
+        GcAccountReceiveConfigData(nullptr, 0);
         PrefContextGet()->Subscribe(&listener);
     }
     void Stop() {
@@ -144,6 +144,7 @@ public:
         PrefContextGet()->CloseAccount();
         PrefContextGet()->OpenLocal();
         PrefContextGet()->CloseLocal();
+        GcTransShutdown();  // saves of the account blob queue transactions
         EvtDestroyContext(m_context);
         PropContextSet(nullptr);
         PrefSecretStoreSet(m_previousSecrets);
