@@ -217,14 +217,16 @@ TEST(Str, MathBitPositions) {
         uint32_t value;
         unsigned high;
         unsigned low;
+        uint32_t count;
     };
     const Case cases[] = {
-        {0, 0, 32}, {1, 0, 0}, {2, 1, 1}, {6, 2, 1}, {0x80000000u, 31, 31}, {0xFFFFFFFFu, 31, 0},
-        {0x00F0F000u, 23, 12},
+        {0, 0, 32, 0}, {1, 0, 0, 1}, {2, 1, 1, 1}, {6, 2, 1, 2}, {0x80000000u, 31, 31, 1},
+        {0xFFFFFFFFu, 31, 0, 32}, {0x00F0F000u, 23, 12, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MathHighBitPos(c.value), c.high) << c.value;
         EXPECT_EQ(MathLowBitPos(c.value), c.low) << c.value;
+        EXPECT_EQ(MathBitCount(c.value), c.count) << c.value;
     }
 }
 

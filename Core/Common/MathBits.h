@@ -13,6 +13,11 @@ inline unsigned MathLowBitPos(uint32_t value) {
     return value ? static_cast<unsigned>(__builtin_ctz(value)) : 32u;
 }
 
+// Number of set bits.
+inline uint32_t MathBitCount(uint32_t value) {
+    return static_cast<uint32_t>(__builtin_popcount(value));
+}
+
 // True for powers of two (and for 0).
 inline bool MathIsPow2(uint32_t value) {
     return (value & (value - 1)) == 0;

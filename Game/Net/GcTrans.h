@@ -247,7 +247,6 @@ void GcGetConfigData(TFArray<uint8_t>* data);
 uint32_t GcSetConfigData(uint32_t bytes, const void* data);
 uint32_t GcGetShardInfo(uint32_t index, GcShardInfo* out);
 uint32_t GcGetGuestValue(uint32_t which);
-uint32_t MathBitCount(uint32_t value);
 
 // Used by the reply handlers.
 void GcAccountSetRecords(const GcAccountRecord* records, uint32_t count);

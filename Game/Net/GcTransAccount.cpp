@@ -3,7 +3,6 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Event/Evt.h"
 
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -255,10 +254,6 @@ uint32_t GcGetShardInfo(uint32_t index, GcShardInfo* out) {
     }
     *out = s_shards[index];
     return 1;
-}
-
-uint32_t MathBitCount(uint32_t value) {
-    return uint32_t(std::popcount(value));
 }
 
 void GcTransPost(uint32_t code, const void* data, uint32_t bytes) {

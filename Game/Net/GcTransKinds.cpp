@@ -1,6 +1,7 @@
 #include "Game/Net/GcTransInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Common/MathBits.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Net/GcGame.h"
 #include "Services/IoTimer/IoTimer.h"
