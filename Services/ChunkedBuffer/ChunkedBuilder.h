@@ -13,8 +13,13 @@ public:
     virtual void PutChar(uint8_t byte) = 0;
     // bytes of -1: a terminated text.
     virtual void PutText(const char* text, int bytes) = 0;
-    // Appends a copy of bytes already written.
+    // Appends a copy of bytes already written, at an offset as PutOffset
+    // gives it.
     virtual void PutBytes(unsigned offset, unsigned bytes) = 0;
+    // The offset the next byte written will have for PutBytes. A builder
+    // whose Bytes also counts text of its own (a message's head) keeps this
+    // to what the writer wrote.
+    virtual unsigned PutOffset() const = 0;
     virtual unsigned Bytes() const = 0;
     virtual unsigned Capacity() const = 0;
     virtual ~IChunkedBuilder() = default;
@@ -68,6 +73,7 @@ public:
             m_buffer->Append(text, bytes);
     }
     void PutBytes(unsigned offset, unsigned bytes) override { m_buffer->AppendRange(offset, bytes); }
+    unsigned PutOffset() const override { return m_buffer->Bytes(); }
     unsigned Bytes() const override { return m_buffer->Bytes(); }
     unsigned Capacity() const override { return m_buffer->Capacity(); }
     void Clear() override {

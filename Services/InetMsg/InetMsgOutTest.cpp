@@ -107,6 +107,18 @@ TEST(InetMsgOut, RoundTripThroughTheParser) {
     EXPECT_EQ(msg.GetBodyBytes(), 10u);
 }
 
+TEST(InetMsgOut, AnXmlBodyAfterTheHeadKeepsItsEndTags) {
+    CInetMsgOut out;
+    out.SetRequest("Connect", "Sts");
+    out.AddHeader("Host", "example");
+    out.BeginElement("Connect");
+    out.ElementInt("ConnType", 400);
+    out.EndElement();
+    out.EndHead();
+    const std::string text = InetOutText(out);
+    EXPECT_NE(text.find("<Connect>\n<ConnType>400</ConnType>\n</Connect>\n"), std::string::npos) << text;
+}
+
 TEST(InetMsgOut, ForwardsOrRerendersAParsedMessage) {
     const std::string received = "P /Sts/Connect STS/1.0\r\nc:text/xml\r\ns:9\r\nl:3\r\n\r\nabc";
     {

@@ -107,7 +107,7 @@ void IXBuilder::BeginElement(const char* name, int length) {
         WriteIndent(m_open.Count());
     PutChar('<');
     const unsigned bytes = XBuilderLength(name, length);
-    m_open.Push({Bytes(), bytes});
+    m_open.Push({PutOffset(), bytes});
     PutText(name ? name : "", int(bytes));
     m_mode = MODE_START_TAG;
 }

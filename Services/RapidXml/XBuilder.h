@@ -80,6 +80,7 @@ public:
     void PutChar(uint8_t byte) override;
     void PutText(const char* text, int bytes) override;
     void PutBytes(unsigned offset, unsigned bytes) override;
+    unsigned PutOffset() const override { return Bytes(); }
     unsigned Bytes() const override;
     unsigned Capacity() const override;
     void Clear() override;
