@@ -1,11 +1,11 @@
 #include "Services/StsLib/StsError.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Collections/Hash.h"
 #include "Core/Platform/Common/Time.h"
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -113,7 +113,7 @@ void StsErrorLog(LogSeverity severity, const StsError& error, const char* format
         if (format) {
             va_list args;
             va_start(args, format);
-            vsnprintf(text, sizeof(text), format, args);
+            StrPrintfV(text, sizeof(text), format, args);
             va_end(args);
             shown = text;
         }

@@ -132,8 +132,8 @@ TEST_F(StsErrorLogTest, LogsTheRecordInItsForm) {
 }
 
 TEST_F(StsErrorLogTest, FormatReplacesTheText) {
-    StsErrorLog(LOG_SEVERITY_ERROR, StsError{1, 0, 9001, 5, "ignored"}, "peer %s", "gone");
-    EXPECT_TRUE(m_log.Saw(LOG_SEVERITY_ERROR, u"1 (0:9001:5): peer gone"));
+    StsErrorLog(LOG_SEVERITY_ERROR, StsError{1, 0, 9001, 5, "ignored"}, "peer %s of %S", "gone", u"Mgr");
+    EXPECT_TRUE(m_log.Saw(LOG_SEVERITY_ERROR, u"1 (0:9001:5): peer gone of Mgr"));
 }
 
 TEST_F(StsErrorLogTest, RemembersFourRecordsAndLogsAtMostOnceAMinute) {
