@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Evt.h"
+#include "Engine/SystemInfo/SystemInfo.h"
 #include "Services/Msg/MsgConn.h"
 
 #include <cstring>
@@ -141,10 +142,10 @@ uint32_t GcAuthConnected(Io::CIoSocketThunkNotify* socket, uint32_t bytes, const
 }  // namespace
 
 void GcAuthSendSystemInfo(GcAuthConn* conn) {
-    uint8_t info[GC_SYSINFO_BYTES] = {};
+    static_assert(unsigned(GC_SYSINFO_BYTES) == unsigned(SYSINFO_RECORD_BYTES));
     uint8_t machineId[16];
     GcGetMachineId(machineId);
-    GcAuthMsgSysInfo msg{GC_AUTH_SEND_SYSINFO, uint8_t(sizeof(info)), info, machineId};
+    GcAuthMsgSysInfo msg{GC_AUTH_SEND_SYSINFO, uint8_t(GC_SYSINFO_BYTES), SystemInfoGetRecord(), machineId};
     MsgConnSend(conn->msgConn, &msg, sizeof(msg));
 }
 

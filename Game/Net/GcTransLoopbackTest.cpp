@@ -6,6 +6,7 @@
 #include "Game/Net/GcConnTestUtil.h"
 #include "Game/Net/GcTransInt.h"
 
+#include "Engine/SystemInfo/SystemInfo.h"
 #include "Services/Compress/CmpApi.h"
 #include "Services/Crc/Crc.h"
 #include "Services/IoTimer/IoTimer.h"
@@ -233,6 +234,11 @@ TEST_F(GcTransLoopbackTest, ALoginSendsItsRequestAndPostsTheFilledRecord) {
     EXPECT_EQ(m_loginToken[1], 0x71);
     EXPECT_EQ(m_loginCharacter, u"");
     EXPECT_EQ(m_sysInfo.size(), size_t(GC_SYSINFO_BYTES));
+    // The machine's record: its version and, as on every Linux machine, its memory size.
+    const uint8_t* record = SystemInfoGetRecord();
+    EXPECT_EQ(m_sysInfo, std::vector<uint8_t>(record, record + SYSINFO_RECORD_BYTES));
+    EXPECT_TRUE(m_sysInfo.size() == SYSINFO_RECORD_BYTES && m_sysInfo[SYSINFO_AT_VERSION] == SYSINFO_RECORD_VERSION &&
+                (m_sysInfo[SYSINFO_AT_FLAGS] & SYSINFO_FLAG_MEMORY));
     EXPECT_EQ(0, std::memcmp(m_sysInfoMachineId, m_hello.machineId, 16));
 
     const auto result = GcTransTestPayload<GcLoginResult>(*PostsOf(GC_EVENT_LOGIN)[0]);

@@ -84,21 +84,6 @@ void AssetManifestFilterRoot(IPackFile* packFile) {
     packFile->Filter(1, AssetRootManifestFilterTable, nullptr);
 }
 
-const void* AssetManifestLockChunk(IPackFile* packFile, uint32_t fourcc, uint32_t version,
-                                   const PackTypeDef* def) {
-    if (!packFile || packFile->GetChunkVersion(fourcc) != version)
-        return nullptr;
-    uint32_t bytes = 0;
-    const void* data = packFile->LockChunk(fourcc, version, &bytes);
-    if (!data)
-        return nullptr;
-    if (bytes < NPackFile::PackDefSize(def) || !NPackFile::PackValidateImage(def, data, bytes)) {
-        packFile->UnlockChunk(fourcc);
-        return nullptr;
-    }
-    return data;
-}
-
 // --- Building manifests -------------------------------------------------------------
 
 namespace {
@@ -216,7 +201,7 @@ void AssetManifestSave(IPackFile* packFile, TFArray<uint8_t>* out) {
 namespace {
 
 const PackAssetManifestV1* AssetManifestLock(IPackFile* packFile) {
-    return static_cast<const PackAssetManifestV1*>(AssetManifestLockChunk(
+    return static_cast<const PackAssetManifestV1*>(PackFileLockChunkChecked(
         packFile, ASSET_MANIFEST_FOURCC, ASSET_MANIFEST_VERSION, PackAssetManifestV1Def));
 }
 

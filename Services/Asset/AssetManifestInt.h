@@ -1,16 +1,11 @@
 #pragma once
-// Shared inside the manifest and multi-archive modules: reading a manifest
-// chunk safely and scoped reader-writer locks.
+// Shared inside the manifest and multi-archive modules: scoped reader-writer
+// locks.
 
 #include "Core/Platform/Common/Sync.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstdint>
-
-// Locks the chunk when it is at version and its records lie wholly inside
-// it (checked against def); null otherwise. Unlock with UnlockChunk.
-const void* AssetManifestLockChunk(IPackFile* packFile, uint32_t fourcc, uint32_t version,
-                                   const NPackFile::PackTypeDef* def);
 
 // Releases Local.dat and empties the local cache (MultiArchiveShutdown).
 void MultiArchiveLocalShutdown();

@@ -137,7 +137,7 @@ bool CManifest::FindStream(uint32_t baseId, uint32_t stream, uint32_t* streamBas
 }  // namespace Asset::MultiArchive
 
 Asset::MultiArchive::IManifest* ManifestCreate(IPackFile* packFile) {
-    const auto* packManifest = static_cast<const PackAssetManifestV1*>(AssetManifestLockChunk(
+    const auto* packManifest = static_cast<const PackAssetManifestV1*>(PackFileLockChunkChecked(
         packFile, ASSET_MANIFEST_FOURCC, ASSET_MANIFEST_VERSION, PackAssetManifestV1Def));
     if (!packManifest) {
         LogMsg(LOG_SEVERITY_ERROR, "Manifest chunk not found.");

@@ -23,7 +23,7 @@ bool RootManifestSet(IPackFile* packFile) {
     RootManifestRelease();
     AssetManifestFilterRoot(packFile);
     const auto* root = static_cast<const PackAssetRootManifestV0*>(
-        AssetManifestLockChunk(packFile, ASSET_ROOT_MANIFEST_FOURCC, ASSET_ROOT_MANIFEST_VERSION,
+        PackFileLockChunkChecked(packFile, ASSET_ROOT_MANIFEST_FOURCC, ASSET_ROOT_MANIFEST_VERSION,
                                PackAssetRootManifestV0Def));
     if (!root) {
         LogMsg(LOG_SEVERITY_ERROR, "Manifest chunk not found.");

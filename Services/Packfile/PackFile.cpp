@@ -2,6 +2,7 @@
 // fields), creation and loading, chunk locks and the chunk list.
 
 #include "Services/Packfile/PackFileInt.h"
+#include "Services/Packfile/PackWriter.h"
 
 #include "Services/File3/File.h"
 
@@ -515,4 +516,19 @@ IPackFile* PackFileLoad(const char16_t* path, uint32_t flags, unsigned arena, un
 
 IPackFile* PackFileLoadDefault(const char16_t* path, uint32_t flags, uint32_t* fileType) {
     return PackFileLoad(path, flags, MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE, fileType);
+}
+
+const void* PackFileLockChunkChecked(IPackFile* packFile, uint32_t fourcc, uint32_t version,
+                                     const NPackFile::PackTypeDef* def) {
+    if (!packFile || packFile->GetChunkVersion(fourcc) != version)
+        return nullptr;
+    uint32_t bytes = 0;
+    const void* data = packFile->LockChunk(fourcc, version, &bytes);
+    if (!data)
+        return nullptr;
+    if (bytes < NPackFile::PackDefSize(def) || !NPackFile::PackValidateImage(def, data, bytes)) {
+        packFile->UnlockChunk(fourcc);
+        return nullptr;
+    }
+    return data;
 }

@@ -87,6 +87,11 @@ public:
 // The file type of an image whose header passes the test, else 0.
 uint32_t PackFileGetType(uint32_t bytes, const void* data);
 
+// Locks the chunk when it is at version and its records lie wholly inside
+// it (checked against def); null otherwise. Unlock with UnlockChunk.
+const void* PackFileLockChunkChecked(IPackFile* packFile, uint32_t fourcc, uint32_t version,
+                                     const NPackFile::PackTypeDef* def);
+
 IPackFile* PackFileLoad(const char16_t* path, uint32_t flags, unsigned arena, unsigned category,
                         uint32_t* fileType);
 IPackFile* PackFileLoadDefault(const char16_t* path, uint32_t flags, uint32_t* fileType);
