@@ -159,6 +159,8 @@ TEST_F(FileHandles, DefaultArchive) {
 
 // The start-up's game archive is held with a reference until it is let go.
 TEST_F(FileHandles, HeldGameArchive) {
+    // The set-up's writes hold references for a moment after they finish.
+    ASSERT_TRUE(WaitOnlyReference(m_archive));
     const uint32_t refs = m_archive->GetRefCount();
     ArchiveSetOpen(m_archive);
     EXPECT_EQ(m_archive, ArchiveGetOpen());
