@@ -10,12 +10,42 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 // accept and recv on the socket give up at the test deadline.
 inline void TestSocketLimitWaits(int socket) {
     const timeval limit{TEST_WAIT_LIMIT.count(), 0};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
 }
+
+// A loopback port that refuses connections for as long as the socket
+// returned stays open: it is bound and never listens, so no other program
+// can take the port meanwhile (a port closed again could be).
+inline int TestLoopbackRefusingSocket(uint16_t* port) {
+    const int bound = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    EXPECT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length);
+    *port = ntohs(address.sin_port);
+    return bound;
+}
+
+// The same for a scope.
+class CTestRefusingPort {
+public:
+    CTestRefusingPort() : m_socket(TestLoopbackRefusingSocket(&m_port)) {}
+    ~CTestRefusingPort() { close(m_socket); }
+    CTestRefusingPort(const CTestRefusingPort&) = delete;
+    CTestRefusingPort& operator=(const CTestRefusingPort&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    uint16_t m_port = 0;
+    int m_socket;
+};
 
 // A listening socket on a loopback port the system chooses (written to
 // *port), its waits limited.

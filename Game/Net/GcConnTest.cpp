@@ -51,12 +51,6 @@ uint32_t GcConnTestProcedure(uint32_t code, Io::CIoSocketThunkNotify*, uint32_t 
 }
 
 // A loopback port on which nothing listens.
-uint16_t GcConnTestDeadPort() {
-    uint16_t port = 0;
-    close(TestLoopbackListen(&port));
-    return port;
-}
-
 std::u16string GcConnTestAddressText(uint16_t port) {
     const std::string text = "127.0.0.1:" + std::to_string(port);
     return std::u16string(text.begin(), text.end());
@@ -134,7 +128,8 @@ TEST_F(GcConnTest, AnAuthConnectionSendsItsHeaderAndRunsTheProcedureInOrder) {
 
 TEST_F(GcConnTest, AnAuthConnectToNothingFailsOnceWithNoAddressLeftToTry) {
     CLogCatcher log;
-    ConnectAuth(GcConnTestDeadPort());
+    const CTestRefusingPort dead;
+    ConnectAuth(dead.Port());
     ASSERT_TRUE(WaitCodes("0"));
     const StsErrorPacked status = GcConnGetAuthStatus();
     EXPECT_EQ(status.code, GC_NET_CONNECT_FAILED);
@@ -148,7 +143,8 @@ TEST_F(GcConnTest, AGameConnectIsTriedThreeTimesBeforeItFails) {
     NetAddress address;
     ASSERT_TRUE(IoAddressParse(&address, u"127.0.0.1", 1));
     m_net.reset();
-    m_net = std::make_unique<CGcConnTestContext>(GcConnTestDeadPort());
+    const CTestRefusingPort dead;
+    m_net = std::make_unique<CGcConnTestContext>(dead.Port());
     GcSrvSetProtocolProc(GC_PROTOCOL_GAME, GcConnTestProcedure);
     EXPECT_EQ(GcConnConnectGame(GC_PROTOCOL_GAME, address, "x", 1), 0u);
     ASSERT_TRUE(WaitCodes("0"));

@@ -297,9 +297,8 @@ TEST_F(GcGameTest, ABadMessageDisconnectsWithALoggedError) {
 
 TEST_F(GcGameTest, AGameServerThatCannotBeReachedFailsTheJoinWithError5) {
     m_net.reset();
-    uint16_t port = 0;
-    close(TestLoopbackListen(&port));
-    m_net = std::make_unique<CGcConnTestContext>(port);
+    const CTestRefusingPort dead;
+    m_net = std::make_unique<CGcConnTestContext>(dead.Port());
     Connect();
     ASSERT_TRUE(m_net->StepUntil("the failure", [] { return GcGameGetError().code != GC_NET_SUCCESS; }));
     EXPECT_EQ(GcGameGetError().code, GC_NET_GAME_UNREACHABLE);

@@ -2,6 +2,7 @@
 #include "Services/HttpRequest/HttpResponseReader.h"
 
 #include "Tests/Peers/HttpTestServer.h"
+#include "Tests/TestLoopback.h"
 #include "Tests/TestWait.h"
 #include "Tests/TestRequire.h"
 
@@ -316,7 +317,8 @@ uint16_t HttpTestUnusedPort() {
 TEST_F(CHttpRequestTest, RefusedConnectionCallsTheFailureCallback) {
     HttpRequestStop();
     ASSERT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
-    Start("127.0.0.1:" + std::to_string(HttpTestUnusedPort()));
+    const CTestRefusingPort dead;
+    Start("127.0.0.1:" + std::to_string(dead.Port()));
     ASSERT_TRUE(TestWaitUntil("the failure callback", [] { return s_httpTestConnectFailures > 0; }));
     HttpRequestSetTimeout(50);
     CHttpTestOwner owner;

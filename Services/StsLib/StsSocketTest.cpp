@@ -10,6 +10,7 @@
 #include "Services/IoSocket/IoSocket.h"
 #include "Services/IoSocket/IoSocketTestSupport.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestLoopback.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ protected:
     // A loopback port that refuses connections.
     uint16_t DeadPort() {
         uint16_t port = 0;
-        close(IoSocketTestRawListen(&port));
+        Keep(TestLoopbackRefusingSocket(&port));
         return port;
     }
     int Keep(int fd) {
