@@ -278,3 +278,8 @@ IStsInetSocketManager* StsInetSocketManagerCreate(const char16_t* name, IStsInet
                                                   uint32_t versionFlags, uint32_t options,
                                                   unsigned msgInlineBytes, uint32_t build,
                                                   uint32_t program, uint32_t appIndex);
+
+// Connects the manager to the addresses name resolves to, each time it
+// resolves (as StsSocketManagerMonitorAddress for a manager made above).
+IStsAddressMonitor* StsInetSocketManagerMonitorAddress(IStsInetSocketManager* manager, const char* name,
+                                                       uint16_t port, const char* name2, uint32_t flags);

@@ -70,6 +70,12 @@ IStsInetSocketManager* StsInetSocketManagerCreate(const char16_t* name, IStsInet
     return manager;
 }
 
+IStsAddressMonitor* StsInetSocketManagerMonitorAddress(IStsInetSocketManager* manager, const char* name,
+                                                       uint16_t port, const char* name2, uint32_t flags) {
+    return StsSocketManagerMonitorAddress(static_cast<CStsInetSocketManager*>(manager), name, port, name2,
+                                          flags);
+}
+
 StsError StsInetError(int32_t code, int32_t line, const char* text) {
     return StsError{code, 0, STS_INET_MODULE, line, text};
 }
