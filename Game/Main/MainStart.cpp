@@ -14,13 +14,13 @@
 #include "Game/Main/MainArchive.h"
 #include "Game/Main/MainState.h"
 #include "Game/Net/GcConn.h"
+#include "Engine/Install/Install.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Seams/Const.h"
 #include "Game/Seams/Diag.h"
 #include "Game/Seams/GrTex.h"
-#include "Game/Seams/Install.h"
 #include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
 #include "Game/Seams/Splash.h"
@@ -45,6 +45,7 @@ enum : unsigned {
     START_DIALOG_TEXT_BYTES = 512,
     START_ASSET_SERVER_CHARS = 100,
     START_NO_TEXLOD_DIM = 4096,
+    START_INSTALL_TEXT_BYTES = 512,
 };
 
 // The crash-report dialog's texts, as the error reporter keeps them.
@@ -54,7 +55,9 @@ const char* s_startDialogTextPtrs[ERROR_DIALOG_TEXTS];
 // The product's game-explorer identifier.
 const uint8_t s_startGameExplorerGuid[16] = {0x6B, 0x32, 0x9E, 0x51, 0xC4, 0x07, 0x4A, 0x8D,
                                              0x9F, 0x12, 0x3B, 0x70, 0xE5, 0xA1, 0x56, 0x0C};
-const char16_t* s_startInstallTexts[INSTALL_TEXTS];
+// The installer's texts, as the installer keeps them.
+char s_startInstallTexts[INSTALL_STRINGS][START_INSTALL_TEXT_BYTES];
+const char* s_startInstallTextPtrs[INSTALL_STRINGS];
 
 void StartSetCurrentToExeDirectory() {
     char16_t folder[ENV_MAX_PATH];
@@ -73,18 +76,23 @@ void StartSetDialogTexts() {
 
 void StartSetInstallTexts() {
     static const uint32_t s_tail[] = {12, 13, 9, 0, 2, 1, 6, 3, 4, 5};
+    const char16_t* texts[INSTALL_STRINGS];
     unsigned count = 0;
     for (uint32_t text = 27; text <= 41; ++text)
-        s_startInstallTexts[count++] = ConstGetEmbeddedText(text);
-    s_startInstallTexts[count++] = ConstGetEmbeddedText(41);
-    s_startInstallTexts[count++] = ConstGetEmbeddedText(41);
-    s_startInstallTexts[count++] = u"Vessari 2";
+        texts[count++] = ConstGetEmbeddedText(text);
+    texts[count++] = ConstGetEmbeddedText(41);
+    texts[count++] = ConstGetEmbeddedText(41);
+    texts[count++] = u"Vessari 2";
     for (uint32_t text : s_tail)
-        s_startInstallTexts[count++] = ConstGetEmbeddedText(text);
-    s_startInstallTexts[count++] = u"Kx2Setup.exe";
-    s_startInstallTexts[count++] = u"Kx2.dat";
-    InstallSetTexts(s_startInstallTexts, count, s_startGameExplorerGuid,
-                    ParamGetFlag(PARAM_FLAG_UNINSTALL) != 0);
+        texts[count++] = ConstGetEmbeddedText(text);
+    texts[count++] = u"Kx2Setup.exe";
+    texts[count++] = u"Kx2.dat";
+    for (unsigned i = 0; i < INSTALL_STRINGS; ++i) {
+        StrUnicodeToUtf8(s_startInstallTexts[i], texts[i], START_INSTALL_TEXT_BYTES);
+        s_startInstallTextPtrs[i] = s_startInstallTexts[i];
+    }
+    InstallInit(s_startInstallTextPtrs, s_startGameExplorerGuid,
+                ParamGetFlag(PARAM_FLAG_UNINSTALL) != 0, ConstGetProductShortName());
 }
 
 void StartSetUpLogs() {

@@ -11,11 +11,19 @@ struct ConstText {
 };
 
 const ConstText s_constTexts[] = {
+    {5, u"> Uninstall Vessari 2"},
     {7, u"Repairing data archive..."},
     {10, u"Unable To Open Archive File\n\nVessari 2 is unable to access its archive file %S. "
          u"Please verify that this file is accessible and writeable, and that no other program "
          u"is currently using it."},
     {13, u"OK"},
+    {27, u"Vessari 2"},
+    {31, u"Invalid folder name"},
+    {33, u"OK"},
+    {40, u"The location you've chosen to install Vessari 2 is on a disk that doesn't have enough free "
+         u"space.\n    Required:  25 GB\n    Available: %u MB\n\nPlease choose an alternate location or "
+         u"free additional disk space to proceed with installation."},
+    {41, u"Uninstall Successful"},
     {42, u"&Send report to Corvanth"},
     {43, u"Don't send"},
     {44, u"A serious error has occurred that prevents the program from continuing to run; "
