@@ -225,7 +225,7 @@ void PortalCliStart(uint32_t productId, const char16_t* address, const char* pro
     AtomicSet(&state.stopping, 0u);
     StsMainInitializeConsole(processName ? processName : "KX2PortalCli");
     state.manager = StsInetSocketManagerCreate(u"Cli2PortalAuth", &s_portalCliFactory, PORTAL_CLI_CONN_TYPE, 0, 0,
-                                               uint32_t(STS_MGR_FLAG_FAILOVER) | STS_MGR_FLAG_QUEUE_TRANSACTIONS,
+                                               STS_MGR_FLAG_FAILOVER | STS_MGR_FLAG_QUEUE_TRANSACTIONS,
                                                PORTAL_CLI_MSG_INLINE_BYTES, PORTAL_CLI_BUILD, productId, 0);
     if (address && address[0])
         PortalCliConnectTo(state.manager, address);

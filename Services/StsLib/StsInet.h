@@ -17,19 +17,18 @@ class CStsInetTransaction;
 class IInetMsg;
 class IStsInetSocket;
 
-// Manager options (STS_MGR_FLAG_FAILOVER = 0x1 comes with the sockets).
-enum : uint32_t {
-    // Received requests get reply-to records; requests carry "Reply-To".
-    STS_MGR_FLAG_ENABLE_TRANS_ROUTING = 0x100,
-    // A reply addressed to another manager goes to OnMessage.
-    STS_MGR_FLAG_PASS_ROUTED_REPLIES = 0x200,
-    // Messages wait in a queue while no connection may be used.
-    STS_MGR_FLAG_QUEUE_TRANSACTIONS = 0x400,
-    // One transaction table for all sockets.
-    STS_MGR_FLAG_MANAGER_TRANS = 0x800,
-    // A connection starts with the low byte of its connection type.
-    STS_MGR_FLAG_CONN_TYPE_BYTE = 0x1000,
-};
+// Manager options (STS_MGR_FLAG_FAILOVER = 0x1 comes with the sockets);
+// plain constants, so that options of both headers combine.
+// Received requests get reply-to records; requests carry "Reply-To".
+inline constexpr uint32_t STS_MGR_FLAG_ENABLE_TRANS_ROUTING = 0x100;
+// A reply addressed to another manager goes to OnMessage.
+inline constexpr uint32_t STS_MGR_FLAG_PASS_ROUTED_REPLIES = 0x200;
+// Messages wait in a queue while no connection may be used.
+inline constexpr uint32_t STS_MGR_FLAG_QUEUE_TRANSACTIONS = 0x400;
+// One transaction table for all sockets.
+inline constexpr uint32_t STS_MGR_FLAG_MANAGER_TRANS = 0x800;
+// A connection starts with the low byte of its connection type.
+inline constexpr uint32_t STS_MGR_FLAG_CONN_TYPE_BYTE = 0x1000;
 
 enum : uint32_t {
     STS_INET_MODULE           = 9001,

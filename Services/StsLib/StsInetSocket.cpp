@@ -221,7 +221,7 @@ bool CStsInetSocketNotify::OnAccept(VeltaAcceptRecord* record) {
     const auto* data = static_cast<const StsInetDispatchData*>(record->data);
     CStsInetSocket* socket = Socket();
     socket->m_connInfo = data->info;
-    socket->m_connInfo.firstMsg = data->firstMsg;
+    socket->m_connInfo.firstMsg = data->TakeFirstMsg();
     if (!m_msg)
         m_msg = InetMsgCreate(Manager()->MsgInlineBytes(), STS_INET_RECEIVE_CHUNK_BYTES);
     if (!AcceptMatches(socket->m_connInfo) || !m_app->OnAccept(socket->m_connInfo))

@@ -23,7 +23,7 @@ class CStsSocketManager;
 class IStsSocket;
 
 // Manager options read here (the message layer adds its own).
-enum : uint32_t { STS_MGR_FLAG_FAILOVER = 0x1 };
+inline constexpr uint32_t STS_MGR_FLAG_FAILOVER = 0x1;
 
 enum : uint32_t {
     STS_MGR_STATE_RUNNING  = 0,

@@ -273,6 +273,10 @@ bool CStsSocketManager::OnSocketAccept(IVeltaSocket* connection, VeltaAcceptReco
         return false;
     IStsSocketNotify* notify = nullptr;
     CStsSocket* socket = CreateSocket(StsAddressFromNet(record->peer), connection, &notify);
+    // The connection takes the accepted side of its local port.
+    socket->m_portSettings = StsPortLookup(AddressGetPort(record->local));
+    if (!socket->m_portSettings.accepted.nagle)
+        connection->SetNagle(false);
     socket->SetNotify(notify);
     connection->SetNotify(socket);
     const bool accepted = notify && notify->OnAccept(record);
