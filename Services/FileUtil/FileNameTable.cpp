@@ -1,6 +1,7 @@
 #include "Services/FileUtil/FileNameTable.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Collections/Array.h"
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Mem.h"
@@ -65,11 +66,17 @@ bool FileNameTableOverlap(const uint8_t* start, const uint8_t* end, const void* 
     return start < blockStart + bytes && blockStart < end;
 }
 
-// Whether no name shares bytes with the root or the entries: a chunk's
-// records may overlap, and the names are rewritten in place.
+struct FileNameTableSpan {
+    const uint8_t* start;
+    const uint8_t* end;
+};
+
+// Whether no name shares bytes with the root, the entries or another name:
+// a chunk's records may overlap, and the names are rewritten in place.
 bool FileNameTableNamesApart(const FileIdTableData* root) {
     const FileIdEntry* entries = root->fileIdEntry.Data();
     const uint32_t count = root->fileIdEntry.Count();
+    TFArray<FileNameTableSpan> names;
     for (uint32_t i = 0; i < count; ++i) {
         const char16_t* name = entries[i].fileName.Get();
         if (!name)
@@ -78,6 +85,13 @@ bool FileNameTableNamesApart(const FileIdTableData* root) {
         const uint8_t* end = FileNameTableNameEnd(name);
         if (FileNameTableOverlap(start, end, root, sizeof(*root)) ||
             FileNameTableOverlap(start, end, entries, size_t(count) * sizeof(FileIdEntry)))
+            return false;
+        names.Add(FileNameTableSpan{start, end});
+    }
+    std::sort(names.begin(), names.end(),
+              [](const FileNameTableSpan& a, const FileNameTableSpan& b) { return a.start < b.start; });
+    for (unsigned i = 1; i < names.Count(); ++i) {
+        if (names[i].start < names[i - 1].end)
             return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -214,6 +215,27 @@ TEST_F(FileNameTable, ANameRunningIntoTheEntriesLeavesTheTableUnloaded) {
     FileUtilLoadNameTableData(uint32_t(image.size()), image.data());
     EXPECT_FALSE(FileUtilHasNameTable());
     EXPECT_EQ(nullptr, FileUtilFindName(kId));
+}
+
+TEST_F(FileNameTable, TwoEntriesSharingANameLeaveTheTableUnloaded) {
+    // The second entry's name pointer is aimed at the first entry's name:
+    // rewriting one in place would change the other.
+    std::vector<uint8_t> image = FileNameTableTestImage(
+        {{0x10, kFileNameTablePlaceholder + u"A.dds"}, {0x11, kFileNameTablePlaceholder + u"B.dds"}});
+    const uint8_t firstId[] = {0x10, 0, 0, 0};
+    const uint8_t secondId[] = {0x11, 0, 0, 0};
+    const auto first = std::search(image.begin(), image.end(), std::begin(firstId), std::end(firstId));
+    const auto second = std::search(image.begin(), image.end(), std::begin(secondId), std::end(secondId));
+    ASSERT_NE(image.end(), first);
+    ASSERT_NE(image.end(), second);
+    int32_t offset = 0;
+    std::memcpy(&offset, &*(first + 4), 4);
+    offset -= int32_t(second - first);
+    std::memcpy(&*(second + 4), &offset, 4);
+
+    FileUtilLoadNameTableData(uint32_t(image.size()), image.data());
+    EXPECT_FALSE(FileUtilHasNameTable());
+    EXPECT_EQ(nullptr, FileUtilFindName(0x11));
 }
 
 TEST_F(FileNameTable, AnEmptyTableNamesNothing) {
