@@ -18,10 +18,11 @@ inline void TestSocketLimitWaits(int socket) {
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
 }
 
-// A loopback port that refuses connections for as long as the socket
-// returned stays open: it is bound and never listens, so no other program
-// can take the port meanwhile (a port closed again could be).
-inline int TestLoopbackRefusingSocket(uint16_t* port) {
+// A socket bound to a loopback port the system chooses (written to *port).
+// Bound and not listening, it refuses connections for as long as it stays
+// open, and no other program can take the port meanwhile (a port closed
+// again could be).
+inline int TestLoopbackBind(uint16_t* port) {
     const int bound = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -33,10 +34,10 @@ inline int TestLoopbackRefusingSocket(uint16_t* port) {
     return bound;
 }
 
-// The same for a scope.
+// A refusing port for a scope.
 class CTestRefusingPort {
 public:
-    CTestRefusingPort() : m_socket(TestLoopbackRefusingSocket(&m_port)) {}
+    CTestRefusingPort() : m_socket(TestLoopbackBind(&m_port)) {}
     ~CTestRefusingPort() { close(m_socket); }
     CTestRefusingPort(const CTestRefusingPort&) = delete;
     CTestRefusingPort& operator=(const CTestRefusingPort&) = delete;
@@ -50,15 +51,8 @@ private:
 // A listening socket on a loopback port the system chooses (written to
 // *port), its waits limited.
 inline int TestLoopbackListen(uint16_t* port) {
-    const int listening = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    EXPECT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const int listening = TestLoopbackBind(port);
     EXPECT_EQ(listen(listening, 4), 0);
-    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
-    *port = ntohs(address.sin_port);
     TestSocketLimitWaits(listening);
     return listening;
 }

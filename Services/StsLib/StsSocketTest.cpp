@@ -214,7 +214,7 @@ protected:
     // A loopback port that refuses connections.
     uint16_t DeadPort() {
         uint16_t port = 0;
-        Keep(TestLoopbackRefusingSocket(&port));
+        Keep(TestLoopbackBind(&port));
         return port;
     }
     int Keep(int fd) {
