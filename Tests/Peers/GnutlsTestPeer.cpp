@@ -1,0 +1,171 @@
+#include "Tests/Peers/GnutlsTestPeer.h"
+
+#include "Tests/TestLoopback.h"
+#include "Tests/TestWait.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+// The 1024-bit group (generator 2) in the verifier files' own base64 form;
+// srptool --create-conf leaves it out.
+constexpr char GNUTLS_TEST_GROUP[] =
+    "1:Ewl2hcjiutMd3Fu2lgFnUXWSc67TVyy2vwYCKoS9MLsrdJVT9RgWTCuEqWJrfB6uE3LsE9GkOlaZabS7M29sj5Tnz"
+    "UqOLJMjiwEzArfiLr9WbMRANlF68N5AVLcPWvNx6Zjl3m5Scp0BzJBz9TkgfhzKJZ.WtP3Mv/67I/0wmRZ:2\n";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CGnutlsTestProcess
+
+CGnutlsTestProcess::CGnutlsTestProcess(const std::vector<std::string>& arguments) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC))
+        return;
+    if (pipe2(out, O_CLOEXEC)) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    std::vector<char*> argv(arguments.size() + 1, nullptr);
+    std::transform(arguments.begin(), arguments.end(), argv.begin(),
+                   [](const std::string& argument) { return const_cast<char*>(argument.data()); });
+    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ))
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    m_input = in[1];
+    m_output = out[0];
+}
+
+CGnutlsTestProcess::~CGnutlsTestProcess() {
+    CloseInput();
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_dropper.joinable())
+        m_dropper.join();
+    if (m_output >= 0)
+        close(m_output);
+}
+
+bool CGnutlsTestProcess::Write(const std::string& text) {
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t n = write(m_input, text.data() + written, text.size() - written);
+        if (n <= 0)
+            return false;
+        written += size_t(n);
+    }
+    return true;
+}
+
+void CGnutlsTestProcess::CloseInput() {
+    if (m_input >= 0)
+        close(m_input);
+    m_input = -1;
+}
+
+bool CGnutlsTestProcess::ReadUntil(const std::string& text) {
+    bool ended = false;
+    auto holds = [&] { return m_seen.find(text) != std::string::npos; };
+    const bool waited = TestPumpUntil(text.c_str(), [&] { return ended || holds(); }, [&](int ms) {
+        pollfd entry{m_output, POLLIN, 0};
+        if (poll(&entry, 1, ms) <= 0)
+            return;
+        char buffer[512];
+        const ssize_t n = read(m_output, buffer, sizeof(buffer));
+        if (n <= 0)
+            ended = true;
+        else
+            m_seen.append(buffer, size_t(n));
+    });
+    return waited && holds();
+}
+
+void CGnutlsTestProcess::DropOutput() {
+    if (m_dropper.joinable() || m_output < 0)
+        return;
+    m_dropper = std::thread([fd = m_output] {
+        char buffer[4096];
+        while (read(fd, buffer, sizeof(buffer)) > 0) {
+        }
+    });
+}
+
+int CGnutlsTestProcess::Wait() {
+    int status = -1;
+    if (m_pid > 0)
+        waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return status;
+}
+
+// ---------------------------------------------------------------------------
+// CGnutlsTestServer
+
+CGnutlsTestServer::CGnutlsTestServer(const std::string& priority) {
+    char folder[] = "/tmp/kx-gnutls-XXXXXX";
+    if (!mkdtemp(folder)) {
+        m_log = "no temporary folder";
+        return;
+    }
+    m_folder = folder;
+    if (WriteVerifier())
+        Listen(priority);
+}
+
+CGnutlsTestServer::~CGnutlsTestServer() {
+    m_server.reset();
+    if (m_folder.empty())
+        return;
+    unlink((m_folder + "/tpasswd").c_str());
+    unlink((m_folder + "/tpasswd.conf").c_str());
+    rmdir(m_folder.c_str());
+}
+
+bool CGnutlsTestServer::WriteVerifier() {
+    if (!(std::ofstream(m_folder + "/tpasswd.conf") << GNUTLS_TEST_GROUP)) {
+        m_log = "the group file was not written";
+        return false;
+    }
+    CGnutlsTestProcess tool({"srptool", "--passwd", m_folder + "/tpasswd", "--passwd-conf",
+                             m_folder + "/tpasswd.conf", "-u", GNUTLS_TEST_USER, "--index", "1"});
+    const bool written = tool.Started() && tool.Write(std::string(GNUTLS_TEST_PASSWORD) + "\n");
+    tool.CloseInput();
+    const int status = tool.Wait();
+    m_log = tool.Seen();
+    return written && status == 0;
+}
+
+void CGnutlsTestServer::Listen(const std::string& priority) {
+    // A port the system has just handed out; bound again at once by the
+    // server.
+    close(TestLoopbackBind(&m_port));
+    m_server = std::make_unique<CGnutlsTestProcess>(std::vector<std::string>{
+        "gnutls-serv", "--echo", "-p", std::to_string(m_port), "--srppasswd",
+        m_folder + "/tpasswd", "--srppasswdconf", m_folder + "/tpasswd.conf", "--priority",
+        priority});
+    m_ready = m_server->Started() &&
+              m_server->ReadUntil("port " + std::to_string(m_port) + "...done");
+    m_log = m_server->Seen();
+    if (m_ready)
+        m_server->DropOutput();
+}
