@@ -4,6 +4,7 @@
 #include "Services/Msg/MsgPack.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 
 bool CMsgPackBuffer::Prepare(MsgFieldDef* def) {
     ASSERT(def[0].fieldType == MP_MSGID);
@@ -26,7 +27,12 @@ const uint8_t* CMsgPackBuffer::Pack(MsgFieldDef* def, const void* record, unsign
     if (!Msg::MsgPack(def, nullptr, &m_buffer, &source, source + recordBytes, &wireBytes)
              .IsSuccess())
         return nullptr;
-    ASSERT(m_buffer.Count() < 64 * 1024);
+    // Records are filled from outside data: one too large to post fails
+    // instead of asserting.
+    if (m_buffer.Count() >= MSG_PACK_BUFFER_MAX_BYTES) {
+        LogMsg(LOG_SEVERITY_ERROR, "Packed record of %u bytes refused", m_buffer.Count());
+        return nullptr;
+    }
     *packedBytes = m_buffer.Count();
     return m_buffer.Ptr();
 }
@@ -40,6 +46,6 @@ void* CMsgPackBuffer::Unpack(MsgFieldDef* def, const uint8_t* packed, unsigned p
         return nullptr;
     bool error;
     void* result = Msg::MsgUnpack(def, &packed, packed + packedBytes, record, &allocator, &error);
-    ASSERT(m_buffer.Count() < 64 * 1024);
+    ASSERT(m_buffer.Count() < MSG_PACK_BUFFER_MAX_BYTES);
     return result;
 }

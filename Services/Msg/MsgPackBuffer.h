@@ -8,10 +8,13 @@
 
 #include <cstdint>
 
+enum : unsigned { MSG_PACK_BUFFER_MAX_BYTES = 64 * 1024 };
+
 class CMsgPackBuffer {
 public:
     // The packed bytes of the record (recordBytes long) and their count, or
-    // null and 0 on failure. Valid until the next Pack or Unpack.
+    // null and 0 on failure; packed bytes must stay below
+    // MSG_PACK_BUFFER_MAX_BYTES. Valid until the next Pack or Unpack.
     const uint8_t* Pack(MsgFieldDef* def, const void* record, unsigned recordBytes,
                         unsigned* packedBytes);
     // The unpacked record, or null when the bytes are incomplete or bad.

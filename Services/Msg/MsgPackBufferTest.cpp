@@ -206,4 +206,28 @@ TEST(MsgPackBufferTest, IncompleteBadAndWrongRecords) {
     EXPECT_TRUE(catcher.Saw("def[0].fieldType == MP_MSGID"));
 }
 
+TEST(MsgPackBufferTest, ARecordOf64KiBOrMoreIsRefusedWithoutAnAssertion) {
+    static MsgFieldDef s_def[] = {MsgFieldMake(MP_MSGID, 3), MsgFieldMake(MP_BUFFER_VAR_LARGE, 0xFFFF),
+                                  MsgFieldMake(MP_END)};
+    const std::vector<uint8_t> payload(0xFFFF, 7);
+    const uint8_t* bytes = payload.data();
+    struct {
+        uint16_t count;
+        unsigned packedBytes;  // id, count, bytes
+        bool packs;
+    } const cases[] = {{0xFFFF - 4, 0xFFFF, true}, {0xFFFF - 3, 0x10000, false}, {0xFFFF, 0x10003, false}};
+    for (const auto& c : cases) {
+        uint8_t record[4 + sizeof(bytes)] = {3, 0};
+        std::memcpy(record + 2, &c.count, sizeof(c.count));
+        std::memcpy(record + 4, &bytes, sizeof(bytes));
+        CMsgPackBuffer buffer;
+        CAssertCatcher catcher;
+        unsigned packedBytes = 1;
+        const uint8_t* packed = buffer.Pack(s_def, record, sizeof(record), &packedBytes);
+        EXPECT_EQ(packed != nullptr, c.packs) << c.count;
+        EXPECT_EQ(packedBytes, c.packs ? c.packedBytes : 0u) << c.count;
+        EXPECT_EQ(catcher.Count(), 0u);
+    }
+}
+
 }  // namespace
