@@ -1,6 +1,7 @@
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
+#include "Game/Net/GcPortal.h"
 #include "Game/Net/GcTrans.h"
 
 void GcApiInitialize(uint32_t defaultPort) {
@@ -9,6 +10,7 @@ void GcApiInitialize(uint32_t defaultPort) {
     GcAuthRegisterChannel();
     GcGameInitialize();
     GcSrvInitialize();
+    GcPortalInitialize();
     GcServerRecord stored{};
     if (GcReadServerRecord(&stored))
         GcConnSelectAuthServer(GcAuthServerRecord{stored.index, stored.address});
@@ -19,9 +21,11 @@ void GcApiShutdown() {
     GcFlushMessages();
     GcSrvDisconnectAll();
     GcConnShutdown();
+    GcPortalStop();
     GcSrvDestroyAll();
     GcConnWaitIdle();
     GcAuthUnregisterChannel();
     GcAuthDestroyAll();
     GcGameShutdown();
+    GcPortalRelease();
 }

@@ -194,6 +194,9 @@ struct GcPortalHooks {
     void (*logout)();
 };
 void GcTransSetPortalHooks(const GcPortalHooks& hooks);
+// The portal asks for a token of another game account: the authentication
+// error is reset and the relogin flag set. Client context thread.
+void GcTransAccountChanged();
 // Unless one is pending, a timer that asks the portal for a new game token
 // (requestGameToken(0)) in 2,000 ms; stopping drops a pending one.
 void GcStartReloginTimer();

@@ -36,7 +36,7 @@ int32_t GcReloginExpired(void*) {
     return IO_TIMER_NEVER;
 }
 
-void GcPortalLogout() {
+void GcTransPortalLogout() {
     if (s_portal.logout)
         s_portal.logout();
 }
@@ -169,7 +169,7 @@ void CTransAccountLogin::Failed() {
     if (code == GC_NET_CANCELLED || code == 1032) {
         account.relogin = 0;
         GcAuthSendLogout();
-        GcPortalLogout();
+        GcTransPortalLogout();
         account.relogin = 1;
         GcTransPost(GC_EVENT_LOGIN, &m_result, sizeof(m_result));
         return;
@@ -357,6 +357,11 @@ void GcTransSetPortalHooks(const GcPortalHooks& hooks) {
     s_portal = hooks;
 }
 
+void GcTransAccountChanged() {
+    GcConnSetAuthError(GcError(GC_NET_SUCCESS, GC_MODULE_AUTH, 1150));
+    GcAccount().relogin = 1;
+}
+
 void GcStartReloginTimer() {
     std::lock_guard<std::mutex> hold(s_reloginLock);
     if (!s_reloginTimer)
@@ -438,13 +443,13 @@ void GcLogout() {
     GcPumpTransactions();
     GcAuthSendLogout();
     GcAccountClear();
-    GcPortalLogout();
+    GcTransPortalLogout();
     GcCharacters().Free();
 }
 
 void GcTransServerSignOff() {
     GcAuthSendLogout();
-    GcPortalLogout();
+    GcTransPortalLogout();
     GcAccount().relogin = 0;
 }
 

@@ -19,6 +19,9 @@
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/StsLib/StsConfig.h"
 #include "Services/StsLib/StsMain.h"
+#include "Services/StsLib/StsTimer.h"
+
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,7 @@ enum : uint32_t {
 };
 
 class CPortalCliConn;
+class CPortalCliWaitingRequest;
 
 // Counts the bytes of every message sent and received, and reports the
 // portal requests sent to the profiler.
@@ -51,6 +55,9 @@ struct PortalCliState {
     // Guards connection.
     CCritSect connLock;
     CPortalCliConn* connection = nullptr;
+    CPortalCliWaitingRequest* waiting = nullptr;
+    // Set while PortalCliDisconnect runs (under connLock).
+    bool disconnecting = false;
     // Guards listeners and userId, and is held while listeners are called.
     CCritSect listenerLock;
     TFArray<IPortalCliEventNotify*> listeners;
@@ -71,6 +78,65 @@ void PortalCliEachListener(F call) {
     CCritSectScope hold(state.listenerLock);
     for (IPortalCliEventNotify* listener : state.listeners)
         call(listener);
+}
+
+// A sign-in request made while there is no connection: it goes out on the
+// next one, ahead of the held queue, unless its time runs out, the client
+// disconnects or stops first. Whoever takes it out of the state sends or
+// fails it and deletes it.
+class CPortalCliWaitingRequest final : public IStsTimerNotify {
+public:
+    CPortalCliWaitingRequest(CInetMsgOut* msg, IStsInetTransNotify* notify) : m_msg(msg), m_notify(notify) {
+        StsTimerSet(this, int32_t(PORTAL_CLI_REQUEST_TIMEOUT_MS), false);
+    }
+    ~CPortalCliWaitingRequest() override { delete m_msg; }
+    CPortalCliWaitingRequest(const CPortalCliWaitingRequest&) = delete;
+    CPortalCliWaitingRequest& operator=(const CPortalCliWaitingRequest&) = delete;
+
+    // The time ran out.
+    int32_t OnStsTimer() override {
+        {
+            PortalCliState& state = PortalCliGlobal();
+            CCritSectScope hold(state.connLock);
+            if (state.waiting != this)
+                return STS_TIMER_NONE;
+            state.waiting = nullptr;
+        }
+        Fail();
+        return STS_TIMER_NONE;
+    }
+    // Taken out of the state; the timer no longer runs it.
+    void SendOn(IStsInetSocket* socket) {
+        StsTimerCancel(this);
+        socket->SendTransaction(m_msg, m_notify, PORTAL_CLI_REQUEST_TIMEOUT_MS);
+        delete this;
+    }
+    void Fail() {
+        StsTimerCancel(this);
+        LogMsg(LOG_SEVERITY_ERROR, "PortalCli: a sign-in request found no connection");
+        const StsError cancelled = {STS_INET_ERR_TIMEOUT, PORTAL_CLI_SERVER, PORTAL_CLI_MODULE, __LINE__, nullptr};
+        m_notify->OnTransReply(cancelled, nullptr);
+        m_notify->OnTransDone();
+        delete this;
+    }
+
+private:
+    CInetMsgOut* m_msg;
+    IStsInetTransNotify* m_notify;
+};
+
+// Takes the waiting sign-in request out of the state, if there is one.
+CPortalCliWaitingRequest* PortalCliTakeWaiting() {
+    PortalCliState& state = PortalCliGlobal();
+    CCritSectScope hold(state.connLock);
+    CPortalCliWaitingRequest* waiting = state.waiting;
+    state.waiting = nullptr;
+    return waiting;
+}
+
+void PortalCliFailWaiting() {
+    if (CPortalCliWaitingRequest* waiting = PortalCliTakeWaiting())
+        waiting->Fail();
 }
 
 using FPortalCliEvent = void (IPortalCliEventNotify::*)(IInetMsg* msg, const RapidXml::IXElem* body);
@@ -108,6 +174,10 @@ class CPortalCliConn final : public IStsInetSocketNotify {
 public:
     explicit CPortalCliConn(IStsInetSocket* socket) : IStsInetSocketNotify(socket) {}
 
+    // PortalCliDisconnect dropped it (under the connection lock).
+    void MarkDropped() { m_dropped = true; }
+    bool IsDropped() const { return m_dropped; }
+
     void OnMessage(IInetMsg* msg) override {
         const FPortalCliEvent event = PortalCliEventOf(PhServiceFromStr(msg->GetProtocol()), msg->GetCommand());
         if (!event)
@@ -130,7 +200,8 @@ public:
         PortalCliCounterAdd(PORTAL_CLI_COUNTER_CONNECTIONS, -1);
     }
     bool OnAccept(const StsInetConnInfo&) override { return true; }
-    // The manager's queue stays held: the sign-in releases it.
+    // The manager's queue stays held: the sign-in releases it. A sign-in
+    // request that waited for the connection goes out now.
     void OnConnect() override {
         PortalCliState& state = PortalCliGlobal();
         {
@@ -138,7 +209,12 @@ public:
             state.connection = this;
         }
         PortalCliCounterAdd(PORTAL_CLI_COUNTER_CONNECTIONS, 1);
+        if (CPortalCliWaitingRequest* waiting = PortalCliTakeWaiting())
+            waiting->SendOn(GetSocket());
     }
+
+private:
+    bool m_dropped = false;
 };
 
 TStsInetSocketFactory<CPortalCliConn> s_portalCliFactory;
@@ -237,6 +313,7 @@ void PortalCliStart(uint32_t productId, const char16_t* address, const char* pro
 void PortalCliBeginStop() {
     PortalCliState& state = PortalCliGlobal();
     AtomicSet(&state.stopping, 1u);
+    PortalCliFailWaiting();
     if (state.manager)
         state.manager->StartCleanup();
 }
@@ -301,11 +378,23 @@ IStsInetSocket* PortalCliGetSocket() {
 
 void PortalCliDisconnect() {
     PortalCliState& state = PortalCliGlobal();
-    CCritSectScope hold(state.connLock);
-    if (state.manager)
-        state.manager->Disconnect();
-    if (state.connection)
-        state.connection->GetSocket()->Deactivate(0);
+    {
+        CCritSectScope hold(state.connLock);
+        // The manager's Disconnect ends the transactions at once, and a
+        // sign-in that fails there disconnects again: that call has
+        // nothing left to do.
+        if (state.disconnecting)
+            return;
+        state.disconnecting = true;
+        if (state.manager)
+            state.manager->Disconnect();
+        if (state.connection) {
+            state.connection->MarkDropped();
+            state.connection->GetSocket()->Deactivate(0);
+        }
+        state.disconnecting = false;
+    }
+    PortalCliFailWaiting();
 }
 
 void PortalCliSendRequest(CInetMsgOut* msg, IStsInetTransNotify* notify) {
@@ -318,6 +407,46 @@ void PortalCliSendRequest(CInetMsgOut* msg, IStsInetTransNotify* notify) {
         return;
     }
     manager->SendTransaction(msg, notify, PORTAL_CLI_REQUEST_TIMEOUT_MS);
+}
+
+void PortalCliSendAhead(CInetMsgOut* msg, IStsInetTransNotify* notify) {
+    PortalCliState& state = PortalCliGlobal();
+    if (!state.manager) {
+        PortalCliSendRequest(msg, notify);
+        delete msg;
+        return;
+    }
+    CPortalCliWaitingRequest* replaced = nullptr;
+    {
+        CCritSectScope hold(state.connLock);
+        // A dropped connection's socket would hold the request in the
+        // queue: it waits for the next connection instead.
+        if (state.connection && !state.connection->IsDropped()) {
+            // On the socket itself, which the held queue does not stop.
+            state.connection->GetSocket()->SendTransaction(msg, notify, PORTAL_CLI_REQUEST_TIMEOUT_MS);
+            delete msg;
+            return;
+        }
+        replaced = std::exchange(state.waiting, new CPortalCliWaitingRequest(msg, notify));
+    }
+    if (replaced)
+        replaced->Fail();
+}
+
+bool PortalCliSetFilter(IVeltaSocketFilter* filter) {
+    PortalCliState& state = PortalCliGlobal();
+    CCritSectScope hold(state.connLock);
+    if (!state.connection)
+        return false;
+    state.connection->GetSocket()->SetFilter(filter);
+    return true;
+}
+
+void PortalCliReleaseQueue() {
+    PortalCliState& state = PortalCliGlobal();
+    CCritSectScope hold(state.connLock);
+    if (state.connection)
+        state.connection->GetSocket()->UnblockMsgQueue();
 }
 
 void PortalCliSend(CInetMsgOut* msg) {

@@ -7,11 +7,26 @@
 
 #include <cstdint>
 
+class IVeltaSocketFilter;
 namespace RapidXml {
 class IXBuilder;
 }
 
 void PortalCliCounterAdd(unsigned index, int32_t delta);
+
+// ---- What the sign-in needs of the connection ----
+
+// A built request (taken over) of the sign-in: sent on the current
+// connection's socket ahead of the held queue, or on the next connection;
+// it fails when none comes within the request time-out or the client
+// disconnects or stops first.
+void PortalCliSendAhead(CInetMsgOut* msg, IStsInetTransNotify* notify);
+// Puts the filter on the current connection (during the dispatch of one of
+// its messages, so that the bytes after it pass through the filter); false
+// without a connection.
+bool PortalCliSetFilter(IVeltaSocketFilter* filter);
+// The held queue goes out on the current connection.
+void PortalCliReleaseQueue();
 
 // A UTF-16 text as the UTF-8 a transaction holds: at most chars - 1 units,
 // cut at the last whole character. Null reads as empty.

@@ -2,6 +2,7 @@
 
 #include "Services/InetMsg/InetMsgOut.h"
 #include "Services/RapidXml/XBuilder.h"
+#include "Tests/Peers/GnutlsTestSession.h"
 #include "Tests/TestLoopback.h"
 
 #include <netinet/tcp.h>
@@ -16,6 +17,9 @@ struct CStsTestServer::Connection {
     bool closed = false;
     uint8_t typeByte = 0;
     StsTestMessage connect;
+    std::unique_ptr<CGnutlsTestSession> tls;
+    bool raw = false;
+    std::string rawBytes;
 };
 
 namespace {
@@ -49,6 +53,17 @@ std::string StsTestText(CInetMsgOut* out) {
     std::string text(out->Bytes(), '\0');
     text.resize(out->ReadAllMessage(text.data(), unsigned(text.size())));
     return text;
+}
+
+bool StsTestSendAll(int socket, const std::string& bytes) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t sent = send(socket, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        at += size_t(sent);
+    }
+    return true;
 }
 
 }  // namespace
@@ -131,16 +146,31 @@ void CStsTestServer::Serve(Connection* connection) {
     bool awaitConnect = !m_raw;
     CInetMsg msg;
     std::vector<uint8_t> chunk(16384);
+    std::string plain;
     bool reading = !m_typeByte || ReadFirstByte(connection);
     while (reading) {
         const ssize_t got = recv(connection->socket, chunk.data(), chunk.size(), 0);
         if (got <= 0)
             break;
+        uint8_t* data = chunk.data();
+        size_t bytes = size_t(got);
+        if (KeepRaw(connection, data, bytes))
+            continue;
+        if (CGnutlsTestSession* tls = TlsOf(connection)) {
+            plain.clear();
+            reading = tls->Feed(data, bytes, &plain);
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_changed.notify_all();
+            }
+            data = reinterpret_cast<uint8_t*>(plain.data());
+            bytes = plain.size();
+        }
         unsigned at = 0;
-        while (at < unsigned(got)) {
+        while (at < bytes) {
             bool complete = false;
             unsigned used = 0;
-            if (!msg.Parse(&complete, &used, chunk.data() + at, unsigned(got) - at)) {
+            if (!msg.Parse(&complete, &used, data + at, unsigned(bytes) - at)) {
                 ADD_FAILURE() << "the STS test server cannot read a message: "
                               << (msg.GetError() ? msg.GetError() : "");
                 reading = false;
@@ -165,6 +195,20 @@ void CStsTestServer::Serve(Connection* connection) {
     std::lock_guard<std::mutex> hold(m_lock);
     connection->closed = true;
     m_changed.notify_all();
+}
+
+CGnutlsTestSession* CStsTestServer::TlsOf(Connection* connection) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return connection->tls.get();
+}
+
+bool CStsTestServer::KeepRaw(Connection* connection, const uint8_t* data, size_t bytes) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!connection->raw)
+        return false;
+    connection->rawBytes.append(reinterpret_cast<const char*>(data), bytes);
+    m_changed.notify_all();
+    return true;
 }
 
 void CStsTestServer::Take(StsTestMessage message) {
@@ -230,14 +274,9 @@ bool CStsTestServer::Send(unsigned connection, const std::string& bytes) {
     Connection* target = Find(connection);
     if (!target)
         return false;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t sent = send(target->socket, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        at += size_t(sent);
-    }
-    return true;
+    if (CGnutlsTestSession* tls = TlsOf(target))
+        return tls->Write(bytes);
+    return StsTestSendAll(target->socket, bytes);
 }
 
 bool CStsTestServer::SendEveryByte(unsigned connection, const std::string& bytes) {
@@ -260,6 +299,68 @@ bool CStsTestServer::SendInOrder(unsigned connection, const std::vector<std::str
 void CStsTestServer::Drop(unsigned connection) {
     if (Connection* target = Find(connection))
         shutdown(target->socket, SHUT_RDWR);
+}
+
+void CStsTestServer::SetTlsUser(const std::string& user, const std::string& password) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_tlsConfig = std::make_unique<CGnutlsTestConfig>(user, password);
+}
+
+bool CStsTestServer::SendAndStartTls(unsigned connection, const std::string& bytes) {
+    Connection* target = Find(connection);
+    if (!target)
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_tlsConfig || target->tls)
+            return false;
+        // Ready before the reply goes out: the client's first record
+        // follows it at once.
+        target->tls = std::make_unique<CGnutlsTestSession>(target->socket, m_tlsConfig.get());
+    }
+    return StsTestSendAll(target->socket, bytes);
+}
+
+bool CStsTestServer::WaitTls(unsigned connection, bool* resumed) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    const auto ended = [&] {
+        if (connection >= m_connections.size())
+            return false;
+        const Connection& target = *m_connections[connection];
+        return target.closed || (target.tls && (target.tls->HandshakeDone() || target.tls->Failure()));
+    };
+    if (!m_changed.wait_for(hold, TEST_WAIT_LIMIT, ended))
+        return false;
+    const Connection& target = *m_connections[connection];
+    if (!target.tls || !target.tls->HandshakeDone())
+        return false;
+    if (resumed)
+        *resumed = target.tls->Resumed();
+    return true;
+}
+
+bool CStsTestServer::SendAndReadRaw(unsigned connection, const std::string& bytes) {
+    Connection* target = Find(connection);
+    if (!target)
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        target->raw = true;
+    }
+    return StsTestSendAll(target->socket, bytes);
+}
+
+bool CStsTestServer::WaitRaw(unsigned connection, size_t bytes) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_changed.wait_for(hold, TEST_WAIT_LIMIT, [&] {
+        return connection < m_connections.size() && m_connections[connection]->rawBytes.size() >= bytes;
+    });
+}
+
+int CStsTestServer::TlsFailure(unsigned connection) {
+    Connection* target = Find(connection);
+    CGnutlsTestSession* tls = target ? TlsOf(target) : nullptr;
+    return tls ? tls->Failure() : 0;
 }
 
 std::string StsTestReply(uint32_t txnId, bool final, uint32_t number, const std::string& body,

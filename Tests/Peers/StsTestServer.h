@@ -4,7 +4,9 @@
 // then the Connect request) and then its messages, and lets the test answer
 // them from its own thread with messages built by the program's message
 // builder: final replies and series, error records, fragments in any order,
-// bytes split at every byte, late replies, or a dropped connection.
+// bytes split at every byte, late replies, or a dropped connection. A
+// connection can go on in TLS (a GnuTLS server session with SRP) after a
+// reply, as the portal's StartTls does.
 
 #include "Services/StsLib/StsError.h"
 
@@ -17,6 +19,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+class CGnutlsTestConfig;
+class CGnutlsTestSession;
 
 // A received message, copied out of the parser.
 struct StsTestMessage {
@@ -70,6 +75,23 @@ public:
     // Closes the connection at once, as a server that vanishes.
     void Drop(unsigned connection);
 
+    // The SRP user of the TLS sessions.
+    void SetTlsUser(const std::string& user, const std::string& password);
+    // Sends bytes (a StartTls reply); from then on the connection speaks
+    // TLS: its bytes both ways pass through a server session, and Send
+    // writes application data.
+    bool SendAndStartTls(unsigned connection, const std::string& bytes);
+    // Waits for the connection's TLS handshake to end; true when it
+    // succeeded (and *resumed tells whether it resumed a session).
+    bool WaitTls(unsigned connection, bool* resumed = nullptr);
+    // The GnuTLS error that ended the connection's session, or 0.
+    int TlsFailure(unsigned connection);
+    // Sends bytes; from then on what the connection receives is kept as
+    // it came (a TLS client's records to a server that answers by hand).
+    bool SendAndReadRaw(unsigned connection, const std::string& bytes);
+    // Waits until at least that many bytes were kept.
+    bool WaitRaw(unsigned connection, size_t bytes);
+
 private:
     struct Connection;
 
@@ -78,6 +100,11 @@ private:
     void AddConnection(int socket);
     void Serve(Connection* connection);
     bool ReadFirstByte(Connection* connection);
+    // The connection's TLS session, or null.
+    CGnutlsTestSession* TlsOf(Connection* connection);
+    // Keeps the bytes when the connection reads raw; false when it does
+    // not.
+    bool KeepRaw(Connection* connection, const uint8_t* data, size_t bytes);
     void Take(StsTestMessage message);
     Connection* Find(unsigned connection);
 
@@ -88,6 +115,8 @@ private:
     bool m_stopping = false;
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
+    // Outlives the connections' sessions.
+    std::unique_ptr<CGnutlsTestConfig> m_tlsConfig;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::deque<StsTestMessage> m_messages;
     unsigned m_pings = 0;
