@@ -21,3 +21,8 @@ void GrDevMinimizeWindow() {
     if (device && device->minimizeWindow)
         device->minimizeWindow();
 }
+
+void HandleRelease(IGrDevice* device) {
+    if (device)
+        device->Release();
+}

@@ -5,15 +5,15 @@
 
 #include "Engine/Patch/SelfPatch.h"
 
+#include "Engine/Launch/Launch.h"
+
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,47 +26,9 @@ enum : unsigned {
 int s_selfPatchLock = -1;
 char s_selfPatchLockName[SELF_PATCH_LOCK_NAME_CHARS];
 
-// A folder of this user that no one else may enter, made when missing.
-bool SelfPatchMakePrivateFolder(const char16_t* folder) {
-    char system[ENV_SYSTEM_PATH_BYTES];
-    if (!EnvGetSystemPath(folder, system, sizeof(system))) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    if (!mkdir(system, 0700))
-        return true;
-    struct stat status;
-    if (errno != EEXIST || lstat(system, &status))
-        return false;
-    if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077)) {
-        errno = EACCES;
-        return false;
-    }
-    return true;
-}
-
-bool SelfPatchLockPath(char* system, unsigned bytes) {
-    char16_t folder[ENV_MAX_PATH];
-    EnvGetVariable(u"XDG_RUNTIME_DIR", ENV_MAX_PATH, folder);
-    if (!*folder) {
-        char16_t temp[ENV_MAX_PATH];
-        EnvGetTempPath(ENV_MAX_PATH, temp);
-        StrPrintf(folder, ENV_MAX_PATH, u"%skx-runtime-%u", temp, unsigned(geteuid()));
-        if (!SelfPatchMakePrivateFolder(folder))
-            return false;
-    }
-    char16_t path[ENV_MAX_PATH];
-    if (StrPrintf(path, ENV_MAX_PATH, u"%s/%hs", folder, s_selfPatchLockName) + 1 >= ENV_MAX_PATH ||
-        !EnvGetSystemPath(path, system, bytes)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    return true;
-}
-
 int SelfPatchOpenLock() {
     char system[ENV_SYSTEM_PATH_BYTES];
-    if (!SelfPatchLockPath(system, sizeof(system)))
+    if (!LaunchGetRuntimePath(s_selfPatchLockName, system, sizeof(system)))
         return -1;
     const int file = open(system, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0)

@@ -9,7 +9,7 @@
 
 class ILogQueue;
 namespace View {
-class CContext;
+class IContext;
 }
 
 // The entry: crash support, one thread per pool, SIGINT and SIGTERM as
@@ -47,4 +47,4 @@ void ClientInstallSignals();
 
 // Start-up state kept until shut-down.
 ILogQueue* ClientGetLogQueue();
-View::CContext* ClientGetView();
+View::IContext* ClientGetView();

@@ -5,8 +5,9 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Engine/Dialog/DialogErrorShow.h"
+#include "Game/Main/ArchiveDialogs.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/ArchiveDialogs.h"
 #include "Game/Seams/Const.h"
 #include "Services/ArchiveAsync/ArchiveAsync.h"
 #include "Services/Asset/MultiArchive.h"
@@ -20,14 +21,13 @@ enum : unsigned { ARCHIVE_BUTTON_BYTES = 64 };
 
 std::atomic<FMainSleep> s_mainSleep{nullptr};
 
-// The short name with ".dat" in a folder.
+}  // namespace
+
 void ArchiveNameInFolder(char16_t* dst, const char16_t* folder, unsigned chars) {
     char16_t name[32];
     StrPrintf(name, 32, u"%s.dat", ConstGetProductShortName());
     PathCombine(dst, folder, name, chars);
 }
-
-}  // namespace
 
 void MainSetSleepProc(FMainSleep proc) {
     s_mainSleep.store(proc);
@@ -113,8 +113,9 @@ bool OpenGameArchive() {
     if (archive) {
         archive->AddRef();
     } else {
-        if (!(flags & ARCHIVE_OPEN_COPYDAT) || CopyDatIfNeeded(path))
-            archive = ArchiveOpenWithRetries(path, flags);
+        if (flags & ARCHIVE_OPEN_COPYDAT)
+            CopyDatIfNeeded(path);
+        archive = ArchiveOpenWithRetries(path, flags);
         if (archive)
             ArchiveSetOpen(archive);
     }

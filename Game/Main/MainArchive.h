@@ -23,6 +23,9 @@ enum : unsigned {
 
 uint32_t ArchiveGetOpenFlags();
 
+// The game data archive's name, the short name with ".dat", in a folder.
+void ArchiveNameInFolder(char16_t* dst, const char16_t* folder, unsigned chars);
+
 // The game data archive: the `dat` parameter; else, with `localdat`, the
 // user data folder; else the executable's folder; named "Kx2.dat".
 void ArchiveGetGamePath(char16_t* dst, unsigned chars);

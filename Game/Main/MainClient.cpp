@@ -9,12 +9,12 @@
 #include "Engine/Install/Install.h"
 #include "Engine/Patch/Patcher.h"
 #include "Engine/Patch/SelfPatch.h"
+#include "Game/DownloadAsset/DownloadAsset.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
-#include "Game/Seams/Splash.h"
-#include "Game/Seams/View.h"
+#include "Game/View/ViewContext.h"
 #include "Services/Asset/AssetManifest.h"
 #include "Services/Asset/MultiArchive.h"
 #include "Services/AssetPatcher/AssetDownload.h"
@@ -27,9 +27,6 @@
 namespace {
 
 enum : uint32_t {
-    CLIENT_STEP_EXE = 2,
-    CLIENT_STEP_MANIFESTS = 4,
-    CLIENT_STEP_ARCHIVE = 5,
     CLIENT_TRIM_POLL_MS = 10,
     CLIENT_TERRITORY_MIN = 1,
     CLIENT_TERRITORY_MAX = 7,
@@ -76,19 +73,18 @@ bool ClientReplaceExe(const void* data, uint32_t size, const uint8_t* signature)
 }
 
 // Runs a patcher under a profiler zone; 0 when it succeeded.
-uint32_t ClientRunStep(const char* zone, ISplash* splash, uint32_t step, IPatcher* patcher,
-                       IPatcher* secondaryJob) {
+uint32_t ClientRunStep(const char* zone, uint32_t step, IPatcher* patcher, IPatcher* secondaryJob) {
     TelemetryZoneEnter(0, "%s", zone);
-    SplashBeginStep(splash, step);
-    const uint32_t result = SplashRunPatcher(splash, patcher, secondaryJob);
+    SplashBeginStep(step);
+    const uint32_t result = SplashRunPatcher(patcher, secondaryJob);
     TelemetryZoneLeave();
     return result;
 }
 
 // The executable's patch; false when it failed or replaced the executable.
-bool ClientPatchExe(ISplash* splash, uint32_t* rootFileId, uint32_t* rootSize) {
+bool ClientPatchExe(uint32_t* rootFileId, uint32_t* rootSize) {
     IExePatcher* patcher = ExePatcherCreate(ClientReplaceExe);
-    const uint32_t result = ClientRunStep("PatchingExe", splash, CLIENT_STEP_EXE, patcher, nullptr);
+    const uint32_t result = ClientRunStep("PatchingExe", SPLASH_STEP_EXE, patcher, nullptr);
     const bool ok = !patcher->WasReplaced() && !result;
     if (ok)
         patcher->GetRootManifest(rootFileId, rootSize);
@@ -96,10 +92,9 @@ bool ClientPatchExe(ISplash* splash, uint32_t* rootFileId, uint32_t* rootSize) {
     return ok;
 }
 
-bool ClientPatchManifests(ISplash* splash, uint32_t rootFileId, uint32_t rootSize) {
+bool ClientPatchManifests(uint32_t rootFileId, uint32_t rootSize) {
     IPatcher* patcher = ManifestPatcherCreate(ASSET_BASE_ID_ROOT_MANIFEST, rootFileId, rootSize);
-    const uint32_t result =
-        ClientRunStep("PatchingManifests", splash, CLIENT_STEP_MANIFESTS, patcher, nullptr);
+    const uint32_t result = ClientRunStep("PatchingManifests", SPLASH_STEP_MANIFESTS, patcher, nullptr);
     delete patcher;
     return !result;
 }
@@ -120,23 +115,22 @@ void ClientTrimDeleted() {
 }
 
 // Patch steps; false when one failed or the executable was replaced.
-bool ClientPatch(ISplash* splash) {
+bool ClientPatch() {
     uint32_t rootFileId = 0;
     uint32_t rootSize = 0;
-    if (!ClientPatchExe(splash, &rootFileId, &rootSize))
+    if (!ClientPatchExe(&rootFileId, &rootSize))
         return false;
     if (!OpenGameArchive())
         return false;
-    if (!ClientPatchManifests(splash, rootFileId, rootSize))
+    if (!ClientPatchManifests(rootFileId, rootSize))
         return false;
     IPatcher* secondaryJob = nullptr;
-    SplashGetSecondaryJob(splash, &secondaryJob);
+    SplashGetSecondaryJob(&secondaryJob);
     ClientTrimDeleted();
     uint32_t result = 0;
     if (!ParamGetFlag(PARAM_FLAG_NOPATCH)) {
         IPatcher* archivePatcher = ArchivePatcherCreate(true);
-        result = ClientRunStep("PatchingArchive", splash, CLIENT_STEP_ARCHIVE, archivePatcher,
-                               secondaryJob);
+        result = ClientRunStep("PatchingArchive", SPLASH_STEP_ARCHIVE, archivePatcher, secondaryJob);
         delete archivePatcher;
     }
     delete secondaryJob;
@@ -150,19 +144,20 @@ bool ClientPatchAndWait(const LoginRecord& record) {
     if (ParamGetFlag(PARAM_FLAG_NODELTA))
         AssetDownloadSetNoDelta();
     AssetDownloadConfigure(false);
-    ISplash* splash = ParamGetFlag(PARAM_FLAG_NOPATCHUI) ? nullptr : SplashCreate(&record);
-    if (!ClientPatch(splash))
+    if (!ParamGetFlag(PARAM_FLAG_NOPATCHUI))
+        SplashCreate(&record);
+    if (!ClientPatch())
         failed = true;
-    if (!failed && !SplashWaitForPlay(splash))
+    if (!failed && SplashWaitForPlay() != SPLASH_RESULT_DONE)
         failed = true;
-    if (splash)
-        SplashDestroy(splash);
+    if (!ParamGetFlag(PARAM_FLAG_NOPATCHUI))
+        SplashDestroy();
     AssetDownloadConfigure(true);
     return !failed;
 }
 
 bool ClientStartView(const LoginRecord& record) {
-    View::CContext* view = ClientGetView();
+    View::IContext* view = ClientGetView();
     return view && view->CreateDevice(record.safeMode) &&
            view->Initialize(ClientGetLogQueue(), &record) != 0;
 }
@@ -200,7 +195,7 @@ void ClientCreateHandler(const EvtRecord* record, const void* payload) {
 }
 
 void ClientCloseHandler(const EvtRecord*, const void*) {
-    if (View::CContext* view = ClientGetView())
+    if (View::IContext* view = ClientGetView())
         view->Shutdown();
 }
 

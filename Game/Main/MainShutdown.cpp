@@ -4,7 +4,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
-#include "Game/Seams/View.h"
+#include "Game/View/ViewContext.h"
 #include "Services/Asset/AssetHttp.h"
 #include "Services/Asset/AssetManifest.h"
 #include "Services/Asset/MultiArchive.h"
@@ -15,8 +15,8 @@
 
 void ClientShutdown() {
     EvtStopClientThread();
-    if (View::CContext* view = ClientGetView()) {
-        ViewContextDestroy(view);
+    if (ClientGetView()) {
+        ViewContextDestroy();
         ClientSetView(nullptr);
     }
     AssetDownloadStop();

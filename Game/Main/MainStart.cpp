@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Common/Watchdog.h"
+#include "Game/DownloadAsset/DownloadAsset.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
 #include "Game/Main/MainState.h"
@@ -23,9 +24,8 @@
 #include "Game/Seams/GrTex.h"
 #include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
-#include "Game/Seams/Splash.h"
 #include "Game/Seams/Text.h"
-#include "Game/Seams/View.h"
+#include "Game/View/ViewContext.h"
 #include "Services/ArchiveAsync/ArchiveAsync.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/AssetHttp.h"
@@ -199,7 +199,7 @@ bool StartRun() {
     ClientSelectAssetServer();
     if (!StartOpenLocalArchive())
         return false;
-    ClientSetView(ViewContextCreate(VIEW_KIND_DEFAULT));
+    ClientSetView(ViewContextCreate(VIEW_CONTEXT_DEFAULT));
     PrefInit();
     PrefContextGet()->LoadLocal();
     StartClientContext();

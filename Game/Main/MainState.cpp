@@ -5,7 +5,7 @@
 namespace {
 
 ILogQueue* s_clientLogQueue;
-View::CContext* s_clientView;
+View::IContext* s_clientView;
 uint32_t s_clientExtraLogFile;
 
 }  // namespace
@@ -18,11 +18,11 @@ ILogQueue* ClientGetLogQueue() {
     return s_clientLogQueue;
 }
 
-void ClientSetView(View::CContext* view) {
+void ClientSetView(View::IContext* view) {
     s_clientView = view;
 }
 
-View::CContext* ClientGetView() {
+View::IContext* ClientGetView() {
     return s_clientView;
 }
 

@@ -6,11 +6,11 @@
 
 class ILogQueue;
 namespace View {
-class CContext;
+class IContext;
 }
 
 void ClientSetLogQueue(ILogQueue* logQueue);
-void ClientSetView(View::CContext* view);
+void ClientSetView(View::IContext* view);
 // The index of the extra log file; 0 when none is open.
 void ClientSetExtraLogFile(uint32_t index);
 uint32_t ClientGetExtraLogFile();

@@ -487,7 +487,8 @@ void GcTransLoginReply(uint32_t transId, const uint8_t accountKey[16], const uin
     std::memcpy(result.serverData, serverData, sizeof(result.serverData));
     std::memcpy(result.serverData2, serverData2, sizeof(result.serverData2));
     login->m_recordCount = recordCount < GC_ACCOUNT_RECORDS_MAX ? recordCount : GC_ACCOUNT_RECORDS_MAX;
-    std::memcpy(login->m_records, records, login->m_recordCount * sizeof(GcAccountRecord));
+    if (login->m_recordCount)
+        std::memcpy(login->m_records, records, login->m_recordCount * sizeof(GcAccountRecord));
 }
 
 void GcTransLoginValues(uint32_t transId, uint32_t value0, uint32_t value1) {

@@ -14,6 +14,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+// Xlib's macro clashes with names of other test files built in the same batch.
+#undef Success
 
 #include <chrono>
 #include <csignal>

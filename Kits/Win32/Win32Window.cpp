@@ -89,6 +89,13 @@ void WinSetTitle(Display* display, Window xid, const char* title) {
                     reinterpret_cast<const unsigned char*>(title), int(strlen(title)));
 }
 
+// The window class's name, by which other processes find the window.
+void WinSetClassHint(Display* display, Window xid, const std::string& className) {
+    std::string name = className;
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(display, xid, &hint);
+}
+
 // Fixed size at the given position.
 void WinSetSizeHints(Display* display, Window xid, const WinRect& rect) {
     XSizeHints* hints = XAllocSizeHints();
@@ -188,6 +195,7 @@ HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title,
     thread.windows.push_back(window);
 
     XSetWMProtocols(thread.display, window->xid, &thread.wmDelete, 1);
+    WinSetClassHint(thread.display, window->xid, entry.name);
     WinSetFrameHints(thread.display, window->xid, style);
     WinSetSizeHints(thread.display, window->xid, rect);
     WinSetTitle(thread.display, window->xid, title ? title : "");

@@ -1,0 +1,220 @@
+#include "Engine/Launch/Launch.h"
+#include "Engine/Launch/LaunchTestSupport.h"
+
+#include "Core/Platform/Common/Env.h"
+#include "Kits/Win32/Win32TestDisplay.h"
+#include "Services/Cmd/Cmd.h"
+#include "Tests/TestEnvVar.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs child in a process of its own, forked from a fresh thread so that
+// the child shares no display connection with this process; answers its
+// exit status.
+template <class F>
+int LaunchGuardTestInChild(F child) {
+    pid_t pid = -1;
+    std::thread([&] {
+        pid = fork();
+        if (pid == 0)
+            _exit(child());
+    }).join();
+    int status = -1;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The guard's answer in a child: 2 x result + noWindow.
+int LaunchGuardTestSecond(const std::string& title) {
+    return LaunchGuardTestInChild([&] {
+        bool noWindow = false;
+        const uint32_t result = InstanceGuardRounds(title.c_str(), 1, &noWindow);
+        return int(result ? 2 : 0) + (noWindow ? 1 : 0);
+    });
+}
+
+class LaunchGuardTest : public ::testing::Test {
+protected:
+    // A title of its own for each test: the lock stays held by this
+    // process once taken.
+    std::string Title() const {
+        return std::string("Guard test ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+
+    CLaunchTestFolder m_folder;
+    CTestEnvVar m_runtime{"XDG_RUNTIME_DIR", m_folder.Path().c_str()};
+};
+
+TEST_F(LaunchGuardTest, ASecondClientSeesTheFirstAndFindsNoWindow) {
+    CTestEnvVar display("DISPLAY", nullptr);
+    bool noWindow = true;
+    ASSERT_EQ(InstanceGuard(Title().c_str(), &noWindow), 0u);
+    EXPECT_FALSE(noWindow);
+    const fs::path lock = m_folder / ("CV-Mutex-Window-" + Title());
+    ASSERT_TRUE(fs::exists(lock));
+    EXPECT_EQ(fs::status(lock).permissions(), fs::perms(0600));
+    EXPECT_EQ(LaunchGuardTestSecond(Title()), 3);
+}
+
+TEST_F(LaunchGuardTest, AKilledHolderDoesNotBlock) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = -1;
+    const std::string title = Title();
+    std::thread([&] {
+        holder = fork();
+        if (holder == 0) {
+            bool noWindow = false;
+            const char answer = InstanceGuardRounds(title.c_str(), 1, &noWindow) ? 'n' : 'y';
+            if (write(ready[1], &answer, 1) != 1)
+                _exit(1);
+            pause();
+            _exit(0);
+        }
+    }).join();
+    ASSERT_GT(holder, 0);
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_EQ(LaunchGuardTestSecond(title), 3);  // held while the holder runs
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    bool noWindow = true;
+    EXPECT_EQ(InstanceGuardRounds(title.c_str(), 0, &noWindow), 0u);
+    EXPECT_FALSE(noWindow);
+}
+
+TEST_F(LaunchGuardTest, TheRunningClientsWindowIsBroughtToTheFront) {
+    TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
+    CWin32TestClient client;
+    Display* display = client.Get();
+    ASSERT_NE(display, nullptr);
+    const std::string title = Title();
+    // Windows of the title: one of another class, then the client's, both
+    // not shown.
+    auto make = [&](const char* className) {
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+        XStoreName(display, window, title.c_str());
+        XClassHint hint{const_cast<char*>("kx"), const_cast<char*>(className)};
+        XSetClassHint(display, window, &hint);
+        return window;
+    };
+    const Window stranger = make("Terminal");
+    const Window client2 = make("Corvanth_Dialog_Class");
+    XSync(display, False);
+
+    bool noWindow = true;
+    ASSERT_EQ(InstanceGuard(title.c_str(), &noWindow), 0u);
+    EXPECT_EQ(LaunchGuardTestSecond(title), 2);
+    EXPECT_TRUE(client.IsMapped(client2));
+    EXPECT_FALSE(client.IsMapped(stranger));
+    XDestroyWindow(display, stranger);
+    XDestroyWindow(display, client2);
+    XSync(display, False);
+}
+
+TEST_F(LaunchGuardTest, WithoutRuntimeFolderTheLockIsInAPrivateFolder) {
+    CTestEnvVar runtime("XDG_RUNTIME_DIR", nullptr);
+    CTestEnvVar temp("TMPDIR", m_folder.Path().c_str());
+    char path[ENV_SYSTEM_PATH_BYTES];
+    ASSERT_TRUE(LaunchGetRuntimePath("name", path, sizeof(path)));
+    const fs::path folder = m_folder / ("kx-runtime-" + std::to_string(geteuid()));
+    EXPECT_EQ(fs::path(path), folder / "name");
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0700));
+    // A folder that others may enter is refused.
+    chmod(folder.c_str(), 0777);
+    EXPECT_FALSE(LaunchGetRuntimePath("name", path, sizeof(path)));
+    EXPECT_EQ(errno, EACCES);
+}
+
+TEST(LaunchAtExitTest, TheProgramStartsWhenTheProcessExits) {
+    CLaunchTestFolder folder;
+    const fs::path script = folder / "at-exit";
+    LaunchTestWrite(script, LaunchTestArgsScript(), 0755);
+    const std::u16string path = LaunchTestWide(script.string());
+    const int status = LaunchGuardTestInChild([&] {
+        // Ends the exit right after the start: the earlier exit procedures
+        // would wait for threads that the child does not have.
+        atexit([] { _exit(0); });
+        const char16_t* args[] = {u"repair", u"", u"two words", nullptr};
+        if (!LaunchApplicationAtExit(path.c_str(), args))
+            return 1;
+        // Only the first start is kept.
+        const char16_t* other[] = {u"other", nullptr};
+        if (LaunchApplicationAtExit(path.c_str(), other))
+            return 2;
+        if (fs::exists(script.string() + ".args"))
+            return 3;
+        exit(0);
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(LaunchTestWaitForFile(script.string() + ".args"));
+    EXPECT_EQ(LaunchTestRecordedArgs(script), (std::vector<std::string>{"repair", "", "two words"}));
+}
+
+TEST(LaunchAtExitTest, ArgumentsThatDoNotFitAreRefused) {
+    const std::u16string longArg(300, u'a');
+    const char16_t* args[] = {longArg.c_str(), nullptr};
+    const int status = LaunchGuardTestInChild([&] {
+        return LaunchApplicationAtExit(u"/bin/true", args) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(LaunchProcessArgsTest, TheArgumentsFollowTheProgramName) {
+    struct Case {
+        const char16_t* commandLine;
+        std::vector<std::u16string> args;
+    } cases[] = {
+        {u"\"/opt/kx/Kx2\" repair", {u"repair"}},
+        {u"\"/opt/kx/Kx2\"", {}},
+        {u"/opt/kx/Kx2", {}},
+        {u"/opt/kx/Kx2 -email a@b \"two words\"", {u"-email", u"a@b", u"two words"}},
+    };
+    const std::u16string saved = CmdGetProcessCommandLine();
+    for (const Case& c : cases) {
+        CmdSetProcessCommandLine(c.commandLine);
+        CLaunchProcessArgs args;
+        std::vector<std::u16string> got;
+        for (const char16_t* const* arg = args.Get(); *arg; ++arg)
+            got.push_back(*arg);
+        EXPECT_EQ(got, c.args);
+    }
+    CmdSetProcessCommandLine(saved.c_str());
+}
+
+TEST(MultiStringNextTest, EachStringUpToTheListsEnd) {
+    struct Case {
+        std::u16string list;  // with its own terminator
+        std::vector<std::u16string> strings;
+    } cases[] = {
+        {std::u16string(u"ab\0cd\0\0", 7), {u"ab", u"cd"}},
+        {std::u16string(u"\0", 1), {}},
+        {std::u16string(u"a\0\0b\0\0", 6), {u"a", u"", u"b"}},
+        {std::u16string(u"abc\0", 4), {}},  // the terminator is the list's own
+        {std::u16string(u"abc", 3), {}},
+        {std::u16string(), {}},
+    };
+    for (const Case& c : cases) {
+        const char16_t* cursor = c.list.data();
+        std::vector<std::u16string> got;
+        while (const char16_t* text = MultiStringNext(&cursor, c.list.data() + c.list.size()))
+            got.push_back(text);
+        EXPECT_EQ(got, c.strings);
+    }
+}
+
+}  // namespace

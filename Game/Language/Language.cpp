@@ -1,0 +1,149 @@
+#include "Game/Language/Language.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Common/CoreTypes.h"
+#include "Game/Net/GcAuth.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Seams/Const.h"
+#include "Services/Url/Url.h"
+
+namespace {
+
+constexpr int32_t s_langNoOverride = -1;
+
+struct LangDesc {
+    uint32_t nameTextId;
+};
+
+constexpr LangDesc s_langDesc[LANGUAGES] = {{48848}, {46731}, {46746}, {47403}};
+
+uint32_t s_langCurrent[LANGUAGE_USES];
+int32_t s_langOverride[LANGUAGE_USES] = {s_langNoOverride, s_langNoOverride};
+Language::ITargets* s_langTargets;
+
+Language::ITargets& LangTargets() {
+    return s_langTargets ? *s_langTargets : *LanguageGetProcessTargets();
+}
+
+bool ValidateLanguage(uint32_t language) {
+    return language < LANGUAGES;
+}
+
+bool LangIsPermitted(uint32_t language, uint32_t use) {
+    return use < LANGUAGE_USES && language < LANGUAGES && language != LANGUAGE_KOREAN;
+}
+
+// A stored or default language, or the default when it is not permitted.
+uint32_t LangSanitise(int32_t language, uint32_t use) {
+    return LangIsPermitted(uint32_t(language), use) ? uint32_t(language) : LanguageGetDefault(use);
+}
+
+void LangTellText(uint32_t language) {
+    Language::ITargets& targets = LangTargets();
+    PrefSetValue(PREF_VALUE_LANGUAGE, int32_t(language));
+    targets.TextSetLanguage(language);
+    GcSetLanguage(language);
+    UrlSetLanguage(int(language));
+    targets.MsCliSetTextLanguage(language);
+    if (targets.FrameIsInitialized())
+        targets.FrameSetLanguage(language, 0);
+}
+
+void LangTellAudio(uint32_t language) {
+    Language::ITargets& targets = LangTargets();
+    targets.MsCliSetAudioLanguage(language);
+    PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, int32_t(language));
+    targets.AudioSetVoiceLanguage(language);
+    targets.CinemaSetLanguage(language);
+}
+
+void LangIgnoreMissingText(uint32_t) {}
+
+}  // namespace
+
+void LanguageSetTargets(Language::ITargets* targets) {
+    s_langTargets = targets;
+}
+
+uint32_t LanguageGetNameTextId(uint32_t language) {
+    ASSERTMSG(language < arrsize(s_langDesc), "language < arrsize(s_langDesc)");
+    return language < arrsize(s_langDesc) ? s_langDesc[language].nameTextId : 0;
+}
+
+uint32_t LanguageGet(uint32_t use) {
+    ASSERTMSG(use < LANGUAGE_USES, "(unsigned)use < LANGUAGE_USES");
+    return use < LANGUAGE_USES ? s_langCurrent[use] : LANGUAGE_ENGLISH;
+}
+
+bool LanguageIsPermitted(uint32_t language, uint32_t use, uint32_t* outError) {
+    if (outError)
+        *outError = 0;
+    if (LangIsPermitted(language, use))
+        return true;
+    if (outError)
+        *outError = LANGUAGE_ERROR_NOT_PERMITTED;
+    return false;
+}
+
+bool LanguageSetChecked(uint32_t language, uint32_t use, uint32_t* outError) {
+    if (!LanguageIsPermitted(language, use, outError))
+        return false;
+    LanguageSet(language, use);
+    return true;
+}
+
+void LanguageSet(uint32_t language, uint32_t use) {
+    ASSERT(ValidateLanguage(language));
+    ASSERTMSG(use < LANGUAGE_USES, "(unsigned)use < LANGUAGE_USES");
+    if (!ValidateLanguage(language) || use >= LANGUAGE_USES || language == s_langCurrent[use])
+        return;
+    s_langCurrent[use] = language;
+    s_langOverride[use] = s_langNoOverride;
+    if (use == LANGUAGE_USE_TEXT)
+        LangTellText(language);
+    else
+        LangTellAudio(language);
+}
+
+uint32_t LanguageGetDefault(uint32_t) {
+    const uint32_t language = ConstGetDefaultLanguage();
+    return LangIsPermitted(language, LANGUAGE_USE_TEXT) ? language : LANGUAGE_ENGLISH;
+}
+
+void LanguageLoadFromPrefs() {
+    const int32_t stored = PrefGetValue(PREF_VALUE_LANGUAGE);
+    LanguageSet(LangSanitise(stored, LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT);
+    const int32_t audio =
+        PrefGetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT) ? stored : PrefGetValue(PREF_VALUE_LANGUAGE_AUDIO);
+    LanguageSet(LangSanitise(audio, LANGUAGE_USE_AUDIO), LANGUAGE_USE_AUDIO);
+    LanguageApplyTextMask();
+}
+
+void LanguageResetToDefault() {
+    LanguageSet(LanguageGetDefault(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT);
+    LanguageSet(LanguageGetDefault(LANGUAGE_USE_AUDIO), LANGUAGE_USE_AUDIO);
+}
+
+void LanguageToggleTextPreview() {
+    const uint32_t locale = LanguageGetDefault(LANGUAGE_USE_TEXT);
+    const int32_t override = s_langOverride[LANGUAGE_USE_TEXT];
+    const uint32_t effective = override == s_langNoOverride ? s_langCurrent[LANGUAGE_USE_TEXT] : uint32_t(override);
+    const uint32_t target = effective == LANGUAGE_ENGLISH ? locale : LANGUAGE_ENGLISH;
+    if (target == effective)
+        return;
+    Language::ITargets& targets = LangTargets();
+    s_langOverride[LANGUAGE_USE_TEXT] = int32_t(target);
+    targets.TextSetLanguage(target);
+    if (!targets.FrameIsInitialized())
+        return;
+    if (target == LANGUAGE_ENGLISH)
+        targets.FrameSetLanguage(LANGUAGE_ENGLISH, LANGUAGE_FRAME_NO_RELOAD | LANGUAGE_FRAME_PREVIEW);
+    else
+        targets.FrameSetLanguage(target, LANGUAGE_FRAME_PREVIEW);
+}
+
+void LanguageApplyTextMask() {
+    Language::ITargets& targets = LangTargets();
+    targets.TextSetMissingHandler(LangIgnoreMissingText);
+    targets.TextLoadData(LANGUAGE_TEXT_MASK);
+}

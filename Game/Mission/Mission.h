@@ -1,0 +1,104 @@
+#pragma once
+// What the view asks of the map, mission and story contexts: the mission
+// client, the map layout client, the map portal loader, the movement
+// context and the other clients that the frame step advances or that
+// follow the game server's connection.
+
+#include "Core/Basics/Math.h"
+
+#include <cstdint>
+
+// Clients told of the game server's connection.
+enum : uint32_t {
+    MISSION_CINEMATIC,
+    MISSION_CONVERSATION,
+    MISSION_ENVIRONMENT,
+    MISSION_EVENT,
+    MISSION_HINT,
+    MISSION_INSTANCE,
+    MISSION_MAP_LAYOUT,
+    MISSION_MARKER,
+    MISSION_MOVEMENT,
+    MISSION_OBJECTIVE,
+    MISSION_POINT_OF_INTEREST,
+    MISSION_PVP,
+    MISSION_SCENE,
+    MISSION_SCRIPT,
+    MISSION_SECTOR,
+    MISSION_TIME_OF_DAY,
+    MISSION_TOURNAMENT,
+    MISSION_WORLD_MAP,
+    MISSION_WVW,
+    MISSION_CLIENTS,
+};
+
+enum : unsigned { MISSION_MAP_TEXT_CHARS = 128 };
+
+// What the world-state record keeps of the current map.
+struct MissionMapInfo {
+    uint32_t mapId;
+    char16_t name[MISSION_MAP_TEXT_CHARS];
+    char16_t nameSpace[MISSION_MAP_TEXT_CHARS];
+    char16_t type[MISSION_MAP_TEXT_CHARS];
+};
+
+namespace MapLayoutClient {
+
+// Listeners of the map layout client; empty defaults.
+class IContextNotify {
+public:
+    virtual void OnMapLayoutChanged() {}
+    // A map cinematic starts (non-zero id).
+    virtual void OnMapCinematic(uint32_t mapCinematic) {}
+
+protected:
+    ~IContextNotify() = default;
+};
+
+}  // namespace MapLayoutClient
+
+namespace Mission {
+
+class IClients {
+public:
+    virtual void OnGameConnected(uint32_t client) = 0;
+    virtual void OnGameDisconnected(uint32_t client) = 0;
+    // The mission client.
+    virtual bool IsPlayerConnected() = 0;
+    virtual void LeaveMap() = 0;
+    virtual void RegisterHandler() = 0;
+    virtual void Stop() = 0;
+    // The current map; false when there is none.
+    virtual bool GetMapInfo(MissionMapInfo* info) = 0;
+    virtual void ConnectSender() = 0;
+    // The map layout client.
+    virtual void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) = 0;
+    virtual void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) = 0;
+    virtual void MapLayoutAdvance(float gameStep) = 0;
+    // The map portal loader.
+    virtual void PortalLoaderCreate() = 0;
+    virtual void PortalLoaderDestroy() = 0;
+    virtual void PortalLoaderAdvance(float rawStep) = 0;
+    // The movement context of the controlled character.
+    virtual void MovementAdvance(float gameStep) = 0;
+    virtual void MovementEnable(bool on) = 0;
+    // 0 while the player is active.
+    virtual uint32_t MovementIdle() = 0;
+    // Advances of the frame step.
+    virtual void CinematicAdvance(float gameStep) = 0;
+    virtual void CinematicPlay(const char16_t* name) = 0;
+    virtual void HintAdvance(float scaledStep) = 0;
+    virtual void InstanceAdvance(float gameStep) = 0;
+    virtual void MarkerAdvance(float gameStep) = 0;
+    virtual void PvpAdvance(uint32_t ms) = 0;
+    virtual void SequenceAdvance(uint32_t ms) = 0;
+    virtual void WorldMapAdvance(float gameStep) = 0;
+    virtual void WvwAdvance(uint32_t scaledMs) = 0;
+
+protected:
+    ~IClients() = default;
+};
+
+}  // namespace Mission
+
+Mission::IClients* MissionClientsGet();

@@ -1,0 +1,21 @@
+#pragma once
+// The frame system and the coded-text service, until they exist: nothing
+// is drawn or advanced, and no message reaches a frame.
+// Tests derive from these to watch the calls.
+
+#include "Engine/Frame/Frame.h"
+
+class CSeamFrameSystem : public Frame::ISystem {
+public:
+    void Init(IGrDevice* device, uint32_t value) override {}
+    bool IsInitialized() override { return false; }
+    void Advance(float gameStep, float unscaledStep, float rawStep) override {}
+    void RenderUi() override {}
+    void SetCacheEnabled(bool enabled) override {}
+    void ReleaseDevice() override {}
+    void FreeModelPreviews() override {}
+    void SetViewTarget(uint32_t target, float stereoScale) override {}
+    void BroadcastMsg(uint32_t id, const void* payload, uint32_t bytes) override {}
+    void TextAdvance(uint32_t ms) override {}
+    void TextAdvanceEnd() override {}
+};

@@ -1,0 +1,6 @@
+#include "Game/Seams/Gameplay.h"
+
+Gameplay::IContexts* GameplayContextsGet() {
+    static CSeamGameplay s_gameplay;
+    return &s_gameplay;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The gameplay contexts, until they exist: every operation does nothing and
+// the terms version is 0.
+// Tests derive from these to watch the calls.
+
+#include "Game/Gameplay/Gameplay.h"
+
+class CSeamGameplay : public Gameplay::IContexts {
+public:
+    void OnGameConnected(uint32_t client) override {}
+    void OnGameDisconnected(uint32_t client) override {}
+    void AlertInit() override {}
+    void AlertAdvance(float scaledStep) override {}
+    void AlertReset() override {}
+    void AlertStop() override {}
+    void LootReset() override {}
+    void AudioInit() override {}
+    void AudioSetDemo() override {}
+    void AudioSetVolume(uint32_t channel, float volume) override {}
+    void AudioAdvance(float rawStep) override {}
+    void AudioSetLoadingState(uint32_t state) override {}
+    void AudioStartMapSounds() override {}
+    void AudioStop() override {}
+    void CharCreateEnter() override {}
+    void CharCreateLeave() override {}
+    const char16_t* CharCreateGetName() override { return nullptr; }
+    void EffectInit() override {}
+    void EffectAdvance(float gameStep) override {}
+    void EffectStop() override {}
+    void MissileAdvance(float gameStep) override {}
+    void EmoteInit() override {}
+    void CompositeInit() override {}
+    void CompositeAdvance(float rawStep) override {}
+    void CompositeShutdown() override {}
+    uint32_t AccountTermsVersion(uint32_t territory) override { return 0; }
+};

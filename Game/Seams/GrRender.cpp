@@ -1,0 +1,6 @@
+#include "Game/Seams/GrRender.h"
+
+Gr::IRenderer* GrRendererGet() {
+    static CSeamRenderer s_renderer;
+    return &s_renderer;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The renderer, until it exists: every operation does nothing and every
+// counter reads 0.
+// Tests derive from these to watch the calls.
+
+#include "Engine/Gr/GrRender.h"
+
+class CSeamRenderer : public Gr::IRenderer {
+public:
+    void PerfBegin(const char* name) override {}
+    void PerfEnd() override {}
+    uint32_t PerfGetCounter(uint32_t counter, uint32_t period) override { return 0; }
+    void ModelTextureLodUpdate(const Vec3& position) override {}
+    void Tex2dUpdate() override {}
+    void ModelBoundsStartUpdate() override {}
+    void ModelBoundsSync() override {}
+    void CloudSync() override {}
+    void FontFreeListRelease() override {}
+    void PostProcSetup() override {}
+    void PostProcInit(bool gpuCompute) override {}
+    void PostProcShutdown() override {}
+    void PostProcSetLevel(uint32_t level) override {}
+    void PostProcEnable(uint32_t bits) override {}
+    void PostProcDisable(uint32_t bits) override {}
+    uint32_t PostProcGetRenderTarget(uint32_t index) override { return 0; }
+};

@@ -1,0 +1,6 @@
+#include "Game/Seams/SessionModules.h"
+
+View::ISessionModules* ViewSessionModulesGet() {
+    static CSeamSessionModules s_sessionModules;
+    return &s_sessionModules;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The social contexts, the web browser and the periphery, until they exist:
+// every operation does nothing.
+// Tests derive from these to watch the calls.
+
+#include "Game/Social/Social.h"
+
+class CSeamSocial : public Social::IClients {
+public:
+    void OnGameConnected(uint32_t client) override {}
+    void OnGameDisconnected(uint32_t client) override {}
+    void ChatInit() override {}
+    void ChatStop() override {}
+    void GuildStop() override {}
+    void PortalInit() override {}
+    void PortalAdvance(float rawStep) override {}
+    void PortalStop() override {}
+    void WebBrowserStart() override {}
+    void WebBrowserAdvance(float rawStep) override {}
+    void WebBrowserStop() override {}
+    void DebugInfoAdvance(uint32_t ms) override {}
+    void DebugInfoReport(uint32_t id, const uint32_t* values, uint32_t count) override {}
+    void EmblemAdvance(uint32_t ms) override {}
+    void EmblemStop() override {}
+    void QualityAssuranceStart() override {}
+    void QualityAssuranceAdvance(uint32_t ms) override {}
+    void QualityAssuranceStop() override {}
+    void MinipetAdvance(float gameStep) override {}
+    void ExternalDeviceStart() override {}
+    void ExternalDeviceStop() override {}
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The modules the view context drives, resolved once when it is created.
+
+#include "Engine/GrSeam/GrSeam.h"
+
+namespace Agent {
+class IAgents;
+class IWorldView;
+}  // namespace Agent
+namespace Audio {
+class IEngine;
+}
+namespace Cinema {
+class IPlayer;
+}
+namespace Content {
+class IServices;
+}
+namespace Frame {
+class ISystem;
+}
+namespace Gameplay {
+class IContexts;
+}
+namespace Gr {
+class IRenderer;
+}
+namespace Map {
+class IService;
+}
+namespace Mission {
+class IClients;
+}
+namespace Model {
+class IService;
+}
+namespace Social {
+class IClients;
+}
+namespace Ui {
+class IManager;
+}
+
+namespace View {
+
+// A modal message box (UTF-16 texts); returns when dismissed.
+using FViewMessageBox = void (*)(const char16_t* title, const char16_t* text,
+                                 const char16_t* button, unsigned urlId);
+
+struct CNeighbours {
+    // The millisecond clock.
+    uint32_t (*clock)();
+    FGrDevCreate devCreate;
+    FViewMessageBox messageBox;
+    Gr::IRenderer* renderer;
+    Frame::ISystem* frame;
+    Model::IService* model;
+    Map::IService* map;
+    Audio::IEngine* audio;
+    Cinema::IPlayer* cinema;
+    Agent::IWorldView* worldView;
+    Agent::IAgents* agents;
+    Content::IServices* content;
+    Gameplay::IContexts* gameplay;
+    Mission::IClients* mission;
+    Social::IClients* social;
+    Ui::IManager* ui;
+};
+
+// The process's modules.
+CNeighbours ViewNeighboursGet();
+
+}  // namespace View

@@ -1,0 +1,35 @@
+#pragma once
+// What the session files of the view share.
+
+#include "Game/View/ViewContext.h"
+
+#include <cstdint>
+
+namespace Frame {
+class ISystem;
+}
+
+// With demo and without pressdemo.
+bool ViewSessionIsDemoMode();
+// Frame messages 0x10000011 and 0x10000013 (the text is cut to fit).
+void ViewSessionSendLoginFailed(Frame::ISystem* frame, const StsErrorPacked& result, const StsErrorPacked& nameRule);
+void ViewSessionSendError(Frame::ISystem* frame, const StsErrorPacked& result, uint32_t messageId,
+                          const char16_t* text);
+// Asks the mission client to leave the map when the player is on one (the
+// game leave follows); false when the player is not.
+bool ViewSessionLeaveMapIfOnOne(const View::CNeighbours& modules);
+// With the game modules disconnected: the account is signed out and the
+// login view shows.
+void ViewSessionLogOutToLogin(View::CContext* view);
+
+// Calls every listener; a listener may remove itself while it is called.
+template <typename F>
+void ViewSessionNotifyAll(const TFArray<View::IViewContextNotify*>& list, F call) {
+    unsigned index = 0;
+    while (index < list.Count()) {
+        View::IViewContextNotify* notify = list[index];
+        call(notify);
+        if (index < list.Count() && list[index] == notify)
+            ++index;
+    }
+}

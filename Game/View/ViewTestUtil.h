@@ -1,0 +1,295 @@
+#pragma once
+// Test stand-ins of the view's modules that log the calls of a frame step,
+// a fake clock and a fake graphics device that fails on request.
+
+#include "Game/Seams/Agent.h"
+#include "Game/Seams/Audio.h"
+#include "Game/Seams/Content.h"
+#include "Game/Seams/Frame.h"
+#include "Game/Seams/Gameplay.h"
+#include "Game/Seams/GrRender.h"
+#include "Game/Seams/Map.h"
+#include "Game/Seams/Mission.h"
+#include "Game/Seams/Model.h"
+#include "Game/Seams/Social.h"
+#include "Game/Seams/Ui.h"
+#include "Game/View/ViewContext.h"
+#include "Services/Url/Url.h"
+
+#include <string>
+#include <vector>
+
+using ViewCallLog = std::vector<std::string>;
+
+// The clock the view reads.
+inline uint32_t s_viewFakeNow;
+inline uint32_t ViewFakeClock() {
+    return s_viewFakeNow;
+}
+
+struct ViewTestMessageBox {
+    std::u16string text;
+    unsigned urlId;
+};
+inline std::vector<ViewTestMessageBox> s_viewTestBoxes;
+inline void ViewTestShowMessageBox(const char16_t*, const char16_t* text, const char16_t*,
+                                   unsigned urlId) {
+    s_viewTestBoxes.push_back({text, urlId});
+}
+
+class CViewLogRenderer : public CSeamRenderer {
+public:
+    explicit CViewLogRenderer(ViewCallLog* log) : m_log(log) {}
+    void ModelTextureLodUpdate(const Vec3&) override { m_log->push_back("TextureLod"); }
+    void Tex2dUpdate() override { m_log->push_back("Tex2dUpdate"); }
+    void ModelBoundsStartUpdate() override { m_log->push_back("BoundsStart"); }
+    void ModelBoundsSync() override { m_log->push_back("BoundsSync"); }
+    void CloudSync() override { m_log->push_back("CloudSync"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogFrame : public CSeamFrameSystem {
+public:
+    explicit CViewLogFrame(ViewCallLog* log) : m_log(log) {}
+    void Advance(float, float, float) override { m_log->push_back("Frame"); }
+    void RenderUi() override { m_log->push_back("RenderUi"); }
+    void TextAdvance(uint32_t) override { m_log->push_back("Text"); }
+    void TextAdvanceEnd() override { m_log->push_back("TextEnd"); }
+    void BroadcastMsg(uint32_t id, const void*, uint32_t) override { messages.push_back(id); }
+
+    std::vector<uint32_t> messages;
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogModel : public CSeamModelService {
+public:
+    explicit CViewLogModel(ViewCallLog* log) : m_log(log) {}
+    void Advance(uint32_t, float, float) override { m_log->push_back("Model"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogMap : public CSeamMapService {
+public:
+    explicit CViewLogMap(ViewCallLog* log) : m_log(log) {}
+    bool IsMapCreated() override { return created; }
+    void AdvanceCollision(float) override { m_log->push_back("Collide"); }
+
+    bool created = false;
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogAudio : public CSeamAudioEngine {
+public:
+    explicit CViewLogAudio(ViewCallLog* log) : m_log(log) {}
+    void Update() override { m_log->push_back("Audio"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogCinema : public CSeamCinemaPlayer {
+public:
+    explicit CViewLogCinema(ViewCallLog* log) : m_log(log) {}
+    void Advance(float) override { m_log->push_back("Cinema"); }
+    void DrawOverlay(uint32_t) override { m_log->push_back("Overlay"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogWorldView : public CSeamWorldView {
+public:
+    explicit CViewLogWorldView(ViewCallLog* log) : m_log(log) {}
+    void Advance(float, float) override { m_log->push_back("WorldView"); }
+    void CameraStep(float frameTime) override { cameraSteps.push_back(frameTime); }
+    void Render(float frameTime, uint32_t pass) override {
+        m_log->push_back("Render" + std::to_string(pass));
+    }
+    void SetProjectionWindow(float x0, float y0, float x1, float y1) override {
+        windows.push_back({x0, y0, x1, y1});
+    }
+    void SetCameraMode(uint32_t mode) override { cameraMode = mode; }
+
+    std::vector<float> cameraSteps;
+    std::vector<std::vector<float>> windows;
+    uint32_t cameraMode = 0;
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogAgents : public CSeamAgents {
+public:
+    explicit CViewLogAgents(ViewCallLog* log) : m_log(log) {}
+    void ViewAdvance(float) override { m_log->push_back("AgentView"); }
+    void SelectAdvance(float) override { m_log->push_back("AgentSelect"); }
+    uint32_t GetCaptureTiles() override { return tiles; }
+
+    uint32_t tiles = 0;
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogContent : public CSeamContent {
+public:
+    explicit CViewLogContent(ViewCallLog* log) : m_log(log) {}
+    void CharAdvance(uint32_t) override { m_log->push_back("Character"); }
+    bool HasControlledCharacter() override { return true; }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogGameplay : public CSeamGameplay {
+public:
+    explicit CViewLogGameplay(ViewCallLog* log) : m_log(log) {}
+    void CompositeAdvance(float) override { m_log->push_back("Composite"); }
+    void AlertAdvance(float) override { m_log->push_back("Alert"); }
+    void AudioAdvance(float) override { m_log->push_back("GameAudio"); }
+    void MissileAdvance(float) override { m_log->push_back("Missile"); }
+    void EffectAdvance(float) override { m_log->push_back("Effect"); }
+    void CharCreateEnter() override { m_log->push_back("CharCreateEnter"); }
+    void CharCreateLeave() override { m_log->push_back("CharCreateLeave"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogMission : public CSeamMission {
+public:
+    explicit CViewLogMission(ViewCallLog* log) : m_log(log) {}
+    void SequenceAdvance(uint32_t) override { m_log->push_back("Sequence"); }
+    void PortalLoaderAdvance(float) override { m_log->push_back("PortalLoader"); }
+    void CinematicAdvance(float) override { m_log->push_back("Cinematic"); }
+    void HintAdvance(float) override { m_log->push_back("Hints"); }
+    void PvpAdvance(uint32_t) override { m_log->push_back("Pvp"); }
+    void WvwAdvance(uint32_t) override { m_log->push_back("Wvw"); }
+    void MovementAdvance(float) override { m_log->push_back("Movement"); }
+    void MovementEnable(bool on) override { m_log->push_back(on ? "MovementOn" : "MovementOff"); }
+    uint32_t MovementIdle() override { return idle; }
+    void MarkerAdvance(float) override { m_log->push_back("Marker"); }
+    void MapLayoutAdvance(float) override { m_log->push_back("MapLayout"); }
+    void WorldMapAdvance(float) override { m_log->push_back("WorldMap"); }
+    void InstanceAdvance(float) override { m_log->push_back("Instance"); }
+
+    uint32_t idle = 1;
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogSocial : public CSeamSocial {
+public:
+    explicit CViewLogSocial(ViewCallLog* log) : m_log(log) {}
+    void PortalAdvance(float) override { m_log->push_back("Portal"); }
+    void EmblemAdvance(uint32_t) override { m_log->push_back("Emblem"); }
+    void DebugInfoAdvance(uint32_t) override { m_log->push_back("Debug"); }
+    void QualityAssuranceAdvance(uint32_t) override { m_log->push_back("QualityAssurance"); }
+    void WebBrowserAdvance(float) override { m_log->push_back("WebBrowser"); }
+    void MinipetAdvance(float) override { m_log->push_back("Minipet"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogUi : public CSeamUiManager {
+public:
+    explicit CViewLogUi(ViewCallLog* log) : m_log(log) {}
+    void Advance(float, float) override { m_log->push_back("Ui"); }
+
+private:
+    ViewCallLog* m_log;
+};
+
+// What a fake device saw at each ApplySettings.
+struct ViewTestApply {
+    uint32_t mode;
+    uint32_t width;
+    uint32_t height;
+    uint32_t depth;
+    uint32_t refresh;
+    uint32_t multisample;
+    bool operator==(const ViewTestApply&) const = default;
+};
+
+// A device whose first `failures` ApplySettings calls fail.
+class CViewFakeDevice final : public IGrDevice {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    bool EnumMode(uint32_t index, GrDisplayMode* mode) override {
+        if (index >= modes.size())
+            return false;
+        *mode = modes[index];
+        return true;
+    }
+    uint32_t GetMode() override { return mode; }
+    void SetMode(uint32_t value) override { mode = value; }
+    uint32_t GetModeMetric(uint32_t m, uint32_t metric) override { return metrics[m][metric]; }
+    void SetModeMetric(uint32_t m, uint32_t metric, uint32_t value) override {
+        metrics[m][metric] = value;
+    }
+    uint32_t GetMetric(uint32_t metric) override { return metric == GR_DEV_METRIC_CAPS ? caps : 0; }
+    bool ApplySettings() override {
+        const uint32_t* fs = metrics[GR_MODE_FULLSCREEN];
+        applies.push_back({mode, fs[GR_MODE_METRIC_WIDTH], fs[GR_MODE_METRIC_HEIGHT],
+                           fs[GR_MODE_METRIC_DEPTH], fs[GR_MODE_METRIC_REFRESH],
+                           metrics[mode][GR_MODE_METRIC_MULTISAMPLE]});
+        return applies.size() > failures;
+    }
+    void MinimizeWindow() override { ++minimized; }
+    void SetWindowTitle(const char16_t*) override {}
+    void SetRenderTarget(uint32_t target) override { calls.push_back("Target" + std::to_string(target)); }
+    void Clear(uint32_t, uint32_t) override { calls.push_back("Clear"); }
+    void Flush() override { calls.push_back("Flush"); }
+    void Present() override { calls.push_back("Present"); }
+    float GetStereoScale() override { return 0.0f; }
+
+    std::vector<GrDisplayMode> modes = {{1920, 1080, 24, 60}, {1920, 1080, 24, 144}, {1280, 720, 24, 60}};
+    uint32_t mode = GR_MODE_FULLSCREEN;
+    uint32_t metrics[GR_MODES][GR_MODE_METRICS] = {};
+    uint32_t caps = 0x20000 | 0x4000000;
+    size_t failures = 0;
+    int refs = 1;
+    int minimized = 0;
+    std::vector<ViewTestApply> applies;
+    std::vector<std::string> calls;
+};
+
+inline CViewFakeDevice* s_viewTestDevice;
+inline IGrDevice* ViewTestDevCreate(uint32_t, uint32_t) {
+    return s_viewTestDevice;
+}
+
+// Every module logging into one call log.
+struct CViewTestModules {
+    ViewCallLog log;
+    CViewLogRenderer renderer{&log};
+    CViewLogFrame frame{&log};
+    CViewLogModel model{&log};
+    CViewLogMap map{&log};
+    CViewLogAudio audio{&log};
+    CViewLogCinema cinema{&log};
+    CViewLogWorldView worldView{&log};
+    CViewLogAgents agents{&log};
+    CViewLogContent content{&log};
+    CViewLogGameplay gameplay{&log};
+    CViewLogMission mission{&log};
+    CViewLogSocial social{&log};
+    CViewLogUi ui{&log};
+
+    View::CNeighbours Get() {
+        return {ViewFakeClock, ViewTestDevCreate, ViewTestShowMessageBox, &renderer, &frame,
+                &model, &map, &audio, &cinema, &worldView, &agents, &content, &gameplay,
+                &mission, &social, &ui};
+    }
+};
