@@ -3,12 +3,11 @@
 #include "Engine/Dialog/DialogTestBase.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -203,8 +202,7 @@ TEST_F(DialogTest, PercentTextIsClampedTo100) {
     EXPECT_NE(half, drawn[1]);
 }
 
-// The download error dialog against its expected picture. Set
-// KX_WRITE_EXPECTED=1 to write the picture anew after a deliberate change.
+// The download error dialog against its expected picture.
 TEST_F(DialogTest, DownloadErrorDialogLooksAsExpected) {
     DownloadDialog::CErrorDlg dlg("Download error", "OK",
                                   "The download failed. Check the network connection and try again.");
@@ -213,33 +211,9 @@ TEST_F(DialogTest, DownloadErrorDialogLooksAsExpected) {
     WinFlush();
     const std::string shot = m_client.Screenshot(Window(WinGetNativeWindow(dlg.GetHandle())), 512, 360);
     ASSERT_EQ(shot.size(), 512u * 360 * 3);
-    const std::string path = std::string(KX_SOURCE_DIR) + "/Engine/Dialog/DialogDownloadError.ppm";
-    const std::string header = "P6\n512 360\n255\n";
-    if (getenv("KX_WRITE_EXPECTED")) {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(header.data(), 1, header.size(), file);
-        fwrite(shot.data(), 1, shot.size(), file);
-        fclose(file);
-    }
-    FILE* file = fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr) << path;
-    std::string expected(header.size() + shot.size(), '\0');
-    const size_t read = fread(expected.data(), 1, expected.size(), file);
-    fclose(file);
-    ASSERT_EQ(read, expected.size());
-    ASSERT_EQ(expected.substr(0, header.size()), header);
     // Glyph edges may differ between FreeType versions: a few pixels may.
-    unsigned differing = 0;
-    for (size_t i = 0; i < shot.size(); i += 3) {
-        for (size_t k = 0; k < 3; ++k) {
-            if (abs(int(uint8_t(shot[i + k])) - int(uint8_t(expected[header.size() + i + k]))) > 48) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    EXPECT_LT(differing, 512u * 360 / 100);
+    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Engine/Dialog/DialogDownloadError.ppm", 512,
+                                   360, shot, 48, 512u * 360 / 100));
 }
 
 TEST_F(DialogTest, DownloadErrorDialogEndsWithItsButton) {

@@ -8,7 +8,6 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Launch/Launch.h"
-#include "Services/Cmd/Cmd.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -138,18 +137,9 @@ void PatchRemoveCopies(const char16_t* realPath) {
 }
 
 bool PatchRelaunch(const char16_t* exePath) {
-    // Each argument is a token of the command line after the program name.
-    TFArray<char16_t> text;
-    TFArray<unsigned> offsets;
-    TFArray<char16_t> token;
-    const char16_t* cursor = CmdSkipProgramPath(CmdGetProcessCommandLine());
-    for (; StrTokenToArray(&cursor, token, CMD_TOKEN_SEPARATORS); token.Trim(0))
-        offsets.Add(text.Add(token.Ptr(), StrLen(token.Ptr()) + 1));
-    TFArray<const char16_t*> args;
-    for (unsigned offset : offsets)
-        args.Add(text.Ptr() + offset);
-    args.Add(nullptr);
-    return LaunchApplication(exePath, args.Ptr(), true);
+    // The new copy gets this process's arguments after the program name.
+    const CLaunchProcessArgs args;
+    return LaunchApplication(exePath, args.Get(), true);
 }
 
 bool PatchWriteAndRun(const void* data, uint32_t size, const uint8_t* signature) {
