@@ -25,22 +25,37 @@ endfunction()
 
 # kx_folder_modules(<top folder> <result variable>)
 # One kx_module per folder below <top folder> that holds code, each
-# depending on the core; the result lists their targets.
+# depending on the core; the result lists their targets. A module folder's
+# own subfolders are modules too, named after both folders (Engine/Gr/Dx9 is
+# GrDx9), except those that build with a CMakeLists.txt of their own.
 function(kx_folder_modules top result)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*)
   set(libs)
   foreach(dir IN LISTS dirs)
     if(IS_DIRECTORY ${dir})
       get_filename_component(name ${dir} NAME)
-      file(GLOB code CONFIGURE_DEPENDS ${dir}/*.cpp)
-      list(FILTER code EXCLUDE REGEX "(Test|Fuzz|Bench)\\.cpp$")
-      if(code)
-        kx_module(${name} DIRS ${top}/${name} DEPENDS Core)
-        list(APPEND libs ${name})
-      endif()
+      kx_folder_module(${top}/${name} ${name} libs)
+      file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
+      foreach(subdir IN LISTS subdirs)
+        if(IS_DIRECTORY ${subdir} AND NOT EXISTS ${subdir}/CMakeLists.txt)
+          get_filename_component(subname ${subdir} NAME)
+          kx_folder_module(${top}/${name}/${subname} ${name}${subname} libs)
+        endif()
+      endforeach()
     endif()
   endforeach()
   set(${result} ${libs} PARENT_SCOPE)
+endfunction()
+
+# kx_folder_module(<folder> <target> <list variable>)
+# A module of the folder when it holds code; its target joins the list.
+function(kx_folder_module folder target list)
+  file(GLOB code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER code EXCLUDE REGEX "(Test|Fuzz|Bench)\\.cpp$")
+  if(code)
+    kx_module(${target} DIRS ${folder} DEPENDS Core)
+    set(${list} ${${list}} ${target} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
