@@ -1,5 +1,6 @@
 #pragma once
-// What the view asks of the sound engine and the cinematics player.
+// What the view and the language table ask of the sound engine and the
+// cinematics player.
 
 #include <cstdint>
 
@@ -13,6 +14,7 @@ public:
     virtual void MuteMusic() = 0;
     virtual void Update() = 0;
     virtual void SetVoiceLevel(float level) = 0;
+    virtual void SetVoiceLanguage(uint32_t language) = 0;
     virtual void Stop() = 0;
 
 protected:
@@ -34,6 +36,7 @@ public:
     virtual void TakeMapScene() = 0;
     virtual void ClearMap() = 0;
     virtual void SetQuality(bool high) = 0;
+    virtual void SetLanguage(uint32_t language) = 0;
     virtual void Stop() = 0;
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
-// What the view asks of the frame system (the UI toolkit) and of the
-// coded-text service.
+// What the view and the language table ask of the frame system (the UI
+// toolkit) and of the coded-text service.
 
 #include <cstdint>
 
@@ -12,7 +12,16 @@ enum : uint32_t {
     FRAME_MSG_MAP_LOAD = 0x1000000C,
 };
 
+// Flags of ISystem::SetLanguage.
+enum : uint32_t {
+    FRAME_LANGUAGE_NO_RELOAD = 1,
+    FRAME_LANGUAGE_PREVIEW = 2,
+};
+
 namespace Frame {
+
+// The text service's handler of a text missing in the current language.
+using FTextMissing = void (*)(uint32_t textId);
 
 class ISystem {
 public:
@@ -28,9 +37,17 @@ public:
     // The render target of the 3D view.
     virtual void SetViewTarget(uint32_t target, float stereoScale) = 0;
     virtual void BroadcastMsg(uint32_t id, const void* payload, uint32_t bytes) = 0;
+    // Reloads (unless FRAME_LANGUAGE_NO_RELOAD) and rebroadcasts the
+    // interface texts in the language.
+    virtual void SetLanguage(uint32_t language, uint32_t flags) = 0;
     // The coded-text service.
     virtual void TextAdvance(uint32_t ms) = 0;
     virtual void TextAdvanceEnd() = 0;
+    virtual void TextSetLanguage(uint32_t language) = 0;
+    virtual void TextSetMissingHandler(FTextMissing handler) = 0;
+    // Loads the text service's three data files once and sets the mask of
+    // the text languages it may load.
+    virtual void TextLoadData(uint32_t languageMask) = 0;
 
 protected:
     ~ISystem() = default;

@@ -51,6 +51,9 @@ public:
     virtual void Prefetch(const Vec3& position, float radius, const Vec3& down) = 0;
     // The product of the map modules' progress, 0..1.
     virtual float GetProgress() = 0;
+    // The map definition's data that the mission client holds.
+    virtual void TakeDefData(const uint8_t* data, uint32_t bytes) = 0;
+    virtual void SetSceneConstants() = 0;
     virtual void SetId(uint32_t mapId) = 0;
     virtual void Start() = 0;
     virtual void BeginRuntime() = 0;

@@ -32,6 +32,8 @@ public:
     virtual void PassA() = 0;
     virtual void PassB() = 0;
     virtual void OnDisconnected() = 0;
+    // A closing cinematic ended.
+    virtual void OnCinemaEnd() = 0;
 
 protected:
     ~IWorldView() = default;

@@ -10,7 +10,7 @@
 #include "Engine/Dialog/DialogDownloadError.h"
 #include "Engine/Dialog/DialogErrorShow.h"
 #include "Engine/Launch/Launch.h"
-#include "Game/DownloadAsset/DownloadAssetText.h"
+#include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
 #include "Game/Param/Param.h"
 
@@ -162,12 +162,12 @@ uint32_t SplashCheckSingleInstance() {
 }
 
 void SplashShowAlreadyRunning() {
-    const char* message = SplashGetText(SPLASH_TEXT_ALREADY_RUNNING);
+    const char* message = ConstGetEmbeddedTextUtf8(SPLASH_TEXT_ALREADY_RUNNING);
     if (!DlgHasDisplay()) {
         LogMsg(LOG_SEVERITY_ERROR, "%s: %s", s_splashCaption, message);
         return;
     }
-    ShowDownloadErrorDialog(s_splashCaption, SplashGetText(SPLASH_TEXT_OK), message);
+    ShowDownloadErrorDialog(s_splashCaption, ConstGetEmbeddedTextUtf8(SPLASH_TEXT_OK), message);
 }
 
 void DownloadAssetGetStatus(DownloadAssetStatus* status) {

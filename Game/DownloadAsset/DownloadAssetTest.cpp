@@ -1,7 +1,7 @@
 #include "Game/DownloadAsset/DownloadAsset.h"
 
 #include "Engine/Dialog/DialogTestBase.h"
-#include "Game/DownloadAsset/DownloadAssetText.h"
+#include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
 
 #include "Tests/AssertCatcher.h"
@@ -258,7 +258,7 @@ TEST_F(SplashDlgTest, TheStatesSetTheirTexts) {
     for (const Case& c : cases) {
         (m_dlg.get()->*c.show)();
         EXPECT_EQ(m_dlg->GetState(), c.state);
-        EXPECT_EQ(Status(), SplashGetText(c.text));
+        EXPECT_EQ(Status(), ConstGetEmbeddedTextUtf8(c.text));
     }
 }
 

@@ -41,6 +41,7 @@ public:
     virtual void AlertInit() = 0;
     virtual void AlertAdvance(float scaledStep) = 0;
     virtual void AlertReset() = 0;
+    virtual void AlertOnGameplay() = 0;
     virtual void AlertStop() = 0;
     virtual void LootReset() = 0;
     virtual void AudioInit() = 0;

@@ -2,9 +2,11 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/CoreTypes.h"
+#include "Engine/Audio/Audio.h"
+#include "Engine/Frame/Frame.h"
+#include "Game/Mission/Mission.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Pref/Pref.h"
-#include "Game/Seams/Const.h"
 #include "Services/Url/Url.h"
 
 namespace {
@@ -19,50 +21,48 @@ constexpr LangDesc s_langDesc[LANGUAGES] = {{48848}, {46731}, {46746}, {47403}};
 
 uint32_t s_langCurrent[LANGUAGE_USES];
 int32_t s_langOverride[LANGUAGE_USES] = {s_langNoOverride, s_langNoOverride};
-Language::ITargets* s_langTargets;
+const Language::CModules* s_langModules;
 
-Language::ITargets& LangTargets() {
-    return s_langTargets ? *s_langTargets : *LanguageGetProcessTargets();
+Language::CModules LangModules() {
+    if (s_langModules)
+        return *s_langModules;
+    return {FrameSystemGet(), MissionClientsGet(), AudioEngineGet(), CinemaPlayerGet()};
 }
 
 bool ValidateLanguage(uint32_t language) {
     return language < LANGUAGES;
 }
 
-bool LangIsPermitted(uint32_t language, uint32_t use) {
-    return use < LANGUAGE_USES && language < LANGUAGES && language != LANGUAGE_KOREAN;
-}
-
 // A stored or default language, or the default when it is not permitted.
 uint32_t LangSanitise(int32_t language, uint32_t use) {
-    return LangIsPermitted(uint32_t(language), use) ? uint32_t(language) : LanguageGetDefault(use);
+    return LanguageIsPermitted(uint32_t(language), use, nullptr) ? uint32_t(language) : LanguageGetDefault(use);
 }
 
 void LangTellText(uint32_t language) {
-    Language::ITargets& targets = LangTargets();
+    const Language::CModules modules = LangModules();
     PrefSetValue(PREF_VALUE_LANGUAGE, int32_t(language));
-    targets.TextSetLanguage(language);
+    modules.frame->TextSetLanguage(language);
     GcSetLanguage(language);
     UrlSetLanguage(int(language));
-    targets.MsCliSetTextLanguage(language);
-    if (targets.FrameIsInitialized())
-        targets.FrameSetLanguage(language, 0);
+    modules.mission->SetTextLanguage(language);
+    if (modules.frame->IsInitialized())
+        modules.frame->SetLanguage(language, 0);
 }
 
 void LangTellAudio(uint32_t language) {
-    Language::ITargets& targets = LangTargets();
-    targets.MsCliSetAudioLanguage(language);
+    const Language::CModules modules = LangModules();
+    modules.mission->SetAudioLanguage(language);
     PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, int32_t(language));
-    targets.AudioSetVoiceLanguage(language);
-    targets.CinemaSetLanguage(language);
+    modules.audio->SetVoiceLanguage(language);
+    modules.cinema->SetLanguage(language);
 }
 
 void LangIgnoreMissingText(uint32_t) {}
 
 }  // namespace
 
-void LanguageSetTargets(Language::ITargets* targets) {
-    s_langTargets = targets;
+void LanguageSetModules(const Language::CModules* modules) {
+    s_langModules = modules;
 }
 
 uint32_t LanguageGetNameTextId(uint32_t language) {
@@ -73,16 +73,6 @@ uint32_t LanguageGetNameTextId(uint32_t language) {
 uint32_t LanguageGet(uint32_t use) {
     ASSERTMSG(use < LANGUAGE_USES, "(unsigned)use < LANGUAGE_USES");
     return use < LANGUAGE_USES ? s_langCurrent[use] : LANGUAGE_ENGLISH;
-}
-
-bool LanguageIsPermitted(uint32_t language, uint32_t use, uint32_t* outError) {
-    if (outError)
-        *outError = 0;
-    if (LangIsPermitted(language, use))
-        return true;
-    if (outError)
-        *outError = LANGUAGE_ERROR_NOT_PERMITTED;
-    return false;
 }
 
 bool LanguageSetChecked(uint32_t language, uint32_t use, uint32_t* outError) {
@@ -103,11 +93,6 @@ void LanguageSet(uint32_t language, uint32_t use) {
         LangTellText(language);
     else
         LangTellAudio(language);
-}
-
-uint32_t LanguageGetDefault(uint32_t) {
-    const uint32_t language = ConstGetDefaultLanguage();
-    return LangIsPermitted(language, LANGUAGE_USE_TEXT) ? language : LANGUAGE_ENGLISH;
 }
 
 void LanguageLoadFromPrefs() {
@@ -131,19 +116,19 @@ void LanguageToggleTextPreview() {
     const uint32_t target = effective == LANGUAGE_ENGLISH ? locale : LANGUAGE_ENGLISH;
     if (target == effective)
         return;
-    Language::ITargets& targets = LangTargets();
+    Frame::ISystem* frame = LangModules().frame;
     s_langOverride[LANGUAGE_USE_TEXT] = int32_t(target);
-    targets.TextSetLanguage(target);
-    if (!targets.FrameIsInitialized())
+    frame->TextSetLanguage(target);
+    if (!frame->IsInitialized())
         return;
     if (target == LANGUAGE_ENGLISH)
-        targets.FrameSetLanguage(LANGUAGE_ENGLISH, LANGUAGE_FRAME_NO_RELOAD | LANGUAGE_FRAME_PREVIEW);
+        frame->SetLanguage(LANGUAGE_ENGLISH, FRAME_LANGUAGE_NO_RELOAD | FRAME_LANGUAGE_PREVIEW);
     else
-        targets.FrameSetLanguage(target, LANGUAGE_FRAME_PREVIEW);
+        frame->SetLanguage(target, FRAME_LANGUAGE_PREVIEW);
 }
 
 void LanguageApplyTextMask() {
-    Language::ITargets& targets = LangTargets();
-    targets.TextSetMissingHandler(LangIgnoreMissingText);
-    targets.TextLoadData(LANGUAGE_TEXT_MASK);
+    Frame::ISystem* frame = LangModules().frame;
+    frame->TextSetMissingHandler(LangIgnoreMissingText);
+    frame->TextLoadData(LANGUAGE_TEXT_MASK);
 }

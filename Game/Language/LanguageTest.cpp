@@ -1,5 +1,9 @@
 #include "Game/Language/Language.h"
 
+#include "Game/Seams/Audio.h"
+#include "Game/Seams/Frame.h"
+#include "Game/Seams/Mission.h"
+
 #include "Game/Pref/PrefStoreTestUtil.h"
 #include "Services/Url/Url.h"
 #include "Tests/AssertCatcher.h"
@@ -14,30 +18,66 @@ namespace {
 
 using LanguageCalls = std::vector<std::string>;
 
-// Records every call in order, as "<target> <arguments>".
-class CLanguageTestTargets final : public Language::ITargets {
-public:
-    void TextSetLanguage(uint32_t language) override { Add("Text", language); }
-    void TextSetMissingHandler(Language::FTextMissing handler) override {
-        calls.push_back(handler ? "MissingHandler" : "MissingHandler none");
-    }
-    void TextLoadData(uint32_t languageMask) override { Add("TextLoad", languageMask); }
-    bool FrameIsInitialized() override { return frameReady; }
-    void FrameSetLanguage(uint32_t language, uint32_t flags) override {
-        Add("Frame", language, std::to_string(flags));
-    }
-    void MsCliSetTextLanguage(uint32_t language) override { Add("MsCliText", language); }
-    void MsCliSetAudioLanguage(uint32_t language) override { Add("MsCliAudio", language); }
-    void AudioSetVoiceLanguage(uint32_t language) override { Add("Voice", language); }
-    void CinemaSetLanguage(uint32_t language) override { Add("Cinema", language); }
+// Appends "<target> <value>[/<more>]" to the calls.
+void LanguageTestAdd(LanguageCalls* calls, const char* target, uint32_t value, const std::string& more = "") {
+    calls->push_back(std::string(target) + " " + std::to_string(value) + (more.empty() ? "" : "/" + more));
+}
 
-    LanguageCalls calls;
-    bool frameReady = false;
+class CLanguageTestFrame final : public CSeamFrameSystem {
+public:
+    explicit CLanguageTestFrame(LanguageCalls* calls) : m_calls(calls) {}
+    void TextSetLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "Text", language); }
+    void TextSetMissingHandler(Frame::FTextMissing handler) override {
+        m_calls->push_back(handler ? "MissingHandler" : "MissingHandler none");
+    }
+    void TextLoadData(uint32_t languageMask) override { LanguageTestAdd(m_calls, "TextLoad", languageMask); }
+    bool IsInitialized() override { return ready; }
+    void SetLanguage(uint32_t language, uint32_t flags) override {
+        LanguageTestAdd(m_calls, "Frame", language, std::to_string(flags));
+    }
+
+    bool ready = false;
 
 private:
-    void Add(const char* target, uint32_t value, const std::string& more = "") {
-        calls.push_back(std::string(target) + " " + std::to_string(value) + (more.empty() ? "" : "/" + more));
-    }
+    LanguageCalls* m_calls;
+};
+
+class CLanguageTestMission final : public CSeamMission {
+public:
+    explicit CLanguageTestMission(LanguageCalls* calls) : m_calls(calls) {}
+    void SetTextLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "MsCliText", language); }
+    void SetAudioLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "MsCliAudio", language); }
+
+private:
+    LanguageCalls* m_calls;
+};
+
+class CLanguageTestAudio final : public CSeamAudioEngine {
+public:
+    explicit CLanguageTestAudio(LanguageCalls* calls) : m_calls(calls) {}
+    void SetVoiceLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "Voice", language); }
+
+private:
+    LanguageCalls* m_calls;
+};
+
+class CLanguageTestCinema final : public CSeamCinemaPlayer {
+public:
+    explicit CLanguageTestCinema(LanguageCalls* calls) : m_calls(calls) {}
+    void SetLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "Cinema", language); }
+
+private:
+    LanguageCalls* m_calls;
+};
+
+// Every module a switch tells, recording its calls in one list in order.
+struct CLanguageTestModules {
+    LanguageCalls calls;
+    CLanguageTestFrame frame{&calls};
+    CLanguageTestMission mission{&calls};
+    CLanguageTestAudio audio{&calls};
+    CLanguageTestCinema cinema{&calls};
+    const Language::CModules modules{&frame, &mission, &audio, &cinema};
 };
 
 // The preference store live, the switches recorded, both languages English
@@ -46,7 +86,7 @@ class LanguageTest : public CPrefStoreTestFixture {
 protected:
     void SetUp() override {
         CPrefStoreTestFixture::SetUp();
-        LanguageSetTargets(&m_targets);
+        LanguageSetModules(&m_modules.modules);
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use) {
             LanguageSet(LANGUAGE_FRENCH, use);
             LanguageSet(LANGUAGE_ENGLISH, use);
@@ -54,18 +94,18 @@ protected:
         Forget();
     }
     void TearDown() override {
-        LanguageSetTargets(nullptr);
+        LanguageSetModules(nullptr);
         UrlSetLanguage(m_urlLanguage);
         CPrefStoreTestFixture::TearDown();
     }
     void Locale(const char* lang) { setenv("LANG", lang, 1); }
     void Forget() {
-        m_targets.calls.clear();
+        m_modules.calls.clear();
         Heard().values.clear();
     }
     std::vector<std::pair<uint32_t, int32_t>> Stored() { return Heard().values; }
 
-    CLanguageTestTargets m_targets;
+    CLanguageTestModules m_modules;
     CTestEnvVar m_all{"LC_ALL", nullptr};
     CTestEnvVar m_messages{"LC_MESSAGES", nullptr};
     CTestEnvVar m_lang{"LANG", "C"};
@@ -95,7 +135,7 @@ TEST_F(LanguageTest, ACheckedSetRefusesKoreanAndChangesNothing) {
     EXPECT_FALSE(LanguageSetChecked(LANGUAGE_KOREAN, LANGUAGE_USE_TEXT, &error));
     EXPECT_EQ(error, uint32_t(LANGUAGE_ERROR_NOT_PERMITTED));
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), uint32_t(LANGUAGE_ENGLISH));
-    EXPECT_TRUE(m_targets.calls.empty());
+    EXPECT_TRUE(m_modules.calls.empty());
 
     EXPECT_TRUE(LanguageSetChecked(LANGUAGE_GERMAN, LANGUAGE_USE_AUDIO, &error));
     EXPECT_EQ(error, 0u);
@@ -115,14 +155,14 @@ TEST_F(LanguageTest, NamesAndOutOfRangeArguments) {
                                                          "(unsigned)use < LANGUAGE_USES",
                                                          "ValidateLanguage(language)",
                                                          "(unsigned)use < LANGUAGE_USES"}));
-    EXPECT_TRUE(m_targets.calls.empty());
+    EXPECT_TRUE(m_modules.calls.empty());
     EXPECT_TRUE(Stored().empty());
 }
 
 TEST_F(LanguageTest, ATextSwitchTellsEveryoneInOrder) {
-    m_targets.frameReady = true;
+    m_modules.frame.ready = true;
     LanguageSet(LANGUAGE_FRENCH, LANGUAGE_USE_TEXT);
-    EXPECT_EQ(m_targets.calls, (LanguageCalls{"Text 2", "MsCliText 2", "Frame 2/0"}));
+    EXPECT_EQ(m_modules.calls, (LanguageCalls{"Text 2", "MsCliText 2", "Frame 2/0"}));
     EXPECT_EQ(Stored(), (std::vector<std::pair<uint32_t, int32_t>>{{PREF_VALUE_LANGUAGE, 2}}));
     EXPECT_EQ(PrefGetValue(PREF_VALUE_LANGUAGE), 2);
     EXPECT_EQ(UrlGetLanguage(), 2);
@@ -130,25 +170,25 @@ TEST_F(LanguageTest, ATextSwitchTellsEveryoneInOrder) {
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_AUDIO), uint32_t(LANGUAGE_ENGLISH));
 
     // Before the frame system exists it is not told.
-    m_targets.frameReady = false;
+    m_modules.frame.ready = false;
     Forget();
     LanguageSet(LANGUAGE_GERMAN, LANGUAGE_USE_TEXT);
-    EXPECT_EQ(m_targets.calls, (LanguageCalls{"Text 3", "MsCliText 3"}));
+    EXPECT_EQ(m_modules.calls, (LanguageCalls{"Text 3", "MsCliText 3"}));
 }
 
 TEST_F(LanguageTest, AnAudioSwitchTellsTheMissionClientThenStoresThenVoices) {
     LanguageSet(LANGUAGE_GERMAN, LANGUAGE_USE_AUDIO);
-    EXPECT_EQ(m_targets.calls, (LanguageCalls{"MsCliAudio 3", "Voice 3", "Cinema 3"}));
+    EXPECT_EQ(m_modules.calls, (LanguageCalls{"MsCliAudio 3", "Voice 3", "Cinema 3"}));
     EXPECT_EQ(Stored(), (std::vector<std::pair<uint32_t, int32_t>>{{PREF_VALUE_LANGUAGE_AUDIO, 3}}));
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), uint32_t(LANGUAGE_ENGLISH));
 }
 
 TEST_F(LanguageTest, SettingTheCurrentLanguageSendsAndStoresNothing) {
-    m_targets.frameReady = true;
+    m_modules.frame.ready = true;
     const int url = UrlGetLanguage();
     for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
         LanguageSet(LANGUAGE_ENGLISH, use);
-    EXPECT_TRUE(m_targets.calls.empty());
+    EXPECT_TRUE(m_modules.calls.empty());
     EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(UrlGetLanguage(), url);
 }
@@ -194,8 +234,8 @@ TEST_F(LanguageTest, StartUpTakesThePreferencesAndReplacesWhatIsNotPermitted) {
         LanguageLoadFromPrefs();
         EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), c.wantText) << c.lang << " " << c.text;
         EXPECT_EQ(LanguageGet(LANGUAGE_USE_AUDIO), c.wantAudio) << c.lang << " " << c.audio;
-        ASSERT_GE(m_targets.calls.size(), 2u);
-        EXPECT_EQ(LanguageCalls(m_targets.calls.end() - 2, m_targets.calls.end()),
+        ASSERT_GE(m_modules.calls.size(), 2u);
+        EXPECT_EQ(LanguageCalls(m_modules.calls.end() - 2, m_modules.calls.end()),
                   (LanguageCalls{"MissingHandler", "TextLoad 13"}));
     }
 }
@@ -204,7 +244,7 @@ TEST_F(LanguageTest, StartUpWithTheCurrentLanguagesOnlyLoadsTheTexts) {
     PrefSetValueInternal(PREF_VALUE_LANGUAGE, 0);
     PrefSetValueInternal(PREF_VALUE_LANGUAGE_AUDIO, 0);
     LanguageLoadFromPrefs();
-    EXPECT_EQ(m_targets.calls, (LanguageCalls{"MissingHandler", "TextLoad 13"}));
+    EXPECT_EQ(m_modules.calls, (LanguageCalls{"MissingHandler", "TextLoad 13"}));
     EXPECT_TRUE(Stored().empty());
 }
 
@@ -213,16 +253,16 @@ TEST_F(LanguageTest, ResetTakesTheLocalesLanguageForBoth) {
     LanguageResetToDefault();
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), uint32_t(LANGUAGE_GERMAN));
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_AUDIO), uint32_t(LANGUAGE_GERMAN));
-    EXPECT_EQ(m_targets.calls, (LanguageCalls{"Text 3", "MsCliText 3", "MsCliAudio 3", "Voice 3", "Cinema 3"}));
+    EXPECT_EQ(m_modules.calls, (LanguageCalls{"Text 3", "MsCliText 3", "MsCliAudio 3", "Voice 3", "Cinema 3"}));
 }
 
 TEST_F(LanguageTest, ThePreviewTogglesEnglishAndTheLocaleWithoutStoring) {
     Locale("fr_FR.UTF-8");
-    m_targets.frameReady = true;
+    m_modules.frame.ready = true;
     LanguageToggleTextPreview();
     LanguageToggleTextPreview();
     LanguageToggleTextPreview();
-    EXPECT_EQ(m_targets.calls, (LanguageCalls{"Text 2", "Frame 2/2", "Text 0", "Frame 0/3", "Text 2", "Frame 2/2"}));
+    EXPECT_EQ(m_modules.calls, (LanguageCalls{"Text 2", "Frame 2/2", "Text 0", "Frame 0/3", "Text 2", "Frame 2/2"}));
     EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), uint32_t(LANGUAGE_ENGLISH));
 
@@ -230,14 +270,14 @@ TEST_F(LanguageTest, ThePreviewTogglesEnglishAndTheLocaleWithoutStoring) {
     Forget();
     LanguageSet(LANGUAGE_GERMAN, LANGUAGE_USE_TEXT);
     LanguageToggleTextPreview();
-    EXPECT_EQ(LanguageCalls(m_targets.calls.end() - 2, m_targets.calls.end()),
+    EXPECT_EQ(LanguageCalls(m_modules.calls.end() - 2, m_modules.calls.end()),
               (LanguageCalls{"Text 0", "Frame 0/3"}));
 }
 
 TEST_F(LanguageTest, ThePreviewInAnEnglishLocaleChangesNothing) {
     Locale("en_US.UTF-8");
     LanguageToggleTextPreview();
-    EXPECT_TRUE(m_targets.calls.empty());
+    EXPECT_TRUE(m_modules.calls.empty());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Dialog/DialogErrorShow.h"
 #include "Engine/Install/Install.h"
+#include "Game/Content/Const.h"
 #include "Game/Main/MainArchive.h"
-#include "Game/Seams/Const.h"
 #include "Kits/Win32/Win32.h"
 
 namespace {
@@ -30,7 +30,6 @@ enum : unsigned {
     ARCHIVE_DLG_LINE_ID = 1,
     COPY_DLG_SHADOW_ID = 2,
     COPY_DLG_TEXT_ID = 3,
-    ARCHIVE_DLG_TEXT_BYTES = 256,
 };
 
 CCopyDlg* s_singleton;
@@ -101,10 +100,9 @@ class CRepairDlg : public CDlg {
 public:
     CRepairDlg() : CDlg("Vessari 2", s_archiveDlgSize, false, false) {
         ArchiveDlgAddBackground(*this, s_repairDlgPattern);
-        char text[ARCHIVE_DLG_TEXT_BYTES];
-        StrUnicodeToUtf8(text, ConstGetEmbeddedText(7), ARCHIVE_DLG_TEXT_BYTES);
         CCtl* const controls[] = {
-            new CCtlText(ARCHIVE_DLG_LABEL_ID, s_archiveDlgTextRect, s_archiveDlgGrey, TEXT_LARGE, text),
+            new CCtlText(ARCHIVE_DLG_LABEL_ID, s_archiveDlgTextRect, s_archiveDlgGrey, TEXT_LARGE,
+                         ConstGetEmbeddedTextUtf8(7)),
             new CCtlProgressLine(ARCHIVE_DLG_LINE_ID, s_archiveDlgLineRect, s_archiveDlgGrey, 0),
             nullptr};
         AddControls(controls);

@@ -6,9 +6,9 @@
 #include "Core/Platform/Common/Path.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Dialog/DialogErrorShow.h"
+#include "Game/Content/Const.h"
 #include "Game/Main/ArchiveDialogs.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/Const.h"
 #include "Services/ArchiveAsync/ArchiveAsync.h"
 #include "Services/Asset/MultiArchive.h"
 #include "Services/File3/File.h"
@@ -16,8 +16,6 @@
 #include <atomic>
 
 namespace {
-
-enum : unsigned { ARCHIVE_BUTTON_BYTES = 64 };
 
 std::atomic<FMainSleep> s_mainSleep{nullptr};
 
@@ -132,15 +130,11 @@ bool OpenGameArchive() {
 }
 
 void ArchiveFormatOpenError(const char16_t* path, char* text, unsigned bytes) {
-    char format[ARCHIVE_ERROR_TEXT_BYTES];
-    StrUnicodeToUtf8(format, ConstGetEmbeddedText(10), ARCHIVE_ERROR_TEXT_BYTES);
-    StrPrintf(text, bytes, format, path);
+    StrPrintf(text, bytes, ConstGetEmbeddedTextUtf8(10), path);
 }
 
 void ArchiveShowOpenError(const char16_t* path) {
     char message[ARCHIVE_ERROR_TEXT_BYTES];
     ArchiveFormatOpenError(path, message, ARCHIVE_ERROR_TEXT_BYTES);
-    char button[ARCHIVE_BUTTON_BYTES];
-    StrUnicodeToUtf8(button, ConstGetEmbeddedText(13), ARCHIVE_BUTTON_BYTES);
-    ErrorDialogShow("Vessari 2", button, message);
+    ErrorDialogShow("Vessari 2", ConstGetEmbeddedTextUtf8(13), message);
 }

@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Common/Watchdog.h"
+#include "Game/Content/Const.h"
 #include "Game/DownloadAsset/DownloadAsset.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
@@ -19,7 +20,6 @@
 #include "Engine/Patch/SelfPatch.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
-#include "Game/Seams/Const.h"
 #include "Game/Seams/Diag.h"
 #include "Game/Seams/GrTex.h"
 #include "Game/Seams/LogLines.h"
@@ -42,21 +42,17 @@ namespace {
 
 enum : unsigned {
     START_DIALOG_TEXT_FIRST = 42,
-    START_DIALOG_TEXT_BYTES = 512,
     START_ASSET_SERVER_CHARS = 100,
     START_NO_TEXLOD_DIM = 4096,
-    START_INSTALL_TEXT_BYTES = 512,
 };
 
 // The crash-report dialog's texts, as the error reporter keeps them.
-char s_startDialogTexts[ERROR_DIALOG_TEXTS][START_DIALOG_TEXT_BYTES];
 const char* s_startDialogTextPtrs[ERROR_DIALOG_TEXTS];
 
 // The product's game-explorer identifier.
 const uint8_t s_startGameExplorerGuid[16] = {0x6B, 0x32, 0x9E, 0x51, 0xC4, 0x07, 0x4A, 0x8D,
                                              0x9F, 0x12, 0x3B, 0x70, 0xE5, 0xA1, 0x56, 0x0C};
 // The installer's texts, as the installer keeps them.
-char s_startInstallTexts[INSTALL_STRINGS][START_INSTALL_TEXT_BYTES];
 const char* s_startInstallTextPtrs[INSTALL_STRINGS];
 
 void StartSetCurrentToExeDirectory() {
@@ -66,31 +62,24 @@ void StartSetCurrentToExeDirectory() {
 }
 
 void StartSetDialogTexts() {
-    for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i) {
-        StrUnicodeToUtf8(s_startDialogTexts[i], ConstGetEmbeddedText(START_DIALOG_TEXT_FIRST + i),
-                         START_DIALOG_TEXT_BYTES);
-        s_startDialogTextPtrs[i] = s_startDialogTexts[i];
-    }
+    for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i)
+        s_startDialogTextPtrs[i] = ConstGetEmbeddedTextUtf8(START_DIALOG_TEXT_FIRST + i);
     ErrorSetDialogTexts(ERROR_DIALOG_TEXTS, s_startDialogTextPtrs);
 }
 
 void StartSetInstallTexts() {
     static const uint32_t s_tail[] = {12, 13, 9, 0, 2, 1, 6, 3, 4, 5};
-    const char16_t* texts[INSTALL_STRINGS];
+    const char** texts = s_startInstallTextPtrs;
     unsigned count = 0;
     for (uint32_t text = 27; text <= 41; ++text)
-        texts[count++] = ConstGetEmbeddedText(text);
-    texts[count++] = ConstGetEmbeddedText(41);
-    texts[count++] = ConstGetEmbeddedText(41);
-    texts[count++] = u"Vessari 2";
+        texts[count++] = ConstGetEmbeddedTextUtf8(text);
+    texts[count++] = ConstGetEmbeddedTextUtf8(41);
+    texts[count++] = ConstGetEmbeddedTextUtf8(41);
+    texts[count++] = "Vessari 2";
     for (uint32_t text : s_tail)
-        texts[count++] = ConstGetEmbeddedText(text);
-    texts[count++] = u"Kx2Setup.exe";
-    texts[count++] = u"Kx2.dat";
-    for (unsigned i = 0; i < INSTALL_STRINGS; ++i) {
-        StrUnicodeToUtf8(s_startInstallTexts[i], texts[i], START_INSTALL_TEXT_BYTES);
-        s_startInstallTextPtrs[i] = s_startInstallTexts[i];
-    }
+        texts[count++] = ConstGetEmbeddedTextUtf8(text);
+    texts[count++] = "Kx2Setup.exe";
+    texts[count++] = "Kx2.dat";
     InstallInit(s_startInstallTextPtrs, s_startGameExplorerGuid,
                 ParamGetFlag(PARAM_FLAG_UNINSTALL) != 0, ConstGetProductShortName());
 }

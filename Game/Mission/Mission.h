@@ -1,8 +1,8 @@
 #pragma once
-// What the view asks of the map, mission and story contexts: the mission
-// client, the map layout client, the map portal loader, the movement
-// context and the other clients that the frame step advances or that
-// follow the game server's connection.
+// What the view and the language table ask of the map, mission and story
+// contexts: the mission client, the map layout client, the map portal
+// loader, the movement context and the other clients that the frame step
+// advances or that follow the game server's connection.
 
 #include "Core/Basics/Math.h"
 
@@ -71,6 +71,28 @@ public:
     // The current map; false when there is none.
     virtual bool GetMapInfo(MissionMapInfo* info) = 0;
     virtual void ConnectSender() = 0;
+    // The join request of a map (0: the character's own).
+    virtual void JoinMap(uint32_t mapId) = 0;
+    virtual bool IsChangingMaps() = 0;
+    virtual void SetLoginName(const char16_t* name) = 0;
+    // The selected character's id, name and stored data.
+    virtual void SetCharacter(const uint8_t id[16], const char16_t* name, uint32_t bytes,
+                              const uint8_t* data) = 0;
+    // The map id of the stored data it took; 0 when it took none.
+    virtual uint32_t GetStoredMapId() = 0;
+    virtual void OnMapEntered() = 0;
+    // Marks the client as redirecting and clears its travel target.
+    virtual void SetRedirecting() = 0;
+    // The current map definition's data; false when there is none.
+    virtual bool GetMapDefData(const uint8_t** data, uint32_t* bytes) = 0;
+    // The time-of-day client, the world-map model and the cinematic client
+    // learn that gameplay begins.
+    virtual void OnGameplay() = 0;
+    // Game messages 118 (text) and 119 (voices) while connected.
+    virtual void SetTextLanguage(uint32_t language) = 0;
+    virtual void SetAudioLanguage(uint32_t language) = 0;
+    // The time-of-day client learns the map that was finished.
+    virtual void TimeOfDaySetMap(uint32_t mapId) = 0;
     // The map layout client.
     virtual void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) = 0;
     virtual void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) = 0;
@@ -79,6 +101,13 @@ public:
     virtual void PortalLoaderCreate() = 0;
     virtual void PortalLoaderDestroy() = 0;
     virtual void PortalLoaderAdvance(float rawStep) = 0;
+    virtual void PortalLoaderStartMap(uint32_t mapId) = 0;
+    virtual bool PortalLoaderIsManifestReady() = 0;
+    // Whether streaming around the position uses the manifest.
+    virtual bool PortalLoaderPreparePosition(const Vec3& position) = 0;
+    virtual bool PortalLoaderAreModelsDone() = 0;
+    virtual void PortalLoaderMapComplete() = 0;
+    virtual uint32_t PortalLoaderGetPreloadCount() = 0;
     // The movement context of the controlled character.
     virtual void MovementAdvance(float gameStep) = 0;
     virtual void MovementEnable(bool on) = 0;

@@ -1,8 +1,8 @@
 #include "Game/Param/Param.h"
 
+#include "Game/Content/Const.h"
 #include "Game/Param/ParamQuery.h"
 #include "Game/Param/ParamSecret.h"
-#include "Game/Seams/Const.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"

@@ -102,3 +102,8 @@ protected:
 };
 
 IPrefContext* PrefContextGet();
+
+// Asked before every save: true while the preferences must not be saved.
+// The view context sets it; without one, saves go ahead.
+using FPrefSaveBlocked = bool (*)();
+void PrefSetSaveBlockedQuery(FPrefSaveBlocked query);

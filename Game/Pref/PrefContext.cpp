@@ -8,7 +8,6 @@
 #include "Game/Pref/PrefContextLocal.h"
 #include "Game/Seams/CharClient.h"
 #include "Game/Net/GcTrans.h"
-#include "Game/Seams/ViewPref.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <cstring>
@@ -31,6 +30,8 @@ enum : uint32_t {
     PREF_STATE_LOCAL_OPEN     = 1u << 2,
     PREF_SAVE_GROW_BYTES      = 256,
 };
+
+FPrefSaveBlocked s_prefSaveBlocked;
 
 }  // namespace
 
@@ -294,7 +295,7 @@ void CContext::OnPrefSave(uint32_t location, IPackFile* packFile) {
 }
 
 void CContext::Save(uint32_t location) {
-    if (ViewPrefSavingIsDisabled())
+    if (s_prefSaveBlocked && s_prefSaveBlocked())
         return;
     ASSERTMSG(CanExport(location), "CanExport(location)");
     if (!CanExport(location))
@@ -345,6 +346,10 @@ void PrefContextOnSaveTimer(const EvtRecord*, const void* payload) {
 }
 
 }  // namespace
+
+void PrefSetSaveBlockedQuery(FPrefSaveBlocked query) {
+    s_prefSaveBlocked = query;
+}
 
 IPrefContext* PrefContextGet() {
     return &s_prefContext;

@@ -115,6 +115,20 @@ TEST_F(PrefContextTest, ClosingTheLocalLocationWritesItAtOnce) {
                                                                      {PREF_LOCATION_LOCAL, true}}));
 }
 
+TEST_F(PrefContextTest, NoSaveWhileTheQuerySaysSavesAreBlocked) {
+    static bool s_blocked;
+    PrefSetSaveBlockedQuery([] { return s_blocked; });
+    for (const bool blocked : {true, false}) {
+        s_blocked = blocked;
+        Heard() = {};
+        PrefContextGet()->OpenLocal();
+        PrefSetFlag(PREF_FLAG_SHOW_FPS, 1);
+        PrefContextGet()->CloseLocal();
+        EXPECT_EQ(Heard().saves.empty(), blocked) << blocked;
+    }
+    PrefSetSaveBlockedQuery(nullptr);
+}
+
 TEST_F(PrefContextTest, TheOldTextProfileIsImported) {
     const std::u16string text =
         u"\uFEFF[Prefs]\r\nShowFps=1\r\nScreenSizeX=1280\r\nShadowQuality=3\r\n"

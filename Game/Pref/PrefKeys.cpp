@@ -2,7 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/CoreTypes.h"
-#include "Game/Seams/Const.h"
+#include "Game/Language/LanguageRule.h"
 
 namespace {
 
@@ -268,20 +268,11 @@ int32_t PrefKeysClampRange(const PrefValueInfo* info, int32_t value) {
 }
 
 int32_t PrefKeysClampLanguage(const PrefValueInfo*, int32_t value) {
-    switch (value) {
-    case PREF_LANGUAGE_ENGLISH:
-    case PREF_LANGUAGE_FRENCH:
-    case PREF_LANGUAGE_GERMAN: return value;
-    default: return PrefKeysGetSystemLanguage();
-    }
+    return LanguageIsPermitted(uint32_t(value), LANGUAGE_USE_TEXT, nullptr) ? value : PrefKeysGetSystemLanguage();
 }
 
 int32_t PrefKeysGetSystemLanguage() {
-    switch (ConstGetDefaultLanguage()) {
-    case PREF_LANGUAGE_GERMAN: return PREF_LANGUAGE_GERMAN;
-    case PREF_LANGUAGE_FRENCH: return PREF_LANGUAGE_FRENCH;
-    default: return PREF_LANGUAGE_ENGLISH;
-    }
+    return int32_t(LanguageGetDefault(LANGUAGE_USE_TEXT));
 }
 
 int32_t PrefKeysClampValue(uint32_t pref, int32_t value) {

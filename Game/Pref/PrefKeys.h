@@ -168,13 +168,6 @@ enum : uint32_t {
     PREF_KEY_BINDINGS = 117,
 };
 
-// Language ids of the Language and LanguageAudio values.
-enum : int32_t {
-    PREF_LANGUAGE_ENGLISH = 0,
-    PREF_LANGUAGE_FRENCH  = 2,
-    PREF_LANGUAGE_GERMAN  = 3,
-};
-
 // Bit 0 of PrefValueInfo::flags: a caller's value is verified against the
 // clamp rule when it is set.
 inline constexpr uint32_t PREF_VALUE_INFO_FLAG_VERIFY = 1u << 0;
@@ -279,7 +272,8 @@ bool PrefKeysGetHighestKey(EPrefKind kind, uint32_t location, uint32_t* key);
 // Clamp rule: a value outside [minimum, maximum] (compared unsigned) becomes
 // the minimum.
 int32_t PrefKeysClampRange(const PrefValueInfo* info, int32_t value);
-// Language rule: 0, 2 and 3 stay; anything else becomes the system default.
+// Language rule: a permitted language (0, 2, 3) stays; anything else
+// becomes the system default.
 int32_t PrefKeysClampLanguage(const PrefValueInfo* info, int32_t value);
 // The system default language: the primary language of the user's locale.
 int32_t PrefKeysGetSystemLanguage();

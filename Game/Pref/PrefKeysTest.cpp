@@ -1,5 +1,7 @@
 #include "Game/Pref/PrefKeys.h"
 
+#include "Game/Language/LanguageRule.h"
+
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestEnvVar.h"
 
@@ -151,10 +153,10 @@ TEST(PrefKeysRuleTest, LanguageKeepsValidIdsElseTakesTheLocaleLanguage) {
         int32_t clamped;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", 1, PREF_LANGUAGE_GERMAN},  {"fr_FR.UTF-8", 1, PREF_LANGUAGE_FRENCH},
-        {"en_GB.UTF-8", 1, PREF_LANGUAGE_ENGLISH}, {"de_DE.UTF-8", 4, PREF_LANGUAGE_GERMAN},
-        {"de_DE.UTF-8", -1, PREF_LANGUAGE_GERMAN}, {"de_DE.UTF-8", 0, PREF_LANGUAGE_ENGLISH},
-        {"de_DE.UTF-8", 2, PREF_LANGUAGE_FRENCH},  {"fr_FR.UTF-8", 3, PREF_LANGUAGE_GERMAN},
+        {"de_DE.UTF-8", 1, LANGUAGE_GERMAN},  {"fr_FR.UTF-8", 1, LANGUAGE_FRENCH},
+        {"en_GB.UTF-8", 1, LANGUAGE_ENGLISH}, {"de_DE.UTF-8", 4, LANGUAGE_GERMAN},
+        {"de_DE.UTF-8", -1, LANGUAGE_GERMAN}, {"de_DE.UTF-8", 0, LANGUAGE_ENGLISH},
+        {"de_DE.UTF-8", 2, LANGUAGE_FRENCH},  {"fr_FR.UTF-8", 3, LANGUAGE_GERMAN},
     };
     for (const Case& c : cases) {
         CTestEnvVar all("LC_ALL", c.locale);

@@ -20,6 +20,7 @@ public:
     void PassA() override {}
     void PassB() override {}
     void OnDisconnected() override {}
+    void OnCinemaEnd() override {}
 };
 
 class CSeamAgents : public Agent::IAgents {

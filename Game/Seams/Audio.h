@@ -11,6 +11,7 @@ public:
     void MuteMusic() override {}
     void Update() override {}
     void SetVoiceLevel(float level) override {}
+    void SetVoiceLanguage(uint32_t language) override {}
     void Stop() override {}
 };
 
@@ -24,5 +25,6 @@ public:
     void TakeMapScene() override {}
     void ClearMap() override {}
     void SetQuality(bool high) override {}
+    void SetLanguage(uint32_t language) override {}
     void Stop() override {}
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The frame system and the coded-text service, until they exist: nothing
-// is drawn or advanced, and no message reaches a frame.
+// is drawn or advanced, no message reaches a frame, no text is loaded, and
+// the frame system is never initialised.
 // Tests derive from these to watch the calls.
 
 #include "Engine/Frame/Frame.h"
@@ -16,6 +17,10 @@ public:
     void FreeModelPreviews() override {}
     void SetViewTarget(uint32_t target, float stereoScale) override {}
     void BroadcastMsg(uint32_t id, const void* payload, uint32_t bytes) override {}
+    void SetLanguage(uint32_t language, uint32_t flags) override {}
     void TextAdvance(uint32_t ms) override {}
     void TextAdvanceEnd() override {}
+    void TextSetLanguage(uint32_t language) override {}
+    void TextSetMissingHandler(Frame::FTextMissing handler) override {}
+    void TextLoadData(uint32_t languageMask) override {}
 };

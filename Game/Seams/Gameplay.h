@@ -12,6 +12,7 @@ public:
     void AlertInit() override {}
     void AlertAdvance(float scaledStep) override {}
     void AlertReset() override {}
+    void AlertOnGameplay() override {}
     void AlertStop() override {}
     void LootReset() override {}
     void AudioInit() override {}

@@ -15,6 +15,8 @@ public:
     Map::ILoader* Load(const char16_t* fileName) override { return nullptr; }
     void Prefetch(const Vec3& position, float radius, const Vec3& down) override {}
     float GetProgress() override { return 0.0f; }
+    void TakeDefData(const uint8_t* data, uint32_t bytes) override {}
+    void SetSceneConstants() override {}
     void SetId(uint32_t mapId) override {}
     void Start() override {}
     void BeginRuntime() override {}

@@ -12,7 +12,10 @@ public:
     void ChatInit() override {}
     void ChatStop() override {}
     void GuildStop() override {}
+    void StartAccount() override {}
+    void StopAccount() override {}
     void PortalInit() override {}
+    void PortalRefreshSignIn() override {}
     void PortalAdvance(float rawStep) override {}
     void PortalStop() override {}
     void WebBrowserStart() override {}

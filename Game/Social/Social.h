@@ -26,7 +26,12 @@ public:
     virtual void ChatInit() = 0;
     virtual void ChatStop() = 0;
     virtual void GuildStop() = 0;
+    // The guild, portal and chat clients of the signed-in account.
+    virtual void StartAccount() = 0;
+    virtual void StopAccount() = 0;
     virtual void PortalInit() = 0;
+    // The portal client context learns of a changed sign-in.
+    virtual void PortalRefreshSignIn() = 0;
     virtual void PortalAdvance(float rawStep) = 0;
     virtual void PortalStop() = 0;
     virtual void WebBrowserStart() = 0;

@@ -10,11 +10,16 @@
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Social/Social.h"
 
 namespace {
 
 View::CContext* s_viewContext;
+
+bool ViewIsPrefSaveBlocked() {
+    return s_viewContext && s_viewContext->IsPrefSaveBlocked();
+}
 
 constexpr uint32_t ViewBit(uint32_t view) {
     return 1u << view;
@@ -277,14 +282,7 @@ void CContext::ChangeViewModules(uint32_t oldView, uint32_t newView) {
 }
 
 void CContext::NotifyViewChanged(uint32_t oldView, uint32_t newView) {
-    // A listener may remove itself while it is called.
-    unsigned index = 0;
-    while (index < m_notify.Count()) {
-        IViewContextNotify* notify = m_notify[index];
-        notify->OnViewChanged(oldView, newView);
-        if (index < m_notify.Count() && m_notify[index] == notify)
-            ++index;
-    }
+    ViewNotifyAll(m_notify, [=](IViewContextNotify* notify) { notify->OnViewChanged(oldView, newView); });
 }
 
 }  // namespace View
@@ -305,6 +303,7 @@ View::IContext* ViewContextCreateWith(uint32_t kind, const View::CNeighbours& mo
         break;
     }
     ASSERTMSG(s_viewContext, "s_context");
+    PrefSetSaveBlockedQuery(ViewIsPrefSaveBlocked);
     return s_viewContext;
 }
 
@@ -313,6 +312,7 @@ View::IContext* ViewContextCreate(uint32_t kind) {
 }
 
 void ViewContextDestroy() {
+    PrefSetSaveBlockedQuery(nullptr);
     delete s_viewContext;
     s_viewContext = nullptr;
 }

@@ -154,8 +154,8 @@ public:
     virtual void LoginWithSession(const char16_t* accountName, uint32_t hashVersion,
                                   const char16_t* sessionText, uint32_t status) = 0;
     virtual void SetLoginPending() = 0;
-    virtual void LoginWithToken(uint32_t value0, uint32_t value1, uint32_t value2,
-                                uint32_t value3) = 0;
+    virtual void LoginWithToken(const char16_t* userId, const char16_t* token,
+                                const char16_t* tokenPassword, uint32_t kind) = 0;
     virtual void AbortLogin() = 0;
     virtual void DemoLogin() = 0;
     virtual void OnInitialized() = 0;
@@ -248,8 +248,8 @@ public:
     void LoginWithSession(const char16_t* accountName, uint32_t hashVersion,
                           const char16_t* sessionText, uint32_t status) override;
     void SetLoginPending() override;
-    void LoginWithToken(uint32_t value0, uint32_t value1, uint32_t value2,
-                        uint32_t value3) override;
+    void LoginWithToken(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,
+                        uint32_t kind) override;
     void AbortLogin() override;
     void DemoLogin() override;
     void OnInitialized() override;

@@ -7,6 +7,7 @@
 #include "Game/View/ViewSession.h"
 #include "Game/View/ViewSessionTestUtil.h"
 
+#include "Core/Basics/Str.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
@@ -44,10 +45,10 @@ uint32_t s_e2eJoinedMap = 0;
 
 // The mission client's part in the join: it joins the game server the
 // test runs and, when the join succeeded, begins the map's load.
-class CE2eSessionModules : public CViewTestSessionModules {
+class CE2eMission : public CViewTestMission {
 public:
-    void MissionJoinMap(uint32_t mapId) override {
-        CViewTestSessionModules::MissionJoinMap(mapId);
+    void JoinMap(uint32_t mapId) override {
+        CViewTestMission::JoinMap(mapId);
         s_e2eJoinedMap = mapId;
         GcGameJoin(1, 2, gameAddress, 3, 4);
     }
@@ -79,10 +80,9 @@ protected:
         m_auth = std::make_unique<CAuthTestServer>();
         m_game = std::make_unique<CGameTestServer>();
         m_modules = std::make_unique<CViewSessionTestModules>();
-        m_session.log = &m_modules->log;
-        m_session.joined = VIEW_MAP_NONE;
-        m_session.gameAddress = m_game->GetAddress();
-        ViewSessionSetModules(&m_session);
+        m_mission.log = &m_modules->log;
+        m_mission.joined = VIEW_MAP_NONE;
+        m_mission.gameAddress = m_game->GetAddress();
         m_modules->content.kinds = {{E2E_MAP, 5}};
 
         GcConnInitialize(m_game->GetPort());
@@ -94,7 +94,9 @@ protected:
         const std::string text = "127.0.0.1:" + std::to_string(m_auth->GetPort());
         GcConnSetAuthServer(std::u16string(text.begin(), text.end()).c_str());
 
-        m_view = std::make_unique<View::CContext>(m_modules->Neighbours());
+        View::CNeighbours modules = m_modules->Neighbours();
+        modules.mission = &m_mission;
+        m_view = std::make_unique<View::CContext>(modules);
         s_e2eView = m_view.get();
         EvtAddHandler(EVENT_QUEUED, E2eOnPosted, 0);
         m_view->SetView(VIEW_LOGIN);
@@ -187,7 +189,7 @@ protected:
     bool ServeCharacterSelect() {
         uint32_t transId = 0;
         std::u16string name;
-        const NetAddress server = m_session.gameAddress;
+        const NetAddress server = m_mission.gameAddress;
         return m_auth->ExpectMsgId(GC_AUTH_SEND_SELECT_CHAR) && m_auth->ReadVarint(&transId) &&
                m_auth->ReadString(&name, GC_CHAR_NAME_CHARS) && name == E2E_CHARACTER &&
                m_auth->Send(CMsgScriptWriter(8).Varint(transId).Varint(66).Raw(&server, sizeof(server)).Error(
@@ -211,7 +213,7 @@ protected:
     void SelectCharacter() {
         m_view->SelectCharacter(E2E_CHARACTER);
         ASSERT_TRUE(Serve("the character selection", [&] { return ServeCharacterSelect(); }));
-        ASSERT_TRUE(StepUntil("the join request", [&] { return m_session.joined == E2E_MAP; }));
+        ASSERT_TRUE(StepUntil("the join request", [&] { return m_mission.joined == E2E_MAP; }));
         ASSERT_NE(m_modules->frame.Last(VIEW_MSG_SELECT_DONE), nullptr);
     }
 
@@ -228,7 +230,7 @@ protected:
     std::unique_ptr<CAuthTestServer> m_auth;
     std::unique_ptr<CGameTestServer> m_game;
     std::unique_ptr<CViewSessionTestModules> m_modules;
-    CE2eSessionModules m_session;
+    CE2eMission m_mission;
     std::unique_ptr<View::CContext> m_view;
 };
 

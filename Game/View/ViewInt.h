@@ -38,6 +38,18 @@ enum : uint32_t {
 inline constexpr char VIEW_PRODUCT_NAME[] = "Vessari 2";
 inline constexpr char16_t VIEW_PRODUCT_NAME_WIDE[] = u"Vessari 2";
 
+// Calls every listener; a listener may remove itself while it is called.
+template <typename F>
+void ViewNotifyAll(const TFArray<View::IViewContextNotify*>& list, F call) {
+    unsigned index = 0;
+    while (index < list.Count()) {
+        View::IViewContextNotify* notify = list[index];
+        call(notify);
+        if (index < list.Count() && list[index] == notify)
+            ++index;
+    }
+}
+
 namespace View {
 
 template <typename F>

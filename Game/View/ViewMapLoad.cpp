@@ -17,6 +17,7 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
+#include "Game/Mission/Mission.h"
 #include "Game/Social/Social.h"
 
 namespace {
@@ -50,13 +51,13 @@ void MapLoadStartContent(const View::CNeighbours& modules, View::CSessionState* 
         const bool mapContentLoaded = modules.content->LoadMapContent(loader.mapId);
         ASSERT(mapContentLoaded);
     }
-    session->modules->PortalLoaderStartMap(loader.mapId);
+    modules.mission->PortalLoaderStartMap(loader.mapId);
     loader.state = CMapLoader::STATE_LOAD_MANIFEST;
 }
 
 void MapLoadWaitManifest(const View::CNeighbours& modules, View::CSessionState* session) {
     session->metrics.Record(CLoadMetrics::MANIFEST, modules.clock());
-    if (session->modules->PortalLoaderIsManifestReady())
+    if (modules.mission->PortalLoaderIsManifestReady())
         session->loader.state = CMapLoader::STATE_SERVER_WAIT;
 }
 
@@ -76,25 +77,24 @@ void MapLoadWaitServer(const View::CNeighbours& modules, View::CSessionState* se
     } else {
         map->ResetForReuse();
     }
-    loader.usingManifest = session->modules->PortalLoaderPreparePosition(loader.position) ? 1 : 0;
+    loader.usingManifest = modules.mission->PortalLoaderPreparePosition(loader.position) ? 1 : 0;
     loader.state = CMapLoader::STATE_MAP_STREAM;
 }
 
 void MapLoadFinishMap(const View::CNeighbours& modules, View::CSessionState* session) {
     const CMapLoader& loader = session->loader;
-    View::ISessionModules* sessionModules = session->modules;
     const uint8_t* defData = nullptr;
     uint32_t defBytes = 0;
-    if (sessionModules->MissionGetMapDefData(&defData, &defBytes))
-        sessionModules->MapTakeDefData(defData, defBytes);
-    sessionModules->MapSetSceneConstants();
+    if (modules.mission->GetMapDefData(&defData, &defBytes))
+        modules.map->TakeDefData(defData, defBytes);
+    modules.map->SetSceneConstants();
     modules.map->SetId(loader.mapId);
     modules.map->Start();
     modules.cinema->TakeMapScene();
     modules.worldView->PlaceCamera(loader.position, loader.facing, 0, loader.usingManifest != 0);
     modules.map->BeginRuntime();
     modules.agents->Start();
-    sessionModules->TimeOfDaySetMap(loader.mapId);
+    modules.mission->TimeOfDaySetMap(loader.mapId);
     modules.gameplay->AudioStartMapSounds();
 }
 
@@ -145,7 +145,7 @@ void MapLoadStream(const View::CNeighbours& modules, View::CSessionState* sessio
 void MapLoadWaitModels(const View::CNeighbours& modules, View::CSessionState* session) {
     session->metrics.Record(CLoadMetrics::MODELS, modules.clock());
     if (modules.model->GetLoadedCount() >= modules.model->GetTotalCount() &&
-        session->modules->PortalLoaderAreModelsDone()) {
+        modules.mission->PortalLoaderAreModelsDone()) {
         session->loader.state = CMapLoader::STATE_MAP_ASSET_STREAM;
         session->loader.assetSteps = 0;
     }
@@ -158,7 +158,7 @@ void MapLoadStreamAssets(const View::CNeighbours& modules, View::CSessionState* 
     session->metrics.Record(CLoadMetrics::ASSETS, modules.clock());
     loader.progress = modules.map->GetProgress();
     if (loader.progress >= 1.0f || loader.assetSteps > MAP_LOAD_ASSET_STEPS_MAX) {
-        session->modules->PortalLoaderMapComplete();
+        modules.mission->PortalLoaderMapComplete();
         modules.gameplay->AudioSetLoadingState(MAP_LOAD_AUDIO_STATE);
         loader.state = CMapLoader::STATE_READY;
     }
@@ -279,7 +279,7 @@ void CContext::AdvanceLoadView() {
     m_modules.model->Advance(MODEL_ADVANCE_LOAD_DONE, 1.0f, 1.0f);
     m_modules.map->Prefetch(position, MAP_LOAD_PREFETCH_RADIUS, down);
     if (m_view == VIEW_GAME_LOAD)
-        m_session.modules->MissionOnMapEntered();
+        m_modules.mission->OnMapEntered();
     else
         m_modules.content->CharRelocationDone();
     m_session.metrics.Record(CLoadMetrics::LOADED, m_modules.clock());
@@ -312,7 +312,7 @@ void CContext::FormatMapLoadState(char16_t* text, uint32_t chars) const {
               u"IsUsingManifest: <c=#c0ffc0>%s</c>\nMapPercent: <c=#c0ffc0>%0.2f</c>\n"
               u"AgentAssetsTotal: <c=#c0ffc0>%d</c>\nAgentAssetsLoaded: <c=#c0ffc0>%d</c>",
               loaderState < CMapLoader::STATES ? s_mapLoadStateNames[loaderState] : u"",
-              m_session.modules->PortalLoaderGetPreloadCount(), m_modules.model->GetTotalCount(),
+              m_modules.mission->PortalLoaderGetPreloadCount(), m_modules.model->GetTotalCount(),
               m_modules.model->GetLoadedCount(), loader.usingManifest ? u"True" : u"False",
               double(loader.progress * 100.0f), total, loaded);
 }

@@ -85,11 +85,11 @@ TEST_F(ViewMapLoadTest, ANewMapStreamsThroughEveryPhaseAndTheLoadViewLetsThePlay
     EXPECT_EQ(begun->As<uint32_t>(), uint32_t(MAP_TEST_ID));
     EXPECT_EQ(State(), CMapLoader::STATE_LOAD_CONTENT);
 
-    m_modules.session.manifestReady = false;
+    m_modules.mission.manifestReady = false;
     Frame();
     Frame();
     EXPECT_EQ(State(), CMapLoader::STATE_LOAD_MANIFEST);
-    m_modules.session.manifestReady = true;
+    m_modules.mission.manifestReady = true;
     Frame();
     Frame();
     EXPECT_EQ(State(), CMapLoader::STATE_SERVER_WAIT) << "no target yet";

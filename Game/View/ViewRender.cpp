@@ -15,7 +15,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
-#include "Game/Seams/Const.h"
+#include "Game/Content/Const.h"
 
 #include <algorithm>
 

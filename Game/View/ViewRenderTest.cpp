@@ -4,7 +4,7 @@
 #include "Engine/Event/EvtContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
-#include "Game/Seams/Const.h"
+#include "Game/Content/Const.h"
 
 #include <gtest/gtest.h>
 

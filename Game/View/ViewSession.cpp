@@ -2,7 +2,7 @@
 // password change, and the records that the connection layer and the
 // portal glue post to the client context (event 30).
 
-#include "Game/View/ViewContext.h"
+#include "Game/View/ViewInt.h"
 #include "Game/View/ViewSessionInt.h"
 
 #include "Core/Basics/Str.h"
@@ -20,6 +20,8 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Seams/SignInNotes.h"
+#include "Game/Social/Social.h"
 #include "Services/GameLib/EmailCheck.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Services/Msg/MsgPackBuffer.h"
@@ -39,8 +41,6 @@ enum : uint32_t {
     SESSION_TERRITORY_SIGNED_IN = 1,
     SESSION_DEMO_PASSWORD_CHARS = 64,
 };
-
-View::ISessionModules* s_sessionModulesOverride = nullptr;
 
 // Posted records are copied out whole, or not at all when they are short.
 template <class T>
@@ -103,23 +103,24 @@ void SessionDeleteAllCharacters() {
 // The step after the account signed in: the account's modules start, and
 // the character selection shows (or, in the demo, the account starts
 // afresh).
-void SessionSignedIn(View::CContext* view, View::ISessionModules* modules, View::IViewScript** script) {
+void SessionSignedIn(View::CContext* view, View::IViewScript** script) {
+    const View::CNeighbours& modules = view->Modules();
     char16_t name[GC_LOGIN_NAME_CHARS];
     GcGetLoginName(name, GC_LOGIN_NAME_CHARS);
-    modules->MissionSetLoginName(name);
-    modules->ErrorSetUserName(name);
+    modules.mission->SetLoginName(name);
+    ErrorSetUserName(name);
     PrefResetAccount();
     PrefContextGet()->LoadAccount();
-    modules->InstallNotifyLogin();
+    InstallNotifyLogin();
     PrefSetValue(PREF_VALUE_TERRITORY, SESSION_TERRITORY_SIGNED_IN);
-    modules->SocialStartAccount();
+    modules.social->StartAccount();
     if (ParamGetFlag(PARAM_FLAG_ENABLESCRIPTING)) {
         ASSERTMSG(!*script, "!m_script");
         if (!*script)
             *script = View::ViewScriptCreate();
     }
     const uint32_t zero = 0;
-    view->Modules().frame->BroadcastMsg(VIEW_MSG_LOGIN_DONE, &zero, sizeof(zero));
+    modules.frame->BroadcastMsg(VIEW_MSG_LOGIN_DONE, &zero, sizeof(zero));
     if (!ViewSessionIsDemoMode()) {
         view->SetView(VIEW_CHAR_SELECT);
         return;
@@ -131,13 +132,13 @@ void SessionSignedIn(View::CContext* view, View::ISessionModules* modules, View:
 // The map a selected character joins: startmap unless in the demo, else
 // the map of its stored data when that is a map one may start on, else the
 // default map.
-uint32_t SessionChooseMap(const View::CNeighbours& modules, View::ISessionModules* sessionModules) {
+uint32_t SessionChooseMap(const View::CNeighbours& modules) {
     if (!ParamGetFlag(PARAM_FLAG_DEMO)) {
         const uint32_t startMap = ParamGetValue(PARAM_VALUE_STARTMAP);
         if (startMap && modules.content->GetContentKind(startMap) != CONTENT_KIND_NONE)
             return startMap;
     }
-    const uint32_t storedMap = sessionModules->MissionGetStoredMapId();
+    const uint32_t storedMap = modules.mission->GetStoredMapId();
     if (!storedMap)
         return VIEW_MAP_DEFAULT;
     switch (modules.content->GetContentKind(storedMap)) {
@@ -154,9 +155,9 @@ uint32_t SessionChooseMap(const View::CNeighbours& modules, View::ISessionModule
 }
 
 void SessionCharacterSelected(View::CContext* view, const TFArray<IViewContextNotify*>& notify,
-                              View::IViewScript* script, View::ISessionModules* modules,
-                              const GcCharacterSelectResult& result) {
-    Frame::ISystem* frame = view->Modules().frame;
+                              View::IViewScript* script, const GcCharacterSelectResult& result) {
+    const View::CNeighbours& modules = view->Modules();
+    Frame::ISystem* frame = modules.frame;
     if (result.error.code) {
         frame->BroadcastMsg(VIEW_MSG_SELECT_FAILED, &result.error, sizeof(result.error));
         return;
@@ -167,12 +168,12 @@ void SessionCharacterSelected(View::CContext* view, const TFArray<IViewContextNo
     GcFindCharacter(name, &character);
     character.name[GC_CHAR_NAME_CHARS - 1] = 0;
     frame->BroadcastMsg(VIEW_MSG_SELECT_DONE, nullptr, 0);
-    ViewSessionNotifyAll(notify, [](IViewContextNotify* listener) { listener->OnCharacterSelectDone(); });
+    ViewNotifyAll(notify, [](IViewContextNotify* listener) { listener->OnCharacterSelectDone(); });
     if (script)
         script->OnCharacterSelected(character.name);
     const uint32_t dataBytes = character.dataBytes < GC_CHAR_DATA_BYTES ? character.dataBytes : GC_CHAR_DATA_BYTES;
-    modules->MissionSetCharacter(character.id, character.name, dataBytes, character.data);
-    const uint32_t mapId = SessionChooseMap(view->Modules(), modules);
+    modules.mission->SetCharacter(character.id, character.name, dataBytes, character.data);
+    const uint32_t mapId = SessionChooseMap(modules);
     ASSERTMSG(mapId, "mapId");
     view->JoinMap(mapId);
 }
@@ -180,9 +181,6 @@ void SessionCharacterSelected(View::CContext* view, const TFArray<IViewContextNo
 }  // namespace
 
 namespace View {
-
-CSessionState::CSessionState()
-    : modules(s_sessionModulesOverride ? s_sessionModulesOverride : ViewSessionModulesGet()) {}
 
 void CContext::Login(const char16_t* accountName, const char16_t* password, uint32_t status) {
     if (!SessionCheckAccountName(m_modules.frame, accountName))
@@ -200,9 +198,10 @@ void CContext::LoginWithSession(const char16_t* accountName, uint32_t hashVersio
     GcPortalLoginWithKey(accountName, hashVersion, sessionText, status);
 }
 
-void CContext::LoginWithToken(uint32_t value0, uint32_t value1, uint32_t value2, uint32_t value3) {
+void CContext::LoginWithToken(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,
+                              uint32_t kind) {
     SessionSendRequestSent(m_modules.frame);
-    GcPortalLoginWithToken(u"", u"", u"", value3);
+    GcPortalLoginWithToken(userId, token, tokenPassword, kind);
 }
 
 void CContext::ChangePassword(const char16_t* oldPassword, const char16_t* newPassword) {
@@ -276,7 +275,7 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
     case GC_EVENT_CHARACTER_SELECT: {
         GcCharacterSelectResult result;
         if (SessionRead(code, data, bytes, &result))
-            SessionCharacterSelected(this, m_notify, m_script, m_session.modules, result);
+            SessionCharacterSelected(this, m_notify, m_script, result);
         break;
     }
     case GC_EVENT_SIGNED_IN: {
@@ -284,7 +283,7 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
         if (!SessionRead(code, data, bytes, &value))
             break;
         if (value == SESSION_SIGNED_OUT) {
-            m_session.modules->SocialStopAccount();
+            m_modules.social->StopAccount();
             PrefContextGet()->CloseAccount();
             if (!ViewSessionLeaveMapIfOnOne(m_modules)) {
                 DisconnectGameModules();
@@ -292,9 +291,9 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
             }
             ReleaseScript();
         } else if (value == SESSION_SIGNED_IN) {
-            SessionSignedIn(this, m_session.modules, &m_script);
+            SessionSignedIn(this, &m_script);
         } else if (value == SESSION_SIGNED_IN_AGAIN)
-            m_session.modules->PortalRefreshSignIn();
+            m_modules.social->PortalRefreshSignIn();
         break;
     }
     case GC_PORTAL_EVENT_GAME_TOKEN: {
@@ -317,7 +316,7 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
         GcShardResult result;
         if (!SessionRead(code, data, bytes, &result))
             break;
-        ViewSessionNotifyAll(m_notify, [&](IViewContextNotify* notify) { notify->OnShardChanged(result); });
+        ViewNotifyAll(m_notify, [&](IViewContextNotify* notify) { notify->OnShardChanged(result); });
         if (result.error.code >= 1)
             ViewSessionSendError(m_modules.frame, result.error, 0, u"");
         break;
@@ -330,10 +329,6 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
 }
 
 }  // namespace View
-
-void ViewSessionSetModules(View::ISessionModules* modules) {
-    s_sessionModulesOverride = modules;
-}
 
 bool ViewSessionIsDemoMode() {
     return ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO);

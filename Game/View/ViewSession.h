@@ -4,7 +4,6 @@
 // metrics.
 
 #include "Core/Basics/Math.h"
-#include "Game/View/ViewSessionModules.h"
 #include "Services/StsLib/StsError.h"
 
 #include <cstdint>
@@ -114,15 +113,8 @@ struct CMapLoader {
 };
 
 struct CSessionState {
-    CSessionState();
-
-    ISessionModules* modules;
     CLoadMetrics metrics;
     CMapLoader loader;
 };
 
 }  // namespace View
-
-// Tests: the session modules of view contexts made from now on (null: the
-// process's).
-void ViewSessionSetModules(View::ISessionModules* modules);

@@ -189,7 +189,7 @@ void CContext::SelectCreatedCharacter() {
 }
 
 void CContext::RequestGameRedirect() {
-    m_session.modules->MissionSetRedirecting();
+    m_modules.mission->SetRedirecting();
     GcGameRedirectDefault();
 }
 
@@ -213,7 +213,7 @@ void CContext::JoinMap(uint32_t mapId) {
     if (mapId && m_modules.content->GetContentKind(mapId) == CONTENT_KIND_NONE)
         mapId = 0;
     m_modules.frame->BroadcastMsg(VIEW_MSG_JOIN_REQUESTED, nullptr, 0);
-    m_session.modules->MissionJoinMap(mapId);
+    m_modules.mission->JoinMap(mapId);
 }
 
 void CContext::LeaveGame() {
@@ -228,9 +228,9 @@ void CContext::LeaveGame() {
 void CContext::EnterGameplay() {
     m_modules.ui->PrepareGameplay();
     SetView(VIEW_GAMEPLAY);
-    m_session.modules->MissionOnGameplay();
+    m_modules.mission->OnGameplay();
     m_modules.agents->OnGameplay();
-    m_session.modules->AlertOnGameplay();
+    m_modules.gameplay->AlertOnGameplay();
     m_modules.gameplay->AudioSetLoadingState(GAME_AUDIO_GAMEPLAY_STATE);
     GameReportDownloadStatus(m_modules.social);
 }
@@ -273,7 +273,7 @@ void CContext::OnGameLeave(const StsErrorPacked& error, uint32_t messageId, cons
         SetView(VIEW_CHAR_SELECT);
         return;
     }
-    if (m_session.modules->MissionIsChangingMaps()) {
+    if (m_modules.mission->IsChangingMaps()) {
         if (!ViewIsLoadScreen(m_view)) {
             LogMsg(LOG_SEVERITY_ERROR, "View: Got game leave from %u", m_view);
             ASSERT_ALWAYS("IsLoadScreen(m_view)");
@@ -349,7 +349,7 @@ void CContext::EndCinematic() {
     case VIEW_CINEMA:
         if (m_modules.map->IsMapCreated())
             m_modules.map->DestroyMap();
-        m_session.modules->WorldViewOnCinemaEnd();
+        m_modules.worldView->OnCinemaEnd();
         EvtQuit();
         break;
     case VIEW_GAME_CINEMA:

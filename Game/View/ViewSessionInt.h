@@ -21,15 +21,3 @@ bool ViewSessionLeaveMapIfOnOne(const View::CNeighbours& modules);
 // With the game modules disconnected: the account is signed out and the
 // login view shows.
 void ViewSessionLogOutToLogin(View::CContext* view);
-
-// Calls every listener; a listener may remove itself while it is called.
-template <typename F>
-void ViewSessionNotifyAll(const TFArray<View::IViewContextNotify*>& list, F call) {
-    unsigned index = 0;
-    while (index < list.Count()) {
-        View::IViewContextNotify* notify = list[index];
-        call(notify);
-        if (index < list.Count() && list[index] == notify)
-            ++index;
-    }
-}

@@ -147,7 +147,7 @@ TEST_F(ViewSessionTest, ResultsOfRequestsBecomeTheirFrameMessages) {
             EXPECT_EQ(m_modules.frame.msgs[0].As<StsErrorPacked>().code, c.error);
         }
     }
-    EXPECT_EQ(m_modules.session.joined, uint32_t(VIEW_MAP_NONE));
+    EXPECT_EQ(m_modules.mission.joined, uint32_t(VIEW_MAP_NONE));
 
     // A record shorter than its kind is dropped.
     CLogCatcher log;
@@ -172,12 +172,12 @@ TEST_F(ViewSessionTest, ASelectedCharacterJoinsTheMapItsStoredDataNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedMap << " kind " << c.kind);
         m_modules.content.kinds = {{VIEW_MAP_DEFAULT, 5}, {SESSION_TEST_MAP, c.kind}};
-        m_modules.session.storedMapId = c.storedMap;
+        m_modules.mission.storedMapId = c.storedMap;
         m_modules.frame.msgs.clear();
         const int before = m_listener.selectDone;
         GcCharacterSelectResult selected{};
         Post(GC_EVENT_CHARACTER_SELECT, selected);
-        EXPECT_EQ(m_modules.session.joined, c.joined);
+        EXPECT_EQ(m_modules.mission.joined, c.joined);
         EXPECT_EQ(m_listener.selectDone, before + 1);
         EXPECT_EQ(m_modules.frame.Ids(), (std::vector<uint32_t>{VIEW_MSG_SELECT_DONE, VIEW_MSG_JOIN_REQUESTED}));
     }
@@ -185,9 +185,9 @@ TEST_F(ViewSessionTest, ASelectedCharacterJoinsTheMapItsStoredDataNames) {
 
 TEST_F(ViewSessionTest, JoiningAMapWithoutContentAsksForNoMap) {
     m_view->JoinMap(SESSION_TEST_MAP);
-    EXPECT_EQ(m_modules.session.joined, uint32_t(SESSION_TEST_MAP));
+    EXPECT_EQ(m_modules.mission.joined, uint32_t(SESSION_TEST_MAP));
     m_view->JoinMap(77);  // kind 13: no content
-    EXPECT_EQ(m_modules.session.joined, 0u);
+    EXPECT_EQ(m_modules.mission.joined, 0u);
 }
 
 TEST_F(ViewSessionTest, SigningInShowsTheCharactersAndSigningOutOnAMapOnlyLeavesIt) {
@@ -330,7 +330,7 @@ TEST_F(ViewSessionTest, AGameLeaveForABadMessageIsLoggedAndReturnsToLogin) {
 }
 
 TEST_F(ViewSessionTest, AGameLeaveWhileChangingMapsKeepsTheLoadView) {
-    m_modules.session.changingMaps = true;
+    m_modules.mission.changingMaps = true;
     m_view->BeginMapLoad(SESSION_TEST_MAP);
     CAssertCatcher asserts;
     m_view->OnGameLeave(StsErrorPacked{58, 11, 1, 2}, 0, u"");

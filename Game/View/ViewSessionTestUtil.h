@@ -11,7 +11,6 @@
 #include "Game/Seams/Map.h"
 #include "Game/Seams/Mission.h"
 #include "Game/Seams/Model.h"
-#include "Game/Seams/SessionModules.h"
 #include "Game/Seams/Social.h"
 #include "Game/Seams/Ui.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
@@ -86,8 +85,31 @@ public:
     bool IsPlayerConnected() override { return onMap; }
     void LeaveMap() override { log->push_back("mission.leaveMap"); }
     void ConnectSender() override { log->push_back("mission.connectSender"); }
+    void JoinMap(uint32_t mapId) override {
+        log->push_back("mission.join " + std::to_string(mapId));
+        joined = mapId;
+    }
+    bool IsChangingMaps() override { return changingMaps; }
+    void SetCharacter(const uint8_t id[16], const char16_t* name, uint32_t bytes, const uint8_t* data) override {
+        characterName = name;
+    }
+    uint32_t GetStoredMapId() override { return storedMapId; }
+    void OnMapEntered() override { log->push_back("mission.mapEntered"); }
+    void PortalLoaderStartMap(uint32_t mapId) override { log->push_back("portalLoader.start " + std::to_string(mapId)); }
+    bool PortalLoaderIsManifestReady() override { return manifestReady; }
+    bool PortalLoaderPreparePosition(const Vec3& position) override { return usingManifest; }
+    bool PortalLoaderAreModelsDone() override { return modelsDone; }
+    void PortalLoaderMapComplete() override { log->push_back("portalLoader.complete"); }
+    uint32_t PortalLoaderGetPreloadCount() override { return 7; }
     CViewTestLog* log = nullptr;
     bool onMap = false;
+    bool changingMaps = false;
+    uint32_t storedMapId = 0;
+    uint32_t joined = VIEW_MAP_NONE;
+    std::u16string characterName;
+    bool manifestReady = true;
+    bool usingManifest = true;
+    bool modelsDone = true;
 };
 
 class CViewTestGameplay : public CSeamGameplay {
@@ -111,6 +133,8 @@ public:
     void DebugInfoReport(uint32_t id, const uint32_t* values, uint32_t count) override {
         reports.push_back({id, std::vector<uint32_t>(values, values + count)});
     }
+    void StartAccount() override { log->push_back("social.startAccount"); }
+    void StopAccount() override { log->push_back("social.stopAccount"); }
     CViewTestLog* log = nullptr;
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> reports;
 };
@@ -197,36 +221,6 @@ public:
     float facing = 0.0f;
 };
 
-class CViewTestSessionModules : public CSeamSessionModules {
-public:
-    void MissionJoinMap(uint32_t mapId) override {
-        log->push_back("mission.join " + std::to_string(mapId));
-        joined = mapId;
-    }
-    bool MissionIsChangingMaps() override { return changingMaps; }
-    void MissionSetCharacter(const uint8_t id[16], const char16_t* name, uint32_t bytes, const uint8_t* data) override {
-        characterName = name;
-    }
-    uint32_t MissionGetStoredMapId() override { return storedMapId; }
-    void MissionOnMapEntered() override { log->push_back("mission.mapEntered"); }
-    void PortalLoaderStartMap(uint32_t mapId) override { log->push_back("portalLoader.start " + std::to_string(mapId)); }
-    bool PortalLoaderIsManifestReady() override { return manifestReady; }
-    bool PortalLoaderPreparePosition(const Vec3& position) override { return usingManifest; }
-    bool PortalLoaderAreModelsDone() override { return modelsDone; }
-    void PortalLoaderMapComplete() override { log->push_back("portalLoader.complete"); }
-    uint32_t PortalLoaderGetPreloadCount() override { return 7; }
-    void SocialStartAccount() override { log->push_back("social.startAccount"); }
-    void SocialStopAccount() override { log->push_back("social.stopAccount"); }
-    CViewTestLog* log = nullptr;
-    bool changingMaps = false;
-    uint32_t storedMapId = 0;
-    uint32_t joined = VIEW_MAP_NONE;
-    std::u16string characterName;
-    bool manifestReady = true;
-    bool usingManifest = true;
-    bool modelsDone = true;
-};
-
 // The clock the view reads.
 inline uint32_t s_viewTestNow = 1000;
 
@@ -245,13 +239,8 @@ public:
         model.log = &log;
         agents.log = &log;
         worldView.log = &log;
-        session.log = &log;
-        ViewSessionSetModules(&session);
     }
-    ~CViewSessionTestModules() {
-        ViewSessionSetModules(nullptr);
-        prefs.Stop();
-    }
+    ~CViewSessionTestModules() { prefs.Stop(); }
     CViewSessionTestModules(const CViewSessionTestModules&) = delete;
     CViewSessionTestModules& operator=(const CViewSessionTestModules&) = delete;
 
@@ -298,5 +287,4 @@ public:
     CViewTestMission mission;
     CViewTestSocial social;
     CSeamUiManager ui;
-    CViewTestSessionModules session;
 };

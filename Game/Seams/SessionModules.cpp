@@ -1,6 +1,0 @@
-#include "Game/Seams/SessionModules.h"
-
-View::ISessionModules* ViewSessionModulesGet() {
-    static CSeamSessionModules s_sessionModules;
-    return &s_sessionModules;
-}

@@ -1,0 +1,5 @@
+#include "Game/Seams/SignInNotes.h"
+
+void InstallNotifyLogin() {}
+
+void ErrorSetUserName(const char16_t*) {}

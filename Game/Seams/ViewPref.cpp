@@ -1,5 +1,0 @@
-#include "Game/Seams/ViewPref.h"
-
-bool ViewPrefSavingIsDisabled() {
-    return false;
-}
