@@ -1,0 +1,127 @@
+// The device front end's cost: 100,000 state and clear commands recorded
+// into its queues and executed on a counting driver, against the same
+// commands handed to that driver directly. "speed" is the direct calls'
+// time over the front end's (below 1: the front end costs that much more).
+
+#include "Bench/BenchRatioReporter.h"
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDev.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+enum : uint32_t {
+    BENCH_GR_COMMANDS = 100000,
+    BENCH_GR_CLEAR_COLOR = 0xFF203040,
+};
+
+constexpr double BENCH_GR_MIN_SECONDS = 0.5;
+
+// The command mix: a clear, a viewport and a global vector in turn.
+void BenchGrRecord(uint32_t i) {
+    switch (i % 3) {
+        case 0: {
+            const uint32_t color = BENCH_GR_CLEAR_COLOR;
+            GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &color);
+            break;
+        }
+        case 1:
+            GrDevSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
+            break;
+        default:
+            GrDevSetGlobalVector({float(i), 1.0f, 2.0f});
+            break;
+    }
+}
+
+void BenchGrFrontEnd() {
+    for (uint32_t i = 0; i < BENCH_GR_COMMANDS; ++i)
+        BenchGrRecord(i);
+    GrDevFlush();
+}
+
+// The same mix as records built on the stack and handed to the driver.
+void BenchGrDirect(IGrDdiDriver& driver) {
+    for (uint32_t i = 0; i < BENCH_GR_COMMANDS; ++i) {
+        switch (i % 3) {
+            case 0: {
+                GrCmdClear cmd{{sizeof(GrCmdClear), GR_CMD_CLEAR}, GR_CLEAR_COLOR | GR_CLEAR_DEPTH,
+                               BENCH_GR_CLEAR_COLOR};
+                benchmark::DoNotOptimize(driver.Clear(cmd));
+                break;
+            }
+            case 1: {
+                GrCmdSetViewport cmd{{sizeof(GrCmdSetViewport), GR_CMD_SET_VIEWPORT}, 0.0f, 0.0f, 1.0f, 1.0f, 1};
+                benchmark::DoNotOptimize(driver.SetViewport(cmd));
+                break;
+            }
+            default: {
+                GrCmdGlobalVector cmd{{sizeof(GrCmdGlobalVector), GR_CMD_SET_GLOBAL_VECTOR}, float(i), 1.0f, 2.0f, 0.0f};
+                benchmark::DoNotOptimize(driver.SetGlobalVector(cmd));
+                break;
+            }
+        }
+    }
+}
+
+// A device on a driver that counts what it is handed.
+class CBenchGrDevice {
+public:
+    CBenchGrDevice() : m_device(GrDevCreate(0, 0)) {
+        m_driver.m_keep = false;
+        GrDevFlush();
+    }
+    ~CBenchGrDevice() { GrDevRelease(m_device); }
+    CBenchGrDevice(const CBenchGrDevice&) = delete;
+    CBenchGrDevice& operator=(const CBenchGrDevice&) = delete;
+
+    CGrTestDriver& Driver() { return m_driver; }
+
+private:
+    CGrTestDriver m_driver;
+    CIGrDevice* m_device;
+};
+
+void BM_GrDevFrontEnd(benchmark::State& state) {
+    CBenchGrDevice device;
+    for (auto _ : state)
+        BenchGrFrontEnd();
+    state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_GR_COMMANDS);
+}
+
+void BM_GrDevDirect(benchmark::State& state) {
+    CBenchGrDevice device;
+    for (auto _ : state)
+        BenchGrDirect(device.Driver());
+    state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_GR_COMMANDS);
+}
+
+// Both in the same loop, alternating.
+void BM_GrDevRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    CBenchGrDevice device;
+    Clock::duration frontEndTime{}, directTime{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        BenchGrFrontEnd();
+        const Clock::time_point middle = Clock::now();
+        BenchGrDirect(device.Driver());
+        frontEndTime += middle - start;
+        directTime += Clock::now() - middle;
+    }
+    state.counters["speed"] = frontEndTime.count() ? double(directTime.count()) / frontEndTime.count() : 0;
+}
+
+BENCHMARK(BM_GrDevFrontEnd)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrDevDirect)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrDevRatio)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return BenchMainWithRatios(argc, argv,
+                               "Device front end against direct driver calls (direct time / front-end time):");
+}

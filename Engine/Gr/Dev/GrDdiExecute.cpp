@@ -1,0 +1,218 @@
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/GrId.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+
+namespace {
+
+std::atomic<uint32_t> s_mainThreadId{0};
+IGrDdiDriver* s_ddiDriver = nullptr;
+
+// Runs one validated record on the driver (null when none is installed).
+using FDdiRun = uint32_t (*)(IGrDdiDriver* driver, const GrCmd& cmd);
+
+struct DdiEntry {
+    uint32_t minBytes;
+    FDdiRun run;
+};
+
+template <class T>
+const T& DdiRecord(const GrCmd& cmd) {
+    return *reinterpret_cast<const T*>(&cmd);
+}
+
+template <class T, uint32_t (IGrDdiDriver::*Op)(const T&)>
+uint32_t DdiRunTyped(IGrDdiDriver* driver, const GrCmd& cmd) {
+    return driver ? (driver->*Op)(DdiRecord<T>(cmd)) : GR_RESULT_NO_D3D;
+}
+
+template <uint32_t (IGrDdiDriver::*Op)()>
+uint32_t DdiRunPlain(IGrDdiDriver* driver, const GrCmd&) {
+    return driver ? (driver->*Op)() : GR_RESULT_NO_D3D;
+}
+
+uint32_t DdiRunUnhandled(IGrDdiDriver*, const GrCmd&) {
+    return GR_RESULT_UNHANDLED;
+}
+
+uint32_t DdiRunNothing(IGrDdiDriver*, const GrCmd&) {
+    return GR_RESULT_OK;
+}
+
+uint32_t DdiRunDestroyDevice(IGrDdiDriver* driver, const GrCmd&) {
+    const uint32_t result = driver ? driver->DestroyDevice() : GR_RESULT_NO_D3D;
+    DdiReleaseThread();
+    return result;
+}
+
+uint32_t DdiRunAdapterInfo(IGrDdiDriver* driver, const GrCmd& cmd) {
+    const uint32_t result = DdiRunTyped<GrCmdGetAdapterInfo, &IGrDdiDriver::GetAdapterInfo>(driver, cmd);
+    DdiReleaseThread();
+    return result;
+}
+
+uint32_t DdiRunDrawBatch(IGrDdiDriver* driver, const GrCmd& cmd) {
+    if (!driver)
+        return GR_RESULT_NO_D3D;
+    return driver->SkipsDrawing() ? GR_RESULT_OK : driver->DrawBatch(DdiRecord<GrCmdDrawBatch>(cmd));
+}
+
+uint32_t DdiRunBatchRecord(IGrDdiDriver*, const GrCmd&) {
+    ASSERT_ALWAYS("Encountered draw command outside of draw batch");
+    return GR_RESULT_OK;
+}
+
+uint32_t DdiRunReleaseId(IGrDdiDriver* driver, const GrCmd& record) {
+    const GrCmdReleaseId& cmd = DdiRecord<GrCmdReleaseId>(record);
+    switch (cmd.kind) {
+        case DDI_ID_GEOSET:
+        case DDI_ID_GEOSET_BUFFERS:
+        case DDI_ID_PERF_GRAPH:
+        case DDI_ID_SHADER:
+            if (driver)
+                driver->ReleaseId(cmd.kind, cmd.id);
+            break;
+        case DDI_ID_TEXTURE_DATA:
+            // Texture data is released by its owner, never through here.
+            ASSERT_ALWAYS("0");
+            break;
+        default:
+            ASSERT_SWITCH_DEFAULT(cmd.type);
+            break;
+    }
+    return GR_RESULT_OK;
+}
+
+template <class T>
+constexpr uint32_t DdiBytes() {
+    return static_cast<uint32_t>(sizeof(T));
+}
+
+constexpr std::array<DdiEntry, GR_CMD_TYPES> DdiBuildEntries() {
+    std::array<DdiEntry, GR_CMD_TYPES> e{};
+    for (DdiEntry& entry : e)
+        entry = {DdiBytes<GrCmd>(), DdiRunUnhandled};
+    using D = IGrDdiDriver;
+    e[GR_CMD_SET_TEXTURE] = {DdiBytes<GrCmdSetTexture>(), DdiRunTyped<GrCmdSetTexture, &D::SetTexture>};
+    e[GR_CMD_SET_VERTEX_TEXTURE] = e[GR_CMD_SET_TEXTURE];
+    e[GR_CMD_CLEAR] = {DdiBytes<GrCmdClear>(), DdiRunTyped<GrCmdClear, &D::Clear>};
+    e[GR_CMD_SET_CLIP_PLANES] = {GrCmdClipPlanesBytes(0),
+                                 DdiRunTyped<GrCmdSetClipPlanes, &D::SetClipPlanes>};
+    e[GR_CMD_DESTROY_WINDOW] = {DdiBytes<GrCmdPlain>(), DdiRunPlain<&D::DestroyWindow>};
+    e[GR_CMD_COPY_SURFACE] = {DdiBytes<GrCmdCopySurface>(), DdiRunTyped<GrCmdCopySurface, &D::CopySurface>};
+    e[GR_CMD_COPY_DEPTH] = {DdiBytes<GrCmdCopyDepth>(), DdiRunTyped<GrCmdCopyDepth, &D::CopyDepth>};
+    e[GR_CMD_DESTROY_DEVICE] = {DdiBytes<GrCmdPlain>(), DdiRunDestroyDevice};
+    e[GR_CMD_DISABLE_CAPS] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::DisableCaps>};
+    e[GR_CMD_SET_FOG] = {DdiBytes<GrCmdSetFog>(), DdiRunTyped<GrCmdSetFog, &D::SetFog>};
+    e[GR_CMD_QUERY_HARDWARE] = {DdiBytes<GrCmdQueryHardware>(),
+                                DdiRunTyped<GrCmdQueryHardware, &D::QueryHardware>};
+    e[GR_CMD_GET_WINDOW] = {DdiBytes<GrCmdGetWindow>(), DdiRunTyped<GrCmdGetWindow, &D::GetWindow>};
+    e[GR_CMD_IME] = {DdiBytes<GrCmdIme>(), DdiRunTyped<GrCmdIme, &D::Ime>};
+    e[GR_CMD_CREATE_DEVICE] = {DdiBytes<GrCmdCreateDevice>(),
+                               DdiRunTyped<GrCmdCreateDevice, &D::CreateDevice>};
+    e[GR_CMD_SET_SWITCH_A] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::SetSwitch>};
+    e[GR_CMD_SET_SWITCH_B] = e[GR_CMD_SET_SWITCH_A];
+    e[GR_CMD_MINIMIZE] = {DdiBytes<GrCmdPlain>(), DdiRunPlain<&D::Minimize>};
+    e[GR_CMD_RESET] = {DdiBytes<GrCmdPlain>(), DdiRunPlain<&D::Reset>};
+    e[GR_CMD_SET_PERF_HUD] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::SetPerfHud>};
+    e[GR_CMD_SET_GLOBAL_VECTOR] = {DdiBytes<GrCmdGlobalVector>(),
+                                   DdiRunTyped<GrCmdGlobalVector, &D::SetGlobalVector>};
+    e[GR_CMD_SET_GLOBAL_DIRECTION] = e[GR_CMD_SET_GLOBAL_VECTOR];
+    e[GR_CMD_PRESENT] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::Present>};
+    e[GR_CMD_READ_PIXELS] = {DdiBytes<GrCmdReadPixels>(), DdiRunTyped<GrCmdReadPixels, &D::ReadPixels>};
+    e[GR_CMD_APPLY_CHANGES] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::ApplyChanges>};
+    e[GR_CMD_SET_RENDER_TARGETS] = {DdiBytes<GrCmdSetRenderTargets>(),
+                                    DdiRunTyped<GrCmdSetRenderTargets, &D::SetRenderTargets>};
+    e[GR_CMD_SET_VIEWPORT] = {DdiBytes<GrCmdSetViewport>(), DdiRunTyped<GrCmdSetViewport, &D::SetViewport>};
+    e[GR_CMD_DRAW_BATCH] = {DdiBytes<GrCmdDrawBatch>(), DdiRunDrawBatch};
+    for (uint32_t type = GR_CMD_BATCH_TEXTURE; type <= GR_CMD_BATCH_SHADER; ++type)
+        e[type] = {DdiBytes<GrCmd>(), DdiRunBatchRecord};
+    e[GR_CMD_GET_ADAPTER_INFO] = {DdiBytes<GrCmdGetAdapterInfo>(), DdiRunAdapterInfo};
+    e[GR_CMD_GET_DISPLAY_MODE] = {DdiBytes<GrCmdGetDisplayMode>(),
+                                  DdiRunTyped<GrCmdGetDisplayMode, &D::GetDisplayMode>};
+    e[GR_CMD_RELEASE_ID] = {DdiBytes<GrCmdReleaseId>(), DdiRunReleaseId};
+    e[GR_CMD_PERF_BEGIN] = {GrCmdPerfBeginBytes(0), DdiRunNothing};
+    e[GR_CMD_PERF_END] = {DdiBytes<GrCmdPlain>(), DdiRunNothing};
+    e[GR_CMD_PERF_GRAPH] = {DdiBytes<GrCmdPerfGraph>(), DdiRunTyped<GrCmdPerfGraph, &D::UpdatePerfGraph>};
+    e[GR_CMD_CHECK_SHADER] = {DdiBytes<GrCmdCheckShader>(), DdiRunTyped<GrCmdCheckShader, &D::CheckShader>};
+    return e;
+}
+
+constexpr std::array<DdiEntry, GR_CMD_TYPES> kDdiEntries = DdiBuildEntries();
+
+// The bytes the record at cmd occupies (a draw batch its whole batch), or 0
+// when it does not fit in remaining or is too short for its type.
+uint32_t DdiRecordSize(const GrCmd& cmd, uint32_t remaining) {
+    const bool batch = cmd.type == GR_CMD_DRAW_BATCH && remaining >= sizeof(GrCmdDrawBatch);
+    const uint32_t size = batch ? DdiRecord<GrCmdDrawBatch>(cmd).batchBytes : cmd.bytes;
+    const uint32_t minBytes = cmd.type < GR_CMD_TYPES ? kDdiEntries[cmd.type].minBytes
+                                                      : DdiBytes<GrCmd>();
+    if (size < minBytes || size % GR_CMD_ALIGN || size > remaining)
+        return 0;
+    if (cmd.type == GR_CMD_SET_CLIP_PLANES) {
+        const uint32_t count = DdiRecord<GrCmdSetClipPlanes>(cmd).count;
+        if (count > GR_MAX_CLIP_PLANES || size < GrCmdClipPlanesBytes(count))
+            return 0;
+    }
+    return size;
+}
+
+uint32_t DdiDispatch(const GrCmd& cmd) {
+    if (cmd.type >= GR_CMD_TYPES)
+        return GR_RESULT_UNHANDLED;
+    return kDdiEntries[cmd.type].run(s_ddiDriver, cmd);
+}
+
+}  // namespace
+
+void DdiSetDriver(IGrDdiDriver* driver) {
+    s_ddiDriver = driver;
+}
+
+IGrDdiDriver* DdiGetDriver() {
+    return s_ddiDriver;
+}
+
+IGrDdi* DdiGet() {
+    return s_ddiDriver ? s_ddiDriver->GetDdi() : nullptr;
+}
+
+void DdiCheckThread() {
+    const uint32_t threadId = ThreadGetCurrentId();
+    uint32_t expected = 0;
+    if (s_mainThreadId.compare_exchange_strong(expected, threadId))
+        return;
+    ASSERT(s_mainThreadId == threadId);
+}
+
+void DdiReleaseThread() {
+    s_mainThreadId = 0;
+}
+
+uint32_t DdiExecute(uint32_t bytes, const void* data) {
+    DdiCheckThread();
+    const bool aligned = !(reinterpret_cast<uintptr_t>(data) % GR_CMD_ALIGN);
+    ASSERT(aligned);
+    if (!aligned)
+        return GR_RESULT_INVALID;
+    const uint8_t* cursor = static_cast<const uint8_t*>(data);
+    uint32_t remaining = bytes;
+    uint32_t result = GR_RESULT_OK;
+    while (remaining) {
+        const GrCmd& cmd = *reinterpret_cast<const GrCmd*>(cursor);
+        const uint32_t recordSize = remaining >= sizeof(GrCmd) ? DdiRecordSize(cmd, remaining) : 0;
+        ASSERT(recordSize);
+        if (!recordSize)
+            return GR_RESULT_INVALID;
+        result = DdiDispatch(cmd);
+        if (result == GR_RESULT_DEVICE_LOST || result == GR_RESULT_DRIVER_ERROR)
+            result = GR_RESULT_OK;
+        cursor += recordSize;
+        remaining -= recordSize;
+    }
+    return result;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// A driver layer for tests: installs itself as the executor's driver for
+// its lifetime, keeps a copy of every record it is handed, answers the
+// result set for each type, and fills the out-variables of queries.
+
+#include "Engine/Gr/Dev/GrDdi.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+struct GrTestRecord {
+    uint32_t type;
+    std::vector<uint8_t> bytes;
+
+    template <class T>
+    T As() const {
+        T cmd{};
+        std::memcpy(&cmd, bytes.data(), bytes.size() < sizeof(T) ? bytes.size() : sizeof(T));
+        return cmd;
+    }
+};
+
+class CGrTestDriver : public IGrDdiDriver {
+public:
+    CGrTestDriver() {
+        m_results.fill(GR_RESULT_OK);
+        DdiSetDriver(this);
+    }
+    ~CGrTestDriver() {
+        DdiSetDriver(nullptr);
+        DdiReleaseThread();
+    }
+    CGrTestDriver(const CGrTestDriver&) = delete;
+    CGrTestDriver& operator=(const CGrTestDriver&) = delete;
+
+    const std::vector<GrTestRecord>& Records() const { return m_records; }
+    std::vector<uint32_t> Types() const {
+        std::vector<uint32_t> types;
+        for (const GrTestRecord& record : m_records)
+            types.push_back(record.type);
+        return types;
+    }
+    void ClearRecords() { m_records.clear(); }
+    void SetResult(uint32_t type, uint32_t result) { m_results[type] = result; }
+    // Records answered so far, kept or not.
+    uint64_t AnsweredCount() const { return m_answered; }
+
+    // Off: records are only counted, not kept.
+    bool m_keep = true;
+
+    // Called with each record's type before it is answered.
+    void (*m_onRecord)(uint32_t type) = nullptr;
+    bool m_skipDrawing = false;
+    bool m_created = false;
+    const GrDdiSurface* m_readSurface = nullptr;
+    uint32_t m_vendorId = 0;
+    void* m_window = nullptr;
+    uint32_t m_modeCount = 0;
+    uint32_t m_modeWidth = 0;
+    uint32_t m_modeHeight = 0;
+    std::vector<std::pair<uint32_t, int32_t>> m_releases;
+
+    uint32_t CreateDevice(const GrCmdCreateDevice& cmd) override {
+        m_created = Answer(cmd.hdr, sizeof(cmd)) == GR_RESULT_OK;
+        return m_results[GR_CMD_CREATE_DEVICE];
+    }
+    uint32_t DestroyDevice() override {
+        m_created = false;
+        return Plain(GR_CMD_DESTROY_DEVICE);
+    }
+    IGrDdi* GetDdi() override { return nullptr; }
+    uint32_t SetTexture(const GrCmdSetTexture& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t Clear(const GrCmdClear& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t SetClipPlanes(const GrCmdSetClipPlanes& cmd) override {
+        return Answer(cmd.hdr, cmd.hdr.bytes);
+    }
+    uint32_t DestroyWindow() override { return Plain(GR_CMD_DESTROY_WINDOW); }
+    uint32_t CopySurface(const GrCmdCopySurface& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t CopyDepth(const GrCmdCopyDepth& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t DisableCaps(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t SetFog(const GrCmdSetFog& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t QueryHardware(const GrCmdQueryHardware& cmd) override {
+        *cmd.vendorId = m_vendorId;
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    uint32_t GetWindow(const GrCmdGetWindow& cmd) override {
+        *cmd.window = m_window;
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    uint32_t Ime(const GrCmdIme& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t SetSwitch(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t Minimize() override { return Plain(GR_CMD_MINIMIZE); }
+    uint32_t Reset() override { return Plain(GR_CMD_RESET); }
+    uint32_t SetPerfHud(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t SetGlobalVector(const GrCmdGlobalVector& cmd) override {
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    uint32_t Present(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t ReadPixels(const GrCmdReadPixels& cmd) override {
+        cmd.convert(m_readSurface, cmd);
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    uint32_t ApplyChanges(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t SetRenderTargets(const GrCmdSetRenderTargets& cmd) override {
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    uint32_t SetViewport(const GrCmdSetViewport& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t DrawBatch(const GrCmdDrawBatch& cmd) override { return Answer(cmd.hdr, cmd.batchBytes); }
+    bool SkipsDrawing() override { return m_skipDrawing; }
+    uint32_t GetAdapterInfo(const GrCmdGetAdapterInfo& cmd) override {
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    uint32_t GetDisplayMode(const GrCmdGetDisplayMode& cmd) override {
+        if (cmd.mode >= m_modeCount)
+            return GR_RESULT_BAD_MODE_INDEX;
+        *cmd.width = m_modeWidth;
+        *cmd.height = m_modeHeight;
+        return Answer(cmd.hdr, sizeof(cmd));
+    }
+    void ReleaseId(uint32_t kind, int32_t id) override {
+        m_releases.emplace_back(kind, id);
+        Plain(GR_CMD_RELEASE_ID);
+    }
+    uint32_t UpdatePerfGraph(const GrCmdPerfGraph& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+    uint32_t CheckShader(const GrCmdCheckShader& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
+
+private:
+    uint32_t Answer(const GrCmd& hdr, size_t bytes) {
+        ++m_answered;
+        if (!m_keep)
+            return m_results[hdr.type];
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(&hdr);
+        m_records.push_back({hdr.type, std::vector<uint8_t>(data, data + bytes)});
+        if (m_onRecord)
+            m_onRecord(hdr.type);
+        return m_results[hdr.type];
+    }
+    uint32_t Plain(uint32_t type) {
+        ++m_answered;
+        if (!m_keep)
+            return m_results[type];
+        m_records.push_back({type, {}});
+        if (m_onRecord)
+            m_onRecord(type);
+        return m_results[type];
+    }
+
+    std::vector<GrTestRecord> m_records;
+    std::array<uint32_t, GR_CMD_TYPES> m_results;
+    uint64_t m_answered = 0;
+};

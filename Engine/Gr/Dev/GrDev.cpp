@@ -1,0 +1,315 @@
+// The device object, its lifetime, the command queues, frames and present.
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/Dev/GrDevice.h"
+#include "Services/QueuedFile/QueuedFile.h"
+
+namespace {
+
+enum : unsigned { GR_QUEUE_GROW_BYTES = 65536 };
+
+CIGrDevice* s_activeDevice = nullptr;
+
+struct GrFrameTimeFilter {
+    float average = 0.0f;
+    float carry = 0.0f;
+};
+
+GrFrameTimeFilter s_frameTimeFilter;
+
+GrCmd* GrDevReserve(CIGrDevice& device, uint32_t queue, uint32_t bytes) {
+    ASSERT(bytes >= sizeof(GrCmd));
+    if (queue == device.m_queueFlushing)
+        queue = (queue + 1) % GR_QUEUES;
+    const uint32_t size = GrCmdAlign(bytes < sizeof(GrCmd) ? sizeof(GrCmd) : bytes);
+    TFArray<uint8_t>& records = device.m_queues[queue];
+    const unsigned offset = records.Count();
+    records.SetCount(offset + size);
+    GrCmd* cmd = reinterpret_cast<GrCmd*>(records.Ptr() + offset);
+    cmd->bytes = size;
+    return cmd;
+}
+
+bool GrDevExecuteQueuesOf(CIGrDevice& device) {
+    ASSERT(device.m_queueFlushing == GR_QUEUES);
+    bool result = true;
+    for (uint32_t queue = 0; queue < GR_QUEUES; ++queue) {
+        device.m_queueFlushing = queue;
+        TFArray<uint8_t>& records = device.m_queues[queue];
+        if (!records.Count())
+            continue;
+        result = DdiExecute(records.Count(), records.Ptr()) == GR_RESULT_OK;
+        records.Trim(0);
+    }
+    device.m_queueFlushing = GR_QUEUES;
+    GrIdClearDrawn();
+    return result;
+}
+
+// Unbinds every sampler stage and forgets what was bound.
+void GrDevUnbindAllStages(CIGrDevice& device) {
+    for (uint32_t stage = 0; stage < GR_PIXEL_STAGES; ++stage) {
+        device.m_pixelStages[stage] = GR_STAGE_UNKNOWN;
+        GrDevQueueCommand<GrCmdSetTexture>(GR_QUEUE_MAIN, GR_CMD_SET_TEXTURE)->stage = stage;
+    }
+    for (uint32_t stage = 0; stage < GR_VERTEX_STAGES; ++stage) {
+        device.m_vertexStages[stage] = GR_STAGE_UNKNOWN;
+        GrDevQueueCommand<GrCmdSetTexture>(GR_QUEUE_MAIN, GR_CMD_SET_VERTEX_TEXTURE)->stage = stage;
+    }
+}
+
+}  // namespace
+
+// ---- The device object ----
+
+CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createOption(option ? option : 1) {
+    for (uint32_t mode = 0; mode < GR_MODES; ++mode) {
+        m_metrics[mode][GR_METRIC_OCCLUSION] = 1;
+        m_metrics[mode][GR_METRIC_SHADER_QUALITY] = 3;
+        m_metricMasks[mode] = (1u << GR_METRIC_OCCLUSION) | (1u << GR_METRIC_SHADER_QUALITY);
+    }
+    for (TFArray<uint8_t>& records : m_queues)
+        records.SetGrowSize(GR_QUEUE_GROW_BYTES);
+    for (int32_t& stage : m_pixelStages)
+        stage = GR_STAGE_UNKNOWN;
+    for (int32_t& stage : m_vertexStages)
+        stage = GR_STAGE_UNKNOWN;
+    m_fileQueue = new CFileQueue;
+}
+
+CIGrDevice::~CIGrDevice() {
+    MemFree(m_title);
+    m_title = nullptr;
+    GrDevReserve(*this, GR_QUEUE_MAIN, sizeof(GrCmdPlain))->type = GR_CMD_DESTROY_DEVICE;
+    GrDevExecuteQueuesOf(*this);
+    GrIdFreeAll();
+    ASSERT(s_activeDevice == this || !s_activeDevice);
+    s_activeDevice = nullptr;
+    delete m_fileQueue;
+}
+
+CIGrDevice* GrDevActive() {
+    ASSERT(s_activeDevice);
+    return s_activeDevice;
+}
+
+// ---- Lifetime and identity ----
+
+inline namespace GrDevFront {
+
+CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter) {
+    CIGrDevice* device = new CIGrDevice(option);
+    ASSERT(!s_activeDevice);
+    s_activeDevice = device;
+    uint32_t outputs[3] = {};
+    GrCmdCreateDevice cmd{};
+    cmd.adapter = adapter;
+    cmd.outputs = outputs;
+    if (GrDevExecuteNow(&cmd.hdr, sizeof(cmd), GR_CMD_CREATE_DEVICE) != GR_RESULT_OK) {
+        s_activeDevice = nullptr;
+        delete device;
+        return nullptr;
+    }
+    device->IncRef();
+    return device;
+}
+
+bool GrDeviceIsAvailable() {
+    return s_activeDevice != nullptr;
+}
+
+void GrDevMinimizeWindow() {
+    ASSERT(!GrDevActive()->InSubFrame());
+    GrDevApplyChanges();
+    GrCmdPlain cmd{};
+    GrDevExecuteNow(&cmd.hdr, sizeof(cmd), GR_CMD_MINIMIZE);
+}
+
+}  // namespace GrDevFront
+
+void GrDevRelease(CIGrDevice* device) {
+    if (device)
+        device->DecRef();
+}
+
+uint32_t GrDevGetCreateOption() {
+    return GrDevActive()->m_createOption;
+}
+
+CFileQueue* GrDevGetFileQueue() {
+    return GrDevActive()->m_fileQueue;
+}
+
+void GrDevSetTitle(const char16_t* title) {
+    CIGrDevice* device = GrDevActive();
+    ASSERT(title);
+    if (!title)
+        return;
+    const unsigned bytes = StrLen(title) + 1;
+    char* copy = static_cast<char*>(MemAlloc(MEM_ARENA_DEFAULT, bytes, 0, false, __FILE__, __LINE__,
+                                             MEM_CATEGORY_STRING, 0));
+    StrUnicodeToAscii(copy, title, bytes);
+    MemFree(device->m_title);
+    device->m_title = copy;
+    GrDevMarkChanges(GR_CHANGE_TITLE);
+}
+
+const char* GrDevGetTitle() {
+    const char* title = GrDevActive()->m_title;
+    return title ? title : "Untitled";
+}
+
+// ---- Queues and frames ----
+
+GrCmd* GrDevAllocCommand(uint32_t queue, uint32_t bytes) {
+    CIGrDevice* device = GrDevActive();
+    ASSERT(queue < GR_QUEUES);
+    return GrDevReserve(*device, queue < GR_QUEUES ? queue : GR_QUEUE_MAIN, bytes);
+}
+
+void GrDevCheckQueueType(uint32_t queue) {
+    GrDevActive();
+    ASSERT(queue < GR_QUEUES);
+}
+
+bool GrDevExecuteQueues() {
+    return GrDevExecuteQueuesOf(*GrDevActive());
+}
+
+uint32_t GrDevExecuteNow(GrCmd* cmd, uint32_t bytes, uint32_t type) {
+    cmd->bytes = bytes;
+    cmd->type = type;
+    return DdiExecute(bytes, cmd);
+}
+
+void GrDevMarkChanges(uint32_t bits) {
+    GrDevActive()->m_pendingChanges |= bits;
+}
+
+bool GrDevApplyChanges() {
+    CIGrDevice* device = GrDevActive();
+    const uint32_t bits = device->m_pendingChanges;
+    if (!bits)
+        return true;
+    GrDevQueueCommand<GrCmdValue>(GR_QUEUE_MAIN, GR_CMD_APPLY_CHANGES)->value = bits;
+    const bool applied = GrDevExecuteQueues();
+    if (applied)
+        device->m_pendingChanges &= ~bits;
+    return applied;
+}
+
+void GrDevOpenSubFrame() {
+    CIGrDevice* device = GrDevActive();
+    device->m_inFrame = true;
+    if (device->m_inSubFrame)
+        return;
+    if (device->m_pendingChanges) {
+        GrDevExecuteQueues();
+        GrDevApplyChanges();
+    }
+    device->m_inSubFrame = true;
+}
+
+bool GrDevCloseSubFrame() {
+    CIGrDevice* device = GrDevActive();
+    ASSERT(device->InSubFrame());
+    const bool result = GrDevExecuteQueues();
+    device->m_inSubFrame = false;
+    return result;
+}
+
+bool GrDevFlush() {
+    GrDevOpenSubFrame();
+    return GrDevCloseSubFrame();
+}
+
+bool GrDevPresent() {
+    CIGrDevice* device = GrDevActive();
+    GrDevOpenSubFrame();
+    ASSERT(device->InFrame());
+    GrDevUnbindAllStages(*device);
+    GrDevQueueCommand<GrCmdValue>(GR_QUEUE_MAIN, GR_CMD_PRESENT)->value = device->m_resetSincePresent;
+    device->m_resetSincePresent = false;
+    bool result = true;
+    if (device->m_inSubFrame)
+        result = GrDevCloseSubFrame();
+    device->m_inFrame = false;
+    device->m_fileQueue->Poll();
+    return result;
+}
+
+bool GrDevApplySettings() {
+    if (!s_activeDevice)
+        return false;
+    ASSERT(!s_activeDevice->InSubFrame());
+    return GrDevApplyChanges();
+}
+
+void GrDevResetDevice() {
+    GrDevFlush();
+    GrCmdPlain cmd{};
+    GrDevExecuteNow(&cmd.hdr, sizeof(cmd), GR_CMD_RESET);
+}
+
+void GrDevAddFrameFlags(uint32_t bits) {
+    GrDevActive()->m_frameFlags |= bits;
+}
+
+void GrDevClearFrameFlags() {
+    GrDevActive()->m_frameFlags = 0;
+}
+
+uint32_t GrDevGetFrameFlags() {
+    GrDevFlush();
+    return GrDevActive()->m_frameFlags;
+}
+
+void GrDevNoteReset() {
+    CIGrDevice* device = GrDevActive();
+    ++device->m_resetCount;
+    device->m_resetSincePresent = true;
+}
+
+uint32_t GrDevGetResetCount() {
+    return GrDevActive()->m_resetCount;
+}
+
+// ---- Frame time ----
+
+float GrDevSmoothFrameTime(float x) {
+    GrFrameTimeFilter& filter = s_frameTimeFilter;
+    if (x < 0.25f) {
+        filter.average += (x - filter.average) * 0.125f;
+        const float shown = filter.average + 0.125f * filter.carry;
+        filter.carry += x - shown;
+        return shown;
+    }
+    const float shown = x + filter.carry;
+    filter.carry = 0.0f;
+    return shown;
+}
+
+void GrDevResetFrameTimeFilter() {
+    s_frameTimeFilter = {};
+}
+
+// ---- Accessors for the driver layer ----
+
+void GrDevSetDisplayViewport(const GrViewport& rect) {
+    GrDevActive()->m_displayViewport = rect;
+}
+
+void GrDevGetDisplayViewport(GrViewport* rect) {
+    *rect = GrDevActive()->m_displayViewport;
+}
+
+void GrDevSetStereoScale(float scale) {
+    GrDevActive()->m_stereoScale = scale;
+}
+
+float GrDevGetStereoScale() {
+    return s_activeDevice ? s_activeDevice->m_stereoScale : 1.0f;
+}
