@@ -19,7 +19,7 @@ bool GrDeviceIsAvailable();
 // nothing without a device.
 void GrDevMinimizeWindow();
 
-// ---- The graphics device as the view creates and drives it ----
+// ---- The graphics device: what the view and the launcher ask of it ----
 
 // Display modes.
 enum : uint32_t {
@@ -68,6 +68,21 @@ struct GrDisplayMode {
     uint32_t refresh;
 };
 
+// Pixel formats of render targets and read-backs.
+enum : uint32_t {
+    GR_FORMAT_ARGB8888 = 1,  // bytes blue, green, red, alpha
+};
+
+// A texture of the device; a device keeps its own data in a type derived
+// from this one.
+struct GrTexture {
+    uint32_t width;
+    uint32_t height;
+    uint32_t format;
+};
+// A record of all device state; a device derives its own.
+struct GrStateBlock {};
+
 // The single active graphics device; reference counted.
 class IGrDevice {
 public:
@@ -94,6 +109,32 @@ public:
     virtual void Present() = 0;
     virtual float GetStereoScale() = 0;
 
+    // Off-screen drawing. A device that cannot draw off screen keeps these
+    // answers: no render target, no read-back, no state record.
+    //
+    // A single-level render-target texture, or null.
+    virtual GrTexture* CreateRenderTarget(uint32_t, uint32_t, uint32_t) { return nullptr; }
+    virtual void ReleaseTexture(GrTexture*) {}
+    // Installs the built-in 32 x 32 texture as the default 2D texture.
+    virtual void InstallDefaultTexture() {}
+    // Makes the texture the colour target; null selects the back buffer.
+    virtual void SetRenderTexture(GrTexture*, bool /*useDepth*/) {}
+    // Reads the current target into bits (width x height pixels, rows of
+    // width x 4 bytes); false on failure.
+    virtual bool ReadRenderTarget(uint32_t /*format*/, uint32_t /*width*/, uint32_t /*height*/, void*) {
+        return false;
+    }
+    // All device state, captured and applied again; null on failure.
+    virtual GrStateBlock* CreateStateBlock() { return nullptr; }
+    virtual void CaptureState(GrStateBlock*) {}
+    virtual void ApplyState(GrStateBlock*) {}
+    virtual void ReleaseStateBlock(GrStateBlock*) {}
+    // The platform layer's device, for kits that draw on it themselves; may
+    // be null.
+    virtual void* GetNativeDevice() { return nullptr; }
+    // Called before the device is reset and after it is back.
+    virtual void AddResetCallbacks(void (*)(), void (*)()) {}
+
 protected:
     virtual ~IGrDevice() = default;
 };
@@ -104,5 +145,5 @@ using FGrDevCreate = IGrDevice* (*)(uint32_t mode, uint32_t flags);
 // Null-safe release of a device reference.
 void HandleRelease(IGrDevice* device);
 
-// Creates the single active device (mode and flags 0); null on failure.
+// Creates the single active device; null on failure.
 IGrDevice* GrDevCreate(uint32_t mode, uint32_t flags);

@@ -82,6 +82,10 @@ void InputReset();
 // keyboard; KEY_NONE when the map does not know it.
 uint32_t InputKeyFromMessage(uint64_t wParam, int64_t lParam);
 
+// The virtual key of an engine key, for kits that take virtual keys: the
+// editing and cursor keys have their own; every other key passes unchanged.
+uint32_t InputKeyToVirtualKey(uint32_t key);
+
 // Relative mouse mode on the game window. Locking answers whether the mode
 // is on; both do nothing when already in the state asked for.
 bool InputLockCursor();

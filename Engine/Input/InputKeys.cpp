@@ -1,5 +1,6 @@
 // The keyboard map: virtual keys (VK_EXTENDED for keys whose message has the
-// extended-key bit) to engine keys, by key position on a US keyboard.
+// extended-key bit) to engine keys, by key position on a US keyboard; and
+// back to virtual keys for the keys whose codes differ.
 
 #include "Engine/Input/Input.h"
 
@@ -10,9 +11,15 @@
 namespace {
 
 struct InputKeyPair {
-    uint32_t osKey;
-    uint32_t key;
+    uint32_t from;
+    uint32_t to;
 };
+
+template <size_t N>
+constexpr bool InputIsSorted(const InputKeyPair (&table)[N]) {
+    return std::is_sorted(std::begin(table), std::end(table),
+                          [](const InputKeyPair& a, const InputKeyPair& b) { return a.from < b.from; });
+}
 
 constexpr uint32_t INPUT_EXT = VK_EXTENDED;
 
@@ -49,12 +56,34 @@ constexpr InputKeyPair s_inputKeyMap[] = {
     {INPUT_EXT | VK_DELETE, 19},   {INPUT_EXT | VK_NUMLOCK, 11},
 };
 static_assert(std::size(s_inputKeyMap) == 110);
-static_assert(std::is_sorted(std::begin(s_inputKeyMap), std::end(s_inputKeyMap),
-                             [](const InputKeyPair& a, const InputKeyPair& b) {
-                                 return a.osKey < b.osKey;
-                             }));
+static_assert(InputIsSorted(s_inputKeyMap));
+
+// Engine keys whose virtual key is not their own number. Sorted.
+constexpr InputKeyPair s_inputVirtualKeys[] = {
+    {KEY_CAPS_LOCK, VK_CAPITAL}, {18, VK_BACK},  {19, VK_DELETE}, {20, VK_RETURN},
+    {21, VK_SPACE},              {22, VK_TAB},   {23, VK_END},    {24, VK_HOME},
+    {25, VK_INSERT},             {26, VK_NEXT},  {27, VK_PRIOR},  {28, VK_DOWN},
+    {29, VK_LEFT},               {30, VK_RIGHT}, {31, VK_UP},
+};
+
+// The pair of a table sorted by `from` that maps this key, or null.
+template <size_t N>
+const InputKeyPair* InputFindKey(const InputKeyPair (&table)[N], uint32_t from) {
+    const InputKeyPair* found = std::lower_bound(std::begin(table), std::end(table), from,
+                                                 [](const InputKeyPair& pair, uint32_t value) {
+                                                     return pair.from < value;
+                                                 });
+    return found != std::end(table) && found->from == from ? found : nullptr;
+}
+
+static_assert(InputIsSorted(s_inputVirtualKeys));
 
 }  // namespace
+
+uint32_t InputKeyToVirtualKey(uint32_t key) {
+    const InputKeyPair* found = InputFindKey(s_inputVirtualKeys, key);
+    return found ? found->to : key;
+}
 
 uint32_t InputKeyFromMessage(uint64_t wParam, int64_t lParam) {
     if (wParam == VK_SNAPSHOT)
@@ -62,9 +91,6 @@ uint32_t InputKeyFromMessage(uint64_t wParam, int64_t lParam) {
     uint32_t vKey = WinMapScanCodeUs(uint32_t(lParam >> 16) & 0xFF);
     ASSERT(!(vKey & VK_EXTENDED));
     const uint32_t osKey = (lParam & WIN_KEY_EXTENDED) ? vKey | VK_EXTENDED : vKey;
-    const InputKeyPair* end = std::end(s_inputKeyMap);
-    const InputKeyPair* found =
-        std::lower_bound(std::begin(s_inputKeyMap), end, osKey,
-                         [](const InputKeyPair& pair, uint32_t value) { return pair.osKey < value; });
-    return found != end && found->osKey == osKey ? found->key : KEY_NONE;
+    const InputKeyPair* found = InputFindKey(s_inputKeyMap, osKey);
+    return found ? found->to : KEY_NONE;
 }

@@ -96,6 +96,21 @@ TEST_F(InputTest, KeyMessagesGiveTheKeyAtItsUsPosition) {
         EXPECT_EQ(InputKeyFromMessage(c.wParam, c.lParam), c.key) << c.name;
 }
 
+TEST(InputKeys, EditingAndCursorKeysHaveTheirVirtualKeys) {
+    const struct {
+        uint32_t key;
+        uint32_t virtualKey;
+    } cases[] = {
+        {KEY_CAPS_LOCK, VK_CAPITAL}, {18, VK_BACK},  {19, VK_DELETE}, {20, VK_RETURN}, {21, VK_SPACE},
+        {22, VK_TAB},                {23, VK_END},   {24, VK_HOME},   {25, VK_INSERT}, {26, VK_NEXT},
+        {27, VK_PRIOR},              {28, VK_DOWN},  {29, VK_LEFT},   {30, VK_RIGHT},  {31, VK_UP},
+        // Every other key passes unchanged.
+        {'A', 'A'},                  {'7', '7'},     {KEY_F4, KEY_F4}, {KEY_NONE, KEY_NONE}, {0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InputKeyToVirtualKey(c.key), c.virtualKey) << c.key;
+}
+
 TEST_F(InputTest, MessagesBecomeRecords) {
     const int64_t keyData = KeyParam(0x11) | WIN_KEY_REPEAT;
     const int64_t point = InputTestPoint(-3, 40);

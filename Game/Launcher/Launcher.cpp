@@ -12,7 +12,6 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Dialog/MessageBox.h"
 #include "Engine/GrSeam/GrSeam.h"
-#include "Engine/GrSeam/GrSeamTarget.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
@@ -34,6 +33,10 @@ CCritSect s_launcherLock;
 
 const void* s_launcherMovieData = nullptr;
 uint32_t s_launcherMovieBytes = 0;
+FGrDevCreate s_launcherDevCreate = GrDevCreate;
+
+// The system cursors in index order.
+constexpr uint32_t s_launcherCursorShapes[CURSORS_COUNT] = {IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_SIZEALL, IDC_WAIT};
 
 int64_t LauncherWndProc(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
     return s_launcher ? s_launcher->OnWindowMessage(window, message, wParam, lParam)
@@ -45,20 +48,14 @@ void LauncherOnExternalCall(const char* method, const SfValue* args, uint32_t co
         s_launcher->RunCommand(method, args, count);
 }
 
-// Window classes stay registered for the process: the window layer has no
-// way to remove one.
-bool LauncherRegisterClass() {
-    static const bool s_registered =
-        WinRegisterClass({LAUNCHER_WINDOW_CLASS, CS_HREDRAW | CS_VREDRAW, LauncherWndProc, WIN_BACKGROUND_NONE});
-    return s_registered;
-}
-
 }  // namespace
 
 namespace Launcher {
 
 CLauncher::CLauncher() : m_lastAdvanceMs(TimeGetMs()) {
     ASSERT(!s_launcher);
+    for (uint32_t cursor = 0; cursor < CURSORS_COUNT; ++cursor)
+        m_cursors[cursor] = WinLoadCursor(s_launcherCursorShapes[cursor]);
     CreateWindow();
     CreateDevice();
     CCritSectScope hold(s_launcherLock);
@@ -72,10 +69,12 @@ CLauncher::~CLauncher() {
     if (m_playerStarted)
         ScaleformShutdown();
     if (m_renderTarget)
-        m_target->ReleaseTexture(m_renderTarget);
+        m_device->ReleaseTexture(m_renderTarget);
     HandleRelease(m_device);
     if (m_window)
         WinDestroyWindow(m_window);
+    if (m_classRegistered)
+        WinUnregisterClass(LAUNCHER_WINDOW_CLASS);
     {
         CCritSectScope hold(s_launcherLock);
         s_launcher = nullptr;
@@ -85,7 +84,9 @@ CLauncher::~CLauncher() {
 }
 
 void CLauncher::CreateWindow() {
-    if (!LauncherRegisterClass())
+    m_classRegistered =
+        WinRegisterClass({LAUNCHER_WINDOW_CLASS, CS_HREDRAW | CS_VREDRAW, LauncherWndProc, WIN_BACKGROUND_NONE});
+    if (!m_classRegistered)
         return;
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
@@ -93,7 +94,7 @@ void CLauncher::CreateWindow() {
     const int32_t left = screenWidth / 2 - int32_t(LAUNCHER_OFFSET_X);
     const int32_t top = screenHeight / 2 - int32_t(LAUNCHER_OFFSET_Y);
     const WinRect rect{left, top, left + int32_t(LAUNCHER_MOVIE_WIDTH), top + int32_t(LAUNCHER_MOVIE_HEIGHT)};
-    m_window = WinCreateWindow(WS_EX_LAYERED, LAUNCHER_WINDOW_CLASS, LAUNCHER_WINDOW_TITLE, 0, rect, this);
+    m_window = WinCreateWindow(WS_EX_LAYERED, LAUNCHER_WINDOW_CLASS, LAUNCHER_WINDOW_TITLE, WS_POPUP, rect, this);
     if (!m_window)
         return;
     WinShowWindow(m_window);
@@ -101,20 +102,20 @@ void CLauncher::CreateWindow() {
 }
 
 void CLauncher::CreateDevice() {
-    m_device = GrDevCreate(1, 0);
-    m_target = GrSeamGetTarget();
-    if (m_device && !m_target) {
-        LogMsg(LOG_SEVERITY_ERROR, "Launcher: the graphics device cannot draw off screen");
-        HandleRelease(m_device);
-        m_device = nullptr;
-    }
+    m_device = s_launcherDevCreate(1, 0);
     if (!m_device)
         return;
     m_device->SetMode(1);
     m_device->Flush();
+    m_renderTarget = m_device->CreateRenderTarget(LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT, GR_FORMAT_ARGB8888);
+    if (!m_renderTarget) {
+        LogMsg(LOG_SEVERITY_ERROR, "Launcher: the graphics device cannot draw off screen");
+        HandleRelease(m_device);
+        m_device = nullptr;
+        return;
+    }
     m_frame = static_cast<uint8_t*>(MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, LAUNCHER_FRAME_BYTES, MEM_CATEGORY_UNCATEGORIZED));
-    m_renderTarget = m_target->CreateRenderTarget(LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT, GR_SEAM_FORMAT_ARGB8888);
-    m_target->InstallDefaultTexture();
+    m_device->InstallDefaultTexture();
     m_playerStarted = ScaleformInit(m_device, ParamGetFlag(PARAM_FLAG_NOSOUND) != 0);
     CreateMovie();
 }
@@ -186,12 +187,12 @@ void CLauncher::DrawFrame(float seconds, uint64_t bytes, uint32_t files) {
     const SfValue progress[] = {SfValueNumber(seconds), SfValueNumber(double(bytes)), SfValueNumber(double(files))};
     InvokeStep("setProgress", progress, 3);
     m_movie->Advance(seconds, 2);
-    m_target->SetRenderTarget(m_renderTarget, false);
+    m_device->SetRenderTexture(m_renderTarget, false);
     m_device->Flush();
     m_device->Clear(GR_CLEAR_COLOR, 0);
     m_movie->Display();
     m_device->Flush();
-    m_target->ReadRenderTarget(GR_SEAM_FORMAT_ARGB8888, LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT, m_frame);
+    m_device->ReadRenderTarget(GR_FORMAT_ARGB8888, LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT, m_frame);
     if (m_window)
         WinUpdateLayeredWindow(m_window, m_frame, LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT);
 }
@@ -228,6 +229,10 @@ void LauncherQueueEvent(uint32_t kind, const void* data, uint32_t bytes) {
     CCritSectScope hold(s_launcherLock);
     if (s_launcher)
         s_launcher->QueueEvent(kind, data, bytes);
+}
+
+void LauncherSetDevCreate(FGrDevCreate create) {
+    s_launcherDevCreate = create ? create : GrDevCreate;
 }
 
 void LauncherSetMovieResource(const void* data, uint32_t bytes) {

@@ -90,9 +90,9 @@ void CLauncher::Close(const SfValue*, uint32_t count) {
         m_close = true;
 }
 
-// The window layer has no minimised state yet: the window stays as it is.
 void CLauncher::Minimize(const SfValue*, uint32_t count) {
-    LauncherCheckArgCount(count, 0);
+    if (LauncherCheckArgCount(count, 0) && m_window)
+        WinShowWindow(m_window, SW_SHOWMINIMIZED);
 }
 
 void CLauncher::PlayGame(const SfValue*, uint32_t count) {

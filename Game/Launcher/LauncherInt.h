@@ -7,14 +7,12 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Engine/GrSeam/GrSeam.h"
 #include "Kits/Win32/Win32.h"
 
 #include <cstdint>
 
-class IGrDevice;
-class IGrSeamTarget;
 class IPortalCliLoginNotify;
-struct GrSeamTexture;
 
 enum : uint32_t {
     LAUNCHER_MOVIE_WIDTH = 1136,
@@ -103,6 +101,7 @@ private:
     void InvokeStep(const char* step, const SfValue* args, uint32_t count);
     void CreateWindow();
     void CreateDevice();
+    void Drag(HWND window, uint32_t message, uint64_t wParam, SfPoint point);
     void CreateMovie();
     void RunEvents();
     void ShowLoginResult(bool success);
@@ -111,16 +110,22 @@ private:
 
     bool m_close = false;
     uint32_t m_cursor = LAUNCHER_CURSOR_ARROW;
+    HCURSOR m_cursors[CURSORS_COUNT] = {};
     IGrDevice* m_device = nullptr;
-    IGrSeamTarget* m_target = nullptr;
     bool m_draggable = false;
     uint32_t m_lastAdvanceMs;
+    bool m_classRegistered = false;
     HWND m_window = nullptr;
     IScaleformMovie* m_movie = nullptr;
     bool m_playerStarted = false;
+    // Dragging: the cursor's and the window's screen positions when the
+    // button went down.
+    bool m_dragging = false;
+    SfPoint m_dragCursorStart = {};
+    SfPoint m_dragWindowStart = {};
     bool m_playRequested = false;
     uint8_t* m_frame = nullptr;
-    GrSeamTexture* m_renderTarget = nullptr;
+    GrTexture* m_renderTarget = nullptr;
     // The password while the sign-in call takes it; wiped after.
     char16_t m_password[LAUNCHER_PASSWORD_CHARS] = {};
     CCritSect m_eventLock;
@@ -146,6 +151,9 @@ struct LauncherSignIn {
 void LauncherSetSignIn(const LauncherSignIn* signIn);
 // A new login notify that queues its outcome on the launcher.
 IPortalCliLoginNotify* LauncherNewLoginNotify();
+
+// Tests: the device's creation (GrDevCreate by default; null restores it).
+void LauncherSetDevCreate(FGrDevCreate create);
 
 // The executable's embedded movie (none in this build); it must stay valid
 // while a launcher exists. Null removes it.

@@ -60,6 +60,14 @@ void LauncherTestLoginWithKey(const char16_t* userName, unsigned srpVersion, con
 
 constexpr LauncherSignIn kLauncherTestSignIn = {LauncherTestLogin, LauncherTestLoginWithKey};
 
+CFakeGrDevice* s_launcherTestDevice;
+
+// The test's device, with the creation's reference.
+IGrDevice* LauncherTestDevCreate(uint32_t, uint32_t) {
+    s_launcherTestDevice->AddRef();
+    return s_launcherTestDevice;
+}
+
 // Ends the notify's transaction as the portal client does.
 void LauncherTestFinish(IPortalCliLoginNotify* notify) {
     notify->OnTransFinished();
@@ -73,9 +81,12 @@ protected:
         s_launcherSignedIn = {};
         LauncherSetSignIn(&kLauncherTestSignIn);
         LauncherSetMovieResource(kLauncherTestMovie, sizeof(kLauncherTestMovie));
+        s_launcherTestDevice = &m_device;
+        LauncherSetDevCreate(LauncherTestDevCreate);
     }
     void TearDown() override {
         LauncherDestroy(m_launcher);
+        LauncherSetDevCreate(nullptr);
         LauncherSetMovieResource(nullptr, 0);
         LauncherSetSignIn(nullptr);
         m_prefs.Stop();
@@ -88,11 +99,16 @@ protected:
     }
     CFakeMovieView& View() { return *m_kit.View(); }
     void Call(const char* command, const std::vector<MovieValue>& args = {}) { View().CallExternal(command, args); }
+    // Advances the launcher until done holds.
+    template <class Done>
+    ::testing::AssertionResult AdvanceUntil(const char* what, Done done) {
+        return Win32TestPumpUntil(what, done, [this] { m_launcher->Advance(0, 0); });
+    }
 
     // The preferences as the client context thread has them.
     CPrefStoreTestRig m_prefs;
     CFakeMovieKit m_kit;
-    CFakeGrSeamTarget m_target{&m_kit.calls};
+    CFakeGrDevice m_device{&m_kit.calls};
     Launcher::ILauncher* m_launcher = nullptr;
 };
 
@@ -113,18 +129,23 @@ TEST_F(LauncherTest, CreationPlaysTheEmbeddedMovieInALayeredWindow) {
     EXPECT_EQ(View().viewport.height, int32_t(LAUNCHER_MOVIE_HEIGHT));
     EXPECT_EQ(View().viewport.flags, 3u);
     EXPECT_NE(View().external, nullptr);
-    EXPECT_EQ(m_target.texturesLive, 1);
-    EXPECT_EQ(m_target.targetFormat, uint32_t(GR_SEAM_FORMAT_ARGB8888));
-    EXPECT_TRUE(m_target.defaultTexture);
+    EXPECT_EQ(m_device.texturesLive, 1);
+    EXPECT_EQ(m_device.mode, 1u);
+    EXPECT_TRUE(m_device.defaultTexture);
+    EXPECT_EQ(m_device.refs, 2);
     EXPECT_NE(launcher->GetWindow(), nullptr);
     EXPECT_EQ(launcher->IsPlayRequested(), 1);
 
     LauncherDestroy(m_launcher);
     m_launcher = nullptr;
     EXPECT_EQ(LauncherGet(), nullptr);
-    EXPECT_EQ(m_target.texturesLive, 0);
+    EXPECT_EQ(m_device.texturesLive, 0);
+    EXPECT_EQ(m_device.refs, 1);
     EXPECT_FALSE(m_kit.memoryUp);
     EXPECT_TRUE(View().released);
+    // The window class went with the window.
+    ASSERT_TRUE(WinRegisterClass({"Launcher_Window_Class", 0, WinDefWindowProc, WIN_BACKGROUND_NONE}));
+    EXPECT_TRUE(WinUnregisterClass("Launcher_Window_Class"));
 }
 
 TEST_F(LauncherTest, PreferencesGoToTheMovieWithTheStartRecord) {
@@ -172,10 +193,12 @@ TEST_F(LauncherTest, AdvanceSendsProgressAndShowsTheFrame) {
     EXPECT_EQ(progress[0].args[3], FakeMovieValue::Of(FakeKitNumber(42)));
     EXPECT_EQ(View().advances.back().second, 2u);
     EXPECT_FLOAT_EQ(View().advances.back().first, float(seconds));
-    // The frame is drawn into the render target and read back.
+    // The frame is drawn into the cleared render target and read back.
     EXPECT_EQ(m_kit.calls,
-              (std::vector<std::string>{"target.SetTexture", "target.Capture", "renderer.BeginFrame", "renderer.Draw",
-                                        "renderer.EndFrame", "target.Apply", "target.Read"}));
+              (std::vector<std::string>{"device.SetTexture", "device.Flush", "device.Clear 1 0", "device.Flush",
+                                        "device.Capture", "renderer.BeginFrame", "renderer.Draw", "renderer.EndFrame",
+                                        "device.Apply", "device.Flush", "device.Read"}));
+    EXPECT_EQ(m_device.targetFormat, uint32_t(GR_FORMAT_ARGB8888));
 }
 
 TEST_F(LauncherTest, DownloadStepsReachTheMovie) {
@@ -303,7 +326,7 @@ TEST_F(LauncherTest, CloseDuringTheMovieAdvanceStillDrawsThatFrame) {
     View().onAdvance = [this] { Call("close"); };
     m_kit.calls.clear();
     EXPECT_EQ(m_launcher->Advance(0, 0), 0);
-    EXPECT_NE(std::find(m_kit.calls.begin(), m_kit.calls.end(), "target.Read"), m_kit.calls.end());
+    EXPECT_NE(std::find(m_kit.calls.begin(), m_kit.calls.end(), "device.Read"), m_kit.calls.end());
 }
 
 TEST_F(LauncherTest, UrlOpensTheAddressAndRefusesAnEmptyOne) {
@@ -423,6 +446,103 @@ TEST_F(LauncherTest, WindowInputReachesTheMovie) {
     EXPECT_EQ(events[3].keyCode, uint32_t('Q'));
     EXPECT_EQ(events[4].kind, MOVIE_EVENT_CHAR);
     EXPECT_EQ(events[4].character, uint32_t('q'));
+}
+
+// A window rectangle's top-left corner.
+std::pair<int32_t, int32_t> LauncherTestCorner(HWND window) {
+    WinRect rect{};
+    EXPECT_TRUE(WinGetWindowRect(window, &rect));
+    return {rect.left, rect.top};
+}
+
+TEST_F(LauncherTest, DraggableWindowFollowsTheCursorWhileTheButtonIsHeld) {
+    Launcher::CLauncher* launcher = Create();
+    ASSERT_NE(launcher, nullptr);
+    HWND window = launcher->GetWindow();
+    const Window xid = Window(WinGetNativeWindow(window));
+    CWin32TestClient client;
+    ASSERT_TRUE(Win32TestWaitShown(client, xid, [this] { m_launcher->Advance(0, 0); }));
+    const std::pair<int32_t, int32_t> start = LauncherTestCorner(window);
+    auto at = [start](int32_t dx, int32_t dy) {
+        return std::pair<int32_t, int32_t>{start.first + dx, start.second + dy};
+    };
+
+    // Not draggable: the button and the cursor move nothing.
+    client.Button(xid, 10, 10, true);
+    client.Move(xid, 30, 25, Button1Mask);
+    client.Button(xid, 30, 25, false);
+    ASSERT_TRUE(AdvanceUntil("the button up", [&] {
+        return !View().events.empty() && View().events.back().kind == MOVIE_EVENT_MOUSE_UP;
+    }));
+    EXPECT_EQ(LauncherTestCorner(window), at(0, 0));
+
+    Call("setDraggable", {FakeKitBool(true)});
+    client.Button(xid, 10, 10, true);
+    ASSERT_TRUE(AdvanceUntil("the capture", [&] { return WinGetCapture() == window; }));
+    // Positions are the window's own: each move carries the cursor's travel
+    // since the button went down.
+    client.Move(xid, 30, 25, Button1Mask);
+    ASSERT_TRUE(AdvanceUntil("the first move", [&] { return LauncherTestCorner(window) == at(20, 15); }));
+    client.Move(xid, 30, 25, Button1Mask);
+    ASSERT_TRUE(AdvanceUntil("the second move", [&] { return LauncherTestCorner(window) == at(40, 30); }));
+    client.Move(xid, 5, 40, Button1Mask);
+    ASSERT_TRUE(AdvanceUntil("the third move", [&] { return LauncherTestCorner(window) == at(35, 60); }));
+    client.Button(xid, 5, 40, false, Button1);
+    ASSERT_TRUE(AdvanceUntil("the release", [&] { return WinGetCapture() == nullptr; }));
+    // Moves without the button, or after it was released, leave it there.
+    client.Move(xid, 50, 50, 0);
+    client.Move(xid, 60, 60, Button1Mask);
+    const size_t before = View().events.size();
+    ASSERT_TRUE(AdvanceUntil("both moves", [&] { return View().events.size() >= before + 2; }));
+    EXPECT_EQ(LauncherTestCorner(window), at(35, 60));
+}
+
+TEST_F(LauncherTest, CursorOverTheWindowIsTheMoviesChoice) {
+    Launcher::CLauncher* launcher = Create();
+    ASSERT_NE(launcher, nullptr);
+    const Window xid = Window(WinGetNativeWindow(launcher->GetWindow()));
+    CWin32TestClient client;
+    const struct {
+        const char* command;
+        std::vector<MovieValue> args;
+        uint32_t shape;
+    } cases[] = {
+        {"setCursor", {FakeKitString("Hand")}, IDC_HAND},
+        {"setCursor", {FakeKitString("ibeam")}, IDC_IBEAM},
+        {"setCursor", {}, IDC_ARROW},
+        {"setDraggable", {FakeKitBool(true)}, IDC_SIZEALL},
+        {"setCursor", {FakeKitString("wait")}, IDC_WAIT},
+        {"setDraggable", {FakeKitBool(false)}, IDC_ARROW},
+    };
+    int x = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Call(c.command, c.args);
+        client.Move(xid, ++x, 5);
+        const HCURSOR expected = WinLoadCursor(c.shape);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_TRUE(AdvanceUntil("the cursor", [&] { return WinGetCursor() == expected; }));
+    }
+}
+
+TEST_F(LauncherTest, MinimizeAsksForTheWindowIconified) {
+    Launcher::CLauncher* launcher = Create();
+    ASSERT_NE(launcher, nullptr);
+    const Window xid = Window(WinGetNativeWindow(launcher->GetWindow()));
+    CWin32TestClient client;
+    client.WatchRoot();
+    Call("minimize");
+    long state = 0;
+    ASSERT_TRUE(client.WaitRootMessage("WM_CHANGE_STATE", xid, &state));
+    EXPECT_EQ(state, IconicState);
+}
+
+TEST_F(LauncherTest, DeviceWithoutOffScreenDrawingIsDropped) {
+    m_device.renderTargets = false;
+    Launcher::CLauncher launcher;
+    EXPECT_FALSE(launcher.HasDevice());
+    EXPECT_EQ(m_device.refs, 1);
+    EXPECT_EQ(launcher.Advance(0, 0), 0);
 }
 
 TEST_F(LauncherTest, QuitMessageEndsTheLauncher) {

@@ -1,10 +1,10 @@
 #pragma once
-// Test support: a scripted movie player in place of the movie kit, and an
-// off-screen device target. Both record what the code under test asks of
-// them; the movie answers script calls and can call the program's external
-// interface as the launcher movie would.
+// Test support: a scripted movie player in place of the movie kit, and a
+// graphics device that draws off screen. Both record what the code under
+// test asks of them; the movie answers script calls and can call the
+// program's external interface as the launcher movie would.
 
-#include "Engine/GrSeam/GrSeamTarget.h"
+#include "Engine/GrSeam/GrSeam.h"
 #include "Kits/Movie/MovieKit.h"
 
 #include <cstring>
@@ -390,49 +390,69 @@ public:
     CFakeSoundRenderer soundRenderer;
 };
 
-struct GrSeamTexture {
-    uint32_t width;
-    uint32_t height;
-};
-struct GrSeamStateBlock {
+struct CFakeStateBlock : GrStateBlock {
     int id;
 };
 
-// Off-screen drawing: the read-back fills each pixel with `pixel`.
-class CFakeGrSeamTarget final : public IGrSeamTarget {
+// A device that draws off screen: the read-back fills each pixel with
+// `pixel`. The test owns it; references are only counted.
+class CFakeGrDevice final : public IGrDevice {
 public:
-    explicit CFakeGrSeamTarget(std::vector<std::string>* calls) : m_calls(calls) { GrSeamSetTarget(this); }
-    ~CFakeGrSeamTarget() { GrSeamSetTarget(nullptr); }
+    explicit CFakeGrDevice(std::vector<std::string>* calls) : m_calls(calls) {}
 
-    GrSeamTexture* CreateRenderTarget(uint32_t width, uint32_t height, uint32_t format) override {
-        targetFormat = format;
-        ++texturesLive;
-        return new GrSeamTexture{width, height};
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    bool EnumMode(uint32_t, GrDisplayMode*) override { return false; }
+    uint32_t GetMode() override { return mode; }
+    void SetMode(uint32_t value) override { mode = value; }
+    uint32_t GetModeMetric(uint32_t, uint32_t) override { return 0; }
+    void SetModeMetric(uint32_t, uint32_t, uint32_t) override {}
+    uint32_t GetMetric(uint32_t) override { return 0; }
+    bool ApplySettings() override { return true; }
+    void MinimizeWindow() override {}
+    void SetWindowTitle(const char16_t*) override {}
+    void SetRenderTarget(uint32_t) override {}
+    void Clear(uint32_t flags, uint32_t color) override {
+        m_calls->push_back("device.Clear " + std::to_string(flags) + " " + std::to_string(color));
     }
-    void ReleaseTexture(GrSeamTexture* texture) override {
+    void Flush() override { m_calls->push_back("device.Flush"); }
+    void Present() override {}
+    float GetStereoScale() override { return 0.0f; }
+
+    GrTexture* CreateRenderTarget(uint32_t width, uint32_t height, uint32_t format) override {
+        if (!renderTargets)
+            return nullptr;
+        ++texturesLive;
+        return new GrTexture{width, height, format};
+    }
+    void ReleaseTexture(GrTexture* texture) override {
         --texturesLive;
         delete texture;
     }
     void InstallDefaultTexture() override { defaultTexture = true; }
-    void SetRenderTarget(GrSeamTexture* texture, bool) override {
-        m_calls->push_back(texture ? "target.SetTexture" : "target.SetBackBuffer");
+    void SetRenderTexture(GrTexture* texture, bool) override {
+        m_calls->push_back(texture ? "device.SetTexture" : "device.SetBackBuffer");
+        if (texture)
+            targetFormat = texture->format;
     }
     bool ReadRenderTarget(uint32_t, uint32_t width, uint32_t height, void* bits) override {
-        m_calls->push_back("target.Read");
+        m_calls->push_back("device.Read");
         auto* words = static_cast<uint32_t*>(bits);
         for (size_t i = 0; i < size_t(width) * height; ++i)
             words[i] = pixel;
         return true;
     }
-    GrSeamStateBlock* CreateStateBlock() override {
+    GrStateBlock* CreateStateBlock() override {
         ++stateBlocksLive;
-        return new GrSeamStateBlock{++stateBlocksMade};
+        auto* block = new CFakeStateBlock;
+        block->id = ++stateBlocksMade;
+        return block;
     }
-    void CaptureState(GrSeamStateBlock*) override { m_calls->push_back("target.Capture"); }
-    void ApplyState(GrSeamStateBlock*) override { m_calls->push_back("target.Apply"); }
-    void ReleaseStateBlock(GrSeamStateBlock* block) override {
+    void CaptureState(GrStateBlock*) override { m_calls->push_back("device.Capture"); }
+    void ApplyState(GrStateBlock*) override { m_calls->push_back("device.Apply"); }
+    void ReleaseStateBlock(GrStateBlock* block) override {
         --stateBlocksLive;
-        delete block;
+        delete static_cast<CFakeStateBlock*>(block);
     }
     void* GetNativeDevice() override { return nativeDevice; }
     void AddResetCallbacks(void (*lost)(), void (*reset)()) override {
@@ -440,6 +460,9 @@ public:
         onReset = reset;
     }
 
+    int refs = 1;
+    uint32_t mode = 0;
+    bool renderTargets = true;  // false: the device cannot draw off screen
     uint32_t pixel = 0x80402010;
     uint32_t targetFormat = 0;
     int texturesLive = 0;

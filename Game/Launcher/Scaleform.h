@@ -78,6 +78,8 @@ public:
     virtual void OnMouseMove(SfPoint position) = 0;
     virtual void OnMouseDown(uint32_t button, SfPoint position) = 0;
     virtual void OnMouseUp(uint32_t button, SfPoint position) = 0;
+    // An engine key (Engine/Input), converted to its virtual key for OnKey.
+    virtual void OnInputKey(uint32_t key, int64_t keyData, bool down, bool alt, bool ctrl, bool shift) = 0;
     // keyData: the key message's lParam (scan code in bits 16-23).
     virtual void OnKey(uint32_t virtualKey, int64_t keyData, bool down, bool alt, bool ctrl, bool shift) = 0;
     virtual void OnChar(uint32_t code) = 0;
@@ -89,9 +91,9 @@ public:
                                   uint32_t kind) = 0;
 };
 
-// Starts the player context on the device and its off-screen drawing, which
-// must outlive it. False when no movie player is available or the device
-// cannot draw off screen (nothing is started then).
+// Starts the player context on the device, which must outlive it. False
+// when no movie player is available or there is no device (nothing is
+// started then).
 bool ScaleformInit(IGrDevice* device, bool noSound);
 void ScaleformShutdown();
 // A movie from bytes that stay valid while it exists; one reference for

@@ -8,7 +8,6 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Engine/GrSeam/GrSeam.h"
-#include "Engine/GrSeam/GrSeamTarget.h"
 
 #include <atomic>
 #include <cstring>
@@ -122,7 +121,7 @@ public:
 
 class CContext {
 public:
-    CContext(IMovieKit* kit, IGrDevice* device, IGrSeamTarget* target, bool noSound);
+    CContext(IMovieKit* kit, IGrDevice* device, bool noSound);
     ~CContext();
     CContext(const CContext&) = delete;
     CContext& operator=(const CContext&) = delete;
@@ -144,8 +143,7 @@ private:
     IMovieRenderer* m_renderer = nullptr;
     IMovieLoader* m_loader = nullptr;
     IGrDevice* m_device;
-    IGrSeamTarget* m_target;
-    GrSeamStateBlock* m_stateBlock = nullptr;
+    GrStateBlock* m_stateBlock = nullptr;
     IMovieSoundSystem* m_soundSystem = nullptr;
     IMovieSoundRenderer* m_soundRenderer = nullptr;
     SfLog m_log;
@@ -167,8 +165,7 @@ void ScaleformOnDeviceReset() {
 
 }  // namespace
 
-CContext::CContext(IMovieKit* kit, IGrDevice* device, IGrSeamTarget* target, bool noSound)
-    : m_kit(kit), m_opener(kit), m_device(device), m_target(target) {
+CContext::CContext(IMovieKit* kit, IGrDevice* device, bool noSound) : m_kit(kit), m_opener(kit), m_device(device) {
     m_kit->InitMemory({16, 0x4000, 0x4000, 0x40000, 1});
     m_loader = m_kit->CreateLoader(true);
     CreateStateBlock();
@@ -179,7 +176,7 @@ CContext::CContext(IMovieKit* kit, IGrDevice* device, IGrSeamTarget* target, boo
         m_loader->AddImageReader(kind);
     m_renderer = m_kit->CreateRenderer();
     m_loader->SetRenderer(m_renderer);
-    m_renderer->Init(m_target->GetNativeDevice());
+    m_renderer->Init(m_device->GetNativeDevice());
     if (!noSound)
         StartSound();
 }
@@ -189,13 +186,13 @@ CContext::~CContext() {
     StopSound();
     m_renderer->Release();
     if (m_stateBlock)
-        m_target->ReleaseStateBlock(m_stateBlock);
+        m_device->ReleaseStateBlock(m_stateBlock);
     m_kit->ShutdownMemory();
 }
 
 void CContext::CreateStateBlock() {
-    ASSERTMSG(m_target->GetNativeDevice(), "d3dDevice");
-    m_stateBlock = m_target->CreateStateBlock();
+    ASSERTMSG(m_device->GetNativeDevice(), "d3dDevice");
+    m_stateBlock = m_device->CreateStateBlock();
 }
 
 void CContext::StartSound() {
@@ -244,19 +241,19 @@ void CContext::RenderMovie(IMovieDisplayHandle* displayHandle) {
     m_device->Flush();
     if (m_stateBlock) {
         CTelemetryZone zone("CContext::RenderMovie");
-        m_target->CaptureState(m_stateBlock);
+        m_device->CaptureState(m_stateBlock);
         m_renderer->BeginFrame();
         if (displayHandle->NextCapture())
             m_renderer->Draw(displayHandle);
         m_renderer->EndFrame();
-        m_target->ApplyState(m_stateBlock);
+        m_device->ApplyState(m_stateBlock);
     }
     displayHandle->Release();
 }
 
 void CContext::OnDeviceLost() {
     if (m_stateBlock)
-        m_target->ReleaseStateBlock(m_stateBlock);
+        m_device->ReleaseStateBlock(m_stateBlock);
     m_stateBlock = nullptr;
     m_renderer->OnDeviceLost();
 }
@@ -272,14 +269,13 @@ void CContext::OnDeviceReset() {
 bool ScaleformInit(IGrDevice* device, bool noSound) {
     using NScaleform::s_context;
     IMovieKit* kit = MovieKitLoad();
-    IGrSeamTarget* target = GrSeamGetTarget();
-    if (!kit || !target)
+    if (!kit || !device)
         return false;
     ASSERT(!s_context);
     if (s_context)
         return true;
-    s_context = new NScaleform::CContext(kit, device, target, noSound);
-    target->AddResetCallbacks(NScaleform::ScaleformOnDeviceLost, NScaleform::ScaleformOnDeviceReset);
+    s_context = new NScaleform::CContext(kit, device, noSound);
+    device->AddResetCallbacks(NScaleform::ScaleformOnDeviceLost, NScaleform::ScaleformOnDeviceReset);
     return true;
 }
 

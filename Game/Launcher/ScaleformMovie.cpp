@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Engine/Input/Input.h"
 
 #include <algorithm>
 #include <atomic>
@@ -136,6 +137,10 @@ public:
     }
     void OnMouseUp(uint32_t button, SfPoint position) override {
         SendMouse(MOVIE_EVENT_MOUSE_UP, button, position);
+    }
+
+    void OnInputKey(uint32_t key, int64_t keyData, bool down, bool alt, bool ctrl, bool shift) override {
+        OnKey(InputKeyToVirtualKey(key), keyData, down, alt, ctrl, shift);
     }
 
     void OnKey(uint32_t virtualKey, int64_t keyData, bool down, bool alt, bool ctrl, bool shift) override {

@@ -16,36 +16,29 @@ constexpr char kScaleformTestBytes[] = "CWS\x0a compressed movie bytes";
 
 class ScaleformTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_device = GrDevCreate(1, 0); }
-    void TearDown() override {
-        ScaleformShutdown();
-        HandleRelease(m_device);
-    }
+    void TearDown() override { ScaleformShutdown(); }
 
     // Starts the context and makes a movie of the test bytes.
     IScaleformMovie* StartMovie(bool noSound = true) {
-        EXPECT_TRUE(ScaleformInit(m_device, noSound));
+        EXPECT_TRUE(ScaleformInit(&m_device, noSound));
         return ScaleformCreateMovie(kScaleformTestBytes, sizeof(kScaleformTestBytes) - 1);
     }
 
     CFakeMovieKit m_kit;
-    CFakeGrSeamTarget m_target{&m_kit.calls};
-    IGrDevice* m_device = nullptr;
+    CFakeGrDevice m_device{&m_kit.calls};
 };
 
-TEST_F(ScaleformTest, WithoutPlayerOrOffScreenDrawingNothingStarts) {
+TEST_F(ScaleformTest, WithoutPlayerOrDeviceNothingStarts) {
     MovieKitInstall(nullptr);
-    EXPECT_FALSE(ScaleformInit(m_device, true));
+    EXPECT_FALSE(ScaleformInit(&m_device, true));
     MovieKitInstall(&m_kit);
-    GrSeamSetTarget(nullptr);
-    EXPECT_FALSE(ScaleformInit(m_device, true));
+    EXPECT_FALSE(ScaleformInit(nullptr, true));
     EXPECT_FALSE(m_kit.memoryUp);
     EXPECT_EQ(ScaleformCreateMovie(kScaleformTestBytes, 4), nullptr);
-    GrSeamSetTarget(&m_target);
 }
 
 TEST_F(ScaleformTest, ContextSetsUpTheKitInOrderAndTearsItDown) {
-    ASSERT_TRUE(ScaleformInit(m_device, true));
+    ASSERT_TRUE(ScaleformInit(&m_device, true));
     EXPECT_TRUE(m_kit.memoryUp);
     EXPECT_EQ(m_kit.memory.minAlign, 16u);
     EXPECT_EQ(m_kit.memory.granularity, 0x4000u);
@@ -57,20 +50,20 @@ TEST_F(ScaleformTest, ContextSetsUpTheKitInOrderAndTearsItDown) {
     EXPECT_EQ(m_kit.loader.imageReaders,
               (std::vector<EMovieImageKind>{MOVIE_IMAGE_JPEG, MOVIE_IMAGE_PNG, MOVIE_IMAGE_TGA, MOVIE_IMAGE_DDS}));
     EXPECT_EQ(m_kit.loader.renderer, &m_kit.renderer);
-    EXPECT_EQ(m_kit.renderer.nativeDevice, m_target.nativeDevice);
-    EXPECT_EQ(m_target.stateBlocksLive, 1);
-    EXPECT_NE(m_target.onLost, nullptr);
+    EXPECT_EQ(m_kit.renderer.nativeDevice, m_device.nativeDevice);
+    EXPECT_EQ(m_device.stateBlocksLive, 1);
+    EXPECT_NE(m_device.onLost, nullptr);
 
     ScaleformShutdown();
     EXPECT_FALSE(m_kit.memoryUp);
     EXPECT_TRUE(m_kit.loader.released);
-    EXPECT_EQ(m_target.stateBlocksLive, 0);
+    EXPECT_EQ(m_device.stateBlocksLive, 0);
 }
 
 TEST_F(ScaleformTest, MissingPlatformDeviceAsserts) {
-    m_target.nativeDevice = nullptr;
+    m_device.nativeDevice = nullptr;
     CAssertCatcher asserts;
-    ASSERT_TRUE(ScaleformInit(m_device, true));
+    ASSERT_TRUE(ScaleformInit(&m_device, true));
     EXPECT_TRUE(asserts.Saw("d3dDevice"));
 }
 
@@ -99,7 +92,7 @@ TEST_F(ScaleformTest, MovieComesFromMemoryWithOneReference) {
 }
 
 TEST_F(ScaleformTest, OpenerServesTheMemoryFileAndSendsOtherNamesToDisk) {
-    ASSERT_TRUE(ScaleformInit(m_device, true));
+    ASSERT_TRUE(ScaleformInit(&m_device, true));
     ScaleformPointOpener("abcdef", 6);
     IMovieFileOpener* opener = m_kit.loader.opener;
     ASSERT_NE(opener, nullptr);
@@ -132,7 +125,7 @@ TEST_F(ScaleformTest, OpenerServesTheMemoryFileAndSendsOtherNamesToDisk) {
 }
 
 TEST_F(ScaleformTest, KitMessagesOfClassThreeAreErrors) {
-    ASSERT_TRUE(ScaleformInit(m_device, true));
+    ASSERT_TRUE(ScaleformInit(&m_device, true));
     IMovieLog* log = m_kit.loader.log;
     ASSERT_NE(log, nullptr);
     auto send = [log](uint32_t id, const char* format, ...) {
@@ -151,14 +144,14 @@ TEST_F(ScaleformTest, KitMessagesOfClassThreeAreErrors) {
 }
 
 TEST_F(ScaleformTest, NoSoundMakesNoSoundSystem) {
-    ASSERT_TRUE(ScaleformInit(m_device, true));
+    ASSERT_TRUE(ScaleformInit(&m_device, true));
     EXPECT_EQ(m_kit.soundSystemsMade, 0);
     EXPECT_EQ(m_kit.loader.audio.renderer, nullptr);
 }
 
 TEST_F(ScaleformTest, MovieSoundStartsOnTheControlPanelSpeakers) {
     m_kit.soundSystem.driverCaps = MOVIE_SOUND_CAPS_HARDWARE_EMULATED;
-    ASSERT_TRUE(ScaleformInit(m_device, false));
+    ASSERT_TRUE(ScaleformInit(&m_device, false));
     CFakeSoundSystem& sound = m_kit.soundSystem;
     EXPECT_EQ(sound.speakerModes, (std::vector<uint32_t>{5}));
     EXPECT_EQ(sound.dspBuffer, (std::pair<uint32_t, uint32_t>{1024, 10}));
@@ -177,7 +170,7 @@ TEST_F(ScaleformTest, MovieSoundStartsOnTheControlPanelSpeakers) {
 
 TEST_F(ScaleformTest, SoundBufferFailureRetriesInStereo) {
     m_kit.soundSystem.initResults = {MOVIE_SOUND_ERR_OUTPUT_CREATEBUFFER};
-    ASSERT_TRUE(ScaleformInit(m_device, false));
+    ASSERT_TRUE(ScaleformInit(&m_device, false));
     EXPECT_EQ(m_kit.soundSystem.speakerModes, (std::vector<uint32_t>{5, MOVIE_SOUND_SPEAKERS_STEREO}));
     EXPECT_EQ(m_kit.soundSystem.initChannels.size(), 2u);
     EXPECT_EQ(m_kit.loader.audio.renderer, &m_kit.soundRenderer);
@@ -202,7 +195,7 @@ TEST_F(ScaleformTest, SoundFailuresLeaveTheMovieSilent) {
         m_kit.soundSystem.version = failure.version;
         m_kit.soundSystem.initResults = failure.initResults;
         m_kit.loader.audio = {};
-        ASSERT_TRUE(ScaleformInit(m_device, false));
+        ASSERT_TRUE(ScaleformInit(&m_device, false));
         EXPECT_EQ(m_kit.loader.audio.renderer, nullptr);
         EXPECT_TRUE(m_kit.soundSystem.released);
         ScaleformShutdown();
@@ -215,12 +208,12 @@ TEST_F(ScaleformTest, DisplayDrawsTheCaptureBetweenStateCaptureAndApply) {
     movie->Advance(0.5f, 2);
     m_kit.calls.clear();
     movie->Display();
-    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"target.Capture", "renderer.BeginFrame", "renderer.Draw",
-                                                     "renderer.EndFrame", "target.Apply"}));
+    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"device.Flush", "device.Capture", "renderer.BeginFrame",
+                                                     "renderer.Draw", "renderer.EndFrame", "device.Apply"}));
     m_kit.calls.clear();
     movie->Display();  // no new capture
-    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"target.Capture", "renderer.BeginFrame", "renderer.EndFrame",
-                                                     "target.Apply"}));
+    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"device.Flush", "device.Capture", "renderer.BeginFrame",
+                                                     "renderer.EndFrame", "device.Apply"}));
     EXPECT_EQ(m_kit.View()->advances.back(), (std::pair<float, uint32_t>{0.5f, 2}));
     EXPECT_EQ(m_kit.View()->display.refs, 2);  // the fake's and the movie's
     movie->Release();
@@ -229,14 +222,14 @@ TEST_F(ScaleformTest, DisplayDrawsTheCaptureBetweenStateCaptureAndApply) {
 TEST_F(ScaleformTest, DeviceResetRemakesTheStateBlock) {
     IScaleformMovie* movie = StartMovie();
     ASSERT_NE(movie, nullptr);
-    m_target.onLost();
-    EXPECT_EQ(m_target.stateBlocksLive, 0);
+    m_device.onLost();
+    EXPECT_EQ(m_device.stateBlocksLive, 0);
     m_kit.calls.clear();
     movie->Display();  // without state block: nothing drawn
-    EXPECT_TRUE(m_kit.calls.empty());
-    m_target.onReset();
-    EXPECT_EQ(m_target.stateBlocksLive, 1);
-    EXPECT_EQ(m_target.stateBlocksMade, 2);
+    EXPECT_EQ(m_kit.calls, std::vector<std::string>{"device.Flush"});
+    m_device.onReset();
+    EXPECT_EQ(m_device.stateBlocksLive, 1);
+    EXPECT_EQ(m_device.stateBlocksMade, 2);
     movie->Release();
 }
 
@@ -271,6 +264,31 @@ TEST_F(ScaleformTest, KeysReachTheKitWithCodeCharacterAndModifiers) {
     }
     movie->OnKey('B', 0, false, false, false, false);
     EXPECT_EQ(m_kit.View()->events.back().kind, MOVIE_EVENT_KEY_UP);
+    movie->Release();
+}
+
+TEST_F(ScaleformTest, EngineKeysReachTheKitAsTheirVirtualKeys) {
+    const struct {
+        uint32_t key;
+        uint32_t code;
+        uint32_t character;
+    } cases[] = {
+        {21, VK_SPACE, ' '},   // the space bar
+        {18, VK_BACK, 8},      // backspace
+        {29, VK_LEFT, 0},
+        {'Q', 'Q', 'q'},       // passes unchanged
+    };
+    IScaleformMovie* movie = StartMovie();
+    ASSERT_NE(movie, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        movie->OnInputKey(c.key, 0, false, false, true, false);
+        const MovieEvent& event = m_kit.View()->events.back();
+        EXPECT_EQ(event.kind, MOVIE_EVENT_KEY_UP);
+        EXPECT_EQ(event.keyCode, c.code);
+        EXPECT_EQ(event.character, c.character);
+        EXPECT_EQ(event.modifiers, uint32_t(MOVIE_MOD_CTRL));
+    }
     movie->Release();
 }
 

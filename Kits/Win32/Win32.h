@@ -14,10 +14,12 @@ struct CWinWindow;
 struct CWinDc;
 struct CWinBitmap;
 struct CWinFont;
+struct CWinCursor;
 using HWND = CWinWindow*;
 using HDC = CWinDc*;
 using HBITMAP = CWinBitmap*;
 using HFONT = CWinFont*;
+using HCURSOR = CWinCursor*;
 
 struct WinRect {
     int32_t left;
@@ -44,6 +46,9 @@ enum : uint32_t {
     WM_CLOSE         = 0x0010,
     WM_QUIT          = 0x0012,
     WM_ACTIVATEAPP   = 0x001C,  // wParam: 1 activated, 0 deactivated
+    WM_SETCURSOR     = 0x0020,  // before WM_MOUSEMOVE without capture; wParam: the window,
+                                // lParam: HTCLIENT in bits 0-15, WM_MOUSEMOVE in 16-31
+    HTCLIENT         = 1,
     WM_KEYDOWN       = 0x0100,  // wParam: virtual key
     WM_KEYUP         = 0x0101,
     WM_CHAR          = 0x0102,  // wParam: the character
@@ -51,7 +56,7 @@ enum : uint32_t {
     WM_SYSKEYUP      = 0x0105,
     WM_SYSCOMMAND    = 0x0112,
     WM_TIMER         = 0x0113,  // wParam: the timer id
-    WM_MOUSEMOVE     = 0x0200,  // lParam: x in bits 0-15, y in bits 16-31 (signed)
+    WM_MOUSEMOVE     = 0x0200,  // wParam: MK_* held, lParam: x in bits 0-15, y in 16-31 (signed)
     WM_LBUTTONDOWN   = 0x0201,
     WM_LBUTTONUP     = 0x0202,
     WM_RBUTTONDOWN   = 0x0204,
@@ -100,6 +105,7 @@ enum : uint32_t {
 
 // Window styles.
 enum : uint32_t {
+    WS_POPUP       = 0x80000000,  // no frame and no caption
     WS_VISIBLE     = 0x10000000,
     WS_CAPTION     = 0x00C00000,
     WS_SYSMENU     = 0x00080000,  // the close box
@@ -149,6 +155,8 @@ struct WinClass {
     WinBackground background;
 };
 bool WinRegisterClass(const WinClass& windowClass);
+// Removes a class; windows made of it live on. False when it is unknown.
+bool WinUnregisterClass(const char* name);
 
 // Creates a top-level window of a registered class at rect (the whole
 // window). The procedure receives WM_CREATE with createParam before this
@@ -164,9 +172,21 @@ uint64_t WinGetNativeWindow(HWND window);
 // Waits until the display has handled every request of the thread (what
 // was drawn is on the screen).
 void WinFlush();
-// Shows the window and paints it at once when it needs painting.
-void WinShowWindow(HWND window);
+// How WinShowWindow shows a window.
+enum : uint32_t {
+    SW_SHOWNORMAL    = 1,
+    SW_SHOWMINIMIZED = 2,  // asks the window manager to iconify it
+};
+// Shows the window: mapped and raised, or iconified.
+void WinShowWindow(HWND window, uint32_t show = SW_SHOWNORMAL);
+// Paints the window at once when it needs painting.
 void WinUpdateWindow(HWND window);
+// The window's rectangle on the screen (its client rectangle, see
+// WinAdjustWindowRect); false for a window that is not the thread's.
+bool WinGetWindowRect(HWND window, WinRect* rect);
+// Moves the window's top-left corner to (left, top) on the screen, keeping
+// its size.
+bool WinSetWindowPos(HWND window, int32_t left, int32_t top);
 // The window rectangle for a client rectangle: the window manager draws the
 // frame outside the X11 window, so the rectangle is unchanged.
 WinRect WinAdjustWindowRect(const WinRect& client, uint32_t style, uint32_t exStyle);
@@ -199,6 +219,24 @@ bool WinKillTimer(HWND window, uint64_t id);
 void WinSetCapture(HWND window);
 void WinReleaseCapture();
 HWND WinGetCapture();
+
+// The system's cursor shapes.
+enum WinCursorShape : uint32_t {
+    IDC_ARROW,
+    IDC_HAND,
+    IDC_IBEAM,
+    IDC_SIZEALL,  // the four-way move cursor
+    IDC_WAIT,
+    WIN_CURSOR_SHAPES,
+};
+// The thread's shared cursor of a shape (never freed), or null without a
+// display or for an unknown shape.
+HCURSOR WinLoadCursor(uint32_t shape);
+// Shows the cursor over the window that the pointer last moved in (a
+// window answers WM_SETCURSOR with this); answers the cursor set before.
+HCURSOR WinSetCursor(HCURSOR cursor);
+// The cursor set last on this thread, or null.
+HCURSOR WinGetCursor();
 
 // The face colour of buttons and dialogs, 0xRRGGBB.
 uint32_t WinGetBtnFaceColour();

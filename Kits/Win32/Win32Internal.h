@@ -19,6 +19,10 @@ struct CWinWindow {
     bool needsPaint;
 };
 
+struct CWinCursor {
+    Cursor xid;
+};
+
 struct CWinTimer {
     HWND window;
     uint64_t id;
@@ -35,6 +39,9 @@ struct CWinThread {
     std::vector<CWinTimer> timers;
     HWND capture = nullptr;
     bool keys[256] = {};
+    CWinCursor cursors[WIN_CURSOR_SHAPES] = {};
+    HCURSOR cursor = nullptr;
+    HWND pointerWindow = nullptr;  // where the pointer last moved
 
     ~CWinThread();
 };
@@ -46,6 +53,8 @@ CWinThread& WinThread();
 Display* WinDisplay();
 // The thread's window of an X11 id, or null.
 HWND WinFindWindow(Window xid);
+// Whether the window is one of the thread's live windows.
+bool WinIsLive(CWinThread& thread, HWND window);
 // Reads every pending X11 event into the queue.
 void WinReadEvents(CWinThread& thread);
 uint64_t WinNowMs();

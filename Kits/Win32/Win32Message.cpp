@@ -63,22 +63,51 @@ void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
     thread.queue.push_back({window, message, virtualKey, 0, character});
 }
 
+// The MK_* buttons and keys of an X11 state mask.
+uint64_t WinMouseKeys(unsigned state) {
+    constexpr struct {
+        unsigned mask;
+        uint32_t keys;
+    } s_keys[] = {{Button1Mask, MK_LBUTTON}, {Button2Mask, MK_MBUTTON}, {Button3Mask, MK_RBUTTON},
+                  {ShiftMask, MK_SHIFT}, {ControlMask, MK_CONTROL}};
+    uint64_t keys = 0;
+    for (const auto& key : s_keys) {
+        if (state & key.mask)
+            keys |= key.keys;
+    }
+    return keys;
+}
+
 void WinQueueButton(CWinThread& thread, HWND window, const XButtonEvent& event) {
     const bool press = event.type == ButtonPress;
     uint32_t message = 0;
+    uint64_t button = 0;
     uint64_t wParam = 0;
     switch (event.button) {
-        case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; button = MK_LBUTTON; break;
+        case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; button = MK_MBUTTON; break;
+        case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; button = MK_RBUTTON; break;
         case 8:
         case 9:
             message = press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+            button = event.button == 8 ? MK_XBUTTON1 : MK_XBUTTON2;
             wParam = uint64_t(event.button - 7) << 16;
             break;
         default: return;  // the wheel
     }
-    thread.queue.push_back({window, message, wParam, WinPointParam(event.x, event.y), 0});
+    // The state is the one before the event; the message tells the one after.
+    const uint64_t keys = press ? WinMouseKeys(event.state) | button : WinMouseKeys(event.state) & ~button;
+    thread.queue.push_back({window, message, wParam | keys, WinPointParam(event.x, event.y), 0});
+}
+
+// Without capture, the window under the pointer first chooses the cursor.
+void WinQueueMotion(CWinThread& thread, HWND window, const XMotionEvent& event) {
+    thread.pointerWindow = window;
+    if (!thread.capture)
+        thread.queue.push_back({window, WM_SETCURSOR, uint64_t(reinterpret_cast<uintptr_t>(window)),
+                                int64_t(HTCLIENT) | int64_t(WM_MOUSEMOVE) << 16, 0});
+    thread.queue.push_back({thread.capture ? thread.capture : window, WM_MOUSEMOVE, WinMouseKeys(event.state),
+                            WinPointParam(event.x, event.y), 0});
 }
 
 void WinTranslateEvent(CWinThread& thread, XEvent& event) {
@@ -92,10 +121,7 @@ void WinTranslateEvent(CWinThread& thread, XEvent& event) {
         case KeyRelease: WinQueueKey(thread, window, event.xkey); break;
         case ButtonPress:
         case ButtonRelease: WinQueueButton(thread, mouseTarget, event.xbutton); break;
-        case MotionNotify:
-            thread.queue.push_back({mouseTarget, WM_MOUSEMOVE, 0,
-                                    WinPointParam(event.xmotion.x, event.xmotion.y), 0});
-            break;
+        case MotionNotify: WinQueueMotion(thread, window, event.xmotion); break;
         case FocusIn:
         case FocusOut:
             if (event.xfocus.mode == NotifyNormal)
@@ -158,10 +184,6 @@ void WinWait(CWinThread& thread, int limitMs) {
     }
     pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
     poll(&watch, 1, timeout);
-}
-
-bool WinIsLive(CWinThread& thread, HWND window) {
-    return std::find(thread.windows.begin(), thread.windows.end(), window) != thread.windows.end();
 }
 
 }  // namespace

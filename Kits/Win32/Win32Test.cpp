@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -168,6 +169,148 @@ TEST_F(Win32Test, MouseMessagesCarryThePosition) {
     EXPECT_EQ(mouse[1].lParam, 7 | 8 << 16);
     EXPECT_EQ(mouse[2].lParam, 9 | 10 << 16);
     WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, MouseMessagesCarryTheHeldButtonsAndKeys) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    // X11 tells the state before the event; a message tells it after.
+    const struct {
+        const char* name;
+        std::function<void()> send;
+        uint32_t message;
+        uint64_t keys;
+    } cases[] = {
+        {"move, left held", [&] { client.Move(xid, 1, 1, Button1Mask); }, WM_MOUSEMOVE, MK_LBUTTON},
+        {"move, shift and right", [&] { client.Move(xid, 1, 1, ShiftMask | Button3Mask); }, WM_MOUSEMOVE,
+         MK_SHIFT | MK_RBUTTON},
+        {"left down with control", [&] { client.Button(xid, 1, 1, true, Button1, ControlMask); }, WM_LBUTTONDOWN,
+         MK_LBUTTON | MK_CONTROL},
+        {"left up", [&] { client.Button(xid, 1, 1, false, Button1, Button1Mask); }, WM_LBUTTONUP, 0},
+        {"middle up, left held", [&] { client.Button(xid, 1, 1, false, Button2, Button1Mask | Button2Mask); },
+         WM_MBUTTONUP, MK_LBUTTON},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen.clear();
+        c.send();
+        ASSERT_TRUE(PumpUntil(c.message));
+        EXPECT_EQ(s_seen.back().wParam, c.keys);
+    }
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, PointerMovesFirstAskTheWindowForItsCursor) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    client.Move(xid, 3, 4);
+    ASSERT_TRUE(PumpUntil(WM_MOUSEMOVE));
+    ASSERT_GE(s_seen.size(), 2u);
+    const Seen& ask = s_seen[s_seen.size() - 2];
+    EXPECT_EQ(ask.message, WM_SETCURSOR);
+    EXPECT_EQ(ask.wParam, uint64_t(reinterpret_cast<uintptr_t>(window)));
+    EXPECT_EQ(ask.lParam, int64_t(HTCLIENT) | int64_t(WM_MOUSEMOVE) << 16);
+
+    // The window sets the cursor, which stays until the next is set.
+    const HCURSOR hand = WinLoadCursor(IDC_HAND);
+    const HCURSOR arrow = WinLoadCursor(IDC_ARROW);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_NE(hand, arrow);
+    EXPECT_EQ(WinLoadCursor(IDC_HAND), hand);
+    EXPECT_EQ(WinLoadCursor(WIN_CURSOR_SHAPES), nullptr);
+    WinSetCursor(arrow);
+    EXPECT_EQ(WinSetCursor(hand), arrow);
+    EXPECT_EQ(WinGetCursor(), hand);
+
+    // Under capture the capturing window keeps the cursor it has.
+    WinSetCapture(window);
+    s_seen.clear();
+    client.Move(xid, 5, 6);
+    ASSERT_TRUE(PumpUntil(WM_MOUSEMOVE));
+    EXPECT_FALSE(Saw(WM_SETCURSOR));
+    WinReleaseCapture();
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, WindowMovesOnTheScreenKeepingItsSize) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    WinRect rect{};
+    ASSERT_TRUE(WinGetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right, 110);
+    EXPECT_EQ(rect.bottom, 70);
+    ASSERT_TRUE(WinSetWindowPos(window, -30, 200));
+    ASSERT_TRUE(WinGetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, -30);
+    EXPECT_EQ(rect.top, 200);
+    EXPECT_EQ(rect.right, 70);
+    EXPECT_EQ(rect.bottom, 250);
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(client.Geometry(xid, &x, &y, &width, &height));
+    EXPECT_EQ(x, -30);
+    EXPECT_EQ(y, 200);
+    EXPECT_EQ(width, 100u);
+    WinDestroyWindow(window);
+    EXPECT_FALSE(WinGetWindowRect(window, &rect));
+    EXPECT_FALSE(WinSetWindowPos(window, 0, 0));
+}
+
+TEST_F(Win32Test, MinimisedWindowAsksTheWindowManagerToIconifyIt) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    client.WatchRoot();
+    WinShowWindow(window, SW_SHOWMINIMIZED);
+    long state = 0;
+    ASSERT_TRUE(client.WaitRootMessage("WM_CHANGE_STATE", Window(WinGetNativeWindow(window)), &state));
+    EXPECT_EQ(state, IconicState);
+    WinDestroyWindow(window);
+}
+
+TEST_F(Win32Test, PopupWindowsAskForNoFrame) {
+    CWin32TestClient client;
+    const struct {
+        uint32_t style;
+        unsigned long decorations;
+    } cases[] = {{0, 2 | 8 | 32}, {WS_SYSMENU, 2 | 8 | 16 | 32}, {WS_POPUP, 0}, {WS_POPUP | WS_SYSMENU, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND window = Create(c.style);
+        const Atom motif = XInternAtom(client.Get(), "_MOTIF_WM_HINTS", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(client.Get(), Window(WinGetNativeWindow(window)), motif, 0, 5, False, motif,
+                                     &type, &format, &count, &after, &data), 0);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(count, 5u);
+        EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[2], c.decorations);
+        XFree(data);
+        WinDestroyWindow(window);
+    }
+}
+
+TEST_F(Win32Test, UnregisteredClassMakesNoMoreWindows) {
+    ASSERT_TRUE(WinRegisterClass({"Win32TestGone", 0, RecordingProc, WIN_BACKGROUND_NONE}));
+    HWND window = WinCreateWindow(0, "Win32TestGone", "Gone", 0, {0, 0, 10, 10}, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WinUnregisterClass("Win32TestGone"));
+    EXPECT_FALSE(WinUnregisterClass("Win32TestGone"));
+    EXPECT_EQ(WinCreateWindow(0, "Win32TestGone", "Gone", 0, {0, 0, 10, 10}, nullptr), nullptr);
+    // The window made before lives on.
+    EXPECT_TRUE(WinDestroyWindow(window));
+    EXPECT_TRUE(Saw(WM_DESTROY));
+    EXPECT_TRUE(WinRegisterClass({"Win32TestGone", 0, RecordingProc, WIN_BACKGROUND_NONE}));
+    EXPECT_TRUE(WinUnregisterClass("Win32TestGone"));
 }
 
 TEST_F(Win32Test, CloseBoxOnlyWithSystemMenu) {

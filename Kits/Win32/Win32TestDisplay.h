@@ -113,7 +113,8 @@ public:
         Key(window, keysym, true, state);
         Key(window, keysym, false, state);
     }
-    void Button(Window window, int x, int y, bool press, unsigned button = Button1) {
+    // state: the buttons and keys held before the event.
+    void Button(Window window, int x, int y, bool press, unsigned button = Button1, unsigned state = 0) {
         XEvent event{};
         event.xbutton.type = press ? ButtonPress : ButtonRelease;
         event.xbutton.display = m_display;
@@ -121,12 +122,14 @@ public:
         event.xbutton.root = DefaultRootWindow(m_display);
         event.xbutton.x = x;
         event.xbutton.y = y;
+        event.xbutton.state = state;
         event.xbutton.button = button;
         event.xbutton.same_screen = True;
         XSendEvent(m_display, window, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
         XSync(m_display, False);
     }
-    void Move(Window window, int x, int y) {
+    // state: the buttons and keys held (Button1Mask...).
+    void Move(Window window, int x, int y, unsigned state = 0) {
         XEvent event{};
         event.xmotion.type = MotionNotify;
         event.xmotion.display = m_display;
@@ -134,6 +137,7 @@ public:
         event.xmotion.root = DefaultRootWindow(m_display);
         event.xmotion.x = x;
         event.xmotion.y = y;
+        event.xmotion.state = state;
         event.xmotion.same_screen = True;
         XSendEvent(m_display, window, True, PointerMotionMask, &event);
         XSync(m_display, False);
@@ -183,13 +187,42 @@ public:
         return rgb;
     }
 
+    // Requests to the window manager are client messages to the root
+    // window: watch before the request, then wait for it.
+    void WatchRoot() {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, True);  // drops the events an earlier wait saw
+    }
+    // Waits for a client message of this type about the window; *first
+    // receives its first data item.
+    [[nodiscard]] ::testing::AssertionResult WaitRootMessage(const char* type, Window window, long* first) {
+        const Atom atom = XInternAtom(m_display, type, False);
+        bool seen = false;
+        const std::string what = std::string("a ") + type + " message";
+        return ReadEventsUntil(what.c_str(), [&] { return seen; }, [&](const XEvent& event) {
+            if (event.type == ClientMessage && event.xclient.message_type == atom && event.xclient.window == window) {
+                *first = event.xclient.data.l[0];
+                seen = true;
+            }
+        });
+    }
+
     // Waits until a top-level window of this title is on the screen.
     [[nodiscard]] ::testing::AssertionResult WaitMapped(const std::string& title, Window* found) {
-        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
-        XSync(m_display, True);  // drops the events of windows an earlier wait saw
+        WatchRoot();
         *found = MappedChild(title);  // mapped before the selection took effect
         const std::string what = "a window titled \"" + title + "\" on the screen";
-        return TestPumpUntil(what.c_str(), [&] { return *found != 0; }, [&](int milliseconds) {
+        return ReadEventsUntil(what.c_str(), [&] { return *found != 0; }, [&](const XEvent& event) {
+            if (event.type == MapNotify && Title(event.xmap.window) == title)
+                *found = event.xmap.window;
+        });
+    }
+
+private:
+    // Hands this connection's events to onEvent until done holds.
+    template <class Done, class OnEvent>
+    ::testing::AssertionResult ReadEventsUntil(const char* what, Done done, OnEvent onEvent) {
+        return TestPumpUntil(what, done, [&](int milliseconds) {
             if (!XPending(m_display)) {
                 pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
                 poll(&watch, 1, milliseconds);
@@ -197,12 +230,9 @@ public:
             }
             XEvent event;
             XNextEvent(m_display, &event);
-            if (event.type == MapNotify && Title(event.xmap.window) == title)
-                *found = event.xmap.window;
+            onEvent(event);
         });
     }
-
-private:
     std::string Title(Window window) {
         char* name = nullptr;
         std::string title;

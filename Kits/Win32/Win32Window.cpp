@@ -66,7 +66,8 @@ bool WinFindClass(const char* name, WinClassEntry* found) {
     return false;
 }
 
-// Caption with a minimise box, and a close box only with WS_SYSMENU.
+// Caption with a minimise box, and a close box only with WS_SYSMENU; no
+// frame at all for WS_POPUP.
 void WinSetFrameHints(Display* display, Window xid, uint32_t style) {
     enum : unsigned long { FUNC_MOVE = 4, FUNC_MINIMIZE = 8, FUNC_CLOSE = 32 };
     enum : unsigned long { DECOR_BORDER = 2, DECOR_TITLE = 8, DECOR_MENU = 16, DECOR_MINIMIZE = 32 };
@@ -76,6 +77,8 @@ void WinSetFrameHints(Display* display, Window xid, uint32_t style) {
         hints[1] |= FUNC_CLOSE;
         hints[2] |= DECOR_MENU;
     }
+    if (style & WS_POPUP)
+        hints[2] = 0;
     const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, xid, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
@@ -163,6 +166,10 @@ HWND WinFindWindow(Window xid) {
     return nullptr;
 }
 
+bool WinIsLive(CWinThread& thread, HWND window) {
+    return std::find(thread.windows.begin(), thread.windows.end(), window) != thread.windows.end();
+}
+
 uint64_t WinNowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -177,6 +184,11 @@ bool WinRegisterClass(const WinClass& windowClass) {
     s_winClasses.push_back(
         {windowClass.name, windowClass.style, windowClass.proc, windowClass.background});
     return true;
+}
+
+bool WinUnregisterClass(const char* name) {
+    std::lock_guard<std::mutex> hold(s_winClassLock);
+    return name && std::erase_if(s_winClasses, [name](const WinClassEntry& entry) { return entry.name == name; });
 }
 
 HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
@@ -219,6 +231,8 @@ bool WinDestroyWindow(HWND window) {
     std::erase_if(thread.timers, [window](const CWinTimer& timer) { return timer.window == window; });
     if (thread.capture == window)
         WinReleaseCapture();
+    if (thread.pointerWindow == window)
+        thread.pointerWindow = nullptr;
     XFreeGC(thread.display, window->gc);
     XDestroyWindow(thread.display, window->xid);
     XFlush(thread.display);
@@ -244,17 +258,44 @@ void WinFlush() {
         XSync(display, False);
 }
 
-void WinShowWindow(HWND window) {
+void WinShowWindow(HWND window, uint32_t show) {
     Display* display = WinDisplay();
     if (!window || !display)
         return;
-    XMapRaised(display, window->xid);
+    if (show == SW_SHOWMINIMIZED)
+        XIconifyWindow(display, window->xid, DefaultScreen(display));
+    else
+        XMapRaised(display, window->xid);
     XFlush(display);
 }
 
 void WinUpdateWindow(HWND window) {
     if (window && window->needsPaint)
         window->proc(window, WM_PAINT, 0, 0);
+}
+
+bool WinGetWindowRect(HWND window, WinRect* rect) {
+    CWinThread& thread = WinThread();
+    if (!window || !WinIsLive(thread, window))
+        return false;
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int left = 0;
+    int top = 0;
+    if (!XGetWindowAttributes(thread.display, window->xid, &attributes) ||
+        !XTranslateCoordinates(thread.display, window->xid, attributes.root, 0, 0, &left, &top, &child))
+        return false;
+    *rect = {left, top, left + attributes.width, top + attributes.height};
+    return true;
+}
+
+bool WinSetWindowPos(HWND window, int32_t left, int32_t top) {
+    CWinThread& thread = WinThread();
+    if (!window || !WinIsLive(thread, window))
+        return false;
+    XMoveWindow(thread.display, window->xid, left, top);
+    XFlush(thread.display);
+    return true;
 }
 
 WinRect WinAdjustWindowRect(const WinRect& client, uint32_t, uint32_t) {
@@ -288,6 +329,32 @@ void WinReleaseCapture() {
 
 HWND WinGetCapture() {
     return WinThread().capture;
+}
+
+HCURSOR WinLoadCursor(uint32_t shape) {
+    static constexpr unsigned s_fontShapes[WIN_CURSOR_SHAPES] = {XC_left_ptr, XC_hand2, XC_xterm, XC_fleur, XC_watch};
+    CWinThread& thread = WinThread();
+    if (shape >= WIN_CURSOR_SHAPES || !WinDisplay())
+        return nullptr;
+    CWinCursor& cursor = thread.cursors[shape];
+    if (!cursor.xid)
+        cursor.xid = XCreateFontCursor(thread.display, s_fontShapes[shape]);
+    return &cursor;
+}
+
+HCURSOR WinSetCursor(HCURSOR cursor) {
+    CWinThread& thread = WinThread();
+    const HCURSOR previous = thread.cursor;
+    thread.cursor = cursor;
+    if (cursor && thread.pointerWindow) {
+        XDefineCursor(thread.display, thread.pointerWindow->xid, cursor->xid);
+        XFlush(thread.display);
+    }
+    return previous;
+}
+
+HCURSOR WinGetCursor() {
+    return WinThread().cursor;
 }
 
 uint32_t WinGetBtnFaceColour() {
