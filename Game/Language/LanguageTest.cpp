@@ -4,6 +4,7 @@
 #include "Game/Seams/Frame.h"
 #include "Game/Seams/Mission.h"
 
+#include "Game/Net/GcAuth.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
 #include "Services/Url/Url.h"
 #include "Tests/AssertCatcher.h"
@@ -96,6 +97,8 @@ protected:
     void TearDown() override {
         LanguageSetModules(nullptr);
         UrlSetLanguage(m_urlLanguage);
+        // The authentication connection keeps the language for the next login.
+        GcSetLanguage(LANGUAGE_ENGLISH);
         CPrefStoreTestFixture::TearDown();
     }
     void Locale(const char* lang) { setenv("LANG", lang, 1); }

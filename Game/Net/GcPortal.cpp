@@ -267,7 +267,7 @@ void CPortalLoginTransNotify::OnGameToken(const Guid& token) {
 void GcPortalInitialize() {
     s_portalContext = EvtGetContext();
     EvtAddHandler(EVENT_QUEUED, GcPortalDispatchCall, 1);
-    GcTransSetPortalHooks({GcPortalRequestGameToken, GcPortalLogout});
+    GcTransSetPortalHooks({GcPortalRequestGameToken, GcPortalLogout, GcPortalGetUserId});
     const char16_t* address = ParamGetString(PARAM_STRING_PORTAL);
     NetAddress parsed;
     if (!address[0] || !IoAddressParse(&parsed, address, PORTAL_CLI_PORT))

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 using RapidXml::IXElem;
 
@@ -245,12 +246,14 @@ const uint8_t* GcBodyPack(MsgFieldDef* def, const void* record, unsigned recordB
     return packed;
 }
 
+// Answers the posted bytes, which stay in the packer's buffer.
 template <class T>
-void GcBodyPackPost(IGcPortalPost* callback, uint32_t code, MsgFieldDef* def, const T& record,
-                    CMsgPackBuffer* msgBuffer, bool fits = true) {
+std::span<const uint8_t> GcBodyPackPost(IGcPortalPost* callback, uint32_t code, MsgFieldDef* def, const T& record,
+                                        CMsgPackBuffer* msgBuffer, bool fits = true) {
     uint32_t bytes;
     const uint8_t* packed = GcBodyPack(def, &record, sizeof(record), fits, msgBuffer, 0, &bytes);
     GcBodyPostPieces(callback, code, nullptr, 0, packed, bytes);
+    return {packed, bytes};
 }
 
 // A packer's bytes behind a group head, when it yielded any.
@@ -915,7 +918,10 @@ void GcPortalPostLoginKey(unsigned srpVersion, const uint8_t* credential, unsign
     if (credential && credentialBytes)
         Base64EncodeToArray(credential, credentialBytes, &text);
     GcPortalLoginKey record{0, srpVersion, text.Count() ? text.Ptr() : u""};
-    GcBodyPackPost(callback, GC_PORTAL_EVENT_LOGIN_KEY, g_gcPortalLoginKeyDef, record, msgBuffer);
+    const std::span<const uint8_t> packed =
+        GcBodyPackPost(callback, GC_PORTAL_EVENT_LOGIN_KEY, g_gcPortalLoginKeyDef, record, msgBuffer);
+    // Neither the text nor the packer's copy of it outlives the post.
+    MemSecureZero(const_cast<uint8_t*>(packed.data()), packed.size());
     if (text.Count())
         MemSecureZero(text.Ptr(), text.Count() * sizeof(char16_t));
 }

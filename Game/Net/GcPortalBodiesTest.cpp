@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -505,6 +507,26 @@ TEST_F(GcPortalBodiesTest, WhisperResults) {
     EXPECT_EQ(GcPortalTestGuid(passed->userCenter), kGcBodyTestGroup);
     EXPECT_EQ(GcPortalTestText(passed->channel), u"home");
     EXPECT_EQ(GcPortalTestText(passed->away), u"out");
+}
+
+// Where each posted piece lay, to be read again after the post.
+class CGcBodyTestWhere final : public IGcPortalPost {
+public:
+    void Post(uint32_t, uint32_t count, const uint32_t bytes[], const void* const data[]) override {
+        for (uint32_t i = 0; i < count; ++i)
+            pieces.emplace_back(static_cast<const uint8_t*>(data[i]), bytes[i]);
+    }
+    std::vector<std::pair<const uint8_t*, uint32_t>> pieces;
+};
+
+TEST_F(GcPortalBodiesTest, TheCredentialLeavesNoCopyInThePacker) {
+    const uint8_t credential[] = {0xFB, 0xFF, 0x01};
+    CGcBodyTestWhere where;
+    GcPortalPostLoginKey(3, credential, sizeof(credential), &m_packer, &where);
+    ASSERT_EQ(where.pieces.size(), 1u);
+    const auto [packed, bytes] = where.pieces[0];
+    ASSERT_GT(bytes, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(packed, packed + bytes), std::vector<uint8_t>(bytes, 0));
 }
 
 TEST_F(GcPortalBodiesTest, CredentialAndTalkResults) {

@@ -155,8 +155,14 @@ protected:
 TEST_F(GcPortalTest, SignedInUserIsKeptUntilSignOut) {
     GcConnInitialize(6112);  // the signed-in state posts through the connection layer's context
     EXPECT_EQ(PortalCliTestGuidText(GcPortalGetUserId()), kGcPortalTestUserText);
+    // The transactions' signed-in state reads the same user.
+    uint8_t transUser[16];
+    GcGetPortalUserId(transUser);
+    EXPECT_EQ(GcPortalTestGuid(transUser), kGcPortalTestUserText);
     PortalCliNotifyLogout();
     EXPECT_EQ(PortalCliTestGuidText(GcPortalGetUserId()), "00000000-0000-0000-0000-000000000000");
+    GcGetPortalUserId(transUser);
+    EXPECT_EQ(GcPortalTestGuid(transUser), "00000000-0000-0000-0000-000000000000");
     // The signed-in state is brought up to date on the client context thread.
     EXPECT_EQ(Posted<uint32_t>(GC_EVENT_SIGNED_IN), 0u);
     GcConnShutdown();

@@ -9,6 +9,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Core/Common/Guid.h"
 
 #include <cstdint>
 
@@ -188,12 +189,18 @@ void GcTransInitialize();
 void GcTransShutdown();
 uint32_t GcTransQueueCount();
 
-// What the transactions ask of the portal client; null entries do nothing.
+// What the transactions ask of the portal client; null entries do nothing
+// (a null userId reads as signed out).
 struct GcPortalHooks {
     void (*requestGameToken)(uint32_t triedDatacenters);
     void (*logout)();
+    // The signed-in portal user, zero when signed out.
+    Guid (*userId)();
 };
 void GcTransSetPortalHooks(const GcPortalHooks& hooks);
+// The signed-in portal user (zero when signed out), which the signed-in
+// state follows.
+void GcGetPortalUserId(uint8_t id[16]);
 // The portal asks for a token of another game account: the authentication
 // error is reset and the relogin flag set. Client context thread.
 void GcTransAccountChanged();
@@ -237,7 +244,6 @@ uint32_t GcGetAccountKind();
 void GcGetLoginName(char16_t* buffer, unsigned chars);
 void GcGetSelectedCharacterId(uint8_t id[16]);
 void GcGetSelectedCharacterName(char16_t name[GC_CHAR_NAME_CHARS]);
-void GcGetPortalUserId(uint8_t id[16]);
 uint32_t GcGetCharacterCount();
 uint32_t GcGetCharacter(uint32_t index, GcCharacter* out);
 uint32_t GcFindCharacter(const char16_t* name, GcCharacter* out);

@@ -66,6 +66,9 @@ void GcAccountReset() {
     GcAccountMaskLoginName(u"");
     s_records.Free();
     s_characters.Free();
+    // Both shard tables: an empty staging table published.
+    GcShardStagingClear();
+    GcShardStagingPublish();
 }
 
 void GcAccountMaskLoginName(const char16_t* name) {
@@ -110,9 +113,6 @@ void GcGetSelectedCharacterId(uint8_t id[16]) {
 }
 void GcGetSelectedCharacterName(char16_t name[GC_CHAR_NAME_CHARS]) {
     std::memcpy(name, s_account.selectedName, sizeof(s_account.selectedName));
-}
-void GcGetPortalUserId(uint8_t id[16]) {
-    std::memcpy(id, s_account.portalUserId, 16);
 }
 
 uint32_t GcGetCharacterCount() {

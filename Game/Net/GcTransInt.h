@@ -35,7 +35,7 @@ void GcAccountClearSelection();
 // Clears the selection, account key and records, and marks the
 // configuration data awaited.
 void GcAccountClear();
-// Resets everything, including the masked login name.
+// Resets everything, including the masked login name and the shard tables.
 void GcAccountReset();
 void GcAccountMaskLoginName(const char16_t* name);
 bool GcNameEquals(const char16_t* a, const char16_t* b);

@@ -357,6 +357,12 @@ void GcTransSetPortalHooks(const GcPortalHooks& hooks) {
     s_portal = hooks;
 }
 
+void GcGetPortalUserId(uint8_t id[16]) {
+    const Guid userId = s_portal.userId ? s_portal.userId() : Guid{};
+    static_assert(sizeof(userId) == 16);
+    std::memcpy(id, &userId, 16);
+}
+
 void GcTransAccountChanged() {
     GcConnSetAuthError(GcError(GC_NET_SUCCESS, GC_MODULE_AUTH, 1150));
     GcAccount().relogin = 1;
@@ -455,7 +461,9 @@ void GcTransServerSignOff() {
 
 void GcUpdateSignedIn() {
     static const uint8_t kZero[16] = {};
-    const bool signedIn = std::memcmp(GcAccount().portalUserId, kZero, 16) && GcAuthIsSignedIn();
+    uint8_t portalUserId[16];
+    GcGetPortalUserId(portalUserId);
+    const bool signedIn = std::memcmp(portalUserId, kZero, 16) && GcAuthIsSignedIn();
     if (signedIn)
         ASSERTMSG(GcAccount().configDataError == GC_NET_SUCCESS, "s_configDataError == NET_SUCCESS");
     const uint32_t value = signedIn ? 1 : 0;

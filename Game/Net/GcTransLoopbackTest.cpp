@@ -47,6 +47,12 @@ void GcTransTestRequestToken(uint32_t triedDatacenters) {
     ++s_gcTokenRequests;
 }
 
+// The portal user the portal glue holds: signed in until a test signs out.
+std::atomic<bool> s_gcPortalSignedIn{true};
+Guid GcTransTestPortalUser() {
+    return s_gcPortalSignedIn ? Guid{0x50515253, 0x5455, 0x5657, {0x58}} : Guid{};
+}
+
 bool GcTransTestSame(const StsErrorPacked& a, const StsErrorPacked& b) {
     return !std::memcmp(&a, &b, sizeof(a));
 }
@@ -93,6 +99,8 @@ protected:
         GcAuthRegisterChannel();
         GcTransShutdown();  // requests other tests left queued
         GcTransInitialize();
+        s_gcPortalSignedIn = true;
+        GcTransSetPortalHooks({nullptr, nullptr, GcTransTestPortalUser});
         const std::string text = "127.0.0.1:" + std::to_string(m_server->GetPort());
         GcConnSetAuthServer(std::u16string(text.begin(), text.end()).c_str());
     }
@@ -100,6 +108,7 @@ protected:
         m_server->Disconnect();
         m_game->Disconnect();
         GcTransShutdown();
+        GcTransSetPortalHooks({});
         m_net.reset();
         m_server.reset();
         m_game.reset();
@@ -274,6 +283,26 @@ TEST_F(GcTransLoopbackTest, ALoginSendsItsRequestAndPostsTheFilledRecord) {
     const std::vector<const GcConnTestPost*> signedIn = PostsOf(GC_EVENT_SIGNED_IN);
     EXPECT_EQ(GcTransTestPayload<uint32_t>(*signedIn.back()), 1u);
     EXPECT_EQ(GcTransQueueCount(), 0u);
+}
+
+// The signed-in state follows the portal's user, not the copy the login
+// sent: the portal's sign-out turns it off while the authentication
+// connection stays signed in.
+TEST_F(GcTransLoopbackTest, SigningOutOfThePortalTurnsTheSignedInStateOff) {
+    ASSERT_NO_FATAL_FAILURE(Login(GcTransTestLogin()));
+    ASSERT_TRUE(WaitPosts(GC_EVENT_SIGNED_IN, 1));
+    EXPECT_EQ(GcTransTestPayload<uint32_t>(*PostsOf(GC_EVENT_SIGNED_IN).back()), 1u);
+    uint8_t portalUserId[16];
+    GcGetPortalUserId(portalUserId);
+    EXPECT_EQ(portalUserId[0], 0x53);
+
+    s_gcPortalSignedIn = false;
+    GcUpdateSignedIn();
+    ASSERT_TRUE(WaitPosts(GC_EVENT_SIGNED_IN, 2));
+    EXPECT_EQ(GcTransTestPayload<uint32_t>(*PostsOf(GC_EVENT_SIGNED_IN).back()), 0u);
+    EXPECT_TRUE(GcAuthIsSignedIn());
+    GcGetPortalUserId(portalUserId);
+    EXPECT_EQ(std::vector<uint8_t>(portalUserId, portalUserId + 16), std::vector<uint8_t>(16, 0));
 }
 
 TEST_F(GcTransLoopbackTest, ConfigDataGoesToTheServerOnlyWhenItChanged) {
@@ -577,7 +606,7 @@ TEST_F(GcTransLoopbackTest, ADropWhileSignedInAsksThePortalForAFreshTokenOnceTwo
     s_gcReloginTestMs = 1000;
     s_gcTokenRequests = 0;
     IoTimerSetClock(GcReloginTestClock);
-    GcTransSetPortalHooks({GcTransTestRequestToken, nullptr});
+    GcTransSetPortalHooks({GcTransTestRequestToken, nullptr, GcTransTestPortalUser});
     ASSERT_NO_FATAL_FAILURE(Login(GcTransTestLogin()));
     ASSERT_TRUE(WaitPosts(GC_EVENT_SIGNED_IN, 1));
 

@@ -100,8 +100,11 @@ protected:
         s_e2eView = m_view.get();
         EvtAddHandler(EVENT_QUEUED, E2eOnPosted, 0);
         m_view->SetView(VIEW_LOGIN);
+        // The portal's signed-in user, which the posted game token stands for.
+        GcTransSetPortalHooks({nullptr, nullptr, [] { return Guid{0x50, 0, 0, {}}; }});
     }
     void TearDown() override {
+        GcTransSetPortalHooks({});
         EvtRemoveHandler(EVENT_QUEUED, E2eOnPosted);
         m_auth->Disconnect();
         if (m_game)

@@ -51,8 +51,11 @@ public:
 
 struct PortalCliState {
     IStsInetSocketManager* manager = nullptr;
+    // Where the manager connects: the gate's address monitor, or the fixed
+    // address when there is none.
     IStsAddressMonitor* monitor = nullptr;
-    // Guards connection.
+    NetAddress address = {};
+    // Guards connection, and the stopping flag against a new connect.
     CCritSect connLock;
     CPortalCliConn* connection = nullptr;
     CPortalCliWaitingRequest* waiting = nullptr;
@@ -258,13 +261,18 @@ void CPortalCliTrace::OnReceive(IInetMsg* msg, const StsInetConnInfo&, StsInetTr
     PortalCliCounterAdd(PORTAL_CLI_COUNTER_BYTES_RECEIVED, int32_t(static_cast<CInetMsg*>(msg)->GetTotalBytes()));
 }
 
-void PortalCliConnectTo(IStsInetSocketManager* manager, const char16_t* address) {
-    NetAddress target;
-    if (!IoAddressParse(&target, address, PORTAL_CLI_PORT)) {
-        LogMsg(LOG_SEVERITY_ERROR, u"PortalCli: the portal address '%s' is not an address", address);
+// The manager connects to its addresses again: after PortalCliDisconnect
+// its socket is closed for good. A socket that is still connecting or waits
+// to reconnect is kept. Nothing once the client is stopping.
+void PortalCliConnect() {
+    PortalCliState& state = PortalCliGlobal();
+    CCritSectScope hold(state.connLock);
+    if (PortalCliIsStopping())
         return;
-    }
-    manager->ConnectAddresses(1, &target, 0);
+    if (state.monitor)
+        state.monitor->Refresh();
+    else if (state.address.family != NET_ADDRESS_FAMILY_EMPTY)
+        state.manager->ConnectAddresses(1, &state.address, 0);
 }
 
 IStsAddressMonitor* PortalCliMonitorGate(IStsInetSocketManager* manager, uint32_t productId) {
@@ -303,16 +311,24 @@ void PortalCliStart(uint32_t productId, const char16_t* address, const char* pro
     state.manager = StsInetSocketManagerCreate(u"Cli2PortalAuth", &s_portalCliFactory, PORTAL_CLI_CONN_TYPE, 0, 0,
                                                STS_MGR_FLAG_FAILOVER | STS_MGR_FLAG_QUEUE_TRANSACTIONS,
                                                PORTAL_CLI_MSG_INLINE_BYTES, PORTAL_CLI_BUILD, productId, 0);
-    if (address && address[0])
-        PortalCliConnectTo(state.manager, address);
-    else
+    state.address = {};
+    if (!address || !address[0]) {
         state.monitor = PortalCliMonitorGate(state.manager, productId);
+    } else if (IoAddressParse(&state.address, address, PORTAL_CLI_PORT)) {
+        PortalCliConnect();
+    } else {
+        state.address = {};
+        LogMsg(LOG_SEVERITY_ERROR, u"PortalCli: the portal address '%s' is not an address", address);
+    }
     StsInetTraceAdd(&state.trace);
 }
 
 void PortalCliBeginStop() {
     PortalCliState& state = PortalCliGlobal();
-    AtomicSet(&state.stopping, 1u);
+    {
+        CCritSectScope hold(state.connLock);
+        AtomicSet(&state.stopping, 1u);
+    }
     PortalCliFailWaiting();
     if (state.manager)
         state.manager->StartCleanup();
@@ -431,6 +447,7 @@ void PortalCliSendAhead(CInetMsgOut* msg, IStsInetTransNotify* notify) {
     }
     if (replaced)
         replaced->Fail();
+    PortalCliConnect();
 }
 
 bool PortalCliSetFilter(IVeltaSocketFilter* filter) {

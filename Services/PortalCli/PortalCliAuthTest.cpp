@@ -100,6 +100,13 @@ protected:
         ASSERT_TRUE(TestWaitUntil("the current connection", [] { return PortalCliGetSocket() != nullptr; }));
         Listen();
     }
+    // After the server dropped the connection: the library's clock runs
+    // past the back-off of the reconnect, once the reconnect is set (on a
+    // Socket pool thread, before the dropped connection's socket goes).
+    void RunPastTheReconnect() {
+        ASSERT_TRUE(IoSocketTestWaitNoSockets());
+        ASSERT_TRUE(m_clock.RunUntil(2 * STS_RECONNECT_DELAY_MS));
+    }
     // The login notify's last result, as code and line.
     std::pair<int32_t, int32_t> Failure() {
         const StsErrorPacked result = m_login->Result();
@@ -187,6 +194,27 @@ TEST_F(PortalCliAuthTest, WrongPasswordEndsWithTheServicesAlert) {
                                         int32_t(PORTAL_CLI_AUTH_LINE_BAD_RECORD_MAC)));
     EXPECT_NE(m_server.TlsFailure(0), 0);
     EXPECT_TRUE(m_server.WaitClosed(0));
+}
+
+// The failed sign-in closed its connection for good; the next one asks
+// for a new connection to the same address and signs in there.
+TEST_F(PortalCliAuthTest, SignInAfterAWrongPasswordConnectsAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Listen();
+    Login(u"password124");
+    EXPECT_FALSE(StartTls());
+    ASSERT_TRUE(m_login->WaitFor("finished"));
+    EXPECT_TRUE(m_server.WaitClosed(0));
+
+    m_login = std::make_unique<CPortalCliTestLog>();
+    m_connection = 1;
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const std::vector<std::string> heard = m_login->Events();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(std::vector<std::string>(heard.begin() + 1, heard.end()),
+              (std::vector<std::string>{kPortalAuthTestSucceeded, "finished"}));
+    ASSERT_TRUE(m_events.WaitFor(kPortalAuthTestLogin));
+    EXPECT_EQ(m_server.Connections(), 2u);
 }
 
 struct PortalAuthAlertCase {
@@ -351,17 +379,20 @@ TEST_F(PortalCliAuthTest, RefusedArgumentsAreNeverSent) {
     }
 }
 
-// This platform has no directory sign-in: its stand-in package refuses
-// the credentials and the sign-in ends before any handshake.
+// This platform has no directory sign-in: the security package cannot be
+// set up, and the sign-in ends before any handshake.
 TEST_F(PortalCliAuthTest, DirectoryNameTakesTheDirectoryPath) {
     ASSERT_NO_FATAL_FAILURE(Start());
     PortalCliLogin(u"EXAMPLE\\alice", u"pw", PORTAL_CLI_LOGIN_NONE, new CPortalAuthTestLogin(m_login.get()));
     const StsTestMessage request = Expect("Auth/StartTls");
-    ASSERT_TRUE(m_server.Send(0, StsTestReply(request.txnId, true, 0, "")));
+    ASSERT_TRUE(m_server.SendAndReadRaw(0, StsTestReply(request.txnId, true, 0, "")));
     ASSERT_TRUE(m_login->WaitFor("finished"));
-    EXPECT_EQ(m_login->Events(), (std::vector<std::string>{PortalAuthTestResult(TLS_AD_SSPI_FAILED), "finished"}));
-    EXPECT_EQ(Failure(), std::make_pair(int32_t(TLS_AD_SSPI_FAILED), int32_t(PORTAL_CLI_AUTH_LINE_CREDENTIALS)));
+    EXPECT_EQ(m_login->Events(),
+              (std::vector<std::string>{PortalAuthTestResult(PORTAL_CLI_AUTH_ERR_UNSUPPORTED), "finished"}));
+    EXPECT_EQ(Failure(), std::make_pair(int32_t(PORTAL_CLI_AUTH_ERR_UNSUPPORTED),
+                                        int32_t(PORTAL_CLI_AUTH_LINE_NO_PACKAGE)));
     EXPECT_TRUE(m_server.WaitClosed(0));
+    EXPECT_EQ(m_server.RawBytes(0), 0u) << "no client hello";
 }
 
 TEST_F(PortalCliAuthTest, UnsupportedSignInFailsAtOnce) {
@@ -442,8 +473,7 @@ TEST_F(PortalCliAuthTest, DroppedConnectionResumesWithTheTicket) {
     m_server.Drop(0);
     ASSERT_TRUE(TestWaitUntil("the connection's end", [] { return PortalCliGetSocket() == nullptr; }));
     PortalCliCreateSession(nullptr);
-    // Past the back-off of the reconnect.
-    ASSERT_TRUE(m_clock.RunUntil(2 * STS_RECONNECT_DELAY_MS));
+    ASSERT_NO_FATAL_FAILURE(RunPastTheReconnect());
     StsTestMessage connect;
     ASSERT_TRUE(m_server.WaitConnect(1, &connect));
     m_connection = 1;
@@ -461,14 +491,20 @@ TEST_F(PortalCliAuthTest, FailedReauthenticationLogsOut) {
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_TRUE(m_events.WaitFor(kPortalAuthTestLogin));
     m_server.Drop(0);
-    // Past the back-off of the reconnect.
-    ASSERT_TRUE(m_clock.RunUntil(2 * STS_RECONNECT_DELAY_MS));
+    ASSERT_NO_FATAL_FAILURE(RunPastTheReconnect());
     StsTestMessage connect;
     ASSERT_TRUE(m_server.WaitConnect(1, &connect));
     const StsTestMessage request = Expect("Auth/StartTls");
     ASSERT_TRUE(m_server.Send(1, StsTestErrorReply(request.txnId, {3, 2000, 31, 77, nullptr})));
     ASSERT_TRUE(m_events.WaitFor("logout"));
     EXPECT_EQ(m_events.Events(), (std::vector<std::string>{kPortalAuthTestLogin, "logout"}));
+    EXPECT_TRUE(m_server.WaitClosed(1));
+
+    // A new sign-in gets a connection again.
+    m_login = std::make_unique<CPortalCliTestLog>();
+    m_connection = 2;
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    EXPECT_TRUE(m_login->WaitFor(kPortalAuthTestSucceeded));
 }
 
 TEST_F(PortalCliAuthTest, StoppingAfterSignInLogsOut) {

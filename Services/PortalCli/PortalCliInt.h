@@ -17,9 +17,10 @@ void PortalCliCounterAdd(unsigned index, int32_t delta);
 // ---- What the sign-in needs of the connection ----
 
 // A built request (taken over) of the sign-in: sent on the current
-// connection's socket ahead of the held queue, or on the next connection;
-// it fails when none comes within the request time-out or the client
-// disconnects or stops first.
+// connection's socket ahead of the held queue, or on the next connection,
+// which the manager is asked for again (PortalCliDisconnect closed its
+// socket for good); it fails when none comes within the request time-out
+// or the client disconnects or stops first.
 void PortalCliSendAhead(CInetMsgOut* msg, IStsInetTransNotify* notify);
 // Puts the filter on the current connection (during the dispatch of one of
 // its messages, so that the bytes after it pass through the filter); false

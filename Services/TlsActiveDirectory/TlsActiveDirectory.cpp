@@ -73,27 +73,6 @@ private:
     TFArray<uint8_t> m_preMasterSecret;
 };
 
-// This platform has no security package of the system.
-class CSspiAbsent final : public ISspi {
-public:
-    unsigned AcquireCredentials(const char*, const char*, const char*) override {
-        return TLS_AD_SSPI_FAILED;
-    }
-    unsigned Step(const void*, unsigned, TFArray<uint8_t>& output, bool* done) override {
-        output.SetCount(0);
-        *done = false;
-        return TLS_AD_SSPI_FAILED;
-    }
-    unsigned GetUserName(TFArray<char>& name) override {
-        name.SetCount(0);
-        return TLS_AD_SSPI_FAILED;
-    }
-    unsigned GetSessionKey(TFArray<uint8_t>& key) override {
-        key.SetCount(0);
-        return TLS_AD_SSPI_NO_SESSION_KEY;
-    }
-};
-
 }  // namespace
 
 ITlsActiveDirectoryClient* TlsAdClientSetup(ITlsSocket* socket, const char* name,
@@ -119,6 +98,6 @@ void TlsAdAddResumeSuite(ITlsSocket* socket) {
                            TlsMacFactoryHmacSha1());
 }
 
-ISspi* CSspiCreate(const char* package, bool client) {
-    return new CSspiAbsent;
+ISspi* CSspiCreate(const char*, bool) {
+    return nullptr;
 }

@@ -58,7 +58,6 @@ ITlsActiveDirectoryClient* TlsAdClientSetup(ITlsSocket* socket, const char* name
 void TlsAdAddResumeSuite(ITlsSocket* socket);
 
 // The system's security package (client or server side of one context).
-// This platform has none: every call reports its failure code.
 class ISspi {
 public:
     virtual ~ISspi() = default;
@@ -73,4 +72,6 @@ public:
     virtual unsigned GetSessionKey(TFArray<uint8_t>& key) = 0;
 };
 
+// The named package, or null when it cannot be set up: this platform has
+// none, so the answer is always null.
 ISspi* CSspiCreate(const char* package, bool client);

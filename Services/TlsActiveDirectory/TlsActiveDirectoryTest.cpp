@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 // The owner's side of the package exchange, with fixed tokens and key.
@@ -97,19 +95,10 @@ TEST(TlsActiveDirectory, HandshakeWithoutTheSessionKeyFails) {
 }
 
 TEST(TlsActiveDirectory, ThisPlatformHasNoSecurityPackage) {
-    std::unique_ptr<ISspi> sspi(CSspiCreate("NTLM", true));
-    EXPECT_EQ(sspi->AcquireCredentials("EXAMPLE", "alice", "pw"), unsigned(TLS_AD_SSPI_FAILED));
-    EXPECT_EQ(sspi->AcquireCredentials(nullptr, nullptr, nullptr), unsigned(TLS_AD_SSPI_FAILED));
-    TFArray<uint8_t> token;
-    token.Add(1);
-    bool done = true;
-    EXPECT_EQ(sspi->Step(nullptr, 0, token, &done), unsigned(TLS_AD_SSPI_FAILED));
-    EXPECT_EQ(token.Count(), 0u);
-    EXPECT_FALSE(done);
-    TFArray<char> name;
-    EXPECT_EQ(sspi->GetUserName(name), unsigned(TLS_AD_SSPI_FAILED));
-    TFArray<uint8_t> key;
-    EXPECT_EQ(sspi->GetSessionKey(key), unsigned(TLS_AD_SSPI_NO_SESSION_KEY));
+    for (const bool client : {true, false}) {
+        SCOPED_TRACE(client);
+        EXPECT_EQ(CSspiCreate("NTLM", client), nullptr);
+    }
 }
 
 }  // namespace

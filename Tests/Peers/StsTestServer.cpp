@@ -357,6 +357,11 @@ bool CStsTestServer::WaitRaw(unsigned connection, size_t bytes) {
     });
 }
 
+size_t CStsTestServer::RawBytes(unsigned connection) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return connection < m_connections.size() ? m_connections[connection]->rawBytes.size() : 0;
+}
+
 int CStsTestServer::TlsFailure(unsigned connection) {
     Connection* target = Find(connection);
     CGnutlsTestSession* tls = target ? TlsOf(target) : nullptr;

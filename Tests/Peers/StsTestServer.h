@@ -91,6 +91,8 @@ public:
     bool SendAndReadRaw(unsigned connection, const std::string& bytes);
     // Waits until at least that many bytes were kept.
     bool WaitRaw(unsigned connection, size_t bytes);
+    // The bytes kept so far.
+    size_t RawBytes(unsigned connection) const;
 
 private:
     struct Connection;
