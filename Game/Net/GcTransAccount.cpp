@@ -40,10 +40,18 @@ bool GcNameEquals(const char16_t* a, const char16_t* b) {
     return true;
 }
 
+// The source may point into a received message, at any address: it is read
+// unit by unit.
 void GcNameCopy(char16_t* dest, const char16_t* source) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source);
     unsigned i = 0;
-    for (; source && i + 1 < GC_CHAR_NAME_CHARS && source[i]; ++i)
-        dest[i] = source[i];
+    for (; bytes && i + 1 < GC_CHAR_NAME_CHARS; ++i) {
+        char16_t unit;
+        std::memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
+        if (!unit)
+            break;
+        dest[i] = unit;
+    }
     std::memset(dest + i, 0, (GC_CHAR_NAME_CHARS - i) * sizeof(char16_t));
 }
 

@@ -97,6 +97,18 @@ TEST_F(GcTransAccountTest, CharactersAreFoundByExactNameAndAddedWhenMissing) {
     EXPECT_EQ(GcGetCharacterCount(), 1u);
 }
 
+TEST_F(GcTransAccountTest, AReceivedCharacterNameMayLieAtAnOddAddress) {
+    // Names point into the received message, wherever the packing put them.
+    alignas(2) uint8_t message[16] = {};
+    const char16_t name[] = u"Bran";
+    std::memcpy(message + 1, name, sizeof(name));
+    const uint8_t id[16] = {5};
+    GcAccountStoreCharacter(reinterpret_cast<const char16_t*>(message + 1), id, 0, nullptr, 0);
+    GcCharacter out{};
+    EXPECT_EQ(GcFindCharacter(u"Bran", &out), 1u);
+    EXPECT_EQ(out.id[0], 5);
+}
+
 TEST_F(GcTransAccountTest, AccountRecordValueIsTheFirstWithTheKey) {
     const GcAccountRecord records[] = {{3, 30, {}}, {4, 40, {}}, {3, 31, {}}};
     GcAccountSetRecords(records, 3);

@@ -1,37 +1,67 @@
 // The view's session from the login to the first map-load state and out
-// again, against the scripted authentication and game servers on loopback.
-// The test thread is the client context; the servers' parts run on threads
-// of their own. The portal sign-in's end is the game-token record that the
-// portal glue posts (code 91).
+// again. The client context starts as the start-up starts it: the view's
+// Initialize starts the connection layer, which starts the portal client
+// at the "portal" address. The login scene's sign-in then goes through the
+// peers on loopback: the portal over TLS with SRP, the authentication
+// server and a game server. The test thread is the client context; each
+// server's part runs on a thread of its own while the context steps.
 
-#include "Game/View/ViewSession.h"
 #include "Game/View/ViewSessionTestUtil.h"
 
-#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Address.h"
+#include "Engine/Event/Evt.h"
+#include "Engine/FileCli/FcServer.h"
+#include "Game/Language/Language.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcConn.h"
-#include "Game/Net/GcGame.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Net/GcTransInt.h"
+#include "Game/Param/Param.h"
 #include "Services/Msg/MsgConn.h"
+#include "Services/PortalCli/PortalCliAuth.h"
+#include "Services/Url/Url.h"
 #include "Tests/Peers/AuthTestServer.h"
 #include "Tests/Peers/GameTestServer.h"
+#include "Tests/Peers/PortalTestServer.h"
+#include "Tests/TestLoopback.h"
+#include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
 namespace {
 
-enum : uint32_t { E2E_MAP = VIEW_MAP_DEFAULT };
+enum : uint32_t {
+    E2E_MAP = VIEW_MAP_DEFAULT,
+    E2E_DATACENTERS = 3,  // the authentication server's data centres
+};
 
-const char16_t E2E_ACCOUNT[] = u"player@example.com";
+const char E2E_ACCOUNT[] = "player@example.com";
+const char E2E_PASSWORD[] = "pass-word";
 const char16_t E2E_CHARACTER[] = u"Alda";
+// The records the portal refuses a game token and the game server the join
+// with.
+const StsErrorPacked E2E_TOKEN_REFUSED = {1062, 2000, 31, 77};
+const StsErrorPacked E2E_JOIN_REFUSED = {71, GC_ERROR_SERVER, GC_MODULE_GAME, 5};
+
+std::u16string E2eLoopbackText(uint16_t port) {
+    return TestWiden("127.0.0.1:" + std::to_string(port));
+}
+
+std::vector<uint8_t> E2eGuidBytes(const Guid& guid) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&guid);
+    return std::vector<uint8_t>(bytes, bytes + sizeof(guid));
+}
 
 // Every read of the message clock is a second later, so that the flush
 // limit of a connection never holds a message back.
@@ -40,11 +70,125 @@ uint32_t E2eMsgClock() {
     return s_e2eMsgMs += 1000;
 }
 
-View::CContext* s_e2eView = nullptr;
+// A game server's host as the join reaches it: an address of its own on
+// loopback (127.x.y.z) at the port the connection layer gives every game
+// connection. It refuses connections until Relay passes its one
+// connection on, both ways, to the scripted game server.
+class CE2eGameHost {
+public:
+    explicit CE2eGameHost(uint16_t port) {
+        std::random_device device;
+        for (int attempt = 0; attempt < 8 && m_listen < 0; ++attempt) {
+            m_host = 0x7F000000u | (0x100u + device() % (0xFFFFFFu - 0x100u));
+            m_listen = Bind(m_host, port);
+        }
+        m_port = port;
+        EXPECT_GE(m_listen, 0) << "no loopback address is free at port " << port;
+    }
+    ~CE2eGameHost() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stopping = true;
+            for (int socket : {m_listen, m_client, m_server}) {
+                if (socket >= 0)
+                    shutdown(socket, SHUT_RDWR);
+            }
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int socket : {m_listen, m_client, m_server}) {
+            if (socket >= 0)
+                close(socket);
+        }
+    }
+    CE2eGameHost(const CE2eGameHost&) = delete;
+    CE2eGameHost& operator=(const CE2eGameHost&) = delete;
+
+    NetAddress GetAddress() const {
+        NetAddress address;
+        AddressSetIPv4(&address, m_host, m_port);
+        return address;
+    }
+    void Relay(uint16_t targetPort) {
+        ASSERT_EQ(listen(m_listen, 1), 0);
+        TestSocketLimitWaits(m_listen);
+        m_thread = std::thread([this, targetPort] { Run(targetPort); });
+    }
+
+private:
+    // An earlier connection of the same address that waits out its close
+    // does not keep the address from being bound again.
+    static int Bind(uint32_t host, uint16_t port) {
+        const int bound = socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        setsockopt(bound, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(host);
+        address.sin_port = htons(port);
+        if (bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            return bound;
+        close(bound);
+        return -1;
+    }
+    // Keeps the connection's sockets where the destructor can end them;
+    // false when it already began.
+    bool Keep(int client, int server) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_client = client;
+        m_server = server;
+        return !m_stopping;
+    }
+    void Run(uint16_t targetPort) {
+        const int client = accept(m_listen, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const int server = socket(AF_INET, SOCK_STREAM, 0);
+        if (!Keep(client, server))
+            return;
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        target.sin_port = htons(targetPort);
+        if (connect(server, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
+            shutdown(client, SHUT_RDWR);
+            return;
+        }
+        // Each side's end of stream reaches the other as its own.
+        const int sockets[2] = {client, server};
+        pollfd reading[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        while (reading[0].fd >= 0 || reading[1].fd >= 0) {
+            if (poll(reading, 2, -1) < 0)
+                return;
+            for (int side = 0; side < 2; ++side) {
+                if (reading[side].fd >= 0 && reading[side].revents && !Pass(sockets[side], sockets[1 - side])) {
+                    shutdown(sockets[1 - side], SHUT_WR);
+                    reading[side].fd = -1;
+                }
+            }
+        }
+    }
+    // Passes what from has on to to; false at the end of from's stream.
+    static bool Pass(int from, int to) {
+        char bytes[16384];
+        const ssize_t got = recv(from, bytes, sizeof(bytes), 0);
+        return got > 0 && send(to, bytes, size_t(got), MSG_NOSIGNAL) == got;
+    }
+
+    uint32_t m_host = 0;
+    uint16_t m_port = 0;
+    int m_listen = -1;
+    std::mutex m_lock;
+    bool m_stopping = false;
+    int m_client = -1;
+    int m_server = -1;
+    std::thread m_thread;
+};
+
 uint32_t s_e2eJoinedMap = 0;
 
-// The mission client's part in the join: it joins the game server the
-// test runs and, when the join succeeded, begins the map's load.
+// The mission client's part in the join: it joins the game server's host
+// and, when the join succeeded, begins the map's load.
 class CE2eMission : public CViewTestMission {
 public:
     void JoinMap(uint32_t mapId) override {
@@ -55,86 +199,79 @@ public:
     NetAddress gameAddress{};
 };
 
-// The view's record handler, and the mission client's handling of the
-// join's result.
-void E2eOnPosted(const EvtRecord* record, const void* payload) {
+// The mission client's handling of the join's result; the view's own
+// handler takes every other record.
+void E2eOnJoinResult(const EvtRecord*, const void* payload) {
     EvtPostHeader header;
     memcpy(&header, payload, sizeof(header));
-    const auto* data = static_cast<const uint8_t*>(payload) + sizeof(header);
-    if (header.code != GC_EVENT_JOIN) {
-        s_e2eView->OnPostedRecord(header.code, data, header.bytes);
+    View::CContext* view = ViewContextGetDefault();
+    if (header.code != GC_EVENT_JOIN || !view)
         return;
-    }
     GcJoinResult join{};
-    memcpy(&join, data, std::min<size_t>(header.bytes, sizeof(join)));
+    memcpy(&join, static_cast<const uint8_t*>(payload) + sizeof(header), std::min<size_t>(header.bytes, sizeof(join)));
     const uint32_t values[VIEW_JOIN_VALUES] = {join.values[0], join.values[1], join.moreValues[0], join.moreValues[1]};
-    s_e2eView->OnGameJoinResult(join.error, values);
+    view->OnGameJoinResult(join.error, values);
     if (!join.error.code)
-        s_e2eView->BeginMapLoad(s_e2eJoinedMap);
+        view->BeginMapLoad(s_e2eJoinedMap);
 }
 
 class ViewEndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
         MsgConnSetClock(E2eMsgClock);
+        m_portal = std::make_unique<CPortalTestServer>(E2E_ACCOUNT, E2E_PASSWORD);
         m_auth = std::make_unique<CAuthTestServer>();
         m_game = std::make_unique<CGameTestServer>();
+        m_gameHost = std::make_unique<CE2eGameHost>(FcGetServerPort());
         m_modules = std::make_unique<CViewSessionTestModules>();
         m_mission.log = &m_modules->log;
         m_mission.joined = VIEW_MAP_NONE;
-        m_mission.gameAddress = m_game->GetAddress();
+        m_mission.gameAddress = m_gameHost->GetAddress();
         m_modules->content.kinds = {{E2E_MAP, 5}};
 
-        GcConnInitialize(m_game->GetPort());
-        GcGameInitialize();
-        GcSrvInitialize();
-        GcAuthRegisterChannel();
-        GcTransShutdown();
-        GcTransInitialize();
-        const std::string text = "127.0.0.1:" + std::to_string(m_auth->GetPort());
-        GcConnSetAuthServer(std::u16string(text.begin(), text.end()).c_str());
-
+        // What the start-up takes from its command line before the client
+        // context starts.
+        ParamSetString(PARAM_STRING_PORTAL, m_portal->GetAddressText().c_str());
+        GcConnSetAuthServer(E2eLoopbackText(m_auth->GetPort()).c_str());
         View::CNeighbours modules = m_modules->Neighbours();
         modules.mission = &m_mission;
-        m_view = std::make_unique<View::CContext>(modules);
-        s_e2eView = m_view.get();
-        EvtAddHandler(EVENT_QUEUED, E2eOnPosted, 0);
-        m_view->SetView(VIEW_LOGIN);
-        // The portal's signed-in user, which the posted game token stands for.
-        GcTransSetPortalHooks({nullptr, nullptr, [] { return Guid{0x50, 0, 0, {}}; }});
+        ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, modules);
+        m_view = ViewContextGetDefault();
+        ASSERT_EQ(m_view->Initialize(nullptr, &m_record), 1u);
+        EvtAddHandler(EVENT_QUEUED, E2eOnJoinResult, 0);
+        ASSERT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
     }
     void TearDown() override {
-        GcTransSetPortalHooks({});
-        EvtRemoveHandler(EVENT_QUEUED, E2eOnPosted);
-        m_auth->Disconnect();
-        if (m_game)
-            m_game->Disconnect();
-        GcTransShutdown();
-        GcConnShutdown();
-        GcSrvDestroyAll();
-        GcConnWaitIdle();
-        GcGameShutdown();
-        GcSrvSetProtocolProc(GC_PROTOCOL_AUTH, nullptr);
-        GcSrvSetTransactionHooks(nullptr, nullptr);
-        GcAuthUnregisterChannel();
-        GcAuthDestroyAll();
+        EvtRemoveHandler(EVENT_QUEUED, E2eOnJoinResult);
+        if (m_view)
+            m_view->Shutdown();
+        ViewContextDestroy();
+        m_view = nullptr;
+        m_modules.reset();
+        ParamSetString(PARAM_STRING_PORTAL, u"");
+        GcConnSetAuthServer(u"");
         GcAccountReset();
         GcResetServerRecordForTest();
-        m_view.reset();
-        s_e2eView = nullptr;
-        m_modules.reset();
+        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
+            LanguageSet(m_languages[use], use);
+        UrlSetLanguage(m_urlLanguage);
+        EvtSetFrameRateLimit(m_frameRateLimit);
         MsgConnSetClock(nullptr);
+        m_gameHost.reset();
+        m_game.reset();
+        m_auth.reset();
+        m_portal.reset();
     }
 
+    // A frame of the client context.
     void Step() {
         m_modules->prefs.Step(1);
-        GcFlushMessages();
         std::this_thread::yield();
     }
     [[nodiscard]] testing::AssertionResult StepUntil(const char* what, const std::function<bool()>& done) {
         return TestPumpUntil(what, done, [this](int) { Step(); });
     }
-    // Runs script as a server while the client context steps.
+    // Runs script as the servers while the client context steps.
     [[nodiscard]] testing::AssertionResult Serve(const char* what, const std::function<bool()>& script) {
         std::atomic<bool> ok{false};
         CTestCall call(what, [&] { ok = script(); });
@@ -142,51 +279,57 @@ protected:
         call.Finish();
         if (!stepped)
             return stepped;
-        return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << "the server's part of " << what;
+        return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << "the servers' part of " << what;
     }
     [[nodiscard]] testing::AssertionResult WaitView(uint32_t view) {
         return StepUntil("the view", [&] { return m_view->GetView() == view; });
     }
-
-    // The login scene's sign-in; the portal's answer is a game token.
-    void SignInToPortal() {
-        m_view->Login(E2E_ACCOUNT, u"pass-word", 0);
-        ASSERT_NE(m_modules->frame.Last(VIEW_MSG_REQUEST_SENT), nullptr);
-        GcConnSelectAuthServer({GC_AUTH_INDEX_FIRST, NetAddress()});
-        AuthTestHello hello;
-        uint32_t blobCrc = 0;
-        ASSERT_TRUE(Serve("the handshake", [&] {
-            return m_auth->Handshake(&hello) && m_auth->ExpectMsgId(GC_AUTH_SEND_BLOB_CRC) && m_auth->ReadVarint(&blobCrc);
-        }));
-        GcPortalGameTokenRecord token{};
-        token.portalUserId[0] = 0x50;
-        token.gameToken[0] = 0x70;
-        StrCopy(token.loginName, E2E_ACCOUNT, GC_PORTAL_LOGIN_NAME_CHARS);
-        ASSERT_EQ(EvtPost(EvtGetContext(), 0, GC_PORTAL_EVENT_GAME_TOKEN, &token, sizeof(token)), 1u);
+    std::u16string MapLoadState() const {
+        char16_t state[VIEW_MAP_LOAD_STATE_CHARS];
+        m_view->FormatMapLoadState(state, VIEW_MAP_LOAD_STATE_CHARS);
+        return state;
+    }
+    // The result record at the head of the last frame message id (the
+    // login failure and the error message both start with it).
+    StsErrorPacked LastResult(uint32_t id) const {
+        const ViewTestMsg* msg = m_modules->frame.Last(id);
+        return msg ? msg->As<StsErrorPacked>() : StsErrorPacked{};
     }
 
-    // The account login's replies: the account's data, one character, the
-    // login record and the result.
-    bool ServeAccountLogin(const StsErrorPacked& result) {
+    // The login scene's sign-in.
+    void Login(const std::string& password) {
+        m_view->Login(TestWiden(E2E_ACCOUNT).c_str(), TestWiden(password).c_str(), 0);
+        ASSERT_NE(m_modules->frame.Last(VIEW_MSG_REQUEST_SENT), nullptr);
+    }
+
+    // The authentication server's handshake, and the account login's
+    // replies: the account's data, one character, the login record and the
+    // result. The login's portal user and game token are kept.
+    bool ServeAccountLogin() {
+        AuthTestHello hello;
+        uint32_t blobCrc = 0;
         uint32_t transId = 0;
-        uint8_t ids[32];
         std::u16string character;
         const uint8_t key[16] = {0xA1};
         const uint8_t characterId[16] = {0xC1};
         const uint8_t serverData[32] = {0xD1};
         const uint8_t configData[3] = {5, 6, 7};
-        if (!m_auth->ExpectMsgId(GC_AUTH_SEND_LOGIN) || !m_auth->ReadVarint(&transId) || !m_auth->ReadBytes(ids, 32) ||
+        if (!m_auth->Handshake(&hello) || !m_auth->ExpectMsgId(GC_AUTH_SEND_BLOB_CRC) ||
+            !m_auth->ReadVarint(&blobCrc) || !m_auth->ExpectMsgId(GC_AUTH_SEND_LOGIN) ||
+            !m_auth->ReadVarint(&transId) || !m_auth->ReadBytes(m_loginIds, sizeof(m_loginIds)) ||
             !m_auth->ReadString(&character, GC_LOGIN_NAME_CHARS))
             return false;
-        if (result.code)
-            return m_auth->SendResult(transId, result);
         CMsgScriptWriter record(17);
         record.Varint(transId).Raw(key, 16).Raw(characterId, 16).Varint(2).Varint(1).Varint(12).Varint(77)
             .Raw(serverData, 32).Byte(0).Raw(serverData, 32);
+        std::vector<uint8_t> sysInfo;
+        uint8_t machineId[16];
         return m_auth->Send(CMsgScriptWriter(22).Varint(transId).BufferLarge(configData, 3)) &&
                m_auth->Send(CMsgScriptWriter(7).Varint(transId).Raw(characterId, 16).Varint(55).String(E2E_CHARACTER)
                                 .BufferLarge(nullptr, 0)) &&
-               m_auth->Send(record) && m_auth->SendResult(transId, result);
+               m_auth->Send(record) && m_auth->SendResult(transId, {0, 11, 2, 9}) &&
+               m_auth->ExpectMsgId(GC_AUTH_SEND_SYSINFO) && m_auth->ReadBufferSmall(&sysInfo) &&
+               m_auth->ReadBytes(machineId, 16);
     }
 
     bool ServeCharacterSelect() {
@@ -199,17 +342,27 @@ protected:
                    {0, 11, 2, 4}));
     }
 
-    // From the login view to the character selection.
+    // The sign-out of both: the authentication server's logout and the
+    // portal's, after which the portal's connection ends.
+    bool ServeLogout() {
+        uint32_t zero = 1;
+        return m_auth->ExpectMsgId(GC_AUTH_SEND_LOGOUT) && m_auth->ReadVarint(&zero) && zero == 0 &&
+               m_portal->Answer(PORTAL_TEST_LOGOUT) && m_portal->WaitClosed();
+    }
+
+    // From the login view to the character selection: the account login
+    // used the portal's user and game token, and listed the character.
     void SignIn() {
-        ASSERT_NO_FATAL_FAILURE(SignInToPortal());
-        ASSERT_TRUE(Serve("the account login", [&] {
-            std::vector<uint8_t> sysInfo;
-            uint8_t machineId[16];
-            return ServeAccountLogin({0, 11, 2, 9}) && m_auth->ExpectMsgId(GC_AUTH_SEND_SYSINFO) &&
-                   m_auth->ReadBufferSmall(&sysInfo) && m_auth->ReadBytes(machineId, 16);
-        }));
+        ASSERT_NO_FATAL_FAILURE(Login(E2E_PASSWORD));
+        ASSERT_TRUE(Serve("the sign-in", [&] { return m_portal->AnswerSignIn() && ServeAccountLogin(); }));
         ASSERT_TRUE(WaitView(VIEW_CHAR_SELECT));
         ASSERT_NE(m_modules->frame.Last(VIEW_MSG_LOGIN_DONE), nullptr);
+        GcCharacter character{};
+        ASSERT_EQ(GcGetCharacterCount(), 1u);
+        ASSERT_TRUE(GcGetCharacter(0, &character));
+        EXPECT_EQ(std::u16string(character.name), E2E_CHARACTER);
+        EXPECT_EQ(std::vector<uint8_t>(m_loginIds, m_loginIds + 16), E2eGuidBytes(m_portal->GetUserId()));
+        EXPECT_EQ(std::vector<uint8_t>(m_loginIds + 16, m_loginIds + 32), E2eGuidBytes(m_portal->GetGameToken()));
     }
 
     // The character selection and the game join's start.
@@ -220,26 +373,38 @@ protected:
         ASSERT_NE(m_modules->frame.Last(VIEW_MSG_SELECT_DONE), nullptr);
     }
 
-    // The game leave's return to the login view with the error message.
-    void ExpectErrorAtLogin(int16_t code) {
+    // A game join that fails: the view returns to login through the error
+    // step, which signs out of both servers.
+    void FailTheJoin(const std::function<bool()>& gameServer) {
+        ASSERT_NO_FATAL_FAILURE(SignIn());
+        ASSERT_NO_FATAL_FAILURE(SelectCharacter());
+        ASSERT_TRUE(Serve("the failed join", [&] { return gameServer() && ServeLogout(); }));
         ASSERT_TRUE(WaitView(VIEW_LOGIN));
         const ViewTestMsg* error = m_modules->frame.Last(VIEW_MSG_ERROR);
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->As<ViewErrorMsg>().result.code, code);
         EXPECT_EQ(std::u16string(error->As<ViewErrorMsg>().text), u"OnGameJoin");
+        EXPECT_NE(m_modules->frame.Last(VIEW_MSG_JOIN_FAILED), nullptr);
         EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
     }
 
+    std::unique_ptr<CPortalTestServer> m_portal;
     std::unique_ptr<CAuthTestServer> m_auth;
     std::unique_ptr<CGameTestServer> m_game;
+    std::unique_ptr<CE2eGameHost> m_gameHost;
     std::unique_ptr<CViewSessionTestModules> m_modules;
     CE2eMission m_mission;
-    std::unique_ptr<View::CContext> m_view;
+    View::CContext* m_view = nullptr;
+    LoginRecord m_record{};
+    uint8_t m_loginIds[32] = {};
+    const int m_urlLanguage = UrlGetLanguage();
+    const uint32_t m_languages[LANGUAGE_USES] = {LanguageGet(LANGUAGE_USE_TEXT), LanguageGet(LANGUAGE_USE_AUDIO)};
+    const uint32_t m_frameRateLimit = EvtGetFrameRateLimit();
 };
 
 }  // namespace
 
 TEST_F(ViewEndToEndTest, ThePlayerSignsInJoinsTheGameReachesTheMapLoadAndLeaves) {
+    m_gameHost->Relay(m_game->GetPort());
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_NO_FATAL_FAILURE(SelectCharacter());
     ASSERT_TRUE(Serve("the game key exchange", [&] { return m_game->AcceptKeyed(); }));
@@ -248,73 +413,108 @@ TEST_F(ViewEndToEndTest, ThePlayerSignsInJoinsTheGameReachesTheMapLoadAndLeaves)
     EXPECT_NE(m_modules->frame.Last(VIEW_MSG_JOIN_DONE), nullptr);
     const GameTestJoin join = m_game->GetJoin();
     EXPECT_EQ(join.accountKey[0], 0xA1);
-    EXPECT_EQ(join.portalUserId[0], 0x50);
-    m_view->OnFrame(10);
-    char16_t state[VIEW_MAP_LOAD_STATE_CHARS];
-    m_view->FormatMapLoadState(state, VIEW_MAP_LOAD_STATE_CHARS);
-    EXPECT_NE(std::u16string(state).find(u"STATE_LOAD_MANIFEST"), std::u16string::npos)
-        << "the first frame loaded the map's content";
+    EXPECT_EQ(std::vector<uint8_t>(join.portalUserId, join.portalUserId + 16), E2eGuidBytes(m_portal->GetUserId()));
 
+    // The map's content loads and its manifest is ready: the loader waits
+    // for the game server to name the map file.
+    ASSERT_TRUE(StepUntil("the server wait",
+                          [&] { return MapLoadState().find(u"STATE_SERVER_WAIT") != std::u16string::npos; }));
+    EXPECT_EQ(m_modules->Calls("portalLoader.start"),
+              std::vector<std::string>{"portalLoader.start " + std::to_string(E2E_MAP)});
     m_view->LeaveGame();
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAME_LOAD)) << "the load view may not be left";
 
     // The game server names the map file; the map's modules load at once.
     m_view->SetMapLoadTarget(u"Maps/Start.map", E2E_MAP, 0, Vec3{}, 0.0f, nullptr);
     m_modules->map.progress = 1.0f;
-    ASSERT_TRUE(StepUntil("the map stream", [&] {
-        m_view->OnFrame(10);
-        return m_modules->map.loader != nullptr;
-    }));
+    ASSERT_TRUE(StepUntil("the map stream", [&] { return m_modules->map.loader != nullptr; }));
     m_modules->map.loader->state = MAP_LOAD_DONE;
-    ASSERT_TRUE(StepUntil("the loaded map", [&] {
-        m_view->OnFrame(10);
-        return (m_view->GetFlags() & VIEW_FLAG_LOAD_DONE) != 0;
-    }));
+    ASSERT_TRUE(StepUntil("the loaded map", [&] { return (m_view->GetFlags() & VIEW_FLAG_LOAD_DONE) != 0; }));
     m_view->EnterGameplay();
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAMEPLAY));
+
     m_view->LeaveGame();
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
-    ASSERT_TRUE(Serve("the logout", [&] {
-        uint32_t zero = 1;
-        return m_auth->ExpectMsgId(GC_AUTH_SEND_LOGOUT) && m_auth->ReadVarint(&zero) && zero == 0 &&
-               m_game->WaitClosed();
-    }));
-}
-
-TEST_F(ViewEndToEndTest, AWrongPasswordReturnsToLoginWithThePortalsError) {
-    m_view->Login(E2E_ACCOUNT, u"wrong", 0);
-    // The record the portal glue posts when the portal refused the password.
-    GcLoginResult failed{};
-    failed.error = {1065, 11, 4, 12};
-    ASSERT_EQ(EvtPost(EvtGetContext(), 0, GC_PORTAL_EVENT_LOGIN_FAILED, &failed, sizeof(failed)), 1u);
-    ASSERT_TRUE(StepUntil("the failure", [&] { return m_modules->frame.Last(VIEW_MSG_LOGIN_FAILED) != nullptr; }));
+    ASSERT_TRUE(Serve("the logout", [&] { return ServeLogout() && m_game->WaitClosed(); }));
+    ASSERT_TRUE(StepUntil("the portal's sign-out",
+                          [] { return E2eGuidBytes(GcPortalGetUserId()) == E2eGuidBytes(Guid{}); }));
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
-    EXPECT_EQ(m_modules->frame.Last(VIEW_MSG_LOGIN_FAILED)->As<ViewLoginFailedMsg>().result.code, 1065);
 }
 
-TEST_F(ViewEndToEndTest, AGameServerThatIsGoneOrRefusesTheJoinReturnsToLoginWithItsError) {
+TEST_F(ViewEndToEndTest, AFailingStepReturnsToLoginWithItsError) {
     struct Case {
         const char* name;
-        bool gone;
-        StsErrorPacked refused;
+        std::function<void()> fail;
+        uint32_t message;  // the frame message with the result
+        StsErrorPacked result;  // its code, server and module (the line is not compared)
     };
+    CTestRefusingPort closedAuthPort;
     const Case cases[] = {
-        {"server gone", true, {}},
-        {"join refused", false, {71, 11, 3, 5}},
+        {"wrong password",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(Login("wrong"));
+             ASSERT_TRUE(Serve("the refused handshake", [&] {
+                 return !m_portal->Answer(PORTAL_TEST_START_TLS) && m_portal->TlsFailure() != 0;
+             }));
+         },
+         VIEW_MSG_LOGIN_FAILED,
+         {PORTAL_CLI_AUTH_ERR_BAD_RECORD_MAC, PORTAL_CLI_SERVER, PORTAL_CLI_AUTH_MODULE, 0}},
+        {"game token refused",
+         [&] {
+             StsError refusal;
+             StsErrorUnpack(&refusal, E2E_TOKEN_REFUSED);
+             m_portal->Refuse(PORTAL_TEST_GAME_TOKEN, refusal);
+             ASSERT_NO_FATAL_FAILURE(Login(E2E_PASSWORD));
+             ASSERT_TRUE(Serve("the sign-in", [&] { return m_portal->AnswerSignIn(); }));
+         },
+         VIEW_MSG_LOGIN_FAILED,
+         E2E_TOKEN_REFUSED},
+        {"authentication server gone",
+         [&] {
+             GcConnSetAuthServer(E2eLoopbackText(closedAuthPort.Port()).c_str());
+             ASSERT_NO_FATAL_FAILURE(Login(E2E_PASSWORD));
+             ASSERT_TRUE(Serve("the sign-in", [&] { return m_portal->AnswerSignIn(); }));
+             // The account login moves on to the next data centre with a
+             // game token of its own each time, until it gives up.
+             std::atomic<bool> failed{false};
+             std::atomic<bool> answered{false};
+             unsigned tokens = 0;
+             CTestCall retries("the retries' tokens", [&] {
+                 answered = m_portal->AnswerUntil(PORTAL_TEST_GAME_TOKEN, failed, &tokens);
+             });
+             const testing::AssertionResult gaveUp = StepUntil(
+                 "the failed login", [&] { return m_modules->frame.Last(VIEW_MSG_LOGIN_FAILED) != nullptr; });
+             failed = true;
+             retries.Finish();
+             ASSERT_TRUE(gaveUp);
+             EXPECT_TRUE(answered);
+             EXPECT_GE(tokens + 1, uint32_t(E2E_DATACENTERS));
+         },
+         VIEW_MSG_LOGIN_FAILED,
+         {GC_NET_CONNECT_FAILED, GC_ERROR_SERVER, GC_MODULE_AUTH, 0}},
+        // Nothing relays the game server's host: it refuses the connection.
+        {"game server gone", [&] { FailTheJoin([] { return true; }); }, VIEW_MSG_ERROR,
+         {GC_NET_GAME_UNREACHABLE, GC_ERROR_SERVER, GC_MODULE_GAME, 0}},
+        {"join refused",
+         [&] {
+             m_gameHost->Relay(m_game->GetPort());
+             FailTheJoin([&] { return m_game->Accept() && m_game->FailKey(E2E_JOIN_REFUSED); });
+         },
+         VIEW_MSG_ERROR, E2E_JOIN_REFUSED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(SignIn());
-        if (c.gone)
-            m_game.reset();  // the join's address listens no more
-        ASSERT_NO_FATAL_FAILURE(SelectCharacter());
-        if (!c.gone) {
-            ASSERT_TRUE(Serve("the refused key exchange", [&] { return m_game->Accept() && m_game->FailKey(c.refused); }));
+        if (&c != cases) {
+            TearDown();
+            ASSERT_NO_FATAL_FAILURE(SetUp());
         }
-        ASSERT_NO_FATAL_FAILURE(ExpectErrorAtLogin(c.gone ? int16_t(GC_NET_GAME_UNREACHABLE) : c.refused.code));
-        EXPECT_NE(m_modules->frame.Last(VIEW_MSG_JOIN_FAILED), nullptr);
+        ASSERT_NO_FATAL_FAILURE(c.fail());
+        ASSERT_TRUE(StepUntil("the error", [&] { return m_modules->frame.Last(c.message) != nullptr; }));
+        EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
+        const StsErrorPacked result = LastResult(c.message);
+        EXPECT_EQ(result.code, c.result.code);
+        EXPECT_EQ(result.server, c.result.server);
+        EXPECT_EQ(result.module, c.result.module);
     }
 }
