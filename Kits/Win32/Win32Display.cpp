@@ -1,0 +1,276 @@
+// Styles, placement, visibility, the work area and cursor clipping of the
+// game window over Xlib and the window manager's hints (EWMH, Motif).
+
+#include "Kits/Win32/Win32Display.h"
+
+#include "Kits/Win32/Win32Internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace {
+
+enum : long {
+    WIN_NET_STATE_REMOVE = 0,
+    WIN_NET_STATE_ADD = 1,
+    WIN_ICONIC_STATE = 3,  // WM_STATE of an iconified window
+};
+
+HWND WinLiveWindow(HWND window) {
+    return window && WinDisplay() && WinIsLive(WinThread(), window) ? window : nullptr;
+}
+
+// Up to count 32-bit items of a property (format 32 items are longs);
+// answers how many were read.
+unsigned long WinReadLongs(Display* display, Window xid, const char* name, Atom type, long* items,
+                           unsigned long count) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long read = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, xid, property, 0, long(count), False, type, &actualType, &format,
+                           &read, &after, &data) != 0 || format != 32 || !data) {
+        if (data)
+            XFree(data);
+        return 0;
+    }
+    read = std::min(read, count);
+    std::copy_n(reinterpret_cast<const long*>(data), read, items);
+    XFree(data);
+    return read;
+}
+
+// Frame and functions by style: a caption brings the frame and the boxes the
+// style names.
+void WinSetMotifHints(Display* display, Window xid, uint32_t style) {
+    enum : unsigned long { FUNC_RESIZE = 2, FUNC_MOVE = 4, FUNC_MINIMIZE = 8, FUNC_MAXIMIZE = 16, FUNC_CLOSE = 32 };
+    enum : unsigned long {
+        DECOR_BORDER = 2, DECOR_RESIZE = 4, DECOR_TITLE = 8, DECOR_MENU = 16, DECOR_MINIMIZE = 32,
+        DECOR_MAXIMIZE = 64,
+    };
+    const struct {
+        uint32_t style;
+        unsigned long functions;
+        unsigned long decorations;
+    } s_parts[] = {
+        {WS_THICKFRAME, FUNC_RESIZE, DECOR_RESIZE},
+        {WS_MINIMIZEBOX, FUNC_MINIMIZE, DECOR_MINIMIZE},
+        {WS_MAXIMIZEBOX, FUNC_MAXIMIZE, DECOR_MAXIMIZE},
+        {WS_SYSMENU, FUNC_CLOSE, DECOR_MENU},
+    };
+    unsigned long hints[5] = {3, FUNC_MOVE, 0, 0, 0};
+    for (const auto& part : s_parts) {
+        if (style & part.style) {
+            hints[1] |= part.functions;
+            hints[2] |= part.decorations;
+        }
+    }
+    hints[2] = (style & WS_CAPTION) == WS_CAPTION ? hints[2] | DECOR_BORDER | DECOR_TITLE : 0;
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xid, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+// A window manager reads _NET_WM_STATE when the window is mapped; after
+// that it takes requests.
+void WinSetNetStates(Display* display, Window xid, bool above, bool fullscreen) {
+    const Atom stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
+    const struct {
+        Atom atom;
+        bool on;
+    } states[] = {{XInternAtom(display, "_NET_WM_STATE_ABOVE", False), above},
+                  {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False), fullscreen}};
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, xid, &attributes);
+    if (attributes.map_state == IsUnmapped) {
+        Atom on[2];
+        int count = 0;
+        for (const auto& state : states) {
+            if (state.on)
+                on[count++] = state.atom;
+        }
+        XChangeProperty(display, xid, stateAtom, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(on), count);
+        return;
+    }
+    for (const auto& state : states) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xid;
+        event.xclient.message_type = stateAtom;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = state.on ? WIN_NET_STATE_ADD : WIN_NET_STATE_REMOVE;
+        event.xclient.data.l[1] = long(state.atom);
+        event.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+}
+
+int64_t WinPackPoint(int32_t x, int32_t y) {
+    return int64_t(uint16_t(int16_t(x))) | int64_t(uint16_t(int16_t(y))) << 16;
+}
+
+}  // namespace
+
+bool WinIsWindow(HWND window) {
+    return WinLiveWindow(window) != nullptr;
+}
+
+bool WinSetWindowStyle(HWND window, uint32_t style, EWinZOrder order) {
+    if (!WinLiveWindow(window))
+        return false;
+    Display* display = WinThread().display;
+    window->style = style;
+    WinSetMotifHints(display, window->xid, style);
+    const bool topmost = order == WIN_Z_TOPMOST;
+    WinSetNetStates(display, window->xid, topmost, topmost && (style & WS_POPUP));
+    XFlush(display);
+    return true;
+}
+
+uint32_t WinGetWindowStyle(HWND window) {
+    return WinLiveWindow(window) ? window->style : 0;
+}
+
+bool WinMoveWindow(HWND window, const WinRect& rect, bool repaint) {
+    if (!WinLiveWindow(window))
+        return false;
+    Display* display = WinThread().display;
+    const int32_t width = std::max(1, rect.right - rect.left);
+    const int32_t height = std::max(1, rect.bottom - rect.top);
+    if (XSizeHints* hints = XAllocSizeHints()) {
+        hints->flags = USPosition | USSize;
+        hints->x = rect.left;
+        hints->y = rect.top;
+        hints->width = width;
+        hints->height = height;
+        XSetWMNormalHints(display, window->xid, hints);
+        XFree(hints);
+    }
+    XMoveResizeWindow(display, window->xid, rect.left, rect.top, unsigned(width), unsigned(height));
+    XFlush(display);
+    window->needsPaint = window->needsPaint || repaint;
+    // The frame is the window manager's, outside the window: the client
+    // area is the window.
+    WinSendMessage(window, WM_MOVE, 0, WinPackPoint(rect.left, rect.top));
+    WinSendMessage(window, WM_SIZE, SIZE_RESTORED, WinPackPoint(width, height));
+    return true;
+}
+
+bool WinSetWindowText(HWND window, const char* text) {
+    if (!WinLiveWindow(window) || !text)
+        return false;
+    Display* display = WinThread().display;
+    Xutf8SetWMProperties(display, window->xid, text, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+    XFlush(display);
+    return true;
+}
+
+bool WinSetWindowVisible(HWND window, bool visible) {
+    if (!WinLiveWindow(window))
+        return false;
+    Display* display = WinThread().display;
+    if (visible)
+        XMapRaised(display, window->xid);
+    else
+        XWithdrawWindow(display, window->xid, DefaultScreen(display));
+    XFlush(display);
+    return true;
+}
+
+bool WinIsWindowVisible(HWND window) {
+    if (!WinLiveWindow(window))
+        return false;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(WinThread().display, window->xid, &attributes);
+    return attributes.map_state != IsUnmapped || WinIsIconic(window);
+}
+
+bool WinIsIconic(HWND window) {
+    if (!WinLiveWindow(window))
+        return false;
+    Display* display = WinThread().display;
+    long state = 0;
+    const Atom type = XInternAtom(display, "WM_STATE", False);
+    return WinReadLongs(display, window->xid, "WM_STATE", type, &state, 1) == 1 &&
+           state == WIN_ICONIC_STATE;
+}
+
+bool WinGetWorkArea(WinRect* area) {
+    Display* display = WinDisplay();
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    long desktop = 0;
+    WinReadLongs(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, &desktop, 1);
+    long areas[64] = {};
+    const unsigned long count = WinReadLongs(display, root, "_NET_WORKAREA", XA_CARDINAL, areas, 64);
+    const unsigned long first = (unsigned long)(desktop) * 4;
+    if (desktop >= 0 && first + 4 <= count) {
+        const long* found = areas + first;
+        *area = {int32_t(found[0]), int32_t(found[1]), int32_t(found[0] + found[2]),
+                 int32_t(found[1] + found[3])};
+        return true;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    WinGetScreenSize(&width, &height);
+    *area = {0, 0, width, height};
+    return true;
+}
+
+bool WinClipCursor(HWND window) {
+    CWinThread& thread = WinThread();
+    if (!window) {
+        if (!thread.display)
+            return true;
+        if (thread.capture)
+            WinSetCapture(thread.capture);  // the capture's grab, without the clip
+        else
+            XUngrabPointer(thread.display, CurrentTime);
+        XFlush(thread.display);
+        return true;
+    }
+    if (!WinLiveWindow(window))
+        return false;
+    const int grabbed = XGrabPointer(thread.display, window->xid, True,
+                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                     GrabModeAsync, GrabModeAsync, window->xid, 0, CurrentTime);
+    return grabbed == GrabSuccess;
+}
+
+HCURSOR WinCreateBlankCursor() {
+    Display* display = WinDisplay();
+    if (!display)
+        return nullptr;
+    const char empty = 0;
+    const Pixmap pixmap = XCreateBitmapFromData(display, DefaultRootWindow(display), &empty, 1, 1);
+    XColor black{};
+    const Cursor xid = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(display, pixmap);
+    return new CWinCursor{xid};
+}
+
+void WinDestroyCursor(HCURSOR cursor) {
+    if (!cursor)
+        return;
+    if (Display* display = WinDisplay())
+        XFreeCursor(display, cursor->xid);
+    delete cursor;
+}
+
+void WinSetWindowCursor(HWND window, HCURSOR cursor) {
+    if (!WinLiveWindow(window))
+        return;
+    Display* display = WinThread().display;
+    if (cursor)
+        XDefineCursor(display, window->xid, cursor->xid);
+    else
+        XUndefineCursor(display, window->xid);
+    XFlush(display);
+}

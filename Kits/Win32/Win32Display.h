@@ -1,0 +1,70 @@
+#pragma once
+// The game window's share of the window layer: styles that follow the
+// display mode, moves that resize, showing and hiding, the minimised state,
+// the desktop's work area, cursor clipping and an invisible cursor. See
+// docs/plain-windows.md.
+
+#include "Kits/Win32/Win32.h"
+
+#include <cstdint>
+
+// Messages the game window answers beyond Win32.h's.
+enum : uint32_t {
+    WM_ERASEBKGND   = 0x0014,
+    WM_GETOBJECT    = 0x003D,
+    WM_DISPLAYCHANGE = 0x007E,
+    WM_NCDESTROY    = 0x0082,
+    WM_NCHITTEST    = 0x0084,
+    WM_SYSCHAR      = 0x0106,
+    SC_MAXIMIZE     = 0xF030,
+};
+
+// Styles beyond Win32.h's.
+enum : uint32_t {
+    WS_OVERLAPPED  = 0,
+    WS_MAXIMIZEBOX = 0x00010000,
+    WS_THICKFRAME  = 0x00040000,
+    WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                          WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+};
+
+enum : uint32_t { CS_DBLCLKS = 0x0008 };
+
+// Where SetWindowPos puts the window among the others.
+enum EWinZOrder : uint32_t {
+    WIN_Z_NOTOPMOST,
+    WIN_Z_TOPMOST,
+};
+
+// Whether the window is a live window of the calling thread.
+bool WinIsWindow(HWND window);
+// Replaces the window's style (the visible bit is only kept, see
+// WinSetWindowVisible). The window manager is asked for a frame only with
+// WS_CAPTION; a topmost WS_POPUP window asks to cover the monitor.
+bool WinSetWindowStyle(HWND window, uint32_t style, EWinZOrder order);
+uint32_t WinGetWindowStyle(HWND window);
+// Moves and resizes the window (rect: the whole window), then sends it
+// WM_MOVE with the client origin and WM_SIZE (SIZE_RESTORED) with the
+// client size. The window may be resized by the user from now on.
+bool WinMoveWindow(HWND window, const WinRect& rect, bool repaint);
+// The caption's text (UTF-8).
+bool WinSetWindowText(HWND window, const char* text);
+// Shows (mapped and raised) or hides the window.
+bool WinSetWindowVisible(HWND window, bool visible);
+// Shown, also while minimised.
+bool WinIsWindowVisible(HWND window);
+// Iconified by the window manager.
+bool WinIsIconic(HWND window);
+// The desktop without the panels of the desktop environment; the whole
+// screen when it says nothing. False without a display.
+bool WinGetWorkArea(WinRect* area);
+
+// Keeps the pointer inside the window's client area; null frees it. Mouse
+// capture (WinSetCapture) takes the pointer over, and its release frees it.
+bool WinClipCursor(HWND window);
+// A cursor that shows nothing; freed with WinDestroyCursor.
+HCURSOR WinCreateBlankCursor();
+void WinDestroyCursor(HCURSOR cursor);
+// The cursor shown while the pointer is over the window; null: the
+// parent's (the desktop's arrow).
+void WinSetWindowCursor(HWND window, HCURSOR cursor);
