@@ -64,6 +64,10 @@ bool GrIdValidKind(uint32_t type) {
 // ---- CGrIdTable ----
 
 int32_t CGrIdTable::Add(CIGrIdObject* object) {
+    // Slot 0 stays empty: commands name "no object" (or the back buffer) by
+    // id 0.
+    if (!m_refArray.Count())
+        m_refArray.Add(nullptr);
     if (m_free.Count()) {
         const int32_t id = m_free.Pop();
         m_refArray[static_cast<unsigned>(id)] = object;

@@ -49,6 +49,7 @@ private:
 };
 
 // Ids of one kind: object pointers indexed by id and a stack of freed ids.
+// Ids start at 1; 0 is never handed out.
 class CGrIdTable {
 public:
     // The id most recently removed, else a new one.

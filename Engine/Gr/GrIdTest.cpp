@@ -58,18 +58,43 @@ TEST(GrIdTableTest, AddingReusesTheIdRemovedLast) {
     CGrIdTable table;
     // The table only stores the pointer.
     CIGrIdObject* const object = reinterpret_cast<CIGrIdObject*>(uintptr_t(0x1000));
-    for (int32_t expected = 0; expected < 4; ++expected)
+    for (int32_t expected = 1; expected <= 4; ++expected)
         EXPECT_EQ(table.Add(object), expected);
-    table.Remove(1);
-    table.Remove(3);
-    EXPECT_EQ(table.Get(3), nullptr);
-    EXPECT_EQ(table.Add(object), 3);
-    EXPECT_EQ(table.Add(object), 1);
+    table.Remove(2);
+    table.Remove(4);
+    EXPECT_EQ(table.Get(4), nullptr);
     EXPECT_EQ(table.Add(object), 4);
-    EXPECT_EQ(table.Get(1), object);
+    EXPECT_EQ(table.Add(object), 2);
+    EXPECT_EQ(table.Add(object), 5);
+    EXPECT_EQ(table.Get(2), object);
     CAssertCatcher catcher;
     table.Remove(9);
     EXPECT_TRUE(catcher.Saw("index < m_refArray.Count()"));
+}
+
+// Commands name "no texture" and the back buffer by id 0, so no object of
+// any kind may hold it.
+TEST(GrIdTableTest, IdZeroIsNeverHandedOut) {
+    CGrIdTable table;
+    CIGrIdObject* const object = reinterpret_cast<CIGrIdObject*>(uintptr_t(0x1000));
+    EXPECT_EQ(table.Add(object), 1);
+    EXPECT_EQ(table.Get(0), nullptr);
+    table.Remove(1);
+    EXPECT_EQ(table.Add(object), 1);
+    CAssertCatcher catcher;
+    table.Remove(0);
+    EXPECT_TRUE(catcher.Saw("m_refArray[index]"));
+    EXPECT_EQ(table.Add(object), 2);
+}
+
+TEST_F(GrIdTest, EveryKindNumbersItsObjectsFromOne) {
+    for (uint32_t kind = 0; kind < DDI_IDS; ++kind) {
+        GrTestIdPtr first = GrTestIdMake(kind);
+        GrTestIdPtr second = GrTestIdMake(kind);
+        EXPECT_GT(first->DdiId(), 0) << kind;
+        EXPECT_GT(second->DdiId(), 0) << kind;
+        EXPECT_EQ(GrIdLookup(kind, 0), nullptr) << kind;
+    }
 }
 
 TEST_F(GrIdTest, ObjectsOfAKindHaveDistinctIdsAndAreFoundByThem) {

@@ -8,7 +8,11 @@
 
 namespace {
 
-FD3dCreate s_d3dBackends[D3D_BACKENDS];
+struct SD3dBackend {
+    FD3dCreate create = nullptr;
+    FD3dVideoMemory videoMemory = nullptr;
+};
+SD3dBackend s_d3dBackends[D3D_BACKENDS];
 ED3dBackend s_d3dSelected = D3D_BACKEND_GL_WINDOW;
 
 // The one library that exists; its handle only needs to be distinct.
@@ -19,9 +23,9 @@ struct CD3dModuleTag {
 
 struct CD3dModule {};
 
-void D3dRegisterBackend(ED3dBackend backend, FD3dCreate create) {
+void D3dRegisterBackend(ED3dBackend backend, FD3dCreate create, FD3dVideoMemory videoMemory) {
     if (backend < D3D_BACKENDS)
-        s_d3dBackends[backend] = create;
+        s_d3dBackends[backend] = {create, videoMemory};
 }
 
 void D3dSelectBackend(ED3dBackend backend) {
@@ -34,10 +38,15 @@ ED3dBackend D3dSelectedBackend() {
 }
 
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
-    FD3dCreate create = s_d3dBackends[s_d3dSelected];
+    FD3dCreate create = s_d3dBackends[s_d3dSelected].create;
     if (sdkVersion != D3D_SDK_VERSION || !create)
         return nullptr;
     return create(sdkVersion);
+}
+
+uint64_t D3dKitVideoMemory() {
+    FD3dVideoMemory videoMemory = s_d3dBackends[s_d3dSelected].videoMemory;
+    return videoMemory ? videoMemory() : 0;
 }
 
 HD3DMODULE D3dLoadModule(const char* name) {

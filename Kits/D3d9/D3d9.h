@@ -1143,8 +1143,10 @@ enum ED3dBackend : uint32_t {
     D3D_BACKENDS,
 };
 using FD3dCreate = IDirect3D9* (*)(uint32_t sdkVersion);
-// Each backend registers its creation from a static initialiser.
-void D3dRegisterBackend(ED3dBackend backend, FD3dCreate create);
+using FD3dVideoMemory = uint64_t (*)();
+// Each backend registers its creation and its video-memory answer from a
+// static initialiser.
+void D3dRegisterBackend(ED3dBackend backend, FD3dCreate create, FD3dVideoMemory videoMemory);
 // The backend that Direct3DCreate9 uses from now on (at start D3D_BACKEND_GL_WINDOW).
 void D3dSelectBackend(ED3dBackend backend);
 ED3dBackend D3dSelectedBackend();
@@ -1167,6 +1169,9 @@ void D3dFreeModule(HD3DMODULE module);
 // (the FOURCC formats included).
 void D3dKitGetCaps(uint32_t adapter, D3DCAPS9* caps);
 bool D3dKitCheckFormat(D3DRESOURCETYPE resourceType, uint32_t usage, D3DFORMAT format);
+// The selected backend's dedicated video memory in bytes; 0 when it cannot
+// tell.
+uint64_t D3dKitVideoMemory();
 // The state of a new or reset device.
 uint32_t D3dKitDefaultRenderState(D3DRENDERSTATETYPE state, bool autoDepthStencil);
 uint32_t D3dKitDefaultSamplerState(D3DSAMPLERSTATETYPE type);
@@ -1257,3 +1262,5 @@ void D3dRecordSetFormatUsages(D3DFORMAT format, uint32_t usages);
 void D3dRecordSetMultiSample(uint32_t typeMask, uint32_t qualityLevels);
 // Occlusion queries report this many samples.
 void D3dRecordSetOcclusionSamples(uint32_t samples);
+// The video memory the backend reports (0 until set).
+void D3dRecordSetVideoMemory(uint64_t bytes);

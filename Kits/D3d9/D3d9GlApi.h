@@ -9,6 +9,7 @@
 #define D3D9GL_FUNCTIONS(X)                                                   \
     X(PFNGLGETERRORPROC, GetError)                                            \
     X(PFNGLGETSTRINGPROC, GetString)                                          \
+    X(PFNGLGETSTRINGIPROC, GetStringi)                                        \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                      \
     X(PFNGLGETINTERNALFORMATIVPROC, GetInternalformativ)                      \
     X(PFNGLCLIPCONTROLPROC, ClipControl)                                      \

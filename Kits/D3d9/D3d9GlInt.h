@@ -6,6 +6,7 @@
 #include "Kits/D3d9/D3d9.h"
 #include "Kits/D3d9/D3d9GlContext.h"
 #include "Kits/D3d9/D3d9GlFormat.h"
+#include "Kits/D3d9/D3d9Objects.h"
 
 #include <cstdint>
 #include <memory>
@@ -275,16 +276,10 @@ const SD3d9GlVertexType* D3d9GlVertexType(uint32_t declType);
 // empty when the format has no position.
 std::vector<D3DVERTEXELEMENT9> D3d9GlElementsFromFvf(uint32_t fvf);
 
-class CD3d9GlVertexDeclaration final : public TD3dRefCounted<IDirect3DVertexDeclaration9>,
-                                       public CD3d9GlChild {
+class CD3d9GlVertexDeclaration final : public CD3dVertexDeclaration, public CD3d9GlChild {
 public:
     CD3d9GlVertexDeclaration(CD3d9GlDevice* device, std::vector<D3DVERTEXELEMENT9> elements);
     ~CD3d9GlVertexDeclaration() override;
-
-    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, uint32_t* count) override;
-
-private:
-    std::vector<D3DVERTEXELEMENT9> m_elements;  // the terminator included
 };
 // The elements up to and with the terminator; empty when they are invalid
 // (a type GL cannot read, a stream beyond 15, no terminator in time).
@@ -292,41 +287,36 @@ std::vector<D3DVERTEXELEMENT9> D3d9GlCheckElements(const D3DVERTEXELEMENT9* elem
 
 // Shaders keep their tokens until the shader stage translates them.
 template <class TInterface>
-class TD3d9GlShader final : public TD3dRefCounted<TInterface>, public CD3d9GlChild {
+class TD3d9GlShader final : public TD3dShader<TInterface>, public CD3d9GlChild {
 public:
     TD3d9GlShader(CD3d9GlDevice* device, std::vector<uint32_t> tokens)
-        : CD3d9GlChild(device, false), m_tokens(std::move(tokens)) {}
+        : TD3dShader<TInterface>(std::move(tokens)), CD3d9GlChild(device, false) {}
     ~TD3d9GlShader() override { Unbind(this); }
-
-    HRESULT GetFunction(void* data, uint32_t* bytes) override;
-
-private:
-    std::vector<uint32_t> m_tokens;
 };
 using CD3d9GlVertexShader = TD3d9GlShader<IDirect3DVertexShader9>;
 using CD3d9GlPixelShader = TD3d9GlShader<IDirect3DPixelShader9>;
-// The tokens up to and with the end token; empty when the version token is
-// not of the kind (0xFFFE vertex, 0xFFFF pixel) or above 3.0.
-std::vector<uint32_t> D3d9GlShaderTokens(const uint32_t* function, uint32_t versionTag);
 
 // Event queries are fences; occlusion queries count samples.
-class CD3d9GlQuery final : public TD3dRefCounted<IDirect3DQuery9>, public CD3d9GlChild {
+class CD3d9GlQuery final : public CD3dQuery, public CD3d9GlChild {
 public:
     CD3d9GlQuery(CD3d9GlDevice* device, D3DQUERYTYPE type);
     ~CD3d9GlQuery() override;
 
-    D3DQUERYTYPE GetType() override { return m_type; }
-    uint32_t GetDataSize() override { return sizeof(uint32_t); }
     HRESULT Issue(uint32_t flags) override;
     HRESULT GetData(void* data, uint32_t bytes, uint32_t flags) override;
 
 private:
-    D3DQUERYTYPE m_type;
     GLsync m_fence = nullptr;
     GLuint m_query = 0;
     bool m_begun = false;
     bool m_issued = false;
 };
+
+// The dedicated video memory in bytes as GL_NVX_gpu_memory_info reports it,
+// else the free texture memory of GL_ATI_meminfo; 0 with neither.
+uint64_t D3d9GlVideoMemory(const SD3d9GlApi& gl);
+// The same, asked once per process of a surfaceless context.
+uint64_t D3d9GlProbeVideoMemory();
 
 // The desktop mode the adapter reports.
 void D3d9GlDesktopMode(bool window, D3DDISPLAYMODE* mode);

@@ -146,47 +146,16 @@ std::vector<D3DVERTEXELEMENT9> D3d9GlElementsFromFvf(uint32_t fvf) {
 
 CD3d9GlVertexDeclaration::CD3d9GlVertexDeclaration(CD3d9GlDevice* device,
                                                    std::vector<D3DVERTEXELEMENT9> elements)
-    : CD3d9GlChild(device, false), m_elements(std::move(elements)) {}
+    : CD3dVertexDeclaration(std::move(elements)), CD3d9GlChild(device, false) {}
 
 CD3d9GlVertexDeclaration::~CD3d9GlVertexDeclaration() {
     Unbind(static_cast<IDirect3DVertexDeclaration9*>(this));
 }
 
-HRESULT CD3d9GlVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, uint32_t* count) {
-    if (!count)
-        return D3DERR_INVALIDCALL;
-    *count = uint32_t(m_elements.size());
-    if (elements)
-        memcpy(elements, m_elements.data(), m_elements.size() * sizeof(D3DVERTEXELEMENT9));
-    return D3D_OK;
-}
-
-// Shaders.
-
-template <class TInterface>
-HRESULT TD3d9GlShader<TInterface>::GetFunction(void* data, uint32_t* bytes) {
-    if (!bytes)
-        return D3DERR_INVALIDCALL;
-    uint32_t size = uint32_t(m_tokens.size() * sizeof(uint32_t));
-    if (data && *bytes < size)
-        return D3DERR_INVALIDCALL;
-    if (data)
-        memcpy(data, m_tokens.data(), size);
-    *bytes = size;
-    return D3D_OK;
-}
-
-template class TD3d9GlShader<IDirect3DVertexShader9>;
-template class TD3d9GlShader<IDirect3DPixelShader9>;
-
-std::vector<uint32_t> D3d9GlShaderTokens(const uint32_t* function, uint32_t versionTag) {
-    return D3dRecordShaderTokens(function, versionTag);
-}
-
 // Queries.
 
 CD3d9GlQuery::CD3d9GlQuery(CD3d9GlDevice* device, D3DQUERYTYPE type)
-    : CD3d9GlChild(device, false), m_type(type) {
+    : CD3dQuery(type), CD3d9GlChild(device, false) {
     if (m_type == D3DQUERYTYPE_OCCLUSION) {
         m_device->Use();
         m_device->Gl().CreateQueries(GL_SAMPLES_PASSED, 1, &m_query);

@@ -186,8 +186,9 @@ IDirect3D9* D3d9GlCreateSurfaceless(uint32_t) {
 
 struct SD3d9GlRegistration {
     SD3d9GlRegistration() {
-        D3dRegisterBackend(D3D_BACKEND_GL_WINDOW, D3d9GlCreateWindowed);
-        D3dRegisterBackend(D3D_BACKEND_GL_SURFACELESS, D3d9GlCreateSurfaceless);
+        D3dRegisterBackend(D3D_BACKEND_GL_WINDOW, D3d9GlCreateWindowed, D3d9GlProbeVideoMemory);
+        D3dRegisterBackend(D3D_BACKEND_GL_SURFACELESS, D3d9GlCreateSurfaceless,
+                           D3d9GlProbeVideoMemory);
     }
 } s_d3d9GlRegistration;
 

@@ -288,7 +288,7 @@ HRESULT CD3d9GlDevice::GetIndices(IDirect3DIndexBuffer9** buffer) {
 
 HRESULT CD3d9GlDevice::CreateVertexShader(const uint32_t* function,
                                           IDirect3DVertexShader9** shader) {
-    std::vector<uint32_t> tokens = D3d9GlShaderTokens(function, 0xFFFE);
+    std::vector<uint32_t> tokens = D3dShaderTokens(function, 0xFFFE);
     if (!shader || tokens.empty())
         return D3DERR_INVALIDCALL;
     *shader = new CD3d9GlVertexShader(this, std::move(tokens));
@@ -305,7 +305,7 @@ HRESULT CD3d9GlDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
 }
 
 HRESULT CD3d9GlDevice::CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9** shader) {
-    std::vector<uint32_t> tokens = D3d9GlShaderTokens(function, 0xFFFF);
+    std::vector<uint32_t> tokens = D3dShaderTokens(function, 0xFFFF);
     if (!shader || tokens.empty())
         return D3DERR_INVALIDCALL;
     *shader = new CD3d9GlPixelShader(this, std::move(tokens));

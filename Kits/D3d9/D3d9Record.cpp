@@ -205,6 +205,10 @@ void D3dRecordSetOcclusionSamples(uint32_t samples) {
     D3dRecordJournal().occlusionSamples = samples;
 }
 
+void D3dRecordSetVideoMemory(uint64_t bytes) {
+    D3dRecordJournal().videoMemory = bytes;
+}
+
 // Objects.
 
 CD3dRecordObject::CD3dRecordObject(const char* kind) : m_counted(true) {

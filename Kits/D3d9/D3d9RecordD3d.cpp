@@ -234,7 +234,12 @@ IDirect3D9* RecCreate(uint32_t sdkVersion) {
     return d3d;
 }
 
-const bool s_recRegistered = (D3dRegisterBackend(D3D_BACKEND_RECORD, RecCreate), true);
+uint64_t RecVideoMemory() {
+    return D3dRecordJournal().videoMemory;
+}
+
+const bool s_recRegistered =
+    (D3dRegisterBackend(D3D_BACKEND_RECORD, RecCreate, RecVideoMemory), true);
 
 }  // namespace
 

@@ -969,7 +969,7 @@ private:
     HRESULT MadeShader(const char* method, const char* kind, uint32_t versionTag,
                        const uint32_t* function, TInterface** shader) {
         CD3dRecordCall call(*this, method, REC_CALL_CREATE);
-        std::vector<uint32_t> tokens = D3dRecordShaderTokens(function, versionTag);
+        std::vector<uint32_t> tokens = D3dShaderTokens(function, versionTag);
         call.Text(tokens.empty() ? "invalid" : RecShaderText(tokens));
         if (HRESULT result = Refused(call, tokens.empty() ? nullptr : shader))
             return call.Done(result);

@@ -4,6 +4,7 @@
 
 #include "Kits/D3d9/D3d9.h"
 #include "Kits/D3d9/D3d9Names.h"
+#include "Kits/D3d9/D3d9Objects.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,7 @@ struct SD3dRecordJournal {
     uint32_t multiSampleMask = 1u << D3DMULTISAMPLE_NONE;
     uint32_t qualityLevels = 1;
     uint32_t occlusionSamples = 0;
+    uint64_t videoMemory = 0;
 };
 
 SD3dRecordJournal& D3dRecordJournal();
@@ -302,55 +304,34 @@ private:
 using CRecVertexBuffer = TRecBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
 using CRecIndexBuffer = TRecBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
 
-class CRecVertexDeclaration final : public TD3dRefCounted<IDirect3DVertexDeclaration9>,
+class CRecVertexDeclaration final : public CD3dVertexDeclaration,
                                     public CD3dRecordObject,
                                     public CRecChild {
 public:
     CRecVertexDeclaration(CRecDevice* device, std::vector<D3DVERTEXELEMENT9> elements);
     ~CRecVertexDeclaration() override;
-
-    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, uint32_t* count) override;
-
-private:
-    std::vector<D3DVERTEXELEMENT9> m_elements;  // the terminator included
 };
 
-// Shaders keep their tokens.
 template <class TInterface>
-class TRecShader final : public TD3dRefCounted<TInterface>,
+class TRecShader final : public TD3dShader<TInterface>,
                          public CD3dRecordObject,
                          public CRecChild {
 public:
     TRecShader(CRecDevice* device, const char* kind, std::vector<uint32_t> tokens);
     ~TRecShader() override;
-
-    HRESULT GetFunction(void* data, uint32_t* bytes) override;
-
-private:
-    std::vector<uint32_t> m_tokens;
 };
 using CRecVertexShader = TRecShader<IDirect3DVertexShader9>;
 using CRecPixelShader = TRecShader<IDirect3DPixelShader9>;
 
-// The tokens of shader byte code up to and with its end token; empty when the
-// code is not of the kind (versionTag 0xFFFE vertex, 0xFFFF pixel) or of a
-// version above 3.0.
-std::vector<uint32_t> D3dRecordShaderTokens(const uint32_t* function, uint32_t versionTag);
-
-class CRecQuery final : public TD3dRefCounted<IDirect3DQuery9>,
-                        public CD3dRecordObject,
-                        public CRecChild {
+class CRecQuery final : public CD3dQuery, public CD3dRecordObject, public CRecChild {
 public:
     CRecQuery(CRecDevice* device, D3DQUERYTYPE type);
     ~CRecQuery() override;
 
-    D3DQUERYTYPE GetType() override { return m_type; }
-    uint32_t GetDataSize() override { return sizeof(uint32_t); }
     HRESULT Issue(uint32_t flags) override;
     HRESULT GetData(void* data, uint32_t bytes, uint32_t flags) override;
 
 private:
-    D3DQUERYTYPE m_type;
     bool m_begun = false;
     bool m_ended = false;
 };

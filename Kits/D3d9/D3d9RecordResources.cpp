@@ -445,19 +445,11 @@ template class TRecBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
 
 CRecVertexDeclaration::CRecVertexDeclaration(CRecDevice* device,
                                              std::vector<D3DVERTEXELEMENT9> elements)
-    : CD3dRecordObject("decl"), CRecChild(device, false), m_elements(std::move(elements)) {}
+    : CD3dVertexDeclaration(std::move(elements)), CD3dRecordObject("decl"),
+      CRecChild(device, false) {}
 
 CRecVertexDeclaration::~CRecVertexDeclaration() {
     D3dRecordDeviceUnbind(m_device, static_cast<IDirect3DVertexDeclaration9*>(this));
-}
-
-HRESULT CRecVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, uint32_t* count) {
-    if (!count)
-        return D3DERR_INVALIDCALL;
-    if (elements)
-        std::copy(m_elements.begin(), m_elements.end(), elements);
-    *count = uint32_t(m_elements.size());
-    return D3D_OK;
 }
 
 // Shaders.
@@ -465,56 +457,21 @@ HRESULT CRecVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, uint3
 template <class TInterface>
 TRecShader<TInterface>::TRecShader(CRecDevice* device, const char* kind,
                                    std::vector<uint32_t> tokens)
-    : CD3dRecordObject(kind), CRecChild(device, false), m_tokens(std::move(tokens)) {}
+    : TD3dShader<TInterface>(std::move(tokens)), CD3dRecordObject(kind),
+      CRecChild(device, false) {}
 
 template <class TInterface>
 TRecShader<TInterface>::~TRecShader() {
     D3dRecordDeviceUnbind(m_device, static_cast<TInterface*>(this));
 }
 
-template <class TInterface>
-HRESULT TRecShader<TInterface>::GetFunction(void* data, uint32_t* bytes) {
-    if (!bytes)
-        return D3DERR_INVALIDCALL;
-    uint32_t size = uint32_t(m_tokens.size() * sizeof(uint32_t));
-    if (data) {
-        if (*bytes < size)
-            return D3DERR_INVALIDCALL;
-        memcpy(data, m_tokens.data(), size);
-    }
-    *bytes = size;
-    return D3D_OK;
-}
-
 template class TRecShader<IDirect3DVertexShader9>;
 template class TRecShader<IDirect3DPixelShader9>;
-
-std::vector<uint32_t> D3dRecordShaderTokens(const uint32_t* function, uint32_t versionTag) {
-    const uint32_t endToken = 0x0000FFFF;
-    const uint32_t commentOpcode = 0xFFFE;
-    const size_t maxTokens = 1u << 20;
-    if (!function || function[0] >> 16 != versionTag || ((function[0] >> 8) & 0xFF) > 3)
-        return {};
-    uint32_t major = (function[0] >> 8) & 0xFF;
-    size_t at = 1;
-    while (at < maxTokens && function[at] != endToken) {
-        uint32_t token = function[at];
-        if ((token & 0xFFFF) == commentOpcode)
-            at += 1 + ((token >> 16) & 0x7FFF);
-        else if (major >= 2)
-            at += 1 + ((token >> 24) & 0xF);
-        else
-            ++at;
-    }
-    if (at >= maxTokens)
-        return {};
-    return std::vector<uint32_t>(function, function + at + 1);
-}
 
 // Queries.
 
 CRecQuery::CRecQuery(CRecDevice* device, D3DQUERYTYPE type)
-    : CD3dRecordObject("query"), CRecChild(device, false), m_type(type) {}
+    : CD3dQuery(type), CD3dRecordObject("query"), CRecChild(device, false) {}
 
 CRecQuery::~CRecQuery() = default;
 

@@ -1,4 +1,5 @@
 #include "Kits/D3d9/D3d9.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,52 +10,19 @@
 namespace {
 
 D3DPRESENT_PARAMETERS RecTestParameters(D3DFORMAT depth = D3DFMT_D24S8) {
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 32;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = true;
-    parameters.EnableAutoDepthStencil = true;
-    parameters.AutoDepthStencilFormat = depth;
-    return parameters;
-}
-
-// The log's lines that start with prefix.
-std::vector<std::string> RecTestLines(const char* prefix = "") {
-    std::vector<std::string> lines;
-    std::string log = D3dRecordLog();
-    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
-        std::string line = log.substr(at, end - at);
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    }
-    return lines;
+    return D3dRecordTestParameters(depth);
 }
 
 // A recording Direct3D object and device; every object is gone afterwards.
 class D3d9RecordTest : public testing::Test {
 protected:
     void SetUp() override {
-        D3dSelectBackend(D3D_BACKEND_RECORD);
-        D3dRecordReset();
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters = RecTestParameters();
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-                  D3D_OK);
-        D3dRecordClearLog();
+        m_session.Begin();
+        ASSERT_NO_FATAL_FAILURE(m_session.CreateDevice(RecTestParameters(), &m_device));
+        m_d3d = m_session.D3d();
     }
 
-    void TearDown() override {
-        if (m_device)
-            m_device->Release();
-        m_d3d->Release();
-        EXPECT_EQ(D3dRecordLiveObjects(), 0u);
-        D3dRecordReset();
-        D3dSelectBackend(D3D_BACKEND_GL_WINDOW);
-    }
+    void TearDown() override { m_session.End(m_device); }
 
     IDirect3DTexture9* Texture(D3DPOOL pool, uint32_t usage = 0,
                                D3DFORMAT format = D3DFMT_A8R8G8B8) {
@@ -72,6 +40,7 @@ protected:
                   D3D_OK);
     }
 
+    CD3dRecordTestSession m_session;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
 };
@@ -97,7 +66,7 @@ TEST_F(D3d9RecordTest, LogsEachCallWithItsArgumentsResultAndObjects) {
         "dev2.EndScene() -> D3D_OK",
         "dev2.Present(null, null, null, null) -> D3D_OK",
     };
-    EXPECT_EQ(RecTestLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
 }
 
 TEST_F(D3d9RecordTest, LogsTheRuntimeEntryAndDeviceCreation) {
@@ -120,7 +89,7 @@ TEST_F(D3d9RecordTest, LogsTheRuntimeEntryAndDeviceCreation) {
         "D3DMULTISAMPLE_NONE/0 D3DSWAPEFFECT_DISCARD null windowed depth D3DFMT_D16 flags 0x0 "
         "refresh 0 interval 0x0}) -> D3D_OK dev2",
     };
-    EXPECT_EQ(RecTestLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
 }
 
 // Each fault, the call it hits and what the device reports afterwards.
@@ -506,7 +475,7 @@ TEST_F(D3d9RecordTest, VertexDeclarationsKeepTheirElements) {
     EXPECT_EQ(declaration->GetDeclaration(read, &count), D3D_OK);
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(memcmp(read, elements, sizeof(read)), 0);
-    EXPECT_EQ(RecTestLines("dev2.CreateVertexDeclaration").front(),
+    EXPECT_EQ(D3dRecordTestLinesFrom("dev2.CreateVertexDeclaration").front(),
               "dev2.CreateVertexDeclaration({0:0 FLOAT3 POSITION0, 0:12 UBYTE4 BLENDINDICES0, "
               "END}) -> D3D_OK decl3");
     declaration->Release();
@@ -541,6 +510,14 @@ TEST_F(D3d9RecordTest, AdapterAnswersTheKitsCapabilitiesUnlessTold) {
     EXPECT_EQ(read.VendorId, 0x10DEu);
     ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
     EXPECT_EQ(caps.MaxVertexShaderConst, 96u);
+}
+
+TEST_F(D3d9RecordTest, VideoMemoryIsWhatTheTestSets) {
+    EXPECT_EQ(D3dKitVideoMemory(), 0u);
+    D3dRecordSetVideoMemory(uint64_t(6) << 30);
+    EXPECT_EQ(D3dKitVideoMemory(), uint64_t(6) << 30);
+    D3dRecordReset();
+    EXPECT_EQ(D3dKitVideoMemory(), 0u);
 }
 
 TEST_F(D3d9RecordTest, FormatsServeTheUsagesTheKitReports) {

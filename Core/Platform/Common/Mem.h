@@ -82,6 +82,7 @@ void* MemDup(unsigned arena, const void* source, unsigned bytes, const char* fil
 // Device resources counted in a tracking arena.
 void MemTrack(const void* address, unsigned arena, unsigned bytes, const char* file, int line,
               unsigned category);
+// Forgets the record in the tracking arena that holds it.
 void MemUntrack(const void* address);
 
 // Byte operations: no lock, no allocation.

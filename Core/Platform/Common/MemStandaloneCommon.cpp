@@ -20,6 +20,7 @@ struct MemArenaEntry {
     const char16_t* name;
     Platform::IAllocator* allocator;
     uint32_t registered;
+    bool tracking;  // counts device resources instead of allocating
 };
 
 enum MemState { MEM_STATE_DOWN, MEM_STATE_UP, MEM_STATE_SHUT_DOWN };
@@ -119,7 +120,7 @@ template <typename FVisit>
 Platform::IAllocator* MemFindOwner(FVisit visit) {
     for (unsigned memArena = MAX_MEM_ARENA_COUNT; memArena-- > 0;) {
         const MemArenaEntry& entry = s_arenas[memArena];
-        if (entry.registered && entry.allocator && visit(entry.allocator))
+        if (entry.registered && entry.allocator && visit(entry))
             return entry.allocator;
     }
     ASSERT_ALWAYS("No allocator exists for the given address.");
@@ -127,8 +128,16 @@ Platform::IAllocator* MemFindOwner(FVisit visit) {
 }
 
 Platform::IAllocator* MemFindOwnerOf(const void* address) {
-    return MemFindOwner([address](Platform::IAllocator* allocator) {
-        return allocator->Owns(address);
+    return MemFindOwner([address](const MemArenaEntry& entry) {
+        return entry.allocator->Owns(address);
+    });
+}
+
+// The tracking arena that recorded the address. A device object lives in an
+// ordinary arena as well, which would claim it first.
+Platform::IAllocator* MemFindTrackerOf(const void* address) {
+    return MemFindOwner([address](const MemArenaEntry& entry) {
+        return entry.tracking && entry.allocator->Owns(address);
     });
 }
 
@@ -185,6 +194,7 @@ bool MemArenaFillEntry(const char16_t* name, unsigned memArena) {
     entry.registered = 1;
     entry.name = name;
     entry.allocator = nullptr;
+    entry.tracking = false;
     return true;
 }
 
@@ -310,8 +320,8 @@ void MemFree(void* address) {
     CMemRequest request;
     if (!request.Up())
         return;
-    MemFindOwner([address](Platform::IAllocator* allocator) {
-        return allocator->TryFree(address);
+    MemFindOwner([address](const MemArenaEntry& entry) {
+        return entry.allocator->TryFree(address);
     });
 }
 
@@ -377,8 +387,8 @@ void MemUntrack(const void* address) {
     CMemRequest request;
     if (!request.Up())
         return;
-    if (Platform::IAllocator* owner = MemFindOwnerOf(address))
-        owner->Untrack(address);
+    if (Platform::IAllocator* tracker = MemFindTrackerOf(address))
+        tracker->Untrack(address);
 }
 
 [[noreturn]] void MemOutOfMemory(const Platform::IAllocator* allocator, unsigned bytes,
@@ -487,8 +497,11 @@ void MemArenaCreateTlsf(const char16_t* name, unsigned memArena, unsigned parent
 void MemArenaCreateTracking(const char16_t* name, unsigned memArena) {
     static_assert(sizeof(Platform::CTrackingAllocator) <= MEM_ARENA_STORAGE_BYTES);
     CMemLockScope hold;
-    if (void* storage = MemArenaRegister(name, memArena, MEM_ARENA_NONE))
-        MemArenaSetAllocator(memArena, new (storage) Platform::CTrackingAllocator(memArena));
+    void* storage = MemArenaRegister(name, memArena, MEM_ARENA_NONE);
+    if (!storage)
+        return;
+    MemArenaSetAllocator(memArena, new (storage) Platform::CTrackingAllocator(memArena));
+    s_arenas[memArena].tracking = true;
 }
 
 void MemArenaDestroy(unsigned memArena) {

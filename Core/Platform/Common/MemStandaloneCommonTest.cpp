@@ -280,6 +280,50 @@ TEST(MemTrack, TrackingArenaCountsDeviceResources) {
     EXPECT_EQ(StatsOf(MEM_ARENA_DEFAULT_DX).bytes, before.bytes);
 }
 
+// A device object is itself a block of an ordinary arena, which claims its
+// address too; untracking still reaches the record.
+TEST(MemTrack, UntrackFindsTheRecordBesideTheObjectsOwnArena) {
+    const struct {
+        unsigned objectArena, trackingArena;
+    } cases[] = {
+        {MEM_ARENA_DEFAULT, MEM_ARENA_DEFAULT_DX},
+        {MEM_ARENA_ENVIRONMENT, MEM_ARENA_ENVIRONMENT_DX},
+        {MEM_ARENA_TEMP, MEM_ARENA_CHAR_DX},
+        {MEM_ARENA_FALLBACK, MEM_ARENA_EFFECTS_DX},
+    };
+    for (const auto& c : cases) {
+        CAssertCatcher catcher;
+        void* object = Alloc(c.objectArena, 64);
+        ASSERT_NE(object, nullptr);
+        const ArenaStats before = StatsOf(c.trackingArena);
+        MemTrack(object, c.trackingArena, 8192, __FILE__, __LINE__, MEM_CATEGORY_PLATFORM);
+        EXPECT_EQ(StatsOf(c.trackingArena).count, before.count + 1);
+        MemUntrack(object);
+        EXPECT_EQ(StatsOf(c.trackingArena).count, before.count) << c.objectArena;
+        EXPECT_EQ(StatsOf(c.trackingArena).bytes, before.bytes) << c.objectArena;
+        // The object is still its own arena's block (other threads may use
+        // that arena meanwhile, so its counts prove nothing here).
+        EXPECT_GE(MemSize(object), 64u);
+        MemFree(object);
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{}) << c.objectArena;
+    }
+}
+
+TEST(MemTrack, UntrackingWhatNoArenaRecordsChangesNothing) {
+    void* object = Alloc(MEM_ARENA_DEFAULT, 64);
+    const ArenaStats objectBefore = StatsOf(MEM_ARENA_DEFAULT);
+    const ArenaStats before = StatsOf(MEM_ARENA_DEFAULT_DX);
+    {
+        CAssertCatcher catcher;
+        MemUntrack(object);
+        EXPECT_EQ(catcher.Texts(),
+                  std::vector<std::string>{"No allocator exists for the given address."});
+    }
+    EXPECT_EQ(StatsOf(MEM_ARENA_DEFAULT).count, objectBefore.count);
+    EXPECT_EQ(StatsOf(MEM_ARENA_DEFAULT_DX).count, before.count);
+    MemFree(object);
+}
+
 TEST(MemTrack, OnlyTrackingArenasTrack) {
     int resource = 0;
     CAssertCatcher catcher;

@@ -151,7 +151,8 @@ void DdiCheckThread();
 void DdiReleaseThread();
 
 // Runs bytes of records back to back and answers the result of the last;
-// results 2 and 3 count as success. A record whose size is smaller than its
+// results 2 and 3 count as success, but a read-back that ended with 2 (the
+// device lost) answers 2: nothing was read. A record whose size is smaller than its
 // type needs, not a whole number of GR_CMD_ALIGN, or past the end is
 // refused: it asserts, answers GR_RESULT_INVALID and ends the run.
 uint32_t DdiExecute(uint32_t bytes, const void* data);

@@ -18,6 +18,8 @@ using FDdiRun = uint32_t (*)(IGrDdiDriver* driver, const GrCmd& cmd);
 struct DdiEntry {
     uint32_t minBytes;
     FDdiRun run;
+    // A lost device fails the command rather than counting as success.
+    bool lostFails = false;
 };
 
 template <class T>
@@ -123,7 +125,8 @@ constexpr std::array<DdiEntry, GR_CMD_TYPES> DdiBuildEntries() {
                                    DdiRunTyped<GrCmdGlobalVector, &D::SetGlobalVector>};
     e[GR_CMD_SET_GLOBAL_DIRECTION] = e[GR_CMD_SET_GLOBAL_VECTOR];
     e[GR_CMD_PRESENT] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::Present>};
-    e[GR_CMD_READ_PIXELS] = {DdiBytes<GrCmdReadPixels>(), DdiRunTyped<GrCmdReadPixels, &D::ReadPixels>};
+    e[GR_CMD_READ_PIXELS] = {DdiBytes<GrCmdReadPixels>(), DdiRunTyped<GrCmdReadPixels, &D::ReadPixels>,
+                             true};
     e[GR_CMD_APPLY_CHANGES] = {DdiBytes<GrCmdValue>(), DdiRunTyped<GrCmdValue, &D::ApplyChanges>};
     e[GR_CMD_SET_RENDER_TARGETS] = {DdiBytes<GrCmdSetRenderTargets>(),
                                     DdiRunTyped<GrCmdSetRenderTargets, &D::SetRenderTargets>};
@@ -159,6 +162,15 @@ uint32_t DdiRecordSize(const GrCmd& cmd, uint32_t remaining) {
             return 0;
     }
     return size;
+}
+
+// Lost-device and internal-error results count as success, except for the
+// commands that a lost device fails.
+bool DdiCountsAsSuccess(const GrCmd& cmd, uint32_t result) {
+    if (result == GR_RESULT_DRIVER_ERROR)
+        return true;
+    return result == GR_RESULT_DEVICE_LOST &&
+           !(cmd.type < GR_CMD_TYPES && kDdiEntries[cmd.type].lostFails);
 }
 
 uint32_t DdiDispatch(const GrCmd& cmd) {
@@ -209,7 +221,7 @@ uint32_t DdiExecute(uint32_t bytes, const void* data) {
         if (!recordSize)
             return GR_RESULT_INVALID;
         result = DdiDispatch(cmd);
-        if (result == GR_RESULT_DEVICE_LOST || result == GR_RESULT_DRIVER_ERROR)
+        if (DdiCountsAsSuccess(cmd, result))
             result = GR_RESULT_OK;
         cursor += recordSize;
         remaining -= recordSize;

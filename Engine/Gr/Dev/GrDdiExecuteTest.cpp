@@ -80,6 +80,33 @@ TEST_F(GrDdiExecuteTest, TheLastRecordDecidesAndLostOrInternalErrorCountsAsSucce
     }
 }
 
+TEST_F(GrDdiExecuteTest, AReadBackThatEndedLostFails) {
+    GrCmdReadPixels readBack{};
+    readBack.convert = [](const GrDdiSurface*, const GrCmdReadPixels&) {};
+    struct Case {
+        uint32_t readResult;
+        uint32_t presentResult;
+        bool readLast;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {GR_RESULT_DEVICE_LOST, GR_RESULT_OK, true, GR_RESULT_DEVICE_LOST},
+        {GR_RESULT_DRIVER_ERROR, GR_RESULT_OK, true, GR_RESULT_OK},
+        {GR_RESULT_OK, GR_RESULT_OK, true, GR_RESULT_OK},
+        {GR_RESULT_DEVICE_LOST, GR_RESULT_DEVICE_LOST, false, GR_RESULT_OK},
+    };
+    for (const Case& c : cases) {
+        m_driver.SetResult(GR_CMD_READ_PIXELS, c.readResult);
+        m_driver.SetResult(GR_CMD_PRESENT, c.presentResult);
+        CGrExecStream stream;
+        if (c.readLast)
+            stream.Add(GrCmdValue{}, GR_CMD_PRESENT).Add(readBack, GR_CMD_READ_PIXELS);
+        else
+            stream.Add(readBack, GR_CMD_READ_PIXELS).Add(GrCmdValue{}, GR_CMD_PRESENT);
+        EXPECT_EQ(stream.Execute(), c.expected) << c.readResult << " " << c.readLast;
+    }
+}
+
 TEST_F(GrDdiExecuteTest, UnknownTypesAnswerUnhandledAndTheRunGoesOn) {
     for (const uint32_t type : {7u, 9u, 25u, 26u, 29u, 45u, 47u, 1000u}) {
         m_driver.ClearRecords();

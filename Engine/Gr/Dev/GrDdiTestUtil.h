@@ -98,7 +98,9 @@ public:
     }
     uint32_t Present(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
     uint32_t ReadPixels(const GrCmdReadPixels& cmd) override {
-        cmd.convert(m_readSurface, cmd);
+        // A lost device reads nothing.
+        if (m_results[GR_CMD_READ_PIXELS] != GR_RESULT_DEVICE_LOST)
+            cmd.convert(m_readSurface, cmd);
         return Answer(cmd.hdr, sizeof(cmd));
     }
     uint32_t ApplyChanges(const GrCmdValue& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Services/QueuedFile/QueuedFile.h"
 
 namespace {
@@ -59,6 +60,25 @@ void GrDevUnbindAllStages(CIGrDevice& device) {
         device.m_vertexStages[stage] = GR_STAGE_UNKNOWN;
         GrDevQueueCommand<GrCmdSetTexture>(GR_QUEUE_MAIN, GR_CMD_SET_VERTEX_TEXTURE)->stage = stage;
     }
+}
+
+// Runs the queues that hold the present and closes the frame, inside
+// profiler zone "GrPresent"; true when the executor answered success.
+bool GrDevCloseFrame(CIGrDevice& device) {
+    GrPerfBegin("GrPresent");
+    bool result = true;
+    if (device.m_inSubFrame)
+        result = GrDevCloseSubFrame();
+    device.m_inFrame = false;
+    GrPerfEnd();
+    return result;
+}
+
+// The per-frame completion checks, inside profiler zone "GrCheckPending".
+void GrDevCheckPending(CIGrDevice& device) {
+    GrPerfBegin("GrCheckPending");
+    device.m_fileQueue->Poll();
+    GrPerfEnd();
 }
 
 }  // namespace
@@ -233,11 +253,9 @@ bool GrDevPresent() {
     GrDevUnbindAllStages(*device);
     GrDevQueueCommand<GrCmdValue>(GR_QUEUE_MAIN, GR_CMD_PRESENT)->value = device->m_resetSincePresent;
     device->m_resetSincePresent = false;
-    bool result = true;
-    if (device->m_inSubFrame)
-        result = GrDevCloseSubFrame();
-    device->m_inFrame = false;
-    device->m_fileQueue->Poll();
+    const bool result = GrDevCloseFrame(*device);
+    GrDevCheckPending(*device);
+    GrPerfFrameEnd();
     return result;
 }
 

@@ -141,7 +141,8 @@ T* GrDevQueueCommand(uint32_t queue, uint32_t type, uint32_t bytes = sizeof(T)) 
 // Opens a sub-frame if none is open, then closes it; true when the
 // executor answered success.
 bool GrDevFlush();
-// Presents the frame and closes it; true when the executor answered success.
+// Presents the frame and closes it, then ends the profiler's frame; true
+// when the executor answered success.
 bool GrDevPresent();
 // Applies pending changes now; true when none were pending or all applied.
 // False without a device (no assertion). Asserts no open sub-frame.
@@ -205,7 +206,7 @@ void GrDevCopyDepth(const CIGrTexture* target, const CIGrTexture* depthSource,
 void GrDevNoteTextureUse(const CIGrTexture* first, const CIGrTexture* second);
 // Fills bits (rows of width pixels of format, tight) from the current
 // target; cleared when the device has no surface data. The format may not
-// be a block format.
+// be a block format. False when nothing was read (the device lost).
 bool GrDevReadPixels(uint32_t format, const GrDevSize& dims, void* bits);
 bool GrDevQueryHardware(uint32_t* vendorId, uint32_t driverVersion[2]);
 // Applies pending changes first; asserts no open sub-frame.

@@ -81,6 +81,32 @@ TEST_F(GrDevPerfMarkerTest, WithCycleTimingACloseAtDepthZeroQueuesNoMarker) {
     GrPerfSetCycleQuery(nullptr);
 }
 
+TEST_F(GrDevPerfMarkerTest, PresentTimesItsStepsAndEndsTheProfilerFrame) {
+    for (const bool cycleTiming : {false, true}) {
+        SCOPED_TRACE(cycleTiming);
+        GrPerfSetCycleQuery(cycleTiming ? GrMarkerTestCycleQuery : nullptr);
+        const uint32_t frames = GrPerfGetCounter(GR_COUNTER_FRAMES, GR_PERIOD_SINCE_START);
+        GrDevClear(GR_CLEAR_COLOR, nullptr);
+        EXPECT_TRUE(GrDevPresent());
+        EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_FRAMES, GR_PERIOD_SINCE_START), frames + 1);
+        // The "GrPresent" marker ran with the present; what follows it waits
+        // for the next run.
+        const std::vector<std::string> expected = {"end 8", "begin 32 0,0,0,255 GrCheckPending",
+                                                   "end 8"};
+        EXPECT_EQ(GrMarkerTestQueued(), expected);
+        EXPECT_EQ(m_driver.m_log, (std::vector<std::string>{"clear", "present"}));
+        m_driver.m_log.clear();
+        EXPECT_TRUE(GrDevFlush());
+        EXPECT_TRUE(GrMarkerTestQueued().empty());
+    }
+    std::vector<std::string> zones;
+    for (const GrPerfZone& zone : GrPerfPreviousTimeline().zones)
+        zones.push_back(std::to_string(zone.level) + " " + zone.name);
+    ASSERT_EQ(zones, (std::vector<std::string>{"0 GrPresent", "0 GrCheckPending"}));
+    EXPECT_GT(GrPerfPreviousTimeline().zones[0].end, GrPerfPreviousTimeline().zones[0].start);
+    GrPerfSetCycleQuery(nullptr);
+}
+
 TEST_F(GrDevPerfMarkerTest, WithoutCycleTimingEveryCloseQueuesItsMarker) {
     GrPerfSetCycleQuery(nullptr);
     GrPerfEnd();

@@ -367,6 +367,27 @@ TEST_F(GrDevTest, ReadBackFillsOrClearsTheDestination) {
     }
 }
 
+TEST_F(GrDevTest, ReadBackOnALostDeviceFailsAndLeavesTheDestination) {
+    const uint32_t source[1][2] = {{1, 2}};
+    const GrDdiSurface surface = {source, sizeof(source[0]), GR_FORMAT_ARGB_8888, 2, 1};
+    m_driver.m_readSurface = &surface;
+    m_driver.SetResult(GR_CMD_READ_PIXELS, GR_RESULT_DEVICE_LOST);
+    m_driver.SetResult(GR_CMD_CLEAR, GR_RESULT_DEVICE_LOST);
+    uint32_t bits[2] = {0xABABABABu, 0xABABABABu};
+    GrDevClear(GR_CLEAR_COLOR, nullptr);
+    EXPECT_FALSE(GrDevReadPixels(GR_FORMAT_ARGB_8888, {2, 1}, bits));
+    EXPECT_EQ(m_driver.Types(), (std::vector<uint32_t>{GR_CMD_CLEAR, GR_CMD_READ_PIXELS}));
+    EXPECT_EQ(bits[0], 0xABABABABu);
+    EXPECT_EQ(bits[1], 0xABABABABu);
+    // Other commands on the lost device still count as done.
+    GrDevClear(GR_CLEAR_COLOR, nullptr);
+    EXPECT_TRUE(GrDevFlush());
+    m_driver.SetResult(GR_CMD_READ_PIXELS, GR_RESULT_OK);
+    EXPECT_TRUE(GrDevReadPixels(GR_FORMAT_ARGB_8888, {2, 1}, bits));
+    EXPECT_EQ(bits[0], 1u);
+    EXPECT_EQ(bits[1], 2u);
+}
+
 TEST_F(GrDevTest, QueriesAnswerThroughTheirOutVariables) {
     m_driver.m_modeCount = 1;
     m_driver.m_modeWidth = 1920;

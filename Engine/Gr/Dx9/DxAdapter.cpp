@@ -280,7 +280,7 @@ uint32_t DxEnumGetDisplayMode(const GrCmdGetDisplayMode& cmd) {
 }
 
 uint64_t DxGetVideoMemory() {
-    // The size's reporters are the vendor driver API, the diagnostics
-    // provider and DirectDraw, and the kit has none of them (docs/d3d9.md).
-    return 0;
+    // The kit answers first, where the vendor driver API would; the
+    // diagnostics provider and DirectDraw after it are absent (docs/d3d9.md).
+    return D3dKitVideoMemory();
 }

@@ -48,6 +48,12 @@ TEST_F(DxAdapterTest, KitAdapterRecord) {
     EXPECT_FALSE(DxEnumGetAdapter(1, &none));
 }
 
+TEST_F(DxAdapterTest, VideoMemoryIsTheKitsAnswer) {
+    EXPECT_EQ(DxGetVideoMemory(), 0u);
+    D3dRecordSetVideoMemory(uint64_t(3) << 30);
+    EXPECT_EQ(DxGetVideoMemory(), uint64_t(3) << 30);
+}
+
 // An adapter of the kit's capabilities, changed, with an identifier of
 // these ids (vendor 0: the kit's own identifier).
 struct DxCapsCase {
@@ -186,7 +192,7 @@ TEST_F(DxAdapterTest, NvidiaAlphaToCoverageAndInstancingProbes) {
     D3dRecordSetIdentifier(Identifier(0x10DE, 0x0040, s_dxAdapterTestVersion));
     DxAdapter adapter = LoadFirstAdapter();
     EXPECT_EQ(adapter.devCaps & (GR_DEVCAP_ALPHA_TO_COVERAGE | GR_DEVCAP_INSTANCING), 0u);
-    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::string> lines = D3dRecordTestLines();
     const std::vector<std::string> probes(lines.end() - 2, lines.end());
     const std::vector<std::string> expected = {
         "d3d1.CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0x0, D3DRTYPE_SURFACE, "

@@ -99,7 +99,7 @@ TEST_F(DxBindingTest, FirstUserLoadsAndEnumeratesLastUnloads) {
         "d3d1.CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, "
         "D3DMULTISAMPLE_NONMASKABLE) -> D3DERR_NOTAVAILABLE",
     };
-    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
     EXPECT_EQ(D3dRecordLiveObjects(), 1u);
 
     DxBindRelease();
@@ -151,7 +151,7 @@ TEST_F(DxBindingTest, CompatFillReadsTheIdentifierOfHardwareDevicesOnly) {
     EXPECT_EQ(reference.tuningA, 1u);
     EXPECT_EQ(reference.tuningB, 1u);
     EXPECT_EQ(reference.vendorId, 0u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+    EXPECT_EQ(D3dRecordTestLines(), std::vector<std::string>{});
 
     DxAdapter hardware = {};
     hardware.deviceType = D3DDEVTYPE_HAL;
@@ -161,7 +161,7 @@ TEST_F(DxBindingTest, CompatFillReadsTheIdentifierOfHardwareDevicesOnly) {
     EXPECT_EQ(hardware.driverVersionHigh, 6u << 16 | 14);
     EXPECT_EQ(hardware.driverVersionLow, 10u << 16 | 5664);
     EXPECT_EQ(hardware.compatFlags, 0x400208u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{"d3d1.GetAdapterIdentifier(0, 0x0) -> D3D_OK"});
+    EXPECT_EQ(D3dRecordTestLines(), std::vector<std::string>{"d3d1.GetAdapterIdentifier(0, 0x0) -> D3D_OK"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Engine/Gr/Dx9/DxAdapter.h"
 #include "Engine/Gr/Dx9/DxBinding.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,12 @@
 
 class DxBindingTestBase : public testing::Test {
 protected:
-    void SetUp() override {
-        D3dSelectBackend(D3D_BACKEND_RECORD);
-        D3dRecordReset();
-    }
+    void SetUp() override { m_session.Begin(); }
 
     void TearDown() override {
         DxBindShutdown();
         EXPECT_EQ(DxEnumCount(), 0u);
-        EXPECT_EQ(D3dRecordLiveObjects(), 0u);
-        D3dRecordReset();
-        D3dSelectBackend(D3D_BACKEND_GL_WINDOW);
-    }
-
-    // The recording backend's log lines since the last reset or clear.
-    static std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        const std::string log = D3dRecordLog();
-        for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
-            lines.push_back(log.substr(at, end - at));
-        return lines;
+        m_session.End();
     }
 
     // The identifier of an adapter with these ids and driver version a.b.c.d.
@@ -55,4 +42,6 @@ protected:
         EXPECT_TRUE(DxEnumGetAdapter(0, &adapter));
         return adapter;
     }
+
+    CD3dRecordTestSession m_session;
 };

@@ -39,6 +39,16 @@ IDirect3DResource9* DxBufferResource(const DxBuffer* buffer) {
     return buffer->index;
 }
 
+// The video memory of each Direct3D buffer is counted in "Default DX".
+void DxBufferTrackResource(IDirect3DResource9* resource, uint32_t bytes) {
+    MemTrack(resource, MEM_ARENA_DEFAULT_DX, bytes, __FILE__, __LINE__, DX_BUFFER_MEM_CATEGORY);
+}
+
+void DxBufferReleaseResource(IDirect3DResource9* resource) {
+    MemUntrack(resource);
+    resource->Release();
+}
+
 bool DxBufferIsLive(const DxBufferAlloc* alloc) {
     ASSERTMSG(alloc->guardValue == BUFFER_GUARD_VALUE, "alloc->guardValue == BUFFER_GUARD_VALUE");
     return alloc->guardValue == BUFFER_GUARD_VALUE;
@@ -103,7 +113,7 @@ bool DxBufferFindRun(const DxBuffer* buffer, uint32_t slots, uint32_t bytes, uin
 }
 
 void DxBufferDestroy(DxBufferAllocator* allocator, DxBuffer* buffer) {
-    DxBufferResource(buffer)->Release();
+    DxBufferReleaseResource(DxBufferResource(buffer));
     allocator->totalBytes -= buffer->size;
     while (DxBufferAlloc* alloc = buffer->allocs.Head())
         DxBufferDetach(alloc);
@@ -322,6 +332,7 @@ DxBuffer* DxBufferCreate(DxContext* context, uint32_t pool, bool vertex, uint32_
         delete buffer;
         return nullptr;
     }
+    DxBufferTrackResource(DxBufferResource(buffer), size);
     allocator->pools[vertex][pool].InsertTail(buffer);
     allocator->buffers.InsertTail(buffer);
     allocator->totalBytes += size;
@@ -529,7 +540,7 @@ void DxBufferDestroyAll(DxContext* context) {
     while (DxBufferAlloc* alloc = allocator->allocs.Head())
         DxBufferDropRecord(allocator, alloc);
     if (IDirect3DVertexBuffer9* instance = allocator->instance.vertex)
-        instance->Release();
+        DxBufferReleaseResource(instance);
     delete allocator;
     context->bufferAllocator = nullptr;
 }
@@ -565,8 +576,9 @@ bool DxInstanceBufferGrow(DxContext* context, DxInstanceBuffer* instance, uint32
             grown->Release();
         return false;
     }
+    DxBufferTrackResource(grown, capacity);
     if (instance->vertex)
-        instance->vertex->Release();
+        DxBufferReleaseResource(instance->vertex);
     instance->vertex = grown;
     instance->capacity = capacity;
     return true;

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Dx9/DxBuffer.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dx9/DxBufferTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/ErrorReportPrinter.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,26 @@ protected:
     DxBufferAllocator& Allocator() { return *m_context.bufferAllocator; }
 };
 
+// Records and bytes counted in the video-memory arena "Default DX".
+struct DxVideoMemory {
+    unsigned count, bytes;
+    bool operator==(const DxVideoMemory&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DxVideoMemory& memory) {
+    return out << memory.count << " records of " << memory.bytes << " bytes";
+}
+
+DxVideoMemory DxVideoMemoryNow() {
+    unsigned count, maxCount, bytes, maxBytes;
+    MemArenaGetStats(MEM_ARENA_DEFAULT_DX, &count, &maxCount, &bytes, &maxBytes);
+    return {count, bytes};
+}
+
+DxVideoMemory DxVideoMemoryPlus(DxVideoMemory base, unsigned count, unsigned bytes) {
+    return {base.count + count, base.bytes + bytes};
+}
+
 }  // namespace
 
 TEST_F(DxBufferTest, RequestsGoToTheirSizeClass) {
@@ -69,7 +91,7 @@ TEST_F(DxBufferTest, RequestsGoToTheirSizeClass) {
         DxBufferAlloc* alloc = DxBufferAllocateVertices(&m_context, DX_TEST_FVF, c.stride, c.count,
                                                         c.dynamic);
         ASSERT_NE(alloc, nullptr);
-        const std::vector<std::string> lines = DxTestLogLines("Create");
+        const std::vector<std::string> lines = D3dRecordTestLines("Create");
         ASSERT_EQ(lines.size(), 1u) << c.create;
         EXPECT_NE(lines[0].find(c.create), std::string::npos) << lines[0];
         EXPECT_EQ(alloc->offset, c.offset) << c.create;
@@ -92,6 +114,30 @@ TEST_F(DxBufferTest, FreedUnpackedBufferIsReleasedAtOnce) {
     EXPECT_EQ(Allocator().allocatedBytes, 0u);
 }
 
+TEST_F(DxBufferTest, VideoMemoryIsCountedWhileEachBufferLives) {
+    CAssertCatcher asserts;
+    const DxVideoMemory before = DxVideoMemoryNow();
+    ASSERT_NE(Static(4, 16), nullptr);  // a pooled buffer of 2048 bytes
+    DxBufferAlloc* unpacked = Static(1, 524289);
+    ASSERT_NE(unpacked, nullptr);
+    uint32_t offset;
+    ASSERT_NE(DxInstanceBufferAppend(&m_context, 64, &offset), nullptr);
+    DxInstanceBufferUnlock(&m_context);
+    EXPECT_EQ(DxVideoMemoryNow(), DxVideoMemoryPlus(before, 3, 2048 + 524289 + 524288));
+
+    DxBufferFree(unpacked);
+    EXPECT_EQ(DxVideoMemoryNow(), DxVideoMemoryPlus(before, 2, 2048 + 524288));
+
+    // The grown instance buffer replaces the old one's record.
+    ASSERT_NE(DxInstanceBufferAppend(&m_context, 600000, &offset), nullptr);
+    DxInstanceBufferUnlock(&m_context);
+    EXPECT_EQ(DxVideoMemoryNow(), DxVideoMemoryPlus(before, 2, 2048 + 2097152));
+
+    DxBufferDestroyAll(&m_context);
+    EXPECT_EQ(DxVideoMemoryNow(), before);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+}
+
 TEST_F(DxBufferTest, OffsetsArePaddedToTheStride) {
     ASSERT_NE(Static(16, 4), nullptr);  // slot 0 of 64-byte slots
     // 60 bytes with a stride of 12: slot 1 (offset 64) needs 8 bytes of pad,
@@ -110,7 +156,7 @@ TEST_F(DxBufferTest, OffsetsArePaddedToTheStride) {
     DxBufferGetCounts(padded, &first, &count);
     EXPECT_EQ(first, 6u);
     EXPECT_EQ(count, 4u);
-    EXPECT_EQ(DxTestLogLines("Create").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines("Create").size(), 1u);
 }
 
 TEST_F(DxBufferTest, AllocationsNeverShareSlotsAndFreedSlotsAreReused) {
@@ -129,7 +175,7 @@ TEST_F(DxBufferTest, AllocationsNeverShareSlotsAndFreedSlotsAreReused) {
     DxBufferAlloc* c = Static(4, 40);
     EXPECT_EQ(c->bitMask, aMask);
     EXPECT_EQ(c->offset, aOffset);
-    EXPECT_EQ(DxTestLogLines("Create").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines("Create").size(), 1u);
     EXPECT_EQ(Allocator().allocatedBytes, 320u);
 }
 
@@ -146,7 +192,7 @@ TEST_F(DxBufferTest, FullBufferSpillsIntoTheNextSizeThenANewBuffer) {
     // Neither size has room now: a new buffer of the request's own size.
     DxBufferAlloc* fresh = Static(4, 4);
     ASSERT_NE(fresh, nullptr);
-    const std::vector<std::string> creates = DxTestLogLines("Create");
+    const std::vector<std::string> creates = D3dRecordTestLines("Create");
     ASSERT_EQ(creates.size(), 3u);
     EXPECT_NE(creates[0].find("(2048,"), std::string::npos);
     EXPECT_NE(creates[1].find("(4096,"), std::string::npos);
@@ -170,8 +216,8 @@ TEST_F(DxBufferTest, DynamicBuffersDiscardOnTheFirstLockOfAFrame) {
         "vb4.Lock(0, 32, 0x1800) -> D3D_OK", "vb3.Lock(0, 32, 0x2800) -> D3D_OK",
         "vb4.Lock(0, 32, 0x1800) -> D3D_OK",
     };
-    EXPECT_EQ(DxTestLogLines(".Lock("), expected);
-    EXPECT_EQ(DxTestLogLines(".Unlock(").size(), 5u);
+    EXPECT_EQ(D3dRecordTestLines(".Lock("), expected);
+    EXPECT_EQ(D3dRecordTestLines(".Unlock(").size(), 5u);
 }
 
 TEST_F(DxBufferTest, PlainLocksPassNoFlags) {
@@ -180,7 +226,7 @@ TEST_F(DxBufferTest, PlainLocksPassNoFlags) {
     Upload(Static(4, 8));
     const std::vector<std::string> expected = {"vb3.Lock(0, 32, 0x0) -> D3D_OK",
                                                "vb4.Lock(0, 32, 0x0) -> D3D_OK"};
-    EXPECT_EQ(DxTestLogLines(".Lock("), expected);
+    EXPECT_EQ(D3dRecordTestLines(".Lock("), expected);
 }
 
 TEST_F(DxBufferTest, FailedLockGivesNullAndFlagsDriverErrors) {
@@ -198,7 +244,7 @@ TEST_F(DxBufferTest, FailedLockGivesNullAndFlagsDriverErrors) {
     // A failed lock is not the frame's first: the next one still discards.
     D3dRecordClearLog();
     Upload(alloc);
-    EXPECT_EQ(DxTestLogLines(".Lock("), std::vector<std::string>{"vb3.Lock(0, 32, 0x2800) -> D3D_OK"});
+    EXPECT_EQ(D3dRecordTestLines(".Lock("), std::vector<std::string>{"vb3.Lock(0, 32, 0x2800) -> D3D_OK"});
 }
 
 TEST_F(DxBufferTest, CreationEvictsThenFallsBackToSystemMemory) {
@@ -227,7 +273,7 @@ TEST_F(DxBufferTest, CreationEvictsThenFallsBackToSystemMemory) {
         CLogCatcher log;
         D3dRecordFailCall("CreateIndexBuffer", D3DERR_OUTOFVIDEOMEMORY, c.failures);
         EXPECT_NE(DxBufferAllocate(&m_context, false, 2, 10, false), nullptr);
-        EXPECT_EQ(DxTestLogLines(), c.calls);
+        EXPECT_EQ(D3dRecordTestLines(), c.calls);
         EXPECT_EQ(log.Texts(LOG_SEVERITY_PERF), c.perfLines);
     }
 }
@@ -238,12 +284,14 @@ TEST_F(DxBufferTest, FailedCreationReturnsTheRecord) {
         uint32_t attempts;
         bool driverError;
     } cases[] = {{D3DERR_OUTOFVIDEOMEMORY, 3, false}, {D3DERR_DRIVERINTERNALERROR, 1, true}};
+    const DxVideoMemory before = DxVideoMemoryNow();
     for (const auto& c : cases) {
         m_context.driverError = false;
         D3dRecordClearLog();
         D3dRecordFailCall("CreateVertexBuffer", c.result, 3);
         EXPECT_EQ(Static(4, 8), nullptr);
-        EXPECT_EQ(DxTestLogLines("CreateVertexBuffer").size(), c.attempts);
+        EXPECT_EQ(DxVideoMemoryNow(), before);
+        EXPECT_EQ(D3dRecordTestLines("CreateVertexBuffer").size(), c.attempts);
         EXPECT_EQ(m_context.driverError, c.driverError);
         EXPECT_TRUE(Allocator().allocs.IsEmpty());
         EXPECT_TRUE(Allocator().buffers.IsEmpty());
@@ -309,7 +357,7 @@ TEST_F(DxBufferTest, FullPoolsDisplaceStaticDataIdleForLong) {
     DxBufferAlloc* fresh = Static(4, 15);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh->buffer, allocs[0]->buffer);
-    EXPECT_EQ(DxTestLogLines("Create").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines("Create").size(), 1u);
     DxBufferFree(fresh);
     // A frame later the first idle allocation makes room; its owner uploads again.
     DxBufferEndFrame(&m_context);
@@ -322,7 +370,7 @@ TEST_F(DxBufferTest, FullPoolsDisplaceStaticDataIdleForLong) {
     EXPECT_EQ(allocs[0]->buffer, nullptr);
     EXPECT_EQ(stolen->bitMask, 0x1u);
     EXPECT_EQ(full->bitMask, 0xFFFFFFFFu);
-    EXPECT_TRUE(DxTestLogLines("Create").empty());
+    EXPECT_TRUE(D3dRecordTestLines("Create").empty());
 }
 
 TEST_F(DxBufferTest, LargeMostlyEmptyPoolsGiveBackOneIdleBufferPerFrame) {
@@ -359,7 +407,7 @@ TEST_F(DxBufferTest, RepeatedBindsAreSkipped) {
         "dev2.SetIndices(ib4) -> D3D_OK",
         "dev2.SetIndices(ib4) -> D3D_OK",
     };
-    EXPECT_EQ(DxTestLogLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
 }
 
 TEST_F(DxBufferTest, FreeingTwiceIsCaught) {
@@ -402,7 +450,7 @@ TEST_F(DxBufferTest, InstanceDataAppendsAndGrowsKeepingWhatWasWritten) {
         "vb4.Lock(0, 16, 0x2000) -> D3D_OK",
         "vb4.Unlock() -> D3D_OK",
     };
-    EXPECT_EQ(DxTestLogLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
     void* data = nullptr;
     ASSERT_EQ(Allocator().instance.vertex->Lock(16, 984, &data, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(memcmp(data, std::vector<uint8_t>(984, 0x5A).data(), 984), 0);
@@ -423,6 +471,7 @@ TEST_F(DxBufferTest, FailedInstanceGrowthKeepsTheBuffer) {
                  {"CreateVertexBuffer", D3DERR_DRIVERINTERNALERROR, true},
                  {"Lock", D3DERR_INVALIDCALL, false}};
     const uint32_t live = D3dRecordLiveObjects();
+    const DxVideoMemory recorded = DxVideoMemoryNow();
     for (const auto& c : cases) {
         m_context.driverError = false;
         D3dRecordFailCall(c.method, c.result);
@@ -432,6 +481,7 @@ TEST_F(DxBufferTest, FailedInstanceGrowthKeepsTheBuffer) {
         EXPECT_EQ(Allocator().instance.capacity, 524288u);
         EXPECT_EQ(Allocator().instance.written, 1000u);
         EXPECT_EQ(D3dRecordLiveObjects(), live);
+        EXPECT_EQ(DxVideoMemoryNow(), recorded) << c.method;
     }
     EXPECT_NE(DxInstanceBufferAppend(&m_context, 600000, &offset), nullptr);
     EXPECT_EQ(offset, 1000u);
@@ -445,7 +495,7 @@ TEST_F(DxBufferTest, PoolsAreReleasedBeforeAResetAndRemadeOnTheNextDraw) {
     uint32_t offset;
     ASSERT_NE(DxInstanceBufferAppend(&m_context, 64, &offset), nullptr);
     DxInstanceBufferUnlock(&m_context);
-    D3DPRESENT_PARAMETERS parameters = DxTestPresentParameters();
+    D3DPRESENT_PARAMETERS parameters = D3dRecordTestParameters();
     // Default-pool buffers keep the device from being reset.
     EXPECT_EQ(m_context.device->Reset(&parameters), D3DERR_INVALIDCALL);
     const FDxContextProc release = DxDevSetHook(DX_HOOK_RELEASE_BUFFERS, nullptr);
@@ -459,7 +509,7 @@ TEST_F(DxBufferTest, PoolsAreReleasedBeforeAResetAndRemadeOnTheNextDraw) {
     DxBufferAlloc* again = Static(4, 8);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->allocator->frame, 1u);
-    EXPECT_EQ(DxTestLogLines("Create").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines("Create").size(), 1u);
 }
 
 TEST_F(DxBufferTest, FrameEndRunsWithThePresent) {

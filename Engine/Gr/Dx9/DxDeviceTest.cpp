@@ -2,6 +2,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
 #include "Engine/Input/Input.h"
 #include "Kits/Win32/Win32TestDisplay.h"
 #include "Tests/AssertCatcher.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,23 +45,12 @@ void DxDevTestRestoreCallback() {
     s_dxDevTestEvents.push_back("restore callback");
 }
 
-std::vector<std::string> DxDevTestLines(const char* log) {
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The log's lines of the device (dev...) and its creation, without the
 // adapter queries the binding makes.
 std::vector<std::string> DxDevTestDeviceCalls() {
-    std::vector<std::string> calls;
-    for (const std::string& line : DxDevTestLines(D3dRecordLog())) {
-        if (line.rfind("dev", 0) == 0 || line.find(".CreateDevice(") != std::string::npos)
-            calls.push_back(line.substr(line.find('.') + 1));
-    }
-    return calls;
+    return D3dRecordTestCallsIf([](const std::string& line) {
+        return line.rfind("dev", 0) == 0 || line.find(".CreateDevice(") != std::string::npos;
+    });
 }
 
 // A context on the recording backend with the first adapter, windowless,
@@ -70,12 +59,7 @@ std::vector<std::string> DxDevTestDeviceCalls() {
 class DxDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_backend = D3dSelectedBackend();
-        D3dSelectBackend(D3D_BACKEND_RECORD);
-        D3dRecordReset();
-        m_front = GrDevCreate(0, 0);
-        ASSERT_NE(m_front, nullptr);
-        GrDevSelectMode(GR_MODE_WINDOWED, false);
+        ASSERT_NO_FATAL_FAILURE(m_front.Begin());
         ASSERT_TRUE(DxBindAddRef());
         ASSERT_TRUE(DxEnumGetAdapter(0, &m_context.desc));
         m_context.devMode = GR_MODE_WINDOWED;
@@ -93,19 +77,15 @@ protected:
         DxDevDestroy(&m_context);
         for (uint32_t hook = 0; hook < DX_HOOKS; ++hook)
             DxDevSetHook(static_cast<EDxDevHook>(hook), m_savedHooks[hook]);
-        GrDevRelease(m_front);
         InputReset();
-        EXPECT_EQ(D3dRecordLiveObjects(), 0u);
-        D3dSelectBackend(m_backend);
+        m_front.End();
         EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>());
     }
 
     uint32_t Metric(uint32_t metric) { return GrDevGetModeMetric(GR_MODE_WINDOWED, metric); }
 
     CAssertCatcher m_asserts;
-    CGrTestDriver m_frontDriver;
-    CIGrDevice* m_front = nullptr;
-    ED3dBackend m_backend = D3D_BACKEND_RECORD;
+    CDxRecordTestFront m_front;
     DxContext m_context;
     std::array<FDxContextProc, DX_HOOKS> m_savedHooks{};
 };

@@ -68,7 +68,7 @@ TEST_F(DxStateCopyTest, TheBackBufferIsCopiedOntoATargetOfItsSize) {
         "GetSurfaceLevel(0) -> D3D_OK tex3.L0",
         "StretchRect(dev2.bb, null, tex3.L0, null, D3DTEXF_NONE) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
 }
 
 struct DxStateCopyRefusedCase {
@@ -91,7 +91,7 @@ TEST_F(DxStateCopyTest, ACopyThatCannotBeMadeSendsNoStretch) {
         D3dRecordClearLog();
         EXPECT_EQ(DxStateCopySurface(&m_context, DxStateTestCopy(test.sourceIsDepth ? depth : 0, dest)),
                   test.result);
-        for (const std::string& call : DxStateTestCalls())
+        for (const std::string& call : D3dRecordTestCalls())
             EXPECT_EQ(call.find("StretchRect"), std::string::npos) << call;
     }
     EXPECT_EQ(DxStateCopySurface(&m_context, DxStateTestCopy(99, 0)), GR_RESULT_NO_DEVICE_TEXTURE);
@@ -140,12 +140,12 @@ TEST_F(DxStateCopyTest, DepthIsDrawnIntoLinearDepthAndTheTargetsComeBack) {
         "SetDepthStencilSurface(tex3.L0) -> D3D_OK",
         "SetViewport({0, 0, 64, 32}, 0, 1) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
 
     // The constants are mirrored: a second pass with the same values sends none.
     D3dRecordClearLog();
     EXPECT_EQ(DxStateCopyDepth(&m_context, DxStateTestCopyDepth(colour, depth, linear)), GR_RESULT_OK);
-    for (const std::string& call : DxStateTestCalls())
+    for (const std::string& call : D3dRecordTestCalls())
         EXPECT_EQ(call.find("ShaderConstantF"), std::string::npos) << call;
 }
 
@@ -159,7 +159,7 @@ TEST_F(DxStateCopyTest, DepthOfTheWrongFormatOrSizeIsRefused) {
         D3dRecordClearLog();
         EXPECT_EQ(DxStateCopyDepth(&m_context, DxStateTestCopyDepth(0, pair[0], pair[1])),
                   GR_RESULT_INVALID);
-        for (const std::string& call : DxStateTestCalls())
+        for (const std::string& call : D3dRecordTestCalls())
             EXPECT_EQ(call.find("DrawPrimitiveUP"), std::string::npos) << call;
     }
 }
@@ -176,7 +176,7 @@ TEST_F(DxStateCopyTest, TheBackBufferIsReadIntoAKeptSystemSurface) {
         "LockRect(null, 0x10) -> D3D_OK",
         "UnlockRect() -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_EQ(s_dxStateRead.calls, 1u);
     EXPECT_TRUE(s_dxStateRead.bits);
     EXPECT_EQ(s_dxStateRead.firstPixel, 0xff102030u);
@@ -187,14 +187,14 @@ TEST_F(DxStateCopyTest, TheBackBufferIsReadIntoAKeptSystemSurface) {
 
     D3dRecordClearLog();
     EXPECT_EQ(DxStateReadPixels(&m_context, DxStateTestRead()), GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls(expected.begin() + 1, expected.end()));
+    EXPECT_EQ(D3dRecordTestCalls(), Calls(expected.begin() + 1, expected.end()));
 }
 
 TEST_F(DxStateCopyTest, ReadBackOnALostDeviceFailsWithoutTouchingIt) {
     ClearBackBuffer(0xff102030);
     m_context.devLost = true;
     EXPECT_EQ(DxStateReadPixels(&m_context, DxStateTestRead()), GR_RESULT_DEVICE_LOST);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
     EXPECT_EQ(s_dxStateRead.calls, 0u);
 }
 
@@ -228,7 +228,7 @@ TEST_F(DxStateCopyTest, ASurfaceThatCannotBeLockedHandsNoPixels) {
     EXPECT_EQ(s_dxStateRead.calls, 1u);
     EXPECT_FALSE(s_dxStateRead.bits);
     EXPECT_EQ(s_dxStateRead.width, 1024u);
-    for (const std::string& call : DxStateTestCalls())
+    for (const std::string& call : D3dRecordTestCalls())
         EXPECT_EQ(call.find("UnlockRect"), std::string::npos) << call;
 }
 
@@ -246,7 +246,7 @@ TEST_F(DxStateCopyTest, AMultisampledBackBufferWithoutResolveSurfaceIsReadItself
         "LockRect(null, 0x10) -> D3D_OK",
         "UnlockRect() -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Unable to create temp resolving surface for anti-aliased "
                                           u"back buffer. (1024, 768) 22 0x8876017c"});
@@ -265,7 +265,7 @@ TEST_F(DxStateCopyTest, AMultisampledBackBufferIsResolvedFirst) {
         "LockRect(null, 0x10) -> D3D_OK",
         "UnlockRect() -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_EQ(s_dxStateRead.firstPixel, 0xff405060u);
 }
 
@@ -285,7 +285,7 @@ TEST_F(DxStateCopyTest, ARenderTargetTextureIsReadInItsFormatAndAnEmptyTargetNot
     D3dRecordClearLog();
     EXPECT_EQ(DxStateReadPixels(&m_context, DxStateTestRead()), GR_RESULT_OK);
     EXPECT_EQ(s_dxStateRead.calls, 0u);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 
 }  // namespace

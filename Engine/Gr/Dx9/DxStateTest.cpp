@@ -67,7 +67,7 @@ TEST_F(DxStateTest, ClearOpensTheSceneAndClearsWhatTheTargetHas) {
         EXPECT_EQ(DxStateClear(&m_context, cmd), GR_RESULT_OK);
         EXPECT_TRUE(m_context.inScene);
         DxDevEndScene(&m_context);
-        EXPECT_EQ(DxStateTestCalls(),
+        EXPECT_EQ(D3dRecordTestCalls(),
                   (Calls{"BeginScene() -> D3D_OK", test.call, "EndScene() -> D3D_OK"}))
             << test.call;
     }
@@ -77,7 +77,7 @@ TEST_F(DxStateTest, ClearOnALostDeviceWithoutWindowSendsNothing) {
     m_context.devLost = true;
     const GrCmdClear cmd = {{sizeof(GrCmdClear), GR_CMD_CLEAR}, GR_CLEAR_COLOR, 0};
     EXPECT_EQ(DxStateClear(&m_context, cmd), GR_RESULT_DEVICE_LOST);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 
 // ---- Viewport ----
@@ -106,7 +106,7 @@ TEST_F(DxStateTest, ViewportFractionsBecomeTheTargetsRectangleComparedSigned) {
         D3dRecordClearLog();
         std::copy(std::begin(test.fractions), std::end(test.fractions), m_context.viewport);
         EXPECT_EQ(DxDevSetViewport(&m_context), test.result) << test.fractions[0];
-        EXPECT_EQ(DxStateTestCalls(), test.call ? Calls{test.call} : Calls{}) << test.fractions[0];
+        EXPECT_EQ(D3dRecordTestCalls(), test.call ? Calls{test.call} : Calls{}) << test.fractions[0];
     }
 }
 
@@ -117,23 +117,23 @@ TEST_F(DxStateTest, ATargetSizeNegativeAsSignedIsReportedAndNotSent) {
     EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{
                   u"rt 0x0000000000000000, width 2147483648, height 768, bb width 2147483648, bb height 768"});
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 
 TEST_F(DxStateTest, ViewportCommandStoresAndAppliesOnlyWhenAskedAndNotLost) {
     EXPECT_EQ(DxStateSetViewportCommand(&m_context, DxStateTestViewport(0, 0, 0.5f, 0.5f, false)),
               GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
     EXPECT_EQ(std::vector<float>(m_context.viewport, m_context.viewport + 4),
               (std::vector<float>{0, 0, 0.5f, 0.5f}));
     m_context.devLost = true;
     EXPECT_EQ(DxStateSetViewportCommand(&m_context, DxStateTestViewport(0, 0, 1, 0.5f, true)),
               GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
     m_context.devLost = false;
     EXPECT_EQ(DxStateSetViewportCommand(&m_context, DxStateTestViewport(0, 0, 1, 0.5f, true)),
               GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls{"SetViewport({0, 384, 1024, 384}, 0, 1) -> D3D_OK"});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{"SetViewport({0, 384, 1024, 384}, 0, 1) -> D3D_OK"});
 }
 
 // ---- The mirror ----
@@ -156,7 +156,7 @@ TEST_F(DxStateTest, ARepeatedStateSendsNothingUntilTheMirrorIsForgotten) {
     };
     Calls expected = first;
     expected.push_back("SetPixelShaderConstantF(5, {1, 2, 3, -0}, 1) -> D3D_OK");
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
 
     // After the device's resources were released everything goes again.
     DxStateRelease(&m_context);
@@ -165,7 +165,7 @@ TEST_F(DxStateTest, ARepeatedStateSendsNothingUntilTheMirrorIsForgotten) {
     DxMirrorSetRenderState(&m_context, D3DRS_ZENABLE, 0);
     DxMirrorSetVertexConstant(&m_context, 5, constant);
     DxMirrorSetPixelConstant(&m_context, 5, constant);
-    EXPECT_EQ(DxStateTestCalls(), first);
+    EXPECT_EQ(D3dRecordTestCalls(), first);
 }
 
 TEST_F(DxStateTest, AFailedSendOrANewTargetIsSentAgain) {
@@ -189,7 +189,7 @@ TEST_F(DxStateTest, AFailedSendOrANewTargetIsSentAgain) {
         "SetRenderTarget(0, dev2.bb) -> D3D_OK",
         "SetViewport({0, 0, 1024, 768}, 0, 1) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
 }
 
 // ---- Clip planes ----
@@ -210,13 +210,13 @@ TEST_F(DxStateTest, ClipPlanesAreStoredAndSentWhenApplyNowAndNotLost) {
     EXPECT_EQ(DxStateSetClipPlanes(&m_context, DxStateTestPlane(1, 2, 3, 4, false)), GR_RESULT_OK);
     m_context.devLost = true;
     EXPECT_EQ(DxStateSetClipPlanes(&m_context, DxStateTestPlane(1, 2, 3, 5, true)), GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
     ASSERT_EQ(m_context.planes.Count(), 1u);
     EXPECT_EQ(m_context.planes[0].p[3], 5.0f);
     m_context.devLost = false;
     m_context.clipFrustumId = 7;
     EXPECT_EQ(DxStateSetClipPlanes(&m_context, DxStateTestPlane(1, 2, 3, 6, true)), GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), (Calls{"SetClipPlane(0, {1, 2, 3, 6}) -> D3D_OK",
+    EXPECT_EQ(D3dRecordTestCalls(), (Calls{"SetClipPlane(0, {1, 2, 3, 6}) -> D3D_OK",
                                          "SetRenderState(D3DRS_CLIPPLANEENABLE, 1) -> D3D_OK"}));
     EXPECT_EQ(m_context.clipPlanes, 1u);
     EXPECT_EQ(DxDevGetClipFrustum(&m_context), DDI_INVALID_ID);
@@ -238,7 +238,7 @@ TEST_F(DxStateTest, PlanesAreTransformedForTheirFrustumAndEnableOneBitEach) {
         "SetRenderState(D3DRS_CLIPPLANEENABLE, 7) -> D3D_OK",
         "SetRenderState(D3DRS_CLIPPLANEENABLE, 0) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_EQ(m_context.clipPlanes, 0u);
     EXPECT_EQ(DxDevGetClipFrustum(&m_context), DDI_INVALID_ID);
 }
@@ -247,7 +247,7 @@ TEST_F(DxStateTest, PlanesFoldedIntoTheProjectionAreCountedButNotSent) {
     m_context.desc.compatFlags = COMPAT_NO_CLIP_PLANES;
     m_context.clipFrustumId = 3;
     EXPECT_EQ(DxStateSetClipPlanes(&m_context, DxStateTestPlane(1, 2, 3, 4, true)), GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
     EXPECT_EQ(m_context.clipPlanes, 1u);
     EXPECT_EQ(DxDevGetClipFrustum(&m_context), 3);
 }
@@ -270,13 +270,13 @@ TEST_F(DxStateTest, TheBackBufferIsBoundWithItsDepthBuffer) {
         "SetDepthStencilSurface(dev2.ds) -> D3D_OK",
         "SetViewport({0, 0, 1024, 768}, 0, 1) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_FALSE(m_context.depthDisabled);
     EXPECT_EQ(m_context.renderTarget, nullptr);
     // The surfaces stay held: a second change fetches nothing.
     D3dRecordClearLog();
     EXPECT_EQ(DxStateSetRenderTargets(&m_context, DxStateTestTargets(1, {0}, 0, true)), GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), (Calls{"SetRenderTarget(0, dev2.bb) -> D3D_OK",
+    EXPECT_EQ(D3dRecordTestCalls(), (Calls{"SetRenderTarget(0, dev2.bb) -> D3D_OK",
                                          "SetDepthStencilSurface(dev2.ds) -> D3D_OK",
                                          "SetViewport({0, 0, 1024, 768}, 0, 1) -> D3D_OK"}));
 }
@@ -297,7 +297,7 @@ TEST_F(DxStateTest, TextureTargetsAreBoundInOrderAndSizeTheViewport) {
         "SetDepthStencilSurface(dev2.ds) -> D3D_OK",
         "SetViewport({0, 0, 256, 128}, 0, 1) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_EQ(m_context.renderTarget, m_textures->Device(first));
 }
 
@@ -328,7 +328,7 @@ TEST_F(DxStateTest, ATargetThatDoesNotFitItsDepthBufferIsRefused) {
         const int32_t depthId = test.withDepthTexture ? depth : 0;
         EXPECT_EQ(DxStateSetRenderTargets(&m_context, DxStateTestTargets(1, {target}, depthId, true)),
                   GR_RESULT_INVALID);
-        const Calls calls = DxStateTestCalls();
+        const Calls calls = D3dRecordTestCalls();
         ASSERT_GE(calls.size(), 2u);
         EXPECT_EQ(calls[calls.size() - 2], "SetDepthStencilSurface(null) -> D3D_OK");
         EXPECT_EQ(calls.back().rfind("SetViewport(", 0), 0u);
@@ -345,7 +345,7 @@ TEST_F(DxStateTest, ALargeTargetWithoutDepthIsAccepted) {
     D3dRecordClearLog();
     EXPECT_EQ(DxStateSetRenderTargets(&m_context, DxStateTestTargets(1, {target}, 0, false)),
               GR_RESULT_OK);
-    const Calls calls = DxStateTestCalls();
+    const Calls calls = D3dRecordTestCalls();
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[3], "SetRenderTarget(0, tex3.L0) -> D3D_OK");
     EXPECT_EQ(calls[4], "SetDepthStencilSurface(null) -> D3D_OK");
@@ -359,7 +359,7 @@ TEST_F(DxStateTest, AMatchingDepthTextureIsBoundWithItsTargets) {
     D3dRecordClearLog();
     EXPECT_EQ(DxStateSetRenderTargets(&m_context, DxStateTestTargets(1, {target}, depth, true)),
               GR_RESULT_OK);
-    const Calls calls = DxStateTestCalls();
+    const Calls calls = D3dRecordTestCalls();
     const Calls expected = {
         "GetBackBuffer(0, 0, 0) -> D3D_OK dev2.bb",
         "GetDepthStencilSurface() -> D3D_OK dev2.ds",
@@ -399,7 +399,7 @@ TEST_F(DxStateTest, TheShadowMapPathKeepsItsNullTargetWhileTheSizeStays) {
         "SetDepthStencilSurface(tex4.L0) -> D3D_OK",
         "SetViewport({0, 0, 256, 256}, 0, 1) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     EXPECT_EQ(m_context.nullTargetWidth, 256u);
 }
 
@@ -418,7 +418,7 @@ TEST_F(DxStateTest, ADriverErrorFromATargetIsFlaggedAndEndsTheLoop) {
         "SetDepthStencilSurface(dev2.ds) -> D3D_OK",
         "SetViewport({0, 0, 64, 64}, 0, 1) -> D3D_OK",
     };
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
 }
 
 TEST_F(DxStateTest, TargetsOfALostDeviceOrUnknownTexturesAreNotTouched) {
@@ -428,7 +428,7 @@ TEST_F(DxStateTest, TargetsOfALostDeviceOrUnknownTexturesAreNotTouched) {
     m_context.devLost = false;
     EXPECT_EQ(DxStateSetRenderTargets(&m_context, DxStateTestTargets(1, {42}, 0, true)),
               GR_RESULT_NO_DEVICE_TEXTURE);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 
 // ---- Textures ----
@@ -455,11 +455,11 @@ TEST_F(DxStateTest, TextureSlotsBindTheirSamplers) {
                            (stage % 2 ? "null" : "tex3") + ") -> D3D_OK");
     expected.push_back("SetTexture(260, tex3) -> D3D_OK");
     expected.push_back("SetTexture(259, tex3) -> D3D_OK");
-    EXPECT_EQ(DxStateTestCalls(), expected);
+    EXPECT_EQ(D3dRecordTestCalls(), expected);
     m_context.devLost = true;
     D3dRecordClearLog();
     EXPECT_EQ(DxStateSetTexture(&m_context, cmd), GR_RESULT_OK);
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 
 // ---- Stored values ----
@@ -501,7 +501,7 @@ TEST_F(DxStateTest, FogStoresItsVectorsAndTheRangesAsScaleAndOffset) {
     EXPECT_EQ(m_context.fog[5][2], 0.0f);
     EXPECT_EQ(m_context.fog[5][3], 0.0f);
     EXPECT_EQ(m_context.fogMode, uint32_t(GR_FOG_THREE_RANGE));
-    EXPECT_EQ(DxStateTestCalls(), Calls{});
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 
 TEST_F(DxStateTest, TheDirectionKeepsItsLengthAndScaledUnitVector) {

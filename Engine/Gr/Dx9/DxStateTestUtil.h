@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
 #include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/Img/ImgFmt.h"
@@ -15,18 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-// The log's lines since the last clear, each without its object's name.
-inline std::vector<std::string> DxStateTestCalls() {
-    std::vector<std::string> calls;
-    std::istringstream in(D3dRecordLog());
-    for (std::string line; std::getline(in, line);)
-        calls.push_back(line.substr(line.find('.') + 1));
-    return calls;
-}
 
 struct DxStateTestTexture {
     IDirect3DTexture9* texture;
@@ -114,25 +105,9 @@ private:
 class DxStateTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_backend = D3dSelectedBackend();
-        D3dSelectBackend(D3D_BACKEND_RECORD);
-        D3dRecordReset();
-        m_front = GrDevCreate(0, 0);
-        ASSERT_NE(m_front, nullptr);
-        GrDevSelectMode(GR_MODE_WINDOWED, false);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = 1024;
-        parameters.BackBufferHeight = 768;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = true;
-        parameters.EnableAutoDepthStencil = true;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &parameters, &m_context.device),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(m_front.Begin());
+        ASSERT_NO_FATAL_FAILURE(m_front.Session().CreateDevice(
+            D3dRecordTestParameters(D3DFMT_D24S8, 1024, 768), &m_context.device));
         IDirect3DSurface9* backBuffer = nullptr;
         ASSERT_EQ(m_context.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
         backBuffer->GetDesc(&m_context.backBufferDesc);
@@ -159,20 +134,12 @@ protected:
                 (*surface)->Release();
         m_textures.reset();
         DxFvfDestroyCache(&m_context);
-        m_context.device->Release();
-        m_d3d->Release();
-        EXPECT_EQ(D3dRecordLiveObjects(), 0u);
-        D3dRecordReset();
-        GrDevRelease(m_front);
-        D3dSelectBackend(m_backend);
+        m_front.End(m_context.device);
     }
 
     CAssertCatcher m_asserts;
     CLogCatcher m_logs;
-    CGrTestDriver m_frontDriver;
-    CIGrDevice* m_front = nullptr;
-    ED3dBackend m_backend = D3D_BACKEND_RECORD;
-    IDirect3D9* m_d3d = nullptr;
+    CDxRecordTestFront m_front;
     DxContext m_context;
     std::unique_ptr<CDxStateTestResources> m_textures;
 };

@@ -182,7 +182,7 @@ TEST_F(DxVertexDeclTest, DeclarationIsMadeOncePerCode) {
         "dev2.SetVertexDeclaration(decl4) -> D3D_OK",
         "dev2.SetVertexDeclaration(decl3) -> D3D_OK",
     };
-    EXPECT_EQ(DxTestLogLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
 }
 
 TEST_F(DxVertexDeclTest, BindingIsSkippedForTheBoundCode) {
@@ -191,15 +191,15 @@ TEST_F(DxVertexDeclTest, BindingIsSkippedForTheBoundCode) {
     EXPECT_EQ(m_context.vertexCode, 0x152u);
     EXPECT_TRUE(DxDevUseVertexDecl(&m_context, DX_FVF_POSITION));
     EXPECT_TRUE(DxDevUseVertexDecl(&m_context, 0x152));
-    EXPECT_EQ(DxTestLogLines("SetVertexDeclaration").size(), 3u);
-    EXPECT_EQ(DxTestLogLines("CreateVertexDeclaration").size(), 2u);
+    EXPECT_EQ(D3dRecordTestLines("SetVertexDeclaration").size(), 3u);
+    EXPECT_EQ(D3dRecordTestLines("CreateVertexDeclaration").size(), 2u);
 }
 
 TEST_F(DxVertexDeclTest, RefusedDeclarationIsNotCachedAndTriedAgain) {
     D3dRecordFailCall("CreateVertexDeclaration", D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_FALSE(DxDevUseVertexDecl(&m_context, DX_FVF_POSITION_COLOR));
     EXPECT_EQ(m_context.vertexCode, 0u);
-    EXPECT_TRUE(DxTestLogLines("SetVertexDeclaration").empty());
+    EXPECT_TRUE(D3dRecordTestLines("SetVertexDeclaration").empty());
     EXPECT_TRUE(DxDevUseVertexDecl(&m_context, DX_FVF_POSITION_COLOR));
     EXPECT_EQ(m_context.vertexCode, DX_FVF_POSITION_COLOR);
     const std::vector<std::string> expected = {
@@ -208,7 +208,7 @@ TEST_F(DxVertexDeclTest, RefusedDeclarationIsNotCachedAndTriedAgain) {
         "dev2.CreateVertexDeclaration({0:0 FLOAT3 POSITION0, 0:12 D3DCOLOR COLOR0, END}) -> D3D_OK decl3",
         "dev2.SetVertexDeclaration(decl3) -> D3D_OK",
     };
-    EXPECT_EQ(DxTestLogLines(), expected);
+    EXPECT_EQ(D3dRecordTestLines(), expected);
 }
 
 TEST_F(DxVertexDeclTest, FailedBindIsReportedAndNotRemembered) {
@@ -218,7 +218,7 @@ TEST_F(DxVertexDeclTest, FailedBindIsReportedAndNotRemembered) {
     EXPECT_TRUE(asserts.Saw("!FAILED(result), result = 0x8876086c"));
     EXPECT_EQ(m_context.vertexCode, 0u);
     EXPECT_TRUE(DxDevUseVertexDecl(&m_context, DX_FVF_POSITION));
-    EXPECT_EQ(DxTestLogLines("CreateVertexDeclaration").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines("CreateVertexDeclaration").size(), 1u);
 }
 
 TEST_F(DxVertexDeclTest, ReleaseOfTheDeviceResourcesEmptiesTheCache) {
@@ -236,5 +236,5 @@ TEST_F(DxVertexDeclTest, ReleaseOfTheDeviceResourcesEmptiesTheCache) {
     EXPECT_EQ(m_context.vertexCode, 0u);
     D3dRecordClearLog();
     EXPECT_TRUE(DxDevUseVertexDecl(&m_context, DX_FVF_POSITION));
-    EXPECT_EQ(DxTestLogLines("CreateVertexDeclaration").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines("CreateVertexDeclaration").size(), 1u);
 }

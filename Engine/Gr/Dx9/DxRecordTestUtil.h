@@ -1,0 +1,35 @@
+#pragma once
+// The recording backend beside a windowed front end that runs on a test
+// driver, for the tests that need the front end's metrics.
+
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
+
+#include <gtest/gtest.h>
+
+// Begin in SetUp, End in TearDown.
+class CDxRecordTestFront {
+public:
+    void Begin() {
+        m_session.Begin();
+        m_front = GrDevCreate(0, 0);
+        ASSERT_NE(m_front, nullptr);
+        GrDevSelectMode(GR_MODE_WINDOWED, false);
+    }
+
+    // Releases the front end, then ends the session with the device.
+    void End(IDirect3DDevice9* device = nullptr) {
+        GrDevRelease(m_front);
+        m_front = nullptr;
+        m_session.End(device);
+    }
+
+    CD3dRecordTestSession& Session() { return m_session; }
+
+private:
+    CGrTestDriver m_driver;
+    CD3dRecordTestSession m_session;
+    CIGrDevice* m_front = nullptr;
+};

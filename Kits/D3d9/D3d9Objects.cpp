@@ -1,0 +1,50 @@
+// Shader byte code and declaration elements as the backends hand them out.
+
+#include "Kits/D3d9/D3d9Objects.h"
+
+#include <cstring>
+
+std::vector<uint32_t> D3dShaderTokens(const uint32_t* function, uint32_t versionTag) {
+    const uint32_t endToken = 0x0000FFFF;
+    const uint32_t commentOpcode = 0xFFFE;
+    const size_t maxTokens = 1u << 20;
+    if (!function || function[0] >> 16 != versionTag || ((function[0] >> 8) & 0xFF) > 3)
+        return {};
+    uint32_t major = (function[0] >> 8) & 0xFF;
+    size_t at = 1;
+    while (at < maxTokens && function[at] != endToken) {
+        uint32_t token = function[at];
+        if ((token & 0xFFFF) == commentOpcode)
+            at += 1 + ((token >> 16) & 0x7FFF);
+        else if (major >= 2)
+            at += 1 + ((token >> 24) & 0xF);
+        else
+            ++at;
+    }
+    if (at >= maxTokens)
+        return {};
+    return std::vector<uint32_t>(function, function + at + 1);
+}
+
+HRESULT D3dShaderCopyTokens(const std::vector<uint32_t>& tokens, void* data, uint32_t* bytes) {
+    if (!bytes)
+        return D3DERR_INVALIDCALL;
+    uint32_t size = uint32_t(tokens.size() * sizeof(uint32_t));
+    if (data) {
+        if (*bytes < size)
+            return D3DERR_INVALIDCALL;
+        memcpy(data, tokens.data(), size);
+    }
+    *bytes = size;
+    return D3D_OK;
+}
+
+HRESULT D3dCopyElements(const std::vector<D3DVERTEXELEMENT9>& elements,
+                        D3DVERTEXELEMENT9* data, uint32_t* count) {
+    if (!count)
+        return D3DERR_INVALIDCALL;
+    if (data)
+        memcpy(data, elements.data(), elements.size() * sizeof(D3DVERTEXELEMENT9));
+    *count = uint32_t(elements.size());
+    return D3D_OK;
+}
