@@ -333,6 +333,8 @@ TEST_F(PortalCliAuthTest, SmartphoneWaitsForTheAuthorization) {
     const std::vector<std::string> heard = m_login->Events();
     EXPECT_EQ(std::vector<std::string>(heard.begin() + 1, heard.end()),
               (std::vector<std::string>{"challenge:2", kPortalAuthTestSucceeded, "finished"}));
+    // The listeners hear of the sign-in after the caller's notify has finished.
+    ASSERT_TRUE(m_events.WaitFor(kPortalAuthTestLogin));
     EXPECT_EQ(m_events.Events(), std::vector<std::string>{kPortalAuthTestLogin});
 }
 

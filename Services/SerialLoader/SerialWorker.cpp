@@ -23,12 +23,17 @@ void CSerialWorker::Shutdown() {
     {
         CCritSectScope scope(worker.m_lock);
         thread = worker.m_thread;
-        worker.m_thread = nullptr;
     }
     if (!thread)
         return;
     TelemetryZoneEnter(0, "CSerialWorker::Shutdown");
+    // The worker stays until its thread has ended: the items it still runs
+    // may queue their follow-up work, which runs before the thread ends.
     thread->Stop();
+    {
+        CCritSectScope scope(worker.m_lock);
+        worker.m_thread = nullptr;
+    }
     thread->Release();
     worker.CheckDrained();
     TelemetryZoneLeave();

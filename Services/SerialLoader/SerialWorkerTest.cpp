@@ -240,4 +240,20 @@ TEST_F(SerialWorker, ShutdownWhileAnItemRunsStillRunsTheItemsBehindIt) {
     EXPECT_EQ(catcher.Count(), 0u);
 }
 
+TEST_F(SerialWorker, AnItemRunDuringShutdownMayQueueItsFollowUp) {
+    // An archive operation that the shut-down's drain runs queues its next
+    // step: the worker is still there for it.
+    CSerialWorkerTestLog log;
+    SerialWorkerTestBlocker blocker;
+    ASSERT_TRUE(blocker.Hold());
+    SerialWorkerTestEntry requeuing(&log, 1, 1);
+    SerialWorkerQueue(&requeuing.item);
+    CAssertCatcher catcher;
+    std::thread stopper([] { CSerialWorker::Shutdown(); });
+    blocker.release.Signal();
+    stopper.join();
+    EXPECT_EQ(log.Ids(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(catcher.Count(), 0u);
+}
+
 }  // namespace
