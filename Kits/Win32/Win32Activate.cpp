@@ -10,9 +10,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// A property's items of the given type and format; empty when it is missing.
 std::vector<unsigned char> WinReadProperty(Display* display, Window window, const char* name, Atom type,
                                            int format) {
     std::vector<unsigned char> bytes;
@@ -32,6 +29,8 @@ std::vector<unsigned char> WinReadProperty(Display* display, Window window, cons
         XFree(data);
     return bytes;
 }
+
+namespace {
 
 // The window manager's client list; without a window manager, the root's
 // children.

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -26,21 +27,10 @@ HWND WinLiveWindow(HWND window) {
 // answers how many were read.
 unsigned long WinReadLongs(Display* display, Window xid, const char* name, Atom type, long* items,
                            unsigned long count) {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long read = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom property = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, xid, property, 0, long(count), False, type, &actualType, &format,
-                           &read, &after, &data) != 0 || format != 32 || !data) {
-        if (data)
-            XFree(data);
-        return 0;
-    }
-    read = std::min(read, count);
-    std::copy_n(reinterpret_cast<const long*>(data), read, items);
-    XFree(data);
+    const std::vector<unsigned char> bytes = WinReadProperty(display, xid, name, type, 32);
+    const unsigned long read = std::min<unsigned long>(bytes.size() / sizeof(long), count);
+    if (read)
+        std::memcpy(items, bytes.data(), read * sizeof(long));
     return read;
 }
 

@@ -57,4 +57,8 @@ HWND WinFindWindow(Window xid);
 bool WinIsLive(CWinThread& thread, HWND window);
 // Reads every pending X11 event into the queue.
 void WinReadEvents(CWinThread& thread);
+// A window property's items of the given type and format (32-bit items as
+// longs); empty when it is missing.
+std::vector<unsigned char> WinReadProperty(Display* display, Window window, const char* name, Atom type,
+                                           int format);
 uint64_t WinNowMs();
