@@ -1,5 +1,6 @@
 #include "Game/Main/Main.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Game/Main/MainState.h"
 #include "Game/Param/Param.h"
 #include "Game/Seams/LogLines.h"
@@ -12,6 +13,12 @@
 #include "Services/File3/File.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/Ring/Ring.h"
+
+namespace {
+
+enum : uint32_t { CLIENT_SHUTDOWN_WRITES_WAIT_MS = 30000 };
+
+}  // namespace
 
 void ClientShutdown() {
     EvtStopClientThread();
@@ -31,6 +38,10 @@ void ClientShutdown() {
         ClientSetExtraLogFile(0);
     }
     RingFinalize();
+    // The view's last writes (the local preferences) still run on the
+    // serial loader and on jobs.
+    if (!MultiArchiveWaitForWrites(CLIENT_SHUTDOWN_WRITES_WAIT_MS))
+        LogMsg(LOG_SEVERITY_ERROR, "Archive writes still in flight at shut-down.");
     JmShutdown();
     MultiArchiveUnmountAll();
     MultiArchiveShutdown();

@@ -52,6 +52,7 @@
     X(PFNGLCREATEBUFFERSPROC, CreateBuffers)                                  \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                  \
     X(PFNGLNAMEDBUFFERDATAPROC, NamedBufferData)                              \
+    X(PFNGLNAMEDBUFFERSUBDATAPROC, NamedBufferSubData)                        \
     X(PFNGLMAPNAMEDBUFFERRANGEPROC, MapNamedBufferRange)                      \
     X(PFNGLUNMAPNAMEDBUFFERPROC, UnmapNamedBuffer)                            \
     X(PFNGLFENCESYNCPROC, FenceSync)                                          \

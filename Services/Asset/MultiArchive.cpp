@@ -9,9 +9,22 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Core/Platform/Common/Sync.h"
 #include "Services/File3/File.h"
 
 namespace Asset::MultiArchive {
+
+// The writes whose outcome is still to come; the event is set while none is.
+struct WritesInFlight {
+    CCritSect lock;
+    uint32_t count = 0;
+    CEvent none{true};
+};
+
+WritesInFlight& MultiArchiveWrites() {
+    static WritesInFlight s_writes;
+    return s_writes;
+}
 
 // Archive writes own a copy of the data (the archive compresses it later,
 // and the caller may free its buffer at once); the notify frees the copy
@@ -22,8 +35,19 @@ public:
     CWriteNotify& operator=(const CWriteNotify&) = delete;
 
 protected:
-    CWriteNotify(uint32_t baseId, void* data) : m_baseId(baseId), m_data(data) {}
-    ~CWriteNotify() override { MemFree(m_data); }
+    CWriteNotify(uint32_t baseId, void* data) : m_baseId(baseId), m_data(data) {
+        WritesInFlight& writes = MultiArchiveWrites();
+        CCritSectScope scope(writes.lock);
+        if (writes.count++ == 0)
+            writes.none.Reset();
+    }
+    ~CWriteNotify() override {
+        MemFree(m_data);
+        WritesInFlight& writes = MultiArchiveWrites();
+        CCritSectScope scope(writes.lock);
+        if (--writes.count == 0)
+            writes.none.Signal();
+    }
 
     uint32_t m_baseId;
     void* m_data;
@@ -274,6 +298,10 @@ bool MultiArchiveWrite(uint32_t baseId, uint32_t fileId, uint32_t size, const vo
     local->WriteFile(baseId, fileId, 0, size, copy, nullptr,
                      new Asset::MultiArchive::CLocalCacheNotify(baseId, fileId, copy, size));
     return true;
+}
+
+bool MultiArchiveWaitForWrites(uint32_t timeoutMs) {
+    return Asset::MultiArchive::MultiArchiveWrites().none.Wait(timeoutMs);
 }
 
 bool MultiArchiveDelete(uint32_t baseId) {

@@ -34,6 +34,10 @@ uint32_t AssetGetStreamBaseId(uint32_t baseId, uint32_t stream);
 // current, or else to Local.dat, whose cache then expects that version.
 // False when the copy cannot be made.
 bool MultiArchiveWrite(uint32_t baseId, uint32_t fileId, uint32_t size, const void* data);
+// Waits until every write of MultiArchiveWrite has its outcome (its later
+// steps run on the serial loader and on jobs, so the shut-down waits for
+// them before it stops those); false after timeoutMs with writes still out.
+bool MultiArchiveWaitForWrites(uint32_t timeoutMs);
 // Deletes a current file (base id and version) from its archive and marks
 // it not current; false when it is not current or unknown.
 bool MultiArchiveDelete(uint32_t baseId);

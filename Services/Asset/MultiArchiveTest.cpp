@@ -1,4 +1,5 @@
 #include "Services/Asset/MultiArchive.h"
+#include "Services/Asset/ManifestPreparerTestUtil.h"
 #include "Services/Asset/MultiArchiveTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
@@ -115,6 +116,20 @@ TEST_F(MultiArchive, WriteOfAnUnlistedFileGoesToLocalDat) {
     MultiArchiveLocalMarkCached(0x3000, true);
     EXPECT_EQ(MultiArchiveTestExists(0x3000), (MultiArchiveTestAnswer{true, 19, true}));
     EXPECT_EQ(Load(nullptr, 0x3000, 19), "written by the game");
+}
+
+TEST_F(MultiArchive, WaitForWritesReturnsOnceEveryWriteHasItsOutcome) {
+    EXPECT_TRUE(MultiArchiveWaitForWrites(0));
+    CManifestPreparerTestSerialBlocker serial;
+    ASSERT_TRUE(serial.Hold());
+    EXPECT_TRUE(MultiArchiveWrite(0x3000, 0x3001, 5, "first"));
+    EXPECT_TRUE(MultiArchiveWrite(0x3100, 0x3101, 6, "second"));
+    EXPECT_FALSE(MultiArchiveWaitForWrites(0));
+    serial.Release();
+    ASSERT_TRUE(MultiArchiveWaitForWrites(uint32_t(TEST_WAIT_LIMIT.count() * 1000)));
+    // Both outcomes were told before the wait returned.
+    EXPECT_EQ(MultiArchiveTestExists(0x3000), (MultiArchiveTestAnswer{true, 5, false}));
+    EXPECT_EQ(MultiArchiveTestExists(0x3100), (MultiArchiveTestAnswer{true, 6, false}));
 }
 
 TEST_F(MultiArchive, WriteOfAListedFileMarksItCurrentInItsManifest) {
