@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the client without a display in a fresh user data folder, against a
-# local content service, and checks how it starts, patches and ends.
+# Runs the client (without a display unless a case says so) in a fresh user
+# data folder, against a local content service, and checks how it starts,
+# patches and ends.
 # Usage: Kx2StartStopTest.sh <executable> <Kx2AssetContent> <asset-server> <case>
-#   sigterm        runs until SIGTERM, then shuts down with exit code 0
+#   sigterm        runs (game window on a virtual display) until SIGTERM,
+#                  then shuts down with exit code 0
 #   image          patches Kx2.dat and Local.dat to the served build, then
 #                  closes by itself; a second run downloads nothing
 #   exit           ends right after the early start-up, before the build line
@@ -26,7 +28,9 @@ case_name=$4
 work=$(mktemp -d)
 pid=
 server=
+xvfb=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null;
+      [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null;
       pkill -KILL -f "$work/bin/" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"
@@ -48,6 +52,21 @@ wait_for() {
         sleep 0.1
     done
     fail "timed out: $1"
+}
+
+# A virtual display (Xvfb) for a client that opens the game window.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "no virtual display"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    # No session bus either: SDL's failed attempt to start one leaks a block
+    # of the bus library, which the leak checker reports.
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
 }
 
 # Runs the client to its end; fails unless it exits with 0 within 120 s.
@@ -143,6 +162,7 @@ sigterm)
     make_key
     "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
     serve
+    start_display
     "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
     pid=$!
     wait_for '[ -s "$data/Local.dat" ]'

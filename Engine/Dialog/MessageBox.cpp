@@ -1,7 +1,7 @@
 #include "Engine/Dialog/MessageBox.h"
 
 #include "Core/Basics/Str.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Services/Url/Url.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "Engine/Dialog/MessageBox.h"
 #include "Engine/Dialog/DialogTestBase.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Services/Url/UrlTestOpener.h"
 
 #include "Tests/AssertCatcher.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +18,6 @@ namespace {
 
 constexpr char s_title[] = "Message box test";
 
-std::atomic<unsigned> s_minimized{0};
-
-void CountMinimize() {
-    ++s_minimized;
-}
-
 class MessageBoxTest : public CDialogTestBase {
 protected:
     void SetUp() override {
@@ -31,15 +25,11 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         UrlSetLanguage(0);
-        s_minimized = 0;
         m_dlg = std::make_unique<MessageBox::CErrorDlg>(s_title, "The graphics device could not start.", "OK",
                                                         URL_ID_SUPPORT_GRAPHICS_DRIVER_FAILURE);
         ASSERT_TRUE(WaitShown(*m_dlg));
     }
-    void TearDown() override {
-        GrSeamSetDevice(nullptr);
-        m_dlg.reset();
-    }
+    void TearDown() override { m_dlg.reset(); }
 
     Window Native() const { return CDialogTestBase::Native(*m_dlg); }
     MessageBox::CCtl* Button() { return m_dlg->GetControl(2); }
@@ -56,6 +46,7 @@ protected:
     }
 
     CUrlTestOpener m_opener;
+    CGrTestDriver m_driver;
     std::unique_ptr<MessageBox::CErrorDlg> m_dlg;
 };
 
@@ -109,18 +100,20 @@ TEST_F(MessageBoxTest, TabThenEnterOpensTheLinkAndKeepsTheBox) {
                                       "1", "https://www.corvanth.com/support/graphics-driver-failure.html"}));
     EXPECT_FALSE(m_dlg->IsDone());
     EXPECT_NE(m_dlg->GetHandle(), nullptr);
-    EXPECT_EQ(s_minimized.load(), 0u);
+    // No graphics device: nothing reached a driver.
+    EXPECT_TRUE(m_driver.Records().empty());
 }
 
 TEST_F(MessageBoxTest, TheLinkMinimisesTheGraphicsDeviceFirst) {
-    static const GrSeamDevice s_device = {&CountMinimize};
-    GrSeamSetDevice(&s_device);
-    EXPECT_TRUE(GrDeviceIsAvailable());
+    CIGrDevice* device = GrDevCreate(0, 0);
+    ASSERT_NE(device, nullptr);
+    m_driver.ClearRecords();
     m_dlg->OnCommand(1);
-    EXPECT_EQ(s_minimized.load(), 1u);
+    const std::vector<uint32_t> types = m_driver.Types();
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.back(), uint32_t(GR_CMD_MINIMIZE));
     EXPECT_EQ(m_opener.NextRun().size(), 2u);
-    GrSeamSetDevice(nullptr);
-    EXPECT_FALSE(GrDeviceIsAvailable());
+    GrDevRelease(device);
 }
 
 TEST_F(MessageBoxTest, HoveringTheLinkTurnsItRedAndThenFocusesIt) {

@@ -2,23 +2,23 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Event/Evt.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDev.h"
 
 namespace {
 
-IGrDevice* s_grDevice;
+CIGrDevice* s_grDevice;
 
 }  // namespace
 
-void EvtGrSetDevice(IGrDevice* device) {
+void EvtGrSetDevice(CIGrDevice* device) {
     ASSERTMSG(device, "device");
     ASSERTMSG(!s_grDevice, "!s_grDevice");
     if (!device || s_grDevice)
         return;
-    device->AddRef();
+    GrDevAddRef(device);
     s_grDevice = device;
     EvtSetFreeCallback(EvtGrReleaseDevice);
-    const bool applied = device->ApplySettings();
+    const bool applied = GrDevApplySettings();
     ASSERTMSG(applied, "Failed to validate Gr device");
 }
 
@@ -26,11 +26,11 @@ void EvtGrReleaseDevice() {
     ASSERTMSG(s_grDevice, "s_grDevice");
     if (!s_grDevice)
         return;
-    IGrDevice* device = s_grDevice;
+    CIGrDevice* device = s_grDevice;
     s_grDevice = nullptr;
-    device->Release();
+    GrDevRelease(device);
 }
 
-IGrDevice* EvtGrGetDevice() {
+CIGrDevice* EvtGrGetDevice() {
     return s_grDevice;
 }

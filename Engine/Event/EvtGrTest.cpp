@@ -4,109 +4,103 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Event/EvtContext.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
 
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <thread>
 
 namespace {
 
-// Counts its references and its settings; fails the settings on request.
-class CEvtGrTestDevice : public IGrDevice {
-public:
-    void AddRef() override { ++m_refs; }
-    void Release() override {
-        --m_refs;
-        ++m_releases;
-    }
-    bool EnumMode(uint32_t, GrDisplayMode*) override { return false; }
-    uint32_t GetMode() override { return GR_MODE_WINDOWED; }
-    void SetMode(uint32_t) override {}
-    uint32_t GetModeMetric(uint32_t, uint32_t) override { return 0; }
-    void SetModeMetric(uint32_t, uint32_t, uint32_t) override {}
-    uint32_t GetMetric(uint32_t) override { return 0; }
-    bool ApplySettings() override {
-        ++m_applied;
-        return m_settingsValid;
-    }
-    void MinimizeWindow() override {}
-    void SetWindowTitle(const char16_t*) override {}
-    void SetRenderTarget(uint32_t) override {}
-    void Clear(uint32_t, uint32_t) override {}
-    void Flush() override {}
-    void Present() override {}
-    float GetStereoScale() override { return 0; }
+// The front end's device on a test driver; the test keeps no reference of
+// its own once the device is bound.
+class EvtGrTest : public testing::Test {
+protected:
+    void TearDown() override { EvtSetFreeCallback(nullptr); }
 
-    std::atomic<int> m_refs{1};
-    std::atomic<int> m_releases{0};
-    std::atomic<int> m_applied{0};
-    bool m_settingsValid = true;
+    // Creates the device with a pending change of mode, so that binding
+    // has settings to apply.
+    static CIGrDevice* CreateDevice() {
+        CIGrDevice* device = GrDevCreate(0, 0);
+        if (device)
+            GrDevSetMode(GR_MODE_WINDOWED);
+        return device;
+    }
+    size_t Applies() const {
+        const std::vector<uint32_t> types = m_driver.Types();
+        return size_t(std::count(types.begin(), types.end(), uint32_t(GR_CMD_APPLY_CHANGES)));
+    }
+
+    CGrTestDriver m_driver;
 };
 
-TEST(EvtGrTest, BindingTakesAReferenceAndAppliesTheSettings) {
-    CEvtGrTestDevice device;
-    EvtGrSetDevice(&device);
-    EXPECT_EQ(device.m_refs.load(), 2);
-    EXPECT_EQ(device.m_applied.load(), 1);
-    EXPECT_EQ(EvtGrGetDevice(), &device);
+TEST_F(EvtGrTest, BindingHoldsTheDeviceAndAppliesItsSettings) {
+    CIGrDevice* device = CreateDevice();
+    ASSERT_NE(device, nullptr);
+    EvtGrSetDevice(device);
+    EXPECT_EQ(Applies(), 1u);
+    EXPECT_EQ(EvtGrGetDevice(), device);
+    // The binding's reference keeps the device after its creator let go.
+    GrDevRelease(device);
+    EXPECT_TRUE(GrDeviceIsAvailable());
     {
         CAssertCatcher catcher;
-        CEvtGrTestDevice second;
-        EvtGrSetDevice(&second);
+        EvtGrSetDevice(device);
         EXPECT_TRUE(catcher.Saw("!s_grDevice"));
-        EXPECT_EQ(second.m_refs.load(), 1);
-        EXPECT_EQ(EvtGrGetDevice(), &device);
+        EXPECT_EQ(Applies(), 1u);
     }
     EvtGrReleaseDevice();
-    EXPECT_EQ(device.m_refs.load(), 1);
+    EXPECT_FALSE(GrDeviceIsAvailable());
     EXPECT_EQ(EvtGrGetDevice(), nullptr);
-    EvtSetFreeCallback(nullptr);
 }
 
-TEST(EvtGrTest, MisuseIsAnAssertion) {
+TEST_F(EvtGrTest, MisuseAndFailedSettingsAreAssertions) {
     CAssertCatcher catcher;
     EvtGrSetDevice(nullptr);
     EXPECT_TRUE(catcher.Saw("device"));
     EvtGrReleaseDevice();
     EXPECT_TRUE(catcher.Saw("s_grDevice"));
 
-    CEvtGrTestDevice invalid;
-    invalid.m_settingsValid = false;
-    EvtGrSetDevice(&invalid);
+    m_driver.SetResult(GR_CMD_APPLY_CHANGES, GR_RESULT_APPLY_FAILED);
+    CIGrDevice* device = CreateDevice();
+    ASSERT_NE(device, nullptr);
+    EvtGrSetDevice(device);
     EXPECT_TRUE(catcher.Saw("Failed to validate Gr device"));
-    EXPECT_EQ(EvtGrGetDevice(), &invalid);  // bound all the same
+    EXPECT_EQ(EvtGrGetDevice(), device);  // bound all the same
+    GrDevRelease(device);
     EvtGrReleaseDevice();
-    EXPECT_EQ(invalid.m_refs.load(), 1);
-    EvtSetFreeCallback(nullptr);
+    EXPECT_FALSE(GrDeviceIsAvailable());
 }
 
 // The device bound on the client context thread is released when that
 // context is freed.
-TEST(EvtGrTest, TheClientContextReleasesTheDeviceWhenFreed) {
-    static CEvtGrTestDevice s_device;
+TEST_F(EvtGrTest, TheClientContextReleasesTheDeviceWhenFreed) {
     static CEvent s_bound;
     std::thread([] {
         const char record[] = "record";
         EvtCreateClientContext(
             [](const EvtRecord*, const void*) {
-                EvtGrSetDevice(&s_device);
+                CIGrDevice* device = CreateDevice();
+                if (device) {
+                    EvtGrSetDevice(device);
+                    GrDevRelease(device);
+                }
                 s_bound.Signal();
             },
             sizeof(record), record, nullptr, nullptr);
     }).join();
     ASSERT_TRUE(s_bound.Wait(60000));
-    EXPECT_EQ(s_device.m_refs.load(), 2);
-    EXPECT_EQ(s_device.m_releases.load(), 0);
+    EXPECT_NE(EvtGrGetDevice(), nullptr);
     EvtQuit();
     PlatformWaitQuit();
     EvtStopClientThread();
     EvtQuitReset();
-    EXPECT_EQ(s_device.m_releases.load(), 1);
-    EXPECT_EQ(s_device.m_refs.load(), 1);
+    EXPECT_FALSE(GrDeviceIsAvailable());
     EXPECT_EQ(EvtGrGetDevice(), nullptr);
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class IGrDevice;
+class CIGrDevice;
 
 // User messages from the view to the frames.
 enum : uint32_t {
@@ -26,7 +26,7 @@ using FTextMissing = void (*)(uint32_t textId);
 class ISystem {
 public:
     // Initialises the frame system on the created device.
-    virtual void Init(IGrDevice* device, uint32_t value) = 0;
+    virtual void Init(CIGrDevice* device, uint32_t value) = 0;
     virtual bool IsInitialized() = 0;
     virtual void Advance(float gameStep, float unscaledStep, float rawStep) = 0;
     virtual void RenderUi() = 0;

@@ -1,6 +1,7 @@
 #include "Game/Main/Main.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/DxBinding.h"
 #include "Game/Main/MainState.h"
 #include "Game/Param/Param.h"
 #include "Game/Seams/LogLines.h"
@@ -26,6 +27,7 @@ void ClientShutdown() {
         ViewContextDestroy();
         ClientSetView(nullptr);
     }
+    DxBindShutdown();
     AssetDownloadStop();
     AssetHttpShutdown();
     LogLinesHookRemove();

@@ -8,7 +8,7 @@
 
 class CSeamFrameSystem : public Frame::ISystem {
 public:
-    void Init(IGrDevice* device, uint32_t value) override {}
+    void Init(CIGrDevice* device, uint32_t value) override {}
     bool IsInitialized() override { return false; }
     void Advance(float gameStep, float unscaledStep, float rawStep) override {}
     void RenderUi() override {}

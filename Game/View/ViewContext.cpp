@@ -81,7 +81,7 @@ CContext::CContext(const CNeighbours& neighbours) : m_modules(neighbours) {
 
 CContext::~CContext() {
     ResetMapLoader();
-    HandleRelease(m_device);
+    GrDevRelease(m_device);
 }
 
 void CContext::ShowPersistent() {

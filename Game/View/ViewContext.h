@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class CIGrDevice;
 class ILogQueue;
 struct GcShardResult;
 
@@ -329,6 +330,7 @@ private:
     void RenderFrame();
     void RenderCapture();
     void RenderTiles(FViewRendered callback);
+    void ClearTarget();
     void RenderScene(float frameTime, uint32_t pass);
     void ReleaseDevice();
 
@@ -389,7 +391,7 @@ private:
     IViewScript* m_script = nullptr;
     bool m_selfTestFailed = false;
     // The view's own reference to the device it created.
-    IGrDevice* m_device = nullptr;
+    CIGrDevice* m_device = nullptr;
     CNeighbours m_modules;
 };
 

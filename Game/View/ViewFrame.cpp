@@ -267,8 +267,8 @@ void CContext::AdvanceSelfTest() {
     MakeArchiveFileIdPath(VIEW_SELF_TEST_RECORD_FILE, path);
     AssetWrite(path, sizeof(now), &now);
     if (m_device) {
-        m_device->SetMode(GR_MODE_WINDOWED);
-        m_device->ApplySettings();
+        GrDevSetMode(GR_MODE_WINDOWED);
+        GrDevApplySettings();
     }
     StressFail();
 }

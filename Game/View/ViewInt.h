@@ -1,6 +1,7 @@
 #pragma once
 // What the view context's files share.
 
+#include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/GrRender.h"
 #include "Game/View/ViewContext.h"
 #include "Services/Url/Url.h"

@@ -242,7 +242,7 @@ void CContext::Shutdown() {
 
 void CContext::ReleaseDevice() {
     m_modules.frame->ReleaseDevice();
-    HandleRelease(m_device);
+    GrDevRelease(m_device);
     m_device = nullptr;
     m_flags &= ~VIEW_FLAG_DEVICE;
 }

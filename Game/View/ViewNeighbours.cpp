@@ -5,6 +5,7 @@
 #include "Engine/Audio/Audio.h"
 #include "Engine/Dialog/MessageBox.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
@@ -37,7 +38,7 @@ namespace View {
 CNeighbours ViewNeighboursGet() {
     CNeighbours modules;
     modules.clock = TimeGetMs;
-    modules.devCreate = GrDevCreate;
+    modules.grDriver = DxDevDriver();
     modules.messageBox = ViewShowMessageBox;
     modules.renderer = GrRendererGet();
     modules.frame = FrameSystemGet();

@@ -1,7 +1,9 @@
 #pragma once
 // The modules the view context drives, resolved once when it is created.
 
-#include "Engine/GrSeam/GrSeam.h"
+#include <cstdint>
+
+class IGrDdiDriver;
 
 namespace Agent {
 class IAgents;
@@ -50,7 +52,8 @@ using FViewMessageBox = void (*)(const char16_t* title, const char16_t* text,
 struct CNeighbours {
     // The millisecond clock.
     uint32_t (*clock)();
-    FGrDevCreate devCreate;
+    // The renderer's driver layer, installed when the device is created.
+    IGrDdiDriver* grDriver;
     FViewMessageBox messageBox;
     Gr::IRenderer* renderer;
     Frame::ISystem* frame;

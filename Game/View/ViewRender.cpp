@@ -10,6 +10,7 @@
 #include "Engine/Audio/Audio.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Map/Map.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Param/Param.h"
@@ -27,7 +28,6 @@ enum : uint32_t {
     VIEW_SAFE_WIDTH = 800,
     VIEW_SAFE_HEIGHT = 600,
     VIEW_CAPS_REQUIRED = 0x20000 | 0x4000000,
-    VIEW_CLEAR_TARGET = 2,
     VIEW_VIEW_TARGET = 9,
     VIEW_BLACK = 0xFF000000,
     VIEW_SMALL_ADDRESS_SPACE_MIB = 2048,
@@ -39,84 +39,90 @@ enum : uint32_t {
 constexpr float kViewMaxFrameTime = 60.0f;
 constexpr uint32_t kViewModes[] = {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED};
 
+struct ViewDisplayMode {
+    uint32_t width;
+    uint32_t height;
+    uint32_t depth;
+    uint32_t refresh;
+};
+
 // The last resorts of a display that would not start, tried in order.
-constexpr GrDisplayMode kViewFallbacks[] = {
+constexpr ViewDisplayMode kViewFallbacks[] = {
     {1024, 768, 32, 0}, {1024, 768, 16, 0}, {800, 600, 32, 0}, {800, 600, 16, 0}, {640, 480, 16, 0},
 };
 
 // The adapter's display modes.
 class CViewModeList {
 public:
-    explicit CViewModeList(IGrDevice* device) {
-        GrDisplayMode mode;
-        for (uint32_t index = 0; device->EnumMode(index, &mode); ++index)
+    CViewModeList() {
+        ViewDisplayMode mode;
+        for (uint32_t index = 0;
+             GrDevGetDisplayMode(0, index, &mode.width, &mode.height, &mode.depth, &mode.refresh); ++index)
             m_modes.Add(mode);
     }
     bool Has(uint32_t width, uint32_t height, uint32_t depth) const {
-        return std::any_of(m_modes.begin(), m_modes.end(), [&](const GrDisplayMode& mode) {
+        return std::any_of(m_modes.begin(), m_modes.end(), [&](const ViewDisplayMode& mode) {
             return mode.width == width && mode.height == height && mode.depth == depth;
         });
     }
     bool HasRefresh(uint32_t width, uint32_t height, uint32_t depth, uint32_t refresh) const {
-        return std::any_of(m_modes.begin(), m_modes.end(), [&](const GrDisplayMode& mode) {
+        return std::any_of(m_modes.begin(), m_modes.end(), [&](const ViewDisplayMode& mode) {
             return mode.width == width && mode.height == height && mode.depth == depth &&
                    mode.refresh == refresh;
         });
     }
 
 private:
-    TFArray<GrDisplayMode> m_modes;
+    TFArray<ViewDisplayMode> m_modes;
 };
 
-void ViewSetFullscreen(IGrDevice* device, uint32_t width, uint32_t height, uint32_t depth,
-                       uint32_t refresh) {
-    device->SetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_WIDTH, width);
-    device->SetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_HEIGHT, height);
-    device->SetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_DEPTH, depth);
-    device->SetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_REFRESH, refresh);
+void ViewSetFullscreen(uint32_t width, uint32_t height, uint32_t depth, uint32_t refresh) {
+    GrDevSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_BACK_BUFFER_CX, width);
+    GrDevSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_BACK_BUFFER_CY, height);
+    GrDevSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, depth);
+    GrDevSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, refresh);
 }
 
-void ViewSetWindowed(IGrDevice* device) {
-    device->SetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_POS_X,
-                          static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_POS_X)));
-    device->SetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_POS_Y,
-                          static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_POS_Y)));
-    device->SetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_WIDTH,
-                          static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X)));
-    device->SetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_HEIGHT,
-                          static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y)));
-    device->SetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_WINDOWED_FULLSCREEN,
-                          static_cast<uint32_t>(PrefGetFlag(PREF_FLAG_WINDOWED_FULLSCREEN)));
+void ViewSetWindowed() {
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X,
+                       static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_POS_X)));
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y,
+                       static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_POS_Y)));
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX,
+                       static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X)));
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY,
+                       static_cast<uint32_t>(PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y)));
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOWED_FULLSCREEN,
+                       static_cast<uint32_t>(PrefGetFlag(PREF_FLAG_WINDOWED_FULLSCREEN)));
 }
 
 // What both modes share.
-void ViewSetBothModes(IGrDevice* device) {
+void ViewSetBothModes() {
     for (uint32_t mode : kViewModes) {
-        device->SetModeMetric(mode, GR_MODE_METRIC_ENABLED, 1);
-        device->SetModeMetric(mode, GR_MODE_METRIC_GAMMA,
-                              static_cast<uint32_t>(PrefGetValue(PREF_VALUE_FULLSCREEN_GAMMA)));
-        device->SetModeMetric(mode, GR_MODE_METRIC_VSYNC,
-                              static_cast<uint32_t>(PrefGetFlag(PREF_FLAG_VERTICAL_SYNC)));
-        device->SetModeMetric(mode, GR_MODE_METRIC_MULTISAMPLE,
-                              static_cast<uint32_t>(PrefGetEnum(PREF_ENUM_MULTI_SAMPLE)));
-        device->SetModeMetric(mode, GR_MODE_METRIC_SHADER_QUALITY,
-                              static_cast<uint32_t>(PrefGetEnum(PREF_ENUM_SHADER_QUALITY)));
+        GrDevSetModeMetric(mode, GR_METRIC_PREALLOCATE_BUFFERS, 1);
+        GrDevSetModeMetric(mode, GR_METRIC_GAMMA,
+                           static_cast<uint32_t>(PrefGetValue(PREF_VALUE_FULLSCREEN_GAMMA)));
+        GrDevSetModeMetric(mode, GR_METRIC_VSYNC, static_cast<uint32_t>(PrefGetFlag(PREF_FLAG_VERTICAL_SYNC)));
+        GrDevSetModeMetric(mode, GR_METRIC_ANTIALIAS,
+                           static_cast<uint32_t>(PrefGetEnum(PREF_ENUM_MULTI_SAMPLE)));
+        GrDevSetModeMetric(mode, GR_METRIC_SHADER_QUALITY,
+                           static_cast<uint32_t>(PrefGetEnum(PREF_ENUM_SHADER_QUALITY)));
     }
 }
 
-bool ViewApplyMode(IGrDevice* device, uint32_t mode) {
-    device->SetMode(mode);
-    return device->ApplySettings();
+bool ViewApplyMode(uint32_t mode) {
+    GrDevSetMode(mode);
+    return GrDevApplySettings();
 }
 
 // Tries the last resorts in order; true once one applies.
-bool ViewApplyFallbacks(IGrDevice* device) {
+bool ViewApplyFallbacks() {
     for (uint32_t mode : kViewModes)
-        device->SetModeMetric(mode, GR_MODE_METRIC_MULTISAMPLE, 0);
-    device->SetMode(GR_MODE_FULLSCREEN);
-    for (const GrDisplayMode& fallback : kViewFallbacks) {
-        ViewSetFullscreen(device, fallback.width, fallback.height, fallback.depth, 0);
-        if (device->ApplySettings())
+        GrDevSetModeMetric(mode, GR_METRIC_ANTIALIAS, 0);
+    GrDevSetMode(GR_MODE_FULLSCREEN);
+    for (const ViewDisplayMode& fallback : kViewFallbacks) {
+        ViewSetFullscreen(fallback.width, fallback.height, fallback.depth, 0);
+        if (GrDevApplySettings())
             return true;
     }
     return false;
@@ -136,9 +142,10 @@ uint32_t CContext::CreateDevice(uint32_t safeMode) {
 }
 
 bool CContext::CreateDisplay(uint32_t safeMode) {
-    m_device = m_modules.devCreate(0, 0);
+    DdiSetDriver(m_modules.grDriver);
+    m_device = GrDevCreate(0, 0);
     if (!m_device || !SetUpDisplay(safeMode)) {
-        HandleRelease(m_device);
+        GrDevRelease(m_device);
         m_device = nullptr;
         ShowDeviceMessage(VIEW_TEXT_NO_3D, URL_ID_SUPPORT_3D_INIT_FAILURE);
         EvtPostClose();
@@ -148,13 +155,12 @@ bool CContext::CreateDisplay(uint32_t safeMode) {
 }
 
 bool CContext::SetUpDisplay(uint32_t safeMode) {
-    IGrDevice* device = m_device;
-    const CViewModeList modes(device);
+    const CViewModeList modes;
     uint32_t width;
     uint32_t height;
     if (PrefGetFlag(PREF_FLAG_SCREEN_INIT)) {
-        width = device->GetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_WIDTH);
-        height = device->GetModeMetric(GR_MODE_FULLSCREEN, GR_MODE_METRIC_HEIGHT);
+        width = GrDevGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_BACK_BUFFER_CX);
+        height = GrDevGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_BACK_BUFFER_CY);
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_X, static_cast<int32_t>(width));
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_Y, static_cast<int32_t>(height));
         PrefSetFlag(PREF_FLAG_SCREEN_INIT, 0);
@@ -171,10 +177,10 @@ bool CContext::SetUpDisplay(uint32_t safeMode) {
         refresh = 0;
     }
 
-    device->SetMode(PrefGetFlag(PREF_FLAG_WINDOWED) ? GR_MODE_WINDOWED : GR_MODE_FULLSCREEN);
-    ViewSetWindowed(device);
-    ViewSetFullscreen(device, width, height, VIEW_DEPTH, refresh);
-    ViewSetBothModes(device);
+    GrDevSetMode(PrefGetFlag(PREF_FLAG_WINDOWED) ? GR_MODE_WINDOWED : GR_MODE_FULLSCREEN);
+    ViewSetWindowed();
+    ViewSetFullscreen(width, height, VIEW_DEPTH, refresh);
+    ViewSetBothModes();
     Gr::IRenderer* renderer = m_modules.renderer;
     renderer->PostProcSetup();
     renderer->PostProcSetLevel(static_cast<uint32_t>(PrefGetValue(PREF_VALUE_DEPTH_EFFECT)));
@@ -182,22 +188,22 @@ bool CContext::SetUpDisplay(uint32_t safeMode) {
         renderer->PostProcEnable(GR_POSTPROC_ANTIALIAS);
     else
         renderer->PostProcDisable(GR_POSTPROC_ANTIALIAS);
-    device->SetWindowTitle(VIEW_PRODUCT_NAME_WIDE);
+    GrDevSetTitle(VIEW_PRODUCT_NAME_WIDE);
 
     const bool windowed = !ParamGetFlag(PARAM_FLAG_MCE) &&
                           (PrefGetFlag(PREF_FLAG_WINDOWED) || ParamGetFlag(PARAM_FLAG_WINDOWED));
-    if (!windowed && ViewApplyMode(device, GR_MODE_FULLSCREEN))
+    if (!windowed && ViewApplyMode(GR_MODE_FULLSCREEN))
         return true;
-    if (ViewApplyMode(device, GR_MODE_WINDOWED))
+    if (ViewApplyMode(GR_MODE_WINDOWED))
         return true;
-    return ViewApplyFallbacks(device);
+    return ViewApplyFallbacks();
 }
 
 bool CContext::AcceptDevice() {
-    if ((m_device->GetMetric(GR_DEV_METRIC_CAPS) & VIEW_CAPS_REQUIRED) != VIEW_CAPS_REQUIRED) {
-        m_device->MinimizeWindow();
+    if ((GrDevGetMetric(GR_METRIC_DEVICE_CAPS) & VIEW_CAPS_REQUIRED) != VIEW_CAPS_REQUIRED) {
+        GrDevMinimizeWindow();
         ShowDeviceMessage(VIEW_TEXT_UNSUPPORTED, URL_ID_SUPPORT_UNSUPPORTED_HARDWARE);
-        HandleRelease(m_device);
+        GrDevRelease(m_device);
         m_device = nullptr;
         EvtPostClose();
         return false;
@@ -215,9 +221,8 @@ void CContext::ApplyGraphicsQuality() {
     PrefGraphics graphics = {};
     switch (PrefGetValue(PREF_VALUE_QUALITY_MODE)) {
     case VIEW_QUALITY_FROM_DEVICE:
-        PrefKeysGetGraphicsForDevice(m_device->GetMetric(GR_DEV_METRIC_ADAPTER_CLASS),
-                                     m_device->GetMetric(GR_DEV_METRIC_SHADER_CLASS),
-                                     m_device->GetMetric(GR_DEV_METRIC_VIDEO_MEMORY) >> 20,
+        PrefKeysGetGraphicsForDevice(GrDevGetMetric(GR_METRIC_TUNING_A), GrDevGetMetric(GR_METRIC_TUNING_B),
+                                     GrDevGetMetric(GR_METRIC_VIDEO_MEMORY) >> 20,
                                      &graphics);
         break;
     case VIEW_QUALITY_PRESET:
@@ -256,7 +261,7 @@ void CContext::ApplyLoginGraphics() {
     }
     if (m_device) {
         for (uint32_t mode : kViewModes)
-            m_device->SetModeMetric(mode, GR_MODE_METRIC_TEXTURE_LOD, textureLod);
+            GrDevSetModeMetric(mode, GR_METRIC_TEXTURE_QUALITY, textureLod);
     }
 }
 
@@ -279,17 +284,14 @@ void CContext::PrepareFrame(float gameStep) {
     m_render.accumulated = 0.0f;
     m_modules.worldView->CameraStep(m_render.frameTime);
     m_modules.frame->SetViewTarget(m_modules.renderer->PostProcGetRenderTarget(VIEW_VIEW_TARGET),
-                                   m_device ? m_device->GetStereoScale() : 0.0f);
+                                   GrDevGetStereoScale());
 }
 
 void CContext::RenderFrame() {
     if (!(m_render.flags & VIEW_RENDER_ENABLED) || m_render.frameTime <= 0.0f || !m_device)
         return;
     if (m_render.flags & VIEW_RENDER_CLEAR) {
-        m_device->SetRenderTarget(VIEW_CLEAR_TARGET);
-        m_device->Clear(GR_CLEAR_COLOR, VIEW_BLACK);
-        m_device->Flush();
-        m_device->SetRenderTarget(0);
+        ClearTarget();
         m_render.flags &= ~VIEW_RENDER_CLEAR;
     }
     if (m_render.callback) {
@@ -298,8 +300,16 @@ void CContext::RenderFrame() {
     }
     RenderScene(m_render.frameTime, 0);
     m_modules.cinema->DrawOverlay(CINEMA_OVERLAY_LAYER);
-    m_device->Flush();
-    m_device->Present();
+    GrDevFlush();
+    GrDevPresent();
+}
+
+// Render target 2 belongs to post-processing, which keeps no targets yet:
+// the current target, the back buffer, is cleared in its place.
+void CContext::ClearTarget() {
+    const uint32_t black = VIEW_BLACK;
+    GrDevClear(GR_CLEAR_COLOR, &black);
+    GrDevFlush();
 }
 
 void CContext::RenderScene(float frameTime, uint32_t pass) {
@@ -322,7 +332,7 @@ void CContext::RenderCapture() {
     } else {
         RenderScene(m_render.frameTime, 0);
         m_modules.cinema->DrawOverlay(CINEMA_OVERLAY_LAYER);
-        m_device->Flush();
+        GrDevFlush();
         callback(0, 0, 1);
     }
     if (noCache)
@@ -348,13 +358,12 @@ void CContext::RenderTiles(FViewRendered callback) {
 
 void CContext::OnDisplayChanged(uint32_t word0, uint32_t word1) {
     if (m_device) {
-        const uint32_t mode = m_device->GetMode();
-        const uint32_t windowedFullscreen =
-            m_device->GetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_WINDOWED_FULLSCREEN);
+        const uint32_t mode = GrDevGetMode();
+        const uint32_t windowedFullscreen = GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOWED_FULLSCREEN);
         PrefSetFlag(PREF_FLAG_WINDOWED, mode == GR_MODE_WINDOWED);
         PrefSetFlag(PREF_FLAG_WINDOWED_FULLSCREEN, windowedFullscreen != 0);
-        const auto width = static_cast<int32_t>(m_device->GetModeMetric(mode, GR_MODE_METRIC_WIDTH));
-        const auto height = static_cast<int32_t>(m_device->GetModeMetric(mode, GR_MODE_METRIC_HEIGHT));
+        const auto width = static_cast<int32_t>(GrDevGetModeMetric(mode, GR_METRIC_BACK_BUFFER_CX));
+        const auto height = static_cast<int32_t>(GrDevGetModeMetric(mode, GR_METRIC_BACK_BUFFER_CY));
         if (mode == GR_MODE_FULLSCREEN) {
             PrefSetValue(PREF_VALUE_SCREEN_SIZE_X, width);
             PrefSetValue(PREF_VALUE_SCREEN_SIZE_Y, height);
@@ -377,13 +386,11 @@ void CContext::OnDisplayChanged(uint32_t word0, uint32_t word1) {
 }
 
 void CContext::OnWindowMoved() {
-    if (!m_device || m_device->GetMode() != GR_MODE_WINDOWED ||
-        m_device->GetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_WINDOWED_FULLSCREEN))
+    if (!m_device || GrDevGetMode() != GR_MODE_WINDOWED ||
+        GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOWED_FULLSCREEN))
         return;
-    PrefSetValue(PREF_VALUE_WINDOW_POS_X,
-                 static_cast<int32_t>(m_device->GetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_POS_X)));
-    PrefSetValue(PREF_VALUE_WINDOW_POS_Y,
-                 static_cast<int32_t>(m_device->GetModeMetric(GR_MODE_WINDOWED, GR_MODE_METRIC_POS_Y)));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_X, static_cast<int32_t>(GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_X)));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, static_cast<int32_t>(GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y)));
 }
 
 }  // namespace View

@@ -1,23 +1,74 @@
+// First: it includes GoogleTest before Xlib.
+#include "Kits/Win32/Win32TestDisplay.h"
+
 #include "Game/View/ViewTestUtil.h"
 
 #include "Core/Common/Prop.h"
 #include "Engine/Event/EvtContext.h"
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Content/Const.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 namespace {
 
-// A view over a fake device, on an event context of the test thread.
+// One application of settings tries two depth formats with three vertex
+// processing kinds each before it gives up.
+constexpr uint32_t kViewTestCreationsPerApply = 6;
+
+// The adapter's modes: the stored 1920 x 1080 at 144 Hz, the desktop's
+// 1280 x 720 and the sizes of the last resorts.
+constexpr D3DDISPLAYMODE kViewTestModes[] = {
+    {1920, 1080, 60, D3DFMT_X8R8G8B8}, {1920, 1080, 144, D3DFMT_X8R8G8B8}, {1280, 720, 60, D3DFMT_X8R8G8B8},
+    {1024, 768, 60, D3DFMT_X8R8G8B8},  {800, 600, 60, D3DFMT_X8R8G8B8},    {640, 480, 60, D3DFMT_X8R8G8B8},
+};
+
+// "fullscreen 1920x1080 D3DFMT_X8R8G8B8 144" of a logged device creation.
+std::string ViewTestPresentation(const std::string& line) {
+    std::istringstream in(line.substr(line.find('{') + 1));
+    std::string size, format, count, multiSample, swap, window, kind, word, value, refresh;
+    in >> size >> format >> count >> multiSample >> swap >> window >> kind;
+    while (in >> word >> value) {
+        if (word == "refresh")
+            refresh = value;
+    }
+    return kind + " " + size + " " + format + " " + refresh;
+}
+
+// The presentations the device was asked for, one per application of
+// settings (the attempts of one application ask for the same one).
+std::vector<std::string> ViewTestPresentations() {
+    std::vector<std::string> presentations;
+    for (const std::string& line : D3dRecordTestLines(".CreateDevice(")) {
+        std::string presentation = ViewTestPresentation(line);
+        if (presentations.empty() || presentations.back() != presentation)
+            presentations.push_back(std::move(presentation));
+    }
+    return presentations;
+}
+
+// A view over the Direct3D 9 driver layer on the recording backend, with
+// the game window on the virtual display, on an event context of the test
+// thread.
 class ViewRenderTest : public testing::Test {
 protected:
     void SetUp() override {
+        TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
+        CDxWindowTestSession::Begin();
+        D3dRecordSetDesktopMode({1280, 720, 60, D3DFMT_X8R8G8B8});
+        D3dRecordSetModes(kViewTestModes, uint32_t(std::size(kViewTestModes)));
+        m_modules.driver = DxDevDriver();
         m_context = EvtCreateContext(EvtContextDesc());
         PropContextSet(m_context->propContext);
         PrefReinit();
@@ -26,10 +77,10 @@ protected:
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_X, 1920);
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_Y, 1080);
         PrefSetValue(PREF_VALUE_REFRESH, 144);
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_X, 800);
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, 600);
         PrefSetValue(PREF_VALUE_QUALITY_MODE, 1);
-        PrefSetEnum(PREF_ENUM_MULTI_SAMPLE, 2);
         s_viewTestBoxes.clear();
-        s_viewTestDevice = &m_device;
         m_savedFps = EvtGetFrameRateLimit();
         m_view = std::make_unique<View::CContext>(m_modules.Get());
     }
@@ -37,9 +88,11 @@ protected:
         m_view.reset();
         if (m_context)
             EvtDestroyContext(m_context);
+        m_context = nullptr;
         PropContextSet(nullptr);
         PrefReinit();
         EvtSetFrameRateLimit(m_savedFps);
+        CDxWindowTestSession::End();
     }
     // Runs the context's step; true when it closed.
     bool Closed() {
@@ -50,32 +103,30 @@ protected:
     }
 
     CViewTestModules m_modules;
-    CViewFakeDevice m_device;
     std::unique_ptr<View::CContext> m_view;
     Event::CContext* m_context = nullptr;
     uint32_t m_savedFps = 0;
 };
 
 TEST_F(ViewRenderTest, ADisplayThatWillNotStartFallsBackInOrder) {
-    const ViewTestApply all[] = {
-        {GR_MODE_FULLSCREEN, 1920, 1080, 24, 144, 2}, {GR_MODE_WINDOWED, 1920, 1080, 24, 144, 2},
-        {GR_MODE_FULLSCREEN, 1024, 768, 32, 0, 0},    {GR_MODE_FULLSCREEN, 1024, 768, 16, 0, 0},
-        {GR_MODE_FULLSCREEN, 800, 600, 32, 0, 0},     {GR_MODE_FULLSCREEN, 800, 600, 16, 0, 0},
-        {GR_MODE_FULLSCREEN, 640, 480, 16, 0, 0},
+    const std::string all[] = {
+        "fullscreen 1920x1080 D3DFMT_X8R8G8B8 144", "windowed 800x600 D3DFMT_X8R8G8B8 0",
+        "fullscreen 1024x768 D3DFMT_X8R8G8B8 0",    "fullscreen 1024x768 D3DFMT_R5G6B5 0",
+        "fullscreen 800x600 D3DFMT_X8R8G8B8 0",     "fullscreen 800x600 D3DFMT_R5G6B5 0",
+        "fullscreen 640x480 D3DFMT_R5G6B5 0",
     };
     const size_t count = std::size(all);
-    for (size_t failures = 0; failures <= count; ++failures) {
+    for (size_t failures : {size_t(0), size_t(1), size_t(3), count}) {
         SCOPED_TRACE(failures);
         TearDown();
-        m_device = CViewFakeDevice();
-        m_device.failures = failures;
         SetUp();
+        D3dRecordFailCall("CreateDevice", D3DERR_NOTAVAILABLE, uint32_t(failures * kViewTestCreationsPerApply));
         const bool created = m_view->CreateDevice(0) != 0;
-        const std::vector<ViewTestApply> expected(all, all + std::min(failures + 1, count));
-        EXPECT_EQ(m_device.applies, expected);
+        const std::vector<std::string> expected(all, all + std::min(failures + 1, count));
+        EXPECT_EQ(ViewTestPresentations(), expected);
         EXPECT_EQ(created, failures < count);
         EXPECT_EQ((m_view->GetFlags() & VIEW_FLAG_DEVICE) != 0, created);
-        EXPECT_EQ(m_device.refs, created ? 1 : 0);
+        EXPECT_EQ(GrDeviceIsAvailable(), created);
         EXPECT_EQ(s_viewTestBoxes.size(), created ? 0u : 1u);
         EXPECT_EQ(Closed(), !created);
     }
@@ -90,29 +141,27 @@ TEST_F(ViewRenderTest, TheResolutionComesFromTheDesktopTheStoreOrTheSafeMode) {
         bool screenInit;
         int32_t width, height, refresh;
         uint32_t safeMode;
-        ViewTestApply expected;
+        const char* expected;
     };
     const Case cases[] = {
-        {"listed", false, 1920, 1080, 144, 0, {GR_MODE_FULLSCREEN, 1920, 1080, 24, 144, 2}},
-        {"desktop", true, 1, 1, 60, 0, {GR_MODE_FULLSCREEN, 1280, 720, 24, 60, 2}},
-        {"unlisted size", false, 1600, 900, 60, 0, {GR_MODE_FULLSCREEN, 800, 600, 24, 0, 2}},
-        {"unlisted refresh", false, 1920, 1080, 75, 0, {GR_MODE_FULLSCREEN, 1920, 1080, 24, 0, 2}},
-        {"safe mode", false, 1920, 1080, 144, 1, {GR_MODE_FULLSCREEN, 800, 600, 24, 0, 2}},
+        {"listed", false, 1920, 1080, 144, 0, "fullscreen 1920x1080 D3DFMT_X8R8G8B8 144"},
+        {"desktop", true, 1, 1, 60, 0, "fullscreen 1280x720 D3DFMT_X8R8G8B8 60"},
+        {"unlisted size", false, 1600, 900, 60, 0, "fullscreen 800x600 D3DFMT_X8R8G8B8 0"},
+        {"unlisted refresh", false, 1920, 1080, 75, 0, "fullscreen 1920x1080 D3DFMT_X8R8G8B8 0"},
+        {"safe mode", false, 1920, 1080, 144, 1, "fullscreen 800x600 D3DFMT_X8R8G8B8 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        m_device = CViewFakeDevice();
-        m_device.metrics[GR_MODE_FULLSCREEN][GR_MODE_METRIC_WIDTH] = 1280;
-        m_device.metrics[GR_MODE_FULLSCREEN][GR_MODE_METRIC_HEIGHT] = 720;
         SetUp();
         PrefSetFlag(PREF_FLAG_SCREEN_INIT, c.screenInit);
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_X, c.width);
         PrefSetValue(PREF_VALUE_SCREEN_SIZE_Y, c.height);
         PrefSetValue(PREF_VALUE_REFRESH, c.refresh);
         ASSERT_EQ(m_view->CreateDevice(c.safeMode), 1u);
-        ASSERT_EQ(m_device.applies.size(), 1u);
-        EXPECT_EQ(m_device.applies[0], c.expected);
+        const std::vector<std::string> presentations = ViewTestPresentations();
+        ASSERT_FALSE(presentations.empty());
+        EXPECT_EQ(presentations.back(), c.expected);
         EXPECT_EQ(PrefGetFlag(PREF_FLAG_SCREEN_INIT), 0);
         if (c.screenInit) {
             EXPECT_EQ(PrefGetValue(PREF_VALUE_SCREEN_SIZE_X), 1280);
@@ -121,19 +170,10 @@ TEST_F(ViewRenderTest, TheResolutionComesFromTheDesktopTheStoreOrTheSafeMode) {
     }
 }
 
-TEST_F(ViewRenderTest, AnUnsupportedDeviceIsRefusedAndTheClientCloses) {
-    m_device.caps = 0x20000;
-    EXPECT_EQ(m_view->CreateDevice(0), 0u);
-    EXPECT_EQ(m_device.minimized, 1);
-    EXPECT_EQ(m_device.refs, 0);
-    ASSERT_EQ(s_viewTestBoxes.size(), 1u);
-    EXPECT_EQ(s_viewTestBoxes[0].text, ConstGetEmbeddedText(57));
-    EXPECT_TRUE(Closed());
-}
-
 TEST_F(ViewRenderTest, NoDeviceAtAllIsReportedAndTheClientCloses) {
-    s_viewTestDevice = nullptr;
+    D3dRecordFailCall("Direct3DCreate9", E_FAIL);
     EXPECT_EQ(m_view->CreateDevice(0), 0u);
+    EXPECT_FALSE(GrDeviceIsAvailable());
     ASSERT_EQ(s_viewTestBoxes.size(), 1u);
     EXPECT_EQ(s_viewTestBoxes[0].urlId, static_cast<unsigned>(URL_ID_SUPPORT_3D_INIT_FAILURE));
     EXPECT_TRUE(Closed());
@@ -155,36 +195,67 @@ TEST_F(ViewRenderTest, ALongFrameIsRenderedAsSixtySeconds) {
 TEST_F(ViewRenderTest, AHiddenWindowAccumulatesAndClearsWhenShownAgain) {
     ASSERT_EQ(m_view->CreateDevice(0), 1u);
     m_view->OnFrame(30);
-    m_device.calls.clear();
+    const auto frameCalls = [] {
+        return D3dRecordTestCallsIf([](const std::string& line) {
+            return line.find(".Clear(") != std::string::npos || line.find(".Present(") != std::string::npos;
+        });
+    };
+    D3dRecordClearLog();
     m_view->OnDisplayChanged(0, 1);
     m_view->OnFrame(30);
     m_view->OnFrame(30);
-    EXPECT_TRUE(m_device.calls.empty());
+    EXPECT_TRUE(frameCalls().empty());
     const float hidden = m_view->GetRenderPart().accumulated;
     EXPECT_NEAR(hidden, 0.06f, 1e-3f);
     m_view->OnDisplayChanged(1, 1);
     m_view->OnFrame(30);
-    const std::vector<std::string> expected = {"Target2", "Clear", "Flush", "Target0", "Flush",
-                                               "Present"};
-    EXPECT_EQ(m_device.calls, expected);
+    const std::vector<std::string> calls = frameCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].rfind("Clear(", 0), 0u);
+    EXPECT_NE(calls[0].find("0xff000000"), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[1].rfind("Present(", 0), 0u);
     EXPECT_NEAR(m_modules.worldView.cameraSteps.back(), hidden + m_view->GetSmoother().smoothed,
                 1e-6f);
 }
 
 TEST_F(ViewRenderTest, DisplayChangesKeepTheWindowPreferences) {
+    PrefSetFlag(PREF_FLAG_WINDOWED, 1);
+    PrefSetValue(PREF_VALUE_WINDOW_POS_X, 40);
+    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, 50);
+    PrefSetValue(PREF_VALUE_WINDOW_SIZE_X, 600);
+    PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, 400);
     ASSERT_EQ(m_view->CreateDevice(0), 1u);
-    m_device.mode = GR_MODE_WINDOWED;
-    m_device.metrics[GR_MODE_WINDOWED][GR_MODE_METRIC_WIDTH] = 1000;
-    m_device.metrics[GR_MODE_WINDOWED][GR_MODE_METRIC_HEIGHT] = 700;
-    m_device.metrics[GR_MODE_WINDOWED][GR_MODE_METRIC_POS_X] = 40;
-    m_device.metrics[GR_MODE_WINDOWED][GR_MODE_METRIC_POS_Y] = 50;
+    PrefReinit();
     m_view->OnDisplayChanged(1, 1);
     m_view->OnWindowMoved();
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_WINDOWED), 1);
-    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X), 1000);
-    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y), 700);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X), 600);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y), 400);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_POS_X), 40);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_POS_Y), 50);
+}
+
+// A front end whose driver publishes no capabilities: the view refuses it.
+TEST(ViewRenderDriverTest, AnUnsupportedDeviceIsRefusedAndTheClientCloses) {
+    CGrTestDriver driver;
+    CViewTestModules modules;
+    modules.driver = &driver;
+    Event::CContext* context = EvtCreateContext(EvtContextDesc());
+    PropContextSet(context->propContext);
+    PrefReinit();
+    PrefSetValue(PREF_VALUE_QUALITY_MODE, 1);
+    s_viewTestBoxes.clear();
+    auto view = std::make_unique<View::CContext>(modules.Get());
+    EXPECT_EQ(view->CreateDevice(0), 0u);
+    const std::vector<uint32_t> types = driver.Types();
+    EXPECT_NE(std::find(types.begin(), types.end(), uint32_t(GR_CMD_MINIMIZE)), types.end());
+    EXPECT_FALSE(GrDeviceIsAvailable());
+    ASSERT_EQ(s_viewTestBoxes.size(), 1u);
+    EXPECT_EQ(s_viewTestBoxes[0].text, ConstGetEmbeddedText(57));
+    EXPECT_FALSE(EvtFrame(context->lastTick, context));
+    view.reset();
+    PropContextSet(nullptr);
+    PrefReinit();
 }
 
 struct ViewTestCapture {

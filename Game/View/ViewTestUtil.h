@@ -1,6 +1,6 @@
 #pragma once
 // Test stand-ins of the view's modules that log the calls of a frame step,
-// a fake clock and a fake graphics device that fails on request.
+// and a fake clock.
 
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
@@ -210,68 +210,10 @@ private:
     ViewCallLog* m_log;
 };
 
-// What a fake device saw at each ApplySettings.
-struct ViewTestApply {
-    uint32_t mode;
-    uint32_t width;
-    uint32_t height;
-    uint32_t depth;
-    uint32_t refresh;
-    uint32_t multisample;
-    bool operator==(const ViewTestApply&) const = default;
-};
-
-// A device whose first `failures` ApplySettings calls fail.
-class CViewFakeDevice final : public IGrDevice {
-public:
-    void AddRef() override { ++refs; }
-    void Release() override { --refs; }
-    bool EnumMode(uint32_t index, GrDisplayMode* mode) override {
-        if (index >= modes.size())
-            return false;
-        *mode = modes[index];
-        return true;
-    }
-    uint32_t GetMode() override { return mode; }
-    void SetMode(uint32_t value) override { mode = value; }
-    uint32_t GetModeMetric(uint32_t m, uint32_t metric) override { return metrics[m][metric]; }
-    void SetModeMetric(uint32_t m, uint32_t metric, uint32_t value) override {
-        metrics[m][metric] = value;
-    }
-    uint32_t GetMetric(uint32_t metric) override { return metric == GR_DEV_METRIC_CAPS ? caps : 0; }
-    bool ApplySettings() override {
-        const uint32_t* fs = metrics[GR_MODE_FULLSCREEN];
-        applies.push_back({mode, fs[GR_MODE_METRIC_WIDTH], fs[GR_MODE_METRIC_HEIGHT],
-                           fs[GR_MODE_METRIC_DEPTH], fs[GR_MODE_METRIC_REFRESH],
-                           metrics[mode][GR_MODE_METRIC_MULTISAMPLE]});
-        return applies.size() > failures;
-    }
-    void MinimizeWindow() override { ++minimized; }
-    void SetWindowTitle(const char16_t*) override {}
-    void SetRenderTarget(uint32_t target) override { calls.push_back("Target" + std::to_string(target)); }
-    void Clear(uint32_t, uint32_t) override { calls.push_back("Clear"); }
-    void Flush() override { calls.push_back("Flush"); }
-    void Present() override { calls.push_back("Present"); }
-    float GetStereoScale() override { return 0.0f; }
-
-    std::vector<GrDisplayMode> modes = {{1920, 1080, 24, 60}, {1920, 1080, 24, 144}, {1280, 720, 24, 60}};
-    uint32_t mode = GR_MODE_FULLSCREEN;
-    uint32_t metrics[GR_MODES][GR_MODE_METRICS] = {};
-    uint32_t caps = 0x20000 | 0x4000000;
-    size_t failures = 0;
-    int refs = 1;
-    int minimized = 0;
-    std::vector<ViewTestApply> applies;
-    std::vector<std::string> calls;
-};
-
-inline CViewFakeDevice* s_viewTestDevice;
-inline IGrDevice* ViewTestDevCreate(uint32_t, uint32_t) {
-    return s_viewTestDevice;
-}
-
 // Every module logging into one call log.
 struct CViewTestModules {
+    // The renderer's driver layer: none by default, so that no device starts.
+    IGrDdiDriver* driver = nullptr;
     ViewCallLog log;
     CViewLogRenderer renderer{&log};
     CViewLogFrame frame{&log};
@@ -288,7 +230,7 @@ struct CViewTestModules {
     CViewLogUi ui{&log};
 
     View::CNeighbours Get() {
-        return {ViewFakeClock, ViewTestDevCreate, ViewTestShowMessageBox, &renderer, &frame,
+        return {ViewFakeClock, driver, ViewTestShowMessageBox, &renderer, &frame,
                 &model, &map, &audio, &cinema, &worldView, &agents, &content, &gameplay,
                 &mission, &social, &ui};
     }

@@ -150,6 +150,10 @@ void GrDevMinimizeWindow() {
 
 }  // namespace GrDevFront
 
+void GrDevAddRef(CIGrDevice* device) {
+    device->IncRef();
+}
+
 void GrDevRelease(CIGrDevice* device) {
     if (device)
         device->DecRef();

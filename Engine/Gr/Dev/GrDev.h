@@ -93,9 +93,9 @@ struct GrDevSize {
 
 // ---- Lifetime and identity ----
 
-// Until the stand-in device of the client start-up is retired, these three
-// carry a namespace of their own so that both can be linked into one
-// program; callers name them unqualified.
+// Until the launcher's stand-in device is retired, these three carry a
+// namespace of their own so that both can be linked into one program;
+// callers name them unqualified.
 inline namespace GrDevFront {
 // Creates the active device (option 0 counts as 1) on the given adapter; the
 // caller owns one reference, whose last release destroys the device. Null
@@ -108,7 +108,9 @@ bool GrDeviceIsAvailable();
 void GrDevMinimizeWindow();
 }  // namespace GrDevFront
 
-// Drops one reference; the last destroys the device.
+// Takes one more reference.
+void GrDevAddRef(CIGrDevice* device);
+// Drops one reference (null is ignored); the last destroys the device.
 void GrDevRelease(CIGrDevice* device);
 uint32_t GrDevGetCreateOption();
 CFileQueue* GrDevGetFileQueue();

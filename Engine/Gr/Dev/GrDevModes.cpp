@@ -67,10 +67,11 @@ CIGrDevice* GrDevMetricTarget(uint32_t mode, uint32_t metric) {
     return device && mode < GR_MODES && metric < GR_METRICS ? device : nullptr;
 }
 
-// Outside a frame, pending changes are applied before a read.
+// Outside a frame, pending changes are applied before a read, once a mode
+// is chosen: without one the driver layer has nothing to build.
 CIGrDevice* GrDevSettledDevice() {
     CIGrDevice* device = GrDevActive();
-    if (device && !device->InFrame())
+    if (device && !device->InFrame() && device->m_mode < GR_MODES)
         GrDevApplyChanges();
     return device;
 }

@@ -36,8 +36,8 @@ enum : uint32_t {
 // Asserts a valid mode and metric that is not read-only (the maximum
 // texture size).
 void GrDevSetModeMetric(uint32_t mode, uint32_t metric, uint32_t value);
-// 0 when unset. Outside a frame, pending changes are applied first so that
-// the caller sees what the device made of them.
+// 0 when unset. Outside a frame, once a mode is chosen, pending changes are
+// applied first so that the caller sees what the device made of them.
 uint32_t GrDevGetModeMetric(uint32_t mode, uint32_t metric);
 // The same for the current mode; 0 while no mode is chosen.
 uint32_t GrDevGetMetric(uint32_t metric);

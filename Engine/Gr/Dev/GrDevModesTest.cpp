@@ -195,6 +195,24 @@ TEST_F(GrDevModesTest, ReadsBetweenFramesApplyPendingChangesFirst) {
     }
 }
 
+TEST(GrDevModesFreshDeviceTest, ReadsWaitForAModeBeforeApplying) {
+    CGrModesTestDriver driver;
+    DdiSetDriver(&driver);
+    CIGrDevice* device = GrDevCreate(0, 0);
+    ASSERT_NE(device, nullptr);
+    driver.m_log.clear();
+    EXPECT_EQ(GrDevGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_BACK_BUFFER_CX), 0u);
+    EXPECT_EQ(GrDevGetMetric(GR_METRIC_DEVICE_CAPS), 0u);
+    EXPECT_EQ(GrDevGetMode(), uint32_t(GR_MODES));
+    EXPECT_TRUE(driver.m_log.empty());
+    GrDevSetMode(GR_MODE_WINDOWED);
+    GrDevGetMode();
+    ASSERT_EQ(driver.m_log.size(), 1u);
+    EXPECT_EQ(driver.m_log[0].rfind("apply", 0), 0u);
+    GrDevRelease(device);
+    DdiSetDriver(nullptr);
+}
+
 TEST_F(GrDevModesTest, InsideAFrameChangesWaitForTheNextSubFrame) {
     GrModesTestChooseWindowed(&m_driver);
     GrDevClear(GR_CLEAR_COLOR, nullptr);
