@@ -29,6 +29,7 @@ test-asan: asan-build
 	@ctest --preset asan -j$(JOBS)
 
 bench: configure
+	@scripts/install-deps --bench
 	@cmake --build --preset default --target benches
 	@for b in build/default/Bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -33,6 +34,30 @@ public:
 private:
     std::vector<std::string> m_lines;
 };
+
+// Runs ours and the peer in turn in one loop (prepare, untimed, before
+// each) and sets the "speed" counter to the peer's time over ours.
+template <class TOurs, class TPeer, class TPrepare>
+void BenchRatioLoop(benchmark::State& state, TOurs&& ours, TPeer&& peer, TPrepare&& prepare) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ourTime{}, peerTime{};
+    for (auto _ : state) {
+        prepare();
+        const Clock::time_point ourStart = Clock::now();
+        ours();
+        ourTime += Clock::now() - ourStart;
+        prepare();
+        const Clock::time_point peerStart = Clock::now();
+        peer();
+        peerTime += Clock::now() - peerStart;
+    }
+    state.counters["speed"] = ourTime.count() ? double(peerTime.count()) / double(ourTime.count()) : 0;
+}
+
+template <class TOurs, class TPeer>
+void BenchRatioLoop(benchmark::State& state, TOurs&& ours, TPeer&& peer) {
+    BenchRatioLoop(state, ours, peer, [] {});
+}
 
 inline int BenchMainWithRatios(int argc, char** argv, const std::string& title) {
     benchmark::Initialize(&argc, argv);

@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -155,7 +154,6 @@ void BM_GrBufferSubData(benchmark::State& state) {
 
 // Both in the same loop, alternating.
 void BM_GrBufferRatio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     CBenchBufferPools pools;
     CBenchBufferSubData subData;
     if (!pools.Ready() || !subData.Ready()) {
@@ -163,19 +161,10 @@ void BM_GrBufferRatio(benchmark::State& state) {
         return;
     }
     const uint8_t* bytes = BenchBufferVertices().data();
-    Clock::duration poolsTime{}, subDataTime{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        if (!pools.Frame(bytes)) {
-            state.SkipWithError("the pools could not place a piece");
-            return;
-        }
-        const Clock::time_point middle = Clock::now();
-        subData.Frame(bytes);
-        poolsTime += middle - start;
-        subDataTime += Clock::now() - middle;
-    }
-    state.counters["speed"] = poolsTime.count() ? double(subDataTime.count()) / poolsTime.count() : 0;
+    bool placed = true;
+    BenchRatioLoop(state, [&] { placed = pools.Frame(bytes) && placed; }, [&] { subData.Frame(bytes); });
+    if (!placed)
+        state.SkipWithError("the pools could not place a piece");
 }
 
 BENCHMARK(BM_GrBufferPools)->MinTime(BENCH_BUFFER_MIN_SECONDS)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -101,18 +100,8 @@ void BM_GrDevDirect(benchmark::State& state) {
 
 // Both in the same loop, alternating.
 void BM_GrDevRatio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     CBenchGrDevice device;
-    Clock::duration frontEndTime{}, directTime{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        BenchGrFrontEnd();
-        const Clock::time_point middle = Clock::now();
-        BenchGrDirect(device.Driver());
-        frontEndTime += middle - start;
-        directTime += Clock::now() - middle;
-    }
-    state.counters["speed"] = frontEndTime.count() ? double(directTime.count()) / frontEndTime.count() : 0;
+    BenchRatioLoop(state, [] { BenchGrFrontEnd(); }, [&] { BenchGrDirect(device.Driver()); });
 }
 
 BENCHMARK(BM_GrDevFrontEnd)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);

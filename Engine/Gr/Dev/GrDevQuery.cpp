@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
 namespace {
@@ -16,20 +17,25 @@ uint32_t GrDevRowBytes(uint32_t format, uint32_t width) {
 }
 
 // Fills the read-back destination from the surface: the overlap of both
-// sizes when the formats agree; cleared when there is no surface data.
-// Converting between formats is the image blitter's.
+// sizes, converted by the image blitter. The destination is cleared first,
+// so what the surface does not cover (all of it without surface data, or
+// when no converter serves the formats) reads 0.
 void GrDevReadPixelsConvert(const GrDdiSurface* surface, const GrCmdReadPixels& cmd) {
     uint8_t* dest = static_cast<uint8_t*>(cmd.bits);
     const uint32_t destPitch = GrDevRowBytes(cmd.format, cmd.width);
     MemZero(dest, size_t(destPitch) * cmd.height);
-    if (!surface || !surface->bits || surface->format != cmd.format)
+    if (!surface || !surface->bits)
         return;
-    const uint32_t rows = surface->height < cmd.height ? surface->height : cmd.height;
-    const uint32_t width = surface->width < cmd.width ? surface->width : cmd.width;
-    const uint32_t rowBytes = GrDevRowBytes(cmd.format, width);
-    const uint8_t* source = static_cast<const uint8_t*>(surface->bits);
-    for (uint32_t y = 0; y < rows; ++y)
-        MemCopy(dest + size_t(y) * destPitch, source + size_t(y) * surface->pitch, rowBytes);
+    const ImgDims overlap = {surface->width < cmd.width ? surface->width : cmd.width,
+                             surface->height < cmd.height ? surface->height : cmd.height};
+    if (!overlap.x || !overlap.y)
+        return;
+    uint8_t* const destBits[1] = {dest};
+    const uint8_t* const sourceBits[1] = {static_cast<const uint8_t*>(surface->bits)};
+    const uint32_t destPitches[1] = {destPitch};
+    const uint32_t sourcePitches[1] = {surface->pitch};
+    ImgBltFull(destBits, cmd.format, destPitches, sourceBits, surface->format, sourcePitches, overlap, 1, 0,
+               nullptr);
 }
 
 template <class T>

@@ -345,12 +345,15 @@ TEST_F(GrDevTest, MisuseAsserts) {
 TEST_F(GrDevTest, ReadBackFillsOrClearsTheDestination) {
     const uint32_t source[2][3] = {{1, 2, 3}, {4, 5, 6}};
     const GrDdiSurface surface = {source, sizeof(source[0]), GR_FORMAT_ARGB_8888, 3, 2};
+    // Another format goes through the image blitter: no alpha reads opaque.
+    const GrDdiSurface xrgb = {source, sizeof(source[0]), GR_FORMAT_XRGB_8888, 3, 2};
     struct Case {
         const GrDdiSurface* surface;
         uint32_t expected[3][2];
     };
     const Case cases[] = {
         {&surface, {{1, 2}, {4, 5}, {0, 0}}},
+        {&xrgb, {{0xFF000001, 0xFF000002}, {0xFF000004, 0xFF000005}, {0, 0}}},
         {nullptr, {{0, 0}, {0, 0}, {0, 0}}},
     };
     for (const Case& c : cases) {

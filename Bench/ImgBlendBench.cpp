@@ -1,0 +1,106 @@
+// Blending "ARGB 8888" onto "ARGB 8888" and onto "RGB 565" with the image
+// library's blenders against pixman's OVER on the same buffers.
+
+#include "Bench/BenchRatioReporter.h"
+#include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgCvt.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int BENCH_BLEND_SIDE = 1024;
+constexpr double BENCH_BLEND_MIN_SECONDS = 1.0;
+
+// Source pixels with every alpha level; destination pixels opaque.
+class CBenchBlendImages {
+public:
+    explicit CBenchBlendImages(unsigned destFormat)
+        : m_destFormat(destFormat), m_destBytes(destFormat == GR_FORMAT_RGB_565 ? 2 : 4),
+          m_source(size_t(BENCH_BLEND_SIDE) * BENCH_BLEND_SIDE), m_start(m_source.size() * m_destBytes),
+          m_dest(m_start.size()) {
+        for (int y = 0; y < BENCH_BLEND_SIDE; ++y) {
+            for (int x = 0; x < BENCH_BLEND_SIDE; ++x) {
+                const uint32_t alpha = uint32_t(x * 7 + y * 13) & 0xFF;
+                const uint32_t red = uint32_t(x * 3) & 0xFF;
+                m_source[size_t(y) * BENCH_BLEND_SIDE + x] = alpha << 24 | red << 16 | (uint32_t(y) & 0xFF);
+            }
+        }
+        for (size_t i = 0; i < m_start.size(); ++i)
+            m_start[i] = uint8_t(i * 31 + 7) | (m_destBytes == 4 && i % 4 == 3 ? 0xFF : 0);
+        Reset();
+    }
+
+    void Reset() { std::memcpy(m_dest.data(), m_start.data(), m_dest.size()); }
+
+    void BlendOurs() {
+        const CBltInterface* converter = ImgCvtFindBlt(m_destFormat, GR_FORMAT_ARGB_8888, GR_BLT_BLEND);
+        converter->Blt(m_dest.data(), BENCH_BLEND_SIDE * int(m_destBytes), reinterpret_cast<uint8_t*>(m_source.data()),
+                       BENCH_BLEND_SIDE * 4, {BENCH_BLEND_SIDE, BENCH_BLEND_SIDE});
+        benchmark::ClobberMemory();
+    }
+
+    void BlendPixman() {
+        pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, BENCH_BLEND_SIDE, BENCH_BLEND_SIDE,
+                                                          m_source.data(), BENCH_BLEND_SIDE * 4);
+        pixman_image_t* dest = pixman_image_create_bits(
+            m_destBytes == 2 ? PIXMAN_r5g6b5 : PIXMAN_a8r8g8b8, BENCH_BLEND_SIDE, BENCH_BLEND_SIDE,
+            reinterpret_cast<uint32_t*>(m_dest.data()), BENCH_BLEND_SIDE * int(m_destBytes));
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 0, 0, BENCH_BLEND_SIDE,
+                                 BENCH_BLEND_SIDE);
+        pixman_image_unref(dest);
+        pixman_image_unref(source);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    unsigned m_destFormat;
+    unsigned m_destBytes;
+    std::vector<uint32_t> m_source;
+    std::vector<uint8_t> m_start;
+    std::vector<uint8_t> m_dest;
+};
+
+// One blend (ours or pixman's) timed alone.
+void BM_ImgBlend(benchmark::State& state, unsigned destFormat, void (CBenchBlendImages::*blend)()) {
+    CBenchBlendImages images(destFormat);
+    for (auto _ : state) {
+        state.PauseTiming();
+        images.Reset();
+        state.ResumeTiming();
+        (images.*blend)();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_BLEND_SIDE * BENCH_BLEND_SIDE);
+}
+
+// Both on the same buffers in one loop, alternating; speed = pixman's time
+// over ours.
+void BM_ImgBlendRatio(benchmark::State& state, unsigned destFormat) {
+    CBenchBlendImages images(destFormat);
+    BenchRatioLoop(
+        state, [&] { images.BlendOurs(); }, [&] { images.BlendPixman(); }, [&] { images.Reset(); });
+}
+
+BENCHMARK_CAPTURE(BM_ImgBlend, OursArgb8888, GR_FORMAT_ARGB_8888, &CBenchBlendImages::BlendOurs)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlend, PixmanArgb8888, GR_FORMAT_ARGB_8888, &CBenchBlendImages::BlendPixman)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlendRatio, Argb8888, GR_FORMAT_ARGB_8888)->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlend, OursRgb565, GR_FORMAT_RGB_565, &CBenchBlendImages::BlendOurs)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlend, PixmanRgb565, GR_FORMAT_RGB_565, &CBenchBlendImages::BlendPixman)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlendRatio, Rgb565, GR_FORMAT_RGB_565)->MinTime(BENCH_BLEND_MIN_SECONDS);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return BenchMainWithRatios(argc, argv,
+                               "\"ARGB 8888\" blended onto \"ARGB 8888\" and \"RGB 565\" against pixman's OVER "
+                               "(pixman's time / ours):");
+}

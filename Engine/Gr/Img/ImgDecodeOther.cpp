@@ -1,0 +1,89 @@
+#include "Engine/Gr/Img/ImgDecodeOther.h"
+
+#include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgMem.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
+
+#include <new>
+
+namespace {
+
+enum : uint32_t {
+    IMG_DECODE_OTHER_GATHER = 0,
+    IMG_DECODE_OTHER_FAILED = 4,
+};
+
+struct ImgDecodeOtherDetail {
+    uint32_t state;
+    uint8_t* buffer;  // fileSize bytes
+};
+
+// A file kind told by its first bytes, whose reader this build lacks.
+struct ImgDecodeOtherKind {
+    const char* magic;
+    uint32_t magicBytes;
+    const char* errorText;
+};
+
+constexpr ImgDecodeOtherKind s_imgDecodeOtherKinds[] = {
+    {"BM", 2, "BMP images are not supported"},
+    {"\xB1\x68\xDE\x3A", 4, "DCX images are not supported"},
+    {"GIF8", 4, "GIF images are not supported"},
+    {"\xFF\xD8\xFF", 3, "JPEG images are not supported"},
+    {"\x0A", 1, "PCX images are not supported"},
+    {"\x89PNG\r\n\x1A\n", 8, "PNG images are not supported"},
+    {"8BPS", 4, "PSD images are not supported"},
+    {"II*\0", 4, "TIFF images are not supported"},
+    {"MM\0*", 4, "TIFF images are not supported"},
+};
+
+const char* ImgDecodeOtherRecognise(const uint8_t* bytes, uint32_t size) {
+    for (const ImgDecodeOtherKind& kind : s_imgDecodeOtherKinds) {
+        if (size >= kind.magicBytes && !MemCompare(bytes, kind.magic, kind.magicBytes))
+            return kind.errorText;
+    }
+    return "Unknown image file format";
+}
+
+unsigned ImgDecodeOtherFail(ImgDecoder* decoder, ImgDecodeOtherDetail* detail, const char* errorText) {
+    decoder->errorText = errorText;
+    detail->state = IMG_DECODE_OTHER_FAILED;
+    return IMG_DECODE_FAILED;
+}
+
+}  // namespace
+
+void ImgDecodeOtherCreate(ImgDecoder* decoder) {
+    void* memory = MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(ImgDecodeOtherDetail), IMG_MEM_CATEGORY);
+    ImgDecodeOtherDetail* detail = new (memory) ImgDecodeOtherDetail{};
+    decoder->detail = detail;
+    if (decoder->fileSize <= MAX_ALLOC)
+        detail->buffer = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_TRANSIENT, decoder->fileSize, 0, false, __FILE__,
+                                                        __LINE__, IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
+    if (!detail->buffer)
+        ImgDecodeOtherFail(decoder, detail, "image file too large");
+}
+
+unsigned ImgDecodeOther(ImgDecoder* decoder) {
+    ImgDecodeOtherDetail* detail = static_cast<ImgDecodeOtherDetail*>(decoder->detail);
+    switch (detail->state) {
+        case IMG_DECODE_OTHER_GATHER:
+            if (!ImgDecoderReadBytes(decoder, detail->buffer, decoder->fileSize))
+                return IMG_DECODE_NEED_INPUT;
+            return ImgDecodeOtherFail(decoder, detail, ImgDecodeOtherRecognise(detail->buffer, decoder->fileSize));
+        case IMG_DECODE_OTHER_FAILED:
+            return IMG_DECODE_FAILED;
+        default:
+            ASSERT_SWITCH_DEFAULT(detail->state);
+            return IMG_DECODE_FAILED;
+    }
+}
+
+void ImgDecodeOtherDestroy(ImgDecoder* decoder) {
+    ImgDecodeOtherDetail* detail = static_cast<ImgDecodeOtherDetail*>(decoder->detail);
+    MemFree(detail->buffer);
+    MemFree(detail);
+    decoder->detail = nullptr;
+}

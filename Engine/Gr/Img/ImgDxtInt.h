@@ -1,0 +1,44 @@
+#pragma once
+// Helpers shared by the block codec's files.
+
+#include "Engine/Gr/Img/ImgDxt.h"
+
+#include <cstdint>
+
+// Channel bytes of an ARGB 8888 word.
+inline uint32_t ImgDxtBlue(uint32_t argb) {
+    return argb & 0xFF;
+}
+inline uint32_t ImgDxtGreen(uint32_t argb) {
+    return (argb >> 8) & 0xFF;
+}
+inline uint32_t ImgDxtRed(uint32_t argb) {
+    return (argb >> 16) & 0xFF;
+}
+inline uint32_t ImgDxtAlpha(uint32_t argb) {
+    return argb >> 24;
+}
+inline uint32_t ImgDxtPack(uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue) {
+    return (alpha << 24) | (red << 16) | (green << 8) | blue;
+}
+inline uint32_t ImgDxtWithAlpha(uint32_t argb, uint32_t alpha) {
+    return (argb & 0x00FFFFFF) | (alpha << 24);
+}
+
+// Little-endian 16- and 32-bit values of block bytes.
+inline uint32_t ImgDxtReadU16(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8);
+}
+inline uint32_t ImgDxtReadU32(const uint8_t* bytes) {
+    return ImgDxtReadU16(bytes) | (ImgDxtReadU16(bytes + 2) << 16);
+}
+
+// RGB 565 from the colour of an ARGB word, and back (alpha 0), through the
+// channel conversion tables.
+uint16_t ImgDxtNarrow565(uint32_t argb);
+uint32_t ImgDxtWiden565(uint16_t rgb565);
+
+// The four interpolated alpha block bytes after the endpoints hold 3-bit
+// codes, pixel i at bit 3i.
+uint64_t ImgDxtReadAlphaCodes(const uint8_t block[DXT_HALF_BLOCK_BYTES]);
+void ImgDxtWriteAlphaBlock(uint8_t block[DXT_HALF_BLOCK_BYTES], uint8_t alpha0, uint8_t alpha1, uint64_t codes);
