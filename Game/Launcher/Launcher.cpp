@@ -11,10 +11,12 @@
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Dialog/MessageBox.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Img/ImgFmt.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Seams/GrTex.h"
 #include "Kits/Movie/MovieKit.h"
 #include "Services/Url/Url.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr char LAUNCHER_WINDOW_CLASS[] = "Launcher_Window_Class";
 constexpr char LAUNCHER_WINDOW_TITLE[] = "Vessari 2";
 constexpr uint32_t LAUNCHER_FRAME_BYTES = LAUNCHER_MOVIE_WIDTH * LAUNCHER_MOVIE_HEIGHT * 4;
+constexpr GrDevSize kLauncherMovieSize = {LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT};
 // The most arguments a step passes after its name.
 constexpr uint32_t LAUNCHER_STEP_ARGS = 3;
 
@@ -33,7 +36,6 @@ CCritSect s_launcherLock;
 
 const void* s_launcherMovieData = nullptr;
 uint32_t s_launcherMovieBytes = 0;
-FGrDevCreate s_launcherDevCreate = GrDevCreate;
 
 // The system cursors in index order.
 constexpr uint32_t s_launcherCursorShapes[CURSORS_COUNT] = {IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_SIZEALL, IDC_WAIT};
@@ -68,9 +70,8 @@ CLauncher::~CLauncher() {
     MemFree(m_frame);
     if (m_playerStarted)
         ScaleformShutdown();
-    if (m_renderTarget)
-        m_device->ReleaseTexture(m_renderTarget);
-    HandleRelease(m_device);
+    GrTextureRelease(m_renderTarget);
+    GrDevRelease(m_device);
     if (m_window)
         WinDestroyWindow(m_window);
     if (m_classRegistered)
@@ -102,21 +103,23 @@ void CLauncher::CreateWindow() {
 }
 
 void CLauncher::CreateDevice() {
-    m_device = s_launcherDevCreate(1, 0);
+    m_device = GrDevCreate(1, 0);
     if (!m_device)
         return;
-    m_device->SetMode(1);
-    m_device->Flush();
-    m_renderTarget = m_device->CreateRenderTarget(LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT, GR_FORMAT_ARGB8888);
+    GrDevSetMode(GR_MODE_HIDDEN);
+    GrDevFlush();
+    m_renderTarget = GrTextureCreateRenderTarget(kLauncherMovieSize, GR_FORMAT_ARGB_8888);
     if (!m_renderTarget) {
         LogMsg(LOG_SEVERITY_ERROR, "Launcher: the graphics device cannot draw off screen");
-        HandleRelease(m_device);
+        GrDevRelease(m_device);
         m_device = nullptr;
         return;
     }
     m_frame = static_cast<uint8_t*>(MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, LAUNCHER_FRAME_BYTES, MEM_CATEGORY_UNCATEGORIZED));
-    m_device->InstallDefaultTexture();
-    m_playerStarted = ScaleformInit(m_device, ParamGetFlag(PARAM_FLAG_NOSOUND) != 0);
+    CIGrTexture* defaultTexture = GrTextureCreateDefaultDxt1();
+    GrTexture2dSetDefault(defaultTexture);
+    GrTextureRelease(defaultTexture);
+    m_playerStarted = ScaleformInit(ParamGetFlag(PARAM_FLAG_NOSOUND) != 0);
     CreateMovie();
 }
 
@@ -187,12 +190,13 @@ void CLauncher::DrawFrame(float seconds, uint64_t bytes, uint32_t files) {
     const SfValue progress[] = {SfValueNumber(seconds), SfValueNumber(double(bytes)), SfValueNumber(double(files))};
     InvokeStep("setProgress", progress, 3);
     m_movie->Advance(seconds, 2);
-    m_device->SetRenderTexture(m_renderTarget, false);
-    m_device->Flush();
-    m_device->Clear(GR_CLEAR_COLOR, 0);
+    GrDevSetRenderTarget(m_renderTarget, false);
+    GrDevFlush();
+    const uint32_t transparent = 0;
+    GrDevClear(GR_CLEAR_COLOR, &transparent);
     m_movie->Display();
-    m_device->Flush();
-    m_device->ReadRenderTarget(GR_FORMAT_ARGB8888, LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT, m_frame);
+    GrDevFlush();
+    GrDevReadPixels(GR_FORMAT_ARGB_8888, kLauncherMovieSize, m_frame);
     if (m_window)
         WinUpdateLayeredWindow(m_window, m_frame, LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT);
 }
@@ -229,10 +233,6 @@ void LauncherQueueEvent(uint32_t kind, const void* data, uint32_t bytes) {
     CCritSectScope hold(s_launcherLock);
     if (s_launcher)
         s_launcher->QueueEvent(kind, data, bytes);
-}
-
-void LauncherSetDevCreate(FGrDevCreate create) {
-    s_launcherDevCreate = create ? create : GrDevCreate;
 }
 
 void LauncherSetMovieResource(const void* data, uint32_t bytes) {

@@ -7,7 +7,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Sync.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Kits/Win32/Win32.h"
 
 #include <cstdint>
@@ -75,6 +75,9 @@ public:
     uint32_t GetCursor() const { return m_cursor; }
     bool IsDraggable() const { return m_draggable; }
     HWND GetWindow() const { return m_window; }
+    // The last frame read back: ARGB 8888, the movie's size; null without
+    // a device.
+    const uint8_t* GetFrame() const { return m_frame; }
 
 private:
     // The commands.
@@ -111,7 +114,7 @@ private:
     bool m_close = false;
     uint32_t m_cursor = LAUNCHER_CURSOR_ARROW;
     HCURSOR m_cursors[CURSORS_COUNT] = {};
-    IGrDevice* m_device = nullptr;
+    CIGrDevice* m_device = nullptr;
     bool m_draggable = false;
     uint32_t m_lastAdvanceMs;
     bool m_classRegistered = false;
@@ -125,7 +128,7 @@ private:
     SfPoint m_dragWindowStart = {};
     bool m_playRequested = false;
     uint8_t* m_frame = nullptr;
-    GrTexture* m_renderTarget = nullptr;
+    CIGrTexture* m_renderTarget = nullptr;
     // The password while the sign-in call takes it; wiped after.
     char16_t m_password[LAUNCHER_PASSWORD_CHARS] = {};
     CCritSect m_eventLock;
@@ -151,9 +154,6 @@ struct LauncherSignIn {
 void LauncherSetSignIn(const LauncherSignIn* signIn);
 // A new login notify that queues its outcome on the launcher.
 IPortalCliLoginNotify* LauncherNewLoginNotify();
-
-// Tests: the device's creation (GrDevCreate by default; null restores it).
-void LauncherSetDevCreate(FGrDevCreate create);
 
 // The executable's embedded movie (none in this build); it must stay valid
 // while a launcher exists. Null removes it.

@@ -4,15 +4,20 @@
 #include "Kits/Win32/Win32TestDisplay.h"
 
 #include "Core/Basics/Str.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Game/Launcher/LauncherTestMovieKit.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
+#include "Game/Seams/GrTex.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Services/Url/UrlTestOpener.h"
 #include "Tests/AssertCatcher.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,12 +65,18 @@ void LauncherTestLoginWithKey(const char16_t* userName, unsigned srpVersion, con
 
 constexpr LauncherSignIn kLauncherTestSignIn = {LauncherTestLogin, LauncherTestLoginWithKey};
 
-CFakeGrDevice* s_launcherTestDevice;
-
-// The test's device, with the creation's reference.
-IGrDevice* LauncherTestDevCreate(uint32_t, uint32_t) {
-    s_launcherTestDevice->AddRef();
-    return s_launcherTestDevice;
+// Whether every pixel of the launcher's last frame is color.
+::testing::AssertionResult LauncherTestFrameIs(const Launcher::CLauncher* launcher, uint32_t color) {
+    const uint8_t* frame = launcher->GetFrame();
+    if (!frame)
+        return ::testing::AssertionFailure() << "no frame";
+    for (uint32_t i = 0; i < LAUNCHER_MOVIE_WIDTH * LAUNCHER_MOVIE_HEIGHT; ++i) {
+        uint32_t pixel = 0;
+        memcpy(&pixel, frame + size_t(i) * 4, 4);
+        if (pixel != color)
+            return ::testing::AssertionFailure() << "pixel " << i << " is " << std::hex << pixel;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // Ends the notify's transaction as the portal client does.
@@ -81,12 +92,11 @@ protected:
         s_launcherSignedIn = {};
         LauncherSetSignIn(&kLauncherTestSignIn);
         LauncherSetMovieResource(kLauncherTestMovie, sizeof(kLauncherTestMovie));
-        s_launcherTestDevice = &m_device;
-        LauncherSetDevCreate(LauncherTestDevCreate);
+        CDxWindowTestSession::Begin();
     }
     void TearDown() override {
         LauncherDestroy(m_launcher);
-        LauncherSetDevCreate(nullptr);
+        CDxWindowTestSession::End();
         LauncherSetMovieResource(nullptr, 0);
         LauncherSetSignIn(nullptr);
         m_prefs.Stop();
@@ -108,7 +118,6 @@ protected:
     // The preferences as the client context thread has them.
     CPrefStoreTestRig m_prefs;
     CFakeMovieKit m_kit;
-    CFakeGrDevice m_device{&m_kit.calls};
     Launcher::ILauncher* m_launcher = nullptr;
 };
 
@@ -129,18 +138,25 @@ TEST_F(LauncherTest, CreationPlaysTheEmbeddedMovieInALayeredWindow) {
     EXPECT_EQ(View().viewport.height, int32_t(LAUNCHER_MOVIE_HEIGHT));
     EXPECT_EQ(View().viewport.flags, 3u);
     EXPECT_NE(View().external, nullptr);
-    EXPECT_EQ(m_device.texturesLive, 1);
-    EXPECT_EQ(m_device.mode, 1u);
-    EXPECT_TRUE(m_device.defaultTexture);
-    EXPECT_EQ(m_device.refs, 2);
+    // The device's window stays hidden; the movie draws into a render target
+    // and the built-in texture is the default one.
+    ASSERT_TRUE(GrDeviceIsAvailable());
+    EXPECT_EQ(GrDevGetMode(), uint32_t(GR_MODE_HIDDEN));
+    EXPECT_EQ(D3dRecordTestCallsIf([](const std::string& line) { return line.find(".CreateTexture(") != std::string::npos; }),
+              (std::vector<std::string>{
+                  "CreateTexture(1136, 976, 1, 0x1, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT) -> D3D_OK tex3",
+                  "CreateTexture(32, 32, 1, 0x0, D3DFMT_DXT1, D3DPOOL_MANAGED) -> D3D_OK tex4"}));
+    EXPECT_NE(GrTexture2dGetDefault(), nullptr);
+    EXPECT_NE(m_kit.renderer.nativeDevice, nullptr);
     EXPECT_NE(launcher->GetWindow(), nullptr);
     EXPECT_EQ(launcher->IsPlayRequested(), 1);
 
     LauncherDestroy(m_launcher);
     m_launcher = nullptr;
     EXPECT_EQ(LauncherGet(), nullptr);
-    EXPECT_EQ(m_device.texturesLive, 0);
-    EXPECT_EQ(m_device.refs, 1);
+    EXPECT_FALSE(GrDeviceIsAvailable());
+    EXPECT_EQ(GrTexture2dGetDefault(), nullptr);
+    EXPECT_EQ(D3dRecordLiveObjects(), 0u);
     EXPECT_FALSE(m_kit.memoryUp);
     EXPECT_TRUE(View().released);
     // The window class went with the window.
@@ -180,8 +196,10 @@ TEST_F(LauncherTest, PreferencesWithoutARecordLeaveOutTheSignIn) {
 }
 
 TEST_F(LauncherTest, AdvanceSendsProgressAndShowsTheFrame) {
-    ASSERT_NE(Create(), nullptr);
+    Launcher::CLauncher* launcher = Create();
+    ASSERT_NE(launcher, nullptr);
     m_kit.calls.clear();
+    D3dRecordClearLog();
     EXPECT_EQ(m_launcher->Advance(0x123456789ull, 42), 1);
     const std::vector<FakeMovieInvoke> progress = View().Steps("setProgress");
     ASSERT_EQ(progress.size(), 1u);
@@ -193,12 +211,23 @@ TEST_F(LauncherTest, AdvanceSendsProgressAndShowsTheFrame) {
     EXPECT_EQ(progress[0].args[3], FakeMovieValue::Of(FakeKitNumber(42)));
     EXPECT_EQ(View().advances.back().second, 2u);
     EXPECT_FLOAT_EQ(View().advances.back().first, float(seconds));
-    // The frame is drawn into the cleared render target and read back.
-    EXPECT_EQ(m_kit.calls,
-              (std::vector<std::string>{"device.SetTexture", "device.Flush", "device.Clear 1 0", "device.Flush",
-                                        "device.Capture", "renderer.BeginFrame", "renderer.Draw", "renderer.EndFrame",
-                                        "device.Apply", "device.Flush", "device.Read"}));
-    EXPECT_EQ(m_device.targetFormat, uint32_t(GR_FORMAT_ARGB8888));
+    // The frame is drawn into the cleared render target, between the state
+    // block's capture and apply, and read back.
+    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"renderer.BeginFrame", "renderer.Draw", "renderer.EndFrame"}));
+    EXPECT_EQ(D3dRecordTestCallsIf([](const std::string& line) {
+                  for (const char* call : {"SetRenderTarget(", ".Clear(", "TEXTUREFACTOR", "GetRenderTargetData("})
+                      if (line.find(call) != std::string::npos)
+                          return true;
+                  return line.rfind("sb", 0) == 0;
+              }),
+              (std::vector<std::string>{"SetRenderTarget(0, tex3.L0) -> D3D_OK",
+                                        "Clear(0, null, 0x1, 0x0, 1, 0) -> D3D_OK", "Capture() -> D3D_OK",
+                                        "SetRenderState(D3DRS_TEXTUREFACTOR, 1) -> D3D_OK",
+                                        "SetRenderState(D3DRS_TEXTUREFACTOR, 2) -> D3D_OK",
+                                        "Clear(0, null, 0x1, 0x80402010, 1, 0) -> D3D_OK",
+                                        "SetRenderState(D3DRS_TEXTUREFACTOR, 3) -> D3D_OK", "Apply() -> D3D_OK",
+                                        "GetRenderTargetData(tex3.L0, surf6) -> D3D_OK"}));
+    EXPECT_TRUE(LauncherTestFrameIs(launcher, m_kit.renderer.drawColor));
 }
 
 TEST_F(LauncherTest, DownloadStepsReachTheMovie) {
@@ -324,9 +353,8 @@ TEST_F(LauncherTest, UnknownAndTestCommandsDoNothing) {
 TEST_F(LauncherTest, CloseDuringTheMovieAdvanceStillDrawsThatFrame) {
     ASSERT_NE(Create(), nullptr);
     View().onAdvance = [this] { Call("close"); };
-    m_kit.calls.clear();
     EXPECT_EQ(m_launcher->Advance(0, 0), 0);
-    EXPECT_NE(std::find(m_kit.calls.begin(), m_kit.calls.end(), "device.Read"), m_kit.calls.end());
+    EXPECT_TRUE(LauncherTestFrameIs(LauncherGet(), m_kit.renderer.drawColor));
 }
 
 TEST_F(LauncherTest, UrlOpensTheAddressAndRefusesAnEmptyOne) {
@@ -538,10 +566,10 @@ TEST_F(LauncherTest, MinimizeAsksForTheWindowIconified) {
 }
 
 TEST_F(LauncherTest, DeviceWithoutOffScreenDrawingIsDropped) {
-    m_device.renderTargets = false;
+    D3dRecordFailCall("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
     Launcher::CLauncher launcher;
     EXPECT_FALSE(launcher.HasDevice());
-    EXPECT_EQ(m_device.refs, 1);
+    EXPECT_FALSE(GrDeviceIsAvailable());
     EXPECT_EQ(launcher.Advance(0, 0), 0);
 }
 

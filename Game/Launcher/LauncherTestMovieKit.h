@@ -1,10 +1,10 @@
 #pragma once
-// Test support: a scripted movie player in place of the movie kit, and a
-// graphics device that draws off screen. Both record what the code under
-// test asks of them; the movie answers script calls and can call the
-// program's external interface as the launcher movie would.
+// Test support: a scripted movie player in place of the movie kit that
+// records what the code under test asks of it; the movie answers script
+// calls and can call the program's external interface as the launcher movie
+// would. Its renderer draws on the Direct3D 9 device it was given.
 
-#include "Engine/GrSeam/GrSeam.h"
+#include "Kits/D3d9/D3d9.h"
 #include "Kits/Movie/MovieKit.h"
 
 #include <cstring>
@@ -209,18 +209,31 @@ public:
     explicit CFakeMovieRenderer(std::vector<std::string>* calls) : m_calls(calls) {}
     void Release() override { m_calls->push_back("renderer.Release"); }
     bool Init(void* device) override {
-        nativeDevice = device;
+        nativeDevice = static_cast<IDirect3DDevice9*>(device);
         return true;
     }
-    void BeginFrame() override { m_calls->push_back("renderer.BeginFrame"); }
-    void Draw(IMovieDisplayHandle*) override { m_calls->push_back("renderer.Draw"); }
-    void EndFrame() override { m_calls->push_back("renderer.EndFrame"); }
+    // Each step leaves its mark in the device's texture factor (1 begin, 2
+    // draw, 3 end); the drawing clears the target to drawColor.
+    void BeginFrame() override { Step("renderer.BeginFrame", 1); }
+    void Draw(IMovieDisplayHandle*) override {
+        Step("renderer.Draw", 2);
+        if (nativeDevice)
+            nativeDevice->Clear(0, nullptr, D3DCLEAR_TARGET, drawColor, 1.0f, 0);
+    }
+    void EndFrame() override { Step("renderer.EndFrame", 3); }
     void OnDeviceLost() override { m_calls->push_back("renderer.Lost"); }
     void OnDeviceReset() override { m_calls->push_back("renderer.Reset"); }
 
-    void* nativeDevice = nullptr;
+    IDirect3DDevice9* nativeDevice = nullptr;
+    D3DCOLOR drawColor = 0x80402010;
 
 private:
+    void Step(const char* call, uint32_t mark) {
+        m_calls->push_back(call);
+        if (nativeDevice)
+            nativeDevice->SetRenderState(D3DRS_TEXTUREFACTOR, mark);
+    }
+
     std::vector<std::string>* m_calls;
 };
 
@@ -388,91 +401,4 @@ public:
     int soundSystemsMade = 0;
     CFakeSoundSystem soundSystem;
     CFakeSoundRenderer soundRenderer;
-};
-
-struct CFakeStateBlock : GrStateBlock {
-    int id;
-};
-
-// A device that draws off screen: the read-back fills each pixel with
-// `pixel`. The test owns it; references are only counted.
-class CFakeGrDevice final : public IGrDevice {
-public:
-    explicit CFakeGrDevice(std::vector<std::string>* calls) : m_calls(calls) {}
-
-    void AddRef() override { ++refs; }
-    void Release() override { --refs; }
-    bool EnumMode(uint32_t, GrDisplayMode*) override { return false; }
-    uint32_t GetMode() override { return mode; }
-    void SetMode(uint32_t value) override { mode = value; }
-    uint32_t GetModeMetric(uint32_t, uint32_t) override { return 0; }
-    void SetModeMetric(uint32_t, uint32_t, uint32_t) override {}
-    uint32_t GetMetric(uint32_t) override { return 0; }
-    bool ApplySettings() override { return true; }
-    void MinimizeWindow() override {}
-    void SetWindowTitle(const char16_t*) override {}
-    void SetRenderTarget(uint32_t) override {}
-    void Clear(uint32_t flags, uint32_t color) override {
-        m_calls->push_back("device.Clear " + std::to_string(flags) + " " + std::to_string(color));
-    }
-    void Flush() override { m_calls->push_back("device.Flush"); }
-    void Present() override {}
-    float GetStereoScale() override { return 0.0f; }
-
-    GrTexture* CreateRenderTarget(uint32_t width, uint32_t height, uint32_t format) override {
-        if (!renderTargets)
-            return nullptr;
-        ++texturesLive;
-        return new GrTexture{width, height, format};
-    }
-    void ReleaseTexture(GrTexture* texture) override {
-        --texturesLive;
-        delete texture;
-    }
-    void InstallDefaultTexture() override { defaultTexture = true; }
-    void SetRenderTexture(GrTexture* texture, bool) override {
-        m_calls->push_back(texture ? "device.SetTexture" : "device.SetBackBuffer");
-        if (texture)
-            targetFormat = texture->format;
-    }
-    bool ReadRenderTarget(uint32_t, uint32_t width, uint32_t height, void* bits) override {
-        m_calls->push_back("device.Read");
-        auto* words = static_cast<uint32_t*>(bits);
-        for (size_t i = 0; i < size_t(width) * height; ++i)
-            words[i] = pixel;
-        return true;
-    }
-    GrStateBlock* CreateStateBlock() override {
-        ++stateBlocksLive;
-        auto* block = new CFakeStateBlock;
-        block->id = ++stateBlocksMade;
-        return block;
-    }
-    void CaptureState(GrStateBlock*) override { m_calls->push_back("device.Capture"); }
-    void ApplyState(GrStateBlock*) override { m_calls->push_back("device.Apply"); }
-    void ReleaseStateBlock(GrStateBlock* block) override {
-        --stateBlocksLive;
-        delete static_cast<CFakeStateBlock*>(block);
-    }
-    void* GetNativeDevice() override { return nativeDevice; }
-    void AddResetCallbacks(void (*lost)(), void (*reset)()) override {
-        onLost = lost;
-        onReset = reset;
-    }
-
-    int refs = 1;
-    uint32_t mode = 0;
-    bool renderTargets = true;  // false: the device cannot draw off screen
-    uint32_t pixel = 0x80402010;
-    uint32_t targetFormat = 0;
-    int texturesLive = 0;
-    bool defaultTexture = false;
-    int stateBlocksMade = 0;
-    int stateBlocksLive = 0;
-    void* nativeDevice = &stateBlocksMade;
-    void (*onLost)() = nullptr;
-    void (*onReset)() = nullptr;
-
-private:
-    std::vector<std::string>* m_calls;
 };

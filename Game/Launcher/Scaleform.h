@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-class IGrDevice;
-
 enum : uint32_t {
     SFVALUE_TYPE_NONE = 0,
     SFVALUE_TYPE_BOOL = 1,
@@ -91,10 +89,11 @@ public:
                                   uint32_t kind) = 0;
 };
 
-// Starts the player context on the device, which must outlive it. False
-// when no movie player is available or there is no device (nothing is
+// Starts the player context on the graphics layer's Direct3D 9 device,
+// which must exist (an assertion) and outlive it, and has the device's
+// resets tell it. False when no movie player is available (nothing is
 // started then).
-bool ScaleformInit(IGrDevice* device, bool noSound);
+bool ScaleformInit(bool noSound);
 void ScaleformShutdown();
 // A movie from bytes that stay valid while it exists; one reference for
 // the caller. Null without a context or when the bytes hold no movie.

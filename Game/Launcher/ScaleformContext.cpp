@@ -7,7 +7,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
-#include "Engine/GrSeam/GrSeam.h"
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dx9/DxDevice.h"
 
 #include <atomic>
 #include <cstring>
@@ -121,7 +122,7 @@ public:
 
 class CContext {
 public:
-    CContext(IMovieKit* kit, IGrDevice* device, bool noSound);
+    CContext(IMovieKit* kit, bool noSound);
     ~CContext();
     CContext(const CContext&) = delete;
     CContext& operator=(const CContext&) = delete;
@@ -142,8 +143,7 @@ private:
     SfMemoryFileOpener m_opener;
     IMovieRenderer* m_renderer = nullptr;
     IMovieLoader* m_loader = nullptr;
-    IGrDevice* m_device;
-    GrStateBlock* m_stateBlock = nullptr;
+    IDirect3DStateBlock9* m_stateBlock = nullptr;
     IMovieSoundSystem* m_soundSystem = nullptr;
     IMovieSoundRenderer* m_soundRenderer = nullptr;
     SfLog m_log;
@@ -165,7 +165,7 @@ void ScaleformOnDeviceReset() {
 
 }  // namespace
 
-CContext::CContext(IMovieKit* kit, IGrDevice* device, bool noSound) : m_kit(kit), m_opener(kit), m_device(device) {
+CContext::CContext(IMovieKit* kit, bool noSound) : m_kit(kit), m_opener(kit) {
     m_kit->InitMemory({16, 0x4000, 0x4000, 0x40000, 1});
     m_loader = m_kit->CreateLoader(true);
     CreateStateBlock();
@@ -176,7 +176,7 @@ CContext::CContext(IMovieKit* kit, IGrDevice* device, bool noSound) : m_kit(kit)
         m_loader->AddImageReader(kind);
     m_renderer = m_kit->CreateRenderer();
     m_loader->SetRenderer(m_renderer);
-    m_renderer->Init(m_device->GetNativeDevice());
+    m_renderer->Init(GrDx9GetDevice());
     if (!noSound)
         StartSound();
 }
@@ -186,13 +186,15 @@ CContext::~CContext() {
     StopSound();
     m_renderer->Release();
     if (m_stateBlock)
-        m_device->ReleaseStateBlock(m_stateBlock);
+        m_stateBlock->Release();
     m_kit->ShutdownMemory();
 }
 
 void CContext::CreateStateBlock() {
-    ASSERTMSG(m_device->GetNativeDevice(), "d3dDevice");
-    m_stateBlock = m_device->CreateStateBlock();
+    IDirect3DDevice9* d3dDevice = GrDx9GetDevice();
+    ASSERTMSG(d3dDevice, "d3dDevice");
+    if (d3dDevice && FAILED(d3dDevice->CreateStateBlock(D3DSBT_ALL, &m_stateBlock)))
+        m_stateBlock = nullptr;
 }
 
 void CContext::StartSound() {
@@ -238,22 +240,22 @@ void CContext::StopSound() {
 }
 
 void CContext::RenderMovie(IMovieDisplayHandle* displayHandle) {
-    m_device->Flush();
+    GrDevFlush();
     if (m_stateBlock) {
         CTelemetryZone zone("CContext::RenderMovie");
-        m_device->CaptureState(m_stateBlock);
+        m_stateBlock->Capture();
         m_renderer->BeginFrame();
         if (displayHandle->NextCapture())
             m_renderer->Draw(displayHandle);
         m_renderer->EndFrame();
-        m_device->ApplyState(m_stateBlock);
+        m_stateBlock->Apply();
     }
     displayHandle->Release();
 }
 
 void CContext::OnDeviceLost() {
     if (m_stateBlock)
-        m_device->ReleaseStateBlock(m_stateBlock);
+        m_stateBlock->Release();
     m_stateBlock = nullptr;
     m_renderer->OnDeviceLost();
 }
@@ -266,16 +268,16 @@ void CContext::OnDeviceReset() {
 
 }  // namespace NScaleform
 
-bool ScaleformInit(IGrDevice* device, bool noSound) {
+bool ScaleformInit(bool noSound) {
     using NScaleform::s_context;
     IMovieKit* kit = MovieKitLoad();
-    if (!kit || !device)
+    if (!kit)
         return false;
     ASSERT(!s_context);
     if (s_context)
         return true;
-    s_context = new NScaleform::CContext(kit, device, noSound);
-    device->AddResetCallbacks(NScaleform::ScaleformOnDeviceLost, NScaleform::ScaleformOnDeviceReset);
+    s_context = new NScaleform::CContext(kit, noSound);
+    DxDevRegisterResetCallbacks(NScaleform::ScaleformOnDeviceLost, NScaleform::ScaleformOnDeviceReset);
     return true;
 }
 

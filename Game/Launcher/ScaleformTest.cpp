@@ -1,12 +1,18 @@
 #include "Game/Launcher/ScaleformInt.h"
 
-#include "Engine/GrSeam/GrSeam.h"
+// GoogleTest (through the display helper) before Xlib.
+#include "Kits/Win32/Win32TestDisplay.h"
+
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Game/Launcher/LauncherTestMovieKit.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,31 +20,53 @@ namespace {
 
 constexpr char kScaleformTestBytes[] = "CWS\x0a compressed movie bytes";
 
+// The movie player on the graphics device as the launcher makes it: on the
+// recording backend, its game window hidden.
 class ScaleformTest : public ::testing::Test {
 protected:
-    void TearDown() override { ScaleformShutdown(); }
+    void SetUp() override {
+        TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
+        CDxWindowTestSession::Begin();
+        m_device = GrDevCreate(1, 0);
+        ASSERT_NE(m_device, nullptr);
+        GrDevSetMode(GR_MODE_HIDDEN);
+        GrDevFlush();
+        D3dRecordClearLog();
+    }
+    void TearDown() override {
+        ScaleformShutdown();
+        GrDevRelease(m_device);
+        CDxWindowTestSession::End();
+    }
 
     // Starts the context and makes a movie of the test bytes.
     IScaleformMovie* StartMovie(bool noSound = true) {
-        EXPECT_TRUE(ScaleformInit(&m_device, noSound));
+        EXPECT_TRUE(ScaleformInit(noSound));
         return ScaleformCreateMovie(kScaleformTestBytes, sizeof(kScaleformTestBytes) - 1);
     }
 
+    // The state blocks' calls and the renderer's marks, in order.
+    static std::vector<std::string> StateCalls() {
+        return D3dRecordTestCallsIf([](const std::string& line) {
+            return line.find("StateBlock(") != std::string::npos || line.find("TEXTUREFACTOR") != std::string::npos ||
+                   line.rfind("sb", 0) == 0;
+        });
+    }
+
     CFakeMovieKit m_kit;
-    CFakeGrDevice m_device{&m_kit.calls};
+    CIGrDevice* m_device = nullptr;
 };
 
-TEST_F(ScaleformTest, WithoutPlayerOrDeviceNothingStarts) {
+TEST_F(ScaleformTest, WithoutPlayerNothingStarts) {
     MovieKitInstall(nullptr);
-    EXPECT_FALSE(ScaleformInit(&m_device, true));
+    EXPECT_FALSE(ScaleformInit(true));
     MovieKitInstall(&m_kit);
-    EXPECT_FALSE(ScaleformInit(nullptr, true));
     EXPECT_FALSE(m_kit.memoryUp);
     EXPECT_EQ(ScaleformCreateMovie(kScaleformTestBytes, 4), nullptr);
 }
 
 TEST_F(ScaleformTest, ContextSetsUpTheKitInOrderAndTearsItDown) {
-    ASSERT_TRUE(ScaleformInit(&m_device, true));
+    ASSERT_TRUE(ScaleformInit(true));
     EXPECT_TRUE(m_kit.memoryUp);
     EXPECT_EQ(m_kit.memory.minAlign, 16u);
     EXPECT_EQ(m_kit.memory.granularity, 0x4000u);
@@ -50,20 +78,22 @@ TEST_F(ScaleformTest, ContextSetsUpTheKitInOrderAndTearsItDown) {
     EXPECT_EQ(m_kit.loader.imageReaders,
               (std::vector<EMovieImageKind>{MOVIE_IMAGE_JPEG, MOVIE_IMAGE_PNG, MOVIE_IMAGE_TGA, MOVIE_IMAGE_DDS}));
     EXPECT_EQ(m_kit.loader.renderer, &m_kit.renderer);
-    EXPECT_EQ(m_kit.renderer.nativeDevice, m_device.nativeDevice);
-    EXPECT_EQ(m_device.stateBlocksLive, 1);
-    EXPECT_NE(m_device.onLost, nullptr);
+    ASSERT_NE(GrDx9GetDevice(), nullptr);
+    EXPECT_EQ(m_kit.renderer.nativeDevice, GrDx9GetDevice());
+    EXPECT_EQ(StateCalls(), std::vector<std::string>{"CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb3"});
+    const uint32_t live = D3dRecordLiveObjects();
 
     ScaleformShutdown();
     EXPECT_FALSE(m_kit.memoryUp);
     EXPECT_TRUE(m_kit.loader.released);
-    EXPECT_EQ(m_device.stateBlocksLive, 0);
+    EXPECT_EQ(D3dRecordLiveObjects(), live - 1);  // the state block
 }
 
 TEST_F(ScaleformTest, MissingPlatformDeviceAsserts) {
-    m_device.nativeDevice = nullptr;
+    GrDevRelease(m_device);
+    m_device = nullptr;
     CAssertCatcher asserts;
-    ASSERT_TRUE(ScaleformInit(&m_device, true));
+    ASSERT_TRUE(ScaleformInit(true));
     EXPECT_TRUE(asserts.Saw("d3dDevice"));
 }
 
@@ -92,7 +122,7 @@ TEST_F(ScaleformTest, MovieComesFromMemoryWithOneReference) {
 }
 
 TEST_F(ScaleformTest, OpenerServesTheMemoryFileAndSendsOtherNamesToDisk) {
-    ASSERT_TRUE(ScaleformInit(&m_device, true));
+    ASSERT_TRUE(ScaleformInit(true));
     ScaleformPointOpener("abcdef", 6);
     IMovieFileOpener* opener = m_kit.loader.opener;
     ASSERT_NE(opener, nullptr);
@@ -125,7 +155,7 @@ TEST_F(ScaleformTest, OpenerServesTheMemoryFileAndSendsOtherNamesToDisk) {
 }
 
 TEST_F(ScaleformTest, KitMessagesOfClassThreeAreErrors) {
-    ASSERT_TRUE(ScaleformInit(&m_device, true));
+    ASSERT_TRUE(ScaleformInit(true));
     IMovieLog* log = m_kit.loader.log;
     ASSERT_NE(log, nullptr);
     auto send = [log](uint32_t id, const char* format, ...) {
@@ -144,14 +174,14 @@ TEST_F(ScaleformTest, KitMessagesOfClassThreeAreErrors) {
 }
 
 TEST_F(ScaleformTest, NoSoundMakesNoSoundSystem) {
-    ASSERT_TRUE(ScaleformInit(&m_device, true));
+    ASSERT_TRUE(ScaleformInit(true));
     EXPECT_EQ(m_kit.soundSystemsMade, 0);
     EXPECT_EQ(m_kit.loader.audio.renderer, nullptr);
 }
 
 TEST_F(ScaleformTest, MovieSoundStartsOnTheControlPanelSpeakers) {
     m_kit.soundSystem.driverCaps = MOVIE_SOUND_CAPS_HARDWARE_EMULATED;
-    ASSERT_TRUE(ScaleformInit(&m_device, false));
+    ASSERT_TRUE(ScaleformInit(false));
     CFakeSoundSystem& sound = m_kit.soundSystem;
     EXPECT_EQ(sound.speakerModes, (std::vector<uint32_t>{5}));
     EXPECT_EQ(sound.dspBuffer, (std::pair<uint32_t, uint32_t>{1024, 10}));
@@ -170,7 +200,7 @@ TEST_F(ScaleformTest, MovieSoundStartsOnTheControlPanelSpeakers) {
 
 TEST_F(ScaleformTest, SoundBufferFailureRetriesInStereo) {
     m_kit.soundSystem.initResults = {MOVIE_SOUND_ERR_OUTPUT_CREATEBUFFER};
-    ASSERT_TRUE(ScaleformInit(&m_device, false));
+    ASSERT_TRUE(ScaleformInit(false));
     EXPECT_EQ(m_kit.soundSystem.speakerModes, (std::vector<uint32_t>{5, MOVIE_SOUND_SPEAKERS_STEREO}));
     EXPECT_EQ(m_kit.soundSystem.initChannels.size(), 2u);
     EXPECT_EQ(m_kit.loader.audio.renderer, &m_kit.soundRenderer);
@@ -195,7 +225,7 @@ TEST_F(ScaleformTest, SoundFailuresLeaveTheMovieSilent) {
         m_kit.soundSystem.version = failure.version;
         m_kit.soundSystem.initResults = failure.initResults;
         m_kit.loader.audio = {};
-        ASSERT_TRUE(ScaleformInit(&m_device, false));
+        ASSERT_TRUE(ScaleformInit(false));
         EXPECT_EQ(m_kit.loader.audio.renderer, nullptr);
         EXPECT_TRUE(m_kit.soundSystem.released);
         ScaleformShutdown();
@@ -206,30 +236,43 @@ TEST_F(ScaleformTest, DisplayDrawsTheCaptureBetweenStateCaptureAndApply) {
     IScaleformMovie* movie = StartMovie();
     ASSERT_NE(movie, nullptr);
     movie->Advance(0.5f, 2);
+    D3dRecordClearLog();
     m_kit.calls.clear();
     movie->Display();
-    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"device.Flush", "device.Capture", "renderer.BeginFrame",
-                                                     "renderer.Draw", "renderer.EndFrame", "device.Apply"}));
+    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"renderer.BeginFrame", "renderer.Draw", "renderer.EndFrame"}));
+    EXPECT_EQ(StateCalls(), (std::vector<std::string>{"Capture() -> D3D_OK",
+                                                      "SetRenderState(D3DRS_TEXTUREFACTOR, 1) -> D3D_OK",
+                                                      "SetRenderState(D3DRS_TEXTUREFACTOR, 2) -> D3D_OK",
+                                                      "SetRenderState(D3DRS_TEXTUREFACTOR, 3) -> D3D_OK",
+                                                      "Apply() -> D3D_OK"}));
+    // The renderer's states are gone again.
+    uint32_t factor = 0;
+    ASSERT_EQ(GrDx9GetDevice()->GetRenderState(D3DRS_TEXTUREFACTOR, &factor), D3D_OK);
+    EXPECT_EQ(factor, 0xFFFFFFFFu);
+    D3dRecordClearLog();
     m_kit.calls.clear();
     movie->Display();  // no new capture
-    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"device.Flush", "device.Capture", "renderer.BeginFrame",
-                                                     "renderer.EndFrame", "device.Apply"}));
+    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"renderer.BeginFrame", "renderer.EndFrame"}));
     EXPECT_EQ(m_kit.View()->advances.back(), (std::pair<float, uint32_t>{0.5f, 2}));
     EXPECT_EQ(m_kit.View()->display.refs, 2);  // the fake's and the movie's
     movie->Release();
 }
 
+// The state block goes before the device is reset (a live one would keep
+// the reset from succeeding) and comes back after it.
 TEST_F(ScaleformTest, DeviceResetRemakesTheStateBlock) {
     IScaleformMovie* movie = StartMovie();
     ASSERT_NE(movie, nullptr);
-    m_device.onLost();
-    EXPECT_EQ(m_device.stateBlocksLive, 0);
+    D3dRecordClearLog();
     m_kit.calls.clear();
-    movie->Display();  // without state block: nothing drawn
-    EXPECT_EQ(m_kit.calls, std::vector<std::string>{"device.Flush"});
-    m_device.onReset();
-    EXPECT_EQ(m_device.stateBlocksLive, 1);
-    EXPECT_EQ(m_device.stateBlocksMade, 2);
+    GrDevResetDevice();
+    EXPECT_EQ(m_kit.calls, (std::vector<std::string>{"renderer.Lost", "renderer.Reset"}));
+    const std::vector<std::string> calls = D3dRecordTestCalls();
+    const auto reset = std::find_if(calls.begin(), calls.end(),
+                                    [](const std::string& call) { return call.rfind("Reset(", 0) == 0; });
+    ASSERT_NE(reset, calls.end());
+    EXPECT_NE(reset->find("-> D3D_OK"), std::string::npos);
+    EXPECT_EQ(calls.back(), "CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb4");
     movie->Release();
 }
 

@@ -178,6 +178,12 @@ enum D3DQUERYTYPE : uint32_t {
     D3DQUERYTYPE_EVENT = 8,      // data: a BOOL-sized uint32_t, non-zero once the GPU passed it
     D3DQUERYTYPE_OCCLUSION = 9,  // data: uint32_t samples that passed
 };
+// What a state block records; only D3DSBT_ALL is served.
+enum D3DSTATEBLOCKTYPE : uint32_t {
+    D3DSBT_ALL = 1,
+    D3DSBT_PIXELSTATE = 2,
+    D3DSBT_VERTEXSTATE = 3,
+};
 enum : uint32_t {
     D3DISSUE_END = 1,
     D3DISSUE_BEGIN = 2,
@@ -918,6 +924,19 @@ protected:
     ~IDirect3DQuery9() = default;
 };
 
+// The device's states (not its render targets and depth buffer): captured
+// when the block is made and by Capture, given back to the device by Apply.
+// The block holds the objects it captured and, like a default-pool
+// resource, keeps Reset from succeeding while it lives.
+class IDirect3DStateBlock9 : public ID3dUnknown {
+public:
+    virtual HRESULT Capture() = 0;
+    virtual HRESULT Apply() = 0;
+
+protected:
+    ~IDirect3DStateBlock9() = default;
+};
+
 class IDirect3DDevice9 : public ID3dUnknown {
 public:
     // D3D_OK, D3DERR_DEVICELOST (lost, cannot be reset yet) or
@@ -1073,6 +1092,8 @@ public:
 
     // query null: only whether the type is supported.
     virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;
+    // D3DERR_INVALIDCALL for another type than D3DSBT_ALL.
+    virtual HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) = 0;
 
 protected:
     ~IDirect3DDevice9() = default;

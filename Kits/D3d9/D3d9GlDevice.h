@@ -59,6 +59,13 @@ struct SD3d9GlStates {
     SD3d9GlConstants pixelConstants;
 };
 
+// What a state block keeps: the states, the viewport and the scissor rectangle.
+struct SD3d9GlStateSnapshot {
+    SD3d9GlStates states;
+    D3DVIEWPORT9 viewport = {};
+    WinRect scissor = {};
+};
+
 class CD3d9GlDevice final : public IDirect3DDevice9 {
 public:
     // A device on the context; null with the reason in result.
@@ -209,6 +216,12 @@ public:
                                     uint32_t boolCount) override;
 
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) override;
+
+    // For the state blocks: a copy of the states, and giving one back (the
+    // states that reach GL at once reach it again).
+    void SaveStates(SD3d9GlStateSnapshot* snapshot) const;
+    void RestoreStates(const SD3d9GlStateSnapshot& snapshot);
 
 private:
     CD3d9GlDevice(IDirect3D9* d3d, std::unique_ptr<ID3d9GlContext> context, bool window);

@@ -1,6 +1,7 @@
 // The states of the GL backend's device: kept for the draws, which apply
 // them; the scissor test and the clip planes' switches reach GL at once.
-// Drawing itself waits for the shader stage and answers E_NOTIMPL.
+// State blocks copy them. Drawing itself waits for the shader stage and
+// answers E_NOTIMPL.
 
 #include "Kits/D3d9/D3d9GlDevice.h"
 
@@ -65,7 +66,51 @@ HRESULT D3d9GlLoadRegisters(const T* file, uint32_t registers, uint32_t width, u
     return D3D_OK;
 }
 
+// A state block of the device; it counts like a default-pool resource.
+class CD3d9GlStateBlock final : public TD3dRefCounted<IDirect3DStateBlock9>, public CD3d9GlChild {
+public:
+    explicit CD3d9GlStateBlock(CD3d9GlDevice* device) : CD3d9GlChild(device, true) { Capture(); }
+
+    HRESULT Capture() override {
+        m_device->SaveStates(&m_snapshot);
+        m_held.Hold(D3dBoundObjects(m_snapshot.states));
+        return D3D_OK;
+    }
+    HRESULT Apply() override {
+        m_device->RestoreStates(m_snapshot);
+        return D3D_OK;
+    }
+
+private:
+    SD3d9GlStateSnapshot m_snapshot;
+    CD3dHeldObjects m_held;
+};
+
 }  // namespace
+
+HRESULT CD3d9GlDevice::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) {
+    if (!block || type != D3DSBT_ALL)
+        return D3DERR_INVALIDCALL;
+    *block = new CD3d9GlStateBlock(this);
+    return D3D_OK;
+}
+
+void CD3d9GlDevice::SaveStates(SD3d9GlStateSnapshot* snapshot) const {
+    snapshot->states = m_states;
+    snapshot->viewport = m_viewport;
+    snapshot->scissor = m_scissor;
+}
+
+void CD3d9GlDevice::RestoreStates(const SD3d9GlStateSnapshot& snapshot) {
+    m_states = snapshot.states;
+    m_viewport = snapshot.viewport;
+    m_scissor = snapshot.scissor;
+    Use();
+    ApplyViewport();
+    ApplyScissor();
+    for (D3DRENDERSTATETYPE state : {D3DRS_SCISSORTESTENABLE, D3DRS_CLIPPLANEENABLE})
+        SetRenderState(state, m_states.render[state]);
+}
 
 HRESULT CD3d9GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     uint32_t slot = 0;

@@ -3,6 +3,7 @@
 // and compared with images built here.
 
 #include "Kits/D3d9/D3d9GlTestDevice.h"
+#include "Kits/D3d9/D3d9StateBlockTestUtil.h"
 
 #include <cmath>
 
@@ -199,6 +200,27 @@ TEST_F(D3d9GlTest, ClearsStayInViewportScissorAndRects) {
             expected.Paint(rect, Argb(paint));
         EXPECT_EQ(ReadBack(BackBuffer().get()), expected.bytes);
     }
+}
+
+TEST_F(D3d9GlTest, StateBlocksGiveStatesBack) {
+    D3dTestStateBlock(m_device.get(), Texture(4, 4, 1, D3DFMT_A8R8G8B8).release());
+}
+
+// The scissor test a block gives back limits the next clear again.
+TEST_F(D3d9GlTest, StateBlockRestoresTheScissorTest) {
+    const WinRect scissor = {4, 2, 20, 10};
+    ASSERT_EQ(m_device->SetScissorRect(&scissor), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, 1), D3D_OK);
+    IDirect3DStateBlock9* block = nullptr;
+    ASSERT_EQ(m_device->CreateStateBlock(D3DSBT_ALL, &block), D3D_OK);
+    TD3d9GlTestRef<IDirect3DStateBlock9> held(block);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, 0), D3D_OK);
+    ClearAll(0xFF000000);
+    ASSERT_EQ(block->Apply(), D3D_OK);
+    ClearAll(0xFFFFFFFF);
+    SD3d9GlTestImage expected(kWidth, kHeight, Argb(0xFF000000));
+    expected.Paint(scissor, Argb(0xFFFFFFFF));
+    EXPECT_EQ(ReadBack(BackBuffer().get()), expected.bytes);
 }
 
 TEST_F(D3d9GlTest, ViewportMustFitTheTarget) {

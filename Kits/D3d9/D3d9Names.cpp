@@ -268,6 +268,12 @@ const SD3dName s_d3dNamesQueryType[] = {
     {uint32_t(D3DQUERYTYPE_OCCLUSION), "D3DQUERYTYPE_OCCLUSION"},
 };
 
+const SD3dName s_d3dNamesStateBlockType[] = {
+    {uint32_t(D3DSBT_ALL), "D3DSBT_ALL"},
+    {uint32_t(D3DSBT_PIXELSTATE), "D3DSBT_PIXELSTATE"},
+    {uint32_t(D3DSBT_VERTEXSTATE), "D3DSBT_VERTEXSTATE"},
+};
+
 const SD3dName s_d3dNamesSwapEffect[] = {
     {uint32_t(D3DSWAPEFFECT_DISCARD), "D3DSWAPEFFECT_DISCARD"},
     {uint32_t(D3DSWAPEFFECT_FLIP), "D3DSWAPEFFECT_FLIP"},
@@ -326,6 +332,10 @@ const char* D3dNameTransform(D3DTRANSFORMSTATETYPE value) {
 
 const char* D3dNameQueryType(D3DQUERYTYPE value) {
     return D3dNameFind(s_d3dNamesQueryType, uint32_t(value));
+}
+
+const char* D3dNameStateBlockType(D3DSTATEBLOCKTYPE value) {
+    return D3dNameFind(s_d3dNamesStateBlockType, uint32_t(value));
 }
 
 const char* D3dNameSwapEffect(D3DSWAPEFFECT value) {

@@ -14,4 +14,5 @@ const char* D3dNameMultiSample(D3DMULTISAMPLE_TYPE value);
 const char* D3dNameFilter(D3DTEXTUREFILTERTYPE value);
 const char* D3dNameTransform(D3DTRANSFORMSTATETYPE value);
 const char* D3dNameQueryType(D3DQUERYTYPE value);
+const char* D3dNameStateBlockType(D3DSTATEBLOCKTYPE value);
 const char* D3dNameSwapEffect(D3DSWAPEFFECT value);

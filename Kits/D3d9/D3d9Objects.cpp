@@ -1,8 +1,10 @@
-// Shader byte code and declaration elements as the backends hand them out.
+// Shader byte code and declaration elements as the backends hand them out,
+// and the references of captured states.
 
 #include "Kits/D3d9/D3d9Objects.h"
 
 #include <cstring>
+#include <utility>
 
 std::vector<uint32_t> D3dShaderTokens(const uint32_t* function, uint32_t versionTag) {
     const uint32_t endToken = 0x0000FFFF;
@@ -47,4 +49,21 @@ HRESULT D3dCopyElements(const std::vector<D3DVERTEXELEMENT9>& elements,
         memcpy(data, elements.data(), elements.size() * sizeof(D3DVERTEXELEMENT9));
     *count = uint32_t(elements.size());
     return D3D_OK;
+}
+
+void CD3dHeldObjects::Hold(std::vector<ID3dUnknown*> objects) {
+    for (ID3dUnknown* object : objects) {
+        if (object)
+            object->AddRef();
+    }
+    Drop();
+    m_objects = std::move(objects);
+}
+
+void CD3dHeldObjects::Drop() {
+    for (ID3dUnknown* object : m_objects) {
+        if (object)
+            object->Release();
+    }
+    m_objects.clear();
 }

@@ -1,11 +1,12 @@
 #pragma once
-// What the backends' shaders, vertex declarations and queries share: the
-// byte code's tokens and the declaration's elements, kept as they were
-// given, and the query's type.
+// What the backends' shaders, vertex declarations, queries and state blocks
+// share: the byte code's tokens and the declaration's elements, kept as they
+// were given, the query's type and the references a state block holds.
 
 #include "Kits/D3d9/D3d9.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 // The tokens of shader byte code up to and with its end token; empty when the
@@ -57,4 +58,33 @@ public:
 
 protected:
     D3DQUERYTYPE m_type;
+};
+
+// The objects a backend's states bind: its textures, stream buffers,
+// indices, declaration and shaders, under those member names.
+template <class TStates>
+std::vector<ID3dUnknown*> D3dBoundObjects(const TStates& states) {
+    std::vector<ID3dUnknown*> objects(std::begin(states.textures), std::end(states.textures));
+    for (const auto& stream : states.streams)
+        objects.push_back(stream.buffer);
+    objects.insert(objects.end(), {states.indices, states.declaration, states.vertexShader,
+                                   states.pixelShader});
+    return objects;
+}
+
+// One reference on each object a state block captured; holding a new set
+// gives the old one back. Null entries are skipped.
+class CD3dHeldObjects {
+public:
+    CD3dHeldObjects() = default;
+    ~CD3dHeldObjects() { Drop(); }
+    CD3dHeldObjects(const CD3dHeldObjects&) = delete;
+    CD3dHeldObjects& operator=(const CD3dHeldObjects&) = delete;
+
+    void Hold(std::vector<ID3dUnknown*> objects);
+
+private:
+    void Drop();
+
+    std::vector<ID3dUnknown*> m_objects;
 };

@@ -97,6 +97,40 @@ bool RecRectValid(const WinRect* rect) {
 
 }  // namespace
 
+// Outside the anonymous namespace: the device, which the backend's header
+// names, keeps them.
+struct SRecStream {
+    IDirect3DVertexBuffer9* buffer;
+    uint32_t offset;
+    uint32_t stride;
+    uint32_t frequency;
+};
+
+// The states a state block captures: everything but the targets.
+struct SRecStates {
+    uint32_t renderStates[D3D_RENDER_STATES];
+    uint32_t samplerStates[REC_SAMPLERS][D3D_SAMPLER_STATES];
+    uint32_t stageStates[D3D_TEXTURE_STAGES][D3D_STAGE_STATES];
+    IDirect3DBaseTexture9* textures[REC_SAMPLERS];
+    SRecStream streams[REC_STREAMS];
+    IDirect3DIndexBuffer9* indices;
+    IDirect3DVertexDeclaration9* declaration;
+    uint32_t fvf;
+    IDirect3DVertexShader9* vertexShader;
+    IDirect3DPixelShader9* pixelShader;
+    float vsFloats[REC_VS_FLOATS * 4];
+    float psFloats[REC_PS_FLOATS * 4];
+    int32_t vsInts[REC_INT_REGISTERS * 4];
+    int32_t psInts[REC_INT_REGISTERS * 4];
+    int32_t vsBools[REC_BOOL_REGISTERS];
+    int32_t psBools[REC_BOOL_REGISTERS];
+    D3DVIEWPORT9 viewport;
+    D3DMATRIX transforms[REC_TRANSFORMS];
+    float clipPlanes[REC_CLIP_PLANES][4];
+    WinRect scissor;
+    D3DMATERIAL9 material;
+};
+
 class CRecDevice final : public TD3dRefCounted<IDirect3DDevice9>, public CD3dRecordObject {
 public:
     CRecDevice(IDirect3D9* d3d, const D3DPRESENT_PARAMETERS& parameters)
@@ -131,17 +165,17 @@ public:
             if (slot == object)
                 slot = nullptr;
         };
-        for (IDirect3DBaseTexture9*& texture : m_textures)
+        for (IDirect3DBaseTexture9*& texture : m_states.textures)
             clear(texture);
-        for (SStream& stream : m_streams)
+        for (SRecStream& stream : m_states.streams)
             clear(stream.buffer);
         for (IDirect3DSurface9*& target : m_targets)
             clear(target);
         clear(m_depthStencil);
-        clear(m_indices);
-        clear(m_declaration);
-        clear(m_vertexShader);
-        clear(m_pixelShader);
+        clear(m_states.indices);
+        clear(m_states.declaration);
+        clear(m_states.vertexShader);
+        clear(m_states.pixelShader);
     }
 
     HRESULT TestCooperativeLevel() override {
@@ -457,7 +491,7 @@ public:
             return call.Done(result);
         m_targets[index] = surface;
         if (!index)
-            m_viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
+            m_states.viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
         return call.Done(D3D_OK);
     }
 
@@ -514,7 +548,7 @@ public:
         int slot = RecTransformSlot(state);
         if (HRESULT result = Refused(call, slot >= 0 ? matrix : nullptr))
             return call.Done(result);
-        m_transforms[slot] = *matrix;
+        m_states.transforms[slot] = *matrix;
         return call.Done(D3D_OK);
     }
 
@@ -524,7 +558,7 @@ public:
         int slot = RecTransformSlot(state);
         if (HRESULT result = Refused(call, slot >= 0 ? matrix : nullptr))
             return call.Done(result);
-        *matrix = m_transforms[slot];
+        *matrix = m_states.transforms[slot];
         return call.Done(D3D_OK);
     }
 
@@ -546,12 +580,12 @@ public:
                      viewport->MinZ <= viewport->MaxZ;
         if (HRESULT result = Refused(call, valid ? this : nullptr))
             return call.Done(result);
-        m_viewport = *viewport;
+        m_states.viewport = *viewport;
         return call.Done(D3D_OK);
     }
 
     HRESULT GetViewport(D3DVIEWPORT9* viewport) override {
-        return Fetch("GetViewport", viewport, m_viewport);
+        return Fetch("GetViewport", viewport, m_states.viewport);
     }
 
     HRESULT SetMaterial(const D3DMATERIAL9* material) override {
@@ -559,12 +593,12 @@ public:
         call.Floats(material ? &material->Diffuse.r : nullptr, 17);
         if (HRESULT result = Refused(call, material))
             return call.Done(result);
-        m_material = *material;
+        m_states.material = *material;
         return call.Done(D3D_OK);
     }
 
     HRESULT GetMaterial(D3DMATERIAL9* material) override {
-        return Fetch("GetMaterial", material, m_material);
+        return Fetch("GetMaterial", material, m_states.material);
     }
 
     HRESULT SetClipPlane(uint32_t index, const float* plane) override {
@@ -572,7 +606,7 @@ public:
         call.Arg(index).Floats(plane, 4);
         if (HRESULT result = Refused(call, index < REC_CLIP_PLANES ? plane : nullptr))
             return call.Done(result);
-        memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+        memcpy(m_states.clipPlanes[index], plane, sizeof(m_states.clipPlanes[index]));
         return call.Done(D3D_OK);
     }
 
@@ -581,7 +615,7 @@ public:
         call.Arg(index);
         if (HRESULT result = Refused(call, index < REC_CLIP_PLANES ? plane : nullptr))
             return call.Done(result);
-        memcpy(plane, m_clipPlanes[index], sizeof(m_clipPlanes[index]));
+        memcpy(plane, m_states.clipPlanes[index], sizeof(m_states.clipPlanes[index]));
         return call.Done(D3D_OK);
     }
 
@@ -590,7 +624,7 @@ public:
         call.Named(D3dNameRenderState(state), state).Value(value);
         if (HRESULT result = Refused(call, state < D3D_RENDER_STATES ? this : nullptr))
             return call.Done(result);
-        m_renderStates[state] = value;
+        m_states.renderStates[state] = value;
         return call.Done(D3D_OK);
     }
 
@@ -599,7 +633,7 @@ public:
         call.Named(D3dNameRenderState(state), state);
         if (HRESULT result = Refused(call, state < D3D_RENDER_STATES ? value : nullptr))
             return call.Done(result);
-        *value = m_renderStates[state];
+        *value = m_states.renderStates[state];
         return call.Done(D3D_OK);
     }
 
@@ -609,7 +643,7 @@ public:
         int slot = RecSamplerSlot(sampler);
         if (HRESULT result = Refused(call, slot >= 0 ? this : nullptr))
             return call.Done(result);
-        m_textures[slot] = texture;
+        m_states.textures[slot] = texture;
         return call.Done(D3D_OK);
     }
 
@@ -619,7 +653,7 @@ public:
         int slot = RecSamplerSlot(sampler);
         if (HRESULT result = Refused(call, slot >= 0 ? texture : nullptr))
             return call.Done(result);
-        Handed(m_textures[slot], texture);
+        Handed(m_states.textures[slot], texture);
         return call.Done(D3D_OK, D3dRecordObjectOf(*texture));
     }
 
@@ -630,7 +664,7 @@ public:
         bool valid = stage < D3D_TEXTURE_STAGES && type < D3D_STAGE_STATES;
         if (HRESULT result = Refused(call, valid ? this : nullptr))
             return call.Done(result);
-        m_stageStates[stage][type] = value;
+        m_states.stageStates[stage][type] = value;
         return call.Done(D3D_OK);
     }
 
@@ -641,7 +675,7 @@ public:
         bool valid = stage < D3D_TEXTURE_STAGES && type < D3D_STAGE_STATES;
         if (HRESULT result = Refused(call, valid ? value : nullptr))
             return call.Done(result);
-        *value = m_stageStates[stage][type];
+        *value = m_states.stageStates[stage][type];
         return call.Done(D3D_OK);
     }
 
@@ -651,7 +685,7 @@ public:
         int slot = RecSamplerSlot(sampler);
         if (HRESULT result = Refused(call, slot >= 0 && type < D3D_SAMPLER_STATES ? this : nullptr))
             return call.Done(result);
-        m_samplerStates[slot][type] = value;
+        m_states.samplerStates[slot][type] = value;
         return call.Done(D3D_OK);
     }
 
@@ -661,7 +695,7 @@ public:
         int slot = RecSamplerSlot(sampler);
         if (HRESULT result = Refused(call, slot >= 0 && type < D3D_SAMPLER_STATES ? value : nullptr))
             return call.Done(result);
-        *value = m_samplerStates[slot][type];
+        *value = m_states.samplerStates[slot][type];
         return call.Done(D3D_OK);
     }
 
@@ -670,19 +704,19 @@ public:
         call.Rect(rect);
         if (HRESULT result = Refused(call, rect && RecRectValid(rect) ? rect : nullptr))
             return call.Done(result);
-        m_scissor = *rect;
+        m_states.scissor = *rect;
         return call.Done(D3D_OK);
     }
 
     HRESULT GetScissorRect(WinRect* rect) override {
-        return Fetch("GetScissorRect", rect, m_scissor);
+        return Fetch("GetScissorRect", rect, m_states.scissor);
     }
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex,
                           uint32_t primitiveCount) override {
         CD3dRecordCall call(*this, "DrawPrimitive", REC_CALL_DEVICE);
         call.Named(D3dNamePrimitiveType(type), type).Arg(startVertex).Arg(primitiveCount);
-        bool valid = CanDraw(type, primitiveCount) && m_streams[0].buffer;
+        bool valid = CanDraw(type, primitiveCount) && m_states.streams[0].buffer;
         return call.Done(Refused(call, valid ? this : nullptr));
     }
 
@@ -692,7 +726,7 @@ public:
         CD3dRecordCall call(*this, "DrawIndexedPrimitive", REC_CALL_DEVICE);
         call.Named(D3dNamePrimitiveType(type), type).Int(baseVertexIndex).Arg(minVertexIndex);
         call.Arg(numVertices).Arg(startIndex).Arg(primitiveCount);
-        bool valid = CanDraw(type, primitiveCount) && m_streams[0].buffer && m_indices;
+        bool valid = CanDraw(type, primitiveCount) && m_states.streams[0].buffer && m_states.indices;
         return call.Done(Refused(call, valid ? this : nullptr));
     }
 
@@ -742,8 +776,8 @@ public:
         call.Object(D3dRecordObjectOf(declaration));
         if (HRESULT result = Refused(call, this))
             return call.Done(result);
-        m_declaration = declaration;
-        m_fvf = 0;
+        m_states.declaration = declaration;
+        m_states.fvf = 0;
         return call.Done(D3D_OK);
     }
 
@@ -751,7 +785,7 @@ public:
         CD3dRecordCall call(*this, "GetVertexDeclaration", REC_CALL_DEVICE);
         if (HRESULT result = Refused(call, declaration))
             return call.Done(result);
-        Handed(m_declaration, declaration);
+        Handed(m_states.declaration, declaration);
         return call.Done(D3D_OK, D3dRecordObjectOf(*declaration));
     }
 
@@ -760,12 +794,12 @@ public:
         call.Hex(fvf);
         if (HRESULT result = Refused(call, this))
             return call.Done(result);
-        m_fvf = fvf;
-        m_declaration = nullptr;
+        m_states.fvf = fvf;
+        m_states.declaration = nullptr;
         return call.Done(D3D_OK);
     }
 
-    HRESULT GetFVF(uint32_t* fvf) override { return Fetch("GetFVF", fvf, m_fvf); }
+    HRESULT GetFVF(uint32_t* fvf) override { return Fetch("GetFVF", fvf, m_states.fvf); }
 
     HRESULT SetStreamSource(uint32_t stream, IDirect3DVertexBuffer9* buffer, uint32_t offset,
                             uint32_t stride) override {
@@ -773,7 +807,7 @@ public:
         call.Arg(stream).Object(D3dRecordObjectOf(buffer)).Arg(offset).Arg(stride);
         if (HRESULT result = Refused(call, stream < REC_STREAMS ? this : nullptr))
             return call.Done(result);
-        m_streams[stream] = {buffer, offset, stride, m_streams[stream].frequency};
+        m_states.streams[stream] = {buffer, offset, stride, m_states.streams[stream].frequency};
         return call.Done(D3D_OK);
     }
 
@@ -784,9 +818,9 @@ public:
         bool valid = stream < REC_STREAMS && buffer && offset && stride;
         if (HRESULT result = Refused(call, valid ? this : nullptr))
             return call.Done(result);
-        Handed(m_streams[stream].buffer, buffer);
-        *offset = m_streams[stream].offset;
-        *stride = m_streams[stream].stride;
+        Handed(m_states.streams[stream].buffer, buffer);
+        *offset = m_states.streams[stream].offset;
+        *stride = m_states.streams[stream].stride;
         return call.Done(D3D_OK, D3dRecordObjectOf(*buffer));
     }
 
@@ -795,7 +829,7 @@ public:
         call.Arg(stream).Hex(setting);
         if (HRESULT result = Refused(call, stream < REC_STREAMS ? this : nullptr))
             return call.Done(result);
-        m_streams[stream].frequency = setting;
+        m_states.streams[stream].frequency = setting;
         return call.Done(D3D_OK);
     }
 
@@ -804,7 +838,7 @@ public:
         call.Object(D3dRecordObjectOf(buffer));
         if (HRESULT result = Refused(call, this))
             return call.Done(result);
-        m_indices = buffer;
+        m_states.indices = buffer;
         return call.Done(D3D_OK);
     }
 
@@ -812,7 +846,7 @@ public:
         CD3dRecordCall call(*this, "GetIndices", REC_CALL_DEVICE);
         if (HRESULT result = Refused(call, buffer))
             return call.Done(result);
-        Handed(m_indices, buffer);
+        Handed(m_states.indices, buffer);
         return call.Done(D3D_OK, D3dRecordObjectOf(*buffer));
     }
 
@@ -821,34 +855,34 @@ public:
     }
 
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
-        return Bind("SetVertexShader", shader, m_vertexShader);
+        return Bind("SetVertexShader", shader, m_states.vertexShader);
     }
 
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override {
-        return Hand("GetVertexShader", m_vertexShader, shader);
+        return Hand("GetVertexShader", m_states.vertexShader, shader);
     }
 
     HRESULT SetVertexShaderConstantF(uint32_t startRegister, const float* data,
                                      uint32_t vector4fCount) override {
-        return SetConstants("SetVertexShaderConstantF", m_vsFloats, startRegister, data,
+        return SetConstants("SetVertexShaderConstantF", m_states.vsFloats, startRegister, data,
                             vector4fCount, 4);
     }
 
     HRESULT GetVertexShaderConstantF(uint32_t startRegister, float* data,
                                      uint32_t vector4fCount) override {
-        return GetConstants("GetVertexShaderConstantF", m_vsFloats, startRegister, data,
+        return GetConstants("GetVertexShaderConstantF", m_states.vsFloats, startRegister, data,
                             vector4fCount);
     }
 
     HRESULT SetVertexShaderConstantI(uint32_t startRegister, const int32_t* data,
                                      uint32_t vector4iCount) override {
-        return SetConstants("SetVertexShaderConstantI", m_vsInts, startRegister, data,
+        return SetConstants("SetVertexShaderConstantI", m_states.vsInts, startRegister, data,
                             vector4iCount, 4);
     }
 
     HRESULT SetVertexShaderConstantB(uint32_t startRegister, const int32_t* data,
                                      uint32_t boolCount) override {
-        return SetConstants("SetVertexShaderConstantB", m_vsBools, startRegister, data, boolCount,
+        return SetConstants("SetVertexShaderConstantB", m_states.vsBools, startRegister, data, boolCount,
                             1);
     }
 
@@ -857,34 +891,34 @@ public:
     }
 
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override {
-        return Bind("SetPixelShader", shader, m_pixelShader);
+        return Bind("SetPixelShader", shader, m_states.pixelShader);
     }
 
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override {
-        return Hand("GetPixelShader", m_pixelShader, shader);
+        return Hand("GetPixelShader", m_states.pixelShader, shader);
     }
 
     HRESULT SetPixelShaderConstantF(uint32_t startRegister, const float* data,
                                     uint32_t vector4fCount) override {
-        return SetConstants("SetPixelShaderConstantF", m_psFloats, startRegister, data,
+        return SetConstants("SetPixelShaderConstantF", m_states.psFloats, startRegister, data,
                             vector4fCount, 4);
     }
 
     HRESULT GetPixelShaderConstantF(uint32_t startRegister, float* data,
                                     uint32_t vector4fCount) override {
-        return GetConstants("GetPixelShaderConstantF", m_psFloats, startRegister, data,
+        return GetConstants("GetPixelShaderConstantF", m_states.psFloats, startRegister, data,
                             vector4fCount);
     }
 
     HRESULT SetPixelShaderConstantI(uint32_t startRegister, const int32_t* data,
                                     uint32_t vector4iCount) override {
-        return SetConstants("SetPixelShaderConstantI", m_psInts, startRegister, data,
+        return SetConstants("SetPixelShaderConstantI", m_states.psInts, startRegister, data,
                             vector4iCount, 4);
     }
 
     HRESULT SetPixelShaderConstantB(uint32_t startRegister, const int32_t* data,
                                     uint32_t boolCount) override {
-        return SetConstants("SetPixelShaderConstantB", m_psBools, startRegister, data, boolCount,
+        return SetConstants("SetPixelShaderConstantB", m_states.psBools, startRegister, data, boolCount,
                             1);
     }
 
@@ -903,14 +937,12 @@ public:
         return call.Done(D3D_OK, made);
     }
 
-private:
-    struct SStream {
-        IDirect3DVertexBuffer9* buffer;
-        uint32_t offset;
-        uint32_t stride;
-        uint32_t frequency;
-    };
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) override;
 
+    const SRecStates& States() const { return m_states; }
+    void SetStates(const SRecStates& states) { m_states = states; }
+
+private:
     bool Lost() const { return D3dRecordJournal().deviceState != REC_DEVICE_OK; }
 
     // The injected failure, or D3DERR_INVALIDCALL without the output (or
@@ -1016,14 +1048,14 @@ private:
     }
 
     bool CanDraw(D3DPRIMITIVETYPE type, uint32_t primitiveCount) const {
-        return m_inScene && (m_declaration || m_fvf) && primitiveCount &&
+        return m_inScene && (m_states.declaration || m_states.fvf) && primitiveCount &&
                type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN;
     }
 
     // The UP draws leave stream 0 and the indices unbound.
     void DropUserStreams() {
-        m_streams[0] = {nullptr, 0, 0, m_streams[0].frequency};
-        m_indices = nullptr;
+        m_states.streams[0] = {nullptr, 0, 0, m_states.streams[0].frequency};
+        m_states.indices = nullptr;
     }
 
     bool TextureValid(D3DRESOURCETYPE type, uint32_t largest, uint32_t smallest, uint32_t levels,
@@ -1118,44 +1150,44 @@ private:
     // The state of a new or reset device.
     void ResetState() {
         for (uint32_t state = 0; state < D3D_RENDER_STATES; ++state) {
-            m_renderStates[state] = D3dKitDefaultRenderState(D3DRENDERSTATETYPE(state),
+            m_states.renderStates[state] = D3dKitDefaultRenderState(D3DRENDERSTATETYPE(state),
                                                              m_parameters.EnableAutoDepthStencil);
         }
-        for (auto& sampler : m_samplerStates) {
+        for (auto& sampler : m_states.samplerStates) {
             for (uint32_t type = 0; type < D3D_SAMPLER_STATES; ++type)
                 sampler[type] = D3dKitDefaultSamplerState(D3DSAMPLERSTATETYPE(type));
         }
         for (uint32_t stage = 0; stage < D3D_TEXTURE_STAGES; ++stage) {
             for (uint32_t type = 0; type < D3D_STAGE_STATES; ++type)
-                m_stageStates[stage][type] =
+                m_states.stageStates[stage][type] =
                     D3dKitDefaultStageState(stage, D3DTEXTURESTAGESTATETYPE(type));
         }
-        std::fill(std::begin(m_textures), std::end(m_textures), nullptr);
-        std::fill(std::begin(m_streams), std::end(m_streams), SStream{nullptr, 0, 0, 1});
+        std::fill(std::begin(m_states.textures), std::end(m_states.textures), nullptr);
+        std::fill(std::begin(m_states.streams), std::end(m_states.streams), SRecStream{nullptr, 0, 0, 1});
         std::fill(std::begin(m_targets), std::end(m_targets), nullptr);
         m_targets[0] = m_backBuffer.get();
         m_depthStencil = m_autoDepth.get();
-        m_indices = nullptr;
-        m_declaration = nullptr;
-        m_fvf = 0;
-        m_vertexShader = nullptr;
-        m_pixelShader = nullptr;
-        std::fill(std::begin(m_vsFloats), std::end(m_vsFloats), 0.0f);
-        std::fill(std::begin(m_psFloats), std::end(m_psFloats), 0.0f);
-        std::fill(std::begin(m_vsInts), std::end(m_vsInts), 0);
-        std::fill(std::begin(m_psInts), std::end(m_psInts), 0);
-        std::fill(std::begin(m_vsBools), std::end(m_vsBools), 0);
-        std::fill(std::begin(m_psBools), std::end(m_psBools), 0);
-        m_viewport = {0, 0, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight, 0.0f,
+        m_states.indices = nullptr;
+        m_states.declaration = nullptr;
+        m_states.fvf = 0;
+        m_states.vertexShader = nullptr;
+        m_states.pixelShader = nullptr;
+        std::fill(std::begin(m_states.vsFloats), std::end(m_states.vsFloats), 0.0f);
+        std::fill(std::begin(m_states.psFloats), std::end(m_states.psFloats), 0.0f);
+        std::fill(std::begin(m_states.vsInts), std::end(m_states.vsInts), 0);
+        std::fill(std::begin(m_states.psInts), std::end(m_states.psInts), 0);
+        std::fill(std::begin(m_states.vsBools), std::end(m_states.vsBools), 0);
+        std::fill(std::begin(m_states.psBools), std::end(m_states.psBools), 0);
+        m_states.viewport = {0, 0, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight, 0.0f,
                       1.0f};
         D3DMATRIX identity = {};
         for (int i = 0; i < 4; ++i)
             identity.m[i][i] = 1.0f;
-        std::fill(std::begin(m_transforms), std::end(m_transforms), identity);
-        memset(m_clipPlanes, 0, sizeof(m_clipPlanes));
-        m_scissor = {0, 0, int32_t(m_parameters.BackBufferWidth),
+        std::fill(std::begin(m_states.transforms), std::end(m_states.transforms), identity);
+        memset(m_states.clipPlanes, 0, sizeof(m_states.clipPlanes));
+        m_states.scissor = {0, 0, int32_t(m_parameters.BackBufferWidth),
                      int32_t(m_parameters.BackBufferHeight)};
-        m_material = {};
+        m_states.material = {};
         m_inScene = false;
     }
 
@@ -1164,32 +1196,67 @@ private:
     std::unique_ptr<CRecSurface> m_backBuffer;
     std::unique_ptr<CRecSurface> m_autoDepth;
     std::vector<CRecChild*> m_children;
-    uint32_t m_renderStates[D3D_RENDER_STATES];
-    uint32_t m_samplerStates[REC_SAMPLERS][D3D_SAMPLER_STATES];
-    uint32_t m_stageStates[D3D_TEXTURE_STAGES][D3D_STAGE_STATES];
-    IDirect3DBaseTexture9* m_textures[REC_SAMPLERS];
-    SStream m_streams[REC_STREAMS];
     IDirect3DSurface9* m_targets[REC_TARGETS];
     IDirect3DSurface9* m_depthStencil;
-    IDirect3DIndexBuffer9* m_indices;
-    IDirect3DVertexDeclaration9* m_declaration;
-    uint32_t m_fvf;
-    IDirect3DVertexShader9* m_vertexShader;
-    IDirect3DPixelShader9* m_pixelShader;
-    float m_vsFloats[REC_VS_FLOATS * 4];
-    float m_psFloats[REC_PS_FLOATS * 4];
-    int32_t m_vsInts[REC_INT_REGISTERS * 4];
-    int32_t m_psInts[REC_INT_REGISTERS * 4];
-    int32_t m_vsBools[REC_BOOL_REGISTERS];
-    int32_t m_psBools[REC_BOOL_REGISTERS];
-    D3DVIEWPORT9 m_viewport;
-    D3DMATRIX m_transforms[REC_TRANSFORMS];
-    float m_clipPlanes[REC_CLIP_PLANES][4];
-    WinRect m_scissor;
-    D3DMATERIAL9 m_material;
+    SRecStates m_states;
     D3DGAMMARAMP m_gamma;
     bool m_inScene;
 };
+
+namespace {
+
+// A state block: logs its calls and copies the device's states.
+class CRecStateBlock final : public TD3dRefCounted<IDirect3DStateBlock9>,
+                             public CD3dRecordObject,
+                             public CRecChild {
+public:
+    explicit CRecStateBlock(CRecDevice* device)
+        : CD3dRecordObject("sb"), CRecChild(device, true), m_states(std::make_unique<SRecStates>()) {
+        Take();
+    }
+
+    HRESULT Capture() override {
+        CD3dRecordCall call(*this, "Capture");
+        const HRESULT injected = call.Injected();
+        if (FAILED(injected))
+            return call.Done(injected);
+        Take();
+        return call.Done(D3D_OK);
+    }
+
+    HRESULT Apply() override {
+        CD3dRecordCall call(*this, "Apply");
+        const HRESULT injected = call.Injected();
+        if (FAILED(injected))
+            return call.Done(injected);
+        m_device->SetStates(*m_states);
+        return call.Done(D3D_OK);
+    }
+
+private:
+    void Take() {
+        *m_states = m_device->States();
+        m_held.Hold(D3dBoundObjects(*m_states));
+    }
+
+    std::unique_ptr<SRecStates> m_states;
+    CD3dHeldObjects m_held;
+};
+
+}  // namespace
+
+HRESULT CRecDevice::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) {
+    CD3dRecordCall call(*this, "CreateStateBlock", REC_CALL_DEVICE);
+    call.Named(D3dNameStateBlockType(type), type);
+    HRESULT result = Refused(call, block);
+    if (SUCCEEDED(result) && type != D3DSBT_ALL)
+        result = D3DERR_INVALIDCALL;
+    if (FAILED(result))
+        return call.Done(result);
+    auto* made = new CRecStateBlock(this);
+    *block = made;
+    return call.Done(D3D_OK, made);
+}
 
 void D3dRecordDeviceAdopt(CRecDevice* device, CRecChild* child) {
     device->Adopt(child);

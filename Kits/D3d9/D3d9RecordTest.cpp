@@ -1,5 +1,6 @@
 #include "Kits/D3d9/D3d9.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
+#include "Kits/D3d9/D3d9StateBlockTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +461,25 @@ TEST_F(D3d9RecordTest, QueriesAnswerAfterTheirEnd) {
     D3dRecordInjectFault(D3D_FAULT_NOT_RESET);
     EXPECT_EQ(query->GetData(&samples, sizeof(samples), 0), D3DERR_DEVICELOST);
     query->Release();
+}
+
+TEST_F(D3d9RecordTest, StateBlocksGiveStatesBackAndAreLogged) {
+    D3dTestStateBlock(m_device, Texture(D3DPOOL_MANAGED));
+    EXPECT_EQ(D3dRecordTestCallsIf([](const std::string& line) {
+                  return line.find(".CreateStateBlock(") != std::string::npos || line.rfind("sb", 0) == 0;
+              }),
+              (std::vector<std::string>{"CreateStateBlock(D3DSBT_PIXELSTATE) -> D3DERR_INVALIDCALL",
+                                        "CreateStateBlock(D3DSBT_ALL) -> D3DERR_INVALIDCALL",
+                                        "CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb4", "Apply() -> D3D_OK",
+                                        "Capture() -> D3D_OK", "Apply() -> D3D_OK"}));
+
+    // A live block keeps the device from being reset.
+    IDirect3DStateBlock9* block = nullptr;
+    ASSERT_EQ(m_device->CreateStateBlock(D3DSBT_ALL, &block), D3D_OK);
+    D3DPRESENT_PARAMETERS parameters = RecTestParameters();
+    EXPECT_EQ(m_device->Reset(&parameters), D3DERR_INVALIDCALL);
+    block->Release();
+    EXPECT_EQ(m_device->Reset(&parameters), D3D_OK);
 }
 
 TEST_F(D3d9RecordTest, VertexDeclarationsKeepTheirElements) {

@@ -118,8 +118,6 @@ CIGrDevice* GrDevActive() {
 
 // ---- Lifetime and identity ----
 
-inline namespace GrDevFront {
-
 CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter) {
     CIGrDevice* device = new CIGrDevice(option);
     ASSERT(!s_activeDevice);
@@ -147,8 +145,6 @@ void GrDevMinimizeWindow() {
     GrCmdPlain cmd{};
     GrDevExecuteNow(&cmd.hdr, sizeof(cmd), GR_CMD_MINIMIZE);
 }
-
-}  // namespace GrDevFront
 
 void GrDevAddRef(CIGrDevice* device) {
     device->IncRef();

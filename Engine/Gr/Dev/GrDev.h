@@ -93,10 +93,6 @@ struct GrDevSize {
 
 // ---- Lifetime and identity ----
 
-// Until the launcher's stand-in device is retired, these three carry a
-// namespace of their own so that both can be linked into one program;
-// callers name them unqualified.
-inline namespace GrDevFront {
 // Creates the active device (option 0 counts as 1) on the given adapter; the
 // caller owns one reference, whose last release destroys the device. Null
 // on failure. Asserts that no device exists.
@@ -106,7 +102,6 @@ bool GrDeviceIsAvailable();
 // Asserts no open sub-frame; applies pending changes, then minimises the
 // device's window.
 void GrDevMinimizeWindow();
-}  // namespace GrDevFront
 
 // Takes one more reference.
 void GrDevAddRef(CIGrDevice* device);

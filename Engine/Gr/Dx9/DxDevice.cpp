@@ -424,6 +424,11 @@ bool DxDevCreateOrReset(DxContext* context) {
 bool DxDevApplyChanges(DxContext* context, uint32_t changes) {
     if (!context->devWindow)
         return false;
+    uint32_t mode = GR_MODES;
+    if (!GrDevQueryMode(&mode)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Device changes refused: no display mode is chosen");
+        return false;
+    }
     DxDevEndScene(context);
     ASSERTMSG(!s_dxUpdating, "!s_updating");
     s_dxUpdating = true;
@@ -494,6 +499,10 @@ void DxCheckResult(HRESULT result, const char* file, unsigned line) {
     char text[64];
     StrPrintf(text, sizeof(text), "!FAILED(result), result = 0x%x", static_cast<uint32_t>(result));
     ErrorAssert(text, file, line);
+}
+
+IDirect3DDevice9* GrDx9GetDevice() {
+    return s_dxContext ? s_dxContext->device : nullptr;
 }
 
 void DxDevRegisterResetCallbacks(FDxResetProc release, FDxResetProc restore) {

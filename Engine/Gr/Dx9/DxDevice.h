@@ -9,6 +9,10 @@
 
 IGrDdiDriver* DxDevDriver();
 
+// The Direct3D 9 device of the graphics layer, for kits that draw on it
+// themselves; null while there is none. Driver thread only.
+IDirect3DDevice9* GrDx9GetDevice();
+
 // GR_CMD_CREATE_DEVICE on a new context: GR_RESULT_NO_D3D when Direct3D
 // cannot be bound, GR_RESULT_NO_DEVICE for a bad adapter index or when the
 // window cannot be created. The device itself is created by the first

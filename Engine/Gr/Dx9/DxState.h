@@ -48,6 +48,12 @@ protected:
 // Null removes them.
 void DxStateSetResources(IDxStateResources* resources);
 
+// For GetSurface: level 0 of a texture into *surface (one reference), or
+// with forLocking a system-memory copy of that render-target level. A
+// GR_RESULT_*; *surface stays null on failure.
+uint32_t DxStateTextureSurface(DxContext* context, IDirect3DTexture9* texture, bool forLocking,
+                              IDirect3DSurface9** surface);
+
 // ---- Command handlers ----
 
 // GR_CMD_SET_TEXTURE and GR_CMD_SET_VERTEX_TEXTURE.

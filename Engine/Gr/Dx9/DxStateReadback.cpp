@@ -143,6 +143,27 @@ void DxReadConvert(const GrCmdReadPixels& cmd, const DxStateSurface& source, boo
 
 }  // namespace
 
+uint32_t DxStateTextureSurface(DxContext* context, IDirect3DTexture9* texture, bool forLocking,
+                               IDirect3DSurface9** surface) {
+    *surface = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    HRESULT result = texture->GetSurfaceLevel(0, &level);
+    if (FAILED(result) || !forLocking) {
+        *surface = level;
+        return DxReadCopyResult(result);
+    }
+    D3DSURFACE_DESC desc{};
+    level->GetDesc(&desc);
+    result = context->device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                          D3DPOOL_SYSTEMMEM, surface, nullptr);
+    if (SUCCEEDED(result))
+        result = context->device->GetRenderTargetData(level, *surface);
+    level->Release();
+    if (FAILED(result))
+        DxStateReleaseSurface(surface);
+    return DxReadCopyResult(result);
+}
+
 uint32_t DxStateReadPixels(DxContext* context, const GrCmdReadPixels& cmd) {
     if (const uint32_t result = DxStateNeedDevice(context))
         return result;

@@ -72,16 +72,7 @@ public:
         *out = {nullptr, entry.format, entry.width, entry.height};
         if (requireRenderTarget && !entry.renderTarget)
             return GR_RESULT_INVALID;
-        if (entry.texture->GetSurfaceLevel(0, &out->surface) != D3D_OK || !forLocking)
-            return GR_RESULT_OK;
-        IDirect3DSurface9* level = out->surface;
-        D3DSURFACE_DESC desc{};
-        level->GetDesc(&desc);
-        context->device->CreateOffscreenPlainSurface(entry.width, entry.height, desc.Format,
-                                                     D3DPOOL_SYSTEMMEM, &out->surface, nullptr);
-        context->device->GetRenderTargetData(level, out->surface);
-        level->Release();
-        return GR_RESULT_OK;
+        return DxStateTextureSurface(context, entry.texture, forLocking, &out->surface);
     }
     bool IsMultisampledTarget(GrDdiTexture* texture) override { return Of(texture).multisampled; }
     void Bind(DxContext* context, GrDdiTexture* texture, uint32_t sampler) override {

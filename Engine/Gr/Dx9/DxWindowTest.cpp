@@ -8,9 +8,13 @@
 #include "Engine/Gr/Dx9/DxBinding.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxWindow.h"
+#include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Engine/Input/InputTestWindow.h"
 #include "Kits/Win32/Win32Display.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Kits/Win32/Win32DisplayTestUtil.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <cmath>
 #include <string>
@@ -40,11 +44,8 @@ class DxWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
-        D3dSelectBackend(D3D_BACKEND_RECORD);
-        D3dRecordReset();
+        CDxWindowTestSession::Begin();
         D3dRecordSetDesktopMode(DX_WINDOW_TEST_DESKTOP);
-        InputReset();
-        DdiSetDriver(DxDevDriver());
         m_device = GrDevCreate(0, 0);
         ASSERT_NE(m_device, nullptr);
         GrDevSetMode(GR_MODE_WINDOWED);
@@ -58,15 +59,7 @@ protected:
     void TearDown() override {
         if (m_device)
             GrDevRelease(m_device);
-        DdiSetDriver(nullptr);
-        DdiReleaseThread();
-        DxBindShutdown();
-        WinMsg msg;
-        while (WinPeekMessage(&msg, true)) {
-        }
-        InputReset();
-        D3dRecordReset();
-        D3dSelectBackend(D3D_BACKEND_GL_WINDOW);
+        CDxWindowTestSession::End();
     }
 
     // The client context thread's pump: one message to its window.
@@ -142,6 +135,21 @@ TEST_F(DxWindowTest, CreatedWindowedOverTheWorkArea) {
         EXPECT_EQ(Metric(mode, GR_METRIC_REFRESH_RATE), 60u) << mode;
     }
     EXPECT_EQ(GrDevGetWindow(), static_cast<void*>(m_window));
+}
+
+// Settings applied before a display mode is chosen are refused with a log
+// line; no device is made.
+TEST_F(DxWindowTest, SettingsWithoutADisplayModeAreRefused) {
+    GrDevRelease(m_device);
+    m_device = GrDevCreate(0, 0);
+    ASSERT_NE(m_device, nullptr);
+    D3dRecordClearLog();
+    CAssertCatcher asserts;
+    CLogCatcher logs;
+    EXPECT_FALSE(GrDevApplySettings());
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(logs.Saw(LOG_SEVERITY_ERROR, u"Device changes refused: no display mode is chosen"));
+    EXPECT_TRUE(D3dRecordTestLines(".CreateDevice(").empty());
 }
 
 TEST_F(DxWindowTest, SettingsPlaceTheWindowClampedToTheWorkArea) {

@@ -1,6 +1,0 @@
-#include "Engine/GrSeam/GrSeam.h"
-
-void HandleRelease(IGrDevice* device) {
-    if (device)
-        device->Release();
-}
