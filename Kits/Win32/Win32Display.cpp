@@ -1,10 +1,12 @@
 // Styles, placement, visibility, the work area and cursor clipping of the
-// game window over Xlib and the window manager's hints (EWMH, Motif).
+// game window over Xlib and the window manager's hints (EWMH, Motif); its
+// colour cursors over SDL.
 
 #include "Kits/Win32/Win32Display.h"
 
 #include "Kits/Win32/Win32Internal.h"
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -105,6 +107,43 @@ int64_t WinPackPoint(int32_t x, int32_t y) {
     return int64_t(uint16_t(int16_t(x))) | int64_t(uint16_t(int16_t(y))) << 16;
 }
 
+// A colour cursor is SDL's: it has no X11 cursor on the thread's
+// connection, which tells it from the others.
+struct CWinColorCursor final : CWinCursor {
+    SDL_Cursor* sdl;
+};
+
+CWinColorCursor* WinAsColorCursor(HCURSOR cursor) {
+    return cursor && cursor->xid == None ? static_cast<CWinColorCursor*>(cursor) : nullptr;
+}
+
+// Only after the thread's display is open: Xlib is then set up for threads,
+// and SDL puts back the layer's X11 error handler when its video ends.
+bool WinStartSdlVideo() {
+    // The error reporter owns the signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void WinStopSdlVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With no part of SDL in use, its globals (the D-Bus connection) go too.
+    if (!SDL_WasInit(SDL_INIT_EVERYTHING))
+        SDL_Quit();
+}
+
+SDL_Cursor* WinCreateSdlCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX,
+                               int32_t hotY) {
+    // SDL copies the pixels: the surface only lends them.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                            32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!image)
+        return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(image, hotX, hotY);
+    SDL_FreeSurface(image);
+    return cursor;
+}
+
 }  // namespace
 
 bool WinIsWindow(HWND window) {
@@ -156,7 +195,7 @@ bool WinSetWindowText(HWND window, const char* text) {
     if (!WinLiveWindow(window) || !text)
         return false;
     Display* display = WinThread().display;
-    Xutf8SetWMProperties(display, window->xid, text, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+    WinSetTitle(display, window->xid, text);
     XFlush(display);
     return true;
 }
@@ -246,7 +285,30 @@ HCURSOR WinCreateBlankCursor() {
     return new CWinCursor{xid};
 }
 
+HCURSOR WinCreateColorCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX,
+                             int32_t hotY) {
+    const bool fits = width > 0 && height > 0 && width <= WIN_COLOR_CURSOR_MAX &&
+                      height <= WIN_COLOR_CURSOR_MAX && hotX >= 0 && hotY >= 0 && hotX < width &&
+                      hotY < height;
+    if (!pixels || !fits || !WinDisplay() || !WinStartSdlVideo())
+        return nullptr;
+    SDL_Cursor* sdl = WinCreateSdlCursor(pixels, width, height, hotX, hotY);
+    if (!sdl) {
+        WinStopSdlVideo();
+        return nullptr;
+    }
+    return new CWinColorCursor{{None}, sdl};
+}
+
 void WinDestroyCursor(HCURSOR cursor) {
+    if (CWinColorCursor* color = WinAsColorCursor(cursor)) {
+        if (SDL_GetCursor() == color->sdl)
+            SDL_ShowCursor(SDL_DISABLE);
+        SDL_FreeCursor(color->sdl);
+        delete color;
+        WinStopSdlVideo();
+        return;
+    }
     if (!cursor)
         return;
     if (Display* display = WinDisplay())
@@ -257,6 +319,11 @@ void WinDestroyCursor(HCURSOR cursor) {
 void WinSetWindowCursor(HWND window, HCURSOR cursor) {
     if (!WinLiveWindow(window))
         return;
+    if (const CWinColorCursor* color = WinAsColorCursor(cursor)) {
+        SDL_SetCursor(color->sdl);
+        SDL_ShowCursor(SDL_ENABLE);
+        return;
+    }
     Display* display = WinThread().display;
     if (cursor)
         XDefineCursor(display, window->xid, cursor->xid);

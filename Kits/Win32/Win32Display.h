@@ -1,8 +1,8 @@
 #pragma once
 // The game window's share of the window layer: styles that follow the
 // display mode, moves that resize, showing and hiding, the minimised state,
-// the desktop's work area, cursor clipping and an invisible cursor. See
-// docs/plain-windows.md.
+// the desktop's work area, cursor clipping, an invisible cursor and colour
+// cursors. See docs/plain-windows.md.
 
 #include "Kits/Win32/Win32.h"
 
@@ -64,7 +64,21 @@ bool WinGetWorkArea(WinRect* area);
 bool WinClipCursor(HWND window);
 // A cursor that shows nothing; freed with WinDestroyCursor.
 HCURSOR WinCreateBlankCursor();
+
+// The largest colour cursor, in pixels each way.
+enum : int32_t { WIN_COLOR_CURSOR_MAX = 256 };
+// A cursor of 32-bit pixels 0xAARRGGBB, top row first, with its hot spot;
+// freed with WinDestroyCursor. SDL makes it: SDL's video runs while the
+// cursor lives, so the cursor belongs to the thread of the windows that
+// show it. It shows on the windows SDL draws into (the game window while
+// the Direct3D kit's GL backend draws into it); WinSetCursor does not take
+// it. Null without a display, for null pixels, sizes outside 1 to
+// WIN_COLOR_CURSOR_MAX or a hot spot outside the image.
+HCURSOR WinCreateColorCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX,
+                             int32_t hotY);
+// A colour cursor that is shown leaves SDL's windows without a cursor.
 void WinDestroyCursor(HCURSOR cursor);
 // The cursor shown while the pointer is over the window; null: the
-// parent's (the desktop's arrow).
+// parent's (the desktop's arrow). A colour cursor shows on SDL's windows
+// and leaves the window's own cursor as it is.
 void WinSetWindowCursor(HWND window, HCURSOR cursor);

@@ -61,4 +61,7 @@ void WinReadEvents(CWinThread& thread);
 // longs); empty when it is missing.
 std::vector<unsigned char> WinReadProperty(Display* display, Window window, const char* name, Atom type,
                                            int format);
+// Sets the window's title (its name, and its UTF-8 name that window
+// managers show).
+void WinSetTitle(Display* display, Window xid, const char* title);
 uint64_t WinNowMs();

@@ -84,14 +84,6 @@ void WinSetFrameHints(Display* display, Window xid, uint32_t style) {
                     reinterpret_cast<unsigned char*>(hints), 5);
 }
 
-void WinSetTitle(Display* display, Window xid, const char* title) {
-    XStoreName(display, xid, title);
-    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, xid, name, utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title), int(strlen(title)));
-}
-
 // The window class's name, by which other processes find the window.
 void WinSetClassHint(Display* display, Window xid, const std::string& className) {
     std::string name = className;
@@ -134,6 +126,14 @@ Window WinCreateXWindow(CWinThread& thread, const WinClassEntry& entry, const Wi
 }
 
 }  // namespace
+
+void WinSetTitle(Display* display, Window xid, const char* title) {
+    XStoreName(display, xid, title);
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, xid, name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), int(strlen(title)));
+}
 
 // Windows still alive when their thread ends go without WM_DESTROY: their
 // owners may be gone already.

@@ -2,7 +2,9 @@
 #include "Kits/Win32/Win32TestDisplay.h"
 #include "Kits/Win32/Win32Display.h"
 #include "Kits/Win32/Win32DisplayTestUtil.h"
+#include "Tests/TestEnvVar.h"
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 
 #include <vector>
@@ -203,12 +205,81 @@ TEST_F(Win32DisplayTest, TitleAndBlankCursor) {
     ASSERT_TRUE(XFetchName(m_client.Get(), m_xid, &name));
     EXPECT_STREQ(name, "Game");
     XFree(name);
+    // Window managers show the UTF-8 name.
+    const Atom utf8 = XInternAtom(m_client.Get(), "UTF8_STRING", False);
+    const std::vector<unsigned char> netName =
+        WinReadProperty(m_client.Get(), m_xid, "_NET_WM_NAME", utf8, 8);
+    EXPECT_EQ(std::string(netName.begin(), netName.end()), "Game");
     const HCURSOR blank = WinCreateBlankCursor();
     ASSERT_NE(blank, nullptr);
     WinSetWindowCursor(m_window, blank);
     WinDestroyCursor(blank);
     WinSetWindowCursor(m_window, nullptr);
     WinFlush();
+}
+
+// Colour cursors start SDL's video. The virtual display has no session bus,
+// which SDL would otherwise try to start (and that failed start leaks a
+// block of the bus library).
+class Win32ColorCursorTest : public Win32DisplayTest {
+private:
+    CTestEnvVar m_bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+};
+
+TEST_F(Win32ColorCursorTest, BadSizesAreRefused) {
+    const std::vector<uint32_t> pixels(WIN_COLOR_CURSOR_MAX * WIN_COLOR_CURSOR_MAX, 0x80FF8000);
+    const struct {
+        int32_t width;
+        int32_t height;
+        int32_t hotX;
+        int32_t hotY;
+        bool made;
+    } cases[] = {
+        {32, 32, 0, 0, true},
+        {32, 32, 31, 31, true},
+        {1, 1, 0, 0, true},
+        {WIN_COLOR_CURSOR_MAX, WIN_COLOR_CURSOR_MAX, 0, WIN_COLOR_CURSOR_MAX - 1, true},
+        {0, 32, 0, 0, false},
+        {32, 0, 0, 0, false},
+        {-32, 32, 0, 0, false},
+        {WIN_COLOR_CURSOR_MAX + 1, 32, 0, 0, false},
+        {32, WIN_COLOR_CURSOR_MAX + 1, 0, 0, false},
+        {32, 32, 32, 0, false},
+        {32, 32, 0, 32, false},
+        {32, 32, -1, 0, false},
+        {32, 32, 0, -1, false},
+    };
+    for (const auto& c : cases) {
+        const HCURSOR cursor = WinCreateColorCursor(pixels.data(), c.width, c.height, c.hotX, c.hotY);
+        EXPECT_EQ(cursor != nullptr, c.made) << c.width << " x " << c.height << " at " << c.hotX << ", " << c.hotY;
+        WinDestroyCursor(cursor);
+        // SDL's video runs only while a colour cursor lives.
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    }
+    EXPECT_EQ(WinCreateColorCursor(nullptr, 32, 32, 0, 0), nullptr);
+}
+
+TEST_F(Win32ColorCursorTest, ShowsOnSdlWindowsUntilDestroyed) {
+    // The test holds SDL's video too, to see its cursor after ours is gone.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Cursor* arrow = SDL_GetDefaultCursor();
+    ASSERT_EQ(SDL_GetCursor(), arrow);
+    const std::vector<uint32_t> pixels(32 * 32, 0xFF00FF00);
+    const HCURSOR cursor = WinCreateColorCursor(pixels.data(), 32, 32, 5, 6);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(SDL_GetCursor(), arrow) << "made, not shown yet";
+    WinSetWindowCursor(nullptr, cursor);
+    EXPECT_EQ(SDL_GetCursor(), arrow) << "no window, nothing shown";
+    WinSetWindowCursor(m_window, cursor);
+    EXPECT_NE(SDL_GetCursor(), arrow);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    WinDestroyCursor(cursor);
+    EXPECT_EQ(SDL_GetCursor(), arrow);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the cursor shown went: none shows";
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_VIDEO)) << "the test's hold on SDL's video stays";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
 }
 
 }  // namespace

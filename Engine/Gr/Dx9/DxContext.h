@@ -297,6 +297,27 @@ void DxDevRefreshDesktopMode(DxContext* context, bool publish);
 void DxDevUpdateCursor(DxContext* context);
 void DxDevUpdateGammaRamp(DxContext* context);
 
+// ---- Hardware cursor (DxWindowCursor.cpp) ----
+
+// The size of the cursor image.
+enum : uint32_t {
+    DDI_TEXDIMS_CURSOR_CX = 32,
+    DDI_TEXDIMS_CURSOR_CY = 32,
+};
+// Converts a DDI_TEXDIMS_CURSOR_CX x DDI_TEXDIMS_CURSOR_CY image of a
+// GR_FORMAT_* into the cursor image, which the next change of the cursor
+// (DX_CHANGES_CURSOR) builds the cursor from; null bits clear it. Another
+// size asserts and changes nothing. Answers GR_RESULT_OK.
+uint32_t DxDevSetCursorImage(const void* bits, uint32_t format, uint32_t width, uint32_t height);
+// Stores the hot spot and rebuilds the cursor at once.
+void DxDevSetCursorHotspot(DxContext* context, int32_t x, int32_t y);
+// The cursor image: pixels 0xAARRGGBB (GR_FORMAT_ARGB_8888), top row
+// first; null while none is set. One for the process.
+const uint32_t* DxDevGetCursorImage();
+// WM_MOUSEMOVE: the hardware cursor, when there is one, shows over the
+// window.
+void DxDevShowCursor(DxContext* context);
+
 // ---- Device state (DxState*) ----
 
 // The multisample type and quality the anti-aliasing settings ask for.

@@ -1,5 +1,4 @@
-// The gamma ramp of the game window's swap chain, and the window's hardware
-// cursor.
+// The gamma ramp of the game window's swap chain.
 
 #include "Engine/Gr/Dx9/DxWindow.h"
 
@@ -34,8 +33,3 @@ void DxDevUpdateGammaRamp(DxContext* context) {
     DxGammaBuildRamp(gammaMetric, current, &ramp);
     context->device->SetGammaRamp(0, D3DSGR_CALIBRATE, &ramp);
 }
-
-// The game draws its cursor and the window's own is invisible; no hardware
-// cursor is built from an image on X11 yet (docs/game-window.md), so there
-// is none to rebuild.
-void DxDevUpdateCursor(DxContext*) {}

@@ -1,6 +1,7 @@
 // The game window's procedure: display-mode switches (maximise, Alt+Enter),
 // moves and sizes written back into the display metrics, cursor clipping in
-// full screen, and the hand-over of every message to the input layer.
+// full screen, the hardware cursor on pointer moves, and the hand-over of
+// every message to the input layer.
 
 #include "Engine/Gr/Dx9/DxWindow.h"
 
@@ -121,6 +122,7 @@ DxWindowAnswer DxWindowHandle(DxContext* context, HWND window, uint32_t message,
             return {false, 0};
         case WM_NCHITTEST:
             return {context->devMode == GR_MODE_FULLSCREEN, HTCLIENT};
+        case WM_MOUSEMOVE: DxDevShowCursor(context); return {false, 0};
         default: return {false, 0};
     }
 }
