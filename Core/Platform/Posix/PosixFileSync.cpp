@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Thread.h"
 
 #include <new>
 
@@ -183,9 +184,12 @@ void CFileBuffer::Begin(uint32_t state) {
     AddRef();
 }
 
+// The operation's hold on the file goes before the buffer counts as done:
+// a reader that saw it done and then lets the file go leaves no object
+// behind for the next open of the path to share with its old contents.
 void CFileBuffer::Finish() {
-    __atomic_store_n(&m_state, STATE_DONE, __ATOMIC_RELEASE);
     m_file->Release();
+    __atomic_store_n(&m_state, STATE_DONE, __ATOMIC_RELEASE);
     Release();
 }
 
@@ -197,9 +201,14 @@ void CFileBuffer::OnFileFlush(IFileAsync*, uint32_t, uint64_t) {
     Finish();
 }
 
+// The transfer's end wakes the wait before its completion call has run;
+// that call follows at once.
 void CFileBuffer::WaitDone() {
-    if (!IsDone())
-        m_async->Wait(m_ioId, SYNC_WAIT_INFINITE);
+    if (IsDone())
+        return;
+    m_async->Wait(m_ioId, SYNC_WAIT_INFINITE);
+    while (!IsDone())
+        ThreadSleep(0);
 }
 
 void CFileBuffer::LockData() {

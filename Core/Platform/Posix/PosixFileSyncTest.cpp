@@ -84,6 +84,20 @@ TEST(PosixFileSync, OneObjectPerFullPath) {
     first->Release();
 }
 
+// Once its reader has the contents and lets go, the object is gone: a
+// rewrite of the file and a new open read the new contents.
+TEST(PosixFileSync, AFileLetGoAfterItsLoadIsReadAnewByTheNextOpen) {
+    CFileTestFolder folder;
+    for (int version = 0; version < 300; ++version) {
+        const std::string contents = "version " + std::to_string(version);
+        folder.Write("again", contents);
+        IFile* file = FileSyncTestOpen(folder.Wide("again"), FILE_SYNC_LOAD, FILE_MODE_OPEN_EXISTING);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(FileSyncTestContents(file), contents);
+        file->Release();
+    }
+}
+
 TEST(PosixFileSync, SharingAnObjectOpenedWithoutLoadingLoadsIt) {
     CFileTestFolder folder;
     folder.Write("later", "later");
