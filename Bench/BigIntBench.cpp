@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -89,20 +88,10 @@ void BM_GmpPowMod(benchmark::State& state) {
 
 // Times ours and GMP alternately; "speed" is GMP's time over ours.
 void BM_Ratio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     CBenchOperands& operands = BenchOperands(unsigned(state.range(0)));
     const bool generator = state.range(1) != 0;
     CBigInt result;
-    Clock::duration ourTime{}, gmpTime{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        operands.Ours(generator, result);
-        const Clock::time_point middle = Clock::now();
-        operands.Gmp(generator);
-        ourTime += middle - start;
-        gmpTime += Clock::now() - middle;
-    }
-    state.counters["speed"] = ourTime.count() ? double(gmpTime.count()) / ourTime.count() : 0;
+    BenchRatioLoop(state, [&] { operands.Ours(generator, result); }, [&] { operands.Gmp(generator); });
 }
 
 void BenchCases(benchmark::internal::Benchmark* bench) {

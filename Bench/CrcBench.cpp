@@ -5,6 +5,7 @@
 // register alone. Ratios are timed in the same loop, alternating, so that
 // they hold on a busy machine; they are printed at the end.
 
+#include "Bench/BenchRatioReporter.h"
 #include "Services/Crc/Crc.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include <nmmintrin.h>
 #endif
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -86,21 +86,18 @@ void BM_Crc(benchmark::State& state, FBenchCrc crc, bool instruction) {
 void BM_Ratio(benchmark::State& state, FBenchCrc crc, FBenchCrc peer, bool instruction) {
     if (!BenchNeedsInstruction(state, instruction))
         return;
-    using Clock = std::chrono::steady_clock;
     const uint8_t* data = BenchBuffer().data();
-    Clock::duration crcTime{}, peerTime{};
     uint32_t value = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        value = crc(value, data, BENCH_RATIO_BYTES);
-        benchmark::DoNotOptimize(value);
-        const Clock::time_point middle = Clock::now();
-        value = peer(value, data, BENCH_RATIO_BYTES);
-        benchmark::DoNotOptimize(value);
-        crcTime += middle - start;
-        peerTime += Clock::now() - middle;
-    }
-    state.counters["speed"] = crcTime.count() ? double(peerTime.count()) / crcTime.count() : 0;
+    BenchRatioLoop(
+        state,
+        [&] {
+            value = crc(value, data, BENCH_RATIO_BYTES);
+            benchmark::DoNotOptimize(value);
+        },
+        [&] {
+            value = peer(value, data, BENCH_RATIO_BYTES);
+            benchmark::DoNotOptimize(value);
+        });
 }
 
 void BenchSizes(benchmark::internal::Benchmark* bench) {

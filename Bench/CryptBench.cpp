@@ -11,7 +11,6 @@
 #include <openssl/hmac.h>
 #include <openssl/provider.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -168,18 +167,8 @@ void BM_Run(benchmark::State& state, FBenchRun run) {
 
 // Times ours and the peer alternately on the same buffer.
 void BM_Ratio(benchmark::State& state, FBenchRun ours, FBenchRun peer) {
-    using Clock = std::chrono::steady_clock;
     const uint8_t* data = BenchBuffer().data();
-    Clock::duration ourTime{}, peerTime{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        ours(data, BENCH_RATIO_BYTES);
-        const Clock::time_point middle = Clock::now();
-        peer(data, BENCH_RATIO_BYTES);
-        ourTime += middle - start;
-        peerTime += Clock::now() - middle;
-    }
-    state.counters["speed"] = ourTime.count() ? double(peerTime.count()) / ourTime.count() : 0;
+    BenchRatioLoop(state, [&] { ours(data, BENCH_RATIO_BYTES); }, [&] { peer(data, BENCH_RATIO_BYTES); });
 }
 
 void BenchSizes(benchmark::internal::Benchmark* bench) {

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -112,18 +111,10 @@ void BM_Pass(benchmark::State& state, FBenchPass pass, unsigned lineUnits) {
 // Times pass and the copy alternately on the same chunks; "speed" is the
 // copy's time over the pass's.
 void BM_Ratio(benchmark::State& state, FBenchPass pass, unsigned lineUnits) {
-    using Clock = std::chrono::steady_clock;
     const std::vector<char16_t>& chunks = BenchLines(lineUnits);
-    Clock::duration passTime{}, copyTime{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(pass(chunks, lineUnits));
-        const Clock::time_point middle = Clock::now();
-        benchmark::DoNotOptimize(BenchCopyUnits(chunks, lineUnits));
-        passTime += middle - start;
-        copyTime += Clock::now() - middle;
-    }
-    state.counters["speed"] = passTime.count() ? double(copyTime.count()) / passTime.count() : 0;
+    BenchRatioLoop(
+        state, [&] { benchmark::DoNotOptimize(pass(chunks, lineUnits)); },
+        [&] { benchmark::DoNotOptimize(BenchCopyUnits(chunks, lineUnits)); });
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(BENCH_TEXT_UNITS));
 }
 
