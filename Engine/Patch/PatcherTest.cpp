@@ -659,7 +659,11 @@ TEST_P(PatcherTestArchiveMount, MountsOnlyWhenAskedAndSucceeded) {
     ASSERT_EQ(RunManifestPatcher(), uint32_t(PATCH_STATE_DONE));
     EXPECT_EQ(RunArchivePatcher(c.mount), c.state);
     EXPECT_FALSE(IsMounted(20001));
-    EXPECT_TRUE(ReadStored(m_mainAsync, 20001, uint32_t(file.size())) == file);
+    // A failure cancels the other downloads, which may or may not have
+    // stored their files by then.
+    if (c.state == PATCH_STATE_DONE) {
+        EXPECT_TRUE(ReadStored(m_mainAsync, 20001, uint32_t(file.size())) == file);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatcherTestArchiveMount,

@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -430,9 +431,8 @@ TEST(VeltaFilter, TransformsBothWaysAndTellsTheNotifyOfTheEnd) {
 
 TEST(VeltaSocket, FailedConnectReportsTheTargetAndType) {
     PlatformInit();
-    uint16_t port;
-    const int closed = IoSocketTestRawListen(&port);
-    close(closed);
+    const CTestRefusingPort refusing;
+    const uint16_t port = refusing.Port();
     CVeltaTestSink sink;
     const std::string header = IoSocketTestLongHeader(4, 1, 101, 16);
     VeltaSocketConnect(nullptr, &sink, uint32_t(header.size()), header.data(),
