@@ -1,36 +1,12 @@
 #include "Engine/Gr/Img/ImgBltBlend.h"
 
+#include "Engine/Gr/Img/ImgBltTestPixel.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
-
-unsigned BltBlendTestPixelBytes(unsigned format) {
-    return ImgFmtGetBitsPerPixel(format) / 8;
-}
-
-// One destination pixel after the registered blend of one source pixel.
-uint32_t BltBlendTestPixel(unsigned destFormat, unsigned sourceFormat, uint32_t destPixel, uint32_t sourcePixel) {
-    const CBltInterface* converter = ImgCvtFindBlt(destFormat, sourceFormat, GR_BLT_BLEND);
-    EXPECT_NE(converter, nullptr);
-    if (!converter)
-        return 0;
-    const unsigned destBytes = BltBlendTestPixelBytes(destFormat);
-    const unsigned sourceBytes = BltBlendTestPixelBytes(sourceFormat);
-    // The byte after the destination pixel must stay.
-    uint8_t dest[5] = {0, 0, 0, 0, 0xA5};
-    uint8_t source[4] = {};
-    std::memcpy(dest, &destPixel, destBytes);
-    dest[destBytes] = 0xA5;
-    std::memcpy(source, &sourcePixel, sourceBytes);
-    converter->Blt(dest, int(destBytes), source, int(sourceBytes), {1, 1});
-    EXPECT_EQ(dest[destBytes], 0xA5);
-    uint32_t result = 0;
-    std::memcpy(&result, dest, destBytes);
-    return result;
-}
 
 struct BltBlendTestCase {
     unsigned dest;
@@ -86,7 +62,7 @@ TEST(ImgBltBlend, BlendsEachRegisteredPairByTheSourceWeight) {
     for (const BltBlendTestCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "dest " << c.dest << " source " << c.source << " pixel 0x" << std::hex
                                         << c.sourcePixel << " over 0x" << c.destPixel);
-        EXPECT_EQ(BltBlendTestPixel(c.dest, c.source, c.destPixel, c.sourcePixel), c.expected);
+        EXPECT_EQ(ImgBltTestPixel(c.dest, c.source, GR_BLT_BLEND, c.destPixel, c.sourcePixel), c.expected);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgBltLinear.h"
 
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgBltTestPixel.h"
 #include "Engine/Gr/Img/ImgPrec.h"
 
 #include "Core/Basics/MathHalf.h"
@@ -16,25 +17,9 @@
 
 namespace {
 
-unsigned BltLinearTestPixelBytes(unsigned format) {
-    return ImgFmtGetBitsPerPixel(format) / 8;
-}
-
 // One pixel of sourceFormat through the registered direct converter.
 uint64_t BltLinearTestConvert(unsigned destFormat, unsigned sourceFormat, uint64_t pixel) {
-    const CBltInterface* converter = ImgCvtFindBlt(destFormat, sourceFormat, 0);
-    EXPECT_NE(converter, nullptr);
-    if (!converter)
-        return 0;
-    const unsigned destBytes = BltLinearTestPixelBytes(destFormat);
-    const unsigned sourceBytes = BltLinearTestPixelBytes(sourceFormat);
-    uint8_t source[8] = {};
-    uint8_t dest[8] = {};
-    std::memcpy(source, &pixel, sourceBytes);
-    converter->Blt(dest, int(destBytes), source, int(sourceBytes), {1, 1});
-    uint64_t result = 0;
-    std::memcpy(&result, dest, destBytes);
-    return result;
+    return ImgBltTestPixel(destFormat, sourceFormat, 0, 0, pixel);
 }
 
 struct BltLinearTestCase {
