@@ -227,5 +227,5 @@ int ClientWinMain() {
     ClientStart();
     PlatformWaitQuit();
     ClientShutdown();
-    return 0;
+    return ClientGetExitCode();
 }

@@ -1,12 +1,14 @@
 #include "Game/Main/MainState.h"
 
 #include "Game/Main/Main.h"
+#include "Core/Platform/Common/Sync.h"
 
 namespace {
 
 ILogQueue* s_clientLogQueue;
 View::IContext* s_clientView;
 uint32_t s_clientExtraLogFile;
+volatile int s_clientExitCode;
 
 }  // namespace
 
@@ -32,4 +34,13 @@ void ClientSetExtraLogFile(uint32_t index) {
 
 uint32_t ClientGetExtraLogFile() {
     return s_clientExtraLogFile;
+}
+
+void ClientSetExitCode(int code) {
+    if (code)
+        AtomicCompareExchange(&s_clientExitCode, 0, code);
+}
+
+int ClientGetExitCode() {
+    return AtomicAdd(&s_clientExitCode, 0);
 }

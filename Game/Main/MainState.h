@@ -14,3 +14,8 @@ void ClientSetView(View::IContext* view);
 // The index of the extra log file; 0 when none is open.
 void ClientSetExtraLogFile(uint32_t index);
 uint32_t ClientGetExtraLogFile();
+// The process's exit code: 0 unless the client ends because it cannot run
+// (no display, data it could not bring up to date). The first non-zero code
+// set stays; the main thread returns it after the shut-down.
+void ClientSetExitCode(int code);
+int ClientGetExitCode();
