@@ -39,6 +39,14 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+// A clip-plane record with room for one plane more than the maximum.
+struct GrExecClipPlanesOverMax {
+    GrCmd hdr;
+    uint32_t applyNow;
+    uint32_t count;
+    float planes[GR_MAX_CLIP_PLANES + 1][4];
+};
+
 GrCmdReleaseId GrExecRelease(uint32_t kind, int32_t id) {
     GrCmdReleaseId cmd{};
     cmd.kind = kind;
@@ -125,6 +133,9 @@ TEST_F(GrDdiExecuteTest, BadRecordsAreRefusedAndEndTheRun) {
     twoPlanes.count = 2;
     GrCmdSetClipPlanes onePlane{};
     onePlane.count = 1;
+    GrExecClipPlanesOverMax overMax{};
+    overMax.count = GR_MAX_CLIP_PLANES + 1;
+    static_assert(sizeof(overMax) == GrCmdClipPlanesBytes(GR_MAX_CLIP_PLANES + 1));
     GrCmdDrawBatch longBatch{};
     longBatch.batchBytes = 64;
     GrCmdDrawBatch shortBatch{};
@@ -141,6 +152,8 @@ TEST_F(GrDdiExecuteTest, BadRecordsAreRefusedAndEndTheRun) {
         {"not whole", [](CGrExecStream& s) { s.Add(GrCmdReleaseId{}, GR_CMD_RELEASE_ID, 20); }, false},
         {"too many clip planes",
          [&](CGrExecStream& s) { s.Add(twoPlanes, GR_CMD_SET_CLIP_PLANES, sizeof(twoPlanes)); }, false},
+        {"too many clip planes, all of them present",
+         [&](CGrExecStream& s) { s.Add(overMax, GR_CMD_SET_CLIP_PLANES); }, false},
         {"clip plane missing", [&](CGrExecStream& s) { s.Add(onePlane, GR_CMD_SET_CLIP_PLANES, 16); }, false},
         {"batch shorter than its header", [&](CGrExecStream& s) { s.Add(shortBatch, GR_CMD_DRAW_BATCH); },
          false},
