@@ -75,18 +75,20 @@ struct DxStateCopyRefusedCase {
     bool lost;
     bool sourceIsDepth;  // not a render target
     uint32_t destinationWidth;
+    uint32_t destinationHeight;
     uint32_t result;
 };
 
 TEST_F(DxStateCopyTest, ACopyThatCannotBeMadeSendsNoStretch) {
     const DxStateCopyRefusedCase cases[] = {
-        {true, false, 1024, GR_RESULT_DEVICE_LOST},
-        {false, true, 64, GR_RESULT_INVALID},
-        {false, false, 1000, GR_RESULT_INVALID},
+        {true, false, 1024, 768, GR_RESULT_DEVICE_LOST},
+        {false, true, 64, 64, GR_RESULT_INVALID},
+        {false, false, 1000, 768, GR_RESULT_INVALID},
+        {false, false, 1024, 700, GR_RESULT_INVALID},
     };
     const int32_t depth = m_textures->AddDepth(64, 64);
     for (const DxStateCopyRefusedCase& test : cases) {
-        const int32_t dest = m_textures->AddTarget(test.destinationWidth, 768);
+        const int32_t dest = m_textures->AddTarget(test.destinationWidth, test.destinationHeight);
         m_context.devLost = test.lost;
         D3dRecordClearLog();
         EXPECT_EQ(DxStateCopySurface(&m_context, DxStateTestCopy(test.sourceIsDepth ? depth : 0, dest)),
