@@ -104,6 +104,16 @@ TEST(Event, AutoResetReleasesOneWait) {
     EXPECT_FALSE(event.Wait(1));
 }
 
+// Signals that find no thread to release leave the event set once, not
+// once per Signal.
+TEST(Event, AutoResetSignalledTwiceWithoutWaiterReleasesOneWait) {
+    CEvent event(false, true);
+    EXPECT_TRUE(event.Signal());
+    EXPECT_TRUE(event.Signal());
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_FALSE(event.Wait(0));
+}
+
 TEST(Event, WakesAWaitingThread) {
     CEvent started(false, false);
     CEvent go(false, true);
