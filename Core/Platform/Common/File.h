@@ -121,6 +121,10 @@ IFileAsync* FileOpenAsync(const char16_t* path, unsigned flags, unsigned mode, u
 bool FileOpenSync(const char16_t* path, unsigned flags, unsigned openMode, IFile** fileDest,
                   unsigned* error);
 
+// The flushes that reached the disk in this process so far; tests count
+// them.
+uint32_t FileSyncedFlushes();
+
 // Platform shut-down step: waits until no transfer, flush or sync is
 // outstanding, then reports and closes every file still open.
 void FileServiceShutdown();

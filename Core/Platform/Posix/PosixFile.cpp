@@ -87,6 +87,7 @@ struct FileState {
     CCritSect lock;  // the open-files list
     TList<Platform::FileListNode> files{int(offsetof(Platform::FileListNode, link))};
     volatile uint32_t syncsPending = 0;  // flushes and syncs not yet reported
+    volatile uint32_t flushesSynced = 0;
     volatile uint32_t diskErrorLogged = 0;
 };
 
@@ -94,6 +95,12 @@ struct FileState {
 FileState& FileGetState() {
     static TImmortal<FileState> s_fileState;
     return s_fileState.Get();
+}
+
+// fdatasync, counted when it succeeds.
+void FileDataSync(int fd) {
+    if (fdatasync(fd) == 0)
+        AtomicIncrement(&FileGetState().flushesSynced);
 }
 
 // The open result for a system error.
@@ -533,7 +540,7 @@ void CFileAsync::RunFlush(IoFileOp* op) {
     FileState& state = FileGetState();
     // Every flush reaches the disk: callers order their commits by it.
     TelemetryZoneEnter(0, "FlushFileBuffers");
-    fdatasync(GetHandle());
+    FileDataSync(GetHandle());
     TelemetryZoneLeave();
     if (op->offset != FILE_SIZE_UNCHANGED)
         SetSize(op->offset);
@@ -651,6 +658,10 @@ IFileAsync* FileOpenAsync(const char16_t* path, unsigned flags, unsigned mode, u
     if (error)
         *error = result;
     return file;
+}
+
+uint32_t FileSyncedFlushes() {
+    return AtomicAdd(&FileGetState().flushesSynced, 0);
 }
 
 void FileServiceShutdown() {

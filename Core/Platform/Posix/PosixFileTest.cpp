@@ -341,6 +341,30 @@ TEST(PosixFile, ZeroAndLargeTransfersCompleteWhole) {
     EXPECT_EQ(back, data);
 }
 
+// Every flush reaches the disk before it is reported, with or without a
+// new size; a sync only waits for the operations before it. Run in a child
+// of its own, so that no other test's flush is counted.
+TEST(PosixFile, EveryFlushReachesTheDisk) {
+    CFileTestFolder folder;
+    FileTestInChild([&] {
+        IFileAsync* file = FileTestOpen(folder.Wide("synced"), FILE_OPEN_WRITE, FILE_MODE_CREATE_NEW);
+        if (!file)
+            return false;
+        const uint32_t before = FileSyncedFlushes();
+        CFileTestNotify notify;
+        uint32_t lastId = 0;
+        file->WriteAsync(0, 4, "abcd", &notify, nullptr);
+        file->Flush(&notify, nullptr);
+        file->Sync(&notify, nullptr);
+        file->WriteAsync(4, 4, "efgh", &notify, nullptr);
+        file->Flush(6, &notify, &lastId);
+        const bool done = file->Wait(lastId, FILE_TEST_TIMEOUT_MS) && notify.WaitFor(5);
+        const uint32_t synced = FileSyncedFlushes() - before;
+        file->Close();
+        return done && notify.Kinds() == "wfswf" && synced == 2 && folder.Read("synced") == "abcdef";
+    });
+}
+
 TEST(PosixFile, CloseSetsTheSizeAndCountsOperationsStillPending) {
     CFileTestFolder folder;
     folder.Write("close", "0123456789");
