@@ -87,6 +87,36 @@ TEST_F(D3d9GlResourcesTest, TextureLevelsRoundTripTheirBytes) {
     }
 }
 
+// 16 x 8 has a chain of five levels, an 8 edge four, and 8 x 4 x 2 four:
+// one level more is refused by the device and by the texture itself.
+TEST_F(D3d9GlResourcesTest, TexturesRefuseMoreLevelsThanTheirChain) {
+    const D3DFORMAT format = D3DFMT_A8R8G8B8;
+    auto* device = static_cast<CD3d9GlDevice*>(m_device.get());
+    const SD3d9GlFormat& glFormat = *D3d9GlFindFormat(format);
+    for (const D3DPOOL pool : {D3DPOOL_MANAGED, D3DPOOL_SYSTEMMEM}) {
+        SCOPED_TRACE(pool);
+        IDirect3DTexture9* flat = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(16, 8, 6, 0, format, pool, &flat, nullptr), D3DERR_INVALIDCALL);
+        IDirect3DCubeTexture9* cube = nullptr;
+        EXPECT_EQ(m_device->CreateCubeTexture(8, 5, 0, format, pool, &cube, nullptr), D3DERR_INVALIDCALL);
+        IDirect3DVolumeTexture9* volume = nullptr;
+        EXPECT_EQ(m_device->CreateVolumeTexture(8, 4, 2, 5, 0, format, pool, &volume, nullptr),
+                  D3DERR_INVALIDCALL);
+        EXPECT_TRUE(!flat && !cube && !volume);
+        EXPECT_EQ(Texture(16, 8, 5, format, 0, pool)->GetLevelCount(), 5u);
+
+        auto* flatMade = new CD3d9GlTexture(device, glFormat, 0, pool);
+        EXPECT_FALSE(flatMade->Create(16, 8, 6));
+        flatMade->Release();
+        auto* cubeMade = new CD3d9GlCubeTexture(device, glFormat, 0, pool);
+        EXPECT_FALSE(cubeMade->Create(8, 5));
+        cubeMade->Release();
+        auto* volumeMade = new CD3d9GlVolumeTexture(device, glFormat, 0, pool);
+        EXPECT_FALSE(volumeMade->Create(8, 4, 2, 5));
+        volumeMade->Release();
+    }
+}
+
 TEST_F(D3d9GlResourcesTest, RectangleLockChangesOnlyTheRectangle) {
     struct SCase {
         D3DFORMAT format;
