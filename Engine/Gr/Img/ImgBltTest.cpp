@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -386,6 +387,199 @@ TEST(ImgBlt, SubrectRefusesWhatItCannotBlit) {
         EXPECT_TRUE(catcher.Saw(test.text)) << test.name;
         EXPECT_EQ(passes, 77u) << test.name;
         EXPECT_EQ(dest.Level(0), before) << test.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sub-rectangle placement against a model built from whole levels: at each
+// level the destination blocks the rectangle covers whole are converted
+// from the source pixels under them, as long as every level so far lines
+// up; the other blocks it touches are the destination's own level above,
+// shrunk; the rest stays as it was.
+
+// Blocks first .. end - 1 along one axis.
+struct BltTestRange {
+    uint32_t first;
+    uint32_t end;
+
+    bool Holds(uint32_t block) const { return block >= first && block < end; }
+};
+
+// One axis of a sub-rectangle blit: the destination from d0 to d1 and the
+// source from s0, in level 0 pixels; blocks destBlock and sourceBlock
+// pixels wide.
+struct BltTestSpan {
+    uint32_t d0;
+    uint32_t d1;
+    uint32_t s0;
+    uint32_t destBlock;
+    uint32_t sourceBlock;
+
+    // Source pixels fall on whole destination pixels (blocks, when both
+    // have blocks of one size).
+    bool LinesUp(unsigned level) const {
+        const int64_t unit = int64_t(destBlock == sourceBlock ? destBlock : 1) << level;
+        return (int64_t(s0) - int64_t(d0)) % unit == 0;
+    }
+    // The source pixel under destination pixel x (lined-up levels only).
+    uint32_t SourcePixel(unsigned level, uint32_t x) const {
+        return uint32_t(int64_t(x) + (int64_t(s0) - int64_t(d0)) / (int64_t(1) << level));
+    }
+    // The destination blocks the rectangle touches.
+    BltTestRange Touched(unsigned level) const {
+        const uint32_t size = destBlock << level;
+        return {d0 / size, (d1 + size - 1) / size};
+    }
+    // The destination blocks the rectangle covers whole, from the first one
+    // whose source starts a source block.
+    BltTestRange Covered(unsigned level) const {
+        const uint32_t size = destBlock << level;
+        BltTestRange blocks = {(d0 + size - 1) / size, d1 / size};
+        while (blocks.first < blocks.end && SourcePixel(level, blocks.first * destBlock) % sourceBlock)
+            ++blocks.first;
+        return blocks;
+    }
+};
+
+struct BltTestPlacementCase {
+    const char* name;
+    unsigned destFormat;
+    ImgDims destDims;
+    ImgDims destPos;
+    unsigned sourceFormat;
+    ImgDims sourceDims;
+    ImgRect sourceRect;
+    unsigned levels;
+};
+
+uint32_t BltTestBlockBytes(unsigned format) {
+    const ImgDims block = ImgFmtGetBlockDims(format);
+    return ImgFmtGetBitsPerPixel(format) * block.x * block.y / 8;
+}
+
+// Where block (x, y) of a level starts.
+uint8_t* BltTestBlockAt(const CBltTestImage& image, unsigned format, unsigned level, uint32_t x, uint32_t y) {
+    return image.Bits()[level] + size_t(y) * image.Pitch(level) + size_t(x) * BltTestBlockBytes(format);
+}
+
+// The model's converted block (x, y) of a level, in the destination format.
+std::vector<uint8_t> BltTestConvertedBlock(const BltTestPlacementCase& test, const CBltTestImage& source,
+                                           const BltTestSpan (&spans)[2], unsigned level, uint32_t x, uint32_t y) {
+    const CBltInterface* passOne = nullptr;
+    const CBltInterface* passTwo = nullptr;
+    EXPECT_TRUE(ImgBltFindConverter(test.sourceFormat, test.destFormat, 0, &passOne, &passTwo));
+    EXPECT_EQ(passTwo, nullptr);
+    const ImgDims destBlock = ImgFmtGetBlockDims(test.destFormat);
+    const ImgDims sourceBlock = ImgFmtGetBlockDims(test.sourceFormat);
+    const uint32_t sx = spans[0].SourcePixel(level, x * destBlock.x);
+    const uint32_t sy = spans[1].SourcePixel(level, y * destBlock.y);
+    // One block: its row of blocks (or pixels) is the whole block.
+    std::vector<uint8_t> block(BltTestBlockBytes(test.destFormat));
+    if (sourceBlock.x <= destBlock.x) {
+        passOne->Blt(block.data(), int(block.size()),
+                     BltTestBlockAt(source, test.sourceFormat, level, sx / sourceBlock.x, sy / sourceBlock.y),
+                     int(source.Pitch(level)), destBlock);
+        return block;
+    }
+    // A pixel inside a source block: decode the source's whole level.
+    const ImgDims levelDims = source.LevelDims(level);
+    CBltTestImage decoded(GR_FORMAT_ARGB_8888, levelDims, 1);
+    const uint8_t* const sourceLevel[1] = {source.Bits()[level]};
+    EXPECT_TRUE(ImgBltFull(decoded.Bits(), GR_FORMAT_ARGB_8888, nullptr, sourceLevel, test.sourceFormat, nullptr,
+                           levelDims, 1, 0, nullptr));
+    EXPECT_EQ(test.destFormat, unsigned(GR_FORMAT_ARGB_8888));
+    const uint32_t pixel = decoded.Pixel(0, sx, sy);
+    std::memcpy(block.data(), &pixel, sizeof(pixel));
+    return block;
+}
+
+// Level level - 1 of image shrunk, as level 1 of a two-level image.
+std::unique_ptr<CBltTestImage> BltTestShrunkLevel(const CBltTestImage& image, unsigned format, unsigned level) {
+    auto shrunk = std::make_unique<CBltTestImage>(format, image.LevelDims(level - 1), 2);
+    const std::vector<uint8_t> above = image.Level(level - 1);
+    std::copy(above.begin(), above.end(), shrunk->Bits()[0]);
+    BltTestRebuildFrom(*shrunk, format, 1, 2);
+    return shrunk;
+}
+
+// Applies the model of the blit to expected, level by level.
+void BltTestModelPlacement(const BltTestPlacementCase& test, const CBltTestImage& source, CBltTestImage& expected) {
+    const ImgDims destBlock = ImgFmtGetBlockDims(test.destFormat);
+    const ImgDims sourceBlock = ImgFmtGetBlockDims(test.sourceFormat);
+    const uint32_t width = std::min(test.sourceRect.x1 - test.sourceRect.x0, test.destDims.x - test.destPos.x);
+    const uint32_t height = std::min(test.sourceRect.y1 - test.sourceRect.y0, test.destDims.y - test.destPos.y);
+    const BltTestSpan spans[2] = {
+        {test.destPos.x, test.destPos.x + width, test.sourceRect.x0, destBlock.x, sourceBlock.x},
+        {test.destPos.y, test.destPos.y + height, test.sourceRect.y0, destBlock.y, sourceBlock.y},
+    };
+    bool direct = true;
+    for (unsigned level = 0; level < test.levels; ++level) {
+        const BltTestRange coveredX = spans[0].Covered(level);
+        const BltTestRange coveredY = spans[1].Covered(level);
+        direct = direct && spans[0].LinesUp(level) && spans[1].LinesUp(level) && coveredX.first < coveredX.end &&
+                 coveredY.first < coveredY.end;
+        ASSERT_TRUE(direct || level) << "nothing to convert at level 0";
+        const BltTestRange touchedX = spans[0].Touched(level);
+        const BltTestRange touchedY = spans[1].Touched(level);
+        const std::unique_ptr<CBltTestImage> shrunk =
+            level ? BltTestShrunkLevel(expected, test.destFormat, level) : nullptr;
+        const uint32_t blockBytes = BltTestBlockBytes(test.destFormat);
+        for (uint32_t y = touchedY.first; y < touchedY.end; ++y) {
+            for (uint32_t x = touchedX.first; x < touchedX.end; ++x) {
+                uint8_t* at = BltTestBlockAt(expected, test.destFormat, level, x, y);
+                if (direct && coveredX.Holds(x) && coveredY.Holds(y)) {
+                    const std::vector<uint8_t> block = BltTestConvertedBlock(test, source, spans, level, x, y);
+                    std::copy(block.begin(), block.end(), at);
+                } else {
+                    std::memcpy(at, BltTestBlockAt(*shrunk, test.destFormat, 1, x, y), blockBytes);
+                }
+            }
+        }
+    }
+}
+
+TEST(ImgBlt, SubrectPlacesEveryLevelAsTheWholeLevelModelSays) {
+    const BltTestPlacementCase cases[] = {
+        {"pixels one apart: a covered middle at a level that no longer lines up", GR_FORMAT_ARGB_8888, {16, 16},
+         {1, 1}, GR_FORMAT_ARGB_8888, {16, 16}, {2, 2, 14, 14}, 5},
+        {"pixels one apart the other way", GR_FORMAT_ARGB_8888, {16, 16}, {2, 2}, GR_FORMAT_ARGB_8888, {16, 16},
+         {1, 1, 13, 13}, 5},
+        {"pixels two and four apart", GR_FORMAT_ARGB_8888, {16, 16}, {3, 5}, GR_FORMAT_ARGB_8888, {16, 16},
+         {1, 1, 13, 9}, 5},
+        {"pixels to the edge of a flat image from a larger one", GR_FORMAT_ARGB_8888, {16, 4}, {4, 0},
+         GR_FORMAT_ARGB_8888, {32, 8}, {8, 0, 20, 4}, 5},
+        {"pixels into blocks off a block boundary", GR_FORMAT_DXT5, {32, 32}, {4, 4}, GR_FORMAT_ARGB_8888, {32, 32},
+         {0, 0, 16, 16}, 4},
+        {"pixels into blocks, the source two and four pixels in", GR_FORMAT_DXT5, {32, 32}, {4, 8},
+         GR_FORMAT_ARGB_8888, {32, 32}, {2, 4, 30, 28}, 4},
+        {"blocks into pixels, the source block past the corner", GR_FORMAT_ARGB_8888, {32, 32}, {2, 4},
+         GR_FORMAT_DXT5, {32, 32}, {4, 8, 28, 24}, 4},
+        {"blocks into pixels at one position, to the edge", GR_FORMAT_ARGB_8888, {32, 32}, {4, 4}, GR_FORMAT_DXT5,
+         {32, 32}, {4, 4, 32, 32}, 4},
+        {"blocks one block apart: whole pixels but not whole blocks at level 1", GR_FORMAT_DXT5, {32, 32},
+         {4, 4}, GR_FORMAT_DXT5, {32, 32}, {8, 8, 32, 32}, 4},
+        {"blocks two blocks apart", GR_FORMAT_DXT5, {32, 32}, {4, 8}, GR_FORMAT_DXT5, {32, 32}, {12, 0, 28, 16}, 4},
+        {"blocks to the edge of a flat image", GR_FORMAT_DXT5, {16, 4}, {8, 0}, GR_FORMAT_DXT5, {16, 4},
+         {0, 0, 8, 4}, 3},
+        {"blocks to the edge of a tall image", GR_FORMAT_DXT5, {4, 16}, {0, 8}, GR_FORMAT_DXT5, {4, 16},
+         {0, 4, 4, 12}, 3},
+    };
+    for (const BltTestPlacementCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CBltTestImage source(test.sourceFormat, test.sourceDims, test.levels);
+        CBltTestImage dest(test.destFormat, test.destDims, test.levels);
+        CBltTestImage expected(test.destFormat, test.destDims, test.levels);
+        source.Fill(17);
+        dest.Fill(60);
+        expected.Fill(60);
+        BltTestModelPlacement(test, source, expected);
+        CAssertCatcher catcher;
+        ASSERT_TRUE(ImgBltSubrect(dest.Bits(), test.destFormat, test.destPos, test.destDims, nullptr, source.Bits(),
+                                  test.sourceFormat, test.sourceRect, test.sourceDims, nullptr, test.levels, 0,
+                                  nullptr));
+        EXPECT_EQ(catcher.Count(), 0u);
+        for (unsigned level = 0; level < test.levels; ++level)
+            EXPECT_EQ(dest.Level(level), expected.Level(level)) << "level " << level;
     }
 }
 
