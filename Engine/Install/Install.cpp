@@ -137,18 +137,38 @@ uint32_t InstallGetTerritory() {
     return InstallReadUnsigned(s_install.registryFolder, u"Territory", nullptr);
 }
 
-void InstallSetTerritory(uint32_t territory) {
-    const uint32_t stored = InstallGetTerritory();
-    if (int32_t(stored) > 0 && stored <= INSTALL_TERRITORY_MAX)
-        return;
+namespace {
+
+// Writes a value of the install key where the installation was found; a
+// copy that is not installed changes nothing.
+void InstallWriteInstalledUnsigned(const char16_t* valueName, uint32_t value) {
     unsigned found;
     char16_t path[ENV_MAX_PATH];
     InstallGetPath(ENV_MAX_PATH, path, &found);
     if (!path[0])
         return;
     CInstallRegUnsigned command(0, found == INSTALL_FOUND_USER ? INREG_ROOT_USER : INREG_ROOT_MACHINE,
-                                s_install.registryFolder, u"Territory", territory);
+                                s_install.registryFolder, valueName, value);
     command.Do();
+}
+
+}  // namespace
+
+void InstallSetTerritory(uint32_t territory) {
+    const uint32_t stored = InstallGetTerritory();
+    if (int32_t(stored) > 0 && stored <= INSTALL_TERRITORY_MAX)
+        return;
+    InstallWriteInstalledUnsigned(u"Territory", territory);
+}
+
+bool InstallHasLoggedIn() {
+    return InstallReadUnsigned(s_install.registryFolder, u"LoggedIn", nullptr) == 1;
+}
+
+void InstallNotifyLogin() {
+    // Before InstallInit there is no installation to look for.
+    if (s_install.registryFolder[0] && !InstallHasLoggedIn())
+        InstallWriteInstalledUnsigned(u"LoggedIn", 1);
 }
 
 bool InstallGetDataHome(char16_t* dst, unsigned chars) {

@@ -4,8 +4,10 @@
 #include "Game/View/ViewSession.h"
 #include "Game/View/ViewSessionTestUtil.h"
 
+#include "Core/Platform/Common/CrashReport.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Net/GcTrans.h"
+#include "Game/Net/GcTransInt.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -213,6 +215,15 @@ TEST_F(ViewSessionTest, SigningInShowsTheCharactersAndSigningOutOnAMapOnlyLeaves
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
     EXPECT_EQ(m_modules.Calls("alert.reset").size(), 1u);
     EXPECT_EQ(m_modules.Calls("loot.reset").size(), 1u);
+}
+
+TEST_F(ViewSessionTest, ASignInGivesTheAccountNameToCrashReports) {
+    GcAccountMaskLoginName(u"player@example.com");
+    const uint32_t signedIn = 1;
+    Post(GC_EVENT_SIGNED_IN, signedIn);
+    EXPECT_EQ(std::u16string(ErrorGetUserName()), u"player@example.com");
+    ErrorSetUserName(nullptr);
+    GcAccountMaskLoginName(u"");
 }
 
 TEST_F(ViewSessionTest, AShardChangeTellsTheListenersAndOnlyAFailureTheUi) {
