@@ -22,7 +22,6 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Seams/Diag.h"
 #include "Game/Seams/GrTex.h"
-#include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
 #include "Game/Seams/Text.h"
 #include "Game/View/ViewContext.h"
