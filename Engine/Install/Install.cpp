@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Launch/Launch.h"
+#include "Services/Path/Path.h"
 
 #include <cstdlib>
 #include <sys/statvfs.h>
@@ -218,7 +219,7 @@ bool InstallCopySetupToTemp(unsigned chars, char16_t* path) {
     char16_t name[INSTALL_NAME_CHARS];
     StrPrintf(pattern, ENV_MAX_PATH, u"%s%s.XXXXXX", temp, s_install.shortName);
     StrPrintf(name, INSTALL_NAME_CHARS, u"%s.exe", s_install.shortName);
-    EnvGetExePath(ENV_MAX_PATH, exe);
+    PathGetExePath(exe, ENV_MAX_PATH);
     const bool made = EnvGetSystemPath(pattern, system, sizeof(system)) && mkdtemp(system);
     StrUtf8ToUnicode(folder, made ? system : "", ENV_MAX_PATH);
     PathCombine(path, folder, name, chars);
@@ -233,7 +234,7 @@ bool InstallStartupCheck() {
         return true;
     char16_t exe[ENV_MAX_PATH];
     char16_t setupName[INSTALL_NAME_CHARS];
-    EnvGetExePath(ENV_MAX_PATH, exe);
+    PathGetExePath(exe, ENV_MAX_PATH);
     InstallGetStringWide(INSTALL_STRING_SETUP_NAME, INSTALL_NAME_CHARS, setupName);
     if (StrCmpI(PathFindFileName(exe), setupName))
         return false;
@@ -245,7 +246,7 @@ bool InstallStartupCheck() {
 
 bool InstallVerifyAccess() {
     char16_t exe[ENV_MAX_PATH];
-    EnvGetExePath(ENV_MAX_PATH, exe);
+    PathGetExePath(exe, ENV_MAX_PATH);
     if (InstallIsInstalled()) {
         CInstallList list;
         InstallAddUrlProtocol(&list, exe);
