@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Launch/Launch.h"
+#include "Services/Path/Path.h"
 
 #include <cstdlib>
 #include <sys/statvfs.h>
@@ -137,18 +138,38 @@ uint32_t InstallGetTerritory() {
     return InstallReadUnsigned(s_install.registryFolder, u"Territory", nullptr);
 }
 
-void InstallSetTerritory(uint32_t territory) {
-    const uint32_t stored = InstallGetTerritory();
-    if (int32_t(stored) > 0 && stored <= INSTALL_TERRITORY_MAX)
-        return;
+namespace {
+
+// Writes a value of the install key where the installation was found; a
+// copy that is not installed changes nothing.
+void InstallWriteInstalledUnsigned(const char16_t* valueName, uint32_t value) {
     unsigned found;
     char16_t path[ENV_MAX_PATH];
     InstallGetPath(ENV_MAX_PATH, path, &found);
     if (!path[0])
         return;
     CInstallRegUnsigned command(0, found == INSTALL_FOUND_USER ? INREG_ROOT_USER : INREG_ROOT_MACHINE,
-                                s_install.registryFolder, u"Territory", territory);
+                                s_install.registryFolder, valueName, value);
     command.Do();
+}
+
+}  // namespace
+
+void InstallSetTerritory(uint32_t territory) {
+    const uint32_t stored = InstallGetTerritory();
+    if (int32_t(stored) > 0 && stored <= INSTALL_TERRITORY_MAX)
+        return;
+    InstallWriteInstalledUnsigned(u"Territory", territory);
+}
+
+bool InstallHasLoggedIn() {
+    return InstallReadUnsigned(s_install.registryFolder, u"LoggedIn", nullptr) == 1;
+}
+
+void InstallNotifyLogin() {
+    // Before InstallInit there is no installation to look for.
+    if (s_install.registryFolder[0] && !InstallHasLoggedIn())
+        InstallWriteInstalledUnsigned(u"LoggedIn", 1);
 }
 
 bool InstallGetDataHome(char16_t* dst, unsigned chars) {
@@ -198,7 +219,7 @@ bool InstallCopySetupToTemp(unsigned chars, char16_t* path) {
     char16_t name[INSTALL_NAME_CHARS];
     StrPrintf(pattern, ENV_MAX_PATH, u"%s%s.XXXXXX", temp, s_install.shortName);
     StrPrintf(name, INSTALL_NAME_CHARS, u"%s.exe", s_install.shortName);
-    EnvGetExePath(ENV_MAX_PATH, exe);
+    PathGetExePath(exe, ENV_MAX_PATH);
     const bool made = EnvGetSystemPath(pattern, system, sizeof(system)) && mkdtemp(system);
     StrUtf8ToUnicode(folder, made ? system : "", ENV_MAX_PATH);
     PathCombine(path, folder, name, chars);
@@ -213,7 +234,7 @@ bool InstallStartupCheck() {
         return true;
     char16_t exe[ENV_MAX_PATH];
     char16_t setupName[INSTALL_NAME_CHARS];
-    EnvGetExePath(ENV_MAX_PATH, exe);
+    PathGetExePath(exe, ENV_MAX_PATH);
     InstallGetStringWide(INSTALL_STRING_SETUP_NAME, INSTALL_NAME_CHARS, setupName);
     if (StrCmpI(PathFindFileName(exe), setupName))
         return false;
@@ -225,7 +246,7 @@ bool InstallStartupCheck() {
 
 bool InstallVerifyAccess() {
     char16_t exe[ENV_MAX_PATH];
-    EnvGetExePath(ENV_MAX_PATH, exe);
+    PathGetExePath(exe, ENV_MAX_PATH);
     if (InstallIsInstalled()) {
         CInstallList list;
         InstallAddUrlProtocol(&list, exe);

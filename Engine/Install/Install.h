@@ -60,6 +60,12 @@ bool InstallIsInstalled();
 uint32_t InstallGetTerritory();
 void InstallSetTerritory(uint32_t territory);
 
+// Told once per successful sign-in: an installed copy records that it has
+// been signed into ("LoggedIn" 1 where "Path" was found), once; a copy that
+// is not installed changes nothing. The account itself is never stored.
+void InstallNotifyLogin();
+bool InstallHasLoggedIn();
+
 // $XDG_DATA_HOME (when absolute) or $HOME/.local/share; false when neither.
 bool InstallGetDataHome(char16_t* dst, unsigned chars);
 // The data home joined with the product's name; empty when unknown or too

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Patch/SelfPatch.h"
+#include "Services/Path/Path.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ int InstallCmdLinkOffset() {
 bool InstallIsOtherAlternative(uint32_t alternative, uint32_t flags) {
     return ((alternative & INSTALL_CMD_MACHINE) && (flags & INSTALL_CMD_USER)) ||
            ((alternative & INSTALL_CMD_USER) && (flags & INSTALL_CMD_MACHINE));
-}
-
-char16_t* InstallLastSeparator(char16_t* path) {
-    char16_t* last = nullptr;
-    for (char16_t* ch = path; *ch; ++ch) {
-        if (*ch == u'/' || *ch == u'\\')
-            last = ch;
-    }
-    return last;
 }
 
 void InstallCopyPath(char16_t* dst, const char16_t* path) {
@@ -75,22 +67,11 @@ CInstallDir::CInstallDir(uint32_t flags, const char16_t* path) : CInstallCmd(fla
 }
 
 bool CInstallDir::Do() {
-    return DiskCreateDirectoryTree(m_path, false) == DISK_DIR_CREATED;
+    return PathCreateDirectory(m_path, PATH_CREATE_TREE) == DISK_DIR_CREATED;
 }
 
 void CInstallDir::Undo() {
-    char16_t folder[ENV_MAX_PATH];
-    if (!EnvGetFullPath(m_path, ENV_MAX_PATH, folder))
-        return;
-    for (char16_t* cut = InstallLastSeparator(folder); cut && cut > folder && !cut[1];
-         cut = InstallLastSeparator(folder))
-        *cut = 0;
-    while (DiskRemoveDirectory(folder)) {
-        char16_t* cut = InstallLastSeparator(folder);
-        if (!cut || cut == folder)
-            return;
-        *cut = 0;
-    }
+    PathRemoveDirectory(m_path, PATH_REMOVE_PARENTS);
 }
 
 CInstallWriteFile::CInstallWriteFile(uint32_t flags, const void* bytes, uint32_t count,

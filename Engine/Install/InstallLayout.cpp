@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Install/Install.h"
 #include "Engine/Install/InstallDesktop.h"
+#include "Services/Path/Path.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void InstallBuildList(CInstallList* list, const char16_t* exePath, const char16_
     char16_t folder[ENV_MAX_PATH];
     char16_t running[ENV_MAX_PATH];
     PathGetDirectory(folder, exePath, ENV_MAX_PATH);
-    EnvGetExePath(ENV_MAX_PATH, running);
+    PathGetExePath(running, ENV_MAX_PATH);
     list->InsertTail(new CInstallDir(0, folder));
     list->InsertTail(new CInstallWriteFile(0, bytes, count, fileToWrite));
     InstallAddRegPair(list, u"Software\\Corvanth\\", nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Path.h"
+#include "Services/Path/Path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -418,7 +419,7 @@ bool InstallReplaceFile(const char16_t* path, const void* bytes, unsigned count,
     PathGetDirectory(folder, path, ENV_MAX_PATH);
     char system[ENV_SYSTEM_PATH_BYTES];
     char temp[ENV_SYSTEM_PATH_BYTES + 8];
-    if (DiskCreateDirectoryTree(folder, false) != DISK_DIR_CREATED ||
+    if (PathCreateDirectory(folder, PATH_CREATE_TREE) != DISK_DIR_CREATED ||
         !EnvGetSystemPath(path, system, sizeof(system)))
         return false;
     StrPrintf(temp, sizeof(temp), "%s.XXXXXX", system);

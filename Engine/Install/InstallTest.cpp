@@ -181,6 +181,32 @@ TEST(InstallTest, TheTerritoryIsWrittenOnlyWhenTheStoredOneIsOutOfRange) {
     }
 }
 
+TEST(InstallTest, ASignInIsRecordedOnceAndOnlyOnAnInstalledCopy) {
+    struct Case {
+        const char* settings;
+        bool loggedIn;
+    };
+    const Case cases[] = {
+        {"[Software\\Corvanth\\Vessari 2]\nPath=s:/opt/Kx2\n", true},
+        {"[Software\\Corvanth\\Vessari 2]\nPath=s:/opt/Kx2\nLoggedIn=d:1\n", true},
+        {"[Software\\Corvanth\\Vessari 2]\nTerritory=d:2\n", false},
+    };
+    for (const Case& c : cases) {
+        CInstallTestHome home;
+        InstallTestWriteSettings(home, c.settings);
+        InstallNotifyLogin();
+        InstallNotifyLogin();
+        EXPECT_EQ(InstallHasLoggedIn(), c.loggedIn) << c.settings;
+        const std::string text = LaunchTestRead(home.Settings());
+        if (c.loggedIn) {
+            EXPECT_NE(text.find("LoggedIn=d:1\n"), std::string::npos) << text;
+            EXPECT_EQ(text.find("LoggedIn="), text.rfind("LoggedIn=")) << text;
+        } else {
+            EXPECT_EQ(text, c.settings) << "a copy that is not installed changes nothing";
+        }
+    }
+}
+
 TEST(InstallTest, TheStartRegistersTheUrlHandlerOnlyForAnInstalledCopy) {
     CInstallTestHome home;
     EXPECT_EQ(InstallCheckSystem(), 1u);

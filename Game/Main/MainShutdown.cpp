@@ -4,7 +4,6 @@
 #include "Engine/Gr/Dx9/DxBinding.h"
 #include "Game/Main/MainState.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
 #include "Game/View/ViewContext.h"
 #include "Services/Asset/AssetHttp.h"

@@ -22,7 +22,6 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Seams/Diag.h"
 #include "Game/Seams/GrTex.h"
-#include "Game/Seams/LogLines.h"
 #include "Game/Seams/LogQueue.h"
 #include "Game/Seams/Text.h"
 #include "Game/View/ViewContext.h"
@@ -33,6 +32,7 @@
 #include "Services/DnsName/DnsName.h"
 #include "Services/File3/File.h"
 #include "Services/JobManager/JobManager.h"
+#include "Services/Path/Path.h"
 #include "Services/Ring/Ring.h"
 #include "Services/Url/Url.h"
 
@@ -54,12 +54,6 @@ const uint8_t s_startGameExplorerGuid[16] = {0x6B, 0x32, 0x9E, 0x51, 0xC4, 0x07,
                                              0x9F, 0x12, 0x3B, 0x70, 0xE5, 0xA1, 0x56, 0x0C};
 // The installer's texts, as the installer keeps them.
 const char* s_startInstallTextPtrs[INSTALL_STRINGS];
-
-void StartSetCurrentToExeDirectory() {
-    char16_t folder[ENV_MAX_PATH];
-    PlatformGetExeDirectory(ENV_MAX_PATH, folder);
-    EnvSetCurrentDirectory(folder);
-}
 
 void StartSetDialogTexts() {
     for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i)
@@ -97,7 +91,8 @@ void StartSetUpLogs() {
 void StartRunDiagnostics() {
     char16_t folder[ENV_MAX_PATH];
     PlatformGetUserDataPath(ENV_MAX_PATH, folder);
-    DiskCreateDirectoryTree(folder, false);
+    if (const unsigned error = PathCreateDirectory(folder, PATH_CREATE_TREE))
+        LogMsg(LOG_SEVERITY_ERROR, "PathCreateDirectory() failed: %u", error);
     char16_t path[ENV_MAX_PATH];
     PathCombine(path, folder, u"NetworkDiag.log", ENV_MAX_PATH);
     DiagRun(path);
@@ -146,7 +141,7 @@ void StartClientContext() {
 
 // Steps up to the build line; false when the start-up ends there.
 bool StartEarly() {
-    StartSetCurrentToExeDirectory();
+    PathSetCurrentToExeFolder();
     UrlSetLanguage(static_cast<int>(ConstGetDefaultLanguage()));
     StartSetDialogTexts();
     JmStartup(nullptr);

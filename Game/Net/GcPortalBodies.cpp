@@ -112,6 +112,14 @@ const char16_t* GcBodyText(const IXElem* node, const char* name, CGcBodyScratch*
     return GcBodyWide(GcBodyValue(node, name), heap);
 }
 
+// A text the element reader refused (over its limit, not UTF-8) leaves the
+// record unpackable, as a text over its field's limit does.
+const char16_t* GcBodyKept(const char16_t* text, bool* fits) {
+    if (!text)
+        *fits = false;
+    return text;
+}
+
 // The GUID of a text; zero (logged) when it is not one.
 template <class C>
 void GcBodyGuidOf(std::basic_string_view<C> text, uint8_t out[16]) {
@@ -310,22 +318,23 @@ std::string_view GcBodyCutChars(std::string_view text, unsigned maxUnits) {
     return text.substr(0, offset);
 }
 
-void GcBodyReadChannelMember(const IXElem* user, GcPortalChannelMember* member, CGcBodyScratch* heap) {
+void GcBodyReadChannelMember(const IXElem* user, GcPortalChannelMember* member, CGcBodyScratch* heap,
+                             bool* fits) {
     GcBodyStoreGuid(PhReadUserId(user), member->userId);
-    member->userName = PhReadUserName(user, heap);
+    member->userName = GcBodyKept(PhReadUserName(user, heap), fits);
     member->role = uint8_t(PhReadUserRole(user));
     member->vote = GcBodyVote(user, heap);
 }
 
 // ---- Group information ----
 
-void GcBodyReadGroupRole(const IXElem* role, GcPortalGroupRole* record, CGcBodyScratch* heap) {
+void GcBodyReadGroupRole(const IXElem* role, GcPortalGroupRole* record, CGcBodyScratch* heap, bool* fits) {
     uint32_t flags = 0;
     const IXElem* flagList = RapidXml::XFirstChild(role, "Flags");
     for (const IXElem* flag = RapidXml::XFirstChild(flagList, nullptr); flag; flag = flag->NextSibling())
         flags |= uint32_t(s_gcBodyGroupFlags.FromStr(flag->Name(), 0));
     record->flags = uint16_t(flags);
-    record->name = PhReadName(role, heap);
+    record->name = GcBodyKept(PhReadName(role, heap), fits);
     record->rank = uint8_t(GcBodyDecimal(role, "Rank"));
 }
 
@@ -333,13 +342,13 @@ GcPortalGroupRules* GcBodyReadRules(const IXElem* rules, CGcBodyScratch* heap, b
     GcPortalGroupRules* record = rules ? heap->New<GcPortalGroupRules>(1) : nullptr;
     if (!record)
         return nullptr;
-    record->name = PhReadName(rules, heap);
+    record->name = GcBodyKept(PhReadName(rules, heap), fits);
     record->maxFullMembers = GcBodyDecimal(rules, "MaxFullMembers");
     record->minMembers = GcBodyDecimal(rules, "MinMembers");
     unsigned count;
     record->roles = GcBodyReadList<GcPortalGroupRole>(
         rules, "Roles", "Role", GC_PORTAL_GROUP_ROLES, heap, &count, fits,
-        [heap](const IXElem* role, GcPortalGroupRole* out) { GcBodyReadGroupRole(role, out, heap); });
+        [heap, fits](const IXElem* role, GcPortalGroupRole* out) { GcBodyReadGroupRole(role, out, heap, fits); });
     record->roleCount = uint8_t(count);
     return record;
 }
@@ -348,14 +357,14 @@ void GcBodyPostGroupRecord(const IXElem* body, const GcPortalGroupHead& head, CM
                            IGcPortalPost* callback, CGcBodyScratch* heap) {
     GcPortalGroupInfo record{};
     bool fits = true;
-    record.groupName = PhReadGroupName(body, heap);
+    record.groupName = GcBodyKept(PhReadGroupName(body, heap), &fits);
     record.fullMembers = uint16_t(GcBodyDecimal(body, "FullMembers"));
     unsigned count;
     record.members = GcBodyReadList<GcPortalGroupMember>(
         body, "Members", "User", GC_PORTAL_GROUP_MEMBERS, heap, &count, &fits,
-        [heap](const IXElem* user, GcPortalGroupMember* member) {
+        [heap, &fits](const IXElem* user, GcPortalGroupMember* member) {
             GcBodyStoreGuid(PhReadUserId(user), member->userId);
-            member->userName = PhReadUserName(user, heap);
+            member->userName = GcBodyKept(PhReadUserName(user, heap), &fits);
             member->role = GcBodyText(user, "UserRole", heap);
         });
     record.memberCount = uint8_t(count);
@@ -376,9 +385,11 @@ void GcBodyPostRoleAppData(const IXElem* body, const GcPortalGroupHead& head, CM
     for (const IXElem* role = RapidXml::XFirstChild(roles, "Role"); packer && role; role = role->NextSibling("Role")) {
         GcPortalRoleHead roleHead{};
         std::memcpy(roleHead.groupId, head.groupId, sizeof(head.groupId));
+        const char16_t* name = PhReadName(role, heap);
+        if (!name)
+            continue;  // refused by the reader
         char16_t roleName[GC_PORTAL_ROLE_CHARS] = {};
-        if (const char16_t* name = PhReadName(role, heap))
-            StrCopy(roleName, name, GC_PORTAL_ROLE_CHARS);
+        StrCopy(roleName, name, GC_PORTAL_ROLE_CHARS);
         std::memcpy(roleHead.roleName, roleName, sizeof(roleName));
         const IXElem* appData = RapidXml::XFirstChild(role, "AppData");
         for (const IXElem* child = RapidXml::XFirstChild(appData, nullptr); child; child = child->NextSibling()) {
@@ -421,6 +432,7 @@ void GcBodyPostEventLists(const IXElem* body, const GcPortalGroupHead& head, CMs
 struct GcBodyOwner {
     uint8_t userId[16];
     const char16_t* userName;
+    bool fits;  // false when the reader refused the name
 };
 
 // The user's application data copied to the heap; false when it cannot
@@ -450,7 +462,7 @@ void GcBodyPostUserRecord(const IXElem* body, const GcBodyOwner& owner, CMsgPack
     std::memcpy(record.userId, owner.userId, 16);
     record.userName = owner.userName;
     record.status = uint8_t(PhReadStatus(body));
-    const bool fits = GcBodyUserAppData(body, msgBuffer, heap, &record);
+    const bool fits = GcBodyUserAppData(body, msgBuffer, heap, &record) && owner.fits;
     record.freshStart = uint16_t(GcBodyFreshStart(body, kGcBodyUserNames));
     GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_INFO, g_gcPortalUserInfoDef, record, msgBuffer, fits);
 }
@@ -464,13 +476,14 @@ void GcBodyPostUserChannels(const IXElem* body, const GcBodyOwner& owner, CMsgPa
         if (type == NET_PORTAL_CHANNEL_TYPES)
             continue;
         GcPortalUserChannel record{};
+        bool fits = owner.fits;
         std::memcpy(record.userId, owner.userId, 16);
         record.userName = owner.userName;
-        record.channel = PhReadName(channel, heap);
+        record.channel = GcBodyKept(PhReadName(channel, heap), &fits);
         record.type = uint8_t(type);
         record.role = uint8_t(PhReadRole(channel));
         record.vote = GcBodyVote(channel, heap);
-        GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_CHANNEL, g_gcPortalUserChannelDef, record, msgBuffer);
+        GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_CHANNEL, g_gcPortalUserChannelDef, record, msgBuffer, fits);
     }
 }
 
@@ -479,15 +492,16 @@ void GcBodyPostUserContacts(const IXElem* body, const GcBodyOwner& owner, CMsgPa
     const IXElem* contacts = RapidXml::XFirstChild(body, "Contacts");
     for (const IXElem* user = RapidXml::XFirstChild(contacts, "User"); user; user = user->NextSibling("User")) {
         GcPortalUserContact record{};
+        bool fits = owner.fits;
         std::memcpy(record.userId, owner.userId, 16);
         record.userName = owner.userName;
         GcBodyStoreGuid(PhReadUserId(user), record.contactId);
-        record.contactName = PhReadUserName(user, heap);
+        record.contactName = GcBodyKept(PhReadUserName(user, heap), &fits);
         record.dataCenter = PhReadDataCenter(user);
         record.relation = PhReadRelation(user);
-        record.nickname = PhReadNickname(user, heap);
-        record.text = PhReadText(user, heap);
-        GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_CONTACT, g_gcPortalUserContactDef, record, msgBuffer);
+        record.nickname = GcBodyKept(PhReadNickname(user, heap), &fits);
+        record.text = GcBodyKept(PhReadText(user, heap), &fits);
+        GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_CONTACT, g_gcPortalUserContactDef, record, msgBuffer, fits);
     }
 }
 
@@ -515,11 +529,12 @@ void GcBodyPostUserGroups(const IXElem* body, const GcBodyOwner& owner, CMsgPack
         if (!GcBodyIsGuild(GcBodyValue(group, "Type")))
             continue;
         GcPortalUserGroup record{};
+        bool fits = owner.fits;
         std::memcpy(record.userId, owner.userId, 16);
         record.userName = owner.userName;
-        GcBodyGroupName(PhReadName(group, heap), &record, heap);
+        GcBodyGroupName(GcBodyKept(PhReadName(group, heap), &fits), &record, heap);
         record.role = GcBodyText(group, "Role", heap);
-        GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_GROUP, g_gcPortalUserGroupDef, record, msgBuffer);
+        GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_GROUP, g_gcPortalUserGroupDef, record, msgBuffer, fits);
     }
 }
 
@@ -780,7 +795,7 @@ void GcPortalPostChannelInfo(const IXElem* xbody, CMsgPackBuffer* msgBuffer, IGc
     CGcBodyScratch heap;
     GcPortalChannelInfo record{};
     bool fits = true;
-    record.channel = PhReadChannel(xbody, &heap);
+    record.channel = GcBodyKept(PhReadChannel(xbody, &heap), &fits);
     record.type = uint8_t(PhReadChannelType(xbody));
     const IXElem* appData = RapidXml::XFirstChild(xbody, "AppData");
     GcBodyStoreGuid(PhReadGroupId(appData), record.groupId);
@@ -794,7 +809,9 @@ void GcPortalPostChannelInfo(const IXElem* xbody, CMsgPackBuffer* msgBuffer, IGc
     unsigned count;
     record.members = GcBodyReadList<GcPortalChannelMember>(
         xbody, "Members", "User", GC_PORTAL_CHANNEL_MEMBERS, &heap, &count, &fits,
-        [&heap](const IXElem* user, GcPortalChannelMember* member) { GcBodyReadChannelMember(user, member, &heap); });
+        [&heap, &fits](const IXElem* user, GcPortalChannelMember* member) {
+            GcBodyReadChannelMember(user, member, &heap, &fits);
+        });
     record.memberCount = uint16_t(count);
     record.freshStart = uint8_t(GcBodyFreshStart(xbody, kGcBodyPartNames));
     GcBodyPackPost(callback, GC_PORTAL_EVENT_CHANNEL_INFO, g_gcPortalChannelInfoDef, record, msgBuffer, fits);
@@ -821,7 +838,8 @@ void GcPortalPostUserInfo(const IXElem* xbody, CMsgPackBuffer* msgBuffer, IGcPor
     CGcBodyScratch heap;
     GcBodyOwner owner{};
     GcBodyStoreGuid(PhReadUserId(xbody), owner.userId);
-    owner.userName = PhReadUserName(xbody, &heap);
+    owner.fits = true;
+    owner.userName = GcBodyKept(PhReadUserName(xbody, &heap), &owner.fits);
     GcBodyPostUserRecord(xbody, owner, msgBuffer, callback, &heap);
     GcBodyPostUserChannels(xbody, owner, msgBuffer, callback, &heap);
     GcBodyPostUserContacts(xbody, owner, msgBuffer, callback, &heap);
@@ -829,7 +847,7 @@ void GcPortalPostUserInfo(const IXElem* xbody, CMsgPackBuffer* msgBuffer, IGcPor
     GcPortalUserEnd end{};
     std::memcpy(end.userId, owner.userId, 16);
     end.userName = owner.userName;
-    GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_END, g_gcPortalUserEndDef, end, msgBuffer);
+    GcBodyPackPost(callback, GC_PORTAL_EVENT_USER_END, g_gcPortalUserEndDef, end, msgBuffer, owner.fits);
 }
 
 void GcPortalPostChannelTalk(std::string_view via, std::string_view from, std::string_view fromGame,

@@ -8,7 +8,8 @@
 //
 // Bodies come from the network: a missing element gives an empty text or a
 // zero id, and a record whose text or list is longer than its definition
-// allows is posted with no bytes.
+// allows, or whose element the element reader refused (over the reader's
+// limit, not UTF-8), is posted with no bytes.
 
 #include "Core/Common/Guid.h"
 #include "Services/Msg/MsgDef.h"

@@ -255,6 +255,73 @@ TEST_F(GcPortalBodiesTest, TextsLongerThanTheirFieldsLeaveTheRecordWithoutBytes)
     EXPECT_FALSE(m_logged.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
+// A text the element reader refuses (72 characters or more) refuses its
+// whole record, as a text over its field's limit does; one character less
+// goes out whole.
+struct GcBodyReaderLimitCase {
+    const char* what;
+    std::string (*body)(const std::string& text);
+    uint32_t code;
+    size_t post;
+    const char16_t* (*field)(CMsgPackBuffer* reader, const std::vector<uint8_t>& bytes);
+    unsigned fieldLimit;  // characters with the terminator
+};
+
+const GcBodyReaderLimitCase kGcBodyReaderLimitCases[] = {
+    {"contact text",
+     [](const std::string& text) { return "<User><Contacts><User><Text>" + text + "</Text></User></Contacts></User>"; },
+     GC_PORTAL_EVENT_USER_CONTACT, 1,
+     [](CMsgPackBuffer* reader, const std::vector<uint8_t>& bytes) {
+         const auto* record = GcPortalTestUnpack<GcPortalUserContact>(reader, g_gcPortalUserContactDef, bytes);
+         return record ? record->text : nullptr;
+     },
+     PH_TEXT_CHARS},
+    {"channel member name",
+     [](const std::string& text) {
+         return "<Channel><Members><User><UserName>" + text + "</UserName></User></Members></Channel>";
+     },
+     GC_PORTAL_EVENT_CHANNEL_INFO, 0,
+     [](CMsgPackBuffer* reader, const std::vector<uint8_t>& bytes) {
+         const auto* record = GcPortalTestUnpack<GcPortalChannelInfo>(reader, g_gcPortalChannelInfoDef, bytes);
+         return record && record->memberCount ? record->members[0].userName : nullptr;
+     },
+     GC_PORTAL_USER_NAME_CHARS},
+    {"own name",
+     [](const std::string& text) { return "<User><UserName>" + text + "</UserName></User>"; },
+     GC_PORTAL_EVENT_USER_INFO, 0,
+     [](CMsgPackBuffer* reader, const std::vector<uint8_t>& bytes) {
+         const auto* record = GcPortalTestUnpack<GcPortalUserInfo>(reader, g_gcPortalUserInfoDef, bytes);
+         return record ? record->userName : nullptr;
+     },
+     GC_PORTAL_USER_NAME_CHARS},
+};
+
+TEST_F(GcPortalBodiesTest, ATextTheReaderRefusesRefusesItsRecord) {
+    for (const GcBodyReaderLimitCase& test : kGcBodyReaderLimitCases) {
+        for (const unsigned chars : {test.fieldLimit - 1, unsigned(PH_USER_NAME_CHARS)}) {
+            CGcPortalTestPoster posts;
+            CLogCatcher logged;
+            const IXElem* body = Parse(test.body(std::string(chars, 'x')));
+            if (test.code == GC_PORTAL_EVENT_CHANNEL_INFO)
+                GcPortalPostChannelInfo(body, &m_packer, &posts);
+            else
+                GcPortalPostUserInfo(body, &m_packer, &posts);
+            ASSERT_LT(test.post, posts.Posts().size()) << test.what;
+            const GcPortalTestPost& post = posts.Posts()[test.post];
+            EXPECT_EQ(post.code, test.code) << test.what;
+            if (chars < test.fieldLimit) {
+                const char16_t* text = test.field(&m_reader, post.data);
+                ASSERT_NE(text, nullptr) << test.what;
+                EXPECT_EQ(GcPortalTestText(text), std::u16string(chars, u'x')) << test.what;
+                EXPECT_TRUE(logged.Texts(LOG_SEVERITY_ERROR).empty()) << test.what;
+            } else {
+                EXPECT_TRUE(post.data.empty()) << test.what << ", " << chars;
+                EXPECT_FALSE(logged.Texts(LOG_SEVERITY_ERROR).empty()) << test.what;
+            }
+        }
+    }
+}
+
 // ---- Groups ----
 
 uint8_t s_gcBodyTestPacked[3];

@@ -224,6 +224,27 @@ TEST_F(PrefBlobTest, RoundTripOfEveryLocation) {
     }
 }
 
+// A string's count byte holds the terminator too: a longer text keeps its
+// first 254 units and the sections after it still read.
+TEST_F(PrefBlobTest, ALongStringIsCutAndTheRestOfTheBlobReads) {
+    for (const unsigned units : {253u, 254u, 255u}) {
+        SCOPED_TRACE(testing::Message() << units << " units");
+        PrefReinit();
+        const std::u16string text(units, u'q');
+        PrefSetStringInternal(PREF_STRING_QUALITY_ASSURANCE_MACROS, text.c_str());
+        PrefSetValueInternal(PREF_VALUE_SCREEN_SIZE_X, 1600);
+        const PrefBlobBytes blob = PrefBlobWriteBytes(PREF_LOCATION_LOCAL);
+        PrefReinit();
+        PrefSetStringInternal(PREF_STRING_QUALITY_ASSURANCE_MACROS, u"");
+        CLogCatcher log;
+        EXPECT_TRUE(PrefBlobReadBytes(PREF_LOCATION_LOCAL, blob));
+        EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_QUALITY_ASSURANCE_MACROS)),
+                  text.substr(0, 254));
+        EXPECT_EQ(PrefGetValue(PREF_VALUE_SCREEN_SIZE_X), 1600);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
+
 TEST_F(PrefBlobTest, ValueWidthFollowsTheSignificantBits) {
     struct Case {
         uint32_t value;

@@ -29,6 +29,7 @@ enum : uint32_t {
     PREF_STATE_ACCOUNT_LOADED = 1u << 1,
     PREF_STATE_LOCAL_OPEN     = 1u << 2,
     PREF_SAVE_GROW_BYTES      = 256,
+    PREF_SAVE_RETRY_MS        = 3000,
 };
 
 FPrefSaveBlocked s_prefSaveBlocked;
@@ -295,8 +296,12 @@ void CContext::OnPrefSave(uint32_t location, IPackFile* packFile) {
 }
 
 void CContext::Save(uint32_t location) {
-    if (s_prefSaveBlocked && s_prefSaveBlocked())
+    if (s_prefSaveBlocked && s_prefSaveBlocked()) {
+        // The location stays due and is tried again.
+        m_locations[location].due = 0;
+        MarkDirty(location, PREF_SAVE_RETRY_MS);
         return;
+    }
     ASSERTMSG(CanExport(location), "CanExport(location)");
     if (!CanExport(location))
         return;

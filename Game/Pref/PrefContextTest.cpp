@@ -129,6 +129,26 @@ TEST_F(PrefContextTest, NoSaveWhileTheQuerySaysSavesAreBlocked) {
     PrefSetSaveBlockedQuery(nullptr);
 }
 
+TEST_F(PrefContextTest, ABlockedSaveStaysDueAndRunsOnceSavingIsAllowed) {
+    static bool s_saveBlocked;
+    s_saveBlocked = true;
+    PrefSetSaveBlockedQuery([] { return s_saveBlocked; });
+    PrefContextGet()->LoadAccount();
+    PrefSetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS, 1);
+    Step(3000);
+    Step(3000);
+    EXPECT_TRUE(Heard().saves.empty());
+
+    s_saveBlocked = false;
+    Step(3000);
+    EXPECT_EQ(Heard().saves, std::vector<uint32_t>{PREF_LOCATION_ACCOUNT});
+
+    PrefSetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS, 0);  // a later change is saved too
+    Step(3000);
+    EXPECT_EQ(Heard().saves.size(), 2u);
+    PrefSetSaveBlockedQuery(nullptr);
+}
+
 TEST_F(PrefContextTest, TheOldTextProfileIsImported) {
     const std::u16string text =
         u"\uFEFF[Prefs]\r\nShowFps=1\r\nScreenSizeX=1280\r\nShadowQuality=3\r\n"

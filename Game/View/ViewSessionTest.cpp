@@ -4,8 +4,11 @@
 #include "Game/View/ViewSession.h"
 #include "Game/View/ViewSessionTestUtil.h"
 
+#include "Core/Platform/Common/CrashReport.h"
 #include "Game/Net/GcPortal.h"
+#include "Game/Net/GcPortalTestUtil.h"
 #include "Game/Net/GcTrans.h"
+#include "Game/Net/GcTransInt.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -213,6 +216,36 @@ TEST_F(ViewSessionTest, SigningInShowsTheCharactersAndSigningOutOnAMapOnlyLeaves
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
     EXPECT_EQ(m_modules.Calls("alert.reset").size(), 1u);
     EXPECT_EQ(m_modules.Calls("loot.reset").size(), 1u);
+}
+
+TEST_F(ViewSessionTest, ASignInGivesTheAccountNameToCrashReports) {
+    GcAccountMaskLoginName(u"player@example.com");
+    const uint32_t signedIn = 1;
+    Post(GC_EVENT_SIGNED_IN, signedIn);
+    EXPECT_EQ(std::u16string(ErrorGetUserName()), u"player@example.com");
+    ErrorSetUserName(nullptr);
+    GcAccountMaskLoginName(u"");
+}
+
+// The sign-in credential is stored only when the player asked to be
+// remembered.
+TEST_F(ViewSessionTest, TheSignInCredentialIsKeptOnlyWhenThePasswordIsRemembered) {
+    const uint8_t credential[] = {1, 2, 3, 4};
+    for (const int remember : {0, 1}) {
+        PrefSetFlagInternal(PREF_FLAG_PASSWORD, remember);
+        PrefSetValueInternal(PREF_VALUE_PASSWORD_HASH_VERSION, 0);
+        PrefSetStringInternal(PREF_STRING_LONG_TERM_LOGIN_SESSION, u"");
+        CMsgPackBuffer packer;
+        CGcPortalTestPoster posts;
+        GcPortalPostLoginKey(2, credential, sizeof(credential), &packer, &posts);
+        ASSERT_EQ(posts.Codes(), std::vector<uint32_t>{GC_PORTAL_EVENT_LOGIN_KEY});
+        const std::vector<uint8_t>& record = posts.Posts()[0].data;
+        m_view->OnPostedRecord(GC_PORTAL_EVENT_LOGIN_KEY, record.data(), uint32_t(record.size()));
+        EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_LONG_TERM_LOGIN_SESSION)),
+                  remember ? u"AQIDBA==" : u"")
+            << remember;
+        EXPECT_EQ(PrefGetValue(PREF_VALUE_PASSWORD_HASH_VERSION), remember ? 2 : 0) << remember;
+    }
 }
 
 TEST_F(ViewSessionTest, AShardChangeTellsTheListenersAndOnlyAFailureTheUi) {

@@ -69,6 +69,14 @@ bool ErrorReportAppendToCrashLog(const IErrorReportInfo* info, const char* logTe
 // "*--> title <--*", a line end, text and a line end.
 void ErrorSetCustomSection(const char16_t* title, const char16_t* text);
 
+// The signed-in account name, shown after the program's name on the "App"
+// line of later reports: at most ERROR_USER_NAME_CHARS - 1 characters,
+// control characters (line ends) dropped; null or empty clears it. Only the
+// name: never a password.
+enum : unsigned { ERROR_USER_NAME_CHARS = 64 };
+void ErrorSetUserName(const char16_t* name);
+const char16_t* ErrorGetUserName();
+
 // Registered by the crash handler: program id and build number (shown when
 // non-zero) and the crash-report flags.
 void ErrorReportSetProgram(uint32_t programId, uint32_t build, uint32_t flags);

@@ -47,6 +47,19 @@ void LogSetReportHook(FLogCallback hook);
 // Restores the default when hook is the current one.
 void LogClearReportHook(FLogCallback hook);
 
+// The last-ten-lines hook for crash reports: while installed (by the
+// start-up, removed by the shut-down) it keeps the newest LOG_LINES_KEPT
+// lines of every severity, each cut to LOG_LINES_CHARS - 1 characters.
+enum : unsigned {
+    LOG_LINES_KEPT = 10,
+    LOG_LINES_CHARS = 4096,
+};
+void LogLinesHookInstall();
+void LogLinesHookRemove();
+// The index-th newest kept line (0 the newest); empty when there is none.
+// Read without the lock: a crash cannot wait for it.
+const char16_t* LogLinesGet(unsigned index);
+
 // Formats into at most 255 characters and raises a "Fatal" error; the text
 // does not reach the callbacks.
 [[noreturn]] void LogFatal(const char* file, int line, const char* format, ...);

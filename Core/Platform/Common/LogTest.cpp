@@ -314,6 +314,25 @@ TEST_F(Log, ReportHistoryStartsAgainAfterDelivery) {
     EXPECT_EQ(asserts.Count(), 2u);
 }
 
+TEST_F(Log, TheLinesHookKeepsTheLastTenWhileInstalled) {
+    LogLinesHookInstall();
+    for (int i = 0; i < 12; ++i)
+        LogMsg(i % 2 ? LOG_SEVERITY_DEBUG : LOG_SEVERITY_PERF, "kept %d", i);
+    LogLinesHookRemove();
+    LogMsg(LOG_SEVERITY_DEBUG, "after removal");
+
+    std::vector<std::u16string> kept;
+    for (unsigned index = 0; index <= LOG_LINES_KEPT; ++index)
+        kept.push_back(LogLinesGet(index));
+    std::vector<std::u16string> expected;
+    for (int i = 11; i >= 2; --i) {
+        const std::string text = "kept " + std::to_string(i);
+        expected.emplace_back(text.begin(), text.end());
+    }
+    expected.emplace_back(u"");  // past the ring
+    EXPECT_EQ(kept, expected);
+}
+
 TEST_F(Log, ManyThreadsLogAtOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {

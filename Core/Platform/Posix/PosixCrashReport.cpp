@@ -30,6 +30,14 @@ struct CrashReportCustomSection {
 };
 __attribute__((init_priority(105))) CrashReportCustomSection s_crashReportCustom;
 
+// Written under the lock; its last unit stays 0, so a report reads it
+// without the lock.
+struct CrashReportUserName {
+    CCritSect lock;
+    char16_t text[ERROR_USER_NAME_CHARS];
+};
+__attribute__((init_priority(105))) CrashReportUserName s_crashReportUserName;
+
 std::atomic<uint32_t> s_crashReportProgramId{0};
 std::atomic<uint32_t> s_crashReportBuild{0};
 std::atomic<uint32_t> s_crashReportFlags{0};
@@ -245,6 +253,22 @@ void ErrorSetCustomSection(const char16_t* title, const char16_t* text) {
     s_crashReportCustom.text.SetCount(0);
     StrBufAppendPrintf(s_crashReportCustom.text, "*--> %S <--*\r\n%S\r\n", title ? title : u"",
                        text ? text : u"");
+}
+
+void ErrorSetUserName(const char16_t* name) {
+    CCritSectScope scope(s_crashReportUserName.lock);
+    char16_t* text = s_crashReportUserName.text;
+    unsigned length = 0;
+    for (; name && *name && length + 1 < ERROR_USER_NAME_CHARS; ++name) {
+        if (*name >= u' ')
+            text[length++] = *name;
+    }
+    while (length < ERROR_USER_NAME_CHARS)
+        text[length++] = 0;
+}
+
+const char16_t* ErrorGetUserName() {
+    return s_crashReportUserName.text;
 }
 
 void ErrorReportSetProgram(uint32_t programId, uint32_t build, uint32_t flags) {

@@ -285,7 +285,7 @@ namespace Error::Posix {
 
 void CrashReportApplication(CErrorReport* report, const IErrorReportInfo* info,
                             uintptr_t failingInstruction) {
-    report->Printf("App: %s %S\r\n", report->GetApp(), u"");
+    report->Printf("App: %s %S\r\n", report->GetApp(), ErrorGetUserName());
     report->Printf("Pid: %d\r\n", static_cast<int>(getpid()));
     CrashReportCommandLine(report);
     report->Printf("BaseAddr: %p\r\n", static_cast<void*>(&__executable_start));

@@ -109,6 +109,28 @@ TEST(PosixCrashReport, EachKindHasItsLine) {
     }
 }
 
+TEST(PosixCrashReport, TheAppLineCarriesTheSignedInAccountName) {
+    const struct {
+        const char16_t* name;
+        const char* line;
+    } cases[] = {
+        {u"player@example.com", "\r\nApp: CoreTests player@example.com\r\nPid: "},
+        {u"forged\r\nFlags: 0x4", "\r\nApp: CoreTests forgedFlags: 0x4\r\nPid: "},
+        {nullptr, "\r\nApp: CoreTests \r\nPid: "},
+    };
+    for (const auto& c : cases) {
+        ErrorSetUserName(c.name);
+        CrashReportTestInfo test(ERROR_KIND_ASSERTION, "bad");
+        const std::string text = CrashReportTestText(test.info);
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.line << "\n" << text;
+    }
+    const std::u16string longName(ERROR_USER_NAME_CHARS + 10, u'n');
+    ErrorSetUserName(longName.c_str());
+    EXPECT_EQ(std::u16string(ErrorGetUserName()), longName.substr(0, ERROR_USER_NAME_CHARS - 1));
+    ErrorSetUserName(u"");
+    EXPECT_EQ(std::u16string(ErrorGetUserName()), u"");
+}
+
 TEST(PosixCrashReport, BareLineFeedInAMessageBecomesABlank) {
     CrashReportTestInfo test(ERROR_KIND_FATAL, "two\nlines\r\nthird");
     EXPECT_EQ(CrashReportTestText(test.info).rfind(

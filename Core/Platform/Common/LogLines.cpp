@@ -1,20 +1,23 @@
-#include "Game/Seams/LogLines.h"
+// The last-ten-lines hook: a log callback that keeps the newest lines in a
+// ring for crash reports.
+
+#include "Core/Platform/Common/Log.h"
 
 #include "Core/Basics/Str.h"
-#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 
 namespace {
 
 CCritSect s_logLinesLock;
+// The last unit of each line is never written but with the terminator, so a
+// line read while it is replaced still ends inside its buffer.
 char16_t s_logLines[LOG_LINES_KEPT][LOG_LINES_CHARS];
 unsigned s_logLinesNext;
 
 void LogLinesKeep(LogSeverity, const char16_t* text) {
-    s_logLinesLock.Enter();
+    CCritSectScope hold(s_logLinesLock);
     StrCopy(s_logLines[s_logLinesNext], text, LOG_LINES_CHARS);
     s_logLinesNext = (s_logLinesNext + 1) % LOG_LINES_KEPT;
-    s_logLinesLock.Leave();
 }
 
 }  // namespace
