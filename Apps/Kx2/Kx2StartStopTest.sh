@@ -20,6 +20,8 @@
 #   self-patch-refused
 #                  the same with a signature of another key: nothing is
 #                  written or started, the client ends
+#   no-display     patches, then cannot open the game window without a
+#                  display: one line names it, exit code 3 within 20 s
 set -u
 exe=$1
 tool=$2
@@ -260,6 +262,19 @@ self-patch-refused)
     [ -s "$work/bin/Kx2.tmp" ] && fail "a copy was written"
     [ -e "$work/bin/Kx2.tmp.sig" ] && fail "a signature was written"
     [ "$(grep -cx "Perf: Build 14058" "$work/stderr")" -eq 1 ] || fail "another copy started"
+    ;;
+no-display)
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    serve
+    timeout 20 "$exe" -localdat -assetsrv "$assetsrv" 2>"$work/stderr"
+    rc=$?
+    [ "$rc" -eq 3 ] || fail "exit code $rc"
+    [ -s "$data/Kx2.dat" ] || fail "did not patch"
+    [ "$(grep -c "X11 display" "$work/stderr")" -eq 1 ] || fail "not one line on the display"
+    grep -q "^Error: Cannot open the X11 display: DISPLAY is not set; .*Xvfb" "$work/stderr" ||
+        fail "no display line"
+    grep -q "Archive writes still in flight" "$work/stderr" && fail "Local.dat not closed in order"
     ;;
 *)
     fail "unknown case"

@@ -40,6 +40,17 @@ int WinXErrorHandler(Display* display, XErrorEvent* error) {
 
 std::atomic<bool> s_winDisplayMissingLogged;
 
+// One line that names the display asked for and how to give one.
+void WinLogDisplayMissing() {
+    static const char s_hint[] =
+        "run on a desktop, or start a virtual display, e.g. 'Xvfb :77 &' and 'DISPLAY=:77'";
+    const char* name = XDisplayName(nullptr);
+    if (name && *name)
+        LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display '%s' (DISPLAY): %s.", name, s_hint);
+    else
+        LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display: DISPLAY is not set; %s.", s_hint);
+}
+
 void WinOpenDisplay(CWinThread& thread) {
     std::call_once(s_winXlibInit, [] {
         XInitThreads();
@@ -48,7 +59,7 @@ void WinOpenDisplay(CWinThread& thread) {
     thread.display = XOpenDisplay(nullptr);
     if (!thread.display) {
         if (!s_winDisplayMissingLogged.exchange(true))
-            LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display");
+            WinLogDisplayMissing();
         return;
     }
     thread.wmProtocols = XInternAtom(thread.display, "WM_PROTOCOLS", False);
