@@ -53,6 +53,9 @@ CWinThread& WinThread();
 Display* WinDisplay();
 // The thread's window of an X11 id, or null.
 HWND WinFindWindow(Window xid);
+// Sends WM_DESTROY and lets go of a live window of the thread, leaving its
+// X11 window alone (the caller destroys it, or another client did).
+void WinForgetWindow(CWinThread& thread, HWND window);
 // Whether the window is one of the thread's live windows.
 bool WinIsLive(CWinThread& thread, HWND window);
 // Reads every pending X11 event into the queue.

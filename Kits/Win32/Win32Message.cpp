@@ -127,6 +127,11 @@ void WinTranslateEvent(CWinThread& thread, XEvent& event) {
             if (event.xfocus.mode == NotifyNormal)
                 thread.queue.push_back({window, WM_ACTIVATEAPP, event.type == FocusIn, 0, 0});
             break;
+        case DestroyNotify:
+            // Destroyed by another client: ours leave the list first.
+            if (event.xdestroywindow.window == window->xid)
+                WinForgetWindow(thread, window);
+            break;
         case ClientMessage:
             if (event.xclient.message_type == thread.wmProtocols &&
                 Atom(event.xclient.data.l[0]) == thread.wmDelete && (window->style & WS_SYSMENU))

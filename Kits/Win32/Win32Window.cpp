@@ -233,9 +233,16 @@ HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title,
 
 bool WinDestroyWindow(HWND window) {
     CWinThread& thread = WinThread();
-    auto found = std::find(thread.windows.begin(), thread.windows.end(), window);
-    if (found == thread.windows.end())
+    if (!WinIsLive(thread, window))
         return false;
+    const Window xid = window->xid;
+    WinForgetWindow(thread, window);
+    XDestroyWindow(thread.display, xid);
+    XFlush(thread.display);
+    return true;
+}
+
+void WinForgetWindow(CWinThread& thread, HWND window) {
     window->proc(window, WM_DESTROY, 0, 0);
     thread.windows.erase(std::find(thread.windows.begin(), thread.windows.end(), window));
     std::erase_if(thread.queue, [window](const WinMsg& msg) { return msg.window == window; });
@@ -245,10 +252,7 @@ bool WinDestroyWindow(HWND window) {
     if (thread.pointerWindow == window)
         thread.pointerWindow = nullptr;
     XFreeGC(thread.display, window->gc);
-    XDestroyWindow(thread.display, window->xid);
-    XFlush(thread.display);
     delete window;
-    return true;
 }
 
 void WinSetUserData(HWND window, uintptr_t value) {
