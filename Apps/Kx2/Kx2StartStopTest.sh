@@ -30,6 +30,8 @@
 #   window-2560x1440
 #                  the same on a 2560 x 1440 display; the window destroyed
 #                  by another X client ends the client with exit code 0
+#   window-killed  the same on a 1024 x 768 display when another X client
+#                  kills the window's connection (as xkill does)
 set -u
 exe=$1
 tool=$2
@@ -333,6 +335,11 @@ window-2560x1440)
     "$window_tool" destroy "$window" || fail "window not destroyed"
     end_of_window
     [ "$(grep -c "X11 request" "$work/stderr")" -le 10 ] || fail "X11 errors after the window went"
+    ;;
+window-killed)
+    start_window 1024x768
+    "$window_tool" kill "$window" || fail "window's client not killed"
+    end_of_window
     ;;
 *)
     fail "unknown case"

@@ -5,6 +5,8 @@
 //                                 "<id> <width>x<height>"
 //   Kx2WindowTool close <id>      the close box (WM_DELETE_WINDOW)
 //   Kx2WindowTool destroy <id>    destroys the window
+//   Kx2WindowTool kill <id>       ends the connection of the window's client,
+//                                 as xkill does
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -74,7 +76,7 @@ void WindowToolClose(Display* display, Window window) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "usage: %s wait <class> | close <id> | destroy <id>\n", argv[0]);
+        fprintf(stderr, "usage: %s wait <class> | close <id> | destroy <id> | kill <id>\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
         WindowToolClose(display, window);
     } else if (!strcmp(argv[1], "destroy")) {
         XDestroyWindow(display, window);
+    } else if (!strcmp(argv[1], "kill")) {
+        XKillClient(display, window);
     } else {
         fprintf(stderr, "unknown command %s\n", argv[1]);
         result = 2;

@@ -32,6 +32,9 @@ struct CWinTimer {
 
 struct CWinThread {
     Display* display = nullptr;
+    // The connection broke (the server went, or another client killed ours):
+    // Xlib answers nothing more on it, and its windows are gone.
+    bool displayLost = false;
     Atom wmProtocols = 0;
     Atom wmDelete = 0;
     std::vector<HWND> windows;
@@ -49,7 +52,7 @@ struct CWinThread {
 // The calling thread's state.
 CWinThread& WinThread();
 // The thread's display connection, opened on first use; null while no
-// display can be opened (the next call tries again).
+// display can be opened (the next call tries again), and once it is lost.
 Display* WinDisplay();
 // The thread's window of an X11 id, or null.
 HWND WinFindWindow(Window xid);

@@ -187,7 +187,7 @@ void WinWait(CWinThread& thread, int limitMs) {
         const int untilDue = due <= now ? 0 : int(std::min<uint64_t>(due - now, 1000000));
         timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
-    pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
+    pollfd watch{thread.display && !thread.displayLost ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
     poll(&watch, 1, timeout);
 }
 
@@ -196,11 +196,14 @@ void WinWait(CWinThread& thread, int limitMs) {
 void WinReadEvents(CWinThread& thread) {
     if (!thread.display)
         return;
-    while (XPending(thread.display)) {
+    while (!thread.displayLost && XPending(thread.display)) {
         XEvent event;
         XNextEvent(thread.display, &event);
         WinTranslateEvent(thread, event);
     }
+    // A lost connection takes every window of the thread with it.
+    while (thread.displayLost && !thread.windows.empty())
+        WinForgetWindow(thread, thread.windows.back());
 }
 
 bool WinGetMessage(WinMsg* msg) {

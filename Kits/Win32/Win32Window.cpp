@@ -40,6 +40,17 @@ int WinXErrorHandler(Display* display, XErrorEvent* error) {
 
 std::atomic<bool> s_winDisplayMissingLogged;
 
+// The default handlers end the process when a connection breaks; the
+// thread instead loses its windows (WinReadEvents) and goes on.
+int WinXIOErrorHandler(Display*) {
+    LogMsg(LOG_SEVERITY_ERROR, "The X11 connection was lost.");
+    return 0;
+}
+
+void WinXIOErrorExit(Display*, void* thread) {
+    static_cast<CWinThread*>(thread)->displayLost = true;
+}
+
 // One line that names the display asked for and how to give one.
 void WinLogDisplayMissing() {
     static const char s_hint[] =
@@ -55,6 +66,7 @@ void WinOpenDisplay(CWinThread& thread) {
     std::call_once(s_winXlibInit, [] {
         XInitThreads();
         XSetErrorHandler(WinXErrorHandler);
+        XSetIOErrorHandler(WinXIOErrorHandler);
     });
     thread.display = XOpenDisplay(nullptr);
     if (!thread.display) {
@@ -62,6 +74,7 @@ void WinOpenDisplay(CWinThread& thread) {
             WinLogDisplayMissing();
         return;
     }
+    XSetIOErrorExitHandler(thread.display, WinXIOErrorExit, &thread);
     thread.wmProtocols = XInternAtom(thread.display, "WM_PROTOCOLS", False);
     thread.wmDelete = XInternAtom(thread.display, "WM_DELETE_WINDOW", False);
 }
@@ -166,7 +179,7 @@ Display* WinDisplay() {
     CWinThread& thread = WinThread();
     if (!thread.display)
         WinOpenDisplay(thread);
-    return thread.display;
+    return thread.displayLost ? nullptr : thread.display;
 }
 
 HWND WinFindWindow(Window xid) {
