@@ -3,6 +3,7 @@
 # data folder, against a local content service, and checks how it starts,
 # patches and ends.
 # Usage: Kx2StartStopTest.sh <executable> <Kx2AssetContent> <asset-server> <case>
+#        [<Kx2WindowTool>]
 #   sigterm        runs (game window on a virtual display) until SIGTERM,
 #                  then shuts down with exit code 0
 #   image          patches Kx2.dat and Local.dat to the served build, then
@@ -20,11 +21,23 @@
 #   self-patch-refused
 #                  the same with a signature of another key: nothing is
 #                  written or started, the client ends
+#   no-display     patches, then cannot open the game window without a
+#                  display: one line names it, exit code 3 within 20 s
+#   window-1280x800
+#                  the game window covers a 1280 x 800 virtual display; its
+#                  idle processor use is printed; its close box ends the
+#                  client with exit code 0
+#   window-2560x1440
+#                  the same on a 2560 x 1440 display; the window destroyed
+#                  by another X client ends the client with exit code 0
+#   window-killed  the same on a 1024 x 768 display when another X client
+#                  kills the window's connection (as xkill does)
 set -u
 exe=$1
 tool=$2
 asset_server=$3
 case_name=$4
+window_tool=${5:-}
 work=$(mktemp -d)
 pid=
 server=
@@ -56,7 +69,7 @@ wait_for() {
 
 # A virtual display (Xvfb) for a client that opens the game window.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -155,6 +168,43 @@ run_copy() {
     local rc=$?
     [ "$rc" -eq 0 ] || fail "exit code $rc"
     wait_copies_ended "$1"
+}
+
+# Starts the client on a virtual display of the given size and waits for
+# the game window, which must cover it: $window is its id.
+start_window() {
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    serve
+    start_display "$1"
+    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    pid=$!
+    local found
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    [ "${found#* }" = "$1" ] || fail "game window of ${found#* }, not $1"
+}
+
+# Prints the client's processor use over 3 s, in percent of one core.
+print_idle_use() {
+    local before after
+    before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep 3
+    after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    echo "idle processor use: $(((after - before) * 100 / 3 / $(getconf CLK_TCK))) % of one core"
+}
+
+# The client ends by itself within 60 s, with exit code 0.
+end_of_window() {
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
+    wait "$pid"
+    local rc=$?
+    pid=
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
 }
 
 case $case_name in
@@ -260,6 +310,36 @@ self-patch-refused)
     [ -s "$work/bin/Kx2.tmp" ] && fail "a copy was written"
     [ -e "$work/bin/Kx2.tmp.sig" ] && fail "a signature was written"
     [ "$(grep -cx "Perf: Build 14058" "$work/stderr")" -eq 1 ] || fail "another copy started"
+    ;;
+no-display)
+    make_key
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    serve
+    timeout 20 "$exe" -localdat -assetsrv "$assetsrv" 2>"$work/stderr"
+    rc=$?
+    [ "$rc" -eq 3 ] || fail "exit code $rc"
+    [ -s "$data/Kx2.dat" ] || fail "did not patch"
+    [ "$(grep -c "X11 display" "$work/stderr")" -eq 1 ] || fail "not one line on the display"
+    grep -q "^Error: Cannot open the X11 display: DISPLAY is not set; .*Xvfb" "$work/stderr" ||
+        fail "no display line"
+    grep -q "Archive writes still in flight" "$work/stderr" && fail "Local.dat not closed in order"
+    ;;
+window-1280x800)
+    start_window 1280x800
+    print_idle_use
+    "$window_tool" close "$window" || fail "close box not reached"
+    end_of_window
+    ;;
+window-2560x1440)
+    start_window 2560x1440
+    "$window_tool" destroy "$window" || fail "window not destroyed"
+    end_of_window
+    [ "$(grep -c "X11 request" "$work/stderr")" -le 10 ] || fail "X11 errors after the window went"
+    ;;
+window-killed)
+    start_window 1024x768
+    "$window_tool" kill "$window" || fail "window's client not killed"
+    end_of_window
     ;;
 *)
     fail "unknown case"

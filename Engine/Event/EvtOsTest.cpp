@@ -295,9 +295,9 @@ TEST_F(EvtOsTest, CapturedRightButtonGivesRelativeMovesUntilReleased) {
     EXPECT_EQ(posted[0].Words(), std::vector<uint32_t>{0});
 
     // The input layer reports offsets from the lock centre.
-    InputWndProcHook(WM_MOUSEMOVE, 0, InputTestPoint(480, 240));
-    InputWndProcHook(WM_LBUTTONDOWN, 0, InputTestPoint(400, 300));
-    InputWndProcHook(WM_MOUSEWHEEL, uint64_t(120) << 16, InputTestPoint(400, 300));
+    InputWndProcHook(nullptr, WM_MOUSEMOVE, 0, InputTestPoint(480, 240));
+    InputWndProcHook(nullptr, WM_LBUTTONDOWN, 0, InputTestPoint(400, 300));
+    InputWndProcHook(nullptr, WM_MOUSEWHEEL, uint64_t(120) << 16, InputTestPoint(400, 300));
     EvtOsPumpInput(&m_queue);
     posted = Drain(m_queue);
     ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_MOUSE_RELATIVE, EVENT_OS_MOUSE_DOWN}));
@@ -317,7 +317,7 @@ TEST_F(EvtOsTest, CapturedRightButtonGivesRelativeMovesUntilReleased) {
     EXPECT_EQ(window.m_unlocks, 1);
 
     // Free again: moves are absolute.
-    InputWndProcHook(WM_MOUSEMOVE, 0, InputTestPoint(400, 300));
+    InputWndProcHook(nullptr, WM_MOUSEMOVE, 0, InputTestPoint(400, 300));
     EvtOsPumpInput(&m_queue);
     EXPECT_EQ(Ids(Drain(m_queue)), (std::vector<uint32_t>{EVENT_OS_MOUSE_MOVE}));
 }

@@ -147,7 +147,10 @@ bool InputTranslate(const WinMsg& msg, InputEvent* record) {
             return InputSimpleRecord(INPUT_EVENT_WHEEL, msg,
                                      uint32_t(int32_t(int16_t(uint16_t(msg.wParam >> 16)))), record);
         case WM_CLOSE:
-            if (s_input.window)
+            // The close box: the window goes at once.
+            if (msg.window)
+                WinDestroyWindow(msg.window);
+            else if (s_input.window)
                 s_input.window->Destroy();
             return false;
         default: return InputTranslateWindowMessage(msg, record);
@@ -161,8 +164,8 @@ void InputSetWindow(IWinGameWindow* window) {
     s_input.window = window;
 }
 
-void InputWndProcHook(uint32_t message, uint64_t wParam, int64_t lParam) {
-    s_input.queue.push_back({nullptr, message, wParam, lParam, 0});
+void InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    s_input.queue.push_back({window, message, wParam, lParam, 0});
 }
 
 bool InputPumpMessages(bool* quit) {
@@ -182,7 +185,7 @@ bool InputPumpMessages(bool* quit) {
     if (msg.message == WM_QUIT)
         *quit = true;
     else
-        InputWndProcHook(msg.message, msg.wParam, msg.lParam);
+        InputWndProcHook(msg.window, msg.message, msg.wParam, msg.lParam);
     return true;
 }
 

@@ -67,8 +67,8 @@ enum : uint32_t {
 // thread's own messages). A locked cursor is unlocked first.
 void InputSetWindow(IWinGameWindow* window);
 // Queues one message of the game window (its procedure calls this for every
-// message).
-void InputWndProcHook(uint32_t message, uint64_t wParam, int64_t lParam);
+// message). A queued WM_CLOSE destroys its window when it is read.
+void InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
 // Takes and dispatches one message: the thread's posted messages first, then
 // the game window's. False when none waits; *quit is set for WM_QUIT.
 bool InputPumpMessages(bool* quit);

@@ -45,7 +45,7 @@ std::vector<Record> ReadRecords() {
 
 // The records of one message.
 std::vector<Record> RecordsOf(uint32_t message, uint64_t wParam, int64_t lParam) {
-    InputWndProcHook(message, wParam, lParam);
+    InputWndProcHook(nullptr, message, wParam, lParam);
     return ReadRecords();
 }
 
@@ -170,18 +170,18 @@ TEST_F(InputTest, MessagesBecomeRecords) {
 
 TEST_F(InputTest, CaptureIsLostOnlyWhileAButtonIsHeld) {
     EXPECT_TRUE(RecordsOf(WM_CAPTURECHANGED, 0, 0).empty());
-    InputWndProcHook(WM_LBUTTONDOWN, 0, 0);
-    InputWndProcHook(WM_RBUTTONDOWN, 0, 0);
-    InputWndProcHook(WM_LBUTTONUP, 0, 0);
-    InputWndProcHook(WM_CAPTURECHANGED, 0, 0);
-    InputWndProcHook(WM_CAPTURECHANGED, 0, 0);
+    InputWndProcHook(nullptr, WM_LBUTTONDOWN, 0, 0);
+    InputWndProcHook(nullptr, WM_RBUTTONDOWN, 0, 0);
+    InputWndProcHook(nullptr, WM_LBUTTONUP, 0, 0);
+    InputWndProcHook(nullptr, WM_CAPTURECHANGED, 0, 0);
+    InputWndProcHook(nullptr, WM_CAPTURECHANGED, 0, 0);
     const std::vector<Record> records = ReadRecords();
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[3], (Record{INPUT_EVENT_CAPTURE_LOST, 0, 0, 0, 0}));
     // Both buttons up: the same message gives nothing.
-    InputWndProcHook(WM_RBUTTONDOWN, 0, 0);
-    InputWndProcHook(WM_RBUTTONUP, 0, 0);
-    InputWndProcHook(WM_CAPTURECHANGED, 0, 0);
+    InputWndProcHook(nullptr, WM_RBUTTONDOWN, 0, 0);
+    InputWndProcHook(nullptr, WM_RBUTTONUP, 0, 0);
+    InputWndProcHook(nullptr, WM_CAPTURECHANGED, 0, 0);
     EXPECT_EQ(ReadRecords().size(), 2u);
 }
 

@@ -6,12 +6,14 @@
 #include "Core/Common/Random.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Dialog/DialogErrorShow.h"
 #include "Engine/Install/Install.h"
 #include "Engine/Patch/Patcher.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Game/DownloadAsset/DownloadAsset.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
+#include "Game/Main/MainState.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/View/ViewContext.h"
@@ -30,6 +32,7 @@ enum : uint32_t {
     CLIENT_TRIM_POLL_MS = 10,
     CLIENT_TERRITORY_MIN = 1,
     CLIENT_TERRITORY_MAX = 7,
+    CLIENT_EXIT_NO_DISPLAY = 3,
 };
 
 // The client thread's copy of the login record, in a page that stays out of
@@ -156,7 +159,13 @@ bool ClientPatchAndWait(const LoginRecord& record) {
     return !failed;
 }
 
+// The game window needs a display; without one (logged by the window
+// layer) the client ends with CLIENT_EXIT_NO_DISPLAY.
 bool ClientStartView(const LoginRecord& record) {
+    if (!DlgHasDisplay()) {
+        ClientSetExitCode(CLIENT_EXIT_NO_DISPLAY);
+        return false;
+    }
     View::IContext* view = ClientGetView();
     return view && view->CreateDevice(record.safeMode) &&
            view->Initialize(ClientGetLogQueue(), &record) != 0;

@@ -34,6 +34,7 @@ enum : uint32_t {
     VIEW_QUALITY_FROM_DEVICE = 0,
     VIEW_QUALITY_CUSTOM = 1,
     VIEW_QUALITY_PRESET = 2,
+    VIEW_DEFAULT_REFRESH = 60,
 };
 
 constexpr float kViewMaxFrameTime = 60.0f;
@@ -128,6 +129,13 @@ bool ViewApplyFallbacks() {
     return false;
 }
 
+// The display's refresh rate in the current mode; VIEW_DEFAULT_REFRESH when
+// the mode leaves it to the display.
+uint32_t ViewRefreshRate() {
+    const uint32_t refresh = GrDevGetMetric(GR_METRIC_REFRESH_RATE);
+    return refresh ? refresh : VIEW_DEFAULT_REFRESH;
+}
+
 }  // namespace
 
 namespace View {
@@ -208,6 +216,8 @@ bool CContext::AcceptDevice() {
         EvtPostClose();
         return false;
     }
+    if (!EvtGetFrameRateLimit())
+        EvtSetFrameRateLimit(ViewRefreshRate());
     m_render.savedFps = EvtGetFrameRateLimit();
     return true;
 }

@@ -185,6 +185,25 @@ TEST_F(ViewRenderTest, AcceptanceSavesTheFrameRateCap) {
     EXPECT_EQ(m_view->GetRenderPart().savedFps, 75u);
 }
 
+// Without a cap of its own the client draws no faster than the display
+// refreshes (60 when the mode leaves the rate to the display).
+TEST_F(ViewRenderTest, AcceptanceCapsAnUncappedClientAtTheRefreshRate) {
+    struct Case {
+        uint32_t refresh;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{144, 144}, Case{75, 60}}) {
+        SCOPED_TRACE(c.refresh);
+        TearDown();
+        SetUp();
+        EvtSetFrameRateLimit(0);
+        PrefSetValue(PREF_VALUE_REFRESH, int32_t(c.refresh));
+        ASSERT_EQ(m_view->CreateDevice(0), 1u);
+        EXPECT_EQ(EvtGetFrameRateLimit(), c.expected);
+        EXPECT_EQ(m_view->GetRenderPart().savedFps, c.expected);
+    }
+}
+
 TEST_F(ViewRenderTest, ALongFrameIsRenderedAsSixtySeconds) {
     ASSERT_EQ(m_view->CreateDevice(0), 1u);
     m_view->OnFrame(90000);

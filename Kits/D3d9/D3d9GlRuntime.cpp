@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,17 +33,54 @@ bool D3d9GlSdlMode(int index, D3DDISPLAYMODE* mode) {
     return true;
 }
 
+bool D3d9GlSdlListsModes(bool window) {
+    return window && D3d9GlSdlVideo() && SDL_GetNumDisplayModes(0) > 0;
+}
+
+// The X11 screen, while SDL's video does not run (before the first device):
+// false without a display.
+bool D3d9GlScreenMode(D3DDISPLAYMODE* mode) {
+    int32_t width = 0;
+    int32_t height = 0;
+    WinGetScreenSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    *mode = {uint32_t(width), uint32_t(height), 60, D3DFMT_X8R8G8B8};
+    return true;
+}
+
+// The modes without SDL: the fixed ones that fit the X11 screen, then the
+// screen's own size when it is not among them; all fixed ones without a
+// display.
+std::vector<D3DDISPLAYMODE> D3d9GlFixedModes(bool window) {
+    D3DDISPLAYMODE screen;
+    if (!window || !D3d9GlScreenMode(&screen))
+        return {s_d3d9GlFixedModes, s_d3d9GlFixedModes + s_d3d9GlFixedModeCount};
+    std::vector<D3DDISPLAYMODE> modes;
+    bool listed = false;
+    for (const D3DDISPLAYMODE& mode : s_d3d9GlFixedModes) {
+        if (mode.Width <= screen.Width && mode.Height <= screen.Height)
+            modes.push_back(mode);
+        listed = listed || (mode.Width == screen.Width && mode.Height == screen.Height);
+    }
+    if (!listed)
+        modes.push_back(screen);
+    return modes;
+}
+
 uint32_t D3d9GlModeCount(bool window) {
-    int count = window && D3d9GlSdlVideo() ? SDL_GetNumDisplayModes(0) : 0;
-    return count > 0 ? uint32_t(count) : s_d3d9GlFixedModeCount;
+    if (D3d9GlSdlListsModes(window))
+        return uint32_t(SDL_GetNumDisplayModes(0));
+    return uint32_t(D3d9GlFixedModes(window).size());
 }
 
 bool D3d9GlMode(bool window, uint32_t index, D3DDISPLAYMODE* mode) {
-    if (window && D3d9GlSdlVideo() && SDL_GetNumDisplayModes(0) > 0)
+    if (D3d9GlSdlListsModes(window))
         return D3d9GlSdlMode(int(index), mode);
-    if (index >= s_d3d9GlFixedModeCount)
+    const std::vector<D3DDISPLAYMODE> modes = D3d9GlFixedModes(window);
+    if (index >= modes.size())
         return false;
-    *mode = s_d3d9GlFixedModes[index];
+    *mode = modes[index];
     return true;
 }
 
@@ -201,5 +239,6 @@ void D3d9GlDesktopMode(bool window, D3DDISPLAYMODE* mode) {
                  D3DFMT_X8R8G8B8};
         return;
     }
-    *mode = s_d3d9GlFixedModes[s_d3d9GlFixedModeCount - 1];
+    if (!window || !D3d9GlScreenMode(mode))
+        *mode = s_d3d9GlFixedModes[s_d3d9GlFixedModeCount - 1];
 }

@@ -164,6 +164,8 @@ bool WinUnregisterClass(const char* name);
 HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                      const WinRect& rect, void* createParam);
 // Sends WM_DESTROY, then removes the window, its queued messages and timers.
+// A window that another X client destroys goes the same way (WM_DESTROY
+// while its thread reads its messages).
 bool WinDestroyWindow(HWND window);
 void WinSetUserData(HWND window, uintptr_t value);
 uintptr_t WinGetUserData(HWND window);

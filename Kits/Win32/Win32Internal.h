@@ -32,6 +32,9 @@ struct CWinTimer {
 
 struct CWinThread {
     Display* display = nullptr;
+    // The connection broke (the server went, or another client killed ours):
+    // Xlib answers nothing more on it, and its windows are gone.
+    bool displayLost = false;
     Atom wmProtocols = 0;
     Atom wmDelete = 0;
     std::vector<HWND> windows;
@@ -49,10 +52,13 @@ struct CWinThread {
 // The calling thread's state.
 CWinThread& WinThread();
 // The thread's display connection, opened on first use; null while no
-// display can be opened (the next call tries again).
+// display can be opened (the next call tries again), and once it is lost.
 Display* WinDisplay();
 // The thread's window of an X11 id, or null.
 HWND WinFindWindow(Window xid);
+// Sends WM_DESTROY and lets go of a live window of the thread, leaving its
+// X11 window alone (the caller destroys it, or another client did).
+void WinForgetWindow(CWinThread& thread, HWND window);
 // Whether the window is one of the thread's live windows.
 bool WinIsLive(CWinThread& thread, HWND window);
 // Reads every pending X11 event into the queue.

@@ -127,6 +127,11 @@ void WinTranslateEvent(CWinThread& thread, XEvent& event) {
             if (event.xfocus.mode == NotifyNormal)
                 thread.queue.push_back({window, WM_ACTIVATEAPP, event.type == FocusIn, 0, 0});
             break;
+        case DestroyNotify:
+            // Destroyed by another client: ours leave the list first.
+            if (event.xdestroywindow.window == window->xid)
+                WinForgetWindow(thread, window);
+            break;
         case ClientMessage:
             if (event.xclient.message_type == thread.wmProtocols &&
                 Atom(event.xclient.data.l[0]) == thread.wmDelete && (window->style & WS_SYSMENU))
@@ -182,7 +187,7 @@ void WinWait(CWinThread& thread, int limitMs) {
         const int untilDue = due <= now ? 0 : int(std::min<uint64_t>(due - now, 1000000));
         timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
-    pollfd watch{thread.display ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
+    pollfd watch{thread.display && !thread.displayLost ? ConnectionNumber(thread.display) : -1, POLLIN, 0};
     poll(&watch, 1, timeout);
 }
 
@@ -191,11 +196,14 @@ void WinWait(CWinThread& thread, int limitMs) {
 void WinReadEvents(CWinThread& thread) {
     if (!thread.display)
         return;
-    while (XPending(thread.display)) {
+    while (!thread.displayLost && XPending(thread.display)) {
         XEvent event;
         XNextEvent(thread.display, &event);
         WinTranslateEvent(thread, event);
     }
+    // A lost connection takes every window of the thread with it.
+    while (thread.displayLost && !thread.windows.empty())
+        WinForgetWindow(thread, thread.windows.back());
 }
 
 bool WinGetMessage(WinMsg* msg) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -486,3 +487,28 @@ TEST_F(Win32FontTest, TextIsDrawnInsideTheClipOnly) {
 }
 
 }  // namespace
+
+// On a thread of its own: a killed connection stays lost for its thread.
+TEST_F(Win32Test, AWindowWhoseConnectionIsKilledIsDestroyedAndItsThreadGoesOn) {
+    CWin32TestClient client;
+    ::testing::AssertionResult destroyed = ::testing::AssertionFailure();
+    HWND later = nullptr;
+    std::thread([&] {
+        HWND window = Create(WS_VISIBLE);
+        ASSERT_NE(window, nullptr);
+        XKillClient(client.Get(), Window(WinGetNativeWindow(window)));
+        XSync(client.Get(), False);
+        const auto isDestroy = [](const Seen& seen) { return seen.message == WM_DESTROY; };
+        destroyed = TestPumpUntil(
+            "WM_DESTROY", [&] { return std::any_of(s_seen.begin(), s_seen.end(), isDestroy); },
+            [](int milliseconds) {
+                WinWaitMessage(std::min(milliseconds, 100));
+                WinMsg msg;
+                while (WinPeekMessage(&msg, true))
+                    WinDispatchMessage(msg);
+            });
+        later = Create(WS_VISIBLE);
+    }).join();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(later, nullptr);
+}

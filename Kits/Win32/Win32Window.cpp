@@ -40,17 +40,41 @@ int WinXErrorHandler(Display* display, XErrorEvent* error) {
 
 std::atomic<bool> s_winDisplayMissingLogged;
 
+// The default handlers end the process when a connection breaks; the
+// thread instead loses its windows (WinReadEvents) and goes on.
+int WinXIOErrorHandler(Display*) {
+    LogMsg(LOG_SEVERITY_ERROR, "The X11 connection was lost.");
+    return 0;
+}
+
+void WinXIOErrorExit(Display*, void* thread) {
+    static_cast<CWinThread*>(thread)->displayLost = true;
+}
+
+// One line that names the display asked for and how to give one.
+void WinLogDisplayMissing() {
+    static const char s_hint[] =
+        "run on a desktop, or start a virtual display, e.g. 'Xvfb :77 &' and 'DISPLAY=:77'";
+    const char* name = XDisplayName(nullptr);
+    if (name && *name)
+        LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display '%s' (DISPLAY): %s.", name, s_hint);
+    else
+        LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display: DISPLAY is not set; %s.", s_hint);
+}
+
 void WinOpenDisplay(CWinThread& thread) {
     std::call_once(s_winXlibInit, [] {
         XInitThreads();
         XSetErrorHandler(WinXErrorHandler);
+        XSetIOErrorHandler(WinXIOErrorHandler);
     });
     thread.display = XOpenDisplay(nullptr);
     if (!thread.display) {
         if (!s_winDisplayMissingLogged.exchange(true))
-            LogMsg(LOG_SEVERITY_ERROR, "Cannot open the X11 display");
+            WinLogDisplayMissing();
         return;
     }
+    XSetIOErrorExitHandler(thread.display, WinXIOErrorExit, &thread);
     thread.wmProtocols = XInternAtom(thread.display, "WM_PROTOCOLS", False);
     thread.wmDelete = XInternAtom(thread.display, "WM_DELETE_WINDOW", False);
 }
@@ -155,7 +179,7 @@ Display* WinDisplay() {
     CWinThread& thread = WinThread();
     if (!thread.display)
         WinOpenDisplay(thread);
-    return thread.display;
+    return thread.displayLost ? nullptr : thread.display;
 }
 
 HWND WinFindWindow(Window xid) {
@@ -222,9 +246,16 @@ HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title,
 
 bool WinDestroyWindow(HWND window) {
     CWinThread& thread = WinThread();
-    auto found = std::find(thread.windows.begin(), thread.windows.end(), window);
-    if (found == thread.windows.end())
+    if (!WinIsLive(thread, window))
         return false;
+    const Window xid = window->xid;
+    WinForgetWindow(thread, window);
+    XDestroyWindow(thread.display, xid);
+    XFlush(thread.display);
+    return true;
+}
+
+void WinForgetWindow(CWinThread& thread, HWND window) {
     window->proc(window, WM_DESTROY, 0, 0);
     thread.windows.erase(std::find(thread.windows.begin(), thread.windows.end(), window));
     std::erase_if(thread.queue, [window](const WinMsg& msg) { return msg.window == window; });
@@ -234,10 +265,7 @@ bool WinDestroyWindow(HWND window) {
     if (thread.pointerWindow == window)
         thread.pointerWindow = nullptr;
     XFreeGC(thread.display, window->gc);
-    XDestroyWindow(thread.display, window->xid);
-    XFlush(thread.display);
     delete window;
-    return true;
 }
 
 void WinSetUserData(HWND window, uintptr_t value) {

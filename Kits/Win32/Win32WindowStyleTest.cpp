@@ -2,6 +2,7 @@
 #include "Kits/Win32/Win32TestDisplay.h"
 #include "Kits/Win32/Win32Display.h"
 #include "Kits/Win32/Win32DisplayTestUtil.h"
+#include "Kits/Win32/Win32Internal.h"
 #include "Tests/TestEnvVar.h"
 
 #include <SDL.h>

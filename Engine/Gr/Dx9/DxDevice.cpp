@@ -248,7 +248,7 @@ bool DxDevFinishChange(DxContext* context, const DxDevPresentSetup& setup, bool 
     DxDevUpdateGammaRamp(context);
     DxDevPublishCaps(context);
     if (reset) {
-        InputWndProcHook(WM_APP + 1, 0, 0);
+        InputWndProcHook(context->devWindow, WM_APP + 1, 0, 0);
         GrDevNoteReset();
     }
     return true;
@@ -404,7 +404,7 @@ uint32_t DxDevPresent(DxContext* context, const GrCmdValue& cmd) {
     context->sceneTime = DxDevSceneTime(TimeGetFileTime());
     if (context->driverError) {
         context->driverError = false;
-        InputWndProcHook(WM_APP, 0, 0);
+        InputWndProcHook(context->devWindow, WM_APP, 0, 0);
     }
     return GR_RESULT_OK;
 }

@@ -170,6 +170,6 @@ int64_t DxDevWndProc(HWND window, uint32_t message, uint64_t wParam, int64_t lPa
     const DxWindowAnswer answer = DxWindowHandleAny(context, window, message, wParam, lParam);
     // The input layer sees every message of a shown window, handled or not.
     if (context && context->devMode != GR_MODE_HIDDEN)
-        InputWndProcHook(message, wParam, lParam);
+        InputWndProcHook(window, message, wParam, lParam);
     return answer.handled ? answer.result : DxWindowDefault(window, message, wParam, lParam);
 }

@@ -9,7 +9,6 @@
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxWindow.h"
 #include "Engine/Gr/Dx9/DxWindowTestUtil.h"
-#include "Engine/Input/InputTestWindow.h"
 #include "Kits/Win32/Win32Display.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Kits/Win32/Win32DisplayTestUtil.h"
@@ -309,22 +308,47 @@ TEST_F(DxWindowTest, FocusClipsThePointerInFullScreenOnly) {
     }
 }
 
-TEST_F(DxWindowTest, CloseGoesToTheInputLayerAndDestroyingEndsTheLoop) {
-    // The close box: the window stays, the input layer hears of it.
-    CInputTestWindow input;
-    m_client.Close(m_xid);
-    ASSERT_TRUE(Win32TestPumpUntil("the close request", [&] {
-        DrainInput();
-        return input.m_destroys == 1;
-    }, Pump));
-    EXPECT_EQ(s_dxContext->devWindow, m_window);
-    EXPECT_TRUE(m_client.IsMapped(m_xid));
-    // The destroy-window command ends the last visible window and the loop.
-    const GrCmdPlain destroy{{sizeof(GrCmdPlain), GR_CMD_DESTROY_WINDOW}};
-    EXPECT_EQ(DdiExecute(sizeof(destroy), &destroy), uint32_t(GR_RESULT_OK));
+namespace {
+
+// The last visible game window gone: hidden mode, and the loop ends.
+void DxWindowTestExpectGone() {
     EXPECT_EQ(s_dxContext->devWindow, nullptr);
     EXPECT_EQ(s_dxContext->devMode, GR_MODE_HIDDEN);
     EXPECT_EQ(s_dxVisibleWindows, 0u);
+}
+
+// The input step as the event system runs it; true once it saw WM_QUIT.
+bool DxWindowTestInputStep() {
+    bool quit = false;
+    while (InputPumpMessages(&quit) && !quit) {
+    }
+    InputEvent record{};
+    while (InputGetNextRecord(&record)) {
+    }
+    return quit;
+}
+
+}  // namespace
+
+TEST_F(DxWindowTest, TheCloseBoxDestroysTheWindowAndEndsTheLoop) {
+    m_client.Close(m_xid);
+    ASSERT_TRUE(Win32TestPumpUntil("the quit", [] { return DxWindowTestInputStep(); }, [] {}));
+    DxWindowTestExpectGone();
+    EXPECT_TRUE(Win32TestPumpUntil("the window off the screen", [&] { return !m_client.IsMapped(m_xid); },
+                                   Pump));
+}
+
+TEST_F(DxWindowTest, AWindowDestroyedByAnotherClientEndsTheLoop) {
+    XDestroyWindow(m_client.Get(), m_xid);
+    XSync(m_client.Get(), False);
+    ASSERT_TRUE(Win32TestPumpUntil("the quit", [] { return DxWindowTestInputStep(); }, [] {}));
+    DxWindowTestExpectGone();
+}
+
+TEST_F(DxWindowTest, TheDestroyWindowCommandEndsTheLastVisibleWindowAndTheLoop) {
+    const GrCmdPlain destroy{{sizeof(GrCmdPlain), GR_CMD_DESTROY_WINDOW}};
+    EXPECT_EQ(DdiExecute(sizeof(destroy), &destroy), uint32_t(GR_RESULT_OK));
+    DxWindowTestExpectGone();
     WinMsg msg{};
     ASSERT_TRUE(WinPeekMessage(&msg, true));
     EXPECT_EQ(msg.message, WM_QUIT);

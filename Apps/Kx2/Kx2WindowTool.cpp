@@ -1,0 +1,104 @@
+// What the start/stop tests do to the game window from another X client, as
+// a window manager or a user would:
+//   Kx2WindowTool wait <class>    waits up to 60 s until a shown top-level
+//                                 window of that class exists; prints
+//                                 "<id> <width>x<height>"
+//   Kx2WindowTool close <id>      the close box (WM_DELETE_WINDOW)
+//   Kx2WindowTool destroy <id>    destroys the window
+//   Kx2WindowTool kill <id>       ends the connection of the window's client,
+//                                 as xkill does
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+enum : int { WINDOW_TOOL_WAIT_POLLS = 600, WINDOW_TOOL_POLL_US = 100000 };
+
+bool WindowToolHasClass(Display* display, Window window, const char* className) {
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint))
+        return false;
+    const bool same = hint.res_class && !strcmp(hint.res_class, className);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return same;
+}
+
+// A shown top-level window of the class; 0 when there is none.
+Window WindowToolFind(Display* display, const char* className, XWindowAttributes* found) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    Window match = 0;
+    for (unsigned i = 0; i < count && !match; ++i) {
+        if (XGetWindowAttributes(display, children[i], found) && found->map_state == IsViewable &&
+            WindowToolHasClass(display, children[i], className))
+            match = children[i];
+    }
+    XFree(children);
+    return match;
+}
+
+int WindowToolWait(Display* display, const char* className) {
+    for (int poll = 0; poll < WINDOW_TOOL_WAIT_POLLS; ++poll) {
+        XWindowAttributes attributes{};
+        if (const Window window = WindowToolFind(display, className, &attributes)) {
+            printf("%lu %dx%d\n", window, attributes.width, attributes.height);
+            return 0;
+        }
+        usleep(WINDOW_TOOL_POLL_US);
+    }
+    fprintf(stderr, "no shown window of class %s\n", className);
+    return 1;
+}
+
+void WindowToolClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s wait <class> | close <id> | destroy <id> | kill <id>\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        fprintf(stderr, "no display\n");
+        return 1;
+    }
+    int result = 0;
+    const Window window = Window(strtoul(argv[2], nullptr, 10));
+    if (!strcmp(argv[1], "wait")) {
+        result = WindowToolWait(display, argv[2]);
+    } else if (!strcmp(argv[1], "close")) {
+        WindowToolClose(display, window);
+    } else if (!strcmp(argv[1], "destroy")) {
+        XDestroyWindow(display, window);
+    } else if (!strcmp(argv[1], "kill")) {
+        XKillClient(display, window);
+    } else {
+        fprintf(stderr, "unknown command %s\n", argv[1]);
+        result = 2;
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return result;
+}
