@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Dialog/DialogDownloadError.h"
 #include "Engine/Dialog/DialogErrorShow.h"
+#include "Engine/Event/Evt.h"
 #include "Engine/Launch/Launch.h"
 #include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
@@ -108,7 +109,11 @@ uint32_t SplashRunPatcher(IPatcher* patcher, IPatcher* secondary) {
             SplashShowState(state);
         }
         progress = SplashReadProgress(patcher, secondary);
-        if (!s_dlg->Advance(progress.bytes, progress.filesTotal - progress.filesDone) && !cancelled) {
+        // A quit request (SIGTERM, SIGINT) ends the patch as closing the
+        // dialog does.
+        const bool closed =
+            !s_dlg->Advance(progress.bytes, progress.filesTotal - progress.filesDone);
+        if ((closed || EvtIsQuitRequested()) && !cancelled) {
             patcher->Cancel();
             if (secondary)
                 secondary->Cancel();

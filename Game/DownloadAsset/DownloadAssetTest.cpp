@@ -1,6 +1,7 @@
 #include "Game/DownloadAsset/DownloadAsset.h"
 
 #include "Engine/Dialog/DialogTestBase.h"
+#include "Engine/Event/Evt.h"
 #include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +82,24 @@ TEST(SplashStubDeathTest, PatchersRunUnderTheStubWithoutADialog) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(SplashTestStubCase(c), ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A quit requested while patching (SIGTERM) cancels the patcher and its
+// secondary job and ends the loop cancelled; the alarm ends a child whose
+// loop never returns.
+[[noreturn]] void SplashTestQuitWhilePatching() {
+    alarm(20);
+    CSplashTestPatcher patcher(PATCH_STATE_DOWNLOADING);
+    CSplashTestPatcher secondary(PATCH_STATE_NOT_STARTED);
+    EvtQuitFromSignal();
+    const uint32_t result = SplashRunPatcher(&patcher, &secondary);
+    fprintf(stderr, "result %u, cancels %u %u\n", result, patcher.m_cancels.load(),
+            secondary.m_cancels.load());
+    _exit(result == SPLASH_RESULT_CANCELLED && patcher.m_cancels == 1 && secondary.m_cancels == 1 ? 0 : 1);
+}
+
+TEST(SplashStubDeathTest, AQuitRequestCancelsThePatchers) {
+    EXPECT_EXIT(SplashTestQuitWhilePatching(), ::testing::ExitedWithCode(0), "");
 }
 
 // Records what the forwarder passes on.
@@ -232,6 +252,24 @@ TEST_F(SplashDlgTest, TheTextsFollowTheCounts) {
         EXPECT_EQ(Status(), c.status);
         EXPECT_EQ(Files(), c.filesText);
     }
+}
+
+// A step that reached 100 % leaves the next step's bar and texts free: each
+// step starts from its own progress.
+TEST_F(SplashDlgTest, EachStepStartsItsBarFromItsOwnProgress) {
+    m_dlg->ShowDownloading(SPLASH_STEP_MANIFESTS);
+    ASSERT_EQ(m_dlg->Advance(1000, 4), 1);
+    ASSERT_EQ(m_dlg->Advance(2000, 0), 1);
+    EXPECT_EQ(Bar(), 100u);
+    m_dlg->ShowDownloading(SPLASH_STEP_ARCHIVE);
+    EXPECT_EQ(Bar(), 0u);
+    ASSERT_EQ(m_dlg->Advance(1000, 10), 1);
+    EXPECT_EQ(Files(), "10 files remaining");
+    EXPECT_EQ(Status(), "Downloading 0KB (0KB/sec)");
+    ASSERT_EQ(m_dlg->Advance(4096, 5), 1);
+    EXPECT_EQ(Bar(), 50u);
+    EXPECT_EQ(Files(), "5 files remaining");
+    EXPECT_EQ(Status().rfind("Downloading 4KB (", 0), 0u) << Status();
 }
 
 TEST_F(SplashDlgTest, ZeroTotalsAndRepeatedBytesChangeNothing) {
