@@ -207,10 +207,10 @@ bool CHttpSocket::OnSocketConnect(ISocket* socket, const NetAddress*) {
     return true;
 }
 
-// The socket layer names no cause: a connect that ran to its time limit
-// timed out, any earlier failure was refused (or unreachable).
+// The socket layer names no cause: a connect that ran towards its time
+// limit timed out; a refusal (or an unreachable host) answers at once.
 void CHttpSocket::OnSocketConnectFailed(const NetAddress*) {
-    const bool late = TimeGetMs() - m_connectStart >= HTTP_CONNECT_TIMEOUT_MS;
+    const bool late = TimeGetMs() - m_connectStart >= HTTP_CONNECT_TIMEOUT_MS / 2;
     Remove(late ? HTTP_ERROR_TIMEOUT : HTTP_ERROR_REFUSED);
 }
 

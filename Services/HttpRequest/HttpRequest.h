@@ -18,7 +18,7 @@ enum : int32_t {
     HTTP_ERROR_FAILED  = 7,  // stopped, or the connection went away
     HTTP_ERROR_TIMEOUT = 8,  // no progress within the time-out, or a connect past its limit
     HTTP_ERROR_NOT_RESOLVED = 9,  // the server's name resolves to nothing
-    HTTP_ERROR_REFUSED      = 10, // the connect failed before its time limit
+    HTTP_ERROR_REFUSED      = 10, // the connect failed within half its time limit
     HTTP_ERROR_TOO_LARGE    = 11, // the body is larger than the request allows
 };
 
