@@ -1,7 +1,9 @@
 #include "Game/DownloadAsset/DownloadAsset.h"
 
 #include "Engine/Dialog/DialogTestBase.h"
+#include "Core/Platform/Common/Platform.h"
 #include "Engine/Event/Evt.h"
+#include "Engine/Event/EvtContext.h"
 #include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
 
@@ -365,6 +367,27 @@ TEST_F(SplashRunTest, AFailedPatchStaysShownUntilThePlayerClosesIt) {
     run.Finish();
     EXPECT_EQ(result.load(), SPLASH_RESULT_FAILED);
     EXPECT_EQ(patcher.m_cancels.load(), 0u);
+}
+
+// A quit request ends the failure shown as closing the dialog does.
+TEST_F(SplashRunTest, AQuitRequestEndsTheFailureShown) {
+    CSplashTestPatcher patcher(PATCH_STATE_FAILED, {2048, 1, 4});
+    std::atomic<uint32_t> result{~0u};
+    CTestCall run("SplashRunPatcher", [&] {
+        SplashCreate(nullptr);
+        SplashBeginStep(SPLASH_STEP_EXE);
+        result = SplashRunPatcher(&patcher, nullptr);
+        SplashDestroy();
+    });
+    Window shown = 0;
+    ASSERT_TRUE(m_client.WaitMapped(s_splashCaption, &shown));
+    ASSERT_TRUE(TestWaitUntil("the failure shown", [&] { return patcher.m_stateReads >= 3; }));
+    EXPECT_FALSE(run.Returned());
+    EvtQuit();
+    run.Finish();
+    PlatformWaitQuit();
+    EvtQuitReset();
+    EXPECT_EQ(result.load(), SPLASH_RESULT_FAILED);
 }
 
 TEST_F(SplashRunTest, ClosingTheSplashCancelsThePatcher) {
