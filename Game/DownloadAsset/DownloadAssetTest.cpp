@@ -349,45 +349,48 @@ protected:
     void TearDown() override { SplashDestroy(); }
 };
 
-TEST_F(SplashRunTest, AFailedPatchStaysShownUntilThePlayerClosesIt) {
-    CSplashTestPatcher patcher(PATCH_STATE_FAILED, {2048, 1, 4});
+// A failed patcher run under the plain splash on a thread of its own.
+struct CSplashFailedRun {
+    CSplashTestPatcher patcher{PATCH_STATE_FAILED, {2048, 1, 4}};
     std::atomic<uint32_t> result{~0u};
-    CTestCall run("SplashRunPatcher", [&] {
+    CTestCall run{"SplashRunPatcher", [this] {
         SplashCreate(nullptr);
         SplashBeginStep(SPLASH_STEP_EXE);
         result = SplashRunPatcher(&patcher, nullptr);
         SplashDestroy();
-    });
+    }};
+
+    // Waits for the window and then for the failure shown: the patcher's
+    // state is read a third time once it is.
+    [[nodiscard]] ::testing::AssertionResult AwaitFailureShown(CWin32TestClient& client, Window* shown) {
+        if (!client.WaitMapped(s_splashCaption, shown))
+            return ::testing::AssertionFailure() << "the splash never showed";
+        return TestWaitUntil("the failure shown", [this] { return patcher.m_stateReads >= 3; });
+    }
+};
+
+TEST_F(SplashRunTest, AFailedPatchStaysShownUntilThePlayerClosesIt) {
+    CSplashFailedRun failed;
     Window shown = 0;
-    ASSERT_TRUE(m_client.WaitMapped(s_splashCaption, &shown));
-    // The patcher's state is read a third time once the failure is shown.
-    ASSERT_TRUE(TestWaitUntil("the failure shown", [&] { return patcher.m_stateReads >= 3; }));
-    EXPECT_FALSE(run.Returned());
+    ASSERT_TRUE(failed.AwaitFailureShown(m_client, &shown));
+    EXPECT_FALSE(failed.run.Returned());
     m_client.Close(shown);
-    run.Finish();
-    EXPECT_EQ(result.load(), SPLASH_RESULT_FAILED);
-    EXPECT_EQ(patcher.m_cancels.load(), 0u);
+    failed.run.Finish();
+    EXPECT_EQ(failed.result.load(), SPLASH_RESULT_FAILED);
+    EXPECT_EQ(failed.patcher.m_cancels.load(), 0u);
 }
 
 // A quit request ends the failure shown as closing the dialog does.
 TEST_F(SplashRunTest, AQuitRequestEndsTheFailureShown) {
-    CSplashTestPatcher patcher(PATCH_STATE_FAILED, {2048, 1, 4});
-    std::atomic<uint32_t> result{~0u};
-    CTestCall run("SplashRunPatcher", [&] {
-        SplashCreate(nullptr);
-        SplashBeginStep(SPLASH_STEP_EXE);
-        result = SplashRunPatcher(&patcher, nullptr);
-        SplashDestroy();
-    });
+    CSplashFailedRun failed;
     Window shown = 0;
-    ASSERT_TRUE(m_client.WaitMapped(s_splashCaption, &shown));
-    ASSERT_TRUE(TestWaitUntil("the failure shown", [&] { return patcher.m_stateReads >= 3; }));
-    EXPECT_FALSE(run.Returned());
+    ASSERT_TRUE(failed.AwaitFailureShown(m_client, &shown));
+    EXPECT_FALSE(failed.run.Returned());
     EvtQuit();
-    run.Finish();
+    failed.run.Finish();
     PlatformWaitQuit();
     EvtQuitReset();
-    EXPECT_EQ(result.load(), SPLASH_RESULT_FAILED);
+    EXPECT_EQ(failed.result.load(), SPLASH_RESULT_FAILED);
 }
 
 TEST_F(SplashRunTest, ClosingTheSplashCancelsThePatcher) {
