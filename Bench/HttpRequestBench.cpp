@@ -142,7 +142,7 @@ void BM_HttpDownload64MiB(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         CBenchHttpOwner owner;
-        HttpRequestGet(host.c_str(), "/body", "", &owner);
+        HttpRequestGet(host.c_str(), "/body", "", &owner, HTTP_BODY_UNLIMITED);
         if (!owner.Wait()) {
             state.SkipWithError("download failed");
             break;

@@ -20,7 +20,7 @@
 #                  arguments
 #   self-patch-refused
 #                  the same with a signature of another key: nothing is
-#                  written or started, the client ends
+#                  written or started, the client ends with exit code 2
 #   no-display     patches, then cannot open the game window without a
 #                  display: one line names it, exit code 3 within 20 s
 #   window-1280x800
@@ -32,6 +32,14 @@
 #                  by another X client ends the client with exit code 0
 #   window-killed  the same on a 1024 x 768 display when another X client
 #                  kills the window's connection (as xkill does)
+#   sigterm-silent, sigterm-refused, sigterm-unresolved
+#                  a content service that takes requests and never answers,
+#                  a port nobody listens on, the default service name (which
+#                  does not resolve here): SIGTERM while patching ends the
+#                  client within 10 s with exit code 0
+#   patch-fails    nothing answers and nobody ends the client: it ends by
+#                  itself with exit code 2 and a line naming the service and
+#                  the cause
 set -u
 exe=$1
 tool=$2
@@ -101,11 +109,58 @@ make_key() {
 serve() {
     "$asset_server" "$content" --port 0 --verbose "$@" >"$work/port" 2>"$requests" &
     server=$!
+    take_port
+}
+
+# The service address from the port the server process just started writes.
+take_port() {
     for _ in $(seq 100); do
         [ -s "$work/port" ] && break
         sleep 0.05
     done
     assetsrv="127.0.0.1:$(head -n 1 "$work/port")"
+}
+
+# Starts the client against a content service that never answers (silent:
+# takes the request and stays silent; refused: nobody listens on the port;
+# unresolved: the default service name) and waits until it patches.
+start_patching_without_service() {
+    case $1 in
+    silent)
+        mkdir -p "$content"
+        serve --silent
+        ;;
+    refused)
+        # A port held bound without listening: nobody else takes it.
+        python3 -c 'import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1], flush=True)
+time.sleep(600)' >"$work/port" &
+        server=$!
+        take_port
+        ;;
+    unresolved)
+        assetsrv=default
+        ;;
+    esac
+    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    pid=$!
+    wait_for '[ -s "$data/Local.dat" ]'
+    [ "$1" = silent ] && wait_for 'grep -q "GET /latest/" "$requests"'
+}
+
+# Waits up to the given seconds for the client to end; its exit code goes
+# to rc.
+wait_ended() {
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "still running $1 s later"
+    wait "$pid"
+    rc=$?
+    pid=
 }
 
 count_requests() {
@@ -161,12 +216,13 @@ wait_copies_ended() {
 }
 
 # Runs the copy of the client to its end, then waits for the copies it
-# started: starts counts every start, the first included.
+# started: starts counts every start, the first included; the copy's exit
+# code must be the second argument (0 when not given).
 run_copy() {
     (cd "$work/bin" && timeout 120 ./Kx2 -localdat -image -nopatchui -assetsrv "$assetsrv" \
         2>>"$work/stderr")
     local rc=$?
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    [ "$rc" -eq "${2:-0}" ] || fail "exit code $rc"
     wait_copies_ended "$1"
 }
 
@@ -305,7 +361,7 @@ self-patch-refused)
     serve
     copy_client
     cp "$work/bin/Kx2" "$work/before"
-    run_copy 1
+    run_copy 1 2
     cmp -s "$work/before" "$work/bin/Kx2" || fail "the executable was changed"
     [ -s "$work/bin/Kx2.tmp" ] && fail "a copy was written"
     [ -e "$work/bin/Kx2.tmp.sig" ] && fail "a signature was written"
@@ -340,6 +396,22 @@ window-killed)
     start_window 1024x768
     "$window_tool" kill "$window" || fail "window's client not killed"
     end_of_window
+    ;;
+sigterm-silent | sigterm-refused | sigterm-unresolved)
+    start_patching_without_service "${case_name#sigterm-}"
+    kill -TERM "$pid"
+    wait_ended 10
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    grep -q "failed: " "$work/stderr" && [ "$case_name" = sigterm-silent ] &&
+        fail "the silent service's request failed before the quit"
+    ;;
+patch-fails)
+    start_patching_without_service refused
+    wait_ended 60
+    [ "$rc" -eq 2 ] || fail "exit code $rc"
+    grep -qx "Error: Request for the latest build to content service $assetsrv failed: connection refused\." \
+        "$work/stderr" || fail "no line naming the service and the cause"
+    grep -q "^Error: KX_ASSET_ACCESS_TOKEN" "$work/stderr" && fail "the missing token logged as an error"
     ;;
 *)
     fail "unknown case"

@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Asset/AssetHttp.h"
 #include "Services/Asset/AssetManifest.h"
+#include "Services/Asset/MultiArchive.h"
 
 namespace Download {
 
@@ -19,6 +20,14 @@ namespace {
 enum : uint32_t {
     EXE_PATCHER_PHASE_LATEST   = 0,
     EXE_PATCHER_PHASE_DOWNLOAD = 1,
+};
+
+// The latest-build request is tried this often, this far apart, before the
+// patch fails: a cut, a time-out or a server's error status (5xx) may pass.
+enum : uint32_t {
+    EXE_PATCHER_LATEST_TRIES    = 3,
+    EXE_PATCHER_LATEST_RETRY_MS = 1000,
+    EXE_PATCHER_CAUSE_CHARS     = 64,
 };
 
 // Takes the request's reference; releases it when done.
@@ -59,16 +68,25 @@ private:
 
     void Run();
     bool RequestLatest(AssetLatestBuild* latest);
-    // Waits for the request: the body (MemFree) when it completed with one;
-    // null otherwise, with the failed or cancel flag set when it did not
-    // complete.
-    void* AwaitRequest(IAssetHttpRequest* request, bool reportProgress, uint32_t* bytes);
+    // One try of the latest-build request; what AwaitRequest gives, and
+    // whether a failure may pass when tried again.
+    void* TryLatest(uint32_t* bytes, bool* transient);
+    // Sleeps up to ms, in polls of the cancel flag; false once cancelled.
+    bool PauseUnlessCancelled(uint32_t ms);
+    // Waits for the request until it ends or the patcher is cancelled: the
+    // body (MemFree) when it completed with one; null otherwise, with the
+    // failed or cancel flag set when it did not complete. A failure is
+    // logged with the content service and its cause; what names the
+    // request.
+    void* AwaitRequest(IAssetHttpRequest* request, const char* what, bool reportProgress,
+                       uint32_t* bytes);
     // A build's file must have a file id and a size; false (logged, failed)
     // when the reply lacks either.
     bool RequireFile(const char* what, uint32_t buildId, uint32_t fileId, uint32_t size);
     void ReplaceExe(const AssetLatestBuild& latest);
     bool RequestSignature(uint32_t fileId, uint8_t signature[ASSET_HTTP_SIGNATURE_BYTES]);
     void HandOver(const void* exe, const AssetLatestBuild& latest);
+    void DropStoredExe(uint32_t fileId);
 
     FPatchReplace m_callback;
     volatile uint32_t m_shouldExit = 0;
@@ -97,12 +115,34 @@ void CExePatcher::Run() {
     Finish();
 }
 
-bool CExePatcher::RequestLatest(AssetLatestBuild* latest) {
+void* CExePatcher::TryLatest(uint32_t* bytes, bool* transient) {
     IAssetHttpRequest* sent = nullptr;
     AssetHttpRequestLatest(nullptr, &sent);
     CPatchRequestRef request(sent);
+    void* body = AwaitRequest(sent, "latest build", true, bytes);
+    const uint32_t status = sent ? sent->GetStatusCode() : 0;
+    *transient = status < 400 || status >= 500;
+    return body;
+}
+
+bool CExePatcher::PauseUnlessCancelled(uint32_t ms) {
+    for (uint32_t slept = 0; slept < ms && !IsCancelled(); slept += PATCH_POLL_MS)
+        ThreadSleep(PATCH_POLL_MS);
+    return !IsCancelled();
+}
+
+bool CExePatcher::RequestLatest(AssetLatestBuild* latest) {
     uint32_t bytes = 0;
-    void* body = AwaitRequest(sent, true, &bytes);
+    bool transient = false;
+    void* body = TryLatest(&bytes, &transient);
+    for (uint32_t tries = 1; IsFailed() && transient && tries < EXE_PATCHER_LATEST_TRIES; ++tries) {
+        if (!PauseUnlessCancelled(EXE_PATCHER_LATEST_RETRY_MS))
+            break;
+        LogMsg(LOG_SEVERITY_DEBUG, "Retrying the latest-build request (%u / %u).", tries + 1,
+               unsigned(EXE_PATCHER_LATEST_TRIES));
+        ClearFailed();
+        body = TryLatest(&bytes, &transient);
+    }
     if (IsStopped())
         return false;
     const bool parsed = AssetParseLatest(body, bytes, latest);
@@ -113,29 +153,35 @@ bool CExePatcher::RequestLatest(AssetLatestBuild* latest) {
     return parsed;
 }
 
-void* CExePatcher::AwaitRequest(IAssetHttpRequest* request, bool reportProgress,
-                                uint32_t* bytes) {
+void* CExePatcher::AwaitRequest(IAssetHttpRequest* request, const char* what,
+                                bool reportProgress, uint32_t* bytes) {
     *bytes = 0;
     if (!request) {
         SetFailed();
         return nullptr;
     }
-    CTelemetryZone zone("WaitingForHttpRequest");
-    bool cancelSent = false;
-    while (!request->IsComplete() && !request->IsFailed()) {
-        if (reportProgress)
-            PublishProgress(request->GetBytesReceived(), 0, 1);
-        if (!cancelSent && IsCancelled()) {
-            cancelSent = true;
-            if (request->Cancel())
-                break;
+    {
+        CTelemetryZone zone("WaitingForHttpRequest");
+        // A request already being read cannot be cancelled; the patcher
+        // stops waiting for it all the same.
+        while (!request->IsComplete() && !request->IsFailed() && !IsCancelled()) {
+            if (reportProgress)
+                PublishProgress(request->GetBytesReceived(), 0, 1);
+            ThreadSleep(PATCH_POLL_MS);
         }
-        ThreadSleep(PATCH_POLL_MS);
     }
-    if (request->IsFailed())
-        SetFailed();
-    if (IsStopped() || !request->IsComplete())
+    if (IsCancelled()) {
+        request->Cancel();
         return nullptr;
+    }
+    if (request->IsFailed()) {
+        char cause[EXE_PATCHER_CAUSE_CHARS];
+        AssetHttpDescribeFailure(request, cause, sizeof(cause));
+        LogMsg(LOG_SEVERITY_ERROR, "Request for the %s to content service %s failed: %s.", what,
+               AssetHttpGetServer(), cause);
+        SetFailed();
+        return nullptr;
+    }
     return request->TakeData(bytes);
 }
 
@@ -175,8 +221,9 @@ bool CExePatcher::RequestSignature(uint32_t fileId,
     AssetHttpRequestSignature(fileId, &sent);
     CPatchRequestRef request(sent);
     uint32_t bytes = 0;
-    void* body = AwaitRequest(sent, false, &bytes);
-    const bool fits = body && bytes == ASSET_HTTP_SIGNATURE_BYTES;
+    void* body = AwaitRequest(sent, "executable's signature", false, &bytes);
+    // The request accepts exactly ASSET_HTTP_SIGNATURE_BYTES.
+    const bool fits = body != nullptr;
     if (fits)
         MemCopy(signature, body, ASSET_HTTP_SIGNATURE_BYTES);
     if (body)
@@ -190,11 +237,20 @@ bool CExePatcher::RequestSignature(uint32_t fileId,
     return fits;
 }
 
+// A refused executable is no source of a later patch: both of its names go
+// from Local.dat.
+void CExePatcher::DropStoredExe(uint32_t fileId) {
+    MultiArchiveLocalRemove(ASSET_BASE_ID_EXE);
+    if (IArchiveAsync* local = MultiArchiveGetLocalArchive())
+        local->DeleteFile(fileId, nullptr, nullptr);
+}
+
 void CExePatcher::HandOver(const void* exe, const AssetLatestBuild& latest) {
     uint8_t signature[ASSET_HTTP_SIGNATURE_BYTES];
     if (!RequestSignature(latest.exeFileId, signature))
         return;
     if (!m_callback || !m_callback(exe, latest.exeSize, signature)) {
+        DropStoredExe(latest.exeFileId);
         SetFailed();
         return;
     }

@@ -52,6 +52,8 @@ protected:
     void SetCancelled() { AtomicSet(&m_cancelled, 1u); }
     bool IsCancelled() { return AtomicAdd(&m_cancelled, 0u) != 0; }
     void SetFailed() { AtomicSet(&m_failed, 1u); }
+    // Before a step is tried again.
+    void ClearFailed() { AtomicSet(&m_failed, 0u); }
     bool IsFailed() { return AtomicAdd(&m_failed, 0u) != 0; }
     // Cancelled or failed: the job goes no further.
     bool IsStopped() { return IsCancelled() || IsFailed(); }

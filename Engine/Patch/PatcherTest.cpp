@@ -16,6 +16,7 @@
 #include "Tests/LogCatcher.h"
 #include "Tests/Peers/AssetTestServer.h"
 #include "Tests/TestJobManager.h"
+#include "Tests/TestLoopback.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -385,8 +386,86 @@ TEST_F(PatcherTest, ExeAlreadyInLocalArchiveIsHandedOverWithoutDownload) {
     EXPECT_TRUE(s_patcherTestReplacement.data == exe);
 }
 
+// A latest-build reply that is cut, or a server error, is asked for again;
+// the patch goes on.
+TEST_F(PatcherTest, ExeLatestRequestIsRetriedAfterAPassingFailure) {
+    AssetTestReply cut = PatcherTestReply("14058 50077 5000 50099 2048");
+    cut.dropAfter = 3;
+    struct Case {
+        const char* what;
+        AssetTestReply first;
+    } cases[] = {
+        {"503", PatcherTestReply("busy", 503)},
+        {"500", PatcherTestReply("broken", 500)},
+        {"cut", cut},
+    };
+    OpenArchives();
+    m_server.Set("/latest/101",
+                 PatcherTestReply(PatcherTestLatest(BuildGetId(), kPatcherTestExeId, 5000,
+                                                    kPatcherTestRootId, 2048)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned before = m_server.Requests("/latest/101");
+        m_server.SetOnce("/latest/101", c.first);
+        IExePatcher* patcher = ExePatcherCreate(PatcherTestReplace);
+        EXPECT_EQ(Await(patcher), uint32_t(PATCH_STATE_DONE));
+        delete patcher;
+        EXPECT_EQ(m_server.Requests("/latest/101"), before + 2);
+    }
+}
+
+// A latest-build request that keeps failing fails the patcher after its
+// tries, with a line naming the content service and the cause; a client
+// error (4xx) is not asked again.
+TEST_F(PatcherTest, ExeLatestFailureNamesTheServiceAndTheCause) {
+    AssetTestReply endless = PatcherTestReply(std::string(1000, '7'));
+    endless.endless = true;
+    struct Case {
+        AssetTestReply reply;
+        unsigned requests;
+        const char* cause;
+    } cases[] = {
+        {PatcherTestReply("busy", 503), 3, "HTTP status 503"},
+        {PatcherTestReply("gone", 404), 1, "HTTP status 404"},
+        {endless, 3, "response too large"},
+    };
+    OpenArchives();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const unsigned before = m_server.Requests("/latest/101");
+        m_server.Set("/latest/101", c.reply);
+        CLogCatcher log;
+        IExePatcher* patcher = ExePatcherCreate(PatcherTestReplace);
+        EXPECT_EQ(Await(patcher), uint32_t(PATCH_STATE_FAILED));
+        delete patcher;
+        EXPECT_EQ(m_server.Requests("/latest/101"), before + c.requests);
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                            TestWiden("Request for the latest build to content service " +
+                                      m_server.Host() + " failed: " + c.cause + ".")));
+    }
+}
+
+// A service that cannot be reached fails the patcher with its cause well
+// before any time-out.
+TEST_F(PatcherTest, ExeUnreachableServiceFailsWithTheCause) {
+    OpenArchives();
+    const CTestRefusingPort dead;
+    const std::string host = "127.0.0.1:" + std::to_string(dead.Port());
+    AssetHttpShutdown();
+    AssetHttpSetServer(TestWiden(host).c_str(), kPatcherTestProgram);
+    CLogCatcher log;
+    IExePatcher* patcher = ExePatcherCreate(PatcherTestReplace);
+    EXPECT_EQ(Await(patcher), uint32_t(PATCH_STATE_FAILED));
+    delete patcher;
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        TestWiden("Request for the latest build to content service " + host +
+                                  " failed: connection refused.")));
+}
+
 // Without the executable's bytes and a signature that the replacement
-// routine accepts, nothing is replaced and the patcher fails.
+// routine accepts, nothing is replaced and the patcher fails. An executable
+// the replacement refused is removed from Local.dat; one whose signature
+// could not be fetched stays for the next run.
 TEST_F(PatcherTest, ExeNotReplacedWithoutVerifiedDownload) {
     const std::string exe = PatcherTestBlob(20000, 7);
     const AssetTestReply goodSignature =
@@ -398,13 +477,16 @@ TEST_F(PatcherTest, ExeNotReplacedWithoutVerifiedDownload) {
         bool answer;
         unsigned calls;
         const char* logged;
+        bool exeKept;
     } cases[] = {
-        {"executable not served", false, goodSignature, true, 0, "Failed to download exe."},
-        {"signature refused", true, goodSignature, false, 1, nullptr},
+        {"executable not served", false, goodSignature, true, 0, "Failed to download exe.", false},
+        {"signature refused", true, goodSignature, false, 1, nullptr, false},
         {"no signature served", true, PatcherTestReply("", 404), true, 0,
-         "Failed to fetch the signature of exe 0x0000c39d."},
-        {"signature of the wrong length", true, PatcherTestReply(PatcherTestBlob(63, 6)), true, 0,
-         "Failed to fetch the signature of exe 0x0000c39d."},
+         "Failed to fetch the signature of exe 0x0000c39d.", true},
+        {"signature too short", true, PatcherTestReply(PatcherTestBlob(63, 6)), true, 0,
+         "Failed to fetch the signature of exe 0x0000c39d.", true},
+        {"signature too long", true, PatcherTestReply(PatcherTestBlob(65, 6)), true, 0,
+         "Failed to fetch the signature of exe 0x0000c39d.", true},
     };
     OpenArchives();
     m_server.Set("/latest/101",
@@ -426,6 +508,11 @@ TEST_F(PatcherTest, ExeNotReplacedWithoutVerifiedDownload) {
         if (c.logged) {
             EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, TestWiden(c.logged)));
         }
+        const uint32_t size = uint32_t(exe.size());
+        EXPECT_TRUE(ReadStored(m_localAsync, ASSET_BASE_ID_EXE, size) == (c.exeKept ? exe : ""));
+        EXPECT_TRUE(ReadStored(m_localAsync, kPatcherTestExeId, size) == (c.exeKept ? exe : ""));
+        MultiArchiveLocalRemove(ASSET_BASE_ID_EXE);
+        m_localAsync->DeleteFile(kPatcherTestExeId, nullptr, nullptr);
     }
 }
 

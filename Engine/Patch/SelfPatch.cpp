@@ -143,11 +143,18 @@ bool PatchRelaunch(const char16_t* exePath) {
 }
 
 bool PatchWriteAndRun(const void* data, uint32_t size, const uint8_t* signature) {
+    char16_t exePath[ENV_MAX_PATH];
+    EnvGetExePath(ENV_MAX_PATH, exePath);
+    return PatchWriteAndRunAt(exePath, data, size, signature);
+}
+
+bool PatchWriteAndRunAt(const char16_t* exePath, const void* data, uint32_t size,
+                        const uint8_t* signature) {
     if (!LaunchVerifySignature(data, size, signature))
         return false;
     PatchMutexAcquire();
     char16_t path[ENV_MAX_PATH];
-    EnvGetExePath(ENV_MAX_PATH, path);
+    StrCopy(path, exePath, ENV_MAX_PATH);
     if (size && !PatchWriteCopy(path, data, size, signature, path))
         return false;
     if (!PatchRelaunch(path)) {

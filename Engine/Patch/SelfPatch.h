@@ -39,6 +39,10 @@ void PatchMutexRelease();
 // nothing is written or started then. The lock stays held until this
 // process ends.
 bool PatchWriteAndRun(const void* data, uint32_t size, const uint8_t* signature);
+// The same for the executable at exePath (PatchWriteAndRun passes the running
+// one's path).
+bool PatchWriteAndRunAt(const char16_t* exePath, const void* data, uint32_t size,
+                        const uint8_t* signature);
 // The start-up's first step; false when another copy was started and this
 // process must end.
 bool PatchComplete();

@@ -368,17 +368,23 @@ TEST_F(SelfPatchTest, WithoutRuntimeFolderTheLockLivesInAPrivateTemporaryFolder)
     PatchMutexRelease();
 }
 
+// The update's own signature check, with the executable in the test's
+// folder: a refused update takes no lock, writes nothing and starts nothing
+// (the launcher's later check is not reached).
 TEST_F(SelfPatchTest, RefusedUpdateTakesNoLockAndWritesNothing) {
     const std::string bytes = "new executable";
     const std::string signature = m_key.Sign("other bytes");
-    char16_t exe[ENV_MAX_PATH];
-    EnvGetExePath(ENV_MAX_PATH, exe);
-    const std::string real = std::string(exe, exe + std::char_traits<char16_t>::length(exe));
+    Write("kx", "old", 0755);
     CLogCatcher log;
-    EXPECT_FALSE(PatchWriteAndRun(bytes.data(), uint32_t(bytes.size()), Bytes(signature)));
+    CAssertCatcher asserts;
+    const std::set<pid_t> before = LaunchTestChildren();
+    EXPECT_FALSE(PatchWriteAndRunAt(Wide("kx").c_str(), bytes.data(), uint32_t(bytes.size()),
+                                    Bytes(signature)));
     EXPECT_FALSE(fs::exists(m_folder / "run/CV-Mutex-OsPatch-101"));
-    EXPECT_FALSE(fs::exists(real + ".tmp"));
-    EXPECT_FALSE(fs::exists(real + ".000"));
+    for (const char* name : {"kx.tmp", "kx.tmp.sig", "kx.000", "kx.000.sig"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_EQ(Read("kx"), "old");
+    EXPECT_EQ(LaunchTestChildren(), before);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
 }
 

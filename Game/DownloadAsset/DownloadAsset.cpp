@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Dialog/DialogDownloadError.h"
 #include "Engine/Dialog/DialogErrorShow.h"
+#include "Engine/Event/Evt.h"
 #include "Engine/Launch/Launch.h"
 #include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
@@ -61,11 +62,17 @@ bool SplashHasFailed(IPatcher* patcher) {
     return patcher && patcher->GetState() == PATCH_STATE_FAILED;
 }
 
+// Pumps the dialog; 0 once the player closed it or a quit was requested
+// (SIGTERM, SIGINT), which ends every wait of the dialog alike.
+int SplashAdvance(uint64_t bytes, uint32_t filesRemaining) {
+    return s_dlg->Advance(bytes, filesRemaining) && !EvtIsQuitRequested();
+}
+
 // The failure stays on screen until the player closes the dialog.
 void SplashShowFailureUntilClosed(const PatchProgress& progress) {
     CTelemetryZone zone("DownloadFailed");
     s_dlg->ShowDownloadFailed();
-    while (s_dlg->Advance(progress.bytes, progress.filesTotal - progress.filesDone))
+    while (SplashAdvance(progress.bytes, progress.filesTotal - progress.filesDone))
         ThreadSleep(SPLASH_POLL_MS);
 }
 
@@ -108,7 +115,7 @@ uint32_t SplashRunPatcher(IPatcher* patcher, IPatcher* secondary) {
             SplashShowState(state);
         }
         progress = SplashReadProgress(patcher, secondary);
-        if (!s_dlg->Advance(progress.bytes, progress.filesTotal - progress.filesDone) && !cancelled) {
+        if (!SplashAdvance(progress.bytes, progress.filesTotal - progress.filesDone) && !cancelled) {
             patcher->Cancel();
             if (secondary)
                 secondary->Cancel();
@@ -130,7 +137,7 @@ uint32_t SplashWaitForPlay() {
     s_dlg->ShowDownloadComplete();
     while (!s_dlg->IsReadyToContinue()) {
         ThreadSleep(SPLASH_POLL_MS);
-        if (!s_dlg->Advance(0, 0))
+        if (!SplashAdvance(0, 0))
             return SPLASH_RESULT_CANCELLED;
     }
     return SPLASH_RESULT_DONE;

@@ -178,7 +178,9 @@ void SplashCreate(const LoginRecord* loginRecord);
 void SplashBeginStep(uint32_t step);
 // Runs the patcher (and the secondary job, may be null) to its end while
 // pumping the dialog: SPLASH_RESULT_DONE, _FAILED once the player closed the
-// failure shown, or _CANCELLED when the dialog was closed while patching.
+// failure shown, or _CANCELLED when the dialog was closed while patching
+// (the patchers are cancelled and have ended). A quit request (SIGTERM,
+// SIGINT) counts as closing the dialog here and in SplashWaitForPlay.
 uint32_t SplashRunPatcher(IPatcher* patcher, IPatcher* secondary);
 // SPLASH_RESULT_DONE once the dialog allows play, _CANCELLED when it was
 // closed instead.

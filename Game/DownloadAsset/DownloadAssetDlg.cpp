@@ -128,6 +128,8 @@ void CSplashDlg::ShowDownloading(uint32_t) {
     m_rate = 0;
     m_rateStarted = false;
     m_largestFiles = 0;
+    m_lastPercent = 0;
+    SetControlData(SPLASH_CTL_BAR, &m_lastPercent, sizeof(m_lastPercent));
     SetStatus(SPLASH_TEXT_DOWNLOADING, STATE_DOWNLOADING);
 }
 

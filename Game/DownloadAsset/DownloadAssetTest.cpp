@@ -1,6 +1,9 @@
 #include "Game/DownloadAsset/DownloadAsset.h"
 
 #include "Engine/Dialog/DialogTestBase.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Engine/Event/Evt.h"
+#include "Engine/Event/EvtContext.h"
 #include "Game/Content/Const.h"
 #include "Game/Launcher/Launcher.h"
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,24 @@ TEST(SplashStubDeathTest, PatchersRunUnderTheStubWithoutADialog) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(SplashTestStubCase(c), ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A quit requested while patching (SIGTERM) cancels the patcher and its
+// secondary job and ends the loop cancelled; the alarm ends a child whose
+// loop never returns.
+[[noreturn]] void SplashTestQuitWhilePatching() {
+    alarm(20);
+    CSplashTestPatcher patcher(PATCH_STATE_DOWNLOADING);
+    CSplashTestPatcher secondary(PATCH_STATE_NOT_STARTED);
+    EvtQuitFromSignal();
+    const uint32_t result = SplashRunPatcher(&patcher, &secondary);
+    fprintf(stderr, "result %u, cancels %u %u\n", result, patcher.m_cancels.load(),
+            secondary.m_cancels.load());
+    _exit(result == SPLASH_RESULT_CANCELLED && patcher.m_cancels == 1 && secondary.m_cancels == 1 ? 0 : 1);
+}
+
+TEST(SplashStubDeathTest, AQuitRequestCancelsThePatchers) {
+    EXPECT_EXIT(SplashTestQuitWhilePatching(), ::testing::ExitedWithCode(0), "");
 }
 
 // Records what the forwarder passes on.
@@ -234,6 +256,24 @@ TEST_F(SplashDlgTest, TheTextsFollowTheCounts) {
     }
 }
 
+// A step that reached 100 % leaves the next step's bar and texts free: each
+// step starts from its own progress.
+TEST_F(SplashDlgTest, EachStepStartsItsBarFromItsOwnProgress) {
+    m_dlg->ShowDownloading(SPLASH_STEP_MANIFESTS);
+    ASSERT_EQ(m_dlg->Advance(1000, 4), 1);
+    ASSERT_EQ(m_dlg->Advance(2000, 0), 1);
+    EXPECT_EQ(Bar(), 100u);
+    m_dlg->ShowDownloading(SPLASH_STEP_ARCHIVE);
+    EXPECT_EQ(Bar(), 0u);
+    ASSERT_EQ(m_dlg->Advance(1000, 10), 1);
+    EXPECT_EQ(Files(), "10 files remaining");
+    EXPECT_EQ(Status(), "Downloading 0KB (0KB/sec)");
+    ASSERT_EQ(m_dlg->Advance(4096, 5), 1);
+    EXPECT_EQ(Bar(), 50u);
+    EXPECT_EQ(Files(), "5 files remaining");
+    EXPECT_EQ(Status().rfind("Downloading 4KB (", 0), 0u) << Status();
+}
+
 TEST_F(SplashDlgTest, ZeroTotalsAndRepeatedBytesChangeNothing) {
     m_dlg->ShowDownloading(SPLASH_STEP_MANIFESTS);
     ASSERT_EQ(m_dlg->Advance(0, 0), 1);  // the same byte count as at the start
@@ -309,24 +349,48 @@ protected:
     void TearDown() override { SplashDestroy(); }
 };
 
-TEST_F(SplashRunTest, AFailedPatchStaysShownUntilThePlayerClosesIt) {
-    CSplashTestPatcher patcher(PATCH_STATE_FAILED, {2048, 1, 4});
+// A failed patcher run under the plain splash on a thread of its own.
+struct CSplashFailedRun {
+    CSplashTestPatcher patcher{PATCH_STATE_FAILED, {2048, 1, 4}};
     std::atomic<uint32_t> result{~0u};
-    CTestCall run("SplashRunPatcher", [&] {
+    CTestCall run{"SplashRunPatcher", [this] {
         SplashCreate(nullptr);
         SplashBeginStep(SPLASH_STEP_EXE);
         result = SplashRunPatcher(&patcher, nullptr);
         SplashDestroy();
-    });
+    }};
+
+    // Waits for the window and then for the failure shown: the patcher's
+    // state is read a third time once it is.
+    [[nodiscard]] ::testing::AssertionResult AwaitFailureShown(CWin32TestClient& client, Window* shown) {
+        if (!client.WaitMapped(s_splashCaption, shown))
+            return ::testing::AssertionFailure() << "the splash never showed";
+        return TestWaitUntil("the failure shown", [this] { return patcher.m_stateReads >= 3; });
+    }
+};
+
+TEST_F(SplashRunTest, AFailedPatchStaysShownUntilThePlayerClosesIt) {
+    CSplashFailedRun failed;
     Window shown = 0;
-    ASSERT_TRUE(m_client.WaitMapped(s_splashCaption, &shown));
-    // The patcher's state is read a third time once the failure is shown.
-    ASSERT_TRUE(TestWaitUntil("the failure shown", [&] { return patcher.m_stateReads >= 3; }));
-    EXPECT_FALSE(run.Returned());
+    ASSERT_TRUE(failed.AwaitFailureShown(m_client, &shown));
+    EXPECT_FALSE(failed.run.Returned());
     m_client.Close(shown);
-    run.Finish();
-    EXPECT_EQ(result.load(), SPLASH_RESULT_FAILED);
-    EXPECT_EQ(patcher.m_cancels.load(), 0u);
+    failed.run.Finish();
+    EXPECT_EQ(failed.result.load(), SPLASH_RESULT_FAILED);
+    EXPECT_EQ(failed.patcher.m_cancels.load(), 0u);
+}
+
+// A quit request ends the failure shown as closing the dialog does.
+TEST_F(SplashRunTest, AQuitRequestEndsTheFailureShown) {
+    CSplashFailedRun failed;
+    Window shown = 0;
+    ASSERT_TRUE(failed.AwaitFailureShown(m_client, &shown));
+    EXPECT_FALSE(failed.run.Returned());
+    EvtQuit();
+    failed.run.Finish();
+    PlatformWaitQuit();
+    EvtQuitReset();
+    EXPECT_EQ(failed.result.load(), SPLASH_RESULT_FAILED);
 }
 
 TEST_F(SplashRunTest, ClosingTheSplashCancelsThePatcher) {

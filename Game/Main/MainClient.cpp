@@ -33,6 +33,8 @@ enum : uint32_t {
     CLIENT_TERRITORY_MIN = 1,
     CLIENT_TERRITORY_MAX = 7,
     CLIENT_EXIT_NO_DISPLAY = 3,
+    // The exit code of a client that ends because a patch step failed.
+    CLIENT_EXIT_PATCH_FAILED = 2,
 };
 
 // The client thread's copy of the login record, in a page that stays out of
@@ -75,11 +77,18 @@ bool ClientReplaceExe(const void* data, uint32_t size, const uint8_t* signature)
     return false;
 }
 
-// Runs a patcher under a profiler zone; 0 when it succeeded.
+bool ClientPatcherFailed(IPatcher* patcher) {
+    return patcher && patcher->GetState() == PATCH_STATE_FAILED;
+}
+
+// Runs a patcher under a profiler zone; 0 when it succeeded. A patcher that
+// failed (not one cancelled by a quit) makes the exit code non-zero.
 uint32_t ClientRunStep(const char* zone, uint32_t step, IPatcher* patcher, IPatcher* secondaryJob) {
     TelemetryZoneEnter(0, "%s", zone);
     SplashBeginStep(step);
     const uint32_t result = SplashRunPatcher(patcher, secondaryJob);
+    if (ClientPatcherFailed(patcher) || ClientPatcherFailed(secondaryJob))
+        ClientSetExitCode(CLIENT_EXIT_PATCH_FAILED);
     TelemetryZoneLeave();
     return result;
 }

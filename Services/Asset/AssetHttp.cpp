@@ -37,11 +37,13 @@ AssetHttpSettings s_assetHttpSettings;
 std::atomic<bool> s_assetHttpShutdown{false};
 std::atomic<unsigned> s_assetHttpSending{0};
 
+// Without a token (normal for a local content service) one debug line says
+// so.
 void AssetHttpReadCookie() {
     char16_t token[ASSET_HTTP_TOKEN_CHARS];
     EnvGetVariable(u"KX_ASSET_ACCESS_TOKEN", ASSET_HTTP_TOKEN_CHARS, token);
     if (!token[0])
-        LogMsg(LOG_SEVERITY_ERROR,
+        LogMsg(LOG_SEVERITY_DEBUG,
                "KX_ASSET_ACCESS_TOKEN is not set; asset requests carry no access token.");
     char* cookie = s_assetHttpSettings.cookie;
     const unsigned prefix = StrCopy(cookie, ASSET_HTTP_COOKIE_PREFIX, ASSET_HTTP_COOKIE_BYTES);
@@ -62,7 +64,7 @@ AssetHttpPath AssetHttpFormatPath(const char* format, uint32_t first, uint32_t s
 
 // The client's reference is the one the request was made with; the caller
 // gets another. After the shut-down the request fails at once instead.
-void AssetHttpSend(Asset::Http::CRequestBase* request, const char* path,
+void AssetHttpSend(Asset::Http::CRequestBase* request, const char* path, uint64_t maxBodyBytes,
                    IAssetHttpRequest** out) {
     if (out) {
         request->AddRef();
@@ -70,7 +72,8 @@ void AssetHttpSend(Asset::Http::CRequestBase* request, const char* path,
     }
     ++s_assetHttpSending;
     if (!s_assetHttpShutdown) {
-        HttpRequestGet(s_assetHttpSettings.host, path, s_assetHttpSettings.cookie, request);
+        HttpRequestGet(s_assetHttpSettings.host, path, s_assetHttpSettings.cookie, request,
+                       maxBodyBytes);
         --s_assetHttpSending;
         return;
     }
@@ -125,35 +128,56 @@ void AssetHttpShutdown() {
     HttpRequestStop();
 }
 
+const char* AssetHttpGetServer() {
+    return s_assetHttpSettings.host;
+}
+
+void AssetHttpDescribeFailure(IAssetHttpRequest* request, char* text, unsigned chars) {
+    StsError error;
+    request->GetError(&error);
+    const uint32_t status = request->GetStatusCode();
+    // HTTP_ERROR_STATUS and ASSET_HTTP_ERROR_UNUSABLE share their code.
+    if (error.code != HTTP_ERROR_STATUS)
+        StrCopy(text, HttpErrorText(error.code), chars);
+    else if (status == 200)
+        StrCopy(text, "reply unusable", chars);
+    else
+        StrPrintf(text, chars, "HTTP status %u", status);
+}
+
 void AssetHttpRequestLatest(IAssetHttpNotify* loader, IAssetHttpRequest** request) {
     AssetHttpSend(new Asset::Http::CAssetHttpRequest(loader),
-                  AssetHttpFormatPath("/latest/%u", 0).text, request);
+                  AssetHttpFormatPath("/latest/%u", 0).text, ASSET_HTTP_LATEST_MAX_BYTES, request);
 }
 
 void AssetHttpRequestManifest(uint32_t buildId, IAssetHttpRequest** request) {
     AssetHttpSend(new Asset::Http::CManifestRequest(nullptr),
-                  AssetHttpFormatPath("/manifest/program/%u/%u", buildId).text, request);
+                  AssetHttpFormatPath("/manifest/program/%u/%u", buildId).text,
+                  ASSET_HTTP_MANIFEST_MAX_BYTES, request);
 }
 
-void AssetHttpRequestCompressedFile(uint32_t fileId, IAssetHttpRequest** request) {
+void AssetHttpRequestCompressedFile(uint32_t fileId, uint32_t size, IAssetHttpRequest** request) {
     AssetHttpSend(new Asset::Http::CCompressedFileRequest(fileId),
-                  AssetHttpFormatPath("/program/%u/1/%u/%u/compressed", 0, fileId).text, request);
+                  AssetHttpFormatPath("/program/%u/1/%u/%u/compressed", 0, fileId).text, size,
+                  request);
 }
 
-void AssetHttpRequestDeltaPatch(uint32_t srcFileId, uint32_t fileId, IAssetHttpRequest** request) {
+void AssetHttpRequestDeltaPatch(uint32_t srcFileId, uint32_t fileId, uint32_t size,
+                                IAssetHttpRequest** request) {
     AssetHttpSend(new Asset::Http::CDeltaPatchRequest(srcFileId, fileId),
-                  AssetHttpFormatPath("/program/%u/1/%u/%u", srcFileId, fileId).text, request);
+                  AssetHttpFormatPath("/program/%u/1/%u/%u", srcFileId, fileId).text, size, request);
 }
 
 void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHttpNotify* loader,
                           IAssetHttpRequest** request) {
     AssetHttpSend(new Asset::Http::CFileRequest(fileId, buffer, size, loader),
-                  AssetHttpFormatPath("/program/%u/1/%u/%u", 0, fileId).text, request);
+                  AssetHttpFormatPath("/program/%u/1/%u/%u", 0, fileId).text, size, request);
 }
 
 void AssetHttpRequestSignature(uint32_t fileId, IAssetHttpRequest** request) {
     AssetHttpSend(new Asset::Http::CSignatureRequest(),
-                  AssetHttpFormatPath("/program/%u/1/0/%u/signature", fileId).text, request);
+                  AssetHttpFormatPath("/program/%u/1/0/%u/signature", fileId).text,
+                  ASSET_HTTP_SIGNATURE_BYTES, request);
 }
 
 bool AssetParseLatest(const void* body, uint32_t bytes, AssetLatestBuild* latest) {

@@ -28,6 +28,10 @@ enum : int32_t {
 enum : unsigned {
     ASSET_HTTP_HOST_BYTES    = 256,
     ASSET_HTTP_SIGNATURE_BYTES = 64,  // a detached Ed25519 signature
+    // The largest bodies of the replies whose size no manifest gives; a
+    // longer reply fails with HTTP_ERROR_TOO_LARGE.
+    ASSET_HTTP_LATEST_MAX_BYTES   = 4096,
+    ASSET_HTTP_MANIFEST_MAX_BYTES = 64 * 1024 * 1024,
 };
 
 // Receives the outcome of a request that was given a loader; called on the
@@ -60,6 +64,8 @@ public:
     // Whether the reply carried both checksum headers; only when complete.
     virtual bool GetChecksums(uint32_t* crcRaw, uint32_t* crcExt) = 0;
     virtual void GetError(StsError* error) = 0;
+    // The status of the reply's head; 0 before one was read.
+    virtual uint32_t GetStatusCode() = 0;
 };
 
 // The five numbers of the latest-build line; 0 for any that is missing.
@@ -79,13 +85,22 @@ void AssetHttpSetServer(const char16_t* host, uint32_t programId);
 // Fails every queued request with ASSET_HTTP_ERROR_SHUTDOWN; until the next
 // AssetHttpSetServer, requests are never sent and fail at once with it.
 void AssetHttpShutdown();
+// The server as set ("name" or "name:port"), for log lines.
+const char* AssetHttpGetServer();
+// Writes why a failed request failed into text: "name not resolved",
+// "connection refused", "timed out", "HTTP status 503", "response too
+// large", "connection failed" or "reply unusable".
+void AssetHttpDescribeFailure(IAssetHttpRequest* request, char* text, unsigned chars);
 
 // Each creator sends its request; the HTTP client holds one reference and,
-// when request is not null, the caller receives another.
+// when request is not null, the caller receives another. A compressed file
+// or a delta is never larger than the file (size, from its manifest): the
+// compressed form stores a file that does not shrink as it is.
 void AssetHttpRequestLatest(IAssetHttpNotify* loader, IAssetHttpRequest** request);
 void AssetHttpRequestManifest(uint32_t buildId, IAssetHttpRequest** request);
-void AssetHttpRequestCompressedFile(uint32_t fileId, IAssetHttpRequest** request);
-void AssetHttpRequestDeltaPatch(uint32_t srcFileId, uint32_t fileId, IAssetHttpRequest** request);
+void AssetHttpRequestCompressedFile(uint32_t fileId, uint32_t size, IAssetHttpRequest** request);
+void AssetHttpRequestDeltaPatch(uint32_t srcFileId, uint32_t fileId, uint32_t size,
+                                IAssetHttpRequest** request);
 // The whole file, raw, exactly size bytes into buffer.
 void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHttpNotify* loader,
                           IAssetHttpRequest** request);

@@ -107,6 +107,7 @@ void CAssetHttpRequest::FailClaimed(const StsError& error) {
 void CAssetHttpRequest::OnHttpData(CChunkedBuffer* buffer, CInetMsg* response,
                                    const uint8_t* data, unsigned bytes, unsigned flags) {
     CountReceived(bytes);
+    NoteStatus(response);
     HttpResponseBufferedData(this, buffer, response, data, bytes, flags);
 }
 
@@ -187,6 +188,7 @@ void CFileRequest::OnHttpData(CChunkedBuffer*, CInetMsg* response, const uint8_t
         CCritSectScope hold(m_lock);
         if (m_state != REQUEST_STATE_PENDING)
             return;
+        NoteStatus(response);
         const bool goodStatus = response->GetStatusCode() == 200;
         if (goodStatus)
             TakePiece(data, bytes);

@@ -29,6 +29,7 @@ public:
     uint32_t GetBytesReceived() override;
     bool GetChecksums(uint32_t* crcRaw, uint32_t* crcExt) override;
     void GetError(StsError* error) override;
+    uint32_t GetStatusCode() override { return m_status; }
     // IHttpRequestNotify
     void OnHttpDone() override { Release(); }
 
@@ -37,6 +38,7 @@ public:
 protected:
     ~CRequestBase() override = default;
     void ReadChecksums(CInetMsg* response);
+    void NoteStatus(CInetMsg* response) { m_status = response->GetStatusCode(); }
     void CountReceived(unsigned bytes) { m_received += bytes; }
     uint64_t Received() const { return m_received; }
 
@@ -47,6 +49,7 @@ protected:
 private:
     std::atomic<uint32_t> m_refCount{1};
     std::atomic<uint64_t> m_received{0};
+    std::atomic<uint32_t> m_status{0};
     uint32_t m_crcRaw = 0;
     uint32_t m_crcExt = 0;
     bool m_hasCrc = false;

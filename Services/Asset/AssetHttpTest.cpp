@@ -100,8 +100,8 @@ TEST_F(AssetHttpTest, EachCreatorSendsItsPathWithHostKeepAliveAndCookie) {
     const AssetHttpTestCreator creators[] = {
         {"/latest/101", [](IAssetHttpRequest** r) { AssetHttpRequestLatest(nullptr, r); }},
         {"/manifest/program/101/14058", [](IAssetHttpRequest** r) { AssetHttpRequestManifest(14058, r); }},
-        {"/program/101/1/0/77/compressed", [](IAssetHttpRequest** r) { AssetHttpRequestCompressedFile(77, r); }},
-        {"/program/101/1/66/77", [](IAssetHttpRequest** r) { AssetHttpRequestDeltaPatch(66, 77, r); }},
+        {"/program/101/1/0/77/compressed", [](IAssetHttpRequest** r) { AssetHttpRequestCompressedFile(77, 1000, r); }},
+        {"/program/101/1/66/77", [](IAssetHttpRequest** r) { AssetHttpRequestDeltaPatch(66, 77, 1000, r); }},
         {"/program/101/1/0/78", [](IAssetHttpRequest** r) {
              static char buffer[4];
              AssetHttpRequestFile(78, buffer, sizeof(buffer), nullptr, r);
@@ -126,12 +126,19 @@ TEST_F(AssetHttpTest, EachCreatorSendsItsPathWithHostKeepAliveAndCookie) {
     }
 }
 
+AssetTestReply AssetHttpTestBodyReply(size_t bytes) {
+    AssetTestReply reply;
+    reply.body = std::string(bytes, 'c');
+    return reply;
+}
+
 TEST_F(AssetHttpTest, WithoutTokenTheCookieIsThePrefixAloneAndTheGapIsLogged) {
     const CTestEnvVar token("KX_ASSET_ACCESS_TOKEN", nullptr);
     CLogCatcher log;
     Start();
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG,
                         u"KX_ASSET_ACCESS_TOKEN is not set; asset requests carry no access token."));
+    EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
     IAssetHttpRequest* request = nullptr;
     AssetHttpRequestLatest(nullptr, &request);
     ASSERT_TRUE(Settled(request));
@@ -227,6 +234,8 @@ TEST_F(AssetHttpTest, ACancelledRequestIgnoresTheLateReply) {
     request->Release();
 }
 
+// A shorter signature is unusable; a longer one fails as too large before
+// it is read.
 TEST_F(AssetHttpTest, ASignatureMustBeExactly64Bytes) {
     for (const size_t bytes : {size_t(63), size_t(64), size_t(65)}) {
         SCOPED_TRACE(bytes);
@@ -241,9 +250,34 @@ TEST_F(AssetHttpTest, ASignatureMustBeExactly64Bytes) {
             EXPECT_EQ(TakeBody(request), reply.body);
         } else {
             EXPECT_TRUE(request->IsFailed());
-            EXPECT_EQ(ErrorCode(request), ASSET_HTTP_ERROR_UNUSABLE);
+            EXPECT_EQ(ErrorCode(request),
+                      bytes < ASSET_HTTP_SIGNATURE_BYTES ? int32_t(ASSET_HTTP_ERROR_UNUSABLE) : int32_t(HTTP_ERROR_TOO_LARGE));
         }
         request->Release();
+    }
+}
+
+// A compressed file or a delta is never larger than the file its manifest
+// sizes: a longer reply fails before it is kept.
+TEST_F(AssetHttpTest, ACompressedFileOrDeltaLongerThanTheFileFails) {
+    for (const size_t bytes : {size_t(4), size_t(5)}) {
+        SCOPED_TRACE(bytes);
+        m_server.Set(Path("/1/0/90/compressed"), AssetHttpTestBodyReply(bytes));
+        m_server.Set(Path("/1/89/90"), AssetHttpTestBodyReply(bytes));
+        IAssetHttpRequest* compressed = nullptr;
+        IAssetHttpRequest* delta = nullptr;
+        AssetHttpRequestCompressedFile(90, 4, &compressed);
+        AssetHttpRequestDeltaPatch(89, 90, 4, &delta);
+        for (IAssetHttpRequest* request : {compressed, delta}) {
+            ASSERT_TRUE(Settled(request));
+            if (bytes == 4) {
+                ASSERT_TRUE(request->IsComplete());
+                EXPECT_EQ(TakeBody(request), std::string(4, 'c'));
+            } else {
+                EXPECT_EQ(ErrorCode(request), HTTP_ERROR_TOO_LARGE);
+            }
+            request->Release();
+        }
     }
 }
 
@@ -278,7 +312,7 @@ TEST_F(AssetHttpTest, ChecksumHeadersAreReadOnlyInPairs) {
             reply.headers.emplace_back("X-Velta-Checksum-Ext", c.ext);
         m_server.Set(Path("/1/0/" + std::to_string(fileId) + "/compressed"), reply);
         IAssetHttpRequest* request = nullptr;
-        AssetHttpRequestCompressedFile(fileId++, &request);
+        AssetHttpRequestCompressedFile(fileId++, 4, &request);
         ASSERT_TRUE(Settled(request));
         ASSERT_TRUE(request->IsComplete());
         uint32_t raw = 1, ext = 1;
@@ -366,13 +400,16 @@ TEST_F(AssetHttpTest, ASingleFileMustHaveTheExpectedLength) {
         std::string body;
         bool complete;
         const char16_t* line;
+        int32_t code;
     };
     const Case cases[] = {
-        {"exact", "0123456789", true, nullptr},
-        {"one byte longer", "0123456789X", false,
-         u"HTTP request for 0x00000200 served 11 bytes but expected 10 bytes"},
+        {"exact", "0123456789", true, nullptr, 0},
+        // A body longer than the file fails before it is read.
+        {"one byte longer", "0123456789X", false, u"HTTP - response body larger than 10 bytes",
+         HTTP_ERROR_TOO_LARGE},
         {"shorter", "012345678", false,
-         u"HTTP request for 0x00000200 served 9 bytes but expected 10 bytes"},
+         u"HTTP request for 0x00000200 served 9 bytes but expected 10 bytes",
+         ASSET_HTTP_ERROR_UNUSABLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +433,7 @@ TEST_F(AssetHttpTest, ASingleFileMustHaveTheExpectedLength) {
             EXPECT_TRUE(request->GetChecksums(&raw, &ext));
             EXPECT_TRUE(AssetChecksumsAccept(buffer, 10, 512, raw, ext));
         } else {
-            EXPECT_EQ(outcome.code, ASSET_HTTP_ERROR_UNUSABLE);
+            EXPECT_EQ(outcome.code, c.code);
             EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, c.line));
         }
         request->Release();

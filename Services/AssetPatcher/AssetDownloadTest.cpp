@@ -409,7 +409,10 @@ TEST_F(AssetDownloadTest, ItemSizeThatDoesNotFitTheReplyFailsTheItem) {
     const Case cases[] = {
         {"size too small", 20000, 10000, false, "Patch-decompress failed for"},
         {"size too large", 20000, 40000, false, "Patch-decompress failed for"},
-        {"stored body longer than the size", 20000, 10000, true, "Patch-decompress failed for"},
+        // A reply longer than the file is refused before it is kept, on
+        // every try.
+        {"stored body longer than the size", 20000, 10000, true,
+         "with error 11:0:0:0 (error:product:module:line) [tries left: 0]"},
         {"size beyond any allocation", 20000, 0x7FFFFFFF, false, "Patch could not allocate"},
     };
     uint32_t fileId = 0x10300;

@@ -138,7 +138,7 @@ void CWorkDownloadCompressed::Start(PatchContext* context) {
 
 void CWorkDownloadCompressed::CreateRequest(const PatchContext* context,
                                             IAssetHttpRequest** request) {
-    AssetHttpRequestCompressedFile(context->item.fileId, request);
+    AssetHttpRequestCompressedFile(context->item.fileId, context->item.size, request);
 }
 
 void CWorkDownloadCompressed::TakeData(IAssetHttpRequest* request, PatchContext* context) {
@@ -151,7 +151,8 @@ void CWorkDownloadDelta::Start(PatchContext* context) {
 }
 
 void CWorkDownloadDelta::CreateRequest(const PatchContext* context, IAssetHttpRequest** request) {
-    AssetHttpRequestDeltaPatch(context->item.srcFileId, context->item.fileId, request);
+    AssetHttpRequestDeltaPatch(context->item.srcFileId, context->item.fileId, context->item.size,
+                               request);
 }
 
 void CWorkDownloadDelta::TakeData(IAssetHttpRequest* request, PatchContext* context) {

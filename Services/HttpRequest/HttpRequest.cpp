@@ -31,7 +31,6 @@ enum : unsigned {
     HTTP_BUFFER_CHUNK      = 16384,
     HTTP_MSG_INLINE        = 4096,
     HTTP_MSG_CHUNK         = 16384,
-    HTTP_DEFAULT_TIMEOUT   = 60000,
     HTTP_MAX_TICK_MS       = 1000,
 };
 
@@ -40,6 +39,7 @@ struct HttpQueuedRequest {
     TLink<HttpQueuedRequest> link;
     IHttpRequestNotify* notify;
     uint32_t progress;  // tick of queueing, sending or the last bytes received
+    uint64_t maxBody;
     uint32_t bytes;
     uint8_t* Data() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
@@ -54,7 +54,7 @@ struct HttpClientState {
     TList<HttpQueuedRequest> queue{int(offsetof(HttpQueuedRequest, link))};
     CHttpSocket* connections[HTTP_MAX_CONNECTIONS] = {};
     unsigned connectionCount = 0;
-    uint32_t timeoutMs = HTTP_DEFAULT_TIMEOUT;
+    uint32_t timeoutMs = HTTP_DEFAULT_TIMEOUT_MS;
     uint32_t progress = 0;  // tick of the last bytes any connection received
     IoTimer* timer = nullptr;
 };
@@ -90,6 +90,12 @@ void HttpRequestTimeOut(HttpQueuedRequest* request) {
     HttpRequestEnd(request, HTTP_ERROR_TIMEOUT, "HTTP request timed out");
 }
 
+// Under the lock: every queued request fails with code.
+void HttpClientFailQueue(int32_t code) {
+    while (HttpQueuedRequest* request = HttpClient().queue.Head())
+        HttpRequestEnd(request, code, HttpErrorText(code));
+}
+
 bool HttpClientExpired(uint32_t now, uint32_t progress) {
     return int32_t(now - progress) >= int32_t(HttpClient().timeoutMs);
 }
@@ -122,12 +128,16 @@ public:
 
 private:
     ~CHttpSocket() override;
-    void Remove(bool connectFailed);
+    // connectFailure: the error code of a failed lookup or connect, else 0.
+    void Remove(int32_t connectFailure);
+    // Closes the connection; false, for OnSocketRead to stop reading.
+    bool StopReading();
     void CompleteResponse();
 
     std::atomic<uint32_t> m_refs{2};  // the list's and the lookup's
     char16_t m_host[HTTP_SOCKET_HOST_CHARS + 1] = {};
     uint32_t m_lookupId = 0;
+    uint32_t m_connectStart = 0;
     ISocket* m_socket = nullptr;
     bool m_closing = false;
     HttpQueuedRequest* m_current = nullptr;
@@ -172,13 +182,15 @@ void CHttpSocket::OnAddressLookup(const char16_t*, unsigned count, const NetAddr
         closing = m_closing;
     }
     if (closing)
-        return Remove(false);
+        return Remove(0);
     if (count)
         target = addresses[0];
     else if (!AddressFromString(&target, m_host, HTTP_DEFAULT_PORT))
-        return Remove(true);
+        return Remove(HTTP_ERROR_NOT_RESOLVED);
     uint32_t connectId = 0;
-    SocketConnect(&connectId, target, this, 0, nullptr, 0, NetAddress(), 0, 0, 0, 0);
+    m_connectStart = TimeGetMs();
+    SocketConnect(&connectId, target, this, 0, nullptr, HTTP_CONNECT_TIMEOUT_MS, NetAddress(), 0, 0,
+                  0, 0);
 }
 
 bool CHttpSocket::OnSocketConnect(ISocket* socket, const NetAddress*) {
@@ -195,28 +207,46 @@ bool CHttpSocket::OnSocketConnect(ISocket* socket, const NetAddress*) {
     return true;
 }
 
+// The socket layer names no cause: a connect that ran towards its time
+// limit timed out; a refusal (or an unreachable host) answers at once.
 void CHttpSocket::OnSocketConnectFailed(const NetAddress*) {
-    Remove(true);
+    const bool late = TimeGetMs() - m_connectStart >= HTTP_CONNECT_TIMEOUT_MS / 2;
+    Remove(late ? HTTP_ERROR_TIMEOUT : HTTP_ERROR_REFUSED);
 }
 
 void CHttpSocket::OnSocketDisconnect(ISocket*) {
-    Remove(false);
+    Remove(0);
+}
+
+// Under the lock: whether a listed connection is not closing.
+bool HttpClientHasOpenConnection() {
+    HttpClientState& client = HttpClient();
+    for (unsigned i = 0; i < client.connectionCount; ++i) {
+        if (!client.connections[i]->IsClosing())
+            return true;
+    }
+    return false;
 }
 
 // Takes the connection out of the client. After a failed lookup or connect
-// the owner hears of it; the replacement waits for the next tick, so that
-// an unreachable server is not called again at once.
-void CHttpSocket::Remove(bool connectFailed) {
+// the owner hears of it, and when no other connection is left the queued
+// requests fail with its cause; the replacement waits for the next tick, so
+// that an unreachable server is not called again at once.
+void CHttpSocket::Remove(int32_t connectFailure) {
     FHttpConnectFailed callback = nullptr;
     {
         HttpClientState& client = HttpClient();
         CCritSectScope hold(client.lock);
+        const bool wasOpen = !m_closing;
         m_closing = true;
         HttpClientUnlink(this);
-        if (connectFailed)
+        if (connectFailure) {
             callback = client.onConnectFailed;
-        else
+            if (wasOpen && !HttpClientHasOpenConnection())
+                HttpClientFailQueue(connectFailure);
+        } else {
             HttpClientPump();
+        }
     }
     if (callback)
         callback();
@@ -246,6 +276,7 @@ void CHttpSocket::TrySend() {
             continue;
         }
         m_current = request;
+        m_reader.SetBodyLimit(request->maxBody);
         request->progress = TimeGetMs();
         m_socket->Send(request->bytes, request->Data());
     }
@@ -264,7 +295,7 @@ bool CHttpSocket::OnSocketRead(ISocket*, uint32_t bytes, const void* data, uint3
     CCritSectScope hold(client.lock);
     *bytesProcessed = 0;
     if (!m_current)
-        return false;
+        return StopReading();
     // The socket's own receive buffer; the head scanner may rewrite folded
     // header lines in it.
     uint8_t* bytesIn = static_cast<uint8_t*>(const_cast<void*>(data));
@@ -276,14 +307,26 @@ bool CHttpSocket::OnSocketRead(ISocket*, uint32_t bytes, const void* data, uint3
         const CHttpResponseReader::EResult result =
             m_reader.Feed(m_current->notify, m_buffer, bytesIn + used, bytes - used, &step);
         used += step;
-        if (result == CHttpResponseReader::HTTP_READ_ERROR)
-            return false;
+        if (result == CHttpResponseReader::HTTP_READ_ERROR) {
+            if (m_reader.IsTooLarge()) {
+                HttpRequestEnd(m_current, HTTP_ERROR_TOO_LARGE, HttpErrorText(HTTP_ERROR_TOO_LARGE));
+                m_current = nullptr;
+            }
+            return StopReading();
+        }
         if (result == CHttpResponseReader::HTTP_READ_DONE)
             CompleteResponse();
     }
     // Bytes that answer no request end the connection unless it is closing.
     *bytesProcessed = bytes;
-    return used == bytes || m_closing;
+    return used == bytes || m_closing || StopReading();
+}
+
+// Under the lock: no request goes to the connection any more, and its
+// current one fails once it is gone.
+bool CHttpSocket::StopReading() {
+    Close();
+    return false;
 }
 
 void CHttpSocket::CompleteResponse() {
@@ -382,7 +425,8 @@ void HttpRequestStart(const char16_t* host, FHttpConnectFailed onConnectFailed) 
     HttpClientArmTimer();
 }
 
-void HttpRequestGet(const char* hostHeader, const char* uri, const char* cookie, IHttpRequestNotify* notify) {
+void HttpRequestGet(const char* hostHeader, const char* uri, const char* cookie, IHttpRequestNotify* notify,
+                    uint64_t maxBodyBytes) {
     CInetMsgOut builder(INET_OUT_HTTP);
     builder.StartRequest("GET", uri, nullptr);
     builder.AddHeader("Host", hostHeader);
@@ -391,7 +435,7 @@ void HttpRequestGet(const char* hostHeader, const char* uri, const char* cookie,
     builder.EndHead();
     const unsigned bytes = builder.Bytes();
     void* memory = ::operator new(sizeof(HttpQueuedRequest) + bytes);
-    HttpQueuedRequest* request = new (memory) HttpQueuedRequest{{}, notify, TimeGetMs(), bytes};
+    HttpQueuedRequest* request = new (memory) HttpQueuedRequest{{}, notify, TimeGetMs(), maxBodyBytes, bytes};
     builder.ReadAllMessage(request->Data(), bytes);
 
     HttpClientState& client = HttpClient();
@@ -437,6 +481,17 @@ void HttpResponseBufferedData(IHttpRequestNotify* owner, CChunkedBuffer* buffer,
         }
     }
     TelemetryZoneLeave();
+}
+
+const char* HttpErrorText(int32_t code) {
+    switch (code) {
+        case HTTP_ERROR_STATUS: return "error status";
+        case HTTP_ERROR_TIMEOUT: return "timed out";
+        case HTTP_ERROR_NOT_RESOLVED: return "name not resolved";
+        case HTTP_ERROR_REFUSED: return "connection refused";
+        case HTTP_ERROR_TOO_LARGE: return "response too large";
+        default: return "connection failed";
+    }
 }
 
 void HttpRequestSetTimeout(uint32_t milliseconds) {

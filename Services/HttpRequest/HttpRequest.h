@@ -16,8 +16,18 @@
 enum : int32_t {
     HTTP_ERROR_STATUS  = 4,  // the server answered with a status other than 200
     HTTP_ERROR_FAILED  = 7,  // stopped, or the connection went away
-    HTTP_ERROR_TIMEOUT = 8,  // no progress within the time-out
+    HTTP_ERROR_TIMEOUT = 8,  // no progress within the time-out, or a connect past its limit
+    HTTP_ERROR_NOT_RESOLVED = 9,  // the server's name resolves to nothing
+    HTTP_ERROR_REFUSED      = 10, // the connect failed within half its time limit
+    HTTP_ERROR_TOO_LARGE    = 11, // the body is larger than the request allows
 };
+
+// A body limit of HttpRequestGet that lets any size through.
+inline constexpr uint64_t HTTP_BODY_UNLIMITED = UINT64_MAX;
+// A connect fails after this long (HTTP_ERROR_TIMEOUT).
+inline constexpr uint32_t HTTP_CONNECT_TIMEOUT_MS = 10000;
+// The silence after which a request fails (HttpRequestSetTimeout).
+inline constexpr uint32_t HTTP_DEFAULT_TIMEOUT_MS = 30000;
 
 // Flags of OnHttpData.
 enum : unsigned {
@@ -41,11 +51,16 @@ public:
 using FHttpConnectFailed = void (*)();
 
 // Sets the server ("name" or "name:port", default port 80) and the callback
-// of failed lookups and connects; opens a first connection.
+// of failed lookups and connects; opens a first connection. A failed lookup
+// or connect, when no other connection is left, fails the queued requests
+// at once with its cause (HTTP_ERROR_NOT_RESOLVED, _REFUSED or _TIMEOUT).
 void HttpRequestStart(const char16_t* host, FHttpConnectFailed onConnectFailed);
 // Queues 'GET uri' with the headers Host, Connection: keep-alive and Cookie.
+// A response whose body would pass maxBodyBytes fails with
+// HTTP_ERROR_TOO_LARGE before that byte reaches the owner (a Content-Length
+// above it already when the head is read), and its connection is closed.
 void HttpRequestGet(const char* hostHeader, const char* uri, const char* cookie,
-                    IHttpRequestNotify* notify);
+                    IHttpRequestNotify* notify, uint64_t maxBodyBytes);
 // Fails every queued request and disconnects every connection; requests
 // being answered fail when their connection is gone.
 void HttpRequestStop();
@@ -55,8 +70,12 @@ void HttpRequestStop();
 void HttpResponseBufferedData(IHttpRequestNotify* owner, CChunkedBuffer* buffer, CInetMsg* response,
                               const uint8_t* data, unsigned bytes, unsigned flags);
 
+// What an error code of OnHttpError means, for log lines ("timed out").
+const char* HttpErrorText(int32_t code);
+
 // A request fails with HTTP_ERROR_TIMEOUT when neither it nor (while it is
-// queued) any connection made progress for this long. Default 60,000 ms.
+// queued) any connection made progress for this long. Default
+// HTTP_DEFAULT_TIMEOUT_MS.
 void HttpRequestSetTimeout(uint32_t milliseconds);
 // Connections that exist (also those closing).
 unsigned HttpRequestGetConnectionCount();

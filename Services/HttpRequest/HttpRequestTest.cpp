@@ -141,15 +141,15 @@ protected:
     void TearDown() override {
         HttpRequestStop();
         EXPECT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
-        HttpRequestSetTimeout(60000);
+        HttpRequestSetTimeout(HTTP_DEFAULT_TIMEOUT_MS);
     }
     void Start(const std::string& host) {
         s_httpTestConnectFailures = 0;
         const std::u16string wide = HttpTestWide(host);
         HttpRequestStart(wide.c_str(), HttpTestOnConnectFailed);
     }
-    void Get(const std::string& uri, CHttpTestOwner* owner) {
-        HttpRequestGet("test.example", uri.c_str(), "session=1", owner);
+    void Get(const std::string& uri, CHttpTestOwner* owner, uint64_t maxBody = HTTP_BODY_UNLIMITED) {
+        HttpRequestGet("test.example", uri.c_str(), "session=1", owner, maxBody);
     }
     // Stalls every owner's request; five reach the server.
     [[nodiscard]] ::testing::AssertionResult StallFive(std::vector<CHttpTestOwner>& owners) {
@@ -253,7 +253,7 @@ TEST_F(CHttpRequestTest, StalledServerTimesOut) {
     Get("/stall", &owner);
     ASSERT_TRUE(owner.WaitDone());
     EXPECT_EQ(owner.Errors(), std::vector<int32_t>{HTTP_ERROR_TIMEOUT});
-    HttpRequestSetTimeout(60000);
+    HttpRequestSetTimeout(HTTP_DEFAULT_TIMEOUT_MS);
     CHttpTestOwner next;
     Get("/bytes/10", &next);
     ASSERT_TRUE(next.WaitDone());
@@ -314,17 +314,76 @@ uint16_t HttpTestUnusedPort() {
     return ntohs(address.sin_port);
 }
 
-TEST_F(CHttpRequestTest, RefusedConnectionCallsTheFailureCallback) {
-    HttpRequestStop();
-    ASSERT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
+// A server that cannot be reached fails the queued request at once with the
+// cause, well before the time-out.
+TEST_F(CHttpRequestTest, UnreachableServerFailsQueuedRequestsWithTheCause) {
     const CTestRefusingPort dead;
-    Start("127.0.0.1:" + std::to_string(dead.Port()));
-    ASSERT_TRUE(TestWaitUntil("the failure callback", [] { return s_httpTestConnectFailures > 0; }));
-    HttpRequestSetTimeout(50);
-    CHttpTestOwner owner;
-    Get("/bytes/5", &owner);
-    ASSERT_TRUE(owner.WaitDone());
-    EXPECT_EQ(owner.Errors(), std::vector<int32_t>{HTTP_ERROR_TIMEOUT});
+    struct Case {
+        std::string host;
+        int32_t code;
+    } cases[] = {
+        {"127.0.0.1:" + std::to_string(dead.Port()), HTTP_ERROR_REFUSED},
+        {"no-such-host.invalid", HTTP_ERROR_NOT_RESOLVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        HttpRequestStop();
+        ASSERT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
+        Start(c.host);
+        ASSERT_TRUE(TestWaitUntil("the failure callback", [] { return s_httpTestConnectFailures > 0; }));
+        CHttpTestOwner owner;
+        Get("/bytes/5", &owner);
+        ASSERT_TRUE(owner.WaitDone());
+        EXPECT_EQ(owner.Errors(), std::vector<int32_t>{c.code});
+        EXPECT_GE(s_httpTestConnectFailures, 2u);
+    }
+}
+
+// A body past the request's limit fails the request before the owner sees
+// a byte past it, and its connection is not used again; a body of exactly
+// the limit arrives.
+TEST_F(CHttpRequestTest, BodyPastItsLimitFailsTheRequest) {
+    struct Case {
+        const char* uri;
+        uint64_t limit;
+        size_t delivered;  // body bytes the owner sees
+        bool fails;
+    } cases[] = {
+        {"/bytes/100", 100, 100, false},
+        {"/bytes/100", 99, 0, true},
+        {"/chunked/100/30", 100, 100, false},
+        {"/chunked/100/30", 99, 90, true},
+        {"/endless", 5000, 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.uri) + " limit " + std::to_string(c.limit));
+        CHttpTestOwner owner;
+        Get(c.uri, &owner, c.limit);
+        ASSERT_TRUE(owner.WaitDone());
+        EXPECT_EQ(owner.Body().size(), c.delivered);
+        EXPECT_EQ(owner.Errors(), c.fails ? std::vector<int32_t>{HTTP_ERROR_TOO_LARGE} : std::vector<int32_t>{});
+        const unsigned connections = m_server.Connections();
+        CHttpTestOwner next;
+        Get("/bytes/10", &next);
+        ASSERT_TRUE(next.WaitDone());
+        EXPECT_EQ(next.Body(), TestHttpBody(10));
+        EXPECT_EQ(m_server.Connections(), connections + (c.fails ? 1u : 0u));
+    }
+}
+
+// Bytes after a response that answer no request end the connection: the
+// next request goes out on a new one.
+TEST_F(CHttpRequestTest, BytesAnsweringNoRequestEndTheConnection) {
+    CHttpTestOwner first;
+    Get("/junk/10", &first);
+    ASSERT_TRUE(first.WaitDone());
+    EXPECT_EQ(first.Body(), TestHttpBody(10));
+    EXPECT_TRUE(first.Errors().empty());
+    CHttpTestOwner next;
+    Get("/bytes/10", &next);
+    ASSERT_TRUE(next.WaitDone());
+    EXPECT_EQ(next.Body(), TestHttpBody(10));
+    EXPECT_EQ(m_server.Connections(), 2u);
 }
 
 // Python's HTTP server over a temporary folder, on a port of its own.

@@ -29,7 +29,20 @@ void CHttpResponseReader::Reset() {
     m_response->Reset();
     m_state = STATE_HEAD;
     m_remaining = 0;
+    m_bodyBytes = 0;
+    m_bodyLimit = HTTP_BODY_UNLIMITED;
+    m_tooLarge = false;
     m_chunkSize.Reset();
+}
+
+bool CHttpResponseReader::AdmitBody(uint64_t bytes) {
+    m_bodyBytes += bytes;
+    if (m_bodyBytes <= m_bodyLimit)
+        return true;
+    m_tooLarge = true;
+    LogMsg(LOG_SEVERITY_ERROR, "HTTP - response body larger than %llu bytes",
+           static_cast<unsigned long long>(m_bodyLimit));
+    return false;
 }
 
 // "Connection: close", or an HTTP/1.0 reply without "Connection: keep-alive"
@@ -95,6 +108,8 @@ bool CHttpResponseReader::StepHead(IHttpRequestNotify* owner, CChunkedBuffer* bu
     } else {
         m_state = STATE_BODY;
         m_remaining = uint32_t(std::max(m_response->GetContentLength(), 0));
+        if (!AdmitBody(m_remaining))
+            return false;
     }
     if (m_state == STATE_BODY && m_remaining == 0)
         Finish(owner, buffer, nullptr, 0, HTTP_DATA_FIRST);
@@ -125,6 +140,8 @@ bool CHttpResponseReader::StepChunkSize(const uint8_t* data, unsigned bytes, uns
         return HttpReaderFail(m_chunkSize.GetError());
     if (result == CInetChunkSizeReader::CHUNK_SIZE_DONE) {
         m_remaining = m_chunkSize.GetSize();
+        if (!AdmitBody(m_remaining))
+            return false;
         m_state = m_remaining ? STATE_CHUNK_DATA : STATE_TRAILER_START;
     }
     return true;

@@ -22,7 +22,13 @@ public:
                  unsigned* used);
     // After DONE: the server asked to close the connection.
     bool WantsClose() const;
+    // Forgets the response and the body limit.
     void Reset();
+    // A body that would pass bytes is an ERROR (IsTooLarge) before any byte
+    // past the limit reaches the owner.
+    void SetBodyLimit(uint64_t bytes) { m_bodyLimit = bytes; }
+    // After ERROR: the body passed the limit.
+    bool IsTooLarge() const { return m_tooLarge; }
 
 private:
     enum State : uint8_t {
@@ -48,6 +54,8 @@ private:
     void StepChunkData(IHttpRequestNotify* owner, CChunkedBuffer* buffer, const uint8_t* data,
                        unsigned bytes, unsigned* used);
     bool StepFraming(IHttpRequestNotify* owner, CChunkedBuffer* buffer, uint8_t byte);
+    // Counts bytes more of the body; false (logged) past the limit.
+    bool AdmitBody(uint64_t bytes);
     // Hands the last piece over; flags besides HTTP_DATA_LAST.
     void Finish(IHttpRequestNotify* owner, CChunkedBuffer* buffer, const uint8_t* data, unsigned bytes,
                 unsigned flags);
@@ -55,5 +63,8 @@ private:
     CInetMsg* m_response;
     State m_state = STATE_HEAD;
     uint32_t m_remaining = 0;
+    uint64_t m_bodyBytes = 0;  // announced so far
+    uint64_t m_bodyLimit = HTTP_BODY_UNLIMITED;
+    bool m_tooLarge = false;
     CInetChunkSizeReader m_chunkSize;
 };

@@ -1,6 +1,7 @@
 // Feeds an HTTP reply to the response reader in pieces whose sizes come from
 // the input, as a connection would: one reply after another, each started
-// afresh. The first byte seeds the splits.
+// afresh. The first byte seeds the splits and, when even, sets a body limit
+// that no reply may pass.
 #include "Services/HttpRequest/HttpResponseReader.h"
 #include "Services/InetMsg/InetMsgPool.h"
 
@@ -22,16 +23,22 @@ public:
             abort();
         m_started = true;
         m_last = (flags & HTTP_DATA_LAST) != 0;
+        m_bodyBytes += bytes;
         volatile uint8_t sum = 0;
         for (unsigned i = 0; i < bytes; ++i)
             sum = uint8_t(sum + data[i]);
     }
     bool Finished() const { return m_last; }
-    void Next() { m_started = m_last = false; }
+    uint64_t BodyBytes() const { return m_bodyBytes; }
+    void Next() {
+        m_started = m_last = false;
+        m_bodyBytes = 0;
+    }
 
 private:
     bool m_started = false;
     bool m_last = false;
+    uint64_t m_bodyBytes = 0;
 };
 
 }  // namespace
@@ -45,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CChunkedBuffer buffer(0, nullptr, 0);
     CHttpFuzzOwner owner;
     unsigned seed = data[0];
+    const uint64_t limit = (data[0] & 1) ? HTTP_BODY_UNLIMITED : uint64_t(data[0]) * 64;
+    reader.SetBodyLimit(limit);
     size_t at = 0;
     while (at < bytes.size()) {
         seed = seed * 1103515245u + 12345u;
@@ -54,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (used > piece || (result == CHttpResponseReader::HTTP_READ_MORE && used != piece))
             abort();
         at += used;
+        if (owner.BodyBytes() > limit)
+            abort();
         if (result == CHttpResponseReader::HTTP_READ_ERROR)
             break;
         if (result == CHttpResponseReader::HTTP_READ_DONE) {
@@ -61,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 abort();
             reader.WantsClose();
             reader.Reset();
+            reader.SetBodyLimit(limit);
             owner.Next();
         }
     }

@@ -126,6 +126,9 @@ TEST(HttpResponseReader, MalformedRepliesFail) {
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100000000\r\n", "HTTP - invalid chunk size"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\rx", "HTTP - invalid chunk size line ending"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXX", "HTTP - invalid chunk data"},
+        // A chunk's data must be followed by CR and then LF.
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloX\n0\r\n\r\n", "HTTP - invalid chunk data"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\rX0\r\n\r\n", "HTTP - invalid chunk data"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-A: 1\rX", "HTTP - invalid chunk trailer"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\rX", "HTTP - invalid chunk trailer"},
         {"HTTP/1.1 200 OK\r\nBad\x01Header: 1\r\n\r\n", "Invalid HTTP response from server"},
@@ -139,6 +142,40 @@ TEST(HttpResponseReader, MalformedRepliesFail) {
         const std::u16string expected(c.log, c.log + strlen(c.log));
         EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
                                 [&](const std::u16string& line) { return line.find(expected) == 0; }));
+    }
+}
+
+// A body past the limit is refused before its bytes reach the owner: by
+// its Content-Length, or by the size of the chunk that would pass it.
+TEST(HttpResponseReader, BodyPastTheLimitIsRefused) {
+    struct Case {
+        const char* reply;
+        uint64_t limit;
+        CHttpResponseReader::EResult result;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 5, CHttpResponseReader::HTTP_READ_DONE, "hello"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 4, CHttpResponseReader::HTTP_READ_ERROR, ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", 5,
+         CHttpResponseReader::HTTP_READ_DONE, "abcde"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", 4,
+         CHttpResponseReader::HTTP_READ_ERROR, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reply) + " limit " + std::to_string(c.limit));
+        CLogCatcher log;
+        CHttpReaderFixture fixture;
+        fixture.reader.SetBodyLimit(c.limit);
+        unsigned used = 0;
+        EXPECT_EQ(fixture.FeedAll(c.reply, &used), c.result);
+        EXPECT_EQ(fixture.reader.IsTooLarge(), c.result == CHttpResponseReader::HTTP_READ_ERROR);
+        std::string body;
+        for (const std::string& call : fixture.owner.calls)
+            body += call.substr(call.find(']') + 1);
+        EXPECT_EQ(body, c.body);
+        fixture.reader.Reset();
+        EXPECT_FALSE(fixture.reader.IsTooLarge());
     }
 }
 

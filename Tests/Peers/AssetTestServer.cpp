@@ -3,6 +3,7 @@
 #include "Tests/TestWait.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/socket.h>
 
 namespace {
@@ -94,6 +95,17 @@ bool CAssetTestServer::WaitReleased() {
     return !m_stopping;
 }
 
+bool CAssetTestServer::SendEndless(int socket, const AssetTestReply& reply) {
+    char size[32];
+    snprintf(size, sizeof(size), "%zx\r\n", reply.body.size());
+    const std::string chunk = size + reply.body + "\r\n";
+    bool sent = Send(socket, "HTTP/1.1 " + std::to_string(reply.status) +
+                                 " OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    while (sent)
+        sent = Send(socket, chunk);
+    return false;
+}
+
 // False when the connection is to end.
 bool CAssetTestServer::Answer(int socket, const std::string&, const std::string& path) {
     const AssetTestReply reply = Take(path);
@@ -101,6 +113,8 @@ bool CAssetTestServer::Answer(int socket, const std::string&, const std::string&
         return true;
     if (reply.held && !WaitReleased())
         return false;
+    if (reply.endless)
+        return SendEndless(socket, reply);
     const std::string head = AssetTestHead(reply);
     const size_t bodyBytes = std::min(reply.dropAfter, reply.body.size());
     if (!Send(socket, head) || !Send(socket, reply.body.data(), bodyBytes))

@@ -26,6 +26,7 @@ struct AssetTestReply {
     // headers of a chosen text.
     std::vector<std::pair<std::string, std::string>> headers;
     bool held = false;  // answer only once the test calls ReleaseHeld()
+    bool endless = false;  // a chunked body: the body again and again until the client closes
 };
 
 class CAssetTestServer : public CLoopbackHttpServer {
@@ -51,6 +52,8 @@ private:
     bool Answer(int socket, const std::string& head, const std::string& path) override;
     void OnStopping() override;
     AssetTestReply Take(const std::string& path);
+    // A chunked reply whose chunks never end; false once the client closed.
+    static bool SendEndless(int socket, const AssetTestReply& reply);
     bool WaitReleased();
 
     bool m_stopping = false;

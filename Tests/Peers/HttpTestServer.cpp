@@ -65,6 +65,15 @@ bool CHttpTestServer::Answer(int socket, const std::string&, const std::string& 
     }
     if (path == "/stall")
         return true;
+    if ((n = HttpTestNumber(path, "/junk/")) >= 0)
+        return Send(socket, HttpTestHead(200, size_t(n), false) + TestHttpBody(size_t(n)) + "junk");
+    if (path == "/endless") {
+        const std::string chunk = "1000\r\n" + TestHttpBody(4096) + "\r\n";
+        bool sent = Send(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        while (sent)
+            sent = Send(socket, chunk);
+        return false;
+    }
     if ((n = HttpTestNumber(path, "/drop/")) >= 0) {
         Send(socket, HttpTestHead(200, size_t(n), false) + TestHttpBody(size_t(n) / 2));
         shutdown(socket, SHUT_RDWR);

@@ -9,6 +9,9 @@
 //   /drop/N           announces N bytes, sends half of them and closes
 //   /status/S         status S with a short body
 //   /close/N          as /bytes/N with "Connection: close", then closes
+//   /junk/N           as /bytes/N, followed at once by bytes that answer no
+//                     request
+//   /endless          200, chunks of 4096 bytes until the client closes
 // Anything else gets 404.
 
 #include "Tests/Peers/LoopbackHttpServer.h"
