@@ -9,6 +9,7 @@
 #include "Services/Crypt/Crypt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 
 #include <cstring>
 
@@ -46,7 +47,7 @@ MsgError MsgRawKey(MsgConn* conn, const uint8_t* packet, unsigned bytes, void* p
     for (unsigned i = 0; i < MSG_KEY_SECRET_BYTES; ++i)
         key[i] = packet[2 + i] ^ conn->secret[i];
     MsgConnStartCipher(conn, key);
-    memset(key, 0, sizeof(key));
+    MemSecureZero(key, sizeof(key));
     return conn->keyCallback ? conn->keyCallback(param, MSG_KEY_ACCEPTED) : MsgErrorSuccess();
 }
 
