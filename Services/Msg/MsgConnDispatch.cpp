@@ -186,10 +186,9 @@ bool MsgCallPacked(const MsgConn* conn, void* record, void* param) {
 }
 
 // A full-form message still incomplete after all input: its bytes wait in
-// the ring, which holds at most half its capacity (no message of the
-// channel is longer).
+// the ring.
 MsgStepResult MsgWaitPacked(MsgConn* conn, unsigned inRing, unsigned appended, unsigned left) {
-    if (inRing ? appended < left : left > conn->ringCapacity / 2)
+    if (!MsgConnMayWait(conn->ringCapacity, inRing, appended, left))
         return MsgStepFail(conn, "ERR_PROCESSING", __LINE__);
     if (!inRing)
         conn->ring.Add(MsgInputAt(conn), left);
@@ -282,6 +281,10 @@ MsgError MsgDispatchFail(const char* text, unsigned line) {
 }
 
 }  // namespace
+
+bool MsgConnMayWait(unsigned ringCapacity, unsigned inRing, unsigned appended, unsigned left) {
+    return inRing ? appended == left : left <= ringCapacity / 2;
+}
 
 MsgError MsgConnDispatch(MsgConn* conn, const void* bytes, unsigned count, void* dispatchParam) {
     if (MsgConnCountsTraffic())
