@@ -192,7 +192,7 @@ bool CTlsRecordParser::ProcessHandshakeMessage() {
     const unsigned bodyBytes = TlsParserBigEndian(message + 1, 3);
     if (bodyBytes > TLS_HANDSHAKE_MESSAGE_MAX) {
         Fail(TLS_ALERT_DECODE_ERROR);
-        return false;
+        return true;  // taken: the drain sees the stop before any queued record
     }
     if (left - TLS_HANDSHAKE_HEADER_BYTES < bodyBytes)
         return false;

@@ -332,6 +332,19 @@ TEST(TlsRecordParser, HeaderChecks) {
     }
 }
 
+TEST(TlsRecordParser, AnOverlongHandshakeMessageStopsBeforeWhatWaits) {
+    CTlsRecordTestNotify notify;
+    CTlsRecordParser parser(&notify);
+    parser.Pause();
+    const uint32_t announced = TLS_HANDSHAKE_MESSAGE_MAX + 1;
+    TlsTestBytes stream = TlsTestRecord(
+        22, {12, uint8_t(announced >> 16), uint8_t(announced >> 8), uint8_t(announced)});
+    stream = TlsTestConcat(stream, TlsTestRecord(23, {0xAA}));
+    parser.Feed(stream.data(), unsigned(stream.size()));
+    parser.Resume();
+    EXPECT_EQ(notify.events, std::vector<std::string>{"error 50"});
+}
+
 TEST(TlsRecordParser, PausedQueueHasAByteLimit) {
     CTlsRecordTestNotify notify;
     CTlsRecordParser parser(&notify);
