@@ -361,12 +361,13 @@ TEST(BigInt, PowModEdgeCases) {
 }
 
 TEST(BigInt, StorageWipesTheWordsABlockNoLongerKeeps) {
-    CBigIntStorage storage;
+    // The heap arena resizes a block to its own size in place, whatever its
+    // neighbours.
+    CBigIntStorage storage(MEM_ARENA_FALLBACK);
     auto* block = static_cast<uint8_t*>(storage.Reallocate(nullptr, 0, 256));
     ASSERT_NE(block, nullptr);
     std::fill(block, block + 256, uint8_t(0xAB));
-    // The same size again stays in place: the first 8 bytes are kept, the
-    // rest are wiped.
+    // The first 8 bytes are kept, the rest are wiped.
     ASSERT_EQ(storage.Reallocate(block, 8, 256), block);
     EXPECT_EQ(std::count(block, block + 8, 0xAB), 8);
     EXPECT_EQ(std::count(block + 8, block + 256, 0), 248);
