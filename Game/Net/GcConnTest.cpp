@@ -194,3 +194,33 @@ TEST_F(GcConnTest, WithAFixedServerEverySelectionConnectsToIt) {
     EXPECT_EQ(pending.index, GC_AUTH_INDEX_FIRST);
     EXPECT_EQ(IoAddressGetPort(pending.preferred), m_server.GetPort());
 }
+
+// A network event record whose header claims more data than the record
+// holds is left alone: the route never hears of it.
+TEST_F(GcConnTest, ANetEventRecordShorterThanItsHeaderSaysIsIgnored) {
+    ConnectAuth(m_server.GetPort());
+    ASSERT_TRUE(m_server.AcceptHeader());
+    ASSERT_TRUE(WaitCodes("1"));
+    const uint32_t connId = m_proc.calls[0].record.connId;
+    struct Case {
+        const char* what;
+        uint32_t claimed;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"four bytes more than it holds", 8, "1"},
+        {"as long as it says", 4, "14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Four data bytes, then bytes past the record's end.
+        alignas(4) uint8_t payload[sizeof(EvtPostHeader) + 8] = {};
+        const EvtPostHeader header{GC_NET_EVENT_DATA, connId, c.claimed};
+        memcpy(payload, &header, sizeof(header));
+        const uint8_t data[8] = {1, 2, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE};
+        memcpy(payload + sizeof(header), data, sizeof(data));
+        EvtDispatchEvent(EvtGetContext(), EVENT_QUEUED, sizeof(header) + 4, payload, EVT_FLAG_LIVE);
+        EXPECT_EQ(m_proc.Codes(), c.codes);
+    }
+    EXPECT_EQ(m_proc.calls.back().data, (std::vector<uint8_t>{1, 2, 3, 4}));
+}

@@ -137,22 +137,43 @@ void BigDivWords(uint32_t* q, uint32_t* r, unsigned rn, const uint32_t* d, unsig
 // ---------------------------------------------------------------------------
 // Storage
 
+namespace {
+
+// Values may be secrets: a block's bytes from offset on are wiped before
+// the block shrinks, moves or is freed.
+void BigWipeBlockFrom(void* block, unsigned offset) {
+    const unsigned blockBytes = MemSize(block);
+    if (blockBytes > offset)
+        MemSecureZero(static_cast<uint8_t*>(block) + offset, blockBytes - offset);
+}
+
+}  // namespace
+
 void* CBigIntStorage::Reallocate(void* block, unsigned keepBytes, unsigned bytes) {
     const bool borrowed = IsBorrowed(block);
     if (m_lent) {
-        if (!borrowed)
+        if (block && !borrowed) {
+            BigWipeBlockFrom(block, 0);
             MemFree(block);
+        }
         m_borrowed = std::exchange(m_lent, nullptr);
         return m_borrowed;
     }
     m_borrowed = nullptr;
-    if (!borrowed)
-        return CArenaAllocator(m_arena).Reallocate(block, keepBytes, bytes);
-    if (!bytes)
-        return nullptr;
-    void* fresh =
-        MemAlloc(m_arena, bytes, 0, false, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
-    MemCopy(fresh, block, keepBytes);
+    if (block && !borrowed) {
+        BigWipeBlockFrom(block, keepBytes);
+        if (bytes && MemResize(block, bytes))
+            return block;
+    }
+    void* fresh = bytes ? MemAlloc(m_arena, bytes, 0, false, __FILE__, __LINE__,
+                                   MEM_CATEGORY_UNCATEGORIZED, 0)
+                        : nullptr;
+    if (fresh && block)
+        MemCopy(fresh, block, keepBytes);
+    if (block && !borrowed) {
+        BigWipeBlockFrom(block, 0);
+        MemFree(block);
+    }
     return fresh;
 }
 
@@ -169,6 +190,7 @@ public:
         Attach(m_buffer, BIGINT_TEMP_WORDS);
         Set(0u);
     }
+    ~CBigIntTemp() { MemSecureZero(m_buffer, sizeof(m_buffer)); }
     CBigIntTemp(const CBigIntTemp&) = delete;
     CBigIntTemp& operator=(const CBigIntTemp&) = delete;
 

@@ -10,6 +10,7 @@
 
 // Storage of a value's words: blocks in an arena, or a caller's buffer that
 // is never freed or resized (a value that outgrows it moves to a block).
+// Words a block no longer keeps are wiped: values may be secrets.
 class CBigIntStorage {
 public:
     explicit CBigIntStorage(unsigned arena = MEM_ARENA_DEFAULT) : m_arena(arena) {}

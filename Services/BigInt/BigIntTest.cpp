@@ -6,6 +6,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -357,6 +358,27 @@ TEST(BigInt, PowModEdgeCases) {
     r.PowMod(2u, CBigInt(3u), CBigInt());
     EXPECT_TRUE(catcher.Saw("modulus.Count()"));
     EXPECT_EQ(r.Count(), 0u);
+}
+
+TEST(BigInt, StorageWipesTheWordsABlockNoLongerKeeps) {
+    // The heap arena resizes a block to its own size in place, whatever its
+    // neighbours.
+    CBigIntStorage storage(MEM_ARENA_FALLBACK);
+    auto* block = static_cast<uint8_t*>(storage.Reallocate(nullptr, 0, 256));
+    ASSERT_NE(block, nullptr);
+    std::fill(block, block + 256, uint8_t(0xAB));
+    // The first 8 bytes are kept, the rest are wiped.
+    ASSERT_EQ(storage.Reallocate(block, 8, 256), block);
+    EXPECT_EQ(std::count(block, block + 8, 0xAB), 8);
+    EXPECT_EQ(std::count(block + 8, block + 256, 0), 248);
+    // A value that grows keeps its words.
+    CBigInt value;
+    value.SetMask(32 * 3, 0);
+    value.ShiftLeft(value, 32 * 200);
+    EXPECT_EQ(value.Word(200), ~0u);
+    EXPECT_EQ(value.Word(202), ~0u);
+    EXPECT_EQ(value.Count(), 203u);
+    EXPECT_EQ(storage.Reallocate(block, 0, 0), nullptr);
 }
 
 TEST(BigInt, MasksAndWipe) {

@@ -5,6 +5,11 @@
 
 namespace Crypt {
 
+void CBlockBuffer::Wipe() {
+    MemSecureZero(m_block, sizeof(m_block));
+    m_bytes = 0;
+}
+
 void CBlockBuffer::Update(uint32_t* state, FBlocks blocks, const uint8_t* data, size_t bytes) {
     if (!bytes)
         return;
@@ -48,6 +53,8 @@ void CBlockBuffer::Finish(const uint32_t* state, unsigned words, FBlocks blocks,
 
     for (unsigned i = 0; i < words; ++i)
         StoreBe32(out + 4 * i, copy[i]);
+    MemSecureZero(copy, sizeof(copy));
+    MemSecureZero(tail, sizeof(tail));
 }
 
 }  // namespace Crypt

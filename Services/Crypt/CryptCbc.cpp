@@ -33,6 +33,8 @@ unsigned CipherOutput(TFArray<uint8_t>& out, unsigned bytes, unsigned blockBytes
 CCryptCbc::CCryptCbc(ICrypt* crypt) : m_crypt(crypt) {}
 
 CCryptCbc::~CCryptCbc() {
+    MemSecureZero(m_block.Ptr(), m_block.Count());
+    MemSecureZero(m_work.Ptr(), m_work.Count());
     delete m_crypt;
 }
 

@@ -1,11 +1,15 @@
 #include "Services/Crypt/Crypt.h"
 
+#include "Services/Crypt/CryptInt.h"
+
 #include "Services/Crypt/CryptTestSupport.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -200,6 +204,40 @@ void ReferenceSha1Rounds(uint32_t state[5], const uint32_t* words, unsigned roun
         a = temp;
     }
     state[0] = a, state[1] = b, state[2] = c, state[3] = d, state[4] = e;
+}
+
+// Whether any 8-byte run of secret is left in the bytes.
+bool CryptTestHoldsARunOf(const uint8_t* bytes, size_t size, const std::vector<uint8_t>& secret) {
+    for (size_t at = 0; at + 8 <= secret.size(); ++at) {
+        if (std::search(bytes, bytes + size, secret.begin() + long(at),
+                        secret.begin() + long(at + 8)) != bytes + size)
+            return true;
+    }
+    return false;
+}
+
+template <class TDigest>
+void CryptTestDestructionWipes() {
+    // 100 bytes: the last 36 wait in the block buffer.
+    std::vector<uint8_t> secret(100);
+    for (size_t i = 0; i < secret.size(); ++i)
+        secret[i] = uint8_t(0x80 + i);
+    alignas(TDigest) uint8_t storage[sizeof(TDigest)];
+    ICryptDigest* digest = new (storage) TDigest;
+    digest->Update(secret.data(), unsigned(secret.size()));
+    const uint8_t* result = digest->GetDigest();
+    const std::vector<uint8_t> digestBytes(result, result + digest->GetDigestBytes());
+    const std::vector<uint8_t> tail(secret.end() - 36, secret.end());
+    ASSERT_TRUE(CryptTestHoldsARunOf(storage, sizeof(storage), tail));
+    ASSERT_TRUE(CryptTestHoldsARunOf(storage, sizeof(storage), digestBytes));
+    digest->~ICryptDigest();
+    EXPECT_FALSE(CryptTestHoldsARunOf(storage, sizeof(storage), tail));
+    EXPECT_FALSE(CryptTestHoldsARunOf(storage, sizeof(storage), digestBytes));
+}
+
+TEST(CryptDigest, DestructionWipesTheStateAndTheLastBlock) {
+    CryptTestDestructionWipes<Crypt::CCryptDigestSha1>();
+    CryptTestDestructionWipes<Crypt::CCryptDigestSha256>();
 }
 
 TEST(CryptDigest, Sha1RoundsFollowTheRoundDefinition) {

@@ -20,7 +20,8 @@ CCryptHmac::CCryptHmac(ICryptDigest* digest)
 CCryptHmac::~CCryptHmac() {
     MemSecureZero(m_innerPad.Ptr(), m_innerPad.Count());
     MemSecureZero(m_outerPad.Ptr(), m_outerPad.Count());
-    delete m_digest;
+    MemSecureZero(m_result.Ptr(), m_result.Count());
+    delete m_digest;  // its state holds the inner key
 }
 
 void CCryptHmac::Reset() {

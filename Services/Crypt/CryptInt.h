@@ -75,6 +75,8 @@ public:
     enum : unsigned { BLOCK_BYTES = 64 };
 
     void Reset() { m_bytes = 0; }
+    // Overwrites the buffered message bytes (for secrets).
+    void Wipe();
     void Update(uint32_t* state, FBlocks blocks, const uint8_t* data, size_t bytes);
     // Runs the padding into a copy of state, leaving this buffer and state
     // as they were, and writes the copy's first words big-endian.
@@ -88,6 +90,7 @@ private:
 class CCryptDigestSha1 : public ICryptDigest {
 public:
     CCryptDigestSha1() { Reset(); }
+    ~CCryptDigestSha1() override;
     void Reset() override;
     void Update(const void* data, unsigned bytes) override;
     const uint8_t* GetDigest() override;
@@ -104,6 +107,7 @@ private:
 class CCryptDigestSha256 : public ICryptDigest {
 public:
     CCryptDigestSha256() { Reset(); }
+    ~CCryptDigestSha256() override;
     void Reset() override;
     void Update(const void* data, unsigned bytes) override;
     const uint8_t* GetDigest() override;

@@ -46,6 +46,12 @@ void Sha1Blocks(uint32_t* state, const uint8_t* blocks, size_t count) {
 
 }  // namespace
 
+CCryptDigestSha1::~CCryptDigestSha1() {
+    MemSecureZero(m_state, sizeof(m_state));
+    m_buffer.Wipe();
+    MemSecureZero(m_digest, sizeof(m_digest));
+}
+
 void CCryptDigestSha1::Reset() {
     MemCopy(m_state, kSha1Initial, sizeof(m_state));
     m_buffer.Reset();

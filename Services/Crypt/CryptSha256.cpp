@@ -77,6 +77,12 @@ void Sha256Blocks(uint32_t* state, const uint8_t* blocks, size_t count) {
 
 }  // namespace
 
+CCryptDigestSha256::~CCryptDigestSha256() {
+    MemSecureZero(m_state, sizeof(m_state));
+    m_buffer.Wipe();
+    MemSecureZero(m_digest, sizeof(m_digest));
+}
+
 void CCryptDigestSha256::Reset() {
     MemCopy(m_state, kSha256Initial, sizeof(m_state));
     m_buffer.Reset();

@@ -13,6 +13,7 @@
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Time.h"
 
@@ -209,6 +210,8 @@ void MsgConnStreamKey(const uint8_t* key, unsigned keyBytes, uint8_t out[MSG_KEY
     for (unsigned i = 0; i < 5; ++i)
         words[i] += state[i];
     memcpy(out, words, MSG_KEY_SECRET_BYTES);
+    MemSecureZero(words, sizeof(words));
+    MemSecureZero(state, sizeof(state));
 }
 
 void MsgConnStartCipher(MsgConn* conn, const uint8_t key[MSG_KEY_SECRET_BYTES]) {
@@ -216,7 +219,7 @@ void MsgConnStartCipher(MsgConn* conn, const uint8_t key[MSG_KEY_SECRET_BYTES]) 
     MsgConnStreamKey(key, MSG_KEY_SECRET_BYTES, streamKey);
     conn->recvCipher = CryptKeyCreateRc4(sizeof(streamKey), streamKey);
     conn->sendCipher = CryptKeyCreateRc4(sizeof(streamKey), streamKey);
-    memset(streamKey, 0, sizeof(streamKey));
+    MemSecureZero(streamKey, sizeof(streamKey));
     conn->mode = MSGCONN_MODE_ENCRYPTED;
     // What was sent before the key leaves with the next flush.
     if (conn->beforeKey.Count()) {
@@ -269,7 +272,7 @@ void MsgConnDestroy(MsgConn* conn, bool deleteSocket, unsigned clearPlayerId) {
         delete conn->allocator;
     delete conn->recvCipher;
     delete conn->sendCipher;
-    memset(conn->secret, 0, sizeof(conn->secret));
+    MemSecureZero(conn->secret, sizeof(conn->secret));
     delete conn;
 }
 

@@ -9,6 +9,7 @@
 #include "Services/Crypt/Crypt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 
 #include <cstring>
 
@@ -46,7 +47,7 @@ MsgError MsgRawKey(MsgConn* conn, const uint8_t* packet, unsigned bytes, void* p
     for (unsigned i = 0; i < MSG_KEY_SECRET_BYTES; ++i)
         key[i] = packet[2 + i] ^ conn->secret[i];
     MsgConnStartCipher(conn, key);
-    memset(key, 0, sizeof(key));
+    MemSecureZero(key, sizeof(key));
     return conn->keyCallback ? conn->keyCallback(param, MSG_KEY_ACCEPTED) : MsgErrorSuccess();
 }
 
@@ -185,10 +186,9 @@ bool MsgCallPacked(const MsgConn* conn, void* record, void* param) {
 }
 
 // A full-form message still incomplete after all input: its bytes wait in
-// the ring, which holds at most half its capacity (no message of the
-// channel is longer).
+// the ring.
 MsgStepResult MsgWaitPacked(MsgConn* conn, unsigned inRing, unsigned appended, unsigned left) {
-    if (inRing ? appended < left : left > conn->ringCapacity / 2)
+    if (!MsgConnMayWait(conn->ringCapacity, inRing, appended, left))
         return MsgStepFail(conn, "ERR_PROCESSING", __LINE__);
     if (!inRing)
         conn->ring.Add(MsgInputAt(conn), left);
@@ -281,6 +281,10 @@ MsgError MsgDispatchFail(const char* text, unsigned line) {
 }
 
 }  // namespace
+
+bool MsgConnMayWait(unsigned ringCapacity, unsigned inRing, unsigned appended, unsigned left) {
+    return inRing ? appended == left : left <= ringCapacity / 2;
+}
 
 MsgError MsgConnDispatch(MsgConn* conn, const void* bytes, unsigned count, void* dispatchParam) {
     if (MsgConnCountsTraffic())

@@ -72,5 +72,11 @@ bool MsgConnCountsTraffic();
 // The cipher key that key (at most 20 bytes) stands for: five SHA-1 rounds
 // over the zero-padded key, added to its words.
 void MsgConnStreamKey(const uint8_t* key, unsigned keyBytes, uint8_t out[MSG_KEY_SECRET_BYTES]);
+// Whether a full-form message still incomplete after all input may wait in
+// the ring, which holds at most half its capacity (no message of the
+// channel is longer): one that began in an earlier read (inRing bytes) when
+// all left bytes of new input were appended, a new one when its left bytes
+// fit in that half.
+bool MsgConnMayWait(unsigned ringCapacity, unsigned inRing, unsigned appended, unsigned left);
 // Keys both directions with key and enters MSGCONN_MODE_ENCRYPTED.
 void MsgConnStartCipher(MsgConn* conn, const uint8_t key[MSG_KEY_SECRET_BYTES]);

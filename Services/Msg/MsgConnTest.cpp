@@ -1,4 +1,5 @@
 #include "Services/Msg/MsgConn.h"
+#include "Services/Msg/MsgConnInt.h"
 
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgCmds.h"
@@ -272,6 +273,27 @@ TEST_F(MsgConnTest, FailuresCloseTheConnectionOnEveryChannel) {
         EXPECT_STREQ(next.text, "msgConn already closed") << c.what;
     }
     EXPECT_TRUE(m_inbox.lines.empty());
+}
+
+// A message that began in an earlier read waits only while all new input
+// went into the ring; a new one only while it fits in half the ring.
+TEST(MsgConnRing, AnIncompleteMessageWaitsWithinItsShare) {
+    const unsigned capacity = 146;  // half: 73
+    const struct {
+        const char* what;
+        unsigned inRing;
+        unsigned appended;
+        unsigned left;
+        bool waits;
+    } cases[] = {
+        {"new message of half the ring", 0, 0, 73, true},
+        {"new message one byte over half the ring", 0, 0, 74, false},
+        {"continued, all input appended", 40, 33, 33, true},
+        {"continued, input left over", 40, 33, 34, false},
+        {"continued, nothing new", 40, 0, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MsgConnMayWait(capacity, c.inRing, c.appended, c.left), c.waits) << c.what;
 }
 
 TEST_F(MsgConnTest, TheStopNoticeIsHandedOverAgainAndLaterInputDropped) {

@@ -24,14 +24,11 @@ void StsInetReportReceived(int32_t line, CInetMsg* msg, const char* what) {
 
 // The fragment's range; false (reported) unless it parses and fits the body.
 bool StsInetReadRange(CInetMsg* msg, StsInetFragment* fragment) {
-    IInetValue* value = msg->FindValue(INET_CONTENT_RANGE);
-    if (!value ||
-        !StsInetParseContentRange(value->GetText(), value->GetBytes(), &fragment->first, &fragment->last,
-                                  &fragment->total) ||
-        msg->GetBodyBytes() != fragment->last - fragment->first + 1) {
+    if (!StsInetFragmentRange(msg, &fragment->first, &fragment->total)) {
         StsInetReportReceived(__LINE__, msg, "invalid content range");
         return false;
     }
+    fragment->last = fragment->first + msg->GetBodyBytes() - 1;
     return true;
 }
 

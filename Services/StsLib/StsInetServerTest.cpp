@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -564,6 +565,50 @@ TEST_F(StsInetServerTest, ReplyToRecordKeepsTheRequesterUntilItsDeadline) {
         ASSERT_TRUE(m_clock.RunUntil(5000));
         ASSERT_TRUE(m_events.WaitFor("slow:done"));
         EXPECT_EQ(m_events.Of("slow:"), (std::vector<std::string>{"error:42:", "done"}));
+    });
+}
+
+// A Reply-To value or protocol at or over its buffer is cut to one less
+// than the buffer, terminated.
+TEST_F(StsInetServerTest, ReplyToValuesAreCutToTheirBuffers) {
+    RunAsServer(STS_MGR_FLAG_ENABLE_TRANS_ROUTING, [&] {
+        std::mutex lock;
+        std::vector<std::pair<std::string, std::string>> heard;  // reply-to, protocol
+        m_front.onMessage = [&](IStsInetSocket*, IInetMsg* msg) {
+            StsInetReplyInfo info;
+            if (m_frontManager->GetReplyInfo(&info, msg->GetTxnId())) {
+                std::lock_guard<std::mutex> hold(lock);
+                heard.emplace_back(std::string(info.replyTo, strnlen(info.replyTo, sizeof(info.replyTo))),
+                                   std::string(info.protocol, strnlen(info.protocol, sizeof(info.protocol))));
+            }
+            m_frontManager->Reply(msg->GetTxnId(), STS_INET_SERVER_TEST_OK, nullptr);
+        };
+        IStsInetSocketManager* client = Client();
+        const struct {
+            size_t addressChars;
+            size_t protocolChars;
+        } cases[] = {
+            {STS_INET_ADDRESS_CHARS - 1, STS_INET_PROTOCOL_CHARS - 1},
+            {STS_INET_ADDRESS_CHARS, STS_INET_PROTOCOL_CHARS},
+            {STS_INET_ADDRESS_CHARS + 50, STS_INET_PROTOCOL_CHARS + 5},
+        };
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string address(cases[i].addressChars, char('a' + i));
+            const std::string protocol(cases[i].protocolChars, char('P' + i));
+            StsInetServerTestNotice request("Get", "<Request/>");
+            request.out.BeginHeader(INET_REPLY_TO);
+            request.out.AddValue(address.c_str());
+            request.out.AddParam("protocol", protocol.c_str());
+            request.out.EndHeader();
+            const std::string label = "cut" + std::to_string(i);
+            client->SendTransaction(&request.out, new CStsInetServerTestTrans(&m_events, label, STS_TRANS_EXPECT_ONE),
+                                    STS_INET_DEFAULT_TIMEOUT);
+            ASSERT_TRUE(m_events.WaitFor(label + ":done"));
+            std::lock_guard<std::mutex> hold(lock);
+            ASSERT_EQ(heard.size(), i + 1);
+            EXPECT_EQ(heard[i].first, address.substr(0, STS_INET_ADDRESS_CHARS - 1)) << i;
+            EXPECT_EQ(heard[i].second, protocol.substr(0, STS_INET_PROTOCOL_CHARS - 1)) << i;
+        }
     });
 }
 

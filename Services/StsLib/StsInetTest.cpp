@@ -150,12 +150,14 @@ struct StsInetTestRequest {
     CInetMsgOut out;
 };
 
-// A one-way "Test/Notice" fragment of a body of total bytes.
-std::string StsInetTestFragment(uint32_t first, const std::string& piece, uint32_t total, const char* key = "9") {
+// A one-way "Test/Notice" fragment of a body of total bytes; its range
+// claims rangeBytes bytes (0: the piece's own size).
+std::string StsInetTestFragment(uint32_t first, const std::string& piece, uint32_t total, const char* key = "9",
+                                size_t rangeBytes = 0) {
     CInetMsgOut out;
     out.SetRequest("Notice", "Test");
     out.AddHeader(INET_SEQUENCE, key);
-    out.SetContentRange(first, first + piece.size() - 1, total);
+    out.SetContentRange(first, first + (rangeBytes ? rangeBytes : piece.size()) - 1, total);
     out.PutText(piece.data(), int(piece.size()));
     out.EndHead();
     std::string text(out.Bytes(), '\0');
@@ -536,7 +538,8 @@ TEST_F(StsInetTest, ApplicationMessageFragmentsJoinByTheirSequence) {
 }
 
 // Refused fragments are reported and leave the body waiting for the right
-// ones; a total above 10 MiB is never delivered.
+// ones; a total above 10 MiB is never delivered, a body shorter than its
+// range never joined.
 TEST_F(StsInetTest, RefusedFragmentsKeepTheBodyWaiting) {
     CStsTestServer server;
     Connected(&server);
@@ -544,6 +547,7 @@ TEST_F(StsInetTest, RefusedFragmentsKeepTheBodyWaiting) {
     ASSERT_TRUE(server.Send(0, StsInetTestFragment(0, "aaaa", 10) +
                                    StsInetTestFragment(2, "zzzz", 10) +     // overlaps
                                    StsInetTestFragment(4, "bbbbbb", 11) +   // another total
+                                   StsInetTestFragment(4, "bbbbb", 10, "9", 6) +  // shorter than its range
                                    StsInetTestFragment(0, "big", 0xA00001, "10") +
                                    StsInetTestFragment(4, "bbbbbb", 10) + StsTestRequest("Sts", "Ping", 0)));
     ASSERT_TRUE(m_log.WaitCount("activity", 1));

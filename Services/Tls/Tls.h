@@ -26,6 +26,14 @@ enum : unsigned {
     MAX_TLS_COMPRESSED_LENGTH = 0x4400,  // largest plaintext of one record written
     TLS_RECORD_BODY_MAX       = 0x4800,  // largest body of a record received
     TLS_APPLICATION_FRAGMENT  = 0x4000,  // application data per record
+    TLS_RECORD_PLAINTEXT_MAX  = 0x4000,  // largest plaintext of a record received
+    // Largest handshake message body received: a ServerHello with a full
+    // extensions block (65,607 bytes), a NewSessionTicket with the largest
+    // ticket or a directory token of 0xFFFF bytes all fit.
+    TLS_HANDSHAKE_MESSAGE_MAX = 0x10100,
+    // Bytes of whole records kept while the parser is paused: four records
+    // of the largest body.
+    TLS_PAUSED_QUEUE_MAX      = 4 * (TLS_RECORD_HEADER_BYTES + TLS_RECORD_BODY_MAX),
 };
 
 // Record content types.

@@ -285,6 +285,60 @@ TEST(TlsClient, AbbreviatedHandshakeResumesTheSession) {
     }
 }
 
+TEST(TlsClient, OnlyTheWholeSessionIdResumes) {
+    struct Case {
+        const char* what;
+        size_t changedByte;
+    };
+    const Case cases[] = {{"first byte differs", 0}, {"last byte differs", TLS_SESSION_ID_LENGTH - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTlsClientTestLink link;
+        const TlsTestBytes offered = TlsClientTestSessionId();
+        const TlsTestBytes secret(TLS_MASTER_SECRET_LENGTH, 9);
+        link.client.socket->SetSession(offered.data(), unsigned(offered.size()), secret.data(),
+                                       unsigned(secret.size()));
+        link.Start();
+        TlsTestBytes answered = offered;
+        answered[c.changedByte] ^= 1;
+        link.client.Deliver(link.server.FullHelloFlight(answered));
+        EXPECT_TRUE(link.client.owner.failures.empty());
+        EXPECT_EQ(link.client.exchange.created, 1u);
+        link.server.Receive(link.client.platform.Take());
+        link.client.Deliver(link.server.ChangeCipherSpecAndFinished());
+        EXPECT_EQ(link.client.owner.completions, std::vector<unsigned>{TLS_TEST_SUITE});
+        EXPECT_TRUE(link.server.ClientFinishedChecked());
+    }
+}
+
+// A second handshake on a connection resumes its session under the keys in
+// use; each direction's sequence number restarts at its ChangeCipherSpec.
+TEST(TlsClient, SequenceNumbersRestartAtEachChangeCipherSpec) {
+    CTlsClientTestLink link;
+    link.FullHandshake();
+    ASSERT_EQ(link.client.owner.completions.size(), 1u);
+    link.client.SendApplicationData(TlsClientTestText("one"));
+    link.client.SendApplicationData(TlsClientTestText("two"));
+    link.client.Deliver(link.server.Protected(TLS_CONTENT_APPLICATION_DATA, TlsClientTestText("three")));
+
+    link.client.socket->StartHandshake();
+    link.server.Receive(link.client.platform.Take());
+    link.client.Deliver(link.server.ResumeFlight(link.server.SessionId(), link.server.MasterSecret()));
+    link.server.Receive(link.client.platform.Take());
+    EXPECT_TRUE(link.client.owner.failures.empty());
+    EXPECT_EQ(link.client.owner.completions.size(), 2u);
+    EXPECT_FALSE(link.server.recordFailure);
+    EXPECT_TRUE(link.server.ClientFinishedChecked());
+
+    link.client.SendApplicationData(TlsClientTestText("four"));
+    link.server.Receive(link.client.platform.Take());
+    link.client.Deliver(link.server.Protected(TLS_CONTENT_APPLICATION_DATA, TlsClientTestText("five")));
+    EXPECT_FALSE(link.server.recordFailure);
+    EXPECT_EQ(link.server.applicationRecords.size(), 3u);
+    EXPECT_EQ(link.client.upper.received, TlsClientTestText("threefive"));
+    EXPECT_TRUE(link.client.owner.failures.empty());
+}
+
 TEST(TlsClient, EmptySessionIdNeverResumes) {
     CTlsClientTestLink link;
     const TlsTestBytes secret(TLS_MASTER_SECRET_LENGTH, 9);
@@ -462,23 +516,100 @@ TEST(TlsClient, BodyLengthsThatCannotHoldARecordFail) {
     }
 }
 
-TEST_F(TlsClientConnected, RecordBodyLimit) {
-    // 0x4800 body bytes: IV, then 1,150 blocks of plaintext, MAC and 256
-    // bytes of padding.
-    const size_t plaintextBytes = 0x4800 - 16 - 20 - 256;
-    client.Deliver(server.Protected(TLS_CONTENT_APPLICATION_DATA, TlsTestBytes(plaintextBytes, 'y'),
-                                    [] {
-                                        TlsTestSpoil s;
-                                        s.paddingLength = 255;
-                                        return s;
-                                    }()));
-    EXPECT_TRUE(client.owner.failures.empty());
-    EXPECT_EQ(client.upper.received.size(), plaintextBytes);
+TEST(TlsClient, RecordLimits) {
+    struct Case {
+        const char* what;
+        size_t plaintextBytes;  // 0: a bare header announcing headerLength
+        unsigned headerLength;
+        Pair failure;  // {0, 0}: accepted
+    };
+    const Case cases[] = {
+        {"2^14 bytes of plaintext", 0x4000, 0, {0, 0}},
+        {"plaintext over 2^14 in a body under the limit", 0x4001, 0, kFatal22},
+        {"body of 0x4800 bytes announced", 0, 0x4800, {0, 0}},
+        {"body over 0x4800 bytes", 0, 0x4801, kFatal22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTlsClientTestLink link;
+        link.FullHandshake();
+        ASSERT_EQ(link.client.owner.completions.size(), 1u);
+        if (c.plaintextBytes) {
+            link.client.Deliver(link.server.Protected(TLS_CONTENT_APPLICATION_DATA,
+                                                      TlsTestBytes(c.plaintextBytes, 'y')));
+        } else {
+            link.client.Deliver({TLS_CONTENT_APPLICATION_DATA, 3, 3, uint8_t(c.headerLength >> 8),
+                                 uint8_t(c.headerLength)});
+        }
+        if (c.failure == Pair(0, 0)) {
+            EXPECT_TRUE(link.client.owner.failures.empty());
+            EXPECT_EQ(link.client.upper.received.size(), c.plaintextBytes);
+            continue;
+        }
+        EXPECT_EQ(link.client.owner.failures, std::vector<Pair>{c.failure});
+        EXPECT_TRUE(link.client.upper.received.empty());
+        EXPECT_TRUE(TlsClientTestSentFatalAlert(link.client, link.server, c.failure.second));
+    }
+}
 
-    TlsTestBytes header{TLS_CONTENT_APPLICATION_DATA, 3, 3, 0x48, 0x01};
-    client.Deliver(header);
-    EXPECT_EQ(client.owner.failures, std::vector<Pair>{kFatal22});
-    EXPECT_TRUE(TlsClientTestSentFatalAlert(client, server, TLS_ALERT_RECORD_OVERFLOW));
+// Handshake bytes cut into records of at most 2^14 bytes.
+TlsTestBytes TlsClientTestHandshakeRecords(const TlsTestBytes& messages) {
+    TlsTestBytes records;
+    for (size_t at = 0; at < messages.size(); at += TLS_RECORD_PLAINTEXT_MAX) {
+        const size_t take = std::min<size_t>(TLS_RECORD_PLAINTEXT_MAX, messages.size() - at);
+        records = TlsTestConcat(
+            records, TlsTestRecord(TLS_CONTENT_HANDSHAKE,
+                                   TlsTestBytes(messages.begin() + long(at),
+                                                messages.begin() + long(at + take))));
+    }
+    return records;
+}
+
+TEST(TlsClient, HandshakeMessageLimit) {
+    // The largest message the client takes: a ServerHello whose extensions
+    // block holds 0xFFFF bytes.
+    {
+        CTlsClientTestLink link;
+        link.Start();
+        const TlsTestBytes extensions(0xFFFF, 0);
+        const TlsTestBytes hello = link.server.Message(
+            TLS_HANDSHAKE_SERVER_HELLO,
+            link.server.ServerHelloBody(TlsClientTestSessionId(), 3, 3, 0, &extensions));
+        EXPECT_LE(hello.size(), TLS_HANDSHAKE_HEADER_BYTES + TLS_HANDSHAKE_MESSAGE_MAX);
+        link.client.Deliver(TlsClientTestHandshakeRecords(hello));
+        EXPECT_TRUE(link.client.owner.failures.empty());
+        link.client.Deliver(TlsClientTestHandshakeRecords(TlsTestConcat(
+            link.server.Message(TLS_HANDSHAKE_SERVER_KEY_EXCHANGE, link.server.KeyExchangeBody()),
+            link.server.Message(TLS_HANDSHAKE_SERVER_HELLO_DONE, {}))));
+        EXPECT_TRUE(link.client.owner.failures.empty());
+        EXPECT_EQ(link.client.owner.readyCalls, 1u);
+    }
+    // A header announcing more fails at once, before any of the body.
+    struct Case {
+        const char* what;
+        unsigned announced;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"the limit announced", TLS_HANDSHAKE_MESSAGE_MAX, false},
+        {"one byte over the limit", TLS_HANDSHAKE_MESSAGE_MAX + 1, true},
+        {"16 MiB announced", 0xFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTlsClientTestLink link;
+        link.Start();
+        link.client.Deliver(TlsTestRecord(
+            TLS_CONTENT_HANDSHAKE, {TLS_HANDSHAKE_SERVER_KEY_EXCHANGE, uint8_t(c.announced >> 16),
+                                    uint8_t(c.announced >> 8), uint8_t(c.announced)}));
+        if (!c.fails) {
+            EXPECT_TRUE(link.client.owner.failures.empty());
+            continue;
+        }
+        EXPECT_EQ(link.client.owner.failures, std::vector<Pair>{kFatal50});
+        EXPECT_TRUE(TlsClientTestSentFatalAlert(link.client, link.server, TLS_ALERT_DECODE_ERROR));
+        EXPECT_EQ(link.client.platform.closes, 1u);
+    }
 }
 
 TEST_F(TlsClientConnected, LargeApplicationDataIsCutIntoFragments) {
@@ -575,6 +706,13 @@ TEST(TlsClient, MessagesOutOfPlaceAreRefused) {
         {"a ClientKeyExchange", true,
          [](CTlsTestServer& s) { return TlsTestRecord(22, s.Message(TLS_HANDSHAKE_CLIENT_KEY_EXCHANGE, {})); },
          kFatal40},
+        {"a second ServerKeyExchange", true,
+         [](CTlsTestServer& s) {
+             const TlsTestBytes exchange =
+                 s.Message(TLS_HANDSHAKE_SERVER_KEY_EXCHANGE, s.KeyExchangeBody());
+             return TlsTestRecord(22, TlsTestConcat(exchange, exchange));
+         },
+         kFatal40},
         {"a second ServerHello", true,
          [](CTlsTestServer& s) {
              return TlsTestRecord(22, s.Message(TLS_HANDSHAKE_SERVER_HELLO, s.ServerHelloBody({})));
@@ -605,6 +743,7 @@ TEST(TlsClient, MessagesOutOfPlaceAreRefused) {
         EXPECT_EQ(link.client.owner.failures, std::vector<Pair>{c.failure});
         EXPECT_TRUE(TlsClientTestSentFatalAlert(link.client, link.server, c.failure.second));
         EXPECT_EQ(link.client.platform.closes, 1u);
+        EXPECT_EQ(link.client.owner.readyCalls, 0u);
     }
 }
 
@@ -626,12 +765,15 @@ TEST(TlsClient, WrongServerFinishedFails) {
     struct Case {
         const char* what;
         int flip;
-        TlsTestBytes extra;
+        size_t verifyDataBytes;
         Pair failure;
     };
     const Case cases[] = {
-        {"first bit", 0, {}, kFatal20},
-        {"last bit", 95, {}, kFatal20},
+        {"first bit", 0, TLS_VERIFY_DATA_LENGTH, kFatal20},
+        {"last bit", 95, TLS_VERIFY_DATA_LENGTH, kFatal20},
+        {"11 bytes", -1, 11, kFatal50},
+        {"empty", -1, 0, kFatal50},
+        {"13 bytes", -1, 13, kFatal50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -639,9 +781,10 @@ TEST(TlsClient, WrongServerFinishedFails) {
         link.Start();
         link.client.Deliver(link.server.FullHelloFlight(TlsClientTestSessionId()));
         link.server.Receive(link.client.platform.Take());
-        link.client.Deliver(link.server.ChangeCipherSpecAndFinished(c.flip));
+        link.client.Deliver(link.server.ChangeCipherSpecAndFinished(c.flip, c.verifyDataBytes));
         EXPECT_EQ(link.client.owner.failures, std::vector<Pair>{c.failure});
         EXPECT_TRUE(link.client.owner.completions.empty());
+        EXPECT_TRUE(TlsClientTestSentFatalAlert(link.client, link.server, c.failure.second));
     }
 }
 

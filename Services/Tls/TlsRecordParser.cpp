@@ -76,6 +76,11 @@ bool CTlsRecordParser::CheckHeader() {
 void CTlsRecordParser::OnRecordComplete() {
     m_headerFill = 0;
     if (m_paused || m_draining || m_queuedUsed < m_queued.Count()) {
+        if (m_queued.Count() - m_queuedUsed + TLS_RECORD_HEADER_BYTES + m_bodyBytes >
+            TLS_PAUSED_QUEUE_MAX) {
+            Fail(TLS_ALERT_UNEXPECTED_MESSAGE);
+            return;
+        }
         m_queued.Add(m_header, TLS_RECORD_HEADER_BYTES);
         m_queued.Add(m_body.Ptr(), m_bodyBytes);
         return;
@@ -102,6 +107,10 @@ void CTlsRecordParser::ProcessRecord(const TlsRecordHeader& header, const uint8_
 }
 
 void CTlsRecordParser::Dispatch(unsigned type, const uint8_t* data, unsigned bytes) {
+    if (bytes > TLS_RECORD_PLAINTEXT_MAX) {
+        Fail(TLS_ALERT_RECORD_OVERFLOW);
+        return;
+    }
     switch (type) {
     case TLS_CONTENT_CHANGE_CIPHER_SPEC:
         if (bytes != 1 || data[0] != 1)
@@ -181,6 +190,10 @@ bool CTlsRecordParser::ProcessHandshakeMessage() {
         return false;
     const uint8_t* message = m_handshakeBytes.Ptr() + m_handshakeUsed;
     const unsigned bodyBytes = TlsParserBigEndian(message + 1, 3);
+    if (bodyBytes > TLS_HANDSHAKE_MESSAGE_MAX) {
+        Fail(TLS_ALERT_DECODE_ERROR);
+        return true;  // taken: the drain sees the stop before any queued record
+    }
     if (left - TLS_HANDSHAKE_HEADER_BYTES < bodyBytes)
         return false;
     m_handshakeUsed += TLS_HANDSHAKE_HEADER_BYTES + bodyBytes;

@@ -332,6 +332,35 @@ TEST(TlsRecordParser, HeaderChecks) {
     }
 }
 
+TEST(TlsRecordParser, AnOverlongHandshakeMessageStopsBeforeWhatWaits) {
+    CTlsRecordTestNotify notify;
+    CTlsRecordParser parser(&notify);
+    parser.Pause();
+    const uint32_t announced = TLS_HANDSHAKE_MESSAGE_MAX + 1;
+    TlsTestBytes stream = TlsTestRecord(
+        22, {12, uint8_t(announced >> 16), uint8_t(announced >> 8), uint8_t(announced)});
+    stream = TlsTestConcat(stream, TlsTestRecord(23, {0xAA}));
+    parser.Feed(stream.data(), unsigned(stream.size()));
+    parser.Resume();
+    EXPECT_EQ(notify.events, std::vector<std::string>{"error 50"});
+}
+
+TEST(TlsRecordParser, PausedQueueHasAByteLimit) {
+    CTlsRecordTestNotify notify;
+    CTlsRecordParser parser(&notify);
+    parser.Pause();
+    // Records of the largest body fill the queue exactly.
+    const TlsTestBytes largest = TlsTestRecord(23, TlsTestBytes(TLS_RECORD_BODY_MAX, 1));
+    for (unsigned bytes = 0; bytes + largest.size() <= TLS_PAUSED_QUEUE_MAX; bytes += unsigned(largest.size()))
+        parser.Feed(largest.data(), unsigned(largest.size()));
+    EXPECT_TRUE(notify.events.empty());
+    const TlsTestBytes more = TlsTestRecord(21, {1, 0});
+    parser.Feed(more.data(), unsigned(more.size()));
+    EXPECT_EQ(notify.events, std::vector<std::string>{"error 10"});
+    parser.Resume();
+    EXPECT_EQ(notify.events.size(), 1u);
+}
+
 TEST(TlsRecordParser, StopDropsWhatFollows) {
     CTlsRecordTestNotify notify;
     CTlsRecordParser parser(&notify);

@@ -252,28 +252,32 @@ public:
         TlsTestBytes flight = Message(TLS_HANDSHAKE_SERVER_HELLO, ServerHelloBody(sessionId));
         flight = TlsTestConcat(flight, Message(TLS_HANDSHAKE_SERVER_KEY_EXCHANGE, m_serverValue));
         flight = TlsTestConcat(flight, Message(TLS_HANDSHAKE_SERVER_HELLO_DONE, {}));
-        return TlsTestRecord(TLS_CONTENT_HANDSHAKE, flight);
+        return Protected(TLS_CONTENT_HANDSHAKE, flight);
     }
 
     // Starts an abbreviated handshake: ServerHello echoing the session of
     // masterSecret, then ChangeCipherSpec and Finished.
     TlsTestBytes ResumeFlight(const TlsTestBytes& sessionId, const TlsTestBytes& masterSecret) {
         const TlsTestBytes hello =
-            TlsTestRecord(TLS_CONTENT_HANDSHAKE,
-                          Message(TLS_HANDSHAKE_SERVER_HELLO, ServerHelloBody(sessionId)));
+            Protected(TLS_CONTENT_HANDSHAKE,
+                      Message(TLS_HANDSHAKE_SERVER_HELLO, ServerHelloBody(sessionId)));
         m_masterSecret = masterSecret;
         DeriveKeys();
         return TlsTestConcat(hello, ChangeCipherSpecAndFinished());
     }
 
-    // ChangeCipherSpec and the server's Finished; verifyDataFlip spoils a
-    // bit of the verify data before it is protected.
-    TlsTestBytes ChangeCipherSpecAndFinished(int verifyDataFlip = -1) {
-        const TlsTestBytes ccs = TlsTestRecord(TLS_CONTENT_CHANGE_CIPHER_SPEC, {1});
+    // ChangeCipherSpec (under the keys in use) and the server's Finished
+    // (under the new ones); verifyDataFlip spoils a bit of the verify data
+    // before it is protected, verifyDataBytes cuts or pads it.
+    TlsTestBytes ChangeCipherSpecAndFinished(int verifyDataFlip = -1,
+                                             size_t verifyDataBytes = TLS_VERIFY_DATA_LENGTH) {
+        const TlsTestBytes ccs = Protected(TLS_CONTENT_CHANGE_CIPHER_SPEC, {1});
+        m_write = m_pendingWrite;
         m_write.active = true;
         TlsTestBytes verifyData = VerifyData("server finished");
         if (verifyDataFlip >= 0)
             verifyData[size_t(verifyDataFlip) / 8] ^= uint8_t(1 << (verifyDataFlip % 8));
+        verifyData.resize(verifyDataBytes, 0x33);
         const TlsTestBytes finished = Message(TLS_HANDSHAKE_FINISHED, verifyData);
         return TlsTestConcat(ccs, Protected(TLS_CONTENT_HANDSHAKE, finished));
     }
@@ -294,9 +298,13 @@ private:
         return TlsTestPrf(m_masterSecret, label, TlsTestSha256(m_transcript), TLS_VERIFY_DATA_LENGTH);
     }
 
+    // The keys each direction takes at its ChangeCipherSpec.
     void DeriveKeys() {
+        m_pendingRead = {};
+        m_pendingWrite = {};
         TlsTestDeriveKeys(m_masterSecret, m_serverRandom, m_clientRandom,
-                          m_cipherSuite == TLS_TEST_SUITE_AES256 ? 32 : 16, &m_read, &m_write);
+                          m_cipherSuite == TLS_TEST_SUITE_AES256 ? 32 : 16, &m_pendingRead,
+                          &m_pendingWrite);
     }
 
     void TakeRecord(const TlsTestBytes& header, const TlsTestBytes& body) {
@@ -309,6 +317,7 @@ private:
         switch (header[0]) {
         case TLS_CONTENT_CHANGE_CIPHER_SPEC:
             ++changeCipherSpecs;
+            m_read = m_pendingRead;
             m_read.active = true;
             break;
         case TLS_CONTENT_ALERT:
@@ -341,6 +350,8 @@ private:
     void TakeMessage(const TlsTestBytes& message) {
         const TlsTestBytes body(message.begin() + 4, message.end());
         messages.push_back({message[0], body});
+        if (message[0] == TLS_HANDSHAKE_CLIENT_HELLO)
+            m_transcript.clear();  // a handshake begins
         if (message[0] == TLS_HANDSHAKE_CLIENT_HELLO && body.size() >= 34)
             m_clientRandom.assign(body.begin() + 2, body.begin() + 34);
         if (message[0] == TLS_HANDSHAKE_CLIENT_KEY_EXCHANGE) {
@@ -365,6 +376,8 @@ private:
     TlsTestBytes m_masterSecret;
     TlsTestDirection m_read;
     TlsTestDirection m_write;
+    TlsTestDirection m_pendingRead;
+    TlsTestDirection m_pendingWrite;
     bool m_clientFinishedChecked = false;
 };
 

@@ -282,9 +282,32 @@ TEST(TlsSrp, Kx1HashFoldsOnlyTheUserName) {
         EXPECT_EQ(SrpTestBytes(hash, hash + bytes),
                   SrpTestSha1(SrpTestConcat({SrpTestText(std::string(c.user) + ":"), kx1})));
     }
+    // The client folds A to Z of the user name alone: its hash is checked
+    // against the Kx1 of a name already folded, so that the helper's own
+    // folding plays no part.
+    const struct {
+        const char* user;
+        const char* password;
+        const char16_t* foldedUser;
+        const char16_t* password16;
+    } folds[] = {
+        {"Alice", "pw", u"alice", u"pw"},
+        {"aLICE", "pw", u"alice", u"pw"},
+        {"Alice", "PW", u"alice", u"PW"},
+        {"AZ@[`{az", "pw", u"az@[`{az", u"pw"},
+        {"\xC3\x96Z", "pw", u"\u00D6z", u"pw"},
+    };
+    for (const auto& f : folds) {
+        SCOPED_TRACE(f.user);
+        std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(RandomFill));
+        TlsSrpKx1SetCredentials(client.get(), f.user, f.password);
+        unsigned bytes;
+        const uint8_t* hash = client->GetPasswordHash(&bytes);
+        EXPECT_EQ(SrpTestBytes(hash, hash + bytes),
+                  SrpTestSha1(SrpTestConcat({SrpTestText(std::string(f.user) + ":"),
+                                             TlsSrpTestKx1(f.password16, f.foldedUser)})));
+    }
     // Users that differ in case share the Kx1 hash but not the inner hash.
-    EXPECT_EQ(TlsSrpTestKx1(u"pw", u"Alice"), TlsSrpTestKx1(u"pw", u"aLICE"));
-    EXPECT_NE(TlsSrpTestKx1(u"pw", u"Alice"), TlsSrpTestKx1(u"PW", u"Alice"));
     TFArray<uint8_t> upper, lower;
     TlsSrpClientMakeCredential(upper, TLS_SRP_VERSION_6A_KX1, "Alice", "pw", RandomFill);
     TlsSrpClientMakeCredential(lower, TLS_SRP_VERSION_6A_KX1, "alice", "pw", RandomFill);

@@ -83,9 +83,15 @@ void CGnutlsTestProcess::CloseInput() {
     m_input = -1;
 }
 
-bool CGnutlsTestProcess::ReadUntil(const std::string& text) {
+std::string CGnutlsTestProcess::ReadLineAfter(const std::string& text) {
+    size_t start = std::string::npos;
+    size_t end = std::string::npos;
+    auto holds = [&] {
+        start = m_seen.find(text);
+        end = start == std::string::npos ? start : m_seen.find('\n', start);
+        return end != std::string::npos;
+    };
     bool ended = false;
-    auto holds = [&] { return m_seen.find(text) != std::string::npos; };
     const bool waited = TestPumpUntil(text.c_str(), [&] { return ended || holds(); }, [&](int ms) {
         pollfd entry{m_output, POLLIN, 0};
         if (poll(&entry, 1, ms) <= 0)
@@ -97,7 +103,9 @@ bool CGnutlsTestProcess::ReadUntil(const std::string& text) {
         else
             m_seen.append(buffer, size_t(n));
     });
-    return waited && holds();
+    if (!waited || !holds())
+        return std::string();
+    return m_seen.substr(start + text.size(), end - start - text.size());
 }
 
 void CGnutlsTestProcess::DropOutput() {
@@ -146,26 +154,62 @@ bool CGnutlsTestServer::WriteVerifier() {
         m_log = "the group file was not written";
         return false;
     }
-    CGnutlsTestProcess tool({"srptool", "--passwd", m_folder + "/tpasswd", "--passwd-conf",
-                             m_folder + "/tpasswd.conf", "-u", GNUTLS_TEST_USER, "--index", "1"});
-    const bool written = tool.Started() && tool.Write(std::string(GNUTLS_TEST_PASSWORD) + "\n");
-    tool.CloseInput();
-    const int status = tool.Wait();
-    m_log = tool.Seen();
-    return written && status == 0;
+    // GnuTLS hashes the salt's bytes as they are, the client the bytes of
+    // its numeric value: a salt whose first byte is zero (one in 256) signs
+    // in to GnuTLS with another private key, so such a verifier is made
+    // again.
+    enum { GNUTLS_TEST_VERIFIER_ATTEMPTS = 8 };
+    for (int attempt = 0; attempt < GNUTLS_TEST_VERIFIER_ATTEMPTS; ++attempt) {
+        unlink((m_folder + "/tpasswd").c_str());
+        CGnutlsTestProcess tool({"srptool", "--passwd", m_folder + "/tpasswd", "--passwd-conf",
+                                 m_folder + "/tpasswd.conf", "-u", GNUTLS_TEST_USER, "--index",
+                                 "1", "--salt", std::to_string(GNUTLS_TEST_SALT_BYTES)});
+        const bool written =
+            tool.Started() && tool.Write(std::string(GNUTLS_TEST_PASSWORD) + "\n");
+        tool.CloseInput();
+        const int status = tool.Wait();
+        m_log = tool.Seen();
+        if (!written || status != 0)
+            return false;
+        if (!SaltStartsWithZero())
+            return true;
+    }
+    m_log = "every salt began with a zero byte";
+    return false;
+}
+
+bool CGnutlsTestServer::SaltStartsWithZero() const {
+    // "user:verifier:salt:index", in GnuTLS's own base64: four digits per
+    // three bytes from the end, and the first byte of a 16-byte salt alone
+    // in front, written without leading zero digits.
+    std::ifstream file(m_folder + "/tpasswd");
+    std::string user, verifier, salt;
+    std::getline(file, user, ':');
+    std::getline(file, verifier, ':');
+    std::getline(file, salt, ':');
+    const size_t rest = (GNUTLS_TEST_SALT_BYTES - 1) / 3 * 4;
+    return salt.size() > rest && salt.substr(0, salt.size() - rest) == "0";
 }
 
 void CGnutlsTestServer::Listen(const std::string& priority) {
-    // A port the system has just handed out; bound again at once by the
-    // server.
-    close(TestLoopbackBind(&m_port));
-    m_server = std::make_unique<CGnutlsTestProcess>(std::vector<std::string>{
-        "gnutls-serv", "--echo", "-p", std::to_string(m_port), "--srppasswd",
-        m_folder + "/tpasswd", "--srppasswdconf", m_folder + "/tpasswd.conf", "--priority",
-        priority});
-    m_ready = m_server->Started() &&
-              m_server->ReadUntil("port " + std::to_string(m_port) + "...done");
-    m_log = m_server->Seen();
+    // A port the system has just handed out, bound again by the server: in
+    // between another socket may take it, and then another port is tried.
+    enum { GNUTLS_TEST_LISTEN_ATTEMPTS = 5 };
+    m_log.clear();
+    for (int attempt = 0; attempt < GNUTLS_TEST_LISTEN_ATTEMPTS && !m_ready; ++attempt) {
+        close(TestLoopbackBind(&m_port));
+        m_server = std::make_unique<CGnutlsTestProcess>(std::vector<std::string>{
+            "gnutls-serv", "--echo", "-p", std::to_string(m_port), "--srppasswd",
+            m_folder + "/tpasswd", "--srppasswdconf", m_folder + "/tpasswd.conf", "--priority",
+            priority});
+        m_ready = m_server->Started() && ListensOnIpv4();
+        m_log += m_server->Seen();
+    }
     if (m_ready)
         m_server->DropOutput();
+}
+
+bool CGnutlsTestServer::ListensOnIpv4() {
+    const std::string line = "IPv4 0.0.0.0 port " + std::to_string(m_port) + "...";
+    return m_server->ReadLineAfter(line).rfind("done", 0) == 0;
 }

@@ -36,9 +36,9 @@ public:
     // Writes all of text; false when the input is gone.
     bool Write(const std::string& text);
     void CloseInput();
-    // Reads output until it holds text, the program ends or the deadline
-    // passes; whether it holds it.
-    bool ReadUntil(const std::string& text);
+    // Reads output until a line holds text and ends, the program ends or
+    // the deadline passes; the rest of that line after text, "" if none.
+    std::string ReadLineAfter(const std::string& text);
     // From now on a thread reads and drops the output, so that a program
     // that reports every record it handles never blocks on a full pipe.
     void DropOutput();
@@ -72,8 +72,15 @@ public:
     const std::string& Log() const { return m_log; }
 
 private:
+    enum { GNUTLS_TEST_SALT_BYTES = 16 };
+
     bool WriteVerifier();
+    // Whether the salt in the verifier file begins with a zero byte.
+    bool SaltStartsWithZero() const;
     void Listen(const std::string& priority);
+    // Whether the server's IPv4 listener stands (the client connects over
+    // IPv4; gnutls-serv goes on with IPv6 alone when the IPv4 bind fails).
+    bool ListensOnIpv4();
 
     std::string m_folder;
     uint16_t m_port = 0;
