@@ -74,7 +74,7 @@ TEST(StrNumber, EscapeTextShowsEveryUnprintableByteAsHex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        char out[64];
+        char out[65];
         memset(out, '#', sizeof(out));
         EXPECT_EQ(StrEscapeText(out, c.text, c.dstChars), strlen(c.expected));
         EXPECT_STREQ(out, c.expected);

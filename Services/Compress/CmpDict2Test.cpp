@@ -230,7 +230,7 @@ TEST(CmpDict2, LengthSymbol285IsCorrupt) {
     CmpTest::PutTable(&s, CmpTest::Lengths(286, {{'a', 1}, {285, 1}}));  // 'a' = 1, 285 = 0
     CmpTest::PutTable(&s, {0});
     s.Put(0, 4);
-    s.Code("1").Code("0").Put(0, 64);
+    s.Code("1").Code("0").Put(0, 32).Put(0, 32);
     const Bytes stream = s.Finish();
     const StreamResult result = Stream(stream, 300, SIZE_MAX, 1000);
     EXPECT_FALSE(result.ok);
