@@ -137,6 +137,14 @@ bool StrTokenToArray(const char** cursor, TFArray<char, CArenaAllocator>& dest,
 bool StrTokenToArray(const char16_t** cursor, TFArray<char16_t, CArenaAllocator>& dest,
                      const char16_t* separators);
 
+// Copies outside text for a log line or a message: a byte outside the
+// printable ASCII range (controls, DEL, every byte of 0x80 and above) and
+// the backslash are written as "\xNN", so the text can neither break a line
+// nor send escape codes. Stops before an escape that would not fit with the
+// terminator; terminates when dstChars > 0; answers the characters written.
+// Null text is written as nothing.
+unsigned StrEscapeText(char* dst, const char* src, unsigned dstChars);
+
 // Decimal digits of value, as many as fit in dstChars - 1, terminated;
 // answers the digits written.
 unsigned StrFromUnsigned(char* dst, unsigned dstChars, uint32_t value);

@@ -1,4 +1,4 @@
-// Decimal and hexadecimal text, number parsing and GUID text.
+// Decimal and hexadecimal text, escaped outside text, number parsing and GUID text.
 #include "Core/Basics/Str.h"
 
 #include "Core/Common/Guid.h"
@@ -194,6 +194,29 @@ unsigned StrFromUnsigned(char16_t* dst, unsigned dstChars, uint32_t value) {
 
 char StrHexDigit(unsigned value) {
     return "0123456789ABCDEF"[value & 15];
+}
+
+unsigned StrEscapeText(char* dst, const char* src, unsigned dstChars) {
+    if (!dstChars)
+        return 0;
+    unsigned used = 0;
+    for (const char* cursor = src ? src : ""; *cursor; ++cursor) {
+        const auto byte = static_cast<unsigned char>(*cursor);
+        const bool plain = byte >= 0x20 && byte < 0x7F && byte != '\\';
+        const unsigned width = plain ? 1 : 4;
+        if (dstChars - used <= width)
+            break;
+        if (plain) {
+            dst[used++] = char(byte);
+            continue;
+        }
+        dst[used++] = '\\';
+        dst[used++] = 'x';
+        dst[used++] = "0123456789abcdef"[byte >> 4];
+        dst[used++] = "0123456789abcdef"[byte & 15];
+    }
+    dst[used] = 0;
+    return used;
 }
 
 unsigned StrHexValue(char ch) {

@@ -51,6 +51,40 @@ TEST(StrNumber, HexDigitsAndValues) {
     EXPECT_EQ(StrHexValue(u'\uFF21'), 0u);
 }
 
+// Outside text cannot forge a log line: controls, DEL, bytes of 0x80 and
+// above and the backslash come out as \xNN, never cut in the middle.
+TEST(StrNumber, EscapeTextShowsEveryUnprintableByteAsHex) {
+    struct Case {
+        const char* text;
+        unsigned dstChars;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Main archive ~!", 64, "Main archive ~!"},
+        {"a\nError: forged", 64, "a\\x0aError: forged"},
+        {"\x1b[2J\r\t\x7f", 64, "\\x1b[2J\\x0d\\x09\\x7f"},
+        {"caf\xc3\xa9 \x80\xff", 64, "caf\\xc3\\xa9 \\x80\\xff"},
+        {"back\\slash", 64, "back\\x5cslash"},
+        {" \x1f", 64, " \\x1f"},
+        {"ab\ncd", 7, "ab\\x0a"},
+        {"ab\ncd", 6, "ab"},
+        {"abc", 3, "ab"},
+        {"abc", 1, ""},
+        {nullptr, 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        char out[65];
+        memset(out, '#', sizeof(out));
+        EXPECT_EQ(StrEscapeText(out, c.text, c.dstChars), strlen(c.expected));
+        EXPECT_STREQ(out, c.expected);
+        EXPECT_EQ(out[c.dstChars], '#');
+    }
+    char untouched = '#';
+    EXPECT_EQ(StrEscapeText(&untouched, "a", 0), 0u);
+    EXPECT_EQ(untouched, '#');
+}
+
 TEST(StrNumber, HexToBytesReadsDigitsAndSkipsTheSkipSet) {
     uint8_t bytes[4] = {};
     const char* text = "0x12-AB:cd ef rest";

@@ -4,6 +4,7 @@
 
 #include "Engine/Patch/PatcherInt.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Log.h"
 #include "Services/Asset/AssetManifest.h"
@@ -78,7 +79,9 @@ bool CArchivePrePatcher::Prepare() {
     }
     for (IManifestPreparer* preparer : m_preparers) {
         if (preparer->GetState() == MOUNT_STATE_FAILED) {
-            LogMsg(LOG_SEVERITY_ERROR, "Failed to prepare manifest '%s'.", preparer->GetName());
+            char name[128];
+            StrEscapeText(name, preparer->GetName(), sizeof(name));
+            LogMsg(LOG_SEVERITY_ERROR, "Failed to prepare manifest '%s'.", name);
             SetFailed();
         }
     }

@@ -723,6 +723,118 @@ TEST_F(PatcherTest, ArchivePatcherDownloadsOutdatedFilesAndMounts) {
     }
 }
 
+// Manifests from a content service that names what it may not: base id 0,
+// the client's own files (base ids 1 to 4095), or one sub-manifest twice.
+// Each such record is refused with a line; the rest patches and mounts,
+// nothing asserts, and the client's own file 3 stays in Local.dat.
+struct PatcherTestHostileCase {
+    const char* name;
+    std::vector<PackAssetManifestRecordV0> refusedRecords;  // added to "Main"
+    bool rootRepeatsMain;
+    bool rootListsFile3;
+    const char16_t* logged;
+};
+
+void PrintTo(const PatcherTestHostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PatcherTestHostile : public PatcherTest,
+                           public ::testing::WithParamInterface<PatcherTestHostileCase> {};
+
+TEST_P(PatcherTestHostile, RefusedRecordsLeaveTheClientFilesInLocalDat) {
+    const PatcherTestHostileCase& c = GetParam();
+    const std::string file = PatcherTestBlob(2000, 21);
+    const std::string served = PatcherTestBlob(300, 22);
+    std::vector<PackAssetManifestRecordV0> records = {{20001, 30001, uint32_t(file.size())}};
+    for (const PackAssetManifestRecordV0& record : c.refusedRecords) {
+        records.push_back(record);
+        ServeFiles({{record.fileId, served}});
+    }
+    m_sub = AssetTestManifestSub(BuildGetId(), records);
+    const std::string prefsSub = AssetTestManifestSub(BuildGetId(), {});
+    std::vector<AssetTestManifestListing> listed = {
+        {kPatcherTestSubBase, kPatcherTestSubId, m_sub, "Main"}};
+    if (c.rootRepeatsMain)
+        listed.push_back({kPatcherTestSubBase, kPatcherTestOtherSubId, m_sub, "Main again"});
+    if (c.rootListsFile3)
+        listed.push_back({3, kPatcherTestOtherSubId + 1, prefsSub, "Prefs"});
+    m_rootBytes = AssetTestManifestRoot(BuildGetId(), listed);
+    ServeFiles({{kPatcherTestRootId, m_rootBytes},
+                {kPatcherTestSubId, m_sub},
+                {kPatcherTestOtherSubId, m_sub},
+                {kPatcherTestOtherSubId + 1, prefsSub},
+                {30001, file}});
+    OpenArchives();
+    const std::string prefs = PatcherTestBlob(100, 23);
+    ASSERT_TRUE(MultiArchiveWrite(3, 3, uint32_t(prefs.size()), prefs.data()));
+    ASSERT_TRUE(MultiArchiveWaitForWrites(60000));
+
+    CLogCatcher log;
+    CAssertCatcher asserts;
+    ASSERT_EQ(RunManifestPatcher(), uint32_t(PATCH_STATE_DONE));
+    EXPECT_EQ(RunArchivePatcher(true), uint32_t(PATCH_STATE_DONE));
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, c.logged));
+    EXPECT_TRUE(ReadStored(m_mainAsync, 20001, uint32_t(file.size())) == file);
+    EXPECT_TRUE(IsMounted(20001));
+    EXPECT_EQ(ReadStored(m_localAsync, 3, uint32_t(prefs.size())), prefs);
+    for (const PackAssetManifestRecordV0& record : c.refusedRecords) {
+        EXPECT_EQ(m_server.Requests(PatcherTestCompressedPath(record.fileId)), 0u)
+            << record.baseId;
+    }
+
+    // The shut-down's write of the preferences goes to Local.dat.
+    const std::string saved = PatcherTestBlob(120, 24);
+    ASSERT_TRUE(MultiArchiveWrite(3, 3, uint32_t(saved.size()), saved.data()));
+    ASSERT_TRUE(MultiArchiveWaitForWrites(60000));
+    EXPECT_EQ(ReadStored(m_localAsync, 3, uint32_t(saved.size())), saved);
+    CLogCatcher quiet;
+    EXPECT_EQ(ReadStored(m_mainAsync, 3, uint32_t(saved.size())), std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatcherTestHostile,
+    ::testing::Values(
+        PatcherTestHostileCase{
+            "base id 0", {{0, 30900, 300}}, false, false,
+            u"Manifest records with reserved base ids are ignored (1 of 2; first 0x00000000)."},
+        PatcherTestHostileCase{
+            "the client's own files", {{3, 30903, 300}, {1, 30901, 300}, {4095, 30995, 300}},
+            false, false,
+            u"Manifest records with reserved base ids are ignored (3 of 4; first 0x00000003)."},
+        PatcherTestHostileCase{"a sub-manifest listed twice", {}, true, false,
+                               u"Manifest 'Main again' (0x00001006) is ignored: it is listed "
+                               u"twice."},
+        PatcherTestHostileCase{"a sub-manifest of base id 3", {}, false, true,
+                               u"Manifest 'Prefs' (0x00000003) is ignored: its base id is "
+                               u"reserved."}),
+    [](const ::testing::TestParamInfo<PatcherTestHostileCase>& info) {
+        return std::to_string(info.index);
+    });
+
+// Manifest names reach the log escaped: a line break and escape codes in a
+// name cannot start a line of their own.
+TEST_F(PatcherTest, ManifestNamesAreLoggedEscaped) {
+    m_sub = AssetTestManifestSub(BuildGetId(), {{20001, 30001, 100}});
+    m_rootBytes = AssetTestManifestRoot(
+        BuildGetId(), {{kPatcherTestSubBase, kPatcherTestSubId, m_sub, "Main\n\x1b[1mError: forged"}});
+    ServeFiles({{kPatcherTestRootId, m_rootBytes}, {kPatcherTestSubId, m_sub}});
+    OpenArchives();
+    ASSERT_EQ(RunManifestPatcher(), uint32_t(PATCH_STATE_DONE));
+    // The stored sub-manifest is damaged, so that its preparation fails.
+    const std::string damaged = PatcherTestBlob(m_sub.size(), 25);
+    ASSERT_TRUE(MultiArchiveWrite(kPatcherTestSubBase, kPatcherTestSubId, uint32_t(damaged.size()),
+                                  damaged.data()));
+    ASSERT_TRUE(MultiArchiveWaitForWrites(60000));
+    CLogCatcher log;
+    EXPECT_EQ(RunArchivePatcher(true), uint32_t(PATCH_STATE_FAILED));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        u"Failed to prepare manifest 'Main\\x0a\\x1b[1mError: forged'."));
+    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
+        EXPECT_EQ(text.find_first_of(u"\n\x1b"), std::u16string::npos);
+}
+
 // Without mounting the files are still brought up to date; a file that
 // cannot be downloaded fails the patcher, which then mounts nothing.
 struct PatcherTestMountCase {

@@ -1,9 +1,10 @@
 // Manifest pack files: type definitions, version filters, building a
-// manifest from records or from a raw build manifest, and lookups in a
-// manifest pack file.
+// manifest from records or from a raw build manifest, lookups in a manifest
+// pack file, and which base ids a manifest may name.
 
 #include "Services/Asset/AssetManifest.h"
 #include "Services/Asset/AssetManifestInt.h"
+#include "Services/Asset/MultiArchive.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
@@ -168,6 +169,10 @@ IPackFile* RootManifestCreate(uint32_t buildId, const RootManifestEntry* entries
     root->manifests.Set(files, count);
     return AssetManifestWritePack(ASSET_ROOT_MANIFEST_FOURCC, ASSET_ROOT_MANIFEST_VERSION,
                                   PackAssetRootManifestV0Def, root);
+}
+
+bool AssetManifestAcceptsBaseId(uint32_t baseId) {
+    return baseId && !MultiArchiveIsLocalClientFile(baseId);
 }
 
 IPackFile* AssetManifestFromRaw(const void* data, uint32_t bytes, uint32_t buildId) {

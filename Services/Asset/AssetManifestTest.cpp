@@ -131,6 +131,33 @@ TEST(AssetManifest, BaseIdListedTwiceKeepsTheLaterRecord) {
     EXPECT_TRUE(current);
 }
 
+// Base id 0 names no file: its records are left out of the manifest, with
+// one line, and the others keep working.
+TEST(AssetManifest, RecordsOfBaseIdZeroAreIgnored) {
+    CLogCatcher log;
+    CAssertCatcher asserts;
+    AssetManifestPackPtr packFile = AssetManifestStored(
+        {{0, 0x5000, 5}, {0x100, 0x5100, 10}, {0, 0x5001, 6}, {0x200, 0x5200, 20}});
+    AssetManifestViewPtr manifest = AssetManifestView(packFile.get());
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Manifest records with reserved base ids are ignored "
+                                          u"(2 of 4; first 0x00000000)."});
+    ASSERT_EQ(manifest->GetRecordCount(), 2u);
+    EXPECT_EQ(manifest->GetRecords()[0].baseId, 0x100u);
+    EXPECT_EQ(manifest->GetRecords()[1].baseId, 0x200u);
+    EXPECT_FALSE(manifest->Contains(0));
+    manifest->SetCurrent(0x200, true);
+    uint32_t size = 0;
+    bool current = false;
+    EXPECT_TRUE(manifest->Find(0x200, &size, &current));
+    EXPECT_EQ(size, 20u);
+    EXPECT_TRUE(current);
+    EXPECT_TRUE(manifest->Find(0x100, &size, &current));
+    EXPECT_FALSE(current);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
 TEST(AssetManifest, FindStreamAnswersOnlyStreamOneByBisection) {
     // Given out of order: the manifest keeps them sorted by parent.
     const AssetManifestStreams streams = {

@@ -31,11 +31,15 @@ public:
 private:
     // The index of the record of baseId, or -1.
     int64_t IndexOf(uint32_t baseId);
+    // Drops the records whose base ids no manifest may name, with one line.
+    void RefuseReservedRecords();
 
     IPackFile* m_packFile;
     const PackAssetManifestV1* m_packManifest;
     uint32_t m_recordCount;
     const PackAssetManifestRecordV0* m_records;
+    // The records in use when some were refused (m_records points here).
+    TFArray<PackAssetManifestRecordV0> m_accepted;
     // Written only here; read by any thread.
     TDictionary<uint32_t, uint32_t> m_index;
     // One bit per record, under m_lock.
@@ -61,6 +65,7 @@ CManifest::CManifest(IPackFile* packFile, const PackAssetManifestV1* packManifes
       m_records(packManifest->records.Data()),
       m_index(ManifestIndexCapacity(m_recordCount)) {
     m_packFile->AddRef();
+    RefuseReservedRecords();
     const unsigned words = (m_recordCount + 31) / 32;
     m_current.SetCount(words);
     for (uint32_t& word : m_current)
@@ -70,6 +75,29 @@ CManifest::CManifest(IPackFile* packFile, const PackAssetManifestV1* packManifes
         const uint32_t baseId = m_records[i].baseId;  // records may be unaligned
         m_index.Set(baseId, i);
     }
+}
+
+void CManifest::RefuseReservedRecords() {
+    uint32_t refused = 0;
+    uint32_t firstRefused = 0;
+    for (uint32_t i = 0; i < m_recordCount; ++i) {
+        const uint32_t baseId = m_records[i].baseId;
+        if (AssetManifestAcceptsBaseId(baseId))
+            continue;
+        firstRefused = refused++ ? firstRefused : baseId;
+    }
+    if (!refused)
+        return;
+    LogMsg(LOG_SEVERITY_ERROR,
+           "Manifest records with reserved base ids are ignored (%u of %u; first 0x%08x).",
+           refused, m_recordCount, firstRefused);
+    m_accepted.SetAlloc(m_recordCount - refused, 0);
+    for (uint32_t i = 0; i < m_recordCount; ++i) {
+        if (AssetManifestAcceptsBaseId(m_records[i].baseId))
+            m_accepted.Add(m_records[i]);
+    }
+    m_records = m_accepted.Ptr();
+    m_recordCount = m_accepted.Count();
 }
 
 CManifest::~CManifest() {

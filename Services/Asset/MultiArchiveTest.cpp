@@ -63,27 +63,27 @@ TEST_F(MultiArchive, AnswersTheStoredArchives) {
 }
 
 TEST_F(MultiArchive, FirstMountedManifestServesABaseIdListedTwice) {
-    IManifest* first = Mount(0x2001, {{0x100, 0x1101, 11}, {0x200, 0x1201, 12}});
-    IManifest* second = Mount(0x2002, {{0x100, 0x2101, 21}, {0x300, 0x2301, 23}});
-    first->SetCurrent(0x100, true);
-    EXPECT_EQ(MultiArchiveTestExists(0x100), (MultiArchiveTestAnswer{true, 11, true}));
-    EXPECT_EQ(MultiArchiveTestFileId(0x100), 0x1101u);
-    second->SetCurrent(0x300, true);
-    EXPECT_EQ(MultiArchiveTestExists(0x300), (MultiArchiveTestAnswer{true, 23, true}));
-    EXPECT_EQ(MultiArchiveTestFileId(0x300), 0x2301u);
-    EXPECT_EQ(MultiArchiveTestExists(0x200), (MultiArchiveTestAnswer{true, 12, false}));
+    IManifest* first = Mount(0x2001, {{0x1010, 0x1101, 11}, {0x1020, 0x1201, 12}});
+    IManifest* second = Mount(0x2002, {{0x1010, 0x2101, 21}, {0x1030, 0x2301, 23}});
+    first->SetCurrent(0x1010, true);
+    EXPECT_EQ(MultiArchiveTestExists(0x1010), (MultiArchiveTestAnswer{true, 11, true}));
+    EXPECT_EQ(MultiArchiveTestFileId(0x1010), 0x1101u);
+    second->SetCurrent(0x1030, true);
+    EXPECT_EQ(MultiArchiveTestExists(0x1030), (MultiArchiveTestAnswer{true, 23, true}));
+    EXPECT_EQ(MultiArchiveTestFileId(0x1030), 0x2301u);
+    EXPECT_EQ(MultiArchiveTestExists(0x1020), (MultiArchiveTestAnswer{true, 12, false}));
 }
 
 TEST_F(MultiArchive, AManifestIdIsMountedOnce) {
-    Mount(0x2001, {{0x100, 0x1101, 11}});
+    Mount(0x2001, {{0x1010, 0x1101, 11}});
     CAssertCatcher asserts;
-    Mount(0x2001, {{0x100, 0x9999, 99}});
+    Mount(0x2001, {{0x1010, 0x9999, 99}});
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"IndexOf_CS(archiveId) == MAX_UNSIGNED"});
-    EXPECT_EQ(MultiArchiveTestFileId(0x100), 0x1101u);
+    EXPECT_EQ(MultiArchiveTestFileId(0x1010), 0x1101u);
 }
 
 TEST_F(MultiArchive, UnlistedBaseIdsAreAnsweredByTheLocalCache) {
-    Mount(0x2001, {{0x100, 0x1101, 11}});
+    Mount(0x2001, {{0x1010, 0x1101, 11}});
     MultiArchiveLocalSetExpected(0x500, 0x501, 50);
     EXPECT_EQ(MultiArchiveTestExists(0x500), (MultiArchiveTestAnswer{true, 50, false}));
     MultiArchiveLocalMarkCached(0x500, true);
@@ -93,10 +93,10 @@ TEST_F(MultiArchive, UnlistedBaseIdsAreAnsweredByTheLocalCache) {
 }
 
 TEST_F(MultiArchive, StreamFilesComeFromTheListingManifest) {
-    Mount(0x2001, {{0x100, 0x1101, 11}, {0x101, 0x1102, 12}}, {{0x100, 0x101}});
-    EXPECT_EQ(AssetGetStreamBaseId(0x100, 1), 0x101u);
-    EXPECT_EQ(AssetGetStreamBaseId(0x100, 2), 0u);
-    EXPECT_EQ(AssetGetStreamBaseId(0x101, 1), 0u);
+    Mount(0x2001, {{0x1010, 0x1101, 11}, {0x1011, 0x1102, 12}}, {{0x1010, 0x1011}});
+    EXPECT_EQ(AssetGetStreamBaseId(0x1010, 1), 0x1011u);
+    EXPECT_EQ(AssetGetStreamBaseId(0x1010, 2), 0u);
+    EXPECT_EQ(AssetGetStreamBaseId(0x1011, 1), 0u);
     EXPECT_EQ(AssetGetStreamBaseId(0x999, 1), 0u);
 }
 
@@ -133,31 +133,31 @@ TEST_F(MultiArchive, WaitForWritesReturnsOnceEveryWriteHasItsOutcome) {
 }
 
 TEST_F(MultiArchive, WriteOfAListedFileMarksItCurrentInItsManifest) {
-    Mount(0x2001, {{0x100, 0x1101, 6}});
-    EXPECT_TRUE(MultiArchiveWrite(0x100, 0x1101, 6, "listed"));
+    Mount(0x2001, {{0x1010, 0x1101, 6}});
+    EXPECT_TRUE(MultiArchiveWrite(0x1010, 0x1101, 6, "listed"));
     ASSERT_TRUE(TestWaitUntil("the write to mark the file current",
-                              [] { return MultiArchiveTestExists(0x100).current; }));
-    EXPECT_EQ(Load(m_main, 0x100, 6), "listed");
+                              [] { return MultiArchiveTestExists(0x1010).current; }));
+    EXPECT_EQ(Load(m_main, 0x1010, 6), "listed");
     EXPECT_EQ(Load(m_main, 0x1101, 6), "listed");
     uint32_t size = 0;
     bool current = false;
-    EXPECT_FALSE(MultiArchiveLocalFind(0x100, 0, &size, &current));
-    EXPECT_EQ(Load(nullptr, 0x100, 6), "listed");
+    EXPECT_FALSE(MultiArchiveLocalFind(0x1010, 0, &size, &current));
+    EXPECT_EQ(Load(nullptr, 0x1010, 6), "listed");
 }
 
 TEST_F(MultiArchive, DeleteRemovesOnlyACurrentFile) {
-    IManifest* manifest = Mount(0x2001, {{0x100, 0x1101, 6}, {0x200, 0x1201, 6}});
-    Store(m_main, 0x100, 0x1101, "stored");
-    Store(m_main, 0x200, 0x1201, "stored");
-    manifest->SetCurrent(0x100, true);
-    EXPECT_TRUE(MultiArchiveDelete(0x100));
-    EXPECT_FALSE(MultiArchiveDelete(0x200));
+    IManifest* manifest = Mount(0x2001, {{0x1010, 0x1101, 6}, {0x1020, 0x1201, 6}});
+    Store(m_main, 0x1010, 0x1101, "stored");
+    Store(m_main, 0x1020, 0x1201, "stored");
+    manifest->SetCurrent(0x1010, true);
+    EXPECT_TRUE(MultiArchiveDelete(0x1010));
+    EXPECT_FALSE(MultiArchiveDelete(0x1020));
     Drain(m_main);
-    EXPECT_FALSE(Holds(m_mainFile, 0x100));
+    EXPECT_FALSE(Holds(m_mainFile, 0x1010));
     EXPECT_FALSE(Holds(m_mainFile, 0x1101));
     EXPECT_TRUE(Holds(m_mainFile, 0x1201));
     // Gone: it must be fetched again before use.
-    EXPECT_EQ(MultiArchiveTestExists(0x100), (MultiArchiveTestAnswer{true, 6, false}));
+    EXPECT_EQ(MultiArchiveTestExists(0x1010), (MultiArchiveTestAnswer{true, 6, false}));
     CLogCatcher log;
     EXPECT_FALSE(MultiArchiveDelete(0x4444));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
@@ -186,7 +186,7 @@ TEST_F(MultiArchive, TrimNeedsTheMainArchive) {
 }
 
 TEST_F(MultiArchive, ShutdownWithMountedArchivesAsserts) {
-    Mount(0x2001, {{0x100, 0x1101, 11}});
+    Mount(0x2001, {{0x1010, 0x1101, 11}});
     CAssertCatcher asserts;
     MultiArchiveShutdown();
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!s_mountedArchives.Count()"});

@@ -5,6 +5,8 @@
 #include "Services/Asset/AssetManifest.h"
 #include "Services/Asset/AssetManifestInt.h"
 
+#include "Core/Basics/Str.h"
+#include "Core/Collections/Dictionary.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
@@ -13,8 +15,30 @@ namespace {
 struct RootManifestState {
     IPackFile* packFile = nullptr;
     const PackAssetRootManifestV0* root = nullptr;
+    // The indices of the listings in use, in root order.
+    TFArray<uint32_t> listed;
 };
 RootManifestState s_rootManifest;
+
+// Whether a listing may be used: its base id is one a manifest may name,
+// and no earlier listing (in seen) has it.
+bool RootManifestAccepts(const PackAssetManifestFileV0& file,
+                         TDictionary<uint32_t, uint8_t>* seen) {
+    const uint32_t baseId = file.baseId;  // records may be unaligned
+    const char* reason = nullptr;
+    if (!AssetManifestAcceptsBaseId(baseId))
+        reason = "its base id is reserved";
+    else if (seen->Contains(baseId))
+        reason = "it is listed twice";
+    if (!reason) {
+        seen->Set(baseId, 1);
+        return true;
+    }
+    char name[128];
+    StrEscapeText(name, file.name ? file.name.Get() : "", sizeof(name));
+    LogMsg(LOG_SEVERITY_ERROR, "Manifest '%s' (0x%08x) is ignored: %s.", name, baseId, reason);
+    return false;
+}
 
 }  // namespace
 
@@ -32,6 +56,11 @@ bool RootManifestSet(IPackFile* packFile) {
     }
     s_rootManifest.packFile = packFile;
     s_rootManifest.root = root;
+    TDictionary<uint32_t, uint8_t> seen;
+    for (uint32_t i = 0; i < root->manifests.Count(); ++i) {
+        if (RootManifestAccepts(root->manifests.Data()[i], &seen))
+            s_rootManifest.listed.Add(i);
+    }
     return true;
 }
 
@@ -40,7 +69,9 @@ void RootManifestRelease() {
         return;
     s_rootManifest.packFile->UnlockChunk(ASSET_ROOT_MANIFEST_FOURCC);
     s_rootManifest.packFile->Release();
-    s_rootManifest = {};
+    s_rootManifest.packFile = nullptr;
+    s_rootManifest.root = nullptr;
+    s_rootManifest.listed.Free();
 }
 
 void RootManifestGetIds(TFArray<uint32_t>* baseIds) {
@@ -49,17 +80,16 @@ void RootManifestGetIds(TFArray<uint32_t>* baseIds) {
     if (!root)
         return;
     const PackAssetManifestFileV0* files = root->manifests.Data();
-    for (uint32_t i = 0; i < root->manifests.Count(); ++i) {
-        const uint32_t baseId = files[i].baseId;  // records may be unaligned
+    for (uint32_t index : s_rootManifest.listed) {
+        const uint32_t baseId = files[index].baseId;  // records may be unaligned
         baseIds->Add(baseId);
     }
 }
 
 bool RootManifestFind(uint32_t baseId, RootManifestEntry* entry) {
     const PackAssetRootManifestV0* root = s_rootManifest.root;
-    const uint32_t count = root ? root->manifests.Count() : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const PackAssetManifestFileV0& file = root->manifests.Data()[i];
+    for (uint32_t index : s_rootManifest.listed) {
+        const PackAssetManifestFileV0& file = root->manifests.Data()[index];
         if (file.baseId != baseId)
             continue;
         *entry = {file.baseId, file.fileId, file.size, file.flags,

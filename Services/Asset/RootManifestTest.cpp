@@ -97,3 +97,29 @@ TEST_F(RootManifest, ListLongerThanItsChunkIsRefused) {
     EXPECT_FALSE(Set(image));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Manifest chunk not found."));
 }
+
+// A listing of base id 0, or of a base id listed before, is ignored with a
+// line naming it (its name escaped); the first listing of an id stays.
+TEST_F(RootManifest, ReservedAndRepeatedListingsAreIgnored) {
+    const RootManifestEntry entries[] = {
+        {0x2001, 0x9001, 1000, 0, "Core"},
+        {0, 0x9000, 100, 0, "Zero"},
+        {0x2001, 0x9005, 500, 0, "Core\r\nError: again"},
+        {0x2002, 0x9002, 2000, 0, "Maps"},
+    };
+    CLogCatcher log;
+    CAssertCatcher asserts;
+    ASSERT_TRUE(Set(RootManifestImage(entries, 4)));
+    EXPECT_EQ(RootManifestIds(), (std::vector<uint32_t>{0x2001, 0x2002}));
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{
+                  u"Manifest 'Zero' (0x00000000) is ignored: its base id is reserved.",
+                  u"Manifest 'Core\\x0d\\x0aError: again' (0x00002001) is ignored: it is "
+                  u"listed twice."}));
+    RootManifestEntry entry = {};
+    ASSERT_TRUE(RootManifestFind(0x2001, &entry));
+    EXPECT_EQ(entry.fileId, 0x9001u);
+    EXPECT_STREQ(entry.name, "Core");
+    EXPECT_FALSE(RootManifestFind(0, &entry));
+    EXPECT_EQ(asserts.Count(), 0u);
+}

@@ -269,6 +269,39 @@ TEST_F(AssetDownloadTest, WholeFileIsDownloadedVerifiedCompressedAndCommitted) {
     batch->Release();
 }
 
+// The commit stores the new version under its file id and moves the base id
+// onto it, leaving the older version behind. The ids compared are the
+// test's own, as it set the archive up.
+TEST_F(AssetDownloadTest, CommitLinksTheBaseIdToTheNewVersionOnly) {
+    for (const bool delta : {false, true}) {
+        SCOPED_TRACE(delta ? "delta" : "whole file");
+        const uint32_t baseId = delta ? 0x5021 : 0x5020;
+        const uint32_t oldId = baseId + 0xB000, newId = oldId + 0x100;
+        const std::string old = AssetDownloadTestContent(15000, oldId);
+        const std::string file = AssetDownloadTestEdit(old, newId);
+        StoreFile(oldId, old);
+        ASSERT_TRUE(m_archive->CreateHardLink(baseId, oldId));
+        ASSERT_TRUE(WaitIdle(m_archive));
+        ServeFile(newId, file);
+        AssetTestServeDelta(m_server, kAssetDownloadTestProgram, oldId, old, newId, file);
+        CAssetDownloadTestBatch* batch =
+            Download({{baseId, delta ? oldId : 0, newId, uint32_t(file.size())}});
+        EXPECT_TRUE(batch->IsComplete());
+        batch->Release();
+
+        EXPECT_EQ(Stored(newId), file);
+        EXPECT_EQ(Stored(baseId), file);
+        for (const uint32_t id : {baseId, newId}) {
+            uint32_t lowest = 0, highest = 0;
+            EXPECT_TRUE(m_archive->FindHardLinks(id, &lowest, &highest)) << id;
+            EXPECT_EQ(lowest, baseId) << id;
+            EXPECT_EQ(highest, newId) << id;
+        }
+        // The version the base id left is no longer stored.
+        EXPECT_EQ(Stored(oldId), std::string());
+    }
+}
+
 TEST_F(AssetDownloadTest, DeltaIsAppliedAgainstTheStoredOlderVersion) {
     const std::string old = AssetDownloadTestContent(30000, 2);
     const std::string file = AssetDownloadTestEdit(old, 3);
@@ -389,7 +422,10 @@ TEST_F(AssetDownloadTest, FileIsCommittedOnlyWhenTheReplyChecksumsAcceptIt) {
         EXPECT_EQ(batch->IsComplete(), c.committed);
         EXPECT_EQ(batch->IsFailed(), !c.committed);
         EXPECT_EQ(Stored(id), c.committed ? file : std::string());
-        EXPECT_EQ(AssetDownloadTestLinesWith(log, "Patch-verify failed for"), c.committed ? 0u : 1u);
+        // A refused reply is fetched again as often as a failed request.
+        const unsigned attempts = c.committed ? 1 : 1 + Asset::kPatchDownloadRetries;
+        EXPECT_EQ(AssetDownloadTestLinesWith(log, "Patch-verify failed for"), c.committed ? 0u : attempts);
+        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(id)), attempts);
         batch->Release();
     }
     EXPECT_EQ(Grown(ASSET_STAT_SUCCEEDED), 2u);
@@ -405,15 +441,17 @@ TEST_F(AssetDownloadTest, ItemSizeThatDoesNotFitTheReplyFailsTheItem) {
         uint32_t itemSize;
         bool incompressible;
         const char* line;
+        unsigned attempts;  // a body that does not decode is fetched again
     };
+    const unsigned retried = 1 + Asset::kPatchDownloadRetries;
     const Case cases[] = {
-        {"size too small", 20000, 10000, false, "Patch-decompress failed for"},
-        {"size too large", 20000, 40000, false, "Patch-decompress failed for"},
+        {"size too small", 20000, 10000, false, "Patch-decompress failed for", retried},
+        {"size too large", 20000, 40000, false, "Patch-decompress failed for", retried},
         // A reply longer than the file is refused before it is kept, on
         // every try.
         {"stored body longer than the size", 20000, 10000, true,
-         "with error 11:0:0:0 (error:product:module:line) [tries left: 0]"},
-        {"size beyond any allocation", 20000, 0x7FFFFFFF, false, "Patch could not allocate"},
+         "with error 11:0:0:0 (error:product:module:line)", retried},
+        {"size beyond any allocation", 20000, 0x7FFFFFFF, false, "Patch could not allocate", 1},
     };
     uint32_t fileId = 0x10300;
     for (const Case& c : cases) {
@@ -432,7 +470,8 @@ TEST_F(AssetDownloadTest, ItemSizeThatDoesNotFitTheReplyFailsTheItem) {
 
         EXPECT_TRUE(batch->IsFailed());
         EXPECT_EQ(Stored(id), std::string());
-        EXPECT_EQ(AssetDownloadTestLinesWith(log, c.line), 1u);
+        EXPECT_EQ(AssetDownloadTestLinesWith(log, c.line), c.attempts);
+        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(id)), c.attempts);
         EXPECT_EQ(asserts.Count(), 0u);
         EXPECT_EQ(AssetDownloadTestStats()[ASSET_STAT_MEMORY_RESERVED], 0u);
         batch->Release();
@@ -482,6 +521,53 @@ TEST_F(AssetDownloadTest, DownloadDroppedMidBodyIsRetried) {
     EXPECT_GE(progress.bytes, AssetTestCompress(file).size());
     EXPECT_EQ(Grown(ASSET_STAT_BYTES_RECEIVED), progress.bytes);
     batch->Release();
+}
+
+// A body that does not decode, fails its checksums or comes without them is
+// fetched again, as a cut or failed request is: three such replies and then
+// a sound one store the file. A delta is retried the same way before it
+// falls back to the whole file.
+TEST_F(AssetDownloadTest, RejectedBodiesAreFetchedAgainLikeFailedRequests) {
+    for (const bool delta : {false, true}) {
+        SCOPED_TRACE(delta ? "delta" : "whole file");
+        const uint32_t oldId = delta ? 0x10560 : 0, id = delta ? 0x10561 : 0x10550;
+        const std::string old = AssetDownloadTestContent(30000, 0x10560);
+        const std::string file = AssetDownloadTestEdit(old, id);
+        if (delta)
+            StoreFile(oldId, old);
+        const std::string path = delta ? AssetTestFilePath(kAssetDownloadTestProgram, oldId, id)
+                                       : AssetDownloadTestCompressedPath(id);
+        const AssetTestReply sound = AssetTestFileReply(
+            delta ? AssetTestCompress(file, old) : AssetTestCompress(file), id, file);
+        AssetTestReply undecodable = sound;
+        undecodable.body.assign(sound.body.size(), '\xff');
+        AssetTestReply wrongChecksum = sound;
+        wrongChecksum.crcExt ^= 1;
+        AssetTestReply noChecksums = sound;
+        noChecksums.checksums = false;
+        m_server.Set(path, sound);
+        for (const AssetTestReply& rejected : {undecodable, wrongChecksum, noChecksums})
+            m_server.SetOnce(path, rejected);
+
+        CLogCatcher log;
+        CAssertCatcher asserts;
+        CAssetDownloadTestBatch* batch =
+            Download({{0x5550 + id - 0x10550, oldId, id, uint32_t(file.size())}});
+
+        EXPECT_TRUE(batch->IsComplete());
+        EXPECT_EQ(batch->events, std::vector<std::string>{"done " + std::to_string(id)});
+        EXPECT_EQ(Stored(id), file);
+        EXPECT_EQ(m_server.Requests(path), 4u);
+        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(id)), delta ? 0u : 4u);
+        const std::vector<std::u16string> lines =
+            AssetDownloadTestLinesWithText(log, "brought an unusable file");
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_NE(lines[0].find(u"[tries left: 5]"), std::u16string::npos);
+        EXPECT_NE(lines[2].find(u"[tries left: 3]"), std::u16string::npos);
+        EXPECT_EQ(AssetDownloadTestLinesWith(log, "Falling back"), 0u);
+        EXPECT_EQ(asserts.Count(), 0u);
+        batch->Release();
+    }
 }
 
 // Cancelling a patch at its CPU step: a job still queued is taken off the
@@ -552,6 +638,35 @@ TEST_F(AssetDownloadTest, StopCancelsRunningAndPendingItems) {
     EXPECT_TRUE(batch->IsFailed());
     EXPECT_EQ(batch->GetRefCount(), 1u);
     EXPECT_TRUE(AssetDownloadAdvance());
+    batch->Release();
+}
+
+// A delta cancelled while it downloads ends cancelled: it is not handed on
+// as a whole-file download.
+TEST_F(AssetDownloadTest, StoppedDeltaIsNotFetchedAgainWhole) {
+    const std::string old = AssetDownloadTestContent(20000, 0x10710);
+    const std::string file = AssetDownloadTestEdit(old, 0x10711);
+    StoreFile(0x10710, old);
+    ServeFile(0x10711, file);
+    AssetTestReply held = AssetTestFileReply(AssetTestCompress(file, old), 0x10711, file);
+    held.held = true;
+    const std::string deltaPath = AssetTestFilePath(kAssetDownloadTestProgram, 0x10710, 0x10711);
+    m_server.Set(deltaPath, held);
+    CLogCatcher log;
+    CAssetDownloadTestBatch* batch =
+        CAssetDownloadTestBatch::New({{0x5711, 0x10710, 0x10711, uint32_t(file.size())}}, m_async);
+    AssetDownloadAddBatch(batch);
+    ASSERT_TRUE(AdvanceUntil("the delta to be requested",
+                             [&] { return m_server.Requests(deltaPath) == 1; }));
+
+    AssetDownloadStop();
+    m_server.ReleaseHeld();
+
+    EXPECT_EQ(batch->events, std::vector<std::string>{"cancelled 67345"});
+    EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(0x10711)), 0u);
+    EXPECT_EQ(AssetDownloadTestLinesWith(log, "Falling back"), 0u);
+    EXPECT_EQ(Stored(0x10711), std::string());
+    EXPECT_EQ(AssetDownloadTestStats()[ASSET_STAT_PENDING], 0u);
     batch->Release();
 }
 

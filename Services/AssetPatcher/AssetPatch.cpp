@@ -25,9 +25,30 @@ uint64_t PatchCost(const AssetDownloadItem& item) {
 
 CPatchBase::CPatchBase(bool delta) : m_activeLink{{}, this}, m_delta(delta) {}
 
-void CPatchBase::Chain(CWorkBase* const* works, unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
+void CPatchBase::Chain(CWorkBase* const* works, unsigned count, CWorkDownload* download) {
+    ASSERT(count <= CHAIN_MAX);
+    for (unsigned i = 0; i < count && i < CHAIN_MAX; ++i) {
+        m_chain[i] = works[i];
         m_work.InsertTail(&works[i]->m_chainLink);
+    }
+    m_chainCount = count < CHAIN_MAX ? count : CHAIN_MAX;
+    m_download = download;
+}
+
+bool CPatchBase::RetryRejected() {
+    if (!m_download->RetryRejected(&m_context))
+        return false;
+    AssetPatchFreeBuffer(&m_context.dst);
+    m_work.UnlinkAll();
+    bool fromDownload = false;
+    for (unsigned i = 0; i < m_chainCount; ++i) {
+        fromDownload = fromDownload || m_chain[i] == m_download;
+        if (!fromDownload)
+            continue;
+        m_chain[i]->Rearm();
+        m_work.InsertTail(&m_chain[i]->m_chainLink);
+    }
+    return true;
 }
 
 CPatchBase::~CPatchBase() {
@@ -97,13 +118,13 @@ void CPatchBase::ReturnReservation() {
 
 CPatchFile::CPatchFile() : CPatchBase(false) {
     CWorkBase* const chain[] = {&m_download, &m_decompress, &m_verify, &m_compress, &m_commit};
-    Chain(chain, sizeof(chain) / sizeof(chain[0]));
+    Chain(chain, sizeof(chain) / sizeof(chain[0]), &m_download);
 }
 
 CPatchDelta::CPatchDelta() : CPatchBase(true) {
     CWorkBase* const chain[] = {&m_readSize, &m_load,     &m_download, &m_apply,
                                 &m_verify,   &m_compress, &m_commit};
-    Chain(chain, sizeof(chain) / sizeof(chain[0]));
+    Chain(chain, sizeof(chain) / sizeof(chain[0]), &m_download);
 }
 
 CPatchBase* PatchCreate(bool delta) {
@@ -146,6 +167,8 @@ bool PatchAdvance(CPatchBase* patch) {
     CWorkBase* work = head->work;
     work->Advance(&patch->m_context);
     if (work->Failed()) {
+        if (work->Rejected() && !patch->m_cancelled && patch->RetryRejected())
+            return false;
         patch->m_state = PATCH_STATE_FAILED;
         return true;
     }

@@ -30,9 +30,11 @@ enum : uint32_t {
     WORK_STATE_RUNNING   = 0,
     WORK_STATE_SUCCEEDED = 2,
     WORK_STATE_FAILED    = 3,
+    WORK_STATE_REJECTED  = 4,  // failed on the downloaded body
 };
 
-// Attempts of one download.
+// Attempts of one download after its first: a failed request and a body
+// that does not decode or match its checksums take from the same count.
 inline constexpr uint32_t kPatchDownloadRetries = 5;
 
 struct PatchBuffer {
@@ -92,7 +94,15 @@ public:
     // Polls the step; CPU steps need none, their job sets the state.
     virtual void Advance(PatchContext* context);
     bool Succeeded() const { return m_state.load() == WORK_STATE_SUCCEEDED; }
-    bool Failed() const { return m_state.load() == WORK_STATE_FAILED; }
+    bool Failed() const {
+        const uint32_t state = m_state.load();
+        return state == WORK_STATE_FAILED || state == WORK_STATE_REJECTED;
+    }
+    // Whether the step failed on the downloaded body (it did not decode or
+    // match its checksums), so that downloading it again may help.
+    bool Rejected() const { return m_state.load() == WORK_STATE_REJECTED; }
+    // Makes the step ready to start again.
+    void Rearm() { m_state.exchange(WORK_STATE_RUNNING); }
     // Whether the step was stopped before it ran.
     virtual bool Cancel() = 0;
 
@@ -101,6 +111,8 @@ public:
 protected:
     bool IsRunning() const { return m_state.load() == WORK_STATE_RUNNING; }
     void Finish(bool success);
+    // Fails the step on the downloaded body.
+    void Reject();
     // Reports a broken precondition (text) and fails the step; answers
     // whether the condition held.
     bool Require(bool condition, const char* text);
@@ -120,17 +132,25 @@ public:
     bool Cancel() override;
 
 protected:
+public:
+    // After a later step rejected the body: drops it and downloads again
+    // when tries are left (false when none is).
+    bool RetryRejected(PatchContext* context);
+
+protected:
     void StartDownload(PatchContext* context);
     virtual void CreateRequest(const PatchContext* context, IAssetHttpRequest** request) = 0;
-    virtual void TakeData(IAssetHttpRequest* request, PatchContext* context) = 0;
+    // The context's buffer that receives the reply's body.
+    virtual PatchBuffer* Body(PatchContext* context) const = 0;
 
 private:
     void ReportBytes(PatchContext* context);
     void Retry(PatchContext* context);
+    void Request(PatchContext* context);
 
     IAssetHttpRequest* m_request = nullptr;
     uint32_t m_bytes = 0;
-    uint32_t m_triesLeft = 0;
+    uint32_t m_triesLeft = kPatchDownloadRetries;
 };
 
 class CWorkDownloadCompressed final : public CWorkDownload {
@@ -139,7 +159,7 @@ public:
 
 private:
     void CreateRequest(const PatchContext* context, IAssetHttpRequest** request) override;
-    void TakeData(IAssetHttpRequest* request, PatchContext* context) override;
+    PatchBuffer* Body(PatchContext* context) const override { return &context->src; }
 };
 
 class CWorkDownloadDelta final : public CWorkDownload {
@@ -148,17 +168,18 @@ public:
 
 private:
     void CreateRequest(const PatchContext* context, IAssetHttpRequest** request) override;
-    void TakeData(IAssetHttpRequest* request, PatchContext* context) override;
+    PatchBuffer* Body(PatchContext* context) const override { return &context->patch; }
 };
 
-// A job on the asset CPU worker; the job writes the step state.
+// A job on the asset CPU worker that checks the downloaded body; the job
+// writes the step state.
 class CWorkCpu : public CWorkBase {
 public:
     bool Cancel() override;
 
 protected:
     void Queue(PatchContext* context);
-    // Runs on the worker; answers success.
+    // Runs on the worker; answers success, false when the body is unusable.
     virtual bool Run(PatchContext* context) = 0;
 
 private:
@@ -280,15 +301,25 @@ public:
     bool m_delta;
     uint64_t m_reserved = 0;  // memory reserved for the patch by the downloader
 
+    // After a step rejected the downloaded body: the chain runs again from
+    // its download when that has tries left; false when it has none.
+    bool RetryRejected();
+
 protected:
+    enum : unsigned { CHAIN_MAX = 7 };
+
     explicit CPatchBase(bool delta);
-    // Links the items into the chain in order.
-    void Chain(CWorkBase* const* works, unsigned count);
+    // Links the items into the chain in order; download is one of them.
+    void Chain(CWorkBase* const* works, unsigned count, CWorkDownload* download);
 
 private:
     void NotifyOutcome();
     void CountOutcome();
     void ReturnReservation();
+
+    CWorkBase* m_chain[CHAIN_MAX] = {};
+    unsigned m_chainCount = 0;
+    CWorkDownload* m_download = nullptr;
 };
 
 class CPatchFile final : public CPatchBase {

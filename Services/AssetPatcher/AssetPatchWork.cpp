@@ -42,6 +42,10 @@ void CWorkBase::Finish(bool success) {
     m_state.exchange(success ? WORK_STATE_SUCCEEDED : WORK_STATE_FAILED);
 }
 
+void CWorkBase::Reject() {
+    m_state.exchange(WORK_STATE_REJECTED);
+}
+
 bool CWorkBase::Require(bool condition, const char* text) {
     ASSERTMSG(condition, text);
     if (!condition)
@@ -75,7 +79,6 @@ CWorkDownload::~CWorkDownload() {
 
 void CWorkDownload::StartDownload(PatchContext* context) {
     m_bytes = 0;
-    m_triesLeft = kPatchDownloadRetries;
     CreateRequest(context, &m_request);
 }
 
@@ -84,7 +87,8 @@ void CWorkDownload::Advance(PatchContext* context) {
         return;
     ReportBytes(context);
     if (m_request->IsComplete()) {
-        TakeData(m_request, context);
+        PatchBuffer* body = Body(context);
+        body->data = m_request->TakeData(&body->size);
         context->hasCrc = m_request->GetChecksums(&context->crcRaw, &context->crcExt);
         Finish(true);
     } else if (m_request->IsFailed()) {
@@ -124,6 +128,27 @@ void CWorkDownload::Retry(PatchContext* context) {
         Finish(false);
         return;
     }
+    Request(context);
+}
+
+bool CWorkDownload::RetryRejected(PatchContext* context) {
+    const AssetDownloadItem& item = context->item;
+    LogMsg(LOG_SEVERITY_ERROR,
+           "Download for 0x%08x:0x%08x->0x%08x brought an unusable file [tries left: %u]",
+           item.baseId, item.srcFileId, item.fileId, m_triesLeft);
+    if (!m_triesLeft)
+        return false;
+    PatchBuffer* body = Body(context);
+    if (body->data)
+        MemFree(body->data);
+    *body = {};
+    Rearm();
+    Request(context);
+    return true;
+}
+
+// Another attempt: a new request in place of the last one.
+void CWorkDownload::Request(PatchContext* context) {
     --m_triesLeft;
     m_bytes = 0;
     m_request->Release();
@@ -141,10 +166,6 @@ void CWorkDownloadCompressed::CreateRequest(const PatchContext* context,
     AssetHttpRequestCompressedFile(context->item.fileId, context->item.size, request);
 }
 
-void CWorkDownloadCompressed::TakeData(IAssetHttpRequest* request, PatchContext* context) {
-    context->src.data = request->TakeData(&context->src.size);
-}
-
 void CWorkDownloadDelta::Start(PatchContext* context) {
     if (Require(!context->patch.data, "!context->patch.data"))
         StartDownload(context);
@@ -153,10 +174,6 @@ void CWorkDownloadDelta::Start(PatchContext* context) {
 void CWorkDownloadDelta::CreateRequest(const PatchContext* context, IAssetHttpRequest** request) {
     AssetHttpRequestDeltaPatch(context->item.srcFileId, context->item.fileId, context->item.size,
                                request);
-}
-
-void CWorkDownloadDelta::TakeData(IAssetHttpRequest* request, PatchContext* context) {
-    context->patch.data = request->TakeData(&context->patch.size);
 }
 
 // ---- CPU jobs ----
@@ -176,7 +193,10 @@ void CWorkCpu::RunJob(void* data) {
     auto* work = static_cast<CWorkCpu*>(data);
     // The state is the job's last touch of the item: the patch may go once
     // it is set.
-    work->Finish(work->Run(work->m_context));
+    if (work->Run(work->m_context))
+        work->Finish(true);
+    else
+        work->Reject();
 }
 
 void CWorkDecompressFile::Start(PatchContext* context) {
@@ -227,7 +247,7 @@ void CWorkVerify::Start(PatchContext* context) {
     // A reply without checksums cannot be trusted.
     if (!context->hasCrc) {
         AssetPatchLogVerifyFailed(context);
-        Finish(false);
+        Reject();
         return;
     }
     Queue(context);

@@ -222,6 +222,21 @@ TEST(CmpDict2, AMatchPastTheExpectedSizeIsCorrupt) {
     EXPECT_FALSE(CmpTest::Decompress(stream, 268, &output));
 }
 
+// Method 0 has 29 length codes (symbols 256 to 284): a table that codes
+// symbol 285 makes a stream that uses it corrupt.
+TEST(CmpDict2, LengthSymbol285IsCorrupt) {
+    CmpTest::CStreamBuilder s;
+    s.Put(0, 4).Put(2, 4);
+    CmpTest::PutTable(&s, CmpTest::Lengths(286, {{'a', 1}, {285, 1}}));  // 'a' = 1, 285 = 0
+    CmpTest::PutTable(&s, {0});
+    s.Put(0, 4);
+    s.Code("1").Code("0").Put(0, 32).Put(0, 32);
+    const Bytes stream = s.Finish();
+    const StreamResult result = Stream(stream, 300, SIZE_MAX, 1000);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.output, Bytes{'a'});
+}
+
 TEST(CmpDict2, MisuseAsserts) {
     CAssertCatcher catcher;
     auto state = NewState(100);

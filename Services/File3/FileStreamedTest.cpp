@@ -533,6 +533,8 @@ TEST_F(FileStreamed, BadContentsAreReportedWithTheirReason) {
         {Record(0x8001, size), packed, 1, 101},
         {{}, Noise(70000, 13), 1, 102},
         {{}, Noise(70000, 13), 7, 102},  // any other refusal counts as bad data
+        // A header of 65,535 bytes runs past the first block's 65,532.
+        {Record(0x0001, std::vector<uint8_t>(65531, 0)), Noise(70000, 13), 0, 2},
     };
     IArchive* archive = Open(FILE_OPEN_READ | FILE_OPEN_WRITE);
     ASSERT_TRUE(archive);
