@@ -335,7 +335,8 @@ TEST_F(CHttpRequestTest, UnreachableServerFailsQueuedRequestsWithTheCause) {
         Get("/bytes/5", &owner);
         ASSERT_TRUE(owner.WaitDone());
         EXPECT_EQ(owner.Errors(), std::vector<int32_t>{c.code});
-        EXPECT_GE(s_httpTestConnectFailures, 2u);
+        // The owner hears of the failure before the failure callback runs.
+        EXPECT_TRUE(TestWaitUntil("the second failure callback", [] { return s_httpTestConnectFailures >= 2; }));
     }
 }
 
