@@ -58,10 +58,6 @@ bool SplashIsRunning(IPatcher* patcher) {
     return patcher && patcher->GetState() < PATCH_STATE_DONE;
 }
 
-bool SplashHasFailed(IPatcher* patcher) {
-    return patcher && patcher->GetState() == PATCH_STATE_FAILED;
-}
-
 // Pumps the dialog; 0 once the player closed it or a quit was requested
 // (SIGTERM, SIGINT), which ends every wait of the dialog alike.
 int SplashAdvance(uint64_t bytes, uint32_t filesRemaining) {
@@ -101,6 +97,10 @@ void SplashCreate(const LoginRecord* loginRecord) {
 
 void SplashBeginStep(uint32_t step) {
     s_dlg->ShowDownloading(step);
+}
+
+bool SplashHasFailed(IPatcher* patcher) {
+    return patcher && patcher->GetState() == PATCH_STATE_FAILED;
 }
 
 uint32_t SplashRunPatcher(IPatcher* patcher, IPatcher* secondary) {

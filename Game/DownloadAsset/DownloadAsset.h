@@ -182,6 +182,8 @@ void SplashBeginStep(uint32_t step);
 // (the patchers are cancelled and have ended). A quit request (SIGTERM,
 // SIGINT) counts as closing the dialog here and in SplashWaitForPlay.
 uint32_t SplashRunPatcher(IPatcher* patcher, IPatcher* secondary);
+// True when the patcher (which may be null) ended failed, not cancelled.
+bool SplashHasFailed(IPatcher* patcher);
 // SPLASH_RESULT_DONE once the dialog allows play, _CANCELLED when it was
 // closed instead.
 uint32_t SplashWaitForPlay();

@@ -77,17 +77,13 @@ bool ClientReplaceExe(const void* data, uint32_t size, const uint8_t* signature)
     return false;
 }
 
-bool ClientPatcherFailed(IPatcher* patcher) {
-    return patcher && patcher->GetState() == PATCH_STATE_FAILED;
-}
-
 // Runs a patcher under a profiler zone; 0 when it succeeded. A patcher that
 // failed (not one cancelled by a quit) makes the exit code non-zero.
 uint32_t ClientRunStep(const char* zone, uint32_t step, IPatcher* patcher, IPatcher* secondaryJob) {
     TelemetryZoneEnter(0, "%s", zone);
     SplashBeginStep(step);
     const uint32_t result = SplashRunPatcher(patcher, secondaryJob);
-    if (ClientPatcherFailed(patcher) || ClientPatcherFailed(secondaryJob))
+    if (SplashHasFailed(patcher) || SplashHasFailed(secondaryJob))
         ClientSetExitCode(CLIENT_EXIT_PATCH_FAILED);
     TelemetryZoneLeave();
     return result;
