@@ -1,8 +1,9 @@
 // CRC-32C through the processor's instruction and through the tables, and
 // the table CRC-32, against zlib's crc32 on the same buffers, and the
-// instruction against its limit: one dependency chain of 8 bytes per
+// instruction against the limit of one dependency chain: 8 bytes per
 // instruction latency (3 cycles), measured as a chain of instructions on a
-// register alone. Ratios are timed in the same loop, alternating, so that
+// register alone. CrcCompute32C runs three chains side by side, so it passes
+// that limit (about 2.7 times here, at 65,532 bytes). Ratios are timed in the same loop, alternating, so that
 // they hold on a busy machine; they are printed at the end.
 
 #include "Bench/BenchRatioReporter.h"

@@ -72,15 +72,92 @@ uint32_t CrcTableChecked(const CrcTables& tables, uint32_t crc, const void* data
 }
 
 #if defined(__x86_64__)
-// One 64-bit instruction per eight bytes, then single bytes.
+// The instruction waits for the one before it in a chain; three chains over
+// three equal blocks run side by side and are joined by shifting the first
+// over the next block's length in zero bytes.
+enum : size_t {
+    CRC_LONG_BLOCK  = 8192,
+    CRC_SHORT_BLOCK = 256,
+};
+
+// Shifts a register over a fixed number of zero bytes: entry[k][b] is the
+// shift of byte b at byte position k of the register (the shift is linear).
+struct CrcShiftTable {
+    uint32_t entry[4][256];
+};
+
+uint32_t CrcShift(const CrcShiftTable& table, uint32_t reg) {
+    return table.entry[0][reg & 0xFF] ^ table.entry[1][(reg >> 8) & 0xFF] ^
+           table.entry[2][(reg >> 16) & 0xFF] ^ table.entry[3][reg >> 24];
+}
+
+CrcShiftTable CrcMakeShiftTable(size_t zeroBytes) {
+    uint32_t basis[32];
+    for (int bit = 0; bit < 32; ++bit) {
+        uint32_t reg = 1u << bit;
+        for (size_t i = 0; i < zeroBytes; ++i)
+            reg = (reg >> 8) ^ s_crcTables32C.entry[0][reg & 0xFF];
+        basis[bit] = reg;
+    }
+    CrcShiftTable table{};
+    for (int k = 0; k < 4; ++k) {
+        for (uint32_t b = 0; b < 256; ++b) {
+            for (int bit = 0; bit < 8; ++bit) {
+                if (b & (1u << bit))
+                    table.entry[k][b] ^= basis[8 * k + bit];
+            }
+        }
+    }
+    return table;
+}
+
+const CrcShiftTable& CrcLongShift() {
+    static const CrcShiftTable s_table = CrcMakeShiftTable(CRC_LONG_BLOCK);
+    return s_table;
+}
+
+const CrcShiftTable& CrcShortShift() {
+    static const CrcShiftTable s_table = CrcMakeShiftTable(CRC_SHORT_BLOCK);
+    return s_table;
+}
+
+__attribute__((target("sse4.2"))) uint64_t CrcWord(uint64_t reg, const uint8_t* data) {
+    uint64_t word;
+    std::memcpy(&word, data, sizeof(word));
+    return _mm_crc32_u64(reg, word);
+}
+
+// Three chains over blocks of `block` bytes while three blocks remain.
+__attribute__((target("sse4.2"))) uint64_t CrcTripleRun(uint64_t reg, const uint8_t** data,
+                                                         size_t* bytes, size_t block,
+                                                         const CrcShiftTable& shift) {
+    const uint8_t* at = *data;
+    size_t left = *bytes;
+    for (; left >= 3 * block; left -= 3 * block, at += 3 * block) {
+        uint64_t reg1 = 0;
+        uint64_t reg2 = 0;
+        for (size_t i = 0; i < block; i += 8) {
+            reg = CrcWord(reg, at + i);
+            reg1 = CrcWord(reg1, at + block + i);
+            reg2 = CrcWord(reg2, at + 2 * block + i);
+        }
+        reg = CrcShift(shift, uint32_t(reg)) ^ reg1;
+        reg = CrcShift(shift, uint32_t(reg)) ^ reg2;
+    }
+    *data = at;
+    *bytes = left;
+    return reg;
+}
+
+// Long blocks, then short ones, then one chain of eight bytes per
+// instruction, then single bytes.
 __attribute__((target("sse4.2"))) uint32_t CrcInstructionRun(uint32_t crc, const uint8_t* data,
                                                               size_t bytes) {
     uint64_t reg = ~crc;
-    for (; bytes >= 8; bytes -= 8, data += 8) {
-        uint64_t word;
-        std::memcpy(&word, data, sizeof(word));
-        reg = _mm_crc32_u64(reg, word);
-    }
+    reg = CrcTripleRun(reg, &data, &bytes, CRC_LONG_BLOCK, CrcLongShift());
+    reg = CrcTripleRun(reg, &data, &bytes, CRC_SHORT_BLOCK, CrcShortShift());
+    for (; bytes >= 8; bytes -= 8, data += 8)
+        reg = CrcWord(reg, data);
     uint32_t reg32 = static_cast<uint32_t>(reg);
     for (; bytes; --bytes, ++data)
         reg32 = _mm_crc32_u8(reg32, *data);

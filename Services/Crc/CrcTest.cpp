@@ -133,17 +133,33 @@ TEST(Crc, ChainedPiecesEqualOneCall) {
     }
 }
 
+// The instruction runs three chains over blocks of 256 and of 8,192 bytes
+// and joins them; the table is one chain.
 TEST(Crc, InstructionAndTableAgreeOnEveryLengthAndAlignment) {
     if (!CrcHasInstruction())
         GTEST_SKIP() << "no SSE4.2 on this processor";
-    const auto data = RandomBytes(300 + 16, 11);
-    for (size_t align = 0; align < 16; ++align) {
-        for (size_t length = 0; length + align <= data.size() && length <= 300; ++length) {
+    const auto data = RandomBytes(4096 + 8, 11);
+    for (size_t align = 0; align < 8; ++align) {
+        for (size_t length = 0; length + align <= data.size() && length <= 4096; ++length) {
             const uint8_t* start = data.data() + align;
             ASSERT_EQ(CrcCompute32C(0, start, length), CrcCompute32CTable(0, start, length))
                 << "length " << length << " align " << align;
             ASSERT_EQ(CrcCompute32C(0x12345678, start, length),
                       CrcCompute32CTable(0x12345678, start, length))
+                << "length " << length << " align " << align;
+        }
+    }
+}
+
+TEST(Crc, InstructionAndTableAgreeAcrossLongBlocks) {
+    if (!CrcHasInstruction())
+        GTEST_SKIP() << "no SSE4.2 on this processor";
+    const auto data = RandomBytes((1 << 20) + 3, 12);
+    const size_t triple = 3 * 8192;
+    for (size_t length : {triple - 1, triple, triple + 1, 2 * triple + 3 * 256 + 13, size_t(1) << 20}) {
+        for (size_t align : {0, 3}) {
+            const uint8_t* start = data.data() + align;
+            ASSERT_EQ(CrcCompute32C(0xCAFEF00D, start, length), CrcCompute32CTable(0xCAFEF00D, start, length))
                 << "length " << length << " align " << align;
         }
     }
