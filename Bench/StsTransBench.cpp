@@ -175,6 +175,7 @@ public:
             manager->Destroy();
         }
         IoListenPortClose(m_port);
+        StsMainShutdown();
     }
     bool Ready() const { return m_ready; }
     IStsInetSocketManager* Client() const { return m_client; }

@@ -1,10 +1,13 @@
 #include "Services/StsLib/StsConfig.h"
 #include "Services/StsLib/StsConfigTestUtil.h"
+#include "Services/StsLib/StsMain.h"
 #include "Services/StsLib/StsTimer.h"
 
+#include "Core/Platform/Common/Change.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/RapidXml/XParser.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestRecorder.h"
 
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -281,6 +285,47 @@ TEST_F(StsConfigMonitorTest, AnXmlFileDeliversItsRootAndNoneWhenMissing) {
     EXPECT_EQ(there.m_deliveries.Records()[0].value, u"<xml:Settings>");
     ASSERT_EQ(missing.m_deliveries.Records().size(), 1u);
     EXPECT_EQ(missing.m_deliveries.Records()[0].value, u"<xml:none>");
+}
+
+struct StsConfigShutdownCase {
+    const char* name;
+    uint32_t mode;
+    void (*shutdown)();
+};
+
+// The library's shut-down, in a fresh process (the platform's change monitor
+// shut-down is for good), leaves no file change monitor behind: not the
+// server modes' own files, nor a file watched in console mode whose holder
+// has let go of it.
+TEST(StsConfigMonitorDeathTest, LibraryShutdownLeavesNoFileChangeMonitor) {
+    const StsConfigShutdownCase cases[] = {
+        {"console", APPMODE_CONSOLE_APPLICATION, StsMainShutdownConsole},
+        {"server without ports", APPMODE_SERVER_NO_PORTS, StsMainShutdown},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const StsConfigShutdownCase& shutdownCase : cases) {
+        EXPECT_EXIT(
+            {
+                bool clean;
+                {
+                    CStsConfigTestFolder folder;
+                    folder.Write("Watched.ini", "[Main]\nValue = one\n");
+                    StsMainInitialize(1, "StsConfigTest", 1, shutdownCase.mode, 0, nullptr);
+                    StsMainStart();
+                    CStsConfigTestNotify notify;
+                    delete StsConfigWatchFile(folder.Path("Watched.ini").c_str(), &notify);
+                    shutdownCase.shutdown();
+                    CAssertCatcher asserts;
+                    ChangeMonitorShutdown();
+                    clean = asserts.Texts().empty();
+                }
+                _exit(clean ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << shutdownCase.name;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -221,8 +221,9 @@ int32_t CStsAppTimer::MainInitializeApp() {
 
 int32_t CStsAppTimer::MainStartCleanup() {
     StsMainState& state = StsMainGlobals();
-    if (StsAppWithConfigFiles())
-        StsConfigMonitorsClose();
+    // In every mode: a file watched in console mode keeps its change monitor
+    // until this.
+    StsConfigMonitorsClose();
     if (StsAppWithPorts())
         StsPortsClose();
     state.shuttingDown = true;
@@ -349,6 +350,10 @@ void StsMainInitializeConsole(const char* appName) {
 void StsMainShutdownConsole() {
     ASSERTMSG(StsMainGlobals().mode == APPMODE_CONSOLE_APPLICATION,
               "s_appMode == APPMODE_CONSOLE_APPLICATION");
+    StsMainShutdown();
+}
+
+void StsMainShutdown() {
     CStsAppTimer& appTimer = StsMainAppTimer();
     appTimer.Run(STS_PHASE_MAIN_START_CLEANUP);
     StsAddressMonitorsClose();

@@ -43,6 +43,9 @@ void StsMainStart();
 // The client's way in and out (console mode, no services).
 void StsMainInitializeConsole(const char* appName);
 void StsMainShutdownConsole();
+// Shut-down in any mode (a server mode's way out); returns once the phases
+// have finished.
+void StsMainShutdown();
 
 void StsMainPostTask(IStsTaskNotify* task);
 // While shutting down: the shut-down time-out check without grace.
