@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -18,9 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <netinet/in.h>
+#include <poll.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -301,19 +299,6 @@ TEST_F(CHttpRequestTest, BufferedOwnerGetsResponseOrStatusError) {
     EXPECT_EQ(failed.Errors(), std::vector<int32_t>{HTTP_ERROR_STATUS});
 }
 
-// A port that was free a moment ago: nobody listens there.
-uint16_t HttpTestUnusedPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 // A server that cannot be reached fails the queued request at once with the
 // cause, well before the time-out.
 TEST_F(CHttpRequestTest, UnreachableServerFailsQueuedRequestsWithTheCause) {
@@ -387,23 +372,29 @@ TEST_F(CHttpRequestTest, BytesAnsweringNoRequestEndTheConnection) {
     EXPECT_EQ(m_server.Connections(), 2u);
 }
 
-// Python's HTTP server over a temporary folder, on a port of its own.
+// Python's HTTP server over a temporary folder, on a port it binds itself
+// and names in its first line (a port probed free and handed over could be
+// taken by another test's server in between).
 class CHttpPythonServer {
 public:
     CHttpPythonServer() {
         char folder[] = "/tmp/http-test-XXXXXX";
         m_folder = mkdtemp(folder);
-        m_port = HttpTestUnusedPort();
+        int out[2];
+        if (pipe(out) != 0)
+            return;
         m_pid = fork();
         if (m_pid == 0) {
-            const std::string port = std::to_string(m_port);
             const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
+            dup2(out[1], 1);
             dup2(quiet, 2);
-            execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1",
+            execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
                    "--directory", m_folder.c_str(), nullptr);
             _exit(127);
         }
+        close(out[1]);
+        m_port = ReadPort(out[0]);
+        close(out[0]);
     }
     ~CHttpPythonServer() {
         kill(m_pid, SIGTERM);
@@ -413,19 +404,25 @@ public:
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(m_folder + "/" + name, std::ios::binary) << bytes;
     }
-    bool Answers() const {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(m_port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool ok = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        close(probe);
-        return ok;
-    }
+    // 0 when the server did not say where it listens within 30 s.
+    uint16_t Port() const { return m_port; }
     std::string Host() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 private:
+    // "Serving HTTP on 127.0.0.1 port <port> ...", once the server listens.
+    static uint16_t ReadPort(int fd) {
+        std::string line;
+        char byte;
+        while (line.find('\n') == std::string::npos) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 30000) != 1 || read(fd, &byte, 1) != 1)
+                return 0;
+            line += byte;
+        }
+        const size_t at = line.find(" port ");
+        return at == std::string::npos ? 0 : uint16_t(std::atoi(line.c_str() + at + 6));
+    }
+
     std::string m_folder;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
@@ -436,7 +433,7 @@ TEST_F(CHttpRequestTest, FetchesFromPythonServer) {
     CHttpPythonServer python;
     const std::string body = TestHttpBody(300000);
     python.Write("asset.bin", body);
-    ASSERT_TRUE(TestWaitUntil("python's server", [&] { return python.Answers(); }));
+    ASSERT_NE(python.Port(), 0u) << "python's server did not start";
     HttpRequestStop();
     ASSERT_TRUE(TestWaitUntil("the connections' end", [] { return HttpRequestGetConnectionCount() == 0; }));
     Start(python.Host());
