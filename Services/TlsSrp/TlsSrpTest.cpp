@@ -261,51 +261,34 @@ TEST(TlsSrp, RefusedSignIns) {
 }
 
 TEST(TlsSrp, Kx1HashFoldsOnlyTheUserName) {
+    // The client folds A to Z of the user name alone. The last rows give the
+    // Kx1 a name already folded, so that the helper's own folding plays no
+    // part.
     const struct {
         const char* user;
         const char* password;
-        const char16_t* user16;
+        const char16_t* kx1User;
         const char16_t* password16;
     } cases[] = {
         {"Alice.Example", "correct horse", u"Alice.Example", u"correct horse"},
         {"ALICE.EXAMPLE", "correct horse", u"ALICE.EXAMPLE", u"correct horse"},
         {"alice.example", "Correct Horse", u"alice.example", u"Correct Horse"},
         {"J\xC3\xB6rg", "p\xE2\x82\xAC", u"J\u00F6rg", u"p\u20AC"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.user);
-        std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(RandomFill));
-        TlsSrpKx1SetCredentials(client.get(), c.user, c.password);
-        const SrpTestBytes kx1 = TlsSrpTestKx1(c.password16, c.user16);
-        unsigned bytes;
-        const uint8_t* hash = client->GetPasswordHash(&bytes);
-        EXPECT_EQ(SrpTestBytes(hash, hash + bytes),
-                  SrpTestSha1(SrpTestConcat({SrpTestText(std::string(c.user) + ":"), kx1})));
-    }
-    // The client folds A to Z of the user name alone: its hash is checked
-    // against the Kx1 of a name already folded, so that the helper's own
-    // folding plays no part.
-    const struct {
-        const char* user;
-        const char* password;
-        const char16_t* foldedUser;
-        const char16_t* password16;
-    } folds[] = {
         {"Alice", "pw", u"alice", u"pw"},
         {"aLICE", "pw", u"alice", u"pw"},
         {"Alice", "PW", u"alice", u"PW"},
         {"AZ@[`{az", "pw", u"az@[`{az", u"pw"},
         {"\xC3\x96Z", "pw", u"\u00D6z", u"pw"},
     };
-    for (const auto& f : folds) {
-        SCOPED_TRACE(f.user);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
         std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(RandomFill));
-        TlsSrpKx1SetCredentials(client.get(), f.user, f.password);
+        TlsSrpKx1SetCredentials(client.get(), c.user, c.password);
         unsigned bytes;
         const uint8_t* hash = client->GetPasswordHash(&bytes);
         EXPECT_EQ(SrpTestBytes(hash, hash + bytes),
-                  SrpTestSha1(SrpTestConcat({SrpTestText(std::string(f.user) + ":"),
-                                             TlsSrpTestKx1(f.password16, f.foldedUser)})));
+                  SrpTestSha1(SrpTestConcat({SrpTestText(std::string(c.user) + ":"),
+                                             TlsSrpTestKx1(c.password16, c.kx1User)})));
     }
     // Users that differ in case share the Kx1 hash but not the inner hash.
     TFArray<uint8_t> upper, lower;
