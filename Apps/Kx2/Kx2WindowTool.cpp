@@ -48,7 +48,14 @@ Window WindowToolFind(Display* display, const char* className, XWindowAttributes
     return match;
 }
 
+// Windows of other clients come and go while the tree is scanned: a request
+// on one already gone fails, and the scan skips it.
+int WindowToolIgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 int WindowToolWait(Display* display, const char* className) {
+    XSetErrorHandler(WindowToolIgnoreError);
     for (int poll = 0; poll < WINDOW_TOOL_WAIT_POLLS; ++poll) {
         XWindowAttributes attributes{};
         if (const Window window = WindowToolFind(display, className, &attributes)) {
