@@ -31,7 +31,7 @@ test-asan: asan-build
 bench: configure
 	@scripts/install-deps --bench
 	@cmake --build --preset default --target benches
-	@for b in build/default/Bench/*Bench; do echo "== $$b"; $$b || exit 1; done
+	@scripts/bench-all build/default
 
 # `make fuzz-run` runs each fuzz program for FUZZ_SECONDS, less when they
 # would not all fit in FUZZ_BUDGET seconds (when set).

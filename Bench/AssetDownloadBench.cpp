@@ -272,7 +272,7 @@ void BM_AssetPatch1000Files(benchmark::State& state) {
     const double bytes = fileBytes * double(state.iterations());
     state.counters["ours_bytes_per_second"] = ours > 0 ? bytes / ours : 0;
     state.counters["curl_bytes_per_second"] = theirs > 0 ? bytes / theirs : 0;
-    state.counters["speed"] = ours > 0 ? theirs / ours : 0;
+    BenchSetRatio(state, ours, theirs);
     state.counters["cpu_seconds_per_MiB"] = bytes > 0 ? cpu / (bytes / double(1 << 20)) : 0;
 }
 BENCHMARK(BM_AssetPatch1000Files)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,7 @@
 // decodes both in one go and through the streaming decoder in 64 KiB output
 // steps, as the archive reads. Prints a table of the results at the end.
 
+#include "Bench/BenchRatioReporter.h"
 #include "Services/Compress/CmpApi.h"
 #include "Services/Compress/CmpDict2.h"
 
@@ -192,7 +193,7 @@ void BM_Decompress(benchmark::State& state, const CBenchInput* input, const CBen
 }
 
 // Console output plus a table: per input and codec, the ratio and MB/s.
-class CCompressBenchReporter : public benchmark::ConsoleReporter {
+class CCompressBenchReporter : public CBenchRatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -209,7 +210,7 @@ public:
                 result.decompress = mbPerSecond;
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        CBenchRatioReporter::ReportRuns(runs);
     }
 
     void PrintTable() const {
@@ -271,6 +272,14 @@ int main(int argc, char** argv) {
     CCompressBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable();
+    for (const CBenchInput& input : BenchInputs()) {
+        const std::string name = input.name;
+        reporter.AddPairRow("Compress/" + name, "Compress/" + name + "/CmpDict", "Compress/" + name + "/zlib6");
+        for (const char* decoder : {"CmpDict", "CmpDict2"})
+            reporter.AddPairRow("Decompress/" + name + "/" + decoder, "Decompress/" + name + "/" + decoder,
+                                "Decompress/" + name + "/zlib6");
+    }
+    reporter.PrintRatios("The codec against zlib level 6 (zlib's time / ours):");
     benchmark::Shutdown();
     return 0;
 }

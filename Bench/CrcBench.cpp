@@ -123,29 +123,17 @@ BENCHMARK_CAPTURE(BM_Ratio, Crc32CInstruction_vs_limit, CrcCompute32C, BenchChai
 
 // Console output, then the ratios, and the instruction's bytes per cycle at
 // the nominal clock.
-class CCrcBenchReporter : public benchmark::ConsoleReporter {
+class CCrcBenchReporter : public CBenchRatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name();
-            auto speed = run.counters.find("speed");
-            if (speed != run.counters.end()) {
-                const size_t first = name.find('/') + 1;
-                m_lines.push_back(name.substr(first, name.find('/', first) - first) + ": " +
-                                  std::to_string(speed->second));
-            }
-            if (name.rfind("BM_Crc/Crc32CInstruction/65532", 0) == 0)
+            if (!run.error_occurred && run.benchmark_name().rfind("BM_Crc/Crc32CInstruction/65532", 0) == 0)
                 m_instructionRate = run.counters.at("bytes_per_second");
         }
-        ConsoleReporter::ReportRuns(runs);
+        CBenchRatioReporter::ReportRuns(runs);
     }
 
-    void PrintRatios() const {
-        printf("Speed relative to the peer, %zu-byte buffers:\n", BENCH_RATIO_BYTES);
-        for (const std::string& line : m_lines)
-            printf("  %s\n", line.c_str());
+    void PrintInstructionRate() const {
         const double hz = benchmark::CPUInfo::Get().cycles_per_second;
         if (m_instructionRate > 0 && hz > 0)
             printf("Instruction: %.2f GB/s, %.2f bytes per nominal cycle (limit %.2f)\n",
@@ -153,7 +141,6 @@ public:
     }
 
 private:
-    std::vector<std::string> m_lines;
     double m_instructionRate = 0;
 };
 
@@ -163,7 +150,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     CCrcBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatios("Speed relative to the peer, " + std::to_string(BENCH_RATIO_BYTES) + "-byte buffers:");
+    reporter.PrintInstructionRate();
     benchmark::Shutdown();
     return 0;
 }

@@ -159,7 +159,7 @@ void BM_HttpDownload64MiB(benchmark::State& state) {
     const double bytes = double(BENCH_HTTP_BODY_BYTES) * double(state.iterations());
     state.counters["ours_bytes_per_second"] = ours > 0 ? bytes / ours : 0;
     state.counters["curl_bytes_per_second"] = theirs > 0 ? bytes / theirs : 0;
-    state.counters["speed"] = ours > 0 ? theirs / ours : 0;
+    BenchSetRatio(state, ours, theirs);
 }
 BENCHMARK(BM_HttpDownload64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
 

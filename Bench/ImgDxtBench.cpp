@@ -249,7 +249,7 @@ void DxtBenchRatioRun(benchmark::State& state, const DxtBenchImage* image, const
         theirs += DxtBenchThreadNanoseconds() - middle;
         benchmark::DoNotOptimize(squishOut.data());
     }
-    state.counters["speed"] = ours ? double(theirs) / double(ours) : 0;
+    BenchSetRatio(state, double(ours) * 1e-9, double(theirs) * 1e-9);
 }
 
 void DxtBenchRegister(const std::string& imageName, const DxtBenchImage* image) {

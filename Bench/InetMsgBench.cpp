@@ -1,5 +1,6 @@
 // Parse and build of a typical portal request (10 headers, 2 KB XML body)
 // against a plain memchr/memcpy pass over the same bytes.
+#include "Bench/BenchRatioReporter.h"
 #include "Services/InetMsg/InetMsgOut.h"
 
 #include <benchmark/benchmark.h>
@@ -111,4 +112,9 @@ BENCHMARK(BM_InetMsgBuildPeer);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchMainWithRatios(argc, argv, "Portal request, the plain pass's time over ours:",
+                               {{"Parse", "InetMsgParse", "InetMsgScanPeer"},
+                                {"PooledParse", "InetMsgPooledParse", "InetMsgScanPeer"},
+                                {"Build", "InetMsgBuild", "InetMsgBuildPeer"}});
+}

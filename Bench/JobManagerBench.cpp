@@ -1,6 +1,7 @@
 // Fan-out of 10,000 small jobs in two stages split by a barrier: the job
 // manager against a plain pool of std::threads doing the same work.
 
+#include "Bench/BenchRatioReporter.h"
 #include "Services/JobManager/JobManager.h"
 
 #include <benchmark/benchmark.h>
@@ -139,4 +140,7 @@ BENCHMARK(BM_StdThreadPoolFanOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchMainWithRatios(argc, argv, "Fan-out of 10,000 jobs, the std::thread pool's time over ours:",
+                               {{"FanOut", "JobManagerFanOut", "StdThreadPoolFanOut"}});
+}

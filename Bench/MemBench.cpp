@@ -1,15 +1,15 @@
 // Allocation and free of mixed sizes through a segregated-fit arena against
 // the C library's malloc and free, on one thread and on four (the arena then
-// under the memory lock). Prints the time ratios at the end.
+// under the memory lock). Prints malloc's time over ours at the end.
 
+#include "Bench/BenchRatioReporter.h"
 #include "Core/Platform/Common/Mem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,39 +71,13 @@ BENCHMARK_TEMPLATE(BM_MixedAllocFree, CArenaAllocator)
 BENCHMARK_TEMPLATE(BM_MixedAllocFree, CSystemAllocator)
     ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4);
 
-// Console output plus the arena-to-malloc ratio of each thread count.
-class CMemBenchReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool arena = run.benchmark_name().find("CArenaAllocator") != std::string::npos;
-            m_times[{run.threads, arena}] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const {
-        for (int threads : {1, 4}) {
-            auto arena = m_times.find({threads, true});
-            auto system = m_times.find({threads, false});
-            if (arena == m_times.end() || system == m_times.end() || system->second <= 0)
-                continue;
-            printf("arena / malloc time, %d thread%s: %.2f\n", threads, threads > 1 ? "s" : "",
-                   arena->second / system->second);
-        }
-    }
-
-private:
-    std::map<std::pair<int, bool>, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    CMemBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    std::vector<CBenchPair> pairs;
+    for (const char* threads : {"threads:1", "threads:4", "threads:8"})
+        pairs.push_back({std::string("MixedAllocFree/") + threads,
+                         std::string("MixedAllocFree<CArenaAllocator>/") + threads,
+                         std::string("MixedAllocFree<CSystemAllocator>/") + threads});
+    return BenchMainWithRatios(argc, argv, "Mixed allocation and free, malloc's time over the arena's:", pairs);
 }

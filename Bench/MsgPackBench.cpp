@@ -2,6 +2,7 @@
 // memcpy of the same bytes (the packed bytes for packing, the record for
 // unpacking).
 
+#include "Bench/BenchRatioReporter.h"
 #include "Services/Msg/MsgPack.h"
 
 #include <benchmark/benchmark.h>
@@ -127,4 +128,7 @@ BENCHMARK_CAPTURE(BM_Memcpy, record, true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchMainWithRatios(argc, argv, "40-field message, memcpy's time over ours:",
+                               {{"Pack", "MsgPack", "Memcpy/packed"}, {"Unpack", "MsgUnpack", "Memcpy/record"}});
+}

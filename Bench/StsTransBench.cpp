@@ -316,7 +316,7 @@ void BenchStsCompare(benchmark::State& state, unsigned rounds, unsigned count, u
     state.counters["echo_per_second"] = theirs > 0 ? done / theirs : 0;
     state.counters["ours_us_each"] = done > 0 ? ours / done * 1e6 : 0;
     state.counters["echo_us_each"] = done > 0 ? theirs / done * 1e6 : 0;
-    state.counters["speed"] = ours > 0 ? theirs / ours : 0;
+    BenchSetRatio(state, ours, theirs);
 }
 
 void BM_StsTransactions64InFlight(benchmark::State& state) {

@@ -2,9 +2,10 @@
 // thread and with four, against a plain std::thread and condition-variable
 // queue with as many workers. A pool's thread count is fixed before the
 // platform starts, so each pool run happens in a child process of its own,
-// which measures itself and reports through a pipe. Prints the time ratios
-// at the end.
+// which measures itself and reports through a pipe. Prints the plain
+// queue's time over the pool's at the end.
 
+#include "Bench/BenchRatioReporter.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/ThreadPool.h"
 
@@ -15,7 +16,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -162,41 +162,10 @@ BENCHMARK(BM_ComputePool)->Arg(1)->Arg(4)->UseManualTime()->Iterations(3)
 BENCHMARK(BM_PlainQueue)->Arg(1)->Arg(4)->UseManualTime()->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// Console output plus the pool-to-queue ratio of each thread count.
-class CThreadPoolBenchReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const bool pool = name.find("BM_ComputePool") != std::string::npos;
-            const int threads = name.find("/4") != std::string::npos ? 4 : 1;
-            m_times[{threads, pool}] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const {
-        for (int threads : {1, 4}) {
-            auto pool = m_times.find({threads, true});
-            auto plain = m_times.find({threads, false});
-            if (pool == m_times.end() || plain == m_times.end() || plain->second <= 0)
-                continue;
-            printf("pool / plain queue time, %d thread%s: %.2f\n", threads,
-                   threads > 1 ? "s" : "", pool->second / plain->second);
-        }
-    }
-
-private:
-    std::map<std::pair<int, bool>, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    CThreadPoolBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios(argc, argv, "Empty callbacks, the plain queue's time over the pool's:",
+                               {{"Callbacks/1", "ComputePool/1", "PlainQueue/1"},
+                                {"Callbacks/4", "ComputePool/4", "PlainQueue/4"}});
 }

@@ -52,7 +52,7 @@ void BenchTlsReport(benchmark::State& state, const std::string& unit, double amo
                     double theirs) {
     state.counters["ours_" + unit] = ours > 0 ? amount / ours : 0;
     state.counters["gnutls_" + unit] = theirs > 0 ? amount / theirs : 0;
-    state.counters["speed"] = ours > 0 ? theirs / ours : 0;
+    BenchSetRatio(state, ours, theirs);
 }
 
 // The stream: lines of one record each (the echo server answers whole
