@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -100,18 +101,29 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Counts the body and wakes the benchmark when the request ends.
+// Counts the body and wakes the benchmark when the request ends. A
+// buffering owner collects the body in the connection's buffer
+// (HttpResponseBufferedData) and copies it out whole, as the asset
+// requests do.
 class CBenchHttpOwner : public IHttpRequestNotify {
 public:
-    void OnHttpResponse(CInetMsg*, CChunkedBuffer*) override {}
+    explicit CBenchHttpOwner(bool buffered = false) : m_buffered(buffered) {}
+    void OnHttpResponse(CInetMsg*, CChunkedBuffer* buffer) override {
+        m_body = std::make_unique_for_overwrite<char[]>(buffer->Bytes());
+        m_bytes = buffer->CopyOut(m_body.get(), 0, buffer->Bytes());
+    }
     void OnHttpError(const StsError&) override { m_failed = true; }
     void OnHttpDone() override {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_done = true;
         m_wake.notify_all();
     }
-    void OnHttpData(CChunkedBuffer*, CInetMsg*, const uint8_t*, unsigned bytes, unsigned) override {
-        m_bytes += bytes;
+    void OnHttpData(CChunkedBuffer* buffer, CInetMsg* response, const uint8_t* data, unsigned bytes,
+                    unsigned flags) override {
+        if (m_buffered)
+            HttpResponseBufferedData(this, buffer, response, data, bytes, flags);
+        else
+            m_bytes += bytes;
     }
     bool Wait() {
         std::unique_lock<std::mutex> hold(m_mutex);
@@ -120,6 +132,8 @@ public:
     }
 
 private:
+    const bool m_buffered;
+    std::unique_ptr<char[]> m_body;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = false;
@@ -131,7 +145,7 @@ double BenchHttpSeconds(const std::chrono::steady_clock::time_point& start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_HttpDownload64MiB(benchmark::State& state) {
+void BenchHttpDownload(benchmark::State& state, bool buffered) {
     CBenchHttpServer server;
     const std::string host = "127.0.0.1:" + std::to_string(server.Port());
     const std::u16string wideHost(host.begin(), host.end());
@@ -141,7 +155,7 @@ void BM_HttpDownload64MiB(benchmark::State& state) {
     double theirs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        CBenchHttpOwner owner;
+        CBenchHttpOwner owner(buffered);
         HttpRequestGet(host.c_str(), "/body", "", &owner, HTTP_BODY_UNLIMITED);
         if (!owner.Wait()) {
             state.SkipWithError("download failed");
@@ -161,7 +175,18 @@ void BM_HttpDownload64MiB(benchmark::State& state) {
     state.counters["curl_bytes_per_second"] = theirs > 0 ? bytes / theirs : 0;
     BenchSetRatio(state, ours, theirs);
 }
+
+void BM_HttpDownload64MiB(benchmark::State& state) {
+    BenchHttpDownload(state, false);
+}
 BENCHMARK(BM_HttpDownload64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same body collected in the connection's buffer and copied out whole,
+// against the same curl run to /dev/null.
+void BM_HttpDownloadBuffered64MiB(benchmark::State& state) {
+    BenchHttpDownload(state, true);
+}
+BENCHMARK(BM_HttpDownloadBuffered64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 

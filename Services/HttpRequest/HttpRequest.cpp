@@ -190,7 +190,7 @@ void CHttpSocket::OnAddressLookup(const char16_t*, unsigned count, const NetAddr
     uint32_t connectId = 0;
     m_connectStart = TimeGetMs();
     SocketConnect(&connectId, target, this, 0, nullptr, HTTP_CONNECT_TIMEOUT_MS, NetAddress(), 0, 0,
-                  0, 0);
+                  0, ISocket::FLAG_LARGE_READS);
 }
 
 bool CHttpSocket::OnSocketConnect(ISocket* socket, const NetAddress*) {

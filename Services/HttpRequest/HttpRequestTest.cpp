@@ -1,6 +1,8 @@
 #include "Services/HttpRequest/HttpRequest.h"
 #include "Services/HttpRequest/HttpResponseReader.h"
 
+#include "Core/Platform/Common/Socket.h"
+
 #include "Tests/Peers/HttpTestServer.h"
 #include "Tests/TestLoopback.h"
 #include "Tests/TestWait.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -177,6 +180,32 @@ TEST_F(CHttpRequestTest, BodiesArriveWhole) {
         EXPECT_TRUE(owner.Errors().empty());
         EXPECT_EQ(owner.Status(), 200u);
         HttpTestExpectFraming(owner.Pieces());
+    }
+}
+
+// A large body comes in pieces of a large receive each, not of one packet
+// (1,460 bytes, the socket layer's default read), also where chunk
+// boundaries fall inside a read; a buffering owner gets it whole.
+TEST_F(CHttpRequestTest, LargeBodiesArriveInLargePieces) {
+    const size_t bytes = 3000000;
+    const std::string body = TestHttpBody(bytes);
+    for (const char* uri : {"/bytes/3000000", "/chunked/3000000/100000"}) {
+        for (const bool buffered : {false, true}) {
+            SCOPED_TRACE(std::string(uri) + (buffered ? " buffered" : ""));
+            CHttpTestOwner owner(buffered);
+            Get(uri, &owner);
+            ASSERT_TRUE(owner.WaitDone());
+            EXPECT_TRUE(owner.Body() == body);
+            EXPECT_TRUE(owner.Errors().empty());
+            HttpTestExpectFraming(owner.Pieces());
+            size_t largest = 0;
+            for (const HttpTestPiece& piece : owner.Pieces())
+                largest = std::max(largest, piece.data.size());
+            EXPECT_GT(largest, 1460u);
+            EXPECT_LE(largest, size_t(SOCKET_LARGE_READ_BYTES));
+            EXPECT_EQ(owner.Responses(), buffered ? 1u : 0u);
+            EXPECT_TRUE(!buffered || owner.Response() == body);
+        }
     }
 }
 

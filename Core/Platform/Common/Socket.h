@@ -24,6 +24,10 @@ struct SocketBuffer {
 
 // Size of the information that Duplicate writes for AcceptDuplicated.
 enum : unsigned { SOCKET_DUPLICATE_INFO_BYTES = 372 };
+// The read buffer of a socket with ISocket::FLAG_LARGE_READS (1,460 bytes
+// without): the most one OnSocketRead carries and its sink may leave
+// unprocessed.
+enum : unsigned { SOCKET_LARGE_READ_BYTES = 64 * 1024 };
 
 // The owner's sink of a socket. "addresses" points at two addresses: the
 // remote one, then the local one (for a failed connect: the address the
@@ -61,6 +65,10 @@ public:
     // Flags of SocketConnect and SocketCreateListener.
     enum : unsigned {
         FLAG_ENABLE_DUP = 1,  // may be handed to another process with Duplicate
+        // SocketConnect only: reads up to SOCKET_LARGE_READ_BYTES at a time
+        // instead of 1,460, so that a bulk download costs one receive and
+        // one OnSocketRead per large piece.
+        FLAG_LARGE_READS = 8,
     };
 
     // Closes the connection at once (the peer sees a reset).

@@ -192,8 +192,15 @@ void SocketConnectOp::Free(SocketConnectOp* op) {
 }
 
 CSocket* CSocket::Create(int fd, ISocketNotify* notify, unsigned flags) {
-    void* block = MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(CSocket), MEM_CATEGORY_NETWORKING);
-    return new (block) CSocket(fd, notify, flags);
+    const uint32_t largeBytes = flags & FLAG_LARGE_READS ? uint32_t(SOCKET_LARGE_READ_BYTES) : 0;
+    void* block = MEM_ALLOC(MEM_ARENA_DEFAULT, unsigned(sizeof(CSocket) + largeBytes),
+                            MEM_CATEGORY_NETWORKING);
+    auto* socket = new (block) CSocket(fd, notify, flags);
+    if (largeBytes) {
+        socket->m_readData = reinterpret_cast<uint8_t*>(socket + 1);
+        socket->m_readCapacity = largeBytes;
+    }
+    return socket;
 }
 
 CSocket::CSocket(int fd, ISocketNotify* notify, unsigned flags)
@@ -452,8 +459,8 @@ void CSocket::Accept(IListenerNotify* listenerNotify, const NetAddress& local,
 void CSocket::HandInitialData(uint32_t bytes, const void* data) {
     Lock();
     TakeHold();
-    if (bytes <= READ_BYTES)
-        MemCopy(m_readBuffer, data, bytes);
+    if (bytes <= m_readCapacity)
+        MemCopy(m_readData, data, bytes);
     else
         m_initialData.Set(static_cast<const uint8_t*>(data), bytes);
     PostOp(&m_readOp, bytes);
@@ -478,7 +485,7 @@ void CSocket::IssueRead() {
 void CSocket::TryRead() {
     uint32_t received = 0;
     const SocketIoResult result =
-        SocketReceive(GetHandle(), m_readBuffer + m_bytesLeft, READ_BYTES - m_bytesLeft, &received);
+        SocketReceive(GetHandle(), m_readData + m_bytesLeft, m_readCapacity - m_bytesLeft, &received);
     m_readPending = result == SOCKET_IO_BLOCKED;
     if (!m_readPending)
         PostOp(&m_readOp, received);
@@ -492,7 +499,7 @@ uint32_t CSocket::CompleteRead(uint32_t bytes) {
     PerfAdd(PERF_SOCKET_BYTES_RECEIVED, int32_t(bytes));
     m_bytesLeft += bytes;
     const uint32_t total = m_bytesLeft;
-    const uint8_t* data = m_initialData.Count() ? m_initialData.Ptr() : m_readBuffer;
+    const uint8_t* data = m_initialData.Count() ? m_initialData.Ptr() : m_readData;
     uint32_t bytesProcessed = 0;
     ISocketNotify* notify = m_notify;
     if (!notify || !notify->OnSocketRead(this, total, data, &bytesProcessed)) {
@@ -505,17 +512,17 @@ uint32_t CSocket::CompleteRead(uint32_t bytes) {
         return 0;
     }
     m_bytesLeft -= bytesProcessed;
-    if (m_bytesLeft && (m_bytesLeft > READ_BYTES || total > READ_BYTES)) {
+    if (m_bytesLeft && (m_bytesLeft > m_readCapacity || total > m_readCapacity)) {
         LogMsg(LOG_SEVERITY_ERROR, "SocketDispatchRead error for %p: %d %d %d\r\n",
                static_cast<void*>(notify), int(m_bytesLeft), int(bytes), int(bytesProcessed));
         ReleaseHold();
         return 0;
     }
-    if (m_bytesLeft == READ_BYTES) {
+    if (m_bytesLeft == m_readCapacity) {
         ReleaseHold();  // the buffer is full: reading stops
         return 0;
     }
-    MemMove(m_readBuffer, data + bytesProcessed, m_bytesLeft);
+    MemMove(m_readData, data + bytesProcessed, m_bytesLeft);
     m_initialData.Free();
     IssueRead();
     ReleaseHold();

@@ -180,6 +180,10 @@ private:
     uint32_t m_bytesLeft = 0;  // received and not yet processed
     SocketOp m_readOp{SOCKET_OP_READ, IO_OP_KIND_IO};
     uint8_t m_readBuffer[READ_BYTES];
+    // The read buffer in use: m_readBuffer, or with FLAG_LARGE_READS the
+    // SOCKET_LARGE_READ_BYTES after the object in its block.
+    uint8_t* m_readData = m_readBuffer;
+    uint32_t m_readCapacity = READ_BYTES;
     TFArray<uint8_t> m_initialData;  // handed-over data longer than the read buffer
     bool m_closed = false;
 

@@ -719,6 +719,54 @@ TEST_F(SocketTest, FullUnprocessedBufferStopsReading) {
     EXPECT_EQ(lines.Count(), 0u);
 }
 
+// With large reads the buffer holds SOCKET_LARGE_READ_BYTES: a sink that
+// processes nothing hears them all before reading stops quietly.
+TEST_F(SocketTest, FullUnprocessedLargeBufferStopsReading) {
+    CSocketTestSink sink;
+    sink.onRead = [](ISocket*, const std::string&, uint32_t* processed) {
+        *processed = 0;
+        return true;
+    };
+    SocketTestPair pair;
+    pair.Open(&sink, 0, ISocket::FLAG_LARGE_READS);
+    CLogCatcher lines;
+    const std::string data = SocketTestPattern(SOCKET_LARGE_READ_BYTES + 5000, 7);
+    SocketTestRawWrite(pair.peer, data);
+    ASSERT_TRUE(sink.WaitEvent('d'));
+    EXPECT_TRUE(sink.Reads().back() == data.substr(0, SOCKET_LARGE_READ_BYTES));
+    EXPECT_EQ(lines.Count(), 0u);
+}
+
+// Unprocessed bytes move to the front of a large buffer and new ones are
+// read behind them: the sink waits for 50,000 bytes each time and leaves
+// the last 1,000 of them for the next call.
+TEST_F(SocketTest, LargeReadsCarryUnprocessedBytes) {
+    const std::string data = SocketTestPattern(1 << 20, 8);
+    CSocketTestSink sink;
+    size_t processedSoFar = 0;
+    sink.onRead = [&](ISocket*, const std::string& chunk, uint32_t* processed) {
+        const size_t size = chunk.size();
+        const bool last = processedSoFar + size == data.size();
+        *processed = uint32_t(last ? size : size >= 50000 ? size - 1000 : 0);
+        processedSoFar += *processed;
+        return true;
+    };
+    SocketTestPair pair;
+    pair.Open(&sink, 0, ISocket::FLAG_LARGE_READS);
+    CLogCatcher lines;
+    SocketTestRawWrite(pair.peer, data);
+    ASSERT_TRUE(sink.WaitReceived(data.size()));
+    EXPECT_TRUE(sink.Received() == data);
+    size_t largest = 0;
+    for (const std::string& read : sink.Reads())
+        largest = std::max(largest, read.size());
+    EXPECT_GE(largest, 50000u);
+    EXPECT_LE(largest, size_t(SOCKET_LARGE_READ_BYTES));
+    EXPECT_EQ(lines.Count(), 0u);
+    sink.Socket()->Close();
+    ASSERT_TRUE(sink.WaitEvent('d'));
+}
+
 TEST_F(SocketTest, ProcessingMoreThanReceivedAssertsAndStops) {
     CSocketTestSink sink;
     sink.onRead = [](ISocket*, const std::string& data, uint32_t* processed) {
