@@ -122,4 +122,4 @@ BLT_BLEND_SIMD_TARGET void BltBlendRect(uint8_t* dest, int destPitch, const uint
     }
 }
 
-constinit const SBltBlendSimd BLENDERS = {&BltBlendRect<SBltBlendDestArgb>, &BltBlendRect<SBltBlendDest565>};
+constexpr SBltBlendSimd BLENDERS = {&BltBlendRect<SBltBlendDestArgb>, &BltBlendRect<SBltBlendDest565>};
