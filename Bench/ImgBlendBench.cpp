@@ -1,8 +1,10 @@
 // Blending "ARGB 8888" onto "ARGB 8888" and onto "RGB 565" with the image
-// library's blenders against pixman's OVER on the same buffers.
+// library's blenders (the processor's, and the SSE2 ones) against pixman's
+// OVER on the same buffers.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgBltBlendSimd.h"
 #include "Engine/Gr/Img/ImgCvt.h"
 
 #include <benchmark/benchmark.h>
@@ -40,9 +42,12 @@ public:
 
     void BlendOurs() {
         const CBltInterface* converter = ImgCvtFindBlt(m_destFormat, GR_FORMAT_ARGB_8888, GR_BLT_BLEND);
-        converter->Blt(m_dest.data(), BENCH_BLEND_SIDE * int(m_destBytes), reinterpret_cast<uint8_t*>(m_source.data()),
-                       BENCH_BLEND_SIDE * 4, {BENCH_BLEND_SIDE, BENCH_BLEND_SIDE});
-        benchmark::ClobberMemory();
+        BlendWith([converter](auto... args) { converter->Blt(args...); });
+    }
+
+    // The SSE2 blender, which processors without AVX2 run.
+    void BlendOursSse2() {
+        BlendWith(m_destBytes == 2 ? g_bltBlendSse2.argbOnto565 : g_bltBlendSse2.argbOntoArgb);
     }
 
     void BlendPixman() {
@@ -59,6 +64,13 @@ public:
     }
 
 private:
+    template <class Blend>
+    void BlendWith(Blend blend) {
+        blend(m_dest.data(), BENCH_BLEND_SIDE * int(m_destBytes), reinterpret_cast<const uint8_t*>(m_source.data()),
+              BENCH_BLEND_SIDE * 4, ImgDims{BENCH_BLEND_SIDE, BENCH_BLEND_SIDE});
+        benchmark::ClobberMemory();
+    }
+
     unsigned m_destFormat;
     unsigned m_destBytes;
     std::vector<uint32_t> m_source;
@@ -80,22 +92,28 @@ void BM_ImgBlend(benchmark::State& state, unsigned destFormat, void (CBenchBlend
 
 // Both on the same buffers in one loop, alternating; speed = pixman's time
 // over ours.
-void BM_ImgBlendRatio(benchmark::State& state, unsigned destFormat) {
+void BM_ImgBlendRatio(benchmark::State& state, unsigned destFormat, void (CBenchBlendImages::*blend)()) {
     CBenchBlendImages images(destFormat);
     BenchRatioLoop(
-        state, [&] { images.BlendOurs(); }, [&] { images.BlendPixman(); }, [&] { images.Reset(); });
+        state, [&] { (images.*blend)(); }, [&] { images.BlendPixman(); }, [&] { images.Reset(); });
 }
 
 BENCHMARK_CAPTURE(BM_ImgBlend, OursArgb8888, GR_FORMAT_ARGB_8888, &CBenchBlendImages::BlendOurs)
     ->MinTime(BENCH_BLEND_MIN_SECONDS);
 BENCHMARK_CAPTURE(BM_ImgBlend, PixmanArgb8888, GR_FORMAT_ARGB_8888, &CBenchBlendImages::BlendPixman)
     ->MinTime(BENCH_BLEND_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_ImgBlendRatio, Argb8888, GR_FORMAT_ARGB_8888)->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlendRatio, Argb8888, GR_FORMAT_ARGB_8888, &CBenchBlendImages::BlendOurs)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlendRatio, Argb8888Sse2, GR_FORMAT_ARGB_8888, &CBenchBlendImages::BlendOursSse2)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
 BENCHMARK_CAPTURE(BM_ImgBlend, OursRgb565, GR_FORMAT_RGB_565, &CBenchBlendImages::BlendOurs)
     ->MinTime(BENCH_BLEND_MIN_SECONDS);
 BENCHMARK_CAPTURE(BM_ImgBlend, PixmanRgb565, GR_FORMAT_RGB_565, &CBenchBlendImages::BlendPixman)
     ->MinTime(BENCH_BLEND_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_ImgBlendRatio, Rgb565, GR_FORMAT_RGB_565)->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlendRatio, Rgb565, GR_FORMAT_RGB_565, &CBenchBlendImages::BlendOurs)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
+BENCHMARK_CAPTURE(BM_ImgBlendRatio, Rgb565Sse2, GR_FORMAT_RGB_565, &CBenchBlendImages::BlendOursSse2)
+    ->MinTime(BENCH_BLEND_MIN_SECONDS);
 
 }  // namespace
 

@@ -62,10 +62,14 @@ public:
 
     void Blt(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch, ImgDims dims) const override {
         ImgBltBlendEachPixel<DEST_BYTES, SOURCE_BYTES>(
-            dest, destPitch, source, sourcePitch, dims, [](uint32_t destPixel, uint32_t sourcePixel) {
-                const uint32_t source = SourceUnpack::Unpack(sourcePixel);
-                return DestPack::Pack(PixelRule::Blend(source, DestUnpack::Unpack(destPixel)));
-            });
+            dest, destPitch, source, sourcePitch, dims,
+            [](uint32_t destPixel, uint32_t sourcePixel) { return BlendPixel(destPixel, sourcePixel); });
+    }
+
+    // One packed source pixel over one packed destination pixel.
+    static uint32_t BlendPixel(uint32_t destPixel, uint32_t sourcePixel) {
+        const uint32_t source = SourceUnpack::Unpack(sourcePixel);
+        return DestPack::Pack(PixelRule::Blend(source, DestUnpack::Unpack(destPixel)));
     }
 };
 
@@ -90,3 +94,9 @@ using CBltBlendFull =
 template <class DestPack, class DestUnpack, class SourceUnpack, unsigned DEST_BYTES, unsigned SOURCE_BYTES>
 using CBltBlendBool =
     CBltBlendLinear<BltBlend::BoolRule, DestPack, DestUnpack, SourceUnpack, DEST_BYTES, SOURCE_BYTES>;
+
+// The plain blenders that the SIMD blenders (ImgBltBlendSimd.h) match byte
+// for byte: "ARGB 8888" (or "XRGB 8888") onto itself and onto "RGB 565".
+using CBltBlendArgbOntoArgb = CBltBlendFull<BltPixel::Null, BltPixel::Null, BltPixel::Null, 4, 4>;
+using CBltBlendArgbOnto565 = CBltBlendFull<BltPixel::Repack<5, 6, 5, 0, 8, 8, 8, 8>,
+                                           BltPixel::Repack<8, 8, 8, 8, 5, 6, 5, 0>, BltPixel::Null, 2, 4>;
