@@ -121,6 +121,29 @@ TEST(CryptDigest, PublishedVectorsWholeAndInPieces) {
     }
 }
 
+// The published vectors and a million 'a' through each way of running
+// the blocks that this processor has.
+TEST(CryptDigest, PublishedVectorsOnEveryPath) {
+    const std::vector<uint8_t> millionA(1000000, 'a');
+    for (auto path : {Crypt::EShaPath::PLAIN, Crypt::EShaPath::SIMD,
+                      Crypt::EShaPath::INSTRUCTIONS}) {
+        if (!Crypt::ShaPathAvailable(path))
+            continue;
+        Crypt::CCryptDigestSha1 sha1(path);
+        Crypt::CCryptDigestSha256 sha256(path);
+        for (const DigestVector& v : DigestVectors()) {
+            ICryptDigest& digest =
+                v.algorithm == Algorithm::SHA1 ? static_cast<ICryptDigest&>(sha1) : sha256;
+            for (size_t piece : {size_t(1), size_t(63), size_t(65), size_t(1000)})
+                EXPECT_EQ(DigestHex(digest, v.message, piece), v.digest)
+                    << v.what << ", pieces " << piece << ", path " << int(path);
+        }
+        EXPECT_EQ(DigestHex(sha1, millionA, 4096), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+        EXPECT_EQ(DigestHex(sha256, millionA, 4096),
+                  "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    }
+}
+
 TEST(CryptDigest, MillionA) {
     const std::vector<uint8_t> message(1000000, 'a');
     const struct {

@@ -78,6 +78,8 @@ constexpr CpuFeatureBit s_cpuAmdBits[] = {
 };
 // Leaf-1 bit of the AES instructions, tested by itself.
 constexpr CpuFeatureBit s_cpuAesBit = {CPU_FEATURE_AES, false, 25};
+// Leaf-7 EBX bit of the SHA instructions, tested by itself.
+constexpr unsigned CPU_LEAF7_EBX_SHA = 29;
 constexpr uint32_t CPU_EXTENDED_LEAF_1 = 0x80000001;
 
 // Computed on first use; racing first callers compute the same bits.
@@ -104,6 +106,8 @@ CpuIdInfo CpuReadId() {
     __builtin_memcpy(info.vendor, vendor, sizeof(vendor));
     if (info.maxLeaf >= 1)
         __cpuid(1, eax, ebx, info.leaf1Ecx, info.leaf1Edx);
+    if (info.maxLeaf >= 7)
+        __cpuid_count(7, 0, eax, info.leaf7Ebx, ecx, edx);
     info.maxExtendedLeaf = __get_cpuid_max(0x80000000, nullptr);
     if (info.maxExtendedLeaf >= CPU_EXTENDED_LEAF_1)
         __cpuid(CPU_EXTENDED_LEAF_1, eax, ebx, info.extended1Ecx, info.extended1Edx);
@@ -190,6 +194,8 @@ uint32_t CpuFeaturesFromCpuId(const CpuIdInfo& info) {
         if (CpuHasBit(s_cpuAesBit, info.leaf1Ecx, info.leaf1Edx))
             features |= s_cpuAesBit.feature;
     }
+    if (info.maxLeaf >= 7 && ((info.leaf7Ebx >> CPU_LEAF7_EBX_SHA) & 1))
+        features |= CPU_FEATURE_SHA;
     if (!StrCmp(info.vendor, "AuthenticAMD") && info.maxExtendedLeaf >= CPU_EXTENDED_LEAF_1) {
         for (const CpuFeatureBit& bit : s_cpuAmdBits) {
             if (CpuHasBit(bit, info.extended1Ecx, info.extended1Edx))
