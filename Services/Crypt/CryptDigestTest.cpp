@@ -386,6 +386,77 @@ TEST(CryptHmac, KeysOfOneBlockAndLonger) {
     }
 }
 
+// A saved state goes on as the digest it came from; a partial block cannot
+// be saved.
+TEST(CryptDigest, MidStatesGoOnBetweenWholeBlocks) {
+    const std::vector<uint8_t> message(200, 'm');
+    Crypt::CCryptDigestSha1 sha1;
+    Crypt::CCryptDigestSha256 sha256;
+    for (ICryptDigest* digest : {static_cast<ICryptDigest*>(&sha1), static_cast<ICryptDigest*>(&sha256)}) {
+        Crypt::IShaMidState& mid = *dynamic_cast<Crypt::IShaMidState*>(digest);
+        const std::string whole = DigestHex(*digest, message, message.size());
+        digest->Reset();
+        digest->Update(message.data(), 128);
+        Crypt::ShaMidState saved = {};
+        mid.SaveMidState(saved);
+        EXPECT_EQ(saved.bytes, 128u);
+        digest->Update("other", 5);
+        {
+            CAssertCatcher catcher;
+            Crypt::ShaMidState partial = saved;
+            mid.SaveMidState(partial);
+            EXPECT_TRUE(catcher.Saw("m_bytes % BLOCK_BYTES == 0"));
+            EXPECT_EQ(partial.bytes, 128u);
+        }
+        digest->GetDigest();
+        mid.LoadMidState(saved);
+        digest->Update(message.data() + 128, unsigned(message.size() - 128));
+        EXPECT_EQ(TestToHex(digest->GetDigest(), digest->GetDigestBytes()), whole);
+    }
+}
+
+// A digest of another module: HMAC cannot keep its states after the pads.
+class CHmacTestForeignDigest : public ICryptDigest {
+public:
+    void Reset() override { m_digest->Reset(); }
+    void Update(const void* data, unsigned bytes) override { m_digest->Update(data, bytes); }
+    const uint8_t* GetDigest() override { return m_digest->GetDigest(); }
+    unsigned GetDigestBytes() const override { return m_digest->GetDigestBytes(); }
+    unsigned GetBlockBytes() const override { return m_digest->GetBlockBytes(); }
+
+private:
+    std::unique_ptr<ICryptDigest> m_digest{CryptDigestCreateSha256()};
+};
+
+// One HMAC object given a key again, keys that differ only at the end or
+// in length, and long keys, answers what a new object answers for each.
+TEST(CryptHmac, KeysSetAgainGiveTheirOwnMacs) {
+    std::vector<uint8_t> key(64);
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = uint8_t(i * 5 + 3);
+    std::vector<uint8_t> lastByteOther = key;
+    lastByteOther.back() ^= 1;
+    const std::vector<uint8_t> prefix(key.begin(), key.begin() + 20);
+    std::vector<uint8_t> prefixWithZeros = prefix;
+    prefixWithZeros.resize(40);
+    const std::vector<uint8_t> longKey(100, 0x42);
+    const std::vector<std::vector<uint8_t>> keys = {
+        key, key, lastByteOther, key, prefix, prefixWithZeros, prefix, {}, {}, longKey, longKey, key,
+    };
+    const std::vector<uint8_t> data = TestText("a message of some length, longer than one block? no");
+    std::unique_ptr<ICryptSignedDigest> ours(CryptHmacCreate(CryptDigestCreateSha256()));
+    std::unique_ptr<ICryptSignedDigest> foreign(CryptHmacCreate(new CHmacTestForeignDigest));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string expected = HmacHex(Algorithm::SHA256, keys[i], data);
+        for (ICryptSignedDigest* hmac : {ours.get(), foreign.get()}) {
+            hmac->SetKey(keys[i].data(), unsigned(keys[i].size()));
+            hmac->Update(data.data(), unsigned(data.size()));
+            EXPECT_EQ(TestToHex(hmac->GetDigest(), 32), expected)
+                << "key " << i << (hmac == ours.get() ? "" : ", foreign digest");
+        }
+    }
+}
+
 TEST(CryptHmac, MisuseAsserts) {
     std::unique_ptr<ICryptSignedDigest> hmac(CryptHmacCreate(CryptDigestCreateSha256()));
     EXPECT_EQ(hmac->GetDigestBytes(), 32u);

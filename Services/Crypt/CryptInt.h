@@ -99,6 +99,13 @@ inline void Sha256StepPlusConstant(uint32_t v[8], uint32_t wk) {
     h = t1 + t2;  // the new a
 }
 
+// The running state of a SHA digest after whole blocks.
+struct ShaMidState {
+    enum : unsigned { MAX_WORDS = 8 };
+    uint32_t words[MAX_WORDS];
+    uint64_t bytes;
+};
+
 // Runs whole 64-byte blocks into the state.
 using FBlocks = void (*)(uint32_t* state, const uint8_t* blocks, size_t count);
 
@@ -109,6 +116,11 @@ public:
     enum : unsigned { BLOCK_BYTES = 64 };
 
     void Reset() { m_bytes = 0; }
+    // Copies state (at most ShaMidState::MAX_WORDS words) and the message
+    // length out, or takes them up again; only between whole blocks
+    // (asserted; nothing is copied otherwise).
+    void SaveMid(const uint32_t* state, unsigned words, ShaMidState& out) const;
+    void LoadMid(uint32_t* state, unsigned words, const ShaMidState& in);
     // Overwrites the buffered message bytes (for secrets).
     void Wipe();
     void Update(uint32_t* state, FBlocks blocks, const uint8_t* data, size_t bytes);
@@ -146,7 +158,20 @@ void Sha1InstructionBlocks(uint32_t* state, const uint8_t* blocks, size_t count)
 void Sha256InstructionBlocks(uint32_t* state, const uint8_t* blocks, size_t count);
 #endif
 
-class CCryptDigestSha1 : public ICryptDigest {
+// A digest whose running state can be kept and taken up again between
+// whole blocks: HMAC keeps the states after its key pads.
+class IShaMidState {
+public:
+    // Asserts, and saves nothing, while a partial block waits.
+    virtual void SaveMidState(ShaMidState& out) const = 0;
+    // Starts a message that goes on from the saved state.
+    virtual void LoadMidState(const ShaMidState& state) = 0;
+
+protected:
+    ~IShaMidState() = default;
+};
+
+class CCryptDigestSha1 : public ICryptDigest, public IShaMidState {
 public:
     explicit CCryptDigestSha1(EShaPath path = ShaBestPath()) : m_blocks(ShaBlocksOf(path).sha1) {
         Reset();
@@ -157,6 +182,8 @@ public:
     const uint8_t* GetDigest() override;
     unsigned GetDigestBytes() const override { return CRYPT_SHA1_BYTES; }
     unsigned GetBlockBytes() const override { return CBlockBuffer::BLOCK_BYTES; }
+    void SaveMidState(ShaMidState& out) const override;
+    void LoadMidState(const ShaMidState& state) override;
 
 private:
     FBlocks m_blocks;
@@ -166,7 +193,7 @@ private:
     bool m_complete;
 };
 
-class CCryptDigestSha256 : public ICryptDigest {
+class CCryptDigestSha256 : public ICryptDigest, public IShaMidState {
 public:
     explicit CCryptDigestSha256(EShaPath path = ShaBestPath()) : m_blocks(ShaBlocksOf(path).sha256) {
         Reset();
@@ -177,6 +204,8 @@ public:
     const uint8_t* GetDigest() override;
     unsigned GetDigestBytes() const override { return CRYPT_SHA256_BYTES; }
     unsigned GetBlockBytes() const override { return CBlockBuffer::BLOCK_BYTES; }
+    void SaveMidState(ShaMidState& out) const override;
+    void LoadMidState(const ShaMidState& state) override;
 
 private:
     FBlocks m_blocks;
@@ -287,7 +316,14 @@ public:
     void SetKey(const void* key, unsigned bytes) override;
 
 private:
+    // Whether key gives the pads already set.
+    bool HasKey(const uint8_t* key, unsigned bytes) const;
+
     ICryptDigest* m_digest;
+    // The digest's states after each pad when it can keep them, else null.
+    Crypt::IShaMidState* m_midStates;
+    Crypt::ShaMidState m_innerState = {};
+    Crypt::ShaMidState m_outerState = {};
     TFArray<uint8_t> m_innerPad;
     TFArray<uint8_t> m_outerPad;
     TFArray<uint8_t> m_result;

@@ -64,6 +64,15 @@ void CCryptDigestSha1::Update(const void* data, unsigned bytes) {
         m_buffer.Update(m_state, m_blocks, static_cast<const uint8_t*>(data), bytes);
 }
 
+void CCryptDigestSha1::SaveMidState(ShaMidState& out) const {
+    m_buffer.SaveMid(m_state, 5, out);
+}
+
+void CCryptDigestSha1::LoadMidState(const ShaMidState& state) {
+    m_buffer.LoadMid(m_state, 5, state);
+    m_complete = false;
+}
+
 const uint8_t* CCryptDigestSha1::GetDigest() {
     if (!m_complete) {
         m_buffer.Finish(m_state, 5, m_blocks, m_digest);

@@ -64,6 +64,14 @@ void CCryptDigestSha256::Update(const void* data, unsigned bytes) {
     m_buffer.Update(m_state, m_blocks, static_cast<const uint8_t*>(data), bytes);
 }
 
+void CCryptDigestSha256::SaveMidState(ShaMidState& out) const {
+    m_buffer.SaveMid(m_state, 8, out);
+}
+
+void CCryptDigestSha256::LoadMidState(const ShaMidState& state) {
+    m_buffer.LoadMid(m_state, 8, state);
+}
+
 const uint8_t* CCryptDigestSha256::GetDigest() {
     m_buffer.Finish(m_state, 8, m_blocks, m_digest);
     return m_digest;
