@@ -1,8 +1,9 @@
 // SHA-256 blocks whose message schedule (plus the round constants) is
 // computed four words at a time in SSE registers, four rounds ahead of the
 // plain rounds that use it. Only these functions are compiled for SSSE3.
-// SHA-1 stays plain: computed so, it ran at half the speed of its plain
-// blocks.
+// SHA-1 stays plain: computed so, it gained at most 5 % (its rounds are
+// bound by their own chain), and lost half when the compiler kept the
+// working variables in memory.
 
 #include "Services/Crypt/CryptInt.h"
 
