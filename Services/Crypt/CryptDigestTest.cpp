@@ -392,7 +392,8 @@ TEST(CryptDigest, MidStatesGoOnBetweenWholeBlocks) {
     const std::vector<uint8_t> message(200, 'm');
     Crypt::CCryptDigestSha1 sha1;
     Crypt::CCryptDigestSha256 sha256;
-    for (ICryptDigest* digest : {static_cast<ICryptDigest*>(&sha1), static_cast<ICryptDigest*>(&sha256)}) {
+    ICryptDigest* const digests[] = {&sha1, &sha256};
+    for (ICryptDigest* digest : digests) {
         Crypt::IShaMidState& mid = *dynamic_cast<Crypt::IShaMidState*>(digest);
         const std::string whole = DigestHex(*digest, message, message.size());
         digest->Reset();
@@ -441,9 +442,10 @@ TEST(CryptHmac, KeysSetAgainGiveTheirOwnMacs) {
     prefixWithZeros.resize(40);
     const std::vector<uint8_t> longKey(100, 0x42);
     const std::vector<std::vector<uint8_t>> keys = {
-        key, key, lastByteOther, key, prefix, prefixWithZeros, prefix, {}, {}, longKey, longKey, key,
+        key, key, lastByteOther, key, prefix, prefixWithZeros,
+        prefix, {}, {}, longKey, longKey, key,
     };
-    const std::vector<uint8_t> data = TestText("a message of some length, longer than one block? no");
+    const std::vector<uint8_t> data = TestText("a message shorter than one block");
     std::unique_ptr<ICryptSignedDigest> ours(CryptHmacCreate(CryptDigestCreateSha256()));
     std::unique_ptr<ICryptSignedDigest> foreign(CryptHmacCreate(new CHmacTestForeignDigest));
     for (size_t i = 0; i < keys.size(); ++i) {

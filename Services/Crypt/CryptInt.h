@@ -195,7 +195,8 @@ private:
 
 class CCryptDigestSha256 : public ICryptDigest, public IShaMidState {
 public:
-    explicit CCryptDigestSha256(EShaPath path = ShaBestPath()) : m_blocks(ShaBlocksOf(path).sha256) {
+    explicit CCryptDigestSha256(EShaPath path = ShaBestPath())
+        : m_blocks(ShaBlocksOf(path).sha256) {
         Reset();
     }
     ~CCryptDigestSha256() override;
