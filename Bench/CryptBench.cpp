@@ -3,6 +3,7 @@
 // alternating, so that they hold on a busy machine; printed at the end.
 
 #include "Services/Crypt/Crypt.h"
+#include "Services/Crypt/CryptInt.h"
 
 #include "Bench/BenchRatioReporter.h"
 
@@ -54,6 +55,19 @@ void OursSha1(const uint8_t* data, size_t bytes) {
 void OursSha256(const uint8_t* data, size_t bytes) {
     static ICryptDigest* s_digest = CryptDigestCreateSha256();
     BenchDigest(s_digest, data, bytes);
+}
+
+// Each way of running the blocks, whether or not it is the default.
+template <Crypt::EShaPath kPath>
+void OursSha1On(const uint8_t* data, size_t bytes) {
+    static Crypt::CCryptDigestSha1 s_digest(kPath);
+    BenchDigest(&s_digest, data, bytes);
+}
+
+template <Crypt::EShaPath kPath>
+void OursSha256On(const uint8_t* data, size_t bytes) {
+    static Crypt::CCryptDigestSha256 s_digest(kPath);
+    BenchDigest(&s_digest, data, bytes);
 }
 
 void OursHmacSha256(const uint8_t* data, size_t bytes) {
@@ -181,6 +195,9 @@ BENCHMARK_CAPTURE(BM_Run, Sha256, OursSha256)->Apply(BenchSizes);
 BENCHMARK_CAPTURE(BM_Run, OpenSslSha256, PeerSha256)->Apply(BenchSizes);
 BENCHMARK_CAPTURE(BM_Run, HmacSha256, OursHmacSha256)->Apply(BenchSizes);
 BENCHMARK_CAPTURE(BM_Run, OpenSslHmacSha256, PeerHmacSha256)->Apply(BenchSizes);
+BENCHMARK_CAPTURE(BM_Run, Sha1Plain, OursSha1On<Crypt::EShaPath::PLAIN>)->Apply(BenchSizes);
+BENCHMARK_CAPTURE(BM_Run, Sha256Plain, OursSha256On<Crypt::EShaPath::PLAIN>)->Apply(BenchSizes);
+BENCHMARK_CAPTURE(BM_Run, Sha256Simd, OursSha256On<Crypt::EShaPath::SIMD>)->Apply(BenchSizes);
 BENCHMARK_CAPTURE(BM_Run, Aes128CbcEncrypt, OursAes128Cbc)->Apply(BenchSizes);
 BENCHMARK_CAPTURE(BM_Run, OpenSslAes128CbcEncrypt, PeerAes128Cbc)->Apply(BenchSizes);
 BENCHMARK_CAPTURE(BM_Run, Aes128CbcDecrypt, OursAes128CbcDecrypt)->Apply(BenchSizes);

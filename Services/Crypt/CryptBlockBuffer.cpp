@@ -10,6 +10,24 @@ void CBlockBuffer::Wipe() {
     m_bytes = 0;
 }
 
+void CBlockBuffer::SaveMid(const uint32_t* state, unsigned words, ShaMidState& out) const {
+    ASSERT(words <= ShaMidState::MAX_WORDS);
+    ASSERT(m_bytes % BLOCK_BYTES == 0);
+    if (words > ShaMidState::MAX_WORDS || m_bytes % BLOCK_BYTES)
+        return;
+    MemCopy(out.words, state, words * sizeof(uint32_t));
+    out.bytes = m_bytes;
+}
+
+void CBlockBuffer::LoadMid(uint32_t* state, unsigned words, const ShaMidState& in) {
+    ASSERT(words <= ShaMidState::MAX_WORDS);
+    ASSERT(in.bytes % BLOCK_BYTES == 0);
+    if (words > ShaMidState::MAX_WORDS || in.bytes % BLOCK_BYTES)
+        return;
+    MemCopy(state, in.words, words * sizeof(uint32_t));
+    m_bytes = in.bytes;
+}
+
 void CBlockBuffer::Update(uint32_t* state, FBlocks blocks, const uint8_t* data, size_t bytes) {
     if (!bytes)
         return;

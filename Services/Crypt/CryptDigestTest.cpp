@@ -121,6 +121,29 @@ TEST(CryptDigest, PublishedVectorsWholeAndInPieces) {
     }
 }
 
+// The published vectors and a million 'a' through each way of running
+// the blocks that this processor has.
+TEST(CryptDigest, PublishedVectorsOnEveryPath) {
+    const std::vector<uint8_t> millionA(1000000, 'a');
+    for (auto path : {Crypt::EShaPath::PLAIN, Crypt::EShaPath::SIMD,
+                      Crypt::EShaPath::INSTRUCTIONS}) {
+        if (!Crypt::ShaPathAvailable(path))
+            continue;
+        Crypt::CCryptDigestSha1 sha1(path);
+        Crypt::CCryptDigestSha256 sha256(path);
+        for (const DigestVector& v : DigestVectors()) {
+            ICryptDigest& digest =
+                v.algorithm == Algorithm::SHA1 ? static_cast<ICryptDigest&>(sha1) : sha256;
+            for (size_t piece : {size_t(1), size_t(63), size_t(65), size_t(1000)})
+                EXPECT_EQ(DigestHex(digest, v.message, piece), v.digest)
+                    << v.what << ", pieces " << piece << ", path " << int(path);
+        }
+        EXPECT_EQ(DigestHex(sha1, millionA, 4096), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+        EXPECT_EQ(DigestHex(sha256, millionA, 4096),
+                  "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    }
+}
+
 TEST(CryptDigest, MillionA) {
     const std::vector<uint8_t> message(1000000, 'a');
     const struct {
@@ -359,6 +382,79 @@ TEST(CryptHmac, KeysOfOneBlockAndLonger) {
             const bool hashed =
                 HmacHex(algorithm, key, data) == HmacHex(algorithm, hashedKey, data);
             EXPECT_EQ(hashed, keyBytes == 65) << keyBytes << "-byte key";
+        }
+    }
+}
+
+// A saved state goes on as the digest it came from; a partial block cannot
+// be saved.
+TEST(CryptDigest, MidStatesGoOnBetweenWholeBlocks) {
+    const std::vector<uint8_t> message(200, 'm');
+    Crypt::CCryptDigestSha1 sha1;
+    Crypt::CCryptDigestSha256 sha256;
+    ICryptDigest* const digests[] = {&sha1, &sha256};
+    for (ICryptDigest* digest : digests) {
+        Crypt::IShaMidState& mid = *dynamic_cast<Crypt::IShaMidState*>(digest);
+        const std::string whole = DigestHex(*digest, message, message.size());
+        digest->Reset();
+        digest->Update(message.data(), 128);
+        Crypt::ShaMidState saved = {};
+        mid.SaveMidState(saved);
+        EXPECT_EQ(saved.bytes, 128u);
+        digest->Update("other", 5);
+        {
+            CAssertCatcher catcher;
+            Crypt::ShaMidState partial = saved;
+            mid.SaveMidState(partial);
+            EXPECT_TRUE(catcher.Saw("m_bytes % BLOCK_BYTES == 0"));
+            EXPECT_EQ(partial.bytes, 128u);
+        }
+        digest->GetDigest();
+        mid.LoadMidState(saved);
+        digest->Update(message.data() + 128, unsigned(message.size() - 128));
+        EXPECT_EQ(TestToHex(digest->GetDigest(), digest->GetDigestBytes()), whole);
+    }
+}
+
+// A digest of another module: HMAC cannot keep its states after the pads.
+class CHmacTestForeignDigest : public ICryptDigest {
+public:
+    void Reset() override { m_digest->Reset(); }
+    void Update(const void* data, unsigned bytes) override { m_digest->Update(data, bytes); }
+    const uint8_t* GetDigest() override { return m_digest->GetDigest(); }
+    unsigned GetDigestBytes() const override { return m_digest->GetDigestBytes(); }
+    unsigned GetBlockBytes() const override { return m_digest->GetBlockBytes(); }
+
+private:
+    std::unique_ptr<ICryptDigest> m_digest{CryptDigestCreateSha256()};
+};
+
+// One HMAC object given a key again, keys that differ only at the end or
+// in length, and long keys, answers what a new object answers for each.
+TEST(CryptHmac, KeysSetAgainGiveTheirOwnMacs) {
+    std::vector<uint8_t> key(64);
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = uint8_t(i * 5 + 3);
+    std::vector<uint8_t> lastByteOther = key;
+    lastByteOther.back() ^= 1;
+    const std::vector<uint8_t> prefix(key.begin(), key.begin() + 20);
+    std::vector<uint8_t> prefixWithZeros = prefix;
+    prefixWithZeros.resize(40);
+    const std::vector<uint8_t> longKey(100, 0x42);
+    const std::vector<std::vector<uint8_t>> keys = {
+        key, key, lastByteOther, key, prefix, prefixWithZeros,
+        prefix, {}, {}, longKey, longKey, key,
+    };
+    const std::vector<uint8_t> data = TestText("a message shorter than one block");
+    std::unique_ptr<ICryptSignedDigest> ours(CryptHmacCreate(CryptDigestCreateSha256()));
+    std::unique_ptr<ICryptSignedDigest> foreign(CryptHmacCreate(new CHmacTestForeignDigest));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string expected = HmacHex(Algorithm::SHA256, keys[i], data);
+        for (ICryptSignedDigest* hmac : {ours.get(), foreign.get()}) {
+            hmac->SetKey(keys[i].data(), unsigned(keys[i].size()));
+            hmac->Update(data.data(), unsigned(data.size()));
+            EXPECT_EQ(TestToHex(hmac->GetDigest(), 32), expected)
+                << "key " << i << (hmac == ours.get() ? "" : ", foreign digest");
         }
     }
 }

@@ -65,6 +65,47 @@ inline void Sha1Step(uint32_t v[5], unsigned round, uint32_t w) {
     b = Rotl(b, 30);
 }
 
+constexpr uint32_t kSha256Constants[64] = {
+    0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4, 0xAB1C5ED5,
+    0xD807AA98, 0x12835B01, 0x243185BE, 0x550C7DC3, 0x72BE5D74, 0x80DEB1FE, 0x9BDC06A7, 0xC19BF174,
+    0xE49B69C1, 0xEFBE4786, 0x0FC19DC6, 0x240CA1CC, 0x2DE92C6F, 0x4A7484AA, 0x5CB0A9DC, 0x76F988DA,
+    0x983E5152, 0xA831C66D, 0xB00327C8, 0xBF597FC7, 0xC6E00BF3, 0xD5A79147, 0x06CA6351, 0x14292967,
+    0x27B70A85, 0x2E1B2138, 0x4D2C6DFC, 0x53380D13, 0x650A7354, 0x766A0ABB, 0x81C2C92E, 0x92722C85,
+    0xA2BFE8A1, 0xA81A664B, 0xC24B8B70, 0xC76C51A3, 0xD192E819, 0xD6990624, 0xF40E3585, 0x106AA070,
+    0x19A4C116, 0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3,
+    0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2,
+};
+
+inline uint32_t Rotr(uint32_t value, unsigned bits) {
+    return Rotl(value, 32 - bits);
+}
+
+// SHA-256 round kRound over the working variables v with schedule word
+// plus the round's constant.
+template <unsigned kRound>
+inline void Sha256StepPlusConstant(uint32_t v[8], uint32_t wk) {
+    const uint32_t a = v[RotatingSlot(kRound, 0, 8)];
+    const uint32_t b = v[RotatingSlot(kRound, 1, 8)];
+    const uint32_t c = v[RotatingSlot(kRound, 2, 8)];
+    uint32_t& d = v[RotatingSlot(kRound, 3, 8)];
+    const uint32_t e = v[RotatingSlot(kRound, 4, 8)];
+    const uint32_t f = v[RotatingSlot(kRound, 5, 8)];
+    const uint32_t g = v[RotatingSlot(kRound, 6, 8)];
+    uint32_t& h = v[RotatingSlot(kRound, 7, 8)];
+    const uint32_t t1 =
+        h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + (g ^ (e & (f ^ g))) + wk;
+    const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) | (c & (a | b)));
+    d += t1;
+    h = t1 + t2;  // the new a
+}
+
+// The running state of a SHA digest after whole blocks.
+struct ShaMidState {
+    enum : unsigned { MAX_WORDS = 8 };
+    uint32_t words[MAX_WORDS];
+    uint64_t bytes;
+};
+
 // Runs whole 64-byte blocks into the state.
 using FBlocks = void (*)(uint32_t* state, const uint8_t* blocks, size_t count);
 
@@ -75,6 +116,11 @@ public:
     enum : unsigned { BLOCK_BYTES = 64 };
 
     void Reset() { m_bytes = 0; }
+    // Copies state (at most ShaMidState::MAX_WORDS words) and the message
+    // length out, or takes them up again; only between whole blocks
+    // (asserted; nothing is copied otherwise).
+    void SaveMid(const uint32_t* state, unsigned words, ShaMidState& out) const;
+    void LoadMid(uint32_t* state, unsigned words, const ShaMidState& in);
     // Overwrites the buffered message bytes (for secrets).
     void Wipe();
     void Update(uint32_t* state, FBlocks blocks, const uint8_t* data, size_t bytes);
@@ -87,34 +133,83 @@ private:
     uint8_t m_block[BLOCK_BYTES];
 };
 
-class CCryptDigestSha1 : public ICryptDigest {
+// The ways to run SHA blocks. The plain one is the reference; the SIMD one
+// computes SHA-256's message schedule four words at a time (SSSE3) and
+// keeps SHA-1 plain; the last uses the processor's SHA instructions.
+enum class EShaPath { PLAIN, SIMD, INSTRUCTIONS };
+
+// Whether the processor (and this build) can run path.
+bool ShaPathAvailable(EShaPath path);
+// The fastest available path, chosen on first use.
+EShaPath ShaBestPath();
+struct ShaBlocks {
+    FBlocks sha1;
+    FBlocks sha256;
+};
+// The block functions of path; the plain ones where it is not available
+// in this build.
+ShaBlocks ShaBlocksOf(EShaPath path);
+
+void Sha1PlainBlocks(uint32_t* state, const uint8_t* blocks, size_t count);
+void Sha256PlainBlocks(uint32_t* state, const uint8_t* blocks, size_t count);
+#if defined(__x86_64__) || defined(__i386__)
+void Sha256SimdBlocks(uint32_t* state, const uint8_t* blocks, size_t count);
+void Sha1InstructionBlocks(uint32_t* state, const uint8_t* blocks, size_t count);
+void Sha256InstructionBlocks(uint32_t* state, const uint8_t* blocks, size_t count);
+#endif
+
+// A digest whose running state can be kept and taken up again between
+// whole blocks: HMAC keeps the states after its key pads.
+class IShaMidState {
 public:
-    CCryptDigestSha1() { Reset(); }
+    // Asserts, and saves nothing, while a partial block waits.
+    virtual void SaveMidState(ShaMidState& out) const = 0;
+    // Starts a message that goes on from the saved state.
+    virtual void LoadMidState(const ShaMidState& state) = 0;
+
+protected:
+    ~IShaMidState() = default;
+};
+
+class CCryptDigestSha1 : public ICryptDigest, public IShaMidState {
+public:
+    explicit CCryptDigestSha1(EShaPath path = ShaBestPath()) : m_blocks(ShaBlocksOf(path).sha1) {
+        Reset();
+    }
     ~CCryptDigestSha1() override;
     void Reset() override;
     void Update(const void* data, unsigned bytes) override;
     const uint8_t* GetDigest() override;
     unsigned GetDigestBytes() const override { return CRYPT_SHA1_BYTES; }
     unsigned GetBlockBytes() const override { return CBlockBuffer::BLOCK_BYTES; }
+    void SaveMidState(ShaMidState& out) const override;
+    void LoadMidState(const ShaMidState& state) override;
 
 private:
+    FBlocks m_blocks;
     uint32_t m_state[5];
     CBlockBuffer m_buffer;
     uint8_t m_digest[CRYPT_SHA1_BYTES];
     bool m_complete;
 };
 
-class CCryptDigestSha256 : public ICryptDigest {
+class CCryptDigestSha256 : public ICryptDigest, public IShaMidState {
 public:
-    CCryptDigestSha256() { Reset(); }
+    explicit CCryptDigestSha256(EShaPath path = ShaBestPath())
+        : m_blocks(ShaBlocksOf(path).sha256) {
+        Reset();
+    }
     ~CCryptDigestSha256() override;
     void Reset() override;
     void Update(const void* data, unsigned bytes) override;
     const uint8_t* GetDigest() override;
     unsigned GetDigestBytes() const override { return CRYPT_SHA256_BYTES; }
     unsigned GetBlockBytes() const override { return CBlockBuffer::BLOCK_BYTES; }
+    void SaveMidState(ShaMidState& out) const override;
+    void LoadMidState(const ShaMidState& state) override;
 
 private:
+    FBlocks m_blocks;
     uint32_t m_state[8];
     CBlockBuffer m_buffer;
     uint8_t m_digest[CRYPT_SHA256_BYTES];  // of the last GetDigest
@@ -222,7 +317,14 @@ public:
     void SetKey(const void* key, unsigned bytes) override;
 
 private:
+    // Whether key gives the pads already set.
+    bool HasKey(const uint8_t* key, unsigned bytes) const;
+
     ICryptDigest* m_digest;
+    // The digest's states after each pad when it can keep them, else null.
+    Crypt::IShaMidState* m_midStates;
+    Crypt::ShaMidState m_innerState = {};
+    Crypt::ShaMidState m_outerState = {};
     TFArray<uint8_t> m_innerPad;
     TFArray<uint8_t> m_outerPad;
     TFArray<uint8_t> m_result;

@@ -3,6 +3,7 @@
 
 #include "Services/Crypt/Crypt.h"
 
+#include "Services/Crypt/CryptInt.h"
 #include "Services/Crypt/CryptTestSupport.h"
 #include "Tests/TestRequire.h"
 
@@ -109,6 +110,65 @@ TEST(CryptOpenSsl, Hmacs) {
             << key.size() << "-byte key, " << data.size() << " bytes";
     }
 }
+
+// Every way of running SHA blocks against the plain one and OpenSSL, on
+// every length up to a few blocks and on long messages, fed in random
+// pieces, directly and under HMAC.
+class CryptShaPath : public testing::TestWithParam<Crypt::EShaPath> {};
+
+TEST_P(CryptShaPath, MatchesThePlainPathAndOpenSsl) {
+    const Crypt::EShaPath path = GetParam();
+    TEST_REQUIRE(Crypt::ShaPathAvailable(path), "a processor with this path's instructions");
+    std::mt19937 random(15);
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 300; ++length)
+        lengths.push_back(length);
+    for (size_t length : {size_t(4096), size_t(65536 + 55), size_t(100003)})
+        lengths.push_back(length);
+    for (size_t length : lengths) {
+        const std::vector<uint8_t> data = TestRandomBytes(random, length);
+        const std::vector<uint8_t> key = TestRandomBytes(random, random() % 150);
+        Crypt::CCryptDigestSha1 sha1(path), plainSha1(Crypt::EShaPath::PLAIN);
+        Crypt::CCryptDigestSha256 sha256(path), plainSha256(Crypt::EShaPath::PLAIN);
+        const std::string sha1Hex = OurDigestHex(sha1, random, data);
+        const std::string sha256Hex = OurDigestHex(sha256, random, data);
+        EXPECT_EQ(sha1Hex, OurDigestHex(plainSha1, random, data)) << length << " bytes";
+        EXPECT_EQ(sha1Hex, PeerDigestHex(EVP_sha1(), data)) << length << " bytes";
+        EXPECT_EQ(sha256Hex, OurDigestHex(plainSha256, random, data)) << length << " bytes";
+        EXPECT_EQ(sha256Hex, PeerDigestHex(EVP_sha256(), data)) << length << " bytes";
+
+        std::unique_ptr<ICryptSignedDigest> hmac(
+            CryptHmacCreate(new Crypt::CCryptDigestSha256(path)));
+        hmac->SetKey(key.data(), unsigned(key.size()));
+        EXPECT_EQ(OurDigestHex(*hmac, random, data), PeerHmacHex(EVP_sha256(), key, data))
+            << key.size() << "-byte key, " << length << " bytes";
+    }
+}
+
+// The default digests take the fastest path the processor has.
+TEST_P(CryptShaPath, DefaultDigestsUseTheFastestPath) {
+    const Crypt::EShaPath path = GetParam();
+    bool faster = false;
+    for (auto other : {Crypt::EShaPath::SIMD, Crypt::EShaPath::INSTRUCTIONS})
+        faster = faster || (other > path && Crypt::ShaPathAvailable(other));
+    EXPECT_EQ(Crypt::ShaBestPath() == path, Crypt::ShaPathAvailable(path) && !faster);
+}
+
+std::string CryptShaPathName(const testing::TestParamInfo<Crypt::EShaPath>& info) {
+    switch (info.param) {
+        case Crypt::EShaPath::SIMD:
+            return "Simd";
+        case Crypt::EShaPath::INSTRUCTIONS:
+            return "Instructions";
+        default:
+            return "Plain";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CryptOpenSsl, CryptShaPath,
+                         testing::Values(Crypt::EShaPath::PLAIN, Crypt::EShaPath::SIMD,
+                                         Crypt::EShaPath::INSTRUCTIONS),
+                         CryptShaPathName);
 
 const EVP_CIPHER* PeerAes(unsigned keyBytes, bool cbc) {
     switch (keyBytes) {

@@ -32,7 +32,9 @@ inline void Sha1Rounds(uint32_t v[5], uint32_t w[16], std::index_sequence<kRound
     (Sha1Round<kRounds>(v, w), ...);
 }
 
-void Sha1Blocks(uint32_t* state, const uint8_t* blocks, size_t count) {
+}  // namespace
+
+void Sha1PlainBlocks(uint32_t* state, const uint8_t* blocks, size_t count) {
     for (; count; --count, blocks += CBlockBuffer::BLOCK_BYTES) {
         uint32_t w[16];
         for (unsigned i = 0; i < 16; ++i)
@@ -43,8 +45,6 @@ void Sha1Blocks(uint32_t* state, const uint8_t* blocks, size_t count) {
             state[i] += v[i];
     }
 }
-
-}  // namespace
 
 CCryptDigestSha1::~CCryptDigestSha1() {
     MemSecureZero(m_state, sizeof(m_state));
@@ -61,12 +61,21 @@ void CCryptDigestSha1::Reset() {
 void CCryptDigestSha1::Update(const void* data, unsigned bytes) {
     ASSERT(!m_complete);
     if (!m_complete)
-        m_buffer.Update(m_state, Sha1Blocks, static_cast<const uint8_t*>(data), bytes);
+        m_buffer.Update(m_state, m_blocks, static_cast<const uint8_t*>(data), bytes);
+}
+
+void CCryptDigestSha1::SaveMidState(ShaMidState& out) const {
+    m_buffer.SaveMid(m_state, 5, out);
+}
+
+void CCryptDigestSha1::LoadMidState(const ShaMidState& state) {
+    m_buffer.LoadMid(m_state, 5, state);
+    m_complete = false;
 }
 
 const uint8_t* CCryptDigestSha1::GetDigest() {
     if (!m_complete) {
-        m_buffer.Finish(m_state, 5, Sha1Blocks, m_digest);
+        m_buffer.Finish(m_state, 5, m_blocks, m_digest);
         m_complete = true;
     }
     return m_digest;

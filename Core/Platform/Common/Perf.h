@@ -100,10 +100,11 @@ enum : uint32_t {
     CPU_FEATURE_XOP       = 0x800,  // AuthenticAMD only
     CPU_FEATURE_AES       = 0x1000,  // AES instructions; tested by itself
     CPU_FEATURE_AVX2      = 0x2000,  // AVX2 with the system saving its registers; tested by itself
+    CPU_FEATURE_SHA       = 0x4000,  // SHA instructions (leaf 7); tested by itself
 };
 
-// What the processor answers to CPUID: leaf 0 (vendor, highest leaf), leaf 1
-// and the extended leaves 0x80000000 and 0x80000001.
+// What the processor answers to CPUID: leaf 0 (vendor, highest leaf), leaf 1,
+// leaf 7's EBX and the extended leaves 0x80000000 and 0x80000001.
 struct CpuIdInfo {
     bool available;          // the processor has CPUID
     char vendor[13];         // terminated
@@ -118,7 +119,7 @@ struct CpuIdInfo {
 };
 
 // The feature bits of one CPUID answer. The standard features are taken in
-// order and the first one missing ends them; the AES bit stands alone.
+// order and the first one missing ends them; the AES and SHA bits stand alone.
 uint32_t CpuFeaturesFromCpuId(const CpuIdInfo& info);
 
 // The running processor's feature bits, computed on first use.

@@ -84,6 +84,8 @@ constexpr uint32_t CPU_EXTENDED_LEAF_1 = 0x80000001;
 constexpr uint32_t CPU_LEAF1_ECX_OSXSAVE = 1u << 27;
 constexpr uint32_t CPU_LEAF1_ECX_OSXSAVE_AVX = CPU_LEAF1_ECX_OSXSAVE | (1u << 28);
 constexpr uint32_t CPU_LEAF7_EBX_AVX2 = 1u << 5;
+// Leaf-7 EBX bit of the SHA instructions, tested by itself.
+constexpr uint32_t CPU_LEAF7_EBX_SHA = 1u << 29;
 constexpr uint64_t CPU_XCR0_SSE_AVX = 0x6;
 
 // Computed on first use; racing first callers compute the same bits.
@@ -206,6 +208,8 @@ uint32_t CpuFeaturesFromCpuId(const CpuIdInfo& info) {
             (info.leaf7Ebx & CPU_LEAF7_EBX_AVX2) && (info.xcr0 & CPU_XCR0_SSE_AVX) == CPU_XCR0_SSE_AVX)
             features |= CPU_FEATURE_AVX2;
     }
+    if (info.maxLeaf >= 7 && (info.leaf7Ebx & CPU_LEAF7_EBX_SHA))
+        features |= CPU_FEATURE_SHA;
     if (!StrCmp(info.vendor, "AuthenticAMD") && info.maxExtendedLeaf >= CPU_EXTENDED_LEAF_1) {
         for (const CpuFeatureBit& bit : s_cpuAmdBits) {
             if (CpuHasBit(bit, info.extended1Ecx, info.extended1Edx))

@@ -9,6 +9,9 @@
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -127,6 +130,12 @@ CpuIdInfo CpuTestInfo(const char* vendor, uint32_t maxLeaf, uint32_t ecx, uint32
     return info;
 }
 
+CpuIdInfo CpuTestInfoLeaf7(uint32_t maxLeaf, uint32_t leaf7Ebx) {
+    CpuIdInfo info = CpuTestInfo("GenuineIntel", maxLeaf, 0, 0);
+    info.leaf7Ebx = leaf7Ebx;
+    return info;
+}
+
 constexpr uint32_t CPU_TEST_EDX_MMX_SSE_SSE2 = (1u << 23) | (1u << 25) | (1u << 26);
 // SSE3, SSSE3, SSE4.1, SSE4.2, POPCNT.
 constexpr uint32_t CPU_TEST_ECX_ALL = 1u | (1u << 9) | (1u << 19) | (1u << 20) | (1u << 23);
@@ -164,6 +173,9 @@ TEST(Cpu, FeatureBitsStopAtTheFirstMissingStandardFeature) {
          CPU_FEATURE_SSE},
         {"AES bit by itself", CpuTestInfo("GenuineIntel", 1, 1u << 25, 0),
          CPU_FEATURE_SSE | CPU_FEATURE_AES},
+        {"SHA bit by itself", CpuTestInfoLeaf7(7, 1u << 29), CPU_FEATURE_SSE | CPU_FEATURE_SHA},
+        {"SHA bit beyond the highest leaf", CpuTestInfoLeaf7(6, 1u << 29), CPU_FEATURE_SSE},
+        {"other leaf-7 bits", CpuTestInfoLeaf7(7, ~(1u << 29)), CPU_FEATURE_SSE},
         {"AMD bits of another vendor", CpuTestInfo("GenuineIntel", 1, 0, 0, 0x80000008,
                                                    CPU_TEST_AMD_EXTENDED_ECX, CPU_TEST_AMD_EXTENDED_EDX),
          CPU_FEATURE_SSE},
@@ -225,9 +237,12 @@ TEST(Cpu, FeaturesAgreeWithTheCompilersReading) {
     const uint32_t amdBits = CPU_FEATURE_SSE4A | CPU_FEATURE_XOP | CPU_FEATURE_3DNOW |
                              CPU_FEATURE_3DNOW_EXT;
     const uint32_t features = CpuGetFeatures();
-    EXPECT_EQ(features & ~(amdBits | CPU_FEATURE_AES | CPU_FEATURE_AVX2), expected);
+    EXPECT_EQ(features & ~(amdBits | CPU_FEATURE_AES | CPU_FEATURE_AVX2 | CPU_FEATURE_SHA), expected);
     EXPECT_EQ((features & CPU_FEATURE_AES) != 0, __builtin_cpu_supports("aes") != 0);
     EXPECT_EQ((features & CPU_FEATURE_AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
+    uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
+    const bool sha = __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && ((ebx >> 29) & 1);
+    EXPECT_EQ((features & CPU_FEATURE_SHA) != 0, sha);
     if (__builtin_cpu_is("amd")) {
         EXPECT_EQ((features & CPU_FEATURE_SSE4A) != 0, __builtin_cpu_supports("sse4a") != 0);
         EXPECT_EQ((features & CPU_FEATURE_XOP) != 0, __builtin_cpu_supports("xop") != 0);
