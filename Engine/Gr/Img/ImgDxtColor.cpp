@@ -50,13 +50,13 @@ uint32_t ImgDxtDistance(const DxtYCbCr& a, const DxtYCbCr& b) {
            ImgDxtAbsDiff(a.c[DXT_CB], b.c[DXT_CB]);
 }
 
-// (wa x a + wb x b + divisor / 2) / divisor per colour channel.
+// ImgDxtInterpolate per colour channel.
 uint32_t ImgDxtMix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t divisor) {
     uint32_t result = 0;
     for (unsigned shift = 0; shift < 24; shift += 8) {
         const uint32_t ca = (a >> shift) & 0xFF;
         const uint32_t cb = (b >> shift) & 0xFF;
-        result |= ((wa * ca + wb * cb + divisor / 2) / divisor) << shift;
+        result |= ImgDxtInterpolate(ca, cb, wa, wb, divisor) << shift;
     }
     return result;
 }
@@ -271,6 +271,16 @@ void ImgDxtEncodeColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIX
         return;
     }
     const bool transparent = count < DXT_BLOCK_PIXELS;
+    uint32_t colors[2];
+    const unsigned colorCount = ImgDxtFirstColors(colors, pixels, inSet);
+    if (colorCount == 1) {
+        ImgDxtEncodeOneColor(block, pixels, inSet, colors[0], transparent);
+        return;
+    }
+    if (colorCount == 2) {
+        ImgDxtEncodeTwoColors(block, pixels, inSet, colors, transparent);
+        return;
+    }
     const unsigned entryCount = transparent ? 3 : 4;
     const uint32_t goodEnough = count * DXT_SEARCH_GOOD_ENOUGH_PER_PIXEL;
     uint16_t current[2];

@@ -2,10 +2,13 @@
 // colour through the single-colour tables, two colours as the endpoints,
 // and three or more through the search, whose bytes are pinned.
 #include "Engine/Gr/Img/ImgDxt.h"
+#include "Engine/Gr/Img/ImgDxtTables.h"
 #include "Engine/Gr/Img/ImgDxtTestBlocks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -86,6 +89,141 @@ TEST(ImgDxtFit, BlocksOfThreeOrMoreColoursKeepTheirBytes) {
         EXPECT_EQ(block.indices, row.expected.indices) << row.index;
     }
     EXPECT_EQ(digest, 0x57088C3E701626D6ULL);
+}
+
+// The formats a block goes through the colour encoder in; DXT1 blocks with
+// transparent pixels are in three-colour mode.
+struct DxtFitTestFormat {
+    const char* name;
+    unsigned alphaEnc;
+    bool someTransparent;
+};
+const DxtFitTestFormat s_dxtFitTestFormats[] = {
+    {"DXT1", DXT_ALPHA_ONE_BIT, false},
+    {"DXT1 with transparent pixels", DXT_ALPHA_ONE_BIT, true},
+    {"DXT5", DXT_ALPHA_INTERPOLATED, false},
+};
+
+// Pixels 5 and 10 transparent when the format asks for some; encoded and
+// decoded.
+void DxtFitTestRoundTrip(uint32_t decoded[16], uint32_t pixels[16], const DxtFitTestFormat& format) {
+    if (format.someTransparent) {
+        pixels[5] &= 0x00FFFFFF;
+        pixels[10] &= 0x00FFFFFF;
+    }
+    uint32_t work[16];
+    memcpy(work, pixels, sizeof work);
+    uint32_t words[4] = {};
+    unsigned count = 0;
+    ImgDxtEncodeBlock(words, &count, work, format.alphaEnc, DXT_COLOR_PLAIN);
+    ImgDxtDecodeBlock(decoded, words, format.alphaEnc, DXT_COLOR_PLAIN);
+}
+
+struct DxtFitTestChannel {
+    unsigned shift;
+    unsigned bits;
+};
+const DxtFitTestChannel s_dxtFitTestChannels[3] = {{0, 5}, {8, 6}, {16, 5}};
+
+int DxtFitTestError(uint32_t decoded, uint32_t pixel, unsigned shift) {
+    return std::abs(int((decoded >> shift) & 0xFF) - int((pixel >> shift) & 0xFF));
+}
+
+// How far the nearest level of bits, widened by repeating its bits, lies
+// from value.
+int DxtFitTestRoundingError(uint32_t value, unsigned bits) {
+    int best = 256;
+    for (uint32_t level = 0; level < (1u << bits); ++level) {
+        const uint32_t widened = (level << (8 - bits)) | (level >> (2 * bits - 8));
+        best = std::min(best, std::abs(int(widened) - int(value)));
+    }
+    return best;
+}
+
+TEST(ImgDxtFit, SingleColourTablesHoldTheLeastError) {
+    for (unsigned bits : {5u, 6u}) {
+        for (bool threeColor : {false, true}) {
+            EXPECT_TRUE(ImgDxtCheckSolidTable(ImgDxtSolidTable(bits, threeColor), bits, threeColor))
+                << bits << " " << threeColor;
+            DxtSolidTable broken = ImgDxtSolidTable(bits, threeColor);
+            broken[100].second = uint8_t(broken[100].second ^ 1);
+            EXPECT_FALSE(ImgDxtCheckSolidTable(broken, bits, threeColor)) << bits << " " << threeColor;
+        }
+    }
+    // Four-colour mode reaches every value within 1.
+    unsigned largest[2] = {};
+    for (uint32_t value = 0; value < 256; ++value) {
+        largest[0] = std::max<unsigned>(largest[0], ImgDxtSolidTable(5, false)[value].error);
+        largest[1] = std::max<unsigned>(largest[1], ImgDxtSolidTable(6, false)[value].error);
+    }
+    EXPECT_EQ(largest[0], 1u);
+    EXPECT_EQ(largest[1], 1u);
+}
+
+TEST(ImgDxtFit, EverySolidColourReachesTheTablesError) {
+    for (const DxtFitTestFormat& format : s_dxtFitTestFormats) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            for (uint32_t color : {v * 0x010101u, v, v << 8, v << 16, (v * 0x010101u) ^ 0x00A05Fu,
+                                   v * 0x010101u ^ 0x003C00u}) {
+                uint32_t pixels[16];
+                for (uint32_t& pixel : pixels)
+                    pixel = 0xFF000000 | color;
+                uint32_t decoded[16];
+                DxtFitTestRoundTrip(decoded, pixels, format);
+                for (unsigned i = 0; i < 16; ++i) {
+                    if (!(pixels[i] >> 24))
+                        continue;
+                    for (const DxtFitTestChannel& channel : s_dxtFitTestChannels) {
+                        const uint32_t value = (color >> channel.shift) & 0xFF;
+                        EXPECT_EQ(DxtFitTestError(decoded[i], pixels[i], channel.shift),
+                                  ImgDxtSolidTable(channel.bits, format.someTransparent)[value].error)
+                            << format.name << " colour " << std::hex << color << " shift " << std::dec
+                            << channel.shift;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ImgDxtFit, TwoColourBlocksDecodeAtLeastAsNearAsTheRoundedColours) {
+    CImgDxtTestRandom random(4242);
+    unsigned exact = 0;
+    unsigned blocks = 0;
+    for (const DxtFitTestFormat& format : s_dxtFitTestFormats) {
+        for (unsigned n = 0; n < 2000; ++n) {
+            // Far apart, or a few steps apart as in photographs.
+            const uint32_t first = random.Next() & 0xFFFFFF;
+            uint32_t second = random.Next() & 0xFFFFFF;
+            if (n % 2)
+                second = first ^ (random.Next() & 0x070307);
+            if (second == first)
+                continue;
+            const uint32_t mask = random.Next() | 1;
+            uint32_t pixels[16];
+            for (unsigned i = 0; i < 16; ++i)
+                pixels[i] = 0xFF000000 | ((mask >> i) & 1 ? first : second);
+            uint32_t decoded[16];
+            DxtFitTestRoundTrip(decoded, pixels, format);
+            bool rounded = true;
+            for (unsigned i = 0; i < 16; ++i) {
+                if (!(pixels[i] >> 24)) {
+                    EXPECT_EQ(decoded[i] >> 24, 0u) << format.name;
+                    continue;
+                }
+                for (const DxtFitTestChannel& channel : s_dxtFitTestChannels) {
+                    const int error = DxtFitTestError(decoded[i], pixels[i], channel.shift);
+                    const int rounding = DxtFitTestRoundingError((pixels[i] >> channel.shift) & 0xFF, channel.bits);
+                    EXPECT_LE(error, rounding) << format.name << " " << std::hex << first << " " << second;
+                    rounded &= error == rounding;
+                }
+            }
+            exact += rounded;
+            ++blocks;
+        }
+    }
+    // Most blocks decode to exactly the rounded colours; the rest nearer.
+    EXPECT_GT(exact, blocks / 2);
 }
 
 }  // namespace

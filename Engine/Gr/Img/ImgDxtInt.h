@@ -33,6 +33,12 @@ inline uint32_t ImgDxtReadU32(const uint8_t* bytes) {
     return ImgDxtReadU16(bytes) | (ImgDxtReadU16(bytes + 2) << 16);
 }
 
+// One channel of a palette entry between two endpoint channels a and b:
+// (wa x a + wb x b + divisor / 2) / divisor.
+constexpr uint32_t ImgDxtInterpolate(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t divisor) {
+    return (wa * a + wb * b + divisor / 2) / divisor;
+}
+
 // RGB 565 from the colour of an ARGB word, and back (alpha 0), through the
 // channel conversion tables.
 uint16_t ImgDxtNarrow565(uint32_t argb);
@@ -42,3 +48,16 @@ uint32_t ImgDxtWiden565(uint16_t rgb565);
 // codes, pixel i at bit 3i.
 uint64_t ImgDxtReadAlphaCodes(const uint8_t block[DXT_HALF_BLOCK_BYTES]);
 void ImgDxtWriteAlphaBlock(uint8_t block[DXT_HALF_BLOCK_BYTES], uint8_t alpha0, uint8_t alpha1, uint64_t codes);
+
+// Blocks of few colours: the first two distinct colours (RGB) of the
+// pixels in inSet, and how many there are, counting no further than 3.
+unsigned ImgDxtFirstColors(uint32_t colors[2], const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet);
+// One colour, per channel the endpoint levels whose palette entry decodes
+// nearest; pixels outside inSet get index 3, and transparent asks for
+// three-colour mode.
+void ImgDxtEncodeOneColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet,
+                          uint32_t color, bool transparent);
+// Two colours, each channel of each decoded at least as near as its
+// nearest 565 level, with the least squared error over the pixels.
+void ImgDxtEncodeTwoColors(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet,
+                           const uint32_t colors[2], bool transparent);
