@@ -129,8 +129,8 @@ void DxtBenchDecodeOurs(DxtBenchImage& image, const std::vector<uint8_t>& blocks
             uint32_t pixels[16];
             ImgDxtDecodeBlock(pixels, &blocks[(size_t(by) * DXT_BENCH_BLOCKS + bx) * format.blockBytes],
                               format.alphaEnc, DXT_COLOR_PLAIN);
-            for (uint32_t i = 0; i < 16; ++i)
-                image[size_t(by * 4 + i / 4) * DXT_BENCH_SIDE + bx * 4 + i % 4] = pixels[i];
+            for (uint32_t row = 0; row < 4; ++row)
+                memcpy(&image[size_t(by * 4 + row) * DXT_BENCH_SIDE + bx * 4], pixels + 4 * row, 16);
         }
     }
 }

@@ -46,7 +46,7 @@ void ImgDxtDecodeColor(uint32_t pixels[DXT_BLOCK_PIXELS], const uint8_t* colorBl
                                    static_cast<uint16_t>(ImgDxtReadU16(colorBlock + 2))};
     const bool threeColor = endpoints[0] <= endpoints[1];
     uint32_t palette[4];
-    ImgDxtBuildPalette(palette, endpoints, threeColor);
+    ImgDxtPaletteOf(palette, ImgDxtWiden565(endpoints[0]), ImgDxtWiden565(endpoints[1]), threeColor);
     if (oneBitAlpha) {
         for (unsigned entry = 0; entry < 4; ++entry)
             palette[entry] = ImgDxtWithAlpha(palette[entry], 255);

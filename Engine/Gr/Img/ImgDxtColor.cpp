@@ -50,16 +50,6 @@ uint32_t ImgDxtDistance(const DxtYCbCr& a, const DxtYCbCr& b) {
            ImgDxtAbsDiff(a.c[DXT_CB], b.c[DXT_CB]);
 }
 
-// ImgDxtInterpolate per colour channel.
-uint32_t ImgDxtMix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t divisor) {
-    uint32_t result = 0;
-    for (unsigned shift = 0; shift < 24; shift += 8) {
-        const uint32_t ca = (a >> shift) & 0xFF;
-        const uint32_t cb = (b >> shift) & 0xFF;
-        result |= ImgDxtInterpolate(ca, cb, wa, wb, divisor) << shift;
-    }
-    return result;
-}
 
 uint32_t ImgDxtClampFit(double value) {
     if (!(value > 0))
@@ -124,17 +114,7 @@ uint32_t ImgDxtYCbCrToRgb(const DxtYCbCr& ycc) {
 void ImgDxtBuildPalette(uint32_t palette[4], const uint16_t endpoints[2], bool transparent) {
     ASSERTMSG(endpoints[0] == endpoints[1] || (endpoints[0] > endpoints[1]) == !transparent,
               "(endpoint[0] > endpoint[1]) == (!transparent)");
-    const uint32_t c0 = ImgDxtWiden565(endpoints[0]);
-    const uint32_t c1 = ImgDxtWiden565(endpoints[1]);
-    palette[0] = c0;
-    palette[1] = c1;
-    if (transparent) {
-        palette[2] = ImgDxtMix(c0, c1, 1, 1, 2);
-        palette[3] = palette[2];
-    } else {
-        palette[2] = ImgDxtMix(c0, c1, 2, 1, 3);
-        palette[3] = ImgDxtMix(c0, c1, 1, 2, 3);
-    }
+    ImgDxtPaletteOf(palette, ImgDxtWiden565(endpoints[0]), ImgDxtWiden565(endpoints[1]), transparent);
 }
 
 void ImgDxtMatchPalette(DxtPaletteMatch* match, const uint32_t pixels[DXT_BLOCK_PIXELS],

@@ -39,6 +39,22 @@ constexpr uint32_t ImgDxtInterpolate(uint32_t a, uint32_t b, uint32_t wa, uint32
     return (wa * a + wb * b + divisor / 2) / divisor;
 }
 
+// ImgDxtInterpolate per colour channel.
+inline uint32_t ImgDxtMix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t divisor) {
+    return ImgDxtInterpolate(a & 0xFF, b & 0xFF, wa, wb, divisor) |
+           (ImgDxtInterpolate((a >> 8) & 0xFF, (b >> 8) & 0xFF, wa, wb, divisor) << 8) |
+           (ImgDxtInterpolate((a >> 16) & 0xFF, (b >> 16) & 0xFF, wa, wb, divisor) << 16);
+}
+
+// The four entries of a colour block with widened endpoints c0 and c1
+// (alpha 0); entry 3 repeats entry 2 in three-colour mode.
+inline void ImgDxtPaletteOf(uint32_t palette[4], uint32_t c0, uint32_t c1, bool threeColor) {
+    palette[0] = c0;
+    palette[1] = c1;
+    palette[2] = threeColor ? ImgDxtMix(c0, c1, 1, 1, 2) : ImgDxtMix(c0, c1, 2, 1, 3);
+    palette[3] = threeColor ? palette[2] : ImgDxtMix(c0, c1, 1, 2, 3);
+}
+
 // RGB 565 from the colour of an ARGB word, and back (alpha 0), through the
 // channel conversion tables.
 uint16_t ImgDxtNarrow565(uint32_t argb);
