@@ -1,6 +1,7 @@
 // The colour encoder's fits by the number of colours in a block: one
-// colour through the single-colour tables, two colours as the endpoints,
-// and three or more through the search, whose bytes are pinned.
+// colour through the single-colour tables, two colours each at least as
+// near as its 565 rounding, and three or more through the search, whose
+// bytes are pinned.
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgDxtTables.h"
 #include "Engine/Gr/Img/ImgDxtTestBlocks.h"
