@@ -99,6 +99,7 @@ enum : uint32_t {
     CPU_FEATURE_POPCNT    = 0x400,
     CPU_FEATURE_XOP       = 0x800,  // AuthenticAMD only
     CPU_FEATURE_AES       = 0x1000,  // AES instructions; tested by itself
+    CPU_FEATURE_AVX2      = 0x2000,  // AVX2 with the system saving its registers; tested by itself
 };
 
 // What the processor answers to CPUID: leaf 0 (vendor, highest leaf), leaf 1
@@ -112,6 +113,8 @@ struct CpuIdInfo {
     uint32_t maxExtendedLeaf;
     uint32_t extended1Ecx;
     uint32_t extended1Edx;
+    uint32_t leaf7Ebx;       // leaf 7, subleaf 0
+    uint64_t xcr0;           // register state the system saves (XGETBV 0), 0 without OSXSAVE
 };
 
 // The feature bits of one CPUID answer. The standard features are taken in

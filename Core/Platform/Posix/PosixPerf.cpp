@@ -79,6 +79,12 @@ constexpr CpuFeatureBit s_cpuAmdBits[] = {
 // Leaf-1 bit of the AES instructions, tested by itself.
 constexpr CpuFeatureBit s_cpuAesBit = {CPU_FEATURE_AES, false, 25};
 constexpr uint32_t CPU_EXTENDED_LEAF_1 = 0x80000001;
+// AVX2: leaf-7 EBX bit 5, with AVX and OSXSAVE in leaf 1 and the SSE and
+// AVX register state enabled by the system.
+constexpr uint32_t CPU_LEAF1_ECX_OSXSAVE = 1u << 27;
+constexpr uint32_t CPU_LEAF1_ECX_OSXSAVE_AVX = CPU_LEAF1_ECX_OSXSAVE | (1u << 28);
+constexpr uint32_t CPU_LEAF7_EBX_AVX2 = 1u << 5;
+constexpr uint64_t CPU_XCR0_SSE_AVX = 0x6;
 
 // Computed on first use; racing first callers compute the same bits.
 std::atomic<uint32_t> s_cpuFeatures{0};
@@ -104,6 +110,13 @@ CpuIdInfo CpuReadId() {
     __builtin_memcpy(info.vendor, vendor, sizeof(vendor));
     if (info.maxLeaf >= 1)
         __cpuid(1, eax, ebx, info.leaf1Ecx, info.leaf1Edx);
+    if (info.maxLeaf >= 7)
+        __cpuid_count(7, 0, eax, info.leaf7Ebx, ecx, edx);
+    if (info.leaf1Ecx & CPU_LEAF1_ECX_OSXSAVE) {
+        uint32_t low = 0, high = 0;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        info.xcr0 = uint64_t(high) << 32 | low;
+    }
     info.maxExtendedLeaf = __get_cpuid_max(0x80000000, nullptr);
     if (info.maxExtendedLeaf >= CPU_EXTENDED_LEAF_1)
         __cpuid(CPU_EXTENDED_LEAF_1, eax, ebx, info.extended1Ecx, info.extended1Edx);
@@ -189,6 +202,9 @@ uint32_t CpuFeaturesFromCpuId(const CpuIdInfo& info) {
         }
         if (CpuHasBit(s_cpuAesBit, info.leaf1Ecx, info.leaf1Edx))
             features |= s_cpuAesBit.feature;
+        if (info.maxLeaf >= 7 && (info.leaf1Ecx & CPU_LEAF1_ECX_OSXSAVE_AVX) == CPU_LEAF1_ECX_OSXSAVE_AVX &&
+            (info.leaf7Ebx & CPU_LEAF7_EBX_AVX2) && (info.xcr0 & CPU_XCR0_SSE_AVX) == CPU_XCR0_SSE_AVX)
+            features |= CPU_FEATURE_AVX2;
     }
     if (!StrCmp(info.vendor, "AuthenticAMD") && info.maxExtendedLeaf >= CPU_EXTENDED_LEAF_1) {
         for (const CpuFeatureBit& bit : s_cpuAmdBits) {

@@ -172,6 +172,32 @@ TEST(Cpu, FeatureBitsStopAtTheFirstMissingStandardFeature) {
         EXPECT_EQ(CpuFeaturesFromCpuId(c.info), c.features) << c.what;
 }
 
+TEST(Cpu, Avx2NeedsLeaf7AvxAndTheSystemsRegisterState) {
+    constexpr uint32_t osxsaveAvx = (1u << 27) | (1u << 28);
+    const struct {
+        const char* what;
+        uint32_t maxLeaf;
+        uint32_t ecx;
+        uint32_t leaf7Ebx;
+        uint64_t xcr0;
+        bool avx2;
+    } cases[] = {
+        {"all present", 7, osxsaveAvx, 1u << 5, 0x7, true},
+        {"no leaf 7", 6, osxsaveAvx, 1u << 5, 0x7, false},
+        {"no AVX2 bit", 7, osxsaveAvx, ~(1u << 5), 0x7, false},
+        {"no AVX bit", 7, 1u << 27, 1u << 5, 0x7, false},
+        {"no OSXSAVE", 7, 1u << 28, 1u << 5, 0x7, false},
+        {"AVX state not saved", 7, osxsaveAvx, 1u << 5, 0x3, false},
+        {"SSE state not saved", 7, osxsaveAvx, 1u << 5, 0x5, false},
+    };
+    for (const auto& c : cases) {
+        CpuIdInfo info = CpuTestInfo("GenuineIntel", c.maxLeaf, c.ecx, 0);
+        info.leaf7Ebx = c.leaf7Ebx;
+        info.xcr0 = c.xcr0;
+        EXPECT_EQ((CpuFeaturesFromCpuId(info) & CPU_FEATURE_AVX2) != 0, c.avx2) << c.what;
+    }
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // The compiler's own reading of the processor, with the standard features
 // taken in order up to the first one missing.
@@ -199,8 +225,9 @@ TEST(Cpu, FeaturesAgreeWithTheCompilersReading) {
     const uint32_t amdBits = CPU_FEATURE_SSE4A | CPU_FEATURE_XOP | CPU_FEATURE_3DNOW |
                              CPU_FEATURE_3DNOW_EXT;
     const uint32_t features = CpuGetFeatures();
-    EXPECT_EQ(features & ~(amdBits | CPU_FEATURE_AES), expected);
+    EXPECT_EQ(features & ~(amdBits | CPU_FEATURE_AES | CPU_FEATURE_AVX2), expected);
     EXPECT_EQ((features & CPU_FEATURE_AES) != 0, __builtin_cpu_supports("aes") != 0);
+    EXPECT_EQ((features & CPU_FEATURE_AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
     if (__builtin_cpu_is("amd")) {
         EXPECT_EQ((features & CPU_FEATURE_SSE4A) != 0, __builtin_cpu_supports("sse4a") != 0);
         EXPECT_EQ((features & CPU_FEATURE_XOP) != 0, __builtin_cpu_supports("xop") != 0);
