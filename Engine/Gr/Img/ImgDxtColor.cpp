@@ -263,6 +263,9 @@ void ImgDxtEncodeColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIX
     }
     const unsigned entryCount = transparent ? 3 : 4;
     const uint32_t goodEnough = count * DXT_SEARCH_GOOD_ENOUGH_PER_PIXEL;
+    DxtMatchInput input;
+    ImgDxtFillMatchInput(&input, pixels, ycc, inSet);
+    const DxtMatchFunction matchPalette = ImgDxtChosenMatcher();
     uint16_t current[2];
     ImgDxtFitEndpoints(current, ycc, inSet, count, minimum, maximum, transparent);
     uint16_t best[2] = {current[0], current[1]};
@@ -272,7 +275,7 @@ void ImgDxtEncodeColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIX
         uint32_t palette[4];
         ImgDxtBuildPalette(palette, current, transparent);
         DxtPaletteMatch match;
-        ImgDxtMatchPalette(&match, pixels, ycc, inSet, palette, entryCount);
+        matchPalette(&match, input, palette, entryCount);
         unsigned move = next;
         if (match.error < bestMatch.error) {
             bestMatch = match;

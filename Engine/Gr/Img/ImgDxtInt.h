@@ -77,3 +77,20 @@ void ImgDxtEncodeOneColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_
 // nearest 565 level, with the least squared error over the pixels.
 void ImgDxtEncodeTwoColors(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet,
                            const uint32_t colors[2], bool transparent);
+
+// A block's pixels for the palette matchers: as given, in YCbCr, in
+// YCbCr channel planes for the vector units, and the sums of the blue,
+// green and red bytes of the pixels in the set.
+struct DxtMatchInput {
+    const uint32_t* pixels;
+    const DxtYCbCr* ycc;
+    alignas(32) int32_t planes[DXT_YCBCR_CHANNELS][DXT_BLOCK_PIXELS];
+    uint32_t inSet;
+    int32_t pixelSum[3];
+};
+void ImgDxtFillMatchInput(DxtMatchInput* input, const uint32_t pixels[DXT_BLOCK_PIXELS],
+                          const DxtYCbCr ycc[DXT_BLOCK_PIXELS], uint32_t inSet);
+// ImgDxtMatchPalette on the path chosen by ImgDxtSelectPath.
+using DxtMatchFunction = void (*)(DxtPaletteMatch* match, const DxtMatchInput& input, const uint32_t palette[4],
+                                  unsigned entryCount);
+DxtMatchFunction ImgDxtChosenMatcher();
