@@ -53,9 +53,9 @@ void ImgDxtDecodeColor(uint32_t pixels[DXT_BLOCK_PIXELS], const uint8_t* colorBl
         if (threeColor)
             palette[3] = ImgDxtWithAlpha(palette[3], 0);
     }
-    const uint32_t indices = ImgDxtReadU32(colorBlock + 4);
-    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i)
-        pixels[i] = palette[(indices >> (2 * i)) & 3];
+    uint32_t indices = ImgDxtReadU32(colorBlock + 4);
+    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i, indices >>= 2)
+        pixels[i] = palette[indices & 3];
 }
 
 }  // namespace
