@@ -41,15 +41,10 @@ uint32_t ImgDxtClampByte(int64_t value) {
     return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint32_t>(value);
 }
 
-uint32_t ImgDxtAbsDiff(uint32_t a, uint32_t b) {
-    return a > b ? a - b : b - a;
-}
-
 uint32_t ImgDxtDistance(const DxtYCbCr& a, const DxtYCbCr& b) {
     return ImgDxtAbsDiff(a.c[DXT_CR], b.c[DXT_CR]) + 2 * ImgDxtAbsDiff(a.c[DXT_Y], b.c[DXT_Y]) +
            ImgDxtAbsDiff(a.c[DXT_CB], b.c[DXT_CB]);
 }
-
 
 uint32_t ImgDxtClampFit(double value) {
     if (!(value > 0))

@@ -28,10 +28,6 @@ constexpr DxtEntryWeights s_dxtFourColorEntries[4] = {{1, 0, 1}, {0, 1, 1}, {2, 
 constexpr DxtEntryWeights s_dxtThreeColorEntries[3] = {{1, 0, 1}, {0, 1, 1}, {1, 1, 2}};
 constexpr uint32_t DXT_NO_FIT = UINT32_MAX;
 
-uint32_t ImgDxtFewAbsDiff(uint32_t a, uint32_t b) {
-    return a > b ? a - b : b - a;
-}
-
 // index(pixel) for every pixel in the set, 3 for the others.
 template <typename FIndex>
 uint32_t ImgDxtSetIndices(const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet, FIndex index) {
@@ -47,7 +43,7 @@ uint32_t ImgDxtNearestLevel(const uint8_t* widen, unsigned bits, uint32_t value)
     const uint32_t narrowed = ImgPrecGetTable(8, bits)[value];
     uint32_t best = narrowed;
     for (uint32_t level : {narrowed - 1, narrowed + 1}) {
-        if (level < (1u << bits) && ImgDxtFewAbsDiff(widen[level], value) < ImgDxtFewAbsDiff(widen[best], value))
+        if (level < (1u << bits) && ImgDxtAbsDiff(widen[level], value) < ImgDxtAbsDiff(widen[best], value))
             best = level;
     }
     return best;
@@ -80,8 +76,8 @@ DxtPairFit ImgDxtFitChannelPair(const DxtChannelPair& pair, DxtEntryWeights entr
             candidates[end][3 * k + 2] = center + 1;
         }
     }
-    const uint32_t limit[2] = {ImgDxtFewAbsDiff(pair.widen[pair.nearest[0]], pair.value[0]),
-                               ImgDxtFewAbsDiff(pair.widen[pair.nearest[1]], pair.value[1])};
+    const uint32_t limit[2] = {ImgDxtAbsDiff(pair.widen[pair.nearest[0]], pair.value[0]),
+                               ImgDxtAbsDiff(pair.widen[pair.nearest[1]], pair.value[1])};
     DxtPairFit best{{0, 0}, DXT_NO_FIT};
     for (uint32_t first : candidates[0]) {
         for (uint32_t second : candidates[1]) {
@@ -89,9 +85,9 @@ DxtPairFit ImgDxtFitChannelPair(const DxtChannelPair& pair, DxtEntryWeights entr
                 continue;
             const uint32_t w0 = pair.widen[first];
             const uint32_t w1 = pair.widen[second];
-            const uint32_t errorA = ImgDxtFewAbsDiff(
+            const uint32_t errorA = ImgDxtAbsDiff(
                 ImgDxtInterpolate(w0, w1, entryA.first, entryA.second, entryA.divisor), pair.value[0]);
-            const uint32_t errorB = ImgDxtFewAbsDiff(
+            const uint32_t errorB = ImgDxtAbsDiff(
                 ImgDxtInterpolate(w0, w1, entryB.first, entryB.second, entryB.divisor), pair.value[1]);
             if (errorA > limit[0] || errorB > limit[1])
                 continue;

@@ -33,6 +33,10 @@ inline uint32_t ImgDxtReadU32(const uint8_t* bytes) {
     return ImgDxtReadU16(bytes) | (ImgDxtReadU16(bytes + 2) << 16);
 }
 
+inline uint32_t ImgDxtAbsDiff(uint32_t a, uint32_t b) {
+    return a > b ? a - b : b - a;
+}
+
 // One channel of a palette entry between two endpoint channels a and b:
 // (wa x a + wb x b + divisor / 2) / divisor.
 constexpr uint32_t ImgDxtInterpolate(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t divisor) {

@@ -55,7 +55,7 @@ const ImgPrecRule s_imgPrecRules[] = {
 uint32_t ImgDxtSolidError(const uint8_t* widen, uint32_t value, uint32_t first, uint32_t second, bool threeColor) {
     const uint32_t decoded = threeColor ? ImgDxtInterpolate(widen[first], widen[second], 1, 1, 2)
                                         : ImgDxtInterpolate(widen[first], widen[second], 2, 1, 3);
-    return decoded > value ? decoded - value : value - decoded;
+    return ImgDxtAbsDiff(decoded, value);
 }
 
 // The first endpoint pair, in order, that decodes nearest to value.
