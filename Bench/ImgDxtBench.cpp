@@ -129,8 +129,8 @@ void DxtBenchDecodeOurs(DxtBenchImage& image, const std::vector<uint8_t>& blocks
             uint32_t pixels[16];
             ImgDxtDecodeBlock(pixels, &blocks[(size_t(by) * DXT_BENCH_BLOCKS + bx) * format.blockBytes],
                               format.alphaEnc, DXT_COLOR_PLAIN);
-            for (uint32_t i = 0; i < 16; ++i)
-                image[size_t(by * 4 + i / 4) * DXT_BENCH_SIDE + bx * 4 + i % 4] = pixels[i];
+            for (uint32_t row = 0; row < 4; ++row)
+                memcpy(&image[size_t(by * 4 + row) * DXT_BENCH_SIDE + bx * 4], pixels + 4 * row, 16);
         }
     }
 }
@@ -146,6 +146,33 @@ std::vector<uint8_t> DxtBenchToRgba(const DxtBenchImage& image) {
     return rgba;
 }
 
+// libsquish's CompressImage and DecompressImage share the blocks out to
+// OpenMP threads, and this thread's processor time would count only its
+// own share: the peer codes block by block on this thread, as ours does.
+void DxtBenchSquishEncode(std::vector<uint8_t>& blocks, const std::vector<uint8_t>& rgba, int flags,
+                          uint32_t blockBytes) {
+    for (uint32_t by = 0; by < DXT_BENCH_BLOCKS; ++by) {
+        for (uint32_t bx = 0; bx < DXT_BENCH_BLOCKS; ++bx) {
+            uint8_t block[64];
+            for (uint32_t row = 0; row < 4; ++row)
+                memcpy(block + 16 * row, &rgba[(size_t(by * 4 + row) * DXT_BENCH_SIDE + bx * 4) * 4], 16);
+            squish::Compress(block, &blocks[(size_t(by) * DXT_BENCH_BLOCKS + bx) * blockBytes], flags);
+        }
+    }
+}
+
+void DxtBenchSquishDecode(std::vector<uint8_t>& rgba, const std::vector<uint8_t>& blocks, int flags,
+                          uint32_t blockBytes) {
+    for (uint32_t by = 0; by < DXT_BENCH_BLOCKS; ++by) {
+        for (uint32_t bx = 0; bx < DXT_BENCH_BLOCKS; ++bx) {
+            uint8_t block[64];
+            squish::Decompress(block, &blocks[(size_t(by) * DXT_BENCH_BLOCKS + bx) * blockBytes], flags);
+            for (uint32_t row = 0; row < 4; ++row)
+                memcpy(&rgba[(size_t(by * 4 + row) * DXT_BENCH_SIDE + bx * 4) * 4], block + 16 * row, 16);
+        }
+    }
+}
+
 void DxtBenchEncode(std::vector<uint8_t>& blocks, const DxtBenchImage& image, const std::vector<uint8_t>& rgba,
                     const DxtBenchFormat& format, DxtBenchCodec codec) {
     if (codec == DXT_BENCH_OURS) {
@@ -153,7 +180,7 @@ void DxtBenchEncode(std::vector<uint8_t>& blocks, const DxtBenchImage& image, co
         return;
     }
     const int fit = codec == DXT_BENCH_RANGE_FIT ? squish::kColourRangeFit : squish::kColourClusterFit;
-    squish::CompressImage(rgba.data(), DXT_BENCH_SIDE, DXT_BENCH_SIDE, blocks.data(), format.squishFlag | fit);
+    DxtBenchSquishEncode(blocks, rgba, format.squishFlag | fit, format.blockBytes);
 }
 
 // RMS over the colour channels, and over alpha, of the decoded image;
@@ -207,7 +234,7 @@ void DxtBenchDecodeRun(benchmark::State& state, const DxtBenchImage* image, cons
         if (codec == DXT_BENCH_OURS)
             DxtBenchDecodeOurs(decoded, blocks, *format);
         else
-            squish::DecompressImage(rgba.data(), DXT_BENCH_SIDE, DXT_BENCH_SIDE, blocks.data(), format->squishFlag);
+            DxtBenchSquishDecode(rgba, blocks, format->squishFlag, format->blockBytes);
         benchmark::DoNotOptimize(decoded.data());
         benchmark::DoNotOptimize(rgba.data());
     }
@@ -241,10 +268,9 @@ void DxtBenchRatioRun(benchmark::State& state, const DxtBenchImage* image, const
             DxtBenchEncodeOurs(blocks, *image, *format);
         const int64_t middle = DxtBenchThreadNanoseconds();
         if (decode)
-            squish::DecompressImage(squishOut.data(), DXT_BENCH_SIDE, DXT_BENCH_SIDE, blocks.data(), format->squishFlag);
+            DxtBenchSquishDecode(squishOut, blocks, format->squishFlag, format->blockBytes);
         else
-            squish::CompressImage(rgba.data(), DXT_BENCH_SIDE, DXT_BENCH_SIDE, squishOut.data(),
-                                  format->squishFlag | squish::kColourRangeFit);
+            DxtBenchSquishEncode(squishOut, rgba, format->squishFlag | squish::kColourRangeFit, format->blockBytes);
         ours += middle - start;
         theirs += DxtBenchThreadNanoseconds() - middle;
         benchmark::DoNotOptimize(squishOut.data());

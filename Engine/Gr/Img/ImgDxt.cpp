@@ -46,16 +46,16 @@ void ImgDxtDecodeColor(uint32_t pixels[DXT_BLOCK_PIXELS], const uint8_t* colorBl
                                    static_cast<uint16_t>(ImgDxtReadU16(colorBlock + 2))};
     const bool threeColor = endpoints[0] <= endpoints[1];
     uint32_t palette[4];
-    ImgDxtBuildPalette(palette, endpoints, threeColor);
+    ImgDxtPaletteOf(palette, ImgDxtWiden565(endpoints[0]), ImgDxtWiden565(endpoints[1]), threeColor);
     if (oneBitAlpha) {
         for (unsigned entry = 0; entry < 4; ++entry)
             palette[entry] = ImgDxtWithAlpha(palette[entry], 255);
         if (threeColor)
             palette[3] = ImgDxtWithAlpha(palette[3], 0);
     }
-    const uint32_t indices = ImgDxtReadU32(colorBlock + 4);
-    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i)
-        pixels[i] = palette[(indices >> (2 * i)) & 3];
+    uint32_t indices = ImgDxtReadU32(colorBlock + 4);
+    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i, indices >>= 2)
+        pixels[i] = palette[indices & 3];
 }
 
 }  // namespace

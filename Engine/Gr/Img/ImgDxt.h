@@ -85,6 +85,14 @@ void ImgDxtMatchPalette(DxtPaletteMatch* match, const uint32_t pixels[DXT_BLOCK_
                         const DxtYCbCr pixelsYcc[DXT_BLOCK_PIXELS], uint32_t inSet, const uint32_t palette[4],
                         unsigned entryCount);
 
+// The instruction paths of the colour encoder's palette matching. The plain
+// path is the reference; the vector paths give its bytes exactly. At start
+// the encoder takes the best the processor has (AVX2, else SSE2).
+enum : unsigned { DXT_PATH_PLAIN, DXT_PATH_SSE2, DXT_PATH_AVX2, DXT_PATHS, DXT_PATH_BEST = DXT_PATHS };
+// Sets the path of every later encode on every thread; false, and no
+// change, for a path the processor lacks.
+bool ImgDxtSelectPath(unsigned path);
+
 // Least-squares line of channel y over channel x for the points whose bit
 // is set in inSet (count of them); a flat line when the fit is unstable.
 void ImgDxtFitLine(double* slope, double* intercept, const DxtYCbCr points[DXT_BLOCK_PIXELS], uint32_t inSet,

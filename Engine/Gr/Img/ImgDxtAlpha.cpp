@@ -75,10 +75,7 @@ uint64_t ImgDxtAlphaCodes6(const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t alp
 }  // namespace
 
 uint64_t ImgDxtReadAlphaCodes(const uint8_t block[DXT_HALF_BLOCK_BYTES]) {
-    uint64_t codes = 0;
-    for (unsigned i = 2; i < DXT_HALF_BLOCK_BYTES; ++i)
-        codes |= uint64_t(block[i]) << (8 * (i - 2));
-    return codes;
+    return uint64_t(ImgDxtReadU32(block + 2)) | (uint64_t(ImgDxtReadU16(block + 6)) << 32);
 }
 
 void ImgDxtWriteAlphaBlock(uint8_t block[DXT_HALF_BLOCK_BYTES], uint8_t alpha0, uint8_t alpha1, uint64_t codes) {
@@ -123,9 +120,9 @@ void ImgDxtUnpackInterpolatedAlpha(uint32_t pixels[DXT_BLOCK_PIXELS],
                                    const uint8_t block[DXT_HALF_BLOCK_BYTES]) {
     uint8_t palette[8];
     ImgDxt5AlphaPalette(palette, block);
-    const uint64_t codes = ImgDxtReadAlphaCodes(block);
-    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i)
-        pixels[i] = ImgDxtWithAlpha(pixels[i], palette[(codes >> (DXT_ALPHA_CODE_BITS * i)) & DXT_ALPHA_CODE_MASK]);
+    uint64_t codes = ImgDxtReadAlphaCodes(block);
+    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i, codes >>= DXT_ALPHA_CODE_BITS)
+        pixels[i] = ImgDxtWithAlpha(pixels[i], palette[codes & DXT_ALPHA_CODE_MASK]);
 }
 
 void ImgDxtMakeSolidAlphaBlock(uint8_t block[DXT_HALF_BLOCK_BYTES], unsigned alpha) {

@@ -41,24 +41,9 @@ uint32_t ImgDxtClampByte(int64_t value) {
     return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint32_t>(value);
 }
 
-uint32_t ImgDxtAbsDiff(uint32_t a, uint32_t b) {
-    return a > b ? a - b : b - a;
-}
-
 uint32_t ImgDxtDistance(const DxtYCbCr& a, const DxtYCbCr& b) {
     return ImgDxtAbsDiff(a.c[DXT_CR], b.c[DXT_CR]) + 2 * ImgDxtAbsDiff(a.c[DXT_Y], b.c[DXT_Y]) +
            ImgDxtAbsDiff(a.c[DXT_CB], b.c[DXT_CB]);
-}
-
-// (wa x a + wb x b + divisor / 2) / divisor per colour channel.
-uint32_t ImgDxtMix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t divisor) {
-    uint32_t result = 0;
-    for (unsigned shift = 0; shift < 24; shift += 8) {
-        const uint32_t ca = (a >> shift) & 0xFF;
-        const uint32_t cb = (b >> shift) & 0xFF;
-        result |= ((wa * ca + wb * cb + divisor / 2) / divisor) << shift;
-    }
-    return result;
 }
 
 uint32_t ImgDxtClampFit(double value) {
@@ -124,17 +109,7 @@ uint32_t ImgDxtYCbCrToRgb(const DxtYCbCr& ycc) {
 void ImgDxtBuildPalette(uint32_t palette[4], const uint16_t endpoints[2], bool transparent) {
     ASSERTMSG(endpoints[0] == endpoints[1] || (endpoints[0] > endpoints[1]) == !transparent,
               "(endpoint[0] > endpoint[1]) == (!transparent)");
-    const uint32_t c0 = ImgDxtWiden565(endpoints[0]);
-    const uint32_t c1 = ImgDxtWiden565(endpoints[1]);
-    palette[0] = c0;
-    palette[1] = c1;
-    if (transparent) {
-        palette[2] = ImgDxtMix(c0, c1, 1, 1, 2);
-        palette[3] = palette[2];
-    } else {
-        palette[2] = ImgDxtMix(c0, c1, 2, 1, 3);
-        palette[3] = ImgDxtMix(c0, c1, 1, 2, 3);
-    }
+    ImgDxtPaletteOf(palette, ImgDxtWiden565(endpoints[0]), ImgDxtWiden565(endpoints[1]), transparent);
 }
 
 void ImgDxtMatchPalette(DxtPaletteMatch* match, const uint32_t pixels[DXT_BLOCK_PIXELS],
@@ -271,8 +246,21 @@ void ImgDxtEncodeColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIX
         return;
     }
     const bool transparent = count < DXT_BLOCK_PIXELS;
+    uint32_t colors[2];
+    const unsigned colorCount = ImgDxtFirstColors(colors, pixels, inSet);
+    if (colorCount == 1) {
+        ImgDxtEncodeOneColor(block, pixels, inSet, colors[0], transparent);
+        return;
+    }
+    if (colorCount == 2) {
+        ImgDxtEncodeTwoColors(block, pixels, inSet, colors, transparent);
+        return;
+    }
     const unsigned entryCount = transparent ? 3 : 4;
     const uint32_t goodEnough = count * DXT_SEARCH_GOOD_ENOUGH_PER_PIXEL;
+    DxtMatchInput input;
+    ImgDxtFillMatchInput(&input, pixels, ycc, inSet);
+    const DxtMatchFunction matchPalette = ImgDxtChosenMatcher();
     uint16_t current[2];
     ImgDxtFitEndpoints(current, ycc, inSet, count, minimum, maximum, transparent);
     uint16_t best[2] = {current[0], current[1]};
@@ -282,7 +270,7 @@ void ImgDxtEncodeColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIX
         uint32_t palette[4];
         ImgDxtBuildPalette(palette, current, transparent);
         DxtPaletteMatch match;
-        ImgDxtMatchPalette(&match, pixels, ycc, inSet, palette, entryCount);
+        matchPalette(&match, input, palette, entryCount);
         unsigned move = next;
         if (match.error < bestMatch.error) {
             bestMatch = match;

@@ -2,6 +2,7 @@
 // channel conversion tables.
 
 #include "Engine/Gr/Img/ImgDxtTables.h"
+#include "Engine/Gr/Img/ImgDxtInt.h"
 
 #include "Core/Common/Assert.h"
 
@@ -48,6 +49,35 @@ const ImgPrecRule s_imgPrecRules[] = {
     {8, 5, [](uint32_t a) { return (a - a / 32 + 4) >> 3; }, "g_imgPrecTable[offset] == EQ_DN(5, 8, a)"},
     {8, 6, [](uint32_t a) { return (a - a / 64 + 2) >> 2; }, "g_imgPrecTable[offset] == EQ_DN(6, 8, a)"},
 };
+
+// How far entry 2 of one channel with endpoint levels first and second
+// decodes from value.
+uint32_t ImgDxtSolidError(const uint8_t* widen, uint32_t value, uint32_t first, uint32_t second, bool threeColor) {
+    const uint32_t decoded = threeColor ? ImgDxtInterpolate(widen[first], widen[second], 1, 1, 2)
+                                        : ImgDxtInterpolate(widen[first], widen[second], 2, 1, 3);
+    return ImgDxtAbsDiff(decoded, value);
+}
+
+// The first endpoint pair, in order, that decodes nearest to value.
+DxtSolidFit ImgDxtBestSolidFit(uint32_t value, unsigned bits, bool threeColor) {
+    const uint8_t* widen = ImgPrecGetTable(bits, 8);
+    DxtSolidFit best{0, 0, 255};
+    for (uint32_t first = 0; first < (1u << bits); ++first) {
+        for (uint32_t second = 0; second < (1u << bits); ++second) {
+            const uint32_t error = ImgDxtSolidError(widen, value, first, second, threeColor);
+            if (error < best.error)
+                best = {uint8_t(first), uint8_t(second), uint8_t(error)};
+        }
+    }
+    return best;
+}
+
+DxtSolidTable ImgDxtBuildSolidTable(unsigned bits, bool threeColor) {
+    DxtSolidTable table{};
+    for (uint32_t value = 0; value < 256; ++value)
+        table[value] = ImgDxtBestSolidFit(value, bits, threeColor);
+    return table;
+}
 
 bool ImgDxtCheckAllTables() {
     const bool prec = ImgDxtCheckPrecTable(g_imgPrecTable);
@@ -97,6 +127,28 @@ bool ImgDxtCheckAlphaExpandTable(const std::array<uint32_t, 16>& table) {
         valid &= match;
     }
     return valid;
+}
+
+const DxtSolidTable& ImgDxtSolidTable(unsigned bits, bool threeColor) {
+    static const DxtSolidTable s_tables[2][2] = {
+        {ImgDxtBuildSolidTable(5, false), ImgDxtBuildSolidTable(5, true)},
+        {ImgDxtBuildSolidTable(6, false), ImgDxtBuildSolidTable(6, true)},
+    };
+    ASSERT(bits == 5 || bits == 6);
+    return s_tables[bits == 6][threeColor];
+}
+
+bool ImgDxtCheckSolidTable(const DxtSolidTable& table, unsigned bits, bool threeColor) {
+    const uint8_t* widen = ImgPrecGetTable(bits, 8);
+    for (uint32_t value = 0; value < 256; ++value) {
+        const DxtSolidFit& entry = table[value];
+        if (entry.first >= (1u << bits) || entry.second >= (1u << bits))
+            return false;
+        const uint32_t error = ImgDxtSolidError(widen, value, entry.first, entry.second, threeColor);
+        if (error != entry.error || entry.error != ImgDxtBestSolidFit(value, bits, threeColor).error)
+            return false;
+    }
+    return true;
 }
 
 namespace {
