@@ -1,7 +1,9 @@
 // The device front end's cost: 100,000 state and clear commands recorded
 // into its queues and executed on a counting driver, against the same
-// commands handed to that driver directly. "speed" is the direct calls'
-// time over the front end's (below 1: the front end costs that much more).
+// commands handed to that driver directly: by calls the compiler inlines
+// (BM_GrDevRatio), and by calls through the driver's interface, as from
+// another module (BM_GrDevRatioCalls). "speed" is the direct calls' time
+// over the front end's (below 1: the front end costs that much more).
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
@@ -42,28 +44,68 @@ void BenchGrFrontEnd() {
     GrDevFlush();
 }
 
+// Hands each record to the driver by a plain call; the compiler sees the
+// test driver's methods and inlines their bodies into the loop.
+struct BenchGrHandInline {
+    uint32_t operator()(IGrDdiDriver& driver, const GrCmdClear& cmd) const { return driver.Clear(cmd); }
+    uint32_t operator()(IGrDdiDriver& driver, const GrCmdSetViewport& cmd) const {
+        return driver.SetViewport(cmd);
+    }
+    uint32_t operator()(IGrDdiDriver& driver, const GrCmdGlobalVector& cmd) const {
+        return driver.SetGlobalVector(cmd);
+    }
+};
+
+// Hands each record through member pointers the compiler cannot see
+// through: every command is a call through the driver's interface, as from
+// a caller in another module.
+struct BenchGrHandCalls {
+    uint32_t (IGrDdiDriver::*clear)(const GrCmdClear&) = &IGrDdiDriver::Clear;
+    uint32_t (IGrDdiDriver::*viewport)(const GrCmdSetViewport&) = &IGrDdiDriver::SetViewport;
+    uint32_t (IGrDdiDriver::*vector)(const GrCmdGlobalVector&) = &IGrDdiDriver::SetGlobalVector;
+
+    uint32_t operator()(IGrDdiDriver& driver, const GrCmdClear& cmd) const { return (driver.*clear)(cmd); }
+    uint32_t operator()(IGrDdiDriver& driver, const GrCmdSetViewport& cmd) const {
+        return (driver.*viewport)(cmd);
+    }
+    uint32_t operator()(IGrDdiDriver& driver, const GrCmdGlobalVector& cmd) const {
+        return (driver.*vector)(cmd);
+    }
+};
+
 // The same mix as records built on the stack and handed to the driver.
-void BenchGrDirect(IGrDdiDriver& driver) {
+template <class Hand>
+void BenchGrDirect(IGrDdiDriver& driver, const Hand& hand) {
     for (uint32_t i = 0; i < BENCH_GR_COMMANDS; ++i) {
         switch (i % 3) {
             case 0: {
                 GrCmdClear cmd{{sizeof(GrCmdClear), GR_CMD_CLEAR}, GR_CLEAR_COLOR | GR_CLEAR_DEPTH,
                                BENCH_GR_CLEAR_COLOR};
-                benchmark::DoNotOptimize(driver.Clear(cmd));
+                benchmark::DoNotOptimize(hand(driver, cmd));
                 break;
             }
             case 1: {
                 GrCmdSetViewport cmd{{sizeof(GrCmdSetViewport), GR_CMD_SET_VIEWPORT}, 0.0f, 0.0f, 1.0f, 1.0f, 1};
-                benchmark::DoNotOptimize(driver.SetViewport(cmd));
+                benchmark::DoNotOptimize(hand(driver, cmd));
                 break;
             }
             default: {
                 GrCmdGlobalVector cmd{{sizeof(GrCmdGlobalVector), GR_CMD_SET_GLOBAL_VECTOR}, float(i), 1.0f, 2.0f, 0.0f};
-                benchmark::DoNotOptimize(driver.SetGlobalVector(cmd));
+                benchmark::DoNotOptimize(hand(driver, cmd));
                 break;
             }
         }
     }
+}
+
+void BenchGrDirect(IGrDdiDriver& driver) {
+    BenchGrDirect(driver, BenchGrHandInline{});
+}
+
+void BenchGrDirectCalls(IGrDdiDriver& driver) {
+    BenchGrHandCalls hand;
+    benchmark::DoNotOptimize(hand);
+    BenchGrDirect(driver, hand);
 }
 
 // A device on a driver that counts what it is handed.
@@ -104,9 +146,16 @@ void BM_GrDevRatio(benchmark::State& state) {
     BenchRatioLoop(state, [] { BenchGrFrontEnd(); }, [&] { BenchGrDirect(device.Driver()); });
 }
 
+// The same against calls through the driver's interface.
+void BM_GrDevRatioCalls(benchmark::State& state) {
+    CBenchGrDevice device;
+    BenchRatioLoop(state, [] { BenchGrFrontEnd(); }, [&] { BenchGrDirectCalls(device.Driver()); });
+}
+
 BENCHMARK(BM_GrDevFrontEnd)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrDevDirect)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrDevRatio)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrDevRatioCalls)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

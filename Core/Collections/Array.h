@@ -270,8 +270,9 @@ private:
 
     void Grow(unsigned count) {
         if (count > m_alloc)
-            Reallocate(CalcCapacity(count, m_alloc, m_growSize));
+            GrowTo(count);
     }
+    void GrowTo(unsigned count) { Reallocate(CalcCapacity(count, m_alloc, m_growSize)); }
 
     // Capacity becomes alloc, keeping the first m_count elements (m_count <= alloc).
     void Reallocate(unsigned alloc) {

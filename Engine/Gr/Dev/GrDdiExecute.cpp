@@ -20,6 +20,8 @@ struct DdiEntry {
     FDdiRun run;
     // A lost device fails the command rather than counting as success.
     bool lostFails = false;
+    // The record's size follows from its fields (DdiFieldSize).
+    bool sizedByFields = false;
 };
 
 template <class T>
@@ -94,8 +96,11 @@ constexpr uint32_t DdiBytes() {
     return static_cast<uint32_t>(sizeof(T));
 }
 
-constexpr std::array<DdiEntry, GR_CMD_TYPES> DdiBuildEntries() {
-    std::array<DdiEntry, GR_CMD_TYPES> e{};
+// One entry per type, and a last one for every unknown type.
+constexpr uint32_t DDI_ENTRIES = GR_CMD_TYPES + 1;
+
+constexpr std::array<DdiEntry, DDI_ENTRIES> DdiBuildEntries() {
+    std::array<DdiEntry, DDI_ENTRIES> e{};
     for (DdiEntry& entry : e)
         entry = {DdiBytes<GrCmd>(), DdiRunUnhandled};
     using D = IGrDdiDriver;
@@ -103,7 +108,7 @@ constexpr std::array<DdiEntry, GR_CMD_TYPES> DdiBuildEntries() {
     e[GR_CMD_SET_VERTEX_TEXTURE] = e[GR_CMD_SET_TEXTURE];
     e[GR_CMD_CLEAR] = {DdiBytes<GrCmdClear>(), DdiRunTyped<GrCmdClear, &D::Clear>};
     e[GR_CMD_SET_CLIP_PLANES] = {GrCmdClipPlanesBytes(0),
-                                 DdiRunTyped<GrCmdSetClipPlanes, &D::SetClipPlanes>};
+                                 DdiRunTyped<GrCmdSetClipPlanes, &D::SetClipPlanes>, false, true};
     e[GR_CMD_DESTROY_WINDOW] = {DdiBytes<GrCmdPlain>(), DdiRunPlain<&D::DestroyWindow>};
     e[GR_CMD_COPY_SURFACE] = {DdiBytes<GrCmdCopySurface>(), DdiRunTyped<GrCmdCopySurface, &D::CopySurface>};
     e[GR_CMD_COPY_DEPTH] = {DdiBytes<GrCmdCopyDepth>(), DdiRunTyped<GrCmdCopyDepth, &D::CopyDepth>};
@@ -131,7 +136,7 @@ constexpr std::array<DdiEntry, GR_CMD_TYPES> DdiBuildEntries() {
     e[GR_CMD_SET_RENDER_TARGETS] = {DdiBytes<GrCmdSetRenderTargets>(),
                                     DdiRunTyped<GrCmdSetRenderTargets, &D::SetRenderTargets>};
     e[GR_CMD_SET_VIEWPORT] = {DdiBytes<GrCmdSetViewport>(), DdiRunTyped<GrCmdSetViewport, &D::SetViewport>};
-    e[GR_CMD_DRAW_BATCH] = {DdiBytes<GrCmdDrawBatch>(), DdiRunDrawBatch};
+    e[GR_CMD_DRAW_BATCH] = {DdiBytes<GrCmdDrawBatch>(), DdiRunDrawBatch, false, true};
     for (uint32_t type = GR_CMD_BATCH_TEXTURE; type <= GR_CMD_BATCH_SHADER; ++type)
         e[type] = {DdiBytes<GrCmd>(), DdiRunBatchRecord};
     e[GR_CMD_GET_ADAPTER_INFO] = {DdiBytes<GrCmdGetAdapterInfo>(), DdiRunAdapterInfo};
@@ -145,38 +150,41 @@ constexpr std::array<DdiEntry, GR_CMD_TYPES> DdiBuildEntries() {
     return e;
 }
 
-constexpr std::array<DdiEntry, GR_CMD_TYPES> kDdiEntries = DdiBuildEntries();
+constexpr std::array<DdiEntry, DDI_ENTRIES> kDdiEntries = DdiBuildEntries();
 
-// The bytes the record at cmd occupies (a draw batch its whole batch), or 0
-// when it does not fit in remaining or is too short for its type.
-uint32_t DdiRecordSize(const GrCmd& cmd, uint32_t remaining) {
-    const bool batch = cmd.type == GR_CMD_DRAW_BATCH && remaining >= sizeof(GrCmdDrawBatch);
-    const uint32_t size = batch ? DdiRecord<GrCmdDrawBatch>(cmd).batchBytes : cmd.bytes;
-    const uint32_t minBytes = cmd.type < GR_CMD_TYPES ? kDdiEntries[cmd.type].minBytes
-                                                      : DdiBytes<GrCmd>();
-    if (size < minBytes || size % GR_CMD_ALIGN || size > remaining)
+const DdiEntry& DdiEntryOf(uint32_t type) {
+    return kDdiEntries[type < GR_CMD_TYPES ? type : GR_CMD_TYPES];
+}
+
+// The size of a record whose fields give it: a draw batch its whole batch,
+// clip planes their header's, checked against the count of planes; 0 when
+// the planes do not fit.
+uint32_t DdiFieldSize(const GrCmd& cmd, uint32_t remaining) {
+    if (cmd.type == GR_CMD_DRAW_BATCH)
+        return remaining >= sizeof(GrCmdDrawBatch) ? DdiRecord<GrCmdDrawBatch>(cmd).batchBytes : cmd.bytes;
+    // The count is read only from a record that fits; the others fail the
+    // general checks.
+    if (cmd.bytes < GrCmdClipPlanesBytes(0) || cmd.bytes > remaining)
+        return cmd.bytes;
+    const uint32_t count = DdiRecord<GrCmdSetClipPlanes>(cmd).count;
+    return count <= GR_MAX_CLIP_PLANES && cmd.bytes >= GrCmdClipPlanesBytes(count) ? cmd.bytes : 0;
+}
+
+// The bytes the record at cmd occupies, or 0 when it does not fit in
+// remaining (a whole number of GR_CMD_ALIGN, at least one header) or is too
+// short for its type.
+uint32_t DdiRecordSize(const GrCmd& cmd, const DdiEntry& entry, uint32_t remaining) {
+    const uint32_t size = entry.sizedByFields ? DdiFieldSize(cmd, remaining) : cmd.bytes;
+    if (size < entry.minBytes || size % GR_CMD_ALIGN || size > remaining)
         return 0;
-    if (cmd.type == GR_CMD_SET_CLIP_PLANES) {
-        const uint32_t count = DdiRecord<GrCmdSetClipPlanes>(cmd).count;
-        if (count > GR_MAX_CLIP_PLANES || size < GrCmdClipPlanesBytes(count))
-            return 0;
-    }
     return size;
 }
 
 // Lost-device and internal-error results count as success, except for the
 // commands that a lost device fails.
-bool DdiCountsAsSuccess(const GrCmd& cmd, uint32_t result) {
-    if (result == GR_RESULT_DRIVER_ERROR)
-        return true;
-    return result == GR_RESULT_DEVICE_LOST &&
-           !(cmd.type < GR_CMD_TYPES && kDdiEntries[cmd.type].lostFails);
-}
-
-uint32_t DdiDispatch(const GrCmd& cmd) {
-    if (cmd.type >= GR_CMD_TYPES)
-        return GR_RESULT_UNHANDLED;
-    return kDdiEntries[cmd.type].run(s_ddiDriver, cmd);
+uint32_t DdiEffectiveResult(const DdiEntry& entry, uint32_t result) {
+    const bool success = result == GR_RESULT_DRIVER_ERROR || (result == GR_RESULT_DEVICE_LOST && !entry.lostFails);
+    return success ? GR_RESULT_OK : result;
 }
 
 }  // namespace
@@ -211,20 +219,22 @@ uint32_t DdiExecute(uint32_t bytes, const void* data) {
     ASSERT(aligned);
     if (!aligned)
         return GR_RESULT_INVALID;
+    // Accepted sizes are whole numbers of GR_CMD_ALIGN, so the records end
+    // exactly where the whole part of the run does; a rest is refused there.
+    const uint32_t whole = bytes - bytes % GR_CMD_ALIGN;
     const uint8_t* cursor = static_cast<const uint8_t*>(data);
-    uint32_t remaining = bytes;
+    const uint8_t* const end = cursor + whole;
     uint32_t result = GR_RESULT_OK;
-    while (remaining) {
+    while (cursor != end) {
         const GrCmd& cmd = *reinterpret_cast<const GrCmd*>(cursor);
-        const uint32_t recordSize = remaining >= sizeof(GrCmd) ? DdiRecordSize(cmd, remaining) : 0;
+        const DdiEntry& entry = DdiEntryOf(cmd.type);
+        const uint32_t recordSize = DdiRecordSize(cmd, entry, static_cast<uint32_t>(end - cursor));
         ASSERT(recordSize);
         if (!recordSize)
             return GR_RESULT_INVALID;
-        result = DdiDispatch(cmd);
-        if (DdiCountsAsSuccess(cmd, result))
-            result = GR_RESULT_OK;
+        result = DdiEffectiveResult(entry, entry.run(s_ddiDriver, cmd));
         cursor += recordSize;
-        remaining -= recordSize;
     }
-    return result;
+    ASSERTMSG(whole == bytes, "recordSize");
+    return whole == bytes ? result : GR_RESULT_INVALID;
 }

@@ -160,6 +160,8 @@ TEST_F(GrDdiExecuteTest, BadRecordsAreRefusedAndEndTheRun) {
         {"past the end", [](CGrExecStream& s) { s.Add(GrCmdClear{}, GR_CMD_CLEAR, 24); }, true},
         {"unknown type past the end", [](CGrExecStream& s) { s.Add(GrCmdClear{}, 1000, 24); }, true},
         {"batch past the end", [&](CGrExecStream& s) { s.Add(longBatch, GR_CMD_DRAW_BATCH); }, true},
+        {"clip planes past the end, count not present",
+         [](CGrExecStream& s) { s.Add(GrCmdPlain{}, GR_CMD_SET_CLIP_PLANES, GrCmdClipPlanesBytes(1)); }, true},
     };
     for (const Case& c : cases) {
         m_driver.ClearRecords();

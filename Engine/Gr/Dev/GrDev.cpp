@@ -12,27 +12,12 @@ namespace {
 
 enum : unsigned { GR_QUEUE_GROW_BYTES = 65536 };
 
-CIGrDevice* s_activeDevice = nullptr;
-
 struct GrFrameTimeFilter {
     float average = 0.0f;
     float carry = 0.0f;
 };
 
 GrFrameTimeFilter s_frameTimeFilter;
-
-GrCmd* GrDevReserve(CIGrDevice& device, uint32_t queue, uint32_t bytes) {
-    ASSERT(bytes >= sizeof(GrCmd));
-    if (queue == device.m_queueFlushing)
-        queue = (queue + 1) % GR_QUEUES;
-    const uint32_t size = GrCmdAlign(bytes < sizeof(GrCmd) ? sizeof(GrCmd) : bytes);
-    TFArray<uint8_t>& records = device.m_queues[queue];
-    const unsigned offset = records.Count();
-    records.SetCount(offset + size);
-    GrCmd* cmd = reinterpret_cast<GrCmd*>(records.Ptr() + offset);
-    cmd->bytes = size;
-    return cmd;
-}
 
 bool GrDevExecuteQueuesOf(CIGrDevice& device) {
     ASSERT(device.m_queueFlushing == GR_QUEUES);
@@ -85,6 +70,8 @@ void GrDevCheckPending(CIGrDevice& device) {
 
 // ---- The device object ----
 
+CIGrDevice* CIGrDevice::s_activeDevice = nullptr;
+
 CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createOption(option ? option : 1) {
     for (uint32_t mode = 0; mode < GR_MODES; ++mode) {
         m_metrics[mode][GR_METRIC_OCCLUSION] = 1;
@@ -103,7 +90,7 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
 CIGrDevice::~CIGrDevice() {
     MemFree(m_title);
     m_title = nullptr;
-    GrDevReserve(*this, GR_QUEUE_MAIN, sizeof(GrCmdPlain))->type = GR_CMD_DESTROY_DEVICE;
+    GrDevRecord<GrCmdPlain>(*this, GR_QUEUE_MAIN, GR_CMD_DESTROY_DEVICE);
     GrDevExecuteQueuesOf(*this);
     GrIdFreeAll();
     ASSERT(s_activeDevice == this || !s_activeDevice);
@@ -111,23 +98,18 @@ CIGrDevice::~CIGrDevice() {
     delete m_fileQueue;
 }
 
-CIGrDevice* GrDevActive() {
-    ASSERT(s_activeDevice);
-    return s_activeDevice;
-}
-
 // ---- Lifetime and identity ----
 
 CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter) {
     CIGrDevice* device = new CIGrDevice(option);
-    ASSERT(!s_activeDevice);
-    s_activeDevice = device;
+    ASSERT(!CIGrDevice::s_activeDevice);
+    CIGrDevice::s_activeDevice = device;
     uint32_t outputs[3] = {};
     GrCmdCreateDevice cmd{};
     cmd.adapter = adapter;
     cmd.outputs = outputs;
     if (GrDevExecuteNow(&cmd.hdr, sizeof(cmd), GR_CMD_CREATE_DEVICE) != GR_RESULT_OK) {
-        s_activeDevice = nullptr;
+        CIGrDevice::s_activeDevice = nullptr;
         delete device;
         return nullptr;
     }
@@ -136,7 +118,7 @@ CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter) {
 }
 
 bool GrDeviceIsAvailable() {
-    return s_activeDevice != nullptr;
+    return CIGrDevice::s_activeDevice != nullptr;
 }
 
 void GrDevMinimizeWindow() {
@@ -184,10 +166,25 @@ const char* GrDevGetTitle() {
 
 // ---- Queues and frames ----
 
-GrCmd* GrDevAllocCommand(uint32_t queue, uint32_t bytes) {
+GrCmd* GrDevReserveSlow(CIGrDevice& device, uint32_t queue, uint32_t bytes, uint32_t room) {
+    if (queue == device.m_queueFlushing)
+        queue = (queue + 1) % GR_QUEUES;
+    const uint32_t size = GrDevRecordBytes(bytes);
+    TFArray<uint8_t>& records = device.m_queues[queue];
+    const unsigned offset = records.Count();
+    if (room > size)
+        records.SetCount(offset + room);
+    records.SetCount(offset + size);
+    GrCmd* cmd = reinterpret_cast<GrCmd*>(records.Ptr() + offset);
+    cmd->bytes = size;
+    return cmd;
+}
+
+GrCmd* GrDevAllocCommand(uint32_t queue, uint32_t bytes, uint32_t room) {
     CIGrDevice* device = GrDevActive();
+    ASSERT(bytes >= sizeof(GrCmd));
     ASSERT(queue < GR_QUEUES);
-    return GrDevReserve(*device, queue < GR_QUEUES ? queue : GR_QUEUE_MAIN, bytes);
+    return GrDevReserve(*device, queue < GR_QUEUES ? queue : GR_QUEUE_MAIN, bytes, room);
 }
 
 void GrDevCheckQueueType(uint32_t queue) {
@@ -221,16 +218,12 @@ bool GrDevApplyChanges() {
     return applied;
 }
 
-void GrDevOpenSubFrame() {
-    CIGrDevice* device = GrDevActive();
-    device->m_inFrame = true;
-    if (device->m_inSubFrame)
-        return;
-    if (device->m_pendingChanges) {
+void GrDevOpenClosedSubFrame(CIGrDevice& device) {
+    if (device.m_pendingChanges) {
         GrDevExecuteQueues();
         GrDevApplyChanges();
     }
-    device->m_inSubFrame = true;
+    device.m_inSubFrame = true;
 }
 
 bool GrDevCloseSubFrame() {
@@ -260,9 +253,9 @@ bool GrDevPresent() {
 }
 
 bool GrDevApplySettings() {
-    if (!s_activeDevice)
+    if (!CIGrDevice::s_activeDevice)
         return false;
-    ASSERT(!s_activeDevice->InSubFrame());
+    ASSERT(!CIGrDevice::s_activeDevice->InSubFrame());
     return GrDevApplyChanges();
 }
 
@@ -329,5 +322,5 @@ void GrDevSetStereoScale(float scale) {
 }
 
 float GrDevGetStereoScale() {
-    return s_activeDevice ? s_activeDevice->m_stereoScale : 1.0f;
+    return CIGrDevice::s_activeDevice ? CIGrDevice::s_activeDevice->m_stereoScale : 1.0f;
 }

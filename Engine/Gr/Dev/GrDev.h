@@ -118,21 +118,29 @@ const char* GrDevGetTitle();
 
 // Reserves a record of bytes (rounded up to GR_CMD_ALIGN; the header's
 // bytes field written) in queue, or in the next queue when queue is the one
-// executing. The caller writes the type and the fields. The record is valid
-// until the next command is reserved.
-GrCmd* GrDevAllocCommand(uint32_t queue, uint32_t bytes);
+// executing. The caller writes the type and the fields; room bytes from the
+// record's start are writable even when the record is shorter (a structure
+// whose trailing array the record cuts short). The record is valid until
+// the next command is reserved.
+GrCmd* GrDevAllocCommand(uint32_t queue, uint32_t bytes, uint32_t room = 0);
 void GrDevCheckQueueType(uint32_t queue);
 
-// A zeroed record of type T with its header written; bytes defaults to
-// the size of T.
+// Turns reserved space into a zeroed record of type T with its header
+// written; the reserved size stays.
 template <class T>
-T* GrDevQueueCommand(uint32_t queue, uint32_t type, uint32_t bytes = sizeof(T)) {
-    GrCmd* raw = GrDevAllocCommand(queue, bytes);
+T* GrDevPlaceCommand(GrCmd* raw, uint32_t type) {
     const uint32_t reserved = raw->bytes;
     T* cmd = new (raw) T{};
     cmd->hdr.bytes = reserved;
     cmd->hdr.type = type;
     return cmd;
+}
+
+// A zeroed record of type T with its header written; bytes defaults to
+// the size of T.
+template <class T>
+T* GrDevQueueCommand(uint32_t queue, uint32_t type, uint32_t bytes = sizeof(T)) {
+    return GrDevPlaceCommand<T>(GrDevAllocCommand(queue, bytes, sizeof(T)), type);
 }
 
 // Opens a sub-frame if none is open, then closes it; true when the

@@ -62,7 +62,7 @@ void GrDevQueueFog(uint32_t mode, const float* a, const float* b, const float* c
 }
 
 void GrDevQueueGlobalVector(uint32_t type, const Vec3& vector, float scale) {
-    GrCmdGlobalVector* cmd = GrDevQueueCommand<GrCmdGlobalVector>(GR_QUEUE_MAIN, type);
+    GrCmdGlobalVector* cmd = GrDevRecord<GrCmdGlobalVector>(*GrDevActive(), GR_QUEUE_MAIN, type);
     cmd->x = vector.x;
     cmd->y = vector.y;
     cmd->z = vector.z;
@@ -72,8 +72,9 @@ void GrDevQueueGlobalVector(uint32_t type, const Vec3& vector, float scale) {
 }  // namespace
 
 void GrDevClear(uint32_t flags, const uint32_t* color) {
-    GrDevOpenSubFrame();
-    GrCmdClear* cmd = GrDevQueueCommand<GrCmdClear>(GR_QUEUE_MAIN, GR_CMD_CLEAR);
+    CIGrDevice& device = *GrDevActive();
+    GrDevOpenSubFrame(device);
+    GrCmdClear* cmd = GrDevRecord<GrCmdClear>(device, GR_QUEUE_MAIN, GR_CMD_CLEAR);
     cmd->flags = flags;
     cmd->color = color ? *color : 0;
 }
@@ -106,7 +107,7 @@ void GrDevSetViewport(const GrViewport& viewport) {
     ASSERT(viewport.y1 >= viewport.y0);
     ASSERT(viewport.x1 <= 1);
     ASSERT(viewport.y1 <= 1);
-    GrCmdSetViewport* cmd = GrDevQueueCommand<GrCmdSetViewport>(GR_QUEUE_MAIN, GR_CMD_SET_VIEWPORT);
+    GrCmdSetViewport* cmd = GrDevRecord<GrCmdSetViewport>(*device, GR_QUEUE_MAIN, GR_CMD_SET_VIEWPORT);
     cmd->x0 = viewport.x0;
     cmd->y0 = viewport.y0;
     cmd->x1 = viewport.x1;

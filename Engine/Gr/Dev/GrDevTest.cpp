@@ -126,6 +126,59 @@ TEST_F(GrDevTest, StateCallsReachTheDriverAsTheirRecords) {
     EXPECT_EQ(direction.scale, 0.5f);
 }
 
+TEST_F(GrDevTest, ClipPlanesWithoutPlanesAreAShortRecord) {
+    // The queue holds exactly one 16-byte record's room from the set-up's
+    // flush: the structure's planes must not be written past it.
+    GrDevSetClipPlanes(0, nullptr);
+    EXPECT_TRUE(GrDevFlush());
+    ASSERT_EQ(m_driver.Types(), std::vector<uint32_t>{GR_CMD_SET_CLIP_PLANES});
+    EXPECT_EQ(m_driver.Records()[0].bytes.size(), GrCmdClipPlanesBytes(0));
+    const GrCmdSetClipPlanes clip = m_driver.Records()[0].As<GrCmdSetClipPlanes>();
+    EXPECT_EQ(clip.hdr.bytes, GrCmdClipPlanesBytes(0));
+    EXPECT_EQ(clip.count, 0u);
+    EXPECT_EQ(m_device->m_clipPlaneCount, 0u);
+}
+
+TEST_F(GrDevTest, RecordsKeepTheirOrderAndFieldsWhileTheQueueGrows) {
+    // Three record sizes, past several of the queue's growth steps.
+    constexpr uint32_t records = 12000;
+    for (uint32_t i = 0; i < records; ++i) {
+        switch (i % 3) {
+            case 0:
+                GrDevClear(i, &i);
+                break;
+            case 1:
+                GrDevSetViewport({0.0f, 0.0f, 1.0f, float(i) / records});
+                break;
+            default:
+                GrDevSetGlobalVector({float(i), 1.0f, 2.0f});
+                break;
+        }
+    }
+    EXPECT_GT(m_device->m_queues[GR_QUEUE_MAIN].Count(), 256u * 1024u);
+    EXPECT_TRUE(GrDevFlush());
+    ASSERT_EQ(m_driver.Records().size(), records);
+    for (uint32_t i = 0; i < records; ++i) {
+        const GrTestRecord& record = m_driver.Records()[i];
+        switch (i % 3) {
+            case 0:
+                ASSERT_EQ(record.type, uint32_t(GR_CMD_CLEAR)) << i;
+                ASSERT_EQ(record.As<GrCmdClear>().flags, i);
+                ASSERT_EQ(record.As<GrCmdClear>().color, i);
+                break;
+            case 1:
+                ASSERT_EQ(record.type, uint32_t(GR_CMD_SET_VIEWPORT)) << i;
+                ASSERT_EQ(record.As<GrCmdSetViewport>().y1, float(i) / records);
+                ASSERT_EQ(record.As<GrCmdSetViewport>().hdr.bytes, sizeof(GrCmdSetViewport));
+                break;
+            default:
+                ASSERT_EQ(record.type, uint32_t(GR_CMD_SET_GLOBAL_VECTOR)) << i;
+                ASSERT_EQ(record.As<GrCmdGlobalVector>().x, float(i));
+                break;
+        }
+    }
+}
+
 TEST_F(GrDevTest, FogRecordsOrderTheirRanges) {
     const float a[4] = {1, 2, 3, 4};
     const float b[4] = {5, 6, 7, 8};

@@ -4,6 +4,7 @@
 // metrics). Nothing outside Engine/Gr/Dev includes this.
 
 #include "Core/Collections/Array.h"
+#include "Core/Common/Assert.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrId.h"
 
@@ -41,20 +42,69 @@ public:
     uint32_t m_pendingChanges = GR_CHANGE_ALL;
     uint64_t m_lastPresentTime = 0;
     CFileQueue* m_fileQueue = nullptr;
+
+    // The active device, or null.
+    static CIGrDevice* s_activeDevice;
 };
 
 // Stage cache value of a stage whose binding is unknown.
 enum : int32_t { GR_STAGE_UNKNOWN = -2 };
 
 // The active device; asserts "s_activeDevice".
-CIGrDevice* GrDevActive();
+inline CIGrDevice* GrDevActive() {
+    CIGrDevice* device = CIGrDevice::s_activeDevice;
+    ASSERTMSG(device, "s_activeDevice");
+    return device;
+}
+
+// The record size of bytes: at least a header, rounded up to GR_CMD_ALIGN.
+constexpr uint32_t GrDevRecordBytes(uint32_t bytes) {
+    return GrCmdAlign(bytes < sizeof(GrCmd) ? sizeof(GrCmd) : bytes);
+}
+
+// GrDevReserve's path for a queue that must grow or that is executing.
+GrCmd* GrDevReserveSlow(CIGrDevice& device, uint32_t queue, uint32_t bytes, uint32_t room);
+
+// Reserves a record as GrDevAllocCommand does, on device; queue must be
+// valid. Inline: every recorded command passes here, and most only move
+// the queue's count.
+inline GrCmd* GrDevReserve(CIGrDevice& device, uint32_t queue, uint32_t bytes, uint32_t room) {
+    const uint32_t size = GrDevRecordBytes(bytes);
+    TFArray<uint8_t>& records = device.m_queues[queue];
+    const unsigned offset = records.Count();
+    const unsigned count = offset + size;
+    // Written as the array's own growth test, which the compiler then drops.
+    if (queue == device.m_queueFlushing || count < offset || count > records.Capacity() ||
+        room > records.Capacity() - offset)
+        return GrDevReserveSlow(device, queue, bytes, room);
+    records.SetCount(count);
+    GrCmd* cmd = reinterpret_cast<GrCmd*>(records.Ptr() + offset);
+    cmd->bytes = size;
+    return cmd;
+}
+
+// GrDevQueueCommand on device.
+template <class T>
+T* GrDevRecord(CIGrDevice& device, uint32_t queue, uint32_t type, uint32_t bytes = sizeof(T)) {
+    return GrDevPlaceCommand<T>(GrDevReserve(device, queue, bytes, sizeof(T)), type);
+}
 
 // Hands queues 0, 1 and 2 in turn to the executor; answers the result of
 // the last non-empty one (true for success), true when all were empty.
 bool GrDevExecuteQueues();
+// Opens a sub-frame on device, which has none open (applying pending
+// changes first).
+void GrDevOpenClosedSubFrame(CIGrDevice& device);
 // Opens the frame and, if none is open, a sub-frame (applying pending
 // changes first).
-void GrDevOpenSubFrame();
+inline void GrDevOpenSubFrame(CIGrDevice& device) {
+    device.m_inFrame = true;
+    if (!device.m_inSubFrame)
+        GrDevOpenClosedSubFrame(device);
+}
+inline void GrDevOpenSubFrame() {
+    GrDevOpenSubFrame(*GrDevActive());
+}
 // Asserts an open sub-frame; executes the queues and closes it.
 bool GrDevCloseSubFrame();
 // Queues the pending change bits and executes the queues; the bits are
