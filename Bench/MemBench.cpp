@@ -1,5 +1,5 @@
 // Allocation and free of mixed sizes through a segregated-fit arena against
-// the C library's malloc and free, on one thread and on four (the arena then
+// the C library's malloc and free, on one thread, four and eight (the arena then
 // under the memory lock). Prints the time ratios at the end.
 
 #include "Core/Platform/Common/Mem.h"
@@ -67,9 +67,9 @@ void BM_MixedAllocFree(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(BM_MixedAllocFree, CArenaAllocator)
-    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4);
+    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4)->Threads(8);
 BENCHMARK_TEMPLATE(BM_MixedAllocFree, CSystemAllocator)
-    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4);
+    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4)->Threads(8);
 
 // Console output plus the arena-to-malloc ratio of each thread count.
 class CMemBenchReporter : public benchmark::ConsoleReporter {

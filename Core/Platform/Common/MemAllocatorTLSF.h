@@ -54,6 +54,9 @@ public:
     // Whether the address lies within the range, table included.
     bool Owns(const void* memory) override;
     unsigned GetFootprint() const override;
+    // The addresses that Owns claims; false without a range. They stay the
+    // same for the allocator's life.
+    bool GetRange(unsigned_ptr* first, unsigned_ptr* last) const;
 
 private:
     struct AllocationTable;
