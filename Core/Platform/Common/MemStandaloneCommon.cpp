@@ -508,13 +508,15 @@ void MemArenaCreateTlsf(const char16_t* name, unsigned memArena, unsigned parent
     static_assert(sizeof(Platform::CWin32HeapAllocator) <= MEM_ARENA_STORAGE_BYTES);
     Platform::IAllocator* allocator = new (storage) Platform::CWin32HeapAllocator(memArena, parent);
     MemArenaSetAllocator(memArena, allocator);
+    if (bytes < MEM_CACHE_MIN_ARENA_BYTES)
+        return;
     MemCacheSetArena(memArena, MEM_CACHE_ARENA_CACHED, allocator);
 #else
     static_assert(sizeof(MemAllocTlsf::CTLSFAllocator) <= MEM_ARENA_STORAGE_BYTES);
     auto* allocator = new (storage) MemAllocTlsf::CTLSFAllocator(memArena, parent, bytes);
     MemArenaSetAllocator(memArena, allocator);
     unsigned_ptr first, last;
-    if (!allocator->GetRange(&first, &last))
+    if (bytes < MEM_CACHE_MIN_ARENA_BYTES || !allocator->GetRange(&first, &last))
         return;
     MemCacheSetArena(memArena, MEM_CACHE_ARENA_RANGED, allocator, first, last);
 #endif
@@ -658,7 +660,6 @@ void MemShutdown() {
     if (s_memState != MEM_STATE_UP)
         return;
     s_memLock->Enter();
-    MemCacheShutdown();
     MemSetupArenas(false);
     for (const MemArenaEntry& entry : s_arenas)
         ASSERTMSG(!entry.registered, "Arena still exists at memory shutdown.");

@@ -14,16 +14,17 @@
 namespace {
 
 // A class holds up to this many bytes per thread and arena, as 4 to 64
-// blocks; an empty class takes half of that from its arena at once, and a
-// full one gives the older half back.
+// blocks; a full one gives the older half back. An empty class takes up to
+// half of its blocks from its arena at once, but no more than the refill
+// bytes (at least one block), so that spare blocks scatter little.
 constexpr unsigned MEM_CACHE_CLASS_BYTES = 32768;
+constexpr unsigned MEM_CACHE_REFILL_BYTES = 8192;
 constexpr unsigned MEM_CACHE_MIN_BLOCKS = 4;
 constexpr unsigned MEM_CACHE_MAX_BLOCKS = 64;
 constexpr unsigned MEM_CACHE_NO_ARENA = MAX_MEM_ARENA_COUNT;
 
 struct CMemThreadCache {
     std::atomic<bool> busy{false};
-    bool retired = false;  // given back: the thread takes the memory lock
     CMemThreadCache* prev = nullptr;
     CMemThreadCache* next = nullptr;
     unsigned heldBlocks[MAX_MEM_ARENA_COUNT] = {};
@@ -63,11 +64,19 @@ private:
     CMemThreadCache* m_cache;
 };
 
+unsigned MemCacheClamp(unsigned value, unsigned low, unsigned high) {
+    return value < low ? low : value > high ? high : value;
+}
+
 unsigned MemCacheCapacity(unsigned sizeClass) {
-    const unsigned blocks = MEM_CACHE_CLASS_BYTES / MemCacheClassBytes(sizeClass);
-    return blocks < MEM_CACHE_MIN_BLOCKS   ? MEM_CACHE_MIN_BLOCKS
-           : blocks > MEM_CACHE_MAX_BLOCKS ? MEM_CACHE_MAX_BLOCKS
-                                           : blocks;
+    return MemCacheClamp(MEM_CACHE_CLASS_BYTES / MemCacheClassBytes(sizeClass),
+                         MEM_CACHE_MIN_BLOCKS, MEM_CACHE_MAX_BLOCKS);
+}
+
+// Blocks that a refill takes, the one it hands out included.
+unsigned MemCacheRefillBlocks(unsigned sizeClass) {
+    return MemCacheClamp(MEM_CACHE_REFILL_BYTES / MemCacheClassBytes(sizeClass), 1,
+                         MemCacheCapacity(sizeClass) / 2);
 }
 
 bool MemCacheIsCached(unsigned arena) {
@@ -163,7 +172,6 @@ bool MemCacheGiveBackArena(CMemThreadCache& cache, unsigned arena) {
 void MemCacheRetire(CMemThreadCache* cache) {
     for (unsigned arena = 0; arena < MAX_MEM_ARENA_COUNT; ++arena)
         MemCacheGiveBackArena(*cache, arena);
-    cache->retired = true;
     if (cache->prev)
         cache->prev->next = cache->next;
     else
@@ -183,8 +191,7 @@ void MemCacheThreadEnd(void*) {
     {
         CMemLockScope hold;
         CMemCacheLock own(cache);
-        if (!cache->retired)
-            MemCacheRetire(cache);
+        MemCacheRetire(cache);
     }
     cache->~CMemThreadCache();
     free(cache);
@@ -258,7 +265,7 @@ void* MemCacheAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zer
     void* block;
     {
         CMemCacheLock own(cache);
-        if (cache->retired || !MemCacheIsCached(arena))
+        if (!MemCacheIsCached(arena))
             return nullptr;
         block = MemCacheTake(*cache, arena, sizeClass);
     }
@@ -272,8 +279,6 @@ bool MemCacheFree(void* address) {
     if (!cache)
         return false;
     CMemCacheLock own(cache);
-    if (cache->retired)
-        return false;
     const unsigned arena = MemCacheRangeOwner(address);
     return arena != MEM_CACHE_NO_ARENA && MemCacheStore(*cache, arena, address, false);
 }
@@ -301,8 +306,6 @@ void* MemCacheRefill(unsigned arena, unsigned bytes, unsigned alignment, bool ze
     const unsigned classBytes = MemCacheClassBytes(sizeClass);
     Platform::IAllocator* allocator = MemCacheAllocatorOf(arena);
     CMemCacheLock own(cache);
-    if (cache->retired)
-        return nullptr;
     void* block = MemCacheTake(*cache, arena, sizeClass);
     if (block) {
         if (zeroFill)
@@ -311,7 +314,7 @@ void* MemCacheRefill(unsigned arena, unsigned bytes, unsigned alignment, bool ze
     }
     block = allocator->Alloc(classBytes, 0, zeroFill, __FILE__, __LINE__,
                              MEM_CATEGORY_UNCATEGORIZED, MEM_FLAG_MAY_FAIL);
-    for (unsigned more = block ? MemCacheCapacity(sizeClass) / 2 : 0; more > 1; --more) {
+    for (unsigned more = block ? MemCacheRefillBlocks(sizeClass) : 0; more > 1; --more) {
         void* spare = allocator->Alloc(classBytes, 0, false, __FILE__, __LINE__,
                                        MEM_CATEGORY_UNCATEGORIZED, MEM_FLAG_MAY_FAIL);
         if (!spare)
@@ -328,7 +331,7 @@ bool MemCachePush(unsigned arena, void* address) {
     if (!cache)
         return false;
     CMemCacheLock own(cache);
-    return !cache->retired && MemCacheStore(*cache, arena, address, true);
+    return MemCacheStore(*cache, arena, address, true);
 }
 
 bool MemCacheDrainArena(unsigned arena) {
@@ -347,12 +350,5 @@ void MemCacheGetHeld(unsigned arena, unsigned* blocks, unsigned* bytes) {
         CMemCacheLock hold(cache);
         *blocks += cache->heldBlocks[arena];
         *bytes += cache->heldBytes[arena];
-    }
-}
-
-void MemCacheShutdown() {
-    while (CMemThreadCache* cache = s_memCaches) {
-        CMemCacheLock hold(cache);
-        MemCacheRetire(cache);
     }
 }

@@ -14,6 +14,9 @@ enum : unsigned {
     // Usable sizes 8, 24, ... 1016, then eight classes per doubling to 32 KiB.
     MEM_CACHE_SMALL_CLASSES = 64,
     MEM_CACHE_CLASS_COUNT = MEM_CACHE_SMALL_CLASSES + 5 * 8,
+    // Smaller arenas are not cached: the caches' free blocks would take
+    // too much of their room.
+    MEM_CACHE_MIN_ARENA_BYTES = 8 << 20,
 };
 
 // The class of a request of at most MEM_CACHE_MAX_BYTES, and the usable size
@@ -50,6 +53,3 @@ bool MemCachePush(unsigned arena, void* address);
 bool MemCacheDrainArena(unsigned arena);
 // Blocks and usable bytes of the arena that the caches hold.
 void MemCacheGetHeld(unsigned arena, unsigned* blocks, unsigned* bytes);
-// Gives every cache's blocks back and retires the caches: their threads
-// take the memory lock from now on.
-void MemCacheShutdown();
