@@ -1,5 +1,6 @@
 #include "Core/Platform/Common/MemThreadCache.h"
 
+#include "Core/Common/Assert.h"
 #include "Core/Common/MathBits.h"
 #include "Core/Platform/Common/Thread.h"
 
@@ -47,6 +48,9 @@ CMemThreadCache* s_memCaches;
 
 thread_local CMemThreadCache* t_memCache;
 thread_local bool t_memCacheEnded;
+// Cache locks the thread holds. A request made meanwhile (an assertion's
+// report while blocks go back) passes the caches by.
+thread_local unsigned t_memCacheLocks;
 
 // The cache's own lock: its thread, or a holder of the memory lock.
 class CMemCacheLock {
@@ -55,8 +59,12 @@ public:
         while (m_cache->busy.exchange(true, std::memory_order_acquire))
             while (m_cache->busy.load(std::memory_order_relaxed))
                 sched_yield();
+        ++t_memCacheLocks;
     }
-    ~CMemCacheLock() { m_cache->busy.store(false, std::memory_order_release); }
+    ~CMemCacheLock() {
+        --t_memCacheLocks;
+        m_cache->busy.store(false, std::memory_order_release);
+    }
     CMemCacheLock(const CMemCacheLock&) = delete;
     CMemCacheLock& operator=(const CMemCacheLock&) = delete;
 
@@ -112,12 +120,39 @@ unsigned MemCacheRangeOwner(const void* address) {
     return MEM_CACHE_NO_ARENA;
 }
 
-// The next three run under the cache's lock.
+// The next four run under the cache's lock.
+
+// A cached block of 16 bytes or more holds, after its link, the address of
+// its cache, which a second free of the block finds.
+constexpr unsigned MEM_CACHE_MARKED_BYTES = 2 * sizeof(void*);
+
+unsigned_ptr* MemCacheMarkOf(void* block) {
+    return static_cast<unsigned_ptr*>(block) + 1;
+}
+
+// Whether the block is in the class already; only the newest block of the
+// smallest class, which has no room for the mark, is looked at.
+bool MemCacheHolds(CMemThreadCache& cache, unsigned arena, unsigned sizeClass, void* block) {
+    void* held = cache.lists[arena][sizeClass];
+    if (MemCacheClassBytes(sizeClass) < MEM_CACHE_MARKED_BYTES)
+        return held == block;
+    if (*MemCacheMarkOf(block) != reinterpret_cast<unsigned_ptr>(&cache))
+        return false;
+    for (; held; held = *static_cast<void**>(held))
+        if (held == block)
+            return true;
+    return false;
+}
 
 void MemCacheAdd(CMemThreadCache& cache, unsigned arena, unsigned sizeClass, void* block) {
     const unsigned bytes = MemCacheClassBytes(sizeClass);
     *static_cast<void**>(block) = cache.lists[arena][sizeClass];
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(void*), bytes - sizeof(void*));
+    unsigned poisonFrom = sizeof(void*);
+    if (bytes >= MEM_CACHE_MARKED_BYTES) {
+        *MemCacheMarkOf(block) = reinterpret_cast<unsigned_ptr>(&cache);
+        poisonFrom = MEM_CACHE_MARKED_BYTES;
+    }
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + poisonFrom, bytes - poisonFrom);
     cache.lists[arena][sizeClass] = block;
     ++cache.counts[arena][sizeClass];
     ++cache.heldBlocks[arena];
@@ -131,6 +166,8 @@ void* MemCacheTake(CMemThreadCache& cache, unsigned arena, unsigned sizeClass) {
     const unsigned bytes = MemCacheClassBytes(sizeClass);
     ASAN_UNPOISON_MEMORY_REGION(block, bytes);
     cache.lists[arena][sizeClass] = *static_cast<void**>(block);
+    if (bytes >= MEM_CACHE_MARKED_BYTES)
+        *MemCacheMarkOf(block) = 0;
     --cache.counts[arena][sizeClass];
     --cache.heldBlocks[arena];
     cache.heldBytes[arena] -= bytes;
@@ -219,24 +256,36 @@ CMemThreadCache* MemCacheOfThread() {
     return cache;
 }
 
+enum MemCacheStoreResult { MEM_CACHE_REFUSED, MEM_CACHE_STORED, MEM_CACHE_FREED_TWICE };
+
 // Under the cache's lock: puts a block whose usable size is a class's into
 // the cache. A full class gives its older half back when the memory lock is
 // held, else the block is refused.
-bool MemCacheStore(CMemThreadCache& cache, unsigned arena, void* address, bool memoryLockHeld) {
+MemCacheStoreResult MemCacheStore(CMemThreadCache& cache, unsigned arena, void* address,
+                                  bool memoryLockHeld) {
     const unsigned bytes = MemCacheAllocatorOf(arena)->GetSize(address);
     if (bytes > MEM_CACHE_MAX_BYTES)
-        return false;
+        return MEM_CACHE_REFUSED;
     const unsigned sizeClass = MemCacheClassOf(bytes);
     if (MemCacheClassBytes(sizeClass) != bytes)
-        return false;
+        return MEM_CACHE_REFUSED;
+    if (MemCacheHolds(cache, arena, sizeClass, address))
+        return MEM_CACHE_FREED_TWICE;
     const unsigned capacity = MemCacheCapacity(sizeClass);
     if (cache.counts[arena][sizeClass] >= capacity) {
         if (!memoryLockHeld)
-            return false;
+            return MEM_CACHE_REFUSED;
         MemCacheGiveBack(cache, arena, sizeClass, capacity / 2);
     }
     MemCacheAdd(cache, arena, sizeClass, address);
-    return true;
+    return MEM_CACHE_STORED;
+}
+
+// Reported once the cache's lock is let go: a block freed a second time
+// stays where it is.
+bool MemCacheStoreDone(MemCacheStoreResult result) {
+    ASSERTMSG(result != MEM_CACHE_FREED_TWICE, "A block was freed twice.");
+    return result != MEM_CACHE_REFUSED;
 }
 
 }  // namespace
@@ -259,7 +308,7 @@ unsigned MemCacheClassBytes(unsigned sizeClass) {
 
 void* MemCacheAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill) {
     CMemThreadCache* cache = t_memCache;
-    if (!cache || !MemCacheServes(arena, bytes, alignment))
+    if (!cache || t_memCacheLocks || !MemCacheServes(arena, bytes, alignment))
         return nullptr;
     const unsigned sizeClass = MemCacheClassOf(bytes);
     void* block;
@@ -276,11 +325,16 @@ void* MemCacheAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zer
 
 bool MemCacheFree(void* address) {
     CMemThreadCache* cache = t_memCache;
-    if (!cache)
+    if (!cache || t_memCacheLocks)
         return false;
-    CMemCacheLock own(cache);
-    const unsigned arena = MemCacheRangeOwner(address);
-    return arena != MEM_CACHE_NO_ARENA && MemCacheStore(*cache, arena, address, false);
+    MemCacheStoreResult result = MEM_CACHE_REFUSED;
+    {
+        CMemCacheLock own(cache);
+        const unsigned arena = MemCacheRangeOwner(address);
+        if (arena != MEM_CACHE_NO_ARENA)
+            result = MemCacheStore(*cache, arena, address, false);
+    }
+    return MemCacheStoreDone(result);
 }
 
 void MemCacheSetArena(unsigned arena, MemCacheArenaKind kind, Platform::IAllocator* allocator,
@@ -297,7 +351,7 @@ void MemCacheSetArena(unsigned arena, MemCacheArenaKind kind, Platform::IAllocat
 }
 
 void* MemCacheRefill(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill) {
-    if (!MemCacheServes(arena, bytes, alignment) || !MemCacheIsCached(arena))
+    if (t_memCacheLocks || !MemCacheServes(arena, bytes, alignment) || !MemCacheIsCached(arena))
         return nullptr;
     CMemThreadCache* cache = MemCacheOfThread();
     if (!cache)
@@ -325,13 +379,17 @@ void* MemCacheRefill(unsigned arena, unsigned bytes, unsigned alignment, bool ze
 }
 
 bool MemCachePush(unsigned arena, void* address) {
-    if (!MemCacheIsCached(arena))
+    if (t_memCacheLocks || !MemCacheIsCached(arena))
         return false;
     CMemThreadCache* cache = MemCacheOfThread();
     if (!cache)
         return false;
-    CMemCacheLock own(cache);
-    return MemCacheStore(*cache, arena, address, true);
+    MemCacheStoreResult result;
+    {
+        CMemCacheLock own(cache);
+        result = MemCacheStore(*cache, arena, address, true);
+    }
+    return MemCacheStoreDone(result);
 }
 
 bool MemCacheDrainArena(unsigned arena) {

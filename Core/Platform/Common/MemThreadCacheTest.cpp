@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <memory>
@@ -78,6 +79,11 @@ private:
     std::promise<void> m_worked;
     std::promise<void> m_finish;
     std::thread m_thread;
+};
+
+class CCacheTestNoDump final : public IMemDumpNotify {
+public:
+    void OnAllocation(const void*, unsigned, const char*, int) override {}
 };
 
 // Allocates and frees a few rounds of small blocks, so that the thread's
@@ -206,6 +212,49 @@ TEST_F(MemThreadCacheBudget, ARequestThatMayFailTakesBackCachedBlocksBeforeFaili
     EXPECT_EQ(CacheTestAlloc(MEM_ARENA_CHARACTER, 0x200000, MEM_FLAG_MAY_FAIL), nullptr);
     EXPECT_EQ(CacheTestHeld(MEM_ARENA_CHARACTER), 0u);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// A second free of a block that this thread's cache holds is reported and
+// changes nothing: the block is handed out once.
+TEST(MemThreadCache, ABlockFreedTwiceAssertsAndStaysCachedOnce) {
+    for (unsigned bytes : {8u, 40u, 5000u}) {
+        void* block = CacheTestAlloc(MEM_ARENA_TRANSIENT, bytes);
+        MemFree(block);
+        const CacheTestFigures figures = CacheTestFiguresOf(MEM_ARENA_TRANSIENT);
+        {
+            CAssertCatcher catcher;
+            MemFree(block);
+            EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"A block was freed twice."}) << bytes;
+        }
+        EXPECT_EQ(CacheTestFiguresOf(MEM_ARENA_TRANSIENT), figures);
+        void* first = CacheTestAlloc(MEM_ARENA_TRANSIENT, bytes);
+        void* second = CacheTestAlloc(MEM_ARENA_TRANSIENT, bytes);
+        EXPECT_NE(first, second);
+        MemFree(first);
+        MemFree(second);
+    }
+}
+
+// An assertion raised while a cache's blocks go back to the arena is
+// reported (its report allocates on the same thread) instead of waiting on
+// the cache it came from.
+TEST(MemThreadCache, AnAssertionWhileBlocksGoBackIsReported) {
+    if (CACHE_TEST_SYSTEM_HEAP) {
+        GTEST_SKIP() << "damages a header of the segregated-fit arena";
+    }
+    void* block = CacheTestAlloc(MEM_ARENA_TRANSIENT, 40);
+    MemFree(block);
+    uint32_t* size = static_cast<uint32_t*>(block) - 2;
+    *size |= 4;
+    {
+        CAssertCatcher catcher;
+        CCacheTestNoDump notify;
+        MemArenaDump(MEM_ARENA_TRANSIENT, &notify);
+        EXPECT_EQ(catcher.Count(), 1u);
+    }
+    // The arena refused the block, which is still taken.
+    *size &= ~4u;
+    MemFree(block);
 }
 
 // Destroying an arena takes its blocks out of every cache first, so that it
