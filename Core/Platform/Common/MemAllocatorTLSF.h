@@ -2,7 +2,8 @@
 // Two-level segregated-fit allocator over one fixed range: constant-time
 // allocation and free, free blocks in 768 size-class lists found through two
 // levels of bitmaps, neighbours merged at once, 8 bytes of header per block.
-// It takes no lock; the memory lock serialises every call.
+// It takes no lock; the memory lock serialises every call but GetSize of a
+// live block and GetRange, which the thread caches ask without it.
 
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/MemAllocator.h"
