@@ -239,14 +239,15 @@ void MemCacheThreadEnd(void*) {
 CMemThreadCache* MemCacheOfThread() {
     if (t_memCache || t_memCacheEnded)
         return t_memCache;
-    void* memory = calloc(1, sizeof(CMemThreadCache));
+    // Without a cache from here on if this fails (a refused end procedure
+    // asserts, and its report allocates).
+    t_memCacheEnded = true;
+    void* memory = nullptr;
+    if (ThreadAtEnd(MemCacheThreadEnd, nullptr))
+        memory = calloc(1, sizeof(CMemThreadCache));
     if (!memory)
         return nullptr;
-    if (!ThreadAtEnd(MemCacheThreadEnd, nullptr)) {
-        free(memory);
-        t_memCacheEnded = true;
-        return nullptr;
-    }
+    t_memCacheEnded = false;
     CMemThreadCache* cache = new (memory) CMemThreadCache;
     cache->next = s_memCaches;
     if (s_memCaches)

@@ -164,6 +164,29 @@ TEST(MemThreadCache, AnEndingThreadGivesItsCacheBack) {
     EXPECT_EQ(CacheTestHeld(MEM_ARENA_TRANSIENT), before);
 }
 
+void CacheTestNoEnd(void*) {}
+
+// A thread whose end procedures are all taken gets no cache: the refused
+// procedure is reported once and its requests take the memory lock.
+TEST(MemThreadCache, AThreadWithoutRoomForAnEndProcedureWorksWithoutCache) {
+    const unsigned held = CacheTestHeld(MEM_ARENA_TRANSIENT);
+    std::vector<std::string> texts;
+    bool served = false;
+    std::thread full([&] {
+        for (unsigned i = 0; i < THREAD_END_PROCS; ++i)
+            ThreadAtEnd(CacheTestNoEnd, nullptr);
+        CAssertCatcher catcher;
+        void* block = CacheTestAlloc(MEM_ARENA_TRANSIENT, 40);
+        served = block != nullptr;
+        MemFree(block);
+        texts = catcher.Texts();
+    });
+    full.join();
+    EXPECT_TRUE(served);
+    EXPECT_EQ(texts, std::vector<std::string>{"procs.count < THREAD_END_PROCS"});
+    EXPECT_EQ(CacheTestHeld(MEM_ARENA_TRANSIENT), held);
+}
+
 // Blocks that a live thread's cache holds count as free when the arena is
 // full: they go back before the arena overflows or answers null.
 class MemThreadCacheBudget : public ::testing::Test {
