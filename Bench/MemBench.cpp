@@ -1,6 +1,6 @@
-// Allocation and free of mixed sizes through a segregated-fit arena against
-// the C library's malloc and free, on one thread, four and eight (the arena then
-// under the memory lock). Prints the time ratios at the end.
+// Allocation and free of mixed sizes through a segregated-fit arena (its
+// thread caches in front of the memory lock) against the C library's malloc
+// and free, on one thread, four and eight. Prints the time ratios at the end.
 
 #include "Core/Platform/Common/Mem.h"
 

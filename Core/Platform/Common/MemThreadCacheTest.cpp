@@ -15,11 +15,11 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <memory>
 #include <vector>
 
 namespace {
