@@ -1,6 +1,6 @@
-// Allocation and free of mixed sizes through a segregated-fit arena against
-// the C library's malloc and free, on one thread and on four (the arena then
-// under the memory lock). Prints malloc's time over ours at the end.
+// Allocation and free of mixed sizes through a segregated-fit arena (its
+// thread caches in front of the memory lock) against the C library's malloc
+// and free, on one thread, four and eight. Prints malloc's time over ours at the end.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Core/Platform/Common/Mem.h"
@@ -67,9 +67,9 @@ void BM_MixedAllocFree(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(BM_MixedAllocFree, CArenaAllocator)
-    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4);
+    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4)->Threads(8);
 BENCHMARK_TEMPLATE(BM_MixedAllocFree, CSystemAllocator)
-    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4);
+    ->MinTime(BENCH_MIN_SECONDS)->UseRealTime()->Threads(1)->Threads(4)->Threads(8);
 
 }  // namespace
 

@@ -414,6 +414,14 @@ bool CTLSFAllocator::Owns(const void* memory) {
     return m_allocTable && address >= base && address <= base + m_addressableRange;
 }
 
+bool CTLSFAllocator::GetRange(unsigned_ptr* first, unsigned_ptr* last) const {
+    if (!m_allocTable)
+        return false;
+    *first = reinterpret_cast<unsigned_ptr>(m_allocTable);
+    *last = *first + m_addressableRange;
+    return true;
+}
+
 unsigned CTLSFAllocator::GetFootprint() const {
     return ReservedBytes();
 }

@@ -2,7 +2,8 @@
 // Two-level segregated-fit allocator over one fixed range: constant-time
 // allocation and free, free blocks in 768 size-class lists found through two
 // levels of bitmaps, neighbours merged at once, 8 bytes of header per block.
-// It takes no lock; the memory lock serialises every call.
+// It takes no lock; the memory lock serialises every call but GetSize of a
+// live block and GetRange, which the thread caches ask without it.
 
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/MemAllocator.h"
@@ -54,6 +55,9 @@ public:
     // Whether the address lies within the range, table included.
     bool Owns(const void* memory) override;
     unsigned GetFootprint() const override;
+    // The addresses that Owns claims; false without a range. They stay the
+    // same for the allocator's life.
+    bool GetRange(unsigned_ptr* first, unsigned_ptr* last) const;
 
 private:
     struct AllocationTable;

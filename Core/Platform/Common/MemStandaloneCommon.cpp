@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/MemAllocator.h"
 #include "Core/Platform/Common/MemAllocatorTLSF.h"
 #include "Core/Platform/Common/MemAllocatorTracking.h"
+#include "Core/Platform/Common/MemThreadCache.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Posix/PosixHeapAllocator.h"
 
@@ -21,6 +22,7 @@ struct MemArenaEntry {
     Platform::IAllocator* allocator;
     uint32_t registered;
     bool tracking;  // counts device resources instead of allocating
+    bool cached;    // its small blocks pass through the thread caches
 };
 
 enum MemState { MEM_STATE_DOWN, MEM_STATE_UP, MEM_STATE_SHUT_DOWN };
@@ -141,6 +143,15 @@ Platform::IAllocator* MemFindTrackerOf(const void* address) {
     });
 }
 
+// The arena takes the free when the block is its own; a cached arena's
+// block goes to the thread's cache.
+bool MemFreeTo(const MemArenaEntry& entry, void* address) {
+    Platform::IAllocator* allocator = entry.allocator;
+    if (entry.cached && allocator->Owns(address) && MemCachePush(allocator->GetArena(), address))
+        return true;
+    return allocator->TryFree(address);
+}
+
 // A full arena hands the request to Fallback; its first overflow is logged.
 void* MemOverflow(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill,
                   const char* file, int line, unsigned category, unsigned flags) {
@@ -195,6 +206,7 @@ bool MemArenaFillEntry(const char16_t* name, unsigned memArena) {
     entry.name = name;
     entry.allocator = nullptr;
     entry.tracking = false;
+    entry.cached = false;
     return true;
 }
 
@@ -296,14 +308,22 @@ void* MemAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill
     ASSERT(bytes < MAX_ALLOC);
     if (bytes >= MAX_ALLOC)
         return nullptr;
+    if (void* cached = MemCacheAlloc(arena, bytes, alignment, zeroFill))
+        return cached;
     CMemRequest request;
     if (!request.Up())
         return s_memLateHeap->Alloc(bytes, alignment, zeroFill, file, line, category, flags);
     Platform::IAllocator* allocator = MemArenaLookup(arena);
     if (!allocator)
         return nullptr;
+    if (void* cached = MemCacheRefill(arena, bytes, alignment, zeroFill))
+        return cached;
     void* block = allocator->Alloc(bytes, alignment, zeroFill, file, line, category,
                                    flags | MEM_FLAG_MAY_FAIL);
+    // Free blocks that the thread caches hold count before the arena is full.
+    if (!block && MemCacheDrainArena(arena))
+        block = allocator->Alloc(bytes, alignment, zeroFill, file, line, category,
+                                 flags | MEM_FLAG_MAY_FAIL);
     if (!block && !(flags & MEM_FLAG_MAY_FAIL))
         block = MemOverflow(arena, bytes, alignment, zeroFill, file, line, category, flags);
     return block;
@@ -315,14 +335,12 @@ void* MemAllocDefaultAlign(unsigned arena, unsigned bytes, bool zeroFill, const 
 }
 
 void MemFree(void* address) {
-    if (!address)
+    if (!address || MemCacheFree(address))
         return;
     CMemRequest request;
     if (!request.Up())
         return;
-    MemFindOwner([address](const MemArenaEntry& entry) {
-        return entry.allocator->TryFree(address);
-    });
+    MemFindOwner([address](const MemArenaEntry& entry) { return MemFreeTo(entry, address); });
 }
 
 bool MemResize(void* userPtr, unsigned bytes) {
@@ -472,8 +490,10 @@ void MemArenaSetAllocator(unsigned memArena, Platform::IAllocator* allocator) {
     MemArenaEntry& entry = s_arenas[memArena];
     ASSERTMSG(entry.registered, "Cannot set the allocator for an unregistered memory arena.");
     ASSERTMSG(!entry.allocator, "Memory arena already has an allocator.");
-    if (entry.registered && !entry.allocator)
+    if (entry.registered && !entry.allocator) {
         entry.allocator = allocator;
+        MemCacheSetArena(memArena, MEM_CACHE_ARENA_OPAQUE, allocator);
+    }
 }
 
 void MemArenaCreateTlsf(const char16_t* name, unsigned memArena, unsigned parent,
@@ -483,15 +503,24 @@ void MemArenaCreateTlsf(const char16_t* name, unsigned memArena, unsigned parent
     if (!storage)
         return;
 #ifdef KX_MEM_SYSTEM_HEAP
-    // Every block from the system heap, so that the sanitizer sees it.
+    // Every block from the system heap, so that the sanitizer sees it; the
+    // caches find a block's arena under the lock.
     static_assert(sizeof(Platform::CWin32HeapAllocator) <= MEM_ARENA_STORAGE_BYTES);
     Platform::IAllocator* allocator = new (storage) Platform::CWin32HeapAllocator(memArena, parent);
+    MemArenaSetAllocator(memArena, allocator);
+    if (bytes < MEM_CACHE_MIN_ARENA_BYTES)
+        return;
+    MemCacheSetArena(memArena, MEM_CACHE_ARENA_CACHED, allocator);
 #else
     static_assert(sizeof(MemAllocTlsf::CTLSFAllocator) <= MEM_ARENA_STORAGE_BYTES);
-    Platform::IAllocator* allocator =
-        new (storage) MemAllocTlsf::CTLSFAllocator(memArena, parent, bytes);
-#endif
+    auto* allocator = new (storage) MemAllocTlsf::CTLSFAllocator(memArena, parent, bytes);
     MemArenaSetAllocator(memArena, allocator);
+    unsigned_ptr first, last;
+    if (bytes < MEM_CACHE_MIN_ARENA_BYTES || !allocator->GetRange(&first, &last))
+        return;
+    MemCacheSetArena(memArena, MEM_CACHE_ARENA_RANGED, allocator, first, last);
+#endif
+    s_arenas[memArena].cached = true;
 }
 
 void MemArenaCreateTracking(const char16_t* name, unsigned memArena) {
@@ -513,6 +542,8 @@ void MemArenaDestroy(unsigned memArena) {
     ASSERTMSG(entry.registered, "Cannot destroy an arena that has not been created.");
     if (!entry.registered)
         return;
+    MemCacheSetArena(memArena, MEM_CACHE_ARENA_NONE, nullptr);
+    entry.cached = false;
     MemArenaLeakCheck(memArena);
     entry.registered = 0;
     Platform::IAllocator* allocator = entry.allocator;
@@ -540,9 +571,16 @@ void MemArenaGetStats(unsigned memArena, unsigned* activeAllocCount,
     if (!activeAllocCount || !maxActiveAllocCount || !activeAllocBytes || !maxActiveAllocBytes)
         return;
     CMemLockScope hold;
-    if (Platform::IAllocator* allocator = MemArenaLookup(memArena))
-        allocator->GetStats(activeAllocCount, maxActiveAllocCount, activeAllocBytes,
-                            maxActiveAllocBytes);
+    Platform::IAllocator* allocator = MemArenaLookup(memArena);
+    if (!allocator)
+        return;
+    allocator->GetStats(activeAllocCount, maxActiveAllocCount, activeAllocBytes,
+                        maxActiveAllocBytes);
+    // Blocks in the thread caches are free.
+    unsigned heldBlocks, heldBytes;
+    MemCacheGetHeld(memArena, &heldBlocks, &heldBytes);
+    *activeAllocCount -= heldBlocks;
+    *activeAllocBytes -= heldBytes;
 }
 
 void MemArenaDump(unsigned memArena, IMemDumpNotify* notify) {
@@ -550,8 +588,11 @@ void MemArenaDump(unsigned memArena, IMemDumpNotify* notify) {
     if (!notify)
         return;
     CMemLockScope hold;
-    if (Platform::IAllocator* allocator = MemArenaLookup(memArena))
-        allocator->DumpAllocations(notify);
+    Platform::IAllocator* allocator = MemArenaLookup(memArena);
+    if (!allocator)
+        return;
+    MemCacheDrainArena(memArena);
+    allocator->DumpAllocations(notify);
 }
 
 void MemArenaSetVramPair(unsigned systemArena, unsigned vramArena) {
