@@ -199,6 +199,86 @@ private:
     uint32_t* m_chain;
 };
 
+// The window finder of method 0: 4-byte hashes (3-byte matches are found
+// only where the fourth byte shares the hash; far ones are not worth their
+// codes), a chain link per window position, and a walk bounded by the
+// caller, which also names the length a match must beat.
+class CDictChainFinder {
+public:
+    static constexpr unsigned HASH_BYTES = 4;
+
+    // Hash heads scale with the data, up to 32 K.
+    explicit CDictChainFinder(uint32_t bytes);
+    ~CDictChainFinder();
+    CDictChainFinder(const CDictChainFinder&) = delete;
+    CDictChainFinder& operator=(const CDictChainFinder&) = delete;
+
+    // Adds pos (pos + HASH_BYTES <= bytes).
+    void Insert(const uint8_t* data, uint32_t pos) {
+        uint32_t& head = m_heads[Hash(data + pos)];
+        m_chain[pos & (WINDOW - 1)] = head;
+        head = pos;
+    }
+
+    // The longest match for data[pos...] (pos + HASH_BYTES <= bytes) longer than
+    // atLeast (2 or more) among the newest maxChain candidates, up to 258
+    // bytes; a match of niceLength ends the walk. Without one: atLeast.
+    CDictMatch Find(const uint8_t* data, uint32_t bytes, uint32_t pos, unsigned atLeast,
+                    unsigned maxChain, unsigned niceLength) const {
+        CDictMatch best{atLeast, 0};
+        const unsigned limit = std::min(bytes - pos, unsigned(DICT_MAX_WINDOW_MATCH));
+        if (limit <= best.length)
+            return best;
+        const uint8_t* const current = data + pos;
+        uint32_t candidate = m_heads[Hash(current)];
+        for (unsigned left = maxChain; left && candidate < pos && pos - candidate <= WINDOW;
+             --left, candidate = m_chain[candidate & (WINDOW - 1)]) {
+            const uint8_t* const match = data + candidate;
+            if (match[best.length] != current[best.length] ||
+                match[best.length - 1] != current[best.length - 1] || match[0] != current[0] ||
+                match[1] != current[1])
+                continue;
+            const unsigned length = CommonLength(match, current, limit);
+            if (length > best.length) {
+                best = {length, pos - candidate - 1};
+                if (length >= niceLength || length == limit)
+                    break;
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr uint32_t WINDOW = 32768;
+    static constexpr uint32_t NONE = ~0u;  // above every position
+
+    uint32_t Hash(const uint8_t* bytes) const {
+        uint32_t key;
+        memcpy(&key, bytes, HASH_BYTES);
+        return (key * 0x9E3779B1u) >> m_hashShift;
+    }
+
+    // Length of the common run up to limit, eight bytes at a time while they fit.
+    static unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned limit) {
+        unsigned length = 0;
+        while (length + 8 <= limit) {
+            uint64_t wordA, wordB;
+            memcpy(&wordA, a + length, 8);
+            memcpy(&wordB, b + length, 8);
+            if (wordA != wordB)
+                return length + unsigned(__builtin_ctzll(wordA ^ wordB)) / 8;
+            length += 8;
+        }
+        while (length < limit && a[length] == b[length])
+            ++length;
+        return length;
+    }
+
+    unsigned m_hashShift;
+    uint32_t* m_heads;
+    uint32_t* m_chain;
+};
+
 // The window finder for the data to compress (method 1 always uses the 32 K one).
 TDictHashTableBase<3>* DictCreateWindowTable(uint32_t bytes, bool delta);
 // The old-data finder, sized to the old data, with every position inserted.
