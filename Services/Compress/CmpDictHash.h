@@ -40,6 +40,24 @@ inline constexpr std::array<uint32_t, 256> s_dictHashValues = [] {
     return values;
 }();
 
+// Length of the common run of a and b past their first `from` equal bytes,
+// up to limit; eight bytes at a time while they fit.
+inline unsigned DictCommonLength(const uint8_t* a, const uint8_t* b, unsigned from,
+                                 unsigned limit) {
+    unsigned length = from;
+    while (length + 8 <= limit) {
+        uint64_t wordA, wordB;
+        memcpy(&wordA, a + length, 8);
+        memcpy(&wordB, b + length, 8);
+        if (wordA != wordB)
+            return length + unsigned(__builtin_ctzll(wordA ^ wordB)) / 8;
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
 template <unsigned h>
 class TDictHashTableBase {
 public:
@@ -113,7 +131,7 @@ public:
                 continue;
             const unsigned limit =
                 std::min({bytes - pos, oldBytes - candidate, unsigned(DICT_MAX_OLD_MATCH)});
-            const unsigned length = Extend(old + candidate, data + pos, limit);
+            const unsigned length = DictCommonLength(old + candidate, data + pos, h, limit);
             if (length > best.length) {
                 best = {length, candidate};
                 if (length == DICT_MAX_OLD_MATCH)
@@ -136,7 +154,7 @@ public:
                 !SameStart(data + candidate, data + pos))
                 continue;
             const unsigned limit = std::min(bytes - pos, unsigned(DICT_MAX_WINDOW_MATCH));
-            const unsigned length = Extend(data + candidate, data + pos, limit);
+            const unsigned length = DictCommonLength(data + candidate, data + pos, h, limit);
             if (length > best.length) {
                 best = {length, pos - candidate - 1};
                 if (length == DICT_MAX_WINDOW_MATCH)
@@ -178,22 +196,6 @@ private:
         return true;
     }
 
-    // Length of the common run past the first h bytes, up to limit; eight
-    // bytes at a time while they fit.
-    static unsigned Extend(const uint8_t* a, const uint8_t* b, unsigned limit) {
-        unsigned length = h;
-        while (length + 8 <= limit) {
-            uint64_t wordA, wordB;
-            memcpy(&wordA, a + length, 8);
-            memcpy(&wordB, b + length, 8);
-            if (wordA != wordB)
-                return length + unsigned(__builtin_ctzll(wordA ^ wordB)) / 8;
-            length += 8;
-        }
-        while (length < limit && a[length] == b[length])
-            ++length;
-        return length;
-    }
 
     uint32_t* m_heads;
     uint32_t* m_chain;
@@ -238,7 +240,7 @@ public:
                 match[best.length - 1] != current[best.length - 1] || match[0] != current[0] ||
                 match[1] != current[1])
                 continue;
-            const unsigned length = CommonLength(match, current, limit);
+            const unsigned length = DictCommonLength(match, current, 2, limit);
             if (length > best.length) {
                 best = {length, pos - candidate - 1};
                 if (length >= niceLength || length == limit)
@@ -256,22 +258,6 @@ private:
         uint32_t key;
         memcpy(&key, bytes, HASH_BYTES);
         return (key * 0x9E3779B1u) >> m_hashShift;
-    }
-
-    // Length of the common run up to limit, eight bytes at a time while they fit.
-    static unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned limit) {
-        unsigned length = 0;
-        while (length + 8 <= limit) {
-            uint64_t wordA, wordB;
-            memcpy(&wordA, a + length, 8);
-            memcpy(&wordB, b + length, 8);
-            if (wordA != wordB)
-                return length + unsigned(__builtin_ctzll(wordA ^ wordB)) / 8;
-            length += 8;
-        }
-        while (length < limit && a[length] == b[length])
-            ++length;
-        return length;
     }
 
     unsigned m_hashShift;
