@@ -380,8 +380,8 @@ TEST(CmpFast, WideCopiesEqualThePlainCopyAtTheEndOfTheBuffer) {
 
 // ---- Corrupt streams in the fast loop
 
-// 'a', then a match of length 258 at distance 2 (only 1 byte before it),
-// padded so that the fast loop runs.
+// 'a', a match of length 258 at distance 2 (only 1 byte before it) and 100
+// more 'a', padded so that the fast loop runs: 359 bytes but for the match.
 Bytes FastMatchBeforeTheStart() {
     CStreamBuilder s;
     s.Put(0, 4).Put(2, 4);
@@ -390,6 +390,7 @@ Bytes FastMatchBeforeTheStart() {
     CmpTest::PutTable(&s, {1, 1});  // D: distance codes 0 and 1 (distances 1 and 2)
     s.Put(0, 4);
     s.Code("1").Code("0").Code("0");  // 'a', length 258, distance 2
+    s.Repeat("1", 100);
     s.Put(0, 31).Put(0, 31).Put(0, 31).Put(0, 31).Put(0, 31);
     return s.Finish();
 }
@@ -398,9 +399,9 @@ TEST(CmpFast, AMatchBeforeTheStartFoundByTheFastLoopIsCorrupt) {
     const Bytes stream = FastMatchBeforeTheStart();
     CLogCatcher log;
     Bytes output;
-    EXPECT_FALSE(CmpTest::Decompress(stream, 1000, &output));
+    EXPECT_FALSE(CmpTest::Decompress(stream, 359, &output));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"CmpDecompress(): corrupt data, Method = 0 "));
-    EXPECT_FALSE(FastDecodeStreaming(stream, 1000, 1000, &output));
+    EXPECT_FALSE(FastDecodeStreaming(stream, 359, 359, &output));
 }
 
 TEST(CmpFast, FlippedBitsInLongStreamsStayInBoundsInBothDecoders) {
