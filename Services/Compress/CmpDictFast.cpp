@@ -81,17 +81,22 @@ ECmpDictFast CmpDictDecodeFast(CCmpDictFastRun* run, const CCmpHuffTable& litera
                                const CCmpHuffTable& distances) {
     CCmpBitReader* reader = run->bits;
     CFastBits bits{reader->bitBuffer, reader->bitsHeld, reader->input, reader->inputBytes};
+    // Locals, as every byte written could otherwise change the run's fields.
     uint8_t* out = run->output;
+    const uint8_t* const start = run->start;
+    const uint8_t* const outputEnd = run->outputEnd;
+    const unsigned minMatch = run->minMatch;
+    unsigned blockSymbols = run->blockSymbols;
     ECmpDictFast result = CMP_DICT_FAST_STOPPED;
-    while (run->blockSymbols && bits.inputBytes >= CMP_DICT_FAST_INPUT &&
-           run->outputEnd - out >= CMP_DICT_FAST_OUTPUT) {
+    while (blockSymbols && bits.inputBytes >= CMP_DICT_FAST_INPUT &&
+           outputEnd - out >= CMP_DICT_FAST_OUTPUT) {
         unsigned symbol;
         bits.Refill();
         if (!bits.Decode(literals, &symbol)) {
             result = CMP_DICT_FAST_CORRUPT;
             break;
         }
-        --run->blockSymbols;
+        --blockSymbols;
         if (symbol < CMP_DICT_LITERALS) {
             *out++ = uint8_t(symbol);
             continue;
@@ -102,14 +107,14 @@ ECmpDictFast CmpDictDecodeFast(CCmpDictFastRun* run, const CCmpHuffTable& litera
             result = CMP_DICT_FAST_CORRUPT;
             break;
         }
-        const unsigned length = bits.Value(s_cmpLengthCodes[lengthCode]) + run->minMatch;
+        const unsigned length = bits.Value(s_cmpLengthCodes[lengthCode]) + minMatch;
         bits.Refill();
         if (!bits.Decode(distances, &distanceCode) || distanceCode >= CMP_DICT_DISTANCE_CODES) {
             result = CMP_DICT_FAST_CORRUPT;
             break;
         }
         const unsigned distance = bits.Value(CmpDictClassCode(distanceCode)) + 1;
-        if (distance > unsigned(out - run->start)) {
+        if (distance > unsigned(out - start)) {
             run->farLength = length;
             run->farDistance = distance;
             result = CMP_DICT_FAST_FAR;
@@ -119,6 +124,7 @@ ECmpDictFast CmpDictDecodeFast(CCmpDictFastRun* run, const CCmpHuffTable& litera
         out += length;
     }
     run->output = out;
+    run->blockSymbols = blockSymbols;
     reader->bitBuffer = bits.buffer;
     reader->bitsHeld = bits.held;
     reader->input = bits.input;
