@@ -265,8 +265,8 @@ constexpr unsigned DICT_LAZY_CHAIN = 128;  // candidates per search
 constexpr unsigned DICT_LAZY_GOOD = 8;     // a pending match this long: a quarter of them
 constexpr unsigned DICT_LAZY_NICE = 128;   // a match this long ends the walk
 constexpr unsigned DICT_LAZY_TAKE = 16;    // a pending match this long is taken unsearched
-// A 3-byte match this far back costs more than its literals (in text).
-constexpr uint32_t DICT_LAZY_FAR3 = 256;
+// A 3-byte match further back than this costs about as much as its literals.
+constexpr uint32_t DICT_LAZY_FAR3 = 1024;
 
 constexpr unsigned DICT_LAZY_HASHED = CDictChainFinder::HASH_BYTES;
 
@@ -292,10 +292,10 @@ void DictRunLazyParse(const uint8_t* data, uint32_t bytes, CDictBlockWriter* blo
             if (pending.length < DICT_LAZY_TAKE) {
                 const unsigned chain =
                     pending.length >= DICT_LAZY_GOOD ? DICT_LAZY_CHAIN / 4 : DICT_LAZY_CHAIN;
-                const CDictMatch match =
-                    finder.Find(data, bytes, pos, atLeast, chain, DICT_LAZY_NICE);
-                if (match.length > atLeast &&
-                    (match.length > CMP_DICT_MIN_MATCH || match.where < DICT_LAZY_FAR3))
+                CDictMatch match = finder.Find(data, bytes, pos, atLeast, chain, DICT_LAZY_NICE);
+                if (match.length <= CMP_DICT_MIN_MATCH)
+                    match = finder.Find3(data, pos, DICT_LAZY_FAR3);
+                if (match.length > atLeast)
                     found = match;
             }
             finder.Insert(data, pos);

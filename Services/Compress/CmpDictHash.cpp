@@ -26,6 +26,7 @@ CDictChainFinder::CDictChainFinder(uint32_t bytes) {
     m_chain = static_cast<uint32_t*>(
         MEM_ALLOC(MEM_ARENA_DEFAULT, WINDOW * sizeof(uint32_t), MEM_CATEGORY_ARCHIVE));
     std::fill(m_heads, m_heads + (size_t{1} << bits), NONE);
+    std::fill(std::begin(m_last3), std::end(m_last3), NONE);
 }
 
 CDictChainFinder::~CDictChainFinder() {

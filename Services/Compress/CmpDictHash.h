@@ -201,10 +201,10 @@ private:
     uint32_t* m_chain;
 };
 
-// The window finder of method 0: 4-byte hashes (3-byte matches are found
-// only where the fourth byte shares the hash; far ones are not worth their
-// codes), a chain link per window position, and a walk bounded by the
-// caller, which also names the length a match must beat.
+// The window finder of method 0: chains of 4-byte hashes, a chain link per
+// window position, and a walk bounded by the caller, which also names the
+// length a match must beat; 3-byte matches come from the newest position of
+// each 3-byte hash.
 class CDictChainFinder {
 public:
     static constexpr unsigned HASH_BYTES = 4;
@@ -220,6 +220,17 @@ public:
         uint32_t& head = m_heads[Hash(data + pos)];
         m_chain[pos & (WINDOW - 1)] = head;
         head = pos;
+        m_last3[Hash3(data + pos)] = pos;
+    }
+
+    // A 3-byte match for data[pos...] no further back than maxDistance
+    // among the newest position of each 3-byte hash; length 2 without one.
+    CDictMatch Find3(const uint8_t* data, uint32_t pos, uint32_t maxDistance) const {
+        const uint32_t candidate = m_last3[Hash3(data + pos)];
+        if (candidate < pos && pos - candidate <= maxDistance &&
+            !memcmp(data + candidate, data + pos, 3))
+            return {3, pos - candidate - 1};
+        return {2, 0};
     }
 
     // The longest match for data[pos...] (pos + HASH_BYTES <= bytes) longer than
@@ -254,6 +265,13 @@ private:
     static constexpr uint32_t WINDOW = 32768;
     static constexpr uint32_t NONE = ~0u;  // above every position
 
+    static constexpr unsigned LAST3_BITS = 12;
+
+    static uint32_t Hash3(const uint8_t* bytes) {
+        const uint32_t key = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
+        return (key * 0x9E3779B1u) >> (32 - LAST3_BITS);
+    }
+
     uint32_t Hash(const uint8_t* bytes) const {
         uint32_t key;
         memcpy(&key, bytes, HASH_BYTES);
@@ -263,6 +281,7 @@ private:
     unsigned m_hashShift;
     uint32_t* m_heads;
     uint32_t* m_chain;
+    uint32_t m_last3[1u << LAST3_BITS];  // the newest position per 3-byte hash
 };
 
 // The window finder for the data to compress (method 1 always uses the 32 K one).

@@ -153,6 +153,27 @@ TEST(CmpFast, BothParsesRoundTripThroughBothDecoders) {
     }
 }
 
+TEST(CmpFast, ThreeByteRepeatsAreMatchesOnlyUpTo1024BytesBack) {
+    const Bytes unique = CmpTest::WithoutRepeats(4000, 23);
+    Bytes data(unique.begin(), unique.begin() + 2000);
+    // The 3 bytes at 1900 again 100 bytes back, those at 100 again 1,913
+    // back, each followed by 10 bytes not seen before.
+    for (size_t from : {1900u, 100u}) {
+        data.insert(data.end(), unique.begin() + from, unique.begin() + from + 3);
+        data.insert(data.end(), unique.begin() + 2000 + from, unique.begin() + 2010 + from);
+    }
+    const std::vector<CmpTest::WalkSymbol> symbols =
+        CmpTest::WalkSymbols(FastEncode(data, CMP_DICT_PARSE_LAZY), data.size());
+    size_t matches = 0;
+    for (const CmpTest::WalkSymbol& symbol : symbols) {
+        if (symbol.kind != CmpTest::WalkSymbol::LITERAL) {
+            EXPECT_EQ(symbol, (CmpTest::WalkSymbol{CmpTest::WalkSymbol::WINDOW, 3, 100}));
+            ++matches;
+        }
+    }
+    EXPECT_EQ(matches, 1u);
+}
+
 // A stream of the encoder before the lazy parse and the fast decoder: 600
 // bytes of text followed by runs of periods 1, 2, 3, 7 and 12.
 Bytes FastOldSource() {
