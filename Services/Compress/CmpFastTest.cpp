@@ -63,6 +63,18 @@ Bytes FastMixed(size_t count, uint32_t seed) {
     return bytes;
 }
 
+// Random 1 KiB pieces in random order: mostly matches of 258 bytes.
+Bytes FastPieces(size_t count, uint32_t seed) {
+    const Bytes pieces = CmpTest::RandomBytes(8 * 1024, seed);
+    Bytes bytes;
+    while (bytes.size() < count) {
+        const size_t piece = 1024 * (CmpTest::NextRandom(&seed) % 8);
+        bytes.insert(bytes.end(), pieces.begin() + piece, pieces.begin() + piece + 1024);
+    }
+    bytes.resize(count);
+    return bytes;
+}
+
 struct FastInput {
     const char* name;
     Bytes (*make)(size_t count, uint32_t seed);
@@ -73,6 +85,7 @@ const FastInput kFastInputs[] = {
     {"text", [](size_t n, uint32_t s) { return CmpTest::Text(n, s); }},
     {"vertices", FastVertices},
     {"mixed", FastMixed},
+    {"pieces", FastPieces},
     {"period 1", [](size_t n, uint32_t s) { return FastPeriodic(n, 1, s); }},
     {"period 2", [](size_t n, uint32_t s) { return FastPeriodic(n, 2, s); }},
     {"period 3", [](size_t n, uint32_t s) { return FastPeriodic(n, 3, s); }},
@@ -109,8 +122,12 @@ bool FastDecodeOneShot(const Bytes& stream, size_t size, Bytes* output) {
            CmpDictDecode(output->data(), unsigned(size), &bits, method, nullptr, 0);
 }
 
+constexpr size_t kFastGuardBytes = 32;
+constexpr uint8_t kFastGuard = 0xA5;
+
 // The streaming decoder with the whole input and output windows of `step`
-// bytes, each its own allocation so that a write past one is seen.
+// bytes, each its own allocation followed by guard bytes; false also when
+// the decoder writes past a window.
 bool FastDecodeStreaming(const Bytes& stream, size_t size, size_t step, Bytes* output) {
     auto state = std::make_unique<CCmpDict2State>();
     state->totalUncompressedSize = unsigned(size);
@@ -121,10 +138,12 @@ bool FastDecodeStreaming(const Bytes& stream, size_t size, size_t step, Bytes* o
     while (!CmpDict2IsDone(state.get())) {
         if (output->size() == size)
             return false;
-        Bytes window(std::min(step, size - output->size()));
+        const size_t room = std::min(step, size - output->size());
+        Bytes window(room + kFastGuardBytes, kFastGuard);
         state->output = window.data();
-        state->outputBytes = unsigned(window.size());
-        if (!CmpDict2Decode(state.get(), true) || state->output == window.data())
+        state->outputBytes = unsigned(room);
+        if (!CmpDict2Decode(state.get(), true) || state->output == window.data() ||
+            !std::all_of(window.begin() + room, window.end(), [](uint8_t b) { return b == kFastGuard; }))
             return false;
         output->insert(output->end(), window.data(), state->output);
     }
@@ -397,6 +416,49 @@ TEST(CmpFast, WideCopiesEqualThePlainCopyAtTheEndOfTheBuffer) {
                 << "distance " << distance << ", length " << length;
         }
     }
+}
+
+// Output windows around the fast loop's margin end inside long matches at
+// every offset: nothing past a window is written.
+TEST(CmpFast, WindowsEndingInsideMatchesGetNothingWrittenPastThem) {
+    const Bytes data = FastPieces(60000, 29);
+    const Bytes stream = FastEncode(data, CMP_DICT_PARSE_LAZY);
+    for (size_t window = 250; window <= 300; ++window) {
+        Bytes output;
+        ASSERT_TRUE(FastDecodeStreaming(stream, data.size(), window, &output)) << window;
+        ASSERT_EQ(output, data) << window;
+    }
+}
+
+// 16 'a', a match of 258 at distance 16 and 13 more 'a', padded so that
+// input is left for the fast loop: the match starts with 271 bytes of room,
+// fewer than its 16-byte steps (272 bytes) would write.
+Bytes FastMatchAtTheMargin() {
+    CStreamBuilder s;
+    s.Put(0, 4).Put(2, 4);
+    // L: 'a' = 1, 284 (length code 28: value 255) = 0.
+    CmpTest::PutTable(&s, CmpTest::Lengths(285, {{'a', 1}, {284, 1}}));
+    // D: code 7 (distances 13-16, 2 extra bits) = 0, code 0 = 1.
+    CmpTest::PutTable(&s, CmpTest::Lengths(8, {{0, 1}, {7, 1}}));
+    s.Put(0, 4);
+    s.Repeat("1", 16).Code("0").Code("0").Put(3, 2).Repeat("1", 13);
+    s.Put(0, 31).Put(0, 31).Put(0, 31).Put(0, 31).Put(0, 31);
+    return s.Finish();
+}
+
+TEST(CmpFast, ALongestMatchWithTooLittleRoomWritesNothingPastTheOutput) {
+    const Bytes stream = FastMatchAtTheMargin();
+    const size_t size = 16 + 258 + 13;
+    Bytes output(size + kFastGuardBytes, kFastGuard);
+    CCmpBitReader bits;
+    bits.input = stream.data();
+    bits.inputBytes = unsigned(stream.size());
+    uint32_t method;
+    ASSERT_TRUE(bits.Read(4, &method));
+    ASSERT_TRUE(CmpDictDecode(output.data(), unsigned(size), &bits, method, nullptr, 0));
+    Bytes expected(size, 'a');
+    expected.resize(size + kFastGuardBytes, kFastGuard);
+    EXPECT_EQ(output, expected);
 }
 
 // ---- Corrupt streams in the fast loop
