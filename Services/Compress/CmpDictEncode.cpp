@@ -261,10 +261,10 @@ void DictRunParse(const CDictParse& parse, CDictBlockWriter* block) {
 }
 
 // Walk bounds of the lazy parse.
-constexpr unsigned DICT_LAZY_CHAIN = 128;  // candidates per search
-constexpr unsigned DICT_LAZY_GOOD = 8;     // a pending match this long: a quarter of them
-constexpr unsigned DICT_LAZY_NICE = 128;   // a match this long ends the walk
-constexpr unsigned DICT_LAZY_TAKE = 16;    // a pending match this long is taken unsearched
+constexpr unsigned DICT_LAZY_CHAIN = 48;  // candidates per search
+constexpr unsigned DICT_LAZY_GOOD = 8;    // a pending match this long: a quarter of them
+constexpr unsigned DICT_LAZY_NICE = 128;  // a match this long ends the walk
+constexpr unsigned DICT_LAZY_TAKE = 16;   // a pending match this long is taken unsearched
 // A 3-byte match further back than this costs about as much as its literals.
 constexpr uint32_t DICT_LAZY_FAR3 = 1024;
 
