@@ -2,6 +2,7 @@
 #include "Services/Compress/CmpDict.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Compress/CmpDictFast.h"
 #include "Services/Compress/CmpHuff.h"
 
 #include <cstring>
@@ -83,6 +84,19 @@ bool DictOldMatch(CDictDecoder* dec, const CDictTables& tables, unsigned lengthC
     return true;
 }
 
+// Runs the fast loop over the block's symbols while it has room; false for
+// corruption. The careful loop goes on where it stops.
+bool DictDecodeFast(CDictDecoder* dec, const CDictTables& tables, unsigned* budget) {
+    CCmpDictFastRun run{dec->bits, dec->output, dec->output + dec->produced,
+                        dec->output + dec->outputBytes, dec->minWindow, *budget, 0, 0};
+    const ECmpDictFast result = CmpDictDecodeFast(&run, tables.literals, tables.distances);
+    const unsigned produced = unsigned(run.output - dec->output);
+    dec->cursor += produced - dec->produced;
+    dec->produced = produced;
+    *budget = run.blockSymbols;
+    return result == CMP_DICT_FAST_STOPPED;
+}
+
 bool DictDecodeBlock(CDictDecoder* dec, CDictTables* tables, unsigned method) {
     CCmpBitReader* bits = dec->bits;
     uint32_t budgetCode;
@@ -94,6 +108,10 @@ bool DictDecodeBlock(CDictDecoder* dec, CDictTables* tables, unsigned method) {
         return false;
     for (unsigned budget = (budgetCode + 1) * CMP_DICT_BLOCK_UNIT;
          budget && dec->produced < dec->outputBytes; --budget) {
+        if (method == CMP_METHOD_DICT && !DictDecodeFast(dec, *tables, &budget))
+            return false;
+        if (!budget || dec->produced == dec->outputBytes)
+            break;
         unsigned symbol;
         if (!DictSymbol(bits, tables->literals, &symbol))
             return false;

@@ -91,8 +91,14 @@ inline void CmpDictCopyMatch(uint8_t* dst, unsigned distance, unsigned length) {
 bool CmpDictDecode(uint8_t* output, unsigned outputBytes, CCmpBitReader* bits, unsigned method,
                    const uint8_t* oldSourceData, unsigned oldSourceBytes);
 
+enum ECmpDictParse : unsigned {
+    CMP_DICT_PARSE_LAZY,       // bounded chain walks, lazy matching
+    CMP_DICT_PARSE_REFERENCE,  // deep walks at every position (the parse of method 1)
+};
+
 // Writes a method 0 stream of the source.
-void CmpDictEncode(CCmpBitWriter* writer, const uint8_t* sourceData, unsigned sourceBytes);
+void CmpDictEncode(CCmpBitWriter* writer, const uint8_t* sourceData, unsigned sourceBytes,
+                   ECmpDictParse parse = CMP_DICT_PARSE_LAZY);
 
 // Writes a method 1 stream of the source against the old data.
 void CmpDictEncodeDelta(CCmpBitWriter* writer, const uint8_t* sourceData, unsigned sourceBytes,

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Services/Compress/CmpDict.h"
+#include "Services/Compress/CmpDictFast.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,6 +102,30 @@ bool Dict2Value(CCmpDict2State* state, const CCmpValueCode& code, uint32_t* valu
     return true;
 }
 
+// Runs the fast loop while it has room; a match into the history goes on in
+// the copy state. False for corruption.
+bool Dict2Fast(CCmpDict2State* state, const uint8_t* callStart) {
+    const unsigned room =
+        std::min(state->outputBytes, state->totalUncompressedSize - state->totalBytes);
+    CCmpDictFastRun run{state, callStart, state->output, state->output + room,
+                        state->minMatch, state->blockSymbols, 0, 0};
+    const ECmpDictFast result = CmpDictDecodeFast(&run, state->literals, state->distances);
+    const unsigned produced = unsigned(run.output - state->output);
+    state->output = run.output;
+    state->outputBytes -= produced;
+    state->totalBytes += produced;
+    state->blockSymbols = run.blockSymbols;
+    if (result == CMP_DICT_FAST_CORRUPT ||
+        (result == CMP_DICT_FAST_FAR && run.farDistance > state->totalBytes))
+        return Dict2Fail(state);
+    if (result == CMP_DICT_FAST_FAR) {
+        state->symbol = run.farLength;
+        state->distance = run.farDistance;
+        state->state = DICT2_COPY;
+    }
+    return true;
+}
+
 // Runs the states; true when the call stops for input or output space or at
 // the end.
 bool Dict2Run(CCmpDict2State* state, bool final, const uint8_t* callStart) {
@@ -153,6 +178,11 @@ bool Dict2Run(CCmpDict2State* state, bool final, const uint8_t* callStart) {
                 state->state = DICT2_DONE;
                 break;
             }
+            if (!Dict2Fast(state, callStart))
+                return false;
+            if (state->state != DICT2_SYMBOL || !state->blockSymbols ||
+                state->totalBytes == state->totalUncompressedSize)
+                break;
             if (!Dict2Need(state, CMP_MAX_ENCODED_BITS, final))
                 return true;
             if (!CmpHuffDecode(state->literals, state, &state->symbol))

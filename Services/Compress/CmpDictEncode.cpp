@@ -1,6 +1,7 @@
 // Encoder of the dictionary codec: a parse with one position of lookahead
 // over the match finders, symbols gathered in blocks, each block written with
-// its own Huffman codes.
+// its own Huffman codes. Method 0 uses the lazy parse over the chain finder;
+// the deep parse serves method 1 and stays as the reference of method 0.
 #include "Services/Compress/CmpDict.h"
 
 #include "Core/Common/CoreTypes.h"
@@ -259,13 +260,78 @@ void DictRunParse(const CDictParse& parse, CDictBlockWriter* block) {
     block->Finish();
 }
 
+// Walk bounds of the lazy parse.
+constexpr unsigned DICT_LAZY_CHAIN = 48;  // candidates per search
+constexpr unsigned DICT_LAZY_GOOD = 8;    // a pending match this long: a quarter of them
+constexpr unsigned DICT_LAZY_NICE = 128;  // a match this long ends the walk
+constexpr unsigned DICT_LAZY_TAKE = 16;   // a pending match this long is taken unsearched
+// A 3-byte match further back than this costs about as much as its literals.
+constexpr uint32_t DICT_LAZY_FAR3 = 1024;
+
+constexpr unsigned DICT_LAZY_HASHED = CDictChainFinder::HASH_BYTES;
+
+// Adds the positions first to end - 1 that have the hashed bytes.
+void DictLazyInsert(CDictChainFinder* finder, const uint8_t* data, uint32_t bytes, uint32_t first,
+                    uint32_t end) {
+    end = std::min(end, bytes >= DICT_LAZY_HASHED ? bytes - DICT_LAZY_HASHED + 1 : 0);
+    for (uint32_t pos = first; pos < end; ++pos)
+        finder->Insert(data, pos);
+}
+
+// Lazy matching: a match found at i waits until i + 1 has been searched for
+// a longer one, unless it is long already; the walk shortens behind a good
+// match.
+void DictRunLazyParse(const uint8_t* data, uint32_t bytes, CDictBlockWriter* block) {
+    CDictChainFinder finder(bytes);
+    CDictMatch pending{0, 0};
+    bool literalPending = false;
+    for (uint32_t pos = 0; pos < bytes;) {
+        CDictMatch found{0, 0};
+        if (pos + DICT_LAZY_HASHED <= bytes) {
+            const unsigned atLeast = std::max(pending.length, CMP_DICT_MIN_MATCH - 1);
+            if (pending.length < DICT_LAZY_TAKE) {
+                const unsigned chain =
+                    pending.length >= DICT_LAZY_GOOD ? DICT_LAZY_CHAIN / 4 : DICT_LAZY_CHAIN;
+                CDictMatch match = finder.Find(data, bytes, pos, atLeast, chain, DICT_LAZY_NICE);
+                if (match.length <= CMP_DICT_MIN_MATCH)
+                    match = finder.Find3(data, pos, DICT_LAZY_FAR3);
+                if (match.length > atLeast)
+                    found = match;
+            }
+            finder.Insert(data, pos);
+        }
+        if (pending.length && !found.length) {
+            block->WindowMatch(pending.length, pending.where);
+            const uint32_t end = pos - 1 + pending.length;
+            DictLazyInsert(&finder, data, bytes, pos + 1, end);
+            pos = end;
+            pending.length = 0;
+            literalPending = false;
+            continue;
+        }
+        if (literalPending)
+            block->Literal(data[pos - 1]);
+        pending = found;
+        literalPending = true;
+        ++pos;
+    }
+    if (literalPending)
+        block->Literal(data[bytes - 1]);
+    block->Finish();
+}
+
 }  // namespace
 
-void CmpDictEncode(CCmpBitWriter* writer, const uint8_t* sourceData, unsigned sourceBytes) {
+void CmpDictEncode(CCmpBitWriter* writer, const uint8_t* sourceData, unsigned sourceBytes,
+                   ECmpDictParse parse) {
     writer->Write(CMP_METHOD_DICT, 4);
     writer->Write(CMP_DICT_MIN_MATCH - 1, 4);
-    TDictHashTableBase<3>* window = DictCreateWindowTable(sourceBytes, false);
     CDictBlockWriter block(writer, false, sourceBytes);
+    if (parse == CMP_DICT_PARSE_LAZY) {
+        DictRunLazyParse(sourceData, sourceBytes, &block);
+        return;
+    }
+    TDictHashTableBase<3>* window = DictCreateWindowTable(sourceBytes, false);
     DictRunParse({sourceData, sourceBytes, window, nullptr, nullptr, 0}, &block);
     delete window;
 }

@@ -16,6 +16,24 @@ TDictHashTableBase<3>* DictCreateWindowTable(uint32_t bytes, bool delta) {
     return new TDictHashTable<3, 512>(512);
 }
 
+CDictChainFinder::CDictChainFinder(uint32_t bytes) {
+    unsigned bits = 9;
+    while (bits < 15 && (1u << bits) < bytes)
+        ++bits;
+    m_hashShift = 32 - bits;
+    m_heads = static_cast<uint32_t*>(
+        MEM_ALLOC(MEM_ARENA_DEFAULT, (size_t{1} << bits) * sizeof(uint32_t), MEM_CATEGORY_ARCHIVE));
+    m_chain = static_cast<uint32_t*>(
+        MEM_ALLOC(MEM_ARENA_DEFAULT, WINDOW * sizeof(uint32_t), MEM_CATEGORY_ARCHIVE));
+    std::fill(m_heads, m_heads + (size_t{1} << bits), NONE);
+    std::fill(std::begin(m_last3), std::end(m_last3), NONE);
+}
+
+CDictChainFinder::~CDictChainFinder() {
+    MemFree(m_heads);
+    MemFree(m_chain);
+}
+
 namespace {
 
 TDictHashTableBase<6>* DictNewOldTable(uint32_t oldBytes) {

@@ -40,6 +40,24 @@ inline constexpr std::array<uint32_t, 256> s_dictHashValues = [] {
     return values;
 }();
 
+// Length of the common run of a and b past their first `from` equal bytes,
+// up to limit; eight bytes at a time while they fit.
+inline unsigned DictCommonLength(const uint8_t* a, const uint8_t* b, unsigned from,
+                                 unsigned limit) {
+    unsigned length = from;
+    while (length + 8 <= limit) {
+        uint64_t wordA, wordB;
+        memcpy(&wordA, a + length, 8);
+        memcpy(&wordB, b + length, 8);
+        if (wordA != wordB)
+            return length + unsigned(__builtin_ctzll(wordA ^ wordB)) / 8;
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
 template <unsigned h>
 class TDictHashTableBase {
 public:
@@ -113,7 +131,7 @@ public:
                 continue;
             const unsigned limit =
                 std::min({bytes - pos, oldBytes - candidate, unsigned(DICT_MAX_OLD_MATCH)});
-            const unsigned length = Extend(old + candidate, data + pos, limit);
+            const unsigned length = DictCommonLength(old + candidate, data + pos, h, limit);
             if (length > best.length) {
                 best = {length, candidate};
                 if (length == DICT_MAX_OLD_MATCH)
@@ -136,7 +154,7 @@ public:
                 !SameStart(data + candidate, data + pos))
                 continue;
             const unsigned limit = std::min(bytes - pos, unsigned(DICT_MAX_WINDOW_MATCH));
-            const unsigned length = Extend(data + candidate, data + pos, limit);
+            const unsigned length = DictCommonLength(data + candidate, data + pos, h, limit);
             if (length > best.length) {
                 best = {length, pos - candidate - 1};
                 if (length == DICT_MAX_WINDOW_MATCH)
@@ -178,25 +196,92 @@ private:
         return true;
     }
 
-    // Length of the common run past the first h bytes, up to limit; eight
-    // bytes at a time while they fit.
-    static unsigned Extend(const uint8_t* a, const uint8_t* b, unsigned limit) {
-        unsigned length = h;
-        while (length + 8 <= limit) {
-            uint64_t wordA, wordB;
-            memcpy(&wordA, a + length, 8);
-            memcpy(&wordB, b + length, 8);
-            if (wordA != wordB)
-                return length + unsigned(__builtin_ctzll(wordA ^ wordB)) / 8;
-            length += 8;
-        }
-        while (length < limit && a[length] == b[length])
-            ++length;
-        return length;
-    }
 
     uint32_t* m_heads;
     uint32_t* m_chain;
+};
+
+// The window finder of method 0: chains of 4-byte hashes, a chain link per
+// window position, and a walk bounded by the caller, which also names the
+// length a match must beat; 3-byte matches come from the newest position of
+// each 3-byte hash.
+class CDictChainFinder {
+public:
+    static constexpr unsigned HASH_BYTES = 4;
+
+    // Hash heads scale with the data, up to 32 K.
+    explicit CDictChainFinder(uint32_t bytes);
+    ~CDictChainFinder();
+    CDictChainFinder(const CDictChainFinder&) = delete;
+    CDictChainFinder& operator=(const CDictChainFinder&) = delete;
+
+    // Adds pos (pos + HASH_BYTES <= bytes).
+    void Insert(const uint8_t* data, uint32_t pos) {
+        uint32_t& head = m_heads[Hash(data + pos)];
+        m_chain[pos & (WINDOW - 1)] = head;
+        head = pos;
+        m_last3[Hash3(data + pos)] = pos;
+    }
+
+    // A 3-byte match for data[pos...] no further back than maxDistance
+    // among the newest position of each 3-byte hash; length 2 without one.
+    CDictMatch Find3(const uint8_t* data, uint32_t pos, uint32_t maxDistance) const {
+        const uint32_t candidate = m_last3[Hash3(data + pos)];
+        if (candidate < pos && pos - candidate <= maxDistance &&
+            !memcmp(data + candidate, data + pos, 3))
+            return {3, pos - candidate - 1};
+        return {2, 0};
+    }
+
+    // The longest match for data[pos...] (pos + HASH_BYTES <= bytes) longer than
+    // atLeast (2 or more) among the newest maxChain candidates, up to 258
+    // bytes; a match of niceLength ends the walk. Without one: atLeast.
+    CDictMatch Find(const uint8_t* data, uint32_t bytes, uint32_t pos, unsigned atLeast,
+                    unsigned maxChain, unsigned niceLength) const {
+        CDictMatch best{atLeast, 0};
+        const unsigned limit = std::min(bytes - pos, unsigned(DICT_MAX_WINDOW_MATCH));
+        if (limit <= best.length)
+            return best;
+        const uint8_t* const current = data + pos;
+        uint32_t candidate = m_heads[Hash(current)];
+        for (unsigned left = maxChain; left && candidate < pos && pos - candidate <= WINDOW;
+             --left, candidate = m_chain[candidate & (WINDOW - 1)]) {
+            const uint8_t* const match = data + candidate;
+            if (match[best.length] != current[best.length] ||
+                match[best.length - 1] != current[best.length - 1] || match[0] != current[0] ||
+                match[1] != current[1])
+                continue;
+            const unsigned length = DictCommonLength(match, current, 2, limit);
+            if (length > best.length) {
+                best = {length, pos - candidate - 1};
+                if (length >= niceLength || length == limit)
+                    break;
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr uint32_t WINDOW = 32768;
+    static constexpr uint32_t NONE = ~0u;  // above every position
+
+    static constexpr unsigned LAST3_BITS = 12;
+
+    static uint32_t Hash3(const uint8_t* bytes) {
+        const uint32_t key = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
+        return (key * 0x9E3779B1u) >> (32 - LAST3_BITS);
+    }
+
+    uint32_t Hash(const uint8_t* bytes) const {
+        uint32_t key;
+        memcpy(&key, bytes, HASH_BYTES);
+        return (key * 0x9E3779B1u) >> m_hashShift;
+    }
+
+    unsigned m_hashShift;
+    uint32_t* m_heads;
+    uint32_t* m_chain;
+    uint32_t m_last3[1u << LAST3_BITS];  // the newest position per 3-byte hash
 };
 
 // The window finder for the data to compress (method 1 always uses the 32 K one).

@@ -217,7 +217,7 @@ bool CmpHuffBuild(CCmpHuffBuilder* state, CCmpHuffTable* table) {
     std::fill(std::begin(table->direct), std::end(table->direct),
               CCmpHuffEntry{0, CMP_HUFF_NOT_DIRECT});
     table->longCodeCount = 0;
-    unsigned processed = 0, longUsed = 0;
+    unsigned processed = 0, longUsed = 0, beyondShort = 0;
     bool valid = true;
     for (unsigned length = 0; length < CMP_HUFF_LENGTHS && valid; ++length) {
         uint32_t code = start[length];
@@ -227,13 +227,12 @@ bool CmpHuffBuild(CCmpHuffBuilder* state, CCmpHuffTable* table) {
             ASSERT(processed <= state->symbolCount);
             if (processed > state->symbolCount)
                 return false;
-            if (length <= CMP_HUFF_DIRECT_BITS) {
-                HuffFillDirect(table, code, length, symbol, &valid);
-            } else if (longUsed == CMP_HUFF_MAX_LONG_SYMBOLS) {
+            if (length > CMP_HUFF_SHORT_BITS && ++beyondShort > CMP_HUFF_MAX_LONG_SYMBOLS)
                 valid = false;
-            } else {
+            else if (length <= CMP_HUFF_DIRECT_BITS)
+                HuffFillDirect(table, code, length, symbol, &valid);
+            else
                 table->longSymbols[longUsed++] = symbol;
-            }
         }
         if (valid && length > CMP_HUFF_DIRECT_BITS && counts[length])
             table->longCodes[table->longCodeCount++] = {

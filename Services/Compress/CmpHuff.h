@@ -13,7 +13,8 @@
 
 enum : unsigned {
     CMP_HUFF_LENGTHS          = 32,     // code lengths 0 to 31
-    CMP_HUFF_DIRECT_BITS      = 8,      // codes up to this length decode from the direct table
+    CMP_HUFF_SHORT_BITS       = 8,      // a table holds at most 512 codes longer than this
+    CMP_HUFF_DIRECT_BITS      = 11,     // codes up to this length decode from the direct table
     CMP_HUFF_MAX_LONG_LENGTHS = 24,
     CMP_HUFF_MAX_LONG_SYMBOLS = 512,
     CMP_HUFF_MAX_SYMBOLS      = 65536,  // alphabet sizes are 16-bit fields
@@ -53,10 +54,10 @@ struct CCmpHuffLongCode {
 
 enum : uint8_t { CMP_HUFF_NOT_DIRECT = 0xFF };
 
-// Decode table: one lookup on the top 8 bits for short codes, the long
-// lengths resolved from their descriptors.
+// Decode table: one lookup on the top 11 bits for codes up to 11 bits, the
+// longer lengths resolved from their descriptors.
 struct CCmpHuffTable {
-    static constexpr unsigned HASH_SIZE = 256;
+    static constexpr unsigned HASH_SIZE = 1u << CMP_HUFF_DIRECT_BITS;
 
     CCmpHuffEntry direct[HASH_SIZE];
     CCmpHuffLongCode longCodes[CMP_HUFF_MAX_LONG_LENGTHS];
@@ -66,7 +67,7 @@ struct CCmpHuffTable {
 
 // Builds the table from the finished lengths. When no symbol received a
 // code, symbol n - 1 gets a code of 0 bits. False for an over-subscribed code
-// or more long codes than the table holds.
+// or more than 512 codes longer than 8 bits (the limit of older readers).
 bool CmpHuffBuild(CCmpHuffBuilder* state, CCmpHuffTable* table);
 
 bool CmpHuffDecodeLong(const CCmpHuffTable& table, CCmpBitReader* bits, unsigned* symbol);
@@ -74,7 +75,7 @@ bool CmpHuffDecodeLong(const CCmpHuffTable& table, CCmpBitReader* bits, unsigned
 // Decodes one symbol from the bits held (fill 32 bits first); false when the
 // bits match no code or the code's bits are missing.
 inline bool CmpHuffDecode(const CCmpHuffTable& table, CCmpBitReader* bits, unsigned* symbol) {
-    const CCmpHuffEntry entry = table.direct[bits->Peek32() >> 24];
+    const CCmpHuffEntry entry = table.direct[bits->Peek32() >> (32 - CMP_HUFF_DIRECT_BITS)];
     if (entry.length == CMP_HUFF_NOT_DIRECT)
         return CmpHuffDecodeLong(table, bits, symbol);
     *symbol = entry.symbol;

@@ -21,15 +21,7 @@ std::string CodeText(uint32_t code, unsigned length) {
     return text;
 }
 
-// Builds a decode table from lengths given per symbol (one run byte each).
-bool BuildFromLengths(const std::vector<unsigned>& lengths, CCmpHuffTable* table) {
-    auto builder = std::make_unique<CCmpHuffBuilder>();
-    CmpHuffBegin(builder.get(), unsigned(lengths.size()));
-    for (size_t symbol = lengths.size(); symbol-- > 0;)
-        if (!CmpHuffAddRun(builder.get(), lengths[symbol]))
-            return false;
-    return CmpHuffBuild(builder.get(), table);
-}
+using CmpTest::BuildFromLengths;
 
 // Decodes `count` symbols from a stream.
 std::vector<unsigned> DecodeAll(const CCmpHuffTable& table, const Bytes& stream, size_t count) {

@@ -9,6 +9,12 @@
 // Widest field the readers fill at once.
 enum : unsigned { CMP_MAX_ENCODED_BITS = 32 };
 
+// The little-endian word at bytes.
+inline uint32_t CmpIoLoadWord(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
 // Writes fields into whole words. Words that do not fit before the end are
 // dropped and not counted.
 class CCmpBitWriter {
@@ -52,9 +58,7 @@ struct CCmpBitReader {
             return true;
         if (inputBytes < 4 || bitCount > CMP_MAX_ENCODED_BITS)
             return false;
-        const uint32_t word = uint32_t(input[0]) | uint32_t(input[1]) << 8 |
-                              uint32_t(input[2]) << 16 | uint32_t(input[3]) << 24;
-        bitBuffer |= uint64_t(word) << (32 - bitsHeld);
+        bitBuffer |= uint64_t(CmpIoLoadWord(input)) << (32 - bitsHeld);
         bitsHeld += 32;
         input += 4;
         inputBytes -= 4;

@@ -141,6 +141,16 @@ inline constexpr const char* LENGTH0_X7 = "0000001110";  // byte 192
 inline constexpr const char* LENGTH0_X8 = "01000";       // byte 224
 }  // namespace Run
 
+// Builds a decode table from lengths given per symbol (one run byte each).
+inline bool BuildFromLengths(const std::vector<unsigned>& lengths, CCmpHuffTable* table) {
+    auto builder = std::make_unique<CCmpHuffBuilder>();
+    CmpHuffBegin(builder.get(), unsigned(lengths.size()));
+    for (size_t symbol = lengths.size(); symbol-- > 0;)
+        if (!CmpHuffAddRun(builder.get(), lengths[symbol]))
+            return false;
+    return CmpHuffBuild(builder.get(), table);
+}
+
 // Writes a table with one run byte per symbol, from the highest down.
 inline void PutTable(CStreamBuilder* s, const std::vector<unsigned>& lengths) {
     s->Put(unsigned(lengths.size()), 16);

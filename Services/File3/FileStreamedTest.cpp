@@ -99,7 +99,7 @@ TEST_F(FileStreamed, WholeFilesReadBackPlainAndCompressed) {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;
     for (uint32_t i = 0; i < std::size(kSizes); ++i) {
         files.push_back({i + 1, Noise(kSizes[i], i)});         // stored plain
-        files.push_back({i + 101, Text(kSizes[i] * 3, i)});  // compressed when not tiny
+        files.push_back({i + 101, Text(kSizes[i] * 4, i)});  // compressed when not tiny
     }
     IArchive* archive = OpenWith(files);
     ASSERT_TRUE(archive);
