@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgReaders.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
@@ -12,12 +13,20 @@ namespace {
 
 enum : uint32_t {
     IMG_DECODE_OTHER_GATHER = 0,
+    IMG_DECODE_OTHER_DECODE = 1,
+    IMG_DECODE_OTHER_DONE   = 3,
     IMG_DECODE_OTHER_FAILED = 4,
 };
 
 struct ImgDecodeOtherDetail {
     uint32_t state;
     uint8_t* buffer;  // fileSize bytes
+    ImgReaderDecode decode;
+};
+
+// Asked in this order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
+constexpr ImgReader s_imgDecodeOtherReaders[] = {
+    {nullptr, nullptr},
 };
 
 // A file kind told by its first bytes, whose reader this build lacks.
@@ -47,6 +56,21 @@ const char* ImgDecodeOtherRecognise(const uint8_t* bytes, uint32_t size) {
     return "Unknown image file format";
 }
 
+// Selects the first reader that accepts the file; false when none does.
+bool ImgDecodeOtherSelect(ImgDecoder* decoder, ImgDecodeOtherDetail* detail) {
+    for (const ImgReader& reader : s_imgDecodeOtherReaders) {
+        if (reader.readHeader &&
+            reader.readHeader(detail->buffer, decoder->fileSize, &decoder->format, &decoder->dims, &decoder->levels)) {
+            decoder->type = IMG_TYPE_2D;
+            decoder->depth = 1;
+            detail->decode = reader.decode;
+            return true;
+        }
+    }
+    decoder->format = GR_FORMATS;
+    return false;
+}
+
 unsigned ImgDecodeOtherFail(ImgDecoder* decoder, ImgDecodeOtherDetail* detail, const char* errorText) {
     decoder->errorText = errorText;
     detail->state = IMG_DECODE_OTHER_FAILED;
@@ -72,7 +96,25 @@ unsigned ImgDecodeOther(ImgDecoder* decoder) {
         case IMG_DECODE_OTHER_GATHER:
             if (!ImgDecoderReadBytes(decoder, detail->buffer, decoder->fileSize))
                 return IMG_DECODE_NEED_INPUT;
-            return ImgDecodeOtherFail(decoder, detail, ImgDecodeOtherRecognise(detail->buffer, decoder->fileSize));
+            if (!ImgDecodeOtherSelect(decoder, detail))
+                return ImgDecodeOtherFail(decoder, detail,
+                                          ImgDecodeOtherRecognise(detail->buffer, decoder->fileSize));
+            if (!ImgDecoderCheckDims(decoder))
+                return ImgDecodeOtherFail(decoder, detail, decoder->errorText);
+            detail->state = IMG_DECODE_OTHER_DECODE;
+            return IMG_DECODE_NEED_BUFFERS;
+        case IMG_DECODE_OTHER_DECODE: {
+            if (!decoder->levelBits)
+                return IMG_DECODE_NEED_BUFFERS;
+            const char* errorText = detail->decode(detail->buffer, decoder->fileSize, decoder->format, decoder->dims,
+                                                   decoder->levels, decoder->platform, decoder->levelBits);
+            if (errorText)
+                return ImgDecodeOtherFail(decoder, detail, errorText);
+            detail->state = IMG_DECODE_OTHER_DONE;
+            return IMG_DECODE_DONE;
+        }
+        case IMG_DECODE_OTHER_DONE:
+            return IMG_DECODE_DONE;
         case IMG_DECODE_OTHER_FAILED:
             return IMG_DECODE_FAILED;
         default:
