@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgDecodeOther.h"
 
 #include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgGdiplus.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgReaders.h"
 
@@ -26,7 +27,7 @@ struct ImgDecodeOtherDetail {
 
 // Asked in this order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr ImgReader s_imgDecodeOtherReaders[] = {
-    {nullptr, nullptr},
+    {ImgPngReadHeader, ImgPngDecode},
 };
 
 // A file kind told by its first bytes, whose reader this build lacks.
@@ -42,7 +43,6 @@ constexpr ImgDecodeOtherKind s_imgDecodeOtherKinds[] = {
     {"GIF8", 4, "GIF images are not supported"},
     {"\xFF\xD8\xFF", 3, "JPEG images are not supported"},
     {"\x0A", 1, "PCX images are not supported"},
-    {"\x89PNG\r\n\x1A\n", 8, "PNG images are not supported"},
     {"8BPS", 4, "PSD images are not supported"},
     {"II*\0", 4, "TIFF images are not supported"},
     {"MM\0*", 4, "TIFF images are not supported"},
