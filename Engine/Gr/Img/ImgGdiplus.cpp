@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t s_imgPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Width, height, bit depth and colour type after the "IHDR" tag.
 constexpr uint32_t IMG_PNG_HEADER_FIELD_BYTES = 10;
-constexpr int IMG_JPEG_QUALITY = 95;
+constexpr int IMG_GDIPLUS_JPEG_QUALITY = 95;
 
 uint32_t ImgPngLoadU32Be(const uint8_t* bytes) {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -187,5 +187,5 @@ bool ImgJpegWrite(const uint8_t* bits, ImgDims dims, bool is32Bit, TFArray<uint8
     const unsigned format = is32Bit ? GR_FORMAT_XRGB_8888 : GR_FORMAT_RGB_888;
     const ImageKitConstRows rows = ImgGdiplusRows(bits, format, dims, is32Bit ? IMAGE_KIT_BGRX : IMAGE_KIT_BGR);
     const ImageKitSink sink = ImgGdiplusSink(out);
-    return ImgGdiplusFinish(ImageKitJpegEncode(rows, IMG_JPEG_QUALITY, sink, IMG_MEM_CATEGORY), out);
+    return ImgGdiplusFinish(ImageKitJpegEncode(rows, IMG_GDIPLUS_JPEG_QUALITY, sink, IMG_MEM_CATEGORY), out);
 }
