@@ -377,7 +377,8 @@ bool GrImageDecodeVolume(uint32_t bytes, const void* data, uint8_t**** slicesOut
                                  memCategory);
     };
     void* slices;
-    const bool decoded = GrImageDecodeWhole(&decoder, bytes, data, IMG_TYPE_VOLUME, slicesOut != nullptr, alloc, &slices);
+    const bool decoded =
+        GrImageDecodeWhole(&decoder, bytes, data, IMG_TYPE_VOLUME, slicesOut != nullptr, alloc, &slices);
     if (decoded) {
         GrImageDecodeWholeOutputs(decoder, formatOut, levelsOut);
         GrImageDecodeSet(dimsOut, ImgDims3{decoder.dims.x, decoder.dims.y, decoder.depth});
