@@ -181,6 +181,101 @@ void GrImageDecodeSet(T* out, const T& value) {
         *out = value;
 }
 
+// One 2-D decode: the image that receives the levels (the caller's with
+// decode flag 8, else a new one) and the level limit.
+class CGrImageDecode2d {
+public:
+    CGrImageDecode2d(uint8_t** into, bool wanted, unsigned memCategory, uint32_t decodeFlags)
+        : m_into(into != nullptr), m_wanted(wanted), m_flags(decodeFlags),
+          m_image{into, GR_FORMATS, {0, 0}, 0, memCategory} {}
+
+    // False (logged unless the file is of another type) when the decode
+    // failed; nothing it allocated is left then.
+    bool Decode(uint32_t bytes, const void* data, unsigned platform) {
+        ImgDecoder decoder;
+        GrImageDecodeStart(&decoder, bytes, data, platform);
+        bool decoded = GrImageDecodeRun(
+            &decoder, [&]() { return OnHeader(&decoder); }, [&]() { return OnLevel(); });
+        m_image.format = decoder.format;
+        m_image.dims = decoder.dims;
+        // Readers of whole files report no single levels.
+        m_image.levels = m_wanted ? std::min(m_levelsDone ? m_levelsDone : decoder.levels, m_limit) : m_limit;
+        m_info = decoder.textureFlags;
+        GrImageDecodeEnd(&decoder);
+        if (decoded && m_wanted)
+            decoded = Finish();
+        if (!decoded && !m_into)
+            ImgMemFree(m_image.bits);
+        return decoded;
+    }
+
+    void Outputs(uint8_t*** bitsOut, unsigned* formatOut, ImgDims* dimsOut, unsigned* levelsOut,
+                 uint32_t* infoOut) const {
+        GrImageDecodeSet(bitsOut, m_image.bits);
+        GrImageDecodeSet(formatOut, m_image.format);
+        GrImageDecodeSet(dimsOut, m_image.dims);
+        GrImageDecodeSet(levelsOut, m_image.levels);
+        GrImageDecodeSet(infoOut, m_info);
+    }
+
+private:
+    GrImageDecodeNext OnHeader(ImgDecoder* decoder) {
+        if (!GrImageDecodeCheckHeader(*decoder))
+            return GR_IMAGE_DECODE_NEXT_FAIL;
+        const unsigned headerLevels = GrImageDecodeHeaderLevels(*decoder);
+        m_limit = GrImageDecodeLimit(headerLevels, m_flags);
+        if (!m_wanted)
+            return GR_IMAGE_DECODE_NEXT_STOP;
+        if (decoder->type == IMG_TYPE_VOLUME || !TakeImage(*decoder))
+            return GR_IMAGE_DECODE_NEXT_FAIL;
+        if (m_limit < headerLevels)
+            decoder->levels = m_limit;
+        // Of a cube only the first face has buffers; the decode stops
+        // before the second.
+        m_faces[0] = m_image.bits;
+        decoder->levelBits = decoder->type == IMG_TYPE_CUBE ? reinterpret_cast<uint8_t**>(m_faces) : m_image.bits;
+        return GR_IMAGE_DECODE_NEXT_STEP;
+    }
+
+    // The caller's image when it has the header's layout, else a new one.
+    bool TakeImage(const ImgDecoder& decoder) {
+        if (m_into) {
+            const unsigned held = GrImageCountLevels(m_image.bits);
+            m_limit = std::min(m_limit, held);
+            if (ImgMemValidate(m_image.bits, decoder.format, decoder.dims, held))
+                return true;
+            GrImageDecodeLogCorrupt("image does not fit the destination");
+            return false;
+        }
+        m_image.bits =
+            ImgMemAlloc(decoder.format, decoder.dims, m_limit, m_image.memCategory, MEM_ARENA_DEFAULT, true);
+        if (m_image.bits)
+            return true;
+        GrImageDecodeLogCorrupt("image too large");
+        return false;
+    }
+
+    GrImageDecodeNext OnLevel() {
+        return ++m_levelsDone < m_limit ? GR_IMAGE_DECODE_NEXT_STEP : GR_IMAGE_DECODE_NEXT_STOP;
+    }
+
+    bool Finish() {
+        if (m_image.levels)
+            return GrImageDecodeFinish(&m_image, !m_into, m_flags);
+        GrImageDecodeLogCorrupt("image holds no levels");
+        return false;
+    }
+
+    bool m_into;
+    bool m_wanted;
+    uint32_t m_flags;
+    GrImageDecoded m_image;
+    uint8_t** m_faces[IMG_CUBE_FACES] = {};
+    unsigned m_limit = 0;
+    unsigned m_levelsDone = 0;
+    uint32_t m_info = 0;
+};
+
 }  // namespace
 
 bool GrImageDecode(uint32_t bytes, const void* data, uint8_t*** bitsInOut, unsigned* formatOut, ImgDims* dimsOut,
@@ -201,78 +296,10 @@ bool GrImageDecode(uint32_t bytes, const void* data, uint8_t*** bitsInOut, unsig
     ASSERT(platform > TARGET_PLATFORM_INVALID && platform < TARGET_PLATFORM_MAX);
     if (!bytes || !data || platform <= TARGET_PLATFORM_INVALID || platform >= TARGET_PLATFORM_MAX)
         return false;
-
-    ImgDecoder decoder;
-    GrImageDecodeStart(&decoder, bytes, data, platform);
-    uint8_t** bits = into ? *bitsInOut : nullptr;
-    uint8_t** faces[IMG_CUBE_FACES] = {};
-    unsigned limit = 0;
-    unsigned levelsDone = 0;
-    bool headerOnly = false;
-    const auto onHeader = [&]() {
-        if (!GrImageDecodeCheckHeader(decoder))
-            return GR_IMAGE_DECODE_NEXT_FAIL;
-        limit = GrImageDecodeLimit(GrImageDecodeHeaderLevels(decoder), decodeFlags);
-        if (!bitsInOut) {
-            headerOnly = true;
-            return GR_IMAGE_DECODE_NEXT_STOP;
-        }
-        if (decoder.type == IMG_TYPE_VOLUME)
-            return GR_IMAGE_DECODE_NEXT_FAIL;
-        if (into) {
-            limit = std::min(limit, GrImageCountLevels(bits));
-            if (!ImgMemValidate(bits, decoder.format, decoder.dims, GrImageCountLevels(bits))) {
-                GrImageDecodeLogCorrupt("image does not fit the destination");
-                return GR_IMAGE_DECODE_NEXT_FAIL;
-            }
-        } else {
-            bits = ImgMemAlloc(decoder.format, decoder.dims, limit, memCategory, MEM_ARENA_DEFAULT, true);
-            if (!bits) {
-                GrImageDecodeLogCorrupt("image too large");
-                return GR_IMAGE_DECODE_NEXT_FAIL;
-            }
-        }
-        if (limit < GrImageDecodeHeaderLevels(decoder))
-            decoder.levels = limit;
-        // Of a cube only the first face has buffers; the decode stops
-        // before the second.
-        faces[0] = bits;
-        decoder.levelBits = decoder.type == IMG_TYPE_CUBE ? reinterpret_cast<uint8_t**>(faces) : bits;
-        return GR_IMAGE_DECODE_NEXT_STEP;
-    };
-    const auto onLevel = [&]() {
-        return ++levelsDone < limit ? GR_IMAGE_DECODE_NEXT_STEP : GR_IMAGE_DECODE_NEXT_STOP;
-    };
-    bool decoded = GrImageDecodeRun(&decoder, onHeader, onLevel);
-    // Readers of whole files report no single levels.
-    GrImageDecoded image = {bits, decoder.format, decoder.dims, levelsDone ? levelsDone : decoder.levels,
-                            memCategory};
-    image.levels = std::min(image.levels, limit);
-    const uint32_t info = decoder.textureFlags;
-    GrImageDecodeEnd(&decoder);
-    if (decoded && headerOnly) {
-        GrImageDecodeSet(formatOut, image.format);
-        GrImageDecodeSet(dimsOut, image.dims);
-        GrImageDecodeSet(levelsOut, limit);
-        GrImageDecodeSet(infoOut, info);
-        return true;
-    }
-    if (decoded && !image.levels) {
-        GrImageDecodeLogCorrupt("image holds no levels");
-        decoded = false;
-    }
-    if (decoded)
-        decoded = GrImageDecodeFinish(&image, !into, decodeFlags);
-    if (!decoded) {
-        if (!into)
-            ImgMemFree(image.bits);
+    CGrImageDecode2d decode(into ? *bitsInOut : nullptr, bitsInOut != nullptr, memCategory, decodeFlags);
+    if (!decode.Decode(bytes, data, platform))
         return false;
-    }
-    *bitsInOut = image.bits;
-    GrImageDecodeSet(formatOut, image.format);
-    GrImageDecodeSet(dimsOut, image.dims);
-    GrImageDecodeSet(levelsOut, image.levels);
-    GrImageDecodeSet(infoOut, info);
+    decode.Outputs(bitsInOut, formatOut, dimsOut, levelsOut, infoOut);
     return true;
 }
 

@@ -74,7 +74,8 @@ bool GrImageEncode(TFArray<uint8_t>* fileData, const char16_t* path, const uint8
         return false;
     fileData->SetCount(0);
     const GrImageWriter writer = GrImageFindWriter(path);
-    if (!writer)
+    ASSERT(bits);
+    if (!writer || !bits)
         return false;
     fileData->SetGrowSize(GR_IMAGE_ENCODE_GROW_BYTES);
     if (writer(bits, format, dims, levels, fileData, platform, textureFlags))

@@ -496,7 +496,8 @@ TEST_F(GrImageSaveTest, SavedFilesDecodeBack) {
         EXPECT_EQ(decodedDims, dims) << c.name;
         ASSERT_EQ(decodedLevels, levels) << c.name;
         for (unsigned level = 0; level < levels; ++level)
-            EXPECT_EQ(GrImageTestLevel(decoded, format, dims, level), GrImageTestLevel(image.get(), format, dims, level))
+            EXPECT_EQ(GrImageTestLevel(decoded, format, dims, level),
+                      GrImageTestLevel(image.get(), format, dims, level))
                 << c.name << " level " << level;
     }
 }
