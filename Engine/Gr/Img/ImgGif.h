@@ -27,9 +27,9 @@ bool ImgGifSave(const uint8_t* const* levelBits, unsigned format, ImgDims dims, 
 // data[offset], into count colour indices. Indices the stream does not
 // reach are 0. Null on success, else the error text.
 const char* ImgGifLzwDecode(const uint8_t* data, uint32_t size, uint32_t offset, uint8_t* indices, uint32_t count);
-// Appends the code stream of count (above 0) 8-bit indices: data sub-blocks
-// and their zero-length terminator, without the code size byte.
-void ImgGifLzwEncode(const uint8_t* indices, uint32_t count, TFArray<uint8_t>* out);
+// Appends the code stream of sourceBytes (above 0) 8-bit indices: data
+// sub-blocks and their zero-length terminator, without the code size byte.
+void ImgGifLzwEncode(const uint8_t* indices, uint32_t sourceBytes, TFArray<uint8_t>* out);
 // The most bytes ImgGifLzwEncode appends for count indices.
 uint64_t ImgGifLzwEncodeBound(uint64_t count);
 

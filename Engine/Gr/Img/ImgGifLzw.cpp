@@ -122,10 +122,11 @@ bool ImgGifLzwValid(const ImgGifLzwState& state, uint32_t code) {
 }
 
 // Bit packer for the writer: opens a sub-block for its first byte, closes
-// it at IMG_GIF_SUB_BLOCK_BYTES.
+// it at IMG_GIF_SUB_BLOCK_BYTES. Writes from index on into an array sized
+// beforehand.
 class CImgGifPacker {
 public:
-    CImgGifPacker(uint8_t* data, uint32_t count, uint32_t index) : m_data(data), m_count(count), m_index(index) {}
+    CImgGifPacker(TFArray<uint8_t>* out, uint32_t index) : m_out(out), m_index(index) {}
 
     void Put(uint32_t code, unsigned width) {
         m_bits |= uint64_t(code) << m_bitCount;
@@ -141,39 +142,28 @@ public:
         m_bits = 0;
         m_bitCount = 0;
         CloseBlock();
-        Store(0);
+        (*m_out)[m_index++] = 0;
         return m_index;
     }
 
 private:
     void PutByte(uint8_t value) {
         if (!m_blockBytes)
-            Store(0);  // the length, set when the block closes
-        Store(value);
+            m_packetStart = m_index++;  // the length, set when the block closes
+        (*m_out)[m_index++] = value;
         if (++m_blockBytes == IMG_GIF_SUB_BLOCK_BYTES)
             CloseBlock();
     }
 
     void CloseBlock() {
-        if (!m_blockBytes)
-            return;
-        const uint32_t packetStart = m_index - m_blockBytes - 1;
-        ASSERT(packetStart < m_count);
-        if (packetStart < m_count)
-            m_data[packetStart] = uint8_t(m_blockBytes);
+        if (m_blockBytes)
+            (*m_out)[m_packetStart] = uint8_t(m_blockBytes);
         m_blockBytes = 0;
     }
 
-    void Store(uint8_t value) {
-        ASSERT(m_index < m_count);
-        if (m_index < m_count)
-            m_data[m_index] = value;
-        ++m_index;
-    }
-
-    uint8_t* m_data;
-    uint32_t m_count;
+    TFArray<uint8_t>* m_out;
     uint32_t m_index;
+    uint32_t m_packetStart = 0;
     uint32_t m_blockBytes = 0;
     uint64_t m_bits = 0;
     unsigned m_bitCount = 0;
@@ -275,20 +265,20 @@ uint64_t ImgGifLzwEncodeBound(uint64_t count) {
     return bytes + bytes / IMG_GIF_SUB_BLOCK_BYTES + 2;
 }
 
-void ImgGifLzwEncode(const uint8_t* indices, uint32_t count, TFArray<uint8_t>* out) {
-    ASSERT(count);
-    if (!count)
+void ImgGifLzwEncode(const uint8_t* indices, uint32_t sourceBytes, TFArray<uint8_t>* out) {
+    ASSERT(sourceBytes);
+    if (!sourceBytes)
         return;
     const uint32_t start = out->Count();
-    const uint64_t end = start + ImgGifLzwEncodeBound(count);
+    const uint64_t end = start + ImgGifLzwEncodeBound(sourceBytes);
     ASSERT(end <= MAX_ALLOC);
     if (end > MAX_ALLOC)
         return;
     ImgGifLzwHash* hash = static_cast<ImgGifLzwHash*>(
         MEM_ALLOC_ZERO(MEM_ARENA_TRANSIENT, sizeof(ImgGifLzwHash), IMG_MEM_CATEGORY));
     out->SetCount(uint32_t(end));
-    CImgGifPacker packer(out->Ptr(), out->Count(), start);
-    ImgGifLzwEncodeCodes(indices, count, hash, &packer);
+    CImgGifPacker packer(out, start);
+    ImgGifLzwEncodeCodes(indices, sourceBytes, hash, &packer);
     out->Trim(packer.Finish());
     MemFree(hash);
 }
