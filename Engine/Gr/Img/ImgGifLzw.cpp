@@ -21,7 +21,8 @@ constexpr uint32_t IMG_GIF_LZW_END = IMG_GIF_LZW_CLEAR + 1;
 // The writer starts over once the next free code reaches this.
 constexpr uint32_t IMG_GIF_LZW_ENCODE_LIMIT = IMG_GIF_LZW_CODES - 1;
 constexpr uint32_t IMG_GIF_SUB_BLOCK_BYTES = 254;
-constexpr unsigned IMG_GIF_LZW_HASH_SLOTS = 8192;
+constexpr unsigned IMG_GIF_LZW_HASH_BITS = 13;
+constexpr unsigned IMG_GIF_LZW_HASH_SLOTS = 1u << IMG_GIF_LZW_HASH_BITS;
 
 const char* const IMG_GIF_TEXT_PAST_END = "GIF image data past the end of the file";
 const char* const IMG_GIF_TEXT_BAD_CODE = "invalid GIF code";
@@ -176,7 +177,7 @@ struct ImgGifLzwHash {
 };
 
 uint32_t ImgGifLzwHashSlot(uint32_t key) {
-    return (key * 2654435761u) >> (32 - 13);
+    return (key * 2654435761u) >> (32 - IMG_GIF_LZW_HASH_BITS);
 }
 
 // The slot of key, or the free slot where it belongs.

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr unsigned IMG_GIF_COLOUR_SLOTS = 1024;
+constexpr unsigned IMG_GIF_COLOUR_BITS = 10;
+constexpr unsigned IMG_GIF_COLOUR_SLOTS = 1u << IMG_GIF_COLOUR_BITS;
 constexpr uint32_t IMG_GIF_COLOUR_USED = 0x1000000;
 constexpr unsigned IMG_GIF_CELL_BITS = 5;
 constexpr unsigned IMG_GIF_CELL_SIDE = 1u << IMG_GIF_CELL_BITS;
@@ -36,7 +37,7 @@ bool ImgGifExactPalette(const uint8_t* pixels, uint32_t count, ImgGifPalette* pa
     palette->colourCount = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t key = ImgGifPixelColour(pixels + 3 * i) | IMG_GIF_COLOUR_USED;
-        uint32_t slot = (key * 2654435761u) >> (32 - 10);
+        uint32_t slot = (key * 2654435761u) >> (32 - IMG_GIF_COLOUR_BITS);
         while (set.keys[slot] && set.keys[slot] != key)
             slot = (slot + 1) & (IMG_GIF_COLOUR_SLOTS - 1);
         if (!set.keys[slot]) {
