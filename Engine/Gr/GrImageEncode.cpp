@@ -2,7 +2,9 @@
 
 #include "Engine/Gr/GrImageInt.h"
 #include "Engine/Gr/Img/ImgGdiplus.h"
+#include "Engine/Gr/Img/ImgGif.h"
 #include "Engine/Gr/Img/ImgQtex.h"
+#include "Engine/Gr/Img/ImgTiff.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
@@ -25,7 +27,9 @@ constexpr GrImageEncodeEntry s_grImageEncodeTable[] = {
     {u"dds", ImgDdsSave},
     {u"jpg", ImgJpegSave},
     {u"jps", ImgJpegSave},
+    {u"gif", ImgGifSave},
     {u"png", ImgPngSave},
+    {u"tif", ImgTiffSave},
 };
 
 char16_t GrImageEncodeLower(char16_t c) {

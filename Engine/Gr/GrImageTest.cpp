@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/Img/ImgGdiplus.h"
+#include "Engine/Gr/Img/ImgGif.h"
+#include "Engine/Gr/Img/ImgTiff.h"
 
 #include "Engine/Gr/GrImageInt.h"
 #include "Engine/Gr/GrImageTestUtil.h"
@@ -377,6 +379,9 @@ TEST(GrImage, ExtensionChoosesTheWriter) {
         {u"shot.jpg", ImgJpegSave},
         {u"shot.JPS", ImgJpegSave},
         {u"ui.png", ImgPngSave},
+        {u"map.GIF", ImgGifSave},
+        {u"height.tif", ImgTiffSave},
+        {u"height.tiff", nullptr},
         {u"shot.jpeg", nullptr},
         {u"shot.dds.bak", nullptr},
         {u"shot.ddsx", nullptr},
