@@ -15,12 +15,14 @@
 // - The parts call each other's operations declared below directly.
 
 #include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
 #include "Engine/Gr/Dev/GrDevCmd.h"
 #include "Kits/D3d9/D3d9.h"
 
 #include <cstdint>
 
 struct GrDdiTexture;
+struct DxTexture;          // the device textures (DxTexture*)
 struct DxBufferAllocator;  // the buffer pools (DxBuffer*)
 struct DxVertexDeclCache;  // the vertex declarations (DxVertexDecl*)
 
@@ -170,6 +172,17 @@ struct DxContext {
 
     // Buffer pools (DxBuffer*).
     DxBufferAllocator* bufferAllocator = nullptr;
+
+    // Device textures (DxTexture*).
+    TList<DxTexture> textures{0};  // every texture of the context; the link is DxTexture's first member
+    uint32_t texSupported = 0;  // bit per GR_FORMAT_*: the device samples it
+    uint32_t texSupportedRenderTargets = 0;
+    uint32_t texSupportedVertex = 0;  // sampled by vertex shaders
+    uint32_t texSupportedD24 = 0;  // the GR_FORMAT_D24 bit only
+    DxTexture* pixelSamplers[16] = {};  // bound by DxTextureSetSamplers
+    uint32_t pixelSamplerCount = 0;
+    DxTexture* vertexSamplers[4] = {};
+    uint32_t vertexSamplerCount = 0;
 };
 
 // The one context; null while no device exists.
