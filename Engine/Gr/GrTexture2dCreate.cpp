@@ -51,7 +51,8 @@ CIGrTexture* GrTextureCreate(uint8_t** bits, unsigned format, ImgDims dims, unsi
     ASSERT(bits);
     if (!bits || !GrTex2dCheckFormat(format))
         return nullptr;
-    ASSERT(!CIGrTexture2dData::CheckDimsError(dims) || levelsProvided == 1);
+    ASSERTMSG(!CIGrTexture2dData::CheckDimsError(dims) || levelsProvided == 1,
+              "!CIGrTexture2dData::CheckDimsError(dims) || levels == 1");
     if (CIGrTexture2dData::CheckDimsError(dims) && levelsProvided != 1)
         return nullptr;
     CIGrTexture2dData* data =
