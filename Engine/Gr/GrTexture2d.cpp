@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgBlt.h"
@@ -366,7 +367,7 @@ bool CIGrTexture2dData::SaveToFile(const char16_t* path) {
     ASSERTMSG(m_bits, "m_bits");
     if (!m_bits)
         return false;
-    return GrTexture2dSaveBits(path, m_bits, m_format, m_dims, m_levels);
+    return GrImageSaveToFile(path, m_bits, m_format, m_dims, m_levels, 1, 0);
 }
 
 void GrTextureSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {

@@ -4,9 +4,9 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTextureInt.h"
-#include "Engine/Gr/Img/ImgAdjust.h"
 #include "Engine/Gr/Img/ImgFlip.h"
 #include "Engine/Gr/Img/ImgSize.h"
 
@@ -189,7 +189,6 @@ void GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contras
     ASSERT(data.IsReady());
     if (!data.m_bits)
         return;
-    ImgColorMatrix matrix;
-    ImgColorMatrixInit(&matrix, brightness, contrast, hue, saturation, value);
-    ImgAdjust(data.m_bits, data.m_format, data.m_dims, data.m_levels, &matrix);
+    GrImageAdjustColors(data.m_bits, data.m_format, data.m_dims, data.m_levels, brightness, contrast, hue,
+                        saturation, value);
 }

@@ -30,9 +30,6 @@ bool CIGrTexture2dData::CompleteRead(unsigned) {
     return false;
 }
 
-bool GrTexture2dSaveBits(const char16_t*, uint8_t* const*, unsigned, ImgDims, unsigned) {
-    return false;
-}
 
 void GrTextureUpdateStatistics() {
     GrPerfAddCounter(GR_COUNTER_TEXTURE_LOADS_PENDING, 0);

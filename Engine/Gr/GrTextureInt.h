@@ -144,10 +144,6 @@ GrDdiTexture* GrTextureCreateDeviceTexture(uint32_t flags, unsigned format, int3
                                            unsigned* levels, const uint8_t* topLevel, uint8_t* const* bits,
                                            unsigned levelsProvided, unsigned category, unsigned arena);
 
-// Writes image bits to a file through the image writer.
-bool GrTexture2dSaveBits(const char16_t* path, uint8_t* const* bits, unsigned format, ImgDims dims,
-                         unsigned levels);
-
 // ---- Hooks of the file cache and deferred operations ----
 
 // The file cache side of a destroyed 2D data object: its level-of-detail

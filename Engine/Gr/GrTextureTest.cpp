@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrTexture.h"
 
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgSize.h"
@@ -8,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -241,6 +247,35 @@ TEST_F(GrTextureCpuTest, DestroyCallbackSeesTheHandleAndItsValue) {
     GrTextureRelease(texture);
     EXPECT_EQ(s_seen, texture);
     EXPECT_EQ(s_value, 42u);
+}
+
+TEST_F(GrTextureCpuTest, SavedBitsDecodeToTheSamePixels) {
+    const uint32_t colors[1] = {0xFF336699};
+    uint8_t** bits = GrTexTestImage({8, 8}, 1, colors);
+    CIGrTexture* texture = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {8, 8}, 1,
+                                           GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING |
+                                               GR_TEXTURE_TRANSFER_OWNERSHIP,
+                                           GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    char folder[] = "/tmp/GrTextureTestXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/saved.dds";
+    EXPECT_TRUE(GrTextureSaveToFile(texture, std::u16string(path.begin(), path.end()).c_str()));
+    GrTextureRelease(texture);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    uint8_t** decoded = nullptr;
+    unsigned format = GR_FORMATS;
+    ImgDims dims = {0, 0};
+    unsigned levels = 0;
+    ASSERT_TRUE(GrImageDecodeDefault(uint32_t(bytes.size()), bytes.data(), &decoded, &format, &dims, &levels));
+    EXPECT_EQ(format, unsigned(GR_FORMAT_ARGB_8888));
+    EXPECT_EQ(dims, (ImgDims{8, 8}));
+    uint32_t pixel = 0;
+    memcpy(&pixel, decoded[0], sizeof(pixel));
+    EXPECT_EQ(pixel, colors[0]);
+    GrImageFree(decoded);
+    std::remove(path.c_str());
+    std::remove(folder);
 }
 
 }  // namespace
