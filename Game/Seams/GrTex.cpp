@@ -2,85 +2,51 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/MathBits.h"
+#include "Engine/Gr/Dev/GrDdiTexture.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 // A texture handle and its device texture: one object until the texture
 // module separates them.
 class CIGrTexture final : public CIGrIdObject {
 public:
-    CIGrTexture(uint32_t format, D3DFORMAT d3dFormat, const GrDevSize& dims, bool renderTarget)
-        : CIGrIdObject(DDI_ID_TEXTURE_DATA), m_format(format), m_d3dFormat(d3dFormat), m_dims(dims),
-          m_renderTarget(renderTarget) {}
-    ~CIGrTexture() override;
+    CIGrTexture(uint32_t format, const GrDevSize& dims)
+        : CIGrIdObject(DDI_ID_TEXTURE_DATA), m_format(format), m_dims(dims) {}
+    ~CIGrTexture() override { DdiTextureFree(m_device); }
 
     // Makes the device texture; false when the device cannot.
-    bool Create(IDirect3DDevice9* device);
-    void ReleaseDevice();
-    // Null while the device texture is gone (around a device reset).
-    IDirect3DTexture9* DeviceTexture() const { return m_texture; }
-    uint32_t Format() const { return m_format; }
+    bool Create(bool renderTarget);
+    GrDdiTexture* DeviceTexture() const { return m_device; }
     const GrDevSize& Dims() const { return m_dims; }
-    bool IsRenderTarget() const { return m_renderTarget; }
 
 private:
     uint32_t m_format;
-    D3DFORMAT m_d3dFormat;
     GrDevSize m_dims;
-    bool m_renderTarget;
-    IDirect3DTexture9* m_texture = nullptr;
+    GrDdiTexture* m_device = nullptr;
 };
 
 namespace {
 
 constexpr uint32_t GR_TEX_DEFAULT_DIM = 32;
 constexpr uint16_t GR_TEX_DEFAULT_COLORS[2] = {0xF81F, 0x0000};  // RGB 565 magenta, black
+constexpr uint32_t GR_TEX_MEM_CATEGORY = 46;
 
 uint32_t s_grTexOption;
 uint32_t s_grTexMinDim;
-std::vector<CIGrTexture*> s_grTexRenderTargets;  // those alive
 CIGrTexture* s_grTexDefault = nullptr;
-
-CIGrTexture* GrTexOf(GrDdiTexture* texture) {
-    return reinterpret_cast<CIGrTexture*>(texture);
-}
+FDxContextProc s_grTexNextRelease = nullptr;
 
 // What the driver layer's state commands need of these textures.
 class CGrTexResources final : public IDxStateResources {
 public:
     GrDdiTexture* FindTexture(int32_t id) override {
         CIGrIdObject* object = GrIdLookup(DDI_ID_TEXTURE_DATA, id);
-        return object ? reinterpret_cast<GrDdiTexture*>(GrIdCast<CIGrTexture>(object, DDI_ID_TEXTURE_DATA))
-                      : nullptr;
-    }
-    void GetDims(GrDdiTexture* texture, uint32_t* width, uint32_t* height) override {
-        *width = GrTexOf(texture)->Dims().width;
-        *height = GrTexOf(texture)->Dims().height;
-    }
-    uint32_t GetSurface(DxContext* context, GrDdiTexture* texture, bool forLocking, bool requireRenderTarget,
-                        DxStateSurface* out) override {
-        const CIGrTexture* own = GrTexOf(texture);
-        *out = {nullptr, own->Format(), own->Dims().width, own->Dims().height};
-        if (requireRenderTarget && !own->IsRenderTarget())
-            return GR_RESULT_INVALID;
-        if (!own->DeviceTexture())
-            return GR_RESULT_DEVICE_LOST;
-        return DxStateTextureSurface(context, own->DeviceTexture(), forLocking, &out->surface);
-    }
-    bool IsMultisampledTarget(GrDdiTexture*) override { return false; }
-    void Bind(DxContext* context, GrDdiTexture* texture, uint32_t sampler) override {
-        context->device->SetTexture(sampler, GrTexOf(texture)->DeviceTexture());
-    }
-    void BindOnly(DxContext* context, GrDdiTexture* texture) override {
-        for (uint32_t sampler = 1; sampler < D3D_PIXEL_SAMPLERS; ++sampler)
-            context->device->SetTexture(sampler, nullptr);
-        Bind(context, texture, 0);
+        CIGrTexture* texture = object ? GrIdCast<CIGrTexture>(object, DDI_ID_TEXTURE_DATA) : nullptr;
+        return texture ? texture->DeviceTexture() : nullptr;
     }
     // No shaders yet.
     void SetLinearDepthMode(DxContext*) override {}
@@ -89,88 +55,72 @@ public:
 CGrTexResources s_grTexResources;
 
 void GrTexDescribe(const CIGrTexture* texture, GrDevTextureInfo* info) {
-    *info = {texture->DdiId(), reinterpret_cast<GrDdiTexture*>(const_cast<CIGrTexture*>(texture)),
-             texture->Dims().width, texture->Dims().height};
+    *info = {texture->DdiId(), texture->DeviceTexture(), texture->Dims().width, texture->Dims().height};
 }
 
-// The device is about to be reset: render targets live in the default pool.
-void GrTexReleaseTargets(DxContext*) {
-    for (CIGrTexture* texture : s_grTexRenderTargets)
-        texture->ReleaseDevice();
-}
-
-void GrTexRestoreTargets(DxContext* context) {
-    for (CIGrTexture* texture : s_grTexRenderTargets)
-        texture->Create(context->device);
-}
-
-// The device goes: so does its default texture.
-void GrTexReleaseDefault(DxContext*) {
+// The device goes: so does its default texture, before the driver's own
+// textures.
+void GrTexReleaseDefault(DxContext* context) {
     GrTexture2dSetDefault(nullptr);
+    if (s_grTexNextRelease)
+        s_grTexNextRelease(context);
 }
 
 // Shows these textures to the front end and the driver layer.
 void GrTexInstall() {
+    static bool s_installed = false;
+    if (s_installed)
+        return;
+    s_installed = true;
     GrDevSetTextureInfoProc(GrTexDescribe);
     DxStateSetResources(&s_grTexResources);
-    DxDevSetHook(DX_HOOK_RELEASE_POOL_TEXTURES, GrTexReleaseTargets);
-    DxDevSetHook(DX_HOOK_RESTORE_TEXTURES, GrTexRestoreTargets);
-    DxDevSetHook(DX_HOOK_RELEASE_PLACEHOLDERS, GrTexReleaseDefault);
+    s_grTexNextRelease = DxDevSetHook(DX_HOOK_RELEASE_PLACEHOLDERS, GrTexReleaseDefault);
 }
 
 // A new texture with its device texture and one reference; null when the
 // device cannot make it.
-CIGrTexture* GrTexCreate(uint32_t format, D3DFORMAT d3dFormat, const GrDevSize& dims, bool renderTarget) {
-    IDirect3DDevice9* device = GrDx9GetDevice();
-    if (!device)
+CIGrTexture* GrTexCreate(uint32_t format, const GrDevSize& dims, bool renderTarget) {
+    if (!GrDx9GetDevice())
         return nullptr;
     GrTexInstall();
-    auto* texture = new CIGrTexture(format, d3dFormat, dims, renderTarget);
+    auto* texture = new CIGrTexture(format, dims);
     texture->IncRef();
-    if (!texture->Create(device)) {
+    if (!texture->Create(renderTarget)) {
         texture->DecRef();
         return nullptr;
     }
-    if (renderTarget)
-        s_grTexRenderTargets.push_back(texture);
     return texture;
 }
 
-// Blocks of one colour each, alternating every two blocks across and down.
-void GrTexFillDefault(const D3DLOCKED_RECT& locked) {
-    const uint32_t blocks = GR_TEX_DEFAULT_DIM / 4;
-    for (uint32_t y = 0; y < blocks; ++y) {
-        auto* row = static_cast<uint8_t*>(locked.pBits) + size_t(y) * uint32_t(locked.Pitch);
-        for (uint32_t x = 0; x < blocks; ++x) {
-            const uint8_t block[8] = {uint8_t(GR_TEX_DEFAULT_COLORS[(x / 2 + y / 2) % 2]),
-                                      uint8_t(GR_TEX_DEFAULT_COLORS[(x / 2 + y / 2) % 2] >> 8)};
-            memcpy(row + size_t(x) * sizeof(block), block, sizeof(block));
+// DXT1 blocks of one colour each, alternating every two blocks across and
+// down.
+void GrTexFillDefault(uint8_t* blocks) {
+    const uint32_t count = GR_TEX_DEFAULT_DIM / 4;
+    for (uint32_t y = 0; y < count; ++y)
+        for (uint32_t x = 0; x < count; ++x) {
+            uint8_t* block = blocks + (size_t(y) * count + x) * 8;
+            const uint16_t color = GR_TEX_DEFAULT_COLORS[(x / 2 + y / 2) % 2];
+            memset(block, 0, 8);
+            block[0] = uint8_t(color);
+            block[1] = uint8_t(color >> 8);
         }
-    }
 }
 
 }  // namespace
 
-CIGrTexture::~CIGrTexture() {
-    ReleaseDevice();
-    std::erase(s_grTexRenderTargets, this);
-}
-
-bool CIGrTexture::Create(IDirect3DDevice9* device) {
-    const uint32_t usage = m_renderTarget ? uint32_t(D3DUSAGE_RENDERTARGET) : 0u;
-    const D3DPOOL pool = m_renderTarget ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
-    if (FAILED(device->CreateTexture(m_dims.width, m_dims.height, 1, usage, m_d3dFormat, pool, &m_texture,
-                                     nullptr))) {
-        m_texture = nullptr;
-        return false;
+bool CIGrTexture::Create(bool renderTarget) {
+    const GrDdiTextureDesc desc = {m_dims.width, m_dims.height, 1, 1,
+                                   renderTarget ? uint32_t(DDI_TEXTURE_RENDER_TARGET) : 0u, DDI_TEXTURE_2D,
+                                   m_format, GR_TEX_MEM_CATEGORY, MEM_ARENA_DEFAULT};
+    m_device = DdiTextureCreate(desc);
+    // A placeholder in its place means the device could not make it.
+    if (m_device && DdiTextureIsStatic(m_device)) {
+        DdiTextureFree(m_device);
+        m_device = nullptr;
     }
-    return true;
-}
-
-void CIGrTexture::ReleaseDevice() {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    if (m_device)
+        DdiTextureRegister(m_device, DdiId());
+    return m_device != nullptr;
 }
 
 void GrTex2dSetOption(uint32_t value) {
@@ -193,17 +143,16 @@ uint32_t GrTex2dGetMinTextureDim() {
 CIGrTexture* GrTextureCreateRenderTarget(const GrDevSize& dims, uint32_t format) {
     if (format != GR_FORMAT_ARGB_8888 || !dims.width || !dims.height)
         return nullptr;
-    return GrTexCreate(format, D3DFMT_A8R8G8B8, dims, true);
+    return GrTexCreate(format, dims, true);
 }
 
 CIGrTexture* GrTextureCreateDefaultDxt1() {
-    CIGrTexture* texture =
-        GrTexCreate(GR_FORMAT_DXT1, D3DFMT_DXT1, {GR_TEX_DEFAULT_DIM, GR_TEX_DEFAULT_DIM}, false);
-    D3DLOCKED_RECT locked{};
-    if (texture && SUCCEEDED(texture->DeviceTexture()->LockRect(0, &locked, nullptr, 0))) {
-        GrTexFillDefault(locked);
-        texture->DeviceTexture()->UnlockRect(0);
-    }
+    CIGrTexture* texture = GrTexCreate(GR_FORMAT_DXT1, {GR_TEX_DEFAULT_DIM, GR_TEX_DEFAULT_DIM}, false);
+    uint8_t blocks[GR_TEX_DEFAULT_DIM * GR_TEX_DEFAULT_DIM / 2];
+    GrTexFillDefault(blocks);
+    const uint8_t* levels[1] = {blocks};
+    if (texture)
+        DdiTextureUploadLevels(texture->DeviceTexture(), 1, GR_FORMAT_DXT1, levels);
     return texture;
 }
 

@@ -19,15 +19,17 @@ DxTexture* DdiTextureChecked(GrDdiTexture* texture) {
 
 GrDdiTexture* DdiTextureCreate(const GrDdiTextureDesc& desc) {
     DdiCheckThread();
-    if (!s_dxContext)
+    if (!s_dxContext || !s_dxContext->device)
         return nullptr;
     return DxTextureCreate(s_dxContext, desc.width, desc.height, desc.depth, desc.levels, desc.flags,
                            desc.type, desc.format, desc.memCategory, desc.memArena);
 }
 
+// A texture that outlived its device is freed too.
 void DdiTextureFree(GrDdiTexture* texture) {
-    if (DxTexture* own = DdiTextureChecked(texture))
-        DxTextureFree(own);
+    DdiCheckThread();
+    if (texture)
+        DxTextureFree(DxTextureOf(texture));
 }
 
 void DdiTextureRegister(GrDdiTexture* texture, int32_t textureDataId) {

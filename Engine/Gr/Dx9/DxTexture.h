@@ -65,7 +65,8 @@ struct DxTexture final : GrDdiTexture {
     uint64_t size = 0;  // bytes of all levels
     uint32_t memArena = 0;
     uint32_t memCategory = 0;
-    uint32_t lockedLevels = 0;  // bit per level (face-major for cubes) while locked
+    uint32_t lockCount = 0;  // levels locked now
+    bool counted = false;  // in GR_COUNTER_DEVICE_TEXTURES
 };
 
 inline DxTexture* DxTextureOf(GrDdiTexture* texture) {
@@ -197,3 +198,7 @@ void DxTextureReleaseDefaultPool(DxContext* context);
 void DxTextureRestoreAll(DxContext* context);
 // With the shader cache: the placeholders go.
 void DxTextureFreePlaceholders();
+// At the device's destruction: the placeholders go, and every other texture
+// lets go of its Direct3D objects and leaves the context (DxTextureFree
+// then only frees the record).
+void DxTextureReleaseAll(DxContext* context);
