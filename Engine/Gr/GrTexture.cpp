@@ -103,6 +103,11 @@ GrDdiTexture* GrTextureGetDeviceTexture(const CIGrTexture* texture) {
     return static_cast<const CIGrTexture2dData*>(data)->m_deviceTexture;
 }
 
+bool GrTextureIsPlaceholder(const CIGrTexture* texture) {
+    const GrDdiTexture* device = GrTextureGetDeviceTexture(texture);
+    return !device || DdiTextureIsStatic(device);
+}
+
 uint32_t GrTextureGetFlags(const CIGrTexture* texture) {
     return texture->Data()->GetFlags();
 }

@@ -90,6 +90,9 @@ ImgDims GrTextureGetRenderDims(const CIGrTexture* texture, ImgDims screenDims);
 int32_t GrTextureGetDdiId(const CIGrTexture* texture);
 // The data's current device texture, or null.
 GrDdiTexture* GrTextureGetDeviceTexture(const CIGrTexture* texture);
+// Whether a device texture is missing or fell back to one of the driver
+// layer's placeholders (a texture the device could not make).
+bool GrTextureIsPlaceholder(const CIGrTexture* texture);
 uint32_t GrTextureGetFlags(const CIGrTexture* texture);
 unsigned GrTextureGetFormat(const CIGrTexture* texture);
 uint32_t GrTextureGetType(const CIGrTexture* texture);
@@ -177,9 +180,32 @@ CIGrTexture* GrTextureCreateDefaultDxt1();
 void GrTexture2dSetDefault(CIGrTexture* texture);
 CIGrTexture* GrTexture2dGetDefault();
 
-// The texture manager's option word (1 from start-up).
+// The texture manager's option word (1 from start-up): whether texture
+// level of detail runs (GrTextureSetLodEnabled).
 void GrTex2dSetOption(uint32_t value);
 uint32_t GrTex2dGetOption();
+// The texture manager's per-frame update (GrTextureLodUpdate).
+void GrTex2dUpdate();
+
+// ---- Quality and level of detail ----
+
+// 0, 1 or 2 mip levels dropped from file textures without FULL_RES; a
+// change reloads every cached texture. Display-mode metric 16 of the
+// current mode sets it.
+void IGrTextureSetQuality(uint32_t quality);
+uint32_t GrTextureGetQuality();
+// minTextureDim a power of two (128 at start); thresholdBase is kept only
+// when above 0 (1080 at start).
+void GrTextureSetMinDimension(uint32_t minTextureDim, float thresholdBase);
+uint32_t GrTextureGetMinDimension();
+// The distance up to which streamed textures keep their high resolution.
+float GrTextureGetLodThreshold();
+void GrTextureSetLodEnabled(bool enabled);
+bool GrTextureIsLodEnabled();
+// Runs the level-of-detail manager once per frame.
+void GrTextureLodUpdate();
+// File loads waiting in the cache.
+uint32_t GrTextureGetPendingCount();
 
 // The per-frame steps of the device's present: the statistics (pending
 // loads, image bytes) into the frame counters, then the texture loads.

@@ -3,6 +3,7 @@
 // the driver layer.
 
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgSize.h"
@@ -17,7 +18,6 @@ enum : uint32_t {
 };
 constexpr uint16_t GR_TEX_DEFAULT_COLORS[2] = {0xF81F, 0x0000};  // RGB 565 magenta, black
 
-uint32_t s_tex2dOption = 0;
 CIGrTexture* s_tex2dDefault = nullptr;
 
 // Single-colour DXT1 blocks: colour 0 and all indices 0.
@@ -38,6 +38,16 @@ void GrTexFillDefaultBlocks(uint8_t* level, uint32_t pitch) {
 void GrTexEndLockProc(int32_t textureDataId) {
     GrTextureEndLockById(textureDataId);
 }
+
+// What the driver layer's state commands need of texture data.
+class CGrTexStateResources final : public IDxStateResources {
+public:
+    GrDdiTexture* FindTexture(int32_t id) override { return GrTextureFindDeviceTexture(id); }
+    // No shaders yet.
+    void SetLinearDepthMode(DxContext*) override {}
+};
+
+CGrTexStateResources s_texStateResources;
 
 }  // namespace
 
@@ -64,14 +74,8 @@ CIGrTexture* GrTexture2dGetDefault() {
     return s_tex2dDefault;
 }
 
-void GrTex2dSetOption(uint32_t value) {
-    s_tex2dOption = value;
-}
-
-uint32_t GrTex2dGetOption() {
-    return s_tex2dOption;
-}
-
 void GrTextureInstall() {
     DdiTextureSetEndLockProc(GrTexEndLockProc);
+    DxStateSetResources(&s_texStateResources);
+    GrTextureInstallQuality();
 }

@@ -31,9 +31,12 @@ bool CIGrTexture2dData::CompleteRead(unsigned) {
 }
 
 
-void GrTextureUpdateStatistics() {
-    GrPerfAddCounter(GR_COUNTER_TEXTURE_LOADS_PENDING, 0);
-    GrPerfAddCounter(GR_COUNTER_IMAGE_BYTES, uint32_t(ImgMemGetTotalBytes()));
+void GrTextureCheckPending() {}
+
+void GrTextureReloadAll() {}
+
+uint32_t GrTextureGetPendingCount() {
+    return 0;
 }
 
-void GrTextureCheckPending() {}
+void GrTextureLodUpdate() {}

@@ -159,3 +159,8 @@ ImgDims GrTexture2dFileDims(const CIGrTexture2dFile* file);
 unsigned GrTexture2dFileName(const CIGrTexture2dFile* file, char16_t* buffer, unsigned chars);
 // The data left the level-of-detail manager's reload set.
 void GrTextureLodLeaveReload(CIGrTexture2dData* data);
+
+// Reloads every cached file texture without FULL_RES.
+void GrTextureReloadAll();
+// Makes the device front end hand display-mode metric 16 on.
+void GrTextureInstallQuality();

@@ -5,12 +5,12 @@
 
 #include "Core/Basics/Str.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Game/Launcher/LauncherTestMovieKit.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
-#include "Game/Seams/GrTex.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Services/Url/UrlTestOpener.h"

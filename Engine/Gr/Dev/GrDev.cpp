@@ -91,6 +91,9 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
 }
 
 CIGrDevice::~CIGrDevice() {
+    // Queued binds name device textures by address: they run before the
+    // textures go.
+    GrDevExecuteQueuesOf(*this);
     GrTextureRelease(m_whiteTexture);
     m_whiteTexture = nullptr;
     GrTextureRelease(m_noiseTexture);
