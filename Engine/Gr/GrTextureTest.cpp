@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -276,6 +277,28 @@ TEST_F(GrTextureCpuTest, SavedBitsDecodeToTheSamePixels) {
     GrImageFree(decoded);
     std::remove(path.c_str());
     std::remove(folder);
+}
+
+TEST_F(GrTextureCpuTest, LevelOfDetailSettingsFollowTheStartUpAndTheQuality) {
+    const uint32_t minDim = GrTextureGetMinDimension();
+    const float threshold = GrTextureGetLodThreshold();
+    GrTextureSetMinDimension(4096, INFINITY);
+    EXPECT_EQ(GrTextureGetMinDimension(), 4096u);
+    EXPECT_EQ(GrTextureGetLodThreshold(), INFINITY);
+    GrTextureSetMinDimension(128, 1080.0f);
+    // A threshold of 0 or less keeps the last one.
+    GrTextureSetMinDimension(256, 0.0f);
+    EXPECT_EQ(GrTextureGetLodThreshold(), 1080.0f);
+    IGrTextureSetQuality(2);
+    EXPECT_EQ(GrTextureGetLodThreshold(), 4320.0f);
+    IGrTextureSetQuality(0);
+    GrTextureSetMinDimension(100, 0.0f);
+    EXPECT_TRUE(m_asserts.Saw("MathIsPow2(minTextureDim)"));
+    GrTex2dSetOption(1);
+    EXPECT_TRUE(GrTextureIsLodEnabled());
+    GrTex2dSetOption(0);
+    EXPECT_EQ(GrTex2dGetOption(), 0u);
+    GrTextureSetMinDimension(minDim, threshold);
 }
 
 }  // namespace
