@@ -160,6 +160,14 @@ unsigned GrTexture2dFileName(const CIGrTexture2dFile* file, char16_t* buffer, un
 // The data left the level-of-detail manager's reload set.
 void GrTextureLodLeaveReload(CIGrTexture2dData* data);
 
+// Whether a texture name that comes with content may be opened: an archive
+// file id, or a path inside the game's data folder (relative, without a
+// drive or any ":", without a ".." component).
+bool GrTextureIsSafeContentPath(const char16_t* name);
+// How messages name a texture file: "%#08x" of an archive file id, else the
+// name itself.
+void GrTextureFileDisplayName(const char16_t* name, char16_t* buffer, unsigned chars);
+
 // Reloads every cached file texture without FULL_RES.
 void GrTextureReloadAll();
 // Makes the device front end hand display-mode metric 16 on.
