@@ -170,6 +170,35 @@ void GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contras
 // Live 2D data objects.
 unsigned GrTextureGetLiveCount();
 
+// ---- 2D textures from files ----
+//
+// A file texture is shared by name (an archive file id, or a path inside the
+// game's data folder) and mip flags; its file is read in the background and
+// decoded as the data arrives, and GrTextureCheckPending fills the texture
+// (not ready until then). A file that cannot be read or used shows the
+// driver layer's placeholder (GrTextureIsMissing) and logs an error. Files
+// named by archive id are streamed unless GR_TEXTURE_NO_LOD is given: half
+// the resolution (or the whole named file when the asset service knows a
+// high-resolution companion) at first, the full resolution while
+// GrTextureSetLodPriority keeps submitting distances near enough.
+
+// GrTextureCreateFromFileEx without a fixed size.
+CIGrTexture* GrTextureCreateFromFile(const char16_t* filename, uint32_t flags, unsigned category, unsigned arena);
+// With GR_TEXTURE_FIXED_DIMS (a GR_TEXTURE_BLIT_SOURCE texture) the file is
+// decoded into CPU bits of format, dims and levels made at once: null when
+// they cannot be had, and a file that does not fit them fails. Without it
+// format, dims and levels are GR_FORMATS, 0 by 0 and 0.
+CIGrTexture* GrTextureCreateFromFileEx(const char16_t* filename, uint32_t flags, unsigned category, unsigned format,
+                                       ImgDims dims, unsigned levels, unsigned arena);
+// Completes the texture's file reads now (waiting for them).
+void GrTextureCompleteRead(CIGrTexture* texture);
+// Reads the texture's file again (at once with blocking); the device
+// texture shows the old pixels until then.
+void GrTextureReload(CIGrTexture* texture, bool blocking);
+// Submits a streamed texture's distance for this frame (the smallest of a
+// frame counts); GrTextureLodUpdate loads or drops its high resolution.
+void GrTextureSetLodPriority(CIGrTexture* texture, float distance);
+
 // ---- The device's textures ----
 
 // The built-in 32 x 32 DXT1 texture (magenta and black squares of 8 x 8
@@ -202,7 +231,7 @@ uint32_t GrTextureGetMinDimension();
 float GrTextureGetLodThreshold();
 void GrTextureSetLodEnabled(bool enabled);
 bool GrTextureIsLodEnabled();
-// Runs the level-of-detail manager once per frame.
+// Runs the level-of-detail manager once per frame, after the submissions.
 void GrTextureLodUpdate();
 // File loads waiting in the cache.
 uint32_t GrTextureGetPendingCount();

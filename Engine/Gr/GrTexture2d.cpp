@@ -334,11 +334,14 @@ bool CIGrTexture2dData::JoinHighResLevel(uint8_t** bits, bool transferOwnership,
 bool CIGrTexture2dData::SetDeviceData(uint8_t** bits, unsigned levelsProvided, bool transferOwnership, bool final,
                                       unsigned category, unsigned arena) {
     const uint8_t* topLevel = nullptr;
+    unsigned highFormat = GR_FORMATS;
     ImgDims highDims = {0, 0};
     unsigned highLevels = 0;
-    uint8_t** highBits = (!final && m_fileHighRes) ? GrTexture2dFileDecodedBits(m_fileHighRes, &highDims, &highLevels)
-                                                   : nullptr;
-    if (highBits && highDims.x == m_dims.x * 2 && highDims.y == m_dims.y * 2 && bits) {
+    uint8_t** highBits = (!final && m_fileHighRes)
+                             ? GrTexture2dFileDecodedBits(m_fileHighRes, &highFormat, &highDims, &highLevels)
+                             : nullptr;
+    // The top level is uploaded as the low chain's format.
+    if (highBits && highFormat == m_format && highDims.x == m_dims.x * 2 && highDims.y == m_dims.y * 2 && bits) {
         topLevel = highBits[0];
         m_dims = highDims;
         ++m_levels;

@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/GrTextureInt.h"
+#include "Engine/Gr/GrTextureTestDevice.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgSize.h"
 #include "Engine/Input/Input.h"
@@ -55,36 +56,20 @@ protected:
     void SetUp() override {
         if (!CWin32TestDisplay::Start())
             GTEST_SKIP() << "no virtual X server";
-        m_backend = D3dSelectedBackend();
-        D3dSelectBackend(D3D_BACKEND_RECORD);
-        D3dRecordReset();
-        DdiSetDriver(DxDevDriver());
-        InputReset();
-        m_device = GrDevCreate(0, 0);
-        ASSERT_NE(m_device, nullptr);
-        GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 1024);
-        GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, 768);
-        GrDevSetMode(GR_MODE_WINDOWED);
-        ASSERT_TRUE(GrDevApplySettings());
+        ASSERT_TRUE(m_testDevice.Start(1024, 768));
         m_live = GrTextureGetLiveCount();
         D3dRecordClearLog();
     }
     void TearDown() override {
-        if (!m_device)
+        if (!m_testDevice.Started())
             return;
         EXPECT_EQ(GrTextureGetLiveCount(), m_live);
-        GrDevRelease(m_device);
-        DdiSetDriver(nullptr);
-        DdiReleaseThread();
-        EXPECT_EQ(D3dRecordLiveObjects(), 0u);
-        D3dRecordReset();
-        D3dSelectBackend(m_backend);
+        m_testDevice.Stop();
     }
 
     CAssertCatcher m_asserts;
     CLogCatcher m_logs;
-    ED3dBackend m_backend = D3D_BACKEND_RECORD;
-    CIGrDevice* m_device = nullptr;
+    CGrTexTestDevice m_testDevice;
     unsigned m_live = 0;
 };
 

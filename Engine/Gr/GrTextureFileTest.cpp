@@ -60,3 +60,37 @@ TEST(GrTextureFilePath, DisplayNamesShowFileIdsInHex) {
 }
 
 }  // namespace
+
+#include "Engine/Gr/GrTextureFileTestUtil.h"
+
+namespace {
+
+class GrTextureFileTest : public CGrTexFileTest {};
+
+// The low resolution is the file's levels from `first` on; after the high
+// resolution joins, level 0 is the high file's level 0 and the rest moves
+// down one.
+void GrTexFileTestExpectLevels(const CIGrTexture* texture, uint32_t seed, unsigned first, unsigned levels) {
+    ASSERT_EQ(GrTexFileTestLevels(texture), levels);
+    for (unsigned level = 0; level < levels; ++level)
+        EXPECT_EQ(GrTexFileTestTexel(texture, level), GrTexFileTestColor(seed, first + level)) << "level " << level;
+}
+
+TEST_F(GrTextureFileTest, StreamedTextureShowsHalfThenFullSizeAndDropsItAgainKeepingItsPixels) {
+    Store(0x100, GrTexFileTestQtex({512, 512}, 10, 1));
+    CIGrTexture* texture =
+        GrTextureCreateFromFile(GrTexFileTestName(0x100).c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(GrTextureIsReady(texture));
+    ASSERT_TRUE(Pump("the low resolution", [&] { return GrTextureIsReady(texture); }));
+    EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{256, 256}));
+    GrTexFileTestExpectLevels(texture, 1, 1, 9);
+    ASSERT_TRUE(FramesUntil(texture, 1080.0f, {512, 512}));
+    GrTexFileTestExpectLevels(texture, 1, 0, 10);
+    ASSERT_TRUE(FramesUntil(texture, 1081.0f, {256, 256}));
+    GrTexFileTestExpectLevels(texture, 1, 1, 9);
+    GrTextureRelease(texture);
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -97,6 +97,13 @@ public:
                            uint32_t bltFlags);
     // Completes the file reads at once; true when any advanced.
     bool CompleteRead(unsigned category);
+    // The record that fills the data from now on: a high-resolution record
+    // (TEXTURE_KEY_HIGH_RES) or the low-resolution one.
+    void SetFile(CIGrTexture2dFile* file);
+    // Reads the file again: the low-resolution record when there is one (the
+    // high-resolution record goes to *detachedHighRes, or is deleted when it
+    // is null), else the high-resolution one.
+    void Reload(bool blocking, CIGrTexture2dFile** detachedHighRes);
 
     bool IsDeviceTexture() const { return m_deviceTexture != nullptr; }
     bool IsCpuData() const { return (m_flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR)) != 0; }
@@ -149,11 +156,13 @@ GrDdiTexture* GrTextureCreateDeviceTexture(uint32_t flags, unsigned format, int3
 // The file cache side of a destroyed 2D data object: its level-of-detail
 // entry, both file records, its pending cursor.
 void GrTexture2dFileDataDestroyed(CIGrTexture2dData* data);
-// The high-resolution record's decoded bits and size, when its load is done
-// and it holds them; null otherwise.
-uint8_t** GrTexture2dFileDecodedBits(const CIGrTexture2dFile* file, ImgDims* dims, unsigned* levels);
+// The high-resolution record's decoded bits, format and size, when its load
+// is done and it holds them; null otherwise.
+uint8_t** GrTexture2dFileDecodedBits(const CIGrTexture2dFile* file, unsigned* format, ImgDims* dims,
+                                     unsigned* levels);
 // Frees the decoded bits of a record.
 void GrTexture2dFileFreeBits(CIGrTexture2dFile* file);
+// The decoded size of a record whose load is done, else 0 by 0.
 ImgDims GrTexture2dFileDims(const CIGrTexture2dFile* file);
 
 unsigned GrTexture2dFileName(const CIGrTexture2dFile* file, char16_t* buffer, unsigned chars);
