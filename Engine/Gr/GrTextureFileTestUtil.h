@@ -11,7 +11,6 @@
 #include "Engine/Gr/Img/ImgQtex.h"
 #include "Engine/Gr/Img/ImgSize.h"
 #include "Kits/Win32/Win32TestDisplay.h"
-#include "Services/ArchiveAsync/ArchiveAsync.h"
 #include "Services/Asset/MultiArchiveTestUtil.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchiveTestUtil.h"
@@ -23,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -33,9 +33,11 @@ inline uint32_t GrTexFileTestColor(uint32_t seed, unsigned level) {
     return 0xFF000000u | ((seed * 0x3B1u + level * 0x1F3Du) & 0x00FFFFFFu);
 }
 
-// A texture file ("qtex", ARGB 8888) of levels levels, each of one colour.
+// A texture file ("qtex", ARGB 8888 unless format says otherwise) of levels
+// levels (at most the chain), each filled with one colour's bytes.
 inline std::vector<uint8_t> GrTexFileTestQtex(ImgDims dims, unsigned levels, uint32_t seed,
                                               unsigned format = GR_FORMAT_ARGB_8888) {
+    levels = std::min(levels, ImgCalcLevelCount(format, dims));
     uint8_t** bits = ImgMemAlloc(format, dims, levels, GR_TEXTURE_MEM_CATEGORY_BITS, MEM_ARENA_DEFAULT, false);
     for (unsigned level = 0; level < levels; ++level) {
         const uint64_t bytes = ImgCalcLevelBytes(format, dims, level);
@@ -114,10 +116,8 @@ protected:
             GrTex2dFileSetWaitLimit(10000);
             m_testDevice.Stop();
         }
-        if (m_assets) {
+        if (m_mounts)
             MultiArchiveUnmountAll();
-            m_assets->Release();
-        }
         if (m_archive) {
             {
                 CAssertCatcher catcher;  // clearing the default is not an ordinary use
@@ -145,10 +145,8 @@ protected:
             records.push_back({pair.parentBaseId, pair.parentBaseId, 16});
             records.push_back({pair.streamBaseId, pair.streamBaseId, 16});
         }
-        if (!m_assets)
-            m_assets = ArchiveAsyncCreate(m_archive);
-        m_assets->AddRef();
-        MultiArchiveMount(0x7000 + m_mounts++, MultiArchiveTestManifest(records, companions), m_assets);
+        // Only the manifest answers the query.
+        MultiArchiveMount(0x7000 + m_mounts++, MultiArchiveTestManifest(records, companions), nullptr);
     }
 
     // Runs the per-frame steps until done() holds.
@@ -179,7 +177,6 @@ protected:
     CLogCatcher m_logs;
     CGrTexTestDevice m_testDevice;
     IArchive* m_archive = nullptr;
-    IArchiveAsync* m_assets = nullptr;
     unsigned m_mounts = 0;
     bool m_jobsStarted = false;
     unsigned m_live = 0;
