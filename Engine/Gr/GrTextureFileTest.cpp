@@ -261,30 +261,44 @@ TEST_F(GrTextureFileTest, TexturesPastTheManagersEntriesStayAtLowResolutionUntil
 }
 
 // The high-resolution file finished before the low-resolution fill: one
-// device texture of twice the size with one level more.
+// device texture of twice the size with one level more. A top level of
+// another format than the low-resolution chain does not join it.
 TEST_F(GrTextureFileTest, LowResolutionFillAfterTheHighResolutionFileJoinsItsTopLevel) {
-    Store(0x150, GrTexFileTestQtex({256, 256}, 9, 9));
-    Store(0x151, GrTexFileTestQtex({512, 512}, 10, 10));
-    SetCompanions({{0x150, 0x151}});
-    CIGrTexture* texture =
-        GrTextureCreateFromFile(GrTexFileTestName(0x150).c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    CIGrTexture2dData* data = GrTexFileTestData(texture);
-    GrTextureSetLodPriority(texture, 0.0f);
-    GrTextureLodUpdate();
-    ASSERT_NE(data->m_fileHighRes, nullptr);
-    GrTex2dFileAdvanceLoad(data->m_fileHighRes, true, 0);
-    EXPECT_EQ(data->m_fileHighRes->m_loadState, uint32_t(GR_TEX_LOAD_DONE));
-    EXPECT_FALSE(GrTextureIsReady(texture));
-    GrTex2dFileAdvanceLoad(data->m_fileLowRes, true, 0);
-    ASSERT_TRUE(GrTextureIsReady(texture));
-    EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{512, 512}));
-    EXPECT_EQ(data->m_resState, uint32_t(GR_TEX_RES_HIGH));
-    EXPECT_EQ(data->m_fileHighRes->m_bits, nullptr);
-    ASSERT_EQ(GrTexFileTestLevels(texture), 10u);
-    EXPECT_EQ(GrTexFileTestTexel(texture, 0), GrTexFileTestColor(10, 0));
-    for (unsigned level = 1; level < 10; ++level)
-        EXPECT_EQ(GrTexFileTestTexel(texture, level), GrTexFileTestColor(9, level - 1)) << "level " << level;
-    GrTextureRelease(texture);
+    struct Case {
+        uint32_t fileId;
+        unsigned highFormat;
+        uint32_t side;
+        unsigned levels;
+    };
+    const Case cases[] = {{0x150, GR_FORMAT_ARGB_8888, 512, 10}, {0x152, GR_FORMAT_DXT1, 256, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highFormat);
+        Store(c.fileId, GrTexFileTestQtex({256, 256}, 9, 9));
+        Store(c.fileId + 1, GrTexFileTestQtex({512, 512}, 10, 10, c.highFormat));
+        SetCompanions({{c.fileId, c.fileId + 1}});
+        CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(c.fileId).c_str(), 0,
+                                                       GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        CIGrTexture2dData* data = GrTexFileTestData(texture);
+        GrTextureSetLodPriority(texture, 0.0f);
+        GrTextureLodUpdate();
+        ASSERT_NE(data->m_fileHighRes, nullptr);
+        GrTex2dFileAdvanceLoad(data->m_fileHighRes, true, 0);
+        EXPECT_EQ(data->m_fileHighRes->m_loadState, uint32_t(GR_TEX_LOAD_DONE));
+        EXPECT_FALSE(GrTextureIsReady(texture));
+        GrTex2dFileAdvanceLoad(data->m_fileLowRes, true, 0);
+        ASSERT_TRUE(GrTextureIsReady(texture));
+        EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{c.side, c.side}));
+        ASSERT_EQ(GrTexFileTestLevels(texture), c.levels);
+        const unsigned lowFirst = c.levels == 10 ? 1 : 0;
+        if (lowFirst) {
+            EXPECT_EQ(data->m_resState, uint32_t(GR_TEX_RES_HIGH));
+            EXPECT_EQ(data->m_fileHighRes->m_bits, nullptr);
+            EXPECT_EQ(GrTexFileTestTexel(texture, 0), GrTexFileTestColor(10, 0));
+        }
+        for (unsigned level = lowFirst; level < c.levels; ++level)
+            EXPECT_EQ(GrTexFileTestTexel(texture, level), GrTexFileTestColor(9, level - lowFirst)) << "level " << level;
+        GrTextureRelease(texture);
+    }
     EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
 }
 
@@ -569,6 +583,10 @@ TEST_F(GrTextureFileTest, PathsInsideTheDataFolderOpenAsOneBlock) {
     const std::filesystem::path folder =
         std::filesystem::path(std::string(cwd, cwd + StrLen(cwd))) / ("GrTexFileTest" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
+    struct CRemove {
+        ~CRemove() { std::filesystem::remove_all(path); }
+        std::filesystem::path path;
+    } remove{folder};
     const std::vector<uint8_t> contents = GrTexFileTestQtex({32, 32}, 6, 22);
     std::ofstream(folder / "Stone.qtex", std::ios::binary)
         .write(reinterpret_cast<const char*>(contents.data()), std::streamsize(contents.size()));
@@ -584,9 +602,89 @@ TEST_F(GrTextureFileTest, PathsInsideTheDataFolderOpenAsOneBlock) {
     CIGrTexture* outside =
         GrTextureCreateFromFile(absoluteName.c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     EXPECT_TRUE(GrTextureIsMissing(outside));
+    // A path is streamed when asked.
+    CIGrTexture* streamed =
+        GrTextureCreateFromFile(name.c_str(), GR_TEXTURE_FORCE_LOD, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    ASSERT_TRUE(Pump("the low resolution", [&] { return GrTextureIsReady(streamed); }));
+    EXPECT_EQ(GrTexFileTestDims(streamed), (ImgDims{16, 16}));
+    ASSERT_TRUE(FramesUntil(streamed, 1e9f, {32, 32}));
+    GrTextureRelease(streamed);
     GrTextureRelease(outside);
     GrTextureRelease(texture);
-    std::filesystem::remove_all(folder);
+}
+
+// Sources that bring nothing larger: a file too small to halve keeps its
+// size, and a texture whose high resolution did not grow it keeps its size
+// when the high resolution is dropped.
+TEST_F(GrTextureFileTest, SourcesThatBringNothingLargerKeepTheSize) {
+    Store(0x1E0, GrTexFileTestQtex({4, 4}, 3, 23));
+    Store(0x1E1, GrTexFileTestQtex({64, 64}, 7, 24));
+    Store(0x1E2, GrTexFileTestQtex({64, 64}, 7, 25));
+    SetCompanions({{0x1E1, 0x1E2}});
+    for (const uint32_t fileId : {0x1E0u, 0x1E1u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << fileId);
+        CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(fileId).c_str(), 0, GR_TEXTURE_MEM_CATEGORY,
+                                                       MEM_ARENA_DEFAULT);
+        ASSERT_TRUE(Pump("the low resolution", [&] { return GrTextureIsReady(texture); }));
+        EXPECT_FALSE(GrTextureIsMissing(texture));
+        const ImgDims dims = GrTexFileTestDims(texture);
+        const CIGrTexture2dData* data = GrTexFileTestData(texture);
+        EXPECT_TRUE(TestWaitUntil("the high resolution", [&] {
+            Frame(texture, 0.0f);
+            return data->m_resState == GR_TEX_RES_HIGH;
+        }));
+        GrTextureSetMinDimension(1, 1.0f);
+        for (unsigned frame = 0; frame < 3; ++frame)
+            Frame(texture, 1e9f);
+        EXPECT_EQ(data->m_fileHighRes, nullptr);
+        EXPECT_EQ(GrTexFileTestDims(texture), dims);
+        GrTextureSetMinDimension(128, 1080.0f);
+        GrTextureRelease(texture);
+    }
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(GrTextureFileTest, SingleSourceAndCpuTexturesAreNotStreamed) {
+    CLogCatcher quiet;  // the files are not in the archive
+    CIGrTexture* single = GrTextureCreateFromFile(GrTexFileTestName(0x200).c_str(), GR_TEXTURE_NO_LOD,
+                                                  GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    CIGrTexture* cpu = GrTextureCreateFromFile(GrTexFileTestName(0x201).c_str(),
+                                               GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_FORCE_LOD, GR_TEXTURE_MEM_CATEGORY,
+                                               MEM_ARENA_DEFAULT);
+    EXPECT_NE(GrTexFileTestData(cpu)->m_fileLowRes, nullptr);
+    for (CIGrTexture* texture : {single, cpu}) {
+        GrTextureSetLodPriority(texture, 0.0f);
+        EXPECT_EQ(GrTexFileTestData(texture)->m_lodEntry, -1);
+        GrTextureRelease(texture);
+    }
+    EXPECT_EQ(GrTextureLodGetEntryCount(), 0u);
+}
+
+TEST_F(GrTextureFileTest, AReloadAfterTheFileArrivedClearsTheMissingTexture) {
+    CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(0x210).c_str(), GR_TEXTURE_NO_LOD,
+                                                   GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    EXPECT_TRUE(GrTextureIsMissing(texture));
+    Store(0x210, GrTexFileTestQtex({32, 32}, 6, 28));
+    GrTextureReload(texture, true);
+    ASSERT_TRUE(GrTextureIsReady(texture));
+    EXPECT_FALSE(GrTextureIsMissing(texture));
+    EXPECT_EQ(GrTexFileTestTexel(texture, 0), GrTexFileTestColor(28, 0));
+    GrTextureRelease(texture);
+}
+
+// Without a device the fill cannot make a device texture: the bits it took
+// are not kept (nor freed twice), and the texture stays not ready.
+TEST_F(GrTextureFileTest, AFillWithoutADeviceLosesNothingTwice) {
+    Store(0x220, GrTexFileTestQtex({32, 32}, 6, 29));
+    m_testDevice.Stop();
+    CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(0x220).c_str(), GR_TEXTURE_NO_LOD,
+                                                   GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    GrTextureCompleteRead(texture);
+    EXPECT_FALSE(GrTextureIsReady(texture));
+    EXPECT_EQ(GrTexFileTestData(texture)->m_fileHighRes->m_bits, nullptr);
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{"texture"});
+    GrTextureRelease(texture);
+    ASSERT_TRUE(m_testDevice.Start(256, 256));
 }
 
 }  // namespace
