@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <vector>
 
-// Decodes file into levelBits (allocated for the file's format, size and
-// levels; presetLevels as ImgDecoder::levels). The last step's result;
-// format, when given, receives the format read.
-inline unsigned BenchImgDecode(const std::vector<uint8_t>& file, uint8_t** levelBits, unsigned presetLevels,
+// Decodes the file of bytes bytes into levelBits (allocated for the file's
+// format, size and levels; presetLevels as ImgDecoder::levels). The last
+// step's result; format, when given, receives the format read.
+inline unsigned BenchImgDecode(const uint8_t* file, uint32_t bytes, uint8_t** levelBits, unsigned presetLevels,
                                unsigned* format = nullptr) {
     ImgDecoder decoder;
     ImgDecoderInit(&decoder);
-    decoder.in = file.data();
-    decoder.inAvail = uint32_t(file.size());
+    decoder.in = file;
+    decoder.inAvail = bytes;
     decoder.fileSize = decoder.inAvail;
     decoder.platform = TARGET_PLATFORM_WIN32;
     decoder.levels = presetLevels;
@@ -29,4 +29,9 @@ inline unsigned BenchImgDecode(const std::vector<uint8_t>& file, uint8_t** level
     ImgDecoderTakeLevelBits(&decoder);
     ImgDecoderDestroy(&decoder);
     return result;
+}
+
+inline unsigned BenchImgDecode(const std::vector<uint8_t>& file, uint8_t** levelBits, unsigned presetLevels,
+                               unsigned* format = nullptr) {
+    return BenchImgDecode(file.data(), uint32_t(file.size()), levelBits, presetLevels, format);
 }
