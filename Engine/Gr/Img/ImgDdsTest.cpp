@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 
 #include "Engine/Gr/Img/ImgDecodeTestDriver.h"
+#include "Engine/Gr/Img/ImgFileTestUtil.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgSize.h"
 
@@ -47,7 +48,7 @@ constexpr uint32_t DDS_TEST_DXT1 = 0x31545844;
 constexpr uint32_t DDS_TEST_DXT5 = 0x35545844;
 constexpr uint32_t DDS_TEST_CUBE_ALL_FACES = 0xFE00;
 constexpr uint32_t DDS_TEST_VOLUME = 0x200000;
-const char* const DDS_TEST_CONVERT = "/usr/bin/convert";
+const char* const DDS_TEST_CONVERT = IMG_FILE_TEST_CONVERT;
 
 struct ImgDdsTestFile {
     std::array<uint32_t, DDS_TEST_WORDS> words{};
@@ -158,51 +159,15 @@ std::vector<unsigned> ImgDdsTestSteps(unsigned levelSteps) {
     return steps;
 }
 
-// A folder for files shared with ImageMagick, removed at the end.
-class ImgDdsMagickTest : public ::testing::Test {
+// Files shared with ImageMagick.
+class ImgDdsMagickTest : public CImgPeerTest {
 protected:
-    void SetUp() override {
-        TEST_REQUIRE(access(DDS_TEST_CONVERT, X_OK) == 0, "ImageMagick (/usr/bin/convert) is missing");
-        char pattern[] = "/tmp/ImgDdsTest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        if (!m_folder.empty()) {
-            EXPECT_EQ(system(("rm -rf " + m_folder).c_str()), 0);
-        }
-    }
-
-    std::string Path(const char* name) const { return m_folder + "/" + name; }
-
-    static bool Run(const std::string& command) { return system((command + " 2>/dev/null").c_str()) == 0; }
-
-    static std::vector<uint8_t> Read(const std::string& path) {
-        std::vector<uint8_t> bytes;
-        if (FILE* file = fopen(path.c_str(), "rb")) {
-            uint8_t buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-                bytes.insert(bytes.end(), buffer, buffer + read);
-            fclose(file);
-        }
-        return bytes;
-    }
-
-    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        fclose(file);
-    }
-
     // The picture as ImageMagick decodes it, red, green, blue, alpha bytes.
     std::vector<uint8_t> MagickRgba(const std::string& path) const {
         const std::string out = Path("decoded.rgba");
         EXPECT_TRUE(Run(std::string(DDS_TEST_CONVERT) + " " + path + " -depth 8 rgba:" + out));
         return Read(out);
     }
-
-    std::string m_folder;
 };
 
 // "ARGB 8888" pixels (blue, green, red, alpha bytes) as red, green, blue,

@@ -1,8 +1,13 @@
 #include "Engine/Gr/Img/ImgDecodeOther.h"
 
+#include "Engine/Gr/Img/ImgBmp.h"
+#include "Engine/Gr/Img/ImgDcx.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgPcx.h"
+#include "Engine/Gr/Img/ImgPsd.h"
 #include "Engine/Gr/Img/ImgReaders.h"
+#include "Engine/Gr/Img/ImgTga.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
@@ -26,7 +31,11 @@ struct ImgDecodeOtherDetail {
 
 // Asked in this order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr ImgReader s_imgDecodeOtherReaders[] = {
-    {nullptr, nullptr},
+    {ImgBmpReadHeader, ImgBmpDecode},
+    {ImgDcxReadHeader, ImgDcxDecode},
+    {ImgPcxReadHeader, ImgPcxDecode},
+    {ImgPsdReadHeader, ImgPsdDecode},
+    {ImgTgaReadHeader, ImgTgaDecode},
 };
 
 // A file kind told by its first bytes, whose reader this build lacks.
@@ -37,13 +46,9 @@ struct ImgDecodeOtherKind {
 };
 
 constexpr ImgDecodeOtherKind s_imgDecodeOtherKinds[] = {
-    {"BM", 2, "BMP images are not supported"},
-    {"\xB1\x68\xDE\x3A", 4, "DCX images are not supported"},
     {"GIF8", 4, "GIF images are not supported"},
     {"\xFF\xD8\xFF", 3, "JPEG images are not supported"},
-    {"\x0A", 1, "PCX images are not supported"},
     {"\x89PNG\r\n\x1A\n", 8, "PNG images are not supported"},
-    {"8BPS", 4, "PSD images are not supported"},
     {"II*\0", 4, "TIFF images are not supported"},
     {"MM\0*", 4, "TIFF images are not supported"},
 };

@@ -140,13 +140,9 @@ TEST(ImgDecode, OtherFormatsAreGatheredThenRefused) {
         std::vector<uint8_t> file;
         const char* errorText;
     } cases[] = {
-        {ImgDecodeTestBytes("BM", 2, 60), "BMP images are not supported"},
-        {ImgDecodeTestBytes("\xB1\x68\xDE\x3A", 4, 60), "DCX images are not supported"},
         {ImgDecodeTestBytes("GIF89a", 6, 60), "GIF images are not supported"},
         {ImgDecodeTestBytes("\xFF\xD8\xFF\xE0", 4, 60), "JPEG images are not supported"},
-        {ImgDecodeTestBytes("\x0A\x05\x01\x08", 4, 130), "PCX images are not supported"},
         {ImgDecodeTestBytes("\x89PNG\r\n\x1A\n", 8, 60), "PNG images are not supported"},
-        {ImgDecodeTestBytes("8BPS", 4, 60), "PSD images are not supported"},
         {ImgDecodeTestBytes("II*\0", 4, 60), "TIFF images are not supported"},
         {ImgDecodeTestBytes("MM\0*", 4, 60), "TIFF images are not supported"},
         {ImgDecodeTestBytes("\0\0\x02\0", 4, 60), "Unknown image file format"},
