@@ -276,6 +276,7 @@ TEST(ImgBmp, RunLengthDecoding) {
         {"pixels past a filled row", {3, 1, 2, 7, 0, 0, 3, 2, 0, 1}, {1, 1, 1, 2, 2, 2, F, F, F}},
         {"absolute run", {0, 3, 4, 5, 6, 0, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1}, {4, 5, 6, 1, 2, 3, F, F, F}},
         {"delta", {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}, {1, F, F, F, F, 2, F, F, F}},
+        {"delta past the row's end", {1, 1, 0, 2, 5, 0, 1, 7, 0, 1}, {1, F, F, 7, F, F, F, F, F}},
         {"end of bitmap", {1, 4, 0, 1, 3, 3}, {4, F, F, F, F, F, F, F, F}},
         {"run past the image", {255, 6}, {6, 6, 6, F, F, F, F, F, F}},
     };
@@ -297,7 +298,8 @@ TEST(ImgBmp, RunLengthDecoding) {
 
 // Header checks of the probe; the decoder then knows no format.
 TEST(ImgBmp, ProbeRefuses) {
-    const std::vector<uint8_t> good = ImgBmpTestMake(24, {2, 2}, 0, {}, std::vector<uint8_t>(16, 9));
+    std::vector<uint8_t> good = ImgBmpTestMake(24, {2, 2}, 0, {}, std::vector<uint8_t>(16, 9));
+    ImgBmpTestPut(&good, 34, 0);  // no image size: no check of the rows' bytes against it
     EXPECT_EQ(ImgFileTestDecodeLevel(good, GR_FORMAT_RGB_888, {2, 2}).size(), 12u);
     const struct {
         const char* name;
@@ -356,6 +358,15 @@ TEST(ImgBmp, PixelsWithoutBitFields) {
     const std::vector<uint8_t> table = ImgBmpTestTable({{1, 2, 3}, {4, 5, 6}});
     EXPECT_EQ(ImgFileTestDecodeLevel(ImgBmpTestMake(8, {4, 1}, 0, table, {1, 0, 9, 1}, 2), GR_FORMAT_RGB_888,
                                      {4, 1}),
+              (std::vector<uint8_t>{4, 5, 6, 1, 2, 3, 0, 0, 0, 4, 5, 6}));
+    // Without a table each index is its pixel's first byte.
+    EXPECT_EQ(ImgFileTestDecodeLevel(ImgBmpTestMake(8, {4, 1}, 0, {}, {1, 0, 9, 1}), GR_FORMAT_RGB_888, {4, 1}),
+              (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 9, 0, 0, 1, 0, 0}));
+    // Bit fields of zero masks on 8 bits: the table follows the masks.
+    std::vector<uint8_t> masksAndTable(12, 0);
+    masksAndTable.insert(masksAndTable.end(), table.begin(), table.end());
+    EXPECT_EQ(ImgFileTestDecodeLevel(ImgBmpTestMake(8, {4, 1}, 3, masksAndTable, {1, 0, 9, 1}, 2),
+                                     GR_FORMAT_RGB_888, {4, 1}),
               (std::vector<uint8_t>{4, 5, 6, 1, 2, 3, 0, 0, 0, 4, 5, 6}));
     std::vector<uint8_t> shortHeader = ImgBmpTestMake(16, {2, 1}, 0, {}, {1, 2, 3, 4});
     shortHeader.erase(shortHeader.begin() + 30, shortHeader.begin() + 54);

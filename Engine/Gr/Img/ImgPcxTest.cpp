@@ -139,15 +139,17 @@ TEST(ImgPcx, RunLengthCoding) {
         uint32_t planes;
         std::vector<uint8_t> bits;
     } decodes[] = {
-        {{0xC5, 9, 0xC0, 4, 1, 0xC2, 2}, 1, {9, 9, 9, 1, 2, 2}},
+        {{0xC0, 4, 1, 0xC2, 2, 0xC5, 9}, 1, {1, 2, 2, 9, 9, 9}},
         {{0xC2, 5}, 1, {5, 5, 0, 0, 0, 0}},
         {{0xC3, 10, 20, 21, 22, 0xC3, 30, 11, 12, 13, 0xC3, 40, 0xC3, 50}, 3,
          {30, 20, 10, 30, 21, 10, 30, 22, 10, 50, 40, 11, 50, 40, 12, 50, 40, 13}},
     };
     for (const auto& c : decodes) {
-        std::vector<uint8_t> bits(c.bits.size(), 0xEE);
+        std::vector<uint8_t> bits(c.bits.size() + 4, 0xEE);  // four bytes that must stay
         ImgPcxRleDecode(c.data.data(), c.data.size(), bits.data(), {3, 2}, c.planes);
-        EXPECT_EQ(bits, c.bits);
+        std::vector<uint8_t> expected = c.bits;
+        expected.insert(expected.end(), 4, 0xEE);
+        EXPECT_EQ(bits, expected);
     }
 }
 
@@ -171,8 +173,11 @@ TEST(ImgPcx, ProbeRefuses) {
             file[c.offset] = uint8_t(c.value);
         EXPECT_EQ(ImgDecodeTestFeed(file, 64).errorText, "Unknown image file format") << c.name;
     }
-    // Three planes need three bytes a row at least.
+    // Three planes need three bytes a row at least, and palette information
+    // of 1 or 2.
     EXPECT_EQ(ImgDecodeTestFeed(ImgPcxTestMake({2, 2}, 3, 1, {1, 2, 3, 4, 5}), 64).errorText,
+              "Unknown image file format");
+    EXPECT_EQ(ImgDecodeTestFeed(ImgPcxTestMake({2, 2}, 3, 0, {1, 2, 3, 4, 5, 6}), 64).errorText,
               "Unknown image file format");
 }
 

@@ -119,11 +119,9 @@ const char* ImgPsdDecode(const uint8_t* data, uint32_t size, unsigned format, Im
     if (!ImgFileParseForDecode<ImgPsdHeader, ImgPsdParse>(data, size, format, dims, levels, platform, &header))
         return "invalid PSD header";
     uint64_t offset = PSD_HEADER_BYTES;
-    for (uint32_t section = 0; section < PSD_SECTIONS; ++section) {
-        if (!ImgFileHolds(size, offset, 4))
-            return "PSD sections run past the end of the file";
+    // A length past the end reads as 0; the compression is then missing.
+    for (uint32_t section = 0; section < PSD_SECTIONS; ++section)
         offset += 4 + uint64_t(ImgFileLoadU32Be(data, size, offset));
-    }
     if (!ImgFileHolds(size, offset, 2))
         return "PSD sections run past the end of the file";
     const uint32_t compression = ImgFileLoadU16Be(data, size, offset);

@@ -267,6 +267,12 @@ TEST(ImgTga, RunLengthDataThatEndEarly) {
         const std::vector<uint8_t> file = ImgTgaTestMake(10, {2, 2}, 24, 0x20, c.data).Bytes();
         EXPECT_EQ(ImgFileTestDecodeLevel(file, GR_FORMAT_RGB_888, {2, 2}), c.bits);
     }
+    // The footer is not pixel data.
+    ImgTgaTestFile footer = ImgTgaTestMake(10, {4, 2}, 24, 0x20, {0x00, 1, 2, 3});
+    footer.footer = true;
+    std::vector<uint8_t> bits(24, 0);
+    bits[0] = 1, bits[1] = 2, bits[2] = 3;
+    EXPECT_EQ(ImgFileTestDecodeLevel(footer.Bytes(), GR_FORMAT_RGB_888, {4, 2}), bits);
 }
 
 // Files of ImageMagick and Pillow, raw and run-length, in either row
