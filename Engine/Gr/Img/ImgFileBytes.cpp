@@ -69,7 +69,7 @@ void ImgFileReader::Bytes(uint8_t* dest, uint32_t count) {
     if (inside)
         MemCopy(dest, data + offset, inside);
     MemZero(dest + inside, count - inside);
-    offset += count;
+    offset += inside;
 }
 
 void ImgFileSink::Put(const uint8_t* bytes, uint32_t count) {

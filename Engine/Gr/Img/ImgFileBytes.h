@@ -25,7 +25,8 @@ void ImgFileStoreU32Be(uint8_t* dest, uint32_t value);
 // True when offset + bytes lies inside size (no overflow).
 bool ImgFileHolds(uint64_t size, uint64_t offset, uint64_t bytes);
 
-// Reads a byte stream; past its end every byte reads as 0.
+// Reads a byte stream; past its end every byte reads as 0 (the offset
+// stops at the end).
 struct ImgFileReader {
     const uint8_t* data;
     uint64_t size;
@@ -38,7 +39,6 @@ struct ImgFileReader {
     }
     // count bytes to dest, zeros for those past the end.
     void Bytes(uint8_t* dest, uint32_t count);
-    bool AtEnd() const { return offset >= size; }
 };
 
 // Writes into a space of capacity bytes: bytes past its end are counted in
