@@ -130,17 +130,29 @@ bool ImgTgaParse(const uint8_t* data, uint32_t size, ImgTgaHeader* header) {
     return minimum <= size && ImgTgaReadFooter(data, size, minimum, header);
 }
 
-// Visits the image's pixels in stored order; next(dest) fills one.
-template <class Next>
-void ImgTgaPlace(const ImgTgaLayout& layout, Next next) {
+void ImgTgaReverseRow(uint8_t* row, uint32_t width, uint32_t pixelBytes) {
+    for (uint64_t left = 0, right = uint64_t(width) * pixelBytes; left + pixelBytes < right; left += pixelBytes) {
+        right -= pixelBytes;
+        for (uint32_t i = 0; i < pixelBytes; ++i) {
+            const uint8_t byte = row[left + i];
+            row[left + i] = row[right + i];
+            row[right + i] = byte;
+        }
+    }
+}
+
+// Visits the stored rows in order; fillRow(row) fills one image row with
+// its pixels in stored order, which are then reversed for right-to-left
+// files.
+template <class FillRow>
+void ImgTgaPlace(const ImgTgaLayout& layout, FillRow fillRow) {
     const uint64_t rowBytes = uint64_t(layout.dims.x) * layout.pixelBytes;
     for (uint32_t stored = 0; stored < layout.dims.y; ++stored) {
         const uint32_t y = layout.topDown ? stored : layout.dims.y - 1 - stored;
         uint8_t* row = layout.bits + y * rowBytes;
-        for (uint32_t i = 0; i < layout.dims.x; ++i) {
-            const uint32_t x = layout.rightToLeft ? layout.dims.x - 1 - i : i;
-            next(row + uint64_t(x) * layout.pixelBytes);
-        }
+        fillRow(row);
+        if (layout.rightToLeft)
+            ImgTgaReverseRow(row, layout.dims.x, layout.pixelBytes);
     }
 }
 
@@ -166,9 +178,10 @@ const char* ImgTgaDecode(const uint8_t* data, uint32_t size, unsigned format, Im
     if (uint64_t(dims.x) * dims.y * header.pixelBytes > dataBytes)
         return "TGA pixel data end early";
     const uint8_t* source = data + header.pixelOffset;
-    ImgTgaPlace(layout, [&](uint8_t* dest) {
-        MemCopy(dest, source, header.pixelBytes);
-        source += header.pixelBytes;
+    const uint64_t rowBytes = uint64_t(dims.x) * header.pixelBytes;
+    ImgTgaPlace(layout, [&](uint8_t* row) {
+        MemCopy(row, source, rowBytes);
+        source += rowBytes;
     });
     return nullptr;
 }
@@ -179,19 +192,26 @@ void ImgTgaRleDecode(const uint8_t* data, uint64_t bytes, const ImgTgaLayout& la
     bool run = false;
     uint8_t pixel[4] = {};
     const uint32_t pixelBytes = layout.pixelBytes <= sizeof(pixel) ? layout.pixelBytes : 0;
-    ImgTgaPlace(layout, [&](uint8_t* dest) {
-        if (!left) {
-            const uint8_t packet = reader.Byte();
-            left = (packet & ~TGA_PACKET_RUN) + 1;
-            run = (packet & TGA_PACKET_RUN) != 0;
-            if (run)
-                reader.Bytes(pixel, pixelBytes);
+    ImgTgaPlace(layout, [&](uint8_t* row) {
+        for (uint32_t x = 0; x < layout.dims.x;) {
+            if (!left) {
+                const uint8_t packet = reader.Byte();
+                left = (packet & ~TGA_PACKET_RUN) + 1;
+                run = (packet & TGA_PACKET_RUN) != 0;
+                if (run)
+                    reader.Bytes(pixel, pixelBytes);
+            }
+            const uint32_t count = left < layout.dims.x - x ? left : layout.dims.x - x;
+            uint8_t* dest = row + uint64_t(x) * pixelBytes;
+            if (run) {
+                for (uint32_t i = 0; i < count * pixelBytes; ++i)
+                    dest[i] = pixel[i % pixelBytes];
+            } else {
+                reader.Bytes(dest, count * pixelBytes);
+            }
+            x += count;
+            left -= count;
         }
-        if (run)
-            MemCopy(dest, pixel, pixelBytes);
-        else
-            reader.Bytes(dest, pixelBytes);
-        --left;
     });
 }
 

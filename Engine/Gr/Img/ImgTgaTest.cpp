@@ -180,6 +180,10 @@ TEST(ImgTga, PacketsSpanRowsAndOrderBitsPlacePixels) {
         std::vector<uint8_t> raw = ImgTgaTestMake(3, {2, 3}, 8, c.descriptor, {1, 2, 3, 9, 9, 9}).Bytes();
         EXPECT_EQ(ImgFileTestDecodeLevel(raw, GR_FORMAT_L_8, {2, 3}), c.bits) << int(c.descriptor);
     }
+    // Whole pixels change places; the middle one stays.
+    const std::vector<uint8_t> rgb = ImgTgaTestMake(2, {3, 1}, 24, 0x10, {1, 2, 3, 4, 5, 6, 7, 8, 9}).Bytes();
+    EXPECT_EQ(ImgFileTestDecodeLevel(rgb, GR_FORMAT_RGB_888, {3, 1}),
+              (std::vector<uint8_t>{7, 8, 9, 4, 5, 6, 1, 2, 3}));
 }
 
 // A true-colour file with a colour map has its pixels after the map and
