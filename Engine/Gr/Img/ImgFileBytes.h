@@ -39,6 +39,7 @@ struct ImgFileReader {
     }
     // count bytes to dest, zeros for those past the end.
     void Bytes(uint8_t* dest, uint32_t count);
+    bool AtEnd() const { return offset >= size; }
 };
 
 // Writes into a space of capacity bytes: bytes past its end are counted in

@@ -58,8 +58,14 @@ inline void ImgFuzzFree(ImgFuzzImage* image) {
         ImgMemFree(slice);
 }
 
+// Eight bytes a step: levels of megabytes are hashed on every run.
 inline uint64_t ImgFuzzHash(uint64_t hash, const uint8_t* bytes, uint64_t count) {
-    for (uint64_t i = 0; i < count; ++i)
+    uint64_t i = 0;
+    for (uint64_t word; i + 8 <= count; i += 8) {
+        memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 0x100000001B3ull;
+    }
+    for (; i < count; ++i)
         hash = (hash ^ bytes[i]) * 0x100000001B3ull;
     return hash;
 }

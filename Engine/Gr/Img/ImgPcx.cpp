@@ -78,7 +78,8 @@ void ImgPcxRleDecode(const uint8_t* data, uint64_t bytes, uint8_t* bits, ImgDims
         for (uint32_t plane = 0; plane < planes; ++plane) {
             uint8_t* line = bits + y * rowBytes + (planes - 1 - plane);
             for (uint32_t x = 0; x < dims.x;) {
-                uint32_t count = reader.Byte();
+                // Past the data every code is a literal 0; take 63 at a time.
+                uint32_t count = reader.AtEnd() ? PCX_RUN | PCX_MAX_RUN : reader.Byte();
                 uint8_t value = uint8_t(count);
                 if (count >= PCX_RUN) {
                     count &= PCX_MAX_RUN;

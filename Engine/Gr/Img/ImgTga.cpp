@@ -194,6 +194,11 @@ void ImgTgaRleDecode(const uint8_t* data, uint64_t bytes, const ImgTgaLayout& la
     const uint32_t pixelBytes = layout.pixelBytes <= sizeof(pixel) ? layout.pixelBytes : 0;
     ImgTgaPlace(layout, [&](uint8_t* row) {
         for (uint32_t x = 0; x < layout.dims.x;) {
+            // Past the data every packet is one pixel of zeros.
+            if (!left && reader.AtEnd()) {
+                MemZero(row + uint64_t(x) * pixelBytes, uint64_t(layout.dims.x - x) * pixelBytes);
+                break;
+            }
             if (!left) {
                 const uint8_t packet = reader.Byte();
                 left = (packet & ~TGA_PACKET_RUN) + 1;
