@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgDecodeOther.h"
 
 #include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgReaders.h"
 
@@ -26,7 +27,7 @@ struct ImgDecodeOtherDetail {
 
 // Asked in this order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr ImgReader s_imgDecodeOtherReaders[] = {
-    {nullptr, nullptr},
+    {ImgJpegReadHeader, ImgJpegDecode},
 };
 
 // A file kind told by its first bytes, whose reader this build lacks.
@@ -40,7 +41,6 @@ constexpr ImgDecodeOtherKind s_imgDecodeOtherKinds[] = {
     {"BM", 2, "BMP images are not supported"},
     {"\xB1\x68\xDE\x3A", 4, "DCX images are not supported"},
     {"GIF8", 4, "GIF images are not supported"},
-    {"\xFF\xD8\xFF", 3, "JPEG images are not supported"},
     {"\x0A", 1, "PCX images are not supported"},
     {"\x89PNG\r\n\x1A\n", 8, "PNG images are not supported"},
     {"8BPS", 4, "PSD images are not supported"},

@@ -143,7 +143,6 @@ TEST(ImgDecode, OtherFormatsAreGatheredThenRefused) {
         {ImgDecodeTestBytes("BM", 2, 60), "BMP images are not supported"},
         {ImgDecodeTestBytes("\xB1\x68\xDE\x3A", 4, 60), "DCX images are not supported"},
         {ImgDecodeTestBytes("GIF89a", 6, 60), "GIF images are not supported"},
-        {ImgDecodeTestBytes("\xFF\xD8\xFF\xE0", 4, 60), "JPEG images are not supported"},
         {ImgDecodeTestBytes("\x0A\x05\x01\x08", 4, 130), "PCX images are not supported"},
         {ImgDecodeTestBytes("\x89PNG\r\n\x1A\n", 8, 60), "PNG images are not supported"},
         {ImgDecodeTestBytes("8BPS", 4, 60), "PSD images are not supported"},
