@@ -22,19 +22,19 @@ inline constexpr uint32_t JPEG_NO_RESTART = 0x7FFFFFFF;
 
 // Markers (the byte after 0xFF).
 enum : uint32_t {
-    JPEG_MARKER_SOF0 = 0xC0,
-    JPEG_MARKER_SOF1 = 0xC1,
-    JPEG_MARKER_DHT  = 0xC4,
-    JPEG_MARKER_RST0 = 0xD0,
-    JPEG_MARKER_RST7 = 0xD7,
-    JPEG_MARKER_SOI  = 0xD8,
-    JPEG_MARKER_EOI  = 0xD9,
-    JPEG_MARKER_SOS  = 0xDA,
-    JPEG_MARKER_DQT  = 0xDB,
-    JPEG_MARKER_DRI  = 0xDD,
-    JPEG_MARKER_APP0 = 0xE0,
+    JPEG_MARKER_SOF0  = 0xC0,
+    JPEG_MARKER_SOF1  = 0xC1,
+    JPEG_MARKER_DHT   = 0xC4,
+    JPEG_MARKER_RST0  = 0xD0,
+    JPEG_MARKER_RST7  = 0xD7,
+    JPEG_MARKER_SOI   = 0xD8,
+    JPEG_MARKER_EOI   = 0xD9,
+    JPEG_MARKER_SOS   = 0xDA,
+    JPEG_MARKER_DQT   = 0xDB,
+    JPEG_MARKER_DRI   = 0xDD,
+    JPEG_MARKER_APP0  = 0xE0,
     JPEG_MARKER_APP15 = 0xEF,
-    JPEG_MARKER_COM  = 0xFE,
+    JPEG_MARKER_COM   = 0xFE,
 };
 
 // One Huffman table. Until a table is defined every code matches nothing.
@@ -50,6 +50,10 @@ struct CImgJpegHuffman {
     // Per length: symbol index minus code.
     int32_t m_delta[JPEG_MAX_CODE_BITS + 1];
     uint32_t m_count;  // symbols
+    // AC tables: for a code of up to JPEG_FAST_BITS bits whose coefficient
+    // bits follow within them too, value << 8 | run << 4 | bits of both;
+    // 0 otherwise. Values are -128..127.
+    int16_t m_fastAc[1u << JPEG_FAST_BITS];
 };
 
 struct CImgJpegComponent {
@@ -111,9 +115,10 @@ struct CImgJpegDecoder {
 // are GR_FORMATS and 0 x 0 until set.
 void ImgJpegDecoderInit(CImgJpegDecoder* decoder, const uint8_t* data, uint32_t size);
 
-// Huffman table from its 16 counts and the values; false when the counts
-// cannot form a code.
-bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_CODE_BITS], const uint8_t* values);
+// Huffman table from its 16 counts and the values, with the AC lookup for
+// an AC table; false when the counts cannot form a code.
+bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_CODE_BITS], const uint8_t* values,
+                         bool ac);
 
 // Decodes the entropy data of the scan whose header was read; false when
 // the data fail. Ends with the reader after the scan, any marker it met
@@ -123,6 +128,10 @@ bool ImgJpegDecodeScan(CImgJpegDecoder* decoder);
 // 8 x 8 samples.
 void ImgJpegIdct(const int16_t coefs[JPEG_BLOCK], uint8_t* out, uint32_t stride);
 
+// Output row y of a component at the image size: its own row, or the row
+// resampled into line (8 x hmax x MCUs across bytes).
+const uint8_t* ImgJpegResampleRow(const CImgJpegDecoder* decoder, const CImgJpegComponent& component, uint32_t y,
+                                  uint8_t* line);
 // Resamples the components to the image size and writes the output rows;
 // false when its line buffers cannot be had.
 bool ImgJpegWriteOutput(const CImgJpegDecoder* decoder, uint8_t* output);

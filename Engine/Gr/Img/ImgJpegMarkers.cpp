@@ -78,7 +78,7 @@ bool ImgJpegReadHuffmanTables(CImgJpegDecoder* decoder, CImgJpegSegment segment)
         if (total > size_t(end - bytes))
             return false;
         CImgJpegHuffman* table = tableClass ? &decoder->m_ac[id] : &decoder->m_dc[id];
-        if (!ImgJpegBuildHuffman(table, counts, bytes))
+        if (!ImgJpegBuildHuffman(table, counts, bytes, tableClass == 1))
             return false;
         bytes += total;
     }
@@ -230,13 +230,13 @@ bool ImgJpegAllocComponents(CImgJpegDecoder* decoder) {
         const uint64_t bytes = uint64_t(component.m_stride) * component.m_rows + IMG_MEM_ALIGNMENT - 1;
         if (bytes > MAX_ALLOC)
             return false;
-        component.m_memory = MemAlloc(MEM_ARENA_DEFAULT, unsigned(bytes), 0, true, __FILE__, __LINE__,
-                                      IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL);
+        component.m_memory = MemAlloc(MEM_ARENA_DEFAULT, unsigned(bytes), 0, true, __FILE__, __LINE__, IMG_MEM_CATEGORY,
+                                      MEM_FLAG_MAY_FAIL);
         if (!component.m_memory)
             return false;
         const uintptr_t address = reinterpret_cast<uintptr_t>(component.m_memory);
-        component.m_samples = reinterpret_cast<uint8_t*>((address + IMG_MEM_ALIGNMENT - 1) &
-                                                         ~uintptr_t(IMG_MEM_ALIGNMENT - 1));
+        component.m_samples =
+            reinterpret_cast<uint8_t*>((address + IMG_MEM_ALIGNMENT - 1) & ~uintptr_t(IMG_MEM_ALIGNMENT - 1));
     }
     return true;
 }

@@ -5,6 +5,10 @@
 
 #include "Core/Platform/Common/Mem.h"
 
+#include <emmintrin.h>
+
+#include <cstdint>
+
 namespace {
 
 // Natural position of each zig-zag index; the indices a run can reach past
@@ -21,93 +25,111 @@ int16_t ImgJpegClamp16(int64_t value) {
     return int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
 }
 
-// Fills the bit buffer to more than 24 bits. Past a marker or the end of
-// the input it supplies zero bits.
-void ImgJpegFill(CImgJpegDecoder* decoder) {
-    while (decoder->m_codeBits <= 24) {
-        uint32_t byte = 0;
-        if (!decoder->m_markerMet && decoder->m_pos < decoder->m_end) {
-            byte = *decoder->m_pos++;
-            if (byte == 0xFF) {
-                while (decoder->m_pos < decoder->m_end && *decoder->m_pos == 0xFF)
-                    ++decoder->m_pos;
-                if (decoder->m_pos < decoder->m_end && *decoder->m_pos == 0) {
-                    ++decoder->m_pos;
-                } else {
-                    // A marker, or the end inside 0xFF bytes.
-                    byte = 0;
-                    decoder->m_markerMet = true;
-                    if (decoder->m_pos < decoder->m_end)
-                        decoder->m_marker = *decoder->m_pos++;
-                    else
-                        decoder->m_pastEnd = true;
-                }
-            }
-        } else if (!decoder->m_markerMet) {
-            decoder->m_markerMet = true;
-            decoder->m_pastEnd = true;
-        }
-        if (decoder->m_markerMet)
-            decoder->m_fakeBits += 8;
-        decoder->m_codeBuffer |= byte << (24 - decoder->m_codeBits);
-        decoder->m_codeBits += 8;
+// The entropy reader's bit buffer and count, held apart from the decoder
+// while a block decodes, so that they stay in registers.
+struct CImgJpegBits {
+    uint32_t m_buffer;
+    uint32_t m_count;
+};
+
+// The next byte of entropy data: 0xFF 0x00 is 0xFF; at a marker (fill bytes
+// 0xFF skipped) or the end the reader stops and answers 0.
+uint32_t ImgJpegNextDataByte(CImgJpegDecoder* decoder) {
+    if (decoder->m_pos >= decoder->m_end) {
+        decoder->m_markerMet = true;
+        decoder->m_pastEnd = true;
+        return 0;
     }
+    const uint32_t byte = *decoder->m_pos++;
+    if (byte != 0xFF)
+        return byte;
+    while (decoder->m_pos < decoder->m_end && *decoder->m_pos == 0xFF)
+        ++decoder->m_pos;
+    if (decoder->m_pos < decoder->m_end && *decoder->m_pos == 0) {
+        ++decoder->m_pos;
+        return byte;
+    }
+    decoder->m_markerMet = true;
+    if (decoder->m_pos < decoder->m_end)
+        decoder->m_marker = *decoder->m_pos++;
+    else
+        decoder->m_pastEnd = true;
+    return 0;
 }
 
-void ImgJpegConsume(CImgJpegDecoder* decoder, uint32_t bits) {
-    decoder->m_codeBuffer <<= bits;
-    decoder->m_codeBits -= bits;
+// Fills the bit buffer to more than 24 bits. Once the reader has stopped
+// it supplies zero bits.
+CImgJpegBits ImgJpegFill(CImgJpegDecoder* decoder, CImgJpegBits bits) {
+    while (bits.m_count <= 24) {
+        const uint32_t byte = decoder->m_markerMet ? 0 : ImgJpegNextDataByte(decoder);
+        if (decoder->m_markerMet)
+            decoder->m_fakeBits += 8;
+        bits.m_buffer |= byte << (24 - bits.m_count);
+        bits.m_count += 8;
+    }
+    return bits;
 }
 
 // The next symbol of the table; false when no code matches.
-inline bool ImgJpegDecodeSymbol(CImgJpegDecoder* decoder, const CImgJpegHuffman& table, uint32_t* symbol) {
-    if (decoder->m_codeBits < JPEG_MAX_CODE_BITS)
-        ImgJpegFill(decoder);
-    uint32_t index = table.m_fast[decoder->m_codeBuffer >> (32 - JPEG_FAST_BITS)];
+inline bool ImgJpegDecodeSymbol(CImgJpegDecoder* decoder, CImgJpegBits* bits, const CImgJpegHuffman& table,
+                                uint32_t* symbol) {
+    if (bits->m_count < JPEG_MAX_CODE_BITS)
+        *bits = ImgJpegFill(decoder, *bits);
+    uint32_t index = table.m_fast[bits->m_buffer >> (32 - JPEG_FAST_BITS)];
     uint32_t size;
     if (index != JPEG_FAST_LONGER) {
         size = table.m_sizes[index];
     } else {
-        const uint32_t look = decoder->m_codeBuffer >> (32 - JPEG_MAX_CODE_BITS);
+        const uint32_t look = bits->m_buffer >> (32 - JPEG_MAX_CODE_BITS);
         for (size = JPEG_FAST_BITS + 1; size <= JPEG_MAX_CODE_BITS && look >= table.m_maxCode[size]; ++size) {
         }
         if (size > JPEG_MAX_CODE_BITS)
             return false;
-        index = uint32_t(int32_t(decoder->m_codeBuffer >> (32 - size)) + table.m_delta[size]);
+        index = uint32_t(int32_t(bits->m_buffer >> (32 - size)) + table.m_delta[size]);
         if (index >= table.m_count)
             return false;
     }
-    ImgJpegConsume(decoder, size);
+    bits->m_buffer <<= size;
+    bits->m_count -= size;
     *symbol = table.m_values[index];
     return true;
 }
 
-// The next bits (1 to 16 of them) as a signed value of that size category.
-inline int32_t ImgJpegReceiveExtend(CImgJpegDecoder* decoder, uint32_t bits) {
-    if (decoder->m_codeBits < bits)
-        ImgJpegFill(decoder);
-    const uint32_t value = decoder->m_codeBuffer >> (32 - bits);
-    ImgJpegConsume(decoder, bits);
-    return value < (1u << (bits - 1)) ? int32_t(value) - int32_t((1u << bits) - 1) : int32_t(value);
+// The value of size category count (1 to 15) that its bits give.
+int32_t ImgJpegExtend(uint32_t value, uint32_t count) {
+    return value < (1u << (count - 1)) ? int32_t(value) - int32_t((1u << count) - 1) : int32_t(value);
 }
 
-// One block's coefficients, dequantised; false when the data fail.
-// *acCoded says whether an AC coefficient was coded.
-bool ImgJpegDecodeCoefs(CImgJpegDecoder* decoder, CImgJpegComponent* component, int16_t coefs[JPEG_BLOCK],
-                        bool* acCoded) {
-    const uint16_t* quant = decoder->m_quant[component->m_quant];
-    uint32_t category;
-    if (!ImgJpegDecodeSymbol(decoder, decoder->m_dc[component->m_dcTable], &category) ||
-        category > IMG_JPEG_MAX_DC_CATEGORY)
-        return false;
-    const int32_t diff = category ? ImgJpegReceiveExtend(decoder, category) : 0;
-    component->m_dcPred = int32_t(uint32_t(component->m_dcPred) + uint32_t(diff));
-    coefs[0] = ImgJpegClamp16(int64_t(component->m_dcPred) * quant[0]);
-    const CImgJpegHuffman& ac = decoder->m_ac[component->m_acTable];
-    *acCoded = false;
+// The next count bits (1 to 15) as a signed value of that size category.
+inline int32_t ImgJpegReceiveExtend(CImgJpegDecoder* decoder, CImgJpegBits* bits, uint32_t count) {
+    if (bits->m_count < count)
+        *bits = ImgJpegFill(decoder, *bits);
+    const uint32_t value = bits->m_buffer >> (32 - count);
+    bits->m_buffer <<= count;
+    bits->m_count -= count;
+    return ImgJpegExtend(value, count);
+}
+
+// The AC coefficients of a block from position 1; false when the data
+// fail. Answers whether one was coded.
+inline bool ImgJpegDecodeAc(CImgJpegDecoder* decoder, CImgJpegBits* bits, const CImgJpegHuffman& table,
+                            const uint16_t* quant, int16_t coefs[JPEG_BLOCK], bool* acCoded) {
     for (uint32_t k = 1; k < JPEG_BLOCK;) {
+        if (bits->m_count < JPEG_MAX_CODE_BITS)
+            *bits = ImgJpegFill(decoder, *bits);
+        const int32_t fast = table.m_fastAc[bits->m_buffer >> (32 - JPEG_FAST_BITS)];
+        if (fast) {
+            const uint32_t length = uint32_t(fast) & 15;
+            bits->m_buffer <<= length;
+            bits->m_count -= length;
+            k += (uint32_t(fast) >> 4) & 15;
+            const uint32_t position = s_imgJpegScanZigZag[k++];
+            coefs[position] = int16_t((fast >> 8) * int32_t(quant[position]));
+            *acCoded = true;
+            continue;
+        }
         uint32_t symbol;
-        if (!ImgJpegDecodeSymbol(decoder, ac, &symbol))
+        if (!ImgJpegDecodeSymbol(decoder, bits, table, &symbol))
             return false;
         const uint32_t run = symbol >> 4;
         const uint32_t size = symbol & 15;
@@ -119,14 +141,38 @@ bool ImgJpegDecodeCoefs(CImgJpegDecoder* decoder, CImgJpegComponent* component, 
         }
         k += run;
         const uint32_t position = s_imgJpegScanZigZag[k++];
-        coefs[position] = ImgJpegClamp16(int64_t(ImgJpegReceiveExtend(decoder, size)) * quant[position]);
+        // Below 2^15 times below 2^8.
+        coefs[position] = ImgJpegClamp16(ImgJpegReceiveExtend(decoder, bits, size) * int32_t(quant[position]));
         *acCoded = true;
     }
     return true;
 }
 
+// One block's coefficients, dequantised; false when the data fail.
+// *acCoded says whether an AC coefficient was coded.
+bool ImgJpegDecodeCoefs(CImgJpegDecoder* decoder, CImgJpegComponent* component, int16_t coefs[JPEG_BLOCK],
+                        bool* acCoded) {
+    const uint16_t* quant = decoder->m_quant[component->m_quant];
+    CImgJpegBits bits = {decoder->m_codeBuffer, decoder->m_codeBits};
+    uint32_t category;
+    bool decoded = ImgJpegDecodeSymbol(decoder, &bits, decoder->m_dc[component->m_dcTable], &category) &&
+                   category <= IMG_JPEG_MAX_DC_CATEGORY;
+    if (decoded) {
+        const int32_t diff = category ? ImgJpegReceiveExtend(decoder, &bits, category) : 0;
+        component->m_dcPred = int32_t(uint32_t(component->m_dcPred) + uint32_t(diff));
+        coefs[0] = ImgJpegClamp16(int64_t(component->m_dcPred) * quant[0]);
+        *acCoded = false;
+        decoded = ImgJpegDecodeAc(decoder, &bits, decoder->m_ac[component->m_acTable], quant, coefs, acCoded);
+    }
+    decoder->m_codeBuffer = bits.m_buffer;
+    decoder->m_codeBits = bits.m_count;
+    return decoded;
+}
+
 bool ImgJpegDecodeBlock(CImgJpegDecoder* decoder, CImgJpegComponent* component, uint8_t* out) {
-    alignas(16) int16_t coefs[JPEG_BLOCK] = {};
+    alignas(16) int16_t coefs[JPEG_BLOCK];
+    for (unsigned i = 0; i < JPEG_BLOCK; i += 8)
+        _mm_store_si128(reinterpret_cast<__m128i*>(coefs + i), _mm_setzero_si128());
     bool acCoded;
     if (!ImgJpegDecodeCoefs(decoder, component, coefs, &acCoded))
         return false;
@@ -136,9 +182,9 @@ bool ImgJpegDecodeBlock(CImgJpegDecoder* decoder, CImgJpegComponent* component, 
     }
     // Only DC: the transform gives one value, the same as its full path.
     const int32_t value = ((coefs[0] + 4) >> 3) + 128;
-    const uint8_t sample = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    const __m128i samples = _mm_set1_epi8(char(value < 0 ? 0 : value > 255 ? 255 : value));
     for (unsigned row = 0; row < 8; ++row)
-        MemSet(out + size_t(row) * component->m_stride, sample, 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(row) * component->m_stride), samples);
     return true;
 }
 
@@ -238,9 +284,28 @@ bool ImgJpegDecodeInterleaved(CImgJpegDecoder* decoder) {
     return true;
 }
 
+// The AC lookup of a table whose fast table is built.
+void ImgJpegBuildFastAc(CImgJpegHuffman* table) {
+    for (uint32_t look = 0; look < (1u << JPEG_FAST_BITS); ++look) {
+        const uint32_t index = table->m_fast[look];
+        if (index == JPEG_FAST_LONGER)
+            continue;
+        const uint32_t length = table->m_sizes[index];
+        const uint32_t run = table->m_values[index] >> 4;
+        const uint32_t size = table->m_values[index] & 15;
+        if (!size || length + size > JPEG_FAST_BITS)
+            continue;
+        const uint32_t bits = (look >> (JPEG_FAST_BITS - length - size)) & ((1u << size) - 1);
+        const int32_t value = ImgJpegExtend(bits, size);
+        if (value >= -128 && value <= 127)
+            table->m_fastAc[look] = int16_t(value * 256 + int32_t(run * 16 + length + size));
+    }
+}
+
 }  // namespace
 
-bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_CODE_BITS], const uint8_t* values) {
+bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_CODE_BITS], const uint8_t* values,
+                         bool ac) {
     uint16_t codes[256];
     uint32_t count = 0;
     uint32_t code = 0;
@@ -269,6 +334,9 @@ bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_C
     }
     MemCopy(table->m_values, values, count);
     table->m_count = count;
+    MemZero(table->m_fastAc, sizeof(table->m_fastAc));
+    if (ac)
+        ImgJpegBuildFastAc(table);
     return true;
 }
 

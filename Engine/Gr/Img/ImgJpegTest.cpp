@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgDecodeTestDriver.h"
+#include "Engine/Gr/Img/ImgJpegInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
 #include "Tests/AssertCatcher.h"
@@ -253,7 +254,8 @@ TEST_F(ImgJpegToolTest, DecodesLikeDjpeg) {
         {"-grayscale -restart 1B", 1, 30, 20, 0},
     };
     for (const auto& c : cases) {
-        const std::string name = std::string(c.options) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string name =
+            std::string(c.options) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
         const JpegTestBytes file = Encode(c.width, c.height, c.channels, c.options);
         const ImgDecodeTestRun run = JpegTestDecode(file);
         ASSERT_EQ(run.last, IMG_DECODE_DONE) << name << ": " << run.errorText;
@@ -348,11 +350,19 @@ TEST(ImgJpeg, HeaderAndScanRules) {
     } cases[] = {
         {"as made", [](JpegTestTiny*) {}, JPEG_TEST_DECODES},
         {"SOF1", [](JpegTestTiny* t) { t->sof = 0xC1; }, JPEG_TEST_DECODES},
-        {"ids from 0", [](JpegTestTiny* t) { t->frame[6] = 0, t->frame[9] = 1, t->frame[12] = 2, t->scan[1] = 0,
-                                                 t->scan[3] = 1, t->scan[5] = 2; }, JPEG_TEST_DECODES},
+        {"ids from 0",
+         [](JpegTestTiny* t) {
+             t->frame = {8, 0, 8, 0, 8, 3, 0, 0x11, 0, 1, 0x11, 0, 2, 0x11, 0};
+             t->scan = {3, 0, 0x00, 1, 0x00, 2, 0x00, 0, 63, 0};
+         },
+         JPEG_TEST_DECODES},
         {"spectral end ignored", [](JpegTestTiny* t) { t->scan[8] = 5; }, JPEG_TEST_DECODES},
-        {"APP and COM skipped", [](JpegTestTiny* t) { JpegTestPutSegment(&t->before, 0xE1, {1, 2, 3});
-                                                      JpegTestPutSegment(&t->before, 0xFE, {}); }, JPEG_TEST_DECODES},
+        {"APP and COM skipped",
+         [](JpegTestTiny* t) {
+             JpegTestPutSegment(&t->before, 0xE1, {1, 2, 3});
+             JpegTestPutSegment(&t->before, 0xFE, {});
+         },
+         JPEG_TEST_DECODES},
         {"fill bytes before a marker", [](JpegTestTiny* t) { t->before = {0xFF, 0xFF}; }, JPEG_TEST_DECODES},
         {"progressive", [](JpegTestTiny* t) { t->sof = 0xC2; }, JPEG_TEST_NOT_TAKEN},
         {"arithmetic coding", [](JpegTestTiny* t) { t->sof = 0xC9; }, JPEG_TEST_NOT_TAKEN},
@@ -456,4 +466,74 @@ TEST(ImgJpeg, DecodeAssertsItsArguments) {
     EXPECT_EQ(ImgJpegDecode(file.data(), uint32_t(file.size()), GR_FORMAT_XRGB_8888, {8, 8}, 1, 1, bits), nullptr);
     EXPECT_EQ(bits[0][0], 128);
     ImgMemFree(bits);
+}
+
+namespace {
+
+// A resampled output sample as the rules say it, from the component's
+// samples (rows of width samples).
+uint8_t JpegTestResampled(const JpegTestBytes& samples, uint32_t width, uint32_t height, uint32_t hs, uint32_t vs,
+                          uint32_t x, uint32_t y) {
+    const uint32_t row = y / vs;
+    const auto at = [&](uint32_t r, uint32_t i) { return uint32_t(samples[size_t(r) * width + i]); };
+    if (hs > 2 || vs > 2 || (hs == 1 && vs == 1))
+        return uint8_t(at(row, x / hs));
+    const uint32_t farRow = vs == 1 ? row : y % 2 ? (row + 1 < height ? row + 1 : row) : (row ? row - 1 : 0);
+    if (hs == 1)
+        return uint8_t((3 * at(row, x) + at(farRow, x) + 2) / 4);
+    const uint32_t i = (x + 1) / 2;
+    if (vs == 1) {
+        if (x == 0 || x == 2 * width - 1)
+            return uint8_t(at(row, x / 2));
+        return uint8_t(x % 2 ? (3 * at(row, i - 1) + at(row, i) + 2) / 4 : (at(row, i - 1) + 3 * at(row, i) + 2) / 4);
+    }
+    const auto t = [&](uint32_t column) { return 3 * at(row, column) + at(farRow, column); };
+    if (x == 0 || x == 2 * width - 1)
+        return uint8_t((t(x / 2) + 2) / 4);
+    return uint8_t(x % 2 ? (3 * t(i - 1) + t(i) + 8) / 16 : (t(i - 1) + 3 * t(i) + 8) / 16);
+}
+
+}  // namespace
+
+// Every resampler, at every row width up to 40 (the vector paths and their
+// tails) and the first and last rows, gives the samples of the rules.
+TEST(ImgJpeg, ResamplersFollowTheirRules) {
+    const struct {
+        uint32_t h;
+        uint32_t v;
+        uint32_t hMax;
+        uint32_t vMax;
+    } cases[] = {
+        {1, 1, 1, 1}, {1, 1, 2, 1}, {1, 1, 2, 2}, {1, 1, 1, 2}, {2, 1, 2, 2}, {1, 2, 2, 2}, {1, 1, 4, 2}, {1, 1, 3, 1},
+    };
+    uint32_t seed = 7;
+    for (const auto& c : cases) {
+        const uint32_t hs = c.hMax / c.h;
+        const uint32_t vs = c.vMax / c.v;
+        for (uint32_t width = 1; width <= 40; ++width) {
+            const uint32_t height = 1 + width % 4;
+            JpegTestBytes samples(size_t(width) * height);
+            for (uint8_t& sample : samples) {
+                seed = seed * 1103515245u + 12345u;
+                sample = uint8_t(seed >> 24);
+            }
+            CImgJpegDecoder decoder{};
+            decoder.m_hMax = c.hMax;
+            decoder.m_vMax = c.vMax;
+            CImgJpegComponent component{};
+            component.m_h = c.h;
+            component.m_v = c.v;
+            component.m_width = width;
+            component.m_height = height;
+            component.m_stride = width;
+            component.m_samples = samples.data();
+            JpegTestBytes line(size_t(width) * hs + 16);
+            for (uint32_t y = 0; y < height * vs; ++y) {
+                const uint8_t* row = ImgJpegResampleRow(&decoder, component, y, line.data());
+                for (uint32_t x = 0; x < width * hs; ++x)
+                    ASSERT_EQ(row[x], JpegTestResampled(samples, width, height, hs, vs, x, y))
+                        << hs << " x " << vs << ", width " << width << ", at " << x << ", " << y;
+            }
+        }
+    }
 }
