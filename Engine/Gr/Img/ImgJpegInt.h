@@ -40,7 +40,7 @@ enum : uint32_t {
 // One Huffman table. Until a table is defined every code matches nothing.
 struct CImgJpegHuffman {
     // The symbol index of the code that the next JPEG_FAST_BITS bits start
-    // with, or JPEG_FAST_LONGER.
+    // with, or JPEG_FAST_LONGER: a longer code, or symbol index 255.
     uint8_t m_fast[1u << JPEG_FAST_BITS];
     uint8_t m_sizes[256];   // code length of each symbol
     uint8_t m_values[256];  // the symbols in code order

@@ -77,10 +77,13 @@ inline bool ImgJpegDecodeSymbol(CImgJpegDecoder* decoder, CImgJpegBits* bits, co
         *bits = ImgJpegFill(decoder, *bits);
     uint32_t index = table.m_fast[bits->m_buffer >> (32 - JPEG_FAST_BITS)];
     uint32_t size;
+    const uint32_t look = bits->m_buffer >> (32 - JPEG_MAX_CODE_BITS);
     if (index != JPEG_FAST_LONGER) {
         size = table.m_sizes[index];
+    } else if (look < table.m_maxCode[JPEG_FAST_BITS] && table.m_count > JPEG_FAST_LONGER) {
+        // The short code of symbol index 255, which reads as "longer".
+        size = table.m_sizes[index];
     } else {
-        const uint32_t look = bits->m_buffer >> (32 - JPEG_MAX_CODE_BITS);
         for (size = JPEG_FAST_BITS + 1; size <= JPEG_MAX_CODE_BITS && look >= table.m_maxCode[size]; ++size) {
         }
         if (size > JPEG_MAX_CODE_BITS)
@@ -326,9 +329,6 @@ bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_C
     }
     MemSet(table->m_fast, JPEG_FAST_LONGER, sizeof(table->m_fast));
     for (uint32_t i = 0; i < count && table->m_sizes[i] <= JPEG_FAST_BITS; ++i) {
-        // The index that marks a longer code cannot name a short one.
-        if (i == JPEG_FAST_LONGER)
-            return false;
         const uint32_t shift = JPEG_FAST_BITS - table->m_sizes[i];
         MemSet(table->m_fast + (uint32_t(codes[i]) << shift), uint8_t(i), size_t(1) << shift);
     }

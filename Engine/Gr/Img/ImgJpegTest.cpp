@@ -223,6 +223,29 @@ std::vector<size_t> JpegTestRestartMarkers(const JpegTestBytes& file) {
     return positions;
 }
 
+// What the hand-made file decodes to: every pixel 128, 128, 128, 255, or
+// 128 in grey.
+JpegTestBytes JpegTestMidGrey(bool grey) {
+    const JpegTestBytes pixel = grey ? JpegTestBytes{128} : JpegTestBytes{128, 128, 128, 255};
+    JpegTestBytes image;
+    for (unsigned i = 0; i < 64; ++i)
+        image = image + pixel;
+    return image;
+}
+
+// A DC table of 256 symbols, 254 of 8 bits and 2 of 9, whose last symbol
+// (index 255, code 111111101) is category 0; blocks of that code and an
+// end of block.
+void JpegTestUseLastSymbol(JpegTestTiny* tiny) {
+    JpegTestBytes table(17, 0);
+    table[8] = 254;
+    table[9] = 2;
+    table.resize(17 + 256, 5);
+    table.back() = 0;
+    tiny->dht = table + JpegTestTiny::Huffman(0x10, 0x00);
+    tiny->data = {0xFE, 0xBF, 0xAF, 0xEB};
+}
+
 }  // namespace
 
 // Every sampling, grey, restart intervals and odd sizes decode as djpeg
@@ -331,11 +354,7 @@ TEST(ImgJpeg, MidGreyPixels) {
         const ImgDecodeTestRun run = JpegTestDecode(tiny.Bytes());
         ASSERT_EQ(run.last, IMG_DECODE_DONE) << run.errorText;
         ASSERT_EQ(run.levelBytes.size(), 1u);
-        const JpegTestBytes pixel = grey ? JpegTestBytes{128} : JpegTestBytes{128, 128, 128, 255};
-        JpegTestBytes expected;
-        for (unsigned i = 0; i < 64; ++i)
-            expected = expected + pixel;
-        EXPECT_EQ(run.levelBytes[0], expected) << grey;
+        EXPECT_EQ(run.levelBytes[0], JpegTestMidGrey(grey)) << grey;
     }
 }
 
@@ -364,6 +383,7 @@ TEST(ImgJpeg, HeaderAndScanRules) {
          },
          JPEG_TEST_DECODES},
         {"fill bytes before a marker", [](JpegTestTiny* t) { t->before = {0xFF, 0xFF}; }, JPEG_TEST_DECODES},
+        {"a 9-bit code for symbol index 255", JpegTestUseLastSymbol, JPEG_TEST_DECODES},
         {"progressive", [](JpegTestTiny* t) { t->sof = 0xC2; }, JPEG_TEST_NOT_TAKEN},
         {"arithmetic coding", [](JpegTestTiny* t) { t->sof = 0xC9; }, JPEG_TEST_NOT_TAKEN},
         {"unknown marker", [](JpegTestTiny* t) { JpegTestPutSegment(&t->before, 0xCC, {0, 0}); }, JPEG_TEST_NOT_TAKEN},
@@ -409,7 +429,11 @@ TEST(ImgJpeg, HeaderAndScanRules) {
     for (const auto& c : cases) {
         JpegTestTiny tiny;
         c.change(&tiny);
-        JpegTestExpectEnd(JpegTestDecode(tiny.Bytes()), c.end, c.name);
+        const ImgDecodeTestRun run = JpegTestDecode(tiny.Bytes());
+        JpegTestExpectEnd(run, c.end, c.name);
+        if (c.end == JPEG_TEST_DECODES && run.last == IMG_DECODE_DONE) {
+            EXPECT_EQ(run.levelBytes[0], JpegTestMidGrey(false)) << c.name;
+        }
     }
 }
 
