@@ -1,15 +1,13 @@
 #pragma once
 // Test support: a folder of its own under /tmp for the files a test shares
-// with outside tools, removed with everything in it when the object goes.
+// with outside tools (read and write them with Tests/TestFiles.h), removed
+// with everything in it when the object goes.
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 class CTestFolder {
 public:
@@ -29,28 +27,6 @@ public:
 
     bool Valid() const { return !m_path.empty(); }
     std::string Path(const std::string& name) const { return m_path + "/" + name; }
-
-    // The file's bytes; empty when it cannot be read.
-    static std::vector<uint8_t> Read(const std::string& path) {
-        std::vector<uint8_t> bytes;
-        if (FILE* file = fopen(path.c_str(), "rb")) {
-            uint8_t buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-                bytes.insert(bytes.end(), buffer, buffer + read);
-            fclose(file);
-        }
-        return bytes;
-    }
-    // Writes the bytes, then more after them; false when that fails.
-    static bool Write(const std::string& path, const std::vector<uint8_t>& bytes,
-                      const std::vector<uint8_t>& more = {}) {
-        FILE* file = fopen(path.c_str(), "wb");
-        if (!file)
-            return false;
-        const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                             fwrite(more.data(), 1, more.size(), file) == more.size();
-        return fclose(file) == 0 && written;
-    }
 
 private:
     std::string m_path;

@@ -5,6 +5,7 @@
 #include "Engine/Gr/Img/ImgSize.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestFiles.h"
 #include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
@@ -177,23 +178,8 @@ protected:
 
     static bool Run(const std::string& command) { return system((command + " 2>/dev/null").c_str()) == 0; }
 
-    static std::vector<uint8_t> Read(const std::string& path) {
-        std::vector<uint8_t> bytes;
-        if (FILE* file = fopen(path.c_str(), "rb")) {
-            uint8_t buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-                bytes.insert(bytes.end(), buffer, buffer + read);
-            fclose(file);
-        }
-        return bytes;
-    }
-
-    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        fclose(file);
-    }
+    static std::vector<uint8_t> Read(const std::string& path) { return TestReadFile(path); }
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) { TestWriteFile(path, bytes); }
 
     // The picture as ImageMagick decodes it, red, green, blue, alpha bytes.
     std::vector<uint8_t> MagickRgba(const std::string& path) const {

@@ -1,9 +1,12 @@
 #include "Engine/Gr/Img/ImgDecodeOther.h"
 
 #include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgGdiplus.h"
+#include "Engine/Gr/Img/ImgGif.h"
 #include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgReaders.h"
+#include "Engine/Gr/Img/ImgTiff.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
@@ -27,7 +30,10 @@ struct ImgDecodeOtherDetail {
 
 // Asked in this order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr ImgReader s_imgDecodeOtherReaders[] = {
+    {ImgGifReadHeader, ImgGifDecode},
     {ImgJpegReadHeader, ImgJpegDecode},
+    {ImgPngReadHeader, ImgPngDecode},
+    {ImgTiffReadHeader, ImgTiffDecode},
 };
 
 // A file kind told by its first bytes, whose reader this build lacks.
@@ -40,12 +46,8 @@ struct ImgDecodeOtherKind {
 constexpr ImgDecodeOtherKind s_imgDecodeOtherKinds[] = {
     {"BM", 2, "BMP images are not supported"},
     {"\xB1\x68\xDE\x3A", 4, "DCX images are not supported"},
-    {"GIF8", 4, "GIF images are not supported"},
     {"\x0A", 1, "PCX images are not supported"},
-    {"\x89PNG\r\n\x1A\n", 8, "PNG images are not supported"},
     {"8BPS", 4, "PSD images are not supported"},
-    {"II*\0", 4, "TIFF images are not supported"},
-    {"MM\0*", 4, "TIFF images are not supported"},
 };
 
 const char* ImgDecodeOtherRecognise(const uint8_t* bytes, uint32_t size) {

@@ -142,12 +142,8 @@ TEST(ImgDecode, OtherFormatsAreGatheredThenRefused) {
     } cases[] = {
         {ImgDecodeTestBytes("BM", 2, 60), "BMP images are not supported"},
         {ImgDecodeTestBytes("\xB1\x68\xDE\x3A", 4, 60), "DCX images are not supported"},
-        {ImgDecodeTestBytes("GIF89a", 6, 60), "GIF images are not supported"},
         {ImgDecodeTestBytes("\x0A\x05\x01\x08", 4, 130), "PCX images are not supported"},
-        {ImgDecodeTestBytes("\x89PNG\r\n\x1A\n", 8, 60), "PNG images are not supported"},
         {ImgDecodeTestBytes("8BPS", 4, 60), "PSD images are not supported"},
-        {ImgDecodeTestBytes("II*\0", 4, 60), "TIFF images are not supported"},
-        {ImgDecodeTestBytes("MM\0*", 4, 60), "TIFF images are not supported"},
         {ImgDecodeTestBytes("\0\0\x02\0", 4, 60), "Unknown image file format"},
         {ImgDecodeTestBytes("BX", 2, 4), "Unknown image file format"},
     };

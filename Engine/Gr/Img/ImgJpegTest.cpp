@@ -7,6 +7,7 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 #include "Tests/TestRequire.h"
 
@@ -156,22 +157,21 @@ protected:
         const std::string picture = m_folder.Path("picture.pnm");
         const std::string header = std::string(channels == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " +
                                    std::to_string(height) + "\n255\n";
-        EXPECT_TRUE(CTestFolder::Write(picture, JpegTestBytes(header.begin(), header.end()),
-                                       JpegTestPicture(width, height, channels)));
+        TestWriteFile(picture, JpegTestBytes(header.begin(), header.end()) + JpegTestPicture(width, height, channels));
         const std::string out = m_folder.Path("picture.jpg");
         const std::string command = "cjpeg -quality 92 " + options + " -outfile " + out + " " + picture;
         EXPECT_EQ(system(command.c_str()), 0) << command;
-        return CTestFolder::Read(out);
+        return TestReadFile(out);
     }
 
     // djpeg's samples of a file (RGB or grey bytes).
     JpegTestBytes Reference(const JpegTestBytes& jpeg) {
         const std::string in = m_folder.Path("reference.jpg");
-        EXPECT_TRUE(CTestFolder::Write(in, jpeg));
+        TestWriteFile(in, jpeg);
         const std::string out = m_folder.Path("reference.pnm");
         const std::string command = "djpeg -dct int -pnm -outfile " + out + " " + in;
         EXPECT_EQ(system(command.c_str()), 0) << command;
-        const JpegTestBytes pnm = CTestFolder::Read(out);
+        const JpegTestBytes pnm = TestReadFile(out);
         // The header: magic, width, height, maximum, each ended by one
         // white-space character.
         size_t offset = 0;
