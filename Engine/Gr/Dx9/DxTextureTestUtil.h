@@ -20,11 +20,7 @@ class DxTextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(m_front.Begin());
-        ASSERT_TRUE(DxBindAddRef());
-        ASSERT_TRUE(DxEnumGetAdapter(0, &m_context.desc));
-        m_context.devMode = GR_MODE_WINDOWED;
-        m_context.desktopMode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
-        m_context.backBufferRect = {0, 0, 640, 480};
+        ASSERT_NO_FATAL_FAILURE(DxRecordTestContext(&m_context));
         m_context.frameCounter = 1;
         InputReset();
         ASSERT_TRUE(DxDevCreateOrReset(&m_context));
