@@ -158,10 +158,42 @@ TEST_F(DxTextureTest, UnsupportedAndFailedTexturesShowTheirPlaceholders) {
     const uint8_t* levels[1] = {pixels};
     EXPECT_FALSE(DxTextureUploadLevels(bump, 1, GR_FORMAT_VU_88, levels));
     EXPECT_EQ(Read(unsupported, 0, 2, 1), (std::vector<uint8_t>{0x00, 0xFF}));  // still red
+    // Nor does its resolution change.
+    EXPECT_TRUE(DxTextureDownRes(bump, 2, 2));
+    EXPECT_EQ(bump->m_buffer, unsupported->m_buffer);
     // Freeing a fallen-back texture gives its reference back.
     Free(bump);
     EXPECT_EQ(DxTextureTestRefs(unsupported->m_buffer), refs);
     EXPECT_EQ(m_context.textureVideoMemory, m_startMemory);
+}
+
+TEST_F(DxTextureTest, WithoutPlaceholdersAFallBackHasNoTextureAndStaysHarmless) {
+    DxTextureFreePlaceholders();
+    Reprobe({{D3DFMT_V8U8, D3D_RECORD_FORMAT_NONE}});
+    DxTexture* bump = Make(8, 8, 1, GR_FORMAT_VU_88);
+    EXPECT_TRUE(m_asserts.Saw("error"));
+    EXPECT_EQ(bump->m_buffer, nullptr);
+    DxTextureRegister(bump, 3);
+    GrDdiLock lock{};
+    EXPECT_FALSE(DxTextureLock(bump, 0, &lock));
+    DxStateSurface surface{};
+    EXPECT_EQ(DxTextureGetSurface(&m_context, bump, false, false, &surface), uint32_t(GR_RESULT_NO_DEVICE_TEXTURE));
+    D3dRecordClearLog();
+    DxTextureBind(bump, 0);
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
+}
+
+TEST_F(DxTextureTest, ATextureThatOutlivesItsDeviceLeavesItAndIsFreedLater) {
+    DxTexture* texture = DxTextureCreate(&m_context, 8, 8, 1, 1, 0, DDI_TEXTURE_2D, GR_FORMAT_ARGB_8888,
+                                         DX_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    const uint32_t live = D3dRecordLiveObjects();
+    DxTextureReleaseAll(&m_context);
+    EXPECT_EQ(texture->context, nullptr);
+    EXPECT_EQ(texture->m_buffer, nullptr);
+    EXPECT_TRUE(m_context.textures.IsEmpty());
+    EXPECT_EQ(D3dRecordLiveObjects(), live - 1 - DX_TEXTURE_PLACEHOLDERS);
+    EXPECT_EQ(m_context.textureVideoMemory, 0u);
+    DdiTextureFree(texture);
 }
 
 // ---- Render targets and resets ----
