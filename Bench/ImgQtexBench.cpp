@@ -3,6 +3,7 @@
 // index words) against a plain copy of its 1 MB of blocks. "speed" is the
 // copy's time over the read's (below 1: the read costs that much more).
 
+#include "Bench/BenchImgDecode.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgDxt.h"
@@ -43,20 +44,7 @@ public:
     ~CBenchQtexImage() { ImgMemFree(m_levelBits); }
 
     void Read() {
-        ImgDecoder decoder;
-        ImgDecoderInit(&decoder);
-        decoder.in = m_file.data();
-        decoder.inAvail = uint32_t(m_file.size());
-        decoder.fileSize = decoder.inAvail;
-        decoder.platform = TARGET_PLATFORM_WIN32;
-        decoder.levels = 1;
-        unsigned result;
-        while ((result = ImgDecode(&decoder)) != IMG_DECODE_DONE && result != IMG_DECODE_FAILED) {
-            if (result == IMG_DECODE_NEED_BUFFERS)
-                decoder.levelBits = m_levelBits;
-        }
-        ImgDecoderTakeLevelBits(&decoder);
-        ImgDecoderDestroy(&decoder);
+        BenchImgDecode(m_file, m_levelBits, 1);
         benchmark::DoNotOptimize(m_levelBits[0][0]);
     }
     void Copy() {

@@ -12,11 +12,11 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Dialog/MessageBox.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
-#include "Game/Seams/GrTex.h"
 #include "Kits/Movie/MovieKit.h"
 #include "Services/Url/Url.h"
 
@@ -108,8 +108,10 @@ void CLauncher::CreateDevice() {
         return;
     GrDevSetMode(GR_MODE_HIDDEN);
     GrDevFlush();
-    m_renderTarget = GrTextureCreateRenderTarget(kLauncherMovieSize, GR_FORMAT_ARGB_8888);
-    if (!m_renderTarget) {
+    m_renderTarget = GrTextureCreateRenderTarget({LAUNCHER_MOVIE_WIDTH, LAUNCHER_MOVIE_HEIGHT},
+                                                 GR_TEXTURE_MEM_CATEGORY, GR_FORMAT_ARGB_8888, 0, false);
+    // A target the device could not make shows a placeholder.
+    if (!m_renderTarget || GrTextureIsPlaceholder(m_renderTarget)) {
         LogMsg(LOG_SEVERITY_ERROR, "Launcher: the graphics device cannot draw off screen");
         GrDevRelease(m_device);
         m_device = nullptr;

@@ -5,12 +5,12 @@
 
 #include "Core/Basics/Str.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Game/Launcher/LauncherTestMovieKit.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
-#include "Game/Seams/GrTex.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Services/Url/UrlTestOpener.h"
@@ -139,13 +139,17 @@ TEST_F(LauncherTest, CreationPlaysTheEmbeddedMovieInALayeredWindow) {
     EXPECT_EQ(View().viewport.flags, 3u);
     EXPECT_NE(View().external, nullptr);
     // The device's window stays hidden; the movie draws into a render target
-    // and the built-in texture is the default one.
+    // and the built-in texture is the default one (after the driver layer's
+    // three placeholders).
     ASSERT_TRUE(GrDeviceIsAvailable());
     EXPECT_EQ(GrDevGetMode(), uint32_t(GR_MODE_HIDDEN));
     EXPECT_EQ(D3dRecordTestCallsIf([](const std::string& line) { return line.find(".CreateTexture(") != std::string::npos; }),
               (std::vector<std::string>{
-                  "CreateTexture(1136, 976, 1, 0x1, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT) -> D3D_OK tex3",
-                  "CreateTexture(32, 32, 1, 0x0, D3DFMT_DXT1, D3DPOOL_MANAGED) -> D3D_OK tex4"}));
+                  "CreateTexture(4, 4, 1, 0x0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED) -> D3D_OK tex3",
+                  "CreateTexture(4, 4, 1, 0x0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED) -> D3D_OK tex4",
+                  "CreateTexture(4, 4, 1, 0x0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED) -> D3D_OK tex5",
+                  "CreateTexture(1136, 976, 1, 0x1, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT) -> D3D_OK tex6",
+                  "CreateTexture(32, 32, 1, 0x0, D3DFMT_DXT1, D3DPOOL_MANAGED) -> D3D_OK tex7"}));
     EXPECT_NE(GrTexture2dGetDefault(), nullptr);
     EXPECT_NE(m_kit.renderer.nativeDevice, nullptr);
     EXPECT_NE(launcher->GetWindow(), nullptr);
@@ -220,13 +224,13 @@ TEST_F(LauncherTest, AdvanceSendsProgressAndShowsTheFrame) {
                           return true;
                   return line.rfind("sb", 0) == 0;
               }),
-              (std::vector<std::string>{"SetRenderTarget(0, tex3.L0) -> D3D_OK",
+              (std::vector<std::string>{"SetRenderTarget(0, tex6.L0) -> D3D_OK",
                                         "Clear(0, null, 0x1, 0x0, 1, 0) -> D3D_OK", "Capture() -> D3D_OK",
                                         "SetRenderState(D3DRS_TEXTUREFACTOR, 1) -> D3D_OK",
                                         "SetRenderState(D3DRS_TEXTUREFACTOR, 2) -> D3D_OK",
                                         "Clear(0, null, 0x1, 0x80402010, 1, 0) -> D3D_OK",
                                         "SetRenderState(D3DRS_TEXTUREFACTOR, 3) -> D3D_OK", "Apply() -> D3D_OK",
-                                        "GetRenderTargetData(tex3.L0, surf6) -> D3D_OK"}));
+                                        "GetRenderTargetData(tex6.L0, tex9.L0) -> D3D_OK"}));
     EXPECT_TRUE(LauncherTestFrameIs(launcher, m_kit.renderer.drawColor));
 }
 
@@ -566,7 +570,13 @@ TEST_F(LauncherTest, MinimizeAsksForTheWindowIconified) {
 }
 
 TEST_F(LauncherTest, DeviceWithoutOffScreenDrawingIsDropped) {
-    D3dRecordFailCall("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
+    // No texture format renders: the render target falls back to a placeholder.
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
+                             D3DFMT_A4R4G4B4, D3DFMT_A2B10G10R10, D3DFMT_G16R16, D3DFMT_A16B16G16R16F,
+                             D3DFMT_G16R16F, D3DFMT_R16F, D3DFMT_G32R32F, D3DFMT_R32F})
+        D3dRecordSetFormatUsages(format, D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_QUERY_FILTER |
+                                             D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING |
+                                             D3DUSAGE_QUERY_VERTEXTEXTURE);
     Launcher::CLauncher launcher;
     EXPECT_FALSE(launcher.HasDevice());
     EXPECT_FALSE(GrDeviceIsAvailable());

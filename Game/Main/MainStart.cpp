@@ -16,12 +16,12 @@
 #include "Game/Main/MainArchive.h"
 #include "Game/Main/MainState.h"
 #include "Game/Net/GcConn.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Install/Install.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Seams/Diag.h"
-#include "Game/Seams/GrTex.h"
 #include "Game/Seams/LogQueue.h"
 #include "Game/Seams/Text.h"
 #include "Game/View/ViewContext.h"
@@ -101,7 +101,7 @@ void StartRunDiagnostics() {
 void StartSetTextureLimits() {
     GrTex2dSetOption(1);
     if (ParamGetFlag(PARAM_FLAG_NOTEXLOD))
-        GrTex2dSetMinTextureDim(START_NO_TEXLOD_DIM, INFINITY);
+        GrTextureSetMinDimension(START_NO_TEXLOD_DIM, INFINITY);
 }
 
 // Opens Local.dat in the user data folder and sets up the archive layer

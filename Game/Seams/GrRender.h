@@ -1,9 +1,10 @@
 #pragma once
-// The renderer, until it exists: every operation does nothing and every
-// counter reads 0.
+// The renderer, until it exists: every operation but the texture manager's
+// update does nothing and every counter reads 0.
 // Tests derive from these to watch the calls.
 
 #include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrTexture.h"
 
 class CSeamRenderer : public Gr::IRenderer {
 public:
@@ -11,7 +12,7 @@ public:
     void PerfEnd() override {}
     uint32_t PerfGetCounter(uint32_t counter, uint32_t period) override { return 0; }
     void ModelTextureLodUpdate(const Vec3& position) override {}
-    void Tex2dUpdate() override {}
+    void Tex2dUpdate() override { GrTex2dUpdate(); }
     void ModelBoundsStartUpdate() override {}
     void ModelBoundsSync() override {}
     void CloudSync() override {}

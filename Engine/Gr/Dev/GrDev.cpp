@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Services/QueuedFile/QueuedFile.h"
 
 namespace {
@@ -61,8 +62,10 @@ bool GrDevCloseFrame(CIGrDevice& device) {
 
 // The per-frame completion checks, inside profiler zone "GrCheckPending".
 void GrDevCheckPending(CIGrDevice& device) {
+    GrTextureUpdateStatistics();
     GrPerfBegin("GrCheckPending");
     device.m_fileQueue->Poll();
+    GrTextureCheckPending();
     GrPerfEnd();
 }
 
@@ -88,6 +91,14 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
 }
 
 CIGrDevice::~CIGrDevice() {
+    // Queued binds name device textures by address: they run before the
+    // textures go.
+    GrDevExecuteQueuesOf(*this);
+    GrTextureRelease(m_whiteTexture);
+    m_whiteTexture = nullptr;
+    GrTextureRelease(m_noiseTexture);
+    m_noiseTexture = nullptr;
+    GrTexture2dSetDefault(nullptr);
     MemFree(m_title);
     m_title = nullptr;
     GrDevRecord<GrCmdPlain>(*this, GR_QUEUE_MAIN, GR_CMD_DESTROY_DEVICE);
@@ -104,6 +115,7 @@ CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter) {
     CIGrDevice* device = new CIGrDevice(option);
     ASSERT(!CIGrDevice::s_activeDevice);
     CIGrDevice::s_activeDevice = device;
+    GrTextureInstall();
     uint32_t outputs[3] = {};
     GrCmdCreateDevice cmd{};
     cmd.adapter = adapter;

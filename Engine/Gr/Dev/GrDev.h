@@ -168,7 +168,8 @@ uint32_t GrDevGetResetCount();
 
 // Which texture a texture handle holds for the device: its data's
 // driver-layer id (DDI_INVALID_ID for none), its current device texture
-// and its size. The texture module installs the query.
+// and its size. The default query asks the texture module; a null proc
+// restores it.
 struct GrDevTextureInfo {
     int32_t ddiId;
     GrDdiTexture* deviceTexture;
@@ -189,6 +190,10 @@ void GrDevSetViewport(const GrViewport& viewport);
 // planes: count rows of a, b, c, d.
 void GrDevSetClipPlanes(uint32_t count, const float (*planes)[4]);
 void GrDevSetTexture(const CIGrTexture* texture, uint32_t stage);
+// Bind the device's opaque white texture (4 x 4 DXT1, three levels) or its
+// noise texture (256 x 256 L 8) to pixel stage 3; each is made on first use.
+void GrDevSetWhiteTexture();
+void GrDevSetNoiseTexture();
 void GrDevSetVertexTexture(const CIGrTexture* texture, uint32_t stage);
 // Null vectors and ranges read as zeros.
 void GrDevDisableFog();

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 
 #include "Engine/Gr/Dev/GrDevModesTestUtil.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,8 @@ TEST_F(GrDevModesTest, AWriteIntoTheCurrentModeMarksItsChange) {
         {GR_METRIC_TUNING_B, nullptr},
         {GR_METRIC_VIDEO_MEMORY, nullptr},
     };
+    // A texture quality above 2 asserts and is taken as 2.
+    CAssertCatcher asserts;
     GrModesTestChooseWindowed(&m_driver);
     for (const auto& test : cases) {
         SCOPED_TRACE(testing::Message() << "metric " << test.metric);
@@ -103,6 +106,9 @@ TEST_F(GrDevModesTest, AWriteIntoTheCurrentModeMarksItsChange) {
         EXPECT_EQ(m_driver.m_log, expected);
         m_driver.m_log.clear();
     }
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"s_textureQuality <= 2"});
+    EXPECT_EQ(GrTextureGetQuality(), 2u);
+    IGrTextureSetQuality(0);
 }
 
 TEST_F(GrDevModesTest, AWriteIntoAnotherModeWaitsForThatModeToBeChosen) {

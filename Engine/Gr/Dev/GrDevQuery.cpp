@@ -4,12 +4,24 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
 namespace {
 
-FGrDevTextureInfo s_textureInfoProc = nullptr;
+// What the texture module says of a texture; a texture that follows the
+// screen has the back buffer's size.
+void GrDevTextureInfoOf(const CIGrTexture* texture, GrDevTextureInfo* info) {
+    const CIGrDevice& device = *GrDevActive();
+    const uint32_t mode = device.m_mode < GR_MODES ? device.m_mode : uint32_t(GR_MODE_FULLSCREEN);
+    const ImgDims screen = {device.m_metrics[mode][GR_METRIC_BACK_BUFFER_CX],
+                            device.m_metrics[mode][GR_METRIC_BACK_BUFFER_CY]};
+    const ImgDims dims = GrTextureGetRenderDims(texture, screen);
+    *info = {GrTextureGetDdiId(texture), GrTextureGetDeviceTexture(texture), dims.x, dims.y};
+}
+
+FGrDevTextureInfo s_textureInfoProc = GrDevTextureInfoOf;
 
 // Bytes of one row of width pixels of format.
 uint32_t GrDevRowBytes(uint32_t format, uint32_t width) {
@@ -49,7 +61,7 @@ void GrDevClearOut(T* out) {
 // ---- Textures ----
 
 void GrDevSetTextureInfoProc(FGrDevTextureInfo proc) {
-    s_textureInfoProc = proc;
+    s_textureInfoProc = proc ? proc : GrDevTextureInfoOf;
 }
 
 GrDevTextureInfo GrDevDescribeTexture(const CIGrTexture* texture) {

@@ -42,6 +42,8 @@ public:
     uint32_t m_pendingChanges = GR_CHANGE_ALL;
     uint64_t m_lastPresentTime = 0;
     CFileQueue* m_fileQueue = nullptr;
+    CIGrTexture* m_whiteTexture = nullptr;  // made on first use
+    CIGrTexture* m_noiseTexture = nullptr;  // made on first use
 
     // The active device, or null.
     static CIGrDevice* s_activeDevice;

@@ -15,12 +15,14 @@
 // - The parts call each other's operations declared below directly.
 
 #include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
 #include "Engine/Gr/Dev/GrDevCmd.h"
 #include "Kits/D3d9/D3d9.h"
 
 #include <cstdint>
 
 struct GrDdiTexture;
+struct DxTexture;          // the device textures (DxTexture*)
 struct DxBufferAllocator;  // the buffer pools (DxBuffer*)
 struct DxVertexDeclCache;  // the vertex declarations (DxVertexDecl*)
 
@@ -28,8 +30,11 @@ struct DxVertexDeclCache;  // the vertex declarations (DxVertexDecl*)
 
 // Capability bits of an adapter (DxAdapter::devCaps).
 enum : uint32_t {
+    GR_DEVCAP_BLEND_2101010 = 0x1,  // blending into D3DFMT_A2B10G10R10 (format probe)
     GR_DEVCAP_ALPHA_TO_COVERAGE = 0x2,
-    GR_DEVCAP_CUBE_POINT_MIP = 0x4,
+    GR_DEVCAP_CUBE_POINT_MIP = 0x4,  // mip-mapped cube textures
+    GR_DEVCAP_DEPTH_TEXTURE = 0x8,   // GR_FORMAT_D24 has a format (format probe)
+    GR_DEVCAP_DEPTH_RAWZ = 0x10,     // ... and it is RAWZ
     GR_DEVCAP_ANISOTROPY = 0x20,
     GR_DEVCAP_LINEAR_MIP = 0x40,
     GR_DEVCAP_GAMMA_RAMP = 0x80,
@@ -39,17 +44,22 @@ enum : uint32_t {
     GR_DEVCAP_MULTISAMPLE_3 = 0x800,
     GR_DEVCAP_MULTISAMPLE_4 = 0x1000,
     GR_DEVCAP_NONPOW2 = 0x2000,
+    GR_DEVCAP_BLEND_FLOAT16 = 0x4000,  // blending into D3DFMT_A16B16G16R16F (format probe)
     GR_DEVCAP_PS_11 = 0x8000,
     GR_DEVCAP_PS_14 = 0x10000,
     GR_DEVCAP_PS_20 = 0x20000,
     GR_DEVCAP_PS_30 = 0x40000,
     GR_DEVCAP_REFERENCE = 0x80000,
+    GR_DEVCAP_RENDER_TARGETS = 0x100000,       // some texture format renders (format probe)
+    GR_DEVCAP_RENDER_TARGET_ALPHA = 0x200000,  // ... one with alpha
     GR_DEVCAP_SHADOWMAP = 0x400000,
     GR_DEVCAP_STENCIL = 0x800000,  // never in devCaps: added to the published value
     GR_DEVCAP_STEREO = 0x1000000,
     GR_DEVCAP_VS_11 = 0x2000000,
     GR_DEVCAP_VS_20 = 0x4000000,
     GR_DEVCAP_VS_30 = 0x8000000,
+    GR_DEVCAP_VERTEX_RG1616F = 0x10000000,  // vertex textures of GR_FORMAT_RG_1616F (format probe)
+    GR_DEVCAP_VERTEX_RG3232F = 0x20000000,
     GR_DEVCAP_VALID = 0x80000000,
     GR_DEVCAP_SHADER_MODEL_3 = GR_DEVCAP_PS_30 | GR_DEVCAP_VS_30,
 };
@@ -59,13 +69,16 @@ enum : uint32_t {
 enum : uint32_t {
     COMPAT_NO_CLIP_PLANES = 0x1,              // planes folded into the projection
     COMPAT_WINDOW_SETS_CURSOR = 0x2,          // the window handles the set-cursor message
+    COMPAT_RENDER_TARGET_DISPLAY_DEPTH = 0x4,  // 16-bit texture targets only on a 16-bit display
     COMPAT_NO_ANISOTROPY = 0x10,
     COMPAT_DISABLE_HARDWARE_VERTEX_PROCESSING = 0x40,
     COMPAT_PLAIN_BUFFER_LOCKS = 0x100,
     COMPAT_NO_MULTISAMPLE = 0x200,
     COMPAT_NO_PIXEL_SHADERS = 0x800,
+    COMPAT_NO_RENDER_TARGET_TEXTURES = 0x1000,
     COMPAT_NO_RESET_COMMAND = 0x2000,         // GR_CMD_RESET does not reset
     COMPAT_DEPTH_16_OUTSIDE_FULLSCREEN = 0x4000,
+    COMPAT_NO_32BIT_TEXTURES = 0x8000,        // no RGB 888, ARGB 8888 or XRGB 8888 textures
     COMPAT_NO_VERTEX_SHADERS = 0x10000,
     COMPAT_NO_WINDOWED = 0x40000,             // a windowed mode runs full screen
     COMPAT_CLEAR_BACK_BUFFER = 0x80000,       // clears of the back buffer always clear colour
@@ -170,6 +183,17 @@ struct DxContext {
 
     // Buffer pools (DxBuffer*).
     DxBufferAllocator* bufferAllocator = nullptr;
+
+    // Device textures (DxTexture*).
+    TList<DxTexture> textures{0};  // every texture of the context; the link is DxTexture's first member
+    uint32_t texSupported = 0;  // bit per GR_FORMAT_*: the device samples it
+    uint32_t texSupportedRenderTargets = 0;
+    uint32_t texSupportedVertex = 0;  // sampled by vertex shaders
+    uint32_t texSupportedD24 = 0;  // the GR_FORMAT_D24 bit only
+    DxTexture* pixelSamplers[16] = {};  // bound by DxTextureSetSamplers
+    uint32_t pixelSamplerCount = 0;
+    DxTexture* vertexSamplers[4] = {};
+    uint32_t vertexSamplerCount = 0;
 };
 
 // The one context; null while no device exists.

@@ -2,7 +2,7 @@
 // Device state commands of the driver layer: clears, render targets and the
 // depth-only shadow-map target, the viewport, user clip planes, fog and the
 // global shader values, surface and depth copies, read-back of the current
-// target, and texture binding. The handlers install themselves for their
+// target, and texture binding (DxTexture.h). The handlers install themselves for their
 // command kinds (DxDevSetCommand) and keep their state in the context's
 // "Device state commands" block. Driver thread only.
 
@@ -18,26 +18,13 @@ struct DxStateSurface {
     uint32_t height;
 };
 
-// What the state commands need of device textures and shaders. The texture
-// and shader code installs it; without it no texture-data id names a device
-// texture.
+// What the state commands need of the texture front end and the shaders.
+// The texture and shader code installs it; without it no texture-data id
+// names a device texture (DxTexture.h serves everything else about them).
 class IDxStateResources {
 public:
     // The device texture of a texture-data id; null when it has none.
     virtual GrDdiTexture* FindTexture(int32_t id) = 0;
-    virtual void GetDims(GrDdiTexture* texture, uint32_t* width, uint32_t* height) = 0;
-    // The texture's surface for rendering, or with forLocking a system-memory
-    // copy of a render target. With requireRenderTarget a texture that is not
-    // one answers GR_RESULT_INVALID. The format and size are filled whatever
-    // the result; the surface only on GR_RESULT_OK.
-    virtual uint32_t GetSurface(DxContext* context, GrDdiTexture* texture, bool forLocking,
-                                bool requireRenderTarget, DxStateSurface* out) = 0;
-    virtual bool IsMultisampledTarget(GrDdiTexture* texture) = 0;
-    // Binds the texture to one sampler (D3DVERTEXTEXTURESAMPLER0 + n for the
-    // vertex samplers).
-    virtual void Bind(DxContext* context, GrDdiTexture* texture, uint32_t sampler) = 0;
-    // The texture becomes the only pixel sampler bound.
-    virtual void BindOnly(DxContext* context, GrDdiTexture* texture) = 0;
     // Selects the shaders that turn depth into linear depth.
     virtual void SetLinearDepthMode(DxContext* context) = 0;
 
@@ -48,16 +35,8 @@ protected:
 // Null removes them.
 void DxStateSetResources(IDxStateResources* resources);
 
-// For GetSurface: level 0 of a texture into *surface (one reference), or
-// with forLocking a system-memory copy of that render-target level. A
-// GR_RESULT_*; *surface stays null on failure.
-uint32_t DxStateTextureSurface(DxContext* context, IDirect3DTexture9* texture, bool forLocking,
-                              IDirect3DSurface9** surface);
-
 // ---- Command handlers ----
 
-// GR_CMD_SET_TEXTURE and GR_CMD_SET_VERTEX_TEXTURE.
-uint32_t DxStateSetTexture(DxContext* context, const GrCmdSetTexture& cmd);
 uint32_t DxStateClear(DxContext* context, const GrCmdClear& cmd);
 uint32_t DxStateSetRenderTargets(DxContext* context, const GrCmdSetRenderTargets& cmd);
 uint32_t DxStateSetViewportCommand(DxContext* context, const GrCmdSetViewport& cmd);

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/DxStateInt.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
@@ -40,14 +41,15 @@ uint32_t DxCopyDepthPass(DxContext* context, const GrCmdCopyDepth& cmd, GrDdiTex
                          const DxStateSurface& linear) {
     if (const uint32_t result = DxDevBeginScene(context))
         return result;
-    IDxStateResources* resources = DxStateResources();
-    resources->SetLinearDepthMode(context);
+    if (IDxStateResources* resources = DxStateResources())
+        resources->SetLinearDepthMode(context);
     const float constants[4] = {0.5f / float(linear.width), 0.5f / float(linear.height),
                                 cmd.params[0], cmd.params[1]};
     DxMirrorSetVertexConstant(context, 0, constants);
     DxMirrorSetPixelConstant(context, 0, constants);
     context->device->SetDepthStencilSurface(nullptr);
-    resources->BindOnly(context, depthTexture);
+    DxTexture* depth = DxTextureOf(depthTexture);
+    DxTextureSetSamplers(context, 1, &depth, context->vertexSamplerCount, context->vertexSamplers);
     DxMirrorSetRenderTarget(context, 0, linear.surface);
     DxDevUseVertexDecl(context, DX_FVF_POSITION);
     DxMirrorSetViewport(context, {0, 0, linear.width, linear.height, 0.0f, 0.0f});
@@ -80,7 +82,7 @@ uint32_t DxStateNeedDevice(const DxContext* context) {
 uint32_t DxStateSurfaceOf(DxContext* context, GrDdiTexture* texture, bool requireRenderTarget,
                           DxStateSurface* out) {
     if (texture)
-        return DxStateResources()->GetSurface(context, texture, false, requireRenderTarget, out);
+        return DxTextureGetSurface(context, DxTextureOf(texture), false, requireRenderTarget, out);
     *out = {nullptr, GR_FORMAT_XRGB_8888, context->backBufferDesc.Width,
             context->backBufferDesc.Height};
     DX_CHECK(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &out->surface));

@@ -116,7 +116,7 @@ TEST_F(DxStateCopyTest, AFailedStretchIsLostOrReported) {
 
 TEST_F(DxStateCopyTest, DepthIsDrawnIntoLinearDepthAndTheTargetsComeBack) {
     const int32_t depth = m_textures->AddDepth(64, 32);
-    const int32_t linear = m_textures->Add(GR_FORMAT_R_32F, D3DFMT_R32F, D3DUSAGE_RENDERTARGET, 64, 32);
+    const int32_t linear = m_textures->Add(GR_FORMAT_R_32F, D3DUSAGE_RENDERTARGET, 64, 32);
     const int32_t colour = m_textures->AddTarget(64, 32);
     m_context.renderTarget = m_textures->Device(colour);
     D3dRecordClearLog();
@@ -153,8 +153,8 @@ TEST_F(DxStateCopyTest, DepthIsDrawnIntoLinearDepthAndTheTargetsComeBack) {
 
 TEST_F(DxStateCopyTest, DepthOfTheWrongFormatOrSizeIsRefused) {
     const int32_t depth = m_textures->AddDepth(64, 32);
-    const int32_t linear = m_textures->Add(GR_FORMAT_R_32F, D3DFMT_R32F, D3DUSAGE_RENDERTARGET, 64, 32);
-    const int32_t wide = m_textures->Add(GR_FORMAT_R_32F, D3DFMT_R32F, D3DUSAGE_RENDERTARGET, 128, 32);
+    const int32_t linear = m_textures->Add(GR_FORMAT_R_32F, D3DUSAGE_RENDERTARGET, 64, 32);
+    const int32_t wide = m_textures->Add(GR_FORMAT_R_32F, D3DUSAGE_RENDERTARGET, 128, 32);
     const int32_t colour = m_textures->AddTarget(64, 32);
     const int32_t pairs[][2] = {{colour, linear}, {depth, wide}, {depth, colour}, {0, linear}};
     for (const auto& pair : pairs) {

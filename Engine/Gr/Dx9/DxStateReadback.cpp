@@ -5,6 +5,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/DxStateInt.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
 namespace {
@@ -117,7 +118,7 @@ uint32_t DxReadBackBuffer(DxContext* context, DxStateSurface* out) {
 // The render-target texture's system-memory copy; out->surface stays null
 // when there is nothing to read.
 uint32_t DxReadTarget(DxContext* context, DxStateSurface* out) {
-    const uint32_t result = DxStateResources()->GetSurface(context, context->renderTarget, true, false, out);
+    const uint32_t result = DxTextureGetSurface(context, DxTextureOf(context->renderTarget), true, false, out);
     if (result != GR_RESULT_OK)
         return result;
     if (!out->width || !out->height)
@@ -142,27 +143,6 @@ void DxReadConvert(const GrCmdReadPixels& cmd, const DxStateSurface& source, boo
 }
 
 }  // namespace
-
-uint32_t DxStateTextureSurface(DxContext* context, IDirect3DTexture9* texture, bool forLocking,
-                               IDirect3DSurface9** surface) {
-    *surface = nullptr;
-    IDirect3DSurface9* level = nullptr;
-    HRESULT result = texture->GetSurfaceLevel(0, &level);
-    if (FAILED(result) || !forLocking) {
-        *surface = level;
-        return DxReadCopyResult(result);
-    }
-    D3DSURFACE_DESC desc{};
-    level->GetDesc(&desc);
-    result = context->device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                          D3DPOOL_SYSTEMMEM, surface, nullptr);
-    if (SUCCEEDED(result))
-        result = context->device->GetRenderTargetData(level, *surface);
-    level->Release();
-    if (FAILED(result))
-        DxStateReleaseSurface(surface);
-    return DxReadCopyResult(result);
-}
 
 uint32_t DxStateReadPixels(DxContext* context, const GrCmdReadPixels& cmd) {
     if (const uint32_t result = DxStateNeedDevice(context))

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/DxStateInt.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ bool DxTargetsFits(const DxContext* context, const GrCmdSetRenderTargets& cmd,
         return false;
     }
     if (context->backBufferDesc.MultiSampleType != D3DMULTISAMPLE_NONE &&
-        !DxStateResources()->IsMultisampledTarget(texture)) {
+        !DxTextureIsMultisampled(DxTextureOf(texture))) {
         LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__,
                         "Render target multisample mode must match depth buffer multisample mode");
         return false;
@@ -72,7 +73,7 @@ uint32_t DxTargetsBindTextures(DxContext* context, const GrCmdSetRenderTargets& 
             return GR_RESULT_INVALID;
         DxStateSurface target{};
         if (const uint32_t result =
-                DxStateResources()->GetSurface(context, textures[i], false, false, &target))
+                DxTextureGetSurface(context, DxTextureOf(textures[i]), false, false, &target))
             return result;
         const bool fits = DxTargetsFits(context, cmd, target, depth, textures[i]);
         const HRESULT bound = fits ? DxMirrorSetRenderTarget(context, i, target.surface) : D3D_OK;
@@ -174,7 +175,7 @@ uint32_t DxStateSetRenderTargets(DxContext* context, const GrCmdSetRenderTargets
     DxStateSurface depth{};
     if (depthTexture)
         if (const uint32_t result =
-                DxStateResources()->GetSurface(context, depthTexture, false, false, &depth))
+                DxTextureGetSurface(context, DxTextureOf(depthTexture), false, false, &depth))
             return result;
     context->depthDisabled = !cmd.useDepthBuffer;
     uint32_t result = GR_RESULT_OK;
@@ -193,7 +194,7 @@ uint32_t DxDevSetViewport(DxContext* context) {
     uint32_t width = context->backBufferDesc.Width;
     uint32_t height = context->backBufferDesc.Height;
     if (context->renderTarget)
-        DxStateResources()->GetDims(context->renderTarget, &width, &height);
+        DxTextureGetDims(DxTextureOf(context->renderTarget), &width, &height);
     if (int32_t(width) < 0 || int32_t(height) < 0) {
         LogMsg(LOG_SEVERITY_ERROR, "rt 0x%p, width %u, height %u, bb width %u, bb height %u",
                static_cast<const void*>(context->renderTarget), width, height,

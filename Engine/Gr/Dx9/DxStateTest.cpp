@@ -442,12 +442,12 @@ TEST_F(DxStateTest, TextureSlotsBindTheirSamplers) {
     for (uint32_t stage = 0; stage < GR_PIXEL_STAGES; ++stage) {
         cmd.stage = stage;
         cmd.texture = stage % 2 ? nullptr : m_textures->Device(id);
-        EXPECT_EQ(DxStateSetTexture(&m_context, cmd), GR_RESULT_OK);
+        EXPECT_EQ(DxTextureSetTextureCommand(&m_context, cmd), GR_RESULT_OK);
     }
     cmd.hdr.type = GR_CMD_SET_VERTEX_TEXTURE;
     for (uint32_t stage = 0; stage < GR_VERTEX_STAGES; ++stage) {
         cmd.stage = stage;
-        EXPECT_EQ(DxStateSetTexture(&m_context, cmd), GR_RESULT_OK);
+        EXPECT_EQ(DxTextureSetTextureCommand(&m_context, cmd), GR_RESULT_OK);
     }
     Calls expected;
     for (uint32_t stage = 0; stage < GR_PIXEL_STAGES; ++stage)
@@ -458,7 +458,7 @@ TEST_F(DxStateTest, TextureSlotsBindTheirSamplers) {
     EXPECT_EQ(D3dRecordTestCalls(), expected);
     m_context.devLost = true;
     D3dRecordClearLog();
-    EXPECT_EQ(DxStateSetTexture(&m_context, cmd), GR_RESULT_OK);
+    EXPECT_EQ(DxTextureSetTextureCommand(&m_context, cmd), GR_RESULT_OK);
     EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 

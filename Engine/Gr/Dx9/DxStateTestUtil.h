@@ -8,6 +8,7 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxRecordTestUtil.h"
 #include "Engine/Gr/Dx9/DxState.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Tests/AssertCatcher.h"
@@ -19,78 +20,50 @@
 #include <string>
 #include <vector>
 
-struct DxStateTestTexture {
-    IDirect3DTexture9* texture;
-    uint32_t format;  // GR_FORMAT_*
-    uint32_t width;
-    uint32_t height;
-    bool renderTarget;
-    bool multisampled;
-};
-
-// Device textures of the test; ids are 1-based indexes.
+// Device textures of the test on the test's context; ids are 1-based
+// indexes.
 class CDxStateTestResources final : public IDxStateResources {
 public:
     explicit CDxStateTestResources(DxContext* context) : m_context(context) {}
     ~CDxStateTestResources() {
-        for (const std::unique_ptr<DxStateTestTexture>& texture : m_textures)
-            texture->texture->Release();
+        for (DxTexture* texture : m_textures)
+            DxTextureFree(texture);
     }
 
-    // A texture in the default pool; answers its id.
-    int32_t Add(uint32_t format, D3DFORMAT d3dFormat, uint32_t usage, uint32_t width,
-                uint32_t height) {
-        IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(m_context->device->CreateTexture(width, height, 1, usage, d3dFormat,
-                                                   D3DPOOL_DEFAULT, &texture, nullptr),
-                  D3D_OK);
-        m_textures.push_back(std::make_unique<DxStateTestTexture>(DxStateTestTexture{
-            texture, format, width, height, (usage & D3DUSAGE_RENDERTARGET) != 0, false}));
+    // A registered texture of one level: in the default pool with
+    // D3DUSAGE_RENDERTARGET or D3DUSAGE_DEPTHSTENCIL. Answers its id.
+    int32_t Add(uint32_t format, uint32_t usage, uint32_t width, uint32_t height) {
+        uint32_t flags = 0;
+        if (usage & D3DUSAGE_RENDERTARGET)
+            flags |= DDI_TEXTURE_RENDER_TARGET;
+        if (usage & D3DUSAGE_DEPTHSTENCIL)
+            flags |= DDI_TEXTURE_DEPTH;
+        DxTexture* texture = DxTextureCreate(m_context, width, height, 1, 1, flags, DDI_TEXTURE_2D, format,
+                                             DX_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        EXPECT_TRUE(texture->m_buffer);
+        m_textures.push_back(texture);
+        DxTextureRegister(texture, int32_t(m_textures.size()));
         return int32_t(m_textures.size());
     }
     int32_t AddTarget(uint32_t width, uint32_t height) {
-        return Add(GR_FORMAT_ARGB_8888, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, width, height);
+        return Add(GR_FORMAT_ARGB_8888, D3DUSAGE_RENDERTARGET, width, height);
     }
     int32_t AddDepth(uint32_t width, uint32_t height) {
-        return Add(GR_FORMAT_D24, D3DFMT_INTZ, D3DUSAGE_DEPTHSTENCIL, width, height);
+        return Add(GR_FORMAT_D24, D3DUSAGE_DEPTHSTENCIL, width, height);
     }
-    DxStateTestTexture& Texture(int32_t id) { return *m_textures[size_t(id - 1)]; }
     GrDdiTexture* Device(int32_t id) { return FindTexture(id); }
 
     GrDdiTexture* FindTexture(int32_t id) override {
         if (id < 1 || size_t(id) > m_textures.size())
             return nullptr;
-        return reinterpret_cast<GrDdiTexture*>(m_textures[size_t(id - 1)].get());
-    }
-    void GetDims(GrDdiTexture* texture, uint32_t* width, uint32_t* height) override {
-        *width = Of(texture).width;
-        *height = Of(texture).height;
-    }
-    uint32_t GetSurface(DxContext* context, GrDdiTexture* texture, bool forLocking,
-                        bool requireRenderTarget, DxStateSurface* out) override {
-        const DxStateTestTexture& entry = Of(texture);
-        *out = {nullptr, entry.format, entry.width, entry.height};
-        if (requireRenderTarget && !entry.renderTarget)
-            return GR_RESULT_INVALID;
-        return DxStateTextureSurface(context, entry.texture, forLocking, &out->surface);
-    }
-    bool IsMultisampledTarget(GrDdiTexture* texture) override { return Of(texture).multisampled; }
-    void Bind(DxContext* context, GrDdiTexture* texture, uint32_t sampler) override {
-        context->device->SetTexture(sampler, Of(texture).texture);
-    }
-    void BindOnly(DxContext* context, GrDdiTexture* texture) override {
-        context->device->SetTexture(0, Of(texture).texture);
+        return m_textures[size_t(id - 1)];
     }
     // Shows in the call log as the pixel shader's selection.
     void SetLinearDepthMode(DxContext* context) override { context->device->SetPixelShader(nullptr); }
 
 private:
-    static DxStateTestTexture& Of(GrDdiTexture* texture) {
-        return *reinterpret_cast<DxStateTestTexture*>(texture);
-    }
-
     DxContext* m_context;
-    std::vector<std::unique_ptr<DxStateTestTexture>> m_textures;
+    std::vector<DxTexture*> m_textures;
 };
 
 class DxStateTest : public testing::Test {
@@ -107,6 +80,8 @@ protected:
         m_context.devMode = GR_MODE_WINDOWED;
         m_context.depthFormat = D3DFMT_D24S8;
         m_context.stencil = true;
+        m_context.desc.deviceType = D3DDEVTYPE_HAL;
+        DxTextureProbeFormats(&m_context);
         m_context.desc.devCaps = GR_DEVCAP_SHADOWMAP | GR_DEVCAP_SHADER_MODEL_3 | GR_DEVCAP_VS_11;
         DxStateRelease(&m_context);
         m_textures = std::make_unique<CDxStateTestResources>(&m_context);

@@ -1,6 +1,6 @@
 // Clip planes, fog and the global shader values, capability and hardware
-// queries, the multisample choice, texture binding, and the installation of
-// the state command handlers.
+// queries, the multisample choice, and the installation of the state
+// command handlers.
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
@@ -14,12 +14,6 @@
 namespace {
 
 IDxStateResources* s_dxStateResources = nullptr;
-
-// Pixel samplers of the texture slots of GR_CMD_SET_TEXTURE, and vertex
-// samplers of those of GR_CMD_SET_VERTEX_TEXTURE.
-constexpr uint32_t s_dxStatePixelSamplers[GR_PIXEL_STAGES] = {14, 13, 11, 12, 14, 15, 10};
-constexpr uint32_t s_dxStateVertexSamplers[GR_VERTEX_STAGES] = {D3DVERTEXTEXTURESAMPLER0 + 3,
-                                                                D3DVERTEXTEXTURESAMPLER0 + 2};
 
 // Capabilities GR_CMD_DISABLE_CAPS may take away.
 constexpr uint32_t kDxStateDisableAllowed = GR_DEVCAP_VS_11 | GR_DEVCAP_PS_11;
@@ -54,8 +48,6 @@ uint32_t DxStateRun(DxContext* context, const GrCmd& cmd) {
 }
 
 void DxStateInstall() {
-    DxDevSetCommand(GR_CMD_SET_TEXTURE, DxStateRun<GrCmdSetTexture, DxStateSetTexture>);
-    DxDevSetCommand(GR_CMD_SET_VERTEX_TEXTURE, DxStateRun<GrCmdSetTexture, DxStateSetTexture>);
     DxDevSetCommand(GR_CMD_CLEAR, DxStateRun<GrCmdClear, DxStateClear>);
     DxDevSetCommand(GR_CMD_SET_CLIP_PLANES, DxStateRun<GrCmdSetClipPlanes, DxStateSetClipPlanes>);
     DxDevSetCommand(GR_CMD_COPY_SURFACE, DxStateRun<GrCmdCopySurface, DxStateCopySurface>);
@@ -105,26 +97,6 @@ void DxStateRelease(DxContext* context) {
     context->nullTargetWidth = 0;
     context->nullTargetHeight = 0;
     DxMirrorForget();
-}
-
-// ---- Textures ----
-
-uint32_t DxStateSetTexture(DxContext* context, const GrCmdSetTexture& cmd) {
-    const bool vertex = cmd.hdr.type == GR_CMD_SET_VERTEX_TEXTURE;
-    const uint32_t slots = vertex ? GR_VERTEX_STAGES : GR_PIXEL_STAGES;
-    ASSERT(cmd.stage < slots);
-    ASSERTMSG(context->device, "context->device");
-    if (cmd.stage >= slots || !context->device)
-        return GR_RESULT_INVALID;
-    if (context->devLost)
-        return GR_RESULT_OK;
-    const uint32_t sampler = (vertex ? s_dxStateVertexSamplers : s_dxStatePixelSamplers)[cmd.stage];
-    ASSERT(!cmd.texture || s_dxStateResources);
-    if (cmd.texture && s_dxStateResources)
-        s_dxStateResources->Bind(context, cmd.texture, sampler);
-    else if (!cmd.texture)
-        DX_CHECK(context->device->SetTexture(sampler, nullptr));
-    return GR_RESULT_OK;
 }
 
 // ---- Clip planes ----

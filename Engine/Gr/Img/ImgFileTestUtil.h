@@ -6,6 +6,8 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgDecodeTestDriver.h"
 
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
 #include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
@@ -113,39 +115,17 @@ inline void ImgFileTestExpectGolden(ImgFileTestWriter writer, const std::vector<
 // A folder for files shared with ImageMagick and Pillow, removed at the end.
 class CImgPeerTest : public ::testing::Test {
 protected:
+    CImgPeerTest() : m_folder("ImgPeerTest") {}
     void SetUp() override {
         TEST_REQUIRE(access(IMG_FILE_TEST_CONVERT, X_OK) == 0, "ImageMagick (/usr/bin/convert) is missing");
-        char pattern[] = "/tmp/ImgPeerTest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        if (!m_folder.empty()) {
-            EXPECT_EQ(system(("rm -rf " + m_folder).c_str()), 0);
-        }
+        ASSERT_TRUE(m_folder.Valid());
     }
 
-    std::string Path(const char* name) const { return m_folder + "/" + name; }
+    std::string Path(const std::string& name) const { return m_folder.Path(name); }
 
     static bool Run(const std::string& command) { return system((command + " 2>/dev/null").c_str()) == 0; }
-
-    static std::vector<uint8_t> Read(const std::string& path) {
-        std::vector<uint8_t> bytes;
-        if (FILE* file = fopen(path.c_str(), "rb")) {
-            uint8_t buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-                bytes.insert(bytes.end(), buffer, buffer + read);
-            fclose(file);
-        }
-        return bytes;
-    }
-
-    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        fclose(file);
-    }
+    static std::vector<uint8_t> Read(const std::string& path) { return TestReadFile(path); }
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) { TestWriteFile(path, bytes); }
 
     static bool HasPillow() {
         return Run(std::string(IMG_FILE_TEST_PYTHON) + " -c 'import PIL.Image' >/dev/null");
@@ -213,5 +193,5 @@ protected:
         return Read(out);
     }
 
-    std::string m_folder;
+    CTestFolder m_folder;
 };

@@ -289,7 +289,7 @@ TEST_F(ImgPcxPeerTest, MagickReadsOurFilesAndDcxBothWays) {
         sources.push_back(ImgFileTestPicture(levelDims, 3, level + 1));
         levelBytes.push_back(ImgFileTestSwapRedBlue(sources.back(), 3));
         bits.push_back(levelBytes.back().data());
-        const std::string raw = Path(("level" + std::to_string(level) + ".raw").c_str());
+        const std::string raw = Path("level" + std::to_string(level) + ".raw");
         Write(raw, sources.back());
         pages += " -size " + Size(levelDims) + " rgb:" + raw;
     }

@@ -1,0 +1,166 @@
+#pragma once
+// Texture data: the objects behind the handles, shared by the texture
+// module's files. Nothing outside Engine/Gr includes this.
+
+#include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
+#include "Engine/Gr/GrId.h"
+#include "Engine/Gr/GrTexture.h"
+
+#include <cstdint>
+
+class CIGrTexture2dFile;
+struct GrTextureOp;
+
+// The data base: an id of kind DDI_ID_TEXTURE_DATA, owners and the
+// operations every kind answers.
+class CIGrTextureData : public CIGrIdObject {
+public:
+    CIGrTextureData() : CIGrIdObject(DDI_ID_TEXTURE_DATA) {}
+
+    // Adds a reference and counts an owner; a read-only owner becomes the
+    // shared handle.
+    virtual void AddOwner(CIGrTexture* texture, bool readOnly) = 0;
+    virtual void RemoveOwner(CIGrTexture* texture) = 0;
+    virtual ImgDims GetDims() const = 0;
+    virtual unsigned GetFileName(char16_t* buffer, unsigned chars) const = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual unsigned GetFormat() const = 0;
+    virtual uint32_t GetType() const = 0;
+    virtual bool IsReady() const = 0;
+    virtual void* Lock(uint32_t* pitch, FGrTextureLockRelease release, void* context) = 0;
+    virtual bool SaveToFile(const char16_t* path) = 0;
+    virtual uint32_t EndLock() = 0;
+    virtual void Unlock(uint32_t flags, const ImgRect* rect) = 0;
+
+    CIGrTexture* ReadOnlyTexture() const { return m_readOnlyTexture; }
+
+    // Objects of the arena and category their creator names.
+    static void* operator new(size_t bytes, unsigned arena, unsigned category);
+    static void operator delete(void* object);
+    static void operator delete(void* object, unsigned arena, unsigned category);
+
+protected:
+    ~CIGrTextureData() override = default;
+
+    uint32_t m_ownerCount = 0;
+    CIGrTexture* m_readOnlyTexture = nullptr;
+};
+
+// Resolution states of streamed 2D data.
+enum : uint32_t {
+    GR_TEX_RES_NONE = 0,
+    GR_TEX_RES_LOW = 1,
+    GR_TEX_RES_HIGH_REQUESTED = 2,
+    GR_TEX_RES_HIGH = 3,
+    GR_TEX_RES_RELOAD = 4,
+};
+
+// 2D data: CPU bits, a device texture, or both for a moment.
+class CIGrTexture2dData final : public CIGrTextureData {
+public:
+    explicit CIGrTexture2dData(uint32_t flags);
+
+    void AddOwner(CIGrTexture* texture, bool readOnly) override;
+    void RemoveOwner(CIGrTexture* texture) override;
+    ImgDims GetDims() const override { return m_dims; }
+    unsigned GetFileName(char16_t* buffer, unsigned chars) const override;
+    uint32_t GetFlags() const override { return m_flags; }
+    unsigned GetFormat() const override { return m_format; }
+    uint32_t GetType() const override { return DDI_TEXTURE_2D; }
+    bool IsReady() const override { return m_ready && !m_textureOp; }
+    void* Lock(uint32_t* pitch, FGrTextureLockRelease release, void* context) override;
+    bool SaveToFile(const char16_t* path) override;
+    uint32_t EndLock() override;
+    void Unlock(uint32_t flags, const ImgRect* rect) override;
+
+    // The data's flags for creation flags.
+    static uint32_t ConvertTo2dDataFlags(uint32_t flags);
+    // True when a side is below 4.
+    static bool CheckDimsError(ImgDims dims) { return dims.x < 4 || dims.y < 4; }
+    // The level count of the creation paths.
+    static unsigned CreationLevels(uint32_t flags, unsigned format, ImgDims dims, unsigned levels);
+
+    // Fills the empty data; answers the new ready flag. final is false only
+    // for the low-resolution fill of a streamed file.
+    bool SetData(uint8_t** bits, unsigned format, ImgDims dims, unsigned levelsProvided, unsigned levels,
+                 bool transferOwnership, bool final, bool* rejected, unsigned category, unsigned arena);
+    bool AllocCpuBits(unsigned format, ImgDims dims, unsigned levels, unsigned category, unsigned arena,
+                      bool mayFail);
+    // Attaches a device texture: registers it, marks the id bound, ready.
+    void SetDeviceTexture(GrDdiTexture* texture);
+    // Frees the device texture and its id binding.
+    void ReleaseDeviceTexture();
+    // Adopts the format, size and level count of a device texture.
+    void AdoptDeviceTexture(GrDdiTexture* texture);
+    void BlitDeviceTexture(CIGrTexture2dData& source, ImgDims destOrigin, ImgRect rect, int32_t levelOffset,
+                           uint32_t bltFlags);
+    // Completes the file reads at once; true when any advanced.
+    bool CompleteRead(unsigned category);
+
+    bool IsDeviceTexture() const { return m_deviceTexture != nullptr; }
+    bool IsCpuData() const { return (m_flags & (GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_CURSOR)) != 0; }
+
+    GrDdiTexture* m_deviceTexture = nullptr;
+    TFArray<CIGrTexture2dData*> m_dependents;
+    uint8_t** m_bits = nullptr;
+    ImgDims m_dims = {0, 0};
+    bool m_loadFailed = false;
+    CIGrTexture2dFile* m_fileLowRes = nullptr;
+    CIGrTexture2dFile* m_fileHighRes = nullptr;
+    uint32_t m_flags;
+    unsigned m_format = GR_FORMATS;
+    unsigned m_levels = 0;
+    int32_t m_lodEntry = -1;
+    bool m_ready = false;
+    GrTextureOp* m_textureOp = nullptr;
+    FGrTextureLockRelease m_lockRelease = nullptr;
+    void* m_lockContext = nullptr;
+    uint32_t m_resState = GR_TEX_RES_NONE;
+    TLink<CIGrTexture2dData> m_inFlightLink;
+    TLink<CIGrTexture2dData> m_pendingOpLink;
+
+    static unsigned s_textureCount;
+
+private:
+    ~CIGrTexture2dData() override;
+
+    void SetCpuBits(uint8_t** bits, unsigned levelsProvided, bool transfer, bool* rejected, unsigned category,
+                    unsigned arena);
+    bool SetDeviceData(uint8_t** bits, unsigned levelsProvided, bool transferOwnership, bool final,
+                       unsigned category, unsigned arena);
+    bool JoinHighResLevel(uint8_t** bits, bool transferOwnership, unsigned format, ImgDims dims);
+};
+
+// The 2D data of a handle; asserts the handle and its kind (text names the
+// caller's argument).
+CIGrTexture2dData* GrTexture2dDataOf(const CIGrTexture* texture);
+
+// A new device texture: null when the driver layer cannot make one.
+// *levels is the count asked and comes back as the count made. With a
+// separate top level, level 0 comes from it and level m from level m - 1 of
+// bits; else the levels come from bits (generated where fewer were given).
+GrDdiTexture* GrTextureCreateDeviceTexture(uint32_t flags, unsigned format, int32_t ddiId, ImgDims dims,
+                                           unsigned* levels, const uint8_t* topLevel, uint8_t* const* bits,
+                                           unsigned levelsProvided, unsigned category, unsigned arena);
+
+// ---- Hooks of the file cache and deferred operations ----
+
+// The file cache side of a destroyed 2D data object: its level-of-detail
+// entry, both file records, its pending cursor.
+void GrTexture2dFileDataDestroyed(CIGrTexture2dData* data);
+// The high-resolution record's decoded bits and size, when its load is done
+// and it holds them; null otherwise.
+uint8_t** GrTexture2dFileDecodedBits(const CIGrTexture2dFile* file, ImgDims* dims, unsigned* levels);
+// Frees the decoded bits of a record.
+void GrTexture2dFileFreeBits(CIGrTexture2dFile* file);
+ImgDims GrTexture2dFileDims(const CIGrTexture2dFile* file);
+
+unsigned GrTexture2dFileName(const CIGrTexture2dFile* file, char16_t* buffer, unsigned chars);
+// The data left the level-of-detail manager's reload set.
+void GrTextureLodLeaveReload(CIGrTexture2dData* data);
+
+// Reloads every cached file texture without FULL_RES.
+void GrTextureReloadAll();
+// Makes the device front end hand display-mode metric 16 on.
+void GrTextureInstallQuality();
