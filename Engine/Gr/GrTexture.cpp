@@ -70,6 +70,25 @@ void CIGrTextureData::operator delete(void* object, unsigned, unsigned) {
     MemFree(object);
 }
 
+void CIGrTextureData::CountOwner(CIGrTexture* texture, bool readOnly) {
+    IncRef();
+    ++m_ownerCount;
+    if (!readOnly)
+        return;
+    ASSERTMSG(!m_readOnlyTexture, "!m_readOnlyTexture");
+    m_readOnlyTexture = texture;
+}
+
+void CIGrTextureData::UncountOwner(CIGrTexture* texture) {
+    ASSERTMSG(m_ownerCount, "m_ownerCount");
+    if (!m_ownerCount)
+        return;
+    --m_ownerCount;
+    if (m_readOnlyTexture == texture)
+        m_readOnlyTexture = nullptr;
+    DecRef();
+}
+
 // ---- Free functions ----
 
 bool GrTextureIsReady(const CIGrTexture* texture) {

@@ -43,6 +43,11 @@ public:
 protected:
     ~CIGrTextureData() override = default;
 
+    // What AddOwner and RemoveOwner do for every kind: the owner's reference
+    // and count, and the shared handle.
+    void CountOwner(CIGrTexture* texture, bool readOnly);
+    void UncountOwner(CIGrTexture* texture);
+
     uint32_t m_ownerCount = 0;
     CIGrTexture* m_readOnlyTexture = nullptr;
 };
