@@ -13,6 +13,7 @@
 #include "Engine/Gr/Dev/GrDdiTexture.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFmt.h"
+#include "Engine/Gr/Img/ImgMem.h"
 
 #include <cstdint>
 
@@ -169,6 +170,30 @@ void GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contras
 
 // Live 2D data objects.
 unsigned GrTextureGetLiveCount();
+
+// ---- Cube and volume textures ----
+//
+// Device-only textures filled once: from six face images in memory or from
+// an image file read a little every frame (GrTextureCheckPending). Neither
+// kind is streamed, reduced by the texture quality or kept on the CPU. A
+// file that cannot be read or used shows a placeholder and logs an error.
+
+// A cube texture from a cube image (ImgMem.h) of levels levels; with
+// GR_TEXTURE_TRANSFER_OWNERSHIP the cube image is the texture's to free.
+// Faces are square, a power of two and at least 4 texels wide.
+CIGrTexture* GrTextureCubeCreate(ImgCube* bits, unsigned format, ImgDims dims, unsigned levels, uint32_t flags,
+                                 unsigned category);
+CIGrTexture* GrTextureCubeCreateDefault(ImgCube* bits, unsigned format, ImgDims dims, unsigned levels,
+                                        uint32_t flags);
+// Uploads new faces of exactly the texture's format, size and level count;
+// false, with nothing changed, when anything differs.
+bool GrTextureCubeUpdate(CIGrTexture* texture, ImgCube* bits, unsigned format, ImgDims dims, unsigned levels);
+// A cube texture of an image file (a path inside the game's folder or an
+// archive file id), shared by name and mip flag; not ready until the file
+// has been read.
+CIGrTexture* GrTextureCubeCreateFromFile(const char16_t* filename, uint32_t flags, unsigned category);
+// Live cube and volume data objects.
+unsigned GrTextureCubeGetLiveCount();
 
 // ---- The device's textures ----
 

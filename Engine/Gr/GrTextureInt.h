@@ -169,3 +169,126 @@ void GrTextureLodLeaveReload(CIGrTexture2dData* data);
 void GrTextureReloadAll();
 // Makes the device front end hand display-mode metric 16 on.
 void GrTextureInstallQuality();
+
+// ---- Cube and volume data ----
+
+class CIGrTextureCubeFile;
+
+// What cube and volume data share: device-only data with one owner, filled
+// once from bits or by the file record that loads it.
+class CIGrTextureCubeKindData : public CIGrTextureData {
+public:
+    void AddOwner(CIGrTexture* texture, bool readOnly) override;
+    void RemoveOwner(CIGrTexture* texture) override;
+    unsigned GetFileName(char16_t* buffer, unsigned chars) const override;
+    uint32_t GetFlags() const override { return m_flags; }
+    unsigned GetFormat() const override { return m_format; }
+    bool IsReady() const override { return m_ready; }
+    void* Lock(uint32_t*, FGrTextureLockRelease, void*) override { return nullptr; }
+    bool SaveToFile(const char16_t*) override { return false; }
+    uint32_t EndLock() override { return 0; }
+    void Unlock(uint32_t, const ImgRect*) override {}
+
+    // The data's flags for creation flags.
+    static uint32_t ConvertToCubeDataFlags(uint32_t flags);
+    // The record that loads the data from now on (asserts "!m_file").
+    void SetFile(CIGrTextureCubeFile* file);
+
+    GrDdiTexture* m_deviceTexture = nullptr;
+    CIGrTextureCubeFile* m_file = nullptr;
+    uint32_t m_flags;
+    unsigned m_format = GR_FORMATS;
+    unsigned m_levels = 0;
+    bool m_ready = false;
+
+    // Live cube and volume data.
+    static unsigned s_textureCubeCount;
+
+protected:
+    explicit CIGrTextureCubeKindData(uint32_t flags);
+    ~CIGrTextureCubeKindData() override;
+
+    // A device texture of the data's format, levels and flags; null without
+    // a device. *levels comes back as the count that the upload may write.
+    GrDdiTexture* CreateDeviceTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth,
+                                      unsigned category, unsigned* levels) const;
+    // Attaches a device texture: registers it, marks the id bound, ready.
+    void SetDeviceTexture(GrDdiTexture* texture);
+    void ReleaseDeviceTexture();
+};
+
+// Six square faces.
+class CIGrTextureCubeData final : public CIGrTextureCubeKindData {
+public:
+    explicit CIGrTextureCubeData(uint32_t flags) : CIGrTextureCubeKindData(flags) {}
+
+    ImgDims GetDims() const override { return m_dims; }
+    uint32_t GetType() const override { return DDI_TEXTURE_CUBE; }
+
+    // True for faces that are not square, a side below 4 or a side that is
+    // not a power of two.
+    static bool CheckDimsError(ImgDims dims);
+    // Fills the data from faces of levelsProvided levels (levels wanted);
+    // with transfer the faces are the data's to free.
+    void SetCubeData(ImgCube* faces, unsigned format, ImgDims dims, unsigned levelsProvided, unsigned levels,
+                     bool transfer, unsigned category);
+    // Uploads faces of the data's format, size and level count.
+    void UploadFaces(const ImgCube* faces);
+
+    ImgDims m_dims = {0, 0};
+
+private:
+    ~CIGrTextureCubeData() override = default;
+};
+
+// A volume: slices of one size, each a 2D chain (ImgMemAllocSlices).
+class CIGrTextureVolumeData final : public CIGrTextureCubeKindData {
+public:
+    explicit CIGrTextureVolumeData(uint32_t flags) : CIGrTextureCubeKindData(flags) {}
+
+    ImgDims GetDims() const override { return {m_dims.x, m_dims.y}; }
+    uint32_t GetType() const override { return DDI_TEXTURE_3D; }
+
+    // True for a side of 0 or a side that is not a power of two.
+    static bool CheckDimsError(ImgDims3 dims);
+    void SetVolumeData(uint8_t*** slices, unsigned format, ImgDims3 dims, unsigned levelsProvided,
+                       unsigned levels, bool transfer, unsigned category);
+
+    uint8_t*** m_bits = nullptr;  // never set: volume data keeps no CPU bits
+    ImgDims3 m_dims = {0, 0, 0};
+
+private:
+    ~CIGrTextureVolumeData() override = default;
+};
+
+// The device texture of cube or volume data (null for other kinds).
+GrDdiTexture* GrTextureCubeKindDeviceTexture(const CIGrTextureData* data);
+
+// ---- Cube and volume files ----
+
+// Deletes a record: releases its file (the file service ends a read in
+// flight before it returns), leaves the pending list and the cache.
+void GrTextureCubeFileDelete(CIGrTextureCubeFile* file);
+unsigned GrTextureCubeFileName(const CIGrTextureCubeFile* file, char16_t* buffer, unsigned chars);
+// A volume texture of an image file, loaded like a cube file. The front end
+// has no caller of it yet.
+CIGrTexture* GrTextureVolumeCreateFromFile(const char16_t* filename, uint32_t flags, unsigned category);
+// The per-frame steps: volume files, then cube files.
+void GrTextureCubeCheckPending();
+
+// How messages name a file: "%#08x" of an archive file id, else the name.
+void GrTextureFileDisplayName(const char16_t* name, char16_t* buffer, unsigned chars);
+// Whether a file name from content may be opened: an archive file id, or a
+// path inside the game's folder (PathIsConfined).
+bool GrTextureFileNameAllowed(const char16_t* name);
+
+// Links node at the tail of list through link (a member of node), setting
+// the list's link offset from the first node: the texture objects are
+// polymorphic, so offsetof does not apply.
+template <class T>
+void GrTextureListInsertTail(TList<T>& list, T* node, const CListLink& link) {
+    const int offset = int(reinterpret_cast<const char*>(&link) - reinterpret_cast<const char*>(node));
+    if (list.GetLinkOffset() != offset)
+        list.SetLinkOffset(offset);
+    list.InsertTail(node);
+}
