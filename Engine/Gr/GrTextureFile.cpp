@@ -31,7 +31,9 @@ bool CIGrTexture2dData::CompleteRead(unsigned) {
 }
 
 
-void GrTextureCheckPending() {}
+void GrTextureCheckPending() {
+    GrTextureCubeCheckPending();
+}
 
 void GrTextureReloadAll() {}
 
