@@ -7,10 +7,13 @@
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrTexture.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CIGrTexture2dFile;
-struct GrTextureOp;
+class CGrTextureOp;
+struct JmGroup;
+struct JmJob;
 
 // The data base: an id of kind DDI_ID_TEXTURE_DATA, owners and the
 // operations every kind answers.
@@ -118,7 +121,7 @@ public:
     unsigned m_levels = 0;
     int32_t m_lodEntry = -1;
     bool m_ready = false;
-    GrTextureOp* m_textureOp = nullptr;
+    CGrTextureOp* m_textureOp = nullptr;
     FGrTextureLockRelease m_lockRelease = nullptr;
     void* m_lockContext = nullptr;
     uint32_t m_resState = GR_TEX_RES_NONE;
