@@ -12,6 +12,7 @@
 #include "Core/Common/RefObject.h"
 #include "Engine/Gr/Dev/GrDdiTexture.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgComposite.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
@@ -170,6 +171,44 @@ void GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contras
 
 // Live 2D data objects.
 unsigned GrTextureGetLiveCount();
+
+// ---- Deferred operations on CPU textures ----
+//
+// Blits, composites and mip generation into a CPU-only texture wait until
+// their inputs are ready and run as job-manager jobs in the order they were
+// asked for; the destination is not ready (GrTextureIsReady) until they
+// have finished.
+
+// Copies sourceRect of a CPU source (GR_TEXTURE_BLIT_SOURCE) to destOrigin
+// of a CPU destination, clipped to both, with the blit flags (GR_BLT_*).
+// blocking completes the source's reads first and blits at once when
+// nothing else is queued on the destination.
+void GrTextureBlt(CIGrTexture* dest, ImgDims destOrigin, CIGrTexture* source, const ImgRect& sourceRect,
+                  uint32_t bltFlags, bool blocking, unsigned category);
+// The whole source at 0, 0, without blit flags.
+void GrTextureBltFull(CIGrTexture* dest, CIGrTexture* source, bool blocking, unsigned category);
+
+// One pass of GrTextureComposite: a "DXTA" mask (null only for a first pass
+// flagged GR_TEXTURE_COMPOSITE_MASKLESS), its colour shift (with
+// GR_TEXTURE_COMPOSITE_COLOR_SHIFT) and the pass code of ImgComposite.h.
+struct GrTextureCompositePass {
+    CIGrTexture* mask;
+    const ImgCompositePass* colorShift;
+    uint32_t flags;
+};
+inline constexpr uint32_t GR_TEXTURE_COMPOSITE_MASKLESS = 0x40;     // active without a mask
+inline constexpr uint32_t GR_TEXTURE_COMPOSITE_COLOR_SHIFT = 0x80;  // carries a colour shift
+
+// Blends up to IMG_COMPOSITE_MAX_PASS_COUNT masked passes of a "DXT5" source
+// into level 0 of a "DXT5" CPU destination. Passes without a mask and
+// without GR_TEXTURE_COMPOSITE_MASKLESS are left out.
+void GrTextureComposite(CIGrTexture* dest, CIGrTexture* source, ImgDims destOrigin, const ImgRect& sourceRect,
+                        unsigned passCount, const GrTextureCompositePass* passes, unsigned category);
+// Regenerates every lower level of a CPU texture from its top level.
+void GrTextureGenerateMips(CIGrTexture* texture);
+// Cancels and deletes every deferred operation of every texture, waiting for
+// the jobs that run.
+void GrTextureDiscardPendingOps();
 
 // ---- Cube and volume textures ----
 //

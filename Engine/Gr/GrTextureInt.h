@@ -295,3 +295,99 @@ void GrTextureListInsertTail(TList<T>& list, T* node, const CListLink& link) {
         list.SetLinkOffset(offset);
     list.InsertTail(node);
 }
+
+// ---- Deferred operations ----
+
+class CRollingTempHeap;
+
+// The renderer's scratch heap of deferred operations.
+CRollingTempHeap& GrTextureTempHeap();
+
+// Objects of the scratch heap. new answers null when the heap cannot serve,
+// and then no object is made.
+class CGrTexture2dHeapObj {
+public:
+    virtual ~CGrTexture2dHeapObj() = default;
+
+    static void* operator new(size_t bytes) noexcept;
+    static void operator delete(void* object);
+};
+
+// One deferred operation in the chain of the 2D data it writes (its
+// destination), which it holds a reference of.
+class CGrTextureOp : public CGrTexture2dHeapObj {
+public:
+    // Releases the destination.
+    ~CGrTextureOp() override;
+
+    // Tries to make progress; true once the operation is finished.
+    virtual bool Execute() = 0;
+    // Before the operation is deleted: takes the destination out of the
+    // dependents of every input that no other operation of its chain reads.
+    virtual void Cancel() = 0;
+    // Whether the operation reads data.
+    virtual bool Reads(const CIGrTexture2dData* data) const = 0;
+
+    CGrTextureOp* m_next = nullptr;
+    CIGrTexture2dData* m_dest;
+
+protected:
+    // Takes a reference of dest, joins the end of its chain and moves dest
+    // to the end of the list of data with pending operations.
+    explicit CGrTextureOp(CIGrTexture2dData* dest);
+
+    // Takes a reference of an input; the destination waits for it from now
+    // on. ReleaseInput drops the reference.
+    void HoldInput(CIGrTexture2dData* input);
+    static void ReleaseInput(CIGrTexture2dData* input);
+    // The Cancel of one input.
+    void ForgetSource(CIGrTexture2dData* source);
+    // The destination has jobs in flight, or no longer.
+    void SetInFlight(bool inFlight);
+    // After a start: true (finished) unless a job was started, which puts
+    // the destination in flight.
+    bool StartedJob(bool jobStarted);
+    // Waits for a running job inside the profiler zone and takes the
+    // destination out of flight.
+    void EndJob(struct GrTextureOpJob& job, const char* zone);
+};
+
+// Jobs of a running blit or composite: one group and one job, and the done
+// word the job sets.
+struct GrTextureOpJob {
+    JmGroup* group = nullptr;
+    JmJob* job = nullptr;
+    std::atomic<uint32_t> done{0};
+
+    bool Running() const { return job != nullptr; }
+    bool Done() const { return done.load(std::memory_order_acquire) != 0; }
+    // A new group and job; false (nothing made) without job workers.
+    bool Start();
+    // Waits for the job inside the profiler zone, then frees group and job.
+    void Finish(const char* zone);
+};
+
+// The 2D data of a handle; asserts the handle, its kind and the data with
+// the caller's argument name (texturePtr, destPtr, ...).
+CIGrTexture2dData* GrTextureOpDataOf(const CIGrTexture* texture, const char* nameText, const char* typeText);
+// The data's file name as messages show it; empty without a file.
+void GrTextureOpFileName(const CIGrTexture2dData& data, char16_t* buffer, unsigned chars);
+// Clips the origin to destDims and rect to sourceDims and to what fits at
+// the origin. An empty rectangle logs message (a format taking the
+// source's file name) as an error and answers false.
+bool GrTextureOpClip(ImgDims destDims, ImgDims sourceDims, const CIGrTexture2dData& source, const char* message,
+                     ImgDims* origin, ImgRect* rect);
+// A destination without bits gets them (cleared unless the rectangle
+// covers it); false when it has none afterwards.
+bool GrTextureOpPrepareDest(CIGrTexture2dData& dest, const ImgRect& rect, unsigned category);
+// Runs the data's chain while its first operation finishes; false when one
+// is still running or waiting. The data may be gone when it returns true.
+bool ExecuteTextureOps(CIGrTexture2dData* data);
+// The data was filled (or its load failed): runs its own chain, then the
+// chains of the data waiting for it as their source. The file loads call it.
+void GrTextureOpDataFilled(CIGrTexture2dData* data);
+// Runs the chains of the data whose operations have jobs in flight.
+void GrTextureOpExecuteInFlight();
+// The deferred-operation side of a destroyed 2D data object: cancels and
+// deletes what is left of its chain.
+void GrTextureOpDataDestroyed(CIGrTexture2dData* data);
