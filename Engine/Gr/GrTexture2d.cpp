@@ -122,6 +122,7 @@ CIGrTexture2dData::~CIGrTexture2dData() {
     if (m_lockRelease)
         EndLock();
     GrTexture2dFileDataDestroyed(this);
+    GrTextureOpDataDestroyed(this);
     ReleaseDeviceTexture();
     ImgMemFree(m_bits);
     m_bits = nullptr;

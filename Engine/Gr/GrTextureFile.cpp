@@ -32,6 +32,7 @@ bool CIGrTexture2dData::CompleteRead(unsigned) {
 
 
 void GrTextureCheckPending() {
+    GrTextureOpExecuteInFlight();
     GrTextureCubeCheckPending();
 }
 
