@@ -230,7 +230,8 @@ bool GrTexCubeAdvance(CIGrTextureCubeFile& file, uint32_t* bytesRead) {
     uint32_t count = 0;
     const void* bytes = FileGetData(file.m_handle, &count);
     *bytesRead += count;
-    const EGrTexCubeFailure result = bytes ? file.m_queue.kind.fill(*file.m_data, bytes, count) : GR_TEX_CUBE_UNRECOGNIZED;
+    const EGrTexCubeFailure result =
+        bytes ? file.m_queue.kind.fill(*file.m_data, bytes, count) : GR_TEX_CUBE_UNRECOGNIZED;
     FileReleaseData(file.m_handle, bytes);
     HandleRelease(file.m_handle);
     file.m_handle = nullptr;

@@ -63,14 +63,15 @@ bool GrTexProcessComposite(CIGrTexture2dData& dest, CIGrTexture2dData& source, G
                            GrTextureOpJob* job) {
     if (!GrTextureOpPrepareDest(dest, args.rect, args.category))
         return false;
-    ASSERTMSG(dest.m_format == IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT, "m_format == IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT");
+    ASSERTMSG(dest.m_format == IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT,
+              "m_format == IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT");
     ASSERTMSG(source.m_format == IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT,
               "source.m_format == IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT");
     ASSERTMSG(!dest.IsDeviceTexture() && dest.m_bits, "!IsDeviceTexture() && m_bits");
     const bool sourceUsable = !source.IsDeviceTexture() && source.m_bits && source.IsReady();
     ASSERTMSG(sourceUsable, "!source.IsDeviceTexture() && source.m_bits && source.IsReady()");
-    if (dest.m_format != IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT || source.m_format != IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT ||
-        dest.IsDeviceTexture() || !sourceUsable)
+    if (dest.m_format != IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT ||
+        source.m_format != IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT || dest.IsDeviceTexture() || !sourceUsable)
         return false;
     ImgCompositeParams params = {};
     for (unsigned i = 0; i < args.passCount; ++i) {
