@@ -31,7 +31,10 @@ bool CIGrTexture2dData::CompleteRead(unsigned) {
 }
 
 
-void GrTextureCheckPending() {}
+void GrTextureCheckPending() {
+    GrTextureOpExecuteInFlight();
+    GrTextureCubeCheckPending();
+}
 
 void GrTextureReloadAll() {}
 

@@ -244,6 +244,45 @@ TEST(ImgDds, FacesAndSlicesInFileOrder) {
     }
 }
 
+// The cube and volume writers write each face (slice) with all its levels,
+// in order, under the header that declares them; the reader gives them back.
+TEST(ImgDds, CubeAndVolumeWritersKeepFacesAndSlicesInOrder) {
+    const ImgDims dims = {4, 4};
+    const unsigned levels = 3;
+    for (const bool cube : {true, false}) {
+        const unsigned images = cube ? 6 : 4;
+        ImgDdsTestFile expected = ImgDdsTestArgb(dims, levels, images);
+        expected.words[DDS_TEST_CAPS2] = cube ? DDS_TEST_CUBE_ALL_FACES : DDS_TEST_VOLUME;
+        if (!cube) {
+            expected.words[DDS_TEST_FLAGS] |= 0x800000;
+            expected.words[DDS_TEST_DEPTH] = images;
+        }
+        std::vector<std::vector<const uint8_t*>> levelBits(images);
+        size_t offset = 0;
+        for (unsigned image = 0; image < images; ++image) {
+            for (unsigned level = 0; level < levels; ++level) {
+                levelBits[image].push_back(expected.data.data() + offset);
+                offset += ImgCalcLevelBytes(GR_FORMAT_ARGB_8888, dims, level);
+            }
+        }
+        std::vector<const uint8_t* const*> imageBits;
+        for (const std::vector<const uint8_t*>& bits : levelBits)
+            imageBits.push_back(bits.data());
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(cube ? ImgDdsSaveCube(imageBits.data(), GR_FORMAT_ARGB_8888, dims, levels, &out,
+                                          TARGET_PLATFORM_WIN32)
+                         : ImgDdsSaveVolume(imageBits.data(), GR_FORMAT_ARGB_8888, {dims.x, dims.y, images}, levels,
+                                            &out, TARGET_PLATFORM_WIN32));
+        const std::vector<uint8_t> bytes(out.begin(), out.end());
+        EXPECT_EQ(bytes, expected.Bytes()) << cube;
+        const ImgDecodeTestRun run = ImgDecodeTestFeed(bytes, bytes.size());
+        ASSERT_EQ(run.last, IMG_DECODE_DONE) << run.errorText;
+        EXPECT_EQ(run.type, cube ? unsigned(IMG_TYPE_CUBE) : unsigned(IMG_TYPE_VOLUME));
+        EXPECT_EQ(run.depth, cube ? 1u : images);
+        EXPECT_EQ(run.levelBytes, ImgDdsTestLevels(expected, GR_FORMAT_ARGB_8888, dims, levels, images, levels));
+    }
+}
+
 // Levels count while they start inside the file and are not smaller than a
 // block both ways.
 TEST(ImgDds, LevelCount) {
