@@ -4,6 +4,7 @@
 // same bytes in the same pieces into one buffer. "speed" is the sub-data
 // time over the pools' time (above 1: the pools are faster).
 
+#include "Bench/BenchGlDevice.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Kits/D3d9/D3d9.h"
@@ -43,21 +44,7 @@ const std::vector<uint8_t>& BenchBufferVertices() {
 // The driver layer's pools on a surfaceless GL device.
 class CBenchBufferPools {
 public:
-    CBenchBufferPools() {
-        const ED3dBackend previous = D3dSelectedBackend();
-        D3dSelectBackend(D3D_BACKEND_GL_SURFACELESS);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3dSelectBackend(previous);
-        if (!m_d3d)
-            return;
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = true;
-        m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &m_context.device);
-    }
+    CBenchBufferPools() { BenchCreateGlDevice(D3DFMT_UNKNOWN, &m_d3d, &m_context.device); }
     ~CBenchBufferPools() {
         DxBufferDestroyAll(&m_context);
         if (m_context.device)

@@ -1,9 +1,15 @@
 #include "Engine/Gr/GrImage.h"
 
 #include "Engine/Gr/GrImageInt.h"
+#include "Engine/Gr/Img/ImgBmp.h"
+#include "Engine/Gr/Img/ImgDcx.h"
 #include "Engine/Gr/Img/ImgGdiplus.h"
 #include "Engine/Gr/Img/ImgGif.h"
+#include "Engine/Gr/Img/ImgPcx.h"
+#include "Engine/Gr/Img/ImgPsd.h"
 #include "Engine/Gr/Img/ImgQtex.h"
+#include "Engine/Gr/Img/ImgRaw.h"
+#include "Engine/Gr/Img/ImgTga.h"
 #include "Engine/Gr/Img/ImgTiff.h"
 
 #include "Core/Common/Assert.h"
@@ -24,11 +30,18 @@ struct GrImageEncodeEntry {
 constexpr GrImageEncodeEntry s_grImageEncodeTable[] = {
     {u"qtex", ImgQtexSave},
     {u"qttx", ImgQtexSave},
+    {u"bmp", ImgBmpSave},
+    {u"rle", ImgBmpRleSave},
+    {u"tga", ImgTgaSave},
+    {u"raw", ImgRawSave},
     {u"dds", ImgDdsSave},
     {u"jpg", ImgJpegSave},
     {u"jps", ImgJpegSave},
     {u"gif", ImgGifSave},
     {u"png", ImgPngSave},
+    {u"psd", ImgPsdSave},
+    {u"pcx", ImgPcxSave},
+    {u"dcx", ImgDcxSave},
     {u"tif", ImgTiffSave},
 };
 

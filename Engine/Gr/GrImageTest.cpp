@@ -1,6 +1,12 @@
 #include "Engine/Gr/GrImage.h"
+#include "Engine/Gr/Img/ImgBmp.h"
+#include "Engine/Gr/Img/ImgDcx.h"
 #include "Engine/Gr/Img/ImgGdiplus.h"
 #include "Engine/Gr/Img/ImgGif.h"
+#include "Engine/Gr/Img/ImgPcx.h"
+#include "Engine/Gr/Img/ImgPsd.h"
+#include "Engine/Gr/Img/ImgRaw.h"
+#include "Engine/Gr/Img/ImgTga.h"
 #include "Engine/Gr/Img/ImgTiff.h"
 
 #include "Engine/Gr/GrImageInt.h"
@@ -381,6 +387,13 @@ TEST(GrImage, ExtensionChoosesTheWriter) {
         {u"ui.png", ImgPngSave},
         {u"map.GIF", ImgGifSave},
         {u"height.tif", ImgTiffSave},
+        {u"shot.bmp", ImgBmpSave},
+        {u"shot.RLE", ImgBmpRleSave},
+        {u"tex.tga", ImgTgaSave},
+        {u"dump.raw", ImgRawSave},
+        {u"art.psd", ImgPsdSave},
+        {u"art.pcx", ImgPcxSave},
+        {u"mips.dcx", ImgDcxSave},
         {u"height.tiff", nullptr},
         {u"shot.jpeg", nullptr},
         {u"shot.dds.bak", nullptr},

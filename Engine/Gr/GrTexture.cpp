@@ -70,6 +70,25 @@ void CIGrTextureData::operator delete(void* object, unsigned, unsigned) {
     MemFree(object);
 }
 
+void CIGrTextureData::CountOwner(CIGrTexture* texture, bool readOnly) {
+    IncRef();
+    ++m_ownerCount;
+    if (!readOnly)
+        return;
+    ASSERTMSG(!m_readOnlyTexture, "!m_readOnlyTexture");
+    m_readOnlyTexture = texture;
+}
+
+void CIGrTextureData::UncountOwner(CIGrTexture* texture) {
+    ASSERTMSG(m_ownerCount, "m_ownerCount");
+    if (!m_ownerCount)
+        return;
+    --m_ownerCount;
+    if (m_readOnlyTexture == texture)
+        m_readOnlyTexture = nullptr;
+    DecRef();
+}
+
 // ---- Free functions ----
 
 bool GrTextureIsReady(const CIGrTexture* texture) {
@@ -99,7 +118,7 @@ int32_t GrTextureGetDdiId(const CIGrTexture* texture) {
 GrDdiTexture* GrTextureGetDeviceTexture(const CIGrTexture* texture) {
     const CIGrTextureData* data = texture->Data();
     if (data->GetType() != DDI_TEXTURE_2D)
-        return nullptr;
+        return GrTextureCubeKindDeviceTexture(data);
     return static_cast<const CIGrTexture2dData*>(data)->m_deviceTexture;
 }
 
@@ -137,8 +156,10 @@ void GrTextureUnlock(CIGrTexture* texture, uint32_t flags, const ImgRect* rect) 
 
 GrDdiTexture* GrTextureFindDeviceTexture(int32_t ddiId) {
     CIGrIdObject* object = GrIdLookup(DDI_ID_TEXTURE_DATA, ddiId);
-    if (!object || static_cast<CIGrTextureData*>(object)->GetType() != DDI_TEXTURE_2D)
+    if (!object)
         return nullptr;
+    if (static_cast<CIGrTextureData*>(object)->GetType() != DDI_TEXTURE_2D)
+        return GrTextureCubeKindDeviceTexture(static_cast<CIGrTextureData*>(object));
     return static_cast<CIGrTexture2dData*>(object)->m_deviceTexture;
 }
 

@@ -12,7 +12,9 @@
 #include "Core/Common/RefObject.h"
 #include "Engine/Gr/Dev/GrDdiTexture.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgComposite.h"
 #include "Engine/Gr/Img/ImgFmt.h"
+#include "Engine/Gr/Img/ImgMem.h"
 
 #include <cstdint>
 
@@ -198,6 +200,68 @@ void GrTextureReload(CIGrTexture* texture, bool blocking);
 // Submits a streamed texture's distance for this frame (the smallest of a
 // frame counts); GrTextureLodUpdate loads or drops its high resolution.
 void GrTextureSetLodPriority(CIGrTexture* texture, float distance);
+
+// ---- Deferred operations on CPU textures ----
+//
+// Blits, composites and mip generation into a CPU-only texture wait until
+// their inputs are ready and run as job-manager jobs in the order they were
+// asked for; the destination is not ready (GrTextureIsReady) until they
+// have finished.
+
+// Copies sourceRect of a CPU source (GR_TEXTURE_BLIT_SOURCE) to destOrigin
+// of a CPU destination, clipped to both, with the blit flags (GR_BLT_*).
+// blocking completes the source's reads first and blits at once when
+// nothing else is queued on the destination.
+void GrTextureBlt(CIGrTexture* dest, ImgDims destOrigin, CIGrTexture* source, const ImgRect& sourceRect,
+                  uint32_t bltFlags, bool blocking, unsigned category);
+// The whole source at 0, 0, without blit flags.
+void GrTextureBltFull(CIGrTexture* dest, CIGrTexture* source, bool blocking, unsigned category);
+
+// One pass of GrTextureComposite: a "DXTA" mask (null only for a first pass
+// flagged GR_TEXTURE_COMPOSITE_MASKLESS), its colour shift (with
+// GR_TEXTURE_COMPOSITE_COLOR_SHIFT) and the pass code of ImgComposite.h.
+struct GrTextureCompositePass {
+    CIGrTexture* mask;
+    const ImgCompositePass* colorShift;
+    uint32_t flags;
+};
+inline constexpr uint32_t GR_TEXTURE_COMPOSITE_MASKLESS = 0x40;     // active without a mask
+inline constexpr uint32_t GR_TEXTURE_COMPOSITE_COLOR_SHIFT = 0x80;  // carries a colour shift
+
+// Blends up to IMG_COMPOSITE_MAX_PASS_COUNT masked passes of a "DXT5" source
+// into level 0 of a "DXT5" CPU destination. Passes without a mask and
+// without GR_TEXTURE_COMPOSITE_MASKLESS are left out.
+void GrTextureComposite(CIGrTexture* dest, CIGrTexture* source, ImgDims destOrigin, const ImgRect& sourceRect,
+                        unsigned passCount, const GrTextureCompositePass* passes, unsigned category);
+// Regenerates every lower level of a CPU texture from its top level.
+void GrTextureGenerateMips(CIGrTexture* texture);
+// Cancels and deletes every deferred operation of every texture, waiting for
+// the jobs that run.
+void GrTextureDiscardPendingOps();
+
+// ---- Cube and volume textures ----
+//
+// Device-only textures filled once: from six face images in memory or from
+// an image file read a little every frame (GrTextureCheckPending). Neither
+// kind is streamed, reduced by the texture quality or kept on the CPU. A
+// file that cannot be read or used shows a placeholder and logs an error.
+
+// A cube texture from a cube image (ImgMem.h) of levels levels; with
+// GR_TEXTURE_TRANSFER_OWNERSHIP the cube image is the texture's to free.
+// Faces are square, a power of two and at least 4 texels wide.
+CIGrTexture* GrTextureCubeCreate(ImgCube* bits, unsigned format, ImgDims dims, unsigned levels, uint32_t flags,
+                                 unsigned category);
+CIGrTexture* GrTextureCubeCreateDefault(ImgCube* bits, unsigned format, ImgDims dims, unsigned levels,
+                                        uint32_t flags);
+// Uploads new faces of exactly the texture's format, size and level count;
+// false, with nothing changed, when anything differs.
+bool GrTextureCubeUpdate(CIGrTexture* texture, ImgCube* bits, unsigned format, ImgDims dims, unsigned levels);
+// A cube texture of an image file (a path inside the game's folder or an
+// archive file id), shared by name and mip flag; not ready until the file
+// has been read.
+CIGrTexture* GrTextureCubeCreateFromFile(const char16_t* filename, uint32_t flags, unsigned category);
+// Live cube and volume data objects.
+unsigned GrTextureCubeGetLiveCount();
 
 // ---- The device's textures ----
 

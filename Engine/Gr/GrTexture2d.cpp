@@ -122,6 +122,7 @@ CIGrTexture2dData::~CIGrTexture2dData() {
     if (m_lockRelease)
         EndLock();
     GrTexture2dFileDataDestroyed(this);
+    GrTextureOpDataDestroyed(this);
     ReleaseDeviceTexture();
     ImgMemFree(m_bits);
     m_bits = nullptr;
@@ -133,22 +134,11 @@ CIGrTexture2dData::~CIGrTexture2dData() {
 }
 
 void CIGrTexture2dData::AddOwner(CIGrTexture* texture, bool readOnly) {
-    IncRef();
-    ++m_ownerCount;
-    if (!readOnly)
-        return;
-    ASSERTMSG(!m_readOnlyTexture, "!m_readOnlyTexture");
-    m_readOnlyTexture = texture;
+    CountOwner(texture, readOnly);
 }
 
 void CIGrTexture2dData::RemoveOwner(CIGrTexture* texture) {
-    ASSERTMSG(m_ownerCount, "m_ownerCount");
-    if (!m_ownerCount)
-        return;
-    --m_ownerCount;
-    if (m_readOnlyTexture == texture)
-        m_readOnlyTexture = nullptr;
-    DecRef();
+    UncountOwner(texture);
 }
 
 unsigned CIGrTexture2dData::GetFileName(char16_t* buffer, unsigned chars) const {

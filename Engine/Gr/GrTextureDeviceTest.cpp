@@ -6,7 +6,7 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/GrTextureInt.h"
-#include "Engine/Gr/GrTextureTestDevice.h"
+#include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgSize.h"
 #include "Engine/Input/Input.h"
@@ -49,29 +49,7 @@ uint32_t GrTexDevTestTexel(CIGrTexture* texture, uint32_t x, uint32_t y) {
     return texel;
 }
 
-// The front end on the driver layer of the recording Direct3D 9 backend,
-// with its device made (a windowed 1024 x 768 back buffer).
-class GrTextureDeviceTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!CWin32TestDisplay::Start())
-            GTEST_SKIP() << "no virtual X server";
-        ASSERT_TRUE(m_testDevice.Start(1024, 768));
-        m_live = GrTextureGetLiveCount();
-        D3dRecordClearLog();
-    }
-    void TearDown() override {
-        if (!m_testDevice.Started())
-            return;
-        EXPECT_EQ(GrTextureGetLiveCount(), m_live);
-        m_testDevice.Stop();
-    }
-
-    CAssertCatcher m_asserts;
-    CLogCatcher m_logs;
-    CGrTexTestDevice m_testDevice;
-    unsigned m_live = 0;
-};
+class GrTextureDeviceTest : public CGrTextureDeviceTest {};
 
 TEST_F(GrTextureDeviceTest, ScreenSizedTargetReportsTheScreen) {
     CIGrTexture* target = GrTextureCreateRenderTarget({64, 32}, GR_TEXTURE_MEM_CATEGORY, GR_FORMAT_ARGB_8888,

@@ -251,6 +251,9 @@ void GrTex2dFileReportFailure(const char* message, const CIGrTexture2dFile* file
     data->m_ready = false;
     GrTex2dFileShowPlaceholder(data);
     data->m_loadFailed = true;
+    // Blits from it end without effect.
+    if (data->m_flags & GR_TEXTURE_BLIT_SOURCE)
+        GrTextureOpDataFilled(data);
 }
 
 // ---- Filling ----
@@ -287,11 +290,13 @@ void GrTex2dFileFillSuccess(CIGrTexture2dFile* file) {
     } else {
         filled = GrTex2dFileSetData(file);
     }
-    if (filled) {
-        file->m_bits = nullptr;
-        data->m_loadFailed = false;
-    }
     GrPerfEnd();
+    if (!filled)
+        return;
+    file->m_bits = nullptr;
+    data->m_loadFailed = false;
+    // The operations that waited for the pixels.
+    GrTextureOpDataFilled(data);
 }
 
 // ---- Load states ----
@@ -320,7 +325,7 @@ File::CFileHandle* GrTex2dFileOpenFile(CIGrTexture2dFile* file, unsigned* error)
 }
 
 bool GrTex2dFileOpen(CIGrTexture2dFile* file) {
-    if (!GrTextureIsSafeContentPath(file->Name())) {
+    if (!GrTextureFileNameAllowed(file->Name())) {
         GrTex2dFileEndRead(file);
         GrTex2dFileReportFailure("Texture '%s' is not a file of the game's data folder.", file);
         file->m_loadState = GR_TEX_LOAD_FAILED;
@@ -757,9 +762,12 @@ uint32_t GrTextureGetPendingCount() {
 
 void GrTex2dAdvanceTextureLoads() {
     GrTex2dFileCache& cache = GrTex2dFiles();
-    if (cache.pending.IsEmpty() && cache.orphans.IsEmpty())
+    if (cache.pending.IsEmpty() && cache.orphans.IsEmpty()) {
+        GrTextureOpExecuteInFlight();
         return;
+    }
     GrPerfBegin("GrTex2dCheckPendingReads");
+    GrTextureOpExecuteInFlight();
     GrTex2dFileFreeOrphans();
     GrPerfBegin("GrTex2dAdvanceTextureLoads");
     cache.walkNext = cache.pending.Head();
@@ -774,4 +782,5 @@ void GrTex2dAdvanceTextureLoads() {
 
 void GrTextureCheckPending() {
     GrTex2dAdvanceTextureLoads();
+    GrTextureCubeCheckPending();
 }

@@ -18,50 +18,6 @@
 
 namespace {
 
-TEST(GrTextureFilePath, ContentNamesOpenOnlyInsideTheDataFolder) {
-    struct Case {
-        std::u16string name;
-        bool safe;
-    };
-    const Case cases[] = {
-        {u"Textures/Stone.qtex", true},
-        {u"Stone.qtex", true},
-        {u"a\\b\\c.dds", true},
-        {u"./Stone.qtex", true},
-        {u"..Stone.qtex", true},
-        {u"Stone..qtex", true},
-        {GrTexFileTestName(0x12345), true},
-        {u"", false},
-        {u"/etc/passwd", false},
-        {u"\\\\server\\share\\x.qtex", false},
-        {u"..", false},
-        {u"../Stone.qtex", false},
-        {u"Textures/../../Stone.qtex", false},
-        {u"Textures\\..\\Stone.qtex", false},
-        {u"Textures/..", false},
-        {u"C:\\Stone.qtex", false},
-        {u"C:Stone.qtex", false},
-        {u"Stone.qtex:stream", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-        EXPECT_EQ(GrTextureIsSafeContentPath(c.name.c_str()), c.safe);
-    }
-    EXPECT_FALSE(GrTextureIsSafeContentPath(nullptr));
-}
-
-TEST(GrTextureFilePath, DisplayNamesShowFileIdsInHex) {
-    char16_t text[32];
-    GrTextureFileDisplayName(GrTexFileTestName(0x1234).c_str(), text, 32);
-    EXPECT_EQ(std::u16string(text), u"0x001234");
-    GrTextureFileDisplayName(GrTexFileTestName(0x12345678).c_str(), text, 32);
-    EXPECT_EQ(std::u16string(text), u"0x12345678");
-    GrTextureFileDisplayName(u"Textures/Stone.qtex", text, 32);
-    EXPECT_EQ(std::u16string(text), u"Textures/Stone.qtex");
-    GrTextureFileDisplayName(u"Textures/Stone.qtex", text, 5);
-    EXPECT_EQ(std::u16string(text), u"Text");
-}
-
 class GrTextureFileTest : public CGrTexFileTest {};
 
 // The low resolution is the file's levels from `first` on; after the high
@@ -672,19 +628,51 @@ TEST_F(GrTextureFileTest, AReloadAfterTheFileArrivedClearsTheMissingTexture) {
     GrTextureRelease(texture);
 }
 
+// Deferred blits from a file texture wait for its fill, or end without
+// effect when its load fails.
+TEST_F(GrTextureFileTest, BlitsFromAFileTextureRunWhenItIsFilledOrFailed) {
+    Store(0x230, GrTexFileTestQtex({64, 64}, 1, 30));
+    Store(0x231, {'N', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    struct Case {
+        uint32_t fileId;
+        uint32_t texel;
+    };
+    const Case cases[] = {{0x230, GrTexFileTestColor(30, 0)}, {0x231, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileId);
+        CIGrTexture* source = GrTextureCreateFromFile(GrTexFileTestName(c.fileId).c_str(),
+                                                      GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_DISABLE_MIP_MAPPING,
+                                                      GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        CIGrTexture* dest = GrTextureCreateEmptyCpu(GR_FORMAT_ARGB_8888, {64, 64}, 1,
+                                                    GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING,
+                                                    GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        memset(GrTexFileTestData(dest)->m_bits[0], 0, 4);
+        GrTextureBlt(dest, {0, 0}, source, {0, 0, 64, 64}, 0, false, GR_TEXTURE_MEM_CATEGORY);
+        EXPECT_FALSE(GrTextureIsReady(dest));
+        ASSERT_TRUE(Pump("the blit", [&] { return GrTextureIsReady(dest); }));
+        uint32_t texel;
+        memcpy(&texel, GrTexFileTestData(dest)->m_bits[0], 4);
+        EXPECT_EQ(texel, c.texel);
+        GrTextureRelease(dest);
+        GrTextureRelease(source);
+    }
+}
+
 // Without a device the fill cannot make a device texture: the bits it took
 // are not kept (nor freed twice), and the texture stays not ready.
-TEST_F(GrTextureFileTest, AFillWithoutADeviceLosesNothingTwice) {
-    Store(0x220, GrTexFileTestQtex({32, 32}, 6, 29));
-    m_testDevice.Stop();
+TEST(GrTextureFileNoDeviceTest, AFillWithoutADeviceLosesNothingTwice) {
+    CAssertCatcher asserts;
+    CGrTexFileTestArchive files;
+    ASSERT_TRUE(files.Open());
+    files.Store(0x220, GrTexFileTestQtex({32, 32}, 6, 29));
     CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(0x220).c_str(), GR_TEXTURE_NO_LOD,
                                                    GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     GrTextureCompleteRead(texture);
     EXPECT_FALSE(GrTextureIsReady(texture));
     EXPECT_EQ(GrTexFileTestData(texture)->m_fileHighRes->m_bits, nullptr);
-    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{"texture"});
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"texture"});
     GrTextureRelease(texture);
-    ASSERT_TRUE(m_testDevice.Start(256, 256));
+    files.Close();
 }
 
 }  // namespace

@@ -1,22 +1,19 @@
 #pragma once
-// Test support of the texture files: the texture module on the recording
-// Direct3D 9 backend with a device, an archive (the default one) that holds
-// texture files written by the program's own writer, frames of the
-// per-frame steps, and the texels of device texture levels.
+// Test support of the texture files: an archive (the default one) of texture
+// files written by the program's own writer, the device fixture with it,
+// frames of the per-frame steps, and the texels of device texture levels.
 
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureFileInt.h"
-#include "Engine/Gr/GrTextureTestDevice.h"
+#include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgQtex.h"
 #include "Engine/Gr/Img/ImgSize.h"
-#include "Kits/Win32/Win32TestDisplay.h"
 #include "Services/Asset/MultiArchiveTestUtil.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchiveTestUtil.h"
 #include "Services/JobManager/JobManager.h"
 #include "Tests/AssertCatcher.h"
-#include "Tests/LogCatcher.h"
 #include "Tests/TestJobManager.h"
 #include "Tests/TestWait.h"
 
@@ -25,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,38 +82,36 @@ inline CIGrTexture2dData* GrTexFileTestData(const CIGrTexture* texture) {
     return static_cast<CIGrTexture2dData*>(texture->Data());
 }
 
-// The module with a device on the recording backend, the job workers and
-// an archive of test files as the default archive; quality 0, the start-up
-// level-of-detail settings, level of detail on.
-class CGrTexFileTest : public FileArchiveTestUtil::CArchiveFolder {
-protected:
-    void SetUp() override {
-        if (!CWin32TestDisplay::Start())
-            GTEST_SKIP() << "no virtual X server";
-        CArchiveFolder::SetUp();
+// Test files in an archive of a temporary folder, the default archive while
+// it is open, with the job workers running; quality 0, the start-up
+// level-of-detail settings and level of detail on. Close checks that no load
+// is left and puts the settings back.
+class CGrTexFileTestArchive {
+public:
+    bool Open() {
+        char pattern[] = "/tmp/GrTexFileTestXXXXXX";
+        m_root = mkdtemp(pattern);
         TestJobManagerStart();
-        m_jobsStarted = true;
-        ASSERT_TRUE(m_testDevice.Start(256, 256));
-        m_archive = Open(FILE_OPEN_READ | FILE_OPEN_WRITE);
-        ASSERT_NE(m_archive, nullptr);
+        unsigned error = 0;
+        m_archive = ArchiveOpen(TestWiden((m_root / "Test.dat").string()).c_str(), FileArchiveTestUtil::kProgramId,
+                                FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr, nullptr, 1);
+        EXPECT_NE(m_archive, nullptr) << "error " << error;
+        if (!m_archive)
+            return false;
         FileArchiveSetDefault(m_archive);
         IGrTextureSetQuality(0);
         GrTextureSetMinDimension(128, 1080.0f);
         GrTextureSetLodEnabled(true);
-        m_live = GrTextureGetLiveCount();
+        return true;
     }
 
-    void TearDown() override {
-        if (m_testDevice.Started()) {
-            EXPECT_EQ(GrTextureGetLiveCount(), m_live);
-            EXPECT_EQ(GrTextureGetPendingCount(), 0u);
-            EXPECT_EQ(GrTextureLodGetEntryCount(), 0u);
-            EXPECT_EQ(GrTex2dFileOrphanCount(), 0u);
-            IGrTextureSetQuality(0);
-            GrTextureSetMinDimension(128, 1080.0f);
-            GrTex2dFileSetWaitLimit(10000);
-            m_testDevice.Stop();
-        }
+    void Close() {
+        EXPECT_EQ(GrTextureGetPendingCount(), 0u);
+        EXPECT_EQ(GrTextureLodGetEntryCount(), 0u);
+        EXPECT_EQ(GrTex2dFileOrphanCount(), 0u);
+        IGrTextureSetQuality(0);
+        GrTextureSetMinDimension(128, 1080.0f);
+        GrTex2dFileSetWaitLimit(10000);
         if (m_mounts)
             MultiArchiveUnmountAll();
         if (m_archive) {
@@ -125,20 +121,19 @@ protected:
             }
             EXPECT_TRUE(FileArchiveTestUtil::WaitOnlyReference(m_archive));
             m_archive->Release();
+            m_archive = nullptr;
         }
-        if (m_jobsStarted)
-            JmShutdown();
-        if (!m_root.empty())
-            CArchiveFolder::TearDown();
+        JmShutdown();
+        std::filesystem::remove_all(m_root);
     }
 
     void Store(uint32_t fileId, const std::vector<uint8_t>& contents) {
         m_archive->WriteFileCompressed(fileId, 0, uint32_t(contents.size()), contents.data(), 0, nullptr);
-        ASSERT_TRUE(FileArchiveTestUtil::WaitIdle(m_archive));
+        EXPECT_TRUE(FileArchiveTestUtil::WaitIdle(m_archive));
     }
 
-    // The asset service names companion as the high-resolution companion of
-    // fileId.
+    // The asset service names each pair's second file as the
+    // high-resolution companion of its first.
     void SetCompanions(const std::vector<PackAssetManifestStreamV0>& companions) {
         std::vector<PackAssetManifestRecordV0> records;
         for (const PackAssetManifestStreamV0& pair : companions) {
@@ -147,6 +142,34 @@ protected:
         }
         // Only the manifest answers the query.
         MultiArchiveMount(0x7000 + m_mounts++, MultiArchiveTestManifest(records, companions), nullptr);
+    }
+
+private:
+    std::filesystem::path m_root;
+    IArchive* m_archive = nullptr;
+    unsigned m_mounts = 0;
+};
+
+// The device fixture with the test files.
+class CGrTexFileTest : public CGrTextureDeviceTest {
+protected:
+    void SetUp() override {
+        CGrTextureDeviceTest::SetUp();
+        if (!m_device)
+            return;
+        m_opened = true;
+        ASSERT_TRUE(m_files.Open());
+    }
+
+    void TearDown() override {
+        if (m_opened)
+            m_files.Close();
+        CGrTextureDeviceTest::TearDown();
+    }
+
+    void Store(uint32_t fileId, const std::vector<uint8_t>& contents) { m_files.Store(fileId, contents); }
+    void SetCompanions(const std::vector<PackAssetManifestStreamV0>& companions) {
+        m_files.SetCompanions(companions);
     }
 
     // Runs the per-frame steps until done() holds.
@@ -173,11 +196,6 @@ protected:
         });
     }
 
-    CAssertCatcher m_asserts;
-    CLogCatcher m_logs;
-    CGrTexTestDevice m_testDevice;
-    IArchive* m_archive = nullptr;
-    unsigned m_mounts = 0;
-    bool m_jobsStarted = false;
-    unsigned m_live = 0;
+    CGrTexFileTestArchive m_files;
+    bool m_opened = false;
 };

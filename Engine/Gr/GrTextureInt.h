@@ -7,10 +7,13 @@
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrTexture.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CIGrTexture2dFile;
-struct GrTextureOp;
+class CGrTextureOp;
+struct JmGroup;
+struct JmJob;
 
 // The data base: an id of kind DDI_ID_TEXTURE_DATA, owners and the
 // operations every kind answers.
@@ -42,6 +45,11 @@ public:
 
 protected:
     ~CIGrTextureData() override = default;
+
+    // What AddOwner and RemoveOwner do for every kind: the owner's reference
+    // and count, and the shared handle.
+    void CountOwner(CIGrTexture* texture, bool readOnly);
+    void UncountOwner(CIGrTexture* texture);
 
     uint32_t m_ownerCount = 0;
     CIGrTexture* m_readOnlyTexture = nullptr;
@@ -120,7 +128,7 @@ public:
     unsigned m_levels = 0;
     int32_t m_lodEntry = -1;
     bool m_ready = false;
-    GrTextureOp* m_textureOp = nullptr;
+    CGrTextureOp* m_textureOp = nullptr;
     FGrTextureLockRelease m_lockRelease = nullptr;
     void* m_lockContext = nullptr;
     uint32_t m_resState = GR_TEX_RES_NONE;
@@ -169,15 +177,226 @@ unsigned GrTexture2dFileName(const CIGrTexture2dFile* file, char16_t* buffer, un
 // The data left the level-of-detail manager's reload set.
 void GrTextureLodLeaveReload(CIGrTexture2dData* data);
 
-// Whether a texture name that comes with content may be opened: an archive
-// file id, or a path inside the game's data folder (relative, without a
-// drive or any ":", without a ".." component).
-bool GrTextureIsSafeContentPath(const char16_t* name);
-// How messages name a texture file: "%#08x" of an archive file id, else the
-// name itself.
-void GrTextureFileDisplayName(const char16_t* name, char16_t* buffer, unsigned chars);
-
 // Reloads every cached file texture without FULL_RES.
 void GrTextureReloadAll();
 // Makes the device front end hand display-mode metric 16 on.
 void GrTextureInstallQuality();
+
+// ---- Cube and volume data ----
+
+class CIGrTextureCubeFile;
+
+// What cube and volume data share: device-only data with one owner, filled
+// once from bits or by the file record that loads it.
+class CIGrTextureCubeKindData : public CIGrTextureData {
+public:
+    void AddOwner(CIGrTexture* texture, bool readOnly) override;
+    void RemoveOwner(CIGrTexture* texture) override;
+    unsigned GetFileName(char16_t* buffer, unsigned chars) const override;
+    uint32_t GetFlags() const override { return m_flags; }
+    unsigned GetFormat() const override { return m_format; }
+    bool IsReady() const override { return m_ready; }
+    void* Lock(uint32_t*, FGrTextureLockRelease, void*) override { return nullptr; }
+    bool SaveToFile(const char16_t*) override { return false; }
+    uint32_t EndLock() override { return 0; }
+    void Unlock(uint32_t, const ImgRect*) override {}
+
+    // The data's flags for creation flags.
+    static uint32_t ConvertToCubeDataFlags(uint32_t flags);
+    // The record that loads the data from now on (asserts "!m_file").
+    void SetFile(CIGrTextureCubeFile* file);
+
+    GrDdiTexture* m_deviceTexture = nullptr;
+    CIGrTextureCubeFile* m_file = nullptr;
+    uint32_t m_flags;
+    unsigned m_format = GR_FORMATS;
+    unsigned m_levels = 0;
+    bool m_ready = false;
+
+    // Live cube and volume data.
+    static unsigned s_textureCubeCount;
+
+protected:
+    explicit CIGrTextureCubeKindData(uint32_t flags);
+    ~CIGrTextureCubeKindData() override;
+
+    // A device texture of the data's format, levels and flags; null without
+    // a device. *levels comes back as the count that the upload may write.
+    GrDdiTexture* CreateDeviceTexture(uint32_t type, uint32_t width, uint32_t height, uint32_t depth,
+                                      unsigned category, unsigned* levels) const;
+    // Attaches a device texture: registers it, marks the id bound, ready.
+    void SetDeviceTexture(GrDdiTexture* texture);
+    void ReleaseDeviceTexture();
+};
+
+// Six square faces.
+class CIGrTextureCubeData final : public CIGrTextureCubeKindData {
+public:
+    explicit CIGrTextureCubeData(uint32_t flags) : CIGrTextureCubeKindData(flags) {}
+
+    ImgDims GetDims() const override { return m_dims; }
+    uint32_t GetType() const override { return DDI_TEXTURE_CUBE; }
+
+    // True for faces that are not square, a side below 4 or a side that is
+    // not a power of two.
+    static bool CheckDimsError(ImgDims dims);
+    // Fills the data from faces of levelsProvided levels (levels wanted);
+    // with transfer the faces are the data's to free.
+    void SetCubeData(ImgCube* faces, unsigned format, ImgDims dims, unsigned levelsProvided, unsigned levels,
+                     bool transfer, unsigned category);
+    // Uploads faces of the data's format, size and level count.
+    void UploadFaces(const ImgCube* faces);
+
+    ImgDims m_dims = {0, 0};
+
+private:
+    ~CIGrTextureCubeData() override = default;
+};
+
+// A volume: slices of one size, each a 2D chain (ImgMemAllocSlices).
+class CIGrTextureVolumeData final : public CIGrTextureCubeKindData {
+public:
+    explicit CIGrTextureVolumeData(uint32_t flags) : CIGrTextureCubeKindData(flags) {}
+
+    ImgDims GetDims() const override { return {m_dims.x, m_dims.y}; }
+    uint32_t GetType() const override { return DDI_TEXTURE_3D; }
+
+    // True for a side of 0 or a side that is not a power of two.
+    static bool CheckDimsError(ImgDims3 dims);
+    void SetVolumeData(uint8_t*** slices, unsigned format, ImgDims3 dims, unsigned levelsProvided,
+                       unsigned levels, bool transfer, unsigned category);
+
+    uint8_t*** m_bits = nullptr;  // never set: volume data keeps no CPU bits
+    ImgDims3 m_dims = {0, 0, 0};
+
+private:
+    ~CIGrTextureVolumeData() override = default;
+};
+
+// The device texture of cube or volume data (null for other kinds).
+GrDdiTexture* GrTextureCubeKindDeviceTexture(const CIGrTextureData* data);
+
+// ---- Cube and volume files ----
+
+// Deletes a record: releases its file (the file service ends a read in
+// flight before it returns), leaves the pending list and the cache.
+void GrTextureCubeFileDelete(CIGrTextureCubeFile* file);
+unsigned GrTextureCubeFileName(const CIGrTextureCubeFile* file, char16_t* buffer, unsigned chars);
+// A volume texture of an image file, loaded like a cube file. The front end
+// has no caller of it yet.
+CIGrTexture* GrTextureVolumeCreateFromFile(const char16_t* filename, uint32_t flags, unsigned category);
+// The per-frame steps: volume files, then cube files.
+void GrTextureCubeCheckPending();
+
+// How messages name a file: "%#08x" of an archive file id, else the name.
+void GrTextureFileDisplayName(const char16_t* name, char16_t* buffer, unsigned chars);
+// Whether a file name from content may be opened: an archive file id, or a
+// path inside the game's folder (PathIsConfined).
+bool GrTextureFileNameAllowed(const char16_t* name);
+
+// Links node at the tail of list through link (a member of node), setting
+// the list's link offset from the first node: the texture objects are
+// polymorphic, so offsetof does not apply.
+template <class T>
+void GrTextureListInsertTail(TList<T>& list, T* node, const CListLink& link) {
+    const int offset = int(reinterpret_cast<const char*>(&link) - reinterpret_cast<const char*>(node));
+    if (list.GetLinkOffset() != offset)
+        list.SetLinkOffset(offset);
+    list.InsertTail(node);
+}
+
+// ---- Deferred operations ----
+
+class CRollingTempHeap;
+
+// The renderer's scratch heap of deferred operations.
+CRollingTempHeap& GrTextureTempHeap();
+
+// Objects of the scratch heap. new answers null when the heap cannot serve,
+// and then no object is made.
+class CGrTexture2dHeapObj {
+public:
+    virtual ~CGrTexture2dHeapObj() = default;
+
+    static void* operator new(size_t bytes) noexcept;
+    static void operator delete(void* object);
+};
+
+// One deferred operation in the chain of the 2D data it writes (its
+// destination), which it holds a reference of.
+class CGrTextureOp : public CGrTexture2dHeapObj {
+public:
+    // Releases the destination.
+    ~CGrTextureOp() override;
+
+    // Tries to make progress; true once the operation is finished.
+    virtual bool Execute() = 0;
+    // Before the operation is deleted: takes the destination out of the
+    // dependents of every input that no other operation of its chain reads.
+    virtual void Cancel() = 0;
+    // Whether the operation reads data.
+    virtual bool Reads(const CIGrTexture2dData* data) const = 0;
+
+    CGrTextureOp* m_next = nullptr;
+    CIGrTexture2dData* m_dest;
+
+protected:
+    // Takes a reference of dest, joins the end of its chain and moves dest
+    // to the end of the list of data with pending operations.
+    explicit CGrTextureOp(CIGrTexture2dData* dest);
+
+    // Takes a reference of an input; the destination waits for it from now
+    // on. ReleaseInput drops the reference.
+    void HoldInput(CIGrTexture2dData* input);
+    static void ReleaseInput(CIGrTexture2dData* input);
+    // The Cancel of one input.
+    void ForgetSource(CIGrTexture2dData* source);
+    // The destination has jobs in flight, or no longer.
+    void SetInFlight(bool inFlight);
+    // After a start: true (finished) unless a job was started, which puts
+    // the destination in flight.
+    bool StartedJob(bool jobStarted);
+    // Waits for a running job inside the profiler zone and takes the
+    // destination out of flight.
+    void EndJob(struct GrTextureOpJob& job, const char* zone);
+};
+
+// Jobs of a running blit or composite: one group and one job, and the done
+// word the job sets.
+struct GrTextureOpJob {
+    JmGroup* group = nullptr;
+    JmJob* job = nullptr;
+    std::atomic<uint32_t> done{0};
+
+    bool Running() const { return job != nullptr; }
+    bool Done() const { return done.load(std::memory_order_acquire) != 0; }
+    // A new group and job; false (nothing made) without job workers.
+    bool Start();
+    // Waits for the job inside the profiler zone, then frees group and job.
+    void Finish(const char* zone);
+};
+
+// The 2D data of a handle; asserts the handle, its kind and the data with
+// the caller's argument name (texturePtr, destPtr, ...).
+CIGrTexture2dData* GrTextureOpDataOf(const CIGrTexture* texture, const char* nameText, const char* typeText);
+// The data's file name as messages show it; empty without a file.
+void GrTextureOpFileName(const CIGrTexture2dData& data, char16_t* buffer, unsigned chars);
+// Clips the origin to destDims and rect to sourceDims and to what fits at
+// the origin. An empty rectangle logs message (a format taking the
+// source's file name) as an error and answers false.
+bool GrTextureOpClip(ImgDims destDims, ImgDims sourceDims, const CIGrTexture2dData& source, const char* message,
+                     ImgDims* origin, ImgRect* rect);
+// A destination without bits gets them (cleared unless the rectangle
+// covers it); false when it has none afterwards.
+bool GrTextureOpPrepareDest(CIGrTexture2dData& dest, const ImgRect& rect, unsigned category);
+// Runs the data's chain while its first operation finishes; false when one
+// is still running or waiting. The data may be gone when it returns true.
+bool ExecuteTextureOps(CIGrTexture2dData* data);
+// The data was filled (or its load failed): runs its own chain, then the
+// chains of the data waiting for it as their source. The file loads call it.
+void GrTextureOpDataFilled(CIGrTexture2dData* data);
+// Runs the chains of the data whose operations have jobs in flight.
+void GrTextureOpExecuteInFlight();
+// The deferred-operation side of a destroyed 2D data object: cancels and
+// deletes what is left of its chain.
+void GrTextureOpDataDestroyed(CIGrTexture2dData* data);

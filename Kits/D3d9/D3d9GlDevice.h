@@ -82,6 +82,9 @@ public:
     void Forget(bool defaultPool);
     // Clears every binding of the object.
     void Unbind(const void* object);
+    // Lock bytes of an earlier lock (empty when none is spare), and back.
+    std::vector<uint8_t> TakeSpareStaging();
+    void KeepSpareStaging(std::vector<uint8_t> bytes);
 
     uint32_t AddRef() override { return ++m_refs; }
     uint32_t Release() override;
@@ -272,4 +275,5 @@ private:
     D3DGAMMARAMP m_gamma = {};
     uint32_t m_defaultPoolChildren = 0;
     bool m_inScene = false;
+    std::vector<std::vector<uint8_t>> m_spareStaging;
 };

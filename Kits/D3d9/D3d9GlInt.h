@@ -42,6 +42,20 @@ GLuint D3d9GlCreateStorage(const SD3d9GlApi& gl, GLenum target, const SD3d9GlFor
 // Levels of a full chain down to 1 x 1 (x 1).
 uint32_t D3d9GlFullLevels(uint32_t width, uint32_t height, uint32_t depth);
 
+// The bytes a lock of a GPU image works in, lent by the device for the
+// lock's length and kept by it for the next lock; never cleared.
+class CD3d9GlStaging {
+public:
+    uint8_t* Take(CD3d9GlDevice* device, uint32_t bytes);
+    void Give(CD3d9GlDevice* device);
+    uint8_t* Data() { return m_bytes.data(); }
+    uint32_t Size() const { return m_size; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_size = 0;
+};
+
 // A resource or other object of a device: holds a reference on the device
 // (and, in the default pool, keeps Reset from succeeding) until it goes.
 class CD3d9GlChild {
@@ -109,7 +123,7 @@ private:
     bool m_locked = false;
     uint32_t m_lockFlags = 0;
     SD3d9GlBox m_lockBox = {};
-    std::vector<uint8_t> m_staging;
+    CD3d9GlStaging m_staging;
 };
 
 // What every texture kind shares: the GL texture and the creation values.
@@ -209,7 +223,7 @@ private:
     uint32_t m_lockLevel = 0;
     uint32_t m_lockFlags = 0;
     SD3d9GlBox m_lockBox = {};
-    std::vector<uint8_t> m_staging;
+    CD3d9GlStaging m_staging;
 };
 
 // A GL buffer object with the kit's lock flags.

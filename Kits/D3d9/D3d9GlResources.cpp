@@ -119,6 +119,34 @@ uint32_t D3d9GlFullLevels(uint32_t width, uint32_t height, uint32_t depth) {
     return levels;
 }
 
+// Lock bytes.
+
+uint8_t* CD3d9GlStaging::Take(CD3d9GlDevice* device, uint32_t bytes) {
+    m_bytes = device->TakeSpareStaging();
+    if (m_bytes.size() < bytes)
+        m_bytes.resize(bytes);
+    m_size = bytes;
+    return m_bytes.data();
+}
+
+void CD3d9GlStaging::Give(CD3d9GlDevice* device) {
+    device->KeepSpareStaging(std::move(m_bytes));
+    m_bytes = {};
+    m_size = 0;
+}
+
+std::vector<uint8_t> CD3d9GlDevice::TakeSpareStaging() {
+    if (m_spareStaging.empty())
+        return {};
+    std::vector<uint8_t> bytes = std::move(m_spareStaging.back());
+    m_spareStaging.pop_back();
+    return bytes;
+}
+
+void CD3d9GlDevice::KeepSpareStaging(std::vector<uint8_t> bytes) {
+    m_spareStaging.push_back(std::move(bytes));
+}
+
 // Children.
 
 CD3d9GlChild::CD3d9GlChild(CD3d9GlDevice* device, bool defaultPool)
@@ -211,12 +239,11 @@ HRESULT CD3d9GlSurface::LockRect(D3DLOCKED_RECT* locked, const WinRect* rect, ui
         locked->pBits = m_memory.data() + D3d9GlOffset(m_desc.Format, Pitch(), box.x, box.y);
     } else {
         m_device->Use();
-        m_staging.assign(D3dKitLevelBytes(m_desc.Format, box.width, box.height), 0);
+        m_staging.Take(m_device, D3dKitLevelBytes(m_desc.Format, box.width, box.height));
         if (!(flags & D3DLOCK_DISCARD))
-            D3d9GlReadImage(m_device->Gl(), m_image, *m_format, box, m_staging.data(),
-                            uint32_t(m_staging.size()));
+            D3d9GlReadImage(m_device->Gl(), m_image, *m_format, box, m_staging.Data(), m_staging.Size());
         locked->Pitch = int32_t(D3dKitRowPitch(m_desc.Format, box.width));
-        locked->pBits = m_staging.data();
+        locked->pBits = m_staging.Data();
     }
     m_locked = true;
     m_lockFlags = flags;
@@ -232,11 +259,10 @@ HRESULT CD3d9GlSurface::UnlockRect() {
         return D3D_OK;
     m_device->Use();
     if (!(m_lockFlags & D3DLOCK_READONLY))
-        D3d9GlWriteImage(m_device->Gl(), m_image, *m_format, m_lockBox, m_staging.data(),
-                         uint32_t(m_staging.size()));
+        D3d9GlWriteImage(m_device->Gl(), m_image, *m_format, m_lockBox, m_staging.Data(), m_staging.Size());
     if (m_image.level == 0 && (m_desc.Usage & D3DUSAGE_AUTOGENMIPMAP))
         m_device->Gl().GenerateTextureMipmap(m_image.texture);
-    m_staging = {};
+    m_staging.Give(m_device);
     return D3D_OK;
 }
 
@@ -441,14 +467,13 @@ HRESULT CD3d9GlVolumeTexture::LockBox(uint32_t level, D3DLOCKED_BOX* locked, con
     }
     uint32_t slice = D3dKitLevelBytes(desc.Format, area.width, area.height);
     m_device->Use();
-    m_staging.assign(size_t(slice) * area.depth, 0);
+    m_staging.Take(m_device, slice * area.depth);
     SD3d9GlImage image = {m_core.Texture(), GL_TEXTURE_3D, GLint(level), 0};
     if (!(flags & D3DLOCK_DISCARD))
-        D3d9GlReadImage(m_device->Gl(), image, *m_core.m_format, area, m_staging.data(),
-                        uint32_t(m_staging.size()));
+        D3d9GlReadImage(m_device->Gl(), image, *m_core.m_format, area, m_staging.Data(), m_staging.Size());
     locked->RowPitch = int32_t(D3dKitRowPitch(desc.Format, area.width));
     locked->SlicePitch = int32_t(slice);
-    locked->pBits = m_staging.data();
+    locked->pBits = m_staging.Data();
     m_locked = true;
     m_lockLevel = level;
     m_lockFlags = flags;
@@ -463,8 +488,8 @@ HRESULT CD3d9GlVolumeTexture::UnlockBox(uint32_t level) {
     m_device->Use();
     SD3d9GlImage image = {m_core.Texture(), GL_TEXTURE_3D, GLint(level), 0};
     if (!(m_lockFlags & D3DLOCK_READONLY))
-        D3d9GlWriteImage(m_device->Gl(), image, *m_core.m_format, m_lockBox, m_staging.data(),
-                         uint32_t(m_staging.size()));
-    m_staging = {};
+        D3d9GlWriteImage(m_device->Gl(), image, *m_core.m_format, m_lockBox, m_staging.Data(),
+                         m_staging.Size());
+    m_staging.Give(m_device);
     return D3D_OK;
 }

@@ -161,6 +161,26 @@ TEST_F(D3d9GlResourcesTest, LocksFollowTheRules) {
     EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
 }
 
+// Lock bytes are lent for the lock's length: levels locked at once keep
+// their own, and a level locked again after another's unlock reads its own
+// texels, not the bytes left behind.
+TEST_F(D3d9GlResourcesTest, LevelsLockedAtOnceKeepTheirOwnBytes) {
+    auto first = Texture(8, 8, 1, D3DFMT_A8R8G8B8);
+    auto second = Texture(8, 8, 1, D3DFMT_A8R8G8B8);
+    const std::vector<uint8_t> one = GlTestPattern(8 * 8 * 4, 1);
+    const std::vector<uint8_t> two = GlTestPattern(8 * 8 * 4, 2);
+    D3DLOCKED_RECT lockedFirst;
+    D3DLOCKED_RECT lockedSecond;
+    ASSERT_EQ(first->LockRect(0, &lockedFirst, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    ASSERT_EQ(second->LockRect(0, &lockedSecond, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    GlTestCopyRows(lockedFirst, 32, 8, const_cast<uint8_t*>(one.data()), true);
+    GlTestCopyRows(lockedSecond, 32, 8, const_cast<uint8_t*>(two.data()), true);
+    ASSERT_EQ(second->UnlockRect(0), D3D_OK);
+    ASSERT_EQ(first->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(GlTestReadLevel(second.get(), 0, 32, 8), two);
+    EXPECT_EQ(GlTestReadLevel(first.get(), 0, 32, 8), one);
+}
+
 TEST_F(D3d9GlResourcesTest, CubeFacesAndVolumeBoxesRoundTrip) {
     IDirect3DCubeTexture9* cube = nullptr;
     ASSERT_EQ(m_device->CreateCubeTexture(8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube,

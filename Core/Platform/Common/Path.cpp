@@ -380,6 +380,24 @@ bool PathIsRelative(const char16_t* path) {
     return !PathChar::IsSlash(path[PathDriveLength(path)]);
 }
 
+bool PathIsConfined(const char16_t* path) {
+    if (!path || !path[0] || PathChar::IsSlash(path[0]))
+        return false;
+    for (const char16_t* component = path;;) {
+        const char16_t* end = component;
+        while (*end && !PathChar::IsSlash(*end)) {
+            if (*end == u':')
+                return false;
+            ++end;
+        }
+        if (end - component == 2 && component[0] == u'.' && component[1] == u'.')
+            return false;
+        if (!*end)
+            return true;
+        component = end + 1;
+    }
+}
+
 bool PathResolveRelative(char16_t* out, const char16_t* base, const char16_t* relative,
                          unsigned outChars) {
     CPathWriter writer(out, outChars);

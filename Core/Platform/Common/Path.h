@@ -51,6 +51,10 @@ inline char16_t* PathFindExtension(char16_t* path) {
 // False when a separator follows the drive (or starts the path): "\x",
 // "/x", "C:\x" and "\\server\x" are absolute; "", "x" and "C:x" relative.
 bool PathIsRelative(const char16_t* path);
+// True when path names something inside the folder it is resolved against:
+// not empty, relative, without a drive or any ":", and without a ".."
+// component. Paths that come with content are opened only when this holds.
+bool PathIsConfined(const char16_t* path);
 
 // Resolves relative against the rooted path base, applying "." and "..",
 // and writes the result with "\" separators. False when either path holds

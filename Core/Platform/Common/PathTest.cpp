@@ -300,6 +300,22 @@ TEST(Path, IsRelativeTable) {
         EXPECT_EQ(PathIsRelative(test.path), test.relative) << Narrow(test.path);
 }
 
+TEST(Path, IsConfinedTable) {
+    struct ConfinedCase {
+        const char16_t* path;
+        bool confined;
+    };
+    const ConfinedCase cases[] = {
+        {u"textures/sky.dds", true}, {u"a\\b\\c", true}, {u"..name", true},  {u"a/./b", true},
+        {u"a//b", true},             {u"a/b/", true},     {u"a/../b", false}, {u"..", false},
+        {u"a\\..", false},           {u"../x", false},    {u"/etc/x", false}, {u"\\x", false},
+        {u"\\\\srv\\x", false},        {u"C:\\x", false},   {u"C:x", false},    {u"", false},
+    };
+    for (const ConfinedCase& test : cases)
+        EXPECT_EQ(PathIsConfined(test.path), test.confined) << Narrow(test.path);
+    EXPECT_FALSE(PathIsConfined(nullptr));
+}
+
 TEST(Path, ResolveRelativeTable) {
     struct ResolveCase {
         const char16_t* base;

@@ -10,6 +10,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Input/Input.h"
 
@@ -325,11 +326,13 @@ float DxDevSceneTime(uint64_t fileTime) {
     return static_cast<float>(static_cast<double>(fileTime % kEightHours) / 10000000.0);
 }
 
+// Bytes of a held target surface for the frame-buffer counters; depth
+// formats count none.
 uint64_t DxDevSurfaceBytes(IDirect3DSurface9* surface) {
     D3DSURFACE_DESC desc{};
     if (!surface || FAILED(surface->GetDesc(&desc)))
         return 0;
-    return uint64_t(D3dKitFormatBits(desc.Format)) * desc.Width * desc.Height / 8;
+    return uint64_t(DxFormatBitsPerPixel(desc.Format)) * desc.Width * desc.Height / 8;
 }
 
 }  // namespace

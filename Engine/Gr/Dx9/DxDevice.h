@@ -9,6 +9,12 @@
 
 IGrDdiDriver* DxDevDriver();
 
+// The immediate interface (IDx9::CDx9Ddi): made with the context, deleted
+// before it goes; null without it.
+IGrDdi* DxDdiGet();
+void DxDdiCreate();
+void DxDdiDelete();
+
 // The Direct3D 9 device of the graphics layer, for kits that draw on it
 // themselves; null while there is none. Driver thread only.
 IDirect3DDevice9* GrDx9GetDevice();

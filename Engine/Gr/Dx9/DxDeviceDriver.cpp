@@ -44,18 +44,20 @@ public:
         if (result != GR_RESULT_OK) {
             DxDevDestroy(s_dxContext);
             DxDevFreeContext();
+            return result;
         }
+        DxDdiCreate();
         return result;
     }
     uint32_t DestroyDevice() override {
         if (!s_dxContext)
             return GR_RESULT_NO_DEVICE;
+        DxDdiDelete();
         DxDevDestroy(s_dxContext);
         DxDevFreeContext();
         return GR_RESULT_OK;
     }
-    // The immediate interface is not part of this layer yet.
-    IGrDdi* GetDdi() override { return nullptr; }
+    IGrDdi* GetDdi() override { return DxDdiGet(); }
 
     uint32_t Reset() override {
         return s_dxContext ? DxDevResetCommand(s_dxContext) : GR_RESULT_NO_DEVICE;

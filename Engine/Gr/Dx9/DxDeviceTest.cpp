@@ -60,11 +60,7 @@ class DxDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(m_front.Begin());
-        ASSERT_TRUE(DxBindAddRef());
-        ASSERT_TRUE(DxEnumGetAdapter(0, &m_context.desc));
-        m_context.devMode = GR_MODE_WINDOWED;
-        m_context.desktopMode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
-        m_context.backBufferRect = {10, 20, 650, 500};
+        ASSERT_NO_FATAL_FAILURE(DxRecordTestContext(&m_context));
         const auto hooks = DxDevTestHooks(std::make_integer_sequence<uint32_t, DX_HOOKS>());
         for (uint32_t hook = 0; hook < DX_HOOKS; ++hook)
             m_savedHooks[hook] = DxDevSetHook(static_cast<EDxDevHook>(hook), hooks[hook]);

@@ -5,6 +5,7 @@
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxContext.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -33,3 +34,14 @@ private:
     CD3dRecordTestSession m_session;
     CIGrDevice* m_front = nullptr;
 };
+
+// A windowed context on the first adapter, before its device: a 640 x 480
+// back buffer on a 1920 x 1080 desktop. Counts one user of the binding,
+// which the context's destruction gives back.
+inline void DxRecordTestContext(DxContext* context) {
+    ASSERT_TRUE(DxBindAddRef());
+    ASSERT_TRUE(DxEnumGetAdapter(0, &context->desc));
+    context->devMode = GR_MODE_WINDOWED;
+    context->desktopMode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
+    context->backBufferRect = {10, 20, 650, 500};
+}

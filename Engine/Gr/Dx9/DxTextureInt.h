@@ -32,9 +32,10 @@ bool DxTextureIsPlaceholder(const DxTexture* texture);
 // Forgets the texture wherever the context's caches hold it.
 void DxTextureForgetBindings(DxTexture* texture);
 
-// A level of a managed texture of the type (face is read for cubes only);
-// false when it cannot be locked (asserting why).
-bool DxTextureLockLevel(DxTexture* texture, uint32_t type, uint32_t face, uint32_t level,
+// A level of a managed texture of the type (face is read for cubes only)
+// with lock flags (D3DLOCK_DISCARD when every texel will be written); false
+// when it cannot be locked (asserting why).
+bool DxTextureLockLevel(DxTexture* texture, uint32_t type, uint32_t face, uint32_t level, uint32_t flags,
                         DxTextureLevelLock* lock);
 void DxTextureUnlockLevel(DxTexture* texture, uint32_t face, uint32_t level);
 // Width and height of a level (at least 1).

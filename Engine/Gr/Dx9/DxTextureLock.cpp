@@ -64,19 +64,26 @@ bool DxTextureBlit(const DxTextureLevelLock& lock, uint32_t destFormat, const ui
 }
 
 // Locks, writes and unlocks levels first..end-1 of one face in turn; false
-// at the first level that cannot be locked or written.
-template <class FWrite>
+// at the first level that cannot be locked or written. wholeLevel(level)
+// tells whether write replaces every texel: the lock then keeps nothing of
+// the level's old texels (on the GL kit it does not read them back).
+template <class FWhole, class FWrite>
 bool DxTextureWriteLevels(DxTexture* texture, uint32_t type, uint32_t face, uint32_t first, uint32_t end,
-                          FWrite&& write) {
+                          FWhole&& wholeLevel, FWrite&& write) {
     for (uint32_t level = first; level < end; ++level) {
         DxTextureLevelLock lock;
-        if (!DxTextureLockLevel(texture, type, face, level, &lock))
+        const uint32_t flags = wholeLevel(level) ? uint32_t(D3DLOCK_DISCARD) : 0u;
+        if (!DxTextureLockLevel(texture, type, face, level, flags, &lock))
             return false;
         const bool written = write(level, lock);
         DxTextureUnlockLevel(texture, face, level);
         if (!written)
             return false;
     }
+    return true;
+}
+
+bool DxTextureAllOfEveryLevel(uint32_t) {
     return true;
 }
 
@@ -147,7 +154,7 @@ bool DxTextureCopyLevel(IDirect3DTexture9* to, uint32_t toLevel, IDirect3DTextur
                         uint32_t format, ImgDims dims) {
     DxTextureLevelLock dest;
     DxTextureLevelLock source;
-    HRESULT result = DxTextureLockD3d(to, DDI_TEXTURE_2D, 0, toLevel, 0, &dest);
+    HRESULT result = DxTextureLockD3d(to, DDI_TEXTURE_2D, 0, toLevel, D3DLOCK_DISCARD, &dest);
     ASSERTMSG(SUCCEEDED(result) && dest.bits, "SUCCEEDED(hr) && dstBits");
     if (FAILED(result) || !dest.bits)
         return false;
@@ -168,7 +175,7 @@ bool DxTextureCopyLevel(IDirect3DTexture9* to, uint32_t toLevel, IDirect3DTextur
 bool DxTextureWriteTop(IDirect3DTexture9* to, uint32_t format, const void* bits, uint32_t sourceFormat,
                        ImgDims dims) {
     DxTextureLevelLock dest;
-    const HRESULT result = DxTextureLockD3d(to, DDI_TEXTURE_2D, 0, 0, 0, &dest);
+    const HRESULT result = DxTextureLockD3d(to, DDI_TEXTURE_2D, 0, 0, D3DLOCK_DISCARD, &dest);
     ASSERTMSG(SUCCEEDED(result) && dest.bits, "SUCCEEDED(hr) && dstBits");
     if (FAILED(result) || !dest.bits)
         return false;
@@ -248,7 +255,7 @@ ImgDims DxTextureLevelDims(const DxTexture* texture, uint32_t level) {
     return DxTextureHalf({texture->m_dims.x, height}, level);
 }
 
-bool DxTextureLockLevel(DxTexture* texture, uint32_t type, uint32_t face, uint32_t level,
+bool DxTextureLockLevel(DxTexture* texture, uint32_t type, uint32_t face, uint32_t level, uint32_t flags,
                         DxTextureLevelLock* lock) {
     *lock = {};
     const bool kind = texture->m_buffer && texture->m_type == type && type <= DDI_TEXTURE_CUBE;
@@ -261,7 +268,7 @@ bool DxTextureLockLevel(DxTexture* texture, uint32_t type, uint32_t face, uint32
     if (!kind || texture->m_devicePool != D3DPOOL_MANAGED || level >= texture->m_levels ||
         (texture->m_flags & DX_TEXTURE_SHARED) || face > D3DCUBEMAP_FACE_NEGATIVE_Z)
         return false;
-    const HRESULT result = DxTextureLockD3d(texture->m_buffer, type, face, level, 0, lock);
+    const HRESULT result = DxTextureLockD3d(texture->m_buffer, type, face, level, flags, lock);
     ASSERTMSG(SUCCEEDED(result), "SUCCEEDED(hr)");
     ASSERTMSG(lock->bits, "lockedRect.pBits");
     if (FAILED(result) || !lock->bits)
@@ -280,7 +287,7 @@ void DxTextureUnlockLevel(DxTexture* texture, uint32_t face, uint32_t level) {
 
 bool DxTextureLock(DxTexture* texture, uint32_t level, GrDdiLock* lock) {
     DxTextureLevelLock locked;
-    const bool done = DxTextureLockLevel(texture, DDI_TEXTURE_2D, 0, level, &locked);
+    const bool done = DxTextureLockLevel(texture, DDI_TEXTURE_2D, 0, level, 0, &locked);
     *lock = {locked.bits, locked.pitch, texture->m_format};
     return done;
 }
@@ -300,7 +307,7 @@ void DxTextureUnlock(DxTexture* texture, uint32_t level, uint32_t rectCount, con
 
 bool DxTextureLockCubeFace(DxTexture* texture, uint32_t face, uint32_t level, GrDdiLock* lock) {
     DxTextureLevelLock locked;
-    const bool done = DxTextureLockLevel(texture, DDI_TEXTURE_CUBE, face, level, &locked);
+    const bool done = DxTextureLockLevel(texture, DDI_TEXTURE_CUBE, face, level, 0, &locked);
     *lock = {locked.bits, locked.pitch, texture->m_format};
     return done;
 }
@@ -313,7 +320,7 @@ void DxTextureUnlockCubeFace(DxTexture* texture, uint32_t face, uint32_t level) 
 bool DxTextureLockVolumeLevel(DxTexture* texture, uint32_t level, void** bits, uint32_t* rowPitch,
                               uint32_t* slicePitch) {
     DxTextureLevelLock locked;
-    const bool done = DxTextureLockLevel(texture, DDI_TEXTURE_3D, 0, level, &locked);
+    const bool done = DxTextureLockLevel(texture, DDI_TEXTURE_3D, 0, level, 0, &locked);
     *bits = locked.bits;
     *rowPitch = locked.pitch;
     *slicePitch = locked.slicePitch;
@@ -327,7 +334,7 @@ void DxTextureUnlockVolumeLevel(DxTexture* texture, uint32_t level) {
 
 bool DxTextureUploadLevels(DxTexture* texture, uint32_t levelCount, uint32_t sourceFormat,
                            const uint8_t* const* sourceLevels) {
-    return DxTextureWriteLevels(texture, DDI_TEXTURE_2D, 0, 0, levelCount,
+    return DxTextureWriteLevels(texture, DDI_TEXTURE_2D, 0, 0, levelCount, DxTextureAllOfEveryLevel,
                                 [&](uint32_t level, const DxTextureLevelLock& lock) {
                                     return DxTextureBlit(lock, texture->m_format, sourceLevels[level], sourceFormat,
                                                          0, DxTextureLevelDims(texture, level));
@@ -338,12 +345,17 @@ bool DxTextureUploadRect(DxTexture* texture, uint32_t firstLevel, uint32_t endLe
                          const uint8_t* const* sourceLevels, const uint32_t* sourcePitches, ImgDims sourceDims,
                          ImgDims destPos, const ImgRect& sourceRect) {
     DxTextureRectUpload upload = {sourceDims, destPos, sourceRect};
+    auto wholeLevel = [&](uint32_t level) {
+        return DxTextureIsWholeLevel(DxTextureLevelDims(texture, level), upload.sourceDims, upload.destPos,
+                                     upload.rect);
+    };
     return DxTextureWriteLevels(
-        texture, DDI_TEXTURE_2D, 0, firstLevel, endLevel, [&](uint32_t level, const DxTextureLevelLock& lock) {
+        texture, DDI_TEXTURE_2D, 0, firstLevel, endLevel, wholeLevel,
+        [&](uint32_t level, const DxTextureLevelLock& lock) {
             const ImgDims levelDims = DxTextureLevelDims(texture, level);
             const uint32_t pitch = sourcePitches ? sourcePitches[level] : 0;
             bool written;
-            if (DxTextureIsWholeLevel(levelDims, upload.sourceDims, upload.destPos, upload.rect)) {
+            if (wholeLevel(level)) {
                 written = DxTextureBlit(lock, texture->m_format, sourceLevels[level], sourceFormat, pitch, levelDims);
             } else {
                 uint8_t* const dest[1] = {lock.bits};
@@ -362,7 +374,8 @@ bool DxTextureUploadCube(DxTexture* texture, uint32_t levelCount, uint32_t sourc
                          const uint8_t* const* const* faces) {
     for (uint32_t face = 0; face < 6; ++face) {
         const bool written = DxTextureWriteLevels(
-            texture, DDI_TEXTURE_CUBE, face, 0, levelCount, [&](uint32_t level, const DxTextureLevelLock& lock) {
+            texture, DDI_TEXTURE_CUBE, face, 0, levelCount, DxTextureAllOfEveryLevel,
+            [&](uint32_t level, const DxTextureLevelLock& lock) {
                 return DxTextureBlit(lock, texture->m_format, faces[face][level], sourceFormat, 0,
                                      DxTextureLevelDims(texture, level));
             });
@@ -376,7 +389,8 @@ bool DxTextureUploadVolume(DxTexture* texture, uint32_t levelCount, uint32_t sou
                            const uint8_t* const* const* levelSlices) {
     CDxWhiteSlice white;
     return DxTextureWriteLevels(
-        texture, DDI_TEXTURE_3D, 0, 0, levelCount, [&](uint32_t level, const DxTextureLevelLock& lock) {
+        texture, DDI_TEXTURE_3D, 0, 0, levelCount, DxTextureAllOfEveryLevel,
+        [&](uint32_t level, const DxTextureLevelLock& lock) {
             const ImgDims dims = DxTextureLevelDims(texture, level);
             const uint32_t slices = std::max(texture->m_dims.z >> level, 1u);
             DxTextureLevelLock slice = lock;

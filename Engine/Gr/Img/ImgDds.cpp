@@ -49,6 +49,7 @@ enum : uint32_t {
     IMG_DDS_FLAG_PIXEL_FORMAT = 0x1000,
     IMG_DDS_FLAG_MIP_COUNT = 0x20000,
     IMG_DDS_FLAG_LINEAR_SIZE = 0x80000,
+    IMG_DDS_FLAG_DEPTH = 0x800000,
     IMG_DDS_FLAG_REQUIRED = IMG_DDS_FLAG_HEIGHT | IMG_DDS_FLAG_WIDTH | IMG_DDS_FLAG_PIXEL_FORMAT,
     // Bits 24..27 carry the texture flags 0x04..0x20.
     IMG_DDS_TEXTURE_FLAGS_SHIFT = 22,
@@ -400,35 +401,71 @@ void ImgDdsDestroy(ImgDecoder* decoder) {
     decoder->detail = nullptr;
 }
 
-bool ImgDdsSave(const uint8_t* const* levelBits, unsigned format, ImgDims dims, unsigned levels,
-                TFArray<uint8_t>* out, unsigned platform, uint32_t textureFlags) {
-    if ((ImgFmtClassify(format) & IMG_FMT_PALETTED) || !levels)
+namespace {
+
+// A file of imageCount images of one size (faces or slices), each with all
+// its levels, under a header whose caps 2 word is caps2.
+bool ImgDdsSaveImages(const uint8_t* const* const* images, unsigned imageCount, uint32_t caps2, unsigned format,
+                      ImgDims dims, unsigned levels, TFArray<uint8_t>* out, unsigned platform,
+                      uint32_t textureFlags) {
+    if ((ImgFmtClassify(format) & IMG_FMT_PALETTED) || !levels || !imageCount)
         return false;
-    uint64_t bytes = IMG_DDS_DATA_OFFSET;
+    uint64_t imageBytes = 0;
     for (unsigned level = 0; level < levels; ++level) {
         const uint64_t levelBytes = ImgCalcLevelBytes(format, dims, level);
-        if (!levelBytes || __builtin_add_overflow(bytes, levelBytes, &bytes))
+        if (!levelBytes || __builtin_add_overflow(imageBytes, levelBytes, &imageBytes))
             return false;
     }
-    if (bytes > MAX_ALLOC)
+    uint64_t bytes = 0;
+    if (__builtin_mul_overflow(imageBytes, uint64_t(imageCount), &bytes) ||
+        __builtin_add_overflow(bytes, uint64_t(IMG_DDS_DATA_OFFSET), &bytes) || bytes > MAX_ALLOC)
         return false;
     uint32_t words[IMG_DDS_FILE_WORDS] = {};
     if (!ImgDdsWritePixelFormat(words, format))
         return false;
     ImgDdsWriteHeader(words, format, dims, levels, textureFlags);
+    if (caps2) {
+        words[IMG_DDS_WORD_CAPS] |= IMG_DDS_CAPS_COMPLEX;
+        words[IMG_DDS_WORD_CAPS2] = caps2;
+    }
+    if (caps2 & IMG_DDS_CAPS2_VOLUME) {
+        words[IMG_DDS_WORD_FLAGS] |= IMG_DDS_FLAG_DEPTH;
+        words[IMG_DDS_WORD_DEPTH] = imageCount;
+    }
     out->SetCount(unsigned(bytes));
     uint8_t* file = out->Ptr();
     const bool bigEndian = ImgPlatformIsBigEndian(platform);
     for (unsigned i = 0; i < IMG_DDS_FILE_WORDS; ++i)
         ImgStoreU32(file + 4 * i, bigEndian ? ImgSwap32(words[i]) : words[i]);
     uint64_t offset = IMG_DDS_DATA_OFFSET;
-    for (unsigned level = 0; level < levels; ++level) {
-        const uint64_t levelBytes = ImgCalcLevelBytes(format, dims, level);
-        ASSERT(offset + levelBytes <= bytes);
-        MemCopy(file + offset, levelBits[level], levelBytes);
-        if (ImgNeedsByteSwap(platform, format))
-            ImgDdsSwapLevel(file + offset, levelBytes, format);
-        offset += levelBytes;
+    for (unsigned image = 0; image < imageCount; ++image) {
+        for (unsigned level = 0; level < levels; ++level) {
+            const uint64_t levelBytes = ImgCalcLevelBytes(format, dims, level);
+            ASSERT(offset + levelBytes <= bytes);
+            MemCopy(file + offset, images[image][level], levelBytes);
+            if (ImgNeedsByteSwap(platform, format))
+                ImgDdsSwapLevel(file + offset, levelBytes, format);
+            offset += levelBytes;
+        }
     }
     return true;
+}
+
+}  // namespace
+
+bool ImgDdsSave(const uint8_t* const* levelBits, unsigned format, ImgDims dims, unsigned levels,
+                TFArray<uint8_t>* out, unsigned platform, uint32_t textureFlags) {
+    return ImgDdsSaveImages(&levelBits, 1, 0, format, dims, levels, out, platform, textureFlags);
+}
+
+bool ImgDdsSaveCube(const uint8_t* const* const* faces, unsigned format, ImgDims dims, unsigned levels,
+                    TFArray<uint8_t>* out, unsigned platform) {
+    return ImgDdsSaveImages(faces, IMG_CUBE_FACES, IMG_DDS_CAPS2_CUBE | IMG_DDS_CAPS2_CUBE_FACES, format, dims,
+                            levels, out, platform, 0);
+}
+
+bool ImgDdsSaveVolume(const uint8_t* const* const* slices, unsigned format, ImgDims3 dims, unsigned levels,
+                      TFArray<uint8_t>* out, unsigned platform) {
+    return ImgDdsSaveImages(slices, dims.n, IMG_DDS_CAPS2_VOLUME, format, {dims.x, dims.y}, levels, out, platform,
+                            0);
 }

@@ -1,11 +1,11 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 
 #include "Engine/Gr/Img/ImgDecodeTestDriver.h"
+#include "Engine/Gr/Img/ImgFileTestUtil.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgSize.h"
 
 #include "Tests/AssertCatcher.h"
-#include "Tests/TestFiles.h"
 #include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ constexpr uint32_t DDS_TEST_DXT1 = 0x31545844;
 constexpr uint32_t DDS_TEST_DXT5 = 0x35545844;
 constexpr uint32_t DDS_TEST_CUBE_ALL_FACES = 0xFE00;
 constexpr uint32_t DDS_TEST_VOLUME = 0x200000;
-const char* const DDS_TEST_CONVERT = "/usr/bin/convert";
+const char* const DDS_TEST_CONVERT = IMG_FILE_TEST_CONVERT;
 
 struct ImgDdsTestFile {
     std::array<uint32_t, DDS_TEST_WORDS> words{};
@@ -159,36 +159,15 @@ std::vector<unsigned> ImgDdsTestSteps(unsigned levelSteps) {
     return steps;
 }
 
-// A folder for files shared with ImageMagick, removed at the end.
-class ImgDdsMagickTest : public ::testing::Test {
+// Files shared with ImageMagick.
+class ImgDdsMagickTest : public CImgPeerTest {
 protected:
-    void SetUp() override {
-        TEST_REQUIRE(access(DDS_TEST_CONVERT, X_OK) == 0, "ImageMagick (/usr/bin/convert) is missing");
-        char pattern[] = "/tmp/ImgDdsTest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        if (!m_folder.empty()) {
-            EXPECT_EQ(system(("rm -rf " + m_folder).c_str()), 0);
-        }
-    }
-
-    std::string Path(const char* name) const { return m_folder + "/" + name; }
-
-    static bool Run(const std::string& command) { return system((command + " 2>/dev/null").c_str()) == 0; }
-
-    static std::vector<uint8_t> Read(const std::string& path) { return TestReadFile(path); }
-    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) { TestWriteFile(path, bytes); }
-
     // The picture as ImageMagick decodes it, red, green, blue, alpha bytes.
     std::vector<uint8_t> MagickRgba(const std::string& path) const {
         const std::string out = Path("decoded.rgba");
         EXPECT_TRUE(Run(std::string(DDS_TEST_CONVERT) + " " + path + " -depth 8 rgba:" + out));
         return Read(out);
     }
-
-    std::string m_folder;
 };
 
 // "ARGB 8888" pixels (blue, green, red, alpha bytes) as red, green, blue,
@@ -262,6 +241,45 @@ TEST(ImgDds, FacesAndSlicesInFileOrder) {
         EXPECT_EQ(run.steps, ImgDdsTestSteps(c.faces * levels));
         EXPECT_EQ(run.levelBytes, ImgDdsTestLevels(file, GR_FORMAT_ARGB_8888, {4, 4}, c.fileLevels, c.faces, levels));
         ImgDdsTestExpectSameInPieces(bytes, run, TARGET_PLATFORM_WIN32, c.presetLevels);
+    }
+}
+
+// The cube and volume writers write each face (slice) with all its levels,
+// in order, under the header that declares them; the reader gives them back.
+TEST(ImgDds, CubeAndVolumeWritersKeepFacesAndSlicesInOrder) {
+    const ImgDims dims = {4, 4};
+    const unsigned levels = 3;
+    for (const bool cube : {true, false}) {
+        const unsigned images = cube ? 6 : 4;
+        ImgDdsTestFile expected = ImgDdsTestArgb(dims, levels, images);
+        expected.words[DDS_TEST_CAPS2] = cube ? DDS_TEST_CUBE_ALL_FACES : DDS_TEST_VOLUME;
+        if (!cube) {
+            expected.words[DDS_TEST_FLAGS] |= 0x800000;
+            expected.words[DDS_TEST_DEPTH] = images;
+        }
+        std::vector<std::vector<const uint8_t*>> levelBits(images);
+        size_t offset = 0;
+        for (unsigned image = 0; image < images; ++image) {
+            for (unsigned level = 0; level < levels; ++level) {
+                levelBits[image].push_back(expected.data.data() + offset);
+                offset += ImgCalcLevelBytes(GR_FORMAT_ARGB_8888, dims, level);
+            }
+        }
+        std::vector<const uint8_t* const*> imageBits;
+        for (const std::vector<const uint8_t*>& bits : levelBits)
+            imageBits.push_back(bits.data());
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(cube ? ImgDdsSaveCube(imageBits.data(), GR_FORMAT_ARGB_8888, dims, levels, &out,
+                                          TARGET_PLATFORM_WIN32)
+                         : ImgDdsSaveVolume(imageBits.data(), GR_FORMAT_ARGB_8888, {dims.x, dims.y, images}, levels,
+                                            &out, TARGET_PLATFORM_WIN32));
+        const std::vector<uint8_t> bytes(out.begin(), out.end());
+        EXPECT_EQ(bytes, expected.Bytes()) << cube;
+        const ImgDecodeTestRun run = ImgDecodeTestFeed(bytes, bytes.size());
+        ASSERT_EQ(run.last, IMG_DECODE_DONE) << run.errorText;
+        EXPECT_EQ(run.type, cube ? unsigned(IMG_TYPE_CUBE) : unsigned(IMG_TYPE_VOLUME));
+        EXPECT_EQ(run.depth, cube ? 1u : images);
+        EXPECT_EQ(run.levelBytes, ImgDdsTestLevels(expected, GR_FORMAT_ARGB_8888, dims, levels, images, levels));
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct ImgDims3;
+
 // Target platforms; 4 and 5 store multi-byte values big-endian.
 enum : unsigned {
     TARGET_PLATFORM_INVALID = 0,
@@ -130,3 +132,10 @@ bool ImgNeedsByteSwap(unsigned platform, unsigned format);
 // False for a paletted format, or when the file would not fit the array.
 bool ImgDdsSave(const uint8_t* const* levelBits, unsigned format, ImgDims dims, unsigned levels,
                 TFArray<uint8_t>* out, unsigned platform, uint32_t textureFlags);
+// The same for the six faces of a cube image (each face with all its
+// levels, in face order) and for the slices of a volume (ImgMemAllocSlices:
+// each slice with all its levels).
+bool ImgDdsSaveCube(const uint8_t* const* const* faces, unsigned format, ImgDims dims, unsigned levels,
+                    TFArray<uint8_t>* out, unsigned platform);
+bool ImgDdsSaveVolume(const uint8_t* const* const* slices, unsigned format, ImgDims3 dims, unsigned levels,
+                      TFArray<uint8_t>* out, unsigned platform);

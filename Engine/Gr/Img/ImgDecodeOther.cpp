@@ -1,10 +1,16 @@
 #include "Engine/Gr/Img/ImgDecodeOther.h"
 
+#include "Engine/Gr/Img/ImgBmp.h"
+#include "Engine/Gr/Img/ImgDcx.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgGdiplus.h"
 #include "Engine/Gr/Img/ImgGif.h"
+#include "Engine/Gr/Img/ImgJpeg.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgPcx.h"
+#include "Engine/Gr/Img/ImgPsd.h"
 #include "Engine/Gr/Img/ImgReaders.h"
+#include "Engine/Gr/Img/ImgTga.h"
 #include "Engine/Gr/Img/ImgTiff.h"
 
 #include "Core/Common/Assert.h"
@@ -29,33 +35,16 @@ struct ImgDecodeOtherDetail {
 
 // Asked in this order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr ImgReader s_imgDecodeOtherReaders[] = {
+    {ImgBmpReadHeader, ImgBmpDecode},
+    {ImgDcxReadHeader, ImgDcxDecode},
     {ImgGifReadHeader, ImgGifDecode},
+    {ImgJpegReadHeader, ImgJpegDecode},
+    {ImgPcxReadHeader, ImgPcxDecode},
     {ImgPngReadHeader, ImgPngDecode},
+    {ImgPsdReadHeader, ImgPsdDecode},
     {ImgTiffReadHeader, ImgTiffDecode},
+    {ImgTgaReadHeader, ImgTgaDecode},
 };
-
-// A file kind told by its first bytes, whose reader this build lacks.
-struct ImgDecodeOtherKind {
-    const char* magic;
-    uint32_t magicBytes;
-    const char* errorText;
-};
-
-constexpr ImgDecodeOtherKind s_imgDecodeOtherKinds[] = {
-    {"BM", 2, "BMP images are not supported"},
-    {"\xB1\x68\xDE\x3A", 4, "DCX images are not supported"},
-    {"\xFF\xD8\xFF", 3, "JPEG images are not supported"},
-    {"\x0A", 1, "PCX images are not supported"},
-    {"8BPS", 4, "PSD images are not supported"},
-};
-
-const char* ImgDecodeOtherRecognise(const uint8_t* bytes, uint32_t size) {
-    for (const ImgDecodeOtherKind& kind : s_imgDecodeOtherKinds) {
-        if (size >= kind.magicBytes && !MemCompare(bytes, kind.magic, kind.magicBytes))
-            return kind.errorText;
-    }
-    return "Unknown image file format";
-}
 
 // Selects the first reader that accepts the file; false when none does.
 bool ImgDecodeOtherSelect(ImgDecoder* decoder, ImgDecodeOtherDetail* detail) {
@@ -98,8 +87,7 @@ unsigned ImgDecodeOther(ImgDecoder* decoder) {
             if (!ImgDecoderReadBytes(decoder, detail->buffer, decoder->fileSize))
                 return IMG_DECODE_NEED_INPUT;
             if (!ImgDecodeOtherSelect(decoder, detail))
-                return ImgDecodeOtherFail(decoder, detail,
-                                          ImgDecodeOtherRecognise(detail->buffer, decoder->fileSize));
+                return ImgDecodeOtherFail(decoder, detail, "Unknown image file format");
             if (!ImgDecoderCheckDims(decoder))
                 return ImgDecodeOtherFail(decoder, detail, decoder->errorText);
             detail->state = IMG_DECODE_OTHER_DECODE;

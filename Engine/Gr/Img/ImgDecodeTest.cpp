@@ -134,27 +134,24 @@ TEST(ImgDecode, CheckDimsRefusesHugeAndEmptyImages) {
     }
 }
 
-// Files of the common formats are gathered whole, then recognised.
+// Files of the common formats are gathered whole, then probed; files that
+// only start like one of them are refused.
 TEST(ImgDecode, OtherFormatsAreGatheredThenRefused) {
-    const struct {
-        std::vector<uint8_t> file;
-        const char* errorText;
-    } cases[] = {
-        {ImgDecodeTestBytes("BM", 2, 60), "BMP images are not supported"},
-        {ImgDecodeTestBytes("\xB1\x68\xDE\x3A", 4, 60), "DCX images are not supported"},
-        {ImgDecodeTestBytes("\xFF\xD8\xFF\xE0", 4, 60), "JPEG images are not supported"},
-        {ImgDecodeTestBytes("\x0A\x05\x01\x08", 4, 130), "PCX images are not supported"},
-        {ImgDecodeTestBytes("8BPS", 4, 60), "PSD images are not supported"},
-        {ImgDecodeTestBytes("\0\0\x02\0", 4, 60), "Unknown image file format"},
-        {ImgDecodeTestBytes("BX", 2, 4), "Unknown image file format"},
+    const std::vector<uint8_t> files[] = {
+        ImgDecodeTestBytes("BM", 2, 60),
+        ImgDecodeTestBytes("\xB1\x68\xDE\x3A", 4, 60),
+        ImgDecodeTestBytes("\x0A\x05\x01\x08", 4, 130),
+        ImgDecodeTestBytes("8BPS", 4, 60),
+        ImgDecodeTestBytes("\0\0\x02\0", 4, 60),
+        ImgDecodeTestBytes("BX", 2, 4),
     };
-    for (const auto& c : cases) {
-        for (size_t piece : {size_t(1), c.file.size()}) {
-            const ImgDecodeTestRun run = ImgDecodeTestFeed(c.file, piece);
-            EXPECT_EQ(run.last, IMG_DECODE_FAILED) << c.errorText;
-            EXPECT_EQ(run.errorText, c.errorText);
+    for (size_t i = 0; i < std::size(files); ++i) {
+        for (size_t piece : {size_t(1), files[i].size()}) {
+            const ImgDecodeTestRun run = ImgDecodeTestFeed(files[i], piece);
+            EXPECT_EQ(run.last, IMG_DECODE_FAILED) << i;
+            EXPECT_EQ(run.errorText, "Unknown image file format") << i;
             EXPECT_EQ(run.steps, std::vector<unsigned>{IMG_DECODE_FAILED});
-            EXPECT_EQ(run.inTotal, c.file.size()) << c.errorText;
+            EXPECT_EQ(run.inTotal, files[i].size()) << i;
         }
     }
 }

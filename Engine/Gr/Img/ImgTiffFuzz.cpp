@@ -1,6 +1,6 @@
-// TIFF files through the image decoder, whole and in pieces.
-#include "Engine/Gr/Img/ImgGifTiffFuzzUtil.h"
+// TIFF files through the decoder, whole and in pieces (ImgFuzzUtil.h).
+#include "Engine/Gr/Img/ImgFuzzUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return ImgGifTiffFuzzOne(data, size);
+    return ImgFuzzDecodeWholeAndInPieces(data, size);
 }

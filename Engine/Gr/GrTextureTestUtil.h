@@ -1,0 +1,55 @@
+#pragma once
+// The texture tests' fixture for device textures: the front end on the
+// driver layer of the recording Direct3D 9 backend.
+
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Input/Input.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
+#include "Kits/Win32/Win32TestDisplay.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+// The front end on the driver layer of the recording Direct3D 9 backend,
+// with its device made (a windowed 1024 x 768 back buffer).
+class CGrTextureDeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!CWin32TestDisplay::Start())
+            GTEST_SKIP() << "no virtual X server";
+        m_backend = D3dSelectedBackend();
+        D3dSelectBackend(D3D_BACKEND_RECORD);
+        D3dRecordReset();
+        DdiSetDriver(DxDevDriver());
+        InputReset();
+        m_device = GrDevCreate(0, 0);
+        ASSERT_NE(m_device, nullptr);
+        GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 1024);
+        GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, 768);
+        GrDevSetMode(GR_MODE_WINDOWED);
+        ASSERT_TRUE(GrDevApplySettings());
+        m_live = GrTextureGetLiveCount();
+        D3dRecordClearLog();
+    }
+    void TearDown() override {
+        if (!m_device)
+            return;
+        EXPECT_EQ(GrTextureGetLiveCount(), m_live);
+        GrDevRelease(m_device);
+        DdiSetDriver(nullptr);
+        DdiReleaseThread();
+        EXPECT_EQ(D3dRecordLiveObjects(), 0u);
+        D3dRecordReset();
+        D3dSelectBackend(m_backend);
+    }
+
+    CAssertCatcher m_asserts;
+    CLogCatcher m_logs;
+    ED3dBackend m_backend = D3D_BACKEND_RECORD;
+    CIGrDevice* m_device = nullptr;
+    unsigned m_live = 0;
+};
