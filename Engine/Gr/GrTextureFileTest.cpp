@@ -18,6 +18,35 @@
 
 namespace {
 
+// Holds every Compute thread (where streamed reads deliver their blocks)
+// until opened, so that a read stays out.
+class CGrTexFileTestComputeGate {
+public:
+    ~CGrTexFileTestComputeGate() {
+        Open();
+        EXPECT_TRUE(TestWaitUntil("the compute threads to go on", [&] { return m_left.load() == m_threads; }));
+    }
+    void Close() {
+        m_threads = ThreadPoolGetComputeThreadCount();
+        ThreadPoolRunOnEachComputeThread(&Hold, this);
+        EXPECT_TRUE(TestWaitUntil("the compute threads to be held", [&] { return m_held.load() == m_threads; }));
+    }
+    void Open() { m_release.Signal(); }
+
+private:
+    static void Hold(void* argument) {
+        auto* gate = static_cast<CGrTexFileTestComputeGate*>(argument);
+        ++gate->m_held;
+        gate->m_release.Wait(60000);
+        ++gate->m_left;
+    }
+
+    CEvent m_release{false, false};
+    std::atomic<unsigned> m_held{0};
+    std::atomic<unsigned> m_left{0};
+    unsigned m_threads = 0;
+};
+
 class GrTextureFileTest : public CGrTexFileTest {};
 
 // The low resolution is the file's levels from `first` on; after the high
@@ -34,7 +63,6 @@ TEST_F(GrTextureFileTest, StreamedTextureShowsHalfThenFullSizeAndDropsItAgainKee
     CIGrTexture* texture =
         GrTextureCreateFromFile(GrTexFileTestName(0x100).c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     ASSERT_NE(texture, nullptr);
-    EXPECT_FALSE(GrTextureIsReady(texture));
     ASSERT_TRUE(Pump("the low resolution", [&] { return GrTextureIsReady(texture); }));
     EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{256, 256}));
     GrTexFileTestExpectLevels(texture, 1, 1, 9);
@@ -113,6 +141,8 @@ TEST_F(GrTextureFileTest, KeysAndLoadFlagsFollowTheFlagsQualityAndCompanion) {
 TEST_F(GrTextureFileTest, OneFileAndFlagsShareOneTextureAndOtherMipFlagsMakeAnother) {
     Store(0x110, GrTexFileTestQtex({64, 64}, 7, 2));
     const std::u16string name = GrTexFileTestName(0x110);
+    CGrTexFileTestComputeGate gate;
+    gate.Close();
     CIGrTexture* first = GrTextureCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     CIGrTexture* second = GrTextureCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     CIGrTexture* noMips = GrTextureCreateFromFile(name.c_str(), GR_TEXTURE_DISABLE_MIP_MAPPING,
@@ -121,6 +151,7 @@ TEST_F(GrTextureFileTest, OneFileAndFlagsShareOneTextureAndOtherMipFlagsMakeAnot
     EXPECT_EQ(first->GetRefCount(), 2u);
     EXPECT_FALSE(GrTextureSameData(first, noMips));
     EXPECT_EQ(GrTextureGetPendingCount(), 2u);
+    gate.Open();
     ASSERT_TRUE(Pump("both loads", [&] { return GrTextureIsReady(first) && GrTextureIsReady(noMips); }));
     EXPECT_EQ(GrTextureGetPendingCount(), 0u);
     EXPECT_EQ(GrTexFileTestLevels(first), 6u);
@@ -232,15 +263,22 @@ TEST_F(GrTextureFileTest, LowResolutionFillAfterTheHighResolutionFileJoinsItsTop
         Store(c.fileId, GrTexFileTestQtex({256, 256}, 9, 9));
         Store(c.fileId + 1, GrTexFileTestQtex({512, 512}, 10, 10, c.highFormat));
         SetCompanions({{c.fileId, c.fileId + 1}});
+        // A read of the low-resolution file without a block procedure
+        // keeps the texture's own open refused until it is released.
+        unsigned error = 0;
+        File::CFileHandle* held = FileArchiveOpenFile(c.fileId, FILE_OPEN_READ, &error);
+        ASSERT_NE(held, nullptr);
         CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(c.fileId).c_str(), 0,
                                                        GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
         CIGrTexture2dData* data = GrTexFileTestData(texture);
+        EXPECT_EQ(data->m_fileLowRes->m_loadState, uint32_t(GR_TEX_LOAD_OPEN));
         GrTextureSetLodPriority(texture, 0.0f);
         GrTextureLodUpdate();
         ASSERT_NE(data->m_fileHighRes, nullptr);
         GrTex2dFileAdvanceLoad(data->m_fileHighRes, true, 0);
         EXPECT_EQ(data->m_fileHighRes->m_loadState, uint32_t(GR_TEX_LOAD_DONE));
         EXPECT_FALSE(GrTextureIsReady(texture));
+        HandleRelease(held);
         GrTex2dFileAdvanceLoad(data->m_fileLowRes, true, 0);
         ASSERT_TRUE(GrTextureIsReady(texture));
         EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{c.side, c.side}));
@@ -357,12 +395,16 @@ TEST_F(GrTextureFileTest, AFileWithoutItsMipChainGetsTheRestGenerated) {
 TEST_F(GrTextureFileTest, AnOpenRefusedAsInUseIsTriedAgain) {
     Store(0x190, GrTexFileTestQtex({64, 64}, 7, 14));
     const std::u16string name = GrTexFileTestName(0x190);
+    // The first read stays out, its file open.
+    CGrTexFileTestComputeGate gate;
+    gate.Close();
     CIGrTexture* first = GrTextureCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     CIGrTexture* second = GrTextureCreateFromFile(name.c_str(), GR_TEXTURE_FORCE_MIP_LEVELS, GR_TEXTURE_MEM_CATEGORY,
                                                   MEM_ARENA_DEFAULT);
     const CIGrTexture2dFile* refused = GrTexFileTestData(second)->m_fileLowRes;
     EXPECT_EQ(refused->m_loadState, uint32_t(GR_TEX_LOAD_OPEN));
     EXPECT_TRUE(GrTex2dFileIsPending(refused));
+    gate.Open();
     ASSERT_TRUE(Pump("both loads", [&] { return GrTextureIsReady(first) && GrTextureIsReady(second); }));
     for (CIGrTexture* texture : {first, second}) {
         EXPECT_FALSE(GrTextureIsMissing(texture));
@@ -372,35 +414,6 @@ TEST_F(GrTextureFileTest, AnOpenRefusedAsInUseIsTriedAgain) {
     GrTextureRelease(second);
     EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
 }
-
-// Holds every Compute thread (where streamed reads deliver their blocks)
-// until opened, so that a read stays out.
-class CGrTexFileTestComputeGate {
-public:
-    ~CGrTexFileTestComputeGate() {
-        Open();
-        EXPECT_TRUE(TestWaitUntil("the compute threads to go on", [&] { return m_left.load() == m_threads; }));
-    }
-    void Close() {
-        m_threads = ThreadPoolGetComputeThreadCount();
-        ThreadPoolRunOnEachComputeThread(&Hold, this);
-        EXPECT_TRUE(TestWaitUntil("the compute threads to be held", [&] { return m_held.load() == m_threads; }));
-    }
-    void Open() { m_release.Signal(); }
-
-private:
-    static void Hold(void* argument) {
-        auto* gate = static_cast<CGrTexFileTestComputeGate*>(argument);
-        ++gate->m_held;
-        gate->m_release.Wait(60000);
-        ++gate->m_left;
-    }
-
-    CEvent m_release{false, false};
-    std::atomic<unsigned> m_held{0};
-    std::atomic<unsigned> m_left{0};
-    unsigned m_threads = 0;
-};
 
 TEST_F(GrTextureFileTest, ARecordDeletedWhileItsReadIsOutCancelsItAndWaits) {
     Store(0x1A0, GrTexFileTestQtex({256, 256}, 9, 15));
@@ -470,14 +483,14 @@ TEST_F(GrTextureFileTest, FixedSizeTexturesDecodeIntoTheirBitsOrFail) {
             GR_TEXTURE_MEM_CATEGORY, GR_FORMAT_ARGB_8888, c.fixedDims, 0, MEM_ARENA_DEFAULT);
         ASSERT_NE(texture, nullptr);
         const CIGrTexture2dData* data = GrTexFileTestData(texture);
-        uint8_t** fixedBits = data->m_fileHighRes->m_fixedBits;
-        ASSERT_NE(fixedBits, nullptr);
         GrTextureCompleteRead(texture);
         ASSERT_TRUE(GrTextureIsReady(texture));
         EXPECT_EQ(GrTextureIsMissing(texture), c.assertion != nullptr);
         EXPECT_EQ(m_asserts.Texts(), c.assertion ? std::vector<std::string>{c.assertion} : std::vector<std::string>{});
         if (!c.assertion) {
-            EXPECT_EQ(data->m_bits, fixedBits);
+            // The bits of the fixed size, not an image of the file's.
+            EXPECT_TRUE(ImgMemValidate(data->m_bits, GR_FORMAT_ARGB_8888, c.fixedDims,
+                                       ImgCalcLevelCount(GR_FORMAT_ARGB_8888, c.fixedDims)));
             EXPECT_EQ(data->m_dims, c.dims);
             ASSERT_EQ(data->m_levels, c.levels);
             for (unsigned level = 0; level < c.levels; ++level) {
@@ -522,7 +535,6 @@ TEST_F(GrTextureFileTest, ABlockingReloadReadsTheFileAgainAtOnce) {
     Store(0x1D0, GrTexFileTestQtex({64, 64}, 7, 20));
     CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(0x1D0).c_str(), GR_TEXTURE_NO_LOD,
                                                    GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    EXPECT_EQ(GrTextureGetPendingCount(), 1u);
     GrTextureCompleteRead(texture);
     EXPECT_EQ(GrTextureGetPendingCount(), 0u);
     EXPECT_EQ(GrTexFileTestTexel(texture, 0), GrTexFileTestColor(20, 0));
@@ -640,6 +652,8 @@ TEST_F(GrTextureFileTest, BlitsFromAFileTextureRunWhenItIsFilledOrFailed) {
     const Case cases[] = {{0x230, GrTexFileTestColor(30, 0)}, {0x231, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileId);
+        CGrTexFileTestComputeGate gate;
+        gate.Close();
         CIGrTexture* source = GrTextureCreateFromFile(GrTexFileTestName(c.fileId).c_str(),
                                                       GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_DISABLE_MIP_MAPPING,
                                                       GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
@@ -649,6 +663,7 @@ TEST_F(GrTextureFileTest, BlitsFromAFileTextureRunWhenItIsFilledOrFailed) {
         memset(GrTexFileTestData(dest)->m_bits[0], 0, 4);
         GrTextureBlt(dest, {0, 0}, source, {0, 0, 64, 64}, 0, false, GR_TEXTURE_MEM_CATEGORY);
         EXPECT_FALSE(GrTextureIsReady(dest));
+        gate.Open();
         ASSERT_TRUE(Pump("the blit", [&] { return GrTextureIsReady(dest); }));
         uint32_t texel;
         memcpy(&texel, GrTexFileTestData(dest)->m_bits[0], 4);

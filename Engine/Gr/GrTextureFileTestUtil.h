@@ -3,6 +3,7 @@
 // files written by the program's own writer, the device fixture with it,
 // frames of the per-frame steps, and the texels of device texture levels.
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureFileInt.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -84,8 +86,8 @@ inline CIGrTexture2dData* GrTexFileTestData(const CIGrTexture* texture) {
 
 // Test files in an archive of a temporary folder, the default archive while
 // it is open, with the job workers running; quality 0, the start-up
-// level-of-detail settings and level of detail on. Close checks that no load
-// is left and puts the settings back.
+// level-of-detail settings, level of detail on and no throttled log line
+// dropped. Close checks that no load is left and puts the settings back.
 class CGrTexFileTestArchive {
 public:
     bool Open() {
@@ -99,6 +101,12 @@ public:
         if (!m_archive)
             return false;
         FileArchiveSetDefault(m_archive);
+        // Every line reaches the log: the throttle's clock moves a minute a
+        // line.
+        LogSetThrottleClock([] {
+            static std::atomic<uint32_t> s_now;
+            return s_now += 60000;
+        });
         IGrTextureSetQuality(0);
         GrTextureSetMinDimension(128, 1080.0f);
         GrTextureSetLodEnabled(true);
@@ -112,6 +120,7 @@ public:
         IGrTextureSetQuality(0);
         GrTextureSetMinDimension(128, 1080.0f);
         GrTex2dFileSetWaitLimit(10000);
+        LogSetThrottleClock(nullptr);
         if (m_mounts)
             MultiArchiveUnmountAll();
         if (m_archive) {
