@@ -86,17 +86,7 @@ protected:
     static bool Run(const std::string& command) { return system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
     // The command's standard output; empty when it failed.
-    static std::string Output(const std::string& command) {
-        std::string text;
-        if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-            char buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-                text.append(buffer, read);
-            if (pclose(pipe) != 0)
-                text.clear();
-        }
-        return text;
-    }
+    static std::string Output(const std::string& command) { return TestCommandOutput(command + " 2>/dev/null"); }
 
     static std::vector<uint8_t> Read(const std::string& path) { return TestReadFile(path); }
     static void Write(const std::string& path, const std::vector<uint8_t>& bytes) { TestWriteFile(path, bytes); }

@@ -8,6 +8,7 @@
 #include "Engine/Gr/Img/ImgReaders.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestFiles.h"
 #include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
@@ -45,17 +46,7 @@ protected:
     static bool Run(const std::string& command) { return system((command + " 2>/dev/null").c_str()) == 0; }
 
     // The command's standard output and error; empty when it failed.
-    static std::string Output(const std::string& command) {
-        std::string text;
-        if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-            char buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-                text.append(buffer, read);
-            if (pclose(pipe) != 0)
-                text.clear();
-        }
-        return text;
-    }
+    static std::string Output(const std::string& command) { return TestCommandOutput(command + " 2>&1"); }
 
     // Runs a Python program with Pillow, in the folder.
     bool RunPython(const std::string& program) const {
@@ -64,23 +55,8 @@ protected:
         return Run("cd " + m_folder + " && " + IMG_PEER_PYTHON + " " + path);
     }
 
-    static std::vector<uint8_t> Read(const std::string& path) {
-        std::vector<uint8_t> bytes;
-        if (FILE* file = fopen(path.c_str(), "rb")) {
-            uint8_t buffer[4096];
-            for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-                bytes.insert(bytes.end(), buffer, buffer + read);
-            fclose(file);
-        }
-        return bytes;
-    }
-
-    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        fclose(file);
-    }
+    static std::vector<uint8_t> Read(const std::string& path) { return TestReadFile(path); }
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) { TestWriteFile(path, bytes); }
 
     std::string m_folder;
 };
