@@ -3,6 +3,7 @@
 namespace {
 
 enum : unsigned { AUTH_TEST_NAME_CHARS = 32 };
+constexpr uint16_t AUTH_TEST_KEEP_ALIVE = 0;
 
 }  // namespace
 
@@ -14,4 +15,17 @@ bool CAuthTestServer::ReadHello(AuthTestHello* hello) {
 
 bool CAuthTestServer::Handshake(AuthTestHello* hello) {
     return AcceptKeyed() && ReadHello(hello) && SendActivate();
+}
+
+bool CAuthTestServer::ExpectMsgId(uint16_t expected) {
+    for (;;) {
+        uint16_t id = 0;
+        if (!ReadWord(&id))
+            return false;
+        if (id != AUTH_TEST_KEEP_ALIVE || expected == AUTH_TEST_KEEP_ALIVE)
+            return id == expected;
+        uint32_t clock = 0;
+        if (!ReadVarint(&clock))
+            return false;
+    }
 }

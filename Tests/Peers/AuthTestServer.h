@@ -32,4 +32,9 @@ public:
     }
     // Accepts, keys the stream, reads the hello and activates the connection.
     bool Handshake(AuthTestHello* hello);
+    // The next message's id, past the keep-alives (message 0, the client's
+    // clock) that the client sends every two minutes of its clock: a test's
+    // clock runs a millisecond a step, so a slow server sees them at any
+    // point, and like the real server it answers none.
+    bool ExpectMsgId(uint16_t expected);
 };
