@@ -3,9 +3,11 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Services/QueuedFile/QueuedFile.h"
 
@@ -19,6 +21,27 @@ struct GrFrameTimeFilter {
 };
 
 GrFrameTimeFilter s_frameTimeFilter;
+
+// The device's frame-time graph.
+const char16_t* const s_frameTimeSeries[] = {u"Time", u"Smooth time"};
+const uint32_t s_frameTimeColors[] = {0xFF4040FF, 0xFFFFFF00};
+
+// Now in 100-ns units. The clock is monotonic, so that a change of the
+// wall-clock time never shows as a frame time.
+uint64_t GrDevNow() {
+    return TimePerfTicksToUs(TimeGetPerfCounter()) * 10;
+}
+
+// Adds the frame since the last present to the frame-time graph: the
+// frame's milliseconds and its smoothed milliseconds.
+void GrDevGraphFrameTime(CIGrDevice& device) {
+    const uint64_t now = GrDevNow();
+    const float ms = static_cast<float>(now - device.m_lastPresentTime) / 10000.0f;
+    const float seconds = ms / 1000.0f;
+    const float values[] = {ms, GrDevSmoothFrameTime(seconds) * 1000.0f};
+    GrPerfGraphUpdate(device.m_frameTimeGraph, values);
+    device.m_lastPresentTime = now;
+}
 
 bool GrDevExecuteQueuesOf(CIGrDevice& device) {
     ASSERT(device.m_queueFlushing == GR_QUEUES);
@@ -88,6 +111,11 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
     for (int32_t& stage : m_vertexStages)
         stage = GR_STAGE_UNKNOWN;
     m_fileQueue = new CFileQueue;
+    m_frameTimeGraph = new CIGrPerfGraph(u"Frame Time (ms)", 2, s_frameTimeSeries, s_frameTimeColors,
+                                         {0.0f, 100.0f}, 0, nullptr);
+    m_frameTimeGraph->IncRef();
+    // The first frame counts from the device's creation.
+    m_lastPresentTime = GrDevNow();
 }
 
 CIGrDevice::~CIGrDevice() {
@@ -101,6 +129,9 @@ CIGrDevice::~CIGrDevice() {
     GrTexture2dSetDefault(nullptr);
     MemFree(m_title);
     m_title = nullptr;
+    // Its id's release (queue 0) runs before the device goes.
+    GrPerfGraphRelease(m_frameTimeGraph);
+    m_frameTimeGraph = nullptr;
     GrDevRecord<GrCmdPlain>(*this, GR_QUEUE_MAIN, GR_CMD_DESTROY_DEVICE);
     GrDevExecuteQueuesOf(*this);
     GrIdFreeAll();
@@ -255,6 +286,8 @@ bool GrDevPresent() {
     CIGrDevice* device = GrDevActive();
     GrDevOpenSubFrame();
     ASSERT(device->InFrame());
+    if (device->m_frameTimeGraph)
+        GrDevGraphFrameTime(*device);
     GrDevUnbindAllStages(*device);
     GrDevQueueCommand<GrCmdValue>(GR_QUEUE_MAIN, GR_CMD_PRESENT)->value = device->m_resetSincePresent;
     device->m_resetSincePresent = false;

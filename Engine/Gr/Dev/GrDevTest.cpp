@@ -309,9 +309,9 @@ TEST_F(GrDevTest, TheStageCachesDropRepeatedBindingsUntilPresent) {
         std::vector<uint32_t> unbinds(GR_PIXEL_STAGES, GR_CMD_SET_TEXTURE);
         unbinds.insert(unbinds.end(), GR_VERTEX_STAGES, GR_CMD_SET_VERTEX_TEXTURE);
         unbinds.push_back(GR_CMD_PRESENT);
-        unbinds.insert(unbinds.begin(), c.type);
+        unbinds.insert(unbinds.begin(), {c.type, GR_CMD_PERF_GRAPH});
         EXPECT_EQ(m_driver.Types(), unbinds);
-        for (size_t i = 1; i < m_driver.Records().size() - 1; ++i)
+        for (size_t i = 2; i < m_driver.Records().size() - 1; ++i)
             EXPECT_EQ(m_driver.Records()[i].As<GrCmdSetTexture>().texture, nullptr);
 
         m_driver.ClearRecords();

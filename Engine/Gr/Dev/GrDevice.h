@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class CIGrPerfGraph;
+
 class CIGrDevice final : public CIGrIdObject {
 public:
     explicit CIGrDevice(uint32_t option);
@@ -40,7 +42,10 @@ public:
     float m_stereoScale = 1.0f;
     char* m_title = nullptr;
     uint32_t m_pendingChanges = GR_CHANGE_ALL;
-    uint64_t m_lastPresentTime = 0;
+    // "Frame Time (ms)": series "Time" and "Smooth time", updated at each
+    // present.
+    CIGrPerfGraph* m_frameTimeGraph = nullptr;
+    uint64_t m_lastPresentTime = 0;  // 100-ns units of the monotonic clock
     CFileQueue* m_fileQueue = nullptr;
     CIGrTexture* m_whiteTexture = nullptr;  // made on first use
     CIGrTexture* m_noiseTexture = nullptr;  // made on first use
