@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Services/PerfProfile/PerfProfile.h"
 
 #include <algorithm>
 #include <bit>
@@ -113,6 +114,7 @@ bool DxBufferFindRun(const DxBuffer* buffer, uint32_t slots, uint32_t bytes, uin
 }
 
 void DxBufferDestroy(DxBufferAllocator* allocator, DxBuffer* buffer) {
+    PpProfileEvent(PP_EVENT_DX_BUFFER_FREE, buffer->size);
     DxBufferReleaseResource(DxBufferResource(buffer));
     allocator->totalBytes -= buffer->size;
     while (DxBufferAlloc* alloc = buffer->allocs.Head())
@@ -333,6 +335,7 @@ DxBuffer* DxBufferCreate(DxContext* context, uint32_t pool, bool vertex, uint32_
         return nullptr;
     }
     DxBufferTrackResource(DxBufferResource(buffer), size);
+    PpProfileEvent(PP_EVENT_DX_BUFFER_ALLOC, size);
     allocator->pools[vertex][pool].InsertTail(buffer);
     allocator->buffers.InsertTail(buffer);
     allocator->totalBytes += size;

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dx9/DxBufferTestUtil.h"
+#include "Services/PerfProfile/PerfProfileTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/ErrorReportPrinter.h"
 #include "Tests/LogCatcher.h"
@@ -112,6 +113,21 @@ TEST_F(DxBufferTest, FreedUnpackedBufferIsReleasedAtOnce) {
     EXPECT_EQ(D3dRecordLiveObjects(), before);
     EXPECT_EQ(Allocator().totalBytes, 0u);
     EXPECT_EQ(Allocator().allocatedBytes, 0u);
+}
+
+TEST_F(DxBufferTest, CreatedAndDestroyedBuffersPostToTheHitchRecorder) {
+    CPpTestRecording recording;
+    ASSERT_TRUE(recording.Enabled());
+    ASSERT_NE(Static(4, 16), nullptr);  // a pooled buffer of 2048 bytes
+    DxBufferAlloc* unpacked = Static(1, 524289);
+    ASSERT_NE(unpacked, nullptr);
+    DxBufferFree(unpacked);
+    DxBufferDestroyAll(&m_context);
+    using Events = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(recording.Events(), (Events{{PP_EVENT_DX_BUFFER_ALLOC, 2048},
+                                          {PP_EVENT_DX_BUFFER_ALLOC, 524289},
+                                          {PP_EVENT_DX_BUFFER_FREE, 524289},
+                                          {PP_EVENT_DX_BUFFER_FREE, 2048}}));
 }
 
 TEST_F(DxBufferTest, VideoMemoryIsCountedWhileEachBufferLives) {

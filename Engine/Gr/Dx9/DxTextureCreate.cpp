@@ -11,6 +11,7 @@
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Gr/Img/ImgSize.h"
+#include "Services/PerfProfile/PerfProfile.h"
 
 #include <algorithm>
 #include <new>
@@ -156,8 +157,10 @@ void DxTextureCheckTarget(const DxTexture* texture) {
 void DxTextureReleaseBuffer(DxTexture* texture) {
     if (!texture->m_buffer)
         return;
-    if (!(texture->m_flags & DX_TEXTURE_SHARED))
+    if (!(texture->m_flags & DX_TEXTURE_SHARED)) {
         DxTextureUntrack(texture->m_buffer);
+        PpProfileEvent(PP_EVENT_DX_TEXTURE_FREE, uint32_t(texture->size));
+    }
     texture->m_buffer->Release();
     texture->m_buffer = nullptr;
 }
@@ -174,6 +177,7 @@ bool DxTextureReleaseObjects(DxTexture* texture) {
     }
     if (IDirect3DSurface9* surface = texture->m_multiSampledRenderTarget) {
         DxTextureUntrack(surface);
+        PpProfileEvent(PP_EVENT_DX_TEXTURE_FREE, uint32_t(texture->size));
         surface->Release();
         texture->m_multiSampledRenderTarget = nullptr;
     }
@@ -281,6 +285,7 @@ bool DxTextureCreateD3d(DxTexture* texture) {
         texture->size = DxTextureCalcSize(texture->m_type, texture->m_dims, texture->m_levels, texture->bitsPerPixel);
     if (texture->m_buffer)
         DxTextureTrack(texture, texture->m_buffer, texture->size);
+    PpProfileEvent(PP_EVENT_DX_TEXTURE_ALLOC, uint32_t(texture->size));
     if (DxTextureCountsMemory(texture->m_devicePool))
         texture->context->textureVideoMemory += texture->size;
     return true;

@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxTextureTestUtil.h"
+#include "Services/PerfProfile/PerfProfileTestUtil.h"
 
 namespace {
 
@@ -68,6 +69,16 @@ TEST_F(DxTextureTest, ATextureTakesTheChosenFormatsBitsAndSize) {
     EXPECT_EQ(texture->bitsPerPixel, 32u);
     EXPECT_EQ(texture->size, 16u * 16 * 4);
     EXPECT_EQ(Creations(), Calls{"CreateTexture(16, 16, 1, 0x0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) -> D3D_OK tex1"});
+}
+
+TEST_F(DxTextureTest, CreationAndReleasePostVideoMemoryEventsToTheHitchRecorder) {
+    CPpTestRecording recording;
+    ASSERT_TRUE(recording.Enabled());
+    DxTexture* texture = Make(16, 16, 1, GR_FORMAT_ARGB_8888);
+    ASSERT_NE(texture->m_buffer, nullptr);
+    Free(texture);
+    using Events = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(recording.Events(), (Events{{PP_EVENT_DX_TEXTURE_ALLOC, 16 * 16 * 4}, {PP_EVENT_DX_TEXTURE_FREE, 16 * 16 * 4}}));
 }
 
 TEST_F(DxTextureTest, A3dcTextureKeepsItsSmallestLevelAtFourTexels) {
