@@ -19,6 +19,25 @@ ED3dBackend s_d3dSelected = D3D_BACKEND_GL_WINDOW;
 struct CD3dModuleTag {
 } s_d3dKitModule;
 
+// The library a test registered.
+struct SD3dTestModule {
+    const char* name = nullptr;
+    const SD3dModuleEntry* entries = nullptr;
+    uint32_t count = 0;
+} s_d3dTestModule;
+
+HD3DMODULE D3dTestModuleHandle() {
+    return reinterpret_cast<HD3DMODULE>(&s_d3dTestModule);
+}
+
+void* D3dTestModuleProc(const char* name) {
+    for (uint32_t i = 0; i < s_d3dTestModule.count; ++i) {
+        if (!strcmp(s_d3dTestModule.entries[i].name, name))
+            return s_d3dTestModule.entries[i].proc;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 struct CD3dModule {};
@@ -49,13 +68,24 @@ uint64_t D3dKitVideoMemory() {
     return videoMemory ? videoMemory() : 0;
 }
 
+void D3dRegisterModule(const char* name, const SD3dModuleEntry* entries, uint32_t count) {
+    if (!name || !entries)
+        s_d3dTestModule = {};
+    else
+        s_d3dTestModule = {name, entries, count};
+}
+
 HD3DMODULE D3dLoadModule(const char* name) {
+    if (name && s_d3dTestModule.name && !strcasecmp(name, s_d3dTestModule.name))
+        return D3dTestModuleHandle();
     if (!name || strcasecmp(name, "d3d9.dll"))
         return nullptr;
     return reinterpret_cast<HD3DMODULE>(&s_d3dKitModule);
 }
 
 void* D3dGetProcAddress(HD3DMODULE module, const char* name) {
+    if (module && module == D3dTestModuleHandle())
+        return name ? D3dTestModuleProc(name) : nullptr;
     if (module != reinterpret_cast<HD3DMODULE>(&s_d3dKitModule) || !name)
         return nullptr;
     if (strcmp(name, "Direct3DCreate9"))

@@ -1185,6 +1185,16 @@ HD3DMODULE D3dLoadModule(const char* name);
 void* D3dGetProcAddress(HD3DMODULE module, const char* name);
 void D3dFreeModule(HD3DMODULE module);
 
+// A library that tests stand in for: from now on D3dLoadModule(name)
+// answers it and D3dGetProcAddress finds its count named entries (the
+// table must outlive the registration). Null name or entries removes the
+// one registered. One at a time; none by default.
+struct SD3dModuleEntry {
+    const char* name;
+    void* proc;
+};
+void D3dRegisterModule(const char* name, const SD3dModuleEntry* entries, uint32_t count);
+
 // What every backend reports (docs/d3d9.md): the capabilities of a hardware
 // device, and whether a format serves a resource type with the usage asked
 // (the FOURCC formats included).

@@ -595,6 +595,27 @@ TEST(D3d9Kit, OnlyTheKitLoadsByName) {
         EXPECT_EQ(D3dLoadModule(absent), nullptr) << absent;
 }
 
+int D3dKitTestEntry() {
+    return 7;
+}
+
+TEST(D3d9Kit, ARegisteredModuleLoadsByNameUntilRemoved) {
+    const SD3dModuleEntry entries[] = {{"Entry", reinterpret_cast<void*>(&D3dKitTestEntry)}};
+    D3dRegisterModule("nvapi64.dll", entries, 1);
+    HD3DMODULE module = D3dLoadModule("NVAPI64.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(D3dGetProcAddress(module, "Entry"), reinterpret_cast<void*>(&D3dKitTestEntry));
+    EXPECT_EQ(D3dGetProcAddress(module, "Other"), nullptr);
+    EXPECT_EQ(D3dGetProcAddress(module, nullptr), nullptr);
+    EXPECT_EQ(D3dLoadModule("nvapi.dll"), nullptr);
+    HD3DMODULE kit = D3dLoadModule("d3d9.dll");
+    EXPECT_NE(kit, module);
+    EXPECT_EQ(D3dGetProcAddress(kit, "Entry"), nullptr);
+    D3dFreeModule(module);
+    D3dRegisterModule(nullptr, nullptr, 0);
+    EXPECT_EQ(D3dLoadModule("nvapi64.dll"), nullptr);
+}
+
 TEST(D3d9Kit, LevelSizesFollowTheFormat) {
     struct SCase {
         D3DFORMAT format;

@@ -37,6 +37,9 @@ public:
     }
 
     bool NvApiIsLoaded() const { return m_nvApi != nullptr; }
+    void* NvApiProc(const char* name) const {
+        return m_nvApi ? D3dGetProcAddress(m_nvApi, name) : nullptr;
+    }
 
 private:
     void Load() {
@@ -94,6 +97,10 @@ void DxBindRelease() {
 
 bool DxBindNvApiIsLoaded() {
     return s_dxBinding.NvApiIsLoaded();
+}
+
+void* DxBindNvApiProc(const char* name) {
+    return s_dxBinding.NvApiProc(name);
 }
 
 void DxBindShutdown() {

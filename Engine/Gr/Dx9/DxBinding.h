@@ -15,6 +15,9 @@
 
 // Whether the vendor driver API was started beside the runtime.
 bool DxBindNvApiIsLoaded();
+// An entry of the vendor driver API by name; null when it is not loaded or
+// has no such entry.
+void* DxBindNvApiProc(const char* name);
 // Process exit: asserts that no user is left and unloads.
 void DxBindShutdown();
 

@@ -25,6 +25,7 @@ struct GrDdiTexture;
 struct DxTexture;          // the device textures (DxTexture*)
 struct DxBufferAllocator;  // the buffer pools (DxBuffer*)
 struct DxVertexDeclCache;  // the vertex declarations (DxVertexDecl*)
+struct DxStereoManager;    // the driver's stereo 3D (DxStereo*)
 
 // ---- Adapter ----
 
@@ -194,6 +195,10 @@ struct DxContext {
     uint32_t pixelSamplerCount = 0;
     DxTexture* vertexSamplers[4] = {};
     uint32_t vertexSamplerCount = 0;
+
+    // Stereo 3D (DxStereo*).
+    DxStereoManager* devStereoManager = nullptr;
+    IDirect3DTexture9* stereoTexture = nullptr;  // default pool, 8 x 1 of D3DFMT_A32B32G32R32F
 };
 
 // The one context; null while no device exists.

@@ -10,6 +10,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxStereo.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Input/Input.h"
@@ -205,8 +206,10 @@ bool DxDevCreateWithFallbacks(DxContext* context, D3DPRESENT_PARAMETERS* params)
 bool DxDevCreateNew(DxContext* context, DxDevPresentSetup* setup) {
     for (uint32_t i = 0; i < setup->depthAttemptCount; ++i) {
         setup->params.AutoDepthStencilFormat = setup->depthAttempts[i];
-        if (DxDevCreateWithFallbacks(context, &setup->params))
+        if (DxDevCreateWithFallbacks(context, &setup->params)) {
+            DxStereoCreateManager(context);
             return true;
+        }
     }
     return false;
 }
@@ -359,6 +362,7 @@ void DxDevDestroy(DxContext* context) {
     s_dxUpdating = true;
     DxDevReleaseResources(context, true);
     DxDevReleaseSurfaces(context);
+    DxStereoDestroyManager(context);
     if (context->device)
         context->device->Release();
     context->device = nullptr;

@@ -1,0 +1,217 @@
+#include "Engine/Gr/Dx9/DxStereo.h"
+
+#include "Engine/Gr/Dx9/DxBinding.h"
+#include "Engine/Gr/Dx9/DxBindingTestUtil.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The scripted driver API: what each entry answers and what was called.
+struct DxStereoFake {
+    int32_t activeStatus = 0;
+    uint8_t active = 0;
+    int32_t floatStatus = 0;
+    float eyeSeparation = 0;
+    float separation = 0;
+    float convergence = 0;
+    int32_t displayStatus = 0;
+    int32_t mosaicStatus = 0;
+    DxNvRect rects[3] = {};
+    int32_t captureStatus = 0;
+    uint32_t captures = 0;
+    uint32_t profiles = 0;
+};
+DxStereoFake s_dxStereoFake;
+
+int32_t DxStereoFakeProfile(uint32_t type) {
+    EXPECT_EQ(type, uint32_t(DX_NV_STEREO_DX9_PROFILE));
+    ++s_dxStereoFake.profiles;
+    return 0;
+}
+int32_t DxStereoFakeIsActivated(void*, uint8_t* active) {
+    *active = s_dxStereoFake.active;
+    return s_dxStereoFake.activeStatus;
+}
+int32_t DxStereoFakeEye(void*, float* v) {
+    *v = s_dxStereoFake.eyeSeparation;
+    return 0;
+}
+int32_t DxStereoFakeSeparation(void*, float* v) {
+    *v = s_dxStereoFake.separation;
+    return 0;
+}
+int32_t DxStereoFakeConvergence(void*, float* v) {
+    *v = s_dxStereoFake.convergence;
+    return s_dxStereoFake.floatStatus;
+}
+int32_t DxStereoFakeCapture(void*) {
+    ++s_dxStereoFake.captures;
+    return s_dxStereoFake.captureStatus;
+}
+int32_t DxStereoFakePrimary(uint32_t* id) {
+    *id = 3;
+    return s_dxStereoFake.displayStatus;
+}
+int32_t DxStereoFakeMosaic(uint32_t id, uint32_t, uint32_t, DxNvRect* rects, uint8_t*) {
+    EXPECT_EQ(id, 3u);
+    memcpy(rects, s_dxStereoFake.rects, sizeof(s_dxStereoFake.rects));
+    return s_dxStereoFake.mosaicStatus;
+}
+
+template <typename F>
+SD3dModuleEntry DxStereoEntry(const char* name, F proc) {
+    return {name, reinterpret_cast<void*>(proc)};
+}
+
+const SD3dModuleEntry kDxStereoFakeEntries[] = {
+    DxStereoEntry("NvAPI_Stereo_CreateConfigurationProfileRegistryKey", &DxStereoFakeProfile),
+    DxStereoEntry("NvAPI_Stereo_IsActivated", &DxStereoFakeIsActivated),
+    DxStereoEntry("NvAPI_Stereo_GetEyeSeparation", &DxStereoFakeEye),
+    DxStereoEntry("NvAPI_Stereo_GetSeparation", &DxStereoFakeSeparation),
+    DxStereoEntry("NvAPI_Stereo_GetConvergence", &DxStereoFakeConvergence),
+    DxStereoEntry("NvAPI_Stereo_CapturePngImage", &DxStereoFakeCapture),
+    DxStereoEntry("NvAPI_DISP_GetGDIPrimaryDisplayId", &DxStereoFakePrimary),
+    DxStereoEntry("NvAPI_Mosaic_GetDisplayViewportsByResolution", &DxStereoFakeMosaic),
+};
+
+class DxStereoAbsentTest : public DxBindingTestBase {};
+
+TEST_F(DxStereoAbsentTest, WithoutTheDriverApiEverythingStaysOff) {
+    ASSERT_NE(DxBindGetD3D(), nullptr);
+    EXPECT_FALSE(DxBindNvApiIsLoaded());
+    DxContext context;
+    context.devMode = GR_MODE_FULLSCREEN;
+    DxStereoUpdate(&context);  // no stereo capability: no manager needed
+    DxStereoSyncActivation(&context);
+    DxStereoCapture(&context);
+    DxStereoCreateManager(&context);
+    ASSERT_NE(context.devStereoManager, nullptr);
+    EXPECT_TRUE(context.devStereoManager->lastLost);
+    EXPECT_EQ(context.devStereoManager->handle, nullptr);
+    DxStereoCapture(&context);
+    const GrViewport viewport = DxDevQueryDisplayViewport(&context, 1920, 1080);
+    EXPECT_EQ(viewport.x0 + viewport.y0 + viewport.x1 + viewport.y1, 0.0f);
+    DxStereoDestroyManager(&context);
+    EXPECT_EQ(context.devStereoManager, nullptr);
+    EXPECT_EQ(context.stereoTexture, nullptr);
+}
+
+class DxStereoFakeTest : public DxBindingTestBase {
+protected:
+    void SetUp() override {
+        s_dxStereoFake = {};
+        D3dRegisterModule("nvapi64.dll", kDxStereoFakeEntries,
+                          sizeof(kDxStereoFakeEntries) / sizeof(kDxStereoFakeEntries[0]));
+        DxBindingTestBase::SetUp();
+        ASSERT_NE(DxBindGetD3D(), nullptr);
+        ASSERT_TRUE(DxBindNvApiIsLoaded());
+    }
+    void TearDown() override {
+        DxBindingTestBase::TearDown();
+        D3dRegisterModule(nullptr, nullptr, 0);
+    }
+};
+
+TEST_F(DxStereoFakeTest, RefreshUploadsOnChangesAndAfterALostDevice) {
+    DxContext context;
+    DxStereoCreateManager(&context);
+    EXPECT_EQ(s_dxStereoFake.profiles, 1u);
+    DxStereoManager* manager = context.devStereoManager;
+    s_dxStereoFake.active = 1;
+    s_dxStereoFake.eyeSeparation = 2;
+    s_dxStereoFake.separation = 50;
+    s_dxStereoFake.convergence = 4;
+    EXPECT_TRUE(DxStereoRefresh(manager, false));  // becomes active
+    EXPECT_TRUE(manager->active);
+    EXPECT_EQ(manager->convergence, 4.0f);
+    EXPECT_FALSE(DxStereoRefresh(manager, false));  // nothing changed
+    EXPECT_FALSE(DxStereoRefresh(manager, true));   // lost: nothing uploaded
+    EXPECT_TRUE(DxStereoRefresh(manager, false));   // first after the reset
+    EXPECT_FALSE(DxStereoRefresh(manager, false));
+    s_dxStereoFake.floatStatus = -1;                 // failing query keeps the values
+    s_dxStereoFake.convergence = 9;
+    EXPECT_FALSE(DxStereoRefresh(manager, false));
+    EXPECT_EQ(manager->convergence, 4.0f);
+    s_dxStereoFake.floatStatus = 0;
+    EXPECT_TRUE(DxStereoRefresh(manager, false));
+    EXPECT_EQ(manager->convergence, 9.0f);
+    s_dxStereoFake.activeStatus = -1;  // a failed query counts as inactive
+    EXPECT_TRUE(DxStereoRefresh(manager, false));
+    EXPECT_FALSE(manager->active);
+    EXPECT_EQ(manager->convergence + manager->separation + manager->eyeSeparation, 0.0f);
+    EXPECT_FALSE(DxStereoRefresh(manager, false));
+    DxStereoDestroyManager(&context);
+}
+
+TEST(DxStereoImageTest, EyesAndHeaderLandWhereTheDriverReadsThem) {
+    DxStereoManager manager = {};
+    manager.eyeSeparation = 2;
+    manager.separation = 50;
+    manager.convergence = 3;
+    float bits[16 * 2 * 4];
+    for (float& f : bits)
+        f = 7;
+    DxStereoWriteImage(manager, reinterpret_cast<uint8_t*>(bits), 256);
+    const float left[4] = {-1, 3, 1, 7};
+    const float right[4] = {1, 3, -1, 7};
+    EXPECT_EQ(memcmp(bits, left, sizeof(left)), 0);
+    EXPECT_EQ(memcmp(bits + 8 * 4, right, sizeof(right)), 0);
+    uint32_t header[5];
+    memcpy(header, reinterpret_cast<uint8_t*>(bits) + 256, sizeof(header));
+    const uint32_t expected[5] = {0x4433564E, 16, 2, 16, 0};
+    EXPECT_EQ(memcmp(header, expected, sizeof(header)), 0);
+}
+
+TEST_F(DxStereoFakeTest, CaptureReportsFailures) {
+    DxContext context;
+    DxStereoCreateManager(&context);
+    CLogCatcher log;
+    DxStereoCapture(&context);
+    s_dxStereoFake.captureStatus = -3;
+    DxStereoCapture(&context);
+    EXPECT_EQ(s_dxStereoFake.captures, 2u);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>({u"Stereo capture failed: -3"}));
+    DxStereoDestroyManager(&context);
+}
+
+TEST_F(DxStereoFakeTest, CentreDisplayOfAMosaicInFullScreenOnly) {
+    s_dxStereoFake.rects[0] = {0, 0, 1920, 1080};
+    s_dxStereoFake.rects[1] = {1920, 0, 3840, 1080};
+    s_dxStereoFake.rects[2] = {3840, 0, 5760, 1080};
+    DxContext context;
+    context.devMode = GR_MODE_FULLSCREEN;
+    const GrViewport full = DxDevQueryDisplayViewport(&context, 5760, 1080);
+    EXPECT_EQ(full.x0, 1920.0f);
+    EXPECT_EQ(full.y0, 0.0f);
+    EXPECT_EQ(full.x1, 3840.0f);
+    EXPECT_EQ(full.y1, 1080.0f);
+    context.devMode = GR_MODE_FULLSCREEN + 1;
+    EXPECT_EQ(DxDevQueryDisplayViewport(&context, 5760, 1080).x1, 0.0f);
+}
+
+TEST_F(DxStereoFakeTest, MosaicFailuresLogAsTheyShould) {
+    DxContext context;
+    context.devMode = GR_MODE_FULLSCREEN;
+    s_dxStereoFake.rects[1] = {1, 2, 3, 4};
+    CLogCatcher log;
+    s_dxStereoFake.mosaicStatus = -176;
+    EXPECT_EQ(DxDevQueryDisplayViewport(&context, 800, 600).x1, 0.0f);
+    s_dxStereoFake.mosaicStatus = -5;
+    DxDevQueryDisplayViewport(&context, 800, 600);
+    DxDevQueryDisplayViewport(&context, 800, 600);
+    s_dxStereoFake.mosaicStatus = -1;
+    DxDevQueryDisplayViewport(&context, 800, 600);
+    s_dxStereoFake.displayStatus = -1;
+    DxDevQueryDisplayViewport(&context, 800, 600);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>(
+                  {u"NvAPI_Mosaic_GetDisplayViewportsByResolution failed with NVAPI_INVALID_ARGUMENT. "
+                   u"Inputs w=800 h=600",
+                   u"NvAPI_Mosaic_GetDisplayViewportsByResolution failed with -1. Inputs d=3 w=800 h=600"}));
+}
+
+}  // namespace
