@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/Dx9/DxBinding.h"
 #include "Engine/Gr/Dx9/DxBindingTestUtil.h"
+#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ struct DxStereoFake {
     int32_t captureStatus = 0;
     uint32_t captures = 0;
     uint32_t profiles = 0;
+    uint32_t activations = 0;
+    uint32_t deactivations = 0;
 };
 DxStereoFake s_dxStereoFake;
 
@@ -52,6 +55,14 @@ int32_t DxStereoFakeCapture(void*) {
     ++s_dxStereoFake.captures;
     return s_dxStereoFake.captureStatus;
 }
+int32_t DxStereoFakeActivate(void*) {
+    ++s_dxStereoFake.activations;
+    return 0;
+}
+int32_t DxStereoFakeDeactivate(void*) {
+    ++s_dxStereoFake.deactivations;
+    return 0;
+}
 int32_t DxStereoFakePrimary(uint32_t* id) {
     *id = 3;
     return s_dxStereoFake.displayStatus;
@@ -74,6 +85,8 @@ const SD3dModuleEntry kDxStereoFakeEntries[] = {
     DxStereoEntry("NvAPI_Stereo_GetSeparation", &DxStereoFakeSeparation),
     DxStereoEntry("NvAPI_Stereo_GetConvergence", &DxStereoFakeConvergence),
     DxStereoEntry("NvAPI_Stereo_CapturePngImage", &DxStereoFakeCapture),
+    DxStereoEntry("NvAPI_Stereo_Activate", &DxStereoFakeActivate),
+    DxStereoEntry("NvAPI_Stereo_Deactivate", &DxStereoFakeDeactivate),
     DxStereoEntry("NvAPI_DISP_GetGDIPrimaryDisplayId", &DxStereoFakePrimary),
     DxStereoEntry("NvAPI_Mosaic_GetDisplayViewportsByResolution", &DxStereoFakeMosaic),
 };
@@ -212,6 +225,56 @@ TEST_F(DxStereoFakeTest, MosaicFailuresLogAsTheyShould) {
                   {u"NvAPI_Mosaic_GetDisplayViewportsByResolution failed with NVAPI_INVALID_ARGUMENT. "
                    u"Inputs w=800 h=600",
                    u"NvAPI_Mosaic_GetDisplayViewportsByResolution failed with -1. Inputs d=3 w=800 h=600"}));
+}
+
+class DxStereoSyncTest : public testing::Test {
+protected:
+    void SetUp() override {
+        s_dxStereoFake = {};
+        D3dRegisterModule("nvapi64.dll", kDxStereoFakeEntries,
+                          sizeof(kDxStereoFakeEntries) / sizeof(kDxStereoFakeEntries[0]));
+        m_front.Begin();
+        ASSERT_TRUE(DxBindAddRef());
+        ASSERT_TRUE(DxBindNvApiIsLoaded());
+        GrDevSelectMode(GR_MODE_FULLSCREEN, false);
+        m_context.desc.devCaps = GR_DEVCAP_STEREO;
+        m_context.devMode = GR_MODE_FULLSCREEN;
+        DxStereoCreateManager(&m_context);
+        m_context.devStereoManager->handle = &m_handle;
+    }
+    void TearDown() override {
+        m_context.devStereoManager->handle = nullptr;
+        DxStereoDestroyManager(&m_context);
+        DxBindRelease();
+        m_front.End();
+        D3dRegisterModule(nullptr, nullptr, 0);
+    }
+    static uint32_t StereoMetric() {
+        uint32_t value = 0;
+        return GrDevGetCurrentMetric(GR_METRIC_STEREO, &value) ? value : 99;
+    }
+
+    CDxRecordTestFront m_front;
+    DxContext m_context;
+    int m_handle = 0;
+};
+
+TEST_F(DxStereoSyncTest, TheMetricFollowsTheDriverUntilSetThenDrivesIt) {
+    s_dxStereoFake.active = 1;
+    DxStereoSyncActivation(&m_context);  // unset: takes the driver's state
+    EXPECT_EQ(StereoMetric(), 1u);
+    EXPECT_EQ(s_dxStereoFake.activations + s_dxStereoFake.deactivations, 0u);
+    GrDevSetModeMetricRaw(GR_MODE_FULLSCREEN, GR_METRIC_STEREO, 0, false);
+    DxStereoSyncActivation(&m_context);
+    EXPECT_EQ(s_dxStereoFake.deactivations, 1u);
+    s_dxStereoFake.active = 0;
+    GrDevSetModeMetricRaw(GR_MODE_FULLSCREEN, GR_METRIC_STEREO, 1, false);
+    DxStereoSyncActivation(&m_context);
+    EXPECT_EQ(s_dxStereoFake.activations, 1u);
+    m_context.devMode = GR_MODE_WINDOWED;  // windowed: nothing happens
+    DxStereoSyncActivation(&m_context);
+    EXPECT_EQ(s_dxStereoFake.activations, 1u);
+    EXPECT_EQ(s_dxStereoFake.deactivations, 1u);
 }
 
 }  // namespace
