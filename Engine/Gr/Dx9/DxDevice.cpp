@@ -322,6 +322,8 @@ void DxDevApplyDeviceStates(DxContext* context, uint32_t changes) {
         DxDevUpdateGammaRamp(context);
     if (changes & DX_CHANGES_VIEWPORT)
         DxDevSetViewport(context);
+    if (changes & GR_CHANGE_STEREO)
+        DxStereoSyncActivation(context);
 }
 
 float DxDevSceneTime(uint64_t fileTime) {
