@@ -277,4 +277,52 @@ TEST_F(DxStereoSyncTest, TheMetricFollowsTheDriverUntilSetThenDrivesIt) {
     EXPECT_EQ(s_dxStereoFake.deactivations, 1u);
 }
 
+TEST_F(DxStereoSyncTest, UpdatePublishesScalesUploadsOnceAndBindsSamplerTen) {
+    IDirect3DDevice9* device = nullptr;
+    m_front.Session().CreateDevice(D3dRecordTestParameters(), &device);
+    ASSERT_NE(device, nullptr);
+    m_context.device = device;
+    m_context.devStereoManager->handleCreated = true;  // keeps the test's handle
+    s_dxStereoFake.active = 1;
+    s_dxStereoFake.eyeSeparation = 2;
+    s_dxStereoFake.separation = 50;
+    s_dxStereoFake.convergence = 4;
+    DxStereoUpdate(&m_context);
+    EXPECT_EQ(StereoMetric(), 1u);
+    EXPECT_EQ(GrDevGetStereoScale(), 1.0f);  // read before the refresh
+    EXPECT_EQ(D3dRecordTestCalls(),
+              std::vector<std::string>({
+                  "CreateTexture(8, 1, 1, 0x0, D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT) -> D3D_OK tex4",
+                  "CreateOffscreenPlainSurface(16, 2, D3DFMT_A32B32G32R32F, D3DPOOL_SYSTEMMEM) -> D3D_OK surf5",
+                  "LockRect(null, 0x0) -> D3D_OK",
+                  "UnlockRect() -> D3D_OK",
+                  "GetSurfaceLevel(0) -> D3D_OK tex4.L0",
+                  "UpdateSurface(surf5, {0, 0, 8, 1}, tex4.L0, {0, 0}) -> D3D_OK",
+                  "SetTexture(10, tex4) -> D3D_OK",
+              }));
+    D3dRecordClearLog();
+    DxStereoUpdate(&m_context);  // nothing changed: bound, not uploaded
+    EXPECT_EQ(GrDevGetStereoScale(), 4.0f);
+    EXPECT_EQ(D3dRecordTestCalls(), std::vector<std::string>({"SetTexture(10, tex4) -> D3D_OK"}));
+    m_context.stereoTexture->Release();
+    m_context.stereoTexture = nullptr;
+    m_context.device = nullptr;
+    device->Release();
+}
+
+TEST_F(DxStereoSyncTest, AFailedTextureCreationIsLoggedAndBindsNothing) {
+    IDirect3DDevice9* device = nullptr;
+    m_front.Session().CreateDevice(D3dRecordTestParameters(), &device);
+    ASSERT_NE(device, nullptr);
+    m_context.device = device;
+    D3dRecordFailCall("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
+    CLogCatcher log;
+    DxStereoUpdate(&m_context);
+    EXPECT_EQ(m_context.stereoTexture, nullptr);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Failed to create stereo texture"));
+    EXPECT_TRUE(D3dRecordTestLines("SetTexture").empty());
+    m_context.device = nullptr;
+    device->Release();
+}
+
 }  // namespace
