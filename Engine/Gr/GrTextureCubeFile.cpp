@@ -12,40 +12,9 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrTextureFileInt.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Services/File3/File.h"
-
-// The key fields of a cube record: its name and mip key.
-class CIGrTextureCubeKeyBase {
-protected:
-    template <class T, class K>
-    friend class THashTable;
-
-    const char16_t* m_name = nullptr;
-    uint32_t m_mipsKey = 0;
-    CHashLinks m_hashLinks;
-};
-
-// The key of the cube cache: StrHashI of the name exclusive-or the mip key.
-class CIGrTextureCubeKeyFile : public CIGrTextureCubeKeyBase {
-public:
-    using Key = CIGrTextureCubeKeyFile;
-    using KeyFields = CIGrTextureCubeKeyBase;
-
-    uint32_t GetHash() const { return StrHashI(m_name) ^ m_mipsKey; }
-    bool operator==(const CIGrTextureCubeKeyFile& other) const {
-        return m_mipsKey == other.m_mipsKey && !StrCmpI(m_name, other.m_name);
-    }
-};
-
-// A lookup key over the caller's name.
-class CIGrTextureCubeKeyFilePtr : public CIGrTextureCubeKeyFile {
-public:
-    CIGrTextureCubeKeyFilePtr(const char16_t* name, uint32_t mipsKey) {
-        m_name = name;
-        m_mipsKey = mipsKey;
-    }
-};
 
 enum : uint32_t {
     GR_TEX_CUBE_FRAME_BYTES = 0x10000,  // file bytes read per kind and frame
@@ -74,22 +43,21 @@ struct GrTexCubeKind {
 struct GrTexCubeQueue {
     explicit GrTexCubeQueue(const GrTexCubeKind& fileKind) : kind(fileKind) { table.Init(); }
 
-    THashTable<CIGrTextureCubeFile, CIGrTextureCubeKeyFile> table;
+    THashTable<CIGrTextureCubeFile, CIGrTexture2dKeyFile> table;
     TList<CIGrTextureCubeFile> pending;
     uint32_t frame = 0;
     const GrTexCubeKind& kind;
 };
 
-// One file that fills one cube or volume data object.
-class CIGrTextureCubeFile final : public CIGrTextureCubeKeyFile {
+// One file that fills one cube or volume data object, keyed like the 2D
+// file records by its name and, in place of their key flags, its mip key.
+class CIGrTextureCubeFile final : public CIGrTexture2dKeyFile {
 public:
     CIGrTextureCubeFile(const char16_t* name, uint32_t mipsKey, CIGrTextureCubeKindData* data, GrTexCubeQueue& queue,
                         unsigned category);
-    ~CIGrTextureCubeFile();
+    ~CIGrTextureCubeFile() override;
     CIGrTextureCubeFile(const CIGrTextureCubeFile&) = delete;
     CIGrTextureCubeFile& operator=(const CIGrTextureCubeFile&) = delete;
-
-    const char16_t* Name() const { return m_name; }
 
     uint32_t m_frame;
     CIGrTextureCubeKindData* m_data;
@@ -271,7 +239,7 @@ CIGrTexture* GrTexCubeCreateFromFile(const char16_t* filename, uint32_t flags, u
         return nullptr;
     const uint32_t dataFlags = CIGrTextureCubeKindData::ConvertToCubeDataFlags(flags);
     const uint32_t mipsKey = (dataFlags & GR_TEXTURE_DISABLE_MIP_MAPPING) ? 0 : 1;
-    CIGrTextureCubeFile* file = queue.table.Find(CIGrTextureCubeKeyFilePtr(filename, mipsKey));
+    CIGrTextureCubeFile* file = queue.table.Find(CIGrTexture2dKeyFilePtr(filename, mipsKey));
     CIGrTextureCubeKindData* data = file ? file->m_data : nullptr;
     const bool created = !file;
     if (data) {
@@ -303,7 +271,7 @@ CIGrTextureCubeFile::CIGrTextureCubeFile(const char16_t* name, uint32_t mipsKey,
     auto* copy = static_cast<char16_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, ArrayBytes(chars, sizeof(char16_t)), category));
     StrCopy(copy, name, chars);
     m_name = copy;
-    m_mipsKey = mipsKey;
+    m_keyFlags = mipsKey;
     queue.table.Add(this);
     GrTextureListInsertTail(queue.pending, this, m_pendingLink);
 }
