@@ -69,7 +69,8 @@ private:
     bool m_begun = false;
     uint32_t m_declared[kShTypes] = {};
     std::vector<SShBlock> m_blocks;
-    uint32_t m_loopDepth = 0;
+    uint32_t m_loopDepth = 0;  // loop and rep
+    uint32_t m_loops = 0;      // loop only
     bool m_subroutineOpen = true;  // main, then each label up to its ret
     bool m_sawLabel = false;
     uint64_t m_labels[kShMaxLabels / 64] = {};
@@ -331,6 +332,7 @@ bool CShReader::DstType(ED3dShaderDstClass dstClass, uint32_t type) const {
         if (m_profile == D3D_PROFILE_VS30)
             return type == D3DSPR_OUTPUT;
         return type == D3DSPR_RASTOUT || type == D3DSPR_ATTROUT || type == D3DSPR_TEXCRDOUT;
+    case D3D_DST_TEMP: return type == D3DSPR_TEMP;
     case D3D_DST_ADDR: return Vertex() && type == D3DSPR_ADDR;
     case D3D_DST_PRED: return type == D3DSPR_PREDICATE;
     case D3D_DST_KILL:
@@ -399,6 +401,9 @@ bool CShReader::Relative(bool loopOnly, SD3dShaderRelative* address) {
         return false;
     if (reg.type != D3DSPR_LOOP && (loopOnly || !Vertex() || reg.type != D3DSPR_ADDR))
         return false;
+    // aL counts inside a loop, or in a subroutine a loop may call.
+    if (reg.type == D3DSPR_LOOP && !m_loops && !m_sawLabel)
+        return false;
     if (!D3dShaderRegisterCount(m_profile, reg.type))
         return false;
     address->type = reg.type;
@@ -443,6 +448,7 @@ bool CShReader::Block(const SD3dShaderInstr& instr) {
         if (m_blocks.size() >= kShMaxBlockDepth)
             return false;
         m_loopDepth += loop;
+        m_loops += instr.opcode == D3DSIO_LOOP;
         m_blocks.push_back({instr.opcode == D3DSIO_IFC ? uint16_t(D3DSIO_IF) : instr.opcode, false});
         return true;
     }
@@ -455,6 +461,7 @@ bool CShReader::Block(const SD3dShaderInstr& instr) {
             return false;
         m_blocks.pop_back();
         --m_loopDepth;
+        m_loops -= instr.opcode == D3DSIO_ENDLOOP;
         return true;
     }
     case D3DSIO_ELSE:
