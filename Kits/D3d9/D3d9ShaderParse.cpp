@@ -18,6 +18,8 @@ constexpr size_t kShMaxBlockDepth = 24;
 constexpr uint32_t kShParamReserved = 0x0000C000;
 constexpr uint32_t kShTypes = D3DSPR_PREDICATE + 1;
 constexpr uint32_t kShMaxLabels = 2048;
+// Instructions of any kind (labels, for one, take no slot).
+constexpr uint32_t kShMaxInstructions = 65536;
 constexpr uint8_t kShExtended =
     D3D_PROFILE_VS2X | D3D_PROFILE_VS30 | D3D_PROFILE_PS2X | D3D_PROFILE_PS30;
 
@@ -66,6 +68,7 @@ private:
     size_t m_at = 0;
     size_t m_end = 0;  // past the current instruction's parameters
     uint32_t m_offset = 0;  // of the current instruction token
+    uint32_t m_writes = 0;  // instructions with a destination, a slot each at least
     bool m_begun = false;
     uint32_t m_declared[kShTypes] = {};
     std::vector<SShBlock> m_blocks;
@@ -257,6 +260,9 @@ bool CShReader::Definition(uint32_t token) {
 
 bool CShReader::Operation(uint32_t token, const SD3dShaderRule& rule) {
     m_begun = true;
+    m_writes += rule.dst != D3D_DST_NONE;
+    if (m_writes > D3dShaderSlots(m_profile) || m_program.instrs.size() >= kShMaxInstructions)
+        return false;
     SD3dShaderInstr instr;
     instr.opcode = uint16_t(rule.opcode);
     instr.tokenOffset = m_offset;

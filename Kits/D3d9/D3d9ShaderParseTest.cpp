@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -335,18 +336,57 @@ TEST(D3d9ShaderParseTest, RefusesTheOtherKindAndNullCode) {
     EXPECT_EQ(D3dShaderParse(nullptr, D3D_SHADER_VERTEX, nullptr), D3DERR_INVALIDCALL);
 }
 
+// The version, comments up to 2^20 - 1 tokens and the end token; with
+// `longer`, the end token one further.
+Tokens ShtCommentStream(bool longer) {
+    Tokens tokens = {kVs20};
+    const size_t body = (size_t(1) << 20) - 2 + longer;
+    while (tokens.size() - 1 < body) {
+        size_t size = std::min<size_t>(0x7FFF, body - (tokens.size() - 1) - 1);
+        tokens.push_back(D3dShaderComment(uint32_t(size)));
+        tokens.resize(tokens.size() + size, D3D_END_TOKEN);
+    }
+    tokens.push_back(D3D_END_TOKEN);
+    return tokens;
+}
+
 TEST(D3d9ShaderParseTest, ReadsAtMostTwoToThe20Tokens) {
-    // Version, nops (one token each) and the end token.
-    Tokens tokens(size_t(1) << 20, 0);
-    tokens[0] = kVs20;
-    tokens.back() = D3D_END_TOKEN;
+    Tokens tokens = ShtCommentStream(false);
+    ASSERT_EQ(tokens.size(), size_t(1) << 20);
     SD3dShaderProgram program;
     EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_VERTEX, &program), D3D_OK);
     EXPECT_EQ(program.tokenCount, tokens.size());
-    tokens.back() = 0;
-    tokens.push_back(D3D_END_TOKEN);
+    tokens = ShtCommentStream(true);
     EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_VERTEX, &program), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(program.instrs.empty());
+    EXPECT_EQ(program.tokenCount, 0u);
+}
+
+// Instructions that write count against the profile's slots.
+TEST(D3d9ShaderParseTest, RefusesMoreWritesThanSlots) {
+    struct SSlots {
+        uint32_t version;
+        uint32_t slots;
+    };
+    for (SSlots profile : {SSlots{kVs20, 256}, SSlots{kVs2x, 256}, SSlots{kPs20, 96},
+                           SSlots{kPs2x, 512}, SSlots{kVs30, 32768}, SSlots{kPs30, 32768}}) {
+        Tokens tokens = {profile.version};
+        for (uint32_t i = 0; i < profile.slots; ++i)
+            tokens.insert(tokens.end(), {Op(D3DSIO_MOV, 2), kShtR0, kShtC0});
+        tokens.push_back(D3D_END_TOKEN);
+        EXPECT_EQ(D3dShaderParse(tokens.data(), KindOf(tokens), nullptr), D3D_OK) << profile.slots;
+        tokens.back() = Op(D3DSIO_MOV, 2);
+        tokens.insert(tokens.end(), {kShtR0, kShtC0, D3D_END_TOKEN});
+        EXPECT_EQ(D3dShaderParse(tokens.data(), KindOf(tokens), nullptr), D3DERR_INVALIDCALL)
+            << profile.slots;
+    }
+    // Instructions without a destination stop at 65536.
+    Tokens nops(65536 + 2, 0);
+    nops[0] = kVs30;
+    nops.back() = D3D_END_TOKEN;
+    EXPECT_EQ(D3dShaderParse(nops.data(), D3D_SHADER_VERTEX, nullptr), D3D_OK);
+    nops.back() = 0;
+    nops.push_back(D3D_END_TOKEN);
+    EXPECT_EQ(D3dShaderParse(nops.data(), D3D_SHADER_VERTEX, nullptr), D3DERR_INVALIDCALL);
 }
 
 TEST(D3d9ShaderParseTest, ReadsEveryParameterForm) {
