@@ -18,7 +18,10 @@ constexpr size_t kShMaxBlockDepth = 24;
 constexpr uint32_t kShParamReserved = 0x0000C000;
 constexpr uint32_t kShTypes = D3DSPR_PREDICATE + 1;
 constexpr uint32_t kShMaxLabels = 2048;
-// Instructions of any kind (labels, for one, take no slot).
+// The caps' 3.0 instruction slots: instructions that write take one each at
+// least. Instructions of any kind (labels, for one, take no slot) stop at
+// twice as many.
+constexpr uint32_t kShMaxWrites = 32768;
 constexpr uint32_t kShMaxInstructions = 65536;
 constexpr uint8_t kShExtended =
     D3D_PROFILE_VS2X | D3D_PROFILE_VS30 | D3D_PROFILE_PS2X | D3D_PROFILE_PS30;
@@ -261,7 +264,7 @@ bool CShReader::Definition(uint32_t token) {
 bool CShReader::Operation(uint32_t token, const SD3dShaderRule& rule) {
     m_begun = true;
     m_writes += rule.dst != D3D_DST_NONE;
-    if (m_writes > D3dShaderSlots(m_profile) || m_program.instrs.size() >= kShMaxInstructions)
+    if (m_writes > kShMaxWrites || m_program.instrs.size() >= kShMaxInstructions)
         return false;
     SD3dShaderInstr instr;
     instr.opcode = uint16_t(rule.opcode);
@@ -338,7 +341,9 @@ bool CShReader::DstType(ED3dShaderDstClass dstClass, uint32_t type) const {
         if (m_profile == D3D_PROFILE_VS30)
             return type == D3DSPR_OUTPUT;
         return type == D3DSPR_RASTOUT || type == D3DSPR_ATTROUT || type == D3DSPR_TEXCRDOUT;
-    case D3D_DST_TEMP: return type == D3DSPR_TEMP;
+    case D3D_DST_TEMP:
+        // vs_3_0's texldl may write an output.
+        return type == D3DSPR_TEMP || (Vertex() && DstType(D3D_DST_ARITH, type));
     case D3D_DST_ADDR: return Vertex() && type == D3DSPR_ADDR;
     case D3D_DST_PRED: return type == D3DSPR_PREDICATE;
     case D3D_DST_KILL:

@@ -145,13 +145,3 @@ uint32_t D3dShaderRegisterCount(uint8_t profile, uint32_t type) {
         return 0;
     return s_shaderRegisterCounts[type][ShProfileColumn(profile)];
 }
-
-uint32_t D3dShaderSlots(uint8_t profile) {
-    switch (profile) {
-    case D3D_PROFILE_VS20:
-    case D3D_PROFILE_VS2X: return 256;
-    case D3D_PROFILE_PS20: return 96;
-    case D3D_PROFILE_PS2X: return 512;
-    default: return 32768;
-    }
-}

@@ -52,7 +52,3 @@ uint8_t D3dShaderProfile(ED3dShaderKind kind, uint32_t major, uint32_t minor);
 const SD3dShaderRule* D3dShaderRuleOf(uint32_t opcode, uint8_t profile);
 // The number of registers of a type in a profile (0: the type is absent).
 uint32_t D3dShaderRegisterCount(uint8_t profile, uint32_t type);
-// The instruction slots of a profile: 256 in vs_2_0 and vs_2_x, 96 in
-// ps_2_0 (64 arithmetic, 32 texture), 512 in ps_2_x, 32768 in 3.0 as the
-// kit's caps report.
-uint32_t D3dShaderSlots(uint8_t profile);

@@ -121,6 +121,9 @@ std::vector<SShtCase> ShtCases() {
          Stream(kVs30, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLD, {r0, c0, s0})}), false},
         {"texldd in ps_2_x",
          Stream(kPs2x, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLDD, {r0, c0, s0, c0, c0})}), true},
+        {"vs_3_0 texldl to an output",
+         Stream(kVs30, {DclSampler(D3DSTT_2D, 0), DclUsage(tex, 0, o0), Ins(D3DSIO_TEXLDL, {o0, c0, s0})}),
+         true},
         {"texld to an output",
          Stream(kPs20, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLD, {Dst(D3DSPR_COLOROUT, 0), c0, s0})}),
          false},
@@ -361,24 +364,16 @@ TEST(D3d9ShaderParseTest, ReadsAtMostTwoToThe20Tokens) {
     EXPECT_EQ(program.tokenCount, 0u);
 }
 
-// Instructions that write count against the profile's slots.
-TEST(D3d9ShaderParseTest, RefusesMoreWritesThanSlots) {
-    struct SSlots {
-        uint32_t version;
-        uint32_t slots;
-    };
-    for (SSlots profile : {SSlots{kVs20, 256}, SSlots{kVs2x, 256}, SSlots{kPs20, 96},
-                           SSlots{kPs2x, 512}, SSlots{kVs30, 32768}, SSlots{kPs30, 32768}}) {
-        Tokens tokens = {profile.version};
-        for (uint32_t i = 0; i < profile.slots; ++i)
-            tokens.insert(tokens.end(), {Op(D3DSIO_MOV, 2), kShtR0, kShtC0});
-        tokens.push_back(D3D_END_TOKEN);
-        EXPECT_EQ(D3dShaderParse(tokens.data(), KindOf(tokens), nullptr), D3D_OK) << profile.slots;
-        tokens.back() = Op(D3DSIO_MOV, 2);
-        tokens.insert(tokens.end(), {kShtR0, kShtC0, D3D_END_TOKEN});
-        EXPECT_EQ(D3dShaderParse(tokens.data(), KindOf(tokens), nullptr), D3DERR_INVALIDCALL)
-            << profile.slots;
-    }
+// Instructions that write stop at the caps' 32768 slots, others at 65536.
+TEST(D3d9ShaderParseTest, RefusesMoreInstructionsThanSlots) {
+    Tokens tokens = {kPs30};
+    for (uint32_t i = 0; i < 32768; ++i)
+        tokens.insert(tokens.end(), {Op(D3DSIO_MOV, 2), kShtR0, kShtC0});
+    tokens.push_back(D3D_END_TOKEN);
+    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, nullptr), D3D_OK);
+    tokens.back() = Op(D3DSIO_MOV, 2);
+    tokens.insert(tokens.end(), {kShtR0, kShtC0, D3D_END_TOKEN});
+    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, nullptr), D3DERR_INVALIDCALL);
     // Instructions without a destination stop at 65536.
     Tokens nops(65536 + 2, 0);
     nops[0] = kVs30;
