@@ -114,6 +114,8 @@ private:
     bool Structure();
     bool Step(size_t* pc);
     bool Flow(const SD3dShaderInstr& instr, size_t* pc, bool* handled);
+    bool Loop(const SD3dShaderInstr& instr, size_t* pc);
+    bool Call(const SD3dShaderInstr& instr, size_t* pc);
     bool Break(size_t* pc);
     STsiVec Compute(const SD3dShaderInstr& instr);
     STsiVec Texture(const SD3dShaderInstr& instr);
@@ -227,7 +229,34 @@ bool CTsiMachine::Step(size_t* pc) {
 // Loops, branches and calls; `handled` when the instruction was one.
 bool CTsiMachine::Flow(const SD3dShaderInstr& instr, size_t* pc, bool* handled) {
     *handled = true;
-    const size_t end = m_program.instrs.size();
+    switch (instr.opcode) {
+    case D3DSIO_LOOP:
+    case D3DSIO_REP:
+    case D3DSIO_ENDLOOP:
+    case D3DSIO_ENDREP:
+    case D3DSIO_BREAK:
+    case D3DSIO_BREAKC:
+    case D3DSIO_BREAKP: return Loop(instr, pc);
+    case D3DSIO_IF:
+    case D3DSIO_IFC: {
+        bool taken = instr.opcode == D3DSIO_IF
+                         ? Condition(instr.src[0])
+                         : TsiCompare(instr.control, Read(instr.src[0])[0], Read(instr.src[1])[0]);
+        *pc = taken ? *pc + 1 : m_match[*pc] + 1;
+        return true;
+    }
+    case D3DSIO_ELSE: *pc = m_match[*pc] + 1; return true;
+    case D3DSIO_CALL:
+    case D3DSIO_CALLNZ:
+    case D3DSIO_RET:
+    case D3DSIO_LABEL: return Call(instr, pc);
+    case D3DSIO_ENDIF:
+    case D3DSIO_NOP: ++*pc; return true;
+    default: *handled = false; return true;
+    }
+}
+
+bool CTsiMachine::Loop(const SD3dShaderInstr& instr, size_t* pc) {
     switch (instr.opcode) {
     case D3DSIO_LOOP:
     case D3DSIO_REP: {
@@ -260,51 +289,41 @@ bool CTsiMachine::Flow(const SD3dShaderInstr& instr, size_t* pc, bool* handled) 
         return true;
     }
     case D3DSIO_BREAK: return Break(pc);
-    case D3DSIO_BREAKC:
-        if (TsiCompare(instr.control, Read(instr.src[0])[0], Read(instr.src[1])[0]))
-            return Break(pc);
-        ++*pc;
-        return true;
-    case D3DSIO_BREAKP:
-        if (Condition(instr.src[0]))
-            return Break(pc);
-        ++*pc;
-        return true;
-    case D3DSIO_IF:
-    case D3DSIO_IFC: {
-        bool taken = instr.opcode == D3DSIO_IF
+    default: {
+        bool taken = instr.opcode == D3DSIO_BREAKP
                          ? Condition(instr.src[0])
                          : TsiCompare(instr.control, Read(instr.src[0])[0], Read(instr.src[1])[0]);
-        *pc = taken ? *pc + 1 : m_match[*pc] + 1;
+        if (taken)
+            return Break(pc);
+        ++*pc;
         return true;
     }
-    case D3DSIO_ELSE: *pc = m_match[*pc] + 1; return true;
-    case D3DSIO_CALL:
-    case D3DSIO_CALLNZ: {
-        uint32_t label = instr.src[0].number;
-        if (instr.opcode == D3DSIO_CALLNZ && !Condition(instr.src[1])) {
-            ++*pc;
-            return true;
-        }
-        if (label >= m_labels.size() || m_labels[label] >= end || m_calls.size() >= kTsiMaxCalls)
-            return false;
-        m_calls.push_back(*pc + 1);
-        *pc = m_labels[label] + 1;
+    }
+}
+
+// call, callnz and ret; main ends at its ret or at the first label.
+bool CTsiMachine::Call(const SD3dShaderInstr& instr, size_t* pc) {
+    const size_t end = m_program.instrs.size();
+    if (instr.opcode == D3DSIO_LABEL) {
+        *pc = end;
         return true;
     }
-    case D3DSIO_RET:
-        if (m_calls.empty()) {
-            *pc = end;
-            return true;
-        }
-        *pc = m_calls.back();
-        m_calls.pop_back();
+    if (instr.opcode == D3DSIO_RET) {
+        *pc = m_calls.empty() ? end : m_calls.back();
+        if (!m_calls.empty())
+            m_calls.pop_back();
         return true;
-    case D3DSIO_LABEL: *pc = end; return true;
-    case D3DSIO_ENDIF:
-    case D3DSIO_NOP: ++*pc; return true;
-    default: *handled = false; return true;
     }
+    if (instr.opcode == D3DSIO_CALLNZ && !Condition(instr.src[1])) {
+        ++*pc;
+        return true;
+    }
+    uint32_t label = instr.src[0].number;
+    if (label >= m_labels.size() || m_labels[label] >= end || m_calls.size() >= kTsiMaxCalls)
+        return false;
+    m_calls.push_back(*pc + 1);
+    *pc = m_labels[label] + 1;
+    return true;
 }
 
 bool CTsiMachine::Break(size_t* pc) {
@@ -468,9 +487,9 @@ void CTsiMachine::Write(const SD3dShaderInstr& instr, const STsiVec& value) {
             m_predicate[i] = x != 0.0f;
         } else if (dst.type == D3DSPR_ADDR && m_program.kind == D3D_SHADER_VERTEX) {
             m_address[i] = int32_t(std::floor(x + 0.5f));
-        } else {
+        } else if (dst.type < kTsiTypes) {
             int32_t index = Index(dst.number, dst.relative, dst.address);
-            const STsiFile& file = m_files[dst.type < kTsiTypes ? dst.type : 0];
+            const STsiFile& file = m_files[dst.type];
             if (index >= 0 && uint32_t(index) < file.count)
                 file.regs[index][i] = x;
         }

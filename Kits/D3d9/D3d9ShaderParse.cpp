@@ -217,7 +217,7 @@ bool CShReader::Declaration(uint32_t token) {
 bool CShReader::DeclaredRegister(uint32_t usageToken, SD3dShaderDecl* decl) const {
     const uint32_t bare = usageToken & ~D3DSP_TOKEN_BIT;
     const SD3dShaderDst& reg = decl->reg;
-    const bool pixelModifiers = !Vertex() || (!reg.partialPrecision && !reg.centroid);
+    const bool modifiersFit = !Vertex() || (!reg.partialPrecision && !reg.centroid);
     if (reg.type == D3DSPR_SAMPLER) {
         uint32_t type = bare >> D3DSP_TEXTURETYPE_SHIFT;
         decl->textureType = uint8_t(type);
@@ -230,7 +230,7 @@ bool CShReader::DeclaredRegister(uint32_t usageToken, SD3dShaderDecl* decl) cons
         decl->usage = uint8_t(bare & D3DSP_DCL_USAGE_MASK);
         decl->usageIndex = uint8_t((bare & D3DSP_DCL_USAGEINDEX_MASK) >> D3DSP_DCL_USAGEINDEX_SHIFT);
         return !(bare & ~D3DSP_DCL_USAGE_MASK & ~D3DSP_DCL_USAGEINDEX_MASK) &&
-               decl->usage <= D3DDECLUSAGE_SAMPLE && pixelModifiers;
+               decl->usage <= D3DDECLUSAGE_SAMPLE && modifiersFit;
     }
     bool plain = m_profile == D3D_PROFILE_PS30
                      ? reg.type == D3DSPR_MISCTYPE

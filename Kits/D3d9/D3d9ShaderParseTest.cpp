@@ -475,6 +475,30 @@ TEST(D3d9ShaderParseTest, ReadsEveryParameterForm) {
     EXPECT_EQ(program.instrs[5].opcode, D3DSIO_ENDLOOP);
 }
 
+TEST(D3d9ShaderParseTest, ReadsPixelModifiersAndControls) {
+    const Tokens tokens = Stream(
+        kPs20, {Dcl(Dst(D3DSPR_TEXTURE, 3, 0x3, D3DSPDM_MSAMPCENTROID | D3DSPDM_PARTIALPRECISION)),
+                Dcl(Dst(D3DSPR_INPUT, 1)), DclSampler(D3DSTT_VOLUME, 15),
+                Ins(D3DSIO_TEXLD, {Dst(D3DSPR_TEMP, 2, 0xF, D3DSPDM_PARTIALPRECISION),
+                                   Src(D3DSPR_TEXTURE, 3), Src(D3DSPR_SAMPLER, 15)},
+                    D3DSI_TEXLD_PROJECT >> 16)});
+    SD3dShaderProgram program;
+    ASSERT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &program), D3D_OK);
+    EXPECT_EQ(program.kind, D3D_SHADER_PIXEL);
+    ASSERT_EQ(program.decls.size(), 3u);
+    EXPECT_TRUE(program.decls[0].reg.centroid);
+    EXPECT_TRUE(program.decls[0].reg.partialPrecision);
+    EXPECT_EQ(program.decls[0].reg.type, D3DSPR_TEXTURE);
+    EXPECT_EQ(program.decls[0].usage, 0);
+    EXPECT_FALSE(program.decls[1].reg.centroid);
+    EXPECT_EQ(program.decls[2].textureType, D3DSTT_VOLUME >> D3DSP_TEXTURETYPE_SHIFT);
+    ASSERT_EQ(program.instrs.size(), 1u);
+    EXPECT_EQ(program.instrs[0].control, D3DSI_TEXLD_PROJECT >> 16);
+    EXPECT_TRUE(program.instrs[0].dst.partialPrecision);
+    EXPECT_FALSE(program.instrs[0].dst.saturate);
+    EXPECT_EQ(program.instrs[0].src[1].number, 15);
+}
+
 // Streams both backends must answer alike: D3D_OK for valid code, else
 // D3DERR_INVALIDCALL.
 std::vector<SShtCase> ShtBackendCases() {
