@@ -119,7 +119,7 @@ bool CD3dAsmReader::Dcl(SAsmParams* params) {
     uint32_t usageToken = 0, type = 0, modifiers = 0, shift = 0;
     std::string reg, mnemonic = "dcl";
     if (!params->Take(&usageToken) || !Dst(params, &reg, &modifiers, &shift, &type) || shift ||
-        reg.find('[') != std::string::npos)
+        reg.find('[') != std::string::npos || !D3dAsmDeclarable(type, m_profile))
         return false;
     if (type == D3DSPR_SAMPLER) {
         uint32_t textureType = (usageToken & D3DSP_TEXTURETYPE_MASK) >> D3DSP_TEXTURETYPE_SHIFT;
@@ -204,7 +204,8 @@ bool CD3dAsmReader::Register(uint32_t token, SAsmParams* params, std::string* te
     uint32_t relNumber = D3dShaderRegisterNumber(rel);
     uint32_t component = (rel >> D3DSP_SWIZZLE_SHIFT) & 3;
     const SD3dAsmReg* address = D3dAsmRegOfType(relType, relNumber, m_profile);
-    if (!address || (relType != D3DSPR_ADDR && relType != D3DSPR_LOOP) ||
+    // The text names a0 and aL only.
+    if (!address || (relType != D3DSPR_ADDR && relType != D3DSPR_LOOP) || relNumber ||
         rel != D3dAsmRelToken(relType, relNumber, component))
         return false;
     *text += reg->name + std::string("[") + address->name + (address->numbered ? "0" : "");

@@ -279,6 +279,17 @@ const SD3dAsmReg* D3dAsmRegOfType(uint32_t type, uint32_t number, uint8_t profil
     return nullptr;
 }
 
+bool D3dAsmDeclarable(uint32_t type, uint8_t profile) {
+    switch (type) {
+    case D3DSPR_INPUT:
+    case D3DSPR_SAMPLER:
+    case D3DSPR_MISCTYPE: return true;
+    case D3DSPR_TEXTURE: return (profile & ASM_PS2) != 0;
+    case D3DSPR_OUTPUT: return profile == D3D_ASM_VS30;
+    default: return false;
+    }
+}
+
 bool D3dAsmUsageFind(std::string_view name, uint32_t* usage) {
     for (uint32_t i = 0; i < D3D_ASM_USAGE_COUNT; ++i) {
         if (name == s_asmUsages[i]) {

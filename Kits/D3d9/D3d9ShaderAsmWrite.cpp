@@ -44,6 +44,12 @@ uint32_t AsmComponent(char c) {
     }
 }
 
+// The operand at the cursor, to the next comma or space, quoted.
+std::string AsmItem(SD3dAsmCursor* line) {
+    line->SkipSpace();
+    return D3dAsmQuote(line->rest.substr(0, line->rest.find_first_of(", \t")));
+}
+
 class CD3dAsmWriter {
 public:
     CD3dAsmWriter(std::vector<uint32_t>* tokens, std::string* error)
@@ -442,10 +448,7 @@ bool CD3dAsmWriter::Dcl(SD3dAsmCursor* line, const SAsmMnemonic& mnemonic,
     uint32_t type = reg.reg->type;
     bool ps2 = (m_profile & (D3D_ASM_PS20 | D3D_ASM_PS2X)) != 0;
     bool sampler = type == D3DSPR_SAMPLER;
-    bool declarable = sampler || type == D3DSPR_INPUT || type == D3DSPR_MISCTYPE ||
-                      (type == D3DSPR_TEXTURE && ps2) ||
-                      (type == D3DSPR_OUTPUT && m_profile == D3D_ASM_VS30);
-    if (!declarable)
+    if (!D3dAsmDeclarable(type, m_profile))
         return Fail(D3dAsmQuote(reg.text) + " cannot be declared");
     if (sampler && mnemonic.hasUsage)
         return Fail("a sampler takes a texture type (dcl_2d, dcl_cube, dcl_volume), not a usage");
@@ -487,21 +490,21 @@ bool CD3dAsmWriter::DefValue(SD3dAsmCursor* line, uint8_t shape, uint32_t* value
     if (shape == D3D_ASM_SHAPE_DEF) {
         float number = 0;
         if (!line->TakeFloat(&number))
-            return Fail("def takes finite numbers, found " + D3dAsmQuote(line->rest));
+            return Fail("def takes finite numbers in float range, found " + AsmItem(line));
         memcpy(value, &number, sizeof(*value));
         return true;
     }
     if (shape == D3D_ASM_SHAPE_DEFI) {
         int32_t number = 0;
         if (!line->TakeInt(&number))
-            return Fail("defi takes 32-bit integers, found " + D3dAsmQuote(line->rest));
+            return Fail("defi takes 32-bit integers, found " + AsmItem(line));
         *value = uint32_t(number);
         return true;
     }
     std::string_view word;
     line->TakeWord(&word);
     if (word != "true" && word != "false")
-        return Fail("defb takes true or false, found " + D3dAsmQuote(word.empty() ? line->rest : word));
+        return Fail("defb takes true or false, found " + (word.empty() ? AsmItem(line) : D3dAsmQuote(word)));
     *value = word == "true" ? 1 : 0;
     return true;
 }
