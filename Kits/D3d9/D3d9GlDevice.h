@@ -383,5 +383,6 @@ private:
     size_t m_streamSize = 0;
     size_t m_streamUsed = 0;
     GLuint m_samplers[D3D9GL_SAMPLER_UNITS] = {};
+    GLuint m_whiteTexture = 0;
     std::vector<D3DVERTEXELEMENT9> m_fvfElements;
 };

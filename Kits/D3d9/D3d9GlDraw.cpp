@@ -53,6 +53,8 @@ uint32_t D3d9GlFvfOfElements(const std::vector<D3DVERTEXELEMENT9>& elements) {
     uint32_t fvf = 0;
     uint32_t texCount = 0;
     for (const D3DVERTEXELEMENT9& element : elements) {
+        if (element.Stream == D3DDECL_END.Stream)
+            break;
         if (element.Usage == D3DDECLUSAGE_POSITIONT)
             fvf |= D3DFVF_XYZRHW;
         else if (element.Usage == D3DDECLUSAGE_POSITION && !element.UsageIndex)
@@ -87,6 +89,18 @@ const SD3d9GlInput* D3d9GlFindInput(const SD3d9GlProgram& program, const D3DVERT
             return &input;
     }
     return nullptr;
+}
+
+// Whether every user index lies among the vertices given.
+bool D3d9GlIndicesInside(const void* indices, D3DFORMAT format, uint64_t count, uint32_t first,
+                         uint32_t vertices) {
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint32_t index = format == D3DFMT_INDEX32 ? static_cast<const uint32_t*>(indices)[i]
+                                                        : static_cast<const uint16_t*>(indices)[i];
+        if (index < first || index - first >= vertices)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -445,6 +459,10 @@ HRESULT CD3d9GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t mi
     draw.stride = stride;
     draw.indices = indices;
     draw.indexFormat = indexFormat;
+    // GL would read past the vertices copied.
+    if (CheckDraw(draw) && !D3d9GlIndicesInside(indices, indexFormat, D3d9GlVertexCount(type, primitiveCount),
+                                                minVertexIndex, numVertices))
+        return D3DERR_INVALIDCALL;
     HRESULT result = Draw(draw);
     if (SUCCEEDED(result)) {
         m_states.streams[0] = {nullptr, 0, 0, m_states.streams[0].frequency};

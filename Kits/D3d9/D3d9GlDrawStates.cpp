@@ -176,6 +176,11 @@ void CD3d9GlDevice::CreateDrawObjects() {
     for (uint32_t unit = 0; unit < D3D9GL_SAMPLER_UNITS; ++unit)
         gl.BindSampler(unit, m_samplers[unit]);
     gl.FrontFace(s_d3d9GlFrontFace);
+    // What the fixed stages read of a stage without a texture.
+    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    gl.CreateTextures(GL_TEXTURE_2D, 1, &m_whiteTexture);
+    gl.TextureStorage2D(m_whiteTexture, 1, GL_RGBA8, 1, 1);
+    gl.TextureSubImage2D(m_whiteTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
 
 void CD3d9GlDevice::DeleteDrawObjects() {
@@ -184,6 +189,7 @@ void CD3d9GlDevice::DeleteDrawObjects() {
     gl.DeleteVertexArrays(1, &m_vertexArray);
     gl.DeleteBuffers(1, &m_streamBuffer);
     gl.DeleteSamplers(D3D9GL_SAMPLER_UNITS, m_samplers);
+    gl.DeleteTextures(1, &m_whiteTexture);
 }
 
 void CD3d9GlDevice::MarkAllStates() {
@@ -341,5 +347,7 @@ void CD3d9GlDevice::ApplySampler(uint32_t unit) {
 
 void CD3d9GlDevice::ApplyTexture(uint32_t unit) {
     const CD3d9GlTextureCore* core = D3d9GlTextureCoreOf(m_states.textures[D3d9GlSlotOfUnit(unit)]);
-    Gl().BindTextureUnit(unit, core ? core->Texture() : 0);
+    // The fixed stages read white without a texture, shaders (0, 0, 0, 1).
+    const bool fixed = unit < D3D_GLSL_PIXEL_SAMPLERS && !m_states.pixelShader;
+    Gl().BindTextureUnit(unit, core ? core->Texture() : fixed ? m_whiteTexture : 0);
 }

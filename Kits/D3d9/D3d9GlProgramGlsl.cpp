@@ -3,7 +3,8 @@
 #include "Kits/D3d9/D3d9GlProgram.h"
 
 const SD3d9GlGlslWriter& D3d9GlKitGlslWriter() {
-    // The translator is not in the kit yet: every program fails to write.
-    static const SD3d9GlGlslWriter s_writer = {nullptr, nullptr, nullptr, nullptr};
+    // Shader byte code waits for the translator; the fixed stages are written.
+    static const SD3d9GlGlslWriter s_writer = {nullptr, nullptr, D3dGlslWriteFixedVertex,
+                                               D3dGlslWriteFixedPixel};
     return s_writer;
 }

@@ -360,6 +360,8 @@ HRESULT CD3d9GlDevice::CreatePixelShader(const uint32_t* function, IDirect3DPixe
 }
 
 HRESULT CD3d9GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
+    if (!shader != !m_states.pixelShader)
+        m_changedTextures |= (1u << D3D_PIXEL_SAMPLERS) - 1;  // the fixed stages' white
     m_states.pixelShader = shader;
     m_programChanged = true;
     return D3D_OK;
