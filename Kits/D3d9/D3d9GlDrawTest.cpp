@@ -38,6 +38,21 @@ protected:
         return TD3d9GlTestRef<IDirect3DVertexDeclaration9>(declaration);
     }
 
+    // A texture of one level with the texels given, point-sampled on stage 0.
+    TD3d9GlTestRef<IDirect3DTexture9> PointTexture(uint32_t width, uint32_t height, const D3DCOLOR* texels) {
+        TD3d9GlTestRef<IDirect3DTexture9> texture = Texture(width, height, 1, D3DFMT_A8R8G8B8);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (uint32_t row = 0; row < height; ++row)
+            memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, texels + row * width, width * 4);
+        EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(m_device->SetTexture(0, texture.get()), D3D_OK);
+        for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
+            EXPECT_EQ(m_device->SetSamplerState(0, filter, D3DTEXF_POINT), D3D_OK);
+        EXPECT_EQ(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE), D3D_OK);
+        return texture;
+    }
+
     // A triangle with its corners in the order given.
     void Triangle(const float (&corners)[3][2], D3DCOLOR colour) {
         SD3d9GlTestVertex vertices[3];
@@ -83,17 +98,9 @@ TEST_F(D3d9GlDrawTest, APreTransformedTriangleInterpolatesItsVertexColours) {
 }
 
 TEST_F(D3d9GlDrawTest, ATexturedQuadModulatesTextureAndDiffuse) {
-    TD3d9GlTestRef<IDirect3DTexture9> texture = Texture(2, 2, 1, D3DFMT_A8R8G8B8);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     const D3DCOLOR texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (int row = 0; row < 2; ++row)
-        memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, texels + row * 2, 8);
-    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(m_device->SetTexture(0, texture.get()), D3D_OK);
-    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
-    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
-    // The renderer's stage 0: colour texture x diffuse, alpha the texture's.
+    auto texture = PointTexture(2, 2, texels);
+    // The renderer's stage 0 colour: texture x diffuse.
     ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
     ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), D3D_OK);
     ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), D3D_OK);
@@ -113,18 +120,10 @@ TEST_F(D3d9GlDrawTest, ATexturedQuadModulatesTextureAndDiffuse) {
 }
 
 TEST_F(D3d9GlDrawTest, SamplerAddressModesReachTheSamplerObject) {
-    TD3d9GlTestRef<IDirect3DTexture9> texture = Texture(2, 1, 1, D3DFMT_A8R8G8B8);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     const D3DCOLOR texels[2] = {0xFFFF0000, 0xFF0000FF};
-    memcpy(locked.pBits, texels, sizeof(texels));
-    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(m_device->SetTexture(0, texture.get()), D3D_OK);
+    auto texture = PointTexture(2, 1, texels);
     ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
     ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), D3D_OK);
-    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
-    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
-    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE), D3D_OK);
     ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00), D3D_OK);
     // u runs from -1 to 2 across the target: thirds of wrap, texture, beyond.
     const float right = kWidth - 0.5f, bottom = kHeight - 0.5f;
@@ -147,6 +146,30 @@ TEST_F(D3d9GlDrawTest, SamplerAddressModesReachTheSamplerObject) {
         EXPECT_EQ(Pixel(16, 8), c.left) << c.address;
         EXPECT_EQ(Pixel(58, 8), c.right) << c.address;
     }
+}
+
+TEST_F(D3d9GlDrawTest, TheAlphaTestAndTheTextureFactorReachTheFixedStages) {
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHAREF, 0x80), D3D_OK);
+    ClearAll(0xFF000000);
+    Rect(-0.5f, -0.5f, 31.5f, kHeight - 0.5f, 0x80FFFFFF);
+    Rect(31.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, 0x81FFFFFF);
+    EXPECT_EQ(Pixel(10, 10), 0xFF000000u);
+    EXPECT_EQ(Pixel(40, 10), 0x81FFFFFFu);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHAREF, 0x7F), D3D_OK);
+    Cover(0x80FFFFFF);
+    EXPECT_EQ(Pixel(10, 10), 0x80FFFFFFu);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 0), D3D_OK);
+    // Stage 0 selecting the texture factor, then modulating it with diffuse.
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF8040FF), D3D_OK);
+    ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR), D3D_OK);
+    Cover(0xFF00FF00);
+    EXPECT_EQ(Pixel(10, 10), 0xFF8040FFu);
+    ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
+    ASSERT_EQ(m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), D3D_OK);
+    Cover(0xFF00FF00);
+    EXPECT_EQ(Pixel(10, 10), 0xFF004000u);
 }
 
 TEST_F(D3d9GlDrawTest, BlendingCombinesSourceAndDestination) {
