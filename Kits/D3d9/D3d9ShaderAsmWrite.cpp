@@ -161,8 +161,8 @@ bool CD3dAsmWriter::Mnemonic(std::string_view word, SAsmMnemonic* out) {
             rest.remove_prefix(first.size() + 1);
         }
     }
-    if (!out->op)
-        out->op = D3dAsmOpFind(base, false);
+    if (!out->op && (out->op = D3dAsmOpFind(base, false)) != nullptr)
+        out->control = out->op->control;
     if (!out->op)
         return Fail(compared ? D3dAsmQuote(base) + " needs a comparison (_gt, _eq, _ge, _lt, _ne, _le)"
                              : "unknown instruction " + D3dAsmQuote(word));
@@ -222,6 +222,7 @@ bool CD3dAsmWriter::DclUsage(std::string_view piece, SAsmMnemonic* out) {
 }
 
 bool CD3dAsmWriter::Register(SD3dAsmCursor* line, SAsmRegister* out) {
+    *out = SAsmRegister();
     line->SkipSpace();
     std::string_view start = line->rest;
     std::string_view name;
