@@ -117,6 +117,15 @@ std::string D3dGlslSample(uint8_t kind, const std::string& sampler, const std::s
     return "texture(" + sampler + ", (" + coord + ")" + swizzle + ")";
 }
 
+std::string D3dGlslMask(uint8_t mask) {
+    std::string components;
+    for (uint32_t i = 0; i < 4; ++i) {
+        if (mask & (1u << i))
+            components += "xyzw"[i];
+    }
+    return components.empty() ? std::string("xyzw") : components;
+}
+
 bool D3dGlslHasVarying(const std::vector<uint16_t>& varyings, uint16_t varying) {
     for (uint16_t written : varyings) {
         if (written == varying)
