@@ -103,13 +103,15 @@ bool D3d9GlIndicesInside(const void* indices, D3DFORMAT format, uint64_t count, 
     return true;
 }
 
-}  // namespace
-
-// The shaders' read programs, null until the shader stage reads them.
-template <class TShader>
-const SD3dShaderProgram* D3d9GlReadProgram(TShader*) {
-    return nullptr;
+// The program a shader was read into; null for none.
+const SD3dShaderProgram* D3d9GlReadProgram(IDirect3DVertexShader9* shader) {
+    return shader ? &static_cast<CD3d9GlVertexShader*>(shader)->Program() : nullptr;
 }
+const SD3dShaderProgram* D3d9GlReadProgram(IDirect3DPixelShader9* shader) {
+    return shader ? &static_cast<CD3d9GlPixelShader*>(shader)->Program() : nullptr;
+}
+
+}  // namespace
 
 HRESULT CD3d9GlDevice::ConstantsChanged(uint32_t file, HRESULT result) {
     if (SUCCEEDED(result))

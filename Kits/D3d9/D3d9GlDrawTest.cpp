@@ -12,26 +12,6 @@ namespace {
 
 class D3d9GlDrawTest : public CD3d9GlDrawTestBase {
 protected:
-    TD3d9GlTestRef<IDirect3DVertexBuffer9> VertexBuffer(const void* data, uint32_t bytes) {
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        EXPECT_EQ(m_device->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-        void* locked = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
-        memcpy(locked, data, bytes);
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        return TD3d9GlTestRef<IDirect3DVertexBuffer9>(buffer);
-    }
-
-    TD3d9GlTestRef<IDirect3DIndexBuffer9> IndexBuffer(const void* data, uint32_t bytes, D3DFORMAT format) {
-        IDirect3DIndexBuffer9* buffer = nullptr;
-        EXPECT_EQ(m_device->CreateIndexBuffer(bytes, 0, format, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-        void* locked = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
-        memcpy(locked, data, bytes);
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        return TD3d9GlTestRef<IDirect3DIndexBuffer9>(buffer);
-    }
-
     TD3d9GlTestRef<IDirect3DVertexDeclaration9> Declaration(const std::vector<D3DVERTEXELEMENT9>& elements) {
         IDirect3DVertexDeclaration9* declaration = nullptr;
         EXPECT_EQ(m_device->CreateVertexDeclaration(elements.data(), &declaration), D3D_OK);

@@ -39,6 +39,26 @@ protected:
         ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     }
 
+    TD3d9GlTestRef<IDirect3DVertexBuffer9> VertexBuffer(const void* data, uint32_t bytes) {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+        void* locked = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+        memcpy(locked, data, bytes);
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        return TD3d9GlTestRef<IDirect3DVertexBuffer9>(buffer);
+    }
+
+    TD3d9GlTestRef<IDirect3DIndexBuffer9> IndexBuffer(const void* data, uint32_t bytes, D3DFORMAT format) {
+        IDirect3DIndexBuffer9* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateIndexBuffer(bytes, 0, format, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+        void* locked = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+        memcpy(locked, data, bytes);
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        return TD3d9GlTestRef<IDirect3DIndexBuffer9>(buffer);
+    }
+
     // A rectangle of two triangles, corners in pixels.
     void Rect(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.5f) {
         const SD3d9GlTestVertex strip[4] = {{left, top, z, 1, colour},

@@ -3,8 +3,7 @@
 #include "Kits/D3d9/D3d9GlProgram.h"
 
 const SD3d9GlGlslWriter& D3d9GlKitGlslWriter() {
-    // Shader byte code waits for the translator; the fixed stages are written.
-    static const SD3d9GlGlslWriter s_writer = {nullptr, nullptr, D3dGlslWriteFixedVertex,
-                                               D3dGlslWriteFixedPixel};
+    static const SD3d9GlGlslWriter s_writer = {D3dGlslWriteVertex, D3dGlslWritePixel,
+                                               D3dGlslWriteFixedVertex, D3dGlslWriteFixedPixel};
     return s_writer;
 }
