@@ -25,22 +25,26 @@ const char* const s_standInVertex =
 enum EStandInPixel { STAND_IN_COLOUR, STAND_IN_CONSTANT, STAND_IN_FACTOR, STAND_IN_BROKEN };
 EStandInPixel s_standInPixel = STAND_IN_COLOUR;
 
-const char* const s_standInPixels[] = {
+const char s_standInColourPixel[] =
     "#version 450 core\n"
     "in vec4 colour;\n"
     "out vec4 result;\n"
-    "void main() { result = colour; }\n",
+    "void main() { result = colour; }\n";
+const char s_standInConstantPixel[] =
     "#version 450 core\n"
     "uniform vec4 d3d_pc[224];\n"
     "out vec4 result;\n"
-    "void main() { result = d3d_pc[3]; }\n",
+    "void main() { result = d3d_pc[3]; }\n";
+const char s_standInFactorPixel[] =
     "#version 450 core\n"
     "uniform vec4 d3d_textureFactor;\n"
     "out vec4 result;\n"
-    "void main() { result = d3d_textureFactor; }\n",
+    "void main() { result = d3d_textureFactor; }\n";
+const char s_standInBrokenPixel[] =
     "#version 450 core\n"
-    "void main() { result = ; }\n",
-};
+    "void main() { result = ; }\n";
+const char* const s_standInPixels[] = {s_standInColourPixel, s_standInConstantPixel, s_standInFactorPixel,
+                                       s_standInBrokenPixel};
 
 bool D3d9GlStandInVertex(uint32_t, const SD3dGlslOptions&, SD3dGlslStage* stage) {
     stage->text = s_standInVertex;
