@@ -92,6 +92,8 @@
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                  \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                        \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                        \
+    X(PFNGLGETPROGRAMRESOURCEINDEXPROC, GetProgramResourceIndex)              \
+    X(PFNGLGETPROGRAMRESOURCEIVPROC, GetProgramResourceiv)                    \
     X(PFNGLPROGRAMUNIFORM1IPROC, ProgramUniform1i)                            \
     X(PFNGLPROGRAMUNIFORM1FPROC, ProgramUniform1f)                            \
     X(PFNGLPROGRAMUNIFORM2FPROC, ProgramUniform2f)                            \

@@ -343,8 +343,8 @@ private:
     void ApplyCull();
     void ApplySampler(uint32_t unit);
     void ApplyTexture(uint32_t unit);
-    void ConstantsChanged(uint32_t file);
-    HRESULT ConstantsChanged(uint32_t file, HRESULT result);
+    void ConstantsChanged(uint32_t file, uint32_t start, uint32_t count);
+    HRESULT ConstantsChanged(uint32_t file, uint32_t start, uint32_t count, HRESULT result);
 
     uint32_t m_refs = 1;
     IDirect3D9* m_d3d;
@@ -371,7 +371,14 @@ private:
     GLuint m_usedProgram = 0;
     bool m_programChanged = true;
     uint64_t m_serial = 0;
-    uint64_t m_constantSerials[D3D9GL_CONSTANT_FILES] = {};
+    // Per constant file: the serial of its last change, and the registers
+    // changed since the range's serial.
+    struct SConstantChanges {
+        uint64_t serial = 0;
+        uint64_t rangeSerial = 0;
+        uint32_t low = 0, high = 0;
+    };
+    SConstantChanges m_constantChanges[D3D9GL_CONSTANT_FILES];
     uint32_t m_changedGroups = ~0u;
     uint32_t m_changedSamplers = ~0u;
     uint32_t m_changedTextures = ~0u;

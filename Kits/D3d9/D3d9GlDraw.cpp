@@ -113,14 +113,18 @@ const SD3dShaderProgram* D3d9GlReadProgram(IDirect3DPixelShader9* shader) {
 
 }  // namespace
 
-HRESULT CD3d9GlDevice::ConstantsChanged(uint32_t file, HRESULT result) {
-    if (SUCCEEDED(result))
-        ConstantsChanged(file);
+HRESULT CD3d9GlDevice::ConstantsChanged(uint32_t file, uint32_t start, uint32_t count, HRESULT result) {
+    if (SUCCEEDED(result) && count)
+        ConstantsChanged(file, start, count);
     return result;
 }
 
-void CD3d9GlDevice::ConstantsChanged(uint32_t file) {
-    m_constantSerials[file] = ++m_serial;
+void CD3d9GlDevice::ConstantsChanged(uint32_t file, uint32_t start, uint32_t count) {
+    SConstantChanges& changes = m_constantChanges[file];
+    changes.serial = ++m_serial;
+    const bool empty = changes.low >= changes.high;
+    changes.low = empty ? start : std::min(changes.low, start);
+    changes.high = empty ? start + count : std::max(changes.high, start + count);
 }
 
 void CD3d9GlDevice::ForgetDrawObject(const void* object) {
@@ -214,15 +218,20 @@ void CD3d9GlDevice::UploadUniforms(SD3d9GlProgram& program) {
     D3d9GlColourOf(render[D3DRS_TEXTUREFACTOR], uniforms.textureFactor);
     const SD3d9GlConstants& vc = m_states.vertexConstants;
     const SD3d9GlConstants& pc = m_states.pixelConstants;
-    const SD3d9GlConstantFile files[D3D9GL_CONSTANT_FILES] = {
-        {vc.floats.data(), D3D9GL_VS_FLOAT_CONSTANTS, m_constantSerials[D3D9GL_VS_FLOATS]},
-        {vc.ints, D3D9GL_INT_CONSTANTS, m_constantSerials[D3D9GL_VS_INTS]},
-        {vc.bools, D3D9GL_BOOL_CONSTANTS, m_constantSerials[D3D9GL_VS_BOOLS]},
-        {pc.floats.data(), D3D9GL_PS_FLOAT_CONSTANTS, m_constantSerials[D3D9GL_PS_FLOATS]},
-        {pc.ints, D3D9GL_INT_CONSTANTS, m_constantSerials[D3D9GL_PS_INTS]},
-        {pc.bools, D3D9GL_BOOL_CONSTANTS, m_constantSerials[D3D9GL_PS_BOOLS]},
-    };
+    const void* const values[D3D9GL_CONSTANT_FILES] = {vc.floats.data(), vc.ints, vc.bools,
+                                                       pc.floats.data(), pc.ints, pc.bools};
+    const uint32_t counts[D3D9GL_CONSTANT_FILES] = {D3D9GL_VS_FLOAT_CONSTANTS, D3D9GL_INT_CONSTANTS,
+                                                    D3D9GL_BOOL_CONSTANTS, D3D9GL_PS_FLOAT_CONSTANTS,
+                                                    D3D9GL_INT_CONSTANTS, D3D9GL_BOOL_CONSTANTS};
+    SD3d9GlConstantFile files[D3D9GL_CONSTANT_FILES];
+    for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
+        const SConstantChanges& changes = m_constantChanges[file];
+        files[file] = {values[file], counts[file], changes.serial, changes.rangeSerial, changes.low, changes.high};
+    }
     m_programs->Upload(program, files, uniforms);
+    // Programs that did not see this upload take whole files next time.
+    for (SConstantChanges& changes : m_constantChanges)
+        changes = {changes.serial, changes.serial, 0, 0};
 }
 
 void CD3d9GlDevice::SetAttribute(uint32_t location, const SD3d9GlAttribute& attribute) {

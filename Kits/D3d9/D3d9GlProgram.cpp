@@ -6,6 +6,7 @@
 
 #include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -109,10 +110,26 @@ std::vector<SD3d9GlInput> D3d9GlInputsOf(const SD3d9GlProgramKey& key) {
     return inputs;
 }
 
+// The active size of a uniform array.
+uint32_t D3d9GlArraySize(const SD3d9GlApi& gl, GLuint program, const char* array) {
+    char element[32];
+    snprintf(element, sizeof(element), "%s[0]", array);
+    GLuint index = gl.GetProgramResourceIndex(program, GL_UNIFORM, element);
+    if (index == GL_INVALID_INDEX)
+        return 0;
+    const GLenum property = GL_ARRAY_SIZE;
+    GLint size = 0;
+    gl.GetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &size);
+    return size > 0 ? uint32_t(size) : 0;
+}
+
 void D3d9GlFindLocations(const SD3d9GlApi& gl, SD3d9GlProgram* program) {
     const GLuint name = program->name;
-    for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file)
+    for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
         program->constants[file] = gl.GetUniformLocation(name, s_d3d9GlConstantNames[file]);
+        if (program->constants[file] >= 0)
+            program->constantCounts[file] = D3d9GlArraySize(gl, name, s_d3d9GlConstantNames[file]);
+    }
     program->halfPixel = gl.GetUniformLocation(name, "d3d_halfPixel");
     program->viewport = gl.GetUniformLocation(name, "d3d_viewport");
     program->clipPlanes = gl.GetUniformLocation(name, "d3d_clipPlane");
@@ -136,15 +153,17 @@ void D3d9GlFindLocations(const SD3d9GlApi& gl, SD3d9GlProgram* program) {
     }
 }
 
+// Registers first .. first + count - 1 of a file; array elements have
+// consecutive locations.
 void D3d9GlUploadFile(const SD3d9GlApi& gl, GLuint program, GLint location, uint32_t file,
-                      const SD3d9GlConstantFile& constants) {
-    const GLsizei count = GLsizei(constants.count);
+                      const SD3d9GlConstantFile& constants, uint32_t first, uint32_t count) {
+    const GLint at = location + GLint(first);
     if (file == D3D9GL_VS_FLOATS || file == D3D9GL_PS_FLOATS)
-        gl.ProgramUniform4fv(program, location, count, static_cast<const GLfloat*>(constants.values));
+        gl.ProgramUniform4fv(program, at, GLsizei(count), static_cast<const GLfloat*>(constants.values) + first * 4);
     else if (file == D3D9GL_VS_INTS || file == D3D9GL_PS_INTS)
-        gl.ProgramUniform4iv(program, location, count, static_cast<const GLint*>(constants.values));
+        gl.ProgramUniform4iv(program, at, GLsizei(count), static_cast<const GLint*>(constants.values) + first * 4);
     else
-        gl.ProgramUniform1iv(program, location, count, static_cast<const GLint*>(constants.values));
+        gl.ProgramUniform1iv(program, at, GLsizei(count), static_cast<const GLint*>(constants.values) + first);
 }
 
 // Whether a draw uniform differs from what the program holds; takes the new
@@ -248,10 +267,16 @@ void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
                                  const SD3d9GlDrawUniforms& uniforms) {
     const GLuint name = program.name;
     for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
-        if (program.constants[file] < 0 || program.uploaded[file] == files[file].serial)
+        const SD3d9GlConstantFile& constants = files[file];
+        if (program.constants[file] < 0 || program.uploaded[file] == constants.serial)
             continue;
-        D3d9GlUploadFile(m_gl, name, program.constants[file], file, files[file]);
-        program.uploaded[file] = files[file].serial;
+        // A program that saw every change up to the range needs the range only.
+        const bool ranged = program.uploaded[file] >= constants.rangeSerial;
+        const uint32_t low = ranged ? constants.low : 0;
+        const uint32_t high = std::min(ranged ? constants.high : constants.count, program.constantCounts[file]);
+        if (low < high)
+            D3d9GlUploadFile(m_gl, name, program.constants[file], file, constants, low, high - low);
+        program.uploaded[file] = constants.serial;
     }
     const bool set = program.uniformsSet;
     SD3d9GlDrawUniforms& held = program.uniforms;

@@ -70,18 +70,21 @@ struct SD3d9GlDrawUniforms {
     float textureFactor[4];
 };
 
-// One constant file of the device: its values and the serial of its last
-// change.
+// One constant file of the device: its values, the serial of its last
+// change, and the registers changed since rangeSerial.
 struct SD3d9GlConstantFile {
     const void* values;
     uint32_t count;  // registers
     uint64_t serial;
+    uint64_t rangeSerial;
+    uint32_t low, high;
 };
 
 struct SD3d9GlProgram {
     GLuint name = 0;  // 0: the program could not be made
     std::vector<SD3d9GlInput> inputs;
     GLint constants[D3D9GL_CONSTANT_FILES] = {-1, -1, -1, -1, -1, -1};
+    uint32_t constantCounts[D3D9GL_CONSTANT_FILES] = {};  // the arrays' active sizes
     uint64_t uploaded[D3D9GL_CONSTANT_FILES] = {};
     GLint halfPixel = -1, viewport = -1, clipPlanes = -1, alphaRef = -1, fogColor = -1,
           fogParams = -1, textureFactor = -1;

@@ -390,7 +390,7 @@ HRESULT SD3d9GlConstants::SetBools(uint32_t start, const int32_t* data, uint32_t
 }
 
 HRESULT CD3d9GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    return ConstantsChanged(D3D9GL_VS_FLOATS, m_states.vertexConstants.SetFloats(start, data, count));
+    return ConstantsChanged(D3D9GL_VS_FLOATS, start, count, m_states.vertexConstants.SetFloats(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count) {
@@ -399,16 +399,16 @@ HRESULT CD3d9GlDevice::GetVertexShaderConstantF(uint32_t start, float* data, uin
 
 HRESULT CD3d9GlDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data,
                                                 uint32_t count) {
-    return ConstantsChanged(D3D9GL_VS_INTS, m_states.vertexConstants.SetInts(start, data, count));
+    return ConstantsChanged(D3D9GL_VS_INTS, start, count, m_states.vertexConstants.SetInts(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data,
                                                 uint32_t count) {
-    return ConstantsChanged(D3D9GL_VS_BOOLS, m_states.vertexConstants.SetBools(start, data, count));
+    return ConstantsChanged(D3D9GL_VS_BOOLS, start, count, m_states.vertexConstants.SetBools(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    return ConstantsChanged(D3D9GL_PS_FLOATS, m_states.pixelConstants.SetFloats(start, data, count));
+    return ConstantsChanged(D3D9GL_PS_FLOATS, start, count, m_states.pixelConstants.SetFloats(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count) {
@@ -417,10 +417,10 @@ HRESULT CD3d9GlDevice::GetPixelShaderConstantF(uint32_t start, float* data, uint
 
 HRESULT CD3d9GlDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* data,
                                                uint32_t count) {
-    return ConstantsChanged(D3D9GL_PS_INTS, m_states.pixelConstants.SetInts(start, data, count));
+    return ConstantsChanged(D3D9GL_PS_INTS, start, count, m_states.pixelConstants.SetInts(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data,
                                                uint32_t count) {
-    return ConstantsChanged(D3D9GL_PS_BOOLS, m_states.pixelConstants.SetBools(start, data, count));
+    return ConstantsChanged(D3D9GL_PS_BOOLS, start, count, m_states.pixelConstants.SetBools(start, data, count));
 }
