@@ -334,7 +334,10 @@ private:
     void SetAttribute(uint32_t location, const SD3d9GlAttribute& attribute);
     void SetBinding(uint32_t binding, const SD3d9GlBinding& value);
     bool CheckVertexRange(const SD3d9GlDraw& draw, uint32_t vertices) const;
-    GLintptr StreamBytes(const void* data, size_t bytes);
+    // Copies a draw's vertex bytes and (when indexBytes) its index bytes
+    // into the streaming buffer in one piece; false when GL cannot map it.
+    bool StreamBytes(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes,
+                     GLintptr* vertexOffset, GLintptr* indexOffset);
     void ApplyStates();
     void ApplyBlend();
     void ApplyWriteMasks();

@@ -262,12 +262,16 @@ void CD3d9GlDevice::SetBinding(uint32_t binding, const SD3d9GlBinding& value) {
     held = value;
 }
 
-GLintptr CD3d9GlDevice::StreamBytes(const void* data, size_t bytes) {
+bool CD3d9GlDevice::StreamBytes(const void* vertices, size_t vertexBytes, const void* indices,
+                                size_t indexBytes, GLintptr* vertexOffset, GLintptr* indexOffset) {
     const SD3d9GlApi& gl = Gl();
+    // Indices follow the vertices, aligned; both go in before a wrap round
+    // orphans the storage that earlier draws may still read.
+    const size_t indexAt = (vertexBytes + 3) & ~size_t(3);
+    const size_t bytes = indexBytes ? indexAt + indexBytes : vertexBytes;
     size_t offset = (m_streamUsed + 15) & ~size_t(15);
     GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
     if (offset + bytes > m_streamSize) {
-        // Wrapping round orphans the storage that draws may still read.
         if (bytes > m_streamSize) {
             m_streamSize = std::max({bytes, m_streamSize * 2, s_d3d9GlStreamMinimum});
             gl.NamedBufferData(m_streamBuffer, GLsizeiptr(m_streamSize), nullptr, GL_STREAM_DRAW);
@@ -275,13 +279,18 @@ GLintptr CD3d9GlDevice::StreamBytes(const void* data, size_t bytes) {
         offset = 0;
         access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
     }
-    void* mapped = gl.MapNamedBufferRange(m_streamBuffer, GLintptr(offset), GLsizeiptr(bytes), access);
+    auto* mapped = static_cast<uint8_t*>(
+        gl.MapNamedBufferRange(m_streamBuffer, GLintptr(offset), GLsizeiptr(bytes), access));
     if (!mapped)
-        return -1;
-    memcpy(mapped, data, bytes);
+        return false;
+    memcpy(mapped, vertices, vertexBytes);
+    if (indexBytes)
+        memcpy(mapped + indexAt, indices, indexBytes);
     gl.UnmapNamedBuffer(m_streamBuffer);
     m_streamUsed = offset + bytes;
-    return GLintptr(offset);
+    *vertexOffset = GLintptr(offset);
+    *indexOffset = GLintptr(offset + indexAt);
+    return true;
 }
 
 HRESULT CD3d9GlDevice::ApplyVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw,
@@ -376,11 +385,9 @@ HRESULT CD3d9GlDevice::Draw(const SD3d9GlDraw& draw) {
     if (draw.vertices) {
         const uint32_t first = draw.indexed ? draw.minVertex : 0;
         const uint32_t used = draw.indexed ? draw.numVertices : count;
-        userVertices = StreamBytes(static_cast<const uint8_t*>(draw.vertices) + size_t(first) * draw.stride,
-                                   size_t(used) * draw.stride);
-        if (draw.indexed)
-            userIndices = StreamBytes(draw.indices, size_t(count) * D3d9GlIndexBytes(draw.indexFormat));
-        if (userVertices < 0 || userIndices < 0)
+        const size_t indexBytes = draw.indexed ? size_t(count) * D3d9GlIndexBytes(draw.indexFormat) : 0;
+        if (!StreamBytes(static_cast<const uint8_t*>(draw.vertices) + size_t(first) * draw.stride,
+                         size_t(used) * draw.stride, draw.indices, indexBytes, &userVertices, &userIndices))
             return D3DERR_DRIVERINTERNALERROR;
     }
     uint32_t instances = 1;

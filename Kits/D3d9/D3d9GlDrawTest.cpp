@@ -420,6 +420,33 @@ TEST_F(D3d9GlDrawTest, UserPointerDrawsLeaveStreamZeroAndTheIndicesUnbound) {
     EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
 }
 
+TEST_F(D3d9GlDrawTest, UserPointerDrawsSurviveTheStreamingBufferWrappingRound) {
+    // Off-screen points fill most of the streaming buffer (1 MiB at first);
+    // then an indexed draw whose vertices would still fit but whose indices
+    // would not. Rounds with other colours wrap at other places.
+    std::vector<SD3d9GlTestVertex> filler(40000, {-100, -100, 0.5f, 1, 0});
+    std::vector<SD3d9GlTestVertex> vertices(12000, {-100, -100, 0.5f, 1, 0});
+    std::vector<uint16_t> triangles(1434 * 3);
+    for (size_t i = 0; i < triangles.size(); ++i)
+        triangles[i] = uint16_t(i % 3);
+    ASSERT_EQ(m_device->SetFVF(D3D9GL_TEST_FVF), D3D_OK);
+    const D3DCOLOR colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (D3DCOLOR colour : colours) {
+        vertices[0] = {-0.5f, -0.5f, 0.5f, 1, colour};
+        vertices[1] = {200.0f, -0.5f, 0.5f, 1, colour};
+        vertices[2] = {-0.5f, 200.0f, 0.5f, 1, colour};
+        ClearAll(0xFF000000);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_POINTLIST, uint32_t(filler.size()), filler.data(),
+                                            sizeof(SD3d9GlTestVertex)),
+                  D3D_OK);
+        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, uint32_t(vertices.size()),
+                                                   uint32_t(triangles.size() / 3), triangles.data(),
+                                                   D3DFMT_INDEX16, vertices.data(), sizeof(SD3d9GlTestVertex)),
+                  D3D_OK);
+        EXPECT_EQ(Pixel(10, 10), colour);
+    }
+}
+
 TEST_F(D3d9GlDrawTest, InstancingRepeatsTheGeometryWithInstanceData) {
     // One point per instance: its colour from stream 0, its position from
     // the instance stream, advanced every instance or every second one.
