@@ -229,4 +229,53 @@ mul oC0, r0, v1
     EXPECT_EQ(Pixel(50, 10), 0xFF008000u);
 }
 
+TEST_F(D3d9GlShaderDrawTest, AD24X8TextureIsComparedWhenSampled) {
+    const char vs[] = R"(vs_3_0
+dcl_position v0
+dcl_texcoord v1
+dcl_position o0
+dcl_texcoord o1
+mov o0, v0
+mov o1, v1
+)";
+    const char ps[] = R"(ps_3_0
+dcl_texcoord v0.xyz
+dcl_2d s0
+texld r0, v0, s0
+mov oC0, r0
+)";
+    auto vertexShader = VertexShader(vs);
+    auto pixelShader = PixelShader(ps);
+    auto declaration = UseDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                       D3DDECL_END});
+    // A shadow map of depth 0.5 everywhere.
+    auto shadow = Texture(kWidth, kHeight, 1, D3DFMT_D24X8, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* automatic = nullptr;
+    ASSERT_EQ(shadow->GetSurfaceLevel(0, &level), D3D_OK);
+    TD3d9GlTestRef<IDirect3DSurface9> heldLevel(level);
+    ASSERT_EQ(m_device->GetDepthStencilSurface(&automatic), D3D_OK);
+    TD3d9GlTestRef<IDirect3DSurface9> heldAutomatic(automatic);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(level), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetDepthStencilSurface(automatic), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(0, shadow.get()), D3D_OK);
+    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
+    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
+    ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShader(pixelShader.get()), D3D_OK);
+    // The left half compares 0.25 (nearer: lit), the right half 0.75.
+    const float strip[8][6] = {{-1, 1, 0.5f, 0, 0, 0.25f}, {0, 1, 0.5f, 0.5f, 0, 0.25f},
+                               {-1, -1, 0.5f, 0, 1, 0.25f}, {0, -1, 0.5f, 0.5f, 1, 0.25f},
+                               {0, 1, 0.5f, 0.5f, 0, 0.75f}, {1, 1, 0.5f, 1, 0, 0.75f},
+                               {0, -1, 0.5f, 0.5f, 1, 0.75f}, {1, -1, 0.5f, 1, 1, 0.75f}};
+    ClearAll(0xFF808080);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip + 4, sizeof(strip[0])), D3D_OK);
+    EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(Pixel(50, 10) & 0xFFFFFF, 0x000000u);
+}
+
 }  // namespace
