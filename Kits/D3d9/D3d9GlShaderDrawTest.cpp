@@ -131,6 +131,48 @@ TEST_F(D3d9GlShaderDrawTest, AnInputTheDeclarationLacksReadsZeroZeroZeroOne) {
     EXPECT_EQ(Pixel(30, 10), 0xFF000000u);
 }
 
+TEST_F(D3d9GlShaderDrawTest, EveryElementTypeReadsAsDirect3DReadsIt) {
+    auto vs = VertexShader(s_colourVs);
+    auto ps = PixelShader(s_colourPs);
+    ASSERT_EQ(m_device->SetVertexShader(vs.get()), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShader(ps.get()), D3D_OK);
+    struct SCase {
+        D3DDECLTYPE type;
+        uint8_t bytes[16];
+        D3DCOLOR expected;
+    };
+    const SCase cases[] = {
+        {D3DDECLTYPE_FLOAT1, {0, 0, 0, 0x3F}, 0xFF800000},                       // 0.5, 0, 0, 1
+        {D3DDECLTYPE_D3DCOLOR, {0x33, 0x22, 0x11, 0xFF}, 0xFF112233},            // B, G, R, A
+        {D3DDECLTYPE_UBYTE4, {1, 0, 1, 1}, 0xFFFF00FF},                          // not normalised
+        {D3DDECLTYPE_UBYTE4N, {0x40, 0x80, 0xC0, 0xFF}, 0xFF4080C0},
+        {D3DDECLTYPE_SHORT2, {1, 0, 0, 0}, 0xFFFF0000},                          // 1, 0, 0, 1
+        {D3DDECLTYPE_SHORT4, {0, 0, 1, 0, 0, 0, 1, 0}, 0xFF00FF00},
+        {D3DDECLTYPE_SHORT2N, {0xFF, 0x7F, 0x01, 0x80}, 0xFFFF0000},             // 1, -1 (0 on screen)
+        {D3DDECLTYPE_SHORT4N, {0, 0, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F}, 0xFF0000FF},
+        {D3DDECLTYPE_USHORT2N, {0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFF00},
+        {D3DDECLTYPE_USHORT4N, {0xFF, 0xFF, 0, 0, 0, 0x80, 0xFF, 0xFF}, 0xFFFF0080},
+        {D3DDECLTYPE_FLOAT16_2, {0, 0x3C, 0, 0x38}, 0xFFFF8000},                 // 1.0, 0.5
+        {D3DDECLTYPE_FLOAT16_4, {0, 0, 0, 0x3C, 0, 0x3C, 0, 0x3C}, 0xFF00FFFF},
+    };
+    for (const SCase& c : cases) {
+        auto declaration = UseDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                           {0, 12, uint8_t(c.type), 0, D3DDECLUSAGE_COLOR, 0},
+                                           D3DDECL_END});
+        struct SVertex {
+            float position[3];
+            uint8_t colour[16];
+        } strip[4] = {{{-1, 1, 0.5f}, {}}, {{1, 1, 0.5f}, {}}, {{-1, -1, 0.5f}, {}}, {{1, -1, 0.5f}, {}}};
+        for (SVertex& vertex : strip)
+            memcpy(vertex.colour, c.bytes, sizeof(c.bytes));
+        ClearAll(0x00000000);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
+        const D3DCOLOR pixel = Pixel(10, 10);
+        for (int shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(int((pixel >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 1) << c.type;
+    }
+}
+
 TEST_F(D3d9GlShaderDrawTest, InstancesOfAQuadTakeTheirOffsetsFromTheInstanceStream) {
     const char vs[] = R"(vs_3_0
 dcl_position v0
