@@ -152,6 +152,24 @@ TEST_F(D3d9GlDrawTest, TheAlphaTestAndTheTextureFactorReachTheFixedStages) {
     EXPECT_EQ(Pixel(10, 10), 0xFF004000u);
 }
 
+TEST_F(D3d9GlDrawTest, TableFogBlendsTheFogColourByDepth) {
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGENABLE, 1), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFFFFFF), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGSTART, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGEND, 0x3F800000), D3D_OK);  // 1.0
+    // Linear from depth 0 to 1: a quarter of the way, a quarter fog.
+    Cover(0xFF000000, 0.25f);
+    EXPECT_NEAR(int(Pixel(10, 10) & 0xFF), 0x40, 1);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFF0000), D3D_OK);
+    Cover(0xFF000000, 0.75f);
+    EXPECT_NEAR(int((Pixel(10, 10) >> 16) & 0xFF), 0xBF, 1);
+    EXPECT_EQ(Pixel(10, 10) & 0xFFFF, 0u);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_FOGENABLE, 0), D3D_OK);
+    Cover(0xFF000000, 0.75f);
+    EXPECT_EQ(Pixel(10, 10), 0xFF000000u);
+}
+
 TEST_F(D3d9GlDrawTest, BlendingCombinesSourceAndDestination) {
     struct SCase {
         uint32_t source, dest, op;
