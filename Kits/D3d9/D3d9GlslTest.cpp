@@ -192,7 +192,7 @@ struct SGlslTestText {
 TEST(D3d9Glsl, EveryProfileGivesTextsTheValidatorAccepts) {
     const SGlslTestText cases[] = {
         {s_glslTestVs20, D3D_GLSL_SAMPLER_2D, 0x5,
-         {"layout(location = 1) in vec4 v1;", "d3d_cRel(a0.x + 12)", "gl_ClipDistance[2]",
+         {"uniform vec4 d3d_vc[256];", "layout(location = 1) in vec4 v1;", "d3d_cRel(a0.x + 12)", "gl_ClipDistance[2]",
           "d3d_color0 = clamp(oD0, 0.0, 1.0);", "d3d_fog0 = oFog;", "gl_PointSize = oPts.x;",
           "d3d_halfPixel * d3d_clip.w", "vec4 d3d_clip = oPos;"}},
         {s_glslTestVs2x, D3D_GLSL_SAMPLER_2D, 0, {"void d3d_l0();", "void d3d_l1() {", "d3d_vb[2]", "break;"}},
@@ -201,7 +201,7 @@ TEST(D3d9Glsl, EveryProfileGivesTextsTheValidatorAccepts) {
           "d3d_cl[3] = vec4(1.0, 2.0, 3.0, 4.0);", "d3d_texcoord2 = o6;", "gl_PointSize = o5.x;"}},
         {s_glslTestVs30, D3D_GLSL_SAMPLER_SHADOW, 0, {"uniform sampler2DShadow d3d_vs0;"}},
         {s_glslTestPs20, D3D_GLSL_SAMPLER_2D, 0,
-         {"layout(location = 1) out vec4 d3d_oC1;", "gl_FragDepth = oDepth.x;", "discard;", "textureProj("}},
+         {"uniform vec4 d3d_pc[224];", "uniform bool d3d_pb[16];", "layout(location = 1) out vec4 d3d_oC1;", "gl_FragDepth = oDepth.x;", "discard;", "textureProj("}},
         {s_glslTestPs20, D3D_GLSL_SAMPLER_SHADOW, 0, {"uniform sampler2DShadow d3d_s0;"}},
         {s_glslTestPs2x, D3D_GLSL_SAMPLER_2D, 0, {"textureGrad(", "dFdy("}},
         {s_glslTestPs30, D3D_GLSL_SAMPLER_2D, 0,
@@ -228,6 +228,31 @@ TEST(D3d9Glsl, EveryProfileGivesTextsTheValidatorAccepts) {
         const bool pixel = c.assembly[0] == 'p';
         D3D_GLSL_TEST_VALID(stage.text, pixel ? "frag" : "vert");
     }
+}
+
+TEST(D3d9Glsl, WhatGlslCannotExpressIsRefused) {
+    const char* const refused[] = {
+        // GLSL has no recursion.
+        "vs_2_x\ndcl_position v0\nmov oPos, v0\ncall l0\nret\nlabel l0\ncall l0\nret\n",
+        "vs_2_x\ndcl_position v0\nmov oPos, v0\ncall l0\nret\nlabel l0\ncall l1\nret\nlabel l1\ncall l0\nret\n",
+        // A predicated write through aL.
+        ("vs_3_0\ndcl_position v0\ndcl_texcoord0 o0\ndcl_texcoord1 o1\ndefi i0, 2, 0, 1, 0\nsetp_gt p0, v0, v0\n"
+         "loop aL, i0\n(p0) mov o[aL + 0], v0\nendloop\n"),
+    };
+    for (const char* assembly : refused) {
+        SD3dShaderProgram program;
+        ASSERT_TRUE(D3dGlslTestProgram(assembly, &program));
+        SD3dGlslStage stage;
+        EXPECT_FALSE(D3dGlslWriteVertex(program, SD3dGlslOptions(), &stage)) << assembly;
+    }
+    // Each stage takes its own kind only.
+    SD3dShaderProgram vertex, pixel;
+    ASSERT_TRUE(D3dGlslTestProgram("vs_2_0\ndcl_position v0\nmov oPos, v0\n", &vertex));
+    ASSERT_TRUE(D3dGlslTestProgram("ps_2_0\ndcl t0\nmov oC0, t0\n", &pixel));
+    SD3dGlslStage stage;
+    EXPECT_FALSE(D3dGlslWriteVertex(pixel, SD3dGlslOptions(), &stage));
+    EXPECT_FALSE(D3dGlslWritePixel(vertex, SD3dGlslOptions(), {}, &stage));
+    EXPECT_TRUE(D3dGlslWriteVertex(vertex, SD3dGlslOptions(), &stage));
 }
 
 }  // namespace
