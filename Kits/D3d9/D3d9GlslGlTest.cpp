@@ -3,6 +3,7 @@
 // small float target.
 
 #include "Kits/D3d9/D3d9GlslTestGl.h"
+#include "Kits/D3d9/D3d9GlslTestPrograms.h"
 
 #include <cmath>
 #include <limits>
@@ -123,6 +124,26 @@ TEST_F(D3d9GlslVertexGl, Version2OutputsReachTheirVaryings) {
     // Colours are clamped.
     GlslTestExpectNear(Feedback(program, {{0, 0, 0, 1}, {2, -1, 0.5f, 0.25f}}, 12),
                        {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f}, "outputs");
+}
+
+TEST_F(D3d9GlslVertexGl, ProgramsOfEveryProfileCompileAndLinkOnTheDriver) {
+    const char* const pairs[][2] = {
+        {kGlslTestVs20, kGlslTestPs20}, {kGlslTestVs2x, kGlslTestPs2x}, {kGlslTestVs30, kGlslTestPs30}};
+    for (uint8_t kind : {D3D_GLSL_SAMPLER_2D, D3D_GLSL_SAMPLER_SHADOW}) {
+        SD3dGlslOptions options;
+        for (uint8_t& sampler : options.pixelSamplers)
+            sampler = kind;
+        options.clipPlanes = 0x3F;
+        options.alphaFunc = D3DCMP_GREATEREQUAL;
+        options.fogMode = D3DFOG_LINEAR;
+        for (const auto& pair : pairs) {
+            SD3dGlslStage vs = D3dGlslTestTranslate(pair[0], options);
+            SD3dGlslStage ps = D3dGlslTestTranslate(pair[1], options, vs.varyings);
+            if (!vs.text.empty() && !ps.text.empty()) {
+                EXPECT_NE(Link(vs.text, ps.text), 0u) << pair[0] << pair[1];
+            }
+        }
+    }
 }
 
 // Pixel programs behind a vertex program that passes position and
