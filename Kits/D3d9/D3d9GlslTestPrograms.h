@@ -46,7 +46,8 @@ inline constexpr char kGlslTestVs2x[] = R"(vs_2_x
 dcl_position v0
 defi i0, 3, 0, 1, 0
 defb b1, true
-mov r0, v0
+mov r0, c[a0.w + 2]
+add r0, r0, v0
 rep i0
 add r0, r0, c1
 break_gt r0.x, c2.x
