@@ -28,6 +28,8 @@
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                   \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                   \
     X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                   \
+    X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                   \
+    X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                   \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                     \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                     \
     X(PFNGLTRANSFORMFEEDBACKVARYINGSPROC, TransformFeedbackVaryings)     \

@@ -178,3 +178,83 @@ add r4.xy, r4, vPos
 mov oC0, r4
 mov oC2, r3
 )";
+
+// Skinning by four bones through a0, a light loop over aL with lit, and a
+// subroutine.
+inline constexpr char kGlslTestSkinning[] = R"(vs_3_0
+dcl_position v0
+dcl_normal v1
+dcl_blendweight v2
+dcl_blendindices v3
+dcl_position o0
+dcl_color0 o1
+dcl_texcoord3 o2
+def c200, 3, 0.25, 1, 0
+defi i0, 3, 20, 2, 0
+mul r0, v3, c200.x
+mova a0, r0
+mul r1, c[a0.x + 40], v2.x
+mul r2, c[a0.x + 41], v2.x
+mul r3, c[a0.x + 42], v2.x
+mad r1, c[a0.y + 40], v2.y, r1
+mad r2, c[a0.y + 41], v2.y, r2
+mad r3, c[a0.y + 42], v2.y, r3
+mad r1, c[a0.z + 40], v2.z, r1
+mad r2, c[a0.z + 41], v2.z, r2
+mad r3, c[a0.z + 42], v2.z, r3
+dp4 r4.x, v0, r1
+dp4 r4.y, v0, r2
+dp4 r4.z, v0, r3
+mov r4.w, c200.z
+dp3 r5.x, v1, r1
+dp3 r5.y, v1, r2
+dp3 r5.z, v1, r3
+nrm r6, r5
+m4x4 o0, r4, c0
+mov r14, c200.w
+loop aL, i0
+sub r7, c[aL], r4
+nrm r8, r7
+dp3 r9.x, r6, r8
+add r9.y, r9.x, c200.y
+mov r9.w, c[aL + 1].w
+lit r13, r9
+mad r14, r13.y, c[aL + 1], r14
+call l0
+endloop
+mov o1, r14
+mov o2, r6
+ret
+label l0
+add r14, r14, c200.y
+ret
+)";
+
+// Pixel arithmetic without sampling: a loop over aL, cmp, dp2add, lrp, nrm,
+// the scalar opcodes, predicates and a branch.
+inline constexpr char kGlslTestPsArith[] = R"(ps_3_0
+dcl_texcoord0 v0
+dcl_texcoord1 v1
+defi i0, 3, 0, 1, 0
+def c20, 0, 0.5, 1, 2
+mov r0, c20.x
+loop aL, i0
+mad r0, v0, c[aL], r0
+endloop
+cmp r1, r0, v0, v1
+dp2add r2, r1, v1, c20.y
+lrp r3, v0, r1, r2
+nrm r4, r3
+pow r5.x, v1.x, c20.w
+rsq r5.y, v0.y
+rcp r5.z, v1.z
+exp r5.w, v0.x
+frc r6, r0
+setp_gt p0, r0, c20.y
+(p0) add r6, r6, c20.z
+if_lt r0.x, v1.y
+mul r6.xy, r6, -r4_abs
+endif
+add r7, r5, r6
+mov oC0, r7
+)";
