@@ -70,9 +70,10 @@ bool CD3dGlslWriter::InLoop() const {
 bool CD3dGlslWriter::Compare(const SD3dShaderInstr& instr, std::string* condition) const {
     const char* compare = D3dGlslScalarCompare(instr.control);
     std::string a, b;
-    if (!compare || instr.srcCount < 2 || !Scalar(instr.src[0], &a) || !Scalar(instr.src[1], &b))
+    if (!compare || instr.srcCount < 2 || !Source(instr.src[0], &a) || !Source(instr.src[1], &b))
         return false;
-    *condition = a + compare + b;
+    // The comparisons read x of their swizzled sources.
+    *condition = "(" + a + ").x" + compare + "(" + b + ").x";
     return true;
 }
 

@@ -80,6 +80,8 @@ bool CD3dGlslWriter::Scan() {
         m_relativeOutputs = m_relativeOutputs || (instr.hasDst && instr.dst.relative);
         for (uint32_t i = 0; i < instr.srcCount && i < 4; ++i) {
             Use(instr.src[i].type, instr.src[i].number);
+            if (instr.src[i].relative)
+                Use(instr.src[i].address.type, instr.src[i].address.number);
             if (instr.src[i].relative && instr.src[i].type == D3DSPR_CONST)
                 m_relativeConstants = true;
             if (instr.src[i].relative && instr.src[i].type == D3DSPR_INPUT)

@@ -79,6 +79,11 @@ const SD3dAsmReg* D3dAsmRegFind(std::string_view name, uint8_t profile, bool* el
 // The name of a register type and number in the profile; null when none.
 const SD3dAsmReg* D3dAsmRegOfType(uint32_t type, uint32_t number, uint8_t profile);
 
+// Whether dcl declares registers of the type in the profile: inputs,
+// samplers, vPos and vFace, the t registers of ps 2.0 and 2.x, the outputs
+// of vs 3.0.
+bool D3dAsmDeclarable(uint32_t type, uint8_t profile);
+
 // Usages of dcl: "position" ... "sample" (D3DDECLUSAGE_*).
 constexpr uint32_t D3D_ASM_USAGE_COUNT = 14;
 bool D3dAsmUsageFind(std::string_view name, uint32_t* usage);

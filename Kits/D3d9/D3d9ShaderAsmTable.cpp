@@ -128,8 +128,8 @@ const SD3dAsmReg s_asmRegs[] = {
 
 static_assert(D3DDECLUSAGE_SAMPLE + 1 == D3D_ASM_USAGE_COUNT);
 const char* const s_asmUsages[D3D_ASM_USAGE_COUNT] = {
-    "position", "blendweight", "blendindices", "normal",   "psize", "texcoord", "tangent",
-    "binormal", "tessfactor",  "positiont",    "color",    "fog",   "depth",    "sample",
+    "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+    "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample",
 };
 
 struct SD3dAsmNamed {
@@ -277,6 +277,17 @@ const SD3dAsmReg* D3dAsmRegOfType(uint32_t type, uint32_t number, uint8_t profil
             return &reg;
     }
     return nullptr;
+}
+
+bool D3dAsmDeclarable(uint32_t type, uint8_t profile) {
+    switch (type) {
+    case D3DSPR_INPUT:
+    case D3DSPR_SAMPLER:
+    case D3DSPR_MISCTYPE: return true;
+    case D3DSPR_TEXTURE: return (profile & ASM_PS2) != 0;
+    case D3DSPR_OUTPUT: return profile == D3D_ASM_VS30;
+    default: return false;
+    }
 }
 
 bool D3dAsmUsageFind(std::string_view name, uint32_t* usage) {

@@ -71,7 +71,7 @@ TEST_F(Win32Test, ClassRegistersOnce) {
     EXPECT_NE(window, nullptr);
     EXPECT_EQ(WinCreateWindow(0, "NoSuchClass", "", 0, {0, 0, 10, 10}, nullptr), nullptr);
     WinDestroyWindow(nullptr);
-    // A window left behind would hand its WM_PAINT to the next test.
+    // A window left behind would ask later tests for its WM_PAINT.
     WinDestroyWindow(window);
 }
 
