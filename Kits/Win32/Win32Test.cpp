@@ -67,9 +67,12 @@ protected:
 
 TEST_F(Win32Test, ClassRegistersOnce) {
     EXPECT_FALSE(WinRegisterClass({"Win32TestClass", 0, RecordingProc, WIN_BACKGROUND_NONE}));
-    EXPECT_EQ(Create(WS_VISIBLE, nullptr) != nullptr, true);
+    HWND window = Create(WS_VISIBLE, nullptr);
+    EXPECT_NE(window, nullptr);
     EXPECT_EQ(WinCreateWindow(0, "NoSuchClass", "", 0, {0, 0, 10, 10}, nullptr), nullptr);
     WinDestroyWindow(nullptr);
+    // A window left behind would ask later tests for its WM_PAINT.
+    WinDestroyWindow(window);
 }
 
 TEST_F(Win32Test, CreateSendsParameterAndDestroySendsDestroy) {
