@@ -183,6 +183,11 @@ public:
 
     // Writes the whole program; false for a failed generation (output empty).
     bool Generate();
+    // Reserves the output and writes the version token.
+    void BeginProgram();
+    // Writes the end token and runs the final pass; false for a failed
+    // generation.
+    bool EndProgram();
     // Lays out the literals, inserts their def instructions after the
     // version token and renumbers the temporaries.
     void Finalize();
@@ -230,8 +235,15 @@ public:
     // dcl of an input or output (usage token from D3dShaderDclUsage) or a
     // sampler (texture type token); counts as header.
     void EmitDcl(uint32_t usageToken, SDxDst reg);
+    void EmitInstruction(uint32_t opcode, SDxDst dst, const SDxSrc* sources, unsigned count);
     // X.w = dp3(X, X), X.w = rsq(X.w), X.xyz = X * X.w.
     void EmitNormalize(uint32_t reg);
+    // The operand with another swizzle (modifier and address kept).
+    static SDxSrc Swizzled(SDxSrc src, uint32_t swizzle);
+    // Final pass steps.
+    void ResolveLiterals(uint32_t base, uint32_t pairCount);
+    void RenumberTemps();
+    void InsertLiteralDefs(uint32_t base, uint32_t pairCount);
 
     // Geometry: inputs, skinning, instancing, tangent frame, deformers,
     // positions and transforms.
@@ -254,6 +266,21 @@ public:
     void TranslateToWorld(SDxSrc source, uint32_t destination);
     // Row k of the current object-to-world rows.
     SDxSrc WorldRow(unsigned k);
+    // destination.xyz = (row 0.w, row 1.w, row 2.w) by three moves.
+    void GatherTranslation(uint32_t destination);
+    // Register k of a built-in constant of count registers.
+    uint32_t BuiltinRow(uint32_t id, uint32_t count, unsigned k);
+    // The vertex-colour checks of DeclareInputs.
+    void CheckVertexColor(uint32_t fileId);
+    // The billboard's turn of a vector by the view axes r (three registers).
+    void TurnVector(uint32_t* slot, const uint32_t* axes);
+    // curve = 3 - 2e, then destination = e * e * curve, on the components
+    // of mask.
+    void EmitSmoothCurve(uint32_t destination, uint32_t e, uint32_t curve, uint32_t mask);
+    // phase.x = frac(0.01 * (O.x + O.y + O.z)) * 100 of the origin O.
+    void EmitObjectPhase(uint32_t phase, uint32_t origin, uint32_t one);
+    // A temporary holding 0.0 in the components of mask.
+    uint32_t NewZeroTemp(uint32_t mask);
     // The local position, made a temporary copy of v0 on first use.
     uint32_t GetLocalPos();
     // The local position when set, else v0.

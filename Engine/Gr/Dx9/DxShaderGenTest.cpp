@@ -1,0 +1,840 @@
+#include "Engine/Gr/Dx9/DxShaderGen.h"
+
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tokens = std::vector<uint32_t>;
+
+// ---- Encodings written from the token format ----
+
+uint32_t DxSgtReg(uint32_t type, uint32_t number) { return D3dShaderRegister(type, number); }
+uint32_t DxSgtDst(uint32_t type, uint32_t number, uint32_t mask = D3DSP_WRITEMASK_ALL) {
+    return DxSgtReg(type, number) | mask;
+}
+uint32_t DxSgtSrc(uint32_t type, uint32_t number, uint32_t swizzle = D3DSP_NOSWIZZLE) {
+    return DxSgtReg(type, number) | swizzle;
+}
+uint32_t DxSgtFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+void DxSgtAppendDef(Tokens* tokens, unsigned reg, float x, float y, float z, float w) {
+    tokens->insert(tokens->end(), {0x05000051u, DxSgtDst(D3DSPR_CONST, reg), DxSgtFloat(x),
+                                   DxSgtFloat(y), DxSgtFloat(z), DxSgtFloat(w)});
+}
+void DxSgtAppendDcl(Tokens* tokens, uint32_t usage, uint32_t index, uint32_t reg) {
+    tokens->insert(tokens->end(), {0x0200001Fu, D3dShaderDclUsage(usage, index),
+                                   DxSgtDst(D3DSPR_INPUT, reg)});
+}
+
+// ---- Generation ----
+
+struct DxSgtResult {
+    bool ok = false;
+    Tokens tokens;
+    Tokens bindings;
+};
+
+DxSgtResult DxSgtGenerate(uint32_t key, uint32_t fvf, std::vector<TexGenEntry> texGen = {},
+                          uint32_t model = 0x200, uint32_t palette = 10, uint32_t fileId = 0) {
+    TFArray<uint32_t> output;
+    TFArray<uint32_t> bindings;
+    DxSgtResult result;
+    result.ok = DxGenVS(&output, &bindings, key, fvf, uint32_t(texGen.size()), texGen.data(),
+                        palette, fileId, model);
+    result.tokens.assign(output.begin(), output.end());
+    result.bindings.assign(bindings.begin(), bindings.end());
+    return result;
+}
+
+// A generator over an empty request, for the allocators and the final pass.
+struct DxSgtBench {
+    TFArray<uint32_t> output;
+    TFArray<uint32_t> bindings;
+    CDxShaderGen gen;
+
+    explicit DxSgtBench(uint32_t fvf = DX_FVF_POSITION, uint32_t key = 0, uint32_t palette = 10)
+        : gen(Request(fvf, key, palette)) {
+        gen.BeginProgram();
+    }
+    SDxShaderGenRequest Request(uint32_t fvf, uint32_t key, uint32_t palette) {
+        SDxShaderGenRequest request;
+        request.output = &output;
+        request.bindings = &bindings;
+        request.key = key;
+        request.vertexFormat = fvf;
+        request.bonePaletteSize = palette;
+        return request;
+    }
+    Tokens Finish() {
+        EXPECT_TRUE(gen.EndProgram());
+        return Tokens(output.begin(), output.end());
+    }
+};
+
+// ---- Reading programs back ----
+
+struct DxSgtInstr {
+    uint32_t opcode = 0;
+    uint32_t dst = 0;
+    std::vector<uint32_t> src;
+    std::vector<uint32_t> address;  // per source: its address token or 0
+};
+
+struct DxSgtProgram {
+    bool wellFormed = false;
+    std::vector<std::pair<uint32_t, uint32_t>> dcls;  // usage token, register token
+    std::vector<uint32_t> defs;                        // def registers
+    std::vector<DxSgtInstr> instrs;
+};
+
+DxSgtProgram DxSgtRead(const Tokens& t) {
+    DxSgtProgram program;
+    size_t i = 1;
+    while (i < t.size()) {
+        const uint32_t token = t[i];
+        if (token == D3D_END_TOKEN) {
+            program.wellFormed = i + 1 == t.size();
+            break;
+        }
+        const uint32_t length = D3dShaderLength(token);
+        if (i + length >= t.size() || length < 1)
+            break;
+        const uint32_t opcode = D3dShaderOpcode(token);
+        if (opcode == D3DSIO_DCL) {
+            program.dcls.push_back({t[i + 1], t[i + 2]});
+        } else if (opcode == D3DSIO_DEF) {
+            program.defs.push_back(D3dShaderRegisterNumber(t[i + 1]));
+        } else {
+            DxSgtInstr instr;
+            instr.opcode = opcode;
+            instr.dst = t[i + 1];
+            for (size_t j = i + 2; j <= i + length; ++j) {
+                instr.src.push_back(t[j]);
+                const bool relative = t[j] & D3DSHADER_ADDRMODE_RELATIVE;
+                instr.address.push_back(relative && j < i + length ? t[j + 1] : 0);
+                j += relative ? 1 : 0;
+            }
+            program.instrs.push_back(instr);
+        }
+        i += 1 + length;
+    }
+    return program;
+}
+
+unsigned DxSgtSwizzleLane(uint32_t token, unsigned lane) {
+    return (token >> (D3DSP_SWIZZLE_SHIFT + 2 * lane)) & 3;
+}
+
+// Components of source s that instruction reads.
+uint32_t DxSgtReadMask(const DxSgtInstr& instr, size_t s) {
+    const uint32_t token = instr.src[s];
+    uint32_t lanes = (instr.dst & D3DSP_WRITEMASK_ALL) >> D3DSP_WRITEMASK_SHIFT;
+    switch (instr.opcode) {
+    case D3DSIO_DP3: lanes = 0x7; break;
+    case D3DSIO_DP4: case D3DSIO_TEXLDL: case D3DSIO_RCP: case D3DSIO_RSQ: case D3DSIO_EXPP:
+        lanes = 0xF; break;
+    default: break;
+    }
+    uint32_t mask = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) {
+        if (lanes & (1u << lane))
+            mask |= 1u << DxSgtSwizzleLane(token, lane);
+    }
+    return mask;
+}
+
+// What a request must show whatever its features.
+struct DxSgtExpect {
+    uint32_t inputs = 0;  // mask of declared v registers
+    uint32_t palette = 10;
+};
+
+// Checks the program's structure: declared inputs, bindings, constant
+// ranges, every read of a temporary, a0 or input after its write or dcl.
+void DxSgtCheckStructure(const DxSgtResult& result, const DxSgtExpect& expect) {
+    ASSERT_TRUE(result.ok);
+    const DxSgtProgram program = DxSgtRead(result.tokens);
+    ASSERT_TRUE(program.wellFormed);
+
+    uint32_t inputs = 0;
+    for (const auto& dcl : program.dcls) {
+        if (D3dShaderRegisterType(dcl.second) == D3DSPR_INPUT)
+            inputs |= 1u << D3dShaderRegisterNumber(dcl.second);
+    }
+    EXPECT_EQ(inputs, expect.inputs);
+
+    // Bindings: one pair per id, disjoint ranges below c61, bones at c61.
+    ASSERT_EQ(result.bindings.size() % 2, 0u);
+    std::vector<int> owner(256, -1);
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < result.bindings.size(); i += 2) {
+        const uint32_t id = result.bindings[i];
+        const uint32_t reg = result.bindings[i + 1] & 0xFFFF;
+        const uint32_t count = result.bindings[i + 1] >> 16;
+        for (uint32_t seen : ids)
+            EXPECT_NE(seen, id);
+        ids.push_back(id);
+        if (id == DX_CONST_BONES) {
+            EXPECT_EQ(reg, 61u);
+            EXPECT_EQ(count, 3 * expect.palette);
+            continue;
+        }
+        EXPECT_LE(reg + count, 61u) << "id " << id;
+        for (uint32_t r = reg; r < reg + count && r < owner.size(); ++r) {
+            EXPECT_EQ(owner[r], -1) << "c" << r << " bound twice";
+            owner[r] = int(id);
+        }
+    }
+    for (uint32_t def : program.defs) {
+        ASSERT_LT(def, owner.size());
+        EXPECT_EQ(owner[def], -1) << "c" << def << " is bound and defined";
+        EXPECT_LT(def, 61u);
+        owner[def] = -2;
+    }
+
+    uint32_t tempWritten[32] = {};
+    uint32_t addressWritten = 0;
+    for (size_t n = 0; n < program.instrs.size(); ++n) {
+        const DxSgtInstr& instr = program.instrs[n];
+        for (size_t s = 0; s < instr.src.size(); ++s) {
+            const uint32_t token = instr.src[s];
+            const uint32_t type = D3dShaderRegisterType(token);
+            const uint32_t number = D3dShaderRegisterNumber(token);
+            const uint32_t read = DxSgtReadMask(instr, s);
+            if (type == D3DSPR_TEMP) {
+                ASSERT_LT(number, 32u);
+                EXPECT_EQ(tempWritten[number] & read, read)
+                    << "instruction " << n << " reads r" << number << " before its write";
+            } else if (type == D3DSPR_INPUT) {
+                EXPECT_TRUE(inputs & (1u << number)) << "v" << number << " not declared";
+            } else if (type == D3DSPR_CONST && instr.address[s]) {
+                const uint32_t component = DxSgtSwizzleLane(instr.address[s], 0);
+                EXPECT_TRUE(addressWritten & (1u << component)) << "a0 read before mova";
+                EXPECT_GE(number, 61u);
+                EXPECT_LT(number, 61u + 3 * expect.palette);
+            } else if (type == D3DSPR_CONST) {
+                ASSERT_LT(number, owner.size());
+                EXPECT_NE(owner[number], -1) << "c" << number << " is neither bound nor defined";
+            } else {
+                EXPECT_TRUE(type == D3DSPR_SAMPLER && instr.opcode == D3DSIO_TEXLDL)
+                    << "instruction " << n << " reads register type " << type;
+            }
+        }
+        const uint32_t mask = (instr.dst & D3DSP_WRITEMASK_ALL) >> D3DSP_WRITEMASK_SHIFT;
+        const uint32_t type = D3dShaderRegisterType(instr.dst);
+        EXPECT_TRUE(type == D3DSPR_TEMP || type == D3DSPR_ADDR || type == D3DSPR_RASTOUT ||
+                    type == D3DSPR_ATTROUT || type == D3DSPR_OUTPUT)
+            << "instruction " << n << " writes register type " << type;
+        if (type == D3DSPR_TEMP && D3dShaderRegisterNumber(instr.dst) < 32)
+            tempWritten[D3dShaderRegisterNumber(instr.dst)] |= mask;
+        if (type == D3DSPR_ADDR && instr.opcode == D3DSIO_MOVA)
+            addressWritten |= mask;
+    }
+}
+
+}  // namespace
+
+// ---- Exact programs ----
+
+// No texgen entries, no deformers, no fixed w: the literal 0.0 still gets a
+// def register, right after the four registers of the object-to-clip matrix.
+TEST(DxShaderGen, PlainPositionHasZeroLiteralAfterBuiltins) {
+    const DxSgtResult result = DxSgtGenerate(0, DX_FVF_POSITION);
+    ASSERT_TRUE(result.ok);
+    Tokens expected = {0xFFFE0200u};
+    DxSgtAppendDef(&expected, 4, 0.0f, 0.0f, 0.0f, 0.0f);
+    DxSgtAppendDcl(&expected, D3DDECLUSAGE_POSITION, 0, 0);
+    for (unsigned k = 0; k < 4; ++k)
+        expected.insert(expected.end(),
+                        {0x03000009u, DxSgtDst(D3DSPR_RASTOUT, 0, D3DSP_WRITEMASK_0 << k),
+                         DxSgtSrc(D3DSPR_INPUT, 0), DxSgtSrc(D3DSPR_CONST, k)});
+    expected.push_back(0x0000FFFFu);
+    EXPECT_EQ(result.tokens, expected);
+    EXPECT_EQ(result.bindings, (Tokens{DX_CONST_WORLD_VIEW_PROJ, 0 | 4u << 16}));
+    EXPECT_EQ(expected[2], 0xA00F0004u);  // def c4 with mask .xyzw
+    EXPECT_EQ(expected[7], 0x0200001Fu);  // dcl
+}
+
+// One-bone skinning: the index times 3 into a0.x, the bone rows read at
+// c[a0.x + 61 + k], the bones bound at c61 with three registers per bone.
+TEST(DxShaderGen, SingleBoneSkinningReadsBonesAtC61) {
+    const DxSgtResult result = DxSgtGenerate(0, DX_FVF_POSITION_BONE, {}, 0x200, 7);
+    ASSERT_TRUE(result.ok);
+    const uint32_t r0 = DxSgtReg(D3DSPR_TEMP, 0);
+    const uint32_t a0x = DxSgtReg(D3DSPR_ADDR, 0) | D3DSP_REPLICATERED;
+    Tokens expected = {0xFFFE0200u};
+    // Literals in order of request: 3.0, 0.0, 1.0, padded with 0.0.
+    DxSgtAppendDef(&expected, 4, 3.0f, 0.0f, 1.0f, 0.0f);
+    DxSgtAppendDcl(&expected, D3DDECLUSAGE_POSITION, 0, 0);
+    DxSgtAppendDcl(&expected, D3DDECLUSAGE_BLENDINDICES, 0, 1);
+    expected.insert(expected.end(), {0x03000005u, r0 | D3DSP_WRITEMASK_0,
+                                     DxSgtSrc(D3DSPR_INPUT, 1, D3DSP_REPLICATERED),
+                                     DxSgtSrc(D3DSPR_CONST, 4, D3DSP_REPLICATERED)});
+    expected.insert(expected.end(), {0x0200002Eu, DxSgtDst(D3DSPR_ADDR, 0, D3DSP_WRITEMASK_0),
+                                     r0 | D3DSP_REPLICATERED});
+    for (unsigned k = 0; k < 3; ++k)
+        expected.insert(expected.end(),
+                        {0x04000009u, r0 | (D3DSP_WRITEMASK_0 << k), DxSgtSrc(D3DSPR_INPUT, 0),
+                         DxSgtSrc(D3DSPR_CONST, 61 + k) | D3DSHADER_ADDRMODE_RELATIVE, a0x});
+    expected.insert(expected.end(), {0x02000001u, r0 | D3DSP_WRITEMASK_3,
+                                     DxSgtSrc(D3DSPR_CONST, 4, D3DSP_REPLICATEBLUE)});
+    for (unsigned k = 0; k < 4; ++k)
+        expected.insert(expected.end(),
+                        {0x03000009u, DxSgtDst(D3DSPR_RASTOUT, 0, D3DSP_WRITEMASK_0 << k),
+                         r0 | D3DSP_NOSWIZZLE, DxSgtSrc(D3DSPR_CONST, k)});
+    expected.push_back(0x0000FFFFu);
+    EXPECT_EQ(result.tokens, expected);
+    EXPECT_EQ(result.bindings,
+              (Tokens{DX_CONST_BONES, 61 | 21u << 16, DX_CONST_VIEW_PROJ, 0 | 4u << 16}));
+}
+
+// S = 3 scalars and P = 2 pair floats: the scalars are padded to 6 floats,
+// two def registers follow the built-ins, the pair takes x and y of the
+// first, negation survives the rewrite.
+TEST(DxShaderGen, LiteralLayoutPairsFirstThenPaddedScalars) {
+    DxSgtBench bench;
+    const uint32_t view = bench.gen.GetBuiltinConst(DX_CONST_VIEW, 3);
+    EXPECT_EQ(view, DxSgtReg(D3DSPR_CONST, 0));
+    const uint32_t s0 = bench.gen.GetFloatConst(0.5f);
+    const uint32_t s1 = bench.gen.GetFloatConst(2.0f);
+    uint32_t px;
+    uint32_t py;
+    bench.gen.GetFloatPairConst(1.0f, 2.0f, &px, &py);
+    const uint32_t s2 = bench.gen.GetFloatConst(7.0f);
+    EXPECT_EQ(bench.gen.GetFloatConst(2.0f), s1);
+    EXPECT_EQ(s0, DxSgtReg(D3DSPR_CONST, 512));
+    EXPECT_EQ(s2, DxSgtReg(D3DSPR_CONST, 514));
+    EXPECT_EQ(px, DxSgtReg(D3DSPR_CONST, 1024));
+    EXPECT_EQ(py, DxSgtReg(D3DSPR_CONST, 1025));
+    const uint32_t out = D3dShaderRegister(D3DSPR_RASTOUT, 0);
+    bench.gen.Emit(D3DSIO_MAD, CDxShaderGen::Dst(out), CDxShaderGen::Src(px),
+                   CDxShaderGen::Neg(py), CDxShaderGen::Src(s0));
+    bench.gen.Emit(D3DSIO_MAD, CDxShaderGen::Dst(out), CDxShaderGen::Src(s1),
+                   CDxShaderGen::Src(s2), CDxShaderGen::Src(view));
+    const Tokens tokens = bench.Finish();
+
+    Tokens expected = {0xFFFE0200u};
+    DxSgtAppendDef(&expected, 3, 1.0f, 2.0f, 0.5f, 2.0f);
+    DxSgtAppendDef(&expected, 4, 7.0f, 0.0f, 0.0f, 0.0f);
+    const uint32_t oPos = DxSgtDst(D3DSPR_RASTOUT, 0);
+    expected.insert(expected.end(),
+                    {0x04000004u, oPos, DxSgtSrc(D3DSPR_CONST, 3, D3DSP_REPLICATERED),
+                     DxSgtSrc(D3DSPR_CONST, 3, D3DSP_REPLICATEGREEN) | D3DSPSM_NEG,
+                     DxSgtSrc(D3DSPR_CONST, 3, D3DSP_REPLICATEBLUE)});
+    expected.insert(expected.end(),
+                    {0x04000004u, oPos, DxSgtSrc(D3DSPR_CONST, 3, D3DSP_REPLICATEALPHA),
+                     DxSgtSrc(D3DSPR_CONST, 4, D3DSP_REPLICATERED), DxSgtSrc(D3DSPR_CONST, 0)});
+    expected.push_back(0x0000FFFFu);
+    EXPECT_EQ(tokens, expected);
+    EXPECT_EQ(bench.gen.m_constRegIndex, 5u);
+}
+
+TEST(DxShaderGen, PairsAndScalarsArePooledSeparately) {
+    DxSgtBench bench;
+    uint32_t x1, y1, x2, y2;
+    bench.gen.GetFloatPairConst(1.0f, 2.0f, &x1, &y1);
+    bench.gen.GetFloatPairConst(2.0f, 3.0f, &x2, &y2);
+    EXPECT_EQ(x2, DxSgtReg(D3DSPR_CONST, 1026));  // (2, 3) is not found at the odd index
+    bench.gen.GetFloatPairConst(1.0f, 2.0f, &x2, &y2);
+    EXPECT_EQ(x2, x1);
+    EXPECT_EQ(y2, y1);
+    EXPECT_EQ(bench.gen.GetFloatConst(2.0f), DxSgtReg(D3DSPR_CONST, 512));
+    EXPECT_EQ(bench.gen.m_floatPairConsts.Count(), 4u);
+}
+
+TEST(DxShaderGen, BuiltinBoundOnceAndBonesAtC61) {
+    DxSgtBench bench;
+    EXPECT_EQ(bench.gen.GetBuiltinConst(DX_CONST_WORLD, 3), DxSgtReg(D3DSPR_CONST, 0));
+    EXPECT_EQ(bench.gen.GetBuiltinConst(DX_CONST_BONES, 30), DxSgtReg(D3DSPR_CONST, 61));
+    EXPECT_EQ(bench.gen.GetBuiltinConst(DX_CONST_EYE_POS), DxSgtReg(D3DSPR_CONST, 3));
+    EXPECT_EQ(bench.gen.GetBuiltinConst(DX_CONST_WORLD, 3), DxSgtReg(D3DSPR_CONST, 0));
+    EXPECT_EQ(bench.gen.m_constRegIndex, 4u);
+    const Tokens bindings(bench.bindings.begin(), bench.bindings.end());
+    EXPECT_EQ(bindings, (Tokens{DX_CONST_WORLD, 0 | 3u << 16, DX_CONST_BONES, 61 | 30u << 16,
+                                DX_CONST_EYE_POS, 3 | 1u << 16}));
+}
+
+// Disjoint live ranges share a register after the final pass; overlapping
+// ones keep their own.
+TEST(DxShaderGen, TemporariesMergeOnlyWithDisjointRanges) {
+    const uint32_t v0 = CDxShaderGen::InputReg(0);
+    const uint32_t oPos = D3dShaderRegister(D3DSPR_RASTOUT, 0);
+    const uint32_t oT0 = D3dShaderRegister(D3DSPR_TEXCRDOUT, 0);
+    for (const bool overlap : {false, true}) {
+        SCOPED_TRACE(overlap ? "overlapping" : "disjoint");
+        DxSgtBench bench;
+        const uint32_t a = bench.gen.NewTemp();
+        const uint32_t b = bench.gen.NewTemp();
+        ASSERT_EQ(a, DxSgtReg(D3DSPR_TEMP, 0));
+        ASSERT_EQ(b, DxSgtReg(D3DSPR_TEMP, 1));
+        bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(a), CDxShaderGen::Src(v0));
+        if (!overlap)
+            bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(oPos), CDxShaderGen::Src(a));
+        bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(b), CDxShaderGen::Src(v0));
+        if (overlap)
+            bench.gen.Emit(D3DSIO_ADD, CDxShaderGen::Dst(oPos), CDxShaderGen::Src(a),
+                           CDxShaderGen::Src(b));
+        bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(oT0), CDxShaderGen::Src(b));
+        const DxSgtProgram program = DxSgtRead(bench.Finish());
+        ASSERT_EQ(program.instrs.size(), 4u);
+        const uint32_t last = program.instrs[3].src[0];
+        EXPECT_EQ(D3dShaderRegisterType(last), uint32_t(D3DSPR_TEMP));
+        EXPECT_EQ(D3dShaderRegisterNumber(last), overlap ? 1u : 0u);
+        EXPECT_EQ(D3dShaderRegisterNumber(program.instrs[overlap ? 1 : 2].dst), overlap ? 1u : 0u);
+    }
+}
+
+// h absorbs the candidate whose range ends nearest, and only one.
+TEST(DxShaderGen, RenumberingPicksTheNearestEndingRangeOnce) {
+    const uint32_t v0 = CDxShaderGen::InputReg(0);
+    const uint32_t oPos = D3dShaderRegister(D3DSPR_RASTOUT, 0);
+    DxSgtBench bench;
+    uint32_t r[4];
+    for (uint32_t& reg : r)
+        reg = bench.gen.NewTemp();
+    const auto mov = [&](uint32_t dst, uint32_t src) {
+        bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(dst), CDxShaderGen::Src(src));
+    };
+    mov(r[0], v0);
+    mov(oPos, r[0]);
+    mov(r[1], v0);
+    mov(r[2], v0);
+    mov(oPos, r[2]);  // r2 ends before r1
+    mov(oPos, r[1]);
+    mov(r[3], v0);  // after r0 and r2 too, but r0 has absorbed r2
+    mov(oPos, r[3]);
+    const DxSgtProgram program = DxSgtRead(bench.Finish());
+    ASSERT_EQ(program.instrs.size(), 8u);
+    const auto dstNumber = [&](size_t i) { return D3dShaderRegisterNumber(program.instrs[i].dst); };
+    EXPECT_EQ(dstNumber(0), 0u);
+    EXPECT_EQ(dstNumber(2), 1u);
+    EXPECT_EQ(dstNumber(3), 0u);  // r2 -> r0
+    EXPECT_EQ(dstNumber(6), 1u);  // r3 -> r1
+    EXPECT_EQ(D3dShaderRegisterNumber(program.instrs[7].src[0]), 1u);
+}
+
+// ---- Allocators ----
+
+TEST(DxShaderGen, TempAllocatorTakesLowestAndAssertsAtLimits) {
+    DxSgtBench bench;
+    for (unsigned i = 0; i < 32; ++i)
+        EXPECT_EQ(bench.gen.AllocTemp(), i);
+    bench.gen.FreeTemp(5);
+    bench.gen.FreeTemp(3);
+    EXPECT_EQ(bench.gen.AllocTemp(), 3u);
+    EXPECT_EQ(bench.gen.AllocTemp(), 5u);
+    {
+        CAssertCatcher catcher;
+        bench.gen.AllocTemp();
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"m_tempRegisters != (unsigned)-1"});
+    }
+    EXPECT_EQ(bench.gen.m_tempRegisters, 0xFFFFFFFFu);
+    bench.gen.FreeTemp(7);
+    CAssertCatcher catcher;
+    bench.gen.FreeTemp(7);
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"bit & m_tempRegisters"});
+    EXPECT_FALSE(bench.gen.EndProgram());  // the exhausted allocator failed the generation
+}
+
+TEST(DxShaderGen, ConstantAllocatorsAssertAtTheirLimits) {
+    {
+        DxSgtBench bench;
+        EXPECT_EQ(bench.gen.AllocConstRegs(60), 0u);
+        CAssertCatcher catcher;
+        bench.gen.GetBuiltinConst(DX_CONST_VIEW, 3);
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"regIndex + size <= SHADER_MAX_VS_CONST"});
+        EXPECT_FALSE(bench.gen.EndProgram());
+    }
+    DxSgtBench bench;
+    CAssertCatcher catcher;
+    bench.gen.AllocConstRegs(513);
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"m_constRegIndex <= CONST_FLOAT_OFFSET"});
+}
+
+// ---- Failed generations ----
+
+// A program that would pass 2047 tokens writes none of them beyond and fails.
+TEST(DxShaderGen, OverlongProgramFailsWithoutWritingPastItsRoom) {
+    DxSgtBench bench;
+    const uint32_t v0 = CDxShaderGen::InputReg(0);
+    const uint32_t oPos = D3dShaderRegister(D3DSPR_RASTOUT, 0);
+    // 682 movs of 3 tokens: 2047 tokens with the version, none left for the end.
+    for (unsigned i = 0; i < 682; ++i)
+        bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(oPos), CDxShaderGen::Src(v0));
+    EXPECT_EQ(bench.gen.m_curr, bench.output.Ptr() + 2047);
+    EXPECT_EQ(bench.output.Capacity(), 2048u);
+    bench.output.Ptr()[2047] = 0x12345678u;
+    bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(oPos), CDxShaderGen::Src(v0));
+    EXPECT_EQ(bench.output.Ptr()[2047], 0x12345678u);
+    CLogCatcher log;
+    EXPECT_FALSE(bench.gen.EndProgram());
+    EXPECT_EQ(bench.output.Count(), 0u);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"VS generator program overflow: more than 2047 tokens (file id 0)"});
+}
+
+TEST(DxShaderGen, ProgramOfExactly2047TokensIsGenerated) {
+    DxSgtBench bench;
+    const uint32_t v0 = CDxShaderGen::InputReg(0);
+    const uint32_t oPos = D3dShaderRegister(D3DSPR_RASTOUT, 0);
+    bench.gen.GetFloatConst(0.0f);
+    for (unsigned i = 0; i < 681; ++i)
+        bench.gen.Emit(D3DSIO_MOV, CDxShaderGen::Dst(oPos), CDxShaderGen::Src(v0));
+    bench.gen.EmitToken(CDxShaderGen::Dst(oPos).token);
+    bench.gen.EmitToken(CDxShaderGen::Dst(oPos).token);
+    EXPECT_TRUE(bench.gen.EndProgram());
+    EXPECT_EQ(bench.output.Count(), 2047u + 6u);  // one def inserted
+}
+
+// Literals may not reach the bones at c61, nor without bones pass the
+// registers the bone palette would fill.
+TEST(DxShaderGen, LiteralsThatReachTheBonesFail) {
+    struct Case {
+        bool bones;
+        uint32_t named;
+        unsigned scalars;
+        bool ok;
+    };
+    const Case cases[] = {
+        {true, 60, 4, true},     // c60 holds the literals
+        {true, 60, 5, false},    // a second literal register would be c61
+        {false, 60, 5, true},    // no bones: palette 2 leaves c61..c66
+        {false, 66, 4, true},
+        {false, 66, 5, false},   // past c66
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bones << " " << c.named << " " << c.scalars);
+        DxSgtBench bench(DX_FVF_POSITION, 0, 2);
+        if (c.bones)
+            bench.gen.GetBuiltinConst(DX_CONST_BONES, 6);
+        bench.gen.AllocConstRegs(c.named);
+        for (unsigned i = 0; i < c.scalars; ++i)
+            bench.gen.GetFloatConst(float(i));
+        CLogCatcher log;
+        EXPECT_EQ(bench.gen.EndProgram(), c.ok);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.ok ? 0u : 1u);
+    }
+}
+
+// A failed generation leaves the token array empty and the binding list as
+// it was, so that the cache can ask again with a reduced key.
+TEST(DxShaderGen, FailedGenerationLeavesBindingsAsTheyWere) {
+    TFArray<uint32_t> output;
+    TFArray<uint32_t> bindings;
+    bindings.Add(99);
+    bindings.Add(7);
+    const TexGenEntry entries[15] = {};
+    EXPECT_FALSE(DxGenVS(&output, &bindings, 0, DX_FVF_POSITION, 15, entries, 10, 0, 0x200));
+    EXPECT_EQ(output.Count(), 0u);
+    EXPECT_EQ(bindings.Count(), 2u);
+    // Nine coordinate sets and instancing: 12 inputs asserted, then refused.
+    CAssertCatcher catcher;
+    const uint32_t fvf = DX_FVF_POSITION | (9u << DX_FVF_TEXCOUNT_SHIFT) | DX_FVF_INSTANCE;
+    EXPECT_FALSE(DxGenVS(&output, &bindings, 0, fvf, 0, nullptr, 10, 0, 0x200));
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"numTexCoords <= D3DVSDE_TEXCOORD_MAX"});
+    EXPECT_EQ(output.Count(), 0u);
+    EXPECT_EQ(bindings.Count(), 2u);
+}
+
+// ---- The clip position ----
+
+// Kinds 22 and 31 keep the clip position whatever their flag bits; the
+// placeholder entry does not.
+TEST(DxShaderGen, ClipPositionKeptByKindNotWholeWord) {
+    struct Case {
+        uint32_t key;
+        std::vector<TexGenEntry> entries;
+        bool keep;
+    };
+    const Case cases[] = {
+        {0, {}, false},
+        {0, {22}, true},
+        {0, {31}, true},
+        {0, {22 | 0x100}, true},
+        {0, {31 | 0x20000 | 0x200}, true},
+        {0, {0xFFFFFFFFu}, false},
+        {0, {12 | 4u << 5}, true},
+        {0, {12 | 3u << 5}, false},
+        {0, {11 | 3u << 5, 0, 1}, false},
+        {VSKEY_FIXED_W, {}, true},
+    };
+    for (const Case& c : cases) {
+        TFArray<uint32_t> output;
+        TFArray<uint32_t> bindings;
+        SDxShaderGenRequest request;
+        request.output = &output;
+        request.bindings = &bindings;
+        request.key = c.key;
+        request.vertexFormat = DX_FVF_POSITION;
+        request.texGenCount = uint32_t(c.entries.size());
+        request.texGen = c.entries.data();
+        const CDxShaderGen gen(request);
+        EXPECT_EQ(gen.NeedsClipPos(), c.keep) << (c.entries.empty() ? 0 : c.entries[0]);
+    }
+}
+
+// Fixed w: the clip position goes through a temporary rescaled by the w of
+// a raw register bound to the fixed-w token.
+TEST(DxShaderGen, FixedWRescalesTheKeptClipPosition) {
+    const DxSgtResult result = DxSgtGenerate(VSKEY_FIXED_W, DX_FVF_POSITION);
+    DxSgtCheckStructure(result, {1u << 0});
+    EXPECT_EQ(result.bindings, (Tokens{DX_CONST_WORLD_VIEW_PROJ, 0 | 4u << 16,
+                                       DX_SHADER_TOKEN_FIXED_W, 4 | 1u << 16}));
+    const DxSgtProgram program = DxSgtRead(result.tokens);
+    ASSERT_EQ(program.instrs.size(), 8u);
+    EXPECT_EQ(program.instrs[4].opcode, uint32_t(D3DSIO_RCP));
+    EXPECT_EQ(program.instrs[5].src[1], DxSgtSrc(D3DSPR_CONST, 4, D3DSP_REPLICATEALPHA));
+    EXPECT_EQ(program.instrs[7].opcode, uint32_t(D3DSIO_MOV));
+    EXPECT_EQ(program.instrs[7].dst, DxSgtDst(D3DSPR_RASTOUT, 0));
+    EXPECT_EQ(program.defs, std::vector<uint32_t>{5});
+}
+
+// ---- Features ----
+
+// Skinning wins over instancing: no instance inputs, every register set.
+TEST(DxShaderGen, SkinnedInstancedFormatIsGeneratedSkinned) {
+    const uint32_t fvf = DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS | DX_FVF_INSTANCE |
+                         DX_FVF_INSTANCE_COLOR | (1u << DX_FVF_TEXCOUNT_SHIFT);
+    const DxSgtResult result = DxSgtGenerate(VSKEY_INSTANCE_FADE, fvf);
+    DxSgtCheckStructure(result, {0x1 | 0x2 | 0x4 | 0x80});
+    EXPECT_EQ(result.tokens, DxSgtGenerate(0, fvf & ~(DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR)).tokens);
+}
+
+// Four weights: the matrix is blended first (x with index z, z with index
+// x), and the world position reads the blended rows.
+TEST(DxShaderGen, FourBoneSkinningBlendsBeforeTransforms) {
+    const DxSgtResult result = DxSgtGenerate(0, DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS);
+    DxSgtCheckStructure(result, {0x7});
+    const DxSgtProgram program = DxSgtRead(result.tokens);
+    ASSERT_GE(program.instrs.size(), 18u);
+    EXPECT_EQ(program.instrs[1].opcode, uint32_t(D3DSIO_MOVA));
+    const unsigned indexOfWeight[4] = {2, 1, 0, 3};
+    for (unsigned w = 0; w < 4; ++w) {
+        for (unsigned k = 0; k < 3; ++k) {
+            const DxSgtInstr& instr = program.instrs[2 + 3 * w + k];
+            EXPECT_EQ(instr.opcode, uint32_t(w ? D3DSIO_MAD : D3DSIO_MUL));
+            EXPECT_EQ(instr.dst, DxSgtDst(D3DSPR_TEMP, k));
+            EXPECT_EQ(instr.src[0], DxSgtSrc(D3DSPR_INPUT, 2, D3dShaderSwizzle(w, w, w, w)));
+            EXPECT_EQ(instr.src[1], DxSgtSrc(D3DSPR_CONST, 61 + k) | D3DSHADER_ADDRMODE_RELATIVE);
+            const unsigned c = indexOfWeight[w];
+            EXPECT_EQ(instr.address[1], DxSgtReg(D3DSPR_ADDR, 0) | D3dShaderSwizzle(c, c, c, c));
+        }
+    }
+    for (unsigned k = 0; k < 3; ++k) {
+        const DxSgtInstr& instr = program.instrs[14 + k];
+        EXPECT_EQ(instr.opcode, uint32_t(D3DSIO_DP4));
+        EXPECT_EQ(instr.src[1], DxSgtSrc(D3DSPR_TEMP, k));
+    }
+}
+
+// Vegetation without a vertex colour: one "Debug" line with the file id,
+// and the program of the same request without vegetation.
+TEST(DxShaderGen, VegetationWithoutColorIsSwitchedOff) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_NORMAL;
+    CLogCatcher log;
+    const DxSgtResult result = DxSgtGenerate(VSKEY_VEGETATION, fvf, {}, 0x200, 10, 0x1a2b);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG),
+              std::vector<std::u16string>{
+                  u"FileId '1a2b': Material expected vertex color for vegetation animation but it's missing"});
+    const DxSgtResult plain = DxSgtGenerate(0, fvf);
+    EXPECT_EQ(result.tokens, plain.tokens);
+    EXPECT_EQ(result.bindings, plain.bindings);
+}
+
+TEST(DxShaderGen, MissingColorMessagesByDeformer) {
+    struct Case {
+        uint32_t key;
+        uint32_t fileId;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {VSKEY_VEGETATION | VSKEY_GROUND_COVER, 0,
+         u"Material expected vertex color for vegetation animation but it's missing"},
+        {VSKEY_GROUND_COVER | VSKEY_WAVE_FORM, 0x10,
+         u"FileId '10' : Material expected vertex color for ground cover but it's missing"},
+        {VSKEY_GROUND_COVER, 0, u"Material expected vertex color for ground cover but it's missing"},
+        {VSKEY_WAVE_FORM, 0xabc,
+         u"FileId 'abc' : Material expected vertex color for wave form but it's missing"},
+        {VSKEY_WAVE_FORM, 0, u"Material expected vertex color for wave form but it's missing"},
+    };
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        const DxSgtResult result = DxSgtGenerate(c.key, DX_FVF_POSITION | 1u << DX_FVF_TEXCOUNT_SHIFT,
+                                                 {}, 0x300, 10, c.fileId);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), std::vector<std::u16string>{c.text});
+    }
+}
+
+// A packed frame decodes with one pair (1.0, 2.0); without a normal, the
+// synthesised frame keeps the inputs and zeroes the missing ones.
+TEST(DxShaderGen, TangentFrameRegisters) {
+    {
+        DxSgtBench bench(DX_FVF_POSITION | DX_FVF_TANGENT_FRAME);
+        bench.gen.SetupTangentFrame();
+        EXPECT_EQ(bench.gen.m_temp.tangent, DxSgtReg(D3DSPR_TEMP, 0));
+        EXPECT_EQ(bench.gen.m_temp.binormal, DxSgtReg(D3DSPR_TEMP, 1));
+        EXPECT_EQ(bench.gen.m_temp.normal, DxSgtReg(D3DSPR_TEMP, 2));
+        EXPECT_EQ(bench.gen.m_floatPairConsts.Count(), 2u);
+        EXPECT_EQ(bench.gen.m_floatConsts.Count(), 0u);
+        const Tokens tokens = bench.Finish();
+        const DxSgtProgram program = DxSgtRead(tokens);
+        ASSERT_EQ(program.instrs.size(), 3u);
+        const unsigned inputs[3] = {4, 5, 3};
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(program.instrs[i].opcode, uint32_t(D3DSIO_MAD));
+            EXPECT_EQ(program.instrs[i].src[0], DxSgtSrc(D3DSPR_INPUT, inputs[i]));
+            EXPECT_EQ(program.instrs[i].src[1], DxSgtSrc(D3DSPR_CONST, 0, D3DSP_REPLICATEGREEN));
+            EXPECT_EQ(program.instrs[i].src[2],
+                      DxSgtSrc(D3DSPR_CONST, 0, D3DSP_REPLICATERED) | D3DSPSM_NEG);
+        }
+    }
+    DxSgtBench bench(DX_FVF_POSITION | DX_FVF_TANGENT, VSKEY_SYNTH_TANGENTS);
+    bench.gen.SetupTangentFrame();
+    EXPECT_EQ(bench.gen.m_temp.tangent, CDxShaderGen::InputReg(4));
+    bench.gen.ZeroMissingFrameInputs();
+    EXPECT_EQ(bench.gen.m_temp.normal, DxSgtReg(D3DSPR_TEMP, 0));
+    EXPECT_EQ(bench.gen.m_temp.tangent, CDxShaderGen::InputReg(4));
+    EXPECT_EQ(bench.gen.m_temp.binormal, DxSgtReg(D3DSPR_TEMP, 1));
+}
+
+TEST(DxShaderGen, PositionTargetByShaderModel) {
+    const DxSgtProgram vs2 = DxSgtRead(DxSgtGenerate(0, DX_FVF_POSITION, {}, 0x200).tokens);
+    const DxSgtProgram vs3 = DxSgtRead(DxSgtGenerate(0, DX_FVF_POSITION, {}, 0x300).tokens);
+    ASSERT_FALSE(vs2.instrs.empty());
+    ASSERT_FALSE(vs3.instrs.empty());
+    EXPECT_EQ(vs2.instrs.back().dst, DxSgtDst(D3DSPR_RASTOUT, 0, D3DSP_WRITEMASK_3));
+    EXPECT_EQ(vs3.instrs.back().dst, DxSgtDst(D3DSPR_OUTPUT, 0, D3DSP_WRITEMASK_3));
+    EXPECT_EQ(DxSgtGenerate(0, DX_FVF_POSITION, {}, 0x300).tokens[0], 0xFFFE0300u);
+}
+
+// The vertex textures are fetched with texldl whatever the model; only
+// vs_3_0 declares their samplers.
+TEST(DxShaderGen, VertexTextureSamplersDeclaredInVs3Only) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_DIFFUSE | (2u << DX_FVF_TEXCOUNT_SHIFT);
+    const uint32_t key = VSKEY_GROUND_COVER | VSKEY_GROUND_COVER_TEXTURE | VSKEY_WAVE_FORM;
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        const DxSgtProgram program = DxSgtRead(DxSgtGenerate(key, fvf, {}, model).tokens);
+        std::vector<uint32_t> samplers;
+        for (const auto& dcl : program.dcls) {
+            if (D3dShaderRegisterType(dcl.second) == D3DSPR_SAMPLER) {
+                samplers.push_back(D3dShaderRegisterNumber(dcl.second));
+                EXPECT_EQ(dcl.first, D3DSP_TOKEN_BIT | D3DSTT_2D);
+            }
+        }
+        EXPECT_EQ(samplers, model == 0x300 ? (std::vector<uint32_t>{3, 2}) : std::vector<uint32_t>());
+        unsigned fetches = 0;
+        for (const DxSgtInstr& instr : program.instrs)
+            fetches += instr.opcode == D3DSIO_TEXLDL;
+        EXPECT_EQ(fetches, 1u);  // ground cover wins over wave form
+    }
+}
+
+// ---- Keys and vertex formats ----
+
+struct DxSgtCase {
+    const char* name;
+    uint32_t key;
+    uint32_t fvf;
+    uint32_t inputs;  // declared v registers
+    bool vs2Valid;    // texldl is a vs_3_0 instruction
+};
+
+constexpr uint32_t DX_SGT_TEX1 = 1u << DX_FVF_TEXCOUNT_SHIFT;
+constexpr uint32_t DX_SGT_TEX2 = 2u << DX_FVF_TEXCOUNT_SHIFT;
+constexpr uint32_t DX_SGT_COLOR = DX_FVF_POSITION | DX_FVF_DIFFUSE;
+
+const DxSgtCase s_dxSgtCases[] = {
+    {"plain", 0, DX_FVF_POSITION, 0x1, true},
+    {"skin 1 bone", 0, DX_FVF_POSITION_BONE | DX_FVF_NORMAL, 0x1 | 0x2 | 0x8, true},
+    {"skin 4 bones", 0, DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS | DX_FVF_NORMAL | DX_SGT_TEX1,
+     0x1 | 0x2 | 0x4 | 0x8 | 0x80, true},
+    {"skin 4 bones billboard", VSKEY_BILLBOARD,
+     DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS | DX_FVF_NORMAL | DX_SGT_TEX2, 0x1 | 0x2 | 0x4 | 0x8 | 0x180,
+     true},
+    {"instanced", 0, DX_FVF_POSITION | DX_FVF_INSTANCE | DX_SGT_TEX1, 0x1 | 0x780, true},
+    {"instanced colour", 0, DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR,
+     0x1 | 0x780, true},
+    {"instanced fade colour", VSKEY_INSTANCE_FADE,
+     DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR | DX_SGT_TEX1, 0x1 | 0xF80, true},
+    {"instanced fade", VSKEY_INSTANCE_FADE, DX_FVF_POSITION | DX_FVF_INSTANCE, 0x1 | 0x380, true},
+    {"instance colour without rows", 0, DX_FVF_POSITION | DX_FVF_INSTANCE_COLOR, 0x1, true},
+    {"billboard", VSKEY_BILLBOARD, DX_FVF_POSITION | DX_FVF_NORMAL | DX_SGT_TEX2, 0x1 | 0x8 | 0x180,
+     true},
+    {"billboard upright", VSKEY_BILLBOARD_UPRIGHT,
+     DX_FVF_POSITION | DX_FVF_TANGENT_FRAME | DX_SGT_TEX2, 0x1 | 0x38 | 0x180, true},
+    {"billboard one set", VSKEY_BILLBOARD, DX_FVF_POSITION | DX_SGT_TEX1, 0x1 | 0x80, true},
+    {"billboard instanced", VSKEY_BILLBOARD, DX_FVF_POSITION | DX_FVF_INSTANCE | DX_SGT_TEX2,
+     0x1 | 0xF80, true},
+    {"fixed w", VSKEY_FIXED_W, DX_FVF_POSITION, 0x1, true},
+    {"fixed w skinned", VSKEY_FIXED_W, DX_FVF_POSITION_BONE, 0x3, true},
+    {"wave form", VSKEY_WAVE_FORM, DX_SGT_COLOR | DX_SGT_TEX1, 0x1 | 0x40 | 0x80, false},
+    {"wave form transformed", VSKEY_WAVE_FORM | 2u << VSKEY_TEX_TRANSFORM_COUNT_SHIFT,
+     DX_SGT_COLOR | DX_SGT_TEX2, 0x1 | 0x40 | 0x180, false},
+    {"wave form skinned", VSKEY_WAVE_FORM, DX_FVF_POSITION_BONE | DX_FVF_DIFFUSE | DX_SGT_TEX1,
+     0x1 | 0x2 | 0x40 | 0x80, true},
+    {"vegetation", VSKEY_VEGETATION, DX_SGT_COLOR | DX_FVF_NORMAL, 0x1 | 0x8 | 0x40, true},
+    {"vegetation no normal", VSKEY_VEGETATION, DX_SGT_COLOR, 0x1 | 0x40, true},
+    {"vegetation instanced", VSKEY_VEGETATION | VSKEY_INSTANCE_FADE,
+     DX_SGT_COLOR | DX_FVF_NORMAL | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR,
+     0x1 | 0x8 | 0x40 | 0x780, true},
+    {"vegetation packed frame", VSKEY_VEGETATION, DX_SGT_COLOR | DX_FVF_TANGENT_FRAME,
+     0x1 | 0x38 | 0x40, true},
+    {"vegetation synthesised frame", VSKEY_VEGETATION | VSKEY_SYNTH_TANGENTS,
+     DX_SGT_COLOR | DX_FVF_NORMAL, 0x1 | 0x8 | 0x40, true},
+    {"vegetation plain frame", VSKEY_VEGETATION,
+     DX_SGT_COLOR | DX_FVF_NORMAL | DX_FVF_TANGENT | DX_FVF_BITANGENT, 0x1 | 0x38 | 0x40, true},
+    {"vegetation billboard", VSKEY_VEGETATION | VSKEY_BILLBOARD,
+     DX_SGT_COLOR | DX_FVF_NORMAL | DX_FVF_TANGENT | DX_SGT_TEX2, 0x1 | 0x18 | 0x40 | 0x180, true},
+    {"ground cover", VSKEY_GROUND_COVER, DX_SGT_COLOR, 0x1 | 0x40, true},
+    {"ground cover 4 winds", VSKEY_GROUND_COVER | 7u, DX_SGT_COLOR | DX_FVF_NORMAL,
+     0x1 | 0x8 | 0x40, true},
+    {"ground cover texture", VSKEY_GROUND_COVER | VSKEY_GROUND_COVER_TEXTURE | 2u,
+     DX_SGT_COLOR | DX_SGT_TEX1, 0x1 | 0x40 | 0x80, false},
+    {"ground cover texture instanced", VSKEY_GROUND_COVER | VSKEY_GROUND_COVER_TEXTURE | 1u,
+     DX_SGT_COLOR | DX_SGT_TEX1 | DX_FVF_INSTANCE, 0x1 | 0x40 | 0x780, false},
+    {"ground cover instanced winds", VSKEY_GROUND_COVER | 3u, DX_SGT_COLOR | DX_FVF_INSTANCE,
+     0x1 | 0x40 | 0x380, true},
+    {"ground cover without colour", VSKEY_GROUND_COVER | VSKEY_WAVE_FORM | VSKEY_VEGETATION,
+     DX_FVF_POSITION | DX_SGT_TEX1, 0x1 | 0x80, true},
+    {"half coordinates", VSKEY_WAVE_FORM, DX_SGT_COLOR | 1u << DX_FVF_TEXCOUNT_F16_SHIFT,
+     0x1 | 0x40 | 0x80, false},
+};
+
+class DxShaderGenTable : public testing::TestWithParam<DxSgtCase> {};
+
+TEST_P(DxShaderGenTable, ProgramStructure) {
+    const DxSgtCase& c = GetParam();
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        const DxSgtResult result = DxSgtGenerate(c.key, c.fvf, {}, model);
+        DxSgtCheckStructure(result, {c.inputs});
+        // The position is written in full.
+        const DxSgtProgram program = DxSgtRead(result.tokens);
+        const uint32_t target = model == 0x300 ? DxSgtReg(D3DSPR_OUTPUT, 0) : DxSgtReg(D3DSPR_RASTOUT, 0);
+        uint32_t written = 0;
+        for (const DxSgtInstr& instr : program.instrs) {
+            if ((instr.dst & ~D3DSP_WRITEMASK_ALL) == target)
+                written |= instr.dst & D3DSP_WRITEMASK_ALL;
+        }
+        EXPECT_EQ(written, D3DSP_WRITEMASK_ALL);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxShaderGenTable, testing::ValuesIn(s_dxSgtCases),
+                         [](const testing::TestParamInfo<DxSgtCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 ch = (ch == ' ') ? '_' : ch;
+                             return name;
+                         });
