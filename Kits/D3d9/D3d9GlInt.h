@@ -299,13 +299,20 @@ public:
 // (a type GL cannot read, a stream beyond 15, no terminator in time).
 std::vector<D3DVERTEXELEMENT9> D3d9GlCheckElements(const D3DVERTEXELEMENT9* elements);
 
-// Shaders keep their tokens until the shader stage translates them.
+// Shaders keep their tokens and the program read from them for the
+// translator.
 template <class TInterface>
 class TD3d9GlShader final : public TD3dShader<TInterface>, public CD3d9GlChild {
 public:
-    TD3d9GlShader(CD3d9GlDevice* device, std::vector<uint32_t> tokens)
-        : TD3dShader<TInterface>(std::move(tokens)), CD3d9GlChild(device, false) {}
+    TD3d9GlShader(CD3d9GlDevice* device, std::vector<uint32_t> tokens, SD3dShaderProgram program)
+        : TD3dShader<TInterface>(std::move(tokens)), CD3d9GlChild(device, false),
+          m_program(std::move(program)) {}
     ~TD3d9GlShader() override { Unbind(this); }
+
+    const SD3dShaderProgram& Program() const { return m_program; }
+
+private:
+    SD3dShaderProgram m_program;
 };
 using CD3d9GlVertexShader = TD3d9GlShader<IDirect3DVertexShader9>;
 using CD3d9GlPixelShader = TD3d9GlShader<IDirect3DPixelShader9>;

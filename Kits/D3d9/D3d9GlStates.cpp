@@ -333,10 +333,11 @@ HRESULT CD3d9GlDevice::GetIndices(IDirect3DIndexBuffer9** buffer) {
 
 HRESULT CD3d9GlDevice::CreateVertexShader(const uint32_t* function,
                                           IDirect3DVertexShader9** shader) {
-    std::vector<uint32_t> tokens = D3dShaderTokens(function, 0xFFFE);
+    SD3dShaderProgram program;
+    std::vector<uint32_t> tokens = D3dShaderTokens(function, D3D_SHADER_VERTEX, &program);
     if (!shader || tokens.empty())
         return D3DERR_INVALIDCALL;
-    *shader = new CD3d9GlVertexShader(this, std::move(tokens));
+    *shader = new CD3d9GlVertexShader(this, std::move(tokens), std::move(program));
     return D3D_OK;
 }
 
@@ -350,10 +351,11 @@ HRESULT CD3d9GlDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
 }
 
 HRESULT CD3d9GlDevice::CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9** shader) {
-    std::vector<uint32_t> tokens = D3dShaderTokens(function, 0xFFFF);
+    SD3dShaderProgram program;
+    std::vector<uint32_t> tokens = D3dShaderTokens(function, D3D_SHADER_PIXEL, &program);
     if (!shader || tokens.empty())
         return D3DERR_INVALIDCALL;
-    *shader = new CD3d9GlPixelShader(this, std::move(tokens));
+    *shader = new CD3d9GlPixelShader(this, std::move(tokens), std::move(program));
     return D3D_OK;
 }
 

@@ -6,26 +6,11 @@
 #include <cstring>
 #include <utility>
 
-std::vector<uint32_t> D3dShaderTokens(const uint32_t* function, uint32_t versionTag) {
-    const uint32_t endToken = 0x0000FFFF;
-    const uint32_t commentOpcode = 0xFFFE;
-    const size_t maxTokens = 1u << 20;
-    if (!function || function[0] >> 16 != versionTag || ((function[0] >> 8) & 0xFF) > 3)
+std::vector<uint32_t> D3dShaderTokens(const uint32_t* function, ED3dShaderKind kind,
+                                      SD3dShaderProgram* program) {
+    if (FAILED(D3dShaderParse(function, kind, program)))
         return {};
-    uint32_t major = (function[0] >> 8) & 0xFF;
-    size_t at = 1;
-    while (at < maxTokens && function[at] != endToken) {
-        uint32_t token = function[at];
-        if ((token & 0xFFFF) == commentOpcode)
-            at += 1 + ((token >> 16) & 0x7FFF);
-        else if (major >= 2)
-            at += 1 + ((token >> 24) & 0xF);
-        else
-            ++at;
-    }
-    if (at >= maxTokens)
-        return {};
-    return std::vector<uint32_t>(function, function + at + 1);
+    return std::vector<uint32_t>(function, function + program->tokenCount);
 }
 
 HRESULT D3dShaderCopyTokens(const std::vector<uint32_t>& tokens, void* data, uint32_t* bytes) {

@@ -4,15 +4,16 @@
 // were given, the query's type and the references a state block holds.
 
 #include "Kits/D3d9/D3d9.h"
+#include "Kits/D3d9/D3d9ShaderProgram.h"
 
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
-// The tokens of shader byte code up to and with its end token; empty when the
-// code is not of the kind (versionTag 0xFFFE vertex, 0xFFFF pixel) or of a
-// version above 3.0.
-std::vector<uint32_t> D3dShaderTokens(const uint32_t* function, uint32_t versionTag);
+// The tokens of shader byte code up to and with its end token, read into
+// `program`; empty when D3dShaderParse refuses the code.
+std::vector<uint32_t> D3dShaderTokens(const uint32_t* function, ED3dShaderKind kind,
+                                      SD3dShaderProgram* program);
 
 // Copies the values out as GetFunction and GetDeclaration do: the size (in
 // bytes or elements) always, the values when there is room for them.

@@ -851,7 +851,8 @@ public:
     }
 
     HRESULT CreateVertexShader(const uint32_t* function, IDirect3DVertexShader9** shader) override {
-        return MadeShader<CRecVertexShader>("CreateVertexShader", "vs", 0xFFFE, function, shader);
+        return MadeShader<CRecVertexShader>("CreateVertexShader", "vs", D3D_SHADER_VERTEX, function,
+                                           shader);
     }
 
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
@@ -887,7 +888,8 @@ public:
     }
 
     HRESULT CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9** shader) override {
-        return MadeShader<CRecPixelShader>("CreatePixelShader", "ps", 0xFFFF, function, shader);
+        return MadeShader<CRecPixelShader>("CreatePixelShader", "ps", D3D_SHADER_PIXEL, function,
+                                          shader);
     }
 
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override {
@@ -998,10 +1000,11 @@ private:
     }
 
     template <class TShader, class TInterface>
-    HRESULT MadeShader(const char* method, const char* kind, uint32_t versionTag,
+    HRESULT MadeShader(const char* method, const char* kind, ED3dShaderKind shaderKind,
                        const uint32_t* function, TInterface** shader) {
         CD3dRecordCall call(*this, method, REC_CALL_CREATE);
-        std::vector<uint32_t> tokens = D3dShaderTokens(function, versionTag);
+        SD3dShaderProgram program;
+        std::vector<uint32_t> tokens = D3dShaderTokens(function, shaderKind, &program);
         call.Text(tokens.empty() ? "invalid" : RecShaderText(tokens));
         if (HRESULT result = Refused(call, tokens.empty() ? nullptr : shader))
             return call.Done(result);

@@ -423,8 +423,9 @@ TEST_F(D3d9RecordTest, StateSetsAreMirroredAndBadSlotsRefused) {
 }
 
 TEST_F(D3d9RecordTest, ShadersKeepTheirTokensAndWrongKindsAreRefused) {
-    // vs_3_0: a comment of two tokens, one instruction of two operands, end.
+    // vs_3_0: a comment of two tokens, dcl_position v0, mov r0, v0, end.
     const uint32_t vertexShader[] = {0xFFFE0300, 0x0002FFFE, 0x0000FFFF, 0x1,
+                                     0x0200001F, 0x80000000, 0x900F0000,
                                      0x02000001, 0x800F0000, 0x90E40000, 0x0000FFFF};
     const uint32_t pixelShader[] = {0xFFFF0200, 0x0000FFFF};
     const uint32_t vertexShader4[] = {0xFFFE0400, 0x0000FFFF};
