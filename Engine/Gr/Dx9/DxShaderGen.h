@@ -366,4 +366,119 @@ public:
     uint32_t GetEyeDirWorld();
     uint32_t GetHalfAngleWorld();
     uint32_t GetNormalWorld();
+
+    // Entry fields.
+    enum : uint32_t {
+        TEXGEN_KIND_MASK = 0x1F,  // coordIndex
+        TEXGEN_SPACE_SHIFT = 5,   // space
+        TEXGEN_SPACE_MASK = 0x7,
+        TEXGEN_FOUR = 0x100,
+        TEXGEN_THREE = 0x200,
+        TEXGEN_SCREEN = 0x400,
+        TEXGEN_REFLECT = 0x2000,
+        TEXGEN_COLOR = 0x20000,
+        TEXGEN_EYE_W = 0x80000,
+        TEXGEN_DISTANCE_W = 0x100000,
+        TEXGEN_PACK_HIGH = 0x20000000,
+        TEXGEN_PACK_REG_SHIFT = 30,
+        TEXGEN_PLACEHOLDER = 0xFFFFFFFF,
+    };
+    // Kinds: 0-7 texture coordinate sets, then vectors and computed values.
+    enum : uint32_t {
+        TEXGEN_EYE_DIR = 8,
+        TEXGEN_HALF_ANGLE = 9,
+        TEXGEN_LIGHT_DIR = 10,
+        TEXGEN_NORMAL = 11,
+        TEXGEN_POSITION = 12,
+        TEXGEN_TANGENT = 13,
+        TEXGEN_BINORMAL = 14,
+        TEXGEN_DOWN = 15,
+        TEXGEN_INSTANCE_COLOR = 16,
+        TEXGEN_EYE_DISTANCE = 17,
+        TEXGEN_NOTHING = 18,
+        TEXGEN_SH_BLUE = 19,
+        TEXGEN_SH_GREEN = 20,
+        TEXGEN_SH_RED = 21,
+        TEXGEN_CLIP_Z = 22,
+        TEXGEN_SKIP = 23,
+        TEXGEN_DISTANCE_BANDS = 24,
+        TEXGEN_VERTEX_COLOR = 25,
+        TEXGEN_HAZE = 26,
+        TEXGEN_LIGHTING_WRAP = 27,
+        TEXGEN_LIGHTING = 28,
+        TEXGEN_LIGHTING_2 = 29,
+        TEXGEN_SHADOW = 30,
+        TEXGEN_CLIP_DEPTH = 31,
+    };
+    // Spaces.
+    enum : uint32_t {
+        TEXGEN_SPACE_OBJECT = 0,
+        TEXGEN_SPACE_TANGENT = 1,
+        TEXGEN_SPACE_VIEW = 2,
+        TEXGEN_SPACE_WORLD = 3,
+        TEXGEN_SPACE_CLIP = 4,
+    };
+    // Named-constant tokens of the shadow projection and the distance bands.
+    static const uint32_t s_shadowTokens[4];
+    static const uint32_t s_distanceBandTokens[6];
+
+    static uint32_t TexGenKind(TexGenEntry entry) { return entry & TEXGEN_KIND_MASK; }
+    static uint32_t TexGenSpace(TexGenEntry entry) {
+        return (entry >> TEXGEN_SPACE_SHIFT) & TEXGEN_SPACE_MASK;
+    }
+    static unsigned TexGenComponents(TexGenEntry entry);
+    // Leading entries of kind below 8: the packed texture coordinate sets.
+    static unsigned TexGenLeadingSets(uint32_t count, const TexGenEntry* entries);
+    bool TexGenPacking() const { return !(m_key & VSKEY_NO_TEXCOORD_PACKING); }
+    bool TexGenValid(TexGenEntry entry) const;
+    // The value of one entry after its w packing, reflection, screen
+    // mapping and texture transform.
+    SDxValue GetEntryValue(TexGenEntry entry);
+    SDxValue GetTexCoord(uint32_t kind);
+    SDxValue ApplyVectorW(TexGenEntry entry, SDxValue value);
+    SDxValue ApplyReflect(uint32_t space, SDxValue value);
+    SDxValue ApplyScreenMapping(SDxValue value);
+    SDxValue ApplyTexTransform(uint32_t kind, SDxValue value);
+    // A new value replaces value: its temporary is freed when it owns one.
+    SDxValue ReplaceValue(SDxValue value, uint32_t reg, unsigned components);
+    void WriteOutput(TexGenEntry entry, SDxValue value, unsigned* output, unsigned* colors);
+    uint32_t TexOutputReg(unsigned number) const;
+    SDxValue Zero(unsigned components) { return {GetFloatConst(0.0f), components, false}; }
+    // A new temporary with all four components 0.0, and one memoised in slot.
+    uint32_t NewZero();
+    uint32_t SetZero(uint32_t* slot);
+    bool HasTangentFrame() const;
+    // The world direction in the tangent frame, normalized, memoised in slot.
+    uint32_t ToTangentSpace(uint32_t worldDir, uint32_t* slot);
+    uint32_t GetEyeDirTangent();
+    uint32_t GetEyeDirView();
+    uint32_t GetHalfAngleTangent();
+    uint32_t GetHalfAngleView();
+    uint32_t GetLightDirWorld();
+    uint32_t GetLightDirObject();
+    uint32_t GetLightDirTangent();
+    uint32_t GetNormalTangent();
+    uint32_t GetNormalView();
+    // The frame vector in world space, normalized, w = 1.0; zero without it.
+    uint32_t GetFrameWorld(uint32_t* slot, uint32_t vector, uint32_t formatBits);
+    uint32_t GetDownTangent();
+    uint32_t GetDownWorld();
+    // dest = (dp3(a, rows), dp3(a, rows + 1), dp3(a, rows + 2)).
+    void EmitDp3Rows(uint32_t destination, SDxSrc a, uint32_t rows);
+    // max 0.0, then min 1.0.
+    void EmitClamp01(uint32_t reg, uint32_t mask, uint32_t swizzle = DX_SWZ_XYZW);
+    // d = normalize(light - world) with the inverse distance in d.w.
+    void EmitLightDirection(uint32_t d, uint32_t light, uint32_t world);
+    // d.w = the light's range falloff, 0..1, from the inverse distance.
+    void EmitLightRange(uint32_t d, uint32_t light, uint32_t color);
+    void EmitShLighting();
+    void EmitHazeDistanceHeight(uint32_t result);
+    void EmitHazeSun(uint32_t result);
+    // a.xy = expp(-(a.x * K(59).x + K(59).y, a.y * K(59).z + K(59).w)), clamped to 0..1.
+    void EmitHazeFalloff(uint32_t a);
+    uint32_t EmitShadowCoords();
+    uint32_t EmitClipValue(uint32_t kind);
+    // Reserves count registers one by one for named constants and binds
+    // them; when they would reach the bones the generation fails.
+    void ReserveNamedConsts(const uint32_t* tokens, unsigned count, uint32_t* regs);
 };
