@@ -113,8 +113,10 @@ bool CDxShaderGen::EndProgram() {
 bool CDxShaderGen::Generate() {
     BeginProgram();
     DeclareInputs(m_fileId);
-    if (m_vs3)
+    if (m_vs3) {
         DeclareSamplers();
+        DeclareOutputs(m_texGenCount, m_texGen);
+    }
     m_headerCount = unsigned(m_curr - m_output->Ptr());
 
     if (m_skinned) {
@@ -138,6 +140,7 @@ bool CDxShaderGen::Generate() {
             ApplyWaveForm();
     }
     EmitPosition(NeedsClipPos());
+    EmitTexGen(m_texGenCount, m_texGen);
     return EndProgram();
 }
 
