@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 
+#include "Kits/D3d9/D3d9ShaderAsm.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -919,4 +920,101 @@ TEST(DxShaderGen, DepthEntryWithFlagBitsKeepsClipPosition) {
         }
         EXPECT_TRUE(moved);
     }
+}
+
+// ---- Whole programs as assembly ----
+
+std::string DxSgtText(const DxSgtResult& result) {
+    std::string text;
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(D3dShaderDisassemble(result.tokens.data(), result.tokens.size(), &text)) << text;
+    return text;
+}
+
+// Instance fade: the distance from the scene point less the colour-alpha
+// offset, scaled, biased, saturated and taken to the fourth root, scales
+// each instance row.
+TEST(DxShaderGen, InstanceFadeProgram) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR;
+    const DxSgtResult result = DxSgtGenerate(VSKEY_INSTANCE_FADE, fvf, {}, 0x300);
+    EXPECT_EQ(DxSgtText(result),
+              "vs_3_0\n"
+              "def c6, 0, 1, 0, 0\n"
+              "dcl_position v0\n"
+              "dcl_texcoord v7\n"
+              "dcl_texcoord1 v8\n"
+              "dcl_texcoord2 v9\n"
+              "dcl_color1 v10\n"
+              "dcl_position o0\n"
+              "add r1.x, v7.w, -c0.x\n"
+              "add r1.y, v8.w, -c0.y\n"
+              "add r1.z, v9.w, -c0.z\n"
+              "dp3 r1.x, r1, r1\n"
+              "rsq r1.x, r1.x\n"
+              "rcp r1.x, r1.x\n"
+              "mad r1.y, -v10.w, c1.z, c1.z\n"
+              "add r1.x, r1.x, r1.y\n"
+              "mad_sat r1.x, r1.x, c1.x, c1.y\n"
+              "rsq r1.x, r1.x\n"
+              "rsq r1.xyz, r1.x\n"
+              "mov r1.w, c6.y\n"
+              "mul r2, v7, r1\n"
+              "dp4 r0.x, v0, r2\n"
+              "mul r2, v8, r1\n"
+              "dp4 r0.y, v0, r2\n"
+              "mul r2, v9, r1\n"
+              "dp4 r0.z, v0, r2\n"
+              "mov r0.w, c6.y\n"
+              "dp4 o0.x, r0, c2\n"
+              "dp4 o0.y, r0, c3\n"
+              "dp4 o0.z, r0, c4\n"
+              "dp4 o0.w, r0, c5\n");
+    EXPECT_EQ(result.bindings, (Tokens{DX_CONST_SCENE_VECTOR, 0 | 1u << 16, DX_CONST_INSTANCE_FADE,
+                                       1 | 1u << 16, DX_CONST_VIEW_PROJ, 2 | 4u << 16}));
+}
+
+// Upright billboard: the view axes in object space, z of the right and up
+// axes dropped, the depth axis straight down; the position turns about the
+// pivot in the last two coordinate sets.
+TEST(DxShaderGen, UprightBillboardProgram) {
+    const DxSgtResult result = DxSgtGenerate(VSKEY_BILLBOARD_UPRIGHT,
+                                             DX_FVF_POSITION | DX_FVF_NORMAL | DX_SGT_TEX2);
+    EXPECT_EQ(DxSgtText(result),
+              "vs_2_0\n"
+              "def c10, 0, 1, 0, 0\n"
+              "dcl_position v0\n"
+              "dcl_normal v3\n"
+              "dcl_texcoord v7\n"
+              "dcl_texcoord1 v8\n"
+              "mov r0, v0\n"
+              "mul r1, c0.x, c3\n"
+              "mad r1, c0.y, c4, r1\n"
+              "mad r1, c0.z, c5, r1\n"
+              "mul r2, c1.x, c3\n"
+              "mad r2, c1.y, c4, r2\n"
+              "mad r2, c1.z, c5, r2\n"
+              "mul r3, c2.x, c3\n"
+              "mad r3, c2.y, c4, r3\n"
+              "mad r3, c2.z, c5, r3\n"
+              "mov r4.xy, v7\n"
+              "mov r4.z, v8.x\n"
+              "add r5.xyz, r0, -r4\n"
+              "mov r3.z, c10.x\n"
+              "dp3 r3.w, r3, r3\n"
+              "rsq r3.w, r3.w\n"
+              "mul r3.xyz, r3, r3.w\n"
+              "mov r1.z, c10.x\n"
+              "dp3 r1.w, r1, r1\n"
+              "rsq r1.w, r1.w\n"
+              "mul r1.xyz, r1, r1.w\n"
+              "mov r2.xy, c10.x\n"
+              "mov r2.z, -c10.y\n"
+              "mul r0.xyz, -r5.x, r1\n"
+              "mad r0.xyz, r5.y, r3, r0\n"
+              "mad r0.xyz, -r5.z, r2, r0\n"
+              "add r0.xyz, r0, r4\n"
+              "dp4 oPos.x, r0, c6\n"
+              "dp4 oPos.y, r0, c7\n"
+              "dp4 oPos.z, r0, c8\n"
+              "dp4 oPos.w, r0, c9\n");
 }
