@@ -183,8 +183,9 @@ void DxSgtCheckStructure(const DxSgtResult& result, const DxSgtExpect& expect) {
         const uint32_t id = result.bindings[i];
         const uint32_t reg = result.bindings[i + 1] & 0xFFFF;
         const uint32_t count = result.bindings[i + 1] >> 16;
+        // Built-in ids are bound once; a named token once per block that reads it.
         for (uint32_t seen : ids)
-            EXPECT_NE(seen, id);
+            EXPECT_TRUE(seen != id || id >= DX_CONST_COUNT) << "id " << id << " bound twice";
         ids.push_back(id);
         if (id == DX_CONST_BONES) {
             EXPECT_EQ(reg, 61u);
@@ -1017,4 +1018,56 @@ TEST(DxShaderGen, UprightBillboardProgram) {
               "dp4 oPos.y, r0, c7\n"
               "dp4 oPos.z, r0, c8\n"
               "dp4 oPos.w, r0, c9\n");
+}
+
+// Every entry kind in every space, beside a world normal, a tangent-space
+// half vector and the clip position, over formats and keys that reach each
+// geometry block: every accepted program reads only what it set or declared.
+// Entries the generator refuses by assertion are left out.
+TEST(DxShaderGen, EveryEntryOverFormatsAndKeys) {
+    const uint32_t formats[] = {
+        DX_FVF_POSITION | DX_SGT_TEX1,
+        DX_FVF_POSITION_BONE | DX_FVF_NORMAL | DX_SGT_TEX1,
+        DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS | DX_FVF_TANGENT_FRAME,
+        DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR | DX_FVF_NORMAL,
+        DX_SGT_COLOR | DX_FVF_NORMAL | DX_FVF_TANGENT | DX_SGT_TEX2,
+    };
+    const uint32_t keys[] = {
+        0,
+        VSKEY_SYNTH_TANGENTS | 3u << VSKEY_POINT_LIGHT_COUNT_SHIFT | 1u << VSKEY_HAZE_MODE_SHIFT,
+        VSKEY_BILLBOARD | VSKEY_INSTANCE_FADE | VSKEY_FIXED_W | 2u << VSKEY_HAZE_MODE_SHIFT,
+        VSKEY_VEGETATION | 3u << VSKEY_HAZE_MODE_SHIFT,
+        VSKEY_GROUND_COVER | 2u | 9u << VSKEY_POINT_LIGHT_COUNT_SHIFT,
+    };
+    unsigned accepted = 0;
+    for (const uint32_t fvf : formats) {
+        for (const uint32_t key : keys) {
+            for (uint32_t kind = 0; kind < 32; ++kind) {
+                for (uint32_t space = 0; space < 5; ++space) {
+                    for (const uint32_t model : {0x200u, 0x300u}) {
+                        CAssertCatcher catcher;
+                        CLogCatcher log;
+                        const TexGenEntry entry = kind | space << 5;
+                        const DxSgtResult result =
+                            DxSgtGenerate(key, fvf, {entry, 11 | 3u << 5, 9 | 1u << 5, 12 | 4u << 5}, model);
+                        if (!result.ok || catcher.Count())
+                            continue;
+                        ++accepted;
+                        SCOPED_TRACE(testing::Message() << std::hex << "format " << fvf << " key " << key
+                                                        << std::dec << " kind " << kind << " space "
+                                                        << space << " model " << model);
+                        uint32_t inputs = 0;
+                        for (const auto& dcl : DxSgtRead(result.tokens).dcls) {
+                            if (D3dShaderRegisterType(dcl.second) == D3DSPR_INPUT)
+                                inputs |= 1u << D3dShaderRegisterNumber(dcl.second);
+                        }
+                        DxSgtCheckStructure(result, {inputs});
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 4000u);
 }
