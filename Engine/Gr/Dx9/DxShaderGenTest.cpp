@@ -1043,7 +1043,9 @@ TEST(DxShaderGen, EveryEntryOverFormatsAndKeys) {
     for (const uint32_t fvf : formats) {
         for (const uint32_t key : keys) {
             for (uint32_t kind = 0; kind < 32; ++kind) {
-                for (uint32_t space = 0; space < 5; ++space) {
+                // Only the vectors (kinds 8 to 15) read the space.
+                const uint32_t spaces = kind >= 8 && kind < 16 ? 5 : 1;
+                for (uint32_t space = 0; space < spaces; ++space) {
                     for (const uint32_t model : {0x200u, 0x300u}) {
                         CAssertCatcher catcher;
                         CLogCatcher log;
@@ -1069,5 +1071,5 @@ TEST(DxShaderGen, EveryEntryOverFormatsAndKeys) {
             }
         }
     }
-    EXPECT_GT(accepted, 4000u);
+    EXPECT_GT(accepted, 2000u);
 }
