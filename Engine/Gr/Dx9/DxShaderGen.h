@@ -427,9 +427,9 @@ public:
         return (entry >> TEXGEN_SPACE_SHIFT) & TEXGEN_SPACE_MASK;
     }
     static unsigned TexGenComponents(TexGenEntry entry);
-    // Leading entries of kind below 8: the packed texture coordinate sets.
-    static unsigned TexGenLeadingSets(uint32_t count, const TexGenEntry* entries);
-    bool TexGenPacking() const { return !(m_key & VSKEY_NO_TEXCOORD_PACKING); }
+    // With packing, the entries of kind below 8 that lead the list: these
+    // share (n + 1) / 2 registers; later sets take outputs of their own.
+    unsigned TexGenPackedSets(uint32_t count, const TexGenEntry* entries) const;
     bool TexGenValid(TexGenEntry entry) const;
     // The value of one entry after its w packing, reflection, screen
     // mapping and texture transform.
@@ -441,10 +441,12 @@ public:
     SDxValue ApplyTexTransform(uint32_t kind, SDxValue value);
     // A new value replaces value: its temporary is freed when it owns one.
     SDxValue ReplaceValue(SDxValue value, uint32_t reg, unsigned components);
-    void WriteOutput(TexGenEntry entry, SDxValue value, unsigned* output, unsigned* colors);
+    void WriteOutput(TexGenEntry entry, bool packed, SDxValue value, unsigned* output,
+                     unsigned* colors);
     uint32_t TexOutputReg(unsigned number) const;
     SDxValue Zero(unsigned components) { return {GetFloatConst(0.0f), components, false}; }
-    // A new temporary with all four components 0.0, and one memoised in slot.
+    // A new temporary with all four components 0.0; a memoised zero (the
+    // literal 0.0).
     uint32_t NewZero();
     uint32_t SetZero(uint32_t* slot);
     bool HasTangentFrame() const;

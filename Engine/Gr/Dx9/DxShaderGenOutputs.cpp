@@ -26,6 +26,13 @@ constexpr uint32_t kDxShOutShConstant = 0x3E906EC1;
 // Slope of the distance bands.
 constexpr uint32_t kDxShOutBandSlope = 0xBCE38E39;
 
+// A value's source: literals are written with swizzle .x until the final pass.
+SDxSrc DxShOutValueSrc(uint32_t reg, uint32_t swizzle = DX_SWZ_XYZW, uint32_t modifier = 0) {
+    const bool literal = D3dShaderRegisterType(reg) == D3DSPR_CONST &&
+                         D3dShaderRegisterNumber(reg) >= CONST_FLOAT_OFFSET;
+    return CDxShaderGen::Src(reg, literal ? DX_SWZ_X : swizzle, modifier);
+}
+
 uint32_t DxShOutMask(unsigned components) {
     return components >= 4 ? DX_MASK_XYZW : components == 3 ? DX_MASK_XYZ : DX_MASK_XY;
 }
@@ -38,7 +45,9 @@ unsigned CDxShaderGen::TexGenComponents(TexGenEntry entry) {
     return (entry & TEXGEN_THREE) ? 3 : 2;
 }
 
-unsigned CDxShaderGen::TexGenLeadingSets(uint32_t count, const TexGenEntry* entries) {
+unsigned CDxShaderGen::TexGenPackedSets(uint32_t count, const TexGenEntry* entries) const {
+    if (m_key & VSKEY_NO_TEXCOORD_PACKING)
+        return 0;
     unsigned n = 0;
     while (n < count && TexGenKind(entries[n]) < 8)
         ++n;
@@ -50,7 +59,7 @@ uint32_t CDxShaderGen::TexOutputReg(unsigned number) const {
 }
 
 void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
-    const bool packing = TexGenPacking();
+    const unsigned packed = TexGenPackedSets(count, entries);
     unsigned b = 0;
     m_colorOutputBase = -1;
     for (uint32_t i = 0; i < count; ++i) {
@@ -58,7 +67,7 @@ void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
         const uint32_t kind = TexGenKind(entry);
         if (kind == TEXGEN_SKIP || kind == TEXGEN_NOTHING)
             continue;
-        if (packing && kind < 8 && (entry & TEXGEN_PACK_HIGH))
+        if (i < packed && (entry & TEXGEN_PACK_HIGH))
             continue;
         // The placeholder carries every bit but is a texture output.
         if (entry != TEXGEN_PLACEHOLDER && (entry & TEXGEN_COLOR) && m_colorOutputBase < 0)
@@ -71,7 +80,8 @@ void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
 }
 
 void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
-    unsigned output = TexGenPacking() ? (TexGenLeadingSets(count, entries) + 1) / 2 : 0;
+    const unsigned packed = TexGenPackedSets(count, entries);
+    unsigned output = (packed + 1) / 2;
     unsigned colors = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
@@ -87,7 +97,7 @@ void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
             continue;
         const SDxValue value = GetEntryValue(entry);
         if (kind != TEXGEN_NOTHING)
-            WriteOutput(entry, value, &output, &colors);
+            WriteOutput(entry, i < packed, value, &output, &colors);
         if (value.owned)
             FreeTempToken(value.reg);
     }
@@ -169,7 +179,7 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyVectorW(TexGenEntry entry, SDxValue va
     // A memoised vector keeps its own w (the world position's is read as 1.0).
     if (!value.owned) {
         const uint32_t copy = NewTemp();
-        Emit(D3DSIO_MOV, Dst(copy), Src(value.reg));
+        Emit(D3DSIO_MOV, Dst(copy), DxShOutValueSrc(value.reg));
         value = {copy, value.components, true};
     }
     Emit(D3DSIO_MOV, Dst(value.reg, DX_MASK_W), w);
@@ -187,7 +197,7 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyReflect(uint32_t space, SDxValue value
     default: return value;
     }
     const uint32_t reflected = NewTemp();
-    EmitReflect(reflected, Neg(value.reg), Src(normal));
+    EmitReflect(reflected, DxShOutValueSrc(value.reg, DX_SWZ_XYZW, D3DSPSM_NEG), Src(normal));
     return ReplaceValue(value, reflected, value.components);
 }
 
@@ -200,16 +210,16 @@ void CDxShaderGen::EmitReflect(uint32_t destination, SDxSrc vector, SDxSrc norma
 CDxShaderGen::SDxValue CDxShaderGen::ApplyScreenMapping(SDxValue value) {
     const uint32_t half = GetFloatConst(0.5f);
     const uint32_t screen = NewTemp();
-    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_X), Src(value.reg, DX_SWZ_X), Src(half, DX_SWZ_X),
-         Src(half, DX_SWZ_X));
-    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_Y), Neg(value.reg, DX_SWZ_Y), Src(half, DX_SWZ_X),
-         Src(half, DX_SWZ_X));
+    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_X), DxShOutValueSrc(value.reg, DX_SWZ_X),
+         Src(half, DX_SWZ_X), Src(half, DX_SWZ_X));
+    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_Y), DxShOutValueSrc(value.reg, DX_SWZ_Y, D3DSPSM_NEG),
+         Src(half, DX_SWZ_X), Src(half, DX_SWZ_X));
     return ReplaceValue(value, screen, 2);
 }
 
 CDxShaderGen::SDxValue CDxShaderGen::ApplyTexTransform(uint32_t kind, SDxValue value) {
     const uint32_t coord = NewTemp();
-    Emit(D3DSIO_MOV, Dst(coord, DX_MASK_XY), Src(value.reg));
+    Emit(D3DSIO_MOV, Dst(coord, DX_MASK_XY), DxShOutValueSrc(value.reg));
     Emit(D3DSIO_MOV, Dst(coord, DX_MASK_ZW), Src(GetFloatConst(1.0f), DX_SWZ_X));
     const uint32_t result = NewTemp();
     Emit(D3DSIO_DP4, Dst(result, DX_MASK_X), Src(coord),
@@ -220,8 +230,8 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyTexTransform(uint32_t kind, SDxValue v
     return ReplaceValue(value, result, 2);
 }
 
-void CDxShaderGen::WriteOutput(TexGenEntry entry, SDxValue value, unsigned* output,
-                               unsigned* colors) {
+void CDxShaderGen::WriteOutput(TexGenEntry entry, bool packed, SDxValue value,
+                               unsigned* output, unsigned* colors) {
     if (entry & TEXGEN_COLOR) {
         if (m_vs3 && m_colorOutputBase < 0) {
             // A colour entry without a declared output (a packed upper half).
@@ -231,16 +241,17 @@ void CDxShaderGen::WriteOutput(TexGenEntry entry, SDxValue value, unsigned* outp
         const uint32_t reg = m_vs3 ? TexOutputReg(m_colorOutputBase + *colors)
                                    : D3dShaderRegister(D3DSPR_ATTROUT, *colors);
         ++*colors;
-        Emit(D3DSIO_MOV, Dst(reg), Src(value.reg));
+        Emit(D3DSIO_MOV, Dst(reg), DxShOutValueSrc(value.reg));
         return;
     }
-    if (TexGenKind(entry) < 8 && TexGenPacking()) {
+    if (packed) {
         const uint32_t mask = (entry & TEXGEN_PACK_HIGH) ? DX_MASK_ZW : DX_MASK_XY;
         Emit(D3DSIO_MOV, Dst(TexOutputReg(entry >> TEXGEN_PACK_REG_SHIFT), mask),
-             Src(value.reg, DxSwizzle(0, 1, 0, 1)));
+             DxShOutValueSrc(value.reg, DxSwizzle(0, 1, 0, 1)));
         return;
     }
-    Emit(D3DSIO_MOV, Dst(TexOutputReg(*output), DxShOutMask(value.components)), Src(value.reg));
+    Emit(D3DSIO_MOV, Dst(TexOutputReg(*output), DxShOutMask(value.components)),
+         DxShOutValueSrc(value.reg));
     ++*output;
 }
 
@@ -253,7 +264,8 @@ uint32_t CDxShaderGen::NewZero() {
 }
 
 uint32_t CDxShaderGen::SetZero(uint32_t* slot) {
-    *slot = NewZero();
+    // The literal itself: a memoised zero takes no temporary.
+    *slot = GetFloatConst(0.0f);
     return *slot;
 }
 
