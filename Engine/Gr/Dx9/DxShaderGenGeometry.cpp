@@ -623,6 +623,9 @@ void CDxShaderGen::ApplyGroundCover() {
     const uint32_t a = NewTemp();
     EmitObjectPhase(a, origin, one);
     Emit(D3DSIO_ADD, Dst(a, DX_MASK_X), Src(a, DX_SWZ_X), Src(color, DX_SWZ_Y));
+    // Only the texture lookup needs the origin and the sway again.
+    if (!textured)
+        FreeTempToken(origin);
 
     // Three waves in q.xyz.
     const uint32_t q = NewTemp();
@@ -640,8 +643,9 @@ void CDxShaderGen::ApplyGroundCover() {
     Emit(D3DSIO_MAD, Dst(r, DX_MASK_XYZ), Src(q), Src(two), Neg(one));
     Emit(D3DSIO_ABS, Dst(r, DX_MASK_XYZ), Src(r));
     EmitSmoothCurve(q, r, a, DX_MASK_XYZ);
-    const uint32_t sway = NewTemp();
-    Emit(D3DSIO_MUL, Dst(sway, DX_MASK_XY), Src(q, DX_SWZ_YZZZ), Src(GetFloatConst(60.0f)));
+    const uint32_t sway = textured ? NewTemp() : DX_TEMP_UNSET;
+    if (textured)
+        Emit(D3DSIO_MUL, Dst(sway, DX_MASK_XY), Src(q, DX_SWZ_YZZZ), Src(GetFloatConst(60.0f)));
 
     // The main sway along the wind.
     Emit(D3DSIO_MAD, Dst(q, DX_MASK_X), Src(q, DX_SWZ_X), Src(GetFloatConst(0.1f)),
@@ -674,8 +678,10 @@ void CDxShaderGen::ApplyGroundCover() {
         Emit(D3DSIO_MUL, Dst(h, DX_MASK_X), Src(h, DX_SWZ_X), Src(GetFloatConst(3.0f)));
         Emit(D3DSIO_MUL, Dst(sway, DX_MASK_XY), Src(sway), Src(color, DX_SWZ_W));
         Emit(D3DSIO_MAD, Dst(p, DX_MASK_XY), Src(h, DX_SWZ_X), Src(sway), Src(p));
+        FreeTempToken(origin);
+        FreeTempToken(sway);
     }
-    for (uint32_t reg : {origin, a, q, r, sway})
+    for (uint32_t reg : {a, q, r})
         FreeTempToken(reg);
 }
 

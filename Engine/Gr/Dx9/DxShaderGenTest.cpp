@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 
+#include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -213,7 +214,12 @@ void DxSgtCheckStructure(const DxSgtResult& result, const DxSgtExpect& expect) {
             const uint32_t read = DxSgtReadMask(instr, s);
             if (type == D3DSPR_TEMP) {
                 ASSERT_LT(number, 32u);
-                EXPECT_EQ(tempWritten[number] & read, read)
+                // A texgen output may pass on components its value leaves
+                // unset (x of a depth in an xy output); a computation may not.
+                const bool output = D3dShaderRegisterType(instr.dst) != D3DSPR_TEMP &&
+                                    D3dShaderRegisterType(instr.dst) != D3DSPR_ADDR;
+                const uint32_t needed = output ? (tempWritten[number] & read ? 0u : read) : read;
+                EXPECT_EQ(tempWritten[number] & needed, needed)
                     << "instruction " << n << " reads r" << number << " before its write";
             } else if (type == D3DSPR_INPUT) {
                 EXPECT_TRUE(inputs & (1u << number)) << "v" << number << " not declared";
@@ -748,6 +754,7 @@ struct DxSgtCase {
     uint32_t fvf;
     uint32_t inputs;  // declared v registers
     bool vs2Valid;    // texldl is a vs_3_0 instruction
+    std::vector<TexGenEntry> texGen = {};
 };
 
 constexpr uint32_t DX_SGT_TEX1 = 1u << DX_FVF_TEXCOUNT_SHIFT;
@@ -809,6 +816,28 @@ const DxSgtCase s_dxSgtCases[] = {
      DX_FVF_POSITION | DX_SGT_TEX1, 0x1 | 0x80, true},
     {"half coordinates", VSKEY_WAVE_FORM, DX_SGT_COLOR | 1u << DX_FVF_TEXCOUNT_F16_SHIFT,
      0x1 | 0x40 | 0x80, false},
+    // With texgen entries the tangent frame is set up.
+    {"packed frame", 0, DX_FVF_POSITION | DX_FVF_TANGENT_FRAME | DX_SGT_TEX1, 0x1 | 0x38 | 0x80, true,
+     {0, 13 | 3u << 5, 11 | 1u << 5}},
+    {"synthesised frame", VSKEY_SYNTH_TANGENTS, DX_FVF_POSITION | DX_FVF_NORMAL | DX_SGT_TEX1,
+     0x1 | 0x8 | 0x80, true, {0, 8 | 1u << 5, 14 | 3u << 5}},
+    {"synthesised frame without normal", VSKEY_SYNTH_TANGENTS, DX_FVF_POSITION | DX_SGT_TEX1,
+     0x1 | 0x80, true, {0, 14 | 3u << 5, 13 | 0u << 5}},
+    {"plain frame billboard", VSKEY_BILLBOARD,
+     DX_FVF_POSITION | DX_FVF_NORMAL | DX_FVF_TANGENT | DX_FVF_BITANGENT | DX_SGT_TEX2,
+     0x1 | 0x38 | 0x180, true, {0, 11 | 3u << 5, 13 | 3u << 5, 14 | 3u << 5}},
+    {"clip depth with flag bits", 0, DX_FVF_POSITION, 0x1, true, {22 | 0x4000, 31 | 0x400}},
+    {"skinned lit", 2u << VSKEY_POINT_LIGHT_COUNT_SHIFT,
+     DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS | DX_FVF_NORMAL | DX_SGT_TEX1, 0x1 | 0x2 | 0x4 | 0x8 | 0x80,
+     true, {0, 27, 11 | 3u << 5}},
+    {"one bone lit", 1u << VSKEY_POINT_LIGHT_COUNT_SHIFT, DX_FVF_POSITION_BONE | DX_FVF_NORMAL,
+     0x1 | 0x2 | 0x8, true, {28, 11 | 2u << 5}},
+    {"instanced fade coloured", VSKEY_INSTANCE_FADE,
+     DX_FVF_POSITION | DX_FVF_NORMAL | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR | DX_SGT_TEX1,
+     0x1 | 0x8 | 0xF80, true, {0, 16, 12 | 3u << 5, 11 | 3u << 5}},
+    {"vegetation lit", VSKEY_VEGETATION | 1u << VSKEY_POINT_LIGHT_COUNT_SHIFT,
+     DX_SGT_COLOR | DX_FVF_NORMAL | DX_SGT_TEX1, 0x1 | 0x8 | 0x40 | 0x80, true, {0, 27, 25}},
+    {"fixed w with depth", VSKEY_FIXED_W, DX_FVF_POSITION | DX_SGT_TEX1, 0x1 | 0x80, true, {0, 31}},
 };
 
 class DxShaderGenTable : public testing::TestWithParam<DxSgtCase> {};
@@ -817,17 +846,28 @@ TEST_P(DxShaderGenTable, ProgramStructure) {
     const DxSgtCase& c = GetParam();
     for (const uint32_t model : {0x200u, 0x300u}) {
         SCOPED_TRACE(model);
-        const DxSgtResult result = DxSgtGenerate(c.key, c.fvf, {}, model);
+        const DxSgtResult result = DxSgtGenerate(c.key, c.fvf, c.texGen, model);
         DxSgtCheckStructure(result, {c.inputs});
         // The position is written in full.
         const DxSgtProgram program = DxSgtRead(result.tokens);
-        const uint32_t target = model == 0x300 ? DxSgtReg(D3DSPR_OUTPUT, 0) : DxSgtReg(D3DSPR_RASTOUT, 0);
+        uint32_t target = DxSgtReg(D3DSPR_RASTOUT, 0);
+        for (const auto& dcl : program.dcls) {
+            if (model == 0x300 && D3dShaderRegisterType(dcl.second) == D3DSPR_OUTPUT &&
+                dcl.first == D3dShaderDclUsage(D3DDECLUSAGE_POSITION, 0))
+                target = dcl.second & ~D3DSP_WRITEMASK_ALL;
+        }
+        EXPECT_NE(model == 0x300, target == DxSgtReg(D3DSPR_RASTOUT, 0));
         uint32_t written = 0;
         for (const DxSgtInstr& instr : program.instrs) {
             if ((instr.dst & ~D3DSP_WRITEMASK_ALL) == target)
                 written |= instr.dst & D3DSP_WRITEMASK_ALL;
         }
         EXPECT_EQ(written, D3DSP_WRITEMASK_ALL);
+        // A driver accepts it (texldl needs vs_3_0).
+        if (model == 0x300 || c.vs2Valid)
+            EXPECT_EQ(D3dShaderParse(result.tokens.data(), D3D_SHADER_VERTEX, nullptr), D3D_OK);
+        else
+            EXPECT_NE(D3dShaderParse(result.tokens.data(), D3D_SHADER_VERTEX, nullptr), D3D_OK);
     }
 }
 
@@ -838,3 +878,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, DxShaderGenTable, testing::ValuesIn(s_dxSgtCases
                                  ch = (ch == ' ') ? '_' : ch;
                              return name;
                          });
+
+// ---- Mended requests end to end ----
+
+// Fourteen lighting entries with eight lights would take far more than 2047
+// tokens: a failed generation, nothing written past the reserved tokens.
+TEST(DxShaderGen, OverlongRequestIsAFailedGeneration) {
+    const std::vector<TexGenEntry> entries(14, 27);
+    TFArray<uint32_t> output;
+    TFArray<uint32_t> bindings;
+    bindings.Add(5);
+    CLogCatcher log;
+    EXPECT_FALSE(DxGenVS(&output, &bindings, 8u << VSKEY_POINT_LIGHT_COUNT_SHIFT,
+                         DX_FVF_POSITION | DX_FVF_NORMAL, 14, entries.data(), 10, 0x77, 0x300));
+    EXPECT_EQ(output.Count(), 0u);
+    EXPECT_EQ(bindings.Count(), 1u);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"VS generator program overflow: more than 2047 tokens (file id 77)"});
+    // A smaller request fits.
+    const DxSgtResult fits = DxSgtGenerate(2u << VSKEY_POINT_LIGHT_COUNT_SHIFT,
+                                           DX_FVF_POSITION | DX_FVF_NORMAL, {27, 27}, 0x300);
+    EXPECT_TRUE(fits.ok);
+}
+
+// Depth entries with flag bits find the clip position kept in a temporary.
+TEST(DxShaderGen, DepthEntryWithFlagBitsKeepsClipPosition) {
+    for (const TexGenEntry entry : {TexGenEntry(22 | 0x4000), TexGenEntry(31 | 0x400 | 0x20000)}) {
+        CAssertCatcher catcher;
+        const DxSgtResult result = DxSgtGenerate(0, DX_FVF_POSITION, {entry});
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+        const DxSgtProgram program = DxSgtRead(result.tokens);
+        bool moved = false;
+        for (const DxSgtInstr& instr : program.instrs) {
+            if (instr.dst == DxSgtDst(D3DSPR_RASTOUT, 0)) {
+                EXPECT_EQ(instr.opcode, uint32_t(D3DSIO_MOV));
+                EXPECT_EQ(D3dShaderRegisterType(instr.src[0]), uint32_t(D3DSPR_TEMP));
+                moved = true;
+            }
+        }
+        EXPECT_TRUE(moved);
+    }
+}
