@@ -344,6 +344,10 @@ public:
     // number of texture outputs declared; the position follows them.
     int m_colorOutputBase = -1;
     unsigned m_texOutputCount = 0;
+    // vs_3_0: the output declared for each entry (-1: none); vs_3_0 writes
+    // every unpacked entry there, so outputs never meet whatever the list.
+    bool m_outputsDeclared = false;
+    int m_outputNumbers[DX_MAX_TEXGEN_COUNT] = {};
 
     // A value of an entry: its register, component count and whether it is
     // the entry's own temporary.
@@ -441,8 +445,11 @@ public:
     SDxValue ApplyTexTransform(uint32_t kind, SDxValue value);
     // A new value replaces value: its temporary is freed when it owns one.
     SDxValue ReplaceValue(SDxValue value, uint32_t reg, unsigned components);
-    void WriteOutput(TexGenEntry entry, bool packed, SDxValue value, unsigned* output,
-                     unsigned* colors);
+    void WriteOutput(uint32_t index, TexGenEntry entry, bool packed, SDxValue value,
+                     unsigned* output, unsigned* colors);
+    // The next texture output: vs_3_0 the one declared for the entry, else
+    // the running number; the running number counts up.
+    unsigned NextOutput(uint32_t index, unsigned* output) const;
     uint32_t TexOutputReg(unsigned number) const;
     SDxValue Zero(unsigned components) { return {GetFloatConst(0.0f), components, false}; }
     // A new temporary with all four components 0.0; a memoised zero (the

@@ -62,6 +62,9 @@ void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
     const unsigned packed = TexGenPackedSets(count, entries);
     unsigned b = 0;
     m_colorOutputBase = -1;
+    m_outputsDeclared = true;
+    for (int& number : m_outputNumbers)
+        number = -1;
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
         const uint32_t kind = TexGenKind(entry);
@@ -72,6 +75,8 @@ void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
         // The placeholder carries every bit but is a texture output.
         if (entry != TEXGEN_PLACEHOLDER && (entry & TEXGEN_COLOR) && m_colorOutputBase < 0)
             m_colorOutputBase = static_cast<int>(b);
+        if (i < DX_MAX_TEXGEN_COUNT)
+            m_outputNumbers[i] = static_cast<int>(b);
         EmitDcl(D3dShaderDclUsage(D3DDECLUSAGE_TEXCOORD, b), Dst(TexOutputReg(b)));
         ++b;
     }
@@ -86,10 +91,9 @@ void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
         if (entry == TEXGEN_PLACEHOLDER) {
-            // The output declared for it: the running number, not the list position.
-            Emit(D3DSIO_MOV, Dst(TexOutputReg(output), DX_MASK_XY),
+            // The output declared for it, not the one of its list position.
+            Emit(D3DSIO_MOV, Dst(TexOutputReg(NextOutput(i, &output)), DX_MASK_XY),
                  Src(GetFloatConst(0.0f), DX_SWZ_X));
-            ++output;
             continue;
         }
         const uint32_t kind = TexGenKind(entry);
@@ -97,7 +101,7 @@ void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
             continue;
         const SDxValue value = GetEntryValue(entry);
         if (kind != TEXGEN_NOTHING)
-            WriteOutput(entry, i < packed, value, &output, &colors);
+            WriteOutput(i, entry, i < packed, value, &output, &colors);
         if (value.owned)
             FreeTempToken(value.reg);
     }
@@ -230,18 +234,31 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyTexTransform(uint32_t kind, SDxValue v
     return ReplaceValue(value, result, 2);
 }
 
-void CDxShaderGen::WriteOutput(TexGenEntry entry, bool packed, SDxValue value,
+unsigned CDxShaderGen::NextOutput(uint32_t index, unsigned* output) const {
+    const unsigned running = (*output)++;
+    if (m_vs3 && m_outputsDeclared && index < DX_MAX_TEXGEN_COUNT &&
+        m_outputNumbers[index] >= 0)
+        return static_cast<unsigned>(m_outputNumbers[index]);
+    return running;
+}
+
+void CDxShaderGen::WriteOutput(uint32_t index, TexGenEntry entry, bool packed, SDxValue value,
                                unsigned* output, unsigned* colors) {
     if (entry & TEXGEN_COLOR) {
-        if (m_vs3 && m_colorOutputBase < 0) {
-            // A colour entry without a declared output (a packed upper half).
+        if (!m_vs3) {
+            Emit(D3DSIO_MOV, Dst(D3dShaderRegister(D3DSPR_ATTROUT, (*colors)++)),
+                 DxShOutValueSrc(value.reg));
+            return;
+        }
+        if (packed && (entry & TEXGEN_PACK_HIGH)) {
+            // A packed upper half has no output declared for it.
             LogMsg(LOG_SEVERITY_ERROR, "Invalid texgen entry 0x%08x.", entry);
             return;
         }
-        const uint32_t reg = m_vs3 ? TexOutputReg(m_colorOutputBase + *colors)
-                                   : D3dShaderRegister(D3DSPR_ATTROUT, *colors);
+        // The output declared for it: o(first colour + count) while the
+        // colour entries follow each other, and never another entry's.
+        Emit(D3DSIO_MOV, Dst(TexOutputReg(NextOutput(index, output))), DxShOutValueSrc(value.reg));
         ++*colors;
-        Emit(D3DSIO_MOV, Dst(reg), DxShOutValueSrc(value.reg));
         return;
     }
     if (packed) {
@@ -250,9 +267,8 @@ void CDxShaderGen::WriteOutput(TexGenEntry entry, bool packed, SDxValue value,
              DxShOutValueSrc(value.reg, DxSwizzle(0, 1, 0, 1)));
         return;
     }
-    Emit(D3DSIO_MOV, Dst(TexOutputReg(*output), DxShOutMask(value.components)),
+    Emit(D3DSIO_MOV, Dst(TexOutputReg(NextOutput(index, output)), DxShOutMask(value.components)),
          DxShOutValueSrc(value.reg));
-    ++*output;
 }
 
 // ---- Vectors by space ----

@@ -252,6 +252,52 @@ TEST(DxShaderGenOutputs, ColourEntriesGoToTheColourOutputs) {
     }
 }
 
+TEST(DxShaderGenOutputs, Vs3ColourBetweenTextureOutputsKeepsEveryOutputApart) {
+    // Declared: o0 normal, o1 colour, o2 eye direction, o3 position.
+    const std::vector<TexGenEntry> entries = {
+        DxShOutEntry(11, 3), DxShOutEntry(25, 0, CDxShaderGen::TEXGEN_COLOR), DxShOutEntry(8, 3)};
+    CDxShOutRig rig(0, kDxShOutFvf | DX_FVF_DIFFUSE, 0x300, entries);
+    rig.Pin(&rig.Gen().m_temp.normalWorld, 0);
+    rig.Pin(&rig.Gen().m_temp.eyeDirWorld, 1);
+    rig.DeclareOutputs();
+    rig.EmitTexGen();
+    DxShOutCode expected = DxShOutDecls(3);
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XYZ), DxShOutS(DxShOutR(0))});
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(1)), DxShOutS(DxShOutV(6))});
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(2), DX_MASK_XYZ), DxShOutS(DxShOutR(1))});
+    EXPECT_EQ(rig.Take(), expected);
+    EXPECT_EQ(rig.Gen().m_colorOutputBase, 1);
+}
+
+TEST(DxShaderGenOutputs, Vs3ColourOfAPackedUpperHalfIsInvalid) {
+    CLogCatcher logs;
+    const TexGenEntry colour = 1 | CDxShaderGen::TEXGEN_PACK_HIGH | CDxShaderGen::TEXGEN_COLOR;
+    CDxShOutRig rig(0, kDxShOutFvf, 0x300, {0, colour});
+    rig.DeclareOutputs();
+    rig.EmitTexGen();
+    DxShOutCode expected = DxShOutDecls(1);
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XY), DxShOutS(DxShOutV(7), kDxShOutXyxy)});
+    EXPECT_EQ(rig.Take(), expected);
+    EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Invalid texgen entry 0x20020001."});
+}
+
+TEST(DxShaderGenOutputs, Vs3MisnumberedPackDataMeetsNoOtherOutput) {
+    // Two leading sets both claiming a lower half: declared o0 and o1, so the
+    // vector after them is o2, not the o1 that (n + 1) / 2 would give.
+    const std::vector<TexGenEntry> entries = {0, 1 | 1u << CDxShaderGen::TEXGEN_PACK_REG_SHIFT,
+                                              DxShOutEntry(11, 3)};
+    CDxShOutRig rig(0, kDxShOutFvf, 0x300, entries);
+    rig.Pin(&rig.Gen().m_temp.normalWorld, 0);
+    rig.DeclareOutputs();
+    rig.EmitTexGen();
+    DxShOutCode expected = DxShOutDecls(3);
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XY), DxShOutS(DxShOutV(7), kDxShOutXyxy)});
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(1), DX_MASK_XY), DxShOutS(DxShOutV(8), kDxShOutXyxy)});
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(2), DX_MASK_XYZ), DxShOutS(DxShOutR(0))});
+    EXPECT_EQ(rig.Take(), expected);
+}
+
 TEST(DxShaderGenOutputs, PlaceholderWritesZeroToItsDeclaredOutput) {
     // Behind a packed pair the placeholder's output is o1; o2 is the position.
     const std::vector<TexGenEntry> entries = {0, 1 | CDxShaderGen::TEXGEN_PACK_HIGH,
@@ -866,6 +912,7 @@ const std::vector<std::vector<TexGenEntry>> kDxShOutLists = {
      CDxShaderGen::TEXGEN_PLACEHOLDER, 25 | CDxShaderGen::TEXGEN_COLOR,
      16 | CDxShaderGen::TEXGEN_COLOR},
     {8, 13 | 1 << kDxShOutSpace, 10 | 2 << kDxShOutSpace, 18, 23},
+    {11 | kDxShOutW, 25 | CDxShaderGen::TEXGEN_COLOR, 8 | kDxShOutW, 0, 17 | CDxShaderGen::TEXGEN_COLOR},
 };
 
 const uint32_t kDxShOutFormats[] = {
