@@ -483,6 +483,11 @@ public:
     void EmitShLighting();
     void EmitHazeDistanceHeight(uint32_t result);
     void EmitHazeSun(uint32_t result);
+    // b.xyz = the haze colour with the sun term, from the view ray in a.
+    void EmitHazeSunColor(uint32_t a, uint32_t b);
+    // a = the bands' weights, b.xy those of bands 4 and 5, b.z the
+    // horizontal eye distance.
+    void EmitBandWeights(uint32_t a, uint32_t b, const uint32_t* band, uint32_t world);
     // a.xy = expp(-(a.x * K(59).x + K(59).y, a.y * K(59).z + K(59).w)), clamped to 0..1.
     void EmitHazeFalloff(uint32_t a);
     uint32_t EmitShadowCoords();

@@ -770,13 +770,8 @@ void CDxShaderGen::EmitHazeDistanceHeight(uint32_t result) {
     FreeTempToken(a);
 }
 
-void CDxShaderGen::EmitHazeSun(uint32_t result) {
-    const uint32_t world = GetWorldPos();
+void CDxShaderGen::EmitHazeSunColor(uint32_t a, uint32_t b) {
     const uint32_t one = GetFloatConst(1.0f);
-    const uint32_t a = NewTemp(), b = NewTemp(), e = NewTemp();
-    Emit(D3DSIO_ADD, Dst(a, DX_MASK_XYZ), Src(world), Neg(GetBuiltinConst(DX_CONST_EYE_POS)));
-    EmitNormalize(a);
-    // Sun term from the angle between the view ray and the light.
     const uint32_t light = GetBuiltinConst(DX_CONST_LIGHT_DIR);
     Emit(D3DSIO_MAD, Dst(b, DX_MASK_X), Neg(light, DX_SWZ_Z), Src(light, DX_SWZ_Z),
          Src(one, DX_SWZ_X));
@@ -792,6 +787,15 @@ void CDxShaderGen::EmitHazeSun(uint32_t result) {
     const uint32_t nearColor = GetBuiltinConst(DX_CONST_GLOBAL);
     const uint32_t nearBias = GetBuiltinConst(DX_CONST_GLOBAL + 1);
     Emit(D3DSIO_MAD, Dst(b, DX_MASK_XYZ), Src(b, DX_SWZ_W), Src(nearColor), Src(nearBias));
+}
+
+void CDxShaderGen::EmitHazeSun(uint32_t result) {
+    const uint32_t world = GetWorldPos();
+    const uint32_t one = GetFloatConst(1.0f);
+    const uint32_t a = NewTemp(), b = NewTemp(), e = NewTemp();
+    Emit(D3DSIO_ADD, Dst(a, DX_MASK_XYZ), Src(world), Neg(GetBuiltinConst(DX_CONST_EYE_POS)));
+    EmitNormalize(a);
+    EmitHazeSunColor(a, b);
     // Distance and height falloff.
     Emit(D3DSIO_RCP, Dst(a, DX_MASK_X), Src(a, DX_SWZ_W));
     Emit(D3DSIO_MOV, Dst(a, DX_MASK_Y), Src(world, DX_SWZ_Z));
@@ -841,18 +845,10 @@ uint32_t CDxShaderGen::EmitShadowCoords() {
     return result;
 }
 
-uint32_t CDxShaderGen::EmitDistanceBands() {
-    const uint32_t world = GetWorldPos();
-    uint32_t regs[6];
-    ReserveNamedConsts(s_distanceBandTokens, 6, regs);
-    uint32_t band[6];
-    for (unsigned i = 0; i < 6; ++i)
-        band[i] = ConstReg(regs[i]);
+void CDxShaderGen::EmitBandWeights(uint32_t a, uint32_t b, const uint32_t* band,
+                                   uint32_t world) {
     uint32_t slope, one;
     GetFloatPairConst(std::bit_cast<float>(kDxShOutBandSlope), 1.0f, &slope, &one);
-    const uint32_t zero = GetFloatConst(0.0f);
-    const uint32_t half = GetFloatConst(0.5f);
-    const uint32_t result = NewTemp(), a = NewTemp(), b = NewTemp();
     static const uint32_t kMasks[4] = {DX_MASK_X, DX_MASK_Y, DX_MASK_Z, DX_MASK_W};
     for (unsigned i = 0; i < 4; ++i)
         Emit(D3DSIO_MOV, Dst(a, kMasks[i]), Src(band[i], DX_SWZ_W));
@@ -871,10 +867,29 @@ uint32_t CDxShaderGen::EmitDistanceBands() {
     Emit(D3DSIO_ADD, Dst(b, DX_MASK_XY), Src(b, DX_SWZ_Z), Neg(b));
     Emit(D3DSIO_MAD, Dst(a), Src(a), Src(slope, DX_SWZ_X), Src(one, DX_SWZ_X));
     Emit(D3DSIO_MAD, Dst(b, DX_MASK_XY), Src(b), Src(slope, DX_SWZ_X), Src(one, DX_SWZ_X));
-    EmitClamp01(a, DX_MASK_XYZW);
-    EmitClamp01(b, DX_MASK_XY);
+    // Clamped to 0..1 with the pair's 1.0: the bands take no scalar 1.0.
+    const uint32_t zero = GetFloatConst(0.0f);
+    Emit(D3DSIO_MAX, Dst(a), Src(a), Src(zero, DX_SWZ_X));
+    Emit(D3DSIO_MIN, Dst(a), Src(a), Src(one, DX_SWZ_X));
+    Emit(D3DSIO_MAX, Dst(b, DX_MASK_XY), Src(b), Src(zero, DX_SWZ_X));
+    Emit(D3DSIO_MIN, Dst(b, DX_MASK_XY), Src(b), Src(one, DX_SWZ_X));
     Emit(D3DSIO_ADD, Dst(a), Src(one, DX_SWZ_X), Neg(a));
     Emit(D3DSIO_ADD, Dst(b, DX_MASK_XY), Src(one, DX_SWZ_X), Neg(b));
+}
+
+uint32_t CDxShaderGen::EmitDistanceBands() {
+    const uint32_t world = GetWorldPos();
+    uint32_t regs[6];
+    ReserveNamedConsts(s_distanceBandTokens, 6, regs);
+    uint32_t band[6];
+    for (unsigned i = 0; i < 6; ++i)
+        band[i] = ConstReg(regs[i]);
+    uint32_t slope, one;
+    GetFloatPairConst(std::bit_cast<float>(kDxShOutBandSlope), 1.0f, &slope, &one);
+    const uint32_t zero = GetFloatConst(0.0f);
+    const uint32_t half = GetFloatConst(0.5f);
+    const uint32_t result = NewTemp(), a = NewTemp(), b = NewTemp();
+    EmitBandWeights(a, b, band, world);
     // Blend the band colours from the farthest in.
     Emit(D3DSIO_MOV, Dst(result, DX_MASK_XYZ), Src(half, DX_SWZ_X));
     const SDxSrc weights[6] = {Src(b, DX_SWZ_Y), Src(b, DX_SWZ_X), Src(a, DX_SWZ_W),

@@ -765,6 +765,10 @@ TEST(DxShaderGenOutputs, DistanceBandsBlendSixBands) {
         0x50A782F5, 3 | 1u << 16, 0x597A5C26, 4 | 1u << 16, 0x624D3557, 5 | 1u << 16,
         DX_CONST_EYE_POS, 6 | 1u << 16};
     EXPECT_EQ(rig.Bindings(), bindings);
+    // Scalars 0.0 and 0.5 only; the pair holds the slope and 1.0.
+    ASSERT_EQ(rig.Gen().m_floatConsts.Count(), 2u);
+    EXPECT_EQ(rig.Gen().m_floatConsts[0], 0.0f);
+    EXPECT_EQ(rig.Gen().m_floatConsts[1], 0.5f);
     ASSERT_EQ(rig.Gen().m_floatPairConsts.Count(), 2u);
     EXPECT_EQ(std::bit_cast<uint32_t>(rig.Gen().m_floatPairConsts[0]), 0xBCE38E39u);
     EXPECT_EQ(rig.Gen().m_floatPairConsts[1], 1.0f);
