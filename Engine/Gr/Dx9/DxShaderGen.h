@@ -344,6 +344,10 @@ public:
     // number of texture outputs declared; the position follows them.
     int m_colorOutputBase = -1;
     unsigned m_texOutputCount = 0;
+    // vs_3_0: the output declared for each entry (-1: none); vs_3_0 writes
+    // every unpacked entry there, so outputs never meet whatever the list.
+    bool m_outputsDeclared = false;
+    int m_outputNumbers[DX_MAX_TEXGEN_COUNT] = {};
 
     // A value of an entry: its register, component count and whether it is
     // the entry's own temporary.
@@ -427,9 +431,9 @@ public:
         return (entry >> TEXGEN_SPACE_SHIFT) & TEXGEN_SPACE_MASK;
     }
     static unsigned TexGenComponents(TexGenEntry entry);
-    // Leading entries of kind below 8: the packed texture coordinate sets.
-    static unsigned TexGenLeadingSets(uint32_t count, const TexGenEntry* entries);
-    bool TexGenPacking() const { return !(m_key & VSKEY_NO_TEXCOORD_PACKING); }
+    // With packing, the entries of kind below 8 that lead the list: these
+    // share (n + 1) / 2 registers; later sets take outputs of their own.
+    unsigned TexGenPackedSets(uint32_t count, const TexGenEntry* entries) const;
     bool TexGenValid(TexGenEntry entry) const;
     // The value of one entry after its w packing, reflection, screen
     // mapping and texture transform.
@@ -441,10 +445,15 @@ public:
     SDxValue ApplyTexTransform(uint32_t kind, SDxValue value);
     // A new value replaces value: its temporary is freed when it owns one.
     SDxValue ReplaceValue(SDxValue value, uint32_t reg, unsigned components);
-    void WriteOutput(TexGenEntry entry, SDxValue value, unsigned* output, unsigned* colors);
+    void WriteOutput(uint32_t index, TexGenEntry entry, bool packed, SDxValue value,
+                     unsigned* output, unsigned* colors);
+    // The next texture output: vs_3_0 the one declared for the entry, else
+    // the running number; the running number counts up.
+    unsigned NextOutput(uint32_t index, unsigned* output) const;
     uint32_t TexOutputReg(unsigned number) const;
     SDxValue Zero(unsigned components) { return {GetFloatConst(0.0f), components, false}; }
-    // A new temporary with all four components 0.0, and one memoised in slot.
+    // A new temporary with all four components 0.0; a memoised zero (the
+    // literal 0.0).
     uint32_t NewZero();
     uint32_t SetZero(uint32_t* slot);
     bool HasTangentFrame() const;
@@ -474,6 +483,11 @@ public:
     void EmitShLighting();
     void EmitHazeDistanceHeight(uint32_t result);
     void EmitHazeSun(uint32_t result);
+    // b.xyz = the haze colour with the sun term, from the view ray in a.
+    void EmitHazeSunColor(uint32_t a, uint32_t b);
+    // a = the bands' weights, b.xy those of bands 4 and 5, b.z the
+    // horizontal eye distance.
+    void EmitBandWeights(uint32_t a, uint32_t b, const uint32_t* band, uint32_t world);
     // a.xy = expp(-(a.x * K(59).x + K(59).y, a.y * K(59).z + K(59).w)), clamped to 0..1.
     void EmitHazeFalloff(uint32_t a);
     uint32_t EmitShadowCoords();

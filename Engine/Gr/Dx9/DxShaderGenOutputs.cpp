@@ -26,6 +26,13 @@ constexpr uint32_t kDxShOutShConstant = 0x3E906EC1;
 // Slope of the distance bands.
 constexpr uint32_t kDxShOutBandSlope = 0xBCE38E39;
 
+// A value's source: literals are written with swizzle .x until the final pass.
+SDxSrc DxShOutValueSrc(uint32_t reg, uint32_t swizzle = DX_SWZ_XYZW, uint32_t modifier = 0) {
+    const bool literal = D3dShaderRegisterType(reg) == D3DSPR_CONST &&
+                         D3dShaderRegisterNumber(reg) >= CONST_FLOAT_OFFSET;
+    return CDxShaderGen::Src(reg, literal ? DX_SWZ_X : swizzle, modifier);
+}
+
 uint32_t DxShOutMask(unsigned components) {
     return components >= 4 ? DX_MASK_XYZW : components == 3 ? DX_MASK_XYZ : DX_MASK_XY;
 }
@@ -38,7 +45,9 @@ unsigned CDxShaderGen::TexGenComponents(TexGenEntry entry) {
     return (entry & TEXGEN_THREE) ? 3 : 2;
 }
 
-unsigned CDxShaderGen::TexGenLeadingSets(uint32_t count, const TexGenEntry* entries) {
+unsigned CDxShaderGen::TexGenPackedSets(uint32_t count, const TexGenEntry* entries) const {
+    if (m_key & VSKEY_NO_TEXCOORD_PACKING)
+        return 0;
     unsigned n = 0;
     while (n < count && TexGenKind(entries[n]) < 8)
         ++n;
@@ -50,19 +59,24 @@ uint32_t CDxShaderGen::TexOutputReg(unsigned number) const {
 }
 
 void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
-    const bool packing = TexGenPacking();
+    const unsigned packed = TexGenPackedSets(count, entries);
     unsigned b = 0;
     m_colorOutputBase = -1;
+    m_outputsDeclared = true;
+    for (int& number : m_outputNumbers)
+        number = -1;
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
         const uint32_t kind = TexGenKind(entry);
         if (kind == TEXGEN_SKIP || kind == TEXGEN_NOTHING)
             continue;
-        if (packing && kind < 8 && (entry & TEXGEN_PACK_HIGH))
+        if (i < packed && (entry & TEXGEN_PACK_HIGH))
             continue;
         // The placeholder carries every bit but is a texture output.
         if (entry != TEXGEN_PLACEHOLDER && (entry & TEXGEN_COLOR) && m_colorOutputBase < 0)
             m_colorOutputBase = static_cast<int>(b);
+        if (i < DX_MAX_TEXGEN_COUNT)
+            m_outputNumbers[i] = static_cast<int>(b);
         EmitDcl(D3dShaderDclUsage(D3DDECLUSAGE_TEXCOORD, b), Dst(TexOutputReg(b)));
         ++b;
     }
@@ -71,15 +85,15 @@ void CDxShaderGen::DeclareOutputs(uint32_t count, const TexGenEntry* entries) {
 }
 
 void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
-    unsigned output = TexGenPacking() ? (TexGenLeadingSets(count, entries) + 1) / 2 : 0;
+    const unsigned packed = TexGenPackedSets(count, entries);
+    unsigned output = (packed + 1) / 2;
     unsigned colors = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
         if (entry == TEXGEN_PLACEHOLDER) {
-            // The output declared for it: the running number, not the list position.
-            Emit(D3DSIO_MOV, Dst(TexOutputReg(output), DX_MASK_XY),
+            // The output declared for it, not the one of its list position.
+            Emit(D3DSIO_MOV, Dst(TexOutputReg(NextOutput(i, &output)), DX_MASK_XY),
                  Src(GetFloatConst(0.0f), DX_SWZ_X));
-            ++output;
             continue;
         }
         const uint32_t kind = TexGenKind(entry);
@@ -87,7 +101,7 @@ void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
             continue;
         const SDxValue value = GetEntryValue(entry);
         if (kind != TEXGEN_NOTHING)
-            WriteOutput(entry, value, &output, &colors);
+            WriteOutput(i, entry, i < packed, value, &output, &colors);
         if (value.owned)
             FreeTempToken(value.reg);
     }
@@ -169,7 +183,7 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyVectorW(TexGenEntry entry, SDxValue va
     // A memoised vector keeps its own w (the world position's is read as 1.0).
     if (!value.owned) {
         const uint32_t copy = NewTemp();
-        Emit(D3DSIO_MOV, Dst(copy), Src(value.reg));
+        Emit(D3DSIO_MOV, Dst(copy), DxShOutValueSrc(value.reg));
         value = {copy, value.components, true};
     }
     Emit(D3DSIO_MOV, Dst(value.reg, DX_MASK_W), w);
@@ -187,7 +201,7 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyReflect(uint32_t space, SDxValue value
     default: return value;
     }
     const uint32_t reflected = NewTemp();
-    EmitReflect(reflected, Neg(value.reg), Src(normal));
+    EmitReflect(reflected, DxShOutValueSrc(value.reg, DX_SWZ_XYZW, D3DSPSM_NEG), Src(normal));
     return ReplaceValue(value, reflected, value.components);
 }
 
@@ -200,16 +214,16 @@ void CDxShaderGen::EmitReflect(uint32_t destination, SDxSrc vector, SDxSrc norma
 CDxShaderGen::SDxValue CDxShaderGen::ApplyScreenMapping(SDxValue value) {
     const uint32_t half = GetFloatConst(0.5f);
     const uint32_t screen = NewTemp();
-    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_X), Src(value.reg, DX_SWZ_X), Src(half, DX_SWZ_X),
-         Src(half, DX_SWZ_X));
-    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_Y), Neg(value.reg, DX_SWZ_Y), Src(half, DX_SWZ_X),
-         Src(half, DX_SWZ_X));
+    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_X), DxShOutValueSrc(value.reg, DX_SWZ_X),
+         Src(half, DX_SWZ_X), Src(half, DX_SWZ_X));
+    Emit(D3DSIO_MAD, Dst(screen, DX_MASK_Y), DxShOutValueSrc(value.reg, DX_SWZ_Y, D3DSPSM_NEG),
+         Src(half, DX_SWZ_X), Src(half, DX_SWZ_X));
     return ReplaceValue(value, screen, 2);
 }
 
 CDxShaderGen::SDxValue CDxShaderGen::ApplyTexTransform(uint32_t kind, SDxValue value) {
     const uint32_t coord = NewTemp();
-    Emit(D3DSIO_MOV, Dst(coord, DX_MASK_XY), Src(value.reg));
+    Emit(D3DSIO_MOV, Dst(coord, DX_MASK_XY), DxShOutValueSrc(value.reg));
     Emit(D3DSIO_MOV, Dst(coord, DX_MASK_ZW), Src(GetFloatConst(1.0f), DX_SWZ_X));
     const uint32_t result = NewTemp();
     Emit(D3DSIO_DP4, Dst(result, DX_MASK_X), Src(coord),
@@ -220,28 +234,41 @@ CDxShaderGen::SDxValue CDxShaderGen::ApplyTexTransform(uint32_t kind, SDxValue v
     return ReplaceValue(value, result, 2);
 }
 
-void CDxShaderGen::WriteOutput(TexGenEntry entry, SDxValue value, unsigned* output,
-                               unsigned* colors) {
+unsigned CDxShaderGen::NextOutput(uint32_t index, unsigned* output) const {
+    const unsigned running = (*output)++;
+    if (m_vs3 && m_outputsDeclared && index < DX_MAX_TEXGEN_COUNT &&
+        m_outputNumbers[index] >= 0)
+        return static_cast<unsigned>(m_outputNumbers[index]);
+    return running;
+}
+
+void CDxShaderGen::WriteOutput(uint32_t index, TexGenEntry entry, bool packed, SDxValue value,
+                               unsigned* output, unsigned* colors) {
     if (entry & TEXGEN_COLOR) {
-        if (m_vs3 && m_colorOutputBase < 0) {
-            // A colour entry without a declared output (a packed upper half).
+        if (!m_vs3) {
+            Emit(D3DSIO_MOV, Dst(D3dShaderRegister(D3DSPR_ATTROUT, (*colors)++)),
+                 DxShOutValueSrc(value.reg));
+            return;
+        }
+        if (packed && (entry & TEXGEN_PACK_HIGH)) {
+            // A packed upper half has no output declared for it.
             LogMsg(LOG_SEVERITY_ERROR, "Invalid texgen entry 0x%08x.", entry);
             return;
         }
-        const uint32_t reg = m_vs3 ? TexOutputReg(m_colorOutputBase + *colors)
-                                   : D3dShaderRegister(D3DSPR_ATTROUT, *colors);
+        // The output declared for it: o(first colour + count) while the
+        // colour entries follow each other, and never another entry's.
+        Emit(D3DSIO_MOV, Dst(TexOutputReg(NextOutput(index, output))), DxShOutValueSrc(value.reg));
         ++*colors;
-        Emit(D3DSIO_MOV, Dst(reg), Src(value.reg));
         return;
     }
-    if (TexGenKind(entry) < 8 && TexGenPacking()) {
+    if (packed) {
         const uint32_t mask = (entry & TEXGEN_PACK_HIGH) ? DX_MASK_ZW : DX_MASK_XY;
         Emit(D3DSIO_MOV, Dst(TexOutputReg(entry >> TEXGEN_PACK_REG_SHIFT), mask),
-             Src(value.reg, DxSwizzle(0, 1, 0, 1)));
+             DxShOutValueSrc(value.reg, DxSwizzle(0, 1, 0, 1)));
         return;
     }
-    Emit(D3DSIO_MOV, Dst(TexOutputReg(*output), DxShOutMask(value.components)), Src(value.reg));
-    ++*output;
+    Emit(D3DSIO_MOV, Dst(TexOutputReg(NextOutput(index, output)), DxShOutMask(value.components)),
+         DxShOutValueSrc(value.reg));
 }
 
 // ---- Vectors by space ----
@@ -253,7 +280,8 @@ uint32_t CDxShaderGen::NewZero() {
 }
 
 uint32_t CDxShaderGen::SetZero(uint32_t* slot) {
-    *slot = NewZero();
+    // The literal itself: a memoised zero takes no temporary.
+    *slot = GetFloatConst(0.0f);
     return *slot;
 }
 
@@ -742,13 +770,8 @@ void CDxShaderGen::EmitHazeDistanceHeight(uint32_t result) {
     FreeTempToken(a);
 }
 
-void CDxShaderGen::EmitHazeSun(uint32_t result) {
-    const uint32_t world = GetWorldPos();
+void CDxShaderGen::EmitHazeSunColor(uint32_t a, uint32_t b) {
     const uint32_t one = GetFloatConst(1.0f);
-    const uint32_t a = NewTemp(), b = NewTemp(), e = NewTemp();
-    Emit(D3DSIO_ADD, Dst(a, DX_MASK_XYZ), Src(world), Neg(GetBuiltinConst(DX_CONST_EYE_POS)));
-    EmitNormalize(a);
-    // Sun term from the angle between the view ray and the light.
     const uint32_t light = GetBuiltinConst(DX_CONST_LIGHT_DIR);
     Emit(D3DSIO_MAD, Dst(b, DX_MASK_X), Neg(light, DX_SWZ_Z), Src(light, DX_SWZ_Z),
          Src(one, DX_SWZ_X));
@@ -764,6 +787,15 @@ void CDxShaderGen::EmitHazeSun(uint32_t result) {
     const uint32_t nearColor = GetBuiltinConst(DX_CONST_GLOBAL);
     const uint32_t nearBias = GetBuiltinConst(DX_CONST_GLOBAL + 1);
     Emit(D3DSIO_MAD, Dst(b, DX_MASK_XYZ), Src(b, DX_SWZ_W), Src(nearColor), Src(nearBias));
+}
+
+void CDxShaderGen::EmitHazeSun(uint32_t result) {
+    const uint32_t world = GetWorldPos();
+    const uint32_t one = GetFloatConst(1.0f);
+    const uint32_t a = NewTemp(), b = NewTemp(), e = NewTemp();
+    Emit(D3DSIO_ADD, Dst(a, DX_MASK_XYZ), Src(world), Neg(GetBuiltinConst(DX_CONST_EYE_POS)));
+    EmitNormalize(a);
+    EmitHazeSunColor(a, b);
     // Distance and height falloff.
     Emit(D3DSIO_RCP, Dst(a, DX_MASK_X), Src(a, DX_SWZ_W));
     Emit(D3DSIO_MOV, Dst(a, DX_MASK_Y), Src(world, DX_SWZ_Z));
@@ -813,18 +845,10 @@ uint32_t CDxShaderGen::EmitShadowCoords() {
     return result;
 }
 
-uint32_t CDxShaderGen::EmitDistanceBands() {
-    const uint32_t world = GetWorldPos();
-    uint32_t regs[6];
-    ReserveNamedConsts(s_distanceBandTokens, 6, regs);
-    uint32_t band[6];
-    for (unsigned i = 0; i < 6; ++i)
-        band[i] = ConstReg(regs[i]);
+void CDxShaderGen::EmitBandWeights(uint32_t a, uint32_t b, const uint32_t* band,
+                                   uint32_t world) {
     uint32_t slope, one;
     GetFloatPairConst(std::bit_cast<float>(kDxShOutBandSlope), 1.0f, &slope, &one);
-    const uint32_t zero = GetFloatConst(0.0f);
-    const uint32_t half = GetFloatConst(0.5f);
-    const uint32_t result = NewTemp(), a = NewTemp(), b = NewTemp();
     static const uint32_t kMasks[4] = {DX_MASK_X, DX_MASK_Y, DX_MASK_Z, DX_MASK_W};
     for (unsigned i = 0; i < 4; ++i)
         Emit(D3DSIO_MOV, Dst(a, kMasks[i]), Src(band[i], DX_SWZ_W));
@@ -843,10 +867,29 @@ uint32_t CDxShaderGen::EmitDistanceBands() {
     Emit(D3DSIO_ADD, Dst(b, DX_MASK_XY), Src(b, DX_SWZ_Z), Neg(b));
     Emit(D3DSIO_MAD, Dst(a), Src(a), Src(slope, DX_SWZ_X), Src(one, DX_SWZ_X));
     Emit(D3DSIO_MAD, Dst(b, DX_MASK_XY), Src(b), Src(slope, DX_SWZ_X), Src(one, DX_SWZ_X));
-    EmitClamp01(a, DX_MASK_XYZW);
-    EmitClamp01(b, DX_MASK_XY);
+    // Clamped to 0..1 with the pair's 1.0: the bands take no scalar 1.0.
+    const uint32_t zero = GetFloatConst(0.0f);
+    Emit(D3DSIO_MAX, Dst(a), Src(a), Src(zero, DX_SWZ_X));
+    Emit(D3DSIO_MIN, Dst(a), Src(a), Src(one, DX_SWZ_X));
+    Emit(D3DSIO_MAX, Dst(b, DX_MASK_XY), Src(b), Src(zero, DX_SWZ_X));
+    Emit(D3DSIO_MIN, Dst(b, DX_MASK_XY), Src(b), Src(one, DX_SWZ_X));
     Emit(D3DSIO_ADD, Dst(a), Src(one, DX_SWZ_X), Neg(a));
     Emit(D3DSIO_ADD, Dst(b, DX_MASK_XY), Src(one, DX_SWZ_X), Neg(b));
+}
+
+uint32_t CDxShaderGen::EmitDistanceBands() {
+    const uint32_t world = GetWorldPos();
+    uint32_t regs[6];
+    ReserveNamedConsts(s_distanceBandTokens, 6, regs);
+    uint32_t band[6];
+    for (unsigned i = 0; i < 6; ++i)
+        band[i] = ConstReg(regs[i]);
+    uint32_t slope, one;
+    GetFloatPairConst(std::bit_cast<float>(kDxShOutBandSlope), 1.0f, &slope, &one);
+    const uint32_t zero = GetFloatConst(0.0f);
+    const uint32_t half = GetFloatConst(0.5f);
+    const uint32_t result = NewTemp(), a = NewTemp(), b = NewTemp();
+    EmitBandWeights(a, b, band, world);
     // Blend the band colours from the farthest in.
     Emit(D3DSIO_MOV, Dst(result, DX_MASK_XYZ), Src(half, DX_SWZ_X));
     const SDxSrc weights[6] = {Src(b, DX_SWZ_Y), Src(b, DX_SWZ_X), Src(a, DX_SWZ_W),
