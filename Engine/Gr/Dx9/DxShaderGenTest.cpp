@@ -4,9 +4,11 @@
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1072,4 +1074,148 @@ TEST(DxShaderGen, EveryEntryOverFormatsAndKeys) {
         }
     }
     EXPECT_GT(accepted, 2000u);
+}
+
+// ---- Programs run on the reference interpreter ----
+
+struct DxSgtRun {
+    SD3dShaderProgram program;
+    STestVertexRun run;
+    Tokens bindings;
+
+    explicit DxSgtRun(const DxSgtResult& result) : bindings(result.bindings) {
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(D3dShaderParse(result.tokens.data(), D3D_SHADER_VERTEX, &program), D3D_OK);
+    }
+    // Register k of the constant bound to id (a built-in id or a token).
+    float* Const(uint32_t id, unsigned k = 0) {
+        for (size_t i = 0; i < bindings.size(); i += 2) {
+            if (bindings[i] == id)
+                return run.constants.f[(bindings[i + 1] & 0xFFFF) + k];
+        }
+        ADD_FAILURE() << "id " << id << " is not bound";
+        return run.constants.f[255];
+    }
+    void SetConst(uint32_t id, unsigned k, float x, float y, float z, float w) {
+        float* c = Const(id, k);
+        c[0] = x, c[1] = y, c[2] = z, c[3] = w;
+    }
+    // Rows of a 3 x 4 matrix: identity rotation and a translation.
+    void SetTranslation(uint32_t id, unsigned first, float x, float y, float z) {
+        SetConst(id, first, 1, 0, 0, x);
+        SetConst(id, first + 1, 0, 1, 0, y);
+        SetConst(id, first + 2, 0, 0, 1, z);
+    }
+    void SetIdentity(uint32_t id, unsigned rows) {
+        for (unsigned k = 0; k < rows; ++k)
+            SetConst(id, k, k == 0, k == 1, k == 2, k == 3);
+    }
+    void SetInput(unsigned reg, float x, float y, float z, float w) {
+        float* v = run.inputs[reg];
+        v[0] = x, v[1] = y, v[2] = z, v[3] = w;
+    }
+    const float* Position() {
+        EXPECT_TRUE(TestShaderRunVertex(program, &run));
+        const float* out = TestShaderVertexOutput(program, run, D3DDECLUSAGE_POSITION, 0);
+        EXPECT_TRUE(out);
+        return out ? out : run.rastOut[0];
+    }
+};
+
+void DxSgtExpectVec(const float* actual, float x, float y, float z, float w) {
+    EXPECT_NEAR(actual[0], x, 1e-4f);
+    EXPECT_NEAR(actual[1], y, 1e-4f);
+    EXPECT_NEAR(actual[2], z, 1e-4f);
+    EXPECT_NEAR(actual[3], w, 1e-4f);
+}
+
+// Four weights: weight x takes the bone of index z, weight z that of index x.
+TEST(DxShaderGen, FourBoneSkinningRuns) {
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        DxSgtRun run(DxSgtGenerate(0, DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS, {}, model, 8));
+        for (unsigned bone = 0; bone < 8; ++bone)
+            run.SetTranslation(DX_CONST_BONES, 3 * bone, float(bone), 10.0f * float(bone), 0);
+        run.SetIdentity(DX_CONST_VIEW_PROJ, 4);
+        run.SetInput(0, 1, 2, 3, 1);
+        run.SetInput(1, 1, 2, 3, 4);                // indices
+        run.SetInput(2, 0.1f, 0.2f, 0.3f, 0.4f);  // weights
+        // Translations: 0.1 * 3 + 0.2 * 2 + 0.3 * 1 + 0.4 * 4 = 2.6 bones.
+        DxSgtExpectVec(run.Position(), 1 + 2.6f, 2 + 26.0f, 3, 1);
+    }
+}
+
+TEST(DxShaderGen, SingleBoneSkinningRuns) {
+    DxSgtRun run(DxSgtGenerate(0, DX_FVF_POSITION_BONE, {}, 0x200, 8));
+    for (unsigned bone = 0; bone < 8; ++bone)
+        run.SetTranslation(DX_CONST_BONES, 3 * bone, float(bone), 0, 0);
+    run.SetIdentity(DX_CONST_VIEW_PROJ, 4);
+    run.SetInput(0, 1, 2, 3, 1);
+    run.SetInput(1, 5, 0, 0, 0);
+    DxSgtExpectVec(run.Position(), 6, 2, 3, 1);
+}
+
+// Instance fade: the scale is the fourth root of
+// saturate((distance + (1 - alpha) * z) * x + y); the translation stays.
+TEST(DxShaderGen, InstanceFadeRuns) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR;
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        DxSgtRun run(DxSgtGenerate(VSKEY_INSTANCE_FADE, fvf, {}, model));
+        run.SetIdentity(DX_CONST_VIEW_PROJ, 4);
+        run.SetConst(DX_CONST_SCENE_VECTOR, 0, 0, 4, 0, 0);
+        run.SetConst(DX_CONST_INSTANCE_FADE, 0, -0.1f, 1.5f, 2.0f, 0);
+        run.SetInput(0, 1, 1, 1, 1);
+        run.SetInput(7, 1, 0, 0, 3);  // instance rows: translation (3, 0, 0)
+        run.SetInput(8, 0, 1, 0, 0);
+        run.SetInput(9, 0, 0, 1, 0);
+        run.SetInput(10, 1, 1, 1, 0.5f);  // colour alpha 0.5
+        // distance 5, offset 2 - 0.5 * 2 = 1: saturate(6 * -0.1 + 1.5) = 0.9.
+        const float scale = std::sqrt(std::sqrt(0.9f));
+        DxSgtExpectVec(run.Position(), scale + 3, scale, scale, 1);
+    }
+}
+
+// Billboard: the offset from the pivot (the last two coordinate sets) turns
+// by the view axes: P = C - o.x R0 + o.y R2 - o.z R1.
+TEST(DxShaderGen, BillboardRuns) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_SGT_TEX2;
+    DxSgtRun run(DxSgtGenerate(VSKEY_BILLBOARD, fvf));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetIdentity(DX_CONST_WORLD, 3);
+    // View rows: x and y axes swapped.
+    run.SetConst(DX_CONST_VIEW, 0, 0, 1, 0, 0);
+    run.SetConst(DX_CONST_VIEW, 1, 1, 0, 0, 0);
+    run.SetConst(DX_CONST_VIEW, 2, 0, 0, 1, 0);
+    run.SetInput(7, 10, 20, 0, 0);  // pivot xy
+    run.SetInput(8, 30, 0, 0, 0);   // pivot z
+    run.SetInput(0, 11, 22, 33, 1);  // offset (1, 2, 3)
+    // R0 = (0, 1, 0), R1 = (1, 0, 0), R2 = (0, 0, 1): P = C + (-3, -1, 2).
+    DxSgtExpectVec(run.Position(), 7, 19, 32, 1);
+}
+
+// Fixed w: the clip position scaled so that its w is the named constant's w.
+TEST(DxShaderGen, FixedWRuns) {
+    DxSgtRun run(DxSgtGenerate(VSKEY_FIXED_W, DX_FVF_POSITION));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetConst(DX_SHADER_TOKEN_FIXED_W, 0, 0, 0, 0, 8);
+    run.SetInput(0, 1, 2, 3, 2);
+    DxSgtExpectVec(run.Position(), 4, 8, 12, 8);
+}
+
+// The synthesised frame: binormal normalize(0, n.z, -n.y), tangent B x N,
+// seen through object-space tangent and binormal outputs.
+TEST(DxShaderGen, SynthesisedTangentFrameRuns) {
+    const std::vector<TexGenEntry> entries = {13 | 0x200, 14 | 0x200};
+    DxSgtRun run(DxSgtGenerate(VSKEY_SYNTH_TANGENTS, DX_FVF_POSITION | DX_FVF_NORMAL, entries));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetInput(3, 0, 0.6f, 0.8f, 0);
+    ASSERT_TRUE(TestShaderRunVertex(run.program, &run.run));
+    const float* tangent = run.run.texOut[0];
+    const float* binormal = run.run.texOut[1];
+    // B = (0, 0.8, -0.6); T = B x N = (0.8 * 0.8 + 0.6 * 0.6, 0, 0).
+    EXPECT_NEAR(binormal[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(binormal[1], 0.8f, 1e-4f);
+    EXPECT_NEAR(binormal[2], -0.6f, 1e-4f);
+    EXPECT_NEAR(tangent[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(tangent[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(tangent[2], 0.0f, 1e-4f);
 }
