@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -1218,4 +1219,134 @@ TEST(DxShaderGen, SynthesisedTangentFrameRuns) {
     EXPECT_NEAR(tangent[0], 1.0f, 1e-4f);
     EXPECT_NEAR(tangent[1], 0.0f, 1e-4f);
     EXPECT_NEAR(tangent[2], 0.0f, 1e-4f);
+}
+
+// The deformers against their formulas, evaluated here in double precision.
+struct DxSgtVec {
+    double x = 0, y = 0, z = 0, w = 0;
+};
+double DxSgtFrac(double v) { return v - std::floor(v); }
+double DxSgtSmooth(double e) { return e * e * (3.0 - 2.0 * e); }
+
+// Object rows: a quarter turn about z and a translation.
+constexpr double kDxSgtRows[3][4] = {{0, 1, 0, 3.25}, {-1, 0, 0, 1.5}, {0, 0, 1, 0.75}};
+
+DxSgtVec DxSgtToObject(const DxSgtVec& v) {
+    DxSgtVec r;
+    r.x = v.x * kDxSgtRows[0][0] + v.y * kDxSgtRows[1][0] + v.z * kDxSgtRows[2][0];
+    r.y = v.x * kDxSgtRows[0][1] + v.y * kDxSgtRows[1][1] + v.z * kDxSgtRows[2][1];
+    r.z = v.x * kDxSgtRows[0][2] + v.y * kDxSgtRows[1][2] + v.z * kDxSgtRows[2][2];
+    return r;
+}
+
+void DxSgtSetRows(DxSgtRun* run) {
+    for (unsigned k = 0; k < 3; ++k)
+        run->SetConst(DX_CONST_WORLD, k, float(kDxSgtRows[k][0]), float(kDxSgtRows[k][1]),
+                      float(kDxSgtRows[k][2]), float(kDxSgtRows[k][3]));
+    run->SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+}
+
+TEST(DxShaderGen, VegetationRunsAsItsFormula) {
+    DxSgtRun run(DxSgtGenerate(VSKEY_VEGETATION, DX_SGT_COLOR | DX_FVF_NORMAL));
+    DxSgtSetRows(&run);
+    const DxSgtVec base = {0.5, -0.25, 0.125, 300};
+    const DxSgtVec variation = {0.25, 0.5, -0.125, 500};
+    const double time = 1.3;
+    const DxSgtVec anim = {0.7, 0.4, 1.1, 0.9};
+    const DxSgtVec color = {0.3, 0.6, 0.45, 0.8};
+    const DxSgtVec normal = {0.6, 0.0, 0.8};
+    const DxSgtVec v0 = {0.4, -0.3, 1.2, 1};
+    run.SetConst(DX_CONST_WIND_BASE, 0, float(base.x), float(base.y), float(base.z), float(base.w));
+    run.SetConst(DX_CONST_WIND_VARIATION, 0, float(variation.x), float(variation.y),
+                 float(variation.z), float(variation.w));
+    run.SetConst(DX_CONST_TIME, 0, float(time), 0, 0, 0);
+    run.SetConst(DX_CONST_ANIM_PARAMS, 0, float(anim.x), float(anim.y), float(anim.z), float(anim.w));
+    run.SetInput(0, float(v0.x), float(v0.y), float(v0.z), 1);
+    run.SetInput(3, float(normal.x), float(normal.y), float(normal.z), 0);
+    run.SetInput(6, float(color.x), float(color.y), float(color.z), float(color.w));
+
+    const double a = DxSgtFrac(0.01 * (kDxSgtRows[0][3] + kDxSgtRows[1][3] + kDxSgtRows[2][3])) * 100.0;
+    const double b = a + color.y;
+    const double c = (v0.x + v0.y + v0.z) * (b + color.x);
+    double m = std::fabs(DxSgtFrac(time * 0.25 + a + 0.5) * 2.0 - 1.0);
+    m = DxSgtSmooth(m) * 0.5 + 0.5;
+    const DxSgtVec wind = {variation.x * m + base.x, variation.y * m + base.y, variation.z * m + base.z};
+    const double strength = 1.0 - std::pow(1.0 - std::min((base.w + variation.w) * 0.0005, 1.0), 2);
+    const double phases[4] = {(c + time) * 1.975 * anim.z, (c + time) * 0.793 * anim.z,
+                              (b + time) * 0.375 * anim.w, (b + time) * 0.193 * anim.w};
+    double d[4];
+    for (unsigned i = 0; i < 4; ++i)
+        d[i] = DxSgtSmooth(std::fabs(DxSgtFrac(phases[i]) * 2.0 - 1.0));
+    const double fx = d[0] + d[1];
+    const double fy = d[2] + d[3];
+    const DxSgtVec q = {anim.x * normal.x * color.x * strength, anim.x * normal.y * color.x * strength,
+                        anim.y * color.z * strength};
+    DxSgtVec p = {v0.x + q.x * fx, v0.y + q.y * fx, v0.z + q.z * fy};
+    const double length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    double bend = color.w * color.w + std::pow(color.w, 4);
+    bend = bend * (color.z * 0.5) + bend;
+    const DxSgtVec windObject = DxSgtToObject(wind);
+    p = {p.x + bend * windObject.x, p.y + bend * windObject.y, p.z + bend * windObject.z};
+    const double scale = length / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    const float* out = run.Position();
+    EXPECT_NEAR(out[0], p.x * scale, 1e-3);
+    EXPECT_NEAR(out[1], p.y * scale, 1e-3);
+    EXPECT_NEAR(out[2], p.z * scale, 1e-3);
+    EXPECT_NEAR(out[3], 1.0, 1e-5);
+}
+
+TEST(DxShaderGen, GroundCoverWithWindsRunsAsItsFormula) {
+    DxSgtRun run(DxSgtGenerate(VSKEY_GROUND_COVER | 2u, DX_SGT_COLOR));
+    DxSgtSetRows(&run);
+    const DxSgtVec base = {0.5, -0.25, 0.125, 0};
+    const DxSgtVec variation = {0.25, 0.5, -0.125, 0};
+    const double time = 2.1;
+    const DxSgtVec color = {0, 0.35, 0, 0.9};
+    const DxSgtVec v0 = {0.4, -0.3, 1.2, 1};
+    const DxSgtVec windPos[2] = {{1, 2, 0}, {5, -1, 2}};
+    const DxSgtVec windParams[2] = {{4, 0.2, 0.7}, {5, 0.25, 1.3}};  // f of 0.32 and 0.42
+    run.SetConst(DX_CONST_WIND_BASE, 0, float(base.x), float(base.y), float(base.z), 0);
+    run.SetConst(DX_CONST_WIND_VARIATION, 0, float(variation.x), float(variation.y),
+                 float(variation.z), 0);
+    run.SetConst(DX_CONST_TIME, 0, float(time), 0, 0, 0);
+    for (unsigned i = 0; i < 2; ++i) {
+        run.SetConst(DX_CONST_WIND_POS + i, 0, float(windPos[i].x), float(windPos[i].y),
+                     float(windPos[i].z), 0);
+        run.SetConst(DX_CONST_WIND_PARAMS + i, 0, float(windParams[i].x), float(windParams[i].y),
+                     float(windParams[i].z), 0);
+    }
+    run.SetInput(0, float(v0.x), float(v0.y), float(v0.z), 1);
+    run.SetInput(6, float(color.x), float(color.y), float(color.z), float(color.w));
+
+    const DxSgtVec origin = {kDxSgtRows[0][3], kDxSgtRows[1][3], kDxSgtRows[2][3]};
+    const double a = DxSgtFrac(0.01 * (origin.x + origin.y + origin.z)) * 100.0 + color.y;
+    double q[3] = {time * 0.6 + a, time * 0.6 + a, time * 0.6 + a};
+    q[1] = q[1] * 1.36 + 1.712;
+    q[2] = q[2] * 2.57 + 2.666;
+    for (double& v : q)
+        v = DxSgtSmooth(std::fabs(DxSgtFrac(v + 0.5) * 2.0 - 1.0));
+    double sway = q[0] * 0.1 + 0.9;
+    const DxSgtVec wind = {sway * variation.x + base.x, sway * variation.y + base.y,
+                           sway * variation.z + base.z};
+    sway = std::pow(sway * color.w, 2);
+    sway = sway * sway + sway;
+    const DxSgtVec windObject = DxSgtToObject(wind);
+    DxSgtVec p = {v0.x + sway * windObject.x, v0.y + sway * windObject.y, v0.z};
+    DxSgtVec sum;
+    for (unsigned i = 0; i < 2; ++i) {
+        const DxSgtVec d = {origin.x - windPos[i].x, origin.y - windPos[i].y, origin.z - windPos[i].z};
+        const double dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        DxSgtVec dir = DxSgtToObject(d);
+        const double inv = 1.0 / std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        const double f = std::clamp((windParams[i].x - dist) * windParams[i].y, 0.0, 1.0);
+        sum.x += dir.x * inv * f * windParams[i].z;
+        sum.y += dir.y * inv * f * windParams[i].z;
+    }
+    p.x += sum.x * sway;
+    p.y += sum.y * sway;
+    const float* out = run.Position();
+    EXPECT_NEAR(out[0], p.x, 1e-3);
+    EXPECT_NEAR(out[1], p.y, 1e-3);
+    EXPECT_NEAR(out[2], p.z, 1e-4);
+    EXPECT_NEAR(out[3], 1.0, 1e-5);
 }
