@@ -1350,3 +1350,44 @@ TEST(DxShaderGen, GroundCoverWithWindsRunsAsItsFormula) {
     EXPECT_NEAR(out[2], p.z, 1e-4);
     EXPECT_NEAR(out[3], 1.0, 1e-5);
 }
+
+// Wave form: the height at the last coordinate set, through its texture
+// transform, lifts z by height * amplitude * colour alpha.
+TEST(DxShaderGen, WaveFormRuns) {
+    const uint32_t key = VSKEY_WAVE_FORM | 2u << VSKEY_TEX_TRANSFORM_COUNT_SHIFT;
+    DxSgtRun run(DxSgtGenerate(key, DX_SGT_COLOR | DX_SGT_TEX2, {}, 0x300));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetConst(DX_CONST_ANIM_PARAMS, 0, 0.5f, 0, 0, 0);
+    run.SetConst(DX_CONST_TEX_TRANSFORM + 2, 0, 2, 0, 0, 0.25f);  // u' = 2u + 0.25
+    run.SetConst(DX_CONST_TEX_TRANSFORM + 3, 0, 0, 1, 0.5f, 0);   // v' = v + 0.5
+    run.SetInput(0, 1, 2, 3, 1);
+    run.SetInput(6, 0, 0, 0, 0.8f);
+    run.SetInput(8, 0.125f, 0.25f, 0, 0);
+    std::vector<STestShaderSample> samples;
+    run.run.sampler = [&](const STestShaderSample& sample, float value[4]) {
+        samples.push_back(sample);
+        value[0] = 3.0f;
+    };
+    DxSgtExpectVec(run.Position(), 1, 2, 3 + 3.0f * 0.5f * 0.8f, 1);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].sampler, 2u);
+    EXPECT_EQ(samples[0].opcode, uint32_t(D3DSIO_TEXLDL));
+    EXPECT_FLOAT_EQ(samples[0].coord[0], 0.5f);
+    EXPECT_FLOAT_EQ(samples[0].coord[1], 0.75f);
+    EXPECT_FLOAT_EQ(samples[0].coord[3], 0.75f);
+}
+
+// Instance rows without fade: the position goes through the rows, then the
+// world-to-clip matrix.
+TEST(DxShaderGen, InstanceRowsRun) {
+    DxSgtRun run(DxSgtGenerate(0, DX_FVF_POSITION | DX_FVF_INSTANCE | DX_SGT_TEX1));
+    run.SetConst(DX_CONST_VIEW_PROJ, 0, 2, 0, 0, 0);
+    run.SetConst(DX_CONST_VIEW_PROJ, 1, 0, 2, 0, 0);
+    run.SetConst(DX_CONST_VIEW_PROJ, 2, 0, 0, 2, 0);
+    run.SetConst(DX_CONST_VIEW_PROJ, 3, 0, 0, 0, 1);
+    run.SetInput(0, 1, 2, 3, 1);
+    run.SetInput(8, 0, 1, 0, 10);  // rows after the one coordinate set
+    run.SetInput(9, 1, 0, 0, 20);
+    run.SetInput(10, 0, 0, 1, 30);
+    DxSgtExpectVec(run.Position(), 2 * 12, 2 * 21, 2 * 33, 1);
+}
