@@ -441,6 +441,68 @@ TEST(DxShaderGenOutputs, ReflectionAndScreenMapping) {
     EXPECT_EQ(rig.Gen().m_tempRegisters, 0x3u);
 }
 
+TEST(DxShaderGenOutputs, EyeDirectionInTangentSpace) {
+    const uint32_t fvf = kDxShOutFvf | DX_FVF_TANGENT | DX_FVF_BITANGENT;
+    CDxShOutRig rig(0, fvf, 0x200, {DxShOutEntry(8, 1)});
+    rig.Pin(&rig.Gen().m_temp.eyeDirWorld, 0);
+    rig.EmitTexGen();
+    const uint32_t object = DxShOutR(1), value = DxShOutR(2);
+    DxShOutCode dots;
+    DxShOutIns(&dots, D3DSIO_DP3, {DxShOutD(value, DX_MASK_X), DxShOutS(DxShOutV(4)), DxShOutS(object)});
+    DxShOutIns(&dots, D3DSIO_DP3, {DxShOutD(value, DX_MASK_Y), DxShOutS(DxShOutV(5)), DxShOutS(object)});
+    DxShOutIns(&dots, D3DSIO_DP3, {DxShOutD(value, DX_MASK_Z), DxShOutS(DxShOutV(3)), DxShOutS(object)});
+    DxShOutCode output;
+    DxShOutIns(&output, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XYZ), DxShOutS(value)});
+    const DxShOutCode expected = DxShOutJoin(
+        {DxShOutReference([&](CDxShaderGen& g) { g.TransformDirToObject(DxShOutR(0), object); }),
+         dots, DxShOutReference([&](CDxShaderGen& g) { g.EmitNormalize(value); }), output});
+    EXPECT_EQ(rig.Take(), expected);
+    EXPECT_EQ(rig.Gen().m_temp.eyeDirTangent, value);
+    EXPECT_EQ(rig.Gen().m_tempRegisters, 0x5u);  // the scratch copy is freed
+}
+
+TEST(DxShaderGenOutputs, ViewSpaceVectors) {
+    const uint32_t out = DxShOutD(DxShOutO(0), DX_MASK_XYZ);
+    {
+        // Eye direction: -Vp / |Vp|.
+        CDxShOutRig rig(0, kDxShOutFvf, 0x200, {DxShOutEntry(8, 2)});
+        rig.Pin(&rig.Gen().m_temp.viewPos, 0);
+        rig.EmitTexGen();
+        DxShOutCode expected;
+        DxShOutIns(&expected, D3DSIO_DP3, {DxShOutD(DxShOutR(1), DX_MASK_W), DxShOutS(DxShOutR(0)), DxShOutS(DxShOutR(0))});
+        DxShOutIns(&expected, D3DSIO_RSQ, {DxShOutD(DxShOutR(1), DX_MASK_W), DxShOutS(DxShOutR(1), kW)});
+        DxShOutIns(&expected, D3DSIO_MUL, {DxShOutD(DxShOutR(1), DX_MASK_XYZ), DxShOutN(DxShOutR(0)), DxShOutS(DxShOutR(1), kW)});
+        DxShOutIns(&expected, D3DSIO_MOV, {out, DxShOutS(DxShOutR(1))});
+        EXPECT_EQ(rig.Take(), expected);
+    }
+    {
+        // Half vector: the view rows, not normalized.
+        CDxShOutRig rig(0, kDxShOutFvf, 0x200, {DxShOutEntry(9, 2)});
+        rig.Pin(&rig.Gen().m_temp.halfAngleWorld, 0);
+        rig.EmitTexGen();
+        DxShOutCode expected;
+        for (unsigned k = 0; k < 3; ++k)
+            DxShOutIns(&expected, D3DSIO_DP3, {DxShOutD(DxShOutR(1), DX_MASK_X << k), DxShOutS(DxShOutR(0)), DxShOutS(DxShOutC(k))});
+        DxShOutIns(&expected, D3DSIO_MOV, {out, DxShOutS(DxShOutR(1))});
+        EXPECT_EQ(rig.Take(), expected);
+        const std::vector<uint32_t> bindings = {DX_CONST_VIEW, 0 | 3u << 16};
+        EXPECT_EQ(rig.Bindings(), bindings);
+    }
+    {
+        // Normal of an unskinned, uninstanced vertex: the world-view rows.
+        CDxShOutRig rig(0, kDxShOutFvf, 0x200, {DxShOutEntry(11, 2)});
+        rig.EmitTexGen();
+        DxShOutCode expected;
+        for (unsigned k = 0; k < 3; ++k)
+            DxShOutIns(&expected, D3DSIO_DP3, {DxShOutD(DxShOutR(0), DX_MASK_X << k), DxShOutS(DxShOutV(3)), DxShOutS(DxShOutC(k))});
+        expected = DxShOutJoin({expected, DxShOutReference([](CDxShaderGen& g) { g.EmitNormalize(DxShOutR(0)); })});
+        DxShOutIns(&expected, D3DSIO_MOV, {out, DxShOutS(DxShOutR(0))});
+        EXPECT_EQ(rig.Take(), expected);
+        const std::vector<uint32_t> bindings = {DX_CONST_WORLD_VIEW, 0 | 3u << 16};
+        EXPECT_EQ(rig.Bindings(), bindings);
+    }
+}
+
 TEST(DxShaderGenOutputs, TangentSpaceVectorsAreZeroWithoutATangentFrame) {
     for (const uint32_t kind : {8u, 9u, 10u, 11u, 15u}) {
         SCOPED_TRACE(kind);
