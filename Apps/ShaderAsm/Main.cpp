@@ -82,7 +82,8 @@ std::string ShaderAsmBinary(const std::vector<uint32_t>& tokens) {
 
 std::string ShaderAsmHeader(const char* name, const char* source,
                             const std::vector<uint32_t>& tokens) {
-    std::string text = std::string("// Made by ShaderAsm from ") + source + "; do not edit.\n"
+    std::string text = std::string("// Made by ShaderAsm from ") + source +
+                       "; do not edit.\n"
                        "#pragma once\n\n#include <cstdint>\n\ninline constexpr uint32_t " +
                        name + "[] = {";
     char number[16];
@@ -125,7 +126,9 @@ int ShaderAsmRun(int argc, char** argv) {
         }
         if (int fault = ShaderAsmAssemble(argv[3], &tokens))
             return fault;
-        return ShaderAsmWrite(argv[4], ShaderAsmHeader(argv[2], argv[3], tokens)) ? 0 : SHADER_ASM_EXIT_USAGE;
+        return ShaderAsmWrite(argv[4], ShaderAsmHeader(argv[2], argv[3], tokens))
+                   ? 0
+                   : SHADER_ASM_EXIT_USAGE;
     }
     if (argc == 3 && argv[1][0] != '-') {
         if (int fault = ShaderAsmAssemble(argv[1], &tokens))

@@ -19,7 +19,8 @@ std::string AsmSwizzleText(uint32_t swizzle) {
     if (swizzle == D3D_ASM_SWIZZLE_IDENTITY)
         return "";
     size_t lanes = 4;
-    while (lanes > 1 && ((swizzle >> (2 * (lanes - 1))) & 3) == ((swizzle >> (2 * (lanes - 2))) & 3))
+    while (lanes > 1 &&
+           ((swizzle >> (2 * (lanes - 1))) & 3) == ((swizzle >> (2 * (lanes - 2))) & 3))
         --lanes;
     std::string text = ".";
     for (size_t lane = 0; lane < lanes; ++lane)
@@ -75,13 +76,14 @@ private:
 bool CD3dAsmReader::Instruction(uint32_t token, SAsmParams params) {
     uint32_t known = D3DSI_OPCODE_MASK | D3DSP_OPCODESPECIFICCONTROL_MASK | D3DSI_INSTLENGTH_MASK |
                      D3DSHADER_INSTRUCTION_PREDICATED;
-    const SD3dAsmOp* op = D3dAsmOpOfToken(D3dShaderOpcode(token), D3dShaderControl(token), m_profile);
+    const SD3dAsmOp* op =
+        D3dAsmOpOfToken(D3dShaderOpcode(token), D3dShaderControl(token), m_profile);
     if ((token & ~known) || !op)
         return false;
-    bool done = op->shape == D3D_ASM_SHAPE_PLAIN ? Plain(*op, token, &params)
+    bool done = op->shape == D3D_ASM_SHAPE_PLAIN             ? Plain(*op, token, &params)
                 : (token & D3DSHADER_INSTRUCTION_PREDICATED) ? false
-                : op->shape == D3D_ASM_SHAPE_DCL            ? Dcl(&params)
-                                                            : Def(*op, &params);
+                : op->shape == D3D_ASM_SHAPE_DCL             ? Dcl(&params)
+                                                             : Def(*op, &params);
     if (!done || params.next != params.count)
         return false;
     *m_text += '\n';
@@ -215,8 +217,8 @@ bool CD3dAsmReader::Register(uint32_t token, SAsmParams* params, std::string* te
     return true;
 }
 
-bool CD3dAsmReader::Dst(SAsmParams* params, std::string* text, uint32_t* modifiers,
-                        uint32_t* shift, uint32_t* type) {
+bool CD3dAsmReader::Dst(SAsmParams* params, std::string* text, uint32_t* modifiers, uint32_t* shift,
+                        uint32_t* type) {
     uint32_t token = 0;
     if (!params->Take(&token) || !Register(token, params, text, type))
         return false;
@@ -231,8 +233,7 @@ bool CD3dAsmReader::Dst(SAsmParams* params, std::string* text, uint32_t* modifie
     return true;
 }
 
-bool CD3dAsmReader::Src(SAsmParams* params, std::string* text, uint32_t* type,
-                        uint32_t* modifier) {
+bool CD3dAsmReader::Src(SAsmParams* params, std::string* text, uint32_t* type, uint32_t* modifier) {
     uint32_t token = 0;
     std::string reg;
     if (!params->Take(&token) || !Register(token, params, &reg, type))
@@ -241,8 +242,8 @@ bool CD3dAsmReader::Src(SAsmParams* params, std::string* text, uint32_t* type,
     *modifier = (token & D3DSP_SRCMOD_MASK) >> D3DSP_SRCMOD_SHIFT;
     bool relative = (token & D3DSHADER_ADDRMODE_RELATIVE) != 0;
     const SD3dAsmSrcMod* written = D3dAsmSrcModOf(*modifier);
-    if (!written ||
-        token != D3dAsmSrcToken(*type, D3dShaderRegisterNumber(token), swizzle, *modifier, relative))
+    if (!written || token != D3dAsmSrcToken(*type, D3dShaderRegisterNumber(token), swizzle,
+                                            *modifier, relative))
         return false;
     *text += written->prefix + reg + (*written->suffix ? std::string("_") + written->suffix : "") +
              AsmSwizzleText(swizzle);

@@ -128,8 +128,8 @@ const SD3dAsmReg s_asmRegs[] = {
 
 static_assert(D3DDECLUSAGE_SAMPLE + 1 == D3D_ASM_USAGE_COUNT);
 const char* const s_asmUsages[D3D_ASM_USAGE_COUNT] = {
-    "position", "blendweight", "blendindices", "normal",   "psize", "texcoord", "tangent",
-    "binormal", "tessfactor",  "positiont",    "color",    "fog",   "depth",    "sample",
+    "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+    "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample",
 };
 
 struct SD3dAsmNamed {

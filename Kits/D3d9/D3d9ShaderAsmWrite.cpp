@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t ASM_MAX_REGISTER = D3DSP_REGNUM_MASK;
 constexpr uint32_t ASM_MAX_USAGE_INDEX = 15;
+constexpr char ASM_VERSIONS[] = "vs_2_0, vs_2_x, vs_3_0, ps_2_0, ps_2_x, ps_3_0";
 
 // A mnemonic with its suffixes.
 struct SAsmMnemonic {
@@ -36,10 +37,14 @@ struct SAsmRegister {
 // The component letter of a swizzle or mask: 0..3, or 4 for none.
 uint32_t AsmComponent(char c) {
     switch (c) {
-    case 'x': case 'r': return 0;
-    case 'y': case 'g': return 1;
-    case 'z': case 'b': return 2;
-    case 'w': case 'a': return 3;
+    case 'x':
+    case 'r': return 0;
+    case 'y':
+    case 'g': return 1;
+    case 'z':
+    case 'b': return 2;
+    case 'w':
+    case 'a': return 3;
     default: return 4;
     }
 }
@@ -117,8 +122,8 @@ bool CD3dAsmWriter::Version(SD3dAsmCursor line) {
     line.TakeWord(&word);
     uint8_t profile = D3dAsmProfileFind(word);
     if (!profile || !line.AtEnd())
-        return Fail("expected a shader version (vs_2_0, vs_2_x, vs_3_0, ps_2_0, ps_2_x, ps_3_0), "
-                    "found " + D3dAsmQuote(word.empty() ? line.rest : word));
+        return Fail(std::string("expected a shader version (") + ASM_VERSIONS + "), found " +
+                    D3dAsmQuote(word.empty() ? line.rest : word));
     m_profile = profile;
     m_tokens->push_back(D3dAsmVersionOfProfile(profile));
     return true;
@@ -170,8 +175,9 @@ bool CD3dAsmWriter::Mnemonic(std::string_view word, SAsmMnemonic* out) {
     if (!out->op && (out->op = D3dAsmOpFind(base, false)) != nullptr)
         out->control = out->op->control;
     if (!out->op)
-        return Fail(compared ? D3dAsmQuote(base) + " needs a comparison (_gt, _eq, _ge, _lt, _ne, _le)"
-                             : "unknown instruction " + D3dAsmQuote(word));
+        return Fail(compared
+                        ? D3dAsmQuote(base) + " needs a comparison (_gt, _eq, _ge, _lt, _ne, _le)"
+                        : "unknown instruction " + D3dAsmQuote(word));
     if (!(out->op->profiles & m_profile))
         return Fail(D3dAsmQuote(base) + " is not available in " + D3dAsmProfileName(m_profile));
     bool first = true;
@@ -248,7 +254,8 @@ bool CD3dAsmWriter::Register(SD3dAsmCursor* line, SAsmRegister* out) {
         bool tooLarge = false;
         bool digits = line->TakeDigits(ASM_MAX_REGISTER, &out->number, &tooLarge);
         if (tooLarge)
-            return Fail("register number of " + D3dAsmQuote(start.substr(0, start.size() - line->rest.size())) +
+            return Fail("register number of " +
+                        D3dAsmQuote(start.substr(0, start.size() - line->rest.size())) +
                         " is above 2047");
         if (!digits && line->Peek() != '[')
             return Fail("register " + D3dAsmQuote(name) + " needs a number");
@@ -293,7 +300,8 @@ bool CD3dAsmWriter::AddressTerm(SD3dAsmCursor* line, SAsmRegister* out, bool* se
     bool elsewhere = false;
     const SD3dAsmReg* address = D3dAsmRegFind(name, m_profile, &elsewhere);
     if (!address || (address->type != D3DSPR_ADDR && address->type != D3DSPR_LOOP))
-        return Fail("a relative address needs a0 or aL, found " + D3dAsmQuote(name.empty() ? line->rest : name));
+        return Fail("a relative address needs a0 or aL, found " +
+                    D3dAsmQuote(name.empty() ? line->rest : name));
     if (*seen)
         return Fail("a relative address takes one address register");
     *seen = true;
@@ -328,7 +336,8 @@ bool CD3dAsmWriter::Dst(SD3dAsmCursor* line, const SAsmMnemonic& mnemonic,
         for (char letter : letters) {
             uint32_t component = AsmComponent(letter);
             if (component > 3 || (mask >> component) != 0)
-                return Fail("bad write mask " + D3dAsmQuote(letters) + " (components in the order x, y, z, w)");
+                return Fail("bad write mask " + D3dAsmQuote(letters) +
+                            " (components in the order x, y, z, w)");
             mask |= 1u << component;
         }
         if (!mask)
@@ -363,9 +372,11 @@ bool CD3dAsmWriter::Src(SD3dAsmCursor* line, std::vector<uint32_t>* params, SAsm
         return false;
     uint32_t modifier = 0;
     if (!D3dAsmSrcModFind(prefix, suffix, &modifier))
-        return Fail("source modifiers " + D3dAsmQuote(std::string(prefix) + "_" + std::string(suffix)) +
+        return Fail("source modifiers " +
+                    D3dAsmQuote(std::string(prefix) + "_" + std::string(suffix)) +
                     " do not combine");
-    params->push_back(D3dAsmSrcToken(out->reg->type, out->number, swizzle, modifier, out->relative));
+    params->push_back(
+        D3dAsmSrcToken(out->reg->type, out->number, swizzle, modifier, out->relative));
     if (out->relative)
         params->push_back(out->relToken);
     return true;
@@ -395,7 +406,8 @@ bool CD3dAsmWriter::Swizzle(SD3dAsmCursor* line, uint32_t* swizzle) {
         return Fail("bad swizzle " + D3dAsmQuote(letters));
     *swizzle = 0;
     for (size_t lane = 0; lane < 4; ++lane) {
-        uint32_t component = AsmComponent(letters[lane < letters.size() ? lane : letters.size() - 1]);
+        uint32_t component =
+            AsmComponent(letters[lane < letters.size() ? lane : letters.size() - 1]);
         if (component > 3)
             return Fail("bad swizzle " + D3dAsmQuote(letters));
         *swizzle |= component << (2 * lane);
@@ -457,7 +469,8 @@ bool CD3dAsmWriter::Dcl(SD3dAsmCursor* line, const SAsmMnemonic& mnemonic,
     if (type == D3DSPR_MISCTYPE && mnemonic.hasUsage)
         return Fail(D3dAsmQuote(reg.text) + " takes no usage");
     if (!sampler && !mnemonic.hasUsage && !ps2 && type != D3DSPR_MISCTYPE)
-        return Fail("dcl of " + D3dAsmQuote(reg.text) + " needs a usage (dcl_position, dcl_texcoord1, ...)");
+        return Fail("dcl of " + D3dAsmQuote(reg.text) +
+                    " needs a usage (dcl_position, dcl_texcoord1, ...)");
     params->push_back(sampler ? D3DSP_TOKEN_BIT | (mnemonic.textureType << D3DSP_TEXTURETYPE_SHIFT)
                               : D3dShaderDclUsage(mnemonic.usage, mnemonic.usageIndex));
     params->push_back(dst[0]);
@@ -475,7 +488,8 @@ bool CD3dAsmWriter::Def(SD3dAsmCursor* line, const SAsmMnemonic& mnemonic,
                                                      : D3DSPR_CONSTBOOL;
     if (reg.reg->type != type || reg.relative)
         return Fail(D3dAsmQuote(op.name) + " cannot define " + D3dAsmQuote(reg.text));
-    params->push_back(D3dAsmDstToken(type, reg.number, D3DSP_WRITEMASK_ALL >> D3DSP_WRITEMASK_SHIFT, 0, 0, false));
+    params->push_back(D3dAsmDstToken(type, reg.number, D3DSP_WRITEMASK_ALL >> D3DSP_WRITEMASK_SHIFT,
+                                     0, 0, false));
     size_t values = op.shape == D3D_ASM_SHAPE_DEFB ? 1 : 4;
     for (size_t i = 0; i < values; ++i) {
         uint32_t value = 0;
@@ -504,7 +518,8 @@ bool CD3dAsmWriter::DefValue(SD3dAsmCursor* line, uint8_t shape, uint32_t* value
     std::string_view word;
     line->TakeWord(&word);
     if (word != "true" && word != "false")
-        return Fail("defb takes true or false, found " + (word.empty() ? AsmItem(line) : D3dAsmQuote(word)));
+        return Fail("defb takes true or false, found " +
+                    (word.empty() ? AsmItem(line) : D3dAsmQuote(word)));
     *value = word == "true" ? 1 : 0;
     return true;
 }
@@ -527,7 +542,7 @@ bool CD3dAsmWriter::End(SD3dAsmCursor* line, const SAsmMnemonic& mnemonic) {
 
 std::string CD3dAsmWriter::OperandCount(const SAsmMnemonic& mnemonic) const {
     const SD3dAsmOp& op = *mnemonic.op;
-    size_t count = op.shape == D3D_ASM_SHAPE_PLAIN   ? op.dst + D3dAsmOpSources(op, m_profile)
+    size_t count = op.shape == D3D_ASM_SHAPE_PLAIN  ? op.dst + D3dAsmOpSources(op, m_profile)
                    : op.shape == D3D_ASM_SHAPE_DCL  ? 1
                    : op.shape == D3D_ASM_SHAPE_DEFB ? 2
                                                     : 5;

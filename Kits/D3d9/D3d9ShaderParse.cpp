@@ -18,6 +18,11 @@ constexpr size_t kShMaxBlockDepth = 24;
 constexpr uint32_t kShParamReserved = 0x0000C000;
 constexpr uint32_t kShTypes = D3DSPR_PREDICATE + 1;
 constexpr uint32_t kShMaxLabels = 2048;
+// The caps' 3.0 instruction slots: instructions that write take one each at
+// least. Instructions of any kind (labels, for one, take no slot) stop at
+// twice as many.
+constexpr uint32_t kShMaxWrites = 32768;
+constexpr uint32_t kShMaxInstructions = 65536;
 constexpr uint8_t kShExtended =
     D3D_PROFILE_VS2X | D3D_PROFILE_VS30 | D3D_PROFILE_PS2X | D3D_PROFILE_PS30;
 
@@ -66,10 +71,12 @@ private:
     size_t m_at = 0;
     size_t m_end = 0;  // past the current instruction's parameters
     uint32_t m_offset = 0;  // of the current instruction token
+    uint32_t m_writes = 0;  // instructions with a destination, a slot each at least
     bool m_begun = false;
     uint32_t m_declared[kShTypes] = {};
     std::vector<SShBlock> m_blocks;
-    uint32_t m_loopDepth = 0;
+    uint32_t m_loopDepth = 0;  // loop and rep
+    uint32_t m_loops = 0;      // loop only
     bool m_subroutineOpen = true;  // main, then each label up to its ret
     bool m_sawLabel = false;
     uint64_t m_labels[kShMaxLabels / 64] = {};
@@ -256,6 +263,9 @@ bool CShReader::Definition(uint32_t token) {
 
 bool CShReader::Operation(uint32_t token, const SD3dShaderRule& rule) {
     m_begun = true;
+    m_writes += rule.dst != D3D_DST_NONE;
+    if (m_writes > kShMaxWrites || m_program.instrs.size() >= kShMaxInstructions)
+        return false;
     SD3dShaderInstr instr;
     instr.opcode = uint16_t(rule.opcode);
     instr.tokenOffset = m_offset;
@@ -331,6 +341,9 @@ bool CShReader::DstType(ED3dShaderDstClass dstClass, uint32_t type) const {
         if (m_profile == D3D_PROFILE_VS30)
             return type == D3DSPR_OUTPUT;
         return type == D3DSPR_RASTOUT || type == D3DSPR_ATTROUT || type == D3DSPR_TEXCRDOUT;
+    case D3D_DST_TEMP:
+        // vs_3_0's texldl may write an output.
+        return type == D3DSPR_TEMP || (Vertex() && DstType(D3D_DST_ARITH, type));
     case D3D_DST_ADDR: return Vertex() && type == D3DSPR_ADDR;
     case D3D_DST_PRED: return type == D3DSPR_PREDICATE;
     case D3D_DST_KILL:
@@ -399,6 +412,9 @@ bool CShReader::Relative(bool loopOnly, SD3dShaderRelative* address) {
         return false;
     if (reg.type != D3DSPR_LOOP && (loopOnly || !Vertex() || reg.type != D3DSPR_ADDR))
         return false;
+    // aL counts inside a loop, or in a subroutine a loop may call.
+    if (reg.type == D3DSPR_LOOP && !m_loops && !m_sawLabel)
+        return false;
     if (!D3dShaderRegisterCount(m_profile, reg.type))
         return false;
     address->type = reg.type;
@@ -443,6 +459,7 @@ bool CShReader::Block(const SD3dShaderInstr& instr) {
         if (m_blocks.size() >= kShMaxBlockDepth)
             return false;
         m_loopDepth += loop;
+        m_loops += instr.opcode == D3DSIO_LOOP;
         m_blocks.push_back({instr.opcode == D3DSIO_IFC ? uint16_t(D3DSIO_IF) : instr.opcode, false});
         return true;
     }
@@ -455,6 +472,7 @@ bool CShReader::Block(const SD3dShaderInstr& instr) {
             return false;
         m_blocks.pop_back();
         --m_loopDepth;
+        m_loops -= instr.opcode == D3DSIO_ENDLOOP;
         return true;
     }
     case D3DSIO_ELSE:

@@ -20,6 +20,7 @@ enum : uint8_t {
 enum ED3dShaderDstClass : uint8_t {
     D3D_DST_NONE,
     D3D_DST_ARITH,  // temporaries and outputs
+    D3D_DST_TEMP,   // temporaries only (texture instructions)
     D3D_DST_ADDR,   // a0 (mova)
     D3D_DST_PRED,   // p0 (setp)
     D3D_DST_KILL,   // texkill: a temporary or a texture coordinate input

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -94,7 +95,12 @@ std::vector<SShtCase> ShtCases() {
         {"relative vs_2_0 input", Stream(kVs20, {ShtVsInput(), Ins(D3DSIO_MOV, {r0, Rel(v0), AL()})}),
          false},
         {"relative vs_3_0 input by aL",
-         Stream(kVs30, {ShtVsInput(), Ins(D3DSIO_MOV, {r0, Rel(v0), AL()})}), true},
+         Stream(kVs30, {ShtVsInput(), loop, Ins(D3DSIO_MOV, {r0, Rel(v0), AL()}), endloop}), true},
+        {"aL outside a loop", Stream(kVs30, {ShtVsInput(), Ins(D3DSIO_MOV, {r0, Rel(v0), AL()})}),
+         false},
+        {"aL in a rep", Stream(kVs30, {rep, Ins(D3DSIO_MOV, {r0, Rel(c0), AL()}), endrep}), false},
+        {"aL in a subroutine",
+         Stream(kVs30, {ret, label0, Ins(D3DSIO_MOV, {r0, Rel(c0), AL()}), ret}), true},
         {"relative ps_2_0 constant", Stream(kPs20, {Ins(D3DSIO_MOV, {r0, Rel(c0), A0()})}), false},
         {"relative temporary", Stream(kVs30, {Ins(D3DSIO_MOV, {r0, Rel(Src(D3DSPR_TEMP, 1)), A0()})}),
          false},
@@ -115,6 +121,12 @@ std::vector<SShtCase> ShtCases() {
          Stream(kVs30, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLD, {r0, c0, s0})}), false},
         {"texldd in ps_2_x",
          Stream(kPs2x, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLDD, {r0, c0, s0, c0, c0})}), true},
+        {"vs_3_0 texldl to an output",
+         Stream(kVs30, {DclSampler(D3DSTT_2D, 0), DclUsage(tex, 0, o0), Ins(D3DSIO_TEXLDL, {o0, c0, s0})}),
+         true},
+        {"texld to an output",
+         Stream(kPs20, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLD, {Dst(D3DSPR_COLOROUT, 0), c0, s0})}),
+         false},
         {"texldd in ps_2_0",
          Stream(kPs20, {DclSampler(D3DSTT_2D, 0), Ins(D3DSIO_TEXLDD, {r0, c0, s0, c0, c0})}), false},
         {"texldp and texldb in ps_2_0",
@@ -327,18 +339,49 @@ TEST(D3d9ShaderParseTest, RefusesTheOtherKindAndNullCode) {
     EXPECT_EQ(D3dShaderParse(nullptr, D3D_SHADER_VERTEX, nullptr), D3DERR_INVALIDCALL);
 }
 
+// The version, comments up to 2^20 - 1 tokens and the end token; with
+// `longer`, the end token one further.
+Tokens ShtCommentStream(bool longer) {
+    Tokens tokens = {kVs20};
+    const size_t body = (size_t(1) << 20) - 2 + longer;
+    while (tokens.size() - 1 < body) {
+        size_t size = std::min<size_t>(0x7FFF, body - (tokens.size() - 1) - 1);
+        tokens.push_back(D3dShaderComment(uint32_t(size)));
+        tokens.resize(tokens.size() + size, D3D_END_TOKEN);
+    }
+    tokens.push_back(D3D_END_TOKEN);
+    return tokens;
+}
+
 TEST(D3d9ShaderParseTest, ReadsAtMostTwoToThe20Tokens) {
-    // Version, nops (one token each) and the end token.
-    Tokens tokens(size_t(1) << 20, 0);
-    tokens[0] = kVs20;
-    tokens.back() = D3D_END_TOKEN;
+    Tokens tokens = ShtCommentStream(false);
+    ASSERT_EQ(tokens.size(), size_t(1) << 20);
     SD3dShaderProgram program;
     EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_VERTEX, &program), D3D_OK);
     EXPECT_EQ(program.tokenCount, tokens.size());
-    tokens.back() = 0;
-    tokens.push_back(D3D_END_TOKEN);
+    tokens = ShtCommentStream(true);
     EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_VERTEX, &program), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(program.instrs.empty());
+    EXPECT_EQ(program.tokenCount, 0u);
+}
+
+// Instructions that write stop at the caps' 32768 slots, others at 65536.
+TEST(D3d9ShaderParseTest, RefusesMoreInstructionsThanSlots) {
+    Tokens tokens = {kPs30};
+    for (uint32_t i = 0; i < 32768; ++i)
+        tokens.insert(tokens.end(), {Op(D3DSIO_MOV, 2), kShtR0, kShtC0});
+    tokens.push_back(D3D_END_TOKEN);
+    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, nullptr), D3D_OK);
+    tokens.back() = Op(D3DSIO_MOV, 2);
+    tokens.insert(tokens.end(), {kShtR0, kShtC0, D3D_END_TOKEN});
+    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, nullptr), D3DERR_INVALIDCALL);
+    // Instructions without a destination stop at 65536.
+    Tokens nops(65536 + 2, 0);
+    nops[0] = kVs30;
+    nops.back() = D3D_END_TOKEN;
+    EXPECT_EQ(D3dShaderParse(nops.data(), D3D_SHADER_VERTEX, nullptr), D3D_OK);
+    nops.back() = 0;
+    nops.push_back(D3D_END_TOKEN);
+    EXPECT_EQ(D3dShaderParse(nops.data(), D3D_SHADER_VERTEX, nullptr), D3DERR_INVALIDCALL);
 }
 
 TEST(D3d9ShaderParseTest, ReadsEveryParameterForm) {

@@ -25,7 +25,7 @@ constexpr uint32_t DX_SWZ_ZXY = D3dShaderSwizzle(2, 0, 1, 3);
 constexpr uint32_t DX_SWZ_XYX = D3dShaderSwizzle(0, 1, 0, 3);
 constexpr uint32_t DX_SWZ_XYXY = D3dShaderSwizzle(0, 1, 0, 1);
 constexpr uint32_t DX_SWZ_YZZZ = D3dShaderSwizzle(1, 2, 2, 2);
-constexpr uint32_t DX_SWZ_XXYY = D3dShaderSwizzle(0, 0, 1, 1);
+constexpr uint32_t DX_SWZ_ZZWW = D3dShaderSwizzle(2, 2, 3, 3);
 constexpr uint32_t DX_MASK_COMPONENT[3] = {DX_MASK_X, DX_MASK_Y, DX_MASK_Z};
 constexpr unsigned DX_VS_SAMPLER_WAVE_FORM = 2;
 constexpr unsigned DX_VS_SAMPLER_GROUND_COVER = 3;
@@ -578,7 +578,7 @@ void CDxShaderGen::ApplyVegetation() {
     Emit(D3DSIO_MUL, Dst(q, DX_MASK_XY), Src(q), Src(color, DX_SWZ_X));
     Emit(D3DSIO_MUL, Dst(q, DX_MASK_Z), Src(anim, DX_SWZ_Y), Src(color, DX_SWZ_Z));
     Emit(D3DSIO_MUL, Dst(q, DX_MASK_XYZ), Src(q), Src(m, DX_SWZ_Y));
-    Emit(D3DSIO_MAD, Dst(p, DX_MASK_XYZ), Src(q), Src(m, D3dShaderSwizzle(2, 2, 3, 3)), Src(p));
+    Emit(D3DSIO_MAD, Dst(p, DX_MASK_XYZ), Src(q), Src(m, DX_SWZ_ZZWW), Src(p));
 
     // Length L of the bent position in d.x.
     Emit(D3DSIO_DP3, Dst(d, DX_MASK_X), Src(p), Src(p));

@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 
+#include "Kits/D3d9/D3d9ShaderAsm.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -182,8 +183,9 @@ void DxSgtCheckStructure(const DxSgtResult& result, const DxSgtExpect& expect) {
         const uint32_t id = result.bindings[i];
         const uint32_t reg = result.bindings[i + 1] & 0xFFFF;
         const uint32_t count = result.bindings[i + 1] >> 16;
+        // Built-in ids are bound once; a named token once per block that reads it.
         for (uint32_t seen : ids)
-            EXPECT_NE(seen, id);
+            EXPECT_TRUE(seen != id || id >= DX_CONST_COUNT) << "id " << id << " bound twice";
         ids.push_back(id);
         if (id == DX_CONST_BONES) {
             EXPECT_EQ(reg, 61u);
@@ -919,4 +921,155 @@ TEST(DxShaderGen, DepthEntryWithFlagBitsKeepsClipPosition) {
         }
         EXPECT_TRUE(moved);
     }
+}
+
+// ---- Whole programs as assembly ----
+
+std::string DxSgtText(const DxSgtResult& result) {
+    std::string text;
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(D3dShaderDisassemble(result.tokens.data(), result.tokens.size(), &text)) << text;
+    return text;
+}
+
+// Instance fade: the distance from the scene point less the colour-alpha
+// offset, scaled, biased, saturated and taken to the fourth root, scales
+// each instance row.
+TEST(DxShaderGen, InstanceFadeProgram) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR;
+    const DxSgtResult result = DxSgtGenerate(VSKEY_INSTANCE_FADE, fvf, {}, 0x300);
+    EXPECT_EQ(DxSgtText(result),
+              "vs_3_0\n"
+              "def c6, 0, 1, 0, 0\n"
+              "dcl_position v0\n"
+              "dcl_texcoord v7\n"
+              "dcl_texcoord1 v8\n"
+              "dcl_texcoord2 v9\n"
+              "dcl_color1 v10\n"
+              "dcl_position o0\n"
+              "add r1.x, v7.w, -c0.x\n"
+              "add r1.y, v8.w, -c0.y\n"
+              "add r1.z, v9.w, -c0.z\n"
+              "dp3 r1.x, r1, r1\n"
+              "rsq r1.x, r1.x\n"
+              "rcp r1.x, r1.x\n"
+              "mad r1.y, -v10.w, c1.z, c1.z\n"
+              "add r1.x, r1.x, r1.y\n"
+              "mad_sat r1.x, r1.x, c1.x, c1.y\n"
+              "rsq r1.x, r1.x\n"
+              "rsq r1.xyz, r1.x\n"
+              "mov r1.w, c6.y\n"
+              "mul r2, v7, r1\n"
+              "dp4 r0.x, v0, r2\n"
+              "mul r2, v8, r1\n"
+              "dp4 r0.y, v0, r2\n"
+              "mul r2, v9, r1\n"
+              "dp4 r0.z, v0, r2\n"
+              "mov r0.w, c6.y\n"
+              "dp4 o0.x, r0, c2\n"
+              "dp4 o0.y, r0, c3\n"
+              "dp4 o0.z, r0, c4\n"
+              "dp4 o0.w, r0, c5\n");
+    EXPECT_EQ(result.bindings, (Tokens{DX_CONST_SCENE_VECTOR, 0 | 1u << 16, DX_CONST_INSTANCE_FADE,
+                                       1 | 1u << 16, DX_CONST_VIEW_PROJ, 2 | 4u << 16}));
+}
+
+// Upright billboard: the view axes in object space, z of the right and up
+// axes dropped, the depth axis straight down; the position turns about the
+// pivot in the last two coordinate sets.
+TEST(DxShaderGen, UprightBillboardProgram) {
+    const DxSgtResult result = DxSgtGenerate(VSKEY_BILLBOARD_UPRIGHT,
+                                             DX_FVF_POSITION | DX_FVF_NORMAL | DX_SGT_TEX2);
+    EXPECT_EQ(DxSgtText(result),
+              "vs_2_0\n"
+              "def c10, 0, 1, 0, 0\n"
+              "dcl_position v0\n"
+              "dcl_normal v3\n"
+              "dcl_texcoord v7\n"
+              "dcl_texcoord1 v8\n"
+              "mov r0, v0\n"
+              "mul r1, c0.x, c3\n"
+              "mad r1, c0.y, c4, r1\n"
+              "mad r1, c0.z, c5, r1\n"
+              "mul r2, c1.x, c3\n"
+              "mad r2, c1.y, c4, r2\n"
+              "mad r2, c1.z, c5, r2\n"
+              "mul r3, c2.x, c3\n"
+              "mad r3, c2.y, c4, r3\n"
+              "mad r3, c2.z, c5, r3\n"
+              "mov r4.xy, v7\n"
+              "mov r4.z, v8.x\n"
+              "add r5.xyz, r0, -r4\n"
+              "mov r3.z, c10.x\n"
+              "dp3 r3.w, r3, r3\n"
+              "rsq r3.w, r3.w\n"
+              "mul r3.xyz, r3, r3.w\n"
+              "mov r1.z, c10.x\n"
+              "dp3 r1.w, r1, r1\n"
+              "rsq r1.w, r1.w\n"
+              "mul r1.xyz, r1, r1.w\n"
+              "mov r2.xy, c10.x\n"
+              "mov r2.z, -c10.y\n"
+              "mul r0.xyz, -r5.x, r1\n"
+              "mad r0.xyz, r5.y, r3, r0\n"
+              "mad r0.xyz, -r5.z, r2, r0\n"
+              "add r0.xyz, r0, r4\n"
+              "dp4 oPos.x, r0, c6\n"
+              "dp4 oPos.y, r0, c7\n"
+              "dp4 oPos.z, r0, c8\n"
+              "dp4 oPos.w, r0, c9\n");
+}
+
+// Every entry kind in every space, beside a world normal, a tangent-space
+// half vector and the clip position, over formats and keys that reach each
+// geometry block: every accepted program reads only what it set or declared.
+// Entries the generator refuses by assertion are left out.
+TEST(DxShaderGen, EveryEntryOverFormatsAndKeys) {
+    const uint32_t formats[] = {
+        DX_FVF_POSITION | DX_SGT_TEX1,
+        DX_FVF_POSITION_BONE | DX_FVF_NORMAL | DX_SGT_TEX1,
+        DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS | DX_FVF_TANGENT_FRAME,
+        DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR | DX_FVF_NORMAL,
+        DX_SGT_COLOR | DX_FVF_NORMAL | DX_FVF_TANGENT | DX_SGT_TEX2,
+    };
+    const uint32_t keys[] = {
+        0,
+        VSKEY_SYNTH_TANGENTS | 3u << VSKEY_POINT_LIGHT_COUNT_SHIFT | 1u << VSKEY_HAZE_MODE_SHIFT,
+        VSKEY_BILLBOARD | VSKEY_INSTANCE_FADE | VSKEY_FIXED_W | 2u << VSKEY_HAZE_MODE_SHIFT,
+        VSKEY_VEGETATION | 3u << VSKEY_HAZE_MODE_SHIFT,
+        VSKEY_GROUND_COVER | 2u | 9u << VSKEY_POINT_LIGHT_COUNT_SHIFT,
+    };
+    unsigned accepted = 0;
+    for (const uint32_t fvf : formats) {
+        for (const uint32_t key : keys) {
+            for (uint32_t kind = 0; kind < 32; ++kind) {
+                // Only the vectors (kinds 8 to 15) read the space.
+                const uint32_t spaces = kind >= 8 && kind < 16 ? 5 : 1;
+                for (uint32_t space = 0; space < spaces; ++space) {
+                    for (const uint32_t model : {0x200u, 0x300u}) {
+                        CAssertCatcher catcher;
+                        CLogCatcher log;
+                        const TexGenEntry entry = kind | space << 5;
+                        const DxSgtResult result =
+                            DxSgtGenerate(key, fvf, {entry, 11 | 3u << 5, 9 | 1u << 5, 12 | 4u << 5}, model);
+                        if (!result.ok || catcher.Count())
+                            continue;
+                        ++accepted;
+                        SCOPED_TRACE(testing::Message() << std::hex << "format " << fvf << " key " << key
+                                                        << std::dec << " kind " << kind << " space "
+                                                        << space << " model " << model);
+                        uint32_t inputs = 0;
+                        for (const auto& dcl : DxSgtRead(result.tokens).dcls) {
+                            if (D3dShaderRegisterType(dcl.second) == D3DSPR_INPUT)
+                                inputs |= 1u << D3dShaderRegisterNumber(dcl.second);
+                        }
+                        DxSgtCheckStructure(result, {inputs});
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 2000u);
 }
