@@ -4,11 +4,15 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
+#include <map>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -1031,4 +1035,257 @@ TEST(DxShaderGenOutputs, GeneratedProgramsAreSoundAndValidate) {
     }
     // The heavy lists on skinned vertices only.
     EXPECT_LE(refusedVs2, 4u);
+}
+
+// ---- Values on the reference interpreter ----
+
+namespace {
+
+using DxShOutVec = std::array<float, 4>;
+
+// One generated program run on one vertex: constants by id (or named token),
+// row by row; the vertex's position in v0 and normal in v3.
+struct DxShOutRun {
+    std::map<uint32_t, std::vector<DxShOutVec>> constants;
+    DxShOutVec position = {0.5f, -0.25f, 1.0f, 1.0f};
+    DxShOutVec normal = {0.0f, 0.6f, 0.8f, 0.0f};
+
+    DxShOutRun() {
+        // Object to world: a translation by (1, 2, 3); world to view: z up
+        // becomes view depth with an offset.
+        constants[DX_CONST_WORLD] = {{1, 0, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}};
+        constants[DX_CONST_WORLD_VIEW] = {{1, 0, 0, 1}, {0, 0, 1, 3}, {0, 1, 0, 7}};
+        constants[DX_CONST_VIEW] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 5}};
+        constants[DX_CONST_WORLD_VIEW_PROJ] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        constants[DX_CONST_EYE_POS] = {{-2.0f, 1.0f, 6.0f, 1.0f}};
+        constants[DX_CONST_LIGHT_DIR] = {{0.48f, 0.6f, 0.64f, 0.0f}};
+    }
+    DxShOutVec World() const {
+        return {position[0] + 1, position[1] + 2, position[2] + 3, 1.0f};
+    }
+
+    // The output of texture coordinate usage `index`.
+    DxShOutVec Output(uint32_t key, uint32_t fvf, std::vector<TexGenEntry> entries,
+                      uint32_t model, uint8_t index = 0) const {
+        TFArray<uint32_t> output, bindings;
+        EXPECT_TRUE(DxGenVS(&output, &bindings, key, fvf, uint32_t(entries.size()),
+                            entries.data(), 10, 0, model));
+        SD3dShaderProgram program;
+        EXPECT_EQ(D3dShaderParse(output.Ptr(), D3D_SHADER_VERTEX, &program), S_OK);
+        STestVertexRun run;
+        for (unsigned i = 0; i + 1 < bindings.Count(); i += 2) {
+            const auto found = constants.find(bindings[i]);
+            const uint32_t reg = bindings[i + 1] & 0xFFFF, count = bindings[i + 1] >> 16;
+            for (uint32_t r = 0; found != constants.end() && r < count && r < found->second.size(); ++r)
+                std::copy_n(found->second[r].data(), 4, run.constants.f[reg + r]);
+        }
+        std::copy_n(position.data(), 4, run.inputs[0]);
+        std::copy_n(normal.data(), 4, run.inputs[3]);
+        EXPECT_TRUE(TestShaderRunVertex(program, &run));
+        const float* value = TestShaderVertexOutput(program, run, D3DDECLUSAGE_TEXCOORD, index);
+        EXPECT_NE(value, nullptr);
+        return value ? DxShOutVec{value[0], value[1], value[2], value[3]} : DxShOutVec{};
+    }
+};
+
+float DxShOutDot3(const DxShOutVec& a, const DxShOutVec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+float DxShOutClamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+void DxShOutExpectNear(const DxShOutVec& actual, const DxShOutVec& expected) {
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-4f) << "component " << i;
+}
+
+constexpr uint32_t kDxShOutLitFvf = DX_FVF_POSITION | DX_FVF_NORMAL;
+
+void DxShOutSetTwoLights(DxShOutRun* r) {
+    r->constants[DX_CONST_LIGHT_POINT_POS] = {{3, 4, 10, 12}};
+    r->constants[DX_CONST_LIGHT_POINT_COLOR] = {{1.0f, 0.5f, 0.25f, 0.125f}};
+    r->constants[DX_CONST_LIGHT_POINT_POS + 1] = {{-1, 2, 2, 9}};
+    r->constants[DX_CONST_LIGHT_POINT_COLOR + 1] = {{0.2f, 0.4f, 0.8f, 0.5f}};
+}
+
+// The direction to point light i, normalized into d; answers its range
+// falloff saturate((far - distance) * colour.w).
+float DxShOutLightDir(const DxShOutRun& r, unsigned i, DxShOutVec* d) {
+    const DxShOutVec world = r.World();
+    const DxShOutVec& light = r.constants.at(DX_CONST_LIGHT_POINT_POS + i)[0];
+    const DxShOutVec& color = r.constants.at(DX_CONST_LIGHT_POINT_COLOR + i)[0];
+    *d = {light[0] - world[0], light[1] - world[1], light[2] - world[2], 0};
+    const float distance = std::sqrt(DxShOutDot3(*d, *d));
+    for (float& c : *d)
+        c /= distance;
+    return DxShOutClamp01((light[3] - distance) * color[3]);
+}
+
+}  // namespace
+
+TEST(DxShaderGenOutputs, PointLightingValues) {
+    DxShOutRun r;
+    DxShOutSetTwoLights(&r);
+    for (const bool wrap : {false, true}) {
+        DxShOutVec expected = {0, 0, 0, 1};
+        for (unsigned i = 0; i < 2; ++i) {
+            const DxShOutVec& color = r.constants[DX_CONST_LIGHT_POINT_COLOR + i][0];
+            DxShOutVec d;
+            const float range = DxShOutLightDir(r, i, &d);
+            float f = DxShOutDot3(r.normal, d);
+            if (wrap) {
+                f = 1.0f - (f * 0.5f + 0.5f);
+                f = 1.0f - f * f;
+            }
+            f = std::max(f, 0.0f) * range;
+            for (unsigned c = 0; c < 3; ++c)
+                expected[c] += f * color[c];
+        }
+        for (const uint32_t model : {0x200u, 0x300u}) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << " model " << model);
+            const uint32_t kind = wrap ? 27 : 28;
+            DxShOutExpectNear(r.Output(2u << VSKEY_POINT_LIGHT_COUNT_SHIFT, kDxShOutLitFvf,
+                                       {kind | CDxShaderGen::TEXGEN_FOUR}, model),
+                              expected);
+        }
+    }
+}
+
+TEST(DxShaderGenOutputs, HazeValues) {
+    DxShOutRun r;
+    r.constants[DX_CONST_GLOBAL] = {{0.2f, 0.3f, 0.4f, 0.9f}};
+    r.constants[DX_CONST_GLOBAL + 1] = {{0.05f, 0.1f, 0.15f, 0.2f}};
+    r.constants[DX_CONST_GLOBAL + 2] = {{0.6f, 0.7f, 0.8f, 0.5f}};
+    r.constants[DX_CONST_GLOBAL + 3] = {{0.1f, 0, 0, 0}};
+    r.constants[DX_CONST_GLOBAL + 4] = {{0.05f, -0.1f, 0.2f, -0.3f}};
+    r.constants[DX_CONST_GLOBAL + 5] = {{0.75f, 0.25f, 0, 0}};
+    const DxShOutVec k55 = r.constants[DX_CONST_GLOBAL][0], k56 = r.constants[DX_CONST_GLOBAL + 1][0];
+    const DxShOutVec k57 = r.constants[DX_CONST_GLOBAL + 2][0], k58 = r.constants[DX_CONST_GLOBAL + 3][0];
+    const DxShOutVec k59 = r.constants[DX_CONST_GLOBAL + 4][0], k60 = r.constants[DX_CONST_GLOBAL + 5][0];
+    const DxShOutVec world = r.World(), eye = r.constants[DX_CONST_EYE_POS][0];
+    const DxShOutVec light = r.constants[DX_CONST_LIGHT_DIR][0];
+    const DxShOutVec ray = {world[0] - eye[0], world[1] - eye[1], world[2] - eye[2], 0};
+    const float d = std::sqrt(DxShOutDot3(ray, ray));
+    // The distance and height falloffs of modes 1 and 3 (expp is 2 to the power).
+    const float fd = 1.0f - DxShOutClamp01(std::exp2(-(d * k59[0] + k59[1])));
+    const float fh = 1.0f - DxShOutClamp01(std::exp2(-(world[2] * k59[2] + k59[3])));
+    DxShOutVec expected[4];
+    expected[0] = {0, 0, 0, 0};
+    {
+        // View depth: row 2 of the world-view rows.
+        const float depth = r.position[1] + 7;
+        const float w = DxShOutClamp01(depth * k59[0] + k59[1]);
+        expected[2] = {k55[0] * w, k55[1] * w, k55[2] * w, w};
+    }
+    {
+        const float height = fh * std::min(d * k58[0], 1.0f);
+        const float near = 1.0f - fd;
+        DxShOutVec b, c, e;
+        for (unsigned i = 0; i < 4; ++i)
+            b[i] = near * k55[i] + k56[i];
+        c[3] = std::min(fd, b[3]);
+        e[3] = std::min(height, k57[3]);
+        for (unsigned i = 0; i < 3; ++i) {
+            c[i] = b[i] * c[3];
+            e[i] = k57[i] * e[3];
+        }
+        for (unsigned i = 0; i < 4; ++i)
+            expected[1][i] = e[i] * (1.0f - fd) + c[i];
+    }
+    {
+        const float cosine = (light[0] * ray[0] / d + light[1] * ray[1] / d) /
+                             std::sqrt(1.0f - light[2] * light[2]);
+        const float sun = DxShOutClamp01(cosine * k60[0] + k60[1]);
+        const float height = DxShOutClamp01(fh * d * k58[0]);
+        DxShOutVec b, e;
+        b[3] = fd;
+        e[3] = height;
+        for (unsigned i = 0; i < 3; ++i) {
+            b[i] = (sun * k55[i] + k56[i]) * fd;
+            e[i] = k57[i] * height;
+        }
+        for (unsigned i = 0; i < 4; ++i)
+            expected[3][i] = e[i] * (1.0f - fd) + b[i];
+    }
+    for (const uint32_t mode : {0u, 1u, 2u, 3u}) {
+        for (const uint32_t model : {0x200u, 0x300u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " model " << model);
+            DxShOutExpectNear(r.Output(mode << VSKEY_HAZE_MODE_SHIFT, kDxShOutLitFvf,
+                                       {26 | CDxShaderGen::TEXGEN_FOUR}, model),
+                              expected[mode]);
+        }
+    }
+}
+
+TEST(DxShaderGenOutputs, ReflectedEyeDirectionValues) {
+    DxShOutRun r;
+    const DxShOutVec world = r.World(), eye = r.constants[DX_CONST_EYE_POS][0];
+    DxShOutVec v = {eye[0] - world[0], eye[1] - world[1], eye[2] - world[2], 0};
+    const float length = std::sqrt(DxShOutDot3(v, v));
+    for (float& c : v)
+        c /= length;
+    // The world normal equals the object normal (the world rows only translate).
+    const float dot = DxShOutDot3(v, r.normal);
+    DxShOutVec expected;
+    for (unsigned i = 0; i < 3; ++i)
+        expected[i] = 2 * dot * r.normal[i] - v[i];
+    expected[3] = 0;
+    const TexGenEntry entry = DxShOutEntry(8, 3, CDxShaderGen::TEXGEN_REFLECT);
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        const DxShOutVec value = r.Output(0, kDxShOutLitFvf, {entry}, model);
+        DxShOutExpectNear({value[0], value[1], value[2], 0}, expected);
+    }
+}
+
+TEST(DxShaderGenOutputs, ShLightingValues) {
+    DxShOutRun r;
+    DxShOutSetTwoLights(&r);
+    DxShOutVec channels[3] = {};  // red, green, blue
+    for (unsigned i = 0; i < 2; ++i) {
+        const DxShOutVec& color = r.constants[DX_CONST_LIGHT_POINT_COLOR + i][0];
+        DxShOutVec d;
+        const float range = DxShOutLightDir(r, i, &d);
+        const float facing = DxShOutDot3(r.normal, d) * 0.5f + 0.5f;
+        const DxShOutVec basis = {d[0] * 0.488603f, d[1] * 0.488603f, d[2] * 0.488603f, 0.282095f};
+        for (unsigned c = 0; c < 3; ++c) {
+            for (unsigned k = 0; k < 4; ++k)
+                channels[c][k] += basis[k] * range * facing * color[c];
+        }
+    }
+    const std::vector<TexGenEntry> entries = {19, 20, 21};  // blue, green, red
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        for (uint8_t index = 0; index < 3; ++index) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " output " << int(index));
+            const DxShOutVec value =
+                r.Output(2u << VSKEY_POINT_LIGHT_COUNT_SHIFT, kDxShOutLitFvf, entries, model, index);
+            DxShOutExpectNear(value, channels[2 - index]);
+        }
+    }
+}
+
+TEST(DxShaderGenOutputs, DistanceBandValues) {
+    DxShOutRun r;
+    // Colours and band distances within 36 below the horizontal eye
+    // distance (3.58), so that every band has a weight between 0 and 1.
+    const DxShOutVec bands[6] = {{0.9f, 0.1f, 0.1f, -30.0f}, {0.1f, 0.9f, 0.1f, -24.0f},
+                                 {0.1f, 0.1f, 0.9f, -16.0f}, {0.5f, 0.5f, 0.1f, -9.0f},
+                                 {0.1f, 0.5f, 0.5f, -3.0f},  {0.02f, 0.3f, 0.7f, 2.0f}};
+    for (unsigned i = 0; i < 6; ++i)
+        r.constants[CDxShaderGen::s_distanceBandTokens[i]] = {bands[i]};
+    const DxShOutVec world = r.World(), eye = r.constants[DX_CONST_EYE_POS][0];
+    const float h = std::hypot(eye[0] - world[0], eye[1] - world[1]);
+    const float slope = std::bit_cast<float>(0xBCE38E39u);
+    DxShOutVec expected = {0.5f, 0.5f, 0.5f, h * bands[5][0] + bands[5][1]};
+    for (int i = 5; i >= 0; --i) {
+        const float f = 1.0f - DxShOutClamp01((h - bands[i][3]) * slope + 1.0f);
+        for (unsigned c = 0; c < 3; ++c)
+            expected[c] = f * expected[c] + (1.0f - f) * bands[i][c];
+    }
+    for (float& c : expected)
+        c = DxShOutClamp01(c);
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        DxShOutExpectNear(r.Output(0, kDxShOutLitFvf, {24 | CDxShaderGen::TEXGEN_FOUR}, model),
+                          expected);
+    }
 }
