@@ -88,6 +88,13 @@ void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
     const unsigned packed = TexGenPackedSets(count, entries);
     unsigned output = (packed + 1) / 2;
     unsigned colors = 0;
+    // The registers the packed sets may name: vs_3_0 those declared for them.
+    m_packedRegisters = output;
+    if (m_vs3) {
+        m_packedRegisters = 0;
+        for (uint32_t i = 0; i < packed; ++i)
+            m_packedRegisters += (entries[i] & TEXGEN_PACK_HIGH) ? 0 : 1;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
         if (entry == TEXGEN_PLACEHOLDER) {
@@ -262,8 +269,14 @@ void CDxShaderGen::WriteOutput(uint32_t index, TexGenEntry entry, bool packed, S
         return;
     }
     if (packed) {
+        const uint32_t reg = entry >> TEXGEN_PACK_REG_SHIFT;
+        if (reg >= m_packedRegisters) {
+            // Pack data naming another entry's output (or the position).
+            LogMsg(LOG_SEVERITY_ERROR, "Invalid texgen entry 0x%08x.", entry);
+            return;
+        }
         const uint32_t mask = (entry & TEXGEN_PACK_HIGH) ? DX_MASK_ZW : DX_MASK_XY;
-        Emit(D3DSIO_MOV, Dst(TexOutputReg(entry >> TEXGEN_PACK_REG_SHIFT), mask),
+        Emit(D3DSIO_MOV, Dst(TexOutputReg(reg), mask),
              DxShOutValueSrc(value.reg, DxSwizzle(0, 1, 0, 1)));
         return;
     }

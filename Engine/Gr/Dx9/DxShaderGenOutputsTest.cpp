@@ -286,6 +286,28 @@ TEST(DxShaderGenOutputs, Vs3ColourOfAPackedUpperHalfIsInvalid) {
               std::vector<std::u16string>{u"Invalid texgen entry 0x20020001."});
 }
 
+TEST(DxShaderGenOutputs, PackRegisterPastThePackedSetsIsInvalid) {
+    // One set packs into one register: register 1 is the vector's (vs_2_0)
+    // or the position (vs_3_0).
+    const TexGenEntry set = 0 | 1u << CDxShaderGen::TEXGEN_PACK_REG_SHIFT;
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        CLogCatcher logs;
+        CDxShOutRig rig(0, kDxShOutFvf, model, {set, DxShOutEntry(11, 3)});
+        rig.Pin(&rig.Gen().m_temp.normalWorld, 0);
+        DxShOutCode expected;
+        if (model == 0x300) {
+            rig.DeclareOutputs();
+            expected = DxShOutDecls(2);
+        }
+        rig.EmitTexGen();
+        DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(1), DX_MASK_XYZ), DxShOutS(DxShOutR(0))});
+        EXPECT_EQ(rig.Take(), expected);
+        EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR),
+                  std::vector<std::u16string>{u"Invalid texgen entry 0x40000000."});
+    }
+}
+
 TEST(DxShaderGenOutputs, Vs3MisnumberedPackDataMeetsNoOtherOutput) {
     // Two leading sets both claiming a lower half: declared o0 and o1, so the
     // vector after them is o2, not the o1 that (n + 1) / 2 would give.
