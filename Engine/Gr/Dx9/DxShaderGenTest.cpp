@@ -4,9 +4,12 @@
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1072,4 +1075,319 @@ TEST(DxShaderGen, EveryEntryOverFormatsAndKeys) {
         }
     }
     EXPECT_GT(accepted, 2000u);
+}
+
+// ---- Programs run on the reference interpreter ----
+
+struct DxSgtRun {
+    SD3dShaderProgram program;
+    STestVertexRun run;
+    Tokens bindings;
+
+    explicit DxSgtRun(const DxSgtResult& result) : bindings(result.bindings) {
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(D3dShaderParse(result.tokens.data(), D3D_SHADER_VERTEX, &program), D3D_OK);
+    }
+    // Register k of the constant bound to id (a built-in id or a token).
+    float* Const(uint32_t id, unsigned k = 0) {
+        for (size_t i = 0; i < bindings.size(); i += 2) {
+            if (bindings[i] == id)
+                return run.constants.f[(bindings[i + 1] & 0xFFFF) + k];
+        }
+        ADD_FAILURE() << "id " << id << " is not bound";
+        return run.constants.f[255];
+    }
+    void SetConst(uint32_t id, unsigned k, float x, float y, float z, float w) {
+        float* c = Const(id, k);
+        c[0] = x, c[1] = y, c[2] = z, c[3] = w;
+    }
+    // Rows of a 3 x 4 matrix: identity rotation and a translation.
+    void SetTranslation(uint32_t id, unsigned first, float x, float y, float z) {
+        SetConst(id, first, 1, 0, 0, x);
+        SetConst(id, first + 1, 0, 1, 0, y);
+        SetConst(id, first + 2, 0, 0, 1, z);
+    }
+    void SetIdentity(uint32_t id, unsigned rows) {
+        for (unsigned k = 0; k < rows; ++k)
+            SetConst(id, k, k == 0, k == 1, k == 2, k == 3);
+    }
+    void SetInput(unsigned reg, float x, float y, float z, float w) {
+        float* v = run.inputs[reg];
+        v[0] = x, v[1] = y, v[2] = z, v[3] = w;
+    }
+    const float* Position() {
+        EXPECT_TRUE(TestShaderRunVertex(program, &run));
+        const float* out = TestShaderVertexOutput(program, run, D3DDECLUSAGE_POSITION, 0);
+        EXPECT_TRUE(out);
+        return out ? out : run.rastOut[0];
+    }
+};
+
+void DxSgtExpectVec(const float* actual, float x, float y, float z, float w) {
+    EXPECT_NEAR(actual[0], x, 1e-4f);
+    EXPECT_NEAR(actual[1], y, 1e-4f);
+    EXPECT_NEAR(actual[2], z, 1e-4f);
+    EXPECT_NEAR(actual[3], w, 1e-4f);
+}
+
+// Four weights: weight x takes the bone of index z, weight z that of index x.
+TEST(DxShaderGen, FourBoneSkinningRuns) {
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        DxSgtRun run(DxSgtGenerate(0, DX_FVF_POSITION_BONE | DX_FVF_WEIGHTS, {}, model, 8));
+        for (unsigned bone = 0; bone < 8; ++bone)
+            run.SetTranslation(DX_CONST_BONES, 3 * bone, float(bone), 10.0f * float(bone), 0);
+        run.SetIdentity(DX_CONST_VIEW_PROJ, 4);
+        run.SetInput(0, 1, 2, 3, 1);
+        run.SetInput(1, 1, 2, 3, 4);                // indices
+        run.SetInput(2, 0.1f, 0.2f, 0.3f, 0.4f);  // weights
+        // Translations: 0.1 * 3 + 0.2 * 2 + 0.3 * 1 + 0.4 * 4 = 2.6 bones.
+        DxSgtExpectVec(run.Position(), 1 + 2.6f, 2 + 26.0f, 3, 1);
+    }
+}
+
+TEST(DxShaderGen, SingleBoneSkinningRuns) {
+    DxSgtRun run(DxSgtGenerate(0, DX_FVF_POSITION_BONE, {}, 0x200, 8));
+    for (unsigned bone = 0; bone < 8; ++bone)
+        run.SetTranslation(DX_CONST_BONES, 3 * bone, float(bone), 0, 0);
+    run.SetIdentity(DX_CONST_VIEW_PROJ, 4);
+    run.SetInput(0, 1, 2, 3, 1);
+    run.SetInput(1, 5, 0, 0, 0);
+    DxSgtExpectVec(run.Position(), 6, 2, 3, 1);
+}
+
+// Instance fade: the scale is the fourth root of
+// saturate((distance + (1 - alpha) * z) * x + y); the translation stays.
+TEST(DxShaderGen, InstanceFadeRuns) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_INSTANCE | DX_FVF_INSTANCE_COLOR;
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        DxSgtRun run(DxSgtGenerate(VSKEY_INSTANCE_FADE, fvf, {}, model));
+        run.SetIdentity(DX_CONST_VIEW_PROJ, 4);
+        run.SetConst(DX_CONST_SCENE_VECTOR, 0, 0, 4, 0, 0);
+        run.SetConst(DX_CONST_INSTANCE_FADE, 0, -0.1f, 1.5f, 2.0f, 0);
+        run.SetInput(0, 1, 1, 1, 1);
+        run.SetInput(7, 1, 0, 0, 3);  // instance rows: translation (3, 0, 0)
+        run.SetInput(8, 0, 1, 0, 0);
+        run.SetInput(9, 0, 0, 1, 0);
+        run.SetInput(10, 1, 1, 1, 0.5f);  // colour alpha 0.5
+        // distance 5, offset 2 - 0.5 * 2 = 1: saturate(6 * -0.1 + 1.5) = 0.9.
+        const float scale = std::sqrt(std::sqrt(0.9f));
+        DxSgtExpectVec(run.Position(), scale + 3, scale, scale, 1);
+    }
+}
+
+// Billboard: the offset from the pivot (the last two coordinate sets) turns
+// by the view axes: P = C - o.x R0 + o.y R2 - o.z R1.
+TEST(DxShaderGen, BillboardRuns) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_SGT_TEX2;
+    DxSgtRun run(DxSgtGenerate(VSKEY_BILLBOARD, fvf));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetIdentity(DX_CONST_WORLD, 3);
+    // View rows: x and y axes swapped.
+    run.SetConst(DX_CONST_VIEW, 0, 0, 1, 0, 0);
+    run.SetConst(DX_CONST_VIEW, 1, 1, 0, 0, 0);
+    run.SetConst(DX_CONST_VIEW, 2, 0, 0, 1, 0);
+    run.SetInput(7, 10, 20, 0, 0);  // pivot xy
+    run.SetInput(8, 30, 0, 0, 0);   // pivot z
+    run.SetInput(0, 11, 22, 33, 1);  // offset (1, 2, 3)
+    // R0 = (0, 1, 0), R1 = (1, 0, 0), R2 = (0, 0, 1): P = C + (-3, -1, 2).
+    DxSgtExpectVec(run.Position(), 7, 19, 32, 1);
+}
+
+// Fixed w: the clip position scaled so that its w is the named constant's w.
+TEST(DxShaderGen, FixedWRuns) {
+    DxSgtRun run(DxSgtGenerate(VSKEY_FIXED_W, DX_FVF_POSITION));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetConst(DX_SHADER_TOKEN_FIXED_W, 0, 0, 0, 0, 8);
+    run.SetInput(0, 1, 2, 3, 2);
+    DxSgtExpectVec(run.Position(), 4, 8, 12, 8);
+}
+
+// The synthesised frame: binormal normalize(0, n.z, -n.y), tangent B x N,
+// seen through object-space tangent and binormal outputs.
+TEST(DxShaderGen, SynthesisedTangentFrameRuns) {
+    const std::vector<TexGenEntry> entries = {13 | 0x200, 14 | 0x200};
+    DxSgtRun run(DxSgtGenerate(VSKEY_SYNTH_TANGENTS, DX_FVF_POSITION | DX_FVF_NORMAL, entries));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetInput(3, 0, 0.6f, 0.8f, 0);
+    ASSERT_TRUE(TestShaderRunVertex(run.program, &run.run));
+    const float* tangent = run.run.texOut[0];
+    const float* binormal = run.run.texOut[1];
+    // B = (0, 0.8, -0.6); T = B x N = (0.8 * 0.8 + 0.6 * 0.6, 0, 0).
+    EXPECT_NEAR(binormal[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(binormal[1], 0.8f, 1e-4f);
+    EXPECT_NEAR(binormal[2], -0.6f, 1e-4f);
+    EXPECT_NEAR(tangent[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(tangent[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(tangent[2], 0.0f, 1e-4f);
+}
+
+// The deformers against their formulas, evaluated here in double precision.
+struct DxSgtVec {
+    double x = 0, y = 0, z = 0, w = 0;
+};
+double DxSgtFrac(double v) { return v - std::floor(v); }
+double DxSgtSmooth(double e) { return e * e * (3.0 - 2.0 * e); }
+
+// Object rows: a quarter turn about z and a translation.
+constexpr double kDxSgtRows[3][4] = {{0, 1, 0, 3.25}, {-1, 0, 0, 1.5}, {0, 0, 1, 0.75}};
+
+DxSgtVec DxSgtToObject(const DxSgtVec& v) {
+    DxSgtVec r;
+    r.x = v.x * kDxSgtRows[0][0] + v.y * kDxSgtRows[1][0] + v.z * kDxSgtRows[2][0];
+    r.y = v.x * kDxSgtRows[0][1] + v.y * kDxSgtRows[1][1] + v.z * kDxSgtRows[2][1];
+    r.z = v.x * kDxSgtRows[0][2] + v.y * kDxSgtRows[1][2] + v.z * kDxSgtRows[2][2];
+    return r;
+}
+
+void DxSgtSetRows(DxSgtRun* run) {
+    for (unsigned k = 0; k < 3; ++k)
+        run->SetConst(DX_CONST_WORLD, k, float(kDxSgtRows[k][0]), float(kDxSgtRows[k][1]),
+                      float(kDxSgtRows[k][2]), float(kDxSgtRows[k][3]));
+    run->SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+}
+
+TEST(DxShaderGen, VegetationRunsAsItsFormula) {
+    DxSgtRun run(DxSgtGenerate(VSKEY_VEGETATION, DX_SGT_COLOR | DX_FVF_NORMAL));
+    DxSgtSetRows(&run);
+    const DxSgtVec base = {0.5, -0.25, 0.125, 300};
+    const DxSgtVec variation = {0.25, 0.5, -0.125, 500};
+    const double time = 1.3;
+    const DxSgtVec anim = {0.7, 0.4, 1.1, 0.9};
+    const DxSgtVec color = {0.3, 0.6, 0.45, 0.8};
+    const DxSgtVec normal = {0.6, 0.0, 0.8};
+    const DxSgtVec v0 = {0.4, -0.3, 1.2, 1};
+    run.SetConst(DX_CONST_WIND_BASE, 0, float(base.x), float(base.y), float(base.z), float(base.w));
+    run.SetConst(DX_CONST_WIND_VARIATION, 0, float(variation.x), float(variation.y),
+                 float(variation.z), float(variation.w));
+    run.SetConst(DX_CONST_TIME, 0, float(time), 0, 0, 0);
+    run.SetConst(DX_CONST_ANIM_PARAMS, 0, float(anim.x), float(anim.y), float(anim.z), float(anim.w));
+    run.SetInput(0, float(v0.x), float(v0.y), float(v0.z), 1);
+    run.SetInput(3, float(normal.x), float(normal.y), float(normal.z), 0);
+    run.SetInput(6, float(color.x), float(color.y), float(color.z), float(color.w));
+
+    const double a = DxSgtFrac(0.01 * (kDxSgtRows[0][3] + kDxSgtRows[1][3] + kDxSgtRows[2][3])) * 100.0;
+    const double b = a + color.y;
+    const double c = (v0.x + v0.y + v0.z) * (b + color.x);
+    double m = std::fabs(DxSgtFrac(time * 0.25 + a + 0.5) * 2.0 - 1.0);
+    m = DxSgtSmooth(m) * 0.5 + 0.5;
+    const DxSgtVec wind = {variation.x * m + base.x, variation.y * m + base.y, variation.z * m + base.z};
+    const double strength = 1.0 - std::pow(1.0 - std::min((base.w + variation.w) * 0.0005, 1.0), 2);
+    const double phases[4] = {(c + time) * 1.975 * anim.z, (c + time) * 0.793 * anim.z,
+                              (b + time) * 0.375 * anim.w, (b + time) * 0.193 * anim.w};
+    double d[4];
+    for (unsigned i = 0; i < 4; ++i)
+        d[i] = DxSgtSmooth(std::fabs(DxSgtFrac(phases[i]) * 2.0 - 1.0));
+    const double fx = d[0] + d[1];
+    const double fy = d[2] + d[3];
+    const DxSgtVec q = {anim.x * normal.x * color.x * strength, anim.x * normal.y * color.x * strength,
+                        anim.y * color.z * strength};
+    DxSgtVec p = {v0.x + q.x * fx, v0.y + q.y * fx, v0.z + q.z * fy};
+    const double length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    double bend = color.w * color.w + std::pow(color.w, 4);
+    bend = bend * (color.z * 0.5) + bend;
+    const DxSgtVec windObject = DxSgtToObject(wind);
+    p = {p.x + bend * windObject.x, p.y + bend * windObject.y, p.z + bend * windObject.z};
+    const double scale = length / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    const float* out = run.Position();
+    EXPECT_NEAR(out[0], p.x * scale, 1e-3);
+    EXPECT_NEAR(out[1], p.y * scale, 1e-3);
+    EXPECT_NEAR(out[2], p.z * scale, 1e-3);
+    EXPECT_NEAR(out[3], 1.0, 1e-5);
+}
+
+TEST(DxShaderGen, GroundCoverWithWindsRunsAsItsFormula) {
+    DxSgtRun run(DxSgtGenerate(VSKEY_GROUND_COVER | 2u, DX_SGT_COLOR));
+    DxSgtSetRows(&run);
+    const DxSgtVec base = {0.5, -0.25, 0.125, 0};
+    const DxSgtVec variation = {0.25, 0.5, -0.125, 0};
+    const double time = 2.1;
+    const DxSgtVec color = {0, 0.35, 0, 0.9};
+    const DxSgtVec v0 = {0.4, -0.3, 1.2, 1};
+    const DxSgtVec windPos[2] = {{1, 2, 0}, {5, -1, 2}};
+    const DxSgtVec windParams[2] = {{4, 0.2, 0.7}, {5, 0.25, 1.3}};  // f of 0.32 and 0.42
+    run.SetConst(DX_CONST_WIND_BASE, 0, float(base.x), float(base.y), float(base.z), 0);
+    run.SetConst(DX_CONST_WIND_VARIATION, 0, float(variation.x), float(variation.y),
+                 float(variation.z), 0);
+    run.SetConst(DX_CONST_TIME, 0, float(time), 0, 0, 0);
+    for (unsigned i = 0; i < 2; ++i) {
+        run.SetConst(DX_CONST_WIND_POS + i, 0, float(windPos[i].x), float(windPos[i].y),
+                     float(windPos[i].z), 0);
+        run.SetConst(DX_CONST_WIND_PARAMS + i, 0, float(windParams[i].x), float(windParams[i].y),
+                     float(windParams[i].z), 0);
+    }
+    run.SetInput(0, float(v0.x), float(v0.y), float(v0.z), 1);
+    run.SetInput(6, float(color.x), float(color.y), float(color.z), float(color.w));
+
+    const DxSgtVec origin = {kDxSgtRows[0][3], kDxSgtRows[1][3], kDxSgtRows[2][3]};
+    const double a = DxSgtFrac(0.01 * (origin.x + origin.y + origin.z)) * 100.0 + color.y;
+    double q[3] = {time * 0.6 + a, time * 0.6 + a, time * 0.6 + a};
+    q[1] = q[1] * 1.36 + 1.712;
+    q[2] = q[2] * 2.57 + 2.666;
+    for (double& v : q)
+        v = DxSgtSmooth(std::fabs(DxSgtFrac(v + 0.5) * 2.0 - 1.0));
+    double sway = q[0] * 0.1 + 0.9;
+    const DxSgtVec wind = {sway * variation.x + base.x, sway * variation.y + base.y,
+                           sway * variation.z + base.z};
+    sway = std::pow(sway * color.w, 2);
+    sway = sway * sway + sway;
+    const DxSgtVec windObject = DxSgtToObject(wind);
+    DxSgtVec p = {v0.x + sway * windObject.x, v0.y + sway * windObject.y, v0.z};
+    DxSgtVec sum;
+    for (unsigned i = 0; i < 2; ++i) {
+        const DxSgtVec d = {origin.x - windPos[i].x, origin.y - windPos[i].y, origin.z - windPos[i].z};
+        const double dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        DxSgtVec dir = DxSgtToObject(d);
+        const double inv = 1.0 / std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        const double f = std::clamp((windParams[i].x - dist) * windParams[i].y, 0.0, 1.0);
+        sum.x += dir.x * inv * f * windParams[i].z;
+        sum.y += dir.y * inv * f * windParams[i].z;
+    }
+    p.x += sum.x * sway;
+    p.y += sum.y * sway;
+    const float* out = run.Position();
+    EXPECT_NEAR(out[0], p.x, 1e-3);
+    EXPECT_NEAR(out[1], p.y, 1e-3);
+    EXPECT_NEAR(out[2], p.z, 1e-4);
+    EXPECT_NEAR(out[3], 1.0, 1e-5);
+}
+
+// Wave form: the height at the last coordinate set, through its texture
+// transform, lifts z by height * amplitude * colour alpha.
+TEST(DxShaderGen, WaveFormRuns) {
+    const uint32_t key = VSKEY_WAVE_FORM | 2u << VSKEY_TEX_TRANSFORM_COUNT_SHIFT;
+    DxSgtRun run(DxSgtGenerate(key, DX_SGT_COLOR | DX_SGT_TEX2, {}, 0x300));
+    run.SetIdentity(DX_CONST_WORLD_VIEW_PROJ, 4);
+    run.SetConst(DX_CONST_ANIM_PARAMS, 0, 0.5f, 0, 0, 0);
+    run.SetConst(DX_CONST_TEX_TRANSFORM + 2, 0, 2, 0, 0, 0.25f);  // u' = 2u + 0.25
+    run.SetConst(DX_CONST_TEX_TRANSFORM + 3, 0, 0, 1, 0.5f, 0);   // v' = v + 0.5
+    run.SetInput(0, 1, 2, 3, 1);
+    run.SetInput(6, 0, 0, 0, 0.8f);
+    run.SetInput(8, 0.125f, 0.25f, 0, 0);
+    std::vector<STestShaderSample> samples;
+    run.run.sampler = [&](const STestShaderSample& sample, float value[4]) {
+        samples.push_back(sample);
+        value[0] = 3.0f;
+    };
+    DxSgtExpectVec(run.Position(), 1, 2, 3 + 3.0f * 0.5f * 0.8f, 1);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].sampler, 2u);
+    EXPECT_EQ(samples[0].opcode, uint32_t(D3DSIO_TEXLDL));
+    EXPECT_FLOAT_EQ(samples[0].coord[0], 0.5f);
+    EXPECT_FLOAT_EQ(samples[0].coord[1], 0.75f);
+    EXPECT_FLOAT_EQ(samples[0].coord[3], 0.75f);
+}
+
+// Instance rows without fade: the position goes through the rows, then the
+// world-to-clip matrix.
+TEST(DxShaderGen, InstanceRowsRun) {
+    DxSgtRun run(DxSgtGenerate(0, DX_FVF_POSITION | DX_FVF_INSTANCE | DX_SGT_TEX1));
+    run.SetConst(DX_CONST_VIEW_PROJ, 0, 2, 0, 0, 0);
+    run.SetConst(DX_CONST_VIEW_PROJ, 1, 0, 2, 0, 0);
+    run.SetConst(DX_CONST_VIEW_PROJ, 2, 0, 0, 2, 0);
+    run.SetConst(DX_CONST_VIEW_PROJ, 3, 0, 0, 0, 1);
+    run.SetInput(0, 1, 2, 3, 1);
+    run.SetInput(8, 0, 1, 0, 10);  // rows after the one coordinate set
+    run.SetInput(9, 1, 0, 0, 20);
+    run.SetInput(10, 0, 0, 1, 30);
+    DxSgtExpectVec(run.Position(), 2 * 12, 2 * 21, 2 * 33, 1);
 }
