@@ -578,9 +578,11 @@ uint32_t CDxShaderGen::EmitClipValue(uint32_t kind) {
     if (m_temp.oPos == DX_TEMP_UNSET) {
         Emit(D3DSIO_MOV, Dst(value), Src(GetFloatConst(0.0f), DX_SWZ_X));
     } else if (kind == TEXGEN_CLIP_Z) {
-        Emit(D3DSIO_MOV, Dst(value, DX_MASK_X), Src(m_temp.oPos, DX_SWZ_Z));
+        // Every lane (and 1 / w in y, z and w below): an output of more
+        // than x reads no unwritten component.
+        Emit(D3DSIO_MOV, Dst(value), Src(m_temp.oPos, DX_SWZ_Z));
     } else {
-        Emit(D3DSIO_RCP, Dst(value, DX_MASK_Y), Src(m_temp.oPos, DX_SWZ_W));
+        Emit(D3DSIO_RCP, Dst(value, DX_MASK_Y | DX_MASK_ZW), Src(m_temp.oPos, DX_SWZ_W));
         Emit(D3DSIO_MUL, Dst(value, DX_MASK_X), Src(m_temp.oPos, DX_SWZ_Z), Src(value, DX_SWZ_Y));
     }
     return value;
@@ -594,7 +596,8 @@ uint32_t CDxShaderGen::GetEyeDistance() {
     Emit(D3DSIO_ADD, Dst(d, DX_MASK_XYZ), Src(GetBuiltinConst(DX_CONST_EYE_POS)), Neg(world));
     Emit(D3DSIO_DP3, Dst(d, DX_MASK_X), Src(d), Src(d));
     Emit(D3DSIO_RSQ, Dst(d, DX_MASK_X), Src(d, DX_SWZ_X));
-    Emit(D3DSIO_RCP, Dst(d, DX_MASK_X), Src(d, DX_SWZ_X));
+    // In every lane: an output of more than x reads no unwritten w.
+    Emit(D3DSIO_RCP, Dst(d), Src(d, DX_SWZ_X));
     m_temp.eyeDistance = d;
     return d;
 }

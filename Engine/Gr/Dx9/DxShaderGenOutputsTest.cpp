@@ -560,9 +560,9 @@ TEST(DxShaderGenOutputs, ClipDepthKinds) {
     rig.Pin(&rig.Gen().m_temp.oPos, 0);
     rig.EmitTexGen();
     DxShOutCode expected;
-    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutR(1), DX_MASK_X), DxShOutS(DxShOutR(0), kZ)});
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutR(1)), DxShOutS(DxShOutR(0), kZ)});
     DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XY), DxShOutS(DxShOutR(1))});
-    DxShOutIns(&expected, D3DSIO_RCP, {DxShOutD(DxShOutR(1), DX_MASK_Y), DxShOutS(DxShOutR(0), kW)});
+    DxShOutIns(&expected, D3DSIO_RCP, {DxShOutD(DxShOutR(1), DX_MASK_Y | DX_MASK_ZW), DxShOutS(DxShOutR(0), kW)});
     DxShOutIns(&expected, D3DSIO_MUL, {DxShOutD(DxShOutR(1), DX_MASK_X), DxShOutS(DxShOutR(0), kZ), DxShOutS(DxShOutR(1), kY)});
     DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(1), DX_MASK_XY), DxShOutS(DxShOutR(1))});
     EXPECT_EQ(rig.Take(), expected);
@@ -915,9 +915,8 @@ unsigned DxShOutTopTemp(const TFArray<uint32_t>& tokens) {
     return top;
 }
 
-// Faults of a generated program: temporaries read before they are written
-// (every component for code between temporaries, the register for an
-// output's move), outputs written but not declared or declared but not
+// Faults of a generated program: temporary components read before they are
+// written, outputs written but not declared or declared but not
 // written, constants read outside the bound and defined registers, and
 // bound ranges that overlap or pass the bones.
 std::vector<std::string> DxShOutFaults(const SD3dShaderProgram& program,
@@ -943,12 +942,10 @@ std::vector<std::string> DxShOutFaults(const SD3dShaderProgram& program,
     }
     uint32_t temps[32] = {};
     for (const SD3dShaderInstr& instr : program.instrs) {
-        const bool toOutput = instr.hasDst && instr.dst.type != D3DSPR_TEMP &&
-                              instr.dst.type != D3DSPR_ADDR;
         for (unsigned s = 0; s < instr.srcCount; ++s) {
             const SD3dShaderSrc& src = instr.src[s];
             if (src.type == D3DSPR_TEMP) {
-                const uint32_t read = toOutput ? 0 : DxShOutReadLanes(instr, src);
+                const uint32_t read = DxShOutReadLanes(instr, src);
                 if ((read & ~temps[src.number]) || !temps[src.number])
                     faults.push_back("r" + std::to_string(src.number) + " read unwritten at " +
                                      std::to_string(instr.tokenOffset));
@@ -998,8 +995,8 @@ const std::vector<std::vector<TexGenEntry>> kDxShOutLists = {
     {12 | kDxShOutW | CDxShaderGen::TEXGEN_DISTANCE_W, 8 | kDxShOutW | CDxShaderGen::TEXGEN_REFLECT,
      11 | 2 << kDxShOutSpace | CDxShaderGen::TEXGEN_REFLECT | CDxShaderGen::TEXGEN_SCREEN,
      12 | CDxShaderGen::TEXGEN_REFLECT, 1 | CDxShaderGen::TEXGEN_SCREEN},
-    {16, 17, 19 | 0x100, 20, 21, 22, 24},
-    {25, 26 | 0x100, 27, 28, 29, 30, 31},
+    {16, 17 | 0x100, 19 | 0x100, 20, 21, 22 | 0x100, 24},
+    {25, 26 | 0x100, 27, 28, 29, 30, 31 | 0x100},
     {0, 1 | CDxShaderGen::TEXGEN_PACK_HIGH, 3 | 1u << CDxShaderGen::TEXGEN_PACK_REG_SHIFT,
      CDxShaderGen::TEXGEN_PLACEHOLDER, 25 | CDxShaderGen::TEXGEN_COLOR,
      16 | CDxShaderGen::TEXGEN_COLOR},
