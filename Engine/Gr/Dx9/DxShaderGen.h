@@ -348,6 +348,8 @@ public:
     // every unpacked entry there, so outputs never meet whatever the list.
     bool m_outputsDeclared = false;
     int m_outputNumbers[DX_MAX_TEXGEN_COUNT] = {};
+    // The packed sets' registers (bits 30-31 must name one of them).
+    unsigned m_packedRegisters = 0;
 
     // A value of an entry: its register, component count and whether it is
     // the entry's own temporary.

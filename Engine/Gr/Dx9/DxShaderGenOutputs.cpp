@@ -88,6 +88,13 @@ void CDxShaderGen::EmitTexGen(uint32_t count, const TexGenEntry* entries) {
     const unsigned packed = TexGenPackedSets(count, entries);
     unsigned output = (packed + 1) / 2;
     unsigned colors = 0;
+    // The registers the packed sets may name: vs_3_0 those declared for them.
+    m_packedRegisters = output;
+    if (m_vs3) {
+        m_packedRegisters = 0;
+        for (uint32_t i = 0; i < packed; ++i)
+            m_packedRegisters += (entries[i] & TEXGEN_PACK_HIGH) ? 0 : 1;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const TexGenEntry entry = entries[i];
         if (entry == TEXGEN_PLACEHOLDER) {
@@ -262,8 +269,14 @@ void CDxShaderGen::WriteOutput(uint32_t index, TexGenEntry entry, bool packed, S
         return;
     }
     if (packed) {
+        const uint32_t reg = entry >> TEXGEN_PACK_REG_SHIFT;
+        if (reg >= m_packedRegisters) {
+            // Pack data naming another entry's output (or the position).
+            LogMsg(LOG_SEVERITY_ERROR, "Invalid texgen entry 0x%08x.", entry);
+            return;
+        }
         const uint32_t mask = (entry & TEXGEN_PACK_HIGH) ? DX_MASK_ZW : DX_MASK_XY;
-        Emit(D3DSIO_MOV, Dst(TexOutputReg(entry >> TEXGEN_PACK_REG_SHIFT), mask),
+        Emit(D3DSIO_MOV, Dst(TexOutputReg(reg), mask),
              DxShOutValueSrc(value.reg, DxSwizzle(0, 1, 0, 1)));
         return;
     }
@@ -565,9 +578,11 @@ uint32_t CDxShaderGen::EmitClipValue(uint32_t kind) {
     if (m_temp.oPos == DX_TEMP_UNSET) {
         Emit(D3DSIO_MOV, Dst(value), Src(GetFloatConst(0.0f), DX_SWZ_X));
     } else if (kind == TEXGEN_CLIP_Z) {
-        Emit(D3DSIO_MOV, Dst(value, DX_MASK_X), Src(m_temp.oPos, DX_SWZ_Z));
+        // Every lane (and 1 / w in y, z and w below): an output of more
+        // than x reads no unwritten component.
+        Emit(D3DSIO_MOV, Dst(value), Src(m_temp.oPos, DX_SWZ_Z));
     } else {
-        Emit(D3DSIO_RCP, Dst(value, DX_MASK_Y), Src(m_temp.oPos, DX_SWZ_W));
+        Emit(D3DSIO_RCP, Dst(value, DX_MASK_Y | DX_MASK_ZW), Src(m_temp.oPos, DX_SWZ_W));
         Emit(D3DSIO_MUL, Dst(value, DX_MASK_X), Src(m_temp.oPos, DX_SWZ_Z), Src(value, DX_SWZ_Y));
     }
     return value;
@@ -581,7 +596,8 @@ uint32_t CDxShaderGen::GetEyeDistance() {
     Emit(D3DSIO_ADD, Dst(d, DX_MASK_XYZ), Src(GetBuiltinConst(DX_CONST_EYE_POS)), Neg(world));
     Emit(D3DSIO_DP3, Dst(d, DX_MASK_X), Src(d), Src(d));
     Emit(D3DSIO_RSQ, Dst(d, DX_MASK_X), Src(d, DX_SWZ_X));
-    Emit(D3DSIO_RCP, Dst(d, DX_MASK_X), Src(d, DX_SWZ_X));
+    // In every lane: an output of more than x reads no unwritten w.
+    Emit(D3DSIO_RCP, Dst(d), Src(d, DX_SWZ_X));
     m_temp.eyeDistance = d;
     return d;
 }

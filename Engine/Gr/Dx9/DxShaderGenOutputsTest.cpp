@@ -4,11 +4,15 @@
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
+#include <map>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -282,6 +286,28 @@ TEST(DxShaderGenOutputs, Vs3ColourOfAPackedUpperHalfIsInvalid) {
               std::vector<std::u16string>{u"Invalid texgen entry 0x20020001."});
 }
 
+TEST(DxShaderGenOutputs, PackRegisterPastThePackedSetsIsInvalid) {
+    // One set packs into one register: register 1 is the vector's (vs_2_0)
+    // or the position (vs_3_0).
+    const TexGenEntry set = 0 | 1u << CDxShaderGen::TEXGEN_PACK_REG_SHIFT;
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        CLogCatcher logs;
+        CDxShOutRig rig(0, kDxShOutFvf, model, {set, DxShOutEntry(11, 3)});
+        rig.Pin(&rig.Gen().m_temp.normalWorld, 0);
+        DxShOutCode expected;
+        if (model == 0x300) {
+            rig.DeclareOutputs();
+            expected = DxShOutDecls(2);
+        }
+        rig.EmitTexGen();
+        DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(1), DX_MASK_XYZ), DxShOutS(DxShOutR(0))});
+        EXPECT_EQ(rig.Take(), expected);
+        EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR),
+                  std::vector<std::u16string>{u"Invalid texgen entry 0x40000000."});
+    }
+}
+
 TEST(DxShaderGenOutputs, Vs3MisnumberedPackDataMeetsNoOtherOutput) {
     // Two leading sets both claiming a lower half: declared o0 and o1, so the
     // vector after them is o2, not the o1 that (n + 1) / 2 would give.
@@ -441,6 +467,68 @@ TEST(DxShaderGenOutputs, ReflectionAndScreenMapping) {
     EXPECT_EQ(rig.Gen().m_tempRegisters, 0x3u);
 }
 
+TEST(DxShaderGenOutputs, EyeDirectionInTangentSpace) {
+    const uint32_t fvf = kDxShOutFvf | DX_FVF_TANGENT | DX_FVF_BITANGENT;
+    CDxShOutRig rig(0, fvf, 0x200, {DxShOutEntry(8, 1)});
+    rig.Pin(&rig.Gen().m_temp.eyeDirWorld, 0);
+    rig.EmitTexGen();
+    const uint32_t object = DxShOutR(1), value = DxShOutR(2);
+    DxShOutCode dots;
+    DxShOutIns(&dots, D3DSIO_DP3, {DxShOutD(value, DX_MASK_X), DxShOutS(DxShOutV(4)), DxShOutS(object)});
+    DxShOutIns(&dots, D3DSIO_DP3, {DxShOutD(value, DX_MASK_Y), DxShOutS(DxShOutV(5)), DxShOutS(object)});
+    DxShOutIns(&dots, D3DSIO_DP3, {DxShOutD(value, DX_MASK_Z), DxShOutS(DxShOutV(3)), DxShOutS(object)});
+    DxShOutCode output;
+    DxShOutIns(&output, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XYZ), DxShOutS(value)});
+    const DxShOutCode expected = DxShOutJoin(
+        {DxShOutReference([&](CDxShaderGen& g) { g.TransformDirToObject(DxShOutR(0), object); }),
+         dots, DxShOutReference([&](CDxShaderGen& g) { g.EmitNormalize(value); }), output});
+    EXPECT_EQ(rig.Take(), expected);
+    EXPECT_EQ(rig.Gen().m_temp.eyeDirTangent, value);
+    EXPECT_EQ(rig.Gen().m_tempRegisters, 0x5u);  // the scratch copy is freed
+}
+
+TEST(DxShaderGenOutputs, ViewSpaceVectors) {
+    const uint32_t out = DxShOutD(DxShOutO(0), DX_MASK_XYZ);
+    {
+        // Eye direction: -Vp / |Vp|.
+        CDxShOutRig rig(0, kDxShOutFvf, 0x200, {DxShOutEntry(8, 2)});
+        rig.Pin(&rig.Gen().m_temp.viewPos, 0);
+        rig.EmitTexGen();
+        DxShOutCode expected;
+        DxShOutIns(&expected, D3DSIO_DP3, {DxShOutD(DxShOutR(1), DX_MASK_W), DxShOutS(DxShOutR(0)), DxShOutS(DxShOutR(0))});
+        DxShOutIns(&expected, D3DSIO_RSQ, {DxShOutD(DxShOutR(1), DX_MASK_W), DxShOutS(DxShOutR(1), kW)});
+        DxShOutIns(&expected, D3DSIO_MUL, {DxShOutD(DxShOutR(1), DX_MASK_XYZ), DxShOutN(DxShOutR(0)), DxShOutS(DxShOutR(1), kW)});
+        DxShOutIns(&expected, D3DSIO_MOV, {out, DxShOutS(DxShOutR(1))});
+        EXPECT_EQ(rig.Take(), expected);
+    }
+    {
+        // Half vector: the view rows, not normalized.
+        CDxShOutRig rig(0, kDxShOutFvf, 0x200, {DxShOutEntry(9, 2)});
+        rig.Pin(&rig.Gen().m_temp.halfAngleWorld, 0);
+        rig.EmitTexGen();
+        DxShOutCode expected;
+        for (unsigned k = 0; k < 3; ++k)
+            DxShOutIns(&expected, D3DSIO_DP3, {DxShOutD(DxShOutR(1), DX_MASK_X << k), DxShOutS(DxShOutR(0)), DxShOutS(DxShOutC(k))});
+        DxShOutIns(&expected, D3DSIO_MOV, {out, DxShOutS(DxShOutR(1))});
+        EXPECT_EQ(rig.Take(), expected);
+        const std::vector<uint32_t> bindings = {DX_CONST_VIEW, 0 | 3u << 16};
+        EXPECT_EQ(rig.Bindings(), bindings);
+    }
+    {
+        // Normal of an unskinned, uninstanced vertex: the world-view rows.
+        CDxShOutRig rig(0, kDxShOutFvf, 0x200, {DxShOutEntry(11, 2)});
+        rig.EmitTexGen();
+        DxShOutCode expected;
+        for (unsigned k = 0; k < 3; ++k)
+            DxShOutIns(&expected, D3DSIO_DP3, {DxShOutD(DxShOutR(0), DX_MASK_X << k), DxShOutS(DxShOutV(3)), DxShOutS(DxShOutC(k))});
+        expected = DxShOutJoin({expected, DxShOutReference([](CDxShaderGen& g) { g.EmitNormalize(DxShOutR(0)); })});
+        DxShOutIns(&expected, D3DSIO_MOV, {out, DxShOutS(DxShOutR(0))});
+        EXPECT_EQ(rig.Take(), expected);
+        const std::vector<uint32_t> bindings = {DX_CONST_WORLD_VIEW, 0 | 3u << 16};
+        EXPECT_EQ(rig.Bindings(), bindings);
+    }
+}
+
 TEST(DxShaderGenOutputs, TangentSpaceVectorsAreZeroWithoutATangentFrame) {
     for (const uint32_t kind : {8u, 9u, 10u, 11u, 15u}) {
         SCOPED_TRACE(kind);
@@ -472,9 +560,9 @@ TEST(DxShaderGenOutputs, ClipDepthKinds) {
     rig.Pin(&rig.Gen().m_temp.oPos, 0);
     rig.EmitTexGen();
     DxShOutCode expected;
-    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutR(1), DX_MASK_X), DxShOutS(DxShOutR(0), kZ)});
+    DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutR(1)), DxShOutS(DxShOutR(0), kZ)});
     DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(0), DX_MASK_XY), DxShOutS(DxShOutR(1))});
-    DxShOutIns(&expected, D3DSIO_RCP, {DxShOutD(DxShOutR(1), DX_MASK_Y), DxShOutS(DxShOutR(0), kW)});
+    DxShOutIns(&expected, D3DSIO_RCP, {DxShOutD(DxShOutR(1), DX_MASK_Y | DX_MASK_ZW), DxShOutS(DxShOutR(0), kW)});
     DxShOutIns(&expected, D3DSIO_MUL, {DxShOutD(DxShOutR(1), DX_MASK_X), DxShOutS(DxShOutR(0), kZ), DxShOutS(DxShOutR(1), kY)});
     DxShOutIns(&expected, D3DSIO_MOV, {DxShOutD(DxShOutO(1), DX_MASK_XY), DxShOutS(DxShOutR(1))});
     EXPECT_EQ(rig.Take(), expected);
@@ -827,9 +915,8 @@ unsigned DxShOutTopTemp(const TFArray<uint32_t>& tokens) {
     return top;
 }
 
-// Faults of a generated program: temporaries read before they are written
-// (every component for code between temporaries, the register for an
-// output's move), outputs written but not declared or declared but not
+// Faults of a generated program: temporary components read before they are
+// written, outputs written but not declared or declared but not
 // written, constants read outside the bound and defined registers, and
 // bound ranges that overlap or pass the bones.
 std::vector<std::string> DxShOutFaults(const SD3dShaderProgram& program,
@@ -855,12 +942,10 @@ std::vector<std::string> DxShOutFaults(const SD3dShaderProgram& program,
     }
     uint32_t temps[32] = {};
     for (const SD3dShaderInstr& instr : program.instrs) {
-        const bool toOutput = instr.hasDst && instr.dst.type != D3DSPR_TEMP &&
-                              instr.dst.type != D3DSPR_ADDR;
         for (unsigned s = 0; s < instr.srcCount; ++s) {
             const SD3dShaderSrc& src = instr.src[s];
             if (src.type == D3DSPR_TEMP) {
-                const uint32_t read = toOutput ? 0 : DxShOutReadLanes(instr, src);
+                const uint32_t read = DxShOutReadLanes(instr, src);
                 if ((read & ~temps[src.number]) || !temps[src.number])
                     faults.push_back("r" + std::to_string(src.number) + " read unwritten at " +
                                      std::to_string(instr.tokenOffset));
@@ -910,8 +995,8 @@ const std::vector<std::vector<TexGenEntry>> kDxShOutLists = {
     {12 | kDxShOutW | CDxShaderGen::TEXGEN_DISTANCE_W, 8 | kDxShOutW | CDxShaderGen::TEXGEN_REFLECT,
      11 | 2 << kDxShOutSpace | CDxShaderGen::TEXGEN_REFLECT | CDxShaderGen::TEXGEN_SCREEN,
      12 | CDxShaderGen::TEXGEN_REFLECT, 1 | CDxShaderGen::TEXGEN_SCREEN},
-    {16, 17, 19 | 0x100, 20, 21, 22, 24},
-    {25, 26 | 0x100, 27, 28, 29, 30, 31},
+    {16, 17 | 0x100, 19 | 0x100, 20, 21, 22 | 0x100, 24},
+    {25, 26 | 0x100, 27, 28, 29, 30, 31 | 0x100},
     {0, 1 | CDxShaderGen::TEXGEN_PACK_HIGH, 3 | 1u << CDxShaderGen::TEXGEN_PACK_REG_SHIFT,
      CDxShaderGen::TEXGEN_PLACEHOLDER, 25 | CDxShaderGen::TEXGEN_COLOR,
      16 | CDxShaderGen::TEXGEN_COLOR},
@@ -969,4 +1054,257 @@ TEST(DxShaderGenOutputs, GeneratedProgramsAreSoundAndValidate) {
     }
     // The heavy lists on skinned vertices only.
     EXPECT_LE(refusedVs2, 4u);
+}
+
+// ---- Values on the reference interpreter ----
+
+namespace {
+
+using DxShOutVec = std::array<float, 4>;
+
+// One generated program run on one vertex: constants by id (or named token),
+// row by row; the vertex's position in v0 and normal in v3.
+struct DxShOutRun {
+    std::map<uint32_t, std::vector<DxShOutVec>> constants;
+    DxShOutVec position = {0.5f, -0.25f, 1.0f, 1.0f};
+    DxShOutVec normal = {0.0f, 0.6f, 0.8f, 0.0f};
+
+    DxShOutRun() {
+        // Object to world: a translation by (1, 2, 3); world to view: z up
+        // becomes view depth with an offset.
+        constants[DX_CONST_WORLD] = {{1, 0, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}};
+        constants[DX_CONST_WORLD_VIEW] = {{1, 0, 0, 1}, {0, 0, 1, 3}, {0, 1, 0, 7}};
+        constants[DX_CONST_VIEW] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 5}};
+        constants[DX_CONST_WORLD_VIEW_PROJ] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        constants[DX_CONST_EYE_POS] = {{-2.0f, 1.0f, 6.0f, 1.0f}};
+        constants[DX_CONST_LIGHT_DIR] = {{0.48f, 0.6f, 0.64f, 0.0f}};
+    }
+    DxShOutVec World() const {
+        return {position[0] + 1, position[1] + 2, position[2] + 3, 1.0f};
+    }
+
+    // The output of texture coordinate usage `index`.
+    DxShOutVec Output(uint32_t key, uint32_t fvf, std::vector<TexGenEntry> entries,
+                      uint32_t model, uint8_t index = 0) const {
+        TFArray<uint32_t> output, bindings;
+        EXPECT_TRUE(DxGenVS(&output, &bindings, key, fvf, uint32_t(entries.size()),
+                            entries.data(), 10, 0, model));
+        SD3dShaderProgram program;
+        EXPECT_EQ(D3dShaderParse(output.Ptr(), D3D_SHADER_VERTEX, &program), S_OK);
+        STestVertexRun run;
+        for (unsigned i = 0; i + 1 < bindings.Count(); i += 2) {
+            const auto found = constants.find(bindings[i]);
+            const uint32_t reg = bindings[i + 1] & 0xFFFF, count = bindings[i + 1] >> 16;
+            for (uint32_t r = 0; found != constants.end() && r < count && r < found->second.size(); ++r)
+                std::copy_n(found->second[r].data(), 4, run.constants.f[reg + r]);
+        }
+        std::copy_n(position.data(), 4, run.inputs[0]);
+        std::copy_n(normal.data(), 4, run.inputs[3]);
+        EXPECT_TRUE(TestShaderRunVertex(program, &run));
+        const float* value = TestShaderVertexOutput(program, run, D3DDECLUSAGE_TEXCOORD, index);
+        EXPECT_NE(value, nullptr);
+        return value ? DxShOutVec{value[0], value[1], value[2], value[3]} : DxShOutVec{};
+    }
+};
+
+float DxShOutDot3(const DxShOutVec& a, const DxShOutVec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+float DxShOutClamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+void DxShOutExpectNear(const DxShOutVec& actual, const DxShOutVec& expected) {
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-4f) << "component " << i;
+}
+
+constexpr uint32_t kDxShOutLitFvf = DX_FVF_POSITION | DX_FVF_NORMAL;
+
+void DxShOutSetTwoLights(DxShOutRun* r) {
+    r->constants[DX_CONST_LIGHT_POINT_POS] = {{3, 4, 10, 12}};
+    r->constants[DX_CONST_LIGHT_POINT_COLOR] = {{1.0f, 0.5f, 0.25f, 0.125f}};
+    r->constants[DX_CONST_LIGHT_POINT_POS + 1] = {{-1, 2, 2, 9}};
+    r->constants[DX_CONST_LIGHT_POINT_COLOR + 1] = {{0.2f, 0.4f, 0.8f, 0.5f}};
+}
+
+// The direction to point light i, normalized into d; answers its range
+// falloff saturate((far - distance) * colour.w).
+float DxShOutLightDir(const DxShOutRun& r, unsigned i, DxShOutVec* d) {
+    const DxShOutVec world = r.World();
+    const DxShOutVec& light = r.constants.at(DX_CONST_LIGHT_POINT_POS + i)[0];
+    const DxShOutVec& color = r.constants.at(DX_CONST_LIGHT_POINT_COLOR + i)[0];
+    *d = {light[0] - world[0], light[1] - world[1], light[2] - world[2], 0};
+    const float distance = std::sqrt(DxShOutDot3(*d, *d));
+    for (float& c : *d)
+        c /= distance;
+    return DxShOutClamp01((light[3] - distance) * color[3]);
+}
+
+}  // namespace
+
+TEST(DxShaderGenOutputs, PointLightingValues) {
+    DxShOutRun r;
+    DxShOutSetTwoLights(&r);
+    for (const bool wrap : {false, true}) {
+        DxShOutVec expected = {0, 0, 0, 1};
+        for (unsigned i = 0; i < 2; ++i) {
+            const DxShOutVec& color = r.constants[DX_CONST_LIGHT_POINT_COLOR + i][0];
+            DxShOutVec d;
+            const float range = DxShOutLightDir(r, i, &d);
+            float f = DxShOutDot3(r.normal, d);
+            if (wrap) {
+                f = 1.0f - (f * 0.5f + 0.5f);
+                f = 1.0f - f * f;
+            }
+            f = std::max(f, 0.0f) * range;
+            for (unsigned c = 0; c < 3; ++c)
+                expected[c] += f * color[c];
+        }
+        for (const uint32_t model : {0x200u, 0x300u}) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << " model " << model);
+            const uint32_t kind = wrap ? 27 : 28;
+            DxShOutExpectNear(r.Output(2u << VSKEY_POINT_LIGHT_COUNT_SHIFT, kDxShOutLitFvf,
+                                       {kind | CDxShaderGen::TEXGEN_FOUR}, model),
+                              expected);
+        }
+    }
+}
+
+TEST(DxShaderGenOutputs, HazeValues) {
+    DxShOutRun r;
+    r.constants[DX_CONST_GLOBAL] = {{0.2f, 0.3f, 0.4f, 0.9f}};
+    r.constants[DX_CONST_GLOBAL + 1] = {{0.05f, 0.1f, 0.15f, 0.2f}};
+    r.constants[DX_CONST_GLOBAL + 2] = {{0.6f, 0.7f, 0.8f, 0.5f}};
+    r.constants[DX_CONST_GLOBAL + 3] = {{0.1f, 0, 0, 0}};
+    r.constants[DX_CONST_GLOBAL + 4] = {{0.05f, -0.1f, 0.2f, -0.3f}};
+    r.constants[DX_CONST_GLOBAL + 5] = {{0.75f, 0.25f, 0, 0}};
+    const DxShOutVec k55 = r.constants[DX_CONST_GLOBAL][0], k56 = r.constants[DX_CONST_GLOBAL + 1][0];
+    const DxShOutVec k57 = r.constants[DX_CONST_GLOBAL + 2][0], k58 = r.constants[DX_CONST_GLOBAL + 3][0];
+    const DxShOutVec k59 = r.constants[DX_CONST_GLOBAL + 4][0], k60 = r.constants[DX_CONST_GLOBAL + 5][0];
+    const DxShOutVec world = r.World(), eye = r.constants[DX_CONST_EYE_POS][0];
+    const DxShOutVec light = r.constants[DX_CONST_LIGHT_DIR][0];
+    const DxShOutVec ray = {world[0] - eye[0], world[1] - eye[1], world[2] - eye[2], 0};
+    const float d = std::sqrt(DxShOutDot3(ray, ray));
+    // The distance and height falloffs of modes 1 and 3 (expp is 2 to the power).
+    const float fd = 1.0f - DxShOutClamp01(std::exp2(-(d * k59[0] + k59[1])));
+    const float fh = 1.0f - DxShOutClamp01(std::exp2(-(world[2] * k59[2] + k59[3])));
+    DxShOutVec expected[4];
+    expected[0] = {0, 0, 0, 0};
+    {
+        // View depth: row 2 of the world-view rows.
+        const float depth = r.position[1] + 7;
+        const float w = DxShOutClamp01(depth * k59[0] + k59[1]);
+        expected[2] = {k55[0] * w, k55[1] * w, k55[2] * w, w};
+    }
+    {
+        const float height = fh * std::min(d * k58[0], 1.0f);
+        const float near = 1.0f - fd;
+        DxShOutVec b, c, e;
+        for (unsigned i = 0; i < 4; ++i)
+            b[i] = near * k55[i] + k56[i];
+        c[3] = std::min(fd, b[3]);
+        e[3] = std::min(height, k57[3]);
+        for (unsigned i = 0; i < 3; ++i) {
+            c[i] = b[i] * c[3];
+            e[i] = k57[i] * e[3];
+        }
+        for (unsigned i = 0; i < 4; ++i)
+            expected[1][i] = e[i] * (1.0f - fd) + c[i];
+    }
+    {
+        const float cosine = (light[0] * ray[0] / d + light[1] * ray[1] / d) /
+                             std::sqrt(1.0f - light[2] * light[2]);
+        const float sun = DxShOutClamp01(cosine * k60[0] + k60[1]);
+        const float height = DxShOutClamp01(fh * d * k58[0]);
+        DxShOutVec b, e;
+        b[3] = fd;
+        e[3] = height;
+        for (unsigned i = 0; i < 3; ++i) {
+            b[i] = (sun * k55[i] + k56[i]) * fd;
+            e[i] = k57[i] * height;
+        }
+        for (unsigned i = 0; i < 4; ++i)
+            expected[3][i] = e[i] * (1.0f - fd) + b[i];
+    }
+    for (const uint32_t mode : {0u, 1u, 2u, 3u}) {
+        for (const uint32_t model : {0x200u, 0x300u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " model " << model);
+            DxShOutExpectNear(r.Output(mode << VSKEY_HAZE_MODE_SHIFT, kDxShOutLitFvf,
+                                       {26 | CDxShaderGen::TEXGEN_FOUR}, model),
+                              expected[mode]);
+        }
+    }
+}
+
+TEST(DxShaderGenOutputs, ReflectedEyeDirectionValues) {
+    DxShOutRun r;
+    const DxShOutVec world = r.World(), eye = r.constants[DX_CONST_EYE_POS][0];
+    DxShOutVec v = {eye[0] - world[0], eye[1] - world[1], eye[2] - world[2], 0};
+    const float length = std::sqrt(DxShOutDot3(v, v));
+    for (float& c : v)
+        c /= length;
+    // The world normal equals the object normal (the world rows only translate).
+    const float dot = DxShOutDot3(v, r.normal);
+    DxShOutVec expected;
+    for (unsigned i = 0; i < 3; ++i)
+        expected[i] = 2 * dot * r.normal[i] - v[i];
+    expected[3] = 0;
+    const TexGenEntry entry = DxShOutEntry(8, 3, CDxShaderGen::TEXGEN_REFLECT);
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        const DxShOutVec value = r.Output(0, kDxShOutLitFvf, {entry}, model);
+        DxShOutExpectNear({value[0], value[1], value[2], 0}, expected);
+    }
+}
+
+TEST(DxShaderGenOutputs, ShLightingValues) {
+    DxShOutRun r;
+    DxShOutSetTwoLights(&r);
+    DxShOutVec channels[3] = {};  // red, green, blue
+    for (unsigned i = 0; i < 2; ++i) {
+        const DxShOutVec& color = r.constants[DX_CONST_LIGHT_POINT_COLOR + i][0];
+        DxShOutVec d;
+        const float range = DxShOutLightDir(r, i, &d);
+        const float facing = DxShOutDot3(r.normal, d) * 0.5f + 0.5f;
+        const DxShOutVec basis = {d[0] * 0.488603f, d[1] * 0.488603f, d[2] * 0.488603f, 0.282095f};
+        for (unsigned c = 0; c < 3; ++c) {
+            for (unsigned k = 0; k < 4; ++k)
+                channels[c][k] += basis[k] * range * facing * color[c];
+        }
+    }
+    const std::vector<TexGenEntry> entries = {19, 20, 21};  // blue, green, red
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        for (uint8_t index = 0; index < 3; ++index) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " output " << int(index));
+            const DxShOutVec value =
+                r.Output(2u << VSKEY_POINT_LIGHT_COUNT_SHIFT, kDxShOutLitFvf, entries, model, index);
+            DxShOutExpectNear(value, channels[2 - index]);
+        }
+    }
+}
+
+TEST(DxShaderGenOutputs, DistanceBandValues) {
+    DxShOutRun r;
+    // Colours and band distances within 36 below the horizontal eye
+    // distance (3.58), so that every band has a weight between 0 and 1.
+    const DxShOutVec bands[6] = {{0.9f, 0.1f, 0.1f, -30.0f}, {0.1f, 0.9f, 0.1f, -24.0f},
+                                 {0.1f, 0.1f, 0.9f, -16.0f}, {0.5f, 0.5f, 0.1f, -9.0f},
+                                 {0.1f, 0.5f, 0.5f, -3.0f},  {0.02f, 0.3f, 0.7f, 2.0f}};
+    for (unsigned i = 0; i < 6; ++i)
+        r.constants[CDxShaderGen::s_distanceBandTokens[i]] = {bands[i]};
+    const DxShOutVec world = r.World(), eye = r.constants[DX_CONST_EYE_POS][0];
+    const float h = std::hypot(eye[0] - world[0], eye[1] - world[1]);
+    const float slope = std::bit_cast<float>(0xBCE38E39u);
+    DxShOutVec expected = {0.5f, 0.5f, 0.5f, h * bands[5][0] + bands[5][1]};
+    for (int i = 5; i >= 0; --i) {
+        const float f = 1.0f - DxShOutClamp01((h - bands[i][3]) * slope + 1.0f);
+        for (unsigned c = 0; c < 3; ++c)
+            expected[c] = f * expected[c] + (1.0f - f) * bands[i][c];
+    }
+    for (float& c : expected)
+        c = DxShOutClamp01(c);
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        DxShOutExpectNear(r.Output(0, kDxShOutLitFvf, {24 | CDxShaderGen::TEXGEN_FOUR}, model),
+                          expected);
+    }
 }
