@@ -147,6 +147,9 @@ void DxHudRemoveGraph(DxHud* hud, int32_t graphId);
 // With the device: every page and its textures, then the HUD.
 void DxHudDestroy(DxContext* context);
 
+// Value label k (0 to 9) of a range: minimum + (k + 1) / 10 of the span,
+// in whole numbers when the span is a multiple of ten.
+void DxHudValueLabel(float minimum, float maximum, uint32_t k, char16_t (&label)[DX_HUD_LABEL_CHARS]);
 // A page's layout for a back buffer of width x height.
 void DxHudLayout(DxHudPage* page, IDirect3DDevice9* device, uint32_t width, uint32_t height);
 // Makes a text texture of count lines; text.texture stays null on failure.

@@ -55,13 +55,10 @@ void DxHudResetPoints(DxHudPage* page, int32_t right) {
 }
 
 void DxHudBuildValueLabels(DxHudPage* page, IDirect3DDevice9* device) {
-    const float span = page->maximum - page->minimum;
-    const char16_t* format = std::fmod(span, 10.0f) < 0.01f ? u"%0.0f" : u"%0.2f";
     char16_t labels[DX_HUD_VALUE_LABELS][DX_HUD_LABEL_CHARS];
     const char16_t* lines[DX_HUD_VALUE_LABELS];
     for (uint32_t k = 0; k < DX_HUD_VALUE_LABELS; ++k) {
-        const float value = page->minimum + float(k + 1) / 10.0f * span;
-        StrPrintf(labels[k], DX_HUD_LABEL_CHARS, format, double(value));
+        DxHudValueLabel(page->minimum, page->maximum, k, labels[k]);
         lines[k] = labels[k];
     }
     DxHudMakeText(device, lines, DX_HUD_VALUE_LABELS, &page->texts[DX_HUD_TEXT_VALUES]);
@@ -133,6 +130,12 @@ void DxHudLayoutTitles(DxHudPage* page) {
 }
 
 }  // namespace
+
+void DxHudValueLabel(float minimum, float maximum, uint32_t k, char16_t (&label)[DX_HUD_LABEL_CHARS]) {
+    const float span = maximum - minimum;
+    const char16_t* format = std::fmod(span, 10.0f) < 0.01f ? u"%0.0f" : u"%0.2f";
+    StrPrintf(label, DX_HUD_LABEL_CHARS, format, double(minimum + float(k + 1) / 10.0f * span));
+}
 
 void DxHudLayout(DxHudPage* page, IDirect3DDevice9* device, uint32_t width, uint32_t height) {
     const int32_t right = int32_t(width * 8 / 10);
