@@ -1,0 +1,10 @@
+// The writers the program cache uses unless a test stands others in.
+
+#include "Kits/D3d9/D3d9GlProgram.h"
+
+const SD3d9GlGlslWriter& D3d9GlKitGlslWriter() {
+    // Shader byte code waits for the translator; the fixed stages are written.
+    static const SD3d9GlGlslWriter s_writer = {nullptr, nullptr, D3dGlslWriteFixedVertex,
+                                               D3dGlslWriteFixedPixel};
+    return s_writer;
+}
