@@ -66,11 +66,13 @@ protected:
         std::sort(m_pages.begin(), m_pages.end());
         m_hud->current = m_pages[0];
     }
+    // The device goes first, with its HUD's pages and their textures: the
+    // session's end expects no object of the backend alive.
     void TearDown() override {
-        for (CIGrPerfGraph* graph : m_graphs)
-            GrPerfGraphRelease(graph);
         if (m_device)
             GrDevRelease(m_device);
+        for (CIGrPerfGraph* graph : m_graphs)
+            GrPerfGraphRelease(graph);
         CDxWindowTestSession::End();
         D3dRegisterModule(nullptr, nullptr, 0);
     }
