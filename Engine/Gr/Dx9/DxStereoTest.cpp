@@ -1,4 +1,5 @@
 #include "Engine/Gr/Dx9/DxStereo.h"
+#include "Engine/Gr/Dx9/DxWindow.h"
 
 #include "Engine/Gr/Dx9/DxBinding.h"
 #include "Engine/Gr/Dx9/DxBindingTestUtil.h"
@@ -27,6 +28,11 @@ struct DxStereoFake {
     uint32_t profiles = 0;
     uint32_t activations = 0;
     uint32_t deactivations = 0;
+    int32_t createStatus = -1;  // no handle unless a test gives one
+    void* createdFrom = nullptr;
+    uint32_t creations = 0;
+    uint32_t mosaicWidth = 0;
+    uint32_t mosaicHeight = 0;
 };
 DxStereoFake s_dxStereoFake;
 
@@ -67,8 +73,17 @@ int32_t DxStereoFakePrimary(uint32_t* id) {
     *id = 3;
     return s_dxStereoFake.displayStatus;
 }
-int32_t DxStereoFakeMosaic(uint32_t id, uint32_t, uint32_t, DxNvRect* rects, uint8_t*) {
+int32_t DxStereoFakeCreateHandle(void* device, void** handle) {
+    ++s_dxStereoFake.creations;
+    s_dxStereoFake.createdFrom = device;
+    *handle = s_dxStereoFake.createStatus == 0 ? &s_dxStereoFake : nullptr;
+    return s_dxStereoFake.createStatus;
+}
+int32_t DxStereoFakeMosaic(uint32_t id, uint32_t width, uint32_t height, DxNvRect* rects,
+                           uint8_t*) {
     EXPECT_EQ(id, 3u);
+    s_dxStereoFake.mosaicWidth = width;
+    s_dxStereoFake.mosaicHeight = height;
     memcpy(rects, s_dxStereoFake.rects, sizeof(s_dxStereoFake.rects));
     return s_dxStereoFake.mosaicStatus;
 }
@@ -80,6 +95,7 @@ SD3dModuleEntry DxStereoEntry(const char* name, F proc) {
 
 const SD3dModuleEntry kDxStereoFakeEntries[] = {
     DxStereoEntry("NvAPI_Stereo_CreateConfigurationProfileRegistryKey", &DxStereoFakeProfile),
+    DxStereoEntry("NvAPI_Stereo_CreateHandleFromIUnknown", &DxStereoFakeCreateHandle),
     DxStereoEntry("NvAPI_Stereo_IsActivated", &DxStereoFakeIsActivated),
     DxStereoEntry("NvAPI_Stereo_GetEyeSeparation", &DxStereoFakeEye),
     DxStereoEntry("NvAPI_Stereo_GetSeparation", &DxStereoFakeSeparation),
@@ -308,6 +324,51 @@ TEST_F(DxStereoSyncTest, UpdatePublishesScalesUploadsOnceAndBindsSamplerTen) {
     m_context.stereoTexture = nullptr;
     m_context.device = nullptr;
     device->Release();
+}
+
+// The first update makes the stereo handle from the device, once; a
+// refused creation leaves no handle.
+TEST_F(DxStereoSyncTest, TheFirstUploadCreatesTheHandleFromTheDeviceOnce) {
+    IDirect3DDevice9* device = nullptr;
+    m_front.Session().CreateDevice(D3dRecordTestParameters(), &device);
+    ASSERT_NE(device, nullptr);
+    m_context.device = device;
+    for (const int32_t status : {0, -1}) {
+        SCOPED_TRACE(status);
+        s_dxStereoFake.creations = 0;
+        s_dxStereoFake.createStatus = status;
+        m_context.devStereoManager->handle = nullptr;
+        m_context.devStereoManager->handleCreated = false;
+        s_dxStereoFake.active = 1;
+        DxStereoUpdate(&m_context);
+        DxStereoUpdate(&m_context);
+        EXPECT_EQ(s_dxStereoFake.creations, 1u);
+        EXPECT_EQ(s_dxStereoFake.createdFrom, static_cast<void*>(device));
+        EXPECT_EQ(m_context.devStereoManager->handle,
+                  status == 0 ? static_cast<void*>(&s_dxStereoFake) : nullptr);
+    }
+    m_context.devStereoManager->handle = nullptr;
+    m_context.stereoTexture->Release();
+    m_context.stereoTexture = nullptr;
+    m_context.device = nullptr;
+    device->Release();
+}
+
+// The back-buffer rectangle asks for the centre display with its own size
+// and hands it to the front end.
+TEST_F(DxStereoSyncTest, BackBufferRectPublishesTheCentreDisplay) {
+    s_dxStereoFake.rects[1] = {1920, 0, 3840, 1080};
+    m_context.desktopMode.Width = 5760;
+    m_context.desktopMode.Height = 1080;
+    DxDevComputeBackBufferRect(&m_context);
+    EXPECT_EQ(s_dxStereoFake.mosaicWidth, 5760u);
+    EXPECT_EQ(s_dxStereoFake.mosaicHeight, 1080u);
+    GrViewport published = {};
+    GrDevGetDisplayViewport(&published);
+    EXPECT_EQ(published.x0, 1920.0f);
+    EXPECT_EQ(published.x1, 3840.0f);
+    EXPECT_EQ(published.y1, 1080.0f);
+    GrDevSetDisplayViewport({0, 0, 0, 0});
 }
 
 TEST_F(DxStereoSyncTest, AFailedTextureCreationIsLoggedAndBindsNothing) {

@@ -6,6 +6,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxStereo.h"
 #include "Kits/Win32/Win32Display.h"
 
 #include <algorithm>
@@ -164,9 +165,7 @@ void DxDevComputeBackBufferRect(DxContext* context) {
         GrDevSetModeMetricRaw(mode, GR_METRIC_BACK_BUFFER_CX, uint32_t(width), false);
         GrDevSetModeMetricRaw(mode, GR_METRIC_BACK_BUFFER_CY, uint32_t(height), false);
     }
-    // The multi-display viewport needs the vendor driver API, which is
-    // absent: it stays zero.
-    GrDevSetDisplayViewport({0, 0, 0, 0});
+    DxDevComputeDisplayViewport(context, uint32_t(width), uint32_t(height));
 }
 
 void DxDevPlaceWindow(DxContext* context) {
