@@ -140,9 +140,9 @@ void D3dGlslWriteVertexOutputs(const std::vector<uint16_t>& varyings, std::strin
 }
 
 void D3dGlslWritePixelInput(const std::vector<uint16_t>& vertexVaryings, uint16_t varying,
-                            std::string* text) {
+                            std::string* text, bool centroid) {
     if (D3dGlslHasVarying(vertexVaryings, varying))
-        *text += "in vec4 " + D3dGlslVaryingName(varying) + ";\n";
+        *text += std::string(centroid ? "centroid in vec4 " : "in vec4 ") + D3dGlslVaryingName(varying) + ";\n";
     else
         *text += "const vec4 " + D3dGlslVaryingName(varying) + " = vec4(0.0);\n";
 }
