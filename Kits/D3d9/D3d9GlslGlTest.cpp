@@ -85,7 +85,10 @@ TEST_F(D3d9GlslVertexGl, InstructionsComputeWhatTheFormatDefines) {
          "callnz l0, b0\ncallnz l0, b1\nsetp_eq p0, v0, c0\ncallnz l1, p0.x\ncallnz l1, !p0.y\nmov o0, r0\nret\n"
          "label l0\nadd r0, r0, c1\nret\nlabel l1\nmul r0, r0, c1\nret\n",
          {0, 0}, {}, {2, 8, 18, 32}},
+        // Vertex samplers at unit 16 + i; texldl takes w as the level.
+        {"dcl_2d s1\ntexldl o0, v0, s1\n", {0.75f, 0.25f, 0, 0}, {}, {0, 1, 0, 1}},
     };
+    BindTexels(D3D_GLSL_VERTEX_SAMPLER_UNIT + 1);
     for (const SGlslVertexCase& c : cases) {
         const std::string assembly = std::string("vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord0 o0\n") +
                                      c.body;
@@ -204,8 +207,7 @@ TEST_F(D3d9GlslPixelGl, FaceIsPlusOrMinusOneByTheWinding) {
 }
 
 TEST_F(D3d9GlslPixelGl, SamplingReadsTheTexelsOfTheCoordinate) {
-    // 2 x 2 texels: red, green / blue, white.
-    BindTexture(2, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 51});
+    BindTexels(2);
     struct SCase {
         const char* ps;
         std::vector<float> texcoord, expect;

@@ -215,6 +215,11 @@ protected:
         return buffer;
     }
 
+    // 2 x 2 texels at the unit: red, green / blue, white with alpha 0.2.
+    void BindTexels(GLuint unit) {
+        BindTexture(unit, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 51});
+    }
+
     // A 2D texture of RGBA bytes, sampled nearest, at the unit.
     void BindTexture(GLuint unit, int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
         GLuint texture = 0;
