@@ -85,7 +85,6 @@ private:
     // Registers, sources and destinations (D3d9GlslRegisters.cpp).
     bool Register(uint8_t type, uint32_t number, std::string* name) const;
     bool Source(const SD3dShaderSrc& src, std::string* value) const;
-    bool Scalar(const SD3dShaderSrc& src, std::string* value) const;
     bool FloatConstant(const SD3dShaderSrc& src, std::string* value) const;
     bool IntConstant(const SD3dShaderSrc& src, std::string* value) const;
     bool Condition(const SD3dShaderSrc& src, std::string* value) const;
@@ -107,12 +106,11 @@ private:
     bool Loop(const SD3dShaderInstr& instr);
     bool Compare(const SD3dShaderInstr& instr, std::string* condition) const;
     void Open(uint16_t opcode, const std::string& head);
-    bool Close(uint16_t opcode, uint16_t alternative = 0, uint16_t third = 0);
+    bool Close(uint16_t opcode, uint16_t alternative = 0);
     bool InLoop() const;
     bool StartFunction(const SD3dShaderInstr& instr);
     bool EndFunction();
     bool CheckCalls() const;
-    bool Reaches(int32_t from, int32_t to, uint32_t depth) const;
 
     const SD3dShaderProgram& m_program;
     const SD3dGlslOptions& m_options;

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The component that the scalar opcodes read of a swizzled source.
+// The lane of a predicate source's swizzle that if, breakp and callnz
+// read: the last, as the scalar opcodes read theirs.
 constexpr uint32_t D3D_GLSL_SCALAR_LANE = 3;
 
 std::string D3dGlslSwizzle(const uint8_t swizzle[4]) {
@@ -127,13 +128,6 @@ bool CD3dGlslWriter::Source(const SD3dShaderSrc& src, std::string* value) const 
     }
     *value += D3dGlslSwizzle(src.swizzle);
     return D3dGlslModify(src.modifier, value);
-}
-
-bool CD3dGlslWriter::Scalar(const SD3dShaderSrc& src, std::string* value) const {
-    if (!Source(src, value))
-        return false;
-    *value = "(" + *value + ")." + "xyzw"[D3D_GLSL_SCALAR_LANE];
-    return true;
 }
 
 bool CD3dGlslWriter::IntConstant(const SD3dShaderSrc& src, std::string* value) const {

@@ -68,6 +68,11 @@ TEST(D3d9Glsl, RecursionAndTheOtherKindAreRefused) {
         SD3dGlslStage stage;
         EXPECT_FALSE(D3dGlslWriteVertex(program, SD3dGlslOptions(), &stage)) << assembly;
     }
+    // Calls that only nest are fine: a chain and a diamond.
+    const char* nested = "vs_2_x\ndcl_position v0\nmov r0, v0\ncall l0\ncall l2\nmov oPos, r0\nret\nlabel l0\n"
+                         "call l1\ncall l2\nret\nlabel l1\ncall l2\nret\nlabel l2\nadd r0, r0, c0\nret\n";
+    SD3dGlslStage translated = D3dGlslTestTranslate(nested);
+    D3D_GLSL_TEST_VALID(translated.text, "vert");
     // Each stage takes its own kind only.
     SD3dShaderProgram vertex, pixel;
     ASSERT_TRUE(D3dGlslTestProgram("vs_2_0\ndcl_position v0\nmov oPos, v0\n", &vertex));
