@@ -64,7 +64,62 @@
     X(PFNGLENDQUERYPROC, EndQuery)                                            \
     X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)                          \
     X(PFNGLFLUSHPROC, Flush)                                                  \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                                \
+    X(PFNGLCREATEVERTEXARRAYSPROC, CreateVertexArrays)                        \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                        \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                              \
+    X(PFNGLVERTEXARRAYATTRIBFORMATPROC, VertexArrayAttribFormat)              \
+    X(PFNGLVERTEXARRAYATTRIBBINDINGPROC, VertexArrayAttribBinding)            \
+    X(PFNGLENABLEVERTEXARRAYATTRIBPROC, EnableVertexArrayAttrib)              \
+    X(PFNGLDISABLEVERTEXARRAYATTRIBPROC, DisableVertexArrayAttrib)            \
+    X(PFNGLVERTEXARRAYVERTEXBUFFERPROC, VertexArrayVertexBuffer)              \
+    X(PFNGLVERTEXARRAYBINDINGDIVISORPROC, VertexArrayBindingDivisor)          \
+    X(PFNGLVERTEXARRAYELEMENTBUFFERPROC, VertexArrayElementBuffer)            \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                      \
+    X(PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC, DrawElementsInstancedBaseVertex) \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                    \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                    \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                  \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                      \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                            \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                    \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                  \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                    \
+    X(PFNGLDETACHSHADERPROC, DetachShader)                                    \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                      \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                    \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                          \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                  \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                        \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                        \
+    X(PFNGLGETPROGRAMRESOURCEINDEXPROC, GetProgramResourceIndex)              \
+    X(PFNGLGETPROGRAMRESOURCEIVPROC, GetProgramResourceiv)                    \
+    X(PFNGLPROGRAMUNIFORM1IPROC, ProgramUniform1i)                            \
+    X(PFNGLPROGRAMUNIFORM1FPROC, ProgramUniform1f)                            \
+    X(PFNGLPROGRAMUNIFORM2FPROC, ProgramUniform2f)                            \
+    X(PFNGLPROGRAMUNIFORM4FVPROC, ProgramUniform4fv)                          \
+    X(PFNGLPROGRAMUNIFORM4IVPROC, ProgramUniform4iv)                          \
+    X(PFNGLPROGRAMUNIFORM1IVPROC, ProgramUniform1iv)                          \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                          \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)                  \
+    X(PFNGLBLENDCOLORPROC, BlendColor)                                        \
+    X(PFNGLCOLORMASKIPROC, ColorMaski)                                        \
+    X(PFNGLCULLFACEPROC, CullFace)                                            \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                          \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                          \
+    X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)                      \
+    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                          \
+    X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                      \
+    X(PFNGLPOLYGONMODEPROC, PolygonMode)                                      \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                  \
+    X(PFNGLPOINTSIZEPROC, PointSize)                                          \
+    X(PFNGLCREATESAMPLERSPROC, CreateSamplers)                                \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                          \
+    X(PFNGLSAMPLERPARAMETERFPROC, SamplerParameterf)                          \
+    X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)                        \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                                      \
+    X(PFNGLBINDTEXTUREUNITPROC, BindTextureUnit)
 
 struct SD3d9GlApi {
 #define D3D9GL_MEMBER(type, name) type name = nullptr;

@@ -33,6 +33,11 @@ void D3d9GlEglOpenDisplay() {
     s_d3d9GlEglDisplay = display;
 }
 
+// The kit's context current on this thread. Only this file makes contexts
+// current, so asking EGL or SDL (a system call per question under glvnd)
+// is needed only when a context is made or goes.
+thread_local const ID3d9GlContext* s_d3d9GlCurrent = nullptr;
+
 void* D3d9GlEglGetProc(const char* name) {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
@@ -55,11 +60,17 @@ public:
     ~CD3d9GlEglContext() override {
         if (eglGetCurrentContext() == m_context)
             eglMakeCurrent(s_d3d9GlEglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (s_d3d9GlCurrent == this)
+            s_d3d9GlCurrent = nullptr;
         eglDestroyContext(s_d3d9GlEglDisplay, m_context);
     }
     bool MakeCurrent() override {
-        return eglGetCurrentContext() == m_context ||
-               eglMakeCurrent(s_d3d9GlEglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
+        if (s_d3d9GlCurrent == this)
+            return true;
+        if (!eglMakeCurrent(s_d3d9GlEglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context))
+            return false;
+        s_d3d9GlCurrent = this;
+        return true;
     }
     void Swap() override {}
     void SetVsync(bool) override {}
@@ -75,12 +86,18 @@ public:
     CD3d9GlSdlContext(SDL_Window* window, SDL_GLContext context)
         : m_window(window), m_context(context) {}
     ~CD3d9GlSdlContext() override {
+        if (s_d3d9GlCurrent == this)
+            s_d3d9GlCurrent = nullptr;
         SDL_GL_DeleteContext(m_context);
         D3d9GlSdlDrop(m_window);
     }
     bool MakeCurrent() override {
-        return SDL_GL_GetCurrentContext() == m_context ||
-               SDL_GL_MakeCurrent(m_window, m_context) == 0;
+        if (s_d3d9GlCurrent == this)
+            return true;
+        if (SDL_GL_MakeCurrent(m_window, m_context) != 0)
+            return false;
+        s_d3d9GlCurrent = this;
+        return true;
     }
     void Swap() override { SDL_GL_SwapWindow(m_window); }
     void SetVsync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
@@ -130,6 +147,8 @@ std::unique_ptr<ID3d9GlContext> D3d9GlCreateSdlContext(SDL_Window* window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    // SDL makes the new context current.
+    s_d3d9GlCurrent = nullptr;
     if (!context) {
         LogMsg(LOG_SEVERITY_ERROR, "SDL gives no OpenGL 4.5 core context: %s", SDL_GetError());
         D3d9GlSdlDrop(window);

@@ -64,6 +64,7 @@ CD3d9GlDevice::CD3d9GlDevice(IDirect3D9* d3d, std::unique_ptr<ID3d9GlContext> co
         gl.NamedFramebufferDrawBuffers(framebuffer, 1, &colour);
         gl.NamedFramebufferReadBuffer(framebuffer, colour);
     }
+    CreateDrawObjects();
     for (uint32_t i = 0; i < 256; ++i) {
         uint16_t value = uint16_t(i * 0x101);
         m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = value;
@@ -74,6 +75,7 @@ CD3d9GlDevice::~CD3d9GlDevice() {
     Use();
     m_backBuffer.reset();
     m_autoDepth.reset();
+    DeleteDrawObjects();
     Gl().DeleteFramebuffers(1, &m_drawFramebuffer);
     Gl().DeleteFramebuffers(2, m_copyFramebuffers);
     m_d3d->Release();
@@ -182,6 +184,8 @@ void CD3d9GlDevice::ResetStates() {
     BindFramebuffer();
     ApplyViewport();
     ApplyScissor();
+    m_fvfElements.clear();
+    MarkAllStates();
 }
 
 std::unique_ptr<CD3d9GlSurface> CD3d9GlDevice::MakeSurface(CD3d9GlSurface::ERole role,

@@ -1,9 +1,10 @@
 #pragma once
 // The GL backend's device: targets, clears, viewport, scissor, clip planes,
-// copies, present and reset on a GL 4.5 core context, and the mirror of the
-// states that draws will apply.
+// copies, present and reset on a GL 4.5 core context, the mirror of the
+// states, and the draws, which give GL what changed of them.
 
 #include "Kits/D3d9/D3d9GlInt.h"
+#include "Kits/D3d9/D3d9GlProgram.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,59 @@ struct SD3d9GlStates {
     SD3d9GlConstants vertexConstants;
     SD3d9GlConstants pixelConstants;
 };
+
+// One draw call's arguments; vertices (and indices) non-null for the UP
+// draws.
+struct SD3d9GlDraw {
+    D3DPRIMITIVETYPE type = D3DPT_POINTLIST;
+    uint32_t primitives = 0;
+    bool indexed = false;
+    int32_t baseVertex = 0;
+    uint32_t startVertex = 0;
+    uint32_t startIndex = 0;
+    uint32_t minVertex = 0;
+    uint32_t numVertices = 0;
+    const void* vertices = nullptr;
+    uint32_t stride = 0;
+    const void* indices = nullptr;
+    D3DFORMAT indexFormat = D3DFMT_INDEX16;
+};
+
+// What the device last gave GL of one attribute and one stream binding.
+struct SD3d9GlAttribute {
+    uint32_t enabled = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLboolean normalized = GL_FALSE;
+    GLuint offset = 0;
+    GLuint binding = 0;
+};
+struct SD3d9GlBinding {
+    GLuint buffer = 0;
+    GLintptr offset = 0;
+    GLsizei stride = 0;
+    GLuint divisor = 0;
+};
+
+enum : uint32_t {
+    D3D9GL_ATTRIBUTES = 16,
+    D3D9GL_SAMPLER_UNITS = D3D_GLSL_PIXEL_SAMPLERS + D3D_GLSL_VERTEX_SAMPLERS,
+};
+
+// Render states in groups that a draw gives GL together.
+enum : uint32_t {
+    D3D9GL_GROUP_BLEND = 0x1,
+    D3D9GL_GROUP_MASKS = 0x2,
+    D3D9GL_GROUP_DEPTH_STENCIL = 0x4,
+    D3D9GL_GROUP_RASTER = 0x8,  // cull mode, fill mode, depth bias, point size
+    D3D9GL_GROUP_PROGRAM = 0x10,  // what the program cache's key reads
+};
+uint32_t D3d9GlRenderStateGroups(D3DRENDERSTATETYPE state);
+// A float state's value, and an ARGB colour as (R, G, B, A) in 0..1.
+float D3d9GlFloatOf(uint32_t bits);
+void D3d9GlColourOf(D3DCOLOR colour, float* rgba);
+// The texture parts of a bound texture; null for none.
+const CD3d9GlTextureCore* D3d9GlTextureCoreOf(IDirect3DBaseTexture9* texture);
 
 // What a state block keeps: the states, the viewport and the scissor rectangle.
 struct SD3d9GlStateSnapshot {
@@ -225,6 +279,13 @@ public:
     // states that reach GL at once reach it again).
     void SaveStates(SD3d9GlStateSnapshot* snapshot) const;
     void RestoreStates(const SD3d9GlStateSnapshot& snapshot);
+    // Clears and copies write every channel: the masks go open until the
+    // next draw sets them again.
+    void OpenWriteMasks();
+    // The programs and vertex input made of an object that goes.
+    void ForgetDrawObject(const void* object);
+    // The programs made so far, for tests.
+    size_t ProgramCount() const { return m_programs ? m_programs->Size() : 0; }
 
 private:
     CD3d9GlDevice(IDirect3D9* d3d, std::unique_ptr<ID3d9GlContext> context, bool window);
@@ -258,6 +319,36 @@ private:
     uint32_t TargetWidth() const;
     uint32_t TargetHeight() const;
 
+    // Draws: checks, the program, the vertex input, the states, then GL.
+    void CreateDrawObjects();
+    void DeleteDrawObjects();
+    void MarkAllStates();
+    HRESULT Draw(const SD3d9GlDraw& draw);
+    bool CheckDraw(const SD3d9GlDraw& draw) const;
+    SD3d9GlProgram* ChooseProgram();
+    SD3d9GlProgramKey ProgramKey() const;
+    void UploadUniforms(SD3d9GlProgram& program);
+    const std::vector<D3DVERTEXELEMENT9>& DrawElements() const;
+    HRESULT ApplyVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw,
+                             GLintptr userOffset, uint32_t* instances);
+    void SetAttribute(uint32_t location, const SD3d9GlAttribute& attribute);
+    void SetBinding(uint32_t binding, const SD3d9GlBinding& value);
+    bool CheckVertexRange(const SD3d9GlDraw& draw, uint32_t vertices) const;
+    // Copies a draw's vertex bytes and (when indexBytes) its index bytes
+    // into the streaming buffer in one piece; false when GL cannot map it.
+    bool StreamBytes(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes,
+                     GLintptr* vertexOffset, GLintptr* indexOffset);
+    void ApplyStates();
+    void ApplyBlend();
+    void ApplyWriteMasks();
+    void ApplyDepthStencil();
+    void ApplyRaster();
+    void ApplyCull();
+    void ApplySampler(uint32_t unit);
+    void ApplyTexture(uint32_t unit);
+    void ConstantsChanged(uint32_t file, uint32_t start, uint32_t count);
+    HRESULT ConstantsChanged(uint32_t file, uint32_t start, uint32_t count, HRESULT result);
+
     uint32_t m_refs = 1;
     IDirect3D9* m_d3d;
     std::unique_ptr<ID3d9GlContext> m_context;
@@ -276,4 +367,32 @@ private:
     uint32_t m_defaultPoolChildren = 0;
     bool m_inScene = false;
     std::vector<std::vector<uint8_t>> m_spareStaging;
+
+    // Draw state: what GL was last given, and what changed since.
+    std::unique_ptr<CD3d9GlProgramCache> m_programs;
+    SD3d9GlProgram* m_program = nullptr;
+    GLuint m_usedProgram = 0;
+    bool m_programChanged = true;
+    uint64_t m_serial = 0;
+    // Per constant file: the serial of its last change, and the registers
+    // changed since the range's serial.
+    struct SConstantChanges {
+        uint64_t serial = 0;
+        uint64_t rangeSerial = 0;
+        uint32_t low = 0, high = 0;
+    };
+    SConstantChanges m_constantChanges[D3D9GL_CONSTANT_FILES];
+    uint32_t m_changedGroups = ~0u;
+    uint32_t m_changedSamplers = ~0u;
+    uint32_t m_changedTextures = ~0u;
+    GLuint m_vertexArray = 0;
+    SD3d9GlAttribute m_attributes[D3D9GL_ATTRIBUTES];
+    SD3d9GlBinding m_bindings[D3D9GL_STREAMS];
+    GLuint m_elementBuffer = 0;
+    GLuint m_streamBuffer = 0;
+    size_t m_streamSize = 0;
+    size_t m_streamUsed = 0;
+    GLuint m_samplers[D3D9GL_SAMPLER_UNITS] = {};
+    GLuint m_whiteTexture = 0;
+    std::vector<D3DVERTEXELEMENT9> m_fvfElements;
 };

@@ -175,6 +175,8 @@ public:
     HRESULT UnlockRect(uint32_t level) override;
     HRESULT AddDirtyRect(const WinRect*) override { return D3D_OK; }
 
+    const CD3d9GlTextureCore& Core() const { return m_core; }
+
 private:
     CD3d9GlTextureCore m_core;
 };
@@ -197,6 +199,8 @@ public:
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, uint32_t level) override;
     HRESULT AddDirtyRect(D3DCUBEMAP_FACES, const WinRect*) override { return D3D_OK; }
 
+    const CD3d9GlTextureCore& Core() const { return m_core; }
+
 private:
     CD3d9GlTextureCore m_core;
 };
@@ -216,6 +220,8 @@ public:
                     uint32_t flags) override;
     HRESULT UnlockBox(uint32_t level) override;
     HRESULT AddDirtyBox(const D3DBOX*) override { return D3D_OK; }
+
+    const CD3d9GlTextureCore& Core() const { return m_core; }
 
 private:
     CD3d9GlTextureCore m_core;
@@ -262,6 +268,8 @@ public:
         return m_core.Lock(offset, size, data, flags);
     }
     HRESULT Unlock() override { return m_core.Unlock(); }
+    const TDesc& Desc() const { return m_desc; }
+    GLuint Name() const { return m_core.Buffer(); }
     HRESULT GetDesc(TDesc* desc) override {
         if (!desc)
             return D3DERR_INVALIDCALL;

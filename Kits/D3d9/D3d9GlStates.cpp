@@ -1,7 +1,6 @@
-// The states of the GL backend's device: kept for the draws, which apply
-// them; the scissor test and the clip planes' switches reach GL at once.
-// State blocks copy them. Drawing itself waits for the shader stage and
-// answers E_NOTIMPL.
+// The states of the GL backend's device: kept for the draws, which give GL
+// what changed of them; the scissor test and the clip planes' switches reach
+// GL at once. State blocks copy them.
 
 #include "Kits/D3d9/D3d9GlDevice.h"
 
@@ -110,6 +109,8 @@ void CD3d9GlDevice::RestoreStates(const SD3d9GlStateSnapshot& snapshot) {
     ApplyScissor();
     for (D3DRENDERSTATETYPE state : {D3DRS_SCISSORTESTENABLE, D3DRS_CLIPPLANEENABLE})
         SetRenderState(state, m_states.render[state]);
+    MarkAllStates();
+    m_fvfElements = D3d9GlElementsFromFvf(m_states.fvf);
 }
 
 HRESULT CD3d9GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
@@ -160,6 +161,9 @@ HRESULT CD3d9GlDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) 
     if (state >= D3D_RENDER_STATES)
         return D3DERR_INVALIDCALL;
     m_states.render[state] = value;
+    const uint32_t groups = D3d9GlRenderStateGroups(state);
+    m_changedGroups |= groups;
+    m_programChanged |= (groups & D3D9GL_GROUP_PROGRAM) != 0;
     Use();
     const SD3d9GlApi& gl = Gl();
     if (state == D3DRS_SCISSORTESTENABLE) {
@@ -191,6 +195,13 @@ HRESULT CD3d9GlDevice::SetTexture(uint32_t sampler, IDirect3DBaseTexture9* textu
     if (!D3d9GlSamplerSlot(sampler, &slot))
         return D3DERR_INVALIDCALL;
     m_states.textures[slot] = texture;
+    // Units: pixel samplers, then the vertex samplers past the displacement one.
+    if (slot != D3D_PIXEL_SAMPLERS) {
+        const uint32_t unit = slot < D3D_PIXEL_SAMPLERS ? slot : slot - 1;
+        m_changedTextures |= 1u << unit;
+        m_changedSamplers |= 1u << unit;
+        m_programChanged = true;
+    }
     return D3D_OK;
 }
 
@@ -206,6 +217,7 @@ HRESULT CD3d9GlDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATE
     if (stage >= D3D_TEXTURE_STAGES || type >= D3D_STAGE_STATES)
         return D3DERR_INVALIDCALL;
     m_states.stage[stage][type] = value;
+    m_programChanged = true;
     return D3D_OK;
 }
 
@@ -223,6 +235,8 @@ HRESULT CD3d9GlDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE typ
     if (!D3d9GlSamplerSlot(sampler, &slot) || type >= D3D_SAMPLER_STATES)
         return D3DERR_INVALIDCALL;
     m_states.sampler[slot][type] = value;
+    if (slot != D3D_PIXEL_SAMPLERS)
+        m_changedSamplers |= 1u << (slot < D3D_PIXEL_SAMPLERS ? slot : slot - 1);
     return D3D_OK;
 }
 
@@ -233,24 +247,6 @@ HRESULT CD3d9GlDevice::GetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE typ
         return D3DERR_INVALIDCALL;
     *value = m_states.sampler[slot][type];
     return D3D_OK;
-}
-
-HRESULT CD3d9GlDevice::DrawPrimitive(D3DPRIMITIVETYPE, uint32_t, uint32_t) {
-    return E_NOTIMPL;
-}
-
-HRESULT CD3d9GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE, int32_t, uint32_t, uint32_t,
-                                            uint32_t, uint32_t) {
-    return E_NOTIMPL;
-}
-
-HRESULT CD3d9GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE, uint32_t, const void*, uint32_t) {
-    return E_NOTIMPL;
-}
-
-HRESULT CD3d9GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE, uint32_t, uint32_t, uint32_t,
-                                              const void*, D3DFORMAT, const void*, uint32_t) {
-    return E_NOTIMPL;
 }
 
 HRESULT CD3d9GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -265,6 +261,8 @@ HRESULT CD3d9GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements
 HRESULT CD3d9GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     m_states.declaration = declaration;
     m_states.fvf = 0;
+    m_fvfElements.clear();
+    m_programChanged = true;
     return D3D_OK;
 }
 
@@ -281,10 +279,13 @@ HRESULT CD3d9GlDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** declar
 }
 
 HRESULT CD3d9GlDevice::SetFVF(uint32_t fvf) {
-    if (D3d9GlElementsFromFvf(fvf).empty())
+    std::vector<D3DVERTEXELEMENT9> elements = D3d9GlElementsFromFvf(fvf);
+    if (elements.empty())
         return D3DERR_INVALIDCALL;
     m_states.fvf = fvf;
     m_states.declaration = nullptr;
+    m_fvfElements = std::move(elements);
+    m_programChanged = true;
     return D3D_OK;
 }
 
@@ -343,6 +344,7 @@ HRESULT CD3d9GlDevice::CreateVertexShader(const uint32_t* function,
 
 HRESULT CD3d9GlDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
     m_states.vertexShader = shader;
+    m_programChanged = true;
     return D3D_OK;
 }
 
@@ -360,7 +362,10 @@ HRESULT CD3d9GlDevice::CreatePixelShader(const uint32_t* function, IDirect3DPixe
 }
 
 HRESULT CD3d9GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
+    if (!shader != !m_states.pixelShader)
+        m_changedTextures |= (1u << D3D_PIXEL_SAMPLERS) - 1;  // the fixed stages' white
     m_states.pixelShader = shader;
+    m_programChanged = true;
     return D3D_OK;
 }
 
@@ -385,7 +390,7 @@ HRESULT SD3d9GlConstants::SetBools(uint32_t start, const int32_t* data, uint32_t
 }
 
 HRESULT CD3d9GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    return m_states.vertexConstants.SetFloats(start, data, count);
+    return ConstantsChanged(D3D9GL_VS_FLOATS, start, count, m_states.vertexConstants.SetFloats(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count) {
@@ -394,16 +399,16 @@ HRESULT CD3d9GlDevice::GetVertexShaderConstantF(uint32_t start, float* data, uin
 
 HRESULT CD3d9GlDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data,
                                                 uint32_t count) {
-    return m_states.vertexConstants.SetInts(start, data, count);
+    return ConstantsChanged(D3D9GL_VS_INTS, start, count, m_states.vertexConstants.SetInts(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data,
                                                 uint32_t count) {
-    return m_states.vertexConstants.SetBools(start, data, count);
+    return ConstantsChanged(D3D9GL_VS_BOOLS, start, count, m_states.vertexConstants.SetBools(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    return m_states.pixelConstants.SetFloats(start, data, count);
+    return ConstantsChanged(D3D9GL_PS_FLOATS, start, count, m_states.pixelConstants.SetFloats(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count) {
@@ -412,10 +417,10 @@ HRESULT CD3d9GlDevice::GetPixelShaderConstantF(uint32_t start, float* data, uint
 
 HRESULT CD3d9GlDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* data,
                                                uint32_t count) {
-    return m_states.pixelConstants.SetInts(start, data, count);
+    return ConstantsChanged(D3D9GL_PS_INTS, start, count, m_states.pixelConstants.SetInts(start, data, count));
 }
 
 HRESULT CD3d9GlDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data,
                                                uint32_t count) {
-    return m_states.pixelConstants.SetBools(start, data, count);
+    return ConstantsChanged(D3D9GL_PS_BOOLS, start, count, m_states.pixelConstants.SetBools(start, data, count));
 }

@@ -134,6 +134,7 @@ bool CD3d9GlDevice::AttachForCopy(GLuint framebuffer, CD3d9GlSurface& surface,
 void CD3d9GlDevice::Blit(GLuint source, GLuint dest, const WinRect& from, const WinRect& to,
                          GLbitfield buffers, GLenum filter) {
     const SD3d9GlApi& gl = Gl();
+    OpenWriteMasks();
     gl.Disable(GL_SCISSOR_TEST);
     gl.BlitNamedFramebuffer(source, dest, from.left, from.top, from.right, from.bottom, to.left,
                             to.top, to.right, to.bottom, buffers, filter);
@@ -178,6 +179,9 @@ void CD3d9GlDevice::Unbind(const void* object) {
         m_states.vertexShader = nullptr;
     if (m_states.pixelShader == object)
         m_states.pixelShader = nullptr;
+    if (targets)
+        m_changedGroups |= D3D9GL_GROUP_RASTER;
+    ForgetDrawObject(object);
 }
 
 HRESULT CD3d9GlDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
@@ -209,6 +213,7 @@ HRESULT CD3d9GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
         return D3DERR_INVALIDCALL;
     Use();
     m_depth = depth;
+    m_changedGroups |= D3D9GL_GROUP_RASTER;  // the depth bias's units
     BindFramebuffer();
     return D3D_OK;
 }
@@ -222,6 +227,7 @@ HRESULT CD3d9GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 void CD3d9GlDevice::ClearRect(GLuint framebuffer, uint32_t colourBuffers, const WinRect& rect,
                               uint32_t flags, D3DCOLOR color, float z, uint32_t stencil) {
     const SD3d9GlApi& gl = Gl();
+    OpenWriteMasks();
     gl.Enable(GL_SCISSOR_TEST);
     gl.Scissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     const GLfloat rgba[4] = {float((color >> 16) & 0xFF) / 255.0f,

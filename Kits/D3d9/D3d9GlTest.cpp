@@ -401,3 +401,32 @@ TEST_F(D3d9GlTest, UpdateSurfacePlacesSystemMemoryBytes) {
 }
 
 }  // namespace
+
+// Each device's calls reach its own context, however the calls of devices
+// on one thread interleave, and a device made after another went (whose
+// context may come at the same address) draws in a context of its own.
+TEST_F(D3d9GlTest, DevicesOnOneThreadKeepTheirOwnPixels) {
+    for (D3DCOLOR color : {0xFF102030u, 0xFF405060u}) {
+        D3DPRESENT_PARAMETERS parameters = Parameters(kWidth, kHeight);
+        IDirect3DDevice9* made = nullptr;
+        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &made), D3D_OK);
+        TD3d9GlTestRef<IDirect3DDevice9> other(made);
+        const D3DCOLOR otherColor = ~color | 0xFF000000u;
+        ClearAll(color);
+        ASSERT_EQ(other->Clear(0, nullptr, D3DCLEAR_TARGET, otherColor, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(ReadBack(BackBuffer().get()),
+                  SD3d9GlTestImage(kWidth, kHeight, Argb(color)).bytes);
+
+        IDirect3DSurface9* back = nullptr;
+        ASSERT_EQ(other->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        TD3d9GlTestRef<IDirect3DSurface9> heldBack(back);
+        IDirect3DSurface9* copy = nullptr;
+        ASSERT_EQ(other->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8,
+                                                     D3DPOOL_SYSTEMMEM, &copy, nullptr),
+                  D3D_OK);
+        TD3d9GlTestRef<IDirect3DSurface9> heldCopy(copy);
+        ASSERT_EQ(other->GetRenderTargetData(back, copy), D3D_OK);
+        EXPECT_EQ(Bytes(copy, kWidth * 4, kHeight),
+                  SD3d9GlTestImage(kWidth, kHeight, Argb(otherColor)).bytes);
+    }
+}

@@ -44,6 +44,7 @@ public:
     HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, uint32_t* count) override {
         return D3dCopyElements(m_elements, elements, count);
     }
+    const std::vector<D3DVERTEXELEMENT9>& Elements() const { return m_elements; }
 
 private:
     std::vector<D3DVERTEXELEMENT9> m_elements;

@@ -54,6 +54,7 @@ enum : uint32_t {
     WM_CHAR          = 0x0102,  // wParam: the character
     WM_SYSKEYDOWN    = 0x0104,  // keys while Alt is held, Alt and F10
     WM_SYSKEYUP      = 0x0105,
+    WM_SYSCHAR       = 0x0106,  // wParam: the character typed with Alt
     WM_SYSCOMMAND    = 0x0112,
     WM_TIMER         = 0x0113,  // wParam: the timer id
     WM_MOUSEMOVE     = 0x0200,  // wParam: MK_* held, lParam: x in bits 0-15, y in 16-31 (signed)
@@ -203,7 +204,8 @@ bool WinPeekMessage(WinMsg* msg, bool remove);
 // Returns once the queue holds a message, X11 input has come or a timer is
 // due, or after timeoutMs.
 void WinWaitMessage(int timeoutMs);
-// Posts WM_CHAR after a key-down message that carries a character.
+// Posts WM_CHAR after a key-down message that carries a character, WM_SYSCHAR
+// after a system key-down.
 void WinTranslateMessage(const WinMsg& msg);
 int64_t WinDispatchMessage(const WinMsg& msg);
 int64_t WinSendMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);

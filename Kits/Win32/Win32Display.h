@@ -15,7 +15,6 @@ enum : uint32_t {
     WM_DISPLAYCHANGE = 0x007E,
     WM_NCDESTROY    = 0x0082,
     WM_NCHITTEST    = 0x0084,
-    WM_SYSCHAR      = 0x0106,
     SC_MAXIMIZE     = 0xF030,
 };
 

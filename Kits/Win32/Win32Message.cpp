@@ -59,7 +59,11 @@ void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
     const bool system = virtualKey == VK_MENU || virtualKey == VK_F10 || (event.state & Mod1Mask);
     const uint32_t message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
                                    : (system ? WM_SYSKEYUP : WM_KEYUP);
-    const uint32_t character = length == 1 && uint8_t(text[0]) >= 0x20 ? uint8_t(text[0]) : 0;
+    // Printable characters, and Tab with or without Shift (X11 names
+    // Shift+Tab ISO_Left_Tab, without text), as the system's translation
+    // makes them.
+    const uint8_t typed = length == 1 ? uint8_t(text[0]) : 0;
+    const uint32_t character = virtualKey == VK_TAB && press ? uint32_t('\t') : typed >= 0x20 ? typed : 0;
     thread.queue.push_back({window, message, virtualKey, 0, character});
 }
 
@@ -225,8 +229,11 @@ bool WinPeekMessage(WinMsg* msg, bool remove) {
 }
 
 void WinTranslateMessage(const WinMsg& msg) {
-    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.character)
-        WinThread().queue.push_front({msg.window, WM_CHAR, msg.character, 0, 0});
+    // A character typed with Alt is a system character.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.character) {
+        const uint32_t message = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        WinThread().queue.push_front({msg.window, message, msg.character, 0, 0});
+    }
 }
 
 int64_t WinDispatchMessage(const WinMsg& msg) {

@@ -110,6 +110,41 @@ TEST_F(Win32Test, KeysBecomeKeyMessagesAndCharacters) {
     WinDestroyWindow(window);
 }
 
+// As the system translates them: Tab is a character, and a character typed
+// with Alt a system character.
+TEST_F(Win32Test, TabIsACharacterAndAltMakesSystemCharacters) {
+    struct Case {
+        KeySym keysym;
+        unsigned state;
+        uint32_t message;
+        uint64_t character;
+    };
+    const Case cases[] = {
+        {XK_Tab, 0, WM_CHAR, '\t'},
+        {XK_Tab, ShiftMask, WM_CHAR, '\t'},
+        {XK_a, Mod1Mask, WM_SYSCHAR, 'a'},
+        {XK_7, Mod1Mask, WM_SYSCHAR, '7'},
+    };
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    for (const Case& c : cases) {
+        s_seen.clear();
+        client.Tap(Window(WinGetNativeWindow(window)), c.keysym, c.state);
+        ASSERT_TRUE(PumpUntil(c.message)) << c.character;
+        ASSERT_TRUE(PumpUntil(c.state & Mod1Mask ? WM_SYSKEYUP : WM_KEYUP));
+        uint32_t characters = 0;
+        for (const Seen& seen : s_seen) {
+            if (seen.message == WM_CHAR || seen.message == WM_SYSCHAR) {
+                EXPECT_EQ(seen.message, c.message);
+                EXPECT_EQ(seen.wParam, c.character);
+                ++characters;
+            }
+        }
+        EXPECT_EQ(characters, 1u) << c.character;
+    }
+    WinDestroyWindow(window);
+}
+
 TEST_F(Win32Test, PunctuationKeysCarryTheirCharacters) {
     struct Case {
         KeySym keysym;

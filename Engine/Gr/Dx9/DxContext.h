@@ -26,6 +26,7 @@ struct DxTexture;          // the device textures (DxTexture*)
 struct DxBufferAllocator;  // the buffer pools (DxBuffer*)
 struct DxVertexDeclCache;  // the vertex declarations (DxVertexDecl*)
 struct DxStereoManager;    // the driver's stereo 3D (DxStereo*)
+struct DxHud;              // the performance HUD (DxHud*)
 
 // ---- Adapter ----
 
@@ -199,6 +200,9 @@ struct DxContext {
     // Stereo 3D (DxStereo*).
     DxStereoManager* devStereoManager = nullptr;
     IDirect3DTexture9* stereoTexture = nullptr;  // default pool, 8 x 1 of D3DFMT_A32B32G32R32F
+
+    // Performance HUD (DxHud*): from its first switching on to the device's end.
+    DxHud* hud = nullptr;
 };
 
 // The one context; null while no device exists.

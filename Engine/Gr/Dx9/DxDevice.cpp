@@ -10,6 +10,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxHud.h"
 #include "Engine/Gr/Dx9/DxStereo.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrPerf.h"
@@ -364,6 +365,7 @@ void DxDevDestroy(DxContext* context) {
     s_dxUpdating = true;
     DxDevReleaseResources(context, true);
     DxDevReleaseSurfaces(context);
+    DxHudDestroy(context);
     DxStereoDestroyManager(context);
     if (context->device)
         context->device->Release();
@@ -402,6 +404,8 @@ uint32_t DxDevPresent(DxContext* context, const GrCmdValue& cmd) {
     GrPerfAddCounter(GR_COUNTER_TEXTURE_AND_FRAME_BUFFER_BYTES,
                      static_cast<uint32_t>(context->textureBytesFrame + frameBytes));
     DxDevReleaseTargetSurfaces(context);
+    if (!context->devLost)
+        DxDevDrawHud(context);
     if (!cmd.value && !context->devLost &&
         context->device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
         context->devLost = true;

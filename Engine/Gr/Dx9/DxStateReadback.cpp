@@ -4,6 +4,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/DxHud.h"
 #include "Engine/Gr/Dx9/DxStateInt.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Img/ImgFmt.h"
@@ -148,6 +149,7 @@ uint32_t DxStateReadPixels(DxContext* context, const GrCmdReadPixels& cmd) {
     if (const uint32_t result = DxStateNeedDevice(context))
         return result;
     DxDevEndScene(context);
+    DxDevDrawHud(context);  // screenshots show the HUD
     DxStateSurface source{};
     const uint32_t result =
         context->renderTarget ? DxReadTarget(context, &source) : DxReadBackBuffer(context, &source);

@@ -1,17 +1,21 @@
 // The game window's procedure: display-mode switches (maximise, Alt+Enter),
 // moves and sizes written back into the display metrics, cursor clipping in
-// full screen, the hardware cursor on pointer moves, and the hand-over of
-// every message to the input layer.
+// full screen, the hardware cursor on pointer moves, the performance HUD's
+// keys, the stereo screenshot key, and the hand-over of every message to
+// the input layer.
 
 #include "Engine/Gr/Dx9/DxWindow.h"
 
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxHud.h"
+#include "Engine/Gr/Dx9/DxStereo.h"
 #include "Engine/Input/Input.h"
 #include "Kits/Win32/Win32Display.h"
 
 namespace {
 
 enum : int64_t { DX_WINDOW_KEY_ENTER = 13 };  // the character of Alt+Enter's system command
+enum : uint32_t { DX_WINDOW_KEY_STEREO_CAPTURE = 's' };  // Alt+S, without Shift
 
 // What the procedure did with a message.
 struct DxWindowAnswer {
@@ -98,6 +102,21 @@ void DxWindowDestroyed(DxContext* context) {
     WinClipCursor(nullptr);
 }
 
+// Tab and Shift+Tab switch the HUD's page.
+void DxWindowChar(DxContext* context, uint64_t wParam) {
+    if (wParam == VK_TAB && context->hud)
+        DxHudNextPage(context->hud, WinIsKeyDown(VK_SHIFT));
+}
+
+// Alt with a character: the HUD's toggles; Alt+S a stereo screenshot.
+void DxWindowSysChar(DxContext* context, uint64_t wParam) {
+    const uint32_t character = uint32_t(wParam & 0xFF);
+    if (context->hud)
+        DxHudKey(context->hud, character);
+    if (character == DX_WINDOW_KEY_STEREO_CAPTURE)
+        DxStereoCapture(context);
+}
+
 void DxWindowActivated(DxContext* context, HWND window, bool active) {
     if (active)
         DxWindowClipInFullscreen(*context, window);
@@ -123,6 +142,8 @@ DxWindowAnswer DxWindowHandle(DxContext* context, HWND window, uint32_t message,
         case WM_NCHITTEST:
             return {context->devMode == GR_MODE_FULLSCREEN, HTCLIENT};
         case WM_MOUSEMOVE: DxDevShowCursor(context); return {false, 0};
+        case WM_CHAR: DxWindowChar(context, wParam); return {false, 0};
+        case WM_SYSCHAR: DxWindowSysChar(context, wParam); return {false, 0};
         default: return {false, 0};
     }
 }
