@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// Appends printf-formatted text (short pieces: at most 255 characters).
+// Appends printf-formatted text.
 void D3dGlslAppend(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A float as a GLSL expression with exactly its bits.

@@ -5,6 +5,8 @@
 #include "Kits/D3d9/D3d9GlslTestPrograms.h"
 #include "Kits/D3d9/D3d9GlslTestUtil.h"
 
+#include "Kits/D3d9/D3d9GlslInt.h"
+
 namespace {
 
 struct SGlslTestText {
@@ -81,6 +83,20 @@ TEST(D3d9Glsl, RecursionAndTheOtherKindAreRefused) {
     EXPECT_FALSE(D3dGlslWriteVertex(pixel, SD3dGlslOptions(), &stage));
     EXPECT_FALSE(D3dGlslWritePixel(vertex, SD3dGlslOptions(), {}, &stage));
     EXPECT_TRUE(D3dGlslWriteVertex(vertex, SD3dGlslOptions(), &stage));
+}
+
+TEST(D3d9Glsl, LiteralsKeepTheirBitsAndLongPiecesStayWhole) {
+    EXPECT_EQ(D3dGlslFloat(1.0f), "1.0");
+    EXPECT_EQ(D3dGlslFloat(-0.5f), "(-0.5)");
+    EXPECT_EQ(D3dGlslFloat(0.1f), "0.100000001");
+    EXPECT_EQ(D3dGlslFloat(1e30f), "1.00000002e+30");
+    EXPECT_EQ(D3dGlslFloatBits(0x7F800000u), "uintBitsToFloat(0x7F800000u)");
+    EXPECT_EQ(D3dGlslFloatBits(0x7FC00001u), "uintBitsToFloat(0x7FC00001u)");
+    EXPECT_EQ(D3dGlslFloatBits(0x80000000u), "(-0.0)");
+    std::string text = "a";
+    const std::string piece(300, 'x');
+    D3dGlslAppend(&text, "<%s>%u", piece.c_str(), 7u);
+    EXPECT_EQ(text, "a<" + piece + ">7");
 }
 
 }  // namespace
