@@ -45,10 +45,19 @@ void D3dGlslAppend(std::string* text, const char* format, ...) {
     char buffer[256];
     va_list args;
     va_start(args, format);
+    va_list again;
+    va_copy(again, args);
     int length = vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
-    if (length > 0)
-        text->append(buffer, size_t(length) < sizeof(buffer) ? size_t(length) : sizeof(buffer) - 1);
+    if (length > 0 && size_t(length) < sizeof(buffer)) {
+        text->append(buffer, size_t(length));
+    } else if (length > 0) {
+        const size_t at = text->size();
+        text->resize(at + size_t(length) + 1);
+        vsnprintf(&(*text)[at], size_t(length) + 1, format, again);
+        text->resize(at + size_t(length));
+    }
+    va_end(again);
 }
 
 std::string D3dGlslFloatBits(uint32_t bits) {
@@ -66,7 +75,7 @@ std::string D3dGlslFloat(float value) {
             std::string text = buffer;
             if (text.find_first_of(".e") == std::string::npos)
                 text += ".0";
-            return value < 0 ? "(" + text + ")" : text;
+            return std::signbit(value) ? "(" + text + ")" : text;
         }
     }
     uint32_t bits;
@@ -140,9 +149,9 @@ void D3dGlslWriteVertexOutputs(const std::vector<uint16_t>& varyings, std::strin
 }
 
 void D3dGlslWritePixelInput(const std::vector<uint16_t>& vertexVaryings, uint16_t varying,
-                            std::string* text) {
+                            std::string* text, bool centroid) {
     if (D3dGlslHasVarying(vertexVaryings, varying))
-        *text += "in vec4 " + D3dGlslVaryingName(varying) + ";\n";
+        *text += std::string(centroid ? "centroid in vec4 " : "in vec4 ") + D3dGlslVaryingName(varying) + ";\n";
     else
         *text += "const vec4 " + D3dGlslVaryingName(varying) + " = vec4(0.0);\n";
 }

@@ -36,9 +36,6 @@ bool D3dGlslIsFlow(uint16_t opcode) {
     }
 }
 
-// Nested calls deeper than this are refused (Direct3D allows 4).
-constexpr uint32_t D3D_GLSL_CALL_DEPTH = 16;
-
 }  // namespace
 
 void CD3dGlslWriter::Open(uint16_t opcode, const std::string& head) {
@@ -47,11 +44,11 @@ void CD3dGlslWriter::Open(uint16_t opcode, const std::string& head) {
     ++m_depth;
 }
 
-bool CD3dGlslWriter::Close(uint16_t opcode, uint16_t alternative, uint16_t third) {
+bool CD3dGlslWriter::Close(uint16_t opcode, uint16_t alternative) {
     if (m_open.empty())
         return false;
     uint16_t open = m_open.back().first;
-    if (open != opcode && (alternative == 0 || open != alternative) && (third == 0 || open != third))
+    if (open != opcode && (alternative == 0 || open != alternative))
         return false;
     m_open.pop_back();
     --m_depth;
@@ -130,26 +127,40 @@ bool CD3dGlslWriter::EndFunction() {
     return true;
 }
 
-bool CD3dGlslWriter::Reaches(int32_t from, int32_t to, uint32_t depth) const {
-    if (depth > D3D_GLSL_CALL_DEPTH)
-        return true;
-    for (const auto& call : m_calls) {
-        if (call.first == from && (call.second == to || Reaches(call.second, to, depth + 1)))
-            return true;
-    }
-    return false;
-}
-
+// Every called label defined, and no cycle among the labels' calls (GLSL
+// has no recursion): labels that no remaining label calls are taken away
+// until none is left.
 bool CD3dGlslWriter::CheckCalls() const {
+    std::vector<int32_t> position(D3DSP_REGNUM_MASK + 1, -1);
+    for (size_t i = 0; i < m_labels.size(); ++i)
+        position[m_labels[i] & D3DSP_REGNUM_MASK] = int32_t(i);
+    std::vector<uint32_t> callers(m_labels.size(), 0);
+    std::vector<std::vector<int32_t>> callees(m_labels.size());
     for (const auto& call : m_calls) {
-        bool defined = false;
-        for (uint16_t label : m_labels)
-            defined = defined || label == call.second;
-        // GLSL has no recursion.
-        if (!defined || Reaches(call.second, call.second, 0))
+        const int32_t callee = position[call.second & D3DSP_REGNUM_MASK];
+        if (callee < 0)
             return false;
+        if (call.first >= 0) {
+            callees[size_t(position[call.first & D3DSP_REGNUM_MASK])].push_back(callee);
+            ++callers[size_t(callee)];
+        }
     }
-    return true;
+    std::vector<int32_t> free;
+    for (size_t i = 0; i < callers.size(); ++i) {
+        if (callers[i] == 0)
+            free.push_back(int32_t(i));
+    }
+    size_t taken = 0;
+    while (!free.empty()) {
+        const int32_t label = free.back();
+        free.pop_back();
+        ++taken;
+        for (int32_t callee : callees[size_t(label)]) {
+            if (--callers[size_t(callee)] == 0)
+                free.push_back(callee);
+        }
+    }
+    return taken == m_labels.size();
 }
 
 bool CD3dGlslWriter::Flow(const SD3dShaderInstr& instr, bool* handled) {

@@ -85,7 +85,10 @@ TEST_F(D3d9GlslVertexGl, InstructionsComputeWhatTheFormatDefines) {
          "callnz l0, b0\ncallnz l0, b1\nsetp_eq p0, v0, c0\ncallnz l1, p0.x\ncallnz l1, !p0.y\nmov o0, r0\nret\n"
          "label l0\nadd r0, r0, c1\nret\nlabel l1\nmul r0, r0, c1\nret\n",
          {0, 0}, {}, {2, 8, 18, 32}},
+        // Vertex samplers at unit 16 + i; texldl takes w as the level.
+        {"dcl_2d s1\ntexldl o0, v0, s1\n", {0.75f, 0.25f, 0, 0}, {}, {0, 1, 0, 1}},
     };
+    BindTexels(D3D_GLSL_VERTEX_SAMPLER_UNIT + 1);
     for (const SGlslVertexCase& c : cases) {
         const std::string assembly = std::string("vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord0 o0\n") +
                                      c.body;
@@ -95,6 +98,17 @@ TEST_F(D3d9GlslVertexGl, InstructionsComputeWhatTheFormatDefines) {
         GLuint program = Link(stage.text, std::string(), {"d3d_texcoord0"});
         GlslTestExpectNear(Feedback(program, {c.v0, c.v1}, 4), c.expect, c.body);
     }
+}
+
+TEST_F(D3d9GlslVertexGl, PredicatedWritesThroughALoopRegister) {
+    const char* assembly = "vs_3_0\ndcl_position v0\ndcl_texcoord0 o0\ndcl_texcoord1 o1\ndefi i0, 2, 0, 1, 0\n"
+                           "def c0, 0, 0, 0, 0\ndef c1, 5, 6, 7, 8\nmov o0, c0\nmov o1, c0\nsetp_gt p0, v0, c0\n"
+                           "loop aL, i0\n(p0) mov o[aL + 0].xyw, c1\nendloop\n(!p0.x) mov o1.z, c1\n";
+    SD3dGlslStage stage = D3dGlslTestTranslate(assembly);
+    ASSERT_FALSE(stage.text.empty());
+    GLuint program = Link(stage.text, std::string(), {"d3d_texcoord0", "d3d_texcoord1"});
+    GlslTestExpectNear(Feedback(program, {{1, -1, 1, 1}}, 8), {5, 0, 0, 8, 5, 0, 0, 8}, "p0 = (1, 0, 1, 1)");
+    GlslTestExpectNear(Feedback(program, {{-1, 1, -1, -1}}, 8), {0, 6, 0, 0, 0, 6, 7, 0}, "p0 = (0, 1, 0, 0)");
 }
 
 TEST_F(D3d9GlslVertexGl, PositionMovesHalfAPixelAndEnabledPlanesClip) {
@@ -193,8 +207,7 @@ TEST_F(D3d9GlslPixelGl, FaceIsPlusOrMinusOneByTheWinding) {
 }
 
 TEST_F(D3d9GlslPixelGl, SamplingReadsTheTexelsOfTheCoordinate) {
-    // 2 x 2 texels: red, green / blue, white.
-    BindTexture(2, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 51});
+    BindTexels(2);
     struct SCase {
         const char* ps;
         std::vector<float> texcoord, expect;
@@ -234,6 +247,12 @@ TEST_F(D3d9GlslPixelGl, KillAlphaTestAndMissingInputs) {
     const char* kill = "ps_2_0\ndcl t0\ntexkill t0\nmov oC0, t0\n";
     GlslTestExpectNear(Pixel(Run(kill, SD3dGlslOptions(), {1, -1, 1, 1}), 1, 1), cleared, "killed");
     GlslTestExpectNear(Pixel(Run(kill, SD3dGlslOptions(), {1, 0, 1, 1}), 1, 1), {1, 0, 1, 1}, "kept");
+
+    // A predicated texkill discards by the components whose predicate holds.
+    const char* predicated = "ps_2_x\ndcl t0\ndef c0, 0, 0, 0, 0\nsetp_gt p0, t0, c0\n(p0) texkill t0\nmov oC0, t0\n";
+    const char* negated = "ps_2_x\ndcl t0\ndef c0, 0, 0, 0, 0\nsetp_gt p0, t0, c0\n(!p0) texkill t0\nmov oC0, t0\n";
+    GlslTestExpectNear(Pixel(Run(predicated, SD3dGlslOptions(), {-1, 1, 1, 1}), 1, 1), {-1, 1, 1, 1}, "p0 kept");
+    GlslTestExpectNear(Pixel(Run(negated, SD3dGlslOptions(), {-1, 1, 1, 1}), 1, 1), cleared, "!p0 killed");
 
     const char* alpha = "ps_2_0\ndcl t0\nmov oC0, t0\n";
     SD3dGlslTestUniforms uniforms;

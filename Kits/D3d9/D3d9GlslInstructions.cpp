@@ -172,7 +172,7 @@ bool CD3dGlslWriter::Texture(const SD3dShaderInstr& instr) {
 }
 
 bool CD3dGlslWriter::Kill(const SD3dShaderInstr& instr) {
-    if (!m_pixel || instr.predicated)
+    if (!m_pixel)
         return false;
     std::string value;
     uint8_t mask = 0xF;
@@ -186,12 +186,19 @@ bool CD3dGlslWriter::Kill(const SD3dShaderInstr& instr) {
     } else if (instr.srcCount < 1 || !Source(instr.src[0], &value)) {
         return false;
     }
-    const std::string components = D3dGlslMask(mask);
-    const std::string read = "(" + value + ")." + components;
-    if (components.size() == 1)
-        Line("if (" + read + " < 0.0)");
-    else
-        Line("if (any(lessThan(" + read + ", vec" + std::to_string(components.size()) + "(0.0))))");
+    // Any masked component below 0 (where the predicate holds) discards.
+    std::string condition;
+    for (uint32_t i = 0; i < 4; ++i) {
+        std::string lane;
+        if (!(mask >> i & 1))
+            continue;
+        if (!PredicateLane(instr, i, &lane))
+            return false;
+        condition += (condition.empty() ? "" : " || ") + std::string("(") + value + ")." + "xyzw"[i] + " < 0.0";
+        if (instr.predicated)
+            condition += " && " + lane;
+    }
+    Line("if (" + condition + ")");
     Line("    discard;");
     return true;
 }

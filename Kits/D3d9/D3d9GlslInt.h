@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// Appends printf-formatted text (short pieces: at most 255 characters).
+// Appends printf-formatted text.
 void D3dGlslAppend(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A float as a GLSL expression with exactly its bits.
@@ -37,10 +37,11 @@ bool D3dGlslHasVarying(const std::vector<uint16_t>& varyings, uint16_t varying);
 
 // "out vec4 <name>;" per varying of the vertex stage.
 void D3dGlslWriteVertexOutputs(const std::vector<uint16_t>& varyings, std::string* text);
-// The pixel stage's view of one varying: "in vec4 <name>;" when the vertex
-// stage writes it, else a constant (0, 0, 0, 0) of that name.
+// The pixel stage's view of one varying: "in vec4 <name>;" (sampled at the
+// centroid when asked) when the vertex stage writes it, else a constant
+// (0, 0, 0, 0) of that name.
 void D3dGlslWritePixelInput(const std::vector<uint16_t>& vertexVaryings, uint16_t varying,
-                            std::string* text);
+                            std::string* text, bool centroid = false);
 
 // The end of a vertex main: gl_Position from the clip position (a vec4
 // expression) moved by half a pixel, and the enabled clip distances.
@@ -84,11 +85,11 @@ private:
     // Registers, sources and destinations (D3d9GlslRegisters.cpp).
     bool Register(uint8_t type, uint32_t number, std::string* name) const;
     bool Source(const SD3dShaderSrc& src, std::string* value) const;
-    bool Scalar(const SD3dShaderSrc& src, std::string* value) const;
     bool FloatConstant(const SD3dShaderSrc& src, std::string* value) const;
     bool IntConstant(const SD3dShaderSrc& src, std::string* value) const;
     bool Condition(const SD3dShaderSrc& src, std::string* value) const;
     bool Assign(const SD3dShaderInstr& instr, const std::string& value, uint8_t mask = 0xF);
+    bool PredicateLane(const SD3dShaderInstr& instr, uint32_t lane, std::string* value) const;
     void Line(const std::string& line);
 
     // Instructions (D3d9GlslInstructions.cpp).
@@ -98,18 +99,18 @@ private:
     bool Matrix(const SD3dShaderInstr& instr, uint32_t columns, uint32_t rows);
     bool Texture(const SD3dShaderInstr& instr);
     bool Kill(const SD3dShaderInstr& instr);
+    bool Centroid(uint8_t type, uint32_t number) const;
 
     // Control flow and functions (D3d9GlslFlow.cpp).
     bool Flow(const SD3dShaderInstr& instr, bool* handled);
     bool Loop(const SD3dShaderInstr& instr);
     bool Compare(const SD3dShaderInstr& instr, std::string* condition) const;
     void Open(uint16_t opcode, const std::string& head);
-    bool Close(uint16_t opcode, uint16_t alternative = 0, uint16_t third = 0);
+    bool Close(uint16_t opcode, uint16_t alternative = 0);
     bool InLoop() const;
     bool StartFunction(const SD3dShaderInstr& instr);
     bool EndFunction();
     bool CheckCalls() const;
-    bool Reaches(int32_t from, int32_t to, uint32_t depth) const;
 
     const SD3dShaderProgram& m_program;
     const SD3dGlslOptions& m_options;

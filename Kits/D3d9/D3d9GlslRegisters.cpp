@@ -6,7 +6,8 @@
 
 namespace {
 
-// The component that the scalar opcodes read of a swizzled source.
+// The lane of a predicate source's swizzle that if, breakp and callnz
+// read: the last, as the scalar opcodes read theirs.
 constexpr uint32_t D3D_GLSL_SCALAR_LANE = 3;
 
 std::string D3dGlslSwizzle(const uint8_t swizzle[4]) {
@@ -129,13 +130,6 @@ bool CD3dGlslWriter::Source(const SD3dShaderSrc& src, std::string* value) const 
     return D3dGlslModify(src.modifier, value);
 }
 
-bool CD3dGlslWriter::Scalar(const SD3dShaderSrc& src, std::string* value) const {
-    if (!Source(src, value))
-        return false;
-    *value = "(" + *value + ")." + "xyzw"[D3D_GLSL_SCALAR_LANE];
-    return true;
-}
-
 bool CD3dGlslWriter::IntConstant(const SD3dShaderSrc& src, std::string* value) const {
     if (src.type != D3DSPR_CONSTINT || src.number >= 16 || src.relative)
         return false;
@@ -168,6 +162,19 @@ bool CD3dGlslWriter::Condition(const SD3dShaderSrc& src, std::string* value) con
     return true;
 }
 
+bool CD3dGlslWriter::PredicateLane(const SD3dShaderInstr& instr, uint32_t lane, std::string* value) const {
+    if (!instr.predicated) {
+        *value = "true";
+        return true;
+    }
+    const SD3dShaderSrc& p = instr.predicate;
+    const bool negate = p.modifier == (D3DSPSM_NOT >> D3DSP_SRCMOD_SHIFT);
+    if (p.type != D3DSPR_PREDICATE || p.number != 0 || (p.modifier != 0 && !negate))
+        return false;
+    *value = std::string(negate ? "!p0." : "p0.") + "xyzw"[p.swizzle[lane] & 3];
+    return true;
+}
+
 void CD3dGlslWriter::Line(const std::string& line) {
     m_body.append(4 * (m_depth + 1), ' ');
     m_body += line;
@@ -182,7 +189,7 @@ bool CD3dGlslWriter::Assign(const SD3dShaderInstr& instr, const std::string& val
     const bool writable = D3dGlslIsFloatRegister(dst.type) && dst.type != D3DSPR_INPUT &&
                           dst.type != D3DSPR_MISCTYPE;
     const bool relative = dst.relative && dst.type == D3DSPR_OUTPUT && m_program.major >= 3 &&
-                          !m_pixel && dst.address.type == D3DSPR_LOOP && !instr.predicated;
+                          !m_pixel && dst.address.type == D3DSPR_LOOP;
     if (!instr.hasDst || (dst.relative && !relative) || !(writable || address || predicate) ||
         !Register(dst.type, dst.number, &name))
         return false;
@@ -198,6 +205,18 @@ bool CD3dGlslWriter::Assign(const SD3dShaderInstr& instr, const std::string& val
         if (dst.saturate)
             v = "clamp(" + v + ", 0.0, 1.0)";
     }
+    if (relative) {
+        // The mask of the switch's write holds the predicate.
+        std::string lanes;
+        for (uint32_t i = 0; i < 4; ++i) {
+            std::string lane = mask >> i & 1 ? "true" : "false";
+            if (mask >> i & 1 && !PredicateLane(instr, i, &lane))
+                return false;
+            lanes += (i ? ", " : "") + lane;
+        }
+        Line("d3d_oSet(aL + " + std::to_string(dst.number) + ", " + v + ", bvec4(" + lanes + "));");
+        return true;
+    }
     if (instr.predicated) {
         std::string condition;
         const SD3dShaderSrc& p = instr.predicate;
@@ -210,12 +229,7 @@ bool CD3dGlslWriter::Assign(const SD3dShaderInstr& instr, const std::string& val
             return false;
         v = "mix(" + name + ", " + v + ", " + condition + ")";
     }
-    if (relative) {
-        std::string lanes;
-        for (uint32_t i = 0; i < 4; ++i)
-            lanes += std::string(i ? ", " : "") + (mask >> i & 1 ? "true" : "false");
-        Line("d3d_oSet(aL + " + std::to_string(dst.number) + ", " + v + ", bvec4(" + lanes + "));");
-    } else if (mask == 0xF)
+    if (mask == 0xF)
         Line(name + " = " + v + ";");
     else
         Line(name + "." + D3dGlslMask(mask) + " = (" + v + ")." + D3dGlslMask(mask) + ";");

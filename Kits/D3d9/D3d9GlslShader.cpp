@@ -236,7 +236,8 @@ bool CD3dGlslWriter::WriteVertexInterface(std::string* decls, std::string* epilo
 void CD3dGlslWriter::WritePixelInterface(const std::vector<uint16_t>& vertexVaryings,
                                          std::string* decls, std::string* prologue) const {
     auto input = [&](const char* reg, uint32_t number, uint16_t key) {
-        D3dGlslWritePixelInput(vertexVaryings, key, decls);
+        const uint8_t type = reg[0] == 't' ? uint8_t(D3DSPR_TEXTURE) : uint8_t(D3DSPR_INPUT);
+        D3dGlslWritePixelInput(vertexVaryings, key, decls, Centroid(type, number));
         D3dGlslAppend(decls, "vec4 %s%u = vec4(0.0);\n", reg, number);
         D3dGlslAppend(prologue, "    %s%u = %s;\n", reg, number, D3dGlslVaryingName(key).c_str());
     };
@@ -248,7 +249,7 @@ void CD3dGlslWriter::WritePixelInterface(const std::vector<uint16_t>& vertexVary
                 continue;
             if (!D3dGlslHasVarying(seen, key)) {
                 seen.push_back(key);
-                D3dGlslWritePixelInput(vertexVaryings, key, decls);
+                D3dGlslWritePixelInput(vertexVaryings, key, decls, decl.reg.centroid);
             }
             // Registers may hold two inputs, each in its components.
             const std::string mask = D3dGlslMask(decl.reg.writeMask);
@@ -298,6 +299,14 @@ bool CD3dGlslWriter::WriteBody() {
     if (m_inFunction && !EndFunction())
         return false;
     return m_open.empty() && CheckCalls();
+}
+
+bool CD3dGlslWriter::Centroid(uint8_t type, uint32_t number) const {
+    for (const SD3dShaderDecl& decl : m_program.decls) {
+        if (decl.reg.type == type && decl.reg.number == number)
+            return decl.reg.centroid;
+    }
+    return false;
 }
 
 void CD3dGlslWriter::Finish(const std::string& decls, const std::string& prologue,

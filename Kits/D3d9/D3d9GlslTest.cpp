@@ -5,6 +5,8 @@
 #include "Kits/D3d9/D3d9GlslTestPrograms.h"
 #include "Kits/D3d9/D3d9GlslTestUtil.h"
 
+#include "Kits/D3d9/D3d9GlslInt.h"
+
 namespace {
 
 struct SGlslTestText {
@@ -26,11 +28,12 @@ TEST(D3d9Glsl, EveryProfileGivesTextsTheValidatorAccepts) {
           "d3d_cl[3] = vec4(1.0, 2.0, 3.0, 4.0);", "d3d_texcoord2 = o6;", "gl_PointSize = o5.x;"}},
         {kGlslTestVs30, D3D_GLSL_SAMPLER_SHADOW, 0, {"uniform sampler2DShadow d3d_vs0;"}},
         {kGlslTestPs20, D3D_GLSL_SAMPLER_2D, 0,
-         {"uniform vec4 d3d_pc[224];", "uniform bool d3d_pb[16];", "layout(location = 1) out vec4 d3d_oC1;", "gl_FragDepth = oDepth.x;", "discard;", "textureProj("}},
+         {"uniform vec4 d3d_pc[224];", "uniform bool d3d_pb[16];", "layout(location = 1) out vec4 d3d_oC1;",
+          "centroid in vec4 d3d_texcoord1;", "in vec4 d3d_texcoord0;", "gl_FragDepth = oDepth.x;", "discard;", "textureProj("}},
         {kGlslTestPs20, D3D_GLSL_SAMPLER_SHADOW, 0, {"uniform sampler2DShadow d3d_s0;"}},
         {kGlslTestPs2x, D3D_GLSL_SAMPLER_2D, 0, {"textureGrad(", "dFdy("}},
         {kGlslTestPs30, D3D_GLSL_SAMPLER_2D, 0,
-         {"vPos = vec4(floor(gl_FragCoord.xy)", "gl_FrontFacing ? 1.0 : -1.0", "v3.zw = d3d_texcoord2.zw;",
+         {"vPos = vec4(floor(gl_FragCoord.xy)", "gl_FrontFacing ? 1.0 : -1.0", "centroid in vec4 d3d_texcoord1;", "v3.zw = d3d_texcoord2.zw;",
           "layout(binding = 3) uniform sampler2D d3d_s3;"}},
         {kGlslTestPs30, D3D_GLSL_SAMPLER_SHADOW, 0, {"uniform sampler2DShadow d3d_s0;"}},
     };
@@ -55,14 +58,11 @@ TEST(D3d9Glsl, EveryProfileGivesTextsTheValidatorAccepts) {
     }
 }
 
-TEST(D3d9Glsl, WhatGlslCannotExpressIsRefused) {
+TEST(D3d9Glsl, RecursionAndTheOtherKindAreRefused) {
     const char* const refused[] = {
         // GLSL has no recursion.
         "vs_2_x\ndcl_position v0\nmov oPos, v0\ncall l0\nret\nlabel l0\ncall l0\nret\n",
         "vs_2_x\ndcl_position v0\nmov oPos, v0\ncall l0\nret\nlabel l0\ncall l1\nret\nlabel l1\ncall l0\nret\n",
-        // A predicated write through aL.
-        ("vs_3_0\ndcl_position v0\ndcl_texcoord0 o0\ndcl_texcoord1 o1\ndefi i0, 2, 0, 1, 0\nsetp_gt p0, v0, v0\n"
-         "loop aL, i0\n(p0) mov o[aL + 0], v0\nendloop\n"),
     };
     for (const char* assembly : refused) {
         SD3dShaderProgram program;
@@ -70,6 +70,11 @@ TEST(D3d9Glsl, WhatGlslCannotExpressIsRefused) {
         SD3dGlslStage stage;
         EXPECT_FALSE(D3dGlslWriteVertex(program, SD3dGlslOptions(), &stage)) << assembly;
     }
+    // Calls that only nest are fine: a chain and a diamond.
+    const char* nested = "vs_2_x\ndcl_position v0\nmov r0, v0\ncall l0\ncall l2\nmov oPos, r0\nret\nlabel l0\n"
+                         "call l1\ncall l2\nret\nlabel l1\ncall l2\nret\nlabel l2\nadd r0, r0, c0\nret\n";
+    SD3dGlslStage translated = D3dGlslTestTranslate(nested);
+    D3D_GLSL_TEST_VALID(translated.text, "vert");
     // Each stage takes its own kind only.
     SD3dShaderProgram vertex, pixel;
     ASSERT_TRUE(D3dGlslTestProgram("vs_2_0\ndcl_position v0\nmov oPos, v0\n", &vertex));
@@ -78,6 +83,20 @@ TEST(D3d9Glsl, WhatGlslCannotExpressIsRefused) {
     EXPECT_FALSE(D3dGlslWriteVertex(pixel, SD3dGlslOptions(), &stage));
     EXPECT_FALSE(D3dGlslWritePixel(vertex, SD3dGlslOptions(), {}, &stage));
     EXPECT_TRUE(D3dGlslWriteVertex(vertex, SD3dGlslOptions(), &stage));
+}
+
+TEST(D3d9Glsl, LiteralsKeepTheirBitsAndLongPiecesStayWhole) {
+    EXPECT_EQ(D3dGlslFloat(1.0f), "1.0");
+    EXPECT_EQ(D3dGlslFloat(-0.5f), "(-0.5)");
+    EXPECT_EQ(D3dGlslFloat(0.1f), "0.100000001");
+    EXPECT_EQ(D3dGlslFloat(1e30f), "1.00000002e+30");
+    EXPECT_EQ(D3dGlslFloatBits(0x7F800000u), "uintBitsToFloat(0x7F800000u)");
+    EXPECT_EQ(D3dGlslFloatBits(0x7FC00001u), "uintBitsToFloat(0x7FC00001u)");
+    EXPECT_EQ(D3dGlslFloatBits(0x80000000u), "(-0.0)");
+    std::string text = "a";
+    const std::string piece(300, 'x');
+    D3dGlslAppend(&text, "<%s>%u", piece.c_str(), 7u);
+    EXPECT_EQ(text, "a<" + piece + ">7");
 }
 
 }  // namespace

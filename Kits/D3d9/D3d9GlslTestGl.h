@@ -87,6 +87,9 @@ protected:
     void TearDown() override {
         if (!m_context)
             return;
+        if (!m_texts.empty() && (TestHasProgram("glslangValidator") || TestRunsInCi())) {
+            EXPECT_EQ(D3dGlslTestValidatorErrors(m_texts), "");
+        }
         for (GLuint program : m_programs)
             m_api.DeleteProgram(program);
         if (!m_buffers.empty())
@@ -105,7 +108,9 @@ protected:
 
     const SD3d9GlApi& Gl() const { return m_context->Gl(); }
 
+    // Compiles a text; glslangValidator checks the test's texts at its end.
     GLuint Compile(GLenum stage, const std::string& text) {
+        m_texts.push_back({text, stage == GL_VERTEX_SHADER ? "vert" : "frag"});
         GLuint shader = m_api.CreateShader(stage);
         const char* source = text.c_str();
         m_api.ShaderSource(shader, 1, &source, nullptr);
@@ -215,6 +220,11 @@ protected:
         return buffer;
     }
 
+    // 2 x 2 texels at the unit: red, green / blue, white with alpha 0.2.
+    void BindTexels(GLuint unit) {
+        BindTexture(unit, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 51});
+    }
+
     // A 2D texture of RGBA bytes, sampled nearest, at the unit.
     void BindTexture(GLuint unit, int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
         GLuint texture = 0;
@@ -261,4 +271,5 @@ protected:
     GLuint m_vertexArray = 0;
     GLuint m_framebuffer = 0;
     std::vector<GLuint> m_programs, m_buffers, m_textures;
+    std::vector<SD3dGlslTestText> m_texts;
 };

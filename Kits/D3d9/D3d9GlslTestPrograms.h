@@ -118,7 +118,7 @@ mov o5.x, c0.x
 
 inline constexpr char kGlslTestPs20[] = R"(ps_2_0
 dcl t0
-dcl t1.xy
+dcl_centroid t1.xy
 dcl v0
 dcl_2d s0
 dcl_cube s1
@@ -156,7 +156,7 @@ mov oC0, r2
 
 inline constexpr char kGlslTestPs30[] = R"(ps_3_0
 dcl_texcoord0 v0
-dcl_texcoord1 v1.xy
+dcl_texcoord1_centroid v1.xy
 dcl_texcoord2 v3.zw
 dcl_color0 v2
 dcl vPos.xy

@@ -13,22 +13,34 @@
 #include <string>
 #include <vector>
 
-// glslangValidator's messages for a text of the stage ("vert" or "frag"),
-// empty when it accepts the text. The text is checked as GLSL source for a
-// GL driver: no SPIR-V target, whose rules (a location for every uniform)
-// the texts do not follow.
-inline std::string D3dGlslTestValidatorErrors(const std::string& text, const char* stage) {
+// A GLSL text and its stage ("vert" or "frag").
+struct SD3dGlslTestText {
+    std::string text;
+    const char* stage;
+};
+
+// glslangValidator's messages for the texts, each compiled on its own in
+// one run; empty when it accepts them all. The texts are checked as GLSL
+// source for a GL driver: no SPIR-V target, whose rules (a location for
+// every uniform) the texts do not follow.
+inline std::string D3dGlslTestValidatorErrors(const std::vector<SD3dGlslTestText>& texts) {
     CTestFolder folder("kx-glsl");
     if (!folder.Valid())
         return "no temporary folder";
-    const std::string path = folder.Path(std::string("stage.") + stage);
-    TestWriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
-    const std::string output = TestCommandOutput("glslangValidator -S " +
-                                                 std::string(stage) + " " + path +
-                                                 " 2>&1; echo \"exit $?\"");
+    std::string files;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string path = folder.Path(std::to_string(i) + "." + texts[i].stage);
+        TestWriteFile(path, std::vector<uint8_t>(texts[i].text.begin(), texts[i].text.end()));
+        files += " " + path;
+    }
+    const std::string output = TestCommandOutput("glslangValidator" + files + " 2>&1; echo \"exit $?\"");
     if (output.size() >= 7 && output.compare(output.size() - 7, 7, "exit 0\n") == 0)
         return std::string();
     return output.empty() ? std::string("glslangValidator did not run") : output;
+}
+
+inline std::string D3dGlslTestValidatorErrors(const std::string& text, const char* stage) {
+    return D3dGlslTestValidatorErrors(std::vector<SD3dGlslTestText>{{text, stage}});
 }
 
 // Checks a text with glslangValidator; the test skips when it is missing.
