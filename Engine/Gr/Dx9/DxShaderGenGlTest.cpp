@@ -81,19 +81,19 @@ const SDxSgGlCase s_dxSgGlCases[] = {
      {0, DxSgGlEntry(9, 1), DxSgGlEntry(10, 1), DxSgGlEntry(15, 1)}},
     {"synthesised frame", VSKEY_SYNTH_TANGENTS, DX_FVF_POSITION | DX_FVF_NORMAL | kDxSgGlTex1,
      {0, DxSgGlEntry(8, 1), DxSgGlEntry(14, 3)}},
-    {"lights 1", DxSgGlLights(1), DX_FVF_POSITION | DX_FVF_NORMAL, {28}},
+    {"lights 1", DxSgGlLights(1), DX_FVF_POSITION | DX_FVF_NORMAL, {28 | CDxShaderGen::TEXGEN_FOUR}},
     {"lights 2 wrapped", DxSgGlLights(2), DX_FVF_POSITION | DX_FVF_NORMAL, {27}},
     {"lights 3 coloured", DxSgGlLights(3), kDxSgGlColor | DX_FVF_NORMAL, {28, 25}},
     {"lights 4", DxSgGlLights(4), DX_FVF_POSITION | DX_FVF_NORMAL, {29}},
-    {"lights 5", DxSgGlLights(5), DX_FVF_POSITION | DX_FVF_NORMAL, {28}},
-    {"lights 6", DxSgGlLights(6), DX_FVF_POSITION | DX_FVF_NORMAL, {28}},
-    {"lights 7", DxSgGlLights(7), DX_FVF_POSITION | DX_FVF_NORMAL, {28}},
-    {"lights 8", DxSgGlLights(8), DX_FVF_POSITION | DX_FVF_NORMAL, {28}},
+    {"lights 5", DxSgGlLights(5), DX_FVF_POSITION | DX_FVF_NORMAL, {28 | CDxShaderGen::TEXGEN_FOUR}},
+    {"lights 6", DxSgGlLights(6), DX_FVF_POSITION | DX_FVF_NORMAL, {28 | CDxShaderGen::TEXGEN_FOUR}},
+    {"lights 7", DxSgGlLights(7), DX_FVF_POSITION | DX_FVF_NORMAL, {28 | CDxShaderGen::TEXGEN_FOUR}},
+    {"lights 8", DxSgGlLights(8), DX_FVF_POSITION | DX_FVF_NORMAL, {28 | CDxShaderGen::TEXGEN_FOUR}},
     {"lights 8 skinned", DxSgGlLights(8), kDxSgGlSkin4 | DX_FVF_NORMAL, {27}},
     {"sh lighting", DxSgGlLights(2), DX_FVF_POSITION | DX_FVF_NORMAL, {19, 20, 21}},
     {"haze 0", DxSgGlHaze(0), DX_FVF_POSITION, {26}},
-    {"haze 1", DxSgGlHaze(1), DX_FVF_POSITION, {26}},
-    {"haze 2", DxSgGlHaze(2), DX_FVF_POSITION | kDxSgGlTex1, {0, 26}},
+    {"haze 1", DxSgGlHaze(1), DX_FVF_POSITION, {26 | CDxShaderGen::TEXGEN_FOUR}},
+    {"haze 2", DxSgGlHaze(2), DX_FVF_POSITION | kDxSgGlTex1, {0, 26 | CDxShaderGen::TEXGEN_FOUR}},
     {"texture transforms", 2u << VSKEY_TEX_TRANSFORM_COUNT_SHIFT, DX_FVF_POSITION | kDxSgGlTex2,
      {0, 1 | CDxShaderGen::TEXGEN_PACK_HIGH}},
     {"unpacked sets", VSKEY_NO_TEXCOORD_PACKING, DX_FVF_POSITION | kDxSgGlTex2, {0, 1, DxSgGlEntry(12, 4)}},
@@ -262,7 +262,7 @@ TEST_F(DxShaderGenGl, EveryEntryKindBySpace) {
 // The translator writes vertex expp as vs_1_1 does (x = 2^floor(v)); 2.0 and 3.0 give 2^v in every component.
 TEST_F(DxShaderGenGl, DISABLED_HazeWithTheSunFallsOffAsTheInterpreterHasIt) {
     CLogCatcher log;
-    const SDxSgGlProgram generated = DxSgGlGenerate(DxSgGlHaze(3), DX_FVF_POSITION, {26}, 0x300);
+    const SDxSgGlProgram generated = DxSgGlGenerate(DxSgGlHaze(3), DX_FVF_POSITION, {26 | CDxShaderGen::TEXGEN_FOUR}, 0x300);
     ASSERT_TRUE(generated.ok);
     Compare(generated.tokens, generated.bindings);
 }
