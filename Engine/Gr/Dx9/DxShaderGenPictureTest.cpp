@@ -33,6 +33,15 @@ mov r0.zw, c0.xxxy
 mov oC0, r0
 )";
 
+// The same for a vs_2_0 program (oT0 reaches t0).
+const char s_dxSgPicUvPs2[] = R"(ps_2_0
+def c0, 0.5, 0.5, 0.5, 1
+dcl t0.xy
+mov r0, c0
+mov r0.xy, t0
+mov oC0, r0
+)";
+
 // The first output as it is.
 const char s_dxSgPicColourPs[] = R"(ps_3_0
 dcl_texcoord0 v0
@@ -93,12 +102,13 @@ protected:
             m_rows[id] = s_dxSgPicIdentity;
     }
 
-    // Generates the vs_3_0 program and binds it with the pixel shader, the
+    // Generates the program (vs_3_0 unless model says otherwise) and binds it with the pixel shader, the
     // format's declaration and the constants its binding list names.
-    void Use(uint32_t key, uint32_t fvf, const std::vector<TexGenEntry>& texGen, const char* pixel) {
+    void Use(uint32_t key, uint32_t fvf, const std::vector<TexGenEntry>& texGen, const char* pixel,
+             uint32_t model = 0x300) {
         TFArray<uint32_t> output;
         TFArray<uint32_t> bindings;
-        ASSERT_TRUE(DxGenVS(&output, &bindings, key, fvf, uint32_t(texGen.size()), texGen.data(), 8, 0, 0x300));
+        ASSERT_TRUE(DxGenVS(&output, &bindings, key, fvf, uint32_t(texGen.size()), texGen.data(), 8, 0, model));
         IDirect3DVertexShader9* vs = nullptr;
         ASSERT_EQ(m_device->CreateVertexShader(output.Ptr(), &vs), D3D_OK);
         m_vs.reset(vs);
@@ -304,29 +314,35 @@ TEST_F(DxShaderGenPicture, HazeFadesAPlaneIntoTheHazeColour) {
 }
 
 // A mesh over the whole target cut by two clip planes in clip space: x + y
-// >= -0.25 takes the lower left corner, x <= 0.5 the right quarter.
+// >= -0.25 takes the lower left corner, x <= 0.5 the right quarter; vs_2_0
+// and vs_3_0 programs alike.
 TEST_F(DxShaderGenPicture, ClipPlanesCutAMesh) {
-    Use(0, DX_FVF_POSITION | (1u << DX_FVF_TEXCOUNT_SHIFT), {0}, s_dxSgPicUvPs);
     const float planes[2][4] = {{1, 1, 0, 0.25f}, {-1, 0, 0, 0.5f}};
     ASSERT_EQ(m_device->SetClipPlane(0, planes[0]), D3D_OK);
     ASSERT_EQ(m_device->SetClipPlane(1, planes[1]), D3D_OK);
-    ASSERT_EQ(m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 3), D3D_OK);
-    ClearAll(0xFF000000);
-    DrawGrid(8, 4, -8, -4, 8, 4, [](CDxSgPicVertices* out, float x, float y, float u, float v) {
-        out->Float({x, y, 0});
-        out->Float({u, v});
-    });
-    EXPECT_TRUE(Matches("DxClipPlanes"));
-    // The corners the planes take are empty; with the planes off they are drawn.
-    EXPECT_EQ(Pixel(1, 30), 0xFF000000u);
-    EXPECT_EQ(Pixel(62, 1), 0xFF000000u);
-    ASSERT_EQ(m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0), D3D_OK);
-    DrawGrid(8, 4, -8, -4, 8, 4, [](CDxSgPicVertices* out, float x, float y, float u, float v) {
-        out->Float({x, y, 0});
-        out->Float({u, v});
-    });
-    EXPECT_NE(Pixel(1, 30), 0xFF000000u);
-    EXPECT_NE(Pixel(62, 1), 0xFF000000u);
+    const auto mesh = [this] {
+        DrawGrid(8, 4, -8, -4, 8, 4, [](CDxSgPicVertices* out, float x, float y, float u, float v) {
+            out->Float({x, y, 0});
+            out->Float({u, v});
+        });
+    };
+    for (const uint32_t model : {0x200u, 0x300u}) {
+        SCOPED_TRACE(model);
+        Use(0, DX_FVF_POSITION | (1u << DX_FVF_TEXCOUNT_SHIFT), {0}, model == 0x300 ? s_dxSgPicUvPs : s_dxSgPicUvPs2,
+            model);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 3), D3D_OK);
+        ClearAll(0xFF000000);
+        mesh();
+        EXPECT_TRUE(Matches("DxClipPlanes"));
+        // The corners the planes take are empty; with the planes off they
+        // are drawn.
+        EXPECT_EQ(Pixel(1, 30), 0xFF000000u);
+        EXPECT_EQ(Pixel(62, 1), 0xFF000000u);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0), D3D_OK);
+        mesh();
+        EXPECT_NE(Pixel(1, 30), 0xFF000000u);
+        EXPECT_NE(Pixel(62, 1), 0xFF000000u);
+    }
 }
 
 }  // namespace
