@@ -59,6 +59,22 @@ protected:
         return TD3d9GlTestRef<IDirect3DIndexBuffer9>(buffer);
     }
 
+    // Instances of a quad (four corners, the strip's order) drawn indexed:
+    // stream 0 the corners, stream 1 one record per instance.
+    void DrawInstancedQuad(const void* corners, uint32_t cornerBytes, const void* records, uint32_t recordBytes,
+                           uint32_t count) {
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        auto vertices = VertexBuffer(corners, cornerBytes);
+        auto instances = VertexBuffer(records, recordBytes);
+        auto indexBuffer = IndexBuffer(indices, sizeof(indices), D3DFMT_INDEX16);
+        ASSERT_EQ(m_device->SetStreamSource(0, vertices.get(), 0, cornerBytes / 4), D3D_OK);
+        ASSERT_EQ(m_device->SetStreamSource(1, instances.get(), 0, recordBytes / count), D3D_OK);
+        ASSERT_EQ(m_device->SetIndices(indexBuffer.get()), D3D_OK);
+        ASSERT_EQ(m_device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count), D3D_OK);
+        ASSERT_EQ(m_device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1), D3D_OK);
+        ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    }
+
     // A rectangle of two triangles, corners in pixels.
     void Rect(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.5f) {
         const SD3d9GlTestVertex strip[4] = {{left, top, z, 1, colour},

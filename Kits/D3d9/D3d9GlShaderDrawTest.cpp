@@ -198,17 +198,8 @@ mov o1, v1
     const SD3d9GlShaderVertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {right, 1, 0.5f, 0xFFFFFFFF},
                                          {-1, -1, 0.5f, 0xFFFFFFFF}, {right, -1, 0.5f, 0xFFFFFFFF}};
     const float offsets[3][2] = {{0, 0}, {0.5f, 0}, {1.5f, 0}};
-    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    auto vertices = VertexBuffer(quad, sizeof(quad));
-    auto instances = VertexBuffer(offsets, sizeof(offsets));
-    auto indexBuffer = IndexBuffer(indices, sizeof(indices), D3DFMT_INDEX16);
-    ASSERT_EQ(m_device->SetStreamSource(0, vertices.get(), 0, sizeof(quad[0])), D3D_OK);
-    ASSERT_EQ(m_device->SetStreamSource(1, instances.get(), 0, sizeof(offsets[0])), D3D_OK);
-    ASSERT_EQ(m_device->SetIndices(indexBuffer.get()), D3D_OK);
-    ASSERT_EQ(m_device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 3), D3D_OK);
-    ASSERT_EQ(m_device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1), D3D_OK);
     ClearAll(0xFF000000);
-    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    DrawInstancedQuad(quad, sizeof(quad), offsets, sizeof(offsets), 3);
     EXPECT_TRUE(MatchesPicture("GlDrawShaderInstances"));
     EXPECT_EQ(Pixel(3, 10), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(19, 10), 0xFFFFFFFFu);

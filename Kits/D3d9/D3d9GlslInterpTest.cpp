@@ -10,21 +10,6 @@
 
 namespace {
 
-// Values in [-1, 1) from a fixed sequence.
-float GlslInterpValue(uint32_t* state) {
-    *state = *state * 1664525u + 1013904223u;
-    return float(*state >> 8) / float(1u << 23) - 1.0f;
-}
-
-void GlslInterpExpectSame(float got, float expect, const std::string& what) {
-    if (std::isnan(expect)) {
-        EXPECT_TRUE(std::isnan(got)) << what;
-        return;
-    }
-    const float tolerance = 1e-4f * std::max(1.0f, std::fabs(expect));
-    EXPECT_NEAR(got, expect, tolerance) << what;
-}
-
 using D3d9GlslInterpGl = CD3dGlslGlTest;
 
 TEST_F(D3d9GlslInterpGl, VertexProgramsMatchTheInterpreter) {
@@ -35,20 +20,14 @@ TEST_F(D3d9GlslInterpGl, VertexProgramsMatchTheInterpreter) {
         SD3dGlslStage stage;
         ASSERT_TRUE(D3dGlslWriteVertex(program, SD3dGlslOptions(), &stage));
         std::vector<std::string> names;
-        for (uint16_t varying : stage.varyings)
-            names.push_back(D3dGlslVaryingName(varying));
-        names.push_back("gl_Position");
-        std::vector<const char*> captured;
-        for (const std::string& name : names)
-            captured.push_back(name.c_str());
-        GLuint linked = Link(stage.text, std::string(), captured);
+        GLuint linked = LinkCaptured(stage, &names);
         ASSERT_NE(linked, 0u);
 
         STestVertexRun run;
         uint32_t seed = 7;
         for (auto& constant : run.constants.f) {
             for (float& value : constant)
-                value = GlslInterpValue(&seed);
+                value = D3dGlslTestValue(&seed);
         }
         for (uint32_t i = 0; i < 16; ++i) {
             const int32_t counts[4] = {int32_t(1 + i % 4), 1, 1, 0};
@@ -58,7 +37,7 @@ TEST_F(D3d9GlslInterpGl, VertexProgramsMatchTheInterpreter) {
         std::vector<std::vector<float>> inputs(16);
         for (uint32_t i = 0; i < 16; ++i) {
             for (uint32_t c = 0; c < 4; ++c)
-                run.inputs[i][c] = 0.5f + 0.5f * GlslInterpValue(&seed);
+                run.inputs[i][c] = 0.5f + 0.5f * D3dGlslTestValue(&seed);
             inputs[i].assign(run.inputs[i], run.inputs[i] + 4);
         }
         m_api.UseProgram(linked);
@@ -70,19 +49,7 @@ TEST_F(D3d9GlslInterpGl, VertexProgramsMatchTheInterpreter) {
         m_api.Uniform1iv(m_api.GetUniformLocation(linked, "d3d_vb"), 16, bools);
         const std::vector<float> got = Feedback(linked, inputs, 4 * names.size());
         ASSERT_TRUE(TestShaderRunVertex(program, &run));
-
-        for (size_t v = 0; v < names.size(); ++v) {
-            const bool position = v == stage.varyings.size();
-            const uint16_t key = position ? D3dGlslVarying(D3DDECLUSAGE_POSITION, 0) : stage.varyings[v];
-            const float* expect = TestShaderVertexOutput(program, run, uint8_t(key >> 4), uint8_t(key & 15));
-            ASSERT_NE(expect, nullptr) << names[v];
-            // Colours below 3.0 reach the pixel stage clamped.
-            const bool clamped = program.major < 3 && (key >> 4) == D3DDECLUSAGE_COLOR;
-            for (uint32_t c = 0; c < 4; ++c) {
-                const float value = clamped ? std::clamp(expect[c], 0.0f, 1.0f) : expect[c];
-                GlslInterpExpectSame(got[4 * v + c], value, names[v] + "." + "xyzw"[c] + "\n" + assembly);
-            }
-        }
+        ExpectOutputsOfRun(program, stage, names, run, got, assembly);
     }
 }
 
@@ -99,12 +66,12 @@ TEST_F(D3d9GlslInterpGl, PixelArithmeticMatchesTheInterpreter) {
         STestPixelRun run;
         for (uint32_t i = 0; i < 224; ++i) {
             for (float& value : run.constants.f[i])
-                value = GlslInterpValue(&seed);
+                value = D3dGlslTestValue(&seed);
         }
         std::vector<std::vector<float>> inputs(3);
         for (uint32_t v = 0; v < 2; ++v) {
             for (uint32_t c = 0; c < 4; ++c)
-                run.inputs[v][c] = 0.25f + 0.75f * GlslInterpValue(&seed);
+                run.inputs[v][c] = 0.25f + 0.75f * D3dGlslTestValue(&seed);
             inputs[v + 1].assign(run.inputs[v], run.inputs[v] + 4);
         }
         m_api.UseProgram(linked);
@@ -114,7 +81,7 @@ TEST_F(D3d9GlslInterpGl, PixelArithmeticMatchesTheInterpreter) {
         const std::vector<float> pixels = Draw(linked, triangle, inputs, SD3dGlslTestUniforms(), clear);
         ASSERT_TRUE(TestShaderRunPixel(program, &run));
         for (uint32_t c = 0; c < 4; ++c)
-            GlslInterpExpectSame(pixels[c], run.colorOut[0][c], std::string("oC0.") + "xyzw"[c]);
+            D3dGlslTestExpectSame(pixels[c], run.colorOut[0][c], std::string("oC0.") + "xyzw"[c]);
     }
 }
 

@@ -5,9 +5,12 @@
 
 #include "Kits/D3d9/D3d9GlContext.h"
 #include "Kits/D3d9/D3d9GlslTestUtil.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <EGL/egl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +57,23 @@ struct SD3dGlslTestGlApi {
     D3D_GLSL_TEST_GL_FUNCTIONS(D3D_GLSL_TEST_GL_MEMBER)
 #undef D3D_GLSL_TEST_GL_MEMBER
 };
+
+// Values in [-1, 1) from a fixed sequence.
+inline float D3dGlslTestValue(uint32_t* state) {
+    *state = *state * 1664525u + 1013904223u;
+    return float(*state >> 8) / float(1u << 23) - 1.0f;
+}
+
+// A value computed on GL against the interpreter's: relative tolerance,
+// NaN only where the interpreter gives NaN.
+inline void D3dGlslTestExpectSame(float got, float expect, const std::string& what) {
+    if (std::isnan(expect)) {
+        EXPECT_TRUE(std::isnan(got)) << what;
+        return;
+    }
+    const float tolerance = 1e-4f * std::max(1.0f, std::fabs(expect));
+    EXPECT_NEAR(got, expect, tolerance) << what;
+}
 
 // Uniform values the stages share, as the draw code would set them.
 struct SD3dGlslTestUniforms {
@@ -154,6 +174,37 @@ protected:
             return 0;
         }
         return program;
+    }
+
+    // A vertex text linked with its varyings captured and gl_Position last;
+    // names answers the captured names.
+    GLuint LinkCaptured(const SD3dGlslStage& stage, std::vector<std::string>* names) {
+        names->clear();
+        for (uint16_t varying : stage.varyings)
+            names->push_back(D3dGlslVaryingName(varying));
+        names->push_back("gl_Position");
+        std::vector<const char*> captured;
+        for (const std::string& name : *names)
+            captured.push_back(name.c_str());
+        return Link(stage.text, std::string(), captured);
+    }
+
+    // The captured outputs of LinkCaptured against the interpreter's run.
+    static void ExpectOutputsOfRun(const SD3dShaderProgram& program, const SD3dGlslStage& stage,
+                                   const std::vector<std::string>& names, const STestVertexRun& run,
+                                   const std::vector<float>& got, const std::string& what) {
+        for (size_t v = 0; v < names.size(); ++v) {
+            const bool position = v == stage.varyings.size();
+            const uint16_t key = position ? D3dGlslVarying(D3DDECLUSAGE_POSITION, 0) : stage.varyings[v];
+            const float* expect = TestShaderVertexOutput(program, run, uint8_t(key >> 4), uint8_t(key & 15));
+            ASSERT_NE(expect, nullptr) << names[v];
+            // Colours below 3.0 reach the pixel stage clamped.
+            const bool clamped = program.major < 3 && (key >> 4) == D3DDECLUSAGE_COLOR;
+            for (uint32_t c = 0; c < 4; ++c) {
+                const float value = clamped ? std::clamp(expect[c], 0.0f, 1.0f) : expect[c];
+                D3dGlslTestExpectSame(got[4 * v + c], value, names[v] + "." + "xyzw"[c] + "\n" + what);
+            }
+        }
     }
 
     void SetUniforms(GLuint program, const SD3dGlslTestUniforms& u) {
