@@ -72,12 +72,9 @@ bool CD3dGlslWriter::Special(const SD3dShaderInstr& instr, const std::string* s,
     case D3DSIO_DST:
         return Assign(instr, "vec4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] +
                                  ").w)");
-    case D3DSIO_EXPP:
-        return Assign(instr, m_pixel ? D3dGlslSplat("exp2(" + D3dGlslLane(s[0]) + ")")
-                                     : "d3d_expp(" + D3dGlslLane(s[0]) + ")");
-    case D3DSIO_LOGP:
-        return Assign(instr, m_pixel ? D3dGlslSplat("d3d_log(" + D3dGlslLane(s[0]) + ")")
-                                     : "d3d_logp(" + D3dGlslLane(s[0]) + ")");
+    // From 2.0 on, expp and logp are exp and log (at partial precision).
+    case D3DSIO_EXPP: return Assign(instr, D3dGlslSplat("exp2(" + D3dGlslLane(s[0]) + ")"));
+    case D3DSIO_LOGP: return Assign(instr, D3dGlslSplat("d3d_log(" + D3dGlslLane(s[0]) + ")"));
     case D3DSIO_CRS:
         return Assign(instr, "vec4(cross((" + s[0] + ").xyz, (" + s[1] + ").xyz), 0.0)", 0x7);
     case D3DSIO_NRM:

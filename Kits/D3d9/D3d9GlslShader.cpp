@@ -20,17 +20,6 @@ const char s_d3dGlslLibrary[] =
     "vec4 d3d_lit(vec4 s) {\n"
     "    float power = clamp(s.w, -127.9961, 127.9961);\n"
     "    return vec4(1.0, s.x > 0.0 ? s.x : 0.0, s.x > 0.0 && s.y > 0.0 ? pow(s.y, power) : 0.0, 1.0);\n"
-    "}\n"
-    "vec4 d3d_expp(float x) {\n"
-    "    float whole = floor(x);\n"
-    "    return vec4(exp2(whole), x - whole, exp2(x), 1.0);\n"
-    "}\n"
-    "vec4 d3d_logp(float x) {\n"
-    "    x = abs(x);\n"
-    "    if (x == 0.0)\n"
-    "        return vec4(-d3d_inf(), 1.0, -d3d_inf(), 1.0);\n"
-    "    float whole = floor(log2(x));\n"
-    "    return vec4(whole, x / exp2(whole), log2(x), 1.0);\n"
     "}\n";
 
 struct SD3dGlslConstantNames {

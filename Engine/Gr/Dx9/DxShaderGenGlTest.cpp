@@ -259,8 +259,8 @@ TEST_F(DxShaderGenGl, EveryEntryKindBySpace) {
     }
 }
 
-// The translator writes vertex expp as vs_1_1 does (x = 2^floor(v)); 2.0 and 3.0 give 2^v in every component.
-TEST_F(DxShaderGenGl, DISABLED_HazeWithTheSunFallsOffAsTheInterpreterHasIt) {
+// Haze mode 3 falls off through expp, which gives 2^v in every component.
+TEST_F(DxShaderGenGl, HazeWithTheSunFallsOffAsTheInterpreterHasIt) {
     CLogCatcher log;
     const SDxSgGlProgram generated = DxSgGlGenerate(DxSgGlHaze(3), DX_FVF_POSITION, {26 | CDxShaderGen::TEXGEN_FOUR}, 0x300);
     ASSERT_TRUE(generated.ok);
