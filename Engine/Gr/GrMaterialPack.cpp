@@ -1,6 +1,9 @@
-// Type tables of the current material pack records.
+// Type tables of the current material pack records and the version table
+// of the pack.
 
 #include "Engine/Gr/GrMaterialPack.h"
+
+#include "Engine/Gr/Amat/AmatVersions.h"
 
 using namespace NPackFile;
 
@@ -100,3 +103,28 @@ const uint64_t AmatSlotTokens[AMAT_SLOT_COUNT] = {
     0x0051C59061370654ull, 0x0052B0A55E8A40A4ull, 0x09CC302CA08A40A4ull, 0x005DE40A268A40A4ull,
     0x00000001481311ECull, 0x00001779028991ECull, 0x000000A20E963532ull, 0x00000C29608A40A4ull,
 };
+
+namespace {
+
+// Other platforms' chunks: one version that this program never reads.
+const PackFilterVersion s_amatForeignVersions[] = {{nullptr, nullptr, 0}};
+
+}  // namespace
+
+// GRMT comes first: the DX9S step into version 6 writes the current header.
+const PackFilter AmatFilterTable[AMAT_FILTER_COUNT] = {
+    {AMAT_CHUNK_GR, AMAT_GR_VERSION_COUNT, AmatGrVersions},
+    {AMAT_CHUNK_DX9, AMAT_DX9_VERSION_COUNT, AmatDx9Versions},
+    {AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION_COUNT, AmatToolVersions},
+    {AMAT_CHUNK_XBXS, 1, s_amatForeignVersions},
+    {AMAT_CHUNK_UPDB, 1, s_amatForeignVersions},
+    {AMAT_CHUNK_PS3S, 1, s_amatForeignVersions},
+    {AMAT_CHUNK_UPDA, 1, s_amatForeignVersions},
+    {AMAT_CHUNK_MRAS, 1, s_amatForeignVersions},
+};
+
+uint32_t AmatPackFilter(IPackFile* packFile) {
+    if (!packFile)
+        return 0;
+    return packFile->Filter(AMAT_FILTER_COUNT, AmatFilterTable, packFile);
+}

@@ -145,6 +145,25 @@ static_assert(sizeof(AmatToolConstant) == 60);
 static_assert(sizeof(AmatToolTexture) == 20);
 static_assert(sizeof(AmatToolParams) == 38);
 
+// The records of an array field. The empty asm hides where the address
+// came from, so that the compiler does not take the records for part of the
+// 4-byte field that designates them.
+template <class T>
+T* AmatRecords(const NPackFile::TPackArray<T>& array) {
+    T* records = array.Data();
+    asm("" : "+r"(records));
+    return records;
+}
+
+// Words of a dword array, read and written unaligned.
+inline uint32_t AmatArrayWord(const NPackFile::TPackArray<uint32_t>& array, unsigned index) {
+    return NPackFile::PackReadU32(AmatRecords(array) + index);
+}
+inline void AmatArraySetWord(const NPackFile::TPackArray<uint32_t>& array, unsigned index,
+                             uint32_t value) {
+    NPackFile::PackWriteU32(AmatRecords(array) + index, value);
+}
+
 // Type tables of the current records.
 extern const NPackFile::PackTypeDef AmatGrDef[];
 extern const NPackFile::PackTypeDef AmatDx9SamplerDef[];
