@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -18,7 +19,13 @@ namespace {
 
 constexpr unsigned MATPACK_INCLUDE_DEPTH = 8;
 
+std::string MatPackWhere(const std::string& file, unsigned number) {
+    return (file.empty() ? "" : file + " ") + "line " + std::to_string(number);
+}
+
 struct SMatPackLine {
+    std::string file;   // empty: the description itself
+    unsigned number = 0;
     std::string where;  // "line N" or "<file> line N"
     std::string raw;    // asm lines
     std::vector<std::string> words;
@@ -41,7 +48,9 @@ public:
             if (end == std::string::npos)
                 end = text.size();
             SMatPackLine line;
-            line.where = (file.empty() ? "" : file + " ") + "line " + std::to_string(++number);
+            line.file = file;
+            line.number = ++number;
+            line.where = MatPackWhere(file, number);
             line.raw = text.substr(at, end - at);
             at = end + 1;
             if (inAsm) {
@@ -501,25 +510,29 @@ private:
                 return Fail(open, "second shader " + shader.name);
         }
         bool countGiven = false;
+        const SMatPackLine* asmLine = nullptr;
         const SMatPackLine* line;
         bool failed = false;
         while (Next(&line, &failed)) {
             const std::string& key = line->words[0];
             bool ok = true;
-            if (key == "asm")
+            if (key == "asm") {
+                asmLine = line;
                 ok = Count(*line, 0) && Asm(&source);
-            else if (key == "const")
+            } else if (key == "const") {
                 ok = Constant(*line, &shader);
-            else if (key == "instructions")
+            } else if (key == "instructions") {
                 ok = countGiven = One(*line, &shader.instructionCount);
-            else
+            } else {
                 ok = Unknown(*line);
+            }
             if (!ok)
                 return false;
         }
         if (failed)
             return false;
-        if (!Assemble(open, source, &shader, countGiven))
+        const std::string file = open.words.size() == 4 ? open.words[3] : "";
+        if (!Assemble(open, asmLine, file, source, &shader, countGiven))
             return false;
         m_pack->dx9.shaders.push_back(shader);
         return true;
@@ -549,13 +562,28 @@ private:
         return true;
     }
 
-    bool Assemble(const SMatPackLine& open, const std::string& source, SMatPackShader* shader,
-                  bool countGiven) {
+    // A fault of the assembler, "line N: what", at the line of the
+    // description (or of the shader's file) that it names.
+    bool AsmFault(const SMatPackLine& open, const SMatPackLine* asmLine, const std::string& file,
+                  const std::string& name, const std::string& error) {
+        unsigned number = 0;
+        size_t colon = error.find(':');
+        if (sscanf(error.c_str(), "line %u", &number) != 1 || colon == std::string::npos)
+            return Fail(open, "shader " + name + ": " + error);
+        const std::string what = error.substr(colon + 2 <= error.size() ? colon + 2 : colon);
+        const std::string where = asmLine ? MatPackWhere(asmLine->file, asmLine->number + number)
+                                          : MatPackWhere(file, number);
+        *m_error = where + ": shader " + name + ": " + what;
+        return false;
+    }
+
+    bool Assemble(const SMatPackLine& open, const SMatPackLine* asmLine, const std::string& file,
+                  const std::string& source, SMatPackShader* shader, bool countGiven) {
         std::string error;
         if (source.empty())
             return Fail(open, "shader " + shader->name + " has no code");
         if (!D3dShaderAssemble(source.data(), source.size(), &shader->tokens, &error))
-            return Fail(open, "shader " + shader->name + ": " + error);
+            return AsmFault(open, asmLine, file, shader->name, error);
         const ED3dShaderKind kind =
             (shader->tokens[0] >> 16) == 0xFFFF ? D3D_SHADER_PIXEL : D3D_SHADER_VERTEX;
         SD3dShaderProgram program;

@@ -170,9 +170,14 @@ void MatPackWriteEffectBody(CMatPackChunk* c, const SMatPackEffect& e) {
     c->U32(e.passFlags);
 }
 
-void MatPackWriteZeros(CMatPackChunk* c, unsigned bytes) {
-    for (unsigned i = 0; i < bytes; ++i)
-        c->U8(0);
+// An unused slot: zero, its offset fields null.
+const SMatPackEffect& MatPackZeroEffect() {
+    static const SMatPackEffect zero = [] {
+        SMatPackEffect effect;
+        effect.vertexShader = 0;
+        return effect;
+    }();
+    return zero;
 }
 
 // Version 1: five render-state records, five pixel shaders and pass flags;
@@ -238,12 +243,8 @@ void MatPackWritePass(CMatPackChunk* c, const SMatPackPass& pass, uint32_t versi
     } else if (version == 1) {
         MatPackWritePassV1(c, pass);
     } else if (const unsigned slots = MatPackInlineEffects(version)) {
-        for (unsigned k = 0; k < slots; ++k) {
-            if (k < pass.effects.size())
-                MatPackWriteEffectBody(c, pass.effects[k]);
-            else
-                MatPackWriteZeros(c, 48);
-        }
+        for (unsigned k = 0; k < slots; ++k)
+            MatPackWriteEffectBody(c, k < pass.effects.size() ? pass.effects[k] : MatPackZeroEffect());
     } else {
         MatPackWritePassEffects(c, pass, version);
     }
