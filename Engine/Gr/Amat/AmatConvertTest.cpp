@@ -64,13 +64,21 @@ struct AmatConvertResult {
     uint8_t headerSortTri = 0xFF;
 };
 
-// Filters the pack and dumps the pass of the converted material.
-AmatConvertResult AmatConvertRead(const AmatTestBytes& image) {
+// Filters the pack and dumps the pass of the converted material; with
+// saved, from the converted pack saved and opened again.
+AmatConvertResult AmatConvertRead(const AmatTestBytes& image, bool saved = false) {
     AmatTestPackPtr pack = AmatTestOpen(image);
     AmatConvertResult result;
     if (!pack)
         return result;
     AmatPackFilter(pack.get());
+    if (saved) {
+        TFArray<uint8_t> out;
+        pack->Save(&out);
+        pack = AmatTestOpen(AmatTestBytes(out.begin(), out.end()));
+        if (!pack || AmatPackFilter(pack.get()))
+            return result;
+    }
     const auto* material = static_cast<const AmatDx9Material*>(
         PackFileLockChunkChecked(pack.get(), AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef));
     if (material) {
@@ -94,11 +102,12 @@ AmatConvertResult AmatConvertRead(const AmatTestBytes& image) {
 }
 
 AmatConvertResult AmatConvertRun(const AmatTestMaterial& m, unsigned version,
-                                 unsigned grVersion = AMAT_GR_VERSION) {
+                                 unsigned grVersion = AMAT_GR_VERSION, bool saved = false) {
     const CAmatTestChunk gr = AmatTestGrChunk(AmatTestHeader{}, grVersion);
     const CAmatTestChunk dx9 = AmatTestDx9Chunk(m, version);
     return AmatConvertRead(AmatTestPack(
-        {{AMAT_CHUNK_GR, uint16_t(grVersion), &gr}, {AMAT_CHUNK_DX9, uint16_t(version), &dx9}}));
+        {{AMAT_CHUNK_GR, uint16_t(grVersion), &gr}, {AMAT_CHUNK_DX9, uint16_t(version), &dx9}}),
+        saved);
 }
 
 // The eight effects of a pack of version 2 to 7 (inline effects), as the
@@ -163,6 +172,9 @@ TEST(AmatConvert, EveryDx9VersionReadsBackAsTheCurrentLayout) {
         EXPECT_EQ(result.shaderCount, 2u);
         EXPECT_EQ(result.instructionCount, c.version == 10 ? 33 : 0);
         EXPECT_EQ(result.techniqueName, "medium_base");
+        // The converted records are saved at the current version and read
+        // back without another conversion.
+        EXPECT_EQ(AmatConvertRun(written, c.version, AMAT_GR_VERSION, true).passes, c.passes);
     }
 }
 
