@@ -4,7 +4,6 @@
 #include "Apps/MatPack/MatPack.h"
 #include "Services/Compress/CmpApi.h"
 
-#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +314,20 @@ TEST(AmatConvert, OtherPlatformsChunksLoadAndStayUnread) {
     EXPECT_TRUE(header);
     if (header)
         pack->UnlockChunk(AMAT_CHUNK_GR);
+}
+
+TEST(AmatConvert, ChunksNewerThanTheProgramAreNotRead) {
+    const CAmatTestChunk gr = AmatTestGrChunk(AmatTestHeader{}, 4);
+    const CAmatTestChunk dx9 = AmatTestDx9Chunk(AmatConvertMaterial(8), AMAT_DX9_VERSION);
+    AmatTestPackPtr pack = AmatTestOpen(AmatTestPack(
+        {{AMAT_CHUNK_GR, AMAT_GR_VERSION + 1, &gr}, {AMAT_CHUNK_DX9, AMAT_DX9_VERSION + 1, &dx9}}));
+    ASSERT_TRUE(pack);
+    CLogCatcher log;
+    AmatPackFilter(pack.get());
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+    EXPECT_FALSE(
+        PackFileLockChunkChecked(pack.get(), AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef));
+    EXPECT_FALSE(PackFileLockChunkChecked(pack.get(), AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
 }
 
 // --- TOOL ---------------------------------------------------------------------------
