@@ -250,15 +250,15 @@ TEST(AmatConvert, EveryHeaderVersionReadsBackWithNewFieldsZero) {
         EXPECT_EQ(header->texCount, 2);
         EXPECT_EQ(header->texTransformRange, 4);
         EXPECT_EQ(header->sortOrder, 7);
-        EXPECT_EQ(header->flags, 0x941u);
-        EXPECT_EQ(header->texType, version >= 1 ? 6u : 0u);
+        EXPECT_EQ(uint32_t(header->flags), 0x941u);
+        EXPECT_EQ(uint32_t(header->texType), version >= 1 ? 6u : 0u);
         EXPECT_EQ(header->sortTri, version >= 2 ? 1 : 0);
-        EXPECT_EQ(header->debugFlags, version >= 3 ? 0xAu : 0u);
+        EXPECT_EQ(uint32_t(header->debugFlags), version >= 3 ? 0xAu : 0u);
         EXPECT_EQ(header->procAnim, version >= 4 ? 5 : 0);
-        EXPECT_EQ(header->textureMasks[0], 0x10u);
-        EXPECT_EQ(header->textureMasks[1], 0u);
-        EXPECT_EQ(header->textureMasks[2], 1u);
-        EXPECT_EQ(header->textureMasks[3], 0x20000u);
+        EXPECT_EQ(uint32_t(header->textureMasks[0]), 0x10u);
+        EXPECT_EQ(uint32_t(header->textureMasks[1]), 0u);
+        EXPECT_EQ(uint32_t(header->textureMasks[2]), 1u);
+        EXPECT_EQ(uint32_t(header->textureMasks[3]), 0x20000u);
         pack->UnlockChunk(AMAT_CHUNK_GR);
     }
 }
@@ -351,10 +351,10 @@ TEST(AmatConvert, EveryToolVersionReadsBackWithRenumberedTexGenAndCompressedText
             pack.get(), AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION, AmatToolParamsDef));
         ASSERT_TRUE(params);
         EXPECT_EQ(AmatConvertWide(params->description.Get()), u"desc");
-        EXPECT_EQ(params->flags, 5u);
+        EXPECT_EQ(uint32_t(params->flags), 5u);
         EXPECT_EQ(params->texCoordCount, 2);
         EXPECT_EQ(params->texTransformCount, 1);
-        ASSERT_EQ(params->decompressedTextCount, text.size());
+        ASSERT_EQ(uint32_t(params->decompressedTextCount), text.size());
         std::string unpacked(text.size(), '\0');
         EXPECT_TRUE(CmpDecompress(unpacked.data(), unsigned(unpacked.size()),
                                   AmatRecords(params->compressedText),
@@ -362,14 +362,14 @@ TEST(AmatConvert, EveryToolVersionReadsBackWithRenumberedTexGenAndCompressedText
         EXPECT_EQ(unpacked, text);
         ASSERT_EQ(params->constants.Count(), 1u);
         const AmatToolConstant& constant = AmatRecords(params->constants)[0];
-        EXPECT_EQ(constant.token, 0x32FBB62Au);
+        EXPECT_EQ(uint32_t(constant.token), 0x32FBB62Au);
         EXPECT_EQ(AmatConvertWide(constant.displayName.Get()), u"tint");
-        EXPECT_EQ(constant.defaultValue[0], 0.5f);
-        EXPECT_EQ(constant.maxValue[3], 2.0f);
+        EXPECT_EQ(float(constant.defaultValue[0]), 0.5f);
+        EXPECT_EQ(float(constant.maxValue[3]), 2.0f);
         ASSERT_EQ(params->textures.Count(), 1u);
         const AmatToolTexture& texture = AmatRecords(params->textures)[0];
         EXPECT_EQ(AmatConvertWide(texture.texDefaultFile.Get()), u"white.dds");
-        EXPECT_EQ(texture.flags, 3u);
+        EXPECT_EQ(uint32_t(texture.flags), 3u);
         AmatTestWords texGen;
         for (uint32_t i = 0; i < texture.texGen.Count(); ++i)
             texGen.push_back(AmatArrayWord(texture.texGen, i));
