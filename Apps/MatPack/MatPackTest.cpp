@@ -3,6 +3,7 @@
 
 #include "Apps/MatPack/MatPack.h"
 
+#include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,63 @@ TEST(MatPackWrite, ShadersOfEveryVersion) {
         // The record after the pass starts no earlier than its size.
         EXPECT_GE(image.Table(), pass + passBytes[version]);
         image.ExpectTableFollowed();
+    }
+}
+
+std::vector<uint32_t> MatPackTestWords(const NPackFile::TPackArray<uint32_t>& array) {
+    std::vector<uint32_t> words;
+    for (unsigned i = 0; i < array.Count(); ++i)
+        words.push_back(AmatArrayWord(array, i));
+    return words;
+}
+
+// What the reader makes of the builder's packs: every version converts to
+// the current records with the fields written.
+TEST(MatPackWrite, EveryVersionReadsBackAsTheCurrentRecords) {
+    for (uint32_t version = 0; version <= 10; ++version) {
+        SCOPED_TRACE(version);
+        const std::vector<uint8_t> file =
+            MatPackTestBuild("grmt 1\n  sortOrder 3\nend\n" + MatPackTestDx9Text(version));
+        IPackFile* pack = PackFileCreateDefault(0, uint32_t(file.size()), file.data());
+        ASSERT_NE(pack, nullptr);
+        AmatPackFilter(pack);
+        const auto* gr = static_cast<const AmatGr*>(
+            PackFileLockChunkChecked(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
+        ASSERT_NE(gr, nullptr);
+        EXPECT_EQ(gr->sortOrder, 3);
+        EXPECT_EQ(gr->sortTri, version <= 5 ? 2 : 0);  // from the technique
+        pack->UnlockChunk(AMAT_CHUNK_GR);
+        const auto* m = static_cast<const AmatDx9Material*>(
+            PackFileLockChunkChecked(pack, AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef));
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->shaders.Count(), 2u);
+        const AmatDx9Shader& p = AmatRecords(m->shaders)[0];
+        EXPECT_EQ(MatPackTestWords(p.shader), MatPackTestAsm("ps_3_0\nmov oC0, c3\n"));
+        EXPECT_EQ(MatPackTestWords(p.constRegisters), (Words{3 | 2 << 16}));
+        EXPECT_EQ(uint32_t(p.instructionCount), version >= 10 ? 1u : 0u);
+        const AmatDx9Technique& technique = AmatRecords(m->techniques)[0];
+        EXPECT_EQ(uint32_t(technique.maxVsVersion), 0x200u);
+        const AmatDx9Pass& pass = AmatRecords(technique.passes)[0];
+        ASSERT_EQ(pass.effects.Count(), version <= 7 ? 8u : 2u);
+        const AmatDx9Effect& e0 = *AmatRecords(pass.effects)[0].Get();
+        EXPECT_EQ(uint64_t(e0.token), version >= 9 ? 0x1122334455667788ull : AMAT_TOKEN_DEFAULT);
+        EXPECT_EQ(MatPackTestWords(e0.renderStates),
+                  (Words{1u << 8 | 1u << 19 | 1u << 24, 1u << 1, 2, 5, 1, 4}));
+        EXPECT_EQ(MatPackTestWords(e0.samplerIndex), (Words{1, 0}));
+        EXPECT_EQ(uint32_t(e0.pixelShader), 1u);
+        EXPECT_EQ(uint32_t(e0.vertexShader), 0xFFFFFFFFu);
+        EXPECT_EQ(MatPackTestWords(e0.texGen), (Words{0, 0x1F}));
+        EXPECT_EQ(MatPackTestWords(e0.texTransform), (Words{7}));
+        EXPECT_EQ(uint32_t(e0.vsGenFlags), version < 7 ? 0x12u : 0x10u);
+        EXPECT_EQ(uint32_t(e0.passFlags), 0x4001u);
+        // Version 0 holds one effect, which the steps copy into every slot.
+        const AmatDx9Effect& e1 = *AmatRecords(pass.effects)[1].Get();
+        EXPECT_EQ(uint64_t(e1.token), version >= 9 ? AMAT_TOKEN_DEFAULT : 0x1081ull);
+        EXPECT_EQ(uint32_t(e1.pixelShader), version == 0 ? 1u : 0u);
+        EXPECT_EQ(uint32_t(e1.passFlags), version == 0 ? 0x4001u : 0x1u);
+        EXPECT_EQ(MatPackTestWords(e1.texGen), version <= 1 ? (Words{0, 0x1F}) : (Words{5}));
+        pack->UnlockChunk(AMAT_CHUNK_DX9);
+        pack->Release();
     }
 }
 
