@@ -5,6 +5,7 @@
 
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
+#include "Services/Compress/CmpApi.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,55 @@ TEST(MatPackWrite, EveryVersionReadsBackAsTheCurrentRecords) {
         EXPECT_EQ(uint32_t(e1.passFlags), version == 0 ? 0x4001u : 0x1u);
         EXPECT_EQ(MatPackTestWords(e1.texGen), version <= 1 ? (Words{0, 0x1F}) : (Words{5}));
         pack->UnlockChunk(AMAT_CHUNK_DX9);
+        pack->Release();
+    }
+}
+
+TEST(MatPackWrite, HeaderAndToolOfEveryVersionReadBackAsTheCurrentRecords) {
+    for (uint32_t version = 0; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        const uint32_t tool = version <= 3 ? version : 3;
+        const std::vector<uint8_t> file = MatPackTestBuild(
+            "grmt " + std::to_string(version) +
+            "\n texArrayRange 1\n texCount 2\n sortOrder 4\n sortTri 5\n procAnim 6\n"
+            " debugFlags 7\n flags 8\n texType 9\n textureMasks 10 11 12 13\nend\n"
+            "tool " + std::to_string(tool) +
+            "\n  flags 5\n  text \"material text, material text\"\n  texCoordCount 2\n"
+            "  texture\n    name \"Diffuse\"\n    texGen 0x11\n  end\nend\n");
+        IPackFile* pack = PackFileCreateDefault(0, uint32_t(file.size()), file.data());
+        ASSERT_NE(pack, nullptr);
+        AmatPackFilter(pack);
+        const auto* gr = static_cast<const AmatGr*>(
+            PackFileLockChunkChecked(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
+        ASSERT_NE(gr, nullptr);
+        EXPECT_EQ(gr->texCount, 2);
+        EXPECT_EQ(gr->sortOrder, 4);
+        EXPECT_EQ(gr->sortTri, version >= 2 ? 5 : 0);
+        EXPECT_EQ(gr->procAnim, version >= 4 ? 6 : 0);
+        EXPECT_EQ(uint32_t(gr->debugFlags), version >= 3 ? 7u : 0u);
+        EXPECT_EQ(uint32_t(gr->flags), 8u);
+        EXPECT_EQ(uint32_t(gr->texType), version >= 1 ? 9u : 0u);
+        EXPECT_EQ(NPackFile::PackReadU32(&gr->textureMasks[3]), 13u);
+        pack->UnlockChunk(AMAT_CHUNK_GR);
+        const auto* t = static_cast<const AmatToolParams*>(
+            PackFileLockChunkChecked(pack, AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION, AmatToolParamsDef));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(uint32_t(t->flags), 5u);
+        EXPECT_EQ(t->texCoordCount, 2);
+        const std::string text = "material text, material text";
+        ASSERT_EQ(uint32_t(t->decompressedTextCount), text.size());
+        std::string unpacked(text.size(), '\0');
+        EXPECT_TRUE(CmpDecompress(unpacked.data(), unsigned(text.size()),
+                                  AmatRecords(t->compressedText), t->compressedText.Count(), nullptr,
+                                  0));
+        EXPECT_EQ(unpacked, text);
+        ASSERT_EQ(t->textures.Count(), 1u);
+        // 0x11: bits 4 to 6 move up one into version 1 (0x21), low five bits
+        // 15 or more become 46 - v into version 2 (0x11 -> 0x1D).
+        const AmatToolTexture& texture = AmatRecords(t->textures)[0];
+        EXPECT_EQ(MatPackTestWords(texture.texGen),
+                  tool == 0 ? (Words{0x21}) : tool == 1 ? (Words{0x1D}) : (Words{0x11}));
+        pack->UnlockChunk(AMAT_CHUNK_TOOL);
         pack->Release();
     }
 }
