@@ -307,6 +307,20 @@ std::vector<uint32_t> MatPackTestWords(const NPackFile::TPackArray<uint32_t>& ar
     return words;
 }
 
+// The pack over the file's bytes, converted to the current versions.
+IPackFile* MatPackTestOpen(const std::vector<uint8_t>& file) {
+    IPackFile* pack = PackFileCreateDefault(0, uint32_t(file.size()), file.data());
+    if (pack)
+        AmatPackFilter(pack);
+    return pack;
+}
+
+template <class T>
+const T* MatPackTestLock(IPackFile* pack, uint32_t fourcc, uint32_t version,
+                         const NPackFile::PackTypeDef* def) {
+    return static_cast<const T*>(PackFileLockChunkChecked(pack, fourcc, version, def));
+}
+
 // What the reader makes of the builder's packs: every version converts to
 // the current records with the fields written.
 TEST(MatPackWrite, EveryVersionReadsBackAsTheCurrentRecords) {
@@ -314,17 +328,15 @@ TEST(MatPackWrite, EveryVersionReadsBackAsTheCurrentRecords) {
         SCOPED_TRACE(version);
         const std::vector<uint8_t> file =
             MatPackTestBuild("grmt 1\n  sortOrder 3\nend\n" + MatPackTestDx9Text(version));
-        IPackFile* pack = PackFileCreateDefault(0, uint32_t(file.size()), file.data());
+        IPackFile* pack = MatPackTestOpen(file);
         ASSERT_NE(pack, nullptr);
-        AmatPackFilter(pack);
-        const auto* gr = static_cast<const AmatGr*>(
-            PackFileLockChunkChecked(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
+        const auto* gr = MatPackTestLock<AmatGr>(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef);
         ASSERT_NE(gr, nullptr);
         EXPECT_EQ(gr->sortOrder, 3);
         EXPECT_EQ(gr->sortTri, version <= 5 ? 2 : 0);  // from the technique
         pack->UnlockChunk(AMAT_CHUNK_GR);
-        const auto* m = static_cast<const AmatDx9Material*>(
-            PackFileLockChunkChecked(pack, AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef));
+        const auto* m = MatPackTestLock<AmatDx9Material>(pack, AMAT_CHUNK_DX9, AMAT_DX9_VERSION,
+                                                         AmatDx9MaterialDef);
         ASSERT_NE(m, nullptr);
         ASSERT_EQ(m->shaders.Count(), 2u);
         const AmatDx9Shader& p = AmatRecords(m->shaders)[0];
@@ -368,11 +380,9 @@ TEST(MatPackWrite, HeaderAndToolOfEveryVersionReadBackAsTheCurrentRecords) {
             "tool " + std::to_string(tool) +
             "\n  flags 5\n  text \"material text, material text\"\n  texCoordCount 2\n"
             "  texture\n    name \"Diffuse\"\n    texGen 0x11\n  end\nend\n");
-        IPackFile* pack = PackFileCreateDefault(0, uint32_t(file.size()), file.data());
+        IPackFile* pack = MatPackTestOpen(file);
         ASSERT_NE(pack, nullptr);
-        AmatPackFilter(pack);
-        const auto* gr = static_cast<const AmatGr*>(
-            PackFileLockChunkChecked(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
+        const auto* gr = MatPackTestLock<AmatGr>(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef);
         ASSERT_NE(gr, nullptr);
         EXPECT_EQ(gr->texCount, 2);
         EXPECT_EQ(gr->sortOrder, 4);
@@ -383,8 +393,8 @@ TEST(MatPackWrite, HeaderAndToolOfEveryVersionReadBackAsTheCurrentRecords) {
         EXPECT_EQ(uint32_t(gr->texType), version >= 1 ? 9u : 0u);
         EXPECT_EQ(NPackFile::PackReadU32(&gr->textureMasks[3]), 13u);
         pack->UnlockChunk(AMAT_CHUNK_GR);
-        const auto* t = static_cast<const AmatToolParams*>(
-            PackFileLockChunkChecked(pack, AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION, AmatToolParamsDef));
+        const auto* t = MatPackTestLock<AmatToolParams>(pack, AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION,
+                                                        AmatToolParamsDef);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(uint32_t(t->flags), 5u);
         EXPECT_EQ(t->texCoordCount, 2);
