@@ -133,6 +133,8 @@ TEST(GrMaterialPack, EffectsThatDoNotFitThePackAreLeftOutWithOneErrorLineEach) {
         {"shader kind", [](AmatTestEffect* e) { e->pixelShader = 7; }},
         {"sampler index", [](AmatTestEffect* e) { e->samplerIndex = {0, 1}; }},
         {"render-state block", [](AmatTestEffect* e) { e->renderStates = {0x3, 0, 5}; }},
+        {"render-state block", [](AmatTestEffect* e) { e->renderStates = {0x1}; }},
+        {nullptr, [](AmatTestEffect* e) { e->renderStates.clear(); }},
         {"sampler count", [](AmatTestEffect* e) { e->samplerIndex.assign(17, 0); }},
         {nullptr, [](AmatTestEffect* e) { e->samplerIndex.assign(16, 0); }},
     };
@@ -179,7 +181,8 @@ TEST(GrMaterialPack, SamplersMustFitTheHeadersTexturesAndHoldWholeStateBlocks) {
         {1, {0x1, 2}, AMAT_TEXTURE_NONE, true},
         {AMAT_TEXTURE_NONE, {0x1, 2}, 0, true},
         {0, {0x3, 2}, 1, false},
-        {0, {}, 1, false},
+        {0, {0}, 1, true},
+        {0, {}, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textureIndex * 100 + c.textureCount);
