@@ -129,7 +129,7 @@ bool CIGrMaterial::ResolveHeader() {
     GrShaderHeaderInfo info = {};
     if (!m_shader->ReadHeader(header, &info)) {
         if (name)
-            LogMsg(LOG_SEVERITY_ERROR, "Failed to load material from file '%S'", name);
+            LogMsg(LOG_SEVERITY_ERROR, "Failed to load material from file '%S'", GrMaterialFileText(name).text);
         else
             LogMsg(LOG_SEVERITY_ERROR, "Failed to load material from data");
         return false;
@@ -144,7 +144,7 @@ bool CIGrMaterial::ResolveHeader() {
                         info.texCount, textures);
     if (textures < info.texCount) {
         if (name)
-            LogMsg(LOG_SEVERITY_ERROR, "Material '%S' is missing textures.", name);
+            LogMsg(LOG_SEVERITY_ERROR, "Material '%S' is missing textures.", GrMaterialFileText(name).text);
         return false;
     }
     ApplyHeader(info, *header);

@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrTextureInt.h"
 #include "Services/Asset/Asset.h"
 #include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
@@ -84,6 +85,10 @@ void GrMaterialFileFreeOrphans() {
 
 }  // namespace
 
+GrMaterialFileText::GrMaterialFileText(const char16_t* name) {
+    GrTextureFileDisplayName(name, text, sizeof(text) / sizeof(text[0]));
+}
+
 bool GrMaterialFileIsReference(const char16_t* name) {
     return ExtractArchiveFileId(name, nullptr) != 0;
 }
@@ -111,7 +116,7 @@ CIGrMaterialFile::~CIGrMaterialFile() {
     GrMaterialFileTable& files = GrMaterialFiles();
     if (m_asset && !m_asset->IsReady() && !m_asset->Cancel() && !GrMaterialFileWait(m_asset)) {
         LogMsg(LOG_SEVERITY_ERROR, u"Material '%s' is still being read; its buffer is kept until the read ends.",
-               Name());
+               GrMaterialFileText(Name()).text);
         files.orphans.Add({m_asset, m_buffer});
         m_asset = nullptr;
         m_buffer = nullptr;
@@ -155,7 +160,7 @@ bool CIGrMaterialFile::Load(bool blocking) {
         const bool done = GrMaterialFileWait(m_asset);
         GrPerfEnd();
         if (!done) {
-            LogMsg(LOG_SEVERITY_ERROR, u"Material '%s' did not arrive in time.", Name());
+            LogMsg(LOG_SEVERITY_ERROR, u"Material '%s' did not arrive in time.", GrMaterialFileText(Name()).text);
             return true;
         }
     }
@@ -189,7 +194,8 @@ bool CIGrMaterialFile::Start() {
 void CIGrMaterialFile::Finish() {
     const uint32_t size = m_asset->GetSize();
     if (!m_buffer || size < GR_MATERIAL_FILE_MIN_BYTES)
-        LogMsg(LOG_SEVERITY_ERROR, "Failed to load material from '%S': %s", Name(), "No or insufficient data");
+        LogMsg(LOG_SEVERITY_ERROR, "Failed to load material from '%S': %s", GrMaterialFileText(Name()).text,
+               "No or insufficient data");
     else if (PackFileGetType(size, m_buffer) == GR_MATERIAL_FILE_TYPE)
         m_shaderData->LoadFromData(size, m_buffer);
     EndRead();
@@ -237,13 +243,8 @@ void GrMaterialFileSetWaitLimit(uint32_t ms) {
 
 void GrMaterialFileLogLeaks() {
     const GrMaterialFileHash& table = GrMaterialFiles().table;
-    for (CIGrMaterialFile* file = table.Head(); file; file = table.Next(file)) {
-        const uint32_t fileId = ExtractArchiveFileId(file->Name(), nullptr);
-        if (fileId)
-            LogMsg(LOG_SEVERITY_ERROR, u"Material file %#08x leaked.", fileId);
-        else
-            LogMsg(LOG_SEVERITY_ERROR, u"Material file %s leaked.", file->Name());
-    }
+    for (CIGrMaterialFile* file = table.Head(); file; file = table.Next(file))
+        LogMsg(LOG_SEVERITY_ERROR, u"Material file %s leaked.", GrMaterialFileText(file->Name()).text);
 }
 
 // ---- Materials from files ----

@@ -276,5 +276,12 @@ private:
 CIGrMaterialFile* GrMaterialFileFind(const char16_t* name);
 // Whether the name is an archive file-id path.
 bool GrMaterialFileIsReference(const char16_t* name);
+// The name of a file as messages show it: "%#08x" of an archive file id,
+// else the name.
+struct GrMaterialFileText {
+    explicit GrMaterialFileText(const char16_t* name);
+    char16_t text[260];
+};
+
 // Logs every entry still in the table.
 void GrMaterialFileLogLeaks();
