@@ -34,11 +34,11 @@ constexpr uint32_t s_materialSortTriFlags[] = {0, 0x800000, 0x1000000, 0x2000000
 constexpr uint32_t s_materialProcAnimFlags[] = {0, 0x4, 0x2, 0x10, 0x20, 0x80000000};
 
 // Header flags passed on to the draw layer as material flags.
-struct GrMaterialHeaderFlag {
+struct AmatGrFlag {
     uint32_t headerFlag;
     uint32_t materialFlag;
 };
-constexpr GrMaterialHeaderFlag s_materialHeaderFlags[] = {{0x200, 0x20000}, {0x800, 0x80000}, {0x100, 0x100000}};
+constexpr AmatGrFlag s_materialHeaderFlags[] = {{0x200, 0x20000}, {0x800, 0x80000}, {0x100, 0x100000}};
 
 uint32_t GrMaterialTableFlag(const uint32_t* table, unsigned count, uint32_t index) {
     return index < count ? table[index] : 0;
@@ -125,7 +125,7 @@ void CIGrMaterial::Resolve() {
 bool CIGrMaterial::ResolveHeader() {
     CIGrShaderData* shaderData = m_shader->ShaderData();
     const char16_t* name = GrMaterialFileName(shaderData);
-    const GrMaterialHeader* header = shaderData->Header();
+    const AmatGr* header = shaderData->Header();
     GrShaderHeaderInfo info = {};
     if (!m_shader->ReadHeader(header, &info)) {
         if (name)
@@ -151,11 +151,11 @@ bool CIGrMaterial::ResolveHeader() {
     return true;
 }
 
-void CIGrMaterial::ApplyHeader(const GrShaderHeaderInfo& info, const GrMaterialHeader& header) {
+void CIGrMaterial::ApplyHeader(const GrShaderHeaderInfo& info, const AmatGr& header) {
     m_sortOrder = info.sortOrder;
     m_flags |= GrMaterialTableFlag(s_materialSortTriFlags, 4, info.sortTri);
     m_flags |= GrMaterialTableFlag(s_materialProcAnimFlags, 6, info.procAnim);
-    for (const GrMaterialHeaderFlag& flag : s_materialHeaderFlags) {
+    for (const AmatGrFlag& flag : s_materialHeaderFlags) {
         if (header.flags & flag.headerFlag)
             m_flags |= flag.materialFlag;
     }

@@ -22,7 +22,6 @@ enum : uint32_t {
     GR_MATERIAL_FILE_MAX_SLOTS = 4096,
     GR_MATERIAL_FILE_WAIT_MS = 10000,
     GR_MATERIAL_FILE_MIN_BYTES = 2,
-    GR_MATERIAL_FILE_TYPE = PackFourcc('A', 'M', 'A', 'T'),
 };
 
 using GrMaterialFileHash = THashTable<CIGrMaterialFile, GrMaterialFileKey>;
@@ -196,7 +195,7 @@ void CIGrMaterialFile::Finish() {
     if (!m_buffer || size < GR_MATERIAL_FILE_MIN_BYTES)
         LogMsg(LOG_SEVERITY_ERROR, "Failed to load material from '%S': %s", GrMaterialFileText(Name()).text,
                "No or insufficient data");
-    else if (PackFileGetType(size, m_buffer) == GR_MATERIAL_FILE_TYPE)
+    else if (PackFileGetType(size, m_buffer) == AMAT_FILE_TYPE)
         m_shaderData->LoadFromData(size, m_buffer);
     EndRead();
 }

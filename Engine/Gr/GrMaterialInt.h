@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrMaterialPack.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,24 +20,11 @@ class ILoadHandle;
 enum : unsigned {
     GR_MATERIAL_MEM_CATEGORY = 41,  // "Gr Material"
     GR_MATERIAL_TEXTURE_MASKS = 4,
-    GR_MATERIAL_HEADER_BYTES = 34,  // the GRMT record
 };
 
-// The GRMT record's fields, read field by field.
-struct GrMaterialHeader {
-    uint8_t texArrayRange;
-    uint8_t texCount;
-    uint8_t texTransformRange;
-    uint8_t sortOrder;
-    uint8_t sortTri;
-    uint8_t procAnim;
-    uint32_t debugFlags;
-    uint32_t flags;
-    uint32_t texType;
-    uint32_t textureMasks[GR_MATERIAL_TEXTURE_MASKS];
-};
-// False when fewer than GR_MATERIAL_HEADER_BYTES bytes are given.
-bool GrMaterialReadHeader(const void* bytes, uint32_t count, GrMaterialHeader* header);
+// Reads the GRMT record field by field; false when fewer than its bytes
+// are given.
+bool GrMaterialReadHeader(const void* bytes, uint32_t count, AmatGr* header);
 
 // ---- Collages ----
 
@@ -89,7 +77,7 @@ public:
     void LoadFromData(uint32_t bytes, const void* data);
     void SetFile(CIGrMaterialFile* file);
     CIGrMaterialFile* File() const { return m_file; }
-    const GrMaterialHeader* Header() const { return m_hasHeader ? &m_header : nullptr; }
+    const AmatGr* Header() const { return m_hasHeader ? &m_header : nullptr; }
     IPackFile* PackFile() const { return m_packFile; }
     uint32_t TextureMask(unsigned index) const { return m_textureMasks[index]; }
     void SetTextureMasks(const uint32_t masks[GR_MATERIAL_TEXTURE_MASKS]);
@@ -102,7 +90,10 @@ public:
     const uint8_t* KeyData() const { return m_keyData; }
 
 private:
-    GrMaterialHeader m_header = {};
+    void TakeHeader();
+    void CheckEffects();
+
+    AmatGr m_header = {};
     bool m_hasHeader = false;
     CIGrMaterialFile* m_file = nullptr;
     IPackFile* m_packFile = nullptr;
@@ -160,7 +151,7 @@ public:
     static void operator delete(void* object);
 
     // False when there is no header or its ranges are out of bounds.
-    bool ReadHeader(const GrMaterialHeader* header, GrShaderHeaderInfo* info);
+    bool ReadHeader(const AmatGr* header, GrShaderHeaderInfo* info);
     CIGrShader* GetVariant(uint32_t flags, uint32_t sortOrder);
     void AddFlags(uint32_t bits) { m_flags |= bits; }
     uint32_t Flags() const { return m_flags; }
@@ -214,7 +205,7 @@ public:
 
 private:
     bool ResolveHeader();
-    void ApplyHeader(const GrShaderHeaderInfo& info, const GrMaterialHeader& header);
+    void ApplyHeader(const GrShaderHeaderInfo& info, const AmatGr& header);
 
     CIGrCollage* m_collage;
     uint32_t m_flags;

@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrMaterialTestUtil.h"
 
+#include "Engine/Gr/Amat/AmatPackTestUtil.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Services/Crc/Crc.h"
 
@@ -170,11 +171,25 @@ TEST_F(GrMaterialDataTest, TheHeaderRangesAreChecked) {
     }
 }
 
-// A pack of an older GRMT chunk (not converted here) or not of type AMAT
-// leaves the material without a header.
-TEST_F(GrMaterialDataTest, APackWithoutACurrentHeaderIsInvalid) {
-    CIGrMaterial* old = FromData(GrMatTestPack({}, 0, 2), {m_red});
-    EXPECT_FALSE(GrMaterialIsValid(old));
+// An older GRMT chunk is converted on load: version 2 has no debug flags
+// and no animation kind. A version newer than the program knows, or a pack
+// not of type AMAT, leaves the material without a header.
+TEST_F(GrMaterialDataTest, HeadersOfOtherVersions) {
+    AmatTestHeader header;
+    header.sortOrder = 3;
+    header.sortTri = 1;
+    header.procAnim = 3;
+    header.debugFlags = 5;
+    header.flags = 0;
+    const CAmatTestChunk chunk = AmatTestGrChunk(header, 2);
+    CIGrMaterial* old = FromData(AmatTestPack({{AMAT_CHUNK_GR, 2, &chunk}}), {m_red});
+    EXPECT_TRUE(GrMaterialIsValid(old));
+    EXPECT_EQ(old->SortOrder(), 6u);
+    EXPECT_EQ(old->Flags(), 0x800000u);
+    EXPECT_EQ(old->DebugFlags(), 0u);
+
+    CIGrMaterial* newer = FromData(GrMatTestPack({}, 0, 5), {m_red});
+    EXPECT_FALSE(GrMaterialIsValid(newer));
     CAssertCatcher asserts;
     CIGrMaterial* other = FromData(GrMatTestPack({}, 0, 4, "ATEX"), {m_red});
     EXPECT_FALSE(GrMaterialIsValid(other));

@@ -15,9 +15,6 @@
 namespace {
 
 enum : uint32_t {
-    GR_SHADER_FILE_TYPE = PackFourcc('A', 'M', 'A', 'T'),
-    GR_SHADER_HEADER_FOURCC = PackFourcc('G', 'R', 'M', 'T'),
-    GR_SHADER_HEADER_VERSION = 4,
     GR_SHADER_MAX_TEX_ARRAY_RANGE = 8,
     GR_SHADER_MAX_TEX_TRANSFORMS = 8,
 };
@@ -59,8 +56,8 @@ constexpr uint8_t s_shaderSortTable[GR_SORTS] = {1, 2, 3, 6, 9, 8, 8, 5, 12, 13,
 
 }  // namespace
 
-bool GrMaterialReadHeader(const void* bytes, uint32_t count, GrMaterialHeader* header) {
-    if (!bytes || count < GR_MATERIAL_HEADER_BYTES)
+bool GrMaterialReadHeader(const void* bytes, uint32_t count, AmatGr* header) {
+    if (!bytes || count < sizeof(AmatGr))
         return false;
     const auto* p = static_cast<const uint8_t*>(bytes);
     header->texArrayRange = p[0];
@@ -125,25 +122,47 @@ void CIGrShaderData::SetDataKey(uint32_t crc, uint32_t bytes, const void* data) 
     m_inDataDictionary = true;
 }
 
+// The header of a filtered pack.
+void CIGrShaderData::TakeHeader() {
+    uint32_t headerBytes = 0;
+    const void* header = nullptr;
+    if (m_packFile->GetChunkVersion(AMAT_CHUNK_GR) == AMAT_GR_VERSION)
+        header = m_packFile->LockChunk(AMAT_CHUNK_GR, AMAT_GR_VERSION, &headerBytes);
+    if (GrMaterialReadHeader(header, headerBytes, &m_header)) {
+        m_hasHeader = true;
+        SetTextureMasks(m_header.textureMasks);
+    }
+    if (header)
+        m_packFile->UnlockChunk(AMAT_CHUNK_GR);
+}
+
+// Leaves out the effects that do not fit the pack.
+void CIGrShaderData::CheckEffects() {
+    uint32_t chunkBytes = 0;
+    void* chunk = nullptr;
+    if (m_packFile->GetChunkVersion(AMAT_CHUNK_DX9) == AMAT_DX9_VERSION)
+        chunk = m_packFile->LockChunk(AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &chunkBytes);
+    if (!chunk)
+        return;
+    if (chunkBytes >= sizeof(AmatDx9Material))
+        AmatDx9Validate(static_cast<AmatDx9Material*>(chunk), m_hasHeader ? unsigned(m_header.texCount) : unsigned(AMAT_TEXTURE_NONE),
+                        nullptr);
+    m_packFile->UnlockChunk(AMAT_CHUNK_DX9);
+}
+
 void CIGrShaderData::LoadFromData(uint32_t bytes, const void* data) {
-    if (PackFileGetType(bytes, data) != GR_SHADER_FILE_TYPE) {
+    if (PackFileGetType(bytes, data) != AMAT_FILE_TYPE) {
         ASSERT_ALWAYS("Invalid shader data encountered");
         return;
     }
     if (m_packFile)
         m_packFile->Release();
     m_packFile = PackFileCreate(0, bytes, data, MEM_ARENA_DEFAULT, GR_MATERIAL_MEM_CATEGORY);
-    uint32_t headerBytes = 0;
-    const bool current = m_packFile && m_packFile->GetChunkVersion(GR_SHADER_HEADER_FOURCC) == GR_SHADER_HEADER_VERSION;
-    const void* header = current ? m_packFile->LockChunk(GR_SHADER_HEADER_FOURCC, GR_SHADER_HEADER_VERSION,
-                                                            &headerBytes)
-                                    : nullptr;
-    if (GrMaterialReadHeader(header, headerBytes, &m_header)) {
-        m_hasHeader = true;
-        SetTextureMasks(m_header.textureMasks);
-    }
-    if (header)
-        m_packFile->UnlockChunk(GR_SHADER_HEADER_FOURCC);
+    if (!m_packFile)
+        return;
+    AmatPackFilter(m_packFile);
+    TakeHeader();
+    CheckEffects();
     ASSERT(!m_ddiShaderData);
 }
 
@@ -216,7 +235,7 @@ CIGrShader::~CIGrShader() {
     ReleaseDdiId();
 }
 
-bool CIGrShader::ReadHeader(const GrMaterialHeader* header, GrShaderHeaderInfo* info) {
+bool CIGrShader::ReadHeader(const AmatGr* header, GrShaderHeaderInfo* info) {
     if (!header || header->texArrayRange > GR_SHADER_MAX_TEX_ARRAY_RANGE ||
         header->texTransformRange > GR_SHADER_MAX_TEX_TRANSFORMS)
         return false;
