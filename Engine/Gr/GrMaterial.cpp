@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrTexture.h"
+#include "GrBuiltinPacks.h"
 
 #include <cstring>
 
@@ -21,7 +22,17 @@ GrMaterialDictionary& GrMaterials() {
     return s_materials.Get();
 }
 
-GrMaterialPackBytes s_materialBuiltins[GR_MATERIAL_BUILTINS];
+template <size_t N>
+constexpr GrMaterialPackBytes GrMaterialPackOf(const uint8_t (&pack)[N]) {
+    return {pack, uint32_t(N)};
+}
+
+// In the order of the GR_MATERIAL_BUILTIN_ indices.
+GrMaterialPackBytes s_materialBuiltins[GR_MATERIAL_BUILTINS] = {
+    GrMaterialPackOf(GR_PACK_ONE_TEXTURE),      GrMaterialPackOf(GR_PACK_ONE_TEXTURE_CLAMP),
+    GrMaterialPackOf(GR_PACK_ONE_TEXTURE_COLOR), GrMaterialPackOf(GR_PACK_ONE_TEXTURE_WIRE),
+    GrMaterialPackOf(GR_PACK_ONE_TEXTURE_WIRE_COLOR), GrMaterialPackOf(GR_PACK_OPAQUE),
+};
 
 enum : uint32_t {
     GR_MATERIAL_INITIAL_SORT = 2,

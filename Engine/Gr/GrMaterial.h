@@ -60,7 +60,8 @@ struct GrMaterialPackBytes {
     uint32_t bytes;
 };
 
-// Installs the built-in packs (program data that outlives every material).
+// Replaces the built-in packs (program data that outlives every material);
+// the program's own are in place from the start.
 void GrMaterialSetBuiltinPacks(const GrMaterialPackBytes packs[GR_MATERIAL_BUILTINS]);
 GrMaterialPackBytes GrMaterialGetBuiltinPack(unsigned which);
 

@@ -343,6 +343,7 @@ protected:
         GrMaterialDataTest::SetUp();
         GrMaterialPackBytes packs[GR_MATERIAL_BUILTINS];
         for (unsigned i = 0; i < GR_MATERIAL_BUILTINS; ++i) {
+            m_saved[i] = GrMaterialGetBuiltinPack(i);
             GrMatTestHeader header;
             header.sortOrder = i == GR_MATERIAL_BUILTIN_OPAQUE ? 1 : 8;
             m_packs[i] = GrMatTestPack(header, 100 + i);
@@ -351,8 +352,7 @@ protected:
         GrMaterialSetBuiltinPacks(packs);
     }
     void TearDown() override {
-        const GrMaterialPackBytes none[GR_MATERIAL_BUILTINS] = {};
-        GrMaterialSetBuiltinPacks(none);
+        GrMaterialSetBuiltinPacks(m_saved);
         GrMaterialDataTest::TearDown();
     }
     // The filler of the material's pack.
@@ -371,6 +371,7 @@ protected:
     }
 
     std::vector<uint8_t> m_packs[GR_MATERIAL_BUILTINS];
+    GrMaterialPackBytes m_saved[GR_MATERIAL_BUILTINS] = {};
 };
 
 }  // namespace
@@ -397,6 +398,33 @@ TEST_F(GrMaterialBuiltinTest, ANullTextureIsOpaqueWhite) {
     EXPECT_EQ(material->Collage()->Texture(0), m_white);  // the cached one
     EXPECT_EQ(m_white->GetRefCount(), 3u);                  // the test, the cache, the collage
     EXPECT_TRUE(GrMaterialIsReady(material));
+}
+
+// The program's own packs: one texture, sort order 12 (2 for the opaque
+// pack), header flags 0x940 plus 0x2 for texture generation and 0x10 for
+// wireframe; 0x40 for the opaque pack.
+TEST_F(GrMaterialDataTest, TheProgramsPacksResolve) {
+    const uint32_t lit = 0x800;  // of header flag 0x40
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, lit}, {1, lit},
+                                                   {2, lit | 0x200},
+                                                   {4, lit | 0x10000},
+                                                   {6, lit | 0x200 | 0x10000}};
+    for (const auto& [packFlags, shaderFlags] : cases) {
+        SCOPED_TRACE(packFlags);
+        CIGrMaterial* material = GrMaterialCreateFromTexture(m_red, packFlags, 0, 0);
+        m_materials.push_back(material);
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        EXPECT_EQ(material->SortOrder(), 12u);
+        EXPECT_EQ(material->Shader()->Flags(), shaderFlags);
+        EXPECT_EQ(material->Flags(), 0x100000u | 0x80000u);
+    }
+    CIGrMaterial* opaque = GrMaterialCreateOpaque(m_red, 0, 0);
+    m_materials.push_back(opaque);
+    EXPECT_TRUE(GrMaterialIsValid(opaque));
+    EXPECT_EQ(opaque->SortOrder(), 2u);
+    EXPECT_EQ(opaque->Shader()->Flags(), lit);
+    for (const LogCaughtLine& line : m_logs.Lines())
+        EXPECT_NE(line.severity, LOG_SEVERITY_ERROR) << std::string(line.text.begin(), line.text.end());
 }
 
 // ---- Material files ----
