@@ -196,6 +196,45 @@ TEST_F(GrMaterialDataTest, HeadersOfOtherVersions) {
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"Invalid shader data encountered"});
 }
 
+// Effects of a loaded pack that do not fit it are left out before anything
+// reads them: a pixel shader index past the shaders, a sampler of a texture
+// the header does not give.
+TEST_F(GrMaterialDataTest, EffectsThatDoNotFitThePackAreLeftOut) {
+    AmatTestEffect effect;
+    effect.token = AMAT_TOKEN_DEFAULT;
+    effect.renderStates = {0x1, 0, 5};
+    effect.samplerIndex = {0};
+    effect.vertexShader = 9;
+    effect.texGen = {0};
+    struct Case {
+        uint32_t pixelShader;
+        uint32_t textureIndex;
+        bool kept;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.pixelShader << " " << c.textureIndex);
+        AmatTestMaterial m;
+        m.textureIndex = c.textureIndex;
+        m.samplerState = {0x1, 2};
+        m.shaders = {{{0xFFFF0300u, 0xFFFF}, {}, {}, 0}};
+        effect.pixelShader = c.pixelShader;
+        m.effects = {effect};
+        AmatTestHeader header;
+        const CAmatTestChunk gr = AmatTestGrChunk(header, AMAT_GR_VERSION);
+        const CAmatTestChunk dx9 = AmatTestDx9Chunk(m, AMAT_DX9_VERSION);
+        CLogCatcher logs;
+        CIGrMaterial* material = FromData(
+            AmatTestPack({{AMAT_CHUNK_GR, AMAT_GR_VERSION, &gr}, {AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &dx9}}), {m_red});
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        uint32_t bytes = 0, flags = 0;
+        const auto* chunk = static_cast<const AmatDx9Material*>(
+            GrShaderGetChunk(material->Shader()->DdiId(), AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &bytes, &flags));
+        ASSERT_TRUE(chunk);
+        EXPECT_EQ(AmatDx9TechniqueHasEffects(AmatRecords(chunk->techniques)[0]), c.kept);
+        EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR).size(), c.kept ? 0u : 1u);
+    }
+}
+
 // The pack adds its depth-sorting kind, animation kind, header flags and
 // debug flags; the caller's depth-sorting bits are dropped from the
 // material but stay in its key.
