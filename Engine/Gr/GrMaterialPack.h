@@ -193,7 +193,8 @@ uint32_t AmatPackFilter(IPackFile* packFile);
 
 enum EAmatStateBlock : unsigned {
     AMAT_STATE_BLOCK_RENDER = 2,   // two masks
-    AMAT_STATE_BLOCK_SAMPLER = 1,  // one mask (also texture stages)
+    AMAT_STATE_BLOCK_SAMPLER = 1,  // one mask
+    AMAT_STATE_BLOCK_STAGE = 1,    // texture-stage blocks, as sampler blocks
 };
 
 struct AmatStateBlockIter {

@@ -103,8 +103,10 @@ std::vector<uint64_t> GrPackTokens(const AmatDx9Material& material) {
     std::vector<uint64_t> tokens;
     const AmatDx9Technique& technique = AmatRecords(material.techniques)[0];
     const AmatDx9Pass& pass = AmatRecords(technique.passes)[0];
-    for (uint32_t i = 0; i < pass.effects.Count(); ++i)
-        tokens.push_back(AmatRecords(pass.effects)[i]->token);
+    for (uint32_t i = 0; i < pass.effects.Count(); ++i) {
+        const uint64_t token = AmatRecords(pass.effects)[i]->token;
+        tokens.push_back(token);
+    }
     return tokens;
 }
 

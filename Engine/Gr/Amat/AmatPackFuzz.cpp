@@ -1,0 +1,103 @@
+// Arbitrary bytes as a material pack: the parse, every chunk brought to its
+// current version through the steps of every older version, the checks that
+// leave out effects that do not fit, and a walk over everything left (state
+// blocks, shaders, every array word).
+#include "Engine/Gr/GrMaterialPack.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+uint32_t AmatFuzzSum(const NPackFile::TPackArray<uint32_t>& words) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < words.Count(); ++i)
+        sum += AmatArrayWord(words, i);
+    return sum;
+}
+
+uint32_t AmatFuzzBlock(EAmatStateBlock kind, const NPackFile::TPackArray<uint32_t>& block) {
+    AmatStateBlockIter iter;
+    AmatStateBlockBegin(&iter, kind, block);
+    uint32_t sum = 0;
+    unsigned state;
+    uint32_t value;
+    while (AmatStateBlockNext(&iter, &state, &value))
+        sum += state + value;
+    return sum;
+}
+
+// Reads what a draw reads from every effect that was kept.
+uint32_t AmatFuzzEffect(const AmatDx9Material& material, const AmatDx9Effect& effect) {
+    uint32_t sum = AmatFuzzBlock(AMAT_STATE_BLOCK_RENDER, effect.renderStates);
+    const AmatDx9Shader& pixelShader = AmatRecords(material.shaders)[effect.pixelShader];
+    sum += AmatFuzzSum(pixelShader.shader) + AmatFuzzSum(pixelShader.constRegisters) +
+           AmatFuzzSum(pixelShader.constTokens);
+    if (effect.vertexShader < material.shaders.Count())
+        sum += AmatFuzzSum(AmatRecords(material.shaders)[effect.vertexShader].shader);
+    for (uint32_t stage = 0; stage < effect.samplerIndex.Count(); ++stage) {
+        const AmatDx9Sampler& sampler =
+            AmatRecords(material.samplers)[AmatArrayWord(effect.samplerIndex, stage)];
+        sum += sampler.textureIndex + AmatFuzzBlock(AMAT_STATE_BLOCK_SAMPLER, sampler.state);
+    }
+    return sum + AmatFuzzSum(effect.texGen) + AmatFuzzSum(effect.texTransform);
+}
+
+uint32_t AmatFuzzMaterial(AmatDx9Material* material, unsigned textureCount) {
+    AmatDx9Validate(material, textureCount, "fuzz");
+    uint32_t sum = 0;
+    for (uint32_t t = 0; t < material->techniques.Count(); ++t) {
+        const AmatDx9Technique& technique = AmatRecords(material->techniques)[t];
+        if (const char* name = technique.name.Get())
+            sum += uint32_t(std::strlen(name));
+        sum += AmatDx9TechniqueHasEffects(technique);
+        for (uint32_t p = 0; p < technique.passes.Count(); ++p) {
+            const AmatDx9Pass& pass = AmatRecords(technique.passes)[p];
+            for (uint32_t e = 0; e < pass.effects.Count(); ++e)
+                sum += AmatFuzzEffect(*material, *AmatRecords(pass.effects)[e].Get());
+        }
+    }
+    return sum;
+}
+
+uint32_t AmatFuzzTool(const AmatToolParams& params) {
+    uint32_t sum = params.decompressedTextCount;
+    for (uint32_t i = 0; i < params.compressedText.Count(); ++i)
+        sum += AmatRecords(params.compressedText)[i];
+    for (uint32_t t = 0; t < params.textures.Count(); ++t)
+        sum += AmatFuzzSum(AmatRecords(params.textures)[t].texGen);
+    return sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20) || PackFileGetType(uint32_t(size), data) != AMAT_FILE_TYPE)
+        return 0;
+    IPackFile* pack = PackFileCreateDefault(0, uint32_t(size), data);
+    AmatPackFilter(pack);
+    volatile uint32_t sum = 0;
+    unsigned textureCount = AMAT_TEXTURE_NONE;
+    if (const auto* header = static_cast<const AmatGr*>(
+            PackFileLockChunkChecked(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef))) {
+        textureCount = header->texCount;
+        pack->UnlockChunk(AMAT_CHUNK_GR);
+    }
+    if (PackFileLockChunkChecked(pack, AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef)) {
+        uint32_t bytes = 0;
+        auto* material = static_cast<AmatDx9Material*>(
+            pack->LockChunk(AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &bytes));
+        if (material) {
+            sum = sum + AmatFuzzMaterial(material, textureCount);
+            pack->UnlockChunk(AMAT_CHUNK_DX9);
+        }
+        pack->UnlockChunk(AMAT_CHUNK_DX9);
+    }
+    if (const auto* tool = static_cast<const AmatToolParams*>(PackFileLockChunkChecked(
+            pack, AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION, AmatToolParamsDef))) {
+        sum = sum + AmatFuzzTool(*tool);
+        pack->UnlockChunk(AMAT_CHUNK_TOOL);
+    }
+    pack->Release();
+    return 0;
+}
