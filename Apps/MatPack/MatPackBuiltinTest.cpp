@@ -2,6 +2,7 @@
 // records with the effects they are meant to have, and the built-in
 // shaders validate and compute what they are meant to.
 
+#include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/TestShaderInterp.h"
@@ -122,7 +123,7 @@ void BuiltinCheckHeader(IPackFile* file, const SBuiltinPack& p) {
     EXPECT_EQ(gr->texArrayRange, p.texArrayRange);
     EXPECT_EQ(gr->texCount, 1);
     EXPECT_EQ(gr->sortOrder, p.sortOrder);
-    EXPECT_EQ(gr->flags, p.grFlags);
+    EXPECT_EQ(uint64_t(gr->flags), p.grFlags);
     const uint32_t masks[4] = {0, 0, 1, 1};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(NPackFile::PackReadU32(&gr->textureMasks[i]), masks[i]) << i;
@@ -145,15 +146,15 @@ void BuiltinCheckEffect(const AmatDx9Effect& e, const SBuiltinEffect& want,
         states[8] = 2;  // FILLMODE wireframe
     EXPECT_EQ(BuiltinArray(e.renderStates), BuiltinBlock(states));
     EXPECT_EQ(BuiltinArray(e.samplerIndex), want.samples ? BuiltinWords{0} : BuiltinWords{});
-    EXPECT_LT(e.pixelShader, shaderCount);
-    EXPECT_GE(e.vertexShader, shaderCount);
+    EXPECT_LT(uint64_t(e.pixelShader), shaderCount);
+    EXPECT_GE(uint64_t(e.vertexShader), shaderCount);
     BuiltinWords texGen = want.texGen;
     if (p.extraTexGen)
         texGen.push_back(p.extraTexGen);
     EXPECT_EQ(BuiltinArray(e.texGen), texGen);
     EXPECT_EQ(e.texTransform.Count(), 0u);
-    EXPECT_EQ(e.vsGenFlags, 0u);
-    EXPECT_EQ(e.passFlags, want.passFlags);
+    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
+    EXPECT_EQ(uint64_t(e.passFlags), want.passFlags);
 }
 
 void BuiltinCheckShaders(const AmatDx9Material& m, const SBuiltinPack& p) {
@@ -165,7 +166,7 @@ void BuiltinCheckShaders(const AmatDx9Material& m, const SBuiltinPack& p) {
         EXPECT_EQ(tokens[0], 0xFFFF0300u) << i;
         SD3dShaderProgram program;
         EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &program), D3D_OK) << i;
-        EXPECT_EQ(shader.instructionCount, program.instrs.size()) << i;
+        EXPECT_EQ(uint64_t(shader.instructionCount), program.instrs.size()) << i;
         EXPECT_EQ(shader.constRegisters.Count(), shader.constTokens.Count()) << i;
         EXPECT_GT(shader.constTokens.Count(), 0u) << i;
     }
@@ -186,7 +187,7 @@ TEST(GrBuiltinPacks, ReadBackAsCurrentRecordsWithTheirEffects) {
 
         ASSERT_EQ(m->samplers.Count(), 1u);
         const AmatDx9Sampler& sampler = AmatRecords(m->samplers)[0];
-        EXPECT_EQ(sampler.textureIndex, 0u);
+        EXPECT_EQ(uint64_t(sampler.textureIndex), 0u);
         const BuiltinWords filters = p.clamp ? BuiltinWords{0xE6, 3, 3, 2, 2, 2}
                                              : BuiltinWords{0xE0, 2, 2, 2};
         EXPECT_EQ(BuiltinArray(sampler.state), filters);
@@ -195,8 +196,8 @@ TEST(GrBuiltinPacks, ReadBackAsCurrentRecordsWithTheirEffects) {
         ASSERT_EQ(m->techniques.Count(), 1u);
         const AmatDx9Technique& technique = AmatRecords(m->techniques)[0];
         EXPECT_STREQ(technique.name.Get(), "medium_base");
-        EXPECT_EQ(technique.maxPsVersion, 0x300);
-        EXPECT_EQ(technique.maxVsVersion, 0);
+        EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
+        EXPECT_EQ(uint64_t(technique.maxVsVersion), 0u);
         ASSERT_EQ(technique.passes.Count(), 1u);
         const AmatDx9Pass& pass = AmatRecords(technique.passes)[0];
         ASSERT_EQ(pass.effects.Count(), p.effects.size());
@@ -204,9 +205,9 @@ TEST(GrBuiltinPacks, ReadBackAsCurrentRecordsWithTheirEffects) {
         for (unsigned k = 0; k < pass.effects.Count(); ++k) {
             const AmatDx9Effect& e = *AmatRecords(pass.effects)[k].Get();
             SCOPED_TRACE(k);
-            EXPECT_EQ(e.token, p.effects[k].token);
+            EXPECT_EQ(uint64_t(e.token), p.effects[k].token);
             BuiltinCheckEffect(e, p.effects[k], p, p.shaderCount);
-            shaderOf[e.token] = e.pixelShader;
+            shaderOf[uint64_t(e.token)] = e.pixelShader;
         }
         // Only the named effects share a pixel shader: all shaders are used.
         EXPECT_EQ(shaderOf[AMAT_TOKEN_DEFAULT], shaderOf[AMAT_TOKEN_PIXEL_COST]);
@@ -214,6 +215,56 @@ TEST(GrBuiltinPacks, ReadBackAsCurrentRecordsWithTheirEffects) {
         for (const auto& [token, shader] : shaderOf)
             used.insert(shader);
         EXPECT_EQ(used.size(), p.shaderCount);
+        file->UnlockChunk(AMAT_CHUNK_DX9);
+        file->Release();
+    }
+}
+
+// Write masks of the texcoord declarations of a program's inputs (pixel)
+// or outputs (vertex), by usage index.
+std::map<unsigned, uint32_t> BuiltinTexcoords(const SD3dShaderProgram& program) {
+    std::map<unsigned, uint32_t> masks;
+    for (const SD3dShaderDecl& decl : program.decls) {
+        const bool io = decl.reg.type == (program.kind == D3D_SHADER_PIXEL ? D3DSPR_INPUT
+                                                                           : D3DSPR_OUTPUT);
+        if (io && decl.usage == D3DDECLUSAGE_TEXCOORD)
+            masks[decl.usageIndex] = decl.reg.writeMask;
+    }
+    return masks;
+}
+
+// Every pixel shader reads only what the vertex shader generated for its
+// effect's texGen writes: the same texcoord index with the components.
+TEST(GrBuiltinPacks, PixelShadersReadWhatTheGeneratedVertexShadersWrite) {
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_NORMAL | DX_FVF_DIFFUSE |
+                         (1u << DX_FVF_TEXCOUNT_SHIFT);
+    for (const SBuiltinPack& p : BuiltinPacks()) {
+        SCOPED_TRACE(p.name);
+        IPackFile* file = PackFileCreateDefault(0, uint32_t(p.size), p.bytes);
+        ASSERT_NE(file, nullptr);
+        AmatPackFilter(file);
+        const auto* m = static_cast<const AmatDx9Material*>(
+            PackFileLockChunkChecked(file, AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef));
+        ASSERT_NE(m, nullptr);
+        const AmatDx9Pass& pass = AmatRecords(AmatRecords(m->techniques)[0].passes)[0];
+        for (unsigned k = 0; k < pass.effects.Count(); ++k) {
+            const AmatDx9Effect& e = *AmatRecords(pass.effects)[k].Get();
+            SCOPED_TRACE(k);
+            const BuiltinWords texGen = BuiltinArray(e.texGen);
+            TFArray<uint32_t> output, bindings;
+            ASSERT_TRUE(DxGenVS(&output, &bindings, 0, fvf, uint32_t(texGen.size()),
+                                texGen.data(), 0, 0, 0x300));
+            SD3dShaderProgram vs, ps;
+            ASSERT_EQ(D3dShaderParse(output.Ptr(), D3D_SHADER_VERTEX, &vs), D3D_OK);
+            const BuiltinWords tokens =
+                BuiltinArray(AmatRecords(m->shaders)[uint32_t(e.pixelShader)].shader);
+            ASSERT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &ps), D3D_OK);
+            const std::map<unsigned, uint32_t> written = BuiltinTexcoords(vs);
+            for (const auto& [index, mask] : BuiltinTexcoords(ps)) {
+                ASSERT_EQ(written.count(index), 1u) << "texcoord" << index;
+                EXPECT_EQ(mask & ~written.at(index), 0u) << "texcoord" << index;
+            }
+        }
         file->UnlockChunk(AMAT_CHUNK_DX9);
         file->Release();
     }

@@ -6,6 +6,7 @@
 #include "Kits/D3d9/D3d9Names.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
+#include "Services/Compress/CmpApi.h"
 
 #include <cctype>
 #include <cerrno>
@@ -766,7 +767,21 @@ private:
             if (!ok)
                 return false;
         }
+        if (tool.version >= 3 && !tool.text.empty() && tool.compressedText.empty())
+            CompressText(&tool);
         return !failed;
+    }
+
+    // Version 3 keeps the text compressed: its length and the compressed
+    // bytes (never more than the text), unless the bytes are given.
+    static void CompressText(SMatPackTool* tool) {
+        const unsigned length = unsigned(tool->text.size());
+        unsigned packed = 0;
+        tool->compressedText.resize(length);
+        CmpCompress(tool->compressedText.data(), &packed, tool->text.data(), length, nullptr, 0,
+                    0);
+        tool->compressedText.resize(packed);
+        tool->decompressedTextCount = length;
     }
 
     bool Bytes(const SMatPackLine& line, std::vector<uint8_t>* bytes) {

@@ -3,7 +3,9 @@
 
 #include "Apps/MatPack/MatPack.h"
 
+#include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
+#include "Services/Compress/CmpApi.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,122 @@ TEST(MatPackWrite, ShadersOfEveryVersion) {
         // The record after the pass starts no earlier than its size.
         EXPECT_GE(image.Table(), pass + passBytes[version]);
         image.ExpectTableFollowed();
+    }
+}
+
+std::vector<uint32_t> MatPackTestWords(const NPackFile::TPackArray<uint32_t>& array) {
+    std::vector<uint32_t> words;
+    for (unsigned i = 0; i < array.Count(); ++i)
+        words.push_back(AmatArrayWord(array, i));
+    return words;
+}
+
+// The pack over the file's bytes, converted to the current versions.
+IPackFile* MatPackTestOpen(const std::vector<uint8_t>& file) {
+    IPackFile* pack = PackFileCreateDefault(0, uint32_t(file.size()), file.data());
+    if (pack)
+        AmatPackFilter(pack);
+    return pack;
+}
+
+template <class T>
+const T* MatPackTestLock(IPackFile* pack, uint32_t fourcc, uint32_t version,
+                         const NPackFile::PackTypeDef* def) {
+    return static_cast<const T*>(PackFileLockChunkChecked(pack, fourcc, version, def));
+}
+
+// What the reader makes of the builder's packs: every version converts to
+// the current records with the fields written.
+TEST(MatPackWrite, EveryVersionReadsBackAsTheCurrentRecords) {
+    for (uint32_t version = 0; version <= 10; ++version) {
+        SCOPED_TRACE(version);
+        const std::vector<uint8_t> file =
+            MatPackTestBuild("grmt 1\n  sortOrder 3\nend\n" + MatPackTestDx9Text(version));
+        IPackFile* pack = MatPackTestOpen(file);
+        ASSERT_NE(pack, nullptr);
+        const auto* gr = MatPackTestLock<AmatGr>(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef);
+        ASSERT_NE(gr, nullptr);
+        EXPECT_EQ(gr->sortOrder, 3);
+        EXPECT_EQ(gr->sortTri, version <= 5 ? 2 : 0);  // from the technique
+        pack->UnlockChunk(AMAT_CHUNK_GR);
+        const auto* m = MatPackTestLock<AmatDx9Material>(pack, AMAT_CHUNK_DX9, AMAT_DX9_VERSION,
+                                                         AmatDx9MaterialDef);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->shaders.Count(), 2u);
+        const AmatDx9Shader& p = AmatRecords(m->shaders)[0];
+        EXPECT_EQ(MatPackTestWords(p.shader), MatPackTestAsm("ps_3_0\nmov oC0, c3\n"));
+        EXPECT_EQ(MatPackTestWords(p.constRegisters), (Words{3 | 2 << 16}));
+        EXPECT_EQ(uint32_t(p.instructionCount), version >= 10 ? 1u : 0u);
+        const AmatDx9Technique& technique = AmatRecords(m->techniques)[0];
+        EXPECT_EQ(uint32_t(technique.maxVsVersion), 0x200u);
+        const AmatDx9Pass& pass = AmatRecords(technique.passes)[0];
+        ASSERT_EQ(pass.effects.Count(), version <= 7 ? 8u : 2u);
+        const AmatDx9Effect& e0 = *AmatRecords(pass.effects)[0].Get();
+        EXPECT_EQ(uint64_t(e0.token), version >= 9 ? 0x1122334455667788ull : AMAT_TOKEN_DEFAULT);
+        EXPECT_EQ(MatPackTestWords(e0.renderStates),
+                  (Words{1u << 8 | 1u << 19 | 1u << 24, 1u << 1, 2, 5, 1, 4}));
+        EXPECT_EQ(MatPackTestWords(e0.samplerIndex), (Words{1, 0}));
+        EXPECT_EQ(uint32_t(e0.pixelShader), 1u);
+        EXPECT_EQ(uint32_t(e0.vertexShader), 0xFFFFFFFFu);
+        EXPECT_EQ(MatPackTestWords(e0.texGen), (Words{0, 0x1F}));
+        EXPECT_EQ(MatPackTestWords(e0.texTransform), (Words{7}));
+        EXPECT_EQ(uint32_t(e0.vsGenFlags), version < 7 ? 0x12u : 0x10u);
+        EXPECT_EQ(uint32_t(e0.passFlags), 0x4001u);
+        // Version 0 holds one effect, which the steps copy into every slot.
+        const AmatDx9Effect& e1 = *AmatRecords(pass.effects)[1].Get();
+        EXPECT_EQ(uint64_t(e1.token), version >= 9 ? AMAT_TOKEN_DEFAULT : 0x1081ull);
+        EXPECT_EQ(uint32_t(e1.pixelShader), version == 0 ? 1u : 0u);
+        EXPECT_EQ(uint32_t(e1.passFlags), version == 0 ? 0x4001u : 0x1u);
+        EXPECT_EQ(MatPackTestWords(e1.texGen), version <= 1 ? (Words{0, 0x1F}) : (Words{5}));
+        pack->UnlockChunk(AMAT_CHUNK_DX9);
+        pack->Release();
+    }
+}
+
+TEST(MatPackWrite, HeaderAndToolOfEveryVersionReadBackAsTheCurrentRecords) {
+    for (uint32_t version = 0; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        const uint32_t tool = version <= 3 ? version : 3;
+        const std::vector<uint8_t> file = MatPackTestBuild(
+            "grmt " + std::to_string(version) +
+            "\n texArrayRange 1\n texCount 2\n sortOrder 4\n sortTri 5\n procAnim 6\n"
+            " debugFlags 7\n flags 8\n texType 9\n textureMasks 10 11 12 13\nend\n"
+            "tool " + std::to_string(tool) +
+            "\n  flags 5\n  text \"material text, material text\"\n  texCoordCount 2\n"
+            "  texture\n    name \"Diffuse\"\n    texGen 0x11\n  end\nend\n");
+        IPackFile* pack = MatPackTestOpen(file);
+        ASSERT_NE(pack, nullptr);
+        const auto* gr = MatPackTestLock<AmatGr>(pack, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef);
+        ASSERT_NE(gr, nullptr);
+        EXPECT_EQ(gr->texCount, 2);
+        EXPECT_EQ(gr->sortOrder, 4);
+        EXPECT_EQ(gr->sortTri, version >= 2 ? 5 : 0);
+        EXPECT_EQ(gr->procAnim, version >= 4 ? 6 : 0);
+        EXPECT_EQ(uint32_t(gr->debugFlags), version >= 3 ? 7u : 0u);
+        EXPECT_EQ(uint32_t(gr->flags), 8u);
+        EXPECT_EQ(uint32_t(gr->texType), version >= 1 ? 9u : 0u);
+        EXPECT_EQ(NPackFile::PackReadU32(&gr->textureMasks[3]), 13u);
+        pack->UnlockChunk(AMAT_CHUNK_GR);
+        const auto* t = MatPackTestLock<AmatToolParams>(pack, AMAT_CHUNK_TOOL, AMAT_TOOL_VERSION,
+                                                        AmatToolParamsDef);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(uint32_t(t->flags), 5u);
+        EXPECT_EQ(t->texCoordCount, 2);
+        const std::string text = "material text, material text";
+        ASSERT_EQ(uint32_t(t->decompressedTextCount), text.size());
+        std::string unpacked(text.size(), '\0');
+        EXPECT_TRUE(CmpDecompress(unpacked.data(), unsigned(text.size()),
+                                  AmatRecords(t->compressedText), t->compressedText.Count(), nullptr,
+                                  0));
+        EXPECT_EQ(unpacked, text);
+        ASSERT_EQ(t->textures.Count(), 1u);
+        // 0x11: bits 4 to 6 move up one into version 1 (0x21), low five bits
+        // 15 or more become 46 - v into version 2 (0x11 -> 0x1D).
+        const AmatToolTexture& texture = AmatRecords(t->textures)[0];
+        EXPECT_EQ(MatPackTestWords(texture.texGen),
+                  tool == 0 ? (Words{0x21}) : tool == 1 ? (Words{0x1D}) : (Words{0x11}));
+        pack->UnlockChunk(AMAT_CHUNK_TOOL);
+        pack->Release();
     }
 }
 
