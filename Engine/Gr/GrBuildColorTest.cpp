@@ -1,4 +1,5 @@
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Img/ImgDxt.h"
@@ -13,6 +14,7 @@ protected:
         if (m_device)
             GrBuildReleaseColorTextures();
         CGrTextureDeviceTest::TearDown();
+        GrMatTestDrainMessages();
     }
 };
 
