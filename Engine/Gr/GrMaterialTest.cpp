@@ -611,3 +611,31 @@ TEST_F(GrMaterialFileTest, ReleasedWhileTheReadRunsWaits) {
         EXPECT_EQ(GrMaterialFileGetCount(), 0u);
     }
 }
+
+// Every wait ends: a read that does not arrive within the wait limit lets
+// the material resolve without its pack, and an entry whose read does not
+// end keeps its buffer until the read has ended.
+TEST_F(GrMaterialFileTest, WaitsEndAtTheLimit) {
+    const std::u16string name = StoreFile(0x2007, GrMatTestPack({}));
+    GrMaterialFileSetWaitLimit(20);
+    GrMatTestAssetState().hold = true;
+    CIGrMaterial* material = FromFile(name, {m_red});
+    ASSERT_EQ(GrMatTestAssetState().held.size(), 1u);
+    GrMatTestRead read = GrMatTestAssetState().held[0];
+    GrMatTestAssetState().held.clear();
+    ASSERT_TRUE(LoadRecordBegin(read.record));
+    GrMaterialDrawInfo info = {};
+    GrMaterialGetDrawInfo(material, &info);
+    EXPECT_FALSE(GrMaterialIsValid(material));
+    EXPECT_TRUE(m_logs.Saw(LOG_SEVERITY_ERROR, u"Material '0x002007' did not arrive in time."));
+
+    Drop(material);
+    EXPECT_TRUE(
+        m_logs.Saw(LOG_SEVERITY_ERROR, u"Material '0x002007' is still being read; its buffer is kept until the read ends."));
+    EXPECT_EQ(GrMaterialFileGetCount(), 0u);
+    GrMatTestDeliver(read.record, read.path);  // into the kept buffer
+    EXPECT_EQ(read.record->GetRefCount(), 2u);  // the test's and the kept read's
+    GrMaterialAdvanceFileLoads();
+    EXPECT_EQ(read.record->GetRefCount(), 1u);
+    read.record->Release();
+}
