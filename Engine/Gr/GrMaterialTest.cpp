@@ -479,6 +479,19 @@ protected:
             m_materials.push_back(material);
         return material;
     }
+    // A material of the red texture whose read has begun and is held; the
+    // caller delivers and releases *read. Null when that fails.
+    CIGrMaterial* FromFileReading(const std::u16string& name, GrMatTestRead* read) {
+        GrMatTestAssetState().hold = true;
+        CIGrMaterial* material = FromFile(name, {m_red});
+        std::vector<GrMatTestRead>& held = GrMatTestAssetState().held;
+        EXPECT_EQ(held.size(), 1u);
+        if (held.size() != 1)
+            return nullptr;
+        *read = held[0];
+        held.clear();
+        return LoadRecordBegin(read->record) ? material : nullptr;
+    }
     // Releases one material of the test now.
     void Drop(CIGrMaterial* material) {
         std::erase(m_materials, material);
@@ -586,12 +599,9 @@ TEST_F(GrMaterialFileTest, ReleasedWhileTheReadRunsWaits) {
     const std::u16string name = StoreFile(0x2006, GrMatTestPack({}));
     for (bool resolveFirst : {false, true}) {
         SCOPED_TRACE(resolveFirst);
-        GrMatTestAssetState().hold = true;
-        CIGrMaterial* material = FromFile(name, {m_red});
-        ASSERT_EQ(GrMatTestAssetState().held.size(), 1u);
-        GrMatTestRead read = GrMatTestAssetState().held[0];
-        GrMatTestAssetState().held.clear();
-        ASSERT_TRUE(LoadRecordBegin(read.record));
+        GrMatTestRead read = {};
+        CIGrMaterial* material = FromFileReading(name, &read);
+        ASSERT_TRUE(material);
         // Delivers once the client thread is polling the read.
         std::thread reader([read] {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -618,12 +628,9 @@ TEST_F(GrMaterialFileTest, ReleasedWhileTheReadRunsWaits) {
 TEST_F(GrMaterialFileTest, WaitsEndAtTheLimit) {
     const std::u16string name = StoreFile(0x2007, GrMatTestPack({}));
     GrMaterialFileSetWaitLimit(20);
-    GrMatTestAssetState().hold = true;
-    CIGrMaterial* material = FromFile(name, {m_red});
-    ASSERT_EQ(GrMatTestAssetState().held.size(), 1u);
-    GrMatTestRead read = GrMatTestAssetState().held[0];
-    GrMatTestAssetState().held.clear();
-    ASSERT_TRUE(LoadRecordBegin(read.record));
+    GrMatTestRead read = {};
+    CIGrMaterial* material = FromFileReading(name, &read);
+    ASSERT_TRUE(material);
     GrMaterialDrawInfo info = {};
     GrMaterialGetDrawInfo(material, &info);
     EXPECT_FALSE(GrMaterialIsValid(material));
