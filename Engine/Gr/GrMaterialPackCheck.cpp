@@ -58,8 +58,11 @@ constexpr uint32_t kAmatVertexRegisters = 256;
 constexpr uint32_t kAmatPixelRegisters = 224;
 constexpr uint32_t kAmatSamplerStages = 16;
 
+// An empty block sets no states; any other holds its masks and every value
+// they call for.
 bool AmatBlockFits(EAmatStateBlock kind, const TPackArray<uint32_t>& block) {
-    return AmatStateBlockLength(kind, AmatRecords(block), block.Count()) <= block.Count();
+    return !block.Count() ||
+           AmatStateBlockLength(kind, AmatRecords(block), block.Count()) <= block.Count();
 }
 
 // Why a shader cannot serve as the kind of shader (0xFFFF: pixel, 0xFFFE:

@@ -4,6 +4,8 @@
 
 #include "Tests/LogCatcher.h"
 
+#include "GrBuiltinPacks.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -131,6 +133,8 @@ TEST(GrMaterialPack, EffectsThatDoNotFitThePackAreLeftOutWithOneErrorLineEach) {
         {"shader kind", [](AmatTestEffect* e) { e->pixelShader = 7; }},
         {"sampler index", [](AmatTestEffect* e) { e->samplerIndex = {0, 1}; }},
         {"render-state block", [](AmatTestEffect* e) { e->renderStates = {0x3, 0, 5}; }},
+        {"render-state block", [](AmatTestEffect* e) { e->renderStates = {0x1}; }},
+        {nullptr, [](AmatTestEffect* e) { e->renderStates.clear(); }},
         {"sampler count", [](AmatTestEffect* e) { e->samplerIndex.assign(17, 0); }},
         {nullptr, [](AmatTestEffect* e) { e->samplerIndex.assign(16, 0); }},
     };
@@ -177,7 +181,8 @@ TEST(GrMaterialPack, SamplersMustFitTheHeadersTexturesAndHoldWholeStateBlocks) {
         {1, {0x1, 2}, AMAT_TEXTURE_NONE, true},
         {AMAT_TEXTURE_NONE, {0x1, 2}, 0, true},
         {0, {0x3, 2}, 1, false},
-        {0, {}, 1, false},
+        {0, {0}, 1, true},
+        {0, {}, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textureIndex * 100 + c.textureCount);
@@ -213,6 +218,41 @@ TEST(GrMaterialPack, NullEffectEntriesAreLeftOut) {
                         u"Material pack 'p': effect 0x0000000000000000 of technique "
                         u"'medium_base' left out: no effect"));
     pack->UnlockChunk(AMAT_CHUNK_DX9);
+}
+
+TEST(GrMaterialPack, EveryEffectOfTheBuiltInPacksFitsItsPack) {
+    const struct {
+        const uint8_t* bytes;
+        size_t size;
+    } packs[] = {
+        {GR_PACK_ONE_TEXTURE, sizeof(GR_PACK_ONE_TEXTURE)},
+        {GR_PACK_ONE_TEXTURE_CLAMP, sizeof(GR_PACK_ONE_TEXTURE_CLAMP)},
+        {GR_PACK_ONE_TEXTURE_COLOR, sizeof(GR_PACK_ONE_TEXTURE_COLOR)},
+        {GR_PACK_ONE_TEXTURE_WIRE, sizeof(GR_PACK_ONE_TEXTURE_WIRE)},
+        {GR_PACK_ONE_TEXTURE_WIRE_COLOR, sizeof(GR_PACK_ONE_TEXTURE_WIRE_COLOR)},
+        {GR_PACK_OPAQUE, sizeof(GR_PACK_OPAQUE)},
+    };
+    for (const auto& p : packs) {
+        SCOPED_TRACE(p.size);
+        AmatTestPackPtr pack = AmatTestOpen(AmatTestBytes(p.bytes, p.bytes + p.size));
+        ASSERT_TRUE(pack);
+        AmatPackFilter(pack.get());
+        const auto* header = static_cast<const AmatGr*>(
+            PackFileLockChunkChecked(pack.get(), AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
+        ASSERT_TRUE(header);
+        const unsigned textureCount = header->texCount;
+        pack->UnlockChunk(AMAT_CHUNK_GR);
+        uint32_t bytes = 0;
+        auto* material = static_cast<AmatDx9Material*>(
+            pack->LockChunk(AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &bytes));
+        ASSERT_TRUE(material);
+        CLogCatcher log;
+        EXPECT_EQ(AmatDx9Validate(material, textureCount, "built-in"), 0u);
+        EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
+        ASSERT_EQ(material->techniques.Count(), 1u);
+        EXPECT_TRUE(AmatDx9TechniqueHasEffects(AmatRecords(material->techniques)[0]));
+        pack->UnlockChunk(AMAT_CHUNK_DX9);
+    }
 }
 
 }  // namespace
