@@ -336,6 +336,21 @@ TEST_F(GrMaterialDataTest, CollagesKnowTheirTextures) {
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"textures[index]"});
 }
 
+// A material is not ready while a texture of its collage is loading.
+TEST_F(GrMaterialDataTest, AMaterialWaitsForItsTextures) {
+    Store(0x3001, GrTexFileTestQtex({16, 16}, 5, 1));
+    CIGrTexture* file =
+        GrTextureCreateFromFile(GrTexFileTestName(0x3001).c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    ASSERT_TRUE(file);
+    m_textures.push_back(file);
+    CIGrMaterial* material = FromData(GrMatTestPack({}), {file});
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    EXPECT_FALSE(GrTextureIsReady(file));
+    EXPECT_FALSE(GrMaterialIsReady(material));
+    ASSERT_TRUE(Pump("the texture", [&] { return GrTextureIsReady(file); }));
+    EXPECT_TRUE(GrMaterialIsReady(material));
+}
+
 // The draw information names the objects by driver id; the chunks and the
 // texture masks come from the pack.
 TEST_F(GrMaterialDataTest, DrawInformationAndChunksByDriverId) {
