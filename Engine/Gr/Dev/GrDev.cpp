@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTexture.h"
@@ -88,6 +89,7 @@ void GrDevCheckPending(CIGrDevice& device) {
     GrTextureUpdateStatistics();
     GrPerfBegin("GrCheckPending");
     device.m_fileQueue->Poll();
+    GrMaterialAdvanceFileLoads();
     GrTextureCheckPending();
     GrPerfEnd();
 }
