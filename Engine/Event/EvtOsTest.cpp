@@ -1,5 +1,6 @@
 #include "Engine/Event/EvtOs.h"
 
+#include "Engine/Input/InputTestQueue.h"
 #include "Engine/Input/InputTestWindow.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -63,6 +64,7 @@ InputEvent Rec(uint32_t kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, ui
 class EvtOsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InputTestDrainMessages();
         EvtOsReset();
         InputReset();
     }

@@ -14,7 +14,7 @@ protected:
         if (m_device)
             GrBuildReleaseColorTextures();
         CGrTextureDeviceTest::TearDown();
-        GrMatTestDrainMessages();
+        InputTestDrainMessages();
     }
 };
 

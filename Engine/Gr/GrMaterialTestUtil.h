@@ -8,7 +8,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
-#include "Engine/Input/Input.h"
+#include "Engine/Input/InputTestQueue.h"
 #include "Services/Asset/Asset.h"
 #include "Services/SerialLoader/SerialLoader.h"
 
@@ -168,18 +168,6 @@ inline void GrMatTestDeliverHeld() {
     GrMatTestAssetState().held.clear();
 }
 
-// Reads what the device's window left in the thread's queue, so that later
-// tests of the same process start from an empty queue.
-inline void GrMatTestDrainMessages() {
-    bool quit = false;
-    for (unsigned i = 0; i < 10000 && InputPumpMessages(&quit) && !quit; ++i) {
-    }
-    InputEvent record;
-    while (InputGetNextRecord(&record)) {
-    }
-    InputReset();
-}
-
 // The device, the test archive and its asset back end; quick waits; no
 // material file left at the end.
 class CGrMaterialTest : public CGrTexFileTest {
@@ -206,7 +194,7 @@ protected:
             AssetClearBackend();
         }
         CGrTexFileTest::TearDown();
-        GrMatTestDrainMessages();
+        InputTestDrainMessages();
     }
 
     // Stores a file and answers its archive path.

@@ -307,9 +307,21 @@ unsigned MemCacheClassBytes(unsigned sizeClass) {
     return ((9 + large % 8) << (level - 3)) + 8;
 }
 
+// Outside the memory lock, before a thread's first cache is made under it:
+// readying the end procedures takes the dynamic loader's lock, and a
+// library's constructors allocate under that lock.
+void MemCacheReadyThread() {
+    if (!t_memCache && !t_memCacheEnded)
+        ThreadAtEndReady();
+}
+
 void* MemCacheAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill) {
     CMemThreadCache* cache = t_memCache;
-    if (!cache || t_memCacheLocks || !MemCacheServes(arena, bytes, alignment))
+    if (!cache) {
+        MemCacheReadyThread();
+        return nullptr;
+    }
+    if (t_memCacheLocks || !MemCacheServes(arena, bytes, alignment))
         return nullptr;
     const unsigned sizeClass = MemCacheClassOf(bytes);
     void* block;
@@ -326,7 +338,11 @@ void* MemCacheAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zer
 
 bool MemCacheFree(void* address) {
     CMemThreadCache* cache = t_memCache;
-    if (!cache || t_memCacheLocks)
+    if (!cache) {
+        MemCacheReadyThread();
+        return false;
+    }
+    if (t_memCacheLocks)
         return false;
     MemCacheStoreResult result = MEM_CACHE_REFUSED;
     {

@@ -91,6 +91,11 @@ unsigned ThreadGetListedCount();
 using FThreadEndProc = void (*)(void* argument);
 enum : unsigned { THREAD_END_PROCS = 8 };
 bool ThreadAtEnd(FThreadEndProc proc, void* argument);
+// Readies the calling thread's end procedures without adding one. The first
+// use in a thread registers with the C library's thread exit, which takes
+// the dynamic loader's lock: call this before taking a lock that code run
+// under the loader's lock (a library's constructors) may also take.
+void ThreadAtEndReady();
 // Runs the calling thread's end procedures now and forgets them.
 void ThreadRunEndProcs();
 

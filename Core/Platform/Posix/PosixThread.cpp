@@ -290,6 +290,10 @@ bool ThreadAtEnd(FThreadEndProc proc, void* argument) {
     return true;
 }
 
+void ThreadAtEndReady() {
+    t_threadEndGuard.armed = true;
+}
+
 void ThreadRunEndProcs() {
     ThreadEndProcs& procs = t_threadEndProcs;
     while (procs.count) {
