@@ -1,8 +1,7 @@
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 
 #include "Engine/Gr/Dev/GrDev.h"
-#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
-#include "Engine/Gr/Dx9/DxShaderState.h"
+#include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -120,24 +119,13 @@ TEST(DxShaderConstFindTest, BuiltInIdsAreNotLookedUp) {
     EXPECT_TRUE(asserts.Saw("token >= DX_CONST_COUNT"));
 }
 
-// A recording device after its state reset.
-class DxShaderConstBindTest : public testing::Test {
+class DxShaderConstBindTest : public DxShaderDeviceTest {
 protected:
-    void SetUp() override {
-        m_front.Begin();
-        m_front.Session().CreateDevice(D3dRecordTestParameters(D3DFMT_D24S8, 640, 480), &m_context.device);
-        DxShaderResetState(&m_context);
-        D3dRecordClearLog();
-    }
-    void TearDown() override { m_front.End(m_context.device); }
-
     void Bind(const std::vector<uint32_t>& bindings) {
         DxConstBindVertexConstants(&m_context, bindings.data(), uint32_t(bindings.size() / 2), 2, m_tokens, m_rows,
                                    0x44, m_registers);
     }
 
-    CDxRecordTestFront m_front;
-    DxContext m_context;
     uint32_t m_tokens[2] = {0x40000010, 0x40000020};
     float m_rows[2][4] = {{1, 2, 3, 4}, {0, 0, 0, 0}};
     uint32_t m_registers[DX_CONST_COUNT] = {};
@@ -173,6 +161,8 @@ TEST_F(DxShaderConstBindTest, TokensAboveTheShadowsAreSentWithoutThem) {
     EXPECT_EQ(D3dRecordTestCalls(), (ShaderConstCalls{"SetVertexShaderConstantF(61, {1, 2, 3, 4}, 1) -> D3D_OK",
                                                       "SetVertexShaderConstantF(95, {1, 2, 3, 4}, 1) -> D3D_OK"}));
     EXPECT_EQ(m_context.vertexShadow[60][0], 5.0f);
+    EXPECT_EQ(m_context.pixelShader, nullptr);  // the members after the shadows
+    EXPECT_EQ(m_context.vertexShader, nullptr);
     D3dRecordClearLog();
     m_rows[0][3] = 0;
     Bind({0x40000010, 95 | 1 << 16});

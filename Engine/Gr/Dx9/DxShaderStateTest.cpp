@@ -1,6 +1,6 @@
 #include "Engine/Gr/Dx9/DxShaderState.h"
 
-#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
+#include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -16,24 +16,12 @@ namespace {
 
 using ShaderStateCalls = std::vector<std::string>;
 
-// A recording device whose states were reset, with the log cleared.
-class DxShaderStateTest : public testing::Test {
+class DxShaderStateTest : public DxShaderDeviceTest {
 protected:
-    void SetUp() override {
-        m_front.Begin();
-        m_front.Session().CreateDevice(D3dRecordTestParameters(D3DFMT_D24S8, 640, 480), &m_context.device);
-        DxShaderResetState(&m_context);
-        D3dRecordClearLog();
-    }
-    void TearDown() override { m_front.End(m_context.device); }
-
     void Render(std::vector<uint32_t> block) {
         DxApplyRenderStates(&m_context, uint32_t(block.size()), block.data());
     }
     static ShaderStateCalls Calls() { return D3dRecordTestCalls(); }
-
-    CDxRecordTestFront m_front;
-    DxContext m_context;
 };
 
 std::string ShaderStateRs(const char* state, uint32_t value) {
