@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 
 #include <bit>
@@ -317,3 +318,48 @@ namespace {
 const bool s_dxShaderStateHooked = (DxDevSetHook(DX_HOOK_RESTORE_SHADERS, DxShaderResetState), true);
 
 }  // namespace
+
+namespace {
+
+// Item flags and the key bits they add.
+struct DxShaderKeyFlag {
+    uint32_t item;
+    uint32_t key;
+};
+
+// The generator flags with the item's flags added; the flags of the second
+// switch count only while it is on.
+uint32_t DxShaderKeyFlags(const DxContext* context, uint32_t vsGenFlags, uint32_t item) {
+    uint32_t u = vsGenFlags;
+    if (item & 0x200000)
+        u |= 0x2;
+    if (context->switchB) {
+        if (item & 0x4)
+            u |= 0x100;
+        else if (item & 0x2)
+            u |= 0x80;
+        else if (item & 0x80000000)
+            u |= 0x4000;
+        if ((item & 0x10000000) && (context->desc.devCaps & (GR_DEVCAP_VERTEX_RG1616F | GR_DEVCAP_VERTEX_RG3232F)))
+            u |= 0x400;
+    }
+    if (item & 0x20)
+        u |= 0x800;
+    else if (item & 0x10)
+        u |= 0x1000;
+    constexpr DxShaderKeyFlag kFlags[] = {{0x4000000, 0x1}, {0x40000000, 0x200}, {0x20000000, 0x2000}};
+    for (const DxShaderKeyFlag& flag : kFlags)
+        if (item & flag.item)
+            u |= flag.key;
+    return u;
+}
+
+}  // namespace
+
+uint32_t DxShaderVertexKey(const DxContext* context, uint32_t vsGenFlags, uint32_t itemFlags, uint32_t windCount,
+                           uint32_t pointLightCount, uint32_t itemBits) {
+    ASSERTMSG(pointLightCount <= DX_MAX_LIGHT_COUNT_POINT, "lightPointCount <= DX_MAX_LIGHT_COUNT_POINT");
+    const uint32_t fog = (itemFlags & 0x10000) ? 0 : context->fogMode;
+    return windCount | pointLightCount << 3 | itemBits << 8 | fog << 12 |
+           DxShaderKeyFlags(context, vsGenFlags, itemFlags) << 14;
+}

@@ -63,3 +63,10 @@ void DxShaderSetBlackMode(DxContext* context);
 // No pixel shader; alpha blending; sampler 0 point-filtered; stage 0
 // texture times diffuse in colour and alpha.
 void DxShaderSetFixedBlendMode(DxContext* context);
+
+// The generated vertex shader's key of a pass: the effect's generator flags
+// with the draw item's flags folded in (bits 14 and up), the fog mode (none
+// when the item asks for none), the item bits, the point-light count and the
+// wind count.
+uint32_t DxShaderVertexKey(const DxContext* context, uint32_t vsGenFlags, uint32_t itemFlags, uint32_t windCount,
+                           uint32_t pointLightCount, uint32_t itemBits);

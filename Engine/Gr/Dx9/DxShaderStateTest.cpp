@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxShaderState.h"
 
+#include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
@@ -240,6 +241,45 @@ TEST_F(DxShaderStateTest, FixedBlendModeBlendsTextureTimesDiffuse) {
     D3dRecordClearLog();
     DxShaderSetFixedBlendMode(&m_context);
     EXPECT_TRUE(Calls().empty());
+}
+
+struct ShaderStateKeyCase {
+    uint32_t switchB;
+    uint32_t devCaps;
+    uint32_t itemFlags;
+    uint32_t expectedFlags;  // the key's bits from 14 up
+};
+
+TEST(DxShaderVertexKeyTest, ItemFlagsFoldIntoTheKey) {
+    const ShaderStateKeyCase cases[] = {
+        {0, 0, 0x200000, 0x2},
+        {0, 0, 0x4 | 0x2 | 0x80000000 | 0x10000000, 0},  // the second switch is off
+        {1, 0, 0x4 | 0x2 | 0x80000000, 0x100},
+        {1, 0, 0x2 | 0x80000000, 0x80},
+        {1, 0, 0x80000000, 0x4000},
+        {1, 0, 0x10000000, 0},  // no two-channel float vertex textures
+        {1, GR_DEVCAP_VERTEX_RG3232F, 0x10000000, 0x400},
+        {0, 0, 0x20 | 0x10, 0x800},
+        {0, 0, 0x10, 0x1000},
+        {0, 0, 0x4000000 | 0x40000000 | 0x20000000, 0x1 | 0x200 | 0x2000},
+    };
+    for (const ShaderStateKeyCase& c : cases) {
+        DxContext context;
+        context.switchB = c.switchB;
+        context.desc.devCaps = c.devCaps;
+        EXPECT_EQ(DxShaderVertexKey(&context, 0x8, c.itemFlags, 0, 0, 0), (0x8 | c.expectedFlags) << 14)
+            << std::hex << c.itemFlags;
+    }
+}
+
+TEST(DxShaderVertexKeyTest, CountsFogAndItemBitsHaveTheirFields) {
+    DxContext context;
+    context.fogMode = 3;
+    EXPECT_EQ(DxShaderVertexKey(&context, 0, 0, 2, 5, 0xA), 2u | 5u << 3 | 0xAu << 8 | 3u << 12);
+    EXPECT_EQ(DxShaderVertexKey(&context, 0, 0x10000, 2, 5, 0xA), 2u | 5u << 3 | 0xAu << 8);
+    CAssertCatcher asserts;
+    DxShaderVertexKey(&context, 0, 0, 0, DX_MAX_LIGHT_COUNT_POINT + 1, 0);
+    EXPECT_TRUE(asserts.Saw("lightPointCount <= DX_MAX_LIGHT_COUNT_POINT"));
 }
 
 }  // namespace
