@@ -79,25 +79,20 @@ private:
     DxContext m_context;
 };
 
-void BM_DxShaderStateFiltered(benchmark::State& state) {
+// One side alone: filtered, or every state sent.
+void BM_DxShaderStateOneSide(benchmark::State& state) {
     CBenchStateDevice device;
     if (!device.Ready()) {
         state.SkipWithError("no surfaceless OpenGL device");
         return;
     }
-    for (auto _ : state)
-        device.ApplyFiltered();
-    state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_STATE_BLOCKS);
-}
-
-void BM_DxShaderStateUnfiltered(benchmark::State& state) {
-    CBenchStateDevice device;
-    if (!device.Ready()) {
-        state.SkipWithError("no surfaceless OpenGL device");
-        return;
+    const bool filtered = state.range(0) != 0;
+    for (auto _ : state) {
+        if (filtered)
+            device.ApplyFiltered();
+        else
+            device.ApplyAll();
     }
-    for (auto _ : state)
-        device.ApplyAll();
     state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_STATE_BLOCKS);
 }
 
@@ -111,8 +106,7 @@ void BM_DxShaderStateRatio(benchmark::State& state) {
     BenchRatioLoop(state, [&] { device.ApplyFiltered(); }, [&] { device.ApplyAll(); });
 }
 
-BENCHMARK(BM_DxShaderStateFiltered)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DxShaderStateUnfiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxShaderStateOneSide)->ArgName("filtered")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxShaderStateRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
