@@ -247,6 +247,8 @@ void DxApplyStageStates(DxContext* context, uint32_t stage, uint32_t count, cons
 }
 
 void DxShaderResetState(DxContext* context) {
+    if (!context->device)  // the shader options changed while no device exists
+        return;
     context->renderStateMask[0] = context->renderStateMask[1] = 0;
     for (uint32_t& mask : context->samplerStateMask)
         mask = 0;

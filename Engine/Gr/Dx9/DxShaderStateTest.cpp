@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxShaderState.h"
 
+#include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
@@ -241,6 +242,31 @@ TEST_F(DxShaderStateTest, FixedBlendModeBlendsTextureTimesDiffuse) {
     D3dRecordClearLog();
     DxShaderSetFixedBlendMode(&m_context);
     EXPECT_TRUE(Calls().empty());
+}
+
+// The device's creation and every reset end with the state reset.
+TEST(DxShaderResetHookTest, CreationAndResetResetTheStates) {
+    CDxRecordTestFront front;
+    ASSERT_NO_FATAL_FAILURE(front.Begin());
+    DxContext context;
+    ASSERT_NO_FATAL_FAILURE(DxRecordTestContext(&context));
+    for (uint32_t round = 0; round < 2; ++round) {
+        D3dRecordClearLog();
+        context.renderStateMask[0] = 0x08000000;
+        ASSERT_TRUE(DxDevCreateOrReset(&context));
+        EXPECT_EQ(D3dRecordTestLines(".SetSamplerState(15, D3DSAMP_MIPFILTER, 1)").size(), 1u) << round;
+        EXPECT_EQ(context.renderStateMask[0], 0u);
+    }
+    context.devMode = GR_MODE_HIDDEN;
+    DxDevDestroy(&context);
+    front.End();
+}
+
+TEST(DxShaderResetHookTest, NoDeviceNoReset) {
+    DxContext context;
+    context.renderStateMask[0] = 1;
+    DxShaderResetState(&context);
+    EXPECT_EQ(context.renderStateMask[0], 1u);
 }
 
 struct ShaderStateKeyCase {
