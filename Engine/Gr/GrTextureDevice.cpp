@@ -3,6 +3,7 @@
 // the driver layer.
 
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
@@ -43,8 +44,7 @@ void GrTexEndLockProc(int32_t textureDataId) {
 class CGrTexStateResources final : public IDxStateResources {
 public:
     GrDdiTexture* FindTexture(int32_t id) override { return GrTextureFindDeviceTexture(id); }
-    // No shaders yet.
-    void SetLinearDepthMode(DxContext*) override {}
+    void SetLinearDepthMode(DxContext* context) override { DxShaderSetLinearDepthMode(context); }
 };
 
 CGrTexStateResources s_texStateResources;

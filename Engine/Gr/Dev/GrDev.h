@@ -204,6 +204,9 @@ void GrDevSetFogThreeRange(const float* a, const float* b, const float* rangeP,
                            float density);
 void GrDevSetGlobalVector(const Vec3& vector);
 void GrDevSetGlobalDirection(const Vec3& vector, float scale);
+// A global shader constant, read by the shaders that name its token; set at
+// once on the calling (driver) thread, nothing is queued.
+void GrDevSetShaderConstant(uint32_t token, const float value[4]);
 void GrDevSetDebugMode(uint32_t debugMode);
 uint32_t GrDevGetDebugMode();
 

@@ -3,6 +3,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 
 namespace {
 
@@ -184,4 +185,8 @@ void GrDevSetDebugMode(uint32_t debugMode) {
 
 uint32_t GrDevGetDebugMode() {
     return GrDevActive()->m_debugMode;
+}
+
+void GrDevSetShaderConstant(uint32_t token, const float value[4]) {
+    DxSetGlobalConstant(token, value);
 }

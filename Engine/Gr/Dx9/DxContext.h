@@ -203,6 +203,21 @@ struct DxContext {
 
     // Performance HUD (DxHud*): from its first switching on to the device's end.
     DxHud* hud = nullptr;
+
+    // Shader states (DxShaderState*). Render states are cached by the state
+    // mirror; samplers and stages here. The masks are the last block's.
+    uint32_t renderStateMask[2] = {};
+    uint32_t samplerStateMask[16] = {};
+    uint32_t samplerStates[16][32] = {};
+    uint32_t stageStateMask[8] = {};
+    uint32_t stageStates[8][32] = {};
+    float pixelShadow[32][4] = {};   // pixel shader registers 0 to 31
+    float vertexShadow[61][4] = {};  // vertex shader registers 0 to 60
+    IDirect3DPixelShader9* pixelShader = nullptr;    // bound
+    IDirect3DVertexShader9* vertexShader = nullptr;  // bound
+    // The built-in pairs by DX_BUILTIN_*; null until created.
+    IDirect3DVertexShader9* builtinVertexShaders[3] = {};
+    IDirect3DPixelShader9* builtinPixelShaders[3] = {};
 };
 
 // The one context; null while no device exists.

@@ -6,6 +6,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dx9/DxHud.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxStateInt.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/GrId.h"
@@ -69,21 +70,9 @@ void DxHudStoreSample(DxHudPage* page, const float* values) {
 // Fixed-function drawing of pre-transformed vertices: no shaders, alpha
 // blending, the texture's alpha times the vertex colour, no culling.
 void DxHudSetFixedBlendMode(DxContext* context) {
-    IDirect3DDevice9* device = context->device;
-    device->SetVertexShader(nullptr);
-    device->SetPixelShader(nullptr);
-    DxMirrorSetRenderState(context, D3DRS_ALPHABLENDENABLE, 1);
-    DxMirrorSetRenderState(context, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    DxMirrorSetRenderState(context, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DxShaderBindVertexShader(context, nullptr);
+    DxShaderSetFixedBlendMode(context);
     DxMirrorSetRenderState(context, D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
 // The lines draw untextured: sampler 0 is empty before them and after the

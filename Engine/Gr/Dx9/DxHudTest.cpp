@@ -116,9 +116,11 @@ TEST_F(DxHudTest, PresentAndReadBackDrawInTheFixedBlendMode) {
     EXPECT_EQ(m_context.vertexCode, 0u);
     const std::vector<std::string> calls = D3dRecordTestCalls();
     const std::vector<std::string> head(calls.begin(), calls.begin() + 4);
-    EXPECT_EQ(head, (std::vector<std::string>{"SetVertexShader(null) -> D3D_OK", "SetPixelShader(null) -> D3D_OK",
+    // No shader is bound yet, so none is unbound.
+    EXPECT_EQ(head, (std::vector<std::string>{"SetRenderState(D3DRS_SRCBLEND, 5) -> D3D_OK",
+                                              "SetRenderState(D3DRS_DESTBLEND, 6) -> D3D_OK",
                                               "SetRenderState(D3DRS_ALPHABLENDENABLE, 1) -> D3D_OK",
-                                              "SetRenderState(D3DRS_SRCBLEND, 5) -> D3D_OK"}));
+                                              "SetSamplerState(0, D3DSAMP_MAGFILTER, 1) -> D3D_OK"}));
     EXPECT_EQ(D3dRecordTestLines(".DrawPrimitiveUP").size(), 7u);
 }
 
