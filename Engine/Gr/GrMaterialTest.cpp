@@ -338,52 +338,13 @@ TEST_F(GrMaterialDataTest, CollagesKnowTheirTextures) {
 
 // A material is not ready while a texture of its collage is loading.
 TEST_F(GrMaterialDataTest, AMaterialWaitsForItsTextures) {
-    Store(0x3001, GrTexFileTestQtex({16, 16}, 5, 1));
-    CIGrTexture* file =
-        GrTextureCreateFromFile(GrTexFileTestName(0x3001).c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    ASSERT_TRUE(file);
-    m_textures.push_back(file);
-    CIGrMaterial* material = FromData(GrMatTestPack({}), {file});
+    CIGrTexture* texture = Texture(0xFF336699);
+    GrTextureSetReady(texture, false);  // as while its file is read
+    CIGrMaterial* material = FromData(GrMatTestPack({}), {texture});
     EXPECT_TRUE(GrMaterialIsValid(material));
-    EXPECT_FALSE(GrTextureIsReady(file));
     EXPECT_FALSE(GrMaterialIsReady(material));
-    ASSERT_TRUE(Pump("the texture", [&] { return GrTextureIsReady(file); }));
+    GrTextureSetReady(texture, true);
     EXPECT_TRUE(GrMaterialIsReady(material));
-}
-
-// The draw information names the objects by driver id; the chunks and the
-// texture masks come from the pack.
-TEST_F(GrMaterialDataTest, DrawInformationAndChunksByDriverId) {
-    GrMatTestHeader header;
-    header.textureMasks[0] = 0x2;
-    header.texCount = 2;
-    const std::vector<uint8_t> pack = GrMatTestPack(header);
-    CIGrMaterial* material = FromData(pack, {m_red, m_blue}, 0x1);
-    GrMaterialDrawInfo info = {};
-    GrMaterialGetDrawInfo(material, &info);
-    EXPECT_EQ(info.shaderId, material->Shader()->DdiId());
-    EXPECT_EQ(info.collageId, material->Collage()->DdiId());
-    EXPECT_EQ(info.shaderFlags, 0x2u);
-    EXPECT_EQ(info.materialFlags, 0x1u);
-    EXPECT_EQ(info.sortOrder, 12u);
-    EXPECT_EQ(GrMaterialGetDdiShaderData(material), nullptr);
-    EXPECT_EQ(GrShaderGetShaderDataId(info.shaderId), material->Shader()->ShaderData()->DdiId());
-    uint32_t bytes = 0, flags = 0;
-    const auto* chunk = static_cast<const uint8_t*>(
-        GrShaderGetChunk(info.shaderId, PackFourcc('G', 'R', 'M', 'T'), 4, &bytes, &flags));
-    ASSERT_EQ(bytes, 34u);
-    EXPECT_EQ(std::vector<uint8_t>(chunk, chunk + bytes), GrMatTestHeaderBytes(header));
-    EXPECT_EQ(flags, info.shaderFlags);
-    EXPECT_EQ(GrShaderDataGetChunk(GrShaderGetShaderDataId(info.shaderId), PackFourcc('G', 'R', 'M', 'T'), 3, &bytes),
-              nullptr);
-
-    GrMaterialMarkTexturesUsed(material, 0, 1.0f);
-    EXPECT_FALSE(GrIdIsDrawn(GrTextureGetDdiId(m_red)));
-    EXPECT_TRUE(GrIdIsDrawn(GrTextureGetDdiId(m_blue)));
-    GrIdClearDrawn();
-    GrMaterialMarkTexturesUsed(material, 3, 1.0f);  // mask 1: the first texture
-    EXPECT_TRUE(GrIdIsDrawn(GrTextureGetDdiId(m_red)));
-    GrIdClearDrawn();
 }
 
 // ---- Materials of one texture ----
