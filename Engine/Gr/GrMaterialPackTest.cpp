@@ -87,18 +87,7 @@ AmatTestEffect GrPackEffect(uint64_t token) {
 // The material of one pass with the effects, read back from a pack, which
 // the caller keeps open.
 AmatDx9Material* GrPackRead(const AmatTestMaterial& m, AmatTestPackPtr* pack) {
-    const CAmatTestChunk dx9 = AmatTestDx9Chunk(m, AMAT_DX9_VERSION);
-    *pack = AmatTestOpen(AmatTestPack({{AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &dx9}}));
-    if (!*pack)
-        return nullptr;
-    AmatPackFilter(pack->get());
-    if (!PackFileLockChunkChecked(pack->get(), AMAT_CHUNK_DX9, AMAT_DX9_VERSION,
-                                  AmatDx9MaterialDef))
-        return nullptr;
-    (*pack)->UnlockChunk(AMAT_CHUNK_DX9);
-    uint32_t bytes = 0;
-    return static_cast<AmatDx9Material*>(
-        (*pack)->LockChunk(AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &bytes));
+    return AmatTestReadDx9(m, pack);
 }
 
 std::vector<uint64_t> GrPackTokens(const AmatDx9Material& material) {

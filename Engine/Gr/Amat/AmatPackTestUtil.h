@@ -353,3 +353,20 @@ inline std::string AmatTestPassesText(const AmatDx9Technique& technique) {
     }
     return text;
 }
+
+// The material of a pack of one DX9S chunk built from m, read back and left
+// locked; the caller keeps the pack open and unlocks the chunk.
+inline AmatDx9Material* AmatTestReadDx9(const AmatTestMaterial& m, AmatTestPackPtr* pack) {
+    const CAmatTestChunk dx9 = AmatTestDx9Chunk(m, AMAT_DX9_VERSION);
+    *pack = AmatTestOpen(AmatTestPack({{AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &dx9}}));
+    if (!*pack)
+        return nullptr;
+    AmatPackFilter(pack->get());
+    if (!PackFileLockChunkChecked(pack->get(), AMAT_CHUNK_DX9, AMAT_DX9_VERSION,
+                                  AmatDx9MaterialDef))
+        return nullptr;
+    (*pack)->UnlockChunk(AMAT_CHUNK_DX9);
+    uint32_t bytes = 0;
+    return static_cast<AmatDx9Material*>(
+        (*pack)->LockChunk(AMAT_CHUNK_DX9, AMAT_DX9_VERSION, &bytes));
+}
