@@ -2,9 +2,13 @@
 
 #include "Core/Collections/Hash.h"
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/DxContext.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <new>
 
 namespace {
@@ -12,16 +16,58 @@ namespace {
 enum : uint32_t {
     DX_SHADER_CACHE_CATEGORY = 41,
     DX_PIXEL_SHADER_VERSION_MIN = 0xFFFF0000,
+    DX_SHADER_OUTSIDE_CATEGORY = 50,
 };
+
+bool DxShaderCacheSameWords(const void* a, const void* b, uint32_t count) {
+    return count == 0 || std::memcmp(a, b, count * sizeof(uint32_t)) == 0;
+}
+
+uint32_t DxShaderCacheKeyHash(const VertexShaderKey& key) {
+    uint32_t hash = key.keyBits ^ key.vertexDecl ^ uint32_t(key.dataId) ^ key.version;
+    for (uint32_t i = 0; i < key.texGenCount; ++i)
+        hash ^= key.texGen[i];
+    return hash;
+}
+
+bool DxShaderCacheSameVsKey(const VertexShaderKey& a, const VertexShaderKey& b) {
+    return a.keyBits == b.keyBits && a.vertexDecl == b.vertexDecl && a.dataId == b.dataId &&
+           a.texGenCount == b.texGenCount && a.version == b.version &&
+           DxShaderCacheSameWords(a.texGen, b.texGen, a.texGenCount);
+}
+
+void DxShaderCacheReleaseVs(VertexShaderEntry* entry) {
+    if (entry->shader) {
+        MemUntrack(entry->shader);
+        entry->shader->Release();
+    }
+    entry->~VertexShaderEntry();
+    MemFree(entry);
+}
+
+// The (id, register word) pairs of a pack shader's constants, sorted by id.
+void DxShaderCacheBuildBindings(const DxShaderData& data, TFArray<uint32_t>* list) {
+    ASSERTMSG(data.constRegisterCount == data.constTokenCount,
+              "shader.constRegisterCount == shader.constTokenCount");
+    const uint32_t count = std::min(data.constRegisterCount, data.constTokenCount);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t id = DxConstGetId(data.ConstTokens()[i]);
+        const uint32_t registers = data.ConstRegisters()[i] >> 16;
+        ASSERTMSG((registers > 0 && registers <= 4) || id == DX_CONST_BONES,
+                  "(count > 0 && count <= 4) || id == DX_CONST_BONES");
+        list->Push(id);
+        list->Push(data.ConstRegisters()[i]);
+    }
+    auto* pairs = reinterpret_cast<std::pair<uint32_t, uint32_t>*>(list->Ptr());
+    std::stable_sort(pairs, pairs + list->Count() / 2, [](const auto& a, const auto& b) {
+        return int32_t(a.first) < int32_t(b.first);
+    });
+}
 
 uint32_t DxShaderCacheFirstWord(const void* words) {
     uint32_t word = 0;
     std::memcpy(&word, words, sizeof(word));
     return word;
-}
-
-bool DxShaderCacheSameWords(const void* a, const void* b, uint32_t count) {
-    return count == 0 || std::memcmp(a, b, count * sizeof(uint32_t)) == 0;
 }
 
 DxShaderDataKey DxShaderCacheKeyOf(const DxShaderData& data) {
@@ -99,6 +145,8 @@ void IDxShaderCache::ReleaseShader(int32_t id) {
         return;
     m_shaderData[unsigned(id)] = nullptr;
     m_freeIds.Push(id);
+    if (!data->isPixelShader)
+        DestroyVertexShaders(id, false);
     FreeData(data);
 }
 
@@ -109,6 +157,9 @@ const DxShaderData* IDxShaderCache::GetData(int32_t id) const {
 }
 
 void IDxShaderCache::Destroy() {
+    DestroyVertexShaders(-1, true);
+    m_vertexShaders.Free();
+    m_tokens.Free();
     for (DxShaderData* data : m_shaderData) {
         if (data)
             FreeData(data);
@@ -136,8 +187,129 @@ int32_t IDxShaderCache::TakeId() {
 }
 
 void IDxShaderCache::FreeData(DxShaderData* data) {
-    if (data->pixelShader)
+    if (data->pixelShader) {
+        MemUntrack(data->pixelShader);
         data->pixelShader->Release();
+    }
     data->~DxShaderData();
     MemFree(data);
+}
+
+bool DxShaderReduceKey(uint32_t keyBits, uint32_t* reduced) {
+    if (keyBits & 0x7)
+        *reduced = keyBits - 0x1;
+    else if (keyBits & 0xF8)
+        *reduced = keyBits - 0x8;
+    else if (keyBits & 0x3000)
+        *reduced = keyBits & ~0x3000u;
+    else
+        return false;
+    return true;
+}
+
+FDxShaderGenerate IDxShaderCache::SetGenerator(FDxShaderGenerate generate) {
+    return std::exchange(m_generate, generate);
+}
+
+IDirect3DVertexShader9* IDxShaderCache::GetVertexShader(int32_t dataId, uint32_t keyBits,
+                                                        uint32_t vertexDecl, uint32_t texGenCount,
+                                                        const TexGenEntry* texGen,
+                                                        uint32_t generatorArg, uint32_t fileId,
+                                                        uint32_t version,
+                                                        const TFArray<uint32_t>** bindings) {
+    VertexShaderKey key;
+    key.dataId = dataId;
+    key.version = version;
+    if (dataId == -1) {
+        ASSERTMSG(texGenCount <= DX_VS_TEXGEN_MAX, "texGenCount <= arrsize(key.texGen)");
+        key.keyBits = keyBits;
+        key.vertexDecl = vertexDecl;
+        key.texGenCount = std::min(texGenCount, DX_VS_TEXGEN_MAX);
+        if (key.texGenCount)
+            std::memcpy(key.texGen, texGen, key.texGenCount * sizeof(TexGenEntry));
+    }
+    const uint32_t hash = DxShaderCacheKeyHash(key);
+    VertexShaderEntry* entry = FindVertexShader(key, hash);
+    if (!entry) {
+        void* memory = MemAllocDefaultAlign(MEM_ARENA_DEFAULT, sizeof(VertexShaderEntry), true,
+                                            __FILE__, __LINE__, DX_SHADER_CACHE_CATEGORY, 0);
+        entry = new (memory) VertexShaderEntry;
+        entry->key = key;
+        entry->hash = hash;
+        entry->bindings.SetGrowSize(64);
+        m_vertexShaders.Push(entry);
+        if (dataId == -1)
+            Generate(entry, generatorArg, fileId);
+        else
+            CreateFromData(entry);
+    }
+    *bindings = &entry->bindings;
+    return entry->shader;
+}
+
+VertexShaderEntry* IDxShaderCache::FindVertexShader(const VertexShaderKey& key,
+                                                    uint32_t hash) const {
+    for (VertexShaderEntry* entry : m_vertexShaders) {
+        if (entry->hash == hash && DxShaderCacheSameVsKey(entry->key, key))
+            return entry;
+    }
+    return nullptr;
+}
+
+void IDxShaderCache::Generate(VertexShaderEntry* entry, uint32_t generatorArg, uint32_t fileId) {
+    const VertexShaderKey& key = entry->key;
+    uint32_t keyBits = key.keyBits;
+    for (;;) {
+        m_tokens.SetCount(0);
+        entry->bindings.SetCount(0);
+        HRESULT result = E_FAIL;
+        if (m_generate(&m_tokens, &entry->bindings, keyBits, key.vertexDecl, key.texGenCount,
+                       key.texGen, generatorArg, fileId, key.version) &&
+            m_tokens.Count() && m_device)
+            result = m_device->CreateVertexShader(m_tokens.Ptr(), &entry->shader);
+        if (SUCCEEDED(result) && entry->shader)
+            break;
+        entry->shader = nullptr;
+        LogMsg(LOG_SEVERITY_ERROR, "Failed to create vertex shader, reducing complexity.\n");
+        if (!DxShaderReduceKey(keyBits, &keyBits)) {
+            entry->bindings.SetCount(0);
+            return;
+        }
+    }
+    entry->trackedBytes = m_tokens.Count() * 4;
+    MemTrack(entry->shader, MEM_ARENA_DEFAULT_DX, entry->trackedBytes, __FILE__, __LINE__,
+             DX_SHADER_OUTSIDE_CATEGORY);
+}
+
+void IDxShaderCache::CreateFromData(VertexShaderEntry* entry) {
+    const DxShaderData* data = GetData(entry->key.dataId);
+    ASSERTMSG(data, "data");
+    if (!data)
+        return;
+    ASSERTMSG(data->id == entry->key.dataId, "data->id == vertexShaderId");
+    ASSERTMSG(!data->isPixelShader, "!vsData->isPixelShader");
+    if (data->isPixelShader)
+        return;
+    DxShaderCacheBuildBindings(*data, &entry->bindings);
+    if (!m_device)
+        return;
+    const HRESULT result = m_device->CreateVertexShader(data->Tokens(), &entry->shader);
+    DX_CHECK(result);
+    if (FAILED(result)) {
+        entry->shader = nullptr;
+        return;
+    }
+    entry->trackedBytes = data->tokenCount * 4;
+    MemTrack(entry->shader, MEM_ARENA_DEFAULT_DX, entry->trackedBytes, __FILE__, __LINE__,
+             DX_SHADER_OUTSIDE_CATEGORY);
+}
+
+void IDxShaderCache::DestroyVertexShaders(int32_t dataId, bool all) {
+    for (unsigned i = m_vertexShaders.Count(); i-- > 0;) {
+        VertexShaderEntry* entry = m_vertexShaders[i];
+        if (!all && entry->key.dataId != dataId)
+            continue;
+        DxShaderCacheReleaseVs(entry);
+        m_vertexShaders.DeleteUnordered(i);
+    }
 }

@@ -5,11 +5,11 @@
 // thread only.
 
 #include "Core/Collections/Array.h"
+#include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/GrMaterialPack.h"
+#include "Kits/D3d9/D3d9.h"
 
 #include <cstdint>
-
-struct IDirect3DPixelShader9;
 
 // A shader's content: bytecode, constant registers (register | register
 // count << 16) and constant tokens. The words may be unaligned.
@@ -39,9 +39,42 @@ struct DxShaderData {
     const uint32_t* Tokens() const { return ConstTokens() + constTokenCount; }
 };
 
+inline constexpr uint32_t DX_VS_TEXGEN_MAX = 14;
+
+// A vertex shader's key. For a pack vertex shader (dataId != -1) the key
+// bits, declaration and generation count are 0.
+struct VertexShaderKey {
+    uint32_t keyBits = 0;
+    uint32_t vertexDecl = 0;
+    int32_t dataId = -1;  // -1: generated
+    uint32_t texGenCount = 0;
+    TexGenEntry texGen[DX_VS_TEXGEN_MAX] = {};
+    uint32_t version = 0;
+};
+
+struct VertexShaderEntry {
+    VertexShaderKey key;
+    uint32_t hash = 0;
+    TFArray<uint32_t> bindings{MEM_ARENA_DEFAULT};  // (constant id, register | count << 16)
+    IDirect3DVertexShader9* shader = nullptr;      // null when creation failed
+    uint32_t trackedBytes = 0;
+};
+
+// The vertex shader generator (DxGenVS; tests put their own in).
+using FDxShaderGenerate = bool (*)(TFArray<uint32_t>* output, TFArray<uint32_t>* bindings,
+                                   uint32_t key, uint32_t vertexFormat, uint32_t texGenCount,
+                                   const TexGenEntry* texGen, uint32_t bonePaletteSize,
+                                   uint32_t fileId, uint32_t shaderModel);
+
+// The key bits with one step less complexity: the 3-bit field of bits 0 to
+// 2 less one, else the 5-bit field of bits 3 to 7 less one, else bits 12
+// and 13 cleared; false when none of them is set.
+bool DxShaderReduceKey(uint32_t keyBits, uint32_t* reduced);
+
 class IDxShaderCache {
 public:
     IDxShaderCache() = default;
+    explicit IDxShaderCache(IDirect3DDevice9* device) : m_device(device) {}
     IDxShaderCache(const IDxShaderCache&) = delete;
     IDxShaderCache& operator=(const IDxShaderCache&) = delete;
     ~IDxShaderCache() { Destroy(); }
@@ -55,13 +88,33 @@ public:
     const DxShaderData* GetData(int32_t id) const;
     // Ids in use and held (for the cache's users and tests).
     uint32_t IdCount() const { return m_shaderData.Count(); }
-    // Frees every shader data, whatever its references.
+    // Frees every shader data and vertex shader, whatever its references.
     void Destroy();
+
+    // The vertex shader of a key (null when none could be created) and its
+    // binding list; generated (dataId -1) or from pack shader data, made
+    // once per key. A failed creation or generation is retried with reduced
+    // key bits; the entry keeps the key it was asked with.
+    IDirect3DVertexShader9* GetVertexShader(int32_t dataId, uint32_t keyBits, uint32_t vertexDecl,
+                                            uint32_t texGenCount, const TexGenEntry* texGen,
+                                            uint32_t generatorArg, uint32_t fileId,
+                                            uint32_t version, const TFArray<uint32_t>** bindings);
+    uint32_t VertexShaderCount() const { return m_vertexShaders.Count(); }
+    FDxShaderGenerate SetGenerator(FDxShaderGenerate generate);
 
 private:
     DxShaderData* Find(const DxShaderDataKey& key, uint32_t hash, bool isPixelShader) const;
     int32_t TakeId();
     void FreeData(DxShaderData* data);
+    VertexShaderEntry* FindVertexShader(const VertexShaderKey& key, uint32_t hash) const;
+    void Generate(VertexShaderEntry* entry, uint32_t generatorArg, uint32_t fileId);
+    void CreateFromData(VertexShaderEntry* entry);
+    void DestroyVertexShaders(int32_t dataId, bool all);
+
+    IDirect3DDevice9* m_device = nullptr;
+    FDxShaderGenerate m_generate = DxGenVS;
+    TFArray<uint32_t> m_tokens{MEM_ARENA_DEFAULT};
+    TFArray<VertexShaderEntry*> m_vertexShaders{MEM_ARENA_DEFAULT};
 
     TFArray<DxShaderData*> m_shaderData{MEM_ARENA_DEFAULT};
     TFArray<int32_t> m_freeIds{MEM_ARENA_DEFAULT};
