@@ -207,6 +207,32 @@ bool DxShaderReduceKey(uint32_t keyBits, uint32_t* reduced) {
     return true;
 }
 
+IDirect3DPixelShader9* IDxShaderCache::GetPixelShader(int32_t id,
+                                                      const TFArray<uint32_t>** bindings) {
+    ASSERTMSG(id >= 0 && unsigned(id) < m_shaderData.Count(),
+              "pixelShaderId < m_shaderData.Count()");
+    auto* data = const_cast<DxShaderData*>(GetData(id));
+    ASSERTMSG(data && data->id == id, "ptr->id == pixelShaderId");
+    ASSERTMSG(data && data->isPixelShader, "ptr->isPixelShader");
+    if (!data || !data->isPixelShader) {
+        *bindings = nullptr;
+        return nullptr;
+    }
+    if (!data->bound) {
+        DxShaderCacheBuildBindings(*data, &data->bindings);
+        data->bound = true;
+    }
+    IDirect3DPixelShader9* shader = nullptr;
+    if (!data->pixelShader && m_device &&
+        SUCCEEDED(m_device->CreatePixelShader(data->Tokens(), &shader)) && shader) {
+        data->pixelShader = shader;
+        MemTrack(shader, MEM_ARENA_DEFAULT_DX, data->tokenCount * 4, __FILE__, __LINE__,
+                 DX_SHADER_OUTSIDE_CATEGORY);
+    }
+    *bindings = &data->bindings;
+    return data->pixelShader;
+}
+
 FDxShaderGenerate IDxShaderCache::SetGenerator(FDxShaderGenerate generate) {
     return std::exchange(m_generate, generate);
 }

@@ -33,6 +33,8 @@ struct DxShaderData {
     uint32_t constRegisterCount = 0;
     uint32_t constTokenCount = 0;
     IDirect3DPixelShader9* pixelShader = nullptr;  // null until first use
+    TFArray<uint32_t> bindings{MEM_ARENA_DEFAULT};  // pixel shaders: built at first use
+    bool bound = false;                             // bindings built
 
     const uint32_t* ConstRegisters() const { return shaderData.Ptr(); }
     const uint32_t* ConstTokens() const { return shaderData.Ptr() + constRegisterCount; }
@@ -99,6 +101,9 @@ public:
                                             uint32_t texGenCount, const TexGenEntry* texGen,
                                             uint32_t generatorArg, uint32_t fileId,
                                             uint32_t version, const TFArray<uint32_t>** bindings);
+    // The pixel shader of pixel-shader data, created at first use (null
+    // while creation fails; tried again at the next use), and its bindings.
+    IDirect3DPixelShader9* GetPixelShader(int32_t id, const TFArray<uint32_t>** bindings);
     uint32_t VertexShaderCount() const { return m_vertexShaders.Count(); }
     FDxShaderGenerate SetGenerator(FDxShaderGenerate generate);
 

@@ -133,3 +133,22 @@ TEST_F(DxShaderCacheDeviceTest, APackVertexShaderBindsItsConstantsByIdAndDiesWit
     m_cache->ReleaseShader(id);
     EXPECT_EQ(m_cache->VertexShaderCount(), 0u);
 }
+
+TEST_F(DxShaderCacheDeviceTest, APixelShaderIsCreatedAtFirstUseAndAgainAfterAFailure) {
+    const std::vector<uint32_t> code = {0xFFFF0200u, 0x0000FFFFu};
+    const std::vector<uint32_t> registers = {0x10000u | 2};
+    const std::vector<uint32_t> tokens = {0x3674487Du};
+    const int32_t id = m_cache->RegisterShader({code.data(), 2, registers.data(), 1, tokens.data(), 1});
+    EXPECT_TRUE(D3dRecordTestCalls().empty());
+    const TFArray<uint32_t>* bindings = nullptr;
+    D3dRecordFailCall("CreatePixelShader", E_FAIL);
+    EXPECT_FALSE(m_cache->GetPixelShader(id, &bindings));
+    ASSERT_TRUE(bindings);
+    EXPECT_EQ(std::vector<uint32_t>(bindings->begin(), bindings->end()),
+              (std::vector<uint32_t>{29, 0x10002u}));
+    IDirect3DPixelShader9* shader = m_cache->GetPixelShader(id, &bindings);
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(m_cache->GetPixelShader(id, &bindings), shader);
+    EXPECT_EQ(bindings->Count(), 2u);
+    EXPECT_EQ(D3dRecordTestLines("CreatePixelShader").size(), 2u);
+}
