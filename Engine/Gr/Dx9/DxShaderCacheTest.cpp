@@ -180,3 +180,62 @@ TEST(DxShaderObject, APacksTechniqueIsChosenByVersionAndNotWhenTheChecksEmptiedI
         pack->UnlockChunk(AMAT_CHUNK_DX9);
     }
 }
+
+TEST(DxShaderObject, ForcedAnisotropyAddsAndReplacesTheFilterStatesInBitOrder) {
+    const struct {
+        std::vector<uint32_t> block;
+        bool forced;
+        std::vector<uint32_t> out;
+    } cases[] = {
+        {{0x60, 2, 2}, true, {0x4E0, 2, 3, 2, 4}},
+        {{0x60, 2, 2}, false, {0x60, 2, 2}},
+        {{0x4C0, 1, 1, 16}, true, {0x4C0, 3, 2, 4}},
+        {{0x2, 1}, true, {0x4C2, 1, 3, 2, 4}},
+        {{}, false, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.block));
+        TFArray<uint32_t> out;
+        DxShaderAppendSamplerBlock(c.block.data(), uint32_t(c.block.size()), c.forced, &out);
+        EXPECT_EQ(std::vector<uint32_t>(out.begin(), out.end()), c.out);
+    }
+}
+
+TEST(DxShaderObject, AnEffectFallsBackToItsFixedTokenThenToTheDefault) {
+    const uint64_t kAsked = 0x00000001481311ECull;
+    const uint64_t kFallback = 0x0051C59061370654ull;
+    const uint64_t kOther = 0x0000000000000777ull;
+    const struct {
+        std::vector<uint64_t> tokens;
+        uint64_t asked;
+        int found;  // index of the answer in tokens, -1 for none
+    } cases[] = {
+        {{AMAT_TOKEN_DEFAULT, kFallback, kAsked}, kAsked, 2},
+        {{AMAT_TOKEN_DEFAULT, kFallback}, kAsked, 1},
+        {{kOther, AMAT_TOKEN_DEFAULT}, kAsked, 1},
+        {{kOther, AMAT_TOKEN_DEFAULT}, 0x999, 1},
+        {{kOther}, kAsked, -1},
+        {{kOther}, kOther, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.tokens));
+        AmatTestMaterial m = DxCacheTestMaterial();
+        m.effects.clear();
+        for (uint64_t token : c.tokens) {
+            m.effects.push_back(DxCacheTestEffect(0));
+            m.effects.back().token = token;
+        }
+        AmatTestPackPtr pack;
+        AmatDx9Material* material = AmatTestReadDx9(m, &pack);
+        ASSERT_TRUE(material);
+        const AmatDx9Pass& pass = AmatRecords(AmatRecords(material->techniques)[0].passes)[0];
+        const AmatDx9Effect* effect = DxFindEffect(c.asked, pass);
+        if (c.found < 0) {
+            EXPECT_FALSE(effect);
+        } else {
+            ASSERT_TRUE(effect);
+            EXPECT_EQ(effect->token, c.tokens[unsigned(c.found)]);
+        }
+        pack->UnlockChunk(AMAT_CHUNK_DX9);
+    }
+}
