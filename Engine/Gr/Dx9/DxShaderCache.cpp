@@ -58,10 +58,19 @@ void DxShaderCacheBuildBindings(const DxShaderData& data, TFArray<uint32_t>* lis
         list->Push(id);
         list->Push(data.ConstRegisters()[i]);
     }
-    auto* pairs = reinterpret_cast<std::pair<uint32_t, uint32_t>*>(list->Ptr());
-    std::stable_sort(pairs, pairs + list->Count() / 2, [](const auto& a, const auto& b) {
-        return int32_t(a.first) < int32_t(b.first);
-    });
+    // Insertion sort of the pairs, by id as a signed number.
+    uint32_t* words = list->Ptr();
+    for (uint32_t i = 1; i < list->Count() / 2; ++i) {
+        const uint32_t id = words[2 * i];
+        const uint32_t reg = words[2 * i + 1];
+        uint32_t j = i;
+        for (; j > 0 && int32_t(words[2 * j - 2]) > int32_t(id); --j) {
+            words[2 * j] = words[2 * j - 2];
+            words[2 * j + 1] = words[2 * j - 1];
+        }
+        words[2 * j] = id;
+        words[2 * j + 1] = reg;
+    }
 }
 
 uint32_t DxShaderCacheFirstWord(const void* words) {
