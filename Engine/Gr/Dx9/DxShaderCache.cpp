@@ -107,6 +107,8 @@ uint32_t DxShaderDataHash(const DxShaderDataKey& key) {
 
 int32_t IDxShaderCache::RegisterShader(const AmatDx9Shader* shader) {
     ASSERTMSG(shader && shader->shader.Count(), "shader && shader->tokenCount");
+    if (!shader)
+        return -1;
     DxShaderDataKey key;
     key.tokens = AmatRecords(shader->shader);
     key.tokenCount = shader->shader.Count();
@@ -119,6 +121,8 @@ int32_t IDxShaderCache::RegisterShader(const AmatDx9Shader* shader) {
 
 int32_t IDxShaderCache::RegisterShader(const DxShaderDataKey& key) {
     ASSERTMSG(key.tokens && key.tokenCount, "shader && shader->tokenCount");
+    if (!key.tokens || !key.tokenCount)
+        return -1;
     const bool isPixelShader = DxShaderCacheFirstWord(key.tokens) >= DX_PIXEL_SHADER_VERSION_MIN;
     const uint32_t hash = DxShaderDataHash(key);
     DxShaderData* data = Find(key, hash, isPixelShader);

@@ -81,7 +81,8 @@ public:
     IDxShaderCache& operator=(const IDxShaderCache&) = delete;
     ~IDxShaderCache() { Destroy(); }
 
-    // The id of the shader's data with one more reference.
+    // The id of the shader's data with one more reference; -1, with an
+    // assertion, for a shader without bytecode.
     int32_t RegisterShader(const AmatDx9Shader* shader);
     int32_t RegisterShader(const DxShaderDataKey& key);
     // Drops a reference; the last one frees the id.

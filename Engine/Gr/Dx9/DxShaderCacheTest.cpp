@@ -105,7 +105,7 @@ TEST(DxShaderCache, ContentDifferingInAnyArrayGetsItsOwnIdAndFreedIdsAreReusedLa
     EXPECT_EQ(cache.IdCount(), 5u);
 }
 
-TEST(DxShaderCache, ReleasingAFreeIdIsReportedAndChangesNothing) {
+TEST(DxShaderCache, ReleasingAFreeIdOrRegisteringNoBytecodeIsReportedAndChangesNothing) {
     const std::vector<uint32_t> code = {0xFFFF0300u, 0xFFFF};
     IDxShaderCache cache;
     const int32_t id = cache.RegisterShader(DxCacheTestKey(code, {}, {}));
@@ -115,6 +115,12 @@ TEST(DxShaderCache, ReleasingAFreeIdIsReportedAndChangesNothing) {
     cache.ReleaseShader(7);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"m_shaderData[id]", "m_shaderData[id]"}));
     EXPECT_EQ(cache.RegisterShader(DxCacheTestKey(code, {}, {})), id);
+    asserts.Clear();
+    EXPECT_EQ(cache.RegisterShader(DxShaderDataKey{}), -1);
+    EXPECT_EQ(cache.RegisterShader(static_cast<const AmatDx9Shader*>(nullptr)), -1);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"shader && shader->tokenCount",
+                                                         "shader && shader->tokenCount"}));
+    EXPECT_EQ(cache.IdCount(), 1u);
 }
 
 TEST(DxShaderObject, TheTechniqueIsTheFirstTheQualityAllowsElseTheLastEligible) {
