@@ -240,7 +240,8 @@ TEST(DxShaderObject, AnEffectFallsBackToItsFixedTokenThenToTheDefault) {
             EXPECT_FALSE(effect);
         } else {
             ASSERT_TRUE(effect);
-            EXPECT_EQ(effect->token, c.tokens[unsigned(c.found)]);
+            const uint64_t token = effect->token;  // packed field, read by value
+            EXPECT_EQ(token, c.tokens[unsigned(c.found)]);
         }
         pack->UnlockChunk(AMAT_CHUNK_DX9);
     }
