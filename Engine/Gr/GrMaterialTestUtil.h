@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrImageInt.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialInt.h"
+#include "Engine/Gr/Amat/AmatPackTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Input/InputTestQueue.h"
 #include "Services/Asset/Asset.h"
@@ -21,66 +22,28 @@
 #include <thread>
 #include <vector>
 
-// The GRMT record's fields; the defaults are those of a one-texture pack.
-struct GrMatTestHeader {
-    uint8_t texArrayRange = 1;
-    uint8_t texCount = 1;
-    uint8_t texTransformRange = 0;
-    uint8_t sortOrder = 8;
-    uint8_t sortTri = 0;
-    uint8_t procAnim = 0;
-    uint32_t debugFlags = 0;
-    uint32_t flags = 0;
-    uint32_t texType = 0;
-    uint32_t textureMasks[4] = {0, 0, 1, 1};
+// The GRMT record's fields: a one-texture pack without header flags.
+struct GrMatTestHeader : AmatTestHeader {
+    GrMatTestHeader() { flags = 0; }
 };
 
-inline void GrMatTestPut16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-inline void GrMatTestPut32(std::vector<uint8_t>& out, uint32_t value) {
-    GrMatTestPut16(out, uint16_t(value));
-    GrMatTestPut16(out, uint16_t(value >> 16));
-}
-
-inline void GrMatTestPutChunk(std::vector<uint8_t>& out, const char* fourcc, uint16_t version,
-                              const std::vector<uint8_t>& data) {
-    out.insert(out.end(), fourcc, fourcc + 4);
-    GrMatTestPut32(out, uint32_t(8 + data.size()));
-    GrMatTestPut16(out, version);
-    GrMatTestPut16(out, 16);
-    GrMatTestPut32(out, 0);  // no offsets
-    out.insert(out.end(), data.begin(), data.end());
-}
-
+// The header's bytes in the current layout.
 inline std::vector<uint8_t> GrMatTestHeaderBytes(const GrMatTestHeader& header) {
-    std::vector<uint8_t> out = {header.texArrayRange, header.texCount, header.texTransformRange,
-                                header.sortOrder,     header.sortTri,  header.procAnim};
-    GrMatTestPut32(out, header.debugFlags);
-    GrMatTestPut32(out, header.flags);
-    GrMatTestPut32(out, header.texType);
-    for (uint32_t mask : header.textureMasks)
-        GrMatTestPut32(out, mask);
-    return out;
+    uint32_t tableOffset = 0;
+    return AmatTestGrChunk(header, AMAT_GR_VERSION).Image(&tableOffset);
 }
 
-// An AMAT pack of one GRMT chunk (version 4 unless given), and a chunk of
-// filler bytes that makes packs of equal headers differ.
+// A pack of one GRMT chunk in the current layout, labelled with `version`,
+// and a chunk of filler bytes that makes packs of equal headers differ.
 inline std::vector<uint8_t> GrMatTestPack(const GrMatTestHeader& header, uint32_t filler = 0,
-                                          uint16_t version = 4, const char* fileType = "AMAT") {
-    std::vector<uint8_t> out;
-    GrMatTestPut16(out, 0x4650);  // "PF"
-    GrMatTestPut16(out, 0);
-    GrMatTestPut16(out, 0);
-    GrMatTestPut16(out, 12);
-    out.insert(out.end(), fileType, fileType + 4);
-    GrMatTestPutChunk(out, "GRMT", version, GrMatTestHeaderBytes(header));
-    std::vector<uint8_t> fill;
-    GrMatTestPut32(fill, filler);
-    GrMatTestPutChunk(out, "TEST", 0, fill);
-    return out;
+                                          uint16_t version = AMAT_GR_VERSION,
+                                          const char* fileType = "AMAT") {
+    const CAmatTestChunk gr = AmatTestGrChunk(header, AMAT_GR_VERSION);
+    CAmatTestChunk fill;
+    fill.U32(fill.Reserve(4), filler);
+    return AmatTestPack({{PackFourcc('G', 'R', 'M', 'T'), version, &gr},
+                         {PackFourcc('T', 'E', 'S', 'T'), 0, &fill}},
+                        PackFourcc(fileType[0], fileType[1], fileType[2], fileType[3]));
 }
 
 // ---- The asset back end over the default archive ----
