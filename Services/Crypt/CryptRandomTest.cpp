@@ -13,10 +13,17 @@ namespace {
 
 TEST(CryptRandom, FillsBuffersOfAnySize) {
     for (unsigned bytes : {1u, 4u, 19u, 20u, 21u, 1000u, 70000u}) {
-        std::vector<uint8_t> first(bytes, 0), second(bytes, 0);
+        // Eight draws, so that even single bytes all alike are vanishingly rare.
+        std::set<std::vector<uint8_t>> draws;
+        std::vector<uint8_t> first(bytes, 0);
         RandomFill(bytes, first.data());
-        RandomFill(bytes, second.data());
-        EXPECT_NE(first, second) << bytes;
+        draws.insert(first);
+        for (unsigned draw = 1; draw < 8; ++draw) {
+            std::vector<uint8_t> next(bytes, 0);
+            RandomFill(bytes, next.data());
+            draws.insert(next);
+        }
+        EXPECT_GT(draws.size(), 1u) << bytes;
         if (bytes >= 1000) {
             // About half of the bits are set.
             size_t ones = 0;
