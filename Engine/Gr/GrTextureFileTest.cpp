@@ -19,17 +19,23 @@
 namespace {
 
 // Holds every Compute thread (where streamed reads deliver their blocks)
-// until opened, so that a read stays out.
+// until opened, so that a read stays out. Each hold is a callback posted
+// once the one before has started: a held thread cannot take the next, so
+// each lands on a thread still free. (Holding inside a call on each thread
+// would stall its wake-all barrier on the threads held first.)
 class CGrTexFileTestComputeGate {
 public:
     ~CGrTexFileTestComputeGate() {
         Open();
-        EXPECT_TRUE(TestWaitUntil("the compute threads to go on", [&] { return m_left.load() == m_threads; }));
+        EXPECT_TRUE(TestWaitUntil("the compute threads to go on", [&] { return m_left.load() == m_posted; }));
     }
     void Close() {
-        m_threads = ThreadPoolGetComputeThreadCount();
-        ThreadPoolRunOnEachComputeThread(&Hold, this);
-        EXPECT_TRUE(TestWaitUntil("the compute threads to be held", [&] { return m_held.load() == m_threads; }));
+        const unsigned threads = ThreadPoolGetComputeThreadCount();
+        while (m_posted < threads) {
+            ASSERT_TRUE(ThreadPoolPostCallback(&Hold, this));
+            ++m_posted;
+            ASSERT_TRUE(TestWaitUntil("a compute thread to be held", [&] { return m_held.load() == m_posted; }));
+        }
     }
     void Open() { m_release.Signal(); }
 
@@ -44,7 +50,7 @@ private:
     CEvent m_release{false, false};
     std::atomic<unsigned> m_held{0};
     std::atomic<unsigned> m_left{0};
-    unsigned m_threads = 0;
+    unsigned m_posted = 0;
 };
 
 class GrTextureFileTest : public CGrTexFileTest {};
