@@ -27,6 +27,10 @@ struct DxBufferAllocator;  // the buffer pools (DxBuffer*)
 struct DxVertexDeclCache;  // the vertex declarations (DxVertexDecl*)
 struct DxStereoManager;    // the driver's stereo 3D (DxStereo*)
 struct DxHud;              // the performance HUD (DxHud*)
+class IDxShaderCache;      // the shader cache (DxShaderCache*)
+namespace IDx9 {
+class CDxShaderBinary;     // the shader objects (DxShaderObject*)
+}
 
 // ---- Adapter ----
 
@@ -218,6 +222,12 @@ struct DxContext {
     // The built-in pairs by DX_BUILTIN_*; null until created.
     IDirect3DVertexShader9* builtinVertexShaders[3] = {};
     IDirect3DPixelShader9* builtinPixelShaders[3] = {};
+
+    // Shader objects (DxShaderObject*) by shader id, null for none; the
+    // shader cache from the first state reset on.
+    TFArray<IDx9::CDxShaderBinary*> shaderArray;
+    IDxShaderCache* shaderCache = nullptr;
+    uint32_t vsGeneratorArg = 0;  // the generator's bone palette size
 };
 
 // The one context; null while no device exists.

@@ -3,6 +3,7 @@
 // the device's shader versions and the quality level.
 
 #include "Core/Collections/Array.h"
+#include "Engine/Gr/Dx9/DxShaderGen.h"  // TexGenEntry, DX_CONST_COUNT
 #include "Engine/Gr/GrMaterialPack.h"
 
 #include <cstdint>
@@ -36,3 +37,51 @@ const AmatDx9Effect* DxFindEffect(uint64_t token, const AmatDx9Pass& pass);
 // filter 2 and anisotropy 4 are set, replacing the block's values.
 void DxShaderAppendSamplerBlock(const uint32_t* block, uint32_t wordCount, bool forceAnisotropy,
                                 TFArray<uint32_t>* out);
+
+// ---- Shader objects by shader id (driver thread) ----
+
+struct DxContext;
+namespace IDx9 {
+class CDxShaderBinary;
+}
+
+// What the application of a pass hands the draw.
+struct DxShaderPassOutputs {
+    const TFArray<uint32_t>* pixelBindings = nullptr;  // (constant id, register | count << 16)
+    uint32_t samplerCount = 0;
+    const uint32_t* layerMap = nullptr;  // per sampler the texture it reads; 0xFFFFFFFF none
+    uint32_t texGenCount = 0;
+    const TexGenEntry* texGen = nullptr;
+    uint32_t passFlags = 0;
+    bool isLastPass = false;
+};
+
+// The shader object of a shader id, made at the first request; null, with
+// the assertion "shader", when the shader has no usable technique (asked
+// again at the next request).
+IDx9::CDxShaderBinary* DxShaderGetBinary(DxContext* context, int32_t shaderId);
+// Destroys the id's object, if any.
+void DxShaderRelease(DxContext* context, int32_t shaderId);
+// 0 passes and cost 0 for an id without a shader object.
+uint32_t DxShaderGetPassCount(DxContext* context, int32_t shaderId);
+uint32_t DxShaderGetPixelCost(DxContext* context, int32_t shaderId);
+// 0 when the shader has a usable technique, else 7 (GR_RESULT_* of the
+// dispatcher).
+uint32_t DxShaderCheck(DxContext* context, int32_t shaderId);
+// Applies a pass of the shader for an effect token: its render states,
+// culling, sampler states and pixel shader. 0 when the shader has no such
+// pass or effect.
+uint32_t DxShaderBeginPass(DxContext* context, int32_t shaderId, uint64_t token, uint32_t itemFlags,
+                           uint32_t pass, DxShaderPassOutputs* out);
+// Selects and binds the vertex shader of a pass and its declaration, and
+// fills the built-in register table (62 words; 0xFFFFFFFF for a constant the
+// shader lacks). False when the shader has no object or no vertex shader
+// could be made.
+bool DxShaderSelectVertexShader(DxContext* context, int32_t shaderId, uint64_t token, uint32_t itemFlags,
+                                uint32_t pass, uint32_t vertexDecl, uint32_t pointLightCount,
+                                uint32_t windCount, uint32_t drawConstCount, const uint32_t* drawTokens,
+                                const float (*drawRows)[4], uint32_t itemBits,
+                                uint32_t registers[DX_CONST_COUNT], uint32_t modelFileId);
+// At device destruction and reset: every shader object, the shader cache and
+// the built-in shaders go.
+void DxShaderReleaseAll(DxContext* context);
