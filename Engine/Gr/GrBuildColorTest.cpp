@@ -90,3 +90,13 @@ TEST_F(GrBuildColorTest, WhiteAndZeroAreCached) {
     for (CIGrTexture* texture : {white, again, zero, zero, red, red2})
         GrTextureRelease(texture);
 }
+
+// The device's end drops the cache's references.
+TEST_F(GrBuildColorTest, TheDevicesEndReleasesTheCachedTextures) {
+    CIGrTexture* white = GrBuildColorTextureDefault(0xFFFFFFFF);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->GetRefCount(), 2u);
+    DestroyDevice();
+    EXPECT_EQ(white->GetRefCount(), 1u);
+    GrTextureRelease(white);
+}

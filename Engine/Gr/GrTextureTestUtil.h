@@ -39,7 +39,12 @@ protected:
         if (!m_device)
             return;
         EXPECT_EQ(GrTextureGetLiveCount(), m_live);
+        DestroyDevice();
+    }
+    // Ends the device and the recording backend's session.
+    void DestroyDevice() {
         GrDevRelease(m_device);
+        m_device = nullptr;
         DdiSetDriver(nullptr);
         DdiReleaseThread();
         EXPECT_EQ(D3dRecordLiveObjects(), 0u);

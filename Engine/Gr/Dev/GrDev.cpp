@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrPerfGraph.h"
@@ -124,6 +125,7 @@ CIGrDevice::~CIGrDevice() {
     // Queued binds name device textures by address: they run before the
     // textures go.
     GrDevExecuteQueuesOf(*this);
+    GrBuildReleaseColorTextures();
     GrTextureRelease(m_whiteTexture);
     m_whiteTexture = nullptr;
     GrTextureRelease(m_noiseTexture);
