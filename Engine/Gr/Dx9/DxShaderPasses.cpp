@@ -168,13 +168,10 @@ const DxShaderRuntimeEffect* DxShaderFindRuntimeEffect(const DxShaderPasses& pas
     if (pass >= passes.passes.Count())
         return nullptr;
     const DxShaderRuntimePass& runtime = passes.passes[pass];
-    const DxShaderRuntimeEffect* fallback = nullptr;
     for (uint32_t i = 0; i < runtime.effectCount; ++i) {
         const DxShaderRuntimeEffect& effect = passes.effects[runtime.firstEffect + i];
         if (effect.token == token)
             return &effect;
-        if (!fallback && effect.token == AMAT_TOKEN_DEFAULT)
-            fallback = &effect;
     }
-    return pass == 0 ? fallback : nullptr;
+    return nullptr;
 }

@@ -54,7 +54,8 @@ void DxShaderBuildPasses(const AmatDx9Material& material, uint32_t technique, ui
 // Gives back the shader references and empties the passes.
 void DxShaderFreePasses(IDxShaderCache* cache, DxShaderPasses* passes);
 
-// The runtime effect of a pass for a pack effect's token; pass 0 falls back
-// to its default effect. Null when there is none.
+// The runtime effect of a pass with the token, the first of equal ones as
+// DxFindEffect answers the first pack effect; null when there is none. The
+// runtime effects mirror the pack's, so a pack effect's token always has one.
 const DxShaderRuntimeEffect* DxShaderFindRuntimeEffect(const DxShaderPasses& passes, uint32_t pass,
                                                        uint64_t token);
