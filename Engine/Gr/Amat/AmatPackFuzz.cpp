@@ -72,7 +72,7 @@ uint32_t AmatFuzzPasses(const AmatDx9Material& material) {
         if (!AmatDx9TechniqueHasEffects(AmatRecords(material.techniques)[t]))
             continue;
         DxShaderPasses passes;
-        DxShaderBuildPasses(material, t, (t & 1) ? DX_SHADER_FLAG_NO_CULL : 0, (t & 2) != 0, &cache, &passes);
+        DxShaderBuildPasses(material, t, (t & 1) ? uint32_t(DX_SHADER_FLAG_NO_CULL) : 0u, (t & 2) != 0, &cache, &passes);
         sum += passes.pixelCost;
         for (uint32_t p = 0; p < passes.passes.Count(); ++p) {
             const DxShaderRuntimePass& pass = passes.passes[p];

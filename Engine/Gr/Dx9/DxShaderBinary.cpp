@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/GrId.h"
