@@ -140,7 +140,8 @@ TEST_F(LauncherTest, CreationPlaysTheEmbeddedMovieInALayeredWindow) {
     EXPECT_NE(View().external, nullptr);
     // The device's window stays hidden; the movie draws into a render target
     // and the built-in texture is the default one (after the driver layer's
-    // three placeholders).
+    // three placeholders and twice its six built-in shaders: the shader
+    // options' change after the creation makes them again).
     ASSERT_TRUE(GrDeviceIsAvailable());
     EXPECT_EQ(GrDevGetMode(), uint32_t(GR_MODE_HIDDEN));
     EXPECT_EQ(D3dRecordTestCallsIf([](const std::string& line) { return line.find(".CreateTexture(") != std::string::npos; }),
@@ -148,8 +149,8 @@ TEST_F(LauncherTest, CreationPlaysTheEmbeddedMovieInALayeredWindow) {
                   "CreateTexture(4, 4, 1, 0x0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED) -> D3D_OK tex3",
                   "CreateTexture(4, 4, 1, 0x0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED) -> D3D_OK tex4",
                   "CreateTexture(4, 4, 1, 0x0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED) -> D3D_OK tex5",
-                  "CreateTexture(1136, 976, 1, 0x1, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT) -> D3D_OK tex6",
-                  "CreateTexture(32, 32, 1, 0x0, D3DFMT_DXT1, D3DPOOL_MANAGED) -> D3D_OK tex7"}));
+                  "CreateTexture(1136, 976, 1, 0x1, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT) -> D3D_OK tex18",
+                  "CreateTexture(32, 32, 1, 0x0, D3DFMT_DXT1, D3DPOOL_MANAGED) -> D3D_OK tex19"}));
     EXPECT_NE(GrTexture2dGetDefault(), nullptr);
     EXPECT_NE(m_kit.renderer.nativeDevice, nullptr);
     EXPECT_NE(launcher->GetWindow(), nullptr);
@@ -224,13 +225,13 @@ TEST_F(LauncherTest, AdvanceSendsProgressAndShowsTheFrame) {
                           return true;
                   return line.rfind("sb", 0) == 0;
               }),
-              (std::vector<std::string>{"SetRenderTarget(0, tex6.L0) -> D3D_OK",
+              (std::vector<std::string>{"SetRenderTarget(0, tex18.L0) -> D3D_OK",
                                         "Clear(0, null, 0x1, 0x0, 1, 0) -> D3D_OK", "Capture() -> D3D_OK",
                                         "SetRenderState(D3DRS_TEXTUREFACTOR, 1) -> D3D_OK",
                                         "SetRenderState(D3DRS_TEXTUREFACTOR, 2) -> D3D_OK",
                                         "Clear(0, null, 0x1, 0x80402010, 1, 0) -> D3D_OK",
                                         "SetRenderState(D3DRS_TEXTUREFACTOR, 3) -> D3D_OK", "Apply() -> D3D_OK",
-                                        "GetRenderTargetData(tex6.L0, tex9.L0) -> D3D_OK"}));
+                                        "GetRenderTargetData(tex18.L0, tex21.L0) -> D3D_OK"}));
     EXPECT_TRUE(LauncherTestFrameIs(launcher, m_kit.renderer.drawColor));
 }
 

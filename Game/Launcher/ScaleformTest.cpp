@@ -81,7 +81,7 @@ TEST_F(ScaleformTest, ContextSetsUpTheKitInOrderAndTearsItDown) {
     ASSERT_NE(GrDx9GetDevice(), nullptr);
     EXPECT_EQ(m_kit.renderer.nativeDevice, GrDx9GetDevice());
     // Objects 3 to 5 are the driver layer's placeholder textures.
-    EXPECT_EQ(StateCalls(), std::vector<std::string>{"CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb6"});
+    EXPECT_EQ(StateCalls(), std::vector<std::string>{"CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb18"});
     const uint32_t live = D3dRecordLiveObjects();
 
     ScaleformShutdown();
@@ -273,7 +273,7 @@ TEST_F(ScaleformTest, DeviceResetRemakesTheStateBlock) {
                                     [](const std::string& call) { return call.rfind("Reset(", 0) == 0; });
     ASSERT_NE(reset, calls.end());
     EXPECT_NE(reset->find("-> D3D_OK"), std::string::npos);
-    EXPECT_EQ(calls.back(), "CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb7");
+    EXPECT_EQ(calls.back(), "CreateStateBlock(D3DSBT_ALL) -> D3D_OK sb25");
     movie->Release();
 }
 

@@ -1,9 +1,12 @@
 // Arbitrary bytes as a material pack: the parse, every chunk brought to its
 // current version through the steps of every older version, the checks that
-// leave out effects that do not fit, and a walk over everything left (state
-// blocks, shaders, every array word).
+// leave out effects that do not fit, a walk over everything left (state
+// blocks, shaders, every array word), and the shader objects' runtime passes
+// of every technique built on a shader cache without a device.
+#include "Engine/Gr/Dx9/DxShaderPasses.h"
 #include "Engine/Gr/GrMaterialPack.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +46,52 @@ uint32_t AmatFuzzEffect(const AmatDx9Material& material, const AmatDx9Effect& ef
     return sum + AmatFuzzSum(effect.texGen) + AmatFuzzSum(effect.texTransform);
 }
 
+// Every sampler block of a runtime effect's table lies in the word store.
+uint32_t AmatFuzzSamplerTable(const DxShaderPasses& passes, const DxShaderRuntimeEffect& effect) {
+    const TFArray<uint32_t>& words = passes.words;
+    if (effect.samplerTableAt + 1 + effect.samplerCount > words.Count() ||
+        words[effect.samplerTableAt] != effect.samplerCount)
+        __builtin_trap();
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < effect.samplerCount; ++i) {
+        const uint32_t at = effect.samplerTableAt + words[effect.samplerTableAt + 1 + i];
+        if (at >= words.Count() || at + 1 + uint32_t(std::popcount(words[at])) > words.Count())
+            __builtin_trap();
+        sum += words[at];
+    }
+    return sum;
+}
+
+// The passes of every technique with effects, as a shader object builds
+// them (forced anisotropy and the no-cull variant in turn); every shader
+// reference is given back afterwards.
+uint32_t AmatFuzzPasses(const AmatDx9Material& material) {
+    IDxShaderCache cache;
+    uint32_t sum = 0;
+    for (uint32_t t = 0; t < material.techniques.Count(); ++t) {
+        if (!AmatDx9TechniqueHasEffects(AmatRecords(material.techniques)[t]))
+            continue;
+        DxShaderPasses passes;
+        DxShaderBuildPasses(material, t, (t & 1) ? uint32_t(DX_SHADER_FLAG_NO_CULL) : 0u, (t & 2) != 0, &cache, &passes);
+        sum += passes.pixelCost;
+        for (uint32_t p = 0; p < passes.passes.Count(); ++p) {
+            const DxShaderRuntimePass& pass = passes.passes[p];
+            for (uint32_t e = 0; e < pass.effectCount; ++e) {
+                const DxShaderRuntimeEffect& effect = passes.effects[pass.firstEffect + e];
+                sum += AmatFuzzSamplerTable(passes, effect);
+                if (DxShaderFindRuntimeEffect(passes, p, effect.token) == nullptr)
+                    __builtin_trap();
+            }
+        }
+        DxShaderFreePasses(&cache, &passes);
+    }
+    for (uint32_t id = 0; id < cache.IdCount(); ++id) {
+        if (cache.GetData(int32_t(id)))
+            __builtin_trap();
+    }
+    return sum;
+}
+
 uint32_t AmatFuzzMaterial(AmatDx9Material* material, unsigned textureCount) {
     AmatDx9Validate(material, textureCount, "fuzz");
     uint32_t sum = 0;
@@ -57,7 +106,7 @@ uint32_t AmatFuzzMaterial(AmatDx9Material* material, unsigned textureCount) {
                 sum += AmatFuzzEffect(*material, *AmatRecords(pass.effects)[e].Get());
         }
     }
-    return sum;
+    return sum + AmatFuzzPasses(*material);
 }
 
 uint32_t AmatFuzzTool(const AmatToolParams& params) {
