@@ -6,6 +6,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
+#include "Engine/Gr/Dx9/DxUi.h"
 
 namespace IDx9 {
 
@@ -54,14 +55,10 @@ public:
         for (uint32_t i = 0; i < 4; ++i)
             viewport[i] = s_dxContext ? s_dxContext->viewport[i] : (i < 2 ? 0.0f : 1.0f);
     }
-    void SetUiTransform(const Matrix&, const Matrix&) override { NotYet("IGrDdi::SetUiTransform has no driver yet"); }
+    void SetUiTransform(const Matrix& a, const Matrix& b) override { DxUiSetViewProjection(a, b); }
     void SetViewportNow(const float viewport[4]) override {
-        if (!s_dxContext)
-            return;
-        for (uint32_t i = 0; i < 4; ++i)
-            s_dxContext->viewport[i] = viewport[i];
-        if (s_dxContext->device && !s_dxContext->devLost)
-            DxDevSetViewport(s_dxContext);
+        if (s_dxContext)
+            DxUiSetViewport(s_dxContext, viewport);
     }
     void SetCursorImage(const void* bits, uint32_t format, uint32_t width, uint32_t height) override {
         DxDevSetCursorImage(bits, format, width, height);
