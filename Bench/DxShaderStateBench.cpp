@@ -7,6 +7,7 @@
 
 #include "Bench/BenchGlDevice.h"
 #include "Bench/BenchRatioReporter.h"
+#include "Engine/Gr/Dx9/DxShaderObject.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Kits/D3d9/D3d9.h"
@@ -44,6 +45,7 @@ public:
         }
     }
     ~CBenchStateDevice() {
+        DxShaderReleaseAll(&m_context);
         if (m_device)
             m_device->Release();
         if (m_d3d)

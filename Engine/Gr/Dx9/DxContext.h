@@ -285,7 +285,7 @@ enum EDxDevHook : uint32_t {
     // and at destruction. Entries marked "full" run only at destruction,
     // "partial" only before creation and reset.
     DX_HOOK_RELEASE_CURSOR,          // the game window's hardware cursor
-    DX_HOOK_RELEASE_SHADERS,         // full
+    DX_HOOK_RELEASE_SHADERS,         // the shader objects, the shader cache and the built-in shaders
     DX_HOOK_RELEASE_PLACEHOLDERS,    // full: the placeholder textures
     DX_HOOK_RELEASE_POOL_TEXTURES,   // partial: the default-pool textures
     DX_HOOK_RELEASE_VERTEX_DECLS,

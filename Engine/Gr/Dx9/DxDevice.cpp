@@ -73,10 +73,10 @@ void DxDevReleaseSurfaces(DxContext* context) {
 }
 
 // The device's resources, before a creation or reset (partial) or at
-// destruction (full, which takes the shader cache with it).
+// destruction (full, which takes the placeholders with it).
 void DxDevReleaseResources(DxContext* context, bool full) {
     for (uint32_t hook = DX_HOOK_RELEASE_CURSOR; hook <= DX_HOOK_RELEASE_STEREO_TEXTURE; ++hook) {
-        const bool fullOnly = hook == DX_HOOK_RELEASE_SHADERS || hook == DX_HOOK_RELEASE_PLACEHOLDERS;
+        const bool fullOnly = hook == DX_HOOK_RELEASE_PLACEHOLDERS;
         const bool partialOnly = hook == DX_HOOK_RELEASE_POOL_TEXTURES;
         if ((fullOnly && !full) || (partialOnly && full))
             continue;

@@ -87,8 +87,8 @@ protected:
 };
 
 const std::vector<std::string> kDxDevTestRelease = {
-    "release cursor",  "release pool textures", "release vertex decls", "release buffers",
-    "release queries", "release null target",   "release stereo texture",
+    "release cursor",  "release shaders", "release pool textures", "release vertex decls",
+    "release buffers", "release queries", "release null target",   "release stereo texture",
 };
 const std::vector<std::string> kDxDevTestRestore = {
     "restore draw state", "restore textures", "restore shaders"};

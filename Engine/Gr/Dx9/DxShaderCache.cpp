@@ -105,6 +105,14 @@ uint32_t DxShaderDataHash(const DxShaderDataKey& key) {
     return HashBytesContinue(hash, key.constTokens, key.constTokenCount * 4);
 }
 
+void* IDxShaderCache::operator new(size_t bytes) {
+    return MEM_ALLOC(MEM_ARENA_DEFAULT, unsigned(bytes), DX_SHADER_CACHE_CATEGORY);
+}
+
+void IDxShaderCache::operator delete(void* cache) {
+    MemFree(cache);
+}
+
 int32_t IDxShaderCache::RegisterShader(const AmatDx9Shader* shader) {
     ASSERTMSG(shader && shader->shader.Count(), "shader && shader->tokenCount");
     if (!shader)

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A shader's content: bytecode, constant registers (register | register
@@ -80,6 +81,9 @@ public:
     IDxShaderCache(const IDxShaderCache&) = delete;
     IDxShaderCache& operator=(const IDxShaderCache&) = delete;
     ~IDxShaderCache() { Destroy(); }
+    // In arena 5, category 41.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* cache);
 
     // The id of the shader's data with one more reference; -1, with an
     // assertion, for a shader without bytecode.

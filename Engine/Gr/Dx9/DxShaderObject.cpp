@@ -1,7 +1,16 @@
 #include "Engine/Gr/Dx9/DxShaderObject.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dx9/DxShaderBinary.h"
+#include "Engine/Gr/Dx9/DxShaderBuiltin.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
+#include "Engine/Gr/Dx9/DxVertexDecl.h"
+#include "Engine/Gr/GrId.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -112,3 +121,117 @@ uint32_t DxShaderChooseTechnique(const AmatDx9Material& material, uint32_t psVer
     }
     return DxShaderChooseTechnique(infos.Ptr(), infos.Count(), psVersion, vsVersion, quality);
 }
+
+// ---- Shader objects by shader id ----
+
+IDx9::CDxShaderBinary* DxShaderGetBinary(DxContext* context, int32_t shaderId) {
+    TFArray<IDx9::CDxShaderBinary*>& array = context->shaderArray;
+    ASSERTMSG(shaderId >= 0, "shader");
+    // Without the shader cache (no device since the last reset) nothing is made.
+    if (shaderId < 0 || !context->shaderCache)
+        return nullptr;
+    while (array.Count() <= unsigned(shaderId))
+        array.Push(nullptr);
+    if (IDx9::CDxShaderBinary* shader = array[unsigned(shaderId)])
+        return shader;
+    auto* shader = new IDx9::CDxShaderBinary(context, shaderId);
+    if (shader->GetPassCount())
+        return shader;
+    delete shader;
+    ASSERT_ALWAYS("shader");
+    return nullptr;
+}
+
+void DxShaderRelease(DxContext* context, int32_t shaderId) {
+    TFArray<IDx9::CDxShaderBinary*>& array = context->shaderArray;
+    if (shaderId < 0 || unsigned(shaderId) >= array.Count())
+        return;
+    delete array[unsigned(shaderId)];
+    ASSERTMSG(!array[unsigned(shaderId)], "context->shaderArray[shaderId] == NULL");
+}
+
+uint32_t DxShaderGetPassCount(DxContext* context, int32_t shaderId) {
+    const IDx9::CDxShaderBinary* shader = DxShaderGetBinary(context, shaderId);
+    return shader ? shader->GetPassCount() : 0;
+}
+
+uint32_t DxShaderGetPixelCost(DxContext* context, int32_t shaderId) {
+    const IDx9::CDxShaderBinary* shader = DxShaderGetBinary(context, shaderId);
+    return shader ? shader->GetPixelCost() : 0;
+}
+
+uint32_t DxShaderCheck(DxContext* context, int32_t shaderId) {
+    const IDx9::CDxShaderBinary* shader = DxShaderGetBinary(context, shaderId);
+    return shader && shader->IsValid() ? GR_RESULT_OK : GR_RESULT_INVALID;
+}
+
+uint32_t DxShaderBeginPass(DxContext* context, int32_t shaderId, uint64_t token, uint32_t itemFlags,
+                           uint32_t pass, DxShaderPassOutputs* out) {
+    IDx9::CDxShaderBinary* shader = DxShaderGetBinary(context, shaderId);
+    if (!shader || !shader->GetPassCount())
+        return 0;
+    out->isLastPass = pass + 1 == shader->GetPassCount();
+    return shader->ApplyPass(pass, token, itemFlags, out);
+}
+
+bool DxShaderSelectVertexShader(DxContext* context, int32_t shaderId, uint64_t token, uint32_t itemFlags,
+                                uint32_t pass, uint32_t vertexDecl, uint32_t pointLightCount,
+                                uint32_t windCount, uint32_t drawConstCount, const uint32_t* drawTokens,
+                                const float (*drawRows)[4], uint32_t itemBits,
+                                uint32_t registers[DX_CONST_COUNT], uint32_t modelFileId) {
+    std::fill(registers, registers + DX_CONST_COUNT, 0xFFFFFFFFu);
+    const IDx9::CDxShaderBinary* shader = DxShaderGetBinary(context, shaderId);
+    DxShaderVsInputs inputs;
+    if (!shader || !shader->GetVertexShaderInputs(pass, token, &inputs))
+        return false;
+    const uint32_t key =
+        DxShaderVertexKey(context, inputs.vsGenFlags, itemFlags, windCount, pointLightCount, itemBits);
+    const TFArray<uint32_t>* bindings = nullptr;
+    IDirect3DVertexShader9* vertexShader = context->shaderCache->GetVertexShader(
+        inputs.vertexShaderId, key, vertexDecl, inputs.texGenCount, inputs.texGen, context->vsGeneratorArg,
+        modelFileId, inputs.version, &bindings);
+    ASSERTMSG(vertexShader, "vertexShader");
+    if (!vertexShader)
+        return false;
+    DxShaderBindVertexShader(context, vertexShader);
+    if (!DxDevUseVertexDecl(context, vertexDecl))
+        return false;
+    DxConstBindVertexConstants(context, bindings->Ptr(), bindings->Count() / 2, drawConstCount, drawTokens,
+                               drawRows, modelFileId, registers);
+    return true;
+}
+
+void DxShaderReleaseAll(DxContext* context) {
+    for (IDx9::CDxShaderBinary* shader : context->shaderArray)
+        delete shader;  // clears its own entry
+    context->shaderArray.Free();
+    delete context->shaderCache;
+    context->shaderCache = nullptr;
+    DxShaderReleaseBuiltins(context);
+    // What was bound may be gone.
+    if (context->device) {
+        DxShaderBindVertexShader(context, nullptr);
+        DxShaderBindPixelShader(context, nullptr);
+    }
+}
+
+namespace {
+
+void DxShaderReleaseId(int32_t shaderId) {
+    if (s_dxContext)
+        DxShaderRelease(s_dxContext, shaderId);
+}
+
+uint32_t DxShaderCheckCommand(DxContext* context, const GrCmd& cmd) {
+    if (!context)
+        return GR_RESULT_NO_DEVICE;
+    if (context->devLost)
+        return GR_RESULT_DEVICE_LOST;
+    return DxShaderCheck(context, reinterpret_cast<const GrCmdCheckShader*>(&cmd)->shaderBinaryId);
+}
+
+const bool s_dxShaderObjectsHooked = (DxDevSetHook(DX_HOOK_RELEASE_SHADERS, DxShaderReleaseAll),
+                                      DxDevSetReleaseId(DDI_ID_SHADER, DxShaderReleaseId),
+                                      DxDevSetCommand(GR_CMD_CHECK_SHADER, DxShaderCheckCommand), true);
+
+}  // namespace

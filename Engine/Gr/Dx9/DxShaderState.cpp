@@ -275,14 +275,14 @@ void DxShaderBindPixelShader(DxContext* context, IDirect3DPixelShader9* shader) 
     if (shader == context->pixelShader)
         return;
     context->pixelShader = shader;
-    context->device->SetPixelShader(shader);
+    DX_CHECK(context->device->SetPixelShader(shader));
 }
 
 void DxShaderBindVertexShader(DxContext* context, IDirect3DVertexShader9* shader) {
     if (shader == context->vertexShader)
         return;
     context->vertexShader = shader;
-    context->device->SetVertexShader(shader);
+    DX_CHECK(context->device->SetVertexShader(shader));
 }
 
 void DxShaderSetLinearDepthMode(DxContext* context) {

@@ -51,7 +51,7 @@ void DxShaderResetState(DxContext* context);
 // the procedure replaced.
 FDxContextProc DxShaderSetCreateProc(FDxContextProc proc);
 
-// Binds a shader unless it is the one bound.
+// Binds a shader unless it is the one bound; a failed bind is reported.
 void DxShaderBindPixelShader(DxContext* context, IDirect3DPixelShader9* shader);
 void DxShaderBindVertexShader(DxContext* context, IDirect3DVertexShader9* shader);
 

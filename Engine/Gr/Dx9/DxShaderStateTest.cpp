@@ -216,7 +216,8 @@ TEST_F(DxShaderStateTest, FixedModesSendTheirStatesOnce) {
         c.mode(&m_context);
         ShaderStateCalls expected = c.calls;
         expected.insert(expected.end(), undoBlend.begin(), undoBlend.end());
-        EXPECT_EQ(Calls(), expected);
+        // The built-in pairs' binds are the shader objects' tests'.
+        EXPECT_EQ(ShaderStateCallsOf(".SetRenderState("), expected);
         D3dRecordClearLog();
         c.mode(&m_context);
         EXPECT_TRUE(Calls().empty());

@@ -5,6 +5,7 @@
 
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxRecordTestUtil.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Input/Input.h"
@@ -23,6 +24,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DxRecordTestContext(&m_context));
         m_context.frameCounter = 1;
         InputReset();
+        // The tests name textures by the backend's serial numbers, which
+        // the built-in shaders would take a share of.
+        m_shaderCreateProc = DxShaderSetCreateProc(nullptr);
         ASSERT_TRUE(DxDevCreateOrReset(&m_context));
         m_startMemory = m_context.textureVideoMemory;
         D3dRecordClearLog();
@@ -32,6 +36,7 @@ protected:
             DxTextureFree(texture);
         m_context.devMode = GR_MODE_HIDDEN;
         DxDevDestroy(&m_context);
+        DxShaderSetCreateProc(m_shaderCreateProc);
         InputReset();
         m_front.End();
     }
@@ -84,6 +89,7 @@ protected:
     DxContext m_context;
     std::vector<DxTexture*> m_made;
     uint64_t m_startMemory = 0;  // the placeholders'
+    FDxContextProc m_shaderCreateProc = nullptr;
 };
 
 // Usages of a format without render targets or depth.
