@@ -45,3 +45,16 @@ void DxUiSetLayerTextures(DxContext* context, uint32_t samplerCount, uint32_t la
 // The same with the layers of a collage (DDI_INVALID_ID: none).
 void DxUiSetCollageTextures(DxContext* context, uint32_t samplerCount, int32_t collageId,
                             const uint32_t* layerMap);
+
+// A draw of one mesh from the caller's memory.
+struct DxUiUserMesh {
+    uint32_t vertexFormat = 0;  // GR_FVF_*
+    uint32_t vertexCount = 0;
+    const void* vertices = nullptr;
+    uint32_t indexCount = 0;
+    const uint16_t* indices = nullptr;  // triangle list
+};
+// Draws nothing while the device is lost, when no scene opens, without a
+// vertex shader or without a pass for the material key.
+void DxUiDrawUser(DxContext* context, int32_t shaderId, uint64_t materialKey, int32_t collageId,
+                  const Transform& transform, const DxUiUserMesh& mesh, uint32_t drawFlags);
