@@ -5,7 +5,9 @@
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/Dx9/DxTextureTestUtil.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
+#include "Engine/Gr/GrId.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,18 @@ TEST_F(DxUiTextureTest, LayersPastTheCollageLeaveTheirSamplerEmpty) {
     DxUiSetLayerTextures(&m_context, 1, 1, layers, bad);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"layer < layerCount"}));
     EXPECT_EQ(D3dRecordTestCalls(), (UiCalls{"SetTexture(0, null) -> D3D_OK"}));
+}
+
+// A draw without a collage binds no texture and asks the collages for none.
+TEST_F(DxUiTextureTest, NoCollageEmptiesTheSamplers) {
+    DxTexture* a = Make(4, 4, 1, GR_FORMAT_ARGB_8888);  // tex6
+    DxTextureSetSamplers(&m_context, 1, &a, 0, nullptr);
+    D3dRecordClearLog();
+    CLogCatcher log;
+    const uint32_t map[] = {0};
+    DxUiSetCollageTextures(&m_context, 1, DDI_INVALID_ID, map);
+    EXPECT_EQ(D3dRecordTestCalls(), (UiCalls{"SetTexture(0, null) -> D3D_OK"}));
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 }  // namespace
