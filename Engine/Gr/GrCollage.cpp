@@ -120,6 +120,10 @@ void GrCollageRelease(CIGrCollage* collage) {
         collage->DecRef();
 }
 
+int32_t GrCollageGetDdiId(const CIGrCollage* collage) {
+    return collage ? collage->DdiId() : DDI_INVALID_ID;
+}
+
 void GrCollageSetFromTextures(CIGrCollage** holder, uint32_t count, CIGrTexture* const* textures) {
     CIGrCollage* collage = GrCollageGet(count, textures);
     if (collage)

@@ -128,6 +128,8 @@ void GrMaterialMarkTexturesUsed(const CIGrMaterial* material, unsigned maskIndex
 // releases the one it held.
 void GrCollageSetFromTextures(CIGrCollage** holder, uint32_t count, CIGrTexture* const* textures);
 void GrCollageRelease(CIGrCollage* collage);
+// The collage's driver id; DDI_INVALID_ID for null.
+int32_t GrCollageGetDdiId(const CIGrCollage* collage);
 
 // ---- By driver id ----
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SD3d9GlTestRelease {
@@ -101,6 +102,18 @@ protected:
         return TD3d9GlTestRef<IDirect3DSurface9>(surface);
     }
 
+    // The back buffer's pixels (A8R8G8B8) as bytes red, green, blue, rows
+    // packed, as the expected pictures hold them.
+    std::string BackBufferRgb() {
+        const std::vector<uint8_t> bytes = ReadBack(BackBuffer().get());
+        std::string rgb;
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            rgb += char(bytes[i + 2]);
+            rgb += char(bytes[i + 1]);
+            rgb += char(bytes[i]);
+        }
+        return rgb;
+    }
     // The pixels of a render target, rows packed, through a system-memory
     // surface.
     std::vector<uint8_t> ReadBack(IDirect3DSurface9* target) {

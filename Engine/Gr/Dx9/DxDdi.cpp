@@ -1,11 +1,14 @@
 // The immediate interface of the driver layer: what scene, 2D and occlusion
-// code calls without queuing. The operations whose driver work exists run
-// it; the immediate draws, lights, queries and shader costs come with the
-// draw and shader parts and until then assert and do nothing.
+// code calls without queuing. The textures, the cursor, shader costs and the
+// UI draws of caller memory (DxUi*) run their driver work; the lines,
+// triangles, lights, queries and the UI draw of a geoset's cached data come
+// with the draw parts and until then assert and do nothing.
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
+#include "Engine/Gr/Dx9/DxUi.h"
+#include "Engine/Gr/GrMaterial.h"
 
 namespace IDx9 {
 
@@ -30,7 +33,9 @@ public:
     }
     // Uploaded before the next immediate draw.
     void SetTransform(const Matrix& a, const Matrix& b) override { MathMatrixMultiply(&m_transform, a, b); }
-    uint32_t GetShaderPixelCost(int32_t) override { return NotYet("IGrDdi::GetShaderPixelCost has no driver yet"); }
+    uint32_t GetShaderPixelCost(int32_t shaderId) override {
+        return s_dxContext ? DxShaderGetPixelCost(s_dxContext, shaderId) : 0;
+    }
 
     void LockTextureLevel(GrDdiTexture* texture, uint32_t level, GrDdiLock* lock) override {
         DdiTextureLock(texture, level, lock);
@@ -42,9 +47,12 @@ public:
             DxTextureUnlock(DxTextureOf(texture), level, rectCount, rects);
     }
 
-    void DrawUi(int32_t, uint64_t, CIGrCollage*, const Transform&, uint32_t, uint32_t, const void*, uint32_t,
-                const uint16_t*, uint32_t) override {
-        NotYet("IGrDdi::DrawUi has no driver yet");
+    void DrawUi(int32_t shaderId, uint64_t materialKey, CIGrCollage* collage, const Transform& transform,
+                uint32_t vertexFormat, uint32_t vertexCount, const void* vertices, uint32_t indexCount,
+                const uint16_t* indices, uint32_t drawFlags) override {
+        if (s_dxContext)
+            DxUiDrawUser(s_dxContext, shaderId, materialKey, GrCollageGetDdiId(collage), transform,
+                         {vertexFormat, vertexCount, vertices, indexCount, indices}, drawFlags);
     }
     void DrawUiBuffered(int32_t, uint64_t, const GrUiDrawArgs&, CIGrCollage*, const Transform&, int32_t, int32_t,
                         uint32_t) override {
@@ -54,14 +62,10 @@ public:
         for (uint32_t i = 0; i < 4; ++i)
             viewport[i] = s_dxContext ? s_dxContext->viewport[i] : (i < 2 ? 0.0f : 1.0f);
     }
-    void SetUiTransform(const Matrix&, const Matrix&) override { NotYet("IGrDdi::SetUiTransform has no driver yet"); }
+    void SetUiTransform(const Matrix& a, const Matrix& b) override { DxUiSetViewProjection(a, b); }
     void SetViewportNow(const float viewport[4]) override {
-        if (!s_dxContext)
-            return;
-        for (uint32_t i = 0; i < 4; ++i)
-            s_dxContext->viewport[i] = viewport[i];
-        if (s_dxContext->device && !s_dxContext->devLost)
-            DxDevSetViewport(s_dxContext);
+        if (s_dxContext)
+            DxUiSetViewport(s_dxContext, viewport);
     }
     void SetCursorImage(const void* bits, uint32_t format, uint32_t width, uint32_t height) override {
         DxDevSetCursorImage(bits, format, width, height);

@@ -45,17 +45,6 @@ protected:
         m_device.reset();
     }
 
-    std::string Rgb() {
-        std::vector<uint8_t> bytes = ReadBack(BackBuffer().get());
-        std::string rgb;
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-            rgb += char(bytes[i + 2]);
-            rgb += char(bytes[i + 1]);
-            rgb += char(bytes[i]);
-        }
-        return rgb;
-    }
-
     CDxRecordTestFront m_front;
     DxContext m_context;
     CIGrPerfGraph* m_graph = nullptr;
@@ -82,7 +71,7 @@ TEST_F(DxHudGlTest, APageOverTheFrame) {
     DxDevDrawHud(&m_context);
 #ifdef KX_SOURCE_DIR
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Engine/Gr/Dx9/Pictures/DxHudPage.ppm",
-                                   kDxHudGlWidth, kDxHudGlHeight, Rgb(), 2, 1));
+                                   kDxHudGlWidth, kDxHudGlHeight, BackBufferRgb(), 2, 1));
 #endif
 }
 

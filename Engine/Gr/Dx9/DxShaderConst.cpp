@@ -135,13 +135,31 @@ void DxConstBindVertexConstants(DxContext* context, const uint32_t* bindings, ui
         const uint32_t reg = location & 0xFFFF;
         float value[4];
         DxConstFindValue(id, drawCount, drawTokens, drawRows, globalCount, global, modelFileId, value);
-        if (reg >= DX_SHADER_VERTEX_SHADOWS) {
-            DxMirrorSetVertexConstant(context, reg, value);
-            continue;
-        }
-        if (std::memcmp(context->vertexShadow[reg], value, sizeof(value)) == 0)
-            continue;
-        std::memcpy(context->vertexShadow[reg], value, sizeof(value));
-        DxMirrorSetVertexConstant(context, reg, value);
+        DxConstSetVertexRegister(context, reg, value);
     }
+}
+
+namespace {
+
+template <uint32_t N>
+void DxConstSetShadowed(DxContext* context, float (&shadow)[N][4], uint32_t reg, const float value[4],
+                        HRESULT (*send)(DxContext*, uint32_t, const float*)) {
+    if (reg >= N) {
+        send(context, reg, value);
+        return;
+    }
+    if (std::memcmp(shadow[reg], value, sizeof(shadow[reg])) == 0)
+        return;
+    std::memcpy(shadow[reg], value, sizeof(shadow[reg]));
+    send(context, reg, value);
+}
+
+}  // namespace
+
+void DxConstSetVertexRegister(DxContext* context, uint32_t reg, const float value[4]) {
+    DxConstSetShadowed(context, context->vertexShadow, reg, value, DxMirrorSetVertexConstant);
+}
+
+void DxConstSetPixelRegister(DxContext* context, uint32_t reg, const float value[4]) {
+    DxConstSetShadowed(context, context->pixelShadow, reg, value, DxMirrorSetPixelConstant);
 }

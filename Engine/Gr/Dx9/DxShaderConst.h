@@ -34,11 +34,15 @@ void DxConstFindValue(uint32_t token, uint32_t drawCount, const uint32_t* drawTo
                       const float (*drawRows)[4], uint32_t globalCount, const DxConstEntry* global,
                       uint32_t modelFileId, float out[4]);
 
+// One register of four floats, sent when it differs from its shadow;
+// registers above the shadows are sent through the state mirror only.
+void DxConstSetVertexRegister(DxContext* context, uint32_t reg, const float value[4]);
+void DxConstSetPixelRegister(DxContext* context, uint32_t reg, const float value[4]);
+
 // The constants of a vertex shader's binding list, pairs of (id, register |
 // register count << 16). A built-in id stores the pair's second word in
 // registers[id] (62 words, the others 0xFFFFFFFF) for the draw layer; a token
-// constant is looked up and sent when it differs from the register's shadow.
-// Registers above the shadows are sent through the state mirror only.
+// constant is looked up and sent as DxConstSetVertexRegister does.
 void DxConstBindVertexConstants(DxContext* context, const uint32_t* bindings, uint32_t pairCount,
                                 uint32_t drawCount, const uint32_t* drawTokens, const float (*drawRows)[4],
                                 uint32_t modelFileId, uint32_t registers[DX_CONST_COUNT]);

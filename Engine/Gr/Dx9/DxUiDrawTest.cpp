@@ -1,0 +1,106 @@
+#include "Engine/Gr/Dx9/DxUi.h"
+
+#include "Engine/Gr/Dx9/DxBuffer.h"
+#include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
+#include "Engine/Gr/Dx9/DxVertexDecl.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrId.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Kits/D3d9/D3d9RecordTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A quad of position and one coordinate pair.
+struct DxUiTestVertex {
+    float x, y, z, u, v;
+};
+const DxUiTestVertex kUiQuad[4] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+const uint16_t kUiQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+constexpr uint32_t kUiQuadFormat = GR_FVF_POSITION | 0x100;  // one coordinate pair
+constexpr uint64_t kUiDefaultEffect = 0x2CC22;
+
+// The built-in one-texture pack's shader on a shader model 3 device.
+class DxUiDrawTest : public DxShaderDeviceTest {
+protected:
+    void SetUp() override {
+        DxShaderDeviceTest::SetUp();
+        m_context.desc.pixelShaderVersion = D3DPS_VERSION(3, 0);
+        m_context.desc.vertexShaderVersion = D3DVS_VERSION(3, 0);
+        m_context.shaderQuality = 3;
+        const GrMaterialPackBytes pack = GrMaterialGetBuiltinPack(GR_MATERIAL_BUILTIN_PLAIN);
+        m_material = GrMaterialCreateFromData(pack.bytes, pack.data, 0, nullptr, 0, 0);
+        GrMaterialDrawInfo info;
+        GrMaterialGetDrawInfo(m_material, &info);
+        m_shaderId = info.shaderId;
+        MathTransformIdentity(&m_transform);
+        D3dRecordClearLog();
+    }
+    void TearDown() override {
+        DxDevEndScene(&m_context);
+        GrMaterialRelease(m_material);
+        DxBufferDestroyAll(&m_context);
+        DxFvfDestroyCache(&m_context);
+        DxShaderDeviceTest::TearDown();
+    }
+
+    void Draw(int32_t shaderId) {
+        DxUiDrawUser(&m_context, shaderId, kUiDefaultEffect, DDI_INVALID_ID, m_transform,
+                     {kUiQuadFormat, 4, kUiQuad, 6, kUiQuadIndices}, 0);
+    }
+    static size_t Count(const char* call) { return D3dRecordTestLines(call).size(); }
+
+    CIGrMaterial* m_material = nullptr;
+    int32_t m_shaderId = -1;
+    Transform m_transform;
+};
+
+TEST_F(DxUiDrawTest, DrawsOfOneFormatSetTheDeclarationOnce) {
+    Draw(m_shaderId);
+    Draw(m_shaderId);
+    EXPECT_EQ(Count(".SetVertexDeclaration("), 1u);
+    const std::vector<std::string> draws = D3dRecordTestLines(".DrawIndexedPrimitiveUP(");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NE(draws[0].find("DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, "), std::string::npos) << draws[0];
+    EXPECT_NE(draws[0].find(std::to_string(sizeof(DxUiTestVertex)) + ")"), std::string::npos) << draws[0];
+    EXPECT_EQ(Count(".SetStreamSource("), 0u);  // nothing was bound
+}
+
+TEST_F(DxUiDrawTest, NothingIsDrawnOnALostDeviceOrWithoutAShader) {
+    m_context.devLost = true;
+    Draw(m_shaderId);
+    EXPECT_TRUE(D3dRecordTestCalls().empty());
+    m_context.devLost = false;
+    CAssertCatcher asserts;
+    Draw(m_shaderId + 100);  // no shader of that id
+    EXPECT_EQ(Count(".DrawIndexedPrimitiveUP("), 0u);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"shader"}));
+}
+
+// Stream 0 and the indices that the buffer pools bound are unbound before
+// the draw, and the pools bind theirs again afterwards.
+TEST_F(DxUiDrawTest, BufferBindingsAreDroppedBeforeTheDraw) {
+    DxBufferAlloc* vertices = DxBufferAllocateVertices(&m_context, DX_FVF_POSITION, 12, 4, true);
+    DxBufferAlloc* indices = DxBufferAllocate(&m_context, false, 2, 6, true);
+    ASSERT_TRUE(vertices && indices);
+    ASSERT_EQ(DxBufferSetStream(&m_context, vertices), D3D_OK);
+    ASSERT_EQ(DxBufferSetIndices(&m_context, indices), D3D_OK);
+    D3dRecordClearLog();
+    Draw(m_shaderId);
+    EXPECT_EQ(D3dRecordTestLines(".SetStreamSource(").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines(".SetStreamSource(0, null, 0, 0)").size(), 1u);
+    EXPECT_EQ(D3dRecordTestLines(".SetIndices(null)").size(), 1u);
+    D3dRecordClearLog();
+    EXPECT_EQ(DxBufferSetStream(&m_context, vertices), D3D_OK);
+    EXPECT_EQ(Count(".SetStreamSource("), 1u);
+    DxBufferFree(vertices);
+    DxBufferFree(indices);
+}
+
+}  // namespace
