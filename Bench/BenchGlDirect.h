@@ -54,7 +54,8 @@ inline GLuint BenchLinkShaders(const SD3d9GlApi& gl, const SD3dShaderProgram& vs
     if (!D3dGlslWriteVertex(vs, options, &vertex) || !D3dGlslWritePixel(ps, options, vertex.varyings, &pixel))
         return 0;
     const GLuint program = gl.CreateProgram();
-    for (const auto& [type, text] : {std::pair{GL_VERTEX_SHADER, &vertex.text}, std::pair{GL_FRAGMENT_SHADER, &pixel.text}}) {
+    for (const auto& [type, text] :
+         {std::pair{GL_VERTEX_SHADER, &vertex.text}, std::pair{GL_FRAGMENT_SHADER, &pixel.text}}) {
         GLuint shader = gl.CreateShader(type);
         const GLchar* source = text->c_str();
         gl.ShaderSource(shader, 1, &source, nullptr);

@@ -57,11 +57,15 @@ const BenchUiVertex kBenchUiQuad[4] = {{-1, 0.9f, 0.5f, 0xFF00FF00, 0, 1},
                                        {-1, 1, 0.5f, 0xFF00FF00, 0, 0}};
 const uint16_t kBenchUiIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr uint32_t kBenchUiFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
+// The tokens of the global constants the packs' effects read (tint, fill,
+// depth push); an unset one logs an error at every draw.
 constexpr uint32_t kBenchUiTint = 0x30463360;
-const uint32_t kBenchUiColours[2] = {0x80FF8000, 0xFF2080FF};
+constexpr uint32_t kBenchUiFill = 0x31F2C092;
+constexpr uint32_t kBenchUiDepthPush = 0x32FBB62A;
+constexpr uint32_t kBenchUiColours[2] = {0x80FF8000, 0xFF2080FF};
 constexpr D3DCOLOR kBenchUiClear = 0xFF0000FF;
 
-// The materials: pack flags (opaque: the opaque pack), effect and texture.
+// The materials: the opaque pack or the one-texture pack, effect, texture.
 struct BenchUiMaterial {
     bool opaque;
     uint64_t token;
@@ -98,7 +102,8 @@ struct BenchUiPass {
     uint32_t ranges[2];  // world, world-view-projection: first | count << 16
     uint32_t alphaFunc;
     float alphaRef;
-    GLint blend, blendFactors[4], blendEquations[2], depthTest, depthFunc, depthMask, colorMask[4], cull, cullFace, frontFace;
+    GLint blend, blendFactors[4], blendEquations[2];
+    GLint depthTest, depthFunc, depthMask, colorMask[4], cull, cullFace, frontFace;
     uint32_t address[2], filters[2];  // u, v; mag, min
     D3DFORMAT textureFormat;
     uint32_t textureSize[2];
@@ -136,7 +141,11 @@ public:
             return;
         const float white[4] = {1, 1, 1, 1};
         const float colour[4] = {0.5f, 1, 1, 1};
+        const float green[4] = {0, 1, 0, 1};
+        const float zero[4] = {};
         DxSetGlobalConstant(kBenchUiTint, white);
+        DxSetGlobalConstant(kBenchUiFill, green);
+        DxSetGlobalConstant(kBenchUiDepthPush, zero);
         DxConstSetPixelRegister(&m_context, 0, colour);
         for (uint32_t i = 0; i < 2; ++i)
             m_textures[i] = GrBuildColorTexture(kBenchUiColours[i], 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
@@ -394,8 +403,8 @@ public:
             SendTransform(gl, material, BenchUiTransform(i));
             GLintptr indices = 0;
             StreamQuad(gl, &indices);
-            gl.DrawElementsInstancedBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(indices),
-                                               1, 0);
+            gl.DrawElementsInstancedBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
+                                               reinterpret_cast<const void*>(indices), 1, 0);
         }
         gl.Finish();
     }
