@@ -6,10 +6,9 @@
 // the kit is faster).
 
 #include "Bench/BenchGlDevice.h"
+#include "Bench/BenchGlDirect.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Kits/D3d9/D3d9.h"
-#include "Kits/D3d9/D3d9GlContext.h"
-#include "Kits/D3d9/D3d9Glsl.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
 
 #include <benchmark/benchmark.h>
@@ -159,15 +158,7 @@ public:
         if (!m_context || !m_context->MakeCurrent() || !MakeProgram())
             return;
         const SD3d9GlApi& gl = m_context->Gl();
-        gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-        gl.CreateTextures(GL_TEXTURE_2D, 2, m_textures);
-        gl.TextureStorage2D(m_textures[0], 1, GL_RGBA8, BENCH_DRAW_SIZE, BENCH_DRAW_SIZE);
-        gl.TextureStorage2D(m_textures[1], 1, GL_DEPTH24_STENCIL8, BENCH_DRAW_SIZE, BENCH_DRAW_SIZE);
-        gl.CreateFramebuffers(1, &m_framebuffer);
-        gl.NamedFramebufferTexture(m_framebuffer, GL_COLOR_ATTACHMENT0, m_textures[0], 0);
-        gl.NamedFramebufferTexture(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, m_textures[1], 0);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        gl.Viewport(0, 0, BENCH_DRAW_SIZE, BENCH_DRAW_SIZE);
+        m_target = BenchCreateGlTarget(gl, BENCH_DRAW_SIZE);
         gl.CreateBuffers(2, m_buffers);
         gl.NamedBufferData(m_buffers[0], sizeof(s_benchDrawQuad), s_benchDrawQuad, GL_STATIC_DRAW);
         gl.NamedBufferData(m_buffers[1], sizeof(s_benchDrawIndices), s_benchDrawIndices, GL_STATIC_DRAW);
@@ -192,8 +183,7 @@ public:
         const SD3d9GlApi& gl = m_context->Gl();
         gl.DeleteVertexArrays(1, &m_vertexArray);
         gl.DeleteBuffers(2, m_buffers);
-        gl.DeleteFramebuffers(1, &m_framebuffer);
-        gl.DeleteTextures(2, m_textures);
+        BenchDeleteGlTarget(gl, &m_target);
         gl.DeleteProgram(m_program);
     }
     CBenchDrawGl(const CBenchDrawGl&) = delete;
@@ -225,33 +215,17 @@ private:
     // The translator's texts of the kit's shaders, linked.
     bool MakeProgram() {
         SD3dShaderProgram vs, ps;
-        SD3dGlslStage vertex, pixel;
-        const SD3dGlslOptions options;
         if (D3dShaderParse(BenchDrawTokens(s_benchDrawVs).data(), D3D_SHADER_VERTEX, &vs) != D3D_OK ||
-            D3dShaderParse(BenchDrawTokens(s_benchDrawPs).data(), D3D_SHADER_PIXEL, &ps) != D3D_OK ||
-            !D3dGlslWriteVertex(vs, options, &vertex) || !D3dGlslWritePixel(ps, options, vertex.varyings, &pixel))
+            D3dShaderParse(BenchDrawTokens(s_benchDrawPs).data(), D3D_SHADER_PIXEL, &ps) != D3D_OK)
             return false;
-        const SD3d9GlApi& gl = m_context->Gl();
-        m_program = gl.CreateProgram();
-        for (const auto& [type, text] : {std::pair{GL_VERTEX_SHADER, &vertex.text}, std::pair{GL_FRAGMENT_SHADER, &pixel.text}}) {
-            GLuint shader = gl.CreateShader(type);
-            const GLchar* source = text->c_str();
-            gl.ShaderSource(shader, 1, &source, nullptr);
-            gl.CompileShader(shader);
-            gl.AttachShader(m_program, shader);
-            gl.DeleteShader(shader);
-        }
-        gl.LinkProgram(m_program);
-        GLint linked = GL_FALSE;
-        gl.GetProgramiv(m_program, GL_LINK_STATUS, &linked);
-        return linked == GL_TRUE;
+        m_program = BenchLinkShaders(m_context->Gl(), vs, ps, SD3dGlslOptions());
+        return m_program != 0;
     }
 
     std::unique_ptr<ID3d9GlContext> m_context;
     GLuint m_program = 0;
     GLint m_constants = -1;
-    GLuint m_textures[2] = {};
-    GLuint m_framebuffer = 0;
+    SBenchGlTarget m_target;
     GLuint m_buffers[2] = {};
     GLuint m_vertexArray = 0;
     bool m_ready = false;

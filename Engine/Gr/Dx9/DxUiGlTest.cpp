@@ -4,14 +4,10 @@
 // orange at half alpha, its vertices green, the material colour (0.5, 1, 1)
 // and the tint white.
 
-#include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxRecordTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
-#include "Engine/Gr/Dx9/DxShaderState.h"
-#include "Engine/Gr/Dx9/DxStateMirror.h"
-#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Dx9/DxUi.h"
-#include "Engine/Gr/Dx9/DxVertexDecl.h"
+#include "Engine/Gr/Dx9/DxUiTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -45,21 +41,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_front.Begin();
-        m_context.device = m_device.get();
-        m_context.desc.pixelShaderVersion = D3DPS_VERSION(3, 0);
-        m_context.desc.vertexShaderVersion = D3DVS_VERSION(3, 0);
-        m_context.shaderQuality = 3;
-        m_context.frameCounter = 1;
-        m_context.desc.deviceType = D3DDEVTYPE_HAL;
-        ASSERT_EQ(m_device->GetDisplayMode(0, &m_context.displayMode), D3D_OK);
-        DxTextureRestoreAll(&m_context);
-        DxMirrorForget();
-        DxShaderResetState(&m_context);
-        s_dxContext = &m_context;
-        DxDdiCreate();
-        Matrix identity;
-        MathMatrixIdentity(&identity);
-        DxDdiGet()->SetUiTransform(identity, identity);
+        ASSERT_TRUE(DxUiTestBeginContext(&m_context, m_device.get()));
         const float white[4] = {1, 1, 1, 1};
         const float green[4] = {0, 1, 0, 1};
         const float material[4] = {0.5f, 1, 1, 1};
@@ -75,12 +57,7 @@ protected:
         for (CIGrMaterial* material : m_materials)
             GrMaterialRelease(material);
         GrTextureRelease(m_texture);
-        DxShaderReleaseAll(&m_context);
-        DxFvfDestroyCache(&m_context);
-        DxTextureSetSamplers(&m_context, 0, nullptr, 0, nullptr);
-        DxTextureReleaseAll(&m_context);
-        DxDdiDelete();
-        s_dxContext = nullptr;
+        DxUiTestEndContext(&m_context);
         m_front.End();
         m_device.reset();
     }

@@ -1,0 +1,73 @@
+#pragma once
+// The direct GL side of the driver layer's benchmarks: a render target on a
+// context of its own, and programs linked from the translator's texts of
+// the shaders the kit draws with.
+
+#include "Kits/D3d9/D3d9GlContext.h"
+#include "Kits/D3d9/D3d9Glsl.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A size x size colour and depth-stencil target and its framebuffer.
+struct SBenchGlTarget {
+    GLuint textures[2] = {};
+    GLuint framebuffer = 0;
+};
+
+// The target on the current context, bound and covered by the viewport,
+// with Direct3D's clip conventions as the kit sets them.
+inline SBenchGlTarget BenchCreateGlTarget(const SD3d9GlApi& gl, GLsizei size) {
+    SBenchGlTarget target;
+    gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    gl.CreateTextures(GL_TEXTURE_2D, 2, target.textures);
+    gl.TextureStorage2D(target.textures[0], 1, GL_RGBA8, size, size);
+    gl.TextureStorage2D(target.textures[1], 1, GL_DEPTH24_STENCIL8, size, size);
+    gl.CreateFramebuffers(1, &target.framebuffer);
+    gl.NamedFramebufferTexture(target.framebuffer, GL_COLOR_ATTACHMENT0, target.textures[0], 0);
+    gl.NamedFramebufferTexture(target.framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, target.textures[1], 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl.Viewport(0, 0, size, size);
+    return target;
+}
+
+inline void BenchDeleteGlTarget(const SD3d9GlApi& gl, SBenchGlTarget* target) {
+    gl.DeleteFramebuffers(1, &target->framebuffer);
+    gl.DeleteTextures(2, target->textures);
+    *target = {};
+}
+
+// The pixels of the bottom left size x size of the bound framebuffer, RGBA.
+inline std::vector<uint8_t> BenchReadGlPixels(const SD3d9GlApi& gl, GLsizei size) {
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4);
+    gl.ReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The translator's texts of the two shaders linked on the current context;
+// 0 when a text cannot be written or the program does not link.
+inline GLuint BenchLinkShaders(const SD3d9GlApi& gl, const SD3dShaderProgram& vs, const SD3dShaderProgram& ps,
+                               const SD3dGlslOptions& options) {
+    SD3dGlslStage vertex, pixel;
+    if (!D3dGlslWriteVertex(vs, options, &vertex) || !D3dGlslWritePixel(ps, options, vertex.varyings, &pixel))
+        return 0;
+    const GLuint program = gl.CreateProgram();
+    for (const auto& [type, text] :
+         {std::pair{GL_VERTEX_SHADER, &vertex.text}, std::pair{GL_FRAGMENT_SHADER, &pixel.text}}) {
+        GLuint shader = gl.CreateShader(type);
+        const GLchar* source = text->c_str();
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        gl.AttachShader(program, shader);
+        gl.DeleteShader(shader);
+    }
+    gl.LinkProgram(program);
+    GLint linked = GL_FALSE;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE)
+        return program;
+    gl.DeleteProgram(program);
+    return 0;
+}

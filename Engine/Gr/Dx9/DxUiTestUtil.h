@@ -1,0 +1,43 @@
+#pragma once
+// The driver layer's context on a shader model 3 device for the UI draws of
+// the immediate interface, as the GL tests and benchmarks set it up and
+// take it down.
+
+#include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
+#include "Engine/Gr/Dx9/DxStateMirror.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
+#include "Engine/Gr/Dx9/DxVertexDecl.h"
+
+// The context on the device becomes the process's, with the interface
+// created and the UI transform the identity; false when the device gives no
+// display mode.
+inline bool DxUiTestBeginContext(DxContext* context, IDirect3DDevice9* device) {
+    context->device = device;
+    context->desc.pixelShaderVersion = D3DPS_VERSION(3, 0);
+    context->desc.vertexShaderVersion = D3DVS_VERSION(3, 0);
+    context->shaderQuality = 3;
+    context->frameCounter = 1;
+    context->desc.deviceType = D3DDEVTYPE_HAL;
+    if (FAILED(device->GetDisplayMode(0, &context->displayMode)))
+        return false;
+    DxTextureRestoreAll(context);
+    DxMirrorForget();
+    DxShaderResetState(context);
+    s_dxContext = context;
+    DxDdiCreate();
+    Matrix identity;
+    MathMatrixIdentity(&identity);
+    DxDdiGet()->SetUiTransform(identity, identity);
+    return true;
+}
+
+// Releases what the context holds of the device and the interface.
+inline void DxUiTestEndContext(DxContext* context) {
+    DxShaderReleaseAll(context);
+    DxFvfDestroyCache(context);
+    DxTextureSetSamplers(context, 0, nullptr, 0, nullptr);
+    DxTextureReleaseAll(context);
+    DxDdiDelete();
+    s_dxContext = nullptr;
+}
