@@ -4,19 +4,13 @@
 // orange at half alpha, its vertices green, the material colour (0.5, 1, 1)
 // and the tint white.
 
-#include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
-#include "Engine/Gr/Dx9/DxShaderState.h"
-#include "Engine/Gr/Dx9/DxStateMirror.h"
-#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Dx9/DxUi.h"
-#include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Kits/D3d9/D3d9GlTestDevice.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -38,25 +32,12 @@ constexpr uint32_t kUiGlFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
 constexpr uint32_t kUiGlTint = 0x30463360;
 constexpr uint32_t kUiGlFill = 0x31F2C092;
 
-class DxUiGlTest : public CD3d9GlTestDevice {
+class DxUiGlTest : public CDxGlTestContext {
 protected:
     void SetUp() override {
-        CD3d9GlTestDevice::SetUp();
+        CDxGlTestContext::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_front.Begin();
-        m_context.device = m_device.get();
-        m_context.desc.pixelShaderVersion = D3DPS_VERSION(3, 0);
-        m_context.desc.vertexShaderVersion = D3DVS_VERSION(3, 0);
-        m_context.shaderQuality = 3;
-        m_context.frameCounter = 1;
-        m_context.desc.deviceType = D3DDEVTYPE_HAL;
-        ASSERT_EQ(m_device->GetDisplayMode(0, &m_context.displayMode), D3D_OK);
-        DxTextureRestoreAll(&m_context);
-        DxMirrorForget();
-        DxShaderResetState(&m_context);
-        s_dxContext = &m_context;
-        DxDdiCreate();
         Matrix identity;
         MathMatrixIdentity(&identity);
         DxDdiGet()->SetUiTransform(identity, identity);
@@ -68,21 +49,10 @@ protected:
         DxConstSetPixelRegister(&m_context, 0, material);  // the material colour the 2D renderer sets
         m_texture = GrBuildColorTexture(0x80FF8000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     }
-    void TearDown() override {
-        if (!s_dxContext)
-            return;
-        DxDevEndScene(&m_context);
+    void ReleaseResources() override {
         for (CIGrMaterial* material : m_materials)
             GrMaterialRelease(material);
         GrTextureRelease(m_texture);
-        DxShaderReleaseAll(&m_context);
-        DxFvfDestroyCache(&m_context);
-        DxTextureSetSamplers(&m_context, 0, nullptr, 0, nullptr);
-        DxTextureReleaseAll(&m_context);
-        DxDdiDelete();
-        s_dxContext = nullptr;
-        m_front.End();
-        m_device.reset();
     }
 
     // Clears to blue and draws the quad with the material's effect.
@@ -96,16 +66,6 @@ protected:
         DxDdiGet()->DrawUi(info.shaderId, token, GrCollageGet(1, &m_texture), transform, kUiGlFormat, 4, kUiGlQuad, 6,
                            kUiGlIndices, 0);
     }
-    std::string Rgb() {
-        DxDevEndScene(&m_context);
-        return BackBufferRgb();
-    }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Gr/Dx9/Pictures/" + name + ".ppm";
-    }
-
-    CDxRecordTestFront m_front;
-    DxContext m_context;
     CIGrTexture* m_texture = nullptr;
     std::vector<CIGrMaterial*> m_materials;
 };
