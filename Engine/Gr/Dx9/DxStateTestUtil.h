@@ -24,7 +24,9 @@
 // indexes.
 class CDxStateTestResources final : public IDxStateResources {
 public:
-    explicit CDxStateTestResources(DxContext* context) : m_context(context) {}
+    // The linear-depth mode binds no pixel shader unless one is given.
+    explicit CDxStateTestResources(DxContext* context, FDxContextProc linearDepthMode = nullptr)
+        : m_context(context), m_linearDepthMode(linearDepthMode) {}
     ~CDxStateTestResources() {
         for (DxTexture* texture : m_textures)
             DxTextureFree(texture);
@@ -58,11 +60,17 @@ public:
             return nullptr;
         return m_textures[size_t(id - 1)];
     }
-    // Shows in the call log as the pixel shader's selection.
-    void SetLinearDepthMode(DxContext* context) override { context->device->SetPixelShader(nullptr); }
+    // Without a mode given, shows in the call log as the pixel shader's selection.
+    void SetLinearDepthMode(DxContext* context) override {
+        if (m_linearDepthMode)
+            m_linearDepthMode(context);
+        else
+            context->device->SetPixelShader(nullptr);
+    }
 
 private:
     DxContext* m_context;
+    FDxContextProc m_linearDepthMode;
     std::vector<DxTexture*> m_textures;
 };
 

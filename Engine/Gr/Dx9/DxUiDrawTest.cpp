@@ -25,6 +25,7 @@ const DxUiTestVertex kUiQuad[4] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1
 const uint16_t kUiQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 constexpr uint32_t kUiQuadFormat = GR_FVF_POSITION | 0x100;  // one coordinate pair
 constexpr uint64_t kUiDefaultEffect = 0x2CC22;
+constexpr uint64_t kUiDepthEffect = 0x0052B0A55E8A40A4;
 
 // The built-in one-texture pack's shader on a shader model 3 device.
 class DxUiDrawTest : public DxShaderDeviceTest {
@@ -50,8 +51,8 @@ protected:
         DxShaderDeviceTest::TearDown();
     }
 
-    void Draw(int32_t shaderId) {
-        DxUiDrawUser(&m_context, shaderId, kUiDefaultEffect, DDI_INVALID_ID, m_transform,
+    void Draw(int32_t shaderId, uint64_t effect = kUiDefaultEffect) {
+        DxUiDrawUser(&m_context, shaderId, effect, DDI_INVALID_ID, m_transform,
                      {kUiQuadFormat, 4, kUiQuad, 6, kUiQuadIndices}, 0);
     }
     static size_t Count(const char* call) { return D3dRecordTestLines(call).size(); }
@@ -101,6 +102,22 @@ TEST_F(DxUiDrawTest, BufferBindingsAreDroppedBeforeTheDraw) {
     EXPECT_EQ(Count(".SetStreamSource("), 1u);
     DxBufferFree(vertices);
     DxBufferFree(indices);
+}
+
+// The blended effects test alpha against 1, greater or equal, which no
+// picture shows (what the test rejects, alpha 0, blends to nothing); nor
+// can the rim show on a UI quad, which has no normals. The depth effect in
+// between turns the test off, so each draw sends it anew.
+TEST_F(DxUiDrawTest, TheBlendedEffectsSendTheAlphaTest) {
+    for (const uint64_t effect : {kUiDefaultEffect, uint64_t(0x000000A20E963532), uint64_t(0x0051C59061370654)}) {
+        Draw(m_shaderId, kUiDepthEffect);
+        D3dRecordClearLog();
+        Draw(m_shaderId, effect);
+        for (const char* state : {"(D3DRS_ALPHATESTENABLE, 1)", "(D3DRS_ALPHAREF, 1)", "(D3DRS_ALPHAFUNC, 7)",
+                                  "(D3DRS_SRCBLEND, 5)", "(D3DRS_DESTBLEND, 6)"})
+            EXPECT_EQ(Count(state), 1u) << std::hex << effect << " " << state;
+        EXPECT_EQ(Count(".DrawIndexedPrimitiveUP("), 1u) << std::hex << effect;
+    }
 }
 
 }  // namespace

@@ -1,18 +1,17 @@
 // UI quads drawn through the immediate interface with materials of the
 // built-in packs, by the surfaceless GL backend, against expected pictures.
 // The quad covers the middle of a blue 64 x 32 target; its texture is
-// orange at half alpha, its vertices green, the material colour (0.5, 1, 1)
-// and the tint white.
+// orange at half alpha unless a case names another, its vertices green, the
+// material colour (0.5, 1, 1), the tint white, the frustum's near and far 1
+// and 4 and the stencil flags 0x40.
 
-#include "Engine/Gr/Dx9/DxRecordTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxUi.h"
-#include "Engine/Gr/Dx9/DxUiTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Kits/D3d9/D3d9GlTestDevice.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -29,73 +28,93 @@ const DxUiGlVertex kUiGlQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, 0, 1},
                                    {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1, 1},
                                    {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1, 0},
                                    {-0.5f, 0.5f, 0.5f, 0xFF00FF00, 0, 0}};
+// The quad with texture coordinates from -0.5 to 1.5.
+const DxUiGlVertex kUiGlWideQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, -0.5f, 1.5f},
+                                       {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1.5f, 1.5f},
+                                       {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1.5f, -0.5f},
+                                       {-0.5f, 0.5f, 0.5f, 0xFF00FF00, -0.5f, -0.5f}};
 const uint16_t kUiGlIndices[6] = {0, 2, 1, 0, 3, 2};  // clockwise on the screen
 constexpr uint32_t kUiGlFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
 constexpr uint32_t kUiGlTint = 0x30463360;
 constexpr uint32_t kUiGlFill = 0x31F2C092;
+constexpr uint32_t kUiGlHalfDim = 4;  // texels of each half of a two-colour texture
 
-class DxUiGlTest : public CD3d9GlTestDevice {
+enum EDxUiGlTexture : uint32_t {
+    DX_UI_GL_ORANGE,
+    DX_UI_GL_CUT,        // left half white at alpha 0 (below the alpha test's reference), right half orange
+    DX_UI_GL_RED_WHITE,  // left half red, right half white
+    DX_UI_GL_TEXTURES,
+};
+
+// A square texture of one level, its left half left and its right half right.
+CIGrTexture* DxUiGlTwoColourTexture(uint32_t left, uint32_t right) {
+    std::vector<uint32_t> texels(size_t(4) * kUiGlHalfDim * kUiGlHalfDim);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = i % (2 * kUiGlHalfDim) < kUiGlHalfDim ? left : right;
+    uint8_t* levels[1] = {reinterpret_cast<uint8_t*>(texels.data())};
+    return GrTextureCreate(levels, GR_FORMAT_ARGB_8888, {2 * kUiGlHalfDim, 2 * kUiGlHalfDim}, 1,
+                           GR_TEXTURE_DISABLE_MIP_MAPPING, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+}
+
+class DxUiGlTest : public CDxGlTestContext {
 protected:
     void SetUp() override {
-        CD3d9GlTestDevice::SetUp();
+        CDxGlTestContext::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_front.Begin();
-        ASSERT_TRUE(DxUiTestBeginContext(&m_context, m_device.get()));
         const float white[4] = {1, 1, 1, 1};
         const float green[4] = {0, 1, 0, 1};
         const float material[4] = {0.5f, 1, 1, 1};
         DxSetGlobalConstant(kUiGlTint, white);
         DxSetGlobalConstant(kUiGlFill, green);
-        DxConstSetPixelRegister(&m_context, 0, material);  // the material colour the 2D renderer sets
-        m_texture = GrBuildColorTexture(0x80FF8000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        const float frustum[4] = {1.0f / kWidth, 1.0f / kHeight, 1, 4};
+        const float stencil[4] = {0x40 / 255.0f, 0, 0, 0};
+        // The material colour, target and frustum and stencil flags the 2D renderer sets.
+        DxConstSetPixelRegister(&m_context, 0, material);
+        DxConstSetPixelRegister(&m_context, 1, frustum);
+        DxConstSetPixelRegister(&m_context, 2, stencil);
+        m_textures[DX_UI_GL_ORANGE] = GrBuildColorTexture(0x80FF8000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        m_textures[DX_UI_GL_CUT] = DxUiGlTwoColourTexture(0x00FFFFFF, 0xFFFF8000);
+        m_textures[DX_UI_GL_RED_WHITE] = DxUiGlTwoColourTexture(0xFFFF0000, 0xFFFFFFFF);
     }
-    void TearDown() override {
-        if (!s_dxContext)
-            return;
-        DxDevEndScene(&m_context);
+    void ReleaseResources() override {
         for (CIGrMaterial* material : m_materials)
             GrMaterialRelease(material);
-        GrTextureRelease(m_texture);
-        DxUiTestEndContext(&m_context);
-        m_front.End();
-        m_device.reset();
+        for (CIGrTexture* texture : m_textures)
+            GrTextureRelease(texture);
     }
 
-    // Clears to blue and draws the quad with the material's effect.
-    void Draw(CIGrMaterial* material, uint64_t token) {
+    // Clears to blue and draws the quad with the material's effect and texture.
+    void Draw(CIGrMaterial* material, uint64_t token, CIGrTexture* texture, const DxUiGlVertex* quad) {
         m_materials.push_back(material);
         GrMaterialDrawInfo info;
         GrMaterialGetDrawInfo(material, &info);
         ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1, 0), D3D_OK);
         Transform transform;
         MathTransformIdentity(&transform);
-        DxDdiGet()->DrawUi(info.shaderId, token, GrCollageGet(1, &m_texture), transform, kUiGlFormat, 4, kUiGlQuad, 6,
+        DxDdiGet()->DrawUi(info.shaderId, token, GrCollageGet(1, &texture), transform, kUiGlFormat, 4, quad, 6,
                            kUiGlIndices, 0);
     }
-    std::string Rgb() {
-        DxDevEndScene(&m_context);
-        return BackBufferRgb();
-    }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Gr/Dx9/Pictures/" + name + ".ppm";
-    }
-
-    CDxRecordTestFront m_front;
-    DxContext m_context;
-    CIGrTexture* m_texture = nullptr;
+    CIGrTexture* m_textures[DX_UI_GL_TEXTURES] = {};
     std::vector<CIGrMaterial*> m_materials;
 };
 
 // Blended: orange at half alpha over blue, shaded by the effect. The texGen
 // packs multiply by the green vertices, the wireframe packs draw the edges
-// (the shared diagonal twice), the opaque pack writes without blending.
+// (the shared diagonal twice), the opaque pack writes without blending. The
+// depth effects write (0.4, 0, 0), the linear depth of z 0.5, and the depth
+// and stencil effects (0.5, 0.25, 0) unblended. The cut texture's left half
+// is left out; the wide coordinates repeat the red and white halves, or
+// clamped stretch them. On a UI quad, which has no normals, the rim effect
+// adds the whole highlight, as the highlighted items do: it has no picture.
 TEST_F(DxUiGlTest, BuiltInPacksDrawTheirEffects) {
     struct Case {
         bool opaque;
         uint32_t packFlags;
         uint64_t token;
         const char* picture;
+        EDxUiGlTexture texture = DX_UI_GL_ORANGE;
+        const DxUiGlVertex* quad = kUiGlQuad;
     };
     const Case cases[] = {
         {false, 0, 0x2CC22, "DxUiPlain"},
@@ -111,11 +130,19 @@ TEST_F(DxUiGlTest, BuiltInPacksDrawTheirEffects) {
         {true, 0, 0x1081, "DxUiOpaqueMaterial"},
         {true, 0, 0x0051C59061370654, "DxUiOpaqueTranslucent"},
         {true, 0, 0x005DE40A268A40A4, "DxUiOpaqueFill"},
+        {false, 0, 0x0052B0A55E8A40A4, "DxUiPlainDepth"},
+        {false, 0, 0x00000C29608A40A4, "DxUiPlainDepthStencil"},
+        {true, 0, 0x0052B0A55E8A40A4, "DxUiOpaqueDepth"},
+        {true, 0, 0x00000C29608A40A4, "DxUiOpaqueDepthStencil"},
+        {false, 0, 0x2CC22, "DxUiPlainAlphaTest", DX_UI_GL_CUT},
+        {false, 0, 0x2CC22, "DxUiPlainWide", DX_UI_GL_RED_WHITE, kUiGlWideQuad},
+        {false, GR_MATERIAL_PACK_CLAMP, 0x2CC22, "DxUiClampWide", DX_UI_GL_RED_WHITE, kUiGlWideQuad},
     };
     for (const Case& c : cases) {
-        Draw(c.opaque ? GrMaterialCreateOpaque(m_texture, 0, 0)
-                      : GrMaterialCreateFromTexture(m_texture, c.packFlags, 0, 0),
-             c.token);
+        CIGrTexture* texture = m_textures[c.texture];
+        Draw(c.opaque ? GrMaterialCreateOpaque(texture, 0, 0)
+                      : GrMaterialCreateFromTexture(texture, c.packFlags, 0, 0),
+             c.token, texture, c.quad);
         EXPECT_TRUE(TestComparePicture(Picture(c.picture), kWidth, kHeight, Rgb(), 2, 4)) << c.picture;
     }
 }

@@ -11,7 +11,7 @@
 
 // The context on the device becomes the process's, with the interface
 // created and the UI transform the identity; false when the device gives no
-// display mode.
+// display mode or back buffer.
 inline bool DxUiTestBeginContext(DxContext* context, IDirect3DDevice9* device) {
     context->device = device;
     context->desc.pixelShaderVersion = D3DPS_VERSION(3, 0);
@@ -20,6 +20,13 @@ inline bool DxUiTestBeginContext(DxContext* context, IDirect3DDevice9* device) {
     context->frameCounter = 1;
     context->desc.deviceType = D3DDEVTYPE_HAL;
     if (FAILED(device->GetDisplayMode(0, &context->displayMode)))
+        return false;
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return false;
+    const HRESULT described = backBuffer->GetDesc(&context->backBufferDesc);
+    backBuffer->Release();
+    if (FAILED(described))
         return false;
     DxTextureRestoreAll(context);
     DxMirrorForget();
