@@ -18,7 +18,8 @@ struct SBenchGlTarget {
 };
 
 // The target on the current context, bound and covered by the viewport,
-// with Direct3D's clip conventions as the kit sets them.
+// with Direct3D's clip conventions as the kit sets them; depth cleared to 1
+// and stencil to 0.
 inline SBenchGlTarget BenchCreateGlTarget(const SD3d9GlApi& gl, GLsizei size) {
     SBenchGlTarget target;
     gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
@@ -29,6 +30,7 @@ inline SBenchGlTarget BenchCreateGlTarget(const SD3d9GlApi& gl, GLsizei size) {
     gl.NamedFramebufferTexture(target.framebuffer, GL_COLOR_ATTACHMENT0, target.textures[0], 0);
     gl.NamedFramebufferTexture(target.framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, target.textures[1], 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl.ClearNamedFramebufferfi(target.framebuffer, GL_DEPTH_STENCIL, 0, 1, 0);
     gl.Viewport(0, 0, size, size);
     return target;
 }

@@ -97,7 +97,8 @@ public:
         m_device->SetIndices(m_indices);
         m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        m_ready = true;
+        // The depth-tested draws test against a cleared depth, as on the direct side.
+        m_ready = SUCCEEDED(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
     }
     ~CBenchDrawKit() {
         for (ID3dUnknown* object : {static_cast<ID3dUnknown*>(m_query), static_cast<ID3dUnknown*>(m_indices),

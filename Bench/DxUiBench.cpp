@@ -363,7 +363,6 @@ public:
         m_target = BenchCreateGlTarget(gl, BENCH_UI_SIZE);
         const GLfloat clear[4] = {0, 0, 1, 1};
         gl.ClearNamedFramebufferfv(m_target.framebuffer, GL_COLOR, 0, clear);
-        gl.ClearNamedFramebufferfi(m_target.framebuffer, GL_DEPTH_STENCIL, 0, 1, 0);
         gl.CreateBuffers(1, &m_stream);
         gl.NamedBufferData(m_stream, BENCH_UI_STREAM_BYTES, nullptr, GL_STREAM_DRAW);
         gl.CreateVertexArrays(1, &m_vertexArray);
