@@ -368,6 +368,27 @@ TEST(GrFvfTest, WeightedVerticesBlendTheirGroupsMatrices) {
     }
 }
 
+// Only the first matrix is taken at weight zero: the others are skipped, so
+// an infinite matrix behind a zero weight leaves no trace unless it is the
+// first.
+TEST(GrFvfTest, ZeroWeightsSkipAllButTheFirstMatrix) {
+    GrFvfTestTwoMatrices skin;
+    for (auto& row : skin.matrices[1].m) {
+        for (float& f : row)
+            f = std::numeric_limits<float>::infinity();
+    }
+    GrFvfTestSkinnedVertex source = {{1, 2, 3}, {255, 0, 0, 0}, {1, 2, 2, 2}, {1, 0, 0}};
+    GrFvfTestPn dest;
+    ConvertFvf(&dest, kP | kN, &source, kP | GR_FVF_WEIGHTS | GR_FVF_GROUP | kN, 1, skin.groupTable,
+               skin.matrices, 0);
+    EXPECT_EQ((Vec3{dest.position[0], dest.position[1], dest.position[2]}), (Vec3{11, 2, 3}));
+
+    source = {{1, 2, 3}, {0, 255, 0, 0}, {2, 1, 1, 1}, {1, 0, 0}};
+    ConvertFvf(&dest, kP | kN, &source, kP | GR_FVF_WEIGHTS | GR_FVF_GROUP | kN, 1, skin.groupTable,
+               skin.matrices, 0);
+    EXPECT_TRUE(std::isnan(dest.position[0]));
+}
+
 TEST(GrFvfTest, TransformInputsThatAreMissingAreRefused) {
     const GrFvfTestTwoMatrices skin;
     const GrFvfTestPn source = {{1, 2, 3}, {0, 1, 0}};
