@@ -216,37 +216,37 @@ GR_FVF_INLINE void GrFvfStepVec3(const GrFvfLayout& dl, const GrFvfLayout& sl, u
         GrFvfStoreVec3(d + destOffset, missing);
 }
 
+// One coordinate pair of the destination: copied from the source's pair of
+// the same kind (same), else converted from its pair of the other kind
+// (other), else zero. Absent source pairs are null.
+template <class TOther, class TOut, TOut (*TConvert)(TOther)>
+GR_FVF_INLINE void GrFvfStepTexPair(uint8_t* out, const uint8_t* same, const uint8_t* other,
+                                    const GrFvfInputs& in) {
+    if (same) {
+        std::memcpy(out, same, 2 * sizeof(TOut));
+    } else if (other) {
+        TOther pair[2];
+        std::memcpy(pair, other, sizeof(pair));
+        const TOut converted[2] = {TConvert(pair[0]), TConvert(pair[1])};
+        std::memcpy(out, converted, sizeof(converted));
+    } else if (!in.KeepMissing()) {
+        std::memset(out, 0, 2 * sizeof(TOut));
+    }
+}
+
 GR_FVF_INLINE void GrFvfStepTexCoords(const GrFvfLayout& dl, const GrFvfLayout& sl, uint8_t* d,
                                       const uint8_t* s, const GrFvfInputs& in) {
     for (unsigned k = 0; k < 8; ++k) {
         const uint32_t floatBit = 0x100u << k;
         const uint32_t halfBit = 0x10000u << k;
-        if (dl.Has(floatBit)) {
-            uint8_t* out = d + dl.texFloat[k];
-            if (sl.Has(floatBit)) {
-                std::memcpy(out, s + sl.texFloat[k], 8);
-            } else if (sl.Has(halfBit)) {
-                Half halves[2];
-                std::memcpy(halves, s + sl.texHalf[k], sizeof(halves));
-                const float uv[2] = {MathHalfIeeeToFloat(halves[0]), MathHalfIeeeToFloat(halves[1])};
-                std::memcpy(out, uv, sizeof(uv));
-            } else if (!in.KeepMissing()) {
-                std::memset(out, 0, 8);
-            }
-        }
-        if (dl.Has(halfBit)) {
-            uint8_t* out = d + dl.texHalf[k];
-            if (sl.Has(halfBit)) {
-                std::memcpy(out, s + sl.texHalf[k], 4);
-            } else if (sl.Has(floatBit)) {
-                float uv[2];
-                std::memcpy(uv, s + sl.texFloat[k], sizeof(uv));
-                const Half halves[2] = {MathFloatToHalfIeee(uv[0]), MathFloatToHalfIeee(uv[1])};
-                std::memcpy(out, halves, sizeof(halves));
-            } else if (!in.KeepMissing()) {
-                std::memset(out, 0, 4);
-            }
-        }
+        const uint8_t* sourceFloats = sl.Has(floatBit) ? s + sl.texFloat[k] : nullptr;
+        const uint8_t* sourceHalves = sl.Has(halfBit) ? s + sl.texHalf[k] : nullptr;
+        if (dl.Has(floatBit))
+            GrFvfStepTexPair<Half, float, MathHalfIeeeToFloat>(d + dl.texFloat[k], sourceFloats,
+                                                               sourceHalves, in);
+        if (dl.Has(halfBit))
+            GrFvfStepTexPair<float, Half, MathFloatToHalfIeee>(d + dl.texHalf[k], sourceHalves,
+                                                               sourceFloats, in);
     }
 }
 

@@ -187,10 +187,17 @@ TEST(GrFvfTest, FieldOffsets) {
         uint32_t field;
         unsigned offset;
     } cases[] = {
-        {skinned, GR_FVF_POSITION, 0},   {skinned, GR_FVF_WEIGHTS, 12},  {skinned, GR_FVF_GROUP, 16},
-        {skinned, GR_FVF_NORMAL, 20},    {skinned, GR_FVF_DIFFUSE, 32},  {skinned, GR_FVF_TANGENT, 36},
-        {skinned, GR_FVF_BITANGENT, 48}, {skinned, 0x100, 60},           {kP | GR_FVF_TANGENT_FRAME | 0x100, 0x100, 24},
-        {kP | GR_FVF_TANGENT_FRAME, GR_FVF_TANGENT_FRAME, 12},           {kP | 0x10000, 0x10000, 12},
+        {skinned, GR_FVF_POSITION, 0},
+        {skinned, GR_FVF_WEIGHTS, 12},
+        {skinned, GR_FVF_GROUP, 16},
+        {skinned, GR_FVF_NORMAL, 20},
+        {skinned, GR_FVF_DIFFUSE, 32},
+        {skinned, GR_FVF_TANGENT, 36},
+        {skinned, GR_FVF_BITANGENT, 48},
+        {skinned, 0x100, 60},
+        {kP | GR_FVF_TANGENT_FRAME | 0x100, 0x100, 24},
+        {kP | GR_FVF_TANGENT_FRAME, GR_FVF_TANGENT_FRAME, 12},
+        {kP | 0x10000, 0x10000, 12},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GrFvfGetFieldOffset(c.fvf, c.field), c.offset) << std::hex << c.fvf << " " << c.field;
