@@ -472,9 +472,9 @@ TEST(GrFvfTest, TangentFrameRoundTrip) {
 TEST(GrFvfTest, CompressedNormals) {
     const uint32_t fvf = kP | GR_FVF_NORMAL_COMPRESSED;
     const uint8_t source[16] = {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};
-    uint8_t dest[16];
+    uint8_t dest[20];
     // Equal encodings copy the word, top byte and all.
-    ConvertFvf(dest, 0, fvf | 0x100 * 0, source, fvf, 1, nullptr, nullptr, false, 0);
+    ConvertFvf(dest, 0, fvf | GR_FVF_DIFFUSE, source, fvf, 1, nullptr, nullptr, false, 0);
     EXPECT_EQ(std::memcmp(dest, source, 16), 0);
     ConvertFvf(dest, 0, fvf | GR_FVF_DIFFUSE, source, fvf, 1, nullptr, nullptr, false,
                GR_FVF_CONVERT_DEST_11_11_10 | GR_FVF_CONVERT_SOURCE_11_11_10);
