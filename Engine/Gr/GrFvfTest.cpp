@@ -469,6 +469,31 @@ TEST(GrFvfTest, TangentFrameRoundTrip) {
     EXPECT_EQ(GrFvfLoadWord(frame8 + 12), MathVec3PackUnorm8(MathVec3UnpackSnorm11(GrFvfLoadWord(frame11 + 12))));
 }
 
+// The frame's three vectors turn with the vertex: a quarter turn about z
+// takes x to y and y to -x.
+TEST(GrFvfTest, TransformedFramesTurnWithTheVertex) {
+    alignas(16) const Transform turn = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}};
+    const uint32_t table[1] = {0};
+    const struct {
+        float position[3] = {1, 0, 0};
+        uint8_t groups[4] = {};
+        float normal[3] = {1, 0, 0};
+        float tangent[3] = {0, 1, 0};
+        float bitangent[3] = {0, 0, 1};
+        float uv[4] = {};
+    } source;
+    ASSERT_EQ(sizeof(source), GrFvfVertexSize(0x36D));
+    ASSERT_NE(GrFvfFindConverter(0x381, 0x36D, true), nullptr);
+    uint8_t dest[40];
+    ConvertFvf(dest, 0x381, &source, 0x36D, 1, table, &turn, 0);
+    float position[3];
+    std::memcpy(position, dest, 12);
+    EXPECT_EQ((Vec3{position[0], position[1], position[2]}), (Vec3{0, 1, 0}));
+    EXPECT_EQ(GrFvfLoadWord(dest + 12), 0x80FF80u);
+    EXPECT_EQ(GrFvfLoadWord(dest + 16), 0x008080u);
+    EXPECT_EQ(GrFvfLoadWord(dest + 20), 0x8080FFu);
+}
+
 TEST(GrFvfTest, CompressedNormals) {
     const uint32_t fvf = kP | GR_FVF_NORMAL_COMPRESSED;
     const uint8_t source[16] = {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};
