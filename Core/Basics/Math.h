@@ -185,6 +185,9 @@ uint32_t MathVec3PackSnorm11(const Vec3& v);
 // 8:8:8 in a colour word: x in bits 16-23, y in 8-15, z in 0-7, each byte
 // mapped to byte * 2/255 - 1, then normalised (fast).
 Vec3 MathVec3UnpackUnorm8(uint32_t packed);
+// Each component c to floor(256 (0.5 + 0.4999995 c)): -1 gives 0, 0 gives
+// 128, 1 gives 255; components past [-1, 1] (and NaN) give the nearer end.
+uint32_t MathVec3PackUnorm8(const Vec3& v);
 
 // The unit normal of (b - a) x (c - a) (fast), zero for a degenerate triangle.
 Vec3 MathTriangleNormal(const Vec3& a, const Vec3& b, const Vec3& c);

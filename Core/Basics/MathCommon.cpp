@@ -4,6 +4,7 @@
 #include "Core/Basics/Math.h"
 
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -177,6 +178,21 @@ Vec3 MathVec3UnpackUnorm8(uint32_t packed) {
                     static_cast<float>(packed >> 8 & 0xFF) * scale - 1.0f,
                     static_cast<float>(packed & 0xFF) * scale - 1.0f};
     return MathNormalizeSafe(v, 1e-6f);
+}
+
+namespace {
+
+uint32_t MathPackUnorm8Byte(float c) {
+    const float byte = std::floor(256.0f * (0.5f + 0.4999995f * c));
+    if (!(byte >= 0.0f))
+        return 0;
+    return byte < 255.0f ? static_cast<uint32_t>(byte) : 255u;
+}
+
+}  // namespace
+
+uint32_t MathVec3PackUnorm8(const Vec3& v) {
+    return MathPackUnorm8Byte(v.x) << 16 | MathPackUnorm8Byte(v.y) << 8 | MathPackUnorm8Byte(v.z);
 }
 
 Vec3 MathTriangleNormal(const Vec3& a, const Vec3& b, const Vec3& c) {

@@ -45,6 +45,52 @@ uint32_t MathFloatToHalf(float value) {
     return sign | ((v + 0x0FFF + (v >> 13 & 1)) >> 13 & 0x7FFF);
 }
 
+Half MathFloatToHalfIeee(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const auto sign = static_cast<Half>(bits >> 16 & 0x8000);
+    const int32_t exponent = static_cast<int32_t>(bits >> 23 & 0xFF) - 112;
+    uint32_t mantissa = bits & 0x007FFFFF;
+    if (exponent <= 0) {
+        if (exponent < -10)
+            return sign;
+        // Subnormal: the mantissa with its hidden bit, shifted into place.
+        mantissa |= 0x00800000;
+        const uint32_t shift = static_cast<uint32_t>(14 - exponent);
+        const uint32_t halfway = 1u << (shift - 1);
+        const uint32_t rest = mantissa & ((halfway << 1) - 1);
+        uint32_t half = mantissa >> shift;
+        if (rest > halfway || (rest == halfway && (half & 1)))
+            ++half;
+        return static_cast<Half>(sign | half);
+    }
+    if (exponent == 143) {
+        const uint32_t payload = mantissa >> 13;
+        return static_cast<Half>(sign | 0x7C00 | (mantissa && !payload ? 1 : payload));
+    }
+    mantissa += 0x0FFF + (mantissa >> 13 & 1);
+    uint32_t biased = static_cast<uint32_t>(exponent);
+    if (mantissa & 0x00800000) {
+        mantissa = 0;
+        ++biased;
+    }
+    if (biased > 30)
+        return static_cast<Half>(sign | 0x7C00);
+    return static_cast<Half>(sign | biased << 10 | mantissa >> 13);
+}
+
+float MathHalfIeeeToFloat(Half half) {
+    const uint32_t sign = static_cast<uint32_t>(half & 0x8000) << 16;
+    const uint32_t exponent = half >> 10 & 0x1F;
+    const uint32_t mantissa = half & 0x03FF;
+    if (exponent == 31)
+        return std::bit_cast<float>(sign | 0x7F800000 | mantissa << 13);
+    if (exponent)
+        return std::bit_cast<float>(sign | (exponent + 112) << 23 | mantissa << 13);
+    // Zero or subnormal: mantissa x 2^-24, exact in a float.
+    const float magnitude = static_cast<float>(mantissa) * 0x1p-24f;
+    return sign ? -magnitude : magnitude;
+}
+
 Vec4 MathHalf2ToFloat2(Half2 half2) {
     return {MathHalfToFloat(half2.x), MathHalfToFloat(half2.y), 0.0f, 0.0f};
 }

@@ -24,6 +24,12 @@ float MathHalfToFloat(Half half);
 // Rounds to nearest, ties to even; the half is in the low 16 bits.
 uint32_t MathFloatToHalf(float value);
 
+// IEEE 754 binary16 proper, with infinities, NaNs and subnormals. Rounds to
+// nearest, ties to even; too large gives infinity; a NaN stays a NaN with
+// the top ten bits of its payload (at least 1).
+Half MathFloatToHalfIeee(float value);
+float MathHalfIeeeToFloat(Half half);
+
 // {x, y, 0, 0}.
 Vec4 MathHalf2ToFloat2(Half2 half2);
 Half2 MathFloat2ToHalf2(float x, float y);

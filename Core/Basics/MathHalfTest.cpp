@@ -147,6 +147,72 @@ TEST(MathHalfTest, HalfToFloatEdges) {
     EXPECT_EQ(MathHalfTestBits(MathHalfToFloat(0x8000)), 0x80000000u);
 }
 
+// The IEEE halves: every half expands as F16C expands it (NaNs as NaNs).
+TEST(MathHalfTest, EveryIeeeHalfConvertsAsF16cDoes) {
+    if (!MathHalfTestHasF16c())
+        GTEST_SKIP() << "the processor lacks F16C";
+    for (uint32_t half = 0; half <= 0xFFFF; ++half) {
+        const float ours = MathHalfIeeeToFloat(static_cast<Half>(half));
+        const float reference = MathHalfTestF16cToFloat(static_cast<Half>(half));
+        if (std::isnan(reference))
+            ASSERT_TRUE(std::isnan(ours)) << std::hex << half;
+        else
+            ASSERT_EQ(MathHalfTestBits(ours), MathHalfTestBits(reference)) << std::hex << half;
+    }
+}
+
+// Every float that is not a NaN rounds as F16C rounds it: a spread over all
+// bit patterns and the neighbours of every tie between halves.
+TEST(MathHalfTest, IeeeRoundingMatchesF16c) {
+    if (!MathHalfTestHasF16c())
+        GTEST_SKIP() << "the processor lacks F16C";
+    const auto compare = [](float value) {
+        if (!std::isnan(value)) {
+            ASSERT_EQ(MathFloatToHalfIeee(value), MathHalfTestF16cFromFloat(value)) << value;
+        }
+    };
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFF; bits += 4093) {
+        compare(std::bit_cast<float>(static_cast<uint32_t>(bits)));
+        if (HasFatalFailure())
+            return;
+    }
+    for (uint32_t half = 0; half < 0x7C00; ++half) {
+        const float low = MathHalfIeeeToFloat(static_cast<Half>(half));
+        const float high = MathHalfIeeeToFloat(static_cast<Half>(half + 1));
+        const float middle = (low + high) / 2.0f;
+        for (float value : {low, middle, std::nextafter(middle, 0.0f), std::nextafter(middle, 1e9f)}) {
+            compare(value);
+            compare(-value);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST(MathHalfTest, IeeeEdges) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        Half half;
+    } cases[] = {
+        {65504.0f, 0x7BFF},
+        {65520.0f, 0x7C00},  // rounds up to infinity
+        {-inf, 0xFC00},
+        {1.0e-7f, 0x0002},   // subnormal
+        {std::ldexp(1.0f, -25), 0x0000},  // tie to even
+        {std::ldexp(1.0f, -26), 0x0000},
+        {std::numeric_limits<float>::quiet_NaN(), 0x7E00},
+        {std::bit_cast<float>(0x7F800001u), 0x7C01},  // a payload below the kept bits stays a NaN
+        {-0.0f, 0x8000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MathFloatToHalfIeee(c.value), c.half) << c.value;
+    EXPECT_EQ(MathHalfIeeeToFloat(0x0001), std::ldexp(1.0f, -24));
+    EXPECT_EQ(MathHalfIeeeToFloat(0x7C00), inf);
+    EXPECT_EQ(MathHalfTestBits(MathHalfIeeeToFloat(0x7C01)), 0x7F802000u);
+    EXPECT_EQ(MathHalfTestBits(MathHalfIeeeToFloat(0x8001)), MathHalfTestBits(-std::ldexp(1.0f, -24)));
+}
+
 // Exact: every value is a half.
 TEST(MathHalfTest, PairsTriplesAndProducts) {
     EXPECT_EQ(MathHalf2ToFloat2({0x3C00, 0xC000}), (Vec4{1.0f, -2.0f, 0.0f, 0.0f}));

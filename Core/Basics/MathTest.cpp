@@ -315,6 +315,22 @@ TEST(MathTest, UnpackUnorm8) {
     EXPECT_EQ(MathVec3UnpackUnorm8(0xAB12ABEF), MathVec3UnpackUnorm8(0x0012ABEF));
 }
 
+TEST(MathTest, PackUnorm8) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        Vec3 v;
+        uint32_t word;
+    } cases[] = {
+        {{-1, 0, 1}, 0x0080FF},
+        {{0, 1, -1}, 0x80FF00},
+        {{0.5f, -0.5f, 0.25f}, 0xBF409F},
+        {{1.0001f, 2, -3}, 0xFFFF00},  // past the ends: the nearer end
+        {{nan, 0, 0}, 0x008080},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MathVec3PackUnorm8(c.v), c.word) << c.v.x << " " << c.v.y << " " << c.v.z;
+}
+
 // Within 1e-6 of the hand-computed unit normals.
 TEST(MathTest, TriangleNormalAndPlane) {
     const Vec3 a = {0.0f, 0.0f, 2.0f};
