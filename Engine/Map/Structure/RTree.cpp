@@ -279,6 +279,8 @@ void CRTree::Split(RTreeNode* node) {
         m_root = RTreeNewNode(0);
         AddChild(m_root, node);
     }
+    // The child that overflowed the node may have stayed in it.
+    RTreeUnion(node->parent->box, node->box);
     AddChild(node->parent, sibling);
 }
 

@@ -1,9 +1,10 @@
 #include "Engine/Map/Structure/RTree.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
+#include "Tests/RTreeReference.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -12,27 +13,33 @@
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using RTreeTestPoint = bg::model::point<int, 3, bg::cs::cartesian>;
-using RTreeTestBox = bg::model::box<RTreeTestPoint>;
-using RTreeTestValue = std::pair<RTreeTestBox, uintptr_t>;
-using RTreeTestReference = bgi::rtree<RTreeTestValue, bgi::quadratic<16>>;
-
 const Vec3 s_rtreeWorldMin = {-64000.0f, -64000.0f, -25000.0f};
 const Vec3 s_rtreeWorldMax = {64000.0f, 64000.0f, 25000.0f};
 
-RTreeTestBox RTreeTestToBoost(const int16_t box[6]) {
-    return {{box[0], box[2], box[4]}, {box[1], box[3], box[5]}};
-}
-
-// A random box of up to 2,000 units a side, partly outside the world box.
-void RTreeTestRandomBox(const CRTree& tree, std::mt19937& random, int16_t out[6]) {
-    std::uniform_real_distribution<float> position(-70000.0f, 70000.0f);
+// A random box of up to 2,000 units a side, its corner within spread of the
+// centre (past the world box for spreads above 64,000).
+void RTreeTestRandomBox(const CRTree& tree, std::mt19937& random, float spread, int16_t out[6]) {
+    std::uniform_real_distribution<float> position(-spread, spread);
     std::uniform_real_distribution<float> size(0.0f, 2000.0f);
     const Vec3 min = {position(random), position(random), position(random) * 0.4f};
     const Vec3 max = {min.x + size(random), min.y + size(random), min.z + size(random)};
     tree.Quantize(min, max, out);
+}
+
+// Half the moves are a new random box, half a nudge of up to 8 quantised
+// units per axis.
+void RTreeTestMoveBox(const CRTree& tree, std::mt19937& random, float spread, const int16_t from[6],
+                      int16_t out[6]) {
+    if (random() % 2) {
+        RTreeTestRandomBox(tree, random, spread, out);
+        return;
+    }
+    for (unsigned axis = 0; axis < 6; axis += 2) {
+        const int delta = int(random() % 17) - 8;
+        const int low = std::clamp(from[axis] + delta, -32768, 32767);
+        out[axis] = int16_t(low);
+        out[axis + 1] = int16_t(std::clamp(from[axis + 1] + delta, low, 32767));
+    }
 }
 
 std::set<uintptr_t> RTreeTestResultValues(const CRTree& tree) {
@@ -42,11 +49,11 @@ std::set<uintptr_t> RTreeTestResultValues(const CRTree& tree) {
     return values;
 }
 
-std::set<uintptr_t> RTreeTestReferenceQuery(const RTreeTestReference& reference, const int16_t box[6]) {
-    std::vector<RTreeTestValue> found;
-    reference.query(bgi::intersects(RTreeTestToBoost(box)), std::back_inserter(found));
+std::set<uintptr_t> RTreeTestReferenceQuery(const RTreeReference& reference, const int16_t box[6]) {
+    std::vector<RTreeReferenceValue> found;
+    reference.query(boost::geometry::index::intersects(RTreeReferenceToBoost(box)), std::back_inserter(found));
     std::set<uintptr_t> values;
-    for (const RTreeTestValue& value : found)
+    for (const RTreeReferenceValue& value : found)
         values.insert(value.second);
     return values;
 }
@@ -103,29 +110,33 @@ TEST_F(RTreeTest, AFlatWorldAxisQuantizesToZero) {
 
 // Inserts, moves and removals against Boost.Geometry's R-tree; every query
 // finds the same set of entries.
-TEST_F(RTreeTest, QueriesMatchBoostOverInsertsMovesAndRemovals) {
+// Over the whole world and beyond it, and crowded in a small area.
+class RTreeSpreadTest : public RTreeTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(RTreeSpreadTest, QueriesMatchBoostOverInsertsMovesAndRemovals) {
+    const float spread = GetParam();
     std::mt19937 random(36);
-    RTreeTestReference reference;
+    RTreeReference reference;
     std::vector<RTreeEntry*> entries;
-    std::vector<RTreeTestValue> values;
+    std::vector<RTreeReferenceValue> values;
     uintptr_t next = 1;
     for (int round = 0; round < 40; ++round) {
         for (int i = 0; i < 150; ++i) {
             int16_t box[6];
-            RTreeTestRandomBox(m_tree, random, box);
+            RTreeTestRandomBox(m_tree, random, spread, box);
             entries.push_back(m_tree.Insert(box, reinterpret_cast<void*>(next)));
-            values.push_back({RTreeTestToBoost(box), next});
+            values.push_back({RTreeReferenceToBoost(box), next});
             reference.insert(values.back());
             ++next;
         }
         for (int i = 0; i < 60 && !entries.empty(); ++i) {
             const size_t index = random() % entries.size();
             reference.remove(values[index]);
-            if (random() % 2) {
+            if (random() % 3) {
                 int16_t box[6];
-                RTreeTestRandomBox(m_tree, random, box);
+                RTreeTestMoveBox(m_tree, random, spread, entries[index]->box, box);
                 m_tree.Update(entries[index], box);
-                values[index].first = RTreeTestToBoost(box);
+                values[index].first = RTreeReferenceToBoost(box);
                 reference.insert(values[index]);
                 continue;
             }
@@ -135,9 +146,15 @@ TEST_F(RTreeTest, QueriesMatchBoostOverInsertsMovesAndRemovals) {
             entries.pop_back();
             values.pop_back();
         }
+        // Every node's box holds its entries: each entry's own box finds it.
+        for (const RTreeEntry* entry : entries) {
+            m_tree.ResetResults();
+            m_tree.Query(entry->box, nullptr, nullptr);
+            ASSERT_EQ(RTreeTestResultValues(m_tree).count(reinterpret_cast<uintptr_t>(entry->value)), 1u);
+        }
         for (int q = 0; q < 20; ++q) {
             int16_t box[6];
-            RTreeTestRandomBox(m_tree, random, box);
+            RTreeTestRandomBox(m_tree, random, spread, box);
             box[1] = int16_t(std::min(32767, box[1] + q * 400));
             m_tree.ResetResults();
             m_tree.Query(box, nullptr, nullptr);
@@ -152,12 +169,14 @@ TEST_F(RTreeTest, QueriesMatchBoostOverInsertsMovesAndRemovals) {
     EXPECT_EQ(m_tree.GetResults().Count(), entries.size());
 }
 
+INSTANTIATE_TEST_SUITE_P(Spreads, RTreeSpreadTest, ::testing::Values(70000.0f, 16000.0f));
+
 TEST_F(RTreeTest, RemovingEveryEntryLeavesAnEmptyTreeThatStillWorks) {
     std::mt19937 random(7);
     std::vector<RTreeEntry*> entries;
     for (uintptr_t i = 0; i < 500; ++i) {
         int16_t box[6];
-        RTreeTestRandomBox(m_tree, random, box);
+        RTreeTestRandomBox(m_tree, random, 70000.0f, box);
         entries.push_back(m_tree.Insert(box, reinterpret_cast<void*>(i)));
     }
     for (RTreeEntry* entry : entries)
