@@ -66,9 +66,21 @@ void RTreeRefit(RTreeNode* node) {
         RTreeUnion(node->box, node->child[i]->box);
 }
 
+// Refits the node and its ancestors until a box stays as it was.
 void RTreeRefitUp(RTreeNode* node) {
-    for (; node; node = node->parent)
+    for (; node; node = node->parent) {
+        int16_t old[6];
+        MemCopy(old, node->box, sizeof(old));
         RTreeRefit(node);
+        if (MemCompare(old, node->box, sizeof(old)) == 0)
+            return;
+    }
+}
+
+// Grows the ancestors to hold the box until one already does.
+void RTreeExtendUp(RTreeNode* node, const int16_t box[6]) {
+    for (; node && !RTreeContains(node->box, box); node = node->parent)
+        RTreeUnion(node->box, box);
 }
 
 void RTreeUnlinkChild(RTreeNode* node, const RTreeItem* child) {
@@ -259,7 +271,7 @@ void CRTree::AddChild(RTreeNode* node, RTreeItem* child) {
     if (node->count > RTREE_MAX_CHILDREN)
         Split(node);
     else
-        RTreeRefitUp(node->parent);
+        RTreeExtendUp(node->parent, node->box);
 }
 
 // Moves the children after a random position along the widest axis into a
