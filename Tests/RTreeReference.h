@@ -2,6 +2,10 @@
 // Boost.Geometry's R-tree over the map box tree's quantised boxes, the
 // reference of its tests and benchmark.
 
+// Boost 1.74's geometry headers include a header it marks deprecated.
+#ifndef BOOST_ALLOW_DEPRECATED_HEADERS
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
