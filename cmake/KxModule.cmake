@@ -27,7 +27,8 @@ endfunction()
 # One kx_module per folder below <top folder> that holds code, each
 # depending on the core; the result lists their targets. A module folder's
 # own subfolders are modules too, named after both folders (Engine/Gr/Dx9 is
-# GrDx9), except those that build with a CMakeLists.txt of their own.
+# GrDx9), except those that build with a CMakeLists.txt of their own and the
+# module's parts (KX_MODULE_PARTS).
 function(kx_folder_modules top result)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*)
   set(libs)
@@ -37,8 +38,9 @@ function(kx_folder_modules top result)
       kx_folder_module(${top}/${name} ${name} libs)
       file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
       foreach(subdir IN LISTS subdirs)
-        if(IS_DIRECTORY ${subdir} AND NOT EXISTS ${subdir}/CMakeLists.txt)
-          get_filename_component(subname ${subdir} NAME)
+        get_filename_component(subname ${subdir} NAME)
+        if(IS_DIRECTORY ${subdir} AND NOT EXISTS ${subdir}/CMakeLists.txt
+           AND NOT subname IN_LIST KX_MODULE_PARTS)
           kx_folder_module(${top}/${name}/${subname} ${name}${subname} libs)
         endif()
       endforeach()
@@ -47,13 +49,28 @@ function(kx_folder_modules top result)
   set(${result} ${libs} PARENT_SCOPE)
 endfunction()
 
+# A module's parts: subfolders whose code belongs to the module itself (the
+# platform's side and the code that jobs share).
+set(KX_MODULE_PARTS Windows JobCommon)
+
 # kx_folder_module(<folder> <target> <list variable>)
-# A module of the folder when it holds code; its target joins the list.
+# A module of the folder and its parts when they hold code; its target joins
+# the list.
 function(kx_folder_module folder target list)
-  file(GLOB code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(dirs ${folder})
+  foreach(part IN LISTS KX_MODULE_PARTS)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}/${part})
+      list(APPEND dirs ${folder}/${part})
+    endif()
+  endforeach()
+  set(code)
+  foreach(dir IN LISTS dirs)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND code ${found})
+  endforeach()
   list(FILTER code EXCLUDE REGEX "(Test|Fuzz|Bench)\\.cpp$")
   if(code)
-    kx_module(${target} DIRS ${folder} DEPENDS Core)
+    kx_module(${target} DIRS ${dirs} DEPENDS Core)
     set(${list} ${${list}} ${target} PARENT_SCOPE)
   endif()
 endfunction()
