@@ -132,7 +132,8 @@ void GrBoundSetPoints(GrBound* bound, uint32_t count, const Vec3* first, uint32_
     GrBoundSetMinMax(bound, min, max);
     float radiusSq = 0;
     for (uint32_t i = 0; i < count; ++i)
-        radiusSq = std::max(radiusSq, MathLengthSq(GrBoundPoint(first, stride, i) - bound->m_centre));
+        radiusSq =
+            std::max(radiusSq, MathLengthSq(GrBoundPoint(first, stride, i) - bound->m_centre));
     bound->m_sphereRadius = std::sqrt(radiusSq);
     GrBoundCheckRadius(*bound);
 }

@@ -1,8 +1,8 @@
 #include "Engine/Gr/GrMatrix.h"
+#include "Engine/Gr/GrMatrixTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,14 +11,6 @@ GrMatrix GrMatrixTestRows(const Vec4& r0, const Vec4& r1, const Vec4& r2) {
     GrMatrix m;
     GrMatrixFromRows(&m, r0, r1, r2);
     return m;
-}
-
-Eigen::Matrix4d GrMatrixTestToEigen(const GrMatrix& m) {
-    Eigen::Matrix4d e = Eigen::Matrix4d::Identity();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j)
-            e(i, j) = m.m[i][j];
-    return e;
 }
 
 void GrMatrixTestExpectNear(const Vec3& got, const Eigen::Vector4d& want, double tolerance) {
@@ -94,7 +86,8 @@ TEST(GrMatrixTest, MultiplyMatchesEigenAndOrsTheFlags) {
     GrMatrixPreMultiplyRows(&rows, {b.m[0][0], b.m[0][1], b.m[0][2], b.m[0][3]},
                             {b.m[1][0], b.m[1][1], b.m[1][2], b.m[1][3]},
                             {b.m[2][0], b.m[2][1], b.m[2][2], b.m[2][3]}, 0, a);
-    EXPECT_TRUE(GrMatrixTestToEigen(rows).isApprox(GrMatrixTestToEigen(b) * GrMatrixTestToEigen(a), 1e-5));
+    EXPECT_TRUE(
+        GrMatrixTestToEigen(rows).isApprox(GrMatrixTestToEigen(b) * GrMatrixTestToEigen(a), 1e-5));
     EXPECT_EQ(rows.flags, a.flags);
 }
 
@@ -130,7 +123,8 @@ TEST(GrMatrixTest, InversesMatchEigen) {
     for (int i = 0; i < 2; ++i) {
         GrMatrix m = shapes[i].m;
         GrMatrixInvertUniform(&m);
-        EXPECT_TRUE(GrMatrixTestToEigen(m).isApprox(GrMatrixTestToEigen(shapes[i].m).inverse(), 1e-5))
+        EXPECT_TRUE(
+            GrMatrixTestToEigen(m).isApprox(GrMatrixTestToEigen(shapes[i].m).inverse(), 1e-5))
             << shapes[i].name;
         EXPECT_EQ(m.flags, shapes[i].m.flags);
     }
@@ -160,7 +154,8 @@ TEST(GrMatrixTest, MaxScaleFollowsTheFlags) {
     GrMatrix nearUnit = GrMatrixTestRows({1.004f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0});
     EXPECT_EQ(GrMatrixGetMaxScale(nearUnit), 1.0f);
     EXPECT_FLOAT_EQ(GrMatrixGetMaxScale(GrMatrixTestScaledRotation(3, 3, 3)), 3.0f);
-    EXPECT_FLOAT_EQ(GrMatrixGetMaxScale(GrMatrixTestRows({2, 0, 0, 0}, {0, 5, 0, 0}, {0, 0, 1, 0})), 5.0f);
+    EXPECT_FLOAT_EQ(GrMatrixGetMaxScale(GrMatrixTestRows({2, 0, 0, 0}, {0, 5, 0, 0}, {0, 0, 1, 0})),
+                    5.0f);
 }
 
 TEST(GrMatrixTest, ValidityRejectsFarTranslationsAndNonFiniteRows) {
