@@ -15,21 +15,6 @@ float GrMatrixRowLengthSq(const GrMatrix& m, unsigned i) {
     return MathLengthSq(GrMatrixRow3(m, i));
 }
 
-void GrMatrixSetRow(GrMatrix* out, unsigned i, const Vec4& r) {
-    out->m[i][0] = r.x;
-    out->m[i][1] = r.y;
-    out->m[i][2] = r.z;
-    out->m[i][3] = r.w;
-}
-
-void GrMatrixFromRowsOnly(GrMatrix* out, const Vec4& r0, const Vec4& r1, const Vec4& r2,
-                          uint32_t flags) {
-    GrMatrixSetRow(out, 0, r0);
-    GrMatrixSetRow(out, 1, r1);
-    GrMatrixSetRow(out, 2, r2);
-    out->flags = flags;
-}
-
 // R^T (p - t), divided by the squared length of column 0 with a scale.
 Vec3 GrMatrixTransposeApply(const GrMatrix& m, const Vec3& v) {
     Vec3 q = {m.m[0][0] * v.x + m.m[1][0] * v.y + m.m[2][0] * v.z,
@@ -38,6 +23,19 @@ Vec3 GrMatrixTransposeApply(const GrMatrix& m, const Vec3& v) {
     if (m.flags & GR_MATRIX_SCALE)
         q = q / (m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
     return q;
+}
+
+// The 3x3 part becomes R^T k and the translation -R^T t k.
+void GrMatrixInvertScaledTranspose(GrMatrix* m, float k) {
+    const GrMatrix a = *m;
+    const Vec3 t = {a.m[0][3], a.m[1][3], a.m[2][3]};
+    for (unsigned i = 0; i < 3; ++i) {
+        const Vec3 column = {a.m[0][i] * k, a.m[1][i] * k, a.m[2][i] * k};
+        m->m[i][0] = column.x;
+        m->m[i][1] = column.y;
+        m->m[i][2] = column.z;
+        m->m[i][3] = -MathDot(column, t);
+    }
 }
 
 Transform GrMatrixGeneralInverse(const GrMatrix& m) {
@@ -49,8 +47,12 @@ Transform GrMatrixGeneralInverse(const GrMatrix& m) {
 
 }  // namespace
 
+GrMatrix GrMatrixRows(const Vec4& r0, const Vec4& r1, const Vec4& r2, uint32_t flags) {
+    return {{{r0.x, r0.y, r0.z, r0.w}, {r1.x, r1.y, r1.z, r1.w}, {r2.x, r2.y, r2.z, r2.w}}, flags};
+}
+
 void GrMatrixSetIdentity(GrMatrix* out) {
-    GrMatrixFromRowsOnly(out, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 0);
+    *out = GrMatrixRows({1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 0);
 }
 
 void GrMatrixCopy(GrMatrix* out, const GrMatrix& a) {
@@ -69,16 +71,12 @@ void GrMatrixMultiply(GrMatrix* out, const GrMatrix& a, const GrMatrix& b) {
 
 void GrMatrixMultiplyRows(GrMatrix* out, const GrMatrix& a, const Vec4& r0, const Vec4& r1,
                           const Vec4& r2, uint32_t flags) {
-    GrMatrix n;
-    GrMatrixFromRowsOnly(&n, r0, r1, r2, flags);
-    GrMatrixMultiply(out, a, n);
+    GrMatrixMultiply(out, a, GrMatrixRows(r0, r1, r2, flags));
 }
 
 void GrMatrixPreMultiplyRows(GrMatrix* out, const Vec4& r0, const Vec4& r1, const Vec4& r2,
                              uint32_t flags, const GrMatrix& a) {
-    GrMatrix n;
-    GrMatrixFromRowsOnly(&n, r0, r1, r2, flags);
-    GrMatrixMultiply(out, n, a);
+    GrMatrixMultiply(out, GrMatrixRows(r0, r1, r2, flags), a);
 }
 
 void GrMatrixTranslate(GrMatrix* out, const GrMatrix& a, const Vec3& v) {
@@ -97,7 +95,7 @@ void GrMatrixPreTranslate(GrMatrix* out, const Vec3& v, const GrMatrix& a) {
 }
 
 void GrMatrixFromRows(GrMatrix* out, const Vec4& r0, const Vec4& r1, const Vec4& r2) {
-    GrMatrixFromRowsOnly(out, r0, r1, r2, 0);
+    *out = GrMatrixRows(r0, r1, r2, 0);
     const auto& m = out->m;
     if (m[0][1] != 0 || m[0][2] != 0 || m[1][0] != 0 || m[1][2] != 0 || m[2][0] != 0 ||
         m[2][1] != 0)
@@ -115,22 +113,17 @@ void GrMatrixFromRows(GrMatrix* out, const Vec4& r0, const Vec4& r1, const Vec4&
 void GrMatrixLookAt(GrMatrix* out, const Vec3& eye, const Vec3& dir, const Vec3& up) {
     const Vec3 x = MathNormalizeCopy(MathCross(up, dir), 0.0f);
     const Vec3 y = MathNormalizeCopy(MathCross(dir, x), 0.0f);
-    GrMatrixFromRowsOnly(out, {x.x, x.y, x.z, -MathDot(x, eye)}, {y.x, y.y, y.z, -MathDot(y, eye)},
-                         {dir.x, dir.y, dir.z, -MathDot(dir, eye)}, GR_MATRIX_ROTATION);
+    *out = GrMatrixRows({x.x, x.y, x.z, -MathDot(x, eye)}, {y.x, y.y, y.z, -MathDot(y, eye)},
+                        {dir.x, dir.y, dir.z, -MathDot(dir, eye)}, GR_MATRIX_ROTATION);
 }
 
 void GrMatrixInvertUniform(GrMatrix* m) {
     ASSERT(!(m->flags & (GR_MATRIX_NON_UNIFORM_SCALE | GR_MATRIX_SHEAR)));
-    const float s2 = GrMatrixRowLengthSq(*m, 0);
-    const GrMatrix a = *m;
-    const Vec3 t = {a.m[0][3], a.m[1][3], a.m[2][3]};
-    for (unsigned i = 0; i < 3; ++i) {
-        const Vec3 column = {a.m[0][i] / s2, a.m[1][i] / s2, a.m[2][i] / s2};
-        m->m[i][0] = column.x;
-        m->m[i][1] = column.y;
-        m->m[i][2] = column.z;
-        m->m[i][3] = -MathDot(column, t);
-    }
+    GrMatrixInvertScaledTranspose(m, 1 / GrMatrixRowLengthSq(*m, 0));
+}
+
+void GrMatrixInvertRotation(GrMatrix* m) {
+    GrMatrixInvertScaledTranspose(m, 1);
 }
 
 float GrMatrixGetMaxScale(const GrMatrix& m) {

@@ -23,6 +23,8 @@ struct GrMatrix {
     uint32_t flags;
 };
 
+// The rows with the flags given.
+GrMatrix GrMatrixRows(const Vec4& r0, const Vec4& r1, const Vec4& r2, uint32_t flags);
 void GrMatrixSetIdentity(GrMatrix* out);
 void GrMatrixCopy(GrMatrix* out, const GrMatrix& a);
 // out = a b.
@@ -42,6 +44,9 @@ void GrMatrixFromRows(GrMatrix* out, const Vec4& r0, const Vec4& r1, const Vec4&
 void GrMatrixLookAt(GrMatrix* out, const Vec3& eye, const Vec3& dir, const Vec3& up);
 // Inverts a rotation with uniform scale in place; the flags stay.
 void GrMatrixInvertUniform(GrMatrix* m);
+// Inverts a rotation with translation in place by transposing; the flags
+// stay.
+void GrMatrixInvertRotation(GrMatrix* m);
 // The largest row length of the 3x3 part as the flags tell it.
 float GrMatrixGetMaxScale(const GrMatrix& m);
 // Finite squared row lengths and translations below 1,000,000.

@@ -101,33 +101,17 @@ void GrTransChanged(uint32_t transform) {
         GrTransDropCurrentFrustum();
 }
 
-GrMatrix GrTransRows(const Vec4& r0, const Vec4& r1, const Vec4& r2, uint32_t flags) {
-    GrMatrix n;
-    GrMatrixMultiplyRows(&n, GrMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0}, r0, r1, r2,
-                         flags);
-    return n;
-}
-
-// The inverse of a rotation with translation: R^T with translation -R^T t.
 GrMatrix GrTransRotationInverse(const GrMatrix& n) {
-    const Vec3 t = {n.m[0][3], n.m[1][3], n.m[2][3]};
-    GrMatrix inverse;
-    for (unsigned i = 0; i < 3; ++i) {
-        const Vec3 column = {n.m[0][i], n.m[1][i], n.m[2][i]};
-        inverse.m[i][0] = column.x;
-        inverse.m[i][1] = column.y;
-        inverse.m[i][2] = column.z;
-        inverse.m[i][3] = -MathDot(column, t);
-    }
-    inverse.flags = n.flags;
+    GrMatrix inverse = n;
+    GrMatrixInvertRotation(&inverse);
     return inverse;
 }
 
 // [diag(s) | t] and its inverse.
 void GrTransScaleMatrices(const Vec3& s, const Vec3& t, uint32_t flags, GrMatrix* n,
                           GrMatrix* inverse) {
-    *n = GrTransRows({s.x, 0, 0, t.x}, {0, s.y, 0, t.y}, {0, 0, s.z, t.z}, flags);
-    *inverse = GrTransRows({1 / s.x, 0, 0, -t.x / s.x}, {0, 1 / s.y, 0, -t.y / s.y},
+    *n = GrMatrixRows({s.x, 0, 0, t.x}, {0, s.y, 0, t.y}, {0, 0, s.z, t.z}, flags);
+    *inverse = GrMatrixRows({1 / s.x, 0, 0, -t.x / s.x}, {0, 1 / s.y, 0, -t.y / s.y},
                            {0, 0, 1 / s.z, -t.z / s.z}, flags);
 }
 
@@ -277,7 +261,7 @@ void GrTransPop(uint32_t transform, uint32_t count) {
 // ---- Multiplying operations ----
 
 void GrTransMultiply(uint32_t transform, const Vec4& row0, const Vec4& row1, const Vec4& row2) {
-    const GrMatrix n = GrTransRows(row0, row1, row2, GR_MATRIX_ROTATION);
+    const GrMatrix n = GrMatrixRows(row0, row1, row2, GR_MATRIX_ROTATION);
     GrTransApply(transform, n, GrTransRotationInverse(n));
 }
 
@@ -307,7 +291,7 @@ void GrTransRotate(uint32_t transform, const Vec3& axis, float angle) {
         return;
     const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
     const float x = axis.x, y = axis.y, z = axis.z;
-    const GrMatrix n = GrTransRows({t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0},
+    const GrMatrix n = GrMatrixRows({t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0},
                                    {t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0},
                                    {t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0},
                                    GR_MATRIX_ROTATION);
@@ -356,7 +340,7 @@ void GrTransComposeEuler(uint32_t transform, const Vec3& translation, const Vec3
     uint32_t flags = s != 1 ? uint32_t(GR_MATRIX_SCALE) : 0u;
     if (angles.x != 0 || angles.y != 0 || angles.z != 0)
         flags |= GR_MATRIX_ROTATION;
-    const GrMatrix n = GrTransRows(
+    const GrMatrix n = GrMatrixRows(
         {s * (cy * cz - sx * sy * sz), s * (cy * sz + sx * sy * cz), -s * cx * sy, translation.x},
         {-s * cx * sz, s * cx * cz, s * sx, translation.y},
         {s * (sy * cz + sx * cy * sz), s * (sy * sz - sx * cy * cz), s * cx * cy, translation.z},
@@ -380,10 +364,10 @@ void GrTransOrtho(uint32_t transform, const GrRect& rect, float nearDepth, float
     const float w = rect.x1 - rect.x0;
     const float h = rect.y1 - rect.y0;
     const uint32_t flags = GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE | GR_MATRIX_ORTHOGRAPHIC;
-    const GrMatrix n = GrTransRows({2 / w, 0, 0, -(rect.x0 + rect.x1) / w},
+    const GrMatrix n = GrMatrixRows({2 / w, 0, 0, -(rect.x0 + rect.x1) / w},
                                    {0, 2 / h, 0, -(rect.y0 + rect.y1) / h},
                                    {0, 0, 1 / farDepth, 0}, flags);
-    const GrMatrix inverse = GrTransRows({w / 2, 0, 0, (rect.x0 + rect.x1) / 2},
+    const GrMatrix inverse = GrMatrixRows({w / 2, 0, 0, (rect.x0 + rect.x1) / 2},
                                          {0, h / 2, 0, (rect.y0 + rect.y1) / 2},
                                          {0, 0, farDepth, 0}, flags);
     if (GrTransApply(transform, n, inverse) && GrTransIsProjection(transform))
@@ -400,9 +384,9 @@ void GrTransFrustum(uint32_t transform, const GrRect& rect, float nearDepth, flo
     uint32_t flags = GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE;
     if (tx != 0 || ty != 0)
         flags |= GR_MATRIX_SHEAR;
-    const GrMatrix n = GrTransRows({2 / w, 0, tx, 0}, {0, 2 / h, ty, 0}, {0, 0, 1 / farDepth, 0},
+    const GrMatrix n = GrMatrixRows({2 / w, 0, tx, 0}, {0, 2 / h, ty, 0}, {0, 0, 1 / farDepth, 0},
                                    flags);
-    const GrMatrix inverse = GrTransRows({w / 2, 0, -tx * w * farDepth / 2, 0},
+    const GrMatrix inverse = GrMatrixRows({w / 2, 0, -tx * w * farDepth / 2, 0},
                                          {0, h / 2, -ty * h * farDepth / 2, 0},
                                          {0, 0, farDepth, 0}, flags);
     if (GrTransApply(transform, n, inverse) && GrTransIsProjection(transform))

@@ -76,7 +76,8 @@ void GrTransPop(uint32_t transform, uint32_t count);
 
 // Copies the current rows of the world or view matrix.
 void GrTransGetMatrix(uint32_t transform, Vec4* row0, Vec4* row1, Vec4* row2);
-// Valid until the next operation on that stack.
+// Valid until the next operation on that stack; null (asserted) for a
+// selector of GR_TRANSFORMS or more.
 const GrMatrix* GrTransGetCurrent(uint32_t transform);
 // The projection's current depth pair.
 GrDepthPair GrTransGetDepthPair();
