@@ -94,6 +94,13 @@ public:
     ~TList() { UnlinkAll(); }
 
     int GetLinkOffset() const { return m_linkOffset; }
+    // Links through `link`, a member of node: for nodes whose link offset no
+    // constant expression names (classes with virtual functions).
+    void UseLinkOf(const T* node, const CListLink& link) {
+        const int offset = int(reinterpret_cast<const char*>(&link) - reinterpret_cast<const char*>(node));
+        if (m_linkOffset != offset)
+            SetLinkOffset(offset);
+    }
     void SetLinkOffset(int linkOffset) {
         ASSERT(!Head());
         if (Head())
@@ -133,6 +140,11 @@ public:
     }
     void InsertHead(T* node) { Link(node, LIST_LINK_AFTER); }
     void InsertTail(T* node) { Link(node, LIST_LINK_BEFORE); }
+    // At the tail through `link`, a member of node (see UseLinkOf).
+    void InsertTail(T* node, const CListLink& link) {
+        UseLinkOf(node, link);
+        InsertTail(node);
+    }
     void InsertBefore(T* node, T* existingNode) { Link(node, LIST_LINK_BEFORE, existingNode); }
     void InsertAfter(T* node, T* existingNode) { Link(node, LIST_LINK_AFTER, existingNode); }
 

@@ -52,9 +52,7 @@ GrMaterialFileTable& GrMaterialFiles() {
 
 void GrMaterialFileJoinPending(CIGrMaterialFile* file) {
     TList<CIGrMaterialFile>& pending = GrMaterialFiles().pending;
-    const int offset = int(reinterpret_cast<const char*>(&file->m_pendingLink) - reinterpret_cast<const char*>(file));
-    if (pending.GetLinkOffset() != offset)
-        pending.SetLinkOffset(offset);
+    pending.UseLinkOf(file, file->m_pendingLink);
     pending.InsertTail(file);
 }
 

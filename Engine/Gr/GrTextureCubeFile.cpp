@@ -273,7 +273,7 @@ CIGrTextureCubeFile::CIGrTextureCubeFile(const char16_t* name, uint32_t mipsKey,
     m_name = copy;
     m_keyFlags = mipsKey;
     queue.table.Add(this);
-    GrTextureListInsertTail(queue.pending, this, m_pendingLink);
+    queue.pending.InsertTail(this, m_pendingLink);
 }
 
 CIGrTextureCubeFile::~CIGrTextureCubeFile() {

@@ -60,9 +60,7 @@ CRollingTempHeap& GrTex2dFileNameHeap() {
 
 // Both lists link records through m_pendingLink.
 void GrTex2dFileSetLinkOffset(TList<CIGrTexture2dFile>& list, const CIGrTexture2dFile* file) {
-    const int offset = int(reinterpret_cast<const char*>(&file->m_pendingLink) - reinterpret_cast<const char*>(file));
-    if (list.GetLinkOffset() != offset)
-        list.SetLinkOffset(offset);
+    list.UseLinkOf(file, file->m_pendingLink);
 }
 
 void GrTex2dFileJoinPending(CIGrTexture2dFile* file, bool front) {

@@ -294,17 +294,6 @@ void GrTextureFileDisplayName(const char16_t* name, char16_t* buffer, unsigned c
 // path inside the game's folder (PathIsConfined).
 bool GrTextureFileNameAllowed(const char16_t* name);
 
-// Links node at the tail of list through link (a member of node), setting
-// the list's link offset from the first node: the texture objects are
-// polymorphic, so offsetof does not apply.
-template <class T>
-void GrTextureListInsertTail(TList<T>& list, T* node, const CListLink& link) {
-    const int offset = int(reinterpret_cast<const char*>(&link) - reinterpret_cast<const char*>(node));
-    if (list.GetLinkOffset() != offset)
-        list.SetLinkOffset(offset);
-    list.InsertTail(node);
-}
-
 // ---- Deferred operations ----
 
 class CRollingTempHeap;

@@ -92,7 +92,7 @@ CGrTextureOp::CGrTextureOp(CIGrTexture2dData* dest) : m_dest(dest) {
     while (*end)
         end = &(*end)->m_next;
     *end = this;
-    GrTextureListInsertTail(GrTexOpGetLists().pending, dest, dest->m_pendingOpLink);
+    GrTexOpGetLists().pending.InsertTail(dest, dest->m_pendingOpLink);
 }
 
 CGrTextureOp::~CGrTextureOp() {
@@ -126,7 +126,7 @@ void CGrTextureOp::SetInFlight(bool inFlight) {
     if (!m_dest)
         return;
     if (inFlight)
-        GrTextureListInsertTail(GrTexOpGetLists().inFlight, m_dest, m_dest->m_inFlightLink);
+        GrTexOpGetLists().inFlight.InsertTail(m_dest, m_dest->m_inFlightLink);
     else
         m_dest->m_inFlightLink.Unlink();
 }

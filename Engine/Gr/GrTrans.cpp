@@ -5,7 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrFrustum.h"
-#include "Engine/Gr/GrTextureInt.h"
+#include "Core/Collections/List.h"
 
 #include <algorithm>
 #include <climits>
@@ -537,5 +537,5 @@ void GrFrustumRelease(CIGrFrustum* frustum) {
         return;
     }
     frustum->ReleaseDdiId();
-    GrTextureListInsertTail(s_frustumPool.m_spareList, frustum, frustum->m_spareLink);
+    s_frustumPool.m_spareList.InsertTail(frustum, frustum->m_spareLink);
 }
