@@ -1,13 +1,10 @@
 #include "Engine/Gr/GrCompute.h"
 
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {
-
-enum : unsigned { GR_COMPUTE_MEM_CATEGORY = 33 };  // "Gr"
 
 uint32_t s_computeStamp = 1;
 
@@ -44,15 +41,6 @@ bool GrComputeSkipsView(const CIGrCompute* compute, uint32_t renderFlags) {
 
 CIGrCompute::CIGrCompute(GrComputeCallback callback, void* userData, uint32_t flags)
     : m_callback(callback), m_userData(userData), m_flags(flags) {}
-
-void* CIGrCompute::operator new(size_t bytes) {
-    return MemAlloc(MEM_ARENA_DEFAULT, static_cast<unsigned>(bytes), alignof(CIGrCompute), true,
-                    __FILE__, __LINE__, GR_COMPUTE_MEM_CATEGORY, 0);
-}
-
-void CIGrCompute::operator delete(void* object) {
-    MemFree(object);
-}
 
 CIGrCompute::~CIGrCompute() {
     if (m_scene)

@@ -7,6 +7,7 @@
 
 #include "Core/Collections/List.h"
 #include "Core/Common/RefObject.h"
+#include "Engine/Gr/GrMemObject.h"
 #include "Engine/Gr/GrBound.h"
 #include "Kits/Occlusion/OcclusionKit.h"
 
@@ -26,11 +27,9 @@ enum : uint32_t {
     GR_RENDER_FLAG_200000 = 0x200000,
 };
 
-class CIGrCompute final : public CRefObject {
+class CIGrCompute final : public CRefObject, public CGrMemObject {
 public:
     CIGrCompute(GrComputeCallback callback, void* userData, uint32_t flags);
-    static void* operator new(size_t bytes);
-    static void operator delete(void* object);
 
     TLink<CIGrCompute> m_sceneLink;
     GrBound m_bound = {};

@@ -2,7 +2,6 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
-#include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
@@ -12,7 +11,6 @@
 namespace {
 
 enum : unsigned {
-    GR_SCENE_MEM_CATEGORY = 33,  // "Gr"
     GR_SCENE_AREA_GROWTH = 64,
 };
 
@@ -53,15 +51,6 @@ CIGrScene::CIGrScene() {
     GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}};
     area->cell->IncRef();
     m_areas.Add(area);
-}
-
-void* CIGrScene::operator new(size_t bytes) {
-    return MemAlloc(MEM_ARENA_DEFAULT, static_cast<unsigned>(bytes), alignof(CIGrScene), false,
-                    __FILE__, __LINE__, GR_SCENE_MEM_CATEGORY, 0);
-}
-
-void CIGrScene::operator delete(void* object) {
-    MemFree(object);
 }
 
 // Members still listed stay alive, unlinked.

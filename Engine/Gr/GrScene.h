@@ -7,6 +7,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 #include "Core/Common/RefObject.h"
+#include "Engine/Gr/GrMemObject.h"
 #include "Engine/Gr/GrBound.h"
 #include "Engine/Map/Structure/RTree.h"
 #include "Kits/Occlusion/OcclusionKit.h"
@@ -21,11 +22,9 @@ struct GrSceneArea {
     TList<CIGrCompute> computes;
 };
 
-class CIGrScene final : public CRefObject {
+class CIGrScene final : public CRefObject, public CGrMemObject {
 public:
     CIGrScene();
-    static void* operator new(size_t bytes);
-    static void operator delete(void* object);
 
     TFArray<GrSceneArea*> m_areas;
     CRTree m_obstacles;
