@@ -7,6 +7,7 @@
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrPerfGraph.h"
@@ -299,6 +300,7 @@ bool GrDevPresent() {
     GrDevQueueCommand<GrCmdValue>(GR_QUEUE_MAIN, GR_CMD_PRESENT)->value = device->m_resetSincePresent;
     device->m_resetSincePresent = false;
     const bool result = GrDevCloseFrame(*device);
+    GrComputeAdvanceStamp();
     GrDevCheckPending(*device);
     GrPerfFrameEnd();
     return result;

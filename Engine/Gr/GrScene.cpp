@@ -1,0 +1,150 @@
+#include "Engine/Gr/GrScene.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dev/GrDevOcclusion.h"
+#include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrFrustum.h"
+#include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrTextureInt.h"
+
+namespace {
+
+enum : unsigned {
+    GR_SCENE_AREA_GROWTH = 64,
+};
+
+constexpr Vec3 GR_SCENE_WORLD_MIN = {-64000, -64000, -25000};
+constexpr Vec3 GR_SCENE_WORLD_MAX = {64000, 64000, 25000};
+
+GrSceneArea* GrSceneArea0(const CIGrScene* scene) {
+    ASSERTMSG(scene->m_areas.Count() > 0, "index < m_count");
+    return scene->m_areas.Count() ? scene->m_areas[0] : nullptr;
+}
+
+void GrSceneQuantize(const CIGrScene* scene, const GrBound& bound, int16_t box[6]) {
+    scene->m_obstacles.Quantize(bound.m_centre - bound.m_boxExtent,
+                                bound.m_centre + bound.m_boxExtent, box);
+}
+
+// The tree's hits for the box, its result list reset first.
+const TFArray<RTreeEntry*>& GrSceneQuery(CIGrScene* scene, const Vec3& min, const Vec3& max,
+                                         GrObstacleFilter filter, void* filterData) {
+    int16_t box[6];
+    scene->m_obstacles.Quantize(min, max, box);
+    scene->m_obstacles.ResetResults();
+    scene->m_obstacles.Query(box, filter, filterData);
+    return scene->m_obstacles.GetResults();
+}
+
+void GrSceneCopyValues(const TFArray<RTreeEntry*>& entries, uint32_t count, void** out) {
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = entries[i]->value;
+}
+
+}  // namespace
+
+CIGrScene::CIGrScene() {
+    m_areas.SetGrowSize(GR_SCENE_AREA_GROWTH);
+    m_obstacles.Init(GR_SCENE_WORLD_MIN, GR_SCENE_WORLD_MAX);
+    GrDevOcclusionAcquire();
+    GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}};
+    area->cell->IncRef();
+    m_areas.Add(area);
+}
+
+// Members still listed stay alive, unlinked.
+CIGrScene::~CIGrScene() {
+    for (GrSceneArea*& area : m_areas) {
+        if (!area)
+            continue;
+        area->computes.UnlinkAll();
+        area->cell->DecRef();
+        delete area;
+        area = nullptr;
+    }
+    GrDevOcclusionRelease();
+}
+
+CIGrScene* GrSceneCreate() {
+    CIGrScene* scene = new CIGrScene;
+    scene->IncRef();
+    return scene;
+}
+
+void GrSceneAddCompute(CIGrScene* scene, CIGrCompute* compute) {
+    GrSceneArea* area = GrSceneArea0(scene);
+    ASSERTMSG(compute, "node != existingNode");
+    if (area && compute)
+        GrTextureListInsertTail(area->computes, compute, compute->m_sceneLink);
+}
+
+void GrSceneCompute(CIGrScene* scene, uint32_t renderFlags, const CIGrFrustum* frustum,
+                    uint32_t excludeMask) {
+    GrPerfBegin("GrSceneCompute");
+    const Plane* planes = nullptr;
+    float depthSpan = 0;
+    if (frustum) {
+        int32_t id;
+        planes = GrFrustumGetPlanes(frustum, &id, &depthSpan);
+    }
+    for (GrSceneArea* area : scene->m_areas) {
+        if (!area)
+            continue;
+        for (CIGrCompute* compute = area->computes.Head(); compute;) {
+            CIGrCompute* next = area->computes.Next(compute);
+            if (!(compute->m_flags & excludeMask))
+                GrComputeRunIfVisible(compute, renderFlags, planes, depthSpan);
+            compute = next;
+        }
+    }
+    GrPerfEnd();
+}
+
+Umbra::Cell* GrSceneGetCellAt(const CIGrScene* scene, const Vec3&) {
+    const GrSceneArea* area = GrSceneArea0(scene);
+    return area ? area->cell : nullptr;
+}
+
+Umbra::Cell* GrSceneGetCellForBound(const CIGrScene* scene, const GrBound& bound) {
+    return GrSceneGetCellAt(scene, bound.m_centre);
+}
+
+RTreeEntry* GrSceneAddObstacle(CIGrScene* scene, const GrBound& bound, void* obstacle) {
+    int16_t box[6];
+    GrSceneQuantize(scene, bound, box);
+    return scene->m_obstacles.Insert(box, obstacle);
+}
+
+void GrSceneUpdateObstacle(CIGrScene* scene, RTreeEntry* entry, const GrBound& bound) {
+    int16_t box[6];
+    GrSceneQuantize(scene, bound, box);
+    scene->m_obstacles.Update(entry, box);
+}
+
+void GrSceneRemoveObstacle(CIGrScene* scene, RTreeEntry* entry) {
+    if (entry)
+        scene->m_obstacles.Remove(entry);
+}
+
+uint32_t GrSceneQueryObstacles(CIGrScene* scene, const Vec3& min, const Vec3& max,
+                               void** out, uint32_t capacity, uint32_t enabled,
+                               GrObstacleFilter filter, void* filterData) {
+    if (!enabled)
+        return 0;
+    const TFArray<RTreeEntry*>& hits = GrSceneQuery(scene, min, max, filter, filterData);
+    uint32_t count = hits.Count();
+    if (count > capacity) {
+        LogMsg(LOG_SEVERITY_PERF, u"RTree max object query count exceed");
+        count = capacity;
+    }
+    GrSceneCopyValues(hits, count, out);
+    return count;
+}
+
+void GrSceneQueryObstaclesArray(CIGrScene* scene, const Vec3& min, const Vec3& max,
+                                TFArray<void*>* out, GrObstacleFilter filter, void* filterData) {
+    const TFArray<RTreeEntry*>& hits = GrSceneQuery(scene, min, max, filter, filterData);
+    out->SetCount(hits.Count());
+    GrSceneCopyValues(hits, hits.Count(), out->begin());
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A scene: the container a camera renders. Its area 0 holds the occlusion
+// cell and the compute list; an obstacle index answers box queries. Only
+// area 0 is made. Members join through their own links without
+// allocating and hold a reference on the scene. Client context thread only.
+
+#include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
+#include "Core/Common/RefObject.h"
+#include "Engine/Gr/GrMemObject.h"
+#include "Engine/Gr/GrBound.h"
+#include "Engine/Map/Structure/RTree.h"
+#include "Kits/Occlusion/OcclusionKit.h"
+
+#include <cstdint>
+
+class CIGrCompute;
+class CIGrFrustum;
+
+struct GrSceneArea {
+    Umbra::Cell* cell;
+    TList<CIGrCompute> computes;
+};
+
+class CIGrScene final : public CRefObject, public CGrMemObject {
+public:
+    CIGrScene();
+
+    TFArray<GrSceneArea*> m_areas;
+    CRTree m_obstacles;
+
+private:
+    ~CIGrScene() override;
+};
+
+using GrObstacleFilter = RTreeFilter;
+
+// With one reference.
+CIGrScene* GrSceneCreate();
+// Moves the object to the end of area 0's compute list.
+void GrSceneAddCompute(CIGrScene* scene, CIGrCompute* compute);
+// Runs the compute objects whose flags share no bit with excludeMask, in
+// list order, against the frustum's planes (every bound without one).
+void GrSceneCompute(CIGrScene* scene, uint32_t renderFlags, const CIGrFrustum* frustum,
+                    uint32_t excludeMask);
+// The occlusion cell of the area holding the point or the bound's box.
+Umbra::Cell* GrSceneGetCellAt(const CIGrScene* scene, const Vec3& point);
+Umbra::Cell* GrSceneGetCellForBound(const CIGrScene* scene, const GrBound& bound);
+
+RTreeEntry* GrSceneAddObstacle(CIGrScene* scene, const GrBound& bound, void* obstacle);
+void GrSceneUpdateObstacle(CIGrScene* scene, RTreeEntry* entry, const GrBound& bound);
+// Nothing for a null entry.
+void GrSceneRemoveObstacle(CIGrScene* scene, RTreeEntry* entry);
+// The obstacles whose boxes overlap (min, max) and that the filter accepts
+// (no filter: all), at most capacity of them (more are logged and dropped);
+// 0 without querying when enabled is 0.
+uint32_t GrSceneQueryObstacles(CIGrScene* scene, const Vec3& min, const Vec3& max,
+                               void** out, uint32_t capacity, uint32_t enabled,
+                               GrObstacleFilter filter, void* filterData);
+// The array's count becomes the number of hits.
+void GrSceneQueryObstaclesArray(CIGrScene* scene, const Vec3& min, const Vec3& max,
+                                TFArray<void*>* out, GrObstacleFilter filter, void* filterData);
