@@ -6,7 +6,6 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrPerf.h"
-#include "Engine/Gr/GrTextureInt.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ void GrSceneAddCompute(CIGrScene* scene, CIGrCompute* compute) {
     GrSceneArea* area = GrSceneArea0(scene);
     ASSERTMSG(compute, "node != existingNode");
     if (area && compute)
-        GrTextureListInsertTail(area->computes, compute, compute->m_sceneLink);
+        area->computes.InsertTail(compute, compute->m_sceneLink);
 }
 
 void GrSceneCompute(CIGrScene* scene, uint32_t renderFlags, const CIGrFrustum* frustum,
