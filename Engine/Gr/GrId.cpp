@@ -95,8 +95,16 @@ CIGrIdObject* CGrIdTable::Get(int32_t id) const {
 
 // ---- CIGrIdObject ----
 
-CIGrIdObject::CIGrIdObject(uint32_t type) : m_ddiId(DDI_INVALID_ID), m_type(DDI_IDS) {
-    if (!GrIdValidKind(type))
+CIGrIdObject::CIGrIdObject() : m_ddiId(DDI_INVALID_ID), m_type(DDI_IDS) {}
+
+CIGrIdObject::CIGrIdObject(uint32_t type) : CIGrIdObject() {
+    TakeDdiId(type);
+}
+
+void CIGrIdObject::TakeDdiId(uint32_t type) {
+    ASSERT(m_ddiId == DDI_INVALID_ID);
+    ASSERT(m_type == DDI_IDS);
+    if (m_ddiId != DDI_INVALID_ID || !GrIdValidKind(type))
         return;
     m_type = type;
     m_ddiId = s_grIds.tables[type].Add(this);

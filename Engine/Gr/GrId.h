@@ -39,9 +39,13 @@ public:
     void ReleaseDdiId();
 
 protected:
+    // Without an id (kind DDI_IDS) until TakeDdiId.
+    CIGrIdObject();
     // Takes a fresh id of kind type (< DDI_IDS).
     explicit CIGrIdObject(uint32_t type);
     ~CIGrIdObject() override;
+    // Takes a fresh id of kind type; asserts that the object holds none.
+    void TakeDdiId(uint32_t type);
 
 private:
     int32_t m_ddiId;

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Services/QueuedFile/QueuedFile.h"
 
 namespace {
@@ -119,12 +120,14 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
     m_frameTimeGraph->IncRef();
     // The first frame counts from the device's creation.
     m_lastPresentTime = GrDevNow();
+    GrTransInit();
 }
 
 CIGrDevice::~CIGrDevice() {
     // Queued binds name device textures by address: they run before the
     // textures go.
     GrDevExecuteQueuesOf(*this);
+    GrTransShutdown();
     GrBuildReleaseColorTextures();
     GrTextureRelease(m_whiteTexture);
     m_whiteTexture = nullptr;
