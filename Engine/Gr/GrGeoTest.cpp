@@ -274,6 +274,7 @@ TEST(GrGeoTest, CastsHitFrontFacesCloserThanTheDistance) {
         {"ray away", quad.get(), RAY, 0, {0, 0, 0}, {0, 0, -1}, 100, false, 100},
         {"ray from behind the back", quad.get(), RAY, 0, {0, 0, 9}, {0, 0, -1}, 100, false, 100},
         {"back faces", back.get(), RAY, 0, {0, 0, 0}, {0, 0, 1}, 100, false, 100},
+        {"back faces in a cylinder", back.get(), CYLINDER, 2, {0, 0, 0}, {0, 0, 1}, 100, false, 100},
         {"a trailing partial triangle", partial.get(), RAY, 0, {0.5f, 0.5f, 0}, {0, 0, 1}, 100, false, 100},
         {"cylinder over the edge", quad.get(), CYLINDER, 0.5f, {1.3f, 0, 0}, {0, 0, 1}, 100, true, 5},
         {"thin cylinder beside", quad.get(), CYLINDER, 0.2f, {1.3f, 0, 0}, {0, 0, 1}, 100, false, 100},
