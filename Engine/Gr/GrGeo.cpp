@@ -330,12 +330,12 @@ bool GrGeoIdGetVertices(int32_t id, uint32_t* vertexCount, const void** vertices
     return true;
 }
 
-bool GrGeoIdGetIndices(int32_t id, uint32_t* indexCount, const uint16_t** indices) {
-    const CIGrGeoset* geoset = GrGeoLookup(id);
+bool GrGeoIdGetIndices(int32_t id, uint32_t* indexCount, uint16_t** indices) {
+    CIGrGeoset* geoset = GrGeoLookup(id);
     if (!geoset)
         return false;
     *indexCount = geoset->m_indexBuffer->m_count;
-    *indices = geoset->m_indexBuffer->Indices();
+    *indices = reinterpret_cast<uint16_t*>(geoset->m_indexBuffer->m_data);
     return true;
 }
 

@@ -176,7 +176,8 @@ void GrGeoGetTrianglesInBox(CIGrGeoset* geoset, const GrMatrix& boxMatrix, TFArr
 // ---- By id, for the device layer; false for an unknown id ----
 
 bool GrGeoIdGetVertices(int32_t id, uint32_t* vertexCount, const void** vertices, uint32_t* fvf);
-bool GrGeoIdGetIndices(int32_t id, uint32_t* indexCount, const uint16_t** indices);
+// Writable: a depth sort may reorder the triangles in place.
+bool GrGeoIdGetIndices(int32_t id, uint32_t* indexCount, uint16_t** indices);
 uint32_t GrGeoIdGetGroupCount(int32_t id);
 
 // Positions of buffer 0 as floats into out (count = vertex count); false

@@ -68,7 +68,7 @@ TEST(GrGeoTest, CreationCopiesTheDataAndCountsItsIds) {
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(fvf, uint32_t(GR_FVF_POSITION));
     EXPECT_EQ(0, memcmp(vertices, quad.data(), sizeof(Vec3) * 4));
-    const uint16_t* indices = nullptr;
+    uint16_t* indices = nullptr;
     ASSERT_TRUE(GrGeoIdGetIndices(id, &count, &indices));
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + count), GR_GEO_TEST_QUAD_INDICES);
     EXPECT_EQ(GrGeoIdGetGroupCount(id), 1u);
