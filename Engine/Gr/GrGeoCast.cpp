@@ -64,6 +64,7 @@ bool GrGeoInsideEdges(const Vec3& p, const Vec3* v) {
     return true;
 }
 
+// A point behind the apex is outside the cone, not in its mirror image.
 bool GrGeoInsideShape(const GrGeoSweep& s, const Vec3& p) {
     const float r = s.shape == EGrGeoShape::Cone ? s.k * p.z : s.k;
     return p.x * p.x + p.y * p.y <= r * r && (s.shape != EGrGeoShape::Cone || p.z >= 0);

@@ -351,3 +351,48 @@ TEST(GrGeoTest, TheBoxQueryAppendsTrianglesThatMeetTheBox) {
                 GrGeoTestExpectVec(out[unsigned(t * 3 + i)], positions[c.triangles[t] * 3 + i]);
     }
 }
+
+// A triangle through the apex plane whose vertex behind the apex lies in
+// the mirrored cone: the hit lies ahead, closer for wider cones than the
+// ray's.
+TEST(GrGeoTest, ConesNeverHitBehindTheirApex) {
+    GrGeoTestPtr geoset = GrGeoTestMake({{-0.2f, -0.2f, -0.5f}, {-0.2f, 0.5f, 1}, {0.5f, -0.2f, 1}}, {0, 1, 2});
+    float ray = 100;
+    ASSERT_TRUE(GrGeoCastCone(geoset.get(), nullptr, nullptr, nullptr, {0, 0, 0}, {0, 0, 1}, 0, &ray));
+    float previous = ray;
+    for (float slope : {0.05f, 0.3f, 1.0f}) {
+        float d = 100;
+        EXPECT_TRUE(GrGeoCastCone(geoset.get(), nullptr, nullptr, nullptr, {0, 0, 0}, {0, 0, 1}, slope, &d));
+        EXPECT_GE(d, 0) << slope;
+        EXPECT_LT(d, previous) << slope;
+        previous = d;
+    }
+}
+
+// Buffers made per format from one source array; queries read buffer 0's
+// positions, full or as halves.
+TEST(GrGeoTest, MultiFormatGeosetsConvertEachBufferAndReadBufferZero) {
+    const std::vector<Vec3> quad = GrGeoTestQuad(5);
+    const std::vector<std::vector<uint32_t>> cases = {
+        {GR_FVF_POSITION_COMPRESSED},
+        {GR_FVF_POSITION_COMPRESSED, GR_FVF_POSITION},
+        {GR_FVF_POSITION | GR_FVF_NORMAL, GR_FVF_POSITION_COMPRESSED, GR_FVF_POSITION}};
+    for (const std::vector<uint32_t>& fvfs : cases) {
+        GrGeoTestPtr geoset(GrGeoCreateMulti(uint32_t(fvfs.size()), fvfs.data(), 4, GR_FVF_POSITION, quad.data(),
+                                             6, GR_GEO_TEST_QUAD_INDICES.data(), GR_GEOSET_MEM_CATEGORY,
+                                             MEM_ARENA_DEFAULT));
+        ASSERT_TRUE(geoset);
+        EXPECT_EQ(geoset->m_vertexBufferCount, fvfs.size());
+        EXPECT_EQ(GrGeoGetFvf(geoset.get()), fvfs[0]);
+        float d = 100;
+        EXPECT_TRUE(GrGeoCastCone(geoset.get(), nullptr, nullptr, nullptr, {0.5f, 0.2f, 0}, {0, 0, 1}, 0, &d));
+        EXPECT_FLOAT_EQ(d, 5);
+        GrPackedBox packed;
+        GrGeoGetGroupBounds(geoset.get(), &packed);
+        GrGeoTestExpectBox(packed, {0, 0, 5}, {1, 1, 1});
+        TFArray<Vec3> out;
+        GrGeoGetTrianglesInBox(geoset.get(), GrGeoTestTranslation({0, 0, -5}), &out);
+        ASSERT_EQ(out.Count(), 6u);
+        GrGeoTestExpectVec(out[5], quad[2]);
+    }
+}
