@@ -2,12 +2,19 @@
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
+#include <cpuid.h>
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
 #include <vector>
 
 namespace {
+
+// F16C is VEX-encoded: it needs the AVX state enabled by the system too.
+bool GrBoundTestHasF16c() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C) && (c & bit_AVX) && (c & bit_OSXSAVE);
+}
 
 __attribute__((target("f16c"))) float GrBoundTestHalfToFloat(Half half) {
     return _cvtsh_ss(half);
@@ -114,7 +121,7 @@ TEST(GrBoundTest, SpheresAndVectorBoxes) {
 }
 
 TEST(GrBoundTest, PackedBoxesExpandAsTheProcessorReadsHalves) {
-    if (!__builtin_cpu_supports("f16c"))
+    if (!GrBoundTestHasF16c())
         GTEST_SKIP() << "no F16C";
     // Every half below exponent 31, where the processor's infinities begin.
     for (uint32_t bits = 0; bits < 0x10000; ++bits) {
