@@ -126,6 +126,11 @@ bool GrGeoSetTransforms(CIGrGeoset* geoset, const GrGeoLayout& layout) {
     uint32_t used = 0;
     for (uint32_t i = 0; i < n; ++i) {
         geoset->m_transforms[i] = layout.transforms ? layout.transforms[i] : 0;
+        if (geoset->m_transforms[i] == UINT32_MAX) {
+            // The count of transforms used would wrap to 0.
+            LogMsg(LOG_SEVERITY_ERROR, "Geoset transform %u is past the transform count.", i);
+            return false;
+        }
         used = std::max(used, geoset->m_transforms[i] + 1);
     }
     geoset->m_transformsUsed = used;

@@ -198,6 +198,30 @@ TEST(GrGeoTest, ModelDataWithBadIndicesGroupsOrSizesIsRefused) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), refused);
 }
 
+TEST(GrGeoTest, TransformsTellTheCountUsedAndRefuseOneThatWouldWrapIt) {
+    const std::vector<GrGeoTestGroupVertex> grouped = {{{0, 0, 0}, {0}}, {{0, 1, 0}, {1}}, {{1, 0, 0}, {1}}};
+    const uint16_t tri[3] = {0, 1, 2};
+    struct Case {
+        uint32_t transforms[2];
+        uint32_t used;  // 0: refused
+    };
+    const Case cases[] = {{{0, 0}, 1}, {{4, 2}, 5}, {{7, UINT32_MAX}, 0}};
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        GrGeoTestPtr geoset(GrGeoCreateExternal(3, GR_GEO_TEST_GROUP_FVF, grouped.data(), 3, tri, 2, c.transforms));
+        EXPECT_EQ(log.Count(), c.used ? 0u : 1u);
+        ASSERT_EQ(bool(geoset), c.used != 0);
+        if (!geoset)
+            continue;
+        EXPECT_EQ(GrGeoGetTransformCount(geoset.get()), c.used);
+        uint32_t groups = 0;
+        const uint32_t* transforms = nullptr;
+        GrGeoGetGroupTransforms(geoset.get(), &groups, &transforms);
+        EXPECT_EQ(groups, 2u);
+        EXPECT_EQ(std::vector<uint32_t>(transforms, transforms + 2), std::vector<uint32_t>(c.transforms, c.transforms + 2));
+    }
+}
+
 TEST(GrGeoTest, MadeBuffersPastThirtyTwoBitsAreNull) {
     CLogCatcher log;
     EXPECT_EQ(GrGeoVertexBufferCreate(0x20000000u, GR_FVF_POSITION | GR_FVF_NORMAL, nullptr,
