@@ -24,10 +24,10 @@ bool GrGeoBufferAlloc(CGrGeosetBuffer* buf, uint32_t count, uint32_t size, unsig
     return buf->m_data != nullptr;
 }
 
+// A buffer no one references yet.
 template <class T>
 T* GrGeoBufferDrop(T* buf) {
-    buf->IncRef();
-    buf->DecRef();
+    delete buf;
     return nullptr;
 }
 

@@ -75,17 +75,21 @@ bool GrGeoReadPositions(const CIGrGeoset* geoset, TFArray<Vec3>* out) {
         return false;
     out->SetCount(buf.m_count);
     Vec3* p = out->Ptr();
-    for (uint32_t v = 0; v < buf.m_count; ++v) {
-        const uint8_t* vertex = buf.m_data + size_t(v) * buf.m_stride;
-        if (buf.m_fvf & GR_FVF_POSITION) {
-            MemCopy(&p[v], vertex, sizeof(Vec3));
-        } else {
-            Half3 h;
-            MemCopy(&h, vertex, sizeof(h));
-            p[v] = MathHalf3ToVec3(h);
-        }
-    }
+    for (uint32_t v = 0; v < buf.m_count; ++v)
+        p[v] = GrGeoPosition(buf, v);
     return true;
+}
+
+Vec3 GrGeoPosition(const CGrGeosetVertexBuffer& buf, uint32_t v) {
+    const uint8_t* vertex = buf.m_data + size_t(v) * buf.m_stride;
+    if (buf.m_fvf & GR_FVF_POSITION) {
+        Vec3 p;
+        MemCopy(&p, vertex, sizeof(p));
+        return p;
+    }
+    Half3 h;
+    MemCopy(&h, vertex, sizeof(h));
+    return MathHalf3ToVec3(h);
 }
 
 void GrGeoGetGroupBounds(CIGrGeoset* geoset, GrPackedBox* out) {

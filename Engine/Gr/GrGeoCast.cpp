@@ -268,7 +268,6 @@ void GrGeoGetTrianglesInBox(CIGrGeoset* geoset, const GrMatrix& boxMatrix, TFArr
     const uint32_t count = scratch.positions.Count();
     scratch.codes.SetCount(count);
     Vec3* p = scratch.positions.Ptr();
-    TFArray<Vec3> original(scratch.positions);
     for (uint32_t v = 0; v < count; ++v)
         p[v] = GrMatrixTransformPoint(boxMatrix, p[v]);
     const uint8_t* codes = scratch.codes.Ptr();
@@ -279,6 +278,6 @@ void GrGeoGetTrianglesInBox(CIGrGeoset* geoset, const GrMatrix& boxMatrix, TFArr
         if (!inside && !GrGeoTriangleMeetsCube(v))
             return;
         for (uint32_t i = 0; i < 3; ++i)
-            out->Add(original[idx[i]]);
+            out->Add(GrGeoPosition(geoset->Primary(), idx[i]));
     });
 }

@@ -27,6 +27,9 @@ bool GrGeoSizeFits(uint32_t count, uint32_t size);
 // Asserts that geoset is a live geoset handle.
 bool GrGeoCheck(const CIGrGeoset* geoset);
 
+// Vertex v's position, full or expanded from halves; the format has one.
+Vec3 GrGeoPosition(const CGrGeosetVertexBuffer& buf, uint32_t v);
+
 // The byte offset of the four group bytes within a vertex of fvf.
 uint32_t GrGeoGroupOffset(uint32_t fvf);
 
