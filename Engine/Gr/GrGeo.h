@@ -179,7 +179,3 @@ bool GrGeoIdGetVertices(int32_t id, uint32_t* vertexCount, const void** vertices
 // Writable: a depth sort may reorder the triangles in place.
 bool GrGeoIdGetIndices(int32_t id, uint32_t* indexCount, uint16_t** indices);
 uint32_t GrGeoIdGetGroupCount(int32_t id);
-
-// Positions of buffer 0 as floats into out (count = vertex count); false
-// without a position field.
-bool GrGeoReadPositions(const CIGrGeoset* geoset, TFArray<Vec3>* out);

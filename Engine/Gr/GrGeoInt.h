@@ -27,6 +27,10 @@ bool GrGeoSizeFits(uint32_t count, uint32_t size);
 // Asserts that geoset is a live geoset handle.
 bool GrGeoCheck(const CIGrGeoset* geoset);
 
+// Positions of buffer 0 as floats into out (count = vertex count); asserts
+// and answers false without a position field.
+bool GrGeoReadPositions(const CIGrGeoset* geoset, TFArray<Vec3>* out);
+
 // Vertex v's position, full or expanded from halves; the format has one.
 Vec3 GrGeoPosition(const CGrGeosetVertexBuffer& buf, uint32_t v);
 
