@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Img/ImgDxt.h"
+#include "Kits/D3d9/D3d9GlTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,17 @@
 
 namespace {
 
-using GrBuildTextureTest = CGrBuildTest;
+// On the recording backend and on the surfaceless GL one (skipped without
+// EGL's OpenGL 4.5 core context).
+class GrBuildTextureTest : public CGrBuildTest, public testing::WithParamInterface<ED3dBackend> {
+protected:
+    void SetUp() override {
+        if (GetParam() == D3D_BACKEND_GL_SURFACELESS)
+            TEST_REQUIRE(D3d9GlTestEglAvailable(), "EGL gives no OpenGL 4.5 core context on Mesa's surfaceless platform");
+        m_deviceBackend = GetParam();
+        CGrBuildTest::SetUp();
+    }
+};
 
 // The rows of a device level, packed; empty when it cannot be locked.
 std::vector<uint8_t> GrBuildTestLevel(const CIGrTexture* texture, unsigned level, size_t rowBytes, unsigned rows) {
@@ -57,7 +68,7 @@ std::vector<std::string> GrBuildTestCursorPicture(const uint8_t* bits) {
 
 // Every level of the checkerboard, read back from the device, is the board
 // of 16 x 16 squares; levels of 16 and less are all black.
-TEST_F(GrBuildTextureTest, TheCheckerboardReadsBackLevelByLevel) {
+TEST_P(GrBuildTextureTest, TheCheckerboardReadsBackLevelByLevel) {
     CIGrTexture* checker = GrBuildCheckerTextureDefault();
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(GrTexFileTestDims(checker), (ImgDims{512, 512}));
@@ -74,7 +85,7 @@ TEST_F(GrBuildTextureTest, TheCheckerboardReadsBackLevelByLevel) {
 
 // Colour textures read back as the colour's block at each level the
 // device holds, cached or not; the cube has the same format and size.
-TEST_F(GrBuildTextureTest, ColourTexturesReadBackTheirBlockAtEveryLevel) {
+TEST_P(GrBuildTextureTest, ColourTexturesReadBackTheirBlockAtEveryLevel) {
     struct Case {
         uint32_t color;
         unsigned format;
@@ -106,7 +117,7 @@ TEST_F(GrBuildTextureTest, ColourTexturesReadBackTheirBlockAtEveryLevel) {
 }
 
 // The uncached white is a new texture each time and leaves the cache empty.
-TEST_F(GrBuildTextureTest, UncachedWhiteIsNewEachTime) {
+TEST_P(GrBuildTextureTest, UncachedWhiteIsNewEachTime) {
     CIGrTexture* first = GrBuildColorTextureUncached(0xFFFFFFFF, 0, GR_TEXTURE_MEM_CATEGORY);
     CIGrTexture* second = GrBuildColorTextureUncached(0xFFFFFFFF, 0, GR_TEXTURE_MEM_CATEGORY);
     EXPECT_NE(first, second);
@@ -121,7 +132,7 @@ TEST_F(GrBuildTextureTest, UncachedWhiteIsNewEachTime) {
 // The noise level reads back as the low bytes of the seeded generator, the
 // same for two textures; the one-byte format the device uses and a
 // four-byte one.
-TEST_F(GrBuildTextureTest, NoiseReadsBackTheSeededBytes) {
+TEST_P(GrBuildTextureTest, NoiseReadsBackTheSeededBytes) {
     struct Case {
         unsigned format;
         ImgDims dims;
@@ -149,7 +160,7 @@ TEST_F(GrBuildTextureTest, NoiseReadsBackTheSeededBytes) {
 
 // The cursor is CPU data of 32 x 32 "DXT1" that draws the outlined arrow:
 // tip top-left, inside 12 columns and 21 rows, transparent elsewhere.
-TEST_F(GrBuildTextureTest, TheCursorDrawsTheArrow) {
+TEST_P(GrBuildTextureTest, TheCursorDrawsTheArrow) {
     CIGrTexture* cursor = GrBuildCursorTexture();
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(GrTextureGetFormat(cursor), unsigned(GR_FORMAT_DXT1));
@@ -191,3 +202,9 @@ TEST_F(GrBuildTextureTest, TheCursorDrawsTheArrow) {
     EXPECT_EQ(bottom, 21u);
     GrTextureRelease(cursor);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, GrBuildTextureTest,
+                         testing::Values(D3D_BACKEND_RECORD, D3D_BACKEND_GL_SURFACELESS),
+                         [](const testing::TestParamInfo<ED3dBackend>& info) {
+                             return info.param == D3D_BACKEND_RECORD ? "Record" : "Gl";
+                         });
