@@ -1,13 +1,26 @@
 #pragma once
-// Renderer resources built from parameters instead of files. So far the
-// solid-colour textures: 4 x 4, three levels sharing one block ("DXT1" for
-// alpha 0 or 255, else "DXT5"). The opaque white and the transparent zero
-// texture are cached: later requests share them with one more reference.
-// Client context thread only.
+// Renderer resources built from parameters instead of files: solid-colour
+// textures and materials, a checkerboard, a noise texture and the arrow
+// cursor. Each builder answers a new resource with one reference for the
+// caller.
+//
+// Solid-colour textures are 4 x 4 with three levels sharing one block
+// ("DXT1" for alpha 0 or 255, else "DXT5"). The opaque white and the
+// transparent zero texture are cached: later requests share them with one
+// more reference. Client context thread only.
+
+#include "Engine/Gr/Img/ImgFmt.h"
 
 #include <cstdint>
 
+class CIGrMaterial;
 class CIGrTexture;
+
+inline constexpr unsigned GR_BUILD_CHECKER_SQUARE = 16;  // side of a square at every level
+inline constexpr uint32_t GR_BUILD_NOISE_SEED = 1234567;
+inline constexpr unsigned GR_BUILD_CURSOR_DIM = 32;
+// Blit source, cursor, full resolution, one level.
+inline constexpr uint32_t GR_BUILD_CURSOR_FLAGS = 0x6A;
 
 // A solid-colour texture (ARGB, alpha in the top byte) with one reference
 // for the caller. A cached white or zero texture keeps the flags, category
@@ -15,10 +28,35 @@ class CIGrTexture;
 CIGrTexture* GrBuildColorTexture(uint32_t color, uint32_t flags, unsigned category, unsigned arena);
 // Flags 0, category "Gr Texture", arena Default.
 CIGrTexture* GrBuildColorTextureDefault(uint32_t color);
+// A new solid-colour texture in arena Default, never cached.
+CIGrTexture* GrBuildColorTextureUncached(uint32_t color, uint32_t flags, unsigned category);
+// The same in category "Gr Img".
+CIGrTexture* GrBuildColorTextureUncachedImg(uint32_t color, uint32_t flags);
+// A 4 x 4 cube texture of three levels whose six faces are the colour
+// (category "Gr Img").
+CIGrTexture* GrBuildColorCubeTexture(uint32_t color, uint32_t flags);
+// A material of the colour's texture: the opaque pack for alpha 255, else
+// the default blended pack; sort order 0.
+CIGrMaterial* GrBuildColorMaterial(uint32_t color, uint32_t materialFlags, uint32_t textureFlags, unsigned category,
+                                   unsigned arena);
 // Drops the cache's references of the white and zero textures; the device
 // is about to go.
-void GrBuildReleaseColorTextures();
+void GrBuildReleaseCachedTextures();
 
 // The solid block of a colour, 8 bytes ("DXT1") or 16 ("DXT5"); answers
 // the format.
 unsigned GrBuildColorBlock(uint32_t color, uint8_t block[16]);
+
+// 512 x 512 "ARGB 8888" with the full chain: squares of 16 x 16 texels,
+// white where ((x ^ y) & 16), else zero, at every level.
+CIGrTexture* GrBuildCheckerTexture(uint32_t flags, unsigned category);
+// Flags 0, category "Gr Img".
+CIGrTexture* GrBuildCheckerTextureDefault();
+
+// One level of bytes of the generator seeded GR_BUILD_NOISE_SEED (the low
+// byte of each value); the same in every run.
+CIGrTexture* GrBuildNoiseTexture(ImgDims dims, unsigned format);
+
+// The 32 x 32 "DXT1" arrow (white, outlined black, tip top-left) as CPU
+// data of GR_BUILD_CURSOR_FLAGS.
+CIGrTexture* GrBuildCursorTexture();

@@ -1,8 +1,10 @@
-// Solid-colour textures and the cache of the white and zero ones.
+// Solid-colour textures and materials, and the cache of the white and
+// zero textures.
 
 #include "Engine/Gr/GrBuild.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 
@@ -47,6 +49,15 @@ void GrBuildPutColorBlock(uint8_t* out, uint32_t color, bool allowThreeColor) {
     memcpy(out + 4, &block.indices, 4);
 }
 
+// A new 4 x 4 texture whose three levels are the colour's block (copied).
+CIGrTexture* GrBuildColorTextureIn(uint32_t color, uint32_t flags, unsigned category, unsigned arena) {
+    uint8_t block[16] = {};
+    const unsigned format = GrBuildColorBlock(color, block);
+    uint8_t* levels[GR_BUILD_COLOR_LEVELS] = {block, block, block};
+    return GrTextureCreate(levels, format, {GR_BUILD_COLOR_DIM, GR_BUILD_COLOR_DIM}, GR_BUILD_COLOR_LEVELS, flags,
+                           category, arena);
+}
+
 }  // namespace
 
 unsigned GrBuildColorBlock(uint32_t color, uint8_t block[16]) {
@@ -71,11 +82,7 @@ CIGrTexture* GrBuildColorTexture(uint32_t color, uint32_t flags, unsigned catego
         GrTextureAddRef(*slot);
         return *slot;
     }
-    uint8_t block[16] = {};
-    const unsigned format = GrBuildColorBlock(color, block);
-    uint8_t* levels[GR_BUILD_COLOR_LEVELS] = {block, block, block};
-    CIGrTexture* texture = GrTextureCreate(levels, format, {GR_BUILD_COLOR_DIM, GR_BUILD_COLOR_DIM},
-                                           GR_BUILD_COLOR_LEVELS, flags, category, arena);
+    CIGrTexture* texture = GrBuildColorTextureIn(color, flags, category, arena);
     if (slot && texture) {
         GrTextureAddRef(texture);
         *slot = texture;
@@ -87,7 +94,35 @@ CIGrTexture* GrBuildColorTextureDefault(uint32_t color) {
     return GrBuildColorTexture(color, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
 }
 
-void GrBuildReleaseColorTextures() {
+CIGrTexture* GrBuildColorTextureUncached(uint32_t color, uint32_t flags, unsigned category) {
+    return GrBuildColorTextureIn(color, flags, category, MEM_ARENA_DEFAULT);
+}
+
+CIGrTexture* GrBuildColorTextureUncachedImg(uint32_t color, uint32_t flags) {
+    return GrBuildColorTextureUncached(color, flags, GR_TEXTURE_MEM_CATEGORY_BITS);
+}
+
+CIGrTexture* GrBuildColorCubeTexture(uint32_t color, uint32_t flags) {
+    uint8_t block[16] = {};
+    const unsigned format = GrBuildColorBlock(color, block);
+    uint8_t* levels[GR_BUILD_COLOR_LEVELS] = {block, block, block};
+    ImgCube cube;
+    for (uint8_t**& face : cube.faces)
+        face = levels;
+    return GrTextureCubeCreate(&cube, format, {GR_BUILD_COLOR_DIM, GR_BUILD_COLOR_DIM}, GR_BUILD_COLOR_LEVELS, flags,
+                               GR_TEXTURE_MEM_CATEGORY_BITS);
+}
+
+CIGrMaterial* GrBuildColorMaterial(uint32_t color, uint32_t materialFlags, uint32_t textureFlags, unsigned category,
+                                   unsigned arena) {
+    CIGrTexture* texture = GrBuildColorTexture(color, textureFlags, category, arena);
+    CIGrMaterial* material = (color >> 24) == 0xFF ? GrMaterialCreateOpaque(texture, materialFlags, 0)
+                                                   : GrMaterialCreateFromTexture(texture, 0, materialFlags, 0);
+    GrTextureRelease(texture);
+    return material;
+}
+
+void GrBuildReleaseCachedTextures() {
     GrBuildColorCache& cache = GrBuildColors();
     GrTextureRelease(cache.white);
     GrTextureRelease(cache.zero);

@@ -1,4 +1,5 @@
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
@@ -8,15 +9,7 @@
 
 namespace {
 
-class GrBuildColorTest : public CGrTextureDeviceTest {
-protected:
-    void TearDown() override {
-        if (m_device)
-            GrBuildReleaseColorTextures();
-        CGrTextureDeviceTest::TearDown();
-        InputTestDrainMessages();
-    }
-};
+using GrBuildColorTest = CGrBuildTest;
 
 // The pixels a solid block decodes to.
 uint32_t GrBuildColorTestDecode(uint32_t color) {
@@ -84,7 +77,7 @@ TEST_F(GrBuildColorTest, WhiteAndZeroAreCached) {
     CIGrTexture* red = GrBuildColorTextureDefault(0xFFFF0000);
     CIGrTexture* red2 = GrBuildColorTextureDefault(0xFFFF0000);
     EXPECT_NE(red, red2);
-    GrBuildReleaseColorTextures();
+    GrBuildReleaseCachedTextures();
     EXPECT_EQ(white->GetRefCount(), 2u);
     EXPECT_EQ(zero->GetRefCount(), 2u);
     for (CIGrTexture* texture : {white, again, zero, zero, red, red2})

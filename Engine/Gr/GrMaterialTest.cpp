@@ -406,6 +406,19 @@ TEST_F(GrMaterialBuiltinTest, PackFlagsChooseThePack) {
     EXPECT_EQ(opaque->SortOrder(), 2u);
 }
 
+// A colour material of alpha 255 takes the opaque pack, of any other
+// alpha the default one; it holds the colour's texture.
+TEST_F(GrMaterialBuiltinTest, ColourMaterialsChooseThePackByAlpha) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{0xFF0000FF, 105}, {0x800000FF, 100}, {0x000000FF, 100}};
+    for (const auto& [color, filler] : cases) {
+        SCOPED_TRACE(color);
+        CIGrMaterial* material = Keep(GrBuildColorMaterial(color, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT));
+        EXPECT_EQ(Filler(material), filler);
+        ASSERT_EQ(material->Collage()->Count(), 1u);
+        EXPECT_EQ(material->Collage()->Texture(0)->GetRefCount(), 1u);  // the collage's only
+    }
+}
+
 // A null texture draws the opaque white texture, which the material holds.
 TEST_F(GrMaterialBuiltinTest, ANullTextureIsOpaqueWhite) {
     CIGrMaterial* material = Keep(GrMaterialCreateFromTexture(nullptr, 0, 0, 0));

@@ -150,7 +150,7 @@ protected:
             GrTextureRelease(m_white);
             GrTextureRelease(m_red);
             GrTextureRelease(m_blue);
-            GrBuildReleaseColorTextures();
+            GrBuildReleaseCachedTextures();
             GrMatTestDeliverHeld();
             EXPECT_EQ(GrMaterialFileGetCount(), 0u);
             GrMaterialFileSetWaitLimit(10000);

@@ -14,15 +14,16 @@
 
 #include <gtest/gtest.h>
 
-// The front end on the driver layer of the recording Direct3D 9 backend,
-// with its device made (a windowed 1024 x 768 back buffer).
+// The front end on the driver layer of the recording Direct3D 9 backend
+// (or the one m_deviceBackend names), with its device made (a windowed
+// 1024 x 768 back buffer).
 class CGrTextureDeviceTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!CWin32TestDisplay::Start())
             GTEST_SKIP() << "no virtual X server";
         m_backend = D3dSelectedBackend();
-        D3dSelectBackend(D3D_BACKEND_RECORD);
+        D3dSelectBackend(m_deviceBackend);
         D3dRecordReset();
         DdiSetDriver(DxDevDriver());
         InputReset();
@@ -55,6 +56,7 @@ protected:
     CAssertCatcher m_asserts;
     CLogCatcher m_logs;
     ED3dBackend m_backend = D3D_BACKEND_RECORD;
+    ED3dBackend m_deviceBackend = D3D_BACKEND_RECORD;  // the device's; a fixture may choose another
     CIGrDevice* m_device = nullptr;
     unsigned m_live = 0;
 };

@@ -129,7 +129,7 @@ CIGrDevice::~CIGrDevice() {
     // textures go.
     GrDevExecuteQueuesOf(*this);
     GrTransShutdown();
-    GrBuildReleaseColorTextures();
+    GrBuildReleaseCachedTextures();
     GrTextureRelease(m_whiteTexture);
     m_whiteTexture = nullptr;
     GrTextureRelease(m_noiseTexture);
