@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrLightTestUtil.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -141,12 +142,63 @@ TEST_F(GrLightTest, RefusedArgumentsAssert) {
     EXPECT_EQ(GrLightOf(point)->m_flags, 255u << 8);
 }
 
-TEST_F(GrLightTest, ReleasingAtZeroAssertsAndKeepsTheObject) {
-    IGrLightPoint* light = Keep(GrLightPointCreate());
-    EXPECT_EQ(light->GetRefCount(), 1u);
-    light->AddRef();
-    light->Release();
-    EXPECT_EQ(light->GetRefCount(), 1u);
+TEST_F(GrLightTest, VolumesAndCookiesHoldTheirTexturesUntilTheyGo) {
+    const unsigned live = GrTextureGetLiveCount();
+    CIGrTexture* texture = GrTextureCreateEmptyCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
+                                                   GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING,
+                                                   GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    ASSERT_NE(texture, nullptr);
+    IGrLightVolume* volume = GrLightVolumeCreate();
+    IGrLightSpot* spot = GrLightSpotCreate();
+    {
+        CAssertCatcher asserts;
+        volume->SetVolume({{0, 0, 0}, {-1, 1, 1}, {}, 0, nullptr, nullptr, 0, nullptr, {}, nullptr});
+        EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"rgbm", "sh", "offset", "sparse",
+                                                             "maxs.x >= mins.x && maxs.y >= mins.y && maxs.z >= mins.z"}));
+    }
+    volume->SetVolume({{0, 0, 0}, {2, 4, 6}, {1, 2, 3, 4}, 5, texture, texture, 6, texture, {7, 8}, texture});
+    volume->SetScene(m_scene);
+    spot->SetCookie(texture);
+    GrTextureRelease(texture);
+    EXPECT_EQ(GrTextureGetLiveCount(), live + 1);
+    const GrBound& bound = GrLightOf(volume)->m_bound;
+    EXPECT_EQ(bound.m_centre, (Vec3{1, 2, 3}));
+    EXPECT_EQ(bound.m_boxExtent, (Vec3{1, 2, 3}));
+    RunFrame();
+    EXPECT_EQ(Visible(), (std::vector<CGrLight*>{GrLightOf(volume)}));
+    spot->SetCookie(nullptr);
+    EXPECT_EQ(GrTextureGetLiveCount(), live + 1);
+    volume->Release();
+    EXPECT_EQ(GrTextureGetLiveCount(), live);
+    spot->Release();
+}
+
+// Sets the flag it is given when it goes.
+class CGrLightTestCounted final : public TRefCounted<IRefCount> {
+public:
+    explicit CGrLightTestCounted(bool* gone) : m_gone(gone) {}
+    ~CGrLightTestCounted() override { *m_gone = true; }
+
+private:
+    bool* m_gone;
+};
+
+TEST(GrLightCountTest, ReleasingAtZeroAssertsAndKeepsTheObject) {
+    bool gone = false;
+    CGrLightTestCounted* counted = new CGrLightTestCounted(&gone);
+    {
+        CAssertCatcher asserts;
+        counted->Release();
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"m_refCount.count"});
+    }
+    EXPECT_FALSE(gone);
+    counted->AddRef();
+    counted->AddRef();
+    counted->Release();
+    EXPECT_EQ(counted->GetRefCount(), 1u);
+    EXPECT_FALSE(gone);
+    counted->Release();
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(GrLightTest, AViewSendsShThenPointRecordsInDepthOrder) {
