@@ -5,6 +5,8 @@
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
+#include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrWind.h"
 #include "Engine/Gr/GrPerf.h"
 
 namespace {
@@ -36,6 +38,17 @@ const TFArray<RTreeEntry*>& GrSceneQuery(CIGrScene* scene, const Vec3& min, cons
     return scene->m_obstacles.GetResults();
 }
 
+// Visits every area's list members in order.
+template <class T, class F>
+void GrSceneEachMember(const CIGrScene* scene, TList<T> GrSceneArea::*list, F visit) {
+    for (GrSceneArea* area : scene->m_areas) {
+        if (!area)
+            continue;
+        for (T* member = (area->*list).Head(); member; member = (area->*list).Next(member))
+            visit(member);
+    }
+}
+
 void GrSceneCopyValues(const TFArray<RTreeEntry*>& entries, uint32_t count, void** out) {
     for (uint32_t i = 0; i < count; ++i)
         out[i] = entries[i]->value;
@@ -47,7 +60,7 @@ CIGrScene::CIGrScene() {
     m_areas.SetGrowSize(GR_SCENE_AREA_GROWTH);
     m_obstacles.Init(GR_SCENE_WORLD_MIN, GR_SCENE_WORLD_MAX);
     GrDevOcclusionAcquire();
-    GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}};
+    GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}, {}, {}};
     area->cell->IncRef();
     m_areas.Add(area);
 }
@@ -58,6 +71,8 @@ CIGrScene::~CIGrScene() {
         if (!area)
             continue;
         area->computes.UnlinkAll();
+        area->lights.UnlinkAll();
+        area->winds.UnlinkAll();
         area->cell->DecRef();
         delete area;
         area = nullptr;
@@ -146,4 +161,32 @@ void GrSceneQueryObstaclesArray(CIGrScene* scene, const Vec3& min, const Vec3& m
     const TFArray<RTreeEntry*>& hits = GrSceneQuery(scene, min, max, filter, filterData);
     out->SetCount(hits.Count());
     GrSceneCopyValues(hits, hits.Count(), out->begin());
+}
+
+void GrSceneAddLight(CIGrScene* scene, CGrLight* light) {
+    if (GrSceneArea* area = GrSceneArea0(scene))
+        area->lights.InsertTail(light, light->m_sceneLink);
+}
+
+void GrSceneAddWindPoint(CIGrScene* scene, CGrWind* wind) {
+    if (GrSceneArea* area = GrSceneArea0(scene))
+        area->winds.InsertTail(wind, wind->m_sceneLink);
+}
+
+void GrSceneGetVisibleLights(const CIGrScene* scene, uint32_t stamp, TFArray<CGrLight*>* visible,
+                             TFArray<CGrLight*>* offline) {
+    GrSceneEachMember(scene, &GrSceneArea::lights, [&](CGrLight* light) {
+        if (light->m_bound.m_sphereRadius != 0 && light->m_stamp != stamp)
+            return;
+        const bool isOffline = light->m_flags & (GR_LIGHT_FLAG_OFFLINE << GR_LIGHT_FLAG_SHIFT);
+        (isOffline ? offline : visible)->Add(light);
+    });
+}
+
+void GrSceneGetAllLights(const CIGrScene* scene, TFArray<CGrLight*>* out) {
+    GrSceneEachMember(scene, &GrSceneArea::lights, [&](CGrLight* light) { out->Add(light); });
+}
+
+void GrSceneGetWindPoints(const CIGrScene* scene, TFArray<CGrWind*>* out) {
+    GrSceneEachMember(scene, &GrSceneArea::winds, [&](CGrWind* wind) { out->Add(wind); });
 }

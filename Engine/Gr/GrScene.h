@@ -14,12 +14,16 @@
 
 #include <cstdint>
 
+class CGrLight;
+class CGrWind;
 class CIGrCompute;
 class CIGrFrustum;
 
 struct GrSceneArea {
     Umbra::Cell* cell;
     TList<CIGrCompute> computes;
+    TList<CGrLight> lights;
+    TList<CGrWind> winds;
 };
 
 class CIGrScene final : public CRefObject, public CGrMemObject {
@@ -60,3 +64,15 @@ uint32_t GrSceneQueryObstacles(CIGrScene* scene, const Vec3& min, const Vec3& ma
 // The array's count becomes the number of hits.
 void GrSceneQueryObstaclesArray(CIGrScene* scene, const Vec3& min, const Vec3& max,
                                 TFArray<void*>* out, GrObstacleFilter filter, void* filterData);
+
+// Moves the light or wind point to the end of area 0's list; they leave
+// through their own links.
+void GrSceneAddLight(CIGrScene* scene, CGrLight* light);
+void GrSceneAddWindPoint(CIGrScene* scene, CGrWind* wind);
+// Appends, in list order, the lights of radius 0 and those whose compute
+// object ran at the stamp; offline ones to the offline array only.
+void GrSceneGetVisibleLights(const CIGrScene* scene, uint32_t stamp, TFArray<CGrLight*>* visible,
+                             TFArray<CGrLight*>* offline);
+// Appends every linked light, offline ones included.
+void GrSceneGetAllLights(const CIGrScene* scene, TFArray<CGrLight*>* out);
+void GrSceneGetWindPoints(const CIGrScene* scene, TFArray<CGrWind*>* out);

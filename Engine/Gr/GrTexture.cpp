@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/Immortal.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Services/SpareList/SpareList.h"

@@ -3,19 +3,10 @@
 
 #include "Game/View/ViewContext.h"
 
-#include "Core/Common/Assert.h"
-
 namespace {
 
-class CViewScript final : public View::IViewScript {
+class CViewScript final : public TRefCounted<View::IViewScript> {
 public:
-    void Release() override {
-        ASSERTMSG(m_refCount, "m_refCount.count");
-        if (m_refCount && !--m_refCount)
-            delete this;
-    }
-    void AddRef() override { ++m_refCount; }
-    uint32_t GetRefCount() const override { return m_refCount; }
     void OnConnected() override {}
     void OnDisconnected() override {}
     void OnScriptHook() override {}
@@ -25,8 +16,6 @@ public:
 
 private:
     ~CViewScript() override = default;
-
-    uint32_t m_refCount = 1;
 };
 
 }  // namespace
@@ -34,7 +23,9 @@ private:
 namespace View {
 
 IViewScript* ViewScriptCreate() {
-    return new CViewScript;
+    CViewScript* script = new CViewScript;
+    script->AddRef();
+    return script;
 }
 
 }  // namespace View

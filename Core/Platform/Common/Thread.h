@@ -4,6 +4,7 @@
 // name, and counted in the platform counters.
 
 #include "Core/Collections/List.h"
+#include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Sync.h"
 
 #include <cstdint>
@@ -19,6 +20,24 @@ public:
 
 protected:
     virtual ~IRefCount() = default;
+};
+
+// The count of an interface used by one thread: it starts at 0, the
+// creator adds the first reference. Releasing at 0 asserts and keeps the
+// object.
+template <class I>
+class TRefCounted : public I {
+public:
+    void Release() override {
+        ASSERTMSG(m_refCount, "m_refCount.count");
+        if (m_refCount && !--m_refCount)
+            delete this;
+    }
+    void AddRef() override { ++m_refCount; }
+    uint32_t GetRefCount() const override { return m_refCount; }
+
+private:
+    uint32_t m_refCount = 0;
 };
 
 class IThread : public IRefCount {

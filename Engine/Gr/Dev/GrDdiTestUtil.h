@@ -21,6 +21,67 @@ struct GrTestRecord {
     }
 };
 
+// The light and effect-wind calls of an immediate interface, in order.
+enum : uint32_t {
+    GR_TEST_DDI_CLEAR_LIGHTS,
+    GR_TEST_DDI_LIGHT_A,
+    GR_TEST_DDI_LIGHT_B,
+    GR_TEST_DDI_WIND,
+};
+
+struct GrTestDdiRow {
+    uint32_t call;  // GR_TEST_DDI_*
+    uint32_t index;
+    std::vector<uint8_t> bytes;
+
+    bool operator==(const GrTestDdiRow&) const = default;
+};
+
+// An immediate interface that keeps a row per light-table and effect-wind
+// call and does nothing else.
+class CGrTestDdi final : public IGrDdi {
+public:
+    std::vector<GrTestDdiRow> m_rows;
+
+    void ClearLights() override { m_rows.push_back({GR_TEST_DDI_CLEAR_LIGHTS, 0, {}}); }
+    void SetLightA(uint32_t index, const void* record) override { Row(GR_TEST_DDI_LIGHT_A, index, record, 32); }
+    void SetLightB(uint32_t index, const void* record) override { Row(GR_TEST_DDI_LIGHT_B, index, record, 96); }
+    void SetEffectWind(uint32_t index, const void* record) override { Row(GR_TEST_DDI_WIND, index, record, 24); }
+
+    void DrawLines(uint32_t, const void*) override {}
+    void BeginQuery(uint32_t) override {}
+    bool CreateQuery(uint32_t) override { return false; }
+    void ReleaseQuery(uint32_t) override {}
+    void DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override {}
+    void EndQuery(uint32_t) override {}
+    bool GetQueryResult(uint32_t, bool, uint32_t* pixels) override {
+        *pixels = 0;
+        return false;
+    }
+    void SetTransform(const Matrix&, const Matrix&) override {}
+    uint32_t GetShaderPixelCost(int32_t) override { return 0; }
+    void LockTextureLevel(GrDdiTexture*, uint32_t, GrDdiLock* lock) override { *lock = {}; }
+    void UnlockTextureLevel(GrDdiTexture*, uint32_t, uint32_t, const GrDdiRect*) override {}
+    void DrawUi(int32_t, uint64_t, CIGrCollage*, const Transform&, uint32_t, uint32_t, const void*, uint32_t,
+                const uint16_t*, uint32_t) override {}
+    void DrawUiBuffered(int32_t, uint64_t, const GrUiDrawArgs&, CIGrCollage*, const Transform&, int32_t, int32_t,
+                        uint32_t) override {}
+    void GetViewport(float viewport[4]) override {
+        for (uint32_t i = 0; i < 4; ++i)
+            viewport[i] = i < 2 ? 0.0f : 1.0f;
+    }
+    void SetUiTransform(const Matrix&, const Matrix&) override {}
+    void SetViewportNow(const float*) override {}
+    void SetCursorImage(const void*, uint32_t, uint32_t, uint32_t) override {}
+    void SetCursorHotSpot(int32_t, int32_t) override {}
+
+private:
+    void Row(uint32_t call, uint32_t index, const void* record, size_t bytes) {
+        const uint8_t* data = static_cast<const uint8_t*>(record);
+        m_rows.push_back({call, index, std::vector<uint8_t>(data, data + bytes)});
+    }
+};
+
 class CGrTestDriver : public IGrDdiDriver {
 public:
     CGrTestDriver() {

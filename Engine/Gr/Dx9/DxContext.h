@@ -16,6 +16,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevCmd.h"
 #include "Kits/D3d9/D3d9.h"
 
@@ -123,6 +124,18 @@ struct DxClipPlane {
     float p[4];  // a, b, c, d
 };
 
+// A light table entry: the form (0 a 32-byte record, 2 a 96-byte one)
+// and the record.
+struct DxLightSlot {
+    uint32_t form;
+    uint8_t data[96];
+};
+
+struct DxWindSlot {
+    uint32_t reserved;  // 0
+    uint8_t data[24];
+};
+
 struct DxContext {
     // Adapter: a copy of the enumeration's record, taken at initialisation.
     DxAdapter desc{};
@@ -228,6 +241,10 @@ struct DxContext {
     TFArray<IDx9::CDxShaderBinary*> shaderArray;
     IDxShaderCache* shaderCache = nullptr;
     uint32_t vsGeneratorArg = 0;  // the generator's bone palette size
+
+    // Lights and effect wind of the immediate interface (DxDdi).
+    DxLightSlot lights[GR_DDI_LIGHTS] = {};
+    DxWindSlot effectWind[GR_DDI_WINDS] = {};
 };
 
 // The one context; null while no device exists.

@@ -1,14 +1,17 @@
 // The immediate interface of the driver layer: what scene, 2D and occlusion
-// code calls without queuing. The textures, the cursor, shader costs and the
-// UI draws of caller memory (DxUi*) run their driver work; the lines,
-// triangles, lights, queries and the UI draw of a geoset's cached data come
-// with the draw parts and until then assert and do nothing.
+// code calls without queuing. The textures, the cursor, shader costs, the
+// light and effect-wind tables and the UI draws of caller memory (DxUi*)
+// run their driver work; the lines, triangles, queries and the UI draw of a
+// geoset's cached data come with the draw parts and until then assert and
+// do nothing.
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/Dx9/DxUi.h"
 #include "Engine/Gr/GrMaterial.h"
+
+#include <cstring>
 
 namespace IDx9 {
 
@@ -18,10 +21,20 @@ public:
     ~CDx9Ddi() = default;
 
     void DrawLines(uint32_t, const void*) override { NotYet("IGrDdi::DrawLines has no driver yet"); }
-    void ClearLights() override { NotYet("IGrDdi::ClearLights has no driver yet"); }
-    void SetLightA(uint32_t, const void*) override { NotYet("IGrDdi::SetLightA has no driver yet"); }
-    void SetLightB(uint32_t, const void*) override { NotYet("IGrDdi::SetLightB has no driver yet"); }
-    void SetEffectWind(uint32_t, const void*) override { NotYet("IGrDdi::SetEffectWind has no driver yet"); }
+    void ClearLights() override {
+        if (s_dxContext)
+            std::memset(s_dxContext->lights, 0, sizeof(s_dxContext->lights));
+    }
+    void SetLightA(uint32_t index, const void* record) override { SetLight(index, 0, record, 32); }
+    void SetLightB(uint32_t index, const void* record) override { SetLight(index, 2, record, 96); }
+    void SetEffectWind(uint32_t index, const void* record) override {
+        ASSERTMSG(index < GR_DDI_WINDS, "index < arrsize(s_dxContext->effectWind)");
+        if (!s_dxContext || index >= GR_DDI_WINDS)
+            return;
+        DxWindSlot& slot = s_dxContext->effectWind[index];
+        slot.reserved = 0;
+        std::memcpy(slot.data, record, sizeof(slot.data));
+    }
     void BeginQuery(uint32_t) override { NotYet("IGrDdi::BeginQuery has no driver yet"); }
     bool CreateQuery(uint32_t) override { return NotYet("IGrDdi::CreateQuery has no driver yet"); }
     void ReleaseQuery(uint32_t) override { NotYet("IGrDdi::ReleaseQuery has no driver yet"); }
@@ -76,6 +89,14 @@ public:
     }
 
 private:
+    static void SetLight(uint32_t index, uint32_t form, const void* record, size_t bytes) {
+        ASSERTMSG(index < GR_DDI_LIGHTS, "index < arrsize(s_dxContext->lights)");
+        if (!s_dxContext || index >= GR_DDI_LIGHTS)
+            return;
+        DxLightSlot& slot = s_dxContext->lights[index];
+        slot.form = form;
+        std::memcpy(slot.data, record, bytes);
+    }
     // An operation whose driver work is not part of the layer yet.
     static bool NotYet(const char* text) {
         ASSERT_ALWAYS(text);
