@@ -194,6 +194,9 @@ TEST_F(ClipboardDisplay, GetKeepsAtMostMaxCharsLessOne) {
 TEST_F(ClipboardDisplay, AnotherClientReadsTheText) {
     TEST_REQUIRE(TestHasProgram("xclip"), "xclip is not installed");
     ASSERT_EQ(ClipboardSetText(u"from the game: Grüße 世界"), 1);
+    // The ownership reaches the server with the next pump, as it does in
+    // the program's frame loop; before that another client finds no owner.
+    SDL_PumpEvents();
     CClipboardTestChild reader({"xclip", "-o", "-selection", "clipboard"}, false, true);
     ASSERT_TRUE(reader.Started());
     // Only polling shows that xclip has ended.
