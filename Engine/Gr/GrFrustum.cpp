@@ -134,14 +134,9 @@ void GrFrustumGetProjectionParams(const CIGrFrustum* frustum, GrProjectionParams
 
 void GrFrustumDdiGetParams(int32_t id, Matrix* view, Matrix* projection, Vec3* eye,
                            GrDepthPair* depth, GrProjectionParams* params) {
-    CIGrIdObject* object = GrIdLookup(DDI_ID_FRUSTUM, id);
-    if (!object) {
-        LogMsg(LOG_SEVERITY_ERROR, "Dereferenced id object of type %u is null.\n",
-               unsigned(DDI_ID_FRUSTUM));
-        ASSERT(object);
+    const auto* frustum = static_cast<const CIGrFrustum*>(GrIdDeref(DDI_ID_FRUSTUM, id));
+    if (!frustum)
         return;
-    }
-    const CIGrFrustum* frustum = GrIdCast<CIGrFrustum>(object, DDI_ID_FRUSTUM);
     GrTransToDevice(view, frustum->m_view, nullptr);
     GrFrustumGetDeviceProjection(frustum, projection);
     *eye = GrMatrixInverseTransformPoint(frustum->m_view, {0, 0, 0});

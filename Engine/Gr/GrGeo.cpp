@@ -82,14 +82,7 @@ void GrGeoBufferRelease(CGrGeosetBuffer* buf) {
 }
 
 CIGrGeoset* GrGeoLookup(int32_t id) {
-    CIGrIdObject* object = GrIdLookup(DDI_ID_GEOSET, id);
-    if (!object) {
-        LogMsg(LOG_SEVERITY_ERROR, "Dereferenced id object of type %u is null.\n", unsigned(DDI_ID_GEOSET));
-        ASSERT(object);
-        return nullptr;
-    }
-    ASSERTMSG(object->IdType() == DDI_ID_GEOSET, "ptr->m_type == type");
-    return object->IdType() == DDI_ID_GEOSET ? static_cast<CIGrGeoset*>(object) : nullptr;
+    return static_cast<CIGrGeoset*>(GrIdDeref(DDI_ID_GEOSET, id));
 }
 
 }  // namespace

@@ -112,32 +112,39 @@ bool GrGeoSetGroupCounts(CIGrGeoset* geoset) {
 }
 
 bool GrGeoSetTransforms(CIGrGeoset* geoset, const GrGeoLayout& layout) {
-    const uint32_t groups = geoset->m_groupCount;
-    geoset->m_groupTransformCount.SetCount(groups);
-    for (uint32_t g = 0; g < groups; ++g) {
-        const uint32_t count = layout.groupTransformCounts ? layout.groupTransformCounts[g] : 1;
-        ASSERTMSG(count, "m_groupTransformCount[group]");
-        if (!count)
-            return false;
-        geoset->m_groupTransformCount[g] = count;
-    }
-    const uint32_t n = std::max(groups, layout.transformCount);
-    geoset->m_transforms.SetCount(n);
-    uint32_t used = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        geoset->m_transforms[i] = layout.transforms ? layout.transforms[i] : 0;
-        if (geoset->m_transforms[i] == UINT32_MAX) {
-            // The count of transforms used would wrap to 0.
-            LogMsg(LOG_SEVERITY_ERROR, "Geoset transform %u is past the transform count.", i);
-            return false;
-        }
-        used = std::max(used, geoset->m_transforms[i] + 1);
-    }
-    geoset->m_transformsUsed = used;
-    return true;
+    return GrGeoFillTransformTables(geoset->m_groupCount, layout.groupTransformCounts, layout.transformCount,
+                                    layout.transforms, &geoset->m_groupTransformCount,
+                                    &geoset->m_transforms, &geoset->m_transformsUsed);
 }
 
 }  // namespace
+
+bool GrGeoFillTransformTables(uint32_t groups, const uint32_t* counts, uint32_t transformCount,
+                              const uint32_t* table, TFArray<uint32_t>* groupTransformCount,
+                              TFArray<uint32_t>* transforms, uint32_t* used) {
+    groupTransformCount->SetCount(groups);
+    for (uint32_t g = 0; g < groups; ++g) {
+        const uint32_t count = counts ? counts[g] : 1;
+        ASSERTMSG(count, "m_groupTransformCount[group]");
+        if (!count)
+            return false;
+        (*groupTransformCount)[g] = count;
+    }
+    const uint32_t n = std::max(groups, transformCount);
+    transforms->SetCount(n);
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        (*transforms)[i] = table ? table[i] : 0;
+        if ((*transforms)[i] == UINT32_MAX) {
+            // The count of transforms used would wrap to 0.
+            LogMsg(LOG_SEVERITY_ERROR, "Transform %u is past the transform count.", i);
+            return false;
+        }
+        largest = std::max(largest, (*transforms)[i] + 1);
+    }
+    *used = largest;
+    return true;
+}
 
 bool GrGeoSizeFits(uint32_t count, uint32_t size) {
     if (uint64_t(count) * size <= UINT32_MAX)

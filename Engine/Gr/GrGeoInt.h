@@ -21,6 +21,15 @@ struct GrGeoLayout {
 // or an assertion, when the data cannot be queried safely.
 bool GrGeoBuild(CIGrGeoset* geoset, const GrGeoLayout& layout);
 
+// The group and transform tables of a geoset or a dynamic set: groups
+// entries of counts (all 1 when null) and max(groups, transformCount)
+// transform entries of table (all 0 when null), used := 1 + the largest.
+// False, with an assertion or an error line, for a zero count or an entry
+// that would wrap the used count.
+bool GrGeoFillTransformTables(uint32_t groups, const uint32_t* counts, uint32_t transformCount,
+                              const uint32_t* table, TFArray<uint32_t>* groupTransformCount,
+                              TFArray<uint32_t>* transforms, uint32_t* used);
+
 // Whether count elements of size bytes fit 32 bits; logs when not.
 bool GrGeoSizeFits(uint32_t count, uint32_t size);
 

@@ -77,7 +77,7 @@ TEST(GrGeoTest, CreationCopiesTheDataAndCountsItsIds) {
     CLogCatcher log;
     EXPECT_EQ(GrGeoIdGetGroupCount(id), 0u);
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Dereferenced id object of type 4 is null.\n"));
-    EXPECT_TRUE(asserts.Saw("object"));
+    EXPECT_TRUE(asserts.Saw("ptr"));
 }
 
 TEST(GrGeoTest, BuffersLiveWhileAGeosetHoldsThem) {

@@ -142,6 +142,17 @@ void GrIdCheckType(const CIGrIdObject* ptr, uint32_t type) {
     ASSERTMSG(false, "ptr->m_type == type");
 }
 
+CIGrIdObject* GrIdDeref(uint32_t type, int32_t id) {
+    CIGrIdObject* object = GrIdLookup(type, id);
+    if (!object) {
+        LogMsg(LOG_SEVERITY_ERROR, "Dereferenced id object of type %u is null.\n", type);
+        ASSERTMSG(false, "ptr");
+        return nullptr;
+    }
+    GrIdCheckType(object, type);
+    return object->IdType() == type ? object : nullptr;
+}
+
 // ---- Driver data ----
 
 void GrIdMarkDriverData(uint32_t type, int32_t id) {

@@ -73,6 +73,9 @@ CIGrIdObject* GrIdLookup(uint32_t type, int32_t id);
 // Asserts that ptr is an object of kind type, logging both kinds first when
 // it is not.
 void GrIdCheckType(const CIGrIdObject* ptr, uint32_t type);
+// The live object of a kind and id for the driver layer: a missing one is
+// logged and asserted, a wrong kind asserted; null in both cases.
+CIGrIdObject* GrIdDeref(uint32_t type, int32_t id);
 
 template <class T>
 T* GrIdCast(CIGrIdObject* ptr, uint32_t type) {
