@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrWind.h"
 #include "Engine/Gr/GrPerf.h"
 
@@ -60,7 +61,7 @@ CIGrScene::CIGrScene() {
     m_areas.SetGrowSize(GR_SCENE_AREA_GROWTH);
     m_obstacles.Init(GR_SCENE_WORLD_MIN, GR_SCENE_WORLD_MAX);
     GrDevOcclusionAcquire();
-    GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}, {}, {}};
+    GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}, {}, {}, {}};
     area->cell->IncRef();
     m_areas.Add(area);
 }
@@ -171,6 +172,19 @@ void GrSceneAddLight(CIGrScene* scene, CGrLight* light) {
 void GrSceneAddWindPoint(CIGrScene* scene, CGrWind* wind) {
     if (GrSceneArea* area = GrSceneArea0(scene))
         area->winds.InsertTail(wind, wind->m_sceneLink);
+}
+
+void GrSceneAddModel(CIGrScene* scene, CIGrModel* model) {
+    GrSceneArea* area = GrSceneArea0(scene);
+    ASSERTMSG(model, "node != existingNode");
+    if (area && model)
+        area->models.InsertTail(model, model->m_sceneLink);
+}
+
+void GrSceneGetModels(const CIGrScene* scene, TFArray<CIGrModel*>* out) {
+    GrPerfBegin("GrSceneGetModels");
+    GrSceneEachMember(scene, &GrSceneArea::models, [&](CIGrModel* model) { out->Add(model); });
+    GrPerfEnd();
 }
 
 void GrSceneGetVisibleLights(const CIGrScene* scene, uint32_t stamp, TFArray<CGrLight*>* visible,

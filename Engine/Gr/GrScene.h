@@ -18,12 +18,14 @@ class CGrLight;
 class CGrWind;
 class CIGrCompute;
 class CIGrFrustum;
+class CIGrModel;
 
 struct GrSceneArea {
     Umbra::Cell* cell;
     TList<CIGrCompute> computes;
     TList<CGrLight> lights;
     TList<CGrWind> winds;
+    TList<CIGrModel> models;
 };
 
 class CIGrScene final : public CRefObject, public CGrMemObject {
@@ -69,6 +71,9 @@ void GrSceneQueryObstaclesArray(CIGrScene* scene, const Vec3& min, const Vec3& m
 // through their own links.
 void GrSceneAddLight(CIGrScene* scene, CGrLight* light);
 void GrSceneAddWindPoint(CIGrScene* scene, CGrWind* wind);
+void GrSceneAddModel(CIGrScene* scene, CIGrModel* model);
+// Appends every model of every area, in list order.
+void GrSceneGetModels(const CIGrScene* scene, TFArray<CIGrModel*>* out);
 // Appends, in list order, the lights of radius 0 and those whose compute
 // object ran at the stamp; offline ones to the offline array only.
 void GrSceneGetVisibleLights(const CIGrScene* scene, uint32_t stamp, TFArray<CGrLight*>* visible,
