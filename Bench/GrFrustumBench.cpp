@@ -131,7 +131,7 @@ uint32_t GrFrustumBenchUnexplained(GrFrustumBenchView& view, const GrFrustumBenc
     return unexplained;
 }
 
-void GrFrustumBenchRun(benchmark::State& state, bool spheres) {
+void BM_GrFrustum(benchmark::State& state, bool spheres) {
     const CBenchGrDevice device;
     GrFrustumBenchView view = GrFrustumBenchMakeView();
     const GrFrustumBenchBounds bounds = GrFrustumBenchMakeBounds(spheres);
@@ -154,16 +154,8 @@ void GrFrustumBenchRun(benchmark::State& state, bool spheres) {
     state.counters["kept_near_eye"] = keptNearEye;
 }
 
-void BM_GrFrustumBoxes(benchmark::State& state) {
-    GrFrustumBenchRun(state, false);
-}
-
-void BM_GrFrustumSpheres(benchmark::State& state) {
-    GrFrustumBenchRun(state, true);
-}
-
-BENCHMARK(BM_GrFrustumBoxes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrFrustumSpheres)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GrFrustum, Boxes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GrFrustum, Spheres, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

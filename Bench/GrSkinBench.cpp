@@ -1,10 +1,10 @@
 // Skinning 1,000,000 vertices on the processor through ConvertFvf, against
 // memcpy of the source's bytes (the memory bandwidth the conversion cannot
-// beat). GrSkinWeighted: position, four weights and group bytes, normal and
-// one coordinate pair into position, normal and the pair, blending up to
-// four of 64 bone matrices a vertex (no fast converter takes this pair: the
-// general path). GrSkinRigid: the same without weights, one bone a vertex,
-// through its fast converter.
+// beat). GrSkin/Weighted: position, four weights and group bytes, normal
+// and one coordinate pair into position, normal and the pair, blending up
+// to four of 64 bone matrices a vertex (no fast converter takes this pair:
+// the general path). GrSkin/Rigid: the same without weights, one bone a
+// vertex, through its fast converter.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/GrFvf.h"
@@ -92,7 +92,7 @@ std::vector<uint8_t> GrSkinBenchVertices(std::mt19937* random, bool weighted) {
     return bytes;
 }
 
-void GrSkinBenchRun(benchmark::State& state, bool weighted) {
+void BM_GrSkin(benchmark::State& state, bool weighted) {
     std::mt19937 random(36);
     const GrSkinBenchSkeleton skeleton(&random);
     const std::vector<uint8_t> source = GrSkinBenchVertices(&random, weighted);
@@ -116,16 +116,8 @@ void GrSkinBenchRun(benchmark::State& state, bool weighted) {
     state.counters["source_bytes"] = double(source.size());
 }
 
-void BM_GrSkinWeighted(benchmark::State& state) {
-    GrSkinBenchRun(state, true);
-}
-
-void BM_GrSkinRigid(benchmark::State& state) {
-    GrSkinBenchRun(state, false);
-}
-
-BENCHMARK(BM_GrSkinWeighted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrSkinRigid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GrSkin, Weighted, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GrSkin, Rigid, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
