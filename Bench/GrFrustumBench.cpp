@@ -51,7 +51,7 @@ GrFrustumBenchView GrFrustumBenchMakeView() {
     return view;
 }
 
-// Bounds scattered over and round the frustum, a third or so visible.
+// Bounds scattered over and round the frustum, about a sixth visible.
 struct GrFrustumBenchBounds {
     std::vector<GrBound> ours;
     std::vector<osg::BoundingBox> boxes;
