@@ -5,6 +5,7 @@
 // another module (BM_GrDevRatioCalls). "speed" is the direct calls' time
 // over the front end's (below 1: the front end costs that much more).
 
+#include "Bench/BenchGrDevice.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDev.h"
@@ -107,24 +108,6 @@ void BenchGrDirectCalls(IGrDdiDriver& driver) {
     benchmark::DoNotOptimize(hand);
     BenchGrDirect(driver, hand);
 }
-
-// A device on a driver that counts what it is handed.
-class CBenchGrDevice {
-public:
-    CBenchGrDevice() : m_device(GrDevCreate(0, 0)) {
-        m_driver.m_keep = false;
-        GrDevFlush();
-    }
-    ~CBenchGrDevice() { GrDevRelease(m_device); }
-    CBenchGrDevice(const CBenchGrDevice&) = delete;
-    CBenchGrDevice& operator=(const CBenchGrDevice&) = delete;
-
-    CGrTestDriver& Driver() { return m_driver; }
-
-private:
-    CGrTestDriver m_driver;
-    CIGrDevice* m_device;
-};
 
 void BM_GrDevFrontEnd(benchmark::State& state) {
     CBenchGrDevice device;

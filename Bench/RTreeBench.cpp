@@ -1,13 +1,20 @@
 // 10,000 moving boxes: each frame moves every box and runs 100 box queries,
-// in the map's box tree against Boost.Geometry's R-tree (quadratic splits of
-// at most 16) on the same quantised boxes.
+// in the map's box tree against Boost.Geometry's R-tree and, where it is
+// installed, libspatialindex's R-tree (both with quadratic splits of at most
+// 16 and at least 30 % full nodes) on the same quantised boxes.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/Structure/RTree.h"
 
 #include "Tests/RTreeReference.h"
 
+#if KX_BENCH_SPATIALINDEX
+#include <spatialindex/SpatialIndex.h>
+#endif
+
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -65,45 +72,175 @@ private:
     std::vector<int16_t> m_moved, m_queries;
 };
 
-void BM_RTreeMovingBoxes(benchmark::State& state) {
+// The boxes a side's query found, by index.
+using RTreeBenchFound = std::vector<uint32_t>;
+
+class CRTreeBenchOurs {
+public:
+    explicit CRTreeBenchOurs(CRTreeBenchWorld& world) : m_tree(world.Tree()) {
+        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i)
+            m_entries.push_back(m_tree.Insert(&world.Moved()[i * 6], reinterpret_cast<void*>(uintptr_t(i))));
+    }
+
+    void Move(const CRTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i)
+            m_tree.Update(m_entries[i], &world.Moved()[i * 6]);
+    }
+
+    uint64_t Query(const int16_t box[6], RTreeBenchFound* found) {
+        m_tree.ResetResults();
+        m_tree.Query(box, nullptr, nullptr);
+        const TFArray<RTreeEntry*>& results = m_tree.GetResults();
+        if (found) {
+            for (uint32_t i = 0; i < results.Count(); ++i)
+                found->push_back(uint32_t(reinterpret_cast<uintptr_t>(results[i]->value)));
+        }
+        return results.Count();
+    }
+
+private:
+    CRTree& m_tree;
+    std::vector<RTreeEntry*> m_entries;
+};
+
+class CRTreeBenchBoost {
+public:
+    explicit CRTreeBenchBoost(const CRTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+            m_values.push_back({RTreeReferenceToBoost(&world.Moved()[i * 6]), i});
+            m_tree.insert(m_values.back());
+        }
+    }
+
+    void Move(const CRTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+            m_tree.remove(m_values[i]);
+            m_values[i].first = RTreeReferenceToBoost(&world.Moved()[i * 6]);
+            m_tree.insert(m_values[i]);
+        }
+    }
+
+    uint64_t Query(const int16_t box[6], RTreeBenchFound* found) {
+        m_found.clear();
+        m_tree.query(boost::geometry::index::intersects(RTreeReferenceToBoost(box)), std::back_inserter(m_found));
+        if (found) {
+            for (const RTreeReferenceValue& value : m_found)
+                found->push_back(uint32_t(value.second));
+        }
+        return m_found.size();
+    }
+
+private:
+    RTreeReference m_tree;
+    std::vector<RTreeReferenceValue> m_values;
+    std::vector<RTreeReferenceValue> m_found;
+};
+
+#if KX_BENCH_SPATIALINDEX
+// A quantised box as libspatialindex's region.
+SpatialIndex::Region RTreeBenchRegion(const int16_t box[6]) {
+    const double low[3] = {double(box[0]), double(box[2]), double(box[4])};
+    const double high[3] = {double(box[1]), double(box[3]), double(box[5])};
+    return SpatialIndex::Region(low, high, 3);
+}
+
+// Counts, and when asked lists, the data a query visits.
+class CRTreeBenchVisitor : public SpatialIndex::IVisitor {
+public:
+    void visitNode(const SpatialIndex::INode&) override {}
+    void visitData(const SpatialIndex::IData& data) override {
+        ++m_count;
+        if (m_found)
+            m_found->push_back(uint32_t(data.getIdentifier()));
+    }
+    void visitData(std::vector<const SpatialIndex::IData*>& data) override {
+        for (const SpatialIndex::IData* d : data)
+            visitData(*d);
+    }
+
+    uint64_t m_count = 0;
+    RTreeBenchFound* m_found = nullptr;
+};
+
+class CRTreeBenchSpatialIndex {
+public:
+    explicit CRTreeBenchSpatialIndex(const CRTreeBenchWorld& world)
+        : m_storage(SpatialIndex::StorageManager::createNewMemoryStorageManager()) {
+        SpatialIndex::id_type indexId = 0;
+        m_tree.reset(SpatialIndex::RTree::createNewRTree(*m_storage, 0.3, 16, 16, 3, SpatialIndex::RTree::RV_QUADRATIC,
+                                                         indexId));
+        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+            m_regions.push_back(RTreeBenchRegion(&world.Moved()[i * 6]));
+            m_tree->insertData(0, nullptr, m_regions.back(), i);
+        }
+    }
+
+    void Move(const CRTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+            m_tree->deleteData(m_regions[i], i);
+            m_regions[i] = RTreeBenchRegion(&world.Moved()[i * 6]);
+            m_tree->insertData(0, nullptr, m_regions[i], i);
+        }
+    }
+
+    uint64_t Query(const int16_t box[6], RTreeBenchFound* found) {
+        CRTreeBenchVisitor visitor;
+        visitor.m_found = found;
+        m_tree->intersectsWithQuery(RTreeBenchRegion(box), visitor);
+        return visitor.m_count;
+    }
+
+private:
+    // Declared after the storage it writes its nodes to, so destroyed first.
+    std::unique_ptr<SpatialIndex::IStorageManager> m_storage;
+    std::unique_ptr<SpatialIndex::ISpatialIndex> m_tree;
+    std::vector<SpatialIndex::Region> m_regions;
+};
+#endif
+
+// One frame on one side: the moves, then the queries; the boxes found.
+template <class TSide>
+uint64_t RTreeBenchFrame(TSide& side, const CRTreeBenchWorld& world) {
+    side.Move(world);
+    uint64_t found = 0;
+    for (uint32_t q = 0; q < RTREE_BENCH_QUERIES; ++q)
+        found += side.Query(&world.Queries()[q * 6], nullptr);
+    return found;
+}
+
+// Whether both sides find the same boxes, as sets, for every query of the
+// next frame.
+template <class TPeer>
+bool RTreeBenchSameSets(CRTreeBenchWorld& world, CRTreeBenchOurs& ours, TPeer& peer) {
+    world.NextFrame();
+    ours.Move(world);
+    peer.Move(world);
+    for (uint32_t q = 0; q < RTREE_BENCH_QUERIES; ++q) {
+        RTreeBenchFound ourFound, peerFound;
+        ours.Query(&world.Queries()[q * 6], &ourFound);
+        peer.Query(&world.Queries()[q * 6], &peerFound);
+        std::sort(ourFound.begin(), ourFound.end());
+        std::sort(peerFound.begin(), peerFound.end());
+        if (ourFound != peerFound)
+            return false;
+    }
+    return true;
+}
+
+template <class TPeer>
+void RTreeBenchRun(benchmark::State& state) {
     CRTreeBenchWorld world;
-    CRTree& tree = world.Tree();
-    std::vector<RTreeEntry*> entries;
-    RTreeReference boost;
-    std::vector<RTreeReferenceValue> values;
-    for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
-        const int16_t* box = &world.Moved()[i * 6];
-        entries.push_back(tree.Insert(box, nullptr));
-        values.push_back({RTreeReferenceToBoost(box), i});
-        boost.insert(values.back());
+    CRTreeBenchOurs ours(world);
+    TPeer peer(world);
+    if (!RTreeBenchSameSets(world, ours, peer)) {
+        state.SkipWithError("the two trees found different boxes");
+        return;
     }
     uint64_t ourFound = 0;
     uint64_t peerFound = 0;
-    std::vector<RTreeReferenceValue> found;
     uint32_t frames = 0;
     BenchRatioLoop(
-        state,
-        [&] {
-            for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i)
-                tree.Update(entries[i], &world.Moved()[i * 6]);
-            for (uint32_t q = 0; q < RTREE_BENCH_QUERIES; ++q) {
-                tree.ResetResults();
-                tree.Query(&world.Queries()[q * 6], nullptr, nullptr);
-                ourFound += tree.GetResults().Count();
-            }
-        },
-        [&] {
-            for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
-                boost.remove(values[i]);
-                values[i].first = RTreeReferenceToBoost(&world.Moved()[i * 6]);
-                boost.insert(values[i]);
-            }
-            for (uint32_t q = 0; q < RTREE_BENCH_QUERIES; ++q) {
-                found.clear();
-                boost.query(boost::geometry::index::intersects(RTreeReferenceToBoost(&world.Queries()[q * 6])), std::back_inserter(found));
-                peerFound += found.size();
-            }
-        },
+        state, [&] { ourFound += RTreeBenchFrame(ours, world); }, [&] { peerFound += RTreeBenchFrame(peer, world); },
         // Both sides see the same frame: a new one before ours, the same again before the peer.
         [&] {
             if (frames++ % 2 == 0)
@@ -114,10 +251,24 @@ void BM_RTreeMovingBoxes(benchmark::State& state) {
     state.counters["found_per_frame"] = double(ourFound) / double(state.iterations() ? state.iterations() : 1);
 }
 
+void BM_RTreeMovingBoxes(benchmark::State& state) {
+    RTreeBenchRun<CRTreeBenchBoost>(state);
+}
+
 BENCHMARK(BM_RTreeMovingBoxes)->Unit(benchmark::kMillisecond);
+
+#if KX_BENCH_SPATIALINDEX
+void BM_RTreeMovingBoxesSpatialIndex(benchmark::State& state) {
+    RTreeBenchRun<CRTreeBenchSpatialIndex>(state);
+}
+
+BENCHMARK(BM_RTreeMovingBoxesSpatialIndex)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchMainWithRatios(argc, argv, "10,000 moving boxes, the map's box tree against Boost.Geometry's R-tree:");
+    return BenchMainWithRatios(argc, argv,
+                               "10,000 moving boxes, the map's box tree against Boost.Geometry's R-tree "
+                               "(RTreeMovingBoxes) and libspatialindex's (RTreeMovingBoxesSpatialIndex):");
 }
