@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -61,17 +60,7 @@ std::vector<uint32_t> GrDynTestTable(const TFArray<uint32_t>& array) {
     return std::vector<uint32_t>(array.Ptr(), array.Ptr() + array.Count());
 }
 
-// Every line reaches the log: the throttle's clock moves a minute a line.
-class GrDynBoundsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LogSetThrottleClock([] {
-            static std::atomic<uint32_t> s_now;
-            return s_now += 60000;
-        });
-    }
-    void TearDown() override { LogSetThrottleClock(nullptr); }
-};
+class GrDynBoundsTest : public GrDynTestLogAll {};
 
 class GrDynIdTest : public GrSceneTestDevice {};
 

@@ -1,10 +1,15 @@
 #pragma once
-// Dynaset fixtures: a set of a chosen type that records its fills, and a
-// handle that drops its reference.
+// Dynaset fixtures: a set of a chosen type that records its fills, a
+// handle that drops its reference, and a test whose log lines all arrive.
 
 #include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFvf.h"
 
+#include "Core/Platform/Common/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -39,3 +44,15 @@ GrDynTestPtr<CGrDynTestSet> GrDynTestMake(Args... args) {
     dynaset->IncRef();
     return GrDynTestPtr<CGrDynTestSet>(dynaset);
 }
+
+// Every line reaches the log: the throttle's clock moves a minute a line.
+class GrDynTestLogAll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogSetThrottleClock([] {
+            static std::atomic<uint32_t> s_now;
+            return s_now += 60000;
+        });
+    }
+    void TearDown() override { LogSetThrottleClock(nullptr); }
+};
