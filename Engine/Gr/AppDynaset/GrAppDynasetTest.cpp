@@ -409,3 +409,35 @@ TEST_F(GrAppDynasetDeviceTest, FillsByIdAreOfTheSizesTheSetAsksFor) {
         EXPECT_TRUE(draw.Guarded());
     }
 }
+
+TEST(GrAppDynasetWinTest, ARecordStartsEmptyWithTheAlignmentsLogarithm) {
+    const struct {
+        uint32_t alignment;
+        uint8_t log;
+    } cases[] = {{1, 0}, {16, 4}, {64, 6}, {0x80000000u, 31}};
+    for (const auto& c : cases) {
+        GrAppDynasetWin* record = GrAppDynasetDataCreate(0x17, c.alignment);
+        EXPECT_EQ(record->fvf, 0x17u);
+        EXPECT_EQ(record->alignment, c.log) << c.alignment;
+        EXPECT_EQ(record->indices, nullptr);
+        EXPECT_EQ(record->vertices, nullptr);
+        EXPECT_EQ(record->indexCount + record->vertexCount + record->flags, 0u);
+        GrAppDynasetDataFree(record);
+    }
+    CAssertCatcher asserts;
+    GrAppDynasetDataFree(GrAppDynasetDataCreate(0x17, 24));
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"alignment && MathIsPow2(alignment)"});
+}
+
+TEST(GrAppDynasetWinTest, FreeingAssertsThatTheArraysAreGone) {
+    uint16_t indices[2];
+    uint8_t vertices[16];
+    CAssertCatcher asserts;
+    GrAppDynasetDataFree(nullptr);
+    GrAppDynasetWin* record = GrAppDynasetDataCreate(1, 16);
+    record->indices = indices;
+    record->vertices = vertices;
+    GrAppDynasetDataFree(record);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"appDynaset", "appDynaset->indices == NULL",
+                                                          "appDynaset->vertices == NULL"}));
+}
