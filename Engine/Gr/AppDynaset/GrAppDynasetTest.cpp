@@ -403,7 +403,7 @@ TEST_F(GrAppDynasetDeviceTest, FillsByIdAreOfTheSizesTheSetAsksFor) {
         GrDynasetIdFill(id, frustum->DdiId(), draw.args);
         EXPECT_EQ(log.Count(), 0u);
         EXPECT_EQ(std::memcmp(draw.vertices.data(), vertices.data(), draw.vertexBytes), 0);
-        EXPECT_EQ(std::memcmp(draw.indices.data(), indices.data(), draw.indexBytes), 0);
+        EXPECT_EQ(std::vector<uint16_t>(draw.args.indices, draw.args.indices + c.indexCount), indices);
         EXPECT_EQ(draw.args.indices == nullptr, c.indexCount == 0);
         EXPECT_EQ(draw.worldSpace, 0u);
         EXPECT_TRUE(draw.Guarded());
