@@ -37,10 +37,7 @@ const char* GrDynasetTypeName(uint32_t type) {
 }
 
 CIGrDynaset::CIGrDynaset(uint32_t transformIndex, uint16_t dynasetType, unsigned arena)
-    : CIGrDynaset(1, nullptr, 0, nullptr, dynasetType, arena) {
-    m_transforms[0] = transformIndex;
-    m_transformsUsed = transformIndex + 1;
-}
+    : CIGrDynaset(1, nullptr, 1, &transformIndex, dynasetType, arena) {}
 
 CIGrDynaset::CIGrDynaset(uint32_t groupCount, const uint32_t* counts, uint32_t transformCount,
                          const uint32_t* transforms, uint16_t dynasetType, unsigned arena)
@@ -93,6 +90,8 @@ void GrDynasetSetFillCallback(CIGrDynaset* dynaset, GrDynasetFillCallback functi
     if (!dynaset)
         return;
     GrIdCheckType(dynaset, DDI_ID_DYNASET);
+    if (dynaset->IdType() != DDI_ID_DYNASET)
+        return;
     dynaset->m_fillCallback = function ? function : GrDynasetNoFill;
     dynaset->m_fillContext = context;
 }
@@ -113,6 +112,14 @@ void GrDynasetGetGroupTransforms(const CIGrDynaset* dynaset, uint32_t* groupCoun
 
 uint32_t GrDynasetGetTransformCount(const CIGrDynaset* dynaset) {
     return dynaset->m_transformsUsed;
+}
+
+uint32_t GrDynasetFitCount(uint32_t count, uint32_t elementBytes, uint32_t bufferBytes, const char* what) {
+    if (!elementBytes || uint64_t(count) * elementBytes <= bufferBytes)
+        return count;
+    LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, "Dynaset fill of %u %s does not fit %u bytes.", count,
+                    what, bufferBytes);
+    return bufferBytes / elementBytes;
 }
 
 uint32_t GrDynasetIdGetFvf(int32_t dynasetId) {

@@ -63,7 +63,7 @@ using GrDynasetFillCallback = void (*)(void* context);
 
 class CIGrDynaset : public CIGrGeometry {
 public:
-    // One group driven by transformIndex.
+    // One group driven by transformIndex (0 for a refused index).
     CIGrDynaset(uint32_t transformIndex, uint16_t dynasetType, unsigned arena = MEM_ARENA_DEFAULT);
     // groupCount groups (transformCount when 0), each with counts[g] (all 1
     // when null) transforms; max(groups, transformCount) transform entries
@@ -114,6 +114,10 @@ bool GrDynasetGetGroupBounds(const CIGrDynaset* dynaset, GrPackedBox* out);
 void GrDynasetGetGroupTransforms(const CIGrDynaset* dynaset, uint32_t* groupCount, const uint32_t** transforms);
 // 1 + the largest transform entry.
 uint32_t GrDynasetGetTransformCount(const CIGrDynaset* dynaset);
+
+// How many of count elements of elementBytes fit a fill's buffer of
+// bufferBytes: count when all do, else those that fit, with an error line.
+uint32_t GrDynasetFitCount(uint32_t count, uint32_t elementBytes, uint32_t bufferBytes, const char* what);
 
 // ---- For the driver layer, by id (0 for a missing set) ----
 
