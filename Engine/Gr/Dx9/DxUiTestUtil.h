@@ -4,6 +4,7 @@
 // take it down.
 
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxShaderObject.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
