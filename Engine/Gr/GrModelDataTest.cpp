@@ -281,3 +281,16 @@ TEST_F(GrModelDataTest, PaletteWritesStayInsideThePalette) {
     EXPECT_EQ(asserts.Count(), 2u);
     EXPECT_TRUE(Same(palette[2], given[2]));
 }
+
+TEST_F(GrModelDataTest, AGrownPaletteKeepsItsEntriesAndStartsTheNewOnesAtIdentity) {
+    GrModelTestDynasetPtr one = GrModelTestMakeDynaset({0});
+    GrModelTestDynasetPtr two = GrModelTestMakeDynaset({0, 1});
+    GrModelTestPtr model = Make(1, one.get());
+    const Transform moved = Translation(1, 2, 3);
+    GrModelSetTransforms(model.get(), 1, &moved);
+    GrModelSetSubmodelGeometry(model.get(), 0, two.get());
+    Transform* palette = nullptr;
+    ASSERT_EQ(GrModelGetTransforms(model.get(), &palette), 2u);
+    EXPECT_TRUE(Same(palette[0], moved));
+    EXPECT_TRUE(Same(palette[1], Translation(0, 0, 0)));
+}
