@@ -296,7 +296,8 @@ void GrModelSetTransforms(CIGrModel* model, uint32_t count, const Transform* mat
         return;
     const GrModelBlob& blob = *GrModelGetBlob(model);
     ASSERTMSG(blob.worldTransforms, "blob->worldTransforms");
-    if (!blob.worldTransforms)
+    ASSERTMSG(matrices || !count, "matrices");
+    if (!blob.worldTransforms || (!matrices && count))
         return;
     MemCopy(blob.worldTransforms, matrices,
             sizeof(Transform) * std::min(count, GrModelBlobPaletteLength(blob, model)));

@@ -129,17 +129,21 @@ private:
 
 // A model of count submodels with one reference; enables and colours
 // (RGBA bytes) may be null (all enabled; all white and opaque). Null, with
-// an error line, for a count or a geometry's transform or group count at or
-// above GR_MODEL_MAX_COUNT.
+// an error line, when the submodel count, the largest transform count of
+// the geometries, their summed group count or minTransformCount reaches
+// GR_MODEL_MAX_COUNT.
 CIGrModel* GrModelCreate(uint32_t count, CIGrGeometry* const* geometries, CIGrMaterial* const* materials,
                          uint32_t minTransformCount, const uint8_t* enables, const uint32_t* colours);
 // GrModelCreate without the argument checks, for the device layer's models.
 CIGrModel* IGrModelCreate(uint32_t count, CIGrGeometry* const* geometries, CIGrMaterial* const* materials,
                           uint32_t minTransformCount, const uint8_t* enables, const uint32_t* colours);
+// Null is ignored.
 void GrModelRelease(CIGrModel* model);
 
 // ---- Geometry, palette and instances ----
 
+// Rebuilds the model data and tells the device the model changed; a change
+// whose counts would be refused leaves the model as it was.
 void GrModelSetSubmodelGeometry(CIGrModel* model, uint32_t index, CIGrGeometry* geometry);
 void GrModelSetGeometry(CIGrModel* model, uint32_t count, CIGrGeometry* const* geometries);
 // Count 0 drops the instance record; a count at or above GR_MODEL_MAX_COUNT

@@ -8,7 +8,6 @@
 #include "Services/JobManager/JobManager.h"
 
 #include <bit>
-#include <cstring>
 
 namespace {
 

@@ -294,3 +294,20 @@ TEST_F(GrModelDataTest, AGrownPaletteKeepsItsEntriesAndStartsTheNewOnesAtIdentit
     EXPECT_TRUE(Same(palette[0], moved));
     EXPECT_TRUE(Same(palette[1], Translation(0, 0, 0)));
 }
+
+// A geoset may cache more bounds than it has groups: only its own groups'
+// entries are written.
+TEST_F(GrModelDataTest, ExtraCachedBoundsStayOutOfTheNeighbouringParts) {
+    GrGeoTestPtr cached = GrGeoTestMake({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    const GrGeosetBound bounds[3] = {{{7, 7, 7}, {1, 1, 1}, 2}, {{8, 8, 8}, {1, 1, 1}, 2}, {{9, 9, 9}, {1, 1, 1}, 2}};
+    GrGeoSetGroupBounds(cached.get(), bounds, 3);
+    CIGrGeometry* geometries[2] = {m_geoset.get(), cached.get()};
+    CIGrMaterial* materials[2] = {m_material, m_material};
+    GrModelTestPtr model(GrModelCreate(2, geometries, materials, 0, nullptr, nullptr));
+    ASSERT_NE(model, nullptr);
+    const GrModelBlob& blob = *GrModelGetBlob(model.get());
+    ASSERT_EQ(blob.counts.groupCount, 2u);
+    EXPECT_EQ(MathHalf3ToVec3(GrModelBlobGroupBounds(blob)[1].centre), (Vec3{7, 7, 7}));
+    const GrVectorBox none = {};
+    EXPECT_EQ(std::memcmp(GrModelBlobSubmodelBounds(blob), &none, sizeof(none)), 0);
+}
