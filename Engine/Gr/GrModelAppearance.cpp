@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModelInt.h"
 #include "Engine/Gr/GrScene.h"
