@@ -152,12 +152,18 @@ TEST_F(GrModelAppearanceTest, MaterialChangeMovesDrawDataAndProperties) {
     EXPECT_EQ(m_glass->GetRefCount(), glassRefs + 2);
 }
 
-// Setting the material a submodel already has keeps it alive.
+// Setting the material a submodel already has keeps it alive when the
+// model holds its last reference.
 TEST_F(GrModelAppearanceTest, SettingTheSameMaterialKeepsIt) {
-    const uint32_t refs = m_occluder->GetRefCount();
-    GrModelSetSubmodelMaterial(m_model, 0, m_occluder);
-    EXPECT_EQ(m_occluder->GetRefCount(), refs);
-    EXPECT_TRUE(GrMaterialIsValid(Sub(0).material));
+    CIGrMaterial* only = GrMaterialCreateFromTexture(nullptr, 0, 0, 5);
+    GrModelSetSubmodelMaterial(m_model, 0, only);
+    GrMaterialRelease(only);
+    ASSERT_EQ(only->GetRefCount(), 1u);
+    GrModelSetSubmodelMaterial(m_model, 0, only);
+    CIGrMaterial* again = GrMaterialCreateFromTexture(nullptr, 0, 0, 5);
+    EXPECT_EQ(again, only);  // still in the dictionary
+    EXPECT_EQ(only->GetRefCount(), 2u);
+    GrMaterialRelease(again);
 }
 
 TEST_F(GrModelAppearanceTest, AScalarOfZeroStands36) {
