@@ -1,7 +1,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
-#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrGeoTestUtil.h"
@@ -26,10 +26,13 @@ namespace {
 constexpr uint32_t kNeverCulled = 0x08000000;
 using Values = std::array<float, 4>;
 
-class GrModelAppearanceTest : public GrSceneTestDevice {
+// Materials need textures, so the texture tests' device.
+class GrModelAppearanceTest : public CGrBuildTest {
 protected:
     void SetUp() override {
-        GrSceneTestDevice::SetUp();
+        CGrBuildTest::SetUp();
+        if (!m_device)
+            return;
         m_geoset = GrGeoTestMake({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
         ASSERT_NE(m_geoset, nullptr);
         m_occluder = GrMaterialCreateFromTexture(nullptr, 0, 0, 3);
@@ -48,8 +51,7 @@ protected:
         GrMaterialRelease(m_occluder);
         GrMaterialRelease(m_glass);
         m_geoset.reset();
-        GrBuildReleaseCachedTextures();
-        GrSceneTestDevice::TearDown();
+        CGrBuildTest::TearDown();
     }
 
     CIGrModel* Make(uint32_t count) {
@@ -449,7 +451,8 @@ TEST_F(GrModelAppearanceTest, AnotherSceneTakesTheModel) {
 }
 
 TEST_F(GrModelAppearanceTest, FrustumsAreHeldWithAReference) {
-    CIGrFrustum* first = LookAlongZ();
+    GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -10}, {0, 0, 0}, {0, 1, 0});
+    CIGrFrustum* first = GrTransGetFrustum();
     const uint32_t refs = first->GetRefCount();
     CIGrModel* other = Make(1);
     CIGrModel* models[] = {m_model, other};
