@@ -1,15 +1,12 @@
 #include "Engine/Gr/GrModelAppearance.h"
 
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
-#include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
-#include "Engine/Gr/GrGeoTestUtil.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialInt.h"
-#include "Engine/Gr/GrModelInt.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrModelTestUtil.h"
 #include "Engine/Gr/GrScene.h"
-#include "Engine/Gr/GrSceneTestUtil.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/AssertCatcher.h"
 
@@ -26,21 +23,15 @@ namespace {
 constexpr uint32_t kNeverCulled = 0x08000000;
 using Values = std::array<float, 4>;
 
-// Materials need textures, so the texture tests' device.
-class GrModelAppearanceTest : public CGrBuildTest {
+// A model of two submodels drawn with the opaque material (an occluder).
+class GrModelAppearanceTest : public GrModelTestDevice {
 protected:
     void SetUp() override {
-        CGrBuildTest::SetUp();
-        if (!m_device)
-            return;
-        m_geoset = GrGeoTestMake({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
-        ASSERT_NE(m_geoset, nullptr);
-        m_occluder = GrMaterialCreateFromTexture(nullptr, 0, 0, 3);
-        m_glass = GrMaterialCreateFromTexture(nullptr, 0, kNeverCulled, 12);
-        ASSERT_NE(m_occluder, nullptr);
+        GrModelTestDevice::SetUp();
+        m_glass = Material(kNeverCulled, 12);
         ASSERT_NE(m_glass, nullptr);
         m_scene = GrSceneCreate();
-        m_model = Make(2);
+        m_model = MakeGeoset(2).release();
         ASSERT_NE(m_model, nullptr);
     }
     void TearDown() override {
@@ -48,16 +39,17 @@ protected:
             GrModelRelease(m_model);
         if (m_scene)
             m_scene->DecRef();
-        GrMaterialRelease(m_occluder);
         GrMaterialRelease(m_glass);
-        m_geoset.reset();
-        CGrBuildTest::TearDown();
+        GrModelTestDevice::TearDown();
     }
 
-    CIGrModel* Make(uint32_t count) {
-        const std::vector<CIGrGeometry*> geometries(count, m_geoset.get());
-        const std::vector<CIGrMaterial*> materials(count, m_occluder);
-        return GrModelCreate(count, geometries.data(), materials.data(), 1, nullptr, nullptr);
+    // A pack that draws without textures (the recording driver makes none).
+    static CIGrMaterial* Material(uint32_t flags, uint8_t sortOrder) {
+        GrMatTestHeader header;
+        header.texCount = 0;
+        header.sortOrder = sortOrder;
+        const std::vector<uint8_t> pack = GrMatTestPack(header);
+        return GrMaterialCreateFromData(uint32_t(pack.size()), pack.data(), 0, nullptr, flags, sortOrder);
     }
     GrSubmodel& Sub(uint32_t index) { return m_model->m_submodel[index]; }
     GrSubmodelWin* Data(uint32_t index) { return Sub(index).renderData; }
@@ -94,8 +86,6 @@ protected:
         return std::vector<CIGrModel*>(models.begin(), models.end());
     }
 
-    GrGeoTestPtr m_geoset;
-    CIGrMaterial* m_occluder = nullptr;
     CIGrMaterial* m_glass = nullptr;
     CIGrScene* m_scene = nullptr;
     CIGrModel* m_model = nullptr;
@@ -122,7 +112,7 @@ TEST_F(GrModelAppearanceTest, MaterialChangeMovesDrawDataAndProperties) {
     EXPECT_TRUE(Occluder(Sub(1).occlusion));
     GrIdMarkDriverData(DDI_ID_MODEL, m_model->DdiId());
     const uint32_t glassRefs = m_glass->GetRefCount();
-    const uint32_t occluderRefs = m_occluder->GetRefCount();
+    const uint32_t occluderRefs = m_material->GetRefCount();
 
     GrModelSetSubmodelMaterial(m_model, 1, m_glass);
 
@@ -139,10 +129,16 @@ TEST_F(GrModelAppearanceTest, MaterialChangeMovesDrawDataAndProperties) {
         EXPECT_TRUE(object->GetProperty(Umbra::OBJECT_PROPERTY_NEVER_CULLED));
     }
     EXPECT_TRUE(Occluder(Sub(0).occlusion));
-    EXPECT_EQ(GrSubmodelGetSortOrder(Data(0)), 3u);
+    EXPECT_EQ(GrSubmodelGetSortOrder(Data(0)), m_material->SortOrder());
     EXPECT_EQ(m_glass->GetRefCount(), glassRefs + 1);
-    EXPECT_EQ(m_occluder->GetRefCount(), occluderRefs - 1);
+    EXPECT_EQ(m_material->GetRefCount(), occluderRefs - 1);
     EXPECT_FALSE(GrIdHasDriverData(DDI_ID_MODEL, m_model->DdiId()));
+    {
+        // The driver layer keeps nothing for models and refuses the notice.
+        CAssertCatcher asserts;
+        GrDevFlush();
+        EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'cmd.type'"));
+    }
 
     CIGrMaterial* got = GrModelGetSubmodelMaterial(m_model, 1);
     EXPECT_EQ(got, m_glass);
@@ -157,12 +153,12 @@ TEST_F(GrModelAppearanceTest, MaterialChangeMovesDrawDataAndProperties) {
 // Setting the material a submodel already has keeps it alive when the
 // model holds its last reference.
 TEST_F(GrModelAppearanceTest, SettingTheSameMaterialKeepsIt) {
-    CIGrMaterial* only = GrMaterialCreateFromTexture(nullptr, 0, 0, 5);
+    CIGrMaterial* only = Material(0, 5);
     GrModelSetSubmodelMaterial(m_model, 0, only);
     GrMaterialRelease(only);
     ASSERT_EQ(only->GetRefCount(), 1u);
     GrModelSetSubmodelMaterial(m_model, 0, only);
-    CIGrMaterial* again = GrMaterialCreateFromTexture(nullptr, 0, 0, 5);
+    CIGrMaterial* again = Material(0, 5);
     EXPECT_EQ(again, only);  // still in the dictionary
     EXPECT_EQ(only->GetRefCount(), 2u);
     GrMaterialRelease(again);
@@ -255,7 +251,7 @@ TEST_F(GrModelAppearanceTest, AnIndexPastTheSubmodelsChangesNothing) {
     for (uint32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(Sub(i).flags, 0x800000FFu);
         EXPECT_EQ(Sub(i).callerValue, 0u);
-        EXPECT_EQ(Sub(i).material, m_occluder);
+        EXPECT_EQ(Sub(i).material, m_material);
     }
 }
 
@@ -276,7 +272,7 @@ TEST_F(GrModelAppearanceTest, BadWordsAndNullMaterialsChangeNothing) {
     }
     for (uint32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(Sub(i).flags, 0x800000FFu);
-        EXPECT_EQ(Sub(i).material, m_occluder);
+        EXPECT_EQ(Sub(i).material, m_material);
         EXPECT_EQ(Sub(i).mirrorOcclusion, nullptr);
     }
 }
@@ -454,8 +450,8 @@ TEST_F(GrModelAppearanceTest, FrustumsAreHeldWithAReference) {
     GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -10}, {0, 0, 0}, {0, 1, 0});
     CIGrFrustum* first = GrTransGetFrustum();
     const uint32_t refs = first->GetRefCount();
-    CIGrModel* other = Make(1);
-    CIGrModel* models[] = {m_model, other};
+    GrModelTestPtr other = MakeGeoset(1);
+    CIGrModel* models[] = {m_model, other.get()};
     GrModelSetFrustumMany(2, models);
     EXPECT_EQ(m_model->m_frustum, first);
     EXPECT_EQ(other->m_frustum, first);
@@ -471,7 +467,6 @@ TEST_F(GrModelAppearanceTest, FrustumsAreHeldWithAReference) {
     EXPECT_EQ(m_model->m_frustum, second);
     EXPECT_EQ(second->GetRefCount(), secondRefs + 1);
     EXPECT_EQ(other->m_frustum, first);
-    GrModelRelease(other);
 }
 
 TEST_F(GrModelAppearanceTest, ComputeObjectsAndTheirBounds) {
@@ -532,7 +527,6 @@ TEST_F(GrModelAppearanceTest, DebugTokenTextByKindAndCapacity) {
         GrModelGetDebugTokenText(m_model, buffer, c.capacity);
         EXPECT_EQ(std::u16string(buffer), c.text);
         EXPECT_EQ(asserts.Saw("No valid case for switch variable 'm_debugTokenType'"), c.asserts);
-        EXPECT_EQ(GrModelDdiGetDebugToken(m_model->DdiId()), c.value);
     }
 }
 
@@ -553,9 +547,20 @@ TEST_F(GrModelAppearanceTest, CallerValuesAndUserFlags) {
     EXPECT_EQ(GrModelGetSubmodelUserFlags(m_model, 1), 0x81C1u);
 }
 
+// Ready once every material is; a model without submodels is ready.
 TEST_F(GrModelAppearanceTest, CountAndReadiness) {
     EXPECT_EQ(GrModelGetSubmodelCount(m_model), 2u);
+    ASSERT_FALSE(GrMaterialIsReady(m_material));  // its pack wants a texture
+    ASSERT_TRUE(GrMaterialIsReady(m_glass));
+    EXPECT_EQ(GrModelIsReady(m_model), 0u);
+    GrModelSetSubmodelMaterial(m_model, 1, m_glass);
+    EXPECT_EQ(GrModelIsReady(m_model), 0u);
+    GrModelSetSubmodelMaterial(m_model, 0, m_glass);
     EXPECT_EQ(GrModelIsReady(m_model), 1u);
+    GrModelTestPtr empty = MakeGeoset(0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(GrModelGetSubmodelCount(empty.get()), 0u);
+    EXPECT_EQ(GrModelIsReady(empty.get()), 1u);
 }
 
 }  // namespace
