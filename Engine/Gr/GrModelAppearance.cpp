@@ -25,9 +25,6 @@ enum : uint32_t {
     GR_MODEL_NEVER_CULLED_MATERIAL_FLAG = 0x08000000,
     GR_MODEL_OCCLUDER_MAX_SORT = 4,
     GR_MODEL_MIRROR_MASK = 1,
-    GR_MODEL_GROUP_SHIFT = 16,
-    GR_MODEL_GROUP_MASK = 0x1FFF,
-    GR_MODEL_TOKEN_SHIFT = 29,
     GR_MODEL_TOKEN_KINDS = 8,  // the slot word's three bits
     GR_MODEL_FOURCC_CAPACITY = 5,
 };
@@ -328,11 +325,8 @@ void GrModelSetLightFlags(CIGrModel* model, uint32_t bits) {
 }
 
 void GrModelSetGroup(CIGrModel* model, uint32_t group) {
-    if (GrModelCheck(model))
-        IGrModelSetGroup(model, group);
-}
-
-void IGrModelSetGroup(CIGrModel* model, uint32_t group) {
+    if (!GrModelCheck(model))
+        return;
     const uint32_t field = GR_MODEL_GROUP_MASK << GR_MODEL_GROUP_SHIFT;
     model->m_slotWord = (model->m_slotWord & ~field) | ((group & GR_MODEL_GROUP_MASK) << GR_MODEL_GROUP_SHIFT);
     if (!GrModelGroupClearsOccluder(group))
@@ -411,8 +405,8 @@ void GrModelSetDebugToken(CIGrModel* model, uint32_t value, uint32_t kind) {
         return;
     ASSERT(kind < GR_MODEL_TOKEN_KINDS);
     model->m_debugToken = value;
-    model->m_slotWord = (model->m_slotWord & ((1u << GR_MODEL_TOKEN_SHIFT) - 1)) |
-                        ((kind % GR_MODEL_TOKEN_KINDS) << GR_MODEL_TOKEN_SHIFT);
+    model->m_slotWord = (model->m_slotWord & ((1u << GR_MODEL_TOKEN_TYPE_SHIFT) - 1)) |
+                        ((kind % GR_MODEL_TOKEN_KINDS) << GR_MODEL_TOKEN_TYPE_SHIFT);
 }
 
 void GrModelGetDebugTokenText(const CIGrModel* model, char16_t* buffer, uint32_t capacity) {

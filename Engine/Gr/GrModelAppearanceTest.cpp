@@ -527,6 +527,7 @@ TEST_F(GrModelAppearanceTest, DebugTokenTextByKindAndCapacity) {
         GrModelGetDebugTokenText(m_model, buffer, c.capacity);
         EXPECT_EQ(std::u16string(buffer), c.text);
         EXPECT_EQ(asserts.Saw("No valid case for switch variable 'm_debugTokenType'"), c.asserts);
+        EXPECT_EQ(GrModelDdiGetDebugToken(m_model->DdiId()), c.value);
     }
 }
 
