@@ -45,9 +45,6 @@ void GrBoundSetVectorBox(GrBound* bound, const GrVectorBox& box);
 // The packed box expanded to floats.
 GrVectorBox GrPackedBoxExpand(const GrPackedBox& packed);
 
-// n . p + d: positive outside an outward plane.
-float GrPlaneDistance(const Plane& plane, const Vec3& p);
-
 // Whether the sphere touches the cone from apex along the unit axis whose
 // half-angle tangent is slope.
 bool GrBoundTestCone(const GrBound& bound, const Vec3& apex, const Vec3& axis, float slope);

@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrModelBounds.h"
 
+#include "Engine/Gr/GrModelMath.h"
 #include "Engine/Gr/GrModelVec.h"
 
 #include "Core/Common/Assert.h"
@@ -28,7 +29,7 @@ GrVectorBox GrBoundsCalcGroupBox(const GrBoundsCalcData& data, uint32_t group) {
     ASSERTMSG(index < data.transformCount, "worldMatrixIndex < transformCount");
     if (index >= data.transformCount)
         return local;
-    return GrModelVecTransformBox(local, data.palette[index]);
+    return GrModelTransformBox(data.palette[index], local);
 }
 
 GrModelVecRange GrBoundsCalcSubmodelRange(const GrBoundsCalcData& data, uint32_t submodel) {
@@ -48,7 +49,7 @@ void GrBoundsCalcInstances(GrModelInstanceData* instances, GrModelVecRange* unio
         if (!GrModelVecIsEmpty(*unionRange)) {
             const GrVectorBox unionBox = GrModelVecBox(*unionRange);
             for (uint32_t n = 0; n < instances->instanceCount; ++n)
-                GrModelVecGrow(worldRange, GrModelVecTransformBox(unionBox, instances->transforms[n]));
+                GrModelVecGrow(worldRange, GrModelTransformBox(instances->transforms[n], unionBox));
         }
     }
     instances->worldMin = worldRange->min;

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModelInt.h"
+#include "Engine/Gr/GrModelMath.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 
@@ -30,7 +31,7 @@ struct GrModelQueueCounts {
 };
 
 void GrModelQueueRefresh(CIGrModel* model) {
-    if (!GrModelQueueIsDirty(model))
+    if (!GrModelIsDirty(model))
         return;
     if (s_grModelWarnQueue) {
         LogMsgThrottled(LOG_SEVERITY_PERF, __FILE__, __LINE__, "GrModel is dirty in QueueRender.");
@@ -74,7 +75,7 @@ void GrModelQueueCompute(CIGrModel* model, uint32_t flags) {
 // The depth fraction of the bound, or false when it is culled.
 bool GrModelQueueDepth(GrSubmodel* submodel, const Plane* planes, float length, uint32_t flags, float* depth) {
     const GrBound& bound = submodel->bound;
-    float d = (GrPlaneDistance(planes[4], bound.m_centre) + length - bound.m_sphereRadius) / length;
+    float d = (GrModelPlaneDistance(planes[4], bound.m_centre) + length - bound.m_sphereRadius) / length;
     if (!(flags & GR_QUEUE_FAR_PLANE_DEPTH) && !GrBoundTestFrustum(bound, planes, length, &d) &&
         !(GrSubmodelGetMaterialFlags(submodel->renderData) & GR_MODEL_MATERIAL_NEVER_CULLED))
         return false;

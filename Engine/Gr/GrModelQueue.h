@@ -66,9 +66,6 @@ void GrModelDdiQueueRender(GrSubmodel* submodel, const CIGrFrustum* frustum, uin
 
 // ---- Bounds ----
 
-// Whether the model's dirty bit is set.
-bool GrModelQueueIsDirty(const CIGrModel* model);
-
 // Computes the world bounds of all dirty models; the dirty bits stay.
 void GrModelBoundsCalcStartUpdate();
 // Applies them, then computes and applies those dirtied since the start.

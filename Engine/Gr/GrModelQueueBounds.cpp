@@ -19,7 +19,7 @@ namespace {
 
 bool s_grModelWarnBounds = true;
 
-bool GrModelBitSet(const uint32_t* words, uint32_t slot) {
+bool GrModelQueueBitTest(const uint32_t* words, uint32_t slot) {
     return (words[slot / 32] >> (slot % 32)) & 1;
 }
 
@@ -36,7 +36,7 @@ void GrModelForEachSlot(const uint32_t* words, F f) {
 template <class F>
 void GrModelForEachLive(GrModelChunk* chunk, const uint32_t* words, F f) {
     GrModelForEachSlot(words, [&](uint32_t slot) {
-        if (!GrModelBitSet(chunk->free, slot))
+        if (!GrModelQueueBitTest(chunk->free, slot))
             f(chunk->Model(slot));
     });
 }
@@ -74,7 +74,7 @@ void GrModelApplyBounds(CIGrModel* model) {
     uint32_t* changed = GrModelBlobChangedBits(blob);
     const uint32_t count = blob.counts.submodelCount;
     for (uint32_t i = 0; i < count && i < model->m_submodel.Count(); ++i)
-        GrModelApplySubmodel(model, &model->m_submodel[i], boxes[i], GrModelBitSet(changed, i));
+        GrModelApplySubmodel(model, &model->m_submodel[i], boxes[i], GrModelQueueBitTest(changed, i));
     if (blob.counts.instanceCount)
         GrModelBlobInstances(blob)->dirty = 0;
     std::memset(changed, 0, (count / 32 + 1) * sizeof(uint32_t));
@@ -93,7 +93,7 @@ bool GrModelAnyBit(const uint32_t* words) {
 void GrModelSyncChunk(GrModelChunk* chunk) {
     GrModelForEachLive(chunk, chunk->snapshot, [](CIGrModel* model) {
         GrModelApplyBounds(model);
-        if (GrModelQueueIsDirty(model))
+        if (GrModelIsDirty(model))
             GrModelClearDirty(model);
     });
     for (uint32_t w = 0; w < GR_MODEL_CHUNK_WORDS; ++w)
@@ -107,7 +107,7 @@ float GrModelLodDistance(const GrVectorBox& box, const Vec3& eye) {
 }
 
 void GrModelLodUpdateModel(CIGrModel* model, const Vec3& eye) {
-    if (GrModelQueueIsDirty(model))
+    if (GrModelIsDirty(model))
         return;
     const GrModelBlob& blob = *GrModelGetBlob(model);
     const GrVectorBox* boxes = GrModelBlobSubmodelBounds(blob);
@@ -125,10 +125,6 @@ float GrModelBoxRadius(const GrVectorBox& box) {
 
 }  // namespace
 
-bool GrModelQueueIsDirty(const CIGrModel* model) {
-    return GrModelBitSet(GrModelGetChunk(model)->dirty, model->SlotIndex());
-}
-
 void GrModelUpdateBounds(CIGrModel* model) {
     GrModelCalcBounds(model);
     GrModelApplyBounds(model);
@@ -136,6 +132,8 @@ void GrModelUpdateBounds(CIGrModel* model) {
 }
 
 void GrModelBoundsCalcStartUpdate() {
+    if (GrModelBoundsJobsPending())
+        GrModelBoundsCalcSync();
     GrModelFlushFrees();
     if (!GrModelGetDirtyCount())
         return;
@@ -163,7 +161,7 @@ void GrModelBoundsCalcSync() {
 }
 
 const GrVectorBox* GrModelGetTransformedBounds(CIGrModel* model) {
-    if (GrModelQueueIsDirty(model)) {
+    if (GrModelIsDirty(model)) {
         if (s_grModelWarnBounds) {
             LogMsgThrottled(LOG_SEVERITY_PERF, __FILE__, __LINE__, "GrModel is dirty in GetTransformedBounds.");
             s_grModelWarnBounds = false;

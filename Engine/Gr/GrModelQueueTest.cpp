@@ -5,7 +5,8 @@
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrModelInt.h"
 #include "Engine/Gr/GrPerf.h"
-#include "Engine/Gr/GrSceneTestUtil.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrModelTestUtil.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -32,26 +33,31 @@ private:
     uint32_t m_indices;
 };
 
-class GrModelQueueTest : public GrSceneTestDevice {
+class GrModelQueueTest : public GrModelTestDevice {
 protected:
     void SetUp() override {
-        GrSceneTestDevice::SetUp();
+        GrModelTestDevice::SetUp();
         m_frustum = LookAlongZ();
-        m_material = GrMaterialCreateFromTexture(nullptr, 0, 0, 0);
-        ASSERT_TRUE(GrMaterialIsReady(m_material));
+        // A pack without textures is ready at once.
+        GrMatTestHeader header;
+        header.texCount = 0;
+        header.texArrayRange = 0;
+        const std::vector<uint8_t> pack = GrMatTestPack(header);
+        m_ready = GrMaterialCreateFromData(uint32_t(pack.size()), pack.data(), 0, nullptr, 0, 0);
+        ASSERT_TRUE(GrMaterialIsReady(m_ready));
     }
     void TearDown() override {
         for (CIGrModel* model : m_models)
             GrModelRelease(model);
-        GrMaterialRelease(m_material);
-        GrSceneTestDevice::TearDown();
+        GrMaterialRelease(m_ready);
+        GrModelTestDevice::TearDown();
     }
     // One submodel on a dynamic set, at the origin, of the sort order.
     CIGrModel* Make(uint32_t vertices, uint32_t indices, uint32_t sortOrder = 1) {
-        CIGrDynaset* set = new CGrModelQueueTestSet(vertices, indices);
+        // The model holds the only reference.
+        CIGrDynaset* set = new (MEM_ARENA_DEFAULT) CGrModelQueueTestSet(vertices, indices);
         CIGrGeometry* geometry = set;
-        CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 1, nullptr, nullptr);
-        set->DecRef();
+        CIGrModel* model = GrModelCreate(1, &geometry, &m_ready, 1, nullptr, nullptr);
         m_models.push_back(model);
         GrSubmodelSetSortOrder(model->m_submodel[0].renderData, sortOrder);
         return model;
@@ -77,7 +83,7 @@ protected:
     static uint32_t Counter(uint32_t counter) { return GrPerfGetCounter(counter, GR_PERIOD_RUNNING_FRAME); }
 
     CIGrFrustum* m_frustum = nullptr;
-    CIGrMaterial* m_material = nullptr;
+    CIGrMaterial* m_ready = nullptr;
     std::vector<CIGrModel*> m_models;
 };
 
@@ -100,7 +106,6 @@ TEST_F(GrModelQueueTest, FlagsAndSortOrdersChooseTheLists) {
         {4, 0, GR_MODEL_SPECIAL_SHADER_KEY, {12}},
         {13, 0, GR_MODEL_SPECIAL_SHADER_KEY, {13}},
         {4, GR_QUEUE_REDUCED, GR_MODEL_SPECIAL_SHADER_KEY, {}},
-        {1, 0x02, 0, {}},  // no pass flag 1 or 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sortOrder);
@@ -114,6 +119,8 @@ TEST_F(GrModelQueueTest, FlagsAndSortOrdersChooseTheLists) {
 TEST_F(GrModelQueueTest, PassAndLightFlagsFilter) {
     CIGrModel* model = Make(3, 0);
     GrSubmodel& submodel = model->m_submodel[0];
+    submodel.flags &= ~0x6u;
+    EXPECT_TRUE(Queue(model, 0x02).empty());
     submodel.flags |= 0x2;
     EXPECT_EQ(Queue(model, 0x04), std::vector<uint32_t>{1});
     GrSubmodelSetMaterialFlags(submodel.renderData, GR_MODEL_MATERIAL_PASS_SKIP);
@@ -125,7 +132,7 @@ TEST_F(GrModelQueueTest, PassAndLightFlagsFilter) {
 
 TEST_F(GrModelQueueTest, AQueuedSubmodelCountsAndRecordsTheView) {
     CIGrModel* model = Make(9, 6);
-    IGrModelSetGroup(model, 3);
+    model->m_slotWord = (model->m_slotWord & ~(0x1FFFu << 16)) | (3u << 16);  // group 3
     const uint32_t before[] = {Counter(GR_COUNTER_SUBMODELS_QUEUED), Counter(GR_COUNTER_GROUP_SUBMODELS + 3),
                                Counter(GR_COUNTER_TRIANGLES), Counter(GR_COUNTER_GROUP_TRIANGLES + 3),
                                Counter(GR_COUNTER_VERTICES), Counter(GR_COUNTER_MODEL_TRANSFORMS)};
@@ -285,8 +292,8 @@ TEST_F(GrModelQueueTest, TheSyncAppliesTheStartAndComputesLateModels) {
     EXPECT_EQ(late->m_submodel[0].bound.m_centre, (Vec3{0, 2, 0}));
     EXPECT_EQ(late->m_submodel[0].bound.m_stored, 1u);
     EXPECT_EQ(GrModelGetDirtyCount(), 0u);
-    EXPECT_FALSE(GrModelQueueIsDirty(early));
-    EXPECT_FALSE(GrModelQueueIsDirty(late));
+    EXPECT_FALSE(GrModelIsDirty(early));
+    EXPECT_FALSE(GrModelIsDirty(late));
 }
 
 TEST_F(GrModelQueueTest, TransformedBoundsComputeADirtyModel) {
@@ -296,7 +303,7 @@ TEST_F(GrModelQueueTest, TransformedBoundsComputeADirtyModel) {
     GrModelGetWorldBounds(model, &min, &max);
     EXPECT_EQ(min.z, max.z);
     EXPECT_EQ(min.z, 3.0f);
-    EXPECT_FALSE(GrModelQueueIsDirty(model));
+    EXPECT_FALSE(GrModelIsDirty(model));
 }
 
 TEST_F(GrModelQueueTest, ModelListsShareTheUnion) {

@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrModelVec.h"
 
+#include "Engine/Gr/GrModelMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,18 +29,7 @@ void GrModelVecGrow(GrModelVecRange* range, const GrVectorBox& box) {
 GrVectorBox GrModelVecBox(const GrModelVecRange& range) {
     if (GrModelVecIsEmpty(range))
         return {{0, 0, 0, 1}, {0, 0, 0, 0}};
-    const Vec3 c = (range.max + range.min) * 0.5f;
-    const Vec3 e = (range.max - range.min) * 0.5f;
-    return {{c.x, c.y, c.z, 1}, {e.x, e.y, e.z, 0}};
-}
-
-GrVectorBox GrModelVecTransformBox(const GrVectorBox& box, const Transform& m) {
-    const Vec3 c = MathTransformPoint(m, {box.centre.x, box.centre.y, box.centre.z});
-    float e[3];
-    for (int k = 0; k < 3; ++k)
-        e[k] = std::fabs(m.m[k][0]) * box.extent.x + std::fabs(m.m[k][1]) * box.extent.y +
-               std::fabs(m.m[k][2]) * box.extent.z;
-    return {{c.x, c.y, c.z, 1}, {e[0], e[1], e[2], 0}};
+    return GrModelBoxFromMinMax(range.min, range.max);
 }
 
 bool GrModelVecBoxEqual(const GrVectorBox& a, const GrVectorBox& b) {

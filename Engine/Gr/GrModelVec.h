@@ -1,10 +1,8 @@
 #pragma once
-// Box arithmetic of the model bounds: min/max ranges grown by boxes,
-// vector boxes made from ranges and moved by 3x4 transforms.
+// Box ranges of the model bounds: minimum and maximum grown by vector
+// boxes, which may stay empty. The boxes themselves are GrModelMath's.
 
 #include "Engine/Gr/GrBound.h"
-
-#include "Core/Basics/MathTransform.h"
 
 // A box as lane-wise minimum and maximum; empty while min > max.
 struct GrModelVecRange {
@@ -20,8 +18,5 @@ void GrModelVecGrow(GrModelVecRange* range, const GrVectorBox& box);
 void GrModelVecGrowRange(GrModelVecRange* range, const GrModelVecRange& other);
 // Centre (w = 1) and half extent (w = 0); the zero box for an empty range.
 GrVectorBox GrModelVecBox(const GrModelVecRange& range);
-// The box moved by m: its centre as a point, its half extent on row k the
-// sum of |m[k][a]| e[a].
-GrVectorBox GrModelVecTransformBox(const GrVectorBox& box, const Transform& m);
 // Vector boxes equal in x, y and z of centre and half extent.
 bool GrModelVecBoxEqual(const GrVectorBox& a, const GrVectorBox& b);
