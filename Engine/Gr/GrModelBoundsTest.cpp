@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <vector>
 
 namespace {
@@ -193,6 +194,58 @@ TEST(GrModelBounds, FindNextScansFromTheBitAfter) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(GrBitsetFindNext(c.after, c.words.data(), uint32_t(c.words.size())), c.want) << c.after;
+}
+
+}  // namespace
+
+namespace {
+
+// A chunk whose slots hold one-group models, each moved to x = its slot.
+class CGrModelBoundsTestChunk {
+public:
+    CGrModelBoundsTestChunk() : m_chunk(new GrModelChunk{}) {}
+    ~CGrModelBoundsTestChunk() { delete m_chunk; }
+
+    void Fill(uint32_t slot) {
+        GrModelBlob& blob = m_chunk->blobs[slot];
+        blob.counts = {1, 1, 1, 0};
+        m_data.emplace_back(GrModelGetDataLayout(blob.counts).size + 16);
+        m_palettes.emplace_back();
+        blob.data = AlignedData(m_data.back());
+        blob.worldTransforms = &m_palettes.back();
+        MathTransformTranslation(blob.worldTransforms, {float(slot), 0, 0});
+        *GrModelBlobBoundsLookup(blob) = {0, 1};
+        *GrModelBlobGroupBounds(blob) = {MathVec3ToHalf3({0, 0, 0}), MathVec3ToHalf3({1, 1, 1})};
+    }
+    float CentreX(uint32_t slot) const { return GrModelBlobWorldBound(m_chunk->blobs[slot])->centre.x; }
+    GrModelChunk* Chunk() { return m_chunk; }
+
+private:
+    static uint8_t* AlignedData(std::vector<uint8_t>& bytes) {
+        const auto address = reinterpret_cast<uintptr_t>(bytes.data());
+        return bytes.data() + ((16 - address % 16) % 16);
+    }
+
+    GrModelChunk* m_chunk;
+    std::list<std::vector<uint8_t>> m_data;
+    std::list<Transform> m_palettes;
+};
+
+TEST(GrModelBounds, TheProcedureComputesExactlyTheSnapshotSlots) {
+    CGrModelBoundsTestChunk chunk;
+    for (const uint32_t slot : {0u, 5u, 6u, 1023u})
+        chunk.Fill(slot);
+    for (const uint32_t slot : {0u, 5u, 1023u})
+        chunk.Chunk()->snapshot[slot / 32] |= 1u << (slot % 32);
+    JmJob job;
+    GrBoundsCalcJobFill(&job, chunk.Chunk());
+    EXPECT_EQ(job.proc, GrBoundsCalcProc);
+    job.proc(&job);
+    EXPECT_EQ(chunk.CentreX(0), 0.0f);
+    EXPECT_EQ(GrModelBlobWorldBound(chunk.Chunk()->blobs[0])->extent.x, 1.0f);
+    EXPECT_EQ(chunk.CentreX(5), 5.0f);
+    EXPECT_EQ(chunk.CentreX(1023), 1023.0f);
+    EXPECT_EQ(GrModelBlobWorldBound(chunk.Chunk()->blobs[6])->extent.x, 0.0f);  // never computed
 }
 
 }  // namespace
