@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrModelQueue.h"
 
+#include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFrustum.h"
@@ -294,6 +295,35 @@ TEST_F(GrModelQueueTest, TheSyncAppliesTheStartAndComputesLateModels) {
     EXPECT_EQ(GrModelGetDirtyCount(), 0u);
     EXPECT_FALSE(GrModelIsDirty(early));
     EXPECT_FALSE(GrModelIsDirty(late));
+}
+
+// Changed submodels move their occlusion objects; the mirror object sees
+// the box reflected in z = 0 and is enabled while the box reaches below it.
+TEST_F(GrModelQueueTest, TheSyncMovesTheOcclusionObjectsOfChangedSubmodels) {
+    CIGrModel* model = Make(3, 0);
+    GrSubmodel& submodel = model->m_submodel[0];
+    GrDynasetSetBoundsMinMax(submodel.pointer.dynaset, {-1, -1, -1, 0}, {1, 1, 1, 0}, false);
+    submodel.mirrorOcclusion = new Umbra::Object(GrDevGetOcclusionModel());
+    MoveTo(model, {10, 0, -5});
+    GrModelBoundsCalcStartUpdate();
+    GrModelBoundsCalcSync();
+    const Matrix& box = submodel.occlusion->GetObjectToCellMatrix();
+    EXPECT_EQ(box.m[3][0], 9.0f);
+    EXPECT_EQ(box.m[3][2], -6.0f);
+    const Matrix& mirror = submodel.mirrorOcclusion->GetObjectToCellMatrix();
+    EXPECT_EQ(mirror.m[3][0], 9.0f);
+    EXPECT_EQ(mirror.m[3][2], 4.0f);
+    EXPECT_TRUE(submodel.mirrorOcclusion->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
+    MoveTo(model, {10, 0, 5});
+    GrModelUpdateBounds(model);
+    EXPECT_FALSE(submodel.mirrorOcclusion->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
+    // Unchanged bounds leave the objects where they are.
+    submodel.occlusion->SetObjectToCellMatrix({});
+    GrModelInvalidateBounds(model);
+    GrModelUpdateBounds(model);
+    EXPECT_EQ(submodel.occlusion->GetObjectToCellMatrix().m[3][0], 0.0f);
+    IGrDeviceUmbraReleaseObject(submodel.mirrorOcclusion);
+    submodel.mirrorOcclusion = nullptr;
 }
 
 TEST_F(GrModelQueueTest, TransformedBoundsComputeADirtyModel) {
