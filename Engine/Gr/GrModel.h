@@ -36,6 +36,14 @@ enum : uint32_t {
     GR_MODEL_BAD_TRANSFORM_LOGS = 8,
 };
 
+// Slot word fields.
+enum : uint32_t {
+    GR_MODEL_SLOT_MASK = 0xFFFF,
+    GR_MODEL_GROUP_SHIFT = 16,
+    GR_MODEL_GROUP_MASK = 0x1FFF,
+    GR_MODEL_TOKEN_TYPE_SHIFT = 29,
+};
+
 // Debug token kinds.
 enum : uint32_t {
     GR_MODEL_DEBUG_TOKEN_NONE = 0,
@@ -99,9 +107,9 @@ public:
 
     // Slot word: bits 0-15 the slot in the chunk, 16-28 the group, 29-31
     // the debug token kind.
-    uint32_t SlotIndex() const { return m_slotWord & 0xFFFF; }
-    uint32_t Group() const { return (m_slotWord >> 16) & 0x1FFF; }
-    uint32_t DebugTokenType() const { return m_slotWord >> 29; }
+    uint32_t SlotIndex() const { return m_slotWord & GR_MODEL_SLOT_MASK; }
+    uint32_t Group() const { return (m_slotWord >> GR_MODEL_GROUP_SHIFT) & GR_MODEL_GROUP_MASK; }
+    uint32_t DebugTokenType() const { return m_slotWord >> GR_MODEL_TOKEN_TYPE_SHIFT; }
 
     CIGrFrustum* m_frustum = nullptr;
     uint32_t m_slotWord = 0;
@@ -159,11 +167,16 @@ void IGrModelGetSubmodelPalette(const CIGrModel* model, uint32_t submodel, uint3
 // Zeros and nulls without instances; userWords may be null.
 void IGrModelGetInstances(const CIGrModel* model, uint32_t* count, const Transform** transforms,
                           const uint32_t** userWords, uint32_t* visibleCount, const uint32_t** visibilityBits);
+// The slot word's group field; a group past GR_MODEL_GROUP_MASK is refused.
 void IGrModelSetGroup(CIGrModel* model, uint32_t group);
 // Palette entry index := identity; sets the instance record's dirty flag.
 void IGrModelResetTransform(CIGrModel* model, uint32_t index);
 
-// By id, for the driver layer; the arrays stay valid until the next call.
+// By id, for the driver layer; the arrays stay valid until the next call
+// and are null (count 0) for a missing model or frustum. A depth row dotted
+// with a vertex (w = 1) in its palette matrix's space gives the vertex's
+// clip w in the frustum; one row per group of the submodel, in palette
+// order, as are the matrices.
 const Vec4* GrModelDdiGetDepthRows(int32_t frustumId, int32_t modelId, uint32_t submodel, uint32_t* count);
 const Transform* GrModelDdiGetMatrices(int32_t modelId, uint32_t submodel, uint32_t* count);
 void GrModelDdiGetSubmodelPalette(int32_t modelId, uint32_t submodel, uint32_t* groupCount,

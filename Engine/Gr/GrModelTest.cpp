@@ -214,3 +214,39 @@ TEST_F(GrModelTest, AModelAddedTwiceIsListedOnceAtTheEnd) {
     b.reset();
     scene->DecRef();
 }
+
+// While bounds jobs are listed, a dirty model's old data survives its
+// replacement until the next flush, which drops the slot's snapshot bit.
+TEST_F(GrModelTest, ReplacedDataWaitsForTheBoundsJobs) {
+    GrModelTestPtr model = MakeGeoset(1);
+    const Transform one = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+    GrModelSetInstances(model.get(), 1, &one, nullptr);
+    const GrModelBlob& blob = *GrModelGetBlob(model.get());
+    uint8_t* kept = blob.data;
+    GrModelSetInstances(model.get(), 1, &one, nullptr);
+    EXPECT_EQ(blob.data, kept);  // same counts, no jobs: reused
+    GrModelChunk* chunk = GrModelGetChunk(model.get());
+    const uint32_t slot = model->SlotIndex();
+    chunk->snapshot[slot / 32] |= 1u << (slot % 32);
+    JmJob* job = reinterpret_cast<JmJob*>(uintptr_t(16));  // never run
+    GrModelGetBoundsJobList()->Add(job);
+    GrModelSetInstances(model.get(), 1, &one, nullptr);
+    EXPECT_NE(blob.data, kept);
+    EXPECT_EQ(std::memcmp(GrModelBlobInstances(blob)->transforms, &one, sizeof(one)), 0);
+    GrModelGetBoundsJobList()->SetCount(0);
+    EXPECT_NE(chunk->snapshot[slot / 32] & (1u << (slot % 32)), 0u);
+    GrModelFlushFrees();
+    EXPECT_EQ(chunk->snapshot[slot / 32] & (1u << (slot % 32)), 0u);
+}
+
+TEST_F(GrModelTest, WithoutDeferralAFreeIsFlushedAtOnce) {
+    const uint32_t chunks = GrModelGetChunkCount();
+    GrModelTestPtr model = MakeGeoset(1);
+    GrModelBoundsJobsStop();
+    model.reset();
+    EXPECT_EQ(GrModelGetChunkCount(), chunks);
+    GrModelBoundsJobsStart();
+    model = MakeGeoset(1);
+    model.reset();
+    EXPECT_EQ(GrModelGetChunkCount(), chunks ? chunks : 1);
+}
