@@ -133,7 +133,7 @@ TEST_F(GrModelQueueTest, PassAndLightFlagsFilter) {
 
 TEST_F(GrModelQueueTest, AQueuedSubmodelCountsAndRecordsTheView) {
     CIGrModel* model = Make(9, 6);
-    model->m_slotWord = (model->m_slotWord & ~(0x1FFFu << 16)) | (3u << 16);  // group 3
+    IGrModelSetGroup(model, 3);
     const uint32_t before[] = {Counter(GR_COUNTER_SUBMODELS_QUEUED), Counter(GR_COUNTER_GROUP_SUBMODELS + 3),
                                Counter(GR_COUNTER_TRIANGLES), Counter(GR_COUNTER_GROUP_TRIANGLES + 3),
                                Counter(GR_COUNTER_VERTICES), Counter(GR_COUNTER_MODEL_TRANSFORMS)};
