@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrModelTestUtil.h"
 
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 

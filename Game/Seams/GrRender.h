@@ -1,8 +1,10 @@
 #pragma once
-// The renderer, until it exists: every operation but the texture manager's
-// update does nothing and every counter reads 0.
+// The renderer, until it exists: the texture manager's update and the
+// model bounds and texture detail updates reach the renderer's modules;
+// every other operation does nothing and every counter reads 0.
 // Tests derive from these to watch the calls.
 
+#include "Engine/Gr/GrModelQueue.h"
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrTexture.h"
 
@@ -11,10 +13,11 @@ public:
     void PerfBegin(const char* name) override {}
     void PerfEnd() override {}
     uint32_t PerfGetCounter(uint32_t counter, uint32_t period) override { return 0; }
-    void ModelTextureLodUpdate(const Vec3& position) override {}
+    void ModelTextureLodUpdate(const Vec3& position) override { GrModelTextureLodUpdate(position); }
     void Tex2dUpdate() override { GrTex2dUpdate(); }
-    void ModelBoundsStartUpdate() override {}
-    void ModelBoundsSync() override {}
+    void ModelBoundsStartUpdate() override { GrModelBoundsCalcStartUpdate(); }
+    void ModelBoundsSync() override { GrModelBoundsCalcSync(); }
+    // Filled by the particle clouds once they exist.
     void CloudSync() override {}
     void FontFreeListRelease() override {}
     void PostProcSetup() override {}
