@@ -95,7 +95,7 @@ protected:
 
 class CIGrModel final : public CIGrModelBase {
 public:
-    CIGrModel();
+    CIGrModel(uint32_t slot, uint32_t minTransformCount);
 
     // Slot word: bits 0-15 the slot in the chunk, 16-28 the group, 29-31
     // the debug token kind.
@@ -109,7 +109,8 @@ public:
     CIGrScene* m_scene = nullptr;
     uint32_t m_minTransformCount = 0;
 
-    // Models are built in their chunk's slots, never by new.
+    // Models are built in their chunk's slots, never by new; the slot is
+    // queued for freeing once the object is gone.
     static void operator delete(void* object);
 
 private:

@@ -10,16 +10,21 @@
 #include <cstddef>
 #include <cstdint>
 
+struct JmGroup;
+struct JmJob;
+
 struct GrModelCounts {
     uint16_t transformCount;
     uint16_t submodelCount;
     uint16_t groupCount;
     uint16_t instanceCount;
+
+    bool operator==(const GrModelCounts&) const = default;
 };
 
 struct GrModelBlob {
     uint8_t* data;
-    Transform* worldTransforms;
+    Transform* worldTransforms;  // max(transformCount, minimum) entries
     GrModelCounts counts;
 };
 
@@ -84,13 +89,56 @@ GrPackedBox* GrModelBlobGroupBounds(const GrModelBlob& blob);
 GrVectorBox* GrModelBlobSubmodelBounds(const GrModelBlob& blob);
 GrVectorBox* GrModelBlobWorldBound(const GrModelBlob& blob);
 uint32_t* GrModelBlobChangedBits(const GrModelBlob& blob);
+// The palette length: max(transformCount, the model's minimum).
+uint32_t GrModelBlobPaletteLength(const GrModelBlob& blob, const CIGrModel* model);
 
+// What the submodel draws: the set, or the geoset's active one.
+CIGrGeometry* GrModelSubmodelGeometry(const GrSubmodel& submodel);
+// The counts of a model drawing count geometries (each a geoset or a
+// dynamic set) with instanceCount instances. False, with an error line,
+// when one of them or the minimum palette length would reach
+// GR_MODEL_MAX_COUNT; false (asserted) for a geometry of another kind.
+bool GrModelMeasure(uint32_t count, const CIGrGeometry* const* geometries, uint32_t instanceCount,
+                    uint32_t minTransformCount, GrModelCounts* out);
+// Rebuilds the model data for the model's geometry and instanceCount
+// instances. False, with an error line and nothing changed, when a count
+// would reach GR_MODEL_MAX_COUNT.
+bool GrModelUpdateBlob(CIGrModel* model, uint32_t instanceCount);
+// Group bounds, world-space bits and palette indexes from the geometry;
+// registers the bound callback with each dynamic set.
+void GrModelFillBlob(CIGrModel* model);
+// Frees the data (with its instance user words) and the palette.
+void GrModelBlobFree(const GrModelBlob& blob);
+
+bool GrModelIsDirty(const CIGrModel* model);
 void GrModelMarkDirty(CIGrModel* model);
 void GrModelClearDirty(CIGrModel* model);
+
+// Takes the lowest free slot, adding a chunk when none is free.
+GrModelChunk* GrModelGetFreeSlot(uint32_t* slot);
+// A destroyed model's memory; its slot and data are freed by the next
+// flush, at once while frees are not deferred.
+void GrModelQueueFree(void* model);
+// Old data and palette of a slot that a bounds job may still read; freed
+// by the next flush.
+void GrModelDeferData(GrModelChunk* chunk, uint32_t slot, uint8_t* data, Transform* palette);
+// Whether replaced data must wait for the bounds jobs.
+bool GrModelBoundsJobsPending();
+// Outstanding bounds jobs, added and emptied by the bounds calculation.
+TFArray<JmJob*>* GrModelGetBoundsJobList();
+// Made on first use while a device exists (the job manager must be
+// running); null without a device.
+JmGroup* GrModelGetBoundsJobGroup();
 
 // The chunk list, in index order; chunks come and go with the flushes.
 uint32_t GrModelGetChunkCount();
 GrModelChunk* GrModelGetChunkAt(uint32_t index);
+// The index of the listed chunk holding address; -1 (asserted) for none.
+uint32_t IGrModelGetChunkIndex(const void* address);
+// Whether the chunk of that index is marked as having a free slot.
+bool GrModelChunkHasFreeMark(uint32_t index);
 
 // The handle check of every model operation (kind DDI_ID_MODEL).
 bool GrModelCheck(const CIGrModel* model);
+// Invalid matrices given to GrModelSetTransform in this process.
+uint32_t GrModelGetBadTransformCount();

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTexture.h"
@@ -122,12 +123,14 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
     // The first frame counts from the device's creation.
     m_lastPresentTime = GrDevNow();
     GrTransInit();
+    GrModelBoundsJobsStart();
 }
 
 CIGrDevice::~CIGrDevice() {
     // Queued binds name device textures by address: they run before the
     // textures go.
     GrDevExecuteQueuesOf(*this);
+    GrModelBoundsJobsStop();
     GrTransShutdown();
     GrBuildReleaseCachedTextures();
     GrTextureRelease(m_whiteTexture);

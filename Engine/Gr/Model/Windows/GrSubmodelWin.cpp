@@ -177,7 +177,7 @@ void GrSubmodelSetCollage(GrSubmodelWin* renderData, const void* collage) {
     ASSERT(!collage);
 }
 
-void GrSubmodelSetInstances(GrSubmodelWin* renderData, uint32_t geosetId, const GrMatrix* transforms,
+void GrSubmodelSetInstances(GrSubmodelWin* renderData, uint32_t geosetId, const Transform* transforms,
                             uint32_t transformCount) {
     ASSERT(renderData);
     ASSERT(geosetId);

@@ -13,7 +13,7 @@ class CGrLightningSystem;
 class CGrStreak;
 class CIGrAppDynaset;
 class CIGrCloud;
-struct GrMatrix;
+struct Transform;
 
 enum : uint32_t {
     GR_SUBMODEL_MEM_CATEGORY = 48,  // "DDI"
@@ -70,7 +70,7 @@ void GrSubmodelSetStreak(GrSubmodelWin* renderData, const CGrStreak* streak);
 void GrSubmodelSetGeoset(GrSubmodelWin* renderData, const void* geoset);
 void GrSubmodelSetShaderData(GrSubmodelWin* renderData, const void* shaderData);
 void GrSubmodelSetCollage(GrSubmodelWin* renderData, const void* collage);
-void GrSubmodelSetInstances(GrSubmodelWin* renderData, uint32_t geosetId, const GrMatrix* transforms,
+void GrSubmodelSetInstances(GrSubmodelWin* renderData, uint32_t geosetId, const Transform* transforms,
                             uint32_t transformCount);
 void GrSubmodelEnableChanged(GrSubmodelWin* renderData);
 void GrSubmodelBoundChanged(GrSubmodelWin* renderData);

@@ -102,7 +102,7 @@ TEST_F(GrSubmodelWinTest, NullArgumentsAssertAndChangeNothing) {
 TEST_F(GrSubmodelWinTest, HooksOnlyCheckTheirArguments) {
     int object = 0;
     const void* some = &object;
-    const auto* transforms = reinterpret_cast<const GrMatrix*>(some);
+    const auto* transforms = reinterpret_cast<const Transform*>(some);
     const struct {
         void (*call)(GrSubmodelWin*, const void*);
         const void* argument;
