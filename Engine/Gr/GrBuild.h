@@ -40,6 +40,18 @@ CIGrGeoset* GrBuildSphere(const float centre[3], unsigned slices, float radius, 
 // In the caller's memory category; rect is x0, y0, x1, y1.
 CIGrGeoset* GrBuildQuad(const float rect[4], unsigned mode, float depth, unsigned category);
 
+// One-submodel models of those geosets drawn with the material (which the
+// model references); null where the geoset or the model is refused.
+CIGrModel* GrBuildBoxModel(const float minPoint[3], const float maxPoint[3], CIGrMaterial* material);
+CIGrModel* GrBuildCylinderModel(const float axis[2], const float heights[2], float radius, unsigned rings,
+                                CIGrMaterial* material);
+CIGrModel* GrBuildSphereModel(const float centre[3], unsigned slices, float radius, unsigned rings,
+                              CIGrMaterial* material);
+CIGrModel* GrBuildQuadModelInCategory(const float rect[4], unsigned mode, float depth, CIGrMaterial* material,
+                                      unsigned category);
+// In GR_BUILD_QUAD_MEM_CATEGORY.
+CIGrModel* GrBuildQuadModel(const float rect[4], unsigned mode, float depth, CIGrMaterial* material);
+
 // A solid-colour texture (ARGB, alpha in the top byte) with one reference
 // for the caller. A cached white or zero texture keeps the flags, category
 // and arena of the call that made it.

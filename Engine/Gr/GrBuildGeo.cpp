@@ -4,6 +4,7 @@
 
 #include "Engine/Gr/GrBuildShape.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
 
 #include "Core/Platform/Common/Mem.h"
 
@@ -19,6 +20,16 @@ CIGrGeoset* GrBuildFilled(const Fill& fill, uint32_t fvf, unsigned category) {
         return nullptr;
     return GrGeoCreate(vertices.Count(), fvf, vertices.Ptr(), indices.Count(), indices.Ptr(), category,
                        MEM_ARENA_DEFAULT);
+}
+
+// The model takes over the builder's reference on the geoset.
+CIGrModel* GrBuildModel(CIGrGeoset* geoset, CIGrMaterial* material) {
+    if (!geoset)
+        return nullptr;
+    CIGrGeometry* const geometry = geoset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+    GrGeoRelease(geoset);
+    return model;
 }
 
 }  // namespace
@@ -55,4 +66,27 @@ CIGrGeoset* GrBuildQuad(const float rect[4], unsigned mode, float depth, unsigne
             return true;
         },
         GR_BUILD_FVF, category);
+}
+
+CIGrModel* GrBuildBoxModel(const float minPoint[3], const float maxPoint[3], CIGrMaterial* material) {
+    return GrBuildModel(GrBuildBox(minPoint, maxPoint), material);
+}
+
+CIGrModel* GrBuildCylinderModel(const float axis[2], const float heights[2], float radius, unsigned rings,
+                                CIGrMaterial* material) {
+    return GrBuildModel(GrBuildCylinder(axis, heights, radius, rings), material);
+}
+
+CIGrModel* GrBuildSphereModel(const float centre[3], unsigned slices, float radius, unsigned rings,
+                              CIGrMaterial* material) {
+    return GrBuildModel(GrBuildSphere(centre, slices, radius, rings), material);
+}
+
+CIGrModel* GrBuildQuadModelInCategory(const float rect[4], unsigned mode, float depth, CIGrMaterial* material,
+                                      unsigned category) {
+    return GrBuildModel(GrBuildQuad(rect, mode, depth, category), material);
+}
+
+CIGrModel* GrBuildQuadModel(const float rect[4], unsigned mode, float depth, CIGrMaterial* material) {
+    return GrBuildQuadModelInCategory(rect, mode, depth, material, GR_BUILD_QUAD_MEM_CATEGORY);
 }

@@ -2,6 +2,8 @@
 
 #include "Engine/Gr/GrBuildShape.h"
 #include "Engine/Gr/GrGeoTestUtil.h"
+#include "Engine/Gr/GrModelTestUtil.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,61 @@ TEST(GrBuildGeoTest, GeosetsHoldTheirShapesFillAndBox) {
         EXPECT_NEAR(extent.y, c.extent.y, tolerance);
         EXPECT_NEAR(extent.z, c.extent.z, tolerance);
     }
+}
+
+namespace {
+
+class GrBuildGeoModelTest : public GrModelTestDevice {};
+
+}  // namespace
+
+// Each model form makes one submodel over its shape's geoset with the
+// material; the model holds the only references on the geoset (its base
+// and active pointers), so the geoset goes with the model.
+TEST_F(GrBuildGeoModelTest, ModelFormsHoldTheirGeosetAndMaterial) {
+    struct Case {
+        const char* name;
+        std::function<CIGrModel*(CIGrMaterial*)> build;
+        uint32_t vertexCount;
+    };
+    const Case cases[] = {
+        {"box", [](CIGrMaterial* m) { return GrBuildBoxModel(kBuildGeoLo, kBuildGeoHi, m); }, 26},
+        {"cylinder", [](CIGrMaterial* m) { return GrBuildCylinderModel(kBuildGeoAxis, kBuildGeoHeights, 2, 8, m); },
+         38},
+        {"sphere", [](CIGrMaterial* m) { return GrBuildSphereModel(kBuildGeoCentre, 4, 3, 8, m); }, 45},
+        {"quad", [](CIGrMaterial* m) { return GrBuildQuadModel(kBuildGeoRect, 0, 0.5f, m); }, 4},
+        {"quad in a category",
+         [](CIGrMaterial* m) { return GrBuildQuadModelInCategory(kBuildGeoRect, 1, 0.5f, m, MEM_CATEGORY_ROOT); }, 4},
+    };
+    const uint32_t materialRefs = m_material->GetRefCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrModelTestPtr model(c.build(m_material));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->GetRefCount(), 1u);
+        ASSERT_EQ(model->m_submodel.Count(), 1u);
+        const GrSubmodel& submodel = model->m_submodel[0];
+        EXPECT_EQ(submodel.type, uint32_t(DDI_ID_GEOSET));
+        EXPECT_EQ(submodel.material, m_material);
+        EXPECT_EQ(m_material->GetRefCount(), materialRefs + 1);
+        CIGrGeoset* geoset = submodel.pointer.geoset.base;
+        ASSERT_NE(geoset, nullptr);
+        EXPECT_EQ(GrGeoGetVertexCount(geoset), c.vertexCount);
+        EXPECT_EQ(geoset->GetRefCount(), 2u);
+        Transform* palette = nullptr;
+        EXPECT_EQ(GrModelGetTransforms(model.get(), &palette), 1u);  // the geoset's one transform
+        model.reset();
+        GrModelFlushFrees();
+        EXPECT_EQ(m_material->GetRefCount(), materialRefs);
+    }
+}
+
+// A shape the fill refuses gives no model and keeps no material reference.
+TEST_F(GrBuildGeoModelTest, RefusedShapesGiveNoModel) {
+    const uint32_t materialRefs = m_material->GetRefCount();
+    CLogCatcher logs;
+    EXPECT_EQ(GrBuildCylinderModel(kBuildGeoAxis, kBuildGeoHeights, 1, 16383, m_material), nullptr);
+    EXPECT_EQ(GrBuildSphereModel(kBuildGeoCentre, 255, 1, 256, m_material), nullptr);
+    EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+    EXPECT_EQ(m_material->GetRefCount(), materialRefs);
 }
