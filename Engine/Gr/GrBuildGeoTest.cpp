@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrBuildShape.h"
 #include "Engine/Gr/GrGeoTestUtil.h"
+#include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModelTestUtil.h"
 #include "Tests/LogCatcher.h"
 
