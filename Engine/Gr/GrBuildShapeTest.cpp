@@ -1,6 +1,8 @@
 #include "Engine/Gr/GrBuildShape.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrGeoTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -139,7 +141,7 @@ TEST(GrBuildShapeTest, TheSmallestSphereRunsPoleToPole) {
 
 // Shapes whose vertices 16-bit indices cannot reach are refused with an
 // error line and nothing written, also where the count overflows 32 bits;
-// 65,536 vertices still fit.
+// 65,536 vertices still fit. Their geoset builders answer null.
 TEST(GrBuildShapeTest, ShapesPastSixteenBitIndicesAreRefused) {
     const float at[3] = {0, 0, 0};
     const float heights[2] = {0, 1};
@@ -165,11 +167,14 @@ TEST(GrBuildShapeTest, ShapesPastSixteenBitIndicesAreRefused) {
         const bool built = c.sphere ? GrBuildSphereFill(at, c.slices, 1.0f, c.rings, &vertices, &indices)
                                     : GrBuildCylinderFill(at, heights, 1.0f, c.rings, &vertices, &indices);
         EXPECT_EQ(built, c.built);
-        EXPECT_EQ(logs.Lines().size(), c.built ? 0u : 1u);
         if (built)
             GrBuildShapeTestIndicesInRange(vertices, indices);
         else
             EXPECT_EQ(vertices.Count() + indices.Count(), 0u);
+        GrGeoTestPtr geoset(c.sphere ? GrBuildSphere(at, c.slices, 1.0f, c.rings)
+                                     : GrBuildCylinder(at, heights, 1.0f, c.rings));
+        EXPECT_EQ(geoset ? GrGeoGetVertexCount(geoset.get()) : 0u, c.built ? vertices.Count() : 0u);
+        EXPECT_EQ(logs.Lines().size(), c.built ? 0u : 2u);
     }
 }
 
