@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrWind.h"
 
@@ -121,6 +122,7 @@ void CGrTestScene::AddModel(CIGrModel* model, uint32_t transformCount) {
         MathTransformMultiply(&palette[i], turn, palette[i - 1]);
     }
     GrModelSetTransforms(model, transformCount, palette.data());
+    GrModelSetScene(model, m_scene);
     m_models.push_back(model);
 }
 

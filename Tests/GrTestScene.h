@@ -2,9 +2,8 @@
 // A seeded scene for tests and benchmarks: models of the built shapes and
 // of hand-made skinned ribbons (several groups, two weighted influences a
 // vertex), each placed by its palette matrices, point, spot and SH lights
-// and wind points, all within a cube about the origin. The lights and wind
-// points are in the scene; the models are the generator's own (they have
-// no scene membership yet). The same seed and counts give the same scene.
+// and wind points, all within a cube about the origin, all in one scene.
+// The same seed and counts give the same scene.
 // Models need a device and a material; the generator keeps the ribbons'
 // vertex memory for their geosets' lives.
 // Programs that use it link the engine modules and TestSupport.

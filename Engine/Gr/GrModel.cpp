@@ -65,12 +65,10 @@ void GrModelDropGeometry(const GrSubmodel& submodel, const CIGrModel* model) {
     }
 }
 
-void GrModelCreateOcclusion(GrSubmodel* submodel, const GrMaterialDrawInfo& info) {
+void GrModelCreateOcclusion(GrSubmodel* submodel) {
     ASSERTMSG(!IGrDeviceUmbraIsResolving(), "!IGrDeviceUmbraIsResolving()");
     auto* object = new Umbra::Object(GrDevGetOcclusionModel());
     object->SetUserPointer(reinterpret_cast<uintptr_t>(submodel));
-    object->SetProperty(Umbra::OBJECT_PROPERTY_OCCLUDER, info.sortOrder <= GR_MODEL_OCCLUDER_SORT_LIMIT);
-    object->SetProperty(Umbra::OBJECT_PROPERTY_NEVER_CULLED, info.materialFlags & GR_MODEL_NEVER_CULLED_FLAG);
     object->SetMask(GR_MODEL_OCCLUSION_MASK);
     submodel->occlusion = object;
 }
@@ -85,15 +83,8 @@ void GrModelInitSubmodel(CIGrModel* model, uint32_t index, CIGrGeometry* geometr
     GrModelTakeGeometry(&submodel, geometry);
     submodel.ownerId = model->DdiId();
     submodel.index = index;
-    GrMaterialDrawInfo info = {};
-    GrMaterialGetDrawInfo(material, &info);
-    submodel.shaderId = info.shaderId;
-    submodel.collageId = info.collageId;
-    submodel.materialFlagsB = info.debugFlags;
-    GrSubmodelSetMaterialFlags(submodel.renderData, info.materialFlags);
-    GrSubmodelSetShaderFlags(submodel.renderData, info.shaderFlags);
-    GrSubmodelSetSortOrder(submodel.renderData, info.sortOrder);
-    GrModelCreateOcclusion(&submodel, info);
+    GrModelCreateOcclusion(&submodel);
+    GrModelApplyDrawInfo(submodel, material);
     submodel.flags = enabled ? GR_MODEL_ENABLED_FLAGS : 0;
     GrSubmodelEnableChanged(submodel.renderData);
     uint8_t rgba[4];
@@ -149,6 +140,27 @@ void GrModelLogBadTransform(uint32_t index, const CIGrModel* model, const GrMatr
 }
 
 }  // namespace
+
+void GrModelApplyDrawInfo(GrSubmodel& submodel, CIGrMaterial* material) {
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(material, &info);
+    submodel.shaderId = info.shaderId;
+    submodel.collageId = info.collageId;
+    submodel.materialFlagsB = info.debugFlags;
+    GrSubmodelWin* renderData = submodel.renderData;
+    GrSubmodelSetMaterialFlags(renderData, info.materialFlags);
+    GrSubmodelSetShaderFlags(renderData, info.shaderFlags);
+    GrSubmodelSetSortOrder(renderData, info.sortOrder);
+    GrSubmodelSetShaderData(renderData, GrMaterialGetDdiShaderData(material));
+    GrSubmodelSetCollage(renderData, GrCollageGetDdiCollage(info.collageId));
+    ASSERTMSG(!IGrDeviceUmbraIsResolving(), "!IGrDeviceUmbraIsResolving()");
+    const bool occluder = info.sortOrder <= GR_MODEL_OCCLUDER_SORT_LIMIT;
+    const bool neverCulled = info.materialFlags & GR_MODEL_NEVER_CULLED_FLAG;
+    GrModelEachOcclusion(submodel, [&](Umbra::Object* object) {
+        object->SetProperty(Umbra::OBJECT_PROPERTY_OCCLUDER, occluder);
+        object->SetProperty(Umbra::OBJECT_PROPERTY_NEVER_CULLED, neverCulled);
+    });
+}
 
 CIGrModel::CIGrModel(uint32_t slot, uint32_t minTransformCount)
     : CIGrModelBase(DDI_ID_MODEL), m_slotWord(slot), m_minTransformCount(minTransformCount) {

@@ -22,8 +22,6 @@ constexpr uint32_t s_textureTransformConstants[GR_MODEL_MAX_TEXTURE_TRANSFORMS][
 };
 
 enum : uint32_t {
-    GR_MODEL_NEVER_CULLED_MATERIAL_FLAG = 0x08000000,
-    GR_MODEL_OCCLUDER_MAX_SORT = 4,
     GR_MODEL_MIRROR_MASK = 1,
     GR_MODEL_TOKEN_KINDS = 8,  // the slot word's three bits
     GR_MODEL_FOURCC_CAPACITY = 5,
@@ -64,38 +62,8 @@ void GrModelEachSubmodelForward(CIGrModel* model, F&& visit) {
         visit(submodel);
 }
 
-// The occlusion object and the mirror object, when present.
-template <class F>
-void GrModelEachOcclusion(GrSubmodel& submodel, F&& visit) {
-    if (submodel.occlusion)
-        visit(submodel.occlusion);
-    if (submodel.mirrorOcclusion)
-        visit(submodel.mirrorOcclusion);
-}
-
 void GrModelSetSubmodelColor(GrSubmodel& submodel, const uint8_t colour[4]) {
     GrSubmodelSetColor(submodel.renderData, colour);
-}
-
-void GrModelApplyDrawInfo(GrSubmodel& submodel, CIGrMaterial* material) {
-    GrMaterialDrawInfo info;
-    GrMaterialGetDrawInfo(material, &info);
-    submodel.shaderId = info.shaderId;
-    submodel.collageId = info.collageId;
-    submodel.materialFlagsB = info.debugFlags;
-    GrSubmodelWin* renderData = submodel.renderData;
-    GrSubmodelSetMaterialFlags(renderData, info.materialFlags);
-    GrSubmodelSetShaderFlags(renderData, info.shaderFlags);
-    GrSubmodelSetSortOrder(renderData, info.sortOrder);
-    GrSubmodelSetShaderData(renderData, GrMaterialGetDdiShaderData(material));
-    GrSubmodelSetCollage(renderData, GrCollageGetDdiCollage(info.collageId));
-    ASSERTMSG(!IGrDeviceUmbraIsResolving(), "!IGrDeviceUmbraIsResolving()");
-    const bool occluder = info.sortOrder <= GR_MODEL_OCCLUDER_MAX_SORT;
-    const bool neverCulled = info.materialFlags & GR_MODEL_NEVER_CULLED_MATERIAL_FLAG;
-    GrModelEachOcclusion(submodel, [&](Umbra::Object* object) {
-        object->SetProperty(Umbra::OBJECT_PROPERTY_OCCLUDER, occluder);
-        object->SetProperty(Umbra::OBJECT_PROPERTY_NEVER_CULLED, neverCulled);
-    });
 }
 
 void GrModelChangeMaterial(CIGrModel* model, GrSubmodel& submodel, CIGrMaterial* material) {
@@ -325,8 +293,11 @@ void GrModelSetLightFlags(CIGrModel* model, uint32_t bits) {
 }
 
 void GrModelSetGroup(CIGrModel* model, uint32_t group) {
-    if (!GrModelCheck(model))
-        return;
+    if (GrModelCheck(model))
+        IGrModelSetGroup(model, group);
+}
+
+void IGrModelSetGroup(CIGrModel* model, uint32_t group) {
     const uint32_t field = GR_MODEL_GROUP_MASK << GR_MODEL_GROUP_SHIFT;
     model->m_slotWord = (model->m_slotWord & ~field) | ((group & GR_MODEL_GROUP_MASK) << GR_MODEL_GROUP_SHIFT);
     if (!GrModelGroupClearsOccluder(group))

@@ -34,18 +34,6 @@ GrModelState& GrModelGetState() {
     return s_state;
 }
 
-bool GrModelBitTest(const uint32_t* words, uint32_t bit) {
-    return words[bit / 32] & (1u << (bit % 32));
-}
-
-void GrModelBitSet(uint32_t* words, uint32_t bit) {
-    words[bit / 32] |= 1u << (bit % 32);
-}
-
-void GrModelBitClear(uint32_t* words, uint32_t bit) {
-    words[bit / 32] &= ~(1u << (bit % 32));
-}
-
 // The lowest set bit of count words, or -1.
 uint32_t GrModelLowestBit(const uint32_t* words, uint32_t count) {
     for (uint32_t w = 0; w < count; ++w) {
@@ -131,6 +119,7 @@ void GrModelFreeSlot(void* model) {
     GrModelBlobFree(chunk->blobs[slot]);
     chunk->blobs[slot] = {};
     GrModelBitSet(chunk->free, slot);
+    GrModelBitClear(chunk->remarked, slot);
     GrModelSetDirtyBit(chunk, slot, false);
     if (GrModelChunkAllFree(*chunk))
         GrModelChunkRelease(index);
@@ -175,7 +164,11 @@ bool GrModelIsDirty(const CIGrModel* model) {
 }
 
 void GrModelMarkDirty(CIGrModel* model) {
-    GrModelSetDirtyBit(GrModelGetChunk(model), model->SlotIndex(), true);
+    GrModelChunk* chunk = GrModelGetChunk(model);
+    const uint32_t slot = model->SlotIndex();
+    if (GrModelBitTest(chunk->dirty, slot) && GrModelBitTest(chunk->snapshot, slot))
+        GrModelBitSet(chunk->remarked, slot);
+    GrModelSetDirtyBit(chunk, slot, true);
 }
 
 void GrModelClearDirty(CIGrModel* model) {

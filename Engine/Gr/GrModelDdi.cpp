@@ -99,14 +99,6 @@ void IGrModelGetInstances(const CIGrModel* model, uint32_t* count, const Transfo
                           visibilityBits);
 }
 
-void IGrModelSetGroup(CIGrModel* model, uint32_t group) {
-    ASSERTMSG(group <= GR_MODEL_GROUP_MASK, "group <= GR_MODEL_GROUP_MASK");
-    if (group > GR_MODEL_GROUP_MASK)
-        return;
-    model->m_slotWord = (model->m_slotWord & ~(GR_MODEL_GROUP_MASK << GR_MODEL_GROUP_SHIFT)) |
-                        (group << GR_MODEL_GROUP_SHIFT);
-}
-
 void IGrModelResetTransform(CIGrModel* model, uint32_t index) {
     const GrModelBlob& blob = *GrModelGetBlob(model);
     ASSERTMSG(index < blob.counts.transformCount, "index < blob->counts.transformCount");

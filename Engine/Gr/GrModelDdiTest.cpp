@@ -111,8 +111,8 @@ TEST_F(GrModelDdiTest, TheGroupFieldKeepsTheSlotWordsOtherParts) {
     IGrModelSetGroup(m_model.get(), 8);
     EXPECT_EQ(m_model->Group(), 8u);
     EXPECT_EQ(m_model->SlotIndex(), slot);
-    CAssertCatcher asserts;
-    IGrModelSetGroup(m_model.get(), GR_MODEL_GROUP_MASK + 1);
-    EXPECT_EQ(asserts.Count(), 1u);
-    EXPECT_EQ(m_model->Group(), 8u);
+    // Bits past the field are dropped.
+    IGrModelSetGroup(m_model.get(), GR_MODEL_GROUP_MASK + 2);
+    EXPECT_EQ(m_model->Group(), 1u);
+    EXPECT_EQ(m_model->SlotIndex(), slot);
 }

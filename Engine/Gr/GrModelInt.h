@@ -54,9 +54,24 @@ struct GrModelChunk {
     alignas(CIGrModel) uint8_t models[GR_MODEL_CHUNK_COUNT][sizeof(CIGrModel)];
     uint32_t dirty[GR_MODEL_CHUNK_WORDS];
     uint32_t free[GR_MODEL_CHUNK_WORDS];
+    // Models of the snapshot marked dirty again after the start of an
+    // update; the sync computes them once more.
+    uint32_t remarked[GR_MODEL_CHUNK_WORDS];
 
     CIGrModel* Model(uint32_t slot) { return reinterpret_cast<CIGrModel*>(models[slot]); }
 };
+
+inline bool GrModelBitTest(const uint32_t* words, uint32_t bit) {
+    return (words[bit / 32] >> (bit % 32)) & 1;
+}
+
+inline void GrModelBitSet(uint32_t* words, uint32_t bit) {
+    words[bit / 32] |= 1u << (bit % 32);
+}
+
+inline void GrModelBitClear(uint32_t* words, uint32_t bit) {
+    words[bit / 32] &= ~(1u << (bit % 32));
+}
 
 // Offsets of the parts of one model's data, for counts (T, S, G, I).
 struct GrModelDataLayout {
@@ -142,3 +157,16 @@ bool GrModelChunkHasFreeMark(uint32_t index);
 bool GrModelCheck(const CIGrModel* model);
 // Invalid matrices given to GrModelSetTransform in this process.
 uint32_t GrModelGetBadTransformCount();
+
+// The occlusion object and the mirror object, when present.
+template <class F>
+void GrModelEachOcclusion(GrSubmodel& submodel, F&& visit) {
+    if (submodel.occlusion)
+        visit(submodel.occlusion);
+    if (submodel.mirrorOcclusion)
+        visit(submodel.mirrorOcclusion);
+}
+
+// The material's draw data into the record and its render data, and the
+// occluder and never-culled properties of its occlusion objects.
+void GrModelApplyDrawInfo(GrSubmodel& submodel, CIGrMaterial* material);

@@ -19,10 +19,6 @@ namespace {
 
 bool s_grModelWarnBounds = true;
 
-bool GrModelQueueBitTest(const uint32_t* words, uint32_t slot) {
-    return (words[slot / 32] >> (slot % 32)) & 1;
-}
-
 // Calls f(slot) for every set bit, in ascending order.
 template <class F>
 void GrModelForEachSlot(const uint32_t* words, F f) {
@@ -36,7 +32,7 @@ void GrModelForEachSlot(const uint32_t* words, F f) {
 template <class F>
 void GrModelForEachLive(GrModelChunk* chunk, const uint32_t* words, F f) {
     GrModelForEachSlot(words, [&](uint32_t slot) {
-        if (!GrModelQueueBitTest(chunk->free, slot))
+        if (!GrModelBitTest(chunk->free, slot))
             f(chunk->Model(slot));
     });
 }
@@ -74,7 +70,7 @@ void GrModelApplyBounds(CIGrModel* model) {
     uint32_t* changed = GrModelBlobChangedBits(blob);
     const uint32_t count = blob.counts.submodelCount;
     for (uint32_t i = 0; i < count && i < model->m_submodel.Count(); ++i)
-        GrModelApplySubmodel(model, &model->m_submodel[i], boxes[i], GrModelQueueBitTest(changed, i));
+        GrModelApplySubmodel(model, &model->m_submodel[i], boxes[i], GrModelBitTest(changed, i));
     if (blob.counts.instanceCount)
         GrModelBlobInstances(blob)->dirty = 0;
     std::memset(changed, 0, (count / 32 + 1) * sizeof(uint32_t));
@@ -96,6 +92,9 @@ void GrModelSyncChunk(GrModelChunk* chunk) {
         if (GrModelIsDirty(model))
             GrModelClearDirty(model);
     });
+    // Changed again since the start: the bounds applied above are stale.
+    GrModelForEachLive(chunk, chunk->remarked, GrModelMarkDirty);
+    std::memset(chunk->remarked, 0, sizeof(chunk->remarked));
     for (uint32_t w = 0; w < GR_MODEL_CHUNK_WORDS; ++w)
         chunk->snapshot[w] = chunk->dirty[w];
     GrModelForEachLive(chunk, chunk->snapshot, GrModelUpdateBounds);
@@ -135,6 +134,7 @@ void GrModelBoundsCalcStartUpdate() {
     if (GrModelBoundsJobsPending())
         GrModelBoundsCalcSync();
     GrModelFlushFrees();
+    GrModelForEachChunk([](GrModelChunk* chunk) { std::memset(chunk->remarked, 0, sizeof(chunk->remarked)); });
     if (!GrModelGetDirtyCount())
         return;
     GrPerfBegin("GrModelBoundsCalcStartUpdate");

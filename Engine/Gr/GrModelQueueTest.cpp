@@ -277,6 +277,25 @@ Vec3 GrModelQueueTestCentre(CIGrModel* model) {
     return {box.centre.x, box.centre.y, box.centre.z};
 }
 
+// A model of the start's snapshot that moves again before the sync is
+// computed once more, not left with the bounds of the start.
+TEST_F(GrModelQueueTest, AModelMovedAgainAfterTheStartGetsItsNewBounds) {
+    CIGrModel* model = Make(3, 0);
+    GrModelBoundsCalcStartUpdate();
+    GrModelBoundsCalcSync();
+    MoveTo(model, {1, 0, 0});
+    GrModelBoundsCalcStartUpdate();
+    MoveTo(model, {0, 3, 0});
+    GrModelBoundsCalcSync();
+    EXPECT_EQ(GrModelQueueTestCentre(model), (Vec3{0, 3, 0}));
+    EXPECT_EQ(model->m_submodel[0].bound.m_centre, (Vec3{0, 3, 0}));
+    EXPECT_EQ(GrModelGetDirtyCount(), 0u);
+    // Nothing is left over for the next update.
+    GrModelBoundsCalcStartUpdate();
+    GrModelBoundsCalcSync();
+    EXPECT_EQ(model->m_submodel[0].bound.m_centre, (Vec3{0, 3, 0}));
+}
+
 TEST_F(GrModelQueueTest, TheSyncAppliesTheStartAndComputesLateModels) {
     CIGrModel* early = Make(3, 0);
     CIGrModel* late = Make(3, 0);

@@ -101,9 +101,12 @@ TEST_F(GrTestSceneTest, TheSeedDecidesTheScene) {
     EXPECT_GE(skinned->m_groupCount, 2u);
 }
 
-// The scene lists the generated lights and wind points in order.
+// The scene lists the generated models, lights and wind points in order.
 TEST_F(GrTestSceneTest, TheSceneListsWhatWasGenerated) {
     CGrTestScene generated(3, {}, m_material);
+    TFArray<CIGrModel*> models;
+    GrSceneGetModels(generated.m_scene, &models);
+    EXPECT_EQ(std::vector<CIGrModel*>(models.begin(), models.end()), generated.m_models);
     std::vector<CGrLight*> expected;
     for (IGrLightPoint* light : generated.m_points)
         expected.push_back(GrLightOf(light));

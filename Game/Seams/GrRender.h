@@ -1,24 +1,15 @@
 #pragma once
-// The renderer, until it exists: the texture manager's update and the
-// model bounds and texture detail updates reach the renderer's modules;
-// every other operation does nothing and every counter reads 0.
+// The rest of the renderer, until it exists: every operation the renderer
+// does not have yet does nothing and every counter reads 0.
 // Tests derive from these to watch the calls.
 
-#include "Engine/Gr/GrModelQueue.h"
-#include "Engine/Gr/GrRender.h"
-#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrRenderer.h"
 
-class CSeamRenderer : public Gr::IRenderer {
+class CSeamRenderer : public CGrRenderer {
 public:
     void PerfBegin(const char* name) override {}
     void PerfEnd() override {}
     uint32_t PerfGetCounter(uint32_t counter, uint32_t period) override { return 0; }
-    void ModelTextureLodUpdate(const Vec3& position) override { GrModelTextureLodUpdate(position); }
-    void Tex2dUpdate() override { GrTex2dUpdate(); }
-    void ModelBoundsStartUpdate() override { GrModelBoundsCalcStartUpdate(); }
-    void ModelBoundsSync() override { GrModelBoundsCalcSync(); }
-    // Filled by the particle clouds once they exist.
-    void CloudSync() override {}
     void FontFreeListRelease() override {}
     void PostProcSetup() override {}
     void PostProcInit(bool gpuCompute) override {}

@@ -8,7 +8,7 @@ namespace {
 
 using GrRenderSeamTest = GrModelTestDevice;
 
-// The view's bounds calls reach the model bounds update.
+// The view's bounds calls reach the model bounds update through the renderer.
 TEST_F(GrRenderSeamTest, TheBoundsCallsComputeDirtyModels) {
     GrModelTestPtr model = MakeGeoset(1);
     Transform m;

@@ -1,0 +1,22 @@
+#include "Engine/Gr/GrRenderer.h"
+
+#include "Engine/Gr/GrModelQueue.h"
+#include "Engine/Gr/GrTexture.h"
+
+void CGrRenderer::ModelTextureLodUpdate(const Vec3& position) {
+    GrModelTextureLodUpdate(position);
+}
+
+void CGrRenderer::Tex2dUpdate() {
+    GrTex2dUpdate();
+}
+
+void CGrRenderer::ModelBoundsStartUpdate() {
+    GrModelBoundsCalcStartUpdate();
+}
+
+void CGrRenderer::ModelBoundsSync() {
+    GrModelBoundsCalcSync();
+}
+
+void CGrRenderer::CloudSync() {}

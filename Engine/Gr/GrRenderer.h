@@ -1,0 +1,18 @@
+#pragma once
+// The renderer's operations for the view that exist so far: the texture
+// manager's update, texture detail and the model bounds update. The cloud
+// jobs' sync is an empty hook until particle clouds fill it.
+
+#include "Engine/Gr/GrRender.h"
+
+class CGrRenderer : public Gr::IRenderer {
+public:
+    void ModelTextureLodUpdate(const Vec3& position) override;
+    void Tex2dUpdate() override;
+    void ModelBoundsStartUpdate() override;
+    void ModelBoundsSync() override;
+    void CloudSync() override;
+
+protected:
+    ~CGrRenderer() = default;
+};
