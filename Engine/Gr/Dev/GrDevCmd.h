@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+struct GrSubmodel;
+struct GrVec4A;
+
 struct GrDdiTexture;  // a device texture of the driver layer
 
 // The pixels of a surface that a read-back hands to its conversion.
@@ -256,6 +259,49 @@ struct GrCmdDrawBatch {
     GrCmd hdr;
     uint32_t batchBytes;
 };
+
+// The records of a draw batch's body, back to back after its header: a
+// shader record, a texture record and the items they apply to.
+struct GrCmdBatchShader {  // GR_CMD_BATCH_SHADER
+    GrCmd hdr;
+    int32_t shaderId;
+    uint32_t shaderFlags;
+};
+
+struct GrCmdBatchTexture {  // GR_CMD_BATCH_TEXTURE
+    GrCmd hdr;
+    int32_t collageId;
+};
+
+// GR_CMD_BATCH_DRAW_A (a dynamic vertex set: vertexDataId -1) or
+// GR_CMD_BATCH_DRAW_B (a geoset and its vertex data). The transform is the
+// drawing model's id and the bone set its submodel's index; the texture
+// transform table is the submodel's sorted constants (tokens with one row
+// each).
+struct GrCmdBatchItem {
+    GrCmd hdr;
+    int32_t transformId;
+    uint32_t boneSet;
+    int32_t geometryId;
+    int32_t vertexDataId;
+    int32_t frustumId;
+    uint32_t itemFlags;
+    uint8_t colour[4];  // R, G, B, A
+    uint32_t groupValue;
+    uint32_t lightMask[2];  // lights 0-31, 32-63
+    uint32_t windMask[2];
+    uint32_t materialKey[2];  // low, high
+    uint32_t vsItemBits;
+    uint32_t stencilFlags;  // 0-255
+    uint32_t firstPass;
+    uint32_t endPass;  // 0xFFFFFFFF: every pass from the first
+    const uint32_t* textureTransformTokens;
+    const GrVec4A* textureTransformValues;
+    uint32_t textureTransformCount;
+    const GrSubmodel* submodel;
+};
+
+inline constexpr uint32_t GR_BATCH_ALL_PASSES = 0xFFFFFFFF;
 
 struct GrCmdGetAdapterInfo {
     GrCmd hdr;
