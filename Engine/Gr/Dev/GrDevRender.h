@@ -1,0 +1,88 @@
+#pragma once
+// The frame pipeline: cameras and model lists become draw batches. Visible
+// models (through occlusion culling when the camera has a culling camera,
+// else the scene's models) queue their submodels into the 15 sort groups,
+// which are sorted and emitted in pass order: opaque, screen copy, decal
+// volumes, non-opaque, distortions. Also the shadow camera of a directional
+// light. Client context thread only.
+
+#include "Engine/Gr/GrModelQueue.h"
+
+#include "Core/Basics/Math.h"
+#include "Core/Basics/MathTransform.h"
+
+#include <cstdint>
+
+class CIGrCamera;
+class CIGrFrustum;
+class CIGrModel;
+class CIGrTexture;
+
+// Render flags the pipeline reads.
+enum : uint32_t {
+    GR_RENDER_FORCE_SCREEN_COPY = 0x1,
+    GR_RENDER_OWN_LIGHTS = 0x20,
+    GR_RENDER_CACHED_A = 0x100,
+    GR_RENDER_CACHED_B = 0x200,
+    GR_RENDER_NO_SORT = 0x4000,
+    GR_RENDER_KEEP_GROUPS = 0x2000,
+    GR_RENDER_OPAQUE_ONLY = 0x8000,
+    GR_RENDER_SKIP_OPAQUE = 0x10000,
+    GR_RENDER_OCCLUSION_LINES = 0x100000,
+    GR_RENDER_NO_LIGHTS_MASK = 0x9E,  // GrDevRenderCamera sets no lights
+};
+
+// Sort group roles.
+enum : uint32_t {
+    GR_SORT_GROUP_FIRST_OPAQUE = 1,
+    GR_SORT_GROUP_LAST_OPAQUE = 6,
+    GR_SORT_GROUP_DECAL = 7,
+    GR_SORT_GROUP_SCREEN_COPY_READERS = 8,
+    GR_SORT_GROUP_LAST_NON_OPAQUE = 13,
+    GR_SORT_GROUP_DISTORTION = 14,
+};
+
+// What one camera render keeps; reset at its start.
+struct GrDevRenderState {
+    CIGrTexture* stageTexture;  // stage 3 after the opaque pass; null: white
+    CIGrTexture* copySource;
+    CIGrTexture* copyTarget;
+    void* user;
+    const CIGrFrustum* frustum;
+    uint32_t renderFlags;
+    uint32_t visibilityMask;
+    float nearValue;
+    float farValue;
+    uint32_t debugRenderMode;  // 6 in the device's debug mode 2, else 0
+};
+
+GrDevRenderState* GrDevGetRenderState();
+// The 15 sort groups; group 0 is never drawn.
+GrSortList* GrDevGetSortGroups();
+void GrDevEmptySortGroups();
+bool GrDevSortGroupsEmpty();
+
+// Sorts (unless GR_RENDER_NO_SORT) and emits groups 1..groups-1 in pass
+// order as draw batches.
+void GrDevRenderSubmodels(uint32_t groups, uint32_t flags);
+// Sorts one group in place by its sort type.
+void GrDevSortGroup(uint32_t group);
+
+// Each returns the device's frame stamp.
+uint32_t GrDevRenderCamera(CIGrCamera* camera, uint32_t flags);
+uint32_t GrDevRenderScene(CIGrCamera* camera, uint32_t flags);
+uint32_t GrDevRenderCameraTargets(CIGrCamera* camera, CIGrTexture* copySource, CIGrTexture* copyTarget,
+                                  void* user, CIGrTexture* stageTexture, uint32_t flags);
+uint32_t GrDevRenderModelList(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, uint32_t flags);
+void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stageTexture, uint32_t flags);
+// 0 when the view frustum does not fit the shadow map; then the matrix is
+// the identity, scale 1 and fraction untouched.
+uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
+                           CIGrCamera* shadowCamera, uint32_t flags, Matrix* matrix, float* scale,
+                           float* fraction);
+// Model bounds, then the cloud jobs.
+void GrDevSyncJobs();
+
+// Occlusion culling: renders a camera that has a culling camera through the
+// occlusion kit, with the device as the kit's commander.
+void GrDevResolveCamera(CIGrCamera* camera, uint32_t flags);
