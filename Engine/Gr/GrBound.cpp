@@ -59,10 +59,6 @@ float GrBoundAxisOffset(const GrBound& bound, const Vec3& a, const Vec3& u, Vec3
     return t;
 }
 
-float GrPlaneDistance(const Plane& plane, const Vec3& p) {
-    return MathDot(plane.normal, p) + plane.d;
-}
-
 // Whether the box lies wholly outside the plane: its corner nearest the
 // inside is outside.
 bool GrBoundBoxOutside(const GrBound& bound, const Plane& plane) {
@@ -109,6 +105,10 @@ uint8_t GrOutcodeSides(const Vec3& p, float s) {
 }
 
 }  // namespace
+
+float GrPlaneDistance(const Plane& plane, const Vec3& p) {
+    return MathDot(plane.normal, p) + plane.d;
+}
 
 void GrBoundSetBox(GrBound* bound, const Vec3& min, const Vec3& max) {
     GrBoundSetMinMax(bound, min, max);

@@ -34,6 +34,9 @@ static_assert(sizeof(GrPackedBox) == 12);
 // The box's radius may fall short of every half extent by at most this.
 inline constexpr float GR_BOUND_TOLERANCE = 1.0f;
 
+// n . p + d.
+float GrPlaneDistance(const Plane& plane, const Vec3& p);
+
 void GrBoundSetBox(GrBound* bound, const Vec3& min, const Vec3& max);
 // The points' box; radius the largest distance from its centre to a point.
 // No points: all zeros.

@@ -1,7 +1,6 @@
 #include "Engine/Gr/GrModelBounds.h"
 
 #include "Engine/Gr/GrModelMath.h"
-#include "Engine/Gr/GrModelVec.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Perf.h"
@@ -32,24 +31,24 @@ GrVectorBox GrBoundsCalcGroupBox(const GrBoundsCalcData& data, uint32_t group) {
     return GrModelTransformBox(data.palette[index], local);
 }
 
-GrModelVecRange GrBoundsCalcSubmodelRange(const GrBoundsCalcData& data, uint32_t submodel) {
+GrModelRange GrBoundsCalcSubmodelRange(const GrBoundsCalcData& data, uint32_t submodel) {
     const GrBoundsLookup range = GrBoundsCalcRange(data, submodel);
-    GrModelVecRange box = GrModelVecEmpty();
+    GrModelRange box = GrModelRangeEmpty();
     for (uint32_t group = range.first; group < uint32_t(range.first) + range.count; ++group)
-        GrModelVecGrow(&box, GrBoundsCalcGroupBox(data, group));
+        GrModelRangeGrow(&box, GrBoundsCalcGroupBox(data, group));
     return box;
 }
 
 // A dirty record grows its world bound by every instance transform of the
 // union so far; the submodel's range becomes the instances' world bound.
-void GrBoundsCalcInstances(GrModelInstanceData* instances, GrModelVecRange* unionRange,
-                           GrModelVecRange* worldRange, GrModelVecRange* submodelRange) {
+void GrBoundsCalcInstances(GrModelInstanceData* instances, GrModelRange* unionRange,
+                           GrModelRange* worldRange, GrModelRange* submodelRange) {
     if (instances->dirty) {
-        GrModelVecGrowRange(unionRange, *submodelRange);
-        if (!GrModelVecIsEmpty(*unionRange)) {
-            const GrVectorBox unionBox = GrModelVecBox(*unionRange);
+        GrModelRangeGrowRange(unionRange, *submodelRange);
+        if (!GrModelRangeIsEmpty(*unionRange)) {
+            const GrVectorBox unionBox = GrModelRangeBox(*unionRange);
             for (uint32_t n = 0; n < instances->instanceCount; ++n)
-                GrModelVecGrow(worldRange, GrModelTransformBox(instances->transforms[n], unionBox));
+                GrModelRangeGrow(worldRange, GrModelTransformBox(instances->transforms[n], unionBox));
         }
     }
     instances->worldMin = worldRange->min;
@@ -59,7 +58,7 @@ void GrBoundsCalcInstances(GrModelInstanceData* instances, GrModelVecRange* unio
 
 void GrBoundsCalcStore(const GrBoundsCalcData& data, uint32_t submodel, const GrVectorBox& box) {
     GrVectorBox* stored = &data.submodelBounds[submodel];
-    if (!GrModelVecBoxEqual(*stored, box)) {
+    if (!GrModelBoxEqual(*stored, box)) {
         const uint32_t page = submodel / 32;
         ASSERTMSG(page < data.changedWords, "page < changedSize");
         if (page < data.changedWords)
@@ -71,21 +70,21 @@ void GrBoundsCalcStore(const GrBoundsCalcData& data, uint32_t submodel, const Gr
 }  // namespace
 
 void GrBoundsCalc(const GrBoundsCalcData& data) {
-    GrModelVecRange worldRange = GrModelVecEmpty();
+    GrModelRange worldRange = GrModelRangeEmpty();
     if (data.instances && !data.instances->dirty)
         worldRange = {data.instances->worldMin, data.instances->worldMax};
-    GrModelVecRange unionRange = GrModelVecEmpty();
-    GrModelVecRange modelRange = GrModelVecEmpty();
+    GrModelRange unionRange = GrModelRangeEmpty();
+    GrModelRange modelRange = GrModelRangeEmpty();
     for (uint32_t submodel = 0; submodel < data.submodelCount; ++submodel) {
-        GrModelVecRange range = GrBoundsCalcSubmodelRange(data, submodel);
+        GrModelRange range = GrBoundsCalcSubmodelRange(data, submodel);
         if (data.instances)
             GrBoundsCalcInstances(data.instances, &unionRange, &worldRange, &range);
-        const GrVectorBox box = GrModelVecBox(range);
+        const GrVectorBox box = GrModelRangeBox(range);
         GrBoundsCalcStore(data, submodel, box);
-        if (!GrModelVecIsEmpty(range))
-            GrModelVecGrow(&modelRange, box);
+        if (!GrModelRangeIsEmpty(range))
+            GrModelRangeGrow(&modelRange, box);
     }
-    *data.worldBound = GrModelVecBox(modelRange);
+    *data.worldBound = GrModelRangeBox(modelRange);
 }
 
 GrBoundsCalcData GrBoundsCalcBlobData(const GrModelBlob& blob) {

@@ -1,5 +1,4 @@
 #include "Engine/Gr/GrModelBounds.h"
-#include "Engine/Gr/GrModelVec.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>

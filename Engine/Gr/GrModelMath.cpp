@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-float GrModelPlaneDistance(const Plane& plane, const Vec3& point) {
-    return plane.normal.x * point.x + plane.normal.y * point.y + plane.normal.z * point.z + plane.d;
-}
-
 GrVectorBox GrModelBoxFromMinMax(const Vec3& min, const Vec3& max) {
     const Vec3 half = {(max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f};
     return {{min.x + half.x, min.y + half.y, min.z + half.z, 1.0f}, {half.x, half.y, half.z, 0.0f}};
@@ -24,15 +20,41 @@ GrVectorBox GrModelTransformBox(const Transform& m, const GrVectorBox& box) {
 GrPackedBox GrModelUnionPackedBoxes(uint32_t count, const GrPackedBox* boxes) {
     if (!count)
         return {};
-    Vec3 low = {INFINITY, INFINITY, INFINITY};
-    Vec3 high = {-INFINITY, -INFINITY, -INFINITY};
-    for (uint32_t i = 0; i < count; ++i) {
-        const Vec3 c = MathHalf3ToVec3(boxes[i].centre);
-        const Vec3 e = MathHalf3ToVec3(boxes[i].extent);
-        low = {std::min(low.x, c.x - e.x), std::min(low.y, c.y - e.y), std::min(low.z, c.z - e.z)};
-        high = {std::max(high.x, c.x + e.x), std::max(high.y, c.y + e.y), std::max(high.z, c.z + e.z)};
-    }
-    const GrVectorBox box = GrModelBoxFromMinMax(low, high);
+    GrModelRange range = GrModelRangeEmpty();
+    for (uint32_t i = 0; i < count; ++i)
+        GrModelRangeGrow(&range, GrPackedBoxExpand(boxes[i]));
+    const GrVectorBox box = GrModelBoxFromMinMax(range.min, range.max);
     return {MathVec3ToHalf3({box.centre.x, box.centre.y, box.centre.z}),
             MathVec3ToHalf3({box.extent.x, box.extent.y, box.extent.z})};
+}
+GrModelRange GrModelRangeEmpty() {
+    return {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+}
+
+bool GrModelRangeIsEmpty(const GrModelRange& range) {
+    return !(range.min.x <= range.max.x && range.min.y <= range.max.y && range.min.z <= range.max.z);
+}
+
+void GrModelRangeGrowRange(GrModelRange* range, const GrModelRange& other) {
+    range->min = {std::min(range->min.x, other.min.x), std::min(range->min.y, other.min.y),
+                  std::min(range->min.z, other.min.z)};
+    range->max = {std::max(range->max.x, other.max.x), std::max(range->max.y, other.max.y),
+                  std::max(range->max.z, other.max.z)};
+}
+
+void GrModelRangeGrow(GrModelRange* range, const GrVectorBox& box) {
+    const Vec3 c = {box.centre.x, box.centre.y, box.centre.z};
+    const Vec3 e = {box.extent.x, box.extent.y, box.extent.z};
+    GrModelRangeGrowRange(range, {c - e, c + e});
+}
+
+GrVectorBox GrModelRangeBox(const GrModelRange& range) {
+    if (GrModelRangeIsEmpty(range))
+        return {{0, 0, 0, 1}, {0, 0, 0, 0}};
+    return GrModelBoxFromMinMax(range.min, range.max);
+}
+
+bool GrModelBoxEqual(const GrVectorBox& a, const GrVectorBox& b) {
+    return a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.centre.z == b.centre.z &&
+           a.extent.x == b.extent.x && a.extent.y == b.extent.y && a.extent.z == b.extent.z;
 }

@@ -17,8 +17,8 @@ GrPackedBox GrModelMathTestPack(const Vec3& centre, const Vec3& extent) {
 
 TEST(GrModelMathTest, PlaneDistanceIsSigned) {
     const Plane plane = {{0, 0, 1}, -5};
-    EXPECT_FLOAT_EQ(GrModelPlaneDistance(plane, {3, 4, 7}), 2.0f);
-    EXPECT_FLOAT_EQ(GrModelPlaneDistance(plane, {3, 4, 1}), -4.0f);
+    EXPECT_FLOAT_EQ(GrPlaneDistance(plane, {3, 4, 7}), 2.0f);
+    EXPECT_FLOAT_EQ(GrPlaneDistance(plane, {3, 4, 1}), -4.0f);
 }
 
 TEST(GrModelMathTest, BoxesFromCornersAndMovedByMatrices) {

@@ -75,7 +75,7 @@ void GrModelQueueCompute(CIGrModel* model, uint32_t flags) {
 // The depth fraction of the bound, or false when it is culled.
 bool GrModelQueueDepth(GrSubmodel* submodel, const Plane* planes, float length, uint32_t flags, float* depth) {
     const GrBound& bound = submodel->bound;
-    float d = (GrModelPlaneDistance(planes[4], bound.m_centre) + length - bound.m_sphereRadius) / length;
+    float d = (GrPlaneDistance(planes[4], bound.m_centre) + length - bound.m_sphereRadius) / length;
     if (!(flags & GR_QUEUE_FAR_PLANE_DEPTH) && !GrBoundTestFrustum(bound, planes, length, &d) &&
         !(GrSubmodelGetMaterialFlags(submodel->renderData) & GR_MODEL_MATERIAL_NEVER_CULLED))
         return false;

@@ -6,7 +6,7 @@
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/GrModelBounds.h"
 #include "Engine/Gr/GrModelInt.h"
-#include "Engine/Gr/GrModelVec.h"
+#include "Engine/Gr/GrModelMath.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 
@@ -190,16 +190,16 @@ void GrModelTextureLodUpdate(const Vec3& eye) {
 }
 
 GrVectorBox GrModelsGetBox(uint32_t count, CIGrModel* const* models) {
-    GrModelVecRange range = GrModelVecEmpty();
+    GrModelRange range = GrModelRangeEmpty();
     for (uint32_t i = 0; i < count; ++i) {
         if (!GrModelCheck(models[i]))
             continue;
         const GrVectorBox& box = *GrModelGetTransformedBounds(models[i]);
         const Vec4& e = box.extent;
         if (e.x != 0 || e.y != 0 || e.z != 0 || e.w != 0)
-            GrModelVecGrow(&range, box);
+            GrModelRangeGrow(&range, box);
     }
-    return GrModelVecBox(range);
+    return GrModelRangeBox(range);
 }
 
 void GrModelsGetBounds(uint32_t count, CIGrModel* const* models, Vec3* centre, Vec3* halfExtents) {
