@@ -231,35 +231,35 @@ void GrDevRenderSubmodels(uint32_t groups, uint32_t flags) {
 }
 
 uint32_t GrDevRenderScene(CIGrCamera* camera, uint32_t flags) {
-    CIGrDevice& device = *GrDevActive();
+    CIGrDevice* device = GrDevActive();
     ASSERTMSG(camera, "cameraPtr");
-    if (!camera)
-        return device.m_frameStamp;
+    if (!device || !camera)
+        return 0;
     GrDevRenderResetState(camera, flags);
     GrDevRenderView(camera, flags);
-    return device.m_frameStamp;
+    return device->m_frameStamp;
 }
 
 uint32_t GrDevRenderCamera(CIGrCamera* camera, uint32_t flags) {
-    CIGrDevice& device = *GrDevActive();
+    CIGrDevice* device = GrDevActive();
     ASSERTMSG(camera, "cameraPtr");
-    if (!camera)
-        return device.m_frameStamp;
+    if (!device || !camera)
+        return 0;
     GrDevSyncJobs();
     if (!(flags & GR_RENDER_NO_LIGHTS_MASK))
         GrDevRenderSetLights(camera, flags);
     GrDevRenderSetWind(camera, flags);
     GrDevRenderScene(camera, flags);
     GrLightReset();
-    return device.m_frameStamp;
+    return device->m_frameStamp;
 }
 
 uint32_t GrDevRenderCameraTargets(CIGrCamera* camera, CIGrTexture* copySource, CIGrTexture* copyTarget,
                                   void* user, CIGrTexture* stageTexture, uint32_t flags) {
-    CIGrDevice& device = *GrDevActive();
+    CIGrDevice* device = GrDevActive();
     ASSERTMSG(camera, "camera");
-    if (!camera)
-        return device.m_frameStamp;
+    if (!device || !camera)
+        return 0;
     GrDevSyncJobs();
     if (!(flags & GR_RENDER_NO_LIGHTS_MASK)) {
         const uint32_t lights = GrDevRenderSetLights(camera, flags);
@@ -272,24 +272,26 @@ uint32_t GrDevRenderCameraTargets(CIGrCamera* camera, CIGrTexture* copySource, C
     s_state.user = user;
     s_state.stageTexture = stageTexture;
     GrDevRenderView(camera, flags);
-    return device.m_frameStamp;
+    return device->m_frameStamp;
 }
 
 uint32_t GrDevRenderModelList(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, uint32_t flags) {
-    CIGrDevice& device = *GrDevActive();
+    CIGrDevice* device = GrDevActive();
     GrDevSyncJobs();
     ASSERTMSG(camera, "cameraPtr");
-    if (!camera)
-        return device.m_frameStamp;
+    if (!device || !camera)
+        return 0;
     GrDevRenderSetLights(camera, flags);
     GrDevRenderSetWind(camera, flags);
     GrDevRenderResetState(camera, flags);
     GrDevRenderCollectModels(count, models);
     GrDevRenderModels(s_models.Count(), s_models.Ptr(), flags);
-    return device.m_frameStamp;
+    return device->m_frameStamp;
 }
 
 void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stageTexture, uint32_t flags) {
+    if (!GrDevActive())
+        return;
     GrDevSyncJobs();
     const uint32_t stamp = GrDevRenderBeginList(count);
     GrDevEmptySortGroups();

@@ -118,3 +118,19 @@ TEST_F(GrDevRenderCameraTest, DrawingModelsEmitsAllGroupsAsOneBatchInAnOpenSubFr
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GrDevRenderNoDeviceTest, RendersWithoutADeviceAreAssertedAndAnswer0) {
+    CAssertCatcher asserts;
+    EXPECT_EQ(GrDevRenderCamera(nullptr, 0), 0u);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"s_activeDevice", "cameraPtr"}));
+    asserts.Clear();
+    EXPECT_EQ(GrDevRenderModelList(nullptr, 0, nullptr, 0), 0u);
+    EXPECT_TRUE(asserts.Saw("s_activeDevice"));
+    asserts.Clear();
+    GrDevDrawModels(0, nullptr, nullptr, 0);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"s_activeDevice"});
+}
+
+}  // namespace
