@@ -6,6 +6,7 @@
 // volumes, non-opaque, distortions. Also the shadow camera of a directional
 // light. Client context thread only.
 
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrModelQueue.h"
 
 #include "Core/Basics/Math.h"
@@ -18,9 +19,12 @@ class CIGrFrustum;
 class CIGrModel;
 class CIGrTexture;
 
-// Render flags the pipeline reads.
+// Render flags the pipeline reads. Pass shaders: exactly one of 0x2, 0x4,
+// 0x10, 0x20 and 0x80 within GR_RENDER_PASS_MASK.
 enum : uint32_t {
     GR_RENDER_FORCE_SCREEN_COPY = 0x1,
+    GR_RENDER_PASS_MASK = 0x400BE,
+    GR_RENDER_UNLIT_MASK = 0x2 | 0x4 | 0x8 | 0x10 | 0x80 | 0x40000,
     GR_RENDER_OWN_LIGHTS = 0x20,
     GR_RENDER_CACHED_A = 0x100,
     GR_RENDER_CACHED_B = 0x200,
@@ -40,6 +44,26 @@ enum : uint32_t {
     GR_SORT_GROUP_SCREEN_COPY_READERS = 8,
     GR_SORT_GROUP_LAST_NON_OPAQUE = 13,
     GR_SORT_GROUP_DISTORTION = 14,
+    GR_SORT_GROUP_PASS_SPLIT = 10,  // its items draw pass 0, then the rest
+};
+
+// Sort types: 0 unsorted (the group must be empty when sorting), 1 by state
+// front to back, 2 back to front.
+enum : uint32_t {
+    GR_SORT_TYPE_NONE = 0,
+    GR_SORT_TYPE_STATE = 1,
+    GR_SORT_TYPE_BACK_TO_FRONT = 2,
+};
+
+// Item flag of wind-driven items.
+enum : uint32_t {
+    GR_ITEM_FLAG_WIND = 0x2,
+};
+
+// Switch values queued before each batch.
+enum : uint32_t {
+    GR_SWITCH_INSTANCING = 0x20000,
+    GR_SWITCH_ITEM_SHADER_KEY = 0x40000,
 };
 
 // What one camera render keeps; reset at its start.
@@ -65,8 +89,16 @@ bool GrDevSortGroupsEmpty();
 // Sorts (unless GR_RENDER_NO_SORT) and emits groups 1..groups-1 in pass
 // order as draw batches.
 void GrDevRenderSubmodels(uint32_t groups, uint32_t flags);
-// Sorts one group in place by its sort type.
+// Sorts one group in place by its sort type; a type-0 group is left as it
+// is (asserting when it holds items).
 void GrDevSortGroup(uint32_t group);
+uint32_t GrDevGetSortType(uint32_t group);
+// Whether a sorts after b under sortType (1 or 2).
+bool GrDevSortsAfter(uint32_t sortType, const GrSubmodel& a, const GrSubmodel& b);
+// The iterative quicksort of the groups over any array of records.
+void GrDevSortSubmodels(GrSubmodel** items, uint32_t count, uint32_t sortType);
+// The material key an item draws with under the render flags' pass shader.
+uint64_t GrDevPassMaterialKey(uint32_t flags, uint64_t itemKey);
 
 // Each returns the device's frame stamp.
 uint32_t GrDevRenderCamera(CIGrCamera* camera, uint32_t flags);
@@ -76,12 +108,29 @@ uint32_t GrDevRenderCameraTargets(CIGrCamera* camera, CIGrTexture* copySource, C
 uint32_t GrDevRenderModelList(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, uint32_t flags);
 void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stageTexture, uint32_t flags);
 // 0 when the view frustum does not fit the shadow map; then the matrix is
-// the identity, scale 1 and fraction untouched.
+// the identity, scale 1 and fraction untouched. The fraction is the share
+// of the view depth the map covers.
 uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
                            CIGrCamera* shadowCamera, uint32_t flags, Matrix* matrix, float* scale,
                            float* fraction);
 // Model bounds, then the cloud jobs.
 void GrDevSyncJobs();
+
+// The shadow fit in light space: basis rows right, up, lightDir.
+struct GrDevShadowBasis {
+    Vec3 right;
+    Vec3 up;
+    Vec3 dir;
+};
+struct GrDevShadowBox {
+    Vec3 min;
+    Vec3 max;
+};
+GrDevShadowBasis GrDevShadowMakeBasis(const Vec3& lightDir);
+// points: the apex, then the four far corners, in world space. False when
+// the box is empty in an axis.
+bool GrDevShadowFit(const GrDevShadowBasis& basis, const Vec3 points[5], const GrDevSize& mapSize,
+                    float texelSize, GrDevShadowBox* box, float* fraction);
 
 // Occlusion culling: renders a camera that has a culling camera through the
 // occlusion kit, with the device as the kit's commander.
