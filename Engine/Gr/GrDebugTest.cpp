@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -118,6 +119,9 @@ TEST_F(GrDebugTest, EachModeBuildsItsSets) {
         GrDebugRelease(primary);
         GrDebugRelease(secondary);
     }
+    // Every pack loaded whole: no effect was left out.
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    EXPECT_EQ(m_asserts.Count(), 0u);
 }
 
 // Overdraw keeps the submodel's culling: slot 1 for unculled materials.
