@@ -272,7 +272,13 @@ TEST_F(GrDebugModelDeviceTest, TheSetsFillExactlyWhatWasDrawn) {
                                   1,                   &identity,       nullptr,      &worldSpace,
                                   0};
         set->Fill(args);
-        EXPECT_EQ(memcmp(vertices.data(), e.vertices->Ptr(), vertexBytes), 0);
+        if (vertexBytes) {
+            EXPECT_EQ(memcmp(vertices.data(), e.vertices->Ptr(), vertexBytes), 0);
+        }
+        if (e.indexCount) {  // batch 0's
+            EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.begin() + e.indexCount),
+                      std::vector<uint16_t>(object.m_lines[0].m_indices.begin(), object.m_lines[0].m_indices.end()));
+        }
         EXPECT_EQ(std::vector<uint8_t>(vertices.begin() + vertexBytes, vertices.end()),
                   std::vector<uint8_t>(16, 0xEE));
         EXPECT_EQ(std::vector<uint16_t>(indices.begin() + e.indexCount, indices.end()),
