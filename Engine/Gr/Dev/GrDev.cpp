@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/Dev/GrDevDebug.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
@@ -137,6 +138,7 @@ CIGrDevice::~CIGrDevice() {
     m_whiteTexture = nullptr;
     GrTextureRelease(m_noiseTexture);
     m_noiseTexture = nullptr;
+    GrDevReleaseDebugSets(*this);
     GrTexture2dSetDefault(nullptr);
     MemFree(m_title);
     m_title = nullptr;

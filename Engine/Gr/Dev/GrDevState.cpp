@@ -2,8 +2,10 @@
 // stages, fog, global vectors and the debug mode.
 
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Dev/GrDevDebug.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
+#include "Engine/Gr/GrDebug.h"
 
 namespace {
 
@@ -75,9 +77,12 @@ void GrDevQueueGlobalVector(uint32_t type, const Vec3& vector, float scale) {
 void GrDevClear(uint32_t flags, const uint32_t* color) {
     CIGrDevice& device = *GrDevActive();
     GrDevOpenSubFrame(device);
+    uint32_t value = color ? *color : 0;
+    if (device.m_debugSets[0])
+        GrDebugAdjustClear(device.m_debugSets[0], &flags, &value);
     GrCmdClear* cmd = GrDevRecord<GrCmdClear>(device, GR_QUEUE_MAIN, GR_CMD_CLEAR);
     cmd->flags = flags;
-    cmd->color = color ? *color : 0;
+    cmd->color = value;
 }
 
 void GrDevSetRenderTarget(const CIGrTexture* texture, bool useDepthBuffer) {
@@ -180,6 +185,8 @@ void GrDevSetDebugMode(uint32_t debugMode) {
     if (debugMode >= GR_DEBUGS || debugMode == device->m_debugMode)
         return;
     GrDevExecuteQueues();
+    GrDevReleaseDebugSets(*device);
+    GrDebugSetMode(debugMode, &device->m_debugSets[0], &device->m_debugSets[1]);
     device->m_debugMode = debugMode;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CIGrDebug;
 class CIGrPerfGraph;
 
 class CIGrDevice final : public CIGrIdObject {
@@ -23,6 +24,8 @@ public:
     uint32_t m_clipPlaneCount = 0;
     float m_clipPlane[GR_MAX_CLIP_PLANES][4] = {};
     uint32_t m_debugMode = 0;
+    // The debug mode's primary and secondary material sets, or null.
+    CIGrDebug* m_debugSets[2] = {};
     bool m_resetSincePresent = false;
     bool m_inFrame = false;
     bool m_inSubFrame = false;
