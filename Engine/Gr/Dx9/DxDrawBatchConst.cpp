@@ -5,6 +5,7 @@
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxState.h"
+#include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrModel.h"
 #include "Services/Token/Token.h"
@@ -251,12 +252,23 @@ void DxSet4(float out[4], float x, float y, float z, float w) {
     out[3] = w;
 }
 
+// The size of the current render target.
+void DxTargetSize(const DxContext* context, float* width, float* height) {
+    uint32_t w = context->backBufferDesc.Width;
+    uint32_t h = context->backBufferDesc.Height;
+    if (context->renderTarget)
+        DxTextureGetDims(DxTextureOf(context->renderTarget), &w, &h);
+    *width = float(w);
+    *height = float(h);
+}
+
 // A built-in pixel constant's single row; false for one not set here.
 bool DxPixelBuiltinRow(DxContext* context, const DxDrawSelected& s, uint32_t id, float out[4]) {
     const GrCmdBatchItem& item = *s.item;
     const float* d = s.dominantLight;
-    const float width = float(context->backBufferDesc.Width);
-    const float height = float(context->backBufferDesc.Height);
+    float width = 0;
+    float height = 0;
+    DxTargetSize(context, &width, &height);
     const float stencil = float(item.stencilFlags) / 255.0f;
     if (id >= 23 && id <= 26)
         std::memcpy(out, s.lightSums[id - 23], 4 * sizeof(float));
