@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrPerf.h"
 
@@ -112,6 +113,33 @@ DxGeosetSource DxBufferGeosetSource(const DxContext* context, int32_t geosetId, 
     return src;
 }
 
+// A static upload is kept until the geoset id is released.
+void DxBufferCacheGeoset(DxGeosetCache* entry, int32_t geosetId, DxGeosetCache upload) {
+    *entry = upload;
+    GrIdMarkDriverData(DDI_ID_GEOSET, geosetId);
+}
+
+// A released geoset id drops its uploads: the id may name another geoset
+// next.
+void DxBufferDropGeosetEntry(TFArray<DxGeosetCache>* cache, int32_t geosetId) {
+    if (geosetId < 0 || uint32_t(geosetId) >= cache->Count())
+        return;
+    DxGeosetCache& entry = (*cache)[uint32_t(geosetId)];
+    if (entry.alloc)
+        DxBufferRelease(entry.alloc);
+    entry = {};
+}
+
+void DxBufferReleaseGeosetId(int32_t geosetId) {
+    DxBufferAllocator* allocator = s_dxContext ? s_dxContext->bufferAllocator : nullptr;
+    if (!allocator)
+        return;
+    DxBufferDropGeosetEntry(&allocator->geosetVertices, geosetId);
+    DxBufferDropGeosetEntry(&allocator->geosetIndices, geosetId);
+}
+
+const bool s_dxBufferPrepHooked = (DxDevSetReleaseId(DDI_ID_GEOSET, DxBufferReleaseGeosetId), true);
+
 }  // namespace
 
 uint32_t DxBufferAdjustFvf(uint32_t fvf, uint32_t requirements, uint32_t drawFlags) {
@@ -145,10 +173,10 @@ DxBufferPrep DxBufferPrepGeoset(DxContext* context, int32_t geosetId, int32_t tr
     prep.indices = DxBufferReuse(ib, src.drawFvf, staticIndices && src.drawFvf == (src.drawFvf & vb->fvf));
     if (!prep.vertices && DxBufferUploadGeosetVertices(context, src, transformId, boneSet, &prep.vertices) &&
         !src.cpuSkinning)
-        *vb = {prep.vertices, src.drawFvf};
+        DxBufferCacheGeoset(vb, geosetId, {prep.vertices, src.drawFvf});
     if (!prep.indices && DxBufferUploadGeosetIndices(context, geosetId, !staticIndices, &prep.indices) &&
         staticIndices)
-        *ib = {prep.indices, src.drawFvf};
+        DxBufferCacheGeoset(ib, geosetId, {prep.indices, src.drawFvf});
     GrPerfAddCounter(src.cpuSkinning ? GR_COUNTER_DYNAMIC_VERTICES_UPLOADED : GR_COUNTER_STATIC_VERTICES_UPLOADED,
                      src.vertexCount);
     if (!prep.vertices)

@@ -1,5 +1,7 @@
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 
+#include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrModelInt.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -132,6 +134,24 @@ TEST_F(DxDrawBatchTest, ABrokenRecordSizeEndsTheRun) {
         EXPECT_EQ(Draw(batch), GR_RESULT_OK) << bytes;
         EXPECT_EQ(DxTestCallsOf("DrawIndexedPrimitive").size(), 1u) << bytes;
     }
+}
+
+TEST_F(DxDrawBatchTest, AGeosetUploadsOnceUntilItsIdIsReleased) {
+    const int32_t shader = Shader(DxTestPasses({0}, {}));
+    const int32_t geoset = Geoset();
+    CDxTestBatch batch;
+    batch.Shader(shader);
+    batch.Geoset(geoset, m_frustum, m_model);
+    ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+    EXPECT_EQ(DxTestCallsOf("Lock(").size(), 2u);  // vertices and indices
+    EXPECT_TRUE(GrIdHasDriverData(DDI_ID_GEOSET, geoset));
+    ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+    EXPECT_TRUE(DxTestCallsOf("Lock(").empty());
+    s_dxContext = &m_context;
+    DxDevDriver()->ReleaseId(DDI_ID_GEOSET, geoset);
+    s_dxContext = nullptr;
+    ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+    EXPECT_EQ(DxTestCallsOf("Lock(").size(), 2u);
 }
 
 // ---- Chains ----
