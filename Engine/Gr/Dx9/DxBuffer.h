@@ -12,6 +12,7 @@
 //
 // Driver thread only.
 
+#include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 #include "Engine/Gr/Dx9/DxContext.h"
 #include "Kits/D3d9/D3d9.h"
@@ -85,6 +86,12 @@ struct DxInstanceBuffer {
     uint32_t minCapacity = DX_INSTANCE_MIN_CAPACITY;  // of the next growth: the largest reached
 };
 
+// A geoset's cached upload and the vertex format it was made for.
+struct DxGeosetCache {
+    DxBufferAlloc* alloc;
+    uint32_t fvf;
+};
+
 struct DxBufferAllocator {
     DxBufferAllocator();
     ~DxBufferAllocator();
@@ -104,6 +111,9 @@ struct DxBufferAllocator {
     IDirect3DVertexBuffer9* boundVertex = nullptr;
     uint32_t boundStride = 0;
     IDirect3DIndexBuffer9* boundIndex = nullptr;
+    // Static geoset uploads by geoset id.
+    TFArray<DxGeosetCache> geosetVertices;
+    TFArray<DxGeosetCache> geosetIndices;
 };
 
 // A new allocator in the context; with metric GR_METRIC_PREALLOCATE_BUFFERS
@@ -156,3 +166,34 @@ void DxBufferDestroyAll(DxContext* context);
 // null; the buffer grows as needed, keeping what was written.
 void* DxInstanceBufferAppend(DxContext* context, uint32_t bytes, uint32_t* offset);
 void DxInstanceBufferUnlock(DxContext* context);
+
+// ---- Draw data of batch items (DxBufferPrep.cpp) ----
+
+// Format flags (GR_FVF_*) a material's vertex requirements and the draw
+// flags make of a format.
+enum : uint32_t {
+    DX_REQUIRE_DIFFUSE = 0x200,
+    DX_REQUIRE_NORMAL = 0x800,
+    DX_REQUIRE_TANGENT_FRAME = 0x1000,
+    DX_DRAW_KEEP_TANGENTS = 0x40000000,
+    DX_COMPAT_CPU_SKINNING = 0x20000,
+};
+uint32_t DxBufferAdjustFvf(uint32_t fvf, uint32_t requirements, uint32_t drawFlags);
+
+// What a draw item needs of the pools; all zero when it cannot be drawn.
+struct DxBufferPrep {
+    DxBufferAlloc* vertices;
+    DxBufferAlloc* indices;  // null: drawn without indices
+    uint32_t vertexDecl;     // the vertex code
+    bool dynamicVertices;
+    uint32_t vertexCount;
+};
+
+// A geoset's vertices in the adjusted format (skinned on the CPU when the
+// device does not skin it) and its indices; static uploads are cached by
+// geoset id and reused while the format stays within the cached one.
+DxBufferPrep DxBufferPrepGeoset(DxContext* context, int32_t geosetId, int32_t transformId, uint32_t boneSet,
+                                uint32_t requirements, uint32_t drawFlags);
+// A dynamic vertex set filled into this frame's dynamic allocations.
+DxBufferPrep DxBufferPrepDynaset(DxContext* context, int32_t dynasetId, int32_t transformId, uint32_t boneSet,
+                                 int32_t frustumId, uint32_t drawFlags);

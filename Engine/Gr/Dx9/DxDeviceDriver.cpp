@@ -3,6 +3,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/GrId.h"
 
 #include <utility>
@@ -93,7 +94,9 @@ public:
         return DxDevRunCommand(cmd.hdr);
     }
     uint32_t SetViewport(const GrCmdSetViewport& cmd) override { return DxDevRunCommand(cmd.hdr); }
-    uint32_t DrawBatch(const GrCmdDrawBatch& cmd) override { return DxDevRunCommand(cmd.hdr); }
+    uint32_t DrawBatch(const GrCmdDrawBatch& cmd) override {
+        return s_dxContext ? DxDrawBatch(s_dxContext, cmd) : GR_RESULT_NO_DEVICE;
+    }
     // No batch is skipped whole: the batch's handler sees a lost device itself.
     bool SkipsDrawing() override { return false; }
     uint32_t GetAdapterInfo(const GrCmdGetAdapterInfo& cmd) override { return DxDevRunCommand(cmd.hdr); }

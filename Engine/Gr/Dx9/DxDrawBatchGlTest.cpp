@@ -1,0 +1,83 @@
+// A geoset drawn through a draw batch by the surfaceless GL backend, against
+// its expected picture: a quad of green vertices with the opaque material's
+// orange texture under a white tint, seen from 1.5 units away through a
+// frustum of 90 degrees: the middle third of a blue 64 x 32 target.
+
+#include "Engine/Gr/Dx9/DxBuffer.h"
+#include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Tests/TestPicture.h"
+
+namespace {
+
+struct DxDrawGlVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+const DxDrawGlVertex kDrawGlQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, 0, 1},
+                                       {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1, 1},
+                                       {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1, 0},
+                                       {-0.5f, 0.5f, 0.5f, 0xFF00FF00, 0, 0}};
+const uint16_t kDrawGlIndices[6] = {0, 2, 1, 0, 3, 2};  // clockwise on the screen
+constexpr uint32_t kDrawGlFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
+constexpr uint32_t kDrawGlTint = 0x30463360;
+
+class DxDrawBatchGlTest : public CDxGlTestContext {
+protected:
+    void SetUp() override {
+        CDxGlTestContext::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DxDrawResetState(&m_context);
+        const float white[4] = {1, 1, 1, 1};
+        DxSetGlobalConstant(kDrawGlTint, white);
+        for (uint32_t transform = 0; transform < GR_TRANSFORMS; ++transform)
+            GrTransLoadIdentity(transform);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -1}, {0, 0, 0}, {0, 1, 0});
+        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 1, 100);  // the far face
+        m_frustum = GrTransGetFrustum()->DdiId();
+        m_texture = GrBuildColorTexture(0xFFFF8000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        m_material = GrMaterialCreateOpaque(m_texture, 0, 0);
+        m_geoset = GrGeoCreate(4, kDrawGlFormat, kDrawGlQuad, 6, kDrawGlIndices, GR_GEOSET_MEM_CATEGORY,
+                               MEM_ARENA_DEFAULT);
+        CIGrGeometry* geometry = m_geoset;
+        m_model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
+        ASSERT_NE(m_model, nullptr);
+    }
+    void ReleaseResources() override {
+        DxBufferDestroyAll(&m_context);
+        GrModelRelease(m_model);
+        GrModelFlushFrees();
+        GrGeoRelease(m_geoset);
+        GrMaterialRelease(m_material);
+        GrTextureRelease(m_texture);
+    }
+
+    int32_t m_frustum = -1;
+    CIGrTexture* m_texture = nullptr;
+    CIGrMaterial* m_material = nullptr;
+    CIGrGeoset* m_geoset = nullptr;
+    CIGrModel* m_model = nullptr;
+};
+
+TEST_F(DxDrawBatchGlTest, AGeosetDrawsThroughABatch) {
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(m_material, &info);
+    int32_t geosetId = -1;
+    int32_t vertexId = -1;
+    GrGeoGetIds(m_geoset, &geosetId, &vertexId);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1, 0), D3D_OK);
+    CDxTestBatch batch;
+    batch.Shader(info.shaderId, info.shaderFlags);
+    batch.Texture(info.collageId);
+    GrCmdBatchItem& item = batch.Geoset(geosetId, m_frustum, m_model->DdiId());
+    item.colour[1] = item.colour[2] = 255;
+    ASSERT_EQ(DxDrawBatch(&m_context, batch.Cmd()), GR_RESULT_OK);
+    EXPECT_EQ(DxDrawGetStats().drawCalls, 1u);
+    EXPECT_TRUE(TestComparePicture(Picture("DxDrawBatchGeoset"), kWidth, kHeight, Rgb(), 2, 4));
+}
+
+}  // namespace
