@@ -126,7 +126,7 @@ TEST_F(GrComputeTest, TheOcclusionObjectCarriesTheTaggedAddressOnTheBox) {
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetUserPointer(), reinterpret_cast<uintptr_t>(m_compute) + 1);
     EXPECT_TRUE(object->GetProperty(Umbra::OBJECT_PROPERTY_OCCLUDER));
-    EXPECT_FALSE(object->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
+    EXPECT_TRUE(object->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));  // as every new object
     EXPECT_EQ(object->GetModel(), IGrDeviceUmbraGetObbModel());
     EXPECT_EQ(object->GetCell(), GrSceneGetCellAt(m_scene, {}));
     // Extents below 1 become 1.
@@ -143,6 +143,7 @@ TEST_F(GrComputeTest, TheOcclusionObjectCarriesTheTaggedAddressOnTheBox) {
 
 TEST_F(GrComputeTest, BoxChangesWhileResolvingWaitForTheEnd) {
     GrComputeSetBoundsBox(m_compute, {0, 0, 0}, {2, 2, 2});
+    IGrDeviceUmbraSetEnabled(m_compute->m_occlusion, false);
     IGrDeviceUmbraBeginResolve();
     IGrDeviceUmbraSetBounds(m_compute->m_occlusion, m_scene, {5, 5, 5}, {9, 9, 9});
     EXPECT_EQ(IGrDeviceUmbraSetEnabled(m_compute->m_occlusion, true), 2u);

@@ -96,7 +96,8 @@ public:
     const Model* GetModel() const { return m_model; }
     void SetUserPointer(uintptr_t value) { m_userPointer = value; }
     uintptr_t GetUserPointer() const { return m_userPointer; }
-    // An index of OBJECT_PROPERTIES or more is refused (asserts, reads false).
+    // A new object is enabled, with no other property. An index of
+    // OBJECT_PROPERTIES or more is refused (asserts, reads false).
     void SetProperty(uint32_t index, bool value);
     bool GetProperty(uint32_t index) const;
     void SetMask(uint32_t mask) { m_mask = mask; }
@@ -112,7 +113,7 @@ private:
     friend class Cell;
     const Model* m_model;
     uintptr_t m_userPointer = 0;
-    uint32_t m_properties = 0;
+    uint32_t m_properties = 1u << OBJECT_PROPERTY_ENABLED;  // a new object is enabled
     uint32_t m_mask = 0;
     Cell* m_cell = nullptr;
     Matrix m_objectToCell = {};

@@ -2,8 +2,10 @@
 
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrModelTestUtil.h"
 #include "Engine/Gr/GrScene.h"
@@ -14,13 +16,31 @@
 
 namespace {
 
+// The device's stage-3 textures as plain addresses: the recording driver
+// makes no device textures.
+void GrDevOcclusionTestTextureInfo(const CIGrTexture* texture, GrDevTextureInfo* info) {
+    info->ddiId = texture ? 1 : DDI_INVALID_ID;
+    info->deviceTexture = reinterpret_cast<GrDdiTexture*>(const_cast<CIGrTexture*>(texture));
+}
+
 // A camera with a culling camera, looking along +z from (0, 0, -10), in a
 // scene of one-submodel models; the driver offers a scripted immediate
 // interface.
 class GrDevOcclusionTest : public GrModelTestDevice {
 protected:
     void SetUp() override {
+        GrDevSetTextureInfoProc(GrDevOcclusionTestTextureInfo);
         GrModelTestDevice::SetUp();
+        // A pack without textures is ready at once.
+        GrMatTestHeader header;
+        header.texCount = 0;
+        header.texArrayRange = 0;
+        const std::vector<uint8_t> pack = GrMatTestPack(header);
+        GrMaterialRelease(m_material);
+        m_material = GrMaterialCreateFromData(uint32_t(pack.size()), pack.data(), 0, nullptr, 0, 0);
+        ASSERT_TRUE(GrMaterialIsReady(m_material));
+        m_device->m_noiseTexture = reinterpret_cast<CIGrTexture*>(&m_fakeTexture);
+        m_device->m_whiteTexture = reinterpret_cast<CIGrTexture*>(&m_fakeTexture);
         m_driver.m_ddi = &m_ddi;
         GrDevSelectMode(GR_MODE_WINDOWED, false);
         m_scene = GrSceneCreate();
@@ -35,7 +55,10 @@ protected:
         m_camera->DecRef();
         m_scene->DecRef();
         m_driver.m_ddi = nullptr;
+        m_device->m_noiseTexture = nullptr;
+        m_device->m_whiteTexture = nullptr;
         GrModelTestDevice::TearDown();
+        GrDevSetTextureInfoProc(nullptr);
     }
     // A model in the scene whose triangle starts at at.
     GrSubmodel* Model(const Vec3& at) {
@@ -73,6 +96,7 @@ protected:
     }
 
     int m_runs = 0;
+    uint64_t m_fakeTexture = 0;
     CGrTestDdi m_ddi;
     CIGrScene* m_scene = nullptr;
     CIGrCamera* m_camera = nullptr;

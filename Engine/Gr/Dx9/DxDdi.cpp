@@ -103,11 +103,11 @@ public:
             CountOutcome(*pixels);
             return true;
         }
-        const bool waited = result != D3D_OK;
+        const bool waited = result == S_FALSE;
         if (waited)
             result = Wait(query, pixels);
         if (result != D3D_OK)
-            *pixels = GR_DDI_QUERY_VISIBLE_PIXELS;
+            EndUnanswered(pixels);
         if (waited)
             GrPerfAddCounter(GR_COUNTER_QUERY_SPINS, 1);
         CountOutcome(*pixels);
@@ -176,22 +176,25 @@ private:
     }
     IDirect3DQuery9* Query(uint32_t index) const { return index < m_queries.Count() ? m_queries[index] : nullptr; }
 
+    static uint32_t Frame() { return s_dxContext ? s_dxContext->frameCounter : 0; }
     // Polls until the answer comes, a poll fails (the answer never will)
-    // or the limits pass; a wait that ends unanswered marks the frame, and
-    // later waits of that frame end at once.
-    HRESULT Wait(IDirect3DQuery9* query, uint32_t* pixels) {
-        const uint32_t frame = s_dxContext ? s_dxContext->frameCounter : 0;
+    // or the limits pass; none in a frame whose wait ended unanswered.
+    HRESULT Wait(IDirect3DQuery9* query, uint32_t* pixels) const {
         const uint64_t start = TimeGetPerfCounter();
         HRESULT result = S_FALSE;
-        for (uint32_t polls = 0; result == S_FALSE && frame != m_timeoutFrame; ++polls) {
+        for (uint32_t polls = 0; result == S_FALSE && Frame() != m_timeoutFrame; ++polls) {
             if (polls >= DX_QUERY_WAIT_POLLS ||
                 TimePerfTicksToSeconds(int64_t(TimeGetPerfCounter() - start)) >= DX_QUERY_WAIT_SECONDS)
                 break;
             result = query->GetData(pixels, sizeof(*pixels), D3DGETDATA_FLUSH);
         }
-        if (result != D3D_OK)
-            m_timeoutFrame = frame;
         return result;
+    }
+    // A wait without an answer: the object counts as visible, and the other
+    // waits of the frame end at once.
+    void EndUnanswered(uint32_t* pixels) {
+        m_timeoutFrame = Frame();
+        *pixels = GR_DDI_QUERY_VISIBLE_PIXELS;
     }
     static void CountOutcome(uint32_t pixels) {
         GrPerfAddCounter(pixels ? GR_COUNTER_QUERIES_VISIBLE : GR_COUNTER_QUERIES_HIDDEN, 1);
