@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrModelTestUtil.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,32 @@ TEST_F(GrDevOcclusionTest, AMirroredPassCollectsMirrorObjectsInListA) {
     EXPECT_TRUE(GrDevSortGroupsEmpty());
     const uint32_t stamp = Render(GR_RENDER_CACHED_A);
     EXPECT_EQ(record->drawMark, stamp);
+    // A mirrored pass clips with its own plane, then puts the device's back.
+    Render(GR_UMBRA_FLAG_MIRROR);
+    m_driver.ClearRecords();
+    IGrDeviceUmbraCommand(Umbra::COMMAND_RENDER_PASS);
+    std::vector<GrCmdSetClipPlanes> planes;
+    for (const GrTestRecord& r : m_driver.Records()) {
+        if (r.type == GR_CMD_SET_CLIP_PLANES)
+            planes.push_back(r.As<GrCmdSetClipPlanes>());
+    }
+    ASSERT_EQ(planes.size(), 2u);
+    EXPECT_EQ(planes[0].count, 1u);
+    EXPECT_EQ(planes[0].planes[0][2], -1.0f);
+    EXPECT_EQ(planes[0].planes[0][3], 4.0f);
+    EXPECT_EQ(planes[1].count, 0u);
+}
+
+TEST_F(GrDevOcclusionTest, ACheckedReportSkipsTheSpecialShaderKey) {
+    GrSubmodel* record = Model({0, 0, 20});
+    GrSubmodelSetShaderKey(record->renderData, GR_MODEL_SPECIAL_SHADER_KEY);
+    Render(0);
+    IGrDeviceUmbraCommand(Umbra::COMMAND_DEPTH_PASS_BEGIN);
+    Visible(record->occlusion, Umbra::COMMAND_INSTANCE_VISIBLE_CHECKED);
+    EXPECT_TRUE(GrDevSortGroupsEmpty());
+    Visible(record->occlusion);
+    EXPECT_FALSE(GrDevSortGroupsEmpty());
+    GrDevEmptySortGroups();
 }
 
 }  // namespace
