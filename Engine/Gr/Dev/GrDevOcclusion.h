@@ -60,8 +60,9 @@ enum : uint32_t {
     GR_UMBRA_FLAG_MIRROR = 0x400,           // list A, clip plane, mirror tests
     GR_UMBRA_FLAG_COLLECT_B = 0x800,        // visible records go to list B
     GR_UMBRA_RENDER_FLAG_ADDED = 0x1000,    // added to the render flags
-    GR_UMBRA_CULL_FRUSTUM = 0x81,           // culling camera flags without queries
-    GR_UMBRA_CULL_OCCLUSION = 0x83,
+    // Culling camera flags without and with queries (0x81, 0x83).
+    GR_UMBRA_CULL_FRUSTUM = Umbra::CAMERA_DEFAULT | Umbra::CAMERA_VIEW_FRUSTUM_CULLING,
+    GR_UMBRA_CULL_OCCLUSION = GR_UMBRA_CULL_FRUSTUM | Umbra::CAMERA_OCCLUSION_CULLING,
 };
 
 // The records collected for a later re-render of the same visible set.
