@@ -47,7 +47,7 @@ CIGrCamera::CIGrCamera(uint32_t flags) {
     m_shadowFades.Init(3, 16, GR_CAMERA_FADE_SECONDS, GR_CAMERA_FADE_HYSTERESIS);
     m_windFades.Init(63, 252, GR_CAMERA_FADE_SECONDS, GR_CAMERA_FADE_HYSTERESIS);
     if (flags) {
-        GrDevOcclusionAcquire();
+        IGrDeviceUmbraAddRef();
         m_occlusion = new Umbra::Camera;
     }
     GrTransInit();
@@ -60,7 +60,7 @@ CIGrCamera::~CIGrCamera() {
         GrFrustumRelease(m_frustum);
     if (m_occlusion) {
         delete m_occlusion;
-        GrDevOcclusionRelease();
+        IGrDeviceUmbraRelease();
     }
     GrTransShutdown();
 }

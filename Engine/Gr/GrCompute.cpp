@@ -13,15 +13,15 @@ void GrComputeUpdateOcclusion(CIGrCompute* compute) {
     ASSERT(!IGrDeviceUmbraIsResolving());
     if (!compute->m_occlusion) {
         ASSERT(!(reinterpret_cast<uintptr_t>(compute) & 1));
-        GrDevOcclusionAcquire();
-        compute->m_occlusion = new Umbra::Object(GrDevGetOcclusionModel());
+        IGrDeviceUmbraAddRef();
+        compute->m_occlusion = new Umbra::Object(IGrDeviceUmbraGetObbModel());
         compute->m_occlusion->SetUserPointer(reinterpret_cast<uintptr_t>(compute) + 1);
         compute->m_occlusion->SetProperty(Umbra::OBJECT_PROPERTY_OCCLUDER, true);
     }
     Vec3 min;
     Vec3 max;
     GrComputeGetBounds(compute, &min, &max);
-    IGrDeviceUmbraSetObjectBox(compute->m_occlusion, compute->m_scene, min, max);
+    IGrDeviceUmbraSetBounds(compute->m_occlusion, compute->m_scene, min, max);
 }
 
 bool GrComputeRanThisFrame(const CIGrCompute* compute) {
@@ -47,7 +47,7 @@ CIGrCompute::~CIGrCompute() {
         m_scene->DecRef();
     if (m_occlusion) {
         IGrDeviceUmbraReleaseObject(m_occlusion);
-        GrDevOcclusionRelease();
+        IGrDeviceUmbraRelease();
     }
     m_sceneLink.Unlink();
 }

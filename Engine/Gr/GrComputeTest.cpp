@@ -126,8 +126,8 @@ TEST_F(GrComputeTest, TheOcclusionObjectCarriesTheTaggedAddressOnTheBox) {
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetUserPointer(), reinterpret_cast<uintptr_t>(m_compute) + 1);
     EXPECT_TRUE(object->GetProperty(Umbra::OBJECT_PROPERTY_OCCLUDER));
-    EXPECT_FALSE(object->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
-    EXPECT_EQ(object->GetModel(), GrDevGetOcclusionModel());
+    EXPECT_TRUE(object->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));  // as every new object
+    EXPECT_EQ(object->GetModel(), IGrDeviceUmbraGetObbModel());
     EXPECT_EQ(object->GetCell(), GrSceneGetCellAt(m_scene, {}));
     // Extents below 1 become 1.
     const Matrix& m = object->GetObjectToCellMatrix();
@@ -143,15 +143,16 @@ TEST_F(GrComputeTest, TheOcclusionObjectCarriesTheTaggedAddressOnTheBox) {
 
 TEST_F(GrComputeTest, BoxChangesWhileResolvingWaitForTheEnd) {
     GrComputeSetBoundsBox(m_compute, {0, 0, 0}, {2, 2, 2});
+    IGrDeviceUmbraSetEnabled(m_compute->m_occlusion, false);
     IGrDeviceUmbraBeginResolve();
-    IGrDeviceUmbraSetObjectBox(m_compute->m_occlusion, m_scene, {5, 5, 5}, {9, 9, 9});
-    EXPECT_EQ(IGrDeviceUmbraSetObjectEnabled(m_compute->m_occlusion, true), 2u);
+    IGrDeviceUmbraSetBounds(m_compute->m_occlusion, m_scene, {5, 5, 5}, {9, 9, 9});
+    EXPECT_EQ(IGrDeviceUmbraSetEnabled(m_compute->m_occlusion, true), 2u);
     EXPECT_EQ(m_compute->m_occlusion->GetObjectToCellMatrix().m[3][0], 0.0f);
     EXPECT_FALSE(m_compute->m_occlusion->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
     IGrDeviceUmbraEndResolve();
     EXPECT_EQ(m_compute->m_occlusion->GetObjectToCellMatrix().m[3][0], 5.0f);
     EXPECT_TRUE(m_compute->m_occlusion->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
-    EXPECT_EQ(IGrDeviceUmbraSetObjectEnabled(m_compute->m_occlusion, false), 1u);
+    EXPECT_EQ(IGrDeviceUmbraSetEnabled(m_compute->m_occlusion, false), 1u);
     EXPECT_FALSE(m_compute->m_occlusion->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED));
 }
 
@@ -159,7 +160,7 @@ TEST_F(GrComputeTest, ReleasingWhileResolvingDropsItsQueuedChanges) {
     CIGrCompute* other = GrComputeCreate(GrSceneTestCount, &m_runs, 0);
     GrComputeSetScene(other, m_scene);
     IGrDeviceUmbraBeginResolve();
-    IGrDeviceUmbraSetObjectBox(other->m_occlusion, m_scene, {5, 5, 5}, {9, 9, 9});
+    IGrDeviceUmbraSetBounds(other->m_occlusion, m_scene, {5, 5, 5}, {9, 9, 9});
     {
         CAssertCatcher asserts;
         other->DecRef();

@@ -67,7 +67,7 @@ void GrModelDropGeometry(const GrSubmodel& submodel, const CIGrModel* model) {
 
 void GrModelCreateOcclusion(GrSubmodel* submodel) {
     ASSERTMSG(!IGrDeviceUmbraIsResolving(), "!IGrDeviceUmbraIsResolving()");
-    auto* object = new Umbra::Object(GrDevGetOcclusionModel());
+    auto* object = new Umbra::Object(IGrDeviceUmbraGetObbModel());
     object->SetUserPointer(reinterpret_cast<uintptr_t>(submodel));
     object->SetMask(GR_MODEL_OCCLUSION_MASK);
     submodel->occlusion = object;
@@ -164,7 +164,7 @@ void GrModelApplyDrawInfo(GrSubmodel& submodel, CIGrMaterial* material) {
 
 CIGrModel::CIGrModel(uint32_t slot, uint32_t minTransformCount)
     : CIGrModelBase(DDI_ID_MODEL), m_slotWord(slot), m_minTransformCount(minTransformCount) {
-    GrDevOcclusionAcquire();
+    IGrDeviceUmbraAddRef();
     GrTransInit();
 }
 
@@ -179,7 +179,7 @@ CIGrModel::~CIGrModel() {
         GrFrustumRelease(m_frustum);
     if (m_compute)
         m_compute->DecRef();
-    GrDevOcclusionRelease();
+    IGrDeviceUmbraRelease();
     GrTransShutdown();
     m_submodel.Free();
     m_sceneLink.Unlink();

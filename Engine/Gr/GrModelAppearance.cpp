@@ -103,7 +103,7 @@ void GrModelApplyEnabled(GrSubmodel& submodel, bool enable) {
         return;
     submodel.flags = enable ? submodel.flags | GrSubmodel::ENABLED : submodel.flags & ~GrSubmodel::ENABLED;
     GrSubmodelEnableChanged(submodel.renderData);
-    GrModelEachOcclusion(submodel, [&](Umbra::Object* object) { IGrDeviceUmbraSetObjectEnabled(object, enable); });
+    GrModelEachOcclusion(submodel, [&](Umbra::Object* object) { IGrDeviceUmbraSetEnabled(object, enable); });
 }
 
 void GrModelAddMirror(GrSubmodel& submodel) {
@@ -111,7 +111,7 @@ void GrModelAddMirror(GrSubmodel& submodel) {
     ASSERT(main);
     if (!main)
         return;
-    auto* mirror = new Umbra::Object(GrDevGetOcclusionModel());
+    auto* mirror = new Umbra::Object(IGrDeviceUmbraGetObbModel());
     mirror->SetUserPointer(reinterpret_cast<uintptr_t>(&submodel));
     for (uint32_t property : {Umbra::OBJECT_PROPERTY_OCCLUDER, Umbra::OBJECT_PROPERTY_NEVER_CULLED})
         mirror->SetProperty(property, main->GetProperty(property));

@@ -72,7 +72,7 @@ protected:
     // Gives each submodel's occlusion object the box and a bound of radius 1.
     void Place(const Vec3& min, const Vec3& max) {
         for (GrSubmodel& submodel : m_model->m_submodel) {
-            IGrDeviceUmbraSetObjectBox(submodel.occlusion, nullptr, min, max);
+            IGrDeviceUmbraSetBounds(submodel.occlusion, nullptr, min, max);
             GrBoundSetBox(&submodel.bound, min, max);
             submodel.bound.m_sphereRadius = 1;
         }
@@ -334,7 +334,7 @@ TEST_F(GrModelAppearanceTest, MirrorObjectsComeAndGoWithPassFlagZero) {
     EXPECT_EQ(Sub(1).mirrorOcclusion, mirror);
 
     const Umbra::Object* main = Sub(1).occlusion;
-    EXPECT_EQ(mirror->GetModel(), GrDevGetOcclusionModel());
+    EXPECT_EQ(mirror->GetModel(), IGrDeviceUmbraGetObbModel());
     EXPECT_EQ(mirror->GetUserPointer(), reinterpret_cast<uintptr_t>(&Sub(1)));
     EXPECT_EQ(mirror->GetMask(), 1u);
     EXPECT_NE(mirror->GetCell(), nullptr);

@@ -44,10 +44,10 @@ void GrModelCalcBounds(CIGrModel* model) {
 // The mirror object sees the box reflected in z = 0, enabled only while
 // the box reaches below it.
 void GrModelApplyMirror(Umbra::Object* mirror, CIGrScene* scene, const Vec3& min, const Vec3& max) {
-    IGrDeviceUmbraSetObjectBox(mirror, scene, {min.x, min.y, -max.z}, {max.x, max.y, -min.z});
+    IGrDeviceUmbraSetBounds(mirror, scene, {min.x, min.y, -max.z}, {max.x, max.y, -min.z});
     const bool enable = min.z < 0;
     if (enable != mirror->GetProperty(Umbra::OBJECT_PROPERTY_ENABLED))
-        IGrDeviceUmbraSetObjectEnabled(mirror, enable);
+        IGrDeviceUmbraSetEnabled(mirror, enable);
 }
 
 void GrModelApplySubmodel(CIGrModel* model, GrSubmodel* submodel, const GrVectorBox& box, bool changed) {
@@ -58,7 +58,7 @@ void GrModelApplySubmodel(CIGrModel* model, GrSubmodel* submodel, const GrVector
     const Vec3 c = {box.centre.x, box.centre.y, box.centre.z};
     const Vec3 e = {box.extent.x, box.extent.y, box.extent.z};
     if (submodel->occlusion)
-        IGrDeviceUmbraSetObjectBox(submodel->occlusion, model->m_scene, c - e, c + e);
+        IGrDeviceUmbraSetBounds(submodel->occlusion, model->m_scene, c - e, c + e);
     if (submodel->mirrorOcclusion)
         GrModelApplyMirror(submodel->mirrorOcclusion, model->m_scene, c - e, c + e);
     GrSubmodelBoundChanged(submodel->renderData);

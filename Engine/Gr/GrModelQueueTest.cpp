@@ -322,7 +322,7 @@ TEST_F(GrModelQueueTest, TheSyncMovesTheOcclusionObjectsOfChangedSubmodels) {
     CIGrModel* model = Make(3, 0);
     GrSubmodel& submodel = model->m_submodel[0];
     GrDynasetSetBoundsMinMax(submodel.pointer.dynaset, {-1, -1, -1, 0}, {1, 1, 1, 0}, false);
-    submodel.mirrorOcclusion = new Umbra::Object(GrDevGetOcclusionModel());
+    submodel.mirrorOcclusion = new Umbra::Object(IGrDeviceUmbraGetObbModel());
     MoveTo(model, {10, 0, -5});
     GrModelBoundsCalcStartUpdate();
     GrModelBoundsCalcSync();

@@ -60,7 +60,7 @@ void GrSceneCopyValues(const TFArray<RTreeEntry*>& entries, uint32_t count, void
 CIGrScene::CIGrScene() {
     m_areas.SetGrowSize(GR_SCENE_AREA_GROWTH);
     m_obstacles.Init(GR_SCENE_WORLD_MIN, GR_SCENE_WORLD_MAX);
-    GrDevOcclusionAcquire();
+    IGrDeviceUmbraAddRef();
     GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}, {}, {}, {}};
     area->cell->IncRef();
     m_areas.Add(area);
@@ -78,7 +78,7 @@ CIGrScene::~CIGrScene() {
         delete area;
         area = nullptr;
     }
-    GrDevOcclusionRelease();
+    IGrDeviceUmbraRelease();
 }
 
 CIGrScene* GrSceneCreate() {

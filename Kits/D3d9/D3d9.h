@@ -1295,5 +1295,8 @@ void D3dRecordSetFormatUsages(D3DFORMAT format, uint32_t usages);
 void D3dRecordSetMultiSample(uint32_t typeMask, uint32_t qualityLevels);
 // Occlusion queries report this many samples.
 void D3dRecordSetOcclusionSamples(uint32_t samples);
+// An occlusion query ended from now on answers S_FALSE to this many polls
+// before its samples (0 by default).
+void D3dRecordSetOcclusionDelay(uint32_t polls);
 // The video memory the backend reports (0 until set).
 void D3dRecordSetVideoMemory(uint64_t bytes);

@@ -205,6 +205,10 @@ void D3dRecordSetOcclusionSamples(uint32_t samples) {
     D3dRecordJournal().occlusionSamples = samples;
 }
 
+void D3dRecordSetOcclusionDelay(uint32_t polls) {
+    D3dRecordJournal().occlusionDelay = polls;
+}
+
 void D3dRecordSetVideoMemory(uint64_t bytes) {
     D3dRecordJournal().videoMemory = bytes;
 }

@@ -56,6 +56,7 @@ struct SD3dRecordJournal {
     uint32_t multiSampleMask = 1u << D3DMULTISAMPLE_NONE;
     uint32_t qualityLevels = 1;
     uint32_t occlusionSamples = 0;
+    uint32_t occlusionDelay = 0;  // polls an ended query answers S_FALSE
     uint64_t videoMemory = 0;
 };
 
@@ -334,6 +335,7 @@ public:
 private:
     bool m_begun = false;
     bool m_ended = false;
+    uint32_t m_delay = 0;  // polls left before the answer
 };
 
 // The device's view of its children: adopting one takes a reference on the

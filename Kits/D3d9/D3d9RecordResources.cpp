@@ -493,6 +493,7 @@ HRESULT CRecQuery::Issue(uint32_t flags) {
         return call.Done(D3DERR_INVALIDCALL);
     m_begun = false;
     m_ended = true;
+    m_delay = m_type == D3DQUERYTYPE_OCCLUSION ? D3dRecordJournal().occlusionDelay : 0;
     return call.Done(D3D_OK);
 }
 
@@ -508,6 +509,10 @@ HRESULT CRecQuery::GetData(void* data, uint32_t bytes, uint32_t flags) {
         return call.Done(D3DERR_INVALIDCALL);
     if (!m_ended)
         return call.Done(S_FALSE);
+    if (m_delay) {
+        --m_delay;
+        return call.Done(S_FALSE);
+    }
     uint32_t value = m_type == D3DQUERYTYPE_OCCLUSION ? D3dRecordJournal().occlusionSamples : 1;
     if (data)
         memcpy(data, &value, sizeof(value));

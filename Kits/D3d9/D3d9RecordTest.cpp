@@ -464,6 +464,22 @@ TEST_F(D3d9RecordTest, QueriesAnswerAfterTheirEnd) {
     query->Release();
 }
 
+TEST_F(D3d9RecordTest, ADelayedQueryAnswersAfterItsPolls) {
+    D3dRecordSetOcclusionSamples(7);
+    D3dRecordSetOcclusionDelay(2);
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
+    uint32_t samples = 0;
+    EXPECT_EQ(query->Issue(D3DISSUE_BEGIN), D3D_OK);
+    EXPECT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+    EXPECT_EQ(query->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH), S_FALSE);
+    EXPECT_EQ(query->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH), S_FALSE);
+    EXPECT_EQ(query->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH), D3D_OK);
+    EXPECT_EQ(samples, 7u);
+    D3dRecordSetOcclusionDelay(0);
+    query->Release();
+}
+
 TEST_F(D3d9RecordTest, StateBlocksGiveStatesBackAndAreLogged) {
     D3dTestStateBlock(m_device, Texture(D3DPOOL_MANAGED));
     EXPECT_EQ(D3dRecordTestCallsIf([](const std::string& line) {

@@ -28,6 +28,9 @@ struct GrDdiRect {
     int32_t y1;
 };
 
+// The pixel count of a query whose answer did not come in time.
+inline constexpr uint32_t GR_DDI_QUERY_VISIBLE_PIXELS = 0xFFFFFFFF;
+
 // Draws and queries that bypass the command queues.
 class IGrDdi {
 public:
@@ -49,7 +52,9 @@ public:
     virtual void DrawTriangles(uint32_t vertexCount, const float* vertices, uint32_t triangleCount,
                                const uint32_t* indices) = 0;
     virtual void EndQuery(uint32_t index) = 0;
-    // Whether a result is available; pixels is always written.
+    // Whether a result is available; pixels is always written. A wait that
+    // ends unanswered (past the wait limits) answers available with
+    // GR_DDI_QUERY_VISIBLE_PIXELS, so that nothing is hidden by a stall.
     virtual bool GetQueryResult(uint32_t index, bool wait, uint32_t* pixels) = 0;
     // The product becomes the immediate-draw transform.
     virtual void SetTransform(const Matrix& a, const Matrix& b) = 0;

@@ -21,12 +21,25 @@ struct GrTestRecord {
     }
 };
 
-// The light and effect-wind calls of an immediate interface, in order.
+// The light, effect-wind, query and immediate-draw calls of an immediate
+// interface, in order.
 enum : uint32_t {
     GR_TEST_DDI_CLEAR_LIGHTS,
     GR_TEST_DDI_LIGHT_A,
     GR_TEST_DDI_LIGHT_B,
     GR_TEST_DDI_WIND,
+    GR_TEST_DDI_BEGIN_QUERY,
+    GR_TEST_DDI_END_QUERY,
+    GR_TEST_DDI_QUERY_POLL,  // bytes: 1 when waiting
+    GR_TEST_DDI_TRIANGLES,   // index: triangle count
+    GR_TEST_DDI_LINES,       // index: line count
+    GR_TEST_DDI_TRANSFORM,
+};
+
+// What one query result call answers.
+struct GrTestDdiAnswer {
+    bool ready;
+    uint32_t pixels;
 };
 
 struct GrTestDdiRow {
@@ -37,28 +50,38 @@ struct GrTestDdiRow {
     bool operator==(const GrTestDdiRow&) const = default;
 };
 
-// An immediate interface that keeps a row per light-table and effect-wind
-// call and does nothing else.
+// An immediate interface that keeps a row per light-table, effect-wind,
+// query and immediate-draw call and does nothing else. Query results are
+// answered from m_answers in order, then not ready with 0 pixels.
 class CGrTestDdi final : public IGrDdi {
 public:
     std::vector<GrTestDdiRow> m_rows;
+    std::vector<GrTestDdiAnswer> m_answers;
+    Matrix m_transform = {};
 
     void ClearLights() override { m_rows.push_back({GR_TEST_DDI_CLEAR_LIGHTS, 0, {}}); }
     void SetLightA(uint32_t index, const void* record) override { Row(GR_TEST_DDI_LIGHT_A, index, record, 32); }
     void SetLightB(uint32_t index, const void* record) override { Row(GR_TEST_DDI_LIGHT_B, index, record, 96); }
     void SetEffectWind(uint32_t index, const void* record) override { Row(GR_TEST_DDI_WIND, index, record, 24); }
 
-    void DrawLines(uint32_t, const void*) override {}
-    void BeginQuery(uint32_t) override {}
+    void DrawLines(uint32_t count, const void*) override { m_rows.push_back({GR_TEST_DDI_LINES, count, {}}); }
+    void BeginQuery(uint32_t index) override { m_rows.push_back({GR_TEST_DDI_BEGIN_QUERY, index, {}}); }
     bool CreateQuery(uint32_t) override { return false; }
     void ReleaseQuery(uint32_t) override {}
-    void DrawTriangles(uint32_t, const float*, uint32_t, const uint32_t*) override {}
-    void EndQuery(uint32_t) override {}
-    bool GetQueryResult(uint32_t, bool, uint32_t* pixels) override {
-        *pixels = 0;
-        return false;
+    void DrawTriangles(uint32_t, const float*, uint32_t count, const uint32_t*) override {
+        m_rows.push_back({GR_TEST_DDI_TRIANGLES, count, {}});
     }
-    void SetTransform(const Matrix&, const Matrix&) override {}
+    void EndQuery(uint32_t index) override { m_rows.push_back({GR_TEST_DDI_END_QUERY, index, {}}); }
+    bool GetQueryResult(uint32_t index, bool wait, uint32_t* pixels) override {
+        m_rows.push_back({GR_TEST_DDI_QUERY_POLL, index, {uint8_t(wait)}});
+        const GrTestDdiAnswer answer = m_answered < m_answers.size() ? m_answers[m_answered++] : GrTestDdiAnswer{};
+        *pixels = answer.pixels;
+        return answer.ready;
+    }
+    void SetTransform(const Matrix& a, const Matrix& b) override {
+        MathMatrixMultiply(&m_transform, a, b);
+        m_rows.push_back({GR_TEST_DDI_TRANSFORM, 0, {}});
+    }
     uint32_t GetShaderPixelCost(int32_t) override { return 0; }
     void LockTextureLevel(GrDdiTexture*, uint32_t, GrDdiLock* lock) override { *lock = {}; }
     void UnlockTextureLevel(GrDdiTexture*, uint32_t, uint32_t, const GrDdiRect*) override {}
@@ -76,6 +99,8 @@ public:
     void SetCursorHotSpot(int32_t, int32_t) override {}
 
 private:
+    size_t m_answered = 0;
+
     void Row(uint32_t call, uint32_t index, const void* record, size_t bytes) {
         const uint8_t* data = static_cast<const uint8_t*>(record);
         m_rows.push_back({call, index, std::vector<uint8_t>(data, data + bytes)});
@@ -109,6 +134,8 @@ public:
 
     // Off: records are only counted, not kept.
     bool m_keep = true;
+    // The immediate interface the driver offers (none by default).
+    IGrDdi* m_ddi = nullptr;
 
     // Called with each record's type before it is answered.
     void (*m_onRecord)(uint32_t type) = nullptr;
@@ -130,7 +157,7 @@ public:
         m_created = false;
         return Plain(GR_CMD_DESTROY_DEVICE);
     }
-    IGrDdi* GetDdi() override { return nullptr; }
+    IGrDdi* GetDdi() override { return m_ddi; }
     uint32_t SetTexture(const GrCmdSetTexture& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
     uint32_t Clear(const GrCmdClear& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
     uint32_t SetClipPlanes(const GrCmdSetClipPlanes& cmd) override {

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevDebug.h"
+#include "Engine/Gr/Dev/GrDevOcclusion.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
@@ -125,6 +126,8 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
     m_lastPresentTime = GrDevNow();
     GrTransInit();
     GrModelBoundsJobsStart();
+    // The occlusion kit lives at least as long as the device.
+    IGrDeviceUmbraAddRef();
 }
 
 CIGrDevice::~CIGrDevice() {
@@ -151,6 +154,7 @@ CIGrDevice::~CIGrDevice() {
     ASSERT(s_activeDevice == this || !s_activeDevice);
     s_activeDevice = nullptr;
     delete m_fileQueue;
+    IGrDeviceUmbraRelease();
 }
 
 // ---- Lifetime and identity ----
@@ -306,6 +310,7 @@ bool GrDevPresent() {
     device->m_resetSincePresent = false;
     const bool result = GrDevCloseFrame(*device);
     GrComputeAdvanceStamp();
+    IGrDeviceUmbraFrameStep();
     GrDevCheckPending(*device);
     GrPerfFrameEnd();
     return result;

@@ -528,9 +528,8 @@ TEST_F(DxTextureTest, TheImmediateInterfaceLocksLevelsAndRefusesWhatIsNotBuilt) 
     ddi->GetViewport(read);
     EXPECT_EQ(read[2], 0.75f);
     uint32_t pixels = 7;
-    EXPECT_FALSE(ddi->GetQueryResult(0, true, &pixels));
+    EXPECT_FALSE(ddi->GetQueryResult(0, true, &pixels));  // an empty slot
     EXPECT_EQ(pixels, 0u);
-    EXPECT_TRUE(m_asserts.Saw("IGrDdi::GetQueryResult has no driver yet"));
     s_dxContext = saved;
     DxDdiDelete();
     EXPECT_EQ(DxDdiGet(), nullptr);
