@@ -101,12 +101,13 @@ TEST_F(GrDevRenderCameraTest, KeepingTheGroupsLeavesThemFilled) {
 }
 
 TEST_F(GrDevRenderCameraTest, AModelListDrawsOnlyItsModels) {
-    CIGrIdObject* notModel = m_geoset.get();
-    CIGrModel* list[2] = {static_cast<CIGrModel*>(notModel), m_model};
-    CAssertCatcher asserts;
-    GrDevRenderModelList(m_camera, 2, list, 0);
-    EXPECT_EQ(asserts.Count(), 1u);
+    CIGrGeometry* geometry = m_geoset.get();
+    CIGrModel* other = GrModelCreate(1, &geometry, &m_ready, 1, nullptr, nullptr);
+    GrModelSetScene(other, m_scene);
+    GrDevRenderModelList(m_camera, 1, &m_model, 0);
     EXPECT_EQ(Drawn(), std::vector<const GrSubmodel*>{&m_model->m_submodel[0]});
+    GrModelSetScene(other, nullptr);
+    GrModelRelease(other);
 }
 
 TEST_F(GrDevRenderCameraTest, DrawingModelsEmitsAllGroupsAsOneBatchInAnOpenSubFrame) {
