@@ -11,15 +11,10 @@
 // material it changes program, states, sampler and texture. "speed" is the
 // direct time over the interface's (above 1: the interface is faster).
 
-#include "Bench/BenchGlCapture.h"
-#include "Bench/BenchGlDevice.h"
-#include "Bench/BenchRatioReporter.h"
+#include "Bench/BenchDxPeer.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
-#include "Engine/Gr/Dev/GrDev.h"
-#include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxUi.h"
-#include "Engine/Gr/Dx9/DxUiTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -93,18 +88,11 @@ Transform BenchUiTransform(uint32_t i) {
 // on the surfaceless GL device, the textures and materials.
 class CBenchUiKit {
 public:
-    CBenchUiKit() {
+    CBenchUiKit() : m_dx(BENCH_UI_SIZE) {
         m_driver.m_keep = false;
-        m_front = GrDevCreate(0, 0);
-        if (!m_front)
+        if (!m_dx.Live())
             return;
-        GrDevSelectMode(GR_MODE_WINDOWED, false);
-        BenchCreateGlDevice(D3DFMT_D24S8, &m_d3d, &m_context.device);
-        if (!m_context.device)
-            return;
-        Clear();
-        if (!DxUiTestBeginContext(&m_context, m_context.device))
-            return;
+        m_dx.Clear(kBenchUiClear);
         const float white[4] = {1, 1, 1, 1};
         const float colour[4] = {0.5f, 1, 1, 1};
         const float green[4] = {0, 1, 0, 1};
@@ -112,7 +100,7 @@ public:
         DxSetGlobalConstant(kBenchUiTint, white);
         DxSetGlobalConstant(kBenchUiFill, green);
         DxSetGlobalConstant(kBenchUiDepthPush, zero);
-        DxConstSetPixelRegister(&m_context, 0, colour);
+        DxConstSetPixelRegister(&m_dx.Context(), 0, colour);
         for (uint32_t i = 0; i < 2; ++i)
             m_textures[i] = GrBuildColorTexture(kBenchUiColours[i], 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
         for (uint32_t i = 0; i < BENCH_UI_MATERIALS; ++i) {
@@ -128,19 +116,13 @@ public:
         m_ready = true;
     }
     ~CBenchUiKit() {
-        if (s_dxContext) {
-            DxDevEndScene(&m_context);
-            for (CIGrMaterial* material : m_materials)
-                GrMaterialRelease(material);
-            for (CIGrTexture* texture : m_textures)
-                GrTextureRelease(texture);
-            DxUiTestEndContext(&m_context);
-        }
-        GrDevRelease(m_front);
-        if (m_context.device)
-            m_context.device->Release();
-        if (m_d3d)
-            m_d3d->Release();
+        if (!m_dx.Live())
+            return;
+        DxDevEndScene(&m_dx.Context());
+        for (CIGrMaterial* material : m_materials)
+            GrMaterialRelease(material);
+        for (CIGrTexture* texture : m_textures)
+            GrTextureRelease(texture);
     }
     CBenchUiKit(const CBenchUiKit&) = delete;
     CBenchUiKit& operator=(const CBenchUiKit&) = delete;
@@ -156,8 +138,7 @@ public:
     void Frame() {
         for (uint32_t i = 0; i < BENCH_UI_QUADS; ++i)
             Draw(i);
-        DxDevEndScene(&m_context);
-        Gl().Finish();
+        m_dx.Finish();
     }
 
     // Draws with each material once and takes what the kit then holds;
@@ -169,36 +150,27 @@ public:
             if (!CapturePass(i, &passes->back()))
                 return false;
         }
-        DxDevEndScene(&m_context);
-        Clear();
+        DxDevEndScene(&m_dx.Context());
+        // The UI draws test depth and write none.
+        m_dx.Clear(kBenchUiClear);
         return true;
     }
 
-    std::vector<uint8_t> Pixels() { return BenchReadGlPixels(Gl(), BENCH_UI_SIZE); }
+    std::vector<uint8_t> Pixels() { return m_dx.Pixels(); }
 
 private:
-    // The UI draws test depth and write none.
-    void Clear() { m_context.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBenchUiClear, 1, 0); }
-
-    const SD3d9GlApi& Gl() {
-        auto* device = static_cast<CD3d9GlDevice*>(m_context.device);
-        device->Use();
-        return device->Gl();
-    }
 
     // The registers the kit's vertex shader of the material takes its
     // transforms in.
     bool CapturePass(uint32_t material, SBenchGlPass* pass) {
-        return BenchCaptureGlPass(static_cast<CD3d9GlDevice*>(m_context.device), pass) &&
-               DxShaderSelectVertexShader(&m_context, m_shaderIds[material], kBenchUiMaterials[material].token, 0,
+        return BenchCaptureGlPass(static_cast<CD3d9GlDevice*>(m_dx.Context().device), pass) &&
+               DxShaderSelectVertexShader(&m_dx.Context(), m_shaderIds[material], kBenchUiMaterials[material].token, 0,
                                           0, DxFvfFromGrFvf(kBenchUiFormat), 0, 0, 0, nullptr, nullptr, 0,
                                           pass->registers, 0);
     }
 
     CGrTestDriver m_driver;
-    CIGrDevice* m_front = nullptr;
-    IDirect3D9* m_d3d = nullptr;
-    DxContext m_context;
+    CBenchDxGl m_dx;
     CIGrTexture* m_textures[2] = {};
     CIGrMaterial* m_materials[BENCH_UI_MATERIALS] = {};
     int32_t m_shaderIds[BENCH_UI_MATERIALS] = {};
@@ -209,31 +181,22 @@ private:
 // The same quads by hand on a context of its own.
 class CBenchUiGl {
 public:
-    explicit CBenchUiGl(const std::vector<SBenchGlPass>& passes) : m_context(D3d9GlCreateEglContext()) {
-        if (!m_context || !m_context->MakeCurrent())
+    using SCapture = std::vector<SBenchGlPass>;
+
+    explicit CBenchUiGl(const SCapture& passes) : m_peer(BENCH_UI_SIZE) {
+        if (!m_peer.Current())
             return;
-        const SD3d9GlApi& gl = m_context->Gl();
-        m_target = BenchCreateGlTarget(gl, BENCH_UI_SIZE);
-        const GLfloat clear[4] = {0, 0, 1, 1};
-        gl.ClearNamedFramebufferfv(m_target.framebuffer, GL_COLOR, 0, clear);
+        const SD3d9GlApi& gl = m_peer.Gl();
         gl.CreateBuffers(1, &m_stream);
         gl.NamedBufferData(m_stream, BENCH_UI_STREAM_BYTES, nullptr, GL_STREAM_DRAW);
-        gl.CreateVertexArrays(1, &m_vertexArray);
-        gl.VertexArrayElementBuffer(m_vertexArray, m_stream);
-        gl.BindVertexArray(m_vertexArray);
-        m_passes = std::make_unique<CBenchGlPasses>(gl, m_vertexArray);
+        gl.VertexArrayElementBuffer(m_peer.VertexArray(), m_stream);
         m_ready = true;
         for (const SBenchGlPass& pass : passes)
-            m_ready = m_passes->Add(pass, BENCH_UI_SIZE) && m_ready;
+            m_ready = m_peer.Passes()->Add(pass, BENCH_UI_SIZE) && m_ready;
     }
     ~CBenchUiGl() {
-        if (!m_context || !m_context->MakeCurrent())
-            return;
-        const SD3d9GlApi& gl = m_context->Gl();
-        m_passes.reset();
-        gl.DeleteVertexArrays(1, &m_vertexArray);
-        gl.DeleteBuffers(1, &m_stream);
-        BenchDeleteGlTarget(gl, &m_target);
+        if (m_peer.Current())
+            m_peer.Gl().DeleteBuffers(1, &m_stream);
     }
     CBenchUiGl(const CBenchUiGl&) = delete;
     CBenchUiGl& operator=(const CBenchUiGl&) = delete;
@@ -241,13 +204,12 @@ public:
     bool Ready() const { return m_ready; }
 
     void Frame() {
-        m_context->MakeCurrent();
-        const SD3d9GlApi& gl = m_context->Gl();
+        const SD3d9GlApi& gl = m_peer.Gl();
         uint32_t current = ~0u;
         for (uint32_t i = 0; i < BENCH_UI_QUADS; ++i) {
             const uint32_t material = BenchUiMaterialOf(i);
             if (material != current)
-                m_passes->Use(material);
+                m_peer.Passes()->Use(material);
             current = material;
             SendTransform(material, BenchUiTransform(i));
             GLintptr indices = 0;
@@ -258,10 +220,7 @@ public:
         gl.Finish();
     }
 
-    std::vector<uint8_t> Pixels() {
-        m_context->MakeCurrent();
-        return BenchReadGlPixels(m_context->Gl(), BENCH_UI_SIZE);
-    }
+    std::vector<uint8_t> Pixels() { return m_peer.Pixels(); }
 
 private:
     // The world and world-view-projection rows of the quad's transform.
@@ -269,8 +228,8 @@ private:
         Matrix world, worldViewProjection;
         MathMatrixFrom3x4(&world, transform);
         MathMatrixMultiply(&worldViewProjection, world, DxUiGetViewProjection());
-        m_passes->SendMatrix(material, DX_CONST_WORLD, world);
-        m_passes->SendMatrix(material, DX_CONST_WORLD_VIEW_PROJ, worldViewProjection);
+        m_peer.Passes()->SendMatrix(material, DX_CONST_WORLD, world);
+        m_peer.Passes()->SendMatrix(material, DX_CONST_WORLD_VIEW_PROJ, worldViewProjection);
     }
 
     // The vertices and indices into the stream buffer after the last
@@ -291,64 +250,24 @@ private:
         memcpy(mapped + indexAt, kBenchUiIndices, sizeof(kBenchUiIndices));
         gl.UnmapNamedBuffer(m_stream);
         m_streamUsed = offset + bytes;
-        gl.VertexArrayVertexBuffer(m_vertexArray, 0, m_stream, GLintptr(offset), sizeof(BenchUiVertex));
+        gl.VertexArrayVertexBuffer(m_peer.VertexArray(), 0, m_stream, GLintptr(offset), sizeof(BenchUiVertex));
         *indices = GLintptr(offset + indexAt);
     }
 
-    std::unique_ptr<ID3d9GlContext> m_context;
-    std::unique_ptr<CBenchGlPasses> m_passes;
-    SBenchGlTarget m_target;
+    CBenchGlPeer m_peer;
     GLuint m_stream = 0;
     size_t m_streamUsed = 0;
-    GLuint m_vertexArray = 0;
     bool m_ready = false;
 };
 
-// The direct side made of what the interface's device holds after a draw
-// of each material, which match once both have drawn a frame; null with
-// the run skipped when either fails.
-std::unique_ptr<CBenchUiGl> BenchUiDirect(benchmark::State& state, CBenchUiKit& kit) {
-    std::vector<SBenchGlPass> passes;
-    if (!kit.Ready() || !kit.Capture(&passes)) {
-        state.SkipWithError("no surfaceless OpenGL 4.5 device, or a material drew nothing");
-        return nullptr;
-    }
-    auto direct = std::make_unique<CBenchUiGl>(passes);
-    if (!direct->Ready()) {
-        state.SkipWithError("the captured shaders did not link");
-        return nullptr;
-    }
-    kit.Frame();
-    direct->Frame();
-    if (kit.Pixels() != direct->Pixels()) {
-        state.SkipWithError("the two sides drew different pictures");
-        return nullptr;
-    }
-    return direct;
-}
-
 // One side alone: the interface, or direct GL.
 void BM_DxUiOneSide(benchmark::State& state) {
-    CBenchUiKit kit;
-    const std::unique_ptr<CBenchUiGl> direct = BenchUiDirect(state, kit);
-    if (!direct)
-        return;
-    const bool ours = state.range(0) != 0;
-    for (auto _ : state) {
-        if (ours)
-            kit.Frame();
-        else
-            direct->Frame();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_UI_QUADS);
+    BenchDxOneSide<CBenchUiKit, CBenchUiGl>(state, BENCH_UI_QUADS);
 }
 
 // Both in the same loop, alternating.
 void BM_DxUiRatio(benchmark::State& state) {
-    CBenchUiKit kit;
-    const std::unique_ptr<CBenchUiGl> direct = BenchUiDirect(state, kit);
-    if (direct)
-        BenchRatioLoop(state, [&] { kit.Frame(); }, [&] { direct->Frame(); });
+    BenchDxRatio<CBenchUiKit, CBenchUiGl>(state);
 }
 
 BENCHMARK(BM_DxUiOneSide)->ArgName("ui")->Arg(1)->Arg(0)->MinTime(BENCH_UI_MIN_SECONDS)->Unit(benchmark::kMillisecond);
