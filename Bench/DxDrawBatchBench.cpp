@@ -57,7 +57,10 @@ const BenchBatchVertex kBenchBatchQuad[4] = {{-0.5f, -0.5f, 0, 0xFF00FF00, 0, 1}
                                              {-0.5f, 0.5f, 0, 0xFF00FF00, 0, 0}};
 const uint16_t kBenchBatchIndices[6] = {0, 2, 1, 0, 3, 2};  // clockwise on the screen
 constexpr uint32_t kBenchBatchFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
-constexpr uint32_t kBenchBatchTint = 0x30463360;  // the opaque pack's tint constant
+// The tokens of the global constants the opaque pack's effect reads (tint,
+// depth push); an unset one logs an error at every draw.
+constexpr uint32_t kBenchBatchTint = 0x30463360;
+constexpr uint32_t kBenchBatchDepthPush = 0x32FBB62A;
 constexpr D3DCOLOR kBenchBatchClear = 0xFF0000FF;
 
 // Model i's transform: a quad of 0.6 pixels around the centre of a pixel
@@ -203,7 +206,9 @@ public:
         m_dx.Clear(kBenchBatchClear);
         DxDrawResetState(&m_dx.Context());
         const float white[4] = {1, 1, 1, 1};
+        const float zero[4] = {};
         DxSetGlobalConstant(kBenchBatchTint, white);
+        DxSetGlobalConstant(kBenchBatchDepthPush, zero);
         for (uint32_t transform = 0; transform < GR_TRANSFORMS; ++transform)
             GrTransLoadIdentity(transform);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -1}, {0, 0, 0}, {0, 1, 0});
