@@ -159,9 +159,8 @@ public:
     std::vector<uint8_t> Pixels() { return m_dx.Pixels(); }
 
 private:
-
-    // The registers the kit's vertex shader of the material takes its
-    // transforms in.
+    // What the kit holds after the material's draw, with the registers its
+    // vertex shader takes the transforms in.
     bool CapturePass(uint32_t material, SBenchGlPass* pass) {
         return BenchCaptureGlPass(static_cast<CD3d9GlDevice*>(m_dx.Context().device), pass) &&
                DxShaderSelectVertexShader(&m_dx.Context(), m_shaderIds[material], kBenchUiMaterials[material].token, 0,
