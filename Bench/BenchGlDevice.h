@@ -4,10 +4,10 @@
 
 #include "Kits/D3d9/D3d9.h"
 
-// The Direct3D object and a 64 x 64 windowed device with an automatic
+// The Direct3D object and a size x size windowed device with an automatic
 // depth-stencil buffer of depth (none for D3DFMT_UNKNOWN); *device stays
 // null when the backend gives none.
-inline void BenchCreateGlDevice(D3DFORMAT depth, IDirect3D9** d3d, IDirect3DDevice9** device) {
+inline void BenchCreateGlDevice(D3DFORMAT depth, IDirect3D9** d3d, IDirect3DDevice9** device, uint32_t size = 64) {
     const ED3dBackend previous = D3dSelectedBackend();
     D3dSelectBackend(D3D_BACKEND_GL_SURFACELESS);
     *d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -16,8 +16,8 @@ inline void BenchCreateGlDevice(D3DFORMAT depth, IDirect3D9** d3d, IDirect3DDevi
     if (!*d3d)
         return;
     D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
+    parameters.BackBufferWidth = size;
+    parameters.BackBufferHeight = size;
     parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = true;
