@@ -3,6 +3,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevSortQuick.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 
@@ -10,14 +11,7 @@
 
 namespace {
 
-enum : uint32_t { GR_SORT_STACK = 32 };
-
 const uint32_t s_sortType[GR_SORTS] = {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 0, 2, 2, 2, 2};
-
-struct GrSortRange {
-    uint32_t first;
-    uint32_t last;  // inclusive
-};
 
 // -1, 0 or 1 as a sorts before, with or after b.
 template <class T>
@@ -57,51 +51,6 @@ int GrSortCompareBackToFront(const GrSubmodel& a, const GrSubmodel& b) {
     if (int c = GrSortCompareStateKeys(a, b))
         return c;
     return GrSortOrder(a.userFlags, b.userFlags);
-}
-
-// Puts the middle element first as pivot and partitions [first, last]
-// around it; answers the pivot's final place.
-template <class After>
-uint32_t GrSortPartition(GrSubmodel** items, uint32_t first, uint32_t last, After after) {
-    std::swap(items[first], items[first + (last - first) / 2]);
-    const GrSubmodel& pivot = *items[first];
-    uint32_t left = first + 1;
-    uint32_t right = last;
-    for (;;) {
-        while (left <= right && !after(*items[left], pivot))
-            ++left;
-        while (left <= right && !after(pivot, *items[right]))
-            --right;
-        if (left > right)
-            break;
-        std::swap(items[left++], items[right--]);
-    }
-    std::swap(items[first], items[right]);
-    return right;
-}
-
-template <class After>
-void GrSortQuick(GrSubmodel** items, uint32_t count, After after) {
-    if (count < 2)
-        return;
-    GrSortRange stack[GR_SORT_STACK];
-    uint32_t depth = 0;
-    GrSortRange range = {0, count - 1};
-    for (;;) {
-        while (range.first < range.last) {
-            const uint32_t pivot = GrSortPartition(items, range.first, range.last, after);
-            // The larger part waits; the smaller one goes on, so the stack
-            // holds at most log2(count) ranges.
-            const GrSortRange lower = {range.first, pivot == range.first ? pivot : pivot - 1};
-            const GrSortRange upper = {pivot + 1, range.last};
-            const bool lowerLarger = pivot - range.first > range.last - pivot;
-            stack[depth++] = lowerLarger ? lower : upper;
-            range = lowerLarger ? upper : lower;
-        }
-        if (!depth)
-            return;
-        range = stack[--depth];
-    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevSortQuick.h"
 
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/AssertCatcher.h"
@@ -120,6 +121,20 @@ TEST(GrDevSortTest, ManyEqualRecordsSortWithoutOverrunningTheRangeStack) {
     std::vector<GrSubmodel*> items = records.Pointers();
     GrDevSortSubmodels(items.data(), uint32_t(items.size()), GR_SORT_TYPE_STATE);
     EXPECT_TRUE(std::is_partitioned(items.begin(), items.end(), [](const GrSubmodel* r) { return r->shaderId == 0; }));
+}
+
+// Equal keys split evenly: n log n comparisons, not n squared.
+TEST(GrDevSortTest, EqualKeysTakeNLogNComparisons) {
+    std::vector<int> keys(4096, 7);
+    std::vector<int*> items;
+    for (int& key : keys)
+        items.push_back(&key);
+    uint64_t comparisons = 0;
+    GrSortQuick(items.data(), uint32_t(items.size()), [&](int a, int b) {
+        ++comparisons;
+        return a > b;
+    });
+    EXPECT_LT(comparisons, 4096u * 12u * 4u);
 }
 
 TEST(GrDevSortTest, AnUnsortedGroupWithItemsIsAssertedAndLeftAsItIs) {
