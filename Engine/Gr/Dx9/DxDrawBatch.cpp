@@ -339,7 +339,9 @@ uint32_t DxDrawBatch(DxContext* context, const GrCmdDrawBatch& cmd) {
         return GR_RESULT_DRIVER_ERROR;
     CTelemetryZone zone("DxDrawBatch");
     s_dxDrawStats = {};
+    context->drawInBatch = true;
     DxDrawPassLoop(context);
+    context->drawInBatch = false;
     DxDrawEndBatch(context);
     return context->driverError ? GR_RESULT_DRIVER_ERROR : GR_RESULT_OK;
 }
