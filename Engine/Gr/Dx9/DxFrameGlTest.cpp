@@ -106,6 +106,7 @@ protected:
         GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
         GrBuildReleaseCachedTextures();
         GrDevFlush();
+        DxDevReleaseTargetSurfaces(&m_context);  // held from a target change until a present
         DxBufferDestroyAll(&m_context);
         DdiSetDriver(m_savedDriver);
     }
@@ -124,8 +125,7 @@ protected:
     CIGrMaterial* Blended(uint32_t argb, uint32_t sortOrder) {
         return Keep(GrMaterialCreateFromTexture(Texture(argb), 0, 0, sortOrder));
     }
-    // A model of the geometry in the scene, scaled and moved in the plane
-    // z = depth.
+    // A model of the geometry in the scene, scaled, then moved to at.
     CIGrModel* Add(CIGrGeometry* geometry, CIGrMaterial* material, Vec3 at, Vec3 scale) {
         CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
         EXPECT_NE(model, nullptr);
@@ -153,10 +153,6 @@ protected:
         AddQuad(Blended(0x800000FF, 14), {0, -1.1f, -0.3f}, {5.6f, 0.4f, 1});
         return copy;
     }
-    void ClearBlue() {
-        const uint32_t blue = kFrameGlBlue;
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &blue);
-    }
     // An application dynamic set holding the quad; its vertices are in
     // world space.
     CIGrModel* AddDynamicQuad(CIGrMaterial* material, Vec3 at, Vec3 scale) {
@@ -176,7 +172,8 @@ protected:
     // Clears the back buffer to dark blue and renders the camera with the
     // copy target.
     std::string RenderCamera(CIGrTexture* copy) {
-        ClearBlue();
+        const uint32_t blue = kFrameGlBlue;
+        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &blue);
         GrDevRenderCameraTargets(m_camera, nullptr, copy, nullptr, nullptr, 0);
         GrDevFlush();
         return Rgb();
