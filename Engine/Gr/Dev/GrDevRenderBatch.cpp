@@ -77,8 +77,7 @@ Vec4 GrEmitSphere(const GrSubmodel& submodel) {
 
 uint64_t GrEmitLightKey(const GrEmitState& state, const GrSubmodel& submodel, uint32_t shaderFlags,
                         bool backToFront) {
-    if (!(shaderFlags & GR_SHADER_FLAG_LIT) ||
-        (state.flags & GR_RENDER_UNLIT_MASK))
+    if (!(shaderFlags & GR_SHADER_FLAG_LIT) || (state.flags & GR_RENDER_UNLIT_MASK))
         return 0;
     if (backToFront || (state.flags & GR_RENDER_OWN_LIGHTS))
         return GrLightGetMask(GrEmitSphere(submodel));
