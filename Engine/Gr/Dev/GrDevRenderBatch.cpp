@@ -1,9 +1,11 @@
 // Emitting chained sort groups as one draw batch: a shader record when the
 // shader changes, a texture record when the collage changes, and one item
 // record per submodel, with the pass shader's material key and the light
-// and wind keys chosen here.
+// and wind keys chosen here. Under a debug mode the debug material's
+// shader, collage and flags stand in for the submodel's own.
 
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Dev/GrDevDebug.h"
 #include "Engine/Gr/Dev/GrDevRenderInt.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
@@ -45,17 +47,26 @@ uint32_t GrEmitQueueOf(const CIGrDevice& device, const GrCmd* cmd) {
     return GR_QUEUE_MAIN;
 }
 
-void GrEmitStateRecords(CIGrDevice& device, GrEmitState* state, const GrSubmodel& submodel) {
-    if (submodel.shaderId != state->shaderId) {
+// The shader, collage and flags the submodel draws with: its own, or the
+// debug material's.
+GrDevDebugDraw GrEmitDrawValues(const GrSubmodel& submodel) {
+    GrDevDebugDraw draw = {submodel.shaderId, GrSubmodelGetShaderFlags(submodel.renderData), submodel.collageId,
+                           GrSubmodelGetMaterialFlags(submodel.renderData)};
+    GrDevGetDebugMaterial(submodel.type, &draw);
+    return draw;
+}
+
+void GrEmitStateRecords(CIGrDevice& device, GrEmitState* state, const GrDevDebugDraw& draw) {
+    if (draw.shaderId != state->shaderId) {
         auto* shader = GrDevRecord<GrCmdBatchShader>(device, state->queue, GR_CMD_BATCH_SHADER);
-        shader->shaderId = submodel.shaderId;
-        shader->shaderFlags = GrSubmodelGetShaderFlags(submodel.renderData);
-        state->shaderId = submodel.shaderId;
+        shader->shaderId = draw.shaderId;
+        shader->shaderFlags = draw.shaderFlags;
+        state->shaderId = draw.shaderId;
     }
-    if (submodel.collageId != state->collageId) {
+    if (draw.collageId != state->collageId) {
         auto* texture = GrDevRecord<GrCmdBatchTexture>(device, state->queue, GR_CMD_BATCH_TEXTURE);
-        texture->collageId = submodel.collageId;
-        state->collageId = submodel.collageId;
+        texture->collageId = draw.collageId;
+        state->collageId = draw.collageId;
     }
 }
 
@@ -64,17 +75,17 @@ Vec4 GrEmitSphere(const GrSubmodel& submodel) {
     return {centre.x, centre.y, centre.z, submodel.bound.m_sphereRadius};
 }
 
-uint64_t GrEmitLightKey(const GrEmitState& state, const GrSubmodel& submodel, bool backToFront) {
-    if (!(GrSubmodelGetShaderFlags(submodel.renderData) & GR_SHADER_FLAG_LIT) ||
-        (state.flags & GR_RENDER_UNLIT_MASK))
+uint64_t GrEmitLightKey(const GrEmitState& state, const GrSubmodel& submodel, uint32_t shaderFlags,
+                        bool backToFront) {
+    if (!(shaderFlags & GR_SHADER_FLAG_LIT) || (state.flags & GR_RENDER_UNLIT_MASK))
         return 0;
     if (backToFront || (state.flags & GR_RENDER_OWN_LIGHTS))
         return GrLightGetMask(GrEmitSphere(submodel));
     return state.globalLightKey;
 }
 
-uint64_t GrEmitWindKey(const GrSubmodel& submodel) {
-    if (!(GrSubmodelGetMaterialFlags(submodel.renderData) & GR_ITEM_FLAG_WIND))
+uint64_t GrEmitWindKey(const GrSubmodel& submodel, uint32_t materialFlags) {
+    if (!(materialFlags & GR_ITEM_FLAG_WIND))
         return 0;
     return GrWindGetMask(GrEmitSphere(submodel));
 }
@@ -95,8 +106,8 @@ void GrEmitPasses(GrSubmodel* submodel, uint32_t sortGroup, GrCmdBatchItem* item
     item->endPass = item->firstPass ? GR_BATCH_ALL_PASSES : 1;
 }
 
-void GrEmitItemRecord(CIGrDevice& device, const GrEmitState& state, GrSubmodel* submodel, uint64_t lightKey,
-                      uint64_t windKey) {
+void GrEmitItemRecord(CIGrDevice& device, const GrEmitState& state, GrSubmodel* submodel,
+                      const GrDevDebugDraw& draw, uint64_t lightKey, uint64_t windKey) {
     const bool geoset = submodel->type == DDI_ID_GEOSET;
     auto* item = GrDevRecord<GrCmdBatchItem>(device, state.queue,
                                              geoset ? GR_CMD_BATCH_DRAW_B : GR_CMD_BATCH_DRAW_A);
@@ -106,7 +117,7 @@ void GrEmitItemRecord(CIGrDevice& device, const GrEmitState& state, GrSubmodel* 
     item->geometryId = submodel->geometryId;
     item->vertexDataId = geoset ? submodel->bufferId : -1;
     item->frustumId = submodel->viewId;
-    item->itemFlags = GrSubmodelGetMaterialFlags(renderData);
+    item->itemFlags = draw.materialFlags;
     GrSubmodelGetColor(renderData, item->colour);
     item->groupValue = state.groupValue;
     GrEmitSplit(lightKey, item->lightMask);
@@ -128,17 +139,18 @@ void GrEmitItem(CIGrDevice& device, GrEmitState* state, GrSubmodel* submodel, ui
         ASSERT_ALWAYS("!\"Unhandled geometry type!\"");
         return;
     }
-    GrEmitStateRecords(device, state, *submodel);
+    const GrDevDebugDraw draw = GrEmitDrawValues(*submodel);
+    GrEmitStateRecords(device, state, draw);
     const bool backToFront = GrDevGetSortType(group) == GR_SORT_TYPE_BACK_TO_FRONT;
     const uint32_t sortGroup = GrSubmodelGetSortOrder(submodel->renderData);
     if (sortGroup != state->sortGroup || backToFront)
         ++state->groupValue;
     state->sortGroup = sortGroup;
-    const uint64_t lightKey = GrEmitLightKey(*state, *submodel, backToFront);
-    const uint64_t windKey = GrEmitWindKey(*submodel);
+    const uint64_t lightKey = GrEmitLightKey(*state, *submodel, draw.shaderFlags, backToFront);
+    const uint64_t windKey = GrEmitWindKey(*submodel, draw.materialFlags);
     GrSubmodelSetLightMask(submodel->renderData, lightKey);
     GrSubmodelSetWindMask(submodel->renderData, windKey);
-    GrEmitItemRecord(device, *state, submodel, lightKey, windKey);
+    GrEmitItemRecord(device, *state, submodel, draw, lightKey, windKey);
 }
 
 void GrEmitSwitch(CIGrDevice& device, uint32_t type, uint32_t value) {

@@ -1,6 +1,8 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 
+#include "Engine/Gr/Dev/GrDevDebug.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrLightTestUtil.h"
@@ -410,6 +412,55 @@ TEST_F(GrDevRenderTest, RenderingSortsTheGroupsUnlessTold) {
     EXPECT_EQ(shaders, (std::vector<int32_t>{9, 2}));
     Render(0);
     EXPECT_EQ(GrDevGetSortGroups()[1][0]->shaderId, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A set that answers fixed values for each kind: shader 70 + kind, flags
+// 0x4000 | kind, collage 80 + kind, material flags 0x100 + kind.
+class CGrRenderTestDebugSet final : public CIGrDebug {
+public:
+    CGrRenderTestDebugSet() : CIGrDebug(0, 1) {}
+    void GetDebugMaterial(uint32_t kind, int32_t* shaderId, uint32_t* shaderFlags, int32_t* collageId,
+                          uint32_t* materialFlags) const override {
+        *shaderId = int32_t(70 + kind);
+        *shaderFlags = 0x4000 | kind;
+        *collageId = int32_t(80 + kind);
+        *materialFlags = 0x100 + kind;
+    }
+};
+
+// Under a debug mode geosets draw with the primary set's material and
+// dynamic sets with the secondary's; without sets their own.
+TEST_F(GrDevRenderTest, DebugSetsReplaceTheShaderCollageAndFlags) {
+    Add(1, 1, 5, 8);
+    Add(1, 1, 5, 8)->type = DDI_ID_DYNASET;
+    for (CIGrDebug*& set : m_device->m_debugSets) {
+        set = new CGrRenderTestDebugSet;
+        set->IncRef();
+    }
+    Render(GR_RENDER_NO_SORT);
+    GrDevReleaseDebugSets(*m_device);
+    Render(GR_RENDER_NO_SORT);
+
+    std::vector<std::vector<int64_t>> drawn;
+    for (const GrTestRecord& batch : Batches()) {
+        std::vector<int64_t> values;
+        for (const GrTestRecord& record : GrRenderTestBody(batch)) {
+            if (record.type == GR_CMD_BATCH_SHADER)
+                values.insert(values.end(), {record.As<GrCmdBatchShader>().shaderId,
+                                             record.As<GrCmdBatchShader>().shaderFlags});
+            else if (record.type == GR_CMD_BATCH_TEXTURE)
+                values.push_back(record.As<GrCmdBatchTexture>().collageId);
+            else
+                values.push_back(record.As<GrCmdBatchItem>().itemFlags);
+        }
+        drawn.push_back(values);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::vector<int64_t>>{{70, 0x4000, 80, 0x100, 71, 0x4001, 81, 0x101},
+                                                         {5, 0, 8, 0, 0}}));
 }
 
 }  // namespace

@@ -535,8 +535,10 @@ void DxBufferEndFrame(DxContext* context) {
 }
 
 void DxBufferDestroyAll(DxContext* context) {
+    // The drawing batch's entries point into the buffers.
+    ASSERTMSG(!context->drawInBatch, "!context->drawInBatch");
     DxBufferAllocator* allocator = context->bufferAllocator;
-    if (!allocator)
+    if (!allocator || context->drawInBatch)
         return;
     while (DxBuffer* buffer = allocator->buffers.Head())
         DxBufferDestroy(allocator, buffer);

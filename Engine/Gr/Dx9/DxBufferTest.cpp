@@ -533,3 +533,17 @@ TEST_F(DxBufferTest, FrameEndRunsWithThePresent) {
     DxDevSetHook(DX_HOOK_FRAME_END_BUFFERS, frameEnd);
     EXPECT_EQ(frameEnd, &DxBufferEndFrame);
 }
+
+// A drawing batch's entries point into the pools: releasing them then is
+// asserted and leaves them; after the batch they go.
+TEST_F(DxBufferTest, PoolsStayWhileABatchDraws) {
+    Upload(Static(4, 8));
+    m_context.drawInBatch = true;
+    CAssertCatcher asserts;
+    DxBufferDestroyAll(&m_context);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!context->drawInBatch"});
+    EXPECT_NE(m_context.bufferAllocator, nullptr);
+    m_context.drawInBatch = false;
+    DxBufferDestroyAll(&m_context);
+    EXPECT_EQ(m_context.bufferAllocator, nullptr);
+}

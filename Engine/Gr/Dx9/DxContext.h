@@ -146,6 +146,7 @@ struct DxContext {
     bool devLost = false;  // lost, or its creation or reset failed
     bool inScene = false;
     bool driverError = false;  // a call answered D3DERR_DRIVERINTERNALERROR; reported at present
+    bool drawInBatch = false;  // a draw batch is drawing: the buffer pools must stay
     D3DDISPLAYMODE displayMode{};  // after every creation and reset; its format is the back buffer's
     D3DSURFACE_DESC backBufferDesc{};  // back buffer 0 after the last successful change
     IDirect3DSurface9* backBuffer = nullptr;    // fetched on demand, released at every present

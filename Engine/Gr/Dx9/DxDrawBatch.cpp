@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxShaderObject.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
@@ -318,6 +319,7 @@ void DxDrawEndBatch(DxContext* context) {
     GrPerfAddCounter(GR_COUNTER_DRAW_CALLS, s_dxDrawStats.drawCalls);
     GrPerfAddCounter(GR_COUNTER_TEXTURE_BINDS_PASS0, s_dxDrawStats.firstPassTextureBinds);
     GrPerfAddCounter(GR_COUNTER_TEXTURE_BINDS, s_dxDrawStats.textureBinds);
+    GrDevAddFrameFlags(s_dxDrawStats.stencilFlags);
 }
 
 }  // namespace
@@ -339,7 +341,9 @@ uint32_t DxDrawBatch(DxContext* context, const GrCmdDrawBatch& cmd) {
         return GR_RESULT_DRIVER_ERROR;
     CTelemetryZone zone("DxDrawBatch");
     s_dxDrawStats = {};
+    context->drawInBatch = true;
     DxDrawPassLoop(context);
+    context->drawInBatch = false;
     DxDrawEndBatch(context);
     return context->driverError ? GR_RESULT_DRIVER_ERROR : GR_RESULT_OK;
 }

@@ -23,7 +23,6 @@ const DxDrawGlVertex kDrawGlQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, 0, 1},
                                        {-0.5f, 0.5f, 0.5f, 0xFF00FF00, 0, 0}};
 const uint16_t kDrawGlIndices[6] = {0, 2, 1, 0, 3, 2};  // clockwise on the screen
 constexpr uint32_t kDrawGlFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
-constexpr uint32_t kDrawGlTint = 0x30463360;
 
 class DxDrawBatchGlTest : public CDxGlTestContext {
 protected:
@@ -31,11 +30,7 @@ protected:
         CDxGlTestContext::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DxDrawResetState(&m_context);
-        const float white[4] = {1, 1, 1, 1};
-        DxSetGlobalConstant(kDrawGlTint, white);
-        for (uint32_t transform = 0; transform < GR_TRANSFORMS; ++transform)
-            GrTransLoadIdentity(transform);
+        DxDrawTestBeginGl(&m_context);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -1}, {0, 0, 0}, {0, 1, 0});
         GrTransFrustum(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 1, 100);  // the far face
         m_frustum = GrTransGetFrustum()->DdiId();

@@ -404,6 +404,19 @@ TEST_F(DxDrawBatchTest, PixelConstantsOfThePassGetTheirBuiltInValues) {
     EXPECT_EQ(DxDrawGetStats().stencilFlags, 51u);
 }
 
+// The stencil flags of a batch's items reach the device's frame flags.
+TEST_F(DxDrawBatchTest, TheBatchsStencilFlagsGoToTheFrameFlags) {
+    const int32_t shader = Shader(DxTestPasses({0}, {}, {}));
+    CDxTestBatch batch;
+    batch.Shader(shader);
+    batch.Geoset(Geoset(), m_frustum, m_model).stencilFlags = 0x41;
+    batch.Geoset(Geoset(), m_frustum, m_model).stencilFlags = 0x02;
+    GrDevClearFrameFlags();
+    ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+    EXPECT_EQ(DxDrawGetStats().stencilFlags, 0x43u);
+    EXPECT_EQ(GrDevGetFrameFlags(), 0x43u);
+}
+
 // ---- Instancing ----
 
 class DxDrawInstanceTest : public DxDrawBatchTest {

@@ -19,6 +19,16 @@
 #include <string>
 #include <vector>
 
+// How the GL draw tests start: the selected draw state reset, the tint
+// constant white and every transform the identity.
+inline void DxDrawTestBeginGl(DxContext* context) {
+    DxDrawResetState(context);
+    const float white[4] = {1, 1, 1, 1};
+    DxSetGlobalConstant(0x30463360, white);  // the tint
+    for (uint32_t transform = 0; transform < GR_TRANSFORMS; ++transform)
+        GrTransLoadIdentity(transform);
+}
+
 // The records of one batch, 8-byte aligned, header first.
 class CDxTestBatch {
 public:

@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/Dx9/DxHud.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxStateInt.h"
@@ -201,7 +202,7 @@ void DxDevDrawHud(DxContext* context) {
         return;
     DxHudSetFixedBlendMode(context);
     DxHudDraw(context->hud, context->device);
-    context->vertexCode = 0;  // the next draw binds its declaration again
+    DxInvalidateVertexDecl(context);
 }
 
 void DxHudNextPage(DxHud* hud, bool backwards) {
