@@ -5,24 +5,13 @@
 
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlQuadTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Tests/TestPicture.h"
 
 namespace {
-
-struct DxDrawGlVertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
-const DxDrawGlVertex kDrawGlQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, 0, 1},
-                                       {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1, 1},
-                                       {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1, 0},
-                                       {-0.5f, 0.5f, 0.5f, 0xFF00FF00, 0, 0}};
-const uint16_t kDrawGlIndices[6] = {0, 2, 1, 0, 3, 2};  // clockwise on the screen
-constexpr uint32_t kDrawGlFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
 
 class DxDrawBatchGlTest : public CDxGlTestContext {
 protected:
@@ -36,7 +25,7 @@ protected:
         m_frustum = GrTransGetFrustum()->DdiId();
         m_texture = GrBuildColorTexture(0xFFFF8000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
         m_material = GrMaterialCreateOpaque(m_texture, 0, 0);
-        m_geoset = GrGeoCreate(4, kDrawGlFormat, kDrawGlQuad, 6, kDrawGlIndices, GR_GEOSET_MEM_CATEGORY,
+        m_geoset = GrGeoCreate(4, kDxGlQuadFormat, kDxGlQuad, 6, kDxGlQuadIndices, GR_GEOSET_MEM_CATEGORY,
                                MEM_ARENA_DEFAULT);
         CIGrGeometry* geometry = m_geoset;
         m_model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);

@@ -5,6 +5,7 @@
 // material colour (0.5, 1, 1), the tint white, the frustum's near and far 1
 // and 4 and the stencil flags 0x40.
 
+#include "Engine/Gr/Dx9/DxGlQuadTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxUi.h"
@@ -19,22 +20,11 @@
 
 namespace {
 
-struct DxUiGlVertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
-const DxUiGlVertex kUiGlQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, 0, 1},
-                                   {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1, 1},
-                                   {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1, 0},
-                                   {-0.5f, 0.5f, 0.5f, 0xFF00FF00, 0, 0}};
 // The quad with texture coordinates from -0.5 to 1.5.
-const DxUiGlVertex kUiGlWideQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, -0.5f, 1.5f},
-                                       {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1.5f, 1.5f},
-                                       {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1.5f, -0.5f},
-                                       {-0.5f, 0.5f, 0.5f, 0xFF00FF00, -0.5f, -0.5f}};
-const uint16_t kUiGlIndices[6] = {0, 2, 1, 0, 3, 2};  // clockwise on the screen
-constexpr uint32_t kUiGlFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
+const DxGlQuadVertex kUiGlWideQuad[4] = {{-0.5f, -0.5f, 0.5f, 0xFF00FF00, -0.5f, 1.5f},
+                                         {0.5f, -0.5f, 0.5f, 0xFF00FF00, 1.5f, 1.5f},
+                                         {0.5f, 0.5f, 0.5f, 0xFF00FF00, 1.5f, -0.5f},
+                                         {-0.5f, 0.5f, 0.5f, 0xFF00FF00, -0.5f, -0.5f}};
 constexpr uint32_t kUiGlTint = 0x30463360;
 constexpr uint32_t kUiGlFill = 0x31F2C092;
 constexpr uint32_t kUiGlHalfDim = 4;  // texels of each half of a two-colour texture
@@ -85,15 +75,15 @@ protected:
     }
 
     // Clears to blue and draws the quad with the material's effect and texture.
-    void Draw(CIGrMaterial* material, uint64_t token, CIGrTexture* texture, const DxUiGlVertex* quad) {
+    void Draw(CIGrMaterial* material, uint64_t token, CIGrTexture* texture, const DxGlQuadVertex* quad) {
         m_materials.push_back(material);
         GrMaterialDrawInfo info;
         GrMaterialGetDrawInfo(material, &info);
         ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1, 0), D3D_OK);
         Transform transform;
         MathTransformIdentity(&transform);
-        DxDdiGet()->DrawUi(info.shaderId, token, GrCollageGet(1, &texture), transform, kUiGlFormat, 4, quad, 6,
-                           kUiGlIndices, 0);
+        DxDdiGet()->DrawUi(info.shaderId, token, GrCollageGet(1, &texture), transform, kDxGlQuadFormat, 4, quad, 6,
+                           kDxGlQuadIndices, 0);
     }
     CIGrTexture* m_textures[DX_UI_GL_TEXTURES] = {};
     std::vector<CIGrMaterial*> m_materials;
@@ -114,7 +104,7 @@ TEST_F(DxUiGlTest, BuiltInPacksDrawTheirEffects) {
         uint64_t token;
         const char* picture;
         EDxUiGlTexture texture = DX_UI_GL_ORANGE;
-        const DxUiGlVertex* quad = kUiGlQuad;
+        const DxGlQuadVertex* quad = kDxGlQuad;
     };
     const Case cases[] = {
         {false, 0, 0x2CC22, "DxUiPlain"},
