@@ -8,9 +8,12 @@
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Kits/D3d9/D3d9.h"
+#include "Kits/D3d9/D3d9ShaderProgram.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -251,6 +254,57 @@ TEST(GrLightVolPacks, RawzPixelShadersHaveAFewMoreInstructions) {
             const int more = int(b.instructionCount) - int(a.instructionCount);
             EXPECT_EQ(pixel ? more >= 2 && more <= 4 : more == 0, true) << kind << " shader " << i;
         }
+    }
+}
+
+// The pixel shader of an effect of a kind's pack in the caps' table.
+SD3dShaderProgram LightVolPixelProgram(uint32_t caps, unsigned kind, unsigned effect) {
+    const CLightVolPackFile pack(GrLightVolGetPack(caps, kind));
+    SD3dShaderProgram program;
+    if (!pack.m_dx9)
+        return program;
+    const AmatDx9Effect& e = LightVolEffect(*pack.m_dx9, effect);
+    const LightVolWords tokens = LightVolArray(AmatRecords(pack.m_dx9->shaders)[e.pixelShader].shader);
+    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &program), D3D_OK);
+    return program;
+}
+
+// The point light's subtracting shader over one pixel: the normal (0, 0, 1)
+// with specular 0.5, the world rows the identity so that the pixel lies at
+// (u, v, depth), the light 2 above the screen plane with radius 4. Both
+// tables read the same depth, one from red, the other from RAWZ bytes.
+TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
+    const float depth = 128 / 256.0f + 64 / 65536.0f + 32 / 16777216.0f;
+    const struct {
+        uint32_t caps;
+        float depthSample[4];
+    } cases[] = {
+        {0, {depth, 0, 0, 0}},
+        {LIGHT_VOL_CAP_RAWZ, {64 / 255.0f, 32 / 255.0f, 0, 128 / 255.0f}},
+    };
+    for (const auto& c : cases) {
+        STestPixelRun pixel;
+        const float v0[4] = {0.5f, 1.0f, 0, 2};  // (0.25, 0.5) on the screen
+        std::copy(v0, v0 + 4, pixel.inputs[0]);
+        float (*f)[4] = pixel.constants.f;
+        const float constants[8][4] = {
+            {0.25f, 4, 0.0078125f, 128}, {1, 1, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+            {0, 0, 1, 0},                {0, 0, 0, 1}, {0.25f, 0.5f, 2, 0.25f}, {1, 0.5f, 0.25f, 0},
+        };
+        for (int i = 0; i < 8; ++i)
+            std::copy(constants[i], constants[i] + 4, f[i]);
+        pixel.sampler = [&c](const STestShaderSample& sample, float value[4]) {
+            EXPECT_FLOAT_EQ(sample.coord[0], 0.25f);
+            EXPECT_FLOAT_EQ(sample.coord[1], 0.5f);
+            const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
+            const float* from = sample.sampler == 0 ? normal : c.depthSample;
+            std::copy(from, from + 4, value);
+        };
+        ASSERT_TRUE(TestShaderRunPixel(LightVolPixelProgram(c.caps, GR_LIGHT_VOL_POINT, 2), &pixel)) << c.caps;
+        const float light = (1 + 0.5f * 0.25f) * (1 - (2 - depth) * 0.25f);
+        const float expected[4] = {light, light * 0.5f, light * 0.25f, 0};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << c.caps << " " << i;
     }
 }
 
