@@ -1,0 +1,461 @@
+// The light buffer's packs read back with the textures, samplers, constants,
+// blending and pass flags of each effect; its materials resolve valid on the
+// recording backend from the table the device's depth format chooses.
+
+#include "Engine/Gr/GrLightVol.h"
+
+#include "Engine/Gr/GrMaterialInt.h"
+#include "Engine/Gr/GrMaterialPack.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Kits/D3d9/D3d9.h"
+#include "Kits/D3d9/D3d9ShaderProgram.h"
+#include "Tests/TestShaderInterp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using LightVolWords = std::vector<uint32_t>;
+
+constexpr uint32_t LIGHT_VOL_CAP_RAWZ = 0x10;
+
+LightVolWords LightVolArray(const NPackFile::TPackArray<uint32_t>& array) {
+    LightVolWords words;
+    for (unsigned i = 0; i < array.Count(); ++i)
+        words.push_back(AmatArrayWord(array, i));
+    return words;
+}
+
+// Render-state blocks: two mask words, then the values in state order.
+const LightVolWords LIGHT_VOL_ADDITIVE = {(1u << 20) | (1u << 27), 0, 2, 1};
+const LightVolWords LIGHT_VOL_MULTIPLY = {(1u << 19) | (1u << 20) | (1u << 27), 0, 9, 3, 1};
+const LightVolWords LIGHT_VOL_NO_BLEND = {};
+
+// Sampler-state blocks: address U and V, magnification, minification, mip.
+LightVolWords LightVolSampler(uint32_t address, uint32_t filter, uint32_t mip) {
+    return {0xE6, address, address, filter, filter, mip};
+}
+const LightVolWords LIGHT_VOL_CLAMP_POINT = LightVolSampler(3, 1, 1);
+
+const LightVolWords LIGHT_VOL_SCREEN_VS = {};
+const LightVolWords LIGHT_VOL_BASE_PS = {0x31F2C092, 0xB9198626, 0x3058C384, 0x30BAF97B, 0x311D2F72, 0x317F6569};
+
+LightVolWords LightVolJoin(LightVolWords words, const LightVolWords& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+struct SLightVolEffect {
+    uint64_t token;
+    LightVolWords samplers;
+    LightVolWords renderStates;
+    uint32_t passFlags;  // in the first table
+    LightVolWords pixelConstants;
+    LightVolWords vertexConstants;
+};
+
+struct SLightVolPack {
+    unsigned kind;
+    uint8_t texCount;
+    uint8_t sortOrder;
+    uint32_t mask;
+    std::vector<LightVolWords> samplers;  // states of sampler i
+    LightVolWords samplerTextures;
+    std::vector<SLightVolEffect> effects;
+};
+
+std::vector<SLightVolPack> LightVolPacks() {
+    const LightVolWords pointA = LightVolJoin(LIGHT_VOL_BASE_PS, {0x30257303, 0x302EFDDD, 0xCB3C6756, 0xC10FAEB4});
+    const LightVolWords pointB = LightVolJoin(LIGHT_VOL_BASE_PS, {0xCB3C6756, 0xC10FAEB4});
+    const LightVolWords pointVs = {0x303EBB81, 0xCB3C6756};
+    const LightVolWords shA = LightVolJoin(LIGHT_VOL_BASE_PS, {0x35A12FD5, 0x3E740906, 0x4746E237, 0x5019BB68, 0x302EFDDD,
+                                                               0x4C47272B, 0x5989D4A6, 0xDB81F116, 0xA176387E, 0x894AF0B5,
+                                                               0x7807744A});
+    const LightVolWords shB = LightVolJoin(shA, {0x30356CF0, 0x3097A2E7, 0x30F9D8DE, 0x315C0ED5});
+    const LightVolWords shC = LightVolJoin(shB, {0x368C09EC});
+    const LightVolWords spotA = LightVolJoin(LIGHT_VOL_BASE_PS, {0x30257303, 0x302EFDDD, 0x30356CF0, 0x3097A2E7, 0x315C0ED5,
+                                                                 0xCB3C6D89, 0xC04F8E1A, 0xC10FB4E7, 0xD5BE8CBF});
+    const LightVolWords spotB = LightVolJoin(spotA, {0x368C09EC, 0x30F9D8DE});
+    const LightVolWords spotVs = {0x303EBB81, 0xCB3C6D89, 0xC04F8E1A, 0xD168573B, 0x35B390E4};
+    const LightVolWords volA = LightVolJoin(LIGHT_VOL_BASE_PS, {0xEE4ECF46, 0x47E0670C, 0x36B611A0, 0x337C8E42});
+    const LightVolWords volB = LightVolJoin(volA, {0x302EFDDD});
+    const LightVolWords volVs = {0x303EBB81, 0xEE4ECF46, 0x47E0670C};
+    const LightVolWords two = {0, 1}, three = {0, 1, 2}, four = {0, 1, 2, 3}, six = {0, 1, 2, 3, 4, 5};
+    const LightVolWords& add = LIGHT_VOL_ADDITIVE;
+    const LightVolWords& screen = LIGHT_VOL_SCREEN_VS;
+    const LightVolWords clampPoint = LIGHT_VOL_CLAMP_POINT;
+    return {
+        {GR_LIGHT_VOL_POINT, 2, 9, 0x3, {clampPoint, clampPoint}, two,
+         {{0x2CC22, two, add, 0x40C1, pointA, pointVs},
+          {0x1331081, two, add, 0x40E0, pointA, screen},
+          {0xAB3, two, add, 0x2041, pointB, pointVs},
+          {0x1330AB3, two, add, 0x2060, pointB, screen}}},
+        {GR_LIGHT_VOL_PORTAL, 2, 8, 0x2, {clampPoint}, {1},
+         {{0x2CC22, {0}, LIGHT_VOL_MULTIPLY, 0x4140,
+           {0xB9198626, 0x3058C384, 0x30BAF97B, 0x311D2F72, 0x317F6569, 0x302EFDDD, 0x304A90B5},
+           {0x303EBB81, 0x4E958DEE}}}},
+        {GR_LIGHT_VOL_SH, 3, 1, 0x7, {clampPoint, clampPoint, LightVolSampler(3, 2, 2)}, three,
+         {{0x2CC22, two, LIGHT_VOL_NO_BLEND, 0x60, shA, screen},
+          {0x904AE, three, LIGHT_VOL_NO_BLEND, 0x60, shB, screen},
+          {0x00000001870904AEull, three, LIGHT_VOL_NO_BLEND, 0x60, shC, screen}}},
+        {GR_LIGHT_VOL_SPOT, 4, 9, 0xF, {clampPoint, clampPoint, LightVolSampler(3, 2, 1), LightVolSampler(3, 2, 1)},
+         four,
+         {{0x2CC22, three, add, 0x40C1, spotA, spotVs},
+          {0x266, three, add, 0x40E0, spotA, screen},
+          {0x2EF20513, four, add, 0x40C1, spotB, spotVs},
+          {0x000000BBC8144E66ull, four, add, 0x40E0, spotB, screen}}},
+        {GR_LIGHT_VOL_VOLUME, 6, 9, 0x3F,
+         {clampPoint, clampPoint, LightVolSampler(1, 2, 1), LightVolSampler(1, 2, 1), LightVolSampler(1, 1, 1),
+          clampPoint},
+         six,
+         {{0x2CC22, six, add, 0x40C0, volA, volVs},
+          {0x000000196132CC22ull, six, add, 0x40C0, volB, volVs},
+          {0x266, six, add, 0x40E0, volA, screen},
+          {0x0000000006584E66ull, six, add, 0x40E0, volB, screen}}},
+    };
+}
+
+// The pass flags of an effect in the table of the capability bits: the
+// RAWZ point-light volumes do not cull.
+uint32_t LightVolPassFlags(const SLightVolEffect& effect, unsigned kind, uint32_t caps) {
+    if (kind == GR_LIGHT_VOL_POINT && (caps & LIGHT_VOL_CAP_RAWZ))
+        return effect.passFlags & ~1u;
+    return effect.passFlags;
+}
+
+// A pack opened and checked, with its two chunks locked while it lives.
+class CLightVolPackFile {
+public:
+    explicit CLightVolPackFile(const GrMaterialPackBytes& pack)
+        : m_file(PackFileCreateDefault(0, pack.bytes, pack.data)) {
+        if (!m_file)
+            return;
+        m_filtered = AmatPackFilter(m_file);
+        m_gr = static_cast<const AmatGr*>(PackFileLockChunkChecked(m_file, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
+        m_dx9 = static_cast<AmatDx9Material*>(const_cast<void*>(
+            PackFileLockChunkChecked(m_file, AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef)));
+    }
+    ~CLightVolPackFile() {
+        if (!m_file)
+            return;
+        if (m_gr)
+            m_file->UnlockChunk(AMAT_CHUNK_GR);
+        if (m_dx9)
+            m_file->UnlockChunk(AMAT_CHUNK_DX9);
+        m_file->Release();
+    }
+    CLightVolPackFile(const CLightVolPackFile&) = delete;
+    CLightVolPackFile& operator=(const CLightVolPackFile&) = delete;
+
+    IPackFile* m_file;
+    uint32_t m_filtered = 0;
+    const AmatGr* m_gr = nullptr;
+    AmatDx9Material* m_dx9 = nullptr;
+};
+
+const AmatDx9Effect& LightVolEffect(const AmatDx9Material& m, unsigned k) {
+    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
+    return *AmatRecords(AmatRecords(technique.passes)[0].effects)[k].Get();
+}
+
+void LightVolCheckHeader(const AmatGr& gr, const SLightVolPack& p) {
+    EXPECT_EQ(gr.texArrayRange, 0);
+    EXPECT_EQ(gr.texCount, p.texCount);
+    EXPECT_EQ(gr.texTransformRange, 0);
+    EXPECT_EQ(gr.sortOrder, p.sortOrder);
+    EXPECT_EQ(gr.sortTri, 0);
+    EXPECT_EQ(gr.procAnim, 0);
+    EXPECT_EQ(uint64_t(gr.debugFlags), 0u);
+    EXPECT_EQ(uint64_t(gr.texType), 0u);
+    EXPECT_EQ(uint64_t(gr.flags), 0xB00u);
+    const uint32_t masks[4] = {0, 0, p.mask, p.mask};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(NPackFile::PackReadU32(&gr.textureMasks[i]), masks[i]) << i;
+    EXPECT_EQ(GrLightVolGetTextureCount(p.kind), p.texCount);
+}
+
+void LightVolCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SLightVolEffect& want,
+                         uint32_t passFlags) {
+    EXPECT_EQ(uint64_t(e.token), want.token);
+    EXPECT_EQ(LightVolArray(e.samplerIndex), want.samplers);
+    EXPECT_EQ(LightVolArray(e.renderStates), want.renderStates);
+    EXPECT_EQ(uint64_t(e.passFlags), passFlags);
+    EXPECT_EQ(e.texGen.Count(), 0u);
+    EXPECT_EQ(e.texTransform.Count(), 0u);
+    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
+    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
+    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
+    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
+    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
+    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
+    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
+    EXPECT_EQ(LightVolArray(ps.constTokens), want.pixelConstants);
+    EXPECT_EQ(LightVolArray(vs.constTokens), want.vertexConstants);
+    if (want.vertexConstants.empty()) {
+        EXPECT_EQ(uint64_t(vs.instructionCount), 2u);
+    }
+}
+
+void LightVolCheckPack(const SLightVolPack& p, uint32_t caps) {
+    const CLightVolPackFile pack(GrLightVolGetPack(caps, p.kind));
+    ASSERT_NE(pack.m_file, nullptr);
+    EXPECT_EQ(pack.m_filtered, 0u);  // nothing to convert
+    TFArray<uint32_t> chunks;
+    pack.m_file->GetChunkList(&chunks);
+    EXPECT_EQ(LightVolWords(chunks.begin(), chunks.end()), (LightVolWords{AMAT_CHUNK_GR, AMAT_CHUNK_DX9}));
+    ASSERT_NE(pack.m_gr, nullptr);
+    ASSERT_NE(pack.m_dx9, nullptr);
+    LightVolCheckHeader(*pack.m_gr, p);
+    AmatDx9Material& m = *pack.m_dx9;
+    EXPECT_EQ(AmatDx9Validate(&m, p.texCount, "light"), 0u);
+    ASSERT_EQ(m.samplers.Count(), p.samplers.size());
+    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
+        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
+        EXPECT_EQ(uint64_t(sampler.textureIndex), p.samplerTextures[i]) << i;
+        EXPECT_EQ(LightVolArray(sampler.state), p.samplers[i]) << i;
+    }
+    ASSERT_EQ(m.techniques.Count(), 1u);
+    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
+    EXPECT_STREQ(technique.name.Get(), "medium_base");
+    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
+    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
+    ASSERT_EQ(technique.passes.Count(), 1u);
+    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), p.effects.size());
+    for (unsigned k = 0; k < p.effects.size(); ++k) {
+        SCOPED_TRACE(k);
+        LightVolCheckEffect(m, LightVolEffect(m, k), p.effects[k], LightVolPassFlags(p.effects[k], p.kind, caps));
+    }
+}
+
+TEST(GrLightVolPacks, BothTablesReadBackWithTheirEffects) {
+    for (const uint32_t caps : {0u, LIGHT_VOL_CAP_RAWZ}) {
+        for (const SLightVolPack& p : LightVolPacks()) {
+            SCOPED_TRACE(testing::Message() << "caps " << caps << " kind " << p.kind);
+            LightVolCheckPack(p, caps);
+        }
+    }
+}
+
+// The RAWZ twins decode the depth in a few more pixel instructions; their
+// vertex shaders are the same.
+TEST(GrLightVolPacks, RawzPixelShadersHaveAFewMoreInstructions) {
+    for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind) {
+        const CLightVolPackFile plain(GrLightVolGetPack(0, kind));
+        const CLightVolPackFile rawz(GrLightVolGetPack(LIGHT_VOL_CAP_RAWZ | 0x8, kind));
+        ASSERT_TRUE(plain.m_dx9 && rawz.m_dx9) << kind;
+        ASSERT_EQ(plain.m_dx9->shaders.Count(), rawz.m_dx9->shaders.Count()) << kind;
+        for (unsigned i = 0; i < plain.m_dx9->shaders.Count(); ++i) {
+            const AmatDx9Shader& a = AmatRecords(plain.m_dx9->shaders)[i];
+            const AmatDx9Shader& b = AmatRecords(rawz.m_dx9->shaders)[i];
+            const bool pixel = AmatArrayWord(a.shader, 0) == 0xFFFF0300u;
+            const int more = int(b.instructionCount) - int(a.instructionCount);
+            EXPECT_EQ(pixel ? more >= 2 && more <= 4 : more == 0, true) << kind << " shader " << i;
+        }
+    }
+}
+
+// The pixel shader of an effect of a kind's pack in the caps' table.
+SD3dShaderProgram LightVolPixelProgram(uint32_t caps, unsigned kind, unsigned effect) {
+    const CLightVolPackFile pack(GrLightVolGetPack(caps, kind));
+    SD3dShaderProgram program;
+    if (!pack.m_dx9)
+        return program;
+    const AmatDx9Effect& e = LightVolEffect(*pack.m_dx9, effect);
+    const LightVolWords tokens = LightVolArray(AmatRecords(pack.m_dx9->shaders)[e.pixelShader].shader);
+    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &program), D3D_OK);
+    return program;
+}
+
+// The point light's subtracting shader over one pixel: the normal (0, 0, 1)
+// with specular 0.5, the world rows the identity so that the pixel lies at
+// (u, v, depth), the light 2 above the screen plane with radius 4. Both
+// tables read the same depth, one from red, the other from RAWZ bytes.
+TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
+    const float depth = 128 / 256.0f + 64 / 65536.0f + 32 / 16777216.0f;
+    const struct {
+        uint32_t caps;
+        float depthSample[4];
+    } cases[] = {
+        {0, {depth, 0, 0, 0}},
+        {LIGHT_VOL_CAP_RAWZ, {64 / 255.0f, 32 / 255.0f, 0, 128 / 255.0f}},
+    };
+    for (const auto& c : cases) {
+        STestPixelRun pixel;
+        const float v0[4] = {0.5f, 1.0f, 0, 2};  // (0.25, 0.5) on the screen
+        std::copy(v0, v0 + 4, pixel.inputs[0]);
+        float (*f)[4] = pixel.constants.f;
+        const float constants[8][4] = {
+            {0.25f, 4, 0.0078125f, 128}, {1, 1, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+            {0, 0, 1, 0},                {0, 0, 0, 1}, {0.25f, 0.5f, 2, 0.25f}, {1, 0.5f, 0.25f, 0},
+        };
+        for (int i = 0; i < 8; ++i)
+            std::copy(constants[i], constants[i] + 4, f[i]);
+        pixel.sampler = [&c](const STestShaderSample& sample, float value[4]) {
+            EXPECT_FLOAT_EQ(sample.coord[0], 0.25f);
+            EXPECT_FLOAT_EQ(sample.coord[1], 0.5f);
+            const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
+            const float* from = sample.sampler == 0 ? normal : c.depthSample;
+            std::copy(from, from + 4, value);
+        };
+        ASSERT_TRUE(TestShaderRunPixel(LightVolPixelProgram(c.caps, GR_LIGHT_VOL_POINT, 2), &pixel)) << c.caps;
+        const float light = (1 + 0.5f * 0.25f) * (1 - (2 - depth) * 0.25f);
+        const float expected[4] = {light, light * 0.5f, light * 0.25f, 0};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << c.caps << " " << i;
+    }
+}
+
+TEST(GrLightVolPacks, KindsPastTheTablesHaveNoPack) {
+    const GrMaterialPackBytes none = GrLightVolGetPack(LIGHT_VOL_CAP_RAWZ, GR_LIGHT_VOL_KINDS);
+    EXPECT_EQ(none.data, nullptr);
+    EXPECT_EQ(none.bytes, 0u);
+    EXPECT_EQ(GrLightVolGetTextureCount(GR_LIGHT_VOL_KINDS), 0u);
+}
+
+TEST(GrLightVolFalloff, OneToTheNearDistanceZeroBeyondTheFar) {
+    const struct {
+        GrLightFalloffPair pair;
+        float distance;
+        float expected;
+    } cases[] = {
+        {{2, 6}, 1, 1.0f},   {{2, 6}, 2, 1.0f}, {{2, 6}, 4, 0.5f},   {{2, 6}, 5, 0.25f}, {{2, 6}, 6, 0.0f},
+        {{2, 6}, 7, 0.0f},   {{3, 3}, 3, 1.0f}, {{3, 3}, 3.5f, 0.0f}, {{5, 2}, 4, 1.0f},  {{5, 2}, 5.5f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(GrLightFalloff(c.pair, c.distance), c.expected)
+            << c.pair.nearDist << " " << c.pair.farDist << " at " << c.distance;
+    }
+}
+
+// ---- Materials on the recording backend ----
+
+class GrLightVolTest : public CGrMaterialTest {
+protected:
+    void TearDown() override {
+        m_materials.Release();
+        GrTextureRelease(m_third);
+        CGrMaterialTest::TearDown();
+    }
+
+    GrLightVolTextures Textures(CIGrTexture* third) const { return {m_red, m_blue, third, m_white}; }
+
+    // The textures the kind's material holds, in order.
+    std::vector<CIGrTexture*> TexturesOf(unsigned kind) const {
+        std::vector<CIGrTexture*> textures;
+        const CIGrCollage* collage = m_materials.Get(kind)->Collage();
+        for (uint32_t i = 0; i < collage->Count(); ++i)
+            textures.push_back(collage->Texture(i));
+        return textures;
+    }
+
+    // Whether the kind's material was made from the pack of the caps' table.
+    bool FromTable(unsigned kind, uint32_t caps) const {
+        const GrMaterialPackBytes pack = GrLightVolGetPack(caps, kind);
+        return m_materials.Get(kind)->Shader()->ShaderData() == GrShaderDataGetFromData(pack.bytes, pack.data);
+    }
+
+    CGrLightVolMaterials m_materials;
+    CIGrTexture* m_third = nullptr;
+};
+
+TEST_F(GrLightVolTest, MaterialsResolveValidWithEveryTextureThePacksDeclare) {
+    m_third = GrBuildColorTextureDefault(0xFF00FF00);
+    for (CIGrTexture* third : {static_cast<CIGrTexture*>(nullptr), m_third}) {
+        SCOPED_TRACE(third ? "third texture" : "no third texture");
+        CIGrTexture* const orWhite = third ? third : m_white;
+        const std::vector<CIGrTexture*> expected[GR_LIGHT_VOL_KINDS] = {
+            {m_red, m_blue},
+            {m_red, m_blue},
+            {m_red, m_blue, orWhite},
+            {m_red, m_blue, orWhite, m_white},
+            {m_red, m_blue, m_white, m_white, m_white, m_white},
+        };
+        m_materials.Build(Textures(third));
+        ASSERT_TRUE(m_materials.IsBuilt());
+        for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind) {
+            CIGrMaterial* material = m_materials.Get(kind);
+            ASSERT_NE(material, nullptr) << kind;
+            EXPECT_TRUE(GrMaterialIsReady(material)) << kind;
+            EXPECT_TRUE(GrMaterialIsValid(material)) << kind;
+            EXPECT_EQ(TexturesOf(kind), expected[kind]) << kind;
+            EXPECT_EQ(material->Flags() & 0x4E000, kind == GR_LIGHT_VOL_SH ? 0x4E000u : 0x44000u) << kind;
+            EXPECT_TRUE(FromTable(kind, 0)) << kind;
+        }
+        m_materials.Release();
+    }
+    for (const LogCaughtLine& line : m_logs.Lines())
+        EXPECT_EQ(line.text.find(u"Material expected"), std::u16string::npos);
+    EXPECT_TRUE(m_asserts.Texts().empty());
+}
+
+TEST_F(GrLightVolTest, TheCollagesHandTheirTexturesToTheDevice) {
+    m_materials.Build(Textures(nullptr));
+    for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind) {
+        GrDdiTexture* const* handles = nullptr;
+        uint32_t extra = 0;
+        const int32_t id = GrCollageGetDdiId(m_materials.Get(kind)->Collage());
+        ASSERT_EQ(GrCollageGetTextureHandles(id, &handles, &extra), GrLightVolGetTextureCount(kind)) << kind;
+        for (uint32_t i = 0; i < GrLightVolGetTextureCount(kind); ++i)
+            EXPECT_NE(handles[i], nullptr) << kind << " " << i;
+    }
+}
+
+TEST_F(GrLightVolTest, ReleasingClearsAllAndTheNextBuildSharesTheMaterials) {
+    m_materials.Release();  // nothing built: harmless
+    EXPECT_FALSE(m_materials.IsBuilt());
+    m_materials.Build(Textures(nullptr));
+    CIGrMaterial* before[GR_LIGHT_VOL_KINDS];
+    for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind)
+        before[kind] = m_materials.Get(kind);
+    CGrLightVolMaterials other;
+    other.Build(Textures(nullptr));
+    m_materials.Release();
+    EXPECT_FALSE(m_materials.IsBuilt());
+    for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind) {
+        EXPECT_EQ(m_materials.Get(kind), nullptr) << kind;
+        EXPECT_EQ(other.Get(kind), before[kind]) << kind;  // shared, still held by the other
+    }
+    EXPECT_EQ(m_materials.Get(GR_LIGHT_VOL_KINDS), nullptr);
+}
+
+TEST_F(GrLightVolTest, WithoutTheBuffersTexturesNothingIsBuilt) {
+    const GrLightVolTextures cases[] = {
+        {nullptr, m_blue, nullptr, m_white},
+        {m_red, nullptr, nullptr, m_white},
+        {m_red, m_blue, nullptr, nullptr},
+    };
+    for (const GrLightVolTextures& textures : cases) {
+        m_materials.Build(textures);
+        EXPECT_FALSE(m_materials.IsBuilt());
+        EXPECT_EQ(m_materials.Get(GR_LIGHT_VOL_POINT), nullptr);
+    }
+    EXPECT_EQ(m_asserts.Texts(), (std::vector<std::string>{"m_normalSpec", "m_depth", "white"}));
+}
+
+// A device whose depth textures are RAWZ: the probe finds no INTZ.
+class GrLightVolRawzTest : public GrLightVolTest {
+protected:
+    void SetUp() override {
+        GrLightVolTest::SetUp();
+        if (!m_device)
+            return;
+        D3dRecordSetFormatUsages(D3DFMT_INTZ, D3D_RECORD_FORMAT_NONE);
+        D3dRecordSetFormatUsages(D3DFMT_RAWZ, D3DUSAGE_DEPTHSTENCIL);
+        GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 800);  // the reset probes again
+        ASSERT_TRUE(GrDevApplySettings());
+    }
+};
+
+TEST_F(GrLightVolRawzTest, TheSecondTableServesTheDevice) {
+    ASSERT_NE(GrDevGetMetric(GR_METRIC_DEVICE_CAPS) & LIGHT_VOL_CAP_RAWZ, 0u);
+    m_materials.Build(Textures(nullptr));
+    for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind) {
+        EXPECT_TRUE(FromTable(kind, LIGHT_VOL_CAP_RAWZ)) << kind;
+        EXPECT_TRUE(GrMaterialIsValid(m_materials.Get(kind))) << kind;
+    }
+}
+
+}  // namespace
