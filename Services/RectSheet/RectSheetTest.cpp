@@ -21,13 +21,13 @@ struct RectSheetStep {
     bool fails;
 };
 
-RectSheetStep Alloc(uint32_t width, uint32_t height, Rect rect) {
+RectSheetStep RectSheetAlloc(uint32_t width, uint32_t height, Rect rect) {
     return {RectSheetStep::ALLOC, width, height, rect, false};
 }
-RectSheetStep AllocFails(uint32_t width, uint32_t height) {
+RectSheetStep RectSheetAllocFails(uint32_t width, uint32_t height) {
     return {RectSheetStep::ALLOC, width, height, {}, true};
 }
-RectSheetStep FreeStep(uint32_t step) {
+RectSheetStep RectSheetFree(uint32_t step) {
     return {RectSheetStep::FREE, step, 0, {}, false};
 }
 
@@ -73,32 +73,51 @@ TEST_P(RectSheetSplitMerge, PlacesEachStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectSheetSplitMerge,
     testing::Values(
-        RectSheetCase{"ExactFitTakesTheRoot", {Alloc(64, 64, {0, 0, 64, 64}), AllocFails(1, 1)}, true},
+        RectSheetCase{"ExactFitTakesTheRoot",
+                      {RectSheetAlloc(64, 64, {0, 0, 64, 64}),
+                       RectSheetAllocFails(1, 1)},
+                      true},
         RectSheetCase{"HalvesSplitAcrossTheWidth",
-                      {Alloc(32, 64, {0, 0, 32, 64}), Alloc(32, 64, {32, 0, 64, 64}), AllocFails(1, 1)},
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetAllocFails(1, 1)},
                       true},
         RectSheetCase{"FreedHalvesMergeIntoTheRoot",
-                      {Alloc(32, 64, {0, 0, 32, 64}), Alloc(32, 64, {32, 0, 64, 64}), FreeStep(0),
-                       FreeStep(1), Alloc(64, 64, {0, 0, 64, 64})},
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetFree(0),
+                       RectSheetFree(1),
+                       RectSheetAlloc(64, 64, {0, 0, 64, 64})},
                       true},
         RectSheetCase{"FreedQuarterMergesUpToTheRoot",
-                      {Alloc(32, 32, {0, 0, 32, 32}), FreeStep(0), Alloc(64, 64, {0, 0, 64, 64})},
+                      {RectSheetAlloc(32, 32, {0, 0, 32, 32}),
+                       RectSheetFree(0),
+                       RectSheetAlloc(64, 64, {0, 0, 64, 64})},
                       true},
         RectSheetCase{"UsedSiblingKeepsTheSplit",
-                      {Alloc(32, 64, {0, 0, 32, 64}), Alloc(32, 64, {32, 0, 64, 64}), FreeStep(0),
-                       AllocFails(64, 64), Alloc(32, 64, {0, 0, 32, 64})},
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetFree(0),
+                       RectSheetAllocFails(64, 64),
+                       RectSheetAlloc(32, 64, {0, 0, 32, 64})},
                       true},
         RectSheetCase{"LowRequestSplitsAcrossTheHeightFirst",
-                      {Alloc(64, 16, {0, 0, 64, 16}), Alloc(16, 16, {0, 16, 16, 32}),
-                       Alloc(48, 16, {16, 16, 64, 32})},
+                      {RectSheetAlloc(64, 16, {0, 0, 64, 16}),
+                       RectSheetAlloc(16, 16, {0, 16, 16, 32}),
+                       RectSheetAlloc(48, 16, {16, 16, 64, 32})},
                       false},
         RectSheetCase{"FailedSearchLeavesTheTree",
-                      {Alloc(32, 32, {0, 0, 32, 32}), AllocFails(40, 40), Alloc(32, 32, {32, 0, 64, 32}),
-                       Alloc(64, 32, {0, 32, 64, 64})},
+                      {RectSheetAlloc(32, 32, {0, 0, 32, 32}),
+                       RectSheetAllocFails(40, 40),
+                       RectSheetAlloc(32, 32, {32, 0, 64, 32}),
+                       RectSheetAlloc(64, 32, {0, 32, 64, 64})},
                       true},
         RectSheetCase{"FreeLeftChildSplitsAcrossItsWidth",
-                      {Alloc(32, 64, {0, 0, 32, 64}), Alloc(32, 64, {32, 0, 64, 64}), FreeStep(0),
-                       Alloc(16, 16, {0, 0, 16, 16}), Alloc(16, 48, {16, 0, 32, 48})},
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetFree(0),
+                       RectSheetAlloc(16, 16, {0, 0, 16, 16}),
+                       RectSheetAlloc(16, 48, {16, 0, 32, 48})},
                       false}),
     [](const testing::TestParamInfo<RectSheetCase>& info) { return std::string(info.param.name); });
 
