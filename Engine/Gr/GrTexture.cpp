@@ -178,7 +178,7 @@ uint32_t GrTextureEndLockById(int32_t ddiId) {
     return static_cast<CIGrTextureData*>(object)->EndLock();
 }
 
-void GrTextureSetDestroyCallback(CIGrTexture* texture, FGrTextureDestroy callback, uint32_t userValue) {
+void GrTextureSetDestroyCallback(CIGrTexture* texture, FGrTextureDestroy callback, uintptr_t userValue) {
     texture->m_destroyCallback = callback;
     texture->m_userValue = userValue;
 }

@@ -47,8 +47,8 @@ inline constexpr uint32_t GR_TEXTURE_FLIP_HORIZONTAL = 0x1;
 inline constexpr uint32_t GR_TEXTURE_FLIP_VERTICAL = 0x2;
 
 class CIGrTexture;
-// Called when a handle is destroyed.
-using FGrTextureDestroy = void (*)(CIGrTexture* texture, uint32_t userValue);
+// Called when a handle is destroyed; the user value holds a pointer.
+using FGrTextureDestroy = void (*)(CIGrTexture* texture, uintptr_t userValue);
 // Ends a lock that the driver layer needs ended (GrTextureLock); its
 // result is what GrTextureEndLockById answers.
 using FGrTextureLockRelease = uint32_t (*)(void* context);
@@ -65,13 +65,13 @@ public:
 private:
     friend CIGrTexture* GrTextureHandleCreate(CIGrTextureData* data, bool readOnly);
     friend void GrTextureSetDestroyCallback(CIGrTexture* texture, FGrTextureDestroy callback,
-                                            uint32_t userValue);
+                                            uintptr_t userValue);
     explicit CIGrTexture(CIGrTextureData* data, bool readOnly);
     ~CIGrTexture() override;
 
     CIGrTextureData* m_data;
     FGrTextureDestroy m_destroyCallback = nullptr;
-    uint32_t m_userValue = 0;
+    uintptr_t m_userValue = 0;
 };
 
 // ---- Handles of any kind ----
@@ -112,7 +112,7 @@ GrDdiTexture* GrTextureFindDeviceTexture(int32_t ddiId);
 // Ends the lock of the data of a driver-layer id; the release callback's
 // result, 0 without one.
 uint32_t GrTextureEndLockById(int32_t ddiId);
-void GrTextureSetDestroyCallback(CIGrTexture* texture, FGrTextureDestroy callback, uint32_t userValue);
+void GrTextureSetDestroyCallback(CIGrTexture* texture, FGrTextureDestroy callback, uintptr_t userValue);
 // A one-level copy of the same format and size with flags (plus
 // GR_TEXTURE_FORCE_MIP_LEVELS), CPU data for CPU_ONLY or BLIT_SOURCE.
 CIGrTexture* GrTextureClone(CIGrTexture* texture, uint32_t flags, unsigned category);

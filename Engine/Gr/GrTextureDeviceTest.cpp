@@ -21,32 +21,11 @@
 
 namespace {
 
-uint8_t** GrTexDevTestImage(ImgDims dims, uint32_t color) {
-    uint8_t** bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, GR_TEXTURE_MEM_CATEGORY_BITS, MEM_ARENA_DEFAULT,
-                                 false);
-    auto* pixels = reinterpret_cast<uint32_t*>(bits[0]);
-    for (uint32_t i = 0; i < dims.x * dims.y; ++i)
-        pixels[i] = color;
-    return bits;
-}
-
 // A one-level ARGB 8888 device texture of one colour.
 CIGrTexture* GrTexDevTestTexture(ImgDims dims, uint32_t color) {
     return GrTextureCreate(GrTexDevTestImage(dims, color), GR_FORMAT_ARGB_8888, dims, 1,
                            GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_TRANSFER_OWNERSHIP, GR_TEXTURE_MEM_CATEGORY,
                            MEM_ARENA_DEFAULT);
-}
-
-// The texel (x, y) of level 0 of a device texture, read through its lock.
-uint32_t GrTexDevTestTexel(CIGrTexture* texture, uint32_t x, uint32_t y) {
-    uint32_t pitch = 0;
-    const auto* row = static_cast<const uint8_t*>(GrTextureLock(texture, &pitch, nullptr, nullptr));
-    if (!row)
-        return 0;
-    uint32_t texel = 0;
-    memcpy(&texel, row + size_t(y) * pitch + size_t(x) * 4, 4);
-    GrTextureUnlock(texture, 0, nullptr);
-    return texel;
 }
 
 class GrTextureDeviceTest : public CGrTextureDeviceTest {};

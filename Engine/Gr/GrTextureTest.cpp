@@ -237,10 +237,10 @@ TEST_F(GrTextureCpuTest, DestroyCallbackSeesTheHandleAndItsValue) {
     CIGrTexture* texture = GrTextureCreateEmptyCpu(GR_FORMAT_A_8, {4, 4}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING,
                                                    GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     static CIGrTexture* s_seen = nullptr;
-    static uint32_t s_value = 0;
+    static uintptr_t s_value = 0;
     GrTextureSetDestroyCallback(
         texture,
-        [](CIGrTexture* t, uint32_t value) {
+        [](CIGrTexture* t, uintptr_t value) {
             s_seen = t;
             s_value = value;
         },

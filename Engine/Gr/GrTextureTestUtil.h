@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Input/Input.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Kits/Win32/Win32TestDisplay.h"
@@ -13,6 +14,30 @@
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+// One level of ARGB 8888 bits of one colour.
+inline uint8_t** GrTexDevTestImage(ImgDims dims, uint32_t color) {
+    uint8_t** bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, GR_TEXTURE_MEM_CATEGORY_BITS, MEM_ARENA_DEFAULT,
+                                 false);
+    auto* pixels = reinterpret_cast<uint32_t*>(bits[0]);
+    for (uint32_t i = 0; i < dims.x * dims.y; ++i)
+        pixels[i] = color;
+    return bits;
+}
+
+// The texel (x, y) of level 0 of a device texture, read through its lock.
+inline uint32_t GrTexDevTestTexel(CIGrTexture* texture, uint32_t x, uint32_t y) {
+    uint32_t pitch = 0;
+    const auto* row = static_cast<const uint8_t*>(GrTextureLock(texture, &pitch, nullptr, nullptr));
+    if (!row)
+        return 0;
+    uint32_t texel = 0;
+    memcpy(&texel, row + size_t(y) * pitch + size_t(x) * 4, 4);
+    GrTextureUnlock(texture, 0, nullptr);
+    return texel;
+}
 
 // The front end on the driver layer of the recording Direct3D 9 backend
 // (or the one m_deviceBackend names), with its device made (a windowed

@@ -1,0 +1,182 @@
+#include "Services/RectSheet/RectSheetInt.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using NRectSheet::Node;
+using NRectSheet::Rect;
+
+namespace {
+
+// One step of a packing run: allocate width x height (expecting rect, or a
+// failure when fails is set), or free the node of an earlier step.
+struct RectSheetStep {
+    enum { ALLOC, FREE } op;
+    uint32_t width;  // for FREE: the index of the step whose node is freed
+    uint32_t height;
+    Rect rect;
+    bool fails;
+};
+
+RectSheetStep RectSheetAlloc(uint32_t width, uint32_t height, Rect rect) {
+    return {RectSheetStep::ALLOC, width, height, rect, false};
+}
+RectSheetStep RectSheetAllocFails(uint32_t width, uint32_t height) {
+    return {RectSheetStep::ALLOC, width, height, {}, true};
+}
+RectSheetStep RectSheetFree(uint32_t step) {
+    return {RectSheetStep::FREE, step, 0, {}, false};
+}
+
+struct RectSheetCase {
+    const char* name;
+    std::vector<RectSheetStep> steps;
+    bool fullAtEnd;
+};
+
+bool operator==(const Rect& a, const Rect& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+void PrintTo(const RectSheetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RectSheetSplitMerge : public testing::TestWithParam<RectSheetCase> {};
+
+}  // namespace
+
+TEST_P(RectSheetSplitMerge, PlacesEachStep) {
+    IRectSheet* sheet = RectSheetCreate(64, 64);
+    const RectSheetCase& c = GetParam();
+    std::vector<Node*> nodes;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const RectSheetStep& step = c.steps[i];
+        if (step.op == RectSheetStep::FREE) {
+            sheet->Free(nodes[step.width]);
+            nodes.push_back(nullptr);
+            continue;
+        }
+        Rect rect = {1, 1, 1, 1};
+        nodes.push_back(sheet->Allocate({step.width, step.height}, &rect));
+        EXPECT_EQ(nodes.back() == nullptr, step.fails) << "step " << i;
+        EXPECT_TRUE(rect == step.rect) << "step " << i << ": " << rect.x0 << "," << rect.y0 << " "
+                                       << rect.x1 << "," << rect.y1;
+    }
+    EXPECT_EQ(sheet->IsFull(), c.fullAtEnd);
+    sheet->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectSheetSplitMerge,
+    testing::Values(
+        RectSheetCase{"ExactFitTakesTheRoot",
+                      {RectSheetAlloc(64, 64, {0, 0, 64, 64}),
+                       RectSheetAllocFails(1, 1)},
+                      true},
+        RectSheetCase{"HalvesSplitAcrossTheWidth",
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetAllocFails(1, 1)},
+                      true},
+        RectSheetCase{"FreedHalvesMergeIntoTheRoot",
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetFree(0),
+                       RectSheetFree(1),
+                       RectSheetAlloc(64, 64, {0, 0, 64, 64})},
+                      true},
+        RectSheetCase{"FreedQuarterMergesUpToTheRoot",
+                      {RectSheetAlloc(32, 32, {0, 0, 32, 32}),
+                       RectSheetFree(0),
+                       RectSheetAlloc(64, 64, {0, 0, 64, 64})},
+                      true},
+        RectSheetCase{"UsedSiblingKeepsTheSplit",
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetFree(0),
+                       RectSheetAllocFails(64, 64),
+                       RectSheetAlloc(32, 64, {0, 0, 32, 64})},
+                      true},
+        RectSheetCase{"LowRequestSplitsAcrossTheHeightFirst",
+                      {RectSheetAlloc(64, 16, {0, 0, 64, 16}),
+                       RectSheetAlloc(16, 16, {0, 16, 16, 32}),
+                       RectSheetAlloc(48, 16, {16, 16, 64, 32})},
+                      false},
+        RectSheetCase{"FailedSearchLeavesTheTree",
+                      {RectSheetAlloc(32, 32, {0, 0, 32, 32}),
+                       RectSheetAllocFails(40, 40),
+                       RectSheetAlloc(32, 32, {32, 0, 64, 32}),
+                       RectSheetAlloc(64, 32, {0, 32, 64, 64})},
+                      true},
+        RectSheetCase{"FreeLeftChildSplitsAcrossItsWidth",
+                      {RectSheetAlloc(32, 64, {0, 0, 32, 64}),
+                       RectSheetAlloc(32, 64, {32, 0, 64, 64}),
+                       RectSheetFree(0),
+                       RectSheetAlloc(16, 16, {0, 0, 16, 16}),
+                       RectSheetAlloc(16, 48, {16, 0, 32, 48})},
+                      false}),
+    [](const testing::TestParamInfo<RectSheetCase>& info) { return std::string(info.param.name); });
+
+TEST(RectSheet, SizeIsTheSheets) {
+    IRectSheet* sheet = RectSheetCreate(256, 128);
+    NRectSheet::Size size = {};
+    sheet->GetSize(&size);
+    EXPECT_EQ(size.width, 256u);
+    EXPECT_EQ(size.height, 128u);
+    EXPECT_EQ(sheet->GetRefCount(), 1u);
+    sheet->Release();
+}
+
+TEST(RectSheet, SheetOfFourBillionTexelsIsNotFull) {
+    IRectSheet* sheet = RectSheetCreate(65536, 65536);
+    EXPECT_FALSE(sheet->IsFull());
+    Rect rect = {};
+    EXPECT_NE(sheet->Allocate({1, 1}, &rect), nullptr);
+    sheet->Release();
+}
+
+namespace {
+
+// A 64 x 64 sheet filled by its two halves.
+class RectSheetHalves : public testing::Test {
+protected:
+    void SetUp() override {
+        m_left = m_sheet->Allocate({32, 64}, &m_rect);
+        m_right = m_sheet->Allocate({32, 64}, &m_rect);
+        ASSERT_NE(m_right, nullptr);
+    }
+    void TearDown() override { m_sheet->Release(); }
+
+    CAssertCatcher m_asserts;
+    IRectSheet* m_sheet = RectSheetCreate(64, 64);
+    Rect m_rect = {};
+    Node* m_left = nullptr;
+    Node* m_right = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RectSheetHalves, FreeingABadNodeAssertsAndChangesNothing) {
+    m_sheet->Free(nullptr);
+    EXPECT_EQ(m_asserts.Count(), 1u);
+    m_sheet->Free(m_left->parent);
+    EXPECT_TRUE(m_asserts.Saw("!node->child[0] && !node->child[1]"));
+    m_left->guardValue = 0;
+    m_sheet->Free(m_left);
+    EXPECT_TRUE(m_asserts.Saw("node->guardValue == Node::GUARD_VALUE"));
+    m_left->guardValue = Node::GUARD_VALUE;
+    EXPECT_TRUE(m_sheet->IsFull());
+    EXPECT_EQ(m_asserts.Count(), 3u);
+}
+
+TEST_F(RectSheetHalves, FreeingTwiceCountsTheTexelsOnce) {
+    m_sheet->Free(m_left);
+    m_sheet->Free(m_left);
+    EXPECT_NE(m_sheet->Allocate({32, 64}, &m_rect), nullptr);
+    EXPECT_TRUE(m_sheet->IsFull());
+    EXPECT_EQ(m_asserts.Count(), 0u);
+}
