@@ -114,8 +114,6 @@ FntPagePlan FntBand::PlanPages() const {
     const uint32_t w = uint32_t(m_clip.right - m_clip.left);
     const uint32_t bands = (w + 255) / 255;
     FntPagePlan plan = {};
-    if (!bands)
-        return plan;
     plan.pageCount = (bands + perPage - 1) / perPage;
     const uint32_t onLast = (bands - 1) % perPage + 1;
     uint32_t lastWidth = w + 2;
