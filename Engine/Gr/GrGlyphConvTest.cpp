@@ -1,3 +1,4 @@
+#include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrGlyphConv.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"

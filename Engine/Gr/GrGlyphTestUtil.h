@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrGlyph.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 inline std::vector<uint8_t> GrGlyphTestPack(const std::vector<uint8_t>& nibbles) {
