@@ -165,8 +165,11 @@ void FntGeoBuild(Vec3 position, const FntArea& area, float height, FntGlyphDims 
         int32_t nextLeft;
         const FntPlace place = band.GetPlace(i);
         ASSERT(place.page >= lastPage);
-        if (!band.GetBand(i, &dims, &rect, &nextLeft) || place.page < lastPage || place.page >= plan.pageCount)
+        if (!band.GetBand(i, &dims, &rect, &nextLeft) || place.page < lastPage || place.page >= plan.pageCount) {
+            vertices->SetCount(4 * i);  // only the bands that exist
+            indices->SetCount(6 * i);
             break;
+        }
         if (place.page != lastPage)
             local = 0;
         lastPage = place.page;

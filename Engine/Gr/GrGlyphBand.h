@@ -64,8 +64,9 @@ private:
     FntRect m_clip = {};
 };
 
-// The quads of bandCount bands: 4 vertices and 6 indices per band, and per
-// page the end of its vertices (entry page + 1; entry 0 is 0).
+// The quads of bandCount bands (fewer when fewer exist): 4 vertices and 6
+// indices per band, and per page the end of its vertices (entry page + 1;
+// entry 0 is 0).
 void FntGeoBuild(Vec3 position, const FntArea& area, float height, FntGlyphDims bitmapDims,
                  const FntBand& band, uint32_t bandCount, TFArray<FntVertex>* vertices,
                  TFArray<uint16_t>* indices, TFArray<uint32_t>* pageVertices);

@@ -166,7 +166,8 @@ TEST(GrGlyphBandTest, QuadsShowTheBandsSideBySide) {
     TFArray<FntVertex> vertices;
     TFArray<uint16_t> indices;
     TFArray<uint32_t> pageVertices;
-    FntGeoBuild({0, 0, 2}, GR_GLYPH_BAND_ALL, 20, bitmap, band, 2, &vertices, &indices, &pageVertices);
+    // Three asked for, two exist.
+    FntGeoBuild({0, 0, 2}, GR_GLYPH_BAND_ALL, 20, bitmap, band, 3, &vertices, &indices, &pageVertices);
     const FntVertex want[8] = {
         {0, 20, 2, 0, 0},          {510, 20, 2, 1, 0},          {0, 0, 2, 0, 10 / 32.0f},
         {510, 0, 2, 1, 10 / 32.0f}, {510, 20, 2, 0, 0.5f},       {512, 20, 2, 2 / 256.0f, 0.5f},
