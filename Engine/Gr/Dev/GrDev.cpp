@@ -10,6 +10,7 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrPerf.h"
@@ -153,6 +154,7 @@ CIGrDevice::~CIGrDevice() {
     GrIdFreeAll();
     ASSERT(s_activeDevice == this || !s_activeDevice);
     s_activeDevice = nullptr;
+    FntColorPurge(true);
     delete m_fileQueue;
     IGrDeviceUmbraRelease();
 }
@@ -312,6 +314,7 @@ bool GrDevPresent() {
     GrComputeAdvanceStamp();
     IGrDeviceUmbraFrameStep();
     GrDevCheckPending(*device);
+    FntColorPurge(false);
     GrPerfFrameEnd();
     return result;
 }

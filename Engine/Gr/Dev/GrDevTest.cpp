@@ -1,6 +1,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Tests/AssertCatcher.h"
 
@@ -333,6 +334,40 @@ TEST_F(GrDevTest, PresentCarriesAResetOnce) {
         EXPECT_FALSE(m_device->InFrame());
         EXPECT_FALSE(m_device->InSubFrame());
     }
+}
+
+namespace {
+
+uint32_t s_grDevTestRampPacks = 0;
+
+uint32_t GrDevTestCountPack(uint32_t, uint32_t argb) {
+    ++s_grDevTestRampPacks;
+    return argb;
+}
+
+// Whether the ramp of one fixed key had to be built anew.
+bool GrDevTestRampBuilt() {
+    s_grDevTestRampPacks = 0;
+    FntColorGetRamp(GR_FORMAT_ARGB_8888, 0xFF102030, {0, 255}, {255, 255});
+    return s_grDevTestRampPacks != 0;
+}
+
+}  // namespace
+
+TEST(GrDevGlyphColorTest, PresentAgesTheRampsAndTheDeviceFreesThemWhenItGoes) {
+    CGrTestDriver driver;
+    FntColorSetPacker(GrDevTestCountPack);
+    CIGrDevice* device = GrDevCreate(0, 0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(GrDevTestRampBuilt());
+    for (uint32_t frame = 0; frame <= FONT_RAMP_MAX_UNUSED_FRAMES; ++frame)
+        GrDevPresent();
+    EXPECT_TRUE(GrDevTestRampBuilt());
+    EXPECT_FALSE(GrDevTestRampBuilt());
+    GrDevRelease(device);
+    EXPECT_TRUE(GrDevTestRampBuilt());
+    FntColorPurge(true);
+    FntColorSetPacker(nullptr);
 }
 
 TEST_F(GrDevTest, ReturningToTheBackBufferRunsTheQueuesBeforeReturning) {
