@@ -215,8 +215,11 @@ void CIGrFont::AnalyseLevels() {
     if (m_analysis & FONT_ANALYSE_COLOR_HIGH)
         m_colorHigh = 0;
     for (const GrFontRange* range : m_ranges) {
+        // A range without data (not loaded, failed or purged) has no
+        // coverage to take levels from.
         FntHist hist;
-        hist.Build(range->Data());
+        if (!range->data.Count() || !hist.Build(range->Data()))
+            continue;
         if (m_analysis & FONT_ANALYSE_COLOR_LOW)
             m_colorLow = std::min(m_colorLow, hist.Peak(hist.Percentile(1, 254, 50), 254));
         const uint8_t lo = m_colorLow > 1 ? uint8_t(m_colorLow - 1) : m_colorLow;
@@ -272,7 +275,7 @@ void GrFontSetClock(FGrFontClock clock) {
 
 void GrFontEndFrame() {
     if (const CIGrFontCache* cache = GrFontCacheGet())
-        GrPerfAddCounter(FONT_PERF_SHEETS, cache->SheetCount());
+        GrPerfAddCounter(GR_COUNTER_GLYPH_SHEETS, cache->SheetCount());
     s_fontClock = s_fontClockSource ? s_fontClockSource() : TimeGetMs();
 }
 

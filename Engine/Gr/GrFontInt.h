@@ -29,7 +29,6 @@ enum : uint32_t {
     FONT_MEM_CATEGORY = 37,      // "Gr Font"
     FONT_GEO_MEM_CATEGORY = 74,  // "Font Geo"
     FONT_TEX_MEM_CATEGORY = 75,  // "Font Tex"
-    FONT_PERF_SHEETS = 3,
     FONT_SCRATCH_ENTRIES = 8,
 };
 

@@ -39,11 +39,11 @@ uint32_t GrFontCursor::Place(const FntProfile& profile, uint32_t spacing, bool k
 uint32_t GrFontCursor::Advance(const FntProfile& profile, uint32_t spacing) {
     pen += spacing;
     uint32_t widest = pen;
+    const uint32_t firstEdge = edge[0];
     for (int q = 0; q < 4; ++q) {
         const uint32_t ink = profile.profiled ? (profile.width[q] ? pen + profile.left[q] + profile.width[q] : pen)
                                               : pen + profile.width[0];
-        const uint32_t old = profile.profiled ? edge[q] : edge[0];
-        edge[q] = std::max(ink, spacing + old);
+        edge[q] = std::max(ink, spacing + (profile.profiled ? edge[q] : firstEdge));
         widest = std::max(widest, edge[q]);
     }
     return widest;
