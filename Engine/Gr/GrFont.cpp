@@ -113,7 +113,7 @@ CIGrFont::~CIGrFont() {
 }
 
 GrFontRange* CIGrFont::NewRange(uint16_t first, uint16_t terminating) {
-    GrFontRange* range = new GrFontRange{};
+    GrFontRange* range = new GrFontRange;
     range->first = first;
     range->term = terminating;
     range->lastUse = s_fontClock;

@@ -44,11 +44,11 @@ enum : uint32_t {
 };
 
 struct GrFontRange {
-    uint32_t state;
+    uint32_t state = FONT_RANGE_NAMED;
     TString<char16_t> path;
-    uint16_t first;
-    uint16_t term;  // exclusive
-    uint32_t lastUse;
+    uint16_t first = 0;
+    uint16_t term = 0;  // exclusive
+    uint32_t lastUse = 0;
     TFArray<uint8_t> data;
     FntHash table;
 
