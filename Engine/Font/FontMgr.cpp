@@ -198,11 +198,12 @@ void CContext::EmptyCache() {
     m_cache.SetCount(0);
 }
 
+// The cache goes even without a Load: fonts of GetFont are the built-in one.
 void CContext::Shutdown() {
+    EmptyCache();
     if (!m_initialized)
         return;
     m_initialized = 0;
-    EmptyCache();
     m_keys.Destroy();
 }
 

@@ -215,12 +215,27 @@ TEST_F(FontMgrTest, PathsOutsideTheChunkCountAsNone) {
     FontMgrTestSetPath(&record, 1, 2, bytes);                      // "c", no terminator
     FontMgrTestSetPath(&record, 2, -64, bytes);                    // past the end
     FontMgrTestSetPath(&record, 3, int32_t(bytes) + 4, bytes);     // before the start
+    CTestFolder folder("FontMgrPaths");
+    ASSERT_TRUE(folder.Valid());
+    std::vector<uint8_t> latin;
+    std::string error;
+    ASSERT_TRUE(FontCompilerRenderRange(FONT_MGR_TEST_FACE, 12, 0x21, 0x7F, &latin, &error));
+    TestWriteFile(folder.Path("ab"), latin);
+    GrFontSetDataFolder(TestWiden(folder.Path("")).c_str());
     CLogCatcher log;
     const std::vector<uint8_t> chunk = FontMgrTestChunk(record, tail);
     ASSERT_TRUE(m_mgr.AddChunk(chunk.data(), uint32_t(chunk.size())));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 3u);
-    // The font still builds; its one range is "ab".
-    EXPECT_FLOAT_EQ(Font(0).height, 12.0f);
+    // The font's one range is "ab": letters are wider than spaces.
+    const Got got = Font(0);
+    EXPECT_FLOAT_EQ(got.height, 12.0f);
+    float letters = 0;
+    float spaces = 0;
+    GrFontMeasureText(got.font, u"WW", 2, 1e9f, 12.0f, 0, nullptr, &letters);
+    GrFontMeasureText(got.font, u"  ", 2, 1e9f, 12.0f, 0, nullptr, &spaces);
+    EXPECT_GT(letters, spaces);
+    m_mgr.SetLanguage(0);
+    GrFontSetDataFolder(u"");
 }
 
 TEST_F(FontMgrTest, RecordsOutsideTheChunkRefuseIt) {
