@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrRenderer.h"
 
+#include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrModelQueue.h"
 #include "Engine/Gr/GrTexture.h"
 
@@ -20,3 +21,7 @@ void CGrRenderer::ModelBoundsSync() {
 }
 
 void CGrRenderer::CloudSync() {}
+
+void CGrRenderer::FontFreeListRelease() {
+    GrFontFreeListRelease();
+}

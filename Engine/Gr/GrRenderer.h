@@ -12,6 +12,7 @@ public:
     void ModelBoundsStartUpdate() override;
     void ModelBoundsSync() override;
     void CloudSync() override;
+    void FontFreeListRelease() override;
 
 protected:
     ~CGrRenderer() = default;

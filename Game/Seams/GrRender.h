@@ -10,7 +10,6 @@ public:
     void PerfBegin(const char* name) override {}
     void PerfEnd() override {}
     uint32_t PerfGetCounter(uint32_t counter, uint32_t period) override { return 0; }
-    void FontFreeListRelease() override {}
     void PostProcSetup() override {}
     void PostProcInit(bool gpuCompute) override {}
     void PostProcShutdown() override {}

@@ -10,6 +10,7 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -138,6 +139,7 @@ CIGrDevice::~CIGrDevice() {
     GrModelBoundsJobsStop();
     GrTransShutdown();
     GrBuildReleaseCachedTextures();
+    GrFontEndFrame();
     GrTextureRelease(m_whiteTexture);
     m_whiteTexture = nullptr;
     GrTextureRelease(m_noiseTexture);
@@ -312,6 +314,7 @@ bool GrDevPresent() {
     device->m_resetSincePresent = false;
     const bool result = GrDevCloseFrame(*device);
     GrComputeAdvanceStamp();
+    GrFontEndFrame();
     IGrDeviceUmbraFrameStep();
     GrDevCheckPending(*device);
     FntColorPurge(false);

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrFontInt.h"
 #include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Tests/AssertCatcher.h"
@@ -368,6 +369,21 @@ TEST(GrDevGlyphColorTest, PresentAgesTheRampsAndTheDeviceFreesThemWhenItGoes) {
     EXPECT_TRUE(GrDevTestRampBuilt());
     FntColorPurge(true);
     FntColorSetPacker(nullptr);
+}
+
+TEST(GrDevFontClockTest, PresentAndTheDevicesEndReadTheFontClock) {
+    CGrTestDriver driver;
+    static uint32_t s_now = 0;
+    GrFontSetClock([] { return s_now; });
+    CIGrDevice* device = GrDevCreate(0, 0);
+    ASSERT_NE(device, nullptr);
+    s_now = 1000;
+    GrDevPresent();
+    EXPECT_EQ(GrFontGetClock(), 1000u);
+    s_now = 2500;
+    GrDevRelease(device);
+    EXPECT_EQ(GrFontGetClock(), 2500u);
+    GrFontSetClock(nullptr);
 }
 
 TEST_F(GrDevTest, ReturningToTheBackBufferRunsTheQueuesBeforeReturning) {
