@@ -120,3 +120,7 @@ const Transform& GrRender2dIdentity();
 uint32_t GrRender2dNextId();
 // The material with the textures as its collage, with a reference.
 CIGrMaterial* GrRender2dRetexture(CIGrMaterial* material, uint32_t count, CIGrTexture* const* textures);
+
+// The debug font's ARGB 4444 texel of a red level: white with alpha r / 16,
+// clear below 16.
+uint16_t GrDebugFontTexel(uint8_t red);
