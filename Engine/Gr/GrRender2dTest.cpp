@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrRender2dInt.h"
 
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/GrFontTestUtil.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
@@ -261,6 +262,49 @@ TEST_F(GrRender2dTest, QuadsWithoutMaterialAreDropped) {
     EXPECT_TRUE(catcher.Saw("texCoordCount <= Vertex::TexCoords"));
     m_renderer->Flush();
     EXPECT_EQ(m_ddi.m_uiDraws.size(), 1u);
+}
+
+// A text is laid out once and drawn as one call per glyph page, at the
+// translation, with the page's texture and the empty key; the quads queued
+// before it go first, and the state stays for the quads after it.
+TEST_F(GrRender2dTest, TextDrawsOneCallPerPage) {
+    CIGrFont* font = GrFontCreate(false, 16, 16);
+    const std::vector<uint8_t> boxes = GrFontTestBoxes(3, 0, 6, 16);
+    ASSERT_TRUE(GrFontAddMemoryRange(font, u'a', boxes.data(), uint32_t(boxes.size())));
+    const uint32_t text =
+        m_renderer->CreateText(font, u"abc", 0, 0xFFFFFFFF, {16.0f, {-1e6f, -1e6f, 1e6f, 1e6f}, 3});
+    GrFontRelease(font);  // the entry keeps its own
+    m_renderer->SetMaterial(m_red, 9, 0);
+    Quad();
+    m_renderer->DrawText(text, 10.0f, 20.0f);
+    ASSERT_GE(m_ddi.m_uiDraws.size(), 2u);
+    EXPECT_EQ(m_ddi.m_uiDraws[0].vertexFormat, GR_RENDER2D_QUAD_FVF);
+    const size_t pages = m_ddi.m_uiDraws.size() - 1;
+    for (size_t i = 1; i <= pages; ++i) {
+        const GrTestUiDraw& draw = m_ddi.m_uiDraws[i];
+        EXPECT_EQ(draw.vertexFormat, GR_RENDER2D_TEXT_FVF);
+        EXPECT_EQ(draw.materialKey, GR_RENDER2D_EMPTY_KEY);
+        EXPECT_EQ(draw.transform.m[0][3], 10.0f);
+        EXPECT_EQ(draw.transform.m[1][3], 20.0f);
+        ASSERT_NE(draw.collage, nullptr);
+        EXPECT_NE(draw.collage, m_red->Collage());  // the page's texture
+        EXPECT_EQ(draw.indices.size() % 6, 0u);
+        EXPECT_EQ(draw.vertices.size(), draw.indices.size() / 6 * 4 * sizeof(FntVertex));
+    }
+    // Again: the same geometry, without a new layout.
+    m_renderer->DrawText(text, 0.0f, 0.0f);
+    ASSERT_EQ(m_ddi.m_uiDraws.size(), 1 + 2 * pages);
+    EXPECT_EQ(m_ddi.m_uiDraws[1 + pages].vertices, m_ddi.m_uiDraws[1].vertices);
+    Quad();
+    m_renderer->Flush();
+    ASSERT_EQ(m_ddi.m_uiDraws.size(), 2 + 2 * pages);
+    EXPECT_EQ(m_ddi.m_uiDraws.back().collage, m_red->Collage());
+    m_renderer->DestroyText(text);
+    m_renderer->DestroyText(text);  // unknown now: nothing
+    CAssertCatcher catcher;
+    m_renderer->DrawText(text, 0.0f, 0.0f);
+    EXPECT_TRUE(catcher.Saw("entry != NULL"));
+    EXPECT_EQ(m_ddi.m_uiDraws.size(), 2 + 2 * pages);
 }
 
 }  // namespace
