@@ -188,7 +188,7 @@ void CIGrFont::BuildPages(const char16_t* text, const char16_t* end, const GrFon
     const FntGlyphDims size = MeasurePixels(text, end, UINT64_MAX, flags, nullptr);
     FntBand band;
     band.Setup(placement.height, {placement.position.x, placement.position.y}, placement.clip, size);
-    const FntPagePlan plan = band.Clip().right > band.Clip().left ? band.PlanPages() : FntPagePlan{};
+    const FntPagePlan plan = band.PlanPages();
     TFArray<uint8_t**> images;
     images.SetCount(plan.pageCount);
     for (uint32_t p = 0; p < plan.pageCount; ++p) {
@@ -227,7 +227,7 @@ void CIGrFont::BuildPages(const char16_t* text, const char16_t* end, const GrFon
     for (uint32_t p = 0; p + 1 < built->pageVertices.Count(); ++p) {
         const FntGlyphDims page = p + 1 == plan.pageCount ? plan.lastDims : plan.fullDims;
         const uint32_t first = built->pageVertices[p];
-        GrFontToSheet(&built->vertices[first], built->pageVertices[p + 1] - first, {page.width, page.height},
+        GrFontToSheet(built->vertices.Ptr() + first, built->pageVertices[p + 1] - first, {page.width, page.height},
                       areas[p]);
     }
 }
@@ -248,10 +248,13 @@ CIGrModel* CIGrFont::BuildModel(const char16_t* text, const char16_t* end, const
                                                            FONT_MATERIAL_FLAGS, GR_SORT_DEFAULT)
                                    : GrMaterialCreateBuiltIn(texture, FONT_MATERIAL_PACK, FONT_MATERIAL_FLAGS,
                                                              GR_SORT_DEFAULT));
-        geosets.Add(GrGeoCreate(count, FONT_GEO_FVF, &built.vertices[first], count * 3 / 2,
-                                &built.indices[first * 3 / 2], FONT_GEO_MEM_CATEGORY, MEM_ARENA_DEFAULT));
+        geosets.Add(GrGeoCreate(count, FONT_GEO_FVF, built.vertices.Ptr() + first, count * 3 / 2,
+                                built.indices.Ptr() + first * 3 / 2, FONT_GEO_MEM_CATEGORY, MEM_ARENA_DEFAULT));
     }
-    CIGrModel* model = GrModelCreate(geosets.Count(), geosets.Ptr(), materials.Ptr(), 0, nullptr, nullptr);
+    CIGrGeometry* noGeoset = nullptr;
+    CIGrMaterial* noMaterial = nullptr;
+    CIGrModel* model = GrModelCreate(geosets.Count(), geosets.Count() ? geosets.Ptr() : &noGeoset,
+                                     materials.Count() ? materials.Ptr() : &noMaterial, 0, nullptr, nullptr);
     if (model) {
         GrModelSetGroup(model, FONT_MODEL_GROUP);
         if (geosets.Count())
@@ -278,8 +281,8 @@ void CIGrFont::BuildGeometry(const char16_t* text, const char16_t* end, const Gr
         GrFontPageGeometry& record = (*pages)[p];
         const uint32_t first = built.pageVertices[p];
         const uint32_t count = built.pageVertices[p + 1] - first;
-        record.vertices.Set(&built.vertices[first], count);
-        record.indices.Set(&built.indices[first * 3 / 2], count * 3 / 2);
+        record.vertices.Set(built.vertices.Ptr() + first, count);
+        record.indices.Set(built.indices.Ptr() + first * 3 / 2, count * 3 / 2);
         record.texture = built.textures[p];
     }
 }
