@@ -130,6 +130,10 @@ TEST_F(DxUiDrawTest, BufferedDrawsUseThePools) {
     int32_t geosetId = DDI_INVALID_ID;
     int32_t vertexDataId = DDI_INVALID_ID;
     GrGeoGetIds(geoset, &geosetId, &vertexDataId);
+    // Data ahead of the geoset's in the pools, so that neither starts at 0.
+    DxBufferAlloc* before[2] = {
+        DxBufferAllocateVertices(&m_context, DxFvfFromGrFvf(kUiQuadFormat), sizeof(DxUiTestVertex), 3, false),
+        DxBufferAllocate(&m_context, false, 2, 9, false)};
     for (int pass = 0; pass < 2; ++pass) {
         D3dRecordClearLog();
         DxUiDrawBuffered(&m_context, m_shaderId, kUiDefaultEffect, {0}, DDI_INVALID_ID, m_transform, geosetId, 0);
@@ -143,6 +147,9 @@ TEST_F(DxUiDrawTest, BufferedDrawsUseThePools) {
         ASSERT_TRUE(prep.vertices && prep.indices);
         DxBufferGetCounts(prep.vertices, &baseVertex, &vertexCount);
         DxBufferGetCounts(prep.indices, &startIndex, &indexCount);
+        EXPECT_NE(baseVertex, 0u);
+        EXPECT_NE(startIndex, 0u);
+        EXPECT_NE(baseVertex, startIndex);
         const std::string expected = "DrawIndexedPrimitive(D3DPT_TRIANGLELIST, " + std::to_string(baseVertex) +
                                      ", 0, 4, " + std::to_string(startIndex) + ", 2)";
         EXPECT_NE(draws[0].find(expected), std::string::npos) << draws[0];
@@ -155,6 +162,8 @@ TEST_F(DxUiDrawTest, BufferedDrawsUseThePools) {
     EXPECT_TRUE(D3dRecordTestCalls().empty());
     m_context.devLost = false;
     GrGeoRelease(geoset);
+    for (DxBufferAlloc* alloc : before)
+        DxBufferFree(alloc);
 }
 
 }  // namespace
