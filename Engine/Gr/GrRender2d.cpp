@@ -187,6 +187,9 @@ void CGrRender2d::DrawQuad(float x0, float y0, float x1, float y1, const Transfo
         texCoordCount = GR_RENDER2D_TEX_COORDS;
     ApplyPending();
     GrRender2dState& state = Current();
+    // 16-bit indices reach 65,536 vertices: what is queued goes first.
+    if (state.vertices.Count() + 4 > 0x10000)
+        DrawQueued(state);
     float px[2];
     float py[2];
     GrRender2dTransform2(position, x0, y0, &px[0], &py[0]);

@@ -4,11 +4,13 @@
 #include "Engine/Gr/GrFontTestUtil.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -122,6 +124,45 @@ TEST_F(GrRender2dTest, AChangeKeepsTheRestOfTheState) {
     ASSERT_EQ(m_ddi.m_uiDraws.size(), 2u);
     EXPECT_EQ(m_ddi.m_uiDraws[1].collage, m_red->Collage());
     EXPECT_EQ(m_ddi.m_uiDraws[1].materialKey, 3u);
+}
+
+// A state of 16,384 quads holds all the vertices 16-bit indices reach; the
+// next quad draws them first and starts again at index 0.
+TEST_F(GrRender2dTest, IndicesNeverWrap) {
+    m_renderer->SetMaterial(m_red, 0, 0);
+    for (uint32_t i = 0; i < 16385; ++i)
+        Quad();
+    ASSERT_EQ(m_ddi.m_uiDraws.size(), 1u);
+    EXPECT_EQ(m_ddi.m_uiDraws[0].indices.size(), 16384u * 6);
+    EXPECT_EQ(m_ddi.m_uiDraws[0].indices.back(), 0xFFFF);
+    m_renderer->Flush();
+    ASSERT_EQ(m_ddi.m_uiDraws.size(), 2u);
+    EXPECT_EQ(m_ddi.m_uiDraws[1].indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(m_ddi.m_uiDraws[1].collage, m_red->Collage());
+}
+
+// Without view and projection the renderer's device matrices are the 2D
+// ones; only one of them is an assertion.
+TEST_F(GrRender2dTest, BeginTakesTheRenderersMatrices) {
+    GrTransInit();
+    GrTransTranslate(GR_TRANSFORM_VIEW, {1.0f, 2.0f, 3.0f});
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, {-2.0f, -1.0f, 2.0f, 1.0f}, 1.0f, 10.0f);
+    m_renderer->Begin(nullptr, nullptr);
+    Matrix view;
+    Matrix projection;
+    GrTransGetDeviceMatrices(&view, &projection);
+    Matrix expected;
+    MathMatrixMultiply(&expected, view, projection);
+    EXPECT_EQ(std::memcmp(&m_ddi.m_uiTransform, &expected, sizeof(Matrix)), 0);
+    Matrix identity;
+    MathMatrixIdentity(&identity);
+    EXPECT_NE(std::memcmp(&expected, &identity, sizeof(Matrix)), 0);
+    CAssertCatcher catcher;
+    m_renderer->Begin(&view, nullptr);
+    EXPECT_TRUE(catcher.Saw("(view == NULL) == (projection == NULL)"));
+    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransShutdown();
 }
 
 TEST_F(GrRender2dTest, BeginDropsQueuedQuads) {
