@@ -6,11 +6,11 @@
 #include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrGlyphHash.h"
 
+#include "Core/Basics/String.h"
 #include "Core/Collections/List.h"
 #include "Core/Common/RefObject.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
-#include <string>
 
 class CIGrTextureSheet;
 
@@ -45,7 +45,7 @@ enum : uint32_t {
 
 struct GrFontRange {
     uint32_t state;
-    std::u16string path;
+    TString<char16_t> path;
     uint16_t first;
     uint16_t term;  // exclusive
     uint32_t lastUse;

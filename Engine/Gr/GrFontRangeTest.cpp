@@ -3,6 +3,9 @@
 
 #include "Engine/Gr/GrFontTestUtil.h"
 
+#include "Services/File3/File.h"
+#include "Services/File3/FileReadTestUtil.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFolder.h"
 
@@ -183,4 +186,50 @@ TEST_F(GrFontRangeTest, LoadedRangesArePurgedAfterFiveMinutesAndReload) {
         EXPECT_NE(Find(u'B'), nullptr);
         EXPECT_EQ(State(0), uint32_t(FONT_RANGE_LOADED));
     }
+}
+
+namespace {
+
+// The default archive holds file 5: boxes for 'A' to 'Z'.
+class GrFontArchiveRangeTest : public FileReadTestUtil::CReadFolder {
+protected:
+    void SetUp() override {
+        CReadFolder::SetUp();
+        const std::vector<uint8_t> boxes = GrFontTestBoxes(26, 0, 6, 16);
+        m_archive = OpenWith({{5, boxes}});
+        ASSERT_TRUE(m_archive);
+        FileArchiveSetDefault(m_archive);
+    }
+    void TearDown() override {
+        {
+            CAssertCatcher catcher;  // clearing the default is not an ordinary use
+            FileArchiveSetDefault(nullptr);
+        }
+        if (m_archive) {
+            EXPECT_TRUE(FileArchiveTestUtil::WaitIdle(m_archive));
+            m_archive->Release();
+        }
+        CReadFolder::TearDown();
+    }
+
+    IArchive* m_archive = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GrFontArchiveRangeTest, FileIdPathsOpenInTheDefaultArchive) {
+    char16_t present[ARCHIVE_FILE_ID_PATH_CHARS];
+    char16_t absent[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(5, present);
+    MakeArchiveFileIdPath(6, absent);
+    GrFontPtr font(GrFontCreate(false, 16, 16));
+    GrFontAddRange(font.get(), u'A', u'Z' + 1, present);
+    GrFontAddRange(font.get(), u'a', u'z' + 1, absent);
+    CLogCatcher log;
+    const GrFontRange* range;
+    EXPECT_NE(font->FindGlyph(u'K', &range), nullptr);
+    EXPECT_EQ(font->Range(0).state, uint32_t(FONT_RANGE_LOADED));
+    EXPECT_EQ(font->FindGlyph(u'k', &range), nullptr);
+    EXPECT_EQ(font->Range(1).state, uint32_t(FONT_RANGE_FAILED));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Failed to load font range 0x61 - 0x7b"));
 }
