@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
+#include <optional>
 
 namespace {
+
+// Installed once the device exists, removed before it goes.
+class CGrRender2dTestDriver final : public CGrTestDriver {};
 
 // The device makes the materials' textures; the draws then go to a
 // recording driver layer.
@@ -25,7 +28,7 @@ protected:
             return;
         m_red = Keep(GrMaterialCreateFromTexture(CGrMaterialTest::m_red, 0, 0, 0));
         m_blue = Keep(GrMaterialCreateFromTexture(CGrMaterialTest::m_blue, 0, 0, 0));
-        m_driver = std::make_unique<CGrTestDriver>();
+        m_driver.emplace();
         m_driver->m_ddi = &m_ddi;
         m_renderer = GrRender2dCreate();
         MathTransformIdentity(&m_identity);
@@ -54,7 +57,7 @@ protected:
         return reinterpret_cast<const GrRender2dVertex*>(m_ddi.m_uiDraws.at(draw).vertices.data());
     }
 
-    std::unique_ptr<CGrTestDriver> m_driver;
+    std::optional<CGrRender2dTestDriver> m_driver;
     CGrTestDdi m_ddi;
     IGrRender2d* m_renderer = nullptr;
     CIGrMaterial* m_red = nullptr;

@@ -3,6 +3,7 @@
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrId.h"
 
 namespace {
 
