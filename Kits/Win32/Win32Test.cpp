@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -504,6 +505,36 @@ TEST_F(Win32FontTest, ExtentsAddUpAndFitCountsWholeCharacters) {
     int32_t e = 0;
     WinGetTextExtentEx(m_dc, "\xC3\xA9", 2, 1000, &fit, &e);
     EXPECT_EQ(fit, 2);
+}
+
+// "Courier New" is the monospaced face; the italic choice takes the oblique
+// file, which draws other pixels. Heights count the ascent and descent.
+TEST_F(Win32FontTest, FacesAndItalicPickTheirFiles) {
+    struct Case {
+        const char* face;
+        bool italic;
+        bool mono;
+    } cases[] = {{"Courier New", false, true}, {"Courier New", true, true}, {"Verdana", false, false},
+                 {nullptr, true, false}};
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const Case& c : cases) {
+        HFONT font = WinCreateFont({-15, 400, false, c.face, c.italic});
+        ASSERT_NE(font, nullptr) << c.face;
+        WinSelectFont(m_dc, font);
+        int32_t narrow = 0;
+        int32_t wide = 0;
+        int32_t height = 0;
+        ASSERT_TRUE(WinGetTextExtentPoint(m_dc, "i", 1, &narrow, &height));
+        ASSERT_TRUE(WinGetTextExtentPoint(m_dc, "W", 1, &wide, &height));
+        EXPECT_EQ(narrow == wide, c.mono) << c.face;
+        EXPECT_GE(height, 15);
+        std::fill(m_bits, m_bits + 64 * 24 * 3, 0);
+        WinExtTextOut(m_dc, 0, 0, TA_LEFT | TA_TOP, 0xFFFFFF, nullptr, "l", 1);
+        pictures.emplace_back(m_bits, m_bits + 64 * 24 * 3);
+        WinSelectFont(m_dc, m_font);
+        WinDeleteFont(font);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);  // upright and oblique
 }
 
 TEST_F(Win32FontTest, TextIsDrawnInsideTheClipOnly) {

@@ -28,6 +28,7 @@ public:
     }
 
     CD3dRecordTestSession& Session() { return m_session; }
+    CGrTestDriver& Driver() { return m_driver; }
 
 private:
     CGrTestDriver m_driver;
