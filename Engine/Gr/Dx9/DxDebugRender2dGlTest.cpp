@@ -5,9 +5,7 @@
 
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
-#include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
-#include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrDebugRender2dInt.h"
 #include "Engine/Gr/GrModel.h"
@@ -51,16 +49,12 @@ GrDebugRender2dFont DxDebug2dGlFont() {
     return font;
 }
 
-class DxDebugRender2dGlTest : public CDxGlTestContext {
+class DxDebugRender2dGlTest : public CDxGlFrontTest {
 protected:
     void SetUp() override {
-        CDxGlTestContext::SetUp();
+        CDxGlFrontTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DxDrawTestBeginGl(&m_context);
-        GrDevFlush();  // the front end's pending changes stay with its test driver
-        m_savedDriver = DdiGetDriver();
-        DdiSetDriver(DxDevDriver());
         m_overlay = new CGrDebugRender2d(DxDebug2dGlFont());
         m_overlay->AddRef();
         const float viewport[4] = {0, 0, 1, 1};
@@ -72,7 +66,7 @@ protected:
         GrBuildReleaseCachedTextures();
         GrDevFlush();
         DxBufferDestroyAll(&m_context);
-        DdiSetDriver(m_savedDriver);
+        RestoreDriver();
     }
     // Clears to dark blue and renders the overlay.
     std::string Render() {
@@ -82,7 +76,6 @@ protected:
         return Rgb();
     }
 
-    IGrDdiDriver* m_savedDriver = nullptr;
     CGrDebugRender2d* m_overlay = nullptr;
 };
 
