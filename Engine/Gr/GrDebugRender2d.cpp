@@ -244,12 +244,13 @@ uint32_t CGrDebugRender2d::GetTextWidth(const char16_t* text) const {
 
 // ---- Drawing ----
 
+// A target without area has no projection: nothing is drawn.
 void CGrDebugRender2d::Render() {
-    if (!m_model)
-        return;
-    GrPerfBegin("GrDebugRender2d");
     const float width = float(GetWidth());
     const float height = float(GetHeight());
+    if (!m_model || width == 0.0f || height == 0.0f)
+        return;
+    GrPerfBegin("GrDebugRender2d");
     for (uint32_t i = 0; i < GR_DEBUG_RENDER2D_SETS; ++i)
         GrAppDynasetSetVertices(m_sets[i], m_vertices[i].Count(), {0, 0, 0, 0}, {width, height, 0, 0},
                                 m_vertices[i].Ptr());

@@ -1,14 +1,17 @@
 #include "Engine/Gr/GrDebugRender2d.h"
 
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrDebugRender2dInt.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTrans.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -261,6 +264,32 @@ TEST_F(GrDebugRender2dTest, BeginEmptiesTheArrays) {
     overlay->Begin(10, 10, viewport);
     for (uint32_t set = 0; set < GR_DEBUG_RENDER2D_SETS; ++set)
         EXPECT_EQ(overlay->Vertices(EGrDebugRender2dSet(set)).Count(), 0u);
+}
+
+// Render projects the target's pixels onto (-1, 1); a target without area
+// (the viewport's width 0 here) is not drawn and leaves the transforms.
+TEST_F(GrDebugRender2dTest, RenderProjectsThePixels) {
+    struct Case {
+        float viewport[4];
+        float xScale;  // of the projection's first row afterwards
+    };
+    const Case cases[] = {
+        {{0, 0, 0.5f, 1}, 2.0f / 512},
+        {{0.5f, 0, 0.5f, 1}, 0.5f},
+    };
+    GrDebug2dTestPtr overlay = GrDebug2dTestMake();
+    for (const Case& c : cases) {
+        GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransScaleUniform(GR_TRANSFORM_PROJECTION, 0.5f);
+        overlay->Begin(0, 0, c.viewport);
+        overlay->DrawRect(0, 0, 10, 10, kDebug2dColor, true);
+        overlay->Render();
+        EXPECT_FLOAT_EQ(GrTransGetCurrent(GR_TRANSFORM_PROJECTION)->m[0][0], c.xScale) << c.viewport[0];
+    }
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    // What the draw made on the device goes with it.
+    GrTextureRelease(std::exchange(m_device->m_whiteTexture, nullptr));
+    GrTextureRelease(std::exchange(m_device->m_noiseTexture, nullptr));
 }
 
 // The model: three submodels in group 2, the text's caller value 1.
