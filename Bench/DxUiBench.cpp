@@ -12,6 +12,7 @@
 // direct time over the interface's (above 1: the interface is faster).
 
 #include "Bench/BenchDxPeer.h"
+#include "Bench/BenchUiMaterials.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxUi.h"
@@ -32,9 +33,7 @@ namespace {
 enum : uint32_t {
     BENCH_UI_QUADS = 10000,
     BENCH_UI_RUN = 8,  // quads of one material in a row
-    BENCH_UI_MATERIALS = 3,
     BENCH_UI_SIZE = 64,
-    BENCH_UI_STREAM_BYTES = 1u << 20,
 };
 
 constexpr double BENCH_UI_MIN_SECONDS = 1.0;
@@ -51,25 +50,6 @@ const BenchUiVertex kBenchUiQuad[4] = {{-1, 0.9f, 0.5f, 0xFF00FF00, 0, 1},
                                        {-1, 1, 0.5f, 0xFF00FF00, 0, 0}};
 const uint16_t kBenchUiIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr uint32_t kBenchUiFormat = GR_FVF_POSITION | GR_FVF_DIFFUSE | 0x100;
-// The tokens of the global constants the packs' effects read (tint, fill,
-// depth push); an unset one logs an error at every draw.
-constexpr uint32_t kBenchUiTint = 0x30463360;
-constexpr uint32_t kBenchUiFill = 0x31F2C092;
-constexpr uint32_t kBenchUiDepthPush = 0x32FBB62A;
-constexpr uint32_t kBenchUiColours[2] = {0x80FF8000, 0xFF2080FF};
-constexpr D3DCOLOR kBenchUiClear = 0xFF0000FF;
-
-// The materials: the opaque pack or the one-texture pack, effect, texture.
-struct BenchUiMaterial {
-    bool opaque;
-    uint64_t token;
-    uint32_t texture;
-};
-const BenchUiMaterial kBenchUiMaterials[BENCH_UI_MATERIALS] = {
-    {false, 0x2CC22, 0},
-    {false, 0x471582, 1},
-    {true, 0x2CC22, 0},
-};
 
 uint32_t BenchUiMaterialOf(uint32_t quad) {
     return quad / BENCH_UI_RUN % BENCH_UI_MATERIALS;
@@ -93,24 +73,12 @@ public:
         if (!m_dx.Live())
             return;
         m_dx.Clear(kBenchUiClear);
-        const float white[4] = {1, 1, 1, 1};
         const float colour[4] = {0.5f, 1, 1, 1};
-        const float green[4] = {0, 1, 0, 1};
-        const float zero[4] = {};
-        DxSetGlobalConstant(kBenchUiTint, white);
-        DxSetGlobalConstant(kBenchUiFill, green);
-        DxSetGlobalConstant(kBenchUiDepthPush, zero);
         DxConstSetPixelRegister(&m_dx.Context(), 0, colour);
-        for (uint32_t i = 0; i < 2; ++i)
-            m_textures[i] = GrBuildColorTexture(kBenchUiColours[i], 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        m_materials = std::make_unique<CBenchUiMaterials>();
         for (uint32_t i = 0; i < BENCH_UI_MATERIALS; ++i) {
-            const BenchUiMaterial& material = kBenchUiMaterials[i];
-            CIGrTexture* texture = m_textures[material.texture];
-            m_materials[i] = material.opaque ? GrMaterialCreateOpaque(texture, 0, 0)
-                                             : GrMaterialCreateFromTexture(texture, 0, 0, 0);
-            GrMaterialDrawInfo info;
-            GrMaterialGetDrawInfo(m_materials[i], &info);
-            m_shaderIds[i] = info.shaderId;
+            m_shaderIds[i] = m_materials->ShaderId(i);
+            CIGrTexture* texture = m_materials->Texture(i);
             m_collages[i] = GrCollageGet(1, &texture);
         }
         m_ready = true;
@@ -119,10 +87,7 @@ public:
         if (!m_dx.Live())
             return;
         DxDevEndScene(&m_dx.Context());
-        for (CIGrMaterial* material : m_materials)
-            GrMaterialRelease(material);
-        for (CIGrTexture* texture : m_textures)
-            GrTextureRelease(texture);
+        m_materials.reset();
     }
     CBenchUiKit(const CBenchUiKit&) = delete;
     CBenchUiKit& operator=(const CBenchUiKit&) = delete;
@@ -170,8 +135,7 @@ private:
 
     CGrTestDriver m_driver;
     CBenchDxGl m_dx;
-    CIGrTexture* m_textures[2] = {};
-    CIGrMaterial* m_materials[BENCH_UI_MATERIALS] = {};
+    std::unique_ptr<CBenchUiMaterials> m_materials;
     int32_t m_shaderIds[BENCH_UI_MATERIALS] = {};
     CIGrCollage* m_collages[BENCH_UI_MATERIALS] = {};
     bool m_ready = false;
@@ -185,17 +149,14 @@ public:
     explicit CBenchUiGl(const SCapture& passes) : m_peer(BENCH_UI_SIZE) {
         if (!m_peer.Current())
             return;
-        const SD3d9GlApi& gl = m_peer.Gl();
-        gl.CreateBuffers(1, &m_stream);
-        gl.NamedBufferData(m_stream, BENCH_UI_STREAM_BYTES, nullptr, GL_STREAM_DRAW);
-        gl.VertexArrayElementBuffer(m_peer.VertexArray(), m_stream);
+        m_stream.Create(m_peer.Gl(), m_peer.VertexArray());
         m_ready = true;
         for (const SBenchGlPass& pass : passes)
             m_ready = m_peer.Passes()->Add(pass, BENCH_UI_SIZE) && m_ready;
     }
     ~CBenchUiGl() {
         if (m_peer.Current())
-            m_peer.Gl().DeleteBuffers(1, &m_stream);
+            m_stream.Delete(m_peer.Gl());
     }
     CBenchUiGl(const CBenchUiGl&) = delete;
     CBenchUiGl& operator=(const CBenchUiGl&) = delete;
@@ -211,8 +172,8 @@ public:
                 m_peer.Passes()->Use(material);
             current = material;
             SendTransform(material, BenchUiTransform(i));
-            GLintptr indices = 0;
-            StreamQuad(gl, &indices);
+            const GLintptr indices =
+                m_stream.Write(gl, kBenchUiQuad, sizeof(kBenchUiQuad), sizeof(BenchUiVertex), kBenchUiIndices, 6);
             gl.DrawElementsInstancedBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
                                                reinterpret_cast<const void*>(indices), 1, 0);
         }
@@ -231,31 +192,8 @@ private:
         m_peer.Passes()->SendMatrix(material, DX_CONST_WORLD_VIEW_PROJ, worldViewProjection);
     }
 
-    // The vertices and indices into the stream buffer after the last
-    // quad's, unsynchronised; at the end the storage is orphaned and
-    // written from the start.
-    void StreamQuad(const SD3d9GlApi& gl, GLintptr* indices) {
-        const size_t indexAt = (sizeof(kBenchUiQuad) + 3) & ~size_t(3);
-        const size_t bytes = indexAt + sizeof(kBenchUiIndices);
-        size_t offset = (m_streamUsed + 15) & ~size_t(15);
-        GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
-        if (offset + bytes > BENCH_UI_STREAM_BYTES) {
-            offset = 0;
-            access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
-        }
-        auto* mapped =
-            static_cast<uint8_t*>(gl.MapNamedBufferRange(m_stream, GLintptr(offset), GLsizeiptr(bytes), access));
-        memcpy(mapped, kBenchUiQuad, sizeof(kBenchUiQuad));
-        memcpy(mapped + indexAt, kBenchUiIndices, sizeof(kBenchUiIndices));
-        gl.UnmapNamedBuffer(m_stream);
-        m_streamUsed = offset + bytes;
-        gl.VertexArrayVertexBuffer(m_peer.VertexArray(), 0, m_stream, GLintptr(offset), sizeof(BenchUiVertex));
-        *indices = GLintptr(offset + indexAt);
-    }
-
     CBenchGlPeer m_peer;
-    GLuint m_stream = 0;
-    size_t m_streamUsed = 0;
+    CBenchGlStream m_stream;
     bool m_ready = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include "Engine/Gr/GrGlyph.h"
 
+#include <utility>
+
 class FntHash {
 public:
     FntHash() { m_entries.SetGrowSize(4); }
@@ -16,6 +18,13 @@ public:
     // The next used entry in array order after entry (from the start for
     // null), or null.
     const FntGlyph* Next(const FntGlyph* entry, uint16_t* code) const;
+    // The same for changing the entries (their profiles).
+    FntGlyph* Find(uint16_t code) { return const_cast<FntGlyph*>(std::as_const(*this).Find(code)); }
+    FntGlyph* Next(const FntGlyph* entry, uint16_t* code) {
+        return const_cast<FntGlyph*>(std::as_const(*this).Next(entry, code));
+    }
+    // Frees every entry; the size stays.
+    void Clear() { m_entries.Free(); }
 
 private:
     TFArray<FntGlyph> m_entries;

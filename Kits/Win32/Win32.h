@@ -266,12 +266,14 @@ bool WinUpdateLayeredWindow(HWND window, const uint8_t* bits, int32_t width, int
 
 // Fonts. A negative height is the character height, a positive one the cell
 // height, in pixels. Weights from 600 up are bold. The face name is a hint:
-// every face is DejaVu Sans. Null when the font files are missing.
+// "Courier New" is DejaVu Sans Mono, every other face DejaVu Sans. Null
+// when the font file is missing.
 struct WinFontDesc {
     int32_t height;
     int32_t weight;
     bool underline;
     const char* face;
+    bool italic = false;
 };
 HFONT WinCreateFont(const WinFontDesc& desc);
 void WinDeleteFont(HFONT font);
@@ -279,6 +281,8 @@ void WinDeleteFont(HFONT font);
 // receives how many bytes (whole characters) fit into maxExtent pixels.
 bool WinGetTextExtentEx(HDC dc, const char* text, int32_t length, int32_t maxExtent,
                         int32_t* fit, int32_t* width);
+// Width and height (the font's ascent plus descent) of length bytes of text.
+bool WinGetTextExtentPoint(HDC dc, const char* text, int32_t length, int32_t* width, int32_t* height);
 // Draws text with a transparent background in colour (0xRRGGBB) into the
 // selected bitmap, aligned at (x, y); with clip, only inside that rectangle.
 bool WinExtTextOut(HDC dc, int32_t x, int32_t y, uint32_t align, uint32_t colour,

@@ -1,4 +1,5 @@
-// Fonts, text extents and text output with FreeType and DejaVu Sans.
+// Fonts, text extents and text output with FreeType and DejaVu Sans (Sans
+// Mono for "Courier New").
 
 #include "Kits/Win32/Win32Gdi.h"
 
@@ -7,12 +8,21 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
 
-constexpr const char* s_fontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* s_fontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// [mono][bold][italic]
+constexpr const char* s_fontFiles[2][2][2] = {
+    {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"}},
+    {{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf"},
+     {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf"}},
+};
 
 // The library is shared; creating and releasing faces is serialised.
 std::mutex s_fontLock;
@@ -101,8 +111,10 @@ HFONT WinCreateFont(const WinFontDesc& desc) {
         return nullptr;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(s_fontLibrary, desc.weight >= 600 ? s_fontBold : s_fontRegular, 0, &face)) {
-        LogMsg(LOG_SEVERITY_ERROR, "Cannot load the DejaVu Sans font");
+    const bool mono = desc.face && !strcmp(desc.face, "Courier New");
+    const char* file = s_fontFiles[mono][desc.weight >= 600][desc.italic];
+    if (FT_New_Face(s_fontLibrary, file, 0, &face)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Cannot load the font %s", file);
         return nullptr;
     }
     if (!FontSetSize(face, desc.height)) {
@@ -146,6 +158,13 @@ bool WinGetTextExtentEx(HDC dc, const char* text, int32_t length, int32_t maxExt
     if (fit)
         *fit = fitting;
     *width = extent;
+    return true;
+}
+
+bool WinGetTextExtentPoint(HDC dc, const char* text, int32_t length, int32_t* width, int32_t* height) {
+    if (!WinGetTextExtentEx(dc, text, length, 0, nullptr, width))
+        return false;
+    *height = dc->font->ascent + dc->font->descent;
     return true;
 }
 

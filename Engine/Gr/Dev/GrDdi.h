@@ -12,7 +12,12 @@
 #include <cstdint>
 
 class CIGrCollage;
-struct GrUiDrawArgs;
+
+// What a buffered 2D draw needs besides the ids: the vertex requirements
+// (shader flags) of its material, which shape the uploaded format.
+struct GrUiDrawArgs {
+    uint32_t requirements;
+};
 
 // A locked texture level.
 struct GrDdiLock {

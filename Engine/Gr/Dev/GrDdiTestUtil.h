@@ -4,6 +4,7 @@
 // result set for each type, and fills the out-variables of queries.
 
 #include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/GrFvf.h"
 
 #include <array>
 #include <cstring>
@@ -34,6 +35,25 @@ enum : uint32_t {
     GR_TEST_DDI_TRIANGLES,   // index: triangle count
     GR_TEST_DDI_LINES,       // index: line count
     GR_TEST_DDI_TRANSFORM,
+    GR_TEST_DDI_UI,           // index: into m_uiDraws
+    GR_TEST_DDI_UI_TRANSFORM,
+    GR_TEST_DDI_VIEWPORT,     // bytes: the four floats set
+};
+
+// One 2D draw, user-memory or buffered.
+struct GrTestUiDraw {
+    bool buffered;
+    int32_t shaderId;
+    uint64_t materialKey;
+    CIGrCollage* collage;
+    Transform transform;
+    uint32_t vertexFormat;
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    int32_t vertexDataId;
+    int32_t geosetId;
+    uint32_t requirements;
+    uint32_t drawFlags;
 };
 
 // What one query result call answers.
@@ -58,6 +78,9 @@ public:
     std::vector<GrTestDdiRow> m_rows;
     std::vector<GrTestDdiAnswer> m_answers;
     Matrix m_transform = {};
+    std::vector<GrTestUiDraw> m_uiDraws;
+    Matrix m_uiTransform = {};
+    float m_viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
     void ClearLights() override { m_rows.push_back({GR_TEST_DDI_CLEAR_LIGHTS, 0, {}}); }
     void SetLightA(uint32_t index, const void* record) override { Row(GR_TEST_DDI_LIGHT_A, index, record, 32); }
@@ -85,21 +108,43 @@ public:
     uint32_t GetShaderPixelCost(int32_t) override { return 0; }
     void LockTextureLevel(GrDdiTexture*, uint32_t, GrDdiLock* lock) override { *lock = {}; }
     void UnlockTextureLevel(GrDdiTexture*, uint32_t, uint32_t, const GrDdiRect*) override {}
-    void DrawUi(int32_t, uint64_t, CIGrCollage*, const Transform&, uint32_t, uint32_t, const void*, uint32_t,
-                const uint16_t*, uint32_t) override {}
-    void DrawUiBuffered(int32_t, uint64_t, const GrUiDrawArgs&, CIGrCollage*, const Transform&, int32_t, int32_t,
-                        uint32_t) override {}
+    void DrawUi(int32_t shaderId, uint64_t key, CIGrCollage* collage, const Transform& transform, uint32_t fvf,
+                uint32_t vertexCount, const void* vertices, uint32_t indexCount, const uint16_t* indices,
+                uint32_t drawFlags) override {
+        const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
+        const size_t vertexBytes = size_t(vertexCount) * GrFvfVertexSize(fvf);
+        UiRow({false, shaderId, key, collage, transform, fvf, std::vector<uint8_t>(bytes, bytes + vertexBytes),
+               std::vector<uint16_t>(indices, indices + indexCount), -1, -1, 0, drawFlags});
+    }
+    void DrawUiBuffered(int32_t shaderId, uint64_t key, const GrUiDrawArgs& args, CIGrCollage* collage,
+                        const Transform& transform, int32_t vertexDataId, int32_t geosetId,
+                        uint32_t drawFlags) override {
+        UiRow({true, shaderId, key, collage, transform, 0, {}, {}, vertexDataId, geosetId, args.requirements,
+               drawFlags});
+    }
     void GetViewport(float viewport[4]) override {
         for (uint32_t i = 0; i < 4; ++i)
-            viewport[i] = i < 2 ? 0.0f : 1.0f;
+            viewport[i] = m_viewport[i];
     }
-    void SetUiTransform(const Matrix&, const Matrix&) override {}
-    void SetViewportNow(const float*) override {}
+    void SetUiTransform(const Matrix& a, const Matrix& b) override {
+        MathMatrixMultiply(&m_uiTransform, a, b);
+        m_rows.push_back({GR_TEST_DDI_UI_TRANSFORM, 0, {}});
+    }
+    void SetViewportNow(const float* viewport) override {
+        for (uint32_t i = 0; i < 4; ++i)
+            m_viewport[i] = viewport[i];
+        Row(GR_TEST_DDI_VIEWPORT, 0, viewport, sizeof(m_viewport));
+    }
     void SetCursorImage(const void*, uint32_t, uint32_t, uint32_t) override {}
     void SetCursorHotSpot(int32_t, int32_t) override {}
 
 private:
     size_t m_answered = 0;
+
+    void UiRow(GrTestUiDraw draw) {
+        m_rows.push_back({GR_TEST_DDI_UI, uint32_t(m_uiDraws.size()), {}});
+        m_uiDraws.push_back(std::move(draw));
+    }
 
     void Row(uint32_t call, uint32_t index, const void* record, size_t bytes) {
         const uint8_t* data = static_cast<const uint8_t*>(record);

@@ -140,9 +140,12 @@ public:
             DxUiDrawUser(s_dxContext, shaderId, materialKey, GrCollageGetDdiId(collage), transform,
                          {vertexFormat, vertexCount, vertices, indexCount, indices}, drawFlags);
     }
-    void DrawUiBuffered(int32_t, uint64_t, const GrUiDrawArgs&, CIGrCollage*, const Transform&, int32_t, int32_t,
-                        uint32_t) override {
-        NotYet("IGrDdi::DrawUiBuffered has no driver yet");
+    // The pools key a geoset's uploads by the geoset id alone.
+    void DrawUiBuffered(int32_t shaderId, uint64_t materialKey, const GrUiDrawArgs& args, CIGrCollage* collage,
+                        const Transform& transform, int32_t, int32_t geosetId, uint32_t drawFlags) override {
+        if (s_dxContext)
+            DxUiDrawBuffered(s_dxContext, shaderId, materialKey, args, GrCollageGetDdiId(collage), transform,
+                             geosetId, drawFlags);
     }
     void GetViewport(float viewport[4]) override {
         for (uint32_t i = 0; i < 4; ++i)
@@ -218,12 +221,6 @@ private:
             m_transformChanged = false;
         }
         return true;
-    }
-
-    // An operation whose driver work is not part of the layer yet.
-    static bool NotYet(const char* text) {
-        ASSERT_ALWAYS(text);
-        return false;
     }
 
     TFArray<IDirect3DQuery9*> m_queries;

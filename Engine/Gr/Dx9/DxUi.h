@@ -4,6 +4,7 @@
 // UI view-projection is one for the process. Driver thread only.
 
 #include "Core/Basics/MathTransform.h"
+#include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dx9/DxContext.h"
 #include "Engine/Gr/Dx9/DxShaderObject.h"
 
@@ -45,6 +46,13 @@ void DxUiSetLayerTextures(DxContext* context, uint32_t samplerCount, uint32_t la
 // The same with the layers of a collage (DDI_INVALID_ID: none).
 void DxUiSetCollageTextures(DxContext* context, uint32_t samplerCount, int32_t collageId,
                             const uint32_t* layerMap);
+
+// A geoset's vertices and indices as the buffer pools hold them (uploaded
+// first when needed, in the format the requirements make), drawn with the
+// material. Draws nothing while the device is lost, when no scene opens,
+// when the geoset has no driver data, or without a vertex shader or a pass.
+void DxUiDrawBuffered(DxContext* context, int32_t shaderId, uint64_t materialKey, const GrUiDrawArgs& args,
+                      int32_t collageId, const Transform& transform, int32_t geosetId, uint32_t drawFlags);
 
 // A draw of one mesh from the caller's memory.
 struct DxUiUserMesh {

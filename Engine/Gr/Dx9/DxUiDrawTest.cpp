@@ -4,6 +4,7 @@
 #include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
@@ -118,6 +119,42 @@ TEST_F(DxUiDrawTest, TheBlendedEffectsSendTheAlphaTest) {
             EXPECT_EQ(Count(state), 1u) << std::hex << effect << " " << state;
         EXPECT_EQ(Count(".DrawIndexedPrimitiveUP("), 1u) << std::hex << effect;
     }
+}
+
+// A geoset's draw uploads its data through the pools, binds both and draws
+// at the allocations' base vertex and start index; a second draw reuses the
+// uploads. A lost device draws nothing.
+TEST_F(DxUiDrawTest, BufferedDrawsUseThePools) {
+    CIGrGeoset* geoset = GrGeoCreate(4, kUiQuadFormat, kUiQuad, 6, kUiQuadIndices, 0, MEM_ARENA_DEFAULT);
+    ASSERT_NE(geoset, nullptr);
+    int32_t geosetId = DDI_INVALID_ID;
+    int32_t vertexDataId = DDI_INVALID_ID;
+    GrGeoGetIds(geoset, &geosetId, &vertexDataId);
+    for (int pass = 0; pass < 2; ++pass) {
+        D3dRecordClearLog();
+        DxUiDrawBuffered(&m_context, m_shaderId, kUiDefaultEffect, {0}, DDI_INVALID_ID, m_transform, geosetId, 0);
+        const std::vector<std::string> draws = D3dRecordTestLines(".DrawIndexedPrimitive(");
+        ASSERT_EQ(draws.size(), 1u) << pass;
+        uint32_t baseVertex = 0;
+        uint32_t vertexCount = 0;
+        uint32_t startIndex = 0;
+        uint32_t indexCount = 0;
+        const DxBufferPrep prep = DxBufferPrepGeoset(&m_context, geosetId, DDI_INVALID_ID, 0, 0, 0);
+        ASSERT_TRUE(prep.vertices && prep.indices);
+        DxBufferGetCounts(prep.vertices, &baseVertex, &vertexCount);
+        DxBufferGetCounts(prep.indices, &startIndex, &indexCount);
+        const std::string expected = "DrawIndexedPrimitive(D3DPT_TRIANGLELIST, " + std::to_string(baseVertex) +
+                                     ", 0, 4, " + std::to_string(startIndex) + ", 2)";
+        EXPECT_NE(draws[0].find(expected), std::string::npos) << draws[0];
+        EXPECT_EQ(Count(".DrawIndexedPrimitiveUP("), 0u);
+    }
+    EXPECT_EQ(Count(".Lock("), 0u);  // the second draw uploaded nothing
+    D3dRecordClearLog();
+    m_context.devLost = true;
+    DxUiDrawBuffered(&m_context, m_shaderId, kUiDefaultEffect, {0}, DDI_INVALID_ID, m_transform, geosetId, 0);
+    EXPECT_TRUE(D3dRecordTestCalls().empty());
+    m_context.devLost = false;
+    GrGeoRelease(geoset);
 }
 
 }  // namespace
