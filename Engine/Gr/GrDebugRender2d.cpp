@@ -87,7 +87,8 @@ uint32_t GrDebugRender2dSegments(float fraction) {
 
 }  // namespace
 
-CGrDebugRender2d::CGrDebugRender2d(const GrDebugRender2dFont& font) : m_cellWidth(font.cellWidth) {
+CGrDebugRender2d::CGrDebugRender2d(const GrDebugRender2dFont& font)
+    : m_cellWidth(font.cellWidth), m_fontSize{float(font.width), float(font.height)} {
     memcpy(m_glyphs, font.rects, sizeof(m_glyphs));
     for (TFArray<GrDebugRender2dVertex>& vertices : m_vertices)
         vertices.SetGrowSize(GR_DEBUG_RENDER2D_GROW);
@@ -214,10 +215,10 @@ void CGrDebugRender2d::DrawPie(int32_t x, int32_t y, float radius, uint32_t slic
 // ---- Text ----
 
 void CGrDebugRender2d::AddGlyph(float x, float y, const GrRender2dRect& rect, uint32_t color) {
-    const float w = std::floor((rect.u1 - rect.u0) * float(GR_DEBUG_RENDER2D_FONT_WIDTH));
-    const float h = std::floor((rect.v1 - rect.v0) * float(GR_DEBUG_RENDER2D_FONT_HEIGHT));
-    const float du = 0.5f / float(GR_DEBUG_RENDER2D_FONT_WIDTH);
-    const float dv = 0.5f / float(GR_DEBUG_RENDER2D_FONT_HEIGHT);
+    const float w = std::floor((rect.u1 - rect.u0) * m_fontSize[0]);
+    const float h = std::floor((rect.v1 - rect.v0) * m_fontSize[1]);
+    const float du = 0.5f / m_fontSize[0];
+    const float dv = 0.5f / m_fontSize[1];
     const float u0 = rect.u0 + du, u1 = rect.u1 + du, v0 = rect.v0 + dv, v1 = rect.v1 + dv;
     const GrDebugRender2dVertex tl = Vertex(x, y, color, u0, v0);
     const GrDebugRender2dVertex tr = Vertex(x + w, y, color, u1, v0);

@@ -15,7 +15,7 @@ enum : uint32_t {
     GR_DEBUG_RENDER2D_FIRST_GLYPH = 32,
     GR_DEBUG_RENDER2D_GLYPHS = 95,  // 32 to 126
     GR_DEBUG_RENDER2D_FONT_WIDTH = 256,
-    GR_DEBUG_RENDER2D_FONT_HEIGHT = 128,
+    GR_DEBUG_RENDER2D_FONT_HEIGHT = 128,  // doubled for faces too tall for it
     GR_DEBUG_RENDER2D_FONT_SIZE = 10,
     GR_DEBUG_RENDER2D_LINE_HEIGHT = 13,
     GR_DEBUG_RENDER2D_GLYPH_GAP = 3,  // pixels after each cell
@@ -38,9 +38,12 @@ struct GrDebugRender2dVertex {
 static_assert(sizeof(GrDebugRender2dVertex) == 24);
 
 // The debug font: its texture (the object takes the reference; null draws
-// glyphs over opaque white), a rectangle per glyph and the cell width.
+// glyphs over opaque white) and its size, a rectangle per glyph and the
+// cell width.
 struct GrDebugRender2dFont {
     CIGrTexture* texture;
+    uint32_t width;
+    uint32_t height;
     GrRender2dRect rects[GR_DEBUG_RENDER2D_GLYPHS];
     uint32_t cellWidth;
 };
@@ -79,6 +82,7 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     uint32_t m_cellWidth;
+    float m_fontSize[2];  // width, height
     GrRender2dRect m_glyphs[GR_DEBUG_RENDER2D_GLYPHS];
     TFArray<GrDebugRender2dVertex> m_vertices[GR_DEBUG_RENDER2D_SETS];
     float m_viewport[4] = {0, 0, 1, 1};

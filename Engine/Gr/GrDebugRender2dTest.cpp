@@ -41,6 +41,8 @@ GrDebug2dTestPtr GrDebug2dTestMake() {
     for (uint32_t i = 0; i < GR_DEBUG_RENDER2D_GLYPHS; ++i)
         font.rects[i] = GrDebug2dTestRect(i);
     font.cellWidth = kDebug2dCell;
+    font.width = GR_DEBUG_RENDER2D_FONT_WIDTH;
+    font.height = GR_DEBUG_RENDER2D_FONT_HEIGHT;
     GrDebug2dTestPtr overlay(new CGrDebugRender2d(font));
     overlay->AddRef();
     const float viewport[4] = {0, 0, 1, 1};
@@ -301,6 +303,26 @@ TEST_F(GrDebugRender2dTest, TheModelHoldsTheThreeSets) {
     EXPECT_EQ(model->Group(), 2u);
     EXPECT_EQ(model->m_submodel[2].callerValue, 1u);
     EXPECT_EQ(model->m_submodel[0].callerValue, 0u);
+}
+
+// Over the system's "Courier New": a cell plus 3 pixels a glyph, codes
+// taking none, glyphs as tall as a line of the font.
+TEST_F(GrDebugRender2dTest, TheDebugFontGivesTheCells) {
+    std::unique_ptr<IGrDebugRender2d, GrDebug2dTestRelease> overlay(GrDebugRender2dCreate());
+    const uint32_t cell = overlay->GetTextWidth(u"x");
+    EXPECT_GT(cell, 3u);
+    EXPECT_EQ(overlay->GetTextWidth(u"^1x"), cell);
+    EXPECT_EQ(overlay->GetTextWidth(u"ab"), 2 * cell);
+    auto* object = static_cast<CGrDebugRender2d*>(overlay.get());
+    ASSERT_NE(object->Model(), nullptr);
+    const float viewport[4] = {0, 0, 1, 1};
+    object->Begin(kDebug2dWidth, kDebug2dHeight, viewport);
+    object->DrawText(0, 0, u"M", kDebug2dColor);
+    const TFArray<GrDebugRender2dVertex>& text = object->Vertices(GR_DEBUG_RENDER2D_TEXT);
+    ASSERT_EQ(text.Count(), 6u);
+    const float height = text[0].y - text[2].y;
+    EXPECT_GE(height, 10.0f);
+    EXPECT_LE(height, 20.0f);
 }
 
 }  // namespace

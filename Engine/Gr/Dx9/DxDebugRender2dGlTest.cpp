@@ -28,6 +28,17 @@ uint32_t DxDebug2dGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
     return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
 }
 
+// Whether each channel of the pixel is above 150 where the colour's is
+// full and below 100 where it is 0.
+bool DxDebug2dGlStrong(uint32_t pixel, uint32_t colour) {
+    for (uint32_t shift = 0; shift < 24; shift += 8) {
+        const uint32_t channel = (pixel >> shift) & 0xFF;
+        if ((colour >> shift) & 0xFF ? channel <= 150 : channel >= 100)
+            return false;
+    }
+    return true;
+}
+
 // Glyph i at column 8 (i % 32), row 16 (i / 32) of a 256 x 128 texture.
 GrDebugRender2dFont DxDebug2dGlFont() {
     std::vector<uint32_t> texels(size_t(GR_DEBUG_RENDER2D_FONT_WIDTH) * GR_DEBUG_RENDER2D_FONT_HEIGHT, 0x00FFFFFF);
@@ -46,6 +57,8 @@ GrDebugRender2dFont DxDebug2dGlFont() {
                                    {GR_DEBUG_RENDER2D_FONT_WIDTH, GR_DEBUG_RENDER2D_FONT_HEIGHT}, 1,
                                    GR_TEXTURE_DISABLE_MIP_MAPPING, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     font.cellWidth = kDebug2dGlBlock[0];
+    font.width = GR_DEBUG_RENDER2D_FONT_WIDTH;
+    font.height = GR_DEBUG_RENDER2D_FONT_HEIGHT;
     return font;
 }
 
@@ -112,6 +125,41 @@ TEST_F(DxDebugRender2dGlTest, RectanglesAndAPieChart) {
     EXPECT_EQ(DxDebug2dGlPixel(rgb, 40, 20), 0x00FF00u);
     EXPECT_EQ(DxDebug2dGlPixel(rgb, 46, 10), 0x0000FFu);
     EXPECT_EQ(DxDebug2dGlPixel(rgb, 62, 2), 0x000040u);
+}
+
+// The system's "Courier New": four glyphs a cell plus 3 pixels apart, red,
+// green, blue and white.
+TEST_F(DxDebugRender2dGlTest, TheDebugFontDrawsColouredText) {
+    IGrDebugRender2d* overlay = GrDebugRender2dCreate();
+    const float viewport[4] = {0, 0, 1, 1};
+    overlay->Begin(kWidth, kHeight, viewport);
+    const uint32_t advance = overlay->GetTextWidth(u"^1x");
+    ASSERT_GT(advance, 3u);
+    overlay->DrawText(1, 1, u"^9M^aW^cH^^#", 0xFFFFFFFF);
+    const uint32_t background = kDebug2dGlBackground;
+    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
+    overlay->Render();
+    const std::string rgb = Rgb();
+    overlay->Release();
+    EXPECT_TRUE(TestComparePicture(Picture("DxDebug2dFont"), kWidth, kHeight, rgb, 2, 4));
+    // Strong pixels of each colour, left to right in the order of the codes
+    // (the glyph quads overlap by their pads, the ink does not).
+    const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    float previous = -1;
+    for (uint32_t g = 0; g < 4; ++g) {
+        uint32_t count = 0;
+        float sum = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                if (DxDebug2dGlStrong(DxDebug2dGlPixel(rgb, x, y), colours[g])) {
+                    ++count;
+                    sum += float(x);
+                }
+        ASSERT_GT(count, 4u) << g;
+        EXPECT_GT(sum / float(count), previous + float(advance) / 2) << g;
+        previous = sum / float(count);
+    }
+    EXPECT_EQ(DxDebug2dGlPixel(rgb, 2, 24), 0x000040u);  // below the line
 }
 
 }  // namespace
