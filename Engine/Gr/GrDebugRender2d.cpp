@@ -28,6 +28,7 @@ enum : uint32_t {
     GR_DEBUG_RENDER2D_TEXT_SUBMODEL = 2,
     GR_DEBUG_RENDER2D_TEXT_VALUE = 1,
     GR_DEBUG_RENDER2D_COLOR_MASK = 0x00FFFFFF,
+    GR_DEBUG_RENDER2D_MEM_CATEGORY = 33,  // "Gr": the lines' white texture
 };
 
 constexpr float GR_DEBUG_RENDER2D_PI = 3.1415927f;
@@ -107,7 +108,7 @@ void CGrDebugRender2d::MakeModel(CIGrTexture* fontTexture) {
     CIGrMaterial* materials[GR_DEBUG_RENDER2D_SETS] = {
         GrMaterialCreateFromTexture(white, GR_MATERIAL_PACK_TEXGEN, GR_DEBUG_RENDER2D_SHAPE_FLAGS, 0),
         GrMaterialCreateFromTextureEx(nullptr, GR_MATERIAL_PACK_TEXGEN | GR_MATERIAL_PACK_WIREFRAME,
-                                      GR_MATERIAL_NO_CULL, 0, GR_MODEL_MEM_CATEGORY),
+                                      GR_MATERIAL_NO_CULL, 0, GR_DEBUG_RENDER2D_MEM_CATEGORY),
         GrMaterialCreateFromTexture(fontTexture, GR_MATERIAL_PACK_TEXGEN, GR_DEBUG_RENDER2D_SHAPE_FLAGS, 0),
     };
     CIGrGeometry* geometries[GR_DEBUG_RENDER2D_SETS];
