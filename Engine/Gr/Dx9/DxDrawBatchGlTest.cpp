@@ -6,20 +6,19 @@
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlQuadTestUtil.h"
-#include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Tests/TestPicture.h"
 
 namespace {
 
-class DxDrawBatchGlTest : public CDxGlTestContext {
+class DxDrawBatchGlTest : public CDxGlDrawTest {
 protected:
     void SetUp() override {
-        CDxGlTestContext::SetUp();
+        CDxGlDrawTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DxDrawTestBeginGl(&m_context);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -1}, {0, 0, 0}, {0, 1, 0});
         GrTransFrustum(GR_TRANSFORM_PROJECTION, {-100, -100, 100, 100}, 1, 100);  // the far face
         m_frustum = GrTransGetFrustum()->DdiId();

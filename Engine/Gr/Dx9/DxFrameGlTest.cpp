@@ -9,8 +9,7 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
-#include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDebugModel.h"
@@ -62,18 +61,12 @@ uint32_t DxFrameGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
     return ::testing::AssertionSuccess();
 }
 
-// The front end runs on the driver layer of the GL test context: its
-// executor hands every record to the Direct3D driver.
-class DxFrameGlTest : public CDxGlTestContext {
+class DxFrameGlTest : public CDxGlFrontTest {
 protected:
     void SetUp() override {
-        CDxGlTestContext::SetUp();
+        CDxGlFrontTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DxDrawTestBeginGl(&m_context);
-        GrDevFlush();  // the front end's pending changes stay with its test driver
-        m_savedDriver = DdiGetDriver();
-        DdiSetDriver(DxDevDriver());
         m_scene = GrSceneCreate();
         m_camera = GrCameraCreateWithFlags(0);
         GrCameraSetScene(m_camera, m_scene);
@@ -108,7 +101,7 @@ protected:
         GrDevFlush();
         DxDevReleaseTargetSurfaces(&m_context);  // held from a target change until a present
         DxBufferDestroyAll(&m_context);
-        DdiSetDriver(m_savedDriver);
+        RestoreDriver();
     }
 
     CIGrTexture* Texture(uint32_t argb) {
@@ -179,7 +172,6 @@ protected:
         return Rgb();
     }
 
-    IGrDdiDriver* m_savedDriver = nullptr;
     CIGrScene* m_scene = nullptr;
     CIGrCamera* m_camera = nullptr;
     CIGrGeoset* m_geoset = nullptr;
