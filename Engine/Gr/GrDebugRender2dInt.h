@@ -15,7 +15,7 @@ enum : uint32_t {
     GR_DEBUG_RENDER2D_FIRST_GLYPH = 32,
     GR_DEBUG_RENDER2D_GLYPHS = 95,  // 32 to 126
     GR_DEBUG_RENDER2D_FONT_WIDTH = 256,
-    GR_DEBUG_RENDER2D_FONT_HEIGHT = 128,  // doubled for faces too tall for it
+    GR_DEBUG_RENDER2D_FONT_HEIGHT = 256,  // the DejaVu face needs more than 128 rows
     GR_DEBUG_RENDER2D_FONT_SIZE = 10,
     GR_DEBUG_RENDER2D_LINE_HEIGHT = 13,
     GR_DEBUG_RENDER2D_GLYPH_GAP = 3,  // pixels after each cell

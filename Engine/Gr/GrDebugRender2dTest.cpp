@@ -42,7 +42,7 @@ GrDebug2dTestPtr GrDebug2dTestMake() {
         font.rects[i] = GrDebug2dTestRect(i);
     font.cellWidth = kDebug2dCell;
     font.width = GR_DEBUG_RENDER2D_FONT_WIDTH;
-    font.height = GR_DEBUG_RENDER2D_FONT_HEIGHT;
+    font.height = 128;
     GrDebug2dTestPtr overlay(new CGrDebugRender2d(font));
     overlay->AddRef();
     const float viewport[4] = {0, 0, 1, 1};
