@@ -3,8 +3,8 @@
 // Sans at 16 pixels in a 19-pixel cell, rendered into range records by the
 // font compiler) against HarfBuzz shaping the same lines over FreeType and
 // drawing them into an 8-bit bitmap of the line. The peer renders each
-// glyph with FreeType (row cached:0) or takes it from FreeType's
-// small-bitmap cache (row cached:1), and keeps the larger coverage where
+// glyph with FreeType (row cached:0) or keeps each glyph's bitmap once
+// rendered (row cached:1), and keeps the larger coverage where
 // glyphs overlap, as the glyph bands do. The glyph cache's sheets are
 // textures of the surfaceless GL device, behind the front end on a test
 // driver. The pixels under our quads and the peer's inked pixels are
@@ -18,7 +18,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_CACHE_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -65,31 +64,31 @@ std::vector<std::u16string> TextBenchLines() {
     return lines;
 }
 
-// FreeType and HarfBuzz over DejaVu Sans at the cell size, and FreeType's
-// cache of rendered glyphs over a face of its own.
+// FreeType and HarfBuzz over DejaVu Sans, and the bitmaps of the glyphs
+// rendered so far.
 class CTextBenchPeer {
 public:
     CTextBenchPeer() {
-        FT_Init_FreeType(&m_library);
-        FT_New_Face(m_library, TEXT_BENCH_FACE, 0, &m_face);
-        FT_Set_Pixel_Sizes(m_face, 0, TEXT_BENCH_PIXELS);
-        m_font = hb_ft_font_create_referenced(m_face);
         m_buffer = hb_buffer_create();
-        FTC_Manager_New(m_library, 1, 1, 0, &CTextBenchPeer::Request, nullptr, &m_manager);
-        FTC_SBitCache_New(m_manager, &m_cache);
         m_bitmap.resize(size_t(TEXT_BENCH_BITMAP_WIDTH) * TEXT_BENCH_CELL);
+        if (FT_Init_FreeType(&m_library) || FT_New_Face(m_library, TEXT_BENCH_FACE, 0, &m_face) ||
+            FT_Set_Pixel_Sizes(m_face, 0, TEXT_BENCH_PIXELS))
+            return;
+        m_font = hb_ft_font_create_referenced(m_face);
+        m_cache.resize(size_t(m_face->num_glyphs));
     }
     ~CTextBenchPeer() {
-        FTC_Manager_Done(m_manager);
         hb_buffer_destroy(m_buffer);
         hb_font_destroy(m_font);
-        FT_Done_Face(m_face);
-        FT_Done_FreeType(m_library);
+        if (m_face)
+            FT_Done_Face(m_face);
+        if (m_library)
+            FT_Done_FreeType(m_library);
     }
     CTextBenchPeer(const CTextBenchPeer&) = delete;
     CTextBenchPeer& operator=(const CTextBenchPeer&) = delete;
 
-    bool Ready() const { return m_face && m_cache; }
+    bool Ready() const { return m_font && !m_cache.empty(); }
 
     // Shapes the line and draws it; the inked pixels of the bitmap.
     uint64_t Draw(const std::u16string& line, bool cached) {
@@ -116,27 +115,40 @@ public:
     }
 
 private:
-    // The cache's own face, which the cache closes.
-    static FT_Error Request(FTC_FaceID, FT_Library library, FT_Pointer, FT_Face* face) {
-        return FT_New_Face(library, TEXT_BENCH_FACE, 0, face);
-    }
+    // A glyph's bitmap and where it lies from the pen.
+    struct SGlyph {
+        bool rendered = false;
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<uint8_t> coverage;
+    };
 
+    bool Render(unsigned glyph) {
+        return glyph < m_cache.size() && !FT_Load_Glyph(m_face, glyph, FT_LOAD_RENDER) &&
+               m_face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+    }
     void DrawRendered(unsigned glyph, int x, int ascender) {
-        if (FT_Load_Glyph(m_face, glyph, FT_LOAD_RENDER))
+        if (!Render(glyph))
             return;
         const FT_GlyphSlot slot = m_face->glyph;
         Blit(slot->bitmap.buffer, slot->bitmap.pitch, int(slot->bitmap.width), int(slot->bitmap.rows),
              x + slot->bitmap_left, ascender - slot->bitmap_top);
     }
     void DrawCached(unsigned glyph, int x, int ascender) {
-        FTC_ImageTypeRec type = {};
-        type.width = TEXT_BENCH_PIXELS;
-        type.height = TEXT_BENCH_PIXELS;
-        type.flags = FT_LOAD_RENDER;
-        FTC_SBit sbit = nullptr;
-        if (FTC_SBitCache_Lookup(m_cache, &type, glyph, &sbit, nullptr) || !sbit)
+        if (glyph >= m_cache.size())
             return;
-        Blit(sbit->buffer, sbit->pitch, sbit->width, sbit->height, x + sbit->left, ascender - sbit->top);
+        SGlyph& cached = m_cache[glyph];
+        if (!cached.rendered) {
+            cached.rendered = true;
+            if (!Render(glyph))
+                return;
+            const FT_GlyphSlot slot = m_face->glyph;
+            cached = {true, slot->bitmap_left, slot->bitmap_top, int(slot->bitmap.width), int(slot->bitmap.rows), {}};
+            for (int r = 0; r < cached.height; ++r)
+                cached.coverage.insert(cached.coverage.end(), slot->bitmap.buffer + r * slot->bitmap.pitch,
+                                       slot->bitmap.buffer + r * slot->bitmap.pitch + cached.width);
+        }
+        Blit(cached.coverage.data(), cached.width, cached.width, cached.height, x + cached.left,
+             ascender - cached.top);
     }
     // max(bitmap, coverage) over the part inside the bitmap.
     void Blit(const uint8_t* source, int pitch, int width, int height, int left, int top) {
@@ -151,8 +163,7 @@ private:
     FT_Face m_face = nullptr;
     hb_font_t* m_font = nullptr;
     hb_buffer_t* m_buffer = nullptr;
-    FTC_Manager m_manager = nullptr;
-    FTC_SBitCache m_cache = nullptr;
+    std::vector<SGlyph> m_cache;
     std::vector<uint8_t> m_bitmap;
 };
 
