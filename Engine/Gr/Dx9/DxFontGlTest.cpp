@@ -166,7 +166,8 @@ protected:
 // between the G and the l.
 TEST_F(DxFontGlTest, EachEffectDrawsTheLine) {
     DrawCases(m_font, {
-        {"DxFontPlain", u"Glyph fx", 0, 80, {{10, 12, kFontGlText}, {12, 12, kFontGlBackground}, {34, 13, kFontGlText}}},
+        {"DxFontPlain", u"Glyph fx", 0, 80,
+         {{10, 12, kFontGlText}, {12, 12, kFontGlBackground}, {34, 13, kFontGlText}}},
         {"DxFontBold", u"Glyph fx", FONT_EFFECT_BOLD, 80,
          {{10, 12, kFontGlText}, {13, 12, kFontGlBackground}, {5, 12, kFontGlText}}},
         {"DxFontInverse", u"Glyph fx", FONT_EFFECT_INVERSE, 80,
