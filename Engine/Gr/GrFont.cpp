@@ -22,7 +22,7 @@ namespace {
 TList<CIGrFont> s_fontList;
 uint32_t s_fontClock = 0;
 FGrFontClock s_fontClockSource = nullptr;
-std::u16string s_fontDataFolder;
+TString<char16_t> s_fontDataFolder;
 
 bool GrFontIsLetter(uint16_t code) {
     return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z') || (code >= 0xC0 && code <= 0x17F);
@@ -31,10 +31,10 @@ bool GrFontIsLetter(uint16_t code) {
 // The data folder as a full path without a trailing separator.
 bool GrFontDataFolder(char16_t* folder) {
     char16_t given[ENV_MAX_PATH];
-    if (s_fontDataFolder.empty())
+    if (!s_fontDataFolder.Length())
         PlatformGetExeDirectory(ENV_MAX_PATH, given);
     else
-        StrCopy(given, s_fontDataFolder.c_str(), ENV_MAX_PATH);
+        StrCopy(given, s_fontDataFolder.Str(), ENV_MAX_PATH);
     if (!given[0] || !EnvGetFullPath(given, ENV_MAX_PATH, folder))
         return false;
     const unsigned length = StrLen(folder);
@@ -45,14 +45,14 @@ bool GrFontDataFolder(char16_t* folder) {
 
 // The path to open: a file-id path as it is, a relative plain path taken
 // inside the data folder; false for a path that would leave it.
-bool GrFontResolvePath(const std::u16string& path, char16_t* full) {
-    if (ExtractArchiveFileId(path.c_str(), nullptr)) {
-        StrCopy(full, path.c_str(), ENV_MAX_PATH);
+bool GrFontResolvePath(const char16_t* path, char16_t* full) {
+    if (ExtractArchiveFileId(path, nullptr)) {
+        StrCopy(full, path, ENV_MAX_PATH);
         return true;
     }
     char16_t folder[ENV_MAX_PATH];
-    if (path.empty() || path[0] == u'/' || !GrFontDataFolder(folder) ||
-        !EnvGetFullPathIn(path.c_str(), ENV_MAX_PATH, full, folder))
+    if (!path[0] || path[0] == u'/' || !GrFontDataFolder(folder) ||
+        !EnvGetFullPathIn(path, ENV_MAX_PATH, full, folder))
         return false;
     const unsigned length = StrLen(folder);
     const bool root = length == 1 && folder[0] == u'/';
@@ -113,7 +113,7 @@ CIGrFont::~CIGrFont() {
 }
 
 GrFontRange* CIGrFont::NewRange(uint16_t first, uint16_t terminating) {
-    GrFontRange* range = new GrFontRange{};
+    GrFontRange* range = new GrFontRange;
     range->first = first;
     range->term = terminating;
     range->lastUse = s_fontClock;
@@ -127,7 +127,7 @@ GrFontRange* CIGrFont::NewRange(uint16_t first, uint16_t terminating) {
 void CIGrFont::AddRange(uint16_t first, uint16_t terminating, const char16_t* path) {
     GrFontRange* range = NewRange(first, terminating);
     range->state = FONT_RANGE_NAMED;
-    range->path = path ? path : u"";
+    range->path.Set(path ? path : u"");
 }
 
 bool CIGrFont::AddMemoryRange(uint16_t first, const uint8_t* bytes, uint32_t byteCount) {
@@ -156,8 +156,8 @@ void CIGrFont::LoadRange(GrFontRange* range) {
     if (range->state == FONT_RANGE_FAILED)
         return;
     char16_t path[ENV_MAX_PATH];
-    if (!GrFontResolvePath(range->path, path)) {
-        LogMsg(LOG_SEVERITY_ERROR, u"Font range path outside the data folder: %s", range->path.c_str());
+    if (!GrFontResolvePath(range->path.Str(), path)) {
+        LogMsg(LOG_SEVERITY_ERROR, u"Font range path outside the data folder: %s", range->path.Str());
         range->state = FONT_RANGE_FAILED;
         return;
     }
@@ -285,7 +285,7 @@ void GrFontPurgeUnused() {
 }
 
 void GrFontSetDataFolder(const char16_t* folder) {
-    s_fontDataFolder = folder ? folder : u"";
+    s_fontDataFolder.Set(folder ? folder : u"");
 }
 
 // ---- Public handle functions ----

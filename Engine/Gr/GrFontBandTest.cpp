@@ -47,13 +47,19 @@ std::vector<GrFontTestBand> GrFontTestRender(CIGrFont* font, const std::u16strin
 }
 
 // A 16-pixel font of boxes for '0' to '_': 5 wide for digits, 6 for the
-// rest, rows top to top + height - 1.
+// rest, rows top to top + height - 1; and 'c', a bitmap 10 wide whose ink
+// is its first 6 columns.
 GrFontPtr GrFontTestBandFont(uint32_t top, uint32_t height) {
     GrFontPtr font(GrFontCreate(false, 16, 16));
     std::vector<uint8_t> range = GrFontTestBoxes(10, top, 5, height);
     const std::vector<uint8_t> wide = GrFontTestBoxes(u'_' - u':' + 1, top, 6, height);
     range.insert(range.end(), wide.begin(), wide.end());
     EXPECT_TRUE(GrFontAddMemoryRange(font.get(), u'0', range.data(), uint32_t(range.size())));
+    std::vector<uint8_t> levels;
+    for (uint32_t i = 0; i < 10 * height; ++i)
+        levels.push_back(i % 10 < 6 ? 15 : 0);
+    const std::vector<uint8_t> blank = GrGlyphTestEncode(top, 10, height, levels);
+    EXPECT_TRUE(GrFontAddMemoryRange(font.get(), u'c', blank.data(), uint32_t(blank.size())));
     return font;
 }
 
@@ -138,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GrFontDecorCase{u"__A", GR_FONT_M, "................", "................"},
                     GrFontDecorCase{u"AB", FONT_TEXT_UNDERLINE, "###############.", "................"},
                     GrFontDecorCase{u"_AB", GR_FONT_M | FONT_TEXT_UNDERLINE, "###############.",
+                                    "................"},
+                    // The mnemonic line runs the bitmap's width, past the text.
+                    GrFontDecorCase{u"_c", GR_FONT_M, ".##########.....", "................"},
+                    GrFontDecorCase{u"_c", GR_FONT_M | FONT_TEXT_UNDERLINE, "########........",
                                     "................"},
                     GrFontDecorCase{u"AB", FONT_TEXT_STRIKE_THROUGH, "................", "###############."}));
 

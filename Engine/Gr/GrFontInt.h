@@ -6,11 +6,11 @@
 #include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrGlyphHash.h"
 
+#include "Core/Basics/String.h"
 #include "Core/Collections/List.h"
 #include "Core/Common/RefObject.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
-#include <string>
 
 class CIGrTextureSheet;
 
@@ -44,11 +44,11 @@ enum : uint32_t {
 };
 
 struct GrFontRange {
-    uint32_t state;
-    std::u16string path;
-    uint16_t first;
-    uint16_t term;  // exclusive
-    uint32_t lastUse;
+    uint32_t state = FONT_RANGE_NAMED;
+    TString<char16_t> path;
+    uint16_t first = 0;
+    uint16_t term = 0;  // exclusive
+    uint32_t lastUse = 0;
     TFArray<uint8_t> data;
     FntHash table;
 

@@ -131,7 +131,7 @@ void GrFontMeasureText(CIGrFont* font, const char16_t* text, uint32_t charCount,
     if (!font || !text || !(height > 0) || (!fitChars && !width))
         return;
     const double pixels = (double(maxWidth) * font->Height() + height / 2.0) / height;
-    const uint64_t limit = pixels > 4294967296.0 ? UINT64_MAX : uint64_t(std::max(pixels, 0.0));
+    const uint64_t limit = pixels > 4294967296.0 ? UINT64_MAX : pixels > 0 ? uint64_t(pixels) : 0;
     const FntGlyphDims size = font->MeasurePixels(text, text + charCount, limit, flags, fitChars);
     if (width)
         *width = font->Height() ? height * float(size.width) / float(font->Height()) : 0.0f;

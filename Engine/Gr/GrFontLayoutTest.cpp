@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrFontMeasureCase{u"A A", GR_FONT_ALL, 0, 17, 16, 2, 11},
         GrFontMeasureCase{u"AA", GR_FONT_ALL, 0, 27, 32, 2, 28},                  // 27 units: 14 px
         GrFontMeasureCase{u"AA", GR_FONT_ALL, 0, 26, 32, 1, 14},                  // 26 units: 13 px
+        GrFontMeasureCase{u"AA", GR_FONT_ALL, 0, -5, 16, 0, 0},
+        GrFontMeasureCase{u"AA", GR_FONT_ALL, 0, 4294967296.0f, 16, 2, 14},
         GrFontMeasureCase{u"AAA", 2, 0, GR_FONT_WIDE, 16, 2, 14},
         GrFontMeasureCase{u"A\0A", 3, 0, GR_FONT_WIDE, 16, 1, 7}));
 
