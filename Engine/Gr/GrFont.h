@@ -57,8 +57,9 @@ struct GrFontPageGeometry {
 };
 using GrFontPages = std::vector<GrFontPageGeometry>;
 
-// Where a text goes: height in caller units (> 0), the position of its top
-// left in caller units (y grows upwards) and the visible area.
+// Where a text goes: height in caller units (> 0), the position of its
+// bottom left in caller units (y grows upwards, the line lies above it) and
+// the visible area.
 struct GrFontPlacement {
     float height;
     Vec3 position;
