@@ -125,9 +125,10 @@ TEST(FontCompilerTest, TheFontFileListsEachFontWithItsRangeFiles) {
     const FontFileRecord& record = root->records.Data()[0];
     EXPECT_EQ(record.languageSet, 3);
     EXPECT_EQ(record.sizeStep, 1);
-    EXPECT_EQ(record.key[0], 0x11223344u);
-    EXPECT_EQ(record.key[1], 0x55667788u);
-    EXPECT_EQ(record.value, 42u);
+    // Packed fields are copied out: a reference to them would be unaligned.
+    EXPECT_EQ(uint32_t{record.key[0]}, 0x11223344u);
+    EXPECT_EQ(uint32_t{record.key[1]}, 0x55667788u);
+    EXPECT_EQ(uint32_t{record.value}, 42u);
     EXPECT_EQ(record.cellWidth, 9);
     EXPECT_EQ(record.cellHeight, 13);
     for (uint32_t r = 0; r < FONT_RANGE_COUNT; ++r) {
