@@ -1,0 +1,97 @@
+#pragma once
+// The frame record and the system state shared by the frame system's files.
+
+#include "Core/Collections/Array.h"
+#include "Core/Collections/List.h"
+#include "Engine/Event/Evt.h"
+#include "Engine/Frame/FrameCore.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CFrame;
+
+struct FrameClassEntry {
+    FFrameProc proc;
+    void* instance;
+    uint32_t flags;
+};
+
+// One frame's subscription to one message id, in the record's list.
+struct FrameSubNode {
+    TLink<FrameSubNode> link;
+    CFrame* frame;
+    uint32_t msgId;
+};
+
+// The parts of a frame that later modules fill in (layout, content and
+// render cache, cursor, keys, mouse, text, timers) join this record.
+struct CFrame {
+    // Relations.
+    CFrame* parent = nullptr;
+    uint32_t childCode = 0;
+    std::vector<CFrame*> children;  // creation order
+    std::vector<CFrame*> depth;     // by layer, ascending
+    int32_t layer = 0;
+    // Messages.
+    TFArray<FrameClassEntry> classes;
+    uint32_t id = 0;
+    std::vector<FrameSubNode*> subs;
+    uint32_t state = FRAME_STATE_INITIAL;
+    uint32_t style = 0;
+    void* userData = nullptr;
+};
+
+// Id table.
+inline CFrame* const FRAME_RETIRED = reinterpret_cast<CFrame*>(~uintptr_t(0));
+uint32_t FrameIdRegister(CFrame* frame);
+void FrameIdRetire(uint32_t id);
+void FrameIdReleasePending();
+void FrameIdReset();
+CFrame* FrameIdGet(uint32_t id);  // null when not live, no assertion
+// Asserts "frameId" for 0 and "Validate(id)" for a dead id; null then.
+CFrame* FrameLookup(uint32_t id);
+
+// Classes and messages.
+void FrameDeliver(CFrame* frame, uint32_t msgId, void* param, void* out);
+void FrameBroadcast(uint32_t msgId, void* param, void* out);
+void FrameBuildClasses(CFrame* frame, FFrameProc proc, void* createParam);
+void FrameDestroyClasses(CFrame* frame);
+void FrameUnsubscribeAll(CFrame* frame);
+void FrameNotifyInternal(CFrame* frame, uint32_t notifyId, uint32_t param, void* data);
+// Sends FRAME_MSG_CLASS_SHUTDOWN to every used procedure, latest first.
+void FrameClassShutdown();
+
+// State.
+void FrameStateChange(CFrame* frame, uint32_t set, uint32_t clear, uint32_t toggle);
+bool FrameIsTopLevel(const CFrame* frame);
+// Enabled within its window: no disabled frame up to the nearest top level.
+bool FrameIsEnabledWithin(const CFrame* frame);
+// Popups: listed bottom-most first.
+void FramePopupAdd(CFrame* frame);
+void FramePopupRemove(CFrame* frame);
+void FramePopupReset();
+// The layer order or the popup order changed.
+void FrameInvalidateDrawOrder();
+// A new tool tip closes the one before and takes its place.
+void FrameTooltipReplace(CFrame* frame);
+// A dying frame stops being the tool tip; later, it gives up the focus.
+void FrameForgetTooltip(CFrame* frame);
+void FrameForgetFocus(CFrame* frame);
+
+// Tree.
+CFrame* FrameRoot();
+void FrameTreeStart();
+void FrameTreeStop();
+void FrameDestroyRecord(CFrame* frame);
+
+// Input events the frame system handles (ids of Engine/Event/Evt.h).
+void FrameOnCharEvent(const EvtRecord* record, const void* payload);
+void FrameOnImeEvent(const EvtRecord* record, const void* payload);
+void FrameOnImeStatusEvent(const EvtRecord* record, const void* payload);
+void FrameOnWindowEvent(const EvtRecord* record, const void* payload);
+uint32_t FrameGetInputLanguage();
+
+// Brings the system up or down without a device: the root, the state.
+void FrameSystemStart(uint32_t defaultTextStyle);
+void FrameSystemStop();
