@@ -183,8 +183,10 @@ struct FrameDragMsg {
     float x, y;
     uint32_t kind;
     void* data;
-    uint32_t effect;         // source: the effect
-    uint32_t* effectOut;     // target: the word the target writes to accept
+    union {
+        uint32_t effect;      // to the source: the effect
+        uint32_t* effectOut;  // to the target: the word it writes to accept
+    };
     uint32_t modifiers;
     uint32_t flag;
 };

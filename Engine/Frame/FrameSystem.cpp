@@ -5,6 +5,7 @@
 #include "Engine/Event/EvtGr.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
 
 #include <cstring>
 
@@ -125,8 +126,12 @@ void FrameOnImeStatusEvent(const EvtRecord* record, const void* payload) {
     uint32_t words[3];
     if (!ReadWords(record, payload, words, 3))
         return;
-    // The display-mode switch for language 3 belongs to the input-method
-    // windows and comes with them.
+    // Input language 3 draws its input-method windows as dialog boxes, which
+    // full screen takes only without antialiasing.
+    if (words[2] == 3 && !words[0] && !GrDevGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_DIALOG_BOX_MODE)) {
+        GrDevSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_DIALOG_BOX_MODE, 1);
+        GrDevSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_ANTIALIAS, 0);
+    }
     const uint32_t old = s_inputLanguage;
     s_inputLanguage = words[2];
     FrameImeStatusMsg msg{words[1], words[2]};

@@ -516,4 +516,79 @@ TEST_F(FrameTest, CompositionTextMustLieInsideTheRecord) {
     EXPECT_EQ(std::vector<uint32_t>{4}, lengths);
 }
 
+TEST_F(FrameTest, WindowEventsSetTheActiveFlag) {
+    EXPECT_TRUE(FrameSystemIsActive());
+    struct Case {
+        uint32_t event;
+        bool active;
+    } cases[] = {{22, false}, {32, false}, {31, true}, {32, true}, {22, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        const EvtRecord record{0, c.event, 0, nullptr, nullptr};
+        FrameOnWindowEvent(&record, nullptr);
+        EXPECT_EQ(c.active, FrameSystemIsActive());
+    }
+}
+
+TEST_F(FrameTest, InputLanguageChangesAreBroadcastOnce) {
+    const uint32_t edit = Make(), watcher = Make();
+    FrameSetFocus(edit);
+    FrameRegisterMsg(watcher, FRAME_MSG_INPUT_LANGUAGE);
+    std::vector<std::string> seen;
+    s_actions[{1, FRAME_MSG_IME_STATUS}] = [&](const FrameMsgHdr*, void* param, void*) {
+        const auto* msg = static_cast<FrameImeStatusMsg*>(param);
+        seen.push_back("status " + std::to_string(msg->status) + " " + std::to_string(msg->language));
+        return true;
+    };
+    s_actions[{1, FRAME_MSG_INPUT_LANGUAGE}] = [&](const FrameMsgHdr*, void* param, void*) {
+        const auto* msg = static_cast<FramePairMsg*>(param);
+        seen.push_back("language " + std::to_string(msg->first) + " " + std::to_string(msg->second));
+        return true;
+    };
+    const uint32_t words[3] = {1, 1, 7};
+    const EvtRecord record{0, EVENT_IME_STATUS, sizeof(words), nullptr, nullptr};
+    FrameOnImeStatusEvent(&record, words);
+    FrameOnImeStatusEvent(&record, words);
+    EXPECT_EQ((std::vector<std::string>{"status 1 7", "language 0 7", "status 1 7"}), seen);
+    EXPECT_EQ(7u, FrameGetInputLanguage());
+}
+
+TEST_F(FrameTest, LanguageBroadcastCarriesTheForwardFlag) {
+    const uint32_t listener = Make();
+    FrameRegisterMsg(listener, FRAME_MSG_LANGUAGE);
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    s_actions[{1, FRAME_MSG_LANGUAGE}] = [&](const FrameMsgHdr*, void* param, void*) {
+        const auto* msg = static_cast<FramePairMsg*>(param);
+        seen.emplace_back(msg->first, msg->second);
+        return true;
+    };
+    FrameSetLanguage(2, FRAME_LANG_KEEP_LAYOUT);
+    FrameSetLanguage(3, FRAME_LANG_KEEP_LAYOUT | FRAME_LANG_FORWARD);
+    FrameRefreshLanguage();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{2, 0}, {3, 1}, {3, 1}}), seen);
+}
+
+TEST_F(FrameTest, CacheEnableCountsDownAndUp) {
+    struct Case {
+        bool enable;
+        bool enabled;
+    } cases[] = {{false, false}, {false, false}, {true, false}, {true, true}, {true, true}, {false, true}};
+    for (const Case& c : cases) {
+        FrameSetCacheEnabled(c.enable);
+        EXPECT_EQ(c.enabled, FrameIsCacheEnabled());
+    }
+}
+
+TEST_F(FrameTest, InitRefusesASecondStartAndAMissingDevice) {
+    CAssertCatcher catcher;
+    FrameSystemInit(nullptr, 3);
+    EXPECT_TRUE(catcher.Saw("!(s_flags & FLAG_INITIALIZED)"));
+    EXPECT_TRUE(catcher.Saw("device"));
+    EXPECT_TRUE(FrameSystemIsInitialized());
+    FrameSystemShutdown();
+    EXPECT_FALSE(FrameSystemIsInitialized());
+    FrameSystemShutdown();  // not running: nothing
+    FrameSystemStart(3);
+}
+
 }  // namespace
