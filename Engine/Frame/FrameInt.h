@@ -92,6 +92,12 @@ void FrameOnImeStatusEvent(const EvtRecord* record, const void* payload);
 void FrameOnWindowEvent(const EvtRecord* record, const void* payload);
 uint32_t FrameGetInputLanguage();
 
+// Capture mode, when the current folder holds "Capture": true when on.
+bool FrameCaptureStart();
+// Writes the current render target as the next numbered file.
+void FrameCaptureWrite();
+void FrameCaptureStop();
+
 // Brings the system up or down without a device: the root, the state.
 void FrameSystemStart(uint32_t defaultTextStyle);
 void FrameSystemStop();

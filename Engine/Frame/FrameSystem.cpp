@@ -173,8 +173,9 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
     ASSERT(device);
     if ((s_flags & FLAG_INITIALIZED) || !device)
         return;
-    // Replayed input hides the cursor and may start the screen capture
-    // when the cursor and the render-target read-back exist.
+    // Replayed input also hides the cursor once the cursor exists.
+    if (EvtIsReplay())
+        FrameCaptureStart();
     EvtGrSetDevice(device);
     EvtAddHandler(EVENT_CHAR, FrameOnCharEvent, 0);
     EvtAddHandler(EVENT_CHAR_INJECTED, FrameOnCharEvent, 0);
@@ -189,7 +190,8 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
 void FrameSystemShutdown() {
     if (!(s_flags & FLAG_INITIALIZED))
         return;
-    // The render object, the capture images and the model caches go here.
+    // The render object and the model caches go here.
+    FrameCaptureStop();
     FrameSystemStop();
 }
 
@@ -206,8 +208,8 @@ void FrameSystemAdvance(float elapsed, float unscaled, float real) {
 }
 
 void FrameSystemRender() {
-    // The render cache's replay, the software cursor and the screen capture
-    // come first.
+    // The render cache's replay and the software cursor come first.
+    FrameCaptureWrite();
     FrameBroadcast(FRAME_MSG_RENDER_DONE, nullptr, nullptr);
 }
 
