@@ -4,6 +4,7 @@
 
 #include "Engine/Frame/FrameInt.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>

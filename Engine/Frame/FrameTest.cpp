@@ -218,6 +218,16 @@ TEST_F(FrameTest, ChildStillBeingCreatedKeepsItsParentAlive) {
     EXPECT_FALSE(FrameIsValid(child));
 }
 
+TEST_F(FrameTest, TheRootCannotBeDestroyedOrClosedFromOutside) {
+    const uint32_t child = Make();
+    CAssertCatcher catcher;
+    FrameDestroy(1);
+    EXPECT_FALSE(FrameClose(1));
+    EXPECT_EQ(2u, catcher.Count());
+    EXPECT_TRUE(FrameIsValid(1));
+    EXPECT_TRUE(FrameIsValid(child));
+}
+
 TEST_F(FrameTest, DestroyChildrenEmptiesTheFrameAndSkipsDeadIds) {
     const uint32_t parent = Make(), a = Make(parent), b = Make(parent);
     FrameDestroy(a);

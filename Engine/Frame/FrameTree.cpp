@@ -173,7 +173,10 @@ void FrameDestroyRecord(CFrame* frame) {
 
 void FrameDestroy(uint32_t frameId) {
     ASSERTMSG(frameId, "frameId");
-    if (CFrame* frame = FrameIdGet(frameId))
+    CFrame* frame = FrameIdGet(frameId);
+    // The root lives until shutdown.
+    ASSERTMSG(!frame || frame != s_root, "frame != root");
+    if (frame && frame != s_root)
         FrameDestroyRecord(frame);
 }
 
@@ -184,7 +187,8 @@ void FrameDestroyChildren(uint32_t frameId) {
 
 bool FrameClose(uint32_t frameId) {
     CFrame* frame = FrameLookup(frameId);
-    if (!frame)
+    ASSERTMSG(!frame || frame != s_root, "frame != root");
+    if (!frame || frame == s_root)
         return false;
     void* veto = nullptr;
     FrameDeliver(frame, FRAME_MSG_CLOSE, nullptr, &veto);
@@ -222,7 +226,7 @@ uint32_t FrameGetChildCode(uint32_t frameId) {
 }
 
 uint32_t FrameGetChild(uint32_t parentId, uint32_t childCode) {
-    const CFrame* parent = parentId ? FrameIdGet(parentId) : s_root;
+    const CFrame* parent = parentId ? FrameLookup(parentId) : s_root;
     if (!parent)
         return 0;
     const auto found = s_codeTable.find(CodeKey(parent, childCode));
