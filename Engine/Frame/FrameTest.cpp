@@ -75,11 +75,37 @@ TEST_F(FrameTest, ChainRunsBaseFirstOnCreateTopFirstOnDestroyAndDefProcWalksDown
     FrameSystemStart(3);
 }
 
+TEST_F(FrameTest, BaseCreatedFirstReachesItsOwnFrameAndKeepsTheFlagsItWasGiven) {
+    std::vector<uint32_t> flags;
+    s_bases = {{2, TestProc<1>}};
+    s_actions[{1, FRAME_MSG_CREATE}] = [&](const FrameMsgHdr* hdr, void*, void*) {
+        flags.push_back(hdr->classFlags);
+        FrameSendMsg(hdr->frameId, 72, nullptr, nullptr);
+        return true;
+    };
+    s_actions[{1, 72}] = [&](const FrameMsgHdr* hdr, void*, void*) {
+        flags.push_back(hdr->classFlags);
+        return true;
+    };
+    // The top class names its base's flags.
+    const FFrameProc top = [](const FrameMsgHdr* hdr, void* param, void* out) {
+        if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
+            auto* query = static_cast<FrameClassQuery*>(param);
+            *query->baseProcOut = TestProc<1>;
+            *query->baseFlagsOut = 0x5;
+            return;
+        }
+        TestProc<2>(hdr, param, out);
+    };
+    FrameCreate(0, 0, 0, top, nullptr);
+    EXPECT_EQ((Log{"1:10:0", "1:72:0", "2:10:0", "2:11:1", "1:11:0"}), Take());
+    EXPECT_EQ((std::vector<uint32_t>{0x5 | CLASS_FLAG_DISPATCHABLE, 0x5 | CLASS_FLAG_DISPATCHABLE}), flags);
+}
+
 TEST_F(FrameTest, ClassInitOncePerProcAndCreateParamsFollowTheChain) {
     static int top = 1, base = 2;
     s_bases = {{2, TestProc<1>}};
     std::vector<void*> seen;
-    s_actions[{1, FRAME_MSG_GET_BASE_CLASS}] = nullptr;
     s_actions[{1, FRAME_MSG_CREATE}] = [&](const FrameMsgHdr*, void* param, void*) {
         seen.push_back(*static_cast<void**>(param));
         return true;
