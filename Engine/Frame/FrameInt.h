@@ -70,7 +70,8 @@ bool FrameIsEnabledWithin(const CFrame* frame);
 // Popups: listed bottom-most first.
 void FramePopupAdd(CFrame* frame);
 void FramePopupRemove(CFrame* frame);
-void FramePopupReset();
+// Forgets the focus, the tool tip and the popups.
+void FrameStateReset();
 // The layer order or the popup order changed.
 void FrameInvalidateDrawOrder();
 // A new tool tip closes the one before and takes its place.
@@ -80,7 +81,6 @@ void FrameForgetTooltip(CFrame* frame);
 void FrameForgetFocus(CFrame* frame);
 
 // Tree.
-CFrame* FrameRoot();
 void FrameTreeStart();
 void FrameTreeStop();
 void FrameDestroyRecord(CFrame* frame);

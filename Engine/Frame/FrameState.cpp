@@ -221,7 +221,7 @@ void FramePopupRemove(CFrame* frame) {
     s_popups.erase(at);
 }
 
-void FramePopupReset() {
+void FrameStateReset() {
     s_popups.clear();
     s_activePopup = nullptr;
     s_focus = nullptr;

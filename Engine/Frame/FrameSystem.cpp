@@ -163,7 +163,7 @@ void FrameSystemStart(uint32_t defaultTextStyle) {
 
 void FrameSystemStop() {
     FrameTreeStop();
-    FramePopupReset();
+    FrameStateReset();
     s_flags = FLAGS_START;
     s_cacheCount = 0;
 }

@@ -109,10 +109,6 @@ bool DestroyChildren(uint32_t id) {
 
 }  // namespace
 
-CFrame* FrameRoot() {
-    return s_root;
-}
-
 void FrameTreeStart() {
     s_root = NewRecord(nullptr, 0, 0);
     if (s_root)
