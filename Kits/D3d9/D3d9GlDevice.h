@@ -344,6 +344,7 @@ private:
     void ApplyDepthStencil();
     void ApplyRaster();
     void ApplyCull();
+    void ApplyOrientation(D3DPRIMITIVETYPE type);
     void ApplySampler(uint32_t unit);
     void ApplyTexture(uint32_t unit);
     void ConstantsChanged(uint32_t file, uint32_t start, uint32_t count);
@@ -372,6 +373,7 @@ private:
     std::unique_ptr<CD3d9GlProgramCache> m_programs;
     SD3d9GlProgram* m_program = nullptr;
     GLuint m_usedProgram = 0;
+    bool m_flipped = false;  // y turned over for filled triangles (ApplyOrientation)
     bool m_programChanged = true;
     uint64_t m_serial = 0;
     // Per constant file: the serial of its last change, and the registers

@@ -204,6 +204,7 @@ void CD3d9GlDevice::UploadUniforms(SD3d9GlProgram& program) {
     SD3d9GlDrawUniforms uniforms;
     uniforms.halfPixel[0] = 1.0f / float(m_viewport.Width);
     uniforms.halfPixel[1] = -1.0f / float(m_viewport.Height);
+    uniforms.flipY = m_flipped ? -1.0f : 1.0f;
     uniforms.viewport[0] = float(m_viewport.X);
     uniforms.viewport[1] = float(m_viewport.Y);
     uniforms.viewport[2] = float(m_viewport.Width);
@@ -395,6 +396,7 @@ HRESULT CD3d9GlDevice::Draw(const SD3d9GlDraw& draw) {
     if (FAILED(result))
         return result;
     ApplyStates();
+    ApplyOrientation(draw.type);
     UploadUniforms(*program);
     const GLenum mode = D3d9GlPrimitiveMode(draw.type);
     if (!draw.indexed) {

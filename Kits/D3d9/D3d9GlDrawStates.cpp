@@ -297,6 +297,24 @@ void CD3d9GlDevice::ApplyCull() {
     gl.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
 }
 
+// GL breaks the tie of a level edge through pixel centres towards the
+// bottom of normalised device coordinates, Direct3D towards the top of the
+// picture. Filled triangles are drawn with y turned over there (lower-left
+// origin, the position's y negated), so that ties go Direct3D's way with
+// the same pixels and the same interpolation. Lines and points keep the
+// upper-left origin, where GL draws a line's first pixel and leaves its
+// last as Direct3D does.
+void CD3d9GlDevice::ApplyOrientation(D3DPRIMITIVETYPE type) {
+    const bool flipped = type >= D3DPT_TRIANGLELIST && m_states.render[D3DRS_FILLMODE] == D3DFILL_SOLID;
+    if (flipped == m_flipped)
+        return;
+    m_flipped = flipped;
+    const SD3d9GlApi& gl = Gl();
+    gl.ClipControl(flipped ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    // Turning y over turns the winding GL sees.
+    gl.FrontFace(flipped ? GL_CCW : s_d3d9GlFrontFace);
+}
+
 void CD3d9GlDevice::ApplyRaster() {
     const SD3d9GlApi& gl = Gl();
     const uint32_t* render = m_states.render;

@@ -65,6 +65,88 @@ TEST_F(D3d9GlDrawTest, ACoveringQuadFillsExactlyTheTargetWithTheColourBytes) {
     EXPECT_EQ(Pixel(5, kHeight - 1), 0xFF000000u);
 }
 
+// Direct3D's top-left rule for a pixel centre on a triangle's edge: it is
+// inside when the edge is a left edge (the inside to its right) or a top
+// edge (level, the inside below it).
+bool D3d9GlTestCovers(const float (&corners)[3][2], float x, float y) {
+    const float area = (corners[1][0] - corners[0][0]) * (corners[2][1] - corners[0][1]) -
+                       (corners[2][0] - corners[0][0]) * (corners[1][1] - corners[0][1]);
+    const float turn = area > 0 ? 1.0f : -1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float* from = corners[i];
+        const float* to = corners[(i + 1) % 3];
+        const float dx = (to[0] - from[0]) * turn, dy = (to[1] - from[1]) * turn;
+        const float side = dx * (y - from[1]) - dy * (x - from[0]);
+        if (side < 0 || (side == 0 && !(dy < 0 || (dy == 0 && dx > 0))))
+            return false;
+    }
+    return true;
+}
+
+struct SD3d9GlTieCase {
+    const char* name;
+    float corners[3][2];
+};
+
+// Corners at whole pixels, so that edges run through pixel centres: level
+// and upright edges, and diagonals with the inside on each of their sides.
+const SD3d9GlTieCase s_tieCases[] = {
+    {"quad upper half", {{2, 3}, {6, 3}, {2, 8}}},
+    {"quad lower half", {{6, 3}, {6, 8}, {2, 8}}},
+    {"inside upper left", {{2, 2}, {8, 2}, {2, 8}}},
+    {"inside lower left", {{2, 2}, {8, 8}, {2, 8}}},
+    {"inside upper right", {{2, 2}, {8, 2}, {8, 8}}},
+    {"inside lower right", {{8, 2}, {8, 8}, {2, 8}}},
+    {"steep sides", {{5, 1}, {9, 7}, {1, 7}}},
+};
+
+// The first 10 x 10 pixels as rows of '#' (white) and '.' (black).
+std::string D3d9GlTestCoverage(const std::vector<D3DCOLOR>& pixels, uint32_t width) {
+    std::string rows;
+    for (uint32_t y = 0; y < 10; ++y) {
+        for (uint32_t x = 0; x < 10; ++x)
+            rows += pixels[y * width + x] == 0xFFFFFFFFu ? '#' : '.';
+        rows += '\n';
+    }
+    return rows;
+}
+
+TEST_F(D3d9GlDrawTest, EdgesOnPixelCentresFollowTheTopLeftRule) {
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    for (const SD3d9GlTieCase& tie : s_tieCases) {
+        std::vector<D3DCOLOR> expected(kWidth * kHeight, 0xFF000000u);
+        for (uint32_t y = 0; y < 10; ++y) {
+            for (uint32_t x = 0; x < 10; ++x) {
+                if (D3d9GlTestCovers(tie.corners, float(x), float(y)))
+                    expected[y * kWidth + x] = 0xFFFFFFFFu;
+            }
+        }
+        ClearAll(0xFF000000);
+        Triangle(tie.corners, 0xFFFFFFFF);
+        EXPECT_EQ(D3d9GlTestCoverage(Pixels(), kWidth), D3d9GlTestCoverage(expected, kWidth)) << tie.name;
+    }
+}
+
+// Lines from a pixel centre in the eight directions, after a filled
+// triangle: each draws its first pixel and leaves its last.
+TEST_F(D3d9GlDrawTest, LinesFromAPixelCentreDrawTheirFirstPixelAndLeaveTheirLast) {
+    Rect(0, 0, 2, 2, 0xFFFFFFFF);
+    const int32_t directions[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (const auto& direction : directions) {
+        const float dx = float(direction[0]), dy = float(direction[1]);
+        std::vector<D3DCOLOR> expected(kWidth * kHeight, 0xFF000000u);
+        for (int32_t step = 0; step < 3; ++step)
+            expected[(5 + step * direction[1]) * kWidth + 5 + step * direction[0]] = 0xFFFFFFFFu;
+        ClearAll(0xFF000000);
+        const SD3d9GlTestVertex line[2] = {{5, 5, 0.5f, 1, 0xFFFFFFFF},
+                                           {5 + 3 * dx, 5 + 3 * dy, 0.5f, 1, 0xFFFFFFFF}};
+        ASSERT_EQ(m_device->SetFVF(D3D9GL_TEST_FVF), D3D_OK);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(line[0])), D3D_OK);
+        EXPECT_EQ(D3d9GlTestCoverage(Pixels(), kWidth), D3d9GlTestCoverage(expected, kWidth))
+            << direction[0] << ", " << direction[1];
+    }
+}
+
 TEST_F(D3d9GlDrawTest, APreTransformedTriangleInterpolatesItsVertexColours) {
     ClearAll(0xFF202020);
     const SD3d9GlTestVertex triangle[3] = {{2, 2, 0.5f, 1, 0xFFFF0000},

@@ -131,6 +131,7 @@ void D3d9GlFindLocations(const SD3d9GlApi& gl, SD3d9GlProgram* program) {
             program->constantCounts[file] = D3d9GlArraySize(gl, name, s_d3d9GlConstantNames[file]);
     }
     program->halfPixel = gl.GetUniformLocation(name, "d3d_halfPixel");
+    program->flipY = gl.GetUniformLocation(name, "d3d_flipY");
     program->viewport = gl.GetUniformLocation(name, "d3d_viewport");
     program->clipPlanes = gl.GetUniformLocation(name, "d3d_clipPlane");
     program->alphaRef = gl.GetUniformLocation(name, "d3d_alphaRef");
@@ -283,6 +284,8 @@ void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
     program.uniformsSet = true;
     if (D3d9GlUniformChanged(set, held.halfPixel, uniforms.halfPixel) && program.halfPixel >= 0)
         m_gl.ProgramUniform2f(name, program.halfPixel, held.halfPixel[0], held.halfPixel[1]);
+    if (D3d9GlUniformChanged(set, held.flipY, uniforms.flipY) && program.flipY >= 0)
+        m_gl.ProgramUniform1f(name, program.flipY, held.flipY);
     if (D3d9GlUniformChanged(set, held.viewport, uniforms.viewport) && program.viewport >= 0)
         m_gl.ProgramUniform4fv(name, program.viewport, 1, held.viewport);
     if (D3d9GlUniformChanged(set, held.clipPlanes, uniforms.clipPlanes) && program.clipPlanes >= 0)

@@ -62,6 +62,7 @@ enum ED3d9GlConstantFile : uint32_t {
 // The uniforms besides the constants, as a draw sets them.
 struct SD3d9GlDrawUniforms {
     float halfPixel[2];
+    float flipY;
     float viewport[4];
     float clipPlanes[6][4];
     float alphaRef;
@@ -86,7 +87,7 @@ struct SD3d9GlProgram {
     GLint constants[D3D9GL_CONSTANT_FILES] = {-1, -1, -1, -1, -1, -1};
     uint32_t constantCounts[D3D9GL_CONSTANT_FILES] = {};  // the arrays' active sizes
     uint64_t uploaded[D3D9GL_CONSTANT_FILES] = {};
-    GLint halfPixel = -1, viewport = -1, clipPlanes = -1, alphaRef = -1, fogColor = -1,
+    GLint halfPixel = -1, flipY = -1, viewport = -1, clipPlanes = -1, alphaRef = -1, fogColor = -1,
           fogParams = -1, textureFactor = -1;
     bool uniformsSet = false;
     SD3d9GlDrawUniforms uniforms = {};

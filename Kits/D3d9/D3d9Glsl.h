@@ -16,6 +16,8 @@
 // - d3d_halfPixel (vec2): (1 / viewport width, -1 / viewport height), times
 //   w added to clip positions: half a pixel right and down, so that Direct3D
 //   9's pixel centres (at whole coordinates) fall on GL's;
+// - d3d_flipY (float): 1, or -1 where the draw turns y over in normalised
+//   device coordinates (see the draw code's orientation);
 // - d3d_viewport (vec4): x, y, width and height, for pre-transformed
 //   vertices (D3DFVF_XYZRHW), which are in pixels with the same centres;
 // - d3d_clipPlane (vec4, 6): clip-space planes; gl_ClipDistance[i] is plane

@@ -98,6 +98,7 @@ std::string D3dGlslVaryingName(uint16_t varying) {
 void D3dGlslWriteHeader(std::string* text) {
     *text += "#version 450 core\n"
              "uniform vec2 d3d_halfPixel;\n"
+             "uniform float d3d_flipY;\n"
              "uniform vec4 d3d_viewport;\n"
              "uniform vec4 d3d_clipPlane[6];\n"
              "uniform float d3d_alphaRef;\n"
@@ -163,7 +164,8 @@ void D3dGlslWriteVertexTail(const SD3dGlslOptions& options, const char* clipPosi
         if (options.clipPlanes & (1u << i))
             D3dGlslAppend(text, "    gl_ClipDistance[%u] = dot(d3d_clipPlane[%u], d3d_clip);\n", i, i);
     }
-    *text += "    gl_Position = vec4(d3d_clip.xy + d3d_halfPixel * d3d_clip.w, d3d_clip.zw);\n";
+    *text += "    gl_Position = vec4((d3d_clip.xy + d3d_halfPixel * d3d_clip.w) * vec2(1.0, d3d_flipY), "
+             "d3d_clip.zw);\n";
 }
 
 void D3dGlslWritePixelDecls(const SD3dGlslOptions& options, uint32_t colors, bool fog,

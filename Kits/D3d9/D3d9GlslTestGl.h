@@ -78,6 +78,7 @@ inline void D3dGlslTestExpectSame(float got, float expect, const std::string& wh
 // Uniform values the stages share, as the draw code would set them.
 struct SD3dGlslTestUniforms {
     float halfPixel[2] = {0, 0};
+    float flipY = 1;
     float viewport[4] = {0, 0, 4, 4};
     float clipPlanes[6][4] = {};
     float alphaRef = 0;
@@ -210,6 +211,7 @@ protected:
     void SetUniforms(GLuint program, const SD3dGlslTestUniforms& u) {
         m_api.UseProgram(program);
         m_api.Uniform2f(m_api.GetUniformLocation(program, "d3d_halfPixel"), u.halfPixel[0], u.halfPixel[1]);
+        m_api.Uniform1f(m_api.GetUniformLocation(program, "d3d_flipY"), u.flipY);
         m_api.Uniform4fv(m_api.GetUniformLocation(program, "d3d_viewport"), 1, u.viewport);
         m_api.Uniform4fv(m_api.GetUniformLocation(program, "d3d_clipPlane"), 6, u.clipPlanes[0]);
         m_api.Uniform1f(m_api.GetUniformLocation(program, "d3d_alphaRef"), u.alphaRef);

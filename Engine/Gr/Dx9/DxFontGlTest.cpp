@@ -10,10 +10,9 @@
 // picture column 2.
 //
 // The page quads of a text at whole units have their edges on pixel
-// centres. There the GL backend covers the row below the bottom edge and
-// not the top edge's row, so a band's row 0 is not shown and the row under
-// the line is (the inverse box spans picture rows 5 to 20); the pixels
-// checked by hand lie inside the line.
+// centres. There the top edge's row is covered and the bottom edge's is
+// not, so the inverse box spans picture rows 4 to 19, the line's rows; the
+// pixels checked by hand lie inside the line.
 
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dev/GrDevice.h"

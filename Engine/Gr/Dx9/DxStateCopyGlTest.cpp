@@ -108,9 +108,8 @@ TEST_F(DxStateCopyGlTest, AnIntzDepthTextureBecomesLinearDepth) {
             << x;
     }
 
-    // The GL backend starts shapes whose top edge lies on pixel centres a
-    // row low: the copy leaves row 0 at 0 and the slope leaves row 16 at the
-    // far depth. The values above keep clear of those rows.
+    // Shapes whose top edge lies on pixel centres take that row: the copy
+    // starts at row 0 and the slope at row 16.
     std::string rgb;
     for (float value : values) {
         rgb += char(std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255));
