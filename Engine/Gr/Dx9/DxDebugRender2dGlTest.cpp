@@ -76,10 +76,7 @@ protected:
     void ReleaseResources() override {
         m_overlay->Release();
         GrModelFlushFrees();
-        GrBuildReleaseCachedTextures();
-        GrDevFlush();
-        DxBufferDestroyAll(&m_context);
-        RestoreDriver();
+        ReleaseDeviceObjects();
     }
     // Clears to dark blue and renders the overlay.
     std::string Render() {

@@ -19,7 +19,7 @@
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
-#include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrFontTestUtil.h"
@@ -74,16 +74,12 @@ struct DxFontGlCase {
     return ::testing::AssertionSuccess();
 }
 
-class DxFontGlTest : public CDxGlTestContext {
+class DxFontGlTest : public CDxGlFrontTest {
 protected:
     void SetUp() override {
-        CDxGlTestContext::SetUp();
+        CDxGlFrontTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DxDrawTestBeginGl(&m_context);
-        GrDevFlush();  // the front end's pending changes stay with its test driver
-        m_savedDriver = DdiGetDriver();
-        DdiSetDriver(DxDevDriver());
         const CGrFontTestFace face(FONT_GL_FACE_PIXELS);
         ASSERT_TRUE(face.Ready());
         const std::vector<uint8_t> range = face.Range(FONT_GL_FIRST, FONT_GL_TERMINATING - FONT_GL_FIRST);
@@ -95,14 +91,7 @@ protected:
         GrDevEmptySortGroups();
         GrModelFlushFrees();
         GrFontFreeListRelease();
-        CIGrDevice* device = GrDevActive();
-        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
-        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
-        GrBuildReleaseCachedTextures();
-        GrDevFlush();
-        DxDevReleaseTargetSurfaces(&m_context);
-        DxBufferDestroyAll(&m_context);
-        DdiSetDriver(m_savedDriver);
+        ReleaseDeviceObjects();
     }
 
     // The picture rows of a font's text: four above and below its line.
@@ -153,7 +142,6 @@ protected:
         }
     }
 
-    IGrDdiDriver* m_savedDriver = nullptr;
     CIGrFont* m_font = nullptr;
 };
 

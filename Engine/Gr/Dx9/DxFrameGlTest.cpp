@@ -92,16 +92,8 @@ protected:
             GrTextureRelease(texture);
         m_camera->DecRef();
         m_scene->DecRef();
-        // What the device made on the GL device goes with it.
         GrDevSetDebugMode(0);
-        CIGrDevice* device = GrDevActive();
-        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
-        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
-        GrBuildReleaseCachedTextures();
-        GrDevFlush();
-        DxDevReleaseTargetSurfaces(&m_context);  // held from a target change until a present
-        DxBufferDestroyAll(&m_context);
-        RestoreDriver();
+        ReleaseDeviceObjects();
     }
 
     CIGrTexture* Texture(uint32_t argb) {

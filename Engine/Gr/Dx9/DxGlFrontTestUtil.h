@@ -4,9 +4,15 @@
 // executor hands every record to the Direct3D driver until the test gives
 // the front end its own test driver back.
 
+#include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTexture.h"
+
+#include <utility>
 
 class CDxGlDrawTest : public CDxGlTestContext {
 protected:
@@ -27,8 +33,18 @@ protected:
         m_savedDriver = DdiGetDriver();
         DdiSetDriver(DxDevDriver());
     }
-    // Last in ReleaseResources.
-    void RestoreDriver() { DdiSetDriver(m_savedDriver); }
+    // Last in ReleaseResources: what the device made on the GL device goes
+    // with it, and the front end gets its test driver back.
+    void ReleaseDeviceObjects() {
+        CIGrDevice* device = GrDevActive();
+        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
+        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
+        GrBuildReleaseCachedTextures();
+        GrDevFlush();
+        DxDevReleaseTargetSurfaces(&m_context);  // held from a target change until a present
+        DxBufferDestroyAll(&m_context);
+        DdiSetDriver(m_savedDriver);
+    }
 
     IGrDdiDriver* m_savedDriver = nullptr;
 };
