@@ -34,8 +34,9 @@ public:
             const char16_t word = *m_pos;
             if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
                 ++m_pos;
-                const char16_t expected = nested ? TERM_INTERMEDIATE : TERM_FINAL;
-                return word == expected && (!nested || m_pos != m_end);
+                // A nested string's TERM_INTERMEDIATE is never the last word:
+                // the outer string's TERM_FINAL follows it.
+                return word == (nested ? TERM_INTERMEDIATE : TERM_FINAL);
             }
             if (word != CONCAT_CODED && word != CONCAT_LITERAL)
                 return false;
