@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class ITextDecoder;
+struct TextVariantEntry;
+struct TextVoiceEntry;
 
 // Word buffers handed out until the next recycle, and emptied ones kept
 // with their storage for reuse.
@@ -38,6 +40,10 @@ struct CTextContext {
     unsigned m_language = 0;
     bool m_female = false;
     ITextDecoder* m_decoder = nullptr;
+    const TextVoiceEntry* m_voices = nullptr;
+    unsigned m_voiceCount = 0;
+    const TextVariantEntry* m_variants = nullptr;
+    unsigned m_variantCount = 0;
 };
 
 // The calling thread's context; asserts and answers null when the thread has
