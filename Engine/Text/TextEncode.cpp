@@ -149,9 +149,12 @@ const char16_t* TextAppendSegment(TextBuffer* buffer, uint32_t textId, uint32_t 
 // Heads a segment with the text id and key of codedString.
 const char16_t* TextAppendHeadOf(TextBuffer* buffer, const char16_t* codedString, uint32_t firstTag,
                                  va_list args) {
-    ASSERT(codedString && codedString[0]);
-    if (!buffer || !codedString || !TextIsValueWord(codedString[0]) || !TextIsValidString(codedString))
+    if (!buffer || !TextIsValidString(codedString))
         return buffer ? TextWords(buffer) : u"";
+    if (!TextIsValueWord(codedString[0])) {
+        TextLogInvalid("Coded string without a text id first", codedString, codedString + StrLen(codedString) + 1);
+        return TextWords(buffer);
+    }
     CTextEncoder encoder(buffer);
     encoder.HeadOf(codedString);
     encoder.Params(firstTag, args);

@@ -124,6 +124,8 @@ TEST_F(TextEncodeTest, InvalidResultsAreDroppedWithOneErrorLine) {
         {"concat coded", [](auto, auto b, auto f, auto) { return TextConcatCoded(f, b); }, {0x0105, 0}},
         {"invalid existing", [](auto, auto b, auto, auto) { return TextConcatId(b, 6); }, {0x0106, 0}},
         {"format literal", [](auto, auto b, auto, auto) { return TextFormatLiteral(b, 0); }, {0}},
+        {"format literal without id", [](auto, auto, auto, auto) { return TextFormatLiteral(u"\x0002\x0105", 0); },
+         {0}},
         {"buffer keeps words", [](auto c, auto, auto, auto t) { return TextBufferAppendId(t, 6, 9, c, 0); },
          {0x0105, 0}},
         {"buffer append coded", [](auto, auto b, auto, auto t) { return TextBufferAppendCoded(t, b); },
