@@ -1,0 +1,35 @@
+#include "Engine/Text/TextDecode.h"
+
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextContext.h"
+#include "Engine/Text/TextParse.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+
+void TextSetDecoder(ITextDecoder* decoder) {
+    if (CTextContext* context = TextGetContext())
+        context->m_decoder = decoder;
+}
+
+void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData) {
+    ASSERT(codedString);
+    ASSERT(resultFunc);
+    if (!resultFunc)
+        return;
+    CTextContext* context = TextGetContext();
+    const bool valid = codedString && TextValidateCoded(codedString);
+    if (codedString && !valid)
+        TextLogInvalid("Decode of an invalid coded string", codedString, codedString + StrLen(codedString) + 1);
+    if (!valid || !context || !context->m_decoder) {
+        resultFunc(userData, u"");
+        return;
+    }
+    context->m_decoder->Start(codedString, resultFunc, userData, context->m_language, context->m_female);
+}
+
+void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData) {
+    CTextContext* context = TextGetContext();
+    if (context && context->m_decoder)
+        context->m_decoder->Cancel(resultFunc, userData);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Decoding coded strings into display text. The decoder itself (string
+// loading, substitution, fix-ups) plugs in behind ITextDecoder; this side
+// checks the request and hands it on with the thread's language and
+// feminine default.
+
+#include <cstdint>
+
+// Called once with the display text, valid only during the call.
+using FTextDecodeResult = void (*)(uint32_t userData, const char16_t* text);
+
+class ITextDecoder {
+public:
+    // Starts a decode of a valid coded string; the result may come before
+    // Start returns.
+    virtual void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                       unsigned language, bool female) = 0;
+    // Every pending decode of exactly this pair will not call back.
+    virtual void Cancel(FTextDecodeResult resultFunc, uint32_t userData) = 0;
+
+protected:
+    ~ITextDecoder() = default;
+};
+
+// The calling thread's decoder (null: none); the caller keeps it alive
+// while installed.
+void TextSetDecoder(ITextDecoder* decoder);
+
+// An invalid coded string, or a thread without a decoder, completes at once
+// with empty text; an invalid string also logs one error line.
+void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData);
+void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData);

@@ -1,0 +1,162 @@
+#include "Engine/Text/TextParse.h"
+
+#include "Engine/Text/TextWords.h"
+
+#include "Core/Platform/Common/Log.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<uint32_t> s_idLimit{0};
+
+constexpr unsigned TEXT_LOG_WORDS_MAX = 64;
+constexpr unsigned TEXT_LOG_LINE_MAX = 40 + TEXT_LOG_WORDS_MAX * 5 + 8;
+
+// One pass over a coded string; keyMask, when given, gets 1 for every word
+// read as part of a key.
+class CTextScan {
+public:
+    CTextScan(const char16_t* begin, const char16_t* end, uint8_t* keyMask)
+        : m_begin(begin), m_pos(begin), m_end(end), m_keyMask(keyMask),
+          m_idLimit(s_idLimit.load(std::memory_order_relaxed)) {}
+
+    // Parses one string, its end word included.
+    bool String(unsigned depth, bool nested) {
+        if (depth > TEXT_NESTING_MAX)
+            return false;
+        for (;;) {
+            if (!Element(depth))
+                return false;
+            if (m_pos == m_end)
+                return false;
+            const char16_t word = *m_pos;
+            if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
+                ++m_pos;
+                // A nested string's TERM_INTERMEDIATE is never the last word:
+                // the outer string's TERM_FINAL follows it.
+                return word == (nested ? TERM_INTERMEDIATE : TERM_FINAL);
+            }
+            if (word != CONCAT_CODED && word != CONCAT_LITERAL)
+                return false;
+        }
+    }
+
+    const char16_t* Pos() const { return m_pos; }
+
+private:
+    bool Element(unsigned depth) {
+        if (m_pos == m_end)
+            return false;
+        if (*m_pos == CONCAT_LITERAL) {
+            ++m_pos;
+            return Literal();
+        }
+        if (*m_pos == CONCAT_CODED)
+            ++m_pos;
+        return Segment(depth);
+    }
+
+    bool Segment(unsigned depth) {
+        uint64_t id = 0;
+        if (!Number(UINT32_MAX, false, &id) || (m_idLimit && id >= m_idLimit))
+            return false;
+        uint64_t key = 0;
+        if (m_pos != m_end && (*m_pos & WORD_BIT_MORE) && !Number(UINT64_MAX, true, &key))
+            return false;
+        while (m_pos != m_end && IsParam(*m_pos)) {
+            const char16_t tag = *m_pos++;
+            uint64_t value = 0;
+            const bool ok = IsParamNumeric(tag)   ? Number(UINT32_MAX, false, &value)
+                            : IsParamSegment(tag) ? String(depth + 1, true)
+                                                  : Literal();
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    // Characters of at least STRING_CHAR_FIRST up to TERM_INTERMEDIATE.
+    bool Literal() {
+        while (m_pos != m_end) {
+            const char16_t word = *m_pos++;
+            if (word == TERM_INTERMEDIATE)
+                return true;
+            if (word < STRING_CHAR_FIRST)
+                return false;
+        }
+        return false;
+    }
+
+    bool Number(uint64_t limit, bool key, uint64_t* value) {
+        uint64_t result = 0;
+        for (;;) {
+            if (m_pos == m_end)
+                return false;
+            const char16_t word = *m_pos;
+            if (key && m_keyMask)
+                m_keyMask[m_pos - m_begin] = 1;
+            if (!TextIsValueWord(word))
+                return false;
+            const uint64_t digit = (word & ~WORD_BIT_MORE) - WORD_VALUE_BASE;
+            if (result > (limit - digit) / WORD_VALUE_RANGE)
+                return false;
+            result = result * WORD_VALUE_RANGE + digit;
+            ++m_pos;
+            if (!(word & WORD_BIT_MORE))
+                break;
+        }
+        *value = result;
+        return true;
+    }
+
+    const char16_t* m_begin;
+    const char16_t* m_pos;
+    const char16_t* m_end;
+    uint8_t* m_keyMask;
+    uint32_t m_idLimit;
+};
+
+}  // namespace
+
+const char16_t* CParser::Validate(const char16_t* begin, const char16_t* end, bool report) {
+    CTextScan scan(begin, end, nullptr);
+    if (begin < end && scan.String(0, false))
+        return scan.Pos();
+    if (report)
+        TextLogInvalid("Invalid coded string", begin, end);
+    return nullptr;
+}
+
+void TextSetIdLimit(uint32_t limit) {
+    s_idLimit.store(limit, std::memory_order_relaxed);
+}
+
+uint32_t TextGetIdLimit() {
+    return s_idLimit.load(std::memory_order_relaxed);
+}
+
+void TextLogInvalid(const char* what, const char16_t* begin, const char16_t* end) {
+    const unsigned count = begin < end ? unsigned(end - begin) : 0;
+    TFArray<uint8_t> keyMask;
+    keyMask.SetCount(count);
+    for (unsigned i = 0; i < count; ++i)
+        keyMask[i] = 0;
+    CTextScan scan(begin, end, keyMask.Ptr());
+    if (count)
+        scan.String(0, false);
+    // The words read, and the one the parse stopped at.
+    unsigned shown = unsigned(scan.Pos() - begin) + (scan.Pos() != end ? 1 : 0);
+    const bool cut = shown > TEXT_LOG_WORDS_MAX;
+    shown = cut ? TEXT_LOG_WORDS_MAX : shown;
+    char line[TEXT_LOG_LINE_MAX];
+    int used = snprintf(line, sizeof(line), "%.32s:", what);
+    for (unsigned i = 0; i < shown && used > 0; ++i) {
+        used += keyMask[i] ? snprintf(line + used, sizeof(line) - used, " ****")
+                           : snprintf(line + used, sizeof(line) - used, " %04x", unsigned(begin[i]));
+    }
+    if (cut && used > 0)
+        snprintf(line + used, sizeof(line) - used, " ...");
+    LogMsg(LOG_SEVERITY_ERROR, "%s", line);
+}

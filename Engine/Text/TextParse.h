@@ -1,0 +1,25 @@
+#pragma once
+// Validation of coded strings. Strings from outside (chat links, the server)
+// are checked here before anything reads them: every read stays inside the
+// given words, segment parameters nest at most TEXT_NESTING_MAX deep, numbers
+// fit their width (text ids and numeric parameters 32 bits, keys 64), and
+// text ids stay below the id limit of the loaded manifest.
+
+#include <cstdint>
+
+class CParser {
+public:
+    // The end of the coded string at begin (one past its TERM_FINAL), or null
+    // when the words up to end hold no valid coded string. With report a
+    // failure logs one error line (TextLogInvalid).
+    static const char16_t* Validate(const char16_t* begin, const char16_t* end, bool report);
+};
+
+// Text ids at or above limit are invalid; 0, the start value, sets no bound.
+// The string cache sets it from the manifest it loads.
+void TextSetIdLimit(uint32_t limit);
+uint32_t TextGetIdLimit();
+
+// Logs one error line: what failed, then the words from begin up to where
+// their parse stopped as "%04x" groups, key words masked as "****".
+void TextLogInvalid(const char* what, const char16_t* begin, const char16_t* end);

@@ -1,0 +1,55 @@
+#pragma once
+// The word format of coded text: 16-bit words naming text ids, keys and
+// parameters, ended by TERM_FINAL. Numbers are runs of value words in base
+// WORD_VALUE_RANGE, most significant digit first, WORD_BIT_MORE on every
+// word but the last.
+
+#include "Core/Collections/Array.h"
+
+#include <cstdint>
+
+enum : char16_t {
+    TERM_FINAL        = 0,
+    TERM_INTERMEDIATE = 1,
+    CONCAT_CODED      = 2,
+    CONCAT_LITERAL    = 3,
+    STRING_CHAR_FIRST = 10,
+};
+
+inline constexpr uint32_t WORD_VALUE_BASE  = 0x100;
+inline constexpr uint32_t WORD_VALUE_RANGE = 0x7F00;
+inline constexpr uint32_t WORD_BIT_MORE    = 0x8000;
+
+// Parameter tags; the tag word is WORD_VALUE_BASE + tag.
+enum : uint32_t {
+    TEXT_PARAM_END      = 0,
+    TEXT_PARAM_NUMERIC1 = 1,
+    TEXT_PARAM_NUMERIC6 = 6,
+    TEXT_PARAM_LITERAL1 = 7,
+    TEXT_PARAM_LITERAL6 = 12,
+    TEXT_PARAM_SEGMENT1 = 13,
+    TEXT_PARAM_SEGMENT6 = 18,
+};
+
+// Segment parameters nest at most this deep (a nested string inside a
+// nested string is depth 2).
+inline constexpr unsigned TEXT_NESTING_MAX = 8;
+
+// The words of a coded-text buffer.
+using TextBuffer = TFArray<char16_t>;
+
+inline bool TextIsValueWord(char16_t word) {
+    return (word & ~WORD_BIT_MORE) >= WORD_VALUE_BASE;
+}
+inline bool IsParam(char16_t word) {
+    return word >= WORD_VALUE_BASE + TEXT_PARAM_NUMERIC1 && word <= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT6;
+}
+inline bool IsParamNumeric(char16_t word) {
+    return word >= WORD_VALUE_BASE + TEXT_PARAM_NUMERIC1 && word <= WORD_VALUE_BASE + TEXT_PARAM_NUMERIC6;
+}
+inline bool IsParamSegment(char16_t word) {
+    return word >= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT1 && word <= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT6;
+}
+
+// Appends value as a number: one word below WORD_VALUE_RANGE, at most three.
+void TextWriteNumber(TextBuffer* buffer, uint32_t value);
