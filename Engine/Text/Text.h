@@ -19,15 +19,7 @@
 // Checks for text from outside (the network, player input); they never stop
 // the program. A coded string must begin with a text id.
 bool TextValidateCoded(const char16_t* codedString);
-inline bool TextValidateLiteral(const char16_t* literalString) {
-    if (!literalString)
-        return false;
-    for (; *literalString; ++literalString) {
-        if (*literalString < STRING_CHAR_FIRST)
-            return false;
-    }
-    return true;
-}
+bool TextValidateLiteral(const char16_t* literalString);
 
 const char16_t* TextFormat(uint32_t textId, uint32_t firstTag, ...);
 const char16_t* TextGetCoded(uint32_t textId);

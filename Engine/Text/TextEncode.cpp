@@ -210,6 +210,16 @@ bool TextValidateCoded(const char16_t* codedString) {
     return CParser::Validate(codedString, term, false) == term;
 }
 
+bool TextValidateLiteral(const char16_t* literalString) {
+    if (!literalString)
+        return false;
+    for (; *literalString; ++literalString) {
+        if (*literalString < STRING_CHAR_FIRST)
+            return false;
+    }
+    return true;
+}
+
 const char16_t* TextFormat(uint32_t textId, uint32_t firstTag, ...) {
     TEXT_WITH_PARAMS(firstTag, TextAppendSegment(TextPoolBuffer(), textId, firstTag, args));
 }

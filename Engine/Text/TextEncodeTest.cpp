@@ -10,21 +10,21 @@
 
 namespace {
 
-using Words = std::u16string;
+using CodedWords = std::u16string;
 
-Words TextEncodeWords(const char16_t* coded) {
-    return coded ? Words(coded, std::char_traits<char16_t>::length(coded) + 1) : Words(u"null");
+CodedWords TextEncodeWords(const char16_t* coded) {
+    return coded ? CodedWords(coded, std::char_traits<char16_t>::length(coded) + 1) : CodedWords(u"null");
 }
 
-Words TextEncodeBufferWords(const TextBuffer& buffer) {
-    return Words(buffer.Ptr(), buffer.Count());
+CodedWords TextEncodeBufferWords(const TextBuffer& buffer) {
+    return CodedWords(buffer.Ptr(), buffer.Count());
 }
 
 class TextEncodeTest : public CTestPropContext {};
 
 struct TextNumberCase {
     uint32_t value;
-    Words words;
+    CodedWords words;
 };
 
 TEST(TextNumber, WritesDigitsInBaseWithMoreBits) {
@@ -49,7 +49,7 @@ TEST_F(TextEncodeTest, BuildsTheWordsOfEachKindOfSegment) {
     struct {
         const char* name;
         const char16_t* coded;
-        Words words;
+        CodedWords words;
     } const cases[] = {
         {"id alone", TextFormat(5, 0), {0x0105, 0}},
         {"two-word id", TextGetCoded(0x7F00), {0x8101, 0x0100, 0}},
@@ -73,33 +73,33 @@ TEST_F(TextEncodeTest, HeadOfACodedStringKeepsOnlyItsIdAndKey) {
     // Id 5, key 0x7F00, a numeric parameter, then a second segment.
     const char16_t source[] = {0x0105, 0x8101, 0x0100, 0x0101, 0x0107, 2, 0x0106, 0};
     EXPECT_EQ(TextEncodeWords(TextFormatLiteral(source, 2, 9u, 0)),
-              (Words{0x0105, 0x8101, 0x0100, 0x0102, 0x0109, 0}));
+              (CodedWords{0x0105, 0x8101, 0x0100, 0x0102, 0x0109, 0}));
     EXPECT_EQ(TextEncodeWords(TextConcatLiteral(TextGetCoded(3), source, 0)),
-              (Words{0x0103, 2, 0x0105, 0x8101, 0x0100, 0}));
+              (CodedWords{0x0103, 2, 0x0105, 0x8101, 0x0100, 0}));
     const char16_t noKey[] = {0x8101, 0x0100, 0x0101, 0x0107, 0};
-    EXPECT_EQ(TextEncodeWords(TextFormatLiteral(noKey, 0)), (Words{0x8101, 0x0100, 0}));
+    EXPECT_EQ(TextEncodeWords(TextFormatLiteral(noKey, 0)), (CodedWords{0x8101, 0x0100, 0}));
 }
 
 TEST_F(TextEncodeTest, AnEmptyExistingStringGivesAResultThatBeginsWithTheId) {
-    EXPECT_EQ(TextEncodeWords(TextConcatId(u"", 6)), (Words{0x0106, 0}));
-    EXPECT_EQ(TextEncodeWords(TextConcatCoded(u"", TextGetCoded(6))), (Words{0x0106, 0}));
-    EXPECT_EQ(TextEncodeWords(TextConcatLiteral(u"", TextGetCoded(6), 0)), (Words{0x0106, 0}));
+    EXPECT_EQ(TextEncodeWords(TextConcatId(u"", 6)), (CodedWords{0x0106, 0}));
+    EXPECT_EQ(TextEncodeWords(TextConcatCoded(u"", TextGetCoded(6))), (CodedWords{0x0106, 0}));
+    EXPECT_EQ(TextEncodeWords(TextConcatLiteral(u"", TextGetCoded(6), 0)), (CodedWords{0x0106, 0}));
 }
 
 TEST_F(TextEncodeTest, CallerBuffersAppendAfterTheirFinalWord) {
     TextBuffer buffer;
-    EXPECT_EQ(TextEncodeWords(TextBufferAppendIdNoParams(&buffer, 5)), (Words{0x0105, 0}));
+    EXPECT_EQ(TextEncodeWords(TextBufferAppendIdNoParams(&buffer, 5)), (CodedWords{0x0105, 0}));
     TextBufferAppendId(&buffer, 6, 1, 2u, 0);
-    EXPECT_EQ(TextEncodeBufferWords(buffer), (Words{0x0105, 2, 0x0106, 0x0101, 0x0102, 0}));
+    EXPECT_EQ(TextEncodeBufferWords(buffer), (CodedWords{0x0105, 2, 0x0106, 0x0101, 0x0102, 0}));
     TextBufferAppendCoded(&buffer, TextGetCoded(7));
-    EXPECT_EQ(TextEncodeBufferWords(buffer), (Words{0x0105, 2, 0x0106, 0x0101, 0x0102, 2, 0x0107, 0}));
+    EXPECT_EQ(TextEncodeBufferWords(buffer), (CodedWords{0x0105, 2, 0x0106, 0x0101, 0x0102, 2, 0x0107, 0}));
     TextBufferSetId(&buffer, 8, 7, u"x", 0);
-    EXPECT_EQ(TextEncodeBufferWords(buffer), (Words{0x0108, 0x0107, 'x', 1, 0}));
+    EXPECT_EQ(TextEncodeBufferWords(buffer), (CodedWords{0x0108, 0x0107, 'x', 1, 0}));
     TextBufferSetIdNoParams(&buffer, 9);
-    EXPECT_EQ(TextEncodeBufferWords(buffer), (Words{0x0109, 0}));
+    EXPECT_EQ(TextEncodeBufferWords(buffer), (CodedWords{0x0109, 0}));
     TextBuffer empty;
     TextBufferAppendCoded(&empty, TextGetCoded(4));
-    EXPECT_EQ(TextEncodeBufferWords(empty), (Words{0x0104, 0}));
+    EXPECT_EQ(TextEncodeBufferWords(empty), (CodedWords{0x0104, 0}));
 }
 
 // A result that is no coded string is dropped with one error line and
@@ -114,7 +114,7 @@ TEST_F(TextEncodeTest, InvalidResultsAreDroppedWithOneErrorLine) {
         const char* name;
         const char16_t* (*build)(const char16_t* control, const char16_t* bad, const char16_t* five,
                                  TextBuffer* buffer);
-        Words words;
+        CodedWords words;
     } const cases[] = {
         {"format", [](auto c, auto, auto, auto) { return TextFormat(5, 7, c, 0); }, {0}},
         {"unknown tag", [](auto, auto, auto, auto) { return TextFormat(5, 19, 1u, 0); }, {0}},
@@ -136,14 +136,14 @@ TEST_F(TextEncodeTest, InvalidResultsAreDroppedWithOneErrorLine) {
         EXPECT_EQ(TextEncodeWords(c.build(control, badCoded, five, &buffer)), c.words) << c.name;
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u) << c.name;
     }
-    EXPECT_EQ(TextEncodeBufferWords(buffer), (Words{0x0105, 0}));
+    EXPECT_EQ(TextEncodeBufferWords(buffer), (CodedWords{0x0105, 0}));
 }
 
 TEST_F(TextEncodeTest, ACallerBufferWithoutAValidStringIsEmptiedFirst) {
     TextBuffer buffer;
     const char16_t bad[] = {0x0105, 4, 0};
     buffer.Add(bad, 3);
-    EXPECT_EQ(TextEncodeWords(TextBufferAppendIdNoParams(&buffer, 6)), (Words{0x0106, 0}));
+    EXPECT_EQ(TextEncodeWords(TextBufferAppendIdNoParams(&buffer, 6)), (CodedWords{0x0106, 0}));
 }
 
 }  // namespace

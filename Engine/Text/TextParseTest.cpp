@@ -9,25 +9,25 @@
 
 namespace {
 
-using Words = std::u16string;
+using CodedWords = std::u16string;
 
 // Whether all of words is one valid coded string.
-bool TextParseWhole(const Words& words) {
+bool TextParseWhole(const CodedWords& words) {
     const char16_t* const end = words.data() + words.size();
     return CParser::Validate(words.data(), end, false) == end;
 }
 
 // Id 5 with depth nested segment parameters around id 6.
-Words TextParseNested(unsigned depth) {
-    Words words = {0x0106};
+CodedWords TextParseNested(unsigned depth) {
+    CodedWords words = {0x0106};
     for (unsigned i = 0; i < depth; ++i)
-        words = Words{0x0105, 0x010D} + words + Words{1};
-    return words + Words{0};
+        words = CodedWords{0x0105, 0x010D} + words + CodedWords{1};
+    return words + CodedWords{0};
 }
 
 struct TextParseCase {
     const char* name;
-    Words words;
+    CodedWords words;
     bool valid;
 };
 
@@ -83,7 +83,7 @@ TEST(TextParse, ValidateLiteralRejectsCharactersBelowTen) {
 
 TEST(TextParse, TextIdsStayBelowTheManifestLimit) {
     TextSetIdLimit(100);
-    const Words nestedAtLimit = {0x0105, 0x010D, 0x0100 + 100, 1, 0};
+    const CodedWords nestedAtLimit = {0x0105, 0x010D, 0x0100 + 100, 1, 0};
     EXPECT_TRUE(TextParseWhole({0x0100 + 99, 0}));
     EXPECT_FALSE(TextParseWhole({0x0100 + 100, 0}));
     EXPECT_FALSE(TextParseWhole(nestedAtLimit));
@@ -94,7 +94,7 @@ TEST(TextParse, TextIdsStayBelowTheManifestLimit) {
 
 TEST(TextParse, TheLogLineMasksKeysAndStopsWhereTheParseFailed) {
     struct {
-        Words words;
+        CodedWords words;
         std::u16string line;
     } const cases[] = {
         {{0x0105, 0x8123, 0x0456, 4, 0x8777, 0x0888, 0}, u"Bad: 0105 **** **** 0004"},
@@ -110,7 +110,7 @@ TEST(TextParse, TheLogLineMasksKeysAndStopsWhereTheParseFailed) {
 }
 
 TEST(TextParse, ALongLogLineIsCut) {
-    Words words = {0x0105, 3};
+    CodedWords words = {0x0105, 3};
     words.append(100, u'a');
     CLogCatcher log;
     TextLogInvalid("Bad", words.data(), words.data() + words.size());
