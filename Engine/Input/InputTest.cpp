@@ -233,6 +233,21 @@ struct FrameStep {
     uint32_t count;  // messages queued, or records expected from the read
 };
 
+// Runs the steps; queue makes one step's messages.
+template <typename TQueue>
+void RunFrameSteps(const char* name, const std::vector<FrameStep>& steps, TQueue queue) {
+    InputReset();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const FrameStep& step = steps[i];
+        if (step.step == Step::queue)
+            queue(step.count);
+        else if (step.step == Step::read)
+            EXPECT_EQ(ReadRecords().size(), step.count) << name << ", step " << i;
+        else
+            InputEndFrame(nullptr);
+    }
+}
+
 }  // namespace
 
 TEST_F(InputTest, EndOfFrameDropsWhatWasReadAndWhatNobodyReadForTwoFrames) {
@@ -258,18 +273,10 @@ TEST_F(InputTest, EndOfFrameDropsWhatWasReadAndWhatNobodyReadForTwoFrames) {
           {Step::read, 0}, {Step::queue, 1}, {Step::read, 1}}},
     };
     for (const Case& c : cases) {
-        InputReset();
-        for (size_t i = 0; i < c.steps.size(); ++i) {
-            const FrameStep& step = c.steps[i];
-            if (step.step == Step::queue) {
-                for (uint32_t n = 0; n < step.count; ++n)
-                    InputWndProcHook(nullptr, WM_TIMER, n, 0);
-            } else if (step.step == Step::read) {
-                EXPECT_EQ(ReadRecords().size(), step.count) << c.name << ", step " << i;
-            } else {
-                InputEndFrame(nullptr);
-            }
-        }
+        RunFrameSteps(c.name, c.steps, [](uint32_t count) {
+            for (uint32_t n = 0; n < count; ++n)
+                InputWndProcHook(nullptr, WM_TIMER, n, 0);
+        });
     }
 }
 
@@ -280,24 +287,17 @@ TEST_F(InputTest, QueuedCloseDestroysTheWindowOnceReadOrDropped) {
         std::vector<FrameStep> steps;
         int destroys;
     } cases[] = {
-        {"read", {{Step::queue, 1}, {Step::read, 0}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 1},
-        {"read after one end of frame", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::read, 0}, {Step::endFrame, 0}}, 1},
+        {"read", {{Step::queue, 1}, {Step::read, 1}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 1},
+        {"read after one end of frame", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::read, 1}, {Step::endFrame, 0}}, 1},
         {"dropped unread", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 1},
         {"still waiting", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 0},
     };
     for (const Case& c : cases) {
-        InputReset();
         window.m_destroys = 0;
-        for (const FrameStep& step : c.steps) {
-            if (step.step == Step::queue) {
-                InputWndProcHook(nullptr, WM_TIMER, 0, 0);
-                InputWndProcHook(nullptr, WM_CLOSE, 0, 0);
-            } else if (step.step == Step::read) {
-                ReadRecords();
-            } else {
-                InputEndFrame(nullptr);
-            }
-        }
+        RunFrameSteps(c.name, c.steps, [](uint32_t) {
+            InputWndProcHook(nullptr, WM_TIMER, 0, 0);
+            InputWndProcHook(nullptr, WM_CLOSE, 0, 0);
+        });
         EXPECT_EQ(window.m_destroys, c.destroys) << c.name;
     }
 }
