@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Watchdog.h"
+#include "Kits/Win32/Win32Display.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,8 +30,11 @@ struct InputState {
     InputAcquisitionTimer acquisition = {};
     uint32_t buttons = 0;  // bit n: button n held
     bool locked = false;
+    HWND lockedWindow = nullptr;  // locked on the attached window, not through window
     int32_t centreX = 0;
     int32_t centreY = 0;
+    int32_t savedX = 0;
+    int32_t savedY = 0;
 };
 InputState s_input;
 
@@ -96,12 +100,33 @@ bool InputTranslateButton(const InputMessage& msg, uint32_t button, InputEvent* 
     return true;
 }
 
+void InputCenterCursor() {
+    if (s_input.lockedWindow)
+        WinSetCursorPos(s_input.lockedWindow, s_input.centreX, s_input.centreY);
+}
+
+// Relative mode on a window of the window kit: the cursor's position is
+// kept, and the cursor is clipped to the window, centred and hidden.
+bool InputLockWindowCursor(HWND window) {
+    WinRect rect{};
+    if (!WinGetCursorPos(window, &s_input.savedX, &s_input.savedY) || !WinGetWindowRect(window, &rect))
+        return false;
+    s_input.lockedWindow = window;
+    s_input.centreX = (rect.right - rect.left) / 2;
+    s_input.centreY = (rect.bottom - rect.top) / 2;
+    WinClipCursor(window);
+    InputCenterCursor();
+    WinShowCursor(false);
+    return true;
+}
+
 bool InputTranslateMove(const InputMessage& msg, InputEvent* record) {
     int32_t x = InputLowHalf(msg.lParam);
     int32_t y = InputHighHalf(msg.lParam);
     if (s_input.locked) {
         x -= s_input.centreX;
         y -= s_input.centreY;
+        InputCenterCursor();
     }
     *record = {INPUT_EVENT_MOUSE_MOVE, uint32_t(x), uint32_t(y), 0, 0, 0};
     return true;
@@ -271,6 +296,7 @@ void InputDevicesInit(HWND window) {
 }
 
 void InputDevicesShutdown() {
+    InputUnlockCursor();
     s_input.devicesWindow = nullptr;
 }
 
@@ -287,20 +313,25 @@ HWND InputDevicesWindow() {
 }
 
 bool InputLockCursor() {
-    if (s_input.locked)
-        return true;
-    if (!s_input.window || !s_input.window->LockCursor(&s_input.centreX, &s_input.centreY))
-        return false;
-    s_input.locked = true;
-    return true;
+    if (!s_input.locked) {
+        s_input.locked = s_input.window ? s_input.window->LockCursor(&s_input.centreX, &s_input.centreY)
+                                        : InputLockWindowCursor(s_input.devicesWindow);
+    }
+    return s_input.locked;
 }
 
 void InputUnlockCursor() {
     if (!s_input.locked)
         return;
     s_input.locked = false;
-    if (s_input.window)
+    if (s_input.lockedWindow) {
+        WinSetCursorPos(s_input.lockedWindow, s_input.savedX, s_input.savedY);
+        WinClipCursor(nullptr);
+        WinShowCursor(true);
+        s_input.lockedWindow = nullptr;
+    } else if (s_input.window) {
         s_input.window->UnlockCursor();
+    }
 }
 
 bool InputIsKeyDownAsync(uint32_t key) {

@@ -5,6 +5,7 @@
 
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputTestQueue.h"
+#include "Kits/Win32/Win32Display.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,44 @@ TEST_F(InputLayoutTest, TheFirstButtonCapturesTheMouseAndTheLastReleasesIt) {
         ReadAll();
         EXPECT_EQ(WinGetCapture(), step.captured ? m_window : nullptr) << step.message;
     }
+}
+
+TEST_F(InputLayoutTest, LockedCursorIsClippedCentredAndPutBack) {
+    int32_t x = 0;
+    int32_t y = 0;
+    EXPECT_FALSE(InputLockCursor());  // no window attached
+    InputDevicesInit(m_window);
+    ASSERT_TRUE(WinSetCursorPos(m_window, 30, 20));
+    ASSERT_TRUE(InputLockCursor());
+    ASSERT_TRUE(WinGetCursorPos(m_window, &x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    // The clip holds the pointer: another client cannot grab it.
+    const Window root = DefaultRootWindow(m_client.Get());
+    const unsigned mask = ButtonPressMask;
+    EXPECT_EQ(XGrabPointer(m_client.Get(), root, False, mask, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime),
+              AlreadyGrabbed);
+
+    // The user moves 10 pixels right of the centre: the offset, and the
+    // cursor is back.
+    ASSERT_TRUE(WinSetCursorPos(m_window, 110, 50));
+    InputWndProcHook(m_window, WM_MOUSEMOVE, 0, int64_t(110) | int64_t(50) << 16);
+    const std::vector<InputEvent> records = ReadAll();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].kind, INPUT_EVENT_MOUSE_MOVE);
+    EXPECT_EQ(int32_t(records[0].a), 10);
+    EXPECT_EQ(int32_t(records[0].b), 0);
+    ASSERT_TRUE(WinGetCursorPos(m_window, &x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+
+    // Detaching the window unlocks: the cursor goes back and is free.
+    InputDevicesShutdown();
+    ASSERT_TRUE(WinGetCursorPos(m_window, &x, &y));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 20);
+    EXPECT_EQ(XGrabPointer(m_client.Get(), root, False, mask, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(m_client.Get(), CurrentTime);
+    XSync(m_client.Get(), False);
 }

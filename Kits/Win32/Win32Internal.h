@@ -45,6 +45,7 @@ struct CWinThread {
     CWinCursor cursors[WIN_CURSOR_SHAPES] = {};
     HCURSOR cursor = nullptr;
     HWND pointerWindow = nullptr;  // where the pointer last moved
+    bool cursorHidden = false;     // WinShowCursor(false)
 
     ~CWinThread();
 };
