@@ -210,6 +210,14 @@ TEST_F(InputLayoutTest, LockedCursorIsClippedCentredAndPutBack) {
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
 
+    // A click captures and releases the mouse; the clip stays.
+    InputWndProcHook(m_window, WM_LBUTTONDOWN, 0, 0);
+    InputWndProcHook(m_window, WM_LBUTTONUP, 0, 0);
+    ReadAll();
+    EXPECT_EQ(WinGetCapture(), nullptr);
+    EXPECT_EQ(XGrabPointer(m_client.Get(), root, False, mask, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime),
+              AlreadyGrabbed);
+
     // Detaching the window unlocks: the cursor goes back and is free.
     InputDevicesShutdown();
     ASSERT_TRUE(WinGetCursorPos(m_window, &x, &y));

@@ -256,6 +256,7 @@ bool WinGetWorkArea(WinRect* area) {
 bool WinClipCursor(HWND window) {
     CWinThread& thread = WinThread();
     if (!window) {
+        thread.clip = nullptr;
         if (!thread.display)
             return true;
         if (thread.capture)
@@ -267,6 +268,7 @@ bool WinClipCursor(HWND window) {
     }
     if (!WinLiveWindow(window))
         return false;
+    thread.clip = window;
     const int grabbed = XGrabPointer(thread.display, window->xid, True,
                                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                      GrabModeAsync, GrabModeAsync, window->xid, 0, CurrentTime);

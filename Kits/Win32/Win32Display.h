@@ -59,7 +59,8 @@ bool WinIsIconic(HWND window);
 bool WinGetWorkArea(WinRect* area);
 
 // Keeps the pointer inside the window's client area; null frees it. Mouse
-// capture (WinSetCapture) takes the pointer over, and its release frees it.
+// capture (WinSetCapture) takes the pointer over and keeps it inside, and
+// its release gives it back to the clip.
 bool WinClipCursor(HWND window);
 // The pointer's position in the window's client coordinates; false for a
 // window that is not the thread's or a pointer on another screen.

@@ -46,6 +46,7 @@ struct CWinThread {
     HCURSOR cursor = nullptr;
     HWND pointerWindow = nullptr;  // where the pointer last moved
     bool cursorHidden = false;     // WinShowCursor(false)
+    HWND clip = nullptr;           // WinClipCursor's window
 
     ~CWinThread();
 };
