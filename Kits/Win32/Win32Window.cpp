@@ -1,6 +1,7 @@
 // Display connections, window classes and windows over Xlib.
 
 #include "Kits/Win32/Win32Internal.h"
+#include "Kits/Win32/Win32Display.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
