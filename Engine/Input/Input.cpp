@@ -5,18 +5,36 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Watchdog.h"
+#include "Kits/Win32/Win32Display.h"
 
-#include <deque>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
+enum : uint32_t {
+    INPUT_ACQUIRE_DELAY_MS = 100,
+    INPUT_ACQUIRE_AFTER_INIT = 3,
+    INPUT_ACQUIRE_AFTER_CHANGE = 1,
+};
+
 struct InputState {
     IWinGameWindow* window = nullptr;
-    std::deque<WinMsg> queue;
+    std::vector<InputMessage> queue;
+    size_t read = 0;              // the next message to translate
+    size_t frameLengths[2] = {};  // queue lengths at the last two ends of frame
+    uint32_t frameSlot = 0;       // the slot the next end of frame replaces
+    int64_t closeMark = -1;       // where a queued WM_CLOSE is
+    HWND devicesWindow = nullptr;
+    InputAcquisitionTimer acquisition = {};
     uint32_t buttons = 0;  // bit n: button n held
     bool locked = false;
+    HWND lockedWindow = nullptr;  // locked on the attached window, not through window
     int32_t centreX = 0;
     int32_t centreY = 0;
+    int32_t savedX = 0;
+    int32_t savedY = 0;
 };
 InputState s_input;
 
@@ -34,7 +52,7 @@ int32_t InputHighHalf(int64_t lParam) {
     return int16_t(uint16_t(lParam >> 16));
 }
 
-bool InputTranslateKey(const WinMsg& msg, InputEvent* record) {
+bool InputTranslateKey(const InputMessage& msg, InputEvent* record) {
     if (msg.wParam == VK_PROCESSKEY)
         return false;
     const uint32_t key = InputKeyFromMessage(msg.wParam, msg.lParam);
@@ -47,7 +65,7 @@ bool InputTranslateKey(const WinMsg& msg, InputEvent* record) {
 }
 
 // Button of a button message, or -1.
-int32_t InputButtonOf(const WinMsg& msg) {
+int32_t InputButtonOf(const InputMessage& msg) {
     switch (msg.message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
@@ -65,35 +83,62 @@ int32_t InputButtonOf(const WinMsg& msg) {
     }
 }
 
-bool InputTranslateButton(const WinMsg& msg, uint32_t button, InputEvent* record) {
+// The first button down captures the mouse for its window, the last one up
+// releases it.
+bool InputTranslateButton(const InputMessage& msg, uint32_t button, InputEvent* record) {
     const bool up = msg.message == WM_LBUTTONUP || msg.message == WM_MBUTTONUP ||
                     msg.message == WM_RBUTTONUP || msg.message == WM_XBUTTONUP;
     const bool doubleClick = msg.message == WM_LBUTTONDBLCLK || msg.message == WM_MBUTTONDBLCLK ||
                              msg.message == WM_RBUTTONDBLCLK || msg.message == WM_XBUTTONDBLCLK;
+    if (!s_input.buttons && msg.window)
+        WinSetCapture(msg.window);
     s_input.buttons = up ? s_input.buttons & ~(1u << button) : s_input.buttons | 1u << button;
+    if (up && !s_input.buttons && msg.window)
+        WinReleaseCapture();
     *record = {up ? INPUT_EVENT_MOUSE_UP : INPUT_EVENT_MOUSE_DOWN, uint32_t(InputLowHalf(msg.lParam)),
                uint32_t(InputHighHalf(msg.lParam)), button, doubleClick ? 1u : 0u, 0};
     return true;
 }
 
-bool InputTranslateMove(const WinMsg& msg, InputEvent* record) {
+void InputCenterCursor() {
+    if (s_input.lockedWindow)
+        WinSetCursorPos(s_input.lockedWindow, s_input.centreX, s_input.centreY);
+}
+
+// Relative mode on a window of the window kit: the cursor's position is
+// kept, and the cursor is clipped to the window, centred and hidden.
+bool InputLockWindowCursor(HWND window) {
+    WinRect rect{};
+    if (!WinGetCursorPos(window, &s_input.savedX, &s_input.savedY) || !WinGetWindowRect(window, &rect))
+        return false;
+    s_input.lockedWindow = window;
+    s_input.centreX = (rect.right - rect.left) / 2;
+    s_input.centreY = (rect.bottom - rect.top) / 2;
+    WinClipCursor(window);
+    InputCenterCursor();
+    WinShowCursor(false);
+    return true;
+}
+
+bool InputTranslateMove(const InputMessage& msg, InputEvent* record) {
     int32_t x = InputLowHalf(msg.lParam);
     int32_t y = InputHighHalf(msg.lParam);
     if (s_input.locked) {
         x -= s_input.centreX;
         y -= s_input.centreY;
+        InputCenterCursor();
     }
     *record = {INPUT_EVENT_MOUSE_MOVE, uint32_t(x), uint32_t(y), 0, 0, 0};
     return true;
 }
 
 // Records that carry at most a point from lParam and a parameter.
-bool InputSimpleRecord(uint32_t kind, const WinMsg& msg, uint32_t c, InputEvent* record) {
+bool InputSimpleRecord(uint32_t kind, const InputMessage& msg, uint32_t c, InputEvent* record) {
     *record = {kind, uint32_t(InputLowHalf(msg.lParam)), uint32_t(InputHighHalf(msg.lParam)), c, 0, 0};
     return true;
 }
 
-bool InputTranslateWindowMessage(const WinMsg& msg, InputEvent* record) {
+bool InputTranslateWindowMessage(const InputMessage& msg, InputEvent* record) {
     switch (msg.message) {
         case WM_MOVE: return InputSimpleRecord(INPUT_EVENT_WINDOW_MOVED, msg, 0, record);
         case WM_SIZE:
@@ -115,14 +160,23 @@ bool InputTranslateWindowMessage(const WinMsg& msg, InputEvent* record) {
         case WM_DEVICECHANGE:
             if (msg.wParam != 7 && (msg.wParam < 0x8000 || msg.wParam > 0x8005))
                 return false;
+            s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_CHANGE, 0};
             *record = {INPUT_EVENT_DEVICE_CHANGE, 0, 0, msg.wParam == DBT_DEVICEARRIVAL, 0, 0};
             return true;
         default: return false;
     }
 }
 
+// The close box: the window goes at once.
+void InputDestroyWindow(HWND window) {
+    if (window)
+        WinDestroyWindow(window);
+    else if (s_input.window)
+        s_input.window->Destroy();
+}
+
 // One queued message; true when it yields a record.
-bool InputTranslate(const WinMsg& msg, InputEvent* record) {
+bool InputTranslate(const InputMessage& msg, InputEvent* record) {
     const int32_t button = InputButtonOf(msg);
     if (button >= 0)
         return InputTranslateButton(msg, uint32_t(button), record);
@@ -146,13 +200,7 @@ bool InputTranslate(const WinMsg& msg, InputEvent* record) {
         case WM_MOUSEWHEEL:
             return InputSimpleRecord(INPUT_EVENT_WHEEL, msg,
                                      uint32_t(int32_t(int16_t(uint16_t(msg.wParam >> 16)))), record);
-        case WM_CLOSE:
-            // The close box: the window goes at once.
-            if (msg.window)
-                WinDestroyWindow(msg.window);
-            else if (s_input.window)
-                s_input.window->Destroy();
-            return false;
+        case WM_CLOSE: InputDestroyWindow(msg.window); return false;
         default: return InputTranslateWindowMessage(msg, record);
     }
 }
@@ -164,8 +212,19 @@ void InputSetWindow(IWinGameWindow* window) {
     s_input.window = window;
 }
 
-void InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
-    s_input.queue.push_back({window, message, wParam, lParam, 0});
+bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    const InputMessage msg = {window, message, wParam, lParam, 0};
+    InputQueuePush(&msg);
+    return false;
+}
+
+void InputQueuePush(const InputMessage* osMsg) {
+    ASSERT(osMsg);
+    if (!osMsg)
+        return;
+    if (osMsg->message == WM_CLOSE)
+        s_input.closeMark = int64_t(s_input.queue.size());
+    s_input.queue.push_back(*osMsg);
 }
 
 bool InputPumpMessages(bool* quit) {
@@ -190,35 +249,89 @@ bool InputPumpMessages(bool* quit) {
 }
 
 bool InputGetNextRecord(InputEvent* record) {
-    while (!s_input.queue.empty()) {
-        const WinMsg msg = s_input.queue.front();
-        s_input.queue.pop_front();
-        if (InputTranslate(msg, record))
+    while (s_input.read < s_input.queue.size()) {
+        const size_t position = s_input.read++;
+        // A WM_CLOSE that is read destroys its window here, once.
+        if (int64_t(position) == s_input.closeMark)
+            s_input.closeMark = -1;
+        if (InputTranslate(s_input.queue[position], record))
             return true;
     }
     return false;
 }
 
+void InputEndFrame(HWND window) {
+    s_input.frameSlot ^= 1;
+    size_t& slot = s_input.frameLengths[s_input.frameSlot];
+    const size_t dropped = std::max(s_input.read, slot);
+    slot = s_input.queue.size();
+    if (dropped) {
+        s_input.queue.erase(s_input.queue.begin(), s_input.queue.begin() + std::ptrdiff_t(dropped));
+        s_input.read -= std::min(s_input.read, dropped);
+        for (size_t& length : s_input.frameLengths)
+            length -= std::min(length, dropped);
+    }
+    if (s_input.closeMark < 0)
+        return;
+    if (s_input.closeMark >= int64_t(dropped)) {
+        s_input.closeMark -= int64_t(dropped);
+        return;
+    }
+    s_input.closeMark = -1;
+    InputDestroyWindow(window);
+}
+
 void InputReset() {
     s_input.queue.clear();
+    s_input.read = 0;
+    s_input.frameLengths[0] = s_input.frameLengths[1] = 0;
+    s_input.frameSlot = 0;
+    s_input.closeMark = -1;
     s_input.buttons = 0;
 }
 
+void InputDevicesInit(HWND window) {
+    s_input.devicesWindow = window;
+    s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_INIT, 0};
+}
+
+void InputDevicesShutdown() {
+    InputUnlockCursor();
+    s_input.devicesWindow = nullptr;
+}
+
+void InputDestroyAcquisitionTimer() {
+    s_input.acquisition = {};
+}
+
+InputAcquisitionTimer InputGetAcquisitionTimer() {
+    return s_input.acquisition;
+}
+
+HWND InputDevicesWindow() {
+    return s_input.devicesWindow;
+}
+
 bool InputLockCursor() {
-    if (s_input.locked)
-        return true;
-    if (!s_input.window || !s_input.window->LockCursor(&s_input.centreX, &s_input.centreY))
-        return false;
-    s_input.locked = true;
-    return true;
+    if (!s_input.locked) {
+        s_input.locked = s_input.window ? s_input.window->LockCursor(&s_input.centreX, &s_input.centreY)
+                                        : InputLockWindowCursor(s_input.devicesWindow);
+    }
+    return s_input.locked;
 }
 
 void InputUnlockCursor() {
     if (!s_input.locked)
         return;
     s_input.locked = false;
-    if (s_input.window)
+    if (s_input.lockedWindow) {
+        WinSetCursorPos(s_input.lockedWindow, s_input.savedX, s_input.savedY);
+        WinClipCursor(nullptr);
+        WinShowCursor(true);
+        s_input.lockedWindow = nullptr;
+    } else if (s_input.window) {
         s_input.window->UnlockCursor();
+    }
 }
 
 bool InputIsKeyDownAsync(uint32_t key) {

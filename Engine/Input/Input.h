@@ -63,24 +63,62 @@ enum : uint32_t {
     KEYS             = 117,
 };
 
+// A message of the queue; payload is a block of the input-method layer for
+// its own messages (0 for window messages).
+struct InputMessage {
+    HWND window;
+    uint32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+    uintptr_t payload;
+};
+
 // The game window; null when there is none (then the pump reads only the
 // thread's own messages). A locked cursor is unlocked first.
 void InputSetWindow(IWinGameWindow* window);
 // Queues one message of the game window (its procedure calls this for every
-// message). A queued WM_CLOSE destroys its window when it is read.
-void InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+// message). A queued WM_CLOSE destroys its window when it is read, or at the
+// end of the frame that drops it unread. True when the message is handled
+// and must not reach the default procedure (never, without input methods).
+bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+// Queues a message made by the input-method layer; a null one asserts.
+void InputQueuePush(const InputMessage* osMsg);
 // Takes and dispatches one message: the thread's posted messages first, then
 // the game window's. False when none waits; *quit is set for WM_QUIT.
 bool InputPumpMessages(bool* quit);
 // Translates queued messages until one yields a record; false when none is
 // left.
 bool InputGetNextRecord(InputEvent* record);
+// The game window's end of frame: drops what was read, and what nobody read
+// for two ends of frame; destroys the window when a queued WM_CLOSE went
+// that way unread.
+void InputEndFrame(HWND window);
 // Drops queued messages and the button state (tests).
 void InputReset();
+
+// The game window's devices. Attaching starts the acquisition timer (and a
+// device change restarts it); the joystick and controller managers are the
+// null ones, which make no records and acquire nothing.
+void InputDevicesInit(HWND window);
+void InputDevicesShutdown();
+void InputDestroyAcquisitionTimer();
+struct InputAcquisitionTimer {
+    bool running;
+    uint32_t delayMs;  // until its next step
+    uint32_t state;    // 3 after attaching, 1 after a device change
+    uint32_t tries;
+};
+InputAcquisitionTimer InputGetAcquisitionTimer();
+// The window the devices are attached to, or null.
+HWND InputDevicesWindow();
 
 // The engine key of a key message: the key at that position on a US
 // keyboard; KEY_NONE when the map does not know it.
 uint32_t InputKeyFromMessage(uint64_t wParam, int64_t lParam);
+
+// The character an engine key types on the user's current layout (without
+// Shift); 0 for keys without a row in the map or without a character.
+char16_t InputKeyToChar(uint32_t key);
 
 // The virtual key of an engine key, for kits that take virtual keys: the
 // editing and cursor keys have their own; every other key passes unchanged.

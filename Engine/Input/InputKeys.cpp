@@ -7,6 +7,7 @@
 #include "Core/Common/Assert.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -67,8 +68,8 @@ constexpr InputKeyPair s_inputVirtualKeys[] = {
 };
 
 // The pair of a table sorted by `from` that maps this key, or null.
-template <size_t N>
-const InputKeyPair* InputFindKey(const InputKeyPair (&table)[N], uint32_t from) {
+template <typename TTable>
+const InputKeyPair* InputFindKey(const TTable& table, uint32_t from) {
     const InputKeyPair* found = std::lower_bound(std::begin(table), std::end(table), from,
                                                  [](const InputKeyPair& pair, uint32_t value) {
                                                      return pair.from < value;
@@ -77,6 +78,20 @@ const InputKeyPair* InputFindKey(const InputKeyPair (&table)[N], uint32_t from) 
 }
 
 static_assert(InputIsSorted(s_inputVirtualKeys));
+
+// The keyboard map by engine key; keys with two OS keys list the smaller
+// first.
+constexpr auto s_inputKeysByEngineKey = [] {
+    std::array<InputKeyPair, std::size(s_inputKeyMap)> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = {s_inputKeyMap[i].to, s_inputKeyMap[i].from};
+    // Insertion sort: stable, and usable in a constant expression.
+    for (size_t i = 1; i < table.size(); ++i) {
+        for (size_t j = i; j > 0 && table[j - 1].from > table[j].from; --j)
+            std::swap(table[j - 1], table[j]);
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -93,4 +108,11 @@ uint32_t InputKeyFromMessage(uint64_t wParam, int64_t lParam) {
     const uint32_t osKey = (lParam & WIN_KEY_EXTENDED) ? vKey | VK_EXTENDED : vKey;
     const InputKeyPair* found = InputFindKey(s_inputKeyMap, osKey);
     return found ? found->to : KEY_NONE;
+}
+
+char16_t InputKeyToChar(uint32_t key) {
+    const InputKeyPair* found = InputFindKey(s_inputKeysByEngineKey, key);
+    if (!found)
+        return 0;
+    return WinMapScanCodeToChar(WinMapVirtualKeyUs(found->to & ~uint32_t(VK_EXTENDED)));
 }

@@ -223,6 +223,120 @@ TEST_F(InputTest, CloseDestroysTheWindowAndMakesNoRecord) {
     EXPECT_EQ(window.m_destroys, 1);
 }
 
+namespace {
+
+// One step of a frame: queue n timer messages, read what is queued, or end
+// the frame.
+enum class Step { queue, read, endFrame };
+struct FrameStep {
+    Step step;
+    uint32_t count;  // messages queued, or records expected from the read
+};
+
+// Runs the steps; queue makes one step's messages.
+template <typename TQueue>
+void RunFrameSteps(const char* name, const std::vector<FrameStep>& steps, TQueue queue) {
+    InputReset();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const FrameStep& step = steps[i];
+        if (step.step == Step::queue)
+            queue(step.count);
+        else if (step.step == Step::read)
+            EXPECT_EQ(ReadRecords().size(), step.count) << name << ", step " << i;
+        else
+            InputEndFrame(nullptr);
+    }
+}
+
+}  // namespace
+
+TEST_F(InputTest, EndOfFrameDropsWhatWasReadAndWhatNobodyReadForTwoFrames) {
+    struct Case {
+        const char* name;
+        std::vector<FrameStep> steps;
+    } cases[] = {
+        {"read messages go at the end of the frame",
+         {{Step::queue, 3}, {Step::read, 3}, {Step::endFrame, 0}, {Step::queue, 1}, {Step::read, 1}}},
+        {"unread messages survive one end of frame",
+         {{Step::queue, 2}, {Step::endFrame, 0}, {Step::read, 2}}},
+        {"unread messages survive two ends of frame",
+         {{Step::queue, 2}, {Step::endFrame, 0}, {Step::endFrame, 0}, {Step::read, 2}}},
+        {"unread messages are gone at the third",
+         {{Step::queue, 2}, {Step::endFrame, 0}, {Step::endFrame, 0}, {Step::endFrame, 0}, {Step::read, 0}}},
+        {"messages of the later frame outlive the earlier ones",
+         {{Step::queue, 2}, {Step::endFrame, 0}, {Step::queue, 3}, {Step::endFrame, 0}, {Step::endFrame, 0},
+          {Step::read, 3}}},
+        {"read messages go, the unread rest stays",
+         {{Step::queue, 4}, {Step::read, 4}, {Step::queue, 2}, {Step::endFrame, 0}, {Step::read, 2}}},
+        {"reading after the first end of frame",
+         {{Step::queue, 1}, {Step::endFrame, 0}, {Step::queue, 1}, {Step::read, 2}, {Step::endFrame, 0},
+          {Step::read, 0}, {Step::queue, 1}, {Step::read, 1}}},
+    };
+    for (const Case& c : cases) {
+        RunFrameSteps(c.name, c.steps, [](uint32_t count) {
+            for (uint32_t n = 0; n < count; ++n)
+                InputWndProcHook(nullptr, WM_TIMER, n, 0);
+        });
+    }
+}
+
+TEST_F(InputTest, QueuedCloseDestroysTheWindowOnceReadOrDropped) {
+    CInputTestWindow window;
+    struct Case {
+        const char* name;
+        std::vector<FrameStep> steps;
+        int destroys;
+    } cases[] = {
+        {"read", {{Step::queue, 1}, {Step::read, 1}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 1},
+        {"read after one end of frame", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::read, 1}, {Step::endFrame, 0}}, 1},
+        {"dropped unread", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 1},
+        {"still waiting", {{Step::queue, 1}, {Step::endFrame, 0}, {Step::endFrame, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        window.m_destroys = 0;
+        RunFrameSteps(c.name, c.steps, [](uint32_t) {
+            InputWndProcHook(nullptr, WM_TIMER, 0, 0);
+            InputWndProcHook(nullptr, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(window.m_destroys, c.destroys) << c.name;
+    }
+}
+
+TEST_F(InputTest, InputMethodMessagesJoinTheQueueAndNoneIsHandledHere) {
+    const InputMessage msg = {nullptr, WM_KEYDOWN, 'A', KeyParam(0x1E), 0x1234};
+    InputQueuePush(&msg);
+    EXPECT_FALSE(InputWndProcHook(nullptr, WM_CHAR, 'a', 0));
+    EXPECT_EQ(ReadRecords(), (std::vector<Record>{{INPUT_EVENT_KEY_DOWN, 0, 0, 65, uint32_t(KeyParam(0x1E))},
+                                                 {INPUT_EVENT_CHAR, 0, 0, 'a', 0}}));
+    CAssertCatcher catcher;
+    InputQueuePush(nullptr);
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"osMsg"});
+    EXPECT_TRUE(ReadRecords().empty());
+}
+
+TEST_F(InputTest, DevicesAttachToTheWindowAndDeviceChangesRestartTheAcquisition) {
+    HWND window = reinterpret_cast<HWND>(uintptr_t(0x1000));
+    InputDevicesInit(window);
+    EXPECT_EQ(InputDevicesWindow(), window);
+    InputAcquisitionTimer timer = InputGetAcquisitionTimer();
+    EXPECT_TRUE(timer.running);
+    EXPECT_EQ(timer.delayMs, 100u);
+    EXPECT_EQ(timer.state, 3u);
+    EXPECT_EQ(timer.tries, 0u);
+
+    RecordsOf(WM_DEVICECHANGE, 0x8006, 0);  // no device notice: no restart
+    EXPECT_EQ(InputGetAcquisitionTimer().state, 3u);
+    RecordsOf(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+    timer = InputGetAcquisitionTimer();
+    EXPECT_TRUE(timer.running);
+    EXPECT_EQ(timer.state, 1u);
+
+    InputDevicesShutdown();
+    EXPECT_EQ(InputDevicesWindow(), nullptr);
+    InputDestroyAcquisitionTimer();
+    EXPECT_FALSE(InputGetAcquisitionTimer().running);
+}
+
 TEST_F(InputTest, PumpDispatchesOneMessageAtATimeAndStopsAtQuit) {
     bool quit = true;
     EXPECT_FALSE(InputPumpMessages(&quit));  // no window, no messages

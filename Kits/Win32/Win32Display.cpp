@@ -256,6 +256,7 @@ bool WinGetWorkArea(WinRect* area) {
 bool WinClipCursor(HWND window) {
     CWinThread& thread = WinThread();
     if (!window) {
+        thread.clip = nullptr;
         if (!thread.display)
             return true;
         if (thread.capture)
@@ -267,6 +268,7 @@ bool WinClipCursor(HWND window) {
     }
     if (!WinLiveWindow(window))
         return false;
+    thread.clip = window;
     const int grabbed = XGrabPointer(thread.display, window->xid, True,
                                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                      GrabModeAsync, GrabModeAsync, window->xid, 0, CurrentTime);
@@ -321,7 +323,7 @@ void WinSetWindowCursor(HWND window, HCURSOR cursor) {
         return;
     if (const CWinColorCursor* color = WinAsColorCursor(cursor)) {
         SDL_SetCursor(color->sdl);
-        SDL_ShowCursor(SDL_ENABLE);
+        SDL_ShowCursor(WinThread().cursorHidden ? SDL_DISABLE : SDL_ENABLE);
         return;
     }
     Display* display = WinThread().display;
@@ -330,4 +332,33 @@ void WinSetWindowCursor(HWND window, HCURSOR cursor) {
     else
         XUndefineCursor(display, window->xid);
     XFlush(display);
+}
+
+bool WinGetCursorPos(HWND window, int32_t* x, int32_t* y) {
+    if (!WinLiveWindow(window))
+        return false;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(WinThread().display, window->xid, &root, &child, &rootX, &rootY, x, y, &mask);
+}
+
+bool WinSetCursorPos(HWND window, int32_t x, int32_t y) {
+    if (!WinLiveWindow(window))
+        return false;
+    Display* display = WinThread().display;
+    XWarpPointer(display, None, window->xid, 0, 0, 0, 0, x, y);
+    XFlush(display);
+    return true;
+}
+
+void WinShowCursor(bool show) {
+    CWinThread& thread = WinThread();
+    thread.cursorHidden = !show;
+    // Only a colour cursor shows: the windows' own cursors are blank or
+    // the system's.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCursor() && SDL_GetCursor() != SDL_GetDefaultCursor())
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -59,8 +59,17 @@ bool WinIsIconic(HWND window);
 bool WinGetWorkArea(WinRect* area);
 
 // Keeps the pointer inside the window's client area; null frees it. Mouse
-// capture (WinSetCapture) takes the pointer over, and its release frees it.
+// capture (WinSetCapture) takes the pointer over and keeps it inside, and
+// its release gives it back to the clip.
 bool WinClipCursor(HWND window);
+// The pointer's position in the window's client coordinates; false for a
+// window that is not the thread's or a pointer on another screen.
+bool WinGetCursorPos(HWND window, int32_t* x, int32_t* y);
+// Moves the pointer to a point of the window's client area.
+bool WinSetCursorPos(HWND window, int32_t x, int32_t y);
+// Hides or shows the colour cursor of the thread's windows (a hidden one
+// stays hidden when set again, until shown).
+void WinShowCursor(bool show);
 // A cursor that shows nothing; freed with WinDestroyCursor.
 HCURSOR WinCreateBlankCursor();
 

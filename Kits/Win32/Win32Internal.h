@@ -45,6 +45,8 @@ struct CWinThread {
     CWinCursor cursors[WIN_CURSOR_SHAPES] = {};
     HCURSOR cursor = nullptr;
     HWND pointerWindow = nullptr;  // where the pointer last moved
+    bool cursorHidden = false;     // WinShowCursor(false)
+    HWND clip = nullptr;           // WinClipCursor's window
 
     ~CWinThread();
 };
@@ -71,3 +73,6 @@ std::vector<unsigned char> WinReadProperty(Display* display, Window window, cons
 // managers show).
 void WinSetTitle(Display* display, Window xid, const char* title);
 uint64_t WinNowMs();
+// Notes a key event of the game window for the asynchronous key state and
+// the Caps Lock toggle (WinIsKeyDownAsync, WinIsCapsLockOn).
+void WinNoteAsyncKey(uint32_t virtualKey, bool down, bool capsLock);

@@ -2,7 +2,9 @@
 // WM_TIMER are made when nothing else waits, as Win32 does.
 
 #include "Kits/Win32/Win32Internal.h"
+#include "Kits/Win32/Win32Sdl.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -23,6 +25,8 @@ constexpr WinKeyMapping s_winKeyMap[] = {
     {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU}, {XK_Escape, VK_ESCAPE},
     {XK_space, VK_SPACE}, {XK_End, VK_END}, {XK_Home, VK_HOME}, {XK_Left, VK_LEFT},
     {XK_Up, VK_UP}, {XK_Right, VK_RIGHT}, {XK_Down, VK_DOWN}, {XK_Delete, VK_DELETE},
+    {XK_Insert, VK_INSERT}, {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT}, {XK_Pause, VK_PAUSE},
+    {XK_Print, VK_SNAPSHOT}, {XK_Caps_Lock, VK_CAPITAL}, {XK_Num_Lock, VK_NUMLOCK},
     // The punctuation keys, named by their unshifted symbol as on a US keyboard.
     {XK_semicolon, VK_OEM_1}, {XK_equal, VK_OEM_PLUS}, {XK_comma, VK_OEM_COMMA},
     {XK_minus, VK_OEM_MINUS}, {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
@@ -44,12 +48,58 @@ uint32_t WinVirtualKey(KeySym keysym) {
     return 0;
 }
 
+// X11 key codes are the kernel's key codes plus 8; the kernel's codes of
+// the main block, the keypad and F1 to F12 are the PC scan codes.
+constexpr unsigned WIN_X11_KEYCODE_OFFSET = 8;
+constexpr unsigned WIN_PC_SCAN_CODES = 0x59;
+
+struct WinScanMapping {
+    unsigned kernelCode;
+    uint32_t keyData;  // scan code in bits 16-23, WIN_KEY_EXTENDED
+};
+
+constexpr uint32_t WinScan(uint32_t scanCode, bool extended) {
+    return scanCode << 16 | (extended ? uint32_t(WIN_KEY_EXTENDED) : 0);
+}
+
+// Keys whose kernel code is not their scan code.
+constexpr WinScanMapping s_winScanMap[] = {
+    {69, WinScan(0x45, true)},  {96, WinScan(0x1C, true)},  {97, WinScan(0x1D, true)},
+    {98, WinScan(0x35, true)},  {99, WinScan(0x37, true)},  {100, WinScan(0x38, true)},
+    {102, WinScan(0x47, true)}, {103, WinScan(0x48, true)}, {104, WinScan(0x49, true)},
+    {105, WinScan(0x4B, true)}, {106, WinScan(0x4D, true)}, {107, WinScan(0x4F, true)},
+    {108, WinScan(0x50, true)}, {109, WinScan(0x51, true)}, {110, WinScan(0x52, true)},
+    {111, WinScan(0x53, true)}, {119, WinScan(0x45, false)}, {122, WinScan(0x72, false)},
+    {123, WinScan(0x71, false)}, {125, WinScan(0x5B, true)}, {126, WinScan(0x5C, true)},
+    {127, WinScan(0x5D, true)},
+};
+
+// The scan code and extended flag of a key message for an X11 key code.
+uint32_t WinKeyPosition(unsigned keycode) {
+    const unsigned kernelCode = keycode - WIN_X11_KEYCODE_OFFSET;
+    for (const WinScanMapping& mapping : s_winScanMap) {
+        if (mapping.kernelCode == kernelCode)
+            return mapping.keyData;
+    }
+    return kernelCode < WIN_PC_SCAN_CODES ? WinScan(kernelCode, false) : 0;
+}
+
+bool WinCapsLockLocked(Display* display) {
+    XkbStateRec state{};
+    return XkbGetState(display, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask);
+}
+
 int64_t WinPointParam(int x, int y) {
     return int64_t(uint16_t(int16_t(x))) | int64_t(uint16_t(int16_t(y))) << 16;
 }
 
+// The virtual key of the symbol on the user's layout; keys that have none
+// take the one a US layout gives their position.
 void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
-    const uint32_t virtualKey = WinVirtualKey(XLookupKeysym(&event, 0));
+    const uint32_t position = WinKeyPosition(event.keycode);
+    uint32_t virtualKey = WinVirtualKey(XLookupKeysym(&event, 0));
+    if (!virtualKey)
+        virtualKey = WinMapScanCodeUs(position >> 16 & 0xFF);
     if (!virtualKey)
         return;
     char text[8] = {};
@@ -64,7 +114,15 @@ void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
     // makes them.
     const uint8_t typed = length == 1 ? uint8_t(text[0]) : 0;
     const uint32_t character = virtualKey == VK_TAB && press ? uint32_t('\t') : typed >= 0x20 ? typed : 0;
-    thread.queue.push_back({window, message, virtualKey, 0, character});
+    // The key data of Win32: repeat count 1, the key's position, Alt, and
+    // whether the key was down before.
+    uint32_t keyData = 1 | position | ((event.state & Mod1Mask) ? uint32_t(WIN_KEY_ALT_DOWN) : 0);
+    if (!press)
+        keyData |= WIN_KEY_REPEAT | WIN_KEY_UP;
+    else if (WinIsKeyDownAsync(virtualKey))
+        keyData |= WIN_KEY_REPEAT;
+    WinNoteAsyncKey(virtualKey, press, WinCapsLockLocked(thread.display));
+    thread.queue.push_back({window, message, virtualKey, int64_t(keyData), character});
 }
 
 // The MK_* buttons and keys of an X11 state mask.
@@ -222,6 +280,25 @@ void WinWaitMessage(int timeoutMs) {
     WinMsg msg;
     if (!WinTakeMessage(thread, &msg, false))
         WinWait(thread, timeoutMs);
+}
+
+char16_t WinMapScanCodeToChar(uint32_t scanCode) {
+    Display* display = WinDisplay();
+    if (!display || !scanCode || scanCode >= WIN_PC_SCAN_CODES)
+        return 0;
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    const KeySym keysym = XkbKeycodeToKeysym(display, KeyCode(scanCode + WIN_X11_KEYCODE_OFFSET), state.group, 0);
+    KeySym lower = 0;
+    KeySym upper = 0;
+    XConvertCase(keysym, &lower, &upper);
+    // Latin-1 symbols are their characters; the others carry theirs above
+    // 0x1000000.
+    if ((upper >= 0x20 && upper <= 0x7E) || (upper >= 0xA0 && upper <= 0xFF))
+        return char16_t(upper);
+    if (upper >= 0x1000000 && upper <= 0x100FFFF)
+        return char16_t(upper - 0x1000000);
+    return 0;
 }
 
 bool WinPeekMessage(WinMsg* msg, bool remove) {

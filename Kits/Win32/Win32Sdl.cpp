@@ -156,14 +156,6 @@ bool WinSdlTestBit(const uint32_t* bits, uint32_t index) {
     return index < 256 && (bits[index >> 5] >> (index & 31) & 1);
 }
 
-void WinSdlSetAsyncKey(uint32_t virtualKey, bool down) {
-    const uint32_t mask = 1u << (virtualKey & 31);
-    if (down)
-        s_winSdlAsyncKeys[virtualKey >> 5].fetch_or(mask);
-    else
-        s_winSdlAsyncKeys[virtualKey >> 5].fetch_and(~mask);
-}
-
 int64_t WinSdlPointParam(int32_t x, int32_t y) {
     return int64_t(uint16_t(int16_t(x))) | int64_t(uint16_t(int16_t(y))) << 16;
 }
@@ -218,6 +210,25 @@ uint32_t WinMapScanCodeUs(uint32_t scanCode) {
     return 0;
 }
 
+uint32_t WinMapVirtualKeyUs(uint32_t virtualKey) {
+    for (const WinSdlKeyRow& row : s_winSdlKeys) {
+        if (row.virtualKey == virtualKey || row.numLockKey == virtualKey)
+            return row.keyData >> 16 & 0xFF;
+    }
+    return 0;
+}
+
+void WinNoteAsyncKey(uint32_t virtualKey, bool down, bool capsLock) {
+    s_winSdlCapsLock.store(capsLock);
+    if (virtualKey >= 256)
+        return;
+    const uint32_t mask = 1u << (virtualKey & 31);
+    if (down)
+        s_winSdlAsyncKeys[virtualKey >> 5].fetch_or(mask);
+    else
+        s_winSdlAsyncKeys[virtualKey >> 5].fetch_and(~mask);
+}
+
 bool WinIsKeyDownAsync(uint32_t virtualKey) {
     return virtualKey < 256 && (s_winSdlAsyncKeys[virtualKey >> 5].load() >> (virtualKey & 31) & 1);
 }
@@ -264,10 +275,11 @@ uint32_t CWinSdlTranslator::Translate(const SDL_Event& event, WinMsg* messages) 
 
 uint32_t CWinSdlTranslator::TranslateKey(const SDL_Event& event, WinMsg* messages) {
     const SDL_Keysym& keysym = event.key.keysym;
-    s_winSdlCapsLock.store((keysym.mod & KMOD_CAPS) != 0);
     const WinSdlKeyRow* row = WinSdlFindKey(uint32_t(keysym.scancode));
-    if (!row)
+    if (!row) {
+        s_winSdlCapsLock.store((keysym.mod & KMOD_CAPS) != 0);
         return 0;
+    }
     const bool down = event.type == SDL_KEYDOWN;
     const uint32_t virtualKey = WinSdlMessageKey(*row, keysym);
     const bool alt = (keysym.mod & KMOD_ALT) != 0;
@@ -280,7 +292,7 @@ uint32_t CWinSdlTranslator::TranslateKey(const SDL_Event& event, WinMsg* message
     const uint32_t message =
         down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     WinSdlSetBit(m_keys, virtualKey, down);
-    WinSdlSetAsyncKey(virtualKey, down);
+    WinNoteAsyncKey(virtualKey, down, (keysym.mod & KMOD_CAPS) != 0);
     if (down)
         m_lastKeyData = int64_t(keyData);
     messages[0] = {nullptr, message, virtualKey, int64_t(keyData), 0};

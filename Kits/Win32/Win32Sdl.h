@@ -62,6 +62,9 @@ private:
 // The virtual key a US layout gives a PC scan code (bits 0-7; the extended
 // flag is not looked at); 0 when none.
 uint32_t WinMapScanCodeUs(uint32_t scanCode);
+// The PC scan code of a virtual key on a US layout (keypad keys by their Num
+// Lock keys as well); 0 when none.
+uint32_t WinMapVirtualKeyUs(uint32_t virtualKey);
 
 // Whether a virtual key is held now, as the game window's events last said.
 // Any thread may ask.

@@ -1,6 +1,7 @@
 // Display connections, window classes and windows over Xlib.
 
 #include "Kits/Win32/Win32Internal.h"
+#include "Kits/Win32/Win32Display.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
@@ -260,6 +261,8 @@ void WinForgetWindow(CWinThread& thread, HWND window) {
     thread.windows.erase(std::find(thread.windows.begin(), thread.windows.end(), window));
     std::erase_if(thread.queue, [window](const WinMsg& msg) { return msg.window == window; });
     std::erase_if(thread.timers, [window](const CWinTimer& timer) { return timer.window == window; });
+    if (thread.clip == window)
+        thread.clip = nullptr;
     if (thread.capture == window)
         WinReleaseCapture();
     if (thread.pointerWindow == window)
@@ -341,9 +344,10 @@ void WinSetCapture(HWND window) {
     if (!window || !WinDisplay())
         return;
     thread.capture = window;
+    // A clip stays: the pointer remains confined to its window.
     XGrabPointer(thread.display, window->xid, False,
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
+                 GrabModeAsync, thread.clip ? thread.clip->xid : None, None, CurrentTime);
 }
 
 void WinReleaseCapture() {
@@ -351,7 +355,10 @@ void WinReleaseCapture() {
     if (!thread.capture)
         return;
     thread.capture = nullptr;
-    XUngrabPointer(thread.display, CurrentTime);
+    if (thread.clip)
+        WinClipCursor(thread.clip);
+    else
+        XUngrabPointer(thread.display, CurrentTime);
     XFlush(thread.display);
 }
 

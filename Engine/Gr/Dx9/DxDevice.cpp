@@ -376,6 +376,7 @@ void DxDevDestroy(DxContext* context) {
     else
         ASSERTMSG(context->devMode == GR_MODE_HIDDEN, "context->devMode == GR_MODE_HIDDEN");
     DxDevUnregisterWindowClass();
+    InputDestroyAcquisitionTimer();
     s_dxUpdating = false;
     DxBindRelease();
 }
@@ -419,6 +420,7 @@ uint32_t DxDevPresent(DxContext* context, const GrCmdValue& cmd) {
         context->driverError = false;
         InputWndProcHook(context->devWindow, WM_APP, 0, 0);
     }
+    InputEndFrame(context->devWindow);
     return GR_RESULT_OK;
 }
 

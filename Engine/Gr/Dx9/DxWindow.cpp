@@ -7,6 +7,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxStereo.h"
+#include "Engine/Input/Input.h"
 #include "Kits/Win32/Win32Display.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ bool DxDevCreateWindow(DxContext* context) {
     if (!context->devWindow)
         return false;
     context->frameBorders = DxWindowFrameBorders(context->devWindow);
+    InputDevicesInit(context->devWindow);
     return true;
 }
 

@@ -99,6 +99,7 @@ void DxWindowDestroyed(DxContext* context) {
             WinPostQuitMessage(0);
     }
     context->devWindow = nullptr;
+    InputDevicesShutdown();
     WinClipCursor(nullptr);
 }
 
@@ -189,8 +190,11 @@ int64_t DxDevWndProc(HWND window, uint32_t message, uint64_t wParam, int64_t lPa
     DxContext* context = message == WM_CREATE ? reinterpret_cast<DxContext*>(lParam)
                                               : reinterpret_cast<DxContext*>(WinGetUserData(window));
     const DxWindowAnswer answer = DxWindowHandleAny(context, window, message, wParam, lParam);
-    // The input layer sees every message of a shown window, handled or not.
-    if (context && context->devMode != GR_MODE_HIDDEN)
-        InputWndProcHook(window, message, wParam, lParam);
-    return answer.handled ? answer.result : DxWindowDefault(window, message, wParam, lParam);
+    // The input layer sees every message of a shown window, handled or not,
+    // and may keep it from the default handling.
+    const bool inputHandled =
+        context && context->devMode != GR_MODE_HIDDEN && InputWndProcHook(window, message, wParam, lParam);
+    if (answer.handled || inputHandled)
+        return answer.result;
+    return DxWindowDefault(window, message, wParam, lParam);
 }
