@@ -132,7 +132,7 @@ TEST_F(TextContextTest, InvalidStringsAndMissingDecodersGiveEmptyTextAtOnce) {
     CTextContextTestDecoder decoder;
     TextSetDecoder(&decoder);
     s_textDecodeCalls.clear();
-    const char16_t* const invalid[] = {u"\x0002\x0105", u"\x0105\x0107" "a", u""};
+    const char16_t* const invalid[] = {u"\x0002\x0105", (u"\x0105\x0107" "a"), u""};
     for (const char16_t* coded : invalid) {
         CLogCatcher log;
         TextDecodeAsync(coded, TextContextTestResult, 1);

@@ -68,7 +68,7 @@ TEST(TextParse, AcceptsTheGrammarAndRejectsEverythingElse) {
 }
 
 TEST(TextParse, ValidateCodedAlsoWantsATextIdFirst) {
-    const char16_t* const cases[] = {u"\x0105", u"\x0002\x0105", u"\x0003" "a\x0001", u"", u"\x0105\x0004"};
+    const char16_t* const cases[] = {u"\x0105", u"\x0002\x0105", (u"\x0003" "a\x0001"), u"", u"\x0105\x0004"};
     const bool valid[] = {true, false, false, false, false};
     for (unsigned i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(TextValidateCoded(cases[i]), valid[i]) << i;
