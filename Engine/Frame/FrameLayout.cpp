@@ -266,8 +266,7 @@ bool Apply(CFrame* frame, FrameRect r) {
     const bool clipMoved = !SameRect(clip, frame->layout.clip);
     frame->layout.clip = clip;
     // The content is repainted (sized) or re-placed (moved) here.
-    // A frame laid out for the first time places its children too.
-    if (moved || clipMoved || !(frame->state & FRAME_STATE_LAID_OUT))
+    if (moved || clipMoved)
         QueueChildren(frame);
     return SendPlaced(frame, moved, sized);
 }

@@ -17,6 +17,7 @@ constexpr float MAX_RAISED_WIDTH = 102400.0f;
 float s_width;
 float s_height;
 float s_pixel;
+uint32_t s_window[2];  // the window size the screen was made from
 
 }  // namespace
 
@@ -37,9 +38,13 @@ void FontMgrSetScaleStep(int32_t step) {
 }
 
 void FrameScreenSetWindowSize(uint32_t width, uint32_t height) {
-    // A minimised window keeps the size it had.
-    if (s_width > 0 && (!width || !height))
-        return;
+    // A minimised window keeps the size it had; a new UI scale still counts.
+    if (s_width > 0 && (!width || !height)) {
+        width = s_window[0];
+        height = s_window[1];
+    }
+    s_window[0] = width;
+    s_window[1] = height;
     float w = float(width);
     float h = float(height);
     if (w < SCREEN_MIN_WIDTH) {
@@ -67,6 +72,7 @@ void FrameScreenUpdate() {
 
 void FrameScreenReset() {
     s_width = s_height = s_pixel = 0;
+    s_window[0] = s_window[1] = 0;
 }
 
 Vec2 FrameGetScreenSize() {
