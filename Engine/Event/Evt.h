@@ -167,6 +167,9 @@ inline constexpr uint32_t EVT_POST_MAX_BYTES = 0xFFFFu - sizeof(EvtPostHeader);
 Event::CContext* EvtGetContext();
 uint32_t EvtGetContextFlags();
 bool EvtIsReplay();
+// The window's client size in pixels as the last dispatched
+// EVENT_WINDOW_SIZED gave it; 0 x 0 before the first.
+void EvtGetWindowSize(uint32_t* width, uint32_t* height);
 // The calling thread's game clock in ms.
 uint32_t EvtGetClock();
 void EvtSetMapId(uint32_t mapId);

@@ -392,6 +392,10 @@ void EvtOsGetWindowSize(uint32_t* width, uint32_t* height) {
     *height = s_evtOsDispatched.height;
 }
 
+void EvtGetWindowSize(uint32_t* width, uint32_t* height) {
+    EvtOsGetWindowSize(width, height);
+}
+
 void EvtOsGetMouse(float* x, float* y, uint32_t* buttons) {
     *x = s_evtOsDispatched.x;
     *y = s_evtOsDispatched.y;

@@ -6,6 +6,7 @@
 // destroy frames, so callers re-check ids after sending.
 // Client context thread only; nothing is locked.
 
+#include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>
@@ -72,6 +73,47 @@ enum : uint32_t {
     FRAME_STYLE_EX = 0x100,  // first style bit of controls
 };
 
+// Placement anchors; a new frame has LEFT | BOTTOM.
+enum : uint32_t {
+    FRAME_ANCHOR_LEFT = 0x1,
+    FRAME_ANCHOR_BOTTOM = 0x2,
+    FRAME_ANCHOR_RIGHT = 0x4,
+    FRAME_ANCHOR_TOP = 0x8,
+};
+
+// FrameSetMargins flags.
+enum : uint32_t {
+    FRAME_MARGINS_PLACE_BOTTOM = 0x1,
+    FRAME_MARGINS_PLACE_CENTER = 0x2,  // either axis
+    FRAME_MARGINS_PLACE_LEFT = 0x4,
+    FRAME_MARGINS_PLACE_RIGHT = 0x8,
+    FRAME_MARGINS_PLACE_TOP = 0x10,
+    FRAME_MARGINS_FILL_X = 0x20,
+    FRAME_MARGINS_FILL_Y = 0x40,
+    FRAME_MARGINS_CONSUME_X = 0x80,
+    FRAME_MARGINS_CONSUME_Y = 0x100,
+    FRAME_MARGINS_EDGE_FLAGS = 0x1D,  // the flags FrameMarginsInset takes
+};
+
+// No position lies outside +-SIZE_LIMIT, no size above it.
+inline constexpr float SIZE_LIMIT = 2097151.0f;
+
+// UI units, origin at the screen's bottom-left, y up: (x0, y0) is the
+// bottom-left corner.
+struct FrameRect {
+    float x0, y0, x1, y1;
+};
+
+struct FrameMarginsParams {
+    // Bit 0 width given, bit 1 minimum width given, bit 2 height given,
+    // bit 3 minimum height given.
+    static constexpr uint32_t INPUT_ILLEGAL_BIT_FIRST = 16;
+    uint32_t inputMask;
+    float width, height;
+    // What the operation placed.
+    float resultX, resultY, resultWidth, resultHeight;
+};
+
 // FrameGetRelated.
 enum : uint32_t {
     FRAME_REL_FIRST_DEPTH = 0,
@@ -134,6 +176,53 @@ void FrameSendPaintPart(uint32_t frameId, uint32_t kind, uint32_t value, const f
                         uint32_t extra);
 void FrameSendTextMsg(uint32_t frameId, uint32_t msgId, const char16_t* text, uint32_t value,
                       const float rect[4], const uint32_t words[4]);
+
+// Timers: one-shot, FRAME_MSG_TIMER at the advance the time is up. A
+// second timer of the same id runs beside the first.
+void FrameSetTimer(uint32_t frameId, uint32_t timerId, float seconds);
+// Every timer of the frame with the id.
+void FrameKillTimer(uint32_t frameId, uint32_t timerId);
+
+// Layout. Placements are relative to the parent's bottom-left corner; a
+// size of 0 is taken from the frame's natural size.
+void FrameSetPlacement(uint32_t frameId, uint32_t anchors, Vec2 pos, Vec2 size);
+void FrameSetPosAndSize(uint32_t frameId, Vec2 pos, Vec2 size);
+void FrameSetRect(uint32_t frameId, const FrameRect& rect);
+// Keeps the size; y runs from the parent's top edge down to the frame's.
+void FrameSetPosFromTop(uint32_t frameId, Vec2 pos);
+void FrameSetPosKeepSize(uint32_t frameId, Vec2 pos);
+// Sizes below 1 become 1; an axis anchored at both ends stays.
+void FrameSetSizeKeepAnchor(uint32_t frameId, Vec2 size);
+// Places the frame at the flagged edge of the margins; the CONSUME flags
+// shrink the margins by what it takes.
+void FrameSetMargins(uint32_t frameId, uint32_t flags, FrameRect* margins, FrameMarginsParams* params);
+// FrameSetMargins without placing; adds to (CONSUME) or widens occupied.
+void FrameMarginsMeasure(uint32_t frameId, uint32_t flags, FrameRect* margins, Vec2* occupied,
+                         FrameMarginsParams* params);
+void FrameMarginsInset(uint32_t flags, FrameRect* margins, float amount);
+void FrameMarginsInsetMeasure(uint32_t flags, FrameRect* margins, float amount, Vec2* occupied);
+// Anchors, then the left, bottom, right and top values.
+void FrameGetPlacement(uint32_t frameId, uint32_t out[5]);
+Vec2 FrameGetPosition(uint32_t frameId);
+Vec2 FrameGetSize(uint32_t frameId);
+Vec2 FrameGetScreenSize();
+FrameRect FrameGetRect(uint32_t frameId);
+FrameRect FrameGetClipRect(uint32_t frameId);
+// Moves the children and the local origin, and clips the children.
+void FrameSetScroll(uint32_t frameId, Vec2 offset);
+Vec2 FrameGetNativeSize(uint32_t frameId);
+// A maximum of 0 or less is unconstrained.
+Vec2 FrameGetNativeSizeFit(uint32_t frameId, Vec2 max);
+void FrameInvalidateNativeSize(uint32_t frameId);
+void FrameInvalidateLayout(uint32_t frameId);
+Vec2 FrameLocalToScreen(uint32_t frameId, Vec2 point);
+Vec2 FrameScreenToLocal(uint32_t frameId, Vec2 point);
+FrameRect FrameLocalToScreenRect(uint32_t frameId, const FrameRect& rect);
+FrameRect FrameScreenToLocalRect(uint32_t frameId, const FrameRect& rect);
+// To whole screen pixels.
+Vec2 FrameSnapPoint(Vec2 point);
+FrameRect FrameSnapRect(const FrameRect& rect);
+float FrameSnapValue(float value);
 
 // Tree.
 uint32_t FrameGetParent(uint32_t frameId);

@@ -1,6 +1,7 @@
 #pragma once
 // The frame record and the system state shared by the frame system's files.
 
+#include "Core/Basics/Math.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 #include "Engine/Event/Evt.h"
@@ -24,8 +25,29 @@ struct FrameSubNode {
     uint32_t msgId;
 };
 
-// The parts of a frame that later modules fill in (layout, content and
-// render cache, cursor, keys, mouse, text, timers) join this record.
+struct FrameTimerRec {
+    uint32_t id;
+    float duration;
+    float elapsed;
+    uint64_t serial;  // the order timers were set in
+};
+
+// Where a frame goes and where it went, all in UI units.
+struct FrameLayoutPart {
+    bool queued = false;   // in the dirty-layout queue
+    Vec2 nativeMax{};      // maxima of the cached natural size, 0 for none
+    Vec2 nativeSize{};
+    FrameRect clip{};      // screen
+    FrameRect rect{};      // screen
+    uint32_t anchors = FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM;
+    float place[4] = {};   // left, bottom, right, top values
+    int32_t scroll[2] = {};
+    uint64_t pass = 0;     // the last layout pass that took the frame
+    uint32_t passCount = 0;
+};
+
+// The parts of a frame that later modules fill in (content and render
+// cache, cursor, keys, mouse, text) join this record.
 struct CFrame {
     // Relations.
     CFrame* parent = nullptr;
@@ -40,6 +62,8 @@ struct CFrame {
     uint32_t state = FRAME_STATE_INITIAL;
     uint32_t style = 0;
     void* userData = nullptr;
+    FrameLayoutPart layout;
+    std::vector<FrameTimerRec> timers;
 };
 
 // Id table.
@@ -80,7 +104,35 @@ void FrameTooltipReplace(CFrame* frame);
 void FrameForgetTooltip(CFrame* frame);
 void FrameForgetFocus(CFrame* frame);
 
+// Timers.
+void FrameTimerAdvance(float dt);
+void FrameTimerForget(CFrame* frame);
+
+// The UI screen. Window sizes of 0 keep the size set before.
+void FrameScreenSetWindowSize(uint32_t width, uint32_t height);
+// From the window size the event system recorded.
+void FrameScreenUpdate();
+void FrameScreenReset();
+float FrameGetPixelSize();
+// The font manager's calls.
+float FontMgrGetScale();
+int32_t FontMgrGetScaleStep();
+void FontMgrSetLanguage(uint32_t language);
+void FontMgrSetScaleStep(int32_t step);
+
+// Layout.
+void FrameLayoutJoin(CFrame* frame);
+// The dying frame leaves the queue and its parent's natural size.
+void FrameLayoutLeave(CFrame* frame);
+void FrameLayoutPass();
+// Every frame is laid out again, from the root down.
+void FrameLayoutInvalidateAll();
+void FrameLayoutReset();
+// Mouse routing's test of a screen point against the frame.
+bool FrameLayoutHitTest(CFrame* frame, float x, float y);
+
 // Tree.
+CFrame* FrameTreeRoot();
 void FrameTreeStart();
 void FrameTreeStop();
 void FrameDestroyRecord(CFrame* frame);

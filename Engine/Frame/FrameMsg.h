@@ -60,7 +60,7 @@ enum : uint32_t {
     FRAME_MSG_SIZED = 51,                   // FrameSizedMsg
     FRAME_MSG_GET_NATIVE_SIZE = 52,         // FrameNativeSizeMsg
     FRAME_MSG_TEXT_READY = 53,              // FrameTextReadyMsg
-    FRAME_MSG_TIMER = 54,                   // {timer id, seconds elapsed}
+    FRAME_MSG_TIMER = 54,                   // FrameTimerMsg
     FRAME_MSG_MOVE_BEGIN = 55,
     FRAME_MSG_MOVE_END = 56,
     FRAME_MSG_SIZE_BEGIN = 57,
@@ -211,6 +211,11 @@ struct FrameSizedMsg {
 struct FrameNativeSizeMsg {
     float maxWidth, maxHeight;  // 100000 when unconstrained
     float* answer;              // {width, height}, preset 0
+};
+
+struct FrameTimerMsg {
+    uint32_t timerId;
+    float elapsed;  // seconds since the timer was set
 };
 
 struct FrameTextReadyMsg {

@@ -3,7 +3,6 @@
 // it takes from the event system.
 
 #include "Engine/Event/EvtGr.h"
-#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 
@@ -28,6 +27,12 @@ uint32_t s_inputLanguage;
 // events join them with their routing.
 constexpr uint32_t IME_EVENTS[] = {11, 10, 12, 15, 16, 17, 18};
 constexpr uint32_t WINDOW_EVENTS[] = {32, 22, 31};
+
+// A new window size or UI scale: every frame is laid out again.
+void Rescreen() {
+    FrameScreenUpdate();
+    FrameLayoutInvalidateAll();
+}
 
 void Broadcast(uint32_t msgId, uint32_t first, uint32_t second) {
     FramePairMsg msg{first, second};
@@ -154,15 +159,17 @@ uint32_t FrameGetInputLanguage() {
 }
 
 void FrameSystemStart(uint32_t defaultTextStyle) {
-    // The UI size (from the window size) is computed here once it exists.
     // The text part keeps defaultTextStyle once frames show text.
     static_cast<void>(defaultTextStyle);
+    FrameScreenUpdate();
     FrameTreeStart();
     s_flags |= FLAG_INITIALIZED;
 }
 
 void FrameSystemStop() {
     FrameTreeStop();
+    FrameLayoutReset();
+    FrameScreenReset();
     FrameStateReset();
     s_flags = FLAGS_START;
     s_cacheCount = 0;
@@ -198,13 +205,16 @@ void FrameSystemShutdown() {
 void FrameSystemAdvance(float elapsed, float unscaled, float real) {
     FrameIdReleasePending();
     if (s_flags & FLAG_SCREEN_DIRTY) {
-        // The new UI size re-lays out every frame and re-places the cursor.
         s_flags &= ~FLAG_SCREEN_DIRTY;
+        Rescreen();
+        // The cursor is re-placed here.
     }
     FrameAdvanceMsg msg{elapsed, unscaled, real};
     FrameBroadcast(FRAME_MSG_ADVANCE, &msg, nullptr);
-    // Timers, fades, the cursor, the layout pass and the mouse re-check
-    // follow here, in that order.
+    FrameTimerAdvance(elapsed);
+    // Fades and the cursor follow here.
+    FrameLayoutPass();
+    // The mouse re-check follows here.
 }
 
 void FrameSystemRender() {
@@ -225,8 +235,8 @@ void FrameSetLanguage(uint32_t language, uint32_t flags) {
     ASSERTMSG(s_flags & FLAG_INITIALIZED, "s_flags & FLAG_INITIALIZED");
     s_language = language;
     if (!(flags & FRAME_LANG_KEEP_LAYOUT)) {
-        // The layout pass re-places every frame for the new fonts.
-        FontMgrGetContext()->SetLanguage(language);
+        FontMgrSetLanguage(language);
+        Rescreen();
     }
     Broadcast(FRAME_MSG_LANGUAGE, language, flags & FRAME_LANG_FORWARD ? 1 : 0);
 }
@@ -236,12 +246,12 @@ void FrameRefreshLanguage() {
 }
 
 int32_t FrameGetTextScale() {
-    return FontMgrGetContext()->GetScale();
+    return FontMgrGetScaleStep();
 }
 
 void FrameSetTextScale(int32_t step) {
-    // The layout pass re-places every frame for the new fonts.
-    FontMgrGetContext()->SetScale(step);
+    FontMgrSetScaleStep(step);
+    Rescreen();
 }
 
 void FrameSetCacheEnabled(bool enabled) {

@@ -49,6 +49,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     frame->id = FrameIdRegister(frame);
     s_codeTable.emplace(CodeKey(parent, childCode), frame);
     ++s_liveCount;
+    FrameLayoutJoin(frame);
     return frame;
 }
 
@@ -70,7 +71,9 @@ void Unlink(CFrame* frame) {
 void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
-    // Timers, text requests, key, mouse, cursor and content parts leave here.
+    FrameTimerForget(frame);
+    // Text requests, key, mouse, cursor and content parts leave here.
+    FrameLayoutLeave(frame);
     Unlink(frame);
     frame->~CFrame();
     s_records.Free(frame);
@@ -108,6 +111,10 @@ bool DestroyChildren(uint32_t id) {
 }
 
 }  // namespace
+
+CFrame* FrameTreeRoot() {
+    return s_root;
+}
 
 void FrameTreeStart() {
     s_root = NewRecord(nullptr, 0, 0);
