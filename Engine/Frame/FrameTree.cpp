@@ -70,7 +70,9 @@ void Unlink(CFrame* frame) {
 void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
-    // Timers, text requests, key, mouse, cursor and content parts leave here.
+    // Timers, text requests, mouse, cursor and content parts leave here.
+    FrameKeyForget(frame);
+    FramePadForget(frame);
     Unlink(frame);
     frame->~CFrame();
     s_records.Free(frame);
