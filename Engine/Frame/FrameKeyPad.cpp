@@ -225,14 +225,13 @@ void UpdateStickMapping() {
     }
 }
 
-// Removes frame's registrations of button, or of every button (all).
-void ErasePad(const CFrame* frame, uint32_t button, bool all) {
-    for (uint32_t index = 0; index < FRAME_GAMEPAD_BUTTONS; ++index) {
-        if (all || index == button) {
-            std::erase_if(s_padRegistrations[index],
-                          [frame](const PadRegistration& registration) { return registration.frame == frame; });
-        }
-    }
+void EraseButton(const CFrame* frame, std::vector<PadRegistration>* list) {
+    std::erase_if(*list, [frame](const PadRegistration& registration) { return registration.frame == frame; });
+}
+
+void EraseButtons(const CFrame* frame) {
+    for (std::vector<PadRegistration>& list : s_padRegistrations)
+        EraseButton(frame, &list);
     UpdateStickMapping();
 }
 
@@ -268,17 +267,21 @@ void FrameRegisterGamepadButton(uint32_t frameId, uint32_t button, uint32_t flag
 }
 
 void FrameUnregisterGamepadButton(uint32_t frameId, uint32_t button) {
-    if (const CFrame* frame = FrameLookup(frameId))
-        ErasePad(frame, button, false);
+    const CFrame* frame = FrameLookup(frameId);
+    std::vector<PadRegistration>* list = PadRegistrationsOf(button);
+    if (!frame || !list)
+        return;
+    EraseButton(frame, list);
+    UpdateStickMapping();
 }
 
 void FrameUnregisterGamepadButtons(uint32_t frameId) {
     if (const CFrame* frame = FrameLookup(frameId))
-        ErasePad(frame, 0, true);
+        EraseButtons(frame);
 }
 
 void FramePadForget(CFrame* frame) {
-    ErasePad(frame, 0, true);
+    EraseButtons(frame);
     for (auto& [button, pressed] : s_padPressed) {
         if (pressed.frameId == frame->id)
             pressed.frameId = 0;

@@ -163,14 +163,16 @@ TEST_F(FramePadTest, SticksAreDeadZonedAndBroadcastWhenTheyChange) {
     Axis(21, 1.0f);
     const uint32_t mapped = Make();
     FrameRegisterGamepadButton(mapped, 24, 0);
+    FrameRegisterGamepadButton(mapped, 25, 0);
     float x = 9, y = 9;
     FrameGetGamepadStick(0, &x, &y);
     EXPECT_EQ(x, 0.0f);
+    FrameUnregisterGamepadButton(mapped, 24);
     Axis(21, -1.0f);
     Axis(22, std::nanf(""));
     FrameGetGamepadStick(0, &x, &y);
     EXPECT_EQ(x, 0.0f);
-    FrameUnregisterGamepadButton(mapped, 24);
+    FrameUnregisterGamepadButtons(mapped);
     Axis(22, std::nanf(""));
     Axis(21, 0.65f);
     FrameGetGamepadStick(0, &x, &y);
