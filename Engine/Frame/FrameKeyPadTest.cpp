@@ -130,7 +130,7 @@ TEST_F(FramePadTest, ARepeatStopsWhenItsReceiverDiesAndTheUpGoesNowhere) {
     Up(5);
     EXPECT_EQ(Downs(), Seen{});
     EXPECT_EQ(Take(FRAME_MSG_GAMEPAD_BUTTON_UP), Seen{});
-    EXPECT_TRUE(m_context->timers.Count() == 0);
+    EXPECT_EQ(m_context->timers.Count(), 0u);
 }
 
 TEST_F(FramePadTest, SticksAreDeadZonedAndBroadcastWhenTheyChange) {
