@@ -64,6 +64,9 @@ struct CFrame {
     void* userData = nullptr;
     FrameLayoutPart layout;
     std::vector<FrameTimerRec> timers;
+    // Draw order, written by the render-order walk; key and game-pad
+    // routing prefer the higher.
+    uint32_t paintLevel = 0;
 };
 
 // Id table.
@@ -143,6 +146,27 @@ void FrameOnImeEvent(const EvtRecord* record, const void* payload);
 void FrameOnImeStatusEvent(const EvtRecord* record, const void* payload);
 void FrameOnWindowEvent(const EvtRecord* record, const void* payload);
 uint32_t FrameGetInputLanguage();
+
+// Focus and modal frames.
+// A modal frame opens: the focus is saved beside it and cleared.
+void FrameModalPush(CFrame* frame);
+// A dying frame leaves the saved focus entries; a modal one restores the
+// focus saved when it opened.
+void FrameModalForget(CFrame* frame);
+// Enabled within its window, and the focus, or no modal frame is open, or
+// inside the top modal frame.
+bool FrameCanTakeInput(const CFrame* frame);
+void FrameModalReset();
+
+// Keys and the game pad.
+void FrameKeyAddHandlers();
+void FrameOnKeyEvent(const EvtRecord* record, const void* payload);
+void FrameOnPadEvent(const EvtRecord* record, const void* payload);
+// A dying frame's registrations and pressed-key receivers go.
+void FrameKeyForget(CFrame* frame);
+void FramePadForget(CFrame* frame);
+void FrameKeyReset();
+void FramePadReset();
 
 // Capture mode, when the current folder holds "Capture": true when on.
 bool FrameCaptureStart();

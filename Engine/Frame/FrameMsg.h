@@ -70,7 +70,7 @@ enum : uint32_t {
     FRAME_MSG_ADVANCE = 61,                 // broadcast FrameAdvanceMsg
     FRAME_MSG_CURSOR_SHOWN = 62,            // broadcast, param 1 shown, 0 hidden
     FRAME_MSG_GAMEPAD_ACTIVITY = 63,        // broadcast
-    FRAME_MSG_GAMEPAD_STICK = 64,           // broadcast {stick, x, y}
+    FRAME_MSG_GAMEPAD_STICK = 64,           // broadcast FrameStickMsg
     FRAME_MSG_INPUT_LANGUAGE = 65,          // broadcast FramePairMsg {old, new}
     FRAME_MSG_KEY_MAP_CHANGED = 66,         // broadcast
     FRAME_MSG_LANGUAGE = 67,                // broadcast FramePairMsg {language, flag}
@@ -88,10 +88,15 @@ enum : uint32_t {
     FRAME_NOTIFY_EX = 3,       // first notification of controls
 };
 
-// Two words: {old, new}, {language, flag}, {new id, old id}.
+// Two words: {old, new}, {language, flag}, {new id, old id}, {button, repeat}.
 struct FramePairMsg {
     uint32_t first;
     uint32_t second;
+};
+
+struct FrameStickMsg {
+    uint32_t stick;
+    float x, y;  // dead-zoned
 };
 
 struct FrameAdvanceMsg {

@@ -185,9 +185,13 @@ void FrameClearFocusWithin(uint32_t frameId) {
 }
 
 void FrameForgetFocus(CFrame* frame) {
-    // The modal stack will restore a modal frame's saved focus here.
+    FrameModalForget(frame);
     if (frame == s_focus)
         FrameSetFocus(0);
+    // A focus change that is running refuses another: the dying frame
+    // leaves the focus all the same.
+    if (frame == s_focus)
+        s_focus = nullptr;
 }
 
 void FrameTooltipReplace(CFrame* frame) {

@@ -23,8 +23,8 @@ int32_t s_cacheCount;
 uint32_t s_language;
 uint32_t s_inputLanguage;
 
-// Event ids the handlers below take; key, mouse, game-pad and cursor
-// events join them with their routing.
+// Event ids the handlers below take; mouse and cursor events join them
+// with their routing.
 constexpr uint32_t IME_EVENTS[] = {11, 10, 12, 15, 16, 17, 18};
 constexpr uint32_t WINDOW_EVENTS[] = {32, 22, 31};
 
@@ -171,6 +171,9 @@ void FrameSystemStop() {
     FrameLayoutReset();
     FrameScreenReset();
     FrameStateReset();
+    FrameModalReset();
+    FrameKeyReset();
+    FramePadReset();
     s_flags = FLAGS_START;
     s_cacheCount = 0;
 }
@@ -191,6 +194,7 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
         EvtAddHandler(id, FrameOnImeEvent, 0);
     for (const uint32_t id : WINDOW_EVENTS)
         EvtAddHandler(id, FrameOnWindowEvent, 0);
+    FrameKeyAddHandlers();
     FrameSystemStart(defaultTextStyle);
 }
 

@@ -72,7 +72,9 @@ void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
-    // Text requests, key, mouse, cursor and content parts leave here.
+    // Text requests, mouse, cursor and content parts leave here.
+    FrameKeyForget(frame);
+    FramePadForget(frame);
     FrameLayoutLeave(frame);
     Unlink(frame);
     frame->~CFrame();

@@ -1,7 +1,7 @@
 #include "Game/Pref/PrefStoreTestUtil.h"
 
+#include "Engine/Frame/FrameKey.h"
 #include "Game/Pref/PrefBlob.h"
-#include "Game/Seams/FrameKeys.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -165,7 +165,7 @@ TEST_F(PrefStoreTest, NewKeyBindingsGoToTheFrameLayer) {
     bindings[10] = 0x41;
     PrefSetKeys(PREF_KEY_BINDINGS, bindings.data());
     std::vector<uint32_t> applied(PREF_KEY_BINDINGS);
-    FrameGetKeyBindings(FRAME_KEY_BINDINGS, applied.data());
+    FrameGetKeyRemap(FRAME_KEYS, applied.data());
     EXPECT_EQ(applied, bindings);
     EXPECT_TRUE(std::equal(bindings.begin(), bindings.end(), PrefGetKeys()));
 
