@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +253,25 @@ TEST_F(TextPackArchiveTest, TheTablesAndStringFilesLoadFromTheArchive) {
     std::sort(delivery.texts.begin(), delivery.texts.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(delivery.texts, expected);
+}
+
+// The tool writes what the library builds into an archive.
+TEST_F(TextPackArchiveTest, TheToolWritesTheFilesIntoAnArchive) {
+    const std::string tablePath = (m_root / "table.txt").string();
+    const std::string tableText = "strings-per-file\t2\nstring\t3\tko\tpacked\tabc\nvoice\t3\t30\n";
+    std::ofstream(tablePath) << tableText;
+    const std::string command = std::string(KX_TEXT_PACK) + " " + tablePath + " " + m_path.string() + " 0x40";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    STextPackTable table;
+    std::vector<STextPackFile> files;
+    std::string error;
+    ASSERT_TRUE(TextPackParse(tableText, &table, &error) && TextPackBuild(table, 0x40, &files, &error)) << error;
+    IArchive* archive = Open(FILE_OPEN_READ);
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(files.size(), 5u);  // the tables and two Korean files
+    for (const STextPackFile& file : files)
+        EXPECT_EQ(ReadWhole(archive, file.fileId), file.bytes) << file.fileId;
+    CloseArchive(archive);
 }
 
 }  // namespace

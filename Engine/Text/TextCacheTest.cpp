@@ -99,7 +99,7 @@ protected:
 
     // The cache set up for the languages of mask from a manifest written
     // with the text data writer.
-    void Setup(uint32_t stringsPerFile, const std::vector<std::u16string> (&fileRefs)[4], uint32_t mask = 1) {
+    void SetupCache(uint32_t stringsPerFile, const std::vector<std::u16string> (&fileRefs)[4], uint32_t mask = 1) {
         Reset();
         Bytes image;
         TextPackWriteManifest(stringsPerFile, fileRefs, &image);
@@ -117,7 +117,7 @@ protected:
         std::vector<std::u16string> refs[4];
         for (unsigned i = 0; i < files; ++i)
             refs[0].push_back(Path(prefix + std::to_string(i)));
-        Setup(stringsPerFile, refs);
+        SetupCache(stringsPerFile, refs);
     }
 
     // Steps until count strings were delivered: disk reads finish on
@@ -197,7 +197,7 @@ TEST_F(TextCacheTest, IdsOutsideTheFilesGiveOneErrorLine) {
     std::vector<std::u16string> refs[4];
     refs[0].assign(40, Path("none"));
     refs[2].assign(1, Path("none"));
-    Setup(1000, refs, 0x1 | 0x2);  // French has files but is not set up
+    SetupCache(1000, refs, 0x1 | 0x2);  // French has files but is not set up
     struct {
         unsigned language;
         uint32_t textId;
@@ -286,7 +286,7 @@ TEST_F(TextCacheTest, MissingFilesAreRetriedThenGivenUp) {
     EXPECT_EQ(log.Count(), 1u);
     std::vector<std::u16string> refs[4];
     refs[0].push_back(Path("none"));
-    Setup(1, refs);
+    SetupCache(1, refs);
     m_cache->Request(0, 0, &m_first);
     for (uint32_t clock = 0; clock + 128 < TEXT_LOADER_GIVE_UP_MS; clock += 128)
         m_cache->Step(128);
