@@ -153,6 +153,8 @@ void CTextCache::MarkReady(CRecord* record) {
 // Oldest first; a record that nothing waits for and that nobody asked for
 // in the last minute goes, whether it holds an entry or not.
 void CTextCache::Evict() {
+    if (m_delivering)
+        return;  // a step inside a delivery keeps the record being delivered
     for (unsigned removed = 0; removed < TEXT_CACHE_EVICT_PER_STEP && !m_useList.empty(); ++removed) {
         CRecord* record = m_useList.front();
         if (!record->pending.empty() || record->ready || m_clockMs - record->lastRequestMs <= TEXT_CACHE_EVICT_MS)
@@ -220,8 +222,10 @@ void CTextCache::DeliverReady() {
         record->ready = false;
         std::vector<ITextDecodeWaiter*> waiting;
         waiting.swap(record->pending);
+        ++m_delivering;
         for (auto waiter = waiting.rbegin(); waiter != waiting.rend(); ++waiter)
             (*waiter)->TextDecodeDeliver(record->textId, record->entry);
+        --m_delivering;
     }
 }
 

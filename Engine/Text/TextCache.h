@@ -102,6 +102,7 @@ private:
 
     uint32_t m_stringsPerFile = 0;
     uint64_t m_clockMs = 0;
+    unsigned m_delivering = 0;
     std::vector<CLoader> m_fileArray[4];
     std::unordered_map<uint64_t, CRecord> m_records;
     std::list<CRecord*> m_useList;

@@ -257,6 +257,25 @@ TEST_F(TextCacheTest, AwaitedStringsStay) {
     EXPECT_FALSE(m_cache->Holds(0, 0));
 }
 
+TEST_F(TextCacheTest, AStepInsideADeliveryKeepsTheStringBeingDelivered) {
+    Write("f0", TextCacheTestPlain(u"x"));
+    SetupFiles(1, 1);
+    m_cache->Request(0, 0, &m_first);
+    Settle(1);
+    m_cache->Request(0, 0, &m_first);
+    m_cache->Request(0, 0, &m_second);
+    bool heldDuring = false;
+    // A decode started from a result steps the cache with a minute gone.
+    m_second.Then([&] {
+        m_cache->Step(TEXT_CACHE_EVICT_MS + 1);
+        heldDuring = m_cache->Holds(0, 0);
+    });
+    m_cache->Step(0);
+    EXPECT_TRUE(heldDuring);
+    EXPECT_EQ(m_log.size(), 3u);
+    EXPECT_EQ(m_log.back(), (STextCacheTestDelivery{&m_first, 0, TextCacheTestPlain(u"x")}));
+}
+
 TEST_F(TextCacheTest, OneReadServesEveryWaiterLatestFirst) {
     Write("f0", TextCacheTestJoin({TextCacheTestPlain(u"a"), TextCacheTestPlain(u"b")}));
     SetupFiles(2, 1);
