@@ -206,6 +206,7 @@ protected:
     IArchive* m_archive = nullptr;
 };
 
+// The tables load once per process: the only test that calls TextInit.
 TEST_F(TextPackArchiveTest, TheTablesAndStringFilesLoadFromTheArchive) {
     STextPackTable table;
     std::string error;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -162,6 +163,9 @@ TEST_F(TextCacheTest, EveryEntryKindIsDeliveredAsWritten) {
         ASSERT_TRUE(TextPackEncodeEntry(string, &entry, &error));
         expected.push_back({&m_first, string.textId, entry});
     }
+    // The two files may finish in either order.
+    std::sort(m_log.begin(), m_log.end(),
+              [](const STextCacheTestDelivery& a, const STextCacheTestDelivery& b) { return a.textId < b.textId; });
     EXPECT_EQ(m_log, expected);
 }
 
