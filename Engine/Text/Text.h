@@ -56,6 +56,17 @@ unsigned TextGetLanguage();
 void TextSetFemale(bool female);
 bool TextGetFemale();
 
+// Loads the named text tables (manifest, voices, variants; null names are
+// skipped) once per process, installs the voices tables on the calling
+// thread and sets its string cache up for the languages of languageMask
+// (bit n: language n). False when a named file cannot be loaded or is not
+// the table it should be; nothing is installed then.
+bool TextInit(const char16_t* manifestFile, const char16_t* voicesFile, const char16_t* variantsFile,
+              uint32_t languageMask);
+// Steps the calling thread's string cache: reads string files, drops
+// strings unused for a minute and delivers finished strings.
+void TextAdvance(uint32_t elapsedMs);
+
 // Keys of enciphered strings by text id; 0 when none. Text id 0 is ignored.
 uint64_t TextGetStringKey(uint32_t textId);
 void TextSetStringKey(uint32_t textId, uint64_t key);

@@ -1,6 +1,7 @@
 #pragma once
 // The calling thread's text state, in its property context's text slot.
 
+#include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextWords.h"
 
 #include "Core/Collections/Dictionary.h"
@@ -44,6 +45,7 @@ struct CTextContext {
     unsigned m_voiceCount = 0;
     const TextVariantEntry* m_variants = nullptr;
     unsigned m_variantCount = 0;
+    CTextCache m_cache;
 };
 
 // The calling thread's context; asserts and answers null when the thread has
