@@ -61,9 +61,13 @@ void CTextBufferPool::Recycle() {
     m_free.Trim(m_free.Count() - extra);
 }
 
-CTextContext* TextGetContext() {
+CTextContext* TextFindContext() {
     PropContext* const propContext = PropContextGet();
-    auto* context = propContext ? static_cast<CTextContext*>(propContext->slots[PROP_SLOT_TEXT]) : nullptr;
+    return propContext ? static_cast<CTextContext*>(propContext->slots[PROP_SLOT_TEXT]) : nullptr;
+}
+
+CTextContext* TextGetContext() {
+    CTextContext* const context = TextFindContext();
     ASSERTMSG(context, "PropContextGet()");
     return context;
 }

@@ -51,3 +51,5 @@ struct CTextContext {
 // The calling thread's context; asserts and answers null when the thread has
 // no property context.
 CTextContext* TextGetContext();
+// The same without the assertion, for what arrives from outside.
+CTextContext* TextFindContext();

@@ -82,6 +82,15 @@ TEST_F(TextContextTest, TheKeyMessageStoresEveryPair) {
     EXPECT_EQ(TextGetStringKey(9), 2u);
 }
 
+// A thread without text (no property context) drops the keys: the
+// connection goes on and nothing asserts.
+TEST(TextKeysTest, TheKeyMessageOnAThreadWithoutTextIsDropped) {
+    const TextMsgStringKey keys[1] = {{5, 1}};
+    TextMsgStringKeys record = {TEXT_MSG_STRING_KEYS, 1, keys};
+    CLogCatcher log;
+    EXPECT_TRUE(TextRecvStringKeys(nullptr, &record));
+}
+
 struct TextDecodeCall {
     uint32_t userData;
     std::u16string text;

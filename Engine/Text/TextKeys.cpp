@@ -9,6 +9,9 @@
 #include "Services/Msg/MsgChannel.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,12 @@ struct TextKeysSetup {
     }
 } s_textKeysSetup;
 
+// Text id 0 names no string.
+void TextStoreKey(CTextContext& context, uint32_t textId, uint64_t key) {
+    if (textId)
+        context.m_keys.Set(textId, key);
+}
+
 }  // namespace
 
 uint64_t TextGetStringKey(uint32_t textId) {
@@ -35,14 +44,22 @@ uint64_t TextGetStringKey(uint32_t textId) {
 }
 
 void TextSetStringKey(uint32_t textId, uint64_t key) {
-    CTextContext* context = TextGetContext();
-    if (context && textId)
-        context->m_keys.Set(textId, key);
+    if (CTextContext* context = TextGetContext())
+        TextStoreKey(*context, textId, key);
 }
 
 bool TextRecvStringKeys(void*, void* msg) {
+    // The server's keys reach only a thread with text; elsewhere they are
+    // dropped (the connection goes on).
+    CTextContext* const context = TextFindContext();
+    if (!context) {
+        static bool s_logged = false;
+        if (!std::exchange(s_logged, true))
+            LogMsg(LOG_SEVERITY_ERROR, "String keys received on a thread without text; dropped.");
+        return true;
+    }
     const auto* record = static_cast<const TextMsgStringKeys*>(msg);
     for (unsigned i = 0; i < record->count; ++i)
-        TextSetStringKey(record->keys[i].textId, record->keys[i].key);
+        TextStoreKey(*context, record->keys[i].textId, record->keys[i].key);
     return true;
 }
