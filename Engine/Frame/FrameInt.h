@@ -97,6 +97,8 @@ bool FrameIsEnabledWithin(const CFrame* frame);
 // Popups: listed bottom-most first.
 void FramePopupAdd(CFrame* frame);
 void FramePopupRemove(CFrame* frame);
+const std::vector<CFrame*>& FramePopupList();
+CFrame* FrameTooltipGet();
 // Forgets the focus, the tool tip and the popups.
 void FrameStateReset();
 // The layer order or the popup order changed.
@@ -133,6 +135,14 @@ void FrameLayoutInvalidateAll();
 void FrameLayoutReset();
 // Mouse routing's test of a screen point against the frame.
 bool FrameLayoutHitTest(CFrame* frame, float x, float y);
+
+// The render cache's ordered frame list: every drawn frame in draw order,
+// its paintLevel written; rebuilt on first use after an invalidation.
+const std::vector<CFrame*>& FrameCacheGetOrder();
+// Empties the ordered frame list and with it the draw commands.
+void FrameCacheInvalidateOrder();
+// Empties the draw commands alone.
+void FrameCacheInvalidateCommands();
 
 // Tree.
 CFrame* FrameTreeRoot();

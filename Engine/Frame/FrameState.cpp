@@ -83,6 +83,7 @@ void FrameStateChange(CFrame* frame, uint32_t set, uint32_t clear, uint32_t togg
     frame->state = (set | (old & ~clear)) ^ toggle;
     // The render cache, content and mouse parts will hear of the change here.
     if (!(old & FRAME_STATE_INVISIBLE) != !(frame->state & FRAME_STATE_INVISIBLE)) {
+        FrameInvalidateDrawOrder();
         const uintptr_t visible = FrameIsVisible(frame->id);
         FrameDeliver(frame, FRAME_MSG_VISIBLE, reinterpret_cast<void*>(visible), nullptr);
     }
@@ -223,6 +224,14 @@ void FramePopupRemove(CFrame* frame) {
         at = std::find(s_popups.begin(), s_popups.end(), frame);
     }
     s_popups.erase(at);
+}
+
+const std::vector<CFrame*>& FramePopupList() {
+    return s_popups;
+}
+
+CFrame* FrameTooltipGet() {
+    return s_tooltip;
 }
 
 void FrameStateReset() {

@@ -270,6 +270,6 @@ bool FrameIsCacheEnabled() {
 }
 
 void FrameInvalidateDrawOrder() {
-    // The render cache empties its draw list and the mouse asks for a new
-    // hit test here.
+    FrameCacheInvalidateOrder();
+    // The mouse asks for a new hit test here.
 }

@@ -50,6 +50,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     s_codeTable.emplace(CodeKey(parent, childCode), frame);
     ++s_liveCount;
     FrameLayoutJoin(frame);
+    FrameInvalidateDrawOrder();
     return frame;
 }
 
@@ -77,6 +78,7 @@ void FreeRecord(CFrame* frame) {
     FramePadForget(frame);
     FrameLayoutLeave(frame);
     Unlink(frame);
+    FrameInvalidateDrawOrder();
     frame->~CFrame();
     s_records.Free(frame);
     if (!--s_liveCount)
