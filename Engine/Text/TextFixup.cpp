@@ -76,15 +76,12 @@ bool TextFixupIsWordChar(char16_t ch) {
              (ch >= 123 && ch <= 191));
 }
 
-char16_t TextFixupFold(char16_t ch) {
-    if ((ch >= u'A' && ch <= u'Z') || (ch >= 0xC0 && ch <= 0xD6) || (ch >= 0xD9 && ch <= 0xDD))
-        return char16_t(ch + 0x20);
-    return ch == 0x152 ? char16_t(0x153) : ch;
-}
-
-// Whether ch, folded to lower case, is one of letters.
+// Whether ch, in lower case, is one of letters. Folding the accented
+// capitals as well would change nothing: none of them folds into letters.
 bool TextFixupBeginsWith(char16_t ch, const char16_t* letters) {
-    return ch && StrChr(letters, TextFixupFold(ch));
+    if (ch >= u'A' && ch <= u'Z')
+        ch = char16_t(ch + (u'a' - u'A'));
+    return ch && StrChr(letters, ch);
 }
 
 // 0 after a final consonant, 1 after a vowel, 2 otherwise.
