@@ -107,6 +107,14 @@ bool TextFixupIsPluralMark(const TextFixupRow* row) {
            TextFixupIsAttribute(row, FIXUP_HASH_PF) || TextFixupIsAttribute(row, FIXUP_HASH_PN);
 }
 
+// A tag's text is hashed up to its first quote when it ends with a quoted
+// text; an empty text has hash 0.
+uint32_t TextFixupTagHash(const char16_t* text, const char16_t* end) {
+    if (end - text >= 2 && end[-1] == u'"')
+        end = StrChr(text, u'"', unsigned(end - text)) + 1;
+    return end > text ? StrHashI(text, unsigned(end - text)) : 0;
+}
+
 void TextFixupAppend(TextBuffer* dest, const char16_t* text) {
     dest->Add(text, StrLen(text));
 }
@@ -178,10 +186,7 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
         const bool closed = *span.first == u'[' && span.last > span.first && *span.last == u']';
         const char16_t* const text = span.first + (*span.first == u'[');
         const char16_t* const textEnd = closed ? span.last : span.last + 1;
-        const char16_t* end = textEnd;
-        if (closed && end - text >= 2 && end[-1] == u'"')
-            end = StrChr(text, u'"', unsigned(end - text)) + 1;
-        const uint32_t hash = end > text ? StrHashI(text, unsigned(end - text)) : 0;
+        const uint32_t hash = TextFixupTagHash(text, textEnd);
         if (closed)
             span.fixupData = TextFixupLookup(hash, language, position);
         if (closed && !span.fixupData)
@@ -198,8 +203,7 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
 }
 
 const TextFixupRow* CTextFixup::Row(unsigned index) const {
-    const Span& span = m_spanArray[index];
-    return span.type == SPAN_TYPE_FIXUP ? span.fixupData : nullptr;
+    return m_spanArray[index].fixupData;
 }
 
 void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
