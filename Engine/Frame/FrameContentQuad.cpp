@@ -56,8 +56,8 @@ uint32_t ToRgbaBytes(uint32_t argb) {
     return r | g << 8 | b << 16 | a << 24;
 }
 
-void TagFrameModel(CIGrModel* model, uint32_t kind) {
-    GrModelSetOwnerTag(model, OWNER_TAG, kind);
+void TagFrameModel(CIGrModel* model) {
+    GrModelSetOwnerTag(model, OWNER_TAG, GR_MODEL_DEBUG_TOKEN_FOURCC);
     GrModelSetGroup(model, FRAME_MODEL_GROUP);
 }
 
@@ -80,7 +80,7 @@ CIGrModel* MakeFlatModel(const FlatVertex* vertices, uint32_t vertexCount, const
     ASSERTMSG(model, "model");
     if (!model)
         return nullptr;
-    TagFrameModel(model, 0);
+    TagFrameModel(model);
     SetIdentityWorld(model);
     return model;
 }
@@ -96,7 +96,7 @@ CIGrModel* TakePooledQuad(CIGrMaterial* material) {
     CIGrModel* model = geometry ? GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr) : nullptr;
     ASSERTMSG(model, "model");
     if (model)
-        TagFrameModel(model, 1);
+        TagFrameModel(model);
     return model;
 }
 
