@@ -98,11 +98,11 @@ protected:
         FrameContentPaint(1, 2);
     }
     // Quads on layers 0.. of the frame at each paint.
-    void PaintQuads(uint32_t frameId, uint32_t layers, uint32_t color = 0xFFFFFFFF) {
-        s_contentProbes[frameId].on = [this, frameId, layers, color](uint32_t msgId) {
+    void PaintQuads(uint32_t frameId, uint32_t layers, uint32_t color = 0xFFFFFFFF, uint32_t first = 0) {
+        s_contentProbes[frameId].on = [this, frameId, layers, color, first](uint32_t msgId) {
             if (msgId != FRAME_MSG_PAINT)
                 return;
-            for (uint32_t layer = 0; layer < layers; ++layer)
+            for (uint32_t layer = first; layer < first + layers; ++layer)
                 AddQuad(frameId, layer, color);
         };
         FrameInvalidate(frameId);
@@ -470,12 +470,15 @@ TEST_F(FrameContentTest, TheBackdropCoversTheScreenBeneathAModalFrameWithoutLaye
 // Siblings of one layer value draw layer by layer: both first layers, then
 // both second layers.
 TEST_F(FrameContentTest, SiblingsOfOneLayerValueInterleaveByBatch) {
-    const uint32_t a = Make(m_frame), b = Make(m_frame);
+    const uint32_t a = Make(m_frame), b = Make(m_frame), c = Make(m_frame);
     Advance();
     PaintQuads(a, 2);
     PaintQuads(b, 2);
-    const ModelList a0 = Layer(a, 0), a1 = Layer(a, 1), b0 = Layer(b, 0), b1 = Layer(b, 1);
-    EXPECT_EQ(SortedDraws(), (std::vector<ModelList>{Sorted({a0[0], b0[0]}), Sorted({a1[0], b1[0]})}));
+    // Empty layers take no batch: c's only layer joins the first ones.
+    PaintQuads(c, 1, 0xFFFFFFFF, 3);
+    const ModelList a0 = Layer(a, 0), a1 = Layer(a, 1), b0 = Layer(b, 0), b1 = Layer(b, 1), c3 = Layer(c, 3);
+    EXPECT_EQ(SortedDraws(), (std::vector<ModelList>{Sorted({a0[0], b0[0], c3[0]}), Sorted({a1[0], b1[0]})}));
+    FrameDestroy(c);
     // A higher layer value draws after both.
     FrameSetLayer(a, 1);
     EXPECT_EQ(Draws(), (std::vector<ModelList>{{b0[0]}, {b1[0]}, {a0[0]}, {a1[0]}}));
