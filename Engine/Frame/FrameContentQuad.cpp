@@ -326,7 +326,8 @@ void FrameSetContentNineGrid(uint32_t frameId, const FrameRect& rect, Vec2 artDi
 
 void FrameSetLayerConstant(uint32_t frameId, uint32_t layer, const float value[4]) {
     CFrame* frame = ContentFrame(frameId, layer);
-    if (!frame || layer >= frame->content.layers.size())
+    ASSERTMSG(value, "value");
+    if (!frame || !value || layer >= frame->content.layers.size())
         return;
     for (const FrameLayerEntry& entry : frame->content.layers[layer])
         GrModelSetConstant(entry.model, FRAME_CONTENT_INSET_CONSTANT, {{value[0], value[1], value[2], value[3]}});

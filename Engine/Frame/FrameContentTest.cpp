@@ -221,6 +221,26 @@ TEST_F(FrameContentTest, AFrameDestroyedByItsOwnPaintStopsOnlyItsRepaint) {
     EXPECT_EQ(s_contentProbes[other].got, (PaintMsgs{FRAME_MSG_PAINT_PART, FRAME_MSG_PAINT}));
 }
 
+// Without a render object the paint runs at depths 1 and 2; the object
+// is held until shutdown.
+TEST_F(FrameContentTest, PreRenderPaintsAtTheDepthsOfItsRenderObject) {
+    CIGrTexture* target = GrBuildColorTextureUncached(0xFF000000, 0, FRAME_ART_MEM_CATEGORY);
+    ASSERT_NE(target, nullptr);
+    FrameInvalidate(m_frame);
+    FrameSystemPreRender(nullptr, 5, 6, 1);
+    s_contentProbes[m_frame].got.clear();
+    FrameContentPaint(1, 2);
+    EXPECT_TRUE(s_contentProbes[m_frame].got.empty());
+    const uint32_t refs = target->GetRefCount();
+    FrameSystemPreRender(target, 5, 6, 1);
+    EXPECT_EQ(FrameContentRenderObject(), target);
+    EXPECT_EQ(target->GetRefCount(), refs + 1);
+    EXPECT_EQ(s_contentProbes[m_frame].got, (PaintMsgs{FRAME_MSG_PAINT_PART, FRAME_MSG_PAINT}));
+    FrameSystemPreRender(nullptr, 5, 6, 1);
+    EXPECT_EQ(target->GetRefCount(), refs);
+    GrTextureRelease(target);
+}
+
 // ---- Adding content ----
 
 TEST_F(FrameContentTest, RefusedContentAddsNothing) {
