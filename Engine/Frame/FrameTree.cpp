@@ -50,6 +50,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     s_codeTable.emplace(CodeKey(parent, childCode), frame);
     ++s_liveCount;
     FrameLayoutJoin(frame);
+    FrameContentJoin(frame);
     FrameInvalidateDrawOrder();
     return frame;
 }
@@ -73,7 +74,8 @@ void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
-    // Text requests, mouse, cursor and content parts leave here.
+    // Text requests, mouse and cursor parts leave here.
+    FrameContentLeave(frame);
     FrameKeyForget(frame);
     FramePadForget(frame);
     FrameLayoutLeave(frame);
