@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -87,13 +88,14 @@ protected:
             m_manifest->Release();
     }
 
-    void SetupFile(const std::vector<DecoderBytes>& entries) {
-        DecoderBytes file;
+    // With present false the file is missing until Arrive: a decode then
+    // waits for it, however fast the disk is.
+    void SetupFile(const std::vector<DecoderBytes>& entries, bool present = true) {
+        m_file.clear();
         for (const DecoderBytes& entry : entries)
-            file.insert(file.end(), entry.begin(), entry.end());
-        std::ofstream out(m_folder.Path("en0"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-        out.close();
+            m_file.insert(m_file.end(), entry.begin(), entry.end());
+        if (present)
+            Arrive();
         std::vector<std::u16string> refs[4];
         refs[0].push_back(TestWiden(m_folder.Path("en0")));
         DecoderBytes image;
@@ -105,6 +107,12 @@ protected:
         ASSERT_TRUE(manifest);
         ASSERT_TRUE(TextGetContext()->m_cache.Setup(manifest, 0xF));
     }
+
+    void Arrive() {
+        std::ofstream out(m_folder.Path("en0"), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(m_file.data()), std::streamsize(m_file.size()));
+    }
+    void Leave() { std::remove(m_folder.Path("en0").c_str()); }
 
     // Steps the text system until count results came: the file reads run on
     // another thread.
@@ -129,6 +137,7 @@ protected:
     unsigned Active() { return TextGetContext()->m_textDecoder.ActiveCount(); }
 
     CTestFolder m_folder{"TextDecoderTest"};
+    DecoderBytes m_file;
     IPackFile* m_manifest = nullptr;
 };
 
@@ -175,7 +184,7 @@ TEST_F(TextDecoderTest, EncipheredStringsTakeTheirKey) {
     uint64_t key = TEXT_DECODER_TEST_KEY;
     DecoderWords digits;
     for (; key; key /= WORD_VALUE_RANGE)
-        digits.insert(digits.begin(), char16_t(WORD_VALUE_BASE + key % WORD_VALUE_RANGE | WORD_BIT_MORE));
+        digits.insert(digits.begin(), char16_t((WORD_VALUE_BASE + key % WORD_VALUE_RANGE) | WORD_BIT_MORE));
     digits.back() &= ~WORD_BIT_MORE;
     const DecoderWords withKey = DecoderWords{0x0104} + digits + DecoderWords{0};
     TextDecodeAsync(withKey.c_str(), TextDecoderTestResult, 1);
@@ -186,23 +195,26 @@ TEST_F(TextDecoderTest, EncipheredStringsTakeTheirKey) {
 }
 
 TEST_F(TextDecoderTest, StringsStillLoadingCompleteAtALaterStep) {
-    SetupFile(TextDecoderTestStrings());
+    SetupFile(TextDecoderTestStrings(), false);
     TextDecodeAsync(u"\x0102\x010D\x0103\x0001", TextDecoderTestResult, 4);
+    TextAdvance(0);
     EXPECT_TRUE(s_textDecoderResults.empty());
     EXPECT_EQ(Active(), 1u);
+    Arrive();
     Settle(1);
     EXPECT_EQ(s_textDecoderResults, (std::vector<STextDecoderResult>{{4, u"<in>"}}));
     EXPECT_EQ(Active(), 0u);
 }
 
 TEST_F(TextDecoderTest, CancelledDecodesFinishWithoutCallingBack) {
-    SetupFile(TextDecoderTestStrings());
+    SetupFile(TextDecoderTestStrings(), false);
     // Before the string arrives: both decodes of the pair, not the other.
     TextDecodeAsync(u"\x0101", TextDecoderTestResult, 1);
     TextDecodeAsync(u"\x0103", TextDecoderTestResult, 1);
     TextDecodeAsync(u"\x0101", TextDecoderTestResult, 5);
     TextDecodeCancel(TextDecoderTestResult, 1);
     TextDecodeCancel(TextDecoderTestCancelling, 5);
+    Arrive();
     Settle(1);
     EXPECT_EQ(s_textDecoderResults, (std::vector<STextDecoderResult>{{5, u"Hi"}}));
     EXPECT_EQ(Active(), 0u);
@@ -211,8 +223,10 @@ TEST_F(TextDecoderTest, CancelledDecodesFinishWithoutCallingBack) {
     // first and its result cancels the other.
     s_textDecoderResults.clear();
     TextAdvance(TEXT_CACHE_EVICT_MS + 1);  // the strings go, so both wait again
+    Leave();
     TextDecodeAsync(u"\x0101", TextDecoderTestResult, 2);
     TextDecodeAsync(u"\x0101", TextDecoderTestCancelling, 1);
+    Arrive();
     Settle(1);
     TextAdvance(0);
     EXPECT_EQ(s_textDecoderResults, (std::vector<STextDecoderResult>{{1, u"Hi"}}));
