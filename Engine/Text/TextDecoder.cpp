@@ -56,24 +56,25 @@ void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFu
         decode = m_free.back();
         m_free.pop_back();
     }
-    m_hash.emplace(HashKey(resultFunc, userData), decode);
+    CTextDecode** const bucket = Bucket(resultFunc, userData);
+    decode->m_hashLink = *bucket;
+    *bucket = decode;
     decode->m_hashed = true;
     decode->TextDecodeStart(codedString, resultFunc, userData, language, female);
 }
 
 void CTextDecoder::Cancel(FTextDecodeResult resultFunc, uint32_t userData) {
-    auto [first, last] = m_hash.equal_range(HashKey(resultFunc, userData));
-    while (first != last) {
-        CTextDecode* const decode = first->second;
+    for (CTextDecode** link = Bucket(resultFunc, userData); *link;) {
+        CTextDecode* const decode = *link;
         if (decode->m_resultFunc != resultFunc || decode->m_userData != userData) {
-            ++first;
+            link = &decode->m_hashLink;
             continue;
         }
         // It finishes without calling back.
+        *link = decode->m_hashLink;
+        decode->m_hashed = false;
         decode->m_resultFunc = nullptr;
         decode->m_userData = 0;
-        decode->m_hashed = false;
-        first = m_hash.erase(first);
     }
 }
 
@@ -81,8 +82,10 @@ void CTextDecoder::Unhash(CTextDecode* decode) {
     if (!decode->m_hashed)
         return;
     decode->m_hashed = false;
-    auto [first, last] = m_hash.equal_range(HashKey(decode->m_resultFunc, decode->m_userData));
-    m_hash.erase(std::find_if(first, last, [decode](const auto& item) { return item.second == decode; }));
+    CTextDecode** link = Bucket(decode->m_resultFunc, decode->m_userData);
+    while (*link != decode)
+        link = &(*link)->m_hashLink;
+    *link = decode->m_hashLink;
 }
 
 void CTextDecoder::Release(CTextDecode* decode) {
@@ -100,7 +103,8 @@ void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult
     m_female = female;
     m_failed = false;
     m_current = &m_bufferOne;
-    m_bufferOne.Set(codedString, StrLen(codedString) + 1);
+    m_bufferOne.Trim(0);
+    m_bufferOne.Add(codedString, StrLen(codedString) + 1);
     m_pendingCount = 1;
     const char16_t* const start = m_bufferOne.Ptr();
     const char16_t* const term = start + m_bufferOne.Count();

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CTextFixup;
@@ -71,6 +70,7 @@ private:
     bool m_female = false;
     bool m_failed = false;
     bool m_hashed = false;
+    CTextDecode* m_hashLink = nullptr;
 };
 
 class CTextDecoder final : public ITextDecoder {
@@ -88,8 +88,9 @@ public:
 private:
     friend class CTextDecode;
 
-    static uintptr_t HashKey(FTextDecodeResult resultFunc, uint32_t userData) {
-        return reinterpret_cast<uintptr_t>(resultFunc) ^ userData;
+    static constexpr unsigned HASH_BUCKETS = 64;
+    CTextDecode** Bucket(FTextDecodeResult resultFunc, uint32_t userData) {
+        return &m_hash[(reinterpret_cast<uintptr_t>(resultFunc) ^ userData) % HASH_BUCKETS];
     }
     void Unhash(CTextDecode* decode);
     void Release(CTextDecode* decode);
@@ -98,7 +99,8 @@ private:
     CTextFixup* m_fixup;
     std::vector<std::unique_ptr<CTextDecode>> m_records;
     std::vector<CTextDecode*> m_free;
-    std::unordered_multimap<uintptr_t, CTextDecode*> m_hash;
+    // Active decodes that can still be cancelled, chained by m_hashLink.
+    CTextDecode* m_hash[HASH_BUCKETS] = {};
     // Text ids collected during one step; empty between steps.
     TFArray<uint32_t> m_decodeIdArray;
     TFArray<uint8_t> m_cipherBytes;

@@ -2,13 +2,13 @@
 #include "Engine/Text/TextContext.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextParse.h"
+#include "Engine/Text/TextTestUtil.h"
 
 #include "Apps/TextPack/TextPack.h"
 
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFolder.h"
 #include "Tests/TestPropContext.h"
-#include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -94,18 +94,10 @@ protected:
         m_file.clear();
         for (const DecoderBytes& entry : entries)
             m_file.insert(m_file.end(), entry.begin(), entry.end());
-        if (present)
-            Arrive();
-        std::vector<std::u16string> refs[4];
-        refs[0].push_back(TestWiden(m_folder.Path("en0")));
-        DecoderBytes image;
-        TextPackWriteManifest(uint32_t(entries.size()), refs, &image);
-        m_manifest = PackFileCreateDefault(0, uint32_t(image.size()), image.data());
+        m_manifest = TextTestSetupStrings(m_folder.Path("en0"), m_file, uint32_t(entries.size()));
         ASSERT_TRUE(m_manifest);
-        const auto* manifest = static_cast<const TextPackManifest*>(
-            TextTableLock(m_manifest, TEXT_MANIFEST_FILE_TYPE, TEXT_MANIFEST_CHUNK, TextPackManifestDef));
-        ASSERT_TRUE(manifest);
-        ASSERT_TRUE(TextGetContext()->m_cache.Setup(manifest, 0xF));
+        if (!present)
+            Leave();
     }
 
     void Arrive() {

@@ -11,18 +11,23 @@ namespace {
 constexpr unsigned TEXT_BITS_REFILL = 24;
 
 void TextReadPlain(const uint8_t* data, unsigned bytes, TextBuffer* text) {
-    for (unsigned i = 0; i + 1 < bytes; i += 2)
-        text->Push(char16_t(data[i] | data[i + 1] << 8));
+    text->SetCount(bytes / 2);
+    char16_t* const out = text->Ptr();
+    for (unsigned i = 0; i < bytes / 2; ++i)
+        out[i] = char16_t(data[2 * i] | data[2 * i + 1] << 8);
 }
 
 // Codes least significant bit first; 0 ends the text.
 void TextReadCodes(const uint8_t* data, unsigned bytes, unsigned base, unsigned bits, TextBuffer* text) {
     const unsigned count = bytes * 8 / bits;
     const uint32_t mask = (1u << bits) - 1;
+    text->SetCount(count);
+    char16_t* const out = text->Ptr();
     uint64_t accumulator = 0;
     unsigned held = 0;
     unsigned next = 0;
-    for (unsigned i = 0; i < count; ++i) {
+    unsigned written = 0;
+    for (; written < count; ++written) {
         for (; held <= TEXT_BITS_REFILL && next < bytes; held += 8)
             accumulator |= uint64_t(data[next++]) << held;
         const uint32_t code = uint32_t(accumulator) & mask;
@@ -30,9 +35,10 @@ void TextReadCodes(const uint8_t* data, unsigned bytes, unsigned base, unsigned 
         held -= bits;
         if (!code)
             break;
-        text->Push(code < TEXT_PACKED_FIRST_BASE_CODE ? TEXT_PACKED_CHARS[code - 1]
-                                                      : char16_t(base + code - TEXT_PACKED_FIRST_BASE_CODE));
+        out[written] = code < TEXT_PACKED_FIRST_BASE_CODE ? TEXT_PACKED_CHARS[code - 1]
+                                                          : char16_t(base + code - TEXT_PACKED_FIRST_BASE_CODE);
     }
+    text->Trim(written);
 }
 
 }  // namespace

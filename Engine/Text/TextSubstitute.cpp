@@ -195,7 +195,10 @@ bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const
     const char16_t* pos = text;
     while (*pos) {
         if (*pos != u'%') {
-            out->Push(*pos++);
+            const char16_t* const run = pos;
+            while (*pos && *pos != u'%')
+                ++pos;
+            out->Add(run, unsigned(pos - run));
             continue;
         }
         if (pos[1] == u'%') {
