@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,8 +154,8 @@ TEST(TextParseWalks, CollectTheInnermostIdsInOrder) {
     }
 }
 
-// Every proper prefix of a valid string, each in storage of its own size
-// (the sanitizers see a read past it), and strings that are malformed after
+// Every proper prefix of a valid string, each in storage of its own size,
+// and strings that are malformed after
 // all: the walks stop with false.
 TEST(TextParseWalks, StopInsideMalformedWords) {
     const SubstWords whole = {0x0105, 0x8101, 0x0100, 0x0101, 0x8101, 0x0100, 0x0107, 'a', 1,
@@ -181,7 +184,12 @@ TEST(TextParseWalks, StopInsideMalformedWords) {
     deep.push_back(0);
     bad.push_back(deep);
     for (const std::vector<char16_t>& words : bad) {
-        const char16_t* const begin = words.data();
+        // A block of exactly these words straight from malloc, so that the
+        // address sanitizer sees a read one word past it.
+        std::unique_ptr<char16_t, void (*)(void*)> block(
+            static_cast<char16_t*>(malloc(std::max<size_t>(words.size(), 1) * sizeof(char16_t))), free);
+        std::copy(words.begin(), words.end(), block.get());
+        const char16_t* const begin = block.get();
         const char16_t* const end = begin + words.size();
         uint64_t key = 0;
         TFArray<uint32_t> ids;
