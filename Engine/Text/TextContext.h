@@ -1,6 +1,7 @@
 #pragma once
 // The calling thread's text state, in its property context's text slot.
 
+#include "Engine/Text/Text.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextDecoder.h"
 #include "Engine/Text/TextFixup.h"
@@ -41,6 +42,7 @@ struct CTextContext {
     TDictionary<uint32_t, uint64_t> m_keys{8};
     unsigned m_language = 0;
     bool m_female = false;
+    FTextMissing m_missing = nullptr;
     const TextVoiceEntry* m_voices = nullptr;
     unsigned m_voiceCount = 0;
     const TextVariantEntry* m_variants = nullptr;

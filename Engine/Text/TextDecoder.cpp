@@ -121,6 +121,8 @@ void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult
 }
 
 void CTextDecode::TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) {
+    if (!entry)
+        TextReportMissing(textId);
     if (!m_failed)
         Substitute(textId, entry);
     TextDecodeFinish();

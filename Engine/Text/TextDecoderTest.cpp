@@ -36,6 +36,11 @@ void TextDecoderTestResult(uint32_t userData, const char16_t* text) {
     s_textDecoderResults.push_back({userData, text});
 }
 
+std::vector<uint32_t> s_textDecoderMissing;
+void TextDecoderTestMissing(uint32_t textId) {
+    s_textDecoderMissing.push_back(textId);
+}
+
 // Records its result and cancels the decodes of TextDecoderTestResult with
 // user data 2.
 void TextDecoderTestCancelling(uint32_t userData, const char16_t* text) {
@@ -228,6 +233,8 @@ TEST_F(TextDecoderTest, CancelledDecodesFinishWithoutCallingBack) {
 TEST_F(TextDecoderTest, StringsWithoutTextGiveEmptyTextAndOneErrorLine) {
     // Text id 1's entry has no readable codes: the file stops there.
     SetupFile({TextDecoderTestEntry(TEXTPACK_PLAIN, u"Hi"), {8, 0, 0, 0, 0, 0, 0x41, 0}});
+    s_textDecoderMissing.clear();
+    TextSetMissingHandler(TextDecoderTestMissing);
     CLogCatcher log;
     TextDecodeAsync(u"\x0101", TextDecoderTestResult, 1);
     Settle(1);
@@ -247,6 +254,8 @@ TEST_F(TextDecoderTest, StringsWithoutTextGiveEmptyTextAndOneErrorLine) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Invalid coded string: 0100 **** **** 0004"});
     EXPECT_EQ(s_textDecoderResults, (std::vector<STextDecoderResult>{{1, u""}, {2, u""}, {3, u""}}));
     EXPECT_EQ(Active(), 0u);
+    // The handler heard of the two strings that had no entry.
+    EXPECT_EQ(s_textDecoderMissing, (std::vector<uint32_t>{1, 0}));
 }
 
 }  // namespace
