@@ -2,6 +2,7 @@
 // child lists (creation order and layer order) and the lookup by code.
 
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameTextInt.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <algorithm>
@@ -73,7 +74,8 @@ void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
-    // Text requests, mouse, cursor and content parts leave here.
+    FrameTextForget(frame);
+    // Mouse, cursor and content parts leave here.
     FrameKeyForget(frame);
     FramePadForget(frame);
     FrameLayoutLeave(frame);
