@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -220,11 +221,14 @@ uint32_t FrameTextLayout(const FrameTextLayoutArgs& args, const FrameTextFont& f
     Vec2* const pen = (flags & FRAME_TEXT_PARAM_PEN) ? params.pen : nullptr;
     if (pen)
         r.y1 = std::max(r.y0, r.y1 + pen->y);
-    // A rectangle turned inside out, or of no number, has no room.
-    float w = r.x1 - r.x0;
-    float h = r.y1 - r.y0;
-    if (!(w >= 0 && h >= 0))
-        w = h = 0;
+    // A rectangle of no number lies at the origin; one turned inside out
+    // shrinks to its top-left corner.
+    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
+        r = {};
+    if (r.x0 > r.x1 || r.y0 > r.y1)
+        r = {r.x0, r.y1, r.x0, r.y1};
+    const float w = r.x1 - r.x0;
+    const float h = r.y1 - r.y0;
     const uint32_t limit = TextLineLimit(args.textFlags, h, fh);
 
     s_textLines.SetCount(0);
