@@ -1,6 +1,6 @@
 // The layout over a box font of known widths: at 16 units a line, letters
-// are 7 wide, the space and characters of no range (the ideographs and
-// their punctuation here) 4.
+// are 7 wide, other printable ASCII 6, the newline 12, the space and
+// characters of no range (the ideographs and their punctuation here) 4.
 
 #include "Engine/Frame/FrameTextInt.h"
 
@@ -35,6 +35,9 @@ protected:
         m_font.reset(GrFontCreate(false, 16, 16));
         const std::vector<uint8_t> boxes = GrFontTestBoxes(0x7E - 0x21 + 1, 0, 6, 16);
         ASSERT_TRUE(GrFontAddMemoryRange(m_font.get(), 0x21, boxes.data(), uint32_t(boxes.size())));
+        // A newline glyph 12 wide tells a newline from a space.
+        const std::vector<uint8_t> newline = GrFontTestBox(0, 12, 16);
+        ASSERT_TRUE(GrFontAddMemoryRange(m_font.get(), u'\n', newline.data(), uint32_t(newline.size())));
     }
     void TearDown() override {
         m_font.reset();
