@@ -1,21 +1,16 @@
-// The layout over a box font of known widths: at 16 units a line, letters
-// are 7 wide, other printable ASCII 6, the newline 12, the space and
-// characters of no range (the ideographs and their punctuation here) 4.
+// The layout over the box font of known widths.
 
 #include "Engine/Frame/FrameTextInt.h"
+#include "Engine/Frame/FrameTextTestUtil.h"
 
-#include "Engine/Gr/GrFontTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-using FrameTextFontPtr = std::unique_ptr<CIGrFont, GrFontTestDeleter>;
 
 constexpr float NO_PEN = std::numeric_limits<float>::infinity();
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
@@ -32,12 +27,7 @@ class FrameTextLayoutTest : public testing::Test {
 protected:
     void SetUp() override {
         FrameTextLayoutStart();
-        m_font.reset(GrFontCreate(false, 16, 16));
-        const std::vector<uint8_t> boxes = GrFontTestBoxes(0x7E - 0x21 + 1, 0, 6, 16);
-        ASSERT_TRUE(GrFontAddMemoryRange(m_font.get(), 0x21, boxes.data(), uint32_t(boxes.size())));
-        // A newline glyph 12 wide tells a newline from a space.
-        const std::vector<uint8_t> newline = GrFontTestBox(0, 12, 16);
-        ASSERT_TRUE(GrFontAddMemoryRange(m_font.get(), u'\n', newline.data(), uint32_t(newline.size())));
+        m_font = FrameTextTestBoxFont();
     }
     void TearDown() override {
         m_font.reset();

@@ -3,17 +3,15 @@
 
 #include "Engine/Frame/FrameTextInt.h"
 
-#include "Engine/Gr/GrFontTestUtil.h"
+#include "Engine/Frame/FrameTextTestUtil.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 
-#include <memory>
+#include <string>
 
 namespace {
-
-using FrameTextModelFontPtr = std::unique_ptr<CIGrFont, GrFontTestDeleter>;
 
 class FrameTextModelTest : public CGrTextureDeviceTest {
 protected:
@@ -22,9 +20,7 @@ protected:
         if (!m_device)
             return;
         FrameTextLayoutStart();
-        m_font.reset(GrFontCreate(false, 16, 16));
-        const std::vector<uint8_t> boxes = GrFontTestBoxes(0x7E - 0x21 + 1, 0, 6, 16);
-        ASSERT_TRUE(GrFontAddMemoryRange(m_font.get(), 0x21, boxes.data(), uint32_t(boxes.size())));
+        m_font = FrameTextTestBoxFont();
     }
     void TearDown() override {
         if (m_device) {
@@ -42,7 +38,7 @@ protected:
                                &m_models);
     }
 
-    FrameTextModelFontPtr m_font;
+    FrameTextFontPtr m_font;
     TFArray<CIGrModel*> m_models;
 };
 
