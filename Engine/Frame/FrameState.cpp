@@ -81,7 +81,8 @@ void ActivatePopup(CFrame* popup) {
 void FrameStateChange(CFrame* frame, uint32_t set, uint32_t clear, uint32_t toggle) {
     const uint32_t old = frame->state;
     frame->state = (set | (old & ~clear)) ^ toggle;
-    // The render cache, content and mouse parts will hear of the change here.
+    FrameContentStateChanged(frame, old);
+    // The mouse part will hear of the change here.
     if (!(old & FRAME_STATE_INVISIBLE) != !(frame->state & FRAME_STATE_INVISIBLE)) {
         FrameInvalidateDrawOrder();
         const uintptr_t visible = FrameIsVisible(frame->id);

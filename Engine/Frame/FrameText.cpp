@@ -1,13 +1,13 @@
 // The text styles, setting and measuring text through the font manager's
 // fonts, and the decode requests of frames.
 
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameTextInt.h"
 
 #include "Core/Common/Assert.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Gr/GrFont.h"
-#include "Engine/Gr/GrModel.h"
 #include "Engine/Text/TextDecode.h"
 
 #include <algorithm>
@@ -148,15 +148,14 @@ uint32_t FrameSetText(uint32_t frameId, const char16_t* text, uint32_t length, c
                       const FrameTextParams* params, uint32_t layer) {
     ASSERTMSG(frameId, "frameId");
     ASSERTMSG(text, "text");
-    CFrame* frame = frameId ? FrameLookup(frameId) : nullptr;
-    if (!frame || !text)
+    ASSERTMSG(layer < FRAME_CONTENT_LAYERS, "layer < FRAME_CONTENT_LAYERS");
+    CFrame* frame = frameId && text && layer < FRAME_CONTENT_LAYERS ? FrameLookup(frameId) : nullptr;
+    if (!frame)
         return 0;
     TFArray<CIGrModel*> models;
     TextLay({text, length, rect, textFlags, params}, style, fontFlags, color, &models);
-    // The content layers take the models once they exist.
-    static_cast<void>(layer);
-    for (CIGrModel* model : models)
-        GrModelRelease(model);
+    if (models.Count())
+        FrameLayerAdd(frame, models.Count(), models.Ptr(), FRAME_LAYER_MODEL, 255, layer);
     return models.Count();
 }
 

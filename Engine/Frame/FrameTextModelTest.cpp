@@ -1,15 +1,19 @@
 // The line models of the layout, built on the recording device: one model
-// per line, in the font's material or the caller's.
+// per line, in the font's material or the caller's; and text set on frames.
 
+#include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameTextInt.h"
-
 #include "Engine/Frame/FrameTextTestUtil.h"
+
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,4 +82,57 @@ TEST_F(FrameTextModelTest, AMaterialWithoutBytesIsAssertedAndTheFontsIsUsed) {
     EXPECT_EQ(Build(u"AAAA", &params), 1u);
     EXPECT_EQ(m_models.Count(), 1u);
     EXPECT_TRUE(m_asserts.Saw("params->materialData"));
+}
+
+namespace {
+
+// Text set on a frame of the running frame system, in the font manager's
+// built-in font.
+class FrameSetTextTest : public FrameTextModelTest {
+protected:
+    void SetUp() override {
+        FrameTextModelTest::SetUp();
+        if (m_device)
+            FrameSystemStart(3);
+    }
+    void TearDown() override {
+        if (m_device) {
+            FrameSystemStop();
+            FontMgrGetContext()->Shutdown();
+        }
+        FrameTextModelTest::TearDown();
+    }
+    static std::vector<FrameLayerEntry> Layer(uint32_t frameId, uint32_t layer) {
+        const auto& layers = FrameIdGet(frameId)->content.layers;
+        return layer < layers.size() ? layers[layer] : std::vector<FrameLayerEntry>{};
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameSetTextTest, TheLineModelsJoinTheFramesContentLayer) {
+    const uint32_t id = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
+    EXPECT_EQ(FrameSetText(id, u"AAAA\nBB", 7, {0, 0, 500, 100}, 0, FRAME_TEXT_STYLE_DEFAULT, 0, 0, nullptr, 2), 2u);
+    const std::vector<FrameLayerEntry> entries = Layer(id, 2);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const FrameLayerEntry& entry : entries) {
+        EXPECT_NE(entry.model, nullptr);
+        EXPECT_EQ(entry.kind, FRAME_LAYER_MODEL);
+        EXPECT_EQ(entry.alpha, 255);
+    }
+    const FrameTextRecord record = {u"AAAA", 4, {0, 0, 500, 100}, 0, 0, 0, nullptr};
+    EXPECT_EQ(FrameSetTextRecord(id, record), 1u);
+    EXPECT_EQ(Layer(id, 6).size(), 1u);
+    EXPECT_EQ(m_asserts.Count(), 0u);
+}
+
+TEST_F(FrameSetTextTest, NoFrameOrNoLayerBuildsNothing) {
+    const uint32_t id = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
+    EXPECT_EQ(FrameSetText(id, u"AAAA", 4, {0, 0, 500, 100}, 0, 0, 0, 0, nullptr, FRAME_CONTENT_LAYERS), 0u);
+    EXPECT_TRUE(m_asserts.Saw("layer < FRAME_CONTENT_LAYERS"));
+    EXPECT_EQ(FrameSetText(id, u"", 0, {0, 0, 500, 100}, 0, 0, 0, 0, nullptr, 2), 0u);
+    EXPECT_TRUE(Layer(id, 2).empty());
+    FrameDestroy(id);
+    EXPECT_EQ(FrameSetText(id, u"AAAA", 4, {0, 0, 500, 100}, 0, 0, 0, 0, nullptr, 2), 0u);
+    EXPECT_TRUE(m_asserts.Saw("Validate(id)"));
 }

@@ -51,6 +51,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     s_codeTable.emplace(CodeKey(parent, childCode), frame);
     ++s_liveCount;
     FrameLayoutJoin(frame);
+    FrameContentJoin(frame);
     FrameInvalidateDrawOrder();
     return frame;
 }
@@ -75,7 +76,8 @@ void FreeRecord(CFrame* frame) {
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
     FrameTextForget(frame);
-    // Mouse, cursor and content parts leave here.
+    // Mouse and cursor parts leave here.
+    FrameContentLeave(frame);
     FrameKeyForget(frame);
     FramePadForget(frame);
     FrameLayoutLeave(frame);
