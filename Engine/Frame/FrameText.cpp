@@ -60,7 +60,7 @@ const FrameTextStyleRec& StyleLookUp(uint32_t style) {
 
 // Resolves the style, lays out and lets the font go.
 uint32_t TextLay(const FrameTextLayoutArgs& args, uint32_t style, uint32_t fontFlags, uint32_t color,
-             TFArray<CIGrModel*>* models) {
+                 TFArray<CIGrModel*>* models) {
     const FrameTextStyleRec& record = StyleLookUp(style);
     FrameTextFont font = {nullptr, 0, 0, ColorAlpha(color) ? color : record.color};
     uint32_t managerFlags = 0;

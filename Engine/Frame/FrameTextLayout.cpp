@@ -84,7 +84,8 @@ void TextFit(const FrameTextFont& font, const char16_t* text, uint32_t count, fl
 
 // One line from s of at most n characters in width w, the first offset by
 // b; consumed says where the next line starts.
-FrameTextWorkLine TextBreakLine(const char16_t* s, uint32_t n, float w, float b, const FrameTextFont& font, bool single) {
+FrameTextWorkLine TextBreakLine(const char16_t* s, uint32_t n, float w, float b, const FrameTextFont& font,
+                                bool single) {
     uint32_t k;
     float kw;
     TextFit(font, s, n, w - b, &k, &kw);
@@ -149,10 +150,10 @@ uint32_t TextUsableFlags(const FrameTextParams& p) {
 }
 
 CIGrModel* TextBuildModel(const FrameTextWorkLine& line, const FrameRect& box, const FrameTextFont& font,
-                      const FrameTextParams& params, uint32_t flags) {
+                          const FrameTextParams& params, uint32_t flags) {
     const Vec2 corner = FrameSnapPoint({box.x0, box.y0});
-    const GrFontPlacement placement = {
-        font.height, {corner.x, corner.y, 0}, {corner.x, corner.y, corner.x + (box.x1 - box.x0), corner.y + font.height}};
+    const FntArea clip = {corner.x, corner.y, corner.x + (box.x1 - box.x0), corner.y + font.height};
+    const GrFontPlacement placement = {font.height, {corner.x, corner.y, 0}, clip};
     CIGrModel* model =
         (flags & FRAME_TEXT_PARAM_MATERIAL)
             ? GrFontBuildModel(font.font, line.text, line.drawn, placement, font.color, font.flags,
