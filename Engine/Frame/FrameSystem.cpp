@@ -5,6 +5,7 @@
 #include "Engine/Event/EvtGr.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameTextInt.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 
 #include <cstring>
@@ -160,8 +161,7 @@ uint32_t FrameGetInputLanguage() {
 }
 
 void FrameSystemStart(uint32_t defaultTextStyle) {
-    // The text part keeps defaultTextStyle once frames show text.
-    static_cast<void>(defaultTextStyle);
+    FrameTextStart(defaultTextStyle);
     FrameScreenUpdate();
     FrameTreeStart();
     s_flags |= FLAG_INITIALIZED;
@@ -170,6 +170,7 @@ void FrameSystemStart(uint32_t defaultTextStyle) {
 void FrameSystemStop() {
     FrameTreeStop();
     FrameContentShutdown();
+    FrameTextStop();
     FrameLayoutReset();
     FrameScreenReset();
     FrameStateReset();

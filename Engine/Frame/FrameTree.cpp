@@ -2,6 +2,7 @@
 // child lists (creation order and layer order) and the lookup by code.
 
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameTextInt.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
-    // Text requests, mouse and cursor parts leave here.
+    FrameTextForget(frame);
+    // Mouse and cursor parts leave here.
     FrameContentLeave(frame);
     FrameKeyForget(frame);
     FramePadForget(frame);
