@@ -174,6 +174,7 @@ void FrameSystemStop() {
     FrameModalReset();
     FrameKeyReset();
     FramePadReset();
+    FrameMouseReset();
     s_flags = FLAGS_START;
     s_cacheCount = 0;
 }
@@ -195,6 +196,8 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
     for (const uint32_t id : WINDOW_EVENTS)
         EvtAddHandler(id, FrameOnWindowEvent, 0);
     FrameKeyAddHandlers();
+    FrameMouseAddHandlers();
+    FrameCursorAddHandlers();
     FrameSystemStart(defaultTextStyle);
 }
 
@@ -216,12 +219,14 @@ void FrameSystemAdvance(float elapsed, float unscaled, float real) {
     FrameAdvanceMsg msg{elapsed, unscaled, real};
     FrameBroadcast(FRAME_MSG_ADVANCE, &msg, nullptr);
     FrameTimerAdvance(elapsed);
-    // Fades and the cursor follow here.
+    // Fades follow here.
+    FrameCursorAdvance(elapsed);
     FrameLayoutPass();
-    // The mouse re-check follows here.
+    FrameMouseAdvance();
 }
 
 void FrameSystemRender() {
+    FrameCursorUpdate();
     // The render cache's replay and the software cursor come first.
     FrameCaptureWrite();
     FrameBroadcast(FRAME_MSG_RENDER_DONE, nullptr, nullptr);
@@ -271,5 +276,5 @@ bool FrameIsCacheEnabled() {
 
 void FrameInvalidateDrawOrder() {
     FrameCacheInvalidateOrder();
-    // The mouse asks for a new hit test here.
+    FrameMouseRequestHitTest();
 }

@@ -51,6 +51,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     ++s_liveCount;
     FrameLayoutJoin(frame);
     FrameInvalidateDrawOrder();
+    FrameCursorPartCreate();
     return frame;
 }
 
@@ -73,7 +74,9 @@ void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
-    // Text requests, mouse, cursor and content parts leave here.
+    // Text requests and content parts leave here.
+    FrameMouseForget(frame);
+    FrameCursorPartDestroy(frame);
     FrameKeyForget(frame);
     FramePadForget(frame);
     FrameLayoutLeave(frame);
@@ -168,6 +171,8 @@ void FrameDestroyRecord(CFrame* frame) {
     if (!wasDestroying)
         FrameNotifyInternal(frame, FRAME_NOTIFY_DESTROY, 0, nullptr);
     if (!DestroyChildren(id))
+        return;
+    if (!FrameMouseRelease(FrameIdGet(id)))
         return;
     frame = FrameIdGet(id);
     FrameForgetTooltip(frame);
