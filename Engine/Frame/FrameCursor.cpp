@@ -15,14 +15,6 @@
 #include <map>
 #include <string>
 
-struct FrameCursorArt {
-    std::u16string name;  // empty for the built-in image
-    FrameHotSpot hotSpot{};
-    CIGrTexture* texture = nullptr;  // 32 x 32 ARGB 8888 device cursor
-    CIGrTexture* source = nullptr;   // while the art loads
-    bool dirty = false;
-};
-
 namespace {
 
 constexpr unsigned CURSOR_MEM_CATEGORY = 72;
@@ -137,14 +129,6 @@ void Stop() {
     s_activePart = nullptr;
 }
 
-void OnCursorEvent(const EvtRecord* record, const void* payload) {
-    uint32_t show;
-    if (!payload || record->bytes < sizeof(show))
-        return;
-    std::memcpy(&show, payload, sizeof(show));
-    FrameShowCursor(show != 0);
-}
-
 // The frame's own record, made when missing; true when it had none.
 bool OwnArt(CFrame* frame) {
     if (frame->cursorArt)
@@ -243,8 +227,20 @@ uint32_t FrameCursorDragBegin(uint32_t style, FFrameProc frameProc, void* create
     return id;
 }
 
+void FrameOnCursorEvent(const EvtRecord* record, const void* payload) {
+    uint32_t show;
+    if (!payload || record->bytes < sizeof(show))
+        return;
+    std::memcpy(&show, payload, sizeof(show));
+    FrameShowCursor(show != 0);
+}
+
 void FrameCursorAddHandlers() {
-    EvtAddHandler(EVENT_MOUSE_CAPTURE, OnCursorEvent, 0);
+    EvtAddHandler(EVENT_MOUSE_CAPTURE, FrameOnCursorEvent, 0);
+}
+
+const FrameCursorArt* FrameCursorGetActive() {
+    return s_activeArt;
 }
 
 void FrameCursorPartCreate() {

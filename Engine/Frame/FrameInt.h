@@ -9,10 +9,20 @@
 #include "Engine/Frame/FrameMouse.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct CFrame;
-struct FrameCursorArt;
+class CIGrTexture;
+
+// Cursor art: a system cursor's or a frame's own.
+struct FrameCursorArt {
+    std::u16string name;  // empty for the built-in image
+    FrameHotSpot hotSpot{};
+    CIGrTexture* texture = nullptr;  // 32 x 32 ARGB 8888 device cursor
+    CIGrTexture* source = nullptr;   // while the art loads
+    bool dirty = false;              // the device cursor waits for it
+};
 
 struct FrameClassEntry {
     FFrameProc proc;
@@ -199,6 +209,8 @@ struct FrameMouseEvent {
     uint32_t modifiers;  // bit 0 Alt, bit 1 Ctrl, bit 2 Shift
 };
 void FrameMouseAddHandlers();
+// Events 23 to 28.
+void FrameOnMouseEvent(const EvtRecord* record, const void* payload);
 const FrameMouseEvent& FrameMouseGetLast();
 // The frame under the point for the mouse-enable mask; its element, or 0
 // with no frame.
@@ -254,6 +266,10 @@ void FrameTrackReset();
 
 // The cursor.
 void FrameCursorAddHandlers();
+// Event 5: a word, non-zero shows the cursor once more, zero hides it.
+void FrameOnCursorEvent(const EvtRecord* record, const void* payload);
+// The art shown now.
+const FrameCursorArt* FrameCursorGetActive();
 void FrameCursorPartCreate();
 void FrameCursorPartDestroy(CFrame* frame);
 void FrameCursorMove(float x, float y);

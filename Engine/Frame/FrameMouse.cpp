@@ -252,7 +252,13 @@ void OnRelative(FrameMouseEvent evt) {
     }
 }
 
-void OnMouseEvent(const EvtRecord* record, const void* payload) {
+float Sign(float value) {
+    return float((value > 0) - (value < 0));
+}
+
+}  // namespace
+
+void FrameOnMouseEvent(const EvtRecord* record, const void* payload) {
     if (record->id == EVENT_OS_MOUSE_LEAVE) {
         FrameMouseChangeOver(nullptr);
         return;
@@ -270,12 +276,6 @@ void OnMouseEvent(const EvtRecord* record, const void* payload) {
     }
 }
 
-float Sign(float value) {
-    return float((value > 0) - (value < 0));
-}
-
-}  // namespace
-
 void FrameEnableMouse(uint32_t frameId, uint32_t flags) {
     if (CFrame* frame = FrameLookup(frameId))
         frame->mouseFlags = flags & FRAME_MOUSE_ENABLE_ALL;
@@ -288,7 +288,7 @@ uint32_t FrameGetMouseOver() {
 void FrameMouseAddHandlers() {
     for (const uint32_t id : {EVENT_OS_MOUSE_DOWN, EVENT_OS_MOUSE_LEAVE, EVENT_OS_MOUSE_MOVE,
                               EVENT_OS_MOUSE_RELATIVE, EVENT_OS_MOUSE_UP, EVENT_OS_MOUSE_WHEEL})
-        EvtAddHandler(id, OnMouseEvent, 0);
+        EvtAddHandler(id, FrameOnMouseEvent, 0);
 }
 
 const FrameMouseEvent& FrameMouseGetLast() {
