@@ -88,9 +88,10 @@ void Assign(FrameCursorArt* art, CIGrTexture* texture, const std::u16string& nam
     art->hotSpot = hotSpot;
 }
 
-// Setting the same file with the same hot spot again changes nothing.
+// Setting the same file with the same hot spot again changes nothing; a
+// record without an image takes any.
 bool IsSame(const FrameCursorArt& art, const std::u16string& name, FrameHotSpot hotSpot) {
-    return SameName(name, art.name) && hotSpot.x == art.hotSpot.x && hotSpot.y == art.hotSpot.y;
+    return art.texture && SameName(name, art.name) && hotSpot.x == art.hotSpot.x && hotSpot.y == art.hotSpot.y;
 }
 
 void SetArtFile(FrameCursorArt* art, const char16_t* filename, FrameHotSpot hotSpot) {
@@ -241,6 +242,10 @@ void FrameCursorAddHandlers() {
 
 const FrameCursorArt* FrameCursorGetActive() {
     return s_activeArt;
+}
+
+const FrameCursorArt* FrameCursorGetSystemArt(uint32_t cursor) {
+    return CheckCursor(cursor) ? &s_sysArt[cursor] : nullptr;
 }
 
 void FrameCursorPartCreate() {

@@ -268,8 +268,9 @@ void FrameTrackReset();
 void FrameCursorAddHandlers();
 // Event 5: a word, non-zero shows the cursor once more, zero hides it.
 void FrameOnCursorEvent(const EvtRecord* record, const void* payload);
-// The art shown now.
+// The art shown now, and each system cursor's.
 const FrameCursorArt* FrameCursorGetActive();
+const FrameCursorArt* FrameCursorGetSystemArt(uint32_t cursor);
 void FrameCursorPartCreate();
 void FrameCursorPartDestroy(CFrame* frame);
 void FrameCursorMove(float x, float y);
