@@ -217,7 +217,9 @@ uint32_t FrameCursorDragBegin(uint32_t style, FFrameProc frameProc, void* create
     ASSERTMSG(frameProc && !FrameIdGet(s_dragFrame), "frameProc && !s_dragFrame");
     if (!frameProc || FrameIdGet(s_dragFrame))
         return 0;
-    const uint32_t id = FrameCreate(0, style | FRAME_STYLE_POPUP, uint32_t(-2), frameProc, createParam);
+    // Named as the root's child: a frame made with no parent would fill the screen.
+    const uint32_t rootId = FrameTreeRoot() ? FrameTreeRoot()->id : 0;
+    const uint32_t id = rootId ? FrameCreate(rootId, style | FRAME_STYLE_POPUP, uint32_t(-2), frameProc, createParam) : 0;
     if (!FrameIdGet(id))
         return 0;
     s_dragFrame = id;

@@ -163,6 +163,29 @@ TEST_F(FrameDragTest, ATargetDestroyedByItsMessagesEndsNothingElse) {
     }
 }
 
+TEST_F(FrameDragTest, TheDragFrameFollowsTheCursorAndClosesAtTheEnd) {
+    Begin(0);
+    const uint32_t visual = FrameCursorDragBegin(0, FrameMouseTestProc, nullptr, {20, 10}, {5, 4});
+    ASSERT_TRUE(FrameIsValid(visual));
+    Move({250, 50}, 1);
+    Advance();
+    const FrameRect r = FrameGetRect(visual);
+    EXPECT_FLOAT_EQ(245, r.x0);
+    EXPECT_FLOAT_EQ(46, r.y0);
+    EXPECT_FLOAT_EQ(20, r.x1 - r.x0);
+    EXPECT_FALSE(Take(FRAME_MSG_DRAG_VISUAL).empty());
+    // It is never hit.
+    Move({250, 50}, 1);
+    EXPECT_TRUE(FrameIsDragOver(m_target));
+    {
+        CAssertCatcher catcher;
+        EXPECT_EQ(0u, FrameCursorDragBegin(0, FrameMouseTestProc, nullptr, {20, 10}, {5, 4}));
+        EXPECT_TRUE(catcher.Saw("frameProc && !s_dragFrame"));
+    }
+    Up(0, {250, 50}, 0);
+    EXPECT_FALSE(FrameIsValid(visual));
+}
+
 TEST_F(FrameDragTest, BeginningWithoutASourceIsRefused) {
     CAssertCatcher catcher;
     FrameDragBegin(0, 0, 0, KIND, nullptr, 0);

@@ -69,7 +69,8 @@ void FrameSetCursorArt(uint32_t frameId, const char16_t* artFilename, FrameHotSp
 void FrameSetSystemCursor(uint32_t cursor);
 // +1 for true, -1 for false; the cursor shows while the count is >= 0.
 void FrameShowCursor(bool show);
-// The same from any thread of the client context, as an event.
+// The same through the calling thread's event queue (event 5), at its
+// next step.
 void FrameShowCursorAsync(bool show);
 bool FrameIsCursorShown();
 // A frame that follows the cursor during a drag, under the root, its

@@ -257,6 +257,20 @@ TEST_F(FrameMouseTest, DisablingAFrameReleasesItsCaptureAndTheMouseOver) {
     EXPECT_FALSE(FrameMouseHasCapture());
     Up(0, {50, 50}, 0);
     EXPECT_TRUE(Take(FRAME_MSG_MOUSE_UP).empty());
+    // A frame that dies of the release its disabling sends stops it there;
+    // its destruction releases the other button.
+    const uint32_t b = Make({0, 0, 100, 100}, MOUSE_ALL, 0, 0, 1);
+    Advance();
+    Move({50, 50});
+    Down(0, {50, 50}, 1);
+    Down(1, {50, 50}, 3);
+    s_frameMouseTestActions[{b, FRAME_MSG_MOUSE_UP}] = [b] { FrameDestroy(b); };
+    TakeAll();
+    FrameEnable(b, false);
+    EXPECT_FALSE(FrameIsValid(b));
+    EXPECT_EQ(Take(FRAME_MSG_MOUSE_UP), (MouseSeen{{b, FRAME_MSG_MOUSE_UP, 0, 0}, {b, FRAME_MSG_MOUSE_UP, 1, 0}}));
+    EXPECT_FALSE(FrameMouseHasCapture());
+    EXPECT_EQ(0u, FrameGetMouseOver());
 }
 
 TEST_F(FrameMouseTest, APressOutsideOrEscapeClosesTheEphemeralFrame) {
