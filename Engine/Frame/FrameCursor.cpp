@@ -128,6 +128,8 @@ void Stop() {
     s_artFiles.clear();
     s_activeArt = nullptr;
     s_activePart = nullptr;
+    s_showCount = 0;
+    s_systemCursor = 0;
 }
 
 // The frame's own record, made when missing; true when it had none.

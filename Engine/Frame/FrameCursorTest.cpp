@@ -8,10 +8,6 @@ using CursorSeen = FrameMouseTestLogged;
 
 class FrameCursorTest : public FrameMouseTestBase {
 protected:
-    void TearDown() override {
-        FrameSetSystemCursor(0);
-        FrameMouseTestBase::TearDown();
-    }
     static const FrameCursorArt* System(uint32_t cursor) { return FrameCursorGetSystemArt(cursor); }
 };
 
@@ -34,6 +30,15 @@ TEST_F(FrameCursorTest, TheCursorShowsWhileTheCountIsNotNegative) {
         EXPECT_EQ(Take(FRAME_MSG_CURSOR_SHOWN), expected);
     }
     FrameShowCursor(true);
+}
+
+TEST_F(FrameCursorTest, ANewStartShowsTheCursorAndSelectsSystemCursorZero) {
+    FrameShowCursor(false);
+    FrameSetSystemCursor(4);
+    FrameSystemStop();
+    FrameSystemStart(3);
+    EXPECT_TRUE(FrameIsCursorShown());
+    EXPECT_EQ(System(0), FrameCursorGetActive());
 }
 
 TEST_F(FrameCursorTest, TheCursorEventCountsUpAndDown) {

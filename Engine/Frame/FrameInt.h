@@ -262,6 +262,8 @@ void FrameTrackStep(CFrame* frame, uint32_t element, const FrameMouseEvent& evt)
 void FrameTrackRelease(CFrame* frame, uint32_t element);
 // The frame stops being the tracked frame.
 void FrameTrackLeave(CFrame* frame);
+// The same without messages, for a dying frame.
+void FrameTrackForget();
 void FrameTrackReset();
 
 // The cursor.

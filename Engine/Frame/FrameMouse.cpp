@@ -470,7 +470,7 @@ void FrameMouseForget(CFrame* frame) {
     FrameDragForget(frame);
     if (s_over == frame) {
         s_over = nullptr;
-        FrameTrackReset();
+        FrameTrackForget();
     }
     if (s_ephemeral == frame) {
         s_ephemeral = frame->parent;

@@ -160,7 +160,12 @@ void FrameTrackLeave(CFrame* frame) {
     SetTrackElement(frame, 0);
 }
 
-void FrameTrackReset() {
+void FrameTrackForget() {
     s_clickElement = s_trackElement = 0;
     s_started = false;
+}
+
+void FrameTrackReset() {
+    FrameTrackForget();
+    s_cursor = 0;
 }
