@@ -48,19 +48,13 @@ inline std::vector<uint8_t> BenchReadGlPixels(const SD3d9GlApi& gl, GLsizei size
     return pixels;
 }
 
-// The translator's texts of the two shaders linked on the current context;
-// 0 when a text cannot be written or the program does not link.
-inline GLuint BenchLinkShaders(const SD3d9GlApi& gl, const SD3dShaderProgram& vs, const SD3dShaderProgram& ps,
-                               const SD3dGlslOptions& options) {
-    SD3dGlslStage vertex, pixel;
-    if (!D3dGlslWriteVertex(vs, options, &vertex) || !D3dGlslWritePixel(ps, options, vertex.varyings, &pixel))
-        return 0;
+// Two GLSL texts linked on the current context; 0 when the program does
+// not link.
+inline GLuint BenchLinkGlsl(const SD3d9GlApi& gl, const char* vertexText, const char* pixelText) {
     const GLuint program = gl.CreateProgram();
-    for (const auto& [type, text] :
-         {std::pair{GL_VERTEX_SHADER, &vertex.text}, std::pair{GL_FRAGMENT_SHADER, &pixel.text}}) {
+    for (const auto& [type, text] : {std::pair{GL_VERTEX_SHADER, vertexText}, std::pair{GL_FRAGMENT_SHADER, pixelText}}) {
         GLuint shader = gl.CreateShader(type);
-        const GLchar* source = text->c_str();
-        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.ShaderSource(shader, 1, &text, nullptr);
         gl.CompileShader(shader);
         gl.AttachShader(program, shader);
         gl.DeleteShader(shader);
@@ -72,4 +66,14 @@ inline GLuint BenchLinkShaders(const SD3d9GlApi& gl, const SD3dShaderProgram& vs
         return program;
     gl.DeleteProgram(program);
     return 0;
+}
+
+// The translator's texts of the two shaders linked on the current context;
+// 0 when a text cannot be written or the program does not link.
+inline GLuint BenchLinkShaders(const SD3d9GlApi& gl, const SD3dShaderProgram& vs, const SD3dShaderProgram& ps,
+                               const SD3dGlslOptions& options) {
+    SD3dGlslStage vertex, pixel;
+    if (!D3dGlslWriteVertex(vs, options, &vertex) || !D3dGlslWritePixel(ps, options, vertex.varyings, &pixel))
+        return 0;
+    return BenchLinkGlsl(gl, vertex.text.c_str(), pixel.text.c_str());
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextParse.h"
 #include "Engine/Text/TextVoice.h"
 
@@ -156,6 +157,12 @@ TEST(TextPackTest, TablesParseAndBadLinesAreNamed) {
     }
 }
 
+std::vector<std::u16string> s_textPackDecoded;
+
+void TextPackTestDecoded(uint32_t, const char16_t* text) {
+    s_textPackDecoded.push_back(text);
+}
+
 class CTextPackDelivery final : public ITextDecodeWaiter {
 public:
     void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override {
@@ -254,6 +261,21 @@ TEST_F(TextPackArchiveTest, TheTablesAndStringFilesLoadFromTheArchive) {
     std::sort(delivery.texts.begin(), delivery.texts.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(delivery.texts, expected);
+
+    // Whole decodes, with the strings read from the archive again: every
+    // entry kind, the key from the key table, then German.
+    TextAdvance(TEXT_CACHE_EVICT_MS + 1);
+    TextSetStringKey(4, 0x0123456789ABCDEFull);
+    s_textPackDecoded.clear();
+    TextDecodeAsync(u"\x0101\x0002\x0102\x0002\x0104", TextPackTestDecoded, 0);
+    TextSetLanguage(3);
+    TextDecodeAsync(u"\x0100", TextPackTestDecoded, 0);
+    EXPECT_TRUE(TestWaitUntil("the decodes", [&] {
+        TextAdvance(0);
+        return s_textPackDecoded.size() >= 2;
+    }));
+    std::sort(s_textPackDecoded.begin(), s_textPackDecoded.end());
+    EXPECT_EQ(s_textPackDecoded, (std::vector<std::u16string>{u"Null", u"Onetwofour"}));
 }
 
 // The tool writes what the library builds into an archive.

@@ -12,12 +12,6 @@ enum : uint32_t {
     FRAME_MSG_MAP_LOAD = 0x1000000C,
 };
 
-// Flags of ISystem::SetLanguage.
-enum : uint32_t {
-    FRAME_LANGUAGE_NO_RELOAD = 1,
-    FRAME_LANGUAGE_PREVIEW = 2,
-};
-
 namespace Frame {
 
 // The text service's handler of a text missing in the current language.
@@ -37,8 +31,9 @@ public:
     // The render target of the 3D view.
     virtual void SetViewTarget(uint32_t target, float stereoScale) = 0;
     virtual void BroadcastMsg(uint32_t id, const void* payload, uint32_t bytes) = 0;
-    // Reloads (unless FRAME_LANGUAGE_NO_RELOAD) and rebroadcasts the
-    // interface texts in the language.
+    // Reloads the fonts and lays the UI out again (unless
+    // FRAME_LANG_KEEP_LAYOUT) and rebroadcasts the interface texts in the
+    // language; flags are FRAME_LANG_* of FrameCore.h.
     virtual void SetLanguage(uint32_t language, uint32_t flags) = 0;
     // The coded-text service.
     virtual void TextAdvance(uint32_t ms) = 0;

@@ -95,5 +95,3 @@ void FrameCacheInvalidateOrder() {
     s_order.clear();
     FrameCacheInvalidateCommands();
 }
-
-void FrameCacheInvalidateCommands() {}

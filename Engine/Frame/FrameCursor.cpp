@@ -48,7 +48,7 @@ FrameHotSpot s_dragHotSpot{};
 std::map<std::u16string, CIGrTexture*, NoCase> s_artFiles;
 
 // The art file's texture, loaded once per name.
-CIGrTexture* ArtTexture(const char16_t* filename) {
+CIGrTexture* CursorArtTexture(const char16_t* filename) {
     auto at = s_artFiles.find(filename);
     if (at == s_artFiles.end()) {
         CIGrTexture* texture = GrTextureCreateFromFile(filename, ART_FILE_FLAGS, CURSOR_MEM_CATEGORY, MEM_ARENA_DEFAULT);
@@ -96,7 +96,7 @@ bool IsSame(const FrameCursorArt& art, const std::u16string& name, FrameHotSpot 
 
 void SetArtFile(FrameCursorArt* art, const char16_t* filename, FrameHotSpot hotSpot) {
     if (!IsSame(*art, filename, hotSpot))
-        Assign(art, ArtTexture(filename), filename, hotSpot);
+        Assign(art, CursorArtTexture(filename), filename, hotSpot);
 }
 
 void Activate(FrameCursorArt* art) {

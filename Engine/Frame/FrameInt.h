@@ -13,6 +13,8 @@
 #include <vector>
 
 struct CFrame;
+class CIGrMaterial;
+class CIGrModel;
 class CIGrTexture;
 
 // Cursor art: a system cursor's or a frame's own.
@@ -58,6 +60,44 @@ struct FrameLayoutPart {
     uint32_t passCount = 0;
 };
 
+// One model of a content layer; the entry owns one reference.
+struct FrameLayerEntry {
+    CIGrModel* model;
+    uint32_t kind;  // FRAME_LAYER_*
+    uint8_t alpha;  // scaled by the effective opacity
+};
+enum : uint32_t {
+    FRAME_LAYER_MODEL = 0,   // released when the layer is cleared
+    FRAME_LAYER_POOLED = 1,  // goes back to the quad pool
+};
+
+// A frame's place in one of the content lists.
+struct FrameContentNode {
+    TLink<FrameContentNode> link;
+    CFrame* frame = nullptr;
+};
+
+// The darkening quad under a modal frame, fading in after creation.
+struct FrameBackdrop {
+    TLink<FrameBackdrop> link;
+    float t = 0;
+    CIGrModel* model = nullptr;  // made at the frame's paint
+};
+
+struct FrameContentPart {
+    float fadeDuration = 0;
+    float fadeElapsed = 0;
+    uint32_t fadeFlags = 0;
+    float fadeSource = 0;
+    float fadeTarget = 0;
+    FrameBackdrop* backdrop = nullptr;
+    std::vector<std::vector<FrameLayerEntry>> layers;
+    float opacity = 1;
+    FrameContentNode fade;  // the fade list or the destroy-after-fade list
+    bool destroyAfterFade = false;  // fade is in the second
+    FrameContentNode dirty;
+};
+
 // The parts of a frame that later modules fill in (content and render
 // cache, cursor, keys, mouse, text) join this record.
 struct CFrame {
@@ -76,6 +116,7 @@ struct CFrame {
     void* userData = nullptr;
     FrameLayoutPart layout;
     std::vector<FrameTimerRec> timers;
+    FrameContentPart content;
     // Draw order, written by the render-order walk; key and game-pad
     // routing prefer the higher.
     uint32_t paintLevel = 0;
@@ -164,6 +205,71 @@ const std::vector<CFrame*>& FrameCacheGetOrder();
 void FrameCacheInvalidateOrder();
 // Empties the draw commands alone.
 void FrameCacheInvalidateCommands();
+
+// The drawing transforms of the frame: an orthographic projection of its
+// outward-snapped clip rectangle over nearDepth..farDepth, and the view
+// moved to its pixel-aligned origin plus scroll offset.
+void FrameLayoutSetTransforms(const CFrame* frame, float nearDepth, float farDepth);
+
+// Art files and their materials.
+inline constexpr unsigned FRAME_CONTENT_MEM_CATEGORY = 126;
+inline constexpr unsigned FRAME_ART_MEM_CATEGORY = 72;
+inline constexpr uint32_t FRAME_ART_TEXTURE_FLAGS = 96;
+inline constexpr uint32_t FRAME_UI_MATERIAL_FLAGS = 0x5E000;
+
+// Content. Layer add takes the models' references; it asserts count and
+// models and adds nothing without them.
+void FrameLayerAdd(CFrame* frame, uint32_t count, CIGrModel* const* models, uint32_t kind, uint8_t alpha,
+                   uint32_t layer);
+void FrameLayerClearAll(CFrame* frame);
+// A quad over rect (pixel-snapped) with texture coordinates from uvOrigin
+// to uvOrigin + uvSize, (x0, y0) taking (ua, vb); one reference, or null.
+CIGrModel* FrameContentMakePlainQuad(const FrameRect& rect, CIGrMaterial* material, Vec2 uvSize, Vec2 uvOrigin);
+// The root's transforms at the last paint's depths, the current frustum and
+// an identity world transform for the model.
+void FrameContentPlaceOnRoot(CIGrModel* model);
+float FrameContentEffectiveOpacity(const CFrame* frame);
+void FrameContentJoin(CFrame* frame);
+void FrameContentLeave(CFrame* frame);
+// The state-change hook: old is the state before the change.
+void FrameContentStateChanged(CFrame* frame, uint32_t old);
+// Queues the frame at the tail of the dirty list.
+void FrameContentQueue(CFrame* frame);
+// The frame moved: its models are placed again at the last depths.
+void FrameContentPlace(CFrame* frame);
+// Opacity factor e reaches the frame and its children: the transparent
+// state, FRAME_MSG_OPACITY or the model alphas. False when the frame died.
+bool FrameContentPropagate(CFrame* frame, float e);
+// The render object of the last FrameSystemPreRender.
+CIGrTexture* FrameContentRenderObject();
+void FrameFadeAdvance(float seconds);
+void FrameBackdropCreate(CFrame* frame);
+void FrameBackdropDestroy(CFrame* frame);
+void FrameBackdropBuild(CFrame* frame);
+void FrameFadeForget(CFrame* frame);
+// Releases the pooled quads, the unit quad, the cached textures, the
+// render object and the cache arrays.
+void FrameContentShutdown();
+void FrameQuadPoolReturn(CIGrModel* model);
+void FrameQuadPoolShutdown();
+// Vertices (16 of x, y, z, u, v) and indices (54) of a nine-grid over r;
+// a mirrored r mirrors the grid.
+void FrameNineGridVertices(const FrameRect& r, Vec2 artDims, float* vertices, uint16_t* indices);
+void FrameCacheShutdown();
+// The command list and flat model array as built, for tests.
+struct FrameCacheCommand {
+    uint32_t type;  // FRAME_CACHE_*
+    uint32_t index;
+    uint32_t count;
+};
+enum : uint32_t {
+    FRAME_CACHE_SELF_RENDER = 0,
+    FRAME_CACHE_DRAW = 1,
+    FRAME_CACHE_VIEWPORT = 2,
+};
+// Builds the commands when they are empty.
+const std::vector<FrameCacheCommand>& FrameCacheGetCommands();
+const std::vector<CIGrModel*>& FrameCacheGetModels();
 
 // Tree.
 CFrame* FrameTreeRoot();
@@ -264,6 +370,9 @@ void FrameTrackRelease(CFrame* frame, uint32_t element);
 void FrameTrackLeave(CFrame* frame);
 // The same without messages, for a dying frame.
 void FrameTrackForget();
+// The pressed and tracked elements for the frame's paint; 0 unless it is
+// the tracked frame.
+void FrameTrackGetElements(const CFrame* frame, uint32_t* clickElement, uint32_t* trackElement);
 void FrameTrackReset();
 
 // The cursor.

@@ -2,6 +2,7 @@
 // pass of the advance that turns placements into screen rectangles.
 
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Gr/GrTrans.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,7 +266,10 @@ bool Apply(CFrame* frame, FrameRect r) {
     const FrameRect clip = (frame->state & FRAME_STATE_SCROLL_CLIP) ? Intersect(base, frame->layout.rect) : base;
     const bool clipMoved = !SameRect(clip, frame->layout.clip);
     frame->layout.clip = clip;
-    // The content is repainted (sized) or re-placed (moved) here.
+    if (sized)
+        FrameContentQueue(frame);
+    else if (moved || clipMoved)
+        FrameContentPlace(frame);
     if (moved || clipMoved)
         QueueChildren(frame);
     return SendPlaced(frame, moved, sized);
@@ -339,9 +343,15 @@ FrameRect OffsetRect(uint32_t frameId, const FrameRect& r, float sign) {
 }
 
 // The screen pixel grid; nothing moves before the screen has a size.
-float Snap(float v, float (*round)(float)) {
+float Snap(float v, float (*round)(float), float bias = -0.01f) {
     const float p = FrameGetPixelSize();
-    return p > 0 ? round(v / p - 0.01f) * p : v;
+    return p > 0 ? round(v / p + bias) * p : v;
+}
+
+// The clip rectangle grown to whole pixels.
+GrRect OutwardClip(const FrameRect& r) {
+    return {Snap(r.x0, MathFloorFloat, 0.01f), Snap(r.y0, MathFloorFloat, 0.01f), Snap(r.x1, MathCeilFloat),
+            Snap(r.y1, MathCeilFloat)};
 }
 
 }  // namespace
@@ -398,6 +408,16 @@ uint32_t FrameLayoutHitTest(CFrame* frame, float x, float y) {
     FrameHitTestMsg msg{x - r.x0, y - r.y0, r.x1 - r.x0, r.y1 - r.y0, &answer};
     FrameDeliver(frame, FRAME_MSG_HIT_TEST, &msg, nullptr);
     return answer;
+}
+
+void FrameLayoutSetTransforms(const CFrame* frame, float nearDepth, float farDepth) {
+    const FrameLayoutPart& part = frame->layout;
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, OutwardClip(part.clip), nearDepth, farDepth);
+    const float x = Snap(part.rect.x0, MathRoundFloat) + float(part.scroll[0]);
+    const float y = Snap(part.rect.y0, MathRoundFloat) + float(part.scroll[1]);
+    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransTranslate(GR_TRANSFORM_VIEW, {x, y, nearDepth});
 }
 
 void FrameSetPlacement(uint32_t frameId, uint32_t anchors, Vec2 pos, Vec2 size) {
@@ -518,7 +538,7 @@ void FrameSetScroll(uint32_t frameId, Vec2 offset) {
         Queue(frame);
     }
     QueueChildren(frame);
-    // The content is re-placed here.
+    FrameContentPlace(frame);
 }
 
 Vec2 FrameGetNativeSize(uint32_t frameId) {

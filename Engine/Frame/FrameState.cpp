@@ -81,7 +81,7 @@ void ActivatePopup(CFrame* popup) {
 void FrameStateChange(CFrame* frame, uint32_t set, uint32_t clear, uint32_t toggle) {
     const uint32_t old = frame->state, id = frame->id;
     frame->state = (set | (old & ~clear)) ^ toggle;
-    // The render cache and content parts will hear of the change here.
+    FrameContentStateChanged(frame, old);
     if (!(old & FRAME_STATE_INVISIBLE) != !(frame->state & FRAME_STATE_INVISIBLE)) {
         FrameInvalidateDrawOrder();
         const uintptr_t visible = FrameIsVisible(frame->id);

@@ -3,6 +3,7 @@
 // it takes from the event system.
 
 #include "Engine/Event/EvtGr.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 
@@ -168,6 +169,7 @@ void FrameSystemStart(uint32_t defaultTextStyle) {
 
 void FrameSystemStop() {
     FrameTreeStop();
+    FrameContentShutdown();
     FrameLayoutReset();
     FrameScreenReset();
     FrameStateReset();
@@ -204,7 +206,6 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
 void FrameSystemShutdown() {
     if (!(s_flags & FLAG_INITIALIZED))
         return;
-    // The render object and the model caches go here.
     FrameCaptureStop();
     FrameSystemStop();
 }
@@ -219,15 +220,15 @@ void FrameSystemAdvance(float elapsed, float unscaled, float real) {
     FrameAdvanceMsg msg{elapsed, unscaled, real};
     FrameBroadcast(FRAME_MSG_ADVANCE, &msg, nullptr);
     FrameTimerAdvance(elapsed);
-    // Fades follow here.
+    FrameFadeAdvance(elapsed);
     FrameCursorAdvance(elapsed);
     FrameLayoutPass();
     FrameMouseAdvance();
 }
 
 void FrameSystemRender() {
-    FrameCursorUpdate();
-    // The render cache's replay and the software cursor come first.
+    FrameCacheRender(FrameContentRenderObject());
+    // The software cursor follows here.
     FrameCaptureWrite();
     FrameBroadcast(FRAME_MSG_RENDER_DONE, nullptr, nullptr);
 }

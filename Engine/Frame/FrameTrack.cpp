@@ -160,6 +160,12 @@ void FrameTrackLeave(CFrame* frame) {
     SetTrackElement(frame, 0);
 }
 
+void FrameTrackGetElements(const CFrame* frame, uint32_t* clickElement, uint32_t* trackElement) {
+    const bool tracked = frame == FrameMouseGetOver();
+    *clickElement = tracked ? s_clickElement : 0;
+    *trackElement = tracked ? s_trackElement : 0;
+}
+
 void FrameTrackForget() {
     s_clickElement = s_trackElement = 0;
     s_started = false;

@@ -105,6 +105,26 @@ TEST_F(FrameTrackTest, TheSizingMessageMayReplaceTheSize) {
     EXPECT_FLOAT_EQ(70, r.y1 - r.y0);
 }
 
+TEST_F(FrameTrackTest, ThePaintCarriesThePressedAndTrackedElementsOfTheTrackedFrame) {
+    const uint32_t other = Make({400, 100, 500, 200}, FRAME_MOUSE_ENABLE_ALL);
+    s_frameMouseTestElements[m_window] = FRAME_ELEMENT_EDGE_X1;
+    Move({150, 150});
+    Down(0, {150, 150}, 1);
+    Advance();
+    // What the paint pass puts into FRAME_MSG_PAINT.
+    uint32_t click = 0, track = 0;
+    FrameTrackGetElements(FrameIdGet(m_window), &click, &track);
+    EXPECT_EQ(FRAME_ELEMENT_EDGE_X1, click);
+    EXPECT_EQ(FRAME_ELEMENT_EDGE_X1, track);
+    FrameTrackGetElements(FrameIdGet(other), &click, &track);
+    EXPECT_EQ(0u, click);
+    EXPECT_EQ(0u, track);
+    Up(0, {150, 150}, 0);
+    FrameTrackGetElements(FrameIdGet(m_window), &click, &track);
+    EXPECT_EQ(0u, click);
+    EXPECT_EQ(FRAME_ELEMENT_EDGE_X1, track);
+}
+
 TEST_F(FrameTrackTest, TheCloseBoxClosesOnlyWhenReleasedOverIt) {
     s_frameMouseTestElements[m_window] = FRAME_ELEMENT_CLOSE;
     Move({150, 150});

@@ -50,6 +50,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     s_codeTable.emplace(CodeKey(parent, childCode), frame);
     ++s_liveCount;
     FrameLayoutJoin(frame);
+    FrameContentJoin(frame);
     FrameInvalidateDrawOrder();
     FrameCursorPartCreate();
     return frame;
@@ -74,7 +75,8 @@ void FreeRecord(CFrame* frame) {
     FrameIdRetire(frame->id);
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
-    // Text requests and content parts leave here.
+    // Text requests leave here.
+    FrameContentLeave(frame);
     FrameMouseForget(frame);
     FrameCursorPartDestroy(frame);
     FrameKeyForget(frame);

@@ -380,6 +380,10 @@ void GrModelSetDebugToken(CIGrModel* model, uint32_t value, uint32_t kind) {
                         ((kind % GR_MODEL_TOKEN_KINDS) << GR_MODEL_TOKEN_TYPE_SHIFT);
 }
 
+void GrModelSetOwnerTag(CIGrModel* model, uint32_t tag, uint32_t kind) {
+    GrModelSetDebugToken(model, tag, kind);
+}
+
 void GrModelGetDebugTokenText(const CIGrModel* model, char16_t* buffer, uint32_t capacity) {
     ASSERT(buffer || !capacity);
     if (!GrModelCheck(model) || !buffer)

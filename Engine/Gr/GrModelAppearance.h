@@ -80,6 +80,8 @@ uint32_t GrModelGetComputeBounds(CIGrModel* model, Vec3* min, Vec3* max);
 void GrModelSetComputeBounds(CIGrModel* model, const Vec3& min, const Vec3& max);
 // kind: GR_MODEL_DEBUG_TOKEN_*.
 void GrModelSetDebugToken(CIGrModel* model, uint32_t value, uint32_t kind);
+// The owner's tag (a four-character code with kind 1) kept as the token.
+void GrModelSetOwnerTag(CIGrModel* model, uint32_t tag, uint32_t kind);
 // The token as text for messages, never past capacity characters. A string
 // token (kind 3) cannot hold an address in 32 bits here: it is written as
 // its number between double quotes.

@@ -531,6 +531,16 @@ TEST_F(GrModelAppearanceTest, DebugTokenTextByKindAndCapacity) {
     }
 }
 
+TEST_F(GrModelAppearanceTest, OwnerTagIsTheTokenKeepingTheGroup) {
+    GrModelSetGroup(m_model, 9);
+    GrModelSetOwnerTag(m_model, 'f' << 24 | 'r' << 16 | 'm' << 8 | 'e', GR_MODEL_DEBUG_TOKEN_FOURCC);
+    EXPECT_EQ(m_model->DebugTokenType(), GR_MODEL_DEBUG_TOKEN_FOURCC);
+    EXPECT_EQ(m_model->Group(), 9u);
+    char16_t buffer[8] = {};
+    GrModelGetDebugTokenText(m_model, buffer, 8);
+    EXPECT_EQ(std::u16string(buffer), u"frme");
+}
+
 // ---- Caller data and queries ----
 
 TEST_F(GrModelAppearanceTest, CallerValuesAndUserFlags) {

@@ -56,6 +56,12 @@ unsigned TextGetLanguage();
 void TextSetFemale(bool female);
 bool TextGetFemale();
 
+// Told the id of each string a decode found no entry for (no file of the
+// language holds it, or its file has no valid entry); null for none.
+using FTextMissing = void (*)(uint32_t textId);
+void TextSetMissingHandler(FTextMissing handler);
+void TextReportMissing(uint32_t textId);
+
 // Loads the named text tables (manifest, voices, variants; null names are
 // skipped) once per process, installs the voices tables on the calling
 // thread and sets its string cache up for the languages of languageMask

@@ -226,6 +226,11 @@ void CTextCache::DeliverReady() {
         for (auto waiter = waiting.rbegin(); waiter != waiting.rend(); ++waiter)
             (*waiter)->TextDecodeDeliver(record->textId, record->entry);
         --m_delivering;
+        // Nothing is evicted during deliveries: the record keeps the storage.
+        if (record->pending.empty()) {
+            waiting.clear();
+            record->pending.swap(waiting);
+        }
     }
 }
 

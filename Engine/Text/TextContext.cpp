@@ -108,3 +108,14 @@ bool TextGetFemale() {
     CTextContext* context = TextGetContext();
     return context && context->m_female;
 }
+
+void TextSetMissingHandler(FTextMissing handler) {
+    if (CTextContext* context = TextGetContext())
+        context->m_missing = handler;
+}
+
+void TextReportMissing(uint32_t textId) {
+    CTextContext* context = TextFindContext();
+    if (context && context->m_missing)
+        context->m_missing(textId);
+}

@@ -1,14 +1,16 @@
 #pragma once
 // The calling thread's text state, in its property context's text slot.
 
+#include "Engine/Text/Text.h"
 #include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextDecoder.h"
+#include "Engine/Text/TextFixup.h"
 #include "Engine/Text/TextWords.h"
 
 #include "Core/Collections/Dictionary.h"
 
 #include <cstdint>
 
-class ITextDecoder;
 struct TextVariantEntry;
 struct TextVoiceEntry;
 
@@ -40,12 +42,17 @@ struct CTextContext {
     TDictionary<uint32_t, uint64_t> m_keys{8};
     unsigned m_language = 0;
     bool m_female = false;
-    ITextDecoder* m_decoder = nullptr;
+    FTextMissing m_missing = nullptr;
     const TextVoiceEntry* m_voices = nullptr;
     unsigned m_voiceCount = 0;
     const TextVariantEntry* m_variants = nullptr;
     unsigned m_variantCount = 0;
     CTextCache m_cache;
+    CTextFixup m_fixup;
+    CTextDecoder m_textDecoder{&m_cache, &m_fixup};
+    // The decoder that decodes take: the context's own unless a test
+    // installed another.
+    ITextDecoder* m_decoder = &m_textDecoder;
 };
 
 // The calling thread's context; asserts and answers null when the thread has

@@ -137,7 +137,9 @@ TEST_F(TextContextTest, DecodesGoToTheThreadsDecoderWithItsLanguage) {
     TextSetDecoder(nullptr);
 }
 
-TEST_F(TextContextTest, InvalidStringsAndMissingDecodersGiveEmptyTextAtOnce) {
+// Without a decoder of its own installed, a thread decodes with its text
+// context's decoder: a string without string files is empty text at once.
+TEST_F(TextContextTest, InvalidStringsAndStringsWithoutFilesGiveEmptyTextAtOnce) {
     CTextContextTestDecoder decoder;
     TextSetDecoder(&decoder);
     s_textDecodeCalls.clear();
@@ -149,7 +151,9 @@ TEST_F(TextContextTest, InvalidStringsAndMissingDecodersGiveEmptyTextAtOnce) {
     }
     EXPECT_TRUE(decoder.m_started.empty());
     TextSetDecoder(nullptr);
+    CLogCatcher log;
     TextDecodeAsync(TextGetCoded(5), TextContextTestResult, 2);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Text string 5 of language 0 is in no string file."});
     ASSERT_EQ(s_textDecodeCalls.size(), 4u);
     for (const TextDecodeCall& call : s_textDecodeCalls)
         EXPECT_EQ(call.text, u"");

@@ -9,7 +9,7 @@
 
 void TextSetDecoder(ITextDecoder* decoder) {
     if (CTextContext* context = TextGetContext())
-        context->m_decoder = decoder;
+        context->m_decoder = decoder ? decoder : &context->m_textDecoder;
 }
 
 void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData) {
@@ -21,7 +21,7 @@ void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, 
     const bool valid = codedString && TextValidateCoded(codedString);
     if (codedString && !valid)
         TextLogInvalid("Decode of an invalid coded string", codedString, codedString + StrLen(codedString) + 1);
-    if (!valid || !context || !context->m_decoder) {
+    if (!valid || !context) {
         resultFunc(userData, u"");
         return;
     }
@@ -29,7 +29,6 @@ void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, 
 }
 
 void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData) {
-    CTextContext* context = TextGetContext();
-    if (context && context->m_decoder)
+    if (CTextContext* context = TextGetContext())
         context->m_decoder->Cancel(resultFunc, userData);
 }

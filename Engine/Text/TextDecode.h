@@ -1,8 +1,8 @@
 #pragma once
-// Decoding coded strings into display text. The decoder itself (string
-// loading, substitution, fix-ups) plugs in behind ITextDecoder; this side
-// checks the request and hands it on with the thread's language and
-// feminine default.
+// Decoding coded strings into display text. This side checks the request
+// and hands it on with the thread's language and feminine default to the
+// decoder of the thread's text context (TextDecoder.h), behind
+// ITextDecoder.
 
 #include <cstdint>
 
@@ -22,11 +22,12 @@ protected:
     ~ITextDecoder() = default;
 };
 
-// The calling thread's decoder (null: none); the caller keeps it alive
-// while installed.
+// Replaces the calling thread's decoder (null: its text context's own
+// again); the caller keeps it alive while installed.
 void TextSetDecoder(ITextDecoder* decoder);
 
-// An invalid coded string, or a thread without a decoder, completes at once
-// with empty text; an invalid string also logs one error line.
+// An invalid coded string, or a thread without a text context, completes
+// at once with empty text; an invalid string also logs one error line. With
+// every string it needs cached, the result comes before the call returns.
 void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData);
 void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData);

@@ -1,5 +1,6 @@
 #include "Engine/Text/TextParse.h"
 
+#include "Engine/Text/TextWalk.h"
 #include "Engine/Text/TextWords.h"
 
 #include "Core/Platform/Common/Log.h"
@@ -159,4 +160,144 @@ void TextLogInvalid(const char* what, const char16_t* begin, const char16_t* end
     if (cut && used > 0)
         snprintf(line + used, sizeof(line) - used, " ...");
     LogMsg(LOG_SEVERITY_ERROR, "%s", line);
+}
+
+bool CTextWalk::Number(uint64_t* value) {
+    uint64_t result = 0;
+    for (;;) {
+        if (m_pos == m_end || !TextIsValueWord(*m_pos))
+            return false;
+        const char16_t word = *m_pos++;
+        result = result * WORD_VALUE_RANGE + ((word & ~WORD_BIT_MORE) - WORD_VALUE_BASE);
+        if (!(word & WORD_BIT_MORE))
+            break;
+    }
+    *value = result;
+    return true;
+}
+
+bool CTextWalk::Literal() {
+    while (m_pos != m_end) {
+        const char16_t word = *m_pos++;
+        if (word == TERM_INTERMEDIATE)
+            return true;
+        if (word < STRING_CHAR_FIRST)
+            return false;
+    }
+    return false;
+}
+
+bool CTextWalk::String(unsigned depth, unsigned* segments) {
+    if (depth > TEXT_NESTING_MAX)
+        return false;
+    for (;;) {
+        if (m_pos == m_end)
+            return false;
+        if (*m_pos == CONCAT_LITERAL) {
+            ++m_pos;
+            if (!Literal())
+                return false;
+        } else {
+            if (*m_pos == CONCAT_CODED)
+                ++m_pos;
+            STextSegment segment;
+            if (!Segment(depth, &segment))
+                return false;
+            ++*segments;
+        }
+        if (m_pos == m_end)
+            return false;
+        const char16_t word = *m_pos;
+        if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
+            ++m_pos;
+            return word == (depth ? TERM_INTERMEDIATE : TERM_FINAL);
+        }
+        if (word != CONCAT_CODED && word != CONCAT_LITERAL)
+            return false;
+    }
+}
+
+bool CTextWalk::Segment(unsigned depth, STextSegment* segment) {
+    segment->begin = m_pos;
+    uint64_t id = 0;
+    if (!Number(&id))
+        return false;
+    segment->textId = uint32_t(id);
+    segment->key = 0;
+    if (m_pos != m_end && (*m_pos & WORD_BIT_MORE) && !Number(&segment->key))
+        return false;
+    segment->params = m_pos;
+    segment->innermost = true;
+    while (m_pos != m_end && IsParam(*m_pos)) {
+        bool coded = false;
+        if (!Param(depth, &coded))
+            return false;
+        segment->innermost = segment->innermost && !coded;
+    }
+    // The next element or the end: a word of 0 to 3.
+    if (m_pos == m_end || *m_pos > CONCAT_LITERAL)
+        return false;
+    segment->end = m_pos;
+    OnSegment(*segment);
+    return true;
+}
+
+bool CTextWalk::Param(unsigned depth, bool* coded) {
+    if (m_pos == m_end || !IsParam(*m_pos))
+        return false;
+    const char16_t tag = *m_pos++;
+    uint64_t value = 0;
+    if (IsParamNumeric(tag))
+        return Number(&value);
+    if (!IsParamSegment(tag))
+        return Literal();
+    unsigned segments = 0;
+    const bool ok = String(depth + 1, &segments);
+    *coded = segments != 0;
+    return ok;
+}
+
+namespace {
+
+class CTextFindKey final : public CTextWalk {
+public:
+    CTextFindKey(const char16_t* start, const char16_t* term, uint32_t textId)
+        : CTextWalk(start, term), m_textId(textId) {}
+    uint64_t m_key = 0;
+
+private:
+    void OnSegment(const STextSegment& segment) override {
+        if (segment.textId == m_textId)
+            m_key = segment.key;
+    }
+    uint32_t m_textId;
+};
+
+class CTextCollectLeafIds final : public CTextWalk {
+public:
+    CTextCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids)
+        : CTextWalk(start, term), m_ids(ids) {}
+
+private:
+    void OnSegment(const STextSegment& segment) override {
+        if (segment.innermost)
+            m_ids->Push(segment.textId);
+    }
+    TFArray<uint32_t>* m_ids;
+};
+
+}  // namespace
+
+bool TextParseFindKey(const char16_t* start, const char16_t* term, uint32_t textId, uint64_t* key) {
+    CTextFindKey walk(start, term, textId);
+    unsigned segments = 0;
+    const bool ok = walk.String(0, &segments);
+    *key = walk.m_key;
+    return ok;
+}
+
+bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids) {
+    CTextCollectLeafIds walk(start, term, ids);
+    unsigned segments = 0;
+    return walk.String(0, &segments);
 }

@@ -5,6 +5,8 @@
 // fit their width (text ids and numeric parameters 32 bits, keys 64), and
 // text ids stay below the id limit of the loaded manifest.
 
+#include "Core/Collections/Array.h"
+
 #include <cstdint>
 
 class CParser {
@@ -23,3 +25,12 @@ uint32_t TextGetIdLimit();
 // Logs one error line: what failed, then the words from begin up to where
 // their parse stopped as "%04x" groups, key words masked as "****".
 void TextLogInvalid(const char* what, const char16_t* begin, const char16_t* end);
+
+// Walks of strings validated before; each answers false, leaving its
+// outputs as far as it got, when the words are not a valid string after
+// all.
+// The key carried by the last segment of textId, 0 when it carries none.
+bool TextParseFindKey(const char16_t* start, const char16_t* term, uint32_t textId, uint64_t* key);
+// Appends the text id of every segment whose segment parameters hold no
+// coded segment, in order of appearance.
+bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids);

@@ -4,6 +4,7 @@
 #include "Core/Common/CoreTypes.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Game/Mission/Mission.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Pref/Pref.h"
@@ -122,9 +123,9 @@ void LanguageToggleTextPreview() {
     if (!frame->IsInitialized())
         return;
     if (target == LANGUAGE_ENGLISH)
-        frame->SetLanguage(LANGUAGE_ENGLISH, FRAME_LANGUAGE_NO_RELOAD | FRAME_LANGUAGE_PREVIEW);
+        frame->SetLanguage(LANGUAGE_ENGLISH, FRAME_LANG_KEEP_LAYOUT | FRAME_LANG_FORWARD);
     else
-        frame->SetLanguage(target, FRAME_LANGUAGE_PREVIEW);
+        frame->SetLanguage(target, FRAME_LANG_FORWARD);
 }
 
 void LanguageApplyTextMask() {

@@ -1,7 +1,7 @@
 #include "Game/Language/Language.h"
 
 #include "Game/Seams/Audio.h"
-#include "Game/Seams/Frame.h"
+#include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Seams/Mission.h"
 
 #include "Game/Net/GcAuth.h"
@@ -24,7 +24,7 @@ void LanguageTestAdd(LanguageCalls* calls, const char* target, uint32_t value, c
     calls->push_back(std::string(target) + " " + std::to_string(value) + (more.empty() ? "" : "/" + more));
 }
 
-class CLanguageTestFrame final : public CSeamFrameSystem {
+class CLanguageTestFrame final : public CTestFrameSystem {
 public:
     explicit CLanguageTestFrame(LanguageCalls* calls) : m_calls(calls) {}
     void TextSetLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "Text", language); }

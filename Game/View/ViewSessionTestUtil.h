@@ -5,7 +5,7 @@
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
 #include "Game/Seams/Content.h"
-#include "Game/Seams/Frame.h"
+#include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
 #include "Game/Seams/Map.h"
@@ -36,7 +36,7 @@ struct ViewTestMsg {
     }
 };
 
-class CViewTestFrame : public CSeamFrameSystem {
+class CViewTestFrame : public CTestFrameSystem {
 public:
     void BroadcastMsg(uint32_t id, const void* payload, uint32_t bytes) override {
         const auto* bytesIn = static_cast<const uint8_t*>(payload);

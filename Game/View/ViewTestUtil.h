@@ -5,7 +5,7 @@
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
 #include "Game/Seams/Content.h"
-#include "Game/Seams/Frame.h"
+#include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
 #include "Game/Seams/Map.h"
@@ -50,7 +50,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogFrame : public CSeamFrameSystem {
+class CViewLogFrame : public CTestFrameSystem {
 public:
     explicit CViewLogFrame(ViewCallLog* log) : m_log(log) {}
     void Advance(float, float, float) override { m_log->push_back("Frame"); }

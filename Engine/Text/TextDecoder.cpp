@@ -1,0 +1,208 @@
+#include "Engine/Text/TextDecoder.h"
+
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextFixup.h"
+#include "Engine/Text/TextParse.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned TEXT_INVALID_WORDS_MAX = 64;
+constexpr char16_t TEXT_CARRIAGE_RETURN = 13;
+constexpr char16_t TEXT_LINE_FEED = 10;
+
+// Characters that display text never holds: 0 to 9 (below 10 a coded
+// string's structure words) and 11 to 31.
+bool TextIsControl(char16_t ch) {
+    return ch < 32 && ch != TEXT_LINE_FEED;
+}
+
+// A character below 10 would read as a coded word.
+bool TextHasWordBelowChars(const char16_t* text) {
+    for (; *text; ++text) {
+        if (*text < STRING_CHAR_FIRST)
+            return true;
+    }
+    return false;
+}
+
+// One error line: the words of text as "%04x" groups, at most 64.
+void TextLogInvalidText(const char16_t* text, unsigned count) {
+    char line[32 + TEXT_INVALID_WORDS_MAX * 5 + 8];
+    int used = snprintf(line, sizeof(line), "Invalid string:");
+    const unsigned shown = std::min(count, TEXT_INVALID_WORDS_MAX);
+    for (unsigned i = 0; i < shown && used > 0; ++i)
+        used += snprintf(line + used, sizeof(line) - used, " %04x", unsigned(text[i]));
+    if (count > shown && used > 0)
+        snprintf(line + used, sizeof(line) - used, " ...");
+    LogMsg(LOG_SEVERITY_ERROR, "%s", line);
+}
+
+}  // namespace
+
+void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                         unsigned language, bool female) {
+    CTextDecode* decode = nullptr;
+    if (m_free.empty()) {
+        m_records.push_back(std::make_unique<CTextDecode>(this));
+        decode = m_records.back().get();
+    } else {
+        decode = m_free.back();
+        m_free.pop_back();
+    }
+    CTextDecode** const bucket = Bucket(resultFunc, userData);
+    decode->m_hashLink = *bucket;
+    *bucket = decode;
+    decode->m_hashed = true;
+    decode->TextDecodeStart(codedString, resultFunc, userData, language, female);
+}
+
+void CTextDecoder::Cancel(FTextDecodeResult resultFunc, uint32_t userData) {
+    for (CTextDecode** link = Bucket(resultFunc, userData); *link;) {
+        CTextDecode* const decode = *link;
+        if (decode->m_resultFunc != resultFunc || decode->m_userData != userData) {
+            link = &decode->m_hashLink;
+            continue;
+        }
+        // It finishes without calling back.
+        *link = decode->m_hashLink;
+        decode->m_hashed = false;
+        decode->m_resultFunc = nullptr;
+        decode->m_userData = 0;
+    }
+}
+
+void CTextDecoder::Unhash(CTextDecode* decode) {
+    if (!decode->m_hashed)
+        return;
+    decode->m_hashed = false;
+    CTextDecode** link = Bucket(decode->m_resultFunc, decode->m_userData);
+    while (*link != decode)
+        link = &(*link)->m_hashLink;
+    *link = decode->m_hashLink;
+}
+
+void CTextDecoder::Release(CTextDecode* decode) {
+    decode->m_resultFunc = nullptr;
+    decode->m_userData = 0;
+    m_free.push_back(decode);
+}
+
+void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                                  unsigned language, bool female) {
+    ASSERT(!m_pendingCount);
+    m_resultFunc = resultFunc;
+    m_userData = userData;
+    m_language = language;
+    m_female = female;
+    m_failed = false;
+    m_current = &m_bufferOne;
+    m_bufferOne.Trim(0);
+    m_bufferOne.Add(codedString, StrLen(codedString) + 1);
+    m_pendingCount = 1;
+    const char16_t* const start = m_bufferOne.Ptr();
+    const char16_t* const term = start + m_bufferOne.Count();
+    if (CParser::Validate(start, term, true) != term) {
+        m_failed = true;
+    } else if (!TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray)) {
+        TextLogInvalid("Undecodable coded string", start, term);
+        m_failed = true;
+        m_decoder->m_decodeIdArray.Trim(0);
+    }
+    RequestCollected();
+    m_decoder->m_cache->Step(0);
+    TextDecodeFinish();
+}
+
+void CTextDecode::TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) {
+    if (!entry)
+        TextReportMissing(textId);
+    if (!m_failed)
+        Substitute(textId, entry);
+    TextDecodeFinish();
+}
+
+// Requests the collected text ids; one that no string file holds gets
+// empty text at once.
+void CTextDecode::RequestCollected() {
+    TFArray<uint32_t>& ids = m_decoder->m_decodeIdArray;
+    for (uint32_t textId : ids) {
+        ++m_pendingCount;
+        if (!m_decoder->m_cache->Request(m_language, textId, this))
+            m_emptyIds.Push(textId);
+    }
+    ids.Trim(0);
+    while (m_emptyIds.Count())
+        TextDecodeDeliver(m_emptyIds.Pop(), nullptr);
+}
+
+void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
+    const char16_t* const start = m_current->Ptr();
+    const char16_t* const term = start + m_current->Count();
+    uint64_t key = 0;
+    if (!TextParseFindKey(start, term, textId, &key)) {
+        TextLogInvalid("Undecodable coded string", start, term);
+        m_failed = true;
+        return;
+    }
+    if (!key)
+        key = TextGetStringKey(textId);
+    const char16_t* const text = TextGetEntryText(entry, key, &m_decoder->m_cipherBytes, &m_decoder->m_entryText);
+    if (TextHasWordBelowChars(text)) {
+        TextLogInvalidText(text, StrLen(text));
+        m_failed = true;
+        return;
+    }
+    TextBuffer* const dest = Other();
+    dest->Trim(0);
+    TFArray<uint32_t>& ids = m_decoder->m_decodeIdArray;
+    if (!TextSubstitute(start, term, textId, text, dest, &ids) ||
+        CParser::Validate(dest->Ptr(), dest->Ptr() + dest->Count(), false) != dest->Ptr() + dest->Count()) {
+        TextLogInvalid("Undecodable coded string", start, term);
+        m_failed = true;
+        ids.Trim(0);
+        return;
+    }
+    m_current = dest;
+    RequestCollected();
+}
+
+void CTextDecode::TextDecodeFinish() {
+    ASSERT(m_pendingCount);
+    if (--m_pendingCount)
+        return;
+    const char16_t* const text = FinalText();
+    m_decoder->Unhash(this);
+    if (m_resultFunc)
+        m_resultFunc(m_userData, text);
+    m_decoder->Release(this);
+}
+
+// The fix-up pass over the substituted text, without carriage returns;
+// empty text when the decode failed or the result holds control
+// characters.
+const char16_t* CTextDecode::FinalText() {
+    if (m_failed)
+        return u"";
+    TextBuffer* const dest = Other();
+    m_decoder->m_fixup->Run(dest, m_current->Ptr(), m_language, m_female);
+    char16_t* const begin = dest->Ptr();
+    char16_t* const end = std::remove(begin, begin + dest->Count(), TEXT_CARRIAGE_RETURN);
+    dest->Trim(unsigned(end - begin));
+    if (!dest->Count() || *dest->Top()) {
+        ASSERT_ALWAYS("!*dest->Top()");
+        return u"";
+    }
+    const unsigned count = dest->Count() - 1;
+    if (std::find_if(begin, begin + count, TextIsControl) != begin + count) {
+        TextLogInvalidText(begin, count);
+        return u"";
+    }
+    return begin;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The decoder of the calling thread's text context: it asks the string
+// cache for the strings of the innermost segments of a coded string,
+// substitutes each delivered string with its parameters, asks for the
+// segments that became innermost, and when nothing is outstanding runs the
+// fix-up pass and calls the result function. A string that cannot be
+// decoded completes with empty text and one error line.
+
+#include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextWords.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CTextFixup;
+
+// "1[sep]234[sep]567[plur]": the digits of number with separator tags
+// between groups of three, then [sing] for 1 and [plur] otherwise.
+void TextFormatNumber(uint32_t number, TextBuffer* out);
+// The string text with its %num1% to %num6% and %str1% to %str6%
+// placeholders filled from the segment parameters in [params, paramsEnd);
+// "%%" gives one '%', an unclosed '%' drops the rest. False when the
+// parameters are malformed.
+bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out);
+// One substitution pass over the coded string in [start, term) into out:
+// every segment of textId whose segment parameters hold no coded segment
+// becomes a literal run of text expanded with its parameters; the text ids
+// of the segments that became innermost by it are appended to ids. False
+// when the words are malformed.
+bool TextSubstitute(const char16_t* start, const char16_t* term, uint32_t textId, const char16_t* text,
+                    TextBuffer* out, TFArray<uint32_t>* ids);
+// The text of a string-file entry (null: empty text), deciphered with key
+// when it is not 0 (bytes holds the deciphered data); ends with 0.
+const char16_t* TextGetEntryText(const TextFileEntry* entry, uint64_t key, TFArray<uint8_t>* bytes,
+                                 TextBuffer* text);
+
+class CTextDecoder;
+
+// One decode, reused through the decoder's free list.
+class CTextDecode final : public ITextDecodeWaiter {
+public:
+    explicit CTextDecode(CTextDecoder* decoder) : m_decoder(decoder) {}
+
+    void TextDecodeStart(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                         unsigned language, bool female);
+    void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override;
+
+private:
+    friend class CTextDecoder;
+
+    TextBuffer* Other() { return m_current == &m_bufferOne ? &m_bufferTwo : &m_bufferOne; }
+    void RequestCollected();
+    void Substitute(uint32_t textId, const TextFileEntry* entry);
+    void TextDecodeFinish();
+    const char16_t* FinalText();
+
+    CTextDecoder* m_decoder;
+    FTextDecodeResult m_resultFunc = nullptr;
+    uint32_t m_userData = 0;
+    TextBuffer m_bufferOne;
+    TextBuffer m_bufferTwo;
+    TextBuffer* m_current = &m_bufferOne;
+    // Text ids whose strings no string file holds, given empty text.
+    TFArray<uint32_t> m_emptyIds;
+    // Outstanding requests, plus one while a step runs.
+    unsigned m_pendingCount = 0;
+    unsigned m_language = 0;
+    bool m_female = false;
+    bool m_failed = false;
+    bool m_hashed = false;
+    CTextDecode* m_hashLink = nullptr;
+};
+
+class CTextDecoder final : public ITextDecoder {
+public:
+    CTextDecoder(CTextCache* cache, CTextFixup* fixup) : m_cache(cache), m_fixup(fixup) {}
+    CTextDecoder(const CTextDecoder&) = delete;
+    CTextDecoder& operator=(const CTextDecoder&) = delete;
+
+    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned language,
+               bool female) override;
+    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override;
+
+    unsigned ActiveCount() const { return unsigned(m_records.size() - m_free.size()); }
+
+private:
+    friend class CTextDecode;
+
+    static constexpr unsigned HASH_BUCKETS = 64;
+    CTextDecode** Bucket(FTextDecodeResult resultFunc, uint32_t userData) {
+        return &m_hash[(reinterpret_cast<uintptr_t>(resultFunc) ^ userData) % HASH_BUCKETS];
+    }
+    void Unhash(CTextDecode* decode);
+    void Release(CTextDecode* decode);
+
+    CTextCache* m_cache;
+    CTextFixup* m_fixup;
+    std::vector<std::unique_ptr<CTextDecode>> m_records;
+    std::vector<CTextDecode*> m_free;
+    // Active decodes that can still be cancelled, chained by m_hashLink.
+    CTextDecode* m_hash[HASH_BUCKETS] = {};
+    // Text ids collected during one step; empty between steps.
+    TFArray<uint32_t> m_decodeIdArray;
+    TFArray<uint8_t> m_cipherBytes;
+    TextBuffer m_entryText;
+};

@@ -1,0 +1,444 @@
+#include "Engine/Text/TextFixup.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr unsigned FIXUP_SPAN_GROW = 16;
+constexpr unsigned FIXUP_LOG_TAG_CHARS = 16;
+
+enum : unsigned { FIXUP_MASCULINE, FIXUP_FEMININE, FIXUP_NEUTER };
+
+// An article's texts; a null plural gives nothing and drops the next space.
+struct TextFixupArticle {
+    uint32_t hash;
+    uint32_t properAs;  // the article used before a proper name, or 0
+    bool elides;        // l' before a vowel
+    const char16_t* plural;
+    const char16_t* gender[3];  // FIXUP_MASCULINE..FIXUP_NEUTER
+};
+
+constexpr TextFixupArticle s_textFixupArticles[] = {
+    {FIXUP_HASH_UN, FIXUP_HASH_LE, false, u"des", {u"un", u"une", u"un(e)"}},
+    {FIXUP_HASH_LE, 0, true, u"les", {u"le", u"la", u"le(la)"}},
+    {FIXUP_HASH_DER, 0, false, u"die", {u"der", u"die", u"das"}},
+    {FIXUP_HASH_DEN, 0, false, u"die", {u"den", u"die", u"das"}},
+    {FIXUP_HASH_DEM, 0, false, u"den", {u"dem", u"der", u"dem"}},
+    {FIXUP_HASH_DES, 0, false, u"der", {u"des", u"der", u"des"}},
+    {FIXUP_HASH_EIN, FIXUP_HASH_DER, false, nullptr, {u"ein", u"eine", u"ein"}},
+    {FIXUP_HASH_EINEN, FIXUP_HASH_DEN, false, nullptr, {u"einen", u"eine", u"ein"}},
+    {FIXUP_HASH_EINEM, FIXUP_HASH_DEM, false, nullptr, {u"einem", u"einer", u"einem"}},
+    {FIXUP_HASH_EINES, FIXUP_HASH_DES, false, nullptr, {u"eines", u"einer", u"eines"}},
+};
+
+// A Korean particle after a final consonant, after a vowel, and otherwise.
+struct TextFixupParticle {
+    uint32_t hash;
+    const char16_t* form[3];
+};
+
+constexpr TextFixupParticle s_textFixupParticles[] = {
+    {FIXUP_HASH_I_GA, {u"이", u"가", u"이(가)"}},
+    {FIXUP_HASH_EUL_REUL, {u"을", u"를", u"을(를)"}},
+    {FIXUP_HASH_EUN_NEUN, {u"은", u"는", u"은(는)"}},
+    {FIXUP_HASH_GWA_WA, {u"과", u"와", u"과(와)"}},
+    {FIXUP_HASH_EURO_RO, {u"으로", u"로", u"(으)로"}},
+};
+
+struct TextFixupSuffix {
+    uint32_t hash;
+    const char16_t* text;
+};
+
+constexpr TextFixupSuffix s_textFixupSuffixes[] = {
+    {FIXUP_HASH_S, u"s"}, {FIXUP_HASH_X, u"x"},   {FIXUP_HASH_E, u"e"},
+    {FIXUP_HASH_N, u"n"}, {FIXUP_HASH_EN, u"en"}, {FIXUP_HASH_ER, u"er"},
+};
+
+// The French plural of a word ending in "al" (cheval, chevaux).
+constexpr const char16_t* FIXUP_AL_PLURAL = u"ux";
+
+template <class T, size_t N>
+const T* TextFixupFind(const T (&table)[N], uint32_t hash) {
+    for (const T& entry : table) {
+        if (entry.hash == hash)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool TextFixupIsWordChar(char16_t ch) {
+    return !(ch <= 47 || (ch >= 58 && ch <= 64) || (ch >= 91 && ch <= 96) ||
+             (ch >= 123 && ch <= 191));
+}
+
+// Whether ch, in lower case, is one of letters. Folding the accented
+// capitals as well would change nothing: none of them folds into letters.
+bool TextFixupBeginsWith(char16_t ch, const char16_t* letters) {
+    if (ch >= u'A' && ch <= u'Z')
+        ch = char16_t(ch + (u'a' - u'A'));
+    return ch && StrChr(letters, ch);
+}
+
+// 0 after a final consonant, 1 after a vowel, 2 otherwise.
+unsigned TextFixupSyllable(char16_t ch) {
+    if (ch >= 0xAC00 && ch <= 0xD7A3)
+        return (ch - 0xAC00) % 28 ? 0 : 1;
+    if (ch >= u'0' && ch <= u'9')
+        return StrChr(u"013678", ch) ? 0 : 1;
+    return 2;
+}
+
+bool TextFixupIsAttribute(const TextFixupRow* row, uint32_t hash) {
+    return row && row->type == FIXUP_TYPE_ATTRIBUTE && row->hash == hash;
+}
+
+// Articles and breaks end the searches for a tag's noun.
+bool TextFixupIsStop(const TextFixupRow* row) {
+    return row && (row->type == FIXUP_TYPE_ARTICLE || row->type == FIXUP_TYPE_BREAK);
+}
+
+bool TextFixupIsPluralMark(const TextFixupRow* row) {
+    return TextFixupIsAttribute(row, FIXUP_HASH_P) || TextFixupIsAttribute(row, FIXUP_HASH_PM) ||
+           TextFixupIsAttribute(row, FIXUP_HASH_PF) || TextFixupIsAttribute(row, FIXUP_HASH_PN);
+}
+
+// A tag's text is hashed up to its first quote when it ends with a quoted
+// text; an empty text has hash 0.
+uint32_t TextFixupTagHash(const char16_t* text, const char16_t* end) {
+    if (end - text >= 2 && end[-1] == u'"')
+        end = StrChr(text, u'"', unsigned(end - text)) + 1;
+    return end > text ? StrHashI(text, unsigned(end - text)) : 0;
+}
+
+void TextFixupAppend(TextBuffer* dest, const char16_t* text) {
+    dest->Add(text, StrLen(text));
+}
+
+}  // namespace
+
+CTextFixup::CTextFixup() {
+    m_spanArray.SetGrowSize(FIXUP_SPAN_GROW);
+}
+
+void CTextFixup::Run(TextBuffer* dest, const char16_t* source, unsigned language, bool female) {
+    ASSERT(!m_spanArray.Count());
+    m_spanArray.Trim(0);
+    dest->Trim(0);
+    m_dropped = 0;
+    Split(source);
+    FindRows(source, language);
+    Produce(dest, language, female);
+    dest->Push(TERM_FINAL);
+    m_spanArray.Trim(0);
+    if (m_dropped)
+        LogMsg(LOG_SEVERITY_ERROR, u"%u characters below 10 dropped from text string \"%s\"",
+               m_dropped, source);
+}
+
+void CTextFixup::Split(const char16_t* source) {
+    bool inTag = false;
+    bool inMarkup = false;
+    unsigned escape = 0;
+    for (const char16_t* ch = source; *ch; ++ch) {
+        if (*ch == TERM_INTERMEDIATE || *ch == CONCAT_LITERAL) {
+            AddChar(ch, SPAN_TYPE_OTHER, false);
+            continue;
+        }
+        if (escape)
+            --escape;
+        if (escape || *ch == u'\\') {
+            escape = escape ? escape : 2;
+            AddChar(ch, SPAN_TYPE_OTHER, false);
+        } else if (inTag || *ch == u'[') {
+            inTag = *ch != u']';
+            AddChar(ch, SPAN_TYPE_FIXUP, *ch == u'[');
+        } else if (inMarkup || *ch == u'<') {
+            inMarkup = *ch != u'>';
+            AddChar(ch, SPAN_TYPE_OTHER, false);
+        } else {
+            AddChar(ch, TextFixupIsWordChar(*ch) ? SPAN_TYPE_WORD : SPAN_TYPE_OTHER, false);
+        }
+    }
+}
+
+void CTextFixup::AddChar(const char16_t* ch, uint32_t type, bool tagStart) {
+    if (m_spanArray.Count() && !tagStart && m_spanArray.Top()->type == type)
+        m_spanArray.Top()->last = ch;
+    else
+        m_spanArray.Push(Span{type, ch, ch, nullptr});
+}
+
+// Looks every closed tag up; a tag the table does not know stays as written.
+void CTextFixup::FindRows(const char16_t* source, unsigned language) {
+    unsigned position = TEXT_FIXUP_POSITION_APART;
+    bool logged = false;
+    for (Span& span : m_spanArray) {
+        if (span.type != SPAN_TYPE_FIXUP) {
+            position = span.type == SPAN_TYPE_WORD ? TEXT_FIXUP_POSITION_AFTER
+                                                   : TEXT_FIXUP_POSITION_APART;
+            continue;
+        }
+        const bool closed = *span.first == u'[' && span.last > span.first && *span.last == u']';
+        const char16_t* const text = span.first + (*span.first == u'[');
+        const char16_t* const textEnd = closed ? span.last : span.last + 1;
+        const uint32_t hash = TextFixupTagHash(text, textEnd);
+        if (closed)
+            span.fixupData = TextFixupLookup(hash, language, position);
+        if (closed && !span.fixupData)
+            span.fixupData = TextFixupLookup(hash, 0, position);
+        if (span.fixupData || logged)
+            continue;
+        const unsigned chars = unsigned(textEnd - text);
+        LogMsg(LOG_SEVERITY_ERROR, u"Invalid text fixup %.*s hash %u language %u position %u",
+               int(chars < FIXUP_LOG_TAG_CHARS ? chars : FIXUP_LOG_TAG_CHARS), text, hash,
+               language, position);
+        LogMsg(LOG_SEVERITY_ERROR, u"in text string \"%s\"", source);
+        logged = true;
+    }
+}
+
+const TextFixupRow* CTextFixup::Row(unsigned index) const {
+    return m_spanArray[index].fixupData;
+}
+
+void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
+    bool dropSpace = false;
+    for (unsigned index = 0; index < m_spanArray.Count(); ++index) {
+        const Span& span = m_spanArray[index];
+        const char16_t* first = span.first;
+        if (dropSpace && span.type == SPAN_TYPE_OTHER && *first == u' ')
+            ++first;
+        if (span.fixupData) {
+            dropSpace = Fixup(dest, index, language, female);
+            continue;
+        }
+        Copy(dest, first, span.last);
+        dropSpace = false;
+    }
+}
+
+// Writes a known tag's text; answers whether the space after it is dropped.
+bool CTextFixup::Fixup(TextBuffer* dest, unsigned index, unsigned language, bool female) {
+    if (m_spanArray[index].fixupData->language == TEXT_FIXUP_ANY_LANGUAGE) {
+        Form(dest, index, language, female);
+        return false;
+    }
+    return Grammar(dest, index);
+}
+
+// Escapes, separators and quoted forms, the same in every language.
+void CTextFixup::Form(TextBuffer* dest, unsigned index, unsigned language, bool female) {
+    switch (m_spanArray[index].fixupData->hash) {
+        case FIXUP_HASH_LBRACKET: dest->Push(u'['); break;
+        case FIXUP_HASH_RBRACKET: dest->Push(u']'); break;
+        case FIXUP_HASH_SEP:
+            if (!NoSeparator(index))
+                dest->Push(language < 2 ? u',' : u'.');
+            break;
+        case FIXUP_HASH_FEMININE_QUOTED:
+            if (Feminine(female))
+                ReplaceWord(dest, index);
+            break;
+        case FIXUP_HASH_QUOTED:
+        case FIXUP_HASH_PLURAL_QUOTED:
+            if (PluralBefore(index))
+                ReplaceWord(dest, index);
+            break;
+        default: break;
+    }
+}
+
+bool CTextFixup::Grammar(TextBuffer* dest, unsigned index) {
+    const TextFixupRow* const row = m_spanArray[index].fixupData;
+    switch (row->type) {
+        case FIXUP_TYPE_PLURAL: Suffix(dest, index); return false;
+        case FIXUP_TYPE_PARTICLE: Particle(dest, index); return false;
+        case FIXUP_TYPE_ARTICLE:
+            return row->language == 0 ? EnglishArticle(dest, index) : Article(dest, index);
+        default: return false;
+    }
+}
+
+bool CTextFixup::EnglishArticle(TextBuffer* dest, unsigned index) {
+    if (TagAfter(index, FIXUP_HASH_PROPER) || TagAfter(index, FIXUP_HASH_U))
+        return true;
+    if (m_spanArray[index].fixupData->hash == FIXUP_HASH_THE) {
+        TextFixupAppend(dest, u"the");
+    } else {
+        const char16_t next = NextWord(index);
+        TextFixupAppend(dest, !next ? u"a(n)" : TextFixupBeginsWith(next, u"aeiou8") ? u"an" : u"a");
+    }
+    return false;
+}
+
+bool CTextFixup::Article(TextBuffer* dest, unsigned index) {
+    const TextFixupArticle* article =
+        TextFixupFind(s_textFixupArticles, m_spanArray[index].fixupData->hash);
+    if (!article)
+        return false;
+    if (TagAfter(index, FIXUP_HASH_U))
+        return true;
+    if (article->properAs && TagAfter(index, FIXUP_HASH_PROPER))
+        article = TextFixupFind(s_textFixupArticles, article->properAs);
+    if (PluralAfter(index)) {
+        if (!article->plural)
+            return true;
+        TextFixupAppend(dest, article->plural);
+        return false;
+    }
+    if (article->elides && TextFixupBeginsWith(NextWord(index), u"aeiouy")) {
+        TextFixupAppend(dest, u"l'");
+        return true;
+    }
+    TextFixupAppend(dest, article->gender[GenderAfter(index)]);
+    return false;
+}
+
+void CTextFixup::Suffix(TextBuffer* dest, unsigned index) {
+    if (!PluralBefore(index))
+        return;
+    const uint32_t hash = m_spanArray[index].fixupData->hash;
+    if (hash == FIXUP_HASH_AL) {
+        if (dest->Count() && dest->Ptr()[dest->Count() - 1] == u'l') {
+            dest->Trim(dest->Count() - 1);
+            TextFixupAppend(dest, FIXUP_AL_PLURAL);
+        }
+    } else if (const TextFixupSuffix* suffix = TextFixupFind(s_textFixupSuffixes, hash)) {
+        TextFixupAppend(dest, suffix->text);
+    }
+}
+
+void CTextFixup::Particle(TextBuffer* dest, unsigned index) {
+    const TextFixupParticle* const particle =
+        TextFixupFind(s_textFixupParticles, m_spanArray[index].fixupData->hash);
+    if (particle)
+        TextFixupAppend(dest, particle->form[TextFixupSyllable(LastSyllable(index))]);
+}
+
+// Replaces the word before a quoted form with its quoted text.
+void CTextFixup::ReplaceWord(TextBuffer* dest, unsigned index) {
+    const Span& span = m_spanArray[index];
+    unsigned count = dest->Count();
+    while (count && TextFixupIsWordChar(dest->Ptr()[count - 1]))
+        --count;
+    dest->Trim(count);
+    const char16_t* const close = span.last - 1;
+    const char16_t* const open = StrChr(span.first, u'"', unsigned(close - span.first));
+    if (open && *close == u'"')
+        Copy(dest, open + 1, close - 1);
+}
+
+// Copies characters without segment marks and unescaped backslashes.
+void CTextFixup::Copy(TextBuffer* dest, const char16_t* first, const char16_t* last) {
+    bool escaped = false;
+    for (const char16_t* ch = first; ch <= last; ++ch) {
+        if (*ch == TERM_INTERMEDIATE || *ch == CONCAT_LITERAL)
+            continue;
+        if (*ch == u'\\' && !escaped) {
+            escaped = true;
+            continue;
+        }
+        escaped = false;
+        if (*ch < STRING_CHAR_FIRST)
+            ++m_dropped;
+        else
+            dest->Push(*ch);
+    }
+}
+
+// The first marker tag of the text decides; without one the default does.
+bool CTextFixup::Feminine(bool female) const {
+    for (unsigned index = 0; index < m_spanArray.Count(); ++index) {
+        const TextFixupRow* const row = Row(index);
+        if (TextFixupIsAttribute(row, FIXUP_HASH_FEMININE_MARKER))
+            return true;
+        if (TextFixupIsAttribute(row, FIXUP_HASH_MASCULINE_MARKER))
+            return false;
+    }
+    return female;
+}
+
+bool CTextFixup::NoSeparator(unsigned index) const {
+    while (index--) {
+        const TextFixupRow* const row = Row(index);
+        if (m_spanArray[index].type == SPAN_TYPE_OTHER || (row && row->type == FIXUP_TYPE_BREAK))
+            return false;
+        if (TextFixupIsAttribute(row, FIXUP_HASH_NOSEP))
+            return true;
+    }
+    return false;
+}
+
+bool CTextFixup::PluralBefore(unsigned index) const {
+    while (index--) {
+        const TextFixupRow* const row = Row(index);
+        if (TextFixupIsStop(row) || TextFixupIsAttribute(row, FIXUP_HASH_SING))
+            return false;
+        if (TextFixupIsPluralMark(row) || TextFixupIsAttribute(row, FIXUP_HASH_PLUR))
+            return true;
+    }
+    return false;
+}
+
+bool CTextFixup::PluralAfter(unsigned index) const {
+    bool word = false;
+    for (++index; index < m_spanArray.Count(); ++index) {
+        const Span& span = m_spanArray[index];
+        const TextFixupRow* const row = Row(index);
+        if (TextFixupIsStop(row) || TextFixupIsAttribute(row, FIXUP_HASH_SING))
+            return false;
+        if (TextFixupIsPluralMark(row))
+            return true;
+        if (TextFixupIsAttribute(row, FIXUP_HASH_PLUR))
+            return !word;
+        word = word || (span.type == SPAN_TYPE_WORD && !(*span.first >= u'0' && *span.first <= u'9'));
+    }
+    return false;
+}
+
+unsigned CTextFixup::GenderAfter(unsigned index) const {
+    for (++index; index < m_spanArray.Count(); ++index) {
+        const TextFixupRow* const row = Row(index);
+        if (TextFixupIsStop(row))
+            break;
+        if (TextFixupIsAttribute(row, FIXUP_HASH_M) || TextFixupIsAttribute(row, FIXUP_HASH_PM))
+            return FIXUP_MASCULINE;
+        if (TextFixupIsAttribute(row, FIXUP_HASH_F) || TextFixupIsAttribute(row, FIXUP_HASH_PF))
+            return FIXUP_FEMININE;
+        if (TextFixupIsAttribute(row, FIXUP_HASH_N) || TextFixupIsAttribute(row, FIXUP_HASH_PN))
+            return FIXUP_NEUTER;
+    }
+    return FIXUP_NEUTER;
+}
+
+bool CTextFixup::TagAfter(unsigned index, uint32_t hash) const {
+    for (++index; index < m_spanArray.Count(); ++index) {
+        const TextFixupRow* const row = Row(index);
+        if (TextFixupIsStop(row))
+            return false;
+        if (TextFixupIsAttribute(row, hash))
+            return true;
+    }
+    return false;
+}
+
+char16_t CTextFixup::NextWord(unsigned index) const {
+    for (++index; index < m_spanArray.Count(); ++index) {
+        if (m_spanArray[index].type == SPAN_TYPE_WORD)
+            return *m_spanArray[index].first;
+    }
+    return 0;
+}
+
+char16_t CTextFixup::LastSyllable(unsigned index) const {
+    while (index--) {
+        if (m_spanArray[index].type == SPAN_TYPE_WORD)
+            return *m_spanArray[index].last;
+    }
+    return 0;
+}

@@ -1,0 +1,226 @@
+// One substitution pass of the decoder and the template expansion that
+// fills a string's placeholders from its segment's parameters.
+
+#include "Engine/Text/TextDecoder.h"
+#include "Engine/Text/TextWalk.h"
+
+#include "Core/Basics/Str.h"
+
+namespace {
+
+constexpr unsigned TEXT_PLACEHOLDER_CHARS = 5;
+constexpr unsigned TEXT_PLACEHOLDERS = 12;
+
+void TextAppend(TextBuffer* out, const char16_t* text) {
+    out->Add(text, StrLen(text));
+}
+
+// The parameter number 1..12 that the five characters after a '%' name, 0
+// for none.
+unsigned TextPlaceholderParam(const char16_t* name) {
+    static const struct SHashes {
+        uint32_t hash[TEXT_PLACEHOLDERS];
+        SHashes() {
+            const char16_t* const names[TEXT_PLACEHOLDERS] = {u"num1%", u"num2%", u"num3%", u"num4%",
+                                                              u"num5%", u"num6%", u"str1%", u"str2%",
+                                                              u"str3%", u"str4%", u"str5%", u"str6%"};
+            for (unsigned i = 0; i < TEXT_PLACEHOLDERS; ++i)
+                hash[i] = StrHashI(names[i]);
+        }
+    } s_hashes;
+    const uint32_t hash = StrHashI(name, TEXT_PLACEHOLDER_CHARS);
+    for (unsigned i = 0; i < TEXT_PLACEHOLDERS; ++i) {
+        if (s_hashes.hash[i] == hash)
+            return i + 1;
+    }
+    return 0;
+}
+
+// The placeholder number a parameter tag fills: numeric 1..6, literal and
+// segment parameters 7..12.
+unsigned TextParamNumber(char16_t tag) {
+    const unsigned number = tag - WORD_VALUE_BASE;
+    return IsParamSegment(tag) ? number - (TEXT_PARAM_SEGMENT1 - TEXT_PARAM_LITERAL1) : number;
+}
+
+// The characters of a literal value up to its TERM_INTERMEDIATE; the
+// position after it, null when it is malformed.
+const char16_t* TextCopyLiteral(const char16_t* value, const char16_t* end, TextBuffer* out) {
+    CTextRead walk(value, end);
+    if (!walk.Literal())
+        return nullptr;
+    out->Add(value, unsigned(walk.Pos() - 1 - value));
+    return walk.Pos();
+}
+
+// A nested string that holds only literal runs, run by run.
+bool TextCopyRuns(const char16_t* pos, const char16_t* end, TextBuffer* out) {
+    for (;;) {
+        if (pos == end || *pos != CONCAT_LITERAL)
+            return false;
+        pos = TextCopyLiteral(pos + 1, end, out);
+        if (!pos || pos == end)
+            return false;
+        if (*pos == TERM_INTERMEDIATE)
+            return true;
+    }
+}
+
+// Writes the value of the first parameter that fills placeholder number.
+bool TextWriteParam(const char16_t* params, const char16_t* paramsEnd, unsigned number, TextBuffer* out) {
+    CTextRead walk(params, paramsEnd);
+    while (walk.Pos() != paramsEnd) {
+        const char16_t* const tag = walk.Pos();
+        bool coded = false;
+        if (!walk.Param(0, &coded))
+            return false;
+        if (TextParamNumber(*tag) != number)
+            continue;
+        if (IsParamNumeric(*tag)) {
+            CTextRead value(tag + 1, paramsEnd);
+            uint64_t number64 = 0;
+            value.Number(&number64);
+            TextFormatNumber(uint32_t(number64), out);
+            return true;
+        }
+        return IsParamSegment(*tag) ? TextCopyRuns(tag + 1, paramsEnd, out)
+                                    : TextCopyLiteral(tag + 1, paramsEnd, out) != nullptr;
+    }
+    return true;
+}
+
+// Copies coded words while substituting one text id's string.
+class CTextSubstitution {
+public:
+    CTextSubstitution(const char16_t* start, const char16_t* term, uint32_t textId, const char16_t* text,
+                      TextBuffer* out, TFArray<uint32_t>* ids)
+        : m_pos(start), m_term(term), m_textId(textId), m_text(text), m_out(out), m_ids(ids) {}
+
+    // A string through its end word; counts its segments that stay coded
+    // and those replaced.
+    bool String(unsigned depth, unsigned* coded, unsigned* replaced) {
+        for (;;) {
+            if (m_pos == m_term)
+                return false;
+            if (*m_pos == CONCAT_LITERAL) {
+                CTextRead walk(m_pos + 1, m_term);
+                if (!walk.Literal())
+                    return false;
+                Copy(walk.Pos());
+            } else if (!Segment(depth, coded, replaced)) {
+                return false;
+            }
+            if (m_pos == m_term)
+                return false;
+            const char16_t word = *m_pos;
+            if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
+                Copy(m_pos + 1);
+                return word == (depth ? TERM_INTERMEDIATE : TERM_FINAL);
+            }
+            if (word != CONCAT_CODED && word != CONCAT_LITERAL)
+                return false;
+        }
+    }
+
+private:
+    bool Segment(unsigned depth, unsigned* coded, unsigned* replaced) {
+        const bool concat = *m_pos == CONCAT_CODED;
+        CTextRead walk(m_pos + concat, m_term);
+        STextSegment segment;
+        if (!walk.Segment(depth, &segment))
+            return false;
+        if (segment.textId == m_textId && segment.innermost) {
+            m_out->Push(CONCAT_LITERAL);
+            if (!TextExpandTemplate(segment.params, segment.end, m_text, m_out))
+                return false;
+            m_out->Push(TERM_INTERMEDIATE);
+            m_pos = segment.end;
+            ++*replaced;
+            return true;
+        }
+        Copy(segment.params);
+        unsigned nestedCoded = 0;
+        unsigned nestedReplaced = 0;
+        while (m_pos != segment.end) {
+            if (IsParamSegment(*m_pos)) {
+                Copy(m_pos + 1);
+                if (!String(depth + 1, &nestedCoded, &nestedReplaced))
+                    return false;
+                continue;
+            }
+            CTextRead param(m_pos, segment.end);
+            bool nested = false;
+            if (!param.Param(depth, &nested))
+                return false;
+            Copy(param.Pos());
+        }
+        if (nestedReplaced && !nestedCoded)
+            m_ids->Push(segment.textId);  // it has just become innermost
+        ++*coded;
+        return true;
+    }
+
+    // The words up to to, as they are.
+    void Copy(const char16_t* to) {
+        m_out->Add(m_pos, unsigned(to - m_pos));
+        m_pos = to;
+    }
+
+    const char16_t* m_pos;
+    const char16_t* m_term;
+    uint32_t m_textId;
+    const char16_t* m_text;
+    TextBuffer* m_out;
+    TFArray<uint32_t>* m_ids;
+};
+
+}  // namespace
+
+void TextFormatNumber(uint32_t number, TextBuffer* out) {
+    uint32_t divisor = 1000000000;
+    unsigned digits = 10;
+    while (divisor > number && divisor > 1) {
+        divisor /= 10;
+        --digits;
+    }
+    for (; digits; --digits, divisor /= 10) {
+        out->Push(char16_t(u'0' + number / divisor % 10));
+        if (digits > 1 && (digits - 1) % 3 == 0)
+            TextAppend(out, u"[sep]");
+    }
+    TextAppend(out, number == 1 ? u"[sing]" : u"[plur]");
+}
+
+bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out) {
+    const char16_t* pos = text;
+    while (*pos) {
+        if (*pos != u'%') {
+            const char16_t* const run = pos;
+            while (*pos && *pos != u'%')
+                ++pos;
+            out->Add(run, unsigned(pos - run));
+            continue;
+        }
+        if (pos[1] == u'%') {
+            out->Push(u'%');
+            pos += 2;
+            continue;
+        }
+        const unsigned number = TextPlaceholderParam(pos + 1);
+        const char16_t* const close = StrChr(pos + 1, u'%');
+        if (!close)
+            break;
+        pos = close + 1;
+        if (number && !TextWriteParam(params, paramsEnd, number, out))
+            return false;
+    }
+    return true;
+}
+
+bool TextSubstitute(const char16_t* start, const char16_t* term, uint32_t textId, const char16_t* text,
+                    TextBuffer* out, TFArray<uint32_t>* ids) {
+    CTextSubstitution substitution(start, term, textId, text, out, ids);
+    unsigned coded = 0;
+    unsigned replaced = 0;
+    return substitution.String(0, &coded, &replaced);
+}

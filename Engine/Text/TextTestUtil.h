@@ -1,0 +1,38 @@
+#pragma once
+// Test support (tests, fuzz programs, benchmarks): the calling thread's
+// string cache over one English string file, written with the text data
+// writer's manifest. Users link TextPackLib.
+
+#include "Apps/TextPack/TextPack.h"
+#include "Engine/Text/TextContext.h"
+#include "Engine/Text/TextFile.h"
+
+#include "Services/Packfile/PackFile.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Writes file to path and sets the cache up with it as English file 0 of
+// stringsPerFile strings. Answers the manifest, which the cache names its
+// file from (release it after the context goes), or null on failure.
+inline IPackFile* TextTestSetupStrings(const std::string& path, const std::vector<uint8_t>& file,
+                                       uint32_t stringsPerFile) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::vector<std::u16string> refs[4];
+    refs[0].push_back(std::u16string(path.begin(), path.end()));
+    std::vector<uint8_t> image;
+    TextPackWriteManifest(stringsPerFile, refs, &image);
+    IPackFile* const pack = PackFileCreateDefault(0, uint32_t(image.size()), image.data());
+    const auto* manifest = pack ? static_cast<const TextPackManifest*>(TextTableLock(
+                                      pack, TEXT_MANIFEST_FILE_TYPE, TEXT_MANIFEST_CHUNK, TextPackManifestDef))
+                                : nullptr;
+    if (!manifest || !TextGetContext()->m_cache.Setup(manifest, 0xF)) {
+        if (pack)
+            pack->Release();
+        return nullptr;
+    }
+    return pack;
+}
