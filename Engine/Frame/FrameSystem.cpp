@@ -24,8 +24,8 @@ int32_t s_cacheCount;
 uint32_t s_language;
 uint32_t s_inputLanguage;
 
-// Event ids the handlers below take; mouse and cursor events join them
-// with their routing.
+// Event ids the handlers below take; the key, mouse and cursor parts add
+// their own.
 constexpr uint32_t IME_EVENTS[] = {11, 10, 12, 15, 16, 17, 18};
 constexpr uint32_t WINDOW_EVENTS[] = {32, 22, 31};
 
@@ -215,7 +215,7 @@ void FrameSystemAdvance(float elapsed, float unscaled, float real) {
     if (s_flags & FLAG_SCREEN_DIRTY) {
         s_flags &= ~FLAG_SCREEN_DIRTY;
         Rescreen();
-        // The cursor is re-placed here.
+        // The software cursor would be made again here.
     }
     FrameAdvanceMsg msg{elapsed, unscaled, real};
     FrameBroadcast(FRAME_MSG_ADVANCE, &msg, nullptr);
