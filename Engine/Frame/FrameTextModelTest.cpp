@@ -33,6 +33,7 @@ protected:
             m_models.Free();
             m_font.reset();
             FrameTextLayoutStop();
+            FontMgrGetContext()->Shutdown();
         }
         CGrTextureDeviceTest::TearDown();
     }
@@ -96,10 +97,8 @@ protected:
             FrameSystemStart(3);
     }
     void TearDown() override {
-        if (m_device) {
+        if (m_device)
             FrameSystemStop();
-            FontMgrGetContext()->Shutdown();
-        }
         FrameTextModelTest::TearDown();
     }
     static std::vector<FrameLayerEntry> Layer(uint32_t frameId, uint32_t layer) {

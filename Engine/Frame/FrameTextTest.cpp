@@ -24,8 +24,11 @@ protected:
         CTestPropContext::SetUp();
         FrameSystemStart(3);
     }
+    // The font manager's built-in font would keep the glyph cache for the
+    // tests after this one.
     void TearDown() override {
         FrameSystemStop();
+        FontMgrGetContext()->Shutdown();
         CTestPropContext::TearDown();
     }
     static float Width(uint32_t style, uint32_t fontFlags = 0) {
