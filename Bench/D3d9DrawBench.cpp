@@ -174,8 +174,7 @@ public:
         gl.Enable(GL_DEPTH_TEST);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         m_constants = gl.GetUniformLocation(m_program, "d3d_vc");
-        const GLint halfPixel = gl.GetUniformLocation(m_program, "d3d_halfPixel");
-        gl.ProgramUniform2f(m_program, halfPixel, 1.0f / float(BENCH_DRAW_SIZE), -1.0f / float(BENCH_DRAW_SIZE));
+        BenchGlFilledTriangles(gl, m_program, BENCH_DRAW_SIZE);
         m_ready = m_constants >= 0;
     }
     ~CBenchDrawGl() {
