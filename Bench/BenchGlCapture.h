@@ -243,8 +243,7 @@ private:
                              pass.vertexConstants[0]);
         gl.ProgramUniform4fv(program, gl.GetUniformLocation(program, "d3d_pc"), D3D9GL_PS_FLOAT_CONSTANTS,
                              pass.pixelConstants[0]);
-        gl.ProgramUniform2f(program, gl.GetUniformLocation(program, "d3d_halfPixel"), 1.0f / float(targetSize),
-                            -1.0f / float(targetSize));
+        BenchGlFilledTriangles(gl, program, targetSize);
         gl.ProgramUniform1f(program, gl.GetUniformLocation(program, "d3d_alphaRef"), pass.alphaRef);
         gl.ProgramUniform1i(program, gl.GetUniformLocation(program, "d3d_s0"), 0);
     }

@@ -48,6 +48,19 @@ inline std::vector<uint8_t> BenchReadGlPixels(const SD3d9GlApi& gl, GLsizei size
     return pixels;
 }
 
+// A program of the translator's texts readied to draw filled triangles as
+// the kit draws them: the tail's half-pixel shift, and y turned over
+// (d3d_flipY = -1) under the lower-left origin, where turning y over turns
+// the winding GL sees. The pixels in memory are those of the upper-left
+// origin; level edges through pixel centres go to the triangle below them.
+inline void BenchGlFilledTriangles(const SD3d9GlApi& gl, GLuint program, GLsizei targetSize) {
+    gl.ProgramUniform2f(program, gl.GetUniformLocation(program, "d3d_halfPixel"), 1.0f / float(targetSize),
+                        -1.0f / float(targetSize));
+    gl.ProgramUniform1f(program, gl.GetUniformLocation(program, "d3d_flipY"), -1.0f);
+    gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    gl.FrontFace(GL_CCW);
+}
+
 // Two GLSL texts linked on the current context; 0 when the program does
 // not link.
 inline GLuint BenchLinkGlsl(const SD3d9GlApi& gl, const char* vertexText, const char* pixelText) {

@@ -2,13 +2,14 @@
 // quad through the kit, each with two vertex shader constants and every
 // sixteenth with a blend and depth-function change, against the same GLSL
 // program (the translator's texts of the same shaders), buffers and calls
-// driven directly on GL. "speed" is the direct time over the kit's (above 1:
-// the kit is faster).
+// driven directly on GL; both sides must draw the same picture. "speed" is
+// the direct time over the kit's (above 1: the kit is faster).
 
 #include "Bench/BenchGlDevice.h"
 #include "Bench/BenchGlDirect.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Kits/D3d9/D3d9.h"
+#include "Kits/D3d9/D3d9GlDevice.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
 
 #include <benchmark/benchmark.h>
@@ -97,8 +98,9 @@ public:
         m_device->SetIndices(m_indices);
         m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        // The depth-tested draws test against a cleared depth, as on the direct side.
-        m_ready = SUCCEEDED(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+        // The depth-tested draws test against a cleared depth, and the
+        // blended ones blend onto blue, as on the direct side.
+        m_ready = SUCCEEDED(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0));
     }
     ~CBenchDrawKit() {
         for (ID3dUnknown* object : {static_cast<ID3dUnknown*>(m_query), static_cast<ID3dUnknown*>(m_indices),
@@ -119,6 +121,12 @@ public:
     CBenchDrawKit& operator=(const CBenchDrawKit&) = delete;
 
     bool Ready() const { return m_ready; }
+
+    std::vector<uint8_t> Pixels() {
+        auto* device = static_cast<CD3d9GlDevice*>(m_device);
+        device->Use();
+        return BenchReadGlPixels(device->Gl(), BENCH_DRAW_SIZE);
+    }
 
     // False when a draw failed.
     bool Frame() {
@@ -160,6 +168,8 @@ public:
             return;
         const SD3d9GlApi& gl = m_context->Gl();
         m_target = BenchCreateGlTarget(gl, BENCH_DRAW_SIZE);
+        const GLfloat blue[4] = {0, 0, 1, 1};
+        gl.ClearNamedFramebufferfv(m_target.framebuffer, GL_COLOR, 0, blue);
         gl.CreateBuffers(2, m_buffers);
         gl.NamedBufferData(m_buffers[0], sizeof(s_benchDrawQuad), s_benchDrawQuad, GL_STATIC_DRAW);
         gl.NamedBufferData(m_buffers[1], sizeof(s_benchDrawIndices), s_benchDrawIndices, GL_STATIC_DRAW);
@@ -174,8 +184,7 @@ public:
         gl.Enable(GL_DEPTH_TEST);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         m_constants = gl.GetUniformLocation(m_program, "d3d_vc");
-        const GLint halfPixel = gl.GetUniformLocation(m_program, "d3d_halfPixel");
-        gl.ProgramUniform2f(m_program, halfPixel, 1.0f / float(BENCH_DRAW_SIZE), -1.0f / float(BENCH_DRAW_SIZE));
+        BenchGlFilledTriangles(gl, m_program, BENCH_DRAW_SIZE);
         m_ready = m_constants >= 0;
     }
     ~CBenchDrawGl() {
@@ -210,6 +219,11 @@ public:
             gl.DrawElementsInstancedBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1, 0);
         }
         gl.Finish();
+    }
+
+    std::vector<uint8_t> Pixels() {
+        m_context->MakeCurrent();
+        return BenchReadGlPixels(m_context->Gl(), BENCH_DRAW_SIZE);
     }
 
 private:
@@ -266,7 +280,12 @@ void BM_D3d9DrawRatio(benchmark::State& state) {
         state.SkipWithError("no surfaceless OpenGL 4.5 context");
         return;
     }
-    bool drawn = true;
+    bool drawn = kit.Frame();
+    direct.Frame();
+    if (kit.Pixels() != direct.Pixels()) {
+        state.SkipWithError("the two sides drew different pictures");
+        return;
+    }
     BenchRatioLoop(state, [&] { drawn = kit.Frame() && drawn; }, [&] { direct.Frame(); });
     if (!drawn)
         state.SkipWithError("a draw failed");
