@@ -3,7 +3,9 @@
 // layers of 200, each quad on a pixel of its own; every frame replays the
 // cache (ten GrDevDrawModels, the front end's queues, the draw batches) on
 // the surfaceless GL device. Against it the same 2,000 quads drawn by hand
-// on a GL context of its own: one program, one bound quad, and per quad
+// on a GL context of its own with the work the material asks for: one
+// program that samples the same colour texture at the quad's corners, the
+// depth test and writes the kit's draws have, one bound quad, and per quad
 // its rectangle as a uniform and one draw. "speed" is the direct time over
 // the cache's (above 1: the cache is faster).
 
@@ -129,12 +131,20 @@ private:
 const char* const kBenchCacheVertex = R"(#version 450
 layout(location = 0) in vec2 corner;
 uniform vec4 rect;
-void main() { gl_Position = vec4(mix(rect.xy, rect.zw, corner) * 2.0 - 1.0, 0.0, 1.0); }
+out vec2 uv;
+void main() {
+    uv = corner;
+    gl_Position = vec4(mix(rect.xy, rect.zw, corner) * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 const char* const kBenchCachePixel = R"(#version 450
+layout(binding = 0) uniform sampler2D art;
+in vec2 uv;
 out vec4 colour;
-void main() { colour = vec4(1.0, 0.5, 0.0, 1.0); }
+void main() { colour = texture(art, uv); }
 )";
+// The material's texture colour, RGBA.
+constexpr uint8_t kBenchCacheArt[4] = {0xFF, 0x80, 0x00, 0xFF};
 
 // The same quads by hand.
 class CBenchCacheGl {
@@ -156,11 +166,17 @@ public:
         gl.VertexArrayAttribBinding(vertexArray, 0, 0);
         gl.EnableVertexArrayAttrib(vertexArray, 0);
         m_rect = gl.GetUniformLocation(m_program, "rect");
+        gl.CreateTextures(GL_TEXTURE_2D, 1, &m_texture);
+        gl.TextureStorage2D(m_texture, 1, GL_RGBA8, 1, 1);
+        gl.TextureSubImage2D(m_texture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kBenchCacheArt);
+        gl.TextureParameteri(m_texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.DepthFunc(GL_LEQUAL);
         m_ready = m_program != 0;
     }
     ~CBenchCacheGl() {
         if (!m_peer.Current())
             return;
+        m_peer.Gl().DeleteTextures(1, &m_texture);
         m_peer.Gl().DeleteBuffers(2, m_buffers);
         m_peer.Gl().DeleteProgram(m_program);
     }
@@ -171,6 +187,8 @@ public:
     void Frame() {
         const SD3d9GlApi& gl = m_peer.Gl();
         gl.UseProgram(m_program);
+        gl.BindTextureUnit(0, m_texture);
+        gl.Enable(GL_DEPTH_TEST);
         for (uint32_t i = 0; i < BENCH_CACHE_QUADS; ++i) {
             const FrameRect r = BenchCacheShare(i);
             const float rect[4] = {r.x0, r.y0, r.x1, r.y1};
@@ -184,6 +202,7 @@ private:
     CBenchGlPeer m_peer;
     GLuint m_program = 0;
     GLuint m_buffers[2] = {};
+    GLuint m_texture = 0;
     GLint m_rect = -1;
     bool m_ready = false;
 };
