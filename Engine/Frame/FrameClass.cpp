@@ -90,8 +90,9 @@ void FrameBuildClasses(CFrame* frame, FFrameProc proc, void* createParam) {
     const unsigned count = frame->classes.Count();
     for (unsigned index = 0; index < count / 2; ++index)
         std::swap(frame->classes[index], frame->classes[count - 1 - index]);
-    // Later parts finish their set-up here: content backdrop, ephemeral
-    // frame, the parent's natural size and layout.
+    // Later parts finish their set-up here: content backdrop, the parent's
+    // natural size and layout.
+    FrameMouseOnCreate(frame);
     FrameModalPush(frame);
     if (frame->style & FRAME_STYLE_POPUP)
         FramePopupAdd(frame);

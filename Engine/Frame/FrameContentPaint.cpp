@@ -49,8 +49,8 @@ void Repaint(CFrame* frame) {
     FrameSendPaintPart(id, 0, 0, local, 0);
     if (!(frame = FrameIdGet(id)))
         return;
-    // The pressed and tracked elements of a window move join with the mouse.
     FramePaintMsg msg{w, h, 0, 0, w, h, 0, 0};
+    FrameTrackGetElements(frame, &msg.clickElement, &msg.trackElement);
     FrameDeliver(frame, FRAME_MSG_PAINT, &msg, nullptr);
     if ((frame = FrameIdGet(id)))
         Place(frame);
@@ -103,7 +103,8 @@ void FrameSystemPreRender(CIGrTexture* renderObject, float nearDepth, float farD
     }
     GrDevApplySettings();
     FrameContentPaint(nearDepth, farDepth);
-    // The cursor's per-render update takes stereoScale here.
+    FrameCursorUpdate();
+    // The software cursor's ease would take stereoScale.
     static_cast<void>(stereoScale);
 }
 

@@ -6,14 +6,25 @@
 #include "Core/Collections/List.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/FrameCore.h"
+#include "Engine/Frame/FrameMouse.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct CFrame;
 class CIGrMaterial;
 class CIGrModel;
 class CIGrTexture;
+
+// Cursor art: a system cursor's or a frame's own.
+struct FrameCursorArt {
+    std::u16string name;  // empty for the built-in image
+    FrameHotSpot hotSpot{};
+    CIGrTexture* texture = nullptr;  // 32 x 32 ARGB 8888 device cursor
+    CIGrTexture* source = nullptr;   // while the art loads
+    bool dirty = false;              // the device cursor waits for it
+};
 
 struct FrameClassEntry {
     FFrameProc proc;
@@ -109,6 +120,12 @@ struct CFrame {
     // Draw order, written by the render-order walk; key and game-pad
     // routing prefer the higher.
     uint32_t paintLevel = 0;
+    // Mouse part: bit b set while the frame holds a capture of button b;
+    // the mouse-enable flags (FRAME_MOUSE_ENABLE_*).
+    uint32_t buttonState = 0;
+    uint32_t mouseFlags = 0;
+    // Cursor part: the frame's own art, null until it is given one.
+    FrameCursorArt* cursorArt = nullptr;
 };
 
 // Id table.
@@ -169,14 +186,17 @@ void FontMgrSetScaleStep(int32_t step);
 
 // Layout.
 void FrameLayoutJoin(CFrame* frame);
+// Queued for the next pass, nothing else.
+void FrameLayoutQueue(CFrame* frame);
 // The dying frame leaves the queue and its parent's natural size.
 void FrameLayoutLeave(CFrame* frame);
 void FrameLayoutPass();
 // Every frame is laid out again, from the root down.
 void FrameLayoutInvalidateAll();
 void FrameLayoutReset();
-// Mouse routing's test of a screen point against the frame.
-bool FrameLayoutHitTest(CFrame* frame, float x, float y);
+// Mouse routing's test of a screen point against the frame: the element,
+// 0 outside.
+uint32_t FrameLayoutHitTest(CFrame* frame, float x, float y);
 
 // The render cache's ordered frame list: every drawn frame in draw order,
 // its paintLevel written; rebuilt on first use after an invalidation.
@@ -284,6 +304,94 @@ void FrameKeyForget(CFrame* frame);
 void FramePadForget(CFrame* frame);
 void FrameKeyReset();
 void FramePadReset();
+
+// Mouse routing. Positions are normalised to 0..1, +infinity before the
+// first one arrives.
+struct FrameMouseEvent {
+    uint32_t button;  // the button; the wheel delta; 5 for moves
+    uint32_t flags;   // bit 0: the press is a double click
+    float x, y;
+    uint32_t buttons;    // held buttons
+    uint32_t modifiers;  // bit 0 Alt, bit 1 Ctrl, bit 2 Shift
+};
+void FrameMouseAddHandlers();
+// Events 23 to 28.
+void FrameOnMouseEvent(const EvtRecord* record, const void* payload);
+const FrameMouseEvent& FrameMouseGetLast();
+// The frame under the point for the mouse-enable mask; its element, or 0
+// with no frame.
+uint32_t FrameMouseHitTest(const FrameMouseEvent& evt, uint32_t mask, CFrame** frame);
+// Runs the last position through the routing again: at the next advance
+// (request) or now (process).
+void FrameMouseRequestHitTest();
+void FrameMouseAdvance();
+void FrameMouseProcessLast();
+void FrameMouseChangeOver(CFrame* frame);
+CFrame* FrameMouseGetOver();
+bool FrameMouseHasCapture();
+// Closes the tool tip unless the frame is its parent.
+void FrameMouseCloseTooltipUnless(const CFrame* owner);
+// A frame's mouse message, its point local to the frame.
+FrameMouseMsg FrameMouseMessage(const CFrame* frame, uint32_t button, const FrameMouseEvent& evt, bool inside);
+// Hooks: the ephemeral rule while a frame's classes are built; a state
+// change; the tool tip's placement by the layout pass of its parent;
+// Escape (true when taken).
+void FrameMouseOnCreate(CFrame* frame);
+void FrameMouseOnStateChange(CFrame* frame, uint32_t oldState);
+void FrameMousePlaceTooltip(CFrame* parent);
+bool FrameMouseTakeEscape();
+// Releases the frame's captures, drag and mouse-over with their
+// messages; false when the frame died meanwhile.
+bool FrameMouseRelease(CFrame* frame);
+// The dying record leaves every mouse, drag and cursor pointer.
+void FrameMouseForget(CFrame* frame);
+void FrameMouseReset();
+
+// Drag and drop.
+bool FrameDragIsRunning();
+CFrame* FrameDragGetSource();
+CFrame* FrameDragGetTarget();
+// The frame under the cursor that takes drops (or none) at the position.
+void FrameDragStep(CFrame* target, const FrameMouseEvent& evt);
+// On every press and release during a drag; true when the drag ended.
+bool FrameDragButtonStep();
+// The drop: the drag ends with the target's last effect.
+void FrameDragEnd();
+// The target leaves, with its message.
+void FrameDragLoseTarget();
+void FrameDragForget(CFrame* frame);
+void FrameDragReset();
+
+// Window moving and sizing of the mouse-over frame.
+void FrameTrackPress(CFrame* frame, uint32_t element);
+void FrameTrackStep(CFrame* frame, uint32_t element, const FrameMouseEvent& evt);
+void FrameTrackRelease(CFrame* frame, uint32_t element);
+// The frame stops being the tracked frame.
+void FrameTrackLeave(CFrame* frame);
+// The same without messages, for a dying frame.
+void FrameTrackForget();
+// The pressed and tracked elements for the frame's paint; 0 unless it is
+// the tracked frame.
+void FrameTrackGetElements(const CFrame* frame, uint32_t* clickElement, uint32_t* trackElement);
+void FrameTrackReset();
+
+// The cursor.
+void FrameCursorAddHandlers();
+// Event 5: a word, non-zero shows the cursor once more, zero hides it.
+void FrameOnCursorEvent(const EvtRecord* record, const void* payload);
+// The art shown now, and each system cursor's.
+const FrameCursorArt* FrameCursorGetActive();
+const FrameCursorArt* FrameCursorGetSystemArt(uint32_t cursor);
+void FrameCursorPartCreate();
+void FrameCursorPartDestroy(CFrame* frame);
+void FrameCursorMove(float x, float y);
+// The art of the mouse-over frame's cursor part, or the system cursor.
+void FrameCursorSelect(CFrame* over);
+void FrameCursorAdvance(float dt);
+// Hands changed art to the device before the frame is drawn.
+void FrameCursorUpdate();
+CFrame* FrameCursorGetDragFrame();
+void FrameCursorDragEnd();
 
 // Capture mode, when the current folder holds "Capture": true when on.
 bool FrameCaptureStart();

@@ -20,6 +20,7 @@ enum : uint32_t {
     KEY_ALT = 0,
     KEY_CTRL = 1,
     KEY_SHIFT = 2,
+    KEY_ESCAPE = 9,
     KEY_F1 = 32,
     KEY_F12 = 43,
 };
@@ -131,9 +132,11 @@ bool ReadKey(const EvtRecord* record, const void* payload, EvtOsKeyPayload* key)
 }
 
 void OnKeyDown(const EvtOsKeyPayload& evt) {
-    // The mouse part takes Escape first here: it cancels a running drag or
-    // closes the open ephemeral frame, and the key goes no further.
+    // Escape cancels a running drag or closes the open ephemeral frame
+    // first, and then goes no further.
     const uint32_t key = evt.key;
+    if (key == KEY_ESCAPE && FrameMouseTakeEscape())
+        return;
     if (!evt.repeat && !s_keyPressed.try_emplace(key, KeyReceiver{0, key}).second)
         return;
     CFrame* focus = FocusFrame();

@@ -238,7 +238,7 @@ bool SendPlaced(CFrame* frame, bool moved, bool sized) {
         if (!FrameIdGet(id))
             return false;
     }
-    // The tool tip's parent places the tool tip again here.
+    FrameMousePlaceTooltip(frame);
     return true;
 }
 
@@ -361,6 +361,10 @@ void FrameLayoutJoin(CFrame* frame) {
     TellParent(frame);
 }
 
+void FrameLayoutQueue(CFrame* frame) {
+    Queue(frame);
+}
+
 void FrameLayoutLeave(CFrame* frame) {
     TellParent(frame);
     if (frame->layout.queued)
@@ -396,9 +400,9 @@ void FrameLayoutReset() {
     s_queue.clear();
 }
 
-bool FrameLayoutHitTest(CFrame* frame, float x, float y) {
+uint32_t FrameLayoutHitTest(CFrame* frame, float x, float y) {
     if (!InsideHalfOpen(ClipBase(frame), x, y))
-        return false;
+        return 0;
     const FrameRect& r = frame->layout.rect;
     uint32_t answer = InsideHalfOpen(r, x, y);
     FrameHitTestMsg msg{x - r.x0, y - r.y0, r.x1 - r.x0, r.y1 - r.y0, &answer};

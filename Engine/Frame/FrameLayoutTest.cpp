@@ -412,7 +412,7 @@ TEST_F(FrameLayoutTest, HitTestIsHalfOpenAndInsideTheClipBase) {
     } cases[] = {{590, 300, true}, {599.9f, 349.9f, true}, {590, 350, false}, {600, 310, false}, {589, 299, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        EXPECT_EQ(c.hit, FrameLayoutHitTest(frame, c.x, c.y));
+        EXPECT_EQ(c.hit, FrameLayoutHitTest(frame, c.x, c.y) != 0);
     }
 }
 

@@ -196,6 +196,21 @@ struct FrameDragMsg {
     uint32_t flag;
 };
 
+// FRAME_MSG_DRAG_BEGIN: active 1 at the start, 0 at the end.
+struct FrameDragBeginMsg {
+    uint32_t active;
+    uint32_t kind;
+    void* data;
+};
+
+struct FrameDragVisualMsg {
+    uint32_t kind;
+    void* data;
+    uint32_t effect;
+    uint32_t modifiers;
+    uint32_t flag;
+};
+
 struct FrameAdjustRectMsg {
     float screen[4];
     float requested[4];

@@ -79,15 +79,16 @@ void ActivatePopup(CFrame* popup) {
 }  // namespace
 
 void FrameStateChange(CFrame* frame, uint32_t set, uint32_t clear, uint32_t toggle) {
-    const uint32_t old = frame->state;
+    const uint32_t old = frame->state, id = frame->id;
     frame->state = (set | (old & ~clear)) ^ toggle;
     FrameContentStateChanged(frame, old);
-    // The mouse part will hear of the change here.
     if (!(old & FRAME_STATE_INVISIBLE) != !(frame->state & FRAME_STATE_INVISIBLE)) {
         FrameInvalidateDrawOrder();
         const uintptr_t visible = FrameIsVisible(frame->id);
         FrameDeliver(frame, FRAME_MSG_VISIBLE, reinterpret_cast<void*>(visible), nullptr);
     }
+    if ((frame = FrameIdGet(id)))
+        FrameMouseOnStateChange(frame, old);
 }
 
 bool FrameIsTopLevel(const CFrame* frame) {
@@ -200,7 +201,8 @@ void FrameTooltipReplace(CFrame* frame) {
     if (s_tooltip)
         FrameClose(s_tooltip->id);
     s_tooltip = FrameIdGet(frame->id) ? frame : nullptr;
-    // The mouse part will clear the tool tip's mouse-enable flags here.
+    if (s_tooltip)
+        s_tooltip->mouseFlags = 0;
 }
 
 void FrameForgetTooltip(CFrame* frame) {

@@ -25,8 +25,8 @@ int32_t s_cacheCount;
 uint32_t s_language;
 uint32_t s_inputLanguage;
 
-// Event ids the handlers below take; mouse and cursor events join them
-// with their routing.
+// Event ids the handlers below take; the key, mouse and cursor parts add
+// their own.
 constexpr uint32_t IME_EVENTS[] = {11, 10, 12, 15, 16, 17, 18};
 constexpr uint32_t WINDOW_EVENTS[] = {32, 22, 31};
 
@@ -177,6 +177,7 @@ void FrameSystemStop() {
     FrameModalReset();
     FrameKeyReset();
     FramePadReset();
+    FrameMouseReset();
     s_flags = FLAGS_START;
     s_cacheCount = 0;
 }
@@ -198,6 +199,8 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
     for (const uint32_t id : WINDOW_EVENTS)
         EvtAddHandler(id, FrameOnWindowEvent, 0);
     FrameKeyAddHandlers();
+    FrameMouseAddHandlers();
+    FrameCursorAddHandlers();
     FrameSystemStart(defaultTextStyle);
 }
 
@@ -213,15 +216,15 @@ void FrameSystemAdvance(float elapsed, float unscaled, float real) {
     if (s_flags & FLAG_SCREEN_DIRTY) {
         s_flags &= ~FLAG_SCREEN_DIRTY;
         Rescreen();
-        // The cursor is re-placed here.
+        // The software cursor would be made again here.
     }
     FrameAdvanceMsg msg{elapsed, unscaled, real};
     FrameBroadcast(FRAME_MSG_ADVANCE, &msg, nullptr);
     FrameTimerAdvance(elapsed);
     FrameFadeAdvance(elapsed);
-    // The cursor follows here.
+    FrameCursorAdvance(elapsed);
     FrameLayoutPass();
-    // The mouse re-check follows here.
+    FrameMouseAdvance();
 }
 
 void FrameSystemRender() {
@@ -275,5 +278,5 @@ bool FrameIsCacheEnabled() {
 
 void FrameInvalidateDrawOrder() {
     FrameCacheInvalidateOrder();
-    // The mouse asks for a new hit test here.
+    FrameMouseRequestHitTest();
 }

@@ -63,9 +63,12 @@ bool TextIsWide(char16_t c) {
            (c >= 0xFF00 && c <= 0xFFDC);
 }
 
-// A break before at, where the line starts at start.
+// A break before at, where the line starts at start. A newline always
+// breaks, whatever stands before it.
 bool TextCanBreakBefore(const char16_t* start, const char16_t* at) {
     const char16_t c = *at;
+    if (c == u'\n')
+        return true;
     if (at == start)
         return c <= 32;
     const char16_t p = at[-1];

@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {u"\u4E00\u4E00", u"\u4E00\u4E00"}, {2, 2}},
         FrameTextBreakCase{"LatinNextToIdeograph", u"AA\u4E00A", 20, NO_PEN, {u"AA\u4E00", u"A"}, {3, 1}},
         FrameTextBreakCase{"NewlineEndsLine", u"AA\nBB", 100, NO_PEN, {u"AA", u"BB"}, {3, 2}},
+        FrameTextBreakCase{"NewlineEndsLineAfterOpeningParen", u"A (\nBB", 100, NO_PEN, {u"A (", u"BB"}, {4, 2}},
         // The last space that fits is the break; the spaces before it are
         // not drawn.
         FrameTextBreakCase{"TrailingSpacesNotDrawn", u"AAAA   BBBB", 45, NO_PEN, {u"AAAA", u"BBBB"}, {7, 4}},

@@ -53,6 +53,7 @@ CFrame* NewRecord(CFrame* parent, uint32_t style, uint32_t childCode) {
     FrameLayoutJoin(frame);
     FrameContentJoin(frame);
     FrameInvalidateDrawOrder();
+    FrameCursorPartCreate();
     return frame;
 }
 
@@ -76,8 +77,9 @@ void FreeRecord(CFrame* frame) {
     FrameUnsubscribeAll(frame);
     FrameTimerForget(frame);
     FrameTextForget(frame);
-    // Mouse and cursor parts leave here.
     FrameContentLeave(frame);
+    FrameMouseForget(frame);
+    FrameCursorPartDestroy(frame);
     FrameKeyForget(frame);
     FramePadForget(frame);
     FrameLayoutLeave(frame);
@@ -172,6 +174,8 @@ void FrameDestroyRecord(CFrame* frame) {
     if (!wasDestroying)
         FrameNotifyInternal(frame, FRAME_NOTIFY_DESTROY, 0, nullptr);
     if (!DestroyChildren(id))
+        return;
+    if (!FrameMouseRelease(FrameIdGet(id)))
         return;
     frame = FrameIdGet(id);
     FrameForgetTooltip(frame);
