@@ -1,10 +1,11 @@
 #pragma once
 // The capture-mode harness for UI tests: a live event context records
-// scripted input into memory through its send stream; a replay context
-// feeds that stream to the frame system on the surfaceless GL device while
-// the current folder holds "Capture", so every replayed advance renders
-// one frame and writes it as "Capture/%08u.bmp". Set KX_WRITE_EXPECTED=1
-// to write the expected pictures anew (Tests/TestPicture.h).
+// scripted input (keys, mouse, window sizes) into memory through its send
+// stream; a replay context feeds that stream to the frame system on the
+// surfaceless GL device while the current folder holds "Capture", so
+// every replayed advance renders one frame and writes it as
+// "Capture/%08u.bmp". Set KX_WRITE_EXPECTED=1 to write the expected
+// pictures anew (Tests/TestPicture.h).
 
 #include "Engine/Event/EvtContext.h"
 #include "Engine/Event/EvtGr.h"
@@ -19,6 +20,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Tests/TestFolder.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +46,11 @@ using FrameReplayTestStep = std::vector<FrameReplayTestEvent>;
 
 inline FrameReplayTestEvent FrameReplayTestKey(uint32_t id, uint32_t key) {
     return {id, {key, 0, 0, 0}};
+}
+// A mouse event at (x, y) of the window, normalised, y growing upward;
+// buttons is the held mask after it.
+inline FrameReplayTestEvent FrameReplayTestMouse(uint32_t id, uint32_t first, float x, float y, uint32_t buttons) {
+    return {id, {first, 0, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), buttons, 0}};
 }
 
 class CFrameReplayTestStream final : public Event::ISendStream {
@@ -119,13 +126,7 @@ protected:
         std::filesystem::current_path(m_folder.Path(""));
     }
     void ReleaseResources() override {
-        FrameSystemShutdown();
-        if (m_replay) {
-            EvtGrReleaseDevice();
-            EvtSetFreeCallback(nullptr);
-            EvtDestroyContext(m_replay);
-        }
-        PropContextSet(nullptr);
+        StopReplay();
         GrModelFlushFrees();
         for (CIGrMaterial* material : m_materials)
             GrMaterialRelease(material);
@@ -140,6 +141,9 @@ protected:
     }
 
     void StartReplay(const std::vector<uint8_t>& stream) {
+        // The window has the size the stream gives it, none until then.
+        const uint32_t noWindow[2] = {};
+        EvtOsUpdateDispatched(EVENT_WINDOW_SIZED, noWindow);
         EvtContextDesc desc;
         desc.flags = EVT_CONTEXT_REPLAY | EVT_CONTEXT_REPLAY_UNPACED;
         desc.replaySource = Event::CStreamReplay::Create(stream.data(), uint32_t(stream.size()), u"replay");
@@ -147,6 +151,16 @@ protected:
         PropContextSet(m_replay->propContext);
         FrameSystemInit(GrDevActive(), 0);
         EvtAddHandler(EVENT_ADVANCE, OnAdvance, 0);
+    }
+    // Shuts the frame system down and frees the replay context.
+    void StopReplay() {
+        FrameSystemShutdown();
+        if (m_replay) {
+            EvtGrReleaseDevice();
+            EvtSetFreeCallback(nullptr);
+            EvtDestroyContext(std::exchange(m_replay, nullptr));
+        }
+        PropContextSet(nullptr);
     }
     // Steps the replay context until the stream is used up; at most
     // maxSteps steps.
