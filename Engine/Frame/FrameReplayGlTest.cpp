@@ -50,8 +50,11 @@ void ReplayPanelProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
+// A pixel as 0xRRGGBB; ~0 for a missing picture.
 uint32_t ReplayPixel(const std::string& rgb, uint32_t x, uint32_t y) {
     const size_t at = (size_t(y) * FRAME_REPLAY_TEST_WIDTH + x) * 3;
+    if (at + 3 > rgb.size())
+        return ~0u;
     return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
 }
 
