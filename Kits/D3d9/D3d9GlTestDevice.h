@@ -59,7 +59,7 @@ protected:
         m_d3d.reset(Direct3DCreate9(D3D_SDK_VERSION));
         D3dSelectBackend(previous);
         ASSERT_TRUE(m_d3d);
-        D3DPRESENT_PARAMETERS parameters = Parameters(kWidth, kHeight);
+        D3DPRESENT_PARAMETERS parameters = Parameters(m_backBufferWidth, m_backBufferHeight);
         IDirect3DDevice9* device = nullptr;
         ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), D3D_OK);
         m_device.reset(device);
@@ -150,6 +150,9 @@ protected:
         ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0), D3D_OK);
     }
 
+    // A fixture may set another back-buffer size in its constructor.
+    uint32_t m_backBufferWidth = kWidth;
+    uint32_t m_backBufferHeight = kHeight;
     TD3d9GlTestRef<IDirect3D9> m_d3d;
     TD3d9GlTestRef<IDirect3DDevice9> m_device;
 };
