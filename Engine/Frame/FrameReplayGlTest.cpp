@@ -99,6 +99,8 @@ TEST_F(FrameReplayGlTest, ReplayedKeysAndPressesRecolourTheirPanelsInTheCaptured
          ReplayButton(EVENT_OS_MOUSE_DOWN, x, y, 1)},
         {ReplayButton(EVENT_OS_MOUSE_UP, x, y, 0)},
     }));
+    // A replay runs with the cursor hidden.
+    EXPECT_FALSE(FrameIsCursorShown());
     BuildPanels();
     RunReplay();
     // One picture per recorded advance, numbered from 0.

@@ -187,8 +187,8 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
     ASSERT(device);
     if ((s_flags & FLAG_INITIALIZED) || !device)
         return;
-    // Replayed input also hides the cursor once the cursor exists.
-    if (EvtIsReplay())
+    const bool replay = EvtIsReplay();
+    if (replay)
         FrameCaptureStart();
     EvtGrSetDevice(device);
     EvtAddHandler(EVENT_CHAR, FrameOnCharEvent, 0);
@@ -202,6 +202,9 @@ void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {
     FrameMouseAddHandlers();
     FrameCursorAddHandlers();
     FrameSystemStart(defaultTextStyle);
+    // Replayed input runs with the cursor hidden once.
+    if (replay)
+        FrameShowCursor(false);
 }
 
 void FrameSystemShutdown() {
