@@ -159,8 +159,7 @@ protected:
 // ---- Painting ----
 
 TEST_F(FrameContentTest, APaintSendsThePartThenThePaintWithTheLocalRectangle) {
-    FramePaintMsg seen{};
-    s_contentProbes[m_frame].on = [&seen](uint32_t) {};
+    s_contentProbes[m_frame].on = [](uint32_t) {};
     s_contentProbes[m_frame].got.clear();
     FrameInvalidate(m_frame);
     FrameContentPaint(1, 2);
