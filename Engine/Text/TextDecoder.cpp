@@ -104,7 +104,7 @@ void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult
     m_failed = false;
     m_current = &m_bufferOne;
     m_bufferOne.Trim(0);
-    m_bufferOne.Add(codedString, StrLen(codedString) + 1);
+    TextAppend(&m_bufferOne, codedString, StrLen(codedString) + 1);
     m_pendingCount = 1;
     const char16_t* const start = m_bufferOne.Ptr();
     const char16_t* const term = start + m_bufferOne.Count();
