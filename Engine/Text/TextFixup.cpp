@@ -136,15 +136,17 @@ void CTextFixup::Run(TextBuffer* dest, const char16_t* source, unsigned language
                m_dropped, source);
 }
 
-// Extends the open span by ch, or closes it and opens one at ch.
-inline void CTextFixup::AddChar(Span* span, const char16_t* ch, uint32_t type, bool tagStart) {
+// Extends the open span through last, or closes it and opens one of
+// [first, last].
+inline void CTextFixup::AddRun(Span* span, const char16_t* first, const char16_t* last, uint32_t type,
+                               bool tagStart) {
     if (span->first && !tagStart && span->type == type) {
-        span->last = ch;
+        span->last = last;
         return;
     }
     if (span->first)
         TextPush(&m_spanArray, *span);
-    *span = Span{type, ch, ch, nullptr};
+    *span = Span{type, first, last, nullptr};
 }
 
 void CTextFixup::Split(const char16_t* source) {
@@ -154,22 +156,29 @@ void CTextFixup::Split(const char16_t* source) {
     Span span{SPAN_TYPE_OTHER, nullptr, nullptr, nullptr};
     for (const char16_t* ch = source; *ch; ++ch) {
         if (*ch == TERM_INTERMEDIATE || *ch == CONCAT_LITERAL) {
-            AddChar(&span, ch, SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
             continue;
         }
         if (escape)
             --escape;
         if (escape || *ch == u'\\') {
             escape = escape ? escape : 2;
-            AddChar(&span, ch, SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
         } else if (inTag || *ch == u'[') {
             inTag = *ch != u']';
-            AddChar(&span, ch, SPAN_TYPE_FIXUP, *ch == u'[');
+            AddRun(&span, ch, ch, SPAN_TYPE_FIXUP, *ch == u'[');
         } else if (inMarkup || *ch == u'<') {
             inMarkup = *ch != u'>';
-            AddChar(&span, ch, SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
+        } else if (TextFixupIsWordChar(*ch)) {
+            // The word characters after it meet the same state: one step
+            // takes them all (the terminating 0 is no word character).
+            const char16_t* const first = ch;
+            while (TextFixupIsWordChar(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_WORD, false);
         } else {
-            AddChar(&span, ch, TextFixupIsWordChar(*ch) ? SPAN_TYPE_WORD : SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
         }
     }
     if (span.first)
