@@ -104,8 +104,9 @@ void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult
     m_failed = false;
     m_current = &m_bufferOne;
     m_bufferOne.Trim(0);
-    m_bufferOne.Add(codedString, StrLen(codedString) + 1);
+    TextAppend(&m_bufferOne, codedString, StrLen(codedString) + 1);
     m_pendingCount = 1;
+    m_idLimit = TextGetIdLimit();
     const char16_t* const start = m_bufferOne.Ptr();
     const char16_t* const term = start + m_bufferOne.Count();
     if (CParser::Validate(start, term, true) != term) {
@@ -162,8 +163,7 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
     TextBuffer* const dest = Other();
     dest->Trim(0);
     TFArray<uint32_t>& ids = m_decoder->m_decodeIdArray;
-    if (!TextSubstitute(start, term, textId, text, dest, &ids) ||
-        CParser::Validate(dest->Ptr(), dest->Ptr() + dest->Count(), false) != dest->Ptr() + dest->Count()) {
+    if (!TextSubstitute(start, term, textId, text, dest, &ids) || !SubstitutedValid(dest)) {
         TextLogInvalid("Undecodable coded string", start, term);
         m_failed = true;
         ids.Trim(0);
@@ -171,6 +171,19 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
     }
     m_current = dest;
     RequestCollected();
+}
+
+// A substitution of a valid string with text of no character below 10 is
+// valid, as long as the id limit it was checked against holds; a lower
+// limit can make a remaining id invalid.
+bool CTextDecode::SubstitutedValid(const TextBuffer* words) const {
+    const char16_t* const end = words->Ptr() + words->Count();
+    if (TextGetIdLimit() != m_idLimit)
+        return CParser::Validate(words->Ptr(), end, false) == end;
+#ifndef NDEBUG
+    ASSERT(CParser::Validate(words->Ptr(), end, false) == end);
+#endif
+    return true;
 }
 
 void CTextDecode::TextDecodeFinish() {

@@ -53,6 +53,7 @@ private:
     TextBuffer* Other() { return m_current == &m_bufferOne ? &m_bufferTwo : &m_bufferOne; }
     void RequestCollected();
     void Substitute(uint32_t textId, const TextFileEntry* entry);
+    bool SubstitutedValid(const TextBuffer* words) const;
     void TextDecodeFinish();
     const char16_t* FinalText();
 
@@ -66,6 +67,8 @@ private:
     TFArray<uint32_t> m_emptyIds;
     // Outstanding requests, plus one while a step runs.
     unsigned m_pendingCount = 0;
+    // The id limit the string was validated against.
+    uint32_t m_idLimit = 0;
     unsigned m_language = 0;
     bool m_female = false;
     bool m_failed = false;

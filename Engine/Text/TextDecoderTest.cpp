@@ -203,6 +203,22 @@ TEST_F(TextDecoderTest, StringsStillLoadingCompleteAtALaterStep) {
     EXPECT_EQ(Active(), 0u);
 }
 
+// The limit drops below the outer id while the nested string loads: what
+// remains after the substitution is no valid coded string.
+TEST_F(TextDecoderTest, AnIdLimitLoweredDuringADecodeFailsTheString) {
+    SetupFile(TextDecoderTestStrings(), false);
+    const uint32_t limit = TextGetIdLimit();
+    TextDecodeAsync(u"\x0103\x010D\x0102\x0001", TextDecoderTestResult, 4);
+    TextSetIdLimit(3);
+    CLogCatcher log;
+    Arrive();
+    Settle(1);
+    TextSetIdLimit(limit);
+    EXPECT_EQ(s_textDecoderResults, (std::vector<STextDecoderResult>{{4, u""}}));
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Undecodable coded string: 0103 010d"});
+    EXPECT_EQ(Active(), 0u);
+}
+
 TEST_F(TextDecoderTest, CancelledDecodesFinishWithoutCallingBack) {
     SetupFile(TextDecoderTestStrings(), false);
     // Before the string arrives: both decodes of the pair, not the other.

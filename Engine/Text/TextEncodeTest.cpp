@@ -44,6 +44,22 @@ TEST(TextNumber, WritesDigitsInBaseWithMoreBits) {
     }
 }
 
+// Appends to a full buffer, so each one grows it: words from elsewhere,
+// the buffer's own words (which growing would free), one word at a time.
+TEST(TextAppend, AppendsWordsFromAnywhereIncludingTheBufferItself) {
+    TextBuffer buffer;
+    buffer.SetAlloc(4, 0);
+    TextAppend(&buffer, u"abcd", 4);
+    EXPECT_EQ(buffer.Capacity(), 4u);
+    TextAppend(&buffer, buffer.Ptr() + 1, 3);
+    EXPECT_EQ(TextEncodeBufferWords(buffer), CodedWords(u"abcdbcd"));
+    buffer.SetAlloc(buffer.Count(), buffer.Count());
+    TextAppend(&buffer, u"xy");
+    TextPush(&buffer, u'z');
+    TextAppend(&buffer, u"", 0);
+    EXPECT_EQ(TextEncodeBufferWords(buffer), CodedWords(u"abcdbcdxyz"));
+}
+
 TEST_F(TextEncodeTest, BuildsTheWordsOfEachKindOfSegment) {
     const char16_t* const fiveThenSix = TextConcatId(TextGetCoded(5), 6);
     struct {

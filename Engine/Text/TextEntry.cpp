@@ -65,6 +65,6 @@ const char16_t* TextGetEntryText(const TextFileEntry* entry, uint64_t key, TFArr
         else
             TextReadCodes(data, count, entry->base, entry->bits, text);
     }
-    text->Push(0);
+    TextPush(text, u'\0');
     return text->Ptr();
 }

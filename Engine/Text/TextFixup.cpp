@@ -115,10 +115,6 @@ uint32_t TextFixupTagHash(const char16_t* text, const char16_t* end) {
     return end > text ? StrHashI(text, unsigned(end - text)) : 0;
 }
 
-void TextFixupAppend(TextBuffer* dest, const char16_t* text) {
-    dest->Add(text, StrLen(text));
-}
-
 }  // namespace
 
 CTextFixup::CTextFixup() {
@@ -133,44 +129,60 @@ void CTextFixup::Run(TextBuffer* dest, const char16_t* source, unsigned language
     Split(source);
     FindRows(source, language);
     Produce(dest, language, female);
-    dest->Push(TERM_FINAL);
+    TextPush(dest, char16_t(TERM_FINAL));
     m_spanArray.Trim(0);
     if (m_dropped)
         LogMsg(LOG_SEVERITY_ERROR, u"%u characters below 10 dropped from text string \"%s\"",
                m_dropped, source);
 }
 
+// Extends the open span through last, or closes it and opens one of
+// [first, last].
+inline void CTextFixup::AddRun(Span* span, const char16_t* first, const char16_t* last, uint32_t type,
+                               bool tagStart) {
+    if (span->first && !tagStart && span->type == type) {
+        span->last = last;
+        return;
+    }
+    if (span->first)
+        TextPush(&m_spanArray, *span);
+    *span = Span{type, first, last, nullptr};
+}
+
 void CTextFixup::Split(const char16_t* source) {
     bool inTag = false;
     bool inMarkup = false;
     unsigned escape = 0;
+    Span span{SPAN_TYPE_OTHER, nullptr, nullptr, nullptr};
     for (const char16_t* ch = source; *ch; ++ch) {
         if (*ch == TERM_INTERMEDIATE || *ch == CONCAT_LITERAL) {
-            AddChar(ch, SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
             continue;
         }
         if (escape)
             --escape;
         if (escape || *ch == u'\\') {
             escape = escape ? escape : 2;
-            AddChar(ch, SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
         } else if (inTag || *ch == u'[') {
             inTag = *ch != u']';
-            AddChar(ch, SPAN_TYPE_FIXUP, *ch == u'[');
+            AddRun(&span, ch, ch, SPAN_TYPE_FIXUP, *ch == u'[');
         } else if (inMarkup || *ch == u'<') {
             inMarkup = *ch != u'>';
-            AddChar(ch, SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
+        } else if (TextFixupIsWordChar(*ch)) {
+            // The word characters after it meet the same state: one step
+            // takes them all (the terminating 0 is no word character).
+            const char16_t* const first = ch;
+            while (TextFixupIsWordChar(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_WORD, false);
         } else {
-            AddChar(ch, TextFixupIsWordChar(*ch) ? SPAN_TYPE_WORD : SPAN_TYPE_OTHER, false);
+            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
         }
     }
-}
-
-void CTextFixup::AddChar(const char16_t* ch, uint32_t type, bool tagStart) {
-    if (m_spanArray.Count() && !tagStart && m_spanArray.Top()->type == type)
-        m_spanArray.Top()->last = ch;
-    else
-        m_spanArray.Push(Span{type, ch, ch, nullptr});
+    if (span.first)
+        TextPush(&m_spanArray, span);
 }
 
 // Looks every closed tag up; a tag the table does not know stays as written.
@@ -234,11 +246,11 @@ bool CTextFixup::Fixup(TextBuffer* dest, unsigned index, unsigned language, bool
 // Escapes, separators and quoted forms, the same in every language.
 void CTextFixup::Form(TextBuffer* dest, unsigned index, unsigned language, bool female) {
     switch (m_spanArray[index].fixupData->hash) {
-        case FIXUP_HASH_LBRACKET: dest->Push(u'['); break;
-        case FIXUP_HASH_RBRACKET: dest->Push(u']'); break;
+        case FIXUP_HASH_LBRACKET: TextPush(dest, u'['); break;
+        case FIXUP_HASH_RBRACKET: TextPush(dest, u']'); break;
         case FIXUP_HASH_SEP:
             if (!NoSeparator(index))
-                dest->Push(language < 2 ? u',' : u'.');
+                TextPush(dest, language < 2 ? u',' : u'.');
             break;
         case FIXUP_HASH_FEMININE_QUOTED:
             if (Feminine(female))
@@ -268,10 +280,10 @@ bool CTextFixup::EnglishArticle(TextBuffer* dest, unsigned index) {
     if (TagAfter(index, FIXUP_HASH_PROPER) || TagAfter(index, FIXUP_HASH_U))
         return true;
     if (m_spanArray[index].fixupData->hash == FIXUP_HASH_THE) {
-        TextFixupAppend(dest, u"the");
+        TextAppend(dest, u"the");
     } else {
         const char16_t next = NextWord(index);
-        TextFixupAppend(dest, !next ? u"a(n)" : TextFixupBeginsWith(next, u"aeiou8") ? u"an" : u"a");
+        TextAppend(dest, !next ? u"a(n)" : TextFixupBeginsWith(next, u"aeiou8") ? u"an" : u"a");
     }
     return false;
 }
@@ -288,14 +300,14 @@ bool CTextFixup::Article(TextBuffer* dest, unsigned index) {
     if (PluralAfter(index)) {
         if (!article->plural)
             return true;
-        TextFixupAppend(dest, article->plural);
+        TextAppend(dest, article->plural);
         return false;
     }
     if (article->elides && TextFixupBeginsWith(NextWord(index), u"aeiouy")) {
-        TextFixupAppend(dest, u"l'");
+        TextAppend(dest, u"l'");
         return true;
     }
-    TextFixupAppend(dest, article->gender[GenderAfter(index)]);
+    TextAppend(dest, article->gender[GenderAfter(index)]);
     return false;
 }
 
@@ -306,10 +318,10 @@ void CTextFixup::Suffix(TextBuffer* dest, unsigned index) {
     if (hash == FIXUP_HASH_AL) {
         if (dest->Count() && dest->Ptr()[dest->Count() - 1] == u'l') {
             dest->Trim(dest->Count() - 1);
-            TextFixupAppend(dest, FIXUP_AL_PLURAL);
+            TextAppend(dest, FIXUP_AL_PLURAL);
         }
     } else if (const TextFixupSuffix* suffix = TextFixupFind(s_textFixupSuffixes, hash)) {
-        TextFixupAppend(dest, suffix->text);
+        TextAppend(dest, suffix->text);
     }
 }
 
@@ -317,7 +329,7 @@ void CTextFixup::Particle(TextBuffer* dest, unsigned index) {
     const TextFixupParticle* const particle =
         TextFixupFind(s_textFixupParticles, m_spanArray[index].fixupData->hash);
     if (particle)
-        TextFixupAppend(dest, particle->form[TextFixupSyllable(LastSyllable(index))]);
+        TextAppend(dest, particle->form[TextFixupSyllable(LastSyllable(index))]);
 }
 
 // Replaces the word before a quoted form with its quoted text.
@@ -333,22 +345,28 @@ void CTextFixup::ReplaceWord(TextBuffer* dest, unsigned index) {
         Copy(dest, open + 1, close - 1);
 }
 
-// Copies characters without segment marks and unescaped backslashes.
+// Copies characters without segment marks and unescaped backslashes, run
+// by run.
 void CTextFixup::Copy(TextBuffer* dest, const char16_t* first, const char16_t* last) {
     bool escaped = false;
+    const char16_t* run = first;
     for (const char16_t* ch = first; ch <= last; ++ch) {
+        if (*ch >= STRING_CHAR_FIRST && (*ch != u'\\' || escaped)) {
+            escaped = false;
+            continue;
+        }
+        TextAppend(dest, run, unsigned(ch - run));
+        run = ch + 1;
         if (*ch == TERM_INTERMEDIATE || *ch == CONCAT_LITERAL)
             continue;
-        if (*ch == u'\\' && !escaped) {
+        if (*ch == u'\\') {
             escaped = true;
             continue;
         }
         escaped = false;
-        if (*ch < STRING_CHAR_FIRST)
-            ++m_dropped;
-        else
-            dest->Push(*ch);
+        ++m_dropped;
     }
+    TextAppend(dest, run, unsigned(last + 1 - run));
 }
 
 // The first marker tag of the text decides; without one the default does.

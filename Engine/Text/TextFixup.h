@@ -112,7 +112,7 @@ private:
     };
 
     void Split(const char16_t* source);
-    void AddChar(const char16_t* ch, uint32_t type, bool tagStart);
+    void AddRun(Span* span, const char16_t* first, const char16_t* last, uint32_t type, bool tagStart);
     void FindRows(const char16_t* source, unsigned language);
     const TextFixupRow* Row(unsigned index) const;
     void Produce(TextBuffer* dest, unsigned language, bool female);

@@ -96,6 +96,8 @@ TEST(TextFixup, English) {
         {false, u"[nosep][b]1[sep]234", u"1,234"},
         {false, u"\\[b\\]", u"[b]"},
         {false, u"a\\\\[the] b", u"a\\the b"},
+        {false, u"\\x\\y", u"xy"},
+        {false, u"a\\\x01\\b", u"a\\b"},
         {false, u"[lbracket]x[rbracket][null]", u"[x]"},
         {false, u"a[b]b", u"ab"},
         {false, u"x\x03" u"abc\x01y", u"xabcy"},

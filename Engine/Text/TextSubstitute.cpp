@@ -6,14 +6,13 @@
 
 #include "Core/Basics/Str.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr unsigned TEXT_PLACEHOLDER_CHARS = 5;
 constexpr unsigned TEXT_PLACEHOLDERS = 12;
-
-void TextAppend(TextBuffer* out, const char16_t* text) {
-    out->Add(text, StrLen(text));
-}
 
 // The parameter number 1..12 that the five characters after a '%' name, 0
 // for none.
@@ -49,7 +48,7 @@ const char16_t* TextCopyLiteral(const char16_t* value, const char16_t* end, Text
     CTextRead walk(value, end);
     if (!walk.Literal())
         return nullptr;
-    out->Add(value, unsigned(walk.Pos() - 1 - value));
+    TextAppend(out, value, unsigned(walk.Pos() - 1 - value));
     return walk.Pos();
 }
 
@@ -130,10 +129,10 @@ private:
         if (!walk.Segment(depth, &segment))
             return false;
         if (segment.textId == m_textId && segment.innermost) {
-            m_out->Push(CONCAT_LITERAL);
+            TextPush(m_out, char16_t(CONCAT_LITERAL));
             if (!TextExpandTemplate(segment.params, segment.end, m_text, m_out))
                 return false;
-            m_out->Push(TERM_INTERMEDIATE);
+            TextPush(m_out, char16_t(TERM_INTERMEDIATE));
             m_pos = segment.end;
             ++*replaced;
             return true;
@@ -162,7 +161,7 @@ private:
 
     // The words up to to, as they are.
     void Copy(const char16_t* to) {
-        m_out->Add(m_pos, unsigned(to - m_pos));
+        TextAppend(m_out, m_pos, unsigned(to - m_pos));
         m_pos = to;
     }
 
@@ -177,6 +176,11 @@ private:
 }  // namespace
 
 void TextFormatNumber(uint32_t number, TextBuffer* out) {
+    static constexpr char16_t s_separator[] = u"[sep]";
+    constexpr unsigned separatorChars = std::size(s_separator) - 1;
+    // Ten digits and three separators at most.
+    char16_t text[10 + 3 * separatorChars];
+    char16_t* write = text;
     uint32_t divisor = 1000000000;
     unsigned digits = 10;
     while (divisor > number && divisor > 1) {
@@ -184,10 +188,11 @@ void TextFormatNumber(uint32_t number, TextBuffer* out) {
         --digits;
     }
     for (; digits; --digits, divisor /= 10) {
-        out->Push(char16_t(u'0' + number / divisor % 10));
+        *write++ = char16_t(u'0' + number / divisor % 10);
         if (digits > 1 && (digits - 1) % 3 == 0)
-            TextAppend(out, u"[sep]");
+            write = std::copy_n(s_separator, separatorChars, write);
     }
+    TextAppend(out, text, unsigned(write - text));
     TextAppend(out, number == 1 ? u"[sing]" : u"[plur]");
 }
 
@@ -198,11 +203,11 @@ bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const
             const char16_t* const run = pos;
             while (*pos && *pos != u'%')
                 ++pos;
-            out->Add(run, unsigned(pos - run));
+            TextAppend(out, run, unsigned(pos - run));
             continue;
         }
         if (pos[1] == u'%') {
-            out->Push(u'%');
+            TextPush(out, u'%');
             pos += 2;
             continue;
         }

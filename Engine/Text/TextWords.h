@@ -4,8 +4,10 @@
 // WORD_VALUE_RANGE, most significant digit first, WORD_BIT_MORE on every
 // word but the last.
 
+#include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 
+#include <algorithm>
 #include <cstdint>
 
 enum : char16_t {
@@ -49,6 +51,30 @@ inline bool IsParamNumeric(char16_t word) {
 }
 inline bool IsParamSegment(char16_t word) {
     return word >= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT1 && word <= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT6;
+}
+
+// Appends value, growing the array at most once: the decode's per-word
+// appends take this path instead of Push, which inserts.
+template <class T>
+inline void TextPush(TFArray<T>* array, T value) {
+    const unsigned count = array->Count();
+    array->SetCount(count + 1);
+    array->Ptr()[count] = value;
+}
+
+// Appends count words in one step; words may lie in the buffer itself.
+inline void TextAppend(TextBuffer* buffer, const char16_t* words, unsigned count) {
+    const char16_t* const block = buffer->Ptr();
+    if (block && words < block + buffer->Capacity() && block < words + count) {
+        buffer->Add(words, count);
+        return;
+    }
+    const unsigned at = buffer->Count();
+    buffer->SetCount(at + count);
+    std::copy_n(words, count, buffer->Ptr() + at);
+}
+inline void TextAppend(TextBuffer* buffer, const char16_t* text) {
+    TextAppend(buffer, text, StrLen(text));
 }
 
 // Appends value as a number: one word below WORD_VALUE_RANGE, at most three.
