@@ -180,9 +180,6 @@ bool CTextDecode::SubstitutedValid(const TextBuffer* words) const {
     const char16_t* const end = words->Ptr() + words->Count();
     if (TextGetIdLimit() != m_idLimit)
         return CParser::Validate(words->Ptr(), end, false) == end;
-#ifndef NDEBUG
-    ASSERT(CParser::Validate(words->Ptr(), end, false) == end);
-#endif
     return true;
 }
 
