@@ -15,6 +15,22 @@ std::atomic<uint32_t> s_idLimit{0};
 constexpr unsigned TEXT_LOG_WORDS_MAX = 64;
 constexpr unsigned TEXT_LOG_LINE_MAX = 40 + TEXT_LOG_WORDS_MAX * 5 + 8;
 
+enum class ETextAfter { NEXT, DONE, BAD };
+
+// The word after an element: another element follows, or the string ends
+// with its own end word (TERM_INTERMEDIATE for a nested string, TERM_FINAL
+// at the top), or the words are no string.
+ETextAfter TextAfterElement(const char16_t** pos, const char16_t* end, bool nested) {
+    if (*pos == end)
+        return ETextAfter::BAD;
+    const char16_t word = **pos;
+    if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
+        ++*pos;
+        return word == (nested ? TERM_INTERMEDIATE : TERM_FINAL) ? ETextAfter::DONE : ETextAfter::BAD;
+    }
+    return word == CONCAT_CODED || word == CONCAT_LITERAL ? ETextAfter::NEXT : ETextAfter::BAD;
+}
+
 // One pass over a coded string; keyMask, when given, gets 1 for every word
 // read as part of a key.
 class CTextScan {
@@ -30,17 +46,11 @@ public:
         for (;;) {
             if (!Element(depth))
                 return false;
-            if (m_pos == m_end)
-                return false;
-            const char16_t word = *m_pos;
-            if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
-                ++m_pos;
-                // A nested string's TERM_INTERMEDIATE is never the last word:
-                // the outer string's TERM_FINAL follows it.
-                return word == (nested ? TERM_INTERMEDIATE : TERM_FINAL);
-            }
-            if (word != CONCAT_CODED && word != CONCAT_LITERAL)
-                return false;
+            // A nested string's TERM_INTERMEDIATE is never the last word: the
+            // outer string's TERM_FINAL follows it.
+            const ETextAfter after = TextAfterElement(&m_pos, m_end, nested);
+            if (after != ETextAfter::NEXT)
+                return after == ETextAfter::DONE;
         }
     }
 
@@ -205,15 +215,9 @@ bool CTextWalk::String(unsigned depth, unsigned* segments) {
                 return false;
             ++*segments;
         }
-        if (m_pos == m_end)
-            return false;
-        const char16_t word = *m_pos;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
-            ++m_pos;
-            return word == (depth ? TERM_INTERMEDIATE : TERM_FINAL);
-        }
-        if (word != CONCAT_CODED && word != CONCAT_LITERAL)
-            return false;
+        const ETextAfter after = TextAfterElement(&m_pos, m_end, depth != 0);
+        if (after != ETextAfter::NEXT)
+            return after == ETextAfter::DONE;
     }
 }
 
