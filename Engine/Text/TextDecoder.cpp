@@ -14,7 +14,6 @@
 namespace {
 
 constexpr unsigned TEXT_INVALID_WORDS_MAX = 64;
-constexpr char16_t TEXT_CARRIAGE_RETURN = 13;
 constexpr char16_t TEXT_LINE_FEED = 10;
 
 // Characters that display text never holds: 0 to 9 (below 10 a coded

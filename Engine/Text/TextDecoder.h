@@ -16,13 +16,18 @@
 
 class CTextFixup;
 
+// Dropped from display text after the fix-up pass.
+inline constexpr char16_t TEXT_CARRIAGE_RETURN = 13;
+
 // "1[sep]234[sep]567[plur]": the digits of number with separator tags
 // between groups of three, then [sing] for 1 and [plur] otherwise.
 void TextFormatNumber(uint32_t number, TextBuffer* out);
 // The string text with its %num1% to %num6% and %str1% to %str6%
 // placeholders filled from the segment parameters in [params, paramsEnd);
-// "%%" gives one '%', an unclosed '%' drops the rest. False when the
-// parameters are malformed.
+// "%%" gives one '%', an unclosed '%' drops the rest. A literal parameter
+// that holds a '<' is written as the markup's literal run ("<quote=N>",
+// N its characters in the display text), so player text opens no tag.
+// False when the parameters are malformed.
 bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out);
 // One substitution pass over the coded string in [start, term) into out:
 // every segment of textId whose segment parameters hold no coded segment

@@ -42,13 +42,37 @@ unsigned TextParamNumber(char16_t tag) {
     return IsParamSegment(tag) ? number - (TEXT_PARAM_SEGMENT1 - TEXT_PARAM_LITERAL1) : number;
 }
 
+// The characters of literal that the display text keeps: the fix-up pass
+// drops each unescaped backslash, the decoder every carriage return.
+unsigned TextDisplayChars(const char16_t* literal, unsigned count) {
+    unsigned chars = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        if (literal[i] == u'\\')
+            ++i;  // the escaped character stays
+        if (i < count && literal[i] != TEXT_CARRIAGE_RETURN)
+            ++chars;
+    }
+    return chars;
+}
+
+// A literal (player text) that holds a '<' goes into the markup's literal
+// run, so that it opens no tag: "<quote=N>" and then its N characters.
+void TextAppendPlayerText(const char16_t* literal, unsigned count, TextBuffer* out) {
+    if (std::find(literal, literal + count, u'<') != literal + count) {
+        char16_t quote[24];
+        StrPrintf(quote, unsigned(std::size(quote)), u"<quote=%u>", TextDisplayChars(literal, count));
+        TextAppend(out, quote);
+    }
+    TextAppend(out, literal, count);
+}
+
 // The characters of a literal value up to its TERM_INTERMEDIATE; the
 // position after it, null when it is malformed.
 const char16_t* TextCopyLiteral(const char16_t* value, const char16_t* end, TextBuffer* out) {
     CTextRead walk(value, end);
     if (!walk.Literal())
         return nullptr;
-    TextAppend(out, value, unsigned(walk.Pos() - 1 - value));
+    TextAppendPlayerText(value, unsigned(walk.Pos() - 1 - value), out);
     return walk.Pos();
 }
 
