@@ -12,14 +12,11 @@
 
 #include "Apps/FontCompiler/FontCompiler.h"
 #include "Bench/BenchDxPeer.h"
+#include "Bench/BenchHarfBuzz.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/GrFont.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
 
 #include <algorithm>
 #include <random>
@@ -68,38 +65,20 @@ std::vector<std::u16string> TextBenchLines() {
 // rendered so far.
 class CTextBenchPeer {
 public:
-    CTextBenchPeer() {
-        m_buffer = hb_buffer_create();
+    CTextBenchPeer() : m_hb(TEXT_BENCH_FACE, TEXT_BENCH_PIXELS) {
         m_bitmap.resize(size_t(TEXT_BENCH_BITMAP_WIDTH) * TEXT_BENCH_CELL);
-        if (FT_Init_FreeType(&m_library) || FT_New_Face(m_library, TEXT_BENCH_FACE, 0, &m_face) ||
-            FT_Set_Pixel_Sizes(m_face, 0, TEXT_BENCH_PIXELS))
-            return;
-        m_font = hb_ft_font_create_referenced(m_face);
-        m_cache.resize(size_t(m_face->num_glyphs));
+        m_face = m_hb.Face();
+        if (m_hb.Ready())
+            m_cache.resize(size_t(m_face->num_glyphs));
     }
-    ~CTextBenchPeer() {
-        hb_buffer_destroy(m_buffer);
-        hb_font_destroy(m_font);
-        if (m_face)
-            FT_Done_Face(m_face);
-        if (m_library)
-            FT_Done_FreeType(m_library);
-    }
-    CTextBenchPeer(const CTextBenchPeer&) = delete;
-    CTextBenchPeer& operator=(const CTextBenchPeer&) = delete;
 
-    bool Ready() const { return m_font && !m_cache.empty(); }
+    bool Ready() const { return m_hb.Ready() && !m_cache.empty(); }
 
     // Shapes the line and draws it; the inked pixels of the bitmap.
     uint64_t Draw(const std::u16string& line, bool cached) {
-        hb_buffer_clear_contents(m_buffer);
-        hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t*>(line.data()), int(line.size()), 0,
-                            int(line.size()));
-        hb_buffer_guess_segment_properties(m_buffer);
-        hb_shape(m_font, m_buffer, nullptr, 0);
-        unsigned count = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
+        const hb_glyph_info_t* infos = nullptr;
+        const hb_glyph_position_t* positions = nullptr;
+        const unsigned count = m_hb.Shape(line, &infos, &positions);
         std::fill(m_bitmap.begin(), m_bitmap.end(), uint8_t(0));
         const int ascender = int(m_face->size->metrics.ascender >> 6);
         int pen = 0;
@@ -159,10 +138,8 @@ private:
         }
     }
 
-    FT_Library m_library = nullptr;
+    CBenchHbFace m_hb;
     FT_Face m_face = nullptr;
-    hb_font_t* m_font = nullptr;
-    hb_buffer_t* m_buffer = nullptr;
     std::vector<SGlyph> m_cache;
     std::vector<uint8_t> m_bitmap;
 };
