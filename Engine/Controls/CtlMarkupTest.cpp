@@ -283,6 +283,11 @@ TEST(CtlTextMarkup, LogsEachErrorAndGoesOn) {
           u"Examples of correct escpae sequences: \"Slash: \\\\ and Quote: \\\"\". Context: \"\"a\\qb\">",
           u"CtlText::ConvertParamSeries() ERROR: Invalid string detected. Context: \"\"a\\qb\">"},
          u"x"},
+        {u"x<a=\"ab\\",
+         {u"CtlText::ConvertParamString() ERROR: An invalid escape sequence was found in a quoted string. "
+          u"Examples of correct escpae sequences: \"Slash: \\\\ and Quote: \\\"\". Context: \"\"ab\\\".",
+          u"CtlText::ConvertParamSeries() ERROR: Invalid string detected. Context: \"\"ab\\\"."},
+         u"x"},
         {u"<a= >x",
          {u"CtlText::ConvertParamString() ERROR: A one-word string was immediately terminated by the end of the "
           u"tag or a space. More text is needed. Context: \" >",
