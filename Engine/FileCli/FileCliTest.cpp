@@ -4,6 +4,7 @@
 
 #include "Engine/FileCli/FileCliTestUtil.h"
 
+#include "Core/Platform/Common/Error.h"
 #include "Engine/FileCli/FcArchive.h"
 #include "Services/FileDeps/FileDeps.h"
 
