@@ -77,7 +77,8 @@ public:
     static C* GetInstance(const FrameMsgHdr* hdr);
 
     uint32_t ThisFrame() const { return m_frameId; }
-    // The notify target given at creation; TFrame keeps it.
+    // Takes the notify target given at creation: asserted here, since this
+    // class has none; TFrame hides it with its own.
     void TakeNotifyTarget(void*) { TCtlInstanceSetNotifyDefault(); }
 
 protected:
@@ -98,7 +99,9 @@ private:
     }
     template <uint32_t Id>
     static constexpr FHandler HandlerOf() {
-        if constexpr (requires(C* c, const FrameMsgHdr& h, void* p) { c->OnMsg(TCtlMsg<Id>{}, h, p, p); })
+        if constexpr (requires(C* c, const FrameMsgHdr& h, void* p) {
+                          c->OnMsg(TCtlMsg<Id>{}, h, p, p);
+                      })
             return &Call<Id>;
         else
             return nullptr;

@@ -29,8 +29,10 @@ void CtlLogMsg(const char* who, uint32_t msgId) {
 // the native size {5, 6}.
 void CtlTestBaseProc(const FrameMsgHdr* hdr, void* param, void* out) {
     const uint32_t msgId = hdr->msgId;
-    if (msgId == FRAME_MSG_GET_BASE_CLASS || msgId == FRAME_MSG_CLASS_INIT ||
-        msgId == FRAME_MSG_CLASS_SHUTDOWN || msgId == FRAME_MSG_CREATE || msgId == FRAME_MSG_DESTROY)
+    // Class set-up, creation and destruction are not logged.
+    if (msgId <= FRAME_MSG_CLASS_SHUTDOWN && msgId >= FRAME_MSG_GET_BASE_CLASS)
+        return;
+    if (msgId == FRAME_MSG_CREATE || msgId == FRAME_MSG_DESTROY)
         return;
     CtlLogMsg("base", msgId);
     if (msgId == FRAME_MSG_GET_NATIVE_SIZE) {
@@ -348,6 +350,37 @@ TEST_F(CtlInstanceTest, SecondCreateForAFullSlotIsRefused) {
     EXPECT_EQ(&other, slot);
     EXPECT_EQ(0, s_ctlLive);
     EXPECT_EQ(CtlLog{}, Take());
+}
+
+TEST_F(CtlInstanceTest, HeadersWithoutAnObjectAreAssertedAndGoNoFurther) {
+    void* empty = nullptr;
+    struct Case {
+        const char* name;
+        uint32_t msgId;
+        void** slot;
+        const char* text;  // null: no assertion
+    } cases[] = {
+        {"no slot", FRAME_MSG_PAINT, nullptr, "hdr.param"},
+        {"empty slot", FRAME_MSG_PAINT, &empty, "*hdr.param"},
+        {"destroy of an empty slot", FRAME_MSG_DESTROY, &empty, "*hdr.param"},
+        {"control message without a slot", FRAME_MSG_EX, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameMsgHdr hdr{0, c.msgId, c.slot, 0, 0, 0};
+        CAssertCatcher catcher;
+        TCtlInstance<CCtlProbe>::FrameProc(&hdr, nullptr, nullptr);
+        EXPECT_EQ(c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{},
+                  catcher.Texts());
+        EXPECT_EQ(CtlLog{}, Take());
+        EXPECT_EQ(0, s_ctlDestroyed);
+    }
+}
+
+TEST_F(CtlInstanceTest, FreeingNoObjectIsAsserted) {
+    CAssertCatcher catcher;
+    FrameFreeObjectData(nullptr, 0);
+    EXPECT_EQ((std::vector<std::string>{"objectData", "objectByteCount"}), catcher.Texts());
 }
 
 TEST_F(CtlInstanceTest, GetObjectAnswersTheInterfaceWithoutTheBase) {

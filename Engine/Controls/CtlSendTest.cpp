@@ -49,7 +49,9 @@ TEST_F(CtlSendTest, EachFunctionSendsItsMessageWithItsParameter) {
     auto send = [](void (*fn)(uint32_t, void*), void* param) {
         return FSend([=](uint32_t id) { return fn(id, param), 0u; });
     };
-    auto sendVoid = [](void (*fn)(uint32_t)) { return FSend([=](uint32_t id) { return fn(id), 0u; }); };
+    auto sendVoid = [](void (*fn)(uint32_t)) {
+        return FSend([=](uint32_t id) { return fn(id), 0u; });
+    };
     struct Case {
         const char* name;
         FSend call;
