@@ -19,6 +19,7 @@ int s_ctlLive;
 int s_ctlDestroyed;
 // Actions of the probe, set by the tests.
 bool s_ctlDestroyOnCreate;
+bool s_ctlBaseDestroysOnNativeSize;
 uint32_t s_ctlSendWhileDying;
 
 void CtlLogMsg(const char* who, uint32_t msgId) {
@@ -39,6 +40,8 @@ void CtlTestBaseProc(const FrameMsgHdr* hdr, void* param, void* out) {
         float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
         answer[0] = 5;
         answer[1] = 6;
+        if (s_ctlBaseDestroysOnNativeSize)
+            FrameDestroy(hdr->frameId);
     }
 }
 
@@ -197,6 +200,7 @@ protected:
         FrameSystemStop();
         s_ctlLog.clear();
         s_ctlDestroyOnCreate = false;
+        s_ctlBaseDestroysOnNativeSize = false;
         s_ctlSendWhileDying = 0;
         EXPECT_EQ(0, s_ctlLive);
         s_ctlLive = 0;
@@ -246,6 +250,17 @@ TEST_F(CtlInstanceTest, GeneratedProcedureRoutesEachIdToItsHandlerAndThenTheBase
 TEST_F(CtlInstanceTest, NativeSizeHandlerReplacesTheDefaultAnswer) {
     const uint32_t id = MakeProbe();
     EXPECT_EQ((Vec2{10, 6}), FrameGetNativeSize(id));
+}
+
+TEST_F(CtlInstanceTest, NativeSizeHandlerSkippedWhenTheDefaultDestroyedTheFrame) {
+    const uint32_t id = MakeProbe();
+    Take();
+    s_ctlBaseDestroysOnNativeSize = true;
+    float answer[2] = {};
+    FrameNativeSizeMsg native{100000, 100000, answer};
+    Deliver(id, FRAME_MSG_GET_NATIVE_SIZE, &native, nullptr);
+    EXPECT_FALSE(FrameIsValid(id));
+    EXPECT_EQ((CtlLog{"base:52", "base:46"}), Take());
 }
 
 TEST_F(CtlInstanceTest, HandledBroadcastsAreSubscribedInIdOrder) {
