@@ -3,6 +3,7 @@
 // passes what it does not handle down with FrameDefProc.
 
 #include "Engine/Frame/FrameInt.h"
+#include "Core/Platform/Common/Mem.h"
 
 #include <algorithm>
 #include <memory>
@@ -258,6 +259,13 @@ void* FrameGetObject(uint32_t frameId) {
     FrameDeliver(frame, FRAME_MSG_GET_OBJECT, nullptr, &object);
     ASSERT(object);
     return object;
+}
+
+void FrameFreeObjectData(void* objectData, unsigned objectByteCount) {
+    ASSERT(objectData);
+    ASSERT(objectByteCount);
+    if (objectData)
+        MemFree(objectData);
 }
 
 void FrameSetNotifyTarget(uint32_t frameId, void* notify) {

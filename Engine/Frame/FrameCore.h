@@ -168,6 +168,8 @@ void FrameRegisterMsg(uint32_t frameId, uint32_t msgId);
 void FrameUnregisterMsg(uint32_t frameId, uint32_t msgId);
 void FrameNotify(uint32_t childId, uint32_t notifyId, uint32_t param, void* data);
 void* FrameGetObject(uint32_t frameId);
+// Frees a class's object (allocated from the memory arenas) of byteCount bytes.
+void FrameFreeObjectData(void* objectData, unsigned objectByteCount);
 void FrameSetNotifyTarget(uint32_t frameId, void* notify);
 void FrameSetUserData(uint32_t frameId, void* data);
 void* FrameGetUserData(uint32_t frameId);
