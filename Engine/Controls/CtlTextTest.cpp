@@ -1,0 +1,477 @@
+// The text control through its messages and notifications: coded and raw
+// texts over a decoder of the test's own, language changes, the edit hook,
+// the markup's effects on the natural size and the children, links
+// reporting presses and hovering, and refused arguments.
+
+#include "Engine/Controls/CtlText.h"
+
+#include "Core/Common/Prop.h"
+#include "Engine/Controls/CtlSend.h"
+#include "Engine/Font/FontMgr.h"
+#include "Engine/Frame/FrameMouse.h"
+#include "Engine/Frame/FrameMouseTestFrames.h"
+#include "Engine/Frame/FrameText.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextDecode.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using CtlTextLog = std::vector<std::string>;
+
+// What the owner and the parent heard, oldest first.
+CtlTextLog s_ctlTextLog;
+
+std::string CtlTextNarrow(const char16_t* text) {
+    std::string narrow;
+    for (; text && *text; ++text)
+        narrow += char(*text);
+    return narrow;
+}
+
+std::string CtlTextMouseEntry(const char* who, const CtlTextMouseMsg& msg) {
+    return std::string(who) + " mouse " + std::to_string(msg.linkId) + " " + std::to_string(msg.button);
+}
+
+std::string CtlTextHoverEntry(const char* who, const CtlTextHoverMsg& msg) {
+    return std::string(who) + " hover " + std::to_string(msg.linkId) + " " + std::to_string(msg.entered) + " " +
+           (msg.childId ? "child" : "none") + " " + std::to_string(msg.second);
+}
+
+// The decoder answers the text of a coded string's first text id (the
+// word 0x100 + id), with " [n]" in language n above 0; at once or when
+// told to finish.
+class CCtlTextTestDecoder final : public ITextDecoder {
+public:
+    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned language,
+               bool) override {
+        ++m_starts;
+        std::u16string text = m_texts[uint32_t(codedString[0] - 0x100)];
+        if (language)
+            text += u" [" + std::u16string(1, char16_t(u'0' + language)) + u"]";
+        if (m_atOnce)
+            resultFunc(userData, text.c_str());
+        else
+            m_pending.push_back({resultFunc, userData, text});
+    }
+    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override {
+        if (!m_deaf)
+            std::erase_if(m_pending, [&](const Pending& p) { return p.func == resultFunc && p.user == userData; });
+    }
+    void Finish() {
+        const std::vector<Pending> pending = std::move(m_pending);
+        m_pending.clear();
+        for (const Pending& p : pending)
+            p.func(p.user, p.text.c_str());
+    }
+
+    struct Pending {
+        FTextDecodeResult func;
+        uint32_t user;
+        std::u16string text;
+    };
+    std::map<uint32_t, std::u16string> m_texts;
+    bool m_atOnce = true;
+    bool m_deaf = false;  // answers even what was cancelled
+    uint32_t m_starts = 0;
+    std::vector<Pending> m_pending;
+};
+
+class CCtlTextTestOwner final : public ICtlTextNotify {
+public:
+    void OnTextMouse(uint32_t childCode, const CtlTextMouseMsg& msg) override {
+        Code(childCode);
+        s_ctlTextLog.push_back(CtlTextMouseEntry("owner", msg));
+    }
+    void OnTextHover(uint32_t childCode, const CtlTextHoverMsg& msg) override {
+        Code(childCode);
+        s_ctlTextLog.push_back(CtlTextHoverEntry("owner", msg));
+    }
+    void OnTextEdited(uint32_t childCode, TFArray<char16_t>* text) override {
+        Code(childCode);
+        s_ctlTextLog.push_back("owner edited " + CtlTextNarrow(text->Ptr()));
+        if (m_edit)
+            m_edit(text);
+    }
+    void OnTextReplaced(uint32_t childCode, uint32_t key) override {
+        Code(childCode);
+        s_ctlTextLog.push_back("owner replaced " + std::to_string(key));
+    }
+
+    std::function<void(TFArray<char16_t>*)> m_edit;
+
+private:
+    static void Code(uint32_t childCode) { EXPECT_EQ(childCode, 9u); }
+};
+
+// Logs its child's notifications in the owner's terms.
+void CtlTextTestParentProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const auto* msg = static_cast<const FrameNotifyMsg*>(param);
+        switch (msg->notifyId) {
+        case CTL_TEXT_NOTIFY_MOUSE:
+            s_ctlTextLog.push_back(CtlTextMouseEntry("parent", *static_cast<const CtlTextMouseMsg*>(msg->data)));
+            break;
+        case CTL_TEXT_NOTIFY_HOVER:
+            s_ctlTextLog.push_back(CtlTextHoverEntry("parent", *static_cast<const CtlTextHoverMsg*>(msg->data)));
+            break;
+        case CTL_TEXT_NOTIFY_EDITED: {
+            auto* text = static_cast<TFArray<char16_t>*>(msg->data);
+            s_ctlTextLog.push_back("parent edited " + CtlTextNarrow(text->Ptr()));
+            break;
+        }
+        case CTL_TEXT_NOTIFY_REPLACED: s_ctlTextLog.push_back("parent replaced " + std::to_string(msg->param)); break;
+        default: break;
+        }
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+constexpr Vec2 CTL_TEXT_TEST_POS = {10, 20};
+constexpr Vec2 CTL_TEXT_TEST_SIZE = {300, 200};
+
+class CtlTextTest : public FrameMouseTestBase {
+protected:
+    void SetUp() override {
+        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+        PropContextSet(m_context);
+        FrameMouseTestBase::SetUp();
+        TextSetDecoder(&m_decoder);
+        m_decoder.m_texts = {{1, u"Hello"}, {2, u"<a=7>link</a> text"}, {3, u"<img=0 size=(20,30)>"}};
+        m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlTextTestParentProc, nullptr);
+        FrameSetPosAndSize(m_parent, {0, 0}, m_screen);
+        m_lineHeight = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
+    }
+    void TearDown() override {
+        TextSetDecoder(nullptr);
+        FrameMouseTestBase::TearDown();
+        FontMgrGetContext()->Shutdown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+        s_ctlTextLog.clear();
+    }
+
+    // A control under the parent at its place and size; with an owner the
+    // owner is its notify target from its creation.
+    uint32_t Make(uint32_t style = 0, const char16_t* coded = nullptr, CCtlTextTestOwner* owner = nullptr) {
+        void* target = static_cast<ICtlTextNotify*>(owner);
+        CtlTextRecord record{coded};
+        void* param = owner ? static_cast<void*>(&target) : static_cast<void*>(&record);
+        const uint32_t id =
+            FrameCreate(m_parent, style | (owner ? FRAME_STYLE_NOTIFY : 0u), 9, CtlTextFrameProc, param);
+        FrameSetPosAndSize(id, CTL_TEXT_TEST_POS, CTL_TEXT_TEST_SIZE);
+        Advance();
+        return id;
+    }
+    static ICtlText* Text(uint32_t id) { return CtlInstanceFromFrame<ICtlText>(id); }
+    static std::u16string Decoded(uint32_t id) {
+        TFArray<char16_t> text;
+        CtlTextGetDecodedText(id, &text);
+        return text.Ptr();
+    }
+    static std::u16string Coded(uint32_t id) {
+        TFArray<char16_t> text;
+        TCtlGetRecord<CTL_TEXT_MSG_GET_CODED_TEXT>(id, &text);
+        return text.Ptr();
+    }
+    static CtlTextLog Take() {
+        CtlTextLog log;
+        log.swap(s_ctlTextLog);
+        return log;
+    }
+    static float Width(const char16_t* text) {
+        return FrameMeasureText(1, text, uint32_t(std::char_traits<char16_t>::length(text)), {0, 0, 10000, 1000},
+                                0, FRAME_TEXT_STYLE_DEFAULT, 0, nullptr)
+            .x;
+    }
+    // The natural size within the control's own width.
+    static Vec2 Native(uint32_t id) { return FrameGetNativeSizeFit(id, {CTL_TEXT_TEST_SIZE.x, 0}); }
+    // The children of the control: child code, user data and placement.
+    struct Child {
+        uint32_t code;
+        uint32_t user;
+        FrameRect rect;
+        bool operator==(const Child&) const = default;
+    };
+    static std::vector<Child> Children(uint32_t id) {
+        std::vector<Child> children;
+        for (uint32_t c = FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0); c;
+             c = FrameGetRelated(id, FRAME_REL_NEXT_CHILD, c)) {
+            uint32_t placement[5];
+            FrameGetPlacement(c, placement);
+            FrameRect rect;
+            std::memcpy(&rect, placement + 1, sizeof(rect));
+            children.push_back({FrameGetChildCode(c), uint32_t(uintptr_t(FrameGetUserData(c))), rect});
+        }
+        return children;
+    }
+    // The rectangle of a line of text from the control's top.
+    FrameRect Line(float x0, float x1, uint32_t line) const {
+        const float top = CTL_TEXT_TEST_SIZE.y - float(line) * m_lineHeight;
+        return {x0, top - m_lineHeight, x1, top};
+    }
+
+    PropContext* m_context = nullptr;
+    CCtlTextTestDecoder m_decoder;
+    uint32_t m_parent = 0;
+    float m_lineHeight = 0;
+};
+
+}  // namespace
+
+TEST_F(CtlTextTest, CodedTextShowsOnceDecodedAndTellsTheOwnerOrTheParent) {
+    for (const bool atOnce : {true, false}) {
+        for (const bool withOwner : {true, false}) {
+            SCOPED_TRACE(std::string(atOnce ? "at once" : "later") + (withOwner ? ", owner" : ", parent"));
+            m_decoder.m_atOnce = atOnce;
+            CCtlTextTestOwner owner;
+            const uint32_t id = Make(0, nullptr, withOwner ? &owner : nullptr);
+            CtlTextSetCodedText(id, u"\x0101");
+            EXPECT_EQ(Coded(id), u"\x0101");
+            if (!atOnce) {
+                EXPECT_EQ(Decoded(id), u"");
+                EXPECT_EQ(Native(id), (Vec2{0, 0}));
+                EXPECT_TRUE(Take().empty());
+                m_decoder.Finish();
+            }
+            EXPECT_EQ(Decoded(id), u"Hello");
+            EXPECT_EQ(Coded(id), u"\x0101");
+            EXPECT_EQ(Take(), (CtlTextLog{withOwner ? "owner replaced 0" : "parent replaced 0"}));
+            EXPECT_EQ(Native(id), (Vec2{Width(u"Hello"), m_lineHeight}));
+            FrameDestroy(id);
+        }
+    }
+}
+
+TEST_F(CtlTextTest, TheCreateRecordStartsWithItsCodedTextUnlessAnOwnerIsGiven) {
+    const uint32_t plain = Make(0, u"\x0101");
+    EXPECT_EQ(Decoded(plain), u"Hello");
+    CCtlTextTestOwner owner;
+    const uint32_t owned = Make(0, u"\x0101", &owner);
+    EXPECT_EQ(Decoded(owned), u"");
+    EXPECT_EQ(Coded(owned), u"");
+}
+
+TEST_F(CtlTextTest, RawTextShowsAtOnceWithoutNotificationAndHasNoCodedText) {
+    const uint32_t id = Make();
+    CtlTextSetRawText(id, u"Plain words");
+    EXPECT_EQ(Decoded(id), u"Plain words");
+    EXPECT_EQ(Coded(id), u"");
+    EXPECT_EQ(m_decoder.m_starts, 0u);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Native(id), (Vec2{Width(u"Plain words"), m_lineHeight}));
+}
+
+TEST_F(CtlTextTest, TheSameTextTwiceChangesNothing) {
+    CCtlTextTestOwner owner;
+    const uint32_t id = Make(0, nullptr, &owner);
+    Text(id)->SetEditHook(1);
+    CtlTextSetCodedText(id, u"\x0101");
+    CtlTextSetCodedText(id, u"\x0101");
+    EXPECT_EQ(m_decoder.m_starts, 1u);
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Hello", "owner replaced 0"}));
+    CtlTextSetCodedText(id, u"\x0102");
+    EXPECT_EQ(m_decoder.m_starts, 2u);
+    Take();
+    // Raw text equal to the coded string's words is new, and the other
+    // way round.
+    CtlTextSetRawText(id, u"\x0102");
+    CtlTextSetRawText(id, u"\x0102");
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited \x02"}));
+    CtlTextSetCodedText(id, u"\x0102");
+    EXPECT_EQ(m_decoder.m_starts, 3u);
+}
+
+TEST_F(CtlTextTest, ALanguageChangeDecodesCodedTextAgainAndLeavesRawTextAlone) {
+    const uint32_t coded = Make(0, u"\x0101");
+    const uint32_t raw = Make();
+    CtlTextSetRawText(raw, u"Raw");
+    Take();
+    m_decoder.m_atOnce = false;
+    TextSetLanguage(2);
+    FrameSetLanguage(2, FRAME_LANG_KEEP_LAYOUT | FRAME_LANG_FORWARD);
+    EXPECT_EQ(m_decoder.m_starts, 2u);
+    EXPECT_EQ(Decoded(coded), u"");
+    EXPECT_EQ(Decoded(raw), u"Raw");
+    m_decoder.Finish();
+    EXPECT_EQ(Decoded(coded), u"Hello [2]");
+    EXPECT_EQ(Coded(coded), u"\x0101");
+    // The decode's key is the change's flag.
+    EXPECT_EQ(Take(), (CtlTextLog{"parent replaced 1"}));
+    TextSetLanguage(0);
+}
+
+// A language change while the first decode still runs: the first answer,
+// in the old language, comes too late and is dropped.
+TEST_F(CtlTextTest, AnAnswerOfAnOlderRequestIsDropped) {
+    m_decoder.m_atOnce = false;
+    const uint32_t id = Make(0, u"\x0101");
+    TextSetLanguage(3);
+    FrameSetLanguage(3, FRAME_LANG_KEEP_LAYOUT | FRAME_LANG_FORWARD);
+    m_decoder.Finish();
+    EXPECT_EQ(Decoded(id), u"Hello [3]");
+    EXPECT_EQ(Take(), (CtlTextLog{"parent replaced 1"}));
+    TextSetLanguage(0);
+}
+
+TEST_F(CtlTextTest, TheEditHookSeesEveryNewTextAndShowsWhatTheOwnerWrites) {
+    CCtlTextTestOwner owner;
+    const uint32_t id = Make(0, nullptr, &owner);
+    Text(id)->SetEditHook(1);
+    owner.m_edit = [](TFArray<char16_t>* text) {
+        text->SetCount(0);
+        text->Add(u"Edited, longer", 14);  // without its 0
+    };
+    CtlTextSetCodedText(id, u"\x0101");
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Hello", "owner replaced 0"}));
+    EXPECT_EQ(Decoded(id), u"Edited, longer");
+    EXPECT_EQ(Coded(id), u"\x0101");
+    EXPECT_EQ(Native(id), (Vec2{Width(u"Edited, longer"), m_lineHeight}));
+    CtlTextSetRawText(id, u"Raw");
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Raw"}));
+    EXPECT_EQ(Decoded(id), u"Edited, longer");
+    // Off: nothing is offered.
+    Text(id)->SetEditHook(0);
+    CtlTextSetRawText(id, u"Raw again");
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Decoded(id), u"Raw again");
+}
+
+TEST_F(CtlTextTest, TheParentHearsOfEditsWhenThereIsNoOwner) {
+    const uint32_t id = Make();
+    CtlSendMsg72(id);  // no such message: nothing
+    TCtlSend<CTL_TEXT_MSG_SET_EDIT_HOOK>(id, reinterpret_cast<void*>(1));
+    CtlTextSetCodedText(id, u"\x0101");
+    EXPECT_EQ(Take(), (CtlTextLog{"parent edited Hello", "parent replaced 0"}));
+}
+
+TEST_F(CtlTextTest, AnOwnerThatDestroysTheControlInTheEditHookEndsTheStep) {
+    for (const bool coded : {true, false}) {
+        SCOPED_TRACE(coded ? "coded" : "raw");
+        CCtlTextTestOwner owner;
+        const uint32_t id = Make(0, nullptr, &owner);
+        Text(id)->SetEditHook(1);
+        owner.m_edit = [id](TFArray<char16_t>*) { FrameDestroy(id); };
+        if (coded)
+            CtlTextSetCodedText(id, u"\x0101");
+        else
+            CtlTextSetRawText(id, u"Raw");
+        EXPECT_FALSE(FrameIsValid(id));
+        EXPECT_EQ(Take(), (CtlTextLog{coded ? "owner edited Hello" : "owner edited Raw"}));
+    }
+}
+
+TEST_F(CtlTextTest, RefreshDecodesAgainOnlyWithTheEditHookOnCodedText) {
+    const uint32_t id = Make(0, u"\x0101");
+    CtlTextRefresh(id);
+    EXPECT_EQ(m_decoder.m_starts, 1u);
+    Text(id)->SetEditHook(1);
+    m_decoder.m_texts[1] = u"Hello again";
+    CtlTextRefresh(id);
+    EXPECT_EQ(m_decoder.m_starts, 2u);
+    EXPECT_EQ(Decoded(id), u"Hello again");
+    EXPECT_EQ(Coded(id), u"\x0101");
+    // Raw text is not a coded string: nothing to decode.
+    CtlTextSetRawText(id, u"Raw");
+    CtlTextRefresh(id);
+    EXPECT_EQ(m_decoder.m_starts, 2u);
+    EXPECT_EQ(Decoded(id), u"Raw");
+}
+
+TEST_F(CtlTextTest, PlainTextDropsEveryRunFromLessThanToGreaterThan) {
+    const uint32_t id = Make();
+    const struct {
+        const char16_t* text;
+        const char16_t* plain;
+    } cases[] = {
+        {u"<a=7>link</a> text", u"link text"},
+        {u"a<br>b<c=#FF0000>c</c>", u"abc"},
+        {u"x > y", u"x > y"},
+        {u"open <tag", u"open "},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        CtlTextSetRawText(id, c.text);
+        TFArray<char16_t> plain;
+        CtlTextGetPlainText(id, &plain);
+        EXPECT_EQ(std::u16string(plain.Ptr()), c.plain) << CtlTextNarrow(c.text);
+    }
+    m_decoder.m_atOnce = false;
+    CtlTextSetCodedText(id, u"\x0101");
+    TFArray<char16_t> plain;
+    CtlTextGetPlainText(id, &plain);
+    EXPECT_EQ(std::u16string(plain.Ptr()), u"");
+}
+
+TEST_F(CtlTextTest, MarkupShapesTheNaturalSize) {
+    const float lh = m_lineHeight;
+    const struct {
+        const char* name;
+        uint32_t style;
+        const char16_t* text;
+        Vec2 size;
+    } cases[] = {
+        {"one line", 0, u"ab", {Width(u"ab"), lh}},
+        {"a break", 0, u"a<br>bb", {Width(u"bb"), 2 * lh}},
+        {"a paragraph", 0, u"a<p>bb", {Width(u"bb"), 3 * lh}},
+        {"a page end ends the text", 0, u"ab<pg>cdef", {Width(u"ab"), lh}},
+        {"a page end at the start is ignored", 0, u"<pg>ab", {Width(u"ab"), lh}},
+        {"the pen goes on after a colour", 0, u"ab<c=#FF0000>cd</c>", {Width(u"ab") + Width(u"cd"), lh}},
+        {"a literal run", 0, u"<quote=5><a=1>x", {Width(u"<a=1>") + Width(u"x"), lh}},
+        {"markup disabled", CTL_TEXT_STYLE_NO_MARKUP, u"<br>x", {Width(u"<br>x"), lh}},
+        {"an image below the text", 0, u"a<img=0 size=(20,30)>", {std::max(Width(u"a"), 20.0f), lh + 30}},
+        {"a faulty tag is skipped", 0, u"<zz>ab", {Width(u"ab"), lh}},
+        {"no text", 0, u"", {0, 0}},
+    };
+    CLogCatcher log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = Make(c.style);
+        CtlTextSetRawText(id, c.text);
+        EXPECT_EQ(Native(id), c.size);
+        FrameDestroy(id);
+    }
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+}
+
+TEST_F(CtlTextTest, StyleBitsReachTheLayout) {
+    const std::u16string words = u"one two three four five six seven eight nine ten eleven twelve";
+    const uint32_t wrapped = Make();
+    const uint32_t single = Make(CTL_TEXT_STYLE_SINGLE_LINE);
+    for (const uint32_t id : {wrapped, single})
+        CtlTextSetRawText(id, words.c_str());
+    const Vec2 max = {Width(u"one two three"), 0};
+    EXPECT_GT(FrameGetNativeSizeFit(wrapped, max).y, m_lineHeight);
+    EXPECT_EQ(FrameGetNativeSizeFit(single, max).y, m_lineHeight);
+}
+
+TEST_F(CtlTextTest, NoTextAndAPendingDecodeMeasureNothing) {
+    const uint32_t empty = Make();
+    EXPECT_EQ(Native(empty), (Vec2{0, 0}));
+    EXPECT_EQ(Decoded(empty), u"");
+    m_decoder.m_atOnce = false;
+    const uint32_t pending = Make(0, u"\x0101");
+    EXPECT_EQ(Native(pending), (Vec2{0, 0}));
+}
+
+TEST_F(CtlTextTest, SettersAnswerThroughMessagesAndTheInterface) {
+    const uint32_t id = Make();
+    uint32_t color = 0;
+    EXPECT_EQ(*CtlTextGetLinkColor(id, &color), 0xFF64BEEBu);
+    const uint32_t red = 0xFFFF0000;
+    TCtlSend<CTL_TEXT_MSG_SET_LINK_COLOR>(id, const_cast<uint32_t*>(&red));
+    EXPECT_EQ(*CtlTextGetLinkColor(id, &color), red);
+    EXPECT_EQ(Text(id)->GetLinkColor(), red);
+    EXPECT_EQ(TCtlGetVoid<CTL_TEXT_MSG_GET_STYLE>(id), uint32_t(-1));
+    CtlTextSetStyle(id, 2);
+    EXPECT_EQ(TCtlGetVoid<CTL_TEXT_MSG_GET_STYLE>(id), 2u);
+    EXPECT_EQ(Text(id)->GetStyle(), 2);
+}
