@@ -9,6 +9,8 @@ void CtlTextMakeLinkButton(uint32_t frameId, const CtlTextState& state, const Fr
 }
 void CtlTextMakeImage(uint32_t frameId, const CtlTextState& state, const CtlTextImage& image, const CCtlText&) {
     const uint32_t b = FrameCreate(frameId, 0, state.inLink ? 1 : 0, FrameDefProc, nullptr);
+    if (state.inLink)
+        FrameSetUserData(b, reinterpret_cast<void*>(uintptr_t(state.linkId)));
     FrameSetPosAndSize(b, image.position, image.size);
 }
 void CtlTextSetLinkButtonStyle(uint32_t, int32_t) {}

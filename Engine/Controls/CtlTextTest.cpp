@@ -475,3 +475,113 @@ TEST_F(CtlTextTest, SettersAnswerThroughMessagesAndTheInterface) {
     EXPECT_EQ(TCtlGetVoid<CTL_TEXT_MSG_GET_STYLE>(id), 2u);
     EXPECT_EQ(Text(id)->GetStyle(), 2);
 }
+
+// The children's notifications as the owner, or else the parent, hears
+// them: a link button's click and hovering, a press on an image inside a
+// link; nothing else.
+TEST_F(CtlTextTest, LinkPressesAndHoveringReachTheOwnerOrTheParent) {
+    const char16_t* text = u"<a=7>link</a> <a=8><img=0 size=(8,8)></a><img=0 size=(8,8)>";
+    const struct {
+        uint32_t childCode;
+        uint32_t notifyId;
+        uint32_t param;
+        const char* heard;  // after "owner " or "parent "; null for nothing
+    } cases[] = {
+        {CTL_TEXT_CHILD_LINK, 3, 0, "mouse 7 0"},
+        {CTL_TEXT_CHILD_LINK, 3, CTL_TEXT_BUTTON_KEY, "mouse 7 5"},
+        {CTL_TEXT_CHILD_LINK, 4, 1, "hover 7 1 child 0"},
+        {CTL_TEXT_CHILD_LINK, 4, 0, "hover 7 0 child 0"},
+        {CTL_TEXT_CHILD_LINK, 5, 0, nullptr},
+        {CTL_TEXT_CHILD_LINK_IMAGE, 4, 1, "mouse 8 1"},
+        {CTL_TEXT_CHILD_LINK_IMAGE, 3, 1, nullptr},
+        {CTL_TEXT_CHILD_IMAGE, 4, 0, nullptr},
+    };
+    for (const bool withOwner : {true, false}) {
+        CCtlTextTestOwner owner;
+        const uint32_t id = Make(0, nullptr, withOwner ? &owner : nullptr);
+        CtlTextSetRawText(id, text);
+        Advance();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.childCode) + " " + std::to_string(c.notifyId));
+            const uint32_t child = FrameGetChild(id, c.childCode);
+            ASSERT_TRUE(child);
+            FrameNotify(child, c.notifyId, c.param, nullptr);
+            const std::string who = withOwner ? "owner " : "parent ";
+            EXPECT_EQ(Take(), c.heard ? CtlTextLog{who + c.heard} : CtlTextLog{});
+        }
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CtlTextTest, TheNotifyTargetCanBeSetAndClearedLater) {
+    const uint32_t id = Make();
+    CtlTextSetRawText(id, u"<a=3>x</a>");
+    Advance();
+    const uint32_t link = FrameGetChild(id, CTL_TEXT_CHILD_LINK);
+    CCtlTextTestOwner owner;
+    FrameSetNotifyTarget(id, static_cast<ICtlTextNotify*>(&owner));
+    FrameNotify(link, 3, 1, nullptr);
+    FrameSetNotifyTarget(id, nullptr);
+    FrameNotify(link, 3, 2, nullptr);
+    EXPECT_EQ(Take(), (CtlTextLog{"owner mouse 3 1", "parent mouse 3 2"}));
+}
+
+TEST_F(CtlTextTest, MissingArgumentsAreAssertedAndChangeNothing) {
+    const uint32_t id = Make();
+    CtlTextSetRawText(id, u"kept");
+    const uint32_t decodes = m_decoder.m_starts;
+    CAssertCatcher asserts;
+    const struct {
+        uint32_t msgId;
+        void* param;
+        const char* assertion;
+    } cases[] = {
+        {CTL_TEXT_MSG_SET_CODED_TEXT, nullptr, "codedText"},
+        {CTL_TEXT_MSG_SET_RAW_TEXT, nullptr, "rawText"},
+        {CTL_TEXT_MSG_GET_DECODED_TEXT, nullptr, "decodedText"},
+        {CTL_TEXT_MSG_GET_PLAIN_TEXT, nullptr, "decodedText"},
+    };
+    for (const auto& c : cases) {
+        asserts.Clear();
+        FrameSendMsg(id, c.msgId, c.param, nullptr);
+        EXPECT_TRUE(asserts.Saw(c.assertion)) << c.msgId;
+    }
+    asserts.Clear();
+    CtlTextLinkTextMsg linkText = {3, 10};
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_TEXT, &linkText, nullptr);
+    EXPECT_TRUE(asserts.Saw("decodedText"));
+    asserts.Clear();
+    CtlTextSetCodedText(id, nullptr);
+    CtlTextSetRawText(id, nullptr);
+    CtlTextGetDecodedText(id, nullptr);
+    CtlTextGetPlainText(id, nullptr);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"codedText", "rawText", "decodedText", "decodedText"}));
+    asserts.Clear();
+    const float constant[4] = {1, 2, 3, 4};
+    CtlTextSetMaterial(id, u"pack", 0, constant);
+    EXPECT_TRUE(asserts.Saw("materialByteCount"));
+    EXPECT_EQ(Decoded(id), u"kept");
+    EXPECT_EQ(m_decoder.m_starts, decodes);
+    // Null records are ignored.
+    for (const uint32_t msgId : {CTL_TEXT_MSG_SET_LINK_COLOR, CTL_TEXT_MSG_SET_LINK_HOVER_COLOR,
+                                 CTL_TEXT_MSG_SET_TEXT_COLOR, CTL_TEXT_MSG_SET_MATERIAL, CTL_TEXT_MSG_SET_SCALAR,
+                                 CTL_TEXT_MSG_SET_STYLE, CTL_TEXT_MSG_SET_CODED_TEXT_IMAGES,
+                                 CTL_TEXT_MSG_GET_LINK_RECT, CTL_TEXT_MSG_GET_STYLE, CTL_TEXT_MSG_GET_LINK_COLOR})
+        FrameSendMsg(id, msgId, nullptr, nullptr);
+    EXPECT_EQ(Decoded(id), u"kept");
+    EXPECT_EQ(Text(id)->GetLinkColor(), 0xFF64BEEBu);
+}
+
+TEST_F(CtlTextTest, ImagesWithoutTheirNamesAreAssertedAndTheTextStillDecodes) {
+    const uint32_t id = Make();
+    CAssertCatcher asserts;
+    CtlTextImagesMsg msg = {u"\x0101", 2, nullptr};
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_IMAGES, &msg, nullptr);
+    EXPECT_TRUE(asserts.Saw("!(imageCount && !imageFilenames)"));
+    EXPECT_EQ(Decoded(id), u"Hello");
+    asserts.Clear();
+    msg.codedText = nullptr;
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_IMAGES, &msg, nullptr);
+    EXPECT_TRUE(asserts.Saw("codedText"));
+    EXPECT_EQ(Decoded(id), u"Hello");
+}
