@@ -3,9 +3,12 @@
 // goes to the layer after painting.
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextTestUtil.h"
 
 #include "Core/Common/Prop.h"
 #include "Engine/Font/FontMgr.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -14,6 +17,7 @@
 #include "Engine/Gr/GrModelInt.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@ protected:
             return;
         m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
         PropContextSet(m_context);
+        TextSetDecoder(&m_decoder);
         FrameSystemStart(0);
         m_id = FrameCreate(0, 0, 0, CtlTextFrameProc, nullptr);
         FrameSetPosAndSize(m_id, {100, 100}, {400, 200});
@@ -38,6 +43,7 @@ protected:
     void TearDown() override {
         if (m_device) {
             FrameSystemStop();
+            TextSetDecoder(nullptr);
             FontMgrGetContext()->Shutdown();
             GrModelFlushFrees();
             PropContextSet(nullptr);
@@ -45,14 +51,16 @@ protected:
         }
         CGrTextureDeviceTest::TearDown();
     }
+    ICtlText* Text() const { return CtlInstanceFromFrame<ICtlText>(m_id); }
     // The layout, then the paint pass.
     static void Paint() {
         FrameSystemAdvance(0, 0, 0);
         FrameContentPaint(1, 2);
     }
-    const std::vector<FrameLayerEntry>& Layer(uint32_t layer) const {
+    const std::vector<FrameLayerEntry>& Layer(uint32_t layer) const { return LayerOf(m_id, layer); }
+    static const std::vector<FrameLayerEntry>& LayerOf(uint32_t frameId, uint32_t layer) {
         static const std::vector<FrameLayerEntry> s_none;
-        const auto& layers = FrameIdGet(m_id)->content.layers;
+        const auto& layers = FrameIdGet(frameId)->content.layers;
         return layer < layers.size() ? layers[layer] : s_none;
     }
     // The shader of the model's glyphs: the pack's, whatever the glyph sheet.
@@ -75,6 +83,7 @@ protected:
     }
 
     PropContext* m_context = nullptr;
+    CCtlTextTestDecoder m_decoder;
     uint32_t m_id = 0;
 };
 
@@ -136,4 +145,24 @@ TEST_F(CtlTextPaintTest, ACustomMaterialDrawsTheGlyphsAndTakesItsConstantAndTheS
     EXPECT_FALSE(Constant(Layer(0)[0], FRAME_CONTENT_INSET_CONSTANT));
     EXPECT_FALSE(Constant(Layer(0)[0], GR_MODEL_CONSTANT_SCALAR));
     GrMaterialRelease(plainMaterial);
+}
+
+// A missing name keeps the place of the later images; every material goes
+// with the text (the fixture counts the live textures).
+TEST_F(CtlTextPaintTest, ImagesDrawTheirFilesAndAMissingNameKeepsTheOthersInPlace) {
+    m_decoder.m_texts[1] = m_decoder.m_texts[2] = u"<img=0 size=(20,30)><img=1 size=(10,10)>";
+    const char16_t* names[] = {nullptr, u"one.tex"};
+    CAssertCatcher asserts;
+    Text()->SetCodedTextWithImages(u"\x0101", 2, names);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"filename"});
+    Paint();
+    const uint32_t first = FrameGetRelated(m_id, FRAME_REL_FIRST_CHILD, 0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(LayerOf(first, CTL_IMG_CONTENT_LAYER).empty());
+    EXPECT_EQ(LayerOf(FrameGetRelated(m_id, FRAME_REL_NEXT_CHILD, first), CTL_IMG_CONTENT_LAYER).size(), 1u);
+    CtlTextSetCodedText(m_id, u"\x0102");  // new text, no images
+    Paint();
+    EXPECT_TRUE(LayerOf(FrameGetRelated(m_id, FRAME_REL_LAST_CHILD, 0), CTL_IMG_CONTENT_LAYER).empty());
+    Text()->SetCodedTextWithImages(u"\x0101", 1, names + 1);
+    FrameDestroy(m_id);
 }

@@ -4,8 +4,10 @@
 // reporting presses and hovering, and refused arguments.
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextTestUtil.h"
 
 #include "Core/Common/Prop.h"
+#include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlSend.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,45 +50,6 @@ std::string CtlTextHoverEntry(const char* who, const CtlTextHoverMsg& msg) {
     return std::string(who) + " hover " + std::to_string(msg.linkId) + " " + std::to_string(msg.entered) + " " +
            (msg.childId ? "child" : "none") + " " + std::to_string(msg.second);
 }
-
-// The decoder answers the text of a coded string's first text id (the
-// word 0x100 + id), with " [n]" in language n above 0; at once or when
-// told to finish.
-class CCtlTextTestDecoder final : public ITextDecoder {
-public:
-    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned language,
-               bool) override {
-        ++m_starts;
-        std::u16string text = m_texts[uint32_t(codedString[0] - 0x100)];
-        if (language)
-            text += u" [" + std::u16string(1, char16_t(u'0' + language)) + u"]";
-        if (m_atOnce)
-            resultFunc(userData, text.c_str());
-        else
-            m_pending.push_back({resultFunc, userData, text});
-    }
-    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override {
-        if (!m_deaf)
-            std::erase_if(m_pending, [&](const Pending& p) { return p.func == resultFunc && p.user == userData; });
-    }
-    void Finish() {
-        const std::vector<Pending> pending = std::move(m_pending);
-        m_pending.clear();
-        for (const Pending& p : pending)
-            p.func(p.user, p.text.c_str());
-    }
-
-    struct Pending {
-        FTextDecodeResult func;
-        uint32_t user;
-        std::u16string text;
-    };
-    std::map<uint32_t, std::u16string> m_texts;
-    bool m_atOnce = true;
-    bool m_deaf = false;  // answers even what was cancelled
-    uint32_t m_starts = 0;
-    std::vector<Pending> m_pending;
-};
 
 class CCtlTextTestOwner final : public ICtlTextNotify {
 public:
@@ -198,8 +164,12 @@ protected:
     struct Child {
         uint32_t code;
         uint32_t user;
-        FrameRect rect;
+        std::array<float, 4> rect;
         bool operator==(const Child&) const = default;
+        friend void PrintTo(const Child& c, std::ostream* out) {
+            *out << c.code << " " << c.user << " {" << c.rect[0] << ", " << c.rect[1] << ", " << c.rect[2] << ", "
+                 << c.rect[3] << "}";
+        }
     };
     static std::vector<Child> Children(uint32_t id) {
         std::vector<Child> children;
@@ -207,14 +177,14 @@ protected:
              c = FrameGetRelated(id, FRAME_REL_NEXT_CHILD, c)) {
             uint32_t placement[5];
             FrameGetPlacement(c, placement);
-            FrameRect rect;
-            std::memcpy(&rect, placement + 1, sizeof(rect));
+            std::array<float, 4> rect;
+            std::memcpy(rect.data(), placement + 1, sizeof(rect));
             children.push_back({FrameGetChildCode(c), uint32_t(uintptr_t(FrameGetUserData(c))), rect});
         }
         return children;
     }
     // The rectangle of a line of text from the control's top.
-    FrameRect Line(float x0, float x1, uint32_t line) const {
+    std::array<float, 4> Line(float x0, float x1, uint32_t line) const {
         const float top = CTL_TEXT_TEST_SIZE.y - float(line) * m_lineHeight;
         return {x0, top - m_lineHeight, x1, top};
     }
@@ -585,3 +555,33 @@ TEST_F(CtlTextTest, ImagesWithoutTheirNamesAreAssertedAndTheTextStillDecodes) {
     EXPECT_TRUE(asserts.Saw("codedText"));
     EXPECT_EQ(Decoded(id), u"Hello");
 }
+
+TEST_F(CtlTextTest, ImageTagsBecomeImageChildrenWhereTheMarkupPlacesThem) {
+    m_decoder.m_texts[4] = u"a<img=0 size=(20,30)><a=5><img=1 size=(10,10) halign=right></a><img=2 size=(8,8)>";
+    const uint32_t id = Make();
+    const char16_t* names[] = {u"zero.tex", u"one.tex"};
+    CtlTextImagesMsg msg = {u"\x0104", 2, names};
+    CLogCatcher log;
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_IMAGES, &msg, nullptr);
+    Advance();
+    const float top = CTL_TEXT_TEST_SIZE.y - m_lineHeight;
+    EXPECT_EQ(Children(id), (std::vector<Child>{
+                                {CTL_TEXT_CHILD_IMAGE, 0, {0, top - 30, 20, top}},
+                                {CTL_TEXT_CHILD_LINK_IMAGE, 5, {290, top - 40, 300, top - 30}},
+                                {CTL_TEXT_CHILD_IMAGE, 0, {0, top - 48, 8, top - 40}},
+                            }));
+    // Each image has its file's material and its size; the third has no
+    // file.
+    const Vec2 sizes[] = {{20, 30}, {10, 10}, {0, 0}};
+    const uint32_t mouse[] = {0, FRAME_MOUSE_ENABLE_BUTTONS | FRAME_MOUSE_ENABLE_HOVER, 0};
+    uint32_t i = 0;
+    for (uint32_t c = FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0); c;
+         c = FrameGetRelated(id, FRAME_REL_NEXT_CHILD, c), ++i) {
+        EXPECT_EQ(FrameGetNativeSize(c), sizes[i]) << i;
+        EXPECT_EQ(FrameIdGet(c)->mouseFlags, mouse[i]) << i;
+    }
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        u"CtlText is attempting to process a tag that uses image index 2, but only 2 image "
+                        u"filenames have been specified (max image index = 1)."));
+}
+
