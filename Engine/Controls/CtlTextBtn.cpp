@@ -49,8 +49,6 @@ class CCtlTextBtn final : public TCtlInstance<CCtlTextBtn> {
 
     void Activate(uint32_t button) const { NotifyParent(CTL_TEXT_BTN_NOTIFY_ACTIVATED, button, nullptr); }
     void SetPressed(bool pressed);
-    // What changes the drawn text: a repaint and a new natural size.
-    void Relayout() const;
     void SetText(const CtlTextBtnTextParam* param);
     void SetCodedText(const char16_t* codedText);
     void GetText(const CtlTextBtnTextBuffer* param) const;
@@ -138,9 +136,9 @@ void CCtlTextBtn::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, 
 
 void CCtlTextBtn::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FrameTextReadyMsg*>(param);
-    if (msg->slot != CTL_TEXT_DECODE_SLOT || !m_text.TakeDecoded(msg->text))
+    if (!m_text.TakeDecoded(*msg))
         return;
-    Relayout();
+    CtlTextRelayout(ThisFrame());
     NotifyParent(CTL_TEXT_BTN_NOTIFY_TEXT_READY, msg->slot, nullptr);
 }
 
@@ -165,12 +163,12 @@ void CCtlTextBtn::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
         break;
     case CTL_TEXT_BTN_MSG_SET_TEXT_FLAGS:
         if (CtlTextReadWord(param, &m_textFlags))
-            Relayout();
+            CtlTextRelayout(ThisFrame());
         break;
     case CTL_TEXT_BTN_MSG_SET_STYLE:
         if (CtlTextReadWord(param, &word)) {
             m_style = int32_t(word);
-            Relayout();
+            CtlTextRelayout(ThisFrame());
         }
         break;
     case CTL_TEXT_BTN_MSG_SET_CODED_TEXT:
@@ -190,22 +188,17 @@ void CCtlTextBtn::SetPressed(bool pressed) {
         m_flags &= ~CTL_TEXT_BTN_FLAG_PRESSED;
 }
 
-void CCtlTextBtn::Relayout() const {
-    FrameInvalidate(ThisFrame());
-    FrameInvalidateNativeSize(ThisFrame());
-}
-
 void CCtlTextBtn::SetText(const CtlTextBtnTextParam* param) {
     ASSERTMSG(param && param->text, "text");
     if (!param || !param->text)
         return;
     m_text.SetLiteral(param->text, param->maxLength);
-    Relayout();
+    CtlTextRelayout(ThisFrame());
 }
 
 void CCtlTextBtn::SetCodedText(const char16_t* codedText) {
     m_text.SetCoded(codedText);
-    Relayout();
+    CtlTextRelayout(ThisFrame());
     // Last: the answer may come at once and destroy the frame.
     m_text.RequestDecode(ThisFrame());
 }

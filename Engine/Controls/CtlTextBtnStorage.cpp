@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlTextBtnStorage.h"
 
 #include "Core/Basics/Str.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameText.h"
 
 const char16_t* CCtlTextStorage::DisplayText() const {
@@ -52,12 +53,18 @@ void CCtlTextStorage::Replace(const char16_t* text, uint32_t length) {
     m_text.Swap(copy);
 }
 
-bool CCtlTextStorage::TakeDecoded(const char16_t* text) {
-    if (!IsCoded() || !text)
+bool CCtlTextStorage::TakeDecoded(const FrameTextReadyMsg& msg) {
+    const char16_t* text = msg.text;
+    if (msg.slot != CTL_TEXT_DECODE_SLOT || !IsCoded() || !text)
         return false;
     const unsigned codedCount = StrLen(m_text.Ptr()) + 1;
     m_text.Trim(codedCount);
     m_displayStart = int32_t(codedCount);
     m_text.Add(text, StrLen(text) + 1);
     return true;
+}
+
+void CtlTextRelayout(uint32_t frameId) {
+    FrameInvalidate(frameId);
+    FrameInvalidateNativeSize(frameId);
 }

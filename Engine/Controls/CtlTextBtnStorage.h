@@ -8,6 +8,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>
 #include <cstring>
@@ -33,9 +34,10 @@ public:
     // Asks the frame's decode of the coded text; nothing for a literal text.
     // The answer may come before the call returns.
     void RequestDecode(uint32_t frameId) const;
-    // Replaces the display text by the decoded one; false (and nothing kept)
-    // when the storage holds no coded text.
-    bool TakeDecoded(const char16_t* text);
+    // Replaces the display text by the one of a FRAME_MSG_TEXT_READY record;
+    // false (and nothing kept) for another slot or when the storage holds no
+    // coded text.
+    bool TakeDecoded(const FrameTextReadyMsg& msg);
 
 private:
     // The characters and a terminator.
@@ -44,6 +46,9 @@ private:
     TFArray<char16_t> m_text;
     int32_t m_displayStart = 0;
 };
+
+// What follows a change of the drawn text: a repaint and a new natural size.
+void CtlTextRelayout(uint32_t frameId);
 
 // The word a message's param points to; false (asserted "param") without one.
 inline bool CtlTextReadWord(const void* param, uint32_t* word) {

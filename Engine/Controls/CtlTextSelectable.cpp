@@ -56,7 +56,6 @@ class CCtlTextSelectable final : public TCtlInstance<CCtlTextSelectable> {
     void Notify(uint32_t notifyId, uint32_t param = 0, void* data = nullptr) const {
         NotifyParent(notifyId, param, data);
     }
-    void Relayout() const;
     void Select(bool select);
     void SetNumber(const CtlTextSelectableNumber* number);
     void SetSelectable(const void* param);
@@ -164,9 +163,9 @@ void CCtlTextSelectable::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMs
 
 void CCtlTextSelectable::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FrameTextReadyMsg*>(param);
-    if (msg->slot != CTL_TEXT_DECODE_SLOT || !m_text.TakeDecoded(msg->text))
+    if (!m_text.TakeDecoded(*msg))
         return;
-    Relayout();
+    CtlTextRelayout(ThisFrame());
     Notify(CTL_TEXT_SELECTABLE_NOTIFY_TEXT_SET, msg->slot);
 }
 
@@ -196,11 +195,6 @@ void CCtlTextSelectable::OnControlMsg(const FrameMsgHdr& hdr, void* param, void*
     }
 }
 
-void CCtlTextSelectable::Relayout() const {
-    FrameInvalidate(ThisFrame());
-    FrameInvalidateNativeSize(ThisFrame());
-}
-
 void CCtlTextSelectable::Select(bool select) {
     if (select) {
         ASSERTMSG(!m_selected, "!m_selected");
@@ -222,7 +216,7 @@ void CCtlTextSelectable::SetNumber(const CtlTextSelectableNumber* number) {
         return;
     m_number = number->number;
     m_numberWidth = number->width;
-    Relayout();
+    CtlTextRelayout(ThisFrame());
 }
 
 void CCtlTextSelectable::SetSelectable(const void* param) {
@@ -243,19 +237,19 @@ void CCtlTextSelectable::SetStyle(const void* param) {
     if (!CtlTextReadWord(param, &style) || int32_t(style) == m_style)
         return;
     m_style = int32_t(style);
-    Relayout();
+    CtlTextRelayout(ThisFrame());
 }
 
 void CCtlTextSelectable::SetCodedText(const char16_t* codedText) {
     if (!codedText) {
         m_text.Clear();
-        Relayout();
+        CtlTextRelayout(ThisFrame());
         return;
     }
     if (m_text.Holds(codedText, true))
         return;
     m_text.SetCoded(codedText);
-    Relayout();
+    CtlTextRelayout(ThisFrame());
     // Last: the answer may come at once and destroy the frame.
     m_text.RequestDecode(ThisFrame());
 }
@@ -267,7 +261,7 @@ void CCtlTextSelectable::SetText(const char16_t* text) {
         m_text.SetLiteral(text, StrLen(text));
     else
         m_text.Clear();
-    Relayout();
+    CtlTextRelayout(ThisFrame());
     Notify(CTL_TEXT_SELECTABLE_NOTIFY_TEXT_SET);
 }
 
