@@ -27,7 +27,8 @@ protected:
     }
     static std::u16string Text(uint32_t id, uint32_t capacity = 64) {
         char16_t buffer[64];
-        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        std::fill(std::begin(buffer), std::end(buffer) - 1, u'#');
+        buffer[63] = 0;
         CtlTextBtnGetText(id, buffer, capacity);
         return buffer;
     }
