@@ -5,6 +5,8 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -19,11 +21,7 @@ namespace {
 constexpr unsigned CTL_TEXT_GROWTH = 128;
 constexpr unsigned CTL_TEXT_IMAGE_GROWTH = 64;
 constexpr uint32_t CTL_TEXT_CONTENT_LAYER = 0;
-constexpr uint32_t CTL_TEXT_DECODE_SLOT = 0;
-// TEMPORARY until merged.
-constexpr uint32_t CTL_TEXT_LINK_NOTIFY_CLICK = 3;
-constexpr uint32_t CTL_TEXT_LINK_NOTIFY_HOVER = 4;
-constexpr uint32_t CTL_TEXT_IMAGE_NOTIFY_PRESS = 4;
+constexpr uint32_t CTL_TEXT_SET_SLOT = 0;
 
 constexpr CtlTextState CTL_TEXT_BASE_STATE = {
     0,           // markup disabled
@@ -113,7 +111,7 @@ void CCtlText::RequestDecode(uint32_t slot) {
 
 void CCtlText::StartDecode(const char16_t* codedText) {
     Store(codedText, -1);
-    RequestDecode(CTL_TEXT_DECODE_SLOT);
+    RequestDecode(CTL_TEXT_SET_SLOT);
 }
 
 void CCtlText::ReleaseImages() {
@@ -203,7 +201,7 @@ CIGrMaterial* CCtlText::ImageMaterial(uint32_t index) const {
 
 void CCtlText::Refresh() {
     if (m_editHook && m_decodedStart > 0)
-        RequestDecode(CTL_TEXT_DECODE_SLOT);
+        RequestDecode(CTL_TEXT_SET_SLOT);
 }
 
 void CCtlText::GetDecodedText(TFArray<char16_t>* text) const {
@@ -415,10 +413,10 @@ void CCtlText::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* 
     const uint32_t linkId = uint32_t(reinterpret_cast<uintptr_t>(FrameGetUserData(msg->childId)));
     const bool link = msg->childCode == CTL_TEXT_CHILD_LINK;
     const bool linkImage = msg->childCode == CTL_TEXT_CHILD_LINK_IMAGE;
-    if ((link && msg->notifyId == CTL_TEXT_LINK_NOTIFY_CLICK) ||
-        (linkImage && msg->notifyId == CTL_TEXT_IMAGE_NOTIFY_PRESS))
+    if ((link && msg->notifyId == CTL_TEXT_BTN_NOTIFY_ACTIVATED) ||
+        (linkImage && msg->notifyId == CTL_IMG_NOTIFY_MOUSE_DOWN))
         Notify(CTL_TEXT_NOTIFY_MOUSE, CtlTextMouseMsg{linkId, msg->param});
-    else if (link && msg->notifyId == CTL_TEXT_LINK_NOTIFY_HOVER)
+    else if (link && msg->notifyId == CTL_TEXT_BTN_NOTIFY_MOUSE_OVER)
         Notify(CTL_TEXT_NOTIFY_HOVER, CtlTextHoverMsg{linkId, msg->param, msg->childId, 0});
 }
 
@@ -453,7 +451,7 @@ void CCtlText::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* pa
 void CCtlText::OnMsg(TCtlMsg<FRAME_MSG_LANGUAGE>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FramePairMsg*>(param);
     if (HoldsCoded() && m_text.Count())
-        RequestDecode(msg ? msg->second : CTL_TEXT_DECODE_SLOT);
+        RequestDecode(msg ? msg->second : CTL_TEXT_SET_SLOT);
 }
 
 void CCtlText::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {

@@ -5,6 +5,8 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlSend.h"
+#include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Frame/FrameMouse.h"
 
 namespace CtlText {
@@ -23,14 +25,30 @@ Vec2 CtlTextDivide(Vec2 a, Vec2 b) {
 
 }  // namespace
 
-void CtlTextMakeLinkButton(uint32_t frameId, const CtlTextState& state, const FrameTextLine& line, uint32_t) {
-    const uint32_t b = FrameCreate(frameId, 0, CTL_TEXT_CHILD_LINK, FrameDefProc, nullptr);
-    FrameSetUserData(b, CtlTextLinkUserData(state.linkId));
-    FrameSetPosAndSize(b, {line.x0, line.y0}, {line.x1 - line.x0, line.y1 - line.y0});
+// The button covers the line's box: the size its text measures, so that
+// its placement is its rectangle from the start.
+void CtlTextMakeLinkButton(uint32_t frameId, const CtlTextState& state, const FrameTextLine& line, uint32_t style) {
+    const uint32_t button = FrameCreate(frameId, 0, CTL_TEXT_CHILD_LINK, CtlTextBtnFrameProc, nullptr);
+    if (!FrameIsValid(button))
+        return;
+    FrameSetUserData(button, CtlTextLinkUserData(state.linkId));
+    CtlTextBtnSetText(button, line.text, line.drawn);
+    uint32_t color = state.linkColor;
+    CtlSendMsg77(button, &color);
+    uint32_t hover = state.linkHoverColor;
+    CtlSendMsg79(button, &hover);
+    CtlTextBtnSetTextFlags(button, state.linkTextFlags);
+    CtlTextBtnSetStyle(button, int32_t(style));
+    FrameSetPosAndSize(button, {line.x0, line.y0}, {line.x1 - line.x0, line.y1 - line.y0});
 }
 
-void CtlTextSetLinkButtonStyle(uint32_t, int32_t) {}
-void CtlTextGetLinkButtonText(uint32_t, char16_t*, uint32_t) {}
+void CtlTextSetLinkButtonStyle(uint32_t buttonId, int32_t style) {
+    CtlTextBtnSetStyle(buttonId, style);
+}
+
+void CtlTextGetLinkButtonText(uint32_t buttonId, char16_t* buffer, uint32_t capacity) {
+    CtlTextBtnGetText(buttonId, buffer, capacity);
+}
 
 // The sizes of an image tag are above 0, so the window's division holds.
 void CtlTextMakeImage(uint32_t frameId, const CtlTextState& state, const CtlTextImage& image,
@@ -38,6 +56,8 @@ void CtlTextMakeImage(uint32_t frameId, const CtlTextState& state, const CtlText
     const bool link = state.inLink;
     const uint32_t child =
         FrameCreate(frameId, 0, link ? CTL_TEXT_CHILD_LINK_IMAGE : CTL_TEXT_CHILD_IMAGE, CtlImgFrameProc, nullptr);
+    if (!FrameIsValid(child))
+        return;
     if (link) {
         FrameEnableMouse(child, CTL_TEXT_LINK_IMAGE_MOUSE);
         FrameSetUserData(child, CtlTextLinkUserData(state.linkId));

@@ -3,7 +3,7 @@
 // goes to the layer after painting.
 
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Controls/CtlTextTestUtil.h"
+#include "Engine/Controls/CtlTextBtnTestUtil.h"
 
 #include "Core/Common/Prop.h"
 #include "Engine/Font/FontMgr.h"
@@ -150,7 +150,8 @@ TEST_F(CtlTextPaintTest, ACustomMaterialDrawsTheGlyphsAndTakesItsConstantAndTheS
 // A missing name keeps the place of the later images; every material goes
 // with the text (the fixture counts the live textures).
 TEST_F(CtlTextPaintTest, ImagesDrawTheirFilesAndAMissingNameKeepsTheOthersInPlace) {
-    m_decoder.m_texts[1] = m_decoder.m_texts[2] = u"<img=0 size=(20,30)><img=1 size=(10,10)>";
+    m_decoder.m_atOnce = true;
+    m_decoder.m_prefix = u"<img=0 size=(20,30)><img=1 size=(10,10)>";
     const char16_t* names[] = {nullptr, u"one.tex"};
     CAssertCatcher asserts;
     Text()->SetCodedTextWithImages(u"\x0101", 2, names);

@@ -1,26 +1,23 @@
 // The text control through its messages and notifications: coded and raw
-// texts over a decoder of the test's own, language changes, the edit hook,
-// the markup's effects on the natural size and the children, links
-// reporting presses and hovering, and refused arguments.
+// texts over the text controls' test decoder (its display text is its
+// prefix and the text id), language changes, the edit hook, the markup's
+// effects on the natural size and the children, links reporting presses
+// and hovering, and refused arguments.
 
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Controls/CtlTextTestUtil.h"
+#include "Engine/Controls/CtlTextBtnTestUtil.h"
 
-#include "Core/Common/Prop.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlSend.h"
-#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Frame/FrameMouseTestFrames.h"
 #include "Engine/Frame/FrameText.h"
-#include "Engine/Text/Text.h"
-#include "Engine/Text/TextDecode.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -47,8 +44,9 @@ std::string CtlTextMouseEntry(const char* who, const CtlTextMouseMsg& msg) {
 }
 
 std::string CtlTextHoverEntry(const char* who, const CtlTextHoverMsg& msg) {
+    // The child by its code: the link button's is 2.
     return std::string(who) + " hover " + std::to_string(msg.linkId) + " " + std::to_string(msg.entered) + " " +
-           (msg.childId ? "child" : "none") + " " + std::to_string(msg.second);
+           std::to_string(FrameGetChildCode(msg.childId)) + " " + std::to_string(msg.second);
 }
 
 class CCtlTextTestOwner final : public ICtlTextNotify {
@@ -78,50 +76,33 @@ private:
     static void Code(uint32_t childCode) { EXPECT_EQ(childCode, 9u); }
 };
 
-// Logs its child's notifications in the owner's terms.
-void CtlTextTestParentProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
-        const auto* msg = static_cast<const FrameNotifyMsg*>(param);
-        switch (msg->notifyId) {
-        case CTL_TEXT_NOTIFY_MOUSE:
-            s_ctlTextLog.push_back(CtlTextMouseEntry("parent", *static_cast<const CtlTextMouseMsg*>(msg->data)));
-            break;
-        case CTL_TEXT_NOTIFY_HOVER:
-            s_ctlTextLog.push_back(CtlTextHoverEntry("parent", *static_cast<const CtlTextHoverMsg*>(msg->data)));
-            break;
-        case CTL_TEXT_NOTIFY_EDITED: {
-            auto* text = static_cast<TFArray<char16_t>*>(msg->data);
-            s_ctlTextLog.push_back("parent edited " + CtlTextNarrow(text->Ptr()));
-            break;
-        }
-        case CTL_TEXT_NOTIFY_REPLACED: s_ctlTextLog.push_back("parent replaced " + std::to_string(msg->param)); break;
-        default: break;
-        }
-    }
-    FrameDefProc(hdr, param, out);
-}
-
 constexpr Vec2 CTL_TEXT_TEST_POS = {10, 20};
 constexpr Vec2 CTL_TEXT_TEST_SIZE = {300, 200};
 
-class CtlTextTest : public FrameMouseTestBase {
+// The parent's notifications in the owner's terms, read while they last.
+class CtlTextTest : public CCtlTextTest {
 protected:
     void SetUp() override {
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-        FrameMouseTestBase::SetUp();
-        TextSetDecoder(&m_decoder);
-        m_decoder.m_texts = {{1, u"Hello"}, {2, u"<a=7>link</a> text"}, {3, u"<img=0 size=(20,30)>"}};
-        m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlTextTestParentProc, nullptr);
-        FrameSetPosAndSize(m_parent, {0, 0}, m_screen);
+        CCtlTextTest::SetUp();
+        m_decoder.m_atOnce = true;
+        m_decoder.m_prefix = u"Hello ";
         m_lineHeight = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
+        s_ctlTextTestActions[CTL_TEXT_NOTIFY_MOUSE] = [] {
+            s_ctlTextLog.push_back(CtlTextMouseEntry("parent", *static_cast<const CtlTextMouseMsg*>(s_ctlTextTestData)));
+        };
+        s_ctlTextTestActions[CTL_TEXT_NOTIFY_HOVER] = [] {
+            s_ctlTextLog.push_back(CtlTextHoverEntry("parent", *static_cast<const CtlTextHoverMsg*>(s_ctlTextTestData)));
+        };
+        s_ctlTextTestActions[CTL_TEXT_NOTIFY_EDITED] = [] {
+            const auto* text = static_cast<const TFArray<char16_t>*>(s_ctlTextTestData);
+            s_ctlTextLog.push_back("parent edited " + CtlTextNarrow(text->Ptr()));
+        };
+        s_ctlTextTestActions[CTL_TEXT_NOTIFY_REPLACED] = [] {
+            s_ctlTextLog.push_back("parent replaced " + std::to_string(s_ctlTextTestNotified.back().param));
+        };
     }
     void TearDown() override {
-        TextSetDecoder(nullptr);
-        FrameMouseTestBase::TearDown();
-        FontMgrGetContext()->Shutdown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        CCtlTextTest::TearDown();
         s_ctlTextLog.clear();
     }
 
@@ -165,7 +146,14 @@ protected:
         uint32_t code;
         uint32_t user;
         std::array<float, 4> rect;
-        bool operator==(const Child&) const = default;
+        // Widths summed in another order round apart.
+        bool operator==(const Child& other) const {
+            for (size_t i = 0; i < rect.size(); ++i) {
+                if (std::fabs(rect[i] - other.rect[i]) > 0.01f)
+                    return false;
+            }
+            return code == other.code && user == other.user;
+        }
         friend void PrintTo(const Child& c, std::ostream* out) {
             *out << c.code << " " << c.user << " {" << c.rect[0] << ", " << c.rect[1] << ", " << c.rect[2] << ", "
                  << c.rect[3] << "}";
@@ -189,9 +177,6 @@ protected:
         return {x0, top - m_lineHeight, x1, top};
     }
 
-    PropContext* m_context = nullptr;
-    CCtlTextTestDecoder m_decoder;
-    uint32_t m_parent = 0;
     float m_lineHeight = 0;
 };
 
@@ -212,10 +197,10 @@ TEST_F(CtlTextTest, CodedTextShowsOnceDecodedAndTellsTheOwnerOrTheParent) {
                 EXPECT_TRUE(Take().empty());
                 m_decoder.Finish();
             }
-            EXPECT_EQ(Decoded(id), u"Hello");
+            EXPECT_EQ(Decoded(id), u"Hello 1");
             EXPECT_EQ(Coded(id), u"\x0101");
             EXPECT_EQ(Take(), (CtlTextLog{withOwner ? "owner replaced 0" : "parent replaced 0"}));
-            EXPECT_EQ(Native(id), (Vec2{Width(u"Hello"), m_lineHeight}));
+            EXPECT_EQ(Native(id), (Vec2{Width(u"Hello 1"), m_lineHeight}));
             FrameDestroy(id);
         }
     }
@@ -223,7 +208,7 @@ TEST_F(CtlTextTest, CodedTextShowsOnceDecodedAndTellsTheOwnerOrTheParent) {
 
 TEST_F(CtlTextTest, TheCreateRecordStartsWithItsCodedTextUnlessAnOwnerIsGiven) {
     const uint32_t plain = Make(0, u"\x0101");
-    EXPECT_EQ(Decoded(plain), u"Hello");
+    EXPECT_EQ(Decoded(plain), u"Hello 1");
     CCtlTextTestOwner owner;
     const uint32_t owned = Make(0, u"\x0101", &owner);
     EXPECT_EQ(Decoded(owned), u"");
@@ -235,7 +220,7 @@ TEST_F(CtlTextTest, RawTextShowsAtOnceWithoutNotificationAndHasNoCodedText) {
     CtlTextSetRawText(id, u"Plain words");
     EXPECT_EQ(Decoded(id), u"Plain words");
     EXPECT_EQ(Coded(id), u"");
-    EXPECT_EQ(m_decoder.m_starts, 0u);
+    EXPECT_EQ(m_decoder.m_started, 0u);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(Native(id), (Vec2{Width(u"Plain words"), m_lineHeight}));
 }
@@ -246,10 +231,10 @@ TEST_F(CtlTextTest, TheSameTextTwiceChangesNothing) {
     Text(id)->SetEditHook(1);
     CtlTextSetCodedText(id, u"\x0101");
     CtlTextSetCodedText(id, u"\x0101");
-    EXPECT_EQ(m_decoder.m_starts, 1u);
-    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Hello", "owner replaced 0"}));
+    EXPECT_EQ(m_decoder.m_started, 1u);
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Hello 1", "owner replaced 0"}));
     CtlTextSetCodedText(id, u"\x0102");
-    EXPECT_EQ(m_decoder.m_starts, 2u);
+    EXPECT_EQ(m_decoder.m_started, 2u);
     Take();
     // Raw text equal to the coded string's words is new, and the other
     // way round.
@@ -257,7 +242,7 @@ TEST_F(CtlTextTest, TheSameTextTwiceChangesNothing) {
     CtlTextSetRawText(id, u"\x0102");
     EXPECT_EQ(Take(), (CtlTextLog{"owner edited \x02"}));
     CtlTextSetCodedText(id, u"\x0102");
-    EXPECT_EQ(m_decoder.m_starts, 3u);
+    EXPECT_EQ(m_decoder.m_started, 3u);
 }
 
 TEST_F(CtlTextTest, ALanguageChangeDecodesCodedTextAgainAndLeavesRawTextAlone) {
@@ -266,30 +251,33 @@ TEST_F(CtlTextTest, ALanguageChangeDecodesCodedTextAgainAndLeavesRawTextAlone) {
     CtlTextSetRawText(raw, u"Raw");
     Take();
     m_decoder.m_atOnce = false;
-    TextSetLanguage(2);
+    m_decoder.m_prefix = u"Bonjour ";
     FrameSetLanguage(2, FRAME_LANG_KEEP_LAYOUT | FRAME_LANG_FORWARD);
-    EXPECT_EQ(m_decoder.m_starts, 2u);
+    EXPECT_EQ(m_decoder.m_started, 2u);
     EXPECT_EQ(Decoded(coded), u"");
     EXPECT_EQ(Decoded(raw), u"Raw");
     m_decoder.Finish();
-    EXPECT_EQ(Decoded(coded), u"Hello [2]");
+    EXPECT_EQ(Decoded(coded), u"Bonjour 1");
     EXPECT_EQ(Coded(coded), u"\x0101");
+    EXPECT_EQ(Native(coded), (Vec2{Width(u"Bonjour 1"), m_lineHeight}));
     // The decode's key is the change's flag.
     EXPECT_EQ(Take(), (CtlTextLog{"parent replaced 1"}));
-    TextSetLanguage(0);
+    FrameSetLanguage(0, FRAME_LANG_KEEP_LAYOUT);
+    m_decoder.Finish();
+    EXPECT_EQ(Take(), (CtlTextLog{"parent replaced 0"}));
 }
 
 // A language change while the first decode still runs: the first answer,
-// in the old language, comes too late and is dropped.
+// in the old language, comes after the new one and is dropped.
 TEST_F(CtlTextTest, AnAnswerOfAnOlderRequestIsDropped) {
     m_decoder.m_atOnce = false;
     const uint32_t id = Make(0, u"\x0101");
-    TextSetLanguage(3);
+    m_decoder.m_atOnce = true;
+    m_decoder.m_prefix = u"Bonjour ";
     FrameSetLanguage(3, FRAME_LANG_KEEP_LAYOUT | FRAME_LANG_FORWARD);
     m_decoder.Finish();
-    EXPECT_EQ(Decoded(id), u"Hello [3]");
+    EXPECT_EQ(Decoded(id), u"Bonjour 1");
     EXPECT_EQ(Take(), (CtlTextLog{"parent replaced 1"}));
-    TextSetLanguage(0);
 }
 
 TEST_F(CtlTextTest, TheEditHookSeesEveryNewTextAndShowsWhatTheOwnerWrites) {
@@ -301,7 +289,7 @@ TEST_F(CtlTextTest, TheEditHookSeesEveryNewTextAndShowsWhatTheOwnerWrites) {
         text->Add(u"Edited, longer", 14);  // without its 0
     };
     CtlTextSetCodedText(id, u"\x0101");
-    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Hello", "owner replaced 0"}));
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Hello 1", "owner replaced 0"}));
     EXPECT_EQ(Decoded(id), u"Edited, longer");
     EXPECT_EQ(Coded(id), u"\x0101");
     EXPECT_EQ(Native(id), (Vec2{Width(u"Edited, longer"), m_lineHeight}));
@@ -320,7 +308,7 @@ TEST_F(CtlTextTest, TheParentHearsOfEditsWhenThereIsNoOwner) {
     CtlSendMsg72(id);  // no such message: nothing
     TCtlSend<CTL_TEXT_MSG_SET_EDIT_HOOK>(id, reinterpret_cast<void*>(1));
     CtlTextSetCodedText(id, u"\x0101");
-    EXPECT_EQ(Take(), (CtlTextLog{"parent edited Hello", "parent replaced 0"}));
+    EXPECT_EQ(Take(), (CtlTextLog{"parent edited Hello 1", "parent replaced 0"}));
 }
 
 TEST_F(CtlTextTest, AnOwnerThatDestroysTheControlInTheEditHookEndsTheStep) {
@@ -335,24 +323,24 @@ TEST_F(CtlTextTest, AnOwnerThatDestroysTheControlInTheEditHookEndsTheStep) {
         else
             CtlTextSetRawText(id, u"Raw");
         EXPECT_FALSE(FrameIsValid(id));
-        EXPECT_EQ(Take(), (CtlTextLog{coded ? "owner edited Hello" : "owner edited Raw"}));
+        EXPECT_EQ(Take(), (CtlTextLog{coded ? "owner edited Hello 1" : "owner edited Raw"}));
     }
 }
 
 TEST_F(CtlTextTest, RefreshDecodesAgainOnlyWithTheEditHookOnCodedText) {
     const uint32_t id = Make(0, u"\x0101");
     CtlTextRefresh(id);
-    EXPECT_EQ(m_decoder.m_starts, 1u);
+    EXPECT_EQ(m_decoder.m_started, 1u);
     Text(id)->SetEditHook(1);
-    m_decoder.m_texts[1] = u"Hello again";
+    m_decoder.m_prefix = u"Hello again ";
     CtlTextRefresh(id);
-    EXPECT_EQ(m_decoder.m_starts, 2u);
-    EXPECT_EQ(Decoded(id), u"Hello again");
+    EXPECT_EQ(m_decoder.m_started, 2u);
+    EXPECT_EQ(Decoded(id), u"Hello again 1");
     EXPECT_EQ(Coded(id), u"\x0101");
     // Raw text is not a coded string: nothing to decode.
     CtlTextSetRawText(id, u"Raw");
     CtlTextRefresh(id);
-    EXPECT_EQ(m_decoder.m_starts, 2u);
+    EXPECT_EQ(m_decoder.m_started, 2u);
     EXPECT_EQ(Decoded(id), u"Raw");
 }
 
@@ -459,8 +447,8 @@ TEST_F(CtlTextTest, LinkPressesAndHoveringReachTheOwnerOrTheParent) {
     } cases[] = {
         {CTL_TEXT_CHILD_LINK, 3, 0, "mouse 7 0"},
         {CTL_TEXT_CHILD_LINK, 3, CTL_TEXT_BUTTON_KEY, "mouse 7 5"},
-        {CTL_TEXT_CHILD_LINK, 4, 1, "hover 7 1 child 0"},
-        {CTL_TEXT_CHILD_LINK, 4, 0, "hover 7 0 child 0"},
+        {CTL_TEXT_CHILD_LINK, 4, 1, "hover 7 1 2 0"},
+        {CTL_TEXT_CHILD_LINK, 4, 0, "hover 7 0 2 0"},
         {CTL_TEXT_CHILD_LINK, 5, 0, nullptr},
         {CTL_TEXT_CHILD_LINK_IMAGE, 4, 1, "mouse 8 1"},
         {CTL_TEXT_CHILD_LINK_IMAGE, 3, 1, nullptr},
@@ -499,7 +487,7 @@ TEST_F(CtlTextTest, TheNotifyTargetCanBeSetAndClearedLater) {
 TEST_F(CtlTextTest, MissingArgumentsAreAssertedAndChangeNothing) {
     const uint32_t id = Make();
     CtlTextSetRawText(id, u"kept");
-    const uint32_t decodes = m_decoder.m_starts;
+    const uint32_t decodes = m_decoder.m_started;
     CAssertCatcher asserts;
     const struct {
         uint32_t msgId;
@@ -531,7 +519,7 @@ TEST_F(CtlTextTest, MissingArgumentsAreAssertedAndChangeNothing) {
     CtlTextSetMaterial(id, u"pack", 0, constant);
     EXPECT_TRUE(asserts.Saw("materialByteCount"));
     EXPECT_EQ(Decoded(id), u"kept");
-    EXPECT_EQ(m_decoder.m_starts, decodes);
+    EXPECT_EQ(m_decoder.m_started, decodes);
     // Null records are ignored.
     for (const uint32_t msgId : {CTL_TEXT_MSG_SET_LINK_COLOR, CTL_TEXT_MSG_SET_LINK_HOVER_COLOR,
                                  CTL_TEXT_MSG_SET_TEXT_COLOR, CTL_TEXT_MSG_SET_MATERIAL, CTL_TEXT_MSG_SET_SCALAR,
@@ -548,16 +536,16 @@ TEST_F(CtlTextTest, ImagesWithoutTheirNamesAreAssertedAndTheTextStillDecodes) {
     CtlTextImagesMsg msg = {u"\x0101", 2, nullptr};
     FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_IMAGES, &msg, nullptr);
     EXPECT_TRUE(asserts.Saw("!(imageCount && !imageFilenames)"));
-    EXPECT_EQ(Decoded(id), u"Hello");
+    EXPECT_EQ(Decoded(id), u"Hello 1");
     asserts.Clear();
     msg.codedText = nullptr;
     FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT_IMAGES, &msg, nullptr);
     EXPECT_TRUE(asserts.Saw("codedText"));
-    EXPECT_EQ(Decoded(id), u"Hello");
+    EXPECT_EQ(Decoded(id), u"Hello 1");
 }
 
 TEST_F(CtlTextTest, ImageTagsBecomeImageChildrenWhereTheMarkupPlacesThem) {
-    m_decoder.m_texts[4] = u"a<img=0 size=(20,30)><a=5><img=1 size=(10,10) halign=right></a><img=2 size=(8,8)>";
+    m_decoder.m_prefix = u"a<img=0 size=(20,30)><a=5><img=1 size=(10,10) halign=right></a><img=2 size=(8,8)>";
     const uint32_t id = Make();
     const char16_t* names[] = {u"zero.tex", u"one.tex"};
     CtlTextImagesMsg msg = {u"\x0104", 2, names};
@@ -585,3 +573,154 @@ TEST_F(CtlTextTest, ImageTagsBecomeImageChildrenWhereTheMarkupPlacesThem) {
                         u"filenames have been specified (max image index = 1)."));
 }
 
+
+TEST_F(CtlTextTest, EachLineOfALinkBecomesATextButtonOverItsText) {
+    const float lh = m_lineHeight;
+    const std::u16string words = u"one two three four five six seven eight nine ten eleven";
+    const float wrap = Width((u"ab " + words).c_str()) - 1;  // the control's width: the last word wraps
+    const struct {
+        const char* name;
+        uint32_t style;
+        std::u16string text;
+        std::vector<Child> children;
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {"a link", 0, u"<a=7>link</a>", {{2, 7, Line(0, Width(u"link"), 0)}}, {u"link"}},
+        {"after text", 0, u"ab <a=7>cd</a>", {{2, 7, Line(Width(u"ab "), Width(u"ab cd"), 0)}}, {u"cd"}},
+        {"on the next line", 0, u"ab<br><a=8>cd</a>", {{2, 8, Line(0, Width(u"cd"), 1)}}, {u"cd"}},
+        {"over two lines", 0, u"ab <a=9>" + words + u"</a>",
+         {{2, 9, Line(Width(u"ab "), Width((u"ab " + words.substr(0, 48)).c_str()), 0)},
+          {2, 9, Line(0, Width(u"eleven"), 1)}},
+         {words.substr(0, 48), u"eleven"}},
+        {"two links", 0, u"<a=1>x</a> <a=2>y</a>",
+         {{2, 1, Line(0, Width(u"x"), 0)}, {2, 2, Line(Width(u"x "), Width(u"x y"), 0)}}, {u"x", u"y"}},
+        {"centred", CTL_TEXT_STYLE_CENTER, u"<a=3>mid</a>",
+         {{2, 3, Line((wrap - Width(u"mid")) / 2, (wrap + Width(u"mid")) / 2, 0)}}, {u"mid"}},
+        {"a faulty tag before it", 0, u"<zz><a=4>x</a>", {{2, 4, Line(0, Width(u"x"), 0)}}, {u"x"}},
+        {"a literal run", 0, u"<quote=5><a=5>x</a>", {}, {}},
+        {"markup disabled", CTL_TEXT_STYLE_NO_MARKUP, u"<a=6>x</a>", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = Make(c.style);
+        FrameSetPosAndSize(id, CTL_TEXT_TEST_POS, {wrap, CTL_TEXT_TEST_SIZE.y});
+        CtlTextSetRawText(id, c.text.c_str());
+        Advance();
+        EXPECT_EQ(Children(id), c.children);
+        std::vector<std::u16string> texts;
+        for (uint32_t b = FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0); b;
+             b = FrameGetRelated(id, FRAME_REL_NEXT_CHILD, b)) {
+            char16_t buffer[64] = {};
+            CtlTextBtnGetText(b, buffer, 64);
+            texts.emplace_back(buffer);
+        }
+        EXPECT_EQ(texts, c.texts);
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CtlTextTest, LinkButtonsTakeTheLinksColoursAndTheControlsSettings) {
+    const uint32_t id = Make();
+    CtlTextSetRawText(id, u"<a=7>x</a> <a=8 color=#FF0000>y</a> <a=9 color=#FF0000 hoverColor=#00FF00>z</a>");
+    Advance();
+    const auto colours = [id] {
+        std::vector<std::pair<uint32_t, uint32_t>> seen;
+        for (uint32_t b = FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0); b;
+             b = FrameGetRelated(id, FRAME_REL_NEXT_CHILD, b)) {
+            uint32_t normal = 0, hover = 0;
+            FrameSendMsg(b, CTL_TEXT_BTN_MSG_GET_COLOR, &normal, nullptr);
+            FrameSendMsg(b, CTL_TEXT_BTN_MSG_GET_HOVER_COLOR, &hover, nullptr);
+            seen.emplace_back(normal, hover);
+        }
+        return seen;
+    };
+    using Colours = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(colours(), (Colours{{0xFF64BEEB, 0xFF78D2FF}, {0xFFFF0000, 0xFFFF1E1E}, {0xFFFF0000, 0xFF00FF00}}));
+    // The same value again leaves the buttons as they are; a new one makes
+    // them anew.
+    const uint32_t first = FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0);
+    const uint32_t same = 0xFF64BEEB;
+    TCtlSend<CTL_TEXT_MSG_SET_LINK_COLOR>(id, const_cast<uint32_t*>(&same));
+    CtlTextSetLinkTextFlags(id, 0x100);
+    Advance();
+    EXPECT_EQ(FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0), first);
+    const uint32_t blue = 0xFF0000FF, white = 0xFFFFFFFF;
+    TCtlSend<CTL_TEXT_MSG_SET_LINK_COLOR>(id, const_cast<uint32_t*>(&blue));
+    CtlSendMsg82(id, const_cast<uint32_t*>(&white));
+    Advance();
+    EXPECT_NE(FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0), first);
+    EXPECT_EQ(colours(), (Colours{{blue, white}, {0xFFFF0000, 0xFFFF1E1E}, {0xFFFF0000, 0xFF00FF00}}));
+}
+
+// A style or flags that move the text make the buttons anew.
+TEST_F(CtlTextTest, AChangeOfStyleOrFlagsLaysTheLinksOutAgain) {
+    const uint32_t id = Make();
+    CtlTextSetRawText(id, u"<a=7>x</a>");
+    Advance();
+    const std::vector<Child> left = Children(id);
+    CtlSendMsg85(id, reinterpret_cast<void*>(uintptr_t(FRAME_TEXT_RIGHT)));
+    Advance();
+    const float width = CTL_TEXT_TEST_SIZE.x;
+    EXPECT_EQ(Children(id), (std::vector<Child>{{2, 7, Line(width - Width(u"x"), width, 0)}}));
+    CtlSendMsg85(id, nullptr);
+    Advance();
+    EXPECT_EQ(Children(id), left);
+    const uint32_t first = FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0);
+    CtlTextSetStyle(id, 5);
+    Advance();
+    EXPECT_NE(FrameGetRelated(id, FRAME_REL_FIRST_CHILD, 0), first);
+    EXPECT_EQ(Children(id), left);
+}
+
+TEST_F(CtlTextTest, TheLinksRectangleAndTextAreItsFirstButtons) {
+    const uint32_t id = Make();
+    const std::u16string words = u"one two three four five six seven eight nine ten eleven twelve thirteen";
+    CtlTextSetRawText(id, (u"<a=7>x</a> <a=9>" + words + u"</a>").c_str());
+    Advance();
+    const std::vector<Child> children = Children(id);
+    ASSERT_EQ(children.size(), 3u);
+    float rect[4] = {};
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_RECT, reinterpret_cast<void*>(9), rect);
+    EXPECT_EQ((Child{2, 9, {rect[0], rect[1], rect[2], rect[3]}}), children[1]);
+    char16_t buffer[8];
+    CtlTextLinkTextMsg msg = {9, 8};
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_TEXT, &msg, buffer);
+    EXPECT_EQ(std::u16string(buffer), u"one two");
+    // No such link.
+    FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_RECT, reinterpret_cast<void*>(99), rect);
+    EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 0, 0, 0}));
+    Text(id)->GetLinkText(99, buffer, 8);
+    EXPECT_EQ(std::u16string(buffer), u"");
+    Text(id)->GetLinkText(7, buffer, 8);
+    EXPECT_EQ(std::u16string(buffer), u"x");
+}
+
+// Real presses and moves on the buttons and on an image inside a link.
+TEST_F(CtlTextTest, ClicksAndHoveringOnALinkReachTheOwner) {
+    CCtlTextTestOwner owner;
+    const uint32_t id = Make(0, nullptr, &owner);
+    CtlTextSetRawText(id, u"<a=7>link</a><a=8><img=0 size=(16,16)></a>");
+    Advance();
+    const uint32_t button = FrameGetChild(id, CTL_TEXT_CHILD_LINK);
+    const float top = CTL_TEXT_TEST_POS.y + CTL_TEXT_TEST_SIZE.y;
+    const Vec2 onLink = {CTL_TEXT_TEST_POS.x + 2, top - m_lineHeight / 2};
+    const Vec2 onImage = {CTL_TEXT_TEST_POS.x + 8, top - m_lineHeight - 8};
+    Move(onLink);
+    Down(0, onLink);
+    Up(0, onLink);
+    Down(1, onLink);
+    Up(1, onLink);
+    Move(OUTSIDE);
+    Move(onImage);
+    Down(0, onImage);
+    Up(0, onImage);
+    CtlSendMsg72(button);
+    EXPECT_EQ(Take(), (CtlTextLog{
+                          "owner hover 7 1 2 0",
+                          "owner mouse 7 0",
+                          "owner mouse 7 1",
+                          "owner hover 7 0 2 0",
+                          "owner mouse 8 0",
+                          "owner mouse 7 5",
+                      }));
+}
