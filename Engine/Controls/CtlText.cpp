@@ -20,7 +20,6 @@ namespace {
 
 constexpr unsigned CTL_TEXT_GROWTH = 128;
 constexpr unsigned CTL_TEXT_IMAGE_GROWTH = 64;
-constexpr uint32_t CTL_TEXT_CONTENT_LAYER = 0;
 constexpr uint32_t CTL_TEXT_SET_SLOT = 0;
 
 constexpr CtlTextState CTL_TEXT_BASE_STATE = {
@@ -410,13 +409,16 @@ void CCtlText::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* 
     const auto* msg = static_cast<const FrameNotifyMsg*>(param);
     if (!msg)
         return;
-    const uint32_t linkId = uint32_t(reinterpret_cast<uintptr_t>(FrameGetUserData(msg->childId)));
     const bool link = msg->childCode == CTL_TEXT_CHILD_LINK;
-    const bool linkImage = msg->childCode == CTL_TEXT_CHILD_LINK_IMAGE;
-    if ((link && msg->notifyId == CTL_TEXT_BTN_NOTIFY_ACTIVATED) ||
-        (linkImage && msg->notifyId == CTL_IMG_NOTIFY_MOUSE_DOWN))
+    const bool pressed = (link && msg->notifyId == CTL_TEXT_BTN_NOTIFY_ACTIVATED) ||
+                         (msg->childCode == CTL_TEXT_CHILD_LINK_IMAGE && msg->notifyId == CTL_IMG_NOTIFY_MOUSE_DOWN);
+    const bool hovered = link && msg->notifyId == CTL_TEXT_BTN_NOTIFY_MOUSE_OVER;
+    if (!pressed && !hovered)
+        return;
+    const uint32_t linkId = uint32_t(reinterpret_cast<uintptr_t>(FrameGetUserData(msg->childId)));
+    if (pressed)
         Notify(CTL_TEXT_NOTIFY_MOUSE, CtlTextMouseMsg{linkId, msg->param});
-    else if (link && msg->notifyId == CTL_TEXT_BTN_NOTIFY_MOUSE_OVER)
+    else
         Notify(CTL_TEXT_NOTIFY_HOVER, CtlTextHoverMsg{linkId, msg->param, msg->childId, 0});
 }
 
@@ -450,7 +452,7 @@ void CCtlText::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* pa
 
 void CCtlText::OnMsg(TCtlMsg<FRAME_MSG_LANGUAGE>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FramePairMsg*>(param);
-    if (HoldsCoded() && m_text.Count())
+    if (HoldsCoded())
         RequestDecode(msg ? msg->second : CTL_TEXT_SET_SLOT);
 }
 

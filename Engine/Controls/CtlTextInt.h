@@ -12,6 +12,9 @@ class CIGrMaterial;
 
 namespace CtlText {
 
+// The text's glyphs, and what the material's constant and the scalar reach.
+inline constexpr uint32_t CTL_TEXT_CONTENT_LAYER = 0;
+
 class CCtlText final : public TFrame<CCtlText, ICtlText> {
 public:
     CCtlText();

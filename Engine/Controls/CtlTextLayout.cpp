@@ -10,8 +10,6 @@
 namespace CtlText {
 namespace {
 
-constexpr uint32_t CTL_TEXT_LAYER = 0;
-
 // What the callbacks of one run share: copies of the control's settings,
 // so that a run whose children's creation destroyed the control touches
 // nothing of it.
@@ -49,7 +47,7 @@ public:
                 params.materialByteCount = m_materialByteCount;
             }
             FrameSetText(m_frameId, text, *count, bounds, flags, m_style, 0, state.textColor, &params,
-                         CTL_TEXT_LAYER);
+                         CTL_TEXT_CONTENT_LAYER);
         } else {
             FrameMeasureText(m_frameId, text, *count, bounds, flags, m_style, 0, &params);
         }

@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         if (m_device) {
-            FrameSystemStop();
+                FrameSystemStop();
             TextSetDecoder(nullptr);
             FontMgrGetContext()->Shutdown();
             GrModelFlushFrees();
