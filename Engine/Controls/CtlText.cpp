@@ -261,35 +261,36 @@ uint32_t CCtlText::StyleLayoutFlags() const {
     return flags;
 }
 
-void CCtlText::SetLinkColor(uint32_t color) {
-    if (m_baseState.linkColor == color)
+bool CCtlText::ChangeState(uint32_t CtlTextState::*field, uint32_t value) {
+    if (m_baseState.*field == value)
+        return false;
+    m_baseState.*field = value;
+    return true;
+}
+
+// The link buttons take these: they are made anew.
+void CCtlText::ChangeLinkState(uint32_t CtlTextState::*field, uint32_t value) {
+    if (!ChangeState(field, value))
         return;
-    m_baseState.linkColor = color;
     FrameInvalidateLayout(ThisFrame());
     FrameInvalidate(ThisFrame());
+}
+
+void CCtlText::SetLinkColor(uint32_t color) {
+    ChangeLinkState(&CtlTextState::linkColor, color);
 }
 
 void CCtlText::SetLinkHoverColor(uint32_t color) {
-    if (m_baseState.linkHoverColor == color)
-        return;
-    m_baseState.linkHoverColor = color;
-    FrameInvalidateLayout(ThisFrame());
-    FrameInvalidate(ThisFrame());
+    ChangeLinkState(&CtlTextState::linkHoverColor, color);
 }
 
 void CCtlText::SetLinkTextFlags(uint32_t flags) {
-    if (m_baseState.linkTextFlags == flags)
-        return;
-    m_baseState.linkTextFlags = flags;
-    FrameInvalidateLayout(ThisFrame());
-    FrameInvalidate(ThisFrame());
+    ChangeLinkState(&CtlTextState::linkTextFlags, flags);
 }
 
 void CCtlText::SetTextColor(uint32_t color) {
-    if (m_baseState.textColor == color)
-        return;
-    m_baseState.textColor = color;
-    FrameInvalidate(ThisFrame());
+    if (ChangeState(&CtlTextState::textColor, color))
+        FrameInvalidate(ThisFrame());
 }
 
 void CCtlText::SetEditHook(uint32_t on) {
@@ -298,10 +299,8 @@ void CCtlText::SetEditHook(uint32_t on) {
 
 // The flags move the text, and with it the link buttons.
 void CCtlText::SetTextFlags(uint32_t flags) {
-    if (m_baseState.textLayoutFlags == flags)
-        return;
-    m_baseState.textLayoutFlags = flags;
-    Relayout();
+    if (ChangeState(&CtlTextState::textLayoutFlags, flags))
+        Relayout();
 }
 
 void CCtlText::SetMaterial(const void* material, uint32_t byteCount, const float constant[4]) {

@@ -81,6 +81,9 @@ private:
     // the owner destroyed the frame meanwhile.
     bool RunEditHook();
     void Relayout();
+    // False when the base state already holds the value.
+    bool ChangeState(uint32_t CtlTextState::*field, uint32_t value);
+    void ChangeLinkState(uint32_t CtlTextState::*field, uint32_t value);
     void Notify(uint32_t notifyId, const CtlTextMouseMsg& msg) const;
     void Notify(uint32_t notifyId, const CtlTextHoverMsg& msg) const;
     // The first link button with the id (of a non-empty placement when

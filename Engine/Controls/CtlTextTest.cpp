@@ -21,7 +21,6 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -88,10 +87,12 @@ protected:
         m_decoder.m_prefix = u"Hello ";
         m_lineHeight = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
         s_ctlTextTestActions[CTL_TEXT_NOTIFY_MOUSE] = [] {
-            s_ctlTextLog.push_back(CtlTextMouseEntry("parent", *static_cast<const CtlTextMouseMsg*>(s_ctlTextTestData)));
+            const auto* msg = static_cast<const CtlTextMouseMsg*>(s_ctlTextTestData);
+            s_ctlTextLog.push_back(CtlTextMouseEntry("parent", *msg));
         };
         s_ctlTextTestActions[CTL_TEXT_NOTIFY_HOVER] = [] {
-            s_ctlTextLog.push_back(CtlTextHoverEntry("parent", *static_cast<const CtlTextHoverMsg*>(s_ctlTextTestData)));
+            const auto* msg = static_cast<const CtlTextHoverMsg*>(s_ctlTextTestData);
+            s_ctlTextLog.push_back(CtlTextHoverEntry("parent", *msg));
         };
         s_ctlTextTestActions[CTL_TEXT_NOTIFY_EDITED] = [] {
             const auto* text = static_cast<const TFArray<char16_t>*>(s_ctlTextTestData);
