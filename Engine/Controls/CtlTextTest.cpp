@@ -576,7 +576,6 @@ TEST_F(CtlTextTest, ImageTagsBecomeImageChildrenWhereTheMarkupPlacesThem) {
 
 
 TEST_F(CtlTextTest, EachLineOfALinkBecomesATextButtonOverItsText) {
-    const float lh = m_lineHeight;
     const std::u16string words = u"one two three four five six seven eight nine ten eleven";
     const float wrap = Width((u"ab " + words).c_str()) - 1;  // the control's width: the last word wraps
     const struct {
