@@ -12,6 +12,7 @@
 #include "Engine/Frame/FrameMouseTestFrames.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ using CtlFlistTestLog = std::vector<std::string>;
 inline CtlFlistTestLog s_ctlFlistTestLog;
 // Sort keys by item frame id.
 inline std::map<uint32_t, int> s_ctlFlistTestKeys;
+// Runs after the owner logged a notification of the list.
+inline std::function<void(const FrameNotifyMsg&)> s_ctlFlistTestOwnerAction;
 // Draws an item when set (the picture test).
 inline void (*s_ctlFlistTestPaint)(uint32_t itemId, bool selected, const FramePaintMsg& paint);
 
@@ -30,6 +33,7 @@ struct CtlFlistTestItemRecord {
     float height = 10;
     bool wrap = false;
     int key = 0;
+    bool hidden = false;  // hides itself when created
 };
 
 class CCtlFlistTestItem final : public TCtlInstance<CCtlFlistTestItem> {
@@ -39,6 +43,8 @@ public:
             m_record = *record;
         s_ctlFlistTestKeys[ThisFrame()] = m_record.key;
         FrameEnableMouse(ThisFrame(), FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_BUTTON1);
+        if (m_record.hidden)
+            FrameShow(ThisFrame(), false);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
@@ -98,6 +104,8 @@ inline void CtlFlistTestOwnerProc(const FrameMsgHdr* hdr, void* param, void* out
             s_ctlFlistTestLog.push_back("list:" + std::to_string(msg->notifyId) + ":" +
                                         std::to_string(msg->param));
         }
+        if (s_ctlFlistTestOwnerAction)
+            s_ctlFlistTestOwnerAction(*msg);
     }
     FrameDefProc(hdr, param, out);
 }
@@ -114,10 +122,11 @@ protected:
         FrameSetPosAndSize(m_owner, LIST_CORNER, {400, 400});
     }
     void TearDown() override {
+        s_ctlFlistTestOwnerAction = nullptr;
+        s_ctlFlistTestPaint = nullptr;
         FrameMouseTestBase::TearDown();
         s_ctlFlistTestLog.clear();
         s_ctlFlistTestKeys.clear();
-        s_ctlFlistTestPaint = nullptr;
     }
     uint32_t MakeList(uint32_t style, FFrameProc proc = CtlFrameListProc) {
         m_list = FrameCreate(m_owner, style, 7, proc, nullptr);
