@@ -23,6 +23,17 @@ uint32_t CtlFrameListRequireItem(uint32_t listId, uint32_t childCode) {
     return itemId;
 }
 
+// Takes the handler the message's parameter points to; false when it is
+// missing (asserted) or the one already held.
+template <class F>
+bool CtlFrameListTakeHandler(const void* param, F* handler, const char* what) {
+    ASSERTMSG(param, what);
+    if (!param || *static_cast<const F*>(param) == *handler)
+        return false;
+    *handler = *static_cast<const F*>(param);
+    return true;
+}
+
 class CCtlFrameList final : public TCtlInstance<CCtlFrameList> {
 public:
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr& hdr, void* param, void* out);
@@ -39,9 +50,6 @@ private:
     void MoveItem(const CtlFrameListMoveMsg* param);
     void Sort();
     void ResortItem(const uint32_t* childCode);
-    void SetLayoutHandler(const FCtlFrameListLayout* handler);
-    void SetMeasureHandler(const FCtlFrameListMeasure* handler);
-    void SetSortHandler(const FCtlFrameListSortHandler* handler);
     void ShowItem(const CtlFrameListShowMsg* param, uint32_t style);
     void Layout(Vec2 size, uint32_t style);
     void Measure(FrameNativeSizeMsg* query, uint32_t style);
@@ -77,7 +85,9 @@ void CCtlFrameList::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out)
     case CTL_FRAME_LIST_MSG_ADD_ITEM:
         AddItem(static_cast<const CtlFrameListItem*>(param), static_cast<uint32_t*>(out));
         break;
-    case CTL_FRAME_LIST_MSG_REMOVE_ITEM: RemoveItem(uint32_t(reinterpret_cast<uintptr_t>(param))); break;
+    case CTL_FRAME_LIST_MSG_REMOVE_ITEM:
+        RemoveItem(uint32_t(reinterpret_cast<uintptr_t>(param)));
+        break;
     case CTL_FRAME_LIST_MSG_GET_RELATED_ITEM:
     case CTL_FRAME_LIST_MSG_GET_RELATED_SHOWN_ITEM:
         GetRelated(static_cast<const CtlFrameListRelatedMsg*>(param),
@@ -101,17 +111,22 @@ void CCtlFrameList::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out)
     case CTL_FRAME_LIST_MSG_IS_ITEM_SHOWN:
         IsItemShown(CtlFrameListCodeParam(param), static_cast<uint32_t*>(out));
         break;
-    case CTL_FRAME_LIST_MSG_MOVE_ITEM: MoveItem(static_cast<const CtlFrameListMoveMsg*>(param)); break;
+    case CTL_FRAME_LIST_MSG_MOVE_ITEM:
+        MoveItem(static_cast<const CtlFrameListMoveMsg*>(param));
+        break;
     case CTL_FRAME_LIST_MSG_SORT: Sort(); break;
     case CTL_FRAME_LIST_MSG_RESORT_ITEM: ResortItem(CtlFrameListCodeParam(param)); break;
     case CTL_FRAME_LIST_MSG_SET_LAYOUT_HANDLER:
-        SetLayoutHandler(static_cast<const FCtlFrameListLayout*>(param));
+        if (CtlFrameListTakeHandler(param, &m_layoutHandler, "layoutHandler"))
+            FrameInvalidateLayout(ThisFrame());
         break;
     case CTL_FRAME_LIST_MSG_SET_MEASURE_HANDLER:
-        SetMeasureHandler(static_cast<const FCtlFrameListMeasure*>(param));
+        if (CtlFrameListTakeHandler(param, &m_measureHandler, "measureHandler"))
+            FrameInvalidateNativeSize(ThisFrame());
         break;
     case CTL_FRAME_LIST_MSG_SET_SORT_HANDLER:
-        SetSortHandler(static_cast<const FCtlFrameListSortHandler*>(param));
+        if (CtlFrameListTakeHandler(param, &m_sortHandler, "sortHandler"))
+            Sort();
         break;
     case CTL_FRAME_LIST_MSG_SHOW_ITEM:
         ShowItem(static_cast<const CtlFrameListShowMsg*>(param), hdr.style);
@@ -159,7 +174,8 @@ void CCtlFrameList::GetRelated(const CtlFrameListRelatedMsg* param, bool shownOn
     case CTL_FRAME_LIST_BEFORE:
         start = FrameGetChild(listId, msg.siblingCode);
         ASSERTMSG(start, "siblingFrameId");
-        relation = msg.relation == CTL_FRAME_LIST_AFTER ? FRAME_REL_NEXT_CHILD : FRAME_REL_PREV_CHILD;
+        relation =
+            msg.relation == CTL_FRAME_LIST_AFTER ? FRAME_REL_NEXT_CHILD : FRAME_REL_PREV_CHILD;
         break;
     case CTL_FRAME_LIST_FIRST: break;
     case CTL_FRAME_LIST_LAST: relation = FRAME_REL_PREV_CHILD; break;
@@ -218,7 +234,7 @@ void CCtlFrameList::MoveItem(const CtlFrameListMoveMsg* param) {
             return;
         mode = msg.relation == CTL_FRAME_LIST_AFTER ? FRAME_ORDER_AFTER : FRAME_ORDER_BEFORE;
         break;
-    case CTL_FRAME_LIST_FIRST: break;                              // to the front
+    case CTL_FRAME_LIST_FIRST: break;                            // to the front
     case CTL_FRAME_LIST_LAST: mode = FRAME_ORDER_BEFORE; break;  // to the end
     default: ASSERT_SWITCH_DEFAULT(msg.relation); return;
     }
@@ -240,30 +256,6 @@ void CCtlFrameList::ResortItem(const uint32_t* childCode) {
     const uint32_t listId = ThisFrame();
     if (const uint32_t itemId = CtlFrameListRequireItem(listId, *childCode))
         CtlFrameListOrdered(listId, CtlFrameListPlaceItem(itemId, m_sortHandler));
-}
-
-void CCtlFrameList::SetLayoutHandler(const FCtlFrameListLayout* handler) {
-    ASSERTMSG(handler, "layoutHandler");
-    if (!handler || *handler == m_layoutHandler)
-        return;
-    m_layoutHandler = *handler;
-    FrameInvalidateLayout(ThisFrame());
-}
-
-void CCtlFrameList::SetMeasureHandler(const FCtlFrameListMeasure* handler) {
-    ASSERTMSG(handler, "measureHandler");
-    if (!handler || *handler == m_measureHandler)
-        return;
-    m_measureHandler = *handler;
-    FrameInvalidateNativeSize(ThisFrame());
-}
-
-void CCtlFrameList::SetSortHandler(const FCtlFrameListSortHandler* handler) {
-    ASSERTMSG(handler, "sortHandler");
-    if (!handler || *handler == m_sortHandler)
-        return;
-    m_sortHandler = *handler;
-    Sort();
 }
 
 void CCtlFrameList::ShowItem(const CtlFrameListShowMsg* param, uint32_t style) {

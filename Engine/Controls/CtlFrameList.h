@@ -46,11 +46,11 @@ enum : uint32_t {
     CTL_FRAME_LIST_MSG_IS_ITEM_SHOWN = 80,           // u32 code; out u32
     CTL_FRAME_LIST_MSG_MOVE_ITEM = 81,               // CtlFrameListMoveMsg
     CTL_FRAME_LIST_MSG_SORT = 82,
-    CTL_FRAME_LIST_MSG_RESORT_ITEM = 83,             // u32 code
-    CTL_FRAME_LIST_MSG_SET_LAYOUT_HANDLER = 84,      // FCtlFrameListLayout
-    CTL_FRAME_LIST_MSG_SET_MEASURE_HANDLER = 85,     // FCtlFrameListMeasure
-    CTL_FRAME_LIST_MSG_SET_SORT_HANDLER = 86,        // FCtlFrameListSortHandler
-    CTL_FRAME_LIST_MSG_SHOW_ITEM = 87,               // CtlFrameListShowMsg
+    CTL_FRAME_LIST_MSG_RESORT_ITEM = 83,          // u32 code
+    CTL_FRAME_LIST_MSG_SET_LAYOUT_HANDLER = 84,   // FCtlFrameListLayout
+    CTL_FRAME_LIST_MSG_SET_MEASURE_HANDLER = 85,  // FCtlFrameListMeasure
+    CTL_FRAME_LIST_MSG_SET_SORT_HANDLER = 86,     // FCtlFrameListSortHandler
+    CTL_FRAME_LIST_MSG_SHOW_ITEM = 87,            // CtlFrameListShowMsg
     // The selection layer's.
     CTL_FRAME_LIST_MSG_CLEAR_SELECTION = 88,
     CTL_FRAME_LIST_MSG_GET_SELECTION = 89,  // out CtlFrameListSelection

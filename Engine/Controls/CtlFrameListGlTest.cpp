@@ -24,15 +24,18 @@ CIGrMaterial* s_ctlFlistGlRows[CTL_FLIST_GL_ROWS + 1];
 CIGrMaterial* s_ctlFlistGlSelected;
 
 void CtlFlistGlPaintRow(uint32_t itemId, bool selected, const FramePaintMsg& paint) {
-    CIGrMaterial* material = selected ? s_ctlFlistGlSelected : s_ctlFlistGlRows[FrameGetChildCode(itemId)];
-    FrameSetContentQuad(itemId, {4, 4, paint.width - 4, paint.height - 4}, material, {1, 1}, {0, 0}, 0);
+    CIGrMaterial* material =
+        selected ? s_ctlFlistGlSelected : s_ctlFlistGlRows[FrameGetChildCode(itemId)];
+    FrameSetContentQuad(itemId, {4, 4, paint.width - 4, paint.height - 4}, material, {1, 1}, {0, 0},
+                        0);
 }
 
 uint32_t CtlFlistGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
     const size_t at = (size_t(y) * FRAME_REPLAY_TEST_WIDTH + x) * 3;
     if (at + 3 > rgb.size())
         return ~0u;
-    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
+    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
+           uint8_t(rgb[at + 2]);
 }
 
 // Whether two 0xRRGGBB colours differ by at most 2 in every channel.
@@ -59,15 +62,16 @@ protected:
         s_ctlFlistTestKeys.clear();
     }
     void BuildList() {
-        const uint32_t colours[CTL_FLIST_GL_ROWS] = {0xFFC03030, 0xFF30A030, 0xFF3050D0, 0xFFA040A0};
+        const uint32_t colours[CTL_FLIST_GL_ROWS] = {0xFFC03030, 0xFF30A030, 0xFF3050D0,
+                                                     0xFFA040A0};
         for (uint32_t code = 1; code <= CTL_FLIST_GL_ROWS; ++code)
             s_ctlFlistGlRows[code] = Colour(colours[code - 1]);
         s_ctlFlistGlSelected = Colour(0xFFF0E060);
         s_ctlFlistTestPaint = CtlFlistGlPaintRow;
         const uint32_t owner = FrameCreate(0, 0, 0, CtlFlistTestOwnerProc, nullptr);
-        const uint32_t list =
-            FrameCreate(owner, CTL_FRAME_LIST_STYLE_SELECT_NEIGHBOUR | CTL_FRAME_LIST_STYLE_SELECT_FIRST, 0,
-                        CtlFrameListSelectProc, nullptr);
+        const uint32_t list = FrameCreate(
+            owner, CTL_FRAME_LIST_STYLE_SELECT_NEIGHBOUR | CTL_FRAME_LIST_STYLE_SELECT_FIRST, 0,
+            CtlFrameListSelectProc, nullptr);
         FrameSetRect(list, CTL_FLIST_GL_LIST);
         for (uint32_t code = 1; code <= CTL_FLIST_GL_ROWS; ++code) {
             CtlFlistTestItemRecord record{512, CTL_FLIST_GL_ROW};
@@ -124,8 +128,8 @@ TEST_F(CtlFrameListGlTest, RowsShowTheSelectionAsItMovesAndTheStackClosesUp) {
     const std::pair<uint32_t, const char*> pictures[] = {
         {0, "CtlFrameListFirst"}, {1, "CtlFrameListPressed"}, {3, "CtlFrameListHidden"}};
     for (const auto& [frame, name] : pictures)
-        EXPECT_TRUE(TestComparePicture(Expected(name), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
-                                       Capture(frame), 2, 4));
+        EXPECT_TRUE(TestComparePicture(Expected(name), FRAME_REPLAY_TEST_WIDTH,
+                                       FRAME_REPLAY_TEST_HEIGHT, Capture(frame), 2, 4));
 }
 
 }  // namespace

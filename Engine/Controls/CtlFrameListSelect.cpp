@@ -22,7 +22,9 @@ private:
     void Deselect();
     // The selected item is going or hiding: the selection moves on.
     void Leaving(uint32_t childCode, uint32_t style);
-    bool IsSelected(uint32_t childCode) const { return m_haveSelection && m_selectedCode == childCode; }
+    bool IsSelected(uint32_t childCode) const {
+        return m_haveSelection && m_selectedCode == childCode;
+    }
 
     bool m_haveSelection = false;
     uint32_t m_selectedCode = 0;
@@ -52,7 +54,8 @@ void CCtlFrameListSelect::Handle(const FrameMsgHdr& hdr, void* param, void* out)
     case CTL_FRAME_LIST_MSG_GET_SELECTION:
         ASSERTMSG(out, "selection");
         if (out)
-            *static_cast<CtlFrameListSelection*>(out) = {m_haveSelection, m_haveSelection ? m_selectedCode : 0};
+            *static_cast<CtlFrameListSelection*>(out) = {m_haveSelection,
+                                                         m_haveSelection ? m_selectedCode : 0};
         return;
     case CTL_FRAME_LIST_MSG_SELECT:
         if (const uint32_t* childCode = CtlFrameListCodeParam(param))
@@ -81,7 +84,8 @@ bool CCtlFrameListSelect::OnItemNotify(const FrameNotifyMsg& msg, uint32_t style
     case CTL_FRAME_LIST_ITEM_NOTIFY_UNSELECTABLE: Leaving(msg.childCode, style); return true;
     case CTL_FRAME_LIST_ITEM_NOTIFY_HIDE:
     case CTL_FRAME_LIST_ITEM_NOTIFY_SHOW:
-        CtlFrameListShowItem(listId, msg.childCode, msg.notifyId == CTL_FRAME_LIST_ITEM_NOTIFY_SHOW);
+        CtlFrameListShowItem(listId, msg.childCode,
+                             msg.notifyId == CTL_FRAME_LIST_ITEM_NOTIFY_SHOW);
         return true;
     case CTL_FRAME_LIST_ITEM_NOTIFY_SELECT: Select(msg.childCode); return true;
     default: return false;
@@ -139,9 +143,11 @@ void CCtlFrameListSelect::Leaving(uint32_t childCode, uint32_t style) {
     if (style & CTL_FRAME_LIST_STYLE_SELECT_NEIGHBOUR) {
         // The messages pass every class of the list's frame.
         const uint32_t listId = ThisFrame();
-        CtlFrameListGetRelatedShownItem(listId, CTL_FRAME_LIST_AFTER, childCode, &nextId, &nextCode);
+        CtlFrameListGetRelatedShownItem(listId, CTL_FRAME_LIST_AFTER, childCode, &nextId,
+                                        &nextCode);
         if (!nextId && FrameIsValid(listId))
-            CtlFrameListGetRelatedShownItem(listId, CTL_FRAME_LIST_BEFORE, childCode, &nextId, &nextCode);
+            CtlFrameListGetRelatedShownItem(listId, CTL_FRAME_LIST_BEFORE, childCode, &nextId,
+                                            &nextCode);
         if (!FrameIsValid(listId))
             return;
     }

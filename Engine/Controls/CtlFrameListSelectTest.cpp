@@ -88,7 +88,8 @@ TEST_F(CtlFrameListSelectTest, RefusedSelectionKeepsTheOldOne) {
     FrameSendMsg(m_list, CTL_FRAME_LIST_MSG_GET_SELECTION, nullptr, nullptr);
     FrameSendMsg(m_list, CTL_FRAME_LIST_MSG_SELECT, nullptr, nullptr);
     EXPECT_TRUE(CtlFrameListGetSelection(m_list, nullptr));
-    EXPECT_EQ((std::vector<std::string>{"selection", "childCode", "selectedCode"}), catcher.Texts());
+    EXPECT_EQ((std::vector<std::string>{"selection", "childCode", "selectedCode"}),
+              catcher.Texts());
     EXPECT_EQ(1u, Selected());
 }
 
@@ -157,14 +158,17 @@ TEST_F(CtlFrameListSelectTest, SelectionMovesOnWhenTheSelectedItemGoes) {
     };
     for (const Way way : {REMOVE, HIDE, ASK_HIDE, DISABLE, DESTROY}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(way) + ": " + std::to_string(c.style) + " " + std::to_string(c.selected));
+            SCOPED_TRACE(std::to_string(way) + ": " + std::to_string(c.style) + " " +
+                         std::to_string(c.selected));
             MakeSelectList(c.style, 5);
             CtlFrameListShowItem(m_list, 4, false);
             Select(c.selected);
             TakeLog();
             const uint32_t item = Item(c.selected);
             switch (way) {
-            case REMOVE: FrameSendMsgEx2(m_list, reinterpret_cast<void*>(uintptr_t(c.selected))); break;
+            case REMOVE:
+                FrameSendMsgEx2(m_list, reinterpret_cast<void*>(uintptr_t(c.selected)));
+                break;
             case HIDE: CtlFrameListShowItem(m_list, c.selected, false); break;
             case ASK_HIDE: FrameNotify(item, CTL_FRAME_LIST_ITEM_NOTIFY_HIDE, 0, nullptr); break;
             case DISABLE: FrameEnable(item, false); break;
@@ -243,11 +247,10 @@ TEST_F(CtlFrameListSelectTest, OwnerMayActOnTheNotificationsItGets) {
         CtlFlistTestLog log;
         uint32_t selected;
     } cases[] = {
-        {"destroy at deselect", CTL_FRAME_LIST_NOTIFY_DESELECTED, true, {"deselect:1", "list:4:1"}, 0},
+        {"destroy at deselect", CTL_FRAME_LIST_NOTIFY_DESELECTED, true, Moved(1, 0), 0},
         {"destroy at select", CTL_FRAME_LIST_NOTIFY_SELECTED, true, Moved(1, 2), 0},
         // The owner's choice wins; item 2 is never told.
-        {"select at deselect", CTL_FRAME_LIST_NOTIFY_DESELECTED, false,
-         {"deselect:1", "list:4:1", "select:3", "list:5:3"}, 3},
+        {"select at deselect", CTL_FRAME_LIST_NOTIFY_DESELECTED, false, Moved(1, 3), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -226,8 +226,8 @@ TEST_F(CtlFrameListTest, RelatedItemsWalkTheSiblingOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.relation) + " of " + std::to_string(c.sibling));
         uint32_t frameId = 99, code = 99;
-        (c.shownOnly ? CtlFrameListGetRelatedShownItem : CtlFrameListGetRelatedItem)(m_list, c.relation,
-                                                                                      c.sibling, &frameId, &code);
+        (c.shownOnly ? CtlFrameListGetRelatedShownItem : CtlFrameListGetRelatedItem)(
+            m_list, c.relation, c.sibling, &frameId, &code);
         EXPECT_EQ(c.expected ? Item(c.expected) : 0u, frameId);
         EXPECT_EQ(c.expected, code);
     }
@@ -258,9 +258,9 @@ TEST_F(CtlFrameListTest, RelatedItemsOfAMissingSiblingOrRelationAnswerNone) {
         for (const bool shownOnly : {false, true}) {
             uint32_t frameId = 99, code = 99;
             CAssertCatcher catcher;
-            (shownOnly ? CtlFrameListGetRelatedShownItem : CtlFrameListGetRelatedItem)(m_list, c.relation, 42,
-                                                                                        &frameId, &code);
-            EXPECT_EQ(c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{}, catcher.Texts());
+            (shownOnly ? CtlFrameListGetRelatedShownItem : CtlFrameListGetRelatedItem)(
+                m_list, c.relation, 42, &frameId, &code);
+            EXPECT_EQ(CtlFlistTestTexts(c.text), catcher.Texts());
             EXPECT_EQ(0u, frameId);
             EXPECT_EQ(0u, code);
         }
@@ -313,7 +313,7 @@ TEST_F(CtlFrameListTest, MovingAnItemChangesTheOrderAndTheStack) {
         Advance();
         CAssertCatcher catcher;
         CtlSendMsg81(m_list, &c.msg);
-        EXPECT_EQ(c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{}, catcher.Texts());
+        EXPECT_EQ(CtlFlistTestTexts(c.text), catcher.Texts());
         EXPECT_EQ(c.expected, Order());
         Advance();
         EXPECT_EQ(290, Pos(c.expected.front()).y);
@@ -516,7 +516,7 @@ TEST_F(CtlFrameListTest, MessagesWithoutTheirRecordsAreRefused) {
         SCOPED_TRACE(c.msgId);
         CAssertCatcher catcher;
         FrameSendMsg(m_list, c.msgId, c.param, c.out);
-        EXPECT_EQ(c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{}, catcher.Texts());
+        EXPECT_EQ(CtlFlistTestTexts(c.text), catcher.Texts());
         EXPECT_EQ(0u, word);
     }
     EXPECT_EQ((CtlFlistCodes{1}), Order());

@@ -28,6 +28,11 @@ inline std::function<void(const FrameNotifyMsg&)> s_ctlFlistTestOwnerAction;
 // Draws an item when set (the picture test).
 inline void (*s_ctlFlistTestPaint)(uint32_t itemId, bool selected, const FramePaintMsg& paint);
 
+// The assertion texts a case expects: none for null.
+inline std::vector<std::string> CtlFlistTestTexts(const char* text) {
+    return text ? std::vector<std::string>{text} : std::vector<std::string>{};
+}
+
 struct CtlFlistTestItemRecord {
     float width = 40;
     float height = 10;
@@ -99,7 +104,8 @@ inline void CtlFlistTestOwnerProc(const FrameMsgHdr* hdr, void* param, void* out
         if (msg->notifyId == CTL_FRAME_LIST_NOTIFY_ITEM) {
             const auto* item = static_cast<const FrameNotifyMsg*>(msg->data);
             s_ctlFlistTestLog.push_back("item:" + std::to_string(item->childCode) + ":" +
-                                        std::to_string(item->notifyId) + ":" + std::to_string(item->param));
+                                        std::to_string(item->notifyId) + ":" +
+                                        std::to_string(item->param));
         } else if (msg->notifyId >= FRAME_NOTIFY_EX) {
             s_ctlFlistTestLog.push_back("list:" + std::to_string(msg->notifyId) + ":" +
                                         std::to_string(msg->param));
