@@ -23,6 +23,36 @@ uint32_t CtlFrameListRequireItem(uint32_t listId, uint32_t childCode) {
     return itemId;
 }
 
+// Message 75 or 76 with the outs cleared first, so that a list that does not
+// answer leaves none.
+void CtlFrameListSendRelated(uint32_t listId, uint32_t msgId, uint32_t relation,
+                             uint32_t siblingCode, uint32_t* frameIdOut, uint32_t* childCodeOut) {
+    if (frameIdOut)
+        *frameIdOut = 0;
+    if (childCodeOut)
+        *childCodeOut = 0;
+    CtlFrameListRelatedMsg msg{relation, siblingCode, frameIdOut, childCodeOut};
+    FrameSendMsg(listId, msgId, &msg, nullptr);
+}
+
+// Hands each item with its natural size at the width (any height) to
+// visit; false when measuring, which runs the items' classes, destroyed the
+// list.
+template <class FVisit>
+bool CtlFrameListMeasureEach(uint32_t listId, const CtlFrameListItems& items, float width,
+                             FVisit visit) {
+    for (const uint32_t itemId : items) {
+        if (!FrameIsValid(itemId))
+            continue;
+        const Vec2 native = FrameGetNativeSizeFit(itemId, {width, 0});
+        if (!FrameIsValid(listId))
+            return false;
+        if (FrameIsValid(itemId))
+            visit(itemId, native);
+    }
+    return true;
+}
+
 // Takes the handler the message's parameter points to; false when it is
 // missing (asserted) or the one already held.
 template <class F>
@@ -283,18 +313,10 @@ void CCtlFrameList::Layout(Vec2 size, uint32_t style) {
         return;
     }
     float top = size.y;
-    for (const uint32_t itemId : items) {
-        if (!FrameIsValid(itemId))
-            continue;
-        const float height = FrameGetNativeSizeFit(itemId, {size.x, 0}).y;
-        // Measuring runs the item's classes, which may destroy frames.
-        if (!FrameIsValid(listId))
-            return;
-        if (!FrameIsValid(itemId))
-            continue;
-        top -= height;
-        FrameSetPosAndSize(itemId, {0, top}, {size.x, height});
-    }
+    CtlFrameListMeasureEach(listId, items, size.x, [&top, size](uint32_t itemId, Vec2 native) {
+        top -= native.y;
+        FrameSetPosAndSize(itemId, {0, top}, {size.x, native.y});
+    });
 }
 
 void CCtlFrameList::Measure(FrameNativeSizeMsg* query, uint32_t style) {
@@ -306,14 +328,12 @@ void CCtlFrameList::Measure(FrameNativeSizeMsg* query, uint32_t style) {
         return;
     }
     Vec2 extent{0, 0};
-    for (const uint32_t itemId : items) {
-        if (!FrameIsValid(itemId))
-            continue;
-        const Vec2 native = FrameGetNativeSizeFit(itemId, {query->maxWidth, 0});
-        if (!FrameIsValid(listId))
-            return;
-        extent = {std::max(extent.x, native.x), extent.y + native.y};
-    }
+    const bool measured =
+        CtlFrameListMeasureEach(listId, items, query->maxWidth, [&extent](uint32_t, Vec2 native) {
+            extent = {std::max(extent.x, native.x), extent.y + native.y};
+        });
+    if (!measured)
+        return;
     query->answer[0] = (style & CTL_FRAME_LIST_STYLE_FIT_WIDTH) ? extent.x : query->maxWidth;
     query->answer[1] = extent.y;
 }
@@ -349,14 +369,14 @@ uint32_t CtlFrameListAddItem(uint32_t listId, uint32_t style, uint32_t childCode
 
 void CtlFrameListGetRelatedItem(uint32_t listId, uint32_t relation, uint32_t siblingCode,
                                 uint32_t* frameIdOut, uint32_t* childCodeOut) {
-    CtlFrameListRelatedMsg msg{relation, siblingCode, frameIdOut, childCodeOut};
-    FrameSendMsg(listId, CTL_FRAME_LIST_MSG_GET_RELATED_ITEM, &msg, nullptr);
+    CtlFrameListSendRelated(listId, CTL_FRAME_LIST_MSG_GET_RELATED_ITEM, relation, siblingCode,
+                            frameIdOut, childCodeOut);
 }
 
 void CtlFrameListGetRelatedShownItem(uint32_t listId, uint32_t relation, uint32_t siblingCode,
                                      uint32_t* frameIdOut, uint32_t* childCodeOut) {
-    CtlFrameListRelatedMsg msg{relation, siblingCode, frameIdOut, childCodeOut};
-    FrameSendMsg(listId, CTL_FRAME_LIST_MSG_GET_RELATED_SHOWN_ITEM, &msg, nullptr);
+    CtlFrameListSendRelated(listId, CTL_FRAME_LIST_MSG_GET_RELATED_SHOWN_ITEM, relation,
+                            siblingCode, frameIdOut, childCodeOut);
 }
 
 uint32_t CtlFrameListGetItemFrameId(uint32_t listId, uint32_t childCode) {

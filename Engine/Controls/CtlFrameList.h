@@ -130,6 +130,8 @@ uint32_t CtlFrameListAddItem(uint32_t listId, uint32_t style, uint32_t childCode
                              void* createParam);
 void CtlFrameListGetRelatedItem(uint32_t listId, uint32_t relation, uint32_t siblingCode,
                                 uint32_t* frameIdOut, uint32_t* childCodeOut);
+// As CtlFrameListGetRelatedItem, passing over hidden items. Both clear
+// their outs first.
 void CtlFrameListGetRelatedShownItem(uint32_t listId, uint32_t relation, uint32_t siblingCode,
                                      uint32_t* frameIdOut, uint32_t* childCodeOut);
 // 0 when the list has no item of the code.

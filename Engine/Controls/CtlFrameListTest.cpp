@@ -484,6 +484,29 @@ TEST_F(CtlFrameListTest, ItemNotificationsReachTheOwnerWithTheItemsRecord) {
     EXPECT_EQ((CtlFlistTestLog{"item:3:3:43", "item:3:5:45", "item:3:9:49"}), TakeLog());
 }
 
+TEST_F(CtlFrameListTest, WrappersOfAListThatIsGoneAnswerNothing) {
+    MakeList(0, CtlFrameListSelectProc);
+    Add(1);
+    FrameDestroy(m_list);
+    for (const uint32_t listId : {m_list, 0u}) {
+        SCOPED_TRACE(listId);
+        CAssertCatcher catcher;
+        EXPECT_EQ(0u, CtlFrameListAddItem(listId, 0, 2, CtlFlistTestItemProc, nullptr));
+        EXPECT_EQ(0u, CtlFrameListGetItemFrameId(listId, 1));
+        FrameRect rect{1, 2, 3, 4};
+        CtlFrameListGetItemRect(listId, 1, &rect);
+        EXPECT_EQ(0, rect.x0);
+        EXPECT_EQ(0, rect.y1);
+        uint32_t frameId = 9, code = 9;
+        CtlFrameListGetRelatedItem(listId, CTL_FRAME_LIST_FIRST, 0, &frameId, &code);
+        EXPECT_EQ(0u, frameId);
+        EXPECT_EQ(0u, code);
+        EXPECT_FALSE(CtlFrameListGetSelection(listId, &code));
+        EXPECT_EQ(0u, code);
+        EXPECT_NE(0u, catcher.Count());
+    }
+}
+
 TEST_F(CtlFrameListTest, MessagesWithoutTheirRecordsAreRefused) {
     MakeList(0);
     Add(1);
