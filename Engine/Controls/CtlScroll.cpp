@@ -420,7 +420,7 @@ FrameRect CtlScrollGetBarRect(uint32_t frameId) {
     const FrameRect rect = FrameGetRect(frameId);
     const float width = rect.x1 - rect.x0, height = rect.y1 - rect.y0;
     return FrameTestStyles(frameId, CTL_SCROLL_STYLE_HORIZONTAL) ? FrameRect{0, 0, height, width}
-                                                                  : FrameRect{0, 0, width, height};
+                                                                 : FrameRect{0, 0, width, height};
 }
 
 Vec2 CtlScrollToBar(uint32_t frameId, Vec2 point) {

@@ -175,8 +175,8 @@ std::vector<CtlScrollPiece> CtlScrollLookPieces(uint32_t frameId) {
         {0, trackColor(CTL_SCROLL_ACTION_HIGH_TRACK), {t.x0, centre, t.x1, t.y1}},
     };
     const std::pair<uint32_t, const FrameRect*> elements[] = {{CTL_SCROLL_ACTION_LOW_ARROW, &g.low},
-                                                               {CTL_SCROLL_ACTION_HIGH_ARROW, &g.high},
-                                                               {CTL_SCROLL_ACTION_THUMB, &g.thumb}};
+                                                              {CTL_SCROLL_ACTION_HIGH_ARROW, &g.high},
+                                                              {CTL_SCROLL_ACTION_THUMB, &g.thumb}};
     for (const auto& [action, rect] : elements)
         if (!CtlScrollIsEmpty(*rect))
             pieces.push_back({1, CtlScrollElementColor(CtlScrollVisualState(action, hover, pressed)), *rect});

@@ -471,9 +471,8 @@ TEST_F(CtlScrollTest, DraggingTheThumbAsksForPositionsAlongTheTrack) {
         SCOPED_TRACE(move.y);
         MoveTo({10, move.y}, 1);
         // The owner's answer glides nowhere: the position is there at once.
-        const CtlScrollTestLog expected = move.asked == ~0u ? CtlScrollTestLog{}
-                                                            : CtlScrollTestLog{{CTL_SCROLL_NOTIFY_POSITION, move.asked},
-                                                                               {CTL_SCROLL_NOTIFY_POSITION, move.asked}};
+        const std::pair<uint32_t, uint32_t> asked{CTL_SCROLL_NOTIFY_POSITION, move.asked};
+        const CtlScrollTestLog expected = move.asked == ~0u ? CtlScrollTestLog{} : CtlScrollTestLog{asked, asked};
         EXPECT_EQ(TakeNotes(), expected);
         if (move.asked != ~0u) {
             EXPECT_EQ(CtlScrollGetPosition(bar), move.asked);
@@ -698,42 +697,44 @@ TEST_F(CtlScrollTest, TheLookDrawsEachElementInItsState) {
         CtlScrollRange range;
         uint32_t page, position;
         Vec2 size;
-        std::function<void(CtlScrollTest& test)> act;
+        std::function<void(CtlScrollTest& test, uint32_t bar)> act;
         std::string pieces;
     };
-    const auto none = [](CtlScrollTest&) {};
+    const auto none = [](CtlScrollTest&, uint32_t) {};
+    const auto moveTo = [](Vec2 at) { return [at](CtlScrollTest& t, uint32_t) { t.MoveTo(at); }; };
+    const auto press = [](Vec2 at) { return [at](CtlScrollTest& t, uint32_t) { t.Press(at); }; };
     const Case cases[] = {
         {"idle", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, none,
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FF808080 {0 118 20 182}\n"},
-        {"arrow hovered", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, [](CtlScrollTest& t) { t.MoveTo({10, 10}); },
+        {"arrow hovered", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, moveTo({10, 10}),
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FFA08080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FF808080 {0 118 20 182}\n"},
-        {"arrow pressed", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, [](CtlScrollTest& t) { t.Press({10, 290}); },
+        {"arrow pressed", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, press({10, 290}),
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FFC06060 {0 280 20 300}\n1 FF808080 {0 118 20 182}\n"},
         {"arrow pressed, cursor elsewhere", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE,
-         [](CtlScrollTest& t) {
+         [](CtlScrollTest& t, uint32_t) {
              t.Press({10, 290});
              t.MoveTo({10, 60}, 1);
          },
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FFA08080 {0 280 20 300}\n1 FF808080 {0 118 20 182}\n"},
-        {"track pressed", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, [](CtlScrollTest& t) { t.Press({10, 60}); },
+        {"track pressed", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, press({10, 60}),
          "0 FF202020 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FF808080 {0 118 20 182}\n"},
         {"track pressed, cursor elsewhere", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE,
-         [](CtlScrollTest& t) {
+         [](CtlScrollTest& t, uint32_t) {
              t.Press({10, 60});
              t.MoveTo({10, 250}, 1);
          },
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FF808080 {0 118 20 182}\n"},
-        {"thumb hovered", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, [](CtlScrollTest& t) { t.MoveTo({10, 150}); },
+        {"thumb hovered", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE, moveTo({10, 150}),
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FFA08080 {0 118 20 182}\n"},
         {"thumb pressed, cursor elsewhere", {0, 100}, 20, 40, CTL_SCROLL_TEST_SIZE,
-         [](CtlScrollTest& t) {
+         [](CtlScrollTest& t, uint32_t) {
              t.Press({10, 150});
              t.MoveTo({30, 150}, 1);
          },
@@ -741,7 +742,7 @@ TEST_F(CtlScrollTest, TheLookDrawsEachElementInItsState) {
          "1 FF808080 {0 280 20 300}\n1 FFC06060 {0 118 20 182}\n"},
         // The page covers the range: the arrows collapse, the thumb is
         // empty in the middle, nothing lights up.
-        {"nothing to scroll", {0, 100}, 200, 0, CTL_SCROLL_TEST_SIZE, [](CtlScrollTest& t) { t.MoveTo({10, 10}); },
+        {"nothing to scroll", {0, 100}, 200, 0, CTL_SCROLL_TEST_SIZE, moveTo({10, 10}),
          "0 FF404040 {5 0 15 150}\n0 FF404040 {5 150 15 300}\n"},
         {"position 0", {0, 100}, 20, 0, CTL_SCROLL_TEST_SIZE, none,
          "0 FF404040 {5 0 15 248}\n0 FF404040 {5 248 15 300}\n1 FF808080 {0 0 20 20}\n"
@@ -756,6 +757,12 @@ TEST_F(CtlScrollTest, TheLookDrawsEachElementInItsState) {
         {"to a maximum", {100, 200}, 20, 180, CTL_SCROLL_TEST_SIZE, none,
          "0 FF404040 {5 0 15 52}\n0 FF404040 {5 52 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FF808080 {0 20 20 84}\n"},
+        // Gliding from past the end of a range that shrank, the thumb
+        // stays on the track.
+        {"gliding into a shorter range", {0, 100}, 20, 80, CTL_SCROLL_TEST_SIZE,
+         [](CtlScrollTest&, uint32_t bar) { CtlScrollSetRange(bar, {0, 50}); },
+         "0 FF404040 {5 0 15 72}\n0 FF404040 {5 72 15 300}\n1 FF808080 {0 0 20 20}\n"
+         "1 FF808080 {0 280 20 300}\n1 FF808080 {0 20 20 124}\n"},
         {"a long page", {0, 100}, 60, 0, CTL_SCROLL_TEST_SIZE, none,
          "0 FF404040 {5 0 15 202}\n0 FF404040 {5 202 15 300}\n1 FF808080 {0 0 20 20}\n"
          "1 FF808080 {0 280 20 300}\n1 FF808080 {0 124 20 280}\n"},
@@ -770,7 +777,7 @@ TEST_F(CtlScrollTest, TheLookDrawsEachElementInItsState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t bar = MakeBar(c.range, c.page, c.position, 0, c.size);
-        c.act(*this);
+        c.act(*this, bar);
         EXPECT_EQ(CtlScrollTestPieces(CtlScrollLookPieces(bar)), c.pieces);
         Up(0, At({30, 400}), 0);
         MoveTo({30, 400});
