@@ -43,6 +43,19 @@ Vec2 CtlScrollBarPoint(bool horizontal, float width, Vec2 point) {
     return horizontal ? Vec2{point.y, width - point.x} : point;
 }
 
+// The element at a point, the thumb over the others.
+uint32_t CtlScrollActionAt(const CtlScrollGeometry& g, Vec2 point) {
+    if (CtlScrollContains(g.thumb, point))
+        return CTL_SCROLL_ACTION_THUMB;
+    if (CtlScrollContains(g.low, point))
+        return CTL_SCROLL_ACTION_LOW_ARROW;
+    if (CtlScrollContains(g.high, point))
+        return CTL_SCROLL_ACTION_HIGH_ARROW;
+    if (CtlScrollContains(g.track, point))
+        return point.y < CtlScrollCentreY(g.thumb) ? CTL_SCROLL_ACTION_LOW_TRACK : CTL_SCROLL_ACTION_HIGH_TRACK;
+    return CTL_SCROLL_ACTION_NONE;
+}
+
 class CCtlScroll final : public TCtlInstance<CCtlScroll> {
 public:
     // The bar takes no create parameter.
@@ -66,17 +79,18 @@ private:
     bool SendSelf(uint32_t msgId, uint32_t old) const;
     bool Notify(uint32_t notifyId, uint32_t param) const;
     bool Measure(CtlScrollGeometry* geometry) const { return CtlScrollMeasure(ThisFrame(), geometry); }
-    uint32_t ActionAt(const CtlScrollGeometry& g, Vec2 point) const;
 
     bool CanScroll() const { return uint64_t(m_page) < uint64_t(m_rangeMax) - m_rangeMin; }
     uint32_t Clamp(uint32_t value) const;
     uint32_t Rounded() const { return CtlScrollRound(m_positionAnimating.value); }
     void TakeCursor(const FrameMsgHdr& hdr, const FrameMouseMsg& msg);
 
-    bool SetHover(uint32_t action);
+    // The hover or pressed action, and its hook when it changed.
+    bool SetAction(uint32_t* field, uint32_t action, uint32_t hookMsgId);
+    bool SetHover(uint32_t action) { return SetAction(&m_hoverAction, action, CTL_SCROLL_MSG_HOVER_CHANGED); }
+    bool SetPressed(uint32_t action) { return SetAction(&m_pressedAction, action, CTL_SCROLL_MSG_PRESSED_CHANGED); }
     bool UpdateHover();
     bool UpdateHover(const CtlScrollGeometry& g);
-    bool SetPressed(uint32_t action);
     bool Release();
     bool Perform(uint32_t action);
     bool DragThumb();
@@ -114,18 +128,6 @@ bool CCtlScroll::Notify(uint32_t notifyId, uint32_t param) const {
     return FrameIsValid(id);
 }
 
-uint32_t CCtlScroll::ActionAt(const CtlScrollGeometry& g, Vec2 point) const {
-    if (CtlScrollContains(g.thumb, point))
-        return CTL_SCROLL_ACTION_THUMB;
-    if (CtlScrollContains(g.low, point))
-        return CTL_SCROLL_ACTION_LOW_ARROW;
-    if (CtlScrollContains(g.high, point))
-        return CTL_SCROLL_ACTION_HIGH_ARROW;
-    if (CtlScrollContains(g.track, point))
-        return point.y < CtlScrollCentreY(g.thumb) ? CTL_SCROLL_ACTION_LOW_TRACK : CTL_SCROLL_ACTION_HIGH_TRACK;
-    return CTL_SCROLL_ACTION_NONE;
-}
-
 uint32_t CCtlScroll::Clamp(uint32_t value) const {
     if (!CanScroll())
         return 0;
@@ -137,12 +139,12 @@ void CCtlScroll::TakeCursor(const FrameMsgHdr& hdr, const FrameMouseMsg& msg) {
     m_cursor = CtlScrollBarPoint(hdr.style & CTL_SCROLL_STYLE_HORIZONTAL, rect.x1 - rect.x0, {msg.x, msg.y});
 }
 
-bool CCtlScroll::SetHover(uint32_t action) {
-    if (action == m_hoverAction)
+bool CCtlScroll::SetAction(uint32_t* field, uint32_t action, uint32_t hookMsgId) {
+    if (action == *field)
         return true;
-    const uint32_t old = m_hoverAction;
-    m_hoverAction = action;
-    return SendSelf(CTL_SCROLL_MSG_HOVER_CHANGED, old);
+    const uint32_t old = *field;
+    *field = action;
+    return SendSelf(hookMsgId, old);
 }
 
 bool CCtlScroll::UpdateHover() {
@@ -153,18 +155,10 @@ bool CCtlScroll::UpdateHover() {
 // The element under the cursor; none while another one is pressed or while
 // the bar cannot scroll.
 bool CCtlScroll::UpdateHover(const CtlScrollGeometry& g) {
-    uint32_t action = ActionAt(g, m_cursor);
+    uint32_t action = CtlScrollActionAt(g, m_cursor);
     if ((m_pressedAction != CTL_SCROLL_ACTION_NONE && m_pressedAction != action) || !CanScroll())
         action = CTL_SCROLL_ACTION_NONE;
     return SetHover(action);
-}
-
-bool CCtlScroll::SetPressed(uint32_t action) {
-    if (action == m_pressedAction)
-        return true;
-    const uint32_t old = m_pressedAction;
-    m_pressedAction = action;
-    return SendSelf(CTL_SCROLL_MSG_PRESSED_CHANGED, old);
 }
 
 // Nothing pressed any more; a released thumb glides again.
@@ -300,7 +294,7 @@ void CCtlScroll::OnMsg(TCtlMsg<FRAME_MSG_HIT_TEST>, const FrameMsgHdr& hdr, void
     const Vec2 point = CtlScrollBarPoint(hdr.style & CTL_SCROLL_STYLE_HORIZONTAL, msg->width, {msg->x, msg->y});
     CtlScrollGeometry g;
     if (Measure(&g))
-        *msg->answer = ActionAt(g, point) != CTL_SCROLL_ACTION_NONE;
+        *msg->answer = CtlScrollActionAt(g, point) != CTL_SCROLL_ACTION_NONE;
 }
 
 void CCtlScroll::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr& hdr, void* param, void*) {

@@ -413,32 +413,32 @@ TEST_F(CtlScrollTest, AHeldArrowOrTrackHalfRepeatsWhileTheCursorStaysOnIt) {
     const Element elements[] = {{{10, 10}, CTL_SCROLL_ACTION_LOW_ARROW, CTL_SCROLL_NOTIFY_STEP_FORWARD},
                                 {{10, 290}, CTL_SCROLL_ACTION_HIGH_ARROW, CTL_SCROLL_NOTIFY_STEP_BACK},
                                 {{10, 60}, CTL_SCROLL_ACTION_LOW_TRACK, CTL_SCROLL_NOTIFY_PAGE_FORWARD}};
-    for (const auto& [at, action, notifyId] : elements) {
-        SCOPED_TRACE(notifyId);
+    for (const Element& e : elements) {
+        SCOPED_TRACE(e.notifyId);
         const uint32_t bar = MakeBar({0, 100}, 20, 40);
-        Press(at);
+        Press(e.at);
         const auto actingSteps = [&](int steps) {
             std::vector<int> acted;
             for (int step = 1; step <= steps; ++step) {
                 Step(1.0f / 32);
                 for (const auto& note : TakeNotes()) {
-                    EXPECT_EQ(note.first, notifyId);
+                    EXPECT_EQ(note.first, e.notifyId);
                     acted.push_back(step);
                 }
             }
             return acted;
         };
-        EXPECT_EQ(TakeNotes(), (CtlScrollTestLog{{notifyId, 0}}));
+        EXPECT_EQ(TakeNotes(), (CtlScrollTestLog{{e.notifyId, 0}}));
         EXPECT_EQ(actingSteps(29), (std::vector<int>{16, 20, 24, 28}));
         // Off the element the repeat pauses; the element stays pressed and
         // acts at the first step back on it.
         MoveTo({10, 250}, 1);
         EXPECT_EQ(CtlScrollGetHoverAction(bar), CTL_SCROLL_ACTION_NONE);
         EXPECT_TRUE(actingSteps(8).empty());
-        EXPECT_EQ(CtlScrollGetPressedAction(bar), action);
-        MoveTo(at, 1);
+        EXPECT_EQ(CtlScrollGetPressedAction(bar), e.action);
+        MoveTo(e.at, 1);
         EXPECT_EQ(actingSteps(4), (std::vector<int>{1}));
-        Release(at);
+        Release(e.at);
         EXPECT_TRUE(actingSteps(20).empty());
         FrameDestroy(bar);
         Advance();
