@@ -50,10 +50,10 @@ bool CtlScrollGlNear(uint32_t rgb, uint32_t argb) {
     return rgb >> 24 == 0;
 }
 
-// A button event at a point of the UI screen.
+// A mouse event at a point of the UI screen: a move, or one of button 0.
 FrameReplayTestEvent CtlScrollGlButton(uint32_t id, Vec2 ui, uint32_t held) {
-    return FrameReplayTestMouse(id, id == EVENT_OS_MOUSE_MOVE ? EVT_OS_MOUSE_MOTION : 0, ui.x / 1024.0f, ui.y / 768.0f,
-                                held);
+    const uint32_t first = id == EVENT_OS_MOUSE_MOVE ? uint32_t(EVT_OS_MOUSE_MOTION) : 0u;
+    return FrameReplayTestMouse(id, first, ui.x / 1024.0f, ui.y / 768.0f, held);
 }
 
 std::string CtlScrollGlPicture(const char* name) {

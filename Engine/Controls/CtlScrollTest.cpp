@@ -217,8 +217,9 @@ TEST_F(CtlScrollTest, ThePositionIsClampedToTheRangeLessThePage) {
             EXPECT_EQ(CtlScrollGetPosition(bar), c.expected);
             // Set at once, the gliding value (a float) is there too;
             // animated, it starts from where it was.
-            if (c.expected < 1u << 24)
+            if (c.expected < 1u << 24) {
                 EXPECT_EQ(CtlScrollGetAnimatedPosition(bar), animated ? before : c.expected);
+            }
             FrameDestroy(bar);
         }
     }
