@@ -214,8 +214,9 @@ TEST_F(CtlTextSelectableTest, APressAsksToBeSelectedAndActivatesOnThePressOrWith
         Up(0, c.release);
         EXPECT_EQ(Notified(), c.afterRelease);
         const Notes activated = {{CTL_TEXT_SELECTABLE_NOTIFY_ACTIVATED, 0}};
-        if (c.afterRelease == activated || (!c.afterPress.empty() && c.afterPress.back().notifyId == 7))
+        if (c.afterRelease == activated || (!c.afterPress.empty() && c.afterPress.back().notifyId == 7)) {
             EXPECT_EQ(activation.inside, 1u);
+        }
         Move(OUTSIDE);
         FrameDestroy(id);
     }
