@@ -297,6 +297,12 @@ TEST_F(CtlTextTest, TheEditHookSeesEveryNewTextAndShowsWhatTheOwnerWrites) {
     CtlTextSetRawText(id, u"Raw");
     EXPECT_EQ(Take(), (CtlTextLog{"owner edited Raw"}));
     EXPECT_EQ(Decoded(id), u"Edited, longer");
+    // An array the owner frees shows as no text.
+    owner.m_edit = [](TFArray<char16_t>* text) { text->Free(); };
+    CtlTextSetRawText(id, u"Freed");
+    EXPECT_EQ(Take(), (CtlTextLog{"owner edited Freed"}));
+    EXPECT_EQ(Decoded(id), u"");
+    EXPECT_EQ(Native(id), (Vec2{0, 0}));
     // Off: nothing is offered.
     Text(id)->SetEditHook(0);
     CtlTextSetRawText(id, u"Raw again");
