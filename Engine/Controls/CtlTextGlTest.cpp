@@ -60,9 +60,6 @@ class CtlTextGlTest : public CFrameReplayTest {
 protected:
     void ReleaseResources() override {
         TextSetDecoder(nullptr);
-        // The built-in font's glyph sheets would outlive the test.
-        StopReplay();
-        FontMgrGetContext()->Shutdown();
         CFrameReplayTest::ReleaseResources();
     }
 
