@@ -1,0 +1,114 @@
+#pragma once
+// The button's and the drop list's tests: a decoder whose display texts
+// the test chooses, a parent that logs its children's notifications (and
+// may run an action on one), and a fixture with a client context, the
+// frame system and mouse and key events in UI units.
+
+#include "Core/Common/Prop.h"
+#include "Engine/Event/EvtOs.h"
+#include "Engine/Font/FontMgr.h"
+#include "Engine/Frame/FrameMouseTestFrames.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextDecode.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Answers the display text set for the text id heading the coded string
+// ("?" for none), at once or when told to finish.
+class CCtlBtnTestDecoder final : public ITextDecoder {
+public:
+    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned,
+               bool) override {
+        const auto text = m_texts.find(uint32_t(codedString[0]) - 0x100);
+        const std::u16string display = text != m_texts.end() ? text->second : u"?";
+        if (m_atOnce)
+            resultFunc(userData, display.c_str());
+        else
+            m_pending.push_back({resultFunc, userData, display});
+    }
+    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override {
+        std::erase_if(m_pending, [&](const Pending& p) { return p.func == resultFunc && p.user == userData; });
+    }
+    void Finish() {
+        const std::vector<Pending> pending = std::move(m_pending);
+        for (const Pending& p : pending)
+            p.func(p.user, p.text.c_str());
+    }
+
+    struct Pending {
+        FTextDecodeResult func;
+        uint32_t user;
+        std::u16string text;
+    };
+    std::map<uint32_t, std::u16string> m_texts;
+    bool m_atOnce = true;
+    std::vector<Pending> m_pending;
+};
+
+// A notification the parent heard.
+struct CtlBtnTestNotice {
+    uint32_t childCode;
+    uint32_t notifyId;
+    uint32_t param;
+    bool operator==(const CtlBtnTestNotice&) const = default;
+};
+using CtlBtnTestNotices = std::vector<CtlBtnTestNotice>;
+inline CtlBtnTestNotices s_ctlBtnTestNotices;
+// Run when the parent hears the notification id.
+inline std::map<uint32_t, std::function<void()>> s_ctlBtnTestActions;
+
+inline void CtlBtnTestParentProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const auto* msg = static_cast<const FrameNotifyMsg*>(param);
+        if (msg->notifyId >= FRAME_NOTIFY_EX) {
+            s_ctlBtnTestNotices.push_back({msg->childCode, msg->notifyId, msg->param});
+            const auto action = s_ctlBtnTestActions.find(msg->notifyId);
+            if (action != s_ctlBtnTestActions.end()) {
+                const std::function<void()> run = action->second;
+                run();
+            }
+        }
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+class CCtlBtnTestBase : public FrameMouseTestBase {
+protected:
+    void SetUp() override {
+        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+        PropContextSet(m_context);
+        FrameMouseTestBase::SetUp();
+        TextSetDecoder(&m_decoder);
+        m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlBtnTestParentProc, nullptr);
+        FrameSetPosAndSize(m_parent, {0, 0}, m_screen);
+    }
+    // The font manager's built-in font would keep the glyph cache for the
+    // tests after this one.
+    void TearDown() override {
+        TextSetDecoder(nullptr);
+        FrameMouseTestBase::TearDown();
+        FontMgrGetContext()->Shutdown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+        s_ctlBtnTestNotices.clear();
+        s_ctlBtnTestActions.clear();
+    }
+    static CtlBtnTestNotices Notices() { return std::exchange(s_ctlBtnTestNotices, {}); }
+    // A key's down and up, with modifiers (EVT_OS_MOD_*).
+    static void Press(uint32_t key, uint32_t modifiers = 0) {
+        for (const uint32_t id : {EVENT_KEY_DOWN, EVENT_KEY_UP}) {
+            const EvtOsKeyPayload payload{key, 0, 0, modifiers};
+            uint32_t stop = 0;
+            const EvtRecord record{EVT_FLAG_LIVE, id, sizeof(payload), &stop, nullptr};
+            FrameOnKeyEvent(&record, &payload);
+        }
+    }
+
+    PropContext* m_context = nullptr;
+    CCtlBtnTestDecoder m_decoder;
+    uint32_t m_parent = 0;
+};
