@@ -89,6 +89,19 @@ float MathSmoothStep(float x, float low, float high);
 // 3t^2 (1 - t) + t^3: the cubic Bernstein curve with control values 0, 0, 1, 1.
 float MathEaseInOut(float t);
 
+// A value gliding towards its target, critically damped.
+struct MathSmoothDampState {
+    float smoothTime;  // seconds; 0 or less jumps to the target
+    float value;
+    float target;
+    float velocity;  // units per second
+};
+
+// One step of dt seconds: with w = 2 / smoothTime and x = w dt, the decay
+// 1 / (1 + x + x^2/2 + x^3/6) stands for e^-x in the exact solution of the
+// critically damped spring. A step of no time (or NaN) changes nothing.
+void MathSmoothDamp(MathSmoothDampState* state, float dt);
+
 // Curve shapes for animations, x normally in [0, 1]: 0 constant 1, 1 linear,
 // 2 to 8 overshooting polynomials, 9 x^2, 10 x^4, 11 to 14 a further
 // polynomial, 15 to 17 powers of the triangle 1 - |2x - 1|.

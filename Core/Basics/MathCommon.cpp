@@ -1,5 +1,5 @@
-// Scalars, curve shapes, normalisation, packed normals and angles between
-// vectors.
+// Scalars, curve shapes, smoothing, normalisation, packed normals and angles
+// between vectors.
 
 #include "Core/Basics/Math.h"
 
@@ -114,6 +114,23 @@ float MathSmoothStep(float x, float low, float high) {
 float MathEaseInOut(float t) {
     const float t2 = t * t;
     return 3.0f * t2 * (1.0f - t) + t2 * t;
+}
+
+void MathSmoothDamp(MathSmoothDampState* state, float dt) {
+    if (!(dt > 0.0f))
+        return;
+    const float w = state->smoothTime > 0.0f ? 2.0f / state->smoothTime : 0.0f;
+    const float x = w * dt;
+    if (!(w > 0.0f) || !std::isfinite(x)) {
+        state->value = state->target;
+        state->velocity = 0.0f;
+        return;
+    }
+    const float decay = 1.0f / (1.0f + x + 0.5f * (x * x) + (x * x * x) / 6.0f);
+    const float change = state->value - state->target;
+    const float carried = (state->velocity + w * change) * dt;
+    state->velocity = (state->velocity - w * carried) * decay;
+    state->value = state->target + (change + carried) * decay;
 }
 
 float MathCurve(unsigned shape, float x) {

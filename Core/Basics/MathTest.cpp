@@ -117,6 +117,77 @@ TEST(MathTest, EaseInOutIsTheSmoothCubic) {
     EXPECT_EQ(MathEaseInOut(1.0f), 1.0f);
 }
 
+// Within 2e-6 (relative, at least 2e-6) of the same step in double.
+TEST(MathTest, SmoothDampStepFollowsItsFormula) {
+    const MathSmoothDampState cases[] = {
+        {0.08f, 0.0f, 100.0f, 0.0f}, {0.08f, 40.0f, 100.0f, 900.0f}, {1.5f, 1.0f, 0.25f, -0.5f},
+        {0.2f, -3.0f, 7.0f, 20.0f},
+    };
+    for (const float dt : {1.0f / 60.0f, 0.1f, 0.5f}) {
+        for (const MathSmoothDampState& c : cases) {
+            MathSmoothDampState state = c;
+            MathSmoothDamp(&state, dt);
+            const double w = 2.0 / c.smoothTime, x = w * dt;
+            const double decay = 1.0 / (1.0 + x + x * x / 2.0 + x * x * x / 6.0);
+            const double change = double(c.value) - c.target;
+            const double carried = (c.velocity + w * change) * dt;
+            const double value = c.target + (change + carried) * decay;
+            const double velocity = (c.velocity - w * carried) * decay;
+            EXPECT_NEAR(state.value, value, 2e-6 * (1.0 + std::fabs(value))) << dt;
+            EXPECT_NEAR(state.velocity, velocity, 2e-6 * (1.0 + std::fabs(velocity))) << dt;
+            EXPECT_EQ(state.target, c.target);
+            EXPECT_EQ(state.smoothTime, c.smoothTime);
+        }
+    }
+}
+
+// Small steps follow the critically damped spring, whose value is
+// target + (c + (v0 + w c) t) e^-wt for c the starting distance: within
+// 0.05 % of the distance after each of 300 steps of 1 ms. From rest it
+// never passes the target and is within 1e-3 of it after 0.6 s.
+TEST(MathTest, SmoothDampFollowsTheDampedSpringAndReachesItsTarget) {
+    const MathSmoothDampState start{0.08f, 0.0f, 100.0f, 0.0f};
+    MathSmoothDampState state = start;
+    const double w = 2.0 / start.smoothTime, c = double(start.value) - start.target;
+    float previous = state.value;
+    for (int step = 1; step <= 300; ++step) {
+        MathSmoothDamp(&state, 0.001f);
+        const double t = step * 0.001;
+        const double exact = start.target + (c + (start.velocity + w * c) * t) * std::exp(-w * t);
+        ASSERT_NEAR(state.value, exact, 0.05) << step;
+        ASSERT_GE(state.value, previous) << step;
+        ASSERT_LE(state.value, start.target) << step;
+        previous = state.value;
+    }
+    for (int step = 0; step < 18; ++step)
+        MathSmoothDamp(&state, 1.0f / 60.0f);
+    EXPECT_NEAR(state.value, start.target, 1e-3);
+    EXPECT_NEAR(state.velocity, 0.0f, 0.05f);
+}
+
+// No time changes nothing; no smooth time, or a step too long to take,
+// jumps to the target and stops.
+TEST(MathTest, SmoothDampEdgeSteps) {
+    struct Case {
+        float smoothTime;
+        float dt;
+        float value, velocity;  // after the step from 5 at 3 per second
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {0.08f, 0.0f, 5.0f, 3.0f}, {0.08f, -1.0f, 5.0f, 3.0f}, {0.08f, nan, 5.0f, 3.0f},
+        {0.0f, 0.1f, 9.0f, 0.0f},  {-1.0f, 0.1f, 9.0f, 0.0f},  {nan, 0.1f, 9.0f, 0.0f},
+        {1e-45f, 0.1f, 9.0f, 0.0f}, {0.08f, inf, 9.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        MathSmoothDampState state{c.smoothTime, 5.0f, 9.0f, 3.0f};
+        MathSmoothDamp(&state, c.dt);
+        EXPECT_EQ(state.value, c.value) << c.smoothTime << " " << c.dt;
+        EXPECT_EQ(state.velocity, c.velocity) << c.smoothTime << " " << c.dt;
+    }
+}
+
 double MathTestCurveP(double x) {
     return 20.139 * x * x * x * x - 40.278 * x * x * x + 21.174 * x * x - 1.0347 * x;
 }
