@@ -3,6 +3,7 @@
 #include "Core/Basics/Char.h"
 #include "Core/Basics/Str.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlTextBtnStorage.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -12,10 +13,6 @@ namespace {
 
 constexpr uint32_t CTL_BTN_STATE_CHECKED = 0x1;
 constexpr uint32_t CTL_BTN_STATE_PUSHED = 0x2;
-constexpr unsigned CTL_BTN_LABEL_GROWTH = 128;
-constexpr uint32_t CTL_BTN_DECODE_SLOT = 0;
-// The decoded-label start while the coded label waits for its decode.
-constexpr int32_t CTL_BTN_NOT_DECODED = -1;
 // The hot key is registered alone and, with priority, with Alt.
 constexpr uint32_t CTL_BTN_HOT_KEY_ALT_FLAGS = FRAME_KEY_PRIORITY | FRAME_KEY_ALT;
 // No hot key.
@@ -67,7 +64,7 @@ void CtlBtnUncheckGroup(uint32_t frameId, uint32_t style) {
 
 class CCtlBtn final : public TCtlInstance<CCtlBtn> {
 public:
-    CCtlBtn() { m_label.SetGrowSize(CTL_BTN_LABEL_GROWTH); }
+    CCtlBtn() = default;
     CCtlBtn(const CCtlBtn&) = delete;
     CCtlBtn& operator=(const CCtlBtn&) = delete;
 
@@ -93,14 +90,12 @@ private:
 
     bool IsChecked() const { return m_state & CTL_BTN_STATE_CHECKED; }
     bool IsPushed() const { return m_state & CTL_BTN_STATE_PUSHED; }
+    // The decoded label; empty while the coded one waits for its decode.
     const char16_t* DecodedLabel() const;
-    void Store(const char16_t* text, int32_t decodedStart);
-    void Decode();
     void RegisterHotKey(bool on) const;
 
     uint32_t m_state = 0;
-    TFArray<char16_t> m_label;  // the coded label and its terminator, then the decoded one; or a raw one
-    int32_t m_decodedStart = 0;
+    CCtlTextStorage m_label;
 };
 
 void CCtlBtn::OnCreate(const CtlBtnRecord* record) {
@@ -113,8 +108,8 @@ void CCtlBtn::OnCreate(const CtlBtnRecord* record) {
     }
     FrameEnableMouse(id, FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER);
     if (record && record->codedLabel) {
-        Store(record->codedLabel, CTL_BTN_NOT_DECODED);
-        Decode();
+        m_label.SetCoded(record->codedLabel);
+        m_label.RequestDecode(id);
     }
 }
 
@@ -168,11 +163,12 @@ void CCtlBtn::SetLabel(const char16_t* text, bool coded) {
     if (!text)
         return;
     RegisterHotKey(false);
-    Store(text, coded ? CTL_BTN_NOT_DECODED : 0);
     if (coded) {
-        Decode();
+        m_label.SetCoded(text);
+        m_label.RequestDecode(ThisFrame());
         return;
     }
+    m_label.SetLiteral(text, UINT32_MAX);
     RegisterHotKey(true);
     FrameSendMsg(ThisFrame(), CTL_BTN_MSG_LABEL_CHANGED, nullptr, nullptr);
 }
@@ -204,25 +200,22 @@ void CCtlBtn::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr& hdr, void* p
         Click(hdr.style);
 }
 
-// Only a coded label waits for its decode: a raw label set meanwhile stays.
+// Only a coded label takes a decode: a raw label set meanwhile stays.
 void CCtlBtn::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FrameTextReadyMsg*>(param);
-    if (!msg || !msg->text || m_decodedStart != CTL_BTN_NOT_DECODED)
+    if (!msg || !m_label.TakeDecoded(*msg))
         return;
-    m_decodedStart = int32_t(m_label.Count());
-    m_label.Add(msg->text, StrLen(msg->text) + 1);
     RegisterHotKey(true);
     FrameSendMsg(ThisFrame(), CTL_BTN_MSG_LABEL_CHANGED, nullptr, nullptr);
 }
 
+// A coded label is decoded again; it shows nothing until then.
 void CCtlBtn::OnMsg(TCtlMsg<FRAME_MSG_LANGUAGE>, const FrameMsgHdr&, void*, void*) {
-    if (m_decodedStart == 0)
-        return;  // a raw label, or none
+    if (!m_label.CodedText())
+        return;
     RegisterHotKey(false);
-    if (m_decodedStart > 0)
-        m_label.Trim(unsigned(m_decodedStart));
-    m_decodedStart = CTL_BTN_NOT_DECODED;
-    Decode();
+    m_label.SetCoded(m_label.CodedText());
+    m_label.RequestDecode(ThisFrame());
 }
 
 void CCtlBtn::Click(uint32_t style) {
@@ -265,31 +258,12 @@ void CCtlBtn::SetChecked(bool checked) {
 }
 
 const char16_t* CCtlBtn::DecodedLabel() const {
-    if (m_decodedStart < 0 || unsigned(m_decodedStart) >= m_label.Count())
-        return u"";
-    return m_label.Ptr() + m_decodedStart;
-}
-
-// A new array: the text may lie in the old one.
-void CCtlBtn::Store(const char16_t* text, int32_t decodedStart) {
-    TFArray<char16_t> label;
-    label.SetGrowSize(CTL_BTN_LABEL_GROWTH);
-    label.Add(text, StrLen(text) + 1);
-    m_label.Swap(label);
-    m_decodedStart = decodedStart;
-}
-
-// The decoder reads a copy: the result may arrive inside the request and
-// grow the label.
-void CCtlBtn::Decode() {
-    const TFArray<char16_t> coded(m_label);
-    FrameTextRequestDecode(ThisFrame(), coded.Ptr(), CTL_BTN_DECODE_SLOT);
+    const char16_t* label = m_label.DisplayText();
+    return label ? label : u"";
 }
 
 void CCtlBtn::RegisterHotKey(bool on) const {
     const uint32_t frameId = ThisFrame();
-    if (m_decodedStart == CTL_BTN_NOT_DECODED)
-        return;
     const uint32_t key = CtlBtnHotKeyOf(DecodedLabel());
     if (key == CTL_BTN_NO_KEY)
         return;
