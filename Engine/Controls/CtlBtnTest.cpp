@@ -305,7 +305,7 @@ TEST_F(CtlBtnTest, TheHotKeyWithAltWinsOverTheFocus) {
 
 // A new label takes the old hot key away before it registers its own.
 TEST_F(CtlBtnTest, ANewLabelReplacesTheHotKey) {
-    m_decoder.m_texts = {{5, u"_Coded"}};
+    m_decoder.m_prefix = u"_Coded ";
     const uint32_t id = Make();
     CtlBtnSetLabel(id, u"_Save");
     CtlBtnSetLabel(id, u"_Open");
@@ -321,29 +321,29 @@ TEST_F(CtlBtnTest, ANewLabelReplacesTheHotKey) {
 // A coded label shows nothing and has no hot key until it is decoded; a
 // language change decodes it again, and the hot key follows.
 TEST_F(CtlBtnTest, ACodedLabelIsDecodedAndDecodedAgainForANewLanguage) {
-    m_decoder.m_texts = {{7, u"_Yes"}};
+    m_decoder.m_prefix = u"_Yes ";
     m_decoder.m_atOnce = false;
     const uint32_t id = Make(0, TextGetCoded(7));
     EXPECT_EQ(Label(id), u"");
     EXPECT_TRUE(ClickingKeys(id).empty());
     SelfMsgs();
     m_decoder.Finish();
-    EXPECT_EQ(Label(id), u"_Yes");
+    EXPECT_EQ(Label(id), u"_Yes 7");
     EXPECT_EQ(SelfMsgs(), (std::vector<uint32_t>{CTL_BTN_MSG_LABEL_CHANGED}));
     EXPECT_EQ(ClickingKeys(id), (std::vector<uint32_t>{'Y'}));
 
-    m_decoder.m_texts = {{7, u"_Ja"}};
+    m_decoder.m_prefix = u"_Ja ";
     FrameRefreshLanguage();
     EXPECT_EQ(Label(id), u"");
     m_decoder.Finish();
-    EXPECT_EQ(Label(id), u"_Ja");
+    EXPECT_EQ(Label(id), u"_Ja 7");
     EXPECT_EQ(ClickingKeys(id), (std::vector<uint32_t>{'J'}));
 }
 
 // A raw label set while a coded one waits for its decode stays: the late
 // result is dropped. A raw label is not decoded again for a new language.
 TEST_F(CtlBtnTest, ARawLabelOutlivesALateDecodeAndALanguageChange) {
-    m_decoder.m_texts = {{7, u"_Yes"}};
+    m_decoder.m_prefix = u"_Yes ";
     m_decoder.m_atOnce = false;
     const uint32_t id = Make(0, TextGetCoded(7));
     CtlBtnSetLabel(id, u"_Raw");

@@ -1,10 +1,12 @@
 #pragma once
-// The button's and the drop list's tests: a decoder whose display texts
-// the test chooses, a parent that logs its children's notifications (and
-// may run an action on one), and a fixture with a client context, the
-// frame system and mouse and key events in UI units.
+// The button's and the drop list's tests: a parent that logs its
+// children's notifications with their child codes (and may run an action
+// on one), and a fixture with a client context, the frame system, the text
+// controls' test decoder (answering at once) and mouse and key events in
+// UI units.
 
 #include "Core/Common/Prop.h"
+#include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameMouseTestFrames.h"
@@ -16,38 +18,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Answers the display text set for the text id heading the coded string
-// ("?" for none), at once or when told to finish.
-class CCtlBtnTestDecoder final : public ITextDecoder {
-public:
-    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned,
-               bool) override {
-        const auto text = m_texts.find(uint32_t(codedString[0]) - 0x100);
-        const std::u16string display = text != m_texts.end() ? text->second : u"?";
-        if (m_atOnce)
-            resultFunc(userData, display.c_str());
-        else
-            m_pending.push_back({resultFunc, userData, display});
-    }
-    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override {
-        std::erase_if(m_pending, [&](const Pending& p) { return p.func == resultFunc && p.user == userData; });
-    }
-    void Finish() {
-        const std::vector<Pending> pending = std::move(m_pending);
-        for (const Pending& p : pending)
-            p.func(p.user, p.text.c_str());
-    }
-
-    struct Pending {
-        FTextDecodeResult func;
-        uint32_t user;
-        std::u16string text;
-    };
-    std::map<uint32_t, std::u16string> m_texts;
-    bool m_atOnce = true;
-    std::vector<Pending> m_pending;
-};
 
 // A notification the parent heard.
 struct CtlBtnTestNotice {
@@ -82,6 +52,7 @@ protected:
         m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
         PropContextSet(m_context);
         FrameMouseTestBase::SetUp();
+        m_decoder.m_atOnce = true;
         TextSetDecoder(&m_decoder);
         m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlBtnTestParentProc, nullptr);
         FrameSetPosAndSize(m_parent, {0, 0}, m_screen);
@@ -109,6 +80,6 @@ protected:
     }
 
     PropContext* m_context = nullptr;
-    CCtlBtnTestDecoder m_decoder;
+    CCtlTextTestDecoder m_decoder;
     uint32_t m_parent = 0;
 };
