@@ -42,7 +42,7 @@ TEST_F(CtlBtnLookTest, TheLookIsStackedOnTheButton) {
     EXPECT_TRUE(FrameHasClass(id, CtlBtnBaseProc));
     EXPECT_TRUE(FrameHasClass(id, CtlBtnDefaultLookProc));
     CtlBtnClick(id);
-    EXPECT_EQ(Notices(), (CtlBtnTestNotices{{1, CTL_BTN_NOTIFY_CLICKED, 0}}));
+    EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_BTN_NOTIFY_CLICKED, 0}}));
 }
 
 // The natural size: the label's extent for the offered size, a line height

@@ -28,9 +28,9 @@ void CtlBtnTestLogProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 constexpr Vec2 CTL_BTN_TEST_INSIDE = {150, 120};
 constexpr Vec2 CTL_BTN_TEST_OUTSIDE = {600, 500};
-constexpr CtlBtnTestNotice CTL_BTN_TEST_CLICKED = {1, CTL_BTN_NOTIFY_CLICKED, 0};
-constexpr CtlBtnTestNotice CTL_BTN_TEST_CHECKED = {1, CTL_BTN_NOTIFY_CHECKED, 0};
-constexpr CtlBtnTestNotice CTL_BTN_TEST_UNCHECKED = {1, CTL_BTN_NOTIFY_UNCHECKED, 0};
+constexpr CtlTextTestNotify CTL_BTN_TEST_CLICKED = {CTL_BTN_NOTIFY_CLICKED, 0};
+constexpr CtlTextTestNotify CTL_BTN_TEST_CHECKED = {CTL_BTN_NOTIFY_CHECKED, 0};
+constexpr CtlTextTestNotify CTL_BTN_TEST_UNCHECKED = {CTL_BTN_NOTIFY_UNCHECKED, 0};
 
 class CtlBtnTest : public CCtlBtnTestBase {
 protected:
@@ -414,8 +414,11 @@ TEST_F(CtlBtnTest, ARadioGroupKeepsOneChecked) {
                 checked.push_back(i);
         EXPECT_EQ(checked, c.checkedAfter);
         // Only the clicked button told the parent.
-        for (const CtlBtnTestNotice& notice : Notices())
-            EXPECT_EQ(notice.childCode, 10 + c.click);
+        const bool wasChecked = std::count(c.checkedBefore.begin(), c.checkedBefore.end(), c.click);
+        const CtlBtnTestNotices notices = wasChecked ? CtlBtnTestNotices{CTL_BTN_TEST_CLICKED}
+                                                     : CtlBtnTestNotices{CTL_BTN_TEST_CHECKED, CTL_BTN_TEST_CLICKED};
+        EXPECT_EQ(Notices(), notices);
+        EXPECT_EQ(s_ctlTextTestChild, ids[c.click]);
         for (const uint32_t id : ids)
             FrameDestroy(id);
     }
@@ -442,12 +445,12 @@ TEST_F(CtlBtnTest, AButtonDestroyedByItsOwnerSendsNoMore) {
         // A radio sibling after it: the group walk must not start.
         const uint32_t sibling = Make(CTL_BTN_STYLE_RADIO, nullptr, 2);
         CtlBtnSetChecked(sibling, true);
-        s_ctlBtnTestActions[c.destroyOn] = [&id]() { FrameDestroy(id); };
+        s_ctlTextTestActions[c.destroyOn] = [&id]() { FrameDestroy(id); };
         MouseClick();
         EXPECT_FALSE(FrameIsValid(id));
         EXPECT_EQ(Notices(), c.notices);
         EXPECT_TRUE(CtlBtnIsChecked(sibling));
-        s_ctlBtnTestActions.clear();
+        s_ctlTextTestActions.clear();
         FrameDestroy(sibling);
     }
 }

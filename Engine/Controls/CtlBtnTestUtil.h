@@ -1,9 +1,8 @@
 #pragma once
-// The button's and the drop list's tests: a parent that logs its
-// children's notifications with their child codes (and may run an action
-// on one), and a fixture with a client context, the frame system, the text
-// controls' test decoder (answering at once) and mouse and key events in
-// UI units.
+// The button's and the drop list's tests: a fixture with a client
+// context, the frame system, the text controls' test decoder (answering at
+// once) and notification log under a parent that fills the screen, and
+// mouse and key events in UI units.
 
 #include "Core/Common/Prop.h"
 #include "Engine/Controls/CtlTextBtnTestUtil.h"
@@ -19,32 +18,7 @@
 #include <utility>
 #include <vector>
 
-// A notification the parent heard.
-struct CtlBtnTestNotice {
-    uint32_t childCode;
-    uint32_t notifyId;
-    uint32_t param;
-    bool operator==(const CtlBtnTestNotice&) const = default;
-};
-using CtlBtnTestNotices = std::vector<CtlBtnTestNotice>;
-inline CtlBtnTestNotices s_ctlBtnTestNotices;
-// Run when the parent hears the notification id.
-inline std::map<uint32_t, std::function<void()>> s_ctlBtnTestActions;
-
-inline void CtlBtnTestParentProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
-        const auto* msg = static_cast<const FrameNotifyMsg*>(param);
-        if (msg->notifyId >= FRAME_NOTIFY_EX) {
-            s_ctlBtnTestNotices.push_back({msg->childCode, msg->notifyId, msg->param});
-            const auto action = s_ctlBtnTestActions.find(msg->notifyId);
-            if (action != s_ctlBtnTestActions.end()) {
-                const std::function<void()> run = action->second;
-                run();
-            }
-        }
-    }
-    FrameDefProc(hdr, param, out);
-}
+using CtlBtnTestNotices = std::vector<CtlTextTestNotify>;
 
 class CCtlBtnTestBase : public FrameMouseTestBase {
 protected:
@@ -54,7 +28,7 @@ protected:
         FrameMouseTestBase::SetUp();
         m_decoder.m_atOnce = true;
         TextSetDecoder(&m_decoder);
-        m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlBtnTestParentProc, nullptr);
+        m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlTextTestParentProc, nullptr);
         FrameSetPosAndSize(m_parent, {0, 0}, m_screen);
     }
     // The font manager's built-in font would keep the glyph cache for the
@@ -65,10 +39,12 @@ protected:
         FontMgrGetContext()->Shutdown();
         PropContextSet(nullptr);
         PropContextDestroy(m_context);
-        s_ctlBtnTestNotices.clear();
-        s_ctlBtnTestActions.clear();
+        s_ctlTextTestNotified.clear();
+        s_ctlTextTestActions.clear();
+        s_ctlTextTestData = nullptr;
+        s_ctlTextTestChild = 0;
     }
-    static CtlBtnTestNotices Notices() { return std::exchange(s_ctlBtnTestNotices, {}); }
+    static CtlBtnTestNotices Notices() { return std::exchange(s_ctlTextTestNotified, {}); }
     // A key's down and up, with modifiers (EVT_OS_MOD_*).
     static void Press(uint32_t key, uint32_t modifiers = 0) {
         for (const uint32_t id : {EVENT_KEY_DOWN, EVENT_KEY_UP}) {
