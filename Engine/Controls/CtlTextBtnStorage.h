@@ -22,6 +22,8 @@ public:
     // Characters of the display text, 0 while there is none.
     uint32_t DisplayLength() const;
     bool IsCoded() const { return m_displayStart != 0; }
+    // The coded text; null for a literal text or none.
+    const char16_t* CodedText() const { return IsCoded() && m_text.Count() ? m_text.Ptr() : nullptr; }
     // Whether the storage holds this text, of this kind.
     bool Holds(const char16_t* text, bool coded) const;
 
