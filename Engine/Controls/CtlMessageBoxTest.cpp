@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,4 +232,406 @@ TEST_F(CtlMessageBoxTest, ANewTextResizesTheBox) {
     EXPECT_GT(CtlMessageBoxTestSize(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_ACCEPT)).x,
               CTL_MESSAGE_BOX_BUTTON_MIN_WIDTH);
     EXPECT_TRUE(CtlMessageBoxTestNear(CtlMessageBoxTestSize(FrameGetRect(id)), FrameGetNativeSize(id)));
+}
+
+// ---- Buttons and keys ----
+
+// Each supported combination makes its buttons. A lone button takes
+// Enter, Space, keypad Enter and Escape; else accept takes the first three
+// and cancel Escape, and the third button none. A key's notification
+// reaches the owner and the box closes.
+TEST_F(CtlMessageBoxTest, TheStylesMakeTheButtonsAndTheirKeys) {
+    using Styles = std::vector<std::pair<uint32_t, uint32_t>>;
+    const uint32_t child = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT;
+    const uint32_t enter = CTL_BTN_STYLE_ENTER_KEY | child, escape = CTL_BTN_STYLE_ESCAPE_KEY | child;
+    const uint32_t both = enter | escape;
+    struct Case {
+        const char* what;
+        uint32_t style;
+        Styles children;  // child code, style
+        CtlBtnTestNotices enter;
+        CtlBtnTestNotices escape;
+    };
+    const Case cases[] = {
+        {"accept", CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT,
+         {{CTL_MESSAGE_BOX_CHILD_TEXT, child}, {CTL_MESSAGE_BOX_CHILD_ACCEPT, both}},
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED},
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED}},
+        {"cancel", CTL_MESSAGE_BOX_STYLE_BTN_CANCEL,
+         {{CTL_MESSAGE_BOX_CHILD_TEXT, child}, {CTL_MESSAGE_BOX_CHILD_CANCEL, both}},
+         {CTL_MESSAGE_BOX_TEST_CANCELLED},
+         {CTL_MESSAGE_BOX_TEST_CANCELLED}},
+        {"two", CTL_MESSAGE_BOX_TEST_TWO,
+         {{CTL_MESSAGE_BOX_CHILD_TEXT, child}, {CTL_MESSAGE_BOX_CHILD_ACCEPT, enter},
+          {CTL_MESSAGE_BOX_CHILD_CANCEL, escape}},
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED},
+         {CTL_MESSAGE_BOX_TEST_CANCELLED}},
+        {"three", CTL_MESSAGE_BOX_TEST_THREE,
+         {{CTL_MESSAGE_BOX_CHILD_TEXT, child}, {CTL_MESSAGE_BOX_CHILD_ACCEPT, enter},
+          {CTL_MESSAGE_BOX_CHILD_CANCEL, escape}, {CTL_MESSAGE_BOX_CHILD_THIRD, child}},
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED},
+         {CTL_MESSAGE_BOX_TEST_CANCELLED}},
+        {"icon and check box",
+         CTL_MESSAGE_BOX_STYLE_ICON_IMAGE0 | CTL_MESSAGE_BOX_STYLE_BTN_CHECK | CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT,
+         {{CTL_MESSAGE_BOX_CHILD_ICON, 0},
+          {CTL_MESSAGE_BOX_CHILD_TEXT, child},
+          {CTL_MESSAGE_BOX_CHILD_ACCEPT, both},
+          {CTL_MESSAGE_BOX_CHILD_CHECK, CTL_BTN_STYLE_CHECK_BOX | child}},
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED},
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED}},
+    };
+    for (const Case& c : cases) {
+        for (const uint32_t key : {CTL_BTN_KEY_ENTER, CTL_BTN_KEY_SPACE, CTL_BTN_KEY_PAD_ENTER, CTL_BTN_KEY_ESCAPE}) {
+            SCOPED_TRACE(std::string(c.what) + ", key " + std::to_string(key));
+            const uint32_t id = Make(c.style);
+            Styles styles;
+            for (const uint32_t code : Children(id))
+                styles.push_back({code, FrameTestStyles(Child(id, code), ~0u)});
+            EXPECT_EQ(styles, c.children);
+            Notices();
+            Press(key);
+            EXPECT_EQ(Notices(), key == CTL_BTN_KEY_ESCAPE ? c.escape : c.enter);
+            EXPECT_FALSE(FrameIsValid(id));
+        }
+    }
+}
+
+// The labels' hot keys press their buttons; the check box's toggles it and
+// the box stays open.
+TEST_F(CtlMessageBoxTest, HotKeysPressTheButtons) {
+    struct Case {
+        uint32_t key;
+        CtlBtnTestNotices notices;
+        bool closes;
+    };
+    const Case cases[] = {
+        {'1', {CTL_MESSAGE_BOX_TEST_ACCEPTED}, true},
+        {'2', {CTL_MESSAGE_BOX_TEST_CANCELLED}, true},
+        {'3', {CTL_MESSAGE_BOX_TEST_THIRD}, true},
+        {'4', {{CTL_MESSAGE_BOX_NOTIFY_CHECKED, 1}}, false},
+        {'5', {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const uint32_t id = Make(CTL_MESSAGE_BOX_TEST_THREE | CTL_MESSAGE_BOX_STYLE_BTN_CHECK);
+        Notices();
+        Press(c.key);
+        EXPECT_EQ(Notices(), c.notices);
+        EXPECT_EQ(FrameIsValid(id), !c.closes);
+        if (FrameIsValid(id))
+            FrameDestroy(id);
+    }
+}
+
+// ---- Closing ----
+
+// A click on a button, by the mouse or by its message, tells the owner
+// which one and closes the box, unless it stays open; the check box
+// reports its state and never closes it.
+TEST_F(CtlMessageBoxTest, AButtonTellsTheOwnerAndClosesTheBox) {
+    const uint32_t stay = CTL_MESSAGE_BOX_STYLE_STAY_OPEN;
+    const uint32_t check = CTL_MESSAGE_BOX_STYLE_BTN_CHECK;
+    struct Case {
+        const char* what;
+        uint32_t style;
+        uint32_t button;
+        CtlBtnTestNotices notices;  // after one click, then after a second while it is open
+        bool closes;
+    };
+    const Case cases[] = {
+        {"accept", CTL_MESSAGE_BOX_TEST_TWO, CTL_MESSAGE_BOX_CHILD_ACCEPT, {CTL_MESSAGE_BOX_TEST_ACCEPTED}, true},
+        {"cancel", CTL_MESSAGE_BOX_TEST_TWO, CTL_MESSAGE_BOX_CHILD_CANCEL, {CTL_MESSAGE_BOX_TEST_CANCELLED}, true},
+        {"third", CTL_MESSAGE_BOX_TEST_THREE, CTL_MESSAGE_BOX_CHILD_THIRD, {CTL_MESSAGE_BOX_TEST_THIRD}, true},
+        {"lone cancel", CTL_MESSAGE_BOX_STYLE_BTN_CANCEL, CTL_MESSAGE_BOX_CHILD_CANCEL,
+         {CTL_MESSAGE_BOX_TEST_CANCELLED}, true},
+        {"accept, staying open", CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | stay, CTL_MESSAGE_BOX_CHILD_ACCEPT,
+         {CTL_MESSAGE_BOX_TEST_ACCEPTED, CTL_MESSAGE_BOX_TEST_ACCEPTED}, false},
+        {"third, staying open", CTL_MESSAGE_BOX_TEST_THREE | stay, CTL_MESSAGE_BOX_CHILD_THIRD,
+         {CTL_MESSAGE_BOX_TEST_THIRD, CTL_MESSAGE_BOX_TEST_THIRD}, false},
+        {"check box", CTL_MESSAGE_BOX_TEST_TWO | check, CTL_MESSAGE_BOX_CHILD_CHECK,
+         {{CTL_MESSAGE_BOX_NOTIFY_CHECKED, 1}, {CTL_MESSAGE_BOX_NOTIFY_CHECKED, 0}}, false},
+    };
+    for (const bool mouse : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mouse ? ", mouse" : ", message"));
+            const uint32_t id = Make(c.style);
+            Notices();
+            for (int click = 0; click < 2 && FrameIsValid(id); ++click) {
+                const uint32_t button = Child(id, c.button);
+                const FrameRect r = FrameGetRect(button);
+                const Vec2 centre = {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+                if (mouse) {
+                    Move(centre);
+                    Down(0, centre, 1);
+                    Up(0, centre, 0);
+                } else {
+                    CtlBtnClick(button);
+                }
+            }
+            EXPECT_EQ(Notices(), c.notices);
+            EXPECT_EQ(FrameIsValid(id), !c.closes);
+            if (FrameIsValid(id)) {
+                if (c.button == CTL_MESSAGE_BOX_CHILD_CHECK) {
+                    EXPECT_EQ(CtlMessageBoxTestChecked(id), 0u);
+                }
+                FrameDestroy(id);
+            }
+        }
+    }
+}
+
+// An activated link of the text is reported with the text's record, link
+// id and button, and closes the box as a button does.
+TEST_F(CtlMessageBoxTest, ALinkOfTheTextTellsTheOwnerAndClosesTheBox) {
+    for (const uint32_t stay : {0u, uint32_t(CTL_MESSAGE_BOX_STYLE_STAY_OPEN)}) {
+        SCOPED_TRACE(stay);
+        const uint32_t id = Make(CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | stay, u"Read the <a=5>rules</a> first ");
+        const uint32_t link = FrameGetChild(Child(id, CTL_MESSAGE_BOX_CHILD_TEXT), CTL_TEXT_CHILD_LINK);
+        ASSERT_NE(link, 0u);
+        CtlTextMouseMsg heard = {};
+        s_ctlTextTestActions[CTL_MESSAGE_BOX_NOTIFY_LINK] = [&heard] {
+            if (s_ctlTextTestData)
+                heard = *static_cast<const CtlTextMouseMsg*>(s_ctlTextTestData);
+        };
+        Notices();
+        CtlSendMsg72(link);
+        EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_MESSAGE_BOX_NOTIFY_LINK, 0}}));
+        EXPECT_EQ(heard.linkId, 5u);
+        EXPECT_EQ(heard.button, CTL_TEXT_BUTTON_KEY);
+        EXPECT_EQ(FrameIsValid(id), stay != 0);
+        if (FrameIsValid(id))
+            FrameDestroy(id);
+        s_ctlTextTestActions.clear();
+    }
+}
+
+// An owner that destroys the box on its notification leaves nothing to
+// close: the box is not closed a second time.
+TEST_F(CtlMessageBoxTest, ABoxTheOwnerDestroyedIsNotClosedAgain) {
+    struct Case {
+        const char* what;
+        uint32_t notify;
+        std::function<void(uint32_t box)> press;
+    };
+    const Case cases[] = {
+        {"accept", CTL_MESSAGE_BOX_NOTIFY_ACCEPT,
+         [](uint32_t box) { CtlBtnClick(FrameGetChild(box, CTL_MESSAGE_BOX_CHILD_ACCEPT)); }},
+        {"Escape", CTL_MESSAGE_BOX_NOTIFY_CANCEL, [](uint32_t) { Press(CTL_BTN_KEY_ESCAPE); }},
+        {"link", CTL_MESSAGE_BOX_NOTIFY_LINK,
+         [](uint32_t box) {
+             CtlSendMsg72(FrameGetChild(FrameGetChild(box, CTL_MESSAGE_BOX_CHILD_TEXT), CTL_TEXT_CHILD_LINK));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t id = Make(CTL_MESSAGE_BOX_TEST_TWO, u"<a=1>Help</a> ");
+        s_ctlTextTestActions[c.notify] = [&id] { FrameDestroy(id); };
+        Notices();
+        CAssertCatcher asserts;
+        c.press(id);
+        EXPECT_EQ(Notices(), (CtlBtnTestNotices{{c.notify, 0}}));
+        EXPECT_FALSE(FrameIsValid(id));
+        EXPECT_EQ(asserts.Count(), 0u);
+        s_ctlTextTestActions.clear();
+    }
+}
+
+// ---- Check box ----
+
+// Set by message, the check box changes quietly; the box answers its state.
+TEST_F(CtlMessageBoxTest, TheCheckBoxIsSetAndReadByMessage) {
+    const uint32_t id = Make(CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CHECK);
+    EXPECT_EQ(CtlMessageBoxTestChecked(id), 0u);
+    FrameSendMsg(id, CTL_MESSAGE_BOX_MSG_SET_CHECKED, reinterpret_cast<void*>(uintptr_t(1)), nullptr);
+    EXPECT_EQ(CtlMessageBoxTestChecked(id), 1u);
+    EXPECT_TRUE(CtlBtnIsChecked(Child(id, CTL_MESSAGE_BOX_CHILD_CHECK)));
+    FrameSendMsg(id, CTL_MESSAGE_BOX_MSG_SET_CHECKED, nullptr, nullptr);
+    EXPECT_EQ(CtlMessageBoxTestChecked(id), 0u);
+    EXPECT_TRUE(Notices().empty());
+}
+
+// ---- The children's classes ----
+
+void CtlMessageBoxTestPlainButtonsProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
+        *static_cast<const FrameClassQuery*>(param)->baseProcOut = CtlMessageBoxFrameProc;
+        return;
+    }
+    if (hdr->msgId == CTL_MESSAGE_BOX_MSG_GET_PROCS && out)
+        static_cast<CtlMessageBoxProcs*>(out)->button = CtlBtnBaseProc;
+    FrameDefProc(hdr, param, out);
+}
+
+// The box asks itself for its children's classes: a class stacked on it
+// may name them; what it leaves are the defaults.
+TEST_F(CtlMessageBoxTest, AStackedClassNamesTheChildrensClasses) {
+    const uint32_t style = CTL_MESSAGE_BOX_STYLE_ICON_IMAGE0 | CTL_MESSAGE_BOX_TEST_TWO;
+    for (const FFrameProc proc : {CtlMessageBoxFrameProc, CtlMessageBoxTestPlainButtonsProc}) {
+        const bool plain = proc != CtlMessageBoxFrameProc;
+        SCOPED_TRACE(plain);
+        const uint32_t id = FrameCreate(m_parent, style, 7, proc, nullptr);
+        for (const uint32_t code : {CTL_MESSAGE_BOX_CHILD_ACCEPT, CTL_MESSAGE_BOX_CHILD_CANCEL}) {
+            EXPECT_TRUE(FrameHasClass(Child(id, code), CtlBtnBaseProc));
+            EXPECT_EQ(FrameHasClass(Child(id, code), CtlBtnDefaultLookProc), !plain);
+        }
+        EXPECT_TRUE(FrameHasClass(Child(id, CTL_MESSAGE_BOX_CHILD_ICON), CtlImgFrameProc));
+        EXPECT_TRUE(FrameHasClass(Child(id, CTL_MESSAGE_BOX_CHILD_TEXT), CtlTextFrameProc));
+        FrameDestroy(id);
+    }
+}
+
+// ---- Copying ----
+
+// Ctrl+C copies the text without its markup to the clipboard of a virtual
+// X server, whether another frame or the box has the focus; other keys
+// and modifiers copy nothing.
+class CtlMessageBoxCopyTest : public CtlMessageBoxTest {
+protected:
+    void SetUp() override {
+        CtlMessageBoxTest::SetUp();
+        TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
+        ASSERT_EQ(ClipboardSetText(u""), 1);
+    }
+    // The clipboard lets go of the display before the next test.
+    void TearDown() override {
+        ClipboardShutdown();
+        CtlMessageBoxTest::TearDown();
+    }
+    static std::u16string Clipboard() {
+        TFArray<char16_t> text;
+        ClipboardGetText(1000, &text);
+        return text.Count() ? std::u16string(text.Ptr(), text.Count() - 1) : u"<none>";
+    }
+
+private:
+    CTestEnvVar m_wayland{"WAYLAND_DISPLAY", nullptr};
+    // No session bus: SDL would try to start one.
+    CTestEnvVar m_bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+};
+
+TEST_F(CtlMessageBoxCopyTest, CtrlCCopiesThePlainText) {
+    const uint32_t id = Make(CTL_MESSAGE_BOX_TEST_TWO, u"<c=#FF0000>Red</c> alert: read the <a=2>rules</a> ");
+    const uint32_t other = FrameCreate(m_parent, 0, 9, FrameMouseTestProc, nullptr);
+    struct Case {
+        uint32_t key;
+        uint32_t modifiers;
+        bool copies;
+    };
+    const Case cases[] = {
+        {'C', 0, false},
+        {'C', EVT_OS_MOD_CTRL | EVT_OS_MOD_SHIFT, false},
+        {'C', EVT_OS_MOD_ALT | EVT_OS_MOD_CTRL, false},
+        {'V', EVT_OS_MOD_CTRL, false},
+        {'C', EVT_OS_MOD_CTRL, true},
+    };
+    for (const uint32_t focus : {other, id}) {
+        FrameSetFocus(focus);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(focus) + ": " + std::to_string(c.key) + ", " + std::to_string(c.modifiers));
+            ASSERT_EQ(ClipboardSetText(u"before"), 1);
+            Press(c.key, c.modifiers);
+            EXPECT_EQ(Clipboard(), c.copies ? u"Red alert: read the rules 9" : u"before");
+        }
+    }
+    FrameSetFocus(0);
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_TRUE(FrameIsValid(id));
+    // A closed box copies nothing more.
+    CtlBtnClick(Child(id, CTL_MESSAGE_BOX_CHILD_ACCEPT));
+    ASSERT_EQ(ClipboardSetText(u"before"), 1);
+    Press('C', EVT_OS_MOD_CTRL);
+    EXPECT_EQ(Clipboard(), u"before");
+}
+
+// ---- Bad input ----
+
+// A combination of buttons the box does not have is asserted and makes
+// none; the rest of the box is built and laid out, and no key closes it.
+TEST_F(CtlMessageBoxTest, AnUnsupportedButtonCombinationMakesNoButtons) {
+    const uint32_t third = CTL_MESSAGE_BOX_STYLE_BTN_THIRD;
+    struct Case {
+        uint32_t style;
+        std::vector<uint32_t> children;
+    };
+    const Case cases[] = {
+        {0, {CTL_MESSAGE_BOX_CHILD_TEXT}},
+        {third, {CTL_MESSAGE_BOX_CHILD_TEXT}},
+        {third | CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT, {CTL_MESSAGE_BOX_CHILD_TEXT}},
+        {third | CTL_MESSAGE_BOX_STYLE_BTN_CANCEL, {CTL_MESSAGE_BOX_CHILD_TEXT}},
+        {CTL_MESSAGE_BOX_STYLE_ICON_IMAGE1 | CTL_MESSAGE_BOX_STYLE_BTN_CHECK,
+         {CTL_MESSAGE_BOX_CHILD_ICON, CTL_MESSAGE_BOX_CHILD_TEXT, CTL_MESSAGE_BOX_CHILD_CHECK}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        CAssertCatcher asserts;
+        const uint32_t id = Make(c.style);
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"Button configuration not supported."});
+        EXPECT_EQ(Children(id), c.children);
+        const Vec2 size = CtlMessageBoxTestSize(FrameGetRect(id));
+        EXPECT_GT(size.x, 0);
+        EXPECT_GT(size.y, 0);
+        for (const uint32_t key : {CTL_BTN_KEY_ENTER, CTL_BTN_KEY_ESCAPE})
+            Press(key);
+        EXPECT_TRUE(Notices().empty());
+        EXPECT_TRUE(FrameIsValid(id));
+        FrameDestroy(id);
+    }
+}
+
+// Missing texts, labels and records are asserted by the children and
+// change nothing; a label for a button the box lacks is dropped.
+TEST_F(CtlMessageBoxTest, MissingTextsAndRecordsChangeNothing) {
+    const uint32_t id = Make(CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_ICON_IMAGE0);
+    struct Case {
+        uint32_t msgId;
+        const char* assertion;  // null: none
+    };
+    const Case cases[] = {
+        {CTL_MESSAGE_BOX_MSG_SET_TEXT, "codedText"},
+        {CTL_MESSAGE_BOX_MSG_SET_ACCEPT_LABEL, "codedText"},
+        {CTL_MESSAGE_BOX_MSG_SET_ICON, "image"},
+        {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, nullptr},
+        {CTL_MESSAGE_BOX_MSG_SET_THIRD_LABEL, nullptr},
+        {CTL_MESSAGE_BOX_MSG_SET_CHECK_LABEL, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msgId);
+        CAssertCatcher asserts;
+        CtlMessageBoxTestSend(id, c.msgId, nullptr);
+        CtlMessageBoxTestSend(id, c.msgId == CTL_MESSAGE_BOX_MSG_SET_ICON ? CTL_MESSAGE_BOX_MSG_SET_THIRD_LABEL : c.msgId,
+                              c.msgId == CTL_MESSAGE_BOX_MSG_SET_ICON ? nullptr : TextGetCoded(3));
+        if (c.assertion)
+            EXPECT_TRUE(asserts.Saw(c.assertion));
+        else
+            EXPECT_EQ(asserts.Count(), 0u);
+    }
+    Advance();
+    TFArray<char16_t> text;
+    CtlTextGetPlainText(Child(id, CTL_MESSAGE_BOX_CHILD_TEXT), &text);
+    EXPECT_EQ(std::u16string(text.Ptr()), u"_3");
+}
+
+// The check box's messages need the check box: without the style they are
+// asserted and leave the out word as it was.
+TEST_F(CtlMessageBoxTest, TheCheckBoxMessagesNeedTheCheckBox) {
+    const uint32_t withCheck = Make(CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CHECK);
+    const uint32_t without = Make(CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT);
+    {
+        CAssertCatcher asserts;
+        FrameSendMsg(withCheck, CTL_MESSAGE_BOX_MSG_GET_CHECKED, nullptr, nullptr);
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"isChecked"});
+    }
+    const char* style = "FrameTestStyles(frameId, CTL_MESSAGE_BOX_STYLE_BTN_CHECK)";
+    CAssertCatcher asserts;
+    EXPECT_EQ(CtlMessageBoxTestChecked(without), 7u);
+    FrameSendMsg(without, CTL_MESSAGE_BOX_MSG_SET_CHECKED, reinterpret_cast<void*>(uintptr_t(1)), nullptr);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{style, style}));
+    EXPECT_TRUE(Notices().empty());
+}
+
+// Installing no icon list is asserted and keeps the one installed.
+TEST_F(CtlMessageBoxTest, InstallingNoIconListIsRefused) {
+    CAssertCatcher asserts;
+    CtlMessageBoxSetImageList(nullptr);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"imageList"});
 }
