@@ -19,27 +19,6 @@ constexpr uint32_t CTL_MESSAGE_BOX_GL_ICONS[3] = {0xFFE04040, 0xFF40C040, 0xFF40
 constexpr uint32_t CTL_MESSAGE_BOX_GL_FACE = 0x404040;
 constexpr uint32_t CTL_MESSAGE_BOX_GL_CHECKED = 0x808040;
 
-// The capture's colour at a point of the 1024 x 768 UI screen (y up), as
-// 0xRRGGBB; ~0 outside the picture.
-uint32_t CtlMessageBoxGlColourAt(const std::string& rgb, Vec2 point) {
-    const size_t column = size_t(point.x * FRAME_REPLAY_TEST_WIDTH / 1024);
-    const size_t row = size_t((768 - point.y) * FRAME_REPLAY_TEST_HEIGHT / 768);
-    const size_t at = 3 * (row * FRAME_REPLAY_TEST_WIDTH + column);
-    return at + 3 <= rgb.size() ? uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
-                                      uint32_t(uint8_t(rgb[at + 2]))
-                                : ~0u;
-}
-
-// Colour textures are stored compressed: each channel within 4.
-bool CtlMessageBoxGlNear(uint32_t a, uint32_t b) {
-    for (const uint32_t shift : {0u, 8u, 16u}) {
-        const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (difference > 4 || difference < -4)
-            return false;
-    }
-    return true;
-}
-
 Vec2 CtlMessageBoxGlCentre(uint32_t frameId) {
     const FrameRect r = FrameGetRect(frameId);
     return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
@@ -140,8 +119,8 @@ TEST_F(CtlMessageBoxGlTest, TwoLayoutsOfTheMessageBox) {
         const FrameRect r = FrameGetRect(child);
         const Vec2 at = c.child == CTL_MESSAGE_BOX_CHILD_ICON ? CtlMessageBoxGlCentre(child)
                                                                : Vec2{r.x0 + 6, (r.y0 + r.y1) / 2};
-        const uint32_t colour = CtlMessageBoxGlColourAt(rgb, at);
-        EXPECT_TRUE(CtlMessageBoxGlNear(colour, c.colour)) << c.what << ": " << std::hex << colour;
+        const uint32_t colour = FrameReplayTestColourAt(rgb, at);
+        EXPECT_TRUE(FrameReplayTestNear(colour, c.colour)) << c.what << ": " << std::hex << colour;
     }
     EXPECT_TRUE(TestComparePicture(Picture("CtlMessageBoxLayouts"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
                                    rgb, 2, 4));

@@ -4,6 +4,7 @@
 
 #include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlMessageBoxTestUtil.h"
 #include "Engine/Event/EvtContext.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameContent.h"
@@ -31,17 +32,6 @@ void CtlMessageBoxIconTestImageProc(const FrameMsgHdr* hdr, void* param, void* o
     }
     if (hdr->msgId == CTL_IMG_MSG_SET_IMAGE && param)
         s_ctlMessageBoxIconTestSet.push_back(*static_cast<const CtlImgRecord*>(param));
-    FrameDefProc(hdr, param, out);
-}
-
-// A box whose icon is of the logging class.
-void CtlMessageBoxIconTestBoxProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
-        *static_cast<const FrameClassQuery*>(param)->baseProcOut = CtlMessageBoxFrameProc;
-        return;
-    }
-    if (hdr->msgId == CTL_MESSAGE_BOX_MSG_GET_PROCS && out)
-        static_cast<CtlMessageBoxProcs*>(out)->image = CtlMessageBoxIconTestImageProc;
     FrameDefProc(hdr, param, out);
 }
 
@@ -96,9 +86,10 @@ protected:
         EXPECT_EQ(EvtFrame(m_now += 16, m_events), 0u);
         m_events = nullptr;
     }
+    // A box whose icon is of the logging class.
     static uint32_t Box(uint32_t style) {
-        const uint32_t id = FrameCreate(0, style | CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT, 0, CtlMessageBoxIconTestBoxProc,
-                                        nullptr);
+        const FFrameProc proc = CtlMessageBoxTestNamingProc<&CtlMessageBoxProcs::image, CtlMessageBoxIconTestImageProc>;
+        const uint32_t id = FrameCreate(0, style | CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT, 0, proc, nullptr);
         FrameSetPosAndSize(id, {100, 100}, {0, 0});
         FrameSystemAdvance(0.01f, 0.01f, 0.01f);
         return id;

@@ -27,5 +27,5 @@ inline constexpr float CTL_MESSAGE_BOX_CHECK_TOP = 16;
 
 // Places the children in a box of this size.
 void CtlMessageBoxLayout(uint32_t boxId, Vec2 size);
-// The natural size; the width is at most maxWidth.
+// The natural size; no wider than the offered maximum.
 Vec2 CtlMessageBoxMeasure(uint32_t boxId, uint32_t style, Vec2 max);

@@ -68,7 +68,9 @@ uint32_t CtlMessageBoxChild(uint32_t boxId, uint32_t childCode) {
 // The buttons' row at the bottom right; answers its height.
 float CtlMessageBoxWalkButtons(uint32_t boxId, FrameRect margins, CCtlMessageBoxWalk* walk) {
     float height = 0;
-    for (const uint32_t code : {CTL_MESSAGE_BOX_CHILD_CANCEL, CTL_MESSAGE_BOX_CHILD_THIRD, CTL_MESSAGE_BOX_CHILD_ACCEPT}) {
+    const uint32_t rightToLeft[] = {CTL_MESSAGE_BOX_CHILD_CANCEL, CTL_MESSAGE_BOX_CHILD_THIRD,
+                                    CTL_MESSAGE_BOX_CHILD_ACCEPT};
+    for (const uint32_t code : rightToLeft) {
         const uint32_t button = CtlMessageBoxChild(boxId, code);
         if (!button)
             continue;

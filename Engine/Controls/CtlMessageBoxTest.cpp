@@ -36,16 +36,17 @@ constexpr CtlTextTestNotify CTL_MESSAGE_BOX_TEST_ACCEPTED = {CTL_MESSAGE_BOX_NOT
 constexpr CtlTextTestNotify CTL_MESSAGE_BOX_TEST_CANCELLED = {CTL_MESSAGE_BOX_NOTIFY_CANCEL, 0};
 constexpr CtlTextTestNotify CTL_MESSAGE_BOX_TEST_THIRD = {CTL_MESSAGE_BOX_NOTIFY_THIRD, 0};
 
+// x0, y0, x1, y1.
+using CtlMessageBoxTestRect = std::array<float, 4>;
+
 Vec2 CtlMessageBoxTestSize(const FrameRect& r) {
     return {r.x1 - r.x0, r.y1 - r.y0};
 }
-Vec2 CtlMessageBoxTestSize(const std::array<float, 4>& r) {
+Vec2 CtlMessageBoxTestSize(const CtlMessageBoxTestRect& r) {
     return {r[2] - r[0], r[3] - r[1]};
 }
 
-using CtlMessageBoxTestRect = std::array<float, 4>;
-
-// A child's rectangle in the box's coordinates: x0, y0, x1, y1.
+// A child's rectangle in the box's coordinates.
 CtlMessageBoxTestRect CtlMessageBoxTestLocal(uint32_t boxId, uint32_t childCode) {
     const FrameRect box = FrameGetRect(boxId);
     const FrameRect r = FrameGetRect(FrameGetChild(boxId, childCode));
@@ -54,7 +55,8 @@ CtlMessageBoxTestRect CtlMessageBoxTestLocal(uint32_t boxId, uint32_t childCode)
 
 // Laid-out rectangles are snapped to 1/128 unit.
 template <size_t N>
-testing::AssertionResult CtlMessageBoxTestNear(const std::array<float, N>& actual, const std::array<float, N>& expected) {
+testing::AssertionResult CtlMessageBoxTestNear(const std::array<float, N>& actual,
+                                               const std::array<float, N>& expected) {
     for (size_t i = 0; i < N; ++i) {
         if (!(std::abs(actual[i] - expected[i]) <= 1.0f / 128)) {
             testing::AssertionResult failure = testing::AssertionFailure() << "value " << i << ":";
@@ -66,12 +68,14 @@ testing::AssertionResult CtlMessageBoxTestNear(const std::array<float, N>& actua
     return testing::AssertionSuccess();
 }
 testing::AssertionResult CtlMessageBoxTestNear(Vec2 actual, Vec2 expected) {
-    return CtlMessageBoxTestNear(std::array<float, 2>{actual.x, actual.y}, std::array<float, 2>{expected.x, expected.y});
+    return CtlMessageBoxTestNear(std::array<float, 2>{actual.x, actual.y},
+                                 std::array<float, 2>{expected.x, expected.y});
 }
 testing::AssertionResult CtlMessageBoxTestNear(float actual, float expected) {
     return CtlMessageBoxTestNear(std::array<float, 1>{actual}, std::array<float, 1>{expected});
 }
 
+// The box's answer; 7 when it wrote none.
 uint32_t CtlMessageBoxTestChecked(uint32_t boxId) {
     uint32_t checked = 7;
     FrameSendMsg(boxId, CTL_MESSAGE_BOX_MSG_GET_CHECKED, nullptr, &checked);
@@ -164,8 +168,9 @@ TEST_F(CtlMessageBoxTest, TheBoxLaysOutItsChildrenAtTheirSizes) {
 
         // The icon, then the text's column beside it.
         if (hasIcon) {
-            EXPECT_TRUE(CtlMessageBoxTestNear(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_ICON),
-                      CtlMessageBoxTestRect{0, size.y - CTL_MESSAGE_BOX_ICON_SIZE, CTL_MESSAGE_BOX_ICON_SIZE, size.y}));
+            EXPECT_TRUE(CtlMessageBoxTestNear(
+                CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_ICON),
+                CtlMessageBoxTestRect{0, size.y - CTL_MESSAGE_BOX_ICON_SIZE, CTL_MESSAGE_BOX_ICON_SIZE, size.y}));
         }
         const float left = (hasIcon ? CTL_MESSAGE_BOX_ICON_SIZE : 0) + CTL_MESSAGE_BOX_TEXT_LEFT;
         const float beside = left + (hasIcon ? CTL_MESSAGE_BOX_TEXT_RIGHT : 0);
@@ -176,15 +181,17 @@ TEST_F(CtlMessageBoxTest, TheBoxLaysOutItsChildrenAtTheirSizes) {
             EXPECT_GT(textSize.x, c.measureWidth - beside - 60);  // the lines fill the room
         }
         EXPECT_TRUE(CtlMessageBoxTestNear(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_TEXT),
-                  CtlMessageBoxTestRect{left, size.y - CTL_MESSAGE_BOX_TEXT_TOP - textSize.y, left + textSize.x,
-                             size.y - CTL_MESSAGE_BOX_TEXT_TOP}));
+                                          CtlMessageBoxTestRect{left, size.y - CTL_MESSAGE_BOX_TEXT_TOP - textSize.y,
+                                                                left + textSize.x, size.y - CTL_MESSAGE_BOX_TEXT_TOP}));
         float column = CTL_MESSAGE_BOX_TEXT_TOP + textSize.y + CTL_MESSAGE_BOX_TEXT_BOTTOM;
         float columnWidth = textSize.x;
         if (checkBox) {
             const Vec2 checkSize = FrameGetNativeSize(checkBox);
             EXPECT_TRUE(CtlMessageBoxTestNear(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_CHECK),
-                      CtlMessageBoxTestRect{left, rowHeight + CTL_MESSAGE_BOX_CHECK_BOTTOM, left + checkSize.x,
-                                 rowHeight + CTL_MESSAGE_BOX_CHECK_BOTTOM + checkSize.y}));
+                                              CtlMessageBoxTestRect{left, rowHeight + CTL_MESSAGE_BOX_CHECK_BOTTOM,
+                                                                    left + checkSize.x,
+                                                                    rowHeight + CTL_MESSAGE_BOX_CHECK_BOTTOM +
+                                                                        checkSize.y}));
             column = CTL_MESSAGE_BOX_TEXT_TOP + textSize.y + CTL_MESSAGE_BOX_CHECK_TOP + checkSize.y +
                      CTL_MESSAGE_BOX_CHECK_BOTTOM;
             columnWidth = std::max(columnWidth, checkSize.x);
@@ -194,7 +201,8 @@ TEST_F(CtlMessageBoxTest, TheBoxLaysOutItsChildrenAtTheirSizes) {
         const float bodyWidth = beside + columnWidth;
         EXPECT_TRUE(CtlMessageBoxTestNear(size.x, std::max(rowWidth, bodyWidth)));
         EXPECT_EQ(c.textDecidesWidth, bodyWidth > rowWidth);
-        EXPECT_TRUE(CtlMessageBoxTestNear(size.y, rowHeight + std::max(hasIcon ? CTL_MESSAGE_BOX_ICON_SIZE : 0.0f, column)));
+        const float bodyHeight = std::max(hasIcon ? CTL_MESSAGE_BOX_ICON_SIZE : 0.0f, column);
+        EXPECT_TRUE(CtlMessageBoxTestNear(size.y, rowHeight + bodyHeight));
         FrameDestroy(id);
     }
 }
@@ -209,7 +217,8 @@ TEST_F(CtlMessageBoxTest, ABoxOfAGivenSizeKeepsItsEdges) {
     EXPECT_EQ(cancel[2], 700);
     EXPECT_EQ(cancel[1], 0);
     EXPECT_EQ(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_ACCEPT)[2], cancel[0]);
-    EXPECT_TRUE(CtlMessageBoxTestNear(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_ICON), CtlMessageBoxTestRect{0, 244, 56, 300}));
+    EXPECT_TRUE(CtlMessageBoxTestNear(CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_ICON),
+                                      CtlMessageBoxTestRect{0, 244, 56, 300}));
     const CtlMessageBoxTestRect text = CtlMessageBoxTestLocal(id, CTL_MESSAGE_BOX_CHILD_TEXT);
     EXPECT_EQ(text[0], 66);
     EXPECT_EQ(text[3], 290);
@@ -452,21 +461,12 @@ TEST_F(CtlMessageBoxTest, TheCheckBoxIsSetAndReadByMessage) {
 
 // ---- The children's classes ----
 
-void CtlMessageBoxTestPlainButtonsProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
-        *static_cast<const FrameClassQuery*>(param)->baseProcOut = CtlMessageBoxFrameProc;
-        return;
-    }
-    if (hdr->msgId == CTL_MESSAGE_BOX_MSG_GET_PROCS && out)
-        static_cast<CtlMessageBoxProcs*>(out)->button = CtlBtnBaseProc;
-    FrameDefProc(hdr, param, out);
-}
-
 // The box asks itself for its children's classes: a class stacked on it
 // may name them; what it leaves are the defaults.
 TEST_F(CtlMessageBoxTest, AStackedClassNamesTheChildrensClasses) {
     const uint32_t style = CTL_MESSAGE_BOX_STYLE_ICON_IMAGE0 | CTL_MESSAGE_BOX_TEST_TWO;
-    for (const FFrameProc proc : {CtlMessageBoxFrameProc, CtlMessageBoxTestPlainButtonsProc}) {
+    const FFrameProc plainButtons = CtlMessageBoxTestNamingProc<&CtlMessageBoxProcs::button, CtlBtnBaseProc>;
+    for (const FFrameProc proc : {CtlMessageBoxFrameProc, plainButtons}) {
         const bool plain = proc != CtlMessageBoxFrameProc;
         SCOPED_TRACE(plain);
         const uint32_t id = FrameCreate(m_parent, style, 7, proc, nullptr);
@@ -579,36 +579,37 @@ TEST_F(CtlMessageBoxTest, AnUnsupportedButtonCombinationMakesNoButtons) {
 }
 
 // Missing texts, labels and records are asserted by the children and
-// change nothing; a label for a button the box lacks is dropped.
+// change nothing; a label for a button the box lacks is dropped quietly.
 TEST_F(CtlMessageBoxTest, MissingTextsAndRecordsChangeNothing) {
     const uint32_t id = Make(CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_ICON_IMAGE0);
     struct Case {
         uint32_t msgId;
+        const void* param;
         const char* assertion;  // null: none
     };
     const Case cases[] = {
-        {CTL_MESSAGE_BOX_MSG_SET_TEXT, "codedText"},
-        {CTL_MESSAGE_BOX_MSG_SET_ACCEPT_LABEL, "codedText"},
-        {CTL_MESSAGE_BOX_MSG_SET_ICON, "image"},
-        {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, nullptr},
-        {CTL_MESSAGE_BOX_MSG_SET_THIRD_LABEL, nullptr},
-        {CTL_MESSAGE_BOX_MSG_SET_CHECK_LABEL, nullptr},
+        {CTL_MESSAGE_BOX_MSG_SET_TEXT, nullptr, "codedText"},
+        {CTL_MESSAGE_BOX_MSG_SET_ACCEPT_LABEL, nullptr, "codedText"},
+        {CTL_MESSAGE_BOX_MSG_SET_ICON, nullptr, "image"},
+        {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, nullptr, nullptr},
+        {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, TextGetCoded(3), nullptr},
+        {CTL_MESSAGE_BOX_MSG_SET_THIRD_LABEL, TextGetCoded(3), nullptr},
+        {CTL_MESSAGE_BOX_MSG_SET_CHECK_LABEL, TextGetCoded(3), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msgId);
         CAssertCatcher asserts;
-        CtlMessageBoxTestSend(id, c.msgId, nullptr);
-        CtlMessageBoxTestSend(id, c.msgId == CTL_MESSAGE_BOX_MSG_SET_ICON ? CTL_MESSAGE_BOX_MSG_SET_THIRD_LABEL : c.msgId,
-                              c.msgId == CTL_MESSAGE_BOX_MSG_SET_ICON ? nullptr : TextGetCoded(3));
-        if (c.assertion)
-            EXPECT_TRUE(asserts.Saw(c.assertion));
-        else
-            EXPECT_EQ(asserts.Count(), 0u);
+        CtlMessageBoxTestSend(id, c.msgId, c.param);
+        EXPECT_EQ(asserts.Texts(), c.assertion ? std::vector<std::string>{c.assertion} : std::vector<std::string>{});
     }
     Advance();
     TFArray<char16_t> text;
     CtlTextGetPlainText(Child(id, CTL_MESSAGE_BOX_CHILD_TEXT), &text);
-    EXPECT_EQ(std::u16string(text.Ptr()), u"_3");
+    EXPECT_EQ(std::u16string(text.Ptr()), u"Quit? 9");
+    CtlBtnGetLabel(Child(id, CTL_MESSAGE_BOX_CHILD_ACCEPT), &text);
+    EXPECT_EQ(std::u16string(text.Ptr()), u"_1");
+    EXPECT_EQ(Children(id), (std::vector<uint32_t>{CTL_MESSAGE_BOX_CHILD_ICON, CTL_MESSAGE_BOX_CHILD_TEXT,
+                                                   CTL_MESSAGE_BOX_CHILD_ACCEPT}));
 }
 
 // The check box's messages need the check box: without the style they are

@@ -13,6 +13,18 @@
 // The text id of the message; it ends the decoded text.
 inline constexpr uint32_t CTL_MESSAGE_BOX_TEST_TEXT_ID = 9;
 
+// A class stacked on the box that names the class of some of its children.
+template <FFrameProc CtlMessageBoxProcs::*Field, FFrameProc Proc>
+void CtlMessageBoxTestNamingProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
+        *static_cast<const FrameClassQuery*>(param)->baseProcOut = CtlMessageBoxFrameProc;
+        return;
+    }
+    if (hdr->msgId == CTL_MESSAGE_BOX_MSG_GET_PROCS && out)
+        static_cast<CtlMessageBoxProcs*>(out)->*Field = Proc;
+    FrameDefProc(hdr, param, out);
+}
+
 inline void CtlMessageBoxTestSend(uint32_t boxId, uint32_t msgId, const void* param) {
     FrameSendMsg(boxId, msgId, const_cast<void*>(param), nullptr);
 }
