@@ -3,6 +3,7 @@
 // disabled one, check boxes and radio buttons checked and not.
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Tests/TestPicture.h"
@@ -42,6 +43,16 @@ bool CtlBtnGlNear(uint32_t a, uint32_t b) {
 
 class CtlBtnGlTest : public CFrameReplayTest {
 protected:
+    // The labels' font keeps its glyph cache on the device: none may come
+    // from an earlier device, none may outlive this one.
+    void SetUp() override {
+        FontMgrGetContext()->Shutdown();
+        CFrameReplayTest::SetUp();
+    }
+    void ReleaseResources() override {
+        CFrameReplayTest::ReleaseResources();
+        FontMgrGetContext()->Shutdown();
+    }
     static std::string Picture(const char* name) {
         return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
     }
