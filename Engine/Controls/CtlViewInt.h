@@ -56,6 +56,7 @@ private:
     bool MatchBarToSide(CtlViewAxis axis);
     bool CreateBar(CtlViewAxis axis);
     bool DestroyBar(CtlViewAxis axis);
+    bool NotifyBar(CtlViewAxis axis, bool created) const;
     Vec2 MeasureContent(uint32_t content, Vec2 room, bool freeWidth, bool freeHeight) const;
     FrameRect ContentArea(FrameRect margins) const;
     // Docks the existing bars of the wanted axes, {horizontal, vertical}.

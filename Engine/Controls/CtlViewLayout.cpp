@@ -121,15 +121,18 @@ bool CCtlView::CreateBar(CtlViewAxis axis) {
         return false;
     if (FrameIsValid(bar))
         CtlScrollSetUserValue(bar, FrameIsAncestor(self, FrameGetMouseOver()));
-    CtlViewBarChange change{1, axis == CTL_VIEW_HORIZONTAL, axis == CTL_VIEW_VERTICAL};
-    return FrameIsValid(self) && NotifyOwner(CTL_VIEW_NOTIFY_BAR, 0, &change);
+    return FrameIsValid(self) && NotifyBar(axis, true);
 }
 
 bool CCtlView::DestroyBar(CtlViewAxis axis) {
     const uint32_t self = ThisFrame();
     FrameDestroy(Bar(axis));
-    CtlViewBarChange change{0, axis == CTL_VIEW_HORIZONTAL, axis == CTL_VIEW_VERTICAL};
-    return FrameIsValid(self) && NotifyOwner(CTL_VIEW_NOTIFY_BAR, 0, &change);
+    return FrameIsValid(self) && NotifyBar(axis, false);
+}
+
+bool CCtlView::NotifyBar(CtlViewAxis axis, bool created) const {
+    CtlViewBarChange change{created, axis == CTL_VIEW_HORIZONTAL, axis == CTL_VIEW_VERTICAL};
+    return NotifyOwner(CTL_VIEW_NOTIFY_BAR, 0, &change);
 }
 
 Vec2 CCtlView::MeasureContent(uint32_t content, Vec2 room, bool freeWidth, bool freeHeight) const {
