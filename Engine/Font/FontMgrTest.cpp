@@ -292,7 +292,10 @@ TEST(FontMgrFileTest, FontsOfTheCompilerLoadAndMeasure) {
     std::string error;
     ASSERT_TRUE(FontCompilerBuild(desc, folder.Path(""), &error)) << error;
     GrFontSetDataFolder(TestWiden(folder.Path("")).c_str());
-    FontMgr::IContext* mgr = FontMgrGetContext();
+    // A manager of its own: loaded font data stays until the manager goes,
+    // and the folder does not outlive the test.
+    FontMgr::CContext context;
+    FontMgr::IContext* mgr = &context;
     ASSERT_TRUE(mgr->Load(TestWiden(folder.Path(desc.fileName)).c_str()));
     CIGrFont* drawn = nullptr;
     CIGrFont* blank = nullptr;

@@ -11,6 +11,7 @@
 #include "Engine/Event/EvtGr.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Event/EvtStream.h"
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Gr/Dx9/DxBinding.h"
@@ -127,6 +128,8 @@ protected:
     }
     void ReleaseResources() override {
         StopReplay();
+        // The font manager's fonts would keep their glyph sheets past the test.
+        FontMgrGetContext()->Shutdown();
         GrModelFlushFrees();
         for (CIGrMaterial* material : m_materials)
             GrMaterialRelease(material);
