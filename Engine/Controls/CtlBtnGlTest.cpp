@@ -67,7 +67,9 @@ protected:
     // half way up: clear of the centred label.
     static Vec2 Face(Vec2 at) { return {at.x + 10, at.y + CTL_BTN_GL_SIZE.y / 2}; }
     // Normalised, for the recorded mouse.
-    static Vec2 Centre(Vec2 at) { return {(at.x + CTL_BTN_GL_SIZE.x / 2) / 1024, (at.y + CTL_BTN_GL_SIZE.y / 2) / 768}; }
+    static Vec2 Centre(Vec2 at) {
+        return {(at.x + CTL_BTN_GL_SIZE.x / 2) / 1024, (at.y + CTL_BTN_GL_SIZE.y / 2) / 768};
+    }
 };
 
 }  // namespace
