@@ -3,9 +3,8 @@
 // disabled one, check boxes and radio buttons checked and not.
 
 #include "Engine/Controls/CtlBtn.h"
-#include "Engine/Font/FontMgr.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -41,21 +40,8 @@ bool CtlBtnGlNear(uint32_t a, uint32_t b) {
     return true;
 }
 
-class CtlBtnGlTest : public CFrameReplayTest {
+class CtlBtnGlTest : public CCtlReplayTest {
 protected:
-    // The labels' font keeps its glyph cache on the device: none may come
-    // from an earlier device, none may outlive this one.
-    void SetUp() override {
-        FontMgrGetContext()->Shutdown();
-        CFrameReplayTest::SetUp();
-    }
-    void ReleaseResources() override {
-        CFrameReplayTest::ReleaseResources();
-        FontMgrGetContext()->Shutdown();
-    }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
-    }
     // A button of the default look with its bottom-left corner at the point.
     static uint32_t Button(uint32_t screen, Vec2 at, uint32_t style, const char16_t* label) {
         const uint32_t id = CtlBtnCreate(screen, style, 0, CtlBtnDefaultLookProc, nullptr);

@@ -3,29 +3,16 @@
 // below it, the entry under the dragged cursor highlighted.
 
 #include "Engine/Controls/CtlDropListTestSkin.h"
-#include "Engine/Font/FontMgr.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Tests/TestPicture.h"
-
-#include <string>
 
 namespace {
 
-class CtlDropListGlTest : public CFrameReplayTest {
+class CtlDropListGlTest : public CCtlReplayTest {
 protected:
-    // The entries' font keeps its glyph cache on the device: none may come
-    // from an earlier device, none may outlive this one.
-    void SetUp() override {
-        FontMgrGetContext()->Shutdown();
-        CFrameReplayTest::SetUp();
-    }
     void ReleaseResources() override {
-        CFrameReplayTest::ReleaseResources();
-        FontMgrGetContext()->Shutdown();
+        CCtlReplayTest::ReleaseResources();
         s_ctlDropListTest = {};
-    }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
     }
 };
 
