@@ -93,12 +93,18 @@ double MarkupBenchMeasure(CBenchHbFace* peer, const std::u16string& line, uint64
     return double(advance) / 64;
 }
 
-// HarfBuzz's side: every plain line shaped, the advances summed.
+// The chat log, and HarfBuzz's side: every plain line shaped, the advances
+// summed.
 class CMarkupBenchPeer {
 public:
-    explicit CMarkupBenchPeer(const std::vector<SMarkupBenchLine>& lines)
-        : m_face(MARKUP_BENCH_FACE, MARKUP_BENCH_PIXELS), m_lines(lines) {}
-    bool Ready() const { return m_face.Ready(); }
+    CMarkupBenchPeer() : m_face(MARKUP_BENCH_FACE, MARKUP_BENCH_PIXELS), m_lines(MarkupBenchLog()) {}
+    // Skips the bench when the face is missing.
+    bool Ready(benchmark::State& state) const {
+        if (!m_face.Ready())
+            state.SkipWithError("DejaVu Sans is missing");
+        return m_face.Ready();
+    }
+    const std::vector<SMarkupBenchLine>& Lines() const { return m_lines; }
     void Run() {
         m_glyphs = 0;
         m_width = 0;
@@ -110,7 +116,7 @@ public:
 
 private:
     CBenchHbFace m_face;
-    const std::vector<SMarkupBenchLine>& m_lines;
+    const std::vector<SMarkupBenchLine> m_lines;
     uint64_t m_glyphs = 0;
     double m_width = 0;
 };
@@ -136,18 +142,15 @@ private:
 };
 
 void BM_CtlMarkupChatLog(benchmark::State& state) {
-    const std::vector<SMarkupBenchLine> lines = MarkupBenchLog();
-    CMarkupBenchPeer peer(lines);
-    if (!peer.Ready()) {
-        state.SkipWithError("DejaVu Sans is missing");
+    CMarkupBenchPeer peer;
+    if (!peer.Ready(state))
         return;
-    }
     CMarkupBenchFrames frames;
     const float lineHeight = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
     uint64_t oursChars = 0;
     auto ours = [&] {
         oursChars = 0;
-        for (const SMarkupBenchLine& line : lines) {
+        for (const SMarkupBenchLine& line : peer.Lines()) {
             FrameRect out;
             CtlTextMarkup({}, lineHeight, MARKUP_BENCH_BOUNDS, &out, line.markup.c_str(), nullptr,
                           MarkupBenchSnippet, &oursChars);
@@ -161,15 +164,12 @@ void BM_CtlMarkupChatLog(benchmark::State& state) {
 BENCHMARK(BM_CtlMarkupChatLog)->Unit(benchmark::kMillisecond);
 
 void BM_CtlTextChatLog(benchmark::State& state) {
-    const std::vector<SMarkupBenchLine> lines = MarkupBenchLog();
-    CMarkupBenchPeer peer(lines);
-    if (!peer.Ready()) {
-        state.SkipWithError("DejaVu Sans is missing");
+    CMarkupBenchPeer peer;
+    if (!peer.Ready(state))
         return;
-    }
     CMarkupBenchFrames frames;
     std::u16string log;
-    for (const SMarkupBenchLine& line : lines)
+    for (const SMarkupBenchLine& line : peer.Lines())
         log += (log.empty() ? u"" : u"<br>") + line.markup;
     // Frames under the root fill the screen; the control goes under one.
     const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
