@@ -1,19 +1,22 @@
-// Laying out a 200-line chat log with links and colours: each line through
-// the markup run, every snippet measured by the frame text layer
-// (`FrameMeasureText` over the font manager's built-in font, the pen carried
-// from snippet to snippet), against HarfBuzz shaping the same lines without
-// their markup over FreeType (DejaVu Sans at 16 pixels) and summing the
-// advances. The characters both sides measured are reported beside the
-// ratio.
+// Laying out a 200-line chat log with links and colours, against HarfBuzz
+// shaping the same lines without their markup over FreeType (DejaVu Sans at
+// 16 pixels) and summing the advances:
+// - CtlMarkupChatLog: each line through the markup run, every snippet
+//   measured by the frame text layer (`FrameMeasureText` over the font
+//   manager's built-in font, the pen carried from snippet to snippet); the
+//   characters both sides measured are reported beside the ratio;
+// - CtlTextChatLog: the whole log, its lines joined by breaks, in one text
+//   control 640 units wide, laid out again by the frame system's layout pass
+//   (the markup run making a text button for every line of a link).
 
 #include "Bench/BenchHarfBuzz.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Core/Common/Prop.h"
 #include "Engine/Controls/CtlMarkup.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameText.h"
-
 
 #include <random>
 #include <string>
@@ -90,44 +93,105 @@ double MarkupBenchMeasure(CBenchHbFace* peer, const std::u16string& line, uint64
     return double(advance) / 64;
 }
 
-void BM_CtlMarkupChatLog(benchmark::State& state) {
-    CBenchHbFace peer(MARKUP_BENCH_FACE, MARKUP_BENCH_PIXELS);
-    if (!peer.Ready()) {
-        state.SkipWithError("DejaVu Sans is missing");
-        return;
+// The chat log, and HarfBuzz's side: every plain line shaped, the advances
+// summed.
+class CMarkupBenchPeer {
+public:
+    CMarkupBenchPeer() : m_face(MARKUP_BENCH_FACE, MARKUP_BENCH_PIXELS), m_lines(MarkupBenchLog()) {}
+    // Skips the bench when the face is missing.
+    bool Ready(benchmark::State& state) const {
+        if (!m_face.Ready())
+            state.SkipWithError("DejaVu Sans is missing");
+        return m_face.Ready();
     }
-    PropContext* context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-    PropContextSet(context);
-    FrameSystemStart(0);
+    const std::vector<SMarkupBenchLine>& Lines() const { return m_lines; }
+    void Run() {
+        m_glyphs = 0;
+        m_width = 0;
+        for (const SMarkupBenchLine& line : m_lines)
+            m_width += MarkupBenchMeasure(&m_face, line.plain, &m_glyphs);
+        benchmark::DoNotOptimize(m_width);
+    }
+    uint64_t Glyphs() const { return m_glyphs; }
+
+private:
+    CBenchHbFace m_face;
+    const std::vector<SMarkupBenchLine> m_lines;
+    uint64_t m_glyphs = 0;
+    double m_width = 0;
+};
+
+// The frame system on a client context for the time of one bench.
+class CMarkupBenchFrames {
+public:
+    CMarkupBenchFrames() : m_context(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT)) {
+        PropContextSet(m_context);
+        FrameSystemStart(0);
+    }
+    ~CMarkupBenchFrames() {
+        FrameSystemStop();
+        FontMgrGetContext()->Shutdown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    CMarkupBenchFrames(const CMarkupBenchFrames&) = delete;
+    CMarkupBenchFrames& operator=(const CMarkupBenchFrames&) = delete;
+
+private:
+    PropContext* m_context;
+};
+
+void BM_CtlMarkupChatLog(benchmark::State& state) {
+    CMarkupBenchPeer peer;
+    if (!peer.Ready(state))
+        return;
+    CMarkupBenchFrames frames;
     const float lineHeight = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
-    const std::vector<SMarkupBenchLine> lines = MarkupBenchLog();
-    uint64_t oursChars = 0, peerGlyphs = 0;
-    double peerWidth = 0;
+    uint64_t oursChars = 0;
     auto ours = [&] {
         oursChars = 0;
-        for (const SMarkupBenchLine& line : lines) {
+        for (const SMarkupBenchLine& line : peer.Lines()) {
             FrameRect out;
             CtlTextMarkup({}, lineHeight, MARKUP_BENCH_BOUNDS, &out, line.markup.c_str(), nullptr,
                           MarkupBenchSnippet, &oursChars);
             benchmark::DoNotOptimize(out);
         }
     };
-    auto shaped = [&] {
-        peerGlyphs = 0;
-        peerWidth = 0;
-        for (const SMarkupBenchLine& line : lines)
-            peerWidth += MarkupBenchMeasure(&peer, line.plain, &peerGlyphs);
-        benchmark::DoNotOptimize(peerWidth);
-    };
-    BenchRatioLoop(state, ours, shaped);
+    BenchRatioLoop(state, ours, [&] { peer.Run(); });
     state.counters["ours_chars"] = double(oursChars);
-    state.counters["peer_glyphs"] = double(peerGlyphs);
-    FrameSystemStop();
-    FontMgrGetContext()->Shutdown();
-    PropContextSet(nullptr);
-    PropContextDestroy(context);
+    state.counters["peer_glyphs"] = double(peer.Glyphs());
 }
 BENCHMARK(BM_CtlMarkupChatLog)->Unit(benchmark::kMillisecond);
+
+void BM_CtlTextChatLog(benchmark::State& state) {
+    CMarkupBenchPeer peer;
+    if (!peer.Ready(state))
+        return;
+    CMarkupBenchFrames frames;
+    std::u16string log;
+    for (const SMarkupBenchLine& line : peer.Lines())
+        log += (log.empty() ? u"" : u"<br>") + line.markup;
+    // Frames under the root fill the screen; the control goes under one.
+    const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
+    const uint32_t text = FrameCreate(screen, 0, 0, CtlTextFrameProc, nullptr);
+    CtlTextSetRawText(text, log.c_str());
+    // Each run widens or narrows the control by a unit, so the layout pass
+    // sizes it anew.
+    float width = MARKUP_BENCH_BOUNDS.x1;
+    auto ours = [&] {
+        width = width == MARKUP_BENCH_BOUNDS.x1 ? MARKUP_BENCH_BOUNDS.x1 + 1 : MARKUP_BENCH_BOUNDS.x1;
+        FrameSetPosAndSize(text, {0, 0}, {width, 4000});
+        FrameSystemAdvance(0.01f, 0.01f, 0.01f);
+    };
+    BenchRatioLoop(state, ours, [&] { peer.Run(); });
+    uint32_t children = 0;
+    for (uint32_t child = FrameGetRelated(text, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(text, FRAME_REL_NEXT_CHILD, child))
+        ++children;
+    state.counters["link_buttons"] = double(children);
+    FrameDestroy(screen);
+}
+BENCHMARK(BM_CtlTextChatLog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 // disabled one, check boxes and radio buttons checked and not.
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -40,11 +40,8 @@ bool CtlBtnGlNear(uint32_t a, uint32_t b) {
     return true;
 }
 
-class CtlBtnGlTest : public CFrameReplayTest {
+class CtlBtnGlTest : public CCtlReplayTest {
 protected:
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
-    }
     // A button of the default look with its bottom-left corner at the point.
     static uint32_t Button(uint32_t screen, Vec2 at, uint32_t style, const char16_t* label) {
         const uint32_t id = CtlBtnCreate(screen, style, 0, CtlBtnDefaultLookProc, nullptr);
@@ -56,7 +53,9 @@ protected:
     // half way up: clear of the centred label.
     static Vec2 Face(Vec2 at) { return {at.x + 10, at.y + CTL_BTN_GL_SIZE.y / 2}; }
     // Normalised, for the recorded mouse.
-    static Vec2 Centre(Vec2 at) { return {(at.x + CTL_BTN_GL_SIZE.x / 2) / 1024, (at.y + CTL_BTN_GL_SIZE.y / 2) / 768}; }
+    static Vec2 Centre(Vec2 at) {
+        return {(at.x + CTL_BTN_GL_SIZE.x / 2) / 1024, (at.y + CTL_BTN_GL_SIZE.y / 2) / 768};
+    }
 };
 
 }  // namespace

@@ -42,6 +42,10 @@ inline bool DxUiTestBeginContext(DxContext* context, IDirect3DDevice9* device) {
 
 // Releases what the context holds of the device and the interface.
 inline void DxUiTestEndContext(DxContext* context) {
+    // The hardware cursor built for the frame system's cursor (only while a
+    // display is open) and the process's cursor image go with the context.
+    DxDevSetCursorImage(nullptr, GR_FORMAT_ARGB_8888, 0, 0);
+    DxDevUpdateCursor(context);
     DxShaderReleaseAll(context);
     DxFvfDestroyCache(context);
     DxTextureSetSamplers(context, 0, nullptr, 0, nullptr);
