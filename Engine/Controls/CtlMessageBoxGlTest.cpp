@@ -4,8 +4,8 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Tests/TestPicture.h"
 
@@ -24,7 +24,7 @@ Vec2 CtlMessageBoxGlCentre(uint32_t frameId) {
     return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
 }
 
-class CtlMessageBoxGlTest : public CFrameReplayTest {
+class CtlMessageBoxGlTest : public CCtlReplayTest {
 protected:
     // The program closes before the device goes: the boxes let the list go.
     void ReleaseResources() override {
@@ -34,7 +34,7 @@ protected:
             GrModelFlushFrees();
             FrameImgListRelease(std::exchange(m_icons, nullptr));
         }
-        CFrameReplayTest::ReleaseResources();
+        CCtlReplayTest::ReleaseResources();
     }
     void InstallIcons() {
         const ImgDims dims = {96, 32};
@@ -71,10 +71,6 @@ protected:
         }
         return id;
     }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
-    }
-
     IFrame::CImgList* m_icons = nullptr;
 };
 
@@ -119,8 +115,8 @@ TEST_F(CtlMessageBoxGlTest, TwoLayoutsOfTheMessageBox) {
         const FrameRect r = FrameGetRect(child);
         const Vec2 at = c.child == CTL_MESSAGE_BOX_CHILD_ICON ? CtlMessageBoxGlCentre(child)
                                                                : Vec2{r.x0 + 6, (r.y0 + r.y1) / 2};
-        const uint32_t colour = FrameReplayTestColourAt(rgb, at);
-        EXPECT_TRUE(FrameReplayTestNear(colour, c.colour)) << c.what << ": " << std::hex << colour;
+        const uint32_t colour = CtlReplayTestColourAt(rgb, at);
+        EXPECT_TRUE(CtlReplayTestNear(colour, c.colour)) << c.what << ": " << std::hex << colour;
     }
     EXPECT_TRUE(TestComparePicture(Picture("CtlMessageBoxLayouts"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
                                    rgb, 2, 4));

@@ -505,8 +505,6 @@ protected:
 
 private:
     CTestEnvVar m_wayland{"WAYLAND_DISPLAY", nullptr};
-    // No session bus: SDL would try to start one.
-    CTestEnvVar m_bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
 };
 
 TEST_F(CtlMessageBoxCopyTest, CtrlCCopiesThePlainText) {
