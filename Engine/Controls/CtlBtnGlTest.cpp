@@ -19,27 +19,6 @@ constexpr uint32_t CTL_BTN_GL_CHECKED = 0x808040;
 constexpr uint32_t CTL_BTN_GL_UNCHECKED = 0x404080;
 constexpr Vec2 CTL_BTN_GL_SIZE = {240, 60};
 
-// The capture's colour at a point of the 1024 x 768 UI screen (y up), as
-// 0xRRGGBB; ~0 outside the picture.
-uint32_t CtlBtnGlColourAt(const std::string& rgb, Vec2 point) {
-    const size_t column = size_t(point.x * FRAME_REPLAY_TEST_WIDTH / 1024);
-    const size_t row = size_t((768 - point.y) * FRAME_REPLAY_TEST_HEIGHT / 768);
-    const size_t at = 3 * (row * FRAME_REPLAY_TEST_WIDTH + column);
-    return at + 3 <= rgb.size() ? uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
-                                      uint32_t(uint8_t(rgb[at + 2]))
-                                : ~0u;
-}
-
-// Colour textures are stored compressed: each channel within 4.
-bool CtlBtnGlNear(uint32_t a, uint32_t b) {
-    for (const uint32_t shift : {0u, 8u, 16u}) {
-        const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (difference > 4 || difference < -4)
-            return false;
-    }
-    return true;
-}
-
 class CtlBtnGlTest : public CCtlReplayTest {
 protected:
     // A button of the default look with its bottom-left corner at the point.
@@ -105,8 +84,8 @@ TEST_F(CtlBtnGlTest, ButtonsShowTheirStates) {
         {"radio off", 2, radioOff, CTL_BTN_GL_UNCHECKED},
     };
     for (const Case& c : cases) {
-        const uint32_t colour = CtlBtnGlColourAt(Capture(c.frame), Face(c.at));
-        EXPECT_TRUE(CtlBtnGlNear(colour, c.colour)) << c.what << ": " << std::hex << colour;
+        const uint32_t colour = CtlReplayTestColourAt(Capture(c.frame), Face(c.at));
+        EXPECT_TRUE(CtlReplayTestNear(colour, c.colour)) << c.what << ": " << std::hex << colour;
     }
     EXPECT_TRUE(TestComparePicture(Picture("CtlBtnStates"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
                                    Capture(2), 2, 4));

@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlTextBtnTestUtil.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Controls/CtlSend.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameText.h"
