@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestDecoder.h"
 #include "Tests/TestPropContext.h"
 
 #include <functional>
@@ -18,39 +19,10 @@
 #include <utility>
 #include <vector>
 
-// Answers "<prefix><text id>" for the coded text of a text id below 256, at
-// once or when told to finish.
-class CCtlTextTestDecoder final : public ITextDecoder {
+// Answers "En <text id>".
+class CCtlTextTestDecoder final : public CTextTestDecoder {
 public:
-    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned,
-               bool) override {
-        ++m_started;
-        std::u16string text = m_prefix;
-        for (const char ch : std::to_string(codedString[0] - 0x100))
-            text += char16_t(ch);
-        if (m_atOnce)
-            resultFunc(userData, text.c_str());
-        else
-            m_pending.push_back({resultFunc, userData, text});
-    }
-    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override {
-        std::erase_if(m_pending, [&](const Pending& p) { return p.func == resultFunc && p.user == userData; });
-    }
-    void Finish() {
-        const std::vector<Pending> pending = std::move(m_pending);
-        for (const Pending& p : pending)
-            p.func(p.user, p.text.c_str());
-    }
-
-    struct Pending {
-        FTextDecodeResult func;
-        uint32_t user;
-        std::u16string text;
-    };
-    std::u16string m_prefix = u"En ";
-    bool m_atOnce = false;
-    unsigned m_started = 0;
-    std::vector<Pending> m_pending;
+    CCtlTextTestDecoder() : CTextTestDecoder(u"En ") {}
 };
 
 // A notification the parent heard.

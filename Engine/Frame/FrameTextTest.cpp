@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrGlyphConv.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestDecoder.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
 
@@ -89,39 +90,10 @@ TEST_F(FrameTextTest, StylesOfNoAlphaOrPastTheLimitAreRefused) {
     EXPECT_EQ(Width(FRAME_TEXT_STYLE_LIMIT + 5), plain);
 }
 
-// Decoding. The test decoder answers "decoded <id>" for the coded string
-// of a text id below 10, at once or when told to finish.
-class CFrameTextTestDecoder : public ITextDecoder {
+// Decoding. The test decoder answers "decoded <id>".
+class CFrameTextTestDecoder final : public CTextTestDecoder {
 public:
-    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned, bool) override {
-        std::u16string text = u"decoded ";
-        text += char16_t(u'0' + (codedString[0] - 0x100));
-        if (m_atOnce)
-            resultFunc(userData, text.c_str());
-        else
-            m_pending.push_back({resultFunc, userData, text});
-    }
-    void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override {
-        m_cancelled.push_back(userData);
-        if (m_deaf)
-            return;
-        std::erase_if(m_pending, [&](const Pending& p) { return p.func == resultFunc && p.user == userData; });
-    }
-    void Finish() {
-        const std::vector<Pending> pending = std::move(m_pending);
-        for (const Pending& p : pending)
-            p.func(p.user, p.text.c_str());
-    }
-
-    struct Pending {
-        FTextDecodeResult func;
-        uint32_t user;
-        std::u16string text;
-    };
-    bool m_atOnce = false;
-    bool m_deaf = false;  // calls back even what was cancelled
-    std::vector<Pending> m_pending;
-    std::vector<uint32_t> m_cancelled;
+    CFrameTextTestDecoder() : CTextTestDecoder(u"decoded ") {}
 };
 
 struct FrameTextReady {
