@@ -7,7 +7,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 
 #include "Engine/Controls/CtlFrameListTestItems.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -30,33 +30,15 @@ void CtlFlistGlPaintRow(uint32_t itemId, bool selected, const FramePaintMsg& pai
                         0);
 }
 
-uint32_t CtlFlistGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
-    const size_t at = (size_t(y) * FRAME_REPLAY_TEST_WIDTH + x) * 3;
-    if (at + 3 > rgb.size())
-        return ~0u;
-    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
-           uint8_t(rgb[at + 2]);
-}
-
-// Whether two 0xRRGGBB colours differ by at most 2 in every channel.
-bool CtlFlistGlNear(uint32_t expected, uint32_t actual) {
-    for (const uint32_t shift : {0u, 8u, 16u}) {
-        const int difference = int((expected >> shift) & 0xFF) - int((actual >> shift) & 0xFF);
-        if (difference < -2 || difference > 2)
-            return false;
-    }
-    return true;
-}
-
 // A button event at a UI point of the 1024 x 768 screen.
 FrameReplayTestEvent CtlFlistGlButton(uint32_t id, uint32_t button, Vec2 at, uint32_t held) {
     return FrameReplayTestMouse(id, button, at.x / 1024, at.y / 768, held);
 }
 
-class CtlFrameListGlTest : public CFrameReplayTest {
+class CtlFrameListGlTest : public CCtlReplayTest {
 protected:
     void ReleaseResources() override {
-        CFrameReplayTest::ReleaseResources();
+        CCtlReplayTest::ReleaseResources();
         s_ctlFlistTestPaint = nullptr;
         s_ctlFlistTestLog.clear();
         s_ctlFlistTestKeys.clear();
@@ -82,13 +64,6 @@ protected:
     static Vec2 RowCentre(uint32_t row) {
         return {(CTL_FLIST_GL_LIST.x0 + CTL_FLIST_GL_LIST.x1) / 2,
                 CTL_FLIST_GL_LIST.y1 - (float(row) - 0.5f) * CTL_FLIST_GL_ROW};
-    }
-    // The same point in the 640 x 480 capture, rows from the top.
-    static std::pair<uint32_t, uint32_t> InCapture(Vec2 at) {
-        return {uint32_t(at.x * 0.625f), uint32_t((768 - at.y) * 0.625f)};
-    }
-    static std::string Expected(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
     }
 };
 
@@ -119,16 +94,15 @@ TEST_F(CtlFrameListGlTest, RowsShowTheSelectionAsItMovesAndTheStackClosesUp) {
     for (const Case& c : cases) {
         const std::string rgb = Capture(c.frame);
         for (uint32_t row = 1; row <= CTL_FLIST_GL_ROWS; ++row) {
-            const auto [x, y] = InCapture(RowCentre(row));
-            const uint32_t pixel = CtlFlistGlPixel(rgb, x, y);
-            EXPECT_TRUE(CtlFlistGlNear(c.rows[row - 1], pixel))
+            const uint32_t pixel = CtlReplayTestColourAt(rgb, RowCentre(row));
+            EXPECT_TRUE(CtlReplayTestNear(pixel, c.rows[row - 1], 2))
                 << c.frame << " row " << row << ": " << std::hex << pixel;
         }
     }
     const std::pair<uint32_t, const char*> pictures[] = {
         {0, "CtlFrameListFirst"}, {1, "CtlFrameListPressed"}, {3, "CtlFrameListHidden"}};
     for (const auto& [frame, name] : pictures)
-        EXPECT_TRUE(TestComparePicture(Expected(name), FRAME_REPLAY_TEST_WIDTH,
+        EXPECT_TRUE(TestComparePicture(Picture(name), FRAME_REPLAY_TEST_WIDTH,
                                        FRAME_REPLAY_TEST_HEIGHT, Capture(frame), 2, 4));
 }
 

@@ -4,7 +4,7 @@
 // texture window, and replaced by a one-colour material.
 
 #include "Engine/Controls/CtlImg.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Tests/TestPicture.h"
 
@@ -19,18 +19,7 @@ constexpr std::array<uint32_t, 8> CTL_IMG_GL_CELLS = {0xFFFF0000, 0xFF00FF00, 0x
                                                       0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFF808080};
 constexpr uint32_t CTL_IMG_GL_REPLACED = 0xFFFF8000;
 
-// A pixel of the capture at a point of the 1024 x 768 UI screen, y up, as
-// 0xRRGGBB; ~0 for a missing picture.
-uint32_t CtlImgGlPixel(const std::string& rgb, float x, float y) {
-    const uint32_t px = uint32_t(x * FRAME_REPLAY_TEST_WIDTH / 1024);
-    const uint32_t py = uint32_t((768 - y) * FRAME_REPLAY_TEST_HEIGHT / 768);
-    const size_t at = (size_t(py) * FRAME_REPLAY_TEST_WIDTH + px) * 3;
-    if (at + 3 > rgb.size())
-        return ~0u;
-    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
-}
-
-class CtlImgGlTest : public CFrameReplayTest {
+class CtlImgGlTest : public CCtlReplayTest {
 protected:
     void ReleaseResources() override {
         // The images release their references with the frame system.
@@ -38,7 +27,7 @@ protected:
         GrModelFlushFrees();
         GrMaterialRelease(m_art);
         GrTextureRelease(m_artTexture);
-        CFrameReplayTest::ReleaseResources();
+        CCtlReplayTest::ReleaseResources();
     }
     // The artwork: a texture of eight cells of 16 x 16 texels.
     void MakeArt() {
@@ -64,9 +53,6 @@ protected:
         const uint32_t id = FrameCreate(screen, style, 0, CtlImgFrameProc, &record);
         FrameSetPosAndSize(id, {x, y}, {200, 200});
         return id;
-    }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
     }
 
     CIGrTexture* m_artTexture = nullptr;
@@ -113,7 +99,7 @@ TEST_F(CtlImgGlTest, ImagesShowTheirArtworkStretchedFittedCroppedAndWindowed) {
         const uint32_t want = c.cell < 8    ? CTL_IMG_GL_CELLS[c.cell] & 0xFFFFFF
                               : c.cell == 8 ? CTL_IMG_GL_REPLACED & 0xFFFFFF
                                             : FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF;
-        EXPECT_EQ(CtlImgGlPixel(rgb, c.x, c.y), want) << c.what;
+        EXPECT_EQ(CtlReplayTestColourAt(rgb, {c.x, c.y}), want) << c.what;
     }
     EXPECT_TRUE(TestComparePicture(Picture("CtlImgStates"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, rgb,
                                    2, 4));

@@ -7,27 +7,39 @@
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameReplayTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+
+// A captured pixel by column and row (rows from the top), as 0xRRGGBB; ~0
+// outside the picture.
+inline uint32_t CtlReplayTestPixel(const std::string& rgb, size_t column, size_t row) {
+    const size_t at = 3 * (row * FRAME_REPLAY_TEST_WIDTH + column);
+    return column < FRAME_REPLAY_TEST_WIDTH && at + 3 <= rgb.size()
+               ? uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint32_t(uint8_t(rgb[at + 2]))
+               : ~0u;
+}
 
 // A captured pixel at a point of the 1024 x 768 UI screen (y up), as
 // 0xRRGGBB; ~0 outside the picture.
 inline uint32_t CtlReplayTestColourAt(const std::string& rgb, Vec2 point) {
-    const size_t column = size_t(point.x * FRAME_REPLAY_TEST_WIDTH / 1024);
-    const size_t row = size_t((768 - point.y) * FRAME_REPLAY_TEST_HEIGHT / 768);
-    const size_t at = 3 * (row * FRAME_REPLAY_TEST_WIDTH + column);
-    return at + 3 <= rgb.size() ? uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
-                                      uint32_t(uint8_t(rgb[at + 2]))
-                                : ~0u;
+    return CtlReplayTestPixel(rgb, size_t(point.x * (FRAME_REPLAY_TEST_WIDTH / 1024.0f)),
+                              size_t((768 - point.y) * (FRAME_REPLAY_TEST_HEIGHT / 768.0f)));
 }
 
-// Colour textures are stored compressed: each channel within 4.
-inline bool CtlReplayTestNear(uint32_t a, uint32_t b) {
+// Whether a captured pixel is within tolerance of a colour in each channel
+// (alpha ignored); colour textures are stored compressed. A pixel outside
+// the picture is near none.
+inline testing::AssertionResult CtlReplayTestNear(uint32_t pixel, uint32_t colour, int tolerance = 4) {
     for (const uint32_t shift : {0u, 8u, 16u}) {
-        const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (difference > 4 || difference < -4)
-            return false;
+        const int difference = int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF);
+        if (pixel == ~0u || difference > tolerance || difference < -tolerance) {
+            testing::Message message;  // one message, so that std::hex holds for both
+            message << std::hex << pixel << " is not near " << colour;
+            return testing::AssertionFailure() << message;
+        }
     }
-    return true;
+    return testing::AssertionSuccess();
 }
 
 class CCtlReplayTest : public CFrameReplayTest {

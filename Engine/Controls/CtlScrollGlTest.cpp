@@ -6,10 +6,9 @@
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlScrollInt.h"
 
-#include "Engine/Frame/FrameReplayTestUtil.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Tests/TestPicture.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -31,36 +30,13 @@ constexpr CtlScrollGlBar CTL_SCROLL_GL_BARS[] = {
     {{500, 200, 980, 240}, CTL_SCROLL_STYLE_HORIZONTAL, {0, 100}, 20, 0},  // and at the left
 };
 
-// A pixel of the 640 x 480 capture at a point of the 1024 x 768 UI screen,
-// as 0xRRGGBB; ~0 for a missing picture.
-uint32_t CtlScrollGlPixel(const std::string& rgb, Vec2 ui) {
-    const uint32_t x = uint32_t(ui.x * 0.625f), y = uint32_t((768.0f - ui.y) * 0.625f);
-    const size_t at = (size_t(y) * FRAME_REPLAY_TEST_WIDTH + x) * 3;
-    if (at + 3 > rgb.size())
-        return ~0u;
-    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
-}
-
-// A pixel within 4 per channel of a colour (solid textures keep 5 or 6
-// bits); a missing picture's pixel is none.
-bool CtlScrollGlNear(uint32_t rgb, uint32_t argb) {
-    for (const uint32_t shift : {0u, 8u, 16u})
-        if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 4)
-            return false;
-    return rgb >> 24 == 0;
-}
-
 // A mouse event at a point of the UI screen: a move, or one of button 0.
 FrameReplayTestEvent CtlScrollGlButton(uint32_t id, Vec2 ui, uint32_t held) {
     const uint32_t first = id == EVENT_OS_MOUSE_MOVE ? uint32_t(EVT_OS_MOUSE_MOTION) : 0u;
     return FrameReplayTestMouse(id, first, ui.x / 1024.0f, ui.y / 768.0f, held);
 }
 
-std::string CtlScrollGlPicture(const char* name) {
-    return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
-}
-
-class CtlScrollGlTest : public CFrameReplayTest {
+class CtlScrollGlTest : public CCtlReplayTest {
 protected:
     void BuildBars() {
         const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
@@ -113,12 +89,12 @@ TEST_F(CtlScrollGlTest, BarsShowTheirElementsInEachState) {
         {0, {580, 220}, CTL_SCROLL_COLOR_NORMAL},  // the left bar's thumb at its left end
     };
     for (const Case& c : cases)
-        EXPECT_PRED2(CtlScrollGlNear, CtlScrollGlPixel(Capture(c.frame), c.at), c.argb)
+        EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(Capture(c.frame), c.at), c.argb))
             << c.frame << " at " << c.at.x << ", " << c.at.y;
-    EXPECT_TRUE(TestComparePicture(CtlScrollGlPicture("CtlScrollIdle"), FRAME_REPLAY_TEST_WIDTH,
-                                   FRAME_REPLAY_TEST_HEIGHT, Capture(0), 2, 4));
-    EXPECT_TRUE(TestComparePicture(CtlScrollGlPicture("CtlScrollHeld"), FRAME_REPLAY_TEST_WIDTH,
-                                   FRAME_REPLAY_TEST_HEIGHT, Capture(2), 2, 4));
+    EXPECT_TRUE(TestComparePicture(Picture("CtlScrollIdle"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
+                                   Capture(0), 2, 4));
+    EXPECT_TRUE(TestComparePicture(Picture("CtlScrollHeld"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
+                                   Capture(2), 2, 4));
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 // expected pictures.
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Engine/Frame/FrameText.h"
 #include "Tests/TestPicture.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -29,11 +28,9 @@ uint32_t CtlTextGlBrightest(const std::string& rgb, const FrameRect& rect) {
     uint32_t best = 0, bestSum = 0;
     for (uint32_t py = uint32_t((768 - rect.y1) * 0.625f); py < uint32_t((768 - rect.y0) * 0.625f); ++py) {
         for (uint32_t px = uint32_t(rect.x0 * 0.625f); px < uint32_t(rect.x1 * 0.625f); ++px) {
-            const size_t at = (size_t(py) * FRAME_REPLAY_TEST_WIDTH + px) * 3;
-            if (at + 3 > rgb.size())
+            const uint32_t pixel = CtlReplayTestPixel(rgb, px, py);
+            if (pixel == ~0u)
                 return ~0u;
-            const uint32_t pixel =
-                uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
             const uint32_t sum = (pixel >> 16) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
             if (sum > bestSum) {
                 best = pixel;
@@ -44,23 +41,11 @@ uint32_t CtlTextGlBrightest(const std::string& rgb, const FrameRect& rect) {
     return best;
 }
 
-testing::AssertionResult CtlTextGlNear(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
-    }
-    return testing::AssertionSuccess();
-}
-
-std::string CtlTextGlPicture(const char* name) {
-    return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
-}
-
-class CtlTextGlTest : public CFrameReplayTest {
+class CtlTextGlTest : public CCtlReplayTest {
 protected:
     void ReleaseResources() override {
         TextSetDecoder(nullptr);
-        CFrameReplayTest::ReleaseResources();
+        CCtlReplayTest::ReleaseResources();
     }
 
     static float Width(const char16_t* text) {
@@ -105,19 +90,19 @@ TEST_F(CtlTextGlTest, TextColoursALinkAtRestAndHoveredAndAnImageInTheCapturedFra
     uint32_t shown[3];
     for (uint32_t i = 0; i < 3; ++i) {
         shown[i] = CtlTextGlBrightest(frames[i], linkRect);
-        EXPECT_TRUE(CtlTextGlNear(shown[i], linkColours[i], 24)) << i;
+        EXPECT_TRUE(CtlReplayTestNear(shown[i], linkColours[i], 24)) << i;
     }
     for (int shift = 0; shift < 24; shift += 8)
         EXPECT_GT((shown[1] >> shift) & 0xFF, (shown[0] >> shift) & 0xFF) << shift;
     EXPECT_EQ(shown[2], shown[0]);
     const float lineHeight = linkRect.y1 - linkRect.y0;
     const float red = CTL_TEXT_GL_RECT.x0 + Width(u"link and ");
-    EXPECT_TRUE(CtlTextGlNear(
+    EXPECT_TRUE(CtlReplayTestNear(
         CtlTextGlBrightest(frames[0], {red, CTL_TEXT_GL_RECT.y1 - lineHeight, red + Width(u"red words"),
                                        CTL_TEXT_GL_RECT.y1}),
         0xFF4040, 24));
     for (const uint32_t frame : {0u, 1u})
-        EXPECT_TRUE(TestComparePicture(CtlTextGlPicture(frame ? "CtlTextHover" : "CtlTextRest"),
+        EXPECT_TRUE(TestComparePicture(Picture(frame ? "CtlTextHover" : "CtlTextRest"),
                                        FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, frames[frame], 2, 4));
 }
 

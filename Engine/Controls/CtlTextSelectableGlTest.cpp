@@ -2,14 +2,13 @@
 // the mouse over the button, over an unselected row and over the selected
 // one; the captured frames are compared with expected pictures.
 
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -23,20 +22,12 @@ FrameReplayTestEvent TextTestMove(float x, float y) {
     return FrameReplayTestMouse(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, x / 1024, y / 768, 0);
 }
 
-// The capture's pixel at a UI point, as 0xRRGGBB.
-uint32_t TextTestPixel(const std::string& rgb, float x, float y) {
-    const size_t at = (size_t((768 - y) * 0.625f) * FRAME_REPLAY_TEST_WIDTH + size_t(x * 0.625f)) * 3;
-    if (at + 3 > rgb.size())
-        return ~0u;
-    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
-}
-
 // The brightest pixel's colour in a UI rectangle, as 0xRRGGBB.
 uint32_t TextTestBrightest(const std::string& rgb, const FrameRect& rect) {
     uint32_t best = 0, bestSum = 0;
     for (float y = rect.y0; y < rect.y1; y += 0.8f) {
         for (float x = rect.x0; x < rect.x1; x += 0.8f) {
-            const uint32_t pixel = TextTestPixel(rgb, x, y);
+            const uint32_t pixel = CtlReplayTestColourAt(rgb, {x, y});
             const uint32_t sum = (pixel >> 16) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
             if (pixel != ~0u && sum > bestSum) {
                 best = pixel;
@@ -47,20 +38,7 @@ uint32_t TextTestBrightest(const std::string& rgb, const FrameRect& rect) {
     return best;
 }
 
-std::string TextTestPicture(const char* name) {
-    return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
-}
-
-// Whether each channel of two 0xRRGGBB colours is within tolerance.
-testing::AssertionResult TextTestNear(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
-    }
-    return testing::AssertionSuccess();
-}
-
-class CtlTextSelectableGlTest : public CFrameReplayTest {
+class CtlTextSelectableGlTest : public CCtlReplayTest {
 protected:
     void Build() {
         const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
@@ -108,20 +86,20 @@ TEST_F(CtlTextSelectableGlTest, TheButtonAndTheRowsShowTheirStatesInTheCapturedF
         {3, 0x969696, 0x000040},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(TextTestNear(TextTestPixel(frames[c.frame], selected.x, selected.y), c.selected, 2)) << c.frame;
-        EXPECT_TRUE(TextTestNear(TextTestPixel(frames[c.frame], unselected.x, unselected.y), c.unselected, 2))
+        EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(frames[c.frame], selected), c.selected, 2)) << c.frame;
+        EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(frames[c.frame], unselected), c.unselected, 2))
             << c.frame;
-        EXPECT_TRUE(TextTestNear(TextTestPixel(frames[c.frame], disabled.x, disabled.y), 0x000040, 2)) << c.frame;
+        EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(frames[c.frame], disabled), 0x000040, 2)) << c.frame;
     }
     // The button's text in its colours (quantised by the glyph ramps), the
     // disabled row's in grey, the others' in the style's white.
-    EXPECT_TRUE(TextTestNear(TextTestBrightest(frames[0], TEXT_BTN_RECT), 0x64BEEB, 8));
-    EXPECT_TRUE(TextTestNear(TextTestBrightest(frames[1], TEXT_BTN_RECT), 0x78D2FF, 8));
-    EXPECT_TRUE(TextTestNear(TextTestBrightest(frames[2], TEXT_BTN_RECT), 0x64BEEB, 8));
-    EXPECT_TRUE(TextTestNear(TextTestBrightest(frames[0], ROW_RECTS[2]), 0x808080, 8));
-    EXPECT_TRUE(TextTestNear(TextTestBrightest(frames[0], ROW_RECTS[1]), 0xFFFFFF, 32));
+    EXPECT_TRUE(CtlReplayTestNear(TextTestBrightest(frames[0], TEXT_BTN_RECT), 0x64BEEB, 8));
+    EXPECT_TRUE(CtlReplayTestNear(TextTestBrightest(frames[1], TEXT_BTN_RECT), 0x78D2FF, 8));
+    EXPECT_TRUE(CtlReplayTestNear(TextTestBrightest(frames[2], TEXT_BTN_RECT), 0x64BEEB, 8));
+    EXPECT_TRUE(CtlReplayTestNear(TextTestBrightest(frames[0], ROW_RECTS[2]), 0x808080, 8));
+    EXPECT_TRUE(CtlReplayTestNear(TextTestBrightest(frames[0], ROW_RECTS[1]), 0xFFFFFF, 32));
     for (const uint32_t frame : {0u, 2u})
-        EXPECT_TRUE(TestComparePicture(TextTestPicture(frame ? "CtlTextSelectableHover" : "CtlTextSelectableRest"),
+        EXPECT_TRUE(TestComparePicture(Picture(frame ? "CtlTextSelectableHover" : "CtlTextSelectableRest"),
                                        FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, frames[frame], 2, 4));
 }
 

@@ -3,12 +3,11 @@
 // wheel over the content and over the horizontal bar; the captured frames
 // are compared with expected pictures.
 
+#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlView.h"
-#include "Engine/Frame/FrameReplayTestUtil.h"
 #include "Tests/TestPicture.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -61,28 +60,15 @@ void ViewPictureHeaderProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
-// Whether the pixel at (x, y) of a capture is near 0xRRGGBB: the colour
-// textures keep fewer bits than eight a channel.
-bool ViewPictureNear(const std::string& rgb, uint32_t x, uint32_t y, uint32_t expected) {
-    const size_t at = (size_t(y) * FRAME_REPLAY_TEST_WIDTH + x) * 3;
-    if (at + 3 > rgb.size())
-        return false;
-    for (size_t k = 0; k < 3; ++k) {
-        if (std::abs(int(uint8_t(rgb[at + k])) - int(uint8_t(expected >> (16 - 8 * k)))) > 4)
-            return false;
-    }
-    return true;
-}
-
 // The wheel at a point of the 1024 x 768 screen, y up.
 FrameReplayTestEvent ViewPictureWheel(float x, float y) {
     return FrameReplayTestMouse(EVENT_OS_MOUSE_WHEEL, uint32_t(-120), x / 1024, y / 768, 0);
 }
 
-class CtlViewGlTest : public CFrameReplayTest {
+class CtlViewGlTest : public CCtlReplayTest {
 protected:
     void ReleaseResources() override {
-        CFrameReplayTest::ReleaseResources();
+        CCtlReplayTest::ReleaseResources();
         s_viewPictureArt = {};
     }
     uint32_t BuildView() {
@@ -94,9 +80,6 @@ protected:
         CtlViewSetHeader(view, 0, ViewPictureHeaderProc, nullptr);
         FrameSetRect(view, VIEW_PICTURE_RECT);
         return view;
-    }
-    static std::string Picture(const char* name) {
-        return std::string(KX_SOURCE_DIR) + "/Engine/Controls/Pictures/" + name + ".ppm";
     }
 };
 
@@ -134,7 +117,8 @@ TEST_F(CtlViewGlTest, TheViewShowsItsBarsHeaderAndContentAndScrollsWithTheWheel)
         {last, 200, 174, 0x40A040},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(ViewPictureNear(Capture(c.frame), c.x, c.y, c.rgb)) << c.frame << " " << c.x << " " << c.y;
+        EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestPixel(Capture(c.frame), c.x, c.y), c.rgb))
+            << c.frame << " " << c.x << " " << c.y;
     EXPECT_TRUE(TestComparePicture(Picture("CtlViewStart"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
                                    Capture(0), 2, 4));
     EXPECT_TRUE(TestComparePicture(Picture("CtlViewScrolled"), FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT,
