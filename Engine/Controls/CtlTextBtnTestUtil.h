@@ -10,7 +10,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
-#include "Engine/Text/TextTestDecoder.h"
+#include "Engine/Text/TextDecoderTestUtil.h"
 #include "Tests/TestPropContext.h"
 
 #include <functional>

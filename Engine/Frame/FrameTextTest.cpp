@@ -8,7 +8,7 @@
 #include "Engine/Gr/GrGlyphConv.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
-#include "Engine/Text/TextTestDecoder.h"
+#include "Engine/Text/TextDecoderTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
 
