@@ -86,8 +86,8 @@ void InputQueuePush(const InputMessage* osMsg);
 // Takes and dispatches one message: the thread's posted messages first, then
 // the game window's. False when none waits; *quit is set for WM_QUIT.
 bool InputPumpMessages(bool* quit);
-// Translates queued messages until one yields a record; false when none is
-// left.
+// Translates queued messages until one yields a record, then asks the
+// device managers; false when none is left.
 bool InputGetNextRecord(InputEvent* record);
 // The game window's end of frame: drops what was read, and what nobody read
 // for two ends of frame; destroys the window when a queued WM_CLOSE went
@@ -96,19 +96,18 @@ void InputEndFrame(HWND window);
 // Drops queued messages and the button state (tests).
 void InputReset();
 
-// The game window's devices. Attaching starts the acquisition timer (and a
-// device change restarts it); the joystick and controller managers are the
-// null ones, which make no records and acquire nothing.
+// The game window's devices: the joystick and controller managers and the
+// timer that acquires their devices (InputDevices.h). Attaching initialises
+// the managers and starts the timer, which a device change restarts;
+// detaching unlocks the cursor, closes the tablet and destroys the managers.
 void InputDevicesInit(HWND window);
+// Polls the managers; skipped while another thread uses them.
+void InputDevicesPoll();
+void InputDevicesAcquire();
 void InputDevicesShutdown();
 void InputDestroyAcquisitionTimer();
-struct InputAcquisitionTimer {
-    bool running;
-    uint32_t delayMs;  // until its next step
-    uint32_t state;    // 3 after attaching, 1 after a device change
-    uint32_t tries;
-};
-InputAcquisitionTimer InputGetAcquisitionTimer();
+// Vibrates a controller (device ids from 360 up).
+void InputRumble(uint32_t device, float level1, float level2);
 // The window the devices are attached to, or null.
 HWND InputDevicesWindow();
 

@@ -311,29 +311,6 @@ TEST_F(InputTest, InputMethodMessagesJoinTheQueueAndNoneIsHandledHere) {
     EXPECT_TRUE(ReadRecords().empty());
 }
 
-TEST_F(InputTest, DevicesAttachToTheWindowAndDeviceChangesRestartTheAcquisition) {
-    HWND window = reinterpret_cast<HWND>(uintptr_t(0x1000));
-    InputDevicesInit(window);
-    EXPECT_EQ(InputDevicesWindow(), window);
-    InputAcquisitionTimer timer = InputGetAcquisitionTimer();
-    EXPECT_TRUE(timer.running);
-    EXPECT_EQ(timer.delayMs, 100u);
-    EXPECT_EQ(timer.state, 3u);
-    EXPECT_EQ(timer.tries, 0u);
-
-    RecordsOf(WM_DEVICECHANGE, 0x8006, 0);  // no device notice: no restart
-    EXPECT_EQ(InputGetAcquisitionTimer().state, 3u);
-    RecordsOf(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
-    timer = InputGetAcquisitionTimer();
-    EXPECT_TRUE(timer.running);
-    EXPECT_EQ(timer.state, 1u);
-
-    InputDevicesShutdown();
-    EXPECT_EQ(InputDevicesWindow(), nullptr);
-    InputDestroyAcquisitionTimer();
-    EXPECT_FALSE(InputGetAcquisitionTimer().running);
-}
-
 TEST_F(InputTest, PumpDispatchesOneMessageAtATimeAndStopsAtQuit) {
     bool quit = true;
     EXPECT_FALSE(InputPumpMessages(&quit));  // no window, no messages
