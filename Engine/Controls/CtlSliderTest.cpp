@@ -374,6 +374,30 @@ TEST_F(CtlSliderTest, TheReleaseTakesTheValueWhereItHappens) {
     EXPECT_EQ(CtlSliderGetValue(id), 5);
 }
 
+// The thumb is hit where it is drawn, centred across a slider taller than
+// it (from 12 to 28 in one 40 high); below it lies the track.
+TEST_F(CtlSliderTest, TheThumbIsHitWhereItIsDrawn) {
+    struct Case {
+        float y;
+        CtlSliderTestNotes notes;
+    };
+    const Case cases[] = {
+        {13, {{3, 0}, {4, 5}, {5, 5}}},
+        {27, {{3, 0}, {4, 5}, {5, 5}}},
+        {2, {{3, 0}, {5, 0}}},  // the track: the thumb is at the cursor already
+    };
+    for (const Case& c : cases) {
+        const uint32_t id = MakeSlider({0, 10});
+        FrameSetPosAndSize(id, CTL_SLIDER_TEST_ORIGIN, {108, 40});
+        Advance();
+        Press(CTL_SLIDER_TEST_ORIGIN + Vec2{4, c.y});
+        Move(CTL_SLIDER_TEST_ORIGIN + Vec2{54, c.y}, 1);
+        Release(CTL_SLIDER_TEST_ORIGIN + Vec2{54, c.y});
+        EXPECT_EQ(TakeNotes(), c.notes) << c.y;
+        FrameDestroy(id);
+    }
+}
+
 // Only the primary button presses; hovering moves nothing.
 TEST_F(CtlSliderTest, OtherButtonsAndHoveringMoveNothing) {
     const uint32_t id = MakeSlider({0, 10});
