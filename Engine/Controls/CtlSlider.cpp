@@ -40,6 +40,12 @@ void CtlSliderQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint
     GrMaterialRelease(material);
 }
 
+// Asks the frame's classes to paint a part on a layer.
+void CtlSliderSendPart(uint32_t frameId, uint32_t part, const FrameRect& rect, uint32_t layer) {
+    const float corners[4] = {rect.x0, rect.y0, rect.x1, rect.y1};
+    FrameSendPaintPart(frameId, part, 0, corners, layer);
+}
+
 class CCtlSlider final : public TCtlInstance<CCtlSlider> {
 private:
     friend class TCtlInstance<CCtlSlider>;
@@ -184,9 +190,9 @@ void CCtlSlider::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param
     const uint32_t id = ThisFrame();
     const FrameRect track = CtlSliderLayoutTrack(m_geometry);
     const FrameRect thumb = CtlSliderLayoutThumb(m_geometry, ValueFraction());
-    FrameSendPaintPart(id, CTL_SLIDER_PART_TRACK, 0, &track.x0, CTL_SLIDER_TRACK_LAYER);
+    CtlSliderSendPart(id, CTL_SLIDER_PART_TRACK, track, CTL_SLIDER_TRACK_LAYER);
     if (FrameIsValid(id))
-        FrameSendPaintPart(id, CTL_SLIDER_PART_THUMB, 0, &thumb.x0, CTL_SLIDER_THUMB_LAYER);
+        CtlSliderSendPart(id, CTL_SLIDER_PART_THUMB, thumb, CTL_SLIDER_THUMB_LAYER);
 }
 
 void CCtlSlider::OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
