@@ -11,8 +11,8 @@
 
 namespace {
 
-using Block = std::vector<uint8_t>;
-using Strings = std::vector<std::u16string>;
+using ReadingBlock = std::vector<uint8_t>;
+using ReadingStrings = std::vector<std::u16string>;
 
 // What a class stacked on the window saw of its paint: the draw hook (73)
 // and the paint parts it asked for.
@@ -46,16 +46,16 @@ void CtlImeReadingTestHookProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 // The input layer's block: one 4-byte cell per character, the character in
 // the low 16 bits.
-Block Cells(const std::u16string& characters) {
-    Block block;
+ReadingBlock ReadingCells(const std::u16string& characters) {
+    ReadingBlock block;
     for (const char16_t c : characters)
         block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8), 0, 0});
     return block;
 }
 
 // Consecutive strings, each with its 0.
-Block Terminated(const Strings& strings) {
-    Block block;
+ReadingBlock ReadingTerminated(const ReadingStrings& strings) {
+    ReadingBlock block;
     for (const std::u16string& s : strings) {
         for (const char16_t c : s)
             block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
@@ -64,8 +64,8 @@ Block Terminated(const Strings& strings) {
     return block;
 }
 
-constexpr uint32_t ACROSS = 1, DOWN = 0;
-constexpr uint32_t NONE = 0xFFFFFFFF;
+constexpr uint32_t READING_ACROSS = 1, READING_DOWN = 0;
+constexpr uint32_t NO_SELECTION = 0xFFFFFFFF;
 
 class CtlImeReadingTest : public CCtlTextTest {
 protected:
@@ -81,7 +81,7 @@ protected:
         s_readingSeen.clear();
     }
     // The block is the record's data; bytes is the record's byte count.
-    void SetReading(uint32_t horizontal, uint32_t count, uint32_t selected, const Block& block) const {
+    void SetReading(uint32_t horizontal, uint32_t count, uint32_t selected, const ReadingBlock& block) const {
         SetReading(horizontal, count, selected, block.data(), uint32_t(block.size()));
     }
     void SetReading(uint32_t horizontal, uint32_t count, uint32_t selected, const void* data, uint32_t bytes) const {
@@ -95,8 +95,8 @@ protected:
         FrameDeliver(FrameIdGet(m_id), FRAME_MSG_PAINT, &paint, nullptr);
         return std::exchange(s_readingSeen, {});
     }
-    Strings PaintedTexts() const {
-        Strings texts;
+    ReadingStrings PaintedTexts() const {
+        ReadingStrings texts;
         for (const ReadingSeen& seen : Paint())
             texts.push_back(seen.text);
         return texts;
@@ -114,25 +114,25 @@ TEST_F(CtlImeReadingTest, TheStringsAreReadFromTheBlockWithinItsCountAndByteCoun
     std::u16string alphabet;
     for (char16_t c = u'A'; c < u'A' + 25; ++c)
         alphabet += c;
-    const Block cells = Cells(u"abc");
-    Block odd = Cells(u"a");
+    const ReadingBlock cells = ReadingCells(u"abc");
+    ReadingBlock odd = ReadingCells(u"a");
     odd.push_back('b');
     struct Case {
         const char* name;
         uint32_t count;
-        Block block;
-        Strings texts;
+        ReadingBlock block;
+        ReadingStrings texts;
     } cases[] = {
         {"one character a cell", 3, cells, {u"a", u"b", u"c"}},
-        {"longer strings", 2, Terminated({u"ni", u"hao"}), {u"ni", u"hao"}},
+        {"longer strings", 2, ReadingTerminated({u"ni", u"hao"}), {u"ni", u"hao"}},
         {"fewer than the cells", 2, cells, {u"a", u"b"}},
-        {"at most 20", 25, Cells(alphabet), [&] {
-             Strings first;
+        {"at most 20", 25, ReadingCells(alphabet), [&] {
+             ReadingStrings first;
              for (uint32_t i = 0; i < 20; ++i)
                  first.push_back(alphabet.substr(i, 1));
              return first;
          }()},
-        {"a truncated record", 3, Cells(u"ab"), {u"a", u"b"}},
+        {"a truncated record", 3, ReadingCells(u"ab"), {u"a", u"b"}},
         {"a string cut at the block's end", 1, {'x', 0, 'y', 0}, {u"xy"}},
         {"a last odd byte", 2, odd, {u"a"}},
         {"no count", 0, cells, {}},
@@ -140,18 +140,18 @@ TEST_F(CtlImeReadingTest, TheStringsAreReadFromTheBlockWithinItsCountAndByteCoun
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetReading(ACROSS, c.count, NONE, c.block);
+        SetReading(READING_ACROSS, c.count, NO_SELECTION, c.block);
         EXPECT_EQ(PaintedTexts(), c.texts);
     }
     // The record's byte count bounds the reading, whatever lies behind it.
-    SetReading(ACROSS, 3, NONE, cells.data(), 4);
-    EXPECT_EQ(PaintedTexts(), (Strings{u"a"}));
-    SetReading(ACROSS, 3, NONE, nullptr, 12);
-    EXPECT_EQ(PaintedTexts(), Strings{});
+    SetReading(READING_ACROSS, 3, NO_SELECTION, cells.data(), 4);
+    EXPECT_EQ(PaintedTexts(), (ReadingStrings{u"a"}));
+    SetReading(READING_ACROSS, 3, NO_SELECTION, nullptr, 12);
+    EXPECT_EQ(PaintedTexts(), ReadingStrings{});
 }
 
 TEST_F(CtlImeReadingTest, AHorizontalReadingGoesLeftToRightInsideTheInset) {
-    SetReading(ACROSS, 2, 0, Terminated({u"ab", u"c"}));
+    SetReading(READING_ACROSS, 2, 0, ReadingTerminated({u"ab", u"c"}));
     const float width = Measure(u"ab", 20).x;
     ASSERT_GT(width, 0);
     const float second = 3 + width + 3;
@@ -175,12 +175,12 @@ TEST_F(CtlImeReadingTest, AVerticalReadingGoesTopDownWithTheSelectedStringHighli
         std::vector<ReadingSeen> seen;
     } cases[] = {
         {1, {text(u"a", 0), highlight, text(u"b", 1), text(u"c", 2)}},
-        {NONE, {text(u"a", 0), text(u"b", 1), text(u"c", 2)}},
+        {NO_SELECTION, {text(u"a", 0), text(u"b", 1), text(u"c", 2)}},
         {3, {text(u"a", 0), text(u"b", 1), text(u"c", 2)}},  // past the strings
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
-        SetReading(DOWN, 3, c.selected, Cells(u"abc"));
+        SetReading(READING_DOWN, 3, c.selected, ReadingCells(u"abc"));
         EXPECT_EQ(Paint(), c.seen);
     }
 }
@@ -198,29 +198,29 @@ TEST_F(CtlImeReadingTest, TheNaturalSizeFollowsEachNewReading) {
     struct Case {
         const char* name;
         uint32_t horizontal;
-        Strings strings;
+        ReadingStrings strings;
         Vec2 size;
     } cases[] = {
-        {"across", ACROSS, {u"ab", u"c"}, {ab.x + c.x + 3 + 6, std::max(m_line, ab.y) + 4}},
+        {"across", READING_ACROSS, {u"ab", u"c"}, {ab.x + c.x + 3 + 6, std::max(m_line, ab.y) + 4}},
         // Fewer than four strings keep the room of four lines.
-        {"two down", DOWN, {u"a", u"www"}, {std::max(m_line, wide.x) + 6, 4 * m_line + 6 + 4}},
-        {"five down", DOWN, {u"a", u"a", u"a", u"a", u"a"}, {m_line + 6, 5 * m_line + 2 * 4 + 4}},
-        {"none across", ACROSS, {}, {6, m_line + 4}},
-        {"none down", DOWN, {}, {m_line + 6, 4 * m_line + 6 + 4}},
+        {"two down", READING_DOWN, {u"a", u"www"}, {std::max(m_line, wide.x) + 6, 4 * m_line + 6 + 4}},
+        {"five down", READING_DOWN, {u"a", u"a", u"a", u"a", u"a"}, {m_line + 6, 5 * m_line + 2 * 4 + 4}},
+        {"none across", READING_ACROSS, {}, {6, m_line + 4}},
+        {"none down", READING_DOWN, {}, {m_line + 6, 4 * m_line + 6 + 4}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        SetReading(k.horizontal, uint32_t(k.strings.size()), NONE, Terminated(k.strings));
+        SetReading(k.horizontal, uint32_t(k.strings.size()), NO_SELECTION, ReadingTerminated(k.strings));
         EXPECT_EQ(FrameGetNativeSizeFit(m_id, {500, 500}), k.size);
     }
 }
 
 TEST_F(CtlImeReadingTest, AMissingRecordIsAssertedAndKeepsTheReading) {
-    SetReading(ACROSS, 1, NONE, Cells(u"a"));
+    SetReading(READING_ACROSS, 1, NO_SELECTION, ReadingCells(u"a"));
     CAssertCatcher asserts;
     FrameSendMsg(m_id, CTL_IME_READING_MSG_SET_READING, nullptr, nullptr);
     EXPECT_TRUE(asserts.Saw("param"));
-    EXPECT_EQ(PaintedTexts(), (Strings{u"a"}));
+    EXPECT_EQ(PaintedTexts(), (ReadingStrings{u"a"}));
 }
 
 }  // namespace
