@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlImeCand.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlImeTestUtil.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextBtnTestUtil.h"
@@ -19,52 +20,18 @@
 
 namespace {
 
-using CandStrings = std::vector<std::u16string>;
 // A device command: operation and value.
 using CandCommand = std::pair<uint32_t, uint32_t>;
 using CandCommands = std::vector<CandCommand>;
 
-constexpr int32_t NO_CANDIDATE = -1;
-
-// A candidate page record; without strings of its own it holds "c<index>"
-// for each candidate of the current page.
-struct CandPage {
-    uint32_t vertical = 0;
-    uint32_t count = 0;
-    uint32_t first = 1;
-    int32_t selected = NO_CANDIDATE;
-    uint32_t start = 0;
-    uint32_t size = 10;
-    uint32_t current = 10;
-    std::vector<uint8_t> block;
-};
-
-std::vector<uint8_t> CandBlock(const CandStrings& strings) {
-    std::vector<uint8_t> block;
-    for (const std::u16string& s : strings) {
-        for (const char16_t c : s)
-            block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
-        block.insert(block.end(), {0, 0});
-    }
-    return block;
-}
-
-CandStrings CandNames(uint32_t start, uint32_t count) {
-    CandStrings names;
-    for (uint32_t i = 0; i < count; ++i)
-        names.push_back(u"c" + std::u16string(1, char16_t(u'0' + (start + i) / 10)) +
-                        char16_t(u'0' + (start + i) % 10));
-    return names;
-}
-
-struct RowState {
+struct CandRowState {
     bool shown;
     bool enabled;
     int32_t number;
     std::u16string text;
-    bool operator==(const RowState&) const = default;
+    bool operator==(const CandRowState&) const = default;
 };
-std::ostream& operator<<(std::ostream& out, const RowState& row) {
+std::ostream& operator<<(std::ostream& out, const CandRowState& row) {
     out << row.shown << row.enabled << " " << row.number << " ";
     for (const char16_t c : row.text)
         out << char(c);
@@ -111,18 +78,10 @@ protected:
         Advance();
         return id;
     }
-    void SetPage(CandPage page) const { SetPageOf(m_id, std::move(page)); }
-    static void SetPageOf(uint32_t id, CandPage page) {
-        if (page.block.empty())
-            page.block = CandBlock(CandNames(page.start, page.current));
-        FrameImeCandidatesMsg msg{{page.vertical, page.count, page.first, uint32_t(page.selected), page.start,
-                                   page.size, page.current, uint32_t(page.block.size())},
-                                  page.block.data()};
-        FrameSendMsg(id, CTL_IME_CAND_MSG_SET_PAGE, &msg, nullptr);
-    }
+    void SetPage(CtlImeTestPage page) const { CtlImeTestSetPage(m_id, std::move(page)); }
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_id, code); }
     uint32_t Row(uint32_t index) const { return Child(CHILD_CANDIDATE_FIRST + index); }
-    RowState RowOf(uint32_t index) const {
+    CandRowState RowOf(uint32_t index) const {
         const uint32_t row = Row(index);
         CtlTextSelectableNumber number{};
         FrameSendMsg(row, CTL_TEXT_SELECTABLE_MSG_GET_NUMBER, nullptr, &number);
@@ -130,8 +89,8 @@ protected:
         CtlTextSelectableGetText(row, &text);
         return {FrameIsShown(row), FrameIsEnabled(row), number.number, CandText(text)};
     }
-    std::vector<RowState> Rows() const {
-        std::vector<RowState> rows;
+    std::vector<CandRowState> Rows() const {
+        std::vector<CandRowState> rows;
         for (uint32_t i = 0; i < CTL_IME_CAND_ROWS; ++i)
             rows.push_back(RowOf(i));
         return rows;
@@ -207,8 +166,8 @@ TEST_F(CtlImeCandTest, TheChildrenAreMadeByCodeWithTheirClassesStylesAndLabels) 
 
 TEST_F(CtlImeCandTest, APageShowsEnablesNumbersAndFillsTheRows) {
     const auto rows = [](uint32_t shown, uint32_t enabled, uint32_t first, uint32_t start) {
-        std::vector<RowState> states;
-        const CandStrings names = CandNames(start, enabled);
+        std::vector<CandRowState> states;
+        const CtlImeTestStrings names = CtlImeTestNames(start, enabled);
         for (uint32_t i = 0; i < CTL_IME_CAND_ROWS; ++i) {
             const uint32_t number = first + i;
             states.push_back({i < shown, i < enabled, int32_t(number == 10 ? 0 : number), i < enabled ? names[i] : u""});
@@ -217,8 +176,8 @@ TEST_F(CtlImeCandTest, APageShowsEnablesNumbersAndFillsTheRows) {
     };
     struct Case {
         const char* name;
-        CandPage page;
-        std::vector<RowState> rows;
+        CtlImeTestPage page;
+        std::vector<CandRowState> rows;
         float numberWidth;
     } cases[] = {
         // Rows read 1 to 9; the tenth is hidden.
@@ -241,7 +200,7 @@ TEST_F(CtlImeCandTest, APageShowsEnablesNumbersAndFillsTheRows) {
 TEST_F(CtlImeCandTest, HorizontalPagesShowThePagingButtonsWithASelectionAndThePageLabel) {
     struct Case {
         const char* name;
-        CandPage page;
+        CtlImeTestPage page;
         bool buttons, nextEnabled, prevEnabled;
         std::u16string label;
     } cases[] = {
@@ -269,7 +228,7 @@ TEST_F(CtlImeCandTest, HorizontalPagesShowThePagingButtonsWithASelectionAndThePa
 TEST_F(CtlImeCandTest, VerticalPagesShowTheScrollBarOverTheCandidatesWithASelection) {
     struct Case {
         const char* name;
-        CandPage page;
+        CtlImeTestPage page;
         bool shown;
         CtlScrollRange range;
         uint32_t pageSize, position;
@@ -298,7 +257,7 @@ TEST_F(CtlImeCandTest, VerticalPagesShowTheScrollBarOverTheCandidatesWithASelect
 
 TEST_F(CtlImeCandTest, TheRowOfTheSelectedCandidateIsHighlighted) {
     struct Step {
-        CandPage page;
+        CtlImeTestPage page;
         std::vector<uint32_t> selected;
         uint32_t selectable;
     } steps[] = {
@@ -383,21 +342,21 @@ TEST_F(CtlImeCandTest, PageSizesBeyondTheRowsAreAssertedAndCutToThem) {
     SetPage({.count = 30, .size = 11, .current = 11});
     EXPECT_TRUE(asserts.Saw("(CHILD_CANDIDATE_FIRST + candidates.pageSize) <= CHILD_CANDIDATE_TERM"));
     EXPECT_TRUE(asserts.Saw("(CHILD_CANDIDATE_FIRST + candidates.curPageSize) <= CHILD_CANDIDATE_TERM"));
-    const CandStrings names = CandNames(0, 10);
+    const CtlImeTestStrings names = CtlImeTestNames(0, 10);
     for (uint32_t i = 0; i < CTL_IME_CAND_ROWS; ++i)
-        EXPECT_EQ(RowOf(i), (RowState{true, true, int32_t((i + 1) % 10), names[i]})) << i;
+        EXPECT_EQ(RowOf(i), (CandRowState{true, true, int32_t((i + 1) % 10), names[i]})) << i;
     EXPECT_EQ(Label(), u"1/3");
 }
 
 TEST_F(CtlImeCandTest, ATruncatedRecordFillsOnlyTheRowsItsStringsReach) {
-    CandPage page = {.count = 30, .current = 5};
-    page.block = CandBlock({u"a", u"b", u"c"});
+    CtlImeTestPage page = {.count = 30, .current = 5};
+    page.block = CtlImeTestTerminated({u"a", u"b", u"c"});
     page.block.resize(page.block.size() - 1);  // the last string's 0 cut in half
     SetPage(page);
     EXPECT_EQ(RowOf(1).text, u"b");
     EXPECT_EQ(RowOf(2).text, u"c");
     for (const uint32_t i : {3u, 4u})
-        EXPECT_EQ(RowOf(i), (RowState{true, true, int32_t(i + 1), u""})) << i;
+        EXPECT_EQ(RowOf(i), (CandRowState{true, true, int32_t(i + 1), u""})) << i;
     CAssertCatcher asserts;
     FrameSendMsg(m_id, CTL_IME_CAND_MSG_SET_PAGE, nullptr, nullptr);
     EXPECT_TRUE(asserts.Saw("param"));
@@ -489,7 +448,7 @@ TEST_F(CtlImeCandTest, VerticalPagesStackTheRowsBesideTheScrollBar) {
 TEST_F(CtlImeCandTest, AClassStackedOnTheWindowChoosesItsChildrenAndMeasures) {
     s_candClass = {nullptr, nullptr, CtlTextSelectableFrameProc, nullptr, nullptr, 2, 0, 20, 30, 60, 24};
     const uint32_t id = MakeWindow(CtlImeCandTestClassProc);
-    SetPageOf(id, {.count = 25, .selected = 3, .size = 4, .current = 4});
+    CtlImeTestSetPage(id, {.count = 25, .selected = 3, .size = 4, .current = 4});
     Advance();
     const uint32_t row = FrameGetChild(id, CHILD_CANDIDATE_FIRST);
     EXPECT_TRUE(FrameHasClass(row, CtlTextSelectableFrameProc));

@@ -1,5 +1,6 @@
 #include "Engine/Controls/CtlImeReading.h"
 
+#include "Engine/Controls/CtlImeTestUtil.h"
 #include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Engine/Frame/FrameText.h"
 #include "Tests/AssertCatcher.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-using ReadingBlock = std::vector<uint8_t>;
-using ReadingStrings = std::vector<std::u16string>;
 
 // What a class stacked on the window saw of its paint: the draw hook (73)
 // and the paint parts it asked for.
@@ -44,26 +43,6 @@ void CtlImeReadingTestHookProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
-// The input layer's block: one 4-byte cell per character, the character in
-// the low 16 bits.
-ReadingBlock ReadingCells(const std::u16string& characters) {
-    ReadingBlock block;
-    for (const char16_t c : characters)
-        block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8), 0, 0});
-    return block;
-}
-
-// Consecutive strings, each with its 0.
-ReadingBlock ReadingTerminated(const ReadingStrings& strings) {
-    ReadingBlock block;
-    for (const std::u16string& s : strings) {
-        for (const char16_t c : s)
-            block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
-        block.insert(block.end(), {0, 0});
-    }
-    return block;
-}
-
 constexpr uint32_t READING_ACROSS = 1, READING_DOWN = 0;
 constexpr uint32_t NO_SELECTION = 0xFFFFFFFF;
 
@@ -81,12 +60,11 @@ protected:
         s_readingSeen.clear();
     }
     // The block is the record's data; bytes is the record's byte count.
-    void SetReading(uint32_t horizontal, uint32_t count, uint32_t selected, const ReadingBlock& block) const {
+    void SetReading(uint32_t horizontal, uint32_t count, uint32_t selected, const CtlImeTestBlock& block) const {
         SetReading(horizontal, count, selected, block.data(), uint32_t(block.size()));
     }
     void SetReading(uint32_t horizontal, uint32_t count, uint32_t selected, const void* data, uint32_t bytes) const {
-        FrameImeReadingMsg msg{{horizontal, count, selected, bytes}, data};
-        FrameSendMsg(m_id, CTL_IME_READING_MSG_SET_READING, &msg, nullptr);
+        CtlImeTestSetReading(m_id, horizontal, count, selected, data, bytes);
     }
     // The window's paint in its 200 x 40 rectangle: what the hooks saw.
     std::vector<ReadingSeen> Paint() const {
@@ -95,8 +73,8 @@ protected:
         FrameDeliver(FrameIdGet(m_id), FRAME_MSG_PAINT, &paint, nullptr);
         return std::exchange(s_readingSeen, {});
     }
-    ReadingStrings PaintedTexts() const {
-        ReadingStrings texts;
+    CtlImeTestStrings PaintedTexts() const {
+        CtlImeTestStrings texts;
         for (const ReadingSeen& seen : Paint())
             texts.push_back(seen.text);
         return texts;
@@ -114,25 +92,25 @@ TEST_F(CtlImeReadingTest, TheStringsAreReadFromTheBlockWithinItsCountAndByteCoun
     std::u16string alphabet;
     for (char16_t c = u'A'; c < u'A' + 25; ++c)
         alphabet += c;
-    const ReadingBlock cells = ReadingCells(u"abc");
-    ReadingBlock odd = ReadingCells(u"a");
+    const CtlImeTestBlock cells = CtlImeTestCells(u"abc");
+    CtlImeTestBlock odd = CtlImeTestCells(u"a");
     odd.push_back('b');
     struct Case {
         const char* name;
         uint32_t count;
-        ReadingBlock block;
-        ReadingStrings texts;
+        CtlImeTestBlock block;
+        CtlImeTestStrings texts;
     } cases[] = {
         {"one character a cell", 3, cells, {u"a", u"b", u"c"}},
-        {"longer strings", 2, ReadingTerminated({u"ni", u"hao"}), {u"ni", u"hao"}},
+        {"longer strings", 2, CtlImeTestTerminated({u"ni", u"hao"}), {u"ni", u"hao"}},
         {"fewer than the cells", 2, cells, {u"a", u"b"}},
-        {"at most 20", 25, ReadingCells(alphabet), [&] {
-             ReadingStrings first;
+        {"at most 20", 25, CtlImeTestCells(alphabet), [&] {
+             CtlImeTestStrings first;
              for (uint32_t i = 0; i < 20; ++i)
                  first.push_back(alphabet.substr(i, 1));
              return first;
          }()},
-        {"a truncated record", 3, ReadingCells(u"ab"), {u"a", u"b"}},
+        {"a truncated record", 3, CtlImeTestCells(u"ab"), {u"a", u"b"}},
         {"a string cut at the block's end", 1, {'x', 0, 'y', 0}, {u"xy"}},
         {"a last odd byte", 2, odd, {u"a"}},
         {"no count", 0, cells, {}},
@@ -145,13 +123,13 @@ TEST_F(CtlImeReadingTest, TheStringsAreReadFromTheBlockWithinItsCountAndByteCoun
     }
     // The record's byte count bounds the reading, whatever lies behind it.
     SetReading(READING_ACROSS, 3, NO_SELECTION, cells.data(), 4);
-    EXPECT_EQ(PaintedTexts(), (ReadingStrings{u"a"}));
+    EXPECT_EQ(PaintedTexts(), (CtlImeTestStrings{u"a"}));
     SetReading(READING_ACROSS, 3, NO_SELECTION, nullptr, 12);
-    EXPECT_EQ(PaintedTexts(), ReadingStrings{});
+    EXPECT_EQ(PaintedTexts(), CtlImeTestStrings{});
 }
 
 TEST_F(CtlImeReadingTest, AHorizontalReadingGoesLeftToRightInsideTheInset) {
-    SetReading(READING_ACROSS, 2, 0, ReadingTerminated({u"ab", u"c"}));
+    SetReading(READING_ACROSS, 2, 0, CtlImeTestTerminated({u"ab", u"c"}));
     const float width = Measure(u"ab", 20).x;
     ASSERT_GT(width, 0);
     const float second = 3 + width + 3;
@@ -180,7 +158,7 @@ TEST_F(CtlImeReadingTest, AVerticalReadingGoesTopDownWithTheSelectedStringHighli
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
-        SetReading(READING_DOWN, 3, c.selected, ReadingCells(u"abc"));
+        SetReading(READING_DOWN, 3, c.selected, CtlImeTestCells(u"abc"));
         EXPECT_EQ(Paint(), c.seen);
     }
 }
@@ -198,7 +176,7 @@ TEST_F(CtlImeReadingTest, TheNaturalSizeFollowsEachNewReading) {
     struct Case {
         const char* name;
         uint32_t horizontal;
-        ReadingStrings strings;
+        CtlImeTestStrings strings;
         Vec2 size;
     } cases[] = {
         {"across", READING_ACROSS, {u"ab", u"c"}, {ab.x + c.x + 3 + 6, std::max(m_line, ab.y) + 4}},
@@ -210,17 +188,17 @@ TEST_F(CtlImeReadingTest, TheNaturalSizeFollowsEachNewReading) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        SetReading(k.horizontal, uint32_t(k.strings.size()), NO_SELECTION, ReadingTerminated(k.strings));
+        SetReading(k.horizontal, uint32_t(k.strings.size()), NO_SELECTION, CtlImeTestTerminated(k.strings));
         EXPECT_EQ(FrameGetNativeSizeFit(m_id, {500, 500}), k.size);
     }
 }
 
 TEST_F(CtlImeReadingTest, AMissingRecordIsAssertedAndKeepsTheReading) {
-    SetReading(READING_ACROSS, 1, NO_SELECTION, ReadingCells(u"a"));
+    SetReading(READING_ACROSS, 1, NO_SELECTION, CtlImeTestCells(u"a"));
     CAssertCatcher asserts;
     FrameSendMsg(m_id, CTL_IME_READING_MSG_SET_READING, nullptr, nullptr);
     EXPECT_TRUE(asserts.Saw("param"));
-    EXPECT_EQ(PaintedTexts(), (ReadingStrings{u"a"}));
+    EXPECT_EQ(PaintedTexts(), (CtlImeTestStrings{u"a"}));
 }
 
 }  // namespace
