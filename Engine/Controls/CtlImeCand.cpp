@@ -28,8 +28,10 @@ constexpr int32_t CTL_IME_CAND_NO_ROW = -1;
 constexpr unsigned CTL_IME_CAND_LABEL_CHARS = 24;
 
 constexpr CtlImeCandClassRecord CTL_IME_CAND_CLASS_DEFAULTS = {
-    CtlBtnDefaultLookProc, CtlBtnDefaultLookProc, CtlImeCandRowProc, CtlScrollProc, CtlTextFrameProc, 2, 0, 6, 16,
-    60,                    24};
+    CtlBtnDefaultLookProc, CtlBtnDefaultLookProc, CtlImeCandRowProc, CtlScrollProc, CtlTextFrameProc,
+    2,  0,  6,   // the gaps left of the previous-page button, the scroll bar, the page label
+    16, 60, 24,  // the horizontal number column; vertical rows' least width and number column
+};
 
 // The words of the candidate page record's header.
 enum : uint32_t {
@@ -74,8 +76,9 @@ float CtlImeCandGap(const CtlImeCandClassRecord& record, const CtlImeCandSide& s
     return side.gap ? record.*side.gap : 0.0f;
 }
 
-// The page size fits the rows: a larger one is asserted and cut to them.
-uint32_t CtlImeCandFitRows(uint32_t size, bool fits, const char* assertion) {
+// A page size fits the rows: a larger one is asserted and cut to them.
+uint32_t CtlImeCandFitRows(uint32_t size, const char* assertion) {
+    const bool fits = size <= CTL_IME_CAND_ROWS;
     ASSERTMSG(fits, assertion);
     return fits ? size : CTL_IME_CAND_ROWS;
 }
@@ -87,11 +90,9 @@ void CtlImeCandReadPage(const FrameImeCandidatesMsg& msg, CtlImeCandPage* page) 
     page->firstNumber = words[CTL_IME_CAND_WORD_FIRST_NUMBER];
     page->selected = int32_t(words[CTL_IME_CAND_WORD_SELECTED]);
     page->pageStart = words[CTL_IME_CAND_WORD_PAGE_START];
-    const uint32_t curPageSize = words[CTL_IME_CAND_WORD_CUR_PAGE_SIZE];
-    const uint32_t pageSize = words[CTL_IME_CAND_WORD_PAGE_SIZE];
-    page->curPageSize = CtlImeCandFitRows(curPageSize, curPageSize <= CTL_IME_CAND_ROWS,
+    page->curPageSize = CtlImeCandFitRows(words[CTL_IME_CAND_WORD_CUR_PAGE_SIZE],
                                           "(CHILD_CANDIDATE_FIRST + candidates.curPageSize) <= CHILD_CANDIDATE_TERM");
-    page->pageSize = CtlImeCandFitRows(pageSize, pageSize <= CTL_IME_CAND_ROWS,
+    page->pageSize = CtlImeCandFitRows(words[CTL_IME_CAND_WORD_PAGE_SIZE],
                                        "(CHILD_CANDIDATE_FIRST + candidates.pageSize) <= CHILD_CANDIDATE_TERM");
     page->stringCount =
         CtlImeReadStrings(msg.data, words[CTL_IME_CAND_WORD_STRING_BYTES], page->strings, page->curPageSize);
