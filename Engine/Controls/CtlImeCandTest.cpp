@@ -322,8 +322,9 @@ TEST_F(CtlImeCandTest, ChildNotificationsBecomeInputMethodCommands) {
         TakeCommands();
         FrameNotify(Child(c.code), c.notifyId, c.param, nullptr);
         EXPECT_EQ(TakeCommands(), c.commands);
-        if (c.code == BAR && !c.commands.empty())
+        if (c.code == BAR && !c.commands.empty()) {
             EXPECT_EQ(CtlScrollGetPosition(Child(BAR)), c.commands[0].second);
+        }
     }
 }
 
@@ -417,8 +418,9 @@ TEST_F(CtlImeCandTest, TheWindowLaysOutAndMeasuresAgainWhenThePagingButtonsCome)
         EXPECT_EQ(next.y1, window.y1);
         EXPECT_EQ(prev.x1, next.x0);
         // At its natural size the rows fill the rest.
-        if (!size.x)
+        if (!size.x) {
             EXPECT_NEAR(Local(Row(9)).x1, prev.x0 - 2, 1 / 64.0f);
+        }
     }
 }
 

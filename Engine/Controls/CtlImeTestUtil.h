@@ -14,7 +14,7 @@ using CtlImeTestStrings = std::vector<std::u16string>;
 
 // Consecutive strings, each with its 0.
 inline CtlImeTestBlock CtlImeTestTerminated(const CtlImeTestStrings& strings) {
-    CtlImeTestBlock block;
+    CtlImeTestBlock block = {};
     for (const std::u16string& s : strings) {
         for (const char16_t c : s)
             block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
@@ -26,7 +26,7 @@ inline CtlImeTestBlock CtlImeTestTerminated(const CtlImeTestStrings& strings) {
 // The reading record's block: one 4-byte cell per character, the
 // character in the low 16 bits.
 inline CtlImeTestBlock CtlImeTestCells(const std::u16string& characters) {
-    CtlImeTestBlock block;
+    CtlImeTestBlock block = {};
     for (const char16_t c : characters)
         block.insert(block.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8), 0, 0});
     return block;
@@ -59,7 +59,7 @@ struct CtlImeTestPage {
     uint32_t start = 0;
     uint32_t size = 10;
     uint32_t current = 10;
-    CtlImeTestBlock block;
+    CtlImeTestBlock block = {};
 };
 
 inline void CtlImeTestSetPage(uint32_t id, CtlImeTestPage page) {
