@@ -292,7 +292,6 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
     }
     InputImeAttachWindow(nullptr);
     InputImeCommand(IME_COMMAND_ENABLE, 0, nullptr);
-    InputImeSetCaretRect(10, 150, 100, 130);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(m_sdl, &info));
@@ -302,6 +301,12 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
     // Enabling and the focus each report the open Simplified Chinese input method.
     EXPECT_GE(std::count(m_kinds.begin(), m_kinds.end(), INPUT_EVENT_IME_STATUS), 2);
     EXPECT_EQ(InputImeGetLanguage(), IME_LANG_CHS);
+    // The candidate window goes where the edit's caret is, measured from the top.
+    InputImeSetCaretRect(10, 150, 100, 130);
+    EXPECT_EQ(WinImeGetCandidateRect().top, 50);
+    EXPECT_EQ(WinImeGetCandidateRect().bottom, 70);
+    EXPECT_EQ(WinImeGetCandidateRect().left, 10);
+    EXPECT_EQ(WinImeGetCandidateRect().right, 100);
 
     ASSERT_TRUE(Type("nihao"));
     ASSERT_TRUE(PumpUntil("the composition 你好", [this](const InputEvent& r) {
