@@ -77,9 +77,9 @@ public:
     // (it is then killed).
     int Wait() {
         int status = -1;
-        const bool ended = TestPumpUntil("the program's end", [&] {
-            return m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) == m_pid;
-        }, [](int) { usleep(INPUT_IME_IBUS_POLL_MS * 1000); }, INPUT_IME_IBUS_WAIT);
+        const bool ended = TestPumpUntil(
+            "the program's end", [&] { return m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) == m_pid; },
+            [](int) { usleep(INPUT_IME_IBUS_POLL_MS * 1000); }, INPUT_IME_IBUS_WAIT);
         if (!ended) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -98,17 +98,20 @@ std::string InputImeIbusRead(int fd, bool lineOnly, std::chrono::seconds limit =
     std::string text;
     bool closed = false;
     const auto done = [&] { return closed || (lineOnly && text.find('\n') != std::string::npos); };
-    const ::testing::AssertionResult read = TestPumpUntil("the program's output", done, [&](int ms) {
-        pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, ms) <= 0)
-            return;
-        char buffer[512];
-        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
-        if (got <= 0)
-            closed = true;
-        else
-            text.append(buffer, size_t(got));
-    }, limit);
+    const ::testing::AssertionResult read = TestPumpUntil(
+        "the program's output", done,
+        [&](int ms) {
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, ms) <= 0)
+                return;
+            char buffer[512];
+            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+            if (got <= 0)
+                closed = true;
+            else
+                text.append(buffer, size_t(got));
+        },
+        limit);
     EXPECT_TRUE(read);
     close(fd);
     return lineOnly ? text.substr(0, text.find('\n')) : text;
@@ -153,14 +156,16 @@ public:
     bool Start() {
         if (!m_folder.Valid())
             return false;
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
             const std::string folder = m_folder.Path(name);
             mkdir(folder.c_str(), 0700);
             setenv(name, folder.c_str(), 1);
         }
         int fd = -1;
         m_bus = std::make_unique<CInputImeIbusProgram>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"},
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--print-address=1"},
             &fd);
         const std::string address = m_bus->Started() ? InputImeIbusRead(fd, true) : std::string();
         if (address.empty())
@@ -169,10 +174,13 @@ public:
         m_ibus = std::make_unique<CInputImeIbusProgram>(std::vector<std::string>{
             "ibus-daemon", "--replace", "--panel=disable", "--emoji-extension=disable"});
         // The daemon answers once it runs; the engine is set once it started.
-        const bool engine = TestPumpUntil("ibus running libpinyin", [] {
-            InputImeIbusRun({"timeout", "5", "ibus", "engine", "libpinyin"});
-            return InputImeIbusOutput({"timeout", "5", "ibus", "engine"}) == "libpinyin";
-        }, [](int) { usleep(INPUT_IME_IBUS_POLL_MS * 1000); }, INPUT_IME_IBUS_WAIT);
+        const bool engine = TestPumpUntil(
+            "ibus running libpinyin",
+            [] {
+                InputImeIbusRun({"timeout", "5", "ibus", "engine", "libpinyin"});
+                return InputImeIbusOutput({"timeout", "5", "ibus", "engine"}) == "libpinyin";
+            },
+            [](int) { usleep(INPUT_IME_IBUS_POLL_MS * 1000); }, INPUT_IME_IBUS_WAIT);
         // SDL finds the daemon through the file it writes under
         // XDG_CONFIG_HOME (it takes IBUS_ADDRESS for a file's name).
         setenv("SDL_IM_MODULE", "ibus", 1);
@@ -206,18 +214,21 @@ protected:
     // Pumps the window into the input layer until a record satisfies done.
     template <class FDone>
     ::testing::AssertionResult PumpUntil(const char* what, FDone done) {
-        return TestPumpUntil(what, [&] {
-            bool quit = false;
-            while (InputPumpMessages(&quit)) {
-            }
-            InputEvent record;
-            bool found = false;
-            while (InputGetNextRecord(&record)) {
-                Keep(record);
-                found = found || done(record);
-            }
-            return found;
-        }, [](int) { SDL_WaitEventTimeout(nullptr, INPUT_IME_IBUS_POLL_MS); }, INPUT_IME_IBUS_WAIT);
+        return TestPumpUntil(
+            what,
+            [&] {
+                bool quit = false;
+                while (InputPumpMessages(&quit)) {
+                }
+                InputEvent record;
+                bool found = false;
+                while (InputGetNextRecord(&record)) {
+                    Keep(record);
+                    found = found || done(record);
+                }
+                return found;
+            },
+            [](int) { SDL_WaitEventTimeout(nullptr, INPUT_IME_IBUS_POLL_MS); }, INPUT_IME_IBUS_WAIT);
     }
     void Keep(const InputEvent& record) {
         if (record.kind == INPUT_EVENT_IME_COMPOSITION) {
@@ -295,9 +306,10 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(m_sdl, &info));
-    ASSERT_TRUE(InputImeIbusRun({"timeout", "5", "xdotool", "windowfocus", "--sync",
-                                 std::to_string(info.info.x11.window)}));
-    ASSERT_TRUE(PumpUntil("the focus", [](const InputEvent& r) { return r.kind == INPUT_EVENT_FOCUS_GAINED; }));
+    ASSERT_TRUE(InputImeIbusRun(
+        {"timeout", "5", "xdotool", "windowfocus", "--sync", std::to_string(info.info.x11.window)}));
+    ASSERT_TRUE(
+        PumpUntil("the focus", [](const InputEvent& r) { return r.kind == INPUT_EVENT_FOCUS_GAINED; }));
     // Enabling and the focus each report the open Simplified Chinese input method.
     EXPECT_GE(std::count(m_kinds.begin(), m_kinds.end(), INPUT_EVENT_IME_STATUS), 2);
     EXPECT_EQ(InputImeGetLanguage(), IME_LANG_CHS);
@@ -320,9 +332,8 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
 
     m_compositions.clear();
     ASSERT_TRUE(Type("space", true));
-    ASSERT_TRUE(PumpUntil("the committed characters", [this](const InputEvent&) {
-        return m_characters == u"你好";
-    }));
+    ASSERT_TRUE(
+        PumpUntil("the committed characters", [this](const InputEvent&) { return m_characters == u"你好"; }));
     // The composition left the text before the characters came.
     ASSERT_FALSE(m_compositions.empty());
     for (const InputImeIbusComposition& composition : m_compositions) {

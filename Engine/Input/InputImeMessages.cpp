@@ -120,8 +120,8 @@ bool InputImeBlockRecord(uint32_t kind, const InputMessage& msg, InputEvent* rec
 InputEvent InputImeStatusRecord() {
     const bool open = WinImeIsContextOn();
     const uint32_t language = InputImeGetLanguage();
-    return {INPUT_EVENT_IME_STATUS, 0, 0, InputImeStatusMode(language, open, open ? uint32_t(IME_CMODE_NATIVE) : 0u),
-            language, 0};
+    const uint32_t conversion = open ? uint32_t(IME_CMODE_NATIVE) : 0u;
+    return {INPUT_EVENT_IME_STATUS, 0, 0, InputImeStatusMode(language, open, conversion), language, 0};
 }
 
 bool InputImeTranslateOwn(const InputMessage& msg, InputEvent* record) {

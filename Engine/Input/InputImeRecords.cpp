@@ -49,7 +49,8 @@ InputImeCandidatePage InputImePageByLength(const InputImeCandidateList& list) {
             characters += InputImeShownCandidate(list.candidates[end]).size();
             ++end;
         } while (end < total && end - start < IME_CANDIDATE_PAGE_MAX &&
-                 characters + InputImeShownCandidate(list.candidates[end]).size() < INPUT_IME_SUMMED_PAGE_CHARS);
+                 characters + InputImeShownCandidate(list.candidates[end]).size() <
+                     INPUT_IME_SUMMED_PAGE_CHARS);
         if (list.selection < end || end == total)
             return {start, end - start};
         start = end;
@@ -84,7 +85,9 @@ uint32_t InputImeLanguage(uint32_t layout) {
     const uint32_t sub = (layout & 0xFFFF) >> 10;
     switch (primary) {
         case INPUT_IME_PRIMARY_CHINESE:
-            return sub == INPUT_IME_SUB_TAIWAN ? IME_LANG_CHT : sub == INPUT_IME_SUB_CHINA ? IME_LANG_CHS : IME_LANG_NONE;
+            if (sub == INPUT_IME_SUB_TAIWAN)
+                return IME_LANG_CHT;
+            return sub == INPUT_IME_SUB_CHINA ? IME_LANG_CHS : IME_LANG_NONE;
         case INPUT_IME_PRIMARY_JAPANESE: return IME_LANG_JPN;
         case INPUT_IME_PRIMARY_KOREAN: return IME_LANG_KOR;
         default: return IME_LANG_NONE;
@@ -138,7 +141,8 @@ InputImeCandidatePage InputImeCandidatePageOf(const InputImeCandidateList& list,
     return {list.pageStart, size};
 }
 
-void* InputImeCandidateRecordCreate(const InputImeCandidateList& list, const InputImeCandidateSource& source) {
+void* InputImeCandidateRecordCreate(const InputImeCandidateList& list,
+                                    const InputImeCandidateSource& source) {
     const InputImeCandidatePage page = InputImeCandidatePageOf(list, source);
     const uint32_t total = uint32_t(list.candidates.size());
     std::u16string strings;

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Input/InputTestWindow.h"
 #include "Kits/Win32/Win32Ime.h"
+#include "Kits/Win32/Win32SdlTestUtil.h"
 #include "Tests/ArenaStats.h"
 #include "Tests/TestEnvVar.h"
 
@@ -64,7 +65,8 @@ std::vector<Rec> Records() {
             r.header.assign(block, block + 8);
             const auto* text = reinterpret_cast<const char16_t*>(block + 8);
             r.text.assign(text, block[6] / 2 - 1);
-            const auto* ranges = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(block + 8) + block[6]);
+            const auto* ranges =
+                reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(block + 8) + block[6]);
             r.ranges.assign(ranges, ranges + block[7] / 4);
         }
         if (record.e)
@@ -72,22 +74,6 @@ std::vector<Rec> Records() {
         records.push_back(std::move(r));
     }
     return records;
-}
-
-SDL_Event Editing(const char* text, int32_t start, int32_t length = -1) {
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING;
-    SDL_strlcpy(event.edit.text, text, sizeof(event.edit.text));
-    event.edit.start = start;
-    event.edit.length = length;
-    return event;
-}
-
-SDL_Event Committed(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
-    return event;
 }
 
 // The input method of a locale, attached to an SDL game window whose
@@ -132,19 +118,25 @@ TEST_F(InputImeTest, ChineseCompositionIsInlineAndItsCommitComesAsCharacters) {
         SDL_Event event;
         std::vector<Rec> records;
     } steps[] = {
-        {"a composition replaces the selection", Editing("年", 1),
+        {"a composition replaces the selection",
+         Win32TestSdlEditing("年", 1),
          {Composition({1, 2, 2, 1, 0, 0, 8, 0}, u"a年b")}},
-        {"and then itself", Editing("你好", 1), {Composition({1, 3, 2, 1, 0, 0, 10, 0}, u"a你好b")}},
+        {"and then itself",
+         Win32TestSdlEditing("你好", 1),
+         {Composition({1, 3, 2, 1, 0, 0, 10, 0}, u"a你好b")}},
         {"the commit empties the range and ends it, then types",
-         Committed("你好"),
+         Win32TestSdlText("你好"),
          {Composition({1, 1, 1, 0, 0, 0, 6, 0}, u"ab"), Composition({1, 1, 0, 0, 0, 0, 6, 0}, u"ab"),
           Character(u'你'), Character(u'好')}},
-        {"the input method's empty text after it", Editing("", 0, 0), {}},
-        {"the next composition follows the characters", Editing("ma", 2),
+        {"the input method's empty text after it", Win32TestSdlEditing("", 0, 0), {}},
+        {"the next composition follows the characters",
+         Win32TestSdlEditing("ma", 2),
          {Composition({3, 5, 5, 1, 0, 0, 14, 0}, u"a你好mab")}},
-        {"empty text cancels it", Editing("", 0, 0),
-         {Composition({3, 3, 3, 0, 0, 0, 10, 0}, u"a你好b"), Composition({3, 3, 0, 0, 0, 0, 10, 0}, u"a你好b")}},
-        {"control characters make no record", Committed("\x7F"), {}},
+        {"empty text cancels it",
+         Win32TestSdlEditing("", 0, 0),
+         {Composition({3, 3, 3, 0, 0, 0, 10, 0}, u"a你好b"),
+          Composition({3, 3, 0, 0, 0, 0, 10, 0}, u"a你好b")}},
+        {"control characters make no record", Win32TestSdlText("\x7F"), {}},
     };
     for (const auto& step : steps)
         EXPECT_EQ(Feed(step.event), step.records) << step.name;
@@ -153,23 +145,26 @@ TEST_F(InputImeTest, ChineseCompositionIsInlineAndItsCommitComesAsCharacters) {
 TEST_F(InputImeTest, KoreanCompositionIsOneInterimCharacterWithoutClauses) {
     Start("ko_KR.UTF-8");
     EXPECT_EQ(Command(IME_COMMAND_ENABLE), (std::vector<Rec>{Status(1, IME_LANG_KOR)}));
-    EXPECT_EQ(Feed(Editing("하", 1)), (std::vector<Rec>{Composition({1, 2, 2, 1, 1, 0, 8, 0}, u"a하b")}));
-    EXPECT_EQ(Feed(Editing("한", 1, 1)), (std::vector<Rec>{Composition({1, 2, 2, 1, 1, 0, 8, 0}, u"a한b")}));
+    EXPECT_EQ(Feed(Win32TestSdlEditing("하", 1)),
+              (std::vector<Rec>{Composition({1, 2, 2, 1, 1, 0, 8, 0}, u"a하b")}));
+    EXPECT_EQ(Feed(Win32TestSdlEditing("한", 1, 1)),
+              (std::vector<Rec>{Composition({1, 2, 2, 1, 1, 0, 8, 0}, u"a한b")}));
     // The next syllable commits this one.
-    std::vector<Rec> records = Feed(Committed("한"));
+    std::vector<Rec> records = Feed(Win32TestSdlText("한"));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1], Composition({1, 1, 0, 0, 0, 0, 6, 0}, u"ab"));
     EXPECT_EQ(records[2], Character(u'한'));
-    EXPECT_EQ(Feed(Editing("ㄱ", 1)), (std::vector<Rec>{Composition({2, 3, 3, 1, 1, 0, 10, 0}, u"a한ㄱb")}));
+    EXPECT_EQ(Feed(Win32TestSdlEditing("ㄱ", 1)),
+              (std::vector<Rec>{Composition({2, 3, 3, 1, 1, 0, 10, 0}, u"a한ㄱb")}));
 }
 
 TEST_F(InputImeTest, JapaneseClausesGiveAttributeRanges) {
     Start("ja_JP.UTF-8");
     EXPECT_EQ(Command(IME_COMMAND_ENABLE), (std::vector<Rec>{Status(1, IME_LANG_JPN)}));
-    EXPECT_EQ(Feed(Editing("きょうは", 4)),
+    EXPECT_EQ(Feed(Win32TestSdlEditing("きょうは", 4)),
               (std::vector<Rec>{Composition({1, 5, 5, 1, 0, 1, 14, 12}, u"aきょうはb", {1, 5, 0})}));
     // The highlighted segment is the converted target.
-    EXPECT_EQ(Feed(Editing("今日は", 0, 2)),
+    EXPECT_EQ(Feed(Win32TestSdlEditing("今日は", 0, 2)),
               (std::vector<Rec>{Composition({1, 4, 1, 1, 0, 2, 12, 24}, u"a今日はb", {1, 3, 1, 3, 4, 0})}));
 }
 
@@ -179,9 +174,12 @@ TEST_F(InputImeTest, StatusFollowsTheLocaleAndOnlyEnablingReportsIt) {
         uint32_t mode;
         uint32_t language;
     } cases[] = {
-        {"zh_TW.UTF-8", 0x10001, IME_LANG_CHT}, {"zh_HK", 0x10001, IME_LANG_CHT},
-        {"zh_CN", 0x10001, IME_LANG_CHS},       {"ja_JP", 1, IME_LANG_JPN},
-        {"ko_KR", 1, IME_LANG_KOR},             {"en_US.UTF-8", 1, IME_LANG_NONE},
+        {"zh_TW.UTF-8", 0x10001, IME_LANG_CHT},
+        {"zh_HK", 0x10001, IME_LANG_CHT},
+        {"zh_CN", 0x10001, IME_LANG_CHS},
+        {"ja_JP", 1, IME_LANG_JPN},
+        {"ko_KR", 1, IME_LANG_KOR},
+        {"en_US.UTF-8", 1, IME_LANG_NONE},
     };
     for (const auto& c : cases) {
         Start(c.locale);
@@ -192,12 +190,13 @@ TEST_F(InputImeTest, StatusFollowsTheLocaleAndOnlyEnablingReportsIt) {
         EXPECT_FALSE(WinImeIsContextOn());
         // A focus change reports it again while it is on, not while off.
         EXPECT_TRUE(Feed([] {
-            SDL_Event event{};
-            event.type = SDL_WINDOWEVENT;
-            event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            return event;
-        }()) == (std::vector<Rec>{{INPUT_EVENT_APP_ACTIVATE, 0, 1}, {INPUT_EVENT_WINDOW_ACTIVATE, 0, 1},
-                                  {INPUT_EVENT_FOCUS_GAINED}}))
+                        SDL_Event event{};
+                        event.type = SDL_WINDOWEVENT;
+                        event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                        return event;
+                    }()) == (std::vector<Rec>{{INPUT_EVENT_APP_ACTIVATE, 0, 1},
+                                              {INPUT_EVENT_WINDOW_ACTIVATE, 0, 1},
+                                              {INPUT_EVENT_FOCUS_GAINED}}))
             << c.locale;
         InputImeShutdown();
     }
@@ -210,36 +209,43 @@ TEST(InputImeStatus, ClosedOutsideNativeModeForKoreanAndChinese) {
         uint32_t conversion;
         uint32_t mode;
     } cases[] = {
-        {IME_LANG_CHS, true, IME_CMODE_NATIVE, 0x10001}, {IME_LANG_CHT, true, 0x0B, 0xB0001},
-        {IME_LANG_CHS, true, 0, 0},                      {IME_LANG_CHT, false, IME_CMODE_NATIVE, 0},
-        {IME_LANG_KOR, true, 0, 0},                      {IME_LANG_KOR, true, IME_CMODE_NATIVE, 1},
-        {IME_LANG_JPN, true, 0, 1},                      {IME_LANG_JPN, false, 0, 0},
+        {IME_LANG_CHS, true, IME_CMODE_NATIVE, 0x10001},
+        {IME_LANG_CHT, true, 0x0B, 0xB0001},
+        {IME_LANG_CHS, true, 0, 0},
+        {IME_LANG_CHT, false, IME_CMODE_NATIVE, 0},
+        {IME_LANG_KOR, true, 0, 0},
+        {IME_LANG_KOR, true, IME_CMODE_NATIVE, 1},
+        {IME_LANG_JPN, true, 0, 1},
+        {IME_LANG_JPN, false, 0, 0},
         {IME_LANG_NONE, true, 0, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InputImeStatusMode(c.language, c.open, c.conversion), c.mode) << c.language << c.open << c.conversion;
+        EXPECT_EQ(InputImeStatusMode(c.language, c.open, c.conversion), c.mode)
+            << c.language << c.open << c.conversion;
 }
 
 TEST_F(InputImeTest, CancelEndsARunningCompositionAndOtherCommandsDoNothing) {
     Start("zh_CN");
     Command(IME_COMMAND_ENABLE);
     EXPECT_TRUE(Command(IME_COMMAND_CANCEL_COMPOSITION).empty()) << "nothing to cancel";
-    Feed(Editing("ni", 2));
-    for (uint32_t code : std::initializer_list<uint32_t>{IME_COMMAND_CLOSE_CANDIDATES, IME_COMMAND_SELECT_CANDIDATE, IME_COMMAND_SELECT_AND_PAGE,
-                          IME_COMMAND_COMPLETE_COMPOSITION, 7u}) {
+    Feed(Win32TestSdlEditing("ni", 2));
+    for (uint32_t code :
+         std::initializer_list<uint32_t>{IME_COMMAND_CLOSE_CANDIDATES, IME_COMMAND_SELECT_CANDIDATE,
+                                         IME_COMMAND_SELECT_AND_PAGE, IME_COMMAND_COMPLETE_COMPOSITION, 7u}) {
         EXPECT_TRUE(Command(code).empty()) << code;
         EXPECT_TRUE(WinImeIsComposing()) << code;
     }
     EXPECT_EQ(Command(IME_COMMAND_CANCEL_COMPOSITION),
-              (std::vector<Rec>{Composition({1, 1, 1, 0, 0, 0, 6, 0}, u"ab"), Composition({1, 1, 0, 0, 0, 0, 6, 0}, u"ab")}));
+              (std::vector<Rec>{Composition({1, 1, 1, 0, 0, 0, 6, 0}, u"ab"),
+                                Composition({1, 1, 0, 0, 0, 0, 6, 0}, u"ab")}));
     EXPECT_FALSE(WinImeIsComposing());
-    EXPECT_TRUE(Feed(Editing("", 0, 0)).empty()) << "the input method's own end after the cancel";
+    EXPECT_TRUE(Feed(Win32TestSdlEditing("", 0, 0)).empty()) << "the input method's own end after the cancel";
 }
 
 TEST_F(InputImeTest, AResultReplacesTheCompositionRange) {
     Start("zh_CN");
     Command(IME_COMMAND_ENABLE);
-    Feed(Committed("你好"));  // the input method's last result
+    Feed(Win32TestSdlText("你好"));  // the input method's last result
     InputImeSetText(u"abc", 4);
     InputImeSetSelection(2, 1, 2);
     InputWndProcHook(nullptr, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
@@ -255,8 +261,9 @@ TEST_F(InputImeTest, TheHookHandlesTheInputMethodsMessages) {
         uint32_t message;
         bool handled;
     } cases[] = {
-        {WM_IME_STARTCOMPOSITION, true}, {WM_IME_COMPOSITION, true}, {WM_IME_ENDCOMPOSITION, true},
-        {WM_IME_CHAR, true},             {WM_IME_SETCONTEXT, false},  {WM_CHAR, false},
+        {WM_IME_STARTCOMPOSITION, true}, {WM_IME_COMPOSITION, true},
+        {WM_IME_ENDCOMPOSITION, true},   {WM_IME_CHAR, true},
+        {WM_IME_SETCONTEXT, false},      {WM_CHAR, false},
         {INPUT_MSG_IME_CHAR, false},
     };
     for (const auto& c : cases)
@@ -264,7 +271,9 @@ TEST_F(InputImeTest, TheHookHandlesTheInputMethodsMessages) {
 }
 
 TEST_F(InputImeTest, TheLayersOwnMessagesBecomeRecords) {
-    const auto block = [] { return uintptr_t(MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, 32, MEM_CATEGORY_UNCATEGORIZED)); };
+    const auto block = [] {
+        return uintptr_t(MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, 32, MEM_CATEGORY_UNCATEGORIZED));
+    };
     const struct {
         const char* name;
         InputMessage msg;
@@ -277,19 +286,61 @@ TEST_F(InputImeTest, TheLayersOwnMessagesBecomeRecords) {
         {"character", {nullptr, INPUT_MSG_IME_CHAR, 0x4E2D, 7, 0}, INPUT_EVENT_IME_CHAR, 0, 0x4E2D, 7, false},
         {"control character", {nullptr, INPUT_MSG_IME_CHAR, 27, 7, 0}, 0, 0, 0, 0, false},
         {"delete", {nullptr, INPUT_MSG_IME_CHAR, 127, 7, 0}, 0, 0, 0, 0, false},
-        {"candidates", {nullptr, INPUT_MSG_IME_CANDIDATES, 0, 0, block()}, INPUT_EVENT_IME_CANDIDATES, 0, 0, 0, true},
-        {"candidates opened", {nullptr, INPUT_MSG_IME_CANDIDATES_OPENED, 0, 0, block()},
-         INPUT_EVENT_IME_CANDIDATES_OPENED, 0, 0, 0, true},
-        {"candidates opened without a block", {nullptr, INPUT_MSG_IME_CANDIDATES_OPENED, 0, 0, 0}, 0, 0, 0, 0, false},
-        {"candidates closed", {nullptr, INPUT_MSG_IME_CANDIDATES_CLOSED, 0, 0, 0},
-         INPUT_EVENT_IME_CANDIDATES_CLOSED, 0, 0, 0, false},
-        {"status", {nullptr, INPUT_MSG_IME_STATUS, 1, int64_t(3) << 32 | 0x20001, 0}, INPUT_EVENT_IME_STATUS, 1,
-         0x20001, 3, false},
-        {"reading closed", {nullptr, INPUT_MSG_IME_READING_CLOSED, 0, 0, 0}, INPUT_EVENT_IME_READING_CLOSED, 0, 0, 0,
+        {"candidates",
+         {nullptr, INPUT_MSG_IME_CANDIDATES, 0, 0, block()},
+         INPUT_EVENT_IME_CANDIDATES,
+         0,
+         0,
+         0,
+         true},
+        {"candidates opened",
+         {nullptr, INPUT_MSG_IME_CANDIDATES_OPENED, 0, 0, block()},
+         INPUT_EVENT_IME_CANDIDATES_OPENED,
+         0,
+         0,
+         0,
+         true},
+        {"candidates opened without a block",
+         {nullptr, INPUT_MSG_IME_CANDIDATES_OPENED, 0, 0, 0},
+         0,
+         0,
+         0,
+         0,
          false},
-        {"selection", {nullptr, INPUT_MSG_IME_SELECTION, 5, int64_t(9) << 32 | 2, 0}, INPUT_EVENT_IME_SELECTION, 5, 2,
-         9, false},
-        {"composition", {nullptr, INPUT_MSG_IME_COMPOSITION, 0, 0, block()}, INPUT_EVENT_IME_COMPOSITION, 0, 0, 0,
+        {"candidates closed",
+         {nullptr, INPUT_MSG_IME_CANDIDATES_CLOSED, 0, 0, 0},
+         INPUT_EVENT_IME_CANDIDATES_CLOSED,
+         0,
+         0,
+         0,
+         false},
+        {"status",
+         {nullptr, INPUT_MSG_IME_STATUS, 1, int64_t(3) << 32 | 0x20001, 0},
+         INPUT_EVENT_IME_STATUS,
+         1,
+         0x20001,
+         3,
+         false},
+        {"reading closed",
+         {nullptr, INPUT_MSG_IME_READING_CLOSED, 0, 0, 0},
+         INPUT_EVENT_IME_READING_CLOSED,
+         0,
+         0,
+         0,
+         false},
+        {"selection",
+         {nullptr, INPUT_MSG_IME_SELECTION, 5, int64_t(9) << 32 | 2, 0},
+         INPUT_EVENT_IME_SELECTION,
+         5,
+         2,
+         9,
+         false},
+        {"composition",
+         {nullptr, INPUT_MSG_IME_COMPOSITION, 0, 0, block()},
+         INPUT_EVENT_IME_COMPOSITION,
+         0,
+         0,
+         0,
          true},
         {"composition without its block", {nullptr, INPUT_MSG_IME_COMPOSITION, 0, 0, 0}, 0, 0, 0, 0, false},
     };
@@ -342,9 +393,11 @@ TEST(InputImeLanguage, FromTheLayoutsLanguageWord) {
         bool vertical;
         uint32_t numbering;
     } cases[] = {
-        {0x04040404, IME_LANG_CHT, true, 1}, {0xE0060404, IME_LANG_CHT, true, 0}, {0xE0060804, IME_LANG_CHS, true, 1},
-        {0x08040804, IME_LANG_CHS, true, 1}, {0x0C040C04, IME_LANG_NONE, true, 1}, {0x04110411, IME_LANG_JPN, true, 1},
-        {0x04120412, IME_LANG_KOR, false, 1}, {0x04090409, IME_LANG_NONE, true, 1}, {0x0000, IME_LANG_NONE, true, 1},
+        {0x04040404, IME_LANG_CHT, true, 1},  {0xE0060404, IME_LANG_CHT, true, 0},
+        {0xE0060804, IME_LANG_CHS, true, 1},  {0x08040804, IME_LANG_CHS, true, 1},
+        {0x0C040C04, IME_LANG_NONE, true, 1}, {0x04110411, IME_LANG_JPN, true, 1},
+        {0x04120412, IME_LANG_KOR, false, 1}, {0x04090409, IME_LANG_NONE, true, 1},
+        {0x0000, IME_LANG_NONE, true, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(InputImeLanguage(c.layout), c.language) << std::hex << c.layout;
@@ -403,7 +456,8 @@ TEST(InputImeCandidates, PagesAreAtMostTenEntries) {
 }
 
 TEST(InputImeCandidates, SimplifiedChinesePagesByLength) {
-    InputImeCandidateList list{0, 0, 9, {u"一二三", u"四五", u"六七八", u"九", u"十十十十十十十十十十十", u"a", u"b"}};
+    InputImeCandidateList list{
+        0, 0, 9, {u"一二三", u"四五", u"六七八", u"九", u"十十十十十十十十十十十", u"a", u"b"}};
     const struct {
         uint32_t selection;
         bool recognised;
@@ -457,7 +511,8 @@ TEST(InputImeCandidates, TheRecordHoldsThePagesStringsCutAtSpaces) {
 
 TEST(InputImeReading, OneCellPerCharacter) {
     auto* block = static_cast<uint32_t*>(InputImeReadingRecordCreate(u"ㄋㄧ", 2, -1, true));
-    EXPECT_EQ(std::vector<uint32_t>(block, block + 6), (std::vector<uint32_t>{1, 2, uint32_t(-1), 8, 0x310B, 0x3127}));
+    EXPECT_EQ(std::vector<uint32_t>(block, block + 6),
+              (std::vector<uint32_t>{1, 2, uint32_t(-1), 8, 0x310B, 0x3127}));
     MemFree(block);
     block = static_cast<uint32_t*>(InputImeReadingRecordCreate(u"", 0, 0, false));
     EXPECT_EQ(std::vector<uint32_t>(block, block + 4), (std::vector<uint32_t>{0, 0, 0, 0}));
@@ -470,10 +525,10 @@ TEST(InputImeKeys, NineteenChordsAreKeptFromTheWindow) {
         bool ctrl;
         bool shift;
     } swallowed[] = {
-        {VK_BACK, 1, 0},    {'8', 1, 0},        {'Y', 1, 0},        {VK_SPACE, 1, 0},   {VK_DELETE, 1, 0},
-        {VK_APPS, 0, 0},    {VK_F1 + 1, 0, 0},  {VK_F1 + 2, 0, 0},  {VK_F1 + 3, 0, 0},  {VK_F1 + 4, 0, 0},
-        {VK_F1 + 5, 0, 1},  {VK_F1 + 6, 1, 0},  {VK_F1 + 6, 0, 1},  {VK_F1 + 7, 0, 1},  {VK_F1 + 8, 1, 0},
-        {VK_F1 + 9, 1, 0},  {VK_F1 + 9, 1, 1},  {VK_F1 + 10, 1, 0}, {VK_F12, 1, 0},
+        {VK_BACK, 1, 0},   {'8', 1, 0},       {'Y', 1, 0},        {VK_SPACE, 1, 0},  {VK_DELETE, 1, 0},
+        {VK_APPS, 0, 0},   {VK_F1 + 1, 0, 0}, {VK_F1 + 2, 0, 0},  {VK_F1 + 3, 0, 0}, {VK_F1 + 4, 0, 0},
+        {VK_F1 + 5, 0, 1}, {VK_F1 + 6, 1, 0}, {VK_F1 + 6, 0, 1},  {VK_F1 + 7, 0, 1}, {VK_F1 + 8, 1, 0},
+        {VK_F1 + 9, 1, 0}, {VK_F1 + 9, 1, 1}, {VK_F1 + 10, 1, 0}, {VK_F12, 1, 0},
     };
     uint32_t count = 0;
     for (uint32_t key = 0; key < 256; ++key) {

@@ -97,7 +97,8 @@ uint32_t WinImeLanguageOfLocale(std::string_view locale) {
     const std::string_view territory =
         name.find('_') == std::string_view::npos ? std::string_view() : name.substr(name.find('_') + 1);
     if (language == "zh")
-        return territory == "TW" || territory == "HK" || territory == "MO" ? WIN_IME_LANG_CHT : WIN_IME_LANG_CHS;
+        return territory == "TW" || territory == "HK" || territory == "MO" ? WIN_IME_LANG_CHT
+                                                                            : WIN_IME_LANG_CHS;
     if (language == "ja")
         return WIN_IME_LANG_JPN;
     if (language == "ko")
@@ -162,7 +163,9 @@ uint32_t WinImeGetCompositionString(uint32_t part, void* out, uint32_t bytes) {
             // The highlighted segment is a clause of its own.
             uint32_t clauses[4] = {0};
             uint32_t count = 1;
-            for (uint32_t boundary : {s_winIme.targetStart, s_winIme.targetEnd, uint32_t(composition.size())}) {
+            const uint32_t boundaries[3] = {s_winIme.targetStart, s_winIme.targetEnd,
+                                            uint32_t(composition.size())};
+            for (uint32_t boundary : boundaries) {
                 if (boundary > clauses[count - 1])
                     clauses[count++] = boundary;
             }

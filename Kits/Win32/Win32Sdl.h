@@ -13,8 +13,9 @@
 // GCS_COMPCLAUSE) for each change; empty editing text ends it (an empty
 // WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION). Committed text ends a running
 // composition the same way, then comes as one WM_IME_CHAR per UTF-16 unit;
-// the focus brings WM_IME_SETCONTEXT (1 gained, 0 lost). Mouse: client points in lParam, MK_* masks in wParam; the wheel's
-// point is in client coordinates too. Window: WM_SIZE, WM_MOVE,
+// the focus brings WM_IME_SETCONTEXT (1 gained, 0 lost). Mouse: client
+// points in lParam, MK_* masks in wParam; the wheel's point is in client
+// coordinates too. Window: WM_SIZE, WM_MOVE,
 // WM_ACTIVATEAPP/WM_ACTIVATE/WM_SETFOCUS on focus, WM_CAPTURECHANGED (when
 // buttons were held)/WM_ACTIVATE/WM_ACTIVATEAPP/WM_KILLFOCUS when it goes,
 // WM_MOUSELEAVE, WM_CLOSE; a quit request is WM_QUIT; joysticks arriving and

@@ -1,6 +1,7 @@
 #include "Kits/Win32/Win32Sdl.h"
 
 #include "Kits/Win32/Win32Ime.h"
+#include "Kits/Win32/Win32SdlTestUtil.h"
 #include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
@@ -311,22 +312,6 @@ TEST(Win32Sdl, WindowTakesPolledEventsOneMessageAtATime) {
 
 namespace {
 
-SDL_Event SdlEditing(const char* text, int32_t start, int32_t length) {
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING;
-    SDL_strlcpy(event.edit.text, text, sizeof(event.edit.text));
-    event.edit.start = start;
-    event.edit.length = length;
-    return event;
-}
-
-SDL_Event SdlText(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
-    return event;
-}
-
 // The game's input context for one test.
 class Win32SdlIme : public ::testing::Test {
 protected:
@@ -367,17 +352,17 @@ TEST_F(Win32SdlIme, EditingTextBecomesACompositionAndCommittedTextEndsIt) {
         std::u16string composition;
         uint32_t cursor;
     } steps[] = {
-        {"empty text before any composition", SdlEditing("", 0, -1), {}, u"", 0},
-        {"the first letter starts it", SdlEditing("年", 1, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"年", 1},
-        {"a change", SdlEditing("你好", 2, -1), {WIN_SDL_TEST_CHANGED}, u"你好", 2},
-        {"the cursor counts characters, as units", SdlEditing("😀好", 1, -1), {WIN_SDL_TEST_CHANGED}, u"😀好", 2},
-        {"a cursor beyond the text is its end", SdlEditing("你", 7, -1), {WIN_SDL_TEST_CHANGED}, u"你", 1},
-        {"committed text ends it, then comes as input-method characters", SdlText("你好"),
+        {"empty text before any composition", Win32TestSdlEditing("", 0, -1), {}, u"", 0},
+        {"the first letter starts it", Win32TestSdlEditing("年", 1, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"年", 1},
+        {"a change", Win32TestSdlEditing("你好", 2, -1), {WIN_SDL_TEST_CHANGED}, u"你好", 2},
+        {"the cursor counts characters, as units", Win32TestSdlEditing("😀好", 1, -1), {WIN_SDL_TEST_CHANGED}, u"😀好", 2},
+        {"a cursor beyond the text is its end", Win32TestSdlEditing("你", 7, -1), {WIN_SDL_TEST_CHANGED}, u"你", 1},
+        {"committed text ends it, then comes as input-method characters", Win32TestSdlText("你好"),
          {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END, {WM_IME_CHAR, 0x4F60, 1}, {WM_IME_CHAR, 0x597D, 1}}, u"", 0},
-        {"the input method's empty text after the commit", SdlEditing("", 0, 0), {}, u"", 0},
-        {"text without a composition", SdlText("a"), {{WM_IME_CHAR, 'a', 1}}, u"", 0},
-        {"a new composition", SdlEditing("ni", 2, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"ni", 2},
-        {"empty text ends it (a cancel)", SdlEditing("", 0, 0), {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END}, u"", 0},
+        {"the input method's empty text after the commit", Win32TestSdlEditing("", 0, 0), {}, u"", 0},
+        {"text without a composition", Win32TestSdlText("a"), {{WM_IME_CHAR, 'a', 1}}, u"", 0},
+        {"a new composition", Win32TestSdlEditing("ni", 2, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"ni", 2},
+        {"empty text ends it (a cancel)", Win32TestSdlEditing("", 0, 0), {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END}, u"", 0},
     };
     for (const auto& step : steps) {
         EXPECT_EQ(Translate(m_translator, step.event), step.messages) << step.name;
@@ -389,17 +374,17 @@ TEST_F(Win32SdlIme, EditingTextBecomesACompositionAndCommittedTextEndsIt) {
 }
 
 TEST_F(Win32SdlIme, TheHighlightedSegmentIsAClauseOfConvertedTarget) {
-    Translate(m_translator, SdlEditing("きょうは", 2, 2));
+    Translate(m_translator, Win32TestSdlEditing("きょうは", 2, 2));
     EXPECT_EQ(Attributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT, ATTR_TARGET_CONVERTED,
                                                  ATTR_TARGET_CONVERTED}));
     EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2, 4}));
-    Translate(m_translator, SdlEditing("今日は", 0, 2));
+    Translate(m_translator, Win32TestSdlEditing("今日は", 0, 2));
     EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2, 3}));
-    Translate(m_translator, SdlEditing("かな", 2, -1));
+    Translate(m_translator, Win32TestSdlEditing("かな", 2, -1));
     EXPECT_EQ(Attributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT}));
     EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2}));
     // A segment reaching beyond the text ends with it.
-    Translate(m_translator, SdlEditing("かな", 1, 9));
+    Translate(m_translator, Win32TestSdlEditing("かな", 1, 9));
     EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 1, 2}));
     // Short buffers get what fits; the answer is the whole size.
     char16_t one = 0;
@@ -439,27 +424,27 @@ TEST_F(Win32SdlIme, TheFocusReportsTheContextWhileItIsOn) {
 }
 
 TEST_F(Win32SdlIme, WithTheContextOffEditingIsIgnoredAndTextIsTyped) {
-    Translate(m_translator, SdlEditing("ni", 2, -1));
+    Translate(m_translator, Win32TestSdlEditing("ni", 2, -1));
     WinImeSetContext(false);
     EXPECT_FALSE(WinImeIsContextOn());
     EXPECT_FALSE(WinImeIsComposing()) << "switching off forgets the composition";
-    EXPECT_TRUE(Translate(m_translator, SdlEditing("nih", 3, -1)).empty());
-    EXPECT_EQ(Translate(m_translator, SdlText("x")), (std::vector<Message>{{WM_CHAR, 'x', 1}}));
+    EXPECT_TRUE(Translate(m_translator, Win32TestSdlEditing("nih", 3, -1)).empty());
+    EXPECT_EQ(Translate(m_translator, Win32TestSdlText("x")), (std::vector<Message>{{WM_CHAR, 'x', 1}}));
     WinImeAttach();
     EXPECT_FALSE(WinImeIsContextOn());
     WinImeDetach();
     EXPECT_FALSE(WinImeIsContextOn());
-    EXPECT_EQ(Translate(m_translator, SdlText("y")), (std::vector<Message>{{WM_CHAR, 'y', 1}}));
+    EXPECT_EQ(Translate(m_translator, Win32TestSdlText("y")), (std::vector<Message>{{WM_CHAR, 'y', 1}}));
 }
 
 TEST_F(Win32SdlIme, CancelClearsARunningComposition) {
     EXPECT_FALSE(WinImeCancelComposition());
-    Translate(m_translator, SdlEditing("ni", 2, -1));
+    Translate(m_translator, Win32TestSdlEditing("ni", 2, -1));
     EXPECT_TRUE(WinImeCancelComposition());
     EXPECT_FALSE(WinImeIsComposing());
     EXPECT_EQ(Part(GCS_COMPSTR), u"");
     // The input method's own end that may follow makes nothing more.
-    EXPECT_TRUE(Translate(m_translator, SdlEditing("", 0, 0)).empty());
+    EXPECT_TRUE(Translate(m_translator, Win32TestSdlEditing("", 0, 0)).empty());
 }
 
 TEST(Win32SdlImeLocale, TheKeyboardLayoutFollowsTheLocale) {
