@@ -268,6 +268,9 @@ void InputImeIbusRunAlone() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     CTestEnvVar child(INPUT_IME_IBUS_CHILD, "1");
+    // The test runs whole there, not as one shard of a run.
+    CTestEnvVar shards("GTEST_TOTAL_SHARDS", nullptr);
+    CTestEnvVar shard("GTEST_SHARD_INDEX", nullptr);
     int fd = -1;
     CInputImeIbusProgram program({"/proc/self/exe", filter}, &fd, true);
     ASSERT_TRUE(program.Started());
@@ -276,6 +279,7 @@ void InputImeIbusRunAlone() {
     if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos)
         GTEST_SKIP() << output;
     EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 }  // namespace
