@@ -7,7 +7,9 @@
 #include "Engine/Input/InputTablet.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Watchdog.h"
+#include "Engine/Input/InputIme.h"
 #include "Kits/Win32/Win32Display.h"
 #include "Kits/Win32/Win32Tablet.h"
 
@@ -199,7 +201,18 @@ bool InputTranslate(const InputMessage& msg, InputEvent* record) {
             return InputSimpleRecord(INPUT_EVENT_WHEEL, msg,
                                      uint32_t(int32_t(int16_t(uint16_t(msg.wParam >> 16)))), record);
         case WM_CLOSE: InputDestroyWindow(msg.window); return false;
-        default: return InputTranslateWindowMessage(msg, record);
+        default:
+            return InputImeIsMessage(msg.message) ? InputImeTranslate(msg, record)
+                                                  : InputTranslateWindowMessage(msg, record);
+    }
+}
+
+// The blocks of messages dropped unread go with them (a read one's block
+// belongs to its record).
+void InputFreeUnread(size_t end) {
+    for (size_t i = s_input.read; i < end; ++i) {
+        if (s_input.queue[i].payload)
+            MemFree(reinterpret_cast<void*>(s_input.queue[i].payload));
     }
 }
 
@@ -211,9 +224,10 @@ void InputSetWindow(IWinGameWindow* window) {
 }
 
 bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
-    const InputMessage msg = {window, message, wParam, lParam, 0};
+    InputMessage msg = {window, message, wParam, lParam, 0};
+    const bool handled = InputImePreprocess(&msg);
     InputQueuePush(&msg);
-    return false;
+    return handled;
 }
 
 void InputQueuePush(const InputMessage* osMsg) {
@@ -264,6 +278,7 @@ void InputEndFrame(HWND window) {
     const size_t dropped = std::max(s_input.read, slot);
     slot = s_input.queue.size();
     if (dropped) {
+        InputFreeUnread(dropped);
         s_input.queue.erase(s_input.queue.begin(), s_input.queue.begin() + std::ptrdiff_t(dropped));
         s_input.read -= std::min(s_input.read, dropped);
         for (size_t& length : s_input.frameLengths)
@@ -280,6 +295,7 @@ void InputEndFrame(HWND window) {
 }
 
 void InputReset() {
+    InputFreeUnread(s_input.queue.size());
     s_input.queue.clear();
     s_input.read = 0;
     s_input.frameLengths[0] = s_input.frameLengths[1] = 0;

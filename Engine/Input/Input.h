@@ -78,10 +78,13 @@ struct InputMessage {
 void InputSetWindow(IWinGameWindow* window);
 // Queues one message of the game window (its procedure calls this for every
 // message). A queued WM_CLOSE destroys its window when it is read, or at the
-// end of the frame that drops it unread. True when the message is handled
-// and must not reach the default procedure (never, without input methods).
+// end of the frame that drops it unread. The input-method layer sees it
+// first (InputImePreprocess); true when the message is handled and must not
+// reach the default procedure.
 bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
-// Queues a message made by the input-method layer; a null one asserts.
+// Queues a message made by the input-method layer; a null one asserts. Its
+// block goes to its record, or is freed when the message makes none or is
+// dropped unread.
 void InputQueuePush(const InputMessage* osMsg);
 // Takes and dispatches one message: the thread's posted messages first, then
 // the game window's. False when none waits; *quit is set for WM_QUIT.

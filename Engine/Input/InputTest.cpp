@@ -299,7 +299,7 @@ TEST_F(InputTest, QueuedCloseDestroysTheWindowOnceReadOrDropped) {
     }
 }
 
-TEST_F(InputTest, InputMethodMessagesJoinTheQueueAndNoneIsHandledHere) {
+TEST_F(InputTest, QueuedMessagesKeepTheirOrderAndWindowMessagesAreNotHandled) {
     const InputMessage msg = {nullptr, WM_KEYDOWN, 'A', KeyParam(0x1E), 0x1234};
     InputQueuePush(&msg);
     EXPECT_FALSE(InputWndProcHook(nullptr, WM_CHAR, 'a', 0));
