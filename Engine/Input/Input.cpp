@@ -290,6 +290,10 @@ void InputReset() {
     s_input.buttons = 0;
 }
 
+std::vector<InputMessage> InputQueuedMessages() {
+    return std::vector<InputMessage>(s_input.queue.begin() + std::ptrdiff_t(s_input.read), s_input.queue.end());
+}
+
 void InputDevicesInit(HWND window) {
     s_input.devicesWindow = window;
     s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_INIT, 0};
