@@ -30,13 +30,15 @@ struct TsfQueued {
 
 inline std::vector<uint32_t> TsfWords(const uint8_t* bytes, size_t count) {
     std::vector<uint32_t> words(count);
-    memcpy(words.data(), bytes, count * 4);
+    if (count)
+        memcpy(words.data(), bytes, count * 4);
     return words;
 }
 
 inline std::u16string TsfChars(const uint8_t* bytes, size_t count) {
     std::u16string text(count, u'\0');
-    memcpy(text.data(), bytes, count * 2);
+    if (count)
+        memcpy(text.data(), bytes, count * 2);
     return text;
 }
 
