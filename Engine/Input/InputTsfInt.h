@@ -120,6 +120,8 @@ private:
     uint32_t Length() const { return uint32_t(m_text.size() - 1); }
     bool HasLock(uint32_t lock) const { return (m_lockFlags & lock) == lock; }
     bool ValidRange(int32_t start, int32_t end) const;
+    // A range to read under the read lock; *last is its end (-1 resolved).
+    HRESULT CheckRead(int32_t start, int32_t end, uint32_t* last) const;
     int32_t Clamp(int32_t position) const;
     uint32_t Caret() const { return m_activeEnd == TS_AE_START ? m_selStart : m_selEnd; }
     void Lock(uint32_t lockFlags) { m_lockFlags = lockFlags & TS_LF_READWRITE; }

@@ -134,16 +134,24 @@ bool CoTextStoreACP::ValidRange(int32_t start, int32_t end) const {
     return start >= 0 && start <= length && (end == -1 || (end >= start && end <= length));
 }
 
+HRESULT CoTextStoreACP::CheckRead(int32_t start, int32_t end, uint32_t* last) const {
+    if (!HasLock(TS_LF_READ))
+        return TS_E_NOLOCK;
+    if (!ValidRange(start, end))
+        return TS_E_INVALIDPOS;
+    *last = end == -1 ? Length() : uint32_t(end);
+    return S_OK;
+}
+
 HRESULT CoTextStoreACP::GetText(int32_t start, int32_t end, char16_t* text, uint32_t textSize,
                                 uint32_t* textCount, TS_RUNINFO* runs, uint32_t runSize, uint32_t* runCount,
                                 int32_t* next) {
     if (!textCount || !runCount || !next || (textSize && !text) || (runSize && !runs))
         return E_INVALIDARG;
-    if (!HasLock(TS_LF_READ))
-        return TS_E_NOLOCK;
-    if (!ValidRange(start, end))
-        return TS_E_INVALIDPOS;
-    const uint32_t last = end == -1 ? Length() : uint32_t(end);
+    uint32_t last = 0;
+    const HRESULT readable = CheckRead(start, end, &last);
+    if (FAILED(readable))
+        return readable;
     const uint32_t count = std::min(last - uint32_t(start), textSize);
     std::copy_n(m_text.data() + start, count, text);
     *textCount = count;
@@ -170,11 +178,10 @@ HRESULT CoTextStoreACP::GetFormattedText(int32_t start, int32_t end, IDataObject
     if (!data)
         return E_INVALIDARG;
     *data = nullptr;
-    if (!HasLock(TS_LF_READ))
-        return TS_E_NOLOCK;
-    if (!ValidRange(start, end))
-        return TS_E_INVALIDPOS;
-    const uint32_t last = end == -1 ? Length() : uint32_t(end);
+    uint32_t last = 0;
+    const HRESULT readable = CheckRead(start, end, &last);
+    if (FAILED(readable))
+        return readable;
     *data = new CoDataObject(m_text.data() + start, last - uint32_t(start));
     return S_OK;
 }
@@ -291,10 +298,10 @@ HRESULT CoTextStoreACP::GetActiveView(uint32_t* view) {
 HRESULT CoTextStoreACP::GetTextExt(uint32_t view, int32_t start, int32_t end, WinRect* rect, bool* clipped) {
     if (view != 0 || !rect || !clipped)
         return E_INVALIDARG;
-    if (!HasLock(TS_LF_READ))
-        return TS_E_NOLOCK;
-    if (!ValidRange(start, end))
-        return TS_E_INVALIDPOS;
+    uint32_t last = 0;
+    const HRESULT readable = CheckRead(start, end, &last);
+    if (FAILED(readable))
+        return readable;
     WinRect client;
     if (FAILED(GetScreenExt(view, &client)))
         return TS_E_NOLAYOUT;

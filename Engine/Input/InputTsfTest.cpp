@@ -55,11 +55,19 @@ protected:
         Thread().Compartment(GUID_COMPARTMENT_KEYBOARD_OPENCLOSE)->m_value = openClose;
         Thread().Compartment(GUID_COMPARTMENT_KOREAN_NATIVE_MODE)->m_value = korean;
     }
-    // A candidate list taken over and updated once; answers its first record.
+    // A candidate list taken over and updated once; answers what it queued.
     std::vector<TsfQueued> ShowCandidates(CTsfFakeCandidateList* list, uint32_t id = 1) const {
         EXPECT_FALSE(Thread().Begin(id, list));
         Thread().Update(id);
         return TsfTakeQueued();
+    }
+    // A list shown and closed again; answers its one page record.
+    TsfQueued FirstPage(CTsfFakeCandidateList* list) const {
+        std::vector<TsfQueued> shown = ShowCandidates(list);
+        Thread().End(1);
+        TsfTakeQueued();
+        EXPECT_EQ(shown.size(), 1u);
+        return shown.empty() ? TsfQueued{} : shown[0];
     }
 
     CTsfFakeFramework m_tsf;
@@ -219,11 +227,7 @@ TEST_F(InputTsfTest, ProfileActivationsReportTheStatusAndRenumber) {
             << c.name;
         EXPECT_EQ(openClose->m_sinks.m_advised - advised, c.advised) << c.name;
         EXPECT_EQ(openClose->m_sinks.Count(), 1u) << c.name << ": advised once";
-        const std::vector<TsfQueued> shown = ShowCandidates(list.Get());
-        ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].header[2], c.numbered) << c.name;
-        Thread().End(1);
-        TsfTakeQueued();
+        EXPECT_EQ(FirstPage(list.Get()).header.at(2), c.numbered) << c.name;
     }
 }
 
@@ -234,9 +238,7 @@ TEST_F(InputTsfTest, TheStartingProfileDecidesTheNumbering) {
     TWinComPtr<CTsfFakeCandidateList> list(new CTsfFakeCandidateList);
     list->m_strings = TsfStrings(2);
     list->m_starts = {0};
-    const std::vector<TsfQueued> shown = ShowCandidates(list.Get());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].header[2], 0u);
+    EXPECT_EQ(FirstPage(list.Get()).header.at(2), 0u);
 }
 
 TEST_F(InputTsfTest, CandidateListsAreRepagedIntoNinesOrTens) {
@@ -269,17 +271,14 @@ TEST_F(InputTsfTest, CandidateListsAreRepagedIntoNinesOrTens) {
         list->m_flags = c.flags;
         list->m_page = c.page;
         list->m_selection = 4;
-        const std::vector<TsfQueued> shown = ShowCandidates(list.Get());
-        ASSERT_EQ(shown.size(), 1u) << c.name;
+        const TsfQueued shown = FirstPage(list.Get());
         EXPECT_EQ(list->m_starts, c.repaged) << c.name;
-        EXPECT_EQ(shown[0].message, uint32_t(INPUT_MSG_IME_CANDIDATES_OPENED)) << c.name;
-        EXPECT_EQ(shown[0].header, c.header) << c.name;
+        EXPECT_EQ(shown.message, uint32_t(INPUT_MSG_IME_CANDIDATES_OPENED)) << c.name;
+        EXPECT_EQ(shown.header, c.header) << c.name;
         std::u16string strings;
         for (uint32_t i = c.header[4]; i < c.header[4] + c.header[6]; ++i)
             strings += list->m_strings[i] + u"|";
-        EXPECT_EQ(shown[0].text, strings) << c.name;
-        Thread().End(1);
-        TsfTakeQueued();
+        EXPECT_EQ(shown.text, strings) << c.name;
     }
 }
 
@@ -329,11 +328,7 @@ TEST_F(InputTsfTest, CandidateListsRunVerticallyForChineseAndJapanese) {
         list->m_guid = c.element;
         list->m_strings = TsfStrings(1);
         list->m_starts = {0};
-        const std::vector<TsfQueued> shown = ShowCandidates(list.Get());
-        ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].header[0], c.vertical) << c.name;
-        Thread().End(1);
-        TsfTakeQueued();
+        EXPECT_EQ(FirstPage(list.Get()).header.at(0), c.vertical) << c.name;
     }
 }
 
