@@ -14,6 +14,7 @@ enum : uint32_t {
     INPUT_TSF_CANDIDATES_MAX = 10,     // candidates of a page shown
     INPUT_TSF_CANDIDATE_CHARS = 255,   // characters of a candidate kept
     INPUT_TSF_ATTRIBUTE_OTHER = 6,     // display attributes beyond 0..5
+    INPUT_TSF_PAGES_MAX = 65536,       // candidate pages read; longer lists keep their pages
 };
 
 // An input method that numbers no candidates.

@@ -83,12 +83,12 @@ bool InputTsfCandidatesVertical(uint32_t language, ITfUIElement* element) {
     }
 }
 
-// The list's page starts (at most one a candidate).
+// The list's page starts (at most one a candidate, and INPUT_TSF_PAGES_MAX).
 std::vector<uint32_t> InputTsfPageStarts(ITfCandidateListUIElement* list, uint32_t count) {
     uint32_t pages = 0;
     if (FAILED(list->GetPageIndex(nullptr, 0, &pages)))
         return {};
-    std::vector<uint32_t> starts(std::min(pages, std::max(count, 1u)));
+    std::vector<uint32_t> starts(std::min({pages, std::max(count, 1u), uint32_t(INPUT_TSF_PAGES_MAX)}));
     if (FAILED(list->GetPageIndex(starts.data(), uint32_t(starts.size()), &pages)))
         return {};
     starts.resize(std::min(pages, uint32_t(starts.size())));
@@ -100,7 +100,10 @@ uint32_t InputTsfPageEnd(const std::vector<uint32_t>& starts, size_t page, uint3
 }
 
 // Pages of 9 candidates, or of 10 when a page of the list has 10 or more.
+// A list too long for that keeps its pages.
 void InputTsfRepage(ITfCandidateListUIElement* list, uint32_t count) {
+    if (count > INPUT_TSF_PAGES_MAX)
+        return;
     const std::vector<uint32_t> starts = InputTsfPageStarts(list, count);
     uint32_t size = INPUT_TSF_CANDIDATES_MAX - 1;
     for (size_t page = 0; page < starts.size(); ++page) {
@@ -171,7 +174,9 @@ void CoTfUIElementSink::UpdateCandidates(ITfCandidateListUIElement* list) {
         page.pageStart = std::min(starts[current], count);
         end = InputTsfPageEnd(starts, current, count);
     }
-    end = std::clamp(end, page.pageStart, std::min(count, page.pageStart + INPUT_TSF_CANDIDATES_MAX));
+    const uint32_t limit =
+        count - page.pageStart > INPUT_TSF_CANDIDATES_MAX ? page.pageStart + INPUT_TSF_CANDIDATES_MAX : count;
+    end = std::clamp(end, page.pageStart, limit);
     for (uint32_t i = page.pageStart; i < end; ++i) {
         std::u16string text;
         if (FAILED(list->GetString(i, &text)))

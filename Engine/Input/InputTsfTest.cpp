@@ -282,6 +282,27 @@ TEST_F(InputTsfTest, CandidateListsAreRepagedIntoNinesOrTens) {
     }
 }
 
+TEST_F(InputTsfTest, AnEndlessCandidateCountShowsOnePageAndKeepsItsPages) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> starts;
+        uint32_t page;
+        std::vector<uint32_t> header;
+    } cases[] = {
+        {"the first page", {0, 12}, 0, {1, UINT32_MAX, 1, 4, 0, 10, 10, 20}},
+        {"a page at the end", {0, UINT32_MAX - 5}, 1, {1, UINT32_MAX, 1, 4, UINT32_MAX - 5, 9, 5, 10}},
+    };
+    for (const Case& c : cases) {
+        TWinComPtr<CTsfFakeCandidateList> list(new CTsfFakeCandidateList);
+        list->m_reportedCount = UINT32_MAX;
+        list->m_starts = c.starts;
+        list->m_page = c.page;
+        list->m_selection = 4;
+        EXPECT_EQ(FirstPage(list.Get()).header, c.header) << c.name;
+        EXPECT_EQ(list->m_repagings, 0) << c.name;
+    }
+}
+
 TEST_F(InputTsfTest, CandidatesOpenChangeAndCloseWithTheLastList) {
     TWinComPtr<CTsfFakeCandidateList> list(new CTsfFakeCandidateList);
     list->m_strings = {u"\u4F60\u597D there", u"tab\there", std::u16string(300, u'x'), u"ok"};

@@ -304,7 +304,7 @@ public:
         return S_OK;
     }
     HRESULT GetCount(uint32_t* count) override {
-        *count = uint32_t(m_strings.size());
+        *count = m_reportedCount ? m_reportedCount : uint32_t(m_strings.size());
         return S_OK;
     }
     HRESULT GetSelection(uint32_t* index) override {
@@ -344,6 +344,7 @@ public:
     Guid m_guid = {};
     uint32_t m_flags = TF_CLUIE_PAGEINDEX;
     std::vector<std::u16string> m_strings;
+    uint32_t m_reportedCount = 0;  // 0: the strings' count
     std::vector<uint32_t> m_starts;
     uint32_t m_page = 0;
     uint32_t m_selection = 0;
