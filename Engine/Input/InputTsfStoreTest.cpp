@@ -68,7 +68,7 @@ protected:
         Locked(TS_LF_READ, [&] { m_store->GetText(0, -1, text, 64, &count, &run, 1, &runs, &next); });
         return std::u16string(text, count);
     }
-    void SelectAsFramework(int32_t start, int32_t end, TsActiveSelEnd activeEnd = TS_AE_END, bool interim = false) {
+    void SelectAsFramework(int32_t start, int32_t end, TsActiveSelEnd activeEnd, bool interim) {
         const TS_SELECTION_ACP selection = {start, end, {activeEnd, interim}};
         Locked(TS_LF_READWRITE, [&] { EXPECT_EQ(m_store->SetSelection(1, &selection), S_OK); });
     }
@@ -90,9 +90,11 @@ TEST_F(InputTsfStoreTest, LockRequestsWhileLockedFollowTheRules) {
     } cases[] = {
         {"read-write while read-locked waits", TS_LF_READ, TS_LF_READWRITE, S_OK, TS_S_ASYNC,
          {TS_LF_READ, TS_LF_READWRITE}},
-        {"synchronous while locked", TS_LF_READ, TS_LF_READWRITE | TS_LF_SYNC, S_OK, TS_E_SYNCHRONOUS, {TS_LF_READ}},
+        {"synchronous while locked", TS_LF_READ, TS_LF_READWRITE | TS_LF_SYNC, S_OK, TS_E_SYNCHRONOUS,
+         {TS_LF_READ}},
         {"read while read-locked", TS_LF_READ, TS_LF_READ, E_FAIL, E_FAIL, {TS_LF_READ}},
-        {"read-write while read-write-locked", TS_LF_READWRITE, TS_LF_READWRITE, E_FAIL, E_FAIL, {TS_LF_READWRITE}},
+        {"read-write while read-write-locked", TS_LF_READWRITE, TS_LF_READWRITE, E_FAIL, E_FAIL,
+         {TS_LF_READWRITE}},
     };
     for (const Case& c : cases) {
         m_sink->m_grants.clear();
@@ -299,7 +301,8 @@ TEST_F(InputTsfStoreTest, SelectionsAreClampedAndQueuedUnlessComposing) {
         TS_SELECTION_ACP read;  // as GetSelection answers it
         std::vector<TsfQueued> queued;
     } cases[] = {
-        {"active end at the end", 1, 3, TS_AE_END, false, false, {1, 3, {TS_AE_END, false}}, {TsfSelection(3, 1, 3)}},
+        {"active end at the end", 1, 3, TS_AE_END, false, false, {1, 3, {TS_AE_END, false}},
+         {TsfSelection(3, 1, 3)}},
         {"active end at the start", 1, 3, TS_AE_START, false, false, {1, 3, {TS_AE_START, false}},
          {TsfSelection(1, 1, 3)}},
         {"interim character", 2, 3, TS_AE_START, true, false, {2, 3, {TS_AE_NONE, true}}, {TsfSelection(3, 2, 3)}},

@@ -147,7 +147,8 @@ TEST_F(InputTsfTest, EnablingFocusesTheStoresDocumentAndReportsTheStatus) {
     Thread().m_focus = nullptr;
     InputTsfFocus();
     EXPECT_EQ(Thread().m_focus, Thread().m_documents[0].Get()) << "the empty document";
-    Thread().Compartment(GUID_COMPARTMENT_KEYBOARD_OPENCLOSE)->Change(GUID_COMPARTMENT_KEYBOARD_OPENCLOSE, {VT_I4, 0});
+    const Guid& openClose = GUID_COMPARTMENT_KEYBOARD_OPENCLOSE;
+    Thread().Compartment(openClose)->Change(openClose, {VT_I4, 0});
     EXPECT_TRUE(TsfTakeQueued().empty()) << "no status while disabled";
 }
 
@@ -177,7 +178,8 @@ TEST_F(InputTsfTest, TheStatusComesFromTheCompartmentOfTheLanguage) {
         m_tsf.m_profiles->m_languageId = c.languageId;
         SetCompartments(c.openClose, c.korean);
         TsfTakeQueued();
-        Thread().Compartment(GUID_COMPARTMENT_KOREAN_NATIVE_MODE)->Change(GUID_COMPARTMENT_KOREAN_NATIVE_MODE, c.korean);
+        const Guid& korean = GUID_COMPARTMENT_KOREAN_NATIVE_MODE;
+        Thread().Compartment(korean)->Change(korean, c.korean);
         EXPECT_EQ(TsfTakeQueued(), c.queued) << c.name;
         EXPECT_EQ(s_logLines.size(), c.logLines) << c.name;
     }
@@ -476,7 +478,8 @@ TEST_F(InputTsfTest, KeysTheInputMethodEatsAreNeitherTranslatedNorDispatched) {
         bool translated;
     } cases[] = {
         {"eaten key", {nullptr, WM_KEYDOWN, 'A', 0, 'a'}, true, true, {"TestKeyDown A", "KeyDown A"}, false},
-        {"wanted, not eaten", {nullptr, WM_KEYDOWN, 'B', 0, 'b'}, true, false, {"TestKeyDown B", "KeyDown B"}, true},
+        {"wanted, not eaten", {nullptr, WM_KEYDOWN, 'B', 0, 'b'}, true, false, {"TestKeyDown B", "KeyDown B"},
+         true},
         {"not wanted", {nullptr, WM_KEYDOWN, 'C', 0, 'c'}, false, true, {"TestKeyDown C"}, true},
         {"key up", {nullptr, WM_KEYUP, 'D', 0, 0}, true, true, {"TestKeyUp D", "KeyUp D"}, false},
         {"another message", {nullptr, WM_TIMER, 'E', 0, 0}, true, true, {}, false},

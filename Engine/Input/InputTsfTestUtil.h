@@ -192,7 +192,8 @@ private:
 
 class CTsfFakeEditRecord final : public TWinObject<ITfEditRecord> {
 public:
-    explicit CTsfFakeEditRecord(std::vector<std::pair<int32_t, int32_t>> extents) : m_extents(std::move(extents)) {}
+    explicit CTsfFakeEditRecord(std::vector<std::pair<int32_t, int32_t>> extents)
+        : m_extents(std::move(extents)) {}
     HRESULT GetTextAndPropertyUpdates(uint32_t, const Guid* properties, uint32_t count,
                                       IEnumTfRanges** ranges) override {
         if (count != 1 || !WinGuidEqual(properties[0], GUID_PROP_ATTRIBUTE))
@@ -383,8 +384,8 @@ class CTsfFakeThreadMgr final : public TWinObject<ITfThreadMgr, ITfSource, ITfKe
                                                   ITfUIElementMgr, ITfCompartmentMgr> {
 public:
     CTsfFakeThreadMgr() {
-        m_compartments.push_back({GUID_COMPARTMENT_KEYBOARD_OPENCLOSE, TWinComPtr<CTsfFakeCompartment>(new CTsfFakeCompartment)});
-        m_compartments.push_back({GUID_COMPARTMENT_KOREAN_NATIVE_MODE, TWinComPtr<CTsfFakeCompartment>(new CTsfFakeCompartment)});
+        for (const Guid& id : {GUID_COMPARTMENT_KEYBOARD_OPENCLOSE, GUID_COMPARTMENT_KOREAN_NATIVE_MODE})
+            m_compartments.emplace_back(id, TWinComPtr<CTsfFakeCompartment>(new CTsfFakeCompartment));
     }
 
     HRESULT ActivateEx(uint32_t* clientId, uint32_t flags) override {
@@ -415,9 +416,13 @@ public:
     }
     HRESULT UnadviseSink(uint32_t cookie) override { return m_sinks.Unadvise(cookie); }
 
-    HRESULT TestKeyDown(uint64_t wParam, int64_t, bool* eaten) override { return Key("TestKeyDown", wParam, m_wanted, eaten); }
+    HRESULT TestKeyDown(uint64_t wParam, int64_t, bool* eaten) override {
+        return Key("TestKeyDown", wParam, m_wanted, eaten);
+    }
     HRESULT KeyDown(uint64_t wParam, int64_t, bool* eaten) override { return Key("KeyDown", wParam, m_eats, eaten); }
-    HRESULT TestKeyUp(uint64_t wParam, int64_t, bool* eaten) override { return Key("TestKeyUp", wParam, m_wanted, eaten); }
+    HRESULT TestKeyUp(uint64_t wParam, int64_t, bool* eaten) override {
+        return Key("TestKeyUp", wParam, m_wanted, eaten);
+    }
     HRESULT KeyUp(uint64_t wParam, int64_t, bool* eaten) override { return Key("KeyUp", wParam, m_eats, eaten); }
 
     HRESULT PeekMessage(WinMsg* msg, bool remove, bool* result) override {
