@@ -3,21 +3,19 @@
 
 #include "Engine/Input/Input.h"
 
+#include "Engine/Input/InputDevices.h"
+#include "Engine/Input/InputTablet.h"
+
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Watchdog.h"
 #include "Kits/Win32/Win32Display.h"
+#include "Kits/Win32/Win32Tablet.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace {
-
-enum : uint32_t {
-    INPUT_ACQUIRE_DELAY_MS = 100,
-    INPUT_ACQUIRE_AFTER_INIT = 3,
-    INPUT_ACQUIRE_AFTER_CHANGE = 1,
-};
 
 struct InputState {
     IWinGameWindow* window = nullptr;
@@ -26,8 +24,6 @@ struct InputState {
     size_t frameLengths[2] = {};  // queue lengths at the last two ends of frame
     uint32_t frameSlot = 0;       // the slot the next end of frame replaces
     int64_t closeMark = -1;       // where a queued WM_CLOSE is
-    HWND devicesWindow = nullptr;
-    InputAcquisitionTimer acquisition = {};
     uint32_t buttons = 0;  // bit n: button n held
     bool locked = false;
     HWND lockedWindow = nullptr;  // locked on the attached window, not through window
@@ -157,10 +153,12 @@ bool InputTranslateWindowMessage(const InputMessage& msg, InputEvent* record) {
         case WM_MOUSELEAVE: *record = {INPUT_EVENT_MOUSE_LEAVE, 0, 0, 0, 0, 0}; return true;
         case WM_APP: *record = {INPUT_EVENT_DEVICE_NOTICE, 0, 0, 0, 0, 0}; return true;
         case WM_APP + 1: *record = {INPUT_EVENT_DISPLAY_NOTICE, 0, 0, 0, 0, 0}; return true;
+        case WM_TABLET_QUERYSYSTEMGESTURESTATUS:
+        case WT_PACKET: return InputTabletReadPacket(msg, record);
         case WM_DEVICECHANGE:
             if (msg.wParam != 7 && (msg.wParam < 0x8000 || msg.wParam > 0x8005))
                 return false;
-            s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_CHANGE, 0};
+            InputDevicesRestartAcquisition();
             *record = {INPUT_EVENT_DEVICE_CHANGE, 0, 0, msg.wParam == DBT_DEVICEARRIVAL, 0, 0};
             return true;
         default: return false;
@@ -257,7 +255,7 @@ bool InputGetNextRecord(InputEvent* record) {
         if (InputTranslate(s_input.queue[position], record))
             return true;
     }
-    return false;
+    return InputDevicesGetNextRecord(record);
 }
 
 void InputEndFrame(HWND window) {
@@ -294,32 +292,10 @@ std::vector<InputMessage> InputQueuedMessages() {
     return std::vector<InputMessage>(s_input.queue.begin() + std::ptrdiff_t(s_input.read), s_input.queue.end());
 }
 
-void InputDevicesInit(HWND window) {
-    s_input.devicesWindow = window;
-    s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_INIT, 0};
-}
-
-void InputDevicesShutdown() {
-    InputUnlockCursor();
-    s_input.devicesWindow = nullptr;
-}
-
-void InputDestroyAcquisitionTimer() {
-    s_input.acquisition = {};
-}
-
-InputAcquisitionTimer InputGetAcquisitionTimer() {
-    return s_input.acquisition;
-}
-
-HWND InputDevicesWindow() {
-    return s_input.devicesWindow;
-}
-
 bool InputLockCursor() {
     if (!s_input.locked) {
         s_input.locked = s_input.window ? s_input.window->LockCursor(&s_input.centreX, &s_input.centreY)
-                                        : InputLockWindowCursor(s_input.devicesWindow);
+                                        : InputLockWindowCursor(InputDevicesWindow());
     }
     return s_input.locked;
 }
