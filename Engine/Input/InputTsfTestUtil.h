@@ -8,8 +8,10 @@
 
 #include "Core/Platform/Common/Mem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
