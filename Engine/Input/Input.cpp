@@ -304,6 +304,10 @@ void InputReset() {
     s_input.buttons = 0;
 }
 
+std::vector<InputMessage> InputQueuedMessages() {
+    return std::vector<InputMessage>(s_input.queue.begin() + std::ptrdiff_t(s_input.read), s_input.queue.end());
+}
+
 bool InputLockCursor() {
     if (!s_input.locked) {
         s_input.locked = s_input.window ? s_input.window->LockCursor(&s_input.centreX, &s_input.centreY)

@@ -12,6 +12,7 @@
 #include "Kits/Win32/Win32Sdl.h"
 
 #include <cstdint>
+#include <vector>
 
 // Record kinds (the record is WindowInput.h's InputEvent: kind, a = x,
 // b = y, c = param1, d = param2, e = payload) beyond the plain windows' ones.
@@ -98,6 +99,8 @@ bool InputGetNextRecord(InputEvent* record);
 void InputEndFrame(HWND window);
 // Drops queued messages and the button state (tests).
 void InputReset();
+// The queued messages not read yet (tests).
+std::vector<InputMessage> InputQueuedMessages();
 
 // The game window's devices: the joystick and controller managers and the
 // timer that acquires their devices (InputDevices.h). Attaching initialises
