@@ -5,6 +5,7 @@
 
 #include "Engine/Input/InputDevices.h"
 #include "Engine/Input/InputTablet.h"
+#include "Engine/Input/InputTsf.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
@@ -149,7 +150,10 @@ bool InputTranslateWindowMessage(const InputMessage& msg, InputEvent* record) {
         case WM_ACTIVATEAPP:
             *record = {INPUT_EVENT_APP_ACTIVATE, 0, 0, uint32_t(msg.wParam), 0, 0};
             return true;
-        case WM_SETFOCUS: *record = {INPUT_EVENT_FOCUS_GAINED, 0, 0, 0, 0, 0}; return true;
+        case WM_SETFOCUS:
+            InputTsfFocus();
+            *record = {INPUT_EVENT_FOCUS_GAINED, 0, 0, 0, 0, 0};
+            return true;
         case WM_KILLFOCUS: *record = {INPUT_EVENT_FOCUS_LOST, 0, 0, 0, 0, 0}; return true;
         case WM_TIMER: *record = {INPUT_EVENT_TIMER, 0, 0, 0, 0, 0}; return true;
         case WM_MOUSELEAVE: *record = {INPUT_EVENT_MOUSE_LEAVE, 0, 0, 0, 0, 0}; return true;
@@ -225,7 +229,8 @@ void InputSetWindow(IWinGameWindow* window) {
 
 bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
     InputMessage msg = {window, message, wParam, lParam, 0};
-    const bool handled = InputImePreprocess(&msg);
+    // The text-services path takes nothing from the window's messages.
+    const bool handled = !InputTsfIsActive() && InputImePreprocess(&msg);
     InputQueuePush(&msg);
     return handled;
 }
@@ -241,6 +246,8 @@ void InputQueuePush(const InputMessage* osMsg) {
 
 bool InputPumpMessages(bool* quit) {
     *quit = false;
+    if (InputTsfIsActive())
+        return InputTsfPumpMessage(quit);
     WinMsg msg;
     if (WinPeekMessage(&msg, true)) {
         if (msg.message == WM_QUIT) {

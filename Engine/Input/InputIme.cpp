@@ -4,6 +4,7 @@
 #include "Engine/Input/InputIme.h"
 
 #include "Engine/Input/InputImeInt.h"
+#include "Engine/Input/InputTsf.h"
 #include "Kits/Win32/Win32Ime.h"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ const InputImeCompositionState& InputImeGetComposition() {
 }
 
 void InputImeSetText(const char16_t* text, uint32_t length) {
+    if (InputTsfIsActive()) {
+        InputTsfSetText(text, length);
+        return;
+    }
     InputImeCompositionState& state = s_inputIme.composition;
     state.text.assign(text, text + (text ? length : 0));
     if (state.text.empty() || state.text.back() != 0)
@@ -43,6 +48,10 @@ void InputImeSetText(const char16_t* text, uint32_t length) {
 }
 
 void InputImeSetSelection(uint32_t caret, uint32_t start, uint32_t end) {
+    if (InputTsfIsActive()) {
+        InputTsfSetSelection(caret, start, end);
+        return;
+    }
     InputImeCompositionState& state = s_inputIme.composition;
     const uint32_t last = uint32_t(state.text.size() - 1);
     state.caret = std::min(caret, last);
@@ -51,22 +60,33 @@ void InputImeSetSelection(uint32_t caret, uint32_t start, uint32_t end) {
 }
 
 void InputImeSetCaretRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (InputTsfIsActive()) {
+        InputTsfSetCaretRect(left, top, right, bottom);
+        return;
+    }
     s_inputIme.composition.caretRect = {left, top, right, bottom};
     WinImeSetCandidateRect({left, top, right, bottom});
 }
 
-void InputImeInit() {
+void InputImeInit(FWinTsfCreate createTextServices) {
+    // Text services first; without them the input-method manager's path.
+    InputTsfStart(createTextServices);
     s_inputIme.composition = {};
     s_inputIme.language = InputImeLanguage(WinImeGetKeyboardLayout());
 }
 
 void InputImeAttachWindow(HWND window) {
+    if (InputTsfIsActive()) {
+        InputTsfAttachWindow(window);
+        return;
+    }
     s_inputIme.window = window;
     s_inputIme.attached = true;
     WinImeAttach();
 }
 
 void InputImeShutdown() {
+    InputTsfShutdown();
     if (s_inputIme.attached)
         WinImeDetach();
     s_inputIme.window = nullptr;
@@ -76,6 +96,7 @@ void InputImeShutdown() {
 
 void InputImeSetUiMode(bool gameDraws) {
     s_inputIme.gameDrawsUi = gameDraws;
+    InputTsfSetUiMode(gameDraws);
 }
 
 bool InputImeGameDrawsUi() {
@@ -86,7 +107,11 @@ uint32_t InputImeGetLanguage() {
     return s_inputIme.language;
 }
 
-void InputImeCommand(uint32_t code, uint32_t, void*) {
+void InputImeCommand(uint32_t code, uint32_t value, void*) {
+    if (InputTsfIsActive()) {
+        InputTsfCommand(code, value);
+        return;
+    }
     switch (code) {
         case IME_COMMAND_DISABLE: WinImeSetContext(false); break;
         case IME_COMMAND_ENABLE:

@@ -14,6 +14,7 @@
 
 #include "Engine/Input/Input.h"
 #include "Kits/Win32/Win32.h"
+#include "Kits/Win32/Win32Tsf.h"
 
 #include <cstdint>
 #include <string>
@@ -59,9 +60,11 @@ void InputImeSetText(const char16_t* text, uint32_t length);
 void InputImeSetSelection(uint32_t caret, uint32_t start, uint32_t end);
 void InputImeSetCaretRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-// Start-up before the game window is made: the input method's language
-// (from the window kit's keyboard layout) and an empty composition state.
-void InputImeInit();
+// Start-up before the game window is made: the text-services path when the
+// framework starts (never on this system: the kit reports it absent), else
+// the input method's language (from the window kit's keyboard layout) and
+// an empty composition state.
+void InputImeInit(FWinTsfCreate createTextServices = WinTsfCreateInstance);
 // After the window is made: the layer's input context replaces the
 // window's own, switched off until the UI enables it.
 void InputImeAttachWindow(HWND window);

@@ -24,8 +24,6 @@ inline constexpr Guid INPUT_TSF_PROFILE_UNNUMBERED = {
 inline constexpr Guid INPUT_TSF_ELEMENT_HORIZONTAL_CHS = {
     0x414AC301, 0x8D95, 0x43C8, {0x99, 0xD0, 0x3F, 0x25, 0xE4, 0x07, 0x69, 0x45}};
 
-// The input-method language (IME_LANG_*) of a language identifier.
-uint32_t InputTsfLanguage(uint16_t languageId);
 // The language of the profiles' current language identifier.
 uint32_t InputTsfCurrentLanguage(ITfInputProcessorProfiles* profiles);
 

@@ -51,22 +51,11 @@ std::u16string InputTsfCandidateText(const std::u16string& text) {
 
 }  // namespace
 
-uint32_t InputTsfLanguage(uint16_t languageId) {
-    const uint32_t primary = languageId & 0x3FF;
-    const uint32_t sub = languageId >> 10;
-    switch (primary) {
-        case 4: return sub == 1 ? IME_LANG_CHT : sub == 2 ? IME_LANG_CHS : IME_LANG_NONE;
-        case 17: return IME_LANG_JPN;
-        case 18: return IME_LANG_KOR;
-        default: return IME_LANG_NONE;
-    }
-}
-
 uint32_t InputTsfCurrentLanguage(ITfInputProcessorProfiles* profiles) {
     uint16_t languageId = 0;
     if (!profiles || FAILED(profiles->GetCurrentLanguage(&languageId)))
         return IME_LANG_NONE;
-    return InputTsfLanguage(languageId);
+    return InputImeLanguage(languageId);
 }
 
 void InputTsfStopRecords(bool stopped) {

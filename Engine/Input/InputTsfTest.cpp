@@ -6,6 +6,8 @@
 
 #include "Engine/Input/InputTestQueue.h"
 #include "Engine/Input/InputTsfTestUtil.h"
+#include "Engine/Input/InputIme.h"
+#include "Kits/Win32/Win32Ime.h"
 
 #include "Core/Platform/Common/Log.h"
 
@@ -505,4 +507,36 @@ TEST_F(InputTsfTest, KeysTheInputMethodEatsAreNeitherTranslatedNorDispatched) {
     Thread().m_messages = {{nullptr, WM_QUIT, 0, 0, 0}};
     EXPECT_TRUE(InputTsfPumpMessage(&quit));
     EXPECT_TRUE(quit);
+}
+
+// The input-method layer's entry points serve the text-services path while
+// it runs: the edit's mirror and the UI's commands reach the store, the
+// pump is the framework's and the window's messages are not pre-processed.
+TEST(InputTsf, TheInputMethodLayerTakesThePathWhenTheFrameworkStarts) {
+    InputReset();
+    CTsfFakeFramework tsf;
+    InputImeInit(CTsfFakeFramework::Create);
+    ASSERT_TRUE(InputTsfIsActive());
+    InputImeAttachWindow(nullptr);
+    ASSERT_NE(tsf.StoreDocument(), nullptr);
+    InputImeCommand(IME_COMMAND_ENABLE, 0, nullptr);
+    EXPECT_EQ(tsf.m_threadMgr->m_focus, tsf.StoreDocument());
+    InputImeCommand(IME_COMMAND_DISABLE, 0, nullptr);
+    EXPECT_NE(tsf.m_threadMgr->m_focus, tsf.StoreDocument());
+
+    InputImeSetText(u"abc", 4);
+    InputImeSetSelection(1, 1, 2);
+    EXPECT_EQ(InputImeGetComposition().text, std::vector<char16_t>{0}) << "the other path's state stays empty";
+    EXPECT_FALSE(InputWndProcHook(nullptr, WM_IME_STARTCOMPOSITION, 0, 0)) << "not pre-processed";
+    tsf.m_threadMgr->m_messages = {{nullptr, WM_TIMER, 0, 0, 0}};
+    bool quit = true;
+    EXPECT_TRUE(InputPumpMessages(&quit));
+    EXPECT_TRUE(tsf.m_threadMgr->m_messages.empty()) << "taken through the framework's pump";
+
+    InputImeShutdown();
+    EXPECT_FALSE(InputTsfIsActive());
+    InputImeInit();
+    EXPECT_FALSE(InputTsfIsActive()) << "this system has none";
+    InputReset();
+    TsfTakeQueued();
 }

@@ -73,11 +73,11 @@ inline TsfQueued TsfDecode(const InputMessage& msg) {
         }
         default: break;
     }
-    MemFree(const_cast<uint8_t*>(block));
     return queued;
 }
 
-// Everything queued since the last call, decoded; the queue is emptied.
+// Everything queued since the last call, decoded; the queue is emptied (the
+// reset frees the unread blocks).
 inline std::vector<TsfQueued> TsfTakeQueued() {
     std::vector<TsfQueued> queued;
     for (const InputMessage& msg : InputQueuedMessages())
