@@ -63,7 +63,7 @@ void InputImeInit() {
 void InputImeAttachWindow(HWND window) {
     s_inputIme.window = window;
     s_inputIme.attached = true;
-    WinImeAttach();
+    WinImeAttach(window);
 }
 
 void InputImeShutdown() {
