@@ -274,12 +274,20 @@ void WinWait(CWinThread& thread, int limitMs) {
     poll(&watch, 1, timeout);
 }
 
+// A composition message's handler reads the composition from the input
+// method's state, so the events after one wait until it is taken: the state
+// is then still the one it reports.
+bool WinCompositionQueued(const CWinThread& thread) {
+    return std::any_of(thread.queue.begin(), thread.queue.end(),
+                       [](const WinMsg& msg) { return msg.message == WM_IME_COMPOSITION; });
+}
+
 }  // namespace
 
 void WinReadEvents(CWinThread& thread) {
     if (!thread.display)
         return;
-    while (!thread.displayLost && XPending(thread.display)) {
+    while (!thread.displayLost && !WinCompositionQueued(thread) && XPending(thread.display)) {
         XEvent event;
         XNextEvent(thread.display, &event);
         // The input method's own events, and the keys it takes.
