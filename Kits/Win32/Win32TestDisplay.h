@@ -1,10 +1,10 @@
 #pragma once
 // Test support: a virtual X server (Xvfb, 1024 x 768, 24 bits) on a free
 // display for the whole test process. The first call starts it, waits until
-// it accepts connections and points DISPLAY at it, and the session bus at
-// none; it stops when the process ends. Beside it: a second X client for
-// the tests, and loops that pump the calling thread's windows until a
-// condition holds, with a deadline.
+// it accepts connections and points DISPLAY at it, and the session bus and
+// the X input method at none; it stops when the process ends. Beside it: a
+// second X client for the tests, and loops that pump the calling thread's
+// windows until a condition holds, with a deadline.
 
 // GoogleTest before Xlib, whose macros clash with its names.
 #include "Tests/TestRequire.h"
@@ -86,6 +86,8 @@ private:
         // start through it (and that failed start leaks a block of the bus
         // library).
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        // Nor does an X input method run on it.
+        unsetenv("XMODIFIERS");
     }
 
     pid_t m_pid = -1;

@@ -247,6 +247,17 @@ XIC WinXimCreateIc(const CWinThread& thread, Window xid, CWinXimContext* context
     return ic;
 }
 
+// The window's input context goes. Xlib may let the input method go while
+// it waits for the server (the destroy callback), so the window lets go of
+// its context first.
+void WinXimDrop(CWinThread& thread, HWND window) {
+    CWinXimContext* context = window->xim;
+    window->xim = nullptr;
+    if (WinXimLive(thread))
+        XDestroyIC(context->ic);
+    delete context;
+}
+
 // The window also selects the events the input method filters.
 void WinXimSelectFilterEvents(Display* display, Window xid, XIC ic) {
     long filter = 0;
@@ -335,7 +346,7 @@ bool WinXimCreateContext(HWND window) {
         return false;
     CWinXimContext* context = new CWinXimContext{window, nullptr, {}, {}, false};
     context->ic = WinXimCreateIc(thread, window->xid, context);
-    if (!context->ic) {
+    if (!context->ic || !thread.xim) {
         delete context;
         return false;
     }
@@ -350,13 +361,8 @@ bool WinXimCreateContext(HWND window) {
 }
 
 void WinXimDestroyContext(HWND window) {
-    CWinXimContext* context = window->xim;
-    if (!context)
-        return;
-    window->xim = nullptr;
-    if (WinXimLive(WinThread()))
-        XDestroyIC(context->ic);
-    delete context;
+    if (window->xim)
+        WinXimDrop(WinThread(), window);
 }
 
 void WinXimSetFocus(HWND window, bool focused) {
@@ -380,16 +386,20 @@ void WinXimSetSpot(HWND window, int32_t x, int32_t y) {
     XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &place, nullptr);
     XSetICValues(context->ic, XNPreeditAttributes, preedit, nullptr);
     XFree(preedit);
-    context->spot = spot;
-    context->spotSet = true;
+    if (window->xim == context) {
+        context->spot = spot;
+        context->spotSet = true;
+    }
 }
 
 void WinXimReset(HWND window) {
     if (!window->xim || !WinXimLive(WinThread()) || !window->xim)
         return;
-    if (char* left = Xutf8ResetIC(window->xim->ic))
+    CWinXimContext* context = window->xim;
+    if (char* left = Xutf8ResetIC(context->ic))
         XFree(left);
-    window->xim->translator.Start();
+    if (window->xim == context)
+        context->translator.Start();
 }
 
 bool WinXimLookup(HWND window, XKeyEvent* event, std::string* text) {
@@ -422,14 +432,11 @@ void WinXimQueueCommit(CWinThread& thread, HWND window, const std::string& text)
 }
 
 void WinXimCloseThread(CWinThread& thread) {
-    const bool live = WinXimLive(thread);
     for (HWND window : thread.windows) {
-        if (window->xim && live)
-            XDestroyIC(window->xim->ic);
-        delete window->xim;
-        window->xim = nullptr;
+        if (window->xim)
+            WinXimDrop(thread, window);
     }
-    if (live)
+    if (WinXimLive(thread))
         XCloseIM(thread.xim);
     thread.xim = nullptr;
 }
