@@ -70,7 +70,7 @@ protected:
                 }
                 return found;
             },
-            [](int) { SDL_WaitEventTimeout(nullptr, TEST_IBUS_POLL_MS); }, TEST_IBUS_WAIT);
+            [](int) { SDL_WaitEventTimeout(nullptr, TEST_PROGRAM_POLL_MS); }, TEST_PROGRAM_WAIT);
     }
     void Keep(const InputEvent& record) {
         if (record.kind == INPUT_EVENT_IME_COMPOSITION) {

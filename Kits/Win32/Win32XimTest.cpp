@@ -434,7 +434,7 @@ TEST_F(Win32Xim, PinyinComposesOnTheSpotAndCommitsAsInputMethodCharacters) {
     const Atom server = XInternAtom(client, "@server=ibus", False);
     ASSERT_TRUE(TestPumpUntil(
         "ibus's XIM server", [&] { return XGetSelectionOwner(client, server) != 0; },
-        [](int) { usleep(TEST_IBUS_POLL_MS * 1000); }, TEST_IBUS_WAIT));
+        [](int) { usleep(TEST_PROGRAM_POLL_MS * 1000); }, TEST_PROGRAM_WAIT));
     ASSERT_TRUE(Show());
     WinImeAttach(m_window);
     WinImeSetContext(true);
