@@ -144,6 +144,9 @@ uint32_t WinImeLanguageOfLocale(std::string_view locale) {
 }  // namespace
 
 void WinImeAttach(HWND window) {
+    // A plain window attached before lets go of its input context.
+    if (s_winIme.plain && s_winIme.window)
+        WinXimDestroyContext(s_winIme.window);
     s_winIme.plain = window != nullptr;
     s_winIme.window = window;
     WinImeSetContext(false);
