@@ -107,7 +107,7 @@ void WinImeForgetComposition() {
 }
 
 uint32_t WinImeCopy(const void* data, uint32_t size, void* out, uint32_t bytes) {
-    if (out)
+    if (out && size && bytes)
         memcpy(out, data, std::min(size, bytes));
     return size;
 }
