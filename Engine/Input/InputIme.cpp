@@ -82,7 +82,7 @@ void InputImeAttachWindow(HWND window) {
     }
     s_inputIme.window = window;
     s_inputIme.attached = true;
-    WinImeAttach();
+    WinImeAttach(window);
 }
 
 void InputImeShutdown() {

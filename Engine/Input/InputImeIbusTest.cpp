@@ -10,7 +10,7 @@
 #include "Engine/Input/InputTestQueue.h"
 #include "Kits/Win32/Win32Ime.h"
 #include "Tests/TestEnvVar.h"
-#include "Tests/TestFolder.h"
+#include "Tests/TestIbus.h"
 
 #include <gtest/gtest.h>
 
@@ -18,122 +18,12 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char* const INPUT_IME_IBUS_CHILD = "KX_INPUT_IME_IBUS_CHILD";
-const char* const INPUT_IME_IBUS_ENGINE = "/usr/share/ibus/component/libpinyin.xml";
-constexpr int INPUT_IME_IBUS_POLL_MS = 50;
-// Each wait of the test proper, and the whole of it.
-constexpr std::chrono::seconds INPUT_IME_IBUS_WAIT{10};
-constexpr std::chrono::seconds INPUT_IME_IBUS_RUN{120};
-
-// A program run beside the test, ended with the test (and with the process
-// if it dies first).
-class CInputImeIbusProgram {
-public:
-    // outFd (optional) receives the read end of a pipe from its output (with
-    // its errors when asked); what it does not hand over goes nowhere.
-    CInputImeIbusProgram(std::vector<std::string> args, int* outFd = nullptr, bool errors = false) {
-        int out[2] = {-1, -1};
-        if (outFd && pipe2(out, O_CLOEXEC))
-            return;
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            const int nowhere = open("/dev/null", O_WRONLY);
-            dup2(outFd ? out[1] : nowhere, STDOUT_FILENO);
-            dup2(outFd && errors ? out[1] : nowhere, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        if (outFd) {
-            close(out[1]);
-            *outFd = out[0];
-        }
-    }
-    ~CInputImeIbusProgram() {
-        if (m_pid > 0 && kill(m_pid, SIGTERM) == 0)
-            Wait();
-    }
-    CInputImeIbusProgram(const CInputImeIbusProgram&) = delete;
-    CInputImeIbusProgram& operator=(const CInputImeIbusProgram&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    // Waits for the end; the exit status, or -1 when it did not end in time
-    // (it is then killed).
-    int Wait() {
-        int status = -1;
-        const bool ended = TestPumpUntil(
-            "the program's end", [&] { return m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) == m_pid; },
-            [](int) { usleep(INPUT_IME_IBUS_POLL_MS * 1000); }, INPUT_IME_IBUS_WAIT);
-        if (!ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-// Reads what a program writes until it closes its end (or the deadline);
-// with a line wanted, stops after the first line.
-std::string InputImeIbusRead(int fd, bool lineOnly, std::chrono::seconds limit = INPUT_IME_IBUS_WAIT) {
-    std::string text;
-    bool closed = false;
-    const auto done = [&] { return closed || (lineOnly && text.find('\n') != std::string::npos); };
-    const ::testing::AssertionResult read = TestPumpUntil(
-        "the program's output", done,
-        [&](int ms) {
-            pollfd wait{fd, POLLIN, 0};
-            if (poll(&wait, 1, ms) <= 0)
-                return;
-            char buffer[512];
-            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
-            if (got <= 0)
-                closed = true;
-            else
-                text.append(buffer, size_t(got));
-        },
-        limit);
-    EXPECT_TRUE(read);
-    close(fd);
-    return lineOnly ? text.substr(0, text.find('\n')) : text;
-}
-
-// Runs a command to its end and answers its output.
-std::string InputImeIbusOutput(std::vector<std::string> args) {
-    int fd = -1;
-    CInputImeIbusProgram program(std::move(args), &fd);
-    if (!program.Started())
-        return {};
-    std::string text = InputImeIbusRead(fd, false);
-    program.Wait();
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-bool InputImeIbusRun(std::vector<std::string> args) {
-    CInputImeIbusProgram program(std::move(args));
-    return program.Started() && program.Wait() == 0;
-}
 
 std::u16string InputImeIbusText(const InputEvent& record) {
     const auto* header = reinterpret_cast<const uint32_t*>(record.e);
@@ -147,54 +37,6 @@ struct InputImeIbusComposition {
     uint32_t end;
     uint32_t composing;
     std::u16string text;
-};
-
-// The test proper, in the fresh process: a session bus, ibus with pinyin
-// on it, and an SDL window whose input method is switched on.
-class InputImeIbusSession {
-public:
-    bool Start() {
-        if (!m_folder.Valid())
-            return false;
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            const std::string folder = m_folder.Path(name);
-            mkdir(folder.c_str(), 0700);
-            setenv(name, folder.c_str(), 1);
-        }
-        int fd = -1;
-        m_bus = std::make_unique<CInputImeIbusProgram>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                     "--print-address=1"},
-            &fd);
-        const std::string address = m_bus->Started() ? InputImeIbusRead(fd, true) : std::string();
-        if (address.empty())
-            return false;
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        m_ibus = std::make_unique<CInputImeIbusProgram>(std::vector<std::string>{
-            "ibus-daemon", "--replace", "--panel=disable", "--emoji-extension=disable"});
-        // The daemon answers once it runs; the engine is set once it started.
-        const bool engine = TestPumpUntil(
-            "ibus running libpinyin",
-            [] {
-                InputImeIbusRun({"timeout", "5", "ibus", "engine", "libpinyin"});
-                return InputImeIbusOutput({"timeout", "5", "ibus", "engine"}) == "libpinyin";
-            },
-            [](int) { usleep(INPUT_IME_IBUS_POLL_MS * 1000); }, INPUT_IME_IBUS_WAIT);
-        // SDL finds the daemon through the file it writes under
-        // XDG_CONFIG_HOME (it takes IBUS_ADDRESS for a file's name).
-        setenv("SDL_IM_MODULE", "ibus", 1);
-        return engine;
-    }
-    ~InputImeIbusSession() {
-        if (m_ibus && m_ibus->Started())
-            InputImeIbusRun({"timeout", "5", "ibus", "exit"});
-    }
-
-private:
-    CTestFolder m_folder{"InputImeIbus"};
-    std::unique_ptr<CInputImeIbusProgram> m_bus;
-    std::unique_ptr<CInputImeIbusProgram> m_ibus;
 };
 
 class InputImeIbusTest : public testing::Test {
@@ -228,7 +70,7 @@ protected:
                 }
                 return found;
             },
-            [](int) { SDL_WaitEventTimeout(nullptr, INPUT_IME_IBUS_POLL_MS); }, INPUT_IME_IBUS_WAIT);
+            [](int) { SDL_WaitEventTimeout(nullptr, TEST_PROGRAM_POLL_MS); }, TEST_PROGRAM_WAIT);
     }
     void Keep(const InputEvent& record) {
         if (record.kind == INPUT_EVENT_IME_COMPOSITION) {
@@ -240,9 +82,6 @@ protected:
         m_kinds.push_back(record.kind);
         if (record.e)
             m_records.push_back(record);
-    }
-    bool Type(const char* what, bool keys = false) {
-        return InputImeIbusRun({"timeout", "5", "xdotool", keys ? "key" : "type", "--delay", "30", what});
     }
 
     // What came, for a failure's message.
@@ -263,39 +102,21 @@ protected:
     std::vector<InputEvent> m_records;
 };
 
-// Runs this test again in a fresh process and reports what it found.
-void InputImeIbusRunAlone() {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    CTestEnvVar child(INPUT_IME_IBUS_CHILD, "1");
-    // The test runs whole there, not as one shard of a run.
-    CTestEnvVar shards("GTEST_TOTAL_SHARDS", nullptr);
-    CTestEnvVar shard("GTEST_SHARD_INDEX", nullptr);
-    int fd = -1;
-    CInputImeIbusProgram program({"/proc/self/exe", filter}, &fd, true);
-    ASSERT_TRUE(program.Started());
-    const std::string output = InputImeIbusRead(fd, false, INPUT_IME_IBUS_RUN);
-    const int status = program.Wait();
-    if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos)
-        GTEST_SKIP() << output;
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
-
 }  // namespace
 
 TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) {
     if (!getenv(INPUT_IME_IBUS_CHILD)) {
         TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
-        TEST_REQUIRE(TestHasProgram("ibus-daemon") && TestHasProgram("ibus"), "ibus is not installed");
-        TEST_REQUIRE(access(INPUT_IME_IBUS_ENGINE, R_OK) == 0, "ibus-libpinyin is not installed");
-        TEST_REQUIRE(TestHasProgram("dbus-daemon"), "dbus-daemon is not installed");
-        TEST_REQUIRE(TestHasProgram("xdotool") && TestHasProgram("timeout"), "xdotool is not installed");
-        InputImeIbusRunAlone();
+        const char* missing = TestIbusMissing();
+        TEST_REQUIRE(!missing, missing);
+        TestIbusRunAlone(INPUT_IME_IBUS_CHILD);
         return;
     }
-    InputImeIbusSession session;
+    CTestIbusSession session;
     ASSERT_TRUE(session.Start()) << "ibus with libpinyin did not start";
+    // SDL finds the daemon through the file it writes under XDG_CONFIG_HOME
+    // (it takes IBUS_ADDRESS for a file's name).
+    setenv("SDL_IM_MODULE", "ibus", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     m_sdl = SDL_CreateWindow("InputImeIbus", 0, 0, 320, 200, SDL_WINDOW_SHOWN);
     ASSERT_NE(m_sdl, nullptr) << SDL_GetError();
@@ -310,8 +131,7 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(m_sdl, &info));
-    ASSERT_TRUE(InputImeIbusRun(
-        {"timeout", "5", "xdotool", "windowfocus", "--sync", std::to_string(info.info.x11.window)}));
+    ASSERT_TRUE(TestIbusFocus(info.info.x11.window));
     ASSERT_TRUE(
         PumpUntil("the focus", [](const InputEvent& r) { return r.kind == INPUT_EVENT_FOCUS_GAINED; }));
     // Enabling and the focus each report the open Simplified Chinese input method.
@@ -324,7 +144,7 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
     EXPECT_EQ(WinImeGetCandidateRect().left, 10);
     EXPECT_EQ(WinImeGetCandidateRect().right, 100);
 
-    ASSERT_TRUE(Type("nihao"));
+    ASSERT_TRUE(TestIbusType("nihao"));
     ASSERT_TRUE(PumpUntil("the composition 你好", [this](const InputEvent& r) {
         return r.kind == INPUT_EVENT_IME_COMPOSITION && m_compositions.back().text == u"你好";
     })) << Seen();
@@ -335,7 +155,7 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
     EXPECT_TRUE(m_characters.empty());
 
     m_compositions.clear();
-    ASSERT_TRUE(Type("space", true));
+    ASSERT_TRUE(TestIbusType("space", true));
     ASSERT_TRUE(
         PumpUntil("the committed characters", [this](const InputEvent&) { return m_characters == u"你好"; }));
     // The composition left the text before the characters came.
@@ -348,7 +168,7 @@ TEST_F(InputImeIbusTest, PinyinComposesInlineAndCommitsAsInputMethodCharacters) 
 
     // A cancel ends the next composition.
     m_compositions.clear();
-    ASSERT_TRUE(Type("ni"));
+    ASSERT_TRUE(TestIbusType("ni"));
     ASSERT_TRUE(PumpUntil("a composition", [this](const InputEvent& r) {
         return r.kind == INPUT_EVENT_IME_COMPOSITION && m_compositions.back().composing;
     }));

@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+struct CWinXimContext;
+
 struct CWinWindow {
     Window xid;
     GC gc;
@@ -17,6 +19,7 @@ struct CWinWindow {
     uint32_t style;
     uint32_t exStyle;
     bool needsPaint;
+    CWinXimContext* xim;  // its input context while the game's context is on (Win32Xim.h)
 };
 
 struct CWinCursor {
@@ -47,6 +50,10 @@ struct CWinThread {
     HWND pointerWindow = nullptr;  // where the pointer last moved
     bool cursorHidden = false;     // WinShowCursor(false)
     HWND clip = nullptr;           // WinClipCursor's window
+    // The X input method, opened at the first input context (Win32Xim.h).
+    XIM xim = nullptr;
+    Atom ximServer = 0;  // its server's selection
+    unsigned long ximStyle = 0;
 
     ~CWinThread();
 };

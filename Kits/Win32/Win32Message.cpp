@@ -2,7 +2,9 @@
 // WM_TIMER are made when nothing else waits, as Win32 does.
 
 #include "Kits/Win32/Win32Internal.h"
+#include "Kits/Win32/Win32Ime.h"
 #include "Kits/Win32/Win32Sdl.h"
+#include "Kits/Win32/Win32Xim.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <string>
 
 namespace {
 
@@ -94,25 +97,33 @@ int64_t WinPointParam(int x, int y) {
 }
 
 // The virtual key of the symbol on the user's layout; keys that have none
-// take the one a US layout gives their position.
+// take the one a US layout gives their position. On a window with an input
+// context, the text the input method commits (with a key or without one)
+// follows the key as WM_IME_CHAR instead of its character, unless typed
+// with Alt.
 void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
+    const bool press = event.type == KeyPress;
+    std::string committed;
+    const bool ime = press && WinXimLookup(window, &event, &committed);
     const uint32_t position = WinKeyPosition(event.keycode);
     uint32_t virtualKey = WinVirtualKey(XLookupKeysym(&event, 0));
     if (!virtualKey)
         virtualKey = WinMapScanCodeUs(position >> 16 & 0xFF);
-    if (!virtualKey)
+    if (!virtualKey) {
+        WinXimQueueCommit(thread, window, committed);
         return;
+    }
     char text[8] = {};
     KeySym ignored;
-    const bool press = event.type == KeyPress;
     const int length = press ? XLookupString(&event, text, sizeof(text), &ignored, nullptr) : 0;
     const bool system = virtualKey == VK_MENU || virtualKey == VK_F10 || (event.state & Mod1Mask);
     const uint32_t message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
                                    : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const bool imeText = ime && !committed.empty() && !(event.state & Mod1Mask);
     // Printable characters, and Tab with or without Shift (X11 names
     // Shift+Tab ISO_Left_Tab, without text), as the system's translation
     // makes them.
-    const uint8_t typed = length == 1 ? uint8_t(text[0]) : 0;
+    const uint8_t typed = length == 1 && !imeText ? uint8_t(text[0]) : 0;
     const uint32_t character = virtualKey == VK_TAB && press ? uint32_t('\t') : typed >= 0x20 ? typed : 0;
     // The key data of Win32: repeat count 1, the key's position, Alt, and
     // whether the key was down before.
@@ -123,6 +134,8 @@ void WinQueueKey(CWinThread& thread, HWND window, XKeyEvent& event) {
         keyData |= WIN_KEY_REPEAT;
     WinNoteAsyncKey(virtualKey, press, WinCapsLockLocked(thread.display));
     thread.queue.push_back({window, message, virtualKey, int64_t(keyData), character});
+    if (imeText)
+        WinXimQueueCommit(thread, window, committed);
 }
 
 // The MK_* buttons and keys of an X11 state mask.
@@ -172,6 +185,17 @@ void WinQueueMotion(CWinThread& thread, HWND window, const XMotionEvent& event) 
                             WinPointParam(event.x, event.y), 0});
 }
 
+// The input context follows the focus, and reports itself while the
+// game's context is on for the window.
+void WinQueueFocus(CWinThread& thread, HWND window, bool gained, int mode) {
+    if (mode != NotifyNormal)
+        return;
+    thread.queue.push_back({window, WM_ACTIVATEAPP, gained, 0, 0});
+    WinXimSetFocus(window, gained);
+    if (WinImeIsContextOnFor(window))
+        thread.queue.push_back({window, WM_IME_SETCONTEXT, gained, 0, 0});
+}
+
 void WinTranslateEvent(CWinThread& thread, XEvent& event) {
     HWND window = WinFindWindow(event.xany.window);
     if (!window)
@@ -185,10 +209,7 @@ void WinTranslateEvent(CWinThread& thread, XEvent& event) {
         case ButtonRelease: WinQueueButton(thread, mouseTarget, event.xbutton); break;
         case MotionNotify: WinQueueMotion(thread, window, event.xmotion); break;
         case FocusIn:
-        case FocusOut:
-            if (event.xfocus.mode == NotifyNormal)
-                thread.queue.push_back({window, WM_ACTIVATEAPP, event.type == FocusIn, 0, 0});
-            break;
+        case FocusOut: WinQueueFocus(thread, window, event.type == FocusIn, event.xfocus.mode); break;
         case DestroyNotify:
             // Destroyed by another client: ours leave the list first.
             if (event.xdestroywindow.window == window->xid)
@@ -253,15 +274,25 @@ void WinWait(CWinThread& thread, int limitMs) {
     poll(&watch, 1, timeout);
 }
 
+// A composition message's handler reads the composition from the input
+// method's state, so the events after one wait until it is taken: the state
+// is then still the one it reports.
+bool WinCompositionQueued(const CWinThread& thread) {
+    return std::any_of(thread.queue.begin(), thread.queue.end(),
+                       [](const WinMsg& msg) { return msg.message == WM_IME_COMPOSITION; });
+}
+
 }  // namespace
 
 void WinReadEvents(CWinThread& thread) {
     if (!thread.display)
         return;
-    while (!thread.displayLost && XPending(thread.display)) {
+    while (!thread.displayLost && !WinCompositionQueued(thread) && XPending(thread.display)) {
         XEvent event;
         XNextEvent(thread.display, &event);
-        WinTranslateEvent(thread, event);
+        // The input method's own events, and the keys it takes.
+        if (!XFilterEvent(&event, None))
+            WinTranslateEvent(thread, event);
     }
     // A lost connection takes every window of the thread with it.
     while (thread.displayLost && !thread.windows.empty())

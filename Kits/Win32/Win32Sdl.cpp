@@ -136,9 +136,6 @@ constexpr WinSdlKeyRow s_winSdlKeys[] = {
     {SDL_SCANCODE_LANG1, WinSdlScan(0x72), VK_KANA, 0},
 };
 
-// What a composition message says changed.
-constexpr int64_t WIN_SDL_COMPOSITION_PARTS = GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR | GCS_COMPCLAUSE;
-
 // Process-wide key state for other threads (the watchdog's key chord).
 std::atomic<uint32_t> s_winSdlAsyncKeys[8];
 std::atomic<bool> s_winSdlCapsLock{false};
@@ -192,13 +189,6 @@ WinSdlButtonMessages WinSdlButtonMessagesOf(uint8_t button) {
             return {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK,
                     uint64_t(button == SDL_BUTTON_X1 ? 1 : 2) << 16};
     }
-}
-
-// A running composition's end: its string emptied, then the end.
-uint32_t WinSdlEndComposition(WinMsg* messages) {
-    messages[0] = {nullptr, WM_IME_COMPOSITION, 0, WIN_SDL_COMPOSITION_PARTS, 0};
-    messages[1] = {nullptr, WM_IME_ENDCOMPOSITION, 0, 0, 0};
-    return 2;
 }
 
 // The virtual key in wParam: letters as the user's layout places them,
@@ -321,7 +311,7 @@ uint32_t CWinSdlTranslator::TranslateText(const char* text, WinMsg* messages) co
     uint32_t count = 0;
     const bool ime = WinImeIsContextOn();
     if (ime && WinImeSetResult(text))
-        count = WinSdlEndComposition(messages);
+        count = WinImeEndMessages(messages);
     char16_t units[WIN_SDL_TEXT_UNITS_MAX + 1];
     const uint32_t length =
         StrUtf8ToUnicode(units, text, WIN_SDL_TEXT_UNITS_MAX + 1, SDL_TEXTINPUTEVENT_TEXT_SIZE);
@@ -336,14 +326,7 @@ uint32_t CWinSdlTranslator::TranslateEditing(const char* text, int32_t cursor, i
                                              WinMsg* messages) const {
     if (!WinImeIsContextOn())
         return 0;
-    const bool wasComposing = WinImeSetEditing(text, cursor, length);
-    if (!WinImeIsComposing())
-        return wasComposing ? WinSdlEndComposition(messages) : 0;
-    uint32_t count = 0;
-    if (!wasComposing)
-        messages[count++] = {nullptr, WM_IME_STARTCOMPOSITION, 0, 0, 0};
-    messages[count++] = {nullptr, WM_IME_COMPOSITION, 0, WIN_SDL_COMPOSITION_PARTS, 0};
-    return count;
+    return WinImeEditingMessages(WinImeSetEditing(text, cursor, length), messages);
 }
 
 uint32_t CWinSdlTranslator::TranslateButton(const SDL_Event& event, WinMsg* messages) {

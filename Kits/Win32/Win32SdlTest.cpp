@@ -1,6 +1,7 @@
 #include "Kits/Win32/Win32Sdl.h"
 
 #include "Kits/Win32/Win32Ime.h"
+#include "Kits/Win32/Win32ImeTestUtil.h"
 #include "Kits/Win32/Win32SdlTestUtil.h"
 #include "Tests/TestEnvVar.h"
 
@@ -55,16 +56,7 @@ SDL_Event SdlWindow(uint8_t kind, int32_t data1 = 0, int32_t data2 = 0) {
     return event;
 }
 
-struct Message {
-    uint32_t message;
-    uint64_t wParam;
-    int64_t lParam;
-    bool operator==(const Message&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Message& m) {
-    return out << std::hex << "{0x" << m.message << ", 0x" << m.wParam << ", 0x" << m.lParam << "}";
-}
+using Message = Win32TestMessage;
 
 std::vector<Message> Translate(CWinSdlTranslator& translator, const SDL_Event& event) {
     WinMsg messages[WIN_SDL_MESSAGES_MAX];
@@ -318,29 +310,8 @@ protected:
     void SetUp() override { WinImeSetContext(true); }
     void TearDown() override { WinImeSetContext(false); }
 
-    std::u16string Part(uint32_t part) {
-        char16_t text[64] = {};
-        const uint32_t bytes = WinImeGetCompositionString(part, text, sizeof(text));
-        return std::u16string(text, std::min<uint32_t>(bytes, sizeof(text)) / 2);
-    }
-    std::vector<uint8_t> Attributes() {
-        uint8_t attributes[64] = {};
-        const uint32_t bytes = WinImeGetCompositionString(GCS_COMPATTR, attributes, sizeof(attributes));
-        return std::vector<uint8_t>(attributes, attributes + bytes);
-    }
-    std::vector<uint32_t> Clauses() {
-        uint32_t clauses[8] = {};
-        const uint32_t bytes = WinImeGetCompositionString(GCS_COMPCLAUSE, clauses, sizeof(clauses));
-        return std::vector<uint32_t>(clauses, clauses + bytes / 4);
-    }
-
     CWinSdlTranslator m_translator;
 };
-
-constexpr int64_t WIN_SDL_TEST_PARTS = GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR | GCS_COMPCLAUSE;
-const Message WIN_SDL_TEST_START{WM_IME_STARTCOMPOSITION, 0, 0};
-const Message WIN_SDL_TEST_CHANGED{WM_IME_COMPOSITION, 0, WIN_SDL_TEST_PARTS};
-const Message WIN_SDL_TEST_END{WM_IME_ENDCOMPOSITION, 0, 0};
 
 }  // namespace
 
@@ -353,39 +324,48 @@ TEST_F(Win32SdlIme, EditingTextBecomesACompositionAndCommittedTextEndsIt) {
         uint32_t cursor;
     } steps[] = {
         {"empty text before any composition", Win32TestSdlEditing("", 0, -1), {}, u"", 0},
-        {"the first letter starts it", Win32TestSdlEditing("年", 1, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"年", 1},
-        {"a change", Win32TestSdlEditing("你好", 2, -1), {WIN_SDL_TEST_CHANGED}, u"你好", 2},
-        {"the cursor counts characters, as units", Win32TestSdlEditing("😀好", 1, -1), {WIN_SDL_TEST_CHANGED}, u"😀好", 2},
-        {"a cursor beyond the text is its end", Win32TestSdlEditing("你", 7, -1), {WIN_SDL_TEST_CHANGED}, u"你", 1},
+        {"the first letter starts it", Win32TestSdlEditing("年", 1, -1),
+         {WIN32_TEST_IME_START, WIN32_TEST_IME_CHANGED}, u"年", 1},
+        {"a change", Win32TestSdlEditing("你好", 2, -1), {WIN32_TEST_IME_CHANGED}, u"你好", 2},
+        {"the cursor counts characters, as units", Win32TestSdlEditing("😀好", 1, -1),
+         {WIN32_TEST_IME_CHANGED}, u"😀好", 2},
+        {"a cursor beyond the text is its end", Win32TestSdlEditing("你", 7, -1),
+         {WIN32_TEST_IME_CHANGED}, u"你", 1},
         {"committed text ends it, then comes as input-method characters", Win32TestSdlText("你好"),
-         {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END, {WM_IME_CHAR, 0x4F60, 1}, {WM_IME_CHAR, 0x597D, 1}}, u"", 0},
+         {WIN32_TEST_IME_CHANGED, WIN32_TEST_IME_END, {WM_IME_CHAR, 0x4F60, 1}, {WM_IME_CHAR, 0x597D, 1}},
+         u"", 0},
         {"the input method's empty text after the commit", Win32TestSdlEditing("", 0, 0), {}, u"", 0},
         {"text without a composition", Win32TestSdlText("a"), {{WM_IME_CHAR, 'a', 1}}, u"", 0},
-        {"a new composition", Win32TestSdlEditing("ni", 2, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"ni", 2},
-        {"empty text ends it (a cancel)", Win32TestSdlEditing("", 0, 0), {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END}, u"", 0},
+        {"a new composition", Win32TestSdlEditing("ni", 2, -1),
+         {WIN32_TEST_IME_START, WIN32_TEST_IME_CHANGED}, u"ni", 2},
+        {"empty text ends it (a cancel)", Win32TestSdlEditing("", 0, 0),
+         {WIN32_TEST_IME_CHANGED, WIN32_TEST_IME_END}, u"", 0},
     };
     for (const auto& step : steps) {
         EXPECT_EQ(Translate(m_translator, step.event), step.messages) << step.name;
-        EXPECT_EQ(Part(GCS_COMPSTR), step.composition) << step.name;
+        EXPECT_EQ(Win32TestImePart(GCS_COMPSTR), step.composition) << step.name;
         EXPECT_EQ(WinImeGetCompositionString(GCS_CURSORPOS, nullptr, 0), step.cursor) << step.name;
         EXPECT_EQ(WinImeIsComposing(), !step.composition.empty()) << step.name;
     }
-    EXPECT_EQ(Part(GCS_RESULTSTR), u"a");
+    EXPECT_EQ(Win32TestImePart(GCS_RESULTSTR), u"a");
 }
 
 TEST_F(Win32SdlIme, TheHighlightedSegmentIsAClauseOfConvertedTarget) {
     Translate(m_translator, Win32TestSdlEditing("きょうは", 2, 2));
-    EXPECT_EQ(Attributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT, ATTR_TARGET_CONVERTED,
+    EXPECT_EQ(Win32TestImeAttributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT, ATTR_TARGET_CONVERTED,
                                                  ATTR_TARGET_CONVERTED}));
-    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2, 4}));
+    EXPECT_EQ(Win32TestImeClauses(), (std::vector<uint32_t>{0, 2, 4}));
     Translate(m_translator, Win32TestSdlEditing("今日は", 0, 2));
-    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2, 3}));
+    EXPECT_EQ(Win32TestImeClauses(), (std::vector<uint32_t>{0, 2, 3}));
     Translate(m_translator, Win32TestSdlEditing("かな", 2, -1));
-    EXPECT_EQ(Attributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT}));
-    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2}));
+    EXPECT_EQ(Win32TestImeAttributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT}));
+    EXPECT_EQ(Win32TestImeClauses(), (std::vector<uint32_t>{0, 2}));
+    // Without a segment the cursor does not split the text.
+    Translate(m_translator, Win32TestSdlEditing("かな", 1, -1));
+    EXPECT_EQ(Win32TestImeClauses(), (std::vector<uint32_t>{0, 2}));
     // A segment reaching beyond the text ends with it.
     Translate(m_translator, Win32TestSdlEditing("かな", 1, 9));
-    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(Win32TestImeClauses(), (std::vector<uint32_t>{0, 1, 2}));
     // Short buffers get what fits; the answer is the whole size.
     char16_t one = 0;
     EXPECT_EQ(WinImeGetCompositionString(GCS_COMPSTR, &one, 2), 4u);
@@ -408,7 +388,7 @@ TEST_F(Win32SdlIme, LongEditingTextComesWholeAndIsFreedByTheWindow) {
     while (window.TakeMessage(&msg))
         seen.push_back(msg.message);
     EXPECT_EQ(seen, (std::vector<uint32_t>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION}));
-    EXPECT_EQ(Part(GCS_COMPSTR), std::u16string(40, u'a')) << "more than a short event's 31 bytes";
+    EXPECT_EQ(Win32TestImePart(GCS_COMPSTR), std::u16string(40, u'a')) << "more than a short event's 31 bytes";
     EXPECT_EQ(WinImeGetCompositionString(GCS_CURSORPOS, nullptr, 0), 40u);
     SDL_Quit();
 }
@@ -442,7 +422,7 @@ TEST_F(Win32SdlIme, CancelClearsARunningComposition) {
     Translate(m_translator, Win32TestSdlEditing("ni", 2, -1));
     EXPECT_TRUE(WinImeCancelComposition());
     EXPECT_FALSE(WinImeIsComposing());
-    EXPECT_EQ(Part(GCS_COMPSTR), u"");
+    EXPECT_EQ(Win32TestImePart(GCS_COMPSTR), u"");
     // The input method's own end that may follow makes nothing more.
     EXPECT_TRUE(Translate(m_translator, Win32TestSdlEditing("", 0, 0)).empty());
 }

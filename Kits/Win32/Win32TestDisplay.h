@@ -1,12 +1,13 @@
 #pragma once
 // Test support: a virtual X server (Xvfb, 1024 x 768, 24 bits) on a free
 // display for the whole test process. The first call starts it, waits until
-// it accepts connections and points DISPLAY at it, and the session bus at
-// none; it stops when the process ends. Beside it: a second X client for
-// the tests, and loops that pump the calling thread's windows until a
-// condition holds, with a deadline.
+// it accepts connections and points DISPLAY at it, and the session bus and
+// the X input method at none; it stops when the process ends. Beside it: a
+// second X client for the tests, and loops that pump the calling thread's
+// windows until a condition holds, with a deadline.
 
 // GoogleTest before Xlib, whose macros clash with its names.
+#include "Tests/TestProgram.h"
 #include "Tests/TestRequire.h"
 #include "Tests/TestWait.h"
 
@@ -18,16 +19,11 @@
 // Xlib's macro clashes with names of other test files built in the same batch.
 #undef Success
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <poll.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 class CWin32TestDisplay {
 public:
@@ -35,60 +31,35 @@ public:
     // test failure) did not start.
     static bool Start() {
         static CWin32TestDisplay s_display;
-        return s_display.m_pid > 0;
-    }
-
-    ~CWin32TestDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        return s_display.m_xvfb != nullptr;
     }
 
 private:
     CWin32TestDisplay() {
-        int ready[2];
-        if (!TestHasProgram("Xvfb") || pipe(ready))
+        if (!TestHasProgram("Xvfb"))
             return;
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            close(ready[0]);
-            char fd[16];
-            snprintf(fd, sizeof(fd), "%d", ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
         // Xvfb writes the display number once it accepts connections.
-        std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        const int timeout = int(std::chrono::milliseconds(TEST_WAIT_LIMIT).count());
-        char c;
-        while (m_pid > 0 && poll(&wait, 1, timeout) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
+        int fd = -1;
+        auto xvfb = std::make_unique<CTestProgram>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                                     "tcp", "-noreset"},
+            &fd);
+        const std::string number = xvfb->Started() ? TestReadProgram(fd, true, TEST_WAIT_LIMIT) : std::string();
         if (number.empty()) {
             ADD_FAILURE() << "Xvfb did not start";
-            if (m_pid > 0) {
-                kill(m_pid, SIGTERM);
-                waitpid(m_pid, nullptr, 0);
-            }
-            m_pid = -1;
             return;
         }
+        m_xvfb = std::move(xvfb);
         setenv("DISPLAY", (":" + number).c_str(), 1);
         // It has no session bus, which SDL's video would otherwise try to
         // start through it (and that failed start leaks a block of the bus
         // library).
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        // Nor does an X input method run on it.
+        unsetenv("XMODIFIERS");
     }
 
-    pid_t m_pid = -1;
+    std::unique_ptr<CTestProgram> m_xvfb;
 };
 
 // A second connection for the tests: synthetic input and screenshots.

@@ -2,6 +2,8 @@
 
 #include "Kits/Win32/Win32Internal.h"
 #include "Kits/Win32/Win32Display.h"
+#include "Kits/Win32/Win32Ime.h"
+#include "Kits/Win32/Win32Xim.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
@@ -163,7 +165,9 @@ void WinSetTitle(Display* display, Window xid, const char* title) {
 // Windows still alive when their thread ends go without WM_DESTROY: their
 // owners may be gone already.
 CWinThread::~CWinThread() {
+    WinXimCloseThread(*this);
     for (HWND window : windows) {
+        WinImeForgetWindow(window);
         XFreeGC(display, window->gc);
         XDestroyWindow(display, window->xid);
         delete window;
@@ -258,6 +262,7 @@ bool WinDestroyWindow(HWND window) {
 
 void WinForgetWindow(CWinThread& thread, HWND window) {
     window->proc(window, WM_DESTROY, 0, 0);
+    WinImeForgetWindow(window);
     thread.windows.erase(std::find(thread.windows.begin(), thread.windows.end(), window));
     std::erase_if(thread.queue, [window](const WinMsg& msg) { return msg.window == window; });
     std::erase_if(thread.timers, [window](const CWinTimer& timer) { return timer.window == window; });
