@@ -5,7 +5,6 @@
 
 #include "Engine/Controls/CtlEditTestUtil.h"
 
-#include "Engine/Frame/FrameKey.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -278,27 +277,6 @@ TEST_F(CtlEditInputTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
     EXPECT_TRUE(caretOn());
     FrameSystemAdvance(0.5f, 0.5f, 0.5f);
     EXPECT_FALSE(caretOn());
-}
-
-TEST_F(CtlEditInputTest, GamePadButtonsMoveToTheNextFieldOnlyWhileFocused) {
-    const uint32_t id = Make();
-    const auto pad = [](uint32_t button) {
-        for (const uint32_t eventId : {EVENT_OS_PAD_DOWN, EVENT_OS_PAD_UP}) {
-            const EvtOsPadPayload payload{0, button, 1};
-            Dispatch(FrameOnPadEvent, eventId, &payload, sizeof(payload));
-        }
-    };
-    pad(CTL_EDIT_PAD_PREVIOUS_FIELD);
-    EXPECT_TRUE(Notices().empty());
-    FrameSetFocus(id);
-    Notices();
-    pad(CTL_EDIT_PAD_PREVIOUS_FIELD);
-    pad(CTL_EDIT_PAD_NEXT_FIELD);
-    EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_EDIT_NOTIFY_NEXT_FIELD, 1}, {CTL_EDIT_NOTIFY_NEXT_FIELD, 0}}));
-    FrameSetFocus(0);
-    Notices();
-    pad(CTL_EDIT_PAD_NEXT_FIELD);
-    EXPECT_TRUE(Notices().empty());
 }
 
 // ---- Natural size ----

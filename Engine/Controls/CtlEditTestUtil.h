@@ -20,7 +20,7 @@
 
 // A class stacked on the edit that takes the parts and texts it is asked to
 // paint instead of the edit (so that nothing needs a device) and may name
-// the input-method windows' classes.
+// the input-method windows' and the caps-lock warning's classes.
 struct CtlEditTestPart {
     uint32_t part;
     FrameRect rect;
@@ -36,6 +36,7 @@ inline std::vector<CtlEditTestPart> s_ctlEditTestParts;
 inline std::vector<CtlEditTestDrawn> s_ctlEditTestDrawn;
 inline CtlEditImeClasses s_ctlEditTestImeClasses;
 inline bool s_ctlEditTestNamesImeClasses;
+inline FFrameProc s_ctlEditTestWarningClass;
 
 inline void CtlEditTestSkinProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
@@ -55,6 +56,10 @@ inline void CtlEditTestSkinProc(const FrameMsgHdr* hdr, void* param, void* out) 
     }
     if (hdr->msgId == CTL_EDIT_MSG_GET_IME_CLASSES && s_ctlEditTestNamesImeClasses) {
         *static_cast<CtlEditImeClasses*>(out) = s_ctlEditTestImeClasses;
+        return;
+    }
+    if (hdr->msgId == CTL_EDIT_MSG_GET_WARNING_CLASS && s_ctlEditTestWarningClass) {
+        *static_cast<CtlEditWarningClass*>(out) = {nullptr, s_ctlEditTestWarningClass};
         return;
     }
     FrameDefProc(hdr, param, out);
@@ -88,6 +93,7 @@ protected:
         s_ctlEditTestWindowRecords.clear();
         s_ctlEditTestNamesImeClasses = false;
         s_ctlEditTestImeClasses = {};
+        s_ctlEditTestWarningClass = nullptr;
     }
     // An edit of child code 7 at the test place, laid out.
     uint32_t Make(uint32_t style = 0, FFrameProc proc = CtlEdit) const {
