@@ -86,13 +86,12 @@ CCtlEdit::~CCtlEdit() {
     Disengage();
     if (s_focusedEdit == m_frameId)
         s_focusedEdit = 0;
-    if (HasStyle(CTL_EDIT_STYLE_PASSWORD))
-        MemSecureZero(m_text.Ptr(), size_t(m_text.Capacity()) * sizeof(char16_t));
     m_clauses.Free();
     m_impostors.Clear();
     ASSERTMSG(m_impostors.Count() == 0, "m_count == 0");
     m_marks.Free();
     m_hint.Clear();
+    // A password's block is zeroed as it goes.
     m_text.Free();
     for (const Material& material : m_materials)
         GrMaterialRelease(material.material);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t IME = CTL_EDIT_STYLE_ENABLE_IME;
+constexpr uint32_t EDIT_IME = CTL_EDIT_STYLE_ENABLE_IME;
 
 struct CtlEditImeTestClause {
     uint32_t start, end, attribute;
@@ -88,7 +88,7 @@ protected:
     }
     // A focused input-method edit with a Japanese input method open.
     uint32_t MakeComposing(FFrameProc proc = CtlEdit) {
-        const uint32_t id = Make(IME, proc);
+        const uint32_t id = Make(EDIT_IME, proc);
         FrameSetFocus(id);
         Status(1, IME_LANG_JPN);
         Notices();
@@ -105,7 +105,7 @@ protected:
 // ---- Engaging ----
 
 TEST_F(CtlEditImeTest, FocusEngagesTheInputMethodAndLosingItDisengages) {
-    const uint32_t id = Make(IME);
+    const uint32_t id = Make(EDIT_IME);
     CtlEditSetText(id, u"abc");
     EXPECT_TRUE(Codes().empty());
     FrameSetFocus(id);
@@ -135,7 +135,7 @@ TEST_F(CtlEditImeTest, FocusEngagesTheInputMethodAndLosingItDisengages) {
 // A password never takes the input method, even when asked to; other edits
 // without ENABLE_IME neither.
 TEST_F(CtlEditImeTest, EditsWithoutTheInputMethodIgnoreItsMessages) {
-    for (const uint32_t style : {0u, uint32_t(IME | CTL_EDIT_STYLE_PASSWORD)}) {
+    for (const uint32_t style : {0u, uint32_t(EDIT_IME | CTL_EDIT_STYLE_PASSWORD)}) {
         SCOPED_TRACE(style);
         CAssertCatcher asserts;
         s_ctlEditTestNamesImeClasses = true;
@@ -165,8 +165,8 @@ TEST_F(CtlEditImeTest, EditsWithoutTheInputMethodIgnoreItsMessages) {
 // An edit that never engaged leaves the input method of the one that did
 // alone, also when it dies.
 TEST_F(CtlEditImeTest, OnlyTheEngagedEditTellsTheInputMethod) {
-    const uint32_t first = Make(IME);
-    const uint32_t second = Make(IME);
+    const uint32_t first = Make(EDIT_IME);
+    const uint32_t second = Make(EDIT_IME);
     FrameSetFocus(first);
     Codes();
     FrameDestroy(second);
@@ -244,7 +244,7 @@ TEST_F(CtlEditImeTest, WhatEndsACompositionAsksTheInputMethodToCompleteIt) {
 }
 
 TEST_F(CtlEditImeTest, WithoutAnInputLanguageACompositionIsIgnored) {
-    const uint32_t id = Make(IME);
+    const uint32_t id = Make(EDIT_IME);
     FrameSetFocus(id);
     Composition(u"abc", 0, 3, true);
     EXPECT_EQ(Text(id), u"");
@@ -304,7 +304,7 @@ TEST_F(CtlEditImeTest, ACompositionKeepsTokensAndDropsOtherPrivateUseCharacters)
 TEST_F(CtlEditImeTest, TheReadingAndCandidateWindowsComeAndGoWithTheirMessages) {
     s_ctlEditTestNamesImeClasses = true;
     s_ctlEditTestImeClasses = {CtlEditTestWindowProc, CtlEditTestWindowProc, nullptr};
-    const uint32_t id = Make(IME, CtlEditTestSkinProc);
+    const uint32_t id = Make(EDIT_IME, CtlEditTestSkinProc);
     FrameSetFocus(id);
     Status(1, IME_LANG_CHT);
     Window(EVENT_OS_IME_CANDIDATES, 8);  // no window yet: nothing
@@ -359,14 +359,14 @@ TEST_F(CtlEditImeTest, TheReadingAndCandidateWindowsComeAndGoWithTheirMessages) 
 // A class stacked on the edit names the windows' classes; where it names
 // none, no window is made. The default scroll bar is the toolkit's.
 TEST_F(CtlEditImeTest, WithoutWindowClassesNoWindowIsMade) {
-    const uint32_t plain = Make(IME);
+    const uint32_t plain = Make(EDIT_IME);
     CtlEditImeClasses classes{};
     Send(plain, CTL_EDIT_MSG_GET_IME_CLASSES, nullptr, &classes);
     EXPECT_EQ(classes.scrollBar, CtlScrollProc);
     FrameDestroy(plain);
     s_ctlEditTestNamesImeClasses = true;
     s_ctlEditTestImeClasses = {nullptr, nullptr, nullptr};
-    const uint32_t id = Make(IME, CtlEditTestSkinProc);
+    const uint32_t id = Make(EDIT_IME, CtlEditTestSkinProc);
     FrameSetFocus(id);
     Status(1, IME_LANG_JPN);
     Window(EVENT_OS_IME_CANDIDATES_OPENED, 8);

@@ -32,8 +32,10 @@ public:
     void SetWipe(bool wipe) { m_wipe = wipe; }
     bool Wipes() const { return m_wipe; }
 
+    // Zeroes bytes of a block that is about to be freed.
+    static void Wipe(void* block, size_t bytes);
     // Told of each wiped block, with its size, just before it is freed.
-    static void (*s_onWiped)(const void* block, unsigned bytes);
+    static void (*s_onWiped)(const void* block, size_t bytes);
 
 private:
     bool m_wipe = false;

@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr uint32_t PASSWORD = CTL_EDIT_STYLE_PASSWORD;
+constexpr uint32_t EDIT_PASSWORD = CTL_EDIT_STYLE_PASSWORD;
 
 // Every wiped block as it was just before it was freed: whether all of it
 // was zero.
 std::vector<bool> s_ctlEditTestWiped;
 
-void CtlEditTestOnWiped(const void* block, unsigned bytes) {
+void CtlEditTestOnWiped(const void* block, size_t bytes) {
     const auto* first = static_cast<const uint8_t*>(block);
     s_ctlEditTestWiped.push_back(std::all_of(first, first + bytes, [](uint8_t b) { return b == 0; }));
 }
@@ -68,7 +68,7 @@ protected:
 // ---- Wiping ----
 
 TEST_F(CtlEditPasswordTest, EveryBlockTheTextLeavesIsZeroedFirst) {
-    const uint32_t id = Make(PASSWORD);
+    const uint32_t id = Make(EDIT_PASSWORD);
     FrameSetFocus(id);
     // Growing one character at a time moves the text to new blocks.
     Type(std::u16string(600, u's'));
@@ -91,7 +91,7 @@ TEST_F(CtlEditPasswordTest, EveryBlockTheTextLeavesIsZeroedFirst) {
 }
 
 TEST_F(CtlEditPasswordTest, DeletionsLeaveNothingBehindTheTerminator) {
-    const uint32_t id = Make(PASSWORD);
+    const uint32_t id = Make(EDIT_PASSWORD);
     FrameSetFocus(id);
     Type(u"hunter22");
     struct Step {
@@ -122,7 +122,7 @@ TEST_F(CtlEditPasswordTest, DeletionsLeaveNothingBehindTheTerminator) {
 }
 
 TEST_F(CtlEditPasswordTest, TheDisplayIsMaskedAndCopyAndCutAreRefused) {
-    const uint32_t id = Make(PASSWORD);
+    const uint32_t id = Make(EDIT_PASSWORD);
     FrameSetFocus(id);
     Type(u"p4ss");
     Notices();
@@ -139,7 +139,7 @@ TEST_F(CtlEditPasswordTest, TheDisplayIsMaskedAndCopyAndCutAreRefused) {
 
 TEST_F(CtlEditPasswordTest, TheWarningFadesInWithCapsLockAndOutWithTypingFocusAndTheKey) {
     s_ctlEditTestWarningClass = CtlEditTestWindowProc;
-    const uint32_t id = Make(PASSWORD, CtlEditTestSkinProc);
+    const uint32_t id = Make(EDIT_PASSWORD, CtlEditTestSkinProc);
     CtlEditTestCapsLock(true);
     FrameSetFocus(id);
     const uint32_t warning = Warning(id);
@@ -192,7 +192,7 @@ TEST_F(CtlEditPasswordTest, OnlyPasswordEditsWarn) {
     Press(CTL_EDIT_KEY_CAPS_LOCK);
     EXPECT_EQ(Warning(id), 0u);
     // The default warning is the text control.
-    const uint32_t password = Make(PASSWORD);
+    const uint32_t password = Make(EDIT_PASSWORD);
     FrameSetFocus(password);
     ASSERT_NE(Warning(password), 0u);
     EXPECT_TRUE(FrameHasClass(Warning(password), CtlTextFrameProc));
