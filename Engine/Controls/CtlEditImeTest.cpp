@@ -9,8 +9,6 @@
 
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Event/EvtOs.h"
-#include "Engine/Gr/Dev/GrDdiTestUtil.h"
-#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Input/InputIme.h"
 #include "Tests/AssertCatcher.h"
 
@@ -24,21 +22,10 @@ namespace {
 
 constexpr uint32_t EDIT_IME = CTL_EDIT_STYLE_ENABLE_IME;
 
-struct CtlEditImeTestClause {
-    uint32_t start, end, attribute;
-};
-
-class CtlEditImeTest : public CCtlEditTest {
+class CtlEditImeTest : public CCtlEditDeviceTest {
 protected:
-    void SetUp() override {
-        CCtlEditTest::SetUp();
-        m_device = GrDevCreate(0, 0);
-        ASSERT_NE(m_device, nullptr);
-        m_driver.ClearRecords();
-    }
     void TearDown() override {
-        CCtlEditTest::TearDown();
-        GrDevRelease(m_device);
+        CCtlEditDeviceTest::TearDown();
         EvtOsSetImeStatus(0, 0);
         InputImeSetText(nullptr, 0);
     }
@@ -51,31 +38,6 @@ protected:
         }
         m_driver.ClearRecords();
         return codes;
-    }
-    static void Status(uint32_t open, uint32_t language) {
-        const uint32_t words[3] = {0, open, language};
-        Dispatch(FrameOnImeStatusEvent, EVENT_IME_STATUS, words, sizeof(words));
-    }
-    static void ImeSelection(uint32_t caret, uint32_t start, uint32_t end) {
-        const uint32_t words[3] = {caret, start, end};
-        Dispatch(FrameOnImeEvent, EVENT_OS_IME_SELECTION, words, sizeof(words));
-    }
-    // The input method's whole text (its terminator added), the composition
-    // range, the flags and the clauses; extraClauses claims more clauses
-    // than the record holds.
-    static void Composition(const std::u16string& text, uint32_t start, uint32_t end, bool composing,
-                            bool blinking = false, const std::vector<CtlEditImeTestClause>& clauses = {},
-                            uint32_t extraClauses = 0) {
-        const uint32_t textBytes = uint32_t(text.size() + 1) * 2;
-        const uint32_t clauseBytes = uint32_t(clauses.size() * sizeof(CtlEditImeTestClause));
-        std::vector<uint8_t> payload(36 + textBytes + clauseBytes);
-        const uint32_t words[9] = {start, end, 0, composing, blinking, uint32_t(clauses.size()) + extraClauses,
-                                   textBytes, clauseBytes, textBytes + clauseBytes};
-        std::memcpy(payload.data(), words, sizeof(words));
-        std::memcpy(payload.data() + 36, text.c_str(), textBytes);
-        if (clauseBytes)
-            std::memcpy(payload.data() + 36 + textBytes, clauses.data(), clauseBytes);
-        Dispatch(FrameOnImeEvent, EVENT_OS_IME_COMPOSITION, payload.data(), uint32_t(payload.size()));
     }
     // A window record: the header words and one data word behind them.
     static void Window(uint32_t eventId, uint32_t headerWords) {
@@ -95,9 +57,6 @@ protected:
         Codes();
         return id;
     }
-
-    CGrTestDriver m_driver;
-    CIGrDevice* m_device = nullptr;
 };
 
 }  // namespace

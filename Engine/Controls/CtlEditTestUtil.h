@@ -10,11 +10,14 @@
 #include "Engine/Controls/CtlBtnTestUtil.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Input/InputAltText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -166,8 +169,54 @@ protected:
         FrameSendMsg(id, msgId, const_cast<void*>(param), &word);
         return word;
     }
+    // Input-method events to the focus: the status, the selection, a composition.
+    static void Status(uint32_t open, uint32_t language) {
+        const uint32_t words[3] = {0, open, language};
+        Dispatch(FrameOnImeStatusEvent, EVENT_IME_STATUS, words, sizeof(words));
+    }
+    static void ImeSelection(uint32_t caret, uint32_t start, uint32_t end) {
+        const uint32_t words[3] = {caret, start, end};
+        Dispatch(FrameOnImeEvent, EVENT_OS_IME_SELECTION, words, sizeof(words));
+    }
+    // The input method's whole text (its terminator added), the composition
+    // range, the flags and the clauses; extraClauses claims more clauses
+    // than the record holds.
+    static void Composition(const std::u16string& text, uint32_t start, uint32_t end, bool composing,
+                            bool blinking = false, const std::vector<CtlEditClause>& clauses = {},
+                            uint32_t extraClauses = 0) {
+        const uint32_t textBytes = uint32_t(text.size() + 1) * 2;
+        const uint32_t clauseBytes = uint32_t(clauses.size() * sizeof(CtlEditClause));
+        std::vector<uint8_t> payload(36 + textBytes + clauseBytes);
+        const uint32_t words[9] = {start, end, 0, composing, blinking, uint32_t(clauses.size()) + extraClauses,
+                                   textBytes, clauseBytes, textBytes + clauseBytes};
+        std::memcpy(payload.data(), words, sizeof(words));
+        std::memcpy(payload.data() + 36, text.c_str(), textBytes);
+        if (clauseBytes)
+            std::memcpy(payload.data() + 36 + textBytes, clauses.data(), clauseBytes);
+        Dispatch(FrameOnImeEvent, EVENT_OS_IME_COMPOSITION, payload.data(), uint32_t(payload.size()));
+    }
     static void Paint() {
         Advance();
         FrameContentPaint(1, 2);
     }
+};
+
+// With the test driver's device, which takes the input-method commands and
+// the paint pass's transforms (but makes no textures: paints go through the
+// skin).
+class CCtlEditDeviceTest : public CCtlEditTest {
+protected:
+    void SetUp() override {
+        CCtlEditTest::SetUp();
+        m_device = GrDevCreate(0, 0);
+        ASSERT_NE(m_device, nullptr);
+        m_driver.ClearRecords();
+    }
+    void TearDown() override {
+        CCtlEditTest::TearDown();
+        GrDevRelease(m_device);
+    }
+
+    CGrTestDriver m_driver;
+    CIGrDevice* m_device = nullptr;
 };
