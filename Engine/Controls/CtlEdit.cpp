@@ -38,8 +38,8 @@ void CtlEditCheckStyles(const FrameClassQuery* query) {
 }
 
 // The object the style asks for.
-CCtlEdit* CtlEditNewObject(uint32_t frameId, uint32_t style) {
-    return CCtlEdit::Make<CCtlEdit>(frameId, style);
+Ctl::CCtlEdit* CtlEditNewObject(uint32_t frameId, uint32_t style) {
+    return Ctl::CCtlEdit::Make<Ctl::CCtlEdit>(frameId, style);
 }
 
 void CtlEditCreate(const FrameMsgHdr& hdr) {
@@ -54,12 +54,12 @@ void CtlEditCreate(const FrameMsgHdr& hdr) {
 }
 
 void CtlEditDestroyObject(const FrameMsgHdr& hdr) {
-    CCtlEdit* edit = CCtlEdit::FromSlot(hdr);
+    Ctl::CCtlEdit* edit = Ctl::CCtlEdit::FromSlot(hdr);
     if (!edit)
         return;
     // The slot empties first: what the dying object sends finds no object.
     *hdr.param = nullptr;
-    CCtlEdit::Destroy(edit);
+    Ctl::CCtlEdit::Destroy(edit);
 }
 
 template <class T>
@@ -68,6 +68,8 @@ const T* CtlEditRecord(const void* param) {
 }
 
 }  // namespace
+
+namespace Ctl {
 
 // ---- Life ----
 
@@ -311,6 +313,8 @@ void CCtlEdit::SetSelection(const CtlEditSelection* selection) {
     FrameInvalidate(m_frameId);
 }
 
+}  // namespace Ctl
+
 // ---- The class ----
 
 void CtlEdit(const FrameMsgHdr* hdr, void* param, void* out) {
@@ -326,7 +330,7 @@ void CtlEdit(const FrameMsgHdr* hdr, void* param, void* out) {
     case FRAME_MSG_DESTROY: CtlEditDestroyObject(*hdr); return;
     default: break;
     }
-    if (CCtlEdit* edit = CCtlEdit::FromSlot(*hdr))
+    if (Ctl::CCtlEdit* edit = Ctl::CCtlEdit::FromSlot(*hdr))
         edit->OnMessage(*hdr, param, out);
 }
 

@@ -34,7 +34,7 @@ protected:
     // The clipboard lets go of the display before the next test.
     void TearDown() override {
         ClipboardShutdown();
-        CCtlEditAllocator::s_onWiped = nullptr;
+        Ctl::CCtlEditAllocator::s_onWiped = nullptr;
         s_ctlEditClipboardWiped.clear();
         CCtlEditTest::TearDown();
     }
@@ -128,7 +128,7 @@ TEST_F(CtlEditClipboardTest, PasteInsertsAtTheCursorCutToTheRoom) {
 TEST_F(CtlEditClipboardTest, APasswordPastesButNeitherCopiesNorCutsAndWipesWhatItPasted) {
     const uint32_t id = Selected(CTL_EDIT_STYLE_PASSWORD, u"", 0, 0);
     ASSERT_EQ(ClipboardSetText(u"s3cret"), 1);
-    CCtlEditAllocator::s_onWiped = CtlEditClipboardOnWiped;
+    Ctl::CCtlEditAllocator::s_onWiped = CtlEditClipboardOnWiped;
     Press('V', EVT_OS_MOD_CTRL);
     EXPECT_EQ(Text(id), u"s3cret");
     // The paste buffer held room for the whole clipboard: all of it zeroed.

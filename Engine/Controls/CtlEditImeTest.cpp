@@ -134,7 +134,7 @@ TEST_F(CtlEditImeTest, OnlyTheEngagedEditTellsTheInputMethod) {
     FrameDestroy(first);
     EXPECT_EQ(Codes(), (std::vector<uint32_t>{IME_COMMAND_CLOSE_CANDIDATES, IME_COMMAND_DISABLE}));
     EXPECT_EQ(EvtOsGetImeLanguage(), 0u);
-    EXPECT_EQ(CCtlEdit::FocusedEdit(), 0u);
+    EXPECT_EQ(Ctl::CCtlEdit::FocusedEdit(), 0u);
 }
 
 // ---- Compositions ----
@@ -147,7 +147,7 @@ TEST_F(CtlEditImeTest, ACompositionReplacesTheTextThenIsCommittedOrCancelled) {
     Composition(u"abにほ", 2, 4, true, false, {{2, 3, 1}, {3, 4, 0}});
     EXPECT_EQ(Text(id), u"abにほ");
     EXPECT_EQ(Selection(id), (std::pair{2u, 4u}));
-    const CCtlEdit* edit = Object(id);
+    const Ctl::CCtlEdit* edit = Object(id);
     EXPECT_TRUE(edit->Flags() & CTL_EDIT_FLAG_COMPOSING);
     ASSERT_EQ(edit->Clauses().Count(), 2u);
     EXPECT_EQ(edit->Clauses()[0].attribute, 1u);

@@ -247,10 +247,10 @@ TEST_F(CtlEditInputTest, FocusSelectsEverythingUnlessReadOnlyOrKeepingTheSelecti
         Send(id, CTL_EDIT_MSG_SET_READ_ONLY, &readOnly);
         CtlEditSetSelection(id, 2, 1);
         FrameSetFocus(id);
-        EXPECT_EQ(CCtlEdit::FocusedEdit(), id);
+        EXPECT_EQ(Ctl::CCtlEdit::FocusedEdit(), id);
         EXPECT_EQ(Selection(id), c.gained);
         FrameSetFocus(0);
-        EXPECT_EQ(CCtlEdit::FocusedEdit(), 0u);
+        EXPECT_EQ(Ctl::CCtlEdit::FocusedEdit(), 0u);
         EXPECT_EQ(Selection(id), c.lost);
         EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_EDIT_NOTIFY_FOCUS_GAINED, 0}, {CTL_EDIT_NOTIFY_FOCUS_LOST, 0}}));
         FrameDestroy(id);
@@ -259,7 +259,7 @@ TEST_F(CtlEditInputTest, FocusSelectsEverythingUnlessReadOnlyOrKeepingTheSelecti
 
 TEST_F(CtlEditInputTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
     const uint32_t id = MakeAt(u"a", 1);
-    const CCtlEdit* edit = Object(id);
+    const Ctl::CCtlEdit* edit = Object(id);
     const auto caretOn = [edit] { return (edit->Flags() & CTL_EDIT_FLAG_CARET_ON) != 0; };
     EXPECT_TRUE(caretOn());
     const bool expected[] = {true, false, false, true, true, false};

@@ -21,6 +21,10 @@
 class CIGrMaterial;
 class IAlternateTextInputDevice;
 
+// The edit's object and its storage live in namespace Ctl, beside the
+// dialog windows' own edit box.
+namespace Ctl {
+
 // Storage of the edit's text buffers. With wiping on (password edits) a
 // block is never resized in place: the kept part moves to a new block, and
 // every block let go of is zeroed first.
@@ -43,6 +47,8 @@ private:
 
 // A text buffer of the edit: UTF-16 units.
 using CCtlEditText = TFArray<char16_t, CCtlEditAllocator>;
+
+}  // namespace Ctl
 
 // State flags.
 enum : uint32_t {
@@ -159,6 +165,8 @@ struct CtlEditKeyResult {
     bool changed = false;  // the text changed
     bool moved = false;    // the cursor or the anchor moved
 };
+
+namespace Ctl {
 
 class CCtlEdit {
 public:
@@ -363,3 +371,5 @@ T* CCtlEdit::Make(uint32_t frameId, uint32_t style) {
     static_cast<CCtlEdit*>(edit)->m_objectBytes = sizeof(T);
     return edit;
 }
+
+}  // namespace Ctl

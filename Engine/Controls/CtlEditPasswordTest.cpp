@@ -45,10 +45,10 @@ class CtlEditPasswordTest : public CCtlEditTest {
 protected:
     void SetUp() override {
         CCtlEditTest::SetUp();
-        CCtlEditAllocator::s_onWiped = CtlEditTestOnWiped;
+        Ctl::CCtlEditAllocator::s_onWiped = CtlEditTestOnWiped;
     }
     void TearDown() override {
-        CCtlEditAllocator::s_onWiped = nullptr;
+        Ctl::CCtlEditAllocator::s_onWiped = nullptr;
         s_ctlEditTestWiped.clear();
         CtlEditTestCapsLock(false);
         CCtlEditTest::TearDown();
@@ -56,7 +56,7 @@ protected:
     // Whether the edit's text block holds nothing but zeros behind the
     // terminator.
     static bool TailIsZero(uint32_t id) {
-        const CCtlEditText& text = Object(id)->Text();
+        const Ctl::CCtlEditText& text = Object(id)->Text();
         return std::all_of(text.Ptr() + text.Count(), text.Ptr() + text.Capacity(), [](char16_t c) { return !c; });
     }
     static uint32_t Warning(uint32_t id) { return FrameGetChild(id, CTL_EDIT_CHILD_CAPS_WARNING); }

@@ -105,9 +105,9 @@ protected:
         Advance();
         return id;
     }
-    static CCtlEdit* Object(uint32_t id) {
+    static Ctl::CCtlEdit* Object(uint32_t id) {
         CFrame* frame = FrameIdGet(id);
-        return frame ? static_cast<CCtlEdit*>(frame->classes[0].instance) : nullptr;
+        return frame ? static_cast<Ctl::CCtlEdit*>(frame->classes[0].instance) : nullptr;
     }
     static std::u16string Text(uint32_t id) {
         char16_t buffer[512] = {};
@@ -121,7 +121,7 @@ protected:
     }
     // {cursor, anchor}.
     static std::pair<uint32_t, uint32_t> Selection(uint32_t id) {
-        const CCtlEdit* edit = Object(id);
+        const Ctl::CCtlEdit* edit = Object(id);
         return edit ? std::pair{edit->CursorIndex(), edit->SelectionIndex()} : std::pair{~0u, ~0u};
     }
     static void Dispatch(void (*handler)(const EvtRecord*, const void*), uint32_t eventId, const void* payload,

@@ -40,6 +40,8 @@ char16_t CtlEditFilterCase(uint32_t style, char16_t c, char16_t p) {
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Storage ----
 
 void (*CCtlEditAllocator::s_onWiped)(const void* block, size_t bytes) = nullptr;
@@ -62,6 +64,8 @@ void* CCtlEditAllocator::Reallocate(void* block, unsigned keepBytes, unsigned by
     MemFree(block);
     return fresh;
 }
+
+}  // namespace Ctl
 
 // ---- Filter and word moves ----
 
@@ -103,6 +107,8 @@ uint32_t CtlEditWordEnd(const char16_t* text, uint32_t count, uint32_t from) {
         ++i;
     return i;
 }
+
+namespace Ctl {
 
 // ---- Room and the post-change step ----
 
@@ -502,3 +508,5 @@ CtlEditVisualFocus CCtlEdit::ToDisplay(const CtlEditVisualFocus& focus) {
         mapped.*field = ToDisplay(focus.*field);
     return mapped;
 }
+
+}  // namespace Ctl
