@@ -185,14 +185,13 @@ void CCtlEdit::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
         CCtlEditText display;
         display.SetWipe(m_text.Wipes());
         BuildDisplayText(&display);
-        CopyOut(display.Ptr(), TrailingSpaceCut(display.Ptr(), display.Count() - 1), param, out);
+        CopyOut(display.Ptr(), TrailingSpaceCut(display.Ptr(), display.Count() - 1), param, out, "dest");
         break;
     }
     case CTL_EDIT_MSG_IS_READ_ONLY: CtlTextWriteWord(out, IsReadOnly(), "readOnly"); break;
     case CTL_EDIT_MSG_GET_TEXT_STYLE: CtlTextWriteWord(out, uint32_t(m_textStyle), "textStyle"); break;
     case CTL_EDIT_MSG_GET_TEXT:
-        ASSERTMSG(out, "text");
-        CopyOut(m_text.Ptr(), TrailingSpaceCut(m_text.Ptr(), count - 1), param, out);
+        CopyOut(m_text.Ptr(), TrailingSpaceCut(m_text.Ptr(), count - 1), param, out, "text");
         break;
     case CTL_EDIT_MSG_GET_TEXT_LENGTH:
         ASSERTMSG(count, "m_text.Count()");
@@ -251,9 +250,10 @@ void CCtlEdit::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
 }
 
 // At most capacity - 1 characters and the terminator.
-void CCtlEdit::CopyOut(const char16_t* text, uint32_t length, const void* param, void* out) const {
+void CCtlEdit::CopyOut(const char16_t* text, uint32_t length, const void* param, void* out,
+                       const char* name) const {
     uint32_t capacity;
-    ASSERTMSG(out, "dest");
+    ASSERTMSG(out, name);
     if (!out || !CtlTextReadWord(param, &capacity) || !capacity)
         return;
     const uint32_t copied = std::min(length, capacity - 1);

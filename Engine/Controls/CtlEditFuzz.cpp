@@ -31,6 +31,16 @@ constexpr uint32_t CTL_EDIT_FUZZ_STYLES[] = {
 constexpr uint32_t CTL_EDIT_FUZZ_DISPLAY = 0x20000;
 
 CTextTestDecoder* s_ctlEditFuzzDecoder;
+PropContext* s_ctlEditFuzzContext;
+
+// At exit, before the leak check: the frame system and the context go.
+void CtlEditFuzzShutdown() {
+    FrameSystemStop();
+    TextSetDecoder(nullptr);
+    delete s_ctlEditFuzzDecoder;
+    PropContextSet(nullptr);
+    PropContextDestroy(s_ctlEditFuzzContext);
+}
 
 void CtlEditFuzzIgnoreAssert(const char*, const char*, unsigned) {}
 
@@ -129,7 +139,7 @@ void CtlEditFuzzCheckEdit(uint32_t id, uint32_t style) {
     if (style & CTL_EDIT_STYLE_PASSWORD)
         CtlEditFuzzCheck(std::all_of(text.end(), text.Ptr() + text.Capacity(), [](char16_t c) { return !c; }));
     // Tokens show as their text; no other private-use character is there.
-    std::vector<char16_t> display(CTL_EDIT_FUZZ_DISPLAY, u'#');
+    static std::vector<char16_t> display(CTL_EDIT_FUZZ_DISPLAY);
     CtlEditGetDisplayText(id, display.data(), CTL_EDIT_FUZZ_DISPLAY);
     CtlEditFuzzCheck(std::none_of(display.begin(), std::find(display.begin(), display.end(), u'\0'),
                                   [](char16_t c) { return CtlEditIsPrivateUse(c); }));
@@ -145,11 +155,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // No display: pasting reads the empty clipboard instead of a server's.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    PropContextSet(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT));
+    s_ctlEditFuzzContext = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(s_ctlEditFuzzContext);
     FrameSystemStart(3);
     s_ctlEditFuzzDecoder = new CTextTestDecoder(u"Link ");
     s_ctlEditFuzzDecoder->m_atOnce = true;
     TextSetDecoder(s_ctlEditFuzzDecoder);
+    atexit(CtlEditFuzzShutdown);
     return 0;
 }
 

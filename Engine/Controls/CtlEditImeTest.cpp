@@ -256,6 +256,15 @@ TEST_F(CtlEditImeTest, ACompositionKeepsTokensAndDropsOtherPrivateUseCharacters)
     EXPECT_EQ(Selection(id), (std::pair{2u, 3u}));
     EXPECT_EQ(Object(id)->Clauses()[0].start, 2u);
     EXPECT_EQ(Object(id)->Clauses()[0].end, 3u);
+    // While composing the styles filter nothing, yet no stray private-use
+    // character comes in, and a shorter text keeps the clauses inside it.
+    CtlEditSetText(id, (std::u16string{u'x', 0xE100, u'y', token, 0xE002}).c_str());
+    EXPECT_EQ(Text(id), (std::u16string{u'x', u'y', token}));
+    const uint32_t two = 2;
+    Send(id, CTL_EDIT_MSG_SET_MAX_CHARS, &two);
+    EXPECT_EQ(Text(id), u"x");
+    EXPECT_EQ(Object(id)->Clauses()[0].start, 1u);
+    EXPECT_EQ(Object(id)->Clauses()[0].end, 1u);
 }
 
 // ---- Windows ----

@@ -241,6 +241,9 @@ protected:
     char16_t FilterChar(char16_t c, char16_t p, char16_t n);
     // The post-change step.
     bool ValidateText(bool caseAndWordOnly, bool forced);
+    bool FilterPass(bool styles);
+    bool CutToMaximum();
+    bool DropLostTokens();
     bool DeleteRange(uint32_t from, uint32_t to);
     bool DeleteSelection();
     // 1 when inserted, 0 refused; *alive false when the edit died. Private-use
@@ -353,7 +356,8 @@ private:
     void OnKey(const FrameKeyMsg& msg);
     void OnMouseMove(const FrameMouseMsg& msg);
     void OnTimer(uint32_t timerId);
-    void CopyOut(const char16_t* text, uint32_t length, const void* param, void* out) const;
+    // Asserts name without a buffer.
+    void CopyOut(const char16_t* text, uint32_t length, const void* param, void* out, const char* name) const;
     uint32_t TrailingSpaceCut(const char16_t* text, uint32_t length) const;
     void SetMarks(const CtlEditMarks* marks);
     void SetMaxChars(const uint32_t* count);

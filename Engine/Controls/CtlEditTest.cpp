@@ -330,7 +330,7 @@ TEST_F(CtlEditTest, MissingRecordsAreAssertedAndChangeNothing) {
     uint32_t capacity = 10;
     Send(id, CTL_EDIT_MSG_GET_TEXT, &capacity, nullptr);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"text", "text", "selection", "param", "readOnly",
-                                                         "metrics", "text", "dest"}));
+                                                         "metrics", "text"}));
     EXPECT_EQ(Text(id), u"abc");
 }
 

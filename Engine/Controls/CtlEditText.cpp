@@ -145,42 +145,46 @@ void CCtlEdit::WipeTail() {
         MemSecureZero(m_text.Ptr() + m_text.Count(), size_t(m_text.Capacity() - m_text.Count()) * sizeof(char16_t));
 }
 
-bool CCtlEdit::ValidateText(bool caseAndWordOnly, bool forced) {
-    const uint32_t id = m_frameId;
-    const bool filter =
-        !IsComposing() && (!caseAndWordOnly || HasStyle(CTL_EDIT_STYLE_MULTIWORD | CTL_EDIT_STYLES_CASE));
-    if (filter) {
-        char16_t* text = m_text.Ptr();
-        const uint32_t length = m_text.Count() - 1;
-        uint32_t kept = 0;
-        const uint32_t cursor = m_cursorIndex, anchor = m_selectionIndex;
-        for (uint32_t i = 0; i < length; ++i) {
-            const char16_t c = FilterChar(text[i], kept ? text[kept - 1] : 0, text[i + 1]);
-            if (c) {
-                text[kept++] = c;
-                continue;
-            }
-            m_cursorIndex -= i < cursor ? 1 : 0;
-            m_selectionIndex -= i < anchor ? 1 : 0;
+// Each character through the style filter, or with styles off only the
+// test for private-use characters that are no token; the indices drop with
+// the characters removed before them. Whether any went.
+bool CCtlEdit::FilterPass(bool styles) {
+    char16_t* text = m_text.Ptr();
+    const uint32_t length = m_text.Count() - 1;
+    const uint32_t cursor = m_cursorIndex, anchor = m_selectionIndex;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const char16_t p = kept ? text[kept - 1] : 0;
+        const bool stray = CtlEditIsPrivateUse(text[i]) && !m_impostors.Contains(text[i]);
+        const char16_t c = styles ? FilterChar(text[i], p, text[i + 1]) : (stray ? 0 : text[i]);
+        if (c) {
+            text[kept++] = c;
+            continue;
         }
-        text[kept] = 0;
-        m_text.Trim(kept + 1);
+        m_cursorIndex -= i < cursor ? 1 : 0;
+        m_selectionIndex -= i < anchor ? 1 : 0;
     }
+    text[kept] = 0;
+    m_text.Trim(kept + 1);
+    return kept != length;
+}
+
+// The text cut to the maximum, a composition's selection not counted.
+bool CCtlEdit::CutToMaximum() {
     const uint32_t counted = m_text.Count() - (IsComposing() ? SelectionLength() : 0);
-    const bool cut = counted > m_maxCharCount;
-    if (cut) {
-        m_text.Trim(m_maxCharCount);
-        m_text[m_maxCharCount - 1] = 0;
-        m_cursorIndex = std::min(m_cursorIndex, m_maxCharCount - 1);
-        m_selectionIndex = std::min(m_selectionIndex, m_maxCharCount - 1);
-    }
-    WipeTail();
-    if (filter || cut || forced) {
-        MirrorText();
-        MirrorSelection();
-    }
-    // Tokens that left the text lose their entries, then the owner hears of
-    // each.
+    if (counted <= m_maxCharCount)
+        return false;
+    m_text.Trim(m_maxCharCount);
+    m_text[m_maxCharCount - 1] = 0;
+    m_cursorIndex = std::min(m_cursorIndex, m_maxCharCount - 1);
+    m_selectionIndex = std::min(m_selectionIndex, m_maxCharCount - 1);
+    return true;
+}
+
+// Tokens that left the text lose their entries, then the owner hears of
+// each; false when the owner ended the edit.
+bool CCtlEdit::DropLostTokens() {
+    const uint32_t id = m_frameId;
     TFArray<char16_t> gone;
     for (unsigned i = 0; i < m_impostors.Capacity(); ++i) {
         if (m_impostors.IsUsed(i) && !std::count(m_text.begin(), m_text.end(), m_impostors.KeyAt(i)))
@@ -193,6 +197,27 @@ bool CCtlEdit::ValidateText(bool caseAndWordOnly, bool forced) {
             return false;
     }
     return true;
+}
+
+// The styles filter the whole text unless a composition runs; private-use
+// characters that are no token never stay, whoever brought them.
+bool CCtlEdit::ValidateText(bool caseAndWordOnly, bool forced) {
+    const bool styles =
+        !IsComposing() && (!caseAndWordOnly || HasStyle(CTL_EDIT_STYLE_MULTIWORD | CTL_EDIT_STYLES_CASE));
+    const bool dropped = FilterPass(styles);
+    const bool cut = CutToMaximum();
+    // A composition's clauses stay inside what is left of the text.
+    const uint32_t last = m_text.Count() - 1;
+    for (CtlEditClause& clause : m_clauses) {
+        clause.start = std::min(clause.start, last);
+        clause.end = std::min(clause.end, last);
+    }
+    WipeTail();
+    if (styles || dropped || cut || forced) {
+        MirrorText();
+        MirrorSelection();
+    }
+    return DropLostTokens();
 }
 
 // ---- Deleting and inserting ----
