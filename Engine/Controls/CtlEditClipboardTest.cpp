@@ -43,15 +43,6 @@ protected:
         ClipboardGetText(1000, &text);
         return text.Count() ? std::u16string(text.Ptr(), text.Count() - 1) : u"<none>";
     }
-    // A focused edit with the text and a selection.
-    uint32_t Selected(uint32_t style, const char16_t* text, uint32_t cursor, uint32_t anchor) {
-        const uint32_t id = Make(style);
-        FrameSetFocus(id);
-        CtlEditSetText(id, text);
-        CtlEditSetSelection(id, cursor, anchor);
-        Notices();
-        return id;
-    }
 
 private:
     CTestEnvVar m_wayland{"WAYLAND_DISPLAY", nullptr};
@@ -60,7 +51,7 @@ private:
 }  // namespace
 
 TEST_F(CtlEditClipboardTest, CopyPutsTheSelectionWithTokensAsTheirText) {
-    const uint32_t id = Selected(0, u"say ", 4, 4);
+    const uint32_t id = Focused(u"say ", 4, 4);
     CtlEditInsertToken(id, TextGetCoded(8));
     Send(id, CTL_EDIT_MSG_INSERT_TEXT, u" now");
     CtlEditSetSelection(id, 2, 7);
@@ -79,7 +70,7 @@ TEST_F(CtlEditClipboardTest, CopyPutsTheSelectionWithTokensAsTheirText) {
 }
 
 TEST_F(CtlEditClipboardTest, CutMovesTheSelectionToTheClipboard) {
-    const uint32_t id = Selected(0, u"cut this out", 4, 9);
+    const uint32_t id = Focused(u"cut this out", 4, 9);
     Press('X', EVT_OS_MOD_CTRL);
     EXPECT_EQ(Clipboard(), u"this ");
     EXPECT_EQ(Text(id), u"cut out");
@@ -115,7 +106,7 @@ TEST_F(CtlEditClipboardTest, PasteInsertsAtTheCursorCutToTheRoom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.maxChars));
-        const uint32_t id = Selected(c.style, u"abcdef", 2, 4);
+        const uint32_t id = Focused(u"abcdef", 2, 4, c.style);
         Send(id, CTL_EDIT_MSG_SET_MAX_CHARS, &c.maxChars);
         ASSERT_EQ(ClipboardSetText(c.clipboard), 1);
         Press('V', EVT_OS_MOD_CTRL);
@@ -126,7 +117,7 @@ TEST_F(CtlEditClipboardTest, PasteInsertsAtTheCursorCutToTheRoom) {
 }
 
 TEST_F(CtlEditClipboardTest, APasswordPastesButNeitherCopiesNorCutsAndWipesWhatItPasted) {
-    const uint32_t id = Selected(CTL_EDIT_STYLE_PASSWORD, u"", 0, 0);
+    const uint32_t id = Focused(u"", 0, 0, CTL_EDIT_STYLE_PASSWORD);
     ASSERT_EQ(ClipboardSetText(u"s3cret"), 1);
     Ctl::CCtlEditAllocator::s_onWiped = CtlEditClipboardOnWiped;
     Press('V', EVT_OS_MOD_CTRL);

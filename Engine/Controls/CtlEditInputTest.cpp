@@ -21,14 +21,7 @@ constexpr uint32_t EDIT_ALT = EVT_OS_MOD_ALT;
 class CtlEditInputTest : public CCtlEditTest {
 protected:
     // A focused edit holding the text, the cursor at the index.
-    uint32_t MakeAt(const char16_t* text, uint32_t cursor, uint32_t style = 0) {
-        const uint32_t id = Make(style);
-        FrameSetFocus(id);
-        CtlEditSetText(id, text);
-        CtlEditSetSelection(id, cursor, cursor);
-        Notices();
-        return id;
-    }
+    uint32_t MakeAt(const char16_t* text, uint32_t cursor) const { return Focused(text, cursor, cursor); }
 };
 
 }  // namespace

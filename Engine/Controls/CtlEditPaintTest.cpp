@@ -26,12 +26,11 @@ protected:
         m_pixel = FrameGetPixelSize();
         m_line = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
     }
-    // A focused edit under the logging skin holding the text.
-    uint32_t Focused(const std::u16string& text, uint32_t style = 0) const {
-        const uint32_t id = Make(style, CtlEditTestSkinProc);
-        FrameSetFocus(id);
-        CtlEditSetText(id, text.c_str());
-        return id;
+    // A focused edit under the logging skin holding the text, the cursor at
+    // its end.
+    uint32_t Skinned(const std::u16string& text, uint32_t style = 0) const {
+        const uint32_t end = uint32_t(text.size());
+        return Focused(text, end, end, style, CtlEditTestSkinProc);
     }
     // The parts painted since the last call.
     static std::vector<CtlEditTestPart> Parts(uint32_t part) {
@@ -69,7 +68,7 @@ protected:
 }  // namespace
 
 TEST_F(CtlEditPaintTest, TheTextTheSelectionAndTheCaretOfAFocusedEdit) {
-    const uint32_t id = Focused(u"hello world");
+    const uint32_t id = Skinned(u"hello world");
     CtlEditSetSelection(id, 7, 2);
     Repaint();
     const std::vector<CtlEditTestPart> background = Parts(CTL_EDIT_PART_BACKGROUND);
@@ -94,7 +93,7 @@ TEST_F(CtlEditPaintTest, TheTextTheSelectionAndTheCaretOfAFocusedEdit) {
 // No caret without the focus, in the blink's off phase, read-only, or in a
 // window that is not active; no selection without the focus.
 TEST_F(CtlEditPaintTest, TheCaretShowsOnlyWhenItShould) {
-    const uint32_t id = Focused(u"abc");
+    const uint32_t id = Skinned(u"abc");
     struct Case {
         const char* what;
         std::function<void()> set, reset;
@@ -128,7 +127,7 @@ TEST_F(CtlEditPaintTest, TheCaretShowsOnlyWhenItShould) {
 }
 
 TEST_F(CtlEditPaintTest, TheCaretStaysInsideTheEditsEdges) {
-    const uint32_t id = Focused(std::u16string(80, u'w'));
+    const uint32_t id = Skinned(std::u16string(80, u'w'));
     CtlEditSetSelection(id, 0, 0);
     Repaint();
     ExpectRect(Parts(CTL_EDIT_PART_CARET).at(0).rect, {0, 0, 2 * m_pixel, CTL_EDIT_TEST_SIZE.y});
@@ -143,7 +142,7 @@ TEST_F(CtlEditPaintTest, TheCaretStaysInsideTheEditsEdges) {
 // The offset keeps the cursor in view, moving by whole steps of 80.
 TEST_F(CtlEditPaintTest, TheTextScrollsBySteps) {
     const std::u16string text(120, u'a');
-    const uint32_t id = Focused(text);
+    const uint32_t id = Skinned(text);
     const float frame = CTL_EDIT_TEST_SIZE.x;
     const auto x = [&text](uint32_t index) { return Width(text.substr(0, index)); };
     uint32_t beyond = 0;
@@ -175,7 +174,7 @@ TEST_F(CtlEditPaintTest, TheTextScrollsBySteps) {
 }
 
 TEST_F(CtlEditPaintTest, TheHintAndTheMaskAreWhatIsDrawn) {
-    const uint32_t hinted = Focused(u"");
+    const uint32_t hinted = Skinned(u"");
     Send(hinted, CTL_EDIT_MSG_SET_HINT, TextGetCoded(2));
     Repaint();
     ASSERT_EQ(s_ctlEditTestDrawn.size(), 1u);
@@ -183,7 +182,7 @@ TEST_F(CtlEditPaintTest, TheHintAndTheMaskAreWhatIsDrawn) {
     EXPECT_EQ(s_ctlEditTestDrawn[0].hint, 1u);
     ExpectRect(Parts(CTL_EDIT_PART_CARET).at(0).rect, {0, 0, 2 * m_pixel, CTL_EDIT_TEST_SIZE.y});
     FrameDestroy(hinted);
-    const uint32_t password = Focused(u"secret", CTL_EDIT_STYLE_PASSWORD);
+    const uint32_t password = Skinned(u"secret", CTL_EDIT_STYLE_PASSWORD);
     CtlEditSetSelection(password, 6, 0);
     Repaint();
     ASSERT_EQ(s_ctlEditTestDrawn.size(), 1u);
@@ -194,7 +193,7 @@ TEST_F(CtlEditPaintTest, TheHintAndTheMaskAreWhatIsDrawn) {
 
 // With an input language the indicator takes the text's left side.
 TEST_F(CtlEditPaintTest, TheInputMethodIndicatorMovesTheTextRight) {
-    const uint32_t id = Focused(u"abc", CTL_EDIT_STYLE_ENABLE_IME);
+    const uint32_t id = Skinned(u"abc", CTL_EDIT_STYLE_ENABLE_IME);
     Status(1, IME_LANG_KOR);
     Repaint();
     const std::vector<CtlEditTestPart> indicator = Parts(CTL_EDIT_PART_IME_INDICATOR);
@@ -211,7 +210,7 @@ TEST_F(CtlEditPaintTest, TheInputMethodIndicatorMovesTheTextRight) {
 }
 
 TEST_F(CtlEditPaintTest, MarksArePaintedAsRunsOfOneMark) {
-    const uint32_t id = Focused(u"abcdefg");
+    const uint32_t id = Skinned(u"abcdefg");
     const uint32_t marks[] = {0, 1, 1, 2, 2, 0, 3};
     const CtlEditMarks record{7, marks};
     Send(id, CTL_EDIT_MSG_SET_MARKS, &record);
@@ -241,7 +240,7 @@ TEST_F(CtlEditPaintTest, MarksArePaintedAsRunsOfOneMark) {
 // and the highlight to the end of the last; a blinking composition has no
 // caret and blinks with it.
 TEST_F(CtlEditPaintTest, ClausesAndTheCompositionsFocus) {
-    const uint32_t id = Focused(u"", CTL_EDIT_STYLE_ENABLE_IME);
+    const uint32_t id = Skinned(u"", CTL_EDIT_STYLE_ENABLE_IME);
     Status(1, IME_LANG_JPN);
     Composition(u"abcdefgh", 6, 8, true, false, {{0, 2, 0}, {2, 4, 1}, {4, 6, 3}, {6, 8, 2}});
     Repaint();

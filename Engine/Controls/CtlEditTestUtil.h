@@ -105,6 +105,17 @@ protected:
         Advance();
         return id;
     }
+    // A focused edit of the class holding the text, the cursor and the
+    // anchor at the indices; the notices so far are dropped.
+    uint32_t Focused(const std::u16string& text, uint32_t cursor, uint32_t anchor, uint32_t style = 0,
+                     FFrameProc proc = CtlEdit) const {
+        const uint32_t id = Make(style, proc);
+        FrameSetFocus(id);
+        CtlEditSetText(id, text.c_str());
+        CtlEditSetSelection(id, cursor, anchor);
+        Notices();
+        return id;
+    }
     static Ctl::CCtlEdit* Object(uint32_t id) {
         CFrame* frame = FrameIdGet(id);
         return frame ? static_cast<Ctl::CCtlEdit*>(frame->classes[0].instance) : nullptr;
