@@ -23,15 +23,17 @@ inline constexpr std::chrono::seconds TEST_WAIT_LIMIT{30};
 
 // Calls turn(milliseconds) until done holds; turn handles what has arrived
 // and waits at most that long for more. Use as ASSERT_TRUE(TestPumpUntil(...)).
+// A wait inside another one's deadline takes a shorter limit.
 template <class FDone, class FTurn>
-[[nodiscard]] ::testing::AssertionResult TestPumpUntil(const char* what, FDone done, FTurn turn) {
+[[nodiscard]] ::testing::AssertionResult TestPumpUntil(const char* what, FDone done, FTurn turn,
+                                                       std::chrono::seconds limit = TEST_WAIT_LIMIT) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + TEST_WAIT_LIMIT;
+    const Clock::time_point deadline = Clock::now() + limit;
     while (!done()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return ::testing::AssertionFailure() << "still waiting for " << what << " after "
-                                                 << TEST_WAIT_LIMIT.count() << " s";
+                                                 << limit.count() << " s";
         }
         turn(int(left.count()));
     }

@@ -5,6 +5,8 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Controls/CtlImeCand.h"
+#include "Engine/Controls/CtlImeReading.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlSend.h"
 #include "Engine/Controls/CtlText.h"
@@ -19,9 +21,8 @@
 namespace {
 
 // The input-method windows' classes when no class stacked on the edit
-// names others. The candidate and reading windows' classes go here; until
-// then the edit makes no such window.
-constexpr CtlEditImeClasses CTL_EDIT_DEFAULT_IME_CLASSES = {nullptr, nullptr, CtlScrollProc};
+// names others.
+constexpr CtlEditImeClasses CTL_EDIT_DEFAULT_IME_CLASSES = {CtlImeCandProc, CtlImeReadingProc, CtlScrollProc};
 
 IAlternateTextInputDevice* s_ctlEditTextEntryDevice;
 

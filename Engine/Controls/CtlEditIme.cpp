@@ -332,7 +332,7 @@ void CCtlEdit::OnGamepadButton(uint32_t button) {
     case CTL_EDIT_PAD_TEXT_ENTRY: {
         if (m_textEntryRequest || !m_textEntryDevice || !m_textEntryDevice->IsAvailable())
             break;
-        const uint32_t request = m_textEntryDevice->Show(m_text.Ptr(), m_text.Count() - 1, 0,
+        const uintptr_t request = m_textEntryDevice->Show(m_text.Ptr(), m_text.Count() - 1, 0,
                                                          m_style & CTL_EDIT_STYLE_PASSWORD);
         if (!request)
             break;

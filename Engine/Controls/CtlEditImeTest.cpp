@@ -7,6 +7,8 @@
 
 #include "Engine/Controls/CtlEditTestUtil.h"
 
+#include "Engine/Controls/CtlImeCand.h"
+#include "Engine/Controls/CtlImeReading.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Input/InputIme.h"
@@ -324,12 +326,14 @@ TEST_F(CtlEditImeTest, TheReadingAndCandidateWindowsComeAndGoWithTheirMessages) 
     EXPECT_EQ(FrameGetChild(id, CTL_EDIT_CHILD_READING), 0u);
 }
 
-// A class stacked on the edit names the windows' classes; where it names
-// none, no window is made. The default scroll bar is the toolkit's.
+// The default classes are the toolkit's windows and scroll bar. A class
+// stacked on the edit names others; where it names none, no window is made.
 TEST_F(CtlEditImeTest, WithoutWindowClassesNoWindowIsMade) {
     const uint32_t plain = Make(EDIT_IME);
     CtlEditImeClasses classes{};
     Send(plain, CTL_EDIT_MSG_GET_IME_CLASSES, nullptr, &classes);
+    EXPECT_EQ(classes.candidates, CtlImeCandProc);
+    EXPECT_EQ(classes.reading, CtlImeReadingProc);
     EXPECT_EQ(classes.scrollBar, CtlScrollProc);
     FrameDestroy(plain);
     s_ctlEditTestNamesImeClasses = true;

@@ -339,7 +339,7 @@ protected:
     TFArray<CtlEditClause> m_clauses;
     Vec2 m_imeAnchor{};
     uint32_t m_imeLanguage = 0;
-    uint32_t m_textEntryRequest = 0;
+    uintptr_t m_textEntryRequest = 0;  // the keyboard's handle, 0 for none
     IAlternateTextInputDevice* m_textEntryDevice;
     uint32_t m_style;
     // The parts' colours, made at the first paint that needs them.

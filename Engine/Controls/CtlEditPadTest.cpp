@@ -15,7 +15,7 @@ namespace {
 // An on-screen keyboard whose answers the test sets.
 class CCtlEditTestKeyboard final : public IAlternateTextInputDevice {
 public:
-    uint32_t Show(const char16_t* text, uint32_t length, uint32_t reserved, uint32_t flags) override {
+    uintptr_t Show(const char16_t* text, uint32_t length, uint32_t reserved, uint32_t flags) override {
         m_shown.push_back({std::u16string(text, length), reserved, flags});
         m_available = false;
         return m_request;
@@ -37,7 +37,7 @@ public:
     };
     std::vector<Shown> m_shown;
     std::u16string m_result;  // without a terminator, as a device may hand it
-    uint32_t m_request = 7;
+    uintptr_t m_request = uintptr_t(1) << 40;  // a handle beyond 32 bits
     bool m_available = true;
     uint32_t m_polls = 0;
 };

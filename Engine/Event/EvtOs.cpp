@@ -288,6 +288,7 @@ uint32_t EvtOsPlainEvent(uint32_t kind) {
 }  // namespace
 
 void EvtOsPumpInput(Event::CQueue* queue) {
+    InputDevicesPoll();
     bool quit = false;
     while (InputPumpMessages(&quit) && !quit) {
     }

@@ -143,16 +143,13 @@ void EvtOsPadHat(const InputEvent& record, const InputStickConfig* config, Event
 }  // namespace
 
 void EvtOsTranslatePad(const InputEvent& record, Event::CQueue* queue) {
-    // Records of a device without a configuration post nothing.
-    const InputStickConfig* config = InputGetStickConfig(record.d);
-    if (!config)
-        return;
+    const InputStickConfig* config = &InputGetStickConfig(record.d);
     switch (record.kind) {
         case INPUT_EVENT_PAD_AXIS: EvtOsPadAxis(record, config, queue); break;
         case INPUT_EVENT_PAD_HAT: EvtOsPadHat(record, config, queue); break;
         case INPUT_EVENT_PAD_DOWN:
         case INPUT_EVENT_PAD_UP:
-            if (record.c < INPUT_PAD_INPUTS)
+            if (record.c < config->inputCount)
                 EvtOsPadPost(queue, record.kind == INPUT_EVENT_PAD_DOWN ? EVENT_OS_PAD_DOWN : EVENT_OS_PAD_UP,
                              record.d, config->codes[record.c], config->unsignedScale * float(record.a));
             break;

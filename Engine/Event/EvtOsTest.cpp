@@ -71,7 +71,6 @@ protected:
     void TearDown() override {
         EvtOsReset();
         InputReset();
-        InputClearStickConfigs();
     }
 
     std::vector<Posted> Translate(std::initializer_list<InputEvent> records) {
@@ -454,50 +453,39 @@ TEST_F(EvtOsTest, PostsIntoAClosedQueueAreDropped) {
 
 namespace {
 
-InputStickConfig EvtOsTestStick() {
-    InputStickConfig config{};
-    config.signedScale = 1.0f / 32768.0f;
-    config.unsignedScale = 1.0f / 65535.0f;
-    config.axisPress = 0.5f;
-    config.axisRelease = 0.25f;
-    config.sliderPress = 0.5f;
-    config.sliderRelease = 0.25f;
-    for (uint32_t input = 0; input < INPUT_PAD_INPUTS; ++input)
-        config.codes[input] = 1000 + input;
-    return config;
-}
-
-constexpr uint32_t EVT_OS_TEST_PAD = 7;
+constexpr uint32_t EVT_OS_TEST_JOYSTICK = 7;
+constexpr uint32_t EVT_OS_TEST_CONTROLLER = 360;
 
 // The 16-bit raw value of a scaled signed axis value.
 uint32_t Axis(float value) {
-    return uint16_t(int16_t(std::lround(value * 32768.0f)));
+    return uint16_t(int16_t(std::lround(value * 32767.0f)));
 }
 
 }  // namespace
 
 TEST_F(EvtOsTest, StickCrossingItsThresholdsPressesAndReleasesVirtualButtons) {
-    ASSERT_TRUE(InputSetStickConfig(EVT_OS_TEST_PAD, EvtOsTestStick()));
+    // Axis 0 drives inputs 60 (codes 25) and 61 (26); it presses at 0.6 and
+    // releases at 0.4.
     struct Step {
         float from;
         float to;
         std::vector<uint32_t> ids;
         uint32_t buttonCode;  // of the button event, if any
     } steps[] = {
-        {0.0f, 0.6f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}, 1060},
-        {0.6f, 0.4f, {EVENT_OS_PAD_AXIS}, 0},
-        {0.4f, 0.2f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_UP}, 1060},
-        {0.2f, -0.6f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}, 1061},
-        {-0.6f, -0.4f, {EVENT_OS_PAD_AXIS}, 0},
-        {-0.4f, -0.2f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_UP}, 1061},
+        {0.0f, 0.7f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}, 25},
+        {0.7f, 0.5f, {EVENT_OS_PAD_AXIS}, 0},
+        {0.5f, 0.3f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_UP}, 25},
+        {0.3f, -0.7f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}, 26},
+        {-0.7f, -0.5f, {EVENT_OS_PAD_AXIS}, 0},
+        {-0.5f, -0.3f, {EVENT_OS_PAD_AXIS, EVENT_OS_PAD_UP}, 26},
     };
     for (const Step& step : steps) {
         const std::vector<Posted> posted =
-            Translate({Rec(INPUT_EVENT_PAD_AXIS, Axis(step.to), Axis(step.from), 0, EVT_OS_TEST_PAD)});
+            Translate({Rec(INPUT_EVENT_PAD_AXIS, Axis(step.to), Axis(step.from), 0, EVT_OS_TEST_JOYSTICK)});
         ASSERT_EQ(Ids(posted), step.ids) << step.from << " to " << step.to;
         const EvtOsPadPayload axis = posted[0].As<EvtOsPadPayload>();
-        EXPECT_EQ(axis.device, EVT_OS_TEST_PAD);
-        EXPECT_EQ(axis.code, 1000u);
+        EXPECT_EQ(axis.device, EVT_OS_TEST_JOYSTICK);
+        EXPECT_EQ(axis.code, 21u);
         EXPECT_NEAR(axis.value, step.to, 1e-4f);
         if (posted.size() > 1) {
             EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, step.buttonCode);
@@ -505,68 +493,76 @@ TEST_F(EvtOsTest, StickCrossingItsThresholdsPressesAndReleasesVirtualButtons) {
     }
 }
 
-TEST_F(EvtOsTest, InvertedAxisAndSliders) {
-    InputStickConfig config = EvtOsTestStick();
-    config.invertMask = 1u << 3 | 1u << 6;
-    ASSERT_TRUE(InputSetStickConfig(EVT_OS_TEST_PAD, config));
-    // Axis 3 inverted: pushing to -0.6 reads +0.6 and presses input 66.
-    std::vector<Posted> posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, Axis(-0.6f), 0, 3, EVT_OS_TEST_PAD)});
-    ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}));
-    EXPECT_NEAR(posted[0].As<EvtOsPadPayload>().value, 0.6f, 1e-4f);
-    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 1066u);
-
-    // Slider 7 (unsigned): rising through 0.5 presses input 73.
-    posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0xC000, 0x1000, 7, EVT_OS_TEST_PAD)});
-    ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}));
-    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 1073u);
-    // Slider 6 inverted: its values are negative and never cross.
-    posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0xC000, 0x1000, 6, EVT_OS_TEST_PAD)});
-    ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS}));
-    EXPECT_LT(posted[0].As<EvtOsPadPayload>().value, 0.0f);
+TEST_F(EvtOsTest, JoysticksAndControllersInvertTheirOwnAxes) {
+    // Pushing an axis to -0.7 presses its positive input when the axis is
+    // inverted, else its negative one.
+    struct Case {
+        uint32_t device;
+        uint32_t axis;
+        float value;
+        uint32_t buttonCode;
+    } cases[] = {
+        {EVT_OS_TEST_JOYSTICK, 0, -0.7f, 26},   {EVT_OS_TEST_JOYSTICK, 1, 0.7f, 23},
+        {EVT_OS_TEST_JOYSTICK, 4, 0.7f, 30},    {EVT_OS_TEST_JOYSTICK, 5, 0.7f, 30},
+        {EVT_OS_TEST_CONTROLLER, 1, -0.7f, 24}, {EVT_OS_TEST_CONTROLLER, 4, -0.7f, 31},
+        {EVT_OS_TEST_CONTROLLER, 5, 0.7f, 30},
+    };
+    for (const Case& c : cases) {
+        EvtOsReset();
+        const std::vector<Posted> posted =
+            Translate({Rec(INPUT_EVENT_PAD_AXIS, Axis(-0.7f), 0, c.axis, c.device)});
+        ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN}))
+            << c.device << " axis " << c.axis;
+        EXPECT_NEAR(posted[0].As<EvtOsPadPayload>().value, c.value, 1e-4f) << c.device << " axis " << c.axis;
+        EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, c.buttonCode) << c.device << " axis " << c.axis;
+    }
 }
 
 TEST_F(EvtOsTest, SliderCrossingTheWrongWayClicksTheNextCode) {
-    ASSERT_TRUE(InputSetStickConfig(EVT_OS_TEST_PAD, EvtOsTestStick()));
-    // Falls through t2 while not pressed: a click of code + 1.
-    std::vector<Posted> posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0x1000, 0x6000, 7, EVT_OS_TEST_PAD)});
+    // Slider 7 drives input 73 (code 9); it presses at 0.9 and releases at 0.1.
+    // Falls through 0.1 while not pressed: a click of code + 1.
+    std::vector<Posted> posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0x1000, 0x6000, 7, EVT_OS_TEST_JOYSTICK)});
     ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN, EVENT_OS_PAD_UP}));
-    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 1074u);
-    EXPECT_EQ(posted[2].As<EvtOsPadPayload>().code, 1074u);
-    // Rises through t1: pressed; rising through it again while pressed clicks.
-    posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0xC000, 0x1000, 7, EVT_OS_TEST_PAD),
-                        Rec(INPUT_EVENT_PAD_AXIS, 0xC000, 0x1000, 7, EVT_OS_TEST_PAD)});
-    EXPECT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN, EVENT_OS_PAD_AXIS,
+    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 15u);
+    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 10u);
+    EXPECT_EQ(posted[2].As<EvtOsPadPayload>().code, 10u);
+    // Rises through 0.9: pressed; rising through it again while pressed clicks.
+    posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0xF000, 0x1000, 7, EVT_OS_TEST_JOYSTICK),
+                        Rec(INPUT_EVENT_PAD_AXIS, 0xF000, 0x1000, 7, EVT_OS_TEST_JOYSTICK)});
+    ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS, EVENT_OS_PAD_DOWN, EVENT_OS_PAD_AXIS,
                                                   EVENT_OS_PAD_DOWN, EVENT_OS_PAD_UP}));
+    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 9u);
+    EXPECT_EQ(posted[3].As<EvtOsPadPayload>().code, 10u);
+    // Below the press threshold nothing is pressed.
+    posted = Translate({Rec(INPUT_EVENT_PAD_AXIS, 0xE000, 0x1000, 6, EVT_OS_TEST_JOYSTICK)});
+    EXPECT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_AXIS}));
 }
 
 TEST_F(EvtOsTest, PadButtonsHatsAndUnknownInputs) {
-    InputStickConfig config = EvtOsTestStick();
-    config.unsignedScale = 0.5f;
-    ASSERT_TRUE(InputSetStickConfig(EVT_OS_TEST_PAD, config));
-    std::vector<Posted> posted = Translate({Rec(INPUT_EVENT_PAD_DOWN, 0xFFFFFFFF, 0, 2, EVT_OS_TEST_PAD),
-                                            Rec(INPUT_EVENT_PAD_UP, 0, 0, 2, EVT_OS_TEST_PAD)});
+    std::vector<Posted> posted = Translate({Rec(INPUT_EVENT_PAD_DOWN, 0xFFFF, 0, 12, EVT_OS_TEST_CONTROLLER),
+                                            Rec(INPUT_EVENT_PAD_UP, 0, 0, 12, EVT_OS_TEST_CONTROLLER)});
     ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_DOWN, EVENT_OS_PAD_UP}));
-    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 1002u);
-    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().value, 0.5f * 4294967295.0f);
+    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().device, EVT_OS_TEST_CONTROLLER);
+    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 4u);
+    EXPECT_FLOAT_EQ(posted[0].As<EvtOsPadPayload>().value, 1.0f);
     EXPECT_EQ(posted[1].As<EvtOsPadPayload>().value, 0.0f);
 
     // Hat 1 from up-right (4500) to down-right (13500): up released, down pressed.
-    posted = Translate({Rec(INPUT_EVENT_PAD_HAT, 13500, 4500, 9, EVT_OS_TEST_PAD)});
+    posted = Translate({Rec(INPUT_EVENT_PAD_HAT, 13500, 4500, 9, EVT_OS_TEST_JOYSTICK)});
     ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_UP, EVENT_OS_PAD_DOWN}));
-    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 1048u);
+    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 16u);
     EXPECT_EQ(posted[0].As<EvtOsPadPayload>().value, 0.0f);
-    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 1049u);
-    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().value, 0.5f * 65535.0f);
+    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 17u);
+    EXPECT_FLOAT_EQ(posted[1].As<EvtOsPadPayload>().value, 1.0f);
     // Centred from up-left: up then left released.
-    posted = Translate({Rec(INPUT_EVENT_PAD_HAT, 0xFFFF, 31500, 8, EVT_OS_TEST_PAD)});
+    posted = Translate({Rec(INPUT_EVENT_PAD_HAT, 0xFFFF, 31500, 8, EVT_OS_TEST_JOYSTICK)});
     ASSERT_EQ(Ids(posted), (std::vector<uint32_t>{EVENT_OS_PAD_UP, EVENT_OS_PAD_UP}));
-    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 1044u);
-    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 1047u);
+    EXPECT_EQ(posted[0].As<EvtOsPadPayload>().code, 16u);
+    EXPECT_EQ(posted[1].As<EvtOsPadPayload>().code, 19u);
 
-    EXPECT_TRUE(Translate({Rec(INPUT_EVENT_PAD_AXIS, 1, 0, 8, EVT_OS_TEST_PAD),
-                           Rec(INPUT_EVENT_PAD_HAT, 0, 0xFFFF, 12, EVT_OS_TEST_PAD),
-                           Rec(INPUT_EVENT_PAD_HAT, 0, 0xFFFF, 7, EVT_OS_TEST_PAD),
-                           Rec(INPUT_EVENT_PAD_DOWN, 1, 0, INPUT_PAD_INPUTS, EVT_OS_TEST_PAD),
-                           Rec(INPUT_EVENT_PAD_DOWN, 1, 0, 0, EVT_OS_TEST_PAD + 1)})
+    EXPECT_TRUE(Translate({Rec(INPUT_EVENT_PAD_AXIS, 1, 0, 8, EVT_OS_TEST_JOYSTICK),
+                           Rec(INPUT_EVENT_PAD_HAT, 0, 0xFFFF, 12, EVT_OS_TEST_JOYSTICK),
+                           Rec(INPUT_EVENT_PAD_HAT, 0, 0xFFFF, 7, EVT_OS_TEST_JOYSTICK),
+                           Rec(INPUT_EVENT_PAD_DOWN, 1, 0, INPUT_PAD_INPUTS, EVT_OS_TEST_JOYSTICK)})
                     .empty());
 }

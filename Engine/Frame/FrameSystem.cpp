@@ -61,13 +61,18 @@ bool ReadWords(const EvtRecord* record, const void* payload, uint32_t* words, un
     return true;
 }
 
+// Whether the record holds a block of blockBytes behind its header.
+bool HoldsBlock(const EvtRecord* record, uint64_t headerBytes, uint64_t blockBytes) {
+    return headerBytes + blockBytes <= record->bytes;
+}
+
 const uint8_t* Behind(const void* payload, unsigned bytes) {
     return static_cast<const uint8_t*>(payload) + bytes;
 }
 
 void SendCandidates(uint32_t msgId, const EvtRecord* record, const void* payload) {
     FrameImeCandidatesMsg msg{};
-    if (ReadWords(record, payload, msg.header, 8)) {
+    if (ReadWords(record, payload, msg.header, 8) && HoldsBlock(record, sizeof(msg.header), msg.header[7])) {
         msg.data = Behind(payload, sizeof(msg.header));
         SendFocus(msgId, &msg);
     }
@@ -75,7 +80,7 @@ void SendCandidates(uint32_t msgId, const EvtRecord* record, const void* payload
 
 void SendReading(const EvtRecord* record, const void* payload) {
     FrameImeReadingMsg msg{};
-    if (!ReadWords(record, payload, msg.header, 4))
+    if (!ReadWords(record, payload, msg.header, 4) || !HoldsBlock(record, sizeof(msg.header), msg.header[3]))
         return;
     if (!msg.header[1]) {
         SendFocus(FRAME_MSG_IME_READING_CLOSED, nullptr);
@@ -85,16 +90,15 @@ void SendReading(const EvtRecord* record, const void* payload) {
     SendFocus(FRAME_MSG_IME_READING, &msg);
 }
 
-// The 36-byte header, the text (word 6 bytes), then word 5's block of
-// clauses (start, end, attribute).
+// The 36-byte header, the text (word 6 bytes), then word 5's block.
 void SendComposition(const EvtRecord* record, const void* payload) {
     constexpr unsigned HEADER_BYTES = 36;
-    constexpr uint64_t CLAUSE_BYTES = 12;
+    constexpr unsigned CLAUSE_BYTES = 12;  // {start, end, attribute}
     uint32_t words[9];
     if (!ReadWords(record, payload, words, 9))
         return;
     const uint32_t textBytes = words[6];
-    if (textBytes > record->bytes - HEADER_BYTES || words[5] * CLAUSE_BYTES > record->bytes - HEADER_BYTES - textBytes)
+    if (!HoldsBlock(record, HEADER_BYTES, uint64_t(textBytes) + uint64_t(words[5]) * CLAUSE_BYTES))
         return;
     FrameImeCompositionMsg msg{{words[0], words[1], words[2], words[3], words[4]},
                                reinterpret_cast<const char16_t*>(Behind(payload, HEADER_BYTES)),

@@ -552,6 +552,41 @@ TEST_F(FrameTest, CompositionTextMustLieInsideTheRecord) {
     EXPECT_EQ(std::vector<uint32_t>{4}, lengths);
 }
 
+TEST_F(FrameTest, InputMethodBlocksMustLieInsideTheRecord) {
+    const uint32_t edit = Make();
+    FrameSetFocus(edit);
+    std::vector<uint32_t> delivered;
+    for (const uint32_t msgId : {FRAME_MSG_IME_CANDIDATES_OPENED, FRAME_MSG_IME_READING, FRAME_MSG_IME_COMPOSITION}) {
+        s_actions[{1, msgId}] = [&delivered, msgId](const FrameMsgHdr*, void*, void*) {
+            delivered.push_back(msgId);
+            return true;
+        };
+    }
+    struct Case {
+        uint32_t event;
+        uint32_t countWord;  // the header word that sizes the block
+        uint32_t blockBytes;
+        uint32_t recordBytes;
+        bool delivered;
+    } cases[] = {
+        {12, 7, 8, 32 + 8, true},   // candidates: strings inside
+        {12, 7, 12, 32 + 8, false},  // strings past the record
+        {15, 3, 8, 16 + 8, true},   // reading cells inside
+        {15, 3, 9, 16 + 8, false},
+        {18, 5, 1, 36 + 12, true},  // composition: one clause, no text
+        {18, 5, 2, 36 + 12, false},  // two clauses announced
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.event << " " << c.blockBytes);
+        delivered.clear();
+        uint32_t words[16] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+        words[c.countWord] = c.blockBytes;
+        EvtRecord record{0, c.event, c.recordBytes, nullptr, nullptr};
+        FrameOnImeEvent(&record, words);
+        EXPECT_EQ(c.delivered, delivered.size() == 1);
+    }
+}
+
 TEST_F(FrameTest, WindowEventsSetTheActiveFlag) {
     EXPECT_TRUE(FrameSystemIsActive());
     struct Case {

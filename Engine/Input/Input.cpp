@@ -3,21 +3,22 @@
 
 #include "Engine/Input/Input.h"
 
+#include "Engine/Input/InputDevices.h"
+#include "Engine/Input/InputTablet.h"
+#include "Engine/Input/InputTsf.h"
+
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Watchdog.h"
+#include "Engine/Input/InputIme.h"
 #include "Kits/Win32/Win32Display.h"
+#include "Kits/Win32/Win32Tablet.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace {
-
-enum : uint32_t {
-    INPUT_ACQUIRE_DELAY_MS = 100,
-    INPUT_ACQUIRE_AFTER_INIT = 3,
-    INPUT_ACQUIRE_AFTER_CHANGE = 1,
-};
 
 struct InputState {
     IWinGameWindow* window = nullptr;
@@ -26,8 +27,6 @@ struct InputState {
     size_t frameLengths[2] = {};  // queue lengths at the last two ends of frame
     uint32_t frameSlot = 0;       // the slot the next end of frame replaces
     int64_t closeMark = -1;       // where a queued WM_CLOSE is
-    HWND devicesWindow = nullptr;
-    InputAcquisitionTimer acquisition = {};
     uint32_t buttons = 0;  // bit n: button n held
     bool locked = false;
     HWND lockedWindow = nullptr;  // locked on the attached window, not through window
@@ -151,16 +150,21 @@ bool InputTranslateWindowMessage(const InputMessage& msg, InputEvent* record) {
         case WM_ACTIVATEAPP:
             *record = {INPUT_EVENT_APP_ACTIVATE, 0, 0, uint32_t(msg.wParam), 0, 0};
             return true;
-        case WM_SETFOCUS: *record = {INPUT_EVENT_FOCUS_GAINED, 0, 0, 0, 0, 0}; return true;
+        case WM_SETFOCUS:
+            InputTsfFocus();
+            *record = {INPUT_EVENT_FOCUS_GAINED, 0, 0, 0, 0, 0};
+            return true;
         case WM_KILLFOCUS: *record = {INPUT_EVENT_FOCUS_LOST, 0, 0, 0, 0, 0}; return true;
         case WM_TIMER: *record = {INPUT_EVENT_TIMER, 0, 0, 0, 0, 0}; return true;
         case WM_MOUSELEAVE: *record = {INPUT_EVENT_MOUSE_LEAVE, 0, 0, 0, 0, 0}; return true;
         case WM_APP: *record = {INPUT_EVENT_DEVICE_NOTICE, 0, 0, 0, 0, 0}; return true;
         case WM_APP + 1: *record = {INPUT_EVENT_DISPLAY_NOTICE, 0, 0, 0, 0, 0}; return true;
+        case WM_TABLET_QUERYSYSTEMGESTURESTATUS:
+        case WT_PACKET: return InputTabletReadPacket(msg, record);
         case WM_DEVICECHANGE:
             if (msg.wParam != 7 && (msg.wParam < 0x8000 || msg.wParam > 0x8005))
                 return false;
-            s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_CHANGE, 0};
+            InputDevicesRestartAcquisition();
             *record = {INPUT_EVENT_DEVICE_CHANGE, 0, 0, msg.wParam == DBT_DEVICEARRIVAL, 0, 0};
             return true;
         default: return false;
@@ -201,7 +205,18 @@ bool InputTranslate(const InputMessage& msg, InputEvent* record) {
             return InputSimpleRecord(INPUT_EVENT_WHEEL, msg,
                                      uint32_t(int32_t(int16_t(uint16_t(msg.wParam >> 16)))), record);
         case WM_CLOSE: InputDestroyWindow(msg.window); return false;
-        default: return InputTranslateWindowMessage(msg, record);
+        default:
+            return InputImeIsMessage(msg.message) ? InputImeTranslate(msg, record)
+                                                  : InputTranslateWindowMessage(msg, record);
+    }
+}
+
+// The blocks of messages dropped unread go with them (a read one's block
+// belongs to its record).
+void InputFreeUnread(size_t end) {
+    for (size_t i = s_input.read; i < end; ++i) {
+        if (s_input.queue[i].payload)
+            MemFree(reinterpret_cast<void*>(s_input.queue[i].payload));
     }
 }
 
@@ -213,9 +228,11 @@ void InputSetWindow(IWinGameWindow* window) {
 }
 
 bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
-    const InputMessage msg = {window, message, wParam, lParam, 0};
+    InputMessage msg = {window, message, wParam, lParam, 0};
+    // The text-services path takes nothing from the window's messages.
+    const bool handled = !InputTsfIsActive() && InputImePreprocess(&msg);
     InputQueuePush(&msg);
-    return false;
+    return handled;
 }
 
 void InputQueuePush(const InputMessage* osMsg) {
@@ -229,6 +246,8 @@ void InputQueuePush(const InputMessage* osMsg) {
 
 bool InputPumpMessages(bool* quit) {
     *quit = false;
+    if (InputTsfIsActive())
+        return InputTsfPumpMessage(quit);
     WinMsg msg;
     if (WinPeekMessage(&msg, true)) {
         if (msg.message == WM_QUIT) {
@@ -257,7 +276,7 @@ bool InputGetNextRecord(InputEvent* record) {
         if (InputTranslate(s_input.queue[position], record))
             return true;
     }
-    return false;
+    return InputDevicesGetNextRecord(record);
 }
 
 void InputEndFrame(HWND window) {
@@ -266,6 +285,7 @@ void InputEndFrame(HWND window) {
     const size_t dropped = std::max(s_input.read, slot);
     slot = s_input.queue.size();
     if (dropped) {
+        InputFreeUnread(dropped);
         s_input.queue.erase(s_input.queue.begin(), s_input.queue.begin() + std::ptrdiff_t(dropped));
         s_input.read -= std::min(s_input.read, dropped);
         for (size_t& length : s_input.frameLengths)
@@ -282,6 +302,7 @@ void InputEndFrame(HWND window) {
 }
 
 void InputReset() {
+    InputFreeUnread(s_input.queue.size());
     s_input.queue.clear();
     s_input.read = 0;
     s_input.frameLengths[0] = s_input.frameLengths[1] = 0;
@@ -290,32 +311,14 @@ void InputReset() {
     s_input.buttons = 0;
 }
 
-void InputDevicesInit(HWND window) {
-    s_input.devicesWindow = window;
-    s_input.acquisition = {true, INPUT_ACQUIRE_DELAY_MS, INPUT_ACQUIRE_AFTER_INIT, 0};
-}
-
-void InputDevicesShutdown() {
-    InputUnlockCursor();
-    s_input.devicesWindow = nullptr;
-}
-
-void InputDestroyAcquisitionTimer() {
-    s_input.acquisition = {};
-}
-
-InputAcquisitionTimer InputGetAcquisitionTimer() {
-    return s_input.acquisition;
-}
-
-HWND InputDevicesWindow() {
-    return s_input.devicesWindow;
+std::vector<InputMessage> InputQueuedMessages() {
+    return std::vector<InputMessage>(s_input.queue.begin() + std::ptrdiff_t(s_input.read), s_input.queue.end());
 }
 
 bool InputLockCursor() {
     if (!s_input.locked) {
         s_input.locked = s_input.window ? s_input.window->LockCursor(&s_input.centreX, &s_input.centreY)
-                                        : InputLockWindowCursor(s_input.devicesWindow);
+                                        : InputLockWindowCursor(InputDevicesWindow());
     }
     return s_input.locked;
 }

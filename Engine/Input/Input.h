@@ -12,6 +12,7 @@
 #include "Kits/Win32/Win32Sdl.h"
 
 #include <cstdint>
+#include <vector>
 
 // Record kinds (the record is WindowInput.h's InputEvent: kind, a = x,
 // b = y, c = param1, d = param2, e = payload) beyond the plain windows' ones.
@@ -78,16 +79,19 @@ struct InputMessage {
 void InputSetWindow(IWinGameWindow* window);
 // Queues one message of the game window (its procedure calls this for every
 // message). A queued WM_CLOSE destroys its window when it is read, or at the
-// end of the frame that drops it unread. True when the message is handled
-// and must not reach the default procedure (never, without input methods).
+// end of the frame that drops it unread. The input-method layer sees it
+// first (InputImePreprocess); true when the message is handled and must not
+// reach the default procedure.
 bool InputWndProcHook(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
-// Queues a message made by the input-method layer; a null one asserts.
+// Queues a message made by the input-method layer; a null one asserts. Its
+// block goes to its record, or is freed when the message makes none or is
+// dropped unread.
 void InputQueuePush(const InputMessage* osMsg);
 // Takes and dispatches one message: the thread's posted messages first, then
 // the game window's. False when none waits; *quit is set for WM_QUIT.
 bool InputPumpMessages(bool* quit);
-// Translates queued messages until one yields a record; false when none is
-// left.
+// Translates queued messages until one yields a record, then asks the
+// device managers; false when none is left.
 bool InputGetNextRecord(InputEvent* record);
 // The game window's end of frame: drops what was read, and what nobody read
 // for two ends of frame; destroys the window when a queued WM_CLOSE went
@@ -95,20 +99,21 @@ bool InputGetNextRecord(InputEvent* record);
 void InputEndFrame(HWND window);
 // Drops queued messages and the button state (tests).
 void InputReset();
+// The queued messages not read yet (tests).
+std::vector<InputMessage> InputQueuedMessages();
 
-// The game window's devices. Attaching starts the acquisition timer (and a
-// device change restarts it); the joystick and controller managers are the
-// null ones, which make no records and acquire nothing.
+// The game window's devices: the joystick and controller managers and the
+// timer that acquires their devices (InputDevices.h). Attaching initialises
+// the managers and starts the timer, which a device change restarts;
+// detaching unlocks the cursor, closes the tablet and destroys the managers.
 void InputDevicesInit(HWND window);
+// Polls the managers; skipped while another thread uses them.
+void InputDevicesPoll();
+void InputDevicesAcquire();
 void InputDevicesShutdown();
 void InputDestroyAcquisitionTimer();
-struct InputAcquisitionTimer {
-    bool running;
-    uint32_t delayMs;  // until its next step
-    uint32_t state;    // 3 after attaching, 1 after a device change
-    uint32_t tries;
-};
-InputAcquisitionTimer InputGetAcquisitionTimer();
+// Vibrates a controller (device ids from 360 up).
+void InputRumble(uint32_t device, float level1, float level2);
 // The window the devices are attached to, or null.
 HWND InputDevicesWindow();
 
@@ -135,30 +140,27 @@ bool InputIsKeyDownAsync(uint32_t key);
 // The Caps Lock toggle; only KEY_CAPS_LOCK is accepted.
 bool InputIsCapsLockOn(uint32_t key);
 
-// Game pads.
+// Game pads. Device ids below 360 are joysticks, from 360 up controllers.
 enum : uint32_t {
     INPUT_PAD_INPUTS    = 74,  // input numbers 0..73
     INPUT_PAD_HAT_FIRST = 44,  // hat h has the inputs 44 + 4h .. 47 + 4h
     INPUT_PAD_AXIS_BUTTON_FIRST   = 60,  // axis i drives 60 + 2i and 61 + 2i
     INPUT_PAD_SLIDER_BUTTON_FIRST = 72,  // slider 6 drives 72, slider 7 drives 73
-    INPUT_PAD_DEVICES_MAX = 16,
+    INPUT_PAD_CONTROLLER_FIRST    = 360,
 };
 struct InputStickConfig {
-    uint32_t invertMask;   // bit per input
+    uint32_t inputCount;   // INPUT_PAD_INPUTS
+    uint32_t invertMask;   // bit per axis
     float signedScale;
     float unsignedScale;
     float axisPress;       // thresholds of the axes: pressed rising through this,
     float axisRelease;     // released falling through this
     float sliderPress;     // and of the sliders
     float sliderRelease;
-    uint32_t codes[INPUT_PAD_INPUTS];  // input code by input number
+    const uint32_t* codes;  // game-pad button code by input number
 };
-// The configuration of a device; null for a device never set.
-const InputStickConfig* InputGetStickConfig(uint32_t device);
-// Sets (or replaces) a device's configuration; false when the table is full.
-bool InputSetStickConfig(uint32_t device, const InputStickConfig& config);
-// Forgets every device's configuration.
-void InputClearStickConfigs();
+// The configuration of a device: the joysticks' or the controllers'.
+const InputStickConfig& InputGetStickConfig(uint32_t device);
 // Direction mask of a hat angle in hundredths of a degree: bit 0 up, 1 right,
 // 2 down, 3 left; 0 when centred (0xFFFF).
 uint32_t InputPovToDirection(uint32_t angle);

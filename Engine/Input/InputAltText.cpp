@@ -8,7 +8,7 @@ namespace {
 
 class CNullAlternateTextInputDevice final : public IAlternateTextInputDevice {
 public:
-    uint32_t Show(const char16_t*, uint32_t, uint32_t, uint32_t) override { return 0; }
+    uintptr_t Show(const char16_t*, uint32_t, uint32_t, uint32_t) override { return 0; }
     bool IsAvailable() override { return true; }
     uint32_t TextLength() override { return 0; }
     void GetText(char16_t* dest, uint32_t count) override {

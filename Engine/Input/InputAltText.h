@@ -7,8 +7,8 @@
 class IAlternateTextInputDevice {
 public:
     virtual ~IAlternateTextInputDevice() = default;
-    // Opens the device with a text; answers a request id, 0 when none.
-    virtual uint32_t Show(const char16_t* text, uint32_t length, uint32_t reserved, uint32_t flags) = 0;
+    // Opens the device with a text; answers the request's handle, 0 when none.
+    virtual uintptr_t Show(const char16_t* text, uint32_t length, uint32_t reserved, uint32_t flags) = 0;
     // Whether the device is idle (no request open).
     virtual bool IsAvailable() = 0;
     // Length of the text the last request returned.

@@ -51,10 +51,7 @@ std::vector<Record> RecordsOf(uint32_t message, uint64_t wParam, int64_t lParam)
 
 class InputTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        InputReset();
-        InputClearStickConfigs();
-    }
+    void TearDown() override { InputReset(); }
 };
 
 }  // namespace
@@ -302,7 +299,7 @@ TEST_F(InputTest, QueuedCloseDestroysTheWindowOnceReadOrDropped) {
     }
 }
 
-TEST_F(InputTest, InputMethodMessagesJoinTheQueueAndNoneIsHandledHere) {
+TEST_F(InputTest, QueuedMessagesKeepTheirOrderAndWindowMessagesAreNotHandled) {
     const InputMessage msg = {nullptr, WM_KEYDOWN, 'A', KeyParam(0x1E), 0x1234};
     InputQueuePush(&msg);
     EXPECT_FALSE(InputWndProcHook(nullptr, WM_CHAR, 'a', 0));
@@ -312,29 +309,6 @@ TEST_F(InputTest, InputMethodMessagesJoinTheQueueAndNoneIsHandledHere) {
     InputQueuePush(nullptr);
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"osMsg"});
     EXPECT_TRUE(ReadRecords().empty());
-}
-
-TEST_F(InputTest, DevicesAttachToTheWindowAndDeviceChangesRestartTheAcquisition) {
-    HWND window = reinterpret_cast<HWND>(uintptr_t(0x1000));
-    InputDevicesInit(window);
-    EXPECT_EQ(InputDevicesWindow(), window);
-    InputAcquisitionTimer timer = InputGetAcquisitionTimer();
-    EXPECT_TRUE(timer.running);
-    EXPECT_EQ(timer.delayMs, 100u);
-    EXPECT_EQ(timer.state, 3u);
-    EXPECT_EQ(timer.tries, 0u);
-
-    RecordsOf(WM_DEVICECHANGE, 0x8006, 0);  // no device notice: no restart
-    EXPECT_EQ(InputGetAcquisitionTimer().state, 3u);
-    RecordsOf(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
-    timer = InputGetAcquisitionTimer();
-    EXPECT_TRUE(timer.running);
-    EXPECT_EQ(timer.state, 1u);
-
-    InputDevicesShutdown();
-    EXPECT_EQ(InputDevicesWindow(), nullptr);
-    InputDestroyAcquisitionTimer();
-    EXPECT_FALSE(InputGetAcquisitionTimer().running);
 }
 
 TEST_F(InputTest, PumpDispatchesOneMessageAtATimeAndStopsAtQuit) {
@@ -394,7 +368,7 @@ TEST_F(InputTest, HatAnglesGiveDirectionMasks) {
         uint32_t angle;
         uint32_t mask;
     } cases[] = {
-        {0, 1},     {2249, 1},  {2250, 3},  {9000, 2},  {13500, 6}, {18000, 4},
+        {0, 1},     {2249, 1},  {2250, 3},  {4500, 3},  {9000, 2},  {13500, 6}, {18000, 4},
         {22500, 12}, {27000, 8}, {31500, 9}, {33750, 1}, {35999, 1}, {0xFFFF, 0},
         {0xFFFFFFFFu, 0},
     };
@@ -402,21 +376,35 @@ TEST_F(InputTest, HatAnglesGiveDirectionMasks) {
         EXPECT_EQ(InputPovToDirection(c.angle), c.mask) << c.angle;
 }
 
-TEST_F(InputTest, StickConfigurationsByDevice) {
-    EXPECT_EQ(InputGetStickConfig(12345), nullptr);
-    InputStickConfig config{};
-    config.signedScale = 2.0f;
-    for (uint32_t device = 100; device < 100 + INPUT_PAD_DEVICES_MAX; ++device)
-        ASSERT_TRUE(InputSetStickConfig(device, config));
-    EXPECT_FALSE(InputSetStickConfig(99, config));  // the table is full
-    config.signedScale = 3.0f;
-    EXPECT_TRUE(InputSetStickConfig(105, config));  // replacing needs no room
-    ASSERT_NE(InputGetStickConfig(105), nullptr);
-    EXPECT_EQ(InputGetStickConfig(105)->signedScale, 3.0f);
-    EXPECT_EQ(InputGetStickConfig(104)->signedScale, 2.0f);
-    InputClearStickConfigs();
-    EXPECT_EQ(InputGetStickConfig(105), nullptr);
-    EXPECT_TRUE(InputSetStickConfig(99, config));
+TEST_F(InputTest, JoysticksAndControllersHaveTheirOwnStickConfigurations) {
+    struct Case {
+        uint32_t device;
+        uint32_t invertMask;
+    } cases[] = {{0, 0x32}, {359, 0x32}, {360, 0x20}, {0xFFFFFFFFu, 0x20}};
+    for (const Case& c : cases) {
+        const InputStickConfig& config = InputGetStickConfig(c.device);
+        EXPECT_EQ(config.inputCount, uint32_t(INPUT_PAD_INPUTS)) << c.device;
+        EXPECT_EQ(config.invertMask, c.invertMask) << c.device;
+        EXPECT_EQ(config.signedScale, 1.0f / 32767.0f) << c.device;
+        EXPECT_EQ(config.unsignedScale, 1.0f / 65535.0f) << c.device;
+        EXPECT_EQ(config.axisPress, 0.6f) << c.device;
+        EXPECT_EQ(config.axisRelease, 0.4f) << c.device;
+        EXPECT_EQ(config.sliderPress, 0.9f) << c.device;
+        EXPECT_EQ(config.sliderRelease, 0.1f) << c.device;
+        EXPECT_EQ(config.codes, InputGetStickConfig(0).codes) << c.device;  // one table
+    }
+    // Both ends of every row of the table.
+    struct Code {
+        uint32_t input;
+        uint32_t code;
+    } codes[] = {
+        {0, 21},  {1, 22},  {2, 28},  {5, 29},  {6, 14},  {7, 15},  {8, 20},  {11, 20}, {12, 4},
+        {15, 1},  {18, 6},  {22, 27}, {23, 34}, {24, 0},  {43, 0},  {44, 16}, {45, 17}, {46, 18},
+        {47, 19}, {56, 16}, {59, 19}, {60, 25}, {61, 26}, {62, 23}, {63, 24}, {64, 32}, {67, 33},
+        {68, 30}, {71, 31}, {72, 6},  {73, 9},
+    };
+    for (const Code& c : codes)
+        EXPECT_EQ(InputGetStickConfig(0).codes[c.input], c.code) << c.input;
 }
 
 namespace {

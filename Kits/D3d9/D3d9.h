@@ -15,21 +15,15 @@
 // Every object is used on the thread that created the device.
 
 #include "Kits/Win32/Win32.h"
+#include "Kits/Win32/Win32Com.h"
 
 #include <cstdint>
 
-using HRESULT = int32_t;
 using D3DCOLOR = uint32_t;
 
-// Results.
+// Results beyond the shared ones.
 enum : HRESULT {
     D3D_OK = 0,
-    S_OK = 0,
-    S_FALSE = 1,
-    E_NOTIMPL = int32_t(0x80004001),
-    E_NOINTERFACE = int32_t(0x80004002),
-    E_FAIL = int32_t(0x80004005),
-    E_OUTOFMEMORY = int32_t(0x8007000E),
     D3DERR_OUTOFVIDEOMEMORY = int32_t(0x8876017C),
     D3DERR_WASSTILLDRAWING = int32_t(0x8876021C),
     D3DERR_DRIVERINTERNALERROR = int32_t(0x88760827),
@@ -41,9 +35,6 @@ enum : HRESULT {
     D3DERR_INVALIDDEVICE = int32_t(0x8876086B),
     D3DERR_INVALIDCALL = int32_t(0x8876086C),
 };
-constexpr bool FAILED(HRESULT result) { return result < 0; }
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
-
 enum : uint32_t { D3D_SDK_VERSION = 32 };
 
 constexpr uint32_t D3dFourCc(char a, char b, char c, char d) {

@@ -122,6 +122,8 @@ CWinColorCursor* WinAsColorCursor(HCURSOR cursor) {
 bool WinStartSdlVideo() {
     // The error reporter owns the signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Editing text of any length comes whole (SDL_TEXTEDITING_EXT).
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Kits/Win32/Win32Sdl.h"
 
 #include "Core/Basics/Str.h"
+#include "Kits/Win32/Win32Ime.h"
 #include "Kits/Win32/Win32Internal.h"
 
 #include <SDL.h>
@@ -135,6 +136,9 @@ constexpr WinSdlKeyRow s_winSdlKeys[] = {
     {SDL_SCANCODE_LANG1, WinSdlScan(0x72), VK_KANA, 0},
 };
 
+// What a composition message says changed.
+constexpr int64_t WIN_SDL_COMPOSITION_PARTS = GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR | GCS_COMPCLAUSE;
+
 // Process-wide key state for other threads (the watchdog's key chord).
 std::atomic<uint32_t> s_winSdlAsyncKeys[8];
 std::atomic<bool> s_winSdlCapsLock{false};
@@ -188,6 +192,13 @@ WinSdlButtonMessages WinSdlButtonMessagesOf(uint8_t button) {
             return {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK,
                     uint64_t(button == SDL_BUTTON_X1 ? 1 : 2) << 16};
     }
+}
+
+// A running composition's end: its string emptied, then the end.
+uint32_t WinSdlEndComposition(WinMsg* messages) {
+    messages[0] = {nullptr, WM_IME_COMPOSITION, 0, WIN_SDL_COMPOSITION_PARTS, 0};
+    messages[1] = {nullptr, WM_IME_ENDCOMPOSITION, 0, 0, 0};
+    return 2;
 }
 
 // The virtual key in wParam: letters as the user's layout places them,
@@ -257,6 +268,11 @@ uint32_t CWinSdlTranslator::Translate(const SDL_Event& event, WinMsg* messages) 
         case SDL_KEYDOWN:
         case SDL_KEYUP: return TranslateKey(event, messages);
         case SDL_TEXTINPUT: return TranslateText(event.text.text, messages);
+        case SDL_TEXTEDITING:
+            return TranslateEditing(event.edit.text, event.edit.start, event.edit.length, messages);
+        case SDL_TEXTEDITING_EXT:
+            return TranslateEditing(event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                                    event.editExt.length, messages);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: return TranslateButton(event, messages);
         case SDL_MOUSEMOTION: return TranslateMotion(event, messages);
@@ -299,12 +315,34 @@ uint32_t CWinSdlTranslator::TranslateKey(const SDL_Event& event, WinMsg* message
     return 1;
 }
 
+// Committed text ends a running composition first; the input method's text
+// is WM_IME_CHAR, other text WM_CHAR.
 uint32_t CWinSdlTranslator::TranslateText(const char* text, WinMsg* messages) const {
-    char16_t units[WIN_SDL_MESSAGES_MAX + 1];
-    const uint32_t count = StrUtf8ToUnicode(units, text, WIN_SDL_MESSAGES_MAX + 1,
-                                            SDL_TEXTINPUTEVENT_TEXT_SIZE);
-    for (uint32_t i = 0; i < count; ++i)
-        messages[i] = {nullptr, WM_CHAR, units[i], m_lastKeyData, 0};
+    uint32_t count = 0;
+    const bool ime = WinImeIsContextOn();
+    if (ime && WinImeSetResult(text))
+        count = WinSdlEndComposition(messages);
+    char16_t units[WIN_SDL_TEXT_UNITS_MAX + 1];
+    const uint32_t length =
+        StrUtf8ToUnicode(units, text, WIN_SDL_TEXT_UNITS_MAX + 1, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    const uint32_t message = ime ? uint32_t(WM_IME_CHAR) : uint32_t(WM_CHAR);
+    for (uint32_t i = 0; i < length; ++i)
+        messages[count++] = {nullptr, message, units[i], ime ? 1 : m_lastKeyData, 0};
+    return count;
+}
+
+// Editing text while the game's context is on: a composition.
+uint32_t CWinSdlTranslator::TranslateEditing(const char* text, int32_t cursor, int32_t length,
+                                             WinMsg* messages) const {
+    if (!WinImeIsContextOn())
+        return 0;
+    const bool wasComposing = WinImeSetEditing(text, cursor, length);
+    if (!WinImeIsComposing())
+        return wasComposing ? WinSdlEndComposition(messages) : 0;
+    uint32_t count = 0;
+    if (!wasComposing)
+        messages[count++] = {nullptr, WM_IME_STARTCOMPOSITION, 0, 0, 0};
+    messages[count++] = {nullptr, WM_IME_COMPOSITION, 0, WIN_SDL_COMPOSITION_PARTS, 0};
     return count;
 }
 
@@ -360,6 +398,8 @@ uint32_t CWinSdlTranslator::TranslateFocusLost(WinMsg* messages) {
     messages[count++] = {nullptr, WM_ACTIVATE, WA_INACTIVE, 0, 0};
     messages[count++] = {nullptr, WM_ACTIVATEAPP, 0, 0, 0};
     messages[count++] = {nullptr, WM_KILLFOCUS, 0, 0, 0};
+    if (WinImeIsContextOn())
+        messages[count++] = {nullptr, WM_IME_SETCONTEXT, 0, 0, 0};
     return count;
 }
 
@@ -384,7 +424,10 @@ uint32_t CWinSdlTranslator::TranslateWindow(const SDL_Event& event, WinMsg* mess
             messages[0] = {nullptr, WM_ACTIVATEAPP, 1, 0, 0};
             messages[1] = {nullptr, WM_ACTIVATE, WA_ACTIVE, 0, 0};
             messages[2] = {nullptr, WM_SETFOCUS, 0, 0, 0};
-            return 3;
+            if (!WinImeIsContextOn())
+                return 3;
+            messages[3] = {nullptr, WM_IME_SETCONTEXT, 1, 0, 0};
+            return 4;
         case SDL_WINDOWEVENT_FOCUS_LOST: return TranslateFocusLost(messages);
         case SDL_WINDOWEVENT_LEAVE: messages[0] = {nullptr, WM_MOUSELEAVE, 0, 0, 0}; return 1;
         case SDL_WINDOWEVENT_CLOSE: messages[0] = {nullptr, WM_CLOSE, 0, 0, 0}; return 1;
@@ -399,6 +442,8 @@ bool CWinSdlWindow::TakeMessage(WinMsg* msg) {
             return false;
         m_pendingCount = m_translator.Translate(event, m_pending);
         m_pendingNext = 0;
+        if (event.type == SDL_TEXTEDITING_EXT)
+            SDL_free(event.editExt.text);
     }
     *msg = m_pending[m_pendingNext++];
     const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;

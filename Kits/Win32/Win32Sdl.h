@@ -7,8 +7,15 @@
 // the Win32 key data in lParam: repeat count 1, the PC scan code in bits
 // 16-23, WIN_KEY_EXTENDED, WIN_KEY_ALT_DOWN, WIN_KEY_REPEAT and WIN_KEY_UP.
 // Typed text: one WM_CHAR per UTF-16 unit, lParam the key data of the last
-// key-down. Mouse: client points in lParam, MK_* masks in wParam; the wheel's
-// point is in client coordinates too. Window: WM_SIZE, WM_MOVE,
+// key-down. While the game's input context is on (Win32Ime.h), the input
+// method's editing text is a composition: WM_IME_STARTCOMPOSITION, then
+// WM_IME_COMPOSITION (GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR |
+// GCS_COMPCLAUSE) for each change; empty editing text ends it (an empty
+// WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION). Committed text ends a running
+// composition the same way, then comes as one WM_IME_CHAR per UTF-16 unit;
+// the focus brings WM_IME_SETCONTEXT (1 gained, 0 lost). Mouse: client
+// points in lParam, MK_* masks in wParam; the wheel's point is in client
+// coordinates too. Window: WM_SIZE, WM_MOVE,
 // WM_ACTIVATEAPP/WM_ACTIVATE/WM_SETFOCUS on focus, WM_CAPTURECHANGED (when
 // buttons were held)/WM_ACTIVATE/WM_ACTIVATEAPP/WM_KILLFOCUS when it goes,
 // WM_MOUSELEAVE, WM_CLOSE; a quit request is WM_QUIT; joysticks arriving and
@@ -22,7 +29,9 @@ union SDL_Event;
 struct SDL_Window;
 
 enum : uint32_t {
-    WIN_SDL_MESSAGES_MAX = 32,  // messages one event can make (typed text)
+    WIN_SDL_TEXT_UNITS_MAX = 32,  // UTF-16 units of one text event
+    // Messages one event can make: committed text after a composition's end.
+    WIN_SDL_MESSAGES_MAX = WIN_SDL_TEXT_UNITS_MAX + 2,
 };
 
 // Turns SDL events into messages; keeps what Win32 messages carry that SDL
@@ -39,6 +48,7 @@ public:
 private:
     uint32_t TranslateKey(const SDL_Event& event, WinMsg* messages);
     uint32_t TranslateText(const char* text, WinMsg* messages) const;
+    uint32_t TranslateEditing(const char* text, int32_t cursor, int32_t length, WinMsg* messages) const;
     uint32_t TranslateButton(const SDL_Event& event, WinMsg* messages);
     uint32_t TranslateMotion(const SDL_Event& event, WinMsg* messages);
     uint32_t TranslateWheel(const SDL_Event& event, WinMsg* messages) const;

@@ -1,9 +1,15 @@
 #include "Kits/Win32/Win32Sdl.h"
 
+#include "Kits/Win32/Win32Ime.h"
+#include "Kits/Win32/Win32SdlTestUtil.h"
+#include "Tests/TestEnvVar.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -302,4 +308,169 @@ TEST(Win32Sdl, WindowTakesPolledEventsOneMessageAtATime) {
     EXPECT_FALSE(window.LockCursor(&x, &y));
     window.UnlockCursor();
     SDL_Quit();
+}
+
+namespace {
+
+// The game's input context for one test.
+class Win32SdlIme : public ::testing::Test {
+protected:
+    void SetUp() override { WinImeSetContext(true); }
+    void TearDown() override { WinImeSetContext(false); }
+
+    std::u16string Part(uint32_t part) {
+        char16_t text[64] = {};
+        const uint32_t bytes = WinImeGetCompositionString(part, text, sizeof(text));
+        return std::u16string(text, std::min<uint32_t>(bytes, sizeof(text)) / 2);
+    }
+    std::vector<uint8_t> Attributes() {
+        uint8_t attributes[64] = {};
+        const uint32_t bytes = WinImeGetCompositionString(GCS_COMPATTR, attributes, sizeof(attributes));
+        return std::vector<uint8_t>(attributes, attributes + bytes);
+    }
+    std::vector<uint32_t> Clauses() {
+        uint32_t clauses[8] = {};
+        const uint32_t bytes = WinImeGetCompositionString(GCS_COMPCLAUSE, clauses, sizeof(clauses));
+        return std::vector<uint32_t>(clauses, clauses + bytes / 4);
+    }
+
+    CWinSdlTranslator m_translator;
+};
+
+constexpr int64_t WIN_SDL_TEST_PARTS = GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR | GCS_COMPCLAUSE;
+const Message WIN_SDL_TEST_START{WM_IME_STARTCOMPOSITION, 0, 0};
+const Message WIN_SDL_TEST_CHANGED{WM_IME_COMPOSITION, 0, WIN_SDL_TEST_PARTS};
+const Message WIN_SDL_TEST_END{WM_IME_ENDCOMPOSITION, 0, 0};
+
+}  // namespace
+
+TEST_F(Win32SdlIme, EditingTextBecomesACompositionAndCommittedTextEndsIt) {
+    const struct {
+        const char* name;
+        SDL_Event event;
+        std::vector<Message> messages;
+        std::u16string composition;
+        uint32_t cursor;
+    } steps[] = {
+        {"empty text before any composition", Win32TestSdlEditing("", 0, -1), {}, u"", 0},
+        {"the first letter starts it", Win32TestSdlEditing("年", 1, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"年", 1},
+        {"a change", Win32TestSdlEditing("你好", 2, -1), {WIN_SDL_TEST_CHANGED}, u"你好", 2},
+        {"the cursor counts characters, as units", Win32TestSdlEditing("😀好", 1, -1), {WIN_SDL_TEST_CHANGED}, u"😀好", 2},
+        {"a cursor beyond the text is its end", Win32TestSdlEditing("你", 7, -1), {WIN_SDL_TEST_CHANGED}, u"你", 1},
+        {"committed text ends it, then comes as input-method characters", Win32TestSdlText("你好"),
+         {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END, {WM_IME_CHAR, 0x4F60, 1}, {WM_IME_CHAR, 0x597D, 1}}, u"", 0},
+        {"the input method's empty text after the commit", Win32TestSdlEditing("", 0, 0), {}, u"", 0},
+        {"text without a composition", Win32TestSdlText("a"), {{WM_IME_CHAR, 'a', 1}}, u"", 0},
+        {"a new composition", Win32TestSdlEditing("ni", 2, -1), {WIN_SDL_TEST_START, WIN_SDL_TEST_CHANGED}, u"ni", 2},
+        {"empty text ends it (a cancel)", Win32TestSdlEditing("", 0, 0), {WIN_SDL_TEST_CHANGED, WIN_SDL_TEST_END}, u"", 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Translate(m_translator, step.event), step.messages) << step.name;
+        EXPECT_EQ(Part(GCS_COMPSTR), step.composition) << step.name;
+        EXPECT_EQ(WinImeGetCompositionString(GCS_CURSORPOS, nullptr, 0), step.cursor) << step.name;
+        EXPECT_EQ(WinImeIsComposing(), !step.composition.empty()) << step.name;
+    }
+    EXPECT_EQ(Part(GCS_RESULTSTR), u"a");
+}
+
+TEST_F(Win32SdlIme, TheHighlightedSegmentIsAClauseOfConvertedTarget) {
+    Translate(m_translator, Win32TestSdlEditing("きょうは", 2, 2));
+    EXPECT_EQ(Attributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT, ATTR_TARGET_CONVERTED,
+                                                 ATTR_TARGET_CONVERTED}));
+    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2, 4}));
+    Translate(m_translator, Win32TestSdlEditing("今日は", 0, 2));
+    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2, 3}));
+    Translate(m_translator, Win32TestSdlEditing("かな", 2, -1));
+    EXPECT_EQ(Attributes(), (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT}));
+    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 2}));
+    // A segment reaching beyond the text ends with it.
+    Translate(m_translator, Win32TestSdlEditing("かな", 1, 9));
+    EXPECT_EQ(Clauses(), (std::vector<uint32_t>{0, 1, 2}));
+    // Short buffers get what fits; the answer is the whole size.
+    char16_t one = 0;
+    EXPECT_EQ(WinImeGetCompositionString(GCS_COMPSTR, &one, 2), 4u);
+    EXPECT_EQ(one, u'か');
+    EXPECT_EQ(WinImeGetCompositionString(0x4000, nullptr, 0), 0u);
+}
+
+TEST_F(Win32SdlIme, LongEditingTextComesWholeAndIsFreedByTheWindow) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const std::string text(40, 'a');
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = SDL_strdup(text.c_str());
+    event.editExt.start = 40;
+    event.editExt.length = -1;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    CWinSdlWindow window(nullptr);
+    std::vector<uint32_t> seen;
+    WinMsg msg;
+    while (window.TakeMessage(&msg))
+        seen.push_back(msg.message);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION}));
+    EXPECT_EQ(Part(GCS_COMPSTR), std::u16string(40, u'a')) << "more than a short event's 31 bytes";
+    EXPECT_EQ(WinImeGetCompositionString(GCS_CURSORPOS, nullptr, 0), 40u);
+    SDL_Quit();
+}
+
+TEST_F(Win32SdlIme, TheFocusReportsTheContextWhileItIsOn) {
+    const std::vector<Message> gained = Translate(m_translator, SdlWindow(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(gained.back(), (Message{WM_IME_SETCONTEXT, 1, 0}));
+    EXPECT_EQ(Translate(m_translator, SdlWindow(SDL_WINDOWEVENT_FOCUS_LOST)).back(),
+              (Message{WM_IME_SETCONTEXT, 0, 0}));
+    WinImeSetContext(false);
+    EXPECT_EQ(Translate(m_translator, SdlWindow(SDL_WINDOWEVENT_FOCUS_GAINED)).back(), (Message{WM_SETFOCUS, 0, 0}));
+    EXPECT_EQ(Translate(m_translator, SdlWindow(SDL_WINDOWEVENT_FOCUS_LOST)).back(), (Message{WM_KILLFOCUS, 0, 0}));
+}
+
+TEST_F(Win32SdlIme, WithTheContextOffEditingIsIgnoredAndTextIsTyped) {
+    Translate(m_translator, Win32TestSdlEditing("ni", 2, -1));
+    WinImeSetContext(false);
+    EXPECT_FALSE(WinImeIsContextOn());
+    EXPECT_FALSE(WinImeIsComposing()) << "switching off forgets the composition";
+    EXPECT_TRUE(Translate(m_translator, Win32TestSdlEditing("nih", 3, -1)).empty());
+    EXPECT_EQ(Translate(m_translator, Win32TestSdlText("x")), (std::vector<Message>{{WM_CHAR, 'x', 1}}));
+    WinImeAttach();
+    EXPECT_FALSE(WinImeIsContextOn());
+    WinImeDetach();
+    EXPECT_FALSE(WinImeIsContextOn());
+    EXPECT_EQ(Translate(m_translator, Win32TestSdlText("y")), (std::vector<Message>{{WM_CHAR, 'y', 1}}));
+}
+
+TEST_F(Win32SdlIme, CancelClearsARunningComposition) {
+    EXPECT_FALSE(WinImeCancelComposition());
+    Translate(m_translator, Win32TestSdlEditing("ni", 2, -1));
+    EXPECT_TRUE(WinImeCancelComposition());
+    EXPECT_FALSE(WinImeIsComposing());
+    EXPECT_EQ(Part(GCS_COMPSTR), u"");
+    // The input method's own end that may follow makes nothing more.
+    EXPECT_TRUE(Translate(m_translator, Win32TestSdlEditing("", 0, 0)).empty());
+}
+
+TEST(Win32SdlImeLocale, TheKeyboardLayoutFollowsTheLocale) {
+    CTestEnvVar all("LC_ALL");
+    CTestEnvVar ctype("LC_CTYPE");
+    CTestEnvVar lang("LANG");
+    const struct {
+        const char* all;
+        const char* ctype;
+        const char* lang;
+        uint32_t layout;
+    } cases[] = {
+        {"zh_TW.UTF-8", nullptr, nullptr, 0x04040404}, {"zh_HK", nullptr, nullptr, 0x04040404},
+        {"zh_MO.UTF-8@x", nullptr, nullptr, 0x04040404}, {"zh_CN.UTF-8", nullptr, nullptr, 0x08040804},
+        {"zh_SG", nullptr, nullptr, 0x08040804},       {"zh", nullptr, nullptr, 0x08040804},
+        {"ja_JP.UTF-8", nullptr, nullptr, 0x04110411}, {"ko_KR.EUC-KR", nullptr, nullptr, 0x04120412},
+        {"de_DE.UTF-8", nullptr, nullptr, 0x04090409}, {"C", nullptr, nullptr, 0x04090409},
+        {nullptr, nullptr, nullptr, 0x04090409},       {nullptr, "ja_JP", "ko_KR", 0x04110411},
+        {nullptr, nullptr, "ko_KR.UTF-8", 0x04120412}, {"", "", "zh_TW", 0x04040404},
+        {"ko_KR", "ja_JP", "zh_TW", 0x04120412},
+    };
+    for (const auto& c : cases) {
+        CTestEnvVar a("LC_ALL", c.all);
+        CTestEnvVar t("LC_CTYPE", c.ctype);
+        CTestEnvVar l("LANG", c.lang);
+        EXPECT_EQ(WinImeGetKeyboardLayout(), c.layout)
+            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
+    }
 }

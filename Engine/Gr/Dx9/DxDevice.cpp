@@ -15,6 +15,7 @@
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputIme.h"
 
 #include <algorithm>
 #include <utility>
@@ -275,6 +276,8 @@ void DxDevTakeMode(DxContext* context) {
     else if (wasVisible && !visible)
         --s_dxVisibleWindows;
     context->devMode = mode;
+    // In full screen the game draws the input method's windows.
+    InputImeSetUiMode(mode == GR_MODE_FULLSCREEN);
 }
 
 // Records what back buffer 0 became, for the metrics and the targets.

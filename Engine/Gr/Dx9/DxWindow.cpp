@@ -8,6 +8,7 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxStereo.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputIme.h"
 #include "Kits/Win32/Win32Display.h"
 
 #include <algorithm>
@@ -55,6 +56,19 @@ uint32_t DxWindowGetCommand(DxContext* context, const GrCmd& cmd) {
     return GR_RESULT_OK;
 }
 
+// The UI's input-method commands run on the window's thread.
+uint32_t DxWindowImeCommand(DxContext* context, const GrCmd& cmd) {
+    const GrCmdIme& ime = reinterpret_cast<const GrCmdIme&>(cmd);
+    if (!context || !context->devWindow)
+        return GR_RESULT_OK;
+    const uint32_t command = ime.operation;
+    if (command <= IME_COMMAND_COMPLETE_COMPOSITION)
+        InputImeCommand(command, ime.value, ime.data);
+    else
+        ASSERT_SWITCH_DEFAULT(command);
+    return GR_RESULT_OK;
+}
+
 uint32_t DxWindowMinimizeCommand(DxContext* context, const GrCmd&) {
     if (context && context->devWindow && !WinIsIconic(context->devWindow))
         WinShowWindow(context->devWindow, SW_SHOWMINIMIZED);
@@ -72,6 +86,7 @@ bool DxDevCreateWindow(DxContext* context) {
     // The game draws its own cursor: the window's is invisible.
     const HCURSOR blank = WinCreateBlankCursor();
     WinGetWorkArea(&context->workArea);
+    InputImeInit();
     WinRegisterClass({DX_WINDOW_CLASS, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, DxDevWndProc,
                       WIN_BACKGROUND_NONE});
     context->devWindow = WinCreateWindow(0, DX_WINDOW_CLASS, GrDevGetTitle(), WS_OVERLAPPEDWINDOW,
@@ -80,8 +95,9 @@ bool DxDevCreateWindow(DxContext* context) {
     WinDestroyCursor(blank);
     if (!context->devWindow)
         return false;
-    context->frameBorders = DxWindowFrameBorders(context->devWindow);
+    InputImeAttachWindow(context->devWindow);
     InputDevicesInit(context->devWindow);
+    context->frameBorders = DxWindowFrameBorders(context->devWindow);
     return true;
 }
 
@@ -218,6 +234,7 @@ namespace {
 const bool s_dxWindowCommandsInstalled =
     (DxDevSetCommand(GR_CMD_DESTROY_WINDOW, DxWindowDestroyCommand),
      DxDevSetCommand(GR_CMD_GET_WINDOW, DxWindowGetCommand),
-     DxDevSetCommand(GR_CMD_MINIMIZE, DxWindowMinimizeCommand), true);
+     DxDevSetCommand(GR_CMD_MINIMIZE, DxWindowMinimizeCommand),
+     DxDevSetCommand(GR_CMD_IME, DxWindowImeCommand), true);
 
 }  // namespace

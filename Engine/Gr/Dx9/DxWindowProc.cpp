@@ -10,6 +10,7 @@
 #include "Engine/Gr/Dx9/DxHud.h"
 #include "Engine/Gr/Dx9/DxStereo.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputIme.h"
 #include "Kits/Win32/Win32Display.h"
 
 namespace {
@@ -100,6 +101,7 @@ void DxWindowDestroyed(DxContext* context) {
     }
     context->devWindow = nullptr;
     InputDevicesShutdown();
+    InputImeShutdown();
     WinClipCursor(nullptr);
 }
 

@@ -9,6 +9,8 @@
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxWindow.h"
 #include "Engine/Gr/Dx9/DxWindowTestUtil.h"
+#include "Engine/Input/InputIme.h"
+#include "Kits/Win32/Win32Ime.h"
 #include "Kits/Win32/Win32Display.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Kits/Win32/Win32DisplayTestUtil.h"
@@ -401,3 +403,33 @@ TEST(DxWindowGamma, RampFollowsTheGammaAndAlwaysDiffersFromTheDevice) {
 }
 
 }  // namespace
+
+TEST_F(DxWindowTest, InputMethodCommandsRunForTheWindowWhileItLives) {
+    EXPECT_FALSE(WinImeIsContextOn()) << "the layer's context starts switched off";
+    EXPECT_FALSE(InputImeGameDrawsUi());
+    DrainInput();
+    const GrCmdIme enable{{sizeof(GrCmdIme), GR_CMD_IME}, IME_COMMAND_ENABLE, 0, nullptr};
+    EXPECT_EQ(DdiExecute(sizeof(enable), &enable), uint32_t(GR_RESULT_OK));
+    EXPECT_TRUE(WinImeIsContextOn());
+    InputEvent record{};
+    ASSERT_TRUE(InputGetNextRecord(&record));
+    EXPECT_EQ(record.kind, uint32_t(INPUT_EVENT_IME_STATUS));
+    EXPECT_EQ(record.c, 1u) << "open";
+    {
+        CAssertCatcher catcher;
+        const GrCmdIme unknown{{sizeof(GrCmdIme), GR_CMD_IME}, 7, 0, nullptr};
+        EXPECT_EQ(DdiExecute(sizeof(unknown), &unknown), uint32_t(GR_RESULT_OK));
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"No valid case for switch variable 'command'"});
+    }
+    // The game draws the input method's windows in full screen.
+    AltEnter();
+    ASSERT_TRUE(PumpUntilMode(GR_MODE_FULLSCREEN));
+    EXPECT_TRUE(InputImeGameDrawsUi());
+    // The window's end gives the window its own context back.
+    const GrCmdPlain destroy{{sizeof(GrCmdPlain), GR_CMD_DESTROY_WINDOW}};
+    EXPECT_EQ(DdiExecute(sizeof(destroy), &destroy), uint32_t(GR_RESULT_OK));
+    EXPECT_FALSE(WinImeIsContextOn());
+    // Without a window the commands do nothing.
+    EXPECT_EQ(DdiExecute(sizeof(enable), &enable), uint32_t(GR_RESULT_OK));
+    EXPECT_FALSE(WinImeIsContextOn());
+}
