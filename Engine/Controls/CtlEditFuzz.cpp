@@ -30,14 +30,13 @@ constexpr uint32_t CTL_EDIT_FUZZ_STYLES[] = {
 };
 constexpr uint32_t CTL_EDIT_FUZZ_DISPLAY = 0x20000;
 
-CTextTestDecoder* s_ctlEditFuzzDecoder;
+CTextTestDecoder s_ctlEditFuzzDecoder(u"Link ");
 PropContext* s_ctlEditFuzzContext;
 
 // At exit, before the leak check: the frame system and the context go.
 void CtlEditFuzzShutdown() {
     FrameSystemStop();
     TextSetDecoder(nullptr);
-    delete s_ctlEditFuzzDecoder;
     PropContextSet(nullptr);
     PropContextDestroy(s_ctlEditFuzzContext);
 }
@@ -158,9 +157,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     s_ctlEditFuzzContext = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
     PropContextSet(s_ctlEditFuzzContext);
     FrameSystemStart(3);
-    s_ctlEditFuzzDecoder = new CTextTestDecoder(u"Link ");
-    s_ctlEditFuzzDecoder->m_atOnce = true;
-    TextSetDecoder(s_ctlEditFuzzDecoder);
+    s_ctlEditFuzzDecoder.m_atOnce = true;
+    TextSetDecoder(&s_ctlEditFuzzDecoder);
     atexit(CtlEditFuzzShutdown);
     return 0;
 }

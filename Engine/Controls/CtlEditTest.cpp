@@ -239,6 +239,12 @@ TEST_F(CtlEditTest, PrivateUseCharactersAreDroppedFromPlayerText) {
     const std::u16string units = {0xD83D, 0xDE00, 0xDFFF, 0xDFFF, 0xF900, 0xD800};
     Type(units);
     EXPECT_EQ(Text(id), u"abcxy" + units);
+    // Not even a copy of a live token.
+    CtlEditSetText(id, u"");
+    const char16_t token = CtlEditInsertToken(id, TextGetCoded(1));
+    Insert(id, std::u16string{token, u'!'}.c_str());
+    TypeUnit(token);
+    EXPECT_EQ(Text(id), (std::u16string{token, u'!'}));
 }
 
 // ---- Text messages ----
