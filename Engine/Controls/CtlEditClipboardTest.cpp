@@ -5,11 +5,7 @@
 
 #include "Engine/Controls/CtlEditTestUtil.h"
 
-#include "Services/Clipboard/Clipboard.h"
-#include "Tests/TestEnvVar.h"
-
-// After GoogleTest: Xlib's macros clash with its names.
-#include "Kits/Win32/Win32TestDisplay.h"
+#include "Engine/Controls/CtlClipboardTestUtil.h"
 
 #include <algorithm>
 #include <string>
@@ -24,28 +20,13 @@ void CtlEditClipboardOnWiped(const void* block, size_t bytes) {
     s_ctlEditClipboardWiped.push_back({std::all_of(first, first + bytes, [](uint8_t b) { return !b; }), bytes});
 }
 
-class CtlEditClipboardTest : public CCtlEditTest {
+class CtlEditClipboardTest : public TCtlClipboardTest<CCtlEditTest> {
 protected:
-    void SetUp() override {
-        CCtlEditTest::SetUp();
-        TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
-        ASSERT_EQ(ClipboardSetText(u""), 1);
-    }
-    // The clipboard lets go of the display before the next test.
     void TearDown() override {
-        ClipboardShutdown();
         Ctl::CCtlEditAllocator::s_onWiped = nullptr;
         s_ctlEditClipboardWiped.clear();
-        CCtlEditTest::TearDown();
+        TCtlClipboardTest::TearDown();
     }
-    static std::u16string Clipboard() {
-        TFArray<char16_t> text;
-        ClipboardGetText(1000, &text);
-        return text.Count() ? std::u16string(text.Ptr(), text.Count() - 1) : u"<none>";
-    }
-
-private:
-    CTestEnvVar m_wayland{"WAYLAND_DISPLAY", nullptr};
 };
 
 }  // namespace
