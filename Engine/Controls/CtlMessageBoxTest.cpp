@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlBtnTestUtil.h"
+#include "Engine/Controls/CtlClipboardTestUtil.h"
 #include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlMessageBoxInt.h"
 #include "Engine/Controls/CtlMessageBoxTestUtil.h"
@@ -485,27 +486,7 @@ TEST_F(CtlMessageBoxTest, AStackedClassNamesTheChildrensClasses) {
 // Ctrl+C copies the text without its markup to the clipboard of a virtual
 // X server, whether another frame or the box has the focus; other keys
 // and modifiers copy nothing.
-class CtlMessageBoxCopyTest : public CtlMessageBoxTest {
-protected:
-    void SetUp() override {
-        CtlMessageBoxTest::SetUp();
-        TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
-        ASSERT_EQ(ClipboardSetText(u""), 1);
-    }
-    // The clipboard lets go of the display before the next test.
-    void TearDown() override {
-        ClipboardShutdown();
-        CtlMessageBoxTest::TearDown();
-    }
-    static std::u16string Clipboard() {
-        TFArray<char16_t> text;
-        ClipboardGetText(1000, &text);
-        return text.Count() ? std::u16string(text.Ptr(), text.Count() - 1) : u"<none>";
-    }
-
-private:
-    CTestEnvVar m_wayland{"WAYLAND_DISPLAY", nullptr};
-};
+class CtlMessageBoxCopyTest : public TCtlClipboardTest<CtlMessageBoxTest> {};
 
 TEST_F(CtlMessageBoxCopyTest, CtrlCCopiesThePlainText) {
     const uint32_t id = Make(CTL_MESSAGE_BOX_TEST_TWO, u"<c=#FF0000>Red</c> alert: read the <a=2>rules</a> ");
