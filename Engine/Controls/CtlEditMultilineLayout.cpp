@@ -177,24 +177,26 @@ float CCtlMultilineEdit::XIn(const CtlEditPage& page, uint32_t line, uint32_t in
 
 // A text that fits gives a page covering the range, so the bar cannot
 // scroll. Otherwise one position a line: 0 shows the first line, the last
-// position the last page.
+// position the last page. A bar told of a new extent is painted again.
 bool CCtlMultilineEdit::SetBar(const CtlEditPage& page) const {
     const uint32_t id = m_frameId;
     const uint32_t bar = ScrollBar();
+    if (!bar)
+        return true;
     const uint32_t count = page.lines.Count();
     const bool fits = page.shown >= count;
     const uint32_t barPage = fits ? count : 1;
     const CtlScrollRange range = {0, fits ? count - 1 : count - page.shown + 1};
-    if (bar && CtlScrollGetPage(bar) != barPage)
-        CtlScrollSetPage(bar, barPage);
-    if (!FrameIsValid(id) || !FrameIsValid(bar))
-        return FrameIsValid(id);
     const CtlScrollRange now = CtlScrollGetRange(bar);
-    if (now.min != range.min || now.max != range.max)
-        CtlScrollSetRange(bar, range);
-    if (!FrameIsValid(id) || !FrameIsValid(bar))
-        return FrameIsValid(id);
-    if (!fits && CtlScrollGetPosition(bar) != page.first)
+    const bool extent = CtlScrollGetPage(bar) != barPage || now.min != range.min || now.max != range.max;
+    if (extent) {
+        CtlScrollSetPage(bar, barPage);
+        if (FrameIsValid(bar))
+            CtlScrollSetRange(bar, range);
+        if (FrameIsValid(bar))
+            FrameInvalidate(bar);
+    }
+    if (!fits && FrameIsValid(bar) && CtlScrollGetPosition(bar) != page.first)
         CtlScrollSetPosition(bar, page.first);
     return FrameIsValid(id);
 }
