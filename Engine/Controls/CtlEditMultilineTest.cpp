@@ -449,3 +449,29 @@ TEST_F(CtlEditMultilineTest, KeysClicksAndPaintsStayInsideTextsOfFewCharacters) 
         FrameDestroy(id);
     }
 }
+
+// ---- Tokens ----
+
+TEST_F(CtlEditMultilineTest, ATokensDisplayTextTakesItsPlaceInTheLines) {
+    const uint32_t id = MakeLines({300, 5 * LINES_LINE}, u"abcd\nxyz");
+    FocusAt(id, 2);
+    ASSERT_TRUE(CtlEditInsertToken(id, TextGetCoded(5)));
+    Paint();
+    ASSERT_EQ(Display(id), u"abEn 5cd\nxyz");
+    // The lines count display characters.
+    EXPECT_EQ(CtlEditLinesTestRanges(Lines(id)), (LinesRanges{{0, 8}, {9, 12}}));
+    struct Step {
+        uint32_t key;
+        uint32_t cursor;
+    } steps[] = {{CTL_EDIT_KEY_END, 5}, {CTL_EDIT_KEY_DOWN, 9}, {CTL_EDIT_KEY_UP, 5}, {CTL_EDIT_KEY_HOME, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        Press(step.key);
+        EXPECT_EQ(Cursor(id), step.cursor);
+    }
+    // A click in the token's first half goes before it, in its second half after it.
+    Click(OnLine(id, 0, Width(u"abE")));
+    EXPECT_EQ(Cursor(id), 2u);
+    Click(OnLine(id, 0, Width(u"abEn 5") - 0.5f));
+    EXPECT_EQ(Cursor(id), 3u);
+}
