@@ -79,7 +79,7 @@ public:
             FrameDeliver(frame, FRAME_MSG_CHAR, &typed, nullptr);
             FrameDeliver(frame, FRAME_MSG_PAINT, &paint, nullptr);
         }
-        m_lines = static_cast<CCtlMultilineEdit*>(frame->classes[0].instance)->Lines().Count();
+        m_lines = static_cast<Ctl::CCtlMultilineEdit*>(frame->classes[0].instance)->Lines().Count();
     }
     uint32_t Lines() const { return m_lines; }
 

@@ -39,10 +39,10 @@ void CtlEditCheckStyles(const FrameClassQuery* query) {
 }
 
 // The object the style asks for.
-CCtlEdit* CtlEditNewObject(uint32_t frameId, uint32_t style) {
+Ctl::CCtlEdit* CtlEditNewObject(uint32_t frameId, uint32_t style) {
     if (style & CTL_EDIT_STYLE_MULTILINE)
-        return CCtlEdit::Make<CCtlMultilineEdit>(frameId, style);
-    return CCtlEdit::Make<CCtlEdit>(frameId, style);
+        return Ctl::CCtlEdit::Make<Ctl::CCtlMultilineEdit>(frameId, style);
+    return Ctl::CCtlEdit::Make<Ctl::CCtlEdit>(frameId, style);
 }
 
 void CtlEditCreate(const FrameMsgHdr& hdr) {
@@ -57,12 +57,12 @@ void CtlEditCreate(const FrameMsgHdr& hdr) {
 }
 
 void CtlEditDestroyObject(const FrameMsgHdr& hdr) {
-    CCtlEdit* edit = CCtlEdit::FromSlot(hdr);
+    Ctl::CCtlEdit* edit = Ctl::CCtlEdit::FromSlot(hdr);
     if (!edit)
         return;
     // The slot empties first: what the dying object sends finds no object.
     *hdr.param = nullptr;
-    CCtlEdit::Destroy(edit);
+    Ctl::CCtlEdit::Destroy(edit);
 }
 
 template <class T>
@@ -71,6 +71,8 @@ const T* CtlEditRecord(const void* param) {
 }
 
 }  // namespace
+
+namespace Ctl {
 
 // ---- Life ----
 
@@ -89,13 +91,12 @@ CCtlEdit::~CCtlEdit() {
     Disengage();
     if (s_focusedEdit == m_frameId)
         s_focusedEdit = 0;
-    if (HasStyle(CTL_EDIT_STYLE_PASSWORD))
-        MemSecureZero(m_text.Ptr(), size_t(m_text.Capacity()) * sizeof(char16_t));
     m_clauses.Free();
     m_impostors.Clear();
     ASSERTMSG(m_impostors.Count() == 0, "m_count == 0");
     m_marks.Free();
     m_hint.Clear();
+    // A password's block is zeroed as it goes.
     m_text.Free();
     for (const Material& material : m_materials)
         GrMaterialRelease(material.material);
@@ -315,6 +316,8 @@ void CCtlEdit::SetSelection(const CtlEditSelection* selection) {
     FrameInvalidate(m_frameId);
 }
 
+}  // namespace Ctl
+
 // ---- The class ----
 
 void CtlEdit(const FrameMsgHdr* hdr, void* param, void* out) {
@@ -330,7 +333,7 @@ void CtlEdit(const FrameMsgHdr* hdr, void* param, void* out) {
     case FRAME_MSG_DESTROY: CtlEditDestroyObject(*hdr); return;
     default: break;
     }
-    if (CCtlEdit* edit = CCtlEdit::FromSlot(*hdr))
+    if (Ctl::CCtlEdit* edit = Ctl::CCtlEdit::FromSlot(*hdr))
         edit->OnMessage(*hdr, param, out);
 }
 

@@ -42,6 +42,8 @@ void CtlEditDestroyChild(uint32_t frameId, uint32_t childCode) {
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Device codes and the mirror ----
 
 void CCtlEdit::QueueImeCode(uint32_t code) const {
@@ -366,3 +368,5 @@ void CCtlEdit::PollTextEntry() {
     FrameInvalidate(id);
     Notify(CTL_EDIT_NOTIFY_CHANGED);
 }
+
+}  // namespace Ctl

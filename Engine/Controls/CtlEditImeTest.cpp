@@ -9,8 +9,6 @@
 
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Event/EvtOs.h"
-#include "Engine/Gr/Dev/GrDdiTestUtil.h"
-#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Input/InputIme.h"
 #include "Tests/AssertCatcher.h"
 
@@ -22,23 +20,12 @@
 
 namespace {
 
-constexpr uint32_t IME = CTL_EDIT_STYLE_ENABLE_IME;
+constexpr uint32_t EDIT_IME = CTL_EDIT_STYLE_ENABLE_IME;
 
-struct CtlEditImeTestClause {
-    uint32_t start, end, attribute;
-};
-
-class CtlEditImeTest : public CCtlEditTest {
+class CtlEditImeTest : public CCtlEditDeviceTest {
 protected:
-    void SetUp() override {
-        CCtlEditTest::SetUp();
-        m_device = GrDevCreate(0, 0);
-        ASSERT_NE(m_device, nullptr);
-        m_driver.ClearRecords();
-    }
     void TearDown() override {
-        CCtlEditTest::TearDown();
-        GrDevRelease(m_device);
+        CCtlEditDeviceTest::TearDown();
         EvtOsSetImeStatus(0, 0);
         InputImeSetText(nullptr, 0);
     }
@@ -52,31 +39,6 @@ protected:
         m_driver.ClearRecords();
         return codes;
     }
-    static void Status(uint32_t open, uint32_t language) {
-        const uint32_t words[3] = {0, open, language};
-        Dispatch(FrameOnImeStatusEvent, EVENT_IME_STATUS, words, sizeof(words));
-    }
-    static void ImeSelection(uint32_t caret, uint32_t start, uint32_t end) {
-        const uint32_t words[3] = {caret, start, end};
-        Dispatch(FrameOnImeEvent, EVENT_OS_IME_SELECTION, words, sizeof(words));
-    }
-    // The input method's whole text (its terminator added), the composition
-    // range, the flags and the clauses; extraClauses claims more clauses
-    // than the record holds.
-    static void Composition(const std::u16string& text, uint32_t start, uint32_t end, bool composing,
-                            bool blinking = false, const std::vector<CtlEditImeTestClause>& clauses = {},
-                            uint32_t extraClauses = 0) {
-        const uint32_t textBytes = uint32_t(text.size() + 1) * 2;
-        const uint32_t clauseBytes = uint32_t(clauses.size() * sizeof(CtlEditImeTestClause));
-        std::vector<uint8_t> payload(36 + textBytes + clauseBytes);
-        const uint32_t words[9] = {start, end, 0, composing, blinking, uint32_t(clauses.size()) + extraClauses,
-                                   textBytes, clauseBytes, textBytes + clauseBytes};
-        std::memcpy(payload.data(), words, sizeof(words));
-        std::memcpy(payload.data() + 36, text.c_str(), textBytes);
-        if (clauseBytes)
-            std::memcpy(payload.data() + 36 + textBytes, clauses.data(), clauseBytes);
-        Dispatch(FrameOnImeEvent, EVENT_OS_IME_COMPOSITION, payload.data(), uint32_t(payload.size()));
-    }
     // A window record: the header words and one data word behind them.
     static void Window(uint32_t eventId, uint32_t headerWords) {
         std::vector<uint32_t> words(headerWords + 1, 1);
@@ -88,16 +50,13 @@ protected:
     }
     // A focused input-method edit with a Japanese input method open.
     uint32_t MakeComposing(FFrameProc proc = CtlEdit) {
-        const uint32_t id = Make(IME, proc);
+        const uint32_t id = Make(EDIT_IME, proc);
         FrameSetFocus(id);
         Status(1, IME_LANG_JPN);
         Notices();
         Codes();
         return id;
     }
-
-    CGrTestDriver m_driver;
-    CIGrDevice* m_device = nullptr;
 };
 
 }  // namespace
@@ -105,7 +64,7 @@ protected:
 // ---- Engaging ----
 
 TEST_F(CtlEditImeTest, FocusEngagesTheInputMethodAndLosingItDisengages) {
-    const uint32_t id = Make(IME);
+    const uint32_t id = Make(EDIT_IME);
     CtlEditSetText(id, u"abc");
     EXPECT_TRUE(Codes().empty());
     FrameSetFocus(id);
@@ -135,7 +94,7 @@ TEST_F(CtlEditImeTest, FocusEngagesTheInputMethodAndLosingItDisengages) {
 // A password never takes the input method, even when asked to; other edits
 // without ENABLE_IME neither.
 TEST_F(CtlEditImeTest, EditsWithoutTheInputMethodIgnoreItsMessages) {
-    for (const uint32_t style : {0u, uint32_t(IME | CTL_EDIT_STYLE_PASSWORD)}) {
+    for (const uint32_t style : {0u, uint32_t(EDIT_IME | CTL_EDIT_STYLE_PASSWORD)}) {
         SCOPED_TRACE(style);
         CAssertCatcher asserts;
         s_ctlEditTestNamesImeClasses = true;
@@ -165,8 +124,8 @@ TEST_F(CtlEditImeTest, EditsWithoutTheInputMethodIgnoreItsMessages) {
 // An edit that never engaged leaves the input method of the one that did
 // alone, also when it dies.
 TEST_F(CtlEditImeTest, OnlyTheEngagedEditTellsTheInputMethod) {
-    const uint32_t first = Make(IME);
-    const uint32_t second = Make(IME);
+    const uint32_t first = Make(EDIT_IME);
+    const uint32_t second = Make(EDIT_IME);
     FrameSetFocus(first);
     Codes();
     FrameDestroy(second);
@@ -175,7 +134,7 @@ TEST_F(CtlEditImeTest, OnlyTheEngagedEditTellsTheInputMethod) {
     FrameDestroy(first);
     EXPECT_EQ(Codes(), (std::vector<uint32_t>{IME_COMMAND_CLOSE_CANDIDATES, IME_COMMAND_DISABLE}));
     EXPECT_EQ(EvtOsGetImeLanguage(), 0u);
-    EXPECT_EQ(CCtlEdit::FocusedEdit(), 0u);
+    EXPECT_EQ(Ctl::CCtlEdit::FocusedEdit(), 0u);
 }
 
 // ---- Compositions ----
@@ -188,7 +147,7 @@ TEST_F(CtlEditImeTest, ACompositionReplacesTheTextThenIsCommittedOrCancelled) {
     Composition(u"abにほ", 2, 4, true, false, {{2, 3, 1}, {3, 4, 0}});
     EXPECT_EQ(Text(id), u"abにほ");
     EXPECT_EQ(Selection(id), (std::pair{2u, 4u}));
-    const CCtlEdit* edit = Object(id);
+    const Ctl::CCtlEdit* edit = Object(id);
     EXPECT_TRUE(edit->Flags() & CTL_EDIT_FLAG_COMPOSING);
     ASSERT_EQ(edit->Clauses().Count(), 2u);
     EXPECT_EQ(edit->Clauses()[0].attribute, 1u);
@@ -244,7 +203,7 @@ TEST_F(CtlEditImeTest, WhatEndsACompositionAsksTheInputMethodToCompleteIt) {
 }
 
 TEST_F(CtlEditImeTest, WithoutAnInputLanguageACompositionIsIgnored) {
-    const uint32_t id = Make(IME);
+    const uint32_t id = Make(EDIT_IME);
     FrameSetFocus(id);
     Composition(u"abc", 0, 3, true);
     EXPECT_EQ(Text(id), u"");
@@ -304,7 +263,7 @@ TEST_F(CtlEditImeTest, ACompositionKeepsTokensAndDropsOtherPrivateUseCharacters)
 TEST_F(CtlEditImeTest, TheReadingAndCandidateWindowsComeAndGoWithTheirMessages) {
     s_ctlEditTestNamesImeClasses = true;
     s_ctlEditTestImeClasses = {CtlEditTestWindowProc, CtlEditTestWindowProc, nullptr};
-    const uint32_t id = Make(IME, CtlEditTestSkinProc);
+    const uint32_t id = Make(EDIT_IME, CtlEditTestSkinProc);
     FrameSetFocus(id);
     Status(1, IME_LANG_CHT);
     Window(EVENT_OS_IME_CANDIDATES, 8);  // no window yet: nothing
@@ -359,14 +318,14 @@ TEST_F(CtlEditImeTest, TheReadingAndCandidateWindowsComeAndGoWithTheirMessages) 
 // A class stacked on the edit names the windows' classes; where it names
 // none, no window is made. The default scroll bar is the toolkit's.
 TEST_F(CtlEditImeTest, WithoutWindowClassesNoWindowIsMade) {
-    const uint32_t plain = Make(IME);
+    const uint32_t plain = Make(EDIT_IME);
     CtlEditImeClasses classes{};
     Send(plain, CTL_EDIT_MSG_GET_IME_CLASSES, nullptr, &classes);
     EXPECT_EQ(classes.scrollBar, CtlScrollProc);
     FrameDestroy(plain);
     s_ctlEditTestNamesImeClasses = true;
     s_ctlEditTestImeClasses = {nullptr, nullptr, nullptr};
-    const uint32_t id = Make(IME, CtlEditTestSkinProc);
+    const uint32_t id = Make(EDIT_IME, CtlEditTestSkinProc);
     FrameSetFocus(id);
     Status(1, IME_LANG_JPN);
     Window(EVENT_OS_IME_CANDIDATES_OPENED, 8);

@@ -19,6 +19,8 @@ constexpr float CTL_EDIT_DRAG_PIXELS = 2.0f;
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Keys ----
 
 void CCtlEdit::OnKey(const FrameKeyMsg& msg) {
@@ -161,3 +163,5 @@ void CCtlEdit::OnTimer(uint32_t timerId) {
     default: break;
     }
 }
+
+}  // namespace Ctl

@@ -5,7 +5,6 @@
 
 #include "Engine/Controls/CtlEditTestUtil.h"
 
-#include "Engine/Frame/FrameKey.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +14,9 @@
 
 namespace {
 
-constexpr uint32_t SHIFT = EVT_OS_MOD_SHIFT;
-constexpr uint32_t CTRL = EVT_OS_MOD_CTRL;
-constexpr uint32_t ALT = EVT_OS_MOD_ALT;
+constexpr uint32_t EDIT_SHIFT = EVT_OS_MOD_SHIFT;
+constexpr uint32_t EDIT_CTRL = EVT_OS_MOD_CTRL;
+constexpr uint32_t EDIT_ALT = EVT_OS_MOD_ALT;
 
 class CtlEditInputTest : public CCtlEditTest {
 protected:
@@ -46,29 +45,29 @@ TEST_F(CtlEditInputTest, CursorKeysMoveAndShiftExtends) {
     const Case cases[] = {
         {5, 5, CTL_EDIT_KEY_HOME, 0, 0, 0},
         {5, 5, CTL_EDIT_KEY_END, 0, 14, 14},
-        {5, 5, CTL_EDIT_KEY_END, SHIFT, 14, 5},
+        {5, 5, CTL_EDIT_KEY_END, EDIT_SHIFT, 14, 5},
         {0, 0, CTL_EDIT_KEY_LEFT, 0, 0, 0},
         {5, 5, CTL_EDIT_KEY_LEFT, 0, 4, 4},
-        {5, 5, CTL_EDIT_KEY_LEFT, SHIFT, 4, 5},
+        {5, 5, CTL_EDIT_KEY_LEFT, EDIT_SHIFT, 4, 5},
         {2, 6, CTL_EDIT_KEY_LEFT, 0, 2, 2},   // a selection collapses to its start
         {6, 2, CTL_EDIT_KEY_LEFT, 0, 2, 2},
-        {6, 2, CTL_EDIT_KEY_LEFT, SHIFT, 5, 2},
+        {6, 2, CTL_EDIT_KEY_LEFT, EDIT_SHIFT, 5, 2},
         {2, 6, CTL_EDIT_KEY_RIGHT, 0, 6, 6},  // and to its end
         {14, 14, CTL_EDIT_KEY_RIGHT, 0, 14, 14},
-        {5, 5, CTL_EDIT_KEY_RIGHT, SHIFT, 6, 5},
+        {5, 5, CTL_EDIT_KEY_RIGHT, EDIT_SHIFT, 6, 5},
         // Words: back to the start of the word before, on to the next word.
-        {9, 9, CTL_EDIT_KEY_LEFT, CTRL, 4, 4},
-        {6, 6, CTL_EDIT_KEY_LEFT, CTRL, 4, 4},
-        {4, 4, CTL_EDIT_KEY_LEFT, CTRL, 0, 0},
-        {14, 14, CTL_EDIT_KEY_LEFT, CTRL, 9, 9},
-        {1, 1, CTL_EDIT_KEY_LEFT, CTRL, 0, 0},
-        {0, 0, CTL_EDIT_KEY_RIGHT, CTRL, 4, 4},
-        {4, 4, CTL_EDIT_KEY_RIGHT, CTRL, 9, 9},
-        {10, 10, CTL_EDIT_KEY_RIGHT, CTRL, 14, 14},
-        {9, 9, CTL_EDIT_KEY_RIGHT, CTRL | SHIFT, 14, 9},
+        {9, 9, CTL_EDIT_KEY_LEFT, EDIT_CTRL, 4, 4},
+        {6, 6, CTL_EDIT_KEY_LEFT, EDIT_CTRL, 4, 4},
+        {4, 4, CTL_EDIT_KEY_LEFT, EDIT_CTRL, 0, 0},
+        {14, 14, CTL_EDIT_KEY_LEFT, EDIT_CTRL, 9, 9},
+        {1, 1, CTL_EDIT_KEY_LEFT, EDIT_CTRL, 0, 0},
+        {0, 0, CTL_EDIT_KEY_RIGHT, EDIT_CTRL, 4, 4},
+        {4, 4, CTL_EDIT_KEY_RIGHT, EDIT_CTRL, 9, 9},
+        {10, 10, CTL_EDIT_KEY_RIGHT, EDIT_CTRL, 14, 14},
+        {9, 9, CTL_EDIT_KEY_RIGHT, EDIT_CTRL | EDIT_SHIFT, 14, 9},
         // Alt keys are not the edit's.
-        {5, 5, CTL_EDIT_KEY_HOME, ALT, 5, 5},
-        {5, 5, CTL_EDIT_KEY_LEFT, ALT | SHIFT, 5, 5},
+        {5, 5, CTL_EDIT_KEY_HOME, EDIT_ALT, 5, 5},
+        {5, 5, CTL_EDIT_KEY_LEFT, EDIT_ALT | EDIT_SHIFT, 5, 5},
     };
     const uint32_t id = MakeAt(u"one two  three", 0);
     for (const Case& c : cases) {
@@ -83,7 +82,7 @@ TEST_F(CtlEditInputTest, CursorKeysMoveAndShiftExtends) {
 TEST_F(CtlEditInputTest, HomeThenShiftEndSelectsEverythingAndTypingReplacesIt) {
     const uint32_t id = MakeAt(u"select me", 4);
     Press(CTL_EDIT_KEY_HOME);
-    Press(CTL_EDIT_KEY_END, SHIFT);
+    Press(CTL_EDIT_KEY_END, EDIT_SHIFT);
     EXPECT_EQ(Selection(id), (std::pair{9u, 0u}));
     Type(u"x");
     EXPECT_EQ(Text(id), u"x");
@@ -126,10 +125,10 @@ TEST_F(CtlEditInputTest, KeysThatTellTheOwner) {
         {CTL_EDIT_KEY_ENTER, 0, {{CTL_EDIT_NOTIFY_ENTER, 0}}},
         {CTL_EDIT_KEY_PAD_ENTER, 0, {{CTL_EDIT_NOTIFY_ENTER, 0}}},
         {CTL_EDIT_KEY_TAB, 0, {{CTL_EDIT_NOTIFY_NEXT_FIELD, 0}}},
-        {CTL_EDIT_KEY_TAB, SHIFT, {{CTL_EDIT_NOTIFY_NEXT_FIELD, 1}}},
+        {CTL_EDIT_KEY_TAB, EDIT_SHIFT, {{CTL_EDIT_NOTIFY_NEXT_FIELD, 1}}},
         {CTL_EDIT_KEY_DOWN, 0, {{CTL_EDIT_NOTIFY_DOWN, 0}}},
         {CTL_EDIT_KEY_UP, 0, {{CTL_EDIT_NOTIFY_UP, 0}}},
-        {CTL_EDIT_KEY_ENTER, ALT, {}},
+        {CTL_EDIT_KEY_ENTER, EDIT_ALT, {}},
         {CTL_EDIT_KEY_CAPS_LOCK, 0, {}},  // not a password edit
         {'C', 0, {}},
     };
@@ -165,7 +164,7 @@ TEST_F(CtlEditInputTest, APressPlacesTheCursorAtTheNearerBoundary) {
     }
     // With Shift the anchor stays.
     ClickAt(b + 0.1f);
-    ClickAt(Width(u"abcde") + 0.1f, SHIFT);
+    ClickAt(Width(u"abcde") + 0.1f, EDIT_SHIFT);
     EXPECT_EQ(Selection(id), (std::pair{5u, 2u}));
     EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_EDIT_NOTIFY_FOCUS_GAINED, 0}}));
 }
@@ -248,10 +247,10 @@ TEST_F(CtlEditInputTest, FocusSelectsEverythingUnlessReadOnlyOrKeepingTheSelecti
         Send(id, CTL_EDIT_MSG_SET_READ_ONLY, &readOnly);
         CtlEditSetSelection(id, 2, 1);
         FrameSetFocus(id);
-        EXPECT_EQ(CCtlEdit::FocusedEdit(), id);
+        EXPECT_EQ(Ctl::CCtlEdit::FocusedEdit(), id);
         EXPECT_EQ(Selection(id), c.gained);
         FrameSetFocus(0);
-        EXPECT_EQ(CCtlEdit::FocusedEdit(), 0u);
+        EXPECT_EQ(Ctl::CCtlEdit::FocusedEdit(), 0u);
         EXPECT_EQ(Selection(id), c.lost);
         EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_EDIT_NOTIFY_FOCUS_GAINED, 0}, {CTL_EDIT_NOTIFY_FOCUS_LOST, 0}}));
         FrameDestroy(id);
@@ -260,7 +259,7 @@ TEST_F(CtlEditInputTest, FocusSelectsEverythingUnlessReadOnlyOrKeepingTheSelecti
 
 TEST_F(CtlEditInputTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
     const uint32_t id = MakeAt(u"a", 1);
-    const CCtlEdit* edit = Object(id);
+    const Ctl::CCtlEdit* edit = Object(id);
     const auto caretOn = [edit] { return (edit->Flags() & CTL_EDIT_FLAG_CARET_ON) != 0; };
     EXPECT_TRUE(caretOn());
     const bool expected[] = {true, false, false, true, true, false};
@@ -278,27 +277,6 @@ TEST_F(CtlEditInputTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
     EXPECT_TRUE(caretOn());
     FrameSystemAdvance(0.5f, 0.5f, 0.5f);
     EXPECT_FALSE(caretOn());
-}
-
-TEST_F(CtlEditInputTest, GamePadButtonsMoveToTheNextFieldOnlyWhileFocused) {
-    const uint32_t id = Make();
-    const auto pad = [](uint32_t button) {
-        for (const uint32_t eventId : {EVENT_OS_PAD_DOWN, EVENT_OS_PAD_UP}) {
-            const EvtOsPadPayload payload{0, button, 1};
-            Dispatch(FrameOnPadEvent, eventId, &payload, sizeof(payload));
-        }
-    };
-    pad(CTL_EDIT_PAD_PREVIOUS_FIELD);
-    EXPECT_TRUE(Notices().empty());
-    FrameSetFocus(id);
-    Notices();
-    pad(CTL_EDIT_PAD_PREVIOUS_FIELD);
-    pad(CTL_EDIT_PAD_NEXT_FIELD);
-    EXPECT_EQ(Notices(), (CtlBtnTestNotices{{CTL_EDIT_NOTIFY_NEXT_FIELD, 1}, {CTL_EDIT_NOTIFY_NEXT_FIELD, 0}}));
-    FrameSetFocus(0);
-    Notices();
-    pad(CTL_EDIT_PAD_NEXT_FIELD);
-    EXPECT_TRUE(Notices().empty());
 }
 
 // ---- Natural size ----

@@ -21,6 +21,10 @@
 class CIGrMaterial;
 class IAlternateTextInputDevice;
 
+// The edit's object and its storage live in namespace Ctl, beside the
+// dialog windows' own edit box.
+namespace Ctl {
+
 // Storage of the edit's text buffers. With wiping on (password edits) a
 // block is never resized in place: the kept part moves to a new block, and
 // every block let go of is zeroed first.
@@ -32,8 +36,10 @@ public:
     void SetWipe(bool wipe) { m_wipe = wipe; }
     bool Wipes() const { return m_wipe; }
 
+    // Zeroes bytes of a block that is about to be freed.
+    static void Wipe(void* block, size_t bytes);
     // Told of each wiped block, with its size, just before it is freed.
-    static void (*s_onWiped)(const void* block, unsigned bytes);
+    static void (*s_onWiped)(const void* block, size_t bytes);
 
 private:
     bool m_wipe = false;
@@ -41,6 +47,8 @@ private:
 
 // A text buffer of the edit: UTF-16 units.
 using CCtlEditText = TFArray<char16_t, CCtlEditAllocator>;
+
+}  // namespace Ctl
 
 // State flags.
 enum : uint32_t {
@@ -157,6 +165,8 @@ struct CtlEditKeyResult {
     bool changed = false;  // the text changed
     bool moved = false;    // the cursor or the anchor moved
 };
+
+namespace Ctl {
 
 class CCtlEdit {
 public:
@@ -361,3 +371,5 @@ T* CCtlEdit::Make(uint32_t frameId, uint32_t style) {
     static_cast<CCtlEdit*>(edit)->m_objectBytes = sizeof(T);
     return edit;
 }
+
+}  // namespace Ctl

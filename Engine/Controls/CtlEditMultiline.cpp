@@ -22,6 +22,8 @@ constexpr CtlEditKeyResult CTL_EDIT_KEY_TAKEN = {true, false, false};
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Life ----
 
 uint32_t CCtlMultilineEdit::ScrollBar() const {
@@ -185,3 +187,5 @@ void CCtlMultilineEdit::ChildNotify(const FrameNotifyMsg& msg) {
 void CCtlMultilineEdit::Wheel(const FrameMouseMsg& msg) {
     ShowPrepared(int32_t(msg.button) < 0 ? &CCtlMultilineEdit::m_lineDown : &CCtlMultilineEdit::m_lineUp);
 }
+
+}  // namespace Ctl

@@ -34,6 +34,8 @@ struct CtlEditTextArea {
     float height;
 };
 
+namespace Ctl {
+
 // The display text laid out into lines at a width. Every index of the text
 // lies in one line and its end in the last: a text ending in a line break
 // (or none) ends with an empty line, and where a line could take no
@@ -172,3 +174,5 @@ private:
     bool m_keepDesiredX = false;
     bool m_preparing = false;
 };
+
+}  // namespace Ctl

@@ -20,6 +20,8 @@ constexpr float CTL_EDIT_BAR_GAP_LINES = 0.25f;
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Lines ----
 
 void CCtlEditLines::Lay(uint32_t frameId, const char16_t* text, uint32_t count, float left, float right,
@@ -200,3 +202,5 @@ bool CCtlMultilineEdit::SetBar(const CtlEditPage& page) const {
         CtlScrollSetPosition(bar, page.first);
     return FrameIsValid(id);
 }
+
+}  // namespace Ctl

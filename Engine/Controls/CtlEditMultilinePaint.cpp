@@ -15,6 +15,8 @@ constexpr float CTL_EDIT_LINES_INDICATOR_PIXELS = 16.0f;
 
 }  // namespace
 
+namespace Ctl {
+
 void CCtlMultilineEdit::Paint(const FramePaintMsg& msg) {
     const uint32_t id = m_frameId;
     CtlEditPage page;
@@ -114,3 +116,5 @@ uint32_t CCtlMultilineEdit::HitTest(Vec2 point) {
     m_recordCaretX = 1;
     return ToLogical(at);
 }
+
+}  // namespace Ctl

@@ -51,7 +51,7 @@ TEST_F(CtlEditMultilineScrollTest, AShortTextGivesTheBarAPageThatCoversItsRange)
     ASSERT_TRUE(CtlScrollMeasure(bar, &g));
     EXPECT_EQ(g.thumb.y1 - g.thumb.y0, 0);
     // Every prepared range is the whole text; the bar's requests change nothing.
-    const CCtlMultilineEdit* edit = Lines(id);
+    const Ctl::CCtlMultilineEdit* edit = Lines(id);
     for (const CtlEditRange range : {edit->DisplayedChars(), edit->LineUpRange(), edit->LineDownRange(),
                                      edit->PageUpRange(), edit->CaretPageRange()})
         EXPECT_EQ(range, (CtlEditRange{0, 8}));

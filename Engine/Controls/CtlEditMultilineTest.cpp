@@ -432,7 +432,7 @@ TEST_F(CtlEditMultilineTest, KeysClicksAndPaintsStayInsideTextsOfFewCharacters) 
             for (const uint32_t modifiers : {0u, LINES_SHIFT}) {
                 Press(key, modifiers);
                 Paint();
-                const CCtlMultilineEdit* edit = Lines(id);
+                const Ctl::CCtlMultilineEdit* edit = Lines(id);
                 const uint32_t count = uint32_t(Text(id).size());
                 EXPECT_LE(Cursor(id), count);
                 EXPECT_LE(edit->DisplayedChars().min, edit->DisplayedChars().max);

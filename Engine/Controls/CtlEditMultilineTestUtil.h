@@ -55,8 +55,8 @@ protected:
         Paint();
         Notices();
     }
-    static CCtlMultilineEdit* Lines(uint32_t id) {
-        return FrameTestStyles(id, CTL_EDIT_STYLE_MULTILINE) ? static_cast<CCtlMultilineEdit*>(Object(id)) : nullptr;
+    static Ctl::CCtlMultilineEdit* Lines(uint32_t id) {
+        return FrameTestStyles(id, CTL_EDIT_STYLE_MULTILINE) ? static_cast<Ctl::CCtlMultilineEdit*>(Object(id)) : nullptr;
     }
     static uint32_t Cursor(uint32_t id) { return Selection(id).first; }
     // The first index drawn.
@@ -89,7 +89,7 @@ protected:
     CIGrDevice* m_device = nullptr;
 };
 
-inline std::vector<CtlEditLineRange> CtlEditLinesTestRanges(CCtlMultilineEdit* edit) {
+inline std::vector<CtlEditLineRange> CtlEditLinesTestRanges(Ctl::CCtlMultilineEdit* edit) {
     const TFArray<CtlEditLineRange> lines = edit->Lines();
     return std::vector<CtlEditLineRange>(lines.begin(), lines.end());
 }

@@ -48,6 +48,8 @@ float CtlEditStepsDown(float distance) {
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Measuring ----
 
 float CCtlEdit::LineHeight() const {
@@ -281,3 +283,5 @@ void CCtlEdit::Resized(const FrameSizedMsg&) {
     if (FrameIsValid(id))
         PlaceCapsWarning();
 }
+
+}  // namespace Ctl

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr uint32_t ALPHA = CTL_EDIT_STYLE_ALPHA;
-constexpr uint32_t LOWER = CTL_EDIT_STYLE_LOWERCASE;
-constexpr uint32_t UPPER = CTL_EDIT_STYLE_UPPERCASE;
-constexpr uint32_t MULTIWORD = CTL_EDIT_STYLE_MULTIWORD;
-constexpr uint32_t NUMERIC = CTL_EDIT_STYLE_NUMERIC;
-constexpr uint32_t MULTILINE = CTL_EDIT_STYLE_MULTILINE;
+constexpr uint32_t EDIT_ALPHA = CTL_EDIT_STYLE_ALPHA;
+constexpr uint32_t EDIT_LOWER = CTL_EDIT_STYLE_LOWERCASE;
+constexpr uint32_t EDIT_UPPER = CTL_EDIT_STYLE_UPPERCASE;
+constexpr uint32_t EDIT_MULTIWORD = CTL_EDIT_STYLE_MULTIWORD;
+constexpr uint32_t EDIT_NUMERIC = CTL_EDIT_STYLE_NUMERIC;
+constexpr uint32_t EDIT_MULTILINE = CTL_EDIT_STYLE_MULTILINE;
 
 const CtlTextTestNotify CTL_EDIT_TEST_CHANGED = {CTL_EDIT_NOTIFY_CHANGED, 0};
 
@@ -53,34 +53,34 @@ TEST(CtlEditFilter, EachStyleAcceptsMapsOrRejects) {
         {0, u'\r', u'a', 0, u' '},
         {0, 0x7F, 0, 0, u' '},
         {0, u'\n', 0, 0, u' '},
-        {MULTILINE, u'\n', 0, 0, u'\n'},    // a line break is text in a multi-line edit
-        {MULTILINE | CTL_EDIT_STYLE_NO_NEWLINE, u'\n', 0, 0, 0},
-        {LOWER, u'Q', 0, 0, u'q'},
-        {LOWER, 0xC9, 0, 0, 0xC9},          // only ASCII alone
-        {UPPER, u'q', 0, 0, u'Q'},
-        {LOWER | UPPER, u'h', 0, 0, u'H'},  // capitalised words
-        {LOWER | UPPER, u'E', u'h', 0, u'e'},
-        {LOWER | UPPER, 0xE9, u' ', 0, 0xC9},
-        {LOWER | UPPER, u'W', u'\t', 0, u'W'},
+        {EDIT_MULTILINE, u'\n', 0, 0, u'\n'},    // a line break is text in a multi-line edit
+        {EDIT_MULTILINE | CTL_EDIT_STYLE_NO_NEWLINE, u'\n', 0, 0, 0},
+        {EDIT_LOWER, u'Q', 0, 0, u'q'},
+        {EDIT_LOWER, 0xC9, 0, 0, 0xC9},          // only ASCII alone
+        {EDIT_UPPER, u'q', 0, 0, u'Q'},
+        {EDIT_LOWER | EDIT_UPPER, u'h', 0, 0, u'H'},  // capitalised words
+        {EDIT_LOWER | EDIT_UPPER, u'E', u'h', 0, u'e'},
+        {EDIT_LOWER | EDIT_UPPER, 0xE9, u' ', 0, 0xC9},
+        {EDIT_LOWER | EDIT_UPPER, u'W', u'\t', 0, u'W'},
         {CTL_EDIT_STYLE_NO_WHITESPACE, u' ', u'a', u'b', 0},
         {CTL_EDIT_STYLE_NO_WHITESPACE, u'\t', u'a', u'b', 0},
         {CTL_EDIT_STYLE_NO_WHITESPACE, u'x', u'a', u'b', u'x'},
-        {MULTIWORD | ALPHA, u' ', u'a', u'b', u' '},
-        {MULTIWORD | ALPHA, u'\t', u'a', u'b', u' '},
-        {MULTIWORD | ALPHA, u' ', 0, u'b', 0},     // not at the start
-        {MULTIWORD | ALPHA, u' ', u' ', u'b', 0},  // not after a space
-        {MULTIWORD | ALPHA, u' ', u'a', u' ', 0},  // not before one
-        {MULTIWORD | ALPHA, u' ', u'a', 0, u' '},  // at the end
-        {ALPHA, u'a', 0, 0, u'a'},
-        {ALPHA, 0x3042, 0, 0, 0x3042},  // hiragana
-        {ALPHA, u'1', 0, 0, 0},
-        {ALPHA, u'-', 0, 0, 0},
-        {NUMERIC, u'7', 0, 0, u'7'},
-        {NUMERIC, u'a', 0, 0, 0},
-        {ALPHA | NUMERIC, u'7', 0, 0, u'7'},
-        {ALPHA | NUMERIC, u'z', 0, 0, u'z'},
-        {ALPHA | NUMERIC, u' ', u'a', u'b', 0},
-        {ALPHA | LOWER, u'Q', 0, 0, u'q'},
+        {EDIT_MULTIWORD | EDIT_ALPHA, u' ', u'a', u'b', u' '},
+        {EDIT_MULTIWORD | EDIT_ALPHA, u'\t', u'a', u'b', u' '},
+        {EDIT_MULTIWORD | EDIT_ALPHA, u' ', 0, u'b', 0},     // not at the start
+        {EDIT_MULTIWORD | EDIT_ALPHA, u' ', u' ', u'b', 0},  // not after a space
+        {EDIT_MULTIWORD | EDIT_ALPHA, u' ', u'a', u' ', 0},  // not before one
+        {EDIT_MULTIWORD | EDIT_ALPHA, u' ', u'a', 0, u' '},  // at the end
+        {EDIT_ALPHA, u'a', 0, 0, u'a'},
+        {EDIT_ALPHA, 0x3042, 0, 0, 0x3042},  // hiragana
+        {EDIT_ALPHA, u'1', 0, 0, 0},
+        {EDIT_ALPHA, u'-', 0, 0, 0},
+        {EDIT_NUMERIC, u'7', 0, 0, u'7'},
+        {EDIT_NUMERIC, u'a', 0, 0, 0},
+        {EDIT_ALPHA | EDIT_NUMERIC, u'7', 0, 0, u'7'},
+        {EDIT_ALPHA | EDIT_NUMERIC, u'z', 0, 0, u'z'},
+        {EDIT_ALPHA | EDIT_NUMERIC, u' ', u'a', u'b', 0},
+        {EDIT_ALPHA | EDIT_LOWER, u'Q', 0, 0, u'q'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.c));
@@ -98,10 +98,10 @@ TEST_F(CtlEditTest, TheForbiddenStyleCombinationsAreAssertedAndTheEditIsMade) {
     const Case cases[] = {
         {CTL_EDIT_STYLE_ENABLE_IME | CTL_EDIT_STYLE_PASSWORD,
          "!( (*msg.styles & CTL_EDIT_STYLE_ENABLE_IME) && (*msg.styles & CTL_EDIT_STYLE_PASSWORD) )"},
-        {MULTIWORD,
+        {EDIT_MULTIWORD,
          "!( (*msg.styles & CTL_EDIT_STYLE_MULTIWORD) && !(*msg.styles & (CTL_EDIT_STYLE_ALPHA | "
          "CTL_EDIT_STYLE_NUMERIC)) )"},
-        {MULTIWORD | ALPHA | CTL_EDIT_STYLE_NO_WHITESPACE,
+        {EDIT_MULTIWORD | EDIT_ALPHA | CTL_EDIT_STYLE_NO_WHITESPACE,
          "!( (*msg.styles & CTL_EDIT_STYLE_MULTIWORD) && (*msg.styles & CTL_EDIT_STYLE_NO_WHITESPACE) )"},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,7 @@ TEST_F(CtlEditTest, TheForbiddenStyleCombinationsAreAssertedAndTheEditIsMade) {
         FrameDestroy(id);
     }
     CAssertCatcher asserts;
-    const uint32_t id = Make(MULTIWORD | ALPHA);
+    const uint32_t id = Make(EDIT_MULTIWORD | EDIT_ALPHA);
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(Text(id), u"");
     EXPECT_EQ(Word(id, CTL_EDIT_MSG_GET_TEXT_LENGTH), 0u);
@@ -179,14 +179,14 @@ TEST_F(CtlEditTest, StylesFilterWhatIsTypedPastedAndSet) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {MULTIWORD | ALPHA, u"  ab  cd", u"ab cd"},
-        {LOWER | UPPER, u"hELLO wORLD", u"Hello World"},
-        {LOWER, u"MiXeD", u"mixed"},
-        {UPPER, u"MiXeD", u"MIXED"},
+        {EDIT_MULTIWORD | EDIT_ALPHA, u"  ab  cd", u"ab cd"},
+        {EDIT_LOWER | EDIT_UPPER, u"hELLO wORLD", u"Hello World"},
+        {EDIT_LOWER, u"MiXeD", u"mixed"},
+        {EDIT_UPPER, u"MiXeD", u"MIXED"},
         {0, u"a\tb\rc", u"a b c"},
-        {MULTILINE, u"a\nb", u"a\nb"},
-        {MULTILINE | CTL_EDIT_STYLE_NO_NEWLINE, u"a\nb", u"ab"},
-        {NUMERIC, u"a1b2", u"12"},
+        {EDIT_MULTILINE, u"a\nb", u"a\nb"},
+        {EDIT_MULTILINE | CTL_EDIT_STYLE_NO_NEWLINE, u"a\nb", u"ab"},
+        {EDIT_NUMERIC, u"a1b2", u"12"},
         {CTL_EDIT_STYLE_NO_WHITESPACE, u"a b\tc", u"abc"},
     };
     for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST_F(CtlEditTest, StylesFilterWhatIsTypedPastedAndSet) {
 }
 
 TEST_F(CtlEditTest, MultiwordRefusesLeadingAndDoubleSpacesAndMendsThemAfterADeletion) {
-    const uint32_t id = Typed(MULTIWORD | ALPHA, u" ");
+    const uint32_t id = Typed(EDIT_MULTIWORD | EDIT_ALPHA, u" ");
     EXPECT_EQ(Text(id), u"");
     EXPECT_TRUE(Notices().empty());
     Type(u"ab  cd ef");

@@ -10,17 +10,20 @@
 #include "Engine/Controls/CtlBtnTestUtil.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Gr/Dev/GrDdiTestUtil.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Input/InputAltText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 // A class stacked on the edit that takes the parts and texts it is asked to
 // paint instead of the edit (so that nothing needs a device) and may name
-// the input-method windows' classes.
+// the input-method windows' and the caps-lock warning's classes.
 struct CtlEditTestPart {
     uint32_t part;
     FrameRect rect;
@@ -36,6 +39,7 @@ inline std::vector<CtlEditTestPart> s_ctlEditTestParts;
 inline std::vector<CtlEditTestDrawn> s_ctlEditTestDrawn;
 inline CtlEditImeClasses s_ctlEditTestImeClasses;
 inline bool s_ctlEditTestNamesImeClasses;
+inline FFrameProc s_ctlEditTestWarningClass;
 
 inline void CtlEditTestSkinProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
@@ -55,6 +59,10 @@ inline void CtlEditTestSkinProc(const FrameMsgHdr* hdr, void* param, void* out) 
     }
     if (hdr->msgId == CTL_EDIT_MSG_GET_IME_CLASSES && s_ctlEditTestNamesImeClasses) {
         *static_cast<CtlEditImeClasses*>(out) = s_ctlEditTestImeClasses;
+        return;
+    }
+    if (hdr->msgId == CTL_EDIT_MSG_GET_WARNING_CLASS && s_ctlEditTestWarningClass) {
+        *static_cast<CtlEditWarningClass*>(out) = {nullptr, s_ctlEditTestWarningClass};
         return;
     }
     FrameDefProc(hdr, param, out);
@@ -88,6 +96,7 @@ protected:
         s_ctlEditTestWindowRecords.clear();
         s_ctlEditTestNamesImeClasses = false;
         s_ctlEditTestImeClasses = {};
+        s_ctlEditTestWarningClass = nullptr;
     }
     // An edit of child code 7 at the test place, laid out.
     uint32_t Make(uint32_t style = 0, FFrameProc proc = CtlEdit) const {
@@ -96,9 +105,9 @@ protected:
         Advance();
         return id;
     }
-    static CCtlEdit* Object(uint32_t id) {
+    static Ctl::CCtlEdit* Object(uint32_t id) {
         CFrame* frame = FrameIdGet(id);
-        return frame ? static_cast<CCtlEdit*>(frame->classes[0].instance) : nullptr;
+        return frame ? static_cast<Ctl::CCtlEdit*>(frame->classes[0].instance) : nullptr;
     }
     static std::u16string Text(uint32_t id) {
         char16_t buffer[512] = {};
@@ -112,7 +121,7 @@ protected:
     }
     // {cursor, anchor}.
     static std::pair<uint32_t, uint32_t> Selection(uint32_t id) {
-        const CCtlEdit* edit = Object(id);
+        const Ctl::CCtlEdit* edit = Object(id);
         return edit ? std::pair{edit->CursorIndex(), edit->SelectionIndex()} : std::pair{~0u, ~0u};
     }
     static void Dispatch(void (*handler)(const EvtRecord*, const void*), uint32_t eventId, const void* payload,
@@ -160,8 +169,54 @@ protected:
         FrameSendMsg(id, msgId, const_cast<void*>(param), &word);
         return word;
     }
+    // Input-method events to the focus: the status, the selection, a composition.
+    static void Status(uint32_t open, uint32_t language) {
+        const uint32_t words[3] = {0, open, language};
+        Dispatch(FrameOnImeStatusEvent, EVENT_IME_STATUS, words, sizeof(words));
+    }
+    static void ImeSelection(uint32_t caret, uint32_t start, uint32_t end) {
+        const uint32_t words[3] = {caret, start, end};
+        Dispatch(FrameOnImeEvent, EVENT_OS_IME_SELECTION, words, sizeof(words));
+    }
+    // The input method's whole text (its terminator added), the composition
+    // range, the flags and the clauses; extraClauses claims more clauses
+    // than the record holds.
+    static void Composition(const std::u16string& text, uint32_t start, uint32_t end, bool composing,
+                            bool blinking = false, const std::vector<CtlEditClause>& clauses = {},
+                            uint32_t extraClauses = 0) {
+        const uint32_t textBytes = uint32_t(text.size() + 1) * 2;
+        const uint32_t clauseBytes = uint32_t(clauses.size() * sizeof(CtlEditClause));
+        std::vector<uint8_t> payload(36 + textBytes + clauseBytes);
+        const uint32_t words[9] = {start, end, 0, composing, blinking, uint32_t(clauses.size()) + extraClauses,
+                                   textBytes, clauseBytes, textBytes + clauseBytes};
+        std::memcpy(payload.data(), words, sizeof(words));
+        std::memcpy(payload.data() + 36, text.c_str(), textBytes);
+        if (clauseBytes)
+            std::memcpy(payload.data() + 36 + textBytes, clauses.data(), clauseBytes);
+        Dispatch(FrameOnImeEvent, EVENT_OS_IME_COMPOSITION, payload.data(), uint32_t(payload.size()));
+    }
     static void Paint() {
         Advance();
         FrameContentPaint(1, 2);
     }
+};
+
+// With the test driver's device, which takes the input-method commands and
+// the paint pass's transforms (but makes no textures: paints go through the
+// skin).
+class CCtlEditDeviceTest : public CCtlEditTest {
+protected:
+    void SetUp() override {
+        CCtlEditTest::SetUp();
+        m_device = GrDevCreate(0, 0);
+        ASSERT_NE(m_device, nullptr);
+        m_driver.ClearRecords();
+    }
+    void TearDown() override {
+        CCtlEditTest::TearDown();
+        GrDevRelease(m_device);
+    }
+
+    CGrTestDriver m_driver;
+    CIGrDevice* m_device = nullptr;
 };

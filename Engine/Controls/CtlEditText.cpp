@@ -40,9 +40,17 @@ char16_t CtlEditFilterCase(uint32_t style, char16_t c, char16_t p) {
 
 }  // namespace
 
+namespace Ctl {
+
 // ---- Storage ----
 
-void (*CCtlEditAllocator::s_onWiped)(const void* block, unsigned bytes) = nullptr;
+void (*CCtlEditAllocator::s_onWiped)(const void* block, size_t bytes) = nullptr;
+
+void CCtlEditAllocator::Wipe(void* block, size_t bytes) {
+    MemSecureZero(block, bytes);
+    if (s_onWiped)
+        s_onWiped(block, bytes);
+}
 
 void* CCtlEditAllocator::Reallocate(void* block, unsigned keepBytes, unsigned bytes) const {
     if (!m_wipe)
@@ -52,13 +60,12 @@ void* CCtlEditAllocator::Reallocate(void* block, unsigned keepBytes, unsigned by
         return fresh;
     if (fresh)
         ArrayCopy(static_cast<uint8_t*>(fresh), static_cast<const uint8_t*>(block), std::min(keepBytes, bytes));
-    const unsigned blockBytes = MemSize(block);
-    MemSecureZero(block, blockBytes);
-    if (s_onWiped)
-        s_onWiped(block, blockBytes);
+    Wipe(block, MemSize(block));
     MemFree(block);
     return fresh;
 }
+
+}  // namespace Ctl
 
 // ---- Filter and word moves ----
 
@@ -100,6 +107,8 @@ uint32_t CtlEditWordEnd(const char16_t* text, uint32_t count, uint32_t from) {
         ++i;
     return i;
 }
+
+namespace Ctl {
 
 // ---- Room and the post-change step ----
 
@@ -391,7 +400,7 @@ uint32_t CCtlEdit::Paste(bool* alive) {
     const bool wipe = m_text.Wipes();
     const uint32_t inserted = InsertText(pasted.Ptr(), pasted.Count() - 1, false, alive);
     if (wipe)
-        MemSecureZero(pasted.Ptr(), size_t(pasted.Capacity()) * sizeof(char16_t));
+        CCtlEditAllocator::Wipe(pasted.Ptr(), size_t(pasted.Capacity()) * sizeof(char16_t));
     return inserted;
 }
 
@@ -499,3 +508,5 @@ CtlEditVisualFocus CCtlEdit::ToDisplay(const CtlEditVisualFocus& focus) {
         mapped.*field = ToDisplay(focus.*field);
     return mapped;
 }
+
+}  // namespace Ctl
