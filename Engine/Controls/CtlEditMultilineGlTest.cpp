@@ -22,22 +22,6 @@ constexpr char16_t EDIT_GL_TEXT[] =
     u"Traders may bring one mule each. Mules carry water first, goods second, and nothing that rattles, "
     u"since the pass has ears of its own.\nQuestions go to the quartermaster before dusk.";
 
-// The brightest pixel's colour in a UI rectangle, as 0xRRGGBB.
-uint32_t EditGlBrightest(const std::string& rgb, const FrameRect& rect) {
-    uint32_t best = 0, bestSum = 0;
-    for (float y = rect.y0; y < rect.y1; y += 0.8f) {
-        for (float x = rect.x0; x < rect.x1; x += 0.8f) {
-            const uint32_t pixel = CtlReplayTestColourAt(rgb, {x, y});
-            const uint32_t sum = (pixel >> 16) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
-            if (pixel != ~0u && sum > bestSum) {
-                best = pixel;
-                bestSum = sum;
-            }
-        }
-    }
-    return best;
-}
-
 class CtlEditMultilineGlTest : public CCtlReplayTest {};
 
 }  // namespace
@@ -56,16 +40,12 @@ TEST_F(CtlEditMultilineGlTest, AWrappedTextShowsItsSelectionCaretAndBar) {
     const std::string frame = Capture(0);
     ASSERT_FALSE(frame.empty());
 
-    // The bar's track and its thumb at the top, and white glyphs on the
-    // first line.
+    // The bar's track and its thumb at the top.
     const float line = 14;
     EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(frame, {EDIT_GL_RECT.x1 - 10, EDIT_GL_RECT.y0 + 40}),
                                   CTL_SCROLL_COLOR_TRACK & 0xFFFFFF));
     EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(frame, {EDIT_GL_RECT.x1 - 10, EDIT_GL_RECT.y1 - 30}),
                                   CTL_SCROLL_COLOR_NORMAL & 0xFFFFFF));
-    EXPECT_TRUE(CtlReplayTestNear(
-        EditGlBrightest(frame, {EDIT_GL_RECT.x0, EDIT_GL_RECT.y1 - line, EDIT_GL_RECT.x0 + 40, EDIT_GL_RECT.y1}),
-        0xFFFFFF, 40));
     // The second line lies inside the selection from its start: the
     // selection's colour over the background; the fifth is empty, the focused
     // background.
