@@ -75,7 +75,7 @@ CtlEditKeyResult CCtlMultilineEdit::KeyDown(const FrameKeyMsg& msg) {
     const bool shift = msg.modifiers & EVT_OS_MOD_SHIFT;
     const bool ctrl = msg.modifiers & EVT_OS_MOD_CTRL;
     CtlEditPage page;
-    Prepare(FrameGetSize(id), &page);
+    Prepare(Size(), &page);
     CtlEditKeyResult result;
     switch (msg.key) {
     case CTL_EDIT_KEY_ENTER:
@@ -97,9 +97,7 @@ CtlEditKeyResult CCtlMultilineEdit::KeyDown(const FrameKeyMsg& msg) {
     case CTL_EDIT_KEY_DOWN:
     case CTL_EDIT_KEY_UP: {
         const bool down = msg.key == CTL_EDIT_KEY_DOWN;
-        const uint32_t line = page.caretLine;
-        const uint32_t target = down ? std::min(line + 1, page.lines.Count() - 1) : (line ? line - 1 : 0);
-        result = MoveToColumn(page, target, shift);
+        result = MoveToColumn(page, down ? m_nextLine : m_previousLine, shift);
         if (!Notify(down ? CTL_EDIT_NOTIFY_DOWN : CTL_EDIT_NOTIFY_UP))
             return {};
         break;
@@ -109,7 +107,7 @@ CtlEditKeyResult CCtlMultilineEdit::KeyDown(const FrameKeyMsg& msg) {
     // The displayed lines follow the caret at once, and a moved caret's x
     // becomes the column unless a vertical key kept it.
     if (FrameIsValid(id))
-        Prepare(FrameGetSize(id), &page);
+        Prepare(Size(), &page);
     return result;
 }
 
@@ -125,11 +123,11 @@ CtlEditKeyResult CCtlMultilineEdit::MoveCaretTo(uint32_t displayIndex, bool exte
     return MoveCursor(ToLogical(displayIndex), extend);
 }
 
-CtlEditKeyResult CCtlMultilineEdit::MoveToColumn(const CtlEditPage& page, uint32_t line, bool extend) {
-    const uint32_t start = page.lines.Start(line);
-    const uint32_t length = page.lines.End(line) - start;
+CtlEditKeyResult CCtlMultilineEdit::MoveToColumn(const CtlEditPage& page, const CtlEditLineRange& line,
+                                                 bool extend) {
     m_keepDesiredX = true;
-    return MoveCaretTo(start + DisplayIndexAt(page.display.Ptr() + start, length, m_desiredCaretX), extend);
+    const uint32_t at = DisplayIndexAt(page.display.Ptr() + line.start, line.end - line.start, m_desiredCaretX);
+    return MoveCaretTo(line.start + at, extend);
 }
 
 CtlEditKeyResult CCtlMultilineEdit::PageMove(const CtlEditRange& range, bool extend) {
@@ -151,7 +149,7 @@ void CCtlMultilineEdit::Show(const CtlEditRange& range) {
 
 void CCtlMultilineEdit::ShowPrepared(CtlEditRange CCtlMultilineEdit::*range) {
     CtlEditPage page;
-    Prepare(FrameGetSize(m_frameId), &page);
+    Prepare(Size(), &page);
     Show(this->*range);
 }
 

@@ -106,10 +106,6 @@ public:
     CtlEditRange PageUpRange() const { return m_pageUp; }
     CtlEditRange PageDownRange() const { return m_pageDown; }
     CtlEditRange CaretPageRange() const { return m_caretPage; }
-    CtlEditLineRange CurrentLine() const { return m_currentLine; }
-    CtlEditLineRange PreviousLine() const { return m_previousLine; }
-    CtlEditLineRange NextLine() const { return m_nextLine; }
-    int32_t RequestedFirstLine() const { return m_requestedFirstLine; }
     float DesiredCaretX() const { return m_desiredCaretX; }
     CtlEditTextArea TextArea() const { return m_textArea; }
     uint32_t ScrollBar() const;
@@ -123,9 +119,11 @@ private:
     // Sends nothing: only the paint tells the bar.
     void Prepare(Vec2 size, CtlEditPage* page);
     void LayOut(Vec2 size, CtlEditPage* page);
+    // The frame's size as the last layout made it, which the paint gets.
+    Vec2 Size() const;
     // The first displayed line: asked for by the bar, else where the
     // displayed range starts, moved to follow a caret that moved out of it.
-    uint32_t FirstLine(const CtlEditPage& page, uint32_t pageLines, uint32_t lastFirst);
+    uint32_t FirstLine(const CtlEditPage& page, uint32_t pageLines, uint32_t lastFirst) const;
     void PrepareRanges(const CtlEditPage& page, uint32_t pageLines, uint32_t lastFirst);
     void PrepareCaret(CtlEditPage* page);
     // The bar's page, range and position for the page; false when the edit
@@ -137,7 +135,7 @@ private:
     // The caret to a display index; the anchor follows unless extending.
     CtlEditKeyResult MoveCaretTo(uint32_t displayIndex, bool extend);
     // The caret to the place of the line nearest to the desired x.
-    CtlEditKeyResult MoveToColumn(const CtlEditPage& page, uint32_t line, bool extend);
+    CtlEditKeyResult MoveToColumn(const CtlEditPage& page, const CtlEditLineRange& line, bool extend);
     CtlEditKeyResult PageMove(const CtlEditRange& range, bool extend);
     // Makes the range the displayed one; repaints when it changed.
     void Show(const CtlEditRange& range);
@@ -172,7 +170,6 @@ private:
     uint32_t m_caretSeen = 0;
     // The vertical keys keep the desired x for the move they made.
     bool m_keepDesiredX = false;
-    bool m_preparing = false;
 };
 
 }  // namespace Ctl

@@ -18,6 +18,12 @@ constexpr float CTL_EDIT_LAYOUT_DEPTH = 100000.0f;
 constexpr float CTL_EDIT_FIT_SLACK = 1.0f / 128;
 constexpr float CTL_EDIT_BAR_GAP_LINES = 0.25f;
 
+// The first line of the page around the caret's line: the caret's line in
+// the middle, the page within the text.
+uint32_t CtlEditPageAround(uint32_t caretLine, uint32_t pageLines, uint32_t lastFirst) {
+    return std::min(caretLine - std::min(caretLine, (pageLines - 1) / 2), lastFirst);
+}
+
 }  // namespace
 
 namespace Ctl {
@@ -79,6 +85,7 @@ void CCtlMultilineEdit::LayOut(Vec2 size, CtlEditPage* page) {
     page->display.SetWipe(m_text.Wipes());
     page->hint = BuildDisplayText(&page->display);
     page->focus = ToDisplay(VisualFocus());
+    page->focus.caret = std::min(page->focus.caret, page->Count());
     page->height = size.y;
     page->lineHeight = LineHeight();
     const float lineHeight = page->lineHeight;
@@ -92,9 +99,14 @@ void CCtlMultilineEdit::LayOut(Vec2 size, CtlEditPage* page) {
     page->lines.Lay(m_frameId, page->display.Ptr(), page->Count(), left, right, uint32_t(m_textStyle), lineHeight);
 }
 
+Vec2 CCtlMultilineEdit::Size() const {
+    const FrameRect rect = FrameGetRect(m_frameId);
+    return {rect.x1 - rect.x0, rect.y1 - rect.y0};
+}
+
 TFArray<CtlEditLineRange> CCtlMultilineEdit::Lines() {
     CtlEditPage page;
-    LayOut(FrameGetSize(m_frameId), &page);
+    LayOut(Size(), &page);
     TFArray<CtlEditLineRange> lines;
     for (uint32_t i = 0; i < page.lines.Count(); ++i)
         lines.Add({page.lines.Start(i), page.lines.End(i)});
@@ -108,9 +120,13 @@ void CCtlMultilineEdit::Prepare(Vec2 size, CtlEditPage* page) {
     const float lineHeight = page->lineHeight;
     const float fit = lineHeight > 0 ? std::floor((size.y + CTL_EDIT_FIT_SLACK) / lineHeight) : 1.0f;
     // At least one line shows, however low the frame.
-    const uint32_t pageLines = fit >= float(count) ? count : std::max(1u, uint32_t(std::max(fit, 0.0f)));
+    uint32_t pageLines = 1;
+    if (fit >= float(count))
+        pageLines = count;
+    else if (fit > 1)
+        pageLines = uint32_t(fit);
     const uint32_t lastFirst = count - pageLines;
-    page->caretLine = lines.LineOf(std::min(page->focus.caret, page->Count()));
+    page->caretLine = lines.LineOf(page->focus.caret);
     page->first = FirstLine(*page, pageLines, lastFirst);
     page->shown = pageLines;
     m_requestedFirstLine = -1;
@@ -118,7 +134,7 @@ void CCtlMultilineEdit::Prepare(Vec2 size, CtlEditPage* page) {
     PrepareCaret(page);
 }
 
-uint32_t CCtlMultilineEdit::FirstLine(const CtlEditPage& page, uint32_t pageLines, uint32_t lastFirst) {
+uint32_t CCtlMultilineEdit::FirstLine(const CtlEditPage& page, uint32_t pageLines, uint32_t lastFirst) const {
     const CCtlEditLines& lines = page.lines;
     uint32_t first = m_requestedFirstLine >= 0 ? uint32_t(m_requestedFirstLine) : lines.LineOf(m_displayedChars.min);
     first = std::min(first, lastFirst);
@@ -127,12 +143,11 @@ uint32_t CCtlMultilineEdit::FirstLine(const CtlEditPage& page, uint32_t pageLine
     // A caret that moved out of the displayed lines is followed: by a line
     // when it is just beyond them, else to the page around it.
     const uint32_t caret = page.caretLine;
-    const uint32_t around = std::min(caret - std::min(caret, (pageLines - 1) / 2), lastFirst);
     if (caret + 1 == first)
         return caret;
     if (caret == first + pageLines)
         return first + 1;
-    return caret < first || caret > first + pageLines ? around : first;
+    return caret < first || caret > first + pageLines ? CtlEditPageAround(caret, pageLines, lastFirst) : first;
 }
 
 void CCtlMultilineEdit::PrepareRanges(const CtlEditPage& page, uint32_t pageLines, uint32_t lastFirst) {
@@ -147,8 +162,7 @@ void CCtlMultilineEdit::PrepareRanges(const CtlEditPage& page, uint32_t pageLine
     const uint32_t below = first + pageLines;
     m_pageDown = below < count ? lines.Range(below, std::min(below + pageLines, count) - 1)
                                : CtlEditRange{page.Count(), page.Count()};
-    const uint32_t caret = page.caretLine;
-    m_caretPage = from(std::min(caret - std::min(caret, (pageLines - 1) / 2), lastFirst));
+    m_caretPage = from(CtlEditPageAround(page.caretLine, pageLines, lastFirst));
     m_firstLine = first;
 }
 
@@ -159,7 +173,7 @@ void CCtlMultilineEdit::PrepareCaret(CtlEditPage* page) {
     m_currentLine = range(line);
     m_previousLine = line ? range(line - 1) : m_currentLine;
     m_nextLine = line + 1 < lines.Count() ? range(line + 1) : m_currentLine;
-    const uint32_t caret = std::min(page->focus.caret, page->Count());
+    const uint32_t caret = page->focus.caret;
     page->caretX = XIn(*page, line, caret);
     // Any move but the vertical keys' chooses the column anew.
     if (caret != m_caretSeen && !m_keepDesiredX)

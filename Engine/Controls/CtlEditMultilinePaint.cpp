@@ -104,7 +104,7 @@ TFArray<FrameTextLine> CCtlMultilineEdit::DrawnLines(const CtlEditPage& page) co
 // the nearer boundary of the character under it.
 uint32_t CCtlMultilineEdit::HitTest(Vec2 point) {
     CtlEditPage page;
-    Prepare(FrameGetSize(m_frameId), &page);
+    Prepare(Size(), &page);
     ASSERTMSG(m_displayedChars.min <= m_displayedChars.max, "m_displayedChars.min <= m_displayedChars.max");
     uint32_t j = 0;
     while (j + 1 < page.shown && page.LineTop(j) - page.lineHeight > point.y)

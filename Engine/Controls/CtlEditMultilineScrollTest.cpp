@@ -55,6 +55,8 @@ TEST_F(CtlEditMultilineScrollTest, AShortTextGivesTheBarAPageThatCoversItsRange)
     for (const CtlEditRange range : {edit->DisplayedChars(), edit->LineUpRange(), edit->LineDownRange(),
                                      edit->PageUpRange(), edit->CaretPageRange()})
         EXPECT_EQ(range, (CtlEditRange{0, 8}));
+    // With no line below the shown ones Page Down goes to the text's end.
+    EXPECT_EQ(edit->PageDownRange(), (CtlEditRange{8, 8}));
     for (const uint32_t notifyId : {3u, 4u, 5u, 6u})
         FrameNotify(bar, notifyId, 0, nullptr);
     Request(id, 2);

@@ -183,7 +183,7 @@ TEST_F(CtlEditMultilineTest, HomeAndEndGoToTheEndsOfTheLineAndCtrlToTheText) {
     Press(CTL_EDIT_KEY_END);
     Press(CTL_EDIT_KEY_DOWN);
     EXPECT_EQ(Cursor(id), 15u);
-    EXPECT_FLOAT_EQ(Lines(id)->DesiredCaretX(), Width(u"abc abc") + 1);
+    EXPECT_FLOAT_EQ(Lines(id)->DesiredCaretX(), Lines(id)->TextArea().right);
 }
 
 TEST_F(CtlEditMultilineTest, PageKeysMoveTheCaretAndTheLinesByPages) {
