@@ -177,6 +177,6 @@ BENCHMARK(BM_CtlEditMultilineTyping)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchMainWithRatios(argc, argv,
-                               "Typing into a multi-line edit against ICU's line breaks and FreeType (ratio above 1: faster)");
+    return BenchMainWithRatios(
+        argc, argv, "Typing into a multi-line edit against ICU's line breaks and FreeType (ratio above 1: faster)");
 }

@@ -56,7 +56,8 @@ protected:
         Notices();
     }
     static Ctl::CCtlMultilineEdit* Lines(uint32_t id) {
-        return FrameTestStyles(id, CTL_EDIT_STYLE_MULTILINE) ? static_cast<Ctl::CCtlMultilineEdit*>(Object(id)) : nullptr;
+        return FrameTestStyles(id, CTL_EDIT_STYLE_MULTILINE) ? static_cast<Ctl::CCtlMultilineEdit*>(Object(id))
+                                                             : nullptr;
     }
     static uint32_t Cursor(uint32_t id) { return Selection(id).first; }
     // The first index drawn.
