@@ -2,6 +2,7 @@
 // and control messages, and the wrappers.
 
 #include "Engine/Controls/CtlEditInt.h"
+#include "Engine/Controls/CtlEditMultiline.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
@@ -40,6 +41,8 @@ void CtlEditCheckStyles(const FrameClassQuery* query) {
 
 // The object the style asks for.
 Ctl::CCtlEdit* CtlEditNewObject(uint32_t frameId, uint32_t style) {
+    if (style & CTL_EDIT_STYLE_MULTILINE)
+        return Ctl::CCtlEdit::Make<Ctl::CCtlMultilineEdit>(frameId, style);
     return Ctl::CCtlEdit::Make<Ctl::CCtlEdit>(frameId, style);
 }
 
