@@ -187,6 +187,28 @@ TEST_F(CtlEditAutoCompleteTest, BackspaceFiltersWithoutCompleting) {
     Press(KEY_BACKSPACE);
     EXPECT_EQ(Text(id), u"I");
     EXPECT_EQ(Shown(id), (Texts{u"Item 2", u"Item 10"}));
+    // The row under the mouse is selected; an edit that adds nothing takes
+    // the selection away.
+    Type(u"t");
+    Advance();
+    const FrameRect r = FrameGetRect(Rows(id)[1].frame);
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, 0);
+    EXPECT_EQ(SelectedRow(id), u"Item 10");
+    Press(KEY_BACKSPACE);
+    EXPECT_EQ(Text(id), u"It");
+    EXPECT_EQ(SelectedRow(id), u"<none>");
+}
+
+// A completion the edit's limit cuts keeps its selection within the text.
+TEST_F(CtlEditAutoCompleteTest, TheEditsLimitCutsACompletion) {
+    const uint32_t id = MakeWith(ITEMS);
+    const uint32_t count = 4;
+    Send(id, CTL_EDIT_MSG_SET_MAX_CHARS, &count);
+    CAssertCatcher asserts;
+    Type(u"i");
+    EXPECT_EQ(Text(id), u"Ite");
+    EXPECT_EQ(Selection(id), (std::pair<uint32_t, uint32_t>{3, 1}));
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 // An empty text removes the list, unless the style lists every candidate
