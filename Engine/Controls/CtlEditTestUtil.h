@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlEditInt.h"
 
 #include "Engine/Controls/CtlBtnTestUtil.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Input/InputAltText.h"
 
@@ -17,8 +18,9 @@
 #include <string>
 #include <vector>
 
-// A class stacked on the edit that logs the parts and texts it is asked to
-// paint and may name the input-method windows' and the warning's classes.
+// A class stacked on the edit that takes the parts and texts it is asked to
+// paint instead of the edit (so that nothing needs a device) and may name
+// the input-method windows' classes.
 struct CtlEditTestPart {
     uint32_t part;
     FrameRect rect;
@@ -43,11 +45,13 @@ inline void CtlEditTestSkinProc(const FrameMsgHdr* hdr, void* param, void* out) 
     if (hdr->msgId == FRAME_MSG_PAINT_PART) {
         const auto* msg = static_cast<const FramePaintPartMsg*>(param);
         s_ctlEditTestParts.push_back({msg->kind, {msg->x0, msg->y0, msg->x1, msg->y1}, msg->extra});
+        return;
     }
     if (hdr->msgId == CTL_EDIT_MSG_DRAW_TEXT) {
         const auto* msg = static_cast<const FrameTextMsg*>(param);
         s_ctlEditTestDrawn.push_back({std::u16string(msg->text, msg->value), {msg->x0, msg->y0, msg->x1, msg->y1},
                                       msg->words[0], msg->words[2]});
+        return;
     }
     if (hdr->msgId == CTL_EDIT_MSG_GET_IME_CLASSES && s_ctlEditTestNamesImeClasses) {
         *static_cast<CtlEditImeClasses*>(out) = s_ctlEditTestImeClasses;

@@ -85,14 +85,16 @@ void SendReading(const EvtRecord* record, const void* payload) {
     SendFocus(FRAME_MSG_IME_READING, &msg);
 }
 
-// The 36-byte header, the text (word 6 bytes), then word 5's block.
+// The 36-byte header, the text (word 6 bytes), then word 5's block of
+// clauses (start, end, attribute).
 void SendComposition(const EvtRecord* record, const void* payload) {
     constexpr unsigned HEADER_BYTES = 36;
+    constexpr uint64_t CLAUSE_BYTES = 12;
     uint32_t words[9];
     if (!ReadWords(record, payload, words, 9))
         return;
     const uint32_t textBytes = words[6];
-    if (textBytes > record->bytes - HEADER_BYTES)
+    if (textBytes > record->bytes - HEADER_BYTES || words[5] * CLAUSE_BYTES > record->bytes - HEADER_BYTES - textBytes)
         return;
     FrameImeCompositionMsg msg{{words[0], words[1], words[2], words[3], words[4]},
                                reinterpret_cast<const char16_t*>(Behind(payload, HEADER_BYTES)),
