@@ -264,29 +264,30 @@ TEST_F(CtlEditAutoCompleteTest, SettingTheCandidatesAgainKeepsTheirRows) {
     EXPECT_GT(after[2].code, after[1].code);
 }
 
-// Strings run to each 0 or to the array's end, whichever comes first;
-// empty strings are none, and an empty array removes every candidate.
+// Strings run to each 0 or to the array's count, whichever comes first;
+// what lies past the count is never read. Empty strings are none, and an
+// empty array removes every candidate.
 TEST_F(CtlEditAutoCompleteTest, CandidateArraysAreReadWithinTheirCount) {
     struct Case {
         const char* name;
-        std::u16string units;  // the array exactly, without a 0 of its own
+        std::u16string units;  // the array's block, its count the first ones
+        uint32_t count;
         Texts rows;
     };
     const Case cases[] = {
-        {"strings ended by 0", std::u16string(u"ab\0cd\0", 6), {u"ab", u"cd"}},
-        {"no final 0", std::u16string(u"ab\0cd", 5), {u"ab", u"cd"}},
-        {"empty strings", std::u16string(u"\0\0ab\0\0", 6), {u"ab"}},
-        {"only zeros", std::u16string(u"\0\0", 2), {}},
-        {"no element", std::u16string(), {}},
+        {"strings ended by 0", std::u16string(u"ab\0cd\0", 6), 6, {u"ab", u"cd"}},
+        {"no final 0", std::u16string(u"ab\0cdXY\0", 8), 5, {u"ab", u"cd"}},
+        {"a count inside a string", std::u16string(u"ab\0cdef\0", 8), 4, {u"ab", u"c"}},
+        {"empty strings", std::u16string(u"\0\0ab\0\0", 6), 6, {u"ab"}},
+        {"only zeros", std::u16string(u"\0\0", 2), 2, {}},
+        {"a count of 0", std::u16string(u"ab\0", 3), 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t id = MakeWith({u"old"}, ALWAYS);
-        // Exactly as many elements as the count: a read past them is seen
-        // by the address sanitizer.
-        TFArray<char16_t> array(MEM_ARENA_DEFAULT, uint32_t(c.units.size()));
-        for (uint32_t i = 0; i < c.units.size(); ++i)
-            array[i] = c.units[i];
+        TFArray<char16_t> array;
+        array.Set(c.units.data(), uint32_t(c.units.size()));
+        array.Trim(c.count);
         CtlEditAutoCompleteSetCandidates(id, array);
         Texts rows;
         for (const Row& row : Rows(id))
