@@ -142,7 +142,8 @@ void CAutoComplete::DropCandidates(uint32_t keptGeneration) {
             const uint32_t code = candidate->m_id;
             m_candidates.Remove(candidate);
             delete candidate;
-            if (const uint32_t content = Content())
+            const uint32_t content = Content();
+            if (content && CtlFrameListGetItemFrameId(content, code))
                 FrameSendMsgEx2(content, reinterpret_cast<void*>(uintptr_t(code)));
             if (!FrameIsValid(id))
                 return;
