@@ -274,16 +274,16 @@ void CCtlEdit::PlaceImeWindows() {
     }
     if (!IsFocusedImeEdit())
         return;
-    // Window pixels, y from the top.
+    // Window pixels with y measured from the bottom, as the frames measure it;
+    // the input layer turns it over for the window.
     const FrameRect local = {m_imeAnchor.x, m_imeAnchor.y, std::max(width, m_imeAnchor.x),
                              m_imeAnchor.y + LineHeight()};
     const FrameRect screen = FrameLocalToScreenRect(id, local);
     const float pixel = FrameGetPixelSize();
-    const float height = FrameGetScreenSize().y;
     if (!(pixel > 0))
         return;
-    InputImeSetCaretRect(int32_t(screen.x0 / pixel), int32_t((height - screen.y1) / pixel), int32_t(screen.x1 / pixel),
-                         int32_t((height - screen.y0) / pixel));
+    InputImeSetCaretRect(int32_t(screen.x0 / pixel), int32_t(screen.y1 / pixel), int32_t(screen.x1 / pixel),
+                         int32_t(screen.y0 / pixel));
 }
 
 // ---- Caps-lock warning ----

@@ -306,14 +306,15 @@ TEST_F(CtlEditImeTest, TheReadingAndCandidateWindowsComeAndGoWithTheirMessages) 
                 CTL_EDIT_TEST_POS.x + std::min(caret + s_ctlEditTestWindowSize.x,
                                                CTL_EDIT_TEST_SIZE.x - s_ctlEditTestWindowSize.x),
                 0.01);
-    // The input layer's caret rectangle: from the caret to the right edge, in
-    // window pixels from the top.
+    // The input layer's caret rectangle: from the caret to the right edge, one
+    // line high from the edit's bottom, in window pixels with y measured from
+    // the bottom (the input layer turns it over for the window).
     const InputImeCaretRect rect = InputImeGetComposition().caretRect;
-    const float pixel = FrameGetPixelSize(), screen = FrameGetScreenSize().y;
+    const float pixel = FrameGetPixelSize();
     EXPECT_EQ(rect.left, int32_t((CTL_EDIT_TEST_POS.x + caret) / pixel));
     EXPECT_EQ(rect.right, int32_t((CTL_EDIT_TEST_POS.x + CTL_EDIT_TEST_SIZE.x) / pixel));
-    EXPECT_EQ(rect.bottom, int32_t((screen - CTL_EDIT_TEST_POS.y) / pixel));
-    EXPECT_LT(rect.top, rect.bottom);
+    EXPECT_EQ(rect.bottom, int32_t(CTL_EDIT_TEST_POS.y / pixel));
+    EXPECT_GT(rect.top, rect.bottom);
     Window(EVENT_OS_IME_CANDIDATES_CLOSED, 0);
     EXPECT_FALSE(FrameIsValid(candidates));
     Window(EVENT_OS_IME_READING_CLOSED, 0);
