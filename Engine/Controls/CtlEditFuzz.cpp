@@ -9,6 +9,7 @@
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Event/EvtOs.h"
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Input/InputIme.h"
@@ -33,9 +34,11 @@ constexpr uint32_t CTL_EDIT_FUZZ_DISPLAY = 0x20000;
 CTextTestDecoder s_ctlEditFuzzDecoder(u"Link ");
 PropContext* s_ctlEditFuzzContext;
 
-// At exit, before the leak check: the frame system and the context go.
+// At exit, before the leak check: the frame system, the fonts it built and
+// the context go.
 void CtlEditFuzzShutdown() {
     FrameSystemStop();
+    FontMgrGetContext()->Shutdown();
     TextSetDecoder(nullptr);
     PropContextSet(nullptr);
     PropContextDestroy(s_ctlEditFuzzContext);
