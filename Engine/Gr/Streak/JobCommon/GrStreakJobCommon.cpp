@@ -5,9 +5,9 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/MathBits.h"
-#include "Core/Platform/Common/Mem.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -45,7 +45,7 @@ uint32_t GrStreakFadeColor(const GrStreakCommon& common, const GrStreakSegment& 
     float alphaFactor = 0;
     if (!GrStreakBroken(record.flags)) {
         const float age = record.lifetime != 0 ? GrStreakUnit(record.life / record.lifetime) : 0;
-        const float k = std::pow(age, record.falloff);
+        const float k = record.falloff == 1 ? age : std::pow(age, record.falloff);
         if (common.flags & GR_STREAK_FLAG_U_BY_AGE) {
             colorFactor = k;
             alphaFactor = 1;
@@ -126,17 +126,17 @@ void GrStreakFrames(bool tangents, GrStreakCorners* q) {
 
 uint8_t* GrStreakWriteVertex(GrStreakBuilder* builder, const GrStreakCorners& q, uint32_t corner, uint8_t* out) {
     const GrStreakColumn& column = *q.column[corner];
-    MemCopy(out, &q.position[corner], sizeof(Vec3));
+    std::memcpy(out, &q.position[corner], sizeof(Vec3));
     if (builder->normalOffset)
-        MemCopy(out + builder->normalOffset, &q.normal[corner], sizeof(Vec3));
-    MemCopy(out + builder->colorOffset, &column.color, sizeof(uint32_t));
+        std::memcpy(out + builder->normalOffset, &q.normal[corner], sizeof(Vec3));
+    std::memcpy(out + builder->colorOffset, &column.color, sizeof(uint32_t));
     if (builder->tangentOffset) {
-        MemCopy(out + builder->tangentOffset, &q.tangent[corner], sizeof(Vec3));
-        MemCopy(out + builder->tangentOffset + sizeof(Vec3), &q.bitangent[corner], sizeof(Vec3));
+        std::memcpy(out + builder->tangentOffset, &q.tangent[corner], sizeof(Vec3));
+        std::memcpy(out + builder->tangentOffset + sizeof(Vec3), &q.bitangent[corner], sizeof(Vec3));
     }
     const float uv[2] = {column.u, column.texV};
     for (uint32_t set = 0; set < builder->texCoordCount; ++set)
-        MemCopy(out + builder->texOffset + set * sizeof(uv), uv, sizeof(uv));
+        std::memcpy(out + builder->texOffset + set * sizeof(uv), uv, sizeof(uv));
     q.column[corner]->vertex = uint16_t(builder->verticesWritten++);
     return out + builder->stride;
 }
@@ -230,21 +230,26 @@ uint8_t* GrStreakBuilderEmit(GrStreakBuilder* builder, const GrStreakSegment& re
     const GrStreakCommon& common = *builder->commonData;
     const uint32_t n = common.anchorCount;
     const uint32_t h = builder->seen++;
+    // Column h mod n in ring slot h mod 2n, both counted along.
+    const uint32_t c = builder->column;
+    const uint32_t slot = builder->slot;
+    builder->column = c + 1 == n ? 0 : c + 1;
+    builder->slot = slot + 1 == 2 * n ? 0 : slot + 1;
     if (!n || (h >= common.segmentCount && common.detached))
         return vtxOut;  // a detached trail is not joined to its anchors
-    const uint32_t ring = 2 * n;
-    GrStreakColumn& column = builder->columns[h % ring];
+    GrStreakColumn& column = builder->columns[slot];
     column = {{record.position.x, record.position.y, record.position.z, 0},
               GrStreakFadeColor(common, record),
               record.flags,
               GR_STREAK_NOT_WRITTEN,
               record.u,
               record.texV};
-    if (GrStreakBroken(record.flags) || h % n == 0 || h < n ||
-        !GrStreakJoinsNext(builder->columns[(h - 1) % ring].flags))
+    if (GrStreakBroken(record.flags) || c == 0 || h < n || !GrStreakJoinsNext(builder->columns[slot - 1].flags))
         return vtxOut;
+    // c > 0: the column before lies in the same row, in both rows' slots.
+    const uint32_t above = slot >= n ? slot - n : slot + n;
     GrStreakCorners q;
-    const uint32_t slots[4] = {(h - n - 1) % ring, (h - n) % ring, (h - 1) % ring, h % ring};
+    const uint32_t slots[4] = {above - 1, above, slot - 1, slot};
     const bool separate = (common.flags & GR_STREAK_FLAG_SEPARATE_QUADS) != 0;
     bool write[4];
     uint32_t needed = 0;
@@ -293,7 +298,7 @@ void GrStreakBuilderFinish(GrStreakBuilder* builder, uint16_t* indices, uint32_t
     for (uint32_t i = 0; i < quads; ++i) {
         const uint16_t* v = builder->quads[i].index;
         const uint16_t six[6] = {v[0], v[1], v[2], v[2], v[1], v[3]};
-        MemCopy(idxDest, six, sizeof(six));
+        std::memcpy(idxDest, six, sizeof(six));
         idxDest += 6;
     }
     ASSERTMSG(idxDest == indices + common.indexCount, "idxDest == indices + commonData->indexCount");

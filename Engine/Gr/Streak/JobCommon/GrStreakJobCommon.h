@@ -131,6 +131,8 @@ struct GrStreakBuilder {
     GrStreakColumn* columns;  // 2 x anchorCount
     uint32_t drawFlags;
     uint32_t seen;
+    uint32_t column;  // of the next record
+    uint32_t slot;    // its column entry
     uint32_t quadsWritten;
     uint32_t verticesWritten;
     uint32_t vertexLimit;  // room in the vertex output

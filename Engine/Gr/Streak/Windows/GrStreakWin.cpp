@@ -99,8 +99,14 @@ void GrStreakWinFill(const GrStreakCommon& common, const GrDynasetFillArgs& args
     GrStreakBuilderBegin(&builder, GrStreakCameraMatrix(common, args), &common, scratch.quads.Ptr(),
                          common.quadCount, scratch.columns.Ptr(), args.drawFlags, vertexFit);
     auto* out = static_cast<uint8_t*>(args.vertices);
-    for (uint32_t i = 0; i < common.segmentCount; ++i)
-        out = GrStreakBuilderEmit(&builder, common.segments[(common.segmentStart + i) % common.segmentCapacity], out);
+    // The segments from the start to the end of the ring, then the part
+    // wrapped around to its beginning.
+    const uint32_t tail = common.segmentCapacity - common.segmentStart;
+    const uint32_t first = common.segmentCount < tail ? common.segmentCount : tail;
+    for (uint32_t i = 0; i < first; ++i)
+        out = GrStreakBuilderEmit(&builder, common.segments[common.segmentStart + i], out);
+    for (uint32_t i = first; i < common.segmentCount; ++i)
+        out = GrStreakBuilderEmit(&builder, common.segments[i - first], out);
     for (uint32_t i = 0; i < common.anchorCount; ++i)
         out = GrStreakBuilderEmit(&builder, common.anchors[i], out);
     GrStreakBuilderFinish(&builder, args.indices, indexFit);
