@@ -78,7 +78,8 @@ protected:
         const uint32_t vertexCount = vertexRoom ? vertexRoom : m_common.vertexCount;
         const uint32_t indexCount = indexRoom ? indexRoom : m_common.indexCount;
         std::vector<TVertex> vertices(vertexCount);
-        std::memset(vertices.data(), 0xCD, vertices.size() * sizeof(TVertex));
+        if (!vertices.empty())
+            std::memset(vertices.data(), 0xCD, vertices.size() * sizeof(TVertex));
         m_indices.assign(indexCount, 0xCDCD);
         GrDynasetFillArgs args{};
         args.vertexCount = vertexCount;
