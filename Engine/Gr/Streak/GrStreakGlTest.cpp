@@ -25,19 +25,8 @@ namespace {
 
 constexpr uint32_t kStreakGlBackground = 0xFF000040;
 
-class GrStreakGlTest : public CDxGlFrontTest {
+class GrStreakGlTest : public CDxGlSceneTest {
 protected:
-    void SetUp() override {
-        CDxGlFrontTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
-    }
     void ReleaseResources() override {
         GrDevEmptySortGroups();
         if (m_model) {
@@ -49,13 +38,10 @@ protected:
             m_streak->DecRef();
         if (m_material)
             GrMaterialRelease(m_material);
-        m_camera->DecRef();
-        m_scene->DecRef();
+        ReleaseScene();
         ReleaseDeviceObjects();
     }
 
-    CIGrScene* m_scene = nullptr;
-    CIGrCamera* m_camera = nullptr;
     CIGrMaterial* m_material = nullptr;
     CIGrModel* m_model = nullptr;
     CGrStreak* m_streak = nullptr;

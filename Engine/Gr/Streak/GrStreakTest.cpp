@@ -31,6 +31,15 @@ void GrStreakTestAt(CGrStreak* streak, float x) {
         streak->SetAnchorTransform(i, {{{1, 0, 0, x}, {0, 1, 0, float(i)}, {0, 0, 1, 0}}}, true);
 }
 
+// Emitting, frames of 0.1 s with the anchors at x = 0, 1, 2, ...
+void GrStreakTestWalk(CGrStreak* streak, uint32_t frames) {
+    streak->SetEmitting(true);
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        GrStreakTestAt(streak, float(frame));
+        streak->Advance(0.1f, {0, 0, 0}, 1);
+    }
+}
+
 // ---- References ----
 
 // The object lives while either count holds it, in both orders of release:
@@ -196,11 +205,7 @@ TEST(GrStreakTest, FewerThanTwoAnchorsDrawNothing) {
 // frame only places the anchors).
 TEST(GrStreakTest, EmissionLaysARowEverySpawnDistance) {
     GrStreakTestPtr streak = GrStreakTestPlain(2);
-    streak->SetEmitting(true);
-    for (uint32_t frame = 0; frame < 8; ++frame) {
-        GrStreakTestAt(streak.get(), float(frame));
-        streak->Advance(0.1f, {0, 0, 0}, 1);
-    }
+    GrStreakTestWalk(streak.get(), 8);
     EXPECT_EQ(streak->Common().segmentCount, 2u * 7);
     EXPECT_EQ(streak->Common().rowCount, 7u);
     // Every row but the oldest joins the one before, the anchors' row too.
@@ -258,11 +263,7 @@ TEST(GrStreakTest, ChangesRestartTheTrail) {
 // new strip starts at the new ones, no quad between them.
 TEST(GrStreakTest, AJumpStartsANewStrip) {
     GrStreakTestPtr streak = GrStreakTestPlain(2);
-    streak->SetEmitting(true);
-    for (uint32_t frame = 0; frame < 4; ++frame) {
-        GrStreakTestAt(streak.get(), float(frame));
-        streak->Advance(0.1f, {0, 0, 0}, 1);
-    }
+    GrStreakTestWalk(streak.get(), 4);
     const uint32_t rowsBefore = streak->Common().rowCount;
     GrStreakTestAt(streak.get(), 2000);
     streak->Advance(0.1f, {0, 0, 0}, 1);
@@ -282,11 +283,7 @@ TEST(GrStreakTest, StoppingDetachesTheTrailWhichFadesOut) {
     GrStreakTestPtr streak = GrStreakTestPlain(2);
     for (uint32_t i = 0; i < 2; ++i)
         streak->SetAnchor(i, 0.5f, 1, 0, 0);
-    streak->SetEmitting(true);
-    for (uint32_t frame = 0; frame < 5; ++frame) {
-        GrStreakTestAt(streak.get(), float(frame));
-        streak->Advance(0.1f, {0, 0, 0}, 1);
-    }
+    GrStreakTestWalk(streak.get(), 5);
     const uint32_t vertices = streak->GetVertexCount();
     streak->SetEmitting(false);
     streak->Advance(0.1f, {0, 0, 0}, 1);
@@ -304,11 +301,7 @@ TEST(GrStreakTest, StoppingDetachesTheTrailWhichFadesOut) {
 TEST(GrStreakTest, UByAgeRunsFromZeroToOneOverTheLongestLifetime) {
     GrStreakTestPtr streak = GrStreakTestPlain(2, GR_STREAK_FLAG_U_BY_AGE);
     streak->SetAnchor(1, 2, 1, 0, 0);  // lifetimes 10 and 2: u over 10 s
-    streak->SetEmitting(true);
-    for (uint32_t frame = 0; frame < 11; ++frame) {
-        GrStreakTestAt(streak.get(), float(frame));
-        streak->Advance(0.1f, {0, 0, 0}, 1);
-    }
+    GrStreakTestWalk(streak.get(), 11);
     const GrStreakCommon& c = streak->Common();
     const GrStreakSegment& oldest = c.segments[c.segmentStart];
     EXPECT_NEAR(oldest.u, (10 - oldest.life) / 10, 0.011f);
