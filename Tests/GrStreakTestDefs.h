@@ -44,6 +44,9 @@ inline const std::vector<GrStreakTestDef>& GrStreakTestDefs() {
         {"KeepTexV", 1, {0, 0, 0}, 0.5f, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_FLAG_KEEP_TEX_V,
          {{1, 1, 0.25f, 0}, {1, 1, 0.75f, 0}}},
         {"Converge", 1, {0, 0, 0}, 0.5f, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_FLAG_CONVERGE, {plain, last, plain, plain}},
+        // Last anchors after the last run: a sub-streak number past the count.
+        {"ConvergeTrailingLast", 1, {0, 0, 0}, 0.5f, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_FLAG_CONVERGE,
+         {plain, plain, last, last}},
         {"SeparateQuads", 1, {0, 0, 0}, 0.5f, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_FLAG_SEPARATE_QUADS,
          {plain, plain, plain}},
         {"LocalSpace", 1, {0, 0, 0}, 0.5f, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_FLAG_LOCAL_SPACE, {plain, plain}},
