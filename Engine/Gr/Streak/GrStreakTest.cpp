@@ -1,6 +1,7 @@
 // Streaks: references, anchors and sub-streaks, the trail's emission,
 // ageing and restarts, and the counts against what the fill writes.
 
+#include "Engine/Gr/GrDebugModel.h"
 #include "Engine/Gr/Streak/GrStreak.h"
 #include "Engine/Gr/Streak/GrStreakTestUtil.h"
 
@@ -184,6 +185,28 @@ TEST(GrStreakTest, BadAnchorIndexesAssertAndChangeNothing) {
     EXPECT_EQ(streak->Common().anchorCount, 2u);
 }
 
+// The first transform places all three positions, the second takes the
+// matrix's -y scaled by the step, later ones the circle through the last
+// three positions: from (1, 0, 0) over (0, 1, 0) to (-1, 0, 0) it heads -y.
+TEST(GrStreakTest, TangentsFollowTheArcOfTheLastThreePositions) {
+    GrStreakTestPtr streak = GrStreakTestPlain(2);
+    const GrStreakAnchor& a = streak->Common().anchors[0];
+    const Vec3 path[3] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    const Transform turned = {{{1, 0, 0, 1}, {0, 0, 1, 0}, {0, -1, 0, 0}}};  // -y becomes +z
+    streak->SetAnchorTransform(0, turned, true);
+    EXPECT_EQ(a.prevPrevPosition, path[0]);
+    EXPECT_EQ(a.tangent, (Vec3{0, 0, 1}));
+    streak->SetAnchorTransform(0, {{{1, 0, 0, 0}, {0, 0, 1, 1}, {0, -1, 0, 0}}}, true);
+    EXPECT_NEAR(a.tangent.z, std::sqrt(2.0f), 1e-6f);
+    streak->SetAnchorTransform(0, {{{1, 0, 0, -1}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, false);
+    EXPECT_NEAR(a.tangent.x, 0, 1e-5f);
+    EXPECT_NEAR(a.tangent.y, -std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(a.tangent.z, 0, 1e-5f);
+    EXPECT_EQ(a.position, path[2]);
+    EXPECT_EQ(a.prevPrevPosition, path[0]);
+    EXPECT_FALSE(a.state & GR_STREAK_STATE_VISIBLE);
+}
+
 // ---- The trail ----
 
 TEST(GrStreakTest, FewerThanTwoAnchorsDrawNothing) {
@@ -361,6 +384,59 @@ TEST_F(GrStreakLogTest, InvalidBoundsAreLoggedAndReplaced) {
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Invalid streak bounds (world space=false)"));
     EXPECT_EQ(streak->AdvanceRecord().boundsWorldSpace, 0u);
     EXPECT_EQ(streak->m_worldSpace, 0u);
+}
+
+// Records the spheres and lines drawn into it.
+class CGrStreakTestSketch final : public TRefCounted<IGrDebugModel> {
+public:
+    void DrawBox(const Vec3&, const Vec3&, uint32_t, const Transform*) override {}
+    void DrawCylinder(const Vec3&, float, float, uint32_t, uint32_t, const Transform*, float) override {}
+    void DrawCone(const Vec3&, float, uint32_t, uint32_t, const Transform*) override {}
+    void DrawLine(const Vec3& from, const Vec3& to, uint32_t color) override { lines.push_back({from, to, color}); }
+    void DrawGrid(const Vec3&, float, float, uint32_t, uint32_t, uint32_t, const Transform*) override {}
+    void DrawSphere(const Vec3& centre, float radius, uint32_t color, uint32_t rings) override {
+        spheres.push_back({centre, radius, color, rings});
+    }
+    void DrawLobe(const Vec3&, float, uint32_t, const Vec4&) override {}
+    void DrawTriangle(const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
+    void Clear() override {}
+    CIGrModel* GetModel() const override { return nullptr; }
+    void SetScene(CIGrScene*) override {}
+    void SetVisible(bool) override {}
+    void Update() override {}
+    void SetSolidMaterial(bool) override {}
+
+    struct Sphere {
+        Vec3 centre;
+        float radius;
+        uint32_t color, rings;
+        bool operator==(const Sphere&) const = default;
+    };
+    struct Line {
+        Vec3 from, to;
+        uint32_t color;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Sphere> spheres;
+    std::vector<Line> lines;
+};
+
+// Each anchor: its three positions as red, green and blue spheres and its
+// tangent as a red line.
+TEST(GrStreakTest, DebugDrawShowsEachAnchorsPositionsAndTangent) {
+    GrStreakTestPtr streak = GrStreakTestPlain(2);
+    GrStreakTestWalk(streak.get(), 3);
+    CGrStreakTestSketch sketch;
+    streak->DebugDraw(&sketch);
+    streak->DebugDraw(nullptr);
+    ASSERT_EQ(sketch.spheres.size(), 6u);
+    ASSERT_EQ(sketch.lines.size(), 2u);
+    const GrStreakAnchor& a = streak->Common().anchors[1];
+    EXPECT_EQ(sketch.spheres[3], (CGrStreakTestSketch::Sphere{{2, 1, 0}, 1, 0xFFFF0000, 8}));
+    EXPECT_EQ(sketch.spheres[4], (CGrStreakTestSketch::Sphere{{1, 1, 0}, 1, 0xFF00FF00, 8}));
+    EXPECT_EQ(sketch.spheres[5], (CGrStreakTestSketch::Sphere{{0, 1, 0}, 1, 0xFF0000FF, 8}));
+    EXPECT_EQ(sketch.lines[1], (CGrStreakTestSketch::Line{a.position, a.position + a.tangent, 0xFFFF0000}));
+    EXPECT_EQ(a.tangent, (Vec3{1, 0, 0}));  // straight on: the last step
 }
 
 // ---- Counts against the fill ----
