@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrFvf.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,8 @@ protected:
         args.indices = m_indices.data();
         args.indexBytes = indexCount * 2;
         args.view = &m_view;
+        args.transformCount = m_model ? 1 : 0;
+        args.transforms = m_model;
         args.worldSpace = &m_worldSpace;
         args.drawFlags = drawFlags;
         GrStreakWinFill(m_common, args);
@@ -100,6 +103,7 @@ protected:
     GrStreakAnchor m_anchors[2] = {};
     GrStreakCommon m_common = {};
     GrMatrix m_view;
+    const Transform* m_model = nullptr;
     std::vector<uint16_t> m_indices;
     uint32_t m_worldSpace = 0xFFFFFFFF;
 };
@@ -135,6 +139,23 @@ TEST_F(GrStreakFillTest, SortedQuadsComeFarthestFirst) {
     }
     Fill<GrStreakFillVertex>(0x00400000);
     EXPECT_EQ(m_indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}));
+}
+
+// A local-space streak sorts by the view after the model's transform: with
+// x mirrored the first quad is the farthest. A model scaled to nothing
+// needs no inverse without facing quads, so nothing is logged.
+TEST_F(GrStreakFillTest, LocalSpaceSortsThroughTheModelTransform) {
+    m_view = GrMatrixRows({0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, GR_MATRIX_ROTATION);
+    m_common.flags = GR_STREAK_FLAG_LOCAL_SPACE;
+    const Transform mirrored = {{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+    m_model = &mirrored;
+    Fill<GrStreakFillVertex>(0x00800000);
+    EXPECT_EQ(m_indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}));
+    const Transform nothing = {};
+    m_model = &nothing;
+    CLogCatcher log;
+    Fill<GrStreakFillVertex>(0x00800000);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 // Weight g = floor(0.5 x 255) = 127: per byte (end x 129 + start x 127) >> 8,

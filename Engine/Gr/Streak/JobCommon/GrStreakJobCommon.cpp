@@ -83,11 +83,18 @@ struct GrStreakCorners {
 };
 
 // Turns both edges across the quad to lie across the screen.
-void GrStreakFaceCamera(const GrStreakBuilder& builder, GrStreakCorners* q) {
+void GrStreakFaceCamera(GrStreakBuilder* builder, GrStreakCorners* q) {
+    if (!builder->inverseReady) {
+        // Only facing quads need it: a draw without them never logs a
+        // matrix that cannot be inverted.
+        builder->inverse = builder->matrix;
+        MathMatrixInvert(&builder->inverse);
+        builder->inverseReady = true;
+    }
     Vec3* p = q->position;
     Vec3 e = GrStreakNormalize((p[3] - p[1]) + (p[2] - p[0]));
-    e = GrStreakRotate(builder.matrix, e);
-    const Vec3 s = GrStreakNormalize(GrStreakRotate(builder.inverse, {e.y, -e.x, 0}));
+    e = GrStreakRotate(builder->matrix, e);
+    const Vec3 s = GrStreakNormalize(GrStreakRotate(builder->inverse, {e.y, -e.x, 0}));
     for (uint32_t edge = 0; edge < 4; edge += 2) {
         const Vec3 mid = (p[edge] + p[edge + 1]) * 0.5f;
         const Vec3 half = (p[edge + 1] - p[edge]) * 0.5f;
@@ -197,8 +204,6 @@ void GrStreakBuilderBegin(GrStreakBuilder* builder, const Matrix& matrix, const 
         return;
     *builder = {};
     builder->matrix = matrix;
-    builder->inverse = matrix;
-    MathMatrixInvert(&builder->inverse);
     builder->commonData = common;
     builder->quads = quads;
     builder->quadLimit = quadLimit;
@@ -264,7 +269,7 @@ uint8_t* GrStreakBuilderEmit(GrStreakBuilder* builder, const GrStreakSegment& re
     if (builder->quadsWritten >= builder->quadLimit || builder->verticesWritten + needed > builder->vertexLimit)
         return vtxOut;
     if (q.column[0]->flags & GR_STREAK_ANCHOR_FACE_CAMERA)
-        GrStreakFaceCamera(*builder, &q);
+        GrStreakFaceCamera(builder, &q);
     if (builder->normalOffset)
         GrStreakFrames(builder->tangentOffset != 0, &q);
     for (uint32_t k = 0; k < 4; ++k)

@@ -124,7 +124,8 @@ struct GrStreakColumn {
 
 struct GrStreakBuilder {
     Matrix matrix;
-    Matrix inverse;
+    Matrix inverse;  // made on first use
+    bool inverseReady;
     const GrStreakCommon* commonData;
     GrStreakQuad* quads;
     uint32_t quadLimit;  // room in quads
