@@ -314,6 +314,7 @@ void GrStreakEmitRows(GrStreakCommon* common, GrStreakAdvanceRecord* advance, Gr
         }
         e.restart = false;
     }
+    advance->distanceAccum = GrStreakFinite(advance->distanceAccum);  // an endless spacing
 }
 
 // Ages and moves every segment, newest first; answers their box.
