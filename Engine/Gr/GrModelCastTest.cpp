@@ -45,6 +45,13 @@ Transform GrModelCastTestPlace(std::mt19937& random) {
     return m;
 }
 
+std::vector<Transform> GrModelCastTestPlaces(std::mt19937& random, uint32_t count) {
+    std::vector<Transform> places(count);
+    for (Transform& m : places)
+        m = GrModelCastTestPlace(random);
+    return places;
+}
+
 // The centre of triangle t of the part, moved by m: rays aimed there meet
 // the triangle inside, away from its edges.
 Vec3 GrModelCastTestCentroid(const Transform& m, const GrModelCastTestPart& part, uint32_t t) {
@@ -127,11 +134,9 @@ GrModelCastTestResult GrModelCastTestAlongZ(CIGrModel* model, float k = 0, float
 
 TEST_F(GrModelCastTest, RayCastsMatchBulletOverMovedSubmodels) {
     std::mt19937 random(104);
+    const std::vector<Transform> palette = GrModelCastTestPlaces(random, 3);
     CGrCastTestMesh mesh;
     std::vector<CIGrGeometry*> geometries;
-    std::vector<Transform> palette(3);
-    for (Transform& m : palette)
-        m = GrModelCastTestPlace(random);
     for (uint32_t s = 0; s < 3; ++s) {
         GrModelCastTestPart part;
         GrCastTestSoup(random, 40, 6, 2, &part.positions, &part.indices);
@@ -179,11 +184,9 @@ TEST_F(GrModelCastTest, RayCastsMatchBulletOverMovedSubmodels) {
 
 TEST_F(GrModelCastTest, InstancedRayCastsMatchBulletAndReportTheInstance) {
     std::mt19937 random(1040);
+    const std::vector<Transform> instances = GrModelCastTestPlaces(random, 3);
     CGrCastTestMesh mesh;
     std::vector<CIGrGeometry*> geometries;
-    std::vector<Transform> instances(3);
-    for (Transform& m : instances)
-        m = GrModelCastTestPlace(random);
     std::vector<GrModelCastTestPart> parts(2);
     for (GrModelCastTestPart& part : parts) {
         GrCastTestSoup(random, 30, 5, 2, &part.positions, &part.indices);

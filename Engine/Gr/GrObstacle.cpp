@@ -92,10 +92,11 @@ void CIGrObstacle::SetTransform(const Transform& transform) {
 }
 
 // The box spans the last move, grown by the radius under the largest
-// column scale, so a rotated or unevenly scaled shape stays inside it.
+// column scale, so a rotated or unevenly scaled shape stays inside it. A
+// negative or NaN radius counts as 0: the box never turns inside out.
 void CIGrObstacle::UpdateBounds() {
     const Vec3 scale = MathTransformGetScale(m_obstacle.transform);
-    const float r = GrObstacleLocalRadius(m_obstacle) * std::max({scale.x, scale.y, scale.z});
+    const float r = std::max(0.0f, GrObstacleLocalRadius(m_obstacle) * std::max({scale.x, scale.y, scale.z}));
     const Vec3 position = GrObstacleTranslation(m_obstacle.transform);
     const Vec3 grow = {r, r, r};
     GrBoundSetBox(&m_bounds, GrObstacleMin(position, m_obstacle.prevPosition) - grow,

@@ -166,8 +166,8 @@ TEST_F(GrObstacleTest, AChangingSetEnabledMakesTheNextMoveATeleport) {
 }
 
 // The radius grows by the longest column, so rotated and unevenly scaled
-// shapes keep inside their box; capsules and cylinders assert and use
-// their radius.
+// shapes keep inside their box; a negative radius counts as 0; capsules
+// and cylinders assert and use their radius.
 TEST(GrObstacle, BoundRadiusUsesTheLongestColumn) {
     struct Case {
         uint32_t type;
@@ -182,6 +182,7 @@ TEST(GrObstacle, BoundRadiusUsesTheLongestColumn) {
         {GR_OBSTACLE_PLANE, {3, 4, 0, 0}, {2, 2, 2}, {0.4f, 1.1f, -0.7f}, 10, false},
         {GR_OBSTACLE_SPHERE, {0, 0, 0, 2}, {1, 1, 5}, {0, 0, 0}, 10, false},
         {GR_OBSTACLE_SPHERE, {0, 0, 0, 1}, {0.5f, 4, 1}, {0, 0, 1.5707964f}, 4, false},
+        {GR_OBSTACLE_SPHERE, {0, 0, 0, -2}, {1, 1, 1}, {0, 0, 0}, 0, false},  // never inside out
         {GR_OBSTACLE_CAPSULE, {0, 0, 9, 1.5f}, {1, 1, 1}, {0, 0, 0}, 1.5f, true},
         {GR_OBSTACLE_CYLINDER, {0, 0, 0, 2.5f}, {1, 1, 1}, {0, 0, 0}, 2.5f, true},
     };
