@@ -419,3 +419,20 @@ TEST_F(GrModelCastTest, AReadBackPastTheSubmodelsAssertsAndWritesNothing) {
     EXPECT_EQ(asserts.Count(), 1u);
     EXPECT_EQ(out.Count(), 0u);
 }
+
+// Model data names a palette entry past the palette: the submodel is
+// asserted and left out, never read through.
+TEST_F(GrModelCastTest, APaletteEntryPastThePaletteIsAssertedAndSkipped) {
+    GrModelTestPtr model = Squares({5, 8});
+    const GrModelBlob& blob = *GrModelGetBlob(model.get());
+    GrModelBlobPaletteIndexes(blob)[GrModelBlobBoundsLookup(blob)[0].first] = 1000;
+    CAssertCatcher asserts;
+    const GrModelCastTestResult r = GrModelCastTestAlongZ(model.get());
+    EXPECT_EQ(r.submodel, 1);
+    EXPECT_NEAR(r.distance, 18, 1e-4f);
+    TFArray<uint8_t> out;
+    EXPECT_EQ(GrModelGetSubmodelVertices(model.get(), 0, GR_FVF_POSITION, &out), 0u);
+    EXPECT_EQ(out.Count(), 0u);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"The submodel's palette covers its groups",
+                                                         "The submodel's palette covers its groups"}));
+}
