@@ -1,20 +1,14 @@
 // A soft body drawn by a model on the surfaceless GL backend: its local
 // vertices reach the screen moved by the model's palette, in the material's
-// solid colour, against a picture rasterised here. The eye at (0, 0, -3)
-// sees x in [-3, 3] and y in [-1.5, 1.5] of the plane z = 0 on 64 x 32
-// pixels.
+// solid colour, against a picture rasterised here.
 
-#include "Engine/Gr/Dev/GrDevRender.h"
-#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
-#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrSoftBody.h"
-#include "Engine/Gr/GrTrans.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,7 +31,6 @@ const DxSoftBodyGlVertex kSoftBodyGlQuad[4] = {{-0.5f, -0.5f, 0, {}, 0, 0, -1, 0
 const uint16_t kSoftBodyGlIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr uint32_t kSoftBodyGlFormat = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL | GR_FVF_DIFFUSE | 0x100;
 static_assert(sizeof(DxSoftBodyGlVertex) == 40);
-constexpr uint32_t kSoftBodyGlBackground = 0xFF000040;
 constexpr uint32_t kSoftBodyGlColour = 0xFF20C040;
 
 // The picture of a rectangle of the colour (centre, half sizes in world
@@ -50,7 +43,7 @@ std::string DxSoftBodyGlRaster(float cx, float cy, float hx, float hy) {
             const float wx = -3 + float(x) * 6 / 64;
             const float wy = 1.5f - float(y) * 3 / 32;
             const bool inside = std::fabs(wx - cx) < hx && std::fabs(wy - cy) < hy;
-            const uint32_t c = inside ? kSoftBodyGlColour : kSoftBodyGlBackground;
+            const uint32_t c = inside ? kSoftBodyGlColour : DX_GL_SCENE_BACKGROUND;
             rgb += {char(c >> 16), char(c >> 8), char(c)};
         }
     return rgb;
@@ -66,18 +59,12 @@ uint32_t DxSoftBodyGlDiffering(const std::string& a, const std::string& b) {
     return differing;
 }
 
-class DxSoftBodyGlTest : public CDxGlFrontTest {
+class DxSoftBodyGlTest : public CDxGlSceneTest {
 protected:
     void SetUp() override {
-        CDxGlFrontTest::SetUp();
+        CDxGlSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
         m_material = GrBuildColorMaterial(kSoftBodyGlColour, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
         const uint32_t bone = 0;  // one group, driven by palette entry 0
         m_body = GrSoftBodyCreate(4, kSoftBodyGlFormat, kSoftBodyGlQuad, 6, kSoftBodyGlIndices, 1, &bone, 0);
@@ -94,8 +81,7 @@ protected:
             m_body->Release();
         }
         GrMaterialRelease(m_material);
-        m_camera->DecRef();
-        m_scene->DecRef();
+        ReleaseScene();
         ReleaseDeviceObjects();
     }
     // The model of the soft body, scaled, then moved to at.
@@ -108,16 +94,6 @@ protected:
         GrTransLoadIdentity(GR_TRANSFORM_WORLD);
         GrModelSetScene(m_model, m_scene);
     }
-    std::string Render() {
-        const uint32_t background = kSoftBodyGlBackground;
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-        GrDevRenderCameraTargets(m_camera, nullptr, nullptr, nullptr, nullptr, 0);
-        GrDevFlush();
-        return Rgb();
-    }
-
-    CIGrScene* m_scene = nullptr;
-    CIGrCamera* m_camera = nullptr;
     CIGrMaterial* m_material = nullptr;
     IGrSoftBody* m_body = nullptr;
     CIGrModel* m_model = nullptr;
@@ -130,7 +106,7 @@ protected:
 TEST_F(DxSoftBodyGlTest, TheModelsPaletteMovesTheLocalVertices) {
     ASSERT_NE(m_body, nullptr);
     Place({1, 0.3f, 0}, {1.5f, 1.2f, 1});
-    const std::string rgb = Render();
+    const std::string rgb = RenderCamera(nullptr);
     ASSERT_EQ(rgb.size(), 64u * 32 * 3);
     // A pixel centre on an edge may round either way.
     EXPECT_LT(DxSoftBodyGlDiffering(rgb, DxSoftBodyGlRaster(1, 0.3f, 0.75f, 0.6f)), 4u);
