@@ -1,5 +1,6 @@
 // A model drawing a soft body on the recording device: the dynamic buffers
-// it locks are the sizes its counts give, and they receive its bytes.
+// it locks are the sizes its counts give, and a fill of those sizes says
+// local space.
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/GrSoftBody.h"
 
@@ -42,6 +43,23 @@ TEST_F(DxSoftBodyDrawTest, AModelLocksTheSizesOfItsCounts) {
         DxBufferEndFrame(&m_context);  // each case's locks start a frame
         ASSERT_EQ(Draw(batch), GR_RESULT_OK);
         EXPECT_EQ(DxTestCallsOf(".Lock("), c.locks) << c.vertexCount;
+        // What the device's fill of those sizes is told: local space.
+        const int32_t id = body->GetDynaset()->DdiId();
+        std::vector<uint8_t> vertexOut(vertices.size());
+        std::vector<uint16_t> indexOut(c.indexCount);
+        uint32_t worldSpace = 7;
+        GrDynasetFillArgs args{};
+        args.vertexCount = GrDynasetIdGetVertexCount(id);
+        args.vertices = vertexOut.data();
+        args.vertexBytes = uint32_t(vertexOut.size());
+        args.fvf = GrDynasetIdGetFvf(id);
+        args.indexCount = GrDynasetIdGetIndexCount(id);
+        args.indices = indexOut.data();
+        args.indexBytes = c.indexCount * 2;
+        args.worldSpace = &worldSpace;
+        GrDynasetIdFill(id, m_frustum, args);
+        EXPECT_EQ(worldSpace, 0u);
+        EXPECT_EQ(indexOut, indices);
         GrSoftBodyReleaseDynaset(body);
         body->Release();
     }
