@@ -55,6 +55,7 @@ class IGrObstacle : public IRefCount {
 public:
     virtual uint32_t GetAffinity() const = 0;
     // The translation, and radius times the length of the first column.
+    // (The scene box uses the longest column.)
     virtual void GetSphere(Vec3* center, float* radius) const = 0;
     virtual bool IsEnabled() const = 0;
     virtual uint32_t GetFlags() const = 0;
@@ -71,7 +72,9 @@ public:
     virtual void SetDimensions(float length, float width, float height, float radius) = 0;
     virtual void SetGravityCoef(float gravityCoef) = 0;
     virtual void SetResponse(uint32_t response) = 0;
-    // Takes a reference on the scene; null leaves the scene.
+    // Takes a reference on the scene; null leaves the scene. Once placed,
+    // the obstacle is in the scene's obstacle tree with its IGrObstacle*
+    // as the entry's value.
     virtual void SetScene(CIGrScene* scene) = 0;
     virtual void SetTransform(const Transform& transform) = 0;
     virtual void SetType(uint32_t type) = 0;

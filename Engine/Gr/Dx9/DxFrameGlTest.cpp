@@ -1,15 +1,14 @@
 // Whole frames on the surfaceless GL backend: the front end's camera
 // renders, shadow renders and debug modes run through the executor into
 // the driver layer, against expected pictures. The scene is quads in the
-// plane z = 0 seen from (0, 0, -3) through a frustum that shows x in
-// [-3, 3] and y in [-1.5, 1.5] there: 64 x 32 pixels, about 10.7 a unit.
+// plane z = 0 (DxGlSceneTestUtil.h gives the view).
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDebugModel.h"
@@ -44,7 +43,6 @@ const DxFrameGlVertex kFrameGlQuad[4] = {{-0.5f, -0.5f, 0, 0, 0, -1, 0xFFFFFFFF,
                                          {-0.5f, 0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
 const uint16_t kFrameGlIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr uint32_t kFrameGlFormat = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | 0x100;
-constexpr uint32_t kFrameGlBlue = 0xFF000040;
 
 // The pixel (x, y) of a picture of the test target.
 uint32_t DxFrameGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
@@ -147,16 +145,6 @@ protected:
         m_sets.push_back(set);
         return Add(set, material, {0, 0, 0}, {1, 1, 1});
     }
-    // Clears the back buffer to dark blue and renders the camera with the
-    // copy target.
-    std::string RenderCamera(CIGrTexture* copy) {
-        const uint32_t blue = kFrameGlBlue;
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &blue);
-        GrDevRenderCameraTargets(m_camera, nullptr, copy, nullptr, nullptr, 0);
-        GrDevFlush();
-        return Rgb();
-    }
-
     CIGrGeoset* m_geoset = nullptr;
     std::vector<CIGrModel*> m_models;
     std::vector<CIGrAppDynaset*> m_sets;

@@ -4,7 +4,7 @@
 // [-3, 3] and y in [-1.5, 1.5] on 64 x 32 pixels.
 
 #include "Engine/Gr/Dev/GrDevRender.h"
-#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kStreakGlBackground = 0xFF000040;
 
 class GrStreakGlTest : public CDxGlSceneTest {
 protected:
@@ -69,7 +68,7 @@ std::string GrStreakGlRasterise(const GrStreakTestOutput& out, uint32_t stride, 
                     std::memcpy(&corner[k], &out.vertices[size_t(out.indices[i + k]) * stride], sizeof(Vec3));
                 inside = GrStreakGlInside(p, corner[0], corner[1], corner[2]);
             }
-            const uint32_t colour = inside ? 0xFFFFFF : kStreakGlBackground & 0xFFFFFF;
+            const uint32_t colour = inside ? 0xFFFFFF : DX_GL_SCENE_BACKGROUND & 0xFFFFFF;
             rgb += {char(colour >> 16), char(colour >> 8), char(colour)};
         }
     return rgb;
@@ -100,11 +99,7 @@ TEST_F(GrStreakGlTest, ARibbonDrawsWhereItsTrianglesLie) {
     GrTransLoadIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(m_model, 0);
     GrModelSetScene(m_model, m_scene);
-    const uint32_t background = kStreakGlBackground;
-    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-    GrDevRenderCameraTargets(m_camera, nullptr, nullptr, nullptr, nullptr, 0);
-    GrDevFlush();
-    const std::string rgb = Rgb();
+    const std::string rgb = RenderCamera(nullptr);
     const std::string expected =
         GrStreakGlRasterise(GrStreakTestFill(m_streak), GrFvfVertexSize(m_streak->GetFvf()), kWidth, kHeight);
     if (const char* dump = getenv("KX_STREAK_GL_DUMP")) {

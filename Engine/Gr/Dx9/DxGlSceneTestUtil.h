@@ -1,0 +1,47 @@
+#pragma once
+// A scene and its camera on the surfaceless GL backend through the front
+// end: the eye at (0, 0, -3) looks along +z through a frustum that shows x
+// in [-3, 3] and y in [-1.5, 1.5] of the plane z = 0 on the 64 x 32 test
+// target, about 10.7 pixels a unit.
+
+#include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTrans.h"
+
+#include <string>
+
+inline constexpr uint32_t DX_GL_SCENE_BACKGROUND = 0xFF000040;  // dark blue
+
+class CDxGlSceneTest : public CDxGlFrontTest {
+protected:
+    void SetUp() override {
+        CDxGlFrontTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_scene = GrSceneCreate();
+        m_camera = GrCameraCreateWithFlags(0);
+        GrCameraSetScene(m_camera, m_scene);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
+        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+    }
+    // In ReleaseResources, once the scene's models are gone.
+    void ReleaseScene() {
+        m_camera->DecRef();
+        m_scene->DecRef();
+    }
+    // Clears the back buffer to the background and renders the camera with
+    // the copy target (may be null).
+    std::string RenderCamera(CIGrTexture* copy) {
+        const uint32_t background = DX_GL_SCENE_BACKGROUND;
+        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
+        GrDevRenderCameraTargets(m_camera, nullptr, copy, nullptr, nullptr, 0);
+        GrDevFlush();
+        return Rgb();
+    }
+
+    CIGrScene* m_scene = nullptr;
+    CIGrCamera* m_camera = nullptr;
+};

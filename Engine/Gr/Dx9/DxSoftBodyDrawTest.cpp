@@ -1,0 +1,66 @@
+// A model drawing a soft body on the recording device: the dynamic buffers
+// it locks are the sizes its counts give, and a fill of those sizes says
+// local space.
+#include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
+#include "Engine/Gr/GrSoftBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DxSoftBodyDrawTest : public DxDrawBatchTest {};
+
+}  // namespace
+
+TEST_F(DxSoftBodyDrawTest, AModelLocksTheSizesOfItsCounts) {
+    struct Case {
+        uint32_t fvf;
+        uint32_t vertexCount;
+        uint32_t indexCount;
+        std::vector<std::string> locks;
+    } cases[] = {
+        {GR_FVF_POSITION | GR_FVF_NORMAL, 5, 9, {"Lock(0, 120, 0x2800) -> D3D_OK", "Lock(0, 18, 0x2800) -> D3D_OK"}},
+        {GR_FVF_POSITION | GR_FVF_NORMAL | 0x100, 7, 3,
+         {"Lock(0, 224, 0x2800) -> D3D_OK", "Lock(0, 6, 0x2800) -> D3D_OK"}},
+        {GR_FVF_POSITION, 6, 0, {"Lock(0, 72, 0x2800) -> D3D_OK"}},
+    };
+    const int32_t shader = Shader(DxTestPasses({0}, {{DX_CONST_WORLD_VIEW_PROJ, 0, 4}}));
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> vertices(size_t(c.vertexCount) * GrFvfVertexSize(c.fvf));
+        std::vector<uint16_t> indices(c.indexCount);
+        for (uint32_t i = 0; i < c.indexCount; ++i)
+            indices[i] = uint16_t(i % c.vertexCount);
+        IGrSoftBody* body =
+            GrSoftBodyCreate(c.vertexCount, c.fvf, vertices.data(), c.indexCount, indices.data(), 0, nullptr, 0);
+        ASSERT_NE(body, nullptr);
+        CDxTestBatch batch;
+        batch.Shader(shader);
+        batch.Dynaset(body->GetDynaset()->DdiId(), m_frustum, Model(body->GetDynaset()));
+        DxBufferEndFrame(&m_context);  // each case's locks start a frame
+        ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+        EXPECT_EQ(DxTestCallsOf(".Lock("), c.locks) << c.vertexCount;
+        // What the device's fill of those sizes is told: local space.
+        const int32_t id = body->GetDynaset()->DdiId();
+        std::vector<uint8_t> vertexOut(vertices.size());
+        std::vector<uint16_t> indexOut(c.indexCount);
+        uint32_t worldSpace = 7;
+        GrDynasetFillArgs args{};
+        args.vertexCount = GrDynasetIdGetVertexCount(id);
+        args.vertices = vertexOut.data();
+        args.vertexBytes = uint32_t(vertexOut.size());
+        args.fvf = GrDynasetIdGetFvf(id);
+        args.indexCount = GrDynasetIdGetIndexCount(id);
+        args.indices = indexOut.data();
+        args.indexBytes = c.indexCount * 2;
+        args.worldSpace = &worldSpace;
+        GrDynasetIdFill(id, m_frustum, args);
+        EXPECT_EQ(worldSpace, 0u);
+        EXPECT_EQ(indexOut, indices);
+        GrSoftBodyReleaseDynaset(body);
+        body->Release();
+    }
+}
