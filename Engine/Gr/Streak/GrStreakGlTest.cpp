@@ -23,7 +23,6 @@
 
 namespace {
 
-
 class GrStreakGlTest : public CDxGlSceneTest {
 protected:
     void ReleaseResources() override {
