@@ -93,9 +93,9 @@ void GrClothBlendDirections(const CIGrCloth& cloth, const TFArray<Vec3>& previou
 
 Transform GrClothBlendTransform(const CIGrCloth& cloth, uint32_t vertexGroup, const GrClothPalette& palette) {
     Transform sum = {};
-    if (vertexGroup >= cloth.m_vertGroups.Count())
-        return sum;
-    const GrClothGroupRun run = cloth.m_vertGroups[vertexGroup];
+    bool any = false;
+    const GrClothGroupRun run =
+        vertexGroup < cloth.m_vertGroups.Count() ? cloth.m_vertGroups[vertexGroup] : GrClothGroupRun{};
     for (uint32_t i = 0; i < run.count; ++i) {
         const GrClothInfluence& influence = cloth.m_influences[run.first + i];
         if (influence.group >= palette.groupCount)
@@ -107,7 +107,10 @@ Transform GrClothBlendTransform(const CIGrCloth& cloth, uint32_t vertexGroup, co
         for (uint32_t r = 0; r < 3; ++r)
             for (uint32_t c = 0; c < 4; ++c)
                 sum.m[r][c] += m.m[r][c] * influence.weight;
+        any = true;
     }
+    if (!any)
+        MathTransformIdentity(&sum);
     return sum;
 }
 

@@ -18,7 +18,8 @@ struct GrClothPalette {
 bool GrClothCheck(const CIGrCloth* cloth);
 
 // Σ weight x M(group) over the vertex group's influences; an influence whose
-// group or transform lies outside the palette adds nothing.
+// group or transform lies outside the palette adds nothing, and a group that
+// none reaches (no model, or a bad group) leaves its vertex at rest.
 Transform GrClothBlendTransform(const CIGrCloth& cloth, uint32_t vertexGroup, const GrClothPalette& palette);
 
 // Each soft-locked vertex's skinned position, into out (softLockCount).

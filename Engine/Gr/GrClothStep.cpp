@@ -116,11 +116,14 @@ void GrClothIntegrate(CIGrCloth* cloth, const Vec3& acceleration) {
 void GrClothSkinLocked(GrClothStepCall* call) {
     CIGrCloth* cloth = call->cloth;
     GrClothLevel& l = cloth->Level();
-    for (uint32_t v = 0; v < cloth->m_numLockedVerts; ++v) {
-        const Transform m = GrClothBlendTransform(*cloth, v, call->palette);
-        l.skinnedLocked[v] = MathTransformPoint(m, l.restLocked[v]);
-        l.positions[v] = l.skinnedLocked[v];
-    }
+    for (uint32_t v = 0; v < cloth->m_numLockedVerts; ++v)
+        l.skinnedLocked[v] = MathTransformPoint(GrClothBlendTransform(*cloth, v, call->palette), l.restLocked[v]);
+}
+
+// The locked vertices back on the skeleton: links move them like any other
+// particle, and an anchor dragged down by the cloth would let it fall.
+void GrClothPinLocked(GrClothLevel* l, uint32_t lockedCount) {
+    std::copy(l->skinnedLocked.begin(), l->skinnedLocked.begin() + lockedCount, l->positions.begin());
 }
 
 void GrClothSolveLinks(const CIGrCloth& cloth, GrClothLevel* l) {
@@ -319,11 +322,13 @@ void GrClothStep(GrClothStepCall* call) {
     cloth->m_motionForce = {};
     GrClothIntegrate(cloth, acceleration);
     GrClothSkinLocked(call);
+    GrClothPinLocked(&cloth->Level(), cloth->m_numLockedVerts);
     TFArray<Vec3>& softSkinned = GrClothSoftLockScratch();
     softSkinned.SetCount(cloth->m_softLocks.Count());
     GrClothSkinSoftLocks(*cloth, call->palette, softSkinned.Ptr());
     for (uint32_t i = 0; i < params.iterations; ++i) {
         GrClothSolveLinks(*cloth, &cloth->Level());
+        GrClothPinLocked(&cloth->Level(), cloth->m_numLockedVerts);
         if (cloth->m_softLocks.Count())
             GrClothPullSoftLocks(call, softSkinned.Ptr());
         GrClothCollide(cloth);
