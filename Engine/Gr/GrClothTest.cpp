@@ -414,9 +414,10 @@ TEST(GrClothTest, EachObstacleShapePushesParticlesOutOfIt) {
         {"behind the capsule", capsule, {0, 0.5f, -0.1f}, {0, 0.5f, -0.1f}},
     };
     for (const GrClothCollisionCase& c : cases) {
-        SCOPED_TRACE(c.name);
+      for (bool real : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << (real ? " (the obstacle module's)" : " (a record)"));
         GrClothTestPtr cloth = GrClothTestParticle(c.start);
-        IGrObstacle* obstacle = GrClothTestMakeObstacle(c.obstacle);
+        IGrObstacle* obstacle = real ? GrClothTestMakeRealObstacle(c.obstacle) : GrClothTestMakeObstacle(c.obstacle);
         GrClothAddObstacle(cloth.get(), obstacle);
         EXPECT_EQ(obstacle->GetRefCount(), 2u);
         GrClothTestStep(cloth.get());
@@ -427,6 +428,7 @@ TEST(GrClothTest, EachObstacleShapePushesParticlesOutOfIt) {
         cloth.reset();
         EXPECT_EQ(obstacle->GetRefCount(), 1u);
         obstacle->Release();
+      }
     }
 }
 

@@ -78,6 +78,14 @@ inline IGrObstacle* GrClothTestMakeObstacle(const GrObstacleData& data) {
     return obstacle;
 }
 
+// The obstacle module's own object with the record's shape and transform.
+inline IGrObstacle* GrClothTestMakeRealObstacle(const GrObstacleData& data) {
+    const float dimensions[4] = {data.length, data.width, data.height, data.radius};
+    IGrObstacle* obstacle = GrObstacleCreate(data.type, 0, 0, dimensions, 0, 0, 0);
+    obstacle->SetTransform(data.transform);
+    return obstacle;
+}
+
 struct GrClothTestRelease {
     void operator()(CIGrCloth* cloth) const { GrClothRelease(cloth); }
 };
