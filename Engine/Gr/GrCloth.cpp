@@ -213,6 +213,14 @@ uint32_t CIGrCloth::GetVertexCount() const {
 
 // ---- Module ----
 
+void GrClothUpdateLinkRest(GrClothLevel* level) {
+    level->linkRest.SetCount(level->links.Count());
+    for (uint32_t i = 0; i < level->links.Count(); ++i) {
+        const float r = MathHalfToFloat(level->links[i].distance);
+        level->linkRest[i] = {r, 0.5f / r};
+    }
+}
+
 void GrClothSetEnabled(bool enabled) {
     s_clothEnabled = enabled;
 }
@@ -296,6 +304,7 @@ bool GrClothSetConstraints(CIGrCloth* cloth, uint32_t level, uint32_t linkCount,
     if (!GrClothLinksValid(linkCount, links, l.vertexCount))
         return false;
     l.links.Set(links, linkCount);
+    GrClothUpdateLinkRest(&l);
     l.firstWeld = linkCount;
     for (uint32_t i = 0; i < linkCount; ++i)
         if (links[i].relationship == GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD) {

@@ -101,6 +101,7 @@ struct GrClothLevel {
     TFArray<Vec3> positions;
     TFArray<Vec3> prevPositions;
     TFArray<ModelClothConstraint> links;  // ordinary links, then welds
+    TFArray<Vec2> linkRest;               // per link its distance r and 1 / (2 r)
     uint32_t firstWeld = 0;
     TFArray<Vec3> restLocked;     // the locked vertices' rest positions
     TFArray<Vec3> skinnedLocked;  // and where the skeleton put them last step
@@ -219,3 +220,5 @@ void GrClothAdvance(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t submo
                     const Transform& world);
 // Links, welds, normals and obstacles as lines and boxes.
 void GrClothDebugDraw(const CIGrCloth* cloth, IGrDebugModel* debug);
+// The solver's copy of the level's rest distances, after they change.
+void GrClothUpdateLinkRest(GrClothLevel* level);

@@ -50,13 +50,15 @@ void GrClothRescale(CIGrCloth* cloth, float scale) {
     if (!GrClothScaleUsable(scale) || std::fabs(scale - cloth->m_scale) <= 1e-6f)
         return;
     const float ratio = MathHalfToFloat(Half(MathFloatToHalf(scale / cloth->m_scale)));
-    for (GrClothLevel& level : cloth->m_levels)
+    for (GrClothLevel& level : cloth->m_levels) {
         for (ModelClothConstraint& link : level.links) {
             if (link.relationship == GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD)
                 continue;
             const Half distance = Half(MathFloatToHalf(MathHalfToFloat(link.distance) * ratio));
             link.distance = std::max<Half>(distance & 0x7FFF, 1);
         }
+        GrClothUpdateLinkRest(&level);
+    }
     cloth->m_scale = scale;
 }
 
@@ -130,12 +132,15 @@ void GrClothSolveLinks(const CIGrCloth& cloth, GrClothLevel* l) {
     const GrClothParams& params = cloth.m_params;
     Vec3* p = l->positions.Ptr();
     const ModelClothConstraint* links = l->links.Ptr();
+    const Vec2* rest = l->linkRest.Ptr();
     for (uint32_t i = 0; i < l->firstWeld; ++i) {
         const ModelClothConstraint& link = links[i];
         const Vec3 e = p[link.vertIndexB] - p[link.vertIndexA];
-        const float r = MathHalfToFloat(link.distance);
+        // L = (|e|^2 + r^2) / 2r approximates |e| without a root, 2r / (|e|^2
+        // + r^2) its reciprocal.
+        const float r = rest[i].x;
         const float sum = MathLengthSq(e) + r * r;
-        const float length = sum * MathRecipFast(2 * r);
+        const float length = sum * rest[i].y;
         const float invLength = std::min(1.0f, 2 * r * MathRecipFast(sum));
         float c = (length - r) * invLength * GR_CLOTH_LINK_RATE;
         c *= r > length ? params.compressStiffness : params.stretchStiffness;
