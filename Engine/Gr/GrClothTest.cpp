@@ -318,6 +318,27 @@ TEST(GrClothTest, TheFirstStepPlacesTheClothByTheWorldTransformAndRescalesItsLin
     EXPECT_EQ(MathHalfToFloat(l.links[0].distance), 2.0f * MathHalfToFloat(mesh.links[0].distance));
 }
 
+// A shrinking model never rounds a rest distance to 0 (the solver divides by
+// it); a transform of no scale leaves the distances.
+TEST(GrClothTest, RescaledDistancesStayPositive) {
+    const GrClothTestMesh mesh = GrClothTestBuild(GR_CLOTH_TEST_DEFS[9]);
+    GrClothTestPtr cloth = GrClothTestMake(mesh);
+    const ModelClothConstraint tiny = {0, 1, 1, 1};  // the smallest positive half
+    ASSERT_TRUE(GrClothSetConstraints(cloth.get(), 0, 1, &tiny));
+    Transform world = GrClothTestIdentity();
+    for (uint32_t r = 0; r < 3; ++r)
+        world.m[r][r] = 0.25f;
+    GrClothTestStep(cloth.get(), nullptr, GR_CLOTH_STEP, world);
+    EXPECT_EQ(cloth->m_scale, 0.25f);
+    EXPECT_EQ(cloth->Level().links[0].distance, 1);
+    EXPECT_GT(cloth->Level().linkRest[0].x, 0.0f);
+    for (uint32_t r = 0; r < 3; ++r)
+        world.m[r][r] = 0;
+    GrClothTestStep(cloth.get(), nullptr, GR_CLOTH_STEP, world);
+    EXPECT_EQ(cloth->m_scale, 0.25f);
+    EXPECT_EQ(cloth->Level().links[0].distance, 1);
+}
+
 // ---- Settling and obstacles ----
 
 class GrClothModelTest : public GrModelTestDevice {
@@ -382,6 +403,22 @@ struct GrClothCollisionCase {
     Vec3 end;
 };
 
+// One step of a lone particle at the case's start with the obstacle, which
+// the cloth holds a reference on while it lives.
+void GrClothTestCollide(const GrClothCollisionCase& c, IGrObstacle* obstacle) {
+    GrClothTestPtr cloth = GrClothTestParticle(c.start);
+    GrClothAddObstacle(cloth.get(), obstacle);
+    EXPECT_EQ(obstacle->GetRefCount(), 2u);
+    GrClothTestStep(cloth.get());
+    const Vec3 p = cloth->Level().positions[0];
+    EXPECT_NEAR(p.x, c.end.x, 1e-5f);
+    EXPECT_NEAR(p.y, c.end.y, 1e-5f);
+    EXPECT_NEAR(p.z, c.end.z, 1e-5f);
+    cloth.reset();
+    EXPECT_EQ(obstacle->GetRefCount(), 1u);
+    obstacle->Release();
+}
+
 // Surface points worked out by hand.
 TEST(GrClothTest, EachObstacleShapePushesParticlesOutOfIt) {
     const Vec3 up = {0, 0, 1};
@@ -413,23 +450,11 @@ TEST(GrClothTest, EachObstacleShapePushesParticlesOutOfIt) {
         {"past the capsule", capsule, {0, 0.5f, 4.5f}, {0, 0.5f, 4.5f}},
         {"behind the capsule", capsule, {0, 0.5f, -0.1f}, {0, 0.5f, -0.1f}},
     };
-    for (const GrClothCollisionCase& c : cases) {
-      for (bool real : {false, true}) {
-        SCOPED_TRACE(testing::Message() << c.name << (real ? " (the obstacle module's)" : " (a record)"));
-        GrClothTestPtr cloth = GrClothTestParticle(c.start);
-        IGrObstacle* obstacle = real ? GrClothTestMakeRealObstacle(c.obstacle) : GrClothTestMakeObstacle(c.obstacle);
-        GrClothAddObstacle(cloth.get(), obstacle);
-        EXPECT_EQ(obstacle->GetRefCount(), 2u);
-        GrClothTestStep(cloth.get());
-        const Vec3 p = cloth->Level().positions[0];
-        EXPECT_NEAR(p.x, c.end.x, 1e-5f);
-        EXPECT_NEAR(p.y, c.end.y, 1e-5f);
-        EXPECT_NEAR(p.z, c.end.z, 1e-5f);
-        cloth.reset();
-        EXPECT_EQ(obstacle->GetRefCount(), 1u);
-        obstacle->Release();
-      }
-    }
+    for (const GrClothCollisionCase& c : cases)
+        for (bool real : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (real ? " (the obstacle module's)" : " (a record)"));
+            GrClothTestCollide(c, real ? GrClothTestMakeRealObstacle(c.obstacle) : GrClothTestMakeObstacle(c.obstacle));
+        }
 }
 
 TEST(GrClothTest, LockedParticlesAreNotPushed) {

@@ -47,12 +47,7 @@ protected:
         CDxGlFrontTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+        DxGlFrontTestLookAtPlane(&m_scene, &m_camera);
         m_material = GrBuildColorMaterial(kClothColour, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     }
     void ReleaseResources() override {

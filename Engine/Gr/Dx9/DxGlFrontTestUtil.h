@@ -10,7 +10,10 @@
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 
 #include <utility>
 
@@ -48,3 +51,15 @@ protected:
 
     IGrDdiDriver* m_savedDriver = nullptr;
 };
+
+// A scene and a camera without occlusion in it that sees the plane z = 0
+// from (0, 0, -3): x in [-3, 3] and y in [-1.5, 1.5] on the 64 x 32 target,
+// about 10.7 pixels a unit. The caller releases both.
+inline void DxGlFrontTestLookAtPlane(CIGrScene** scene, CIGrCamera** camera) {
+    *scene = GrSceneCreate();
+    *camera = GrCameraCreateWithFlags(0);
+    GrCameraSetScene(*camera, *scene);
+    GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
+    GrCameraSetFrustum(*camera, GrTransGetFrustum());
+}
