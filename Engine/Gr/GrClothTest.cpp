@@ -1,6 +1,8 @@
 #include "Engine/Gr/GrCloth.h"
 
 #include "Engine/Gr/GrClothTestUtil.h"
+#include "Engine/Gr/GrDebugModel.h"
+#include "Engine/Gr/GrDynTestUtil.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModelTestUtil.h"
 #include "Engine/Map/Structure/MeshAccumulate.h"
@@ -383,6 +385,18 @@ TEST_F(GrClothModelTest, AClothOnTwoLockedCornersSettlesUnderGravity) {
     EXPECT_LT(cloth->m_bounds.centre.z, 0.0f);
 }
 
+TEST_F(GrClothModelTest, AStepTakesTheModelsDebugToken) {
+    GrClothTestPtr cloth = GrClothTestMake(GrClothTestBuild(GR_CLOTH_TEST_DEFS[0]));
+    CIGrModel* model = ModelOf(cloth.get());
+    EXPECT_EQ(cloth->GetDebugToken(), 0u);
+    model->m_debugToken = 0x1234;
+    GrClothTestStep(cloth.get(), model, 0.001f);
+    EXPECT_EQ(cloth->GetDebugToken(), 0x1234u);
+    model->m_debugToken = 0x99;
+    GrClothTestStep(cloth.get(), model, 0.001f);  // no step: the token stays
+    EXPECT_EQ(cloth->GetDebugToken(), 0x1234u);
+}
+
 TEST_F(GrClothModelTest, LockedVerticesFollowTheModelsMatrices) {
     const GrClothTestMesh mesh = GrClothTestBuild(GR_CLOTH_TEST_DEFS[1]);
     GrClothTestPtr cloth = GrClothTestMake(mesh);
@@ -504,6 +518,119 @@ TEST(GrClothTest, AFallingClothDrapesOverASphere) {
     }
     EXPECT_LT(cloth->Level().positions[5].z, -0.5f);  // it did fall onto the sphere
     sphere->Release();
+}
+
+// Soft-locked vertices move towards their skinned positions by
+// min(1, pull / 30) a pass, onto them in hard-lock mode; pull = (50/3) w^2 +
+// (5/3) w.
+TEST(GrClothTest, SoftLocksPullTowardsTheSkeletonAndHardLocksPlace) {
+    const float vertices[6] = {0, 0, 0, 4, 0, 0};
+    const GrClothInfluence influence = {0, 1};
+    const GrClothVertexGroup group = {1, &influence};
+    const ModelClothSoftLockDef soft = {1, 0.5f};
+    const uint32_t transform = 0;
+    GrClothTestPtr cloth(GrClothCreate(0, 2, vertices, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &soft, 1, &group,
+                                       1, &transform, 0));
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_FLOAT_EQ(cloth->m_softLocks[0].pull, 50.0f / 3 * 0.25f + 5.0f / 3 * 0.5f);
+    GrClothTestStep(cloth.get());  // the first step places it: at rest
+    EXPECT_EQ(cloth->Level().positions[1], (Vec3{4, 0, 0}));
+    Transform moved = GrClothTestIdentity();
+    moved.m[0][3] = 3;
+    const uint32_t groupTable = 0;
+    // No model: the step skins by nothing and leaves the vertex at rest, so
+    // move the particle off it instead.
+    cloth->Level().positions[1] = {4, 6, 0};
+    cloth->Level().prevPositions[1] = {4, 6, 0};
+    GrClothTestStep(cloth.get());
+    const float share = std::min(1.0f, cloth->m_softLocks[0].pull / 30);
+    EXPECT_NEAR(cloth->Level().positions[1].y, 6 * (1 - share), 1e-5f);
+    GrClothSetHardLock(cloth.get());
+    cloth->Level().positions[1] = {4, 6, 0};
+    cloth->Level().prevPositions[1] = {4, 6, 0};
+    GrClothTestStep(cloth.get());
+    EXPECT_EQ(cloth->Level().positions[1], (Vec3{4, 0, 0}));
+    GrClothSetSoftLock(cloth.get());
+    EXPECT_FALSE(cloth->m_hardLock);
+    // The fill blends the output towards the skinned position by the weight.
+    GrClothTestFill fill(*cloth, 0);
+    fill.Run(cloth.get(), &groupTable, &moved, 1);
+    Vec3 written;
+    std::memcpy(&written, &fill.vertices[cloth->m_vertexSize], sizeof(written));
+    EXPECT_EQ(written, (Vec3{5.5f, 0, 0}));
+}
+
+// Gravity, the external force times wind and the motion force add up, times
+// the scale; h = 1/30, so a step moves a resting particle by a / 900.
+TEST(GrClothTest, TheAccelerationSumsGravityWindAndMotion) {
+    GrClothTestPtr cloth = GrClothTestParticle({0, 0, 0});
+    GrClothSetParams(cloth.get(), 1, 0, 1, 1, 0, 0, 0, 1, 2);
+    GrClothTestStep(cloth.get(), nullptr, GR_CLOTH_STEP);
+    GrClothAdvance(cloth.get(), nullptr, GR_CLOTH_STEP, 0, {450, 0, 0}, GrClothTestIdentity());
+    const Vec3 step = cloth->Level().positions[0] - cloth->Level().prevPositions[0];
+    EXPECT_NEAR(step.x, 450.0f * 2 / 900, 1e-5f);
+    EXPECT_NEAR(step.z, 384.0f / 900, 1e-5f);  // the first step's motion went with the reset
+}
+
+TEST(GrClothTest, HandlesOfOtherSetsAreRefused) {
+    GrDynTestPtr<CGrDynTestSet> cloud = GrDynTestMake(0u, uint16_t(GR_DYNASET_TYPE_CLOUD));
+    auto* notCloth = static_cast<CIGrCloth*>(static_cast<CIGrDynaset*>(cloud.get()));
+    CAssertCatcher asserts;
+    GrClothSetParams(notCloth, 3, 0, 0, 0, 0, 0, 0, 0, 0);
+    GrClothAdvance(notCloth, nullptr, 1, 0, kNoForce, GrClothTestIdentity());
+    GrClothAdvance(nullptr, nullptr, 1, 0, kNoForce, GrClothTestIdentity());
+    EXPECT_FALSE(GrClothSetConstraints(notCloth, 0, 0, nullptr));
+    EXPECT_EQ(asserts.Count(), 4u);
+    EXPECT_TRUE(asserts.Saw("GetDynasetType() == GR_DYNASET_TYPE_CLOTH"));
+    EXPECT_TRUE(asserts.Saw("ptr"));
+    EXPECT_TRUE(cloud->m_fills.empty());
+}
+
+// Counts the debug model's shapes.
+class CGrClothTestDebug final : public TRefCounted<IGrDebugModel> {
+public:
+    void DrawBox(const Vec3&, const Vec3&, uint32_t, const Transform*) override { ++boxes; }
+    void DrawCylinder(const Vec3&, float, float, uint32_t, uint32_t, const Transform*, float) override {
+        ++cylinders;
+    }
+    void DrawCone(const Vec3&, float, uint32_t, uint32_t, const Transform*) override {}
+    void DrawLine(const Vec3&, const Vec3&, uint32_t) override { ++lines; }
+    void DrawGrid(const Vec3&, float, float, uint32_t, uint32_t, uint32_t, const Transform*) override { ++grids; }
+    void DrawSphere(const Vec3&, float, uint32_t, uint32_t) override { ++spheres; }
+    void DrawLobe(const Vec3&, float, uint32_t, const Vec4&) override {}
+    void DrawTriangle(const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
+    void Clear() override {}
+    CIGrModel* GetModel() const override { return nullptr; }
+    void SetScene(CIGrScene*) override {}
+    void SetVisible(bool) override {}
+    void Update() override {}
+    void SetSolidMaterial(bool) override {}
+
+    uint32_t boxes = 0, cylinders = 0, lines = 0, grids = 0, spheres = 0;
+};
+
+TEST(GrClothTest, DebugDrawingShowsLinksWeldsNormalsAndObstacles) {
+    const GrClothTestMesh mesh = GrClothTestBuild(GR_CLOTH_TEST_DEFS[6]);  // welds
+    GrClothTestPtr cloth = GrClothTestMake(mesh);
+    std::vector<IGrObstacle*> obstacles;
+    for (uint32_t type : {0u, 1u, 2u, 3u, 7u}) {  // capsule, cylinder, plane, sphere, unknown
+        obstacles.push_back(GrClothTestMakeObstacle(GrClothTestObstacleData(type, {0, 0, -50}, {0, 0, 1}, 1, 3)));
+        GrClothAddObstacle(cloth.get(), obstacles.back());
+    }
+    CGrClothTestDebug debug;
+    CAssertCatcher asserts;
+    GrClothTestStep(cloth.get());
+    GrClothDebugDraw(cloth.get(), &debug);
+    const uint32_t welds = cloth->Level().links.Count() - cloth->Level().firstWeld;
+    ASSERT_GT(welds, 0u);
+    EXPECT_EQ(debug.lines, cloth->Level().firstWeld + mesh.vertexCount);
+    EXPECT_EQ(debug.boxes, 2 * cloth->Level().firstWeld + welds);
+    EXPECT_EQ(debug.spheres, 3u);  // the capsule's two and the sphere
+    EXPECT_EQ(debug.cylinders, 2u);
+    EXPECT_EQ(debug.grids, 1u);
+    cloth.reset();
+    for (IGrObstacle* obstacle : obstacles)
+        obstacle->Release();
 }
 
 // ---- Levels of detail ----
