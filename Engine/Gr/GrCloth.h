@@ -215,7 +215,8 @@ void GrClothAddObstacle(CIGrCloth* cloth, IGrObstacle* obstacle);
 void GrClothSetHardLock(CIGrCloth* cloth);
 void GrClothSetSoftLock(CIGrCloth* cloth);
 // At most one step per call; the first call places the cloth by the world
-// transform (rows of worldRows).
+// transform. The locked and soft-locked vertices follow the submodel's
+// palette of the model (checked); without a model they stay at rest.
 void GrClothAdvance(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t submodel, const Vec3& force,
                     const Transform& world);
 // Links, welds, normals and obstacles as lines and boxes.
