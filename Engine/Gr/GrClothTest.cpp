@@ -2,7 +2,6 @@
 
 #include "Engine/Gr/GrClothTestUtil.h"
 #include "Engine/Gr/GrDebugModel.h"
-#include "Engine/Gr/GrDynTestUtil.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModelTestUtil.h"
 #include "Engine/Map/Structure/MeshAccumulate.h"
@@ -572,18 +571,20 @@ TEST(GrClothTest, TheAccelerationSumsGravityWindAndMotion) {
     EXPECT_NEAR(step.z, 384.0f / 900, 1e-5f);  // the first step's motion went with the reset
 }
 
-TEST(GrClothTest, HandlesOfOtherSetsAreRefused) {
-    GrDynTestPtr<CGrDynTestSet> cloud = GrDynTestMake(0u, uint16_t(GR_DYNASET_TYPE_CLOUD));
-    auto* notCloth = static_cast<CIGrCloth*>(static_cast<CIGrDynaset*>(cloud.get()));
-    CAssertCatcher asserts;
-    GrClothSetParams(notCloth, 3, 0, 0, 0, 0, 0, 0, 0, 0);
-    GrClothAdvance(notCloth, nullptr, 1, 0, kNoForce, GrClothTestIdentity());
-    GrClothAdvance(nullptr, nullptr, 1, 0, kNoForce, GrClothTestIdentity());
-    EXPECT_FALSE(GrClothSetConstraints(notCloth, 0, 0, nullptr));
-    EXPECT_EQ(asserts.Count(), 4u);
-    EXPECT_TRUE(asserts.Saw("GetDynasetType() == GR_DYNASET_TYPE_CLOTH"));
-    EXPECT_TRUE(asserts.Saw("ptr"));
-    EXPECT_TRUE(cloud->m_fills.empty());
+TEST(GrClothTest, NullAndReleasedHandlesAreRefused) {
+    GrClothTestPtr cloth = GrClothTestMake(GrClothTestBuild(GR_CLOTH_TEST_DEFS[0]));
+    cloth->ReleaseDdiId();
+    for (CIGrCloth* handle : {static_cast<CIGrCloth*>(nullptr), cloth.get()}) {
+        CAssertCatcher asserts;
+        GrClothSetParams(handle, 3, 0, 0, 0, 0, 0, 0, 0, 0);
+        GrClothAdvance(handle, nullptr, 1, 0, kNoForce, GrClothTestIdentity());
+        EXPECT_FALSE(GrClothSetConstraints(handle, 0, 0, nullptr));
+        EXPECT_EQ(asserts.Count(), 3u);
+        EXPECT_TRUE(asserts.Saw(handle ? "ptr->m_type == type" : "ptr"));
+    }
+    EXPECT_EQ(cloth->m_params.iterations, 1u);
+    EXPECT_TRUE(cloth->m_resetPending);
+    cloth.release()->DecRef();  // GrClothRelease refuses the released handle too
 }
 
 // Counts the debug model's shapes.
