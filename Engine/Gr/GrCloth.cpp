@@ -413,16 +413,13 @@ void GrClothDebugLinks(const GrClothLevel& l, IGrDebugModel* debug) {
 
 void GrClothDebugObstacle(const GrObstacleData& o, IGrDebugModel* debug) {
     const Transform& t = o.transform;
-    const Vec3 origin = {t.m[0][3], t.m[1][3], t.m[2][3]};
-    const float radius = o.radius * MathLength(Vec3{t.m[0][0], t.m[1][0], t.m[2][0]});
+    const GrClothShape s = GrClothShapeOf(o);
     switch (o.type) {
-    case GR_OBSTACLE_CAPSULE: {
-        const Vec3 axis = MathNormalizeCopy(-Vec3{t.m[0][2], t.m[1][2], t.m[2][2]}, 1e-6f);
-        debug->DrawSphere(origin + axis * radius, radius, GR_CLOTH_DEBUG_OBSTACLE, 8);
-        debug->DrawSphere(origin + axis * (o.height - radius), radius, GR_CLOTH_DEBUG_OBSTACLE, 8);
+    case GR_OBSTACLE_CAPSULE:
+        debug->DrawSphere(s.origin + s.axis * s.radius, s.radius, GR_CLOTH_DEBUG_OBSTACLE, 8);
+        debug->DrawSphere(s.origin + s.axis * (s.height - s.radius), s.radius, GR_CLOTH_DEBUG_OBSTACLE, 8);
         debug->DrawCylinder({}, o.radius, o.height, GR_CLOTH_DEBUG_OBSTACLE, 16, &t, 0);
         break;
-    }
     case GR_OBSTACLE_CYLINDER:
         debug->DrawCylinder({}, o.radius, 100, GR_CLOTH_DEBUG_OBSTACLE, 16, &t, 0);
         break;
@@ -430,7 +427,7 @@ void GrClothDebugObstacle(const GrObstacleData& o, IGrDebugModel* debug) {
         debug->DrawGrid({}, 100, 100, 10, 10, GR_CLOTH_DEBUG_OBSTACLE, &t);
         break;
     case GR_OBSTACLE_SPHERE:
-        debug->DrawSphere(origin, radius, GR_CLOTH_DEBUG_OBSTACLE, 8);
+        debug->DrawSphere(s.origin, s.radius, GR_CLOTH_DEBUG_OBSTACLE, 8);
         break;
     default:
         break;

@@ -24,3 +24,14 @@ Transform GrClothBlendTransform(const CIGrCloth& cloth, uint32_t vertexGroup, co
 
 // Each soft-locked vertex's skinned position, into out (softLockCount).
 void GrClothSkinSoftLocks(const CIGrCloth& cloth, const GrClothPalette& palette, Vec3* out);
+
+// An obstacle as the cloth meets it: the transform's translation, the
+// negated and normalised third column, the radius times the first column's
+// length, and the height.
+struct GrClothShape {
+    Vec3 origin;
+    Vec3 axis;
+    float radius;
+    float height;
+};
+GrClothShape GrClothShapeOf(const GrObstacleData& obstacle);

@@ -178,19 +178,6 @@ void GrClothPushOut(Vec3* p, const Vec3& centre, float radius) {
     *p = centre + d * (radius / (std::sqrt(lengthSq) + GR_CLOTH_PUSH_EPSILON));
 }
 
-struct GrClothShape {
-    Vec3 origin;
-    Vec3 axis;
-    float radius;
-    float height;
-};
-
-GrClothShape GrClothShapeOf(const GrObstacleData& o) {
-    const Transform& t = o.transform;
-    return {GrClothTranslation(t), MathNormalizeCopy(-Vec3{t.m[0][2], t.m[1][2], t.m[2][2]}, 1e-6f),
-            o.radius * MathLength(Vec3{t.m[0][0], t.m[1][0], t.m[2][0]}), o.height};
-}
-
 void GrClothCollideCapsule(const GrClothShape& s, Vec3* p) {
     const float along = MathDot(s.axis, *p - s.origin);
     if (along < 0 || along * along > s.height * s.height)
@@ -351,6 +338,12 @@ GrClothPalette GrClothModelPalette(const CIGrModel* model, uint32_t submodel) {
 }
 
 }  // namespace
+
+GrClothShape GrClothShapeOf(const GrObstacleData& o) {
+    const Transform& t = o.transform;
+    return {GrClothTranslation(t), MathNormalizeCopy(-Vec3{t.m[0][2], t.m[1][2], t.m[2][2]}, 1e-6f),
+            o.radius * MathLength(Vec3{t.m[0][0], t.m[1][0], t.m[2][0]}), o.height};
+}
 
 void GrClothAdvance(CIGrCloth* cloth, CIGrModel* model, float dt, uint32_t submodel, const Vec3& force,
                     const Transform& world) {
