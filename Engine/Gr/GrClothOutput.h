@@ -44,7 +44,6 @@ class CClothOutputInterface : public CClothOutputHashKey {
 public:
     CClothOutputInterface(const CClothOutputInterface&) = delete;
     CClothOutputInterface& operator=(const CClothOutputInterface&) = delete;
-    virtual ~CClothOutputInterface() = default;
 
     // Writes count vertices at dest, which must hold count * Stride() bytes:
     // position, normal (negated for back faces), tangent and bitangent when
@@ -52,6 +51,8 @@ public:
     // pairs per vertex, vertex after vertex).
     virtual void Output(void* dest, const Vec3* positions, const Vec3* normals, const Vec3* tangents,
                         const Vec3* bitangents, const float* uvs, uint32_t count) const = 0;
+    // Leaves the registry.
+    virtual ~CClothOutputInterface() = default;
 
     uint32_t Stride() const { return 24 + 24 * GetTangents() + 8 * GetUvSets(); }
 
