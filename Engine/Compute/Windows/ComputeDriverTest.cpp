@@ -87,9 +87,7 @@ const ComputeLoaderCase kComputeLoaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, ComputeLoaderTest, testing::ValuesIn(kComputeLoaderCases),
-                         [](const testing::TestParamInfo<ComputeLoaderCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         ComputeTestLabel<ComputeLoaderCase>);
 
 class ComputeDriverTest : public CComputeFakeTest {};
 

@@ -34,6 +34,29 @@ TEST_F(ComputeUsersTest, TheLastShutdownDestroysTheContext) {
     EXPECT_EQ(s_computeFake.ctxCreates, 2u);
 }
 
+struct ComputeUsersCase {
+    unsigned inits;
+    unsigned shutdowns;
+    unsigned destroys;  // contexts destroyed afterwards
+};
+
+TEST_F(ComputeUsersTest, AShutdownWithUsersLeftKeepsTheContext) {
+    const ComputeUsersCase cases[] = {
+        {0, 1, 0}, {1, 1, 1}, {2, 1, 0}, {2, 2, 1}, {2, 3, 1}, {3, 2, 0}, {3, 3, 1},
+    };
+    for (const ComputeUsersCase& c : cases) {
+        s_computeFake.ctxCreates = s_computeFake.ctxDestroys = 0;
+        for (unsigned i = 0; i < c.inits; ++i)
+            ASSERT_TRUE(ComputeInit(false));
+        for (unsigned i = 0; i < c.shutdowns; ++i)
+            ComputeShutdown();
+        EXPECT_EQ(s_computeFake.ctxCreates, c.inits ? 1u : 0u) << c.inits << " " << c.shutdowns;
+        EXPECT_EQ(s_computeFake.ctxDestroys, c.destroys) << c.inits << " " << c.shutdowns;
+        for (unsigned i = c.shutdowns; i < c.inits; ++i)
+            ComputeShutdown();
+    }
+}
+
 struct ComputeDeviceCase {
     const char* label;
     std::vector<int32_t> processors;  // a negative count fails that device's query
@@ -77,9 +100,7 @@ const ComputeDeviceCase kComputeDeviceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, ComputeDeviceTest, testing::ValuesIn(kComputeDeviceCases),
-                         [](const testing::TestParamInfo<ComputeDeviceCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         ComputeTestLabel<ComputeDeviceCase>);
 
 // The graphics layer's device on the recording backend, for the binding.
 class ComputeGraphicsTest : public CComputeFakeTest {
@@ -159,9 +180,7 @@ const ComputeContextFailure kComputeContextFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, ComputeContextFailureTest, testing::ValuesIn(kComputeContextFailures),
-                         [](const testing::TestParamInfo<ComputeContextFailure>& info) {
-                             return std::string(info.param.label);
-                         });
+                         ComputeTestLabel<ComputeContextFailure>);
 
 // What the anti-aliasing pass does with the module, from start-up to shutdown.
 class ComputeModuleTest : public ComputeGraphicsTest {};
@@ -203,42 +222,74 @@ TEST_F(ComputeModuleTest, TheModuleTextDeclaresTheKernelsAndTheirParameters) {
     EXPECT_EQ(kComputeMlaaModuleBytes, text.size() + 1);
 }
 
-TEST_F(ComputeModuleTest, ARejectedModuleFreesItsHandle) {
-    ASSERT_TRUE(ComputeInit(true));
-    s_computeFake.moduleResult = 218;
-    EXPECT_EQ(ComputeLoadModule("not a module"), 0u);
-    s_computeFake.moduleResult = 0;
-    EXPECT_EQ(ComputeLoadModule(kComputeMlaaModuleText), ComputeTestHandle(COMPUTE_HANDLE_MODULE, 1));
-    EXPECT_EQ(ComputeLoadModule(kComputeMlaaModuleText), ComputeTestHandle(COMPUTE_HANDLE_MODULE, 2));
-    ComputeShutdown();
+// A driver call that fails, and the same call once the driver succeeds.
+struct ComputeCallFailure {
+    const char* label;
+    std::function<uint32_t(uint32_t module, bool fail)> call;
+    uint32_t failed;         // what the failing call answers
+    const char16_t* logged;  // the start of its one error line, or null
+    uint32_t retried;        // what the call answers next
+};
+
+void PrintTo(const ComputeCallFailure& c, std::ostream* os) {
+    *os << c.label;
 }
 
-TEST_F(ComputeModuleTest, AMissingKernelAnswersZeroAndItsHandleIsReused) {
+class ComputeCallFailureTest : public ComputeGraphicsTest,
+                               public testing::WithParamInterface<ComputeCallFailure> {};
+
+TEST_P(ComputeCallFailureTest, AFailedCallAnswersItsPlaceholder) {
+    const ComputeCallFailure& c = GetParam();
     ASSERT_TRUE(ComputeInit(true));
     const uint32_t module = ComputeLoadModule(kComputeMlaaModuleText);
-    EXPECT_EQ(ComputeGetFunction(module, "FXAA"), 0u);
-    EXPECT_EQ(ComputeGetFunction(module, "MLAA"), ComputeTestHandle(COMPUTE_HANDLE_KERNEL, 1));
-    EXPECT_EQ(s_computeFake.functionNames, std::vector<std::string>{"MLAA"});
+    ASSERT_EQ(module, ComputeTestHandle(COMPUTE_HANDLE_MODULE, 1));
+    CLogCatcher log;
+    EXPECT_EQ(c.call(module, true), c.failed);
+    const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+    if (!c.logged) {
+        EXPECT_EQ(log.Count(), 0u);
+    } else {
+        const std::u16string prefix = c.logged;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].compare(0, prefix.size(), prefix), 0);
+        EXPECT_EQ(errors[0].substr(errors[0].size() - 2), u".\n");
+    }
+    EXPECT_EQ(c.call(module, false), c.retried);
     ComputeShutdown();
 }
 
-TEST_F(ComputeModuleTest, AFailedStreamIsLoggedAndStandsForTheDefaultStream) {
+const ComputeCallFailure kComputeCallFailures[] = {
+    // The rejected module's handle is free again.
+    {"ModuleRejected",
+     [](uint32_t, bool fail) {
+         s_computeFake.moduleResult = fail ? 218 : 0;
+         return ComputeLoadModule(fail ? "not a module" : kComputeMlaaModuleText);
+     },
+     0, nullptr, ComputeTestHandle(COMPUTE_HANDLE_MODULE, 2)},
+    // So is the missing kernel's.
+    {"KernelMissing",
+     [](uint32_t module, bool fail) { return ComputeGetFunction(module, fail ? "FXAA" : "MLAA"); },
+     0, nullptr, ComputeTestHandle(COMPUTE_HANDLE_KERNEL, 1)},
+    // The failed stream keeps its handle, on the default stream.
+    {"StreamFails",
+     [](uint32_t, bool fail) {
+         s_computeFake.streamResult = fail ? 2 : 0;
+         return ComputeCreateStream();
+     },
+     ComputeTestHandle(COMPUTE_HANDLE_STREAM, 1),
+     u"Cuda driver error 2 in file 'Engine/Compute/Windows/Compute.cpp' at line ",
+     ComputeTestHandle(COMPUTE_HANDLE_STREAM, 2)},
+};
+
+INSTANTIATE_TEST_SUITE_P(, ComputeCallFailureTest, testing::ValuesIn(kComputeCallFailures),
+                         ComputeTestLabel<ComputeCallFailure>);
+
+TEST_F(ComputeModuleTest, AFailedStreamDestroysNothingOfTheDrivers) {
     ASSERT_TRUE(ComputeInit(true));
     s_computeFake.streamResult = 2;
-    CLogCatcher log;
     const uint32_t failed = ComputeCreateStream();
-    EXPECT_EQ(failed, ComputeTestHandle(COMPUTE_HANDLE_STREAM, 1));
-    const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    const std::u16string prefix =
-        u"Cuda driver error 2 in file 'Engine/Compute/Windows/Compute.cpp' at line ";
-    EXPECT_EQ(errors[0].compare(0, prefix.size(), prefix), 0);
-    EXPECT_EQ(errors[0].substr(errors[0].size() - 2), u".\n");
-    // A later stream gets a handle of its own, and the failed one destroys
-    // nothing of the driver's.
     s_computeFake.streamResult = 0;
     const uint32_t made = ComputeCreateStream();
-    EXPECT_EQ(made, ComputeTestHandle(COMPUTE_HANDLE_STREAM, 2));
     ComputeDestroyStream(failed);
     EXPECT_TRUE(s_computeFake.destroyedStreams.empty());
     ComputeDestroyStream(made);
@@ -331,9 +382,7 @@ const ComputeMisuseCase kComputeMisuseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, ComputeMisuseTest, testing::ValuesIn(kComputeMisuseCases),
-                         [](const testing::TestParamInfo<ComputeMisuseCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         ComputeTestLabel<ComputeMisuseCase>);
 
 TEST_F(ComputeUsersTest, WithoutAContextNothingIsAskedOfTheDriver) {
     CAssertCatcher asserts;

@@ -213,6 +213,12 @@ inline std::vector<const char*> ComputeFakeEntryNames() {
     return names;
 }
 
+// Test names of a table's rows: their labels.
+template <class TCase>
+std::string ComputeTestLabel(const testing::TestParamInfo<TCase>& info) {
+    return info.param.label;
+}
+
 // A fixture with the fake driver registered, every entry point present
 // (Drop leaves some out); the context is gone again after each test.
 class CComputeFakeTest : public testing::Test {
