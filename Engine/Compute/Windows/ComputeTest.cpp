@@ -4,6 +4,7 @@
 #include "Engine/Compute/Windows/ComputeMlaaModule.h"
 #include "Engine/Gr/Dx9/DxContext.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
+#include "Services/Compress/CmpApi.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -220,6 +221,11 @@ TEST_F(ComputeModuleTest, TheModuleTextDeclaresTheKernelsAndTheirParameters) {
     EXPECT_NE(text.find("\t.target sm_11"), std::string::npos);
     EXPECT_EQ(text.find(".u64"), std::string::npos);  // 32-bit parameters only
     EXPECT_EQ(kComputeMlaaModuleBytes, text.size() + 1);
+    // Stored as it stands: the decompressor passes it through.
+    std::vector<char> copy(kComputeMlaaModuleBytes);
+    ASSERT_TRUE(CmpDecompress(copy.data(), kComputeMlaaModuleBytes, kComputeMlaaModuleText,
+                              kComputeMlaaModuleBytes, nullptr, 0));
+    EXPECT_EQ(std::string(copy.data()), text);
 }
 
 // A driver call that fails, and the same call once the driver succeeds.
