@@ -114,7 +114,6 @@ void GrDevRenderResetState(CIGrCamera* camera, uint32_t flags) {
 // answers the list's new frame stamp.
 uint32_t GrDevRenderBeginList(uint32_t count) {
     CIGrDevice& device = *GrDevActive();
-    GrCloudSetEnabled(GR_DEV_RENDER_ALL_FEATURES & GR_DEV_RENDER_FEATURE_PARTICLES);
     GrDevOpenSubFrame(device);
     GrPerfAddCounter(GR_COUNTER_MODELS_SUBMITTED, count);
     GrPerfAddCounter(GR_COUNTER_MODEL_LIST_RENDERS, 1);
@@ -239,7 +238,7 @@ uint32_t GrDevRenderScene(CIGrCamera* camera, uint32_t flags) {
     if (!device || !camera)
         return 0;
     // No model bounds wait here, but clouds are read only after their jobs.
-    CloudAdvanceSync();
+    GrDevSyncClouds();
     GrDevRenderResetState(camera, flags);
     GrDevRenderView(camera, flags);
     return device->m_frameStamp;
@@ -317,5 +316,10 @@ void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stag
 void GrDevSyncJobs() {
     GrModelBoundsCalcStartUpdate();
     GrModelBoundsCalcSync();
+    GrDevSyncClouds();
+}
+
+void GrDevSyncClouds() {
     CloudAdvanceSync();
+    GrCloudSetEnabled(GR_DEV_RENDER_ALL_FEATURES & GR_DEV_RENDER_FEATURE_PARTICLES);
 }
