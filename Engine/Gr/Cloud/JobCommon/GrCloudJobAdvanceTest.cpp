@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/Cloud/GrCloudTestUtil.h"
 #include "Engine/Gr/GrHermite.h"
+#include "Engine/Gr/GrObstacle.h"
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,32 @@ TEST_F(GrCloudAdvanceTest, LocalParticlesFollowTheirEmitter) {
     ASSERT_GE(emitter.particleCount, 1u);
     GrCloudExpectVec(emitter.particles[0].position, {0.25f, 0, 0});
     GrCloudExpectVec(emitter.particles[0].worldPosition, {0.25f, 50, 0});
+}
+
+TEST_F(GrCloudAdvanceTest, ObstaclesMeetOnlyTheParticlesThatAskForThem) {
+    // A killing plane at z = 0 (inside above it); particles rise through it.
+    const float dimensions[4] = {100, 100, 0, 0};
+    IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, 1, 0xFFFFFFFF, dimensions, 0, 0, 0);
+    plane->SetTransform(GrCloudTestAt({}));
+    GrCloudTestPtr cloud = GrCloudTestMake(2);
+    GrCloudAddObstacle(cloud.get(), plane);
+    for (const uint32_t flags : {uint32_t(CLOUD_PARTICLE_COLLIDE_OWN), 0u}) {
+        CloudEmitterData d = GrCloudTestDefBase();
+        d.spawnProbability = 0;
+        d.flags = flags;
+        const uint32_t e = GrCloudAddEmitter(cloud.get(), d);
+        GrCloudSetEmitterTransform(cloud.get(), e, GrCloudTestAt({0, 0, -1}), GR_CLOUD_TEST_ALL_LEVELS);
+        CloudParticle* particle = CloudParticleAlloc(cloud->m_cloudData, e);
+        ASSERT_NE(particle, nullptr);
+        *particle = GrCloudParticleAt({0, 0, -0.5f}, {0, 0, 10});
+        particle->flags = flags;
+    }
+    EXPECT_EQ(cloud->m_cloudData->shared->obstacleSources, uint32_t(CLOUD_OBSTACLES_OWN));
+    GrCloudTestStep(cloud.get(), 0.1f);
+    EXPECT_EQ(GrCloudTestEmitter(cloud.get(), 0).particleCount, 0u);
+    ASSERT_EQ(GrCloudTestEmitter(cloud.get(), 1).particleCount, 1u);
+    EXPECT_FLOAT_EQ(GrCloudTestEmitter(cloud.get(), 1).particles[0].position.z, 0.5f);
+    plane->Release();
 }
 
 // ---- Several workers: invariants only ----
