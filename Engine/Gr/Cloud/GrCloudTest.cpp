@@ -2,7 +2,9 @@
 
 #include "Engine/Gr/Cloud/GrCloudTestUtil.h"
 #include "Engine/Gr/Cloud/JobCommon/GrCloudJobAdvance.h"
+#include "Engine/Gr/GrDebugModel.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrObstacle.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -506,6 +508,70 @@ TEST(GrCloudNoWorkers, WithoutAGroupTheAdvanceRunsAtOnceAndBlocksFreeAtOnce) {
     EXPECT_GT(cloud->m_cloudData->particleTotal, 0u);
     cloud.reset();
     EXPECT_EQ(CloudPendingCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the figures it is asked for.
+class CGrCloudTestDebug final : public IGrDebugModel {
+public:
+    void Release() override {}
+    void AddRef() override {}
+    uint32_t GetRefCount() const override { return 1; }
+    void DrawBox(const Vec3&, const Vec3&, uint32_t, const Transform*) override {}
+    void DrawCylinder(const Vec3&, float, float, uint32_t, uint32_t, const Transform*, float) override {}
+    void DrawCone(const Vec3&, float, uint32_t, uint32_t, const Transform*) override {}
+    void DrawLine(const Vec3& from, const Vec3& to, uint32_t) override { m_lines.push_back({from, to}); }
+    void DrawGrid(const Vec3&, float, float, uint32_t, uint32_t, uint32_t, const Transform*) override {}
+    void DrawSphere(const Vec3& centre, float radius, uint32_t, uint32_t rings) override {
+        m_spheres.push_back({centre, radius});
+        EXPECT_EQ(rings, 8u);
+    }
+    void DrawLobe(const Vec3&, float, uint32_t, const Vec4&) override {}
+    void DrawTriangle(const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
+    void Clear() override {}
+    CIGrModel* GetModel() const override { return nullptr; }
+    void SetScene(CIGrScene*) override {}
+    void SetVisible(bool) override {}
+    void Update() override {}
+    void SetSolidMaterial(bool) override {}
+
+    std::vector<std::pair<Vec3, Vec3>> m_lines;
+    std::vector<Sphere> m_spheres;
+};
+
+TEST_F(GrCloudApiTest, DebugDrawShowsObstaclesAxesAndShapes) {
+    const float planeSize[4] = {2, 3, 0, 0};
+    const float sphereSize[4] = {0, 0, 0, 5};
+    IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, 0, 1, planeSize, 0, 0, 0);
+    IGrObstacle* sphere = GrObstacleCreate(GR_OBSTACLE_SPHERE, 0, 1, sphereSize, 0, 0, 0);
+    IGrObstacle* disabled = GrObstacleCreate(GR_OBSTACLE_SPHERE, 0, 1, sphereSize, 0, 0, GR_OBSTACLE_FLAG_DISABLED);
+    for (IGrObstacle* obstacle : {plane, sphere, disabled})
+        obstacle->SetTransform(GrCloudTestAt({0, 0, 1}));
+    GrCloudTestPtr cloud = GrCloudTestMake(2);
+    for (IGrObstacle* obstacle : {plane, sphere, disabled})
+        GrCloudAddObstacle(cloud.get(), obstacle);
+    CloudEmitterData d = GrCloudTestDefBase();
+    d.spawnShape = CLOUD_SHAPE_RECTANGLE;
+    d.spawnRadius = {1, 2};
+    ASSERT_EQ(GrCloudAddEmitter(cloud.get(), d), 0u);
+    d.spawnShape = CLOUD_SHAPE_BONES;
+    ASSERT_EQ(GrCloudAddEmitter(cloud.get(), d), 1u);
+    GrCloudSetEmitterTransform(cloud.get(), 0, GrCloudTestAt({5, 0, 0}), GR_CLOUD_TEST_ALL_LEVELS);
+    CGrCloudTestDebug debug;
+    GrCloudDebugDraw(cloud.get(), &debug);
+    // The plane's four edges, two emitters' three axes, the rectangle's four.
+    EXPECT_EQ(debug.m_lines.size(), 4u + 6u + 4u);
+    EXPECT_EQ(debug.m_lines[0].first, Vec3({-2, -3, 1}));
+    EXPECT_EQ(debug.m_lines[4].first, Vec3({5, 0, 0}));
+    EXPECT_EQ(debug.m_lines[4].second, Vec3({15, 0, 0}));
+    ASSERT_EQ(debug.m_spheres.size(), 1u);
+    EXPECT_EQ(debug.m_spheres[0].radius, 5);
+    cloud.reset();
+    for (IGrObstacle* obstacle : {plane, sphere, disabled})
+        obstacle->Release();
 }
 
 }  // namespace
