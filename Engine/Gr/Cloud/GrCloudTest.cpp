@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrDebugModel.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrObstacle.h"
+#include "Engine/Gr/GrScene.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -569,6 +570,15 @@ TEST_F(GrCloudApiTest, DebugDrawShowsObstaclesAxesAndShapes) {
     EXPECT_EQ(debug.m_lines[4].second, Vec3({15, 0, 0}));
     ASSERT_EQ(debug.m_spheres.size(), 1u);
     EXPECT_EQ(debug.m_spheres[0].radius, 5);
+    // The scene's obstacles near the origin, drawn alike.
+    CIGrScene* scene = GrSceneCreate();
+    sphere->SetScene(scene);
+    CGrCloudTestDebug sceneDebug;
+    GrCloudDebugDrawObstacles(&sceneDebug, scene);
+    ASSERT_EQ(sceneDebug.m_spheres.size(), 1u);
+    EXPECT_EQ(sceneDebug.m_spheres[0].centre, Vec3({0, 0, 1}));
+    sphere->SetScene(nullptr);
+    scene->DecRef();
     cloud.reset();
     for (IGrObstacle* obstacle : {plane, sphere, disabled})
         obstacle->Release();
