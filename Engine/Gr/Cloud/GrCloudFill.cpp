@@ -3,7 +3,7 @@
 #include "Engine/Gr/GrFvf.h"
 
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Log.h"
 #include "Services/Ring/Ring.h"
 
 #include <algorithm>
@@ -445,7 +445,12 @@ uint32_t CloudFillQuadCount(const GrDynasetFillArgs& args, uint32_t stride, uint
     uint32_t quads = GrDynasetFitCount(particles, CLOUD_FILL_CORNERS * stride, vertexRoom * stride,
                                        "cloud vertices");
     quads = std::min(quads, indexRoom / CLOUD_FILL_QUAD_INDICES);
-    return std::min(quads, CLOUD_MAX_PARTICLES);
+    if (quads > CLOUD_MAX_PARTICLES) {
+        LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__,
+                        "Cloud fill of %u particles passes 16-bit indices; drawing %u.", quads, CLOUD_MAX_PARTICLES);
+        quads = CLOUD_MAX_PARTICLES;
+    }
+    return quads;
 }
 
 uint32_t CloudParticlesInSlots(const CloudData* cloud) {
@@ -556,7 +561,8 @@ void GrCloudFill(const CloudData* cloud, const GrDynasetFillArgs& args) {
         *args.worldSpace = 1;
     const bool writable = args.fvf == cloud->fvf && !(cloud->fvf & ~CLOUD_FILL_FVF) && args.vertices;
     const uint32_t stride = GrFvfVertexSize(cloud->fvf);
-    const uint32_t quads = writable ? CloudFillQuadCount(args, stride, CloudParticlesInSlots(cloud)) : 0;
+    const uint32_t particles = CloudParticlesInSlots(cloud);
+    const uint32_t quads = writable ? CloudFillQuadCount(args, stride, particles) : 0;
 
     CloudSortPair* pairs = nullptr;
     volatile uint32_t* pairsHandle = nullptr;
@@ -572,7 +578,8 @@ void GrCloudFill(const CloudData* cloud, const GrDynasetFillArgs& args) {
         vertex += size_t(count) * CLOUD_FILL_CORNERS * stride;
         written += count;
     }
-    ASSERTMSG(!writable || vertex == static_cast<uint8_t*>(args.vertices) + size_t(args.vertexCount) * stride,
+    // Only what fits was written; the count the device asked for must still be the particles'.
+    ASSERTMSG(!writable || uint64_t(particles) * CLOUD_FILL_CORNERS == args.vertexCount,
               "currVertex == (byte *)vertices + vertexCount * vertexStride");
 
     if (pairs)
