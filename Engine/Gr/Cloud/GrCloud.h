@@ -86,8 +86,8 @@ public:
     // Queues the data block for CloudAdvanceSync and drops the obstacles.
     ~CIGrCloud() override;
 
+    // In the default arena.
     static void* operator new(size_t bytes);
-    static void operator delete(void* block);
 
     uint32_t GetFvf() const override;
     bool IsWorldSpace(uint32_t destinationFvf) const override;
