@@ -1,5 +1,8 @@
 #include "Engine/Gr/Cloud/GrCloudFill.h"
 
+#include "Engine/Gr/Cloud/GrCloud.h"
+#include "Engine/Gr/Cloud/JobCommon/GrCloudJobAdvance.h"
+
 #include "Engine/Gr/GrFvf.h"
 
 #include "Core/Common/Assert.h"
@@ -76,24 +79,6 @@ float CloudEase(uint32_t kind, float x) {
     return kind < MATH_CURVE_SHAPES ? MathCurve(kind, x) : 0.0f;
 }
 
-// A baked table read at age a, interpolating between entries; 1 past the
-// last entry and for an empty table.
-float CloudTableRead(const uint8_t* table, uint32_t entries, float age) {
-    if (!table || !entries)
-        return 1.0f;
-    const float position = age * float(entries - 1);
-    if (!(position >= 0.0f))
-        return table[0] / 255.0f;
-    const float whole = std::floor(position);
-    if (whole > float(entries - 1))
-        return 1.0f;
-    const uint32_t k = uint32_t(whole);
-    if (k == entries - 1)
-        return table[k] / 255.0f;
-    const float f = position - whole;
-    return (1.0f - f) * table[k] / 255.0f + f * table[k + 1] / 255.0f;
-}
-
 // 0 at birth, 1 at death.
 float CloudParticleAge(const CloudParticle& particle) {
     if (!(particle.lifetime > 0.0f))
@@ -106,7 +91,7 @@ float CloudParticleAge(const CloudParticle& particle) {
 float CloudCurveValue(const uint8_t* table, uint32_t entries, uint32_t preset, float age, bool reverse,
                       bool invert) {
     if (table && entries)
-        return CloudTableRead(table, entries, age);
+        return CloudCurveTableRead(table, entries, age);
     const float value = CloudEase(preset, reverse ? 1.0f - age : age);
     return invert ? 1.0f - value : value;
 }
@@ -211,14 +196,6 @@ uint32_t CloudBlendColors(uint32_t first, uint32_t second, uint32_t weight) {
     return color;
 }
 
-// h of the remap (x - low) / (high - low) clamped to [0, 1]; a step at high
-// when both ends meet.
-float CloudRemapUnit(float x, float low, float high) {
-    if (low == high)
-        return x > high ? 1.0f : 0.0f;
-    return CloudSaturate((x - low) / (high - low));
-}
-
 // 1 -> 0 -> 1 ... over periods of the age.
 float CloudColorCycle(float age, float period) {
     if (period == 0.0f)
@@ -237,7 +214,7 @@ uint32_t CloudScaleByte(uint32_t byte, float scale) {
 uint32_t CloudParticleColor(const CloudEmitter& emitter, const CloudParticle& particle, float age) {
     const CloudEmitterRender& render = *emitter.render;
     const float t = CloudColorCycle(age, render.colorPeriod);
-    const float k = CloudRemapUnit(1.0f - t, render.colorWindow[0], render.colorWindow[1]);
+    const float k = CloudSaturate(CloudRemap(1.0f - t, render.colorWindow[0], render.colorWindow[1], 0.0f, 1.0f));
     const uint32_t q = uint32_t(std::floor(255.0f * k));
     uint32_t color = CloudBlendColors(render.firstColor, render.secondColor, q + (q >> 7));
     // Red, green, blue, alpha scales; blue is the lowest byte.
