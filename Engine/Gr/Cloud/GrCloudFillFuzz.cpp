@@ -4,7 +4,7 @@
 // wrong sizes; then particles against arbitrary obstacle records. Nothing
 // may be written past the buffers, and every index must address a written
 // vertex.
-#include "Engine/Gr/Cloud/GrCloudFill.h"
+#include "Engine/Gr/Cloud/GrCloudFillTestUtil.h"
 #include "Engine/Gr/Cloud/JobCommon/GrCloudCollide.h"
 #include "Engine/Gr/GrFvf.h"
 
@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -50,38 +49,25 @@ private:
     size_t m_at = 0;
 };
 
-struct GrCloudFuzzCloud {
-    CloudData data = {};
-    CloudShared shared = {};
-    std::vector<CloudEmitter> emitters;
-    std::vector<CloudEmitterAdvance> advance;
-    std::vector<CloudEmitterRender> render;
-    std::vector<std::vector<CloudParticle>> particles;
-    std::deque<CloudFlipbook> books;
-    std::deque<std::vector<uint8_t>> tables;
-};
-
-uint8_t* GrCloudFuzzTable(GrCloudFuzzCloud* cloud, CGrCloudFuzzInput* in, uint16_t* entries) {
+uint8_t* GrCloudFuzzTable(CGrCloudFillTestCloud* cloud, CGrCloudFuzzInput* in, uint16_t* entries) {
     if (in->Take<uint8_t>() & 1) {
         *entries = 0;
         return nullptr;
     }
-    cloud->tables.emplace_back(CLOUD_CURVE_TABLE_ENTRIES);
-    for (uint8_t& b : cloud->tables.back())
-        b = in->Take<uint8_t>();
+    uint8_t* table = cloud->Table();
+    for (uint32_t j = 0; j < CLOUD_CURVE_TABLE_ENTRIES; ++j)
+        table[j] = in->Take<uint8_t>();
     *entries = CLOUD_CURVE_TABLE_ENTRIES;
-    return cloud->tables.back().data();
+    return table;
 }
 
-void GrCloudFuzzEmitter(GrCloudFuzzCloud* cloud, uint32_t i, CGrCloudFuzzInput* in) {
-    CloudEmitter& e = cloud->emitters[i];
-    e.advance = &cloud->advance[i];
-    e.render = &cloud->render[i];
+void GrCloudFuzzEmitter(CGrCloudFillTestCloud* cloud, uint32_t i, CGrCloudFuzzInput* in) {
+    CloudEmitter& e = cloud->Emitter(i);
     e.transform = in->Take<Transform>();
     e.particleFlags = in->Take<uint32_t>();
     e.state = in->Take<uint32_t>();
     e.affinity = in->Take<uint32_t>();
-    CloudEmitterRender& r = cloud->render[i];
+    CloudEmitterRender& r = cloud->Render(i);
     for (float& f : r.texRect)
         f = in->Take<float>();
     for (float& f : r.colorScale)
@@ -99,17 +85,12 @@ void GrCloudFuzzEmitter(GrCloudFuzzCloud* cloud, uint32_t i, CGrCloudFuzzInput* 
     r.sizePreset = in->Take<uint32_t>();
     r.opacityTable = GrCloudFuzzTable(cloud, in, &r.opacityEntries);
     r.sizeTable = GrCloudFuzzTable(cloud, in, &r.sizeEntries);
-    if (in->Take<uint8_t>() & 1) {
-        cloud->books.push_back(in->Take<CloudFlipbook>());
-        r.flipbook = &cloud->books.back();
-    }
-    std::vector<CloudParticle>& particles = cloud->particles[i];
+    if (in->Take<uint8_t>() & 1)
+        cloud->Flipbook(i, in->Take<CloudFlipbook>());
+    std::vector<CloudParticle>& particles = cloud->Particles(i);
     particles.resize(in->Take<uint8_t>() % 40);
     for (CloudParticle& p : particles)
         p = in->Take<CloudParticle>();
-    e.particles = particles.empty() ? nullptr : particles.data();
-    e.particleCount = uint16_t(particles.size());
-    e.advance->maxParticleCount = uint16_t(particles.size());
 }
 
 // Fills into buffers of the given counts (and sizes in bytes below them)
@@ -140,7 +121,7 @@ void GrCloudFuzzFill(const CloudData* cloud, uint32_t fvf, uint32_t vertexCount,
         abort();
 }
 
-void GrCloudFuzzCollide(const GrCloudFuzzCloud& cloud, CGrCloudFuzzInput* in) {
+void GrCloudFuzzCollide(CGrCloudFillTestCloud* cloud, CGrCloudFuzzInput* in) {
     std::vector<GrObstacleData> obstacles(in->Take<uint8_t>() % 6);
     for (GrObstacleData& o : obstacles) {
         o = in->Take<GrObstacleData>();
@@ -153,9 +134,9 @@ void GrCloudFuzzCollide(const GrCloudFuzzCloud& cloud, CGrCloudFuzzInput* in) {
     buffer.callerCount = in->Take<uint8_t>() % 8;
     buffer.sceneCount = in->Take<uint8_t>() % 8;
     const float dt = in->Take<float>();
-    for (size_t i = 0; i < cloud.emitters.size(); ++i) {
-        for (CloudParticle p : cloud.particles[i]) {
-            CloudParticleCollide(cloud.emitters[i], &p, dt, p.position, p.velocity, in->Take<Vec3>(),
+    for (uint32_t i = 0; i < cloud->Data()->emitterCapacity; ++i) {
+        for (CloudParticle p : cloud->Particles(i)) {
+            CloudParticleCollide(cloud->Emitter(i), &p, dt, p.position, p.velocity, in->Take<Vec3>(),
                                  in->Take<Vec3>(), buffer);
         }
     }
@@ -174,23 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4)
         return 0;
     CGrCloudFuzzInput in(data + 4, size - 4);
-    GrCloudFuzzCloud cloud;
-    const uint32_t capacity = 1 + data[1] % 3;
-    cloud.emitters.resize(capacity);
-    cloud.advance.resize(capacity);
-    cloud.render.resize(capacity);
-    cloud.particles.resize(capacity);
-    cloud.data.fvf = GR_CLOUD_FUZZ_FORMATS[data[0] % std::size(GR_CLOUD_FUZZ_FORMATS)];
-    cloud.data.emitters = cloud.emitters.data();
-    cloud.data.shared = &cloud.shared;
-    cloud.data.emitterCapacity = uint16_t(capacity);
-    cloud.data.emittersInUse = uint16_t(capacity);
-    uint32_t total = 0;
-    for (uint32_t i = 0; i < capacity; ++i) {
+    CGrCloudFillTestCloud cloud(GR_CLOUD_FUZZ_FORMATS[data[0] % std::size(GR_CLOUD_FUZZ_FORMATS)],
+                                1 + data[1] % 3);
+    for (uint32_t i = 0; i < cloud.Data()->emitterCapacity; ++i)
         GrCloudFuzzEmitter(&cloud, i, &in);
-        total += cloud.emitters[i].particleCount;
-    }
-    cloud.data.particleTotal = uint16_t(total);
+    cloud.Link();
+    const uint32_t total = cloud.Total();
     const Transform owner = in.Take<Transform>();
     const GrMatrix view = in.Take<GrMatrix>();
     const uint32_t drawFlags = (data[2] & 1) ? 0x01000000 : 0;
@@ -198,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t error = int8_t(data[3]) % 9;
     const uint32_t vertexCount = uint32_t(std::max<int64_t>(0, int64_t(4 * total) + error));
     const uint32_t indexCount = uint32_t(std::max<int64_t>(0, int64_t(6 * total) - error));
-    const uint32_t fvf = (data[2] & 2) ? GR_FVF_POSITION : cloud.data.fvf;
-    GrCloudFuzzFill(&cloud.data, fvf, vertexCount, indexCount, drawFlags, owner, view);
-    GrCloudFuzzCollide(cloud, &in);
+    const uint32_t fvf = (data[2] & 2) ? GR_FVF_POSITION : cloud.Data()->fvf;
+    GrCloudFuzzFill(cloud.Data(), fvf, vertexCount, indexCount, drawFlags, owner, view);
+    GrCloudFuzzCollide(&cloud, &in);
     return 0;
 }

@@ -64,12 +64,17 @@ public:
         m_render[i].flipbook = &m_books.back();
         return m_books.back();
     }
+    // A zeroed 32-entry table that lives as long as the cloud.
+    uint8_t* Table() {
+        m_tables.emplace_back(CLOUD_CURVE_TABLE_ENTRIES);
+        return m_tables.back().data();
+    }
     // A 32-entry table j * 8 (0 .. 248).
     uint8_t* RampTable() {
-        m_tables.emplace_back(CLOUD_CURVE_TABLE_ENTRIES);
+        uint8_t* table = Table();
         for (uint32_t j = 0; j < CLOUD_CURVE_TABLE_ENTRIES; ++j)
-            m_tables.back()[j] = uint8_t(j * 8);
-        return m_tables.back().data();
+            table[j] = uint8_t(j * 8);
+        return table;
     }
 
     // Points the header and emitters at the records; counts from the arrays.
