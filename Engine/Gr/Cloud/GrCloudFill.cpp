@@ -74,6 +74,14 @@ float CloudSaturate(float x) {
     return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
 }
 
+// floor without a library call: floats from 2^23 on (and NaN) are their own floor.
+float CloudFloor(float x) {
+    if (!(std::fabs(x) < 8388608.0f))
+        return x;
+    const float t = float(int32_t(x));
+    return t > x ? t - 1.0f : t;
+}
+
 // An easing kind from a description: unknown kinds answer 0 without asserting per particle.
 float CloudEase(uint32_t kind, float x) {
     return kind < MATH_CURVE_SHAPES ? MathCurve(kind, x) : 0.0f;
@@ -201,8 +209,9 @@ float CloudColorCycle(float age, float period) {
     if (period == 0.0f)
         return 1.0f;
     const float m = std::fmod(age, period);
-    const float n = std::floor(age / period);
-    const bool odd = std::fmod(n, 2.0f) != 0.0f;
+    const float n = CloudFloor(age / period);
+    // Floats from 2^24 on are even; NaN counts as even.
+    const bool odd = std::fabs(n) < 16777216.0f && (int32_t(n) & 1);
     return odd ? m / period : (period - m) / period;
 }
 
@@ -215,7 +224,7 @@ uint32_t CloudParticleColor(const CloudEmitter& emitter, const CloudParticle& pa
     const CloudEmitterRender& render = *emitter.render;
     const float t = CloudColorCycle(age, render.colorPeriod);
     const float k = CloudSaturate(CloudRemap(1.0f - t, render.colorWindow[0], render.colorWindow[1], 0.0f, 1.0f));
-    const uint32_t q = uint32_t(std::floor(255.0f * k));
+    const uint32_t q = uint32_t(255.0f * k);  // k in [0, 1]: truncation is the floor
     uint32_t color = CloudBlendColors(render.firstColor, render.secondColor, q + (q >> 7));
     // Red, green, blue, alpha scales; blue is the lowest byte.
     static constexpr uint32_t s_shifts[4] = {16, 8, 0, 24};
@@ -280,7 +289,7 @@ CloudQuadTexture CloudParticleTexture(const CloudEmitter& emitter, const CloudPa
         return {rect, rect, 0.0f};
     const float frames = (particle.lifetime - particle.lifeRemaining) * book->fps;
     const float absFrames = std::fabs(frames);
-    const float blend = absFrames - std::floor(absFrames);
+    const float blend = absFrames - CloudFloor(absFrames);
     if (!CloudFlipbookUsable(book))
         return {rect, rect, blend};
     uint64_t frame = CloudFlipbookFrame(frames);
