@@ -591,7 +591,7 @@ void CloudEmitterReserve(CloudData* cloud, uint32_t emitterIndex) {
         if (i != emitterIndex)
             others += cloud->emitters[i].advance->maxParticleCount;
     const uint32_t limit = others < CLOUD_MAX_PARTICLES ? CLOUD_MAX_PARTICLES - others : 0;
-    const float wanted = std::round(need + 0.5f);
+    const float wanted = std::floor(need + 0.5f);
     uint32_t possible = wanted >= float(limit) ? limit : wanted > 0 ? uint32_t(wanted) : 0;  // NaN gives 0
     possible = std::max<uint32_t>(possible, emitter->particleCount);
     if (possible <= advance.maxParticleCount)

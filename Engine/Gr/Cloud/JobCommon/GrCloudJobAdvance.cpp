@@ -128,11 +128,16 @@ bool CloudParticleStep(const CloudStep& step, CloudEmitter& emitter, CloudPartic
     particle->width += particle->widthRate * h;
     particle->height += particle->heightRate * h;
     CloudApplySpin(particle, advance.spinDamping, h);
-    constexpr uint32_t collides = CLOUD_PARTICLE_COLLIDE_SCENE | CLOUD_PARTICLE_COLLIDE_OWN | CLOUD_PARTICLE_COLLIDE_CALLER;
-    if (cloud->shared->obstacleSources && (particle->flags & collides) && step.obstacles &&
-        !CloudParticleCollide(emitter, particle, h, particle->position, particle->velocity, prevPosition,
-                              prevVelocity, *step.obstacles))
-        return false;
+    constexpr uint32_t collides =
+        CLOUD_PARTICLE_COLLIDE_SCENE | CLOUD_PARTICLE_COLLIDE_OWN | CLOUD_PARTICLE_COLLIDE_CALLER;
+    if (cloud->shared->obstacleSources && (particle->flags & collides) && step.obstacles) {
+        // Copies: the test writes the particle while it reads them.
+        const Vec3 position = particle->position;
+        const Vec3 velocity = particle->velocity;
+        if (!CloudParticleCollide(emitter, particle, h, position, velocity, prevPosition, prevVelocity,
+                                  *step.obstacles))
+            return false;
+    }
     if (particle->flags & CLOUD_PARTICLE_LOCAL) {
         particle->worldPosition = MathTransformPoint(emitter.transform, particle->position);
         particle->worldVelocity = MathTransformVector(emitter.transform, particle->velocity);

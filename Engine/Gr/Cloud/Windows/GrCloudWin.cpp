@@ -93,7 +93,7 @@ void CloudDataFree(CloudData* cloud) {
 
 JmGroup* CloudJobGroup() {
     CloudModule& module = CloudGetModule();
-    if (!module.group && module.started)
+    if (!module.group && module.started && JmGetWorkerCount())
         module.group = JobManagerGroupCreate();
     return module.group;
 }
