@@ -1,9 +1,12 @@
 #include "Engine/Gr/Cloud/GrCloudFill.h"
 
+#include "Engine/Gr/Cloud/GrCloud.h"
+#include "Engine/Gr/Cloud/JobCommon/GrCloudJobAdvance.h"
+
 #include "Engine/Gr/GrFvf.h"
 
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Log.h"
 #include "Services/Ring/Ring.h"
 
 #include <algorithm>
@@ -71,27 +74,17 @@ float CloudSaturate(float x) {
     return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
 }
 
+// floor without a library call: floats from 2^23 on (and NaN) are their own floor.
+float CloudFloor(float x) {
+    if (!(std::fabs(x) < 8388608.0f))
+        return x;
+    const float t = float(int32_t(x));
+    return t > x ? t - 1.0f : t;
+}
+
 // An easing kind from a description: unknown kinds answer 0 without asserting per particle.
 float CloudEase(uint32_t kind, float x) {
     return kind < MATH_CURVE_SHAPES ? MathCurve(kind, x) : 0.0f;
-}
-
-// A baked table read at age a, interpolating between entries; 1 past the
-// last entry and for an empty table.
-float CloudTableRead(const uint8_t* table, uint32_t entries, float age) {
-    if (!table || !entries)
-        return 1.0f;
-    const float position = age * float(entries - 1);
-    if (!(position >= 0.0f))
-        return table[0] / 255.0f;
-    const float whole = std::floor(position);
-    if (whole > float(entries - 1))
-        return 1.0f;
-    const uint32_t k = uint32_t(whole);
-    if (k == entries - 1)
-        return table[k] / 255.0f;
-    const float f = position - whole;
-    return (1.0f - f) * table[k] / 255.0f + f * table[k + 1] / 255.0f;
 }
 
 // 0 at birth, 1 at death.
@@ -106,7 +99,7 @@ float CloudParticleAge(const CloudParticle& particle) {
 float CloudCurveValue(const uint8_t* table, uint32_t entries, uint32_t preset, float age, bool reverse,
                       bool invert) {
     if (table && entries)
-        return CloudTableRead(table, entries, age);
+        return CloudCurveTableRead(table, entries, age);
     const float value = CloudEase(preset, reverse ? 1.0f - age : age);
     return invert ? 1.0f - value : value;
 }
@@ -211,21 +204,14 @@ uint32_t CloudBlendColors(uint32_t first, uint32_t second, uint32_t weight) {
     return color;
 }
 
-// h of the remap (x - low) / (high - low) clamped to [0, 1]; a step at high
-// when both ends meet.
-float CloudRemapUnit(float x, float low, float high) {
-    if (low == high)
-        return x > high ? 1.0f : 0.0f;
-    return CloudSaturate((x - low) / (high - low));
-}
-
 // 1 -> 0 -> 1 ... over periods of the age.
 float CloudColorCycle(float age, float period) {
     if (period == 0.0f)
         return 1.0f;
     const float m = std::fmod(age, period);
-    const float n = std::floor(age / period);
-    const bool odd = std::fmod(n, 2.0f) != 0.0f;
+    const float n = CloudFloor(age / period);
+    // Floats from 2^24 on are even; NaN counts as even.
+    const bool odd = std::fabs(n) < 16777216.0f && (int32_t(n) & 1);
     return odd ? m / period : (period - m) / period;
 }
 
@@ -237,8 +223,8 @@ uint32_t CloudScaleByte(uint32_t byte, float scale) {
 uint32_t CloudParticleColor(const CloudEmitter& emitter, const CloudParticle& particle, float age) {
     const CloudEmitterRender& render = *emitter.render;
     const float t = CloudColorCycle(age, render.colorPeriod);
-    const float k = CloudRemapUnit(1.0f - t, render.colorWindow[0], render.colorWindow[1]);
-    const uint32_t q = uint32_t(std::floor(255.0f * k));
+    const float k = CloudSaturate(CloudRemap(1.0f - t, render.colorWindow[0], render.colorWindow[1], 0.0f, 1.0f));
+    const uint32_t q = uint32_t(255.0f * k);  // k in [0, 1]: truncation is the floor
     uint32_t color = CloudBlendColors(render.firstColor, render.secondColor, q + (q >> 7));
     // Red, green, blue, alpha scales; blue is the lowest byte.
     static constexpr uint32_t s_shifts[4] = {16, 8, 0, 24};
@@ -303,7 +289,7 @@ CloudQuadTexture CloudParticleTexture(const CloudEmitter& emitter, const CloudPa
         return {rect, rect, 0.0f};
     const float frames = (particle.lifetime - particle.lifeRemaining) * book->fps;
     const float absFrames = std::fabs(frames);
-    const float blend = absFrames - std::floor(absFrames);
+    const float blend = absFrames - CloudFloor(absFrames);
     if (!CloudFlipbookUsable(book))
         return {rect, rect, blend};
     uint64_t frame = CloudFlipbookFrame(frames);
@@ -445,7 +431,12 @@ uint32_t CloudFillQuadCount(const GrDynasetFillArgs& args, uint32_t stride, uint
     uint32_t quads = GrDynasetFitCount(particles, CLOUD_FILL_CORNERS * stride, vertexRoom * stride,
                                        "cloud vertices");
     quads = std::min(quads, indexRoom / CLOUD_FILL_QUAD_INDICES);
-    return std::min(quads, CLOUD_MAX_PARTICLES);
+    if (quads > CLOUD_MAX_PARTICLES) {
+        LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__,
+                        "Cloud fill of %u particles passes 16-bit indices; drawing %u.", quads, CLOUD_MAX_PARTICLES);
+        quads = CLOUD_MAX_PARTICLES;
+    }
+    return quads;
 }
 
 uint32_t CloudParticlesInSlots(const CloudData* cloud) {
@@ -556,7 +547,8 @@ void GrCloudFill(const CloudData* cloud, const GrDynasetFillArgs& args) {
         *args.worldSpace = 1;
     const bool writable = args.fvf == cloud->fvf && !(cloud->fvf & ~CLOUD_FILL_FVF) && args.vertices;
     const uint32_t stride = GrFvfVertexSize(cloud->fvf);
-    const uint32_t quads = writable ? CloudFillQuadCount(args, stride, CloudParticlesInSlots(cloud)) : 0;
+    const uint32_t particles = CloudParticlesInSlots(cloud);
+    const uint32_t quads = writable ? CloudFillQuadCount(args, stride, particles) : 0;
 
     CloudSortPair* pairs = nullptr;
     volatile uint32_t* pairsHandle = nullptr;
@@ -572,7 +564,8 @@ void GrCloudFill(const CloudData* cloud, const GrDynasetFillArgs& args) {
         vertex += size_t(count) * CLOUD_FILL_CORNERS * stride;
         written += count;
     }
-    ASSERTMSG(!writable || vertex == static_cast<uint8_t*>(args.vertices) + size_t(args.vertexCount) * stride,
+    // Only what fits was written; the count the device asked for must still be the particles'.
+    ASSERTMSG(!writable || uint64_t(particles) * CLOUD_FILL_CORNERS == args.vertexCount,
               "currVertex == (byte *)vertices + vertexCount * vertexStride");
 
     if (pairs)
