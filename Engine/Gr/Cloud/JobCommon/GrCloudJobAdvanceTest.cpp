@@ -296,6 +296,25 @@ TEST_F(GrCloudAdvanceTest, SlotsBeyondThoseInUseStayEmpty) {
     }
 }
 
+TEST_F(GrCloudAdvanceTest, AMinimumAboveTheMaximumSpawnsBetweenTheTwo) {
+    GrCloudTestPtr cloud = GrCloudAdvanceTestCloud([](CloudEmitterData& d) {
+        d.spawnShape = CLOUD_SHAPE_DISC;
+        d.spawnRadius = {1, 2};
+        d.spawnGroupSize = {20, 20};
+    });
+    const float minimum = 3;
+    GrCloudSetEmitterValues(cloud.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            &minimum, nullptr);
+    GrCloudTestStep(cloud.get(), 0.125f);
+    const CloudEmitter& emitter = GrCloudTestEmitter(cloud.get());
+    ASSERT_EQ(emitter.particleCount, 20u);
+    for (uint32_t i = 0; i < emitter.particleCount; ++i) {
+        const float r = MathLength(emitter.particles[i].position);
+        EXPECT_GE(r, 2 - 1e-5f);
+        EXPECT_LE(r, 3 + 1e-5f);
+    }
+}
+
 // ---- One particle's step, by rule ----
 
 struct GrCloudParticleCase {
