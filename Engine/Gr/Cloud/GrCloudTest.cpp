@@ -55,6 +55,17 @@ TEST_F(GrCloudApiTest, CreationRefusesFormatsTheFillCannotWriteAndTooManySlots) 
     EXPECT_EQ(cloud->GetVertexCount(), 0u);
 }
 
+TEST_F(GrCloudApiTest, ANullHandleAssertsAndChangesNothing) {
+    CAssertCatcher asserts;
+    EXPECT_FALSE(GrCloudUpdate(nullptr, nullptr, 0.1f, {}, 0, 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(GrCloudAddEmitter(nullptr, GrCloudTestDefBase()), CLOUD_NO_EMITTER);
+    GrCloudSetEmitterTransform(nullptr, 0, GrCloudTestAt({}), GR_CLOUD_TEST_ALL_LEVELS);
+    EXPECT_EQ(GrCloudGetTimeRemaining(nullptr), 0);
+    EXPECT_EQ(GrCloudFromDynaset(nullptr), nullptr);
+    EXPECT_EQ(asserts.Count(), 5u);
+    EXPECT_TRUE(asserts.Saw("dynaset"));
+}
+
 TEST_F(GrCloudApiTest, AddEmitterConvertsTheDescription) {
     GrCloudTestPtr cloud = GrCloudTestMake(2);
     CloudEmitterData d = GrCloudTestDefBase();

@@ -248,8 +248,25 @@ CloudSpawnShared CloudSpawnSharedVectors(const CloudStep& step, const CloudEmitt
     return shared;
 }
 
-// One new particle of life L, its group born at accumulator seconds ago at
-// t along the path (null path: at the emitter).
+// A new particle's rotation, spin and sizes.
+void CloudSpawnTurnAndSize(CRandom* random, const CloudEmitterAdvance& advance, CloudParticle* particle) {
+    particle->rotation = RandomRange(random, advance.rotation);
+    particle->spin = RandomRange(random, advance.spin);
+    if (particle->flags & CLOUD_PARTICLE_RANDOM_SPIN)
+        particle->spin *= 2 * MathRoundFloat(random->GetFloatInclusive()) - 1;
+    particle->width = RandomRange(random, advance.width);
+    particle->widthRate = RandomRange(random, advance.widthRate);
+    if (particle->flags & CLOUD_PARTICLE_SQUARE) {
+        particle->height = particle->width;
+        particle->heightRate = particle->widthRate;
+    } else {
+        particle->height = RandomRange(random, advance.height);
+        particle->heightRate = RandomRange(random, advance.heightRate);
+    }
+}
+
+// One new particle of life `life`, its group born `age` seconds ago at t
+// along the path (null path: at the emitter).
 void CloudSpawnParticle(const CloudStep& step, uint32_t emitterIndex, float life, float age,
                         const CHermiteSegment* path, float t, const CloudSpawnShared& shared) {
     CloudEmitter& emitter = step.cloud->emitters[emitterIndex];
@@ -276,19 +293,7 @@ void CloudSpawnParticle(const CloudStep& step, uint32_t emitterIndex, float life
         CloudRangeSet(advance.velocityRange[2]))
         v = CloudRangeVector(random, advance.velocityRange);
     v = v + CloudRadial(p, advance.radialSpeed, advance.radialSpeedDistance);
-    particle->rotation = RandomRange(random, advance.rotation);
-    particle->spin = RandomRange(random, advance.spin);
-    if (particle->flags & CLOUD_PARTICLE_RANDOM_SPIN)
-        particle->spin *= 2 * MathRoundFloat(random->GetFloatInclusive()) - 1;
-    particle->width = RandomRange(random, advance.width);
-    particle->widthRate = RandomRange(random, advance.widthRate);
-    if (particle->flags & CLOUD_PARTICLE_SQUARE) {
-        particle->height = particle->width;
-        particle->heightRate = particle->widthRate;
-    } else {
-        particle->height = RandomRange(random, advance.height);
-        particle->heightRate = RandomRange(random, advance.heightRate);
-    }
+    CloudSpawnTurnAndSize(random, advance, particle);
     if (particle->flags & CLOUD_PARTICLE_LOCAL) {
         a = a + shared.g;
         v = v + shared.v + shared.inherited;
