@@ -565,6 +565,7 @@ TEST_F(GrCloudApiTest, DebugDrawShowsObstaclesAxesAndShapes) {
     GrCloudTestPtr cloud = GrCloudTestMake(2);
     for (IGrObstacle* obstacle : {plane, sphere, disabled})
         GrCloudAddObstacle(cloud.get(), obstacle);
+    EXPECT_EQ(plane->GetRefCount(), 2u);  // the cloud holds one
     CloudEmitterData d = GrCloudTestDefBase();
     d.spawnShape = CLOUD_SHAPE_RECTANGLE;
     d.spawnRadius = {1, 2};
@@ -591,6 +592,7 @@ TEST_F(GrCloudApiTest, DebugDrawShowsObstaclesAxesAndShapes) {
     sphere->SetScene(nullptr);
     scene->DecRef();
     cloud.reset();
+    EXPECT_EQ(plane->GetRefCount(), 1u);
     for (IGrObstacle* obstacle : {plane, sphere, disabled})
         obstacle->Release();
 }
