@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrRenderer.h"
 
+#include "Engine/Gr/Cloud/GrCloud.h"
+
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrModelQueue.h"
 #include "Engine/Gr/GrTexture.h"
@@ -20,7 +22,9 @@ void CGrRenderer::ModelBoundsSync() {
     GrModelBoundsCalcSync();
 }
 
-void CGrRenderer::CloudSync() {}
+void CGrRenderer::CloudSync() {
+    CloudAdvanceSync();
+}
 
 void CGrRenderer::FontFreeListRelease() {
     GrFontFreeListRelease();

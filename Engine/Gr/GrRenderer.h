@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's operations for the view that exist so far: the texture
-// manager's update, texture detail and the model bounds update. The cloud
-// jobs' sync is an empty hook until particle clouds fill it.
+// manager's update, texture detail, the model bounds update and the sync
+// of the particle clouds' advance jobs.
 
 #include "Engine/Gr/GrRender.h"
 

@@ -422,6 +422,10 @@ bool JmIsStopping() {
     return s_quit;
 }
 
+unsigned JmGetWorkerCount() {
+    return s_threadsCount;
+}
+
 // ---------------------------------------------------------------------------
 // Jobs
 

@@ -66,6 +66,9 @@ void JmShutdown();
 // True from the start of JmShutdown until the next JmStartup; a long job
 // may end early.
 bool JmIsStopping();
+// Worker threads running (0 before JmStartup and after JmShutdown); groups
+// can only be made while there are some.
+unsigned JmGetWorkerCount();
 
 // A job from the pool, or a heap record when the pool is empty.
 JmJob* JobManagerJobCreate();

@@ -149,6 +149,14 @@ TEST(JobManagerSetup, WorkersAreNamedFromZero) {
     EXPECT_EQ(names, (std::multiset<std::string>{"JobWorker_0", "JobWorker_1", "JobWorker_2"}));
 }
 
+TEST(JobManagerSetup, TheWorkerCountIsThatOfTheRunningWorkers) {
+    EXPECT_EQ(JmGetWorkerCount(), 0u);
+    JmTestStart(3);
+    EXPECT_EQ(JmGetWorkerCount(), 3u);
+    JmShutdown();
+    EXPECT_EQ(JmGetWorkerCount(), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Groups and barriers
 

@@ -10,10 +10,10 @@ namespace {
 constinit CRandom s_randomEffects{0x35855C60};
 
 // One candidate point of the cube [-radius, radius]^3; answers its squared length.
-float RandomEffectsCandidate(float radius, float out[3]) {
+float RandomEffectsCandidate(CRandom* random, float radius, float out[3]) {
     float lengthSquared = 0;
     for (unsigned i = 0; i < 3; ++i) {
-        out[i] = s_randomEffects.GetFloatInclusive() * 2 * radius - radius;
+        out[i] = random->GetFloatInclusive() * 2 * radius - radius;
         lengthSquared += out[i] * out[i];
     }
     return lengthSquared;
@@ -38,24 +38,32 @@ CRandom* RandomGetEffectsGenerator() {
 }
 
 float RandomRange(const CRandomSpread& range) {
+    return RandomRange(&s_randomEffects, range);
+}
+
+float RandomRange(CRandom* random, const CRandomSpread& range) {
     if (range.spread == 0)
         return range.base;
-    return range.base + range.spread * s_randomEffects.GetFloatInclusive();
+    return range.base + range.spread * random->GetFloatInclusive();
 }
 
 void RandomInShell(const CRandomSpread& range, float out[3]) {
+    RandomInShell(&s_randomEffects, range, out);
+}
+
+void RandomInShell(CRandom* random, const CRandomSpread& range, float out[3]) {
     if (range.base != 0) {
         float lengthSquared;
         do {
-            lengthSquared = RandomEffectsCandidate(1.0f, out);
+            lengthSquared = RandomEffectsCandidate(random, 1.0f, out);
         } while (!(lengthSquared > 0 && lengthSquared <= 1));
         const float length = std::sqrt(lengthSquared);
-        const float scale = RandomRange(range);
+        const float scale = RandomRange(random, range);
         for (unsigned i = 0; i < 3; ++i)
             out[i] = out[i] / length * scale;
     } else if (range.spread != 0) {
         const float radiusSquared = range.spread * range.spread;
-        while (RandomEffectsCandidate(range.spread, out) > radiusSquared) {
+        while (RandomEffectsCandidate(random, range.spread, out) > radiusSquared) {
         }
     } else {
         out[0] = out[1] = out[2] = 0;

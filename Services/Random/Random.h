@@ -14,12 +14,15 @@ struct CRandomSpread {
 // no lock: the effect jobs and the render thread share its sequence unordered.
 CRandom* RandomGetEffectsGenerator();
 
-// The base when the spread is 0, else base + spread * u.
+// The base when the spread is 0 (no draw), else base + spread * u, u from
+// GetFloatInclusive. Without a generator: the effects generator.
 float RandomRange(const CRandomSpread& range);
+float RandomRange(CRandom* random, const CRandomSpread& range);
 // With a non-zero base, a uniform direction times RandomRange(range); with a
 // base of 0, a point of the ball of radius spread; the zero vector when both
-// are 0.
+// are 0 (no draw).
 void RandomInShell(const CRandomSpread& range, float out[3]);
+void RandomInShell(CRandom* random, const CRandomSpread& range, float out[3]);
 
 // A smooth random curve for flickering lights, with its own generator.
 class CRandomFlicker {

@@ -71,6 +71,23 @@ TEST(RandomEffectsTest, ShellPoints) {
     }
 }
 
+// The same draws from a generator of one's own, the effects generator left
+// where it was.
+TEST(RandomEffectsTest, OwnGeneratorsDrawAlike) {
+    CRandom own(0x35855C60);
+    CRandom& effects = RandomEffectsRestart();
+    EXPECT_EQ(RandomRange(&own, {2, 3}), 4.000006675720215f);
+    float point[3];
+    RandomInShell(&own, {0, 4}, point);
+    EXPECT_EQ(effects.GetUnsigned(), 1431660663u);
+    RandomEffectsRestart();
+    RandomRange({2, 3});
+    float expected[3];
+    RandomInShell({0, 4}, expected);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(point[i], expected[i]);
+}
+
 TEST(RandomFlickerTest, StartsAtOneAndIgnoresTinySteps) {
     CRandomFlicker flicker;
     EXPECT_EQ(flicker.GetValue(), 1.0f);

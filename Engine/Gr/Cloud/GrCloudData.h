@@ -221,6 +221,9 @@ struct CloudData {
     uint16_t emitterCapacity;
     uint16_t state;
     uint16_t id;
+    // Client thread only: the sync period in which the last advance was
+    // queued (the job never touches it).
+    uint32_t queuedEpoch;
 };
 
 // Bone segments for the spawn shapes on bones: pairs of points.

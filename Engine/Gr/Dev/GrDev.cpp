@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevDebug.h"
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
@@ -128,6 +129,7 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
     m_lastPresentTime = GrDevNow();
     GrTransInit();
     GrModelBoundsJobsStart();
+    GrCloudStartup();
     // The occlusion kit lives at least as long as the device.
     IGrDeviceUmbraAddRef();
 }
@@ -137,6 +139,7 @@ CIGrDevice::~CIGrDevice() {
     // textures go.
     GrDevExecuteQueuesOf(*this);
     GrModelBoundsJobsStop();
+    GrCloudShutdown();
     GrTransShutdown();
     GrBuildReleaseCachedTextures();
     GrFontEndFrame();

@@ -4,6 +4,7 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDevRenderInt.h"
 #include "Engine/Gr/Dev/GrDevice.h"
@@ -21,6 +22,7 @@ enum : uint32_t {
     GR_DEV_RENDER_DEBUG_MODE = 2,    // the device's debug mode that draws unlit
     GR_DEV_RENDER_DEBUG_UNLIT = 6,
     GR_DEV_RENDER_ALL_FEATURES = 0xFFFFFFFF,
+    GR_DEV_RENDER_FEATURE_PARTICLES = 0x80000,
     GR_DEV_RENDER_STAGE = 3,
 };
 
@@ -235,6 +237,8 @@ uint32_t GrDevRenderScene(CIGrCamera* camera, uint32_t flags) {
     ASSERTMSG(camera, "cameraPtr");
     if (!device || !camera)
         return 0;
+    // No model bounds wait here, but clouds are read only after their jobs.
+    GrDevSyncClouds();
     GrDevRenderResetState(camera, flags);
     GrDevRenderView(camera, flags);
     return device->m_frameStamp;
@@ -312,4 +316,10 @@ void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stag
 void GrDevSyncJobs() {
     GrModelBoundsCalcStartUpdate();
     GrModelBoundsCalcSync();
+    GrDevSyncClouds();
+}
+
+void GrDevSyncClouds() {
+    CloudAdvanceSync();
+    GrCloudSetEnabled(GR_DEV_RENDER_ALL_FEATURES & GR_DEV_RENDER_FEATURE_PARTICLES);
 }

@@ -115,6 +115,9 @@ uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texel
                            float* fraction);
 // Model bounds, then the cloud jobs.
 void GrDevSyncJobs();
+// Waits for the clouds' advances and sets their switch from the particle
+// bit (0x80000) of the feature mask the renders queue with.
+void GrDevSyncClouds();
 
 // The shadow fit in light space: basis rows right, up, lightDir.
 struct GrDevShadowBasis {

@@ -1,5 +1,8 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 
+#include "Engine/Gr/Cloud/GrCloud.h"
+#include "Engine/Gr/Cloud/Windows/GrCloudWin.h"
+
 #include "Engine/Gr/Dev/GrDevDebug.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrDebug.h"
@@ -10,9 +13,12 @@
 #include "Engine/Gr/GrWind.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/GrCloudTestDefs.h"
+#include "Tests/TestJobManager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -461,6 +467,38 @@ TEST_F(GrDevRenderTest, DebugSetsReplaceTheShaderCollageAndFlags) {
     }
     EXPECT_EQ(drawn, (std::vector<std::vector<int64_t>>{{70, 0x4000, 80, 0x100, 71, 0x4001, 81, 0x101},
                                                          {5, 0, 8, 0, 0}}));
+}
+
+TEST_F(GrDevRenderTest, EveryRenderWaitsForTheCloudsAndSwitchesThemOn) {
+    // The device was made before the workers: the group comes with the
+    // first update.
+    TestJobManagerStart(1);
+    const auto queueAndDrop = [] {
+        CIGrCloud* cloud = GrCloudCreate({}, {}, 0, GR_CLOUD_TEST_FVF_PLAIN, 1);
+        GrCloudAddEmitter(cloud, GrCloudTestDefBase());
+        GrCloudUpdate(nullptr, cloud, 0.1f, {}, 0, 0, nullptr, nullptr, nullptr);
+        cloud->DecRef();
+        EXPECT_EQ(CloudPendingCount(), 1u);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> renders = {
+        {"model list", [&] { GrDevRenderModelList(m_camera, 0, nullptr, 0); }},
+        {"drawn models", [&] { GrDevDrawModels(0, nullptr, nullptr, 0); }},
+        {"camera", [&] { GrDevRenderCamera(m_camera, 0); }},
+        {"scene", [&] { GrDevRenderScene(m_camera, 0); }},
+    };
+    for (const auto& [name, render] : renders) {
+        SCOPED_TRACE(name);
+        queueAndDrop();
+        GrCloudSetEnabled(false);
+        render();
+        EXPECT_EQ(CloudPendingCount(), 0u);
+        EXPECT_TRUE(GrCloudIsEnabled());
+    }
+    // The group goes before the workers do; the device's clouds go on
+    // without one.
+    GrCloudShutdown();
+    JmShutdown();
+    GrCloudStartup();
 }
 
 }  // namespace
