@@ -21,23 +21,23 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
-const Vec3 kDepth = MathNormalizeCopy(Vec3{0.3f, -0.2f, 0.9f}, 0.0f);
+constexpr float kLightningFillTwoPi = 6.28318530717958647692f;
+const Vec3 kLightningFillDepth = MathNormalizeCopy(Vec3{0.3f, -0.2f, 0.9f}, 0.0f);
 // Position, normal, colour, tangent frame and three pairs.
-constexpr uint32_t kFullFvf = GR_LIGHTNING_TEST_FVF | GR_FVF_TANGENT | GR_FVF_BITANGENT | 0x700;
-constexpr uint32_t kPlainFvf = GR_FVF_POSITION | GR_FVF_DIFFUSE;
+constexpr uint32_t kLightningFullFvf = GR_LIGHTNING_TEST_FVF | GR_FVF_TANGENT | GR_FVF_BITANGENT | 0x700;
+constexpr uint32_t kLightningPlainFvf = GR_FVF_POSITION | GR_FVF_DIFFUSE;
 
 // ---- The arrays a fill should write, built from the records ----
 
-float Clamp01(float x) {
+float LightningRefClamp01(float x) {
     return x > 0 ? std::min(x, 1.0f) : 0;
 }
 
-Vec3 Unit(const Vec3& v) {
+Vec3 LightningRefUnit(const Vec3& v) {
     return MathNormalizeCopy(v, 0.0f);
 }
 
-uint32_t Blend(uint32_t a, uint32_t b, float x) {
+uint32_t LightningRefBlend(uint32_t a, uint32_t b, float x) {
     uint32_t g = x > 0 ? std::min(uint32_t(std::floor(x * 255)), 255u) : 0;
     g += g >> 7;
     uint32_t out = 0;
@@ -46,29 +46,29 @@ uint32_t Blend(uint32_t a, uint32_t b, float x) {
     return out;
 }
 
-uint32_t Preset(const GrLightningPathData& path, uint32_t shift) {
+uint32_t LightningRefPreset(const GrLightningPathData& path, uint32_t shift) {
     return (path.presets >> shift) & 0x1F;
 }
 
-float Curve(const GrLightningPathData& path, uint32_t shift, float x, uint32_t reverse, uint32_t invert) {
-    const float c = MathCurve(Preset(path, shift), (path.flags & reverse) ? 1 - x : x);
+float LightningRefCurve(const GrLightningPathData& path, uint32_t shift, float x, uint32_t reverse, uint32_t invert) {
+    const float c = MathCurve(LightningRefPreset(path, shift), (path.flags & reverse) ? 1 - x : x);
     return (path.flags & invert) ? 1 - c : c;
 }
 
-struct Sample {
+struct LightningRefSample {
     Vec3 position;
     Vec3 direction;
 };
 
-Sample SampleAt(const GrLightningBolt& bolt, uint32_t type, float t) {
+LightningRefSample LightningRefSampleAt(const GrLightningBolt& bolt, uint32_t type, float t) {
     const Vec3* p = bolt.positions;
     const uint32_t n = bolt.nodeCount;
-    const uint32_t s = uint32_t(Clamp01(t) * float(n - 1));
+    const uint32_t s = uint32_t(LightningRefClamp01(t) * float(n - 1));
     if (s + 1 >= n)
-        return {p[n - 1], Unit(p[n - 1] - p[n - 2])};
+        return {p[n - 1], LightningRefUnit(p[n - 1] - p[n - 2])};
     const float f = std::fmod(t, 1.0f / float(n - 1)) * float(n - 1);
     if (type == 0)
-        return {p[s] + (p[s + 1] - p[s]) * f, Unit(p[s + 1] - p[s])};
+        return {p[s] + (p[s + 1] - p[s]) * f, LightningRefUnit(p[s + 1] - p[s])};
     if (type != 1)
         return {};
     const Vec3 a = s ? p[s - 1] : p[s];
@@ -78,10 +78,10 @@ Sample SampleAt(const GrLightningBolt& bolt, uint32_t type, float t) {
     const Vec3 c1 = (c - a) * 0.5f;
     const Vec3 c2 = a - b * 2.5f + c * 2.0f - d * 0.5f;
     const Vec3 c3 = (b * 3.0f - a - c * 3.0f + d) * 0.5f;
-    return {b + c1 * f + c2 * (f * f) + c3 * (f * f * f), Unit(c1 + c2 * (2 * f) + c3 * (3 * f * f))};
+    return {b + c1 * f + c2 * (f * f) + c3 * (f * f * f), LightningRefUnit(c1 + c2 * (2 * f) + c3 * (3 * f * f))};
 }
 
-void Rows(const GrLightningPathData& path, uint64_t frames, float* base, float* size) {
+void LightningRefRows(const GrLightningPathData& path, uint64_t frames, float* base, float* size) {
     const float range = path.texRange[1] - path.texRange[0];
     if (!path.flipbookCount || !path.flipbookColumns) {
         *base = path.texRange[0];
@@ -94,21 +94,21 @@ void Rows(const GrLightningPathData& path, uint64_t frames, float* base, float* 
 }
 
 template <class T>
-void Put(std::vector<uint8_t>* out, const T& value) {
+void LightningRefPut(std::vector<uint8_t>* out, const T& value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
     out->insert(out->end(), bytes, bytes + sizeof(T));
 }
 
 // One bolt's vertices in fvf and its indices from start.
-void ExpectedBolt(const GrLightningBolt& bolt, const GrLightningPathData& path, uint32_t fvf, uint32_t start,
+void LightningRefBolt(const GrLightningBolt& bolt, const GrLightningPathData& path, uint32_t fvf, uint32_t start,
                   std::vector<uint8_t>* vertices, std::vector<uint16_t>* indices) {
     CRandom random(bolt.seed);
     const uint32_t flags = path.flags;
     // This instant's colours.
     const float used = bolt.lifetime > 0 ? 1 - bolt.life / bolt.lifetime : 1;
-    const float k = Curve(path, 0, (flags & GR_LIGHTNING_FLAG_REVERSE_OPACITY) ? 1 - used : used, 0,
+    const float k = LightningRefCurve(path, 0, (flags & GR_LIGHTNING_FLAG_REVERSE_OPACITY) ? 1 - used : used, 0,
                           GR_LIGHTNING_FLAG_INVERT_OPACITY);
-    const float alphaScale = Clamp01(bolt.opacity * k);
+    const float alphaScale = LightningRefClamp01(bolt.opacity * k);
     const float x = used * path.colorRate;
     float w = 0;
     if (std::isfinite(x)) {
@@ -116,11 +116,11 @@ void ExpectedBolt(const GrLightningBolt& bolt, const GrLightningPathData& path, 
         w = std::fmod(whole, 2.0f) == 0 ? x - whole : 1 - (x - whole);
     }
     const float span = path.colorFalloff[1] - path.colorFalloff[0];
-    const float cycle = span != 0 ? Clamp01((w - path.colorFalloff[0]) / span) : 0;
+    const float cycle = span != 0 ? LightningRefClamp01((w - path.colorFalloff[0]) / span) : 0;
     uint32_t colors[3];
     for (int i = 0; i < 3; ++i) {
         const uint32_t c = path.colorBegin[i] == path.colorEnd[i] ? path.colorBegin[i]
-                                                                   : Blend(path.colorBegin[i], path.colorEnd[i], cycle);
+                                                                   : LightningRefBlend(path.colorBegin[i], path.colorEnd[i], cycle);
         colors[i] = (c & 0xFFFFFF) | uint32_t(float(c >> 24) * alphaScale) << 24;
     }
     // Texture rows.
@@ -129,20 +129,20 @@ void ExpectedBolt(const GrLightningBolt& bolt, const GrLightningPathData& path, 
     if (flags & GR_LIGHTNING_FLAG_RANDOM_START_FRAME)
         frames += bolt.seed;
     float vBase, vSize, vBaseNext = 0, vSizeNext = 0, blend = 0;
-    Rows(path, frames, &vBase, &vSize);
+    LightningRefRows(path, frames, &vBase, &vSize);
     const bool blended = flags & GR_LIGHTNING_FLAG_BLEND_FRAMES;
     if (blended) {
-        Rows(path, frames + 1, &vBaseNext, &vSizeNext);
+        LightningRefRows(path, frames + 1, &vBaseNext, &vSizeNext);
         blend = float(frameTime - std::floor(frameTime));
     }
     // The strip.
     const uint32_t points = path.pointCount;
     const uint32_t type = (path.presets >> 15) & 7;
     const float step = points > 1 ? 1.0f / float(points - 1) : 0;
-    std::vector<Sample> samples;
+    std::vector<LightningRefSample> samples;
     float t = 0;
     for (uint32_t i = 0; i < points; ++i, t += step)
-        samples.push_back(SampleAt(bolt, type, t));
+        samples.push_back(LightningRefSampleAt(bolt, type, t));
     float polyline = 0;
     for (uint32_t i = 1; i < bolt.nodeCount; ++i)
         polyline += MathLength(bolt.positions[i] - bolt.positions[i - 1]);
@@ -152,50 +152,50 @@ void ExpectedBolt(const GrLightningBolt& bolt, const GrLightningPathData& path, 
     sampled = std::max(sampled, 0.001f);
     const bool stretched = flags & GR_LIGHTNING_FLAG_STRETCH_TEXTURE;
     const float du = step * polyline / path.texScale;
-    float angle = random.GetFloatInclusive() * kTwoPi;
+    float angle = random.GetFloatInclusive() * kLightningFillTwoPi;
     float amp = 1;
     float u = bolt.age * path.texSpeed + bolt.texOffset;
     const uint32_t texBits = fvf & GR_FVF_TEXCOORD_BITS;
     const uint32_t sets = texBits ? MathHighBitPos(texBits) - 7 : 0;
     t = 0;
     for (uint32_t i = 0; i < points; ++i, t += step) {
-        const Sample& sample = samples[i];
+        const LightningRefSample& sample = samples[i];
         if (stretched && i)
             u += MathLength(sample.position - samples[i - 1].position) / sampled;
-        const Vec3 side = Unit(MathCross(kDepth, sample.direction));
+        const Vec3 side = LightningRefUnit(MathCross(kLightningFillDepth, sample.direction));
         angle += (random.GetFloatInclusive() - 0.5f) * path.noise;
         amp += (random.GetFloatInclusive() * path.noise + 0.5f - amp) * 0.5f;
         const float m = path.variance * amp *
-                        Curve(path, 10, t, GR_LIGHTNING_FLAG_REVERSE_VARIANCE, GR_LIGHTNING_FLAG_INVERT_VARIANCE);
+                        LightningRefCurve(path, 10, t, GR_LIGHTNING_FLAG_REVERSE_VARIANCE, GR_LIGHTNING_FLAG_INVERT_VARIANCE);
         const Vec3 centre =
             sample.position + Vec3{std::cos(angle), std::sin(angle), -std::sin(angle) * std::cos(angle)} * m;
-        const float half = bolt.thickness * Curve(path, 5, t, GR_LIGHTNING_FLAG_REVERSE_THICKNESS,
+        const float half = bolt.thickness * LightningRefCurve(path, 5, t, GR_LIGHTNING_FLAG_REVERSE_THICKNESS,
                                                   GR_LIGHTNING_FLAG_INVERT_THICKNESS);
         uint32_t color;
         if (t < 0.5f)
-            color = colors[0] == colors[1] ? colors[0] : Blend(colors[0], colors[1], 2 * t);
+            color = colors[0] == colors[1] ? colors[0] : LightningRefBlend(colors[0], colors[1], 2 * t);
         else
-            color = colors[1] == colors[2] ? colors[1] : Blend(colors[1], colors[2], 2 * (t - 0.5f));
+            color = colors[1] == colors[2] ? colors[1] : LightningRefBlend(colors[1], colors[2], 2 * (t - 0.5f));
         for (int edge = 0; edge < 2; ++edge) {
-            Put(vertices, centre + side * (edge ? -half : half));
+            LightningRefPut(vertices, centre + side * (edge ? -half : half));
             if (fvf & GR_FVF_NORMAL)
-                Put(vertices, Unit(MathCross(side, sample.direction)));
+                LightningRefPut(vertices, LightningRefUnit(MathCross(side, sample.direction)));
             if (fvf & GR_FVF_DIFFUSE)
-                Put(vertices, color);
+                LightningRefPut(vertices, color);
             if (fvf & GR_FVF_TANGENT) {
-                Put(vertices, -sample.direction);
-                Put(vertices, -side);
+                LightningRefPut(vertices, -sample.direction);
+                LightningRefPut(vertices, -side);
             }
             const float e = float(edge);
             const float pairs[3][2] = {{u, vBase + e * vSize}, {u, vBaseNext + e * vSizeNext}, {blend, vBase + e * vSize}};
             for (uint32_t set = 0; set < sets; ++set) {
                 if (!blended) {
-                    Put(vertices, pairs[0]);
+                    LightningRefPut(vertices, pairs[0]);
                 } else if (set < 3) {
-                    Put(vertices, pairs[set]);
+                    LightningRefPut(vertices, pairs[set]);
                 } else {
                     const float zero[2] = {0, 0};
-                    Put(vertices, zero);
+                    LightningRefPut(vertices, zero);
                 }
             }
         }
@@ -209,17 +209,17 @@ void ExpectedBolt(const GrLightningBolt& bolt, const GrLightningPathData& path, 
     }
 }
 
-struct Expected {
+struct LightningRefFill {
     std::vector<uint8_t> vertices;
     std::vector<uint16_t> indices;
 };
 
-Expected ExpectedFill(const GrLightningData& data, uint32_t fvf) {
-    Expected expected;
+LightningRefFill LightningRefFillOf(const GrLightningData& data, uint32_t fvf) {
+    LightningRefFill expected;
     uint32_t start = 0;
     for (uint32_t i = 0; i < data.boltCount; ++i) {
         const GrLightningPathData& path = data.paths[data.bolts[i].pathIndex];
-        ExpectedBolt(data.bolts[i], path, fvf, start, &expected.vertices, &expected.indices);
+        LightningRefBolt(data.bolts[i], path, fvf, start, &expected.vertices, &expected.indices);
         start += 2 * path.pointCount;
     }
     return expected;
@@ -227,15 +227,15 @@ Expected ExpectedFill(const GrLightningData& data, uint32_t fvf) {
 
 // The fill against the expected arrays, byte for byte, with nothing past the
 // reported sizes and no assertion.
-void ExpectFillAsBuilt(IGrLightningSystem* system, const std::string& what) {
-    const GrMatrix view = GrLightningTestView(kDepth);
+void LightningExpectFillAsBuilt(IGrLightningSystem* system, const std::string& what) {
+    const GrMatrix view = GrLightningTestView(kLightningFillDepth);
     CAssertCatcher asserts;
     const GrLightningTestFill fill = GrLightningTestFillSystem(system, view);
     EXPECT_EQ(asserts.Count(), 0u) << what;
     EXPECT_EQ(fill.worldSpace, 1u) << what;
     EXPECT_TRUE(fill.GuardsIntact()) << what;
     const GrLightningData& data = *GrLightningFromDynaset(system->GetDynaset());
-    const Expected expected = ExpectedFill(data, system->GetDynaset()->GetFvf());
+    const LightningRefFill expected = LightningRefFillOf(data, system->GetDynaset()->GetFvf());
     ASSERT_EQ(expected.vertices.size(), size_t(fill.vertexCount) * fill.stride) << what;
     ASSERT_EQ(expected.indices.size(), fill.indexCount) << what;
     EXPECT_TRUE(std::equal(expected.vertices.begin(), expected.vertices.end(), fill.vertices.begin())) << what;
@@ -243,7 +243,7 @@ void ExpectFillAsBuilt(IGrLightningSystem* system, const std::string& what) {
 }
 
 // Moves every node a little, as bones do.
-void MoveNodes(const GrLightningTestDef& def, const std::vector<IGrLightningNode*>& nodes, float time) {
+void LightningMoveNodes(const GrLightningTestDef& def, const std::vector<IGrLightningNode*>& nodes, float time) {
     for (size_t i = 0; i < nodes.size(); ++i) {
         Transform transform;
         const Vec3& at = def.nodes[i].at;
@@ -257,19 +257,19 @@ class GrLightningFillTest : public GrDynTestLogAll {};
 
 TEST_F(GrLightningFillTest, EveryDefinitionFillsAsBuiltInEveryFormat) {
     for (const GrLightningTestDef& def : GrLightningTestDefs()) {
-        for (uint32_t fvf : {GR_LIGHTNING_TEST_FVF, kFullFvf, kPlainFvf}) {
+        for (uint32_t fvf : {GR_LIGHTNING_TEST_FVF, kLightningFullFvf, kLightningPlainFvf}) {
             GrLightningTestPtr system(GrLightningCreate(1, fvf, 0x1234));
             std::vector<IGrLightningNode*> nodes;
             GrLightningTestAddPath(system.get(), def, &nodes);
             for (int step = 0; step < 6; ++step) {
-                MoveNodes(def, nodes, 0.1f * float(step));
+                LightningMoveNodes(def, nodes, 0.1f * float(step));
                 system->Advance(0.07f);
             }
             const std::string what = std::string(def.name) + " in " + std::to_string(fvf);
             if (std::string(def.name) != "Stopped") {
                 EXPECT_GT(GrLightningFromDynaset(system->GetDynaset())->boltCount, 0u) << what;
             }
-            ExpectFillAsBuilt(system.get(), what);
+            LightningExpectFillAsBuilt(system.get(), what);
         }
     }
 }
@@ -277,7 +277,7 @@ TEST_F(GrLightningFillTest, EveryDefinitionFillsAsBuiltInEveryFormat) {
 TEST_F(GrLightningFillTest, TwoFillsOfAnUnchangedBoltAreEqual) {
     GrLightningTestPtr system(GrLightningTestBuild(GrLightningTestDefs()[2], GR_LIGHTNING_TEST_FVF));
     system->Advance(0.1f);
-    const GrMatrix view = GrLightningTestView(kDepth);
+    const GrMatrix view = GrLightningTestView(kLightningFillDepth);
     const GrLightningTestFill first = GrLightningTestFillSystem(system.get(), view);
     const GrLightningTestFill second = GrLightningTestFillSystem(system.get(), view);
     ASSERT_GT(first.vertexCount, 0u);
@@ -310,7 +310,7 @@ TEST_F(GrLightningFillTest, TwoPointBoltsAreOneQuadEach) {
 }
 
 // One-shot bolts of the definition, filled when age seconds old.
-GrLightningTestFill FillAtAge(GrLightningTestDef def, float age, uint32_t fvf = GR_LIGHTNING_TEST_FVF) {
+GrLightningTestFill LightningFillAtAge(GrLightningTestDef def, float age, uint32_t fvf = GR_LIGHTNING_TEST_FVF) {
     def.flags |= GR_LIGHTNING_FLAG_ONE_SHOT;
     GrLightningTestPtr system(GrLightningTestBuild(def, fvf));
     system->Advance(0.1f);
@@ -325,7 +325,7 @@ TEST_F(GrLightningFillTest, ColoursBlendAlongTheBoltWithAnEightBitWeight) {
     const uint32_t three[3] = {0xFFFF0000, 0xFF0000FF, 0xFF00FF00};
     std::copy(three, three + 3, def.colorBegin);
     std::copy(three, three + 3, def.colorEnd);
-    GrLightningTestFill fill = FillAtAge(def, 0);
+    GrLightningTestFill fill = LightningFillAtAge(def, 0);
     auto colorOf = [&](uint32_t vertex) {
         return GrLightningTestReadVertex(fill.Vertex(vertex), GR_LIGHTNING_TEST_FVF).color;
     };
@@ -336,7 +336,7 @@ TEST_F(GrLightningFillTest, ColoursBlendAlongTheBoltWithAnEightBitWeight) {
     EXPECT_EQ(colorOf(4), 0xFF0000FFu);
     EXPECT_EQ(colorOf(8), 0xFF00FF00u);
     def.colorBegin[1] = def.colorEnd[1] = 0xFFFF0000;
-    fill = FillAtAge(def, 0);
+    fill = LightningFillAtAge(def, 0);
     for (uint32_t vertex = 0; vertex < 6; ++vertex)
         EXPECT_EQ(colorOf(vertex), 0xFFFF0000u) << vertex;
     EXPECT_EQ(GrLightningBlendColor(0x12345678, 0x9ABCDEF0, 0), 0x12345678u);
@@ -350,7 +350,7 @@ TEST_F(GrLightningFillTest, AStretchedTextureSpansOneRepeatWhateverTheLength) {
         for (GrLightningTestNode& node : def.nodes)
             node.at = node.at * scale;
         const float age = 0.5f;
-        const GrLightningTestFill fill = FillAtAge(def, age);
+        const GrLightningTestFill fill = LightningFillAtAge(def, age);
         const float start = age * def.texSpeed + 0;  // texOffset x a draw of the system generator
         const GrLightningTestVertex first = GrLightningTestReadVertex(fill.Vertex(0), GR_LIGHTNING_TEST_FVF);
         const GrLightningTestVertex last =
@@ -363,7 +363,7 @@ TEST_F(GrLightningFillTest, AStretchedTextureSpansOneRepeatWhateverTheLength) {
 
 TEST_F(GrLightningFillTest, AFlipbookShowsTheFrameOfItsAge) {
     const GrLightningTestDef& def = GrLightningTestDefs()[4];  // 4 frames of 4 columns, 10 fps, v 0.25-0.75
-    const GrLightningTestFill fill = FillAtAge(def, 0.25f);  // frame 2
+    const GrLightningTestFill fill = LightningFillAtAge(def, 0.25f);  // frame 2
     const GrLightningTestVertex top = GrLightningTestReadVertex(fill.Vertex(0), GR_LIGHTNING_TEST_FVF);
     const GrLightningTestVertex bottom = GrLightningTestReadVertex(fill.Vertex(1), GR_LIGHTNING_TEST_FVF);
     EXPECT_EQ(top.pairs[0][1], 0.5f);
@@ -374,19 +374,19 @@ TEST_F(GrLightningFillTest, BlendedFramesTakeThreePairsAndFitSmallerFormats) {
     GrLightningTestDef def = GrLightningTestDefs()[5];  // 5 frames of 3 columns from 1, 7.5 fps
     def.flipRandomStart = false;
     const float age = 0.5f;  // 3.75 frames: frame 3 + 1 = 4, next 0 + 1 = 1, blend 0.75
-    const GrLightningTestFill fill = FillAtAge(def, age, kFullFvf);
-    const GrLightningTestVertex bottom = GrLightningTestReadVertex(fill.Vertex(1), kFullFvf);
+    const GrLightningTestFill fill = LightningFillAtAge(def, age, kLightningFullFvf);
+    const GrLightningTestVertex bottom = GrLightningTestReadVertex(fill.Vertex(1), kLightningFullFvf);
     EXPECT_FLOAT_EQ(bottom.pairs[0][1], 1.0f / 3 + 1.0f / 3);
     EXPECT_FLOAT_EQ(bottom.pairs[1][1], 2.0f / 3 + 1.0f / 3);
     EXPECT_EQ(bottom.pairs[2][0], 0.75f);
     EXPECT_FLOAT_EQ(bottom.pairs[2][1], bottom.pairs[0][1]);
-    const GrLightningTestFill small = FillAtAge(def, age);
+    const GrLightningTestFill small = LightningFillAtAge(def, age);
     EXPECT_TRUE(small.GuardsIntact());
 }
 
 TEST_F(GrLightningFillTest, AnUnknownTypeGivesADegenerateStrip) {
     const GrLightningTestDef& def = GrLightningTestDefs()[12];  // DegenerateType: 5 points over 3 nodes
-    const GrLightningTestFill fill = FillAtAge(def, 0);
+    const GrLightningTestFill fill = LightningFillAtAge(def, 0);
     for (uint32_t vertex = 0; vertex < 8; ++vertex) {
         const GrLightningTestVertex v = GrLightningTestReadVertex(fill.Vertex(vertex), GR_LIGHTNING_TEST_FVF);
         EXPECT_EQ(MathLength(v.position), 0.0f) << vertex;
@@ -415,7 +415,7 @@ TEST_F(GrLightningFillTest, FillsOfAnotherFormatOrSmallerBuffersWriteNothingPast
     const GrMatrix view = GrLightningTestView({0, 0, 1});
     {
         CAssertCatcher asserts;
-        const GrLightningTestFill fill = GrLightningTestFillSystem(system.get(), view, vertices, indices, kFullFvf);
+        const GrLightningTestFill fill = GrLightningTestFillSystem(system.get(), view, vertices, indices, kLightningFullFvf);
         EXPECT_TRUE(asserts.Saw("vertexFvf == m_fvf"));
         EXPECT_TRUE(std::all_of(fill.vertices.begin(), fill.vertices.end(),
                                 [](uint8_t byte) { return byte == GR_LIGHTNING_TEST_GUARD; }));
@@ -440,7 +440,7 @@ TEST_F(GrLightningFillTest, FillsOfAnotherFormatOrSmallerBuffersWriteNothingPast
 
 // ---- Random definitions ----
 
-struct RandomDefs {
+struct LightningRandomDefs {
     std::mt19937 engine{4919};
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(engine); }
@@ -503,11 +503,11 @@ struct RandomDefs {
 };
 
 TEST_F(GrLightningFillTest, TheCountsOfRandomDefinitionsAreWhatTheFillWrites) {
-    RandomDefs random;
+    LightningRandomDefs random;
     uint32_t filledBolts = 0;
     for (int round = 0; round < 60; ++round) {
         const uint32_t pathCount = 1 + random.Below(3);
-        GrLightningTestPtr system(GrLightningCreate(pathCount, round % 2 ? kFullFvf : GR_LIGHTNING_TEST_FVF, 0x1234));
+        GrLightningTestPtr system(GrLightningCreate(pathCount, round % 2 ? kLightningFullFvf : GR_LIGHTNING_TEST_FVF, 0x1234));
         std::vector<GrLightningTestDef> defs;
         std::vector<std::vector<IGrLightningNode*>> nodes(pathCount);
         for (uint32_t p = 0; p < pathCount; ++p) {
@@ -520,7 +520,7 @@ TEST_F(GrLightningFillTest, TheCountsOfRandomDefinitionsAreWhatTheFillWrites) {
         system->UpdateBoltCapacity();
         for (int step = 0; step < 20; ++step) {
             for (uint32_t p = 0; p < pathCount; ++p)
-                MoveNodes(defs[p], nodes[p], random.Uniform(0, 2));
+                LightningMoveNodes(defs[p], nodes[p], random.Uniform(0, 2));
             system->Advance(random.Uniform(0, 0.2f));
             const GrLightningData& data = *GrLightningFromDynaset(system->GetDynaset());
             uint32_t vertices = 0;
@@ -532,7 +532,7 @@ TEST_F(GrLightningFillTest, TheCountsOfRandomDefinitionsAreWhatTheFillWrites) {
             ASSERT_EQ(system->GetDynaset()->GetVertexCount(), vertices) << round << " " << step;
             ASSERT_EQ(system->GetDynaset()->GetIndexCount(), indices) << round << " " << step;
             filledBolts += data.boltCount;
-            ExpectFillAsBuilt(system.get(), "round " + std::to_string(round) + " step " + std::to_string(step));
+            LightningExpectFillAsBuilt(system.get(), "round " + std::to_string(round) + " step " + std::to_string(step));
             if (HasFailure())
                 return;
         }

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr float kPeriod = 0.03125f;
-constexpr float kStep = 0.0625f;
-const char16_t kOutOfSpace[] = u"Debug token '0x1234': Lightning ran out of space for new bolts.";
+constexpr float kLightningPeriod = 0.03125f;
+constexpr float kLightningStep = 0.0625f;
+const char16_t kLightningOutOfSpace[] = u"Debug token '0x1234': Lightning ran out of space for new bolts.";
 
 class GrLightningTest : public GrDynTestLogAll {
 protected:
@@ -55,10 +55,10 @@ protected:
 
 // The definition with a period of 1/32 s: with steps of 1/16 s every sum
 // of the timer is exact, so a step fires twice (the first one once).
-GrLightningTestDef Def(const char* name) {
+GrLightningTestDef LightningDef(const char* name) {
     for (GrLightningTestDef def : GrLightningTestDefs())
         if (std::string(def.name) == name) {
-            def.period = kPeriod;
+            def.period = kLightningPeriod;
             return def;
         }
     ADD_FAILURE() << name;
@@ -66,9 +66,9 @@ GrLightningTestDef Def(const char* name) {
 }
 
 TEST_F(GrLightningTest, ATwoPointBoltHasOneQuad) {
-    Make(Def("TwoPointBolt"));
+    Make(LightningDef("TwoPointBolt"));
     EXPECT_EQ(Data().paths[0].pointCount, 2u);
-    Advance(kStep);  // one firing: the timer passes the period once
+    Advance(kLightningStep);  // one firing: the timer passes the period once
     ASSERT_EQ(Bolts(), 1u);
     EXPECT_EQ(Data().bolts[0].nodeCount, 2u);
     EXPECT_EQ(m_system->GetDynaset()->GetVertexCount(), 4u);
@@ -76,7 +76,7 @@ TEST_F(GrLightningTest, ATwoPointBoltHasOneQuad) {
     EXPECT_EQ(Data().bolts[0].positions[0].x, -1.5f);
     EXPECT_EQ(Data().bolts[0].positions[1].x, 1.5f);
     EXPECT_EQ(Data().bolts[0].thickness, 0.5f);
-    EXPECT_EQ(Data().bolts[0].life, 10 - 2 * kPeriod);  // born a period into the step, plus the catch-up
+    EXPECT_EQ(Data().bolts[0].life, 10 - 2 * kLightningPeriod);  // born a period into the step, plus the catch-up
 }
 
 TEST_F(GrLightningTest, ChainsEndOnlyAtNodesWithoutEnabledChildren) {
@@ -93,17 +93,17 @@ TEST_F(GrLightningTest, ChainsEndOnlyAtNodesWithoutEnabledChildren) {
          0},
     };
     for (const Case& c : cases) {
-        GrLightningTestDef def = Def("TwoPointBolt");
+        GrLightningTestDef def = LightningDef("TwoPointBolt");
         def.nodes = c.nodes;
         Make(def);
-        Advance(kStep);
+        Advance(kLightningStep);
         EXPECT_EQ(Bolts(), c.bolts) << c.name;
     }
 }
 
 TEST_F(GrLightningTest, AForkOfThreeChildrenMakesThreeBoltsSharingTheirStart) {
-    Make(Def("ThreeChildrenFork"));
-    Advance(kStep);
+    Make(LightningDef("ThreeChildrenFork"));
+    Advance(kLightningStep);
     ASSERT_EQ(Bolts(), 3u);
     const float ends[3] = {1, 0, -1};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -119,7 +119,7 @@ TEST_F(GrLightningTest, AForkOfThreeChildrenMakesThreeBoltsSharingTheirStart) {
 }
 
 TEST_F(GrLightningTest, TheTimerGrowsByAtMostATenthPerAdvance) {
-    GrLightningTestDef def = Def("TwoPointBolt");
+    GrLightningTestDef def = LightningDef("TwoPointBolt");
     def.period = 0.25f;
     Make(def);
     Advance(1);
@@ -130,28 +130,28 @@ TEST_F(GrLightningTest, TheTimerGrowsByAtMostATenthPerAdvance) {
 }
 
 TEST_F(GrLightningTest, AOneShotPathFiresOnceUntilRestarted) {
-    GrLightningTestDef def = Def("OneShot");
+    GrLightningTestDef def = LightningDef("OneShot");
     def.lifetime[0] = def.lifetime[1] = 0.5f;
     Make(def);
-    Advance(kStep, 5);
+    Advance(kLightningStep, 5);
     EXPECT_EQ(Bolts(), 1u);
     EXPECT_TRUE(Data().paths[0].flags & GR_LIGHTNING_FLAG_STOPPED);
     EXPECT_EQ(m_system->GetMaxLife(), 0.0f);  // one-shot bolts do not count
     m_path->SetActive(true);
-    Advance(kStep, 5);
+    Advance(kLightningStep, 5);
     EXPECT_EQ(Bolts(), 0u);  // the bolt died and none came
     m_path->SetActive(false);
     m_path->SetActive(true);
-    Advance(kStep);
+    Advance(kLightningStep);
     EXPECT_EQ(Bolts(), 1u);
 }
 
 TEST_F(GrLightningTest, AStoppedPathDoesNotFireAndSetActiveStartsIt) {
-    Make(Def("Stopped"));
-    Advance(kStep, 3);
+    Make(LightningDef("Stopped"));
+    Advance(kLightningStep, 3);
     EXPECT_EQ(Bolts(), 0u);
     m_path->SetActive(true);
-    Advance(kStep);
+    Advance(kLightningStep);
     EXPECT_EQ(Bolts(), 1u);
     EXPECT_FLOAT_EQ(m_system->GetMaxLife(), 0.0f);  // the new bolts count from the next Advance
     Advance(0.0f);
@@ -159,7 +159,7 @@ TEST_F(GrLightningTest, AStoppedPathDoesNotFireAndSetActiveStartsIt) {
 }
 
 TEST_F(GrLightningTest, BoltsPastTheCapacityAreDroppedWithTheLine) {
-    Make(Def("TwoPointBolt"));
+    Make(LightningDef("TwoPointBolt"));
     // A second root joins after the capacity was computed for one chain.
     IGrLightningNode* root = m_path->AddNode();
     IGrLightningNode* child = m_path->AddNode();
@@ -168,11 +168,11 @@ TEST_F(GrLightningTest, BoltsPastTheCapacityAreDroppedWithTheLine) {
     const uint32_t capacity = Data().boltCapacity;
     EXPECT_EQ(capacity, 324u);  // round((10 + 0.1) / period) + 1
     CLogCatcher log;
-    Advance(kStep, 100);
+    Advance(kLightningStep, 100);
     EXPECT_EQ(Bolts(), capacity);
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, kOutOfSpace));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, kLightningOutOfSpace));
     ExpectCountsOfBolts();
-    Advance(kStep, 100);  // the first ones die, new ones take their place
+    Advance(kLightningStep, 100);  // the first ones die, new ones take their place
     EXPECT_EQ(Bolts(), capacity);
     ExpectCountsOfBolts();
 }
@@ -186,20 +186,20 @@ TEST_F(GrLightningTest, BoltsThatWouldPassSixteenBitCountsAreDropped) {
         {10923, 0},  // 65,538 indices: not even one
     };
     for (const Case& c : cases) {
-        GrLightningTestDef def = Def("TwoPointBolt");
+        GrLightningTestDef def = LightningDef("TwoPointBolt");
         def.numSegments = c.numSegments;
         Make(def);
         CLogCatcher log;
-        Advance(kStep, 2);
+        Advance(kLightningStep, 2);
         EXPECT_EQ(Bolts(), c.bolts) << c.numSegments;
-        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, kOutOfSpace)) << c.numSegments;
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, kLightningOutOfSpace)) << c.numSegments;
         ExpectCountsOfBolts();
     }
 }
 
 TEST_F(GrLightningTest, MoreSegmentsOnLiveBoltsRecountAndDropWhatNoLongerFits) {
-    Make(Def("TwoPointBolt"));
-    Advance(kStep, 3);
+    Make(LightningDef("TwoPointBolt"));
+    Advance(kLightningStep, 3);
     ASSERT_EQ(Bolts(), 5u);
     EXPECT_EQ(Data().vertexCount, 20u);
     m_path->SetNumSegments(3);
@@ -208,12 +208,12 @@ TEST_F(GrLightningTest, MoreSegmentsOnLiveBoltsRecountAndDropWhatNoLongerFits) {
     CLogCatcher log;
     m_path->SetNumSegments(5000);  // 29,994 indices a bolt: two fit
     EXPECT_EQ(Bolts(), 2u);
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, kOutOfSpace));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, kLightningOutOfSpace));
     ExpectCountsOfBolts();
 }
 
 TEST_F(GrLightningTest, NumSegmentsGiveAtLeastTwoPointsAndStayBelowTheWord) {
-    Make(Def("TwoPointBolt"));
+    Make(LightningDef("TwoPointBolt"));
     m_path->SetNumSegments(0);
     EXPECT_EQ(Data().paths[0].pointCount, 2u);
     m_path->SetNumSegments(9);
@@ -227,7 +227,7 @@ TEST_F(GrLightningTest, NumSegmentsGiveAtLeastTwoPointsAndStayBelowTheWord) {
 }
 
 TEST_F(GrLightningTest, SettersStoreTheirValuesAsTheRulesSay) {
-    Make(Def("TwoPointBolt"));
+    Make(LightningDef("TwoPointBolt"));
     const GrLightningPathData& path = Data().paths[0];
     m_path->SetTexScale(0.0005f);
     EXPECT_EQ(path.texScale, 1.0f);
@@ -262,7 +262,7 @@ TEST_F(GrLightningTest, SettersStoreTheirValuesAsTheRulesSay) {
 }
 
 TEST_F(GrLightningTest, PresetsTypesAndShapesOutsideTheirRangesAreRefused) {
-    Make(Def("TwoPointBolt"));
+    Make(LightningDef("TwoPointBolt"));
     const GrLightningPathData& path = Data().paths[0];
     m_path->SetOpacityPreset(17);
     m_path->SetThicknessPreset(3);
@@ -281,7 +281,7 @@ TEST_F(GrLightningTest, PresetsTypesAndShapesOutsideTheirRangesAreRefused) {
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Lightning node shape 3 refused."));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Lightning curve preset 18 refused."));
     CAssertCatcher asserts;
-    Advance(kStep);  // the node keeps its sphere
+    Advance(kLightningStep);  // the node keeps its sphere
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(Bolts(), 1u);
 }
@@ -292,16 +292,16 @@ TEST_F(GrLightningTest, ABoltFollowsItsNodesAsFarAsUpdatePosSays) {
         float x;  // of the first point once its node moved from -1.5 to 0.5
     } cases[] = {{0, -1.5f}, {0.5f, -0.5f}, {1, 0.5f}};
     for (const Case& c : cases) {
-        GrLightningTestDef def = Def("OneShot");
+        GrLightningTestDef def = LightningDef("OneShot");
         for (GrLightningTestNode& node : def.nodes)
             node.updatePos = c.updatePos;
         Make(def);
-        Advance(kStep);
+        Advance(kLightningStep);
         ASSERT_EQ(Bolts(), 1u);
         Transform moved;
         MathTransformTranslation(&moved, {0.5f, 0, 0});
         m_nodes[0]->SetTransform(moved);
-        Advance(kStep);
+        Advance(kLightningStep);
         EXPECT_EQ(Data().bolts[0].positions[0].x, c.x) << c.updatePos;
         EXPECT_EQ(Data().bolts[0].points[0].birthPosition.x, -1.5f);
     }
@@ -309,10 +309,10 @@ TEST_F(GrLightningTest, ABoltFollowsItsNodesAsFarAsUpdatePosSays) {
 
 TEST_F(GrLightningTest, AFlickeringBoltTakesANewSeedEachPeriod) {
     for (float fps : {10.0f, 0.0f}) {
-        GrLightningTestDef def = Def("OneShot");
+        GrLightningTestDef def = LightningDef("OneShot");
         def.flickerFps = fps;
         Make(def);
-        Advance(kStep);
+        Advance(kLightningStep);
         ASSERT_EQ(Bolts(), 1u);
         const uint32_t seed = Data().bolts[0].seed;
         Advance(0.06f);
@@ -328,12 +328,12 @@ TEST_F(GrLightningTest, AFlickeringBoltTakesANewSeedEachPeriod) {
 }
 
 TEST_F(GrLightningTest, KilledBoltsDieAtTheNextUpdate) {
-    Make(Def("TwoPointBolt"));
-    Advance(kStep, 2);
+    Make(LightningDef("TwoPointBolt"));
+    Advance(kLightningStep, 2);
     EXPECT_EQ(Bolts(), 3u);
     m_path->SetActive(false);
     m_path->Kill();
-    Advance(kStep);  // the update sets their lives to 0
+    Advance(kLightningStep);  // the update sets their lives to 0
     EXPECT_EQ(Bolts(), 3u);
     Advance(0);
     EXPECT_EQ(Bolts(), 0u);
@@ -342,8 +342,8 @@ TEST_F(GrLightningTest, KilledBoltsDieAtTheNextUpdate) {
 }
 
 TEST_F(GrLightningTest, TheBoundsCoverLiveBoltsInWorldSpace) {
-    Make(Def("OneShot"));
-    Advance(kStep);
+    Make(LightningDef("OneShot"));
+    Advance(kLightningStep);
     GrPackedBox box;
     EXPECT_FALSE(GrDynasetGetGroupBounds(m_system->GetDynaset(), &box));  // born after the box
     Advance(0);
@@ -359,18 +359,18 @@ TEST_F(GrLightningTest, TheBoundsCoverLiveBoltsInWorldSpace) {
 }
 
 TEST_F(GrLightningTest, ChainsStopAt127Nodes) {
-    GrLightningTestDef def = Def("TwoPointBolt");
+    GrLightningTestDef def = LightningDef("TwoPointBolt");
     def.nodes = GrLightningTestChain(200);
     Make(def);
     EXPECT_EQ(Data().boltCapacity, 324u);  // one chain: the leaves below 127 count once
-    Advance(kStep);
+    Advance(kLightningStep);
     ASSERT_EQ(Bolts(), 1u);
     EXPECT_EQ(Data().bolts[0].nodeCount, 127u);
     EXPECT_EQ(Data().maxNodeCount, 127u);
 }
 
 TEST_F(GrLightningTest, AddChildRefusesCyclesForeignNodesAndDuplicates) {
-    GrLightningTestDef def = Def("TwoPointBolt");
+    GrLightningTestDef def = LightningDef("TwoPointBolt");
     def.nodes = GrLightningTestChain(3);  // 0 -> 1 -> 2
     Make(def, 2);
     IGrLightningBolt* other = m_system->AddPath();
@@ -384,7 +384,7 @@ TEST_F(GrLightningTest, AddChildRefusesCyclesForeignNodesAndDuplicates) {
     m_nodes[0]->AddChild(m_nodes[1]);  // already a child: kept once
     m_nodes[0]->AddChild(m_nodes[2]);  // a second way to a node is no cycle
     EXPECT_EQ(log.Count(), 4u);
-    Advance(kStep);
+    Advance(kLightningStep);
     ASSERT_EQ(Bolts(), 2u);
     EXPECT_EQ(Data().bolts[0].nodeCount, 3u);
     EXPECT_EQ(Data().bolts[1].nodeCount, 2u);
@@ -394,7 +394,7 @@ TEST_F(GrLightningTest, AddChildRefusesCyclesForeignNodesAndDuplicates) {
 // chains. A firing ends when its bolts no longer fit or its visits run out.
 TEST_F(GrLightningTest, ATreeSharingSubtreesCannotStallAFiring) {
     for (float lastProbability : {100.0f, 0.0f}) {
-        GrLightningTestDef def = Def("OneShot");
+        GrLightningTestDef def = LightningDef("OneShot");
         def.nodes.clear();
         for (int layer = 0; layer < 20; ++layer)
             for (int k = 0; k < 2; ++k)
@@ -407,7 +407,7 @@ TEST_F(GrLightningTest, ATreeSharingSubtreesCannotStallAFiring) {
                 m_nodes[2 * (layer - 1) + 1]->AddChild(m_nodes[2 * layer + k]);
         m_system->UpdateBoltCapacity();
         EXPECT_EQ(Data().boltCapacity, 0xFFFFu);
-        Advance(kStep);
+        Advance(kLightningStep);
         EXPECT_EQ(Bolts(), lastProbability ? 5461u : 0u);  // 12 indices a bolt
         ExpectCountsOfBolts();
     }
@@ -472,7 +472,7 @@ TEST_F(GrLightningTest, TheSystemDiesWhenBothCountsReachZeroInEitherOrder) {
             system->Release();
         GrLightningTestPtr probe(GrLightningCreate(1, GR_LIGHTNING_TEST_FVF, 0));
         EXPECT_NE(GrLightningFromDynaset(probe->GetDynaset())->id, id) << handleFirst;  // still alive
-        system->Advance(kStep);
+        system->Advance(kLightningStep);
         if (handleFirst)
             system->Release();
         else
@@ -499,13 +499,13 @@ TEST_F(GrLightningTest, TheBoltCapacityFollowsTheTreesAndTiming) {
         {"Fading", 52},              // round((0.5 + 1 + 0.1) / period) + 1
     };
     for (const Case& c : cases) {
-        Make(Def(c.name));
+        Make(LightningDef(c.name));
         EXPECT_EQ(Data().boltCapacity, c.capacity) << c.name;
     }
 }
 
 TEST_F(GrLightningTest, DebugDrawShowsNodesAndTheLinksBetweenThem) {
-    Make(Def("ThreeChildrenFork"));
+    Make(LightningDef("ThreeChildrenFork"));
     IGrDebugModel* model = GrDebugModelCreate();
     m_system->DebugDraw(model);
     model->Release();
