@@ -142,7 +142,7 @@ void CGrLightningSystem::Advance(float dt) {
         GrLightningBolt* bolt = &m_data->bolts[i];
         bolt->life -= dt;
         bolt->age += dt;
-        if (bolt->life <= 0) {
+        if (!(bolt->life > 0)) {  // a NaN life (from a NaN lifetime) ends too
             RemoveBolt(i);  // the moved bolt is examined next
             continue;
         }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,18 @@ TEST_F(GrLightningTest, AFlickeringBoltTakesANewSeedEachPeriod) {
             EXPECT_EQ(Data().bolts[0].seed, seed);
         }
     }
+}
+
+// A lifetime of NaN from a file gives a NaN life, which must end like 0.
+TEST_F(GrLightningTest, BoltsOfANaNLifetimeDoNotLiveForever) {
+    GrLightningTestDef def = LightningDef("OneShot");
+    def.lifetime[0] = def.lifetime[1] = std::nanf("");
+    Make(def);
+    Advance(kLightningStep);
+    EXPECT_EQ(Bolts(), 1u);
+    Advance(kLightningStep);
+    EXPECT_EQ(Bolts(), 0u);
+    ExpectCountsOfBolts();
 }
 
 TEST_F(GrLightningTest, KilledBoltsDieAtTheNextUpdate) {
