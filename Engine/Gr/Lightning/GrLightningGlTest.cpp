@@ -1,5 +1,5 @@
-// A lightning bolt drawn on the surfaceless GL backend through the front
-// end's camera render, against the picture of its strip rasterised here.
+// A lightning bolt's model drawn on the surfaceless GL backend through the
+// front end, against the picture of its strip rasterised here.
 // The eye at (0, 0, -3) sees x in [-3, 3] and y in [-1.5, 1.5] at z = 0:
 // 64 x 32 pixels, 32/3 a unit.
 
@@ -9,11 +9,9 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
-#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Gr/Lightning/GrLightningTestUtil.h"
 #include "Tests/GrLightningTestDefs.h"
@@ -29,28 +27,14 @@ constexpr uint32_t kLightningGlBolt = 0xFF30C060;
 
 class GrLightningGlTest : public CDxGlFrontTest {
 protected:
-    void SetUp() override {
-        CDxGlFrontTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
-    }
     void ReleaseResources() override {
         GrDevEmptySortGroups();
-        if (m_model) {
-            GrModelSetScene(m_model, nullptr);
+        if (m_model)
             GrModelRelease(m_model);
-        }
         GrModelFlushFrees();
         m_system.reset();
-        GrMaterialRelease(m_material);
-        m_camera->DecRef();
-        m_scene->DecRef();
+        if (m_material)
+            GrMaterialRelease(m_material);
         ReleaseDeviceObjects();
     }
 
@@ -75,8 +59,6 @@ protected:
     GrLightningTestPtr m_system;
     CIGrMaterial* m_material = nullptr;
     CIGrModel* m_model = nullptr;
-    CIGrScene* m_scene = nullptr;
-    CIGrCamera* m_camera = nullptr;
 };
 
 // A straight two-point bolt from (-1.5, 0, 0) to (1.5, 0, 0) of half-width
@@ -92,10 +74,12 @@ TEST_F(GrLightningGlTest, AStraightBoltDrawsItsStrip) {
     CIGrGeometry* geometry = m_system->GetDynaset();
     m_model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
     ASSERT_NE(m_model, nullptr);
-    GrModelSetScene(m_model, m_scene);
+    GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
+    GrModelSetFrustum(m_model);  // the view the fill faces the strip to
     const uint32_t background = kLightningGlBackground;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-    GrDevRenderCameraTargets(m_camera, nullptr, nullptr, nullptr, nullptr, 0);
+    GrDevDrawModels(1, &m_model, nullptr, 0);
     GrDevFlush();
     const std::string rgb = Rgb();
     if (const char* dump = getenv("KX_LIGHTNING_PICTURE")) {
