@@ -438,6 +438,37 @@ TEST_F(GrLightningFillTest, FillsOfAnotherFormatOrSmallerBuffersWriteNothingPast
     }
 }
 
+// A path fired before its segments were set has one point: two vertices,
+// no indices, and the device hands the fill no index memory.
+TEST_F(GrLightningFillTest, ABoltOfOnePointNeedsNoIndexMemory) {
+    GrLightningTestPtr system(GrLightningCreate(1, GR_LIGHTNING_TEST_FVF, 0));
+    IGrLightningBolt* path = system->AddPath();
+    path->SetPeriod(0.05f);
+    IGrLightningNode* root = path->AddNode();
+    root->AddChild(path->AddNode());
+    root->SetRoot(true);
+    system->UpdateBoltCapacity();
+    system->Advance(0.1f);
+    ASSERT_EQ(system->GetDynaset()->GetVertexCount(), 2u);
+    ASSERT_EQ(system->GetDynaset()->GetIndexCount(), 0u);
+    std::vector<uint8_t> vertices(2 * GrFvfVertexSize(GR_LIGHTNING_TEST_FVF), GR_LIGHTNING_TEST_GUARD);
+    const GrMatrix view = GrLightningTestView({0, 0, 1});
+    uint32_t worldSpace = 0;
+    GrDynasetFillArgs args = {};
+    args.vertexCount = 2;
+    args.vertices = vertices.data();
+    args.vertexBytes = uint32_t(vertices.size());
+    args.fvf = GR_LIGHTNING_TEST_FVF;
+    args.view = &view;
+    args.worldSpace = &worldSpace;
+    CAssertCatcher asserts;
+    system->GetDynaset()->Fill(args);
+    EXPECT_EQ(asserts.Count(), 0u);
+    const GrLightningTestVertex first = GrLightningTestReadVertex(vertices.data(), GR_LIGHTNING_TEST_FVF);
+    EXPECT_EQ(first.color, 0xFFFFFFFFu);  // written: white at full opacity
+    EXPECT_TRUE(std::isfinite(first.pairs[0][0]));
+}
+
 // ---- Random definitions ----
 
 struct LightningRandomDefs {

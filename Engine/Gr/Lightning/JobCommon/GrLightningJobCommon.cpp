@@ -287,8 +287,9 @@ void GrLightningBuildBolt(const GrLightningBuilder* builder, const GrLightningBo
                           uint32_t startIndex) {
     ASSERT(builder);
     ASSERT(vertices && *vertices);
-    ASSERT(indices && *indices);
-    if (!builder || !vertices || !*vertices || !indices || !*indices)
+    const bool needsIndices = GrLightningBoltIndexCount(path.pointCount) != 0;  // none for a single point
+    ASSERT(indices && (*indices || !needsIndices));
+    if (!builder || !vertices || !*vertices || !indices || (!*indices && needsIndices))
         return;
     builder->rand->Seed(bolt.seed);
     GrLightningLook look = {};
