@@ -66,6 +66,26 @@ GrLightningTestDef LightningDef(const char* name) {
     return {.name = name};
 }
 
+// The shared table uses every bolt flag, curve preset, node shape and kind
+// of sampling, so the fill tests and the benchmark meet them all.
+TEST(GrLightningTableTest, TheDefinitionsCoverEveryFlagPresetShapeAndType) {
+    uint32_t flags = 0;
+    uint32_t presets = 0;
+    uint32_t shapes = 0;
+    uint32_t types = 0;
+    for (const GrLightningTestDef& def : GrLightningTestDefs()) {
+        flags |= def.flags | (def.flipRandomStart ? uint32_t(GR_LIGHTNING_FLAG_RANDOM_START_FRAME) : 0u);
+        presets |= 1u << def.opacityPreset | 1u << def.thicknessPreset | 1u << def.variancePreset;
+        types |= 1u << def.type;
+        for (const GrLightningTestNode& node : def.nodes)
+            shapes |= 1u << node.shape;
+    }
+    EXPECT_EQ(flags, 0x7FFu);
+    EXPECT_EQ(presets, (1u << MATH_CURVE_SHAPES) - 1);
+    EXPECT_EQ(shapes, 7u);
+    EXPECT_EQ(types, 7u);  // straight, spline and one degenerate
+}
+
 TEST_F(GrLightningTest, ATwoPointBoltHasOneQuad) {
     Make(LightningDef("TwoPointBolt"));
     EXPECT_EQ(Data().paths[0].pointCount, 2u);
