@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,16 @@ TEST_F(GrLightningRecordTest, TheDriverLayerLocksTheSizesTheCountsGive) {
         EXPECT_EQ(locks.size(), 2u) << def.name;
         EXPECT_TRUE(GrLightningLocked(locks, vertices * GrFvfVertexSize(GR_LIGHTNING_TEST_FVF))) << def.name;
         EXPECT_TRUE(GrLightningLocked(locks, indices * 2)) << def.name;
+        // The buffers hold what a fill with the frustum's view writes.
+        const GrLightningTestFill fill = GrLightningTestFillSystem(system.get(), m_frustum->m_view);
+        const auto* locked = static_cast<const uint8_t*>(DxBufferLock(&m_context, prep.vertices));
+        ASSERT_NE(locked, nullptr);
+        EXPECT_EQ(memcmp(locked, fill.vertices.data(), size_t(vertices) * fill.stride), 0) << def.name;
+        DxBufferUnlock(prep.vertices);
+        const auto* lockedIndices = static_cast<const uint8_t*>(DxBufferLock(&m_context, prep.indices));
+        ASSERT_NE(lockedIndices, nullptr);
+        EXPECT_EQ(memcmp(lockedIndices, fill.indices.data(), size_t(indices) * 2), 0) << def.name;
+        DxBufferUnlock(prep.indices);
         DxBufferFree(prep.vertices);
         DxBufferFree(prep.indices);
         DxBufferEndFrame(&m_context);

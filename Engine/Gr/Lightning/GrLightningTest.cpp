@@ -475,6 +475,11 @@ TEST_F(GrLightningTest, PathsBeyondTheCapacityAreRefused) {
     EXPECT_NE(system->AddPath(), nullptr);
     EXPECT_EQ(system->AddPath(), nullptr);
     EXPECT_TRUE(asserts.Saw("lightning->pathCount < lightning->pathCapacity"));
+    GrLightningTestPtr none(GrLightningCreate(0, GR_LIGHTNING_TEST_FVF, 0));
+    EXPECT_EQ(none->AddPath(), nullptr);
+    none->UpdateBoltCapacity();
+    none->Advance(0.1f);
+    EXPECT_EQ(GrLightningTestFillSystem(none.get(), GrLightningTestView({0, 0, 1})).worldSpace, 1u);
     GrLightningTestPtr big(GrLightningCreate(70000, GR_LIGHTNING_TEST_FVF, 0));
     EXPECT_TRUE(asserts.Saw("pathCapacity <= MAX_WORD"));
     EXPECT_EQ(GrLightningFromDynaset(big->GetDynaset())->pathCapacity, 0xFFFFu);
