@@ -10,7 +10,10 @@
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 
 #include <utility>
 
@@ -47,4 +50,29 @@ protected:
     }
 
     IGrDdiDriver* m_savedDriver = nullptr;
+};
+
+// The front end with a scene and a camera at (0, 0, -3) looking at the
+// plane z = 0, of which the target shows x in [-3, 3] and y in [-1.5, 1.5].
+class CDxGlSceneTest : public CDxGlFrontTest {
+protected:
+    void SetUp() override {
+        CDxGlFrontTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_scene = GrSceneCreate();
+        m_camera = GrCameraCreateWithFlags(0);
+        GrCameraSetScene(m_camera, m_scene);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
+        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+    }
+    // In ReleaseResources, after the models of the scene.
+    void ReleaseScene() {
+        m_camera->DecRef();
+        m_scene->DecRef();
+    }
+
+    CIGrScene* m_scene = nullptr;
+    CIGrCamera* m_camera = nullptr;
 };
