@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrDebugModel.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModelTestUtil.h"
+#include "Engine/Gr/GrDebugModelTestUtil.h"
 #include "Engine/Map/Structure/MeshAccumulate.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/GrClothTestDefs.h"
@@ -587,29 +588,6 @@ TEST(GrClothTest, NullAndReleasedHandlesAreRefused) {
     cloth.release()->DecRef();  // GrClothRelease refuses the released handle too
 }
 
-// Counts the debug model's shapes.
-class CGrClothTestDebug final : public TRefCounted<IGrDebugModel> {
-public:
-    void DrawBox(const Vec3&, const Vec3&, uint32_t, const Transform*) override { ++boxes; }
-    void DrawCylinder(const Vec3&, float, float, uint32_t, uint32_t, const Transform*, float) override {
-        ++cylinders;
-    }
-    void DrawCone(const Vec3&, float, uint32_t, uint32_t, const Transform*) override {}
-    void DrawLine(const Vec3&, const Vec3&, uint32_t) override { ++lines; }
-    void DrawGrid(const Vec3&, float, float, uint32_t, uint32_t, uint32_t, const Transform*) override { ++grids; }
-    void DrawSphere(const Vec3&, float, uint32_t, uint32_t) override { ++spheres; }
-    void DrawLobe(const Vec3&, float, uint32_t, const Vec4&) override {}
-    void DrawTriangle(const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
-    void Clear() override {}
-    CIGrModel* GetModel() const override { return nullptr; }
-    void SetScene(CIGrScene*) override {}
-    void SetVisible(bool) override {}
-    void Update() override {}
-    void SetSolidMaterial(bool) override {}
-
-    uint32_t boxes = 0, cylinders = 0, lines = 0, grids = 0, spheres = 0;
-};
-
 TEST(GrClothTest, DebugDrawingShowsLinksWeldsNormalsAndObstacles) {
     const GrClothTestMesh mesh = GrClothTestBuild(GR_CLOTH_TEST_DEFS[6]);  // welds
     GrClothTestPtr cloth = GrClothTestMake(mesh);
@@ -618,15 +596,15 @@ TEST(GrClothTest, DebugDrawingShowsLinksWeldsNormalsAndObstacles) {
         obstacles.push_back(GrClothTestMakeObstacle(GrClothTestObstacleData(type, {0, 0, -50}, {0, 0, 1}, 1, 3)));
         GrClothAddObstacle(cloth.get(), obstacles.back());
     }
-    CGrClothTestDebug debug;
+    CGrDebugModelRecorder debug;
     CAssertCatcher asserts;
     GrClothTestStep(cloth.get());
     GrClothDebugDraw(cloth.get(), &debug);
     const uint32_t welds = cloth->Level().links.Count() - cloth->Level().firstWeld;
     ASSERT_GT(welds, 0u);
-    EXPECT_EQ(debug.lines, cloth->Level().firstWeld + mesh.vertexCount);
+    EXPECT_EQ(debug.lines.size(), cloth->Level().firstWeld + mesh.vertexCount);
     EXPECT_EQ(debug.boxes, 2 * cloth->Level().firstWeld + welds);
-    EXPECT_EQ(debug.spheres, 3u);  // the capsule's two and the sphere
+    EXPECT_EQ(debug.spheres.size(), 3u);  // the capsule's two and the sphere
     EXPECT_EQ(debug.cylinders, 2u);
     EXPECT_EQ(debug.grids, 1u);
     cloth.reset();

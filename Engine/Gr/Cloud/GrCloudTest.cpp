@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrObstacle.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrDebugModelTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -526,34 +527,6 @@ TEST(GrCloudNoWorkers, WithoutAGroupTheAdvanceRunsAtOnceAndBlocksFreeAtOnce) {
 
 namespace {
 
-// Counts the figures it is asked for.
-class CGrCloudTestDebug final : public IGrDebugModel {
-public:
-    void Release() override {}
-    void AddRef() override {}
-    uint32_t GetRefCount() const override { return 1; }
-    void DrawBox(const Vec3&, const Vec3&, uint32_t, const Transform*) override {}
-    void DrawCylinder(const Vec3&, float, float, uint32_t, uint32_t, const Transform*, float) override {}
-    void DrawCone(const Vec3&, float, uint32_t, uint32_t, const Transform*) override {}
-    void DrawLine(const Vec3& from, const Vec3& to, uint32_t) override { m_lines.push_back({from, to}); }
-    void DrawGrid(const Vec3&, float, float, uint32_t, uint32_t, uint32_t, const Transform*) override {}
-    void DrawSphere(const Vec3& centre, float radius, uint32_t, uint32_t rings) override {
-        m_spheres.push_back({centre, radius});
-        EXPECT_EQ(rings, 8u);
-    }
-    void DrawLobe(const Vec3&, float, uint32_t, const Vec4&) override {}
-    void DrawTriangle(const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
-    void Clear() override {}
-    CIGrModel* GetModel() const override { return nullptr; }
-    void SetScene(CIGrScene*) override {}
-    void SetVisible(bool) override {}
-    void Update() override {}
-    void SetSolidMaterial(bool) override {}
-
-    std::vector<std::pair<Vec3, Vec3>> m_lines;
-    std::vector<Sphere> m_spheres;
-};
-
 TEST_F(GrCloudApiTest, DebugDrawShowsObstaclesAxesAndShapes) {
     const float planeSize[4] = {2, 3, 0, 0};
     const float sphereSize[4] = {0, 0, 0, 5};
@@ -573,22 +546,23 @@ TEST_F(GrCloudApiTest, DebugDrawShowsObstaclesAxesAndShapes) {
     d.spawnShape = CLOUD_SHAPE_BONES;
     ASSERT_EQ(GrCloudAddEmitter(cloud.get(), d), 1u);
     GrCloudSetEmitterTransform(cloud.get(), 0, GrCloudTestAt({5, 0, 0}), GR_CLOUD_TEST_ALL_LEVELS);
-    CGrCloudTestDebug debug;
+    CGrDebugModelRecorder debug;
     GrCloudDebugDraw(cloud.get(), &debug);
     // The plane's four edges, two emitters' three axes, the rectangle's four.
-    EXPECT_EQ(debug.m_lines.size(), 4u + 6u + 4u);
-    EXPECT_EQ(debug.m_lines[0].first, Vec3({-2, -3, 1}));
-    EXPECT_EQ(debug.m_lines[4].first, Vec3({5, 0, 0}));
-    EXPECT_EQ(debug.m_lines[4].second, Vec3({15, 0, 0}));
-    ASSERT_EQ(debug.m_spheres.size(), 1u);
-    EXPECT_EQ(debug.m_spheres[0].radius, 5);
+    EXPECT_EQ(debug.lines.size(), 4u + 6u + 4u);
+    EXPECT_EQ(debug.lines[0].from, Vec3({-2, -3, 1}));
+    EXPECT_EQ(debug.lines[4].from, Vec3({5, 0, 0}));
+    EXPECT_EQ(debug.lines[4].to, Vec3({15, 0, 0}));
+    ASSERT_EQ(debug.spheres.size(), 1u);
+    EXPECT_EQ(debug.spheres[0].radius, 5);
+    EXPECT_EQ(debug.spheres[0].rings, 8u);
     // The scene's obstacles near the origin, drawn alike.
     CIGrScene* scene = GrSceneCreate();
     sphere->SetScene(scene);
-    CGrCloudTestDebug sceneDebug;
+    CGrDebugModelRecorder sceneDebug;
     GrCloudDebugDrawObstacles(&sceneDebug, scene);
-    ASSERT_EQ(sceneDebug.m_spheres.size(), 1u);
-    EXPECT_EQ(sceneDebug.m_spheres[0].centre, Vec3({0, 0, 1}));
+    ASSERT_EQ(sceneDebug.spheres.size(), 1u);
+    EXPECT_EQ(sceneDebug.spheres[0].centre, Vec3({0, 0, 1}));
     sphere->SetScene(nullptr);
     scene->DecRef();
     cloud.reset();

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrDebugModel.h"
 #include "Engine/Gr/Streak/GrStreak.h"
 #include "Engine/Gr/Streak/GrStreakTestUtil.h"
+#include "Engine/Gr/GrDebugModelTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/GrStreakTestDefs.h"
@@ -386,56 +387,21 @@ TEST_F(GrStreakLogTest, InvalidBoundsAreLoggedAndReplaced) {
     EXPECT_EQ(streak->m_worldSpace, 0u);
 }
 
-// Records the spheres and lines drawn into it.
-class CGrStreakTestSketch final : public TRefCounted<IGrDebugModel> {
-public:
-    void DrawBox(const Vec3&, const Vec3&, uint32_t, const Transform*) override {}
-    void DrawCylinder(const Vec3&, float, float, uint32_t, uint32_t, const Transform*, float) override {}
-    void DrawCone(const Vec3&, float, uint32_t, uint32_t, const Transform*) override {}
-    void DrawLine(const Vec3& from, const Vec3& to, uint32_t color) override { lines.push_back({from, to, color}); }
-    void DrawGrid(const Vec3&, float, float, uint32_t, uint32_t, uint32_t, const Transform*) override {}
-    void DrawSphere(const Vec3& centre, float radius, uint32_t color, uint32_t rings) override {
-        spheres.push_back({centre, radius, color, rings});
-    }
-    void DrawLobe(const Vec3&, float, uint32_t, const Vec4&) override {}
-    void DrawTriangle(const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
-    void Clear() override {}
-    CIGrModel* GetModel() const override { return nullptr; }
-    void SetScene(CIGrScene*) override {}
-    void SetVisible(bool) override {}
-    void Update() override {}
-    void SetSolidMaterial(bool) override {}
-
-    struct Sphere {
-        Vec3 centre;
-        float radius;
-        uint32_t color, rings;
-        bool operator==(const Sphere&) const = default;
-    };
-    struct Line {
-        Vec3 from, to;
-        uint32_t color;
-        bool operator==(const Line&) const = default;
-    };
-    std::vector<Sphere> spheres;
-    std::vector<Line> lines;
-};
-
 // Each anchor: its three positions as red, green and blue spheres and its
 // tangent as a red line.
 TEST(GrStreakTest, DebugDrawShowsEachAnchorsPositionsAndTangent) {
     GrStreakTestPtr streak = GrStreakTestPlain(2);
     GrStreakTestWalk(streak.get(), 3);
-    CGrStreakTestSketch sketch;
+    CGrDebugModelRecorder sketch;
     streak->DebugDraw(&sketch);
     streak->DebugDraw(nullptr);
     ASSERT_EQ(sketch.spheres.size(), 6u);
     ASSERT_EQ(sketch.lines.size(), 2u);
     const GrStreakAnchor& a = streak->Common().anchors[1];
-    EXPECT_EQ(sketch.spheres[3], (CGrStreakTestSketch::Sphere{{2, 1, 0}, 1, 0xFFFF0000, 8}));
-    EXPECT_EQ(sketch.spheres[4], (CGrStreakTestSketch::Sphere{{1, 1, 0}, 1, 0xFF00FF00, 8}));
-    EXPECT_EQ(sketch.spheres[5], (CGrStreakTestSketch::Sphere{{0, 1, 0}, 1, 0xFF0000FF, 8}));
-    EXPECT_EQ(sketch.lines[1], (CGrStreakTestSketch::Line{a.position, a.position + a.tangent, 0xFFFF0000}));
+    EXPECT_EQ(sketch.spheres[3], (CGrDebugModelRecorder::Sphere{{2, 1, 0}, 1, 0xFFFF0000, 8}));
+    EXPECT_EQ(sketch.spheres[4], (CGrDebugModelRecorder::Sphere{{1, 1, 0}, 1, 0xFF00FF00, 8}));
+    EXPECT_EQ(sketch.spheres[5], (CGrDebugModelRecorder::Sphere{{0, 1, 0}, 1, 0xFF0000FF, 8}));
+    EXPECT_EQ(sketch.lines[1], (CGrDebugModelRecorder::Line{a.position, a.position + a.tangent, 0xFFFF0000}));
     EXPECT_EQ(a.tangent, (Vec3{1, 0, 0}));  // straight on: the last step
 }
 
