@@ -271,8 +271,10 @@ SD3dShaderProgram LightVolPixelProgram(uint32_t caps, unsigned kind, unsigned ef
 
 // The point light's subtracting shader over one pixel: the normal (0, 0, 1)
 // with specular 0.5, the world rows the identity so that the pixel lies at
-// (u, v, depth), the light 2 above the screen plane with radius 4. Both
-// tables read the same depth, one from red, the other from RAWZ bytes.
+// its clip position (x, y, depth), the light 2 above the screen plane with
+// far distance 4 and near 0. The texel size is 0, so the pixel reads the
+// texel at (0.5 x + 0.5, 0.5 - 0.5 y). Both tables read the same depth,
+// one from red, the other from RAWZ bytes.
 TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
     const float depth = 128 / 256.0f + 64 / 65536.0f + 32 / 16777216.0f;
     const struct {
@@ -284,18 +286,18 @@ TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
     };
     for (const auto& c : cases) {
         STestPixelRun pixel;
-        const float v0[4] = {0.5f, 1.0f, 0, 2};  // (0.25, 0.5) on the screen
+        const float v0[4] = {0.5f, 1.0f, 0, 2};  // clip (0.25, 0.5)
         std::copy(v0, v0 + 4, pixel.inputs[0]);
         float (*f)[4] = pixel.constants.f;
         const float constants[8][4] = {
-            {0.25f, 4, 0.0078125f, 128}, {1, 1, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
-            {0, 0, 1, 0},                {0, 0, 0, 1}, {0.25f, 0.5f, 2, 0.25f}, {1, 0.5f, 0.25f, 0},
+            {0.25f, 4, 0.0078125f, 128}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+            {0, 0, 1, 0},                {0, 0, 0, 1}, {0.25f, 0.5f, 2, 4},   {1, 0.5f, 0.25f, 0.25f},
         };
         for (int i = 0; i < 8; ++i)
             std::copy(constants[i], constants[i] + 4, f[i]);
         pixel.sampler = [&c](const STestShaderSample& sample, float value[4]) {
-            EXPECT_FLOAT_EQ(sample.coord[0], 0.25f);
-            EXPECT_FLOAT_EQ(sample.coord[1], 0.5f);
+            EXPECT_FLOAT_EQ(sample.coord[0], 0.625f);
+            EXPECT_FLOAT_EQ(sample.coord[1], 0.25f);
             const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
             const float* from = sample.sampler == 0 ? normal : c.depthSample;
             std::copy(from, from + 4, value);
