@@ -266,4 +266,90 @@ TEST_F(GrLightBufferGlTest, NegativePointLightsSubtract) {
     }
 }
 
+// The SH ambient overwrites the target with rows . (N, 1) plus the dominant
+// colour x N.direction.
+TEST_F(GrLightBufferGlTest, TheShLightOverwritesTheTarget) {
+    IGrLightSh* sh = Keep(GrLightShCreate());
+    const Vec3 dominant = LightGlNormalize({0.3f, 0.4f, -1});
+    sh->AddDirectional(dominant, {0.6f, 0.4f, 0.2f}, 1);
+    sh->AddDirectional({0, 1, 0}, {0.2f, 0.3f, 0.5f}, 0.5f);
+    const Vec4 band = {0, 0.5f * 0.488603f, 0, 0.5f * 0.282095f};
+    const Vec4 rows[3] = {{band.x * 0.2f, band.y * 0.2f, band.z * 0.2f, band.w * 0.2f},
+                          {band.x * 0.3f, band.y * 0.3f, band.z * 0.3f, band.w * 0.3f},
+                          {band.x * 0.5f, band.y * 0.5f, band.z * 0.5f, band.w * 0.5f}};
+    const std::string rgb = Render(kLightGlFacing, 0xFF20FF20);
+    const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) {
+        const Vec3& n = p.normal;
+        const float facing = LightGlSaturate(MathDot(n, dominant));
+        const float colour[3] = {0.6f, 0.4f, 0.2f};
+        Vec3 out;
+        for (int k = 0; k < 3; ++k)
+            (&out.x)[k] = rows[k].x * n.x + rows[k].y * n.y + rows[k].z * n.z + rows[k].w + colour[k] * facing;
+        return out;
+    });
+    EXPECT_EQ(lit, kWidth * kHeight);
+}
+
+// A volume light: the box grown by the pad (extent 2 / (q2 - 2) rounded: 1)
+// lit by rgbm.rgb x alpha x q0 x sh x offset x sparse x scale; the second
+// shader (owner flag 4) also brightens by 1 + specular x A.
+TEST_F(GrLightBufferGlTest, AVolumeLightLightsItsGrownBox) {
+    CIGrTexture* rgbm = Texture(0x80FF8040);
+    CIGrTexture* tint = Texture(0xFF80FFFF);
+    CIGrTexture* offset = Texture(0xFFFFFF80);
+    CIGrTexture* sparse = Texture(0xFFFFFFFF);
+    for (const uint32_t flags : {0u, 4u}) {
+        SCOPED_TRACE(flags);
+        IGrLightVolume* volume = Keep(GrLightVolumeCreate());
+        volume->SetVolume({{-1, -0.5f, -0.5f}, {1, 0.5f, 0.5f}, {2, 0, 6, 0}, 3, rgbm, tint, 5, offset, {7, 9}, sparse});
+        volume->SetScale(0.5f);
+        volume->SetFlags(flags);
+        const std::string rgb = Render(kLightGlFacing, 0xFF000000);
+        const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) {
+            const bool inside = std::fabs(p.world.x) <= 2 && std::fabs(p.world.y) <= 1.5f && std::fabs(p.world.z) <= 1.5f;
+            const float alpha = 128 / 255.0f;
+            const float scale = 2 * alpha * 0.5f * (flags ? 1 + p.specular * kLightGlParamA : 1) * (inside ? 1 : 0);
+            return Vec3{1 * (128 / 255.0f), (128 / 255.0f), (64 / 255.0f) * (128 / 255.0f)} * scale;
+        });
+        EXPECT_GT(lit, 500u);
+        EXPECT_LT(lit, kWidth * kHeight);
+        volume->SetScene(nullptr);
+    }
+}
+
+// A spot light with a cookie: colour x cookie x (N.L + highlight) x the
+// cone's and the range's fades; from inside (the screen quad) and from
+// outside (the cone).
+TEST_F(GrLightBufferGlTest, SpotLightsWithACookie) {
+    CIGrTexture* cookie = Texture(0xFF80C0FF);
+    const struct {
+        Vec3 position;
+        Vec3 direction;
+    } cases[] = {{{0, 0.2f, -2.5f}, {0, 0, 1}}, {{-2, 0, -1}, LightGlNormalize({0.7f, 0, 1})}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position.x);
+        IGrLightSpot* spot = Keep(GrLightSpotCreate());
+        spot->SetPosition(c.position);
+        spot->SetDirection(c.direction);
+        spot->SetCone(0.3f, 0.6f, 0.5f, 5);
+        spot->SetColor({1, 0.8f, 0.6f}, 1);
+        spot->SetCookie(cookie);
+        const std::string rgb = Render(kLightGlFacing, 0xFF000000);
+        const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) {
+            const Vec3 toLight = LightGlSub(c.position, p.world);
+            const float distance = std::sqrt(MathDot(toLight, toLight));
+            const Vec3 l = toLight * (1 / distance);
+            const float coneWidth = std::cos(0.3f) - std::cos(0.6f);
+            const float cone = LightGlSaturate((MathDot(l * -1, c.direction) - std::cos(0.6f)) / coneWidth);
+            const float range = LightGlSaturate((5 - distance) / 4.5f);
+            const float light = (LightGlSaturate(MathDot(p.normal, l)) +
+                                 LightGlHighlight(p, l) * p.specular * kLightGlParamA) *
+                                cone * range;
+            return Vec3{1 * (128 / 255.0f), 0.8f * (192 / 255.0f), 0.6f} * light;
+        });
+        EXPECT_GT(lit, 100u);
+        spot->SetScene(nullptr);
+    }
+}
+
 }  // namespace
