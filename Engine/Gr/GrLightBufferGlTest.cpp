@@ -77,11 +77,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, m_eye, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+        m_camera = DxGlFrontTestCamera(m_scene);
         m_buffer = GrLightBufferCreate();
     }
     void ReleaseResources() override {
@@ -191,7 +187,7 @@ protected:
         return lit;
     }
 
-    Vec3 m_eye = {0, 0, -3};
+    Vec3 m_eye = {0, 0, -3};  // DxGlFrontTestCamera's
     CIGrScene* m_scene = nullptr;
     CIGrCamera* m_camera = nullptr;
     IGrLightBuffer* m_buffer = nullptr;

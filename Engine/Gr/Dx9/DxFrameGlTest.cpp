@@ -68,11 +68,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+        m_camera = DxGlFrontTestCamera(m_scene);
         m_geoset = GrGeoCreate(4, kFrameGlFormat, kFrameGlQuad, 6, kFrameGlIndices, GR_GEOSET_MEM_CATEGORY,
                                MEM_ARENA_DEFAULT);
     }

@@ -10,9 +10,23 @@
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 
 #include <utility>
+
+// A camera of the scene at (0, 0, -3) looking along +z through a frustum
+// that shows x in [-3, 3] and y in [-1.5, 1.5] at z = 0 (near 1, far 10):
+// 64 x 32 pixels, about 10.7 a unit.
+inline CIGrCamera* DxGlFrontTestCamera(CIGrScene* scene) {
+    CIGrCamera* camera = GrCameraCreateWithFlags(0);
+    GrCameraSetScene(camera, scene);
+    GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
+    GrCameraSetFrustum(camera, GrTransGetFrustum());
+    return camera;
+}
 
 class CDxGlDrawTest : public CDxGlTestContext {
 protected:
