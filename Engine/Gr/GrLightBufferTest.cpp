@@ -92,6 +92,7 @@ protected:
     void TearDown() override {
         if (m_device) {
             m_buffer->Release();
+            EXPECT_FALSE(m_asserts.Saw("geoset->GetRefCount() == 1"));
             for (IRefCount* light : m_lights)
                 light->Release();
             GrTextureRelease(m_cookie);
@@ -210,6 +211,18 @@ TEST_F(GrLightBufferTest, TheShPassComesFirstAndScalesThePointLights) {
              {0x30257303, {LightBufferLuminance({1, 0.5f, 0.25f}) * scale, 0, 0, 0}},
              {0x31F2C092, {0.25f, 4, 0.0078125f, 128}}, {0x302EFDDD, {0, 0, -10, 0}}, {0x368078C3, {1, 100, 0, 0}}}},
     });
+}
+
+// An SH light of dominant intensity 0 scales the highlights by 1000.
+TEST_F(GrLightBufferTest, ADarkShLightGivesThePointScaleItsCeiling) {
+    IGrLightPoint* point = Keep(GrLightPointCreate());
+    point->SetPosition({5, 0, 20});
+    point->SetRange(2, 6);
+    point->SetColor({1, 0.5f, 0.25f}, 1);
+    Keep(GrLightShCreate())->AddDirectional({0, 1, 0}, {1, 1, 1}, 0);
+    Render();
+    ASSERT_EQ(m_draws.size(), 2u);
+    EXPECT_NEAR(m_draws[1].all.at(0x30257303)[0], LightBufferLuminance({1, 0.5f, 0.25f}) * 1000, 1e-2f);
 }
 
 // Negative lights, the eye inside, equal near and far; without an SH light
