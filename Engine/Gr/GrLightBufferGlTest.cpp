@@ -70,14 +70,12 @@ float LightGlHighlight(const LightGlPixel& p, const Vec3& toLight) {
 
 using LightGlShade = std::function<Vec3(const LightGlPixel&)>;
 
-class GrLightBufferGlTest : public CDxGlFrontTest {
+class GrLightBufferGlTest : public CDxGlSceneTest {
 protected:
     void SetUp() override {
-        CDxGlFrontTest::SetUp();
+        CDxGlSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_scene = GrSceneCreate();
-        m_camera = DxGlFrontTestCamera(m_scene);
         m_buffer = GrLightBufferCreate();
     }
     void ReleaseResources() override {
@@ -87,8 +85,7 @@ protected:
         }
         for (CIGrTexture* texture : m_textures)
             GrTextureRelease(texture);
-        m_camera->DecRef();
-        m_scene->DecRef();
+        ReleaseScene();
         ReleaseDeviceObjects();
     }
 
@@ -187,9 +184,7 @@ protected:
         return lit;
     }
 
-    Vec3 m_eye = {0, 0, -3};  // DxGlFrontTestCamera's
-    CIGrScene* m_scene = nullptr;
-    CIGrCamera* m_camera = nullptr;
+    Vec3 m_eye = {0, 0, -3};  // the camera's
     IGrLightBuffer* m_buffer = nullptr;
     std::vector<IRefCount*> m_lights;
     std::vector<CIGrTexture*> m_textures;

@@ -61,14 +61,12 @@ uint32_t DxFrameGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
     return ::testing::AssertionSuccess();
 }
 
-class DxFrameGlTest : public CDxGlFrontTest {
+class DxFrameGlTest : public CDxGlSceneTest {
 protected:
     void SetUp() override {
-        CDxGlFrontTest::SetUp();
+        CDxGlSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_scene = GrSceneCreate();
-        m_camera = DxGlFrontTestCamera(m_scene);
         m_geoset = GrGeoCreate(4, kFrameGlFormat, kFrameGlQuad, 6, kFrameGlIndices, GR_GEOSET_MEM_CATEGORY,
                                MEM_ARENA_DEFAULT);
     }
@@ -86,8 +84,7 @@ protected:
             GrMaterialRelease(material);
         for (CIGrTexture* texture : m_textures)
             GrTextureRelease(texture);
-        m_camera->DecRef();
-        m_scene->DecRef();
+        ReleaseScene();
         GrDevSetDebugMode(0);
         ReleaseDeviceObjects();
     }
@@ -160,8 +157,6 @@ protected:
         return Rgb();
     }
 
-    CIGrScene* m_scene = nullptr;
-    CIGrCamera* m_camera = nullptr;
     CIGrGeoset* m_geoset = nullptr;
     std::vector<CIGrModel*> m_models;
     std::vector<CIGrAppDynaset*> m_sets;

@@ -11,22 +11,11 @@
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 
 #include <utility>
-
-// A camera of the scene at (0, 0, -3) looking along +z through a frustum
-// that shows x in [-3, 3] and y in [-1.5, 1.5] at z = 0 (near 1, far 10):
-// 64 x 32 pixels, about 10.7 a unit.
-inline CIGrCamera* DxGlFrontTestCamera(CIGrScene* scene) {
-    CIGrCamera* camera = GrCameraCreateWithFlags(0);
-    GrCameraSetScene(camera, scene);
-    GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-    GrCameraSetFrustum(camera, GrTransGetFrustum());
-    return camera;
-}
 
 class CDxGlDrawTest : public CDxGlTestContext {
 protected:
@@ -61,4 +50,30 @@ protected:
     }
 
     IGrDdiDriver* m_savedDriver = nullptr;
+};
+
+// The front end with a scene and a camera on it at (0, 0, -3) looking along
+// +z through a frustum that shows x in [-3, 3] and y in [-1.5, 1.5] at
+// z = 0 (near 1, far 10): 64 x 32 pixels, about 10.7 a unit.
+class CDxGlSceneTest : public CDxGlFrontTest {
+protected:
+    void SetUp() override {
+        CDxGlFrontTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_scene = GrSceneCreate();
+        m_camera = GrCameraCreateWithFlags(0);
+        GrCameraSetScene(m_camera, m_scene);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
+        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+    }
+    // In ReleaseResources, before ReleaseDeviceObjects.
+    void ReleaseScene() {
+        m_camera->DecRef();
+        m_scene->DecRef();
+    }
+
+    CIGrScene* m_scene = nullptr;
+    CIGrCamera* m_camera = nullptr;
 };
