@@ -257,27 +257,42 @@ TEST_F(GrLightBufferGlTest, NegativePointLightsSubtract) {
     }
 }
 
-// The SH ambient overwrites the target with rows . (N, 1) plus the dominant
-// colour x N.direction.
-TEST_F(GrLightBufferGlTest, TheShLightOverwritesTheTarget) {
-    IGrLightSh* sh = Keep(GrLightShCreate());
+// The SH light's rows and dominant light as the test sets them.
+struct LightGlSh {
+    Vec3 dominant;
+    Vec4 rows[3];
+};
+
+LightGlSh LightGlAddSh(IGrLightSh* sh) {
     const Vec3 dominant = LightGlNormalize({0.3f, 0.4f, -1});
     sh->AddDirectional(dominant, {0.6f, 0.4f, 0.2f}, 1);
     sh->AddDirectional({0, 1, 0}, {0.2f, 0.3f, 0.5f}, 0.5f);
     const Vec4 band = {0, 0.5f * 0.488603f, 0, 0.5f * 0.282095f};
-    const Vec4 rows[3] = {{band.x * 0.2f, band.y * 0.2f, band.z * 0.2f, band.w * 0.2f},
-                          {band.x * 0.3f, band.y * 0.3f, band.z * 0.3f, band.w * 0.3f},
-                          {band.x * 0.5f, band.y * 0.5f, band.z * 0.5f, band.w * 0.5f}};
+    LightGlSh out = {dominant, {}};
+    const float colour[3] = {0.2f, 0.3f, 0.5f};
+    for (int k = 0; k < 3; ++k)
+        out.rows[k] = {band.x * colour[k], band.y * colour[k], band.z * colour[k], band.w * colour[k]};
+    return out;
+}
+
+// rows . (N, 1) + the dominant colour x N.direction x lit.
+Vec3 LightGlShLight(const LightGlSh& sh, const LightGlPixel& p, float lit) {
+    const Vec3& n = p.normal;
+    const float facing = LightGlSaturate(MathDot(n, sh.dominant)) * lit;
+    const float colour[3] = {0.6f, 0.4f, 0.2f};
+    Vec3 out;
+    for (int k = 0; k < 3; ++k)
+        (&out.x)[k] = sh.rows[k].x * n.x + sh.rows[k].y * n.y + sh.rows[k].z * n.z + sh.rows[k].w + colour[k] * facing;
+    return out;
+}
+
+// The SH ambient overwrites the target with rows . (N, 1) plus the dominant
+// colour x N.direction.
+TEST_F(GrLightBufferGlTest, TheShLightOverwritesTheTarget) {
+    const LightGlSh sh = LightGlAddSh(Keep(GrLightShCreate()));
     const std::string rgb = Render(kLightGlFacing, 0xFF20FF20);
-    const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) {
-        const Vec3& n = p.normal;
-        const float facing = LightGlSaturate(MathDot(n, dominant));
-        const float colour[3] = {0.6f, 0.4f, 0.2f};
-        Vec3 out;
-        for (int k = 0; k < 3; ++k)
-            (&out.x)[k] = rows[k].x * n.x + rows[k].y * n.y + rows[k].z * n.z + rows[k].w + colour[k] * facing;
-        return out;
-    });
+    const uint32_t lit =
+        ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) { return LightGlShLight(sh, p, 1); });
     EXPECT_EQ(lit, kWidth * kHeight);
 }
 

@@ -310,6 +310,42 @@ TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
     }
 }
 
+// The SH pack's shadowed shader over one pixel: the world rows the
+// identity (the pixel at (0.5, 1, 0.5)), the normal (0, 0, 1) facing the
+// dominant direction, red ambient 0.2 and a white dominant light. The
+// light matrix rows put the pixel at map depth 0.25 x + 0.5 = 0.625: a map
+// of 0.5 is nearer and shadows the dominant light, one of 0.75 does not.
+TEST(GrLightVolShaders, TheShShadowMapDarkensTheDominantLight) {
+    for (const float map : {0.5f, 0.75f}) {
+        STestPixelRun pixel;
+        const float v0[4] = {0.5f, 1.0f, 0, 1};
+        std::copy(v0, v0 + 4, pixel.inputs[0]);
+        float (*f)[4] = pixel.constants.f;
+        const struct {
+            int reg;
+            float value[4];
+        } constants[] = {
+            {2, {1, 0, 0, 0}},  {3, {0, 1, 0, 0}},   {4, {0, 0, 1, 0}},     {5, {0, 0, 0, 1}},
+            {11, {0, 0, 0, 0.2f}}, {15, {1, 1, 1, 1}}, {16, {0, 0, 1, 0}},  {17, {1, 0, 0, 0}},
+            {18, {0, 1, 0, 0}}, {19, {0.25f, 0, 0, 0.5f}}, {20, {0, 0, 0, 1}},
+        };
+        for (const auto& c : constants)
+            std::copy(c.value, c.value + 4, f[c.reg]);
+        pixel.sampler = [map](const STestShaderSample& sample, float value[4]) {
+            const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
+            const float depth[4] = {0.5f, 0, 0, 1};
+            const float shadow[4] = {map, map, map, 1};
+            const float* from = sample.sampler == 0 ? normal : sample.sampler == 1 ? depth : shadow;
+            std::copy(from, from + 4, value);
+        };
+        ASSERT_TRUE(TestShaderRunPixel(LightVolPixelProgram(0, GR_LIGHT_VOL_SH, 1), &pixel));
+        const float lit = map >= 0.625f ? 1.0f : 0.0f;
+        const float expected[4] = {0.2f + lit, lit, lit, 1};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << map << " " << i;
+    }
+}
+
 TEST(GrLightVolPacks, KindsPastTheTablesHaveNoPack) {
     const GrMaterialPackBytes none = GrLightVolGetPack(LIGHT_VOL_CAP_RAWZ, GR_LIGHT_VOL_KINDS);
     EXPECT_EQ(none.data, nullptr);
