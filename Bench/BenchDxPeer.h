@@ -28,12 +28,13 @@
 // the driver layer's context on it as the process's.
 class CBenchDxGl {
 public:
-    explicit CBenchDxGl(uint32_t size) : m_size(size) {
+    // A size x size back buffer, or size x height.
+    explicit CBenchDxGl(uint32_t size, uint32_t height = 0) : m_size(size) {
         m_front = GrDevCreate(0, 0);
         if (!m_front)
             return;
         GrDevSelectMode(GR_MODE_WINDOWED, false);
-        BenchCreateGlDevice(D3DFMT_D24S8, &m_d3d, &m_context.device, size);
+        BenchCreateGlDevice(D3DFMT_D24S8, &m_d3d, &m_context.device, size, height);
         if (m_context.device)
             DxUiTestBeginContext(&m_context, m_context.device);
     }

@@ -46,15 +46,6 @@ void GrLightTakeTexture(CIGrTexture** slot, CIGrTexture* texture) {
     *slot = texture;
 }
 
-// The record's first words as the driver layer reads them.
-struct GrLightPointRecord {
-    Vec3 position;
-    Vec3 color;
-    float nearDist;
-    float farDist;
-};
-static_assert(sizeof(GrLightPointRecord) == 32);
-
 class CGrLightPoint final : public CGrLight, public TRefCounted<IGrLightPoint>, public CGrMemObject {
 public:
     CGrLightPoint() : CGrLight(DDI_LIGHT_POINT) {}
@@ -75,43 +66,43 @@ public:
 class CGrLightSpot final : public CGrLight, public TRefCounted<IGrLightSpot>, public CGrMemObject {
 public:
     CGrLightSpot() : CGrLight(DDI_LIGHT_SPOT) {}
-    ~CGrLightSpot() override { GrLightTakeTexture(&m_cookie, nullptr); }
+    ~CGrLightSpot() override { GrLightTakeTexture(&m_record.cookie, nullptr); }
 
     void Submit(IGrDdi*, uint32_t) override {}
     void SetCone(float innerAngle, float outerAngle, float nearDist, float farDist) override {
         GrEmitterCheckRange(nearDist, farDist);
-        m_innerAngle = innerAngle;
-        m_outerAngle = outerAngle;
-        m_nearDist = nearDist;
-        m_farDist = farDist;
+        m_record.innerAngle = innerAngle;
+        m_record.outerAngle = outerAngle;
+        m_record.nearDist = nearDist;
+        m_record.farDist = farDist;
         UpdateCompute();
     }
-    void SetColor(const Vec3& color, float intensity) override { m_color = color * intensity; }
+    void SetColor(const Vec3& color, float intensity) override { m_record.color = color * intensity; }
     void SetDirection(const Vec3& direction) override {
         const float lengthSq = MathLengthSq(direction);
         ASSERTMSG(lengthSq >= 0.999998f && lengthSq <= 1.0000019f, "MathIsUnitVector(direction)");
-        m_direction = direction;
+        m_record.direction = direction;
         UpdateCompute();
     }
     void SetEnabled(int32_t enabled) override { GrEmitterSetEnabled(this, enabled); }
     void SetFlags(uint32_t flags) override { GrLightStoreFlags(this, flags); }
-    void SetCookie(CIGrTexture* texture) override { GrLightTakeTexture(&m_cookie, texture); }
+    void SetCookie(CIGrTexture* texture) override { GrLightTakeTexture(&m_record.cookie, texture); }
     void SetPosition(const Vec3& position) override {
         GrEmitterCheckPosition(position);
-        m_position = position;
+        m_record.position = position;
         UpdateCompute();
     }
     void SetScene(CIGrScene* scene) override { GrEmitterSetScene(this, scene); }
 
     // The box of the apex and the far rim.
     void UpdateCompute() {
-        const Vec3& d = m_direction;
+        const Vec3& d = m_record.direction;
         const Vec3 axis = std::fabs(d.x) >= 0.9f ? Vec3{0, 1, 0} : Vec3{-1, 0, 0};
         const Vec3 u = MathNormalizeCopy(MathCross(axis, d), 1e-6f);
         const Vec3 v = MathNormalizeCopy(MathCross(u, d), 1e-6f);
-        const float rimRadius = std::tan(m_outerAngle) * m_farDist * 1.4142135f;
-        const Vec3 centre = m_position + d * m_farDist;
-        const Vec3 points[5] = {m_position, centre + v * rimRadius, centre - v * rimRadius,
+        const float rimRadius = std::tan(m_record.outerAngle) * m_record.farDist * 1.4142135f;
+        const Vec3 centre = m_record.position + d * m_record.farDist;
+        const Vec3 points[5] = {m_record.position, centre + v * rimRadius, centre - v * rimRadius,
                                 centre + u * rimRadius, centre - u * rimRadius};
         GrBoundSetPoints(&m_bound, 5, points, sizeof(Vec3));
         const Vec3 min = m_bound.m_centre - m_bound.m_boxExtent;
@@ -121,26 +112,9 @@ public:
             GrComputeSetBoundsBox(m_place.compute, min, max);
     }
 
-    Vec3 m_position = {};
-    Vec3 m_direction = {1, 0, 0};
-    Vec3 m_color = {};
-    float m_innerAngle = 0.7853982f;
-    float m_outerAngle = 1.5707964f;
-    float m_nearDist = 0;
-    float m_farDist = 0;
-    CIGrTexture* m_cookie = nullptr;
+    GrLightSpotRecord m_record = {{}, {1, 0, 0}, {}, 0.7853982f, 1.5707964f, 0, 0, nullptr};
     GrEmitterPlace m_place;
 };
-
-struct GrLightShRecord {
-    Vec4 rows[3];  // red, green, blue: x, y, z of the first band, then the constant
-    Vec4 luminance;
-    Vec3 dominantDirection;
-    Vec3 dominantColor;
-    float dominantIntensity;
-    float dominantParam;
-};
-static_assert(sizeof(GrLightShRecord) == 96);
 
 float GrLightDot4(const Vec4& a, const Vec4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -213,13 +187,14 @@ public:
     }
     void Clear() override { m_record = {}; }
 
+    GrLightShRecord m_record = {};
+
 private:
     bool HasDominant() const {
         const Vec3& d = m_record.dominantDirection;
         return d.x != 0 || d.y != 0 || d.z != 0;
     }
 
-    GrLightShRecord m_record = {};
     CIGrScene* m_scene = nullptr;
     int32_t m_mono = 0;
 };
@@ -228,7 +203,7 @@ class CGrLightVolume final : public CGrLight, public TRefCounted<IGrLightVolume>
 public:
     CGrLightVolume() : CGrLight(DDI_LIGHT_VOLUME) {}
     ~CGrLightVolume() override {
-        for (CIGrTexture** slot : {&m_desc.rgbm, &m_desc.sh, &m_desc.offset, &m_desc.sparse})
+        for (CIGrTexture** slot : {&m_record.desc.rgbm, &m_record.desc.sh, &m_record.desc.offset, &m_record.desc.sparse})
             GrLightTakeTexture(slot, nullptr);
     }
 
@@ -240,16 +215,16 @@ public:
         ASSERTMSG(desc.sparse, "sparse");
         ASSERTMSG(desc.maxs.x >= desc.mins.x && desc.maxs.y >= desc.mins.y && desc.maxs.z >= desc.mins.z,
                   "maxs.x >= mins.x && maxs.y >= mins.y && maxs.z >= mins.z");
-        const GrLightVolumeDesc old = m_desc;
-        m_desc = desc;
-        m_desc.rgbm = old.rgbm;
-        m_desc.sh = old.sh;
-        m_desc.offset = old.offset;
-        m_desc.sparse = old.sparse;
-        GrLightTakeTexture(&m_desc.rgbm, desc.rgbm);
-        GrLightTakeTexture(&m_desc.sh, desc.sh);
-        GrLightTakeTexture(&m_desc.offset, desc.offset);
-        GrLightTakeTexture(&m_desc.sparse, desc.sparse);
+        const GrLightVolumeDesc old = m_record.desc;
+        m_record.desc = desc;
+        m_record.desc.rgbm = old.rgbm;
+        m_record.desc.sh = old.sh;
+        m_record.desc.offset = old.offset;
+        m_record.desc.sparse = old.sparse;
+        GrLightTakeTexture(&m_record.desc.rgbm, desc.rgbm);
+        GrLightTakeTexture(&m_record.desc.sh, desc.sh);
+        GrLightTakeTexture(&m_record.desc.offset, desc.offset);
+        GrLightTakeTexture(&m_record.desc.sparse, desc.sparse);
         UpdateCompute();
     }
     void SetEnabled(int32_t enabled) override { GrEmitterSetEnabled(this, enabled); }
@@ -257,16 +232,15 @@ public:
         ASSERTMSG(!(flags & GR_LIGHT_FLAG_OFFLINE), "!(flags & GR_LIGHT_FLAG_OFFLINE)");
         GrLightStoreFlags(this, flags);
     }
-    void SetScale(float scale) override { m_scale = scale; }
+    void SetScale(float scale) override { m_record.scale = scale; }
     void SetScene(CIGrScene* scene) override { GrEmitterSetScene(this, scene); }
     void UpdateCompute() {
-        GrBoundSetBox(&m_bound, m_desc.mins, m_desc.maxs);
+        GrBoundSetBox(&m_bound, m_record.desc.mins, m_record.desc.maxs);
         if (m_place.compute)
-            GrComputeSetBoundsBox(m_place.compute, m_desc.mins, m_desc.maxs);
+            GrComputeSetBoundsBox(m_place.compute, m_record.desc.mins, m_record.desc.maxs);
     }
 
-    GrLightVolumeDesc m_desc = {};
-    float m_scale = 1;
+    GrLightVolumeRecord m_record = {{}, 1};
     GrEmitterPlace m_place;
 };
 
@@ -301,8 +275,8 @@ float GrLightKey(CGrLight* light, const Vec3& eye) {
     if (light->m_kind != DDI_LIGHT_SPOT)
         return 0;
     const CGrLightSpot* spot = static_cast<CGrLightSpot*>(light);
-    const float key = GrLightDistanceKey(spot->m_position + spot->m_direction * spot->m_farDist,
-                                         spot->m_farDist, eye);
+    const GrLightSpotRecord& record = spot->m_record;
+    const float key = GrLightDistanceKey(record.position + record.direction * record.farDist, record.farDist, eye);
     if (light->m_flags & (GR_LIGHT_FLAG_SHADOW << GR_LIGHT_FLAG_SHIFT)) {
         light->m_shadowWeight = 0;
         if (s_shadowItems.Count() < GR_LIGHT_SHADOW_CANDIDATES) {
@@ -385,6 +359,19 @@ CGrLight* GrLightOf(IGrLightSh* light) {
 }
 CGrLight* GrLightOf(IGrLightVolume* light) {
     return static_cast<CGrLightVolume*>(light);
+}
+
+const GrLightPointRecord* GrLightGetPointRecord(const CGrLight* light) {
+    return light->m_kind == DDI_LIGHT_POINT ? &static_cast<const CGrLightPoint*>(light)->m_record : nullptr;
+}
+const GrLightShRecord* GrLightGetShRecord(const CGrLight* light) {
+    return light->m_kind == DDI_LIGHT_SH ? &static_cast<const CGrLightSh*>(light)->m_record : nullptr;
+}
+const GrLightSpotRecord* GrLightGetSpotRecord(const CGrLight* light) {
+    return light->m_kind == DDI_LIGHT_SPOT ? &static_cast<const CGrLightSpot*>(light)->m_record : nullptr;
+}
+const GrLightVolumeRecord* GrLightGetVolumeRecord(const CGrLight* light) {
+    return light->m_kind == DDI_LIGHT_VOLUME ? &static_cast<const CGrLightVolume*>(light)->m_record : nullptr;
 }
 
 uint32_t GrLightCollect(IGrDdi* ddi, CIGrCamera* camera, uint32_t renderFlags) {

@@ -130,6 +130,51 @@ public:
     virtual void SetScene(CIGrScene* scene) = 0;
 };
 
+// What the light buffer draws a light from.
+struct GrLightPointRecord {
+    Vec3 position;
+    Vec3 color;
+    float nearDist;
+    float farDist;
+};
+static_assert(sizeof(GrLightPointRecord) == 32);
+
+struct GrLightShRecord {
+    Vec4 rows[3];  // red, green, blue: x, y, z of the first band, then the constant
+    Vec4 luminance;
+    Vec3 dominantDirection;
+    Vec3 dominantColor;
+    float dominantIntensity;
+    float dominantParam;
+};
+static_assert(sizeof(GrLightShRecord) == 96);
+
+struct GrLightSpotRecord {
+    Vec3 position;
+    Vec3 direction;
+    Vec3 color;
+    float innerAngle;
+    float outerAngle;
+    float nearDist;
+    float farDist;
+    CIGrTexture* cookie;  // null when none
+};
+
+struct GrLightVolumeRecord {
+    GrLightVolumeDesc desc;
+    float scale;
+};
+
+// A light's record, or null when it is of another kind.
+const GrLightPointRecord* GrLightGetPointRecord(const CGrLight* light);
+const GrLightShRecord* GrLightGetShRecord(const CGrLight* light);
+const GrLightSpotRecord* GrLightGetSpotRecord(const CGrLight* light);
+const GrLightVolumeRecord* GrLightGetVolumeRecord(const CGrLight* light);
+// The flags the light's owner gave (SetFlags).
+inline uint32_t GrLightGetOwnerFlags(const CGrLight* light) {
+    return (light->m_flags & GR_LIGHT_FLAG_MASK) >> GR_LIGHT_FLAG_SHIFT;
+}
+
 // Each with one reference.
 IGrLightPoint* GrLightPointCreate();
 IGrLightSh* GrLightShCreate();

@@ -271,8 +271,10 @@ SD3dShaderProgram LightVolPixelProgram(uint32_t caps, unsigned kind, unsigned ef
 
 // The point light's subtracting shader over one pixel: the normal (0, 0, 1)
 // with specular 0.5, the world rows the identity so that the pixel lies at
-// (u, v, depth), the light 2 above the screen plane with radius 4. Both
-// tables read the same depth, one from red, the other from RAWZ bytes.
+// its clip position (x, y, depth), the light 2 above the screen plane with
+// far distance 4 and near 0. The texel size is 0, so the pixel reads the
+// texel at (0.5 x + 0.5, 0.5 - 0.5 y). Both tables read the same depth,
+// one from red, the other from RAWZ bytes.
 TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
     const float depth = 128 / 256.0f + 64 / 65536.0f + 32 / 16777216.0f;
     const struct {
@@ -284,18 +286,18 @@ TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
     };
     for (const auto& c : cases) {
         STestPixelRun pixel;
-        const float v0[4] = {0.5f, 1.0f, 0, 2};  // (0.25, 0.5) on the screen
+        const float v0[4] = {0.5f, 1.0f, 0, 2};  // clip (0.25, 0.5)
         std::copy(v0, v0 + 4, pixel.inputs[0]);
         float (*f)[4] = pixel.constants.f;
         const float constants[8][4] = {
-            {0.25f, 4, 0.0078125f, 128}, {1, 1, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
-            {0, 0, 1, 0},                {0, 0, 0, 1}, {0.25f, 0.5f, 2, 0.25f}, {1, 0.5f, 0.25f, 0},
+            {0.25f, 4, 0.0078125f, 128}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+            {0, 0, 1, 0},                {0, 0, 0, 1}, {0.25f, 0.5f, 2, 4},   {1, 0.5f, 0.25f, 0.25f},
         };
         for (int i = 0; i < 8; ++i)
             std::copy(constants[i], constants[i] + 4, f[i]);
         pixel.sampler = [&c](const STestShaderSample& sample, float value[4]) {
-            EXPECT_FLOAT_EQ(sample.coord[0], 0.25f);
-            EXPECT_FLOAT_EQ(sample.coord[1], 0.5f);
+            EXPECT_FLOAT_EQ(sample.coord[0], 0.625f);
+            EXPECT_FLOAT_EQ(sample.coord[1], 0.25f);
             const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
             const float* from = sample.sampler == 0 ? normal : c.depthSample;
             std::copy(from, from + 4, value);
@@ -305,6 +307,42 @@ TEST(GrLightVolShaders, BothTablesLightAPixelByItsDepth) {
         const float expected[4] = {light, light * 0.5f, light * 0.25f, 0};
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << c.caps << " " << i;
+    }
+}
+
+// The SH pack's shadowed shader over one pixel: the world rows the
+// identity (the pixel at (0.5, 1, 0.5)), the normal (0, 0, 1) facing the
+// dominant direction, red ambient 0.2 and a white dominant light. The
+// light matrix rows put the pixel at map depth 0.25 x + 0.5 = 0.625: a map
+// of 0.5 is nearer and shadows the dominant light, one of 0.75 does not.
+TEST(GrLightVolShaders, TheShShadowMapDarkensTheDominantLight) {
+    for (const float map : {0.5f, 0.75f}) {
+        STestPixelRun pixel;
+        const float v0[4] = {0.5f, 1.0f, 0, 1};
+        std::copy(v0, v0 + 4, pixel.inputs[0]);
+        float (*f)[4] = pixel.constants.f;
+        const struct {
+            int reg;
+            float value[4];
+        } constants[] = {
+            {2, {1, 0, 0, 0}},  {3, {0, 1, 0, 0}},   {4, {0, 0, 1, 0}},     {5, {0, 0, 0, 1}},
+            {11, {0, 0, 0, 0.2f}}, {15, {1, 1, 1, 1}}, {16, {0, 0, 1, 0}},  {17, {1, 0, 0, 0}},
+            {18, {0, 1, 0, 0}}, {19, {0.25f, 0, 0, 0.5f}}, {20, {0, 0, 0, 1}},
+        };
+        for (const auto& c : constants)
+            std::copy(c.value, c.value + 4, f[c.reg]);
+        pixel.sampler = [map](const STestShaderSample& sample, float value[4]) {
+            const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
+            const float depth[4] = {0.5f, 0, 0, 1};
+            const float shadow[4] = {map, map, map, 1};
+            const float* from = sample.sampler == 0 ? normal : sample.sampler == 1 ? depth : shadow;
+            std::copy(from, from + 4, value);
+        };
+        ASSERT_TRUE(TestShaderRunPixel(LightVolPixelProgram(0, GR_LIGHT_VOL_SH, 1), &pixel));
+        const float lit = map >= 0.625f ? 1.0f : 0.0f;
+        const float expected[4] = {0.2f + lit, lit, lit, 1};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << map << " " << i;
     }
 }
 

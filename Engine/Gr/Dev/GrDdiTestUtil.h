@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 struct GrTestRecord {
@@ -81,6 +82,7 @@ public:
     std::vector<GrTestUiDraw> m_uiDraws;
     Matrix m_uiTransform = {};
     float m_viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::function<void(const GrTestUiDraw&)> m_onUi;  // called at each immediate draw, before its row
 
     void ClearLights() override { m_rows.push_back({GR_TEST_DDI_CLEAR_LIGHTS, 0, {}}); }
     void SetLightA(uint32_t index, const void* record) override { Row(GR_TEST_DDI_LIGHT_A, index, record, 32); }
@@ -142,6 +144,8 @@ private:
     size_t m_answered = 0;
 
     void UiRow(GrTestUiDraw draw) {
+        if (m_onUi)
+            m_onUi(draw);
         m_rows.push_back({GR_TEST_DDI_UI, uint32_t(m_uiDraws.size()), {}});
         m_uiDraws.push_back(std::move(draw));
     }

@@ -2,8 +2,8 @@
 // surfaceless GL backend over fixed normal-and-specular and depth textures,
 // against the expected picture. The world rows are the identity, so a
 // pixel's world position is (u, v, depth); every normal faces -z, the depth
-// is 0.1 and the specular 0. The light sits at (0.25, 0.5, 0) with radius
-// 0.3 in a black 64 x 32 target: an ellipse lit on the left.
+// is 0.1 and the specular 0. The light sits at (0.25, 0.5, 0) with far
+// distance 0.3 in a black 64 x 32 target: an ellipse lit on the left.
 
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dx9/DxGlQuadTestUtil.h"
@@ -20,16 +20,17 @@
 
 namespace {
 
-// The screen quad's corners in clip space.
-const DxGlQuadVertex kLightVolGlScreen[4] = {{-1, -1, 0, 0xFFFFFFFF, 0, 1},
-                                             {1, -1, 0, 0xFFFFFFFF, 1, 1},
+// The light buffer's screen rectangle (0, 0)-(1, 1), which the screen
+// vertex shader takes to the clip square.
+const DxGlQuadVertex kLightVolGlScreen[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 1},
+                                             {1, 0, 0, 0xFFFFFFFF, 1, 1},
                                              {1, 1, 0, 0xFFFFFFFF, 1, 0},
-                                             {-1, 1, 0, 0xFFFFFFFF, 0, 0}};
+                                             {0, 1, 0, 0xFFFFFFFF, 0, 0}};
 constexpr uint64_t kLightVolGlLitScreen = 0x1331081;
 constexpr uint32_t kLightVolGlNormal = 0x00808000;  // (0, 0, -1), no specular
 constexpr uint8_t kLightVolGlDepthByte = 26;         // in red
-constexpr float kLightVolGlLight[4] = {0.25f, 0.5f, 0, 1 / 0.3f};
-constexpr float kLightVolGlColour[4] = {1, 0.5f, 0.25f, 1};
+constexpr float kLightVolGlLight[4] = {0.25f, 0.5f, 0, 0.3f};        // centre, far
+constexpr float kLightVolGlColour[4] = {1, 0.5f, 0.25f, 1 / 0.3f};  // near 0
 
 // 4 x 4 texels of ARGB 8888 (colour textures are compressed).
 CIGrTexture* LightVolGlTexture(uint32_t argb) {
@@ -41,7 +42,7 @@ CIGrTexture* LightVolGlTexture(uint32_t argb) {
 
 // The light at a pixel by the pack's formula: colour x N.L x the fade.
 // Under Direct3D 9's rules pixel x's centre is half a pixel off the clip
-// grid, and the screen mapping here adds no half texel: it reads u = x / 64.
+// grid: its clip x is 2 x / 64 - 1, which the world rows take to x / 64.
 float LightVolGlExpected(uint32_t x, uint32_t y, float channel) {
     const float n = (128.0f / 255) * 2 - 1;
     const float length = std::sqrt(2 * n * n + 1);
@@ -49,7 +50,7 @@ float LightVolGlExpected(uint32_t x, uint32_t y, float channel) {
     const float l[3] = {kLightVolGlLight[0] - p[0], kLightVolGlLight[1] - p[1], kLightVolGlLight[2] - p[2]};
     const float distance = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
     const float facing = std::clamp((n * l[0] + n * l[1] - l[2]) / (length * distance), 0.0f, 1.0f);
-    const float fade = std::clamp(1 - distance * kLightVolGlLight[3], 0.0f, 1.0f);
+    const float fade = std::clamp(1 - distance / kLightVolGlLight[3], 0.0f, 1.0f);
     return channel * facing * fade * 255;
 }
 
@@ -59,18 +60,19 @@ protected:
         CDxGlTestContext::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        // Clip x, y to u, v: a pixel's world position is (u, v, depth).
+        const float clipToUv[4][4] = {{0.5f, 0, 0, 0.5f}, {0, -0.5f, 0, 0.5f}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         const uint32_t worldRows[4] = {0x3058C384, 0x30BAF97B, 0x311D2F72, 0x317F6569};
         for (uint32_t i = 0; i < 4; ++i)
-            GrDevSetShaderConstant(worldRows[i], identity[i]);
-        const float screen[4] = {0.5f, -0.5f, 0.5f, 0.5f};  // clip x, y to u, v
+            GrDevSetShaderConstant(worldRows[i], clipToUv[i]);
+        const float texel[4] = {1.0f / kWidth, 1.0f / kHeight, 0, 0};
         const float specular[4] = {0, 1, 1.0f / 128, 128};
-        const float eye[4] = {0.5f, 0.5f, -1, 1};
-        const float one[4] = {1, 1, 1, 1};
-        GrDevSetShaderConstant(0xB9198626, screen);
+        const float eye[4] = {0.5f, 0.5f, -1, 0};
+        const float highlight[4] = {1, 0, 0, 0};
+        GrDevSetShaderConstant(0xB9198626, texel);
         GrDevSetShaderConstant(0x31F2C092, specular);
-        GrDevSetShaderConstant(0x30257303, eye);
-        GrDevSetShaderConstant(0x302EFDDD, one);
+        GrDevSetShaderConstant(0x302EFDDD, eye);
+        GrDevSetShaderConstant(0x30257303, highlight);
         GrDevSetShaderConstant(0xCB3C6756, kLightVolGlLight);
         GrDevSetShaderConstant(0xC10FAEB4, kLightVolGlColour);
         m_normalSpec = LightVolGlTexture(kLightVolGlNormal);
