@@ -9,6 +9,7 @@
 #include "Services/Archive3/Archive.h"
 #include "Services/Archive3/ArchiveTestFile.h"
 #include "Services/Archive3/ArchiveTestImage.h"
+#include "Tests/TestRunId.h"
 
 #include <gtest/gtest.h>
 
@@ -344,8 +345,9 @@ void RunChildUntilKilled(const std::string& path, unsigned killAt) {
 
 TEST_F(ArchiveCrash, ChildKilledWithSigkill) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child is this test run again, so the name must not depend on the process.
-    const std::string path = ::testing::TempDir() + "ArchiveCrashChild.dat";
+    // The child is this test run again: the name depends only on the run, so
+    // that parallel runs never share the file.
+    const std::string path = ::testing::TempDir() + "ArchiveCrashChild-" + TestRunId() + ".dat";
     const unsigned total = unsigned(m_dry.writes.size());
     for (unsigned point = 0; point < 12; ++point) {
         const unsigned k = point * (total - 1) / 11;

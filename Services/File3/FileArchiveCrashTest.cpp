@@ -8,6 +8,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/File3/FileArchiveTestUtil.h"
 
+#include "Tests/TestRunId.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -89,16 +90,6 @@ void RunChild(const std::string& path, unsigned killAt, CrashKillMode mode) {
     _exit(0);
 }
 
-// The id of this test run. The death-test children inherit it with the
-// environment, so that they name the parent's file.
-std::string CrashRunId() {
-    if (const char* id = getenv("KX_ARCHIVE_CRASH_RUN"))
-        return id;
-    const std::string id = std::to_string(getpid());
-    setenv("KX_ARCHIVE_CRASH_RUN", id.c_str(), 1);
-    return id;
-}
-
 // One kill point per test, so that the child, which re-runs the test body
 // up to its EXPECT_EXIT, does nothing else first. The file's name is shared
 // with the child: its own fixture makes a different temporary folder.
@@ -110,7 +101,7 @@ protected:
         // The child is this test run again; the name depends only on the
         // run and the parameters, so that parallel test processes (and
         // parallel runs) never share a file.
-        m_path = ::testing::TempDir() + "FileArchiveCrashChild-" + CrashRunId() + "-" +
+        m_path = ::testing::TempDir() + "FileArchiveCrashChild-" + TestRunId() + "-" +
                  std::to_string(int(std::get<0>(GetParam()))) + "-" +
                  std::to_string(std::get<1>(GetParam())) + ".dat";
         std::filesystem::remove(m_path);
