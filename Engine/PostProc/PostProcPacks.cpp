@@ -1,8 +1,33 @@
 #include "Engine/PostProc/PostProcPacks.h"
 
+#include "PostProcBuiltinPacks.h"
+
 namespace {
 
-const GrMaterialPackBytes s_packs[POST_PACK_COUNT] = {};
+#define POST_PACK_BYTES(array) GrMaterialPackBytes{array, uint32_t(sizeof(array))}
+
+const GrMaterialPackBytes s_packs[POST_PACK_COUNT] = {
+    POST_PACK_BYTES(POST_BUILTIN_PACK_ZOOM_BLEND),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_ZOOM_BLEND_TEXTURE_ALPHA),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_COPY_POINT),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_COPY_BILINEAR),
+    {},  // depth blur
+    {},  // depth edge blur
+    {},  // light-shaft mask
+    {},  // light shafts
+    POST_PACK_BYTES(POST_BUILTIN_PACK_SELECTION_MASK),
+    {},  // down-sample
+    {},  // down-sample by intensity
+    {},  // horizontal blur
+    {},  // vertical blur
+    {},  // combine
+    POST_PACK_BYTES(POST_BUILTIN_PACK_CLEAR),
+    {},  // anti-aliasing
+    {},  // depth overlay
+    {},  // ambient light
+};
+
+#undef POST_PACK_BYTES
 
 }  // namespace
 

@@ -1,0 +1,220 @@
+// The post-process packs read back with their textures, samplers, states and
+// constants; their vertex shaders map the full-target mesh, and each pixel
+// shader computes its pass on the shader interpreter.
+
+#include "Engine/PostProc/PostProcPacksTestUtil.h"
+
+namespace {
+
+using Words = GrPackTestWords;
+
+// Render-state blocks: two mask words, then the values in state order.
+const Words POST_REPLACE = {1u << 27, 0, 0};
+const Words POST_OVER = {(1u << 19) | (1u << 20) | (1u << 27), 0, 5, 6, 1};
+
+// Sampler-state blocks, clamped: address U and V, magnification,
+// minification, mip.
+const Words POST_POINT = {0xE6, 3, 3, 1, 1, 1};
+const Words POST_LINEAR = {0xE6, 3, 3, 2, 2, 1};
+
+constexpr uint32_t POST_TEXEL = 0xB9198626;
+constexpr uint64_t POST_DEFAULT_TOKEN = 0x2CC22;
+
+struct SPostEffect {
+    uint64_t token;
+    Words samplers;
+    Words pixelConstants;
+    Words vertexConstants;
+};
+
+struct SPostPackCase {
+    unsigned pack;
+    uint8_t texCount;
+    std::vector<Words> samplers;  // states of sampler i, which reads texture i
+    Words renderStates;
+    uint32_t passFlags;
+    uint32_t shaderCount;
+    std::vector<SPostEffect> effects;
+};
+
+std::vector<SPostPackCase> PostPackCases() {
+    const SPostEffect copy = {POST_DEFAULT_TOKEN, {0}, {}, {POST_TEXEL}};
+    const SPostEffect zoom = {POST_DEFAULT_TOKEN, {0}, {0xC75C2A59}, {POST_TEXEL}};
+    return {
+        {POST_PACK_ZOOM_BLEND, 1, {POST_LINEAR}, POST_OVER, 0x60, 2, {zoom}},
+        {POST_PACK_ZOOM_BLEND_TEXTURE_ALPHA, 1, {POST_LINEAR}, POST_OVER, 0x60, 2, {zoom}},
+        {POST_PACK_COPY_POINT, 1, {POST_POINT}, POST_REPLACE, 0x60, 2, {copy}},
+        {POST_PACK_COPY_BILINEAR, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {copy}},
+        {POST_PACK_SELECTION_MASK, 1, {POST_POINT}, POST_REPLACE, 0x68, 2, {copy}},
+        {POST_PACK_CLEAR, 0, {}, POST_REPLACE, 0x60, 2, {{POST_DEFAULT_TOKEN, {}, {}, {}}}},
+    };
+}
+
+void PostCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SPostPackCase& p,
+                     const SPostEffect& want) {
+    EXPECT_EQ(uint64_t(e.token), want.token);
+    EXPECT_EQ(GrPackTestArray(e.samplerIndex), want.samplers);
+    EXPECT_EQ(GrPackTestArray(e.renderStates), p.renderStates);
+    EXPECT_EQ(uint64_t(e.passFlags), p.passFlags);
+    EXPECT_EQ(e.texGen.Count(), 0u);
+    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
+    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
+    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
+    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
+    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
+    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
+    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
+    EXPECT_EQ(GrPackTestArray(ps.constTokens), want.pixelConstants);
+    EXPECT_EQ(GrPackTestArray(vs.constTokens), want.vertexConstants);
+}
+
+void PostCheckPack(const SPostPackCase& p) {
+    const CGrPackTestFile pack(PostProcGetPack(p.pack));
+    ASSERT_NE(pack.m_file, nullptr);
+    EXPECT_EQ(pack.m_filtered, 0u);  // nothing to convert
+    ASSERT_NE(pack.m_gr, nullptr);
+    ASSERT_NE(pack.m_dx9, nullptr);
+    const AmatGr& gr = *pack.m_gr;
+    EXPECT_EQ(gr.texCount, p.texCount);
+    EXPECT_EQ(gr.sortOrder, 0);
+    EXPECT_EQ(uint64_t(gr.flags), 0xB00u);
+    const uint32_t mask = (1u << p.texCount) - 1;
+    const uint32_t masks[4] = {0, 0, mask, mask};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(NPackFile::PackReadU32(&gr.textureMasks[i]), masks[i]) << i;
+    AmatDx9Material& m = *pack.m_dx9;
+    EXPECT_EQ(AmatDx9Validate(&m, p.texCount, "post"), 0u);
+    EXPECT_EQ(m.shaders.Count(), p.shaderCount);
+    ASSERT_EQ(m.samplers.Count(), p.samplers.size());
+    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
+        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
+        EXPECT_EQ(uint64_t(sampler.textureIndex), i);
+        EXPECT_EQ(GrPackTestArray(sampler.state), p.samplers[i]) << i;
+    }
+    ASSERT_EQ(m.techniques.Count(), 1u);
+    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
+    EXPECT_STREQ(technique.name.Get(), "medium_base");
+    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
+    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
+    ASSERT_EQ(technique.passes.Count(), 1u);
+    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), p.effects.size());
+    for (unsigned k = 0; k < p.effects.size(); ++k) {
+        SCOPED_TRACE(k);
+        PostCheckEffect(m, GrPackTestEffect(m, k), p, p.effects[k]);
+    }
+}
+
+TEST(PostProcPacks, EveryPackReadsBackWithItsTexturesStatesAndConstants) {
+    for (const SPostPackCase& p : PostPackCases()) {
+        SCOPED_TRACE(testing::Message() << "pack " << p.pack);
+        PostCheckPack(p);
+    }
+}
+
+TEST(PostProcPacks, PacksPastTheTableHaveNone) {
+    const GrMaterialPackBytes none = PostProcGetPack(POST_PACK_COUNT);
+    EXPECT_EQ(none.data, nullptr);
+    EXPECT_EQ(none.bytes, 0u);
+}
+
+// ---- Vertex shaders ----
+
+// The mesh's corner (x, y) goes to clip (2x - 1, 1 - 2y); the texture
+// coordinate is the corner plus half a texel of the vertex shader's
+// constant in xy, the corner itself in zw.
+TEST(PostProcShaders, VertexShadersMapTheMeshToTheWholeTarget) {
+    for (const SPostPackCase& p : PostPackCases()) {
+        for (unsigned k = 0; k < p.effects.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "pack " << p.pack << " effect " << k);
+            const SPostTestShader vs = PostTestShader(p.pack, k, false);
+            ASSERT_TRUE(vs.read);
+            for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.25f}}) {
+                STestVertexRun run;
+                run.inputs[0][0] = x;
+                run.inputs[0][1] = y;
+                run.inputs[0][3] = 1;
+                if (!vs.tokens.empty())
+                    PostTestSetConstants(vs, {{vs.tokens[0], {0.125f, 0.25f, 7, 9}}}, &run.constants);
+                ASSERT_TRUE(TestShaderRunVertex(vs.program, &run));
+                const float* pos = TestShaderVertexOutput(vs.program, run, D3DDECLUSAGE_POSITION, 0);
+                ASSERT_NE(pos, nullptr);
+                PostTestExpectNear({pos[0], pos[1], pos[2], pos[3]}, {2 * x - 1, 1 - 2 * y, 0, 1}, 1e-6f);
+                const float* tc = TestShaderVertexOutput(vs.program, run, D3DDECLUSAGE_TEXCOORD, 0);
+                if (vs.tokens.empty()) {
+                    EXPECT_EQ(tc, nullptr);
+                    continue;
+                }
+                ASSERT_NE(tc, nullptr);
+                PostTestExpectNear({tc[0], tc[1], tc[2], tc[3]}, {x + 0.0625f, y + 0.125f, x, y}, 1e-6f);
+            }
+        }
+    }
+}
+
+// ---- Pixel shaders ----
+
+// A 4 x 4 picture whose texels differ in every channel.
+SPostTestPicture PostRamp() {
+    SPostTestPicture p{4, 4, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            p.texels.push_back({x / 4.0f, y / 4.0f, (x + y) / 8.0f, 0.5f + x / 8.0f});
+    return p;
+}
+
+TEST(PostProcShaders, CopiesGiveTheTextureAtThePixelsCentre) {
+    const SPostTestPicture ramp = PostRamp();
+    for (const unsigned pack : {POST_PACK_COPY_POINT, POST_PACK_COPY_BILINEAR}) {
+        for (const bool bilinear : {false, true}) {
+            const PostTestVec centre = {0.625f, 0.375f, 0.5f, 0.25f};
+            const PostTestVec got = PostTestRunPixel(pack, 0, centre, {}, PostTestSampler({&ramp}, bilinear));
+            PostTestExpectNear(got, ramp.At(2, 1), 1e-6f);
+        }
+    }
+}
+
+// Scale s = 1.5: the coordinate is 0.5 x centre + 0.25, the weight 0.25.
+TEST(PostProcShaders, ZoomBlendScalesAboutTheCentreAndWeighsAlpha) {
+    const SPostTestPicture ramp = PostRamp();
+    const PostTestConstants constants = {{0xC75C2A59, {0.25f, 0.5f, 0, 0.25f}}};
+    const struct {
+        unsigned pack;
+        bool textureAlpha;
+    } cases[] = {{POST_PACK_ZOOM_BLEND, false}, {POST_PACK_ZOOM_BLEND_TEXTURE_ALPHA, true}};
+    for (const auto& c : cases) {
+        float u = 0, v = 0;
+        const PostTestVec got = PostTestRunPixel(c.pack, 0, {0.875f, 0.125f, 0, 0}, constants,
+                                                 [&](const STestShaderSample& s, float value[4]) {
+                                                     u = s.coord[0];
+                                                     v = s.coord[1];
+                                                     const PostTestVec t = ramp.Bilinear(u, v);
+                                                     std::copy(t.begin(), t.end(), value);
+                                                 });
+        EXPECT_FLOAT_EQ(u, 0.6875f);
+        EXPECT_FLOAT_EQ(v, 0.3125f);
+        PostTestVec want = ramp.Bilinear(0.6875f, 0.3125f);
+        want[3] = c.textureAlpha ? want[3] * 0.25f : 0.25f;
+        PostTestExpectNear(got, want, 1e-6f);
+    }
+}
+
+TEST(PostProcShaders, SelectionMaskWritesTheClassOfTheAlpha) {
+    const struct {
+        float alpha;
+        float mask;
+    } cases[] = {{0, 0.5f}, {0.24f, 0.5f}, {0.25f, 0}, {0.49f, 0}, {0.5f, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        const FTestShaderSampler sampler = [&c](const STestShaderSample&, float value[4]) {
+            const float t[4] = {0.3f, 0.6f, 0.9f, c.alpha};
+            std::copy(t, t + 4, value);
+        };
+        const PostTestVec got = PostTestRunPixel(POST_PACK_SELECTION_MASK, 0, {0.5f, 0.5f, 0, 0}, {}, sampler);
+        PostTestExpectNear(got, {0, 0, 0, c.mask}, 0) ;
+    }
+}
+
+TEST(PostProcShaders, ClearWritesZero) {
+    PostTestExpectNear(PostTestRunPixel(POST_PACK_CLEAR, 0, {0.5f, 0.5f, 0, 0}, {}, nullptr), {0, 0, 0, 0}, 0);
+}
+
+}  // namespace
