@@ -13,13 +13,13 @@ const GrMaterialPackBytes s_packs[POST_PACK_COUNT] = {
     POST_PACK_BYTES(POST_BUILTIN_PACK_COPY_BILINEAR),
     {},  // depth blur
     {},  // depth edge blur
-    {},  // light-shaft mask
-    {},  // light shafts
+    POST_PACK_BYTES(POST_BUILTIN_PACK_LIGHT_SHAFT_MASK),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_LIGHT_SHAFTS),
     POST_PACK_BYTES(POST_BUILTIN_PACK_SELECTION_MASK),
-    {},  // down-sample
-    {},  // down-sample by intensity
-    {},  // horizontal blur
-    {},  // vertical blur
+    POST_PACK_BYTES(POST_BUILTIN_PACK_DOWN_SAMPLE),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_DOWN_SAMPLE_INTENSITY),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_BLUR_HORIZONTAL),
+    POST_PACK_BYTES(POST_BUILTIN_PACK_BLUR_VERTICAL),
     {},  // combine
     POST_PACK_BYTES(POST_BUILTIN_PACK_CLEAR),
     {},  // anti-aliasing

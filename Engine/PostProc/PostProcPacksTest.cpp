@@ -40,11 +40,21 @@ struct SPostPackCase {
 std::vector<SPostPackCase> PostPackCases() {
     const SPostEffect copy = {POST_DEFAULT_TOKEN, {0}, {}, {POST_TEXEL}};
     const SPostEffect zoom = {POST_DEFAULT_TOKEN, {0}, {0xC75C2A59}, {POST_TEXEL}};
+    const SPostEffect down = {POST_DEFAULT_TOKEN, {0}, {POST_TEXEL, 0x8E2A9A84}, {POST_TEXEL}};
+    const SPostEffect blur = {POST_DEFAULT_TOKEN, {0}, {0xBD6C7B78}, {0xBD6C7B78}};
+    const SPostEffect mask = {POST_DEFAULT_TOKEN, {0}, {POST_TEXEL}, {POST_TEXEL}};
+    const SPostEffect shafts = {POST_DEFAULT_TOKEN, {0, 1}, {0x35AA991D, 0x97718AC3}, {POST_TEXEL}};
     return {
         {POST_PACK_ZOOM_BLEND, 1, {POST_LINEAR}, POST_OVER, 0x60, 2, {zoom}},
         {POST_PACK_ZOOM_BLEND_TEXTURE_ALPHA, 1, {POST_LINEAR}, POST_OVER, 0x60, 2, {zoom}},
         {POST_PACK_COPY_POINT, 1, {POST_POINT}, POST_REPLACE, 0x60, 2, {copy}},
         {POST_PACK_COPY_BILINEAR, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {copy}},
+        {POST_PACK_LIGHT_SHAFT_MASK, 1, {POST_POINT}, POST_REPLACE, 0x60, 2, {mask}},
+        {POST_PACK_LIGHT_SHAFTS, 2, {POST_LINEAR, POST_LINEAR}, POST_REPLACE, 0x60, 2, {shafts}},
+        {POST_PACK_DOWN_SAMPLE, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {down}},
+        {POST_PACK_DOWN_SAMPLE_INTENSITY, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {down}},
+        {POST_PACK_BLUR_HORIZONTAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
+        {POST_PACK_BLUR_VERTICAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_SELECTION_MASK, 1, {POST_POINT}, POST_REPLACE, 0x68, 2, {copy}},
         {POST_PACK_CLEAR, 0, {}, POST_REPLACE, 0x60, 2, {{POST_DEFAULT_TOKEN, {}, {}, {}}}},
     };
@@ -215,6 +225,129 @@ TEST(PostProcShaders, SelectionMaskWritesTheClassOfTheAlpha) {
 
 TEST(PostProcShaders, ClearWritesZero) {
     PostTestExpectNear(PostTestRunPixel(POST_PACK_CLEAR, 0, {0.5f, 0.5f, 0, 0}, {}, nullptr), {0, 0, 0, 0}, 0);
+}
+
+// An 8 x 8 picture: red and green ramps, blue a checker, alpha falling.
+SPostTestPicture PostPicture8() {
+    SPostTestPicture p{8, 8, {}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            p.texels.push_back({x / 8.0f, y / 8.0f, float((x + y) % 2), 1 - (x + 2 * y) / 32.0f});
+    return p;
+}
+
+PostTestVec PostMean(const SPostTestPicture& p, int x0, int y0, int n) {
+    PostTestVec sum{};
+    for (int y = y0; y < y0 + n; ++y)
+        for (int x = x0; x < x0 + n; ++x)
+            for (int i = 0; i < 4; ++i)
+                sum[i] += p.At(x, y)[i] / float(n * n);
+    return sum;
+}
+
+// Destination pixel (1, 0) of a quarter target reads source texels 4 to 7
+// by 0 to 3; the threshold takes 0.1, 0.2, 0.3 (and nothing from alpha).
+TEST(PostProcShaders, DownSamplesAverageAFourByFourBlockOverTheThreshold) {
+    const SPostTestPicture p = PostPicture8();
+    const PostTestConstants constants = {{POST_TEXEL, {0.125f, 0.125f, 0, 0}}, {0x8E2A9A84, {0.1f, 0.2f, 0.3f, 0.9f}}};
+    for (const bool intensity : {false, true}) {
+        const unsigned pack = intensity ? POST_PACK_DOWN_SAMPLE_INTENSITY : POST_PACK_DOWN_SAMPLE;
+        const PostTestVec got = PostTestRunPixel(pack, 0, {0.5625f, 0.0625f, 0.5f, 0}, constants, PostTestSampler({&p}, true));
+        PostTestVec mean = PostMean(p, 4, 0, 4);
+        const float luminance = 0.2125f * mean[0] + 0.7154f * mean[1] + 0.0721f * mean[2];
+        PostTestVec want{};
+        for (int i = 0; i < 3; ++i)
+            want[i] = std::clamp(mean[i] * (intensity ? luminance : 1.0f) - constants[1].second[i], 0.0f, 1.0f);
+        want[3] = mean[3];
+        SCOPED_TRACE(intensity);
+        PostTestExpectNear(got, want, 1e-5f);
+    }
+}
+
+// The blur against its taps on the processor; a flat picture keeps its
+// brightness with gain 0, since the weights add up to 1.
+TEST(PostProcShaders, BlursWeighFourTapsAlongTheirAxis) {
+    const SPostTestPicture p = PostPicture8();
+    const float offsets[4] = {-2.24766f, -0.444672f, 1.33924f, 3};
+    const float weights[4] = {0.147914f, 0.487427f, 0.328026f, 0.0366328f};
+    const PostTestVec centre = {0.4375f, 0.3125f, 0, 0};
+    for (const bool vertical : {false, true}) {
+        for (const float spread : {1.0f, 2.0f}) {
+            for (const float gain : {0.0f, 0.5f}) {
+                SCOPED_TRACE(testing::Message() << vertical << " spread " << spread << " gain " << gain);
+                const PostTestConstants constants = {{0xBD6C7B78, {0.125f, 0.125f, spread, gain + 1}}};
+                const unsigned pack = vertical ? POST_PACK_BLUR_VERTICAL : POST_PACK_BLUR_HORIZONTAL;
+                const PostTestVec got = PostTestRunPixel(pack, 0, centre, constants, PostTestSampler({&p}, true));
+                PostTestVec want{};
+                for (int k = 0; k < 4; ++k) {
+                    const float d = offsets[k] * spread * 0.125f;
+                    const PostTestVec t = p.Bilinear(centre[0] + (vertical ? 0 : d), centre[1] + (vertical ? d : 0));
+                    for (int i = 0; i < 4; ++i)
+                        want[i] += t[i] * weights[k] * (i < 3 ? gain + 1 : 1.0f);
+                }
+                PostTestExpectNear(got, want, 1e-5f);
+            }
+        }
+    }
+    SPostTestPicture flat{8, 8, std::vector<PostTestVec>(64, {0.25f, 0.5f, 0.75f, 1})};
+    const PostTestVec got = PostTestRunPixel(POST_PACK_BLUR_HORIZONTAL, 0, centre,
+                                             {{0xBD6C7B78, {0.125f, 0.125f, 1, 1}}}, PostTestSampler({&flat}, true));
+    PostTestExpectNear(got, flat.texels[0], 1e-6f);
+}
+
+// Alphas whose |alpha x 15.9426| has a fraction of at most 0.5 mark the sky:
+// 0 and 0.07 do, 0.05 and 1 do not.
+TEST(PostProcShaders, LightShaftMaskCountsTheSkyAroundThePixel) {
+    const struct {
+        float centre, left, right, up, down;
+        float count;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 5}, {1, 1, 1, 1, 1, 0}, {0.07f, 0.05f, 0, 1, 0.07f, 3}, {0.05f, 0, 1, 1, 1, 1}, {-0.07f, 1, 1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SPostTestPicture p{3, 3, std::vector<PostTestVec>(9, {0, 0, 0, 1})};
+        p.texels[4][3] = c.centre;
+        p.texels[3][3] = c.left;
+        p.texels[5][3] = c.right;
+        p.texels[1][3] = c.up;
+        p.texels[7][3] = c.down;
+        const float third = 1 / 3.0f;
+        const PostTestVec got = PostTestRunPixel(POST_PACK_LIGHT_SHAFT_MASK, 0, {0.5f, 0.5f, 0, 0},
+                                                 {{POST_TEXEL, {third, third, 0, 0}}}, PostTestSampler({&p}, false));
+        const float v = 0.2f * c.count;
+        PostTestExpectNear(got, {v, v, v, v}, 1e-6f);
+    }
+}
+
+// The shafts against the same march on the processor, from two pixels
+// towards a sun inside and one outside the picture.
+TEST(PostProcShaders, LightShaftsMarchTowardsTheSun) {
+    const SPostTestPicture colour = PostPicture8();
+    SPostTestPicture mask = PostPicture8();
+    for (PostTestVec& t : mask.texels)
+        t[3] = t[2];  // the checker as mask alpha
+    const float density = 0.8197669983f, decay = 0.91f, weight = 0.3f, exposure = 1.0f;
+    for (const PostTestVec sun : {PostTestVec{0.3f, 0.2f, 0, 0}, PostTestVec{1.1f, -0.1f, 0, 0}}) {
+        for (const PostTestVec pixel : {PostTestVec{0.5625f, 0.6875f, 0, 0}, PostTestVec{0.0625f, 0.9375f, 0, 0}}) {
+            const PostTestConstants constants = {{0x35AA991D, sun}, {0x97718AC3, {density, decay, weight, exposure}}};
+            const PostTestVec got =
+                PostTestRunPixel(POST_PACK_LIGHT_SHAFTS, 0, pixel, constants, PostTestSampler({&colour, &mask}, true));
+            PostTestVec sum = colour.Bilinear(pixel[0], pixel[1]);
+            float u = pixel[0], v = pixel[1], illumination = 1;
+            for (int step = 0; step < 32; ++step) {
+                u -= (pixel[0] - sun[0]) * density / 32;
+                v -= (pixel[1] - sun[1]) * density / 32;
+                const PostTestVec c = colour.Bilinear(u, v);
+                const float m = mask.Bilinear(u, v)[3];
+                for (int i = 0; i < 4; ++i)
+                    sum[i] += c[i] * m * illumination * weight;
+                illumination *= decay;
+            }
+            for (float& x : sum)
+                x *= exposure;
+            PostTestExpectNear(got, sum, 1e-4f);
+        }
+    }
 }
 
 }  // namespace
