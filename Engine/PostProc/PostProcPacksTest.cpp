@@ -42,6 +42,7 @@ std::vector<SPostPackCase> PostPackCases() {
     const SPostEffect zoom = {POST_DEFAULT_TOKEN, {0}, {0xC75C2A59}, {POST_TEXEL}};
     const SPostEffect down = {POST_DEFAULT_TOKEN, {0}, {POST_TEXEL, 0x8E2A9A84}, {POST_TEXEL}};
     const SPostEffect blur = {POST_DEFAULT_TOKEN, {0}, {0xBD6C7B78}, {0xBD6C7B78}};
+    const SPostEffect depth = {POST_DEFAULT_TOKEN, {0, 1}, {POST_TEXEL, 0x97355970}, {POST_TEXEL}};
     const SPostEffect mask = {POST_DEFAULT_TOKEN, {0}, {POST_TEXEL}, {POST_TEXEL}};
     const SPostEffect shafts = {POST_DEFAULT_TOKEN, {0, 1}, {0x35AA991D, 0x97718AC3}, {POST_TEXEL}};
     return {
@@ -49,6 +50,8 @@ std::vector<SPostPackCase> PostPackCases() {
         {POST_PACK_ZOOM_BLEND_TEXTURE_ALPHA, 1, {POST_LINEAR}, POST_OVER, 0x60, 2, {zoom}},
         {POST_PACK_COPY_POINT, 1, {POST_POINT}, POST_REPLACE, 0x60, 2, {copy}},
         {POST_PACK_COPY_BILINEAR, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {copy}},
+        {POST_PACK_DEPTH_BLUR, 2, {POST_LINEAR, POST_POINT}, POST_REPLACE, 0x60, 2, {depth}},
+        {POST_PACK_DEPTH_EDGE_BLUR, 2, {POST_LINEAR, POST_POINT}, POST_REPLACE, 0x60, 2, {depth}},
         {POST_PACK_LIGHT_SHAFT_MASK, 1, {POST_POINT}, POST_REPLACE, 0x60, 2, {mask}},
         {POST_PACK_LIGHT_SHAFTS, 2, {POST_LINEAR, POST_LINEAR}, POST_REPLACE, 0x60, 2, {shafts}},
         {POST_PACK_DOWN_SAMPLE, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {down}},
@@ -331,7 +334,7 @@ TEST(PostProcShaders, LightShaftsMarchTowardsTheSun) {
         for (const PostTestVec pixel : {PostTestVec{0.5625f, 0.6875f, 0, 0}, PostTestVec{0.0625f, 0.9375f, 0, 0}}) {
             const PostTestConstants constants = {{0x35AA991D, sun}, {0x97718AC3, {density, decay, weight, exposure}}};
             const PostTestVec got =
-                PostTestRunPixel(POST_PACK_LIGHT_SHAFTS, 0, pixel, constants, PostTestSampler({&colour, &mask}, true));
+                PostTestRunPixel(POST_PACK_LIGHT_SHAFTS, 0, pixel, constants, PostTestSampler({&colour, &mask}, 0x3));
             PostTestVec sum = colour.Bilinear(pixel[0], pixel[1]);
             float u = pixel[0], v = pixel[1], illumination = 1;
             for (int step = 0; step < 32; ++step) {
@@ -346,6 +349,65 @@ TEST(PostProcShaders, LightShaftsMarchTowardsTheSun) {
             for (float& x : sum)
                 x *= exposure;
             PostTestExpectNear(got, sum, 1e-4f);
+        }
+    }
+}
+
+// The depth blurs on the processor: the colour by bilinear taps, the depth
+// by point taps, both from pixel centres.
+PostTestVec PostDepthBlur(const SPostTestPicture& colour, const SPostTestPicture& depth, const PostTestVec& at,
+                          float scale, float focusNear, float focusRange, bool edge) {
+    const float t = 1.0f / float(colour.w);
+    const float d = depth.Point(at[0], at[1])[0];
+    float b = d >= 0.9999f ? 0.0f : std::clamp((d * scale - focusNear) / focusRange, 0.0f, 1.0f);
+    if (edge) {
+        float sum = 0;
+        for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
+            const float n = depth.Point(at[0] + float(dx) * t, at[1] + float(dy) * t)[0];
+            const float near = std::clamp(d * scale / focusNear, 0.0f, 1.0f);
+            const float e = std::clamp(std::fabs((n - d) * scale) / (1 + 49 * near), 0.0f, 1.0f);
+            sum += std::pow(e, 8.0f);
+        }
+        b = std::max(b, sum * 0.125f);
+    }
+    const float k = 0.66f * b, k2 = k * k;
+    const float taps[8][2] = {{k, 0}, {-k, 0}, {0, k}, {0, -k}, {k2, k2}, {-k2, -k2}, {k2, -k2}, {-k2, k2}};
+    PostTestVec out{};
+    for (const auto& tap : taps) {
+        const PostTestVec c = colour.Bilinear(at[0] + tap[0] * t, at[1] + tap[1] * t);
+        for (int i = 0; i < 3; ++i)
+            out[i] += c[i] * 0.125f;
+    }
+    out[3] = colour.Bilinear(at[0] - k2 * t, at[1] - k2 * t)[3];
+    return out;
+}
+
+// Over a depth ramp along x (0.1 to 0.8, the last column at the far plane
+// 1) with a step down the middle row, the focus near 0.2 and range 0.4 at
+// depth scale 2: pixels out of focus blur, the far column does not, and
+// the edge blur also blurs pixels at the step.
+TEST(PostProcShaders, DepthBlursGrowWithDepthAndAtEdges) {
+    const SPostTestPicture colour = PostPicture8();
+    SPostTestPicture depth{8, 8, {}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            depth.texels.push_back({x == 7 ? 1.0f : 0.1f + 0.1f * float(x) - (y >= 4 ? 0.08f : 0.0f), 0, 0, 0});
+    const float scale = 2, focusNear = 0.2f, focusRange = 0.4f;
+    const PostTestConstants constants = {{POST_TEXEL, {0.125f, 0.125f, 0, scale}},
+                                         {0x97355970, {focusNear, focusRange, 0, 0}}};
+    for (const bool edge : {false, true}) {
+        for (int y : {1, 3, 4}) {
+            for (int x = 0; x < 8; ++x) {
+                SCOPED_TRACE(testing::Message() << "edge " << edge << " pixel " << x << ", " << y);
+                const PostTestVec at = {(float(x) + 0.5f) / 8, (float(y) + 0.5f) / 8, 0, 0};
+                const PostTestVec got =
+                    PostTestRunPixel(edge ? POST_PACK_DEPTH_EDGE_BLUR : POST_PACK_DEPTH_BLUR, 0, at, constants,
+                                     PostTestSampler({&colour, &depth}, 0x1));
+                PostTestExpectNear(got, PostDepthBlur(colour, depth, at, scale, focusNear, focusRange, edge), 1e-5f);
+                if (x == 7) {
+                    PostTestExpectNear(got, colour.At(x, y), 1e-6f);
+                }
+            }
         }
     }
 }

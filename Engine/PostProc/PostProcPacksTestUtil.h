@@ -101,13 +101,14 @@ inline PostTestVec PostTestRunPixel(unsigned pack, unsigned effect, const PostTe
     return out;
 }
 
-// A sampler over pictures by sampler number, bilinear or point.
-inline FTestShaderSampler PostTestSampler(std::vector<const SPostTestPicture*> pictures, bool bilinear) {
+// A sampler over pictures by sampler number, bilinear where the sampler's
+// bit is set, else point.
+inline FTestShaderSampler PostTestSampler(std::vector<const SPostTestPicture*> pictures, uint32_t bilinear) {
     return [pictures, bilinear](const STestShaderSample& sample, float value[4]) {
         PostTestVec v{};
         if (sample.sampler < pictures.size() && pictures[sample.sampler]) {
             const SPostTestPicture& p = *pictures[sample.sampler];
-            v = bilinear ? p.Bilinear(sample.coord[0], sample.coord[1]) : p.Point(sample.coord[0], sample.coord[1]);
+            v = (bilinear >> sample.sampler) & 1 ? p.Bilinear(sample.coord[0], sample.coord[1]) : p.Point(sample.coord[0], sample.coord[1]);
         }
         std::copy(v.begin(), v.end(), value);
     };
