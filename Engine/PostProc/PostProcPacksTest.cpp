@@ -382,16 +382,16 @@ PostTestVec PostDepthBlur(const SPostTestPicture& colour, const SPostTestPicture
     return out;
 }
 
-// Over a depth ramp along x (0.1 to 0.8, the last column at the far plane
-// 1) with a step down the middle row, the focus near 0.2 and range 0.4 at
-// depth scale 2: pixels out of focus blur, the far column does not, and
-// the edge blur also blurs pixels at the step.
+// Over a depth ramp along x (0.1 to 0.7, the last column at the far plane
+// 1) with a near corner (depth 0.002) in the lower left, the focus near 0.2
+// and range 0.4 at depth scale 2: pixels out of focus blur, the far column
+// does not, and the edge blur also blurs the in-focus pixels at the corner.
 TEST(PostProcShaders, DepthBlursGrowWithDepthAndAtEdges) {
     const SPostTestPicture colour = PostPicture8();
     SPostTestPicture depth{8, 8, {}};
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            depth.texels.push_back({x == 7 ? 1.0f : 0.1f + 0.1f * float(x) - (y >= 4 ? 0.08f : 0.0f), 0, 0, 0});
+            depth.texels.push_back({x == 7 ? 1.0f : y >= 4 && x < 3 ? 0.002f : 0.1f + 0.1f * float(x), 0, 0, 0});
     const float scale = 2, focusNear = 0.2f, focusRange = 0.4f;
     const PostTestConstants constants = {{POST_TEXEL, {0.125f, 0.125f, 0, scale}},
                                          {0x97355970, {focusNear, focusRange, 0, 0}}};
@@ -404,7 +404,7 @@ TEST(PostProcShaders, DepthBlursGrowWithDepthAndAtEdges) {
                     PostTestRunPixel(edge ? POST_PACK_DEPTH_EDGE_BLUR : POST_PACK_DEPTH_BLUR, 0, at, constants,
                                      PostTestSampler({&colour, &depth}, 0x1));
                 PostTestExpectNear(got, PostDepthBlur(colour, depth, at, scale, focusNear, focusRange, edge), 1e-5f);
-                if (x == 7) {
+                if (x == 7 || (!edge && y == 4 && x < 3)) {
                     PostTestExpectNear(got, colour.At(x, y), 1e-6f);
                 }
             }
