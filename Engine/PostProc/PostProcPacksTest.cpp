@@ -37,6 +37,25 @@ struct SPostPackCase {
     std::vector<SPostEffect> effects;
 };
 
+// The combine's effects: 0x2CC22 without options, else the option bits;
+// the pixel shader's constants follow the options, the warp (1) takes the
+// warp vertex shader.
+std::vector<SPostEffect> PostCombineEffects() {
+    std::vector<SPostEffect> effects;
+    for (uint32_t bits = 0; bits < 32; ++bits) {
+        Words ps = {POST_TEXEL, 0x3716DB6B};
+        if (bits & 16)
+            ps.push_back(0xC4C49528);
+        if (bits & 8)
+            ps.insert(ps.end(), {0x304F3D28, 0x30B1731F});
+        if (bits & 2)
+            ps.insert(ps.end(), {0x34BEB2D6, 0x3045367A, 0x3D918C07, 0x30A76C71});
+        const Words vs = bits & 1 ? Words{POST_TEXEL, 0x3731E64A} : Words{POST_TEXEL};
+        effects.push_back({bits ? bits : POST_DEFAULT_TOKEN, {0, 1}, ps, vs});
+    }
+    return effects;
+}
+
 std::vector<SPostPackCase> PostPackCases() {
     const SPostEffect copy = {POST_DEFAULT_TOKEN, {0}, {}, {POST_TEXEL}};
     const SPostEffect zoom = {POST_DEFAULT_TOKEN, {0}, {0xC75C2A59}, {POST_TEXEL}};
@@ -58,6 +77,7 @@ std::vector<SPostPackCase> PostPackCases() {
         {POST_PACK_DOWN_SAMPLE_INTENSITY, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {down}},
         {POST_PACK_BLUR_HORIZONTAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_BLUR_VERTICAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
+        {POST_PACK_COMBINE, 2, {POST_POINT, POST_LINEAR}, POST_REPLACE, 0x60, 18, PostCombineEffects()},
         {POST_PACK_SELECTION_MASK, 1, {POST_POINT}, POST_REPLACE, 0x68, 2, {copy}},
         {POST_PACK_CLEAR, 0, {}, POST_REPLACE, 0x60, 2, {{POST_DEFAULT_TOKEN, {}, {}, {}}}},
     };
@@ -141,6 +161,8 @@ TEST(PostProcShaders, VertexShadersMapTheMeshToTheWholeTarget) {
             SCOPED_TRACE(testing::Message() << "pack " << p.pack << " effect " << k);
             const SPostTestShader vs = PostTestShader(p.pack, k, false);
             ASSERT_TRUE(vs.read);
+            if (p.pack == POST_PACK_COMBINE && (k & 1))
+                continue;  // the warp, below
             for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.25f}}) {
                 STestVertexRun run;
                 run.inputs[0][0] = x;
@@ -408,6 +430,131 @@ TEST(PostProcShaders, DepthBlursGrowWithDepthAndAtEdges) {
                     PostTestExpectNear(got, colour.At(x, y), 1e-6f);
                 }
             }
+        }
+    }
+}
+
+// The warp moves grid vertices by amount x fade x the two sines and keeps
+// their texture coordinates; vertices within a tenth of the border fade,
+// and those on it do not move.
+TEST(PostProcShaders, WarpMovesGridVerticesAndKeepsTheirTextureCoordinates) {
+    const SPostTestShader vs = PostTestShader(POST_PACK_COMBINE, 1, false);
+    ASSERT_TRUE(vs.read);
+    const float amount = 0.05f, phase = 0.3f, xOffset = 0.1f, yOffset = 0.2f;
+    for (const auto& [x, y] : {std::pair{0.5f, 0.25f}, {0.05f, 0.5f}, {0.0f, 0.3f}, {0.7f, 1.0f}, {0.3f, 0.97f}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        STestVertexRun run;
+        run.inputs[0][0] = x;
+        run.inputs[0][1] = y;
+        run.inputs[0][3] = 1;
+        PostTestSetConstants(vs, {{POST_TEXEL, {0.125f, 0.25f, 0, 0}}, {0x3731E64A, {amount, phase, xOffset, yOffset}}},
+                             &run.constants);
+        ASSERT_TRUE(TestShaderRunVertex(vs.program, &run));
+        const float pi2 = 6.2831853f;
+        float fade = std::min(10 * std::min(x, 1 - x), 1.0f) * std::min(10 * std::min(y, 1 - y), 1.0f);
+        if (fade < 0.001f)
+            fade = 0;
+        const float dx = amount * fade * std::sin(pi2 * (2 * y - 1 + yOffset) + phase);
+        const float dy = amount * fade * std::sin(pi2 * (2 * x - 1 + xOffset) + phase);
+        const float* pos = TestShaderVertexOutput(vs.program, run, D3DDECLUSAGE_POSITION, 0);
+        const float* tc = TestShaderVertexOutput(vs.program, run, D3DDECLUSAGE_TEXCOORD, 0);
+        ASSERT_TRUE(pos && tc);
+        PostTestExpectNear({pos[0], pos[1], pos[2], pos[3]}, {2 * (x + dx) - 1, 1 - 2 * (y + dy), 0, 1}, 1e-5f);
+        PostTestExpectNear({tc[0], tc[1], tc[2], tc[3]}, {x + 0.0625f, y + 0.125f, x, y}, 1e-6f);
+    }
+}
+
+// What the combine's constants hold in the test below.
+struct SPostCombineParams {
+    PostTestVec tint = {0.5f, 0.4f, 0.3f, 1};
+    PostTestVec saturation = {0.3f, 0.3f, 0.3f, 0.3f};
+    PostTestVec key = {0.9f, 0.2f, 0.1f, 0.7f};
+    PostTestVec target = {0.2f, 0.5f, 1, 0.8f};
+    PostTestVec outline1 = {0.7f, 0, 0, 0.75f};
+    PostTestVec fill1 = {1.5f, 0.5f, 0.5f, 1};
+    PostTestVec outline0 = {0, 0, 0.7f, 0.5f};
+    PostTestVec fill0 = {0.5f, 0.5f, 1.5f, 1};
+};
+
+float PostLuminance(const PostTestVec& c) {
+    return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2];
+}
+
+// The combine on the processor, for the option bits of the pixel shader.
+PostTestVec PostCombine(uint32_t bits, const SPostTestPicture& colour, const SPostTestPicture& bloom, int x, int y,
+                        const SPostCombineParams& k) {
+    const float t = 1.0f / float(colour.w);
+    PostTestVec c = colour.At(x, y);
+    const float mask = c[3];
+    PostTestVec b = bloom.Bilinear((float(x) + 0.125f) * t, (float(y) + 0.125f) * t);
+    for (int i = 0; i < 3; ++i)
+        b[i] *= 2 * k.tint[i];
+    const float lum = PostLuminance(c);
+    if (bits & 16) {
+        const float f = k.saturation[0] * 0.98f + 0.008f;
+        for (int i = 0; i < 3; ++i)
+            c[i] = lum + f * (c[i] - lum);
+    }
+    if (bits & 8) {
+        const float meanC = std::max((c[0] + c[1] + c[2]) / 3, 0.0001f);
+        const float meanK = (k.key[0] + k.key[1] + k.key[2]) / 3;
+        float diff = 0;
+        for (int i = 0; i < 3; ++i)
+            diff += std::fabs(c[i] / meanC - k.key[i] / meanK) / 3;
+        const float m = std::pow(1 - std::clamp(diff, 0.0f, 1.0f), k.key[3]) * k.target[3];
+        for (int i = 0; i < 3; ++i)
+            c[i] += m * (lum * k.target[i] - c[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        c[i] = bits & 4 ? 1 - (1 - c[i]) * (1 - b[i]) : c[i] + b[i];
+    if (bits & 2) {
+        const float around =
+            (colour.At(x + 1, y)[3] + colour.At(x - 1, y)[3] + colour.At(x, y + 1)[3] + colour.At(x, y - 1)[3]) / 4;
+        const PostTestVec* outline = around > 0.51f ? &k.outline1 : around < 0.49f ? &k.outline0 : nullptr;
+        const PostTestVec* fill = mask >= 0.505f ? &k.fill1 : mask < 0.495f ? &k.fill0 : nullptr;
+        for (int i = 0; i < 3; ++i) {
+            if (outline)
+                c[i] += ((*outline)[i] - c[i]) * (*outline)[3];
+            if (fill)
+                c[i] *= (*fill)[i];
+        }
+    }
+    c[3] = 0;
+    return c;
+}
+
+// Every option combination against the processor over a picture whose
+// mask alpha has a class-1 square (2..4, 2..4), a class-0 band (x 6 and 7)
+// and 0.5 elsewhere, at pixels inside, beside and away from both.
+TEST(PostProcShaders, CombineComputesEveryOptionCombination) {
+    SPostTestPicture colour = PostPicture8();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            colour.texels[size_t(y * 8 + x)][3] = x >= 6 ? 0.0f : x >= 2 && x <= 4 && y >= 2 && y <= 4 ? 1.0f : 0.5f;
+    colour.texels[9] = {0, 0, 0, 0.5f};  // a black pixel at (1, 1)
+    SPostTestPicture bloom = PostPicture8();
+    for (PostTestVec& b : bloom.texels)
+        b = {b[1] * 0.5f, b[2] * 0.25f, b[0] * 0.5f, 1};
+    const SPostCombineParams k;
+    const PostTestConstants constants = {
+        {POST_TEXEL, {0.125f, 0.125f, 8, 8}}, {0x3716DB6B, k.tint},     {0xC4C49528, k.saturation},
+        {0x304F3D28, k.key},                  {0x30B1731F, k.target},   {0x34BEB2D6, k.outline1},
+        {0x3045367A, k.fill1},                {0x3D918C07, k.outline0}, {0x30A76C71, k.fill0},
+    };
+    const std::pair<int, int> pixels[] = {{3, 3}, {1, 3}, {5, 2}, {5, 6}, {6, 4}, {7, 0}, {0, 7}, {1, 1}};
+    for (uint32_t bits = 0; bits < 32; ++bits) {
+        // Each effect reads only the constants its options bind.
+        PostTestConstants bound;
+        const SPostTestShader ps = PostTestShader(POST_PACK_COMBINE, bits, true);
+        for (const auto& c : constants)
+            if (std::find(ps.tokens.begin(), ps.tokens.end(), c.first) != ps.tokens.end())
+                bound.push_back(c);
+        for (const auto& [x, y] : pixels) {
+            SCOPED_TRACE(testing::Message() << "options " << bits << " pixel " << x << ", " << y);
+            const PostTestVec at = {(float(x) + 0.5f) / 8, (float(y) + 0.5f) / 8, float(x) / 8, float(y) / 8};
+            const PostTestVec got =
+                PostTestRunPixel(POST_PACK_COMBINE, bits, at, bound, PostTestSampler({&colour, &bloom}, 0x2));
+            PostTestExpectNear(got, PostCombine(bits & ~1u, colour, bloom, x, y, k), 1e-4f);
         }
     }
 }
