@@ -25,12 +25,12 @@ bool PostProcIsOn(uint32_t bit);
 // projection; false when the set could not be had.
 bool PostProcBeginTargets();
 
-// One pass: destination slot, cache row, built-in material pack, source
-// textures, mesh and the two material option words.
+// One pass: destination slot, cache row, built-in material (POST_PACK_*),
+// source textures, mesh and the two material option words.
 struct PostProcPass {
     uint32_t destination;
     uint32_t row;
-    GrMaterialPackBytes pack;
+    unsigned pack;
     uint32_t textureCount;
     CIGrTexture* textures[POST_PASS_TEXTURES];
     uint32_t mesh;

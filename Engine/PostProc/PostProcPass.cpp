@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcPacks.h"
 #include "Engine/PostProc/PostProcSurfaces.h"
 
 #include <cstring>
@@ -88,8 +89,8 @@ void PostProcReleaseGeoset(CIGrGeoset*& geoset) {
     }
 }
 
-bool PostProcEntryMatches(const PostProcCacheEntry& entry, const PostProcPass& pass) {
-    if (entry.packData != pass.pack.data || entry.mesh != pass.mesh)
+bool PostProcEntryMatches(const PostProcCacheEntry& entry, const void* packData, const PostProcPass& pass) {
+    if (entry.packData != packData || entry.mesh != pass.mesh)
         return false;
     for (uint32_t i = 0; i < POST_PASS_TEXTURES; ++i)
         if (entry.textures[i] != (i < pass.textureCount ? pass.textures[i] : nullptr))
@@ -154,15 +155,18 @@ CIGrMaterial* PostProcCacheGetMaterial(const PostProcPass& pass) {
     ASSERT(pass.row < POST_CACHE_ROWS);
     if (pass.textureCount > POST_PASS_TEXTURES || pass.row >= POST_CACHE_ROWS)
         return nullptr;
+    const GrMaterialPackBytes pack = PostProcGetPack(pass.pack);
     TFArray<PostProcCacheEntry>& row = s_pass.rows[pass.row];
     for (const PostProcCacheEntry& entry : row)
-        if (PostProcEntryMatches(entry, pass))
+        if (PostProcEntryMatches(entry, pack.data, pass))
             return entry.material;
-    CIGrMaterial* material = GrMaterialCreateFromData(pass.pack.bytes, pass.pack.data, pass.textureCount,
-                                                      pass.textures, kPostMaterialFlags, 0);
+    CIGrMaterial* material =
+        pack.data ? GrMaterialCreateFromData(pack.bytes, pack.data, pass.textureCount, pass.textures,
+                                             kPostMaterialFlags, 0)
+                  : nullptr;
     if (!material)
         return nullptr;
-    PostProcCacheEntry entry = {pass.pack.data, pass.mesh, material, {}};
+    PostProcCacheEntry entry = {pack.data, pass.mesh, material, {}};
     for (uint32_t i = 0; i < pass.textureCount; ++i) {
         entry.textures[i] = pass.textures[i];
         if (entry.textures[i])

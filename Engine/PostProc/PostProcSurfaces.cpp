@@ -165,12 +165,18 @@ bool PostProcValidate() {
     return valid;
 }
 
+// Releases every surface and forgets the sizes they were built for, so
+// that the next check builds the set again.
+void PostProcReleaseSet() {
+    PostProcSurfaceSet& set = s_renderTargets;
+    PostProcReleaseAll();
+    set.mainWidth = set.mainHeight = set.screenWidth = set.screenHeight = 0;
+}
+
 bool PostProcValidateAndStore() {
     if (!PostProcValidate()) {
-        PostProcSurfaceSet& set = s_renderTargets;
-        set.failed = 1;
-        PostProcReleaseAll();
-        set.mainWidth = set.mainHeight = set.screenWidth = set.screenHeight = 0;
+        s_renderTargets.failed = 1;
+        PostProcReleaseSet();
         return false;
     }
     s_renderTargets.resetCount = GrDevGetResetCount();
@@ -207,7 +213,7 @@ void PostProcSurfacesShutdown() {
     if (GrDeviceIsAvailable())
         GrDevFlush();
     PostProcClearMaterialCache();
-    PostProcReleaseAll();
+    PostProcReleaseSet();
     PostProcRender2dRelease();
     s_activeRenderTarget = {};
 }
