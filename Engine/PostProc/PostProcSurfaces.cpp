@@ -214,6 +214,7 @@ void PostProcSurfacesShutdown() {
         GrDevFlush();
     PostProcClearMaterialCache();
     PostProcReleaseSet();
+    s_renderTargets.mask = 0;
     PostProcRender2dRelease();
     s_activeRenderTarget = {};
 }
