@@ -4,8 +4,11 @@
 // cache, the renderer's calls and the hooks.
 
 #include "Engine/Gr/Dx9/DxShaderConst.h"
+#include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrRenderer.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Engine/PostProc/PostProcPacks.h"
 #include "Engine/PostProc/PostProcSurfaces.h"
 #include "Engine/PostProc/PostProcTestUtil.h"
@@ -330,6 +333,45 @@ TEST_F(PostProcManagerTest, BindingTheSamePairAgainDoesNothing) {
                      "SetDepthStencilSurface(dev2.ds) -> D3D_OK",
                      "Clear(0, null, 0x1, 0xff, 1, 0) -> D3D_OK", "SetRenderTarget(0, dev2.bb) -> D3D_OK",
                      "SetDepthStencilSurface(dev2.ds) -> D3D_OK"}));
+}
+
+TEST_F(PostProcManagerTest, RenderingIntoASlotBindsItWithTheDepthAsked) {
+    Start();
+    CIGrScene* scene = GrSceneCreate();
+    CIGrCamera* camera = GrCameraCreate();
+    GrCameraSetScene(camera, scene);
+    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-1, -1, 1, 1}, 1, 100);
+    GrCameraSetFrustum(camera, GrTransGetFrustum());
+    struct Case {
+        uint32_t slot;
+        bool ownDepth;
+        std::string depth;
+    };
+    // The device keeps what its first render makes (its white texture).
+    const unsigned live = GrTextureGetLiveCount();
+    const Case cases[] = {{POST_SURFACE_LIGHT, true, Name(POST_SURFACE_DEPTH)},
+                          {POST_SURFACE_REFLECTION, false, "dev2.ds"}};
+    for (const Case& c : cases) {
+        D3dRecordClearLog();
+        PostProcRenderCameraInto(c.slot, camera, c.ownDepth, 0x8000);
+        PostProcRestoreBackBuffer();
+        const Calls calls = PostProcTestTargetCalls();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[0], "SetRenderTarget(0, " + Name(c.slot) + ") -> D3D_OK") << c.slot;
+        EXPECT_EQ(calls[1], "SetDepthStencilSurface(" + c.depth + ") -> D3D_OK") << c.slot;
+    }
+    D3dRecordClearLog();
+    PostProcDrawModelsInto(POST_SURFACE_WORK, 0, nullptr);
+    PostProcRestoreBackBuffer();
+    EXPECT_EQ(PostProcTestTargetCalls(),
+              (Calls{"SetRenderTarget(0, " + Name(POST_SURFACE_WORK) + ") -> D3D_OK",
+                     "SetDepthStencilSurface(dev2.ds) -> D3D_OK", "SetRenderTarget(0, dev2.bb) -> D3D_OK",
+                     "SetDepthStencilSurface(dev2.ds) -> D3D_OK"}));
+    camera->DecRef();
+    scene->DecRef();
+    m_live += GrTextureGetLiveCount() - live;
 }
 
 // ---- Material cache ----
