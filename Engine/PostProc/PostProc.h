@@ -55,9 +55,9 @@ enum : uint32_t {
 // Computes the supported, enabled and surface masks from the device's
 // capabilities and video memory.
 void PostProcDetectCaps();
-// Detects the capabilities if not done, builds the surface set when
-// anything is supported, creates the light buffer. With a device the
-// compute-module hook runs.
+// Detects the capabilities if not done; when anything is supported builds
+// the surface set and, given a device, runs the compute-module hook with
+// it; creates the light buffer (when a device exists).
 void PostProcStartup(CIGrDevice* device);
 void PostProcShutdown();
 bool PostProcIsStarted();

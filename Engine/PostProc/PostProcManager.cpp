@@ -138,10 +138,11 @@ uint32_t PostProcGetLevel() {
 void PostProcStartup(CIGrDevice* device) {
     if (!s_state.initialized)
         PostProcDetectCaps();
-    if (s_state.supported)
+    if (s_state.supported) {
         PostProcSurfacesStartup();
-    if (device && s_state.hooks.computeLoad)
-        s_state.hooks.computeLoad(device);
+        if (device && s_state.hooks.computeLoad)
+            s_state.hooks.computeLoad(device);
+    }
     // The light buffer makes device textures: none without a device.
     if (!s_state.lightBuffer && GrDeviceIsAvailable())
         s_state.lightBuffer = GrLightBufferCreate();
