@@ -38,6 +38,9 @@ class InputTsfTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InputReset();
+        // A windowed device made by an earlier test leaves the UI to the
+        // system's window.
+        InputTsfSetUiMode(true);
         ASSERT_TRUE(InputTsfStart(CTsfFakeFramework::Create));
         InputTsfAttachWindow(nullptr);
         TsfTakeQueued();
