@@ -206,6 +206,14 @@ TEST_F(PostProcManagerTest, AnUnchangedScreenKeepsTheSetAndANewSizeBuildsItAgain
     EXPECT_EQ(PostProcTestCreations(), 0u);
     EXPECT_EQ(PostProcGetRenderTarget(POST_SURFACE_SCENE), scene);
 
+    // A screen of no width fails the frame's check and keeps the set.
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 0, false);
+    D3dRecordClearLog();
+    Frame(true);
+    EXPECT_EQ(PostProcGetSceneSurface(), POST_SURFACE_BACK_BUFFER);
+    EXPECT_EQ(PostProcGetRenderTarget(POST_SURFACE_SCENE), scene);
+    EXPECT_EQ(PostProcTestCreations(), 0u);
+
     GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 800, false);
     GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, 600, false);
     D3dRecordClearLog();
@@ -372,6 +380,18 @@ TEST_F(PostProcManagerTest, RenderingIntoASlotBindsItWithTheDepthAsked) {
     camera->DecRef();
     scene->DecRef();
     m_live += GrTextureGetLiveCount() - live;
+}
+
+TEST_F(PostProcManagerTest, AFrameMayNotBeginWithASurfaceStillBound) {
+    Start();
+    PostProcBindSurface(POST_SURFACE_WORK, POST_SURFACE_COUNT);
+    PostProcBeginFrame(true, 0);
+    EXPECT_TRUE(m_asserts.Saw("!s_activeRenderTarget"));
+    m_asserts.Clear();
+    PostProcRestoreBackBuffer();
+    PostProcBeginFrame(true, 0);
+    EXPECT_FALSE(m_asserts.Saw("!s_activeRenderTarget"));
+    PostProcRestoreBackBuffer();
 }
 
 // ---- Material cache ----
