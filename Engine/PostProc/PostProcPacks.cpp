@@ -22,7 +22,7 @@ const GrMaterialPackBytes s_packs[POST_PACK_COUNT] = {
     POST_PACK_BYTES(POST_BUILTIN_PACK_BLUR_VERTICAL),
     POST_PACK_BYTES(POST_BUILTIN_PACK_COMBINE),
     POST_PACK_BYTES(POST_BUILTIN_PACK_CLEAR),
-    {},  // anti-aliasing
+    POST_PACK_BYTES(POST_BUILTIN_PACK_ANTI_ALIAS),
     {},  // depth overlay
     {},  // ambient light
 };

@@ -78,6 +78,7 @@ std::vector<SPostPackCase> PostPackCases() {
         {POST_PACK_BLUR_HORIZONTAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_BLUR_VERTICAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_COMBINE, 2, {POST_POINT, POST_LINEAR}, POST_REPLACE, 0x60, 18, PostCombineEffects()},
+        {POST_PACK_ANTI_ALIAS, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {mask}},
         {POST_PACK_SELECTION_MASK, 1, {POST_POINT}, POST_REPLACE, 0x68, 2, {copy}},
         {POST_PACK_CLEAR, 0, {}, POST_REPLACE, 0x60, 2, {{POST_DEFAULT_TOKEN, {}, {}, {}}}},
     };
@@ -557,6 +558,117 @@ TEST(PostProcShaders, CombineComputesEveryOptionCombination) {
             PostTestExpectNear(got, PostCombine(bits & ~1u, colour, bloom, x, y, k), 1e-4f);
         }
     }
+}
+
+// FXAA 3.11's quality form with preset 12 on the processor, luma from
+// green, bilinear level-0 fetches.
+PostTestVec PostFxaa(const SPostTestPicture& p, float u, float v) {
+    const float tx = 1.0f / float(p.w), ty = 1.0f / float(p.h);
+    const auto luma = [&p](float x, float y) { return p.Bilinear(x, y)[1]; };
+    const PostTestVec rgbyM = p.Bilinear(u, v);
+    const float lumaM = rgbyM[1];
+    float lumaS = luma(u, v + ty), lumaE = luma(u + tx, v), lumaN = luma(u, v - ty), lumaW = luma(u - tx, v);
+    const float rangeMax = std::max({lumaS, lumaE, lumaN, lumaW, lumaM});
+    const float rangeMin = std::min({lumaS, lumaE, lumaN, lumaW, lumaM});
+    const float range = rangeMax - rangeMin;
+    if (range < std::max(0.0833f, rangeMax * 0.166f))
+        return rgbyM;
+    const float lumaNW = luma(u - tx, v - ty), lumaSE = luma(u + tx, v + ty);
+    const float lumaNE = luma(u + tx, v - ty), lumaSW = luma(u - tx, v + ty);
+    const float edgeHorz = std::fabs(-2 * lumaW + lumaNW + lumaSW) + 2 * std::fabs(-2 * lumaM + lumaN + lumaS) +
+                           std::fabs(-2 * lumaE + lumaNE + lumaSE);
+    const float edgeVert = std::fabs(-2 * lumaS + lumaSW + lumaSE) + 2 * std::fabs(-2 * lumaM + lumaW + lumaE) +
+                           std::fabs(-2 * lumaN + lumaNW + lumaNE);
+    const bool horzSpan = edgeHorz >= edgeVert;
+    const float subpixA = 2 * (lumaN + lumaS + lumaW + lumaE) + lumaNW + lumaSW + lumaNE + lumaSE;
+    if (!horzSpan) {
+        lumaN = lumaW;
+        lumaS = lumaE;
+    }
+    float lengthSign = horzSpan ? ty : tx;
+    const float gradientN = lumaN - lumaM, gradientS = lumaS - lumaM;
+    const bool pairN = std::fabs(gradientN) >= std::fabs(gradientS);
+    const float gradient = std::max(std::fabs(gradientN), std::fabs(gradientS));
+    if (pairN)
+        lengthSign = -lengthSign;
+    const float subpixC = std::clamp(std::fabs(subpixA / 12 - lumaM) / range, 0.0f, 1.0f);
+    const float offX = horzSpan ? tx : 0, offY = horzSpan ? 0 : ty;
+    const float bu = u + (horzSpan ? 0 : lengthSign * 0.5f), bv = v + (horzSpan ? lengthSign * 0.5f : 0);
+    const float lumaNN = pairN ? lumaN + lumaM : lumaS + lumaM;
+    const float gradientScaled = gradient / 4;
+    const bool lumaMLTZero = lumaM - lumaNN * 0.5f < 0;
+    const float steps[5] = {1, 1.5f, 2, 4, 12};
+    float nu = bu - offX * steps[0], nv = bv - offY * steps[0], pu = bu + offX * steps[0], pv = bv + offY * steps[0];
+    float lumaEndN = luma(nu, nv) - lumaNN * 0.5f, lumaEndP = luma(pu, pv) - lumaNN * 0.5f;
+    bool doneN = std::fabs(lumaEndN) >= gradientScaled, doneP = std::fabs(lumaEndP) >= gradientScaled;
+    for (int i = 1; i < 5; ++i) {
+        if (!doneN) {
+            nu -= offX * steps[i];
+            nv -= offY * steps[i];
+        }
+        if (!doneP) {
+            pu += offX * steps[i];
+            pv += offY * steps[i];
+        }
+        if ((doneN && doneP) || i == 4)
+            break;
+        if (!doneN)
+            lumaEndN = luma(nu, nv) - lumaNN * 0.5f;
+        if (!doneP)
+            lumaEndP = luma(pu, pv) - lumaNN * 0.5f;
+        doneN = doneN || std::fabs(lumaEndN) >= gradientScaled;
+        doneP = doneP || std::fabs(lumaEndP) >= gradientScaled;
+    }
+    const float dstN = horzSpan ? u - nu : v - nv, dstP = horzSpan ? pu - u : pv - v;
+    const bool goodSpan = dstN < dstP ? (lumaEndN < 0) != lumaMLTZero : (lumaEndP < 0) != lumaMLTZero;
+    const float pixelOffset = goodSpan ? 0.5f - std::min(dstN, dstP) / (dstN + dstP) : 0.0f;
+    const float subpixF = (3 - 2 * subpixC) * subpixC * subpixC;
+    const float offset = std::max(pixelOffset, subpixF * subpixF * 0.75f) * lengthSign;
+    PostTestVec out = p.Bilinear(u + (horzSpan ? 0 : offset), v + (horzSpan ? offset : 0));
+    out[3] = rgbyM[3];
+    return out;
+}
+
+// A 12 x 10 picture: a dark field with a bright slanted edge, a one-texel
+// line and a faint step that stays under the contrast threshold.
+SPostTestPicture PostEdges() {
+    SPostTestPicture p{12, 10, {}};
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            float g = 2 * x > y + 6 ? 0.9f : 0.1f;
+            if (y == 7 && x < 5)
+                g = 0.8f;
+            if (x >= 9 && y < 3)
+                g = 0.9f + 0.03f * float(y);
+            p.texels.push_back({g * 0.5f, g, 1 - g, 0.25f + 0.05f * float(x)});
+        }
+    }
+    return p;
+}
+
+// Every pixel against the processor's filter; edges change, flat and faint
+// pixels do not.
+TEST(PostProcShaders, AntiAliasingFiltersEdgesAsTheProcessorDoes) {
+    const SPostTestPicture p = PostEdges();
+    int changed = 0, kept = 0;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const float u = (float(x) + 0.5f) / float(p.w), v = (float(y) + 0.5f) / float(p.h);
+            const PostTestVec got = PostTestRunPixel(POST_PACK_ANTI_ALIAS, 0, {u, v, 0, 0},
+                                                     {{POST_TEXEL, {1.0f / float(p.w), 1.0f / float(p.h), 0, 0}}},
+                                                     PostTestSampler({&p}, true));
+            const PostTestVec want = PostFxaa(p, u, v);
+            PostTestExpectNear(got, want, 1e-4f);
+            const bool same = std::fabs(want[1] - p.At(x, y)[1]) < 1e-6f;
+            (same ? kept : changed)++;
+            if (x >= 10 && y < 2) {
+                EXPECT_TRUE(same);  // the faint step
+            }
+        }
+    }
+    EXPECT_GT(changed, 10);
+    EXPECT_GT(kept, 10);
 }
 
 }  // namespace
