@@ -79,6 +79,14 @@ std::vector<SPostPackCase> PostPackCases() {
         {POST_PACK_BLUR_VERTICAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_COMBINE, 2, {POST_POINT, POST_LINEAR}, POST_REPLACE, 0x60, 18, PostCombineEffects()},
         {POST_PACK_ANTI_ALIAS, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {mask}},
+        {POST_PACK_DEPTH_OVERLAY, 3, {POST_POINT, POST_POINT, POST_LINEAR}, POST_REPLACE, 0x60, 2,
+         {{POST_DEFAULT_TOKEN, {0, 1, 2}, {0x316C1F0A}, {POST_TEXEL}}}},
+        {POST_PACK_AMBIENT_LIGHT, 2, {POST_POINT, POST_POINT}, POST_REPLACE, 0x60, 2,
+         {{POST_DEFAULT_TOKEN,
+           {0, 1},
+           {0x304369DF, 0x30A59FD6, 0x3107D5CD, 0x316A0BC4, 0x3001377B, 0x7807744A, 0x30356CF0, 0x3097A2E7, 0x30F9D8DE,
+            0x5019BB68},
+           {POST_TEXEL}}}},
         {POST_PACK_SELECTION_MASK, 1, {POST_POINT}, POST_REPLACE, 0x68, 2, {copy}},
         {POST_PACK_CLEAR, 0, {}, POST_REPLACE, 0x60, 2, {{POST_DEFAULT_TOKEN, {}, {}, {}}}},
     };
@@ -669,6 +677,98 @@ TEST(PostProcShaders, AntiAliasingFiltersEdgesAsTheProcessorDoes) {
     }
     EXPECT_GT(changed, 10);
     EXPECT_GT(kept, 10);
+}
+
+// The overlay of a gradient over the depth range: distance t (blue plus
+// alpha / 256) maps to (t - c.y) / c.x along the gradient; dark image
+// channels multiply, bright ones screen.
+TEST(PostProcShaders, DepthOverlayLaysTheGradientOverTheImageByDepth) {
+    SPostTestPicture gradient{8, 1, {}};
+    for (int x = 0; x < 8; ++x)
+        gradient.texels.push_back({x / 7.0f, 1 - x / 7.0f, 0.5f, 1});
+    const PostTestVec image = {0.2f, 0.7f, 0.5f, 0.9f};
+    const struct {
+        float t, c0, c1;
+    } cases[] = {{0.3f, 0.5f, 0.1f}, {0.75f, 0.25f, 0.5f}, {0.1f, 1, 0}, {0.6f, 0, 0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " range " << c.c0 << ", " << c.c1);
+        const float low = std::fmod(c.t * 256, 1.0f);
+        const PostTestVec depth = {0, 0, c.t - low / 256, low};
+        float gu = -1;
+        const FTestShaderSampler sampler = [&](const STestShaderSample& s, float value[4]) {
+            PostTestVec v = s.sampler == 0 ? image : depth;
+            if (s.sampler == 2) {
+                gu = s.coord[0];
+                EXPECT_FLOAT_EQ(s.coord[1], 0.125f);
+                v = gradient.Bilinear(s.coord[0], s.coord[1]);
+            }
+            std::copy(v.begin(), v.end(), value);
+        };
+        const PostTestVec got =
+            PostTestRunPixel(POST_PACK_DEPTH_OVERLAY, 0, {0.5f, 0.5f, 0, 0}, {{0x316C1F0A, {c.c0, c.c1, 0, 0}}}, sampler);
+        const float u = (c.t - c.c1) / std::max(c.c0, 0.000001f);
+        EXPECT_NEAR(gu, u, 1e-3f * std::max(1.0f, std::fabs(u)));
+        const PostTestVec g = gradient.Bilinear(u, 0.125f);
+        PostTestVec want = image;
+        for (int i = 0; i < 3; ++i)
+            want[i] = image[i] < 0.5f ? 2 * image[i] * g[i] : 1 - 2 * (1 - image[i]) * (1 - g[i]);
+        PostTestExpectNear(got, want, 1e-5f);
+    }
+}
+
+// The ambient shadow pass with the identity as inverse projection (the
+// pixel at its clip position), near 0.5 and far 4.5, the light from +z.
+// The shadow map gives mean 0.5 and second moment 0.3: the light-space
+// depth (the pixel's z) lit before the mean, partly behind it; the fade
+// lifts the far pixel's shadow; the sky has green 0.
+TEST(PostProcShaders, AmbientLightWritesLightShadowAndDistance) {
+    const struct {
+        float u, v, depth;
+        PostTestVec normal;
+        PostTestVec fade;
+    } cases[] = {
+        {0.75f, 0.25f, 0.25f, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}},
+        {0.5f, 0.5f, 0.8f, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}},
+        {0.25f, 0.5f, 0.8f, {1, 0.5f, 0.5f, 0}, {0, 0, 0, 0}},
+        {0.5f, 0.75f, 0.8f, {0.5f, 0.5f, 1, 0}, {2, -1, 0, 0}},
+        {0.5f, 0.5f, 1, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}},
+    };
+    const float near = 0.5f, far = 4.5f, mean = 0.5f, second = 0.3f;
+    const PostTestVec light = {0, 0, 1, -0.5f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pixel " << c.u << ", " << c.v << " depth " << c.depth);
+        const FTestShaderSampler sampler = [&](const STestShaderSample& s, float value[4]) {
+            const PostTestVec depth = {c.depth, 0, 0, 0}, moments = {mean, second, 0, 0};
+            const PostTestVec v = s.sampler == 0 ? c.normal : s.sampler == 1 ? depth : moments;
+            EXPECT_TRUE(s.sampler <= 1 || s.sampler == 15) << s.sampler;
+            std::copy(v.begin(), v.end(), value);
+        };
+        const PostTestConstants constants = {
+            {0x304369DF, {1, 0, 0, 0}},
+            {0x30A59FD6, {0, 1, 0, 0}},
+            {0x3107D5CD, {0, 0, 1, 0}},
+            {0x316A0BC4, {0, 0, 0, 1}},
+            {0x3001377B, {1 / (far - near), -near / (far - near), far - near, near}},
+            {0x7807744A, light},
+            {0x30356CF0, {0.5f, 0, 0, 0.5f}},
+            {0x3097A2E7, {0, -0.5f, 0, 0.5f}},
+            {0x30F9D8DE, {0, 0, 1, 0}},
+            {0x5019BB68, c.fade},
+        };
+        const PostTestVec got = PostTestRunPixel(POST_PACK_AMBIENT_LIGHT, 0, {0, 0, c.u, c.v}, constants, sampler);
+        const float x = 2 * c.u - 1, y = 1 - 2 * c.v, z = c.depth;
+        const float distance = std::sqrt(x * x + y * y + z * z);
+        const float n[3] = {2 * c.normal[0] - 1, 2 * c.normal[1] - 1, 2 * c.normal[2] - 1};
+        const float w = std::clamp(2 * (n[0] * light[0] + n[1] * light[1] + n[2] * light[2] + light[3] + 0.25f), 0.0f, 1.0f);
+        const float variance = std::max(second - mean * mean, 0.0f) + 0.000005f;
+        const float shadow = z <= mean ? 1 : std::clamp(variance / (variance + (z - mean) * (z - mean)), 0.0f, 1.0f);
+        const float fade = std::clamp(distance * c.fade[0] + c.fade[1], 0.0f, 1.0f);
+        const float t = (distance - near) / (far - near);
+        const float low = t * 256 - std::floor(t * 256);
+        const PostTestVec want = {w * w * (3 - 2 * w) * (shadow + (1 - shadow) * fade), c.depth == 1 ? 0.0f : 1.0f,
+                                  t - low / 256, low};
+        PostTestExpectNear(got, want, 1e-4f);
+    }
 }
 
 }  // namespace
