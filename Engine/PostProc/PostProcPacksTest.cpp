@@ -92,24 +92,6 @@ std::vector<SPostPackCase> PostPackCases() {
     };
 }
 
-void PostCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SPostPackCase& p,
-                     const SPostEffect& want) {
-    EXPECT_EQ(uint64_t(e.token), want.token);
-    EXPECT_EQ(GrPackTestArray(e.samplerIndex), want.samplers);
-    EXPECT_EQ(GrPackTestArray(e.renderStates), p.renderStates);
-    EXPECT_EQ(uint64_t(e.passFlags), p.passFlags);
-    EXPECT_EQ(e.texGen.Count(), 0u);
-    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
-    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
-    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
-    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
-    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
-    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
-    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
-    EXPECT_EQ(GrPackTestArray(ps.constTokens), want.pixelConstants);
-    EXPECT_EQ(GrPackTestArray(vs.constTokens), want.vertexConstants);
-}
-
 void PostCheckPack(const SPostPackCase& p) {
     const CGrPackTestFile pack(PostProcGetPack(p.pack));
     ASSERT_NE(pack.m_file, nullptr);
@@ -127,22 +109,18 @@ void PostCheckPack(const SPostPackCase& p) {
     AmatDx9Material& m = *pack.m_dx9;
     EXPECT_EQ(AmatDx9Validate(&m, p.texCount, "post"), 0u);
     EXPECT_EQ(m.shaders.Count(), p.shaderCount);
-    ASSERT_EQ(m.samplers.Count(), p.samplers.size());
-    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
-        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
-        EXPECT_EQ(uint64_t(sampler.textureIndex), i);
-        EXPECT_EQ(GrPackTestArray(sampler.state), p.samplers[i]) << i;
-    }
-    ASSERT_EQ(m.techniques.Count(), 1u);
-    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
-    EXPECT_STREQ(technique.name.Get(), "medium_base");
-    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
-    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
-    ASSERT_EQ(technique.passes.Count(), 1u);
-    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), p.effects.size());
+    Words samplerTextures;
+    for (uint32_t i = 0; i < p.samplers.size(); ++i)
+        samplerTextures.push_back(i);
+    GrPackTestCheckLayout(m, p.samplers, samplerTextures, p.effects.size());
+    if (testing::Test::HasFatalFailure())
+        return;
     for (unsigned k = 0; k < p.effects.size(); ++k) {
         SCOPED_TRACE(k);
-        PostCheckEffect(m, GrPackTestEffect(m, k), p, p.effects[k]);
+        const SPostEffect& want = p.effects[k];
+        GrPackTestCheckEffect(m, GrPackTestEffect(m, k),
+                              {want.token, want.samplers, p.renderStates, p.passFlags, want.pixelConstants,
+                               want.vertexConstants});
     }
 }
 
