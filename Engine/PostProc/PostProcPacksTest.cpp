@@ -4,6 +4,8 @@
 
 #include "Engine/PostProc/PostProcPacksTestUtil.h"
 
+#include "Engine/Gr/GrMaterialTestUtil.h"
+
 namespace {
 
 using Words = GrPackTestWords;
@@ -747,6 +749,30 @@ TEST(PostProcShaders, AmbientLightWritesLightShadowAndDistance) {
                                   t - low / 256, low};
         PostTestExpectNear(got, want, 1e-4f);
     }
+}
+
+// ---- Materials on the recording backend ----
+
+using PostProcPackMaterialTest = CGrMaterialTest;
+
+// Every pack makes a valid material with its textures, as the pass drawing
+// makes them (flags 0x5E000, the pack's sort order).
+TEST_F(PostProcPackMaterialTest, EveryPackMakesAValidMaterial) {
+    if (!m_device)
+        return;
+    for (const SPostPackCase& p : PostPackCases()) {
+        SCOPED_TRACE(testing::Message() << "pack " << p.pack);
+        CIGrTexture* const textures[3] = {m_red, m_blue, m_white};
+        const GrMaterialPackBytes pack = PostProcGetPack(p.pack);
+        CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, p.texCount, textures, 0x5E000, 0);
+        ASSERT_NE(material, nullptr);
+        EXPECT_TRUE(GrMaterialIsReady(material));
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        GrMaterialRelease(material);
+    }
+    for (const LogCaughtLine& line : m_logs.Lines())
+        EXPECT_EQ(line.text.find(u"Material"), std::u16string::npos);
+    EXPECT_TRUE(m_asserts.Texts().empty());
 }
 
 }  // namespace
