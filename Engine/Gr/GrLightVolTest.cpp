@@ -138,23 +138,11 @@ void LightVolCheckHeader(const AmatGr& gr, const SLightVolPack& p) {
 
 void LightVolCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SLightVolEffect& want,
                          uint32_t passFlags) {
-    EXPECT_EQ(uint64_t(e.token), want.token);
-    EXPECT_EQ(GrPackTestArray(e.samplerIndex), want.samplers);
-    EXPECT_EQ(GrPackTestArray(e.renderStates), want.renderStates);
-    EXPECT_EQ(uint64_t(e.passFlags), passFlags);
-    EXPECT_EQ(e.texGen.Count(), 0u);
-    EXPECT_EQ(e.texTransform.Count(), 0u);
-    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
-    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
-    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
-    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
-    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
-    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
-    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
-    EXPECT_EQ(GrPackTestArray(ps.constTokens), want.pixelConstants);
-    EXPECT_EQ(GrPackTestArray(vs.constTokens), want.vertexConstants);
-    if (want.vertexConstants.empty()) {
-        EXPECT_EQ(uint64_t(vs.instructionCount), 2u);
+    GrPackTestCheckEffect(m, e,
+                          {want.token, want.samplers, want.renderStates, passFlags, want.pixelConstants,
+                           want.vertexConstants});
+    if (want.vertexConstants.empty() && uint64_t(e.vertexShader) < m.shaders.Count()) {
+        EXPECT_EQ(uint64_t(AmatRecords(m.shaders)[e.vertexShader].instructionCount), 2u);
     }
 }
 
@@ -170,19 +158,9 @@ void LightVolCheckPack(const SLightVolPack& p, uint32_t caps) {
     LightVolCheckHeader(*pack.m_gr, p);
     AmatDx9Material& m = *pack.m_dx9;
     EXPECT_EQ(AmatDx9Validate(&m, p.texCount, "light"), 0u);
-    ASSERT_EQ(m.samplers.Count(), p.samplers.size());
-    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
-        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
-        EXPECT_EQ(uint64_t(sampler.textureIndex), p.samplerTextures[i]) << i;
-        EXPECT_EQ(GrPackTestArray(sampler.state), p.samplers[i]) << i;
-    }
-    ASSERT_EQ(m.techniques.Count(), 1u);
-    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
-    EXPECT_STREQ(technique.name.Get(), "medium_base");
-    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
-    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
-    ASSERT_EQ(technique.passes.Count(), 1u);
-    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), p.effects.size());
+    GrPackTestCheckLayout(m, p.samplers, p.samplerTextures, p.effects.size());
+    if (testing::Test::HasFatalFailure())
+        return;
     for (unsigned k = 0; k < p.effects.size(); ++k) {
         SCOPED_TRACE(k);
         LightVolCheckEffect(m, GrPackTestEffect(m, k), p.effects[k], LightVolPassFlags(p.effects[k], p.kind, caps));

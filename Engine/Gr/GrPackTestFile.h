@@ -5,6 +5,8 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialPack.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -50,4 +52,53 @@ public:
 inline const AmatDx9Effect& GrPackTestEffect(const AmatDx9Material& m, unsigned k) {
     const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
     return *AmatRecords(AmatRecords(technique.passes)[0].effects)[k].Get();
+}
+
+// The layout every built-in pack shares: sampler i reads samplerTextures[i]
+// with the states samplerStates[i]; one technique "medium_base" for shader
+// model 3 with one pass of effectCount effects.
+inline void GrPackTestCheckLayout(const AmatDx9Material& m, const std::vector<GrPackTestWords>& samplerStates,
+                                  const GrPackTestWords& samplerTextures, size_t effectCount) {
+    ASSERT_EQ(m.samplers.Count(), samplerStates.size());
+    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
+        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
+        EXPECT_EQ(uint64_t(sampler.textureIndex), samplerTextures[i]) << i;
+        EXPECT_EQ(GrPackTestArray(sampler.state), samplerStates[i]) << i;
+    }
+    ASSERT_EQ(m.techniques.Count(), 1u);
+    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
+    EXPECT_STREQ(technique.name.Get(), "medium_base");
+    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
+    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
+    ASSERT_EQ(technique.passes.Count(), 1u);
+    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), effectCount);
+}
+
+// What an effect of a built-in pack holds; both its shaders are in the
+// pack, for shader model 3.
+struct SGrPackTestEffect {
+    uint64_t token;
+    GrPackTestWords samplers;
+    GrPackTestWords renderStates;
+    uint32_t passFlags;
+    GrPackTestWords pixelConstants;
+    GrPackTestWords vertexConstants;
+};
+
+inline void GrPackTestCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SGrPackTestEffect& want) {
+    EXPECT_EQ(uint64_t(e.token), want.token);
+    EXPECT_EQ(GrPackTestArray(e.samplerIndex), want.samplers);
+    EXPECT_EQ(GrPackTestArray(e.renderStates), want.renderStates);
+    EXPECT_EQ(uint64_t(e.passFlags), want.passFlags);
+    EXPECT_EQ(e.texGen.Count(), 0u);
+    EXPECT_EQ(e.texTransform.Count(), 0u);
+    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
+    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
+    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
+    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
+    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
+    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
+    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
+    EXPECT_EQ(GrPackTestArray(ps.constTokens), want.pixelConstants);
+    EXPECT_EQ(GrPackTestArray(vs.constTokens), want.vertexConstants);
 }

@@ -38,9 +38,7 @@ class InputTsfTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InputReset();
-        // A windowed device made by an earlier test leaves the UI to the
-        // system's window.
-        InputTsfSetUiMode(true);
+        InputTsfSetUiMode(true);  // kept across starts; a window test before may have left it off
         ASSERT_TRUE(InputTsfStart(CTsfFakeFramework::Create));
         InputTsfAttachWindow(nullptr);
         TsfTakeQueued();

@@ -4,6 +4,8 @@
 
 #include "Engine/PostProc/PostProcPacksTestUtil.h"
 
+#include "Engine/Gr/GrMaterialTestUtil.h"
+
 namespace {
 
 using Words = GrPackTestWords;
@@ -78,27 +80,18 @@ std::vector<SPostPackCase> PostPackCases() {
         {POST_PACK_BLUR_HORIZONTAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_BLUR_VERTICAL, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {blur}},
         {POST_PACK_COMBINE, 2, {POST_POINT, POST_LINEAR}, POST_REPLACE, 0x60, 18, PostCombineEffects()},
+        {POST_PACK_ANTI_ALIAS, 1, {POST_LINEAR}, POST_REPLACE, 0x60, 2, {mask}},
+        {POST_PACK_DEPTH_OVERLAY, 3, {POST_POINT, POST_POINT, POST_LINEAR}, POST_REPLACE, 0x60, 2,
+         {{POST_DEFAULT_TOKEN, {0, 1, 2}, {0x316C1F0A}, {POST_TEXEL}}}},
+        {POST_PACK_AMBIENT_LIGHT, 2, {POST_POINT, POST_POINT}, POST_REPLACE, 0x60, 2,
+         {{POST_DEFAULT_TOKEN,
+           {0, 1},
+           {0x304369DF, 0x30A59FD6, 0x3107D5CD, 0x316A0BC4, 0x3001377B, 0x7807744A, 0x30356CF0, 0x3097A2E7, 0x30F9D8DE,
+            0x5019BB68},
+           {POST_TEXEL}}}},
         {POST_PACK_SELECTION_MASK, 1, {POST_POINT}, POST_REPLACE, 0x68, 2, {copy}},
         {POST_PACK_CLEAR, 0, {}, POST_REPLACE, 0x60, 2, {{POST_DEFAULT_TOKEN, {}, {}, {}}}},
     };
-}
-
-void PostCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SPostPackCase& p,
-                     const SPostEffect& want) {
-    EXPECT_EQ(uint64_t(e.token), want.token);
-    EXPECT_EQ(GrPackTestArray(e.samplerIndex), want.samplers);
-    EXPECT_EQ(GrPackTestArray(e.renderStates), p.renderStates);
-    EXPECT_EQ(uint64_t(e.passFlags), p.passFlags);
-    EXPECT_EQ(e.texGen.Count(), 0u);
-    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
-    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
-    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
-    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
-    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
-    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
-    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
-    EXPECT_EQ(GrPackTestArray(ps.constTokens), want.pixelConstants);
-    EXPECT_EQ(GrPackTestArray(vs.constTokens), want.vertexConstants);
 }
 
 void PostCheckPack(const SPostPackCase& p) {
@@ -118,22 +111,18 @@ void PostCheckPack(const SPostPackCase& p) {
     AmatDx9Material& m = *pack.m_dx9;
     EXPECT_EQ(AmatDx9Validate(&m, p.texCount, "post"), 0u);
     EXPECT_EQ(m.shaders.Count(), p.shaderCount);
-    ASSERT_EQ(m.samplers.Count(), p.samplers.size());
-    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
-        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
-        EXPECT_EQ(uint64_t(sampler.textureIndex), i);
-        EXPECT_EQ(GrPackTestArray(sampler.state), p.samplers[i]) << i;
-    }
-    ASSERT_EQ(m.techniques.Count(), 1u);
-    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
-    EXPECT_STREQ(technique.name.Get(), "medium_base");
-    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
-    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
-    ASSERT_EQ(technique.passes.Count(), 1u);
-    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), p.effects.size());
+    Words samplerTextures;
+    for (uint32_t i = 0; i < p.samplers.size(); ++i)
+        samplerTextures.push_back(i);
+    GrPackTestCheckLayout(m, p.samplers, samplerTextures, p.effects.size());
+    if (testing::Test::HasFatalFailure())
+        return;
     for (unsigned k = 0; k < p.effects.size(); ++k) {
         SCOPED_TRACE(k);
-        PostCheckEffect(m, GrPackTestEffect(m, k), p, p.effects[k]);
+        const SPostEffect& want = p.effects[k];
+        GrPackTestCheckEffect(m, GrPackTestEffect(m, k),
+                              {want.token, want.samplers, p.renderStates, p.passFlags, want.pixelConstants,
+                               want.vertexConstants});
     }
 }
 
@@ -557,6 +546,233 @@ TEST(PostProcShaders, CombineComputesEveryOptionCombination) {
             PostTestExpectNear(got, PostCombine(bits & ~1u, colour, bloom, x, y, k), 1e-4f);
         }
     }
+}
+
+// FXAA 3.11's quality form with preset 12 on the processor, luma from
+// green, bilinear level-0 fetches.
+PostTestVec PostFxaa(const SPostTestPicture& p, float u, float v) {
+    const float tx = 1.0f / float(p.w), ty = 1.0f / float(p.h);
+    const auto luma = [&p](float x, float y) { return p.Bilinear(x, y)[1]; };
+    const PostTestVec rgbyM = p.Bilinear(u, v);
+    const float lumaM = rgbyM[1];
+    float lumaS = luma(u, v + ty), lumaE = luma(u + tx, v), lumaN = luma(u, v - ty), lumaW = luma(u - tx, v);
+    const float rangeMax = std::max({lumaS, lumaE, lumaN, lumaW, lumaM});
+    const float rangeMin = std::min({lumaS, lumaE, lumaN, lumaW, lumaM});
+    const float range = rangeMax - rangeMin;
+    if (range < std::max(0.0833f, rangeMax * 0.166f))
+        return rgbyM;
+    const float lumaNW = luma(u - tx, v - ty), lumaSE = luma(u + tx, v + ty);
+    const float lumaNE = luma(u + tx, v - ty), lumaSW = luma(u - tx, v + ty);
+    const float edgeHorz = std::fabs(-2 * lumaW + lumaNW + lumaSW) + 2 * std::fabs(-2 * lumaM + lumaN + lumaS) +
+                           std::fabs(-2 * lumaE + lumaNE + lumaSE);
+    const float edgeVert = std::fabs(-2 * lumaS + lumaSW + lumaSE) + 2 * std::fabs(-2 * lumaM + lumaW + lumaE) +
+                           std::fabs(-2 * lumaN + lumaNW + lumaNE);
+    const bool horzSpan = edgeHorz >= edgeVert;
+    const float subpixA = 2 * (lumaN + lumaS + lumaW + lumaE) + lumaNW + lumaSW + lumaNE + lumaSE;
+    if (!horzSpan) {
+        lumaN = lumaW;
+        lumaS = lumaE;
+    }
+    float lengthSign = horzSpan ? ty : tx;
+    const float gradientN = lumaN - lumaM, gradientS = lumaS - lumaM;
+    const bool pairN = std::fabs(gradientN) >= std::fabs(gradientS);
+    const float gradient = std::max(std::fabs(gradientN), std::fabs(gradientS));
+    if (pairN)
+        lengthSign = -lengthSign;
+    const float subpixC = std::clamp(std::fabs(subpixA / 12 - lumaM) / range, 0.0f, 1.0f);
+    const float offX = horzSpan ? tx : 0, offY = horzSpan ? 0 : ty;
+    const float bu = u + (horzSpan ? 0 : lengthSign * 0.5f), bv = v + (horzSpan ? lengthSign * 0.5f : 0);
+    const float lumaNN = pairN ? lumaN + lumaM : lumaS + lumaM;
+    const float gradientScaled = gradient / 4;
+    const bool lumaMLTZero = lumaM - lumaNN * 0.5f < 0;
+    const float steps[5] = {1, 1.5f, 2, 4, 12};
+    float nu = bu - offX * steps[0], nv = bv - offY * steps[0], pu = bu + offX * steps[0], pv = bv + offY * steps[0];
+    float lumaEndN = luma(nu, nv) - lumaNN * 0.5f, lumaEndP = luma(pu, pv) - lumaNN * 0.5f;
+    bool doneN = std::fabs(lumaEndN) >= gradientScaled, doneP = std::fabs(lumaEndP) >= gradientScaled;
+    for (int i = 1; i < 5; ++i) {
+        if (!doneN) {
+            nu -= offX * steps[i];
+            nv -= offY * steps[i];
+        }
+        if (!doneP) {
+            pu += offX * steps[i];
+            pv += offY * steps[i];
+        }
+        if ((doneN && doneP) || i == 4)
+            break;
+        if (!doneN)
+            lumaEndN = luma(nu, nv) - lumaNN * 0.5f;
+        if (!doneP)
+            lumaEndP = luma(pu, pv) - lumaNN * 0.5f;
+        doneN = doneN || std::fabs(lumaEndN) >= gradientScaled;
+        doneP = doneP || std::fabs(lumaEndP) >= gradientScaled;
+    }
+    const float dstN = horzSpan ? u - nu : v - nv, dstP = horzSpan ? pu - u : pv - v;
+    const bool goodSpan = dstN < dstP ? (lumaEndN < 0) != lumaMLTZero : (lumaEndP < 0) != lumaMLTZero;
+    const float pixelOffset = goodSpan ? 0.5f - std::min(dstN, dstP) / (dstN + dstP) : 0.0f;
+    const float subpixF = (3 - 2 * subpixC) * subpixC * subpixC;
+    const float offset = std::max(pixelOffset, subpixF * subpixF * 0.75f) * lengthSign;
+    PostTestVec out = p.Bilinear(u + (horzSpan ? 0 : offset), v + (horzSpan ? offset : 0));
+    out[3] = rgbyM[3];
+    return out;
+}
+
+// A 12 x 10 picture: a dark field with a bright slanted edge, a one-texel
+// line and a faint step that stays under the contrast threshold.
+SPostTestPicture PostEdges() {
+    SPostTestPicture p{12, 10, {}};
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            float g = 2 * x > y + 6 ? 0.9f : 0.1f;
+            if (y == 7 && x < 5)
+                g = 0.8f;
+            if (x >= 9 && y < 3)
+                g = 0.9f + 0.03f * float(y);
+            p.texels.push_back({g * 0.5f, g, 1 - g, 0.25f + 0.05f * float(x)});
+        }
+    }
+    return p;
+}
+
+// Every pixel against the processor's filter; edges change, flat and faint
+// pixels do not.
+TEST(PostProcShaders, AntiAliasingFiltersEdgesAsTheProcessorDoes) {
+    const SPostTestPicture p = PostEdges();
+    int changed = 0, kept = 0;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const float u = (float(x) + 0.5f) / float(p.w), v = (float(y) + 0.5f) / float(p.h);
+            const PostTestVec got = PostTestRunPixel(POST_PACK_ANTI_ALIAS, 0, {u, v, 0, 0},
+                                                     {{POST_TEXEL, {1.0f / float(p.w), 1.0f / float(p.h), 0, 0}}},
+                                                     PostTestSampler({&p}, true));
+            const PostTestVec want = PostFxaa(p, u, v);
+            PostTestExpectNear(got, want, 1e-4f);
+            const bool same = std::fabs(want[1] - p.At(x, y)[1]) < 1e-6f;
+            (same ? kept : changed)++;
+            if (x >= 10 && y < 2) {
+                EXPECT_TRUE(same);  // the faint step
+            }
+        }
+    }
+    EXPECT_GT(changed, 10);
+    EXPECT_GT(kept, 10);
+}
+
+// The overlay of a gradient over the depth range: distance t (blue plus
+// alpha / 256) maps to (t - c.y) / c.x along the gradient; dark image
+// channels multiply, bright ones screen.
+TEST(PostProcShaders, DepthOverlayLaysTheGradientOverTheImageByDepth) {
+    SPostTestPicture gradient{8, 1, {}};
+    for (int x = 0; x < 8; ++x)
+        gradient.texels.push_back({x / 7.0f, 1 - x / 7.0f, 0.5f, 1});
+    const PostTestVec image = {0.2f, 0.7f, 0.5f, 0.9f};
+    const struct {
+        float t, c0, c1;
+    } cases[] = {{0.3f, 0.5f, 0.1f}, {0.75f, 0.25f, 0.5f}, {0.1f, 1, 0}, {0.6f, 0, 0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " range " << c.c0 << ", " << c.c1);
+        const float low = std::fmod(c.t * 256, 1.0f);
+        const PostTestVec depth = {0, 0, c.t - low / 256, low};
+        float gu = -1;
+        const FTestShaderSampler sampler = [&](const STestShaderSample& s, float value[4]) {
+            PostTestVec v = s.sampler == 0 ? image : depth;
+            if (s.sampler == 2) {
+                gu = s.coord[0];
+                EXPECT_FLOAT_EQ(s.coord[1], 0.125f);
+                v = gradient.Bilinear(s.coord[0], s.coord[1]);
+            }
+            std::copy(v.begin(), v.end(), value);
+        };
+        const PostTestVec got =
+            PostTestRunPixel(POST_PACK_DEPTH_OVERLAY, 0, {0.5f, 0.5f, 0, 0}, {{0x316C1F0A, {c.c0, c.c1, 0, 0}}}, sampler);
+        const float u = (c.t - c.c1) / std::max(c.c0, 0.000001f);
+        EXPECT_NEAR(gu, u, 1e-3f * std::max(1.0f, std::fabs(u)));
+        const PostTestVec g = gradient.Bilinear(u, 0.125f);
+        PostTestVec want = image;
+        for (int i = 0; i < 3; ++i)
+            want[i] = image[i] < 0.5f ? 2 * image[i] * g[i] : 1 - 2 * (1 - image[i]) * (1 - g[i]);
+        PostTestExpectNear(got, want, 1e-5f);
+    }
+}
+
+// The ambient shadow pass with the identity as inverse projection (the
+// pixel at its clip position), near 0.5 and far 4.5, the light from +z.
+// The shadow map gives mean 0.5 and second moment 0.3: the light-space
+// depth (the pixel's z) lit before the mean, partly behind it; the fade
+// lifts the far pixel's shadow; the sky has green 0.
+TEST(PostProcShaders, AmbientLightWritesLightShadowAndDistance) {
+    const struct {
+        float u, v, depth;
+        PostTestVec normal;
+        PostTestVec fade;
+    } cases[] = {
+        {0.75f, 0.25f, 0.25f, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}},
+        {0.5f, 0.5f, 0.8f, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}},
+        {0.25f, 0.5f, 0.8f, {1, 0.5f, 0.5f, 0}, {0, 0, 0, 0}},
+        {0.5f, 0.75f, 0.8f, {0.5f, 0.5f, 1, 0}, {2, -1, 0, 0}},
+        {0.5f, 0.5f, 1, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}},
+    };
+    const float near = 0.5f, far = 4.5f, mean = 0.5f, second = 0.3f;
+    const PostTestVec light = {0, 0, 1, -0.5f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pixel " << c.u << ", " << c.v << " depth " << c.depth);
+        const FTestShaderSampler sampler = [&](const STestShaderSample& s, float value[4]) {
+            const PostTestVec depth = {c.depth, 0, 0, 0}, moments = {mean, second, 0, 0};
+            const PostTestVec v = s.sampler == 0 ? c.normal : s.sampler == 1 ? depth : moments;
+            EXPECT_TRUE(s.sampler <= 1 || s.sampler == 15) << s.sampler;
+            std::copy(v.begin(), v.end(), value);
+        };
+        const PostTestConstants constants = {
+            {0x304369DF, {1, 0, 0, 0}},
+            {0x30A59FD6, {0, 1, 0, 0}},
+            {0x3107D5CD, {0, 0, 1, 0}},
+            {0x316A0BC4, {0, 0, 0, 1}},
+            {0x3001377B, {1 / (far - near), -near / (far - near), far - near, near}},
+            {0x7807744A, light},
+            {0x30356CF0, {0.5f, 0, 0, 0.5f}},
+            {0x3097A2E7, {0, -0.5f, 0, 0.5f}},
+            {0x30F9D8DE, {0, 0, 1, 0}},
+            {0x5019BB68, c.fade},
+        };
+        const PostTestVec got = PostTestRunPixel(POST_PACK_AMBIENT_LIGHT, 0, {0, 0, c.u, c.v}, constants, sampler);
+        const float x = 2 * c.u - 1, y = 1 - 2 * c.v, z = c.depth;
+        const float distance = std::sqrt(x * x + y * y + z * z);
+        const float n[3] = {2 * c.normal[0] - 1, 2 * c.normal[1] - 1, 2 * c.normal[2] - 1};
+        const float w = std::clamp(2 * (n[0] * light[0] + n[1] * light[1] + n[2] * light[2] + light[3] + 0.25f), 0.0f, 1.0f);
+        const float variance = std::max(second - mean * mean, 0.0f) + 0.000005f;
+        const float shadow = z <= mean ? 1 : std::clamp(variance / (variance + (z - mean) * (z - mean)), 0.0f, 1.0f);
+        const float fade = std::clamp(distance * c.fade[0] + c.fade[1], 0.0f, 1.0f);
+        const float t = (distance - near) / (far - near);
+        const float low = t * 256 - std::floor(t * 256);
+        const PostTestVec want = {w * w * (3 - 2 * w) * (shadow + (1 - shadow) * fade), c.depth == 1 ? 0.0f : 1.0f,
+                                  t - low / 256, low};
+        PostTestExpectNear(got, want, 1e-4f);
+    }
+}
+
+// ---- Materials on the recording backend ----
+
+using PostProcPackMaterialTest = CGrMaterialTest;
+
+// Every pack makes a valid material with its textures, as the pass drawing
+// makes them (flags 0x5E000, the pack's sort order).
+TEST_F(PostProcPackMaterialTest, EveryPackMakesAValidMaterial) {
+    if (!m_device)
+        return;
+    for (const SPostPackCase& p : PostPackCases()) {
+        SCOPED_TRACE(testing::Message() << "pack " << p.pack);
+        CIGrTexture* const textures[3] = {m_red, m_blue, m_white};
+        const GrMaterialPackBytes pack = PostProcGetPack(p.pack);
+        CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, p.texCount, textures, 0x5E000, 0);
+        ASSERT_NE(material, nullptr);
+        EXPECT_TRUE(GrMaterialIsReady(material));
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        GrMaterialRelease(material);
+    }
+    for (const LogCaughtLine& line : m_logs.Lines())
+        EXPECT_EQ(line.text.find(u"Material"), std::u16string::npos);
+    EXPECT_TRUE(m_asserts.Texts().empty());
 }
 
 }  // namespace
