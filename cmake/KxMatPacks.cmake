@@ -35,3 +35,22 @@ function(kx_mat_packs header)
     target_include_directories(${target} PRIVATE ${root})
   endforeach()
 endfunction()
+
+# kx_mat_pack_folder(<header> PREFIX <name> FOLDER <folder> TARGETS <target>...)
+# kx_mat_packs over every description and shader of a folder, with the
+# folder's *.inc files as what they include; test targets that do not exist
+# in this build are left out.
+function(kx_mat_pack_folder header)
+  cmake_parse_arguments(ARG "" "PREFIX;FOLDER" "TARGETS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${ARG_FOLDER}/*.matpack ${ARG_FOLDER}/*.vsh ${ARG_FOLDER}/*.psh)
+  file(GLOB includes CONFIGURE_DEPENDS ${ARG_FOLDER}/*.inc)
+  set(targets)
+  foreach(target IN LISTS ARG_TARGETS)
+    if(TARGET ${target})
+      list(APPEND targets ${target})
+    endif()
+  endforeach()
+  kx_mat_packs(${header} PREFIX ${ARG_PREFIX} TARGETS ${targets}
+    SOURCES ${sources} DEPENDS ${includes})
+endfunction()

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrPackTestFile.h"
 #include "Kits/D3d9/D3d9.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/TestShaderInterp.h"
@@ -18,16 +19,9 @@
 
 namespace {
 
-using LightVolWords = std::vector<uint32_t>;
+using LightVolWords = GrPackTestWords;
 
 constexpr uint32_t LIGHT_VOL_CAP_RAWZ = 0x10;
-
-LightVolWords LightVolArray(const NPackFile::TPackArray<uint32_t>& array) {
-    LightVolWords words;
-    for (unsigned i = 0; i < array.Count(); ++i)
-        words.push_back(AmatArrayWord(array, i));
-    return words;
-}
 
 // Render-state blocks: two mask words, then the values in state order.
 const LightVolWords LIGHT_VOL_ADDITIVE = {(1u << 20) | (1u << 27), 0, 2, 1};
@@ -126,41 +120,6 @@ uint32_t LightVolPassFlags(const SLightVolEffect& effect, unsigned kind, uint32_
     return effect.passFlags;
 }
 
-// A pack opened and checked, with its two chunks locked while it lives.
-class CLightVolPackFile {
-public:
-    explicit CLightVolPackFile(const GrMaterialPackBytes& pack)
-        : m_file(PackFileCreateDefault(0, pack.bytes, pack.data)) {
-        if (!m_file)
-            return;
-        m_filtered = AmatPackFilter(m_file);
-        m_gr = static_cast<const AmatGr*>(PackFileLockChunkChecked(m_file, AMAT_CHUNK_GR, AMAT_GR_VERSION, AmatGrDef));
-        m_dx9 = static_cast<AmatDx9Material*>(const_cast<void*>(
-            PackFileLockChunkChecked(m_file, AMAT_CHUNK_DX9, AMAT_DX9_VERSION, AmatDx9MaterialDef)));
-    }
-    ~CLightVolPackFile() {
-        if (!m_file)
-            return;
-        if (m_gr)
-            m_file->UnlockChunk(AMAT_CHUNK_GR);
-        if (m_dx9)
-            m_file->UnlockChunk(AMAT_CHUNK_DX9);
-        m_file->Release();
-    }
-    CLightVolPackFile(const CLightVolPackFile&) = delete;
-    CLightVolPackFile& operator=(const CLightVolPackFile&) = delete;
-
-    IPackFile* m_file;
-    uint32_t m_filtered = 0;
-    const AmatGr* m_gr = nullptr;
-    AmatDx9Material* m_dx9 = nullptr;
-};
-
-const AmatDx9Effect& LightVolEffect(const AmatDx9Material& m, unsigned k) {
-    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
-    return *AmatRecords(AmatRecords(technique.passes)[0].effects)[k].Get();
-}
-
 void LightVolCheckHeader(const AmatGr& gr, const SLightVolPack& p) {
     EXPECT_EQ(gr.texArrayRange, 0);
     EXPECT_EQ(gr.texCount, p.texCount);
@@ -179,28 +138,16 @@ void LightVolCheckHeader(const AmatGr& gr, const SLightVolPack& p) {
 
 void LightVolCheckEffect(const AmatDx9Material& m, const AmatDx9Effect& e, const SLightVolEffect& want,
                          uint32_t passFlags) {
-    EXPECT_EQ(uint64_t(e.token), want.token);
-    EXPECT_EQ(LightVolArray(e.samplerIndex), want.samplers);
-    EXPECT_EQ(LightVolArray(e.renderStates), want.renderStates);
-    EXPECT_EQ(uint64_t(e.passFlags), passFlags);
-    EXPECT_EQ(e.texGen.Count(), 0u);
-    EXPECT_EQ(e.texTransform.Count(), 0u);
-    EXPECT_EQ(uint64_t(e.vsGenFlags), 0u);
-    ASSERT_LT(uint64_t(e.pixelShader), m.shaders.Count());
-    ASSERT_LT(uint64_t(e.vertexShader), m.shaders.Count());  // none generated
-    const AmatDx9Shader& ps = AmatRecords(m.shaders)[e.pixelShader];
-    const AmatDx9Shader& vs = AmatRecords(m.shaders)[e.vertexShader];
-    EXPECT_EQ(AmatArrayWord(ps.shader, 0), 0xFFFF0300u);
-    EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
-    EXPECT_EQ(LightVolArray(ps.constTokens), want.pixelConstants);
-    EXPECT_EQ(LightVolArray(vs.constTokens), want.vertexConstants);
-    if (want.vertexConstants.empty()) {
-        EXPECT_EQ(uint64_t(vs.instructionCount), 2u);
+    GrPackTestCheckEffect(m, e,
+                          {want.token, want.samplers, want.renderStates, passFlags, want.pixelConstants,
+                           want.vertexConstants});
+    if (want.vertexConstants.empty() && uint64_t(e.vertexShader) < m.shaders.Count()) {
+        EXPECT_EQ(uint64_t(AmatRecords(m.shaders)[e.vertexShader].instructionCount), 2u);
     }
 }
 
 void LightVolCheckPack(const SLightVolPack& p, uint32_t caps) {
-    const CLightVolPackFile pack(GrLightVolGetPack(caps, p.kind));
+    const CGrPackTestFile pack(GrLightVolGetPack(caps, p.kind));
     ASSERT_NE(pack.m_file, nullptr);
     EXPECT_EQ(pack.m_filtered, 0u);  // nothing to convert
     TFArray<uint32_t> chunks;
@@ -211,22 +158,12 @@ void LightVolCheckPack(const SLightVolPack& p, uint32_t caps) {
     LightVolCheckHeader(*pack.m_gr, p);
     AmatDx9Material& m = *pack.m_dx9;
     EXPECT_EQ(AmatDx9Validate(&m, p.texCount, "light"), 0u);
-    ASSERT_EQ(m.samplers.Count(), p.samplers.size());
-    for (unsigned i = 0; i < m.samplers.Count(); ++i) {
-        const AmatDx9Sampler& sampler = AmatRecords(m.samplers)[i];
-        EXPECT_EQ(uint64_t(sampler.textureIndex), p.samplerTextures[i]) << i;
-        EXPECT_EQ(LightVolArray(sampler.state), p.samplers[i]) << i;
-    }
-    ASSERT_EQ(m.techniques.Count(), 1u);
-    const AmatDx9Technique& technique = AmatRecords(m.techniques)[0];
-    EXPECT_STREQ(technique.name.Get(), "medium_base");
-    EXPECT_EQ(uint64_t(technique.maxPsVersion), 0x300u);
-    EXPECT_EQ(uint64_t(technique.maxVsVersion), 0x300u);
-    ASSERT_EQ(technique.passes.Count(), 1u);
-    ASSERT_EQ(AmatRecords(technique.passes)[0].effects.Count(), p.effects.size());
+    GrPackTestCheckLayout(m, p.samplers, p.samplerTextures, p.effects.size());
+    if (testing::Test::HasFatalFailure())
+        return;
     for (unsigned k = 0; k < p.effects.size(); ++k) {
         SCOPED_TRACE(k);
-        LightVolCheckEffect(m, LightVolEffect(m, k), p.effects[k], LightVolPassFlags(p.effects[k], p.kind, caps));
+        LightVolCheckEffect(m, GrPackTestEffect(m, k), p.effects[k], LightVolPassFlags(p.effects[k], p.kind, caps));
     }
 }
 
@@ -243,8 +180,8 @@ TEST(GrLightVolPacks, BothTablesReadBackWithTheirEffects) {
 // vertex shaders are the same.
 TEST(GrLightVolPacks, RawzPixelShadersHaveAFewMoreInstructions) {
     for (unsigned kind = 0; kind < GR_LIGHT_VOL_KINDS; ++kind) {
-        const CLightVolPackFile plain(GrLightVolGetPack(0, kind));
-        const CLightVolPackFile rawz(GrLightVolGetPack(LIGHT_VOL_CAP_RAWZ | 0x8, kind));
+        const CGrPackTestFile plain(GrLightVolGetPack(0, kind));
+        const CGrPackTestFile rawz(GrLightVolGetPack(LIGHT_VOL_CAP_RAWZ | 0x8, kind));
         ASSERT_TRUE(plain.m_dx9 && rawz.m_dx9) << kind;
         ASSERT_EQ(plain.m_dx9->shaders.Count(), rawz.m_dx9->shaders.Count()) << kind;
         for (unsigned i = 0; i < plain.m_dx9->shaders.Count(); ++i) {
@@ -259,12 +196,12 @@ TEST(GrLightVolPacks, RawzPixelShadersHaveAFewMoreInstructions) {
 
 // The pixel shader of an effect of a kind's pack in the caps' table.
 SD3dShaderProgram LightVolPixelProgram(uint32_t caps, unsigned kind, unsigned effect) {
-    const CLightVolPackFile pack(GrLightVolGetPack(caps, kind));
+    const CGrPackTestFile pack(GrLightVolGetPack(caps, kind));
     SD3dShaderProgram program;
     if (!pack.m_dx9)
         return program;
-    const AmatDx9Effect& e = LightVolEffect(*pack.m_dx9, effect);
-    const LightVolWords tokens = LightVolArray(AmatRecords(pack.m_dx9->shaders)[e.pixelShader].shader);
+    const AmatDx9Effect& e = GrPackTestEffect(*pack.m_dx9, effect);
+    const LightVolWords tokens = GrPackTestArray(AmatRecords(pack.m_dx9->shaders)[e.pixelShader].shader);
     EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &program), D3D_OK);
     return program;
 }

@@ -38,6 +38,7 @@ class InputTsfTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InputReset();
+        InputTsfSetUiMode(true);  // kept across starts; a window test before may have left it off
         ASSERT_TRUE(InputTsfStart(CTsfFakeFramework::Create));
         InputTsfAttachWindow(nullptr);
         TsfTakeQueued();
