@@ -17,9 +17,8 @@
 
 namespace {
 
-enum : unsigned { POST_MESH_MEM_CATEGORY = 47 };
 enum : uint32_t { POST_GRID_SIDE = 40 };
-// Materials of the passes: no culling, no depth, drawn by the 2D renderer.
+// The flags every pass material is made with.
 constexpr uint32_t kPostMaterialFlags = 0x5E000;
 
 struct PostProcCacheEntry {
@@ -41,15 +40,15 @@ PostProcPassResources s_pass;
 CIGrGeoset* PostProcMakeQuad() {
     const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     const uint16_t indices[] = {0, 1, 2, 2, 1, 3};
-    return GrGeoCreate(4, GR_FVF_POSITION, vertices, 6, indices, POST_MESH_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    return GrGeoCreate(4, GR_FVF_POSITION, vertices, 6, indices, POST_PROC_MEM_CATEGORY, MEM_ARENA_DEFAULT);
 }
 
 CIGrGeoset* PostProcMakeGrid() {
     constexpr uint32_t side = POST_GRID_SIDE;
     constexpr uint32_t indexCount = (side - 1) * (side - 1) * 6;
     CGrGeosetVertexBuffer* vb =
-        GrGeoVertexBufferCreate(side * side, GR_FVF_POSITION, nullptr, POST_MESH_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    CGrGeosetIndexBuffer* ib = GrGeoIndexBufferCreate(indexCount, nullptr, POST_MESH_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        GrGeoVertexBufferCreate(side * side, GR_FVF_POSITION, nullptr, POST_PROC_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    CGrGeosetIndexBuffer* ib = GrGeoIndexBufferCreate(indexCount, nullptr, POST_PROC_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     if (!vb || !ib) {
         if (vb)
             vb->DecRef();

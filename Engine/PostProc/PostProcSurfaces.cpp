@@ -14,8 +14,6 @@
 
 namespace {
 
-enum : unsigned { POST_SURFACE_MEM_CATEGORY = 47 };
-
 // Surface-mask bit of each slot that the set creates.
 constexpr uint32_t PostProcSlotBit(uint32_t slot) {
     return 1u << slot;
@@ -79,11 +77,11 @@ void PostProcPlace(uint32_t slot, ImgDims dims, unsigned format) {
     CIGrTexture*& texture = s_renderTargets.slots[slot];
     if (PostProcIsDepthSlot(slot)) {
         PostProcReleaseSlot(slot);
-        texture = GrTextureCreateDepth(format, dims, POST_SURFACE_MEM_CATEGORY);
+        texture = GrTextureCreateDepth(format, dims, POST_PROC_MEM_CATEGORY);
     } else if (texture) {
-        GrTextureResizeRenderTarget(texture, dims, format, POST_SURFACE_MEM_CATEGORY);
+        GrTextureResizeRenderTarget(texture, dims, format, POST_PROC_MEM_CATEGORY);
     } else {
-        texture = GrTextureCreateRenderTarget(dims, POST_SURFACE_MEM_CATEGORY, format, 0, false);
+        texture = GrTextureCreateRenderTarget(dims, POST_PROC_MEM_CATEGORY, format, 0, false);
     }
 }
 

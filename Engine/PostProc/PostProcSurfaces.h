@@ -7,6 +7,9 @@
 
 class IGrRender2d;
 
+// The memory category of the surfaces and meshes ("Gr Postproc").
+enum : unsigned { POST_PROC_MEM_CATEGORY = 43 };
+
 // Bits of the surface mask.
 enum : uint32_t {
     POST_SURFACES_BASE = 0x27E,        // scene, work, light, reflection, quarters, depth copy
