@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CIGrDevice;
+
 // Periods of PerfGetCounter.
 enum : uint32_t {
     GR_PERF_PERIOD_LAST_FRAME = 2,
@@ -31,12 +33,15 @@ public:
     virtual void ModelBoundsSync() = 0;
     virtual void CloudSync() = 0;
     virtual void FontFreeListRelease() = 0;
+    // The post-process manager's capability detection.
     virtual void PostProcSetup() = 0;
-    virtual void PostProcInit(bool gpuCompute) = 0;
+    // Its start-up; with GPU compute asked for, the device goes with it.
+    virtual void PostProcInit(CIGrDevice* device, bool gpuCompute) = 0;
     virtual void PostProcShutdown() = 0;
     virtual void PostProcSetLevel(uint32_t level) = 0;
     virtual void PostProcEnable(uint32_t bits) = 0;
     virtual void PostProcDisable(uint32_t bits) = 0;
+    // The driver-layer id of a post-process surface, 0 for none.
     virtual uint32_t PostProcGetRenderTarget(uint32_t index) = 0;
 
 protected:

@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's operations for the view that exist so far: the texture
-// manager's update, texture detail, the model bounds update and the sync
-// of the particle clouds' advance jobs.
+// manager's update, texture detail, the model bounds update, the sync of
+// the particle clouds' advance jobs and the post-process manager.
 
 #include "Engine/Gr/GrRender.h"
 
@@ -13,6 +13,13 @@ public:
     void ModelBoundsSync() override;
     void CloudSync() override;
     void FontFreeListRelease() override;
+    void PostProcSetup() override;
+    void PostProcInit(CIGrDevice* device, bool gpuCompute) override;
+    void PostProcShutdown() override;
+    void PostProcSetLevel(uint32_t level) override;
+    void PostProcEnable(uint32_t bits) override;
+    void PostProcDisable(uint32_t bits) override;
+    uint32_t PostProcGetRenderTarget(uint32_t index) override;
 
 protected:
     ~CGrRenderer() = default;

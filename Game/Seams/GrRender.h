@@ -10,11 +10,4 @@ public:
     void PerfBegin(const char* name) override {}
     void PerfEnd() override {}
     uint32_t PerfGetCounter(uint32_t counter, uint32_t period) override { return 0; }
-    void PostProcSetup() override {}
-    void PostProcInit(bool gpuCompute) override {}
-    void PostProcShutdown() override {}
-    void PostProcSetLevel(uint32_t level) override {}
-    void PostProcEnable(uint32_t bits) override {}
-    void PostProcDisable(uint32_t bits) override {}
-    uint32_t PostProcGetRenderTarget(uint32_t index) override { return 0; }
 };

@@ -128,7 +128,7 @@ uint32_t CContext::Initialize(ILogQueue* logQueue, const LoginRecord* loginRecor
 
     ApplyLoginGraphics();
     m.map->ConfigureCollision();
-    m.renderer->PostProcInit(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
+    m.renderer->PostProcInit(m_device, ParamGetFlag(PARAM_FLAG_CUDA) != 0);
     m.ui->Init();
     m.gameplay->EffectInit();
 
