@@ -10,6 +10,21 @@
 #include <cstdlib>
 #include <string>
 
+// Pixels (three bytes each) of two pictures that differ by more than
+// tolerance in any channel; pixels past the shorter picture are not counted.
+inline unsigned TestCountDifferingPixels(const std::string& a, const std::string& b, int tolerance) {
+    unsigned differing = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (abs(int(uint8_t(a[i + k])) - int(uint8_t(b[i + k]))) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
 // Passes when fewer than maxDiffering pixels differ from the expected ones
 // by more than tolerance in any channel.
 [[nodiscard]] inline ::testing::AssertionResult TestComparePicture(const std::string& path, unsigned width,
@@ -33,15 +48,7 @@
     fclose(file);
     if (read != expected.size() || expected.compare(0, header.size(), header))
         return ::testing::AssertionFailure() << path << " is not a " << width << " x " << height << " picture";
-    unsigned differing = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        for (size_t k = 0; k < 3; ++k) {
-            if (abs(int(uint8_t(rgb[i + k])) - int(uint8_t(expected[header.size() + i + k]))) > tolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
+    const unsigned differing = TestCountDifferingPixels(rgb, expected.substr(header.size()), tolerance);
     if (differing >= maxDiffering)
         return ::testing::AssertionFailure() << differing << " pixels differ from " << path;
     return ::testing::AssertionSuccess();

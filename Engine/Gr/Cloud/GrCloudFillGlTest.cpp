@@ -8,7 +8,7 @@
 #include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dev/GrDevice.h"
-#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -18,6 +18,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Services/Ring/Ring.h"
+#include "Tests/TestPicture.h"
 
 #include <cstdio>
 #include <string>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr float GR_CLOUD_GL_PIXEL = 6.0f / 64.0f;
-constexpr uint32_t GR_CLOUD_GL_BACKGROUND = 0xFF000040;
 constexpr uint32_t GR_CLOUD_GL_COLOUR = 0xFFFF8000;
 
 struct GrCloudGlQuad {
@@ -42,19 +42,13 @@ const GrCloudGlQuad GR_CLOUD_GL_QUADS[] = {
     {20, 8, 5, 2, CLOUD_PARTICLE_ANCHORED},  // from the particle to the right, 2 x 5 wide
 };
 
-class GrCloudFillGlTest : public CDxGlFrontTest {
+class GrCloudFillGlTest : public CDxGlSceneTest {
 protected:
     void SetUp() override {
-        CDxGlFrontTest::SetUp();
+        CDxGlSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         RingInit(nullptr);
-        m_scene = GrSceneCreate();
-        m_camera = GrCameraCreateWithFlags(0);
-        GrCameraSetScene(m_camera, m_scene);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
     }
     void ReleaseResources() override {
         GrDevEmptySortGroups();
@@ -68,8 +62,7 @@ protected:
         CloudAdvanceSync();
         if (m_material)
             GrMaterialRelease(m_material);
-        m_camera->DecRef();
-        m_scene->DecRef();
+        ReleaseScene();
         RingFinalize();
         ReleaseDeviceObjects();
     }
@@ -116,8 +109,6 @@ protected:
         GrModelSetScene(m_model, m_scene);
     }
 
-    CIGrScene* m_scene = nullptr;
-    CIGrCamera* m_camera = nullptr;
     CIGrCloud* m_cloud = nullptr;
     CIGrMaterial* m_material = nullptr;
     CIGrModel* m_model = nullptr;
@@ -130,7 +121,7 @@ std::string GrCloudGlExpected() {
         for (uint32_t x = 0; x < 64; ++x) {
             const float px = float(x) + 0.5f - 32.0f;  // pixels from the centre, right
             const float py = 16.0f - (float(y) + 0.5f);  // up
-            uint32_t colour = GR_CLOUD_GL_BACKGROUND;
+            uint32_t colour = DX_GL_SCENE_BACKGROUND;
             for (const GrCloudGlQuad& q : GR_CLOUD_GL_QUADS) {
                 const float left = (q.flags & CLOUD_PARTICLE_ANCHORED) ? q.x : q.x - q.w;
                 if (px > left && px < q.x + q.w && py > q.y - q.h && py < q.y + q.h)
@@ -144,11 +135,7 @@ std::string GrCloudGlExpected() {
 
 TEST_F(GrCloudFillGlTest, CameraFacingQuadsDrawWhereTheRulesPlaceThem) {
     ASSERT_NO_FATAL_FAILURE(AddCloud());
-    const uint32_t background = GR_CLOUD_GL_BACKGROUND;
-    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-    GrDevRenderCameraTargets(m_camera, nullptr, nullptr, nullptr, nullptr, 0);
-    GrDevFlush();
-    const std::string rgb = Rgb();
+    const std::string rgb = RenderCamera(nullptr);
     const std::string expected = GrCloudGlExpected();
     if (getenv("KX_WRITE_PICTURES")) {  // for looking at
         if (FILE* file = fopen("GrCloudFillGl.ppm", "wb")) {
@@ -158,16 +145,7 @@ TEST_F(GrCloudFillGlTest, CameraFacingQuadsDrawWhereTheRulesPlaceThem) {
         }
     }
     ASSERT_EQ(rgb.size(), expected.size());
-    uint32_t differing = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        for (size_t k = 0; k < 3; ++k) {
-            if (std::abs(int(uint8_t(rgb[i + k])) - int(uint8_t(expected[i + k]))) > 2) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Tests/GrClothTestDefs.h"
+#include "Tests/TestPicture.h"
 
 #include <cstdlib>
 #include <string>
@@ -81,10 +82,7 @@ TEST_F(DxClothGlTest, AFlatClothDrawsItsRectangle) {
     GrClothAdvance(m_cloth.get(), m_model, GR_CLOTH_STEP, 0, {0, 0, 0}, world);
     const std::string rgb = RenderCamera(nullptr);
     const std::string expected = DxClothExpectedPicture(kWidth, kHeight);
-    unsigned differing = 0;
-    for (size_t i = 0; i < rgb.size(); ++i)
-        differing += std::abs(int(uint8_t(rgb[i])) - int(uint8_t(expected[i]))) > 2;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrSoftBody.h"
+#include "Tests/TestPicture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -47,16 +48,6 @@ std::string DxSoftBodyGlRaster(float cx, float cy, float hx, float hy) {
             rgb += {char(c >> 16), char(c >> 8), char(c)};
         }
     return rgb;
-}
-
-// Pixels differing by more than 2 in a channel.
-uint32_t DxSoftBodyGlDiffering(const std::string& a, const std::string& b) {
-    uint32_t differing = 0;
-    for (size_t i = 0; i + 2 < std::min(a.size(), b.size()); i += 3)
-        differing += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))) > 2 ||
-                     std::abs(int(uint8_t(a[i + 1])) - int(uint8_t(b[i + 1]))) > 2 ||
-                     std::abs(int(uint8_t(a[i + 2])) - int(uint8_t(b[i + 2]))) > 2;
-    return differing;
 }
 
 class DxSoftBodyGlTest : public CDxGlSceneTest {
@@ -109,5 +100,5 @@ TEST_F(DxSoftBodyGlTest, TheModelsPaletteMovesTheLocalVertices) {
     const std::string rgb = RenderCamera(nullptr);
     ASSERT_EQ(rgb.size(), 64u * 32 * 3);
     // A pixel centre on an edge may round either way.
-    EXPECT_LT(DxSoftBodyGlDiffering(rgb, DxSoftBodyGlRaster(1, 0.3f, 0.75f, 0.6f)), 4u);
+    EXPECT_LT(TestCountDifferingPixels(rgb, DxSoftBodyGlRaster(1, 0.3f, 0.75f, 0.6f), 2), 4u);
 }

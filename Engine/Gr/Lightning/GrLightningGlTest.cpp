@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Gr/Lightning/GrLightningTestUtil.h"
 #include "Tests/GrLightningTestDefs.h"
+#include "Tests/TestPicture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,10 +92,7 @@ TEST_F(GrLightningGlTest, AStraightBoltDrawsItsStrip) {
     }
     const std::string expected = Expected(-1.5f, 1.5f, -0.375f, 0.375f);
     ASSERT_EQ(rgb.size(), expected.size());
-    uint32_t differing = 0;
-    for (size_t i = 0; i < rgb.size(); ++i)
-        differing += std::abs(int(uint8_t(rgb[i])) - int(uint8_t(expected[i]))) > 2;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u);
 }
 
 }  // namespace

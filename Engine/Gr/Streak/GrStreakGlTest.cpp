@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Gr/Streak/GrStreak.h"
 #include "Engine/Gr/Streak/GrStreakTestUtil.h"
+#include "Tests/TestPicture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,13 +113,10 @@ TEST_F(GrStreakGlTest, ARibbonDrawsWhereItsTrianglesLie) {
         }
     }
     uint32_t covered = 0;
-    uint32_t differing = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) {
+    for (size_t i = 0; i < rgb.size(); i += 3)
         covered += expected[i] != char(0) ? 1 : 0;
-        differing += rgb.compare(i, 3, expected, i, 3) != 0 ? 1 : 0;
-    }
     EXPECT_GT(covered, 300u);
-    EXPECT_LT(differing, 12u);  // pixels along the edges
+    EXPECT_LT(TestCountDifferingPixels(rgb, expected, 0), 12u);  // pixels along the edges
 }
 
 }  // namespace
