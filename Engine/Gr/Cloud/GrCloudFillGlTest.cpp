@@ -51,12 +51,7 @@ protected:
         RingInit(nullptr);
     }
     void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model) {
-            GrModelSetScene(m_model, nullptr);
-            GrModelRelease(m_model);
-        }
-        GrModelFlushFrees();
+        ReleaseSceneModel(m_model);
         if (m_cloud)
             m_cloud->DecRef();
         CloudAdvanceSync();

@@ -29,18 +29,6 @@ constexpr uint32_t kClothColour = 0xFF20C040;
 const GrClothTestDef kClothPictureDef = {"Picture", 7, 4, 0.5f, 1, GR_CLOTH_FLAG_DOUBLE_SIDED, GR_CLOTH_TEST_LOCK_NONE,
                                          false, 0, false, false, false};
 
-// The picture of the rectangle: pixels whose centres lie inside it in the
-// cloth's colour, the rest in the background's.
-std::string DxClothExpectedPicture(uint32_t width, uint32_t height) {
-    std::string rgb;
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t colour = x >= 16 && x < 48 && y >= 8 && y < 24 ? kClothColour : DX_GL_SCENE_BACKGROUND;
-            rgb += {char(colour >> 16), char(colour >> 8), char(colour)};
-        }
-    return rgb;
-}
-
 class DxClothGlTest : public CDxGlSceneTest {
 protected:
     void SetUp() override {
@@ -50,12 +38,7 @@ protected:
         m_material = GrBuildColorMaterial(kClothColour, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     }
     void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model) {
-            GrModelSetScene(m_model, nullptr);
-            GrModelRelease(m_model);
-        }
-        GrModelFlushFrees();
+        ReleaseSceneModel(m_model);
         m_cloth.reset();
         GrMaterialRelease(m_material);
         ReleaseScene();
@@ -81,7 +64,7 @@ TEST_F(DxClothGlTest, AFlatClothDrawsItsRectangle) {
     world.m[1][3] = 0.75f;
     GrClothAdvance(m_cloth.get(), m_model, GR_CLOTH_STEP, 0, {0, 0, 0}, world);
     const std::string rgb = RenderCamera(nullptr);
-    const std::string expected = DxClothExpectedPicture(kWidth, kHeight);
+    const std::string expected = RectanglePicture(-1.5f, 1.5f, -0.75f, 0.75f, kClothColour);
     EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u);
 }
 

@@ -7,6 +7,8 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
 
@@ -31,6 +33,32 @@ protected:
     void ReleaseScene() {
         m_camera->DecRef();
         m_scene->DecRef();
+    }
+    // Takes a model of the scene out and frees it (null: none), after the
+    // device's sort groups let go of its submodels.
+    void ReleaseSceneModel(CIGrModel* model) {
+        GrDevEmptySortGroups();
+        if (model) {
+            GrModelSetScene(model, nullptr);
+            GrModelRelease(model);
+        }
+        GrModelFlushFrees();
+    }
+    // The picture of the rectangle x in [x0, x1], y in [y0, y1] of the plane
+    // z = 0 in the colour over the background: pixels whose centres lie
+    // inside it.
+    static std::string RectanglePicture(float x0, float x1, float y0, float y1, uint32_t colour) {
+        const float unit = float(kWidth) / 6;
+        std::string rgb;
+        for (uint32_t row = 0; row < kHeight; ++row) {
+            for (uint32_t column = 0; column < kWidth; ++column) {
+                const float x = (float(column) + 0.5f) / unit - 3;
+                const float y = 1.5f - (float(row) + 0.5f) / unit;
+                const uint32_t c = x > x0 && x < x1 && y > y0 && y < y1 ? colour : DX_GL_SCENE_BACKGROUND;
+                rgb += {char(c >> 16), char(c >> 8), char(c)};
+            }
+        }
+        return rgb;
     }
     // Clears the back buffer to the background and renders the camera with
     // the copy target (may be null).

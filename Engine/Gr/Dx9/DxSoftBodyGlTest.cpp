@@ -61,12 +61,7 @@ protected:
         m_body = GrSoftBodyCreate(4, kSoftBodyGlFormat, kSoftBodyGlQuad, 6, kSoftBodyGlIndices, 1, &bone, 0);
     }
     void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model) {
-            GrModelSetScene(m_model, nullptr);
-            GrModelRelease(m_model);
-        }
-        GrModelFlushFrees();
+        ReleaseSceneModel(m_model);
         if (m_body) {
             GrSoftBodyReleaseDynaset(m_body);
             m_body->Release();

@@ -7,7 +7,7 @@
 
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dev/GrDevice.h"
-#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -23,38 +23,17 @@
 
 namespace {
 
-constexpr uint32_t kLightningGlBackground = 0xFF000040;
 constexpr uint32_t kLightningGlBolt = 0xFF30C060;
 
-class GrLightningGlTest : public CDxGlFrontTest {
+class GrLightningGlTest : public CDxGlSceneTest {
 protected:
     void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model)
-            GrModelRelease(m_model);
-        GrModelFlushFrees();
+        ReleaseSceneModel(m_model);
         m_system.reset();
         if (m_material)
             GrMaterialRelease(m_material);
+        ReleaseScene();
         ReleaseDeviceObjects();
-    }
-
-    // The strip rasterised: pixels whose centres lie inside the rectangle of x
-    // in [x0, x1] and y in [y0, y1] take the bolt's colour.
-    static std::string Expected(float x0, float x1, float y0, float y1) {
-        const float unit = float(kWidth) / 6;
-        std::string rgb;
-        for (uint32_t row = 0; row < kHeight; ++row) {
-            for (uint32_t column = 0; column < kWidth; ++column) {
-                const float x = (float(column) + 0.5f) / unit - 3;
-                const float y = 1.5f - (float(row) + 0.5f) / unit;
-                const uint32_t color = x > x0 && x < x1 && y > y0 && y < y1 ? kLightningGlBolt : kLightningGlBackground;
-                rgb += char(color >> 16);
-                rgb += char(color >> 8);
-                rgb += char(color);
-            }
-        }
-        return rgb;
     }
 
     GrLightningTestPtr m_system;
@@ -75,10 +54,8 @@ TEST_F(GrLightningGlTest, AStraightBoltDrawsItsStrip) {
     CIGrGeometry* geometry = m_system->GetDynaset();
     m_model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
     ASSERT_NE(m_model, nullptr);
-    GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 10);
-    GrModelSetFrustum(m_model);  // the view the fill faces the strip to
-    const uint32_t background = kLightningGlBackground;
+    GrModelSetFrustum(m_model);  // the fixture's view, which the fill faces the strip to
+    const uint32_t background = DX_GL_SCENE_BACKGROUND;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
     GrDevDrawModels(1, &m_model, nullptr, 0);
     GrDevFlush();
@@ -90,7 +67,7 @@ TEST_F(GrLightningGlTest, AStraightBoltDrawsItsStrip) {
             fclose(file);
         }
     }
-    const std::string expected = Expected(-1.5f, 1.5f, -0.375f, 0.375f);
+    const std::string expected = RectanglePicture(-1.5f, 1.5f, -0.375f, 0.375f, kLightningGlBolt);
     ASSERT_EQ(rgb.size(), expected.size());
     EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u);
 }

@@ -27,12 +27,7 @@ namespace {
 class GrStreakGlTest : public CDxGlSceneTest {
 protected:
     void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model) {
-            GrModelSetScene(m_model, nullptr);
-            GrModelRelease(m_model);
-        }
-        GrModelFlushFrees();
+        ReleaseSceneModel(m_model);
         if (m_streak)
             m_streak->DecRef();
         if (m_material)
