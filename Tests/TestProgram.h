@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -20,32 +21,78 @@ inline constexpr int TEST_PROGRAM_POLL_MS = 50;
 // How long a program may take to answer or to end.
 inline constexpr std::chrono::seconds TEST_PROGRAM_WAIT{10};
 
+// This process's environment with changes: each "NAME=value" set, each bare
+// "NAME" removed.
+inline std::vector<std::string> TestProgramEnvironment(const std::vector<std::string>& changes) {
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string name = nameOf(*entry);
+        if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return nameOf(c) == name; }))
+            env.emplace_back(*entry);
+    }
+    for (const std::string& change : changes)
+        if (change.find('=') != std::string::npos)
+            env.push_back(change);
+    return env;
+}
+
+inline std::vector<char*> TestProgramPointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts args in a new process, its output (with its errors when asked) on
+// outFd or nowhere when -1, ended with this process; answers its id, or -1.
+// Everything is made before the fork: the child only calls what is safe
+// between a fork and an exec in a process with threads.
+inline pid_t TestStartProgram(std::vector<std::string> args, int outFd, bool errors,
+                              const std::vector<std::string>& envChanges = {}) {
+    std::vector<std::string> env = TestProgramEnvironment(envChanges);
+    const std::vector<char*> argv = TestProgramPointers(args);
+    const std::vector<char*> envp = TestProgramPointers(env);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        dup2(outFd >= 0 ? outFd : nowhere, STDOUT_FILENO);
+        dup2(outFd >= 0 && errors ? outFd : nowhere, STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(nowhere);
+    return pid;
+}
+
+// The start of one of this test program's disabled tests ("Suite.DISABLED_
+// Name") in a fresh copy of the program, whatever shard this process runs.
+// Code that a test runs in a child process runs there: a forked copy of a
+// process with threads keeps forever any lock another thread held at the
+// fork. Start it with the environment changes TEST_CHILD_ENV.
+inline std::vector<std::string> TestChildTestArgs(const std::string& test) {
+    return {"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"};
+}
+inline const std::vector<std::string> TEST_CHILD_ENV = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+
 // A program run beside the test, ended with the test (and with the process
 // if it dies first).
 class CTestProgram {
 public:
     // outFd (optional) receives the read end of a pipe from its output (with
-    // its errors when asked); what it does not hand over goes nowhere.
-    explicit CTestProgram(std::vector<std::string> args, int* outFd = nullptr, bool errors = false) {
+    // its errors when asked); what it does not hand over goes nowhere. env
+    // changes the environment it starts with (see TestProgramEnvironment).
+    explicit CTestProgram(std::vector<std::string> args, int* outFd = nullptr, bool errors = false,
+                          const std::vector<std::string>& env = {}) {
         int out[2] = {-1, -1};
         if (outFd && pipe2(out, O_CLOEXEC))
             return;
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            const int nowhere = open("/dev/null", O_WRONLY);
-            dup2(outFd ? out[1] : nowhere, STDOUT_FILENO);
-            dup2(outFd && errors ? out[1] : nowhere, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
+        m_pid = TestStartProgram(std::move(args), outFd ? out[1] : -1, errors, env);
         if (outFd) {
             close(out[1]);
             *outFd = out[0];
@@ -119,4 +166,12 @@ inline std::string TestProgramOutput(std::vector<std::string> args) {
 inline bool TestRunProgram(std::vector<std::string> args) {
     CTestProgram program(std::move(args));
     return program.Started() && program.Wait() == 0;
+}
+
+// A disabled test's run in a child (see TestChildTestArgs) with more
+// environment changes; answers its exit status, or -1 when it did not end in time.
+inline int TestRunChildTest(const std::string& test, std::vector<std::string> env = {}) {
+    env.insert(env.end(), TEST_CHILD_ENV.begin(), TEST_CHILD_ENV.end());
+    CTestProgram child(TestChildTestArgs(test), nullptr, false, env);
+    return child.Started() ? child.Wait() : -1;
 }

@@ -4,6 +4,7 @@
 #include "Engine/Dialog/DialogTestBase.h"
 #include "Tests/SmtpTestServer.h"
 #include "Tests/TestLoopback.h"
+#include "Tests/TestProgram.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -295,23 +292,15 @@ struct CrashDialogTestFolder {
     }
 };
 
-// Waits for the process to end; its wait status, or -1 when it did not end
-// by the deadline.
-int CrashDialogTestWait(pid_t child) {
-    const int handle = int(syscall(SYS_pidfd_open, child, 0));
-    pollfd watch{handle, POLLIN, 0};
-    const int limit = int(std::chrono::milliseconds(TEST_WAIT_LIMIT).count());
-    if (handle < 0 || poll(&watch, 1, limit) != 1) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        if (handle >= 0)
-            close(handle);
-        return -1;
-    }
-    close(handle);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+const std::string CRASH_TEST_FOLDER_ENV = "KX_CRASH_TEST_FOLDER=";
+
+// The environment of a child that reports to the listener, with more changes.
+std::vector<std::string> CrashDialogTestChildEnv(const CCrashDialogTestListener& listener,
+                                                 std::vector<std::string> changes) {
+    changes.insert(changes.end(), TEST_CHILD_ENV.begin(), TEST_CHILD_ENV.end());
+    changes.push_back("KX_CRASH_MAIL_SERVER=" + listener.Server());
+    changes.push_back("KX_CRASH_MAIL_TO=reports@example.com");
+    return changes;
 }
 
 class CrashReporterTest : public CrashDialogTest {};
@@ -322,26 +311,11 @@ TEST_F(CrashReporterTest, ACrashShowsTheDialogAndEndsWhenTheUserDeclines) {
     for (const bool closeBox : {false, true}) {
         CrashDialogTestFolder folder;
         CCrashDialogTestListener listener;
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("KX_CRASH_MAIL_SERVER", listener.Server().c_str(), 1);
-            setenv("KX_CRASH_MAIL_TO", "reports@example.com", 1);
-            const std::u16string wide(folder.path.begin(), folder.path.end());
-            PlatformSetUserDataPath(wide.c_str());
-            ErrorSetReporterPath(KX_CRASH_REPORTER);
-            ErrorSetReportHandler(ErrorCrashHandler, ErrorLogRingAppend, ERROR_ASSERT_BEHAVIOR_RAISE,
-                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
-            ErrorSetReportConfig(14058, 101, 0);
-            CrashDialogTestFault();
-            _exit(99);
-        }
-        ASSERT_GT(child, 0);
+        CTestProgram child(TestChildTestArgs("CrashReporterChild.DISABLED_Faults"), nullptr, false,
+                           CrashDialogTestChildEnv(listener, {CRASH_TEST_FOLDER_ENV + folder.path}));
+        ASSERT_TRUE(child.Started());
         Window window = 0;
-        const ::testing::AssertionResult shown = m_client.WaitMapped("EngineTests", &window);
-        if (!shown) {
-            CrashDialogTestWait(child);
-            FAIL() << shown.message();
-        }
+        ASSERT_TRUE(m_client.WaitMapped("EngineTests", &window));
         if (closeBox) {
             m_client.Close(window);
         } else {
@@ -350,9 +324,7 @@ TEST_F(CrashReporterTest, ACrashShowsTheDialogAndEndsWhenTheUserDeclines) {
             m_client.Button(window, x, y, true);
             m_client.Button(window, x, y, false);
         }
-        const int status = CrashDialogTestWait(child);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(child.Wait(), 1);
         EXPECT_NE(folder.Read("Corvanth.log").find("SIGSEGV"), std::string::npos);
         // The reporter deleted its copy of the report.
         EXPECT_FALSE(std::filesystem::exists(folder.path + "/CrashReport.txt"));
@@ -365,35 +337,33 @@ TEST(CrashReporterNoDisplayTest, EndsAtOnceWithALogLineAndSendsNothing) {
     const std::string report = folder.path + "/CrashReport.txt";
     std::ofstream(report) << "*--> Crash <--*\r\n";
     CCrashDialogTestListener listener;
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        unsetenv("DISPLAY");
-        setenv("KX_CRASH_MAIL_SERVER", listener.Server().c_str(), 1);
-        setenv("KX_CRASH_MAIL_TO", "reports@example.com", 1);
-        dup2(output[1], STDERR_FILENO);
-        std::vector<const char*> args = {KX_CRASH_REPORTER, "--crash-report", report.c_str(), "Exception", "Kx2",
-                                         "14058", "File.cpp", "7", "me@example.com"};
-        for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i)
-            args.push_back(ErrorGetDialogText(i));
-        args.push_back(nullptr);
-        execv(KX_CRASH_REPORTER, const_cast<char* const*>(args.data()));
-        _exit(127);
-    }
-    close(output[1]);
-    std::string log;
-    char chunk[256];
-    for (ssize_t got; (got = read(output[0], chunk, sizeof(chunk))) > 0;)
-        log.append(chunk, size_t(got));
-    close(output[0]);
-    const int status = CrashDialogTestWait(child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::vector<std::string> args = {KX_CRASH_REPORTER, "--crash-report", report, "Exception", "Kx2",
+                                     "14058", "File.cpp", "7", "me@example.com"};
+    for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i)
+        args.push_back(ErrorGetDialogText(i));
+    int output = -1;
+    CTestProgram reporter(std::move(args), &output, true, CrashDialogTestChildEnv(listener, {"DISPLAY"}));
+    ASSERT_TRUE(reporter.Started());
+    const std::string log = TestReadProgram(output, false);
+    EXPECT_EQ(reporter.Wait(), 1);
     EXPECT_NE(log.find("CrashReporter: no display, the crash report is neither shown nor sent"), std::string::npos)
         << log;
     EXPECT_FALSE(std::filesystem::exists(report));
     EXPECT_LT(listener.TakeConnection(), 0);
+}
+
+// Run only by the test above, in a process of its own: faults with the crash
+// handler and its data in the folder named in the environment.
+TEST(CrashReporterChild, DISABLED_Faults) {
+    const std::string folder = getenv("KX_CRASH_TEST_FOLDER");
+    const std::u16string wide(folder.begin(), folder.end());
+    PlatformSetUserDataPath(wide.c_str());
+    ErrorSetReporterPath(KX_CRASH_REPORTER);
+    ErrorSetReportHandler(ErrorCrashHandler, ErrorLogRingAppend, ERROR_ASSERT_BEHAVIOR_RAISE,
+                          ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+    ErrorSetReportConfig(14058, 101, 0);
+    CrashDialogTestFault();
+    _exit(99);
 }
 
 #endif

@@ -8,12 +8,14 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Event/Evt.h"
 #include "Services/SerialLoader/SerialWorker.h"
+#include "Tests/TestProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -62,18 +64,12 @@ private:
 // Starts this test program's child test in a new process whose output goes
 // to outputPath.
 pid_t ExitStressStartChild(const std::string& outputPath) {
-    const pid_t child = fork();
-    if (child == 0) {
-        // The child runs its one test whatever shard this process runs.
-        unsetenv("GTEST_TOTAL_SHARDS");
-        unsetenv("GTEST_SHARD_INDEX");
-        if (!freopen(outputPath.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0)
-            _exit(126);
-        execl("/proc/self/exe", "EngineTests",
-              "--gtest_filter=EvtExitStress.DISABLED_ChildEndsItsThreadsAndExits",
-              "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output < 0)
+        return -1;
+    const pid_t child = TestStartProgram(TestChildTestArgs("EvtExitStress.DISABLED_ChildEndsItsThreadsAndExits"),
+                                         output, true, TEST_CHILD_ENV);
+    close(output);
     return child;
 }
 

@@ -5,42 +5,28 @@
 #include "Kits/Win32/Win32TestDisplay.h"
 #include "Services/Cmd/Cmd.h"
 #include "Tests/TestEnvVar.h"
+#include "Tests/TestProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs child in a process of its own, forked from a fresh thread so that
-// the child shares no display connection with this process; answers its
-// exit status.
-template <class F>
-int LaunchGuardTestInChild(F child) {
-    pid_t pid = -1;
-    std::thread([&] {
-        pid = fork();
-        if (pid == 0)
-            _exit(child());
-    }).join();
-    int status = -1;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+constexpr const char* LAUNCH_GUARD_TITLE_ENV = "KX_GUARD_TEST_TITLE";
+constexpr const char* LAUNCH_GUARD_FILE_ENV = "KX_GUARD_TEST_FILE";
+
+std::string LaunchGuardChildEnv(const char* name) {
+    const char* value = getenv(name);
+    return value ? value : "";
 }
 
 // The guard's answer in a child: 2 x result + noWindow.
 int LaunchGuardTestSecond(const std::string& title) {
-    return LaunchGuardTestInChild([&] {
-        bool noWindow = false;
-        const uint32_t result = InstanceGuardRounds(title.c_str(), 1, &noWindow);
-        return int(result ? 2 : 0) + (noWindow ? 1 : 0);
-    });
+    return TestRunChildTest("LaunchGuardChild.DISABLED_Second", {std::string(LAUNCH_GUARD_TITLE_ENV) + "=" + title});
 }
 
 class LaunchGuardTest : public ::testing::Test {
@@ -67,31 +53,18 @@ TEST_F(LaunchGuardTest, ASecondClientSeesTheFirstAndFindsNoWindow) {
 }
 
 TEST_F(LaunchGuardTest, AKilledHolderDoesNotBlock) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = -1;
     const std::string title = Title();
-    std::thread([&] {
-        holder = fork();
-        if (holder == 0) {
-            bool noWindow = false;
-            const char answer = InstanceGuardRounds(title.c_str(), 1, &noWindow) ? 'n' : 'y';
-            if (write(ready[1], &answer, 1) != 1)
-                _exit(1);
-            pause();
-            _exit(0);
-        }
-    }).join();
-    ASSERT_GT(holder, 0);
-    close(ready[1]);
-    char answer = 0;
-    ASSERT_EQ(read(ready[0], &answer, 1), 1);
-    close(ready[0]);
-    EXPECT_EQ(answer, 'y');
-    EXPECT_EQ(LaunchGuardTestSecond(title), 3);  // held while the holder runs
-
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    const fs::path answer = m_folder / "answer";
+    {
+        std::vector<std::string> env = TEST_CHILD_ENV;
+        env.push_back(std::string(LAUNCH_GUARD_TITLE_ENV) + "=" + title);
+        env.push_back(std::string(LAUNCH_GUARD_FILE_ENV) + "=" + answer.string());
+        CTestProgram holder(TestChildTestArgs("LaunchGuardChild.DISABLED_Holder"), nullptr, false, env);
+        ASSERT_TRUE(holder.Started());
+        ASSERT_TRUE(LaunchTestWaitForFile(answer));
+        EXPECT_EQ(LaunchTestRead(answer), "y");
+        EXPECT_EQ(LaunchGuardTestSecond(title), 3);  // held while the holder runs
+    }  // the holder is killed
     bool noWindow = true;
     EXPECT_EQ(InstanceGuardRounds(title.c_str(), 0, &noWindow), 0u);
     EXPECT_FALSE(noWindow);
@@ -144,34 +117,15 @@ TEST(LaunchAtExitTest, TheProgramStartsWhenTheProcessExits) {
     CLaunchTestFolder folder;
     const fs::path script = folder / "at-exit";
     LaunchTestWrite(script, LaunchTestArgsScript(), 0755);
-    const std::u16string path = LaunchTestWide(script.string());
-    const int status = LaunchGuardTestInChild([&] {
-        // Ends the exit right after the start: the earlier exit procedures
-        // would wait for threads that the child does not have.
-        atexit([] { _exit(0); });
-        const char16_t* args[] = {u"repair", u"", u"two words", nullptr};
-        if (!LaunchApplicationAtExit(path.c_str(), args))
-            return 1;
-        // Only the first start is kept.
-        const char16_t* other[] = {u"other", nullptr};
-        if (LaunchApplicationAtExit(path.c_str(), other))
-            return 2;
-        if (fs::exists(script.string() + ".args"))
-            return 3;
-        exit(0);
-    });
+    const int status =
+        TestRunChildTest("LaunchGuardChild.DISABLED_StartAtExit", {std::string(LAUNCH_GUARD_FILE_ENV) + "=" + script.string()});
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(LaunchTestWaitForFile(script.string() + ".args"));
     EXPECT_EQ(LaunchTestRecordedArgs(script), (std::vector<std::string>{"repair", "", "two words"}));
 }
 
 TEST(LaunchAtExitTest, ArgumentsThatDoNotFitAreRefused) {
-    const std::u16string longArg(300, u'a');
-    const char16_t* args[] = {longArg.c_str(), nullptr};
-    const int status = LaunchGuardTestInChild([&] {
-        return LaunchApplicationAtExit(u"/bin/true", args) ? 1 : 0;
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(TestRunChildTest("LaunchGuardChild.DISABLED_StartTooLongAtExit"), 0);
 }
 
 TEST(LaunchProcessArgsTest, TheArgumentsFollowTheProgramName) {
@@ -215,6 +169,47 @@ TEST(MultiStringNextTest, EachStringUpToTheListsEnd) {
             got.push_back(text);
         EXPECT_EQ(got, c.strings);
     }
+}
+
+// Run only by the tests above, each in a process of its own.
+
+TEST(LaunchGuardChild, DISABLED_Second) {
+    bool noWindow = false;
+    const uint32_t result = InstanceGuardRounds(LaunchGuardChildEnv(LAUNCH_GUARD_TITLE_ENV).c_str(), 1, &noWindow);
+    _exit(int(result ? 2 : 0) + (noWindow ? 1 : 0));
+}
+
+// Takes the guard, says whether it did in the file, and holds it until killed.
+TEST(LaunchGuardChild, DISABLED_Holder) {
+    bool noWindow = false;
+    const bool taken = !InstanceGuardRounds(LaunchGuardChildEnv(LAUNCH_GUARD_TITLE_ENV).c_str(), 1, &noWindow);
+    const std::string answer = LaunchGuardChildEnv(LAUNCH_GUARD_FILE_ENV);
+    LaunchTestWrite(answer + ".part", taken ? "y" : "n");
+    fs::rename(answer + ".part", answer);
+    pause();
+    _exit(0);
+}
+
+TEST(LaunchGuardChild, DISABLED_StartAtExit) {
+    const std::u16string path = LaunchTestWide(LaunchGuardChildEnv(LAUNCH_GUARD_FILE_ENV));
+    // Ends the exit right after the start, which runs first.
+    atexit([] { _exit(0); });
+    const char16_t* args[] = {u"repair", u"", u"two words", nullptr};
+    if (!LaunchApplicationAtExit(path.c_str(), args))
+        _exit(1);
+    // Only the first start is kept.
+    const char16_t* other[] = {u"other", nullptr};
+    if (LaunchApplicationAtExit(path.c_str(), other))
+        _exit(2);
+    if (fs::exists(LaunchGuardChildEnv(LAUNCH_GUARD_FILE_ENV) + ".args"))
+        _exit(3);
+    exit(0);
+}
+
+TEST(LaunchGuardChild, DISABLED_StartTooLongAtExit) {
+    const std::u16string longArg(300, u'a');
+    const char16_t* args[] = {longArg.c_str(), nullptr};
+    _exit(LaunchApplicationAtExit(u"/bin/true", args) ? 1 : 0);
 }
 
 }  // namespace
