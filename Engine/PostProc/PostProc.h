@@ -107,6 +107,96 @@ void PostProcDrawModelsInto(uint32_t slot, uint32_t count, CIGrModel* const* mod
 // Releases the meshes and every cached pass material.
 void PostProcClearMaterialCache();
 
+// ---- Passes (PostProcPasses.cpp) and the chain (PostProcChain.cpp) ----
+
+// Runs the pass chain over the scene surface and ends on the back buffer.
+void PostProcEnd();
+// From the back buffer or the scene surface a device copy between equal
+// sizes and without filtering; any other source is drawn.
+void PostProcCopy(uint32_t source, uint32_t destination, bool bilinear);
+// The source scaled by 1 / (2 - scale) about the centre, blended over the
+// destination with alpha = weight (times the source's alpha when asked).
+void PostProcBlendScaled(uint32_t source, uint32_t destination, float weight, float scale, bool alphaFromTexture);
+void PostProcDepthBlur(uint32_t source, uint32_t destination, uint32_t depth, float depthScale, float focusNear,
+                       float focusRange);
+void PostProcDepthEdgeBlur(uint32_t source, uint32_t destination, uint32_t depth, float depthScale, float focusNear,
+                           float focusRange);
+void PostProcDownSample(uint32_t source, uint32_t destination, const float threshold[4]);
+void PostProcDownSampleIntensity(uint32_t source, uint32_t destination, const float threshold[4]);
+void PostProcBlurHorizontal(uint32_t source, uint32_t destination, float spread, float gain);
+void PostProcBlurVertical(uint32_t source, uint32_t destination, float spread, float gain);
+void PostProcLightShaftMask(uint32_t source, uint32_t destination);
+void PostProcLightShafts(uint32_t source, uint32_t destination, uint32_t mask, const float sunPosition[2],
+                         float density, float decay, float weight, float exposure);
+void PostProcSelectionMask(uint32_t source, uint32_t destination);
+
+// Option bits of the combine pass.
+enum : uint32_t {
+    POST_COMBINE_WARP = 0x1,
+    POST_COMBINE_SELECTION = 0x2,
+    POST_COMBINE_SCREEN_BLEND = 0x4,
+    POST_COMBINE_COLOR_FILTER = 0x8,
+    POST_COMBINE_SATURATION = 0x10,
+};
+// The combine material's option word when no option bit is set.
+inline constexpr uint32_t POST_COMBINE_NO_OPTIONS = 0x2CC22;
+struct PostProcCombineParams {
+    uint32_t options;  // POST_COMBINE_*
+    uint32_t colorSlot;
+    uint32_t bloomSlot;
+    uint32_t destination;
+    float bloomTint[4];
+    float saturationWeight;
+    float tintWeight;
+    float falloff;
+    float sourceColor[3];  // the colour filter's key colour
+    float targetColor[3];
+    float warpAmount;
+    float warpPhase;
+    float warpOffset[2];
+    // Class 1 outline and fill, class 0 outline and fill.
+    float selectionColors[4][4];
+};
+void PostProcCombine(const PostProcCombineParams& params);
+// Draws (0, 0, 0, 0) into the slot.
+void PostProcClearSurface(uint32_t slot);
+
+// ---- Anti-aliasing and the compute module (PostProcAntiAlias.cpp) ----
+
+// Filters the source slot into the destination; the source is never the
+// back buffer.
+void PostProcAntiAlias(uint32_t source, uint32_t destination);
+// Loads the compute module with its kernels and a stream; nothing without
+// a device object, with a module loaded or when compute fails.
+void PostProcLoadComputeModule(CIGrDevice* device);
+void PostProcUnloadComputeModule();
+
+// ---- Scene pre-passes and shadow maps (PostProcScene.cpp) ----
+
+// Flags of PostProcRenderScene.
+enum : uint32_t { POST_SCENE_LIGHTING = 1, POST_SCENE_SURFACE = 2 };
+// Renders a view's pre-passes and scene; sceneSlot POST_SURFACE_COUNT is
+// this frame's scene surface. Answers the last scene render's result, or -1
+// without POST_SCENE_SURFACE.
+int64_t PostProcRenderScene(CIGrCamera* camera, CIGrCamera* reflectionCamera, uint32_t sceneSlot, uint32_t flags);
+// Copies the depth surface into the depth copy for the slot's colour
+// surface with the camera's depth range.
+void PostProcCopyDepth(CIGrCamera* camera, uint32_t slot);
+void PostProcReflections(CIGrCamera* reflectionCamera);
+void PostProcRenderShadows(const float direction[3], bool enabled, float radiusDivisor, uint32_t count,
+                           CIGrModel* const* models);
+// rect is x0, y0, x1, y1 in 0..1.
+void PostProcBacklightShadows(const float direction[3], uint32_t count, CIGrModel* const* models,
+                              const float rect[4], bool clear);
+// The shared shadow-map renderer; lightMatrix receives the light's view
+// times projection, transposed (16 floats, row by row).
+void PostProcShadowView(const float direction[3], uint32_t colorSlot, uint32_t depthSlot, bool clear,
+                        const float rect[4], float radiusDivisor, uint32_t count, CIGrModel* const* models,
+                        float lightMatrix[16]);
+void PostProcSetAmbientMode(uint32_t mode);
+// The gradient is held without a reference; range is near, far.
+void PostProcSetDepthOverlay(CIGrTexture* gradient, const float range[2]);
+
 // ---- Screen-effect parameters ----
 
 // Colours in 32-bit values are blue in byte 0, green 1, red 2.
