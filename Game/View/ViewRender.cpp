@@ -12,6 +12,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Map/Map.h"
+#include "Engine/PostProc/PostProc.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
@@ -314,11 +315,11 @@ void CContext::RenderFrame() {
     GrDevPresent();
 }
 
-// Render target 2 belongs to post-processing, which keeps no targets yet:
-// the current target, the back buffer, is cleared in its place.
+// Post-processing's work surface carries the last frame into the next (the
+// back buffer is cleared when there is none).
 void CContext::ClearTarget() {
-    const uint32_t black = VIEW_BLACK;
-    GrDevClear(GR_CLEAR_COLOR, &black);
+    PostProcBindAndClear(POST_SURFACE_WORK, GR_CLEAR_COLOR, VIEW_BLACK);
+    PostProcBindSurface(POST_SURFACE_BACK_BUFFER, POST_SURFACE_COUNT);
     GrDevFlush();
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxWindowTestUtil.h"
+#include "Engine/PostProc/PostProc.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Content/Const.h"
@@ -235,6 +236,33 @@ TEST_F(ViewRenderTest, AHiddenWindowAccumulatesAndClearsWhenShownAgain) {
     EXPECT_EQ(calls[1].rfind("Present(", 0), 0u);
     EXPECT_NEAR(m_modules.worldView.cameraSteps.back(), hidden + m_view->GetSmoother().smoothed,
                 1e-6f);
+}
+
+// With post-processing's surfaces the clear lands on its work surface, and
+// the frame goes on on the back buffer.
+TEST_F(ViewRenderTest, TheClearAfterShowingTheWindowTakesTheWorkSurface) {
+    ASSERT_EQ(m_view->CreateDevice(0), 1u);
+    const uint32_t mode = GrDevGetMode();
+    GrDevSetModeMetricRaw(mode, GR_METRIC_DEVICE_CAPS, 0x100000 | 0x2000 | 0x8 | 0x400000, false);
+    GrDevSetModeMetricRaw(mode, GR_METRIC_VIDEO_MEMORY, 0x8000000, false);
+    PostProcDetectCaps();
+    PostProcStartup(nullptr);
+    ASSERT_NE(PostProcGetRenderTarget(POST_SURFACE_WORK), nullptr);
+    m_view->OnDisplayChanged(0, 1);
+    m_view->OnDisplayChanged(1, 1);
+    D3dRecordClearLog();
+    m_view->OnFrame(30);
+    const std::vector<std::string> calls = D3dRecordTestCallsIf([](const std::string& line) {
+        return line.find(".Clear(") != std::string::npos || line.find(".SetRenderTarget(") != std::string::npos;
+    });
+    PostProcShutdown();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].rfind("SetRenderTarget(0, ", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[0].find(".bb)"), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[1].rfind("Clear(", 0), 0u) << calls[1];
+    EXPECT_NE(calls[1].find("0xff000000"), std::string::npos) << calls[1];
+    EXPECT_EQ(calls[2].rfind("SetRenderTarget(0, ", 0), 0u) << calls[2];
+    EXPECT_NE(calls[2].find(".bb)"), std::string::npos) << calls[2];
 }
 
 TEST_F(ViewRenderTest, DisplayChangesKeepTheWindowPreferences) {
