@@ -148,6 +148,7 @@ TEST_F(PostProcAntiAliasTest, TheManagerStartsWithTheComputeHooksAndTheFilter) {
 }
 
 TEST_F(PostProcAntiAliasTest, StartUpLoadsTheModuleAndShutdownUnloadsIt) {
+    std::vector<void*> streams;  // the driver's, as destroyed
     for (unsigned run = 1; run <= 2; ++run) {
         SCOPED_TRACE(testing::Message() << "start-up " << run);
         Start(m_device);
@@ -171,12 +172,13 @@ TEST_F(PostProcAntiAliasTest, StartUpLoadsTheModuleAndShutdownUnloadsIt) {
         EXPECT_EQ(s_computeFake.functionNames.size(), 3 * run);
 
         PostProcShutdown();
-        EXPECT_EQ(s_computeFake.destroyedStreams.back(), ComputeFakeObject(COMPUTE_FAKE_STREAM, run));
+        streams.push_back(ComputeFakeObject(COMPUTE_FAKE_STREAM, run));
+        EXPECT_EQ(s_computeFake.destroyedStreams, streams);
         EXPECT_EQ(s_computeFake.ctxDestroys, run);
         EXPECT_EQ(s_computeFake.destroyedContext, ComputeFakeObject(COMPUTE_FAKE_CONTEXT, run));
         // Unloaded once: another unload reaches nothing of the driver's.
         PostProcUnloadComputeModule();
-        EXPECT_EQ(s_computeFake.destroyedStreams.size(), run);
+        EXPECT_EQ(s_computeFake.destroyedStreams, streams);
         EXPECT_EQ(s_computeFake.ctxDestroys, run);
     }
     EXPECT_EQ(m_asserts.Count(), 0u);
