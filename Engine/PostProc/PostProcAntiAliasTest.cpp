@@ -33,18 +33,25 @@ std::vector<float> PostAaTestGlobalConstant(uint32_t token) {
 // The recording device's name of a surface's texture ("tex7"), seen in a
 // bind of the slot.
 std::string PostAaTestTextureName(uint32_t slot) {
-    CIGrTexture* texture = PostProcGetRenderTarget(slot);
+    EXPECT_NE(PostProcGetRenderTarget(slot), nullptr);
     GrDevFlush();
     D3dRecordClearLog();
     const uint32_t black = 0;
     PostProcBindAndClear(slot, GR_CLEAR_COLOR, black);
     PostProcRestoreBackBuffer();
     const std::vector<std::string> binds = D3dRecordTestLines("SetRenderTarget(0, tex");
-    EXPECT_NE(texture, nullptr);
     if (binds.empty())
         return "?";
     const size_t at = binds[0].find("tex");
     return binds[0].substr(at, binds[0].find(".L0") - at);
+}
+
+// Each kernel's name and parameter count, "MLAA 10".
+std::vector<std::string> PostAaTestDeclared(const std::vector<ComputeFakeKernel>& kernels) {
+    std::vector<std::string> declared;
+    for (const ComputeFakeKernel& kernel : kernels)
+        declared.push_back(kernel.name + " " + std::to_string(kernel.params));
+    return declared;
 }
 
 class PostProcAntiAliasTest : public CPostProcTest {
@@ -69,7 +76,7 @@ protected:
         PostProcStartup(device);
     }
 
-    std::vector<SD3dModuleEntry> m_entries;
+    std::vector<SD3dModuleEntry> m_entries;  // the scripted driver's, registered
 };
 
 // ---- The pass ----
@@ -155,10 +162,11 @@ TEST_F(PostProcAntiAliasTest, StartUpLoadsTheModuleAndShutdownUnloadsIt) {
         EXPECT_EQ(s_computeFake.inits, run);
         EXPECT_EQ(s_computeFake.d3dDevice, GrDx9GetDevice());
         ASSERT_EQ(s_computeFake.modules.size(), run);
-        // A terminated copy of the module text, not the stored text itself.
-        const char* image = static_cast<const char*>(s_computeFake.modules.back().image);
-        EXPECT_NE(image, kComputeMlaaModuleText);
-        EXPECT_EQ(std::string(image), std::string(kComputeMlaaModuleText));
+        // A copy of the module text (freed after the load), in which the
+        // driver found what the stored text declares.
+        EXPECT_NE(s_computeFake.modules.back().image, kComputeMlaaModuleText);
+        EXPECT_EQ(PostAaTestDeclared(s_computeFake.modules.back().kernels),
+                  PostAaTestDeclared(ComputeFakeParseEntries(kComputeMlaaModuleText)));
         const std::vector<std::string> kernels = {"MLAA", "ComputeColorDifferences", "VisualizeColorDifferences"};
         EXPECT_EQ(std::vector<std::string>(s_computeFake.functionNames.end() - 3, s_computeFake.functionNames.end()),
                   kernels);
