@@ -40,7 +40,7 @@ struct PostProcState {
     bool initialized = false;
     bool started = false;
     IGrLightBuffer* lightBuffer = nullptr;
-    PostProcHooks hooks = {};
+    PostProcHooks hooks = {PostProcLoadComputeModule, PostProcUnloadComputeModule, PostProcAntiAlias};
 };
 
 PostProcState s_state;

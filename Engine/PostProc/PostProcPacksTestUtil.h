@@ -1,7 +1,8 @@
 #pragma once
 // Test support of the post-process packs: a pack's shaders run on the
-// shader interpreter with their constants given by token, and small
-// pictures sampled as the packs' samplers do.
+// shader interpreter with their constants given by token, small pictures
+// sampled as the packs' samplers do, and the anti-aliasing filter computed
+// on the processor.
 
 #include "Engine/Gr/GrPackTestFile.h"
 #include "Engine/PostProc/PostProcPacks.h"
@@ -117,4 +118,73 @@ inline FTestShaderSampler PostTestSampler(std::vector<const SPostTestPicture*> p
 inline void PostTestExpectNear(const PostTestVec& got, const PostTestVec& want, float tolerance) {
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i], want[i], tolerance) << "component " << i;
+}
+
+// FXAA 3.11's quality form with preset 12 on the processor, luma from
+// green, bilinear level-0 fetches.
+inline PostTestVec PostFxaa(const SPostTestPicture& p, float u, float v) {
+    const float tx = 1.0f / float(p.w), ty = 1.0f / float(p.h);
+    const auto luma = [&p](float x, float y) { return p.Bilinear(x, y)[1]; };
+    const PostTestVec rgbyM = p.Bilinear(u, v);
+    const float lumaM = rgbyM[1];
+    float lumaS = luma(u, v + ty), lumaE = luma(u + tx, v), lumaN = luma(u, v - ty), lumaW = luma(u - tx, v);
+    const float rangeMax = std::max({lumaS, lumaE, lumaN, lumaW, lumaM});
+    const float rangeMin = std::min({lumaS, lumaE, lumaN, lumaW, lumaM});
+    const float range = rangeMax - rangeMin;
+    if (range < std::max(0.0833f, rangeMax * 0.166f))
+        return rgbyM;
+    const float lumaNW = luma(u - tx, v - ty), lumaSE = luma(u + tx, v + ty);
+    const float lumaNE = luma(u + tx, v - ty), lumaSW = luma(u - tx, v + ty);
+    const float edgeHorz = std::fabs(-2 * lumaW + lumaNW + lumaSW) + 2 * std::fabs(-2 * lumaM + lumaN + lumaS) +
+                           std::fabs(-2 * lumaE + lumaNE + lumaSE);
+    const float edgeVert = std::fabs(-2 * lumaS + lumaSW + lumaSE) + 2 * std::fabs(-2 * lumaM + lumaW + lumaE) +
+                           std::fabs(-2 * lumaN + lumaNW + lumaNE);
+    const bool horzSpan = edgeHorz >= edgeVert;
+    const float subpixA = 2 * (lumaN + lumaS + lumaW + lumaE) + lumaNW + lumaSW + lumaNE + lumaSE;
+    if (!horzSpan) {
+        lumaN = lumaW;
+        lumaS = lumaE;
+    }
+    float lengthSign = horzSpan ? ty : tx;
+    const float gradientN = lumaN - lumaM, gradientS = lumaS - lumaM;
+    const bool pairN = std::fabs(gradientN) >= std::fabs(gradientS);
+    const float gradient = std::max(std::fabs(gradientN), std::fabs(gradientS));
+    if (pairN)
+        lengthSign = -lengthSign;
+    const float subpixC = std::clamp(std::fabs(subpixA / 12 - lumaM) / range, 0.0f, 1.0f);
+    const float offX = horzSpan ? tx : 0, offY = horzSpan ? 0 : ty;
+    const float bu = u + (horzSpan ? 0 : lengthSign * 0.5f), bv = v + (horzSpan ? lengthSign * 0.5f : 0);
+    const float lumaNN = pairN ? lumaN + lumaM : lumaS + lumaM;
+    const float gradientScaled = gradient / 4;
+    const bool lumaMLTZero = lumaM - lumaNN * 0.5f < 0;
+    const float steps[5] = {1, 1.5f, 2, 4, 12};
+    float nu = bu - offX * steps[0], nv = bv - offY * steps[0], pu = bu + offX * steps[0], pv = bv + offY * steps[0];
+    float lumaEndN = luma(nu, nv) - lumaNN * 0.5f, lumaEndP = luma(pu, pv) - lumaNN * 0.5f;
+    bool doneN = std::fabs(lumaEndN) >= gradientScaled, doneP = std::fabs(lumaEndP) >= gradientScaled;
+    for (int i = 1; i < 5; ++i) {
+        if (!doneN) {
+            nu -= offX * steps[i];
+            nv -= offY * steps[i];
+        }
+        if (!doneP) {
+            pu += offX * steps[i];
+            pv += offY * steps[i];
+        }
+        if ((doneN && doneP) || i == 4)
+            break;
+        if (!doneN)
+            lumaEndN = luma(nu, nv) - lumaNN * 0.5f;
+        if (!doneP)
+            lumaEndP = luma(pu, pv) - lumaNN * 0.5f;
+        doneN = doneN || std::fabs(lumaEndN) >= gradientScaled;
+        doneP = doneP || std::fabs(lumaEndP) >= gradientScaled;
+    }
+    const float dstN = horzSpan ? u - nu : v - nv, dstP = horzSpan ? pu - u : pv - v;
+    const bool goodSpan = dstN < dstP ? (lumaEndN < 0) != lumaMLTZero : (lumaEndP < 0) != lumaMLTZero;
+    const float pixelOffset = goodSpan ? 0.5f - std::min(dstN, dstP) / (dstN + dstP) : 0.0f;
+    const float subpixF = (3 - 2 * subpixC) * subpixC * subpixC;
+    const float offset = std::max(pixelOffset, subpixF * subpixF * 0.75f) * lengthSign;
+    PostTestVec out = p.Bilinear(u + (horzSpan ? 0 : offset), v + (horzSpan ? offset : 0));
+    out[3] = rgbyM[3];
+    return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The post-process manager on the recording backend: a device whose
 // capability bits and video memory the test chooses, and a manager that
-// every test leaves shut down.
+// every test leaves shut down with its own hooks.
 
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
@@ -24,11 +24,12 @@ protected:
             return;
         SetDevice(kPostTestCaps, kPostTestMemory);
         PostProcResetScreenEffects();
+        m_hooks = PostProcGetHooks();
     }
     void TearDown() override {
         if (m_device) {
             PostProcShutdown();
-            PostProcSetHooks({});
+            PostProcSetHooks(m_hooks);
             PostProcSetActiveMask(0);
         }
         CGrMaterialTest::TearDown();
@@ -38,4 +39,6 @@ protected:
         GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_DEVICE_CAPS, caps, false);
         GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, memory, false);
     }
+
+    PostProcHooks m_hooks = {};  // the manager's own, given back at the end
 };

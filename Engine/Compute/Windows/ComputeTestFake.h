@@ -213,6 +213,16 @@ inline std::vector<const char*> ComputeFakeEntryNames() {
     return names;
 }
 
+// Registers the fake under the library's name without the named entry
+// points; the entries stay in use until the registration is dropped.
+inline void ComputeFakeRegister(const std::vector<std::string>& missing, std::vector<SD3dModuleEntry>* entries) {
+    entries->clear();
+    for (const char* name : ComputeFakeEntryNames())
+        if (std::find(missing.begin(), missing.end(), name) == missing.end())
+            entries->push_back({name, ComputeFakeProc(name)});
+    D3dRegisterModule(kComputeDriverLibrary, entries->data(), uint32_t(entries->size()));
+}
+
 // Test names of a table's rows: their labels.
 template <class TCase>
 std::string ComputeTestLabel(const testing::TestParamInfo<TCase>& info) {
@@ -235,13 +245,7 @@ protected:
     }
 
     // Registers the fake again without the named entry points.
-    void Drop(const std::vector<std::string>& missing) {
-        m_entries.clear();
-        for (const char* name : ComputeFakeEntryNames())
-            if (std::find(missing.begin(), missing.end(), name) == missing.end())
-                m_entries.push_back({name, ComputeFakeProc(name)});
-        D3dRegisterModule(kComputeDriverLibrary, m_entries.data(), uint32_t(m_entries.size()));
-    }
+    void Drop(const std::vector<std::string>& missing) { ComputeFakeRegister(missing, &m_entries); }
 
     std::vector<SD3dModuleEntry> m_entries;
 };
