@@ -81,6 +81,13 @@ protected:
         }
         CPostProcTest::TearDown();
     }
+    // The device keeps the noise texture its first render makes.
+    void RenderOnce() {
+        const unsigned live = GrTextureGetLiveCount();
+        GrDevRenderCamera(m_camera, 0);
+        GrDevFlush();
+        m_live += GrTextureGetLiveCount() - live;
+    }
     void Start() {
         PostProcDetectCaps();
         PostProcStartup(nullptr);
@@ -115,11 +122,7 @@ protected:
         m_sh->SetScene(m_scene);
         Start();
         FadeLightsIn();
-        // The device keeps the noise texture its first render makes.
-        const unsigned live = GrTextureGetLiveCount();
-        GrDevRenderCamera(m_camera, 0);
-        GrDevFlush();
-        m_live += GrTextureGetLiveCount() - live;
+        RenderOnce();
     }
     void TearDown() override {
         if (m_device) {
@@ -410,6 +413,61 @@ TEST_F(PostProcSceneOrderTest, ThePrePassHidesItsCountersAndItsDebugView) {
             renders.push_back(line);
     EXPECT_EQ(renders, (Events{"render 0x180880 debug 0", "render 0x12a201 debug 5", "render 0x34201 debug 5"}));
     GrDevSetDebugMode(0);
+}
+
+// ---- The selection bit ----
+
+struct PostSceneSelectionCase {
+    const char* name;
+    bool selection;       // POST_FLAG_SELECTION enabled
+    uint32_t modelFlags;  // the box's user flags
+    uint32_t earlierBits; // drawn-feature bits before the view
+    uint32_t sceneSlot;
+    uint32_t flags;
+    bool kept;
+};
+
+// On the recording backend: a box in front of the camera, drawn by the
+// device's batches, which report its user flags as drawn features.
+TEST_F(PostProcSceneTest, TheSelectionBitStaysOnlyWhenMarkedModelsReachTheSceneSurface) {
+    CIGrMaterial* material = GrBuildColorMaterial(0xFFFF0000, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    const float lo[3] = {-0.5f, -0.5f, 10};
+    const float hi[3] = {0.5f, 0.5f, 11};
+    CIGrModel* box = GrBuildBoxModel(lo, hi, material);
+    GrMaterialRelease(material);
+    ASSERT_NE(box, nullptr);
+    GrModelSetScene(box, m_scene);
+    RenderOnce();
+    Start();
+    const PostSceneSelectionCase cases[] = {
+        {"marked (0x40)", true, 0x40, 0, POST_SURFACE_COUNT, 3, true},
+        {"marked (0x80)", true, 0x80, 0, POST_SURFACE_COUNT, POST_SCENE_SURFACE, true},
+        {"not marked", true, 0x01, 0, POST_SURFACE_COUNT, 3, false},
+        {"into another surface", true, 0x40, 0, POST_SURFACE_REFLECTION, 3, false},
+        {"selection off", false, 0x40, 0, POST_SURFACE_COUNT, 3, false},
+        // The pre-pass starts the view's bits afresh.
+        {"earlier bits, pre-pass", true, 0, 0x40, POST_SURFACE_COUNT, 3, false},
+        {"earlier bits, surface only", true, 0, 0x40, POST_SURFACE_COUNT, POST_SCENE_SURFACE, true},
+    };
+    for (const PostSceneSelectionCase& c : cases) {
+        if (c.selection)
+            PostProcEnable(POST_FLAG_SELECTION);
+        else
+            PostProcDisable(POST_FLAG_SELECTION);
+        PostProcSetActiveMask(~0u);
+        GrModelSetUserFlags(box, c.modelFlags);
+        PostProcBeginFrame(true, 0);
+        ASSERT_EQ(PostProcGetSceneSurface(), POST_SURFACE_SCENE);
+        GrDevClearFrameFlags();
+        GrDevAddFrameFlags(c.earlierBits);
+        EXPECT_NE(PostProcRenderScene(m_camera, nullptr, c.sceneSlot, c.flags), -1) << c.name;
+        PostProcRestoreBackBuffer();
+        EXPECT_EQ((PostProcGetActiveMask() & POST_FLAG_SELECTION) != 0, c.kept) << c.name;
+    }
+    GrDevEmptySortGroups();
+    GrModelSetScene(box, nullptr);
+    GrModelRelease(box);
+    GrModelFlushFrees();
 }
 
 }  // namespace
