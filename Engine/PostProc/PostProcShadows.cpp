@@ -97,8 +97,9 @@ void PostProcShadowView(const float direction[3], uint32_t colorSlot, uint32_t d
                         float lightMatrix[16]) {
     if (!PostProcShadowHaveModels(count, models))
         return;
-    // A depth surface cannot also be the colour target: it is bound alone.
-    PostProcBindSurface(colorSlot == depthSlot ? POST_SURFACE_COUNT : colorSlot, depthSlot);
+    // The same shadow map as colour and depth is the device's shadow-map
+    // binding.
+    PostProcBindSurface(colorSlot, depthSlot);
     if (clear) {
         const uint32_t black = 0;
         GrDevClear(GR_CLEAR_DEPTH, &black);
