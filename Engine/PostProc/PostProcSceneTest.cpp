@@ -102,6 +102,8 @@ protected:
 
 // ---- The order of a view's passes ----
 
+class CPostSceneTestDriver final : public CGrTestDriver {};
+
 // A driver that keeps the records, an immediate interface for the 2D draws,
 // and a compute object in the scene that notes every scene render's flags.
 class PostProcSceneOrderTest : public PostProcSceneTest {
@@ -245,6 +247,7 @@ protected:
     // Surfaces are named by slot, "s19" (the shadow maps are made again
     // at a new shadow size).
     void NameSurfaces() {
+        m_names = m_otherNames;
         for (uint32_t slot = 1; slot < POST_SURFACE_COUNT; ++slot)
             if (CIGrTexture* texture = PostProcGetRenderTarget(slot))
                 m_names[texture] = "s" + std::to_string(slot);
@@ -270,10 +273,11 @@ protected:
         return m_events;
     }
 
-    std::optional<CGrTestDriver> m_driver;
+    std::optional<CPostSceneTestDriver> m_driver;
     CGrTestDdi m_ddi;
     IGrLightSh* m_sh = nullptr;
     std::map<const CIGrTexture*, std::string> m_names;
+    std::map<const CIGrTexture*, std::string> m_otherNames;  // textures not of the set
     Events m_events;
     std::vector<std::map<uint32_t, std::vector<float>>> m_constants;
     size_t m_taken = 0;
@@ -345,7 +349,7 @@ TEST_F(PostProcSceneOrderTest, EachCaseBindsClearsAndRendersInTheOrderOfItsPasse
     };
     const float range[2] = {10, 50};
     PostProcSetDepthOverlay(m_blue, range);
-    m_names[m_blue] = "gradient";
+    m_otherNames[m_blue] = "gradient";
     for (const PostSceneOrderCase& c : cases) {
         PostProcEnable(~0u);
         PostProcDisable(c.disable);
@@ -366,7 +370,7 @@ TEST_F(PostProcSceneOrderTest, EachCaseBindsClearsAndRendersInTheOrderOfItsPasse
 TEST_F(PostProcSceneOrderTest, TheAmbientPassesSeeTheirConstants) {
     const float range[2] = {10, 50};
     PostProcSetDepthOverlay(m_blue, range);
-    m_names[m_blue] = "gradient";
+    m_otherNames[m_blue] = "gradient";
     PostProcSetAmbientMode(1);
     int64_t result = 0;
     Run(POST_SURFACE_COUNT, false, POST_SCENE_LIGHTING, &result);
