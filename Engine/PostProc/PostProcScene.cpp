@@ -77,12 +77,12 @@ void PostProcSceneSetConstant(uint32_t token, float x, float y, float z, float w
 // Half a texel of the slot's size is what the screen vertex shader adds.
 void PostProcSceneSetTexel(uint32_t slot) {
     const ImgDims dims = PostProcGetDims(slot);
-    PostProcSceneSetConstant(kPostSceneTexelConstant, 1.0f / float(std::max(dims.x, 1u)), 1.0f / float(std::max(dims.y, 1u)),
-                        0.0f, 0.0f);
+    PostProcSceneSetConstant(kPostSceneTexelConstant, 1.0f / float(std::max(dims.x, 1u)),
+                             1.0f / float(std::max(dims.y, 1u)), 0.0f, 0.0f);
 }
 
 void PostProcSceneDrawPass(uint32_t destination, uint32_t row, unsigned pack,
-                            std::initializer_list<CIGrTexture*> textures) {
+                           std::initializer_list<CIGrTexture*> textures) {
     PostProcPass pass{};
     pass.destination = destination;
     pass.row = row;
@@ -134,18 +134,18 @@ void PostProcRenderAmbient(CIGrCamera* camera, uint32_t normalSlot, uint32_t lig
     for (uint32_t row = 0; row < 4; ++row)
         GrDevSetShaderConstant(kPostInverseProjectionRows[row], inverse.m[row]);
     PostProcSceneSetConstant(kPostDepthPairConstant, 1.0f / depth.span, -depth.nearValue / depth.span, depth.span,
-                        depth.nearValue);
+                             depth.nearValue);
     PostProcSceneDrawPass(POST_SURFACE_REFLECTION, POST_SCENE_ROW_AMBIENT, POST_PACK_AMBIENT_LIGHT,
-                           {PostProcGetRenderTarget(normalSlot), PostProcGetRenderTarget(POST_SURFACE_DEPTH)});
+                          {PostProcGetRenderTarget(normalSlot), PostProcGetRenderTarget(POST_SURFACE_DEPTH)});
     // A pass material needs every texture: no gradient, no overlay.
     if (!s_scene.gradient)
         return;
     const float* range = s_scene.overlayRange;
     PostProcSceneSetConstant(kPostDepthOverlayConstant, (range[1] - range[0]) / depth.span,
-                        (range[0] - depth.nearValue) / depth.span, 0.0f, 0.0f);
+                             (range[0] - depth.nearValue) / depth.span, 0.0f, 0.0f);
     PostProcSceneDrawPass(POST_SURFACE_LIGHT, POST_SCENE_ROW_DEPTH_OVERLAY, POST_PACK_DEPTH_OVERLAY,
-                           {PostProcGetRenderTarget(lightSlot), PostProcGetRenderTarget(POST_SURFACE_REFLECTION),
-                            s_scene.gradient});
+                          {PostProcGetRenderTarget(lightSlot), PostProcGetRenderTarget(POST_SURFACE_REFLECTION),
+                           s_scene.gradient});
 }
 
 void PostProcRenderLighting(CIGrCamera* camera, bool reflected, uint32_t slot, uint32_t on) {

@@ -284,7 +284,7 @@ protected:
     bool m_noteDebugMode = false;
 };
 
-// What the Part's steps give for the default surfaces: n = s2 (s3 in
+// The passes for the default surfaces: n = s2 (s3 in
 // ambient mode) with depth s10, the light surface l = s3 (s2), s19 the
 // shadow map, s4 the reflection, s1 the scene surface.
 const Events kPostSceneNormalSpecDepth = {"bind s2 s10", "clear 3 0x0", "render 0x180880"};
