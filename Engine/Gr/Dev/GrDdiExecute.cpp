@@ -136,6 +136,8 @@ constexpr std::array<DdiEntry, DDI_ENTRIES> DdiBuildEntries() {
     e[GR_CMD_SET_RENDER_TARGETS] = {DdiBytes<GrCmdSetRenderTargets>(),
                                     DdiRunTyped<GrCmdSetRenderTargets, &D::SetRenderTargets>};
     e[GR_CMD_SET_VIEWPORT] = {DdiBytes<GrCmdSetViewport>(), DdiRunTyped<GrCmdSetViewport, &D::SetViewport>};
+    // A hint that rendering into the surfaces is finished; nothing to do here.
+    e[GR_CMD_NOTE_TEXTURES] = {DdiBytes<GrCmdNoteTextures>(), DdiRunNothing};
     e[GR_CMD_DRAW_BATCH] = {DdiBytes<GrCmdDrawBatch>(), DdiRunDrawBatch, false, true};
     for (uint32_t type = GR_CMD_BATCH_TEXTURE; type <= GR_CMD_BATCH_SHADER; ++type)
         e[type] = {DdiBytes<GrCmd>(), DdiRunBatchRecord};

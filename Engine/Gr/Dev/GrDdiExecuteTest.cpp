@@ -116,7 +116,7 @@ TEST_F(GrDdiExecuteTest, AReadBackThatEndedLostFails) {
 }
 
 TEST_F(GrDdiExecuteTest, UnknownTypesAnswerUnhandledAndTheRunGoesOn) {
-    for (const uint32_t type : {7u, 9u, 25u, 26u, 29u, 45u, 47u, 1000u}) {
+    for (const uint32_t type : {7u, 9u, 26u, 29u, 45u, 47u, 1000u}) {
         m_driver.ClearRecords();
         EXPECT_EQ(CGrExecStream().Plain(type).Execute(), GR_RESULT_UNHANDLED) << type;
         EXPECT_EQ(CGrExecStream().Plain(type).Add(GrCmdClear{}, GR_CMD_CLEAR).Execute(), GR_RESULT_OK)
@@ -267,6 +267,15 @@ TEST_F(GrDdiExecuteTest, AdapterQueriesAndDeviceDestructionDoNotBindTheThread) {
         EXPECT_EQ(catcher.Count(), 0u) << type;
         DdiReleaseThread();
     }
+}
+
+// The finished-surface hint succeeds without reaching the driver.
+TEST_F(GrDdiExecuteTest, TheFinishedSurfaceHintAnswersSuccess) {
+    EXPECT_EQ(CGrExecStream().Add(GrCmdNoteTextures{}, GR_CMD_NOTE_TEXTURES).Add(GrCmdClear{}, GR_CMD_CLEAR).Execute(),
+              GR_RESULT_OK);
+    EXPECT_EQ(CGrExecStream().Add(GrCmdClear{}, GR_CMD_CLEAR).Add(GrCmdNoteTextures{}, GR_CMD_NOTE_TEXTURES).Execute(),
+              GR_RESULT_OK);
+    EXPECT_EQ(m_driver.Types(), (std::vector<uint32_t>{GR_CMD_CLEAR, GR_CMD_CLEAR}));
 }
 
 TEST(GrDdiExecuteNoDriverTest, CommandsAnswerThatDirect3dIsMissing) {
