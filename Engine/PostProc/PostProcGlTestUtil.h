@@ -12,7 +12,9 @@
 #include "Engine/PostProc/PostProcPacksTestUtil.h"
 #include "Engine/PostProc/PostProcTestUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 class CPostProcGlTest : public CDxGlFrontTest {
@@ -54,13 +56,21 @@ protected:
         GrDevSetShaderConstant(0xB9198626, texel);
         PostProcDrawPass({slot, kPutRow, POST_PACK_COPY_POINT, 1, {texture}, POST_MESH_QUAD, 0x2CC22, 0});
     }
-    // The slot's pixels.
+    // The slot's pixels; the back buffer's through the device itself.
     SPostTestPicture Read(uint32_t slot) {
         const ImgDims dims = PostProcGetDims(slot);
-        PostProcBindSurface(slot, POST_SURFACE_COUNT);
         std::vector<uint32_t> bits(size_t(dims.x) * dims.y);
-        EXPECT_TRUE(GrDevReadPixels(GR_FORMAT_ARGB_8888, {dims.x, dims.y}, bits.data()));
-        PostProcRestoreBackBuffer();
+        if (slot == POST_SURFACE_BACK_BUFFER) {
+            GrDevFlush();
+            DxDevEndScene(&m_context);
+            const std::vector<uint8_t> bytes = ReadBack(BackBuffer().get());
+            EXPECT_EQ(bytes.size(), bits.size() * 4);
+            memcpy(bits.data(), bytes.data(), std::min(bytes.size(), bits.size() * 4));
+        } else {
+            PostProcBindSurface(slot, POST_SURFACE_COUNT);
+            EXPECT_TRUE(GrDevReadPixels(GR_FORMAT_ARGB_8888, {dims.x, dims.y}, bits.data()));
+            PostProcRestoreBackBuffer();
+        }
         SPostTestPicture picture{int(dims.x), int(dims.y), {}};
         for (const uint32_t c : bits)
             picture.texels.push_back({Unit(c >> 16), Unit(c >> 8), Unit(c), Unit(c >> 24)});
