@@ -3,7 +3,6 @@
 // textures), the destination it binds, its profiler zone; and the copy
 // rules (device copy or draw, the same texture skipped, the assertions).
 
-#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrPerfInt.h"
 #include "Engine/PostProc/PostProcPacks.h"
 #include "Engine/PostProc/PostProcTestUtil.h"
@@ -33,15 +32,6 @@ uint64_t s_passTestCycles = 0;
 bool PostProcPassTestCycles(uint64_t* cycles) {
     *cycles = ++s_passTestCycles;
     return true;
-}
-
-Vec4 PostProcPassTestConstant(uint32_t token) {
-    uint32_t count = 0;
-    const DxConstEntry* entries = DxGetGlobalConstants(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        if (entries[i].token == token)
-            return Vec4(entries[i].values, entries[i].values + 4);
-    return {};
 }
 
 // "{a, b, c, d}" as the backend logs a register's values.
@@ -274,7 +264,7 @@ TEST_F(PostProcPassesTest, EachPassSetsItsConstantsAndDrawsItsMaterial) {
         // Every pass constant as the pass left it: set or untouched.
         for (const uint32_t token : kPassTestTokens) {
             const auto it = c.constants.find(token);
-            EXPECT_EQ(PostProcPassTestConstant(token), it != c.constants.end() ? it->second : kPassTestUnset)
+            EXPECT_EQ(PostProcTestConstant(token), it != c.constants.end() ? it->second : kPassTestUnset)
                 << std::hex << token;
         }
         // The shaders of the material the option word chose read every
