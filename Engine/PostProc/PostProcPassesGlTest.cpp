@@ -371,7 +371,7 @@ protected:
 
     SPostTestPicture m_colour;
     SPostTestPicture m_bloom;
-    const SPostTestCombineParams m_k;
+    SPostTestCombineParams m_k;
 };
 
 TEST_F(PostProcCombineGlTest, EveryOptionCombinationComputesAsTheProcessorDoes) {

@@ -324,7 +324,13 @@ TEST_F(PostProcPassesTest, CopiesFromTheDeviceSurfacesAreDeviceCopiesOfEqualSize
     for (const PostProcCopyCase& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t materials = PostProcCacheCountMaterials();
-        EXPECT_EQ(Run([&] { PostProcCopy(c.source, c.destination, c.bilinear); }), Lines{"PostProcCopy"});
+        // Right after drawing: the copy flushes the open sub-frame first.
+        const uint32_t black = 0;
+        EXPECT_EQ(Run([&] {
+                      GrDevClear(GR_CLEAR_COLOR, &black);
+                      PostProcCopy(c.source, c.destination, c.bilinear);
+                  }),
+                  Lines{"PostProcCopy"});
         const Lines copies = D3dRecordTestCallsIf(
             [](const std::string& line) { return line.find("StretchRect(") != std::string::npos; });
         const Lines want = {"StretchRect(" + Target(c.source) + ", null, " + Target(c.destination) +
