@@ -1,7 +1,8 @@
 // The image passes on the recording backend: for a table of passes the
 // constants each sets (by token), the material it draws (row, pack, mesh,
-// textures), the destination it binds, its profiler zone; and the copy
-// rules (device copy or draw, the same texture skipped, the assertions).
+// textures; made once), the destination it binds, its profiler zone; and
+// the copy rules (device copy or draw, the same texture skipped, the
+// assertions).
 
 #include "Engine/Gr/GrPerfInt.h"
 #include "Engine/PostProc/PostProcPacks.h"
@@ -296,6 +297,9 @@ TEST_F(PostProcPassesTest, EachPassSetsItsConstantsAndDrawsItsMaterial) {
         EXPECT_TRUE(PostProcPassTestLogHas(draw));
         EXPECT_TRUE(D3dRecordTestLines("StretchRect(").empty());
         EXPECT_EQ(m_asserts.Count(), 0u);
+        // Again, as the next frame does: no material made.
+        Run(c.run);
+        EXPECT_EQ(PostProcCacheCountMaterials(), drawn);
     }
 }
 
