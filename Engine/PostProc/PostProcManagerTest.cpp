@@ -23,9 +23,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// The slots in the order the set creates them.
-constexpr uint32_t kPostTestCreationOrder[] = {1, 2, 3, 4, 10, 9, 19, 21, 5, 6};
-
 bool PostProcTestIsTargetCall(const std::string& line) {
     for (const char* part : {"SetRenderTarget(", "SetDepthStencilSurface(", "Clear("})
         if (line.find(part) != std::string::npos)
@@ -47,12 +44,7 @@ protected:
     // surface ("tex21.L0").
     void Start(CIGrDevice* device = nullptr) {
         PostProcDetectCaps();
-        D3dRecordClearLog();
-        PostProcStartup(device);
-        const Calls created = D3dRecordTestLines("CreateTexture(");
-        m_names.clear();
-        for (size_t i = 0; i < created.size() && i < std::size(kPostTestCreationOrder); ++i)
-            m_names[kPostTestCreationOrder[i]] = created[i].substr(created[i].rfind(' ') + 1) + ".L0";
+        m_names = PostProcTestStartNamed(device);
         PostProcAdvance(1.0f / 60);
     }
     // One frame as the map draws it when post-processing is not wanted.
@@ -125,23 +117,15 @@ TEST_F(PostProcManagerTest, LevelsAndTheShadowSwitch) {
         EXPECT_EQ(PostProcGetEnabledMask() & depthBits, bits) << level;
         EXPECT_EQ(PostProcGetLevel(), level == 3 ? 0 : level);
     }
-    const auto constant = [](uint32_t token) {
-        uint32_t count = 0;
-        const DxConstEntry* entries = DxGetGlobalConstants(&count);
-        for (uint32_t i = 0; i < count; ++i)
-            if (entries[i].token == token)
-                return std::vector<float>(entries[i].values, entries[i].values + 4);
-        return std::vector<float>();
-    };
     const float inf = INFINITY;
     PostProcDisable(POST_FLAG_SHADOWS);
     EXPECT_FALSE(PostProcIsEnabled(POST_FLAG_SHADOWS));
     for (uint32_t token : {0x5019BB68u, 0x315C0ED5u})
-        EXPECT_EQ(constant(token), (std::vector<float>{inf, 0, inf, 0})) << std::hex << token;
+        EXPECT_EQ(PostProcTestConstant(token), (std::vector<float>{inf, 0, inf, 0})) << std::hex << token;
     PostProcEnable(POST_FLAG_SHADOWS);
     EXPECT_TRUE(PostProcIsEnabled(POST_FLAG_SHADOWS));
     for (uint32_t token : {0x5019BB68u, 0x315C0ED5u})
-        EXPECT_EQ(constant(token), (std::vector<float>{0, 0, 0, 0})) << std::hex << token;
+        EXPECT_EQ(PostProcTestConstant(token), (std::vector<float>{0, 0, 0, 0})) << std::hex << token;
 }
 
 // ---- The surface set ----
