@@ -23,9 +23,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// The slots in the order the set creates them.
-constexpr uint32_t kPostTestCreationOrder[] = {1, 2, 3, 4, 10, 9, 19, 21, 5, 6};
-
 bool PostProcTestIsTargetCall(const std::string& line) {
     for (const char* part : {"SetRenderTarget(", "SetDepthStencilSurface(", "Clear("})
         if (line.find(part) != std::string::npos)
@@ -47,12 +44,7 @@ protected:
     // surface ("tex21.L0").
     void Start(CIGrDevice* device = nullptr) {
         PostProcDetectCaps();
-        D3dRecordClearLog();
-        PostProcStartup(device);
-        const Calls created = D3dRecordTestLines("CreateTexture(");
-        m_names.clear();
-        for (size_t i = 0; i < created.size() && i < std::size(kPostTestCreationOrder); ++i)
-            m_names[kPostTestCreationOrder[i]] = created[i].substr(created[i].rfind(' ') + 1) + ".L0";
+        m_names = PostProcTestStartNamed(device);
         PostProcAdvance(1.0f / 60);
     }
     // One frame as the map draws it when post-processing is not wanted.

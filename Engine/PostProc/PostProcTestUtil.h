@@ -12,9 +12,28 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <string>
+
 // Render targets, non-power-of-two textures, depth textures, shadow maps.
 inline constexpr uint32_t kPostTestCaps = 0x100000 | 0x2000 | 0x8 | 0x400000;
 inline constexpr uint32_t kPostTestMemory = 0x2000000;
+
+// The slots in the order the set creates them.
+inline constexpr uint32_t kPostTestCreationOrder[] = {1, 2, 3, 4, 10, 9, 19, 21, 5, 6};
+
+// Starts the manager and answers the backend's name of each slot's surface
+// ("tex21.L0"), read from the creations of the start-up.
+inline std::map<uint32_t, std::string> PostProcTestStartNamed(CIGrDevice* device) {
+    D3dRecordClearLog();
+    PostProcStartup(device);
+    const std::vector<std::string> created = D3dRecordTestLines("CreateTexture(");
+    std::map<uint32_t, std::string> names;
+    for (size_t i = 0; i < created.size() && i < std::size(kPostTestCreationOrder); ++i)
+        names[kPostTestCreationOrder[i]] = created[i].substr(created[i].rfind(' ') + 1) + ".L0";
+    return names;
+}
 
 class CPostProcTest : public CGrMaterialTest {
 protected:
