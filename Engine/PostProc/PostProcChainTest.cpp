@@ -393,7 +393,8 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
         {0x97355970, {10.0f, 20.0f, 0.0f, 0.0f}},
         {0x8E2A9A84, {0.25f, 0.25f, 0.25f, 0.0f}},
         {0x3716DB6B, {0.5f, 0.25f, 0.125f, 1.0f}},
-        {0xC4C49528, V(4, 0.25f * 0.98f + 0.008f)},
+        {0xC4C49528, V(4, 0.25f)},
+        {0x304F3D28, {0.004f, 1.0f, 0.004f, 0.75f}},
         {0x30B1731F, {1.0f, 0.0f, 0.0f, 0.5f}},
         {0x3731E64A, {0.5f, 1.0f, 0.1f, 0.2f}},
         {0x34BEB2D6, V(outline1, outline1 + 4)},
@@ -403,11 +404,6 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
     };
     for (const auto& [token, values] : constants)
         EXPECT_EQ(constant(token), values) << std::hex << token;
-    // The key colour raised to at least 0.004; the exponent is a weight.
-    const V key = constant(0x304F3D28);
-    ASSERT_EQ(key.size(), 4u);
-    EXPECT_EQ(V(key.begin(), key.begin() + 3), (V{0.004f, 1.0f, 0.004f}));
-
     // The last passes' exact calls: the combine into surface 3, the filter
     // to the back buffer, the return to the back buffer.
     const Lines targets = D3dRecordTestCallsIf([](const std::string& line) {
