@@ -9,7 +9,8 @@
 
 class CBenchGlBlit {
 public:
-    CBenchGlBlit(GLsizei width, GLsizei height) : m_width(width), m_height(height), m_context(D3d9GlCreateEglContext()) {
+    CBenchGlBlit(GLsizei width, GLsizei height)
+        : m_width(width), m_height(height), m_context(D3d9GlCreateEglContext()) {
         if (!m_context || !m_context->MakeCurrent())
             return;
         const SD3d9GlApi& gl = m_context->Gl();

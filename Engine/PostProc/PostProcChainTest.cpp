@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ std::string PostProcTestBetween(const std::string& line, size_t from, const char
 }
 
 // Replays the device state of the calls and reports each draw, copy and
-// clear from index `from` on through the callbacks.
+// clear from index `from` on through the callbacks that are set.
 struct PostProcTestReplay {
     std::function<void(const PostProcTestDraw&)> onDraw;
     std::function<void(const std::string& source, const std::string& destination)> onCopy;
@@ -83,7 +84,7 @@ struct PostProcTestReplay {
             else if (call.rfind("DrawIndexedPrimitive(", 0) == 0 && report) {
                 state.grid = call.find(", 3042)") != std::string::npos;
                 onDraw(state);
-            } else if (call.rfind("StretchRect(", 0) == 0 && report) {
+            } else if (call.rfind("StretchRect(", 0) == 0 && report && onCopy) {
                 const std::string source = PostProcTestBetween(call, 0, "(", ",");
                 onCopy(source, PostProcTestBetween(call, call.find("null, "), "null, ", ","));
             } else if (call.rfind("Clear(", 0) == 0 && report && onClear) {
@@ -162,7 +163,6 @@ protected:
             if (name.rfind(pass, 0) == 0)
                 lines.push_back(name + " {" + draw.vertexConstant0 + "}");
         };
-        replay.onCopy = [](const std::string&, const std::string&) {};
         replay.Run(Calls(), from);
         return lines;
     }
@@ -175,6 +175,19 @@ protected:
             return "bb";
         const auto found = m_slots.find(texture);
         return found != m_slots.end() ? found->second : surface;
+    }
+
+    // The call with each surface and texture of a slot named by its slot.
+    std::string Named(const std::string& call) const {
+        static const std::regex surface("tex[0-9]+(\\.L0)?");
+        std::string named;
+        auto at = call.cbegin();
+        for (std::sregex_iterator it(call.begin(), call.end(), surface), end; it != end; ++it) {
+            named.append(at, (*it)[0].first);
+            named += Slot(it->str());
+            at = (*it)[0].second;
+        }
+        return named.append(at, call.cend());
     }
 
     std::string Describe(const PostProcTestDraw& draw) const {
@@ -202,6 +215,10 @@ private:
             const std::string surface = PostProcTestBetween(binds.back(), 0, ", ", ")");
             m_slots[surface.substr(0, surface.find('.'))] = "s" + std::to_string(slot);
         }
+        PostProcBindSurface(POST_SURFACE_WORK, POST_SURFACE_DEPTH);
+        GrDevFlush();
+        const Lines depth = D3dRecordTestLines("SetDepthStencilSurface(");
+        m_slots[PostProcTestBetween(depth.back(), 0, "(", ".")] = "s10";
         PostProcRestoreBackBuffer();
     }
 
@@ -236,7 +253,6 @@ private:
             PostProcTestReplay replay;
             std::string shader;
             replay.onDraw = [&shader](const PostProcTestDraw& draw) { shader = draw.pixelShader; };
-            replay.onCopy = [](const std::string&, const std::string&) {};
             replay.Run(Calls(), 0);
             if (m_shaders.count(shader)) {
                 EXPECT_STREQ(m_shaders[shader].name, probe.name) << "a pixel shader of two passes";
@@ -404,10 +420,11 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
     };
     for (const auto& [token, values] : constants)
         EXPECT_EQ(constant(token), values) << std::hex << token;
-    // The last passes' exact calls: the combine into surface 3, the filter
-    // to the back buffer, the return to the back buffer.
+    // The last passes' exact calls: the combine on the grid into surface 3,
+    // then the filter's quad onto the back buffer.
     const Lines targets = D3dRecordTestCallsIf([](const std::string& line) {
-        return line.find("SetRenderTarget(") != std::string::npos || line.find("DrawIndexedPrimitive(") != std::string::npos;
+        return line.find("SetRenderTarget(") != std::string::npos ||
+               line.find("DrawIndexedPrimitive(") != std::string::npos;
     });
     ASSERT_GE(targets.size(), 4u);
     const Lines tail(targets.end() - 4, targets.end());
@@ -417,20 +434,48 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
     EXPECT_EQ(tail[3], "DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2) -> D3D_OK");
 }
 
+// The device calls of a short frame: the scene surface with its depth, the
+// flush before the device copy into the work surface, the combine straight
+// onto the back buffer.
+TEST_F(PostProcChainTest, ACombineOntoTheBackBufferMakesTheseCalls) {
+    Start(POST_FLAG_DEPTH | POST_FLAG_COLOR_FILTER);
+    const size_t from = Calls().size();
+    Frame();
+    const Lines kept = {"SetRenderTarget(", "SetDepthStencilSurface(", "Clear(", "Scene(", "StretchRect(",
+                        "DrawIndexedPrimitive(", "SetTexture("};
+    const Lines all = Calls();
+    Lines calls;
+    for (size_t i = from; i < all.size(); ++i)
+        for (const std::string& part : kept)
+            if (all[i].find(part) != std::string::npos) {
+                calls.push_back(Named(all[i].substr(0, all[i].find(" -> "))));
+                break;
+            }
+    EXPECT_EQ(calls, (Lines{"SetRenderTarget(0, s1)", "SetDepthStencilSurface(s10)", "Clear(0, null, 0x3, 0x0, 1, 0)",
+                            "EndScene()", "StretchRect(s1, null, s2, null, D3DTEXF_NONE)",
+                            "SetRenderTarget(0, dev2.bb)", "SetDepthStencilSurface(dev2.ds)", "BeginScene()",
+                            "SetTexture(0, s2)", "SetTexture(1, s5)",
+                            "DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2)"}));
+}
+
 // The blurs run twice, at spread q and then 2q, with the bloom's gain.
 TEST_F(PostProcChainTest, BloomBlursAtTheScaleThenTwiceIt) {
     struct Case {
         float scale;
         Lines blurs;
     };
+    // Quarter surfaces of 256 x 192 and, at half scale, 128 x 96; gain 0.5.
     const Case cases[] = {
         {1.0f,
-         {"BlurHorizontal s5>s6 {0.00390625, 0.00520833, 1, 1.5}", "BlurVertical s6>s5 {0.00390625, 0.00520833, 1, 1.5}",
+         {"BlurHorizontal s5>s6 {0.00390625, 0.00520833, 1, 1.5}",
+          "BlurVertical s6>s5 {0.00390625, 0.00520833, 1, 1.5}",
           "BlurHorizontal s5>s6 {0.00390625, 0.00520833, 2, 1.5}",
           "BlurVertical s6>s5 {0.00390625, 0.00520833, 2, 1.5}"}},
         {0.5f,
-         {"BlurHorizontal s5>s6 {0.0078125, 0.0104167, 0.5, 1.5}", "BlurVertical s6>s5 {0.0078125, 0.0104167, 0.5, 1.5}",
-          "BlurHorizontal s5>s6 {0.0078125, 0.0104167, 1, 1.5}", "BlurVertical s6>s5 {0.0078125, 0.0104167, 1, 1.5}"}},
+         {"BlurHorizontal s5>s6 {0.0078125, 0.0104167, 0.5, 1.5}",
+          "BlurVertical s6>s5 {0.0078125, 0.0104167, 0.5, 1.5}",
+          "BlurHorizontal s5>s6 {0.0078125, 0.0104167, 1, 1.5}",
+          "BlurVertical s6>s5 {0.0078125, 0.0104167, 1, 1.5}"}},
     };
     for (const Case& c : cases) {
         Start(POST_FLAG_DEPTH | POST_FLAG_BLOOM, [&] {
