@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,7 +78,13 @@ public:
         if (!m_ready)
             return;
         Frame();
-        m_ready = PostProcGetSceneSurface() == POST_SURFACE_SCENE;
+        // Drawn: the back buffer shows more than black (its rows below the
+        // screen are not read).
+        const std::vector<uint8_t> pixels = m_dx.Pixels();
+        bool drawn = false;
+        for (size_t i = 0; i < size_t(BENCH_CHAIN_WIDTH) * BENCH_CHAIN_HEIGHT * 4 && !drawn; i += 4)
+            drawn = pixels[i] | pixels[i + 1] | pixels[i + 2];
+        m_ready = drawn && PostProcGetSceneSurface() == POST_SURFACE_SCENE;
     }
     ~CBenchChainKit() {
         if (!m_dx.Live())
