@@ -4,7 +4,6 @@
 // constants the chain hands the passes; its profiler zones; and that
 // steady frames make no materials.
 
-#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrPerfInt.h"
 #include "Engine/PostProc/PostProcPacks.h"
 #include "Engine/PostProc/PostProcSurfaces.h"
@@ -393,14 +392,6 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
     EXPECT_EQ(Frame(), "clear; ZoomBlend s2>s1; DepthEdgeBlur s1,s9>s2; LightShaftMask s1>s5; LightShafts s1,s5>s2; "
                        "SelectionMask s1>s2; " + kBloom + "; Combine31 s2,s5>s3; AntiAlias s3>bb");
 
-    const auto constant = [](uint32_t token) {
-        uint32_t count = 0;
-        const DxConstEntry* entries = DxGetGlobalConstants(&count);
-        for (uint32_t i = 0; i < count; ++i)
-            if (entries[i].token == token)
-                return std::vector<float>(entries[i].values, entries[i].values + 4);
-        return std::vector<float>();
-    };
     using V = std::vector<float>;
     const std::pair<uint32_t, V> constants[] = {
         {0x97718AC3, {0.8197669983f, 0.91f, 0.3f, 1.0f}},
@@ -419,7 +410,7 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
         {0x30A76C71, V(fill0, fill0 + 4)},
     };
     for (const auto& [token, values] : constants)
-        EXPECT_EQ(constant(token), values) << std::hex << token;
+        EXPECT_EQ(PostProcTestConstant(token), values) << std::hex << token;
     // The last passes' exact calls: the combine on the grid into surface 3,
     // then the filter's quad onto the back buffer.
     const Lines targets = D3dRecordTestCallsIf([](const std::string& line) {

@@ -3,7 +3,6 @@
 // order of a frame's binds and clears for a table of masks, the material
 // cache, the renderer's calls and the hooks.
 
-#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrRenderer.h"
@@ -117,23 +116,15 @@ TEST_F(PostProcManagerTest, LevelsAndTheShadowSwitch) {
         EXPECT_EQ(PostProcGetEnabledMask() & depthBits, bits) << level;
         EXPECT_EQ(PostProcGetLevel(), level == 3 ? 0 : level);
     }
-    const auto constant = [](uint32_t token) {
-        uint32_t count = 0;
-        const DxConstEntry* entries = DxGetGlobalConstants(&count);
-        for (uint32_t i = 0; i < count; ++i)
-            if (entries[i].token == token)
-                return std::vector<float>(entries[i].values, entries[i].values + 4);
-        return std::vector<float>();
-    };
     const float inf = INFINITY;
     PostProcDisable(POST_FLAG_SHADOWS);
     EXPECT_FALSE(PostProcIsEnabled(POST_FLAG_SHADOWS));
     for (uint32_t token : {0x5019BB68u, 0x315C0ED5u})
-        EXPECT_EQ(constant(token), (std::vector<float>{inf, 0, inf, 0})) << std::hex << token;
+        EXPECT_EQ(PostProcTestConstant(token), (std::vector<float>{inf, 0, inf, 0})) << std::hex << token;
     PostProcEnable(POST_FLAG_SHADOWS);
     EXPECT_TRUE(PostProcIsEnabled(POST_FLAG_SHADOWS));
     for (uint32_t token : {0x5019BB68u, 0x315C0ED5u})
-        EXPECT_EQ(constant(token), (std::vector<float>{0, 0, 0, 0})) << std::hex << token;
+        EXPECT_EQ(PostProcTestConstant(token), (std::vector<float>{0, 0, 0, 0})) << std::hex << token;
 }
 
 // ---- The surface set ----

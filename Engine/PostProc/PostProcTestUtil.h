@@ -5,6 +5,7 @@
 
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Engine/PostProc/PostProcManager.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 // Render targets, non-power-of-two textures, depth textures, shadow maps.
 inline constexpr uint32_t kPostTestCaps = 0x100000 | 0x2000 | 0x8 | 0x400000;
@@ -33,6 +35,16 @@ inline std::map<uint32_t, std::string> PostProcTestStartNamed(CIGrDevice* device
     for (size_t i = 0; i < created.size() && i < std::size(kPostTestCreationOrder); ++i)
         names[kPostTestCreationOrder[i]] = created[i].substr(created[i].rfind(' ') + 1) + ".L0";
     return names;
+}
+
+// The global shader constant of the token, empty when none is set.
+inline std::vector<float> PostProcTestConstant(uint32_t token) {
+    uint32_t count = 0;
+    const DxConstEntry* entries = DxGetGlobalConstants(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (entries[i].token == token)
+            return std::vector<float>(entries[i].values, entries[i].values + 4);
+    return {};
 }
 
 class CPostProcTest : public CGrMaterialTest {
