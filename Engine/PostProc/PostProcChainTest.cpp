@@ -5,6 +5,7 @@
 // steady frames make no materials.
 
 #include "Engine/Gr/GrPerfInt.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Engine/PostProc/PostProcPacks.h"
 #include "Engine/PostProc/PostProcSurfaces.h"
 #include "Engine/PostProc/PostProcTestUtil.h"
@@ -112,6 +113,7 @@ protected:
             PostProcSetResolutionScale(1.0f, 0.0f);
             GrDevSetDebugMode(0);
             GrPerfSetCycleQuery(nullptr);
+            GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
             // The selection colours live on: put back their first values.
             for (uint32_t pair : {1u, 2u})
                 PostProcSetSelectionColors(pair, kPostTestSelection[pair - 1][0], kPostTestSelection[pair - 1][1]);
@@ -121,7 +123,7 @@ protected:
 
     // Starts the manager with only the bits given enabled (after setup,
     // which may change what start-up builds) and learns the names of the
-    // surfaces and pixel shaders.
+    // surfaces and pixel shaders when there are surfaces.
     void Start(uint32_t enable, const std::function<void()>& setup = {}) {
         if (setup)
             setup();
@@ -130,6 +132,13 @@ protected:
         PostProcDisable(~0u);
         PostProcEnable(enable);
         PostProcAdvance(1.0f / 60);
+        m_asserts.Clear();  // a surface failure the setup injects asserts
+        // A view's projection, which the 2D renderer takes up again when a
+        // surface is let go.
+        GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-1, -1, 1, 1}, 1, 100);
+        if (!PostProcSurfacesUsable())
+            return;
         LearnSurfaces();
         LearnShaders();
     }
@@ -244,6 +253,7 @@ private:
         for (uint32_t options = 0; options < 32; options += 2)
             probes.push_back({"Combine", POST_PACK_COMBINE, 2, options});
         m_shaders.clear();
+        ASSERT_TRUE(PostProcBeginTargets());  // the pass projection
         CIGrTexture* texture = PostProcGetRenderTarget(POST_SURFACE_REFLECTION);
         for (const PostProcTestProbe& probe : probes) {
             const PostProcPass pass = {POST_SURFACE_REFLECTION, 40, probe.pack, probe.textures, {texture, texture},
@@ -294,6 +304,12 @@ TEST_F(PostProcChainTest, TheChainRunsThePassesOfTheMaskInOrder) {
     const auto debug = [](uint32_t mode) { return [mode] { GrDevSetDebugMode(mode); }; };
     const PostProcChainCase cases[] = {
         {"no scene surface", 0, {}, {}, "clear"},
+        {"a failed surface set", depth | POST_FLAG_BLOOM,
+         [] {
+             PostProcTestBloomOn();
+             D3dRecordFailCall("GetSurfaceLevel", D3DERR_INVALIDCALL, 1);
+         },
+         {}, "clear"},
         {"no effect", depth, {}, {}, "clear; copy s1>s2; CopyPoint s2>bb"},
         {"bloom", depth | POST_FLAG_BLOOM, PostProcTestBloomOn, {},
          "clear; copy s1>s2; " + kBloom + "; Combine4 s2,s5>bb"},
@@ -349,7 +365,10 @@ TEST_F(PostProcChainTest, TheChainRunsThePassesOfTheMaskInOrder) {
     for (const PostProcChainCase& c : cases) {
         Start(c.enable, c.setup);
         EXPECT_EQ(Frame(c.beforeEnd), c.order) << c.name;
-        EXPECT_FALSE(m_asserts.Saw("!s_activeRenderTarget")) << c.name;
+        // No pass meets a missing material, an unequal or filtered device
+        // copy or a surface left bound.
+        EXPECT_EQ(m_asserts.Texts(), Lines{}) << c.name;
+        m_asserts.Clear();
         // Every frame ends on the back buffer with the device depth buffer.
         const Lines binds = D3dRecordTestCallsIf([](const std::string& line) {
             return line.find("SetRenderTarget(") != std::string::npos ||
