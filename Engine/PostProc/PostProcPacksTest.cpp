@@ -250,15 +250,6 @@ SPostTestPicture PostPicture8() {
     return p;
 }
 
-PostTestVec PostMean(const SPostTestPicture& p, int x0, int y0, int n) {
-    PostTestVec sum{};
-    for (int y = y0; y < y0 + n; ++y)
-        for (int x = x0; x < x0 + n; ++x)
-            for (int i = 0; i < 4; ++i)
-                sum[i] += p.At(x, y)[i] / float(n * n);
-    return sum;
-}
-
 // Destination pixel (1, 0) of a quarter target reads source texels 4 to 7
 // by 0 to 3; the threshold takes 0.1, 0.2, 0.3 (and nothing from alpha).
 TEST(PostProcShaders, DownSamplesAverageAFourByFourBlockOverTheThreshold) {
@@ -267,14 +258,8 @@ TEST(PostProcShaders, DownSamplesAverageAFourByFourBlockOverTheThreshold) {
     for (const bool intensity : {false, true}) {
         const unsigned pack = intensity ? POST_PACK_DOWN_SAMPLE_INTENSITY : POST_PACK_DOWN_SAMPLE;
         const PostTestVec got = PostTestRunPixel(pack, 0, {0.5625f, 0.0625f, 0.5f, 0}, constants, PostTestSampler({&p}, true));
-        PostTestVec mean = PostMean(p, 4, 0, 4);
-        const float luminance = 0.2125f * mean[0] + 0.7154f * mean[1] + 0.0721f * mean[2];
-        PostTestVec want{};
-        for (int i = 0; i < 3; ++i)
-            want[i] = std::clamp(mean[i] * (intensity ? luminance : 1.0f) - constants[1].second[i], 0.0f, 1.0f);
-        want[3] = mean[3];
         SCOPED_TRACE(intensity);
-        PostTestExpectNear(got, want, 1e-5f);
+        PostTestExpectNear(got, PostTestDownSample(p, 4, 0, constants[1].second, intensity), 1e-5f);
     }
 }
 
@@ -282,8 +267,6 @@ TEST(PostProcShaders, DownSamplesAverageAFourByFourBlockOverTheThreshold) {
 // brightness with gain 0, since the weights add up to 1.
 TEST(PostProcShaders, BlursWeighFourTapsAlongTheirAxis) {
     const SPostTestPicture p = PostPicture8();
-    const float offsets[4] = {-2.24766f, -0.444672f, 1.33924f, 3};
-    const float weights[4] = {0.147914f, 0.487427f, 0.328026f, 0.0366328f};
     const PostTestVec centre = {0.4375f, 0.3125f, 0, 0};
     for (const bool vertical : {false, true}) {
         for (const float spread : {1.0f, 2.0f}) {
@@ -292,14 +275,7 @@ TEST(PostProcShaders, BlursWeighFourTapsAlongTheirAxis) {
                 const PostTestConstants constants = {{0xBD6C7B78, {0.125f, 0.125f, spread, gain + 1}}};
                 const unsigned pack = vertical ? POST_PACK_BLUR_VERTICAL : POST_PACK_BLUR_HORIZONTAL;
                 const PostTestVec got = PostTestRunPixel(pack, 0, centre, constants, PostTestSampler({&p}, true));
-                PostTestVec want{};
-                for (int k = 0; k < 4; ++k) {
-                    const float d = offsets[k] * spread * 0.125f;
-                    const PostTestVec t = p.Bilinear(centre[0] + (vertical ? 0 : d), centre[1] + (vertical ? d : 0));
-                    for (int i = 0; i < 4; ++i)
-                        want[i] += t[i] * weights[k] * (i < 3 ? gain + 1 : 1.0f);
-                }
-                PostTestExpectNear(got, want, 1e-5f);
+                PostTestExpectNear(got, PostTestBlur(p, centre[0], centre[1], vertical, spread, gain), 1e-5f);
             }
         }
     }
@@ -346,51 +322,11 @@ TEST(PostProcShaders, LightShaftsMarchTowardsTheSun) {
             const PostTestConstants constants = {{0x35AA991D, sun}, {0x97718AC3, {density, decay, weight, exposure}}};
             const PostTestVec got =
                 PostTestRunPixel(POST_PACK_LIGHT_SHAFTS, 0, pixel, constants, PostTestSampler({&colour, &mask}, 0x3));
-            PostTestVec sum = colour.Bilinear(pixel[0], pixel[1]);
-            float u = pixel[0], v = pixel[1], illumination = 1;
-            for (int step = 0; step < 32; ++step) {
-                u -= (pixel[0] - sun[0]) * density / 32;
-                v -= (pixel[1] - sun[1]) * density / 32;
-                const PostTestVec c = colour.Bilinear(u, v);
-                const float m = mask.Bilinear(u, v)[3];
-                for (int i = 0; i < 4; ++i)
-                    sum[i] += c[i] * m * illumination * weight;
-                illumination *= decay;
-            }
-            for (float& x : sum)
-                x *= exposure;
-            PostTestExpectNear(got, sum, 1e-4f);
+            PostTestExpectNear(got,
+                               PostTestLightShafts(colour, mask, pixel[0], pixel[1], {sun, density, decay, weight, exposure}),
+                               1e-4f);
         }
     }
-}
-
-// The depth blurs on the processor: the colour by bilinear taps, the depth
-// by point taps, both from pixel centres.
-PostTestVec PostDepthBlur(const SPostTestPicture& colour, const SPostTestPicture& depth, const PostTestVec& at,
-                          float scale, float focusNear, float focusRange, bool edge) {
-    const float t = 1.0f / float(colour.w);
-    const float d = depth.Point(at[0], at[1])[0];
-    float b = d >= 0.9999f ? 0.0f : std::clamp((d * scale - focusNear) / focusRange, 0.0f, 1.0f);
-    if (edge) {
-        float sum = 0;
-        for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
-            const float n = depth.Point(at[0] + float(dx) * t, at[1] + float(dy) * t)[0];
-            const float near = std::clamp(d * scale / focusNear, 0.0f, 1.0f);
-            const float e = std::clamp(std::fabs((n - d) * scale) / (1 + 49 * near), 0.0f, 1.0f);
-            sum += std::pow(e, 8.0f);
-        }
-        b = std::max(b, sum * 0.125f);
-    }
-    const float k = 0.66f * b, k2 = k * k;
-    const float taps[8][2] = {{k, 0}, {-k, 0}, {0, k}, {0, -k}, {k2, k2}, {-k2, -k2}, {k2, -k2}, {-k2, k2}};
-    PostTestVec out{};
-    for (const auto& tap : taps) {
-        const PostTestVec c = colour.Bilinear(at[0] + tap[0] * t, at[1] + tap[1] * t);
-        for (int i = 0; i < 3; ++i)
-            out[i] += c[i] * 0.125f;
-    }
-    out[3] = colour.Bilinear(at[0] - k2 * t, at[1] - k2 * t)[3];
-    return out;
 }
 
 // Over a depth ramp along x (0.1 to 0.7, the last column at the far plane
@@ -414,7 +350,7 @@ TEST(PostProcShaders, DepthBlursGrowWithDepthAndAtEdges) {
                 const PostTestVec got =
                     PostTestRunPixel(edge ? POST_PACK_DEPTH_EDGE_BLUR : POST_PACK_DEPTH_BLUR, 0, at, constants,
                                      PostTestSampler({&colour, &depth}, 0x1));
-                PostTestExpectNear(got, PostDepthBlur(colour, depth, at, scale, focusNear, focusRange, edge), 1e-5f);
+                PostTestExpectNear(got, PostTestDepthBlur(colour, depth, at, scale, focusNear, focusRange, edge), 1e-5f);
                 if (x == 7 || (!edge && y == 4 && x < 3)) {
                     PostTestExpectNear(got, colour.At(x, y), 1e-6f);
                 }
@@ -439,77 +375,13 @@ TEST(PostProcShaders, WarpMovesGridVerticesAndKeepsTheirTextureCoordinates) {
         PostTestSetConstants(vs, {{POST_TEXEL, {0.125f, 0.25f, 0, 0}}, {0x3731E64A, {amount, phase, xOffset, yOffset}}},
                              &run.constants);
         ASSERT_TRUE(TestShaderRunVertex(vs.program, &run));
-        const float pi2 = 6.2831853f;
-        float fade = std::min(10 * std::min(x, 1 - x), 1.0f) * std::min(10 * std::min(y, 1 - y), 1.0f);
-        if (fade < 0.001f)
-            fade = 0;
-        const float dx = amount * fade * std::sin(pi2 * (2 * y - 1 + yOffset) + phase);
-        const float dy = amount * fade * std::sin(pi2 * (2 * x - 1 + xOffset) + phase);
+        const auto [wx, wy] = PostTestWarp(x, y, amount, phase, xOffset, yOffset);
         const float* pos = TestShaderVertexOutput(vs.program, run, D3DDECLUSAGE_POSITION, 0);
         const float* tc = TestShaderVertexOutput(vs.program, run, D3DDECLUSAGE_TEXCOORD, 0);
         ASSERT_TRUE(pos && tc);
-        PostTestExpectNear({pos[0], pos[1], pos[2], pos[3]}, {2 * (x + dx) - 1, 1 - 2 * (y + dy), 0, 1}, 1e-5f);
+        PostTestExpectNear({pos[0], pos[1], pos[2], pos[3]}, {2 * wx - 1, 1 - 2 * wy, 0, 1}, 1e-5f);
         PostTestExpectNear({tc[0], tc[1], tc[2], tc[3]}, {x + 0.0625f, y + 0.125f, x, y}, 1e-6f);
     }
-}
-
-// What the combine's constants hold in the test below.
-struct SPostCombineParams {
-    PostTestVec tint = {0.5f, 0.4f, 0.3f, 1};
-    PostTestVec saturation = {0.3f, 0.3f, 0.3f, 0.3f};
-    PostTestVec key = {0.9f, 0.2f, 0.1f, 0.7f};
-    PostTestVec target = {0.2f, 0.5f, 1, 0.8f};
-    PostTestVec outline1 = {0.7f, 0, 0, 0.75f};
-    PostTestVec fill1 = {1.5f, 0.5f, 0.5f, 1};
-    PostTestVec outline0 = {0, 0, 0.7f, 0.5f};
-    PostTestVec fill0 = {0.5f, 0.5f, 1.5f, 1};
-};
-
-float PostLuminance(const PostTestVec& c) {
-    return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2];
-}
-
-// The combine on the processor, for the option bits of the pixel shader.
-PostTestVec PostCombine(uint32_t bits, const SPostTestPicture& colour, const SPostTestPicture& bloom, int x, int y,
-                        const SPostCombineParams& k) {
-    const float t = 1.0f / float(colour.w);
-    PostTestVec c = colour.At(x, y);
-    const float mask = c[3];
-    PostTestVec b = bloom.Bilinear((float(x) + 0.125f) * t, (float(y) + 0.125f) * t);
-    for (int i = 0; i < 3; ++i)
-        b[i] *= 2 * k.tint[i];
-    const float lum = PostLuminance(c);
-    if (bits & 16) {
-        const float f = k.saturation[0] * 0.98f + 0.008f;
-        for (int i = 0; i < 3; ++i)
-            c[i] = lum + f * (c[i] - lum);
-    }
-    if (bits & 8) {
-        const float meanC = std::max((c[0] + c[1] + c[2]) / 3, 0.0001f);
-        const float meanK = (k.key[0] + k.key[1] + k.key[2]) / 3;
-        float diff = 0;
-        for (int i = 0; i < 3; ++i)
-            diff += std::fabs(c[i] / meanC - k.key[i] / meanK) / 3;
-        const float m = std::pow(1 - std::clamp(diff, 0.0f, 1.0f), k.key[3]) * k.target[3];
-        for (int i = 0; i < 3; ++i)
-            c[i] += m * (lum * k.target[i] - c[i]);
-    }
-    for (int i = 0; i < 3; ++i)
-        c[i] = bits & 4 ? 1 - (1 - c[i]) * (1 - b[i]) : c[i] + b[i];
-    if (bits & 2) {
-        const float around =
-            (colour.At(x + 1, y)[3] + colour.At(x - 1, y)[3] + colour.At(x, y + 1)[3] + colour.At(x, y - 1)[3]) / 4;
-        const PostTestVec* outline = around > 0.51f ? &k.outline1 : around < 0.49f ? &k.outline0 : nullptr;
-        const PostTestVec* fill = mask >= 0.505f ? &k.fill1 : mask < 0.495f ? &k.fill0 : nullptr;
-        for (int i = 0; i < 3; ++i) {
-            if (outline)
-                c[i] += ((*outline)[i] - c[i]) * (*outline)[3];
-            if (fill)
-                c[i] *= (*fill)[i];
-        }
-    }
-    c[3] = 0;
-    return c;
 }
 
 // Every option combination against the processor over a picture whose
@@ -524,7 +396,7 @@ TEST(PostProcShaders, CombineComputesEveryOptionCombination) {
     SPostTestPicture bloom = PostPicture8();
     for (PostTestVec& b : bloom.texels)
         b = {b[1] * 0.5f, b[2] * 0.25f, b[0] * 0.5f, 1};
-    const SPostCombineParams k;
+    const SPostTestCombineParams k;
     const PostTestConstants constants = {
         {POST_TEXEL, {0.125f, 0.125f, 8, 8}}, {0x3716DB6B, k.tint},     {0xC4C49528, k.saturation},
         {0x304F3D28, k.key},                  {0x30B1731F, k.target},   {0x34BEB2D6, k.outline1},
@@ -543,7 +415,7 @@ TEST(PostProcShaders, CombineComputesEveryOptionCombination) {
             const PostTestVec at = {(float(x) + 0.5f) / 8, (float(y) + 0.5f) / 8, float(x) / 8, float(y) / 8};
             const PostTestVec got =
                 PostTestRunPixel(POST_PACK_COMBINE, bits, at, bound, PostTestSampler({&colour, &bloom}, 0x2));
-            PostTestExpectNear(got, PostCombine(bits & ~1u, colour, bloom, x, y, k), 1e-4f);
+            PostTestExpectNear(got, PostTestCombine(bits & ~1u, colour, bloom, float(x) / 8, float(y) / 8, k), 1e-4f);
         }
     }
 }

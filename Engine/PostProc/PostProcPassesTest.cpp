@@ -1,9 +1,9 @@
 // The image passes on the recording backend: for a table of passes the
 // constants each sets (by token), the material it draws (row, pack, mesh,
-// textures), the destination it binds, its profiler zone; and the copy
-// rules (device copy or draw, the same texture skipped, the assertions).
+// textures; made once), the destination it binds, its profiler zone; and
+// the copy rules (device copy or draw, the same texture skipped, the
+// assertions).
 
-#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrPerfInt.h"
 #include "Engine/PostProc/PostProcPacks.h"
 #include "Engine/PostProc/PostProcTestUtil.h"
@@ -33,15 +33,6 @@ uint64_t s_passTestCycles = 0;
 bool PostProcPassTestCycles(uint64_t* cycles) {
     *cycles = ++s_passTestCycles;
     return true;
-}
-
-Vec4 PostProcPassTestConstant(uint32_t token) {
-    uint32_t count = 0;
-    const DxConstEntry* entries = DxGetGlobalConstants(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        if (entries[i].token == token)
-            return Vec4(entries[i].values, entries[i].values + 4);
-    return {};
 }
 
 // "{a, b, c, d}" as the backend logs a register's values.
@@ -274,7 +265,7 @@ TEST_F(PostProcPassesTest, EachPassSetsItsConstantsAndDrawsItsMaterial) {
         // Every pass constant as the pass left it: set or untouched.
         for (const uint32_t token : kPassTestTokens) {
             const auto it = c.constants.find(token);
-            EXPECT_EQ(PostProcPassTestConstant(token), it != c.constants.end() ? it->second : kPassTestUnset)
+            EXPECT_EQ(PostProcTestConstant(token), it != c.constants.end() ? it->second : kPassTestUnset)
                 << std::hex << token;
         }
         // The shaders of the material the option word chose read every
@@ -306,6 +297,9 @@ TEST_F(PostProcPassesTest, EachPassSetsItsConstantsAndDrawsItsMaterial) {
         EXPECT_TRUE(PostProcPassTestLogHas(draw));
         EXPECT_TRUE(D3dRecordTestLines("StretchRect(").empty());
         EXPECT_EQ(m_asserts.Count(), 0u);
+        // Again, as the next frame does: no material made.
+        Run(c.run);
+        EXPECT_EQ(PostProcCacheCountMaterials(), drawn);
     }
 }
 
@@ -334,7 +328,13 @@ TEST_F(PostProcPassesTest, CopiesFromTheDeviceSurfacesAreDeviceCopiesOfEqualSize
     for (const PostProcCopyCase& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t materials = PostProcCacheCountMaterials();
-        EXPECT_EQ(Run([&] { PostProcCopy(c.source, c.destination, c.bilinear); }), Lines{"PostProcCopy"});
+        // Right after drawing: the copy flushes the open sub-frame first.
+        const uint32_t black = 0;
+        EXPECT_EQ(Run([&] {
+                      GrDevClear(GR_CLEAR_COLOR, &black);
+                      PostProcCopy(c.source, c.destination, c.bilinear);
+                  }),
+                  Lines{"PostProcCopy"});
         const Lines copies = D3dRecordTestCallsIf(
             [](const std::string& line) { return line.find("StretchRect(") != std::string::npos; });
         const Lines want = {"StretchRect(" + Target(c.source) + ", null, " + Target(c.destination) +

@@ -37,7 +37,8 @@ inline std::map<uint32_t, std::string> PostProcTestStartNamed(CIGrDevice* device
     return names;
 }
 
-// The global shader constant of the token, empty when none is set.
+// The global shader constant of the token as the device holds it; empty
+// when it was never set.
 inline std::vector<float> PostProcTestConstant(uint32_t token) {
     uint32_t count = 0;
     const DxConstEntry* entries = DxGetGlobalConstants(&count);
