@@ -15,8 +15,7 @@
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Engine/PostProc/PostProc.h"
-#include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcGlTestUtil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +33,6 @@ enum : uint32_t {
 };
 
 constexpr double BENCH_CHAIN_MIN_SECONDS = 1.0;
-// Render targets, non-power-of-two textures, depth textures, shadow maps.
-constexpr uint32_t kBenchChainCaps = 0x100000 | 0x2000 | 0x8 | 0x400000;
-constexpr uint32_t kBenchChainMemory = 0x10000000;
 
 void BenchChainEffectsOn() {
     const float tint[4] = {0.5f, 0.4f, 0.3f, 1.0f};
@@ -62,21 +58,12 @@ public:
         GrDevFlush();
         m_savedDriver = DdiGetDriver();
         DdiSetDriver(DxDevDriver());
-        for (const auto& [metric, value] : {std::pair{GR_METRIC_DEVICE_CAPS, kBenchChainCaps},
-                                            {GR_METRIC_VIDEO_MEMORY, kBenchChainMemory},
-                                            {GR_METRIC_BACK_BUFFER_CX, uint32_t(BENCH_CHAIN_WIDTH)},
-                                            {GR_METRIC_BACK_BUFFER_CY, uint32_t(BENCH_CHAIN_HEIGHT)}})
-            GrDevSetModeMetricRaw(GR_MODE_WINDOWED, metric, value, false);
-        PostProcResetScreenEffects();
-        PostProcDetectCaps();
-        PostProcStartup(nullptr);
+        if (!PostProcGlStart(BENCH_CHAIN_WIDTH, BENCH_CHAIN_HEIGHT))
+            return;
         PostProcEnable(~0u);
         PostProcSetLevel(2);
         BenchChainEffectsOn();
         PostProcAdvance(1.0f / 60);
-        m_ready = PostProcGetRenderTarget(POST_SURFACE_SCENE) != nullptr;
-        if (!m_ready)
-            return;
         Frame();
         // Drawn: the back buffer shows more than black (its rows below the
         // screen are not read).
