@@ -255,20 +255,23 @@ private:
         m_shaders.clear();
         ASSERT_TRUE(PostProcBeginTargets());  // the pass projection
         CIGrTexture* texture = PostProcGetRenderTarget(POST_SURFACE_REFLECTION);
-        for (const PostProcTestProbe& probe : probes) {
-            const PostProcPass pass = {POST_SURFACE_REFLECTION, 40, probe.pack, probe.textures, {texture, texture},
-                                       POST_MESH_QUAD, probe.options ? probe.options : POST_COMBINE_NO_OPTIONS, 0};
-            PostProcDrawPass(pass);
-            PostProcTestReplay replay;
-            std::string shader;
-            replay.onDraw = [&shader](const PostProcTestDraw& draw) { shader = draw.pixelShader; };
-            replay.Run(Calls(), 0);
-            if (m_shaders.count(shader)) {
-                EXPECT_STREQ(m_shaders[shader].name, probe.name) << "a pixel shader of two passes";
-            }
-            m_shaders[shader] = probe;
-        }
+        const size_t from = Calls().size();
+        for (const PostProcTestProbe& probe : probes)
+            PostProcDrawPass({POST_SURFACE_REFLECTION, 40, probe.pack, probe.textures, {texture, texture},
+                              POST_MESH_QUAD, probe.options ? probe.options : POST_COMBINE_NO_OPTIONS, 0});
         PostProcRestoreBackBuffer();
+        // One draw a probe, in order.
+        std::vector<std::string> shaders;
+        PostProcTestReplay replay;
+        replay.onDraw = [&shaders](const PostProcTestDraw& draw) { shaders.push_back(draw.pixelShader); };
+        replay.Run(Calls(), from);
+        ASSERT_EQ(shaders.size(), probes.size());
+        for (size_t i = 0; i < probes.size(); ++i) {
+            if (m_shaders.count(shaders[i])) {
+                EXPECT_STREQ(m_shaders[shaders[i]].name, probes[i].name) << "a pixel shader of two passes";
+            }
+            m_shaders[shaders[i]] = probes[i];
+        }
     }
 
     std::map<std::string, std::string> m_slots;
