@@ -6,6 +6,7 @@
 // copies' time over the light buffer's (above 1: the buffer is faster).
 
 #include "Bench/BenchDxPeer.h"
+#include "Bench/BenchGlBlit.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/GrCamera.h"
@@ -15,11 +16,9 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
-#include "Kits/D3d9/D3d9GlContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -124,60 +123,14 @@ private:
     bool m_ready = false;
 };
 
-// The peer: two 1920 x 1080 colour targets on a context of its own, one
-// copied onto the other once per light.
-class CBenchLightBlit {
-public:
-    CBenchLightBlit() : m_context(D3d9GlCreateEglContext()) {
-        if (!m_context || !m_context->MakeCurrent())
-            return;
-        const SD3d9GlApi& gl = m_context->Gl();
-        gl.CreateTextures(GL_TEXTURE_2D, 2, m_textures);
-        gl.CreateFramebuffers(2, m_framebuffers);
-        for (int i = 0; i < 2; ++i) {
-            gl.TextureStorage2D(m_textures[i], 1, GL_RGBA8, BENCH_LIGHT_WIDTH, BENCH_LIGHT_HEIGHT);
-            gl.NamedFramebufferTexture(m_framebuffers[i], GL_COLOR_ATTACHMENT0, m_textures[i], 0);
-        }
-        const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
-        gl.ClearNamedFramebufferfv(m_framebuffers[0], GL_COLOR, 0, grey);
-        m_ready = true;
-    }
-    ~CBenchLightBlit() {
-        if (!m_ready || !m_context->MakeCurrent())
-            return;
-        const SD3d9GlApi& gl = m_context->Gl();
-        gl.DeleteFramebuffers(2, m_framebuffers);
-        gl.DeleteTextures(2, m_textures);
-    }
-    CBenchLightBlit(const CBenchLightBlit&) = delete;
-    CBenchLightBlit& operator=(const CBenchLightBlit&) = delete;
-
-    bool Ready() const { return m_ready; }
-
-    void Frame() {
-        m_context->MakeCurrent();
-        const SD3d9GlApi& gl = m_context->Gl();
-        for (uint32_t i = 0; i < BENCH_LIGHT_COUNT; ++i)
-            gl.BlitNamedFramebuffer(m_framebuffers[0], m_framebuffers[1], 0, 0, BENCH_LIGHT_WIDTH, BENCH_LIGHT_HEIGHT, 0,
-                                    0, BENCH_LIGHT_WIDTH, BENCH_LIGHT_HEIGHT, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        gl.Finish();
-    }
-
-private:
-    std::unique_ptr<ID3d9GlContext> m_context;
-    GLuint m_textures[2] = {};
-    GLuint m_framebuffers[2] = {};
-    bool m_ready = false;
-};
-
 void BM_GrLightBufferRatio(benchmark::State& state) {
     CBenchLightKit kit;
-    CBenchLightBlit blit;
+    CBenchGlBlit blit(BENCH_LIGHT_WIDTH, BENCH_LIGHT_HEIGHT);
     if (!kit.Ready() || !blit.Ready()) {
         state.SkipWithError("no GL backend or EGL context");
         return;
     }
-    BenchRatioLoop(state, [&] { kit.Frame(); }, [&] { blit.Frame(); });
+    BenchRatioLoop(state, [&] { kit.Frame(); }, [&] { blit.Frame(BENCH_LIGHT_COUNT); });
 }
 
 BENCHMARK(BM_GrLightBufferRatio)->MinTime(BENCH_LIGHT_MIN_SECONDS)->Unit(benchmark::kMillisecond);

@@ -72,6 +72,8 @@ struct PostProcScreenEffects {
 };
 
 PostProcScreenEffects s_effects;
+// Pair 1's outline and fill, then pair 2's.
+float s_selectionColors[4][4] = {{0.7f, 0, 0, 1}, {1.5f, 0, 0, 1}, {0, 0, 0.7f, 1}, {0, 0, 1.5f, 1}};
 PostProcEffects s_effective = {
     {}, {}, 0.0f, 1, 1, 0.0f, 1.0f, 0.0f, 0.0f, {}, 1.0f, 0.0f, 0.0f, {1, 1, 1}, {1, 1, 1},
     6000.0f, 4000.0f, 0.0f, {-1.0f, -1.0f},
@@ -266,8 +268,14 @@ void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const flo
     static constexpr uint32_t kTokens[2][2] = {{0x34BEB2D6, 0x3045367A}, {0x3D918C07, 0x30A76C71}};
     if (pair != 1 && pair != 2)
         return;
+    std::copy(outline, outline + 4, s_selectionColors[2 * (pair - 1)]);
+    std::copy(fill, fill + 4, s_selectionColors[2 * (pair - 1) + 1]);
     GrDevSetShaderConstant(kTokens[pair - 1][0], outline);
     GrDevSetShaderConstant(kTokens[pair - 1][1], fill);
+}
+
+void PostProcGetSelectionColors(float colors[4][4]) {
+    std::copy(&s_selectionColors[0][0], &s_selectionColors[0][0] + 16, &colors[0][0]);
 }
 
 bool PostProcGetSaturation(float* value) {

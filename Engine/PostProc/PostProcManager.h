@@ -78,3 +78,6 @@ struct PostProcEffects {
     float sunPosition[2];
 };
 const PostProcEffects& PostProcGetEffects();
+// The selection colours as last set: class 1 outline and fill (pair 1),
+// class 0 outline and fill (pair 2).
+void PostProcGetSelectionColors(float colors[4][4]);

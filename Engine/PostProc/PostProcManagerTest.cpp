@@ -3,7 +3,6 @@
 // order of a frame's binds and clears for a table of masks, the material
 // cache, the renderer's calls and the hooks.
 
-#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrRenderer.h"

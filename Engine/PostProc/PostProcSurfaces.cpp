@@ -298,6 +298,12 @@ float PostProcGetResolutionScale(float* aspect) {
     return s_renderTargets.scale;
 }
 
+void PostProcSetResolutionScale(float scale, float aspect) {
+    s_renderTargets.scale = scale;
+    s_renderTargets.aspect = aspect;
+    s_renderTargets.screenWidth = s_renderTargets.screenHeight = 0;
+}
+
 bool PostProcIsHighPrecision() {
     return s_renderTargets.highPrecision != 0;
 }

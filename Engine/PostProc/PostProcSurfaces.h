@@ -33,6 +33,9 @@ void PostProcSurfacesShutdown();
 bool PostProcSurfacesCheck();
 // Whether the set holds its surfaces (built and not failed).
 bool PostProcSurfacesUsable();
+// Sets the resolution scale and the fixed aspect ratio (0 for none); the
+// next check builds the set at the new size.
+void PostProcSetResolutionScale(float scale, float aspect);
 
 // Binds a pass's destination without depth (the back buffer keeps the
 // device depth buffer).
