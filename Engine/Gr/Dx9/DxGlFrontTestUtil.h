@@ -9,6 +9,7 @@
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxDrawBatchTestUtil.h"
 #include "Engine/Gr/Dx9/DxGlTestUtil.h"
+#include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTexture.h"
 
@@ -42,6 +43,7 @@ protected:
         GrBuildReleaseCachedTextures();
         GrDevFlush();
         DxDevReleaseTargetSurfaces(&m_context);  // held from a target change until a present
+        DxStateRelease(&m_context);               // the shadow-map path's NULL target
         DxBufferDestroyAll(&m_context);
         DdiSetDriver(m_savedDriver);
     }
