@@ -24,7 +24,7 @@ enum : uint32_t {
 // triangles. Half set t is projected when projectionFlags[t] is not zero;
 // the k-th projected set has offsets[k], scales[k] and heightDivisors[k]:
 // its coordinate becomes
-//   trunc((z + 125000) / divisor) x scale x sign - offset
+//   trunc((z + 125000) x (1 / divisor)) x scale x sign - offset
 // as a saturating half (MathFloatToHalf); the sign is +1 for triangles
 // facing +x or -y, -1 for those facing -x or +y. The memory category is the
 // geoset's.

@@ -137,6 +137,45 @@ TEST(TextureProjectionTest, FlatMeshKeepsItsVerticesInFirstUseOrder) {
     EXPECT_EQ(out.indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 3, 1, 2}));
 }
 
+// Each buffer gets the rebuilt vertices in its own format: positions alone
+// in buffer 0, positions with the projected coordinates in buffer 1.
+TEST(TextureProjectionTest, EveryBufferTakesTheRebuiltVertices) {
+    const std::vector<ProjTestVertex1> source = {
+        {{0, 0, 0}, {PROJ_TEST_ONE, PROJ_TEST_TWO}}, {{1, 0, 0}, {PROJ_TEST_ONE, PROJ_TEST_TWO}},
+        {{0, 1, 0}, {PROJ_TEST_ONE, PROJ_TEST_TWO}}, {{1, 0, 10.7f}, {PROJ_TEST_ONE, PROJ_TEST_TWO}},
+        {{1, 1, 0}, {PROJ_TEST_ONE, PROJ_TEST_TWO}},
+    };
+    // The ground triangle, then a wall facing +x through vertex 1.
+    const std::vector<uint16_t> indices = {0, 1, 2, 1, 4, 3};
+    const uint32_t formats[] = {GR_FVF_POSITION, PROJ_TEST_FVF1};
+    const GrGeoTestPtr geoset(TextureProjectionCreateGeoset(
+        2, formats, uint32_t(source.size()), source.data(), PROJ_TEST_FVF1, indices.data(), uint32_t(indices.size()),
+        PROJ_TEST_STEPPED.flags.data(), PROJ_TEST_STEPPED.offsets.data(), PROJ_TEST_STEPPED.scales.data(),
+        PROJ_TEST_STEPPED.divisors.data(), GR_GEOSET_MEM_CATEGORY));
+    ASSERT_NE(geoset, nullptr);
+    const CGrGeosetVertexBuffer* positions = geoset->m_vertex[0];
+    const CGrGeosetVertexBuffer* projected = geoset->m_vertex[1];
+    ASSERT_NE(projected, nullptr);
+    EXPECT_EQ(positions->m_fvf, GR_FVF_POSITION);
+    EXPECT_EQ(projected->m_fvf, PROJ_TEST_FVF1);
+    const auto wall = [](ProjTestVertex1 v, Half u) {
+        v.uv.x = u;
+        return v;
+    };
+    const std::vector<ProjTestVertex1> want = {
+        source[0], source[1], source[2], wall(source[1], 0), wall(source[4], 0), wall(source[3], 0x3400),
+    };
+    ASSERT_EQ(positions->m_count, want.size());
+    ASSERT_EQ(projected->m_count, want.size());
+    std::vector<Vec3> gotPositions(want.size());
+    std::memcpy(gotPositions.data(), positions->m_data, want.size() * sizeof(Vec3));
+    std::vector<ProjTestVertex1> gotProjected(want.size());
+    std::memcpy(gotProjected.data(), projected->m_data, want.size() * sizeof(ProjTestVertex1));
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(gotPositions[i], want[i].p) << "vertex " << i;
+    ProjTestExpectBytes(gotProjected, want);
+}
+
 // One triangle per case; its two vertices at z = 0 and the one at zTop
 // get (u, v) as listed.
 TEST(TextureProjectionTest, EachFacingReplacesItsCoordinateWithItsSign) {
