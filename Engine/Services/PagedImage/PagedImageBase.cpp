@@ -18,6 +18,7 @@
 #include "Services/TempHeap/RollingTempHeap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -103,7 +104,7 @@ bool CPagedImageBase::ReadLayers(const void* data, const char16_t* path) {
     const auto* table = static_cast<const PagedImageTableDataV3*>(data);
     for (uint32_t i = 0; i < table->layers.Count(); ++i) {
         const PagedImageLayerDataV3& stored = table->layers.Data()[i];
-        PagedImageLayer layer = {{stored.strippedDims.x, stored.strippedDims.y}, 0};
+        PagedImageLayer layer = {{stored.strippedDims.x, stored.strippedDims.y}, 0, 0};
         if (!PagedImageFormatFromFourcc(stored.strippedFormat, &layer.format)) {
             ASSERT_SWITCH_DEFAULT(format);
             LogMsg(LOG_SEVERITY_ERROR, u"Paged image '%s': layer %u has the unknown format %#x; the image stays empty.",
@@ -115,6 +116,8 @@ bool CPagedImageBase::ReadLayers(const void* data, const char16_t* path) {
                    PagedImageName(path).text, i, layer.pageDims.x, layer.pageDims.y);
             return false;
         }
+        const uint64_t bytes = GrImageGetBytes(layer.format, layer.pageDims, m_singleLevel ? 1 : 0);
+        layer.pageKb = uint32_t(std::min<uint64_t>(bytes / 1024, UINT32_MAX));
         m_layers.Add(layer);
     }
     return true;
@@ -122,7 +125,13 @@ bool CPagedImageBase::ReadLayers(const void* data, const char16_t* path) {
 
 bool CPagedImageBase::ReadPages(const void* data, const char16_t* path) {
     const auto* table = static_cast<const PagedImageTableDataV3*>(data);
-    for (uint32_t i = 0; i < table->strippedPages.Count(); ++i) {
+    // A slot a page from the start.
+    const uint32_t count = table->strippedPages.Count();
+    const unsigned slots = count > PAGED_IMAGE_PAGE_SLOTS ? std::bit_ceil(std::min<uint32_t>(count, PAGED_IMAGE_MAX_SLOTS))
+                                                         : 0;
+    if (slots > m_pages.SlotCount())
+        m_pages.SetSlotCount(slots);
+    for (uint32_t i = 0; i < count; ++i) {
         const PagedImagePageDataV3& stored = table->strippedPages.Data()[i];
         if (stored.layer >= m_layers.Count()) {
             LogMsg(LOG_SEVERITY_ERROR, u"Paged image '%s': page %u is of layer %u, which the table lacks; the image stays empty.",
@@ -170,12 +179,6 @@ CPagedImagePage* CPagedImageBase::FindPage(unsigned layer, ImgDims coord) const 
     return m_pages.Find(PagedImagePageKey{layer, coord.x, coord.y});
 }
 
-uint32_t CPagedImageBase::PageKilobytes(const CPagedImagePage* page) const {
-    const PagedImageLayer& layer = m_layers[page->GetKey().layer];
-    const uint64_t bytes = GrImageGetBytes(layer.format, layer.pageDims, m_singleLevel ? 1 : 0);
-    return uint32_t(std::min<uint64_t>(bytes / 1024, UINT32_MAX));
-}
-
 void CPagedImageBase::MoveToNewest(CPagedImagePage* page) {
     m_lru.UseLinkOf(page, page->lruLink);
     m_lru.InsertHead(page);
@@ -183,7 +186,7 @@ void CPagedImageBase::MoveToNewest(CPagedImagePage* page) {
 
 void CPagedImageBase::JoinLoaded(CPagedImagePage* page) {
     if (!page->lruLink.IsLinked()) {
-        m_allocatedKb += PageKilobytes(page);
+        m_allocatedKb += m_layers[page->GetKey().layer].pageKb;
         MoveToNewest(page);
     }
     // The page just loaded stays even when it alone is over the budget.
@@ -198,7 +201,7 @@ void CPagedImageBase::UnloadPage(CPagedImagePage* page) {
     page->lruLink.Unlink();
     if (!page->solid) {
         if (counted)
-            m_allocatedKb -= std::min(m_allocatedKb, PageKilobytes(page));
+            m_allocatedKb -= std::min(m_allocatedKb, m_layers[page->GetKey().layer].pageKb);
         GrImageFree(page->bits);
         page->bits = nullptr;
     }

@@ -35,6 +35,7 @@ struct CPagedImagePage : THashKeyVal<PagedImagePageKey> {
 struct PagedImageLayer {
     ImgDims pageDims;
     unsigned format;
+    uint32_t pageKb;  // what a loaded page counts
 };
 
 class CPagedImageBase : public IPagedImageWriteable {
@@ -85,8 +86,6 @@ protected:
     ~CPagedImageBase() override;
 
     CPagedImagePage* FindPage(unsigned layer, ImgDims coord) const;
-    // The kilobytes a loaded page of the page's layer counts.
-    uint32_t PageKilobytes(const CPagedImagePage* page) const;
     // Counts a page that has just been given a texture and leaves the
     // budget by unloading the oldest other page.
     void JoinLoaded(CPagedImagePage* page);
