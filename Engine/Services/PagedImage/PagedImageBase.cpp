@@ -33,6 +33,15 @@ uint32_t PagedImageColorWord(const uint8_t bytes[4]) {
     return NPackFile::PackReadU32(bytes);
 }
 
+// An aligned copy in the name heap of a stored name.
+const char16_t* PagedImageCopyName(const char16_t* name) {
+    const unsigned bytes = PagedImageNameBytes(name);
+    void* copy = PagedImageNameHeap().AllocAligned(bytes, alignof(char16_t));
+    if (copy)
+        std::memcpy(copy, name, bytes);
+    return static_cast<const char16_t*>(copy);
+}
+
 }  // namespace
 
 PagedImageName::PagedImageName(const char16_t* name) {
@@ -140,7 +149,7 @@ bool CPagedImageBase::ReadPages(const void* data, const char16_t* path) {
         }
         auto* page = new CPagedImagePage({stored.layer, stored.coord.x, stored.coord.y});
         if (const char16_t* name = stored.filename.Get())
-            page->filename = PagedImageNameHeap().StrDup(name);
+            page->filename = PagedImageCopyName(name);
         page->solid = stored.flags & PAGED_IMAGE_PAGE_FLAG_SOLID;
         page->color = PagedImageColorWord(stored.solidColor);
         m_pages.Add(page);

@@ -128,7 +128,7 @@ void PagedImageTableToV3(void*, const void* oldData, void* newData, CRecordHeap*
             std::memcpy(copy->solidColor, page.solidColor, sizeof(page.solidColor));
         }
         if (const char16_t* name = page.filename.Get())
-            stripped[i].filename.Set(heap->StrDup(name));
+            stripped[i].filename.Set(static_cast<const char16_t*>(heap->Dup(name, PagedImageNameBytes(name), 2)));
     }
     table->rawPages.Set(raw, count);
     table->strippedPages.Set(stripped, count);
@@ -180,6 +180,14 @@ const PackFilter PagedImageFilters[PAGED_IMAGE_FILTERS] = {
     {PAGED_IMAGE_TABLE_CHUNK, PAGED_IMAGE_VERSIONS, PagedImageTableVersions},
     {PAGED_IMAGE_DATA_CHUNK, PAGED_IMAGE_VERSIONS, PagedImageDataVersions},
 };
+
+unsigned PagedImageNameBytes(const char16_t* name) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name);
+    unsigned count = 0;
+    for (char16_t unit = 1; unit; count += 2)
+        std::memcpy(&unit, bytes + count, sizeof(unit));
+    return count;
+}
 
 bool PagedImageFormatFromFourcc(uint32_t fourcc, unsigned* format) {
     switch (fourcc) {

@@ -117,5 +117,9 @@ extern const NPackFile::PackTypeDef* const PagedImageDataDefs[PAGED_IMAGE_VERSIO
 // The version table of both chunks, with the converters from version 2.
 extern const PackFilter PagedImageFilters[PAGED_IMAGE_FILTERS];
 
+// Bytes of a stored file name with its terminator; the name may lie at any
+// address.
+unsigned PagedImageNameBytes(const char16_t* name);
+
 // The image format of a layer's fourcc; false for one it does not know.
 bool PagedImageFormatFromFourcc(uint32_t fourcc, unsigned* format);
