@@ -42,14 +42,20 @@ void PagedImagePackSetBytes(CRecordHeap* heap, const Bytes& bytes, NPackFile::TP
     field->Set(static_cast<const uint8_t*>(copy), uint32_t(bytes.size()));
 }
 
+// The layer and the coordinates of a page or embedded entry of any version.
+template <class TRecord>
+void PagedImagePackPlace(TRecord* record, const SPagedImagePackPage& page) {
+    record->layer = page.layer;
+    record->coord = {page.x, page.y};
+}
+
 // The page records of any version; names only when withNames.
 template <class TPage>
 TPage* PagedImagePackPages(CRecordHeap* heap, const SPagedImagePackTable& table, bool withNames) {
     auto* pages = PagedImagePackRecords<TPage>(heap, table.pages.size());
     for (size_t i = 0; i < table.pages.size(); ++i) {
         const SPagedImagePackPage& page = table.pages[i];
-        pages[i].layer = page.layer;
-        pages[i].coord = {page.x, page.y};
+        PagedImagePackPlace(&pages[i], page);
         pages[i].flags = page.solid ? uint32_t(PAGED_IMAGE_PAGE_FLAG_SOLID) : 0u;
         if (withNames && !page.filename.empty())
             pages[i].filename.Set(heap->StrDup(page.filename.c_str()));
@@ -59,17 +65,29 @@ TPage* PagedImagePackPages(CRecordHeap* heap, const SPagedImagePackTable& table,
     return pages;
 }
 
+// The layer records of any version: every size the page size, every
+// format the layer's.
+template <class TLayer>
+const TLayer* PagedImagePackLayers(CRecordHeap* heap, const SPagedImagePackTable& table) {
+    auto* layers = PagedImagePackRecords<TLayer>(heap, table.layers.size());
+    for (size_t i = 0; i < table.layers.size(); ++i) {
+        const SPagedImagePackLayer& layer = table.layers[i];
+        layers[i].rawDims = {layer.width, layer.height};
+        if constexpr (requires { layers[i].dims; })
+            layers[i].dims = layers[i].rawDims;
+        else
+            layers[i].strippedDims = layers[i].rawDims;
+        layers[i].diskFormat = layers[i].rawFormat = layers[i].strippedFormat = layer.fourcc;
+    }
+    return layers;
+}
+
 // Versions 0 to 2: one page list, the layers' page size as "dims".
 template <class TTable, class TPage>
 void* PagedImagePackTableV0(CRecordHeap* heap, const SPagedImagePackTable& table) {
     auto* root = PagedImagePackRecords<TTable>(heap, 1);
-    auto* layers = PagedImagePackRecords<PagedImageLayerDataV0>(heap, table.layers.size());
-    for (size_t i = 0; i < table.layers.size(); ++i) {
-        const SPagedImagePackLayer& layer = table.layers[i];
-        layers[i].dims = layers[i].rawDims = {layer.width, layer.height};
-        layers[i].diskFormat = layers[i].rawFormat = layers[i].strippedFormat = layer.fourcc;
-    }
-    PagedImagePackSetArray(&root->layers, layers, table.layers.size());
+    PagedImagePackSetArray(&root->layers, PagedImagePackLayers<PagedImageLayerDataV0>(heap, table),
+                           table.layers.size());
     PagedImagePackSetArray(&root->pages, PagedImagePackPages<TPage>(heap, table, true), table.pages.size());
     if constexpr (requires { root->flags; })
         root->flags = table.flags;
@@ -78,13 +96,8 @@ void* PagedImagePackTableV0(CRecordHeap* heap, const SPagedImagePackTable& table
 
 void* PagedImagePackTableV3(CRecordHeap* heap, const SPagedImagePackTable& table) {
     auto* root = PagedImagePackRecords<PagedImageTableDataV3>(heap, 1);
-    auto* layers = PagedImagePackRecords<PagedImageLayerDataV3>(heap, table.layers.size());
-    for (size_t i = 0; i < table.layers.size(); ++i) {
-        const SPagedImagePackLayer& layer = table.layers[i];
-        layers[i].rawDims = layers[i].strippedDims = {layer.width, layer.height};
-        layers[i].diskFormat = layers[i].rawFormat = layers[i].strippedFormat = layer.fourcc;
-    }
-    PagedImagePackSetArray(&root->layers, layers, table.layers.size());
+    PagedImagePackSetArray(&root->layers, PagedImagePackLayers<PagedImageLayerDataV3>(heap, table),
+                           table.layers.size());
     const size_t count = table.pages.size();
     PagedImagePackSetArray(&root->rawPages, PagedImagePackPages<PagedImagePageDataV3>(heap, table, false), count);
     PagedImagePackSetArray(&root->strippedPages, PagedImagePackPages<PagedImagePageDataV3>(heap, table, true), count);
@@ -98,8 +111,7 @@ TEntry* PagedImagePackEmbedded(CRecordHeap* heap, const SPagedImagePackTable& ta
     auto* entries = PagedImagePackRecords<TEntry>(heap, table.pages.size());
     for (size_t i = 0; i < table.pages.size(); ++i) {
         const SPagedImagePackPage& page = table.pages[i];
-        entries[i].layer = page.layer;
-        entries[i].coord = {page.x, page.y};
+        PagedImagePackPlace(&entries[i], page);
         if constexpr (requires { entries[i].rawData; }) {
             PagedImagePackSetBytes(heap, page.rawData, &entries[i].rawData);
             PagedImagePackSetBytes(heap, page.compressedData, &entries[i].compressedData);

@@ -123,9 +123,9 @@ TEST_P(PagedImageTextureTest, TheBudgetEvictsTheLeastRecentlyUsedPage) {
     EXPECT_FALSE(image->IsPageLoaded(0, {1, 0}, false));
     EXPECT_TRUE(image->IsPageLoaded(0, {2, 0}, false));
     EXPECT_EQ(base->GetAllocated(), 2 * PAGED_TEST_PAGE_KB);
-    // An evicted page loads again on request.
-    EXPECT_FALSE(image->IsPageLoaded(0, {1, 0}, true));
-    ASSERT_TRUE(Pump("page 1 again", [&] { return image->IsPageLoaded(0, {1, 0}, false); }));
+    // An evicted page loads again on request (the texture module may still
+    // hold its file), evicting the oldest.
+    ASSERT_TRUE(Pump("page 1 again", [&] { return image->IsPageLoaded(0, {1, 0}, true); }));
     EXPECT_FALSE(image->IsPageLoaded(0, {0, 0}, false));
     image->UnloadPageAt(0, {1, 0});
     EXPECT_EQ(base->GetAllocated(), PAGED_TEST_PAGE_KB);
