@@ -9,6 +9,7 @@
 
 class CDecalPool {
 public:
+    // A null listener hears nothing.
     explicit CDecalPool(IDecalListener* listener);
     // Frees the decals without telling the listener.
     ~CDecalPool();

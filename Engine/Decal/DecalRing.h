@@ -12,7 +12,7 @@
 class CDecalRing {
 public:
     // capacity slots, all empty; a capacity of 0 asserts and makes a ring
-    // that creates nothing.
+    // that creates nothing. A null listener hears nothing.
     CDecalRing(uint32_t capacity, IDecalListener* listener);
     // Frees the slots without telling the listener.
     ~CDecalRing();
@@ -20,8 +20,9 @@ public:
     CDecalRing& operator=(const CDecalRing&) = delete;
 
     // A decal from args in the slot of the next serial, replacing the
-    // decal there; answers its id (the serial), or DECAL_ID_INVALID when
-    // nothing could be made.
+    // decal there; the listener hears of it even when it is hidden. Answers
+    // its id (the serial); an empty ring or a material index of
+    // DECAL_MATERIAL_NONE asserts and answers DECAL_ID_INVALID.
     DecalId Create(const DecalArgs& args);
     // An id whose slot holds another decal does nothing.
     void Remove(DecalId id);
@@ -36,7 +37,6 @@ public:
     uint64_t GetNextSerial() const { return m_nextSerial; }
 
 private:
-    CDecal* SlotOf(DecalId id);
     void RemoveSlot(CDecal& decal);
 
     std::unique_ptr<CDecal[]> m_slots;
