@@ -114,8 +114,9 @@ void CDecal::Init(const DecalArgs& args, DecalId id) {
     ComputeTextureTransform();
 }
 
+// An empty decal has no life time.
 bool CDecal::CountDownLife(float frameTime) {
-    if (!IsInUse() || m_lifeTime <= 0.0f)
+    if (m_lifeTime <= 0.0f)
         return true;
     m_lifeRemaining -= frameTime;
     return m_lifeRemaining > 0.0f;

@@ -32,9 +32,9 @@ void CDecalRing::Remove(DecalId id) {
 
 void CDecalRing::Advance(float frameTime) {
     for (uint32_t i = 0; i < m_capacity; ++i) {
-        CDecal& decal = m_slots[i];
-        if (!decal.CountDownLife(frameTime) && decal.IsInUse())
-            RemoveSlot(decal);
+        // An empty slot is always alive.
+        if (!m_slots[i].CountDownLife(frameTime))
+            RemoveSlot(m_slots[i]);
     }
 }
 
