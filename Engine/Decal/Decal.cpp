@@ -45,38 +45,15 @@ CDecal::CDecal() {
     Reset();
 }
 
+// The values of default arguments, but for the material, the z axis, the
+// radius and the texture rows.
 void CDecal::Reset() {
-    std::fill(std::begin(m_textureTransform), std::end(m_textureTransform), 0.0f);
-    m_scaleSpeed = {0.0f, 0.0f};
-    m_scale = {1.0f, 1.0f};
-    m_phase = {0.0f, 0.0f};
-    m_angle = 0.0f;
-    m_centre = {0.0f, 0.0f, 0.0f};
-    m_halfExtents = {0.0f, 0.0f, 0.0f};
-    m_xAxis = {1.0f, 0.0f, 0.0f};
-    m_yAxis = {0.0f, 1.0f, 0.0f};
+    DecalArgs empty;
+    empty.materialIndex = DECAL_MATERIAL_NONE;
+    Init(empty, {0, 0});
     m_zAxis = {0.0f, 0.0f, -1.0f};
-    m_materialIndex = DECAL_MATERIAL_NONE;
-    m_texScale0 = {1.0f, 1.0f};
-    m_texOffset0 = {0.0f, 0.0f};
-    m_texScale1 = {1.0f, 1.0f};
-    m_texOffset1 = {0.0f, 0.0f};
-    m_textureAnimation = 0;
-    m_scrollSpeed = {0.0f, 0.0f};
-    std::fill(std::begin(m_scaleRange), std::end(m_scaleRange), 1.0f);
-    m_rotationSpeed = 0.0f;
-    m_constantIds.Free();
-    m_constantValues.Free();
-    m_worldData.Free();
-    m_sortValue = 0.0f;
-    m_lifeTime = 0.0f;
-    m_projection = DECAL_PROJECTION_PLANAR;
-    m_type = DECAL_TYPE_DYNAMIC;
     m_boundingRadius = 1.0f;
-    m_lifeRemaining = 0.0f;
-    m_id = {0, 0};
-    m_worldAnswer = 0;
-    m_flags = 0;
+    std::fill(std::begin(m_textureTransform), std::end(m_textureTransform), 0.0f);
 }
 
 void CDecal::Init(const DecalArgs& args, DecalId id) {

@@ -11,6 +11,18 @@ namespace {
 
 using Rows = std::array<float, 8>;
 
+constexpr uint32_t kConstantIds[] = {11, 12};
+constexpr Vec4 kConstantValues[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+
+// Gives args the two shader constants and the world data.
+void SetArrays(DecalArgs* args, const uint64_t* worldData, uint32_t worldDataCount) {
+    args->constantIds = kConstantIds;
+    args->constantValues = kConstantValues;
+    args->constantCount = 2;
+    args->worldData = worldData;
+    args->worldDataCount = worldDataCount;
+}
+
 Rows TransformOf(const CDecal& decal) {
     Rows rows;
     std::copy(decal.GetTextureTransform(), decal.GetTextureTransform() + 8, rows.begin());
@@ -77,15 +89,9 @@ TEST(DecalId, TheTypeIsBit31OfTheHighWord) {
 TEST(Decal, StartsAndResetsEmpty) {
     CDecal decal;
     ExpectEmpty(decal);
-    const uint32_t constantIds[] = {11, 12};
-    const Vec4 constantValues[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     const uint64_t worldData[] = {99};
     DecalArgs args = DecalTestArgs({1, 2, 3});
-    args.constantIds = constantIds;
-    args.constantValues = constantValues;
-    args.constantCount = 2;
-    args.worldData = worldData;
-    args.worldDataCount = 1;
+    SetArrays(&args, worldData, 1);
     args.textureAnimation = 1;
     args.flags = DECAL_FLAG_HIDDEN;
     decal.Init(args, {4, 5});
@@ -96,10 +102,9 @@ TEST(Decal, StartsAndResetsEmpty) {
 }
 
 TEST(Decal, InitCopiesTheArguments) {
-    const uint32_t constantIds[] = {11, 12};
-    const Vec4 constantValues[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     uint64_t worldData[] = {99, 0x123456789ull, 7};
     DecalArgs args;
+    SetArrays(&args, worldData, 3);
     args.centre = {10, 20, 30};
     args.halfExtents = {2, 5, 3};
     args.xAxis = {0, 1, 0};
@@ -109,11 +114,6 @@ TEST(Decal, InitCopiesTheArguments) {
     args.texOffset0 = {-1, 0.5f};
     args.texScale1 = {4, 5};
     args.texOffset1 = {0.25f, -2};
-    args.constantIds = constantIds;
-    args.constantValues = constantValues;
-    args.constantCount = 2;
-    args.worldData = worldData;
-    args.worldDataCount = 3;
     args.sortValue = 1.5f;
     args.lifeTime = 4;
     args.flags = DECAL_FLAG_PASS_FLAG1 | DECAL_FLAG_COMPUTE_FRAMES;
@@ -301,31 +301,27 @@ TEST(Decal, ScalesStartAtOneAndAreClampedIntoTheirRange) {
     ExpectRows(TransformOf(decal), {2, 0, 0, -1, 0, 0.25f, 0, -0.125f}, "turned");
 }
 
-TEST(Decal, InitRestartsTheAnimation) {
-    DecalArgs args = DecalTestArgs();
-    args.textureAnimation = 1;
-    args.scrollSpeed = {0.25f, 0};
-    args.scaleRange[1] = 2;
-    args.scaleSpeed = {0.5f, 0};
-    args.rotationSpeed = 1;
-    CDecal decal;
-    decal.Init(args, {1, 0});
-    const Rows start = TransformOf(decal);
-    decal.AnimateTexture(1);
-    decal.Init(args, {2, 0});
-    ExpectRows(TransformOf(decal), start, "again");
-}
-
-// Without the marker nothing moves.
-TEST(Decal, AnimationNeedsTheMarker) {
-    DecalArgs args = DecalTestArgs();
-    args.scrollSpeed = {0.5f, 0.5f};
-    args.rotationSpeed = 1;
-    CDecal decal;
-    decal.Init(args, {1, 0});
-    const Rows before = TransformOf(decal);
-    decal.AnimateTexture(1);
-    EXPECT_EQ(TransformOf(decal), before);
+// A new Init starts the animation over; without the marker nothing moves.
+TEST(Decal, TheRowsStayAtTheStart) {
+    struct Case {
+        uint32_t textureAnimation;
+        bool initAgain;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        DecalArgs args = DecalTestArgs();
+        args.textureAnimation = c.textureAnimation;
+        args.scrollSpeed = {0.25f, 0.5f};
+        args.scaleRange[1] = 2;
+        args.scaleSpeed = {0.5f, 0};
+        args.rotationSpeed = 1;
+        CDecal decal;
+        decal.Init(args, {1, 0});
+        const Rows start = TransformOf(decal);
+        decal.AnimateTexture(1);
+        if (c.initAgain)
+            decal.Init(args, {2, 0});
+        EXPECT_EQ(TransformOf(decal), start) << c.textureAnimation;
+    }
 }
 
 }  // namespace
