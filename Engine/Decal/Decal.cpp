@@ -21,11 +21,11 @@ Vec3 DecalCross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// A null source with a count copies nothing.
-template <class T>
-void DecalCopyArray(TFArray<T>* array, const T* source, uint32_t count) {
-    ASSERT(source || !count);
-    array->Set(source, source ? count : 0);
+// The count of an array that is there; a missing one with a count asserts
+// and counts 0.
+uint32_t DecalArrayCount(bool present, uint32_t count) {
+    ASSERT(present || !count);
+    return present ? count : 0;
 }
 
 // Moves a scale on, turning its speed back when it leaves [low, high].
@@ -75,9 +75,10 @@ void CDecal::Init(const DecalArgs& args, DecalId id) {
     m_scale = {1.0f, 1.0f};
     m_phase = {0.0f, 0.0f};
     m_angle = 0.0f;
-    DecalCopyArray(&m_constantIds, args.constantIds, args.constantCount);
-    DecalCopyArray(&m_constantValues, args.constantValues, args.constantCount);
-    DecalCopyArray(&m_worldData, args.worldData, args.worldDataCount);
+    const uint32_t constantCount = DecalArrayCount(args.constantIds && args.constantValues, args.constantCount);
+    m_constantIds.Set(args.constantIds, constantCount);
+    m_constantValues.Set(args.constantValues, constantCount);
+    m_worldData.Set(args.worldData, DecalArrayCount(args.worldData, args.worldDataCount));
     m_sortValue = args.sortValue;
     m_lifeTime = args.lifeTime;
     m_lifeRemaining = args.lifeTime;

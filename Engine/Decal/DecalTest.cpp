@@ -1,6 +1,7 @@
 #include "Engine/Decal/Decal.h"
 
 #include "Engine/Decal/DecalTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,35 @@ TEST(Decal, InitCopiesTheArguments) {
     EXPECT_TRUE(decal.HasPassFlag1());
     EXPECT_TRUE(decal.IsVisible());
     EXPECT_FALSE(decal.IsExclusive());
+}
+
+// A count without its array asserts and copies nothing.
+TEST(Decal, ArraysWithoutDataAreDropped) {
+    struct Case {
+        bool ids, values, worldData;
+        unsigned constants, worldValues;
+    };
+    const uint64_t worldData[] = {5, 6};
+    const Case cases[] = {
+        {true, true, true, 2, 2},
+        {false, true, true, 0, 2},
+        {true, false, true, 0, 2},
+        {true, true, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        DecalArgs args = DecalTestArgs();
+        SetArrays(&args, worldData, 2);
+        args.constantIds = c.ids ? kConstantIds : nullptr;
+        args.constantValues = c.values ? kConstantValues : nullptr;
+        args.worldData = c.worldData ? worldData : nullptr;
+        CAssertCatcher asserts;
+        CDecal decal;
+        decal.Init(args, {1, 0});
+        EXPECT_EQ(asserts.Count(), size_t(c.ids && c.values && c.worldData ? 0 : 1));
+        EXPECT_EQ(decal.GetConstantIds().Count(), c.constants);
+        EXPECT_EQ(decal.GetConstantValues().Count(), c.constants);
+        EXPECT_EQ(decal.GetWorldData().Count(), c.worldValues);
+    }
 }
 
 TEST(Decal, TheZAxisAndRadiusFollowTheFrame) {
