@@ -3,7 +3,7 @@
 #include "Core/Common/Assert.h"
 
 CDecalRing::CDecalRing(uint32_t capacity, IDecalListener* listener)
-    : m_slots(new CDecal[capacity]), m_capacity(capacity), m_listener(listener) {
+    : m_slots(capacity), m_capacity(capacity), m_listener(listener) {
     ASSERT(capacity);
 }
 
