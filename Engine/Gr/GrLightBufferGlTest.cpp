@@ -4,6 +4,7 @@
 // same texels. The camera looks along +z from (0, 0, -3) into a 64 x 32
 // target; every texel holds one depth (a plane near z = 0) and one normal.
 
+#include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
@@ -81,11 +82,19 @@ struct LightGlQuad {
 // lower half of the second's.
 constexpr LightGlQuad kLightGlQuads[] = {{{-6, -6, 0, 6}, -1.5f}, {{-6, -6, 6, 0}, -0.5f}};
 
+// What casts the shadows: a light's position, or the way towards a
+// directional light.
+struct LightGlSource {
+    Vec3 at;
+    bool directional;
+};
+
 // Whether the ray from the pixel to the light meets the quad, grown by the
 // margin; pixels at its edge may fall either way.
-bool LightGlBehind(const LightGlPixel& p, const Vec3& light, const LightGlQuad& quad, float margin) {
-    const float t = (quad.z - p.world.z) / (light.z - p.world.z);
-    const Vec3 at = p.world + LightGlSub(light, p.world) * t;
+bool LightGlBehind(const LightGlPixel& p, const LightGlSource& light, const LightGlQuad& quad, float margin) {
+    const Vec3 toLight = light.directional ? light.at : LightGlSub(light.at, p.world);
+    const float t = (quad.z - p.world.z) / toLight.z;
+    const Vec3 at = p.world + toLight * t;
     const float* r = quad.rect;
     return at.x > r[0] - margin && at.x < r[2] + margin && at.y > r[1] - margin && at.y < r[3] + margin;
 }
@@ -125,9 +134,9 @@ protected:
         return m_textures.back();
     }
 
-    // A depth texture for the shadow maps, of the target's size.
-    CIGrTexture* ShadowMap() {
-        CIGrTexture* shadow = GrTextureCreateDepth(GR_FORMAT_SHADOWMAP, {kWidth, kHeight}, GR_TEXTURE_MEM_CATEGORY);
+    // A depth texture for the shadow maps, by default of the target's size.
+    CIGrTexture* ShadowMap(ImgDims dims = {kWidth, kHeight}) {
+        CIGrTexture* shadow = GrTextureCreateDepth(GR_FORMAT_SHADOWMAP, dims, GR_TEXTURE_MEM_CATEGORY);
         EXPECT_NE(shadow, nullptr);
         if (shadow)
             m_textures.push_back(shadow);
@@ -147,7 +156,7 @@ protected:
     }
     // The pixels behind the quad (without the edge) that the light would
     // give a green of 0.1 or more.
-    uint32_t CountShadowed(const Vec3& light, const LightGlQuad& quad, const LightGlShade& shade) const {
+    uint32_t CountShadowed(const LightGlSource& light, const LightGlQuad& quad, const LightGlShade& shade) const {
         uint32_t count = 0;
         for (uint32_t y = 0; y < kHeight; ++y)
             for (uint32_t x = 0; x < kWidth; ++x)
@@ -188,6 +197,51 @@ protected:
         for (const uint32_t texel : texels)
             rgb += {char(texel >> 16), char(texel >> 8), char(texel)};
         return rgb;
+    }
+    // The scene's directional shadow map as the post-process shadow pass
+    // renders it: an orthographic look along the light at the origin over a
+    // square of the radius, depths 0 to twice the radius, with a colour
+    // target of the map's size (the viewport follows it); then the constants
+    // that pass gives the shaders: 0.5 x row 0 and -0.5 x row 1 of the light
+    // matrix, each plus 0.5 in w, row 2, and (0, -1, texel, texel).
+    void RenderDirectionalMap(CIGrTexture* map, const Vec3& direction, float radius) {
+        ImgDims dims = {1, 1};
+        GrTextureGetDims(map, &dims);
+        CIGrTexture* colour = GrTextureCreateRenderTargetRgb(dims, false);
+        m_textures.push_back(colour);
+        NextFrame();
+        for (uint32_t transform : {GR_TRANSFORM_VIEW, GR_TRANSFORM_PROJECTION}) {
+            GrTransPush(transform);
+            GrTransLoadIdentity(transform);
+        }
+        GrTransLookAt(GR_TRANSFORM_VIEW, direction * -radius, {0, 0, 0}, GrDevShadowMakeBasis(direction).up);
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, {-radius, -radius, radius, radius}, 0, 2 * radius);
+        CIGrCamera* camera = GrCameraCreate();
+        GrCameraSetPassFlags(camera, 2);
+        GrCameraSetScene(camera, m_scene);
+        GrCameraUpdateFrustum(camera);
+        const CIGrTexture* targets[1] = {colour};
+        GrDevSetRenderTargets(1, targets, map);
+        const uint32_t black = 0;
+        GrDevClear(GR_CLEAR_DEPTH, &black);
+        GrDevRenderScene(camera, 0x200050);
+        GrDevFlush();
+        Matrix m;
+        GrCameraGetViewProjection(camera, &m);
+        MathMatrixTranspose(&m);
+        camera->DecRef();
+        GrTransPop(GR_TRANSFORM_VIEW, 1);
+        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+        const float texel = 1.0f / float(dims.x);
+        const float constants[4][4] = {
+            {0.5f * m.m[0][0], 0.5f * m.m[0][1], 0.5f * m.m[0][2], 0.5f * m.m[0][3] + 0.5f},
+            {-0.5f * m.m[1][0], -0.5f * m.m[1][1], -0.5f * m.m[1][2], -0.5f * m.m[1][3] + 0.5f},
+            {m.m[2][0], m.m[2][1], m.m[2][2], m.m[2][3]},
+            {0, -1, texel, texel},
+        };
+        const uint32_t ids[4] = {0x30356CF0, 0x3097A2E7, 0x30F9D8DE, 0x315C0ED5};
+        for (int i = 0; i < 4; ++i)
+            GrDevSetShaderConstant(ids[i], constants[i]);
     }
     void NextFrame() {
         GrComputeAdvanceStamp();
@@ -444,46 +498,45 @@ TEST_F(GrLightBufferGlTest, ShadowedSpotLightsLoseTheLightBehindAQuad) {
         EXPECT_FLOAT_EQ(GrLightOf(spot)->m_shadowWeight, 1.0f);
         auto shade = [&](float margin) {
             return [&, margin](const LightGlPixel& p) {
-                return LightGlBehind(p, c.position, kLightGlQuads[i], margin) ? Vec3{0, 0, 0} : LightGlSpot(p, c);
+                return LightGlBehind(p, {c.position, false}, kLightGlQuads[i], margin) ? Vec3{0, 0, 0}
+                                                                                        : LightGlSpot(p, c);
             };
         };
         const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, shade(kLightGlShadowEdge), shade(-kLightGlShadowEdge));
         EXPECT_GT(lit, 100u);
-        EXPECT_GT(CountShadowed(c.position, kLightGlQuads[i], [&](const LightGlPixel& p) { return LightGlSpot(p, c); }),
-                  30u);
+        EXPECT_GT(
+            CountShadowed({c.position, false}, kLightGlQuads[i], [&](const LightGlPixel& p) { return LightGlSpot(p, c); }),
+            30u);
         spot->SetScene(nullptr);
         ReleaseSceneModel(quad);
     }
 }
 
-// The SH light's two shadowed variants over the map a shadowed spot left,
-// read through the light rows it left (in the game the map's shadow
-// module writes both): the dominant light is gone behind the quad. Each
-// binding makes the materials again.
+// The SH light's two shadowed variants over a directional map of the quad,
+// lit from the dominant direction, with the constants the post-process
+// shadow pass sets for it: the dominant light is gone where the quad lies
+// between the pixel and the light. Each binding makes the materials again.
 TEST_F(GrLightBufferGlTest, TheShadowMapDarkensTheShLightsDominantLight) {
-    CIGrTexture* shadow = ShadowMap();
-    m_buffer->SetShadow(shadow, 1);
-    const LightGlSpotCase& c = kLightGlSpots[0];
-    CIGrModel* quad = AddQuad(kLightGlQuads[0]);
-    IGrLightSpot* spot = LightGlAddSpot(Keep(GrLightSpotCreate()), c, nullptr);
-    spot->SetFlags(GR_LIGHT_FLAG_SHADOW);
-    Render(kLightGlFacing, 0xFF000000);
-    spot->SetScene(nullptr);
-    ReleaseSceneModel(quad);
+    CIGrTexture* shadow = ShadowMap({256, 256});
+    ASSERT_NE(shadow, nullptr);
     const LightGlSh sh = LightGlAddSh(Keep(GrLightShCreate()));
+    CIGrModel* quad = AddQuad(kLightGlQuads[0]);
+    RenderDirectionalMap(shadow, sh.dominant * -1.0f, 4);
+    ReleaseSceneModel(quad);
+    const LightGlSource light = {sh.dominant, true};
     for (const int32_t flag : {0, 1}) {
         SCOPED_TRACE(flag);
         m_buffer->SetShadow(shadow, flag);
         const std::string rgb = Render(kLightGlFacing, 0xFF20FF20);
         auto shade = [&](float margin) {
             return [&, margin](const LightGlPixel& p) {
-                return LightGlShLight(sh, p, LightGlBehind(p, c.position, kLightGlQuads[0], margin) ? 0 : 1);
+                return LightGlShLight(sh, p, LightGlBehind(p, light, kLightGlQuads[0], margin) ? 0 : 1);
             };
         };
         const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, shade(kLightGlShadowEdge), shade(-kLightGlShadowEdge));
         EXPECT_EQ(lit, kWidth * kHeight);
         auto dominant = [&](const LightGlPixel& p) { return LightGlShLight(sh, p, 1) - LightGlShLight(sh, p, 0); };
-        EXPECT_GT(CountShadowed(c.position, kLightGlQuads[0], dominant), 30u);
+        EXPECT_GT(CountShadowed(light, kLightGlQuads[0], dominant), 30u);
     }
 }
 

@@ -68,7 +68,7 @@ std::vector<SLightVolPack> LightVolPacks() {
     const LightVolWords shA = LightVolJoin(LIGHT_VOL_BASE_PS, {0x35A12FD5, 0x3E740906, 0x4746E237, 0x5019BB68, 0x302EFDDD,
                                                                0x4C47272B, 0x5989D4A6, 0xDB81F116, 0xA176387E, 0x894AF0B5,
                                                                0x7807744A});
-    const LightVolWords shB = LightVolJoin(shA, {0x30356CF0, 0x3097A2E7, 0x30F9D8DE, 0x315C0ED5});
+    const LightVolWords shB = LightVolJoin(shA, {0x30356CF0, 0x3097A2E7, 0x30F9D8DE});
     const LightVolWords shC = LightVolJoin(shB, {0x368C09EC});
     const LightVolWords spotA = LightVolJoin(LIGHT_VOL_BASE_PS, {0x30257303, 0x302EFDDD, 0x30356CF0, 0x3097A2E7, 0x315C0ED5,
                                                                  0xCB3C6D89, 0xC04F8E1A, 0xC10FB4E7, 0xD5BE8CBF});
@@ -264,7 +264,7 @@ TEST(GrLightVolShaders, TheShShadowMapDarkensTheDominantLight) {
         } constants[] = {
             {2, {1, 0, 0, 0}},  {3, {0, 1, 0, 0}},   {4, {0, 0, 1, 0}},     {5, {0, 0, 0, 1}},
             {11, {0, 0, 0, 0.2f}}, {15, {1, 1, 1, 1}}, {16, {0, 0, 1, 0}},  {17, {1, 0, 0, 0}},
-            {18, {0, 1, 0, 0}}, {19, {0.25f, 0, 0, 0.5f}}, {20, {0, 0, 0, 1}},
+            {18, {0, 1, 0, 0}}, {19, {0.25f, 0, 0, 0.5f}},
         };
         for (const auto& c : constants)
             std::copy(c.value, c.value + 4, f[c.reg]);
@@ -280,6 +280,101 @@ TEST(GrLightVolShaders, TheShShadowMapDarkensTheDominantLight) {
         const float expected[4] = {0.2f + lit, lit, lit, 1};
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << map << " " << i;
+    }
+}
+
+// A directional light's matrix as the shadow view answers it (the rows give
+// the light's clip x, y, depth and w), orthographic and turned about y.
+constexpr float kLightVolDirectional[4][4] = {
+    {0.16f, 0, -0.12f, 0.1f},
+    {0, 0.2f, 0, -0.05f},
+    {0.06f, 0, 0.08f, 0.5f},
+    {0, 0, 0, 1},
+};
+constexpr float kLightVolMapTexel = 1.0f / 256;
+
+// The map's texel and depth of a world position: the light's clip position
+// over its w, then u = 0.5 x + 0.5, v = 0.5 - 0.5 y.
+void LightVolMapCoord(const float world[3], float out[3]) {
+    float clip[4];
+    for (int row = 0; row < 4; ++row) {
+        const float* m = kLightVolDirectional[row];
+        clip[row] = m[0] * world[0] + m[1] * world[1] + m[2] * world[2] + m[3];
+    }
+    out[0] = 0.5f * clip[0] / clip[3] + 0.5f;
+    out[1] = 0.5f - 0.5f * clip[1] / clip[3];
+    out[2] = clip[2] / clip[3];
+}
+
+// The directional shadow's constants in the SH pack's registers 17 to 20 as
+// the post-process shadow pass sets them: 0.5 x row 0 and -0.5 x row 1, each
+// plus 0.5 in w, row 2, and the map's size (0, -1, texel, texel).
+void LightVolSetDirectionalShadow(float (*f)[4]) {
+    const float* m = kLightVolDirectional[0];
+    const float rows[4][4] = {
+        {0.5f * m[0], 0.5f * m[1], 0.5f * m[2], 0.5f * m[3] + 0.5f},
+        {-0.5f * m[4], -0.5f * m[5], -0.5f * m[6], -0.5f * m[7] + 0.5f},
+        {m[8], m[9], m[10], m[11]},
+        {0, -1, kLightVolMapTexel, kLightVolMapTexel},
+    };
+    for (int row = 0; row < 4; ++row)
+        std::copy(rows[row], rows[row] + 4, f[17 + row]);
+}
+
+// Both shadowed SH shaders over the directional map: pixels whose map depth
+// (with the bias of the second) is nearer than their own lose the white
+// dominant light and keep the red ambient 0.2. The world rows are the
+// identity, so a pixel lies at (clip x, clip y, depth).
+TEST(GrLightVolShaders, TheShShadowReadsTheDirectionalMapsThreeRows) {
+    const struct {
+        float clip[2];
+        float depth;
+    } pixels[] = {{{0.5f, 1}, 0.5f}, {{-0.75f, -0.25f}, 0.25f}, {{0.9f, -0.6f}, 0.8f}};
+    const struct {
+        unsigned effect;
+        float bias;
+    } variants[] = {{1, 0}, {2, 0.05f}};
+    for (const auto& px : pixels) {
+        const float world[3] = {px.clip[0], px.clip[1], px.depth};
+        float map[3];
+        LightVolMapCoord(world, map);
+        for (const auto& variant : variants) {
+            for (const float nearer : {0.02f, -0.02f}) {
+                SCOPED_TRACE(testing::Message() << px.clip[0] << " effect " << variant.effect << " nearer " << nearer);
+                STestPixelRun pixel;
+                const float w = 2;
+                const float v0[4] = {px.clip[0] * w, px.clip[1] * w, 0, w};
+                std::copy(v0, v0 + 4, pixel.inputs[0]);
+                float (*f)[4] = pixel.constants.f;
+                for (int i = 0; i < 4; ++i)
+                    f[2 + i][i] = 1;
+                f[11][3] = 0.2f;
+                std::fill(f[15], f[15] + 4, 1.0f);
+                f[16][2] = 1;
+                LightVolSetDirectionalShadow(f);
+                f[21][0] = variant.bias;
+                const float stored = map[2] - nearer;
+                int shadowReads = 0;
+                pixel.sampler = [&](const STestShaderSample& sample, float value[4]) {
+                    const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
+                    const float depth[4] = {px.depth, 0, 0, 1};
+                    const float shadow[4] = {stored, stored, stored, 1};
+                    const float* from = sample.sampler == 0 ? normal : sample.sampler == 1 ? depth : shadow;
+                    if (sample.sampler == 2) {
+                        ++shadowReads;
+                        EXPECT_NEAR(sample.coord[0], map[0], 1e-5f);
+                        EXPECT_NEAR(sample.coord[1], map[1], 1e-5f);
+                    }
+                    std::copy(from, from + 4, value);
+                };
+                ASSERT_TRUE(TestShaderRunPixel(LightVolPixelProgram(0, GR_LIGHT_VOL_SH, variant.effect), &pixel));
+                EXPECT_EQ(shadowReads, 1);
+                const float lit = stored + variant.bias >= map[2] ? 1.0f : 0.0f;
+                const float expected[4] = {0.2f + lit, lit, lit, 1};
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << i;
+            }
+        }
     }
 }
 
