@@ -51,7 +51,9 @@ int FadeSetTestByName(const FadeSetEntry* a, const FadeSetEntry* b) {
 }  // namespace
 
 // Capacity 4 (five candidates), fade 0.25 s (rate 4), hysteresis 0.1. Steps
-// of 0.1 s move a fading weight by 0.4.
+// of 0.1 s move a fading weight by 0.4. The filter of last submission's items
+// is the largest: it hashes the items' addresses, and a small one would now
+// and then take a new item for a seen one.
 TEST(FadeSetTest, SubmissionsAndUpdatesSelectAndFade) {
     const struct {
         const char* name;
@@ -88,7 +90,7 @@ TEST(FadeSetTest, SubmissionsAndUpdatesSelectAndFade) {
     };
     for (const auto& c : cases) {
         CFadeSet set;
-        set.Init(4, 16, 0.25f, 0.1f);
+        set.Init(4, 65503, 0.25f, 0.1f);
         for (const FadeSetTestSubmission& submission : c.submissions)
             FadeSetTestSubmit(set, submission, c.keep);
         for (const float step : c.steps)
