@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 using PolygonReferencePoint = boost::geometry::model::d2::point_xy<double>;
@@ -72,7 +75,7 @@ inline std::vector<Vec2> PolygonReferenceConvex(std::mt19937& random, unsigned c
 }
 
 // Shoelace area, positive counter-clockwise.
-inline double PolygonReferenceSignedArea(const std::vector<Vec2>& outline) {
+inline double PolygonReferenceSignedArea(std::span<const Vec2> outline) {
     double twice = 0;
     for (size_t i = 0; i < outline.size(); ++i) {
         const Vec2& a = outline[i];
@@ -80,6 +83,17 @@ inline double PolygonReferenceSignedArea(const std::vector<Vec2>& outline) {
         twice += double(a.x) * b.y - double(b.x) * a.y;
     }
     return twice / 2;
+}
+
+// The points as "(x,y) (x,y) ...", four digits each.
+inline std::string PolygonReferenceShow(std::span<const Vec2> points) {
+    std::string text;
+    for (const Vec2& p : points) {
+        char buffer[64];
+        snprintf(buffer, sizeof buffer, "%s(%.4g,%.4g)", text.empty() ? "" : " ", p.x, p.y);
+        text += buffer;
+    }
+    return text;
 }
 
 // Clipper's coordinates: integers of 1/65536 unit.

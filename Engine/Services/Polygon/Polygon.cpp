@@ -6,16 +6,17 @@
 
 namespace {
 
-// The cross product of a->b with a->p, truncated toward zero.
-int32_t PolygonTruncatedCross(const Vec2& a, const Vec2& b, const Vec2& p) {
+// The cross product of a->b with a->p truncated toward zero (banded), or
+// its sign.
+int32_t PolygonCross(const Vec2& a, const Vec2& b, const Vec2& p, bool banded) {
     const float cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
-    return MathTruncToInt(cross);
+    return banded ? MathTruncToInt(cross) : (cross > 0) - (cross < 0);
 }
 
 // The winding number of p about the outline's points as project maps them
 // into the plane.
 template <class TPoint, class TProject>
-int32_t PolygonWinding(const Vec2& p, const TPoint* outline, uint32_t count, TProject project) {
+int32_t PolygonWinding(const Vec2& p, const TPoint* outline, uint32_t count, TProject project, bool banded) {
     if (!count)
         return 0;
     int32_t winding = 0;
@@ -23,9 +24,9 @@ int32_t PolygonWinding(const Vec2& p, const TPoint* outline, uint32_t count, TPr
     for (uint32_t i = 0; i < count; ++i) {
         const Vec2 b = project(outline[i]);
         if (a.y <= p.y) {
-            if (p.y < b.y && PolygonTruncatedCross(a, b, p) > 0)
+            if (p.y < b.y && PolygonCross(a, b, p, banded) > 0)
                 ++winding;
-        } else if (p.y >= b.y && PolygonTruncatedCross(a, b, p) < 0) {
+        } else if (p.y >= b.y && PolygonCross(a, b, p, banded) < 0) {
             --winding;
         }
         a = b;
@@ -69,7 +70,11 @@ bool PolygonVertexEdgeCrosses(const Vec2& a, const Vec2& b, const Vec2& r, const
 }  // namespace
 
 int32_t PolygonPointInside2D(const Vec2& point, const Vec2* outline, uint32_t count) {
-    return PolygonWinding(point, outline, count, [](const Vec2& v) { return v; });
+    return PolygonWinding(point, outline, count, [](const Vec2& v) { return v; }, true);
+}
+
+int32_t PolygonPointInside2DNoBand(const Vec2& point, const Vec2* outline, uint32_t count) {
+    return PolygonWinding(point, outline, count, [](const Vec2& v) { return v; }, false);
 }
 
 int32_t PolygonPointInside3D(const Vec3& point, const Vec3* outline, uint32_t count) {
@@ -78,7 +83,7 @@ int32_t PolygonPointInside3D(const Vec3& point, const Vec3* outline, uint32_t co
     const Vec3 normal = MathCross(outline[1] - outline[0], outline[2] - outline[0]);
     const PolygonPlaneAxes axes = PolygonChooseAxes(normal);
     return PolygonWinding(PolygonProject(point, axes), outline, count,
-                          [axes](const Vec3& v) { return PolygonProject(v, axes); });
+                          [axes](const Vec3& v) { return PolygonProject(v, axes); }, true);
 }
 
 bool PolygonIsVertexSimple(uint32_t count, const Vec2* outline, uint32_t indexModified) {

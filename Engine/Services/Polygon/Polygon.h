@@ -36,6 +36,8 @@ struct PolygonCrossing {
 // truncated toward zero to an integer, so points within a unit-scale band of
 // an edge count as on its line and cross nothing.
 int32_t PolygonPointInside2D(const Vec2& point, const Vec2* outline, uint32_t count);
+// The same from the cross products' own signs, without the band.
+int32_t PolygonPointInside2DNoBand(const Vec2& point, const Vec2* outline, uint32_t count);
 // The winding number in the plane of the first three points, tested in the
 // two axes the plane's normal leans least along; 0 for fewer than three.
 int32_t PolygonPointInside3D(const Vec3& point, const Vec3* outline, uint32_t count);
@@ -60,7 +62,9 @@ void PolygonAddFirstCrossing(const PolygonCrossing (&crossings)[POLYGON_EDGES], 
 
 // The outline clipped to the half-open rectangle (x0 <= x < x1, y0 <= y < y1)
 // into outVerts (emptied first): inside starts of edges and their crossings
-// with the rectangle, then the rectangle's corners inside the outline where
-// they keep the result simple. Exact for convex outlines; a concave outline
+// with the rectangle, then the rectangle's corners inside the outline (by
+// the winding test without its band, which would drop a corner near a short
+// edge and with it up to half the rectangle) where they keep the result
+// simple. Exact for convex outlines; a concave outline
 // that leaves and re-enters yields one outline joined along its crossings.
 void PolygonClipToRect(const Vec2* outline, uint32_t count, const AreaRect& rect, TFArray<Vec2>* outVerts);

@@ -81,7 +81,7 @@ void PolygonClipAddCorners(const Vec2* outline, uint32_t count, const AreaRect& 
     const Vec2 corners[POLYGON_EDGES] = {
         {rect.x0, rect.y0}, {rect.x0, rect.y1}, {rect.x1, rect.y1}, {rect.x1, rect.y0}};
     for (const Vec2& corner : corners) {
-        if (!PolygonPointInside2D(corner, outline, count))
+        if (!PolygonPointInside2DNoBand(corner, outline, count))
             continue;
         for (unsigned at = 0; at <= outVerts->Count(); ++at) {
             outVerts->Insert(at, corner);

@@ -20,16 +20,6 @@ std::vector<Vec2> PolygonClipTestRun(const std::vector<Vec2>& outline, const Are
     return std::vector<Vec2>(out.begin(), out.end());
 }
 
-std::string PolygonClipTestShow(const std::vector<Vec2>& points) {
-    std::string text;
-    for (const Vec2& p : points) {
-        char buffer[64];
-        snprintf(buffer, sizeof buffer, "%s(%g,%g)", text.empty() ? "" : " ", p.x, p.y);
-        text += buffer;
-    }
-    return text;
-}
-
 // Every point on or in the rectangle, allowing for rounding; and no more
 // points than each edge's start and two crossings, and the four corners.
 void PolygonClipTestExpectBounded(const std::vector<Vec2>& out, size_t outlineCount, const AreaRect& rect,
@@ -41,19 +31,6 @@ void PolygonClipTestExpectBounded(const std::vector<Vec2>& out, size_t outlineCo
             << name << ": (" << p.x << ", " << p.y << ")";
     }
     EXPECT_LE(out.size(), 3 * outlineCount + 4) << name;
-}
-
-// Whether the winding test answers for each corner of the rectangle what
-// Boost.Geometry does.
-bool PolygonClipTestCornersDecided(const std::vector<Vec2>& outline, const PolygonReferencePolygon& reference,
-                                   const AreaRect& rect) {
-    const Vec2 corners[] = {{rect.x0, rect.y0}, {rect.x0, rect.y1}, {rect.x1, rect.y1}, {rect.x1, rect.y0}};
-    for (const Vec2& corner : corners) {
-        const bool inside = PolygonPointInside2D(corner, outline.data(), uint32_t(outline.size())) != 0;
-        if (inside != boost::geometry::within(PolygonReferenceToBoost(corner), reference))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -77,6 +54,8 @@ TEST(PolygonClipTest, KnownOutlinesAndRectangles) {
         {"a diamond cut at four edges", {{2, -1}, {5, 2}, {2, 5}, {-1, 2}}, rect,
          "(3,0) (4,1) (4,3) (3,4) (1,4) (0,3) (0,1) (1,0)", 14},
         {"an edge through two corners meets all four edges", {{-1, -1}, {5, 5}, {-1, 5}}, rect, "(0,4) (0,0) (4,4)", 8},
+        {"a corner just inside an edge, where the winding test's band would drop it",
+         {{-1, -1}, {5, -1}, {5, 3.1f}, {3.1f, 5}, {-1, 5}}, rect, "(4,0) (4,4) (0,4) (0,0)", 16},
         {"an L round three corners", {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}}, {1, 1, 5, 5},
          "(1,5) (1,1) (5,1) (5,2) (2,2) (2,5)", 7},
         {"an empty rectangle", {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {0, 0, 0, 4}, "", 0},
@@ -85,7 +64,7 @@ TEST(PolygonClipTest, KnownOutlinesAndRectangles) {
     };
     for (const auto& c : cases) {
         const std::vector<Vec2> out = PolygonClipTestRun(c.outline, c.rect);
-        EXPECT_EQ(PolygonClipTestShow(out), c.expected) << c.name;
+        EXPECT_EQ(PolygonReferenceShow(out), c.expected) << c.name;
         EXPECT_DOUBLE_EQ(std::fabs(PolygonReferenceSignedArea(out)), c.area) << c.name;
         if (!std::isnan(c.rect.x1)) {
             EXPECT_NEAR(PolygonReferenceClipperArea(PolygonReferenceToClipper(c.outline), PolygonReferenceRectPath(c.rect)),
@@ -97,9 +76,7 @@ TEST(PolygonClipTest, KnownOutlinesAndRectangles) {
 
 // Convex outlines both ways round, clipped to every cell of 64 units their
 // bounds reach: the area of the clip is Clipper's intersection's, and its
-// points stay in the cell. Left out are the cells with a corner that the
-// winding test's band (a unit of cross product: up to 1 / length from a
-// short edge) places inside although it is outside, or the reverse.
+// points stay in the cell.
 TEST(PolygonClipTest, ConvexOutlinesClipToClippersAreas) {
     std::mt19937 random(2162);
     std::uniform_real_distribution<float> position(-100.0f, 100.0f);
@@ -112,7 +89,6 @@ TEST(PolygonClipTest, ConvexOutlinesClipToClippersAreas) {
         if (outlineIndex % 2)
             std::reverse(outline.begin(), outline.end());
         const ClipperLib::Path path = PolygonReferenceToClipper(outline);
-        const PolygonReferencePolygon reference = PolygonReferenceToPolygon(outline);
         AreaRect bounds = {outline[0].x, outline[0].y, outline[0].x, outline[0].y};
         for (const Vec2& p : outline)
             bounds = {std::min(bounds.x0, p.x), std::min(bounds.y0, p.y), std::max(bounds.x1, p.x),
@@ -120,8 +96,6 @@ TEST(PolygonClipTest, ConvexOutlinesClipToClippersAreas) {
         for (float y = std::floor(bounds.y0 / cell) * cell; y <= bounds.y1; y += cell) {
             for (float x = std::floor(bounds.x0 / cell) * cell; x <= bounds.x1; x += cell) {
                 const AreaRect rect = {x, y, x + cell, y + cell};
-                if (!PolygonClipTestCornersDecided(outline, reference, rect))
-                    continue;
                 const std::vector<Vec2> out = PolygonClipTestRun(outline, rect);
                 const double expected = PolygonReferenceClipperArea(path, PolygonReferenceRectPath(rect));
                 const std::string name = "outline " + std::to_string(outlineIndex) + " cell (" + std::to_string(x) +

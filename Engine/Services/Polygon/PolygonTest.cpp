@@ -40,13 +40,7 @@ std::vector<Vec2> PolygonTestReversed(std::vector<Vec2> outline) {
 }
 
 std::string PolygonTestShow(const TFArray<Vec2>& points) {
-    std::string text;
-    for (const Vec2& p : points) {
-        char buffer[64];
-        snprintf(buffer, sizeof buffer, "%s(%.4g,%.4g)", text.empty() ? "" : " ", p.x, p.y);
-        text += buffer;
-    }
-    return text;
+    return PolygonReferenceShow({points.Ptr(), points.Count()});
 }
 
 // The four crossings of the segment with the rectangle's edges.
@@ -81,11 +75,15 @@ TEST(PolygonTest, WindingNumbersOfKnownOutlines) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PolygonTestWinding(c.point, c.outline), c.winding) << c.name;
+    EXPECT_EQ(PolygonPointInside2DNoBand({0.25f, 0.25f}, halfSquare.data(), 4), 1) << "no band";
+    EXPECT_EQ(PolygonPointInside2DNoBand({0.75f, 0.25f}, halfSquare.data(), 4), 0) << "no band";
+    EXPECT_EQ(PolygonPointInside2DNoBand({0, 0}, pentagram.data(), 5), -2) << "no band";
 }
 
 // Star-shaped simple outlines both ways round: inside (non-zero) exactly
 // where Boost.Geometry's within says so, +1 counter-clockwise and -1
-// clockwise; points in the band of an edge are left out.
+// clockwise, with the band and without; points in the band of an edge are
+// left out.
 TEST(PolygonTest, WindingAgreesWithBoostWithinOnRandomOutlines) {
     std::mt19937 random(8162);
     std::uniform_real_distribution<float> coordinate(-130.0f, 130.0f);
@@ -103,8 +101,11 @@ TEST(PolygonTest, WindingAgreesWithBoostWithinOnRandomOutlines) {
                 continue;
             const bool within = bg::within(PolygonReferenceToBoost(p), reference);
             (within ? inside : outside)++;
-            EXPECT_EQ(PolygonTestWinding(p, outline), within ? (clockwise ? -1 : 1) : 0)
+            const int32_t expected = within ? (clockwise ? -1 : 1) : 0;
+            EXPECT_EQ(PolygonTestWinding(p, outline), expected)
                 << "outline " << outlineIndex << " point (" << p.x << ", " << p.y << ")";
+            EXPECT_EQ(PolygonPointInside2DNoBand(p, outline.data(), uint32_t(outline.size())), expected)
+                << "no band, outline " << outlineIndex << " point (" << p.x << ", " << p.y << ")";
         }
     }
     EXPECT_GT(inside, 0u);
