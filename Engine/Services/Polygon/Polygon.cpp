@@ -129,6 +129,14 @@ bool PolygonCrossEdge(PolygonCrossing* crossing, uint32_t* crossingCount, const 
     return true;
 }
 
+uint32_t PolygonCrossRect(PolygonCrossing (&crossings)[POLYGON_EDGES], const PolygonSegment& segment,
+                          const AreaRect& rect) {
+    uint32_t count = 0;
+    for (uint32_t edge = 0; edge < POLYGON_EDGES; ++edge)
+        crossings[edge].found = PolygonCrossEdge(&crossings[edge], &count, segment, PolygonRectEdge(rect, edge));
+    return count;
+}
+
 void PolygonAddCrossings(const PolygonCrossing (&crossings)[POLYGON_EDGES], const PolygonSegment& segment,
                          TFArray<Vec2>* outVerts) {
     const unsigned startCount = outVerts->Count();

@@ -39,7 +39,8 @@ int32_t PolygonPointInside2D(const Vec2& point, const Vec2* outline, uint32_t co
 // The same from the cross products' own signs, without the band.
 int32_t PolygonPointInside2DNoBand(const Vec2& point, const Vec2* outline, uint32_t count);
 // The winding number in the plane of the first three points, tested in the
-// two axes the plane's normal leans least along; 0 for fewer than three.
+// two components other than the largest of that plane's normal (y before x
+// on a tie); 0 for fewer than three points.
 int32_t PolygonPointInside3D(const Vec3& point, const Vec3* outline, uint32_t count);
 
 // Whether the two edges at the vertex cross no other edge of the outline
@@ -53,6 +54,9 @@ PolygonSegment PolygonRectEdge(const AreaRect& rect, uint32_t edge);
 // and answers true (the caller stores the answer as the found flag).
 bool PolygonCrossEdge(PolygonCrossing* crossing, uint32_t* crossingCount, const PolygonSegment& segment,
                       const PolygonSegment& edge);
+// The segment crossed with each of the rectangle's edges; the number found.
+uint32_t PolygonCrossRect(PolygonCrossing (&crossings)[POLYGON_EDGES], const PolygonSegment& segment,
+                          const AreaRect& rect);
 // Appends the two found crossings of the segment in the order it meets them;
 // asserts that exactly two were found.
 void PolygonAddCrossings(const PolygonCrossing (&crossings)[POLYGON_EDGES], const PolygonSegment& segment,
@@ -65,6 +69,6 @@ void PolygonAddFirstCrossing(const PolygonCrossing (&crossings)[POLYGON_EDGES], 
 // with the rectangle, then the rectangle's corners inside the outline (by
 // the winding test without its band, which would drop a corner near a short
 // edge and with it up to half the rectangle) where they keep the result
-// simple. Exact for convex outlines; a concave outline
-// that leaves and re-enters yields one outline joined along its crossings.
+// simple. Exact for convex outlines; a concave outline that leaves and
+// re-enters yields one outline joined along its crossings.
 void PolygonClipToRect(const Vec2* outline, uint32_t count, const AreaRect& rect, TFArray<Vec2>* outVerts);

@@ -36,9 +36,7 @@ void PolygonClipKeepOuterPair(PolygonCrossing (&crossings)[POLYGON_EDGES]) {
 // The segment's crossings with the rectangle, at most two found.
 uint32_t PolygonClipCrossRect(const AreaRect& rect, const PolygonSegment& segment,
                               PolygonCrossing (&crossings)[POLYGON_EDGES]) {
-    uint32_t count = 0;
-    for (uint32_t edge = 0; edge < POLYGON_EDGES; ++edge)
-        crossings[edge].found = PolygonCrossEdge(&crossings[edge], &count, segment, PolygonRectEdge(rect, edge));
+    const uint32_t count = PolygonCrossRect(crossings, segment, rect);
     if (count <= 2)
         return count;
     PolygonClipKeepOuterPair(crossings);

@@ -95,11 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PolygonIsVertexSimple(count, outline, index);
 
     PolygonCrossing crossings[POLYGON_EDGES];
-    uint32_t found = 0;
     const PolygonSegment segment = count >= 2 ? PolygonSegment{outline[0], outline[1]}
                                               : PolygonSegment{{rect.x0, rect.y0}, {rect.x1, rect.y1}};
-    for (uint32_t edge = 0; edge < POLYGON_EDGES; ++edge)
-        crossings[edge].found = PolygonCrossEdge(&crossings[edge], &found, segment, PolygonRectEdge(rect, edge));
+    const uint32_t found = PolygonCrossRect(crossings, segment, rect);
     TFArray<Vec2> added;
     PolygonAddCrossings(crossings, segment, &added);
     PolygonAddFirstCrossing(crossings, &added);

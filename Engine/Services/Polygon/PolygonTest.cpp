@@ -43,15 +43,6 @@ std::string PolygonTestShow(const TFArray<Vec2>& points) {
     return PolygonReferenceShow({points.Ptr(), points.Count()});
 }
 
-// The four crossings of the segment with the rectangle's edges.
-uint32_t PolygonTestCrossAll(const AreaRect& rect, const PolygonSegment& segment,
-                             PolygonCrossing (&crossings)[POLYGON_EDGES]) {
-    uint32_t count = 0;
-    for (uint32_t edge = 0; edge < POLYGON_EDGES; ++edge)
-        crossings[edge].found = PolygonCrossEdge(&crossings[edge], &count, segment, PolygonRectEdge(rect, edge));
-    return count;
-}
-
 }  // namespace
 
 TEST(PolygonTest, WindingNumbersOfKnownOutlines) {
@@ -306,7 +297,7 @@ TEST(PolygonTest, TwoCrossingsFollowTheSegment) {
     };
     for (const auto& c : cases) {
         PolygonCrossing crossings[POLYGON_EDGES];
-        PolygonTestCrossAll(rect, c.segment, crossings);
+        PolygonCrossRect(crossings, c.segment, rect);
         TFArray<Vec2> out;
         out.Add({9, 9});
         CAssertCatcher asserts;
@@ -329,7 +320,7 @@ TEST(PolygonTest, TwoCrossingsInBoostsOrderAlongRandomSegments) {
     for (unsigned trial = 0; trial < 3000; ++trial) {
         const PolygonSegment segment = {{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}};
         PolygonCrossing crossings[POLYGON_EDGES];
-        if (PolygonTestCrossAll(rect, segment, crossings) != 2)
+        if (PolygonCrossRect(crossings, segment, rect) != 2)
             continue;
         bg::model::linestring<PolygonReferencePoint> line = {PolygonReferenceToBoost(segment.p0),
                                                              PolygonReferenceToBoost(segment.p1)};
