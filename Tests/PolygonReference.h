@@ -119,7 +119,7 @@ inline double PolygonReferenceClipperArea(const ClipperLib::Path& path, const Cl
     ClipperLib::Paths solution;
     clipper.Execute(ClipperLib::ctIntersection, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     double area = 0;
-    for (const ClipperLib::Path& piece : solution)
-        area += ClipperLib::Area(piece);
+    for (const ClipperLib::Path& region : solution)
+        area += ClipperLib::Area(region);
     return std::fabs(area) / (POLYGON_REFERENCE_CLIPPER_SCALE * POLYGON_REFERENCE_CLIPPER_SCALE);
 }

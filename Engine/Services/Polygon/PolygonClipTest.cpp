@@ -109,7 +109,7 @@ TEST(PolygonClipTest, ConvexOutlinesClipToClippersAreas) {
     EXPECT_GT(cut, 0u);
 }
 
-// Concave outlines may join separate pieces, but their clips stay in the
+// Concave outlines may join separate regions, but their clips stay in the
 // cell and bounded.
 TEST(PolygonClipTest, ConcaveOutlinesStayInTheCell) {
     std::mt19937 random(4162);
