@@ -38,6 +38,7 @@ protected:
         m_material = GrBuildColorMaterial(0xFFFFFFFF, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     }
     void ReleaseResources() override {
+        PostProcSetShadowSize(1024);  // the start-up size the tests after this one expect
         PostProcShutdown();
         for (CIGrModel* quad : m_quads)
             ReleaseSceneModel(quad);
