@@ -5,15 +5,13 @@
 // scratch arrays are shared.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Decal/Decal.h"
 
 #include <cstdint>
 #include <vector>
 
 enum : uint32_t {
     DECAL_VERTEX_FVF = 0x369,  // position, normal, tangent, bitangent, 2 texture sets
-    DECAL_PROJECTION_PLANAR = 0,
-    DECAL_PROJECTION_SPHERICAL = 1,
-    DECAL_PROJECTION_CYLINDRICAL = 2,
     // 16-bit indices: the most vertices one index buffer can name.
     DECAL_MAX_VERTICES = 65535,
 };
