@@ -74,6 +74,8 @@ public:
     uint32_t GatherTriangles(const Vec3& centre, float radius, const Transform&, const uint64_t*, uint32_t, uint32_t,
                              std::vector<Vec3>* triangles) override {
         ++m_gatherCalls;
+        if (m_onGather)
+            m_onGather();
         if (m_refusals) {
             --m_refusals;
             return 0;
@@ -90,6 +92,7 @@ public:
     }
 
     unsigned m_gatherCalls = 0;
+    std::function<void()> m_onGather;  // called on each gathering when set
     std::vector<std::vector<uint64_t>> m_rebuildAsked;
 
 private:
