@@ -13,25 +13,25 @@
 #include <functional>
 #include <vector>
 
-// cells x cells squares of side step from origin, two triangles each,
+// columns x rows squares of side step from origin, two triangles each,
 // counter-clockwise seen from +z, at the height of height(x, y).
-inline std::vector<Vec3> DecalTestHeightfield(unsigned cells, float step, const Vec2& origin,
+inline std::vector<Vec3> DecalTestHeightfield(unsigned columns, unsigned rows, float step, const Vec2& origin,
                                               const std::function<float(float, float)>& height) {
     std::vector<Vec3> triangles;
-    triangles.reserve(size_t{cells} * cells * 6);
+    triangles.reserve(size_t{columns} * rows * 6);
     const auto at = [&](unsigned i, unsigned j) {
         const float x = origin.x + step * i, y = origin.y + step * j;
         return Vec3{x, y, height(x, y)};
     };
-    for (unsigned j = 0; j < cells; ++j)
-        for (unsigned i = 0; i < cells; ++i)
+    for (unsigned j = 0; j < rows; ++j)
+        for (unsigned i = 0; i < columns; ++i)
             triangles.insert(triangles.end(),
                              {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     return triangles;
 }
 
 inline std::vector<Vec3> DecalTestFlatGround(unsigned cells, float step, const Vec2& origin) {
-    return DecalTestHeightfield(cells, step, origin, [](float, float) { return 0.0f; });
+    return DecalTestHeightfield(cells, cells, step, origin, [](float, float) { return 0.0f; });
 }
 
 template <class V>

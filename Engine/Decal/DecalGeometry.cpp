@@ -54,35 +54,37 @@ Vec3 DecalRotate(const DecalRotation& r, const Vec3& p, const Vec3& centre) {
     return {MathDot(r.rows[0], d), MathDot(r.rows[1], d), MathDot(r.rows[2], d)};
 }
 
-// Clips poly against the plane into out (Sutherland-Hodgman with a band of
-// DECAL_CLIP_EPSILON counted as on the plane).
-void DecalClip(const std::vector<Vec3>& poly, const DecalClipPlane& plane, std::vector<Vec3>* out,
+// Clips poly against the plane (Sutherland-Hodgman with a band of
+// DECAL_CLIP_EPSILON counted as on the plane), using out as scratch.
+void DecalClip(std::vector<Vec3>* poly, const DecalClipPlane& plane, std::vector<Vec3>* out,
                std::vector<float>* distances) {
-    out->clear();
-    distances->resize(poly.size());
+    const std::vector<Vec3>& p = *poly;
+    distances->resize(p.size());
     bool anyFront = false, anyBehind = false;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const float d = MathDot(plane.normal, poly[i]) + plane.w;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const float d = MathDot(plane.normal, p[i]) + plane.w;
         (*distances)[i] = d;
         anyFront |= d > DECAL_CLIP_EPSILON;
         anyBehind |= d < -DECAL_CLIP_EPSILON;
     }
-    if (!anyBehind) {
-        *out = poly;
+    if (!anyBehind)
+        return;
+    if (!anyFront) {
+        poly->clear();
         return;
     }
-    if (!anyFront)
-        return;
     const auto side = [](float d) { return d > DECAL_CLIP_EPSILON ? 1 : d < -DECAL_CLIP_EPSILON ? -1 : 0; };
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const size_t j = (i + 1) % poly.size();
+    out->clear();
+    for (size_t i = 0; i < p.size(); ++i) {
+        const size_t j = (i + 1) % p.size();
         const float dp = (*distances)[i], dq = (*distances)[j];
         const int sp = side(dp), sq = side(dq);
         if (sp >= 0)
-            out->push_back(poly[i]);
+            out->push_back(p[i]);
         if (sp != 0 && sq != 0 && sp != sq)
-            out->push_back(poly[i] + (poly[j] - poly[i]) * (dp / (dp - dq)));
+            out->push_back(p[i] + (p[j] - p[i]) * (dp / (dp - dq)));
     }
+    poly->swap(*out);
 }
 
 struct DecalProjector {
@@ -229,10 +231,9 @@ void DecalBuildGeometry(const DecalFrame& frame, const DecalUvSet& set0, const D
         if (MathDot(MathCross(b - a, c - a), frame.zAxis) < 0)
             continue;
         s_poly.assign({a, b, c});
-        for (const DecalClipPlane& plane : planes) {
-            DecalClip(s_poly, plane, &s_clipped, &s_distances);
-            s_poly.swap(s_clipped);
-        }
+        for (const DecalClipPlane& plane : planes)
+            if (!s_poly.empty())
+                DecalClip(&s_poly, plane, &s_clipped, &s_distances);
         const size_t n = s_poly.size();
         const size_t start = indexBase + (vertices->size() - firstVertex);
         if (n < 3 || start + n > DECAL_MAX_VERTICES)
