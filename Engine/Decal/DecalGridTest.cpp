@@ -1,6 +1,6 @@
 #include "Engine/Decal/DecalGrid.h"
 
-#include "Engine/Gr/GrBuildTestUtil.h"
+#include "Engine/Decal/DecalGridTestUtil.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
@@ -17,24 +17,18 @@ constexpr float kCell = DECAL_GRID_CELL_SIZE;
 
 // Drives a grid over a flat ground on the recording device; decals are
 // made here and outlive the grid.
-class DecalGridTest : public CGrBuildTest {
+class DecalGridTest : public CDecalGridDeviceTest {
 protected:
     void SetUp() override {
-        CGrBuildTest::SetUp();
+        CDecalGridDeviceTest::SetUp();
         if (!m_device)
             return;
-        m_world.AddTriangles(DecalTestFlatGround(8, 50, {-200, -200}));
         m_world.AddTriangles(DecalTestFlatGround(8, 50, {3 * kCell - 200, -200}));
         m_grid = std::make_unique<CDecalGrid>(&m_world);
     }
-    void TearDown() override {
+    void Release() override {
         m_grid.reset();
         m_decals.clear();
-        if (m_device) {
-            GrModelFlushFrees();
-            DecalGridClearMaterials();
-        }
-        CGrBuildTest::TearDown();
     }
 
     static DecalArgs Args(const Vec3& centre, uint32_t type, uint32_t material = 1) {
@@ -73,7 +67,6 @@ protected:
         return count;
     }
 
-    CDecalTestWorld m_world;
     std::unique_ptr<CDecalGrid> m_grid;
     std::vector<std::unique_ptr<CDecal>> m_decals;
 };

@@ -1,7 +1,6 @@
 #include "Engine/Decal/DecalManager.h"
 
-#include "Engine/Gr/GrBuildTestUtil.h"
-#include "Engine/Gr/GrModel.h"
+#include "Engine/Decal/DecalGridTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/DecalTestWorld.h"
 
@@ -27,23 +26,14 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class DecalManagerTest : public CGrBuildTest {
+class DecalManagerTest : public CDecalGridDeviceTest {
 protected:
     void SetUp() override {
-        CGrBuildTest::SetUp();
-        if (!m_device)
-            return;
-        m_world.AddTriangles(DecalTestFlatGround(8, 50, {-200, -200}));
-        m_manager = std::make_unique<CDecalManagerRecorder>(&m_world, 2, &m_log);
+        CDecalGridDeviceTest::SetUp();
+        if (m_device)
+            m_manager = std::make_unique<CDecalManagerRecorder>(&m_world, 2, &m_log);
     }
-    void TearDown() override {
-        m_manager.reset();
-        if (m_device) {
-            GrModelFlushFrees();
-            DecalGridClearMaterials();
-        }
-        CGrBuildTest::TearDown();
-    }
+    void Release() override { m_manager.reset(); }
     static DecalArgs Args(uint32_t type, const Vec3& centre = {0, 0, 0}) {
         DecalArgs args;
         args.centre = centre;
@@ -59,7 +49,6 @@ protected:
     }
     static uint64_t Typed(uint32_t low, uint32_t high) { return DecalIdToU64({low, high}); }
 
-    CDecalTestWorld m_world;
     std::vector<std::string> m_log;
     std::unique_ptr<CDecalManagerRecorder> m_manager;
 };
