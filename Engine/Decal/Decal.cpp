@@ -21,11 +21,11 @@ Vec3 DecalCross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// A null source with a count copies nothing.
-template <class T>
-void DecalCopyArray(TFArray<T>* array, const T* source, uint32_t count) {
-    ASSERT(source || !count);
-    array->Set(source, source ? count : 0);
+// The count of an array that is there; a missing one with a count asserts
+// and counts 0.
+uint32_t DecalArrayCount(bool present, uint32_t count) {
+    ASSERT(present || !count);
+    return present ? count : 0;
 }
 
 // Moves a scale on, turning its speed back when it leaves [low, high].
@@ -45,38 +45,15 @@ CDecal::CDecal() {
     Reset();
 }
 
+// The values of default arguments, but for the material, the z axis, the
+// radius and the texture rows.
 void CDecal::Reset() {
-    std::fill(std::begin(m_textureTransform), std::end(m_textureTransform), 0.0f);
-    m_scaleSpeed = {0.0f, 0.0f};
-    m_scale = {1.0f, 1.0f};
-    m_phase = {0.0f, 0.0f};
-    m_angle = 0.0f;
-    m_centre = {0.0f, 0.0f, 0.0f};
-    m_halfExtents = {0.0f, 0.0f, 0.0f};
-    m_xAxis = {1.0f, 0.0f, 0.0f};
-    m_yAxis = {0.0f, 1.0f, 0.0f};
+    DecalArgs empty;
+    empty.materialIndex = DECAL_MATERIAL_NONE;
+    Init(empty, {0, 0});
     m_zAxis = {0.0f, 0.0f, -1.0f};
-    m_materialIndex = DECAL_MATERIAL_NONE;
-    m_texScale0 = {1.0f, 1.0f};
-    m_texOffset0 = {0.0f, 0.0f};
-    m_texScale1 = {1.0f, 1.0f};
-    m_texOffset1 = {0.0f, 0.0f};
-    m_textureAnimation = 0;
-    m_scrollSpeed = {0.0f, 0.0f};
-    std::fill(std::begin(m_scaleRange), std::end(m_scaleRange), 1.0f);
-    m_rotationSpeed = 0.0f;
-    m_constantIds.Free();
-    m_constantValues.Free();
-    m_worldData.Free();
-    m_sortValue = 0.0f;
-    m_lifeTime = 0.0f;
-    m_projection = DECAL_PROJECTION_PLANAR;
-    m_type = DECAL_TYPE_DYNAMIC;
     m_boundingRadius = 1.0f;
-    m_lifeRemaining = 0.0f;
-    m_id = {0, 0};
-    m_worldAnswer = 0;
-    m_flags = 0;
+    std::fill(std::begin(m_textureTransform), std::end(m_textureTransform), 0.0f);
 }
 
 void CDecal::Init(const DecalArgs& args, DecalId id) {
@@ -98,9 +75,10 @@ void CDecal::Init(const DecalArgs& args, DecalId id) {
     m_scale = {1.0f, 1.0f};
     m_phase = {0.0f, 0.0f};
     m_angle = 0.0f;
-    DecalCopyArray(&m_constantIds, args.constantIds, args.constantCount);
-    DecalCopyArray(&m_constantValues, args.constantValues, args.constantCount);
-    DecalCopyArray(&m_worldData, args.worldData, args.worldDataCount);
+    const uint32_t constantCount = DecalArrayCount(args.constantIds && args.constantValues, args.constantCount);
+    m_constantIds.Set(args.constantIds, constantCount);
+    m_constantValues.Set(args.constantValues, constantCount);
+    m_worldData.Set(args.worldData, DecalArrayCount(args.worldData, args.worldDataCount));
     m_sortValue = args.sortValue;
     m_lifeTime = args.lifeTime;
     m_lifeRemaining = args.lifeTime;
@@ -114,8 +92,9 @@ void CDecal::Init(const DecalArgs& args, DecalId id) {
     ComputeTextureTransform();
 }
 
+// An empty decal has no life time.
 bool CDecal::CountDownLife(float frameTime) {
-    if (!IsInUse() || m_lifeTime <= 0.0f)
+    if (m_lifeTime <= 0.0f)
         return true;
     m_lifeRemaining -= frameTime;
     return m_lifeRemaining > 0.0f;

@@ -3,7 +3,7 @@
 #include "Core/Common/Assert.h"
 
 CDecalRing::CDecalRing(uint32_t capacity, IDecalListener* listener)
-    : m_slots(new CDecal[capacity]), m_capacity(capacity), m_listener(listener) {
+    : m_slots(capacity), m_capacity(capacity), m_listener(listener) {
     ASSERT(capacity);
 }
 
@@ -32,9 +32,9 @@ void CDecalRing::Remove(DecalId id) {
 
 void CDecalRing::Advance(float frameTime) {
     for (uint32_t i = 0; i < m_capacity; ++i) {
-        CDecal& decal = m_slots[i];
-        if (!decal.CountDownLife(frameTime) && decal.IsInUse())
-            RemoveSlot(decal);
+        // An empty slot is always alive.
+        if (!m_slots[i].CountDownLife(frameTime))
+            RemoveSlot(m_slots[i]);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "Engine/Decal/Decal.h"
 
-#include <memory>
+#include <vector>
 
 class CDecalRing {
 public:
@@ -39,7 +39,7 @@ public:
 private:
     void RemoveSlot(CDecal& decal);
 
-    std::unique_ptr<CDecal[]> m_slots;
+    std::vector<CDecal> m_slots;
     uint32_t m_capacity;
     uint64_t m_nextSerial = 0;
     IDecalListener* m_listener;

@@ -5,6 +5,7 @@
 // target; every texel holds one depth (a plane near z = 0) and one normal.
 
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFrustum.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,27 @@ float LightGlHighlight(const LightGlPixel& p, const Vec3& toLight) {
 
 using LightGlShade = std::function<Vec3(const LightGlPixel&)>;
 
+// A quad facing the lights, x0, y0, x1, y1 in the plane z.
+struct LightGlQuad {
+    float rect[4];
+    float z;
+};
+// The first shadows the left half of the first spot's light, the second the
+// lower half of the second's.
+constexpr LightGlQuad kLightGlQuads[] = {{{-6, -6, 0, 6}, -1.5f}, {{-6, -6, 6, 0}, -0.5f}};
+
+// Whether the ray from the pixel to the light meets the quad, grown by the
+// margin; pixels at its edge may fall either way.
+bool LightGlBehind(const LightGlPixel& p, const Vec3& light, const LightGlQuad& quad, float margin) {
+    const float t = (quad.z - p.world.z) / (light.z - p.world.z);
+    const Vec3 at = p.world + LightGlSub(light, p.world) * t;
+    const float* r = quad.rect;
+    return at.x > r[0] - margin && at.x < r[2] + margin && at.y > r[1] - margin && at.y < r[3] + margin;
+}
+
+// How far the edge of a shadow may lie, in the quad's plane.
+constexpr float kLightGlShadowEdge = 0.05f;
+
 class GrLightBufferGlTest : public CDxGlSceneTest {
 protected:
     void SetUp() override {
@@ -85,6 +108,8 @@ protected:
         }
         for (CIGrTexture* texture : m_textures)
             GrTextureRelease(texture);
+        if (m_material)
+            GrMaterialRelease(m_material);
         ReleaseScene();
         ReleaseDeviceObjects();
     }
@@ -98,6 +123,36 @@ protected:
     CIGrTexture* Texture(uint32_t argb, ImgDims dims = {4, 4}) {
         m_textures.push_back(LightGlTexture(argb, dims));
         return m_textures.back();
+    }
+
+    // A depth texture for the shadow maps, of the target's size.
+    CIGrTexture* ShadowMap() {
+        CIGrTexture* shadow = GrTextureCreateDepth(GR_FORMAT_SHADOWMAP, {kWidth, kHeight}, GR_TEXTURE_MEM_CATEGORY);
+        EXPECT_NE(shadow, nullptr);
+        if (shadow)
+            m_textures.push_back(shadow);
+        return shadow;
+    }
+    // A white quad in the scene, for the shadow maps; ReleaseSceneModel
+    // takes it out.
+    CIGrModel* AddQuad(const LightGlQuad& quad) {
+        if (!m_material)
+            m_material = GrBuildColorMaterial(0xFFFFFFFF, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        CIGrModel* model = GrBuildQuadModel(quad.rect, 0, quad.z, m_material);
+        EXPECT_NE(model, nullptr);
+        if (model)
+            GrModelSetScene(model, m_scene);
+        GrDevSyncJobs();  // the bounds, as a view's render before the light buffer waits for them
+        return model;
+    }
+    // The pixels behind the quad (without the edge) that the light would
+    // give a green of 0.1 or more.
+    uint32_t CountShadowed(const Vec3& light, const LightGlQuad& quad, const LightGlShade& shade) const {
+        uint32_t count = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                count += LightGlBehind(Pixel(x, y), light, quad, -kLightGlShadowEdge) && shade(Pixel(x, y)).y >= 0.1f;
+        return count;
     }
 
     // The buffer over the surfaces into the back buffer cleared to the
@@ -159,23 +214,26 @@ protected:
     }
 
     // Every pixel within the tolerance of base + sign x shade (0 to 1 a
-    // channel, clamped); answers how many pixels were lit.
-    uint32_t ExpectPicture(const std::string& rgb, const Vec3& base, float sign, const LightGlShade& shade) {
+    // channel, clamped), or of the range up to base + sign x other where
+    // the picture may lie either way; answers how many pixels were lit.
+    uint32_t ExpectPicture(const std::string& rgb, const Vec3& base, float sign, const LightGlShade& shade,
+                           const LightGlShade& other = nullptr) {
         uint32_t lit = 0;
         uint32_t faults = 0;
         for (uint32_t y = 0; y < kHeight; ++y) {
             for (uint32_t x = 0; x < kWidth; ++x) {
                 const Vec3 light = shade(Pixel(x, y));
-                const float want[3] = {base.x + sign * light.x, base.y + sign * light.y, base.z + sign * light.z};
+                const Vec3 bound = other ? other(Pixel(x, y)) : light;
                 const size_t at = (size_t(y) * kWidth + x) * 3;
                 bool litHere = false;
                 for (int k = 0; k < 3; ++k) {
-                    const float expected = LightGlSaturate(want[k]) * 255;
+                    const float a = LightGlSaturate((&base.x)[k] + sign * (&light.x)[k]) * 255;
+                    const float b = LightGlSaturate((&base.x)[k] + sign * (&bound.x)[k]) * 255;
                     const float got = uint8_t(rgb[at + k]);
                     litHere = litHere || std::fabs(got - (&base.x)[k] * 255) > 4;
-                    if (std::fabs(got - expected) > 4 && faults++ < 8)
+                    if ((got < std::min(a, b) - 4 || got > std::max(a, b) + 4) && faults++ < 8)
                         ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << k << ": " << got << " not "
-                                      << expected;
+                                      << a << (a != b ? " to " + std::to_string(b) : std::string());
                 }
                 lit += litHere;
             }
@@ -192,6 +250,7 @@ protected:
     CIGrTexture* m_depth = nullptr;
     CIGrTexture* m_normalSpec = nullptr;
     CIGrTexture* m_target = nullptr;
+    CIGrMaterial* m_material = nullptr;  // the shadow casters'
 };
 
 // A surface facing the eye a little left and up, near the plane z = 0,
@@ -323,38 +382,108 @@ TEST_F(GrLightBufferGlTest, AVolumeLightLightsItsGrownBox) {
     }
 }
 
+// The spot light's cases: from inside (the screen quad) and from outside
+// (the cone).
+struct LightGlSpotCase {
+    Vec3 position;
+    Vec3 direction;
+};
+const LightGlSpotCase kLightGlSpots[] = {{{0, 0.2f, -2.5f}, {0, 0, 1}}, {{-2, 0, -1}, LightGlNormalize({0.7f, 0, 1})}};
+
+// Colour x cookie x (N.L + highlight) x the cone's and the range's fades of
+// the test's spot (cone 0.3 to 0.6, range 0.5 to 5, colour (1, 0.8, 0.6),
+// the cookie (0.5, 0.75, 1)).
+Vec3 LightGlSpot(const LightGlPixel& p, const LightGlSpotCase& c) {
+    const Vec3 toLight = LightGlSub(c.position, p.world);
+    const float distance = std::sqrt(MathDot(toLight, toLight));
+    const Vec3 l = toLight * (1 / distance);
+    const float coneWidth = std::cos(0.3f) - std::cos(0.6f);
+    const float cone = LightGlSaturate((MathDot(l * -1, c.direction) - std::cos(0.6f)) / coneWidth);
+    const float range = LightGlSaturate((5 - distance) / 4.5f);
+    const float light =
+        (LightGlSaturate(MathDot(p.normal, l)) + LightGlHighlight(p, l) * p.specular * kLightGlParamA) * cone * range;
+    return Vec3{1 * (128 / 255.0f), 0.8f * (192 / 255.0f), 0.6f} * light;
+}
+
+IGrLightSpot* LightGlAddSpot(IGrLightSpot* spot, const LightGlSpotCase& c, CIGrTexture* cookie) {
+    spot->SetPosition(c.position);
+    spot->SetDirection(c.direction);
+    spot->SetCone(0.3f, 0.6f, 0.5f, 5);
+    spot->SetColor({1, 0.8f, 0.6f}, 1);
+    spot->SetCookie(cookie);
+    return spot;
+}
+
 // A spot light with a cookie: colour x cookie x (N.L + highlight) x the
-// cone's and the range's fades; from inside (the screen quad) and from
-// outside (the cone).
+// cone's and the range's fades.
 TEST_F(GrLightBufferGlTest, SpotLightsWithACookie) {
     CIGrTexture* cookie = Texture(0xFF80C0FF);
-    const struct {
-        Vec3 position;
-        Vec3 direction;
-    } cases[] = {{{0, 0.2f, -2.5f}, {0, 0, 1}}, {{-2, 0, -1}, LightGlNormalize({0.7f, 0, 1})}};
-    for (const auto& c : cases) {
+    for (const LightGlSpotCase& c : kLightGlSpots) {
         SCOPED_TRACE(c.position.x);
-        IGrLightSpot* spot = Keep(GrLightSpotCreate());
-        spot->SetPosition(c.position);
-        spot->SetDirection(c.direction);
-        spot->SetCone(0.3f, 0.6f, 0.5f, 5);
-        spot->SetColor({1, 0.8f, 0.6f}, 1);
-        spot->SetCookie(cookie);
+        IGrLightSpot* spot = LightGlAddSpot(Keep(GrLightSpotCreate()), c, cookie);
         const std::string rgb = Render(kLightGlFacing, 0xFF000000);
-        const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) {
-            const Vec3 toLight = LightGlSub(c.position, p.world);
-            const float distance = std::sqrt(MathDot(toLight, toLight));
-            const Vec3 l = toLight * (1 / distance);
-            const float coneWidth = std::cos(0.3f) - std::cos(0.6f);
-            const float cone = LightGlSaturate((MathDot(l * -1, c.direction) - std::cos(0.6f)) / coneWidth);
-            const float range = LightGlSaturate((5 - distance) / 4.5f);
-            const float light = (LightGlSaturate(MathDot(p.normal, l)) +
-                                 LightGlHighlight(p, l) * p.specular * kLightGlParamA) *
-                                cone * range;
-            return Vec3{1 * (128 / 255.0f), 0.8f * (192 / 255.0f), 0.6f} * light;
-        });
+        const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, [&](const LightGlPixel& p) { return LightGlSpot(p, c); });
         EXPECT_GT(lit, 100u);
         spot->SetScene(nullptr);
+    }
+}
+
+// A shadow-casting spot over a shadow surface renders the scene's one quad
+// into its map; where the quad lies between the light and a pixel, the
+// light is gone (shadow weight 1).
+TEST_F(GrLightBufferGlTest, ShadowedSpotLightsLoseTheLightBehindAQuad) {
+    CIGrTexture* cookie = Texture(0xFF80C0FF);
+    m_buffer->SetShadow(ShadowMap(), 1);
+    for (size_t i = 0; i < std::size(kLightGlQuads); ++i) {
+        const LightGlSpotCase& c = kLightGlSpots[i];
+        SCOPED_TRACE(c.position.x);
+        CIGrModel* quad = AddQuad(kLightGlQuads[i]);
+        IGrLightSpot* spot = LightGlAddSpot(Keep(GrLightSpotCreate()), c, cookie);
+        spot->SetFlags(GR_LIGHT_FLAG_SHADOW);
+        const std::string rgb = Render(kLightGlFacing, 0xFF000000);
+        EXPECT_FLOAT_EQ(GrLightOf(spot)->m_shadowWeight, 1.0f);
+        auto shade = [&](float margin) {
+            return [&, margin](const LightGlPixel& p) {
+                return LightGlBehind(p, c.position, kLightGlQuads[i], margin) ? Vec3{0, 0, 0} : LightGlSpot(p, c);
+            };
+        };
+        const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, shade(kLightGlShadowEdge), shade(-kLightGlShadowEdge));
+        EXPECT_GT(lit, 100u);
+        EXPECT_GT(CountShadowed(c.position, kLightGlQuads[i], [&](const LightGlPixel& p) { return LightGlSpot(p, c); }),
+                  30u);
+        spot->SetScene(nullptr);
+        ReleaseSceneModel(quad);
+    }
+}
+
+// The SH light's two shadowed variants over the map a shadowed spot left,
+// read through the light rows it left (in the game the map's shadow
+// module writes both): the dominant light is gone behind the quad. Each
+// binding makes the materials again.
+TEST_F(GrLightBufferGlTest, TheShadowMapDarkensTheShLightsDominantLight) {
+    CIGrTexture* shadow = ShadowMap();
+    m_buffer->SetShadow(shadow, 1);
+    const LightGlSpotCase& c = kLightGlSpots[0];
+    CIGrModel* quad = AddQuad(kLightGlQuads[0]);
+    IGrLightSpot* spot = LightGlAddSpot(Keep(GrLightSpotCreate()), c, nullptr);
+    spot->SetFlags(GR_LIGHT_FLAG_SHADOW);
+    Render(kLightGlFacing, 0xFF000000);
+    spot->SetScene(nullptr);
+    ReleaseSceneModel(quad);
+    const LightGlSh sh = LightGlAddSh(Keep(GrLightShCreate()));
+    for (const int32_t flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        m_buffer->SetShadow(shadow, flag);
+        const std::string rgb = Render(kLightGlFacing, 0xFF20FF20);
+        auto shade = [&](float margin) {
+            return [&, margin](const LightGlPixel& p) {
+                return LightGlShLight(sh, p, LightGlBehind(p, c.position, kLightGlQuads[0], margin) ? 0 : 1);
+            };
+        };
+        const uint32_t lit = ExpectPicture(rgb, {0, 0, 0}, 1, shade(kLightGlShadowEdge), shade(-kLightGlShadowEdge));
+        EXPECT_EQ(lit, kWidth * kHeight);
+        auto dominant = [&](const LightGlPixel& p) { return LightGlShLight(sh, p, 1) - LightGlShLight(sh, p, 0); };
+        EXPECT_GT(CountShadowed(c.position, kLightGlQuads[0], dominant), 30u);
     }
 }
 

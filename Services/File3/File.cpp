@@ -84,6 +84,15 @@ void ArchiveFileIdPathToText(const char16_t* path, char16_t* text, unsigned char
         StrCopy(text, path, chars);
 }
 
+char16_t* FileRefFormatName(const char16_t* name) {
+    if (const uint32_t fileId = ExtractArchiveFileId(name, nullptr)) {
+        char16_t text[16];
+        StrPrintf(text, 16, u"%#08x", fileId);
+        return StrDup(text);
+    }
+    return StrDup(name ? name : u"");
+}
+
 // --- Default archive and write switch ---------------------------------------------
 
 void FileArchiveSetDefault(IArchive* archive) {

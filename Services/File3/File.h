@@ -35,6 +35,9 @@ void MakeArchiveFileIdPath(uint32_t fileId, char16_t* path);
 void MakeArchiveFileIdStreamPath(uint32_t fileId, uint8_t stream, char16_t* path);
 // A file-id path as "0x<id>" (without the stream); any other path copied.
 void ArchiveFileIdPathToText(const char16_t* path, char16_t* text, unsigned chars);
+// A new display name of a file: "%#08x" of the file id of a file-id path,
+// else a copy of the name (an empty one for null); free it with MemFree.
+char16_t* FileRefFormatName(const char16_t* name);
 
 // --- Default archive and write switch ---------------------------------------
 

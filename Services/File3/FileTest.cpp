@@ -1,11 +1,15 @@
 #include "Services/File3/File.h"
 #include "Services/File3/FileReadTestUtil.h"
 
+#include "Core/Platform/Common/Mem.h"
+
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
 using namespace FileReadTestUtil;
@@ -81,6 +85,29 @@ TEST(FilePath, TextOfAPath) {
     EXPECT_EQ(std::u16string(u"Local.dat"), text);
     ArchiveFileIdPathToText(u"Local.dat", text, 4);
     EXPECT_EQ(std::u16string(u"Loc"), text);
+}
+
+// The id as the C library prints "%#08x"; any other name copied whole.
+TEST(FilePath, DisplayNameOfAFileReference) {
+    for (uint32_t fileId : {1u, 0x12345u, 0xABCDEF12u % ARCHIVE_FILE_ID_MAX}) {
+        char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+        MakeArchiveFileIdStreamPath(fileId, 2, path);
+        char expected[16];
+        std::snprintf(expected, sizeof(expected), "%#08x", fileId);
+        char16_t* name = FileRefFormatName(path);
+        EXPECT_EQ(std::u16string(expected, expected + std::strlen(expected)), name) << fileId;
+        MemFree(name);
+    }
+    const std::u16string longName(300, u'n');
+    for (const char16_t* plain : {u"Maps/World.pimg", longName.c_str(), u""}) {
+        char16_t* name = FileRefFormatName(plain);
+        EXPECT_EQ(std::u16string(plain), name);
+        EXPECT_NE(name, plain);
+        MemFree(name);
+    }
+    char16_t* none = FileRefFormatName(nullptr);
+    EXPECT_EQ(std::u16string(), none);
+    MemFree(none);
 }
 
 TEST(FilePath, IdsWithoutAPathAreAssertions) {

@@ -146,11 +146,13 @@ bool MemCacheHolds(CMemThreadCache& cache, unsigned arena, unsigned sizeClass, v
 
 void MemCacheAdd(CMemThreadCache& cache, unsigned arena, unsigned sizeClass, void* block) {
     const unsigned bytes = MemCacheClassBytes(sizeClass);
+    const unsigned poisonFrom = bytes >= MEM_CACHE_MARKED_BYTES ? MEM_CACHE_MARKED_BYTES : unsigned(sizeof(void*));
+    // The sanitizer may keep an array's element count at the block's start
+    // poisoned; the link and the mark go there now.
+    ASAN_UNPOISON_MEMORY_REGION(block, poisonFrom);
     *static_cast<void**>(block) = cache.lists[arena][sizeClass];
-    unsigned poisonFrom = sizeof(void*);
     if (bytes >= MEM_CACHE_MARKED_BYTES) {
         *MemCacheMarkOf(block) = reinterpret_cast<unsigned_ptr>(&cache);
-        poisonFrom = MEM_CACHE_MARKED_BYTES;
     }
     ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + poisonFrom, bytes - poisonFrom);
     cache.lists[arena][sizeClass] = block;

@@ -113,6 +113,27 @@ TEST(MemThreadCache, EachRequestGetsTheSmallestClassThatHoldsIt) {
     EXPECT_EQ(MemCacheClassBytes(MEM_CACHE_CLASS_COUNT - 1), unsigned(MEM_CACHE_MAX_BYTES));
 }
 
+// The sanitizer keeps the count in front of an array of objects with a
+// destructor poisoned; the allocator's links go over it when the array is
+// freed, and the next array of the size gets a clean block.
+TEST(MemThreadCache, ArraysOfObjectsWithADestructorComeAndGo) {
+    struct Counted {
+        ~Counted() { ++*ends; }
+        int* ends = nullptr;
+    };
+    // Cached sizes, and one past the cache that goes back to the arena.
+    for (const int count : {1, 4, 40, 5000}) {
+        int ends = 0;
+        for (int round = 0; round < 3; ++round) {
+            Counted* array = new Counted[size_t(count)];
+            for (int i = 0; i < count; ++i)
+                array[i].ends = &ends;
+            delete[] array;
+        }
+        EXPECT_EQ(ends, 3 * count);
+    }
+}
+
 // The figures of an arena and of a child arena are exact while this
 // thread's cache and a live thread's cache hold freed blocks.
 TEST(MemThreadCache, ArenaFiguresLeaveOutCachedBlocks) {

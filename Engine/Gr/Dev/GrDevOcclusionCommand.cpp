@@ -65,9 +65,10 @@ uint32_t GrDevUmbraQueuedCount() {
     return count;
 }
 
-// Queues the record when its mask meets the camera's.
-bool GrDevUmbraQueue(GrSubmodel* record, const Umbra::Object& object) {
-    return (GrDevGetRenderState()->visibilityMask & object.GetMask()) && GrDevUmbraQueueRecord(record);
+// Queues the record when its pass flags meet the camera's.
+bool GrDevUmbraQueue(GrSubmodel* record) {
+    return (GrDevGetRenderState()->visibilityMask & record->flags & GrSubmodel::PASS_FLAG_MASK) &&
+           GrDevUmbraQueueRecord(record);
 }
 
 // Whether a mirrored pass skips the record (or collects it in list A).
@@ -98,7 +99,7 @@ void GrDevUmbraVisible(uint32_t code, const Umbra::Commander& kit) {
         return;
     if (record->drawMark == GrDevUmbraStamp())
         return;
-    if (GrDevUmbraQueue(record, *object) && (s_umbraState.flags & GR_UMBRA_FLAG_COLLECT_B))
+    if (GrDevUmbraQueue(record) && (s_umbraState.flags & GR_UMBRA_FLAG_COLLECT_B))
         s_umbraState.lists[GR_UMBRA_LIST_B].Add(record);
 }
 

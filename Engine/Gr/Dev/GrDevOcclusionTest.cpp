@@ -152,7 +152,7 @@ TEST_F(GrDevOcclusionTest, CulledObjectsAreNeverQueued) {
     EXPECT_NE(left->drawMark, again);
 }
 
-TEST_F(GrDevOcclusionTest, ARecordIsQueuedOncePerPassAndOnlyForTheCamerasMask) {
+TEST_F(GrDevOcclusionTest, ARecordIsQueuedOncePerPassAndOnlyForTheCamerasPasses) {
     GrSubmodel* record = Model({0, 0, 20});
     Render(0);
     IGrDeviceUmbraCommand(Umbra::COMMAND_DEPTH_PASS_BEGIN);
@@ -163,11 +163,23 @@ TEST_F(GrDevOcclusionTest, ARecordIsQueuedOncePerPassAndOnlyForTheCamerasMask) {
         queued += GrDevGetSortGroups()[group].Count();
     EXPECT_EQ(queued, 1u);
     GrDevEmptySortGroups();
-    GrCameraSetPassFlags(m_camera, 0x1);  // the record's mask is 8
-    Render(0);
-    IGrDeviceUmbraCommand(Umbra::COMMAND_DEPTH_PASS_BEGIN);
-    Visible(record->occlusion);
-    EXPECT_TRUE(GrDevSortGroupsEmpty());
+    // The record's pass flags decide, not its culling object's mask (8): a
+    // shadow camera (passes 0x2) draws the submodels of every pass.
+    const struct {
+        uint32_t recordPasses;
+        uint32_t cameraPasses;
+        bool queued;
+    } cases[] = {{0xFF, 0x2, true}, {0xFF, 0x1, true}, {0x4, 0x2, false}, {0x4, 0x8, false}, {0x6, 0x2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.recordPasses << " " << c.cameraPasses);
+        GrModelSetPassFlags(m_models.back().get(), c.recordPasses);
+        GrCameraSetPassFlags(m_camera, c.cameraPasses);
+        Render(0);
+        IGrDeviceUmbraCommand(Umbra::COMMAND_DEPTH_PASS_BEGIN);
+        Visible(record->occlusion);
+        EXPECT_EQ(!GrDevSortGroupsEmpty(), c.queued);
+        GrDevEmptySortGroups();
+    }
 }
 
 void GrDevOcclusionTestRunAndAdvance(void* data) {

@@ -356,6 +356,15 @@ const DxDrawStats& DxDrawGetStats() {
     return s_dxDrawStats;
 }
 
+void DxDrawSetUiStates(DxContext* context, D3DBLENDOP blendOp, bool depthTest, uint32_t colorWrite) {
+    DxDrawSelected* s = &s_dxDrawSelected;
+    DxDrawSetState(context, &s->blendOp, blendOp, D3DRS_BLENDOP);
+    DxDrawSetState(context, &s->depthTest, depthTest, D3DRS_ZENABLE);
+    DxDrawSetState(context, &s->depthWrite, false, D3DRS_ZWRITEENABLE);
+    DxDrawSetState(context, &s->colorWrite, colorWrite, D3DRS_COLORWRITEENABLE);
+    DxDrawSetState(context, &s->depthBias, 0u, D3DRS_DEPTHBIAS);
+}
+
 void DxDrawResetState(DxContext* context) {
     (void)context;
     DxDrawSelected& s = s_dxDrawSelected;

@@ -138,6 +138,10 @@ const DxDrawEntries& DxDrawGetEntries();
 const DxDrawSelected& DxDrawGetSelected();
 const DxDrawStats& DxDrawGetStats();
 
+// The states of a 2D draw (blend operation, depth test, colour writes;
+// depth writes and bias off) through the selected state, which the 2D
+// draws share with the batches.
+void DxDrawSetUiStates(DxContext* context, D3DBLENDOP blendOp, bool depthTest, uint32_t colorWrite);
 // Every field of the selected state to its initial value; runs with every
 // device creation and reset.
 void DxDrawResetState(DxContext* context);

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/DxContext.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +40,7 @@ bool DxShaderCacheSameVsKey(const VertexShaderKey& a, const VertexShaderKey& b) 
 void DxShaderCacheReleaseVs(VertexShaderEntry* entry) {
     if (entry->shader) {
         MemUntrack(entry->shader);
-        entry->shader->Release();
+        DxShaderReleaseVertexShader(entry->shader);
     }
     entry->~VertexShaderEntry();
     MemFree(entry);
@@ -210,7 +211,7 @@ int32_t IDxShaderCache::TakeId() {
 void IDxShaderCache::FreeData(DxShaderData* data) {
     if (data->pixelShader) {
         MemUntrack(data->pixelShader);
-        data->pixelShader->Release();
+        DxShaderReleasePixelShader(data->pixelShader);
     }
     data->~DxShaderData();
     MemFree(data);

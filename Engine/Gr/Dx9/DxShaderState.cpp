@@ -157,6 +157,19 @@ void DxShaderSetDepthMode(DxContext* context, uint32_t depthWrite, EDxBuiltin pa
     DxShaderApplyEmptyBlock(context);
 }
 
+// Releases a shader of the context's binding slot, unbinding it first when
+// it is the one bound.
+template <class TShader>
+void DxShaderReleaseBound(TShader* shader, TShader* DxContext::*slot, HRESULT (IDirect3DDevice9::*bind)(TShader*)) {
+    DxContext* context = s_dxContext;
+    if (context && context->*slot == shader) {
+        context->*slot = nullptr;
+        if (context->device)
+            DX_CHECK((context->device->*bind)(nullptr));
+    }
+    shader->Release();
+}
+
 }  // namespace
 
 uint32_t DxShaderRenderStateDefault(uint32_t state) {
@@ -283,6 +296,14 @@ void DxShaderBindVertexShader(DxContext* context, IDirect3DVertexShader9* shader
         return;
     context->vertexShader = shader;
     DX_CHECK(context->device->SetVertexShader(shader));
+}
+
+void DxShaderReleasePixelShader(IDirect3DPixelShader9* shader) {
+    DxShaderReleaseBound(shader, &DxContext::pixelShader, &IDirect3DDevice9::SetPixelShader);
+}
+
+void DxShaderReleaseVertexShader(IDirect3DVertexShader9* shader) {
+    DxShaderReleaseBound(shader, &DxContext::vertexShader, &IDirect3DDevice9::SetVertexShader);
 }
 
 void DxShaderSetLinearDepthMode(DxContext* context) {

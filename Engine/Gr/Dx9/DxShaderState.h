@@ -54,6 +54,11 @@ FDxContextProc DxShaderSetCreateProc(FDxContextProc proc);
 // Binds a shader unless it is the one bound; a failed bind is reported.
 void DxShaderBindPixelShader(DxContext* context, IDirect3DPixelShader9* shader);
 void DxShaderBindVertexShader(DxContext* context, IDirect3DVertexShader9* shader);
+// Releases a shader, unbinding it first when it is the one bound: the
+// device keeps no reference on what is bound, and a shader made later at
+// its address would otherwise seem bound already.
+void DxShaderReleasePixelShader(IDirect3DPixelShader9* shader);
+void DxShaderReleaseVertexShader(IDirect3DVertexShader9* shader);
 
 // The fixed modes; depth test, depth writes and colour writes change only
 // when they differ from the values last sent.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -307,6 +308,48 @@ TEST(DxShaderVertexKeyTest, CountsFogAndItemBitsHaveTheirFields) {
     CAssertCatcher asserts;
     DxShaderVertexKey(&context, 0, 0, 0, DX_MAX_LIGHT_COUNT_POINT + 1, 0);
     EXPECT_TRUE(asserts.Saw("lightPointCount <= DX_MAX_LIGHT_COUNT_POINT"));
+}
+
+}  // namespace
+
+namespace {
+
+// A shader that goes while bound leaves nothing bound, so that a shader
+// made later (at its address, say) is bound again; one not bound leaves
+// the binding alone.
+TEST_F(DxShaderStateTest, ReleasingTheBoundShaderUnbindsIt) {
+    const uint32_t pixelTokens[] = {0xFFFF0200, 0x0000FFFF};
+    // vs_2_0: dcl_position v0, mov oPos, v0, end.
+    const uint32_t vertexTokens[] = {0xFFFE0200, 0x0200001F, 0x80000000, 0x900F0000,
+                                     0x02000001, 0xC00F0000, 0x90E40000, 0x0000FFFF};
+    DxContext* const saved = std::exchange(s_dxContext, &m_context);
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        IDirect3DPixelShader9* pixel = nullptr;
+        IDirect3DPixelShader9* otherPixel = nullptr;
+        IDirect3DVertexShader9* vertex = nullptr;
+        IDirect3DVertexShader9* otherVertex = nullptr;
+        ASSERT_EQ(m_context.device->CreatePixelShader(pixelTokens, &pixel), D3D_OK);
+        ASSERT_EQ(m_context.device->CreatePixelShader(pixelTokens, &otherPixel), D3D_OK);
+        ASSERT_EQ(m_context.device->CreateVertexShader(vertexTokens, &vertex), D3D_OK);
+        ASSERT_EQ(m_context.device->CreateVertexShader(vertexTokens, &otherVertex), D3D_OK);
+        DxShaderBindPixelShader(&m_context, bound ? pixel : otherPixel);
+        DxShaderBindVertexShader(&m_context, bound ? vertex : otherVertex);
+        DxShaderReleasePixelShader(pixel);
+        DxShaderReleaseVertexShader(vertex);
+        EXPECT_EQ(m_context.pixelShader, bound ? nullptr : otherPixel);
+        EXPECT_EQ(m_context.vertexShader, bound ? nullptr : otherVertex);
+        IDirect3DPixelShader9* onDevice = nullptr;
+        ASSERT_EQ(m_context.device->GetPixelShader(&onDevice), D3D_OK);
+        EXPECT_EQ(onDevice, m_context.pixelShader);
+        if (onDevice)
+            onDevice->Release();
+        DxShaderBindPixelShader(&m_context, nullptr);
+        DxShaderBindVertexShader(&m_context, nullptr);
+        otherPixel->Release();
+        otherVertex->Release();
+    }
+    s_dxContext = saved;
 }
 
 }  // namespace

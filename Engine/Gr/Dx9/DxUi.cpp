@@ -1,9 +1,9 @@
 #include "Engine/Gr/Dx9/DxUi.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
-#include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrId.h"
@@ -73,12 +73,8 @@ void DxUiSetTransformConstants(DxContext* context, uint32_t worldRange, uint32_t
 }
 
 void DxUiSetRenderStates(DxContext* context, uint32_t passFlags) {
-    DxMirrorSetRenderState(context, D3DRS_BLENDOP,
-                           uint32_t(passFlags & DX_PASS_REVERSE_SUBTRACT ? D3DBLENDOP_REVSUBTRACT : D3DBLENDOP_ADD));
-    DxMirrorSetRenderState(context, D3DRS_ZENABLE, passFlags & DX_PASS_NO_DEPTH ? 0u : 1u);
-    DxMirrorSetRenderState(context, D3DRS_ZWRITEENABLE, 0);
-    DxMirrorSetRenderState(context, D3DRS_COLORWRITEENABLE, DxUiColorWrites(passFlags));
-    DxMirrorSetRenderState(context, D3DRS_DEPTHBIAS, 0);
+    DxDrawSetUiStates(context, passFlags & DX_PASS_REVERSE_SUBTRACT ? D3DBLENDOP_REVSUBTRACT : D3DBLENDOP_ADD,
+                      !(passFlags & DX_PASS_NO_DEPTH), DxUiColorWrites(passFlags));
 }
 
 void DxUiSetPixelConstants(DxContext* context, const TFArray<uint32_t>& bindings) {

@@ -1,5 +1,6 @@
 #include "Engine/Gr/Dx9/DxUi.h"
 
+#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
@@ -98,6 +99,8 @@ std::string UiRs(const char* state, uint32_t value) {
     return std::string("SetRenderState(") + state + ", " + std::to_string(value) + ") -> D3D_OK";
 }
 
+// From the device's initial states (blend add, depth test and writes on,
+// no bias, colour writes not yet sent): the states that differ.
 TEST_F(DxUiStateTest, RenderStatesFollowThePassFlags) {
     struct Case {
         uint32_t flags;
@@ -116,15 +119,33 @@ TEST_F(DxUiStateTest, RenderStatesFollowThePassFlags) {
         {0x20, D3DBLENDOP_ADD, 0, 15},
     };
     for (const Case& c : cases) {
+        DxDrawResetState(&m_context);
         DxMirrorForget();
         D3dRecordClearLog();
         DxUiSetRenderStates(&m_context, c.flags);
-        EXPECT_EQ(D3dRecordTestCalls(),
-                  (UiCalls{UiRs("D3DRS_BLENDOP", c.blendOp), UiRs("D3DRS_ZENABLE", c.depth),
-                           UiRs("D3DRS_ZWRITEENABLE", 0), UiRs("D3DRS_COLORWRITEENABLE", c.colorWrites),
-                           UiRs("D3DRS_DEPTHBIAS", 0)}))
-            << c.flags;
+        UiCalls calls;
+        if (c.blendOp != D3DBLENDOP_ADD)
+            calls.push_back(UiRs("D3DRS_BLENDOP", c.blendOp));
+        if (!c.depth)
+            calls.push_back(UiRs("D3DRS_ZENABLE", 0));
+        calls.push_back(UiRs("D3DRS_ZWRITEENABLE", 0));
+        calls.push_back(UiRs("D3DRS_COLORWRITEENABLE", c.colorWrites));
+        EXPECT_EQ(D3dRecordTestCalls(), calls) << c.flags;
     }
+}
+
+// The draw batches share the states a 2D draw sets: the next batch sends
+// depth writes, the depth test and colour writes again.
+TEST_F(DxUiStateTest, TheBatchesKnowTheStatesOfA2dDraw) {
+    DxDrawResetState(&m_context);
+    DxUiSetRenderStates(&m_context, 0x20 | 0x2000 | 0x4000);
+    const DxDrawSelected& selected = DxDrawGetSelected();
+    EXPECT_EQ(selected.blendOp, D3DBLENDOP_REVSUBTRACT);
+    EXPECT_FALSE(selected.depthTest);
+    EXPECT_FALSE(selected.depthWrite);
+    EXPECT_EQ(selected.colorWrite, 7u);
+    EXPECT_EQ(selected.depthBias, 0u);
+    DxDrawResetState(&m_context);
 }
 
 TEST_F(DxUiStateTest, RenderStatesAreSentOnlyWhenTheyChange) {

@@ -1,0 +1,43 @@
+#pragma once
+// The data tools' files: the text of a description, and the files made
+// from it (each with a fileId and its bytes) written compressed into an
+// archive, created when missing.
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Game/Content/Const.h"
+#include "Services/File3/File.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+inline bool ToolReadText(const char* path, std::string* text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = std::string("cannot read ") + path;
+        return false;
+    }
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+template <class TFile>
+bool ToolArchiveWrite(const char* path, const std::vector<TFile>& files, std::string* error) {
+    char16_t widePath[1024];
+    StrUtf8ToUnicode(widePath, path, 1024);
+    unsigned code = 0;
+    IArchive* archive =
+        ArchiveOpen(widePath, CONST_PRODUCT_ID, FILE_OPEN_READ | FILE_OPEN_WRITE, &code, nullptr, nullptr, 1);
+    if (!archive) {
+        *error = std::string("cannot open the archive ") + path + " (error " + std::to_string(code) + ")";
+        return false;
+    }
+    for (const TFile& file : files)
+        archive->WriteFileCompressed(file.fileId, 0, uint32_t(file.bytes.size()), file.bytes.data(), 0, nullptr);
+    while (!archive->IsIdle())
+        ThreadSleep(1);
+    archive->Release();
+    return true;
+}
