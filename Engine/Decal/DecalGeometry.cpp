@@ -24,8 +24,12 @@ struct DecalRotation {
 };
 
 // Division where a zero divisor (a point on the projection's centre or
-// axis) gives 0 instead of NaN.
-float DecalRatio(float numerator, float denominator) { return denominator == 0 ? 0.0f : numerator / denominator; }
+// axis) gives 0 instead of NaN, as does a quotient past the float range (a
+// box thinner than the rounding of its points).
+float DecalRatio(float numerator, float denominator) {
+    const float ratio = denominator == 0 ? 0.0f : numerator / denominator;
+    return std::isfinite(ratio) ? ratio : 0.0f;
+}
 
 void DecalMakePlanes(const DecalFrame& f, DecalClipPlane planes[6]) {
     const Vec3 axes[3] = {f.xAxis, f.yAxis, f.zAxis};
@@ -145,6 +149,14 @@ struct DecalWeldHash {
     }
 };
 
+// Unit length, or zero when too short or not finite (a texture mapping so
+// steep that its derivatives overflow).
+void DecalNormalizeFrameAxis(Vec3* axis) {
+    if (!std::isfinite(MathLengthSq(*axis)))
+        *axis = {0, 0, 0};
+    MathNormalizeInPlace(axis, DECAL_FRAME_MIN_LENGTH);
+}
+
 void DecalAddTriangleFrames(DecalVertex* v0, DecalVertex* v1, DecalVertex* v2) {
     const Vec3 e1 = v1->position - v0->position, e2 = v2->position - v0->position;
     const Vec3 normal = MathNormalizeCopy(MathCross(e1, e2), DECAL_FRAME_MIN_LENGTH);
@@ -198,9 +210,8 @@ void DecalComputeFrames(std::vector<DecalVertex>* vertices, size_t firstVertex, 
 
     for (size_t i = firstVertex; i < vertices->size(); ++i) {
         DecalVertex& v = (*vertices)[i];
-        MathNormalizeInPlace(&v.normal, DECAL_FRAME_MIN_LENGTH);
-        MathNormalizeInPlace(&v.tangent, DECAL_FRAME_MIN_LENGTH);
-        MathNormalizeInPlace(&v.binormal, DECAL_FRAME_MIN_LENGTH);
+        for (Vec3* axis : {&v.normal, &v.tangent, &v.binormal})
+            DecalNormalizeFrameAxis(axis);
         v.binormal = MathCross(v.normal, v.tangent);
         v.tangent = MathCross(v.binormal, v.normal);
     }

@@ -149,11 +149,8 @@ void CDecalGrid::AddDynamic(DecalGridCell* cell, CDecal* decal) {
     auto it = std::find_if(cell->dynamicGroups.begin(), cell->dynamicGroups.end(), [&](const auto& g) {
         return g.materialIndex == material && DecalGridFits(g.vertices.size(), s_vertices.size());
     });
-    if (it == cell->dynamicGroups.end()) {
-        for (DecalGridDynamicGroup& full : cell->dynamicGroups)
-            full.full |= full.materialIndex == material;
+    if (it == cell->dynamicGroups.end())
         it = cell->dynamicGroups.emplace(cell->dynamicGroups.end());
-    }
     DecalGridDynamicGroup& group = *it;
     if (group.materialIndex == DECAL_MATERIAL_NONE) {
         ASSERTMSG(!group.dynaset, "group->dynaset == NULL");
@@ -199,7 +196,6 @@ bool CDecalGrid::RemoveDynamic(DecalGridCell* cell, CDecal* decal) {
             for (size_t i = indexStart; i < group.indices.size(); ++i)
                 group.indices[i] = uint16_t(group.indices[i] - e.vertexCount);
             e = {};
-            group.full = false;
             DecalGridUploadDynamic(&group);
             return true;
         }

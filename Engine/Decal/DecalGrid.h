@@ -79,7 +79,6 @@ struct DecalGridDynamicGroup {
     CIGrModel* model = nullptr;
     CIGrAppDynaset* dynaset = nullptr;
     uint32_t materialIndex = DECAL_MATERIAL_NONE;
-    bool full = false;
     std::vector<DecalVertex> vertices;  // what the dynaset holds
     std::vector<uint16_t> indices;
     std::vector<DecalGridDynamicEntry> entries;
