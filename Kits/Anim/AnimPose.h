@@ -23,3 +23,10 @@ struct WorldPose {
 };
 
 }  // namespace Granny
+
+namespace Granny {
+
+// Overwrites the parts the track has keys for and sets their flags.
+void SampleTransformTrack(const TransformTrack& track, float t, Transform* result);
+
+}  // namespace Granny

@@ -12,21 +12,14 @@
 namespace Granny {
 
 using AnimTest::MaxDifference;
+using AnimTest::PoseBuffer;
 using AnimTest::RandomSkeleton;
 using AnimTest::ToGlm;
 
 namespace {
 
-constexpr float kTolerance = 2e-4f;
+constexpr float kPoseTolerance = 2e-4f;
 
-// A local pose in a vector of the size the kit asks for.
-struct PoseBuffer {
-    std::vector<uint64_t> memory;
-    LocalPose* pose;
-    explicit PoseBuffer(int32_t bones)
-        : memory(GetLocalPoseSize(bones) / sizeof(uint64_t) + 1),
-          pose(NewLocalPoseInPlace(bones, memory.data())) {}
-};
 
 struct WorldPoseDeleter {
     void operator()(WorldPose* pose) const { FreeWorldPose(pose); }
@@ -56,11 +49,11 @@ TEST(AnimTransform, MultiplyAndInvertMatchGlm) {
         MultiplyTransforms(a, b, &product);
         Matrix ours;
         BuildTransform4x4(product, &ours);
-        EXPECT_LT(MaxDifference(ours, ToGlm(a) * ToGlm(b)), kTolerance);
+        EXPECT_LT(MaxDifference(ours, ToGlm(a) * ToGlm(b)), kPoseTolerance);
         Transform inverse;
         ASSERT_TRUE(InvertTransform(a, &inverse));
         BuildTransform4x4(inverse, &ours);
-        EXPECT_LT(MaxDifference(ours, glm::inverse(ToGlm(a))), kTolerance);
+        EXPECT_LT(MaxDifference(ours, glm::inverse(ToGlm(a))), kPoseTolerance);
     }
     Transform singular;
     MakeIdentity(&singular);
@@ -148,11 +141,11 @@ TEST(AnimWorldPose, MatchesGlmOnRandomSkeletons) {
             expected[i] = (parent < 0 ? offsetGlm : expected[parent]) * localGlm;
             const float scale = std::max(1.0f, glm::length(expected[i][3]));
             EXPECT_LT(MaxDifference(*GetWorldPose4x4(world.get(), i), expected[i]),
-                      kTolerance * scale)
+                      kPoseTolerance * scale)
                 << c.bones << " bone " << i;
             EXPECT_LT(MaxDifference(GetWorldPoseComposite4x4Array(world.get())[i],
                                     expected[i] * glm::inverse(data.restWorld[i])),
-                      kTolerance * scale * 4)
+                      kPoseTolerance * scale * 4)
                 << c.bones << " bone " << i;
         }
         EXPECT_EQ(GetWorldPose4x4Array(world.get()), GetWorldPose4x4(world.get(), 0));
@@ -220,7 +213,7 @@ TEST(AnimWorldPose, RejectsBadRangesAndParents) {
     EXPECT_EQ(asserts.Count(), 1u);
     EXPECT_LT(MaxDifference(*GetWorldPose4x4(world.get(), 2),
                             ToGlm(data.bones[2].localTransform)),
-              kTolerance);
+              kPoseTolerance);
 }
 
 }  // namespace Granny

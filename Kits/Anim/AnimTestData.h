@@ -12,6 +12,15 @@
 
 namespace AnimTest {
 
+// A local pose in a vector of the size the kit asks for.
+struct PoseBuffer {
+    std::vector<uint64_t> memory;
+    Granny::LocalPose* pose;
+    explicit PoseBuffer(int32_t bones)
+        : memory(Granny::GetLocalPoseSize(bones) / sizeof(uint64_t) + 1),
+          pose(Granny::NewLocalPoseInPlace(bones, memory.data())) {}
+};
+
 inline glm::quat ToGlm(const Quat& q) {
     return glm::quat(q.w, q.x, q.y, q.z);
 }
