@@ -38,14 +38,10 @@ const TrackGroup* BoundGroup(const Binding& binding) {
 void BindTracks(Binding* binding) {
     const TrackGroup* group = BoundGroup(*binding);
     for (int32_t bone = 0; bone < binding->skeleton->boneCount; ++bone) {
-        binding->trackOfBone[bone] = -1;
-        for (int32_t track = 0; group && track < group->transformTrackCount; ++track) {
-            if (KitNamesEqual(group->transformTracks[track].name,
-                              binding->skeleton->bones[bone].name)) {
-                binding->trackOfBone[bone] = track;
-                break;
-            }
-        }
+        binding->trackOfBone[bone] =
+            group ? KitFindNamed(group->transformTracks, group->transformTrackCount,
+                                 binding->skeleton->bones[bone].name)
+                  : -1;
     }
 }
 
@@ -607,14 +603,8 @@ bool FindTrackGroupForModel(const Animation* animation, const char* modelName,
     ASSERT(animation && trackGroupIndex);
     if (!animation || !trackGroupIndex)
         return false;
-    *trackGroupIndex = -1;
-    for (int32_t i = 0; i < animation->trackGroupCount; ++i) {
-        if (KitNamesEqual(animation->trackGroups[i].name, modelName)) {
-            *trackGroupIndex = i;
-            return true;
-        }
-    }
-    return false;
+    *trackGroupIndex = KitFindNamed(animation->trackGroups, animation->trackGroupCount, modelName);
+    return *trackGroupIndex >= 0;
 }
 
 }  // namespace Granny

@@ -16,6 +16,16 @@ void KitFree(void* memory, const char* file, int line);
 // ASCII case ignored; null names match nothing.
 bool KitNamesEqual(const char* a, const char* b);
 
+// The first of count items whose name equals name, or -1.
+template <class T>
+int32_t KitFindNamed(const T* items, int32_t count, const char* name) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (KitNamesEqual(items[i].name, name))
+            return i;
+    }
+    return -1;
+}
+
 // Asserts that first .. first + count - 1 lies within 0 .. limit - 1.
 bool KitRangeIsValid(int32_t first, int32_t count, int32_t limit);
 

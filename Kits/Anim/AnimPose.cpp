@@ -140,14 +140,8 @@ bool FindBoneByName(const Skeleton* skeleton, const char* name, int32_t* boneInd
     ASSERT(skeleton && boneIndex);
     if (!skeleton || !boneIndex)
         return false;
-    *boneIndex = NO_PARENT;
-    for (int32_t i = 0; i < skeleton->boneCount; ++i) {
-        if (KitNamesEqual(skeleton->bones[i].name, name)) {
-            *boneIndex = i;
-            return true;
-        }
-    }
-    return false;
+    *boneIndex = KitFindNamed(skeleton->bones, skeleton->boneCount, name);
+    return *boneIndex >= 0;
 }
 
 // Local poses.
@@ -230,11 +224,20 @@ Matrix* GetWorldPose4x4Array(WorldPose* pose) {
     return pose ? pose->world : nullptr;
 }
 
-Matrix* GetWorldPose4x4(WorldPose* pose, int32_t boneIndex) {
+namespace {
+
+// The matrix of the bone in one of the pose's arrays; null outside the pose.
+Matrix* BoneMatrix(const WorldPose* pose, Matrix* WorldPose::*array, int32_t boneIndex) {
     ASSERT(pose && boneIndex >= 0 && boneIndex < pose->boneCount);
     if (!pose || boneIndex < 0 || boneIndex >= pose->boneCount)
         return nullptr;
-    return &pose->world[boneIndex];
+    return &(pose->*array)[boneIndex];
+}
+
+}  // namespace
+
+Matrix* GetWorldPose4x4(WorldPose* pose, int32_t boneIndex) {
+    return BoneMatrix(pose, &WorldPose::world, boneIndex);
 }
 
 Matrix* GetWorldPoseComposite4x4Array(WorldPose* pose) {
@@ -243,10 +246,7 @@ Matrix* GetWorldPoseComposite4x4Array(WorldPose* pose) {
 }
 
 Matrix* GetWorldPoseComposite4x4(WorldPose* pose, int32_t boneIndex) {
-    ASSERT(pose && boneIndex >= 0 && boneIndex < pose->boneCount);
-    if (!pose || boneIndex < 0 || boneIndex >= pose->boneCount)
-        return nullptr;
-    return &pose->composite[boneIndex];
+    return BoneMatrix(pose, &WorldPose::composite, boneIndex);
 }
 
 namespace {
