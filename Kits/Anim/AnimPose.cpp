@@ -63,6 +63,22 @@ bool Invert3x3(const Mat3 a, Mat3 r) {
     return true;
 }
 
+// r = a b, row by row in SSE, summed in the same order as
+// MathMatrixMultiply; r may be a or b.
+void Multiply4x4(const Matrix& a, const Matrix& b, Matrix* r) {
+    const __m128 b0 = _mm_loadu_ps(b.m[0]);
+    const __m128 b1 = _mm_loadu_ps(b.m[1]);
+    const __m128 b2 = _mm_loadu_ps(b.m[2]);
+    const __m128 b3 = _mm_loadu_ps(b.m[3]);
+    for (int i = 0; i < 4; ++i) {
+        __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
+        _mm_storeu_ps(r->m[i], row);
+    }
+}
+
 Quat Conjugate(const Quat& q) {
     return {-q.x, -q.y, -q.z, q.w};
 }
@@ -260,9 +276,9 @@ void BuildWorldBone(const Skeleton& skeleton, int32_t bone, const Transform& loc
     const bool hasParent = parent != NO_PARENT;
     ASSERT(!hasParent || (parent >= 0 && parent < bone));
     const Matrix& base = hasParent && parent >= 0 && parent < bone ? result->world[parent] : offset;
-    MathMatrixMultiply(&result->world[bone], localMatrix, base);
-    MathMatrixMultiply(&result->composite[bone], skeleton.bones[bone].inverseWorld4x4,
-                       result->world[bone]);
+    Multiply4x4(localMatrix, base, &result->world[bone]);
+    Multiply4x4(skeleton.bones[bone].inverseWorld4x4, result->world[bone],
+                &result->composite[bone]);
 }
 
 bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
