@@ -296,6 +296,12 @@ enum : int32_t { CONTROL_USER_DATA_COUNT = 3 };
 // CONTROL_USER_DATA_COUNT slots of the caller's.
 void** GetControlUserDataArray(Control* control);
 
+// The vector track with the key in the group the control plays on the
+// instance, at the control's clamped local clock, into result; false when
+// there is none or it has more values than capacity.
+bool SampleControlVectorTrack(const Control* control, const ModelInstance* instance,
+                              uint32_t trackKey, float* result, int32_t capacity);
+
 // Accumulation. Quaternion modes say the sign with which an orientation is
 // summed (q and -q are the same rotation, but their sum is not):
 enum : uint32_t {

@@ -517,6 +517,27 @@ void** GetControlUserDataArray(Control* control) {
 
 // Sampling.
 
+bool SampleControlVectorTrack(const Control* control, const ModelInstance* instance,
+                              uint32_t trackKey, float* result, int32_t capacity) {
+    CONTROL_CHECK(control, false);
+    ASSERT(result);
+    const ControlTarget* target = control->targets;
+    while (target && target->settings.instance != instance)
+        target = target->nextOfControl;
+    const TrackGroup* group = target ? BoundGroup(*target->binding) : nullptr;
+    if (!group || !result)
+        return false;
+    for (int32_t i = 0; i < group->vectorTrackCount; ++i) {
+        const VectorTrack& track = group->vectorTracks[i];
+        if (track.trackKey != trackKey)
+            continue;
+        ASSERT(track.values.dimension <= capacity);
+        return track.values.dimension <= capacity &&
+               EvaluateCurve(track.values, GetControlClampedLocalClock(control), result);
+    }
+    return false;
+}
+
 namespace {
 
 // The control's sample of one bone; false when its group has no track for it.

@@ -447,6 +447,34 @@ TEST(AnimBindings, RepointToAnotherAnimationByName) {
     EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
 }
 
+TEST(AnimControl, SamplesVectorTracksAtTheLocalClock) {
+    Rig rig;
+    const float times[2] = {0.0f, 2.0f};
+    const float values[4] = {1, 0, 3, 8};
+    const VectorTrack tracks[2] = {{"Other", 5, {1, 2, times, values}},
+                                   {"Glow", 9, {2, 2, times, values}}};
+    rig.group.vectorTrackCount = 2;
+    rig.group.vectorTracks = tracks;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr elsewhere(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
+    SetControlClock(control, 1.5f);
+    float out[3] = {-1, -1, -1};
+    ASSERT_TRUE(SampleControlVectorTrack(control, instance.get(), 9, out, 3));
+    EXPECT_FLOAT_EQ(out[0], 2.5f);
+    EXPECT_FLOAT_EQ(out[1], 6.0f);
+    EXPECT_EQ(out[2], -1.0f);
+    ASSERT_TRUE(SampleControlVectorTrack(control, instance.get(), 5, out, 1));
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FALSE(SampleControlVectorTrack(control, instance.get(), 7, out, 3));
+    EXPECT_FALSE(SampleControlVectorTrack(control, elsewhere.get(), 9, out, 3));
+    CAssertCatcher asserts;
+    out[1] = -1;
+    EXPECT_FALSE(SampleControlVectorTrack(control, instance.get(), 9, out, 1));
+    EXPECT_EQ(out[1], -1.0f);
+    EXPECT_EQ(asserts.Count(), 1u);
+}
+
 TEST(AnimBuilder, RejectsBadGroupsAndRanges) {
     Rig rig;
     InstancePtr instance(InstantiateModel(&rig.model));
