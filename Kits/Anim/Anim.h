@@ -331,6 +331,17 @@ void EndLocalPoseAccumulation(LocalPose* pose, int32_t firstBone, int32_t boneCo
 void SampleModelAnimations(ModelInstance* instance, int32_t firstBone, int32_t boneCount,
                            LocalPose* pose);
 
+// The two-bone solver: turns the end bone's parent (at the joint) and
+// grandparent (at its own origin) in the local pose so that the end bone's
+// origin reaches the target, or points at it from the full reach when the
+// target is too far or too near. The bend stays in the chain's plane, or in
+// the plane of the bend hint when the chain is straight. Exact for chains
+// whose world matrices carry no shear. Rebuilds the world pose of every
+// bone. False when the end bone has no grandparent.
+bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
+                  const Vec3& bendHint, const Matrix* offset4x4, LocalPose* localPose,
+                  WorldPose* worldPose);
+
 // Re-points every cached binding made for one animation object to another
 // (tracks are bound again by name); answers the bindings moved.
 int32_t RebindAnimation(const Animation* from, const Animation* to);

@@ -13,18 +13,13 @@ namespace Granny {
 
 using AnimTest::MaxDifference;
 using AnimTest::PoseBuffer;
+using AnimTest::WorldPosePtr;
 using AnimTest::RandomSkeleton;
 using AnimTest::ToGlm;
 
 namespace {
 
 constexpr float kPoseTolerance = 2e-4f;
-
-
-struct WorldPoseDeleter {
-    void operator()(WorldPose* pose) const { FreeWorldPose(pose); }
-};
-using WorldPosePtr = std::unique_ptr<WorldPose, WorldPoseDeleter>;
 
 }  // namespace
 

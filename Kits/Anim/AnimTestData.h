@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct PoseBuffer {
         : memory(Granny::GetLocalPoseSize(bones) / sizeof(uint64_t) + 1),
           pose(Granny::NewLocalPoseInPlace(bones, memory.data())) {}
 };
+
+struct WorldPoseDeleter {
+    void operator()(Granny::WorldPose* pose) const { Granny::FreeWorldPose(pose); }
+};
+using WorldPosePtr = std::unique_ptr<Granny::WorldPose, WorldPoseDeleter>;
 
 inline glm::quat ToGlm(const Quat& q) {
     return glm::quat(q.w, q.x, q.y, q.z);
