@@ -324,9 +324,20 @@ void AccumulateLocalTransform(LocalPose* pose, int32_t boneIndex, float weight,
 void AccumulateModelAnimations(ModelInstance* instance, int32_t firstBone, int32_t boneCount,
                                LocalPose* pose, uint32_t quaternionMode);
 // Divides each bone's sums by its weight and normalises the orientation; a
-// bone without weight takes its rest transform.
+// bone without weight takes its rest transform, or for an additive pose the
+// identity (it changes nothing).
 void EndLocalPoseAccumulation(LocalPose* pose, int32_t firstBone, int32_t boneCount,
-                              const Skeleton* skeleton);
+                              const Skeleton* skeleton, bool additive = false);
+
+// Composites over the bones both poses have. Modulation blends the
+// composite pose into the base pose by weight times the mask's bone weight
+// (weight alone without a mask): positions and scale-shear linearly,
+// orientations along the shorter arc, normalised.
+void ModulationCompositeLocalPose(LocalPose* basePose, float weight, const TrackMask* mask,
+                                  const LocalPose* compositePose);
+// Each bone whose additive transform is not the identity becomes its
+// transform after the additive one (MultiplyTransforms(bone, additive)).
+void ApplyAdditiveLocalPose(LocalPose* pose, const LocalPose* additivePose);
 // Begin, accumulate with QUATERNION_MODE_NEAR_ACCUMULATED, end.
 void SampleModelAnimations(ModelInstance* instance, int32_t firstBone, int32_t boneCount,
                            LocalPose* pose);

@@ -211,4 +211,73 @@ TEST(AnimWorldPose, RejectsBadRangesAndParents) {
               kPoseTolerance);
 }
 
+// The composite pose blended in by weight 0.6 times the mask: glm's mix of
+// positions and normalised sum of orientations on the shorter arc.
+TEST(AnimComposite, ModulationBlendsByTheMaskedWeight) {
+    std::mt19937 random(41);
+    PoseBuffer base(3), composite(3), before(3);
+    for (int i = 0; i < 3; ++i) {
+        *GetLocalPoseTransform(base.pose, i) = AnimTest::RandomTransform(random, true);
+        *GetLocalPoseTransform(composite.pose, i) = AnimTest::RandomTransform(random, true);
+    }
+    // Bone 0's two orientations are stored with opposite signs.
+    Quat& far = GetLocalPoseTransform(composite.pose, 0)->orientation;
+    if (MathDot(far, GetLocalPoseTransform(base.pose, 0)->orientation) > 0.0f)
+        far = {-far.x, -far.y, -far.z, -far.w};
+    CopyLocalPose(base.pose, before.pose);
+    TrackMask* mask = NewTrackMask(0.0f, 2);
+    SetTrackMaskBoneWeight(mask, 0, 1.0f);
+    SetTrackMaskBoneWeight(mask, 1, 0.5f);
+    ModulationCompositeLocalPose(base.pose, 0.6f, mask, composite.pose);
+    const float weights[3] = {0.6f, 0.3f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        const Transform& a = *GetLocalPoseTransform(before.pose, i);
+        const Transform& b = *GetLocalPoseTransform(composite.pose, i);
+        const Transform& got = *GetLocalPoseTransform(base.pose, i);
+        const float t = weights[i];
+        const glm::vec3 position = glm::mix(glm::vec3(a.position.x, a.position.y, a.position.z),
+                                            glm::vec3(b.position.x, b.position.y, b.position.z), t);
+        EXPECT_NEAR(got.position.x, position.x, 1e-5f) << i;
+        EXPECT_NEAR(got.position.z, position.z, 1e-5f) << i;
+        EXPECT_NEAR(got.scaleShear[0][1], a.scaleShear[0][1] * (1 - t) + b.scaleShear[0][1] * t,
+                    1e-5f);
+        glm::quat qa = ToGlm(a.orientation), qb = ToGlm(b.orientation);
+        if (glm::dot(qa, qb) < 0.0f)
+            qb = -qb;
+        const glm::quat q = glm::normalize(qa * (1.0f - t) + qb * t);
+        EXPECT_NEAR(got.orientation.x, q.x, 1e-5f) << i;
+        EXPECT_NEAR(got.orientation.w, q.w, 1e-5f) << i;
+    }
+    EXPECT_EQ(0, std::memcmp(GetLocalPoseTransform(base.pose, 2),
+                             GetLocalPoseTransform(before.pose, 2), sizeof(Transform)));
+    FreeTrackMask(mask);
+}
+
+TEST(AnimComposite, AdditivePoseMultipliesItsNonIdentityBones) {
+    std::mt19937 random(42);
+    PoseBuffer pose(2), additive(2), before(2);
+    for (int i = 0; i < 2; ++i)
+        *GetLocalPoseTransform(pose.pose, i) = AnimTest::RandomTransform(random, true);
+    *GetLocalPoseTransform(additive.pose, 0) = AnimTest::RandomTransform(random, true);
+    CopyLocalPose(pose.pose, before.pose);
+    ApplyAdditiveLocalPose(pose.pose, additive.pose);
+    Matrix got;
+    BuildTransform4x4(*GetLocalPoseTransform(pose.pose, 0), &got);
+    EXPECT_LT(MaxDifference(got, ToGlm(*GetLocalPoseTransform(before.pose, 0)) *
+                                     ToGlm(*GetLocalPoseTransform(additive.pose, 0))),
+              kPoseTolerance);
+    EXPECT_EQ(0, std::memcmp(GetLocalPoseTransform(pose.pose, 1),
+                             GetLocalPoseTransform(before.pose, 1), sizeof(Transform)));
+    // An additive accumulation leaves bones without weight at the identity.
+    RandomSkeleton data(2, 43);
+    BeginLocalPoseAccumulation(additive.pose, 0, 2);
+    EndLocalPoseAccumulation(additive.pose, 0, 2, &data.skeleton, true);
+    Matrix identity;
+    BuildTransform4x4(*GetLocalPoseTransform(additive.pose, 1), &identity);
+    EXPECT_LT(MaxDifference(identity, glm::mat4(1.0f)), 1e-9f);
+    EndLocalPoseAccumulation(additive.pose, 0, 2, &data.skeleton, false);
+    EXPECT_EQ(GetLocalPoseTransform(additive.pose, 1)->position,
+              data.bones[1].localTransform.position);
+}
+
 }  // namespace Granny

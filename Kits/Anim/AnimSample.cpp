@@ -297,14 +297,14 @@ void AccumulateLocalTransform(LocalPose* pose, int32_t boneIndex, float weight,
 }
 
 void EndLocalPoseAccumulation(LocalPose* pose, int32_t firstBone, int32_t boneCount,
-                              const Skeleton* skeleton) {
+                              const Skeleton* skeleton, bool additive) {
     ASSERT(pose);
     if (!pose || !KitRangeIsValid(firstBone, boneCount, pose->boneCount))
         return;
     for (int32_t i = firstBone; i < firstBone + boneCount; ++i) {
         LocalPoseBone& bone = pose->bones[i];
         Transform& t = bone.transform;
-        const Transform* rest = RestTransform(skeleton, i);
+        const Transform* rest = additive ? nullptr : RestTransform(skeleton, i);
         if (!(bone.weight > 0.0f) || !std::isfinite(bone.weight)) {
             if (rest)
                 t = *rest;
@@ -318,6 +318,59 @@ void EndLocalPoseAccumulation(LocalPose* pose, int32_t firstBone, int32_t boneCo
             for (int c = 0; c < 3; ++c)
                 t.scaleShear[r][c] *= inverse;
         t.orientation = NormalizeOr(t.orientation, RestOrientation(skeleton, i));
+    }
+}
+
+// Composites.
+
+namespace {
+
+bool IsIdentity(const Transform& t) {
+    Transform identity;
+    MakeIdentity(&identity);
+    return t.position == identity.position && t.orientation == identity.orientation &&
+           MemCompare(t.scaleShear, identity.scaleShear, sizeof t.scaleShear) == 0;
+}
+
+int32_t SharedBoneCount(const LocalPose* a, const LocalPose* b) {
+    return a->boneCount < b->boneCount ? a->boneCount : b->boneCount;
+}
+
+}  // namespace
+
+void ModulationCompositeLocalPose(LocalPose* basePose, float weight, const TrackMask* mask,
+                                  const LocalPose* compositePose) {
+    ASSERT(basePose && compositePose);
+    if (!basePose || !compositePose)
+        return;
+    for (int32_t i = 0; i < SharedBoneCount(basePose, compositePose); ++i) {
+        const float t = mask ? weight * GetTrackMaskBoneWeight(mask, i) : weight;
+        if (t == 0.0f)
+            continue;
+        Transform& to = basePose->bones[i].transform;
+        const Transform& from = compositePose->bones[i].transform;
+        const float keep = 1.0f - t;
+        to.flags |= from.flags;
+        to.position = to.position * keep + from.position * t;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                to.scaleShear[r][c] = to.scaleShear[r][c] * keep + from.scaleShear[r][c] * t;
+        const float sign = MathDot(to.orientation, from.orientation) < 0.0f ? -t : t;
+        const Quat& q = from.orientation;
+        const Quat mix = {to.orientation.x * keep + q.x * sign, to.orientation.y * keep + q.y * sign,
+                          to.orientation.z * keep + q.z * sign, to.orientation.w * keep + q.w * sign};
+        to.orientation = NormalizeOr(mix, to.orientation);
+    }
+}
+
+void ApplyAdditiveLocalPose(LocalPose* pose, const LocalPose* additivePose) {
+    ASSERT(pose && additivePose);
+    if (!pose || !additivePose)
+        return;
+    for (int32_t i = 0; i < SharedBoneCount(pose, additivePose); ++i) {
+        const Transform& additive = additivePose->bones[i].transform;
+        if (!IsIdentity(additive))
+            MultiplyTransforms(pose->bones[i].transform, additive, &pose->bones[i].transform);
     }
 }
 
