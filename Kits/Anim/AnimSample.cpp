@@ -53,14 +53,8 @@ bool EvaluateOrientation(const Curve& curve, float t, Quat* result) {
     float blend;
     if (curve.dimension != 4 || !FindCurveSegment(curve, t, &first, &second, &blend))
         return false;
-    const Quat a = KeyQuat(curve, first);
-    Quat b = KeyQuat(curve, second);
-    if (MathDot(a, b) < 0.0f)
-        b = {-b.x, -b.y, -b.z, -b.w};
-    const float keep = 1.0f - blend;
-    const Quat mix = {a.x * keep + b.x * blend, a.y * keep + b.y * blend,
-                      a.z * keep + b.z * blend, a.w * keep + b.w * blend};
-    *result = NormalizeOr(mix, a);
+    // On the shorter arc the mix never has zero length.
+    *result = MathQuatNlerp(KeyQuat(curve, first), KeyQuat(curve, second), blend);
     return true;
 }
 
@@ -355,11 +349,7 @@ void ModulationCompositeLocalPose(LocalPose* basePose, float weight, const Track
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 to.scaleShear[r][c] = to.scaleShear[r][c] * keep + from.scaleShear[r][c] * t;
-        const float sign = MathDot(to.orientation, from.orientation) < 0.0f ? -t : t;
-        const Quat& q = from.orientation;
-        const Quat mix = {to.orientation.x * keep + q.x * sign, to.orientation.y * keep + q.y * sign,
-                          to.orientation.z * keep + q.z * sign, to.orientation.w * keep + q.w * sign};
-        to.orientation = NormalizeOr(mix, to.orientation);
+        to.orientation = MathQuatNlerp(to.orientation, from.orientation, t);
     }
 }
 
