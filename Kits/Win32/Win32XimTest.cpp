@@ -10,6 +10,7 @@
 
 #include "Kits/Win32/Win32Ime.h"
 #include "Kits/Win32/Win32ImeTestUtil.h"
+#include "Kits/Win32/Win32Sdl.h"
 #include "Kits/Win32/Win32TestDisplay.h"
 #include "Tests/TestEnvVar.h"
 #include "Tests/TestIbus.h"

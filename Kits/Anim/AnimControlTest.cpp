@@ -1,0 +1,539 @@
+#include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimTestData.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace Granny {
+
+using AnimTest::PoseBuffer;
+using AnimTest::ToGlm;
+
+namespace {
+
+constexpr float kSampleTolerance = 1e-5f;
+
+Quat AxisAngle(float x, float y, float z, float angle) {
+    return MathQuatFromAxisAngle({x, y, z}, angle);
+}
+
+Quat Negated(const Quat& q) {
+    return {-q.x, -q.y, -q.z, -q.w};
+}
+
+void ExpectQuatNear(const Quat& ours, const glm::quat& theirs, float tolerance, const char* what) {
+    EXPECT_NEAR(ours.x, theirs.x, tolerance) << what;
+    EXPECT_NEAR(ours.y, theirs.y, tolerance) << what;
+    EXPECT_NEAR(ours.z, theirs.z, tolerance) << what;
+    EXPECT_NEAR(ours.w, theirs.w, tolerance) << what;
+}
+
+
+// A root and two arms; the animation "Walk" keys the root's position and the
+// left arm's orientation for the model "Hero".
+struct Rig {
+    Bone bones[3];
+    Skeleton skeleton;
+    Model model;
+    float positionTimes[2] = {0.0f, 2.0f};
+    float positionValues[6] = {0, 0, 0, 4, 2, 0};
+    float orientationTimes[2] = {0.0f, 2.0f};
+    float orientationValues[8];
+    TransformTrack tracks[2];
+    TrackGroup group;
+    Animation animation;
+
+    Rig() {
+        const char* names[3] = {"Root", "Arm_L", "Arm_R"};
+        for (int i = 0; i < 3; ++i) {
+            bones[i] = {};
+            bones[i].name = names[i];
+            bones[i].parentIndex = i == 0 ? NO_PARENT : 0;
+            MakeIdentity(&bones[i].localTransform);
+            bones[i].localTransform.position = {float(i), 1.0f, 0.0f};
+            MathMatrixIdentity(&bones[i].inverseWorld4x4);
+        }
+        bones[2].localTransform.orientation = AxisAngle(0, 1, 0, 0.3f);
+        skeleton = {"Hero", 3, bones};
+        model = {"Hero", &skeleton, {}};
+        MakeIdentity(&model.initialPlacement);
+        const Quat q0 = AxisAngle(0, 0, 1, 0.2f);
+        // Stored with the far sign: sampling must take the shorter arc.
+        const Quat q1 = Negated(AxisAngle(1, 0, 0, 1.4f));
+        const float values[8] = {q0.x, q0.y, q0.z, q0.w, q1.x, q1.y, q1.z, q1.w};
+        std::copy(values, values + 8, orientationValues);
+        tracks[0] = {"root", {3, 2, positionTimes, positionValues}, {}, {}};
+        tracks[1] = {"ARM_L", {}, {4, 2, orientationTimes, orientationValues}, {}};
+        group = {"Hero", 2, tracks, 0, nullptr};
+        animation = {"Walk", 2.0f, 1, &group};
+    }
+};
+
+struct InstanceDeleter {
+    void operator()(ModelInstance* instance) const { FreeModelInstance(instance); }
+};
+using InstancePtr = std::unique_ptr<ModelInstance, InstanceDeleter>;
+
+Control* PlayOn(const Animation& animation, ModelInstance* instance, float start,
+                const TrackMask* mask = nullptr, const MirrorSpec* mirror = nullptr) {
+    ControlBuilder* builder = BeginControlledAnimation(start, &animation);
+    SetTrackGroupTarget(builder, 0, instance);
+    SetTrackGroupLOD(builder, 0, true, 1.0f);
+    if (mask)
+        SetTrackGroupTrackMask(builder, 0, mask);
+    if (mirror)
+        SetTrackGroupMirrorSpecification(builder, 0, mirror);
+    return EndControlledAnimation(builder);
+}
+
+}  // namespace
+
+TEST(AnimCurve, EvaluatesLinearKeys) {
+    const float times[3] = {1.0f, 2.0f, 2.0f};
+    const float values[6] = {0, 10, 4, 20, 8, 40};
+    const Curve curve = {2, 3, times, values};
+    struct Case {
+        float t;
+        float x, y;
+    };
+    const Case cases[] = {{-5.0f, 0, 10}, {1.0f, 0, 10}, {1.25f, 1, 12.5f},
+                          {1.999f, 3.996f, 19.99f}, {2.0f, 8, 40}, {9.0f, 8, 40}};
+    for (const Case& c : cases) {
+        float out[2];
+        ASSERT_TRUE(EvaluateCurve(curve, c.t, out));
+        EXPECT_NEAR(out[0], c.x, 1e-4f) << c.t;
+        EXPECT_NEAR(out[1], c.y, 1e-4f) << c.t;
+    }
+    float out[2];
+    EXPECT_FALSE(EvaluateCurve({2, 0, nullptr, nullptr}, 1.0f, out));
+}
+
+// Orientation keys blend along the shorter arc and are normalised, as glm's
+// nlerp of the same keys.
+TEST(AnimSampling, MatchesGlmNlerpOfTheKeys) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    ASSERT_EQ(GetSourceModel(instance.get()), &rig.model);
+    Control* control = PlayOn(rig.animation, instance.get(), 10.0f);
+    ASSERT_NE(control, nullptr);
+    PoseBuffer pose(3);
+    const glm::quat q0 = ToGlm(Quat{rig.orientationValues[0], rig.orientationValues[1],
+                                    rig.orientationValues[2], rig.orientationValues[3]});
+    const glm::quat q1 = -ToGlm(Quat{rig.orientationValues[4], rig.orientationValues[5],
+                                     rig.orientationValues[6], rig.orientationValues[7]});
+    for (float local : {0.0f, 0.5f, 1.0f, 1.7f}) {
+        SetControlClock(control, 10.0f + local);
+        SampleModelAnimations(instance.get(), 0, 3, pose.pose);
+        const float u = local / 2.0f;
+        const Transform& root = *GetLocalPoseTransform(pose.pose, 0);
+        EXPECT_NEAR(root.position.x, 4 * u, kSampleTolerance);
+        EXPECT_NEAR(root.position.y, 2 * u, kSampleTolerance);
+        EXPECT_EQ(root.flags & TRANSFORM_HAS_POSITION, TRANSFORM_HAS_POSITION);
+        const Transform& arm = *GetLocalPoseTransform(pose.pose, 1);
+        ExpectQuatNear(arm.orientation, glm::normalize(glm::lerp(q0, q1, u)), kSampleTolerance, "arm");
+        // The right arm has no track: its rest transform.
+        const Transform& right = *GetLocalPoseTransform(pose.pose, 2);
+        EXPECT_EQ(right.orientation, rig.bones[2].localTransform.orientation);
+        EXPECT_EQ(right.position, rig.bones[2].localTransform.position);
+    }
+}
+
+// Two orientations 5.6 radians apart about z, both agreeing in sign with the
+// identity rest, blended half and half: as is they meet at the identity (the
+// long way), with b's sign turned to a's at a half turn, which is glm's
+// slerp. The second pair stores b with the other sign.
+TEST(AnimAccumulation, QuaternionModesAgainstGlm) {
+    Rig rig;
+    const Quat a = AxisAngle(0, 0, 1, 2.8f);
+    const Quat b = AxisAngle(0, 0, 1, -2.8f);
+    const glm::quat ga = ToGlm(a), gb = ToGlm(b);
+    const glm::quat identity(1, 0, 0, 0);
+    const glm::quat halfTurn = glm::slerp(ga, -gb, 0.5f);
+    struct Case {
+        Quat second;
+        uint32_t mode;
+        glm::quat expected;
+    };
+    const Case cases[] = {
+        {b, QUATERNION_MODE_AS_IS, identity},
+        {b, QUATERNION_MODE_INVERTED, -identity},
+        {b, QUATERNION_MODE_NEAR_REST, identity},
+        {b, QUATERNION_MODE_NEAR_ACCUMULATED, halfTurn},
+        {Negated(b), QUATERNION_MODE_AS_IS, halfTurn},
+        {Negated(b), QUATERNION_MODE_INVERTED, -halfTurn},
+        {Negated(b), QUATERNION_MODE_NEAR_REST, identity},
+        {Negated(b), QUATERNION_MODE_NEAR_ACCUMULATED, glm::slerp(ga, -gb, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        PoseBuffer pose(3);
+        BeginLocalPoseAccumulation(pose.pose, 0, 3);
+        Transform t;
+        MakeIdentity(&t);
+        t.orientation = a;
+        AccumulateLocalTransform(pose.pose, 0, 0.5f, &rig.skeleton, c.mode, t);
+        t.orientation = c.second;
+        AccumulateLocalTransform(pose.pose, 0, 0.5f, &rig.skeleton, c.mode, t);
+        EndLocalPoseAccumulation(pose.pose, 0, 3, &rig.skeleton);
+        ExpectQuatNear(GetLocalPoseTransform(pose.pose, 0)->orientation, c.expected, 1e-5f,
+                       std::to_string(c.mode).c_str());
+    }
+    EXPECT_NEAR(std::fabs(halfTurn.z), 1.0f, 1e-5f);
+}
+
+TEST(AnimAccumulation, WeightsPositionsAndFillsUntouchedBones) {
+    Rig rig;
+    PoseBuffer pose(3);
+    BeginLocalPoseAccumulation(pose.pose, 0, 3);
+    Transform t;
+    MakeIdentity(&t);
+    t.position = {4, 0, 8};
+    AccumulateLocalTransform(pose.pose, 1, 1.0f, &rig.skeleton, 3, t);
+    t.position = {0, 4, 0};
+    t.scaleShear[0][0] = 3.0f;
+    AccumulateLocalTransform(pose.pose, 1, 3.0f, &rig.skeleton, 3, t);
+    {
+        CAssertCatcher asserts;
+        AccumulateLocalTransform(pose.pose, 1, 5.0f, &rig.skeleton, 4, t);
+        AccumulateLocalTransform(pose.pose, 3, 5.0f, &rig.skeleton, 0, t);
+        EXPECT_EQ(asserts.Count(), 2u);
+    }
+    EndLocalPoseAccumulation(pose.pose, 0, 3, &rig.skeleton);
+    const Transform& blended = *GetLocalPoseTransform(pose.pose, 1);
+    EXPECT_EQ(blended.position, (Vec3{1, 3, 2}));
+    EXPECT_FLOAT_EQ(blended.scaleShear[0][0], 2.5f);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
+}
+
+TEST(AnimControl, LocalClockWrapsForTheLoopCount) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 3.0f);
+    EXPECT_EQ(GetControlLoopCount(control), 1);
+    EXPECT_FLOAT_EQ(GetControlLocalDuration(control), 2.0f);
+    struct Case {
+        int32_t loops;
+        float clock;
+        float raw, clamped;
+        int32_t loop;
+    };
+    const Case cases[] = {{1, 3.0f, 0.0f, 0.0f, 0}, {1, 4.5f, 1.5f, 1.5f, 0},
+                          {1, 9.0f, 6.0f, 2.0f, 0}, {1, 2.0f, -1.0f, 0.0f, 0},
+                          {3, 8.0f, 5.0f, 1.0f, 2}, {3, 20.0f, 17.0f, 2.0f, 2},
+                          {0, 8.0f, 5.0f, 1.0f, 2}, {0, 1003.5f, 1000.5f, 0.5f, 500},
+                          {0, 2.0f, -1.0f, 1.0f, -1}};
+    for (const Case& c : cases) {
+        SetControlLoopCount(control, c.loops);
+        SetControlClock(control, c.clock);
+        EXPECT_FLOAT_EQ(GetControlClock(control), c.clock);
+        EXPECT_FLOAT_EQ(GetControlRawLocalClock(control), c.raw) << c.clock;
+        EXPECT_FLOAT_EQ(GetControlClampedLocalClock(control), c.clamped) << c.loops << " " << c.clock;
+        EXPECT_EQ(GetControlLoopIndex(control), c.loop) << c.loops << " " << c.clock;
+    }
+    // A target state places the local clock for a later clock.
+    SetControlLoopCount(control, 0);
+    SetControlTargetState(control, 10.0f, 12.0f, 0.5f, 2);
+    EXPECT_FLOAT_EQ(GetControlClock(control), 10.0f);
+    SetControlClock(control, 12.0f);
+    EXPECT_FLOAT_EQ(GetControlRawLocalClock(control), 4.5f);
+    EXPECT_EQ(GetControlLoopIndex(control), 2);
+}
+
+TEST(AnimControl, ZeroDurationNeverDivides) {
+    Rig rig;
+    rig.animation.duration = 0.0f;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
+    SetControlLoopCount(control, 0);
+    SetControlClock(control, 5.0f);
+    EXPECT_EQ(GetControlClampedLocalClock(control), 0.0f);
+    EXPECT_EQ(GetControlLoopIndex(control), 0);
+}
+
+TEST(AnimControl, EaseCurvesScaleTheWeight) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
+    SetControlWeight(control, 0.5f);
+    SetControlEaseInCurve(control, 1.0f, 3.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    SetControlEaseOutCurve(control, 4.0f, 4.0f, 1.0f, 1.0f, 0.0f, 0.0f);
+    struct Case {
+        bool in, out;
+        float clock;
+        float multiplier;
+    };
+    const Case cases[] = {{false, false, 2.0f, 1.0f}, {true, false, 0.0f, 0.0f},
+                          {true, false, 1.5f, 0.15625f}, {true, false, 2.0f, 0.5f},
+                          {true, false, 9.0f, 1.0f}, {false, true, 3.9f, 1.0f},
+                          {false, true, 4.0f, 0.0f}, {true, true, 2.0f, 0.5f}};
+    for (const Case& c : cases) {
+        SetControlEaseIn(control, c.in);
+        SetControlEaseOut(control, c.out);
+        EXPECT_EQ(ControlEasesIn(control), c.in);
+        SetControlClock(control, c.clock);
+        EXPECT_NEAR(GetControlEaseCurveMultiplier(control), c.multiplier, 1e-6f) << c.clock;
+        EXPECT_NEAR(GetControlEffectiveWeight(control), 0.5f * c.multiplier, 1e-6f);
+    }
+    SetControlActive(control, false);
+    EXPECT_FALSE(ControlIsActive(control));
+    EXPECT_EQ(GetControlEffectiveWeight(control), 0.0f);
+}
+
+TEST(AnimControl, CompletesAtItsClock) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
+    EXPECT_FALSE(ControlIsComplete(control));
+    CompleteControlAt(control, 5.0f);
+    EXPECT_FLOAT_EQ(GetControlCompletionClock(control), 5.0f);
+    SetControlClock(control, 4.99f);
+    EXPECT_FALSE(FreeControlIfComplete(control));
+    SetControlClock(control, 5.0f);
+    EXPECT_TRUE(ControlIsComplete(control));
+    ClearControlCompletion(control);
+    EXPECT_FALSE(ControlIsComplete(control));
+    CompleteControlAt(control, 5.0f);
+    void** user = GetControlUserDataArray(control);
+    user[CONTROL_USER_DATA_COUNT - 1] = &rig;
+    EXPECT_TRUE(FreeControlIfComplete(control));
+    // The freed control no longer plays on the instance.
+    PoseBuffer pose(3);
+    SampleModelAnimations(instance.get(), 0, 3, pose.pose);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
+}
+
+// Two controls at weights 1 and 3; the mask keeps the second off the root.
+TEST(AnimControl, BlendsControlsThroughTheirTrackMasks) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    TrackMask* mask = NewTrackMask(1.0f, 2);
+    SetTrackMaskBoneWeight(mask, 0, 0.0f);
+    {
+        CAssertCatcher asserts;
+        SetTrackMaskBoneWeight(mask, 2, 0.0f);
+        EXPECT_EQ(asserts.Count(), 1u);
+    }
+    EXPECT_EQ(GetTrackMaskBoneWeight(mask, 0), 0.0f);
+    EXPECT_EQ(GetTrackMaskBoneWeight(mask, 1), 1.0f);
+    EXPECT_EQ(GetTrackMaskBoneWeight(mask, 7), 1.0f);
+    Control* first = PlayOn(rig.animation, instance.get(), 0.0f);
+    Control* second = PlayOn(rig.animation, instance.get(), -2.0f, mask);
+    SetControlWeight(second, 3.0f);
+    SetControlClock(first, 0.0f);  // root at 0
+    SetControlClock(second, 0.0f);  // root at the end: (4, 2, 0)
+    PoseBuffer pose(3);
+    SampleModelAnimations(instance.get(), 0, 3, pose.pose);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, (Vec3{0, 0, 0}));
+    SetTrackMaskBoneWeight(mask, 0, 1.0f);
+    SampleModelAnimations(instance.get(), 0, 3, pose.pose);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, (Vec3{3, 1.5f, 0}));
+    FreeControl(second);
+    FreeTrackMask(mask);
+}
+
+// The left arm's keys played on the right arm, reflected across x: the
+// rotation glm makes of M R M.
+TEST(AnimMirror, PlaysTheMirrorBoneReflected) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    MirrorSpecBuilder* builder = BeginMirrorSpec(3, MIRROR_AXIS_X);
+    SetMirrorPair(builder, 1, 2);
+    {
+        CAssertCatcher asserts;
+        SetMirrorPair(builder, 1, 3);
+        EXPECT_EQ(asserts.Count(), 1u);
+    }
+    MirrorSpec* spec = EndMirrorSpec(builder);
+    ASSERT_EQ(spec->boneCount, 3);
+    EXPECT_EQ(spec->mirrorBones[2], 1);
+    EXPECT_EQ(spec->mirrorBones[0], 0);
+    Control* plain = PlayOn(rig.animation, instance.get(), 0.0f);
+    SetControlClock(plain, 0.8f);
+    PoseBuffer expected(3), mirrored(3);
+    SampleModelAnimations(instance.get(), 0, 3, expected.pose);
+    FreeControl(plain);
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f, nullptr, spec);
+    SetControlClock(control, 0.8f);
+    SampleModelAnimations(instance.get(), 0, 3, mirrored.pose);
+    const glm::mat3 m(-1, 0, 0, 0, 1, 0, 0, 0, 1);
+    for (int bone : {0, 2}) {
+        const int source = bone == 2 ? 1 : 0;
+        const Transform& from = *GetLocalPoseTransform(expected.pose, source);
+        const Transform& to = *GetLocalPoseTransform(mirrored.pose, bone);
+        const glm::mat3 want = m * glm::mat3_cast(ToGlm(from.orientation)) * m;
+        const glm::mat3 got = glm::mat3_cast(ToGlm(to.orientation));
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                EXPECT_NEAR(got[c][r], want[c][r], 1e-5f) << bone;
+        EXPECT_EQ(to.position, (Vec3{-from.position.x, from.position.y, from.position.z}));
+    }
+    // The left arm's mirror bone has no track: no sample, its own rest.
+    EXPECT_EQ(GetLocalPoseTransform(mirrored.pose, 1)->orientation,
+              rig.bones[1].localTransform.orientation);
+    FreeControl(control);
+    FreeMirrorSpec(spec);
+}
+
+// A reflected transform is M T M for the reflection M, per axis.
+TEST(AnimMirror, ReflectsWholeTransformsAsGlm) {
+    std::mt19937 random(33);
+    for (uint8_t axis : {MIRROR_AXIS_X, MIRROR_AXIS_Y, MIRROR_AXIS_Z, MIRROR_AXIS_NONE}) {
+        const Transform t = AnimTest::RandomTransform(random, true);
+        Transform mirrored = t;
+        MirrorTransform(axis, &mirrored);
+        glm::mat4 m(1.0f);
+        if (axis <= MIRROR_AXIS_Z)
+            m[axis][axis] = -1.0f;
+        Matrix ours;
+        BuildTransform4x4(mirrored, &ours);
+        EXPECT_LT(AnimTest::MaxDifference(ours, m * ToGlm(t) * m), 1e-5f) << int(axis);
+    }
+}
+
+// Moving a track group from one model's frame to another's keeps the
+// world placement.
+TEST(AnimControl, BasisTransformKeepsTheWorldPlacement) {
+    Rig rig;
+    std::mt19937 random(21);
+    Model from = rig.model, to = rig.model;
+    from.initialPlacement = AnimTest::RandomTransform(random, false);
+    to.initialPlacement = AnimTest::RandomTransform(random, true);
+    InstancePtr plainInstance(InstantiateModel(&rig.model));
+    InstancePtr movedInstance(InstantiateModel(&rig.model));
+    Control* plain = PlayOn(rig.animation, plainInstance.get(), 0.0f);
+    ControlBuilder* builder = BeginControlledAnimation(0.0f, &rig.animation);
+    SetTrackGroupTarget(builder, 0, movedInstance.get());
+    SetTrackGroupBasisTransform(builder, 0, &from, &to);
+    Control* moved = EndControlledAnimation(builder);
+    SetControlClock(plain, 1.0f);
+    SetControlClock(moved, 1.0f);
+    PoseBuffer a(3), b(3);
+    SampleModelAnimations(plainInstance.get(), 0, 3, a.pose);
+    SampleModelAnimations(movedInstance.get(), 0, 3, b.pose);
+    const glm::mat4 want = ToGlm(from.initialPlacement) * ToGlm(*GetLocalPoseTransform(a.pose, 0));
+    const glm::mat4 got = ToGlm(to.initialPlacement) * ToGlm(*GetLocalPoseTransform(b.pose, 0));
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(got[c][r], want[c][r], 1e-4f);
+    // Only roots move.
+    EXPECT_EQ(GetLocalPoseTransform(a.pose, 1)->orientation,
+              GetLocalPoseTransform(b.pose, 1)->orientation);
+}
+
+TEST(AnimBindings, RepointToAnotherAnimationByName) {
+    Rig rig, other;
+    // The other animation lists its tracks the other way round and moves the
+    // root elsewhere.
+    std::swap(other.tracks[0], other.tracks[1]);
+    other.positionValues[3] = -8.0f;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
+    Control* shared = PlayOn(rig.animation, instance.get(), 0.0f);
+    SetControlWeight(shared, 0.0f);
+    SetControlClock(control, 2.0f);
+    EXPECT_EQ(RebindAnimation(&rig.animation, &other.animation), 1);
+    EXPECT_EQ(RebindAnimation(&rig.animation, &other.animation), 0);
+    PoseBuffer pose(3);
+    SampleModelAnimations(instance.get(), 0, 3, pose.pose);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, (Vec3{-8, 2, 0}));
+    // An animation with fewer groups binds nothing.
+    Animation empty = {"Empty", 2.0f, 0, nullptr};
+    EXPECT_EQ(RebindAnimation(&other.animation, &empty), 1);
+    SampleModelAnimations(instance.get(), 0, 3, pose.pose);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
+}
+
+TEST(AnimControl, SamplesVectorTracksAtTheLocalClock) {
+    Rig rig;
+    const float times[2] = {0.0f, 2.0f};
+    const float values[4] = {1, 0, 3, 8};
+    const VectorTrack tracks[2] = {{"Other", 5, {1, 2, times, values}},
+                                   {"Glow", 9, {2, 2, times, values}}};
+    rig.group.vectorTrackCount = 2;
+    rig.group.vectorTracks = tracks;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr elsewhere(InstantiateModel(&rig.model));
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
+    SetControlClock(control, 1.5f);
+    float out[3] = {-1, -1, -1};
+    ASSERT_TRUE(SampleControlVectorTrack(control, instance.get(), 9, out, 3));
+    EXPECT_FLOAT_EQ(out[0], 2.5f);
+    EXPECT_FLOAT_EQ(out[1], 6.0f);
+    EXPECT_EQ(out[2], -1.0f);
+    ASSERT_TRUE(SampleControlVectorTrack(control, instance.get(), 5, out, 1));
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FALSE(SampleControlVectorTrack(control, instance.get(), 7, out, 3));
+    EXPECT_FALSE(SampleControlVectorTrack(control, elsewhere.get(), 9, out, 3));
+    CAssertCatcher asserts;
+    out[1] = -1;
+    EXPECT_FALSE(SampleControlVectorTrack(control, instance.get(), 9, out, 1));
+    EXPECT_EQ(out[1], -1.0f);
+    EXPECT_EQ(asserts.Count(), 1u);
+}
+
+TEST(AnimBuilder, RejectsBadGroupsAndRanges) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(&rig.model));
+    CAssertCatcher asserts;
+    ControlBuilder* builder = BeginControlledAnimation(0.0f, &rig.animation);
+    SetTrackGroupTarget(builder, 1, instance.get());
+    SetTrackGroupTrackMask(builder, 0, nullptr);
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_EQ(EndControlledAnimation(builder), nullptr);
+    int32_t group = 5;
+    EXPECT_TRUE(FindTrackGroupForModel(&rig.animation, "hero", &group));
+    EXPECT_EQ(group, 0);
+    EXPECT_FALSE(FindTrackGroupForModel(&rig.animation, "Villain", &group));
+    EXPECT_EQ(group, -1);
+    // A mirror specification for another skeleton is not used.
+    MirrorSpec* spec = EndMirrorSpec(BeginMirrorSpec(2, MIRROR_AXIS_Y));
+    asserts.Clear();
+    Control* control = PlayOn(rig.animation, instance.get(), 0.0f, nullptr, spec);
+    EXPECT_EQ(asserts.Count(), 1u);
+    PoseBuffer pose(3), small(2);
+    asserts.Clear();
+    SampleModelAnimations(instance.get(), 0, 3, small.pose);
+    SampleModelAnimations(instance.get(), 2, 2, pose.pose);
+    EXPECT_GE(asserts.Count(), 2u);
+    FreeControl(control);
+    FreeMirrorSpec(spec);
+}
+
+namespace {
+
+int s_liveBlocks = 0;
+
+void* CountingAllocate(const char*, int, size_t alignment, size_t bytes) {
+    ++s_liveBlocks;
+    return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+}
+
+void CountingFree(const char*, int, void* memory) {
+    --s_liveBlocks;
+    std::free(memory);
+}
+
+}  // namespace
+
+// Every block goes through the installed callbacks and freeing the instance
+// frees its controls and their bindings.
+TEST(AnimMemory, CallbacksSeeEveryBlock) {
+    SetAllocator(CountingAllocate, CountingFree);
+    {
+        Rig rig;
+        InstancePtr instance(InstantiateModel(&rig.model));
+        PlayOn(rig.animation, instance.get(), 0.0f);
+        PlayOn(rig.animation, instance.get(), 1.0f);
+        WorldPose* world = NewWorldPose(3);
+        EXPECT_GT(s_liveBlocks, 3);
+        FreeWorldPose(world);
+    }
+    SetAllocator(nullptr, nullptr);
+    EXPECT_EQ(s_liveBlocks, 0);
+}
+
+}  // namespace Granny

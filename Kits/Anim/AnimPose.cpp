@@ -1,0 +1,322 @@
+// Transforms, skeletons, local and world poses.
+
+#include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimPose.h"
+
+#include "Kits/Anim/AnimMemory.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
+
+#include <cmath>
+
+namespace Granny {
+
+namespace {
+
+using Mat3 = float[3][3];
+
+void Rotation3x3(const Quat& q, Mat3 r) {
+    ::Transform m;
+    MathTransformFromQuat(&m, q);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = m.m[i][j];
+}
+
+// r = a b; r may be neither.
+void Multiply3x3(const Mat3 a, const Mat3 b, Mat3 r) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+}
+
+void Transpose3x3(const Mat3 a, Mat3 r) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = a[j][i];
+}
+
+Vec3 Apply3x3(const Mat3 a, const Vec3& v) {
+    return {a[0][0] * v.x + a[0][1] * v.y + a[0][2] * v.z,
+            a[1][0] * v.x + a[1][1] * v.y + a[1][2] * v.z,
+            a[2][0] * v.x + a[2][1] * v.y + a[2][2] * v.z};
+}
+
+bool Invert3x3(const Mat3 a, Mat3 r) {
+    const Vec3 row0 = {a[0][0], a[0][1], a[0][2]};
+    const Vec3 row1 = {a[1][0], a[1][1], a[1][2]};
+    const Vec3 row2 = {a[2][0], a[2][1], a[2][2]};
+    const float det = MathDeterminant(row0, row1, row2);
+    if (!(std::fabs(det) > 1e-20f))
+        return false;
+    // The columns of the inverse are the cross products of the rows.
+    const Vec3 c0 = MathCross(row1, row2) / det;
+    const Vec3 c1 = MathCross(row2, row0) / det;
+    const Vec3 c2 = MathCross(row0, row1) / det;
+    const Vec3 cols[3] = {c0, c1, c2};
+    for (int j = 0; j < 3; ++j) {
+        r[0][j] = cols[j].x;
+        r[1][j] = cols[j].y;
+        r[2][j] = cols[j].z;
+    }
+    return true;
+}
+
+// r = a b, row by row in SSE, summed in the same order as
+// MathMatrixMultiply; r may be a or b.
+void Multiply4x4(const Matrix& a, const Matrix& b, Matrix* r) {
+    const __m128 b0 = _mm_loadu_ps(b.m[0]);
+    const __m128 b1 = _mm_loadu_ps(b.m[1]);
+    const __m128 b2 = _mm_loadu_ps(b.m[2]);
+    const __m128 b3 = _mm_loadu_ps(b.m[3]);
+    for (int i = 0; i < 4; ++i) {
+        __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
+        _mm_storeu_ps(r->m[i], row);
+    }
+}
+
+Quat Conjugate(const Quat& q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
+
+}  // namespace
+
+void MakeIdentity(Transform* transform) {
+    ASSERT(transform);
+    if (!transform)
+        return;
+    *transform = {};
+    transform->orientation = MATH_QUAT_IDENTITY;
+    for (int i = 0; i < 3; ++i)
+        transform->scaleShear[i][i] = 1.0f;
+}
+
+void BuildTransform4x4(const Transform& transform, Matrix* result) {
+    Mat3 r;
+    Mat3 linear;
+    Rotation3x3(transform.orientation, r);
+    Multiply3x3(r, transform.scaleShear, linear);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            result->m[i][j] = linear[j][i];
+        result->m[i][3] = 0.0f;
+    }
+    result->m[3][0] = transform.position.x;
+    result->m[3][1] = transform.position.y;
+    result->m[3][2] = transform.position.z;
+    result->m[3][3] = 1.0f;
+}
+
+void MultiplyTransforms(const Transform& a, const Transform& b, Transform* result) {
+    // Ra Sa Rb Sb = (Ra Rb) (Rb^T Sa Rb Sb).
+    Mat3 ra, rb, rbT, linearA, step, step2;
+    Rotation3x3(a.orientation, ra);
+    Rotation3x3(b.orientation, rb);
+    Transpose3x3(rb, rbT);
+    Multiply3x3(ra, a.scaleShear, linearA);
+    const Vec3 position = Apply3x3(linearA, b.position) + a.position;
+    Multiply3x3(rbT, a.scaleShear, step);
+    Multiply3x3(step, rb, step2);
+    Transform out;
+    out.flags = a.flags | b.flags;
+    out.position = position;
+    out.orientation = MathQuatMultiply(a.orientation, b.orientation);
+    Multiply3x3(step2, b.scaleShear, out.scaleShear);
+    *result = out;
+}
+
+bool InvertTransform(const Transform& transform, Transform* result) {
+    // (R S)^-1 = R^T (R S^-1 R^T).
+    Mat3 r, rT, inverseS, step;
+    if (!Invert3x3(transform.scaleShear, inverseS)) {
+        MakeIdentity(result);
+        return false;
+    }
+    Rotation3x3(transform.orientation, r);
+    Transpose3x3(r, rT);
+    Transform out;
+    out.flags = transform.flags;
+    out.orientation = Conjugate(transform.orientation);
+    Multiply3x3(r, inverseS, step);
+    Multiply3x3(step, rT, out.scaleShear);
+    Mat3 linear;
+    Multiply3x3(inverseS, rT, linear);
+    out.position = -Apply3x3(linear, transform.position);
+    *result = out;
+    return true;
+}
+
+// Skeletons.
+
+bool FindBoneByName(const Skeleton* skeleton, const char* name, int32_t* boneIndex) {
+    ASSERT(skeleton && boneIndex);
+    if (!skeleton || !boneIndex)
+        return false;
+    *boneIndex = KitFindNamed(skeleton->bones, skeleton->boneCount, name);
+    return *boneIndex >= 0;
+}
+
+// Local poses.
+
+size_t GetLocalPoseSize(int32_t boneCount) {
+    ASSERT(boneCount >= 0);
+    if (boneCount < 0)
+        return 0;
+    return sizeof(LocalPose) + static_cast<size_t>(boneCount) * sizeof(LocalPoseBone);
+}
+
+LocalPose* NewLocalPoseInPlace(int32_t boneCount, void* memory) {
+    ASSERT(boneCount >= 0 && memory &&
+           reinterpret_cast<uintptr_t>(memory) % alignof(LocalPose) == 0);
+    if (boneCount < 0 || !memory || reinterpret_cast<uintptr_t>(memory) % alignof(LocalPose))
+        return nullptr;
+    auto* pose = static_cast<LocalPose*>(memory);
+    pose->boneCount = boneCount;
+    pose->bones = reinterpret_cast<LocalPoseBone*>(pose + 1);
+    for (int32_t i = 0; i < boneCount; ++i) {
+        MakeIdentity(&pose->bones[i].transform);
+        pose->bones[i].weight = 0.0f;
+        pose->bones[i].contributions = 0;
+    }
+    return pose;
+}
+
+int32_t GetLocalPoseBoneCount(const LocalPose* pose) {
+    ASSERT(pose);
+    return pose ? pose->boneCount : 0;
+}
+
+Transform* GetLocalPoseTransform(LocalPose* pose, int32_t boneIndex) {
+    ASSERT(pose && boneIndex >= 0 && boneIndex < pose->boneCount);
+    if (!pose || boneIndex < 0 || boneIndex >= pose->boneCount)
+        return nullptr;
+    return &pose->bones[boneIndex].transform;
+}
+
+void CopyLocalPose(const LocalPose* from, LocalPose* to) {
+    ASSERT(from && to && from->boneCount == to->boneCount);
+    if (!from || !to)
+        return;
+    const int32_t count = from->boneCount < to->boneCount ? from->boneCount : to->boneCount;
+    MemCopy(to->bones, from->bones, static_cast<size_t>(count) * sizeof(LocalPoseBone));
+}
+
+// World poses.
+
+WorldPose* NewWorldPose(int32_t boneCount) {
+    ASSERT(boneCount >= 0 && boneCount <= (1 << 20));
+    if (boneCount < 0 || boneCount > (1 << 20))
+        return nullptr;
+    const size_t header = (sizeof(WorldPose) + 15) & ~size_t(15);
+    const size_t bytes = header + 2 * static_cast<size_t>(boneCount) * sizeof(Matrix);
+    auto* pose = static_cast<WorldPose*>(ANIM_ALLOCATE(bytes));
+    if (!pose)
+        return nullptr;
+    pose->boneCount = boneCount;
+    pose->world = reinterpret_cast<Matrix*>(reinterpret_cast<char*>(pose) + header);
+    pose->composite = pose->world + boneCount;
+    for (int32_t i = 0; i < boneCount; ++i) {
+        MathMatrixIdentity(&pose->world[i]);
+        MathMatrixIdentity(&pose->composite[i]);
+    }
+    return pose;
+}
+
+void FreeWorldPose(WorldPose* pose) {
+    ANIM_FREE(pose);
+}
+
+int32_t GetWorldPoseBoneCount(const WorldPose* pose) {
+    ASSERT(pose);
+    return pose ? pose->boneCount : 0;
+}
+
+Matrix* GetWorldPose4x4Array(WorldPose* pose) {
+    ASSERT(pose);
+    return pose ? pose->world : nullptr;
+}
+
+namespace {
+
+// The matrix of the bone in one of the pose's arrays; null outside the pose.
+Matrix* BoneMatrix(const WorldPose* pose, Matrix* WorldPose::*array, int32_t boneIndex) {
+    ASSERT(pose && boneIndex >= 0 && boneIndex < pose->boneCount);
+    if (!pose || boneIndex < 0 || boneIndex >= pose->boneCount)
+        return nullptr;
+    return &(pose->*array)[boneIndex];
+}
+
+}  // namespace
+
+Matrix* GetWorldPose4x4(WorldPose* pose, int32_t boneIndex) {
+    return BoneMatrix(pose, &WorldPose::world, boneIndex);
+}
+
+Matrix* GetWorldPoseComposite4x4Array(WorldPose* pose) {
+    ASSERT(pose);
+    return pose ? pose->composite : nullptr;
+}
+
+Matrix* GetWorldPoseComposite4x4(WorldPose* pose, int32_t boneIndex) {
+    return BoneMatrix(pose, &WorldPose::composite, boneIndex);
+}
+
+namespace {
+
+// One bone's world and composite matrices from its local transform.
+void BuildWorldBone(const Skeleton& skeleton, int32_t bone, const Transform& local,
+                    const Matrix& offset, WorldPose* result) {
+    Matrix localMatrix;
+    BuildTransform4x4(local, &localMatrix);
+    const int32_t parent = skeleton.bones[bone].parentIndex;
+    const bool hasParent = parent != NO_PARENT;
+    ASSERT(!hasParent || (parent >= 0 && parent < bone));
+    const Matrix& base = hasParent && parent >= 0 && parent < bone ? result->world[parent] : offset;
+    Multiply4x4(localMatrix, base, &result->world[bone]);
+    Multiply4x4(skeleton.bones[bone].inverseWorld4x4, result->world[bone],
+                &result->composite[bone]);
+}
+
+bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
+                                const WorldPose* result) {
+    ASSERT(skeleton && result);
+    if (!skeleton || !result)
+        return false;
+    return KitRangeIsValid(firstBone, boneCount, skeleton->boneCount) &&
+           KitRangeIsValid(firstBone, boneCount, result->boneCount);
+}
+
+const Matrix& OffsetOrIdentity(const Matrix* offset4x4, Matrix* identity) {
+    MathMatrixIdentity(identity);
+    return offset4x4 ? *offset4x4 : *identity;
+}
+
+}  // namespace
+
+void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
+                    const LocalPose* localPose, const Matrix* offset4x4, WorldPose* result) {
+    ASSERT(localPose);
+    if (!localPose || !WorldPoseArgumentsAreValid(skeleton, firstBone, boneCount, result) ||
+        !KitRangeIsValid(firstBone, boneCount, localPose->boneCount))
+        return;
+    Matrix identity;
+    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
+        BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
+}
+
+void BuildRestWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
+                        const Matrix* offset4x4, WorldPose* result) {
+    if (!WorldPoseArgumentsAreValid(skeleton, firstBone, boneCount, result))
+        return;
+    Matrix identity;
+    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
+        BuildWorldBone(*skeleton, bone, skeleton->bones[bone].localTransform, offset, result);
+}
+
+}  // namespace Granny

@@ -1,0 +1,117 @@
+// The two-bone solver.
+
+#include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimPose.h"
+
+#include "Core/Common/Assert.h"
+
+#include <cmath>
+
+namespace Granny {
+
+namespace {
+
+Vec3 Origin(const Matrix& world) {
+    return {world.m[3][0], world.m[3][1], world.m[3][2]};
+}
+
+// The rotation of a row-vector world matrix, scale removed.
+Quat WorldRotation(const Matrix& world) {
+    ::Transform columns;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            columns.m[i][j] = world.m[j][i];
+        columns.m[i][3] = 0.0f;
+    }
+    return MathTransformToQuat(columns);
+}
+
+Vec3 Rotate(const Quat& q, const Vec3& v) {
+    ::Transform m;
+    MathTransformFromQuat(&m, q);
+    return MathTransformVector(m, v);
+}
+
+// Turns the bone by angle about the world axis through its own origin.
+void TurnBone(const Skeleton& skeleton, int32_t bone, const Vec3& axis, float angle,
+              const Matrix& offset, LocalPose* pose, const WorldPose& world) {
+    const int32_t parent = skeleton.bones[bone].parentIndex;
+    const Quat parentRotation = WorldRotation(parent == NO_PARENT ? offset : world.world[parent]);
+    const Quat inverseParent = {-parentRotation.x, -parentRotation.y, -parentRotation.z,
+                                parentRotation.w};
+    const Quat turn = MathQuatFromAxisAngle(Rotate(inverseParent, axis), angle);
+    Transform& local = pose->bones[bone].transform;
+    local.orientation = MathQuatNormalizeFast(MathQuatMultiply(turn, local.orientation));
+    local.flags |= TRANSFORM_HAS_ORIENTATION;
+}
+
+// The angle between two directions.
+float AngleBetween(const Vec3& u, const Vec3& v) {
+    const float lengths = MathLength(u) * MathLength(v);
+    return lengths > 0.0f ? MathAcosClamped(MathDot(u, v) / lengths) : 0.0f;
+}
+
+// A unit vector across u: along u x hint, or any when they are parallel.
+Vec3 Across(const Vec3& u, const Vec3& hint) {
+    const Vec3 candidates[3] = {MathCross(u, hint), MathCross(u, {0, 0, 1}), MathCross(u, {0, 1, 0})};
+    for (const Vec3& c : candidates) {
+        if (MathLengthSq(c) > 1e-12f)
+            return MathNormalizeCopy(c, 0.0f);
+    }
+    return {1, 0, 0};
+}
+
+}  // namespace
+
+bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
+                  const Vec3& bendHint, const Matrix* offset4x4, LocalPose* localPose,
+                  WorldPose* worldPose) {
+    ASSERT(skeleton && localPose && worldPose);
+    if (!skeleton || !localPose || !worldPose)
+        return false;
+    const int32_t count = skeleton->boneCount;
+    ASSERT(endBone >= 0 && endBone < count && count <= localPose->boneCount &&
+           count <= worldPose->boneCount);
+    if (endBone < 0 || endBone >= count || count > localPose->boneCount ||
+        count > worldPose->boneCount)
+        return false;
+    const int32_t joint = skeleton->bones[endBone].parentIndex;
+    const bool hasJoint = joint >= 0 && joint < endBone;
+    const int32_t base = hasJoint ? skeleton->bones[joint].parentIndex : NO_PARENT;
+    ASSERT(hasJoint && base >= 0 && base < joint);
+    if (!hasJoint || base < 0 || base >= joint)
+        return false;
+    Matrix identity;
+    MathMatrixIdentity(&identity);
+    const Matrix& offset = offset4x4 ? *offset4x4 : identity;
+
+    BuildWorldPose(skeleton, 0, count, localPose, offset4x4, worldPose);
+    const Vec3 a = Origin(worldPose->world[base]);
+    const Vec3 b = Origin(worldPose->world[joint]);
+    const Vec3 c = Origin(worldPose->world[endBone]);
+    const float upper = MathLength(b - a);
+    const float lower = MathLength(c - b);
+    const float reach = MathClamp(MathLength(target - a), std::fabs(upper - lower), upper + lower);
+    // The joint's inner angle for that reach.
+    const float lengths = 2.0f * upper * lower;
+    const float wanted =
+        lengths > 0.0f ? MathAcosClamped((upper * upper + lower * lower - reach * reach) / lengths)
+                       : 0.0f;
+    const Vec3 bendAxis = Across(a - b, MathLengthSq(MathCross(a - b, c - b)) > 1e-12f
+                                            ? c - b
+                                            : bendHint);
+    TurnBone(*skeleton, joint, bendAxis, wanted - AngleBetween(a - b, c - b), offset, localPose,
+             *worldPose);
+    BuildWorldPose(skeleton, 0, count, localPose, offset4x4, worldPose);
+
+    const Vec3 reached = Origin(worldPose->world[endBone]) - a;
+    const Vec3 toTarget = target - a;
+    if (MathLengthSq(MathCross(reached, toTarget)) > 1e-12f) {
+        TurnBone(*skeleton, base, MathNormalizeCopy(MathCross(reached, toTarget), 0.0f),
+                 AngleBetween(reached, toTarget), offset, localPose, *worldPose);
+        BuildWorldPose(skeleton, 0, count, localPose, offset4x4, worldPose);
+    }
+    return true;
+}
+
+}  // namespace Granny

@@ -1,0 +1,105 @@
+#include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimTestData.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Granny {
+
+namespace {
+
+// Pelvis, hip, knee, foot and toe; thigh 2 long, shin 1.5.
+struct Leg {
+    const char* names[5] = {"Pelvis", "Hip", "Knee", "Foot", "Toe"};
+    Bone bones[5];
+    Skeleton skeleton;
+
+    explicit Leg(bool bent) {
+        const Vec3 offsets[5] = {{0, 0, 1}, {0.3f, 0, 0}, {2, 0, 0}, {1.5f, 0, 0}, {0, 0.4f, 0}};
+        for (int i = 0; i < 5; ++i) {
+            bones[i] = {};
+            bones[i].name = names[i];
+            bones[i].parentIndex = i - 1;
+            MakeIdentity(&bones[i].localTransform);
+            bones[i].localTransform.position = offsets[i];
+            MathMatrixIdentity(&bones[i].inverseWorld4x4);
+        }
+        bones[1].localTransform.orientation = MathQuatFromAxisAngle({0, 0, 1}, 0.4f);
+        if (bent)
+            bones[2].localTransform.orientation = MathQuatFromAxisAngle({0, 1, 1}, 0.7f);
+        skeleton = {"Leg", 5, bones};
+    }
+};
+
+Vec3 OriginOf(WorldPose* pose, int32_t bone) {
+    const Matrix& m = *GetWorldPose4x4(pose, bone);
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+}  // namespace
+
+// The foot reaches the target, or lies on the way to it at the reach's
+// limit; the bones keep their lengths and the toe follows the foot.
+TEST(AnimSolver, TwoBonesReachOrPointAtTheTarget) {
+    struct Case {
+        bool bent;
+        Vec3 target;
+        bool offset;
+    };
+    const Case cases[] = {{false, {2, 2, 1}, false}, {true, {1, 0.5f, 3}, false},
+                          {true, {2.2f, -1, 0.2f}, true}, {false, {9, 3, 1}, false},
+                          {true, {0, -20, 1}, true}, {true, {0.35f, 0.1f, 1}, false}};
+    for (const Case& c : cases) {
+        Leg leg(c.bent);
+        AnimTest::PoseBuffer local(5);
+        for (int i = 0; i < 5; ++i)
+            *GetLocalPoseTransform(local.pose, i) = leg.bones[i].localTransform;
+        AnimTest::WorldPosePtr world(NewWorldPose(5));
+        Transform offsetTransform;
+        MakeIdentity(&offsetTransform);
+        offsetTransform.position = {0.5f, -0.2f, 0.1f};
+        offsetTransform.orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
+        Matrix offset;
+        BuildTransform4x4(offsetTransform, &offset);
+        const Matrix* offsetPtr = c.offset ? &offset : nullptr;
+        BuildWorldPose(&leg.skeleton, 0, 5, local.pose, offsetPtr, world.get());
+        const Vec3 hip = OriginOf(world.get(), 1);
+        const float toeToFoot = MathLength(OriginOf(world.get(), 4) - OriginOf(world.get(), 3));
+
+        ASSERT_TRUE(SolveTwoBone(&leg.skeleton, 3, c.target, {0, 0, 1}, offsetPtr, local.pose,
+                                 world.get()));
+        const Vec3 knee = OriginOf(world.get(), 2), foot = OriginOf(world.get(), 3);
+        EXPECT_NEAR(MathLength(knee - hip), 2.0f, 1e-3f);
+        EXPECT_NEAR(MathLength(foot - knee), 1.5f, 1e-3f);
+        EXPECT_NEAR(MathLength(OriginOf(world.get(), 4) - foot), toeToFoot, 1e-3f);
+        EXPECT_LT(MathLength(OriginOf(world.get(), 1) - hip), 1e-4f);
+        const float distance = MathLength(c.target - hip);
+        const float reach = MathClamp(distance, 0.5f, 3.5f);
+        EXPECT_NEAR(MathLength(foot - hip), reach, 2e-3f) << c.target.x;
+        // On the ray from the hip to the target.
+        const Vec3 along = (c.target - hip) / distance;
+        EXPECT_LT(MathLength(foot - (hip + along * reach)), 5e-3f) << c.target.x;
+    }
+}
+
+TEST(AnimSolver, NeedsTwoParents) {
+    Leg leg(false);
+    AnimTest::PoseBuffer local(5);
+    AnimTest::WorldPosePtr world(NewWorldPose(5));
+    for (int32_t bone : {0, 1, 5, -1}) {
+        CAssertCatcher asserts;
+        EXPECT_FALSE(SolveTwoBone(&leg.skeleton, bone, {1, 1, 1}, {0, 0, 1}, nullptr, local.pose,
+                                  world.get()));
+        EXPECT_EQ(asserts.Count(), 1u) << bone;
+    }
+    AnimTest::PoseBuffer small(3);
+    CAssertCatcher asserts;
+    EXPECT_FALSE(SolveTwoBone(&leg.skeleton, 3, {1, 1, 1}, {0, 0, 1}, nullptr, small.pose,
+                              world.get()));
+    EXPECT_EQ(asserts.Count(), 1u);
+}
+
+}  // namespace Granny
