@@ -9,7 +9,7 @@
 // its parent's world matrix. A transform's scale-shear is in column-vector
 // form: a point p maps to R (S p) + position.
 //
-// Skeletons, animations, track masks and mirror specifications are plain
+// Skeletons, animations, track masks and mirror specs are plain
 // data that the caller owns. Data read from files must have been checked
 // first: counts match their arrays, every parent index is NO_PARENT or below
 // its bone's own index, key times increase, curve dimensions are 3, 4 or 9
@@ -214,7 +214,7 @@ MirrorSpecBuilder* BeginMirrorSpec(int32_t boneCount, uint8_t axis);
 // Bones a and b take each other's samples.
 void SetMirrorPair(MirrorSpecBuilder* builder, int32_t boneA, int32_t boneB);
 void SetMirrorAxis(MirrorSpecBuilder* builder, int32_t bone, uint8_t axis);
-// The specification in one block; FreeMirrorSpec releases it.
+// The mirror spec in one block; FreeMirrorSpec releases it.
 MirrorSpec* EndMirrorSpec(MirrorSpecBuilder* builder);
 void FreeMirrorSpec(MirrorSpec* spec);
 
@@ -239,7 +239,7 @@ void SetTrackGroupTrackMask(ControlBuilder* builder, int32_t trackGroupIndex,
 // (through both models' initial placements).
 void SetTrackGroupBasisTransform(ControlBuilder* builder, int32_t trackGroupIndex,
                                  const Model* fromModel, const Model* toModel);
-// The specification must outlive the control.
+// The mirror spec must outlive the control.
 void SetTrackGroupMirrorSpecification(ControlBuilder* builder, int32_t trackGroupIndex,
                                       const MirrorSpec* spec);
 // Null when no target was set; frees the builder either way.

@@ -489,7 +489,7 @@ TEST(AnimBuilder, RejectsBadGroupsAndRanges) {
     EXPECT_EQ(group, 0);
     EXPECT_FALSE(FindTrackGroupForModel(&rig.animation, "Villain", &group));
     EXPECT_EQ(group, -1);
-    // A mirror specification for another skeleton is not used.
+    // A mirror spec for another skeleton is not used.
     MirrorSpec* spec = EndMirrorSpec(BeginMirrorSpec(2, MIRROR_AXIS_Y));
     asserts.Clear();
     Control* control = PlayOn(rig.animation, instance.get(), 0.0f, nullptr, spec);
