@@ -21,22 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-enum : uint32_t { POST_TEST_ROW_ANTI_ALIAS = 23 };
-
-// The recording anti-aliasing filter: one draw of the anti-aliasing
-// material, so that it shows in the frame's order.
-void PostProcChainTestAntiAlias(uint32_t source, uint32_t destination) {
-    PostProcPass pass{};
-    pass.destination = destination;
-    pass.row = POST_TEST_ROW_ANTI_ALIAS;
-    pass.pack = POST_PACK_ANTI_ALIAS;
-    pass.textureCount = 1;
-    pass.textures[0] = PostProcGetRenderTarget(source);
-    pass.mesh = POST_MESH_QUAD;
-    pass.keyLow = POST_COMBINE_NO_OPTIONS;
-    PostProcDrawPass(pass);
-}
-
 // What a draw of the log is: its pixel shader, textures, target, the
 // vertex shader's first constant register and the sampler 0 filter at the
 // time.
@@ -301,7 +285,7 @@ TEST_F(PostProcChainTest, TheChainRunsThePassesOfTheMaskInOrder) {
     const uint32_t depth = POST_FLAG_DEPTH;
     const uint32_t filter = depth | POST_FLAG_COLOR_FILTER;
     const uint32_t antiAlias = filter | POST_FLAG_ANTIALIAS;
-    const auto hook = [] { PostProcSetHooks({nullptr, nullptr, PostProcChainTestAntiAlias}); };
+    const auto hook = [] { PostProcSetHooks({nullptr, nullptr, PostProcAntiAlias}); };
     const auto sun = [](float x, float y) { return [x, y] { PostProcSetSunPosition(x, y); }; };
     const auto scale = [] { PostProcSetResolutionScale(0.5f, 0.0f); };
     const auto debug = [](uint32_t mode) { return [mode] { GrDevSetDebugMode(mode); }; };
@@ -396,7 +380,7 @@ TEST_F(PostProcChainTest, EveryPassOnRunsTheWholeChainWithTheEffectsValues) {
     const float outline0[4] = {0.9f, 1.0f, 1.1f, 1.2f};
     const float fill0[4] = {1.3f, 1.4f, 1.5f, 1.6f};
     Start(~0u, [&] {
-        PostProcSetHooks({nullptr, nullptr, PostProcChainTestAntiAlias});
+        PostProcSetHooks({nullptr, nullptr, PostProcAntiAlias});
         PostProcTestBloomOn();
         PostProcSetZoomBlend(0.5f, 1.25f);
         PostProcSetWarp(0.1f, 0.2f, 0.5f, 1.0f);
@@ -531,7 +515,7 @@ TEST_F(PostProcChainTest, TheChainOpensItsZones) {
 // A steady frame creates no materials.
 TEST_F(PostProcChainTest, EachPassMaterialIsCreatedOnce) {
     Start(~0u, [] {
-        PostProcSetHooks({nullptr, nullptr, PostProcChainTestAntiAlias});
+        PostProcSetHooks({nullptr, nullptr, PostProcAntiAlias});
         PostProcTestBloomOn();
         PostProcSetZoomBlend(0.5f, 1.25f);
         PostProcSetWarp(0.1f, 0.2f, 0.5f, 1.0f);
