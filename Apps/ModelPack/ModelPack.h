@@ -9,6 +9,8 @@
 // Names stand for the tokens the file stores (Token64FromStr; a bone by the
 // text after its last ':'); file names are archive paths.
 
+#include "Core/Basics/MathTransform.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -245,22 +247,22 @@ bool ModelPackBuild(const SModelPackDesc& desc, std::vector<uint8_t>* image, std
 // *error.
 bool ModelPackParse(const std::string& text, SModelPackDesc* desc, std::string* error);
 
-// The description as glTF 2.0: nodes for the bones, skinned meshes with
-// their inverse bind matrices and weights, one animation per clip with the
-// keys as given. binary: glb in one blob, else glTF with its buffer
-// embedded as a data URI.
-bool ModelPackWriteGltf(const SModelPackDesc& desc, bool binary, std::vector<uint8_t>* out, std::string* error);
-// The same into a file: glb for a name ending ".glb", else glTF.
+// The description as glTF 2.0 binary (glb): nodes for the bones, skinned
+// meshes (full index lists) with their inverse bind matrices and weights
+// (as stored: bytes / 255), one animation per clip with its keys as given
+// and the rest value as the one key of a kind without keys.
+bool ModelPackWriteGlb(const SModelPackDesc& desc, std::vector<uint8_t>* out, std::string* error);
+// The same into a file: glb for a name ending ".glb", else glTF with its
+// buffer beside it.
 bool ModelPackWriteGltfFile(const SModelPackDesc& desc, const std::string& path, std::string* error);
 
-struct SModelPackMatrix {
-    float m[4][4];
-};
+// The byte a weight is stored as.
+uint8_t ModelPackWeightByte(float weight);
 
 // The rest world matrix of every bone (row-vector form, translation in row
 // 3: a bone's is its local matrix times its parent's), the inverse of which
 // the skeleton stores. False when a parent is not an earlier bone.
-bool ModelPackRestWorld(const SModelPackSkeleton& skeleton, std::vector<SModelPackMatrix>* world);
+bool ModelPackRestWorld(const SModelPackSkeleton& skeleton, std::vector<Matrix>* world);
 
 // ModelPack <description> <out.modl> [--gltf <out.gltf|out.glb>]
 int ModelPackToolRun(int argc, char** argv);
