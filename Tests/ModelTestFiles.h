@@ -6,9 +6,12 @@
 // description; ModelTestImage builds it.
 
 #include "Apps/ModelPack/ModelPack.h"
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ModelTestFiles {
@@ -148,5 +151,40 @@ inline std::vector<uint8_t> Image(const std::string& text) {
         ADD_FAILURE() << error;
     return image;
 }
+
+// A model file image opened as a pack file, its chunks brought to their
+// current versions; chunks are locked at those (with their bytes).
+class CRead {
+public:
+    explicit CRead(const std::vector<uint8_t>& image)
+        : m_image(image), m_file(PackFileCreateDefault(0, uint32_t(m_image.size()), m_image.data())) {
+        ModelFileApplyFilters(m_file);
+    }
+    ~CRead() { m_file->Release(); }
+    CRead(const CRead&) = delete;
+    CRead& operator=(const CRead&) = delete;
+
+    IPackFile* File() const { return m_file; }
+    // The chunk's root record, or null when the file lacks it.
+    bool Has(uint32_t fourcc) const {
+        TFArray<uint32_t> chunks;
+        m_file->GetChunkList(&chunks);
+        return std::find(chunks.begin(), chunks.end(), fourcc) != chunks.end();
+    }
+    template <class T>
+    const T* Lock(uint32_t fourcc, uint32_t* bytes = nullptr) {
+        if (!Has(fourcc))
+            return nullptr;
+        uint32_t size = 0;
+        const void* root = m_file->LockChunk(fourcc, ModelFileFindChunk(fourcc)->version, &size);
+        if (bytes)
+            *bytes = size;
+        return static_cast<const T*>(root);
+    }
+
+private:
+    std::vector<uint8_t> m_image;  // the pack file reads it in place
+    IPackFile* m_file;
+};
 
 }  // namespace ModelTestFiles

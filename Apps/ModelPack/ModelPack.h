@@ -219,8 +219,10 @@ enum : uint32_t {
 };
 
 struct SModelPackDesc {
-    SModelPackSkeleton skeleton;  // no bones: no skeleton data in the SKEL chunk
-    std::string skeletonFile;  // non-empty: the SKEL chunk names this file instead
+    // No bones: no skeleton data in the SKEL chunk. With skeletonFile the
+    // bones only give the meshes' bone indices and are not written.
+    SModelPackSkeleton skeleton;
+    std::string skeletonFile;  // non-empty: the SKEL chunk names this file
     std::vector<SModelPackMesh> meshes;
     std::vector<SModelPackPermutation> permutations;
     std::vector<SModelPackAnimation> animations;

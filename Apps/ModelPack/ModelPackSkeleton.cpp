@@ -16,12 +16,12 @@ int32_t ModelPackFindBone(const SModelPackSkeleton& skeleton, const std::string&
 Granny::Transform ModelPackKitTransform(const SModelPackTransform& transform) {
     Granny::Transform kit;
     Granny::MakeIdentity(&kit);
-    kit.flags = Granny::TRANSFORM_HAS_POSITION | Granny::TRANSFORM_HAS_ORIENTATION | Granny::TRANSFORM_HAS_SCALE_SHEAR;
-    kit.position = {transform.position[0], transform.position[1], transform.position[2]};
-    kit.orientation = {transform.orientation[0], transform.orientation[1], transform.orientation[2],
+    kit.Flags = Granny::TRANSFORM_HAS_POSITION | Granny::TRANSFORM_HAS_ORIENTATION | Granny::TRANSFORM_HAS_SCALE_SHEAR;
+    kit.Position = {transform.position[0], transform.position[1], transform.position[2]};
+    kit.Orientation = {transform.orientation[0], transform.orientation[1], transform.orientation[2],
                        transform.orientation[3]};
     for (int i = 0; i < 3; ++i)
-        kit.scaleShear[i][i] = transform.scale[i];
+        kit.ScaleShear[i][i] = transform.scale[i];
     return kit;
 }
 
