@@ -7,6 +7,7 @@
 #include "Services/TempHeap/TempHeap.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +263,45 @@ TEST(ModelFileByteOrder, StoredDefinitionsNameNoFunction) {
     EXPECT_EQ(mirror[1].referenceType, nullptr);
     EXPECT_EQ(NPackFile::PackDefByteOrder(mirror), nullptr);
     EXPECT_NE(NPackFile::PackDefByteOrder(PackGrannyMirrorSpecTypeDef), nullptr);
+}
+
+// Stripping a stored file for a big-endian target reorders its vertices; a
+// vertex array that passes its chunk's data is refused, not copied.
+TEST(ModelFileByteOrder, StoredVerticesAreCheckedBeforeTheyAreReordered) {
+    const Bytes vertex = {0x04, 0x03, 0x02, 0x01, 0x08, 0x07, 0x06, 0x05,
+                          0x0C, 0x0B, 0x0A, 0x09, 10, 20, 30, 40};
+    const Bytes image = ByteOrderModelImage(1, vertex, ByteOrderMirrorSpec());
+    // Where the vertex count lies in the image.
+    size_t countAt = 0;
+    {
+        std::unique_ptr<IPackFile, CByteOrderRelease> file(
+            PackFileCreateDefault(0, uint32_t(image.size()), image.data()));
+        uint32_t bytes = 0;
+        const auto* root = static_cast<const uint8_t*>(
+            file->LockChunk(MODEL_FILE_CHUNK_GEOM, MODEL_FILE_VERSION_GEOM, &bytes));
+        ASSERT_TRUE(root);
+        const auto* geometry = reinterpret_cast<const ModelFileGeometry*>(root);
+        const auto* count = reinterpret_cast<const uint8_t*>(
+            &geometry->meshes.Data()[0]->geometry->verts.mesh.vertices);
+        const auto chunk = std::search(image.begin(), image.end(), root, root + bytes);
+        ASSERT_NE(chunk, image.end());
+        countAt = size_t(chunk - image.begin()) + size_t(count - root);
+        file->UnlockChunk(MODEL_FILE_CHUNK_GEOM);
+    }
+    const Bytes reordered = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                             0x09, 0x0A, 0x0B, 0x0C, 40, 30, 20, 10};
+    for (const uint32_t count : {16u, 0x100000u}) {
+        SCOPED_TRACE(count);
+        Bytes stored = image;
+        NPackFile::PackWriteU32(stored.data() + countAt, count);
+        TFArray<uint8_t> out;
+        CLogCatcher log;
+        EXPECT_EQ(PackFileStrip(u"model", uint32_t(stored.size()), stored.data(), &out, 0, nullptr,
+                                MODEL_FILE_FILTER_COUNT, ModelFileFilters, 4),
+                  1u);
+        const Bytes stripped(out.begin(), out.end());
+        const bool whole = count == vertex.size();
+        EXPECT_EQ(ByteOrderContains(stripped, reordered), whole);
+        EXPECT_EQ(log.Saw(LOG_SEVERITY_ERROR, u"PackFile: corrupt chunk data"), !whole);
+    }
 }
