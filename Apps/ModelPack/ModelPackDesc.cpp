@@ -387,16 +387,23 @@ private:
         m_desc->trackMasks.push_back(mask);
         return nullptr;
     }
+    // NAME NUMBER added to the list of the last block.
+    template <class TBlock, class TItem>
+    static const char* NamedNumber(const Words& w, std::vector<TBlock>* blocks, std::vector<TItem> TBlock::*list,
+                                   std::string TItem::*name, float TItem::*number, const char* noBlock) {
+        if (blocks->empty())
+            return noBlock;
+        TItem item;
+        item.*name = w[1];
+        if (!ModelPackFloat(w[2], &(item.*number)))
+            return "bad number";
+        (blocks->back().*list).push_back(item);
+        return nullptr;
+    }
     // weight BONE W (of the last mask)
     const char* Weight(const Words& w) {
-        if (m_desc->trackMasks.empty())
-            return "no mask";
-        SModelPackTrackMaskWeight weight;
-        weight.bone = w[1];
-        if (!ModelPackFloat(w[2], &weight.weight))
-            return "bad weight";
-        m_desc->trackMasks.back().weights.push_back(weight);
-        return nullptr;
+        return NamedNumber(w, &m_desc->trackMasks, &SModelPackTrackMask::weights, &SModelPackTrackMaskWeight::bone,
+                           &SModelPackTrackMaskWeight::weight, "no mask");
     }
     // mirror AXIS (x, y, z or none)
     const char* Mirror(const Words& w) {
@@ -421,14 +428,8 @@ private:
     }
     // sequence NAME DURATION (of the last import)
     const char* Sequence(const Words& w) {
-        if (m_desc->imports.empty())
-            return "no import";
-        SModelPackImportSequence sequence;
-        sequence.name = w[1];
-        if (!ModelPackFloat(w[2], &sequence.duration))
-            return "bad duration";
-        m_desc->imports.back().sequences.push_back(sequence);
-        return nullptr;
+        return NamedNumber(w, &m_desc->imports, &SModelPackImport::sequences, &SModelPackImportSequence::name,
+                           &SModelPackImportSequence::duration, "no import");
     }
     // emitter BONE LIFETIME SPAWN-PERIOD
     const char* Emitter(const Words& w) {

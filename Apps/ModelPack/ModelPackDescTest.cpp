@@ -112,6 +112,8 @@ TEST(ModelPackDesc, FaultsNameTheirLine) {
         {"animation A 1\nvector V 1 0\n", "line 2: bad vector track"},
         {"property P colour\n", "line 1: bad property type"},
         {"weight B 1\n", "line 1: no mask"},
+        {"mask M 0\nweight B heavy\n", "line 2: bad number"},
+        {"import a.modl\nsequence S long\n", "line 2: bad number"},
         {"pair A B\n", "line 1: no mirror"},
         {"mirror w\n", "line 1: bad axis"},
         {"sequence S 1\n", "line 1: no import"},
