@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace ModelTestFiles {
@@ -150,6 +151,16 @@ inline std::vector<uint8_t> Image(const std::string& text) {
     if (!ModelPackBuild(Desc(text), &image, &error))
         ADD_FAILURE() << error;
     return image;
+}
+
+// Element i of a stored array, copied: elements lie at any alignment (an
+// array of tokens is only 4-aligned), so they are never dereferenced in
+// place.
+template <class T>
+T At(const NPackFile::TPackArray<T>& list, uint32_t i) {
+    T value;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(list.Data()) + size_t(i) * sizeof(T), sizeof(T));
+    return value;
 }
 
 // A model file image opened as a pack file, its chunks brought to their

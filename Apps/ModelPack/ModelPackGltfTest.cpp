@@ -125,7 +125,7 @@ TEST_F(ModelPackGltfTest, VerticesWeightsAndIndicesMatchTheGeometry) {
     const uint32_t count = geometry->verts.vertexCount;
     ASSERT_EQ(m_aiMesh->mNumVertices, count);
     const uint32_t stride = geometry->verts.mesh.vertices.Count() / count;
-    ASSERT_EQ(geometry->verts.mesh.fvf, uint32_t(MODEL_PACK_FVF_SKINNED));  // position, weights, group, normal, uv
+    ASSERT_EQ(+geometry->verts.mesh.fvf, uint32_t(MODEL_PACK_FVF_SKINNED));  // position, weights, group, normal, uv
     const ModelMeshIndexData& indices = geometry->indices;
     ASSERT_EQ(m_aiMesh->mNumFaces * 3, indices.indices.Count());
     for (unsigned f = 0; f < m_aiMesh->mNumFaces; ++f)
@@ -150,7 +150,7 @@ TEST_F(ModelPackGltfTest, VerticesWeightsAndIndicesMatchTheGeometry) {
         std::map<Token64, float> ours;
         for (int i = 0; i < 4; ++i)
             if (const uint8_t weight = vertex[12 + i])
-                ours[m_mesh->boneBindings.Data()[vertex[16 + i]]] += float(weight) / 255.0f;
+                ours[ModelTestFiles::At(m_mesh->boneBindings, vertex[16 + i])] += float(weight) / 255.0f;
         ASSERT_EQ(imported[v].size(), ours.size()) << v;
         for (const auto& [bone, weight] : ours)
             EXPECT_NEAR(imported[v][bone], weight, kTolerance) << v;
@@ -184,7 +184,7 @@ TEST_F(ModelPackGltfTest, ImportedKeysMatchTheKitsSamplingOfTheClips) {
     for (unsigned a = 0; a < m_scene->mNumAnimations; ++a) {
         const aiAnimation* clip = m_scene->mAnimations[a];
         const auto& blob = bank->animations.Data()[a]->data.animation;
-        ASSERT_EQ(bank->animations.Data()[a]->token, ModelPackToken(clip->mName.C_Str()));
+        ASSERT_EQ(+bank->animations.Data()[a]->token, ModelPackToken(clip->mName.C_Str()));
         ASSERT_TRUE(Granny::CheckAnimation(blob.Data(), blob.Count()));
         const Granny::Animation* animation = Granny::AnimationFromBlob(blob.Data());
         for (unsigned c = 0; c < clip->mNumChannels; ++c) {

@@ -12,6 +12,6 @@ Granny::Transform ModelPackKitTransform(const SModelPackTransform& transform);
 
 // Whether the description builds: parents are earlier bones, every named
 // bone is one when the skeleton has bones (bindings, tracks, masks, mirror
-// pairs), vertex bone indices
-// are below the mesh's bindings and triangle indices below its vertices.
+// pairs), weighted vertex bone indices are below the mesh's bindings,
+// indices below its vertices, and its triangle list whole triangles.
 bool ModelPackCheck(const SModelPackDesc& desc, std::string* error);

@@ -1,6 +1,8 @@
 // Model files of descriptions read back through the records and the kit's
 // checks: every chunk of the skinned file, the skeleton file and the model
 // on it, the bank, the broken variants, and descriptions that do not build.
+// Stored records are byte-packed: their fields are passed to the checks by
+// value (unary +), never bound to references.
 
 #include "Apps/ModelPack/ModelPackRecords.h"
 #include "Tests/ModelTestFiles.h"
@@ -37,26 +39,26 @@ TEST(ModelPackWrite, MaterialsAndEffectsReadBack) {
     ASSERT_NE(skinSet, nullptr);
     ASSERT_EQ(skinSet->materials.Count(), 1u);
     const ModelMaterialData* skin = skinSet->materials.Data()[0].Get();
-    EXPECT_EQ(skin->token, ModelPackToken("Skin"));
+    EXPECT_EQ(+skin->token, ModelPackToken("Skin"));
     EXPECT_EQ(ModelPackWideText(skin->filename.Get()), u"Materials/skin.amat");
-    EXPECT_EQ(skin->sortOrder, 3u);
+    EXPECT_EQ(+skin->sortOrder, 3u);
     ASSERT_EQ(skin->textures.Count(), 2u);
     EXPECT_EQ(ModelPackWideText(skin->textures.Data()[0].filename.Get()), u"Textures/skin.tex");
     EXPECT_FALSE(skin->textures.Data()[1].filename);
-    EXPECT_EQ(skin->textures.Data()[1].textureFlags, 1u);
+    EXPECT_EQ(+skin->textures.Data()[1].textureFlags, 1u);
 
     const ModelCloudData* clouds = modl->cloudData.Get();
     ASSERT_NE(clouds, nullptr);
     ASSERT_EQ(clouds->clouds.Count(), 1u);
     ASSERT_EQ(clouds->emitters.Count(), 1u);
-    EXPECT_EQ(clouds->clouds.Data()[0].bone, ModelPackToken("Hips"));
+    EXPECT_EQ(+clouds->clouds.Data()[0].bone, ModelPackToken("Hips"));
     EXPECT_EQ(clouds->clouds.Data()[0].emitterIndices.Data()[0], 0u);
-    EXPECT_FLOAT_EQ(clouds->emitters.Data()[0].spawnPeriod, 0.1f);
+    EXPECT_FLOAT_EQ(+clouds->emitters.Data()[0].spawnPeriod, 0.1f);
     ASSERT_EQ(modl->obstacles.Count(), 1u);
-    EXPECT_FLOAT_EQ(modl->obstacles.Data()[0].radius, 0.5f);
+    EXPECT_FLOAT_EQ(+modl->obstacles.Data()[0].radius, 0.5f);
     ASSERT_NE(modl->lightData.Get(), nullptr);
     EXPECT_EQ(modl->lightData->effectLights.Data()[0].color[1], 200);
-    EXPECT_FLOAT_EQ(modl->lightData->effectLights.Data()[0].farDistance, 8.0f);
+    EXPECT_FLOAT_EQ(+modl->lightData->effectLights.Data()[0].farDistance, 8.0f);
 
     const auto* prps = read.Lock<ModelFileProperties>(MODEL_FILE_CHUNK_PRPS);
     ASSERT_NE(prps, nullptr);
@@ -68,7 +70,7 @@ TEST(ModelPackWrite, MaterialsAndEffectsReadBack) {
         uint32_t bits = 1;
         if (property.id == ModelPackToken("Scale"))
             std::memcpy(&bits, &number, 4);
-        EXPECT_EQ(property.val, bits);
+        EXPECT_EQ(+property.val, bits);
     }
 }
 
@@ -80,23 +82,23 @@ TEST(ModelPackWrite, MeshReadsBackInItsVertexFormat) {
     ASSERT_EQ(geom->meshes.Count(), 1u);
     const ModelMeshData* mesh = geom->meshes.Data()[0].Get();
     const SModelPackMesh& source = desc.meshes[0];
-    EXPECT_EQ(mesh->meshName, ModelPackToken("Body"));
-    EXPECT_EQ(mesh->materialIndex, 0u);
+    EXPECT_EQ(+mesh->meshName, ModelPackToken("Body"));
+    EXPECT_EQ(+mesh->materialIndex, 0u);
     EXPECT_STREQ(mesh->materialName.Get(), "Skin");
     ASSERT_EQ(mesh->boneBindings.Count(), 4u);
-    EXPECT_EQ(mesh->boneBindings.Data()[3], ModelPackToken("Shin_L"));
+    EXPECT_EQ(ModelTestFiles::At(mesh->boneBindings, 3), ModelPackToken("Shin_L"));
     ASSERT_EQ(mesh->bounds.Count(), 4u);
-    EXPECT_FLOAT_EQ(mesh->bounds.Data()[3].center[1], 0.1f);  // only vertex 5 weighs on the shin
-    EXPECT_FLOAT_EQ(mesh->minBound[1], 0.1f);
-    EXPECT_FLOAT_EQ(mesh->maxBound[1], 1.0f);
+    EXPECT_FLOAT_EQ(+mesh->bounds.Data()[3].center[1], 0.1f);  // only vertex 5 weighs on the shin
+    EXPECT_FLOAT_EQ(+mesh->minBound[1], 0.1f);
+    EXPECT_FLOAT_EQ(+mesh->maxBound[1], 1.0f);
 
     const ModelMeshGeometry* geometry = mesh->geometry.Get();
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->transforms.Count(), 4u);
     for (uint32_t b = 0; b < 4; ++b)
         EXPECT_EQ(geometry->transforms.Data()[b], b + 1);  // Hips .. Shin_L
-    ASSERT_EQ(geometry->verts.vertexCount, 8u);
-    EXPECT_EQ(geometry->verts.mesh.fvf, uint32_t(MODEL_PACK_FVF_SKINNED));
+    ASSERT_EQ(+geometry->verts.vertexCount, 8u);
+    EXPECT_EQ(+geometry->verts.mesh.fvf, uint32_t(MODEL_PACK_FVF_SKINNED));
     // position 12, weights 4, group 4, normal 12, uv 8
     ASSERT_EQ(geometry->verts.mesh.vertices.Count(), 8u * 40u);
     const uint8_t* vertex7 = geometry->verts.mesh.vertices.Data() + 7 * 40;
@@ -134,7 +136,7 @@ TEST(ModelPackWrite, SkeletonMasksAndMirrorPassTheKitsChecks) {
     ASSERT_EQ(skeleton->Bones.Count(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(desc.skeleton.bones[i].name, skeleton->Bones.Data()[i].Name.Get());
-        EXPECT_EQ(desc.skeleton.bones[i].parent, skeleton->Bones.Data()[i].ParentIndex);
+        EXPECT_EQ(desc.skeleton.bones[i].parent, +skeleton->Bones.Data()[i].ParentIndex);
     }
     // Each inverse undoes the rest world matrix the kit builds.
     Granny::WorldPose* world = Granny::NewWorldPose(5);
@@ -152,7 +154,7 @@ TEST(ModelPackWrite, SkeletonMasksAndMirrorPassTheKitsChecks) {
 
     ASSERT_EQ(data->trackMasks.Count(), 1u);
     const PackGrannyTrackMaskType& maskBlob = data->trackMasks.Data()[0].data;
-    EXPECT_EQ(data->trackMasks.Data()[0].token, ModelPackToken("UpperBody"));
+    EXPECT_EQ(+data->trackMasks.Data()[0].token, ModelPackToken("UpperBody"));
     ASSERT_TRUE(Granny::CheckTrackMask(maskBlob.trackMask.Data(), maskBlob.trackMask.Count()));
     const Granny::TrackMask* mask = Granny::TrackMaskFromBlob(maskBlob.trackMask.Data());
     const float weights[] = {0, 1, 0.5f, 0, 0};
@@ -177,27 +179,27 @@ TEST(ModelPackWrite, ClipsPassTheKitsChecksWithTheirRecords) {
     ASSERT_NE(bank, nullptr);
     ASSERT_EQ(bank->animations.Count(), 2u);
     const ModelAnimationData* walk = bank->animations.Data()[0].Get();
-    EXPECT_EQ(walk->token, ModelPackToken("Walk"));
-    EXPECT_FLOAT_EQ(walk->moveSpeed, 1.5f);
-    EXPECT_EQ(walk->isAdditive, 0u);
+    EXPECT_EQ(+walk->token, ModelPackToken("Walk"));
+    EXPECT_FLOAT_EQ(+walk->moveSpeed, 1.5f);
+    EXPECT_EQ(+walk->isAdditive, 0u);
     EXPECT_EQ(bank->animations.Data()[1].Get()->isAdditive, 1u);
     ASSERT_EQ(walk->triggerTimes.Count(), 2u);
     EXPECT_FLOAT_EQ(walk->triggerTimes.Data()[1], 1.5f);
-    EXPECT_EQ(walk->triggerTokens.Data()[1], ModelPackToken("FootUp"));
+    EXPECT_EQ(ModelTestFiles::At(walk->triggerTokens, 1), ModelPackToken("FootUp"));
     ASSERT_EQ(walk->properties.Count(), 1u);
-    EXPECT_FLOAT_EQ(walk->properties.Data()[0].time, 0.25f);
+    EXPECT_FLOAT_EQ(+walk->properties.Data()[0].time, 0.25f);
 
     const auto& blob = walk->data.animation;
     ASSERT_TRUE(Granny::CheckAnimation(blob.Data(), blob.Count()));
     const Granny::Animation* animation = Granny::AnimationFromBlob(blob.Data());
     EXPECT_STREQ(animation->Name.Get(), "Walk");
-    EXPECT_FLOAT_EQ(animation->Duration, 2.0f);
+    EXPECT_FLOAT_EQ(+animation->Duration, 2.0f);
     int32_t group = -1;
     ASSERT_TRUE(Granny::FindTrackGroupForModel(animation, "Rig", &group));
     const Granny::TrackGroup* tracks = Granny::GetTrackGroup(animation, group);
     ASSERT_EQ(tracks->TransformTracks.Count(), 4u);
     ASSERT_EQ(tracks->VectorTracks.Count(), 1u);
-    EXPECT_EQ(tracks->VectorTracks.Data()[0].TrackKey, 7u);
+    EXPECT_EQ(+tracks->VectorTracks.Data()[0].TrackKey, 7u);
     const Granny::TransformTrack& thighR = tracks->TransformTracks.Data()[2];
     EXPECT_STREQ(thighR.Name.Get(), "Thigh_R");
     float scaleShear[9];
@@ -228,7 +230,7 @@ TEST(ModelPackWrite, SkeletonFilesBanksAndImports) {
     ASSERT_EQ(emotes.sequences.Count(), 2u);
     EXPECT_TRUE(ModelPackSorted(emotes.sequences, [](const ModelAnimationImportSequence& s) { return s.name; }));
     const bool cheerFirst = emotes.sequences.Data()[0].name == ModelPackToken("Cheer");
-    EXPECT_FLOAT_EQ(emotes.sequences.Data()[cheerFirst ? 0 : 1].duration, 2.5f);
+    EXPECT_FLOAT_EQ(+emotes.sequences.Data()[cheerFirst ? 0 : 1].duration, 2.5f);
     EXPECT_EQ(bank->animations.Count(), 2u);
 }
 
