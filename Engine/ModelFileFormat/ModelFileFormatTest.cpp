@@ -7,6 +7,7 @@
 #include "Services/Packfile/PackWriter.h"
 #include "Services/TempHeap/TempHeap.h"
 
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -555,4 +556,36 @@ TEST(ModelFileFormat, ConversionFillsBothRotateFields) {
     EXPECT_EQ(rotate2, 1.25f);
     EXPECT_EQ(scale, 3.0f);
     EXPECT_EQ(fps, 0.0f);
+}
+
+// The writer names the chunk and version by the root record; a chunk the
+// format does not have is refused.
+TEST(ModelFileFormat, WriterKnowsEachRootsChunk) {
+    NPackFile::CRecordHeap heap;
+    ModelFilePtr file(ModelFileCreateEmpty());
+    auto* properties = ModelFileNew<ModelFileProperties>(&heap);
+    ModelPropertyData* list = ModelFileNewArray(&heap, &properties->properties, 2);
+    ASSERT_TRUE(list);
+    list[1].id = 0x1234;
+    ModelFileSetString(&heap, &list[1].strVal, u"file");
+    EXPECT_TRUE(ModelFileWriteRoot(file.get(), *properties));
+    {
+        CAssertCatcher asserts;
+        EXPECT_FALSE(ModelFileWriteChunk(file.get(), PackFourcc('X', 'X', 'X', 'X'), properties));
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"chunk"});
+    }
+    EXPECT_EQ(ModelFileTestChunkList(file.get()), std::vector<uint32_t>{MODEL_FILE_CHUNK_PRPS});
+    EXPECT_EQ(file->GetChunkVersion(MODEL_FILE_CHUNK_PRPS), uint32_t(MODEL_FILE_VERSION_PRPS));
+    const Bytes image = ModelFileTestSave(file.get());
+    ModelFilePtr read = ModelFileTestOpen(image);
+    ModelFileApplyFilters(read.get());
+    uint32_t bytes = 0;
+    const auto* root = static_cast<const ModelFileProperties*>(
+        read->LockChunk(MODEL_FILE_CHUNK_PRPS, MODEL_FILE_VERSION_PRPS, &bytes));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->properties.Count(), 2u);
+    const Token64 id = root->properties.Data()[1].id;
+    EXPECT_EQ(id, 0x1234u);
+    EXPECT_EQ(NModelFileTest::Text16(root->properties.Data()[1].strVal.Get()), u"file");
+    EXPECT_FALSE(root->properties.Data()[0].strVal);
 }
