@@ -77,6 +77,7 @@ using ModelFileKey = THashKeyStrCopy<char16_t, THashKeyStrCmpI<char16_t>>;
 
 class CModelFile;
 struct ModelFileChunkRoots;
+struct ModelMergeParam;
 
 // Animation playback keeps one entry per requested animation: up to three
 // animation records (levels of detail) and the full files that hold their
@@ -184,6 +185,9 @@ public:
     ILoadHandle* m_asset = nullptr;
     CTempHeap m_heap;
     TFArray<CModelFile*> m_mergeSources;
+    // A merged file's identity: its sources' names, each terminated, then
+    // the token's four 16-bit words (the manager compares it whole).
+    TFArray<char16_t> m_mergeKey;
     TFArray<CMFNotifier*> m_notifiers;
     CModelFile* m_skeletonModelFile = nullptr;
     uint32_t m_arena;
@@ -197,6 +201,10 @@ public:
     static uint32_t s_reportedBadBones;
 
 private:
+    // The merge of the manager fails a merged file with the placeholder.
+    friend void ModelMergeModels(CModelFile* file, unsigned paramCount, const ModelMergeParam* params,
+                                 uint32_t paramWord, uint64_t token);
+
     bool IsFinal() const;
     // A read only starts; wait is the step's.
     void StartRead(bool wait);

@@ -22,6 +22,12 @@ enum : unsigned {
     MODEL_DYNASET_MEM_CATEGORY = 33,
 };
 
+// One renderer material of a material record, with one reference for the
+// caller: textures in textureCategory, 2-D ones in textureArena, the default
+// texture where the record names no file (files and preloads make theirs so).
+CIGrMaterial* ModelFileCreateMaterial(const ModelMaterialData& materialData, unsigned textureCategory,
+                                      unsigned textureArena);
+
 // A file name as log lines show it ("%#08x" for an archive file id).
 class CModelFileDisplayName {
 public:

@@ -15,7 +15,34 @@ class CIGrTexture;
 
 namespace NModel {
 
-class CModel;
+// The memory category of the default texture.
+enum : unsigned {
+    MODEL_MEM_CATEGORY_TEX_UNCAT = 95,  // "Model Tex Uncat"
+};
+
+// A model instance waiting for its files; the model subsystem implements it.
+// The manager finalizes it once its files are ready.
+class IModelFileWaiter {
+public:
+    virtual bool IsLoadFinalized() const = 0;
+    virtual bool AreFilesReady() = 0;
+    // The file of the model's first animation bank.
+    virtual const CModelFile* GetBankModelFile() const = 0;
+    // The model's load finalization; it leaves the waiting list.
+    virtual void FinalizeLoad(bool blocking) = 0;
+
+    TLink<IModelFileWaiter> m_waitingLink;
+
+protected:
+    ~IModelFileWaiter() = default;
+};
+
+// The millisecond clock of the frame budget.
+using FModelFileClock = uint32_t (*)();
+// The creation site of a preload (false without one).
+using FModelTraceGet = bool (*)(const char** file, uint32_t* line);
+// The model leak report that runs before the files' one.
+using FModelReportLeaks = void (*)();
 
 // CheckPendingReads flags.
 enum : uint32_t {
@@ -85,6 +112,8 @@ public:
     void FinishPreload(Preload* preload);
     bool IsPreloadReady(const char16_t* name);
     void ReleasePreload(const char16_t* name, uint32_t count);
+    // By the name as given, then (with a file table) by its resolved name.
+    Preload* FindPreload(const char16_t* name);
 
     // A merged file of the source files over skeletonFile's skeleton, with
     // one reference for the caller.
@@ -94,6 +123,16 @@ public:
 
     // The checker texture with one new reference for the caller.
     CIGrTexture* GetDefaultTexture();
+
+    // Models that wait for their files (CheckPendingReads finalizes them).
+    void AddWaitingModel(IModelFileWaiter* model);
+    void RemoveWaitingModel(IModelFileWaiter* model);
+
+    // The clock of the frame budget (TimeGetMs unless set; null restores
+    // it); answers the one before.
+    FModelFileClock SetClock(FModelFileClock clock);
+    // The model subsystem's trace site and leak report (null: none).
+    void SetModelHooks(FModelTraceGet traceGet, FModelReportLeaks reportLeaks);
 
     // Every pending and parked file advanced to the end.
     void WaitAll();
@@ -105,14 +144,22 @@ public:
 private:
     CModelFile* GetMergedFile(CModelFile* skeletonFile, unsigned count, CModelFile* const* files,
                               Token64 token, bool* existing, unsigned memCategory, unsigned arena);
-    Preload* FindPreload(const char16_t* name);
+    CModelFile* FindFile(const char16_t* key) const;
+    void AdvancePendingFiles(bool blocking);
+    void FinalizeWaitingModels(uint32_t flags);
+    void FinishWaitingPreloads();
+    void DestroyPreload(Preload* preload);
+    CModelFile* FindMergedFile(const char16_t* key, const TFArray<char16_t>& mergeKey) const;
 
     CIGrTexture* m_defaultTexture = nullptr;
     THashTable<CModelFile, ModelFileKey> m_hashTable;
     THashTable<Preload, ModelFileKey> m_preloads;
     TList<CModelFile> m_pendingList;
-    TList<CModel> m_waitingModels;
+    TList<IModelFileWaiter> m_waitingModels;
     TList<Preload> m_waitingPreloads;
+    FModelFileClock m_clock;
+    FModelTraceGet m_traceGet = nullptr;
+    FModelReportLeaks m_reportLeaks = nullptr;
 };
 
 // The manager (one static object).
@@ -122,6 +169,14 @@ CModelFileManager* ModelFileGetManager();
 // subsystem's start-up, off again at its shut-down); defined with the files.
 void ModelFileSetCaching(bool caching);
 bool ModelFileIsCaching();
+
+// The merge job (on the APC thread; its record is freed at the end) and the
+// merge of the sources' records into a merged file in LOAD_STAGE_MERGING.
+// Until the record merges exist, the merge fails the file: one Error line,
+// placeholder data, LOAD_STAGE_FAILED.
+void ModelMergeJob(void* job);
+void ModelMergeModels(CModelFile* file, unsigned paramCount, const ModelMergeParam* params,
+                      uint32_t paramWord, uint64_t token);
 
 // Preloads by name.
 void ModelFilePreload(const char16_t* name, unsigned memCategory, unsigned arena);

@@ -67,7 +67,8 @@ uint32_t ModelMaterialSortToGr(uint32_t sortOrder) {
     return sortOrder < MODEL_MATERIAL_SORT_COUNT ? MODEL_TO_GR_SORT[sortOrder] : MODEL_TO_GR_SORT[0];
 }
 
-CIGrMaterial* CModelFile::CreateMaterial(const ModelMaterialData& materialData) {
+CIGrMaterial* ModelFileCreateMaterial(const ModelMaterialData& materialData, unsigned textureCategory,
+                                      unsigned textureArena) {
     CModelFileManager* manager = ModelFileGetManager();
     const CModelRecordName materialName(materialData.filename);
     const char16_t* filename = materialName.Text();
@@ -79,7 +80,6 @@ CIGrMaterial* CModelFile::CreateMaterial(const ModelMaterialData& materialData) 
     }
     const uint32_t count = materialData.textures.Count();
     CModelMaterialTextures textures(count);
-    const unsigned category = m_memCategory + MODEL_MEM_CATEGORY_TEX_OFFSET;
     for (uint32_t i = 0; i < count; ++i) {
         const ModelTextureData& textureData = materialData.textures.Data()[i];
         const CModelRecordName name(textureData.filename);
@@ -87,13 +87,17 @@ CIGrMaterial* CModelFile::CreateMaterial(const ModelMaterialData& materialData) 
         if (!textureName)
             textures.Data()[i] = manager->GetDefaultTexture();
         else if (textureData.textureFlags & MODEL_TEXTURE_FLAG_CUBE)
-            textures.Data()[i] = GrTextureCubeCreateFromFile(textureName, 0, category);
+            textures.Data()[i] = GrTextureCubeCreateFromFile(textureName, 0, textureCategory);
         else
-            textures.Data()[i] = GrTextureCreateFromFile(textureName, 0, category, m_arena);
+            textures.Data()[i] = GrTextureCreateFromFile(textureName, 0, textureCategory, textureArena);
     }
     return GrMaterialCreateFromFile(filename, count, textures.Data(),
                                     ModelMaterialFlagsToGr(materialData.materialFlags),
                                     ModelMaterialSortToGr(materialData.sortOrder));
+}
+
+CIGrMaterial* CModelFile::CreateMaterial(const ModelMaterialData& materialData) {
+    return ModelFileCreateMaterial(materialData, m_memCategory + MODEL_MEM_CATEGORY_TEX_OFFSET, m_arena);
 }
 
 void CModelFile::CreateMaterials() {
