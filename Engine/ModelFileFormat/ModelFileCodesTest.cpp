@@ -1,0 +1,201 @@
+#include "Engine/ModelFileFormat/ModelFileCodes.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using FModelFileCode = uint32_t (*)(uint32_t);
+
+struct ModelFileCodeTable {
+    const char* name;
+    FModelFileCode translate;
+    std::vector<uint32_t> expected;  // renderer code of file code i
+    const char* assertion;
+};
+
+const ModelFileCodeTable MODEL_FILE_CODE_TABLES[] = {
+    {"curve", ModelFileCurveType, {0, 1, 2}, "curve < arrsize(curves)"},
+    {"spawn shape", ModelFileSpawnShape, {1, 2, 4, 3, 6, 0, 5}, "shape < arrsize(shapes)"},
+    {"obstacle", ModelFileObstacleType, {2, 3, 1, 0}, "type < arrsize(types)"},
+    {"alignment", ModelFileAlignmentType, {1, 5, 4, 2, 0, 3}, "type < arrsize(types)"},
+};
+
+TEST(ModelFileCodesTest, CodeTablesTranslateEveryStoredCode) {
+    for (const ModelFileCodeTable& table : MODEL_FILE_CODE_TABLES) {
+        for (uint32_t code = 0; code < table.expected.size(); ++code)
+            EXPECT_EQ(table.translate(code), table.expected[code]) << table.name << " " << code;
+    }
+}
+
+TEST(ModelFileCodesTest, CodePastItsTableAssertsAndGivesZero) {
+    for (const ModelFileCodeTable& table : MODEL_FILE_CODE_TABLES) {
+        for (const uint32_t code : {uint32_t(table.expected.size()), 255u, 0xFFFFFFFFu}) {
+            CAssertCatcher catcher;
+            EXPECT_EQ(table.translate(code), 0u) << table.name << " " << code;
+            EXPECT_EQ(catcher.Texts(), std::vector<std::string>{table.assertion}) << table.name;
+        }
+    }
+}
+
+TEST(ModelFileCodesTest, CountsMatchTheTables) {
+    EXPECT_EQ(MODEL_FILE_CURVE_TYPE_COUNT, 3u);
+    EXPECT_EQ(MODEL_FILE_SPAWN_SHAPE_COUNT, 7u);
+    EXPECT_EQ(MODEL_FILE_OBSTACLE_TYPE_COUNT, 4u);
+    EXPECT_EQ(MODEL_FILE_ALIGNMENT_TYPE_COUNT, 6u);
+}
+
+struct ModelFileBitCase {
+    uint32_t fileBit;
+    uint32_t rendererBit;
+};
+
+void ModelFileCodesExpectBitMap(FModelFileCode translate, const std::vector<ModelFileBitCase>& cases) {
+    uint32_t allFile = 0;
+    uint32_t allRenderer = 0;
+    for (const ModelFileBitCase& c : cases) {
+        EXPECT_EQ(translate(c.fileBit), c.rendererBit) << std::hex << c.fileBit;
+        allFile |= c.fileBit;
+        allRenderer |= c.rendererBit;
+    }
+    // Together, and every bit the map does not list dropped.
+    EXPECT_EQ(translate(allFile), allRenderer);
+    EXPECT_EQ(translate(~allFile), 0u);
+}
+
+TEST(ModelFileCodesTest, EmitterFlagsMoveListedBitsOnly) {
+    ModelFileCodesExpectBitMap(ModelFileEmitterFlags,
+                               {{0x1, 0x1}, {0x2, 0x4}, {0x4, 0x2}, {0x8, 0x8}, {0x10, 0x20},
+                                {0x20, 0x80}, {0x40, 0x100}, {0x80, 0x200}, {0x100, 0x10},
+                                {0x200, 0x40}});
+}
+
+TEST(ModelFileCodesTest, EmitterBehaviourFlagsMoveListedBitsOnly) {
+    ModelFileCodesExpectBitMap(
+        ModelFileEmitterFlags2,
+        {{0x1, 0x2}, {0x2, 0x4}, {0x4, 0x10}, {0x8, 0x20000}, {0x10, 0x800}, {0x20, 0x10000},
+         {0x40, 0x8}, {0x80, 0x80}, {0x100, 0x40}, {0x200, 0x400}, {0x400, 0x200},
+         {0x800, 0x100}, {0x1000, 0x20}, {0x2000, 0x8000}, {0x10000, 0x2000},
+         {0x20000, 0x4000}, {0x40000, 0x1000}, {0x80000, 0x1}});
+}
+
+TEST(ModelFileCodesTest, AffinityAndObstacleFlagsKeepTheirLowBits) {
+    EXPECT_EQ(ModelFileAffinity(0xFFFFFFFF), 0x1Fu);
+    EXPECT_EQ(ModelFileAffinity(0x35), 0x15u);
+    EXPECT_EQ(ModelFileObstacleFlags(0xFFFFFFFF), 0x3Fu);
+    EXPECT_EQ(ModelFileObstacleFlags(0x4A), 0x0Au);
+}
+
+TEST(ModelFileCodesTest, PackUnitVectorBytes) {
+    struct {
+        float component;
+        uint32_t byte;
+    } const cases[] = {
+        {-1.0f, 0},   {0.0f, 128},  {1.0f, 255},
+        // The factor just below one half keeps 0.5 below 192.
+        {0.5f, 191},  {-0.5f, 64},  {0.25f, 159},
+        // Past the range: the nearer end; NaN as -1.
+        {1.5f, 255},  {-7.0f, 0},   {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 255},
+    };
+    for (const auto& c : cases) {
+        const float v = c.component;
+        EXPECT_EQ(ModelPackUnitVector({v, 0, 0}), c.byte << 16 | 0x8080) << v;
+        EXPECT_EQ(ModelPackUnitVector({0, v, 0}), 0x800080 | c.byte << 8) << v;
+        EXPECT_EQ(ModelPackUnitVector({0, 0, v}), 0x808000 | c.byte) << v;
+    }
+    EXPECT_EQ(ModelPackUnitVector({1, 0, -1}), 0x00FF8000u);
+}
+
+TEST(ModelFileCodesTest, UnpackUnitVectorNormalises) {
+    // (1, 0.0039, -1) before normalising.
+    const Vec3 v = ModelUnpackUnitVector(0x00FF8000);
+    const float s = 1.0f / std::sqrt(2.0f + 0.0039216f * 0.0039216f);
+    EXPECT_NEAR(v.x, s, 1e-5f);
+    EXPECT_NEAR(v.y, 0.0039216f * s, 1e-5f);
+    EXPECT_NEAR(v.z, -s, 1e-5f);
+    // The top byte is not part of the vector.
+    EXPECT_EQ(ModelUnpackUnitVector(0xAB00FF80), ModelUnpackUnitVector(0x0000FF80));
+}
+
+TEST(ModelFileCodesTest, UnitVectorsSurviveATripWithinOneStep) {
+    for (int i = 0; i < 200; ++i) {
+        const float a = 0.1f * float(i);
+        const float b = 0.37f * float(i);
+        const Vec3 v = {std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), std::cos(b)};
+        const Vec3 back = ModelUnpackUnitVector(ModelPackUnitVector(v));
+        EXPECT_LT(MathLength(back - v), 0.015f) << i;
+    }
+}
+
+void ModelFileCodesWriteFrame(uint8_t* bytes, const Vec3& n, const Vec3& t, const Vec3& b) {
+    const uint32_t words[3] = {ModelPackUnitVector(n), ModelPackUnitVector(t), ModelPackUnitVector(b)};
+    std::memcpy(bytes, words, sizeof(words));
+}
+
+Vec3 ModelFileCodesFrameVector(const uint8_t* bytes, int i) {
+    uint32_t word;
+    std::memcpy(&word, bytes + 4 * i, sizeof(word));
+    return ModelUnpackUnitVector(word);
+}
+
+TEST(ModelFileCodesTest, NormalDeltaRebuildsASquareFrame) {
+    // At an odd offset: frames follow half-float positions in some formats.
+    uint8_t buffer[1 + MODEL_TANGENT_FRAME_BYTES] = {};
+    uint8_t* frame = buffer + 1;
+    ModelFileCodesWriteFrame(frame, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    ModelFrameApplyNormalDelta({1, 0, 0}, frame);
+    const Vec3 n = ModelFileCodesFrameVector(frame, 0);
+    const Vec3 t = ModelFileCodesFrameVector(frame, 1);
+    const Vec3 b = ModelFileCodesFrameVector(frame, 2);
+    const float h = std::sqrt(0.5f);
+    const Vec3 expected[3] = {{h, 0, h}, {h, 0, -h}, {0, 1, 0}};
+    const Vec3 got[3] = {n, t, b};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i].x, expected[i].x, 0.01f) << i;
+        EXPECT_NEAR(got[i].y, expected[i].y, 0.01f) << i;
+        EXPECT_NEAR(got[i].z, expected[i].z, 0.01f) << i;
+    }
+    EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(ModelFileCodesTest, NormalDeltaKeepsTheOldTangentDirection) {
+    // A tangent not square to the new normal is made square in its plane.
+    uint8_t frame[MODEL_TANGENT_FRAME_BYTES];
+    ModelFileCodesWriteFrame(frame, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    ModelFrameApplyNormalDelta({0, -1, 0}, frame);
+    const Vec3 n = ModelFileCodesFrameVector(frame, 0);
+    const Vec3 t = ModelFileCodesFrameVector(frame, 1);
+    const Vec3 b = ModelFileCodesFrameVector(frame, 2);
+    EXPECT_NEAR(MathDot(n, t), 0.0f, 0.02f);
+    EXPECT_NEAR(MathDot(n, b), 0.0f, 0.02f);
+    EXPECT_NEAR(MathDot(t, b), 0.0f, 0.02f);
+    EXPECT_GT(t.x, 0.99f);
+    EXPECT_NEAR(n.y, -std::sqrt(0.5f), 0.01f);
+    // b = n x t.
+    const Vec3 cross = MathCross(n, t);
+    EXPECT_LT(MathLength(cross - b), 0.02f);
+}
+
+TEST(ModelFileCodesTest, SmallNormalDeltaChangesNothing) {
+    // Stored bytes that are no unit vectors stay as they are.
+    const uint8_t stored[MODEL_TANGENT_FRAME_BYTES] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    for (const Vec3& offset : {Vec3{0.0009f, 0, 0}, Vec3{0, 0, 0}, Vec3{0.0005f, -0.0005f, 0.0006f}}) {
+        uint8_t frame[MODEL_TANGENT_FRAME_BYTES];
+        std::memcpy(frame, stored, sizeof(frame));
+        ModelFrameApplyNormalDelta(offset, frame);
+        EXPECT_EQ(std::memcmp(frame, stored, sizeof(frame)), 0) << offset.x;
+    }
+    uint8_t frame[MODEL_TANGENT_FRAME_BYTES];
+    std::memcpy(frame, stored, sizeof(frame));
+    ModelFrameApplyNormalDelta({0.0011f, 0, 0}, frame);
+    EXPECT_NE(std::memcmp(frame, stored, sizeof(frame)), 0);
+}
+
+}  // namespace
