@@ -11,6 +11,9 @@
 namespace {
 
 bool s_animVariantSelection = true;
+uint32_t s_animVariantCounter = 0;
+
+enum : uint32_t { MODEL_ANIM_MAX_VARIANTS = 3 };
 
 struct ModelGrannyVertexMember {
     const char* name;
@@ -75,6 +78,61 @@ T ModelCurveSample(const float* times, const T* values, unsigned count, float t,
     return blend(values[after - 1], values[after], (t - t0) / (t1 - t0));
 }
 
+bool ModelBoneNameHasToken(const char* name, Token64 token) {
+    if (!name)
+        return false;
+    if (Token64FromStr(name) == token)
+        return true;
+    const char* colon = StrChr(name, ':');
+    return colon && Token64FromStr(colon + 1) == token;
+}
+
+const ModelAnimationData* ModelAnimFind(const ModelAnimationList& animations, Token64 token) {
+    const NPackFile::TPackPtr<ModelAnimationData>* entries = animations.Data();
+    for (uint32_t i = 0; i < animations.Count(); ++i) {
+        const ModelAnimationData* record = entries[i].Get();
+        if (record && record->token == token)
+            return record;
+    }
+    return nullptr;
+}
+
+// The record, or the variant the counter picks when selection is on.
+const ModelAnimationData* ModelAnimChooseVariant(const ModelAnimationList& animations,
+                                                 const ModelAnimationData* record, uint32_t counter) {
+    const uint32_t stored = record->variantCount;
+    ASSERT(stored <= MODEL_ANIM_MAX_VARIANTS);
+    const uint32_t variants = std::min<uint32_t>(stored, MODEL_ANIM_MAX_VARIANTS);
+    if (!variants || !s_animVariantSelection)
+        return record;
+    const uint32_t k = counter % (variants + 1);
+    if (k == variants)
+        return record;
+    const uint32_t index = record->variantIndices[k];
+    ASSERT(index < animations.Count());
+    const ModelAnimationData* variant = index < animations.Count() ? animations.Data()[index].Get() : nullptr;
+    return variant ? variant : record;
+}
+
+// Records that begin with their token or hold it at offset 8, sorted by it.
+template <class T>
+const T* ModelSortedFindToken(const NPackFile::TPackArray<T>& list, Token64 token) {
+    const T* data = list.Data();
+    uint32_t low = 0;
+    uint32_t high = list.Count();
+    while (low < high) {
+        const uint32_t middle = low + (high - low) / 2;
+        const Token64 key = data[middle].token;
+        if (key == token)
+            return &data[middle];
+        if (key < token)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Token64 ModelTokenFromName(const char* name) {
@@ -82,6 +140,94 @@ Token64 ModelTokenFromName(const char* name) {
         return TOKEN64_INVALID;
     const char* colon = StrChrR(name, ':');
     return Token64FromStr(colon ? colon + 1 : name);
+}
+
+int32_t ModelFindBone(const ModelGrannySkeleton* skeleton, Token64 token) {
+    if (!skeleton)
+        return -1;
+    const ModelBoneData* bones = skeleton->Bones.Data();
+    for (uint32_t i = 0; i < skeleton->Bones.Count(); ++i) {
+        if (ModelBoneNameHasToken(bones[i].Name.Get(), token))
+            return int32_t(i);
+    }
+    return -1;
+}
+
+const ModelBoneData* ModelFindBoneRecord(const ModelGrannySkeleton* skeleton, Token64 token) {
+    const int32_t index = ModelFindBone(skeleton, token);
+    return index < 0 ? nullptr : &skeleton->Bones.Data()[index];
+}
+
+Token64 ModelBoneTokenAt(const ModelGrannySkeleton* skeleton, uint32_t boneIndex) {
+    if (!skeleton || boneIndex >= skeleton->Bones.Count())
+        return TOKEN64_INVALID;
+    return ModelTokenFromName(skeleton->Bones.Data()[boneIndex].Name.Get());
+}
+
+void ModelBoneChildren(const ModelGrannySkeleton* skeleton, int32_t boneIndex,
+                       TFArray<int32_t>* children) {
+    children->SetCount(0);
+    if (!skeleton)
+        return;
+    const ModelBoneData* bones = skeleton->Bones.Data();
+    for (uint32_t i = 0; i < skeleton->Bones.Count(); ++i) {
+        if (bones[i].ParentIndex == boneIndex)
+            children->Add(int32_t(i));
+    }
+}
+
+void ModelMirrorNameCallback(const char* name, char* out, unsigned size,
+                             TDictionary<Token64, Token64>* map) {
+    if (!size)
+        return;
+    if (!name) {
+        out[0] = 0;
+        return;
+    }
+    const char* colon = StrChrR(name, ':');
+    const Token64* partner = map ? map->Find(ModelTokenFromName(name)) : nullptr;
+    if (!partner) {
+        StrCopy(out, name, size);
+        return;
+    }
+    const unsigned prefix = colon ? unsigned(colon + 1 - name) : 0;
+    StrCopy(out, name, std::min(prefix + 1, size));
+    const unsigned used = std::min(prefix, size - 1);
+    if (used + 1 < size)
+        Token64ToStr(*partner, out + used, size - used);
+}
+
+const ModelAnimationData* ModelFindAnimation(const ModelAnimationList& animations, Token64 token) {
+    const ModelAnimationData* record = ModelAnimFind(animations, token);
+    if (!record)
+        return nullptr;
+    return ModelAnimChooseVariant(animations, record, ++s_animVariantCounter);
+}
+
+void ModelFindAnimations(const ModelAnimationList& animations, unsigned count,
+                         const Token64* tokens, const ModelAnimationData** out) {
+    bool advanced = false;
+    for (unsigned i = 0; i < count; ++i) {
+        const ModelAnimationData* record = ModelAnimFind(animations, tokens[i]);
+        if (record && !advanced) {
+            ++s_animVariantCounter;
+            advanced = true;
+        }
+        out[i] = record ? ModelAnimChooseVariant(animations, record, s_animVariantCounter) : nullptr;
+    }
+}
+
+uint32_t ModelAnimVariantCounter() {
+    return s_animVariantCounter;
+}
+
+const ModelTrackMask* ModelFindTrackMask(const ModelSkeletonData* skeletonData, Token64 token) {
+    return skeletonData ? ModelSortedFindToken(skeletonData->trackMasks, token) : nullptr;
+}
+
+const ModelCompoundAnimationData* ModelFindCompoundAnimation(const ModelFileAnimationBank* bank,
+                                                              Token64 token) {
+    return bank ? ModelSortedFindToken(bank->compoundAnimations, token) : nullptr;
 }
 
 void ModelMatrixFromGranny(Transform* out, const Matrix& granny) {

@@ -3,9 +3,13 @@
 // tokens of kit names, matrix layouts, keyed curves, vertex bounds, float
 // arrays and the vertex format of kit meshes.
 
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
+
 #include "Services/Token/Token.h"
 
 #include "Core/Basics/MathTransform.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/Dictionary.h"
 
 #include <cstdint>
 
@@ -14,6 +18,48 @@
 // The token of the text after the last ':' of name (the whole name without
 // one); 0 for a null name.
 Token64 ModelTokenFromName(const char* name);
+
+// The index of the first bone whose name, or the text after the first ':' of
+// its name, has the token; -1 when none (and for a null skeleton).
+int32_t ModelFindBone(const ModelGrannySkeleton* skeleton, Token64 token);
+// That bone's record, or null.
+const ModelBoneData* ModelFindBoneRecord(const ModelGrannySkeleton* skeleton, Token64 token);
+// ModelTokenFromName of bone boneIndex's name; 0 past the bones.
+Token64 ModelBoneTokenAt(const ModelGrannySkeleton* skeleton, uint32_t boneIndex);
+// The indices of the bones whose parent is boneIndex, into children
+// (emptied first).
+void ModelBoneChildren(const ModelGrannySkeleton* skeleton, int32_t boneIndex,
+                       TFArray<int32_t>* children);
+
+// For a bone name, the name of its mirror bone into out (size bytes): when
+// map pairs the token of the text after the last ':' with another, that
+// text replaced by the other token's text, else a copy of name. The map
+// names each bone's partner by token.
+void ModelMirrorNameCallback(const char* name, char* out, unsigned size,
+                             TDictionary<Token64, Token64>* map);
+
+// Animation records.
+
+using ModelAnimationList = NPackFile::TPackArray<NPackFile::TPackPtr<ModelAnimationData>>;
+
+// The first record with the token (null when none). Each call that finds
+// one advances the variant counter; a record with variants then stands, with
+// variant selection on, for its variants and itself in turn: the counter
+// modulo (variants + 1) picks variant k, or the record itself after the last.
+const ModelAnimationData* ModelFindAnimation(const ModelAnimationList& animations, Token64 token);
+// The same for count tokens into out (null for a token not found); the
+// counter advances once, at the first token found, and every token uses that
+// value.
+void ModelFindAnimations(const ModelAnimationList& animations, unsigned count,
+                         const Token64* tokens, const ModelAnimationData** out);
+// Calls of ModelFindAnimation and ModelFindAnimations that found a record.
+uint32_t ModelAnimVariantCounter();
+
+// Binary searches of the lists sorted by token (as unsigned 64-bit values);
+// null when absent.
+const ModelTrackMask* ModelFindTrackMask(const ModelSkeletonData* skeletonData, Token64 token);
+const ModelCompoundAnimationData* ModelFindCompoundAnimation(const ModelFileAnimationBank* bank,
+                                                              Token64 token);
 
 // Matrices. A kit 4x4 is in row-vector form: rows 0-2 are the basis axes,
 // row 3 the translation.

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelGranny.h"
 
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelGlueTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
 
@@ -195,6 +196,224 @@ TEST(ModelGrannyTest, VertexMembersMapToFormatBits) {
         EXPECT_EQ(ModelGrannyVertexMemberFvf(("texturecoordinatesf16_" + set).c_str()), 0x10000u << k);
     }
     EXPECT_EQ(ModelGrannyVertexMemberFvf(nullptr), 0u);
+}
+
+Token64 ModelGrannyTestToken(const char* text) {
+    return Token64FromStr(text);
+}
+
+TEST(ModelGrannyTest, FindBoneByTokenOfNameOrTextAfterFirstColon) {
+    CModelGlueTestRecords records;
+    const ModelGrannySkeleton* skeleton = records.Skeleton(
+        {{"Root", -1}, {"Skel:Hand", 0}, {"a:b:Foot", 1}, {nullptr, 0}, {"Hand", 0}});
+    struct {
+        const char* text;
+        int32_t bone;
+    } const cases[] = {
+        {"Root", 0}, {"Hand", 1}, {"Skel", -1}, {"Foot", -1}, {"b:Foot", 2}, {"Knee", -1},
+    };
+    for (const auto& c : cases) {
+        const Token64 token = ModelGrannyTestToken(c.text);
+        EXPECT_EQ(ModelFindBone(skeleton, token), c.bone) << c.text;
+        const ModelBoneData* record = ModelFindBoneRecord(skeleton, token);
+        EXPECT_EQ(record, c.bone < 0 ? nullptr : &skeleton->Bones.Data()[c.bone]) << c.text;
+    }
+    EXPECT_EQ(ModelFindBone(nullptr, ModelGrannyTestToken("Root")), -1);
+    EXPECT_EQ(ModelFindBoneRecord(nullptr, ModelGrannyTestToken("Root")), nullptr);
+}
+
+TEST(ModelGrannyTest, BoneTokenAtUsesTheLastColon) {
+    CModelGlueTestRecords records;
+    const ModelGrannySkeleton* skeleton = records.Skeleton({{"a:b:Foot", -1}, {nullptr, 0}});
+    EXPECT_EQ(ModelBoneTokenAt(skeleton, 0), ModelGrannyTestToken("Foot"));
+    EXPECT_EQ(ModelBoneTokenAt(skeleton, 1), TOKEN64_INVALID);
+    EXPECT_EQ(ModelBoneTokenAt(skeleton, 2), TOKEN64_INVALID);
+    EXPECT_EQ(ModelBoneTokenAt(nullptr, 0), TOKEN64_INVALID);
+}
+
+TEST(ModelGrannyTest, BoneChildrenListEveryChildInOrder) {
+    CModelGlueTestRecords records;
+    const ModelGrannySkeleton* skeleton =
+        records.Skeleton({{"a", -1}, {"b", 0}, {"c", 0}, {"d", 1}, {"e", 0}, {"f", -1}});
+    struct {
+        int32_t bone;
+        std::vector<int32_t> children;
+    } const cases[] = {
+        {0, {1, 2, 4}}, {1, {3}}, {3, {}}, {-1, {0, 5}}, {9, {}},
+    };
+    for (const auto& c : cases) {
+        TFArray<int32_t> children;
+        children.Add(77);
+        ModelBoneChildren(skeleton, c.bone, &children);
+        EXPECT_EQ(std::vector<int32_t>(children.begin(), children.end()), c.children) << c.bone;
+    }
+}
+
+std::string ModelGrannyTestTokenText(const char* text) {
+    char buffer[32];
+    Token64ToStr(Token64FromStr(text), buffer, sizeof(buffer));
+    return buffer;
+}
+
+TEST(ModelGrannyTest, MirrorNamesSwapTheTextAfterTheLastColon) {
+    TDictionary<Token64, Token64> map;
+    map.Set(ModelGrannyTestToken("LHand"), ModelGrannyTestToken("RHand"));
+    map.Set(ModelGrannyTestToken("RHand"), ModelGrannyTestToken("LHand"));
+    const std::string right = ModelGrannyTestTokenText("RHand");
+    struct {
+        const char* name;
+        std::string mirror;
+    } const cases[] = {
+        {"Skel:LHand", "Skel:" + right},
+        {"a:b:LHand", "a:b:" + right},
+        {"LHand", right},
+        {"Skel:RHand", "Skel:" + ModelGrannyTestTokenText("LHand")},
+        {"Skel:Foot", "Skel:Foot"},
+        {"LHand:Skel", "LHand:Skel"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        ModelMirrorNameCallback(c.name, out, sizeof(out), &map);
+        EXPECT_EQ(std::string(out), c.mirror) << c.name;
+    }
+    char out[64];
+    ModelMirrorNameCallback("Skel:LHand", out, sizeof(out), nullptr);
+    EXPECT_STREQ(out, "Skel:LHand");
+    map.Clear();
+}
+
+TEST(ModelGrannyTest, MirrorNamesStayWithinTheBuffer) {
+    TDictionary<Token64, Token64> map;
+    map.Set(ModelGrannyTestToken("LHand"), ModelGrannyTestToken("RHand"));
+    for (unsigned size = 1; size <= 12; ++size) {
+        char out[16];
+        std::memset(out, '#', sizeof(out));
+        ModelMirrorNameCallback("Skel:LHand", out, size, &map);
+        EXPECT_LT(std::strlen(out), size) << size;
+        EXPECT_EQ(out[size], '#') << size;
+        EXPECT_EQ(std::string(out), ("Skel:" + ModelGrannyTestTokenText("RHand")).substr(0, size - 1))
+            << size;
+    }
+    map.Clear();
+}
+
+// Variant selection and its counter are process-wide.
+class ModelGrannyAnimTest : public ::testing::Test {
+protected:
+    void TearDown() override { ModelSetAnimVariantSelection(true); }
+
+    // Position of the record in the bank.
+    int IndexOf(const ModelAnimationData* record) const {
+        for (uint32_t i = 0; i < m_bank->animations.Count(); ++i) {
+            if (m_bank->animations.Data()[i].Get() == record)
+                return int(i);
+        }
+        return -1;
+    }
+
+    CModelGlueTestRecords m_records;
+    // A (0) plays variants C (2) and D (3) in turn with itself.
+    const Token64 m_a = Token64FromStr("Attack");
+    const Token64 m_b = Token64FromStr("Block");
+    const ModelFileAnimationBank* m_bank = m_records.Bank({
+        {m_a, 0, 0, {2, 3}},
+        {m_b},
+        {Token64FromStr("AttackC")},
+        {Token64FromStr("AttackD")},
+        {m_a},
+    });
+};
+
+TEST_F(ModelGrannyAnimTest, VariantsTakeTurnsByTheCounter) {
+    ASSERT_TRUE(ModelGetAnimVariantSelection());
+    for (int call = 0; call < 7; ++call) {
+        const ModelAnimationData* found = ModelFindAnimation(m_bank->animations, m_a);
+        const uint32_t k = ModelAnimVariantCounter() % 3;
+        EXPECT_EQ(IndexOf(found), k == 0 ? 2 : k == 1 ? 3 : 0) << call;
+    }
+    const uint32_t counter = ModelAnimVariantCounter();
+    EXPECT_EQ(IndexOf(ModelFindAnimation(m_bank->animations, m_b)), 1);
+    EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
+    EXPECT_EQ(ModelFindAnimation(m_bank->animations, Token64FromStr("Dance")), nullptr);
+    EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
+}
+
+TEST_F(ModelGrannyAnimTest, VariantSelectionOffPlaysTheRecord) {
+    ModelSetAnimVariantSelection(false);
+    for (int call = 0; call < 4; ++call) {
+        const uint32_t counter = ModelAnimVariantCounter();
+        EXPECT_EQ(IndexOf(ModelFindAnimation(m_bank->animations, m_a)), 0);
+        EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
+    }
+}
+
+TEST_F(ModelGrannyAnimTest, ManyTokensShareOneCounterStep) {
+    const Token64 tokens[] = {Token64FromStr("Dance"), m_a, m_b, m_a};
+    for (int call = 0; call < 3; ++call) {
+        const uint32_t counter = ModelAnimVariantCounter();
+        const ModelAnimationData* out[4] = {};
+        ModelFindAnimations(m_bank->animations, 4, tokens, out);
+        EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
+        const uint32_t k = (counter + 1) % 3;
+        EXPECT_EQ(out[0], nullptr);
+        EXPECT_EQ(IndexOf(out[1]), k == 0 ? 2 : k == 1 ? 3 : 0);
+        EXPECT_EQ(IndexOf(out[2]), 1);
+        EXPECT_EQ(out[3], out[1]);
+    }
+    const uint32_t counter = ModelAnimVariantCounter();
+    const ModelAnimationData* none = m_records.New<ModelAnimationData>();
+    ModelFindAnimations(m_bank->animations, 1, tokens, &none);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(ModelAnimVariantCounter(), counter);
+}
+
+TEST_F(ModelGrannyAnimTest, BadVariantsFallBackToTheRecord) {
+    const ModelFileAnimationBank* bank = m_records.Bank({
+        {m_a, 0, 0, {99}},
+        {m_b, 0, 0, {0, 0, 0, 0, 0}},
+    });
+    for (int call = 0; call < 2; ++call) {
+        CAssertCatcher catcher;
+        EXPECT_EQ(ModelFindAnimation(bank->animations, m_a), bank->animations.Data()[0].Get());
+        const ModelAnimationData* b = ModelFindAnimation(bank->animations, m_b);
+        EXPECT_TRUE(b == bank->animations.Data()[0].Get() || b == bank->animations.Data()[1].Get());
+        EXPECT_TRUE(catcher.Saw("stored <= MODEL_ANIM_MAX_VARIANTS"));
+    }
+    // Five stored variants count as three: a cycle of four.
+    std::vector<const ModelAnimationData*> seen;
+    CAssertCatcher catcher;
+    for (int call = 0; call < 8; ++call)
+        seen.push_back(ModelFindAnimation(bank->animations, m_b));
+    for (int call = 0; call < 4; ++call)
+        EXPECT_EQ(seen[call], seen[call + 4]);
+}
+
+TEST(ModelGrannyTest, SortedListsSearchTokensUnsigned) {
+    CModelGlueTestRecords records;
+    const Token64 tokens[] = {1, 7, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000001ull, 0xFFFFFFFF00000000ull};
+    std::vector<ModelCompoundAnimationData> compounds;
+    for (const Token64 token : tokens)
+        compounds.push_back({token, token + 1, 0, 0});
+    const ModelFileAnimationBank* bank = records.Bank({}, compounds);
+
+    auto* skeletonData = records.New<ModelSkeletonData>();
+    auto* masks = records.New<ModelTrackMask>(5);
+    for (int i = 0; i < 5; ++i)
+        masks[i].token = tokens[i];
+    skeletonData->trackMasks.Set(masks, 5);
+
+    for (int i = 0; i < 5; ++i) {
+        const ModelCompoundAnimationData* compound = ModelFindCompoundAnimation(bank, tokens[i]);
+        ASSERT_NE(compound, nullptr) << i;
+        EXPECT_EQ(compound->start, tokens[i] + 1);
+        EXPECT_EQ(ModelFindTrackMask(skeletonData, tokens[i]), &masks[i]) << i;
+    }
+    for (const Token64 missing : {Token64(0), Token64(5), Token64(0x8000000000000000ull), ~Token64(0)}) {
+        EXPECT_EQ(ModelFindCompoundAnimation(bank, missing), nullptr);
+        EXPECT_EQ(ModelFindTrackMask(skeletonData, missing), nullptr);
+    }
+    EXPECT_EQ(ModelFindCompoundAnimation(nullptr, 1), nullptr);
+    EXPECT_EQ(ModelFindTrackMask(nullptr, 1), nullptr);
 }
 
 }  // namespace

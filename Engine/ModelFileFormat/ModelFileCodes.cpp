@@ -3,7 +3,11 @@
 #include "Engine/Gr/Cloud/GrCloudData.h"
 #include "Engine/Gr/GrObstacle.h"
 
+#include "Core/Collections/Array.h"
+#include "Core/Collections/Hash.h"
 #include "Core/Common/Assert.h"
+
+#include <algorithm>
 
 #include <bit>
 #include <cstring>
@@ -100,6 +104,23 @@ void ModelWriteWord(uint8_t* bytes, uint32_t word) {
     std::memcpy(bytes, &word, sizeof(word));
 }
 
+uint8_t ModelFoldAscii(uint8_t c) {
+    return c >= 'A' && c <= 'Z' ? uint8_t(c - 'A' + 'a') : c;
+}
+
+// Bytes compare unsigned, so that a name sorts before the longer names it
+// begins; names equal but for case fall back to their bytes.
+bool ModelBoneNameLess(const char* a, const char* b) {
+    const auto* x = reinterpret_cast<const uint8_t*>(a);
+    const auto* y = reinterpret_cast<const uint8_t*>(b);
+    size_t i = 0;
+    while (x[i] && ModelFoldAscii(x[i]) == ModelFoldAscii(y[i]))
+        ++i;
+    if (ModelFoldAscii(x[i]) != ModelFoldAscii(y[i]))
+        return ModelFoldAscii(x[i]) < ModelFoldAscii(y[i]);
+    return std::strcmp(a, b) < 0;
+}
+
 }  // namespace
 
 uint32_t ModelFileCurveType(uint32_t curveType) {
@@ -156,4 +177,20 @@ void ModelFrameApplyNormalDelta(const Vec3& offset, void* frame) {
     ModelWriteWord(words, ModelPackUnitVector(newNormal));
     ModelWriteWord(words + 4, ModelPackUnitVector(newTangent));
     ModelWriteWord(words + 8, ModelPackUnitVector(bitangent));
+}
+
+uint32_t ModelFileBoneNameHash(const ModelGrannySkeleton* skeleton) {
+    const uint32_t count = skeleton ? skeleton->Bones.Count() : 0;
+    const uint8_t countBytes[2] = {uint8_t(count), uint8_t(count >> 8)};
+    uint32_t hash = HashBytesContinue(HASH_VALUE_SEED, countBytes, sizeof(countBytes));
+    TFArray<const char*> names;
+    names.SetCount(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* name = skeleton->Bones.Data()[i].Name.Get();
+        names[i] = name ? name : "";
+    }
+    std::sort(names.begin(), names.end(), ModelBoneNameLess);
+    for (const char* name : names)
+        hash = HashBytesContinue(hash, name, unsigned(std::strlen(name)));
+    return hash;
 }

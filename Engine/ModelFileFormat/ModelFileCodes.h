@@ -6,6 +6,8 @@
 // file reader checks each stored code against the counts below once at
 // load, so that the translations only ever see codes that fit.
 
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
+
 #include "Core/Basics/Math.h"
 
 #include <cstdint>
@@ -52,3 +54,9 @@ enum : uint32_t { MODEL_TANGENT_FRAME_BYTES = 12 };
 // Moves the frame's normal by offset and rebuilds the tangent and the
 // bitangent square to it; an offset shorter than 1e-3 changes nothing.
 void ModelFrameApplyNormalDelta(const Vec3& offset, void* frame);
+
+// The hash that names a skeleton ("%u" of it): the core byte hash over the
+// two low bytes of the bone count (low first), then over the bone names as
+// stored, in ascending order with ASCII case ignored (names equal but for
+// case in byte order). Skeletons with the same bones in any order hash alike.
+uint32_t ModelFileBoneNameHash(const ModelGrannySkeleton* skeleton);

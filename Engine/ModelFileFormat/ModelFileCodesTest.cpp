@@ -1,5 +1,8 @@
 #include "Engine/ModelFileFormat/ModelFileCodes.h"
 
+#include "Engine/Model/ModelGlueTestUtil.h"
+
+#include "Core/Collections/Hash.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,48 @@ TEST(ModelFileCodesTest, SmallNormalDeltaChangesNothing) {
     std::memcpy(frame, stored, sizeof(frame));
     ModelFrameApplyNormalDelta({0.0011f, 0, 0}, frame);
     EXPECT_NE(std::memcmp(frame, stored, sizeof(frame)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t ModelFileCodesHashOf(const std::string& bytes) {
+    return HashBytes(bytes.data(), unsigned(bytes.size()));
+}
+
+TEST(ModelFileCodesTest, BoneNameHashRunsOverCountAndSortedNames) {
+    CModelGlueTestRecords records;
+    struct {
+        std::vector<ModelGlueTestBone> bones;
+        std::string hashed;
+    } const cases[] = {
+        // Case ignored for the order: "a" before "B".
+        {{{"B", -1}, {"a", 0}}, std::string("\x02\x00", 2) + "aB"},
+        // A name before the longer names it begins, bytes above 0x7F too.
+        {{{"ab\xC3", -1}, {"ab", 0}, {"Abc", 0}}, std::string("\x03\x00", 2) + "abAbcab\xC3"},
+        // Unnamed bones add no bytes; the count's two low bytes, low first.
+        {std::vector<ModelGlueTestBone>(300, {nullptr, -1}), std::string("\x2C\x01", 2)},
+        {{}, std::string("\x00\x00", 2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ModelFileBoneNameHash(records.Skeleton(c.bones)), ModelFileCodesHashOf(c.hashed))
+            << c.hashed;
+    }
+    EXPECT_EQ(ModelFileBoneNameHash(nullptr), ModelFileCodesHashOf(std::string("\x00\x00", 2)));
+}
+
+TEST(ModelFileCodesTest, BoneNameHashIgnoresOrderButNotCase) {
+    CModelGlueTestRecords records;
+    const uint32_t a = ModelFileBoneNameHash(records.Skeleton({{"Root", -1}, {"Hand", 0}, {"foot", 0}}));
+    const uint32_t b = ModelFileBoneNameHash(records.Skeleton({{"foot", -1}, {"Root", 0}, {"Hand", 1}}));
+    const uint32_t c = ModelFileBoneNameHash(records.Skeleton({{"Root", -1}, {"hand", 0}, {"foot", 0}}));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // Names equal but for case give one hash in either order.
+    const uint32_t d = ModelFileBoneNameHash(records.Skeleton({{"Hand", -1}, {"hand", 0}}));
+    const uint32_t e = ModelFileBoneNameHash(records.Skeleton({{"hand", -1}, {"Hand", 0}}));
+    EXPECT_EQ(d, e);
 }
 
 }  // namespace
