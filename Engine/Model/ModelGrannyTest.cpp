@@ -312,12 +312,12 @@ protected:
     }
 
     CModelGlueTestRecords m_records;
-    // A (0) plays variants C (2) and D (3) in turn with itself.
+    // A (1) plays variants C (2) and D (3) in turn with itself.
     const Token64 m_a = Token64FromStr("Attack");
     const Token64 m_b = Token64FromStr("Block");
     const ModelFileAnimationBank* m_bank = m_records.Bank({
-        {m_a, 0, 0, {2, 3}},
         {m_b},
+        {m_a, 0, 0, {2, 3}},
         {Token64FromStr("AttackC")},
         {Token64FromStr("AttackD")},
         {m_a},
@@ -329,10 +329,10 @@ TEST_F(ModelGrannyAnimTest, VariantsTakeTurnsByTheCounter) {
     for (int call = 0; call < 7; ++call) {
         const ModelAnimationData* found = ModelFindAnimation(m_bank->animations, m_a);
         const uint32_t k = ModelAnimVariantCounter() % 3;
-        EXPECT_EQ(IndexOf(found), k == 0 ? 2 : k == 1 ? 3 : 0) << call;
+        EXPECT_EQ(IndexOf(found), k == 0 ? 2 : k == 1 ? 3 : 1) << call;
     }
     const uint32_t counter = ModelAnimVariantCounter();
-    EXPECT_EQ(IndexOf(ModelFindAnimation(m_bank->animations, m_b)), 1);
+    EXPECT_EQ(IndexOf(ModelFindAnimation(m_bank->animations, m_b)), 0);
     EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
     EXPECT_EQ(ModelFindAnimation(m_bank->animations, Token64FromStr("Dance")), nullptr);
     EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
@@ -342,7 +342,7 @@ TEST_F(ModelGrannyAnimTest, VariantSelectionOffPlaysTheRecord) {
     ModelSetAnimVariantSelection(false);
     for (int call = 0; call < 4; ++call) {
         const uint32_t counter = ModelAnimVariantCounter();
-        EXPECT_EQ(IndexOf(ModelFindAnimation(m_bank->animations, m_a)), 0);
+        EXPECT_EQ(IndexOf(ModelFindAnimation(m_bank->animations, m_a)), 1);
         EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
     }
 }
@@ -356,8 +356,8 @@ TEST_F(ModelGrannyAnimTest, ManyTokensShareOneCounterStep) {
         EXPECT_EQ(ModelAnimVariantCounter(), counter + 1);
         const uint32_t k = (counter + 1) % 3;
         EXPECT_EQ(out[0], nullptr);
-        EXPECT_EQ(IndexOf(out[1]), k == 0 ? 2 : k == 1 ? 3 : 0);
-        EXPECT_EQ(IndexOf(out[2]), 1);
+        EXPECT_EQ(IndexOf(out[1]), k == 0 ? 2 : k == 1 ? 3 : 1);
+        EXPECT_EQ(IndexOf(out[2]), 0);
         EXPECT_EQ(out[3], out[1]);
     }
     const uint32_t counter = ModelAnimVariantCounter();
