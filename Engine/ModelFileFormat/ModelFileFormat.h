@@ -1408,3 +1408,44 @@ static_assert(offsetof(ModelCollisionCapsuleV10, radius) == 24);
 static_assert(offsetof(ModelCollisionCapsuleV10, surface) == 28);
 static_assert(offsetof(ModelGr2DataV4, flags) == 4);
 static_assert(offsetof(ModelGr2DataV4, data) == 8);
+
+// Type definitions of the current versions (ModelFileFormat.cpp): the root
+// record of every chunk and the custom inline records. Those of
+// PackVertexType and PackGrannyMirrorSpecType name byte-order functions
+// (ModelFileByteOrder.h).
+extern const NPackFile::PackTypeDef ModelFileDataDef[];
+extern const NPackFile::PackTypeDef ModelFileAnimationDef[];
+extern const NPackFile::PackTypeDef ModelFileCollisionV10Def[];
+extern const NPackFile::PackTypeDef ModelFileToolDef[];
+extern const NPackFile::PackTypeDef ModelFileRootMotionDef[];
+extern const NPackFile::PackTypeDef ModelFileGameDef[];
+extern const NPackFile::PackTypeDef ModelFileSkeletonDef[];
+extern const NPackFile::PackTypeDef ModelFilePropertiesDef[];
+extern const NPackFile::PackTypeDef ModelFileGeometryDef[];
+extern const NPackFile::PackTypeDef ModelFileGr2sV4Def[];
+extern const NPackFile::PackTypeDef ModelFileIconDef[];
+extern const NPackFile::PackTypeDef PackVertexTypeDef[];
+extern const NPackFile::PackTypeDef PackGrannyAnimationTypeDef[];
+extern const NPackFile::PackTypeDef PackGrannyTrackMaskTypeDef[];
+extern const NPackFile::PackTypeDef PackGrannyMirrorSpecTypeDef[];
+
+// A chunk of the format at its current version.
+struct ModelFileChunkInfo {
+    uint32_t fourcc;
+    uint32_t version;
+    const NPackFile::PackTypeDef* rootType;
+};
+inline constexpr unsigned MODEL_FILE_CHUNK_COUNT = 11;
+// The nine chunks of the filter table in its order, then "GR2S" and "ICON".
+extern const ModelFileChunkInfo ModelFileChunks[MODEL_FILE_CHUNK_COUNT];
+// The chunk of a fourcc, or null for one the format does not have.
+const ModelFileChunkInfo* ModelFileFindChunk(uint32_t fourcc);
+
+// The model filter table: an entry per chunk with its version count, of
+// which only the current version has a definition for now.
+extern const PackFilter ModelFileFilters[MODEL_FILE_FILTER_COUNT];
+
+// Brings the chunks of a model file to their current versions (the pack file
+// is the converters' context). Chunks at older versions are removed until
+// their definitions exist; chunks newer than the table stay as stored.
+void ModelFileApplyFilters(IPackFile* packFile);

@@ -138,6 +138,16 @@ unsigned PackDefTypeUnit(uint32_t type) {
     return kind < PACK_TYPE_COUNT ? s_typeUnit[kind] : 0;
 }
 
+FPackByteOrderFunc PackDefByteOrder(const PackTypeDef* def) {
+    ASSERT(def);
+    if (!def)
+        return nullptr;
+    while (PACK_DEF_TYPE(def->type) != PACK_TYPE_TERMINATOR)
+        ++def;
+    const auto* order = static_cast<const PackByteOrder*>(def->referenceType);
+    return order ? order->function : nullptr;
+}
+
 unsigned PackDefFieldSize(const PackTypeDef* field) {
     ASSERT(field);
     return field ? PackDefMeasureField(field, nullptr) : 0;

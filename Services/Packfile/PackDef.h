@@ -63,6 +63,18 @@ struct PackTypeDef {
     uint32_t arrayCount;
 };
 
+// A custom inline record (kind 29) may name a byte-order function in its
+// terminator's referenceType (a `const PackByteOrder*`). When a chunk is
+// written for another byte order, the writer reverses the record's own fields
+// as for any record and calls the function on a native copy of the record
+// whose arrays designate writable copies of their elements, so that it can
+// reverse what the record's bytes hold. Definitions read from a chunk's type
+// block name none.
+typedef void (*FPackByteOrderFunc)(void* record, uint32_t platform);
+struct PackByteOrder {
+    FPackByteOrderFunc function;
+};
+
 inline const PackTypeDef* PackDefReference(const PackTypeDef* field) {
     return static_cast<const PackTypeDef*>(field->referenceType);
 }
@@ -98,6 +110,9 @@ extern const PackTypeDef PackDefWString[];
 extern const PackTypeDef PackDefString[];
 extern const PackTypeDef PackDefWord[];
 extern const PackTypeDef PackDefWord3[];
+
+// The byte-order function that a definition's terminator names, or null.
+FPackByteOrderFunc PackDefByteOrder(const PackTypeDef* def);
 
 // Bytes of a kind of fixed size (from a field's type word; the hint is
 // ignored); 0 for kinds whose size depends on the field, and for unknown kinds.

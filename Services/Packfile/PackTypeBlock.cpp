@@ -21,6 +21,12 @@ constexpr uint64_t PACK_TYPE_BLOCK_MAX_NAME_BYTES = 1u << 22;
 template <EPackByteOrder ORDER>
 void PackTypeBlockWriteDefinition(TDataWriter<ORDER>* writer, const PackTypeDef* def);
 
+// What a field record refers to in the block: a terminator's byte-order
+// function is program data and is not stored.
+const void* PackTypeBlockReference(const PackTypeDef& field) {
+    return PACK_DEF_TYPE(field.type) == PACK_TYPE_TERMINATOR ? nullptr : field.referenceType;
+}
+
 // A definition that a record refers to, unless it is written already.
 template <EPackByteOrder ORDER>
 void PackTypeBlockWriteReference(TDataWriter<ORDER>* writer, const PackTypeDef* def) {
@@ -57,7 +63,7 @@ void PackTypeBlockWriteDefinition(TDataWriter<ORDER>* writer, const PackTypeDef*
             variant ? field.arrayCount : 0};
         writer->WriteU32(field.type);
         writer->WritePointer(field.name ? writer->TypeName(field.name) : nullptr, nameShape, false);
-        writer->WritePointer(field.referenceType, referenceShape, false);
+        writer->WritePointer(PackTypeBlockReference(field), referenceShape, false);
         writer->WriteU32(field.arrayCount);
     }
     for (unsigned i = 0; i < count; ++i) {
@@ -67,7 +73,7 @@ void PackTypeBlockWriteDefinition(TDataWriter<ORDER>* writer, const PackTypeDef*
             if (writer->Place(name, nameShape, false))
                 writer->WriteBytes(name, StrBytes(name));
         }
-        if (!field.referenceType)
+        if (!PackTypeBlockReference(field))
             continue;
         if (PACK_DEF_TYPE(field.type) == PACK_TYPE_VARIANT)
             PackTypeBlockWriteAlternatives(writer, field);
@@ -155,6 +161,8 @@ private:
         def->referenceType = nullptr;
         if (!Target(field, &target, &present))
             return false;
+        if (PACK_DEF_TYPE(def->type) == PACK_TYPE_TERMINATOR)
+            return true;
         if (PACK_DEF_TYPE(def->type) == PACK_TYPE_VARIANT)
             return present && ReadAlternatives(target, def, depth);
         if (present)

@@ -11,7 +11,10 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Services/File3/File.h"
+#include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Packfile/PackWriterInt.h"
+
+#include <memory>
 
 namespace NPackFile {
 
@@ -213,13 +216,92 @@ private:
                     Stop();
                     break;
                 }
-                WriteRecord(PackDefReference(&sourceType), f, PackDefReference(&destType));
+                if (kind == PACK_TYPE_EXTERNAL && ORDER == PACK_BYTE_ORDER_BIG && m_writer.Writing())
+                    f = ReorderedCopy(PackDefReference(&sourceType), f);
+                if (f)
+                    WriteRecord(PackDefReference(&sourceType), f, PackDefReference(&destType));
                 break;
             default:
                 ASSERT_SWITCH_DEFAULT(PACK_DEF_TYPE(destType.type));
                 Stop();
                 break;
         }
+    }
+
+    // A custom record with a byte-order function is written from a copy
+    // that the function has reordered: the record and the elements of its
+    // arrays in one block (so that the copied offsets reach), kept until the
+    // image is written. Such a record holds primitives and arrays of plain
+    // elements only. The record itself without a function; null on failure.
+    const uint8_t* ReorderedCopy(const PackTypeDef* def, const uint8_t* record) {
+        const FPackByteOrderFunc order = PackDefByteOrder(def);
+        if (!order)
+            return record;
+        const unsigned recordBytes = PackDefSize(def);
+        uint64_t bytes = recordBytes;
+        unsigned offset = 0;
+        for (const PackTypeDef* field = def; PACK_DEF_TYPE(field->type); ++field) {
+            uint64_t arrayBytes = 0;
+            if (!ReorderedArrayBytes(*field, record + offset, &arrayBytes))
+                return nullptr;
+            bytes += (arrayBytes + 3) & ~uint64_t(3);
+            offset += PackDefFieldSize(field);
+        }
+        if (!Expect(bytes <= PACK_MAX_IMAGE_BYTES, "bytes <= PACK_MAX_IMAGE_BYTES"))
+            return nullptr;
+        if (!m_reorderHeap)
+            m_reorderHeap = std::make_unique<CRecordHeap>();
+        auto* copy = static_cast<uint8_t*>(m_reorderHeap->Alloc(unsigned(bytes)));
+        if (!copy) {
+            Stop();
+            return nullptr;
+        }
+        MemCopy(copy, record, recordBytes);
+        uint8_t* next = copy + recordBytes;
+        offset = 0;
+        for (const PackTypeDef* field = def; PACK_DEF_TYPE(field->type); ++field) {
+            if (PACK_DEF_TYPE(field->type) == PACK_TYPE_ARRAY)
+                next = CopyArray(*field, record + offset, copy + offset, next);
+            offset += PackDefFieldSize(field);
+        }
+        order(copy, m_args.platform);
+        return copy;
+    }
+
+    // Bytes of the elements of a field of a reordered record: 0 for a
+    // primitive; false for a kind such a record cannot hold, or an array
+    // outside a checked image.
+    bool ReorderedArrayBytes(const PackTypeDef& field, const uint8_t* f, uint64_t* bytes) {
+        const uint32_t kind = PACK_DEF_TYPE(field.type);
+        if (PackWriterIsPrimitive(kind))
+            return true;
+        bool plain = kind == PACK_TYPE_ARRAY && field.referenceType;
+        const unsigned elementBytes = plain ? PackDefSize(PackDefReference(&field), &plain) : 0;
+        ASSERT(plain);
+        if (!plain)
+            return Stop();
+        const uint32_t count = PackReadU32(f);
+        if (!Expect(count < MAX_VARIABLE_ARRAY_COUNT, "count < MAX_VARIABLE_ARRAY_COUNT"))
+            return false;
+        const uint8_t* data = nullptr;
+        if (count && (!Resolve(f + 4, &data) || !Expect(data != nullptr, "data")))
+            return false;
+        *bytes = uint64_t(count) * elementBytes;
+        return !count || Holds(data, *bytes);
+    }
+
+    // The elements of the array field at source copied to `to`, the copy's
+    // field at dest pointing there; the next free byte after them.
+    uint8_t* CopyArray(const PackTypeDef& field, const uint8_t* source, uint8_t* dest, uint8_t* to) {
+        const uint32_t count = PackReadU32(source);
+        const unsigned bytes = count * PackDefSize(PackDefReference(&field));
+        const uint8_t* data = nullptr;
+        if (count)
+            Resolve(source + 4, &data);
+        if (bytes)
+            MemCopy(to, data, bytes);
+        reinterpret_cast<TPackArray<uint8_t>*>(dest)->Set(count ? to : nullptr, count);
+        return to + ((bytes + 3) & ~3u);
     }
 
     void WriteFixedArray(const PackTypeDef& sourceType, const uint8_t* f,
@@ -546,6 +628,7 @@ private:
     char16_t m_renamed[PACK_WRITER_NAME_CHARS];
     char16_t m_absolute[PACK_WRITER_NAME_CHARS];
     char16_t m_idPath[ARCHIVE_FILE_ID_PATH_CHARS];
+    std::unique_ptr<CRecordHeap> m_reorderHeap;
     bool m_quiet;
     bool m_failed = false;
 };
