@@ -28,23 +28,23 @@ void AnimPoseBenchRun(benchmark::State& state) {
     for (int i = 0; i < bones; ++i) {
         inverseRest[i] = glm::inverse(data.restWorld[i]);
         const Granny::Transform& t = *Granny::GetLocalPoseTransform(local.pose, i);
-        orientations[i] = AnimTest::ToGlm(t.orientation);
-        positions[i] = {t.position.x, t.position.y, t.position.z};
+        orientations[i] = AnimTest::ToGlm(t.Orientation);
+        positions[i] = {t.Position.x, t.Position.y, t.Position.z};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                scaleShear[i][c][r] = t.scaleShear[r][c];
+                scaleShear[i][c][r] = t.ScaleShear[r][c];
     }
     BenchRatioLoop(
         state,
         [&] {
-            Granny::BuildWorldPose(&data.skeleton, 0, bones, local.pose, nullptr, world.get());
+            Granny::BuildWorldPose(data.skeleton, 0, bones, local.pose, nullptr, world.get());
             benchmark::DoNotOptimize(Granny::GetWorldPoseComposite4x4Array(world.get()));
         },
         [&] {
             for (int i = 0; i < bones; ++i) {
                 glm::mat4 m = glm::mat4(glm::mat3_cast(orientations[i]) * scaleShear[i]);
                 m[3] = glm::vec4(positions[i], 1.0f);
-                const int parent = data.bones[i].parentIndex;
+                const int parent = data.desc.bones[i].parentIndex;
                 glmWorld[i] = parent < 0 ? m : glmWorld[parent] * m;
                 glmComposite[i] = glmWorld[i] * inverseRest[i];
             }

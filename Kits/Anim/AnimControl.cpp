@@ -29,18 +29,16 @@ namespace {
 Binding* s_bindings = nullptr;
 
 const TrackGroup* BoundGroup(const Binding& binding) {
-    const Animation* animation = binding.animation;
-    if (!animation || binding.trackGroupIndex >= animation->trackGroupCount)
-        return nullptr;
-    return &animation->trackGroups[binding.trackGroupIndex];
+    return binding.animation ? GetTrackGroup(binding.animation, binding.trackGroupIndex) : nullptr;
 }
 
 void BindTracks(Binding* binding) {
     const TrackGroup* group = BoundGroup(*binding);
-    for (int32_t bone = 0; bone < binding->skeleton->boneCount; ++bone) {
+    const Skeleton& skeleton = *binding->skeleton;
+    for (int32_t bone = 0; bone < KitBoneCount(skeleton); ++bone) {
         binding->trackOfBone[bone] =
-            group ? KitFindNamed(group->transformTracks, group->transformTrackCount,
-                                 binding->skeleton->bones[bone].name)
+            group ? KitFindNamed(group->TransformTracks.Data(), group->TransformTracks.Count(),
+                                 KitBone(skeleton, bone).Name.Get())
                   : -1;
     }
 }
@@ -54,7 +52,7 @@ Binding* AcquireBinding(const Animation* animation, int32_t trackGroupIndex,
             return b;
         }
     }
-    const size_t bytes = sizeof(Binding) + static_cast<size_t>(skeleton->boneCount) * sizeof(int32_t);
+    const size_t bytes = sizeof(Binding) + static_cast<size_t>(KitBoneCount(*skeleton)) * sizeof(int32_t);
     auto* binding = static_cast<Binding*>(ANIM_ALLOCATE(bytes));
     if (!binding)
         return nullptr;
@@ -126,6 +124,7 @@ struct Control {
     float localClock;
     float weight;
     int32_t loopCount;
+    uint32_t flags;
     bool active;
     bool easeIn;
     bool easeOut;
@@ -139,9 +138,17 @@ struct Control {
 
 // Model instances.
 
+namespace {
+
+const Skeleton& InstanceSkeleton(const ModelInstance& instance) {
+    return *instance.model->Skeleton.Get();
+}
+
+}  // namespace
+
 ModelInstance* InstantiateModel(const Model* model) {
-    ASSERT(model && model->skeleton);
-    if (!model || !model->skeleton)
+    ASSERT(model && model->Skeleton);
+    if (!model || !model->Skeleton)
         return nullptr;
     auto* instance = static_cast<ModelInstance*>(ANIM_ALLOCATE(sizeof(ModelInstance)));
     if (instance)
@@ -164,7 +171,7 @@ const Model* GetSourceModel(const ModelInstance* instance) {
 
 const Skeleton* GetSourceSkeleton(const ModelInstance* instance) {
     ASSERT(instance);
-    return instance ? instance->model->skeleton : nullptr;
+    return instance ? &InstanceSkeleton(*instance) : nullptr;
 }
 
 // The control builder.
@@ -185,7 +192,7 @@ namespace {
 
 bool GroupIsValid(const ControlBuilder* builder, int32_t trackGroupIndex) {
     const bool valid = builder && trackGroupIndex >= 0 &&
-                       trackGroupIndex < builder->animation->trackGroupCount;
+                       trackGroupIndex < GetTrackGroupCount(builder->animation);
     ASSERT(valid);
     return valid;
 }
@@ -241,11 +248,11 @@ void SetTrackGroupBasisTransform(ControlBuilder* builder, int32_t trackGroupInde
         return;
     // world = from * sample = to * moved, so moved = to^-1 * from * sample.
     Transform inverseTo;
-    const bool invertible = InvertTransform(toModel->initialPlacement, &inverseTo);
+    const bool invertible = InvertTransform(KitInitialPlacement(*toModel), &inverseTo);
     ASSERT(invertible);
     target->hasBasis = invertible;
     if (invertible)
-        MultiplyTransforms(inverseTo, fromModel->initialPlacement, &target->basis);
+        MultiplyTransforms(inverseTo, KitInitialPlacement(*fromModel), &target->basis);
 }
 
 void SetTrackGroupMirrorSpecification(ControlBuilder* builder, int32_t trackGroupIndex,
@@ -253,8 +260,7 @@ void SetTrackGroupMirrorSpecification(ControlBuilder* builder, int32_t trackGrou
     TargetSettings* target = FindTarget(builder, trackGroupIndex);
     if (!target)
         return;
-    const Skeleton* skeleton = target->instance->model->skeleton;
-    const bool fits = !spec || spec->boneCount == skeleton->boneCount;
+    const bool fits = !spec || spec->BoneCount == KitBoneCount(InstanceSkeleton(*target->instance));
     ASSERT(fits);
     target->mirror = fits ? spec : nullptr;
 }
@@ -269,7 +275,9 @@ Control* EndControlledAnimation(ControlBuilder* builder) {
     if (control) {
         control->clock = builder->startClock;
         control->weight = 1.0f;
-        control->loopCount = 1;
+        control->loopCount = builder->animation->DefaultLoopCount > 0
+                                 ? builder->animation->DefaultLoopCount
+                                 : 0;
         control->active = true;
     }
     while (BuilderTarget* from = builder->targets) {
@@ -277,7 +285,7 @@ Control* EndControlledAnimation(ControlBuilder* builder) {
         ModelInstance* instance = from->settings.instance;
         Binding* binding = control ? AcquireBinding(builder->animation,
                                                     from->settings.trackGroupIndex,
-                                                    instance->model->skeleton)
+                                                    &InstanceSkeleton(*instance))
                                    : nullptr;
         auto* target = binding ? static_cast<ControlTarget*>(ANIM_ALLOCATE(sizeof(ControlTarget)))
                                : nullptr;
@@ -339,21 +347,37 @@ void SetControlClock(Control* control, float clock) {
 float GetControlLocalDuration(const Control* control) {
     CONTROL_CHECK(control, 0.0f);
     const Animation* animation = control->targets->binding->animation;
-    return animation ? animation->duration : 0.0f;
+    return animation ? animation->Duration : 0.0f;
 }
+
+namespace {
+
+bool IsComplete(const Control& control) {
+    return control.completes && control.clock >= control.completionClock;
+}
+
+// The local clock, stopped at the completion clock when the flag says so.
+float LocalClock(const Control& control) {
+    if ((control.flags & CONTROL_FLAG_HOLD_AT_COMPLETION) && IsComplete(control))
+        return control.localClock - (control.clock - control.completionClock);
+    return control.localClock;
+}
+
+}  // namespace
 
 float GetControlRawLocalClock(const Control* control) {
     CONTROL_CHECK(control, 0.0f);
-    return control->localClock;
+    return LocalClock(*control);
 }
 
 namespace {
 
 // The loop the local clock is in, held to the loop count.
 int32_t LoopIndex(const Control& control, float duration) {
-    if (!(duration > 0.0f) || !std::isfinite(control.localClock))
+    const float localClock = LocalClock(control);
+    if (!(duration > 0.0f) || !std::isfinite(localClock))
         return 0;
-    double loop = std::floor(static_cast<double>(control.localClock) / duration);
+    double loop = std::floor(static_cast<double>(localClock) / duration);
     const double last = control.loopCount > 0 ? control.loopCount - 1
                                               : std::numeric_limits<int32_t>::max();
     const double first = control.loopCount > 0 ? 0.0 : std::numeric_limits<int32_t>::min();
@@ -371,9 +395,10 @@ int32_t GetControlLoopIndex(const Control* control) {
 float GetControlClampedLocalClock(const Control* control) {
     CONTROL_CHECK(control, 0.0f);
     const float duration = GetControlLocalDuration(control);
-    if (!(duration > 0.0f) || !std::isfinite(control->localClock))
+    const float localClock = LocalClock(*control);
+    if (!(duration > 0.0f) || !std::isfinite(localClock))
         return 0.0f;
-    const double local = control->localClock - static_cast<double>(LoopIndex(*control, duration)) * duration;
+    const double local = localClock - static_cast<double>(LoopIndex(*control, duration)) * duration;
     return MathClamp(static_cast<float>(local), 0.0f, duration);
 }
 
@@ -470,7 +495,10 @@ float GetControlEaseCurveMultiplier(const Control* control) {
 
 float GetControlEffectiveWeight(const Control* control) {
     CONTROL_CHECK(control, 0.0f);
-    return control->active ? control->weight * GetControlEaseCurveMultiplier(control) : 0.0f;
+    if (!control->active ||
+        ((control->flags & CONTROL_FLAG_SILENT_WHEN_COMPLETE) && IsComplete(*control)))
+        return 0.0f;
+    return control->weight * GetControlEaseCurveMultiplier(control);
 }
 
 void SetControlTargetState(Control* control, float currentClock, float targetClock,
@@ -500,7 +528,7 @@ float GetControlCompletionClock(const Control* control) {
 
 bool ControlIsComplete(const Control* control) {
     CONTROL_CHECK(control, false);
-    return control->completes && control->clock >= control->completionClock;
+    return IsComplete(*control);
 }
 
 bool FreeControlIfComplete(Control* control) {
@@ -508,6 +536,16 @@ bool FreeControlIfComplete(Control* control) {
         return false;
     FreeControl(control);
     return true;
+}
+
+uint32_t GetControlFlags(const Control* control) {
+    CONTROL_CHECK(control, 0);
+    return control->flags;
+}
+
+void SetControlFlags(Control* control, uint32_t flags) {
+    CONTROL_CHECK(control, );
+    control->flags = flags;
 }
 
 void** GetControlUserDataArray(Control* control) {
@@ -527,13 +565,14 @@ bool SampleControlVectorTrack(const Control* control, const ModelInstance* insta
     const TrackGroup* group = target ? BoundGroup(*target->binding) : nullptr;
     if (!group || !result)
         return false;
-    for (int32_t i = 0; i < group->vectorTrackCount; ++i) {
-        const VectorTrack& track = group->vectorTracks[i];
-        if (track.trackKey != trackKey)
+    for (uint32_t i = 0; i < group->VectorTracks.Count(); ++i) {
+        const VectorTrack& track = group->VectorTracks.Data()[i];
+        if (track.TrackKey != trackKey)
             continue;
-        ASSERT(track.values.dimension <= capacity);
-        return track.values.dimension <= capacity &&
-               EvaluateCurve(track.values, GetControlClampedLocalClock(control), result);
+        const Curve& curve = track.ValueCurve;
+        ASSERT(curve.Dimension <= capacity);
+        return curve.Dimension <= capacity &&
+               EvaluateCurve(curve, GetControlClampedLocalClock(control), result);
     }
     return false;
 }
@@ -547,19 +586,19 @@ bool SampleTargetBone(const ControlTarget& target, int32_t bone, float time, Tra
     int32_t source = bone;
     uint8_t axis = MIRROR_AXIS_NONE;
     if (const MirrorSpec* mirror = target.settings.mirror) {
-        source = mirror->mirrorBones[bone];
-        axis = mirror->flags[bone] & MIRROR_AXIS_MASK;
-        ASSERT(source < skeleton.boneCount);
-        if (source >= skeleton.boneCount)
+        source = GetMirrorBone(mirror, bone);
+        axis = GetMirrorFlags(mirror, bone) & MIRROR_AXIS_MASK;
+        ASSERT(source < KitBoneCount(skeleton));
+        if (source >= KitBoneCount(skeleton))
             source = bone;
     }
     const int32_t track = target.binding->trackOfBone[source];
-    if (!group || track < 0 || track >= group->transformTrackCount)
+    if (!group || track < 0 || static_cast<uint32_t>(track) >= group->TransformTracks.Count())
         return false;
-    *result = skeleton.bones[source].localTransform;
-    SampleTransformTrack(group->transformTracks[track], time, result);
+    *result = KitRestTransform(skeleton, source);
+    SampleTransformTrack(group->TransformTracks.Data()[track], time, result);
     MirrorTransform(axis, result);
-    if (target.settings.hasBasis && skeleton.bones[bone].parentIndex == NO_PARENT)
+    if (target.settings.hasBasis && KitBone(skeleton, bone).ParentIndex == NO_PARENT)
         MultiplyTransforms(target.settings.basis, *result, result);
     return true;
 }
@@ -571,8 +610,8 @@ void AccumulateModelAnimations(ModelInstance* instance, int32_t firstBone, int32
     ASSERT(instance && pose && quaternionMode < QUATERNION_MODE_COUNT);
     if (!instance || !pose || quaternionMode >= QUATERNION_MODE_COUNT)
         return;
-    const Skeleton* skeleton = instance->model->skeleton;
-    if (!KitRangeIsValid(firstBone, boneCount, skeleton->boneCount) ||
+    const Skeleton* skeleton = &InstanceSkeleton(*instance);
+    if (!KitRangeIsValid(firstBone, boneCount, KitBoneCount(*skeleton)) ||
         !KitRangeIsValid(firstBone, boneCount, pose->boneCount))
         return;
     for (const ControlTarget* target = instance->targets; target; target = target->nextOfInstance) {
@@ -597,7 +636,7 @@ void SampleModelAnimations(ModelInstance* instance, int32_t firstBone, int32_t b
     AccumulateModelAnimations(instance, firstBone, boneCount, pose,
                               QUATERNION_MODE_NEAR_ACCUMULATED);
     EndLocalPoseAccumulation(pose, firstBone, boneCount,
-                             instance ? instance->model->skeleton : nullptr);
+                             instance ? &InstanceSkeleton(*instance) : nullptr);
 }
 
 // Rebinding.
@@ -617,14 +656,34 @@ int32_t RebindAnimation(const Animation* from, const Animation* to) {
     return moved;
 }
 
-// Lookup.
+// Track groups.
+
+int32_t GetTrackGroupCount(const Animation* animation) {
+    ASSERT(animation);
+    return animation && animation->TrackGroups.Data()
+               ? static_cast<int32_t>(animation->TrackGroups.Count())
+               : 0;
+}
+
+const TrackGroup* GetTrackGroup(const Animation* animation, int32_t trackGroupIndex) {
+    if (trackGroupIndex < 0 || trackGroupIndex >= GetTrackGroupCount(animation))
+        return nullptr;
+    return animation->TrackGroups.Data()[trackGroupIndex].Get();
+}
 
 bool FindTrackGroupForModel(const Animation* animation, const char* modelName,
                             int32_t* trackGroupIndex) {
     ASSERT(animation && trackGroupIndex);
     if (!animation || !trackGroupIndex)
         return false;
-    *trackGroupIndex = KitFindNamed(animation->trackGroups, animation->trackGroupCount, modelName);
+    *trackGroupIndex = -1;
+    for (int32_t i = 0; i < GetTrackGroupCount(animation); ++i) {
+        const TrackGroup* group = GetTrackGroup(animation, i);
+        if (group && KitNamesEqual(group->Name.Get(), modelName)) {
+            *trackGroupIndex = i;
+            break;
+        }
+    }
     return *trackGroupIndex >= 0;
 }
 

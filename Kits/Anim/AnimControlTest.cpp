@@ -11,6 +11,7 @@
 
 namespace Granny {
 
+using AnimTest::InstancePtr;
 using AnimTest::PoseBuffer;
 using AnimTest::ToGlm;
 
@@ -37,51 +38,69 @@ void ExpectQuatNear(const Quat& ours, const glm::quat& theirs, float tolerance, 
 // A root and two arms; the animation "Walk" keys the root's position and the
 // left arm's orientation for the model "Hero".
 struct Rig {
-    Bone bones[3];
-    Skeleton skeleton;
-    Model model;
-    float positionTimes[2] = {0.0f, 2.0f};
-    float positionValues[6] = {0, 0, 0, 4, 2, 0};
-    float orientationTimes[2] = {0.0f, 2.0f};
-    float orientationValues[8];
-    TransformTrack tracks[2];
-    TrackGroup group;
-    Animation animation;
+    ModelDesc modelDesc;
+    AnimationDesc animationDesc;
+    std::vector<uint8_t> modelBlock;
+    std::vector<uint8_t> animationBlock;
+    const Model* model = nullptr;
+    const Animation* animation = nullptr;
 
     Rig() {
         const char* names[3] = {"Root", "Arm_L", "Arm_R"};
+        modelDesc.name = "Hero";
+        modelDesc.skeleton.name = "Hero";
+        MakeIdentity(&modelDesc.initialPlacement);
         for (int i = 0; i < 3; ++i) {
-            bones[i] = {};
-            bones[i].name = names[i];
-            bones[i].parentIndex = i == 0 ? NO_PARENT : 0;
-            MakeIdentity(&bones[i].localTransform);
-            bones[i].localTransform.position = {float(i), 1.0f, 0.0f};
-            MathMatrixIdentity(&bones[i].inverseWorld4x4);
+            BoneDesc bone;
+            bone.name = names[i];
+            bone.parentIndex = i == 0 ? NO_PARENT : 0;
+            MakeIdentity(&bone.localTransform);
+            bone.localTransform.Position = {float(i), 1.0f, 0.0f};
+            MathMatrixIdentity(&bone.inverseWorld4x4);
+            modelDesc.skeleton.bones.push_back(bone);
         }
-        bones[2].localTransform.orientation = AxisAngle(0, 1, 0, 0.3f);
-        skeleton = {"Hero", 3, bones};
-        model = {"Hero", &skeleton, {}};
-        MakeIdentity(&model.initialPlacement);
+        modelDesc.skeleton.bones[2].localTransform.Orientation = AxisAngle(0, 1, 0, 0.3f);
         const Quat q0 = AxisAngle(0, 0, 1, 0.2f);
         // Stored with the far sign: sampling must take the shorter arc.
         const Quat q1 = Negated(AxisAngle(1, 0, 0, 1.4f));
-        const float values[8] = {q0.x, q0.y, q0.z, q0.w, q1.x, q1.y, q1.z, q1.w};
-        std::copy(values, values + 8, orientationValues);
-        tracks[0] = {"root", {3, 2, positionTimes, positionValues}, {}, {}};
-        tracks[1] = {"ARM_L", {}, {4, 2, orientationTimes, orientationValues}, {}};
-        group = {"Hero", 2, tracks, 0, nullptr};
-        animation = {"Walk", 2.0f, 1, &group};
+        TrackGroupDesc group;
+        group.name = "Hero";
+        group.transformTracks.resize(2);
+        group.transformTracks[0].name = "root";
+        group.transformTracks[0].position = {3, {0.0f, 2.0f}, {0, 0, 0, 4, 2, 0}};
+        group.transformTracks[1].name = "ARM_L";
+        group.transformTracks[1].orientation = {
+            4, {0.0f, 2.0f}, {q0.x, q0.y, q0.z, q0.w, q1.x, q1.y, q1.z, q1.w}};
+        animationDesc.name = "Walk";
+        animationDesc.duration = 2.0f;
+        animationDesc.trackGroups.push_back(group);
+        Build();
     }
+
+    // Lays the descriptions out again after a change.
+    void Build() {
+        modelBlock.clear();
+        animationBlock.clear();
+        BuildModel(modelDesc, &modelBlock);
+        BuildAnimation(animationDesc, &animationBlock);
+        ASSERT_TRUE(CheckModel(reinterpret_cast<const Model*>(modelBlock.data()), modelBlock.data(),
+                               modelBlock.size()));
+        ASSERT_TRUE(CheckAnimation(animationBlock.data(), animationBlock.size()));
+        model = reinterpret_cast<const Model*>(modelBlock.data());
+        animation = AnimationFromBlob(animationBlock.data());
+    }
+
+    const Skeleton* skeleton() const { return model->Skeleton.Get(); }
+    const Transform& Rest(int bone) const { return modelDesc.skeleton.bones[bone].localTransform; }
+    const std::vector<float>& OrientationValues() const {
+        return animationDesc.trackGroups[0].transformTracks[1].orientation.values;
+    }
+    TrackGroupDesc& Group() { return animationDesc.trackGroups[0]; }
 };
 
-struct InstanceDeleter {
-    void operator()(ModelInstance* instance) const { FreeModelInstance(instance); }
-};
-using InstancePtr = std::unique_ptr<ModelInstance, InstanceDeleter>;
-
-Control* PlayOn(const Animation& animation, ModelInstance* instance, float start,
+Control* PlayOn(const Animation* animation, ModelInstance* instance, float start,
                 const TrackMask* mask = nullptr, const MirrorSpec* mirror = nullptr) {
-    ControlBuilder* builder = BeginControlledAnimation(start, &animation);
+    ControlBuilder* builder = BeginControlledAnimation(start, animation);
     SetTrackGroupTarget(builder, 0, instance);
     SetTrackGroupLOD(builder, 0, true, 1.0f);
     if (mask)
@@ -94,9 +113,12 @@ Control* PlayOn(const Animation& animation, ModelInstance* instance, float start
 }  // namespace
 
 TEST(AnimCurve, EvaluatesLinearKeys) {
-    const float times[3] = {1.0f, 2.0f, 2.0f};
-    const float values[6] = {0, 10, 4, 20, 8, 40};
-    const Curve curve = {2, 3, times, values};
+    Rig rig;
+    rig.Group().vectorTracks = {{"Keys", 1, {2, {1.0f, 2.0f, 2.0f}, {0, 10, 4, 20, 8, 40}}},
+                                {"None", 2, {2, {}, {}}}};
+    rig.Build();
+    const TrackGroup* group = GetTrackGroup(rig.animation, 0);
+    const Curve& curve = group->VectorTracks.Data()[0].ValueCurve;
     struct Case {
         float t;
         float x, y;
@@ -110,36 +132,36 @@ TEST(AnimCurve, EvaluatesLinearKeys) {
         EXPECT_NEAR(out[1], c.y, 1e-4f) << c.t;
     }
     float out[2];
-    EXPECT_FALSE(EvaluateCurve({2, 0, nullptr, nullptr}, 1.0f, out));
+    EXPECT_FALSE(EvaluateCurve(group->VectorTracks.Data()[1].ValueCurve, 1.0f, out));
 }
 
 // Orientation keys blend along the shorter arc and are normalised, as glm's
 // nlerp of the same keys.
 TEST(AnimSampling, MatchesGlmNlerpOfTheKeys) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
-    ASSERT_EQ(GetSourceModel(instance.get()), &rig.model);
+    InstancePtr instance(InstantiateModel(rig.model));
+    ASSERT_EQ(GetSourceModel(instance.get()), rig.model);
     Control* control = PlayOn(rig.animation, instance.get(), 10.0f);
     ASSERT_NE(control, nullptr);
     PoseBuffer pose(3);
-    const glm::quat q0 = ToGlm(Quat{rig.orientationValues[0], rig.orientationValues[1],
-                                    rig.orientationValues[2], rig.orientationValues[3]});
-    const glm::quat q1 = -ToGlm(Quat{rig.orientationValues[4], rig.orientationValues[5],
-                                     rig.orientationValues[6], rig.orientationValues[7]});
+    const glm::quat q0 = ToGlm(Quat{rig.OrientationValues()[0], rig.OrientationValues()[1],
+                                    rig.OrientationValues()[2], rig.OrientationValues()[3]});
+    const glm::quat q1 = -ToGlm(Quat{rig.OrientationValues()[4], rig.OrientationValues()[5],
+                                     rig.OrientationValues()[6], rig.OrientationValues()[7]});
     for (float local : {0.0f, 0.5f, 1.0f, 1.7f}) {
         SetControlClock(control, 10.0f + local);
         SampleModelAnimations(instance.get(), 0, 3, pose.pose);
         const float u = local / 2.0f;
         const Transform& root = *GetLocalPoseTransform(pose.pose, 0);
-        EXPECT_NEAR(root.position.x, 4 * u, kSampleTolerance);
-        EXPECT_NEAR(root.position.y, 2 * u, kSampleTolerance);
-        EXPECT_EQ(root.flags & TRANSFORM_HAS_POSITION, TRANSFORM_HAS_POSITION);
+        EXPECT_NEAR(root.Position.x, 4 * u, kSampleTolerance);
+        EXPECT_NEAR(root.Position.y, 2 * u, kSampleTolerance);
+        EXPECT_EQ(root.Flags & TRANSFORM_HAS_POSITION, TRANSFORM_HAS_POSITION);
         const Transform& arm = *GetLocalPoseTransform(pose.pose, 1);
-        ExpectQuatNear(arm.orientation, glm::normalize(glm::lerp(q0, q1, u)), kSampleTolerance, "arm");
+        ExpectQuatNear(arm.Orientation, glm::normalize(glm::lerp(q0, q1, u)), kSampleTolerance, "arm");
         // The right arm has no track: its rest transform.
         const Transform& right = *GetLocalPoseTransform(pose.pose, 2);
-        EXPECT_EQ(right.orientation, rig.bones[2].localTransform.orientation);
-        EXPECT_EQ(right.position, rig.bones[2].localTransform.position);
+        EXPECT_EQ(right.Orientation, rig.Rest(2).Orientation);
+        EXPECT_EQ(right.Position, rig.Rest(2).Position);
     }
 }
 
@@ -174,12 +196,12 @@ TEST(AnimAccumulation, QuaternionModesAgainstGlm) {
         BeginLocalPoseAccumulation(pose.pose, 0, 3);
         Transform t;
         MakeIdentity(&t);
-        t.orientation = a;
-        AccumulateLocalTransform(pose.pose, 0, 0.5f, &rig.skeleton, c.mode, t);
-        t.orientation = c.second;
-        AccumulateLocalTransform(pose.pose, 0, 0.5f, &rig.skeleton, c.mode, t);
-        EndLocalPoseAccumulation(pose.pose, 0, 3, &rig.skeleton);
-        ExpectQuatNear(GetLocalPoseTransform(pose.pose, 0)->orientation, c.expected, 1e-5f,
+        t.Orientation = a;
+        AccumulateLocalTransform(pose.pose, 0, 0.5f, rig.skeleton(), c.mode, t);
+        t.Orientation = c.second;
+        AccumulateLocalTransform(pose.pose, 0, 0.5f, rig.skeleton(), c.mode, t);
+        EndLocalPoseAccumulation(pose.pose, 0, 3, rig.skeleton());
+        ExpectQuatNear(GetLocalPoseTransform(pose.pose, 0)->Orientation, c.expected, 1e-5f,
                        std::to_string(c.mode).c_str());
     }
     EXPECT_NEAR(std::fabs(halfTurn.z), 1.0f, 1e-5f);
@@ -191,27 +213,27 @@ TEST(AnimAccumulation, WeightsPositionsAndFillsUntouchedBones) {
     BeginLocalPoseAccumulation(pose.pose, 0, 3);
     Transform t;
     MakeIdentity(&t);
-    t.position = {4, 0, 8};
-    AccumulateLocalTransform(pose.pose, 1, 1.0f, &rig.skeleton, 3, t);
-    t.position = {0, 4, 0};
-    t.scaleShear[0][0] = 3.0f;
-    AccumulateLocalTransform(pose.pose, 1, 3.0f, &rig.skeleton, 3, t);
+    t.Position = {4, 0, 8};
+    AccumulateLocalTransform(pose.pose, 1, 1.0f, rig.skeleton(), 3, t);
+    t.Position = {0, 4, 0};
+    t.ScaleShear[0][0] = 3.0f;
+    AccumulateLocalTransform(pose.pose, 1, 3.0f, rig.skeleton(), 3, t);
     {
         CAssertCatcher asserts;
-        AccumulateLocalTransform(pose.pose, 1, 5.0f, &rig.skeleton, 4, t);
-        AccumulateLocalTransform(pose.pose, 3, 5.0f, &rig.skeleton, 0, t);
+        AccumulateLocalTransform(pose.pose, 1, 5.0f, rig.skeleton(), 4, t);
+        AccumulateLocalTransform(pose.pose, 3, 5.0f, rig.skeleton(), 0, t);
         EXPECT_EQ(asserts.Count(), 2u);
     }
-    EndLocalPoseAccumulation(pose.pose, 0, 3, &rig.skeleton);
+    EndLocalPoseAccumulation(pose.pose, 0, 3, rig.skeleton());
     const Transform& blended = *GetLocalPoseTransform(pose.pose, 1);
-    EXPECT_EQ(blended.position, (Vec3{1, 3, 2}));
-    EXPECT_FLOAT_EQ(blended.scaleShear[0][0], 2.5f);
-    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
+    EXPECT_EQ(blended.Position, (Vec3{1, 3, 2}));
+    EXPECT_FLOAT_EQ(blended.ScaleShear[0][0], 2.5f);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->Position, rig.Rest(0).Position);
 }
 
 TEST(AnimControl, LocalClockWrapsForTheLoopCount) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr instance(InstantiateModel(rig.model));
     Control* control = PlayOn(rig.animation, instance.get(), 3.0f);
     EXPECT_EQ(GetControlLoopCount(control), 1);
     EXPECT_FLOAT_EQ(GetControlLocalDuration(control), 2.0f);
@@ -245,8 +267,9 @@ TEST(AnimControl, LocalClockWrapsForTheLoopCount) {
 
 TEST(AnimControl, ZeroDurationNeverDivides) {
     Rig rig;
-    rig.animation.duration = 0.0f;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    rig.animationDesc.duration = 0.0f;
+    rig.Build();
+    InstancePtr instance(InstantiateModel(rig.model));
     Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
     SetControlLoopCount(control, 0);
     SetControlClock(control, 5.0f);
@@ -256,7 +279,7 @@ TEST(AnimControl, ZeroDurationNeverDivides) {
 
 TEST(AnimControl, EaseCurvesScaleTheWeight) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr instance(InstantiateModel(rig.model));
     Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
     SetControlWeight(control, 0.5f);
     SetControlEaseInCurve(control, 1.0f, 3.0f, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -285,7 +308,7 @@ TEST(AnimControl, EaseCurvesScaleTheWeight) {
 
 TEST(AnimControl, CompletesAtItsClock) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr instance(InstantiateModel(rig.model));
     Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
     EXPECT_FALSE(ControlIsComplete(control));
     CompleteControlAt(control, 5.0f);
@@ -303,13 +326,13 @@ TEST(AnimControl, CompletesAtItsClock) {
     // The freed control no longer plays on the instance.
     PoseBuffer pose(3);
     SampleModelAnimations(instance.get(), 0, 3, pose.pose);
-    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->Position, rig.Rest(0).Position);
 }
 
 // Two controls at weights 1 and 3; the mask keeps the second off the root.
 TEST(AnimControl, BlendsControlsThroughTheirTrackMasks) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr instance(InstantiateModel(rig.model));
     TrackMask* mask = NewTrackMask(1.0f, 2);
     SetTrackMaskBoneWeight(mask, 0, 0.0f);
     {
@@ -327,10 +350,10 @@ TEST(AnimControl, BlendsControlsThroughTheirTrackMasks) {
     SetControlClock(second, 0.0f);  // root at the end: (4, 2, 0)
     PoseBuffer pose(3);
     SampleModelAnimations(instance.get(), 0, 3, pose.pose);
-    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, (Vec3{0, 0, 0}));
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->Position, (Vec3{0, 0, 0}));
     SetTrackMaskBoneWeight(mask, 0, 1.0f);
     SampleModelAnimations(instance.get(), 0, 3, pose.pose);
-    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, (Vec3{3, 1.5f, 0}));
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->Position, (Vec3{3, 1.5f, 0}));
     FreeControl(second);
     FreeTrackMask(mask);
 }
@@ -339,7 +362,7 @@ TEST(AnimControl, BlendsControlsThroughTheirTrackMasks) {
 // rotation glm makes of M R M.
 TEST(AnimMirror, PlaysTheMirrorBoneReflected) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr instance(InstantiateModel(rig.model));
     MirrorSpecBuilder* builder = BeginMirrorSpec(3, MIRROR_AXIS_X);
     SetMirrorPair(builder, 1, 2);
     {
@@ -348,9 +371,9 @@ TEST(AnimMirror, PlaysTheMirrorBoneReflected) {
         EXPECT_EQ(asserts.Count(), 1u);
     }
     MirrorSpec* spec = EndMirrorSpec(builder);
-    ASSERT_EQ(spec->boneCount, 3);
-    EXPECT_EQ(spec->mirrorBones[2], 1);
-    EXPECT_EQ(spec->mirrorBones[0], 0);
+    ASSERT_EQ(spec->BoneCount, 3);
+    EXPECT_EQ(GetMirrorBone(spec, 2), 1);
+    EXPECT_EQ(GetMirrorBone(spec, 0), 0);
     Control* plain = PlayOn(rig.animation, instance.get(), 0.0f);
     SetControlClock(plain, 0.8f);
     PoseBuffer expected(3), mirrored(3);
@@ -364,16 +387,16 @@ TEST(AnimMirror, PlaysTheMirrorBoneReflected) {
         const int source = bone == 2 ? 1 : 0;
         const Transform& from = *GetLocalPoseTransform(expected.pose, source);
         const Transform& to = *GetLocalPoseTransform(mirrored.pose, bone);
-        const glm::mat3 want = m * glm::mat3_cast(ToGlm(from.orientation)) * m;
-        const glm::mat3 got = glm::mat3_cast(ToGlm(to.orientation));
+        const glm::mat3 want = m * glm::mat3_cast(ToGlm(from.Orientation)) * m;
+        const glm::mat3 got = glm::mat3_cast(ToGlm(to.Orientation));
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < 3; ++r)
                 EXPECT_NEAR(got[c][r], want[c][r], 1e-5f) << bone;
-        EXPECT_EQ(to.position, (Vec3{-from.position.x, from.position.y, from.position.z}));
+        EXPECT_EQ(to.Position, (Vec3{-from.Position.x, from.Position.y, from.Position.z}));
     }
     // The left arm's mirror bone has no track: no sample, its own rest.
-    EXPECT_EQ(GetLocalPoseTransform(mirrored.pose, 1)->orientation,
-              rig.bones[1].localTransform.orientation);
+    EXPECT_EQ(GetLocalPoseTransform(mirrored.pose, 1)->Orientation,
+              rig.Rest(1).Orientation);
     FreeControl(control);
     FreeMirrorSpec(spec);
 }
@@ -399,13 +422,18 @@ TEST(AnimMirror, ReflectsWholeTransformsAsGlm) {
 TEST(AnimControl, BasisTransformKeepsTheWorldPlacement) {
     Rig rig;
     std::mt19937 random(21);
-    Model from = rig.model, to = rig.model;
-    from.initialPlacement = AnimTest::RandomTransform(random, false);
-    to.initialPlacement = AnimTest::RandomTransform(random, true);
-    InstancePtr plainInstance(InstantiateModel(&rig.model));
-    InstancePtr movedInstance(InstantiateModel(&rig.model));
+    ModelDesc fromDesc = rig.modelDesc, toDesc = rig.modelDesc;
+    fromDesc.initialPlacement = AnimTest::RandomTransform(random, false);
+    toDesc.initialPlacement = AnimTest::RandomTransform(random, true);
+    std::vector<uint8_t> fromBlock, toBlock;
+    BuildModel(fromDesc, &fromBlock);
+    BuildModel(toDesc, &toBlock);
+    const Model& from = *reinterpret_cast<const Model*>(fromBlock.data());
+    const Model& to = *reinterpret_cast<const Model*>(toBlock.data());
+    InstancePtr plainInstance(InstantiateModel(rig.model));
+    InstancePtr movedInstance(InstantiateModel(rig.model));
     Control* plain = PlayOn(rig.animation, plainInstance.get(), 0.0f);
-    ControlBuilder* builder = BeginControlledAnimation(0.0f, &rig.animation);
+    ControlBuilder* builder = BeginControlledAnimation(0.0f, rig.animation);
     SetTrackGroupTarget(builder, 0, movedInstance.get());
     SetTrackGroupBasisTransform(builder, 0, &from, &to);
     Control* moved = EndControlledAnimation(builder);
@@ -414,49 +442,51 @@ TEST(AnimControl, BasisTransformKeepsTheWorldPlacement) {
     PoseBuffer a(3), b(3);
     SampleModelAnimations(plainInstance.get(), 0, 3, a.pose);
     SampleModelAnimations(movedInstance.get(), 0, 3, b.pose);
-    const glm::mat4 want = ToGlm(from.initialPlacement) * ToGlm(*GetLocalPoseTransform(a.pose, 0));
-    const glm::mat4 got = ToGlm(to.initialPlacement) * ToGlm(*GetLocalPoseTransform(b.pose, 0));
+    const glm::mat4 want = ToGlm(fromDesc.initialPlacement) * ToGlm(*GetLocalPoseTransform(a.pose, 0));
+    const glm::mat4 got = ToGlm(toDesc.initialPlacement) * ToGlm(*GetLocalPoseTransform(b.pose, 0));
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(got[c][r], want[c][r], 1e-4f);
     // Only roots move.
-    EXPECT_EQ(GetLocalPoseTransform(a.pose, 1)->orientation,
-              GetLocalPoseTransform(b.pose, 1)->orientation);
+    EXPECT_EQ(GetLocalPoseTransform(a.pose, 1)->Orientation,
+              GetLocalPoseTransform(b.pose, 1)->Orientation);
 }
 
 TEST(AnimBindings, RepointToAnotherAnimationByName) {
     Rig rig, other;
     // The other animation lists its tracks the other way round and moves the
     // root elsewhere.
-    std::swap(other.tracks[0], other.tracks[1]);
-    other.positionValues[3] = -8.0f;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    std::swap(other.Group().transformTracks[0], other.Group().transformTracks[1]);
+    other.Group().transformTracks[1].position.values[3] = -8.0f;
+    other.Build();
+    InstancePtr instance(InstantiateModel(rig.model));
     Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
     Control* shared = PlayOn(rig.animation, instance.get(), 0.0f);
     SetControlWeight(shared, 0.0f);
     SetControlClock(control, 2.0f);
-    EXPECT_EQ(RebindAnimation(&rig.animation, &other.animation), 1);
-    EXPECT_EQ(RebindAnimation(&rig.animation, &other.animation), 0);
+    EXPECT_EQ(RebindAnimation(rig.animation, other.animation), 1);
+    EXPECT_EQ(RebindAnimation(rig.animation, other.animation), 0);
     PoseBuffer pose(3);
     SampleModelAnimations(instance.get(), 0, 3, pose.pose);
-    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, (Vec3{-8, 2, 0}));
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->Position, (Vec3{-8, 2, 0}));
     // An animation with fewer groups binds nothing.
-    Animation empty = {"Empty", 2.0f, 0, nullptr};
-    EXPECT_EQ(RebindAnimation(&other.animation, &empty), 1);
+    AnimationDesc emptyDesc;
+    emptyDesc.name = "Empty";
+    emptyDesc.duration = 2.0f;
+    std::vector<uint8_t> emptyBlock;
+    BuildAnimation(emptyDesc, &emptyBlock);
+    EXPECT_EQ(RebindAnimation(other.animation, AnimationFromBlob(emptyBlock.data())), 1);
     SampleModelAnimations(instance.get(), 0, 3, pose.pose);
-    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->position, rig.bones[0].localTransform.position);
+    EXPECT_EQ(GetLocalPoseTransform(pose.pose, 0)->Position, rig.Rest(0).Position);
 }
 
 TEST(AnimControl, SamplesVectorTracksAtTheLocalClock) {
     Rig rig;
-    const float times[2] = {0.0f, 2.0f};
-    const float values[4] = {1, 0, 3, 8};
-    const VectorTrack tracks[2] = {{"Other", 5, {1, 2, times, values}},
-                                   {"Glow", 9, {2, 2, times, values}}};
-    rig.group.vectorTrackCount = 2;
-    rig.group.vectorTracks = tracks;
-    InstancePtr instance(InstantiateModel(&rig.model));
-    InstancePtr elsewhere(InstantiateModel(&rig.model));
+    rig.Group().vectorTracks = {{"Other", 5, {1, {0.0f, 2.0f}, {1, 0}}},
+                                {"Glow", 9, {2, {0.0f, 2.0f}, {1, 0, 3, 8}}}};
+    rig.Build();
+    InstancePtr instance(InstantiateModel(rig.model));
+    InstancePtr elsewhere(InstantiateModel(rig.model));
     Control* control = PlayOn(rig.animation, instance.get(), 0.0f);
     SetControlClock(control, 1.5f);
     float out[3] = {-1, -1, -1};
@@ -477,17 +507,17 @@ TEST(AnimControl, SamplesVectorTracksAtTheLocalClock) {
 
 TEST(AnimBuilder, RejectsBadGroupsAndRanges) {
     Rig rig;
-    InstancePtr instance(InstantiateModel(&rig.model));
+    InstancePtr instance(InstantiateModel(rig.model));
     CAssertCatcher asserts;
-    ControlBuilder* builder = BeginControlledAnimation(0.0f, &rig.animation);
+    ControlBuilder* builder = BeginControlledAnimation(0.0f, rig.animation);
     SetTrackGroupTarget(builder, 1, instance.get());
     SetTrackGroupTrackMask(builder, 0, nullptr);
     EXPECT_EQ(asserts.Count(), 2u);
     EXPECT_EQ(EndControlledAnimation(builder), nullptr);
     int32_t group = 5;
-    EXPECT_TRUE(FindTrackGroupForModel(&rig.animation, "hero", &group));
+    EXPECT_TRUE(FindTrackGroupForModel(rig.animation, "hero", &group));
     EXPECT_EQ(group, 0);
-    EXPECT_FALSE(FindTrackGroupForModel(&rig.animation, "Villain", &group));
+    EXPECT_FALSE(FindTrackGroupForModel(rig.animation, "Villain", &group));
     EXPECT_EQ(group, -1);
     // A mirror spec for another skeleton is not used.
     MirrorSpec* spec = EndMirrorSpec(BeginMirrorSpec(2, MIRROR_AXIS_Y));
@@ -525,7 +555,7 @@ TEST(AnimMemory, CallbacksSeeEveryBlock) {
     SetAllocator(CountingAllocate, CountingFree);
     {
         Rig rig;
-        InstancePtr instance(InstantiateModel(&rig.model));
+        InstancePtr instance(InstantiateModel(rig.model));
         PlayOn(rig.animation, instance.get(), 0.0f);
         PlayOn(rig.animation, instance.get(), 1.0f);
         WorldPose* world = NewWorldPose(3);

@@ -90,62 +90,62 @@ void MakeIdentity(Transform* transform) {
     if (!transform)
         return;
     *transform = {};
-    transform->orientation = MATH_QUAT_IDENTITY;
+    transform->Orientation = MATH_QUAT_IDENTITY;
     for (int i = 0; i < 3; ++i)
-        transform->scaleShear[i][i] = 1.0f;
+        transform->ScaleShear[i][i] = 1.0f;
 }
 
 void BuildTransform4x4(const Transform& transform, Matrix* result) {
     Mat3 r;
     Mat3 linear;
-    Rotation3x3(transform.orientation, r);
-    Multiply3x3(r, transform.scaleShear, linear);
+    Rotation3x3(transform.Orientation, r);
+    Multiply3x3(r, transform.ScaleShear, linear);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
             result->m[i][j] = linear[j][i];
         result->m[i][3] = 0.0f;
     }
-    result->m[3][0] = transform.position.x;
-    result->m[3][1] = transform.position.y;
-    result->m[3][2] = transform.position.z;
+    result->m[3][0] = transform.Position.x;
+    result->m[3][1] = transform.Position.y;
+    result->m[3][2] = transform.Position.z;
     result->m[3][3] = 1.0f;
 }
 
 void MultiplyTransforms(const Transform& a, const Transform& b, Transform* result) {
     // Ra Sa Rb Sb = (Ra Rb) (Rb^T Sa Rb Sb).
     Mat3 ra, rb, rbT, linearA, step, step2;
-    Rotation3x3(a.orientation, ra);
-    Rotation3x3(b.orientation, rb);
+    Rotation3x3(a.Orientation, ra);
+    Rotation3x3(b.Orientation, rb);
     Transpose3x3(rb, rbT);
-    Multiply3x3(ra, a.scaleShear, linearA);
-    const Vec3 position = Apply3x3(linearA, b.position) + a.position;
-    Multiply3x3(rbT, a.scaleShear, step);
+    Multiply3x3(ra, a.ScaleShear, linearA);
+    const Vec3 position = Apply3x3(linearA, b.Position) + a.Position;
+    Multiply3x3(rbT, a.ScaleShear, step);
     Multiply3x3(step, rb, step2);
     Transform out;
-    out.flags = a.flags | b.flags;
-    out.position = position;
-    out.orientation = MathQuatMultiply(a.orientation, b.orientation);
-    Multiply3x3(step2, b.scaleShear, out.scaleShear);
+    out.Flags = a.Flags | b.Flags;
+    out.Position = position;
+    out.Orientation = MathQuatMultiply(a.Orientation, b.Orientation);
+    Multiply3x3(step2, b.ScaleShear, out.ScaleShear);
     *result = out;
 }
 
 bool InvertTransform(const Transform& transform, Transform* result) {
     // (R S)^-1 = R^T (R S^-1 R^T).
     Mat3 r, rT, inverseS, step;
-    if (!Invert3x3(transform.scaleShear, inverseS)) {
+    if (!Invert3x3(transform.ScaleShear, inverseS)) {
         MakeIdentity(result);
         return false;
     }
-    Rotation3x3(transform.orientation, r);
+    Rotation3x3(transform.Orientation, r);
     Transpose3x3(r, rT);
     Transform out;
-    out.flags = transform.flags;
-    out.orientation = Conjugate(transform.orientation);
+    out.Flags = transform.Flags;
+    out.Orientation = Conjugate(transform.Orientation);
     Multiply3x3(r, inverseS, step);
-    Multiply3x3(step, rT, out.scaleShear);
+    Multiply3x3(step, rT, out.ScaleShear);
     Mat3 linear;
     Multiply3x3(inverseS, rT, linear);
-    out.position = -Apply3x3(linear, transform.position);
+    out.Position = -Apply3x3(linear, transform.Position);
     *result = out;
     return true;
 }
@@ -156,7 +156,7 @@ bool FindBoneByName(const Skeleton* skeleton, const char* name, int32_t* boneInd
     ASSERT(skeleton && boneIndex);
     if (!skeleton || !boneIndex)
         return false;
-    *boneIndex = KitFindNamed(skeleton->bones, skeleton->boneCount, name);
+    *boneIndex = KitFindNamed(skeleton->Bones.Data(), skeleton->Bones.Count(), name);
     return *boneIndex >= 0;
 }
 
@@ -272,13 +272,13 @@ void BuildWorldBone(const Skeleton& skeleton, int32_t bone, const Transform& loc
                     const Matrix& offset, WorldPose* result) {
     Matrix localMatrix;
     BuildTransform4x4(local, &localMatrix);
-    const int32_t parent = skeleton.bones[bone].parentIndex;
+    const int32_t parent = KitBone(skeleton, bone).ParentIndex;
     const bool hasParent = parent != NO_PARENT;
     ASSERT(!hasParent || (parent >= 0 && parent < bone));
     const Matrix& base = hasParent && parent >= 0 && parent < bone ? result->world[parent] : offset;
     Multiply4x4(localMatrix, base, &result->world[bone]);
-    Multiply4x4(skeleton.bones[bone].inverseWorld4x4, result->world[bone],
-                &result->composite[bone]);
+    const Matrix inverseWorld = KitInverseWorld(skeleton, bone);
+    Multiply4x4(inverseWorld, result->world[bone], &result->composite[bone]);
 }
 
 bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
@@ -286,7 +286,7 @@ bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int
     ASSERT(skeleton && result);
     if (!skeleton || !result)
         return false;
-    return KitRangeIsValid(firstBone, boneCount, skeleton->boneCount) &&
+    return KitRangeIsValid(firstBone, boneCount, KitBoneCount(*skeleton)) &&
            KitRangeIsValid(firstBone, boneCount, result->boneCount);
 }
 
@@ -316,7 +316,7 @@ void BuildRestWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t bon
     Matrix identity;
     const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
     for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
-        BuildWorldBone(*skeleton, bone, skeleton->bones[bone].localTransform, offset, result);
+        BuildWorldBone(*skeleton, bone, KitRestTransform(*skeleton, bone), offset, result);
 }
 
 }  // namespace Granny

@@ -2,6 +2,7 @@
 // The layout of the kit's poses, shared by posing and accumulation.
 
 #include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimMemory.h"
 
 namespace Granny {
 
@@ -25,6 +26,24 @@ struct WorldPose {
 }  // namespace Granny
 
 namespace Granny {
+
+// Reads of stored skeletons; transforms and matrices are copied out since
+// stored records may lie at any alignment.
+inline int32_t KitBoneCount(const Skeleton& skeleton) {
+    return static_cast<int32_t>(skeleton.Bones.Count());
+}
+inline const Bone& KitBone(const Skeleton& skeleton, int32_t boneIndex) {
+    return skeleton.Bones.Data()[boneIndex];
+}
+inline Transform KitRestTransform(const Skeleton& skeleton, int32_t boneIndex) {
+    return KitLoad<Transform>(&KitBone(skeleton, boneIndex).LocalTransform);
+}
+inline Matrix KitInverseWorld(const Skeleton& skeleton, int32_t boneIndex) {
+    return KitLoad<Matrix>(KitBone(skeleton, boneIndex).InverseWorld4x4);
+}
+inline Transform KitInitialPlacement(const Model& model) {
+    return KitLoad<Transform>(&model.InitialPlacement);
+}
 
 // Overwrites the parts the track has keys for and sets their flags.
 void SampleTransformTrack(const TransformTrack& track, float t, Transform* result);

@@ -27,12 +27,12 @@ TEST(AnimTransform, IdentityHasNoFlagsAndIdentityParts) {
     Transform t;
     std::memset(&t, 0x7F, sizeof t);
     MakeIdentity(&t);
-    EXPECT_EQ(t.flags, 0u);
-    EXPECT_EQ(t.position, (Vec3{0, 0, 0}));
-    EXPECT_EQ(t.orientation, (Quat{0, 0, 0, 1}));
+    EXPECT_EQ(t.Flags, 0u);
+    EXPECT_EQ(t.Position, (Vec3{0, 0, 0}));
+    EXPECT_EQ(t.Orientation, (Quat{0, 0, 0, 1}));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(t.scaleShear[r][c], r == c ? 1.0f : 0.0f);
+            EXPECT_EQ(t.ScaleShear[r][c], r == c ? 1.0f : 0.0f);
 }
 
 TEST(AnimTransform, MultiplyAndInvertMatchGlm) {
@@ -52,10 +52,10 @@ TEST(AnimTransform, MultiplyAndInvertMatchGlm) {
     }
     Transform singular;
     MakeIdentity(&singular);
-    singular.scaleShear[1][1] = 0.0f;
+    singular.ScaleShear[1][1] = 0.0f;
     Transform inverse;
     EXPECT_FALSE(InvertTransform(singular, &inverse));
-    EXPECT_EQ(inverse.orientation, (Quat{0, 0, 0, 1}));
+    EXPECT_EQ(inverse.Orientation, (Quat{0, 0, 0, 1}));
 }
 
 TEST(AnimSkeleton, FindsBonesByNameIgnoringCase) {
@@ -69,7 +69,7 @@ TEST(AnimSkeleton, FindsBonesByNameIgnoringCase) {
                           {"Bone", false, -1}, {"Bone44", false, -1}, {"", false, -1}};
     for (const Case& c : cases) {
         int32_t index = 99;
-        EXPECT_EQ(FindBoneByName(&data.skeleton, c.name, &index), c.found) << c.name;
+        EXPECT_EQ(FindBoneByName(data.skeleton, c.name, &index), c.found) << c.name;
         EXPECT_EQ(index, c.index) << c.name;
     }
 }
@@ -84,7 +84,7 @@ TEST(AnimLocalPose, LivesInCallerMemoryAndCopies) {
     const char* begin = reinterpret_cast<const char*>(a.memory.data());
     const char* last = reinterpret_cast<const char*>(GetLocalPoseTransform(a.pose, 7));
     EXPECT_LE(last + sizeof(Transform), begin + GetLocalPoseSize(8));
-    EXPECT_EQ(GetLocalPoseTransform(a.pose, 3)->orientation, (Quat{0, 0, 0, 1}));
+    EXPECT_EQ(GetLocalPoseTransform(a.pose, 3)->Orientation, (Quat{0, 0, 0, 1}));
     std::mt19937 random(3);
     for (int i = 0; i < 8; ++i)
         *GetLocalPoseTransform(a.pose, i) = AnimTest::RandomTransform(random, true);
@@ -127,11 +127,11 @@ TEST(AnimWorldPose, MatchesGlmOnRandomSkeletons) {
         BuildTransform4x4(offsetTransform, &offset);
         WorldPosePtr world(NewWorldPose(c.bones));
         ASSERT_EQ(GetWorldPoseBoneCount(world.get()), c.bones);
-        BuildWorldPose(&data.skeleton, 0, c.bones, local.pose, c.offset ? &offset : nullptr,
+        BuildWorldPose(data.skeleton, 0, c.bones, local.pose, c.offset ? &offset : nullptr,
                        world.get());
         std::vector<glm::mat4> expected(c.bones);
         for (int i = 0; i < c.bones; ++i) {
-            const int parent = data.bones[i].parentIndex;
+            const int parent = data.desc.bones[i].parentIndex;
             const glm::mat4 localGlm = ToGlm(*GetLocalPoseTransform(local.pose, i));
             expected[i] = (parent < 0 ? offsetGlm : expected[parent]) * localGlm;
             const float scale = std::max(1.0f, glm::length(expected[i][3]));
@@ -150,7 +150,7 @@ TEST(AnimWorldPose, MatchesGlmOnRandomSkeletons) {
 TEST(AnimWorldPose, RestPoseHasIdentityComposites) {
     RandomSkeleton data(20, 9);
     WorldPosePtr world(NewWorldPose(20));
-    BuildRestWorldPose(&data.skeleton, 0, 20, nullptr, world.get());
+    BuildRestWorldPose(data.skeleton, 0, 20, nullptr, world.get());
     for (int i = 0; i < 20; ++i) {
         EXPECT_LT(MaxDifference(*GetWorldPose4x4(world.get(), i), data.restWorld[i]), 1e-3f);
         EXPECT_LT(MaxDifference(*GetWorldPoseComposite4x4(world.get(), i), glm::mat4(1.0f)),
@@ -163,16 +163,16 @@ TEST(AnimWorldPose, BuildsOnlyTheBoneRange) {
     RandomSkeleton data(10, 5);
     WorldPosePtr full(NewWorldPose(10));
     WorldPosePtr parts(NewWorldPose(10));
-    BuildRestWorldPose(&data.skeleton, 0, 10, nullptr, full.get());
-    BuildRestWorldPose(&data.skeleton, 3, 4, nullptr, parts.get());
+    BuildRestWorldPose(data.skeleton, 0, 10, nullptr, full.get());
+    BuildRestWorldPose(data.skeleton, 3, 4, nullptr, parts.get());
     for (int i = 0; i < 10; ++i) {
         if (i < 3 || i >= 7) {
             EXPECT_LT(MaxDifference(*GetWorldPose4x4(parts.get(), i), glm::mat4(1.0f)), 1e-9f)
                 << i;
         }
     }
-    BuildRestWorldPose(&data.skeleton, 0, 3, nullptr, parts.get());
-    BuildRestWorldPose(&data.skeleton, 3, 7, nullptr, parts.get());
+    BuildRestWorldPose(data.skeleton, 0, 3, nullptr, parts.get());
+    BuildRestWorldPose(data.skeleton, 3, 7, nullptr, parts.get());
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(0, std::memcmp(GetWorldPose4x4(parts.get(), i), GetWorldPose4x4(full.get(), i),
                                  sizeof(Matrix)))
@@ -193,21 +193,21 @@ TEST(AnimWorldPose, RejectsBadRangesAndParents) {
     for (const Case& c : cases) {
         CAssertCatcher asserts;
         if (!c.smallLocal)
-            BuildRestWorldPose(&data.skeleton, c.first, c.count, nullptr, world.get());
+            BuildRestWorldPose(data.skeleton, c.first, c.count, nullptr, world.get());
         PoseBuffer local(6);
-        BuildWorldPose(&data.skeleton, c.first, c.count, c.smallLocal ? small.pose : local.pose,
+        BuildWorldPose(data.skeleton, c.first, c.count, c.smallLocal ? small.pose : local.pose,
                        nullptr, world.get());
         EXPECT_GE(asserts.Count(), 1u) << c.first << " " << c.count;
         for (int i = 0; i < 6; ++i)
             EXPECT_LT(MaxDifference(*GetWorldPose4x4(world.get(), i), glm::mat4(1.0f)), 1e-9f);
     }
     // A parent at or after its bone is taken as a root.
-    data.bones[2].parentIndex = 4;
+    data.Bone(2).ParentIndex = 4;
     CAssertCatcher asserts;
-    BuildRestWorldPose(&data.skeleton, 0, 6, nullptr, world.get());
+    BuildRestWorldPose(data.skeleton, 0, 6, nullptr, world.get());
     EXPECT_EQ(asserts.Count(), 1u);
     EXPECT_LT(MaxDifference(*GetWorldPose4x4(world.get(), 2),
-                            ToGlm(data.bones[2].localTransform)),
+                            ToGlm(data.desc.bones[2].localTransform)),
               kPoseTolerance);
 }
 
@@ -221,8 +221,8 @@ TEST(AnimComposite, ModulationBlendsByTheMaskedWeight) {
         *GetLocalPoseTransform(composite.pose, i) = AnimTest::RandomTransform(random, true);
     }
     // Bone 0's two orientations are stored with opposite signs.
-    Quat& far = GetLocalPoseTransform(composite.pose, 0)->orientation;
-    if (MathDot(far, GetLocalPoseTransform(base.pose, 0)->orientation) > 0.0f)
+    Quat& far = GetLocalPoseTransform(composite.pose, 0)->Orientation;
+    if (MathDot(far, GetLocalPoseTransform(base.pose, 0)->Orientation) > 0.0f)
         far = {-far.x, -far.y, -far.z, -far.w};
     CopyLocalPose(base.pose, before.pose);
     TrackMask* mask = NewTrackMask(0.0f, 2);
@@ -235,18 +235,18 @@ TEST(AnimComposite, ModulationBlendsByTheMaskedWeight) {
         const Transform& b = *GetLocalPoseTransform(composite.pose, i);
         const Transform& got = *GetLocalPoseTransform(base.pose, i);
         const float t = weights[i];
-        const glm::vec3 position = glm::mix(glm::vec3(a.position.x, a.position.y, a.position.z),
-                                            glm::vec3(b.position.x, b.position.y, b.position.z), t);
-        EXPECT_NEAR(got.position.x, position.x, 1e-5f) << i;
-        EXPECT_NEAR(got.position.z, position.z, 1e-5f) << i;
-        EXPECT_NEAR(got.scaleShear[0][1], a.scaleShear[0][1] * (1 - t) + b.scaleShear[0][1] * t,
+        const glm::vec3 position = glm::mix(glm::vec3(a.Position.x, a.Position.y, a.Position.z),
+                                            glm::vec3(b.Position.x, b.Position.y, b.Position.z), t);
+        EXPECT_NEAR(got.Position.x, position.x, 1e-5f) << i;
+        EXPECT_NEAR(got.Position.z, position.z, 1e-5f) << i;
+        EXPECT_NEAR(got.ScaleShear[0][1], a.ScaleShear[0][1] * (1 - t) + b.ScaleShear[0][1] * t,
                     1e-5f);
-        glm::quat qa = ToGlm(a.orientation), qb = ToGlm(b.orientation);
+        glm::quat qa = ToGlm(a.Orientation), qb = ToGlm(b.Orientation);
         if (glm::dot(qa, qb) < 0.0f)
             qb = -qb;
         const glm::quat q = glm::normalize(qa * (1.0f - t) + qb * t);
-        EXPECT_NEAR(got.orientation.x, q.x, 1e-5f) << i;
-        EXPECT_NEAR(got.orientation.w, q.w, 1e-5f) << i;
+        EXPECT_NEAR(got.Orientation.x, q.x, 1e-5f) << i;
+        EXPECT_NEAR(got.Orientation.w, q.w, 1e-5f) << i;
     }
     EXPECT_EQ(0, std::memcmp(GetLocalPoseTransform(base.pose, 2),
                              GetLocalPoseTransform(before.pose, 2), sizeof(Transform)));
@@ -271,13 +271,13 @@ TEST(AnimComposite, AdditivePoseMultipliesItsNonIdentityBones) {
     // An additive accumulation leaves bones without weight at the identity.
     RandomSkeleton data(2, 43);
     BeginLocalPoseAccumulation(additive.pose, 0, 2);
-    EndLocalPoseAccumulation(additive.pose, 0, 2, &data.skeleton, true);
+    EndLocalPoseAccumulation(additive.pose, 0, 2, data.skeleton, true);
     Matrix identity;
     BuildTransform4x4(*GetLocalPoseTransform(additive.pose, 1), &identity);
     EXPECT_LT(MaxDifference(identity, glm::mat4(1.0f)), 1e-9f);
-    EndLocalPoseAccumulation(additive.pose, 0, 2, &data.skeleton, false);
-    EXPECT_EQ(GetLocalPoseTransform(additive.pose, 1)->position,
-              data.bones[1].localTransform.position);
+    EndLocalPoseAccumulation(additive.pose, 0, 2, data.skeleton, false);
+    EXPECT_EQ(GetLocalPoseTransform(additive.pose, 1)->Position,
+              data.desc.bones[1].localTransform.Position);
 }
 
 }  // namespace Granny

@@ -15,29 +15,44 @@ namespace Granny {
 
 // Curves.
 
+int32_t GetCurveKeyCount(const Curve& curve) {
+    return curve.Times.Data() && curve.Values ? static_cast<int32_t>(curve.Times.Count()) : 0;
+}
+
 namespace {
 
 // The keys around t and the blend between them; false without keys.
 bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* second, float* blend) {
-    if (curve.keyCount <= 0 || !curve.times || !curve.values)
+    const int32_t keys = GetCurveKeyCount(curve);
+    if (keys <= 0)
         return false;
-    const float* end = curve.times + curve.keyCount;
-    const int32_t after = static_cast<int32_t>(std::upper_bound(curve.times, end, t) - curve.times);
-    if (after == 0 || after == curve.keyCount) {
-        *first = *second = after == 0 ? 0 : curve.keyCount - 1;
+    const float* times = curve.Times.Data();
+    // The first key after t.
+    int32_t low = 0;
+    int32_t high = keys;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (KitLoadAt(times, middle) <= t)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int32_t after = low;
+    if (after == 0 || after == keys) {
+        *first = *second = after == 0 ? 0 : keys - 1;
         *blend = 0.0f;
         return true;
     }
     *first = after - 1;
     *second = after;
-    const float span = curve.times[after] - curve.times[after - 1];
-    *blend = span > 0.0f ? (t - curve.times[after - 1]) / span : 0.0f;
+    const float before = KitLoadAt(times, after - 1);
+    const float span = KitLoadAt(times, after) - before;
+    *blend = span > 0.0f ? (t - before) / span : 0.0f;
     return true;
 }
 
 Quat KeyQuat(const Curve& curve, int32_t key) {
-    const float* v = curve.values + static_cast<size_t>(key) * 4;
-    return {v[0], v[1], v[2], v[3]};
+    return KitLoad<Quat>(curve.Values.Get() + static_cast<size_t>(key) * 4);
 }
 
 // q / |q|; the fallback for a quaternion of no length.
@@ -51,7 +66,7 @@ Quat NormalizeOr(const Quat& q, const Quat& fallback) {
 bool EvaluateOrientation(const Curve& curve, float t, Quat* result) {
     int32_t first, second;
     float blend;
-    if (curve.dimension != 4 || !FindCurveSegment(curve, t, &first, &second, &blend))
+    if (curve.Dimension != 4 || !FindCurveSegment(curve, t, &first, &second, &blend))
         return false;
     // On the shorter arc the mix never has zero length.
     *result = MathQuatNlerp(KeyQuat(curve, first), KeyQuat(curve, second), blend);
@@ -63,38 +78,35 @@ bool EvaluateOrientation(const Curve& curve, float t, Quat* result) {
 bool EvaluateCurve(const Curve& curve, float t, float* result) {
     int32_t first, second;
     float blend;
-    ASSERT(curve.dimension > 0 || curve.keyCount == 0);
-    if (curve.dimension <= 0 || !FindCurveSegment(curve, t, &first, &second, &blend))
+    const int32_t dimension = curve.Dimension;
+    ASSERT(dimension > 0 || GetCurveKeyCount(curve) == 0);
+    if (dimension <= 0 || !FindCurveSegment(curve, t, &first, &second, &blend))
         return false;
-    const float* a = curve.values + static_cast<size_t>(first) * curve.dimension;
-    const float* b = curve.values + static_cast<size_t>(second) * curve.dimension;
-    for (int32_t i = 0; i < curve.dimension; ++i)
-        result[i] = a[i] + (b[i] - a[i]) * blend;
+    const float* a = curve.Values.Get() + static_cast<size_t>(first) * dimension;
+    const float* b = curve.Values.Get() + static_cast<size_t>(second) * dimension;
+    for (int32_t i = 0; i < dimension; ++i) {
+        const float from = KitLoadAt(a, i);
+        result[i] = from + (KitLoadAt(b, i) - from) * blend;
+    }
     return true;
 }
 
 void SampleTransformTrack(const TransformTrack& track, float t, Transform* result) {
     float values[9];
-    if (track.position.dimension == 3 && EvaluateCurve(track.position, t, values)) {
-        result->position = {values[0], values[1], values[2]};
-        result->flags |= TRANSFORM_HAS_POSITION;
+    if (track.Position.Dimension == 3 && EvaluateCurve(track.Position, t, values)) {
+        result->Position = {values[0], values[1], values[2]};
+        result->Flags |= TRANSFORM_HAS_POSITION;
     }
-    if (EvaluateOrientation(track.orientation, t, &result->orientation))
-        result->flags |= TRANSFORM_HAS_ORIENTATION;
-    if (track.scaleShear.dimension == 9 && EvaluateCurve(track.scaleShear, t, values)) {
+    if (EvaluateOrientation(track.Orientation, t, &result->Orientation))
+        result->Flags |= TRANSFORM_HAS_ORIENTATION;
+    if (track.ScaleShear.Dimension == 9 && EvaluateCurve(track.ScaleShear, t, values)) {
         for (int i = 0; i < 9; ++i)
-            result->scaleShear[i / 3][i % 3] = values[i];
-        result->flags |= TRANSFORM_HAS_SCALE_SHEAR;
+            result->ScaleShear[i / 3][i % 3] = values[i];
+        result->Flags |= TRANSFORM_HAS_SCALE_SHEAR;
     }
 }
 
 // Track masks.
-
-struct TrackMask {
-    float defaultWeight;
-    int32_t boneCount;
-    float* weights;
-};
 
 TrackMask* NewTrackMask(float defaultWeight, int32_t boneCount) {
     ASSERT(boneCount >= 0 && boneCount <= (1 << 20));
@@ -104,11 +116,11 @@ TrackMask* NewTrackMask(float defaultWeight, int32_t boneCount) {
         ANIM_ALLOCATE(sizeof(TrackMask) + static_cast<size_t>(boneCount) * sizeof(float)));
     if (!mask)
         return nullptr;
-    mask->defaultWeight = defaultWeight;
-    mask->boneCount = boneCount;
-    mask->weights = reinterpret_cast<float*>(mask + 1);
+    mask->DefaultWeight = defaultWeight;
+    auto* weights = reinterpret_cast<float*>(mask + 1);
+    mask->BoneWeights.Set(weights, static_cast<uint32_t>(boneCount));
     for (int32_t i = 0; i < boneCount; ++i)
-        mask->weights[i] = defaultWeight;
+        KitStore(weights + i, defaultWeight);
     return mask;
 }
 
@@ -116,20 +128,29 @@ void FreeTrackMask(TrackMask* mask) {
     ANIM_FREE(mask);
 }
 
+namespace {
+
+bool MaskHasBone(const TrackMask* mask, int32_t boneIndex) {
+    return boneIndex >= 0 && static_cast<uint32_t>(boneIndex) < mask->BoneWeights.Count() &&
+           mask->BoneWeights.Data();
+}
+
+}  // namespace
+
 float GetTrackMaskBoneWeight(const TrackMask* mask, int32_t boneIndex) {
     ASSERT(mask);
     if (!mask)
         return 0.0f;
-    if (boneIndex < 0 || boneIndex >= mask->boneCount)
-        return mask->defaultWeight;
-    return mask->weights[boneIndex];
+    if (!MaskHasBone(mask, boneIndex))
+        return mask->DefaultWeight;
+    return KitLoadAt(mask->BoneWeights.Data(), static_cast<size_t>(boneIndex));
 }
 
 void SetTrackMaskBoneWeight(TrackMask* mask, int32_t boneIndex, float weight) {
-    ASSERT(mask && boneIndex >= 0 && boneIndex < mask->boneCount);
-    if (!mask || boneIndex < 0 || boneIndex >= mask->boneCount)
+    ASSERT(mask && MaskHasBone(mask, boneIndex));
+    if (!mask || !MaskHasBone(mask, boneIndex))
         return;
-    mask->weights[boneIndex] = weight;
+    KitStore(mask->BoneWeights.Data() + boneIndex, weight);
 }
 
 // Mirroring.
@@ -137,11 +158,11 @@ void SetTrackMaskBoneWeight(TrackMask* mask, int32_t boneIndex, float weight) {
 void MirrorTransform(uint8_t axis, Transform* transform) {
     if (axis > MIRROR_AXIS_Z)
         return;
-    float* position = &transform->position.x;
+    float* position = &transform->Position.x;
     position[axis] = -position[axis];
     // M R M for the reflection M keeps the rotation's component about the
     // axis and turns the other two the other way.
-    float* orientation = &transform->orientation.x;
+    float* orientation = &transform->Orientation.x;
     for (int i = 0; i < 3; ++i) {
         if (i != axis)
             orientation[i] = -orientation[i];
@@ -149,74 +170,110 @@ void MirrorTransform(uint8_t axis, Transform* transform) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if ((i == axis) != (j == axis))
-                transform->scaleShear[i][j] = -transform->scaleShear[i][j];
+                transform->ScaleShear[i][j] = -transform->ScaleShear[i][j];
 }
 
-struct MirrorSpecBuilder {
-    int32_t boneCount;
-    uint16_t* mirrorBones;
-    uint8_t* flags;
-};
+size_t GetMirrorSpecSize(int32_t boneCount) {
+    return sizeof(MirrorSpec) + static_cast<size_t>(boneCount < 0 ? 0 : boneCount) *
+                                    (sizeof(uint16_t) + sizeof(uint8_t));
+}
+
+MirrorSpec* NewMirrorSpecInPlace(int32_t boneCount, uint8_t axis, void* memory, size_t size) {
+    ASSERT(boneCount >= 0 && boneCount <= MIRROR_MAX_BONES && axis <= MIRROR_AXIS_MASK && memory);
+    if (boneCount < 0 || boneCount > MIRROR_MAX_BONES || !memory ||
+        size < GetMirrorSpecSize(boneCount))
+        return nullptr;
+    auto* spec = static_cast<MirrorSpec*>(memory);
+    spec->Reserved = 0;
+    spec->BoneCount = boneCount;
+    spec->MirrorBonesOffset = sizeof(MirrorSpec);
+    spec->FlagsOffset = sizeof(MirrorSpec) + static_cast<uint32_t>(boneCount) * sizeof(uint16_t);
+    for (int32_t i = 0; i < boneCount; ++i) {
+        SetMirrorBone(spec, i, i);
+        SetMirrorFlags(spec, i, axis & MIRROR_AXIS_MASK);
+    }
+    return spec;
+}
 
 namespace {
 
-constexpr int32_t MIRROR_MAX_BONES = 0x10000;
+bool MirrorHasBone(const MirrorSpec* spec, int32_t boneIndex) {
+    return spec && boneIndex >= 0 && boneIndex < spec->BoneCount;
+}
 
-size_t MirrorArraysSize(int32_t boneCount) {
-    return static_cast<size_t>(boneCount) * (sizeof(uint16_t) + sizeof(uint8_t));
+uint8_t* MirrorBytes(const MirrorSpec* spec, uint32_t offset) {
+    return const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(spec)) + offset;
 }
 
 }  // namespace
+
+int32_t GetMirrorBone(const MirrorSpec* spec, int32_t boneIndex) {
+    if (!MirrorHasBone(spec, boneIndex))
+        return boneIndex;
+    return KitLoad<uint16_t>(MirrorBytes(spec, spec->MirrorBonesOffset) +
+                             static_cast<size_t>(boneIndex) * sizeof(uint16_t));
+}
+
+uint8_t GetMirrorFlags(const MirrorSpec* spec, int32_t boneIndex) {
+    if (!MirrorHasBone(spec, boneIndex))
+        return MIRROR_AXIS_NONE;
+    return MirrorBytes(spec, spec->FlagsOffset)[boneIndex];
+}
+
+void SetMirrorBone(MirrorSpec* spec, int32_t boneIndex, int32_t mirrorBone) {
+    ASSERT(MirrorHasBone(spec, boneIndex) && MirrorHasBone(spec, mirrorBone));
+    if (!MirrorHasBone(spec, boneIndex) || !MirrorHasBone(spec, mirrorBone))
+        return;
+    KitStore(MirrorBytes(spec, spec->MirrorBonesOffset) +
+                 static_cast<size_t>(boneIndex) * sizeof(uint16_t),
+             static_cast<uint16_t>(mirrorBone));
+}
+
+void SetMirrorFlags(MirrorSpec* spec, int32_t boneIndex, uint8_t flags) {
+    ASSERT(MirrorHasBone(spec, boneIndex));
+    if (MirrorHasBone(spec, boneIndex))
+        MirrorBytes(spec, spec->FlagsOffset)[boneIndex] = flags;
+}
+
+// The builder works on the spec itself.
+struct MirrorSpecBuilder {
+    MirrorSpec* spec;
+};
 
 MirrorSpecBuilder* BeginMirrorSpec(int32_t boneCount, uint8_t axis) {
     ASSERT(boneCount >= 0 && boneCount <= MIRROR_MAX_BONES && axis <= MIRROR_AXIS_MASK);
     if (boneCount < 0 || boneCount > MIRROR_MAX_BONES)
         return nullptr;
-    auto* builder = static_cast<MirrorSpecBuilder*>(
-        ANIM_ALLOCATE(sizeof(MirrorSpecBuilder) + MirrorArraysSize(boneCount) + 1));
-    if (!builder)
+    auto* builder = static_cast<MirrorSpecBuilder*>(ANIM_ALLOCATE(sizeof(MirrorSpecBuilder)));
+    const size_t size = GetMirrorSpecSize(boneCount);
+    void* memory = builder ? ANIM_ALLOCATE(size) : nullptr;
+    if (!memory) {
+        ANIM_FREE(builder);
         return nullptr;
-    builder->boneCount = boneCount;
-    builder->mirrorBones = reinterpret_cast<uint16_t*>(builder + 1);
-    builder->flags = reinterpret_cast<uint8_t*>(builder->mirrorBones + boneCount);
-    for (int32_t i = 0; i < boneCount; ++i) {
-        builder->mirrorBones[i] = static_cast<uint16_t>(i);
-        builder->flags[i] = axis & MIRROR_AXIS_MASK;
     }
+    builder->spec = NewMirrorSpecInPlace(boneCount, axis, memory, size);
     return builder;
 }
 
 void SetMirrorPair(MirrorSpecBuilder* builder, int32_t boneA, int32_t boneB) {
-    ASSERT(builder && boneA >= 0 && boneB >= 0 && boneA < builder->boneCount &&
-           boneB < builder->boneCount);
-    if (!builder || boneA < 0 || boneB < 0 || boneA >= builder->boneCount ||
-        boneB >= builder->boneCount)
+    ASSERT(builder && MirrorHasBone(builder->spec, boneA) && MirrorHasBone(builder->spec, boneB));
+    if (!builder || !MirrorHasBone(builder->spec, boneA) || !MirrorHasBone(builder->spec, boneB))
         return;
-    builder->mirrorBones[boneA] = static_cast<uint16_t>(boneB);
-    builder->mirrorBones[boneB] = static_cast<uint16_t>(boneA);
+    SetMirrorBone(builder->spec, boneA, boneB);
+    SetMirrorBone(builder->spec, boneB, boneA);
 }
 
 void SetMirrorAxis(MirrorSpecBuilder* builder, int32_t bone, uint8_t axis) {
-    ASSERT(builder && bone >= 0 && bone < builder->boneCount && axis <= MIRROR_AXIS_MASK);
-    if (!builder || bone < 0 || bone >= builder->boneCount)
-        return;
-    builder->flags[bone] = axis & MIRROR_AXIS_MASK;
+    ASSERT(builder && axis <= MIRROR_AXIS_MASK);
+    if (builder)
+        SetMirrorFlags(builder->spec, bone, axis & MIRROR_AXIS_MASK);
 }
 
 MirrorSpec* EndMirrorSpec(MirrorSpecBuilder* builder) {
     ASSERT(builder);
     if (!builder)
         return nullptr;
-    const int32_t count = builder->boneCount;
-    auto* spec = static_cast<MirrorSpec*>(
-        ANIM_ALLOCATE(sizeof(MirrorSpec) + MirrorArraysSize(count) + 1));
-    if (spec) {
-        auto* bones = reinterpret_cast<uint16_t*>(spec + 1);
-        auto* flags = reinterpret_cast<uint8_t*>(bones + count);
-        MemCopy(bones, builder->mirrorBones, static_cast<size_t>(count) * sizeof(uint16_t));
-        MemCopy(flags, builder->flags, static_cast<size_t>(count));
-        *spec = {0, count, bones, flags};
-    }
+    MirrorSpec* spec = builder->spec;
     ANIM_FREE(builder);
     return spec;
 }
@@ -225,19 +282,41 @@ void FreeMirrorSpec(MirrorSpec* spec) {
     ANIM_FREE(spec);
 }
 
+bool SetMirrorBonesByName(MirrorSpec* spec, const Skeleton* skeleton,
+                          MirrorNameCallback callback, void* userData) {
+    ASSERT(spec && skeleton && callback);
+    if (!spec || !skeleton || !callback || spec->BoneCount != KitBoneCount(*skeleton))
+        return false;
+    char mapped[256];
+    for (int32_t i = 0; i < spec->BoneCount; ++i) {
+        const char* name = KitBone(*skeleton, i).Name.Get();
+        if (!name)
+            continue;
+        mapped[0] = 0;
+        callback(name, mapped, sizeof mapped, userData);
+        mapped[sizeof mapped - 1] = 0;
+        int32_t mirror;
+        if (FindBoneByName(skeleton, mapped, &mirror))
+            SetMirrorBone(spec, i, mirror);
+    }
+    return true;
+}
+
 // Accumulation.
 
 namespace {
 
-const Transform* RestTransform(const Skeleton* skeleton, int32_t boneIndex) {
-    if (!skeleton || boneIndex >= skeleton->boneCount)
-        return nullptr;
-    return &skeleton->bones[boneIndex].localTransform;
+// The bone's rest transform, or the identity without the bone.
+Transform RestTransform(const Skeleton* skeleton, int32_t boneIndex) {
+    if (skeleton && boneIndex < KitBoneCount(*skeleton))
+        return KitRestTransform(*skeleton, boneIndex);
+    Transform identity;
+    MakeIdentity(&identity);
+    return identity;
 }
 
 Quat RestOrientation(const Skeleton* skeleton, int32_t boneIndex) {
-    const Transform* rest = RestTransform(skeleton, boneIndex);
-    return rest ? rest->orientation : MATH_QUAT_IDENTITY;
+    return RestTransform(skeleton, boneIndex).Orientation;
 }
 
 float QuaternionSign(const LocalPoseBone& bone, const Skeleton* skeleton, int32_t boneIndex,
@@ -250,7 +329,7 @@ float QuaternionSign(const LocalPoseBone& bone, const Skeleton* skeleton, int32_
     case QUATERNION_MODE_NEAR_REST:
         return MathDot(q, RestOrientation(skeleton, boneIndex)) < 0.0f ? -1.0f : 1.0f;
     default: {
-        const Quat reference = bone.weight > 0.0f ? bone.transform.orientation
+        const Quat reference = bone.weight > 0.0f ? bone.transform.Orientation
                                                   : RestOrientation(skeleton, boneIndex);
         return MathDot(q, reference) < 0.0f ? -1.0f : 1.0f;
     }
@@ -276,16 +355,16 @@ void AccumulateLocalTransform(LocalPose* pose, int32_t boneIndex, float weight,
         quaternionMode >= QUATERNION_MODE_COUNT)
         return;
     LocalPoseBone& bone = pose->bones[boneIndex];
-    const Quat& q = transform.orientation;
+    const Quat& q = transform.Orientation;
     const float signedWeight = weight * QuaternionSign(bone, skeleton, boneIndex, quaternionMode, q);
     Transform& sum = bone.transform;
-    sum.flags |= transform.flags;
-    sum.position = sum.position + transform.position * weight;
-    sum.orientation = {sum.orientation.x + q.x * signedWeight, sum.orientation.y + q.y * signedWeight,
-                       sum.orientation.z + q.z * signedWeight, sum.orientation.w + q.w * signedWeight};
+    sum.Flags |= transform.Flags;
+    sum.Position = sum.Position + transform.Position * weight;
+    sum.Orientation = {sum.Orientation.x + q.x * signedWeight, sum.Orientation.y + q.y * signedWeight,
+                       sum.Orientation.z + q.z * signedWeight, sum.Orientation.w + q.w * signedWeight};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            sum.scaleShear[i][j] += transform.scaleShear[i][j] * weight;
+            sum.ScaleShear[i][j] += transform.ScaleShear[i][j] * weight;
     bone.weight += weight;
     ++bone.contributions;
 }
@@ -298,20 +377,19 @@ void EndLocalPoseAccumulation(LocalPose* pose, int32_t firstBone, int32_t boneCo
     for (int32_t i = firstBone; i < firstBone + boneCount; ++i) {
         LocalPoseBone& bone = pose->bones[i];
         Transform& t = bone.transform;
-        const Transform* rest = additive ? nullptr : RestTransform(skeleton, i);
         if (!(bone.weight > 0.0f) || !std::isfinite(bone.weight)) {
-            if (rest)
-                t = *rest;
-            else
+            if (additive)
                 MakeIdentity(&t);
+            else
+                t = RestTransform(skeleton, i);
             continue;
         }
         const float inverse = 1.0f / bone.weight;
-        t.position = t.position * inverse;
+        t.Position = t.Position * inverse;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                t.scaleShear[r][c] *= inverse;
-        t.orientation = NormalizeOr(t.orientation, RestOrientation(skeleton, i));
+                t.ScaleShear[r][c] *= inverse;
+        t.Orientation = NormalizeOr(t.Orientation, RestOrientation(skeleton, i));
     }
 }
 
@@ -322,8 +400,8 @@ namespace {
 bool IsIdentity(const Transform& t) {
     Transform identity;
     MakeIdentity(&identity);
-    return t.position == identity.position && t.orientation == identity.orientation &&
-           MemCompare(t.scaleShear, identity.scaleShear, sizeof t.scaleShear) == 0;
+    return t.Position == identity.Position && t.Orientation == identity.Orientation &&
+           MemCompare(t.ScaleShear, identity.ScaleShear, sizeof t.ScaleShear) == 0;
 }
 
 int32_t SharedBoneCount(const LocalPose* a, const LocalPose* b) {
@@ -344,12 +422,12 @@ void ModulationCompositeLocalPose(LocalPose* basePose, float weight, const Track
         Transform& to = basePose->bones[i].transform;
         const Transform& from = compositePose->bones[i].transform;
         const float keep = 1.0f - t;
-        to.flags |= from.flags;
-        to.position = to.position * keep + from.position * t;
+        to.Flags |= from.Flags;
+        to.Position = to.Position * keep + from.Position * t;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                to.scaleShear[r][c] = to.scaleShear[r][c] * keep + from.scaleShear[r][c] * t;
-        to.orientation = MathQuatNlerp(to.orientation, from.orientation, t);
+                to.ScaleShear[r][c] = to.ScaleShear[r][c] * keep + from.ScaleShear[r][c] * t;
+        to.Orientation = MathQuatNlerp(to.Orientation, from.Orientation, t);
     }
 }
 

@@ -35,14 +35,14 @@ Vec3 Rotate(const Quat& q, const Vec3& v) {
 // Turns the bone by angle about the world axis through its own origin.
 void TurnBone(const Skeleton& skeleton, int32_t bone, const Vec3& axis, float angle,
               const Matrix& offset, LocalPose* pose, const WorldPose& world) {
-    const int32_t parent = skeleton.bones[bone].parentIndex;
+    const int32_t parent = KitBone(skeleton, bone).ParentIndex;
     const Quat parentRotation = WorldRotation(parent == NO_PARENT ? offset : world.world[parent]);
     const Quat inverseParent = {-parentRotation.x, -parentRotation.y, -parentRotation.z,
                                 parentRotation.w};
     const Quat turn = MathQuatFromAxisAngle(Rotate(inverseParent, axis), angle);
     Transform& local = pose->bones[bone].transform;
-    local.orientation = MathQuatNormalizeFast(MathQuatMultiply(turn, local.orientation));
-    local.flags |= TRANSFORM_HAS_ORIENTATION;
+    local.Orientation = MathQuatNormalizeFast(MathQuatMultiply(turn, local.Orientation));
+    local.Flags |= TRANSFORM_HAS_ORIENTATION;
 }
 
 // The angle between two directions.
@@ -69,15 +69,15 @@ bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
     ASSERT(skeleton && localPose && worldPose);
     if (!skeleton || !localPose || !worldPose)
         return false;
-    const int32_t count = skeleton->boneCount;
+    const int32_t count = KitBoneCount(*skeleton);
     ASSERT(endBone >= 0 && endBone < count && count <= localPose->boneCount &&
            count <= worldPose->boneCount);
     if (endBone < 0 || endBone >= count || count > localPose->boneCount ||
         count > worldPose->boneCount)
         return false;
-    const int32_t joint = skeleton->bones[endBone].parentIndex;
+    const int32_t joint = KitBone(*skeleton, endBone).ParentIndex;
     const bool hasJoint = joint >= 0 && joint < endBone;
-    const int32_t base = hasJoint ? skeleton->bones[joint].parentIndex : NO_PARENT;
+    const int32_t base = hasJoint ? KitBone(*skeleton, joint).ParentIndex : NO_PARENT;
     ASSERT(hasJoint && base >= 0 && base < joint);
     if (!hasJoint || base < 0 || base >= joint)
         return false;

@@ -13,24 +13,28 @@ namespace {
 
 // Pelvis, hip, knee, foot and toe; thigh 2 long, shin 1.5.
 struct Leg {
-    const char* names[5] = {"Pelvis", "Hip", "Knee", "Foot", "Toe"};
-    Bone bones[5];
-    Skeleton skeleton;
+    SkeletonDesc desc;
+    std::vector<uint8_t> block;
+    const Skeleton* skeleton = nullptr;
 
     explicit Leg(bool bent) {
+        const char* names[5] = {"Pelvis", "Hip", "Knee", "Foot", "Toe"};
         const Vec3 offsets[5] = {{0, 0, 1}, {0.3f, 0, 0}, {2, 0, 0}, {1.5f, 0, 0}, {0, 0.4f, 0}};
+        desc.name = "Leg";
+        desc.bones.resize(5);
         for (int i = 0; i < 5; ++i) {
-            bones[i] = {};
-            bones[i].name = names[i];
-            bones[i].parentIndex = i - 1;
-            MakeIdentity(&bones[i].localTransform);
-            bones[i].localTransform.position = offsets[i];
-            MathMatrixIdentity(&bones[i].inverseWorld4x4);
+            BoneDesc& bone = desc.bones[i];
+            bone.name = names[i];
+            bone.parentIndex = i - 1;
+            MakeIdentity(&bone.localTransform);
+            bone.localTransform.Position = offsets[i];
+            MathMatrixIdentity(&bone.inverseWorld4x4);
         }
-        bones[1].localTransform.orientation = MathQuatFromAxisAngle({0, 0, 1}, 0.4f);
+        desc.bones[1].localTransform.Orientation = MathQuatFromAxisAngle({0, 0, 1}, 0.4f);
         if (bent)
-            bones[2].localTransform.orientation = MathQuatFromAxisAngle({0, 1, 1}, 0.7f);
-        skeleton = {"Leg", 5, bones};
+            desc.bones[2].localTransform.Orientation = MathQuatFromAxisAngle({0, 1, 1}, 0.7f);
+        BuildSkeleton(desc, &block);
+        skeleton = reinterpret_cast<const Skeleton*>(block.data());
     }
 };
 
@@ -56,20 +60,20 @@ TEST(AnimSolver, TwoBonesReachOrPointAtTheTarget) {
         Leg leg(c.bent);
         AnimTest::PoseBuffer local(5);
         for (int i = 0; i < 5; ++i)
-            *GetLocalPoseTransform(local.pose, i) = leg.bones[i].localTransform;
+            *GetLocalPoseTransform(local.pose, i) = leg.desc.bones[i].localTransform;
         AnimTest::WorldPosePtr world(NewWorldPose(5));
         Transform offsetTransform;
         MakeIdentity(&offsetTransform);
-        offsetTransform.position = {0.5f, -0.2f, 0.1f};
-        offsetTransform.orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
+        offsetTransform.Position = {0.5f, -0.2f, 0.1f};
+        offsetTransform.Orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
         Matrix offset;
         BuildTransform4x4(offsetTransform, &offset);
         const Matrix* offsetPtr = c.offset ? &offset : nullptr;
-        BuildWorldPose(&leg.skeleton, 0, 5, local.pose, offsetPtr, world.get());
+        BuildWorldPose(leg.skeleton, 0, 5, local.pose, offsetPtr, world.get());
         const Vec3 hip = OriginOf(world.get(), 1);
         const float toeToFoot = MathLength(OriginOf(world.get(), 4) - OriginOf(world.get(), 3));
 
-        ASSERT_TRUE(SolveTwoBone(&leg.skeleton, 3, c.target, {0, 0, 1}, offsetPtr, local.pose,
+        ASSERT_TRUE(SolveTwoBone(leg.skeleton, 3, c.target, {0, 0, 1}, offsetPtr, local.pose,
                                  world.get()));
         const Vec3 knee = OriginOf(world.get(), 2), foot = OriginOf(world.get(), 3);
         EXPECT_NEAR(MathLength(knee - hip), 2.0f, 1e-3f);
@@ -91,13 +95,13 @@ TEST(AnimSolver, NeedsTwoParents) {
     AnimTest::WorldPosePtr world(NewWorldPose(5));
     for (int32_t bone : {0, 1, 5, -1}) {
         CAssertCatcher asserts;
-        EXPECT_FALSE(SolveTwoBone(&leg.skeleton, bone, {1, 1, 1}, {0, 0, 1}, nullptr, local.pose,
+        EXPECT_FALSE(SolveTwoBone(leg.skeleton, bone, {1, 1, 1}, {0, 0, 1}, nullptr, local.pose,
                                   world.get()));
         EXPECT_EQ(asserts.Count(), 1u) << bone;
     }
     AnimTest::PoseBuffer small(3);
     CAssertCatcher asserts;
-    EXPECT_FALSE(SolveTwoBone(&leg.skeleton, 3, {1, 1, 1}, {0, 0, 1}, nullptr, small.pose,
+    EXPECT_FALSE(SolveTwoBone(leg.skeleton, 3, {1, 1, 1}, {0, 0, 1}, nullptr, small.pose,
                               world.get()));
     EXPECT_EQ(asserts.Count(), 1u);
 }

@@ -22,6 +22,11 @@ struct PoseBuffer {
           pose(Granny::NewLocalPoseInPlace(bones, memory.data())) {}
 };
 
+struct InstanceDeleter {
+    void operator()(Granny::ModelInstance* instance) const { Granny::FreeModelInstance(instance); }
+};
+using InstancePtr = std::unique_ptr<Granny::ModelInstance, InstanceDeleter>;
+
 struct WorldPoseDeleter {
     void operator()(Granny::WorldPose* pose) const { Granny::FreeWorldPose(pose); }
 };
@@ -36,9 +41,9 @@ inline glm::mat4 ToGlm(const Granny::Transform& t) {
     glm::mat3 s;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            s[c][r] = t.scaleShear[r][c];
-    glm::mat4 m = glm::mat4_cast(ToGlm(t.orientation)) * glm::mat4(s);
-    m[3] = glm::vec4(t.position.x, t.position.y, t.position.z, 1.0f);
+            s[c][r] = t.ScaleShear[r][c];
+    glm::mat4 m = glm::mat4_cast(ToGlm(t.Orientation)) * glm::mat4(s);
+    m[3] = glm::vec4(t.Position.x, t.Position.y, t.Position.z, 1.0f);
     return m;
 }
 
@@ -72,34 +77,33 @@ inline Granny::Transform RandomTransform(std::mt19937& random, bool shear) {
     std::uniform_real_distribution<float> scale(0.5f, 1.5f);
     Granny::Transform t;
     Granny::MakeIdentity(&t);
-    t.flags = Granny::TRANSFORM_HAS_POSITION | Granny::TRANSFORM_HAS_ORIENTATION;
-    t.position = {range(random), range(random), range(random)};
-    t.orientation = RandomQuat(random);
+    t.Flags = Granny::TRANSFORM_HAS_POSITION | Granny::TRANSFORM_HAS_ORIENTATION;
+    t.Position = {range(random), range(random), range(random)};
+    t.Orientation = RandomQuat(random);
     if (shear) {
-        t.flags |= Granny::TRANSFORM_HAS_SCALE_SHEAR;
+        t.Flags |= Granny::TRANSFORM_HAS_SCALE_SHEAR;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                t.scaleShear[r][c] = r == c ? scale(random) : 0.2f * range(random);
+                t.ScaleShear[r][c] = r == c ? scale(random) : 0.2f * range(random);
     }
     return t;
 }
 
-// A skeleton with random parents (each below its bone) and rest transforms,
-// and inverse world matrices from glm.
+// A stored skeleton with random parents (each below its bone) and rest
+// transforms, and inverse world matrices from glm.
 struct RandomSkeleton {
-    std::vector<std::string> names;
-    std::vector<Granny::Bone> bones;
+    Granny::SkeletonDesc desc;
     std::vector<glm::mat4> restWorld;
-    Granny::Skeleton skeleton{};
+    std::vector<uint8_t> block;
+    Granny::Skeleton* skeleton = nullptr;
 
-    RandomSkeleton(int count, unsigned seed, bool shear = true) : names(count), bones(count),
-                                                                  restWorld(count) {
+    RandomSkeleton(int count, unsigned seed, bool shear = true) : restWorld(count) {
         std::mt19937 random(seed);
+        desc.name = "Skeleton";
+        desc.bones.resize(count);
         for (int i = 0; i < count; ++i) {
-            names[i] = "Bone" + std::to_string(i);
-            Granny::Bone& bone = bones[i];
-            bone = {};
-            bone.name = names[i].c_str();
+            Granny::BoneDesc& bone = desc.bones[i];
+            bone.name = "Bone" + std::to_string(i);
             bone.parentIndex = i == 0 ? Granny::NO_PARENT
                                       : std::uniform_int_distribution<int>(-1, i - 1)(random);
             bone.localTransform = RandomTransform(random, shear);
@@ -107,8 +111,11 @@ struct RandomSkeleton {
             restWorld[i] = bone.parentIndex < 0 ? local : restWorld[bone.parentIndex] * local;
             bone.inverseWorld4x4 = FromGlm(glm::inverse(restWorld[i]));
         }
-        skeleton = {"Skeleton", count, bones.data()};
+        Granny::BuildSkeleton(desc, &block);
+        skeleton = reinterpret_cast<Granny::Skeleton*>(block.data());
     }
+
+    Granny::Bone& Bone(int i) { return skeleton->Bones.Data()[i]; }
 };
 
 }  // namespace AnimTest
