@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrFvf.h"
 
+#include "Core/Basics/MathRound.h"
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 
@@ -133,7 +134,153 @@ const T* ModelSortedFindToken(const NPackFile::TPackArray<T>& list, Token64 toke
     return nullptr;
 }
 
+constexpr float MODEL_CONTROL_EPSILON = 1e-6f;
+// MathCeilToInt's range.
+constexpr float MODEL_MAX_LOOP_COUNT = float(0x1FFFFF);
+constexpr unsigned MODEL_ASSERT_CHARS = 256;
+
+const char* ModelSkeletonName(const Granny::Model* model) {
+    const Granny::Skeleton* skeleton = model ? model->Skeleton.Get() : nullptr;
+    const char* name = skeleton ? skeleton->Name.Get() : nullptr;
+    return name ? name : "";
+}
+
+// Loops of a play of playLength from startOffset: at least one.
+int32_t ModelControlLoopCount(float startOffset, float playLength, float duration) {
+    if (!(duration > 0.0f))
+        return 1;
+    const float loops = std::min((startOffset + playLength) / duration, MODEL_MAX_LOOP_COUNT);
+    return loops >= 1.0f ? MathCeilToInt(loops) : 1;
+}
+
+// The value of one ease curve at the control's clock, 1 when it is off.
+float ModelControlEaseValue(Granny::Control* control, bool easeIn) {
+    const bool in = Granny::ControlEasesIn(control);
+    const bool out = Granny::ControlEasesOut(control);
+    if (easeIn ? !in : !out)
+        return 1.0f;
+    Granny::SetControlEaseIn(control, easeIn);
+    Granny::SetControlEaseOut(control, !easeIn);
+    const float value = Granny::GetControlEaseCurveMultiplier(control);
+    Granny::SetControlEaseIn(control, in);
+    Granny::SetControlEaseOut(control, out);
+    return value;
+}
+
 }  // namespace
+
+Granny::Control* ModelGrannyCreateControl(const Granny::Model* sourceModel,
+                                          const Granny::Animation* animation,
+                                          Granny::ModelInstance* instance,
+                                          const Granny::TrackMask* trackMask,
+                                          const Granny::MirrorSpec* mirror, int32_t group,
+                                          float start, float delay, bool additive, float weight,
+                                          float easeIn, float easeOut, float playLength,
+                                          float startOffset) {
+    if (additive)
+        mirror = nullptr;
+    const Granny::Model* instanceModel = Granny::GetSourceModel(instance);
+    Granny::ControlBuilder* builder = Granny::BeginControlledAnimation(start, animation);
+    if (!builder) {
+        ASSERT_ALWAYS("builder && \"Could not create animation builder\"");
+        return nullptr;
+    }
+    Granny::SetTrackGroupTarget(builder, group, instance);
+    Granny::SetTrackGroupLOD(builder, group, true, 1.0f);
+    if (trackMask)
+        Granny::SetTrackGroupTrackMask(builder, group, trackMask);
+    if (sourceModel != instanceModel && !additive &&
+        StrCmp(ModelSkeletonName(sourceModel), ModelSkeletonName(instanceModel)) != 0)
+        Granny::SetTrackGroupBasisTransform(builder, group, sourceModel, instanceModel);
+    if (mirror)
+        Granny::SetTrackGroupMirrorSpecification(builder, group, mirror);
+    Granny::Control* control = Granny::EndControlledAnimation(builder);
+    ASSERT(control);
+    if (!control)
+        return nullptr;
+
+    Granny::SetControlWeight(control, weight);
+    const float t0 = start + delay;
+    if (easeIn >= 0.0f) {
+        Granny::SetControlEaseInCurve(control, t0, t0 + easeIn, 0, 0, 1, 1);
+        Granny::SetControlEaseIn(control, true);
+    }
+    if (playLength < 0.0f) {
+        Granny::SetControlLoopCount(control, 0);
+    } else {
+        const float duration = animation->Duration;
+        if (playLength == 0.0f)
+            playLength = std::max(duration - startOffset, 0.0f);
+        Granny::SetControlLoopCount(control, ModelControlLoopCount(startOffset, playLength, duration));
+        const float end = t0 + playLength;
+        ModelGrannyEndControlAt(control, end);
+        const bool easesOut = easeOut >= MODEL_CONTROL_EPSILON;
+        if (easesOut)
+            Granny::SetControlEaseOutCurve(control, end - easeOut, end, 1, 1, 0, 0);
+        Granny::SetControlEaseOut(control, easesOut);
+    }
+    Granny::SetControlTargetState(control, start, t0, startOffset, 0);
+    return control;
+}
+
+void ModelGrannyEndControlAt(Granny::Control* control, float t) {
+    if (t - Granny::GetControlClock(control) < MODEL_CONTROL_EPSILON)
+        Granny::SetControlWeight(control, 0.0f);
+    Granny::CompleteControlAt(control, t);
+    Granny::SetControlFlags(control, Granny::GetControlFlags(control) |
+                                         Granny::CONTROL_FLAG_SILENT_WHEN_COMPLETE |
+                                         Granny::CONTROL_FLAG_HOLD_AT_COMPLETION);
+}
+
+float ModelGrannyEaseOutControl(Granny::Control* control, bool blend, float clock, float duration,
+                                bool minimum) {
+    if (minimum && duration < MODEL_CONTROL_EPSILON)
+        duration = MODEL_CONTROL_EPSILON;
+    if (!blend) {
+        const float now = Granny::GetControlClock(control);
+        const float value = Granny::GetControlEaseCurveMultiplier(control);
+        Granny::SetControlEaseOutCurve(control, now, now + duration, value, value, 0, 0);
+        Granny::SetControlEaseIn(control, false);
+        Granny::SetControlEaseOut(control, true);
+        return now + duration;
+    }
+    const bool easesOut = duration >= MODEL_CONTROL_EPSILON;
+    if (easesOut) {
+        const float m = std::min(ModelControlEaseValue(control, true), ModelControlEaseValue(control, false));
+        Granny::SetControlEaseOutCurve(control, clock, clock + duration, m, m, 0, 0);
+    }
+    Granny::SetControlEaseIn(control, false);
+    Granny::SetControlEaseOut(control, easesOut);
+    return clock + duration;
+}
+
+void ModelBuildTrackMask(const ModelSkeletonData* skeletonData, unsigned count,
+                         const Token64* tokens, Granny::TrackMask* mask) {
+    const int32_t bones = int32_t(mask->BoneWeights.Count());
+    if (!count) {
+        for (int32_t i = 0; i < bones; ++i)
+            Granny::SetTrackMaskBoneWeight(mask, i, 1.0f);
+        return;
+    }
+    TFArray<const Granny::TrackMask*> found;
+    for (unsigned i = 0; i < count; ++i) {
+        const ModelTrackMask* record = ModelFindTrackMask(skeletonData, tokens[i]);
+        if (record && record->data.trackMask.Count())
+            found.Add(Granny::TrackMaskFromBlob(record->data.trackMask.Data()));
+    }
+    ModelCombineTrackMasks(found.Ptr(), found.Count(), mask);
+}
+
+void ModelCombineTrackMasks(const Granny::TrackMask* const* masks, unsigned count,
+                            Granny::TrackMask* mask) {
+    const int32_t bones = int32_t(mask->BoneWeights.Count());
+    for (int32_t i = 0; i < bones; ++i) {
+        float weight = 0.0f;
+        for (unsigned m = 0; m < count; ++m)
+            weight = std::max(weight, Granny::GetTrackMaskBoneWeight(masks[m], i));
+        Granny::SetTrackMaskBoneWeight(mask, i, weight);
+    }
+}
 
 Token64 ModelTokenFromName(const char* name) {
     if (!name)
@@ -176,8 +323,9 @@ void ModelBoneChildren(const ModelGrannySkeleton* skeleton, int32_t boneIndex,
     }
 }
 
-void ModelMirrorNameCallback(const char* name, char* out, unsigned size,
-                             TDictionary<Token64, Token64>* map) {
+void ModelMirrorNameCallback(const char* name, char* out, size_t bufferSize, void* userData) {
+    const unsigned size = unsigned(std::min<size_t>(bufferSize, UINT32_MAX));
+    auto* map = static_cast<TDictionary<Token64, Token64>*>(userData);
     if (!size)
         return;
     if (!name) {
@@ -296,6 +444,32 @@ void ModelFloatsAddScaled(float* out, const float* in, unsigned count, float sca
 void ModelFloatsNegate(float* values, unsigned count) {
     for (unsigned i = 0; i < count; ++i)
         values[i] = -values[i];
+}
+
+uint32_t ModelGrannyMeshFvf(const Granny::Mesh* mesh, uint32_t morph) {
+    const Granny::VertexData* vertices = &mesh->PrimaryVertices;
+    if (morph) {
+        if (!mesh->MorphTargets.Count())
+            return 0;
+        vertices = &mesh->MorphTargets.Data()[0].Vertices;
+    }
+    const Granny::RelString* names = vertices->ComponentNames.Data();
+    uint32_t fvf = 0;
+    for (uint32_t elemIndex = 0; elemIndex < vertices->ComponentNames.Count(); ++elemIndex) {
+        if (elemIndex >= MAX_GRANNY_VERTEX_ELEMENTS) {
+            ASSERT_ALWAYS("elemIndex < MAX_GRANNY_VERTEX_ELEMENTS");
+            break;
+        }
+        const char* name = names[elemIndex].Get();
+        const uint32_t bit = ModelGrannyVertexMemberFvf(name);
+        if (!bit) {
+            char text[MODEL_ASSERT_CHARS];
+            StrPrintf(text, MODEL_ASSERT_CHARS, "Unknown granny vertex attribute - %s", name ? name : "");
+            ErrorAssert(text, __FILE__, __LINE__);
+        }
+        fvf |= bit;
+    }
+    return fvf;
 }
 
 uint32_t ModelGrannyVertexMemberFvf(const char* memberName) {

@@ -5,6 +5,7 @@
 
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
+#include "Kits/Anim/Anim.h"
 #include "Services/Token/Token.h"
 
 #include "Core/Basics/MathTransform.h"
@@ -33,10 +34,10 @@ void ModelBoneChildren(const ModelGrannySkeleton* skeleton, int32_t boneIndex,
 
 // For a bone name, the name of its mirror bone into out (size bytes): when
 // map pairs the token of the text after the last ':' with another, that
-// text replaced by the other token's text, else a copy of name. The map
-// names each bone's partner by token.
-void ModelMirrorNameCallback(const char* name, char* out, unsigned size,
-                             TDictionary<Token64, Token64>* map);
+// text replaced by the other token's text, else a copy of name. map is a
+// TDictionary<Token64, Token64> naming each bone's partner by token; the
+// form is the kit's Granny::MirrorNameCallback.
+void ModelMirrorNameCallback(const char* name, char* out, size_t size, void* map);
 
 // Animation records.
 
@@ -60,6 +61,47 @@ uint32_t ModelAnimVariantCounter();
 const ModelTrackMask* ModelFindTrackMask(const ModelSkeletonData* skeletonData, Token64 token);
 const ModelCompoundAnimationData* ModelFindCompoundAnimation(const ModelFileAnimationBank* bank,
                                                               Token64 token);
+
+// Controls.
+
+// A control playing animation's track group `group` on instance, the
+// animation authored on sourceModel: from clock start, weighted by weight,
+// easing in over easeIn seconds after start + delay (none when negative),
+// playing for playLength seconds (for ever when negative, to the end of the
+// animation from startOffset when 0) and easing out over its last easeOut
+// seconds, startOffset seconds into the animation at start + delay. An
+// additive control takes no mirror and no basis transform. Null when the kit
+// makes no control.
+Granny::Control* ModelGrannyCreateControl(const Granny::Model* sourceModel,
+                                          const Granny::Animation* animation,
+                                          Granny::ModelInstance* instance,
+                                          const Granny::TrackMask* trackMask,
+                                          const Granny::MirrorSpec* mirror, int32_t group,
+                                          float start, float delay, bool additive, float weight,
+                                          float easeIn, float easeOut, float playLength,
+                                          float startOffset);
+// Ends the control at clock t: complete from t on, then silent and held
+// (CONTROL_FLAG_SILENT_WHEN_COMPLETE, CONTROL_FLAG_HOLD_AT_COMPLETION); a t
+// at the control's clock (or before it) silences it at once.
+void ModelGrannyEndControlAt(Granny::Control* control, float t);
+// Eases the control out over duration (at least 1e-6 with minimum) and
+// answers the clock at which it is silent. Without blend the ease runs from
+// the control's clock and its present ease value; with blend from clock and
+// the smaller of its ease-in and ease-out values.
+float ModelGrannyEaseOutControl(Granny::Control* control, bool blend, float clock, float duration,
+                                bool minimum);
+
+// Track masks.
+
+// mask's bone weights: 1 for every bone when count is 0, else for each
+// bone the largest weight that the skeleton's masks of the tokens give it
+// (tokens without a mask skipped; 0 when none is found).
+void ModelBuildTrackMask(const ModelSkeletonData* skeletonData, unsigned count,
+                         const Token64* tokens, Granny::TrackMask* mask);
+// mask's bone weights: for each bone the largest weight the masks give it,
+// 0 without masks.
+void ModelCombineTrackMasks(const Granny::TrackMask* const* masks, unsigned count,
+                            Granny::TrackMask* mask);
 
 // Matrices. A kit 4x4 is in row-vector form: rows 0-2 are the basis axes,
 // row 3 the translation.
@@ -99,6 +141,12 @@ void ModelFloatsNegate(float* values, unsigned count);
 
 // Kit vertex members a mesh's vertex type may have.
 enum : unsigned { MAX_GRANNY_VERTEX_ELEMENTS = 15 };
+
+// The vertex format of the mesh's vertices (morph 0) or of its first morph
+// target (morph 1; 0 without one): the OR of its members' bits. An unknown
+// member or more than MAX_GRANNY_VERTEX_ELEMENTS members assert; the bits
+// of the members before stay.
+uint32_t ModelGrannyMeshFvf(const Granny::Mesh* mesh, uint32_t morph);
 
 // The GR_FVF_* bit of a kit vertex member (the name compared without case);
 // 0 for a name the renderer has no field for.
