@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <limits>
 #include <random>
 #include <vector>
@@ -414,6 +416,137 @@ TEST(ModelGrannyTest, SortedListsSearchTokensUnsigned) {
     }
     EXPECT_EQ(ModelFindCompoundAnimation(nullptr, 1), nullptr);
     EXPECT_EQ(ModelFindTrackMask(nullptr, 1), nullptr);
+}
+
+struct ModelGrannyTestMesh {
+    std::vector<uint8_t> block;
+    const Granny::Mesh* mesh = nullptr;
+
+    ModelGrannyTestMesh(const std::vector<std::string>& members, const std::vector<std::string>& morph) {
+        Granny::MeshDesc desc;
+        desc.name = "Mesh";
+        desc.vertices = {members, 12, std::vector<uint8_t>(36)};
+        if (!morph.empty())
+            desc.morphTargets.push_back({"Smile", {morph, 12, std::vector<uint8_t>(36)}});
+        desc.indices = {0, 1, 2};
+        Granny::BuildMesh(desc, &block);
+        EXPECT_TRUE(Granny::CheckMesh(block.data(), block.size()));
+        mesh = Granny::MeshFromBlob(block.data());
+    }
+};
+
+TEST(ModelGrannyTest, MeshFvfOfVerticesOrFirstMorphTarget) {
+    const ModelGrannyTestMesh mesh({"Position", "normal", "TextureCoordinates0", "DiffuseColor0"},
+                                   {"Position", "Normal"});
+    EXPECT_EQ(ModelGrannyMeshFvf(mesh.mesh, 0), GR_FVF_POSITION | GR_FVF_NORMAL | 0x100u | GR_FVF_DIFFUSE);
+    EXPECT_EQ(ModelGrannyMeshFvf(mesh.mesh, 1), GR_FVF_POSITION | GR_FVF_NORMAL);
+    const ModelGrannyTestMesh plain({"Position", "TextureCoordinatesF16_1"}, {});
+    EXPECT_EQ(ModelGrannyMeshFvf(plain.mesh, 0), GR_FVF_POSITION | 0x20000u);
+    EXPECT_EQ(ModelGrannyMeshFvf(plain.mesh, 1), 0u);
+}
+
+TEST(ModelGrannyTest, MeshFvfAssertsOnUnknownOrTooManyMembers) {
+    {
+        const ModelGrannyTestMesh mesh({"Position", "Colour", "Normal"}, {});
+        CAssertCatcher catcher;
+        EXPECT_EQ(ModelGrannyMeshFvf(mesh.mesh, 0), GR_FVF_POSITION | GR_FVF_NORMAL);
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"Unknown granny vertex attribute - Colour"});
+    }
+    std::vector<std::string> members(MAX_GRANNY_VERTEX_ELEMENTS, "Position");
+    {
+        const ModelGrannyTestMesh mesh(members, {});
+        CAssertCatcher catcher;
+        EXPECT_EQ(ModelGrannyMeshFvf(mesh.mesh, 0), GR_FVF_POSITION);
+        EXPECT_EQ(catcher.Count(), 0u);
+    }
+    members.push_back("Normal");
+    {
+        const ModelGrannyTestMesh mesh(members, {});
+        CAssertCatcher catcher;
+        EXPECT_EQ(ModelGrannyMeshFvf(mesh.mesh, 0), GR_FVF_POSITION);
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"elemIndex < MAX_GRANNY_VERTEX_ELEMENTS"});
+    }
+}
+
+struct ModelGrannyTrackMaskDeleter {
+    void operator()(Granny::TrackMask* mask) const { Granny::FreeTrackMask(mask); }
+};
+
+std::vector<float> ModelGrannyTestWeights(const Granny::TrackMask* mask) {
+    std::vector<float> weights;
+    for (uint32_t i = 0; i < mask->BoneWeights.Count(); ++i)
+        weights.push_back(Granny::GetTrackMaskBoneWeight(mask, int32_t(i)));
+    return weights;
+}
+
+TEST(ModelGrannyTest, BuildTrackMaskTakesTheLargestWeightOfTheNamedMasks) {
+    CModelGlueTestRecords records;
+    const Token64 upper = Token64FromStr("Upper");
+    const Token64 lower = Token64FromStr("Lower");
+    // Sorted by token: "Upper" before "Lower".
+    ASSERT_LT(upper, lower);
+    const Granny::TrackMaskDesc descs[2] = {{0.25f, {1.0f, 0.0f}}, {0.0f, {0.0f, 0.5f, 1.0f, 0.0f}}};
+    auto* masks = records.New<ModelTrackMask>(2);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint8_t> blob;
+        Granny::BuildTrackMask(descs[i], &blob);
+        ASSERT_TRUE(Granny::CheckTrackMask(blob.data(), blob.size()));
+        auto* bytes = static_cast<uint8_t*>(records.Heap().Dup(blob.data(), unsigned(blob.size()), 16));
+        masks[i].data.trackMask.Set(bytes, uint32_t(blob.size()));
+        masks[i].token = i ? lower : upper;
+    }
+    auto* skeletonData = records.New<ModelSkeletonData>();
+    skeletonData->trackMasks.Set(masks, 2);
+
+    const Token64 missing = Token64FromStr("Tail");
+    const struct {
+        std::vector<Token64> tokens;
+        std::vector<float> weights;
+    } cases[] = {
+        {{}, {1, 1, 1, 1}},
+        {{lower}, {0, 0.5f, 1, 0}},
+        // Past its weights "Upper" gives its default.
+        {{upper}, {1, 0, 0.25f, 0.25f}},
+        {{upper, lower}, {1, 0.5f, 1, 0.25f}},
+        {{missing, lower, missing}, {0, 0.5f, 1, 0}},
+        {{missing}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Granny::TrackMask, ModelGrannyTrackMaskDeleter> mask(Granny::NewTrackMask(0.5f, 4));
+        ModelBuildTrackMask(skeletonData, unsigned(c.tokens.size()), c.tokens.data(), mask.get());
+        EXPECT_EQ(ModelGrannyTestWeights(mask.get()), c.weights) << c.tokens.size();
+    }
+}
+
+TEST(ModelGrannyTest, MirrorNamesPairBonesThroughTheKit) {
+    Granny::SkeletonDesc desc;
+    desc.name = "Hero";
+    for (const char* name : {"Hero:Root", "Hero:LHand", "Hero:RHand", "Hero:LFoot"}) {
+        Granny::BoneDesc bone;
+        bone.name = name;
+        bone.parentIndex = desc.bones.empty() ? Granny::NO_PARENT : 0;
+        Granny::MakeIdentity(&bone.localTransform);
+        desc.bones.push_back(bone);
+    }
+    std::vector<uint8_t> block;
+    Granny::BuildSkeleton(desc, &block);
+    const auto* skeleton = reinterpret_cast<const Granny::Skeleton*>(block.data());
+    ASSERT_TRUE(Granny::CheckSkeleton(skeleton, block.data(), block.size()));
+
+    TDictionary<Token64, Token64> map;
+    const Token64 left = Token64FromStr("LHand");
+    const Token64 right = Token64FromStr("RHand");
+    map.Set(left, right);
+    map.Set(right, left);
+    map.Set(Token64FromStr("LFoot"), Token64FromStr("RFoot"));  // no such bone
+    std::vector<uint8_t> spec(Granny::GetMirrorSpecSize(4));
+    Granny::MirrorSpec* mirror =
+        Granny::NewMirrorSpecInPlace(4, Granny::MIRROR_AXIS_X, spec.data(), spec.size());
+    ASSERT_TRUE(Granny::SetMirrorBonesByName(mirror, skeleton, ModelMirrorNameCallback, &map));
+    const int32_t expected[4] = {0, 2, 1, 3};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Granny::GetMirrorBone(mirror, i), expected[i]) << i;
+    map.Clear();
 }
 
 }  // namespace
