@@ -144,8 +144,8 @@ enum : unsigned { MAX_GRANNY_VERTEX_ELEMENTS = 15 };
 
 // The vertex format of the mesh's vertices (morph 0) or of its first morph
 // target (morph 1; 0 without one): the OR of its members' bits. An unknown
-// member or more than MAX_GRANNY_VERTEX_ELEMENTS members assert; the bits
-// of the members before stay.
+// member asserts and adds nothing; members past MAX_GRANNY_VERTEX_ELEMENTS
+// assert and are not read.
 uint32_t ModelGrannyMeshFvf(const Granny::Mesh* mesh, uint32_t morph);
 
 // The GR_FVF_* bit of a kit vertex member (the name compared without case);
