@@ -8,13 +8,15 @@
 // Field names are those of the type definitions, with two exceptions that C++
 // cannot spell: ModelMaterialTexTransform holds two fields both named "rotate"
 // (the second is `rotate2` here), and the kit records' "ExtendedData.Type" and
-// "ExtendedData.Object" are `ExtendedDataType` and `ExtendedDataObject`.
+// "ExtendedData.Object" are `ExtendedDataType` and `ExtendedDataObject` (as in
+// the kit's own types, which the kit records are).
 //
 // Field types: byte uint8_t, word uint16_t (half floats too), dword uint32_t
 // (Token32 when it holds a 32-bit token), qword uint64_t (Token64 for tokens),
 // floatN float[N]; file names, file references and wide strings point to
 // UTF-16 text, `char *` fields to 8-bit text.
 
+#include "Kits/Anim/Anim.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 #include "Services/Token/Token.h"
@@ -58,6 +60,15 @@ enum : uint32_t {
     // ModelClothConstraint relationship of two welded vertices.
     GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD = 2,
 };
+
+// The kit's model, skeleton, bone, transform and mesh binding are the stored
+// "SKEL" records field for field (Kits/Anim/Anim.h): a checked record is used
+// as the kit's data in place.
+using ModelGrannyModel = Granny::Model;
+using ModelGrannySkeleton = Granny::Skeleton;
+using ModelBoneData = Granny::Bone;
+using ModelTransformData = Granny::Transform;
+using ModelMeshBindingData = Granny::MeshBinding;
 
 #pragma pack(push, 1)
 
@@ -107,11 +118,6 @@ struct ModelMeshIndexData;
 struct ModelFileSkeleton;
 struct ModelSkeletonData;
 struct ModelSkeletonOverrides;
-struct ModelGrannyModel;
-struct ModelGrannySkeleton;
-struct ModelBoneData;
-struct ModelTransformData;
-struct ModelMeshBindingData;
 struct ModelBoneConstraint;
 struct ModelBoneConstraintLink;
 struct ModelTrackMask;
@@ -582,42 +588,6 @@ struct ModelSkeletonData {
 };
 struct ModelSkeletonOverrides {
     NPackFile::TPackArray<ModelBoneConstraint> boneConstraints;
-};
-// The kit's model, skeleton, bone, transform and mesh binding in their
-// stored form, field for field with the kit's names; they become aliases of
-// the kit's own types once those are stored data.
-struct ModelTransformData {
-    uint32_t Flags;
-    float Position[3];
-    float Orientation[4];
-    float ScaleShear[3][3];
-};
-struct ModelGrannyModel {
-    NPackFile::TPackPtr<const char> Name;
-    NPackFile::TPackPtr<ModelGrannySkeleton> Skeleton;
-    ModelTransformData InitialPlacement;
-    NPackFile::TPackArray<ModelMeshBindingData> MeshBindings;
-    NPackFile::TPackPtr<uint8_t> ExtendedDataType;
-    NPackFile::TPackPtr<uint8_t> ExtendedDataObject;
-};
-struct ModelGrannySkeleton {
-    NPackFile::TPackPtr<const char> Name;
-    NPackFile::TPackArray<ModelBoneData> Bones;
-    uint32_t LODType;
-    NPackFile::TPackPtr<uint8_t> ExtendedDataType;
-    NPackFile::TPackPtr<uint8_t> ExtendedDataObject;
-};
-struct ModelBoneData {
-    NPackFile::TPackPtr<const char> Name;
-    int32_t ParentIndex;  // -1 for a root
-    ModelTransformData LocalTransform;
-    float InverseWorld4x4[4][4];
-    float LODError;
-    NPackFile::TPackPtr<uint8_t> ExtendedDataType;
-    NPackFile::TPackPtr<uint8_t> ExtendedDataObject;
-};
-struct ModelMeshBindingData {
-    NPackFile::TPackPtr<uint8_t> Mesh;
 };
 struct ModelBoneConstraint {
     Token64 token;

@@ -402,22 +402,29 @@ TEST(ModelFileFormat, PointersOutsideTheChunkAreRefused) {
 
 namespace {
 
+using ModelFileTestFields = std::vector<std::pair<std::string, const PackTypeDef*>>;
+
 // The fields of every record reachable from a definition, by "Record.field".
-void ModelFileTestCollectFields(const PackTypeDef* def, std::vector<std::pair<std::string, const PackTypeDef*>>* out,
+void ModelFileTestCollectFields(const PackTypeDef* def, ModelFileTestFields* out,
                                 std::vector<const PackTypeDef*>* seen) {
-    for (const PackTypeDef* known : *seen) {
-        if (known == def)
-            return;
-    }
+    if (std::find(seen->begin(), seen->end(), def) != seen->end())
+        return;
     seen->push_back(def);
-    const PackTypeDef* end = def;
-    while (PACK_DEF_TYPE(end->type))
-        ++end;
+    const PackTypeDef* end = NModelFileTest::Terminator(def);
     for (const PackTypeDef* field = def; field != end; ++field) {
         out->push_back({std::string(end->name) + "." + field->name, field});
         if (const PackTypeDef* reference = NPackFile::PackDefReference(field))
             ModelFileTestCollectFields(reference, out, seen);
     }
+}
+
+// The field "Record.field" reachable from a definition, or null.
+const PackTypeDef* ModelFileTestFindField(const PackTypeDef* def, const std::string& name) {
+    ModelFileTestFields fields;
+    std::vector<const PackTypeDef*> seen;
+    ModelFileTestCollectFields(def, &fields, &seen);
+    const auto found = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
+    return found == fields.end() ? nullptr : found->second;
 }
 
 }  // namespace
@@ -426,14 +433,12 @@ void ModelFileTestCollectFields(const PackTypeDef* def, std::vector<std::pair<st
 // fields, custom inline records with their byte-order functions, and the
 // two fields named "rotate".
 TEST(ModelFileFormat, DefinitionsMatchTheRecords) {
-    std::vector<std::pair<std::string, const PackTypeDef*>> fields;
+    ModelFileTestFields fields;
     std::vector<const PackTypeDef*> defs;
     for (const ModelFileChunkInfo& chunk : ModelFileChunks)
         ModelFileTestCollectFields(chunk.rootType, &fields, &defs);
     for (const PackTypeDef* def : defs) {
-        const PackTypeDef* end = def;
-        while (PACK_DEF_TYPE(end->type))
-            ++end;
+        const PackTypeDef* end = NModelFileTest::Terminator(def);
         SCOPED_TRACE(end->name);
         if (*def->name) {  // not a built-in element
             EXPECT_EQ(NPackFile::PackDefSize(def), end->arrayCount);
@@ -497,14 +502,9 @@ TEST(ModelFileFormat, BothRotateFieldsAreStored) {
     CTempHeap heap(MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE);
     const PackTypeDef* def = file->GetTypeInfo(MODEL_FILE_CHUNK_MODL, &heap);
     ASSERT_TRUE(def);
-    std::vector<std::pair<std::string, const PackTypeDef*>> fields;
-    std::vector<const PackTypeDef*> seen;
-    ModelFileTestCollectFields(def, &fields, &seen);
-    const auto transform = std::find_if(fields.begin(), fields.end(), [](const auto& f) {
-        return f.first == "ModelMaterialData.texTransforms";
-    });
-    ASSERT_NE(transform, fields.end());
-    const PackTypeDef* record = NPackFile::PackDefReference(transform->second);
+    const PackTypeDef* transforms = ModelFileTestFindField(def, "ModelMaterialData.texTransforms");
+    ASSERT_TRUE(transforms);
+    const PackTypeDef* record = NPackFile::PackDefReference(transforms);
     std::vector<unsigned> offsets;
     unsigned offset = 0;
     for (const PackTypeDef* field = record; PACK_DEF_TYPE(field->type); offset += NPackFile::PackDefFieldSize(field), ++field) {
@@ -514,4 +514,40 @@ TEST(ModelFileFormat, BothRotateFieldsAreStored) {
     EXPECT_EQ(offsets, (std::vector<unsigned>{offsetof(ModelMaterialTexTransform, rotate),
                                               offsetof(ModelMaterialTexTransform, rotate2)}));
     EXPECT_EQ(offsets, (std::vector<unsigned>{45, 49}));
+}
+
+// A field-by-field conversion fills both "rotate" fields from the first
+// field of that name in the older record.
+TEST(ModelFileFormat, ConversionFillsBothRotateFields) {
+#pragma pack(push, 1)
+    struct OldTexTransform {
+        uint32_t flags;
+        float rotate;
+        float scale[2];
+    };
+#pragma pack(pop)
+    const PackTypeDef oldDef[] = {
+        {NPackFile::PACK_TYPE_DWORD, "flags", nullptr, 0},
+        {NPackFile::PACK_TYPE_FLOAT, "rotate", nullptr, 0},
+        {NPackFile::PACK_TYPE_FLOAT2, "scale", nullptr, 0},
+        {NPackFile::PACK_TYPE_TERMINATOR, "ModelMaterialTexTransformV1", nullptr, sizeof(OldTexTransform)},
+    };
+    const PackTypeDef* transforms = ModelFileTestFindField(ModelFileDataDef, "ModelMaterialData.texTransforms");
+    ASSERT_TRUE(transforms);
+    const OldTexTransform old = {7, 1.25f, {2.0f, 3.0f}};
+    NPackFile::PackSerializeArgs args;
+    args.sourceDef = oldDef;
+    args.sourceData = &old;
+    args.destDef = NPackFile::PackDefReference(transforms);
+    args.strip = true;
+    TFArray<uint8_t> image;
+    ASSERT_TRUE(NPackFile::PackSerialize(args, &image, nullptr));
+    ASSERT_GE(image.Count(), sizeof(ModelMaterialTexTransform));
+    ModelMaterialTexTransform converted;
+    std::memcpy(&converted, image.Ptr(), sizeof(converted));
+    EXPECT_EQ(converted.flags, 7u);
+    EXPECT_EQ(converted.rotate, 1.25f);
+    EXPECT_EQ(converted.rotate2, 1.25f);
+    EXPECT_EQ(converted.scale[1], 3.0f);
+    EXPECT_EQ(converted.fps, 0.0f);
 }

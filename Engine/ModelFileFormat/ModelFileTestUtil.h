@@ -42,6 +42,13 @@ inline std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// The terminator of a definition (it names the record).
+inline const NPackFile::PackTypeDef* Terminator(const NPackFile::PackTypeDef* def) {
+    while (PACK_DEF_TYPE(def->type))
+        ++def;
+    return def;
+}
+
 // Fills records from their definitions, or checks them.
 class CModelFileWalk {
 public:
@@ -64,11 +71,7 @@ public:
     }
 
 private:
-    static std::string RecordName(const NPackFile::PackTypeDef* def) {
-        while (PACK_DEF_TYPE(def->type))
-            ++def;
-        return def->name;
-    }
+    static std::string RecordName(const NPackFile::PackTypeDef* def) { return Terminator(def)->name; }
     // The name of a field, "#n" added for the nth field of a repeated name.
     static std::string FieldName(const NPackFile::PackTypeDef* def, const NPackFile::PackTypeDef* field) {
         unsigned repeat = 1;

@@ -119,7 +119,7 @@ private:
 
     // Whether bytes at address lie inside the image.
     bool Holds(const uint8_t* address, uint64_t bytes) {
-        if (!Checked())
+        if (!Checked() || InCopy(address))
             return true;
         const uint64_t offset = uint64_t(address - SourceBase());
         return (offset <= m_args.sourceBytes && bytes <= m_args.sourceBytes - offset) || Corrupt();
@@ -128,7 +128,7 @@ private:
     // The target of the pointer field at `field` (null for null); false when
     // it points outside the image.
     bool Resolve(const uint8_t* field, const uint8_t** target) {
-        if (!Checked()) {
+        if (!Checked() || InCopy(field)) {
             *target = PackPtrResolve(field);
             return true;
         }
@@ -256,6 +256,9 @@ private:
             Stop();
             return nullptr;
         }
+        if (!m_copyStart)
+            m_copyStart = copy;
+        m_copyEnd = copy + bytes;
         MemCopy(copy, record, recordBytes);
         uint8_t* next = copy + recordBytes;
         offset = 0;
@@ -267,6 +270,10 @@ private:
         order(copy, m_args.platform);
         return copy;
     }
+
+    // Copies were checked when they were made; they lie together in the
+    // heap's range.
+    bool InCopy(const uint8_t* address) const { return address >= m_copyStart && address < m_copyEnd; }
 
     // Bytes of the elements of a field of a reordered record: 0 for a
     // primitive; false for a kind such a record cannot hold, or an array
@@ -629,6 +636,8 @@ private:
     char16_t m_absolute[PACK_WRITER_NAME_CHARS];
     char16_t m_idPath[ARCHIVE_FILE_ID_PATH_CHARS];
     std::unique_ptr<CRecordHeap> m_reorderHeap;
+    const uint8_t* m_copyStart = nullptr;
+    const uint8_t* m_copyEnd = nullptr;
     bool m_quiet;
     bool m_failed = false;
 };
