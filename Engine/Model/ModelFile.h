@@ -14,6 +14,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Services/TempHeap/TempHeap.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CIGrAppDynaset;
@@ -75,6 +76,7 @@ inline constexpr float MODEL_FILE_UNUSED_SECONDS = 30.0f;
 using ModelFileKey = THashKeyStrCopy<char16_t, THashKeyStrCmpI<char16_t>>;
 
 class CModelFile;
+struct ModelFileChunkRoots;
 
 // Animation playback keeps one entry per requested animation: up to three
 // animation records (levels of detail) and the full files that hold their
@@ -109,6 +111,10 @@ public:
                unsigned arena);
     ~CModelFile() override;
     CModelFile(const CModelFile&) = delete;
+    // Zero-filled in arena under "Model-Programmer": new (arena) CModelFile(...).
+    static void* operator new(size_t bytes, unsigned arena);
+    static void operator delete(void* memory);
+    static void operator delete(void* memory, unsigned arena);
     CModelFile& operator=(const CModelFile&) = delete;
 
     // Sharing. Release at zero parks the file on s_unused while file caching
@@ -191,16 +197,26 @@ public:
     static uint32_t s_reportedBadBones;
 
 private:
-    void Init();
-    void StartRead();
+    bool IsFinal() const;
+    // A read only starts; wait is the step's.
+    void StartRead(bool wait);
+    bool WaitForRead() const;
     void FinishRead(bool wait);
-    void ProcessPackfile(const void* data, uint32_t bytes, bool ownsData);
-    void TakeChunks();
-    void TakeSkeleton();
-    bool CheckKitData();
-    void CheckBones();
+    void ReleaseAsset();
+    // Reads a file that has not been read yet, waiting for the read.
+    void ReadNow();
+    void ProcessPackfile(void* data, uint32_t bytes, bool ownsData);
+    void* LockChunk(uint32_t fourcc, uint32_t version, uint32_t rootBytes, uint32_t* bytes);
+    template <class T>
+    T* Lock(uint32_t fourcc, uint32_t version, uint32_t* bytes);
+    void TakeChunks(ModelFileChunkRoots* chunks);
+    bool TakeSkeleton();
+    bool HasSkeletonFile() const;
+    void FailSkeletonChain(const char16_t* reference);
+    bool TakeSkeletonFileData(bool wait);
     void LoadSkeletonAndMaterials(bool wait);
     void CreateMaterials();
+    CIGrMaterial* CreateMaterial(const ModelMaterialData& materialData);
     void CheckMaterials(bool wait);
     // Unload, placeholder, LOAD_STAGE_FAILED (nothing when already failed).
     void Fail();
@@ -211,11 +227,18 @@ private:
     void ReleaseOverride();
     void ReleaseChunks();
     void ReleaseGeosets();
+    void ReleaseMaterials();
+    void ReleaseMergeSources();
+    CIGrGeoset* CreateGeoset(uint32_t meshIndex, unsigned kind) const;
 };
 
 // Whether memCategory is one of the model asset groups' categories (asserts
 // otherwise).
 bool ModelFileCheckMemCategory(unsigned memCategory);
+
+// How long a waiting step waits for an asset read before it gives up (the
+// stage stays; default 10 s).
+void ModelFileSetReadWaitLimit(uint32_t ms);
 
 // Renderer flags and sort order of a material record.
 uint32_t ModelMaterialFlagsToGr(uint32_t materialFlags);

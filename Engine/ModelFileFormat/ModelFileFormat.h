@@ -57,8 +57,6 @@ enum : uint32_t {
 
     // ModelGr2DataV4 flags: the bytes are a u32 size and compressed data.
     MODEL_GR2_FLAG_COMPRESSED = 1u << 0,
-    // ModelClothConstraint relationship of two welded vertices.
-    GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD = 2,
 };
 
 // The kit's model, skeleton, bone, transform and mesh binding are the stored
@@ -399,7 +397,8 @@ struct ModelEffectWind {
 };
 
 // Cloth. Constraint distances are half floats; both constraint lists are
-// sorted by relationship, welds last.
+// sorted by relationship, welds (GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD of
+// Engine/Gr/GrCloth.h) last.
 struct ModelClothData {
     uint32_t materialIndex;
     float drag;

@@ -7,6 +7,7 @@
 #include "Services/Packfile/PackWriter.h"
 #include "Services/TempHeap/TempHeap.h"
 
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <vector>
 
 using NModelFileTest::CModelFileWalk;
-using NModelFileTest::Holds;
 using NModelFileTest::Wide;
 using NPackFile::PackTypeDef;
 
@@ -113,53 +113,53 @@ const ModelFileChunkRead s_chunkReads[] = {
          const ModelMaterialData* material = data.permutations.Data()[1].materials.Data()[1].Get();
          const ModelMaterialTexTransform& transform = material->texTransforms.Data()[1];
          const std::string transformPath = "ModelFileData.permutations[1].materials[1].texTransforms[1]";
-         EXPECT_TRUE(Holds(transform.rotate, transformPath + ".rotate"));
-         EXPECT_TRUE(Holds(transform.rotate2, transformPath + ".rotate#2"));
-         EXPECT_TRUE(Holds(material->texCoordCount, "ModelFileData.permutations[1].materials[1].texCoordCount"));
-         EXPECT_EQ(std::u16string(material->filename.Get()),
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(transform.rotate, transformPath + ".rotate"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(transform.rotate2, transformPath + ".rotate#2"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(material->texCoordCount, "ModelFileData.permutations[1].materials[1].texCoordCount"));
+         EXPECT_EQ(NModelFileTest::Text16(material->filename.Get()),
                    Wide("ModelFileData.permutations[1].materials[1].filename"));
-         EXPECT_TRUE(Holds(data.cloudData->emitters.Data()[1].spawnShape,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.cloudData->emitters.Data()[1].spawnShape,
                            "ModelFileData.cloudData.emitters[1].spawnShape"));
-         EXPECT_TRUE(Holds(data.cloudData->emitters.Data()[0].acceleration[3],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.cloudData->emitters.Data()[0].acceleration[3],
                            "ModelFileData.cloudData.emitters[0].acceleration[3]"));
-         EXPECT_TRUE(Holds(data.cloudData->emitters.Data()[1].transform->z,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.cloudData->emitters.Data()[1].transform->z,
                            "ModelFileData.cloudData.emitters[1].transform.z"));
-         EXPECT_TRUE(Holds(data.obstacles.Data()[1].transform->y, "ModelFileData.obstacles[1].transform.y"));
-         EXPECT_TRUE(Holds(data.clothData.Data()[1].visBone, "ModelFileData.clothData[1].visBone"));
-         EXPECT_TRUE(Holds(data.clothData.Data()[1].mesh.vertices.Data()[1],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.obstacles.Data()[1].transform->y, "ModelFileData.obstacles[1].transform.y"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.clothData.Data()[1].visBone, "ModelFileData.clothData[1].visBone"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.clothData.Data()[1].mesh.vertices.Data()[1],
                            "ModelFileData.clothData[1].mesh.vertices[1]"));
-         EXPECT_TRUE(Holds(data.clothData.Data()[0].lockedTanegents.Data()[1],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.clothData.Data()[0].lockedTanegents.Data()[1],
                            "ModelFileData.clothData[0].lockedTanegents[1]"));
          EXPECT_STREQ(data.clothData.Data()[0].groupBindings.Data()[1].boneName.Get(),
                       "ModelFileData.clothData[0].groupBindings[1].boneName");
-         EXPECT_TRUE(Holds(data.lodOverride[1], "ModelFileData.lodOverride[1]"));
-         EXPECT_TRUE(Holds(data.actionOffsets.Data()[1], "ModelFileData.actionOffsets[1]"));
-         EXPECT_TRUE(Holds(data.lightningData->bolts.Data()[1].noise, "ModelFileData.lightningData.bolts[1].noise"));
-         EXPECT_TRUE(Holds(data.lightData->effectLights.Data()[1].nearDistance,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.lodOverride[1], "ModelFileData.lodOverride[1]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.actionOffsets.Data()[1], "ModelFileData.actionOffsets[1]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.lightningData->bolts.Data()[1].noise, "ModelFileData.lightningData.bolts[1].noise"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.lightData->effectLights.Data()[1].nearDistance,
                            "ModelFileData.lightData.effectLights[1].nearDistance"));
-         EXPECT_TRUE(Holds(data.boneOffsetData.Data()[1].boneInverseOffset[2],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.boneOffsetData.Data()[1].boneInverseOffset[2],
                            "ModelFileData.boneOffsetData[1].boneInverseOffset[2]"));
-         EXPECT_TRUE(Holds(data.boundingSphere->radius, "ModelFileData.boundingSphere.radius"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data.boundingSphere->radius, "ModelFileData.boundingSphere.radius"));
      }},
     {MODEL_FILE_CHUNK_ANIM,
      [](const void* root) {
          const auto& anim = *static_cast<const ModelFileAnimation*>(root);
          const ModelAnimationData* animation = anim.bank->animations.Data()[1].Get();
-         EXPECT_TRUE(Holds(animation->variantIndices[2], "ModelFileAnimation.bank.animations[1].variantIndices[2]"));
-         EXPECT_TRUE(Holds(animation->windAnimData.Data()[1].windTrackData.Data()[1].initialValue,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(animation->variantIndices[2], "ModelFileAnimation.bank.animations[1].variantIndices[2]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(animation->windAnimData.Data()[1].windTrackData.Data()[1].initialValue,
                            "ModelFileAnimation.bank.animations[1].windAnimData[1].windTrackData[1].initialValue"));
-         EXPECT_EQ(std::u16string(animation->animLod->fileFull.Get()),
+         EXPECT_EQ(NModelFileTest::Text16(animation->animLod->fileFull.Get()),
                    Wide("ModelFileAnimation.bank.animations[1].animLod.fileFull"));
-         EXPECT_TRUE(Holds(anim.anim.animation.Data()[1], "ModelFileAnimation.anim.animation[1]"));
-         EXPECT_TRUE(Holds(anim.bank->imports.Data()[1].sequences.Data()[1].duration,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(anim.anim.animation.Data()[1], "ModelFileAnimation.anim.animation[1]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(anim.bank->imports.Data()[1].sequences.Data()[1].duration,
                            "ModelFileAnimation.bank.imports[1].sequences[1].duration"));
      }},
     {MODEL_FILE_CHUNK_COLL,
      [](const void* root) {
          const auto& coll = *static_cast<const ModelFileCollisionV10*>(root);
-         EXPECT_TRUE(Holds(coll.capsules.Data()[1].surface, "ModelFileCollisionV10.capsules[1].surface"));
-         EXPECT_TRUE(Holds(coll.surfaces.Data()[1].tokens.Data()[1], "ModelFileCollisionV10.surfaces[1].tokens[1]"));
-         EXPECT_TRUE(Holds(coll.animations.Data()[0].objects.Data()[1].keyFrames.Data()[1].orientation,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(coll.capsules.Data()[1].surface, "ModelFileCollisionV10.capsules[1].surface"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(coll.surfaces.Data()[1].tokens.Data()[1], "ModelFileCollisionV10.surfaces[1].tokens[1]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(coll.animations.Data()[0].objects.Data()[1].keyFrames.Data()[1].orientation,
                            "ModelFileCollisionV10.animations[0].objects[1].keyFrames[1].orientation"));
      }},
     {MODEL_FILE_CHUNK_TOOL,
@@ -167,23 +167,23 @@ const ModelFileChunkRead s_chunkReads[] = {
          const auto& tool = *static_cast<const ModelFileTool*>(root);
          EXPECT_STREQ(tool.materialNames.Data()[1].Get(), "ModelFileTool.materialNames[1]");
          EXPECT_STREQ(tool.lightningData->nodeNames.Data()[0].Get(), "ModelFileTool.lightningData.nodeNames[0]");
-         EXPECT_TRUE(Holds(tool.highLodAnimations.Data()[1].data.animation.Data()[0],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(tool.highLodAnimations.Data()[1].data.animation.Data()[0],
                            "ModelFileTool.highLodAnimations[1].data.animation[0]"));
-         EXPECT_EQ(std::u16string(tool.compressionInfos.Data()[0].cmpType.Get()),
+         EXPECT_EQ(NModelFileTest::Text16(tool.compressionInfos.Data()[0].cmpType.Get()),
                    Wide("ModelFileTool.compressionInfos[0].cmpType"));
-         EXPECT_EQ(std::u16string(tool.blitTextures.Data()[1].filename.Get()),
+         EXPECT_EQ(NModelFileTest::Text16(tool.blitTextures.Data()[1].filename.Get()),
                    Wide("ModelFileTool.blitTextures[1].filename"));
      }},
     {MODEL_FILE_CHUNK_ROOT,
      [](const void* root) {
          const auto& motion = *static_cast<const ModelFileRootMotion*>(root);
-         EXPECT_TRUE(Holds(motion.rootMotions.Data()[1].quatValues.Data()[1],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(motion.rootMotions.Data()[1].quatValues.Data()[1],
                            "ModelFileRootMotion.rootMotions[1].quatValues[1]"));
      }},
     {MODEL_FILE_CHUNK_GAME,
      [](const void* root) {
          const auto& game = *static_cast<const ModelFileGame*>(root);
-         EXPECT_TRUE(Holds(game.gameData.Data()[1], "ModelFileGame.gameData[1]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(game.gameData.Data()[1], "ModelFileGame.gameData[1]"));
      }},
     {MODEL_FILE_CHUNK_SKEL,
      [](const void* root) {
@@ -192,46 +192,46 @@ const ModelFileChunkRead s_chunkReads[] = {
          const ModelGrannyModel* model = data->grannyModel.Get();
          const std::string bone = "ModelFileSkeleton.skeletonData.grannyModel.Skeleton.Bones[1]";
          EXPECT_STREQ(model->Name.Get(), "ModelFileSkeleton.skeletonData.grannyModel.Name");
-         EXPECT_TRUE(Holds(model->Skeleton->Bones.Data()[1].LODError, bone + ".LODError"));
-         EXPECT_TRUE(Holds(model->Skeleton->Bones.Data()[1].InverseWorld4x4[3], bone + ".InverseWorld4x4[3]"));
-         EXPECT_TRUE(Holds(*model->Skeleton->Bones.Data()[1].ExtendedDataObject.Get(),
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(model->Skeleton->Bones.Data()[1].LODError, bone + ".LODError"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(model->Skeleton->Bones.Data()[1].InverseWorld4x4[3], bone + ".InverseWorld4x4[3]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(*model->Skeleton->Bones.Data()[1].ExtendedDataObject.Get(),
                            bone + ".ExtendedData.Object"));
-         EXPECT_TRUE(Holds(model->InitialPlacement.ScaleShear[2],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(model->InitialPlacement.ScaleShear[2],
                            "ModelFileSkeleton.skeletonData.grannyModel.InitialPlacement.ScaleShear[2]"));
-         EXPECT_TRUE(Holds(data->mirrorSpec.mirrorSpec.Data()[1], "ModelFileSkeleton.skeletonData.mirrorSpec.mirrorSpec[1]"));
-         EXPECT_TRUE(Holds(data->trackMasks.Data()[1].token, "ModelFileSkeleton.skeletonData.trackMasks[1].token"));
-         EXPECT_TRUE(Holds(skel.overrides->boneConstraints.Data()[1].twistType,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data->mirrorSpec.mirrorSpec.Data()[1], "ModelFileSkeleton.skeletonData.mirrorSpec.mirrorSpec[1]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(data->trackMasks.Data()[1].token, "ModelFileSkeleton.skeletonData.trackMasks[1].token"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(skel.overrides->boneConstraints.Data()[1].twistType,
                            "ModelFileSkeleton.overrides.boneConstraints[1].twistType"));
-         EXPECT_EQ(std::u16string(skel.fileReference.Get()), Wide("ModelFileSkeleton.fileReference"));
+         EXPECT_EQ(NModelFileTest::Text16(skel.fileReference.Get()), Wide("ModelFileSkeleton.fileReference"));
      }},
     {MODEL_FILE_CHUNK_PRPS,
      [](const void* root) {
          const auto& props = *static_cast<const ModelFileProperties*>(root);
-         EXPECT_TRUE(Holds(props.properties.Data()[1].val, "ModelFileProperties.properties[1].val"));
-         EXPECT_TRUE(Holds(props.fixedOffsetData.Data()[0].translation,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(props.properties.Data()[1].val, "ModelFileProperties.properties[1].val"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(props.fixedOffsetData.Data()[0].translation,
                            "ModelFileProperties.fixedOffsetData[0].translation"));
      }},
     {MODEL_FILE_CHUNK_GEOM,
      [](const void* root) {
          const auto& geom = *static_cast<const ModelFileGeometry*>(root);
          const ModelMeshData* mesh = geom.meshes.Data()[1].Get();
-         EXPECT_TRUE(Holds(mesh->geometry->verts.mesh.fvf, "ModelFileGeometry.meshes[1].geometry.verts.mesh.fvf"));
-         EXPECT_TRUE(Holds(mesh->geometry->lods.Data()[1].indices.Data()[1],
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(mesh->geometry->verts.mesh.fvf, "ModelFileGeometry.meshes[1].geometry.verts.mesh.fvf"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(mesh->geometry->lods.Data()[1].indices.Data()[1],
                            "ModelFileGeometry.meshes[1].geometry.lods[1].indices[1]"));
-         EXPECT_TRUE(Holds(mesh->bounds.Data()[1].sphereRadius, "ModelFileGeometry.meshes[1].bounds[1].sphereRadius"));
-         EXPECT_TRUE(Holds(mesh->morphTargets.Data()[0].normals.Data()[1].vector,
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(mesh->bounds.Data()[1].sphereRadius, "ModelFileGeometry.meshes[1].bounds[1].sphereRadius"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(mesh->morphTargets.Data()[0].normals.Data()[1].vector,
                            "ModelFileGeometry.meshes[1].morphTargets[0].normals[1].vector"));
          EXPECT_STREQ(mesh->materialName.Get(), "ModelFileGeometry.meshes[1].materialName");
      }},
     {MODEL_FILE_CHUNK_GR2S,
      [](const void* root) {
          const auto& gr2 = *static_cast<const ModelFileGr2sV4*>(root);
-         EXPECT_TRUE(Holds(gr2.gr2Data.Data()[1].flags, "ModelFileGr2sV4.gr2Data[1].flags"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(gr2.gr2Data.Data()[1].flags, "ModelFileGr2sV4.gr2Data[1].flags"));
      }},
     {MODEL_FILE_CHUNK_ICON,
      [](const void* root) {
          const auto& icon = *static_cast<const ModelFileIcon*>(root);
-         EXPECT_TRUE(Holds(icon.jpgData.Data()[0], "ModelFileIcon.jpgData[0]"));
+         EXPECT_TRUE(MODEL_FILE_TEST_HOLDS(icon.jpgData.Data()[0], "ModelFileIcon.jpgData[0]"));
      }},
 };
 
@@ -545,9 +545,47 @@ TEST(ModelFileFormat, ConversionFillsBothRotateFields) {
     ASSERT_GE(image.Count(), sizeof(ModelMaterialTexTransform));
     ModelMaterialTexTransform converted;
     std::memcpy(&converted, image.Ptr(), sizeof(converted));
-    EXPECT_EQ(converted.flags, 7u);
-    EXPECT_EQ(converted.rotate, 1.25f);
-    EXPECT_EQ(converted.rotate2, 1.25f);
-    EXPECT_EQ(converted.scale[1], 3.0f);
-    EXPECT_EQ(converted.fps, 0.0f);
+    // Copies: the record's fields need not be aligned.
+    const uint32_t flags = converted.flags;
+    const float rotate = converted.rotate;
+    const float rotate2 = converted.rotate2;
+    const float scale = converted.scale[1];
+    const float fps = converted.fps;
+    EXPECT_EQ(flags, 7u);
+    EXPECT_EQ(rotate, 1.25f);
+    EXPECT_EQ(rotate2, 1.25f);
+    EXPECT_EQ(scale, 3.0f);
+    EXPECT_EQ(fps, 0.0f);
+}
+
+// The writer names the chunk and version by the root record; a chunk the
+// format does not have is refused.
+TEST(ModelFileFormat, WriterKnowsEachRootsChunk) {
+    NPackFile::CRecordHeap heap;
+    ModelFilePtr file(ModelFileCreateEmpty());
+    auto* properties = ModelFileNew<ModelFileProperties>(&heap);
+    ModelPropertyData* list = ModelFileNewArray(&heap, &properties->properties, 2);
+    ASSERT_TRUE(list);
+    list[1].id = 0x1234;
+    ModelFileSetString(&heap, &list[1].strVal, u"file");
+    EXPECT_TRUE(ModelFileWriteRoot(file.get(), *properties));
+    {
+        CAssertCatcher asserts;
+        EXPECT_FALSE(ModelFileWriteChunk(file.get(), PackFourcc('X', 'X', 'X', 'X'), properties));
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"chunk"});
+    }
+    EXPECT_EQ(ModelFileTestChunkList(file.get()), std::vector<uint32_t>{MODEL_FILE_CHUNK_PRPS});
+    EXPECT_EQ(file->GetChunkVersion(MODEL_FILE_CHUNK_PRPS), uint32_t(MODEL_FILE_VERSION_PRPS));
+    const Bytes image = ModelFileTestSave(file.get());
+    ModelFilePtr read = ModelFileTestOpen(image);
+    ModelFileApplyFilters(read.get());
+    uint32_t bytes = 0;
+    const auto* root = static_cast<const ModelFileProperties*>(
+        read->LockChunk(MODEL_FILE_CHUNK_PRPS, MODEL_FILE_VERSION_PRPS, &bytes));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->properties.Count(), 2u);
+    const Token64 id = root->properties.Data()[1].id;
+    EXPECT_EQ(id, 0x1234u);
+    EXPECT_EQ(NModelFileTest::Text16(root->properties.Data()[1].strVal.Get()), u"file");
+    EXPECT_FALSE(root->properties.Data()[0].strVal);
 }

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// Whether a field of a byte-packed record holds the bytes of its path (no
+// reference binds to the field, which need not be aligned).
+#define MODEL_FILE_TEST_HOLDS(field, path) \
+    NModelFileTest::HoldsBytes(static_cast<const void*>(&(field)), sizeof(field), path)
+
 namespace NModelFileTest {
 
 inline constexpr uint32_t ARRAY_COUNT = 2;
@@ -30,12 +35,24 @@ inline void Pattern(const std::string& path, uint8_t* out, size_t bytes) {
     }
 }
 
-// Whether a field holds the bytes of its path.
-template <class T>
-bool Holds(const T& field, const std::string& path) {
-    uint8_t expected[sizeof(T)];
-    Pattern(path, expected, sizeof(T));
-    return std::memcmp(&field, expected, sizeof(T)) == 0;
+// Whether bytes hold those of their path.
+inline bool HoldsBytes(const void* field, size_t bytes, const std::string& path) {
+    std::vector<uint8_t> expected(bytes);
+    Pattern(path, expected.data(), bytes);
+    return std::memcmp(field, expected.data(), bytes) == 0;
+}
+
+// A stored UTF-16 text, which need not be aligned; empty for null.
+inline std::u16string Text16(const char16_t* text) {
+    std::u16string copy;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (char16_t unit = 0; bytes; bytes += 2) {
+        std::memcpy(&unit, bytes, 2);
+        if (!unit)
+            break;
+        copy.push_back(unit);
+    }
+    return copy;
 }
 
 inline std::u16string Wide(const std::string& text) {
@@ -183,7 +200,7 @@ private:
               const std::string& path) {
         if (Filling())
             ModelFileSetString(m_heap, field, text.c_str());
-        else if (!field->Get() || text != field->Get())
+        else if (!field->Get() || text != Text16(field->Get()))
             Mismatch(path);
     }
 

@@ -36,7 +36,7 @@ public:
     }
 
     template <class T>
-    void Put(size_t offset, const T& value) {
+    void Put(size_t offset, T value) {
         std::memcpy(m_out->data() + offset, &value, sizeof(T));
     }
 

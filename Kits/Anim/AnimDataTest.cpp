@@ -381,9 +381,9 @@ TEST(AnimData, OlderAnimationsConvertToTheCurrentLayout) {
     EXPECT_EQ(at, 2u);
     ASSERT_TRUE(CheckAnimation(converted.data() + at, converted.size() - at));
     const Animation* animation = AnimationFromBlob(converted.data() + at);
-    EXPECT_EQ(animation->DefaultLoopCount, 1);
+    EXPECT_EQ(+animation->DefaultLoopCount, 1);
     EXPECT_STREQ(animation->Name.Get(), "Wave");
-    EXPECT_EQ(animation->Duration, 3.0f);
+    EXPECT_EQ(+animation->Duration, 3.0f);
     Blobs blobs(scene);
     const Model* model = reinterpret_cast<const Model*>(blobs.model.data());
     const Samples before = Play(model, AnimationFromBlob(current.data()), nullptr, nullptr);
@@ -412,8 +412,8 @@ TEST(AnimData, MeshesKeepTheirVertexTypeAndBindings) {
     const VertexData& vertices = mesh->PrimaryVertices;
     ASSERT_EQ(vertices.ComponentNames.Count(), 3u);
     EXPECT_STREQ(vertices.ComponentNames.Data()[2].Get(), "TextureCoordinates0");
-    EXPECT_EQ(vertices.VertexCount, 4u);
-    EXPECT_EQ(vertices.VertexSize, 32u);
+    EXPECT_EQ(+vertices.VertexCount, 4u);
+    EXPECT_EQ(+vertices.VertexSize, 32u);
     EXPECT_EQ(std::memcmp(vertices.Vertices.Get(), desc.vertices.vertices.data(), 128), 0);
     ASSERT_EQ(mesh->MorphTargets.Count(), 1u);
     EXPECT_STREQ(mesh->MorphTargets.Data()[0].Vertices.ComponentNames.Data()[0].Get(), "Position");
@@ -421,7 +421,7 @@ TEST(AnimData, MeshesKeepTheirVertexTypeAndBindings) {
     uint16_t last;
     std::memcpy(&last, mesh->Indices.Data() + 5, sizeof last);
     EXPECT_EQ(last, 3);
-    EXPECT_EQ(mesh->MaterialBindings.Data()[0].MaterialIndex, 2);
+    EXPECT_EQ(+mesh->MaterialBindings.Data()[0].MaterialIndex, 2);
     EXPECT_STREQ(mesh->MaterialBindings.Data()[1].MaterialName.Get(), "Cloth");
     EXPECT_STREQ(mesh->BoneBindings.Data()[1].BoneName.Get(), "Arm_L");
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -1119,6 +1120,83 @@ TEST(PackTypeBlock, NestingAndSizeAreCapped) {
     const std::vector<uint8_t> forked = PackWriterTestRun(PackWriterTestArgs(wide[0].data(), record, false));
     ASSERT_LT(forked.size(), 2000u);  // written once each
     EXPECT_EQ(PackReadTypeBlock(forked.data(), unsigned(forked.size()), &scratch), nullptr);
+}
+
+}  // namespace NPackFile
+
+namespace NPackFile {
+
+namespace {
+
+std::vector<uint32_t> s_packWriterTestOrderCalls;
+
+// Reverses the byte array that follows the record's tag.
+void PackWriterTestReverseBytes(void* record, uint32_t platform) {
+    s_packWriterTestOrderCalls.push_back(platform);
+    auto* bytes = reinterpret_cast<TPackArray<uint8_t>*>(static_cast<uint8_t*>(record) + 4);
+    std::reverse(bytes->Data(), bytes->Data() + bytes->Count());
+}
+
+const PackByteOrder kPackWriterTestByteOrder = {PackWriterTestReverseBytes};
+
+}  // namespace
+
+// A custom record's byte-order function reorders a copy of the record's
+// bytes for big-endian targets only; the source stays as it was.
+TEST(PackWriter, CustomRecordsReorderACopyForBigEndianTargets) {
+    const PackTypeDef custom[] = {
+        {PACK_TYPE_DWORD, "tag", nullptr, 0},
+        {PACK_TYPE_ARRAY, "bytes", PackDefByte, 0},
+        {PACK_TYPE_TERMINATOR, "Custom", &kPackWriterTestByteOrder, 12},
+    };
+    const PackTypeDef outer[] = {
+        {PACK_TYPE_EXTERNAL, "custom", custom, 0},
+        {PACK_TYPE_TERMINATOR, "Outer", nullptr, 12},
+    };
+    EXPECT_EQ(PackDefByteOrder(custom), PackWriterTestReverseBytes);
+    EXPECT_EQ(PackDefByteOrder(outer), nullptr);
+    CRecordHeap heap(1u << 20);
+    auto* record = static_cast<uint8_t*>(heap.Alloc(12));
+    PackWriteU32(record, 0x01020304);
+    auto* bytes = reinterpret_cast<TPackArray<uint8_t>*>(record + 4);
+    const uint8_t source[] = {0xA1, 0xA2, 0xA3};
+    bytes->Set(static_cast<uint8_t*>(heap.Dup(source, 3, 1)), 3);
+    const std::vector<uint8_t> forward = {0xA1, 0xA2, 0xA3}, backward = {0xA3, 0xA2, 0xA1};
+    for (const uint32_t platform : {1u, 4u, 5u}) {
+        SCOPED_TRACE(platform);
+        s_packWriterTestOrderCalls.clear();
+        PackSerializeArgs args = PackWriterTestArgs(outer, record, true);
+        args.platform = platform;
+        const std::vector<uint8_t> image = PackWriterTestRun(args);
+        const bool big = platform != 1;
+        ASSERT_GE(image.size(), 15u);
+        EXPECT_EQ(PackWriterTestGet32(image, 0), big ? 0x04030201u : 0x01020304u);
+        EXPECT_EQ(std::vector<uint8_t>(image.begin() + 12, image.begin() + 15), big ? backward : forward);
+        EXPECT_EQ(s_packWriterTestOrderCalls, big ? std::vector<uint32_t>{platform} : std::vector<uint32_t>{});
+        EXPECT_EQ(std::vector<uint8_t>(bytes->Data(), bytes->Data() + 3), forward);
+    }
+}
+
+// Such a record holds primitives and arrays of plain elements only.
+TEST(PackWriter, CustomRecordsWithOtherFieldsAreRefused) {
+    const PackTypeDef custom[] = {
+        {PACK_TYPE_STRING, "name", nullptr, 0},
+        {PACK_TYPE_TERMINATOR, "Custom", &kPackWriterTestByteOrder, 4},
+    };
+    const PackTypeDef outer[] = {
+        {PACK_TYPE_EXTERNAL, "custom", custom, 0},
+        {PACK_TYPE_TERMINATOR, "Outer", nullptr, 4},
+    };
+    CRecordHeap heap(1u << 20);
+    auto* record = static_cast<uint8_t*>(heap.Alloc(4));
+    PackPtrStore(record, heap.StrDup("text"));
+    PackSerializeArgs args = PackWriterTestArgs(outer, record, true);
+    args.platform = 4;
+    CAssertCatcher asserts;
+    bool ok = true;
+    EXPECT_TRUE(PackWriterTestRun(args, nullptr, &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(asserts.Saw("plain"));
 }
 
 }  // namespace NPackFile
