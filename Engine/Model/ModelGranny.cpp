@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelGranny.h"
 
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelFile.h"
 
 #include "Core/Basics/MathRound.h"
 #include "Core/Basics/Str.h"
@@ -86,16 +87,6 @@ bool ModelBoneNameHasToken(const char* name, Token64 token) {
         return true;
     const char* colon = StrChr(name, ':');
     return colon && Token64FromStr(colon + 1) == token;
-}
-
-const ModelAnimationData* ModelAnimFind(const ModelAnimationList& animations, Token64 token) {
-    const NPackFile::TPackPtr<ModelAnimationData>* entries = animations.Data();
-    for (uint32_t i = 0; i < animations.Count(); ++i) {
-        const ModelAnimationData* record = entries[i].Get();
-        if (record && record->token == token)
-            return record;
-    }
-    return nullptr;
 }
 
 // The record, or the variant the counter picks when selection is on.
@@ -346,7 +337,7 @@ void ModelMirrorNameCallback(const char* name, char* out, size_t bufferSize, voi
 }
 
 const ModelAnimationData* ModelFindAnimation(const ModelAnimationList& animations, Token64 token) {
-    const ModelAnimationData* record = ModelAnimFind(animations, token);
+    const ModelAnimationData* record = ModelFindAnimationRecord(animations, token);
     if (!record)
         return nullptr;
     return ModelAnimChooseVariant(animations, record, ++s_animVariantCounter);
@@ -356,13 +347,30 @@ void ModelFindAnimations(const ModelAnimationList& animations, unsigned count,
                          const Token64* tokens, const ModelAnimationData** out) {
     bool advanced = false;
     for (unsigned i = 0; i < count; ++i) {
-        const ModelAnimationData* record = ModelAnimFind(animations, tokens[i]);
+        const ModelAnimationData* record = ModelFindAnimationRecord(animations, tokens[i]);
         if (record && !advanced) {
             ++s_animVariantCounter;
             advanced = true;
         }
         out[i] = record ? ModelAnimChooseVariant(animations, record, s_animVariantCounter) : nullptr;
     }
+}
+
+const ModelAnimationData* ModelFindAnimationRecord(const ModelAnimationList& animations,
+                                                   Token64 token) {
+    const NPackFile::TPackPtr<ModelAnimationData>* entries = animations.Data();
+    for (uint32_t i = 0; i < animations.Count(); ++i) {
+        const ModelAnimationData* record = entries[i].Get();
+        if (record && record->token == token)
+            return record;
+    }
+    return nullptr;
+}
+
+float ModelGetAnimDuration(const ModelAnimationData* animationData) {
+    const Granny::Animation* grannyAnim = NModel::ModelUtilGetGrannyAnim(animationData);
+    ASSERT(grannyAnim);
+    return grannyAnim ? grannyAnim->Duration : 0.0f;
 }
 
 uint32_t ModelAnimVariantCounter() {

@@ -1,7 +1,9 @@
 #pragma once
 // Glue between the model records, the animation kit and the renderer:
-// tokens of kit names, matrix layouts, keyed curves, vertex bounds, float
-// arrays and the vertex format of kit meshes.
+// kit controls for animation requests, lookups of bones, animations, track
+// masks and compound animations by token, track-mask building, matrix
+// layouts, keyed curves, vertex bounds, float arrays and the vertex format
+// of kit meshes.
 
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
@@ -53,6 +55,13 @@ const ModelAnimationData* ModelFindAnimation(const ModelAnimationList& animation
 // value.
 void ModelFindAnimations(const ModelAnimationList& animations, unsigned count,
                          const Token64* tokens, const ModelAnimationData** out);
+// The first record with the token, without variants or the counter; null
+// when none.
+const ModelAnimationData* ModelFindAnimationRecord(const ModelAnimationList& animations,
+                                                   Token64 token);
+// The duration of the record's kit animation (ModelUtilGetGrannyAnim); 0,
+// asserted, without one.
+float ModelGetAnimDuration(const ModelAnimationData* animationData);
 // Calls of ModelFindAnimation and ModelFindAnimations that found a record.
 uint32_t ModelAnimVariantCounter();
 

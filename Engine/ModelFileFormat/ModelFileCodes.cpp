@@ -2,10 +2,12 @@
 
 #include "Engine/Gr/Cloud/GrCloudData.h"
 #include "Engine/Gr/GrObstacle.h"
+#include "Engine/Model/ModelGranny.h"
 
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Hash.h"
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
 
@@ -121,6 +123,35 @@ bool ModelBoneNameLess(const char* a, const char* b) {
     return std::strcmp(a, b) < 0;
 }
 
+// Characters of a compound's token in its error line.
+constexpr unsigned MODEL_TOKEN_TEXT_CHARS = 16;
+
+struct ModelBankEntry {
+    Token64 token;
+    float duration;
+    float moveSpeed;
+    uint32_t additive;
+    uint32_t compound;
+};
+
+void ModelListBankEntry(const ModelBankEntry& entry, TFArray<Token64>* tokens, TFArray<float>* durations,
+                        TFArray<float>* moveSpeeds, TFArray<uint32_t>* additiveFlags,
+                        TFArray<uint32_t>* compoundFlags) {
+    tokens->Add(entry.token);
+    if (durations)
+        durations->Add(entry.duration);
+    if (moveSpeeds)
+        moveSpeeds->Add(entry.moveSpeed);
+    if (additiveFlags)
+        additiveFlags->Add(entry.additive);
+    if (compoundFlags)
+        compoundFlags->Add(entry.compound);
+}
+
+float ModelPartDuration(const ModelAnimationData* part) {
+    return part ? ModelGetAnimDuration(part) : 0.0f;
+}
+
 }  // namespace
 
 uint32_t ModelFileCurveType(uint32_t curveType) {
@@ -193,4 +224,41 @@ uint32_t ModelFileBoneNameHash(const ModelGrannySkeleton* skeleton) {
     for (const char* name : names)
         hash = HashBytesContinue(hash, name, unsigned(std::strlen(name)));
     return hash;
+}
+
+void ModelFileListBankAnimations(const ModelFileAnimationBank* bank, TFArray<Token64>* tokens,
+                                 TFArray<float>* durations, TFArray<float>* moveSpeeds,
+                                 TFArray<uint32_t>* additiveFlags, TFArray<uint32_t>* compoundFlags) {
+    if (!bank)
+        return;
+    const ModelAnimationList& animations = bank->animations;
+    const unsigned needed = tokens->Count() + animations.Count();
+    if (tokens->Capacity() < needed)
+        tokens->SetAlloc(needed, tokens->Count());
+    for (uint32_t i = 0; i < animations.Count(); ++i) {
+        const ModelAnimationData* animation = animations.Data()[i].Get();
+        if (!animation)
+            continue;
+        ModelListBankEntry({animation->token, durations ? ModelGetAnimDuration(animation) : 0.0f,
+                            animation->moveSpeed, animation->isAdditive, 0},
+                           tokens, durations, moveSpeeds, additiveFlags, compoundFlags);
+    }
+    const ModelCompoundAnimationData* compounds = bank->compoundAnimations.Data();
+    for (uint32_t i = 0; i < bank->compoundAnimations.Count(); ++i) {
+        const ModelCompoundAnimationData& compound = compounds[i];
+        const ModelAnimationData* start = ModelFindAnimationRecord(animations, compound.start);
+        const ModelAnimationData* loop = ModelFindAnimationRecord(animations, compound.loop);
+        const ModelAnimationData* end = ModelFindAnimationRecord(animations, compound.end);
+        if (!start && !loop) {
+            char text[MODEL_TOKEN_TEXT_CHARS];
+            Token64ToStr(compound.token, text, sizeof(text));
+            LogMsg(LOG_SEVERITY_ERROR, "Invalid compound animation: %s", text);
+            continue;
+        }
+        const float duration =
+            durations ? ModelPartDuration(start) + ModelPartDuration(loop) + ModelPartDuration(end) : 0.0f;
+        ModelListBankEntry({compound.token, duration, loop ? loop->moveSpeed : 0.0f,
+                            loop ? loop->isAdditive : 0, 1},
+                           tokens, durations, moveSpeeds, additiveFlags, compoundFlags);
+    }
 }

@@ -9,6 +9,7 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
 #include "Core/Basics/Math.h"
+#include "Core/Collections/Array.h"
 
 #include <cstdint>
 
@@ -60,3 +61,14 @@ void ModelFrameApplyNormalDelta(const Vec3& offset, void* frame);
 // stored, in ascending order with ASCII case ignored (names equal but for
 // case in byte order). Skeletons with the same bones in any order hash alike.
 uint32_t ModelFileBoneNameHash(const ModelGrannySkeleton* skeleton);
+
+// Appends the bank's animations to tokens, then its compound animations; the
+// lists given beside it get one entry per token too: the durations, the move
+// speeds, the additive flags and 1 for a compound (0 for an animation). A
+// compound lists the summed durations of its start, loop and end parts (0
+// for a missing one) and its loop's move speed and additive flag (0 without
+// a loop). A compound with neither start nor loop is left out with an Error
+// line "Invalid compound animation: <token>".
+void ModelFileListBankAnimations(const ModelFileAnimationBank* bank, TFArray<Token64>* tokens,
+                                 TFArray<float>* durations, TFArray<float>* moveSpeeds,
+                                 TFArray<uint32_t>* additiveFlags, TFArray<uint32_t>* compoundFlags);

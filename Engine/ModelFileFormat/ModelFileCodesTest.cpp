@@ -1,9 +1,11 @@
 #include "Engine/ModelFileFormat/ModelFileCodes.h"
 
 #include "Engine/Model/ModelGlueTestUtil.h"
+#include "Kits/Anim/Anim.h"
 
 #include "Core/Collections/Hash.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,107 @@ TEST(ModelFileCodesTest, BoneNameHashIgnoresOrderButNotCase) {
     const uint32_t d = ModelFileBoneNameHash(records.Skeleton({{"Hand", -1}, {"hand", 0}}));
     const uint32_t e = ModelFileBoneNameHash(records.Skeleton({{"hand", -1}, {"Hand", 0}}));
     EXPECT_EQ(d, e);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> ModelFileCodesAnimBlob(float duration) {
+    Granny::AnimationDesc desc;
+    desc.name = "Clip";
+    desc.duration = duration;
+    std::vector<uint8_t> blob;
+    Granny::BuildAnimation(desc, &blob);
+    EXPECT_TRUE(Granny::CheckAnimation(blob.data(), blob.size()));
+    return blob;
+}
+
+struct ModelFileCodesListing {
+    TFArray<Token64> tokens;
+    TFArray<float> durations;
+    TFArray<float> moveSpeeds;
+    TFArray<uint32_t> additive;
+    TFArray<uint32_t> compound;
+
+    void List(const ModelFileAnimationBank* bank) {
+        ModelFileListBankAnimations(bank, &tokens, &durations, &moveSpeeds, &additive, &compound);
+    }
+};
+
+template <class T>
+std::vector<T> ModelFileCodesItems(const TFArray<T>& list) {
+    return std::vector<T>(list.begin(), list.end());
+}
+
+TEST(ModelFileCodesTest, BankListsAnimationsThenCompounds) {
+    const Token64 walk = Token64FromStr("Walk");
+    const Token64 run = Token64FromStr("Run");
+    const Token64 nod = Token64FromStr("Nod");
+    const Token64 rise = Token64FromStr("Rise");
+    const Token64 stop = Token64FromStr("Stop");
+    const Token64 sprint = Token64FromStr("Sprint");
+    const Token64 nodding = Token64FromStr("Nodding");
+    const Token64 getUp = Token64FromStr("GetUp");
+    const Token64 broken = Token64FromStr("Broken");
+    CModelGlueTestRecords records;
+    const ModelFileAnimationBank* bank = records.Bank(
+        {
+            {walk, 1.5f, 0, {}, ModelFileCodesAnimBlob(2.0f)},
+            {run, 4.0f, 0, {}, ModelFileCodesAnimBlob(1.0f)},
+            {nod, 0.0f, 1, {}, ModelFileCodesAnimBlob(0.5f)},
+            {rise, 9.0f, 1, {}, ModelFileCodesAnimBlob(0.25f)},
+            {stop, 8.0f, 0, {}, ModelFileCodesAnimBlob(0.75f)},
+            {run, 7.0f, 1, {}, ModelFileCodesAnimBlob(3.0f)},  // a later twin
+        },
+        {
+            {sprint, rise, run, stop},     // all three parts
+            {nodding, 0, nod, 0},          // a loop only
+            {getUp, rise, 0, 0},           // a start only
+            {broken, 0, 0, stop},          // neither start nor loop
+        });
+    ModelFileCodesListing listing;
+    listing.tokens.Add(42);
+    listing.durations.Add(-1.0f);
+    CLogCatcher log;
+    listing.List(bank);
+    EXPECT_EQ(ModelFileCodesItems(listing.tokens),
+              (std::vector<Token64>{42, walk, run, nod, rise, stop, run, sprint, nodding, getUp}));
+    EXPECT_EQ(ModelFileCodesItems(listing.durations),
+              (std::vector<float>{-1.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.75f, 3.0f, 2.0f, 0.5f, 0.25f}));
+    EXPECT_EQ(ModelFileCodesItems(listing.moveSpeeds),
+              (std::vector<float>{1.5f, 4.0f, 0.0f, 9.0f, 8.0f, 7.0f, 4.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(ModelFileCodesItems(listing.additive), (std::vector<uint32_t>{0, 0, 1, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(ModelFileCodesItems(listing.compound), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 1, 1, 1}));
+
+    char text[16];
+    Token64ToStr(broken, text, sizeof(text));
+    const std::string line = std::string("Invalid compound animation: ") + text;
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{std::u16string(line.begin(), line.end())});
+}
+
+TEST(ModelFileCodesTest, BankListsOnlyTheListsGiven) {
+    CModelGlueTestRecords records;
+    const Token64 idle = Token64FromStr("Idle");
+    // No kit animation: its duration is never asked for.
+    const ModelFileAnimationBank* bank = records.Bank({{idle, 2.0f, 1}}, {{Token64FromStr("Loop"), 0, idle, 0}});
+    TFArray<Token64> tokens;
+    TFArray<uint32_t> compound;
+    {
+        CAssertCatcher catcher;
+        ModelFileListBankAnimations(bank, &tokens, nullptr, nullptr, nullptr, &compound);
+        EXPECT_EQ(catcher.Count(), 0u);
+    }
+    EXPECT_EQ(ModelFileCodesItems(tokens), (std::vector<Token64>{idle, Token64FromStr("Loop")}));
+    EXPECT_EQ(ModelFileCodesItems(compound), (std::vector<uint32_t>{0, 1}));
+    // Asked for, a missing kit animation asserts and lasts 0.
+    ModelFileCodesListing listing;
+    CAssertCatcher catcher;
+    listing.List(bank);
+    EXPECT_EQ(ModelFileCodesItems(listing.durations), (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_TRUE(catcher.Saw("grannyAnim"));
+    ModelFileListBankAnimations(nullptr, &tokens, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tokens.Count(), 2u);
 }
 
 }  // namespace
