@@ -1,0 +1,595 @@
+// The description: one record a line, words separated by spaces; empty
+// lines and text after '#' are skipped. Lines that add to a block (a mesh's
+// vertices, a clip's keys, ...) add to the last block of that kind
+// (docs/model-pack.md lists the records).
+
+#include "Apps/ModelPack/ModelPack.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+bool ModelPackFloat(const std::string& text, float* value) {
+    char* end = nullptr;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end || !std::isfinite(parsed))
+        return false;
+    *value = parsed;
+    return true;
+}
+
+bool ModelPackUnsigned(const std::string& text, uint32_t* value) {
+    if (text.empty() || text[0] == '-')
+        return false;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
+    if (*end || parsed > UINT32_MAX)
+        return false;
+    *value = uint32_t(parsed);
+    return true;
+}
+
+template <class T>
+bool ModelPackSmall(const std::string& text, uint32_t limit, T* value) {
+    uint32_t parsed = 0;
+    if (!ModelPackUnsigned(text, &parsed) || parsed > limit)
+        return false;
+    *value = T(parsed);
+    return true;
+}
+
+// count floats from words[first] on.
+bool ModelPackFloats(const Words& words, size_t first, size_t count, float* values) {
+    if (words.size() < first + count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!ModelPackFloat(words[first + i], &values[i]))
+            return false;
+    return true;
+}
+
+// Every word from first on as an unsigned number below limit.
+template <class T>
+bool ModelPackIndexList(const Words& words, size_t first, uint32_t limit, std::vector<T>* list) {
+    for (size_t i = first; i < words.size(); ++i) {
+        T value = 0;
+        if (!ModelPackSmall(words[i], limit, &value))
+            return false;
+        list->push_back(value);
+    }
+    return true;
+}
+
+// "name value" options after the fixed words: each known name once.
+class CModelPackOptions {
+public:
+    CModelPackOptions(const Words& words, size_t first) {
+        for (size_t i = first; i < words.size(); ++i) {
+            const bool isFlag = words[i] == "additive";
+            m_pairs.push_back({words[i], isFlag || i + 1 >= words.size() ? std::string() : words[i + 1]});
+            m_ok = m_ok && (isFlag || i + 1 < words.size());
+            i += isFlag ? 0 : 1;
+        }
+    }
+    bool Has(const char* name) const {
+        for (const auto& [key, value] : m_pairs)
+            if (key == name)
+                return true;
+        return false;
+    }
+    const std::string* Find(const char* name) {
+        for (auto& pair : m_pairs)
+            if (pair.first == name) {
+                pair.first.clear();  // taken
+                return &pair.second;
+            }
+        return nullptr;
+    }
+    // Every option was taken and well formed.
+    bool AllTaken() const {
+        bool taken = m_ok;
+        for (const auto& pair : m_pairs)
+            taken = taken && (pair.first.empty() || pair.first == "additive");
+        return taken;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    bool m_ok = true;
+};
+
+class CModelPackParser {
+public:
+    explicit CModelPackParser(SModelPackDesc* desc) : m_desc(desc) {}
+
+    // Null when the line was read, else the fault.
+    const char* Line(const Words& words);
+
+private:
+    struct SRecord {
+        const char* keyword;
+        size_t minWords, maxWords;  // maxWords 0: any
+        const char* (CModelPackParser::*read)(const Words&);
+    };
+    static const SRecord kRecords[];
+
+    const char* Skeleton(const Words& w) {
+        m_desc->skeleton.name = w[1];
+        return nullptr;
+    }
+    const char* SkeletonFile(const Words& w) {
+        m_desc->skeletonFile = w[1];
+        return nullptr;
+    }
+    // bone NAME PARENT|- px py pz [qx qy qz qw [sx sy sz]]
+    const char* Bone(const Words& w) {
+        SModelPackBone bone;
+        bone.name = w[1];
+        if (w[2] != "-" && !BoneIndex(w[2], &bone.parent))
+            return "unknown parent bone";
+        if (!ModelPackFloats(w, 3, 3, bone.rest.position) || (w.size() > 6 && w.size() != 10 && w.size() != 13) ||
+            (w.size() > 6 && !ModelPackFloats(w, 6, 4, bone.rest.orientation)) ||
+            (w.size() > 10 && !ModelPackFloats(w, 10, 3, bone.rest.scale)))
+            return "bad transform";
+        m_desc->skeleton.bones.push_back(bone);
+        return nullptr;
+    }
+    bool BoneIndex(const std::string& name, int32_t* index) const {
+        const auto& bones = m_desc->skeleton.bones;
+        for (size_t i = 0; i < bones.size(); ++i)
+            if (bones[i].name == name) {
+                *index = int32_t(i);
+                return true;
+            }
+        return false;
+    }
+    // mesh NAME [skinned|rigid|FVF] [material INDEX]
+    const char* Mesh(const Words& w) {
+        SModelPackMesh mesh;
+        mesh.name = w[1];
+        size_t next = 2;
+        if (w.size() > 2 && w[2] != "material") {
+            next = 3;
+            if (w[2] == "rigid")
+                mesh.fvf = MODEL_PACK_FVF_RIGID;
+            else if (w[2] != "skinned" && !ModelPackUnsigned(w[2], &mesh.fvf))
+                return "bad vertex format";
+        }
+        CModelPackOptions options(w, next);
+        if (const std::string* material = options.Find("material")) {
+            uint32_t index = 0;
+            if (!ModelPackUnsigned(*material, &index) || index > INT32_MAX)
+                return "bad material index";
+            mesh.materialIndex = int32_t(index);
+        }
+        if (!options.AllTaken())
+            return "unknown option";
+        m_desc->meshes.push_back(mesh);
+        return nullptr;
+    }
+    SModelPackMesh* LastMesh() { return m_desc->meshes.empty() ? nullptr : &m_desc->meshes.back(); }
+    const char* Bind(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->boneBindings.insert(mesh->boneBindings.end(), w.begin() + 1, w.end());
+        return nullptr;
+    }
+    // vertex px py pz nx ny nz u v [bone weight]...(up to four)
+    const char* Vertex(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        SModelPackVertex vertex;
+        if (!ModelPackFloats(w, 1, 3, vertex.position) || !ModelPackFloats(w, 4, 3, vertex.normal) ||
+            !ModelPackFloats(w, 7, 2, vertex.uv))
+            return "bad vertex";
+        const size_t influences = (w.size() - 9) / 2;
+        if ((w.size() - 9) % 2 || influences > 4)
+            return "bad bone weights";
+        for (size_t i = 0; i < influences; ++i)
+            if (!ModelPackSmall(w[9 + 2 * i], 255, &vertex.bones[i]) ||
+                !ModelPackFloat(w[10 + 2 * i], &vertex.weights[i]))
+                return "bad bone weights";
+        mesh->vertices.push_back(vertex);
+        return nullptr;
+    }
+    const char* Tri(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        return !mesh ? "no mesh" : ModelPackIndexList(w, 1, 0xFFFF, &mesh->indices) ? nullptr : "bad index";
+    }
+    const char* Lod(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->lods.emplace_back();
+        return ModelPackIndexList(w, 1, 0xFFFF, &mesh->lods.back()) ? nullptr : "bad index";
+    }
+    const char* MaterialName(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->materialName = w[1];
+        return nullptr;
+    }
+    const char* VisBone(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->visBone = w[1];
+        return nullptr;
+    }
+    const char* Permutation(const Words& w) {
+        m_desc->permutations.push_back({w[1], {}});
+        return nullptr;
+    }
+    // material NAME FILE [id N] [sort N] [flags N] [coords N]
+    const char* Material(const Words& w) {
+        if (m_desc->permutations.empty())
+            return "no permutation";
+        SModelPackMaterial material;
+        material.name = w[1];
+        material.file = w[2] == "-" ? std::string() : w[2];
+        CModelPackOptions options(w, 3);
+        const std::string* id = options.Find("id");
+        const std::string* sort = options.Find("sort");
+        const std::string* flags = options.Find("flags");
+        const std::string* coords = options.Find("coords");
+        if ((id && !ModelPackUnsigned(*id, &material.materialId)) ||
+            (sort && !ModelPackUnsigned(*sort, &material.sortOrder)) ||
+            (flags && !ModelPackUnsigned(*flags, &material.flags)) ||
+            (coords && !ModelPackSmall(*coords, 255, &material.texCoordCount)) || !options.AllTaken())
+            return "bad material option";
+        m_desc->permutations.back().materials.push_back(material);
+        return nullptr;
+    }
+    // texture FILE|- [flags N] [name NAME]
+    const char* Texture(const Words& w) {
+        if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
+            return "no material";
+        SModelPackTexture texture;
+        texture.file = w[1] == "-" ? std::string() : w[1];
+        CModelPackOptions options(w, 2);
+        const std::string* flags = options.Find("flags");
+        if (const std::string* name = options.Find("name"))
+            texture.name = *name;
+        if ((flags && !ModelPackUnsigned(*flags, &texture.flags)) || !options.AllTaken())
+            return "bad texture option";
+        m_desc->permutations.back().materials.back().textures.push_back(texture);
+        return nullptr;
+    }
+    // animation NAME DURATION [additive] [speed S] [lod FILE]
+    const char* Animation(const Words& w) {
+        SModelPackAnimation animation;
+        animation.name = w[1];
+        CModelPackOptions options(w, 3);
+        animation.additive = options.Has("additive");
+        const std::string* speed = options.Find("speed");
+        if (const std::string* lod = options.Find("lod"))
+            animation.lodFile = *lod;
+        if (!ModelPackFloat(w[2], &animation.duration) || animation.duration < 0 ||
+            (speed && !ModelPackFloat(*speed, &animation.moveSpeed)) || !options.AllTaken())
+            return "bad animation";
+        m_desc->animations.push_back(animation);
+        return nullptr;
+    }
+    SModelPackAnimation* LastAnimation() {
+        return m_desc->animations.empty() ? nullptr : &m_desc->animations.back();
+    }
+    SModelPackBoneTrack* Track(const std::string& bone) {
+        SModelPackAnimation* animation = LastAnimation();
+        for (SModelPackBoneTrack& track : animation->tracks)
+            if (track.bone == bone)
+                return &track;
+        animation->tracks.push_back({bone, {}, {}, {}});
+        return &animation->tracks.back();
+    }
+    // pos|rot|scale BONE TIME values
+    template <int N>
+    const char* Key(const Words& w, std::vector<TModelPackKey<N>> SModelPackBoneTrack::*keys) {
+        if (!LastAnimation())
+            return "no animation";
+        TModelPackKey<N> key;
+        if (w.size() != 3 + N || !ModelPackFloat(w[2], &key.time) || !ModelPackFloats(w, 3, N, key.value))
+            return "bad key";
+        std::vector<TModelPackKey<N>>& list = Track(w[1])->*keys;
+        if (!list.empty() && key.time <= list.back().time)
+            return "key times must increase";
+        list.push_back(key);
+        return nullptr;
+    }
+    const char* Pos(const Words& w) { return Key<3>(w, &SModelPackBoneTrack::position); }
+    const char* Rot(const Words& w) { return Key<4>(w, &SModelPackBoneTrack::orientation); }
+    const char* Scale(const Words& w) { return Key<3>(w, &SModelPackBoneTrack::scale); }
+    // vector NAME KEY DIMENSION
+    const char* Vector(const Words& w) {
+        SModelPackAnimation* animation = LastAnimation();
+        if (!animation)
+            return "no animation";
+        SModelPackVectorTrack track;
+        track.name = w[1];
+        uint32_t dimension = 0;
+        if (!ModelPackUnsigned(w[2], &track.trackKey) || !ModelPackUnsigned(w[3], &dimension) || !dimension ||
+            dimension > 16)
+            return "bad vector track";
+        track.dimension = int32_t(dimension);
+        animation->vectorTracks.push_back(track);
+        return nullptr;
+    }
+    // vkey TIME values (of the last vector track)
+    const char* VectorKey(const Words& w) {
+        SModelPackAnimation* animation = LastAnimation();
+        if (!animation || animation->vectorTracks.empty())
+            return "no vector track";
+        SModelPackVectorTrack& track = animation->vectorTracks.back();
+        SModelPackVectorKey key;
+        key.values.resize(size_t(track.dimension));
+        if (w.size() != 2 + key.values.size() || !ModelPackFloat(w[1], &key.time) ||
+            !ModelPackFloats(w, 2, key.values.size(), key.values.data()))
+            return "bad vector key";
+        if (!track.keys.empty() && key.time <= track.keys.back().time)
+            return "key times must increase";
+        track.keys.push_back(key);
+        return nullptr;
+    }
+    // event TIME NAME
+    const char* Event(const Words& w) {
+        SModelPackAnimation* animation = LastAnimation();
+        SModelPackEvent event;
+        event.name = w[2];
+        if (!animation)
+            return "no animation";
+        if (!ModelPackFloat(w[1], &event.time))
+            return "bad time";
+        animation->events.push_back(event);
+        return nullptr;
+    }
+    // property|animprop NAME flag | NAME number VALUE, then [time T] [file F]
+    const char* Property(const Words& w, std::vector<SModelPackProperty>* list) {
+        SModelPackProperty property;
+        property.name = w[1];
+        size_t next = 3;
+        if (w[2] == "number") {
+            property.type = MODEL_PACK_PROPERTY_NUMBER;
+            if (w.size() < 4 || !ModelPackFloat(w[3], &property.value))
+                return "bad property value";
+            next = 4;
+        } else if (w[2] != "flag") {
+            return "bad property type";
+        } else {
+            property.value = 1;
+        }
+        CModelPackOptions options(w, next);
+        const std::string* time = options.Find("time");
+        if (const std::string* file = options.Find("file"))
+            property.file = *file;
+        if ((time && !ModelPackFloat(*time, &property.time)) || !options.AllTaken())
+            return "bad property option";
+        list->push_back(property);
+        return nullptr;
+    }
+    const char* ModelProperty(const Words& w) { return Property(w, &m_desc->properties); }
+    const char* AnimProperty(const Words& w) {
+        SModelPackAnimation* animation = LastAnimation();
+        return animation ? Property(w, &animation->properties) : "no animation";
+    }
+    // mask NAME DEFAULT
+    const char* Mask(const Words& w) {
+        SModelPackTrackMask mask;
+        mask.name = w[1];
+        if (!ModelPackFloat(w[2], &mask.defaultWeight))
+            return "bad weight";
+        m_desc->trackMasks.push_back(mask);
+        return nullptr;
+    }
+    // NAME NUMBER added to the list of the last block.
+    template <class TBlock, class TItem>
+    static const char* NamedNumber(const Words& w, std::vector<TBlock>* blocks, std::vector<TItem> TBlock::*list,
+                                   std::string TItem::*name, float TItem::*number, const char* noBlock) {
+        if (blocks->empty())
+            return noBlock;
+        TItem item;
+        item.*name = w[1];
+        if (!ModelPackFloat(w[2], &(item.*number)))
+            return "bad number";
+        (blocks->back().*list).push_back(item);
+        return nullptr;
+    }
+    // weight BONE W (of the last mask)
+    const char* Weight(const Words& w) {
+        return NamedNumber(w, &m_desc->trackMasks, &SModelPackTrackMask::weights, &SModelPackTrackMaskWeight::bone,
+                           &SModelPackTrackMaskWeight::weight, "no mask");
+    }
+    // mirror AXIS (x, y, z or none)
+    const char* Mirror(const Words& w) {
+        static const char* const kAxes[] = {"x", "y", "z", "none"};
+        for (uint8_t axis = 0; axis < 4; ++axis)
+            if (w[1] == kAxes[axis]) {
+                m_desc->writeMirror = true;
+                m_desc->mirror.axis = axis;
+                return nullptr;
+            }
+        return "bad axis";
+    }
+    const char* Pair(const Words& w) {
+        if (!m_desc->writeMirror)
+            return "no mirror";
+        m_desc->mirror.pairs.push_back({w[1], w[2]});
+        return nullptr;
+    }
+    const char* Import(const Words& w) {
+        m_desc->imports.push_back({w[1], {}});
+        return nullptr;
+    }
+    // sequence NAME DURATION (of the last import)
+    const char* Sequence(const Words& w) {
+        return NamedNumber(w, &m_desc->imports, &SModelPackImport::sequences, &SModelPackImportSequence::name,
+                           &SModelPackImportSequence::duration, "no import");
+    }
+    // emitter BONE LIFETIME SPAWN-PERIOD
+    const char* Emitter(const Words& w) {
+        SModelPackEmitter emitter;
+        emitter.bone = w[1];
+        if (!ModelPackFloat(w[2], &emitter.lifetime[0]) || !ModelPackFloat(w[3], &emitter.spawnPeriod))
+            return "bad emitter";
+        emitter.lifetime[1] = emitter.lifetime[0];
+        m_desc->emitters.push_back(emitter);
+        return nullptr;
+    }
+    // cloud BONE MATERIAL [emitters I...] [obstacles I...]
+    const char* Cloud(const Words& w) {
+        SModelPackCloud cloud;
+        cloud.bone = w[1];
+        if (!ModelPackUnsigned(w[2], &cloud.materialIndex))
+            return "bad material index";
+        size_t at = 3;
+        std::vector<uint32_t>* list = nullptr;
+        for (; at < w.size(); ++at) {
+            if (w[at] == "emitters" || w[at] == "obstacles") {
+                list = w[at] == "emitters" ? &cloud.emitterIndices : &cloud.obstacleIndices;
+                continue;
+            }
+            uint32_t index = 0;
+            if (!list || !ModelPackUnsigned(w[at], &index))
+                return "bad cloud index";
+            list->push_back(index);
+        }
+        m_desc->clouds.push_back(cloud);
+        return nullptr;
+    }
+    // obstacle BONE TYPE RADIUS
+    const char* Obstacle(const Words& w) {
+        SModelPackObstacle obstacle;
+        obstacle.bone = w[1];
+        if (!ModelPackSmall(w[2], 255, &obstacle.type) || !ModelPackFloat(w[3], &obstacle.radius))
+            return "bad obstacle";
+        m_desc->obstacles.push_back(obstacle);
+        return nullptr;
+    }
+    // light BONE R G B NEAR FAR INTENSITY
+    const char* Light(const Words& w) {
+        SModelPackLight light;
+        light.bone = w[1];
+        for (int i = 0; i < 3; ++i)
+            if (!ModelPackSmall(w[2 + i], 255, &light.color[i]))
+                return "bad colour";
+        if (!ModelPackFloat(w[5], &light.nearDistance) || !ModelPackFloat(w[6], &light.farDistance) ||
+            !ModelPackFloat(w[7], &light.intensity))
+            return "bad light";
+        m_desc->lights.push_back(light);
+        return nullptr;
+    }
+    // chunks NAME... (MODL GEOM SKEL ANIM PRPS)
+    const char* Chunks(const Words& w) {
+        static const char* const kChunks[] = {"MODL", "GEOM", "SKEL", "ANIM", "PRPS"};
+        m_desc->chunks = 0;
+        for (size_t i = 1; i < w.size(); ++i) {
+            uint32_t bit = 0;
+            for (uint32_t c = 0; c < 5; ++c)
+                bit |= w[i] == kChunks[c] ? 1u << c : 0u;
+            if (!bit)
+                return "unknown chunk";
+            m_desc->chunks |= bit;
+        }
+        return nullptr;
+    }
+    // fault NAME (animation-past-end, mask-past-end, mirror-past-end)
+    const char* Fault(const Words& w) {
+        static const std::pair<const char*, uint32_t> kFaults[] = {
+            {"animation-past-end", MODEL_PACK_FAULT_ANIMATION_PAST_END},
+            {"mask-past-end", MODEL_PACK_FAULT_TRACK_MASK_PAST_END},
+            {"mirror-past-end", MODEL_PACK_FAULT_MIRROR_PAST_END},
+        };
+        for (const auto& [name, bit] : kFaults)
+            if (w[1] == name) {
+                m_desc->faults |= bit;
+                return nullptr;
+            }
+        return "unknown fault";
+    }
+    // type FOURCC (four characters)
+    const char* Type(const Words& w) {
+        if (w[1].size() != 4)
+            return "a type has four characters";
+        std::memcpy(&m_desc->packType, w[1].data(), 4);
+        return nullptr;
+    }
+
+    SModelPackDesc* m_desc;
+};
+
+const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
+    {"skeleton", 2, 2, &CModelPackParser::Skeleton},
+    {"skeleton-file", 2, 2, &CModelPackParser::SkeletonFile},
+    {"bone", 6, 13, &CModelPackParser::Bone},
+    {"mesh", 2, 5, &CModelPackParser::Mesh},
+    {"bind", 2, 0, &CModelPackParser::Bind},
+    {"vertex", 9, 17, &CModelPackParser::Vertex},
+    {"tri", 2, 0, &CModelPackParser::Tri},
+    {"lod", 1, 0, &CModelPackParser::Lod},
+    {"material-name", 2, 2, &CModelPackParser::MaterialName},
+    {"vis-bone", 2, 2, &CModelPackParser::VisBone},
+    {"permutation", 2, 2, &CModelPackParser::Permutation},
+    {"material", 3, 11, &CModelPackParser::Material},
+    {"texture", 2, 6, &CModelPackParser::Texture},
+    {"animation", 3, 8, &CModelPackParser::Animation},
+    {"pos", 6, 6, &CModelPackParser::Pos},
+    {"rot", 7, 7, &CModelPackParser::Rot},
+    {"scale", 6, 6, &CModelPackParser::Scale},
+    {"vector", 4, 4, &CModelPackParser::Vector},
+    {"vkey", 3, 0, &CModelPackParser::VectorKey},
+    {"event", 3, 3, &CModelPackParser::Event},
+    {"animprop", 3, 8, &CModelPackParser::AnimProperty},
+    {"property", 3, 8, &CModelPackParser::ModelProperty},
+    {"mask", 3, 3, &CModelPackParser::Mask},
+    {"weight", 3, 3, &CModelPackParser::Weight},
+    {"mirror", 2, 2, &CModelPackParser::Mirror},
+    {"pair", 3, 3, &CModelPackParser::Pair},
+    {"import", 2, 2, &CModelPackParser::Import},
+    {"sequence", 3, 3, &CModelPackParser::Sequence},
+    {"emitter", 4, 4, &CModelPackParser::Emitter},
+    {"cloud", 3, 0, &CModelPackParser::Cloud},
+    {"obstacle", 4, 4, &CModelPackParser::Obstacle},
+    {"light", 8, 8, &CModelPackParser::Light},
+    {"chunks", 1, 0, &CModelPackParser::Chunks},
+    {"fault", 2, 2, &CModelPackParser::Fault},
+    {"type", 2, 2, &CModelPackParser::Type},
+};
+
+const char* CModelPackParser::Line(const Words& words) {
+    for (const SRecord& record : kRecords) {
+        if (words[0] != record.keyword)
+            continue;
+        if (words.size() < record.minWords || (record.maxWords && words.size() > record.maxWords))
+            return "wrong number of words";
+        return (this->*record.read)(words);
+    }
+    return "unknown record";
+}
+
+}  // namespace
+
+bool ModelPackParse(const std::string& text, SModelPackDesc* desc, std::string* error) {
+    *desc = {};
+    CModelPackParser parser(desc);
+    std::istringstream lines(text);
+    std::string line;
+    for (unsigned number = 1; std::getline(lines, line); ++number) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        Words fields;
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        if (fields.empty())
+            continue;
+        if (const char* fault = parser.Line(fields)) {
+            *error = "line " + std::to_string(number) + ": " + fault + ": \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}

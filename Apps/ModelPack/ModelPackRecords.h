@@ -1,0 +1,31 @@
+#pragma once
+// The chunk records of a description in a record heap, with the kit's data
+// as blobs made beforehand.
+
+#include "Apps/ModelPack/ModelPackInt.h"
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Services/Packfile/PackRecordHeap.h"
+
+struct SModelPackBlobs {
+    std::vector<uint8_t> model;  // the kit model with its skeleton; empty for none
+    std::vector<std::vector<uint8_t>> animations;  // one a clip
+    std::vector<std::vector<uint8_t>> trackMasks;  // one a mask, in description order
+    std::vector<uint8_t> mirrorSpec;  // empty for none
+};
+
+// The token of a name (0 for an empty one); of a bone, of the text after
+// its last ':'.
+Token64 ModelPackToken(const std::string& name);
+Token64 ModelPackBoneToken(const std::string& name);
+
+ModelFileData* ModelPackModlRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
+// Null with *error for a vertex format the description cannot fill.
+ModelFileGeometry* ModelPackGeomRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc, std::string* error);
+ModelFileSkeleton* ModelPackSkelRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc,
+                                        const SModelPackBlobs& blobs);
+ModelFileAnimation* ModelPackAnimRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc,
+                                         const SModelPackBlobs& blobs);
+ModelFileProperties* ModelPackPrpsRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
+
+// The kit's blobs of the description, with its faults written in.
+bool ModelPackKitBlobs(const SModelPackDesc& desc, SModelPackBlobs* blobs, std::string* error);
