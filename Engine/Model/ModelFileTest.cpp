@@ -444,5 +444,6 @@ TEST(ModelFileRulesTest, MemoryCategories) {
     for (unsigned category : {92u, 121u, 140u, 157u, 0u})
         EXPECT_FALSE(ModelFileCheckMemCategory(category)) << category;
     EXPECT_EQ(asserts.Count(), 5u);
-    EXPECT_TRUE(asserts.Saw("Invalid model memory category, you must use an asset memory category that ends in _MODEL"));
+    EXPECT_TRUE(
+        asserts.Saw("Invalid model memory category, you must use an asset memory category that ends in _MODEL"));
 }
