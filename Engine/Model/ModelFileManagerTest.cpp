@@ -73,6 +73,31 @@ TEST_F(ModelFileManager, ANonBlockingPassStopsAtTheBudget) {
     }
 }
 
+// Reads that outlast their wait leave the blocking pass and the waits of
+// the shut-down with the files still loading, instead of looping for ever.
+TEST_F(ModelFileManager, BlockingWaitsEndWhenNoFileCanProgress) {
+    ModelFileSetReadWaitLimit(2);
+    GrMatTestAssetState().hold = true;
+    CModelFile* first = Take(StoreBytes(0x50));
+    CModelFile* second = Take(StoreBytes(0x51));
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    m_manager->WaitAll();
+    for (CModelFile* file : {first, second}) {
+        EXPECT_EQ(file->GetLoadStage(), LOAD_STAGE_FILE_OPEN);
+        EXPECT_TRUE(m_manager->IsQueued(file));
+    }
+    EXPECT_FALSE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
+    ModelFileSetReadWaitLimit(10000);
+    GrMatTestAssetState().hold = false;
+    GrMatTestDeliverHeld();
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    for (CModelFile* file : {first, second}) {
+        EXPECT_TRUE(file->IsReady());
+        file->Release();
+    }
+    m_logs.Clear();
+}
+
 TEST_F(ModelFileManager, UrgentFilesIgnoreTheBudget) {
     ModelFileTestClock::s_readCost = 20;
     struct Case {
