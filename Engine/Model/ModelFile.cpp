@@ -106,8 +106,7 @@ CModelFile::CModelFile(const char16_t* name, const void* data, uint32_t bytes, u
     ProcessPackfile(const_cast<void*>(data), bytes, false);
     if (IsReady())
         return;
-    if (!CheckLoadStage(LOAD_STAGE_FAILED))
-        SetLoadStage(LOAD_STAGE_FILE_LOADED);
+    SetLoadStage(LOAD_STAGE_FILE_LOADED);
     LoadSkeletonAndMaterials(false);
     ModelFileGetManager()->QueueFile(this);
     if (CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING))

@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/ModelFileInt.h"
+#include "Engine/ModelFileFormat/ModelFileCodes.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -18,11 +19,6 @@ namespace NModel {
 namespace {
 
 enum : uint32_t {
-    // Sizes of the code tables of the renderer's effect codes.
-    MODEL_CURVE_TYPE_CODES = 3,
-    MODEL_SPAWN_SHAPE_CODES = 7,
-    MODEL_ALIGNMENT_TYPE_CODES = 6,
-    MODEL_OBSTACLE_TYPE_CODES = 4,
     MODEL_NO_MATERIAL = 0xFFFFFFFF,
     MODEL_GROUP_BYTES = 4,
 };
@@ -180,11 +176,11 @@ void CheckClouds(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
     }
     for (uint32_t i = 0; i < emitterCount; ++i) {
         ModelParticleEmitter& emitter = cloudData->emitters.Data()[i];
-        check->Code("emitter spawnShape", &emitter.spawnShape, MODEL_SPAWN_SHAPE_CODES);
-        check->Code("emitter alignmentType", &emitter.alignmentType, MODEL_ALIGNMENT_TYPE_CODES);
+        check->Code("emitter spawnShape", &emitter.spawnShape, MODEL_FILE_SPAWN_SHAPE_COUNT);
+        check->Code("emitter alignmentType", &emitter.alignmentType, MODEL_FILE_ALIGNMENT_TYPE_COUNT);
         for (ModelParticleCurve* curve : {emitter.opacityCurve.Get(), emitter.scaleCurve.Get()})
             if (curve)
-                check->Code("emitter curveType", &curve->curveType, MODEL_CURVE_TYPE_CODES);
+                check->Code("emitter curveType", &curve->curveType, MODEL_FILE_CURVE_TYPE_COUNT);
     }
 }
 
@@ -222,7 +218,7 @@ void CheckLightning(CRecordCheck* check, ModelFileData* data, uint32_t materials
 void CheckEffects(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
     const uint32_t obstacleCount = Held(check, &data->obstacles);
     for (uint32_t i = 0; i < obstacleCount; ++i)
-        check->Code("obstacle type", &data->obstacles.Data()[i].type, MODEL_OBSTACLE_TYPE_CODES);
+        check->Code("obstacle type", &data->obstacles.Data()[i].type, MODEL_FILE_OBSTACLE_TYPE_COUNT);
     CheckClouds(check, data, materials);
     CheckStreaks(check, data, materials);
     const uint32_t clothCount = Held(check, &data->clothData);

@@ -117,7 +117,9 @@ const SCheckCase kCheckCases[] = {
      [](SCheckRecords& r) { EXPECT_EQ(Values(r.lightning->bolts.Data()[1].nodeIndices), std::vector<uint32_t>{2}); },
      u"lightning node index 3 is not below 3"},
     {"child node index", [](SCheckRecords& r) { r.lightning->nodes.Data()[0].childrenIndices.Data()[1] = 9; },
-     [](SCheckRecords& r) { EXPECT_EQ(Values(r.lightning->nodes.Data()[0].childrenIndices), std::vector<uint32_t>{1}); },
+     [](SCheckRecords& r) {
+         EXPECT_EQ(Values(r.lightning->nodes.Data()[0].childrenIndices), std::vector<uint32_t>{1});
+     },
      u"lightning child node index 9 is not below 3"},
     {"morph vertex index", [](SCheckRecords& r) { r.mesh->morphTargets.Data()[0].positions.Data()[0].index = 4; },
      [](SCheckRecords& r) {
@@ -194,8 +196,9 @@ TEST(ModelFileCheckTest, EachBadIndexOrCodeIsRepairedWithAnErrorLine) {
         item.expect(records);
         const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(u"Model 'Models/check.modl': "), std::u16string::npos) << std::string(errors[0].begin(), errors[0].end());
-        EXPECT_NE(errors[0].find(item.error), std::u16string::npos) << std::string(errors[0].begin(), errors[0].end());
+        const std::string text(errors[0].begin(), errors[0].end());
+        EXPECT_NE(errors[0].find(u"Model 'Models/check.modl': "), std::u16string::npos) << text;
+        EXPECT_NE(errors[0].find(item.error), std::u16string::npos) << text;
         // Checked once, nothing is left to repair.
         EXPECT_EQ(records.Check(), 0u);
     }

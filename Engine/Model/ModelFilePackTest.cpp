@@ -65,7 +65,8 @@ TEST_F(ModelFilePackTest, TheSkinnedFileLoads) {
 // A mesh on a separate skeleton file, and a bank naming its imports.
 TEST_F(ModelFilePackTest, ASkeletonFileAndABank) {
     CLogCatcher log;
-    CModelFile* skeletonFile = FromMemory(u"Models/Rig.modl", ModelTestFiles::Image(ModelTestFiles::SkeletonFileText()));
+    CModelFile* skeletonFile =
+        FromMemory(u"Models/Rig.modl", ModelTestFiles::Image(ModelTestFiles::SkeletonFileText()));
     CModelFile* file =
         FromMemory(u"Models/Body.modl", ModelTestFiles::Image(ModelTestFiles::OnSkeletonFileText("Models/Rig.modl")));
     file->Advance(true);

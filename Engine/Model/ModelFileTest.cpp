@@ -207,6 +207,19 @@ TEST_F(ModelFileTest, AnInvalidMaterialFailsTheFile) {
     ExpectPlaceholder(file);
 }
 
+// Up to 32 textures of a material are kept on the stack; more move to the
+// heap with a Perf line.
+TEST_F(ModelFileTest, ManyTexturesMoveToTheHeap) {
+    for (uint32_t textures : {32u, 33u}) {
+        SModelTestMaterial material;
+        material.file = u"materials/many.amat";
+        material.textures = textures;
+        CLogCatcher log;
+        FromMemory(u"Models/tex" + Number(textures) + u".modl", ModelTestImage({{material}}, {SModelTestMesh{}}, 1));
+        EXPECT_EQ(log.Saw(LOG_SEVERITY_PERF, u"Model: Local array switched to heap memory"), textures > 32);
+    }
+}
+
 // A sound material file is waited for, then the file is loaded.
 TEST_F(ModelFileTest, AMaterialFileIsWaitedFor) {
     SModelTestMaterial stored;
@@ -431,5 +444,6 @@ TEST(ModelFileRulesTest, MemoryCategories) {
     for (unsigned category : {92u, 121u, 140u, 157u, 0u})
         EXPECT_FALSE(ModelFileCheckMemCategory(category)) << category;
     EXPECT_EQ(asserts.Count(), 5u);
-    EXPECT_TRUE(asserts.Saw("Invalid model memory category, you must use an asset memory category that ends in _MODEL"));
+    EXPECT_TRUE(
+        asserts.Saw("Invalid model memory category, you must use an asset memory category that ends in _MODEL"));
 }
