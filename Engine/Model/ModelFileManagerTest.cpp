@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelFileManagerTestUtil.h"
 
 #include "Core/Basics/Str.h"
+#include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrTexture.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +299,12 @@ TEST_F(ModelFileManager, TheDefaultTextureIsOneCheckerWithItsFullChain) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{512, 512}));
     EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_XRGB_8888));
-    EXPECT_EQ(GrTexFileTestLevels(texture), 10u);
+    ASSERT_EQ(GrTexFileTestLevels(texture), 10u);
+    for (unsigned level = 0; level < 10; ++level) {
+        SCOPED_TRACE(level);
+        const unsigned side = 512 >> level;
+        EXPECT_EQ(GrBuildTestLevel(texture, level, side * 4, side), GrBuildTestChecker(side));
+    }
     CIGrTexture* again = m_manager->GetDefaultTexture();
     EXPECT_EQ(again, texture);
     // The manager keeps its own reference until the shut-down.
