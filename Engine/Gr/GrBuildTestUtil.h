@@ -4,7 +4,10 @@
 
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
@@ -41,4 +44,18 @@ inline std::vector<uint8_t> GrBuildTestChecker(unsigned side) {
         for (unsigned x = 0; x < side; ++x)
             bytes.insert(bytes.end(), 4, ((x / 16) % 2 != (y / 16) % 2) ? 0xFF : 0x00);
     return bytes;
+}
+
+// A 512 x 512 checkerboard of the format with its ten levels, each read
+// back as the board.
+inline void GrBuildTestExpectChecker(const CIGrTexture* texture, unsigned format) {
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{512, 512}));
+    EXPECT_EQ(GrTextureGetFormat(texture), format);
+    ASSERT_EQ(GrTexFileTestLevels(texture), 10u);
+    for (unsigned level = 0; level < 10; ++level) {
+        SCOPED_TRACE(level);
+        const unsigned side = 512 >> level;
+        EXPECT_EQ(GrBuildTestLevel(texture, level, side * 4, side), GrBuildTestChecker(side));
+    }
 }

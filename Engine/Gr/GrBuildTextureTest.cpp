@@ -47,15 +47,7 @@ std::vector<std::string> GrBuildTestCursorPicture(const uint8_t* bits) {
 // of 16 x 16 squares; levels of 16 and less are all black.
 TEST_P(GrBuildTextureTest, TheCheckerboardReadsBackLevelByLevel) {
     CIGrTexture* checker = GrBuildCheckerTextureDefault();
-    ASSERT_NE(checker, nullptr);
-    EXPECT_EQ(GrTexFileTestDims(checker), (ImgDims{512, 512}));
-    EXPECT_EQ(GrTextureGetFormat(checker), unsigned(GR_FORMAT_ARGB_8888));
-    ASSERT_EQ(GrTexFileTestLevels(checker), 10u);
-    for (unsigned level = 0; level < 10; ++level) {
-        SCOPED_TRACE(level);
-        const unsigned side = 512 >> level;
-        EXPECT_EQ(GrBuildTestLevel(checker, level, side * 4, side), GrBuildTestChecker(side));
-    }
+    GrBuildTestExpectChecker(checker, GR_FORMAT_ARGB_8888);
     EXPECT_EQ(GrBuildTestLevel(checker, 5, 16 * 4, 16), std::vector<uint8_t>(16 * 16 * 4, 0));
     GrTextureRelease(checker);
 }

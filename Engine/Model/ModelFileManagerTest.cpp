@@ -296,15 +296,7 @@ TEST_F(ModelFileManager, FlushUnusedKeepsOnlyTheNamedFiles) {
 
 TEST_F(ModelFileManager, TheDefaultTextureIsOneCheckerWithItsFullChain) {
     CIGrTexture* texture = m_manager->GetDefaultTexture();
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{512, 512}));
-    EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_XRGB_8888));
-    ASSERT_EQ(GrTexFileTestLevels(texture), 10u);
-    for (unsigned level = 0; level < 10; ++level) {
-        SCOPED_TRACE(level);
-        const unsigned side = 512 >> level;
-        EXPECT_EQ(GrBuildTestLevel(texture, level, side * 4, side), GrBuildTestChecker(side));
-    }
+    GrBuildTestExpectChecker(texture, GR_FORMAT_XRGB_8888);
     CIGrTexture* again = m_manager->GetDefaultTexture();
     EXPECT_EQ(again, texture);
     // The manager keeps its own reference until the shut-down.
