@@ -3,6 +3,7 @@
 
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelFileTestUtil.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,15 @@ const SKitCase kKitCases[] = {
      u"skeleton model 0 fails its check"},
 };
 
-class ModelFileKitTest : public CModelFileTest {};
+class ModelFileKitTest : public CModelFileTest {
+protected:
+    // The Report lines of a test, delivered now rather than at exit.
+    static void DeliverReports() {
+        CAssertCatcher asserts;
+        LogReportHistoryDeliver();
+        EXPECT_TRUE(asserts.Saw("Reporting Errors"));
+    }
+};
 
 }  // namespace
 
@@ -139,6 +148,7 @@ TEST_F(ModelFileKitTest, BadBonesAreReportedOncePerRun) {
     log.Clear();
     FromMemory(u"Models/bones2.modl", image(true));
     EXPECT_TRUE(log.Texts(LOG_SEVERITY_REPORT).empty());
+    DeliverReports();
 }
 
 // A record's kit animation: its own data, else its animLod's, else none.
@@ -190,4 +200,5 @@ TEST_F(ModelFileKitTest, ExternalAnimationsBindToTheirFullFile) {
     ModelFileReleaseExternalAnims(1, entries);
     EXPECT_EQ(entries[0].files[0], nullptr);
     EXPECT_STREQ(ModelUtilGetGrannyAnim(record)->Name.Get(), "Lod");
+    DeliverReports();
 }
