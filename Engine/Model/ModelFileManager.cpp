@@ -17,6 +17,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Services/FileUtil/FileNameTable.h"
 
+#include <climits>
 #include <new>
 
 namespace NModel {
@@ -25,16 +26,20 @@ namespace {
 
 CModelFileManager s_manager;
 
-// Advances every file of the list to the end until all are ready.
+// Advances every file of the list to the end until all are ready, or until
+// a round leaves as many unready as the one before (a read that outlasted
+// its wait).
 void ModelFileWaitForList(const TList<CModelFile>& list) {
+    unsigned unready = UINT_MAX;
     for (;;) {
-        bool allReady = true;
+        unsigned left = 0;
         for (CModelFile* file = list.Head(); file; file = list.Next(file)) {
             file->Advance(true);
-            allReady = allReady && file->IsReady();
+            left += !file->IsReady();
         }
-        if (allReady)
+        if (!left || left >= unready)
             return;
+        unready = left;
         ThreadSleep(1);
     }
 }
@@ -125,32 +130,44 @@ bool CModelFileManager::IsQueued(const CModelFile* file) const {
 void CModelFileManager::CheckPendingReads(uint32_t flags) {
     CTelemetryZone zone("ModelCheckPendingReads");
     const bool blocking = flags & MODEL_FILE_PENDING_BLOCKING;
+    unsigned madeReady = 0;
     do {
-        AdvancePendingFiles(blocking);
+        madeReady = AdvancePendingFiles(blocking);
         FinalizeWaitingModels(flags);
         FinishWaitingPreloads();
-    } while (blocking && m_pendingList.Head());
+    } while (blocking && m_pendingList.Head() && madeReady);
 }
 
-void CModelFileManager::AdvancePendingFiles(bool blocking) {
+unsigned CModelFileManager::AdvancePendingFiles(bool blocking) {
     CTelemetryZone zone("ModelPendingFileList");
     const uint32_t start = m_clock();
+    unsigned madeReady = 0;
+    // Blocking: the first file that stayed unready since the last one became
+    // ready; meeting it again means a whole round made no progress.
+    const CModelFile* stalled = nullptr;
     while (CModelFile* file = m_pendingList.Head()) {
         const bool urgent = file->m_fileFlags & MODEL_FILE_FLAG_URGENT;
         if (!blocking && !urgent && m_clock() - start >= MODEL_FILE_FRAME_BUDGET_MS)
+            break;
+        if (file == stalled)
             break;
         file->Advance(blocking);
         if (file->IsReady()) {
             // Off the list first: a listener may release the file.
             UnqueueFile(file);
             file->NotifyReady();
+            ++madeReady;
+            stalled = nullptr;
             continue;
         }
         if (urgent) {
             CTelemetryZone block("Model File Block");
         }
+        if (blocking && !stalled)
+            stalled = file;
         QueueFile(file);
     }
+    return madeReady;
 }
 
 void CModelFileManager::FinalizeWaitingModels(uint32_t flags) {

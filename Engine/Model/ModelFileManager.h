@@ -145,7 +145,8 @@ private:
     CModelFile* GetMergedFile(CModelFile* skeletonFile, unsigned count, CModelFile* const* files,
                               Token64 token, bool* existing, unsigned memCategory, unsigned arena);
     CModelFile* FindFile(const char16_t* key) const;
-    void AdvancePendingFiles(bool blocking);
+    // Answers how many files became ready.
+    unsigned AdvancePendingFiles(bool blocking);
     void FinalizeWaitingModels(uint32_t flags);
     void FinishWaitingPreloads();
     void DestroyPreload(Preload* preload);

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelFileManagerTestUtil.h"
 
 #include "Core/Basics/Str.h"
+#include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrTexture.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,31 @@ TEST_F(ModelFileManager, ANonBlockingPassStopsAtTheBudget) {
         EXPECT_FALSE(m_manager->IsQueued(file));
         file->Release();
     }
+}
+
+// Reads that outlast their wait leave the blocking pass and the waits of
+// the shut-down with the files still loading, instead of looping for ever.
+TEST_F(ModelFileManager, BlockingWaitsEndWhenNoFileCanProgress) {
+    ModelFileSetReadWaitLimit(2);
+    GrMatTestAssetState().hold = true;
+    CModelFile* first = Take(StoreBytes(0x50));
+    CModelFile* second = Take(StoreBytes(0x51));
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    m_manager->WaitAll();
+    for (CModelFile* file : {first, second}) {
+        EXPECT_EQ(file->GetLoadStage(), LOAD_STAGE_FILE_OPEN);
+        EXPECT_TRUE(m_manager->IsQueued(file));
+    }
+    EXPECT_FALSE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
+    ModelFileSetReadWaitLimit(10000);
+    GrMatTestAssetState().hold = false;
+    GrMatTestDeliverHeld();
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    for (CModelFile* file : {first, second}) {
+        EXPECT_TRUE(file->IsReady());
+        file->Release();
+    }
+    m_logs.Clear();
 }
 
 TEST_F(ModelFileManager, UrgentFilesIgnoreTheBudget) {
@@ -270,10 +296,7 @@ TEST_F(ModelFileManager, FlushUnusedKeepsOnlyTheNamedFiles) {
 
 TEST_F(ModelFileManager, TheDefaultTextureIsOneCheckerWithItsFullChain) {
     CIGrTexture* texture = m_manager->GetDefaultTexture();
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(GrTexFileTestDims(texture), (ImgDims{512, 512}));
-    EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_XRGB_8888));
-    EXPECT_EQ(GrTexFileTestLevels(texture), 10u);
+    GrBuildTestExpectChecker(texture, GR_FORMAT_XRGB_8888);
     CIGrTexture* again = m_manager->GetDefaultTexture();
     EXPECT_EQ(again, texture);
     // The manager keeps its own reference until the shut-down.
