@@ -298,16 +298,17 @@ public:
     void Add(T* entry) { Add(entry, static_cast<K*>(entry)->GetHash()); }
 
     // The first entry added with key, or null.
-    T* Find(const typename K::Key& key) const {
-        const uint32_t hash = key.GetHash();
+    T* Find(const typename K::Key& key) const { return Find(key, key.GetHash()); }
+    // The same for entries that were added with hash instead of their key's.
+    T* Find(const typename K::Key& key, uint32_t hash) const {
         const TList<T>* slot = m_slotListArray.At(hash & m_slotMask);
-        if (!slot)
-            return nullptr;
-        for (T* entry = slot->Head(); entry; entry = slot->Next(entry)) {
-            if (LinksOf(entry)->m_hash == hash && static_cast<const typename K::Key&>(*entry) == key)
-                return entry;
-        }
-        return nullptr;
+        return slot ? FindFrom(*slot, slot->Head(), key, hash) : nullptr;
+    }
+    // The entry with key and hash added after entry (one that Find or
+    // FindNext answered), or null.
+    T* FindNext(const T* entry, const typename K::Key& key, uint32_t hash) const {
+        const TList<T>* slot = m_slotListArray.At(hash & m_slotMask);
+        return slot && entry ? FindFrom(*slot, slot->Next(entry), key, hash) : nullptr;
     }
 
     void Remove(T* entry) {
@@ -345,6 +346,14 @@ private:
         constexpr unsigned_ptr probe = 0x10000;
         const T* entry = reinterpret_cast<const T*>(probe);
         return unsigned(reinterpret_cast<unsigned_ptr>(LinksOf(entry)) - probe);
+    }
+
+    static T* FindFrom(const TList<T>& slot, T* entry, const typename K::Key& key, uint32_t hash) {
+        for (; entry; entry = slot.Next(entry)) {
+            if (LinksOf(entry)->m_hash == hash && static_cast<const typename K::Key&>(*entry) == key)
+                return entry;
+        }
+        return nullptr;
     }
 
     static unsigned RoundSlotCount(unsigned count) {

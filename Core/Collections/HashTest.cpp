@@ -232,6 +232,26 @@ TEST(HashTest, StringKeysOwnTheirCopies) {
     EXPECT_EQ(table.SlotCount(), 8u);
 }
 
+TEST(HashTest, FindWithAGivenHashMatchesEntriesAddedWithIt) {
+    NameTable table;
+    table.Init();
+    auto* empty = new Counted(u"");
+    table.Add(empty, 0);  // not the hash of its key
+    auto* named = new Counted(u"Name");
+    table.Add(named, 0);
+    EXPECT_EQ(table.Find(NameKey(u""), 0), empty);
+    EXPECT_EQ(table.Find(NameKey(u"NAME"), 0), named);
+    EXPECT_EQ(table.Find(NameKey(u"")), nullptr);  // the key's own hash differs
+    EXPECT_EQ(table.Find(NameKey(u"Other"), 0), nullptr);
+    // Equal keys follow one another in the order they were added.
+    auto* again = new Counted(u"name");
+    table.Add(again, 0);
+    EXPECT_EQ(table.FindNext(named, NameKey(u"Name"), 0), again);
+    EXPECT_EQ(table.FindNext(again, NameKey(u"Name"), 0), nullptr);
+    EXPECT_EQ(table.FindNext(empty, NameKey(u""), 0), nullptr);
+    table.Destroy();
+}
+
 struct Named : THashKeyStrPtr<char, THashKeyStrCmp<char>> {
     explicit Named(const char* name) : THashKeyStrPtr(name) {}
 };

@@ -77,10 +77,11 @@ void GrBuildReleaseCachedTextures();
 // the format.
 unsigned GrBuildColorBlock(uint32_t color, uint8_t block[16]);
 
-// 512 x 512 "ARGB 8888" with the full chain: squares of 16 x 16 texels,
-// white where ((x ^ y) & 16), else zero, at every level.
-CIGrTexture* GrBuildCheckerTexture(uint32_t flags, unsigned category);
-// Flags 0, category "Gr Img".
+// 512 x 512 of a 32-bit format ("ARGB 8888" or "XRGB 8888") with the full
+// chain: squares of 16 x 16 texels, white where ((x ^ y) & 16), else zero,
+// at every level.
+CIGrTexture* GrBuildCheckerTexture(unsigned format, uint32_t flags, unsigned category);
+// "ARGB 8888", flags 0, category "Gr Img".
 CIGrTexture* GrBuildCheckerTextureDefault();
 
 // One level of bytes of the generator seeded GR_BUILD_NOISE_SEED (the low

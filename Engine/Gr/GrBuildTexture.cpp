@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrBuild.h"
 
+#include "Core/Common/Assert.h"
 #include "Core/Common/Random.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/GrImage.h"
@@ -57,10 +58,13 @@ uint32_t GrBuildCursorIndices(unsigned block) {
 
 }  // namespace
 
-CIGrTexture* GrBuildCheckerTexture(uint32_t flags, unsigned category) {
+CIGrTexture* GrBuildCheckerTexture(unsigned format, uint32_t flags, unsigned category) {
+    ASSERT(format == GR_FORMAT_ARGB_8888 || format == GR_FORMAT_XRGB_8888);
+    if (format != GR_FORMAT_ARGB_8888 && format != GR_FORMAT_XRGB_8888)
+        return nullptr;
     const ImgDims dims = {GR_BUILD_CHECKER_DIM, GR_BUILD_CHECKER_DIM};
-    const unsigned levels = GrImageGetLevelCount(GR_FORMAT_ARGB_8888, dims);
-    uint8_t** bits = GrImageAllocCategory(GR_FORMAT_ARGB_8888, dims, levels, category);
+    const unsigned levels = GrImageGetLevelCount(format, dims);
+    uint8_t** bits = GrImageAllocCategory(format, dims, levels, category);
     for (unsigned level = 0; level < levels; ++level) {
         const unsigned side = GR_BUILD_CHECKER_DIM >> level;
         auto* texels = reinterpret_cast<uint32_t*>(bits[level]);
@@ -68,12 +72,12 @@ CIGrTexture* GrBuildCheckerTexture(uint32_t flags, unsigned category) {
             for (unsigned x = 0; x < side; ++x)
                 texels[size_t(y) * side + x] = GrBuildCheckerTexel(x, y);
     }
-    return GrTextureCreate(bits, GR_FORMAT_ARGB_8888, dims, levels, flags | GR_TEXTURE_TRANSFER_OWNERSHIP, category,
+    return GrTextureCreate(bits, format, dims, levels, flags | GR_TEXTURE_TRANSFER_OWNERSHIP, category,
                            MEM_ARENA_DEFAULT);
 }
 
 CIGrTexture* GrBuildCheckerTextureDefault() {
-    return GrBuildCheckerTexture(0, GR_TEXTURE_MEM_CATEGORY_BITS);
+    return GrBuildCheckerTexture(GR_FORMAT_ARGB_8888, 0, GR_TEXTURE_MEM_CATEGORY_BITS);
 }
 
 CIGrTexture* GrBuildNoiseTexture(ImgDims dims, unsigned format) {

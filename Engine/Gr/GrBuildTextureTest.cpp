@@ -25,29 +25,6 @@ protected:
     }
 };
 
-// The rows of a device level, packed; empty when it cannot be locked.
-std::vector<uint8_t> GrBuildTestLevel(const CIGrTexture* texture, unsigned level, size_t rowBytes, unsigned rows) {
-    GrDdiTexture* device = GrTextureGetDeviceTexture(texture);
-    GrDdiLock lock = {};
-    if (!DdiTextureLock(device, level, &lock) || !lock.bits)
-        return {};
-    std::vector<uint8_t> bytes(rowBytes * rows);
-    for (unsigned row = 0; row < rows; ++row)
-        memcpy(&bytes[row * rowBytes], static_cast<const uint8_t*>(lock.bits) + size_t(row) * lock.pitch, rowBytes);
-    DdiTextureUnlock(device, level);
-    return bytes;
-}
-
-// The checkerboard's level of side n: 16 x 16 squares, white where the
-// square's column and row differ in parity.
-std::vector<uint8_t> GrBuildTestChecker(unsigned side) {
-    std::vector<uint8_t> bytes;
-    for (unsigned y = 0; y < side; ++y)
-        for (unsigned x = 0; x < side; ++x)
-            bytes.insert(bytes.end(), 4, ((x / 16) % 2 != (y / 16) % 2) ? 0xFF : 0x00);
-    return bytes;
-}
-
 // The cursor as drawn by its blocks: 'o' opaque black, '#' white, '.'
 // transparent.
 std::vector<std::string> GrBuildTestCursorPicture(const uint8_t* bits) {
@@ -70,15 +47,7 @@ std::vector<std::string> GrBuildTestCursorPicture(const uint8_t* bits) {
 // of 16 x 16 squares; levels of 16 and less are all black.
 TEST_P(GrBuildTextureTest, TheCheckerboardReadsBackLevelByLevel) {
     CIGrTexture* checker = GrBuildCheckerTextureDefault();
-    ASSERT_NE(checker, nullptr);
-    EXPECT_EQ(GrTexFileTestDims(checker), (ImgDims{512, 512}));
-    EXPECT_EQ(GrTextureGetFormat(checker), unsigned(GR_FORMAT_ARGB_8888));
-    ASSERT_EQ(GrTexFileTestLevels(checker), 10u);
-    for (unsigned level = 0; level < 10; ++level) {
-        SCOPED_TRACE(level);
-        const unsigned side = 512 >> level;
-        EXPECT_EQ(GrBuildTestLevel(checker, level, side * 4, side), GrBuildTestChecker(side));
-    }
+    GrBuildTestExpectChecker(checker, GR_FORMAT_ARGB_8888);
     EXPECT_EQ(GrBuildTestLevel(checker, 5, 16 * 4, 16), std::vector<uint8_t>(16 * 16 * 4, 0));
     GrTextureRelease(checker);
 }

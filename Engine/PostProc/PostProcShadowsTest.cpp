@@ -5,6 +5,7 @@
 // metric around the draw, and the empty model list.
 
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"

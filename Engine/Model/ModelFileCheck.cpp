@@ -1,0 +1,403 @@
+// The load check of a model file's indices and codes. The pack layer has
+// already checked that every record, array and string lies inside its chunk;
+// this checks what the records say of each other, once, so that no reader
+// has to: an index into a list that does not hold it, a code past its
+// table. Repairs are made in the file's own copy of the image.
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelFileInt.h"
+#include "Engine/ModelFileFormat/ModelFileCodes.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+
+namespace NModel {
+
+namespace {
+
+enum : uint32_t {
+    MODEL_NO_MATERIAL = 0xFFFFFFFF,
+    MODEL_GROUP_BYTES = 4,
+};
+
+// A record reached through self-relative offsets, as a pointer the compiler
+// does not take for one into the 4-byte offset field it was computed from.
+template <class T>
+T* Launder(T* record) {
+    uintptr_t address = reinterpret_cast<uintptr_t>(record);
+    asm("" : "+r"(address));
+    return reinterpret_cast<T*>(address);
+}
+
+// Fields and array elements may lie at any address.
+template <class T>
+T Load(const T* field) {
+    T value;
+    std::memcpy(&value, Launder(field), sizeof(T));
+    return value;
+}
+
+template <class T>
+void Store(T* field, T value) {
+    std::memcpy(Launder(field), &value, sizeof(T));
+}
+
+bool Aligned(const void* address, uintptr_t alignment) {
+    return !(reinterpret_cast<uintptr_t>(address) & (alignment - 1));
+}
+
+// Logs each repair of one file and counts them.
+class CRecordCheck {
+public:
+    explicit CRecordCheck(const char16_t* name) : m_name(name) {}
+
+    uint32_t Repairs() const { return m_repairs; }
+
+    // Whether index is below count; logs the item dropped otherwise.
+    bool Index(const char* what, uint32_t index, uint32_t count) {
+        if (index < count)
+            return true;
+        Report("%s index %u is not below %u; the item is skipped", what, index, count);
+        return false;
+    }
+    // A code past its table becomes 0.
+    template <class T>
+    void Code(const char* what, T* code, uint32_t codeCount) {
+        if (*code < codeCount)
+            return;
+        Report("%s code %u is past its table of %u; 0 is used", what, uint32_t(*code), codeCount);
+        Store(code, T(0));
+    }
+    // A material index past the permutations' materials becomes "none".
+    void Material(const char* what, uint32_t* materialIndex, uint32_t materialCount) {
+        if (*materialIndex == MODEL_NO_MATERIAL || *materialIndex < materialCount)
+            return;
+        Report("%s material index %u is not below %u; no material is used", what, *materialIndex,
+               materialCount);
+        Store(materialIndex, uint32_t(MODEL_NO_MATERIAL));
+    }
+    void Report(const char* format, ...) {
+        ++m_repairs;
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        StrPrintfV(text, sizeof(text), format, args);
+        va_end(args);
+        LogMsg(LOG_SEVERITY_ERROR, "Model '%S': %s", CModelFileDisplayName(m_name).Text(), text);
+    }
+
+private:
+    const char16_t* m_name;
+    uint32_t m_repairs = 0;
+};
+
+// The count of an array, 0 (and the array emptied) for a count without data.
+template <class T>
+uint32_t Held(CRecordCheck* check, NPackFile::TPackArray<T>* array) {
+    const uint32_t count = array->Count();
+    if (!count || array->Data())
+        return count;
+    check->Report("an array of %u elements without data is taken as empty", count);
+    Launder(array)->Set(nullptr, 0);
+    return 0;
+}
+
+// Keeps the elements of the array that keep() accepts, in order.
+template <class T, class F>
+void KeepIf(CRecordCheck* check, NPackFile::TPackArray<T>* array, F keep) {
+    T* data = array->Data();
+    const uint32_t count = Held(check, array);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const T element = Load(&data[i]);
+        if (keep(element))
+            Store(&data[kept++], element);
+    }
+    Launder(array)->Set(data, kept);
+}
+
+// The same for an array of pointers, which are moved by their targets.
+template <class T, class F>
+void KeepPointersIf(CRecordCheck* check, NPackFile::TPackArray<NPackFile::TPackPtr<T>>* array, F keep) {
+    NPackFile::TPackPtr<T>* data = array->Data();
+    const uint32_t count = Held(check, array);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        T* target = data[i].Get();
+        if (keep(target))
+            Launder(&data[kept++])->Set(target);
+    }
+    Launder(array)->Set(data, kept);
+}
+
+template <class T>
+void KeepIndicesBelow(CRecordCheck* check, const char* what, NPackFile::TPackArray<T>* indices, uint32_t count) {
+    KeepIf(check, indices, [&](T index) { return check->Index(what, uint32_t(index), count); });
+}
+
+// The fewest materials any permutation has: the most a material index may
+// name. After CheckMaterials.
+uint32_t MaterialLimit(const ModelFileData* data) {
+    const uint32_t permutationCount = data ? data->permutations.Count() : 0;
+    uint32_t limit = permutationCount ? UINT32_MAX : 0;
+    for (uint32_t i = 0; i < permutationCount; ++i)
+        limit = std::min(limit, data->permutations.Data()[i].materials.Count());
+    return limit;
+}
+
+void CheckMaterials(CRecordCheck* check, ModelFileData* data) {
+    const uint32_t permutationCount = Held(check, &data->permutations);
+    for (uint32_t p = 0; p < permutationCount; ++p) {
+        ModelPermutationData& permutation = data->permutations.Data()[p];
+        const uint32_t materialCount = Held(check, &permutation.materials);
+        for (uint32_t m = 0; m < materialCount; ++m) {
+            if (ModelMaterialData* material = permutation.materials.Data()[m].Get()) {
+                check->Code("material sortOrder", &material->sortOrder, MODEL_MATERIAL_SORT_COUNT);
+                Held(check, &material->textures);
+            }
+        }
+    }
+}
+
+void CheckClouds(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
+    ModelCloudData* cloudData = data->cloudData.Get();
+    if (!cloudData)
+        return;
+    const uint32_t emitterCount = Held(check, &cloudData->emitters);
+    const uint32_t cloudCount = Held(check, &cloudData->clouds);
+    for (uint32_t i = 0; i < cloudCount; ++i) {
+        ModelParticleCloud& cloud = cloudData->clouds.Data()[i];
+        KeepIndicesBelow(check, "cloud emitter", &cloud.emitterIndices, emitterCount);
+        KeepIndicesBelow(check, "cloud obstacle", &cloud.obstacleIndices, data->obstacles.Count());
+        check->Material("cloud", &cloud.materialIndex, materials);
+    }
+    for (uint32_t i = 0; i < emitterCount; ++i) {
+        ModelParticleEmitter& emitter = cloudData->emitters.Data()[i];
+        check->Code("emitter spawnShape", &emitter.spawnShape, MODEL_FILE_SPAWN_SHAPE_COUNT);
+        check->Code("emitter alignmentType", &emitter.alignmentType, MODEL_FILE_ALIGNMENT_TYPE_COUNT);
+        for (ModelParticleCurve* curve : {emitter.opacityCurve.Get(), emitter.scaleCurve.Get()})
+            if (curve)
+                check->Code("emitter curveType", &curve->curveType, MODEL_FILE_CURVE_TYPE_COUNT);
+    }
+}
+
+void CheckStreaks(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
+    ModelStreakData* streakData = data->streakData.Get();
+    if (!streakData)
+        return;
+    const uint32_t anchorCount = Held(check, &streakData->anchors);
+    const uint32_t streakCount = Held(check, &streakData->streaks);
+    for (uint32_t i = 0; i < streakCount; ++i) {
+        ModelStreak& streak = streakData->streaks.Data()[i];
+        KeepIndicesBelow(check, "streak anchor", &streak.anchorIndices, anchorCount);
+        check->Material("streak", &streak.materialIndex, materials);
+    }
+}
+
+void CheckLightning(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
+    ModelLightningData* lightning = data->lightningData.Get();
+    if (!lightning)
+        return;
+    const uint32_t systemCount = Held(check, &lightning->systems);
+    const uint32_t boltCount = Held(check, &lightning->bolts);
+    const uint32_t nodeCount = Held(check, &lightning->nodes);
+    for (uint32_t i = 0; i < systemCount; ++i) {
+        ModelLightningSystem& system = lightning->systems.Data()[i];
+        KeepIndicesBelow(check, "lightning bolt", &system.boltIndices, boltCount);
+        check->Material("lightning system", &system.materialIndex, materials);
+    }
+    for (uint32_t i = 0; i < boltCount; ++i)
+        KeepIndicesBelow(check, "lightning node", &lightning->bolts.Data()[i].nodeIndices, nodeCount);
+    for (uint32_t i = 0; i < nodeCount; ++i)
+        KeepIndicesBelow(check, "lightning child node", &lightning->nodes.Data()[i].childrenIndices, nodeCount);
+}
+
+void CheckEffects(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
+    const uint32_t obstacleCount = Held(check, &data->obstacles);
+    for (uint32_t i = 0; i < obstacleCount; ++i)
+        check->Code("obstacle type", &data->obstacles.Data()[i].type, MODEL_FILE_OBSTACLE_TYPE_COUNT);
+    CheckClouds(check, data, materials);
+    CheckStreaks(check, data, materials);
+    const uint32_t clothCount = Held(check, &data->clothData);
+    for (uint32_t i = 0; i < clothCount; ++i) {
+        ModelClothData& cloth = data->clothData.Data()[i];
+        KeepIndicesBelow(check, "cloth obstacle", &cloth.obstacleIndices, obstacleCount);
+        check->Material("cloth", &cloth.materialIndex, materials);
+    }
+    CheckLightning(check, data, materials);
+    const uint32_t softBodyCount = Held(check, &data->softBodyData);
+    for (uint32_t i = 0; i < softBodyCount; ++i)
+        check->Material("soft body", &data->softBodyData.Data()[i].materialIndex, materials);
+}
+
+// The arrays that the kit checks and the file read: blobs and their lists.
+void CheckAnimationArrays(CRecordCheck* check, ModelFileAnimation* animation) {
+    Held(check, &animation->anim.animation);
+    ModelFileAnimationBank* bank = animation->bank.Get();
+    const uint32_t count = bank ? Held(check, &bank->animations) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        ModelAnimationData* record = bank->animations.Data()[i].Get();
+        if (!record)
+            continue;
+        Held(check, &record->data.animation);
+        if (ModelAnimationLod* lod = record->animLod.Get())
+            Held(check, &lod->data.animation);
+    }
+}
+
+void CheckSkeletonArrays(CRecordCheck* check, ModelFileSkeleton* skeleton) {
+    ModelSkeletonData* data = skeleton->skeletonData.Get();
+    if (!data)
+        return;
+    Held(check, &data->mirrorSpec.mirrorSpec);
+    const uint32_t count = Held(check, &data->trackMasks);
+    for (uint32_t i = 0; i < count; ++i)
+        Held(check, &data->trackMasks.Data()[i].data.trackMask);
+}
+
+void CheckToolArrays(CRecordCheck* check, ModelFileTool* tool) {
+    const uint32_t count = Held(check, &tool->highLodAnimations);
+    for (uint32_t i = 0; i < count; ++i)
+        Held(check, &tool->highLodAnimations.Data()[i].data.animation);
+}
+
+// Vertices the vertex bytes really hold.
+void CheckVertexCount(CRecordCheck* check, ModelMeshVertexData* verts) {
+    const uint32_t stride = GrFvfVertexSize(verts->mesh.fvf);
+    const uint32_t held = stride ? verts->mesh.vertices.Count() / stride : 0;
+    if (verts->vertexCount <= held)
+        return;
+    check->Report("%s %u vertices of %u bytes in %u bytes; %u are used", "mesh", verts->vertexCount, stride,
+                  verts->mesh.vertices.Count(), held);
+    verts->vertexCount = held;
+}
+
+// Drops the triangles of an index list that name a vertex past the count.
+void CheckTriangles(CRecordCheck* check, ModelMeshIndexData* list, uint32_t vertexCount) {
+    uint16_t* indices = list->indices.Data();
+    const uint32_t count = Held(check, &list->indices);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i + 3 <= count; i += 3) {
+        uint16_t triangle[3];
+        bool inside = true;
+        for (uint32_t k = 0; k < 3; ++k) {
+            triangle[k] = Load(&indices[i + k]);
+            inside = check->Index("mesh vertex", triangle[k], vertexCount) && inside;
+        }
+        for (uint32_t k = 0; inside && k < 3; ++k)
+            Store(&indices[kept++], triangle[k]);
+    }
+    if (count % 3)
+        check->Report("%s index count %u is not a whole number of triangles", "mesh", count);
+    Launder(&list->indices)->Set(indices, kept);
+}
+
+// The group bytes of every vertex name one of the mesh's bone groups.
+void CheckVertexGroups(CRecordCheck* check, ModelMeshGeometry* geometry) {
+    const uint32_t fvf = geometry->verts.mesh.fvf;
+    if (!(fvf & GR_FVF_GROUP)) {
+        // Without group bytes every vertex is in the one group.
+        const uint32_t count = geometry->transforms.Count();
+        if (count > 1) {
+            check->Report("%s of %u bone groups without group bytes keeps the first", "mesh", count);
+            Launder(&geometry->transforms)->Set(geometry->transforms.Data(), 1);
+        }
+        return;
+    }
+    const uint32_t stride = GrFvfVertexSize(fvf);
+    const uint32_t offset = GrFvfGetFieldOffset(fvf, GR_FVF_GROUP);
+    const uint32_t groups = std::max(geometry->transforms.Count(), 1u);
+    uint8_t* vertices = geometry->verts.mesh.vertices.Data();
+    for (uint32_t v = 0; v < geometry->verts.vertexCount; ++v) {
+        uint8_t* group = vertices + size_t(v) * stride + offset;
+        for (uint32_t k = 0; k < MODEL_GROUP_BYTES; ++k)
+            if (!check->Index("vertex bone group", group[k], groups))
+                group[k] = 0;
+    }
+}
+
+void CheckMesh(CRecordCheck* check, ModelMeshData* mesh, uint32_t materials) {
+    check->Material("mesh", &mesh->materialIndex, materials);
+    ModelMeshGeometry* geometry = mesh->geometry.Get();
+    Held(check, &geometry->verts.mesh.vertices);
+    Held(check, &geometry->transforms);
+    CheckVertexCount(check, &geometry->verts);
+    const uint32_t vertexCount = geometry->verts.vertexCount;
+    CheckTriangles(check, &geometry->indices, vertexCount);
+    const uint32_t lodCount = Held(check, &geometry->lods);
+    for (uint32_t i = 0; i < lodCount; ++i)
+        CheckTriangles(check, &geometry->lods.Data()[i], vertexCount);
+    CheckVertexGroups(check, geometry);
+    const uint32_t targetCount = Held(check, &mesh->morphTargets);
+    for (uint32_t i = 0; i < targetCount; ++i) {
+        ModelMeshMorphTarget& target = mesh->morphTargets.Data()[i];
+        for (NPackFile::TPackArray<ModelMeshMorphVert>* list : {&target.positions, &target.normals})
+            KeepIf(check, list, [&](const ModelMeshMorphVert& vert) {
+                return check->Index("morph vertex", vert.index, vertexCount);
+            });
+    }
+}
+
+// The arrays the renderer reads in place hold their elements at aligned
+// addresses.
+bool MeshArraysAligned(const ModelMeshGeometry& geometry) {
+    bool aligned = Aligned(geometry.verts.mesh.vertices.Data(), alignof(float)) &&
+                   Aligned(geometry.indices.indices.Data(), alignof(uint16_t)) &&
+                   Aligned(geometry.transforms.Data(), alignof(uint32_t));
+    for (uint32_t i = 0; aligned && geometry.lods.Data() && i < geometry.lods.Count(); ++i)
+        aligned = Aligned(geometry.lods.Data()[i].indices.Data(), alignof(uint16_t));
+    return aligned;
+}
+
+void CheckGeometry(CRecordCheck* check, ModelFileGeometry* geometry, uint32_t materials) {
+    KeepPointersIf(check, &geometry->meshes, [&](const ModelMeshData* mesh) {
+        if (!mesh || !mesh->geometry) {
+            check->Report("%s without geometry is skipped", "mesh");
+            return false;
+        }
+        if (!MeshArraysAligned(*mesh->geometry.Get())) {
+            check->Report("%s with arrays at unaligned addresses is skipped", "mesh");
+            return false;
+        }
+        return true;
+    });
+    for (uint32_t i = 0; i < geometry->meshes.Count(); ++i)
+        CheckMesh(check, geometry->meshes.Data()[i].Get(), materials);
+}
+
+}  // namespace
+
+uint32_t ModelFileCheckRecords(const char16_t* name, const ModelFileChunkRoots& chunks) {
+    CRecordCheck check(name);
+    if (chunks.data)
+        CheckMaterials(&check, chunks.data);
+    const uint32_t materials = MaterialLimit(chunks.data);
+    if (chunks.data)
+        CheckEffects(&check, chunks.data, materials);
+    if (chunks.geometry)
+        CheckGeometry(&check, chunks.geometry, materials);
+    if (chunks.animation)
+        CheckAnimationArrays(&check, chunks.animation);
+    if (chunks.skeleton)
+        CheckSkeletonArrays(&check, chunks.skeleton);
+    if (chunks.tool)
+        CheckToolArrays(&check, chunks.tool);
+    return check.Repairs();
+}
+
+uint32_t ModelFileCheckMeshBones(const char16_t* name, ModelFileGeometry* geometry, uint32_t boneCount) {
+    CRecordCheck check(name);
+    for (uint32_t i = 0; i < geometry->meshes.Count(); ++i) {
+        ModelMeshGeometry* meshGeometry = geometry->meshes.Data()[i]->geometry.Get();
+        uint32_t* bones = meshGeometry->transforms.Data();
+        for (uint32_t b = 0; b < meshGeometry->transforms.Count(); ++b)
+            if (const uint32_t bone = Load(&bones[b]); bone && !check.Index("mesh bone", bone, boneCount))
+                Store(&bones[b], 0u);
+    }
+    return check.Repairs();
+}
+
+}  // namespace NModel

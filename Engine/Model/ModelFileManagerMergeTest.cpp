@@ -1,0 +1,216 @@
+#include "Engine/Model/ModelFileManagerTestUtil.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace NModel {
+namespace {
+
+const char16_t kNotMerged[] = u"Model '%s' was not merged: merging model records is not available.";
+
+class ModelFileMerge : public CModelFileManagerTest {
+protected:
+    // A ready file (the placeholder of a missing one), held by the test.
+    CModelFile* Ready(const char16_t* name) {
+        CModelFile* file = Take(name);
+        file->Advance(true);
+        EXPECT_TRUE(file->IsReady());
+        return file;
+    }
+    CModelFile* Merge(CModelFile* skeleton, std::vector<CModelFile*> sources, Token64 token = 0,
+                      bool synchronous = true) {
+        const ModelMergeParam params[2] = {{{1, 2, 3, 4}}, {{5, 6, 7, 8}}};
+        return m_manager->Merge(skeleton, unsigned(sources.size()), sources.data(), 2, params, 0x4,
+                                synchronous, token, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+    }
+    void ReleaseAll(std::initializer_list<CModelFile*> files) {
+        for (CModelFile* file : files)
+            file->Release();
+        m_manager->FlushUnused(nullptr, 0);
+        m_logs.Clear();
+    }
+    static std::u16string NotMerged(const std::u16string& name) {
+        const std::u16string format = kNotMerged;
+        const size_t at = format.find(u"%s");
+        return format.substr(0, at) + name + format.substr(at + 2);
+    }
+};
+
+TEST_F(ModelFileMerge, MergedNamesAreTheSourceNamesEachWithAnUnderscoreThenTheToken) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* body = Ready(u"Body");
+    CModelFile* head = Ready(u"Head");
+    char16_t tokenText[16];
+    const Token64 token = Token64FromStr(u"Blue02");
+    Token64ToStr(token, tokenText, 16);
+    struct Case {
+        const char* what;
+        Token64 token;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"no token", 0, u"Body_Head_"},
+        {"a token", token, u"Body_Head_" + std::u16string(tokenText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModelFile* merged = Merge(skeleton, {body, head}, c.token);
+        ASSERT_NE(merged, nullptr);
+        EXPECT_EQ(std::u16string(merged->GetString()), c.name);
+        EXPECT_TRUE(merged->m_fileFlags & MODEL_FILE_FLAG_MERGED);
+        // The same sources and token again: the same file, one more reference.
+        EXPECT_EQ(Merge(skeleton, {body, head}, c.token), merged);
+        EXPECT_EQ(merged->m_refCount, 2);
+        // Another order is another merge.
+        CModelFile* reversed = Merge(skeleton, {head, body}, c.token);
+        EXPECT_NE(reversed, merged);
+        ReleaseAll({merged, merged, reversed});
+    }
+    ReleaseAll({skeleton, body, head});
+}
+
+TEST_F(ModelFileMerge, SourceListsOfOneMergedNameStayApart) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* a = Ready(u"a");
+    CModelFile* b = Ready(u"b");
+    CModelFile* ab = Ready(u"a_b");
+    CModelFile* c = Ready(u"c");
+    CModelFile* bc = Ready(u"b_c");
+    CModelFile* first = Merge(skeleton, {ab, c});
+    CModelFile* second = Merge(skeleton, {a, bc});
+    CModelFile* third = Merge(skeleton, {a, b, c});
+    for (CModelFile* merged : {first, second, third})
+        EXPECT_EQ(std::u16string(merged->GetString()), u"a_b_c_");
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, third);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(Merge(skeleton, {a, bc}), second);
+    // A file of that name is not a merged one.
+    CModelFile* plain = Take(u"a_b_c_");
+    EXPECT_FALSE(plain->m_fileFlags & MODEL_FILE_FLAG_MERGED);
+    ReleaseAll({first, second, second, third, plain});
+    ReleaseAll({skeleton, a, b, ab, c, bc});
+}
+
+TEST_F(ModelFileMerge, ASynchronousMergeFailsTheFileUntilRecordMergesExist) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* body = Ready(u"Body");
+    m_logs.Clear();
+    CModelFile* merged = Merge(skeleton, {body});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_TRUE(merged->IsReady());
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    EXPECT_FALSE(m_manager->IsQueued(merged));
+    // Placeholder records: no permutation, the cube, the one-bone skeleton.
+    ASSERT_NE(merged->m_data, nullptr);
+    EXPECT_EQ(merged->m_data->permutations.Count(), 0u);
+    ASSERT_NE(merged->m_geomData, nullptr);
+    ASSERT_NE(merged->GetSkeletonData(), nullptr);
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{NotMerged(u"Body_")});
+    // The sources' references went with NotifyReady; the skeleton file's stays.
+    EXPECT_EQ(body->m_refCount, 1);
+    EXPECT_EQ(merged->m_mergeSources.Count(), 0u);
+    EXPECT_EQ(skeleton->m_refCount, 2);
+    ReleaseAll({merged});
+    EXPECT_EQ(skeleton->m_refCount, 1);
+    ReleaseAll({skeleton, body});
+}
+
+TEST_F(ModelFileMerge, MergingNeedsAReadySkeletonFileAndSources) {
+    CModelFile* loading = Take(u"Loading");
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* body = Ready(u"Body");
+    struct Case {
+        const char* what;
+        CModelFile* skeleton;
+        std::vector<CModelFile*> sources;
+        std::string assertion;
+    };
+    const Case cases[] = {
+        {"a skeleton file still loading", loading, {body}, "skeletonFile->IsReady()"},
+        {"no sources", skeleton, {}, "count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Merge(c.skeleton, c.sources), nullptr);
+        EXPECT_TRUE(m_asserts.Saw(c.assertion));
+        m_asserts.Clear();
+    }
+    EXPECT_EQ(body->m_refCount, 1);
+    ReleaseAll({loading, skeleton, body});
+}
+
+// The job holds the APC thread's place in the test: the merge must wait
+// behind it, and it runs there.
+struct ModelMergeTestApc {
+    CEvent started;
+    CEvent release;
+    std::atomic<uint32_t> threadId{0};
+
+    static void Hold(void* argument) {
+        auto* apc = static_cast<ModelMergeTestApc*>(argument);
+        apc->threadId = ThreadGetCurrentId();
+        apc->started.Signal();
+        apc->release.Wait(30000);
+    }
+};
+
+std::atomic<uint32_t> s_notMergedThread{0};
+
+void ModelMergeTestLogThread(LogSeverity severity, const char16_t* text) {
+    const std::u16string line = text;
+    if (severity == LOG_SEVERITY_ERROR && line.find(u"was not merged") != std::u16string::npos)
+        s_notMergedThread = ThreadGetCurrentId();
+}
+
+TEST_F(ModelFileMerge, AnAsynchronousMergeRunsOnTheApcThreadWhileTheClientWaits) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* body = Ready(u"Body");
+    CModelFile* head = Ready(u"Head");
+    // Lives on: the APC thread may still be returning from its wait.
+    static ModelMergeTestApc apc;
+    struct Release {
+        ~Release() { apc.release.Signal(); }
+    } releaseAtEnd;
+    ThreadQueueApc(ModelMergeTestApc::Hold, &apc);
+    ASSERT_TRUE(apc.started.Wait(30000));
+    s_notMergedThread = 0;
+    LogAddCallback(ModelMergeTestLogThread);
+
+    CModelFile* merged = Merge(skeleton, {body, head}, 0, false);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_MERGING);
+    EXPECT_FALSE(merged->IsReady());
+    EXPECT_TRUE(m_manager->IsQueued(merged));
+    EXPECT_EQ(body->m_refCount, 2);
+    // A second request meanwhile shares the file being merged.
+    EXPECT_EQ(Merge(skeleton, {body, head}, 0, false), merged);
+    CModelFileTestListener listener;
+    merged->AddNotifier(&listener);
+    // Frames go by while the job waits: the pass ends at its budget.
+    ModelFileTestClock::s_tick = 1;
+    m_manager->CheckPendingReads(0);
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_MERGING);
+
+    apc.release.Signal();
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    LogRemoveCallback(ModelMergeTestLogThread);
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    EXPECT_FALSE(m_manager->IsQueued(merged));
+    EXPECT_EQ(listener.heard, std::vector<CModelFile*>{merged});
+    EXPECT_EQ(s_notMergedThread.load(), apc.threadId.load());
+    EXPECT_NE(s_notMergedThread.load(), ThreadGetCurrentId());
+    EXPECT_EQ(body->m_refCount, 1);
+    merged->RemoveNotifier(&listener);
+    ReleaseAll({merged, merged});
+    ReleaseAll({skeleton, body, head});
+}
+
+}  // namespace
+}  // namespace NModel
