@@ -1,13 +1,14 @@
 // Loading a model of 10,000 vertices, 64 bones and 20 clips from memory:
-// our model file (pack image, the model filters, chunk locks, the kit's
-// checks of the skeleton, masks and clips) against Assimp importing the same
-// content as glTF binary from memory.
+// our model file made from the image (copy, pack file, model filters, the
+// checks of every chunk and of the kit's skeleton, mirror spec and clips)
+// against Assimp importing the same content as glTF binary from memory.
 
 #include "Apps/ModelPack/ModelPack.h"
 #include "Bench/BenchRatioReporter.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
-#include "Kits/Anim/Anim.h"
-#include "Services/Packfile/PackFile.h"
+#include "Services/Asset/Asset.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -20,6 +21,7 @@ constexpr int kBones = 64;
 constexpr int kVertices = 10000;
 constexpr int kClips = 20;
 constexpr int kKeys = 16;
+constexpr unsigned kCategory = 93;  // "Model Assets"
 
 // A spine of eight bones with seven-bone limbs off each.
 SModelPackSkeleton ModelLoadBenchSkeleton() {
@@ -87,40 +89,30 @@ SModelPackDesc ModelLoadBenchDesc() {
     for (int c = 0; c < kClips; ++c)
         desc.animations.push_back(ModelLoadBenchClip(c));
     desc.writeMirror = true;
-    desc.permutations.push_back({"Default", {{}}});
-    desc.permutations[0].materials[0].name = "Skin";
-    desc.permutations[0].materials[0].file = "Materials/skin.amat";
     return desc;
 }
 
-// The chunks at their current versions with every kit blob checked, as a
-// model file opener takes them; answers the clips that passed.
-uint32_t ModelLoadBenchOurs(const std::vector<uint8_t>& image) {
-    IPackFile* file = PackFileCreateDefault(0, uint32_t(image.size()), image.data());
-    ModelFileApplyFilters(file);
-    uint32_t passed = 0;
-    uint32_t bytes = 0;
-    const auto* geom = static_cast<const ModelFileGeometry*>(
-        file->LockChunk(MODEL_FILE_CHUNK_GEOM, MODEL_FILE_VERSION_GEOM, &bytes));
-    const auto* modl =
-        static_cast<const ModelFileData*>(file->LockChunk(MODEL_FILE_CHUNK_MODL, MODEL_FILE_VERSION_MODL, &bytes));
-    const auto* skel =
-        static_cast<const ModelFileSkeleton*>(file->LockChunk(MODEL_FILE_CHUNK_SKEL, MODEL_FILE_VERSION_SKEL, &bytes));
-    const ModelSkeletonData* skeleton = skel ? skel->skeletonData.Get() : nullptr;
-    if (geom && modl && skeleton && Granny::CheckModel(skeleton->grannyModel.Get(), skel, bytes)) {
-        const int32_t boneCount = int32_t(skeleton->grannyModel->Skeleton->Bones.Count());
-        const auto& mirror = skeleton->mirrorSpec.mirrorSpec;
-        passed += !mirror.Count() || Granny::CheckMirrorSpec(mirror.Data(), mirror.Count(), boneCount);
-    }
-    const auto* anim =
-        static_cast<const ModelFileAnimation*>(file->LockChunk(MODEL_FILE_CHUNK_ANIM, MODEL_FILE_VERSION_ANIM, &bytes));
-    const ModelFileAnimationBank* bank = anim ? anim->bank.Get() : nullptr;
-    for (uint32_t i = 0; bank && i < bank->animations.Count(); ++i) {
-        const auto& blob = bank->animations.Data()[i]->data.animation;
-        passed += Granny::CheckAnimation(blob.Data(), blob.Count());
-    }
+bool ModelLoadBenchNoAsset(const char16_t*, uint32_t*) {
+    return false;
+}
+
+void ModelLoadBenchNoLoad(const char16_t*, uint32_t, void*, ILoadNotify*, ILoadHandle** handle) {
+    if (handle)
+        *handle = nullptr;
+}
+
+// A model file made from the image (copied, pack file, model filters,
+// checked chunks and kit data, skeleton), as the manager makes one from
+// memory; answers whether it ended loaded with its skeleton and clips.
+bool ModelLoadBenchOurs(const std::vector<uint8_t>& image) {
+    auto* file = new (MEM_ARENA_DEFAULT)
+        NModel::CModelFile(u"Models/Bench.modl", image.data(), uint32_t(image.size()), kCategory, MEM_ARENA_DEFAULT);
+    file->AddRef();
+    const bool loaded = file->IsReady() && file->CheckLoadStage(NModel::LOAD_STAGE_LOADED) &&
+                        file->GetSkeletonData() && file->m_animBank &&
+                        file->m_animBank->animations.Count() == uint32_t(kClips);
     file->Release();
-    return passed;
+    return loaded;
 }
 
 struct SModelLoadBenchFiles {
@@ -141,8 +133,7 @@ const SModelLoadBenchFiles& ModelLoadBenchFiles() {
 
 void ModelLoadBenchRun(benchmark::State& state) {
     const SModelLoadBenchFiles& files = ModelLoadBenchFiles();
-    // The skeleton (with its mirror spec) and every clip pass.
-    if (files.model.empty() || files.glb.empty() || ModelLoadBenchOurs(files.model) != kClips + 1) {
+    if (files.model.empty() || files.glb.empty() || !ModelLoadBenchOurs(files.model)) {
         state.SkipWithError("the model could not be written or read back");
         return;
     }
@@ -161,6 +152,9 @@ BENCHMARK(ModelLoadBenchRun)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No archive: the file is made from memory alone.
+    AssetSetBackend(ModelLoadBenchNoAsset, ModelLoadBenchNoLoad, nullptr, nullptr);
+    NModel::ModelFileSetCaching(false);
     return BenchMainWithRatios(argc, argv,
                                "A 10,000-vertex, 64-bone, 20-clip model from memory against Assimp's glTF binary:");
 }
