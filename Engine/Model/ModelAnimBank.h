@@ -13,7 +13,6 @@
 #include <cstdint>
 
 struct ModelAnimationImportSequence;
-struct ModelFileAnimationBank;
 
 namespace NModel {
 
