@@ -142,6 +142,8 @@ TEST_F(ModelAnimBankTest, TheTableHoldsTheKitDurationsAndTheCompoundSums) {
     EXPECT_FLOAT_EQ(loop, 2.0f);
     for (const SCompoundCase& item : kCompoundCases) {
         SCOPED_TRACE(item.name);
+        // The builder writes compounds sorted for the glue's binary search.
+        EXPECT_NE(ModelFindCompoundAnimation(bank, AnimBankToken(item.name)), nullptr);
         float duration = -1.0f;
         EXPECT_TRUE(directory->Find(AnimBankToken(item.name), &duration));
         if (AnimBankToken(item.name) != TOKEN64_INVALID) {
@@ -346,16 +348,23 @@ TEST(ModelAnimBankSortTest, SortsAdversarialOrdersLikeStdSort) {
         for (const uint32_t count : {0u, 1u, 2u, 3u, kCount}) {
             SCOPED_TRACE(std::string(order.name) + " " + std::to_string(count));
             std::vector<ModelAnimBankEntry> entries;
-            for (uint32_t i = 0; i < count; ++i)
-                entries.push_back({order.token(i, random), float(i)});
+            // Each record's duration follows from its token, so a record
+            // torn apart shows.
+            const auto durationOf = [](Token64 token) { return float(token % 4093); };
+            for (uint32_t i = 0; i < count; ++i) {
+                const Token64 token = order.token(i, random);
+                entries.push_back({token, durationOf(token)});
+            }
             std::vector<Token64> expected;
             for (const ModelAnimBankEntry& entry : entries)
                 expected.push_back(entry.token);
             std::sort(expected.begin(), expected.end());
             ModelAnimBankSortEntries(entries.data(), count);
             std::vector<Token64> sorted;
-            for (const ModelAnimBankEntry& entry : entries)
+            for (const ModelAnimBankEntry& entry : entries) {
                 sorted.push_back(entry.token);
+                ASSERT_EQ(entry.duration, durationOf(entry.token));
+            }
             EXPECT_EQ(sorted, expected);
         }
     }
