@@ -142,6 +142,12 @@ struct SModelPackAnimation {
     std::string lodFile;  // non-empty: the keys go to animLod with this full file
 };
 
+// A compound animation: start, loop and end name clips of the bank ("-" for
+// none: token 0); written sorted by token.
+struct SModelPackCompound {
+    std::string name, start, loop, end;
+};
+
 struct SModelPackTrackMaskWeight {
     std::string bone;
     float weight = 0;
@@ -226,6 +232,7 @@ struct SModelPackDesc {
     std::vector<SModelPackMesh> meshes;
     std::vector<SModelPackPermutation> permutations;
     std::vector<SModelPackAnimation> animations;
+    std::vector<SModelPackCompound> compounds;
     std::vector<SModelPackTrackMask> trackMasks;
     bool writeMirror = false;  // the skeleton gets a mirror spec
     SModelPackMirror mirror;

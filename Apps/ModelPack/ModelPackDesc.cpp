@@ -422,6 +422,11 @@ private:
         m_desc->mirror.pairs.push_back({w[1], w[2]});
         return nullptr;
     }
+    // compound NAME START LOOP END
+    const char* Compound(const Words& w) {
+        m_desc->compounds.push_back({w[1], w[2], w[3], w[4]});
+        return nullptr;
+    }
     const char* Import(const Words& w) {
         m_desc->imports.push_back({w[1], {}});
         return nullptr;
@@ -550,6 +555,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"weight", 3, 3, &CModelPackParser::Weight},
     {"mirror", 2, 2, &CModelPackParser::Mirror},
     {"pair", 3, 3, &CModelPackParser::Pair},
+    {"compound", 5, 5, &CModelPackParser::Compound},
     {"import", 2, 2, &CModelPackParser::Import},
     {"sequence", 3, 3, &CModelPackParser::Sequence},
     {"emitter", 4, 4, &CModelPackParser::Emitter},

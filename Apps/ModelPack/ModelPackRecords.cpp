@@ -315,6 +315,18 @@ void ModelPackImports(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileAn
     }
 }
 
+void ModelPackCompounds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileAnimationBank* bank) {
+    std::vector<ModelCompoundAnimationData> compounds;
+    for (const SModelPackCompound& compound : desc.compounds)
+        compounds.push_back({ModelPackToken(compound.name), ModelPackToken(compound.start),
+                             ModelPackToken(compound.loop), ModelPackToken(compound.end)});
+    std::stable_sort(compounds.begin(), compounds.end(),
+                     [](const ModelCompoundAnimationData& a, const ModelCompoundAnimationData& b) {
+                         return a.token < b.token;
+                     });
+    ModelPackSetArray(heap, compounds, &bank->compoundAnimations);
+}
+
 }  // namespace
 
 Token64 ModelPackToken(const std::string& name) {
@@ -376,6 +388,7 @@ ModelFileAnimation* ModelPackAnimRecords(CRecordHeap* heap, const SModelPackDesc
     auto* animations = ModelFileNewArray(heap, &bank->animations, uint32_t(desc.animations.size()));
     for (size_t i = 0; i < desc.animations.size(); ++i)
         animations[i].Set(ModelPackAnimationRecord(heap, desc.animations[i], blobs.animations[i]));
+    ModelPackCompounds(heap, desc, bank);
     ModelPackImports(heap, desc, bank);
     auto* root = ModelFileNew<ModelFileAnimation>(heap);
     root->bank.Set(bank);
