@@ -17,7 +17,7 @@ using namespace NModel;
 
 namespace {
 
-size_t ErrorsWith(const CLogCatcher& log, const std::u16string& part) {
+size_t PackErrorsWith(const CLogCatcher& log, const std::u16string& part) {
     size_t count = 0;
     for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
         count += text.find(part) != std::u16string::npos;
@@ -106,7 +106,7 @@ TEST_F(ModelFilePackTest, BrokenVariants) {
         file->Advance(true);
         EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FAILED));
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
-        EXPECT_EQ(ErrorsWith(log, item.error), 1u);
+        EXPECT_EQ(PackErrorsWith(log, item.error), 1u);
         ASSERT_NE(file->m_skeletonData, nullptr);
         EXPECT_STREQ(file->m_skeletonData->grannyModel->Name.Get(), "Load Failure");
     }
