@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class CIGrGeoset;
 class CIGrMaterial;
 class CIGrModel;
 class CIGrScene;
@@ -21,13 +22,13 @@ class CIGrTexture;
 class IAnimationControl;
 class IAudioEmitter;
 class IGrDebugModel;
+class IGrDebugRender2d;
 class IModel;
 class ISoundScript;
 class ITriangleCollector;
 struct BoneScaleEntry;
 struct BoneScaleSet;
 struct ModelBoneConstraintDesc;
-struct ModelClusterData;
 struct ModelMorphWeight;
 struct ModelPropertyArray;
 struct ModelRootMotion;
@@ -416,12 +417,17 @@ public:
     virtual void DrawStreakDebug(IGrDebugModel* drawer) = 0;
     // Creates, updates or destroys the debug visualisation.
     virtual void SetDebugVis(uint32_t displayFlags) = 0;
-    // Forwards to the debug visualisation.
-    virtual void DebugVisCall1(uint32_t arg) = 0;
-    virtual void DebugVisCall2(uint32_t arg0, uint32_t arg1, uint32_t arg2) = 0;
-    virtual void DebugVisSet(uint32_t arg) = 0;
-    // Export of a one-mesh model without animations; 0 on failure.
-    virtual int GetClusterData(ModelClusterData* out) const = 0;
+    // Screen labels of the vertex numbers.
+    virtual void DebugVisCall1(IGrDebugRender2d* render2d) = 0;
+    // Screen labels of the bones, filtered by name when filter is set.
+    virtual void DebugVisCall2(IGrDebugRender2d* render2d, bool showIndex,
+                               const char* filter) = 0;
+    // The mode word of the debug visualisation.
+    virtual void DebugVisSet(uint32_t mode) = 0;
+    // Export of a one-mesh model without animations: geoset, textures, constants; 0 on failure.
+    virtual uint32_t GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures,
+                                    uint32_t* inOutTextureCount, const uint32_t* constantIds,
+                                    float (*outConstants)[4], uint32_t constantCount) = 0;
     // Wide name of the root bank file, null when none.
     virtual const char16_t* GetName() const = 0;
     virtual uint32_t GetSubmodelCount() const = 0;
@@ -432,8 +438,8 @@ public:
     // Box of the renderer model, zero without one.
     virtual void GetBounds(Vec3* outMin, Vec3* outMax) const = 0;
     // Upright bounding cylinder, zeros without a renderer model.
-    virtual void GetBoundingCylinder(Vec2* outCentre, float* outRadius, float* outZMin,
-                                     float* outZMax) const = 0;
+    virtual void GetBoundingCylinder(float outCentre[2], float* outRadius,
+                                     float outZRange[2]) const = 0;
     // Bounding sphere, zero without a renderer model.
     virtual void GetBoundingSphere(Vec3* outCentre, float* outRadius) const = 0;
     // Appends the static triangles per instance transform.
@@ -494,8 +500,8 @@ public:
     virtual int GetAttachPointOffset(Token64 attachPoint, Vec3* out) const = 0;
     // Attach point through its bone's world matrix; 1/0.
     virtual int GetAttachPointWorldPosition(Token64 attachPoint, Vec3* out) const = 0;
-    // Appends the renderer model and the children's.
-    virtual void CollectRenderModels(TFArray<CIGrModel*>* out) const = 0;
+    // Appends the renderer model and, with includeChildren, the children's.
+    virtual void CollectRenderModels(TFArray<CIGrModel*>* out, bool includeChildren) const = 0;
     // Draws the debug visualisation when present.
     virtual void DebugVisDraw() = 0;
     // Puts the model and its children in a scene.
