@@ -204,11 +204,11 @@ public:
     // Stops every control of the layer.
     virtual void StopLayer(uint32_t layerId, float fadeTime) = 0;
     // Finishes the loop of every control of the layer.
-    virtual void FinishLayerLoops(uint32_t layerId, float fadeTime, int arg) = 0;
+    virtual void FinishLayerLoops(uint32_t layerId, float fadeTime, bool atLoopEnd) = 0;
     // Stops every control of every layer.
     virtual void StopAllLayers(float fadeTime) = 0;
     // Finishes the loop of every control of every layer.
-    virtual void FinishAllLayerLoops(float fadeTime, int arg) = 0;
+    virtual void FinishAllLayerLoops(float fadeTime, bool atLoopEnd) = 0;
     // Gets or creates the layer and sets its bone mask.
     virtual void SetLayerMask(uint32_t layerId, uint32_t count, const Token64* maskTokens) = 0;
     // Releases an existing layer's bone mask.
@@ -224,10 +224,10 @@ public:
     virtual const IAnimationControl* FindControl(uint32_t id) const = 0;
     // Appends every live control.
     virtual void GetControls(TFArray<IAnimationControl*>* out) = 0;
-    virtual void GetControls(TFArray<const IAnimationControl*>* out) const = 0;
-    // Appends the layer's controls.
+    virtual void GetControls(TFArray<IAnimationControl*>* out) const = 0;
+    // Fills out with the layer's controls.
     virtual void GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) = 0;
-    // Appends the layer ids, ascending.
+    // Fills out with the layer ids, ascending.
     virtual void GetLayerIds(TFArray<unsigned>* out) const = 0;
     // Whether the skeleton has a mirror specification.
     virtual bool HasMirrorSpecification() const = 0;
@@ -479,7 +479,7 @@ public:
     virtual int GetBoneLocalTransform(uint32_t index, Quat** outOrientation,
                                       Vec3** outPosition) = 0;
     // Pointers into the local pose's scale-shear and transform; 1/0.
-    virtual int GetBoneLocalScaleShear(uint32_t index, float** outScaleShear,
+    virtual int GetBoneLocalScaleShear(uint32_t index, float (**outScaleShear)[3][3],
                                        Granny::Transform** outTransform) = 0;
     // World matrix of a bone; 1/0.
     virtual int GetWorldBoneMatrix(uint32_t index, Transform* out) const = 0;
