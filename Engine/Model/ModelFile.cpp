@@ -310,8 +310,9 @@ void CModelFile::ProcessPackfile(void* data, uint32_t bytes, bool ownsData) {
 
     ModelFileChunkRoots chunks;
     TakeChunks(&chunks);
-    ModelFileCheckRecords(GetString(), chunks);
-    if (!ModelFileCheckKitData(GetString(), chunks)) {
+    bool intact = true;
+    ModelFileCheckRecords(GetString(), chunks, &intact);
+    if (!intact || !ModelFileCheckKitData(GetString(), chunks)) {
         Fail();
         return;
     }
@@ -324,17 +325,20 @@ void CModelFile::ProcessPackfile(void* data, uint32_t bytes, bool ownsData) {
 }
 
 void CModelFile::TakeChunks(ModelFileChunkRoots* chunks) {
-    chunks->data = Lock<ModelFileData>(MODEL_FILE_CHUNK_MODL, MODEL_FILE_VERSION_MODL, nullptr);
-    chunks->animation = Lock<ModelFileAnimation>(MODEL_FILE_CHUNK_ANIM, MODEL_FILE_VERSION_ANIM, nullptr);
+    chunks->data = Lock<ModelFileData>(MODEL_FILE_CHUNK_MODL, MODEL_FILE_VERSION_MODL, &chunks->dataSize);
+    chunks->animation =
+        Lock<ModelFileAnimation>(MODEL_FILE_CHUNK_ANIM, MODEL_FILE_VERSION_ANIM, &chunks->animationSize);
     m_collisionData = Lock<ModelFileCollisionV10>(MODEL_FILE_CHUNK_COLL, MODEL_FILE_VERSION_COLL, nullptr);
     m_propertyData = Lock<ModelFileProperties>(MODEL_FILE_CHUNK_PRPS, MODEL_FILE_VERSION_PRPS, nullptr);
     chunks->skeleton =
         Lock<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL, MODEL_FILE_VERSION_SKEL, &chunks->skeletonSize);
     chunks->skeletonBytes = reinterpret_cast<const uint8_t*>(chunks->skeleton);
-    chunks->tool = Lock<ModelFileTool>(MODEL_FILE_CHUNK_TOOL, MODEL_FILE_VERSION_TOOL, nullptr);
+    chunks->tool = Lock<ModelFileTool>(MODEL_FILE_CHUNK_TOOL, MODEL_FILE_VERSION_TOOL, &chunks->toolSize);
     m_rootMotionData = Lock<ModelFileRootMotion>(MODEL_FILE_CHUNK_ROOT, MODEL_FILE_VERSION_ROOT, nullptr);
     m_gameData = Lock<ModelFileGame>(MODEL_FILE_CHUNK_GAME, MODEL_FILE_VERSION_GAME, nullptr);
-    chunks->geometry = Lock<ModelFileGeometry>(MODEL_FILE_CHUNK_GEOM, MODEL_FILE_VERSION_GEOM, nullptr);
+    chunks->geometry =
+        Lock<ModelFileGeometry>(MODEL_FILE_CHUNK_GEOM, MODEL_FILE_VERSION_GEOM, &chunks->geometrySize);
+    m_geomBytes = chunks->geometrySize;
 
     m_data = chunks->data ? chunks->data : &s_defaultData;
     m_animationData = chunks->animation;
@@ -415,9 +419,15 @@ void CModelFile::LoadSkeletonAndMaterials(bool wait) {
         return;
     if (m_skeletonModelFile && !TakeSkeletonFileData(wait))
         return;
-    if (m_packFile && m_geomData != &s_defaultGeometry)
-        ModelFileCheckMeshBones(GetString(), const_cast<ModelFileGeometry*>(m_geomData),
-                                ModelFileSkeletonBoneCount(m_skeletonData));
+    if (m_packFile && m_geomData != &s_defaultGeometry) {
+        bool intact = true;
+        ModelFileCheckMeshBones(GetString(), const_cast<ModelFileGeometry*>(m_geomData), m_geomBytes,
+                                ModelFileSkeletonBoneCount(m_skeletonData), &intact);
+        if (!intact) {
+            Fail();
+            return;
+        }
+    }
     if (!m_data || CheckLoadStage(LOAD_STAGE_FAILED))
         return;
     ASSERT(CheckLoadStage(LOAD_STAGE_FILE_LOADED));

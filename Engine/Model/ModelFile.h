@@ -176,6 +176,7 @@ public:
     const ModelFileTool* m_toolData = nullptr;
     const ModelFileGame* m_gameData = nullptr;
     const ModelFileGeometry* m_geomData = nullptr;
+    uint32_t m_geomBytes = 0;  // the GEOM chunk's image, for its load checks
     const ModelFileRootMotion* m_rootMotionData = nullptr;
     const ModelAnimationData* m_overrideAnim = nullptr;
     CModelFile* m_overrideTarget = nullptr;

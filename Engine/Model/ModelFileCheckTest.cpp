@@ -218,7 +218,7 @@ TEST(ModelFileCheckTest, MeshBonesPastTheSkeletonBecomeZero) {
     mesh.transforms = {0, 2, 3, 1};
     ModelFileGeometry* geometry = image.Geometry({mesh});
     CLogCatcher log;
-    EXPECT_EQ(ModelFileCheckMeshBones(u"Models/bones.modl", geometry, 3), 1u);
+    EXPECT_EQ(ModelFileCheckMeshBones(u"Models/bones.modl", geometry, 0, 3), 1u);
     EXPECT_EQ(Values(geometry->meshes.Data()[0]->geometry->transforms), (std::vector<uint32_t>{0, 2, 0, 1}));
     const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
     ASSERT_EQ(errors.size(), 1u);

@@ -58,24 +58,34 @@ private:
 
 // The chunk roots of one file as the load checks see them: writable, since
 // they lie in the file's own copy of the image.
+// A size of 0 stands for records the program built (nothing to check them
+// against).
 struct ModelFileChunkRoots {
     ModelFileData* data = nullptr;
+    uint32_t dataSize = 0;
     ModelFileGeometry* geometry = nullptr;
+    uint32_t geometrySize = 0;
     ModelFileSkeleton* skeleton = nullptr;
     const uint8_t* skeletonBytes = nullptr;  // the SKEL chunk's image
     uint32_t skeletonSize = 0;
     ModelFileAnimation* animation = nullptr;
+    uint32_t animationSize = 0;
     ModelFileTool* tool = nullptr;
+    uint32_t toolSize = 0;
 };
 
 // Indices and codes of the records, checked once at load and repaired in
 // place: an item naming an element that does not exist is dropped from its
 // list, a code past its table becomes 0, a material index past the smallest
-// permutation becomes -1, each with an Error line. Answers the repairs made.
-uint32_t ModelFileCheckRecords(const char16_t* name, const ModelFileChunkRoots& chunks);
-// The bone index of every mesh bone binding below boneCount (0 otherwise).
-uint32_t ModelFileCheckMeshBones(const char16_t* name, ModelFileGeometry* geometry,
-                                 uint32_t boneCount);
+// permutation becomes -1, each with an Error line. Answers the repairs made;
+// *intact (when given) is false when a repair broke a chunk whose records
+// overlap, which then no longer holds them: the file must not be used.
+uint32_t ModelFileCheckRecords(const char16_t* name, const ModelFileChunkRoots& chunks,
+                               bool* intact = nullptr);
+// The bone index of every mesh bone binding below boneCount (0 otherwise), in
+// the GEOM chunk of the given size (0: built by the program).
+uint32_t ModelFileCheckMeshBones(const char16_t* name, ModelFileGeometry* geometry, uint32_t bytes,
+                                 uint32_t boneCount, bool* intact = nullptr);
 
 // The animation kit's data in the chunks: false, after one Error line, when
 // any blob or the skeleton fails its check. boneCount is the skeleton's (0
