@@ -229,7 +229,7 @@ public:
     virtual void GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) = 0;
     // Fills out with the layer ids, ascending.
     virtual void GetLayerIds(TFArray<unsigned>* out) const = 0;
-    // Whether the skeleton has a mirror specification.
+    // Whether the skeleton has mirror data (a MirrorSpec).
     virtual bool HasMirrorSpecification() const = 0;
     // Sets or clears MODEL_FLAG_MIRRORED.
     virtual void SetMirrored(bool on) = 0;

@@ -304,7 +304,7 @@ void FreeMirrorSpec(MirrorSpec* spec);
 // `name` into `mappedName` (capacity bytes, NUL-terminated; the name itself
 // when there is none). Each bone of the skeleton whose mapped name is a bone
 // of the skeleton (ASCII case ignored) takes that bone as its mirror; the
-// others keep theirs. False when the spec's bone count is not the
+// others keep theirs. False when the MirrorSpec's bone count is not the
 // skeleton's.
 using MirrorNameCallback = void (*)(const char* name, char* mappedName, size_t capacity,
                                     void* userData);
@@ -371,7 +371,7 @@ enum : uint32_t {
 bool CheckAnimation(const void* bytes, size_t size);
 bool CheckOlderAnimation(const void* bytes, size_t size);
 bool CheckTrackMask(const void* bytes, size_t size);
-// The bone count is the skeleton's the spec is for.
+// The bone count is the skeleton's that the MirrorSpec is for.
 bool CheckMirrorSpec(const void* bytes, size_t size, int32_t boneCount);
 bool CheckMesh(const void* bytes, size_t size);
 // The record and everything it reaches must lie in rangeBegin .. +rangeSize.

@@ -235,7 +235,7 @@ void SetMirrorFlags(MirrorSpec* spec, int32_t boneIndex, uint8_t flags) {
         MirrorBytes(spec, spec->FlagsOffset)[boneIndex] = flags;
 }
 
-// The builder works on the spec itself.
+// The builder works on the MirrorSpec itself.
 struct MirrorSpecBuilder {
     MirrorSpec* spec;
 };
