@@ -21,11 +21,15 @@ inline void RelWriteU32(void* address, uint32_t value) {
 }
 
 // The target of the pointer field at `field`, or null.
+// The empty asm hides where the address came from, so that the compiler
+// does not take the target for part of the 4-byte field that designates it.
 inline uint8_t* RelPtrResolve(const void* field) {
     const int32_t offset = int32_t(RelReadU32(field));
     if (!offset)
         return nullptr;
-    return const_cast<uint8_t*>(static_cast<const uint8_t*>(field)) + offset;
+    uint8_t* target = const_cast<uint8_t*>(static_cast<const uint8_t*>(field)) + offset;
+    asm("" : "+r"(target));
+    return target;
 }
 
 // Whether `target` can be stored in the pointer field at `field`.

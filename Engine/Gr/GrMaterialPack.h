@@ -145,14 +145,10 @@ static_assert(sizeof(AmatToolConstant) == 60);
 static_assert(sizeof(AmatToolTexture) == 20);
 static_assert(sizeof(AmatToolParams) == 38);
 
-// The records of an array field. The empty asm hides where the address
-// came from, so that the compiler does not take the records for part of the
-// 4-byte field that designates them.
+// The records of an array field.
 template <class T>
 T* AmatRecords(const NPackFile::TPackArray<T>& array) {
-    T* records = array.Data();
-    asm("" : "+r"(records));
-    return records;
+    return array.Data();
 }
 
 // Words of a dword array, read and written unaligned.

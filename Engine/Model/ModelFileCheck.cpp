@@ -24,26 +24,17 @@ enum : uint32_t {
     MODEL_GROUP_BYTES = 4,
 };
 
-// A record reached through self-relative offsets, as a pointer the compiler
-// does not take for one into the 4-byte offset field it was computed from.
-template <class T>
-T* Launder(T* record) {
-    uintptr_t address = reinterpret_cast<uintptr_t>(record);
-    asm("" : "+r"(address));
-    return reinterpret_cast<T*>(address);
-}
-
 // Fields and array elements may lie at any address.
 template <class T>
 T Load(const T* field) {
     T value;
-    std::memcpy(&value, Launder(field), sizeof(T));
+    std::memcpy(&value, field, sizeof(T));
     return value;
 }
 
 template <class T>
 void Store(T* field, T value) {
-    std::memcpy(Launder(field), &value, sizeof(T));
+    std::memcpy(field, &value, sizeof(T));
 }
 
 bool Aligned(const void* address, uintptr_t alignment) {
@@ -76,7 +67,7 @@ public:
     // inside the image.
     template <class T>
     T* Target(const NPackFile::TPackPtr<T>& field) {
-        T* target = Launder(&field)->Get();
+        T* target = field.Get();
         if (!target || Inside(target, sizeof(T)))
             return target;
         Report("a %u-byte record outside its chunk is skipped", uint32_t(sizeof(T)));
@@ -129,7 +120,6 @@ private:
 // or data outside the chunk.
 template <class T>
 uint32_t Held(CRecordCheck* check, NPackFile::TPackArray<T>* array) {
-    array = Launder(array);
     if (!check->Inside(array, sizeof(*array))) {
         check->Report("an array header outside its chunk is skipped");
         return 0;
@@ -158,7 +148,7 @@ void KeepIf(CRecordCheck* check, NPackFile::TPackArray<T>* array, F keep) {
         if (keep(element))
             Store(&data[kept++], element);
     }
-    Launder(array)->Set(data, kept);
+    array->Set(data, kept);
 }
 
 // The same for an array of pointers, which are moved by their targets.
@@ -170,9 +160,9 @@ void KeepPointersIf(CRecordCheck* check, NPackFile::TPackArray<NPackFile::TPackP
     for (uint32_t i = 0; i < count; ++i) {
         T* target = check->Target(data[i]);
         if (keep(target))
-            Launder(&data[kept++])->Set(target);
+            data[kept++].Set(target);
     }
-    Launder(array)->Set(data, kept);
+    array->Set(data, kept);
 }
 
 template <class T>
@@ -348,7 +338,7 @@ void CheckTriangles(CRecordCheck* check, ModelMeshIndexData* list, uint32_t vert
     }
     if (count % 3)
         check->Report("%s index count %u is not a whole number of triangles", "mesh", count);
-    Launder(&list->indices)->Set(indices, kept);
+    list->indices.Set(indices, kept);
 }
 
 // The group bytes of every vertex name one of the mesh's bone groups.
@@ -359,7 +349,7 @@ void CheckVertexGroups(CRecordCheck* check, ModelMeshGeometry* geometry) {
         const uint32_t count = geometry->transforms.Count();
         if (count > 1) {
             check->Report("%s of %u bone groups without group bytes keeps the first", "mesh", count);
-            Launder(&geometry->transforms)->Set(geometry->transforms.Data(), 1);
+            geometry->transforms.Set(geometry->transforms.Data(), 1);
         }
         return;
     }
