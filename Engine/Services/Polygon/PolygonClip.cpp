@@ -98,6 +98,12 @@ void PolygonClipToRect(const Vec2* outline, uint32_t count, const AreaRect& rect
         return;
     for (uint32_t i = 0; i < count; ++i)
         PolygonClipEdge(rect, {outline[i], outline[i + 1 < count ? i + 1 : 0]}, outVerts);
+    // Crossings found on a rectangle thinner than the rounding of their
+    // computation can fall beside it: every result point lies in it.
+    for (Vec2& p : *outVerts) {
+        p.x = MathClamp(p.x, rect.x0, rect.x1);
+        p.y = MathClamp(p.y, rect.y0, rect.y1);
+    }
     PolygonClipDropRepeats(outVerts);
     PolygonClipAddCorners(outline, count, rect, outVerts);
 }
