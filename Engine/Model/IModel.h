@@ -5,7 +5,6 @@
 // without reshaping. Models live and animate on the client context thread.
 
 #include "Core/Basics/Math.h"
-#include "Core/Basics/MathColor.h"
 #include "Core/Basics/MathQuat.h"
 #include "Core/Basics/MathTransform.h"
 #include "Core/Collections/Array.h"
@@ -29,7 +28,6 @@ class ITriangleCollector;
 struct BoneScaleEntry;
 struct BoneScaleSet;
 struct ModelBoneConstraintDesc;
-struct ModelMorphWeight;
 struct ModelPropertyArray;
 struct ModelRootMotion;
 
@@ -77,6 +75,13 @@ enum : uint64_t {
     MODEL_FLAG_WORLD_POSE_VALID = 1ull << 50,
     MODEL_FLAG_ANIMATING_NOW = 1ull << 51,
     MODEL_FLAG_HEAD_CONSTRAINT_DONE = 1ull << 63,
+};
+
+// A morph target's weight.
+struct ModelMorphWeight {
+    Token64 token;
+    float weight;
+    uint32_t value;
 };
 
 // Request flags of ModelAnimRequest::flags (kept by the control).
@@ -552,7 +557,7 @@ public:
     // Chooses the level of detail by distance or screen size.
     virtual void UpdateLodFromDistance(const Vec3& viewer, float scale) = 0;
     // Colour to the renderer model and children.
-    virtual void SetColor(ColorRgba rgba, bool propagate) = 0;
+    virtual void SetColor(const uint8_t rgba[4], bool propagate) = 0;
     // The submodels' tint technique and value.
     virtual void SetTint(Token64 technique, const float value[4], bool propagate) = 0;
     // Keeps the light-flag byte and applies it.

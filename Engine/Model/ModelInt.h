@@ -1,0 +1,612 @@
+#pragma once
+// The model instance: one animated model that a view, prop, cinematic,
+// portrait or effect shows. It loads its model file and the files it names
+// through the model-file manager, builds its skeleton, submodels, effect
+// objects and renderer model once they are ready, and is drawable and
+// animatable until its last reference goes. Client context thread only.
+
+#include "Engine/Model/IModel.h"
+#include "Engine/Model/ModelFileManager.h"
+
+#include "Core/Basics/MathTransform.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/BitArray.h"
+#include "Core/Collections/List.h"
+#include "Core/Common/Random.h"
+#include "Services/Token/Token.h"
+
+#include <cstdint>
+
+class CIGrGeoset;
+class CIGrAppDynaset;
+struct ModelFixedOffsetData;
+struct ModelMaterialData;
+struct ModelPropertyData;
+
+namespace Granny {
+struct LocalPose;
+struct Model;
+struct Skeleton;
+struct WorldPose;
+struct MeshBinding;
+}  // namespace Granny
+
+namespace NModel {
+
+class CEffectComponent;
+struct ModelAnimBankDirectory;
+struct ModelAnimLayerSet;
+struct ModelClothComponent;
+struct ModelIKComponent;
+struct ModelLinkComponent;
+class CModelDebugVis;
+
+// Create flags of ModelCreate.
+enum : uint32_t {
+    MODEL_CREATE_MERGE_OPTION = 0x1,       // flag bit 5: merge option 4
+    MODEL_CREATE_NO_OWNER_TAG = 0x2,       // owner tag -1
+    MODEL_CREATE_LOAD_NOW = 0x4,           // read every file now
+    MODEL_CREATE_FLAG_11 = 0x8,
+    MODEL_CREATE_FLAG_13 = 0x10,
+    MODEL_CREATE_FLAG_15 = 0x20,
+    MODEL_CREATE_FLAG_16 = 0x40,
+    MODEL_CREATE_ANIMATION_REQUESTED = 0x80,
+    MODEL_CREATE_IGNORE_ZERO_POSE = 0x100,
+    MODEL_CREATE_DEFORM_VARIANT = 0x200,   // without it: merge option 1
+    MODEL_CREATE_FINALIZE_NOW = 0x400,     // finalize at once when the files are ready
+    MODEL_CREATE_NO_FILE_BANKS = 0x800,    // skip the banks the root file lists
+    MODEL_CREATE_FORCE_LOAD = 0x1000,
+    MODEL_CREATE_VARIANT_BIT = 0x2000,     // flag bit 45
+    MODEL_CREATE_COMPUTE_OPTION = 0x4000,  // flag bit 52, compute option 4, light flags 1
+};
+
+// Flag bits without a name of their own.
+enum : uint64_t {
+    MODEL_FLAG_BANK_FILES_READY = 1ull << 0,      // AreBankFilesReady answered 1
+    MODEL_FLAG_MERGE_OPTION = 1ull << 5,
+    MODEL_FLAG_WAIT_BLIT_TEXTURES = 1ull << 7,    // finalization waits for the blit textures
+    MODEL_FLAG_CREATE_11 = 1ull << 11,
+    MODEL_FLAG_CREATE_13 = 1ull << 13,
+    MODEL_FLAG_CREATE_15 = 1ull << 15,
+    MODEL_FLAG_CREATE_16 = 1ull << 16,
+    MODEL_FLAG_POSE_PUSHED = 1ull << 22,
+    MODEL_FLAG_NO_FILE_BANKS = 1ull << 27,
+    MODEL_FLAG_VARIANT_BIT = 1ull << 45,
+    MODEL_FLAG_COMPUTE_OPTION = 1ull << 52,
+};
+
+// Memory arena and category of the model's own allocations.
+enum : uint32_t {
+    MODEL_MEM_ARENA = 5,      // Default
+    MODEL_MEM_CATEGORY = 52,  // Model-Programmer
+    MODEL_GRANNY_MEM_ARENA = 10,      // Animation
+    MODEL_GRANNY_MEM_CATEGORY = 53,   // Model Granny
+};
+
+// A blit-texture request: the texture bound to a blit token, and the result
+// texture that replaces it once given.
+struct ModelBlitTexture {
+    Token64 token;
+    CIGrTexture* texture;
+    CIGrTexture* result;
+};
+
+// One submodel of the renderer model, in submodel order; owns its handles.
+struct ModelSubmodelData {
+    enum : uint32_t {
+        FLAG_DYNAMIC = 1u << 3,          // morphable: a dynamic vertex set
+        FLAG_SPECIAL_LOD = 1u << 5,      // a reduced-only level of detail
+        FLAG_CONSTANTS_CHANGED = 1u << 6,
+    };
+    uint32_t flags;
+    uint32_t kind;  // 0 full detail, 1 and 2 the reduced levels
+    CIGrGeoset* geoset;
+    CIGrAppDynaset* dynaset;
+    uint32_t dynasetValue;
+    Token64 constantToken;
+    uint32_t meshValues[2];
+    float constantValue[4];
+    float* morphWeights;  // the mesh's, owned
+    uint32_t morphWeightCount;
+    const ModelMaterialData* materialInfo;
+    uint32_t fileMeshIndex;
+};
+
+// A property of the model's files, sorted by token.
+struct ModelPropertyEntry {
+    Token64 token;
+    const ModelPropertyData* data;
+};
+
+// A named attach point on a bone, sorted by token.
+struct ModelAttachPoint {
+    Token64 token;
+    int32_t boneIndex;
+    const ModelFixedOffsetData* offset;  // translation in bone space
+    Vec3 runtimeOffset;                  // added to it
+};
+
+class CModel final : public IModel, public IAnimationDataSource, public IModelFileWaiter {
+public:
+    CModel();
+    CModel(const CModel&) = delete;
+    CModel& operator=(const CModel&) = delete;
+    // Zero-filled in the given arena and category.
+    static void* operator new(size_t bytes, unsigned arena, unsigned memCategory);
+    static void operator delete(void* memory);
+    static void operator delete(void* memory, unsigned arena, unsigned memCategory);
+
+    void Release() override;
+    void AddRef() override;
+    uint32_t GetRefCount() const override;
+
+    void RegisterNotifier(IModelNotify* listener) override;
+    void UnregisterNotifier(IModelNotify* listener) override;
+    void AnimateNow() override;
+    void SetAnimationRate(float rate) override;
+    float GetAnimationRate() const override;
+    void SetAnimationRateJitter(bool on) override;
+    bool GetAnimationRateJitter() const override;
+    void SetCallerFlag(bool on) override;
+    bool GetCallerFlag() const override;
+    void StartLocalOrientationControl(Token64 bone, const Quat& ori0, const Quat& ori1,
+                                      float t) override;
+    void StopLocalOrientationControl(Token64 bone) override;
+    void SetLocalOrientationControl(Token64 bone, float t) override;
+    void AddAnimationBankData(const void* data, uint32_t bytes) override;
+    void AddAnimationBank(const char16_t* fileName) override;
+    void AddImportedAnimationBanks() override;
+    void RemoveImportedAnimationBanks() override;
+    void PlayAnimation(uint32_t layerId, const ModelAnimRequest* request) override;
+    void PlayAnimation(uint32_t layerId, const ModelAnimRequest* request,
+                       unsigned* outControlId) override;
+    void PlayAnimation(uint32_t layerId, const ModelAnimRequest* request,
+                       IAnimationControl** outControl) override;
+    void PlayAnimations(uint32_t layerId, uint32_t count,
+                        const ModelAnimRequest* requests) override;
+    void PlayAnimations(uint32_t layerId, uint32_t count, const ModelAnimRequest* requests,
+                        unsigned* outControlIds) override;
+    void PlayAnimations(uint32_t layerId, uint32_t count, const ModelAnimRequest* requests,
+                        IAnimationControl** outControls) override;
+    void StopLayer(uint32_t layerId, float fadeTime) override;
+    void FinishLayerLoops(uint32_t layerId, float fadeTime, bool atLoopEnd) override;
+    void StopAllLayers(float fadeTime) override;
+    void FinishAllLayerLoops(float fadeTime, bool atLoopEnd) override;
+    void SetLayerMask(uint32_t layerId, uint32_t count, const Token64* maskTokens) override;
+    void ClearLayerMask(uint32_t layerId) override;
+    float GetLayerWeight(uint32_t layerId) const override;
+    void SetLayerWeight(uint32_t layerId, float weight) override;
+    bool HasControls() const override;
+    IAnimationControl* FindControl(uint32_t id) override;
+    const IAnimationControl* FindControl(uint32_t id) const override;
+    void GetControls(TFArray<IAnimationControl*>* out) override;
+    void GetControls(TFArray<IAnimationControl*>* out) const override;
+    void GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) override;
+    void GetLayerIds(TFArray<unsigned>* out) const override;
+    bool HasMirrorSpecification() const override;
+    void SetMirrored(bool on) override;
+    void SetPrePushCallback(ModelPrePushCallback callback, void* context) override;
+    void SetCollisionCallback(ModelCollisionCallback callback, void* context) override;
+    bool HasBoneConstraints() const override;
+    int AddBoneConstraint(const ModelBoneConstraintDesc* desc) override;
+    void RemoveAllBoneConstraints() override;
+    void RemoveBoneConstraint(Token64 bone) override;
+    void GetBoneConstraints(TFArray<ModelBoneConstraintDesc>* out) const override;
+    int UpdateBoneConstraint(const ModelBoneConstraintDesc* desc) override;
+    void SetMorphWeights(uint32_t count, const ModelMorphWeight* entries) override;
+    void SetGeometryFiles(uint32_t fileCount, const char16_t* const* fileNames,
+                          uint32_t blitSourceCount, const Token64* blitIds,
+                          CIGrTexture* const* blitTextures) override;
+    void GetSubmodelMaterialName(uint32_t submodel, char16_t* out,
+                                 uint32_t outChars) const override;
+    uint32_t ResetMaterial(Token64 material) override;
+    uint32_t SetMaterialOverride(const char16_t* fileName, Token64 material, uint32_t textureCount,
+                                 CIGrTexture* const* textures, uint32_t materialFlags,
+                                 uint32_t sortOrder, bool propagate) override;
+    uint32_t SetMaterialOverrideMaterial(CIGrMaterial* replacement, Token64 material,
+                                         bool propagate) override;
+    void SetShaderConstant(uint32_t id, const float value[4], uint32_t onlyDeclared) override;
+    void SetSubmodelShaderConstant(uint32_t id, const float value[4], uint32_t submodel,
+                                   uint32_t onlyDeclared) override;
+    void SetSubmodelTexTransform(uint32_t submodel, uint32_t input,
+                                 const Transform& transform) override;
+    void SetMaterialTexTransform(Token64 material, uint32_t input,
+                                 const Transform& transform) override;
+    void SetBlitTexTransform(Token64 material, Token64 blitId, const Transform& transform) override;
+    void IKSetWorldCallback(ModelWorldCallback callback, void* userData) override;
+    bool IsIKActive() const override;
+    void AimIKEnable(bool enable, float blendTime, bool freeWhenOff) override;
+    int IsAimIKOn() const override;
+    Token64 AimIKGetConfig() const override;
+    void AimIKSetConfig(Token64 config) override;
+    void AimIKSetTarget(const Vec3& origin, const Vec3& target) override;
+    void AimIKSetTargetPoint(const Vec3& target) override;
+    void AimIKKeepTargetOffset(bool keep) override;
+    void AimIKSetSourceBones(Token64 eyeBone, Token64 directionBone) override;
+    void AimIKSetJoints(Token64 eyeBone, Token64 directionBone, uint32_t count, const Token64* bones,
+                        const float* weights, const float* limits, const float* rates,
+                        bool normalize) override;
+    void AimIKSetParams2(float yawLimit, float pitchDownLimit, float pitchUpLimit,
+                         float minForward) override;
+    void AimIKSetFrustum(uint32_t count, const int* curveTypes) override;
+    void AimIKSetTargetSpeed(float unitsPerSecond) override;
+    void AimIKSetDirectionFromBones(int mode) override;
+    void AimIKSetJointSpeed(uint32_t index, float radiansPerSecond) override;
+    float AimIKGetEyeHeight() const override;
+    void AimIKEnableEyes(bool enable) override;
+    bool AimIKIsEyesOn() const override;
+    void AimIKSetEyesWeight(float weight) override;
+    void FootIKSuspend(bool suspend) override;
+    bool IsFootIKSuspended() const override;
+    void IKSetUserFlag(bool on) override;
+    bool IKGetUserFlag() const override;
+    void FootIKEnable(ModelWorldCallback groundCallback, void* userData) override;
+    void FootIKSetParams(uint32_t count, const Token64* ankles, float ignored,
+                         float probeReuseDistance, const float* kneeLimits) override;
+    uint32_t FootIKSetKneeAxii(uint32_t count, const Token64* axisTokens) override;
+    void FootIKSetQuadrupedByToken(float kneePush, uint32_t count, const int32_t* quadLegs,
+                                   const Vec3& front, const Vec3& back, Token64 bodyA, Token64 bodyB,
+                                   uint32_t clavicleCount, const Token64* clavicles, float ignored,
+                                   float frontFollow, float backFollow) override;
+    void FootIKSetQuadruped(float kneePush, uint32_t count, const int32_t* quadLegs,
+                            const Vec3& front, const Vec3& back, const char* bodyA,
+                            const char* bodyB, uint32_t clavicleCount, const char* const* clavicles,
+                            float ignored, float frontFollow, float backFollow) override;
+    void FootIKDisable() override;
+    bool IsFootIKOn() const override;
+    void FootIKSetActive(bool active) override;
+    void ArmIKEnableAll(bool enable, float time) override;
+    void ArmIKEnable(uint32_t index, bool enable, float time, bool orientHand) override;
+    int IsArmIKHolding() const override;
+    int IsArmIKFading() const override;
+    void ArmIKSetArm(uint32_t index, Token64 hand, const Vec3& palmAxis, float smoothTime) override;
+    void ArmIKSetArmsByToken(uint32_t count, const Token64* hands, const Vec3* palmAxes,
+                             float smoothTime, uint32_t tokenStride, uint32_t axisStride) override;
+    void ArmIKSetArms(uint32_t count, const char* const* handNames, const Vec3* palmAxes,
+                      float smoothTime) override;
+    void ArmIKSetTarget(uint32_t index, const Vec3& position) override;
+    void ArmIKSetTargetNormal(uint32_t index, const Vec3& normal) override;
+    void TerrainOrientSetComputeOnly(bool on) override;
+    bool TerrainOrientIsComputeOnly() const override;
+    int TerrainOrientEnable(bool enable) override;
+    bool IsTerrainOrientOn() const override;
+    void TerrainOrientSetParams(ModelWorldCallback callback, const Vec3& probeDirection,
+                                float probeAbove, float probeBelow, float smoothTime, void* userData,
+                                float fadeTime) override;
+    void TerrainOrientSetSpineBones(uint32_t count, const Token64* bones) override;
+    void TerrainOrientSetProbes(uint32_t count, const Vec3* offsets, const float* weights) override;
+    void TerrainOrientSetClamps(uint32_t count, const Vec3* axes, const float* limitsA,
+                                const float* limitsB) override;
+    uint32_t TerrainOrientGetClampCount() const override;
+    void TerrainOrientGetClamps(uint32_t count, Vec3* axes, float* limitsA,
+                                float* limitsB) const override;
+    uint32_t LinkModel(Token64 parentBone, IModel* child, Token64 childBone, uint32_t linkFlags,
+                       const Transform* linkTransform) override;
+    void UnlinkModel(IModel* child) override;
+    void UnlinkModelFromBone(Token64 parentBone, IModel* child) override;
+    void SetBoneTracking(uint32_t boneIndex, Transform* transform, uint32_t flags) override;
+    int RemoveBoneTracking(uint32_t boneIndex) override;
+    bool IsLinked() const override;
+    void Reserved119(uint32_t unused) override;
+    void DrawClothDebug(IGrDebugModel* drawer) override;
+    void DrawWindDebug(IGrDebugModel* drawer) override;
+    void DrawLightningDebug(IGrDebugModel* drawer) override;
+    void DrawCloudDebug(IGrDebugModel* drawer, CIGrScene* scene) override;
+    void DrawStreakDebug(IGrDebugModel* drawer) override;
+    void SetDebugVis(uint32_t displayFlags) override;
+    void DebugVisCall1(IGrDebugRender2d* render2d) override;
+    void DebugVisCall2(IGrDebugRender2d* render2d, bool showIndex, const char* filter) override;
+    void DebugVisSet(uint32_t mode) override;
+    uint32_t GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures,
+                            uint32_t* inOutTextureCount, const uint32_t* constantIds,
+                            float (*outConstants)[4], uint32_t constantCount) override;
+    const char16_t* GetName() const override;
+    uint32_t GetSubmodelCount() const override;
+    uint32_t IsReady(uint32_t flags) override;
+    bool AreBankFilesReady() override;
+    void GetBounds(Vec3* outMin, Vec3* outMax) const override;
+    void GetBoundingCylinder(float outCentre[2], float* outRadius,
+                             float outZRange[2]) const override;
+    void GetBoundingSphere(Vec3* outCentre, float* outRadius) const override;
+    void CollectTriangles(const Transform& transform, ITriangleCollector* collector,
+                          bool applyInstance) const override;
+    int IntersectRay(const Vec3& start, const Vec3& end, float radius, float* outDistance,
+                     uint32_t* outSubmodel, uint32_t* outValue) const override;
+    int IntersectRay2(const Vec3& start, const Vec3& end, float radius, float* outDistance,
+                      uint32_t* outSubmodel, uint32_t* outValue) const override;
+    bool HasProperty(Token64 property) const override;
+    float GetFloatProperty(Token64 property, float defaultValue) const override;
+    int GetIntProperty(Token64 property, int defaultValue) const override;
+    uint64_t GetU64Property(Token64 property, uint64_t defaultValue) const override;
+    void GetProperties(ModelPropertyArray* props) const override;
+    int LockWorldMatrices(Matrix** outMatrices, uint32_t* outBoneCount) override;
+    void UnlockWorldMatrices(bool changed) override;
+    void ClearBoneScales() override;
+    void SetBoneScales(uint32_t count, const BoneScaleEntry* entries) override;
+    void BlendBoneScales(uint32_t count, const BoneScaleSet* sets) override;
+    int GetBoneRestLocalMatrix(uint32_t index, Transform* out) const override;
+    int GetBoneLocalMatrix(uint32_t index, Transform* out) const override;
+    int GetBoneParent(uint32_t index) const override;
+    int GetBoneLocalTransform(uint32_t index, Quat** outOrientation, Vec3** outPosition) override;
+    int GetBoneLocalScaleShear(uint32_t index, float (**outScaleShear)[3][3],
+                               Granny::Transform** outTransform) override;
+    int GetWorldBoneMatrix(uint32_t index, Transform* out) const override;
+    Vec3* GetBoneWorldPosition(Vec3* out, uint32_t index) const override;
+    int SetWorldBoneMatrix(uint32_t index, const Transform& transform) override;
+    int GetBoneIndex(Token64 bone) const override;
+    uint32_t GetBoneCount() const override;
+    Vec3* GetBoneWorldPositionByToken(Vec3* out, Token64 bone) const override;
+    bool IsBoneEnabled(uint32_t index) const override;
+    int GetWorldBoneMatrixByToken(Token64 bone, Transform* out) const override;
+    int GetAttachPointOffset(Token64 attachPoint, Vec3* out) const override;
+    int GetAttachPointWorldPosition(Token64 attachPoint, Vec3* out) const override;
+    void CollectRenderModels(TFArray<CIGrModel*>* out, bool includeChildren) const override;
+    void DebugVisDraw() override;
+    void SetScene(CIGrScene* scene) override;
+    void SetClothStepFlag() override;
+    void ClearClothStepFlag() override;
+    void AddEffectTime(float seconds) override;
+    void ClearEffectStop() override;
+    float StopEffects() override;
+    void SetEffectLightsEnabled(bool enable) override;
+    void SetIKValue(float value) override;
+    void SetEffectWindEnabled(bool enable) override;
+    int LightningSetActionPoints(Token64 lightning, IModel* target, uint32_t count,
+                                 const Token64* sourcePoints,
+                                 const Token64* destinationBones) override;
+    int SetStreakTarget(Token64 streak, IModel* target, uint32_t count,
+                        const Token64* anchorBones) override;
+    void GetTint(Token64* outTechnique, float outValue[4]) const override;
+    uint32_t GetLod(bool* outReduced) const override;
+    void GetLodDistances(float* outNear, float* outFar) const override;
+    float GetEffectsLifetime() const override;
+    float GetScale() const override;
+    float GetAlpha() const override;
+    uint64_t GetGeomVariant() const override;
+    uint32_t GetRandomSeed() const override;
+    void GetTransform(Vec4* outRow0, Vec4* outRow1, Vec4* outRow2) const override;
+    bool IsVisible() const override;
+    void SetNoCompute(bool on) override;
+    void ResetLodDistances() override;
+    void UpdateLodFromDistance(const Vec3& viewer, float scale) override;
+    void SetColor(const uint8_t rgba[4], bool propagate) override;
+    void SetTint(Token64 technique, const float value[4], bool propagate) override;
+    void SetLightFlags(uint32_t flags) override;
+    void SetLod(uint32_t level) override;
+    void SetFlag13Clear(bool on) override;
+    void SetLodDistances(float lod0, float lod1) override;
+    void SetFlag14Clear(bool on) override;
+    void SetAlpha(float alpha, uint32_t mode) override;
+    void SetPassFlags(uint32_t flags) override;
+    void SetGroupCategory(uint32_t category) override;
+    void SetGeomVariant(uint64_t variant, bool force, bool deformVariant) override;
+    void SetRandomSeed(uint32_t seed) override;
+    void SetVisible(bool visible) override;
+    uint32_t UpdateAppearance(float seconds) override;
+    void SetTransform(const Transform& transform) override;
+    void SetTransformFromRenderer() override;
+    void SetInstanceTransforms(uint32_t count, const Transform* transforms,
+                               const uint32_t* values) override;
+    bool IsStatic() const override;
+    void SetRenderFlags(uint32_t flags, bool propagate) override;
+    void ClearRenderFlags(uint32_t mask, bool propagate) override;
+    void AddRenderFlags(uint32_t mask, bool propagate) override;
+    CIGrTexture* FindBlitTexture(Token64 blitId) const override;
+    int GetSubmodelTextureNames(uint32_t submodel,
+                                TFArray<const char16_t*>* outFileNames) const override;
+    int GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* outFlags) const override;
+    int GetSubmodelTextureTokens(uint32_t submodel, TFArray<Token64>* outTokens) const override;
+    void SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures,
+                         bool propagate) override;
+    void Reserved217(uint32_t unused0, uint32_t unused1) override;
+    IAudioEmitter* GetAudioEmitter() override;
+    bool GetAudioFlag() const override;
+    ISoundScript* GetSoundScript() override;
+    void SetAudioFlag(bool on) override;
+    void SetSoundEventCallback(ModelSoundEventCallback callback) override;
+    const uint8_t* GetGameData(uint32_t* outSize) const override;
+    void RebuildMaterials() override;
+    void AimIKGetParams2(float* yawLimit, float* pitchDownLimit, float* pitchUpLimit,
+                         float* minForward) const override;
+    void IKMarkNewPose() override;
+    uint32_t GetMemCategory() const override;
+    bool HasBoneScales() const override;
+    void RemoveAnimationBank(const char16_t* fileName) override;
+    void SetLoadFinalized(bool finalized) override;
+    // The animation data source (GetBoneIndex is IModel's).
+    ModelVisTrackBones* GetVisTrackBones(uint64_t key, uint32_t trackCount,
+                                         const Token64* bones) override;
+    int GetUVAnimTarget(uint32_t uvAnimId, uint32_t* outWord1, uint32_t* outWord2) const override;
+    int GetNextUVAnimTarget(uint32_t uvAnimId, uint32_t start, uint32_t* outWord1,
+                            uint32_t* outWord2) const override;
+    bool HasStreaks() const override;
+    int GetStreak(Token64 bone) const override;
+    int GetNextStreak(uint32_t start, Token64 bone) const override;
+    int GetStreakAnchor(uint32_t streak, Token64 bone) const override;
+    int GetNextStreakAnchor(uint32_t streak, uint32_t start, Token64 bone) const override;
+    bool HasClouds() const override;
+    int GetCloudAndEmitter(Token64 bone, int* outCloud, int* outEmitter) const override;
+    bool HasLightning() const override;
+    int GetLightningAndBolt(Token64 bone, int* outSystem, int* outBolt) const override;
+    const ModelMaterialRecords* GetMaterialRecords() const override;
+    int FillAnimationSource(CModelFile* file, Token64 resolved, Token64 requested,
+                            ModelAnimSource* source, bool quiet) override;
+    uint32_t NewControlId(uint32_t* outId) override;
+    int ResolveAnimations(uint32_t count, const Token64* tokens, Token64* outResolved,
+                          CModelFile** outBanks, bool quiet) override;
+    const ModelRootMotion* FindRootMotion(Token64 animation) const override;
+
+    // The model-file manager's waiting list (the model's load link).
+    bool IsLoadFinalized() const override;
+    bool AreFilesReady() override;
+    const CModelFile* GetBankModelFile() const override;
+    void FinalizeLoad(bool force) override;
+
+    // ---- Loading (files, finalization, skeleton) ----
+    // Starts loading fileName; the arguments are ModelCreate's.
+    void Load(const char16_t* fileName, uint32_t createFlags, uint64_t geomVariant,
+              const Transform* transform, uint32_t blitCount, const Token64* blitTokens,
+              CIGrTexture* const* blitTextures, unsigned memCategory, unsigned arena);
+    void ForceLoad();
+    void PrepareSkeleton();
+    // Marks every file that is not ready urgent with the manager.
+    void RequestFilesUrgent();
+    // The root file (the first bank's), null before loading.
+    CModelFile* GetRootFile() const;
+    const ModelSkeletonData* GetSkeletonData() const;
+
+    // ---- Renderer resources ----
+    void CreateGrResources();
+    void CreateAttachPoints();
+    // Properties and attach points of a ready file.
+    void LoadProperties(CModelFile* file);
+    // Effect objects of the previous finalization.
+    void ReleaseEffectResources();
+
+    // ---- Frame advance ----
+    void ComputeUpdate();
+    void PushTransforms();
+    // Appends to the appearance list (moves to its tail when there).
+    void AddToAppearanceList();
+    void AddToAnimatedList();
+
+    // ---- Billboards ----
+    void PrecomputeBillboardFlag();
+    void ApplyBillboards();
+
+    // ---- Logging ----
+    void LogPosition();
+    void LogAnimations();
+
+    // ---- Bone lookups ----
+    Token64 GetBoneToken(uint32_t index) const;
+
+    // Process-wide lists (client context thread).
+    static TList<CModel> s_appearanceList;
+    static TList<CModel> s_animatedList;
+
+    // ---- Fields ----
+    uint32_t m_refCount = 0;
+    TLink<CModel> m_appearanceLink;
+    TLink<CModel> m_animateLink;
+    // The load link is IModelFileWaiter::m_waitingLink.
+    ModelAnimLayerSet* m_animLayerSet = nullptr;
+    ModelIKComponent* m_ikc = nullptr;
+    ModelClothComponent* m_clothc = nullptr;
+    CEffectComponent* m_effectc = nullptr;
+    ModelLinkComponent* m_linkc = nullptr;
+    CModel* m_parent = nullptr;  // while linked; not a reference
+    ModelAnimBankDirectory* m_animationBanks = nullptr;
+    uint64_t m_flags = 0;
+    uint32_t m_passLightFlags = 0;  // bits 0-7 pass flags, 8-15 light flags
+    TFArray<IModelNotify*> m_listeners;
+    TFArray<ModelBlitTexture> m_blitTextures;
+    TFArray<ModelMorphWeight> m_morphWeights;
+    TFArray<CModelFile*> m_geomFiles;
+    TFArray<CModelFile*> m_geomFilesDeferred;
+    const Granny::Model* m_grannyModel = nullptr;
+    CIGrModel* m_model = nullptr;
+    uint32_t m_renderFlags = 0;
+    uint8_t m_color[4] = {255, 255, 255, 255};  // RGBA
+    float m_alpha = 1.0f;
+    uint32_t m_alphaMode = 0;
+    uint64_t m_geomVariant = 0;
+    Granny::LocalPose* m_localPose = nullptr;
+    Granny::WorldPose* m_worldPose = nullptr;
+    CIGrScene* m_scene = nullptr;
+    const Granny::Skeleton* m_skeleton = nullptr;
+    CRandom m_random;
+    TFArray<ModelSubmodelData> m_submodelData;
+    TFArray<int32_t> m_submodelBones;
+    uint32_t m_submodelCount = 0;
+    uint32_t m_effectSubmodelCount = 0;
+    ModelPrePushCallback m_prePushCallback = nullptr;
+    void* m_prePushContext = nullptr;
+    TBitArray<> m_boneBits;
+    TFArray<ModelPropertyEntry> m_properties;
+    TFArray<ModelAttachPoint> m_attachPoints;
+    Transform m_transform;
+    uint32_t m_transformFlags = 0;
+    TFArray<Transform> m_instanceTransforms;
+    TFArray<uint32_t> m_instanceValues;
+    uint32_t m_memArena = MODEL_MEM_ARENA;
+    uint32_t m_memCategory = MODEL_MEM_CATEGORY;
+    const char* m_traceFile = nullptr;
+    uint32_t m_traceLine = 0;
+    float m_lod[4] = {0.0f, 0.0f, -1.0f, 0.0f};  // current and target level of detail
+    float m_lodDistances[2] = {3500.0f, 7500.0f};
+    TFArray<Granny::MeshBinding*> m_meshBindings;
+    CModelDebugVis* m_debugVis = nullptr;
+    // The root file's id (kind 2) or name (kind 3); the renderer gets a
+    // pointer-sized tag.
+    uint32_t m_ownerTag = 0;
+    const char16_t* m_ownerName = nullptr;
+
+    // ---- Fields of the loading code ----
+
+    // ---- Fields of the renderer resources ----
+
+    // ---- Fields of the frame advance ----
+
+    // ---- Fields of the queries ----
+
+    // ---- Fields of the bones and billboards ----
+
+private:
+    ~CModel() override;
+};
+
+// ---- The subsystem's entry points ----
+
+// A model of fileName with one reference for the caller; flags are
+// MODEL_CREATE_ bits (ORed with the global create flags).
+IModel* ModelCreate(const char16_t* fileName, uint32_t createFlags, uint64_t geomVariant,
+                    const Transform* transform, uint32_t blitCount, const Token64* blitTokens,
+                    CIGrTexture* const* blitTextures, unsigned memCategory, unsigned arena);
+// The entry compositing uses; the same arguments and behaviour.
+IModel* ModelCreateComposite(const char16_t* fileName, uint32_t createFlags,
+                             uint64_t geomVariant, const Transform* transform,
+                             uint32_t blitCount, const Token64* blitTokens,
+                             CIGrTexture* const* blitTextures, unsigned memCategory,
+                             unsigned arena);
+uint32_t ModelGetCount();
+uint32_t ModelGetFinalizedCount();
+void ModelSetGlobalFlags(uint32_t createFlags);
+uint32_t ModelGetGlobalFlags();
+
+// Creation sites: creators bracket ModelCreate with a begin naming their own
+// file and line; nested scopes keep the outermost site.
+void ModelTraceBegin(const char* file, uint32_t line);
+void ModelTraceEnd();
+bool ModelTraceGet(const char** file, uint32_t* line);
+// Logs each site with live models, oldest first, and asserts; at exit.
+void ModelReportLeaks();
+
+// The kit's allocator (arena Animation, category Model Granny).
+void* ModelGrannyAllocate(const char* file, uint32_t line, uint32_t alignment, size_t bytes);
+void ModelGrannyFree(const char* file, uint32_t line, void* memory);
+
+// The frame: files, effect pools, appearances, then the clocks of animated
+// root models.
+void ModelAdvance(uint32_t flags, float realSeconds, float animationSeconds);
+void ModelAdvanceFiles(uint32_t flags, float seconds);
+uint32_t ModelGetAdvancedCount();
+uint32_t ModelGetAnimatedCount();
+void ModelSetLodEnabled(bool enabled);
+bool ModelIsLodEnabled();
+// View start and shut-down.
+void ModelStartup();
+void ModelShutdown();
+
+// The view billboard bones face.
+void ModelSetView(const Vec3& position, const Vec3& direction);
+void ModelGetViewDirection(Vec3* out);
+void ModelGetViewPosition(Vec3* out);
+
+// The model's log line: "Model '<name>': " and the formatted text,
+// throttled per call site.
+void ModelLog(const CModel* model, uint32_t severity, const char* format, ...);
+// The core matrix test on the renderer's current world matrix.
+bool ModelIsWorldTransformValid();
+
+}  // namespace NModel

@@ -1,0 +1,214 @@
+// Operations of the modules that come later (playback, layers, pose
+// overrides, constraints, IK, linking, materials, level of detail, audio,
+// effects, debug views, bone scaling, the animation data source) answer
+// neutrally until their modules replace them here.
+
+#include "Engine/Model/ModelInt.h"
+
+namespace NModel {
+
+// Animate step.
+void CModel::AnimateNow() {}
+void CModel::SetAnimationRate(float) {}
+float CModel::GetAnimationRate() const { return 1.0f; }
+void CModel::SetAnimationRateJitter(bool) {}
+bool CModel::GetAnimationRateJitter() const { return false; }
+void CModel::SetCallerFlag(bool) {}
+bool CModel::GetCallerFlag() const { return false; }
+
+// Pose overrides.
+void CModel::StartLocalOrientationControl(Token64, const Quat&, const Quat&, float) {}
+void CModel::StopLocalOrientationControl(Token64) {}
+void CModel::SetLocalOrientationControl(Token64, float) {}
+void CModel::SetBoneTracking(uint32_t, Transform*, uint32_t) {}
+int CModel::RemoveBoneTracking(uint32_t) { return 0; }
+
+// Animation layers and banks.
+void CModel::AddAnimationBankData(const void*, uint32_t) {}
+void CModel::AddAnimationBank(const char16_t*) {}
+void CModel::AddImportedAnimationBanks() {}
+void CModel::RemoveImportedAnimationBanks() {}
+void CModel::StopLayer(uint32_t, float) {}
+void CModel::FinishLayerLoops(uint32_t, float, bool) {}
+void CModel::StopAllLayers(float) {}
+void CModel::FinishAllLayerLoops(float, bool) {}
+void CModel::SetLayerMask(uint32_t, uint32_t, const Token64*) {}
+void CModel::ClearLayerMask(uint32_t) {}
+float CModel::GetLayerWeight(uint32_t) const { return 0; }
+void CModel::SetLayerWeight(uint32_t, float) {}
+bool CModel::HasControls() const { return false; }
+IAnimationControl* CModel::FindControl(uint32_t) { return nullptr; }
+const IAnimationControl* CModel::FindControl(uint32_t) const { return nullptr; }
+void CModel::GetControls(TFArray<IAnimationControl*>*) {}
+void CModel::GetControls(TFArray<IAnimationControl*>*) const {}
+void CModel::GetLayerControls(uint32_t, TFArray<IAnimationControl*>*) {}
+void CModel::GetLayerIds(TFArray<unsigned>*) const {}
+bool CModel::HasMirrorSpecification() const { return false; }
+void CModel::SetMirrored(bool) {}
+void CModel::RemoveAnimationBank(const char16_t*) {}
+
+// Animation playback.
+void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*) {}
+void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, unsigned*) {}
+void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
+void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*) {}
+void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, unsigned*) {}
+void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
+
+// Bone constraints.
+void CModel::SetCollisionCallback(ModelCollisionCallback, void*) {}
+bool CModel::HasBoneConstraints() const { return false; }
+int CModel::AddBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
+void CModel::RemoveAllBoneConstraints() {}
+void CModel::RemoveBoneConstraint(Token64) {}
+void CModel::GetBoneConstraints(TFArray<ModelBoneConstraintDesc>*) const {}
+int CModel::UpdateBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
+
+// Materials.
+void CModel::GetSubmodelMaterialName(uint32_t, char16_t*, uint32_t) const {}
+uint32_t CModel::ResetMaterial(Token64) { return 0; }
+uint32_t CModel::SetMaterialOverride(const char16_t*, Token64, uint32_t, CIGrTexture* const*, uint32_t, uint32_t, bool) { return 0; }
+uint32_t CModel::SetMaterialOverrideMaterial(CIGrMaterial*, Token64, bool) { return 0; }
+CIGrTexture* CModel::FindBlitTexture(Token64) const { return nullptr; }
+int CModel::GetSubmodelTextureFlags(uint32_t, TFArray<uint32_t>*) const { return 0; }
+int CModel::GetSubmodelTextureTokens(uint32_t, TFArray<Token64>*) const { return 0; }
+void CModel::SetBlitTextures(uint32_t, const Token64*, CIGrTexture* const*, bool) {}
+void CModel::RebuildMaterials() {}
+
+// Constants, tints and texture transforms.
+void CModel::SetShaderConstant(uint32_t, const float[4], uint32_t) {}
+void CModel::SetSubmodelShaderConstant(uint32_t, const float[4], uint32_t, uint32_t) {}
+void CModel::SetSubmodelTexTransform(uint32_t, uint32_t, const Transform&) {}
+void CModel::SetMaterialTexTransform(Token64, uint32_t, const Transform&) {}
+void CModel::SetBlitTexTransform(Token64, Token64, const Transform&) {}
+void CModel::GetTint(Token64*, float[4]) const {}
+void CModel::SetTint(Token64, const float[4], bool) {}
+
+// Inverse kinematics.
+void CModel::IKSetWorldCallback(ModelWorldCallback, void*) {}
+bool CModel::IsIKActive() const { return false; }
+void CModel::AimIKEnable(bool, float, bool) {}
+int CModel::IsAimIKOn() const { return 0; }
+Token64 CModel::AimIKGetConfig() const { return 0; }
+void CModel::AimIKSetConfig(Token64) {}
+void CModel::AimIKSetTarget(const Vec3&, const Vec3&) {}
+void CModel::AimIKSetTargetPoint(const Vec3&) {}
+void CModel::AimIKKeepTargetOffset(bool) {}
+void CModel::AimIKSetSourceBones(Token64, Token64) {}
+void CModel::AimIKSetJoints(Token64, Token64, uint32_t, const Token64*, const float*, const float*, const float*, bool) {}
+void CModel::AimIKSetParams2(float, float, float, float) {}
+void CModel::AimIKSetFrustum(uint32_t, const int*) {}
+void CModel::AimIKSetTargetSpeed(float) {}
+void CModel::AimIKSetDirectionFromBones(int) {}
+void CModel::AimIKSetJointSpeed(uint32_t, float) {}
+float CModel::AimIKGetEyeHeight() const { return 0; }
+void CModel::AimIKEnableEyes(bool) {}
+bool CModel::AimIKIsEyesOn() const { return false; }
+void CModel::AimIKSetEyesWeight(float) {}
+void CModel::FootIKSuspend(bool) {}
+bool CModel::IsFootIKSuspended() const { return false; }
+void CModel::IKSetUserFlag(bool) {}
+bool CModel::IKGetUserFlag() const { return false; }
+void CModel::FootIKEnable(ModelWorldCallback, void*) {}
+void CModel::FootIKSetParams(uint32_t, const Token64*, float, float, const float*) {}
+uint32_t CModel::FootIKSetKneeAxii(uint32_t, const Token64*) { return 0; }
+void CModel::FootIKSetQuadrupedByToken(float, uint32_t, const int32_t*, const Vec3&, const Vec3&, Token64, Token64, uint32_t, const Token64*, float, float, float) {}
+void CModel::FootIKSetQuadruped(float, uint32_t, const int32_t*, const Vec3&, const Vec3&, const char*, const char*, uint32_t, const char* const*, float, float, float) {}
+void CModel::FootIKDisable() {}
+bool CModel::IsFootIKOn() const { return false; }
+void CModel::FootIKSetActive(bool) {}
+void CModel::ArmIKEnableAll(bool, float) {}
+void CModel::ArmIKEnable(uint32_t, bool, float, bool) {}
+int CModel::IsArmIKHolding() const { return 0; }
+int CModel::IsArmIKFading() const { return 0; }
+void CModel::ArmIKSetArm(uint32_t, Token64, const Vec3&, float) {}
+void CModel::ArmIKSetArmsByToken(uint32_t, const Token64*, const Vec3*, float, uint32_t, uint32_t) {}
+void CModel::ArmIKSetArms(uint32_t, const char* const*, const Vec3*, float) {}
+void CModel::ArmIKSetTarget(uint32_t, const Vec3&) {}
+void CModel::ArmIKSetTargetNormal(uint32_t, const Vec3&) {}
+void CModel::TerrainOrientSetComputeOnly(bool) {}
+bool CModel::TerrainOrientIsComputeOnly() const { return false; }
+int CModel::TerrainOrientEnable(bool) { return 0; }
+bool CModel::IsTerrainOrientOn() const { return false; }
+void CModel::TerrainOrientSetParams(ModelWorldCallback, const Vec3&, float, float, float, void*, float) {}
+void CModel::TerrainOrientSetSpineBones(uint32_t, const Token64*) {}
+void CModel::TerrainOrientSetProbes(uint32_t, const Vec3*, const float*) {}
+void CModel::TerrainOrientSetClamps(uint32_t, const Vec3*, const float*, const float*) {}
+uint32_t CModel::TerrainOrientGetClampCount() const { return 0; }
+void CModel::TerrainOrientGetClamps(uint32_t, Vec3*, float*, float*) const {}
+void CModel::SetIKValue(float) {}
+void CModel::AimIKGetParams2(float*, float*, float*, float*) const {}
+void CModel::IKMarkNewPose() {}
+
+// Linking.
+uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
+void CModel::UnlinkModel(IModel*) {}
+void CModel::UnlinkModelFromBone(Token64, IModel*) {}
+bool CModel::IsLinked() const { return m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK); }
+
+// Effect component.
+void CModel::DrawClothDebug(IGrDebugModel*) {}
+void CModel::DrawLightningDebug(IGrDebugModel*) {}
+void CModel::DrawCloudDebug(IGrDebugModel*, CIGrScene*) {}
+void CModel::DrawStreakDebug(IGrDebugModel*) {}
+void CModel::AddEffectTime(float) {}
+void CModel::ClearEffectStop() {}
+float CModel::StopEffects() { return 0; }
+int CModel::LightningSetActionPoints(Token64, IModel*, uint32_t, const Token64*, const Token64*) { return 0; }
+int CModel::SetStreakTarget(Token64, IModel*, uint32_t, const Token64*) { return 0; }
+float CModel::GetEffectsLifetime() const { return 0; }
+
+// Effect lights and wind.
+void CModel::DrawWindDebug(IGrDebugModel*) {}
+void CModel::SetEffectLightsEnabled(bool) {}
+void CModel::SetEffectWindEnabled(bool) {}
+
+// Debug visualisation.
+void CModel::DebugVisCall1(IGrDebugRender2d*) {}
+void CModel::DebugVisCall2(IGrDebugRender2d*, bool, const char*) {}
+void CModel::DebugVisSet(uint32_t) {}
+void CModel::DebugVisDraw() {}
+
+// Bone scaling.
+void CModel::ClearBoneScales() {}
+void CModel::SetBoneScales(uint32_t, const BoneScaleEntry*) {}
+void CModel::BlendBoneScales(uint32_t, const BoneScaleSet*) {}
+bool CModel::HasBoneScales() const { return false; }
+
+// Bone-attached effects.
+void CModel::SetClothStepFlag() {}
+void CModel::ClearClothStepFlag() {}
+
+// Level of detail.
+void CModel::ResetLodDistances() {}
+void CModel::UpdateLodFromDistance(const Vec3&, float) {}
+void CModel::SetLodDistances(float, float) {}
+uint32_t CModel::UpdateAppearance(float) { return 0; }
+
+// Model audio.
+IAudioEmitter* CModel::GetAudioEmitter() { return nullptr; }
+bool CModel::GetAudioFlag() const { return false; }
+ISoundScript* CModel::GetSoundScript() { return nullptr; }
+void CModel::SetAudioFlag(bool) {}
+void CModel::SetSoundEventCallback(ModelSoundEventCallback) {}
+
+// Animation data source.
+ModelVisTrackBones* CModel::GetVisTrackBones(uint64_t, uint32_t, const Token64*) { return nullptr; }
+int CModel::GetUVAnimTarget(uint32_t, uint32_t*, uint32_t*) const { return 0; }
+int CModel::GetNextUVAnimTarget(uint32_t, uint32_t, uint32_t*, uint32_t*) const { return 0; }
+bool CModel::HasStreaks() const { return false; }
+int CModel::GetStreak(Token64) const { return 0; }
+int CModel::GetNextStreak(uint32_t, Token64) const { return 0; }
+int CModel::GetStreakAnchor(uint32_t, Token64) const { return 0; }
+int CModel::GetNextStreakAnchor(uint32_t, uint32_t, Token64) const { return 0; }
+bool CModel::HasClouds() const { return false; }
+int CModel::GetCloudAndEmitter(Token64, int*, int*) const { return 0; }
+bool CModel::HasLightning() const { return false; }
+int CModel::GetLightningAndBolt(Token64, int*, int*) const { return 0; }
+const ModelMaterialRecords* CModel::GetMaterialRecords() const { return nullptr; }
+int CModel::FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) { return 0; }
+uint32_t CModel::NewControlId(uint32_t*) { return 0; }
+int CModel::ResolveAnimations(uint32_t, const Token64*, Token64*, CModelFile**, bool) { return 0; }
+const ModelRootMotion* CModel::FindRootMotion(Token64) const { return nullptr; }
+
+}  // namespace NModel
