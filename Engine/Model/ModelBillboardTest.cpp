@@ -35,18 +35,23 @@ constexpr float kBillboardObliqueXyz[3][4] = {
 // Looking along -y: F = (0, 1, 0), S = (1, 0).
 constexpr float kBillboardAlongYXyz[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
+// The current view holds the oblique billboards and the given camera.
+void BillboardTestExpectObliqueView(const Vec3& position, const Vec3& direction) {
+    const NModel::ModelView& view = ModelGetCurrentView();
+    BillboardTestExpectRows(view.xyBillboard, kBillboardObliqueXy);
+    BillboardTestExpectRows(view.xyzBillboard, kBillboardObliqueXyz);
+    Vec3 viewDirection, viewPosition;
+    NModel::ModelGetViewDirection(&viewDirection);
+    NModel::ModelGetViewPosition(&viewPosition);
+    EXPECT_EQ(viewDirection, direction);  // as given, not normalised
+    EXPECT_EQ(viewPosition, position);
+}
+
 }  // namespace
 
 TEST(ModelBillboardViewTest, AnObliqueViewGivesBothBillboards) {
     ModelSetView({4, 5, 6}, {1, 1, -1});
-    const NModel::ModelView& view = ModelGetCurrentView();
-    BillboardTestExpectRows(view.xyBillboard, kBillboardObliqueXy);
-    BillboardTestExpectRows(view.xyzBillboard, kBillboardObliqueXyz);
-    Vec3 direction, position;
-    NModel::ModelGetViewDirection(&direction);
-    NModel::ModelGetViewPosition(&position);
-    EXPECT_EQ(direction, (Vec3{1, 1, -1}));  // as given, not normalised
-    EXPECT_EQ(position, (Vec3{4, 5, 6}));
+    BillboardTestExpectObliqueView({4, 5, 6}, {1, 1, -1});
 }
 
 // Straight up or down there is no horizontal direction: the matrices stay.
@@ -54,14 +59,7 @@ TEST(ModelBillboardViewTest, AVerticalViewKeepsTheMatrices) {
     for (const Vec3 vertical : {Vec3{0, 0, -5}, Vec3{0, 0, 1}, Vec3{0, 0, 0}}) {
         ModelSetView({4, 5, 6}, {1, 1, -1});
         ModelSetView({0, 0, 9}, vertical);
-        const NModel::ModelView& view = ModelGetCurrentView();
-        BillboardTestExpectRows(view.xyBillboard, kBillboardObliqueXy);
-        BillboardTestExpectRows(view.xyzBillboard, kBillboardObliqueXyz);
-        Vec3 direction, position;
-        NModel::ModelGetViewDirection(&direction);
-        NModel::ModelGetViewPosition(&position);
-        EXPECT_EQ(direction, vertical);
-        EXPECT_EQ(position, (Vec3{0, 0, 9}));
+        BillboardTestExpectObliqueView({0, 0, 9}, vertical);
     }
 }
 
