@@ -10,6 +10,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NModel {
@@ -21,6 +22,11 @@ bool s_bonesInputReported = false;
 
 uint32_t ModelBonesCount(const Granny::Skeleton* skeleton) {
     return skeleton ? skeleton->Bones.Count() : 0;
+}
+
+// The bones both the skeleton and the world pose have.
+uint32_t ModelBonesPoseCount(const Granny::Skeleton* skeleton, const Granny::WorldPose* worldPose) {
+    return std::min(ModelBonesCount(skeleton), uint32_t(Granny::GetWorldPoseBoneCount(worldPose)));
 }
 
 const Granny::Bone& ModelBonesAt(const Granny::Skeleton* skeleton, uint32_t index) {
@@ -70,9 +76,8 @@ Granny::Transform* ModelBonesLocal(const CModel& model, uint32_t index) {
 // The bone's world matrix while the world pose holds a built pose; null
 // otherwise and for a bad index.
 const Matrix* ModelBonesWorld(const CModel& model, uint32_t index) {
-    if (index >= ModelBonesCount(model.m_skeleton) || !model.m_worldPose ||
-        !(model.m_flags & MODEL_FLAG_WORLD_POSE_VALID) ||
-        index >= uint32_t(Granny::GetWorldPoseBoneCount(model.m_worldPose)))
+    if (!model.m_worldPose || !(model.m_flags & MODEL_FLAG_WORLD_POSE_VALID) ||
+        index >= ModelBonesPoseCount(model.m_skeleton, model.m_worldPose))
         return nullptr;
     return Granny::GetWorldPose4x4(model.m_worldPose, int32_t(index));
 }
@@ -83,10 +88,7 @@ uint32_t ModelWriteCompositePalette(const Granny::Skeleton* skeleton, Granny::Wo
                                     Transform* palette, uint32_t paletteCount) {
     if (!skeleton || !worldPose || !palette)
         return 0;
-    uint32_t count = ModelBonesCount(skeleton);
-    const auto poseBones = uint32_t(Granny::GetWorldPoseBoneCount(worldPose));
-    count = count < poseBones ? count : poseBones;
-    count = count < paletteCount ? count : paletteCount;
+    const uint32_t count = std::min(ModelBonesPoseCount(skeleton, worldPose), paletteCount);
     const Matrix* world = Granny::GetWorldPose4x4Array(worldPose);
     for (uint32_t i = 0; i < count; ++i)
         ModelBonesWriteComposite(ModelBonesInverseWorld(ModelBonesAt(skeleton, i)), world[i], &palette[i]);
@@ -105,7 +107,7 @@ int CModel::LockWorldMatrices(Matrix** outMatrices, uint32_t* outBoneCount) {
         (m_flags & MODEL_FLAG_WORLD_MATRICES_LOCKED))
         return 0;
     *outMatrices = Granny::GetWorldPose4x4Array(m_worldPose);
-    *outBoneCount = ModelBonesCount(m_skeleton);
+    *outBoneCount = ModelBonesPoseCount(m_skeleton, m_worldPose);
     m_flags |= MODEL_FLAG_WORLD_MATRICES_LOCKED;
     return 1;
 }
@@ -205,8 +207,7 @@ int CModel::SetWorldBoneMatrix(uint32_t index, const Transform& transform) {
         }
         MathTransformIdentity(&stored);
     }
-    if (index >= ModelBonesCount(m_skeleton) || !m_worldPose ||
-        index >= uint32_t(Granny::GetWorldPoseBoneCount(m_worldPose)))
+    if (!m_worldPose || index >= ModelBonesPoseCount(m_skeleton, m_worldPose))
         return 0;
     ModelMatrixToGranny(Granny::GetWorldPose4x4(m_worldPose, int32_t(index)), stored);
     return 1;
