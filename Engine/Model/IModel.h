@@ -491,7 +491,7 @@ public:
     // Translation of the bone's world matrix or zero; returns out.
     virtual Vec3* GetBoneWorldPosition(Vec3* out, uint32_t index) const = 0;
     // Stores a world matrix; 1/0.
-    virtual int SetWorldBoneMatrix(uint32_t index, const Transform& transform) = 0;
+    virtual int SetWorldBoneMatrix(uint32_t index, Transform& transform) = 0;
     // Bone index of a token, -1 when none.
     virtual int GetBoneIndex(Token64 bone) const = 0;
     // Bone count, 0 without a skeleton.

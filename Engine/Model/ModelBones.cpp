@@ -193,11 +193,9 @@ Vec3* CModel::GetBoneWorldPosition(Vec3* out, uint32_t index) const {
     return out;
 }
 
-int CModel::SetWorldBoneMatrix(uint32_t index, const Transform& transform) {
-    // The caller's matrix is const: an invalid one is replaced in the copy
-    // that is stored.
-    Transform stored = transform;
-    if (!MathTransformIsValid(stored)) {
+int CModel::SetWorldBoneMatrix(uint32_t index, Transform& transform) {
+    // An invalid matrix becomes the identity, in the caller's matrix too.
+    if (!MathTransformIsValid(transform)) {
         if (!s_bonesInputReported) {
             // The whole address: a 64-bit pointer does not fit %x.
             ModelLog(this, LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s",
@@ -205,11 +203,11 @@ int CModel::SetWorldBoneMatrix(uint32_t index, const Transform& transform) {
                      "SetWorldBoneMatrix, \n");
             s_bonesInputReported = true;
         }
-        MathTransformIdentity(&stored);
+        MathTransformIdentity(&transform);
     }
     if (!m_worldPose || index >= ModelBonesPoseCount(m_skeleton, m_worldPose))
         return 0;
-    ModelMatrixToGranny(Granny::GetWorldPose4x4(m_worldPose, int32_t(index)), stored);
+    ModelMatrixToGranny(Granny::GetWorldPose4x4(m_worldPose, int32_t(index)), transform);
     return 1;
 }
 

@@ -57,7 +57,8 @@ TEST_F(ModelBonesTest, WithoutASkeletonEveryOperationFails) {
     EXPECT_EQ(m_model->GetBoneRestLocalMatrix(0, &out), 0);
     EXPECT_EQ(m_model->GetBoneLocalMatrix(0, &out), 0);
     EXPECT_EQ(m_model->GetWorldBoneMatrix(0, &out), 0);
-    EXPECT_EQ(m_model->SetWorldBoneMatrix(0, out), 0);
+    Transform given = BonesTestFilled(7);
+    EXPECT_EQ(m_model->SetWorldBoneMatrix(0, given), 0);
     EXPECT_EQ(m_model->GetBoneParent(1), -1);
     EXPECT_EQ(m_model->GetBoneLocalTransform(0, &orientation, &position), 0);
     EXPECT_EQ(m_model->GetBoneLocalScaleShear(0, &scaleShear, &transform), 0);
@@ -86,7 +87,8 @@ TEST_F(ModelBonesTest, BadIndicesFail) {
         EXPECT_EQ(m_model->GetBoneRestLocalMatrix(index, &out), 0);
         EXPECT_EQ(m_model->GetBoneLocalMatrix(index, &out), 0);
         EXPECT_EQ(m_model->GetWorldBoneMatrix(index, &out), 0);
-        EXPECT_EQ(m_model->SetWorldBoneMatrix(index, out), 0);
+        Transform given = BonesTestFilled(7);
+        EXPECT_EQ(m_model->SetWorldBoneMatrix(index, given), 0);
         EXPECT_EQ(m_model->GetBoneParent(index), -1);
         EXPECT_EQ(m_model->GetBoneLocalTransform(index, &orientation, &position), 0);
         EXPECT_EQ(m_model->GetBoneLocalScaleShear(index, &scaleShear, &transform), 0);
@@ -220,7 +222,7 @@ TEST_F(ModelBonesTest, EnabledBonesAreTheBitsSet) {
 
 TEST_F(ModelBonesTest, SetWorldBoneMatrixStoresTheMatrixWithoutMovingChildren) {
     Pose();
-    const Transform good = {{{0.5f, 0, 0, 4}, {0, 0.5f, 0, 5}, {0, 0, 0.5f, 6}}};
+    Transform good = {{{0.5f, 0, 0, 4}, {0, 0.5f, 0, 5}, {0, 0, 0.5f, 6}}};
     ASSERT_EQ(m_model->SetWorldBoneMatrix(2, good), 1);
     Transform out;
     ASSERT_EQ(m_model->GetWorldBoneMatrix(2, &out), 1);
@@ -230,16 +232,16 @@ TEST_F(ModelBonesTest, SetWorldBoneMatrixStoresTheMatrixWithoutMovingChildren) {
 }
 
 // An invalid matrix stores the identity, every time (only the report is
-// once per process). The caller's matrix is const and stays as given.
+// once per process), and the caller's matrix becomes the identity too.
 TEST_F(ModelBonesTest, SetWorldBoneMatrixStoresIdentityForAnInvalidMatrix) {
     Pose();
     const Transform singular = BonesTestFilled(1.0f);
     Transform far;
     MathTransformTranslation(&far, {1e10f, 0, 0});
     for (const Transform& bad : {singular, far, singular}) {
-        const Transform given = bad;
+        Transform given = bad;
         ASSERT_EQ(m_model->SetWorldBoneMatrix(1, given), 1);
-        EXPECT_EQ(std::memcmp(&given, &bad, sizeof(given)), 0);
+        BonesTestExpectMatrix(given, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0.0f);
         Transform out;
         ASSERT_EQ(m_model->GetWorldBoneMatrix(1, &out), 1);
         BonesTestExpectMatrix(out, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0.0f);

@@ -332,7 +332,7 @@ public:
                                Granny::Transform** outTransform) override;
     int GetWorldBoneMatrix(uint32_t index, Transform* out) const override;
     Vec3* GetBoneWorldPosition(Vec3* out, uint32_t index) const override;
-    int SetWorldBoneMatrix(uint32_t index, const Transform& transform) override;
+    int SetWorldBoneMatrix(uint32_t index, Transform& transform) override;
     int GetBoneIndex(Token64 bone) const override;
     uint32_t GetBoneCount() const override;
     Vec3* GetBoneWorldPositionByToken(Vec3* out, Token64 bone) const override;
