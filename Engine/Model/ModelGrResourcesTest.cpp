@@ -167,7 +167,7 @@ TEST_F(ModelGrResourcesTest, ComputeMovesToTheNewModelAndGoesWithTheLast) {
     model->CreateGrResources();
     ASSERT_NE(model->m_model, nullptr);
     CIGrCompute* moved = GrModelGetCompute(model->m_model);
-    EXPECT_EQ(moved, compute);
+    ASSERT_EQ(moved, compute);
     moved->DecRef();
     EXPECT_EQ(compute->GetRefCount(), references);
 
