@@ -8,7 +8,10 @@
 
 #include "Engine/Model/ModelInt.h"
 
+#include "Services/Packfile/PackPtr.h"
+
 #include <cstdint>
+#include <cstring>
 
 class CGrStreak;
 class CIGrCloth;
@@ -147,6 +150,24 @@ uint32_t ModelGrBuildAddSubmodel(CModel* model, ModelGrBuild* build,
                                  const ModelMaterialData* materialInfo, CIGrGeometry* geometry,
                                  uint32_t flags, uint32_t kind, uint32_t fileMeshIndex,
                                  int32_t bone);
+// Element i of a stored array, copied out: elements lie at any address.
+template <class T>
+T ModelEffectAt(const NPackFile::TPackArray<T>& list, uint32_t i) {
+    T value;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(list.Data()) + size_t(i) * sizeof(T), sizeof(T));
+    return value;
+}
+
+// A stored array's elements in an aligned array.
+template <class T>
+TFArray<T> ModelEffectCopy(const NPackFile::TPackArray<T>& list) {
+    TFArray<T> copy;
+    copy.SetCount(list.Count());
+    if (list.Count())
+        std::memcpy(copy.Ptr(), list.Data(), sizeof(T) * list.Count());
+    return copy;
+}
+
 // The effect submodel builders. usedMask has a bit per used item in file
 // order; submodelIndex runs on by one per submodel added.
 void ModelCreateClothes(CModel* model, ModelGrBuild* build, uint32_t usedCount, uint32_t usedMask,

@@ -23,27 +23,6 @@ enum : uint32_t {
     MODEL_MATERIAL_FLAG_DOUBLE_SIDED = 0x100,
 };
 
-template <class T>
-T ModelClothLoad(const void* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
-
-template <class T>
-T ModelClothAt(const NPackFile::TPackArray<T>& list, uint32_t i) {
-    return ModelClothLoad<T>(reinterpret_cast<const uint8_t*>(list.Data()) + size_t(i) * sizeof(T));
-}
-
-template <class T>
-TFArray<T> ModelClothCopy(const NPackFile::TPackArray<T>& list) {
-    TFArray<T> copy;
-    copy.SetCount(list.Count());
-    if (list.Count())
-        std::memcpy(copy.Ptr(), list.Data(), sizeof(T) * list.Count());
-    return copy;
-}
-
 // The cloth's skinning: one group per file group, each binding at the
 // position of its bone among the cloth's distinct bones. Bindings whose
 // bone the skeleton lacks are left out.
@@ -61,7 +40,7 @@ void ModelClothBuildSkin(const CModel* model, const ModelClothData& cloth, Model
         const ModelClothMeshGroup& group = cloth.groups.Data()[g];
         groupStarts.Add(skin->influences.Count());
         for (uint32_t w = 0; w < group.weights.Count(); ++w) {
-            const ModelClothBoneWeight weight = ModelClothAt(group.weights, w);
+            const ModelClothBoneWeight weight = ModelEffectAt(group.weights, w);
             uint32_t position = 0;
             while (position < skin->tokens.Count() && skin->tokens[position] != weight.token)
                 ++position;
@@ -89,7 +68,7 @@ void ModelClothBuildSkin(const CModel* model, const ModelClothData& cloth, Model
 TFArray<GrClothLink> ModelClothLinks(const NPackFile::TPackArray<ModelClothConstraint>& stored) {
     TFArray<GrClothLink> links;
     for (uint32_t i = 0; i < stored.Count(); ++i) {
-        const ModelClothConstraint link = ModelClothAt(stored, i);
+        const ModelClothConstraint link = ModelEffectAt(stored, i);
         Half distance;
         std::memcpy(&distance, &link.distance, sizeof(distance));
         links.Add(GrClothLink{link.vertIndexA, link.vertIndexB, link.relationship, distance});
@@ -120,13 +99,13 @@ CIGrCloth* ModelClothCreate(const CModel* model, const ModelClothData& cloth, co
     ModelClothBuildSkin(model, cloth, skin);
     TFArray<GrClothSoftLockDef> softLocks;
     for (uint32_t i = 0; i < cloth.softLocks.Count(); ++i) {
-        const ModelClothSoftLock lock = ModelClothAt(cloth.softLocks, i);
+        const ModelClothSoftLock lock = ModelEffectAt(cloth.softLocks, i);
         softLocks.Add(GrClothSoftLockDef{lock.vertIndex, lock.weight / 255.0f});
     }
-    const TFArray<uint16_t> indices = ModelClothCopy(cloth.indices);
-    const TFArray<uint32_t> normals = ModelClothCopy(cloth.lockedNormals);
-    const TFArray<uint32_t> tangents = ModelClothCopy(cloth.lockedTanegents);
-    const TFArray<uint32_t> bitangents = ModelClothCopy(cloth.lockedBitangents);
+    const TFArray<uint16_t> indices = ModelEffectCopy(cloth.indices);
+    const TFArray<uint32_t> normals = ModelEffectCopy(cloth.lockedNormals);
+    const TFArray<uint32_t> tangents = ModelEffectCopy(cloth.lockedTanegents);
+    const TFArray<uint32_t> bitangents = ModelEffectCopy(cloth.lockedBitangents);
     uint32_t flags = cloth.flags | GR_CLOTH_FLAG_NORMALIZE;
     if (material && (material->materialFlags & MODEL_MATERIAL_FLAG_DOUBLE_SIDED))
         flags |= GR_CLOTH_FLAG_DOUBLE_SIDED;
@@ -143,8 +122,8 @@ void ModelClothConfigure(CIGrCloth* cloth, const ModelClothData& data) {
     GrClothSetConstraints(cloth, 0, links.Count(), links.Ptr());
     if (data.flags & MODEL_CLOTH_FLAG_NO_LOD)
         return;
-    const TFArray<uint16_t> indices = ModelClothCopy(data.lod1Indices);
-    const TFArray<uint16_t> rebuild = ModelClothCopy(data.barycentricIndices);
+    const TFArray<uint16_t> indices = ModelEffectCopy(data.lod1Indices);
+    const TFArray<uint16_t> rebuild = ModelEffectCopy(data.barycentricIndices);
     TFArray<float> weights;
     weights.SetCount(data.barycentricCoords.Count() * 3);
     if (weights.Count())
@@ -161,7 +140,7 @@ void ModelClothAddObstacles(CModel* model, const ModelFileData& fileData, const 
                             CIGrCloth* grCloth, uint32_t clothRecord) {
     const uint32_t obstacleCount = fileData.obstacles.Count();
     for (uint32_t i = 0; i < cloth.obstacleIndices.Count(); ++i) {
-        const uint32_t index = ModelClothAt(cloth.obstacleIndices, i);
+        const uint32_t index = ModelEffectAt(cloth.obstacleIndices, i);
         ASSERTMSG(index < obstacleCount, "cloth.obstacleIndices[obstacleIndex] < fileData.obstacleCount");
         if (index >= obstacleCount)
             continue;
@@ -218,7 +197,7 @@ void ModelCreateSoftBodies(CModel* model, ModelGrBuild* build, uint32_t usedCoun
         const ModelSoftBodyData& body = fileData.softBodyData.Data()[i];
         TFArray<uint32_t> bones;
         for (uint32_t b = 0; b < body.bones.Count(); ++b) {
-            const Token64 token = ModelClothAt(body.bones, b);
+            const Token64 token = ModelEffectAt(body.bones, b);
             const int32_t bone = ModelEffectFindBone(model, token);
             if (bone < 0)
                 LogMsg(LOG_SEVERITY_ERROR, "Soft body uses bone '%s' but it's not present in skeleton!",
@@ -227,7 +206,7 @@ void ModelCreateSoftBodies(CModel* model, ModelGrBuild* build, uint32_t usedCoun
         }
         const uint32_t fvf = body.vertexFvf;
         const uint32_t size = GrFvfVertexSize(fvf);
-        const TFArray<uint16_t> indices = ModelClothCopy(body.indices);
+        const TFArray<uint16_t> indices = ModelEffectCopy(body.indices);
         IGrSoftBody* softBody =
             GrSoftBodyCreate(size ? body.vertBytes.Count() / size : 0, fvf, body.vertBytes.Data(), indices.Count(),
                              indices.Ptr(), bones.Count(), bones.Ptr(), 0);

@@ -19,13 +19,6 @@ namespace NModel {
 
 namespace {
 
-template <class T>
-T ModelTrailAt(const NPackFile::TPackArray<T>& list, uint32_t i) {
-    T value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(list.Data()) + size_t(i) * sizeof(T), sizeof(T));
-    return value;
-}
-
 CloudRange ModelTrailRange(const float (&pair)[2]) { return CloudRange{pair[0], pair[1]}; }
 
 // The emitter description of the file's emitter (the curves, flip-book and
@@ -92,7 +85,7 @@ void ModelTrailAddEmitters(CModel* model, const ModelCloudData& data, const Mode
                            CIGrCloud* cloud, uint32_t cloudIndex) {
     CEffectComponent* effects = model->m_effectc;
     for (uint32_t i = 0; i < cloudRecord.emitterIndices.Count(); ++i) {
-        const uint32_t index = ModelTrailAt(cloudRecord.emitterIndices, i);
+        const uint32_t index = ModelEffectAt(cloudRecord.emitterIndices, i);
         if (index >= data.emitters.Count())
             continue;
         const ModelParticleEmitter& emitter = data.emitters.Data()[index];
@@ -121,7 +114,7 @@ void ModelTrailAddEmitters(CModel* model, const ModelCloudData& data, const Mode
 void ModelTrailAddCloudObstacles(CModel* model, const ModelFileData& fileData, const ModelParticleCloud& cloudRecord,
                                  CIGrCloud* cloud, uint32_t cloudIndex) {
     for (uint32_t i = 0; i < cloudRecord.obstacleIndices.Count(); ++i) {
-        const uint32_t index = ModelTrailAt(cloudRecord.obstacleIndices, i);
+        const uint32_t index = ModelEffectAt(cloudRecord.obstacleIndices, i);
         if (index >= fileData.obstacles.Count())
             continue;
         const ModelObstacleData& record = fileData.obstacles.Data()[index];
@@ -211,7 +204,7 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
                                                           ModelEffectFindBone(model, record.bone));
         effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel});
         for (uint32_t a = 0; a < record.anchorIndices.Count(); ++a) {
-            const uint32_t index = ModelTrailAt(record.anchorIndices, a);
+            const uint32_t index = ModelEffectAt(record.anchorIndices, a);
             if (index >= data->anchors.Count())
                 continue;
             const ModelStreakAnchor& anchor = data->anchors.Data()[index];
@@ -270,7 +263,7 @@ void ModelTrailSetNodes(IGrLightningBolt* bolt, const ModelLightningData& data, 
     TFArray<uint32_t> fileNodes;
     TFArray<IGrLightningNode*> nodes;
     for (uint32_t i = 0; i < b.nodeIndices.Count(); ++i) {
-        const uint32_t index = ModelTrailAt(b.nodeIndices, i);
+        const uint32_t index = ModelEffectAt(b.nodeIndices, i);
         ASSERTMSG(index < nodeCount, "nodeIndex < lightningData.nodeCount");
         if (index >= nodeCount)
             continue;
@@ -291,7 +284,7 @@ void ModelTrailSetNodes(IGrLightningBolt* bolt, const ModelLightningData& data, 
     for (uint32_t n = 0; n < nodes.Count(); ++n) {
         const ModelLightningNode& record = data.nodes.Data()[fileNodes[n]];
         for (uint32_t c = 0; c < record.childrenIndices.Count(); ++c) {
-            const uint32_t child = ModelTrailAt(record.childrenIndices, c);
+            const uint32_t child = ModelEffectAt(record.childrenIndices, c);
             for (uint32_t k = 0; k < nodes.Count(); ++k) {
                 if (fileNodes[k] != child || k == n)
                     continue;
@@ -318,7 +311,7 @@ void ModelCreateLightning(CModel* model, ModelGrBuild* build, uint32_t usedCount
         const uint32_t boltCount = data->bolts.Count();
         TFArray<uint32_t> bolts;
         for (uint32_t b = 0; b < record.boltIndices.Count(); ++b) {
-            const uint32_t index = ModelTrailAt(record.boltIndices, b);
+            const uint32_t index = ModelEffectAt(record.boltIndices, b);
             ASSERTMSG(index < boltCount, "boltIndex < lightningData.boltCount");
             if (index < boltCount)
                 bolts.Add(index);

@@ -53,13 +53,6 @@ constexpr Token64 MODEL_RES_FLAG_PROPERTY = (uint64_t(0x0011ECA4) << 32) | 0xEA3
 // Categories SetGroupCategory accepts.
 constexpr uint32_t MODEL_RES_GROUP_CATEGORIES = (1u << 1) | (1u << 3) | (1u << 4) | (1u << 6) | (1u << 11);
 
-template <class T>
-T ModelResLoad(const void* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
-
 // The file whose name tags the renderer model: the root file, else the
 // geometry file.
 CModelFile* ModelResOwnerFile(const CModel* model) {
@@ -140,8 +133,8 @@ uint32_t ModelResMarkUsed(const ModelGrBuild& build, const char* assertText, con
     *mask = 0;
     uint32_t used = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t materialIndex =
-            ModelResLoad<uint32_t>(static_cast<const uint8_t*>(items) + size_t(i) * stride);
+        uint32_t materialIndex;
+        std::memcpy(&materialIndex, static_cast<const uint8_t*>(items) + size_t(i) * stride, sizeof(materialIndex));
         if (ModelResHasMaterial(build, materialIndex)) {
             *mask |= 1u << i;
             ++used;
@@ -159,7 +152,6 @@ struct ModelResEffectCounts {
 template <class T>
 uint32_t ModelResMarkArray(const ModelGrBuild& build, const char* assertText, const char* kind,
                            const NPackFile::TPackArray<T>& items, uint32_t* mask) {
-    static_assert(offsetof(T, materialIndex) == 0 || sizeof(T) > 0);
     return ModelResMarkUsed(build, assertText, kind, items.Count(), sizeof(T),
                             items.Count() ? reinterpret_cast<const uint8_t*>(items.Data()) + offsetof(T, materialIndex)
                                           : nullptr,
@@ -507,7 +499,7 @@ void CModel::CreateAttachPoints() {
     if (!data)
         return;
     for (uint32_t i = 0; i < data->boneOffsetData.Count(); ++i) {
-        const ModelBoneOffsetData record = ModelResLoad<ModelBoneOffsetData>(data->boneOffsetData.Data() + i);
+        const ModelBoneOffsetData record = ModelEffectAt(data->boneOffsetData, i);
         const Vec3 translation = {record.translation[0], record.translation[1], record.translation[2]};
         const int32_t bone = ModelEffectFindBone(this, record.bone);
         if (bone < 0) {
