@@ -29,40 +29,23 @@ namespace {
 
 void ModelResNoCallback(void*) {}
 
-// A model set up by hand on one ready geometry file: its skeleton, the
-// file as geometry file; freed field by field at the end.
+// Models set up by hand (ModelResTestFiles::NewModel), freed at the end.
 class ModelGrResourcesTest : public CModelFileTest {
 protected:
     void TearDown() override {
         for (CModel* model : m_models)
-            Free(model);
+            ModelResTestFiles::FreeModel(model);
         m_models.clear();
         CModelFileTest::TearDown();
     }
 
     CModel* Model(CModelFile* file) {
-        file->Advance(true);
-        EXPECT_TRUE(file->IsReady());
-        auto* model = new (MODEL_MEM_ARENA, MODEL_MEM_CATEGORY) CModel;
-        model->m_geomFiles.Add(file);
-        model->m_skeleton = ModelFileKitSkeleton(file->m_skeletonData);
+        CModel* model = ModelResTestFiles::NewModel(file);
         m_models.push_back(model);
         return model;
     }
     CModel* Model(const std::vector<uint8_t>& image, const std::u16string& name = u"Models/Res.modl") {
         return Model(FromMemory(name, image));
-    }
-
-    static void Free(CModel* model) {
-        GrModelRelease(model->m_model);
-        model->ReleaseSubmodelData();
-        model->DestroyEffectComponents();
-        model->m_geomFiles.Free();
-        model->m_properties.Free();
-        model->m_attachPoints.Free();
-        model->m_boneOffsets.Free();
-        model->m_boneTransforms.Free();
-        CModel::operator delete(model);
     }
 
     static CIGrMaterial* Material(CModel* model, uint32_t submodel) {

@@ -6,6 +6,9 @@
 // through the model file writer, replacing the builder's chunks.
 
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Model/ModelEffects.h"
+#include "Engine/Model/ModelFileInt.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/ModelTestFiles.h"
@@ -249,6 +252,31 @@ inline std::vector<uint8_t> Image(const std::string& packText, const SExtras& ex
     file->Save(&saved);
     file->Release();
     return std::vector<uint8_t>(saved.begin(), saved.end());
+}
+
+// A model set up by hand on one ready geometry file: the file as its
+// geometry file and the file's skeleton.
+inline NModel::CModel* NewModel(NModel::CModelFile* file) {
+    file->Advance(true);
+    EXPECT_TRUE(file->IsReady());
+    auto* model = new (NModel::MODEL_MEM_ARENA, NModel::MODEL_MEM_CATEGORY) NModel::CModel;
+    model->m_geomFiles.Add(file);
+    model->m_skeleton = NModel::ModelFileKitSkeleton(file->m_skeletonData);
+    return model;
+}
+
+// Frees what the renderer resources made and the model's block (the
+// destructor is the model's own; these models never count references).
+inline void FreeModel(NModel::CModel* model) {
+    GrModelRelease(model->m_model);
+    model->ReleaseSubmodelData();
+    model->DestroyEffectComponents();
+    model->m_geomFiles.Free();
+    model->m_properties.Free();
+    model->m_attachPoints.Free();
+    model->m_boneOffsets.Free();
+    model->m_boneTransforms.Free();
+    NModel::CModel::operator delete(model);
 }
 
 }  // namespace ModelResTestFiles
