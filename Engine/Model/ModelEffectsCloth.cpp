@@ -86,8 +86,9 @@ uint32_t ModelClothVertices(const ModelClothData& cloth, TFArray<float>* out, ui
     if (!(fvf & GR_FVF_POSITION) || *uvSets > GR_CLOTH_MAX_UV_SETS || !GrFvfIsWalkable(fvf))
         return 0;
     out->SetCount(count * (GrFvfVertexSize(clothFvf) / sizeof(float)));
+    const TFArray<uint8_t> stored = ModelEffectCopy(cloth.mesh.vertices);
     if (count)
-        ConvertFvf(out->Ptr(), clothFvf, cloth.mesh.vertices.Data(), fvf, count);
+        ConvertFvf(out->Ptr(), clothFvf, stored.Ptr(), fvf, count);
     return count;
 }
 
@@ -207,9 +208,9 @@ void ModelCreateSoftBodies(CModel* model, ModelGrBuild* build, uint32_t usedCoun
         const uint32_t fvf = body.vertexFvf;
         const uint32_t size = GrFvfVertexSize(fvf);
         const TFArray<uint16_t> indices = ModelEffectCopy(body.indices);
-        IGrSoftBody* softBody =
-            GrSoftBodyCreate(size ? body.vertBytes.Count() / size : 0, fvf, body.vertBytes.Data(), indices.Count(),
-                             indices.Ptr(), bones.Count(), bones.Ptr(), 0);
+        const TFArray<uint8_t> vertices = ModelEffectCopy(body.vertBytes);
+        IGrSoftBody* softBody = GrSoftBodyCreate(size ? vertices.Count() / size : 0, fvf, vertices.Ptr(),
+                                                 indices.Count(), indices.Ptr(), bones.Count(), bones.Ptr(), 0);
         if (!softBody)
             continue;
         ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");

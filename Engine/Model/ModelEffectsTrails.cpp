@@ -19,7 +19,21 @@ namespace NModel {
 
 namespace {
 
-CloudRange ModelTrailRange(const float (&pair)[2]) { return CloudRange{pair[0], pair[1]}; }
+// A stored pair of floats (at any address).
+CloudRange ModelTrailRange(const void* pair) {
+    CloudRange range;
+    std::memcpy(&range, pair, sizeof(range));
+    return range;
+}
+
+// A curve's keys copied out of the file into aligned floats.
+TFArray<float> ModelTrailCurveKeys(const ModelParticleCurve& curve) {
+    TFArray<float> keys;
+    keys.SetCount(curve.keys.Count() * 2);
+    if (keys.Count())
+        std::memcpy(keys.Ptr(), curve.keys.Data(), keys.Count() * sizeof(float));
+    return keys;
+}
 
 // The emitter description of the file's emitter (the curves, flip-book and
 // bone follow separately).
@@ -69,12 +83,12 @@ CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
 void ModelTrailSetCurves(CIGrCloud* cloud, uint32_t id, const ModelParticleEmitter& e) {
     if (const ModelParticleCurve* curve = e.opacityCurve.Get())
         GrCloudSetEmitterOpacityCurve(cloud, id, ModelFileCurveType(curve->curveType), curve->keys.Count(),
-                                      reinterpret_cast<const float*>(curve->keys.Data()));
+                                      ModelTrailCurveKeys(*curve).Ptr());
     else
         GrCloudSetEmitterOpacityPreset(cloud, id, e.opacityCurvePreset);
     if (const ModelParticleCurve* curve = e.scaleCurve.Get())
         GrCloudSetEmitterScaleCurve(cloud, id, ModelFileCurveType(curve->curveType), curve->keys.Count(),
-                                    reinterpret_cast<const float*>(curve->keys.Data()));
+                                    ModelTrailCurveKeys(*curve).Ptr());
     else
         GrCloudSetEmitterScalePreset(cloud, id, e.scaleCurvePreset);
     if (const ModelParticleFlipbook* book = e.flipbook.Get())

@@ -41,7 +41,7 @@ enum : uint32_t {
 enum : uint64_t {
     MODEL_FLAG_LOD1_ONLY_MESH = 1ull << 48,
     MODEL_FLAG_LOD2_ONLY_MESH = 1ull << 49,
-    MODEL_FLAG_GLOW_PROPERTY = 1ull << 1,
+    MODEL_FLAG_SET_BY_PROPERTY = 1ull << 1,
 };
 
 // The owner tag kinds the renderer keeps.
@@ -410,7 +410,7 @@ void CModel::CreateGrResources() {
         if (!file->HasAllLodIndices())
             LogMsg(LOG_SEVERITY_REPORT, "Model 0x%x has invalid lod data", m_ownerTag);
         if (HasProperty(MODEL_RES_FLAG_PROPERTY))
-            m_flags |= MODEL_FLAG_GLOW_PROPERTY;
+            m_flags |= MODEL_FLAG_SET_BY_PROPERTY;
         if (oldCompute)
             GrModelSetCompute(m_model, oldCompute);
     } else {
