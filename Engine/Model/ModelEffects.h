@@ -168,6 +168,11 @@ TFArray<T> ModelEffectCopy(const NPackFile::TPackArray<T>& list) {
     return copy;
 }
 
+// Appends the submodel of an effect object (which gains the record's
+// reference) at *submodelIndex, hung on the bone of boneToken.
+uint32_t ModelGrBuildAddEffectSubmodel(CModel* model, ModelGrBuild* build, const ModelMaterialData* materialInfo,
+                                       CIGrGeometry* effect, uint32_t fileIndex, Token64 boneToken,
+                                       const uint32_t* submodelIndex);
 // The effect submodel builders. usedMask has a bit per used item in file
 // order; submodelIndex runs on by one per submodel added.
 void ModelCreateClothes(CModel* model, ModelGrBuild* build, uint32_t usedCount, uint32_t usedMask,

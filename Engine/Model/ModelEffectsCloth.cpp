@@ -170,15 +170,13 @@ void ModelCreateClothes(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             continue;
         const ModelClothData& stored = fileData.clothData.Data()[i];
         const ModelMaterialData* material = ModelGrBuildMaterialRecord(*build, stored.materialIndex);
-        ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");
         ModelClothSkin skin;
         CIGrCloth* grCloth = ModelClothCreate(model, stored, material, &skin);
         if (!grCloth)
             continue;
         ModelClothConfigure(grCloth, stored);
-        grCloth->IncRef();
-        const uint32_t submodel = ModelGrBuildAddSubmodel(model, build, material, grCloth, 0, 0, i,
-                                                          ModelEffectFindBone(model, stored.visBone));
+        const uint32_t submodel =
+            ModelGrBuildAddEffectSubmodel(model, build, material, grCloth, i, stored.visBone, submodelIndex);
         model->m_clothc->cloths.Add(ModelClothRecord{skin.firstBone, grCloth, submodel});
         ModelClothAddObstacles(model, fileData, stored, grCloth, model->m_clothc->cloths.Count() - 1);
         *submodelIndex = model->m_submodelData.Count();
@@ -213,12 +211,9 @@ void ModelCreateSoftBodies(CModel* model, ModelGrBuild* build, uint32_t usedCoun
                                                  indices.Count(), indices.Ptr(), bones.Count(), bones.Ptr(), 0);
         if (!softBody)
             continue;
-        ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");
-        CIGrDynaset* dynaset = softBody->GetDynaset();
-        dynaset->IncRef();
-        const ModelMaterialData* material =
-            ModelGrBuildMaterialRecord(*build, body.materialIndex);
-        const uint32_t submodel = ModelGrBuildAddSubmodel(model, build, material, dynaset, 0, 0, i, -1);
+        const uint32_t submodel =
+            ModelGrBuildAddEffectSubmodel(model, build, ModelGrBuildMaterialRecord(*build, body.materialIndex),
+                                          softBody->GetDynaset(), i, 0, submodelIndex);
         model->m_clothc->softBodies.Add(ModelSoftBodyRecord{softBody, submodel});
         *submodelIndex = model->m_submodelData.Count();
     }

@@ -177,11 +177,8 @@ void ModelCreateClouds(CModel* model, ModelGrBuild* build, uint32_t usedCount, u
                                          record.emitterIndices.Count() ? record.emitterIndices.Count() : 1);
         if (!cloud)
             return;
-        ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");
-        cloud->IncRef();
-        const uint32_t submodel = ModelGrBuildAddSubmodel(
-            model, build, ModelGrBuildMaterialRecord(*build, record.materialIndex), cloud, 0, 0, i,
-            ModelEffectFindBone(model, record.bone));
+        const uint32_t submodel = ModelGrBuildAddEffectSubmodel(
+            model, build, ModelGrBuildMaterialRecord(*build, record.materialIndex), cloud, i, record.bone, submodelIndex);
         effects->m_clouds.Add(ModelCloudRecord{record.bone, cloud, submodel});
         const uint32_t cloudIndex = effects->m_clouds.Count() - 1;
         ModelTrailAddEmitters(model, *data, record, cloud, cloudIndex);
@@ -211,11 +208,8 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
                                            record.anchorIndices.Count());
         if (!streak)
             return;
-        ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");
-        CIGrDynaset* dynaset = streak->GetDynaset();
-        dynaset->IncRef();
-        const uint32_t submodel = ModelGrBuildAddSubmodel(model, build, material, dynaset, 0, 0, i,
-                                                          ModelEffectFindBone(model, record.bone));
+        const uint32_t submodel = ModelGrBuildAddEffectSubmodel(model, build, material, streak->GetDynaset(), i,
+                                                                record.bone, submodelIndex);
         effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel});
         for (uint32_t a = 0; a < record.anchorIndices.Count(); ++a) {
             const uint32_t index = ModelEffectAt(record.anchorIndices, a);
@@ -334,12 +328,9 @@ void ModelCreateLightning(CModel* model, ModelGrBuild* build, uint32_t usedCount
         if (!system)
             return;
         system->AddRef();
-        ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");
-        CIGrDynaset* dynaset = system->GetDynaset();
-        dynaset->IncRef();
-        const uint32_t submodel =
-            ModelGrBuildAddSubmodel(model, build, ModelGrBuildMaterialRecord(*build, record.materialIndex), dynaset,
-                                    0, 0, i, ModelEffectFindBone(model, record.bone));
+        const uint32_t submodel = ModelGrBuildAddEffectSubmodel(
+            model, build, ModelGrBuildMaterialRecord(*build, record.materialIndex), system->GetDynaset(), i,
+            record.bone, submodelIndex);
         effects->m_lightning.Add(ModelLightningRecord{record.bone, system, submodel});
         for (uint32_t index : bolts) {
             const ModelLightningBolt& boltRecord = data->bolts.Data()[index];

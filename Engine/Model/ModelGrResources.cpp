@@ -337,6 +337,15 @@ uint32_t ModelGrBuildAddSubmodel(CModel* model, ModelGrBuild* build, const Model
     return model->m_submodelData.Count() - 1;
 }
 
+uint32_t ModelGrBuildAddEffectSubmodel(CModel* model, ModelGrBuild* build, const ModelMaterialData* materialInfo,
+                                       CIGrGeometry* effect, uint32_t fileIndex, Token64 boneToken,
+                                       const uint32_t* submodelIndex) {
+    ASSERTMSG(model->m_submodelData.Count() == *submodelIndex, "m_submodelData.Count() == *submodelIndex");
+    effect->IncRef();
+    return ModelGrBuildAddSubmodel(model, build, materialInfo, effect, 0, 0, fileIndex,
+                                   ModelEffectFindBone(model, boneToken));
+}
+
 int32_t ModelEffectFindBone(const CModel* model, Token64 token) {
     return token && model->m_skeleton ? ModelFindBone(model->m_skeleton, token) : -1;
 }
