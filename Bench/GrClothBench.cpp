@@ -44,7 +44,7 @@ struct CGrClothBenchBullet {
         for (uint32_t v = 0; v < mesh.lockCount; ++v)
             masses[v] = 0;
         body = std::make_unique<btSoftBody>(&info, int(mesh.vertexCount), points.data(), masses.data());
-        for (const ModelClothConstraint& link : mesh.links)
+        for (const GrClothLink& link : mesh.links)
             body->appendLink(link.vertIndexA, link.vertIndexB);
         for (size_t t = 0; t < mesh.indices.size(); t += 3)
             body->appendFace(mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]);

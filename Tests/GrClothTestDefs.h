@@ -66,15 +66,15 @@ struct GrClothTestMesh {
     std::vector<uint32_t> lockedNormals;
     std::vector<uint32_t> lockedTangents;
     std::vector<uint32_t> lockedBitangents;
-    std::vector<ModelClothSoftLockDef> softLocks;
+    std::vector<GrClothSoftLockDef> softLocks;
     GrClothInfluence influence = {0, 1.0f};  // of every vertex group
     uint32_t groupCount = 0;
-    std::vector<ModelClothConstraint> links;  // ordinary, then welds
+    std::vector<GrClothLink> links;  // ordinary, then welds
     uint32_t lodVertexCount = 0;
     std::vector<uint16_t> lodIndices;
     std::vector<float> lodWeights;
     std::vector<uint16_t> lodWeightIndices;
-    std::vector<ModelClothConstraint> lodLinks;
+    std::vector<GrClothLink> lodLinks;
 
     // With its links and its second level; null when refused.
     CIGrCloth* Create(uint32_t transformCount = 1, const uint32_t* transforms = nullptr) const {
@@ -142,7 +142,7 @@ private:
     uint32_t m_seam = 0;
 };
 
-inline ModelClothConstraint GrClothTestLink(const std::vector<Vec3>& points, uint32_t a, uint32_t b,
+inline GrClothLink GrClothTestLink(const std::vector<Vec3>& points, uint32_t a, uint32_t b,
                                             uint16_t relationship) {
     const Vec3 d = points[b] - points[a];
     return {uint16_t(a), uint16_t(b), relationship, Half(MathFloatToHalf(MathLength(d)))};
@@ -204,7 +204,7 @@ inline void GrClothTestAddLod(const GrClothTestDef& def, const CGrClothTestGrid&
                                    uint16_t(grid.Id(last - 1, c))};
         mesh->lodWeightIndices.insert(mesh->lodWeightIndices.end(), above, above + 3);
     }
-    for (const ModelClothConstraint& link : mesh->links)
+    for (const GrClothLink& link : mesh->links)
         if (link.vertIndexA < mesh->lodVertexCount && link.vertIndexB < mesh->lodVertexCount)
             mesh->lodLinks.push_back(link);
 }

@@ -62,7 +62,7 @@ bool GrClothGroupsValid(uint32_t groupCount, const GrClothVertexGroup* groups) {
 bool GrClothCreateValid(uint32_t uvSetCount, uint32_t vertexCount, const float* vertices, uint32_t indexCount,
                         const uint16_t* indices, uint32_t lockCount, const uint32_t* lockedNormals,
                         const uint32_t* lockedTangents, const uint32_t* lockedBitangents, uint32_t softLockCount,
-                        const ModelClothSoftLockDef* softLocks, uint32_t groupCount, const GrClothVertexGroup* groups,
+                        const GrClothSoftLockDef* softLocks, uint32_t groupCount, const GrClothVertexGroup* groups,
                         uint32_t flags) {
     if (uvSetCount > GR_CLOTH_MAX_UV_SETS)
         return GrClothRefuse("more than 4 texture sets");
@@ -104,7 +104,7 @@ void GrClothSetGroups(CIGrCloth* cloth, uint32_t groupCount, const GrClothVertex
     }
 }
 
-void GrClothSetSoftLocks(CIGrCloth* cloth, uint32_t softLockCount, const ModelClothSoftLockDef* softLocks) {
+void GrClothSetSoftLocks(CIGrCloth* cloth, uint32_t softLockCount, const GrClothSoftLockDef* softLocks) {
     cloth->m_softLocks.SetCount(softLockCount);
     for (uint32_t s = 0; s < softLockCount; ++s) {
         const float w = softLocks[s].weight;
@@ -150,12 +150,12 @@ void GrClothSizeDirections(CIGrCloth* cloth, uint32_t count) {
     }
 }
 
-bool GrClothLinksValid(uint32_t linkCount, const ModelClothConstraint* links, uint32_t particleCount) {
+bool GrClothLinksValid(uint32_t linkCount, const GrClothLink* links, uint32_t particleCount) {
     if (linkCount && !links)
         return GrClothRefuse("no links");
     bool weldsHit = false;
     for (uint32_t i = 0; i < linkCount; ++i) {
-        const ModelClothConstraint& link = links[i];
+        const GrClothLink& link = links[i];
         if (link.vertIndexA >= particleCount || link.vertIndexB >= particleCount)
             return GrClothRefuse("a link index lies past the particles");
         if (link.relationship > GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD)
@@ -243,7 +243,7 @@ bool GrClothCheck(const CIGrCloth* cloth) {
 CIGrCloth* GrClothCreate(uint32_t uvSetCount, uint32_t vertexCount, const float* vertices, uint32_t indexCount,
                          const uint16_t* indices, uint32_t lockCount, const uint32_t* lockedNormals,
                          const uint32_t* lockedTangents, const uint32_t* lockedBitangents, uint32_t softLockCount,
-                         const ModelClothSoftLockDef* softLocks, uint32_t groupCount, const GrClothVertexGroup* groups,
+                         const GrClothSoftLockDef* softLocks, uint32_t groupCount, const GrClothVertexGroup* groups,
                          uint32_t transformCount, const uint32_t* transforms, uint32_t flags) {
     if (!GrClothCreateValid(uvSetCount, vertexCount, vertices, indexCount, indices, lockCount, lockedNormals,
                             lockedTangents, lockedBitangents, softLockCount, softLocks, groupCount, groups, flags))
@@ -295,7 +295,7 @@ void GrClothSetParams(CIGrCloth* cloth, int32_t iterations, float drag, float gr
     p.wind = GrClothClamp(wind, -2, 2);
 }
 
-bool GrClothSetConstraints(CIGrCloth* cloth, uint32_t level, uint32_t linkCount, const ModelClothConstraint* links) {
+bool GrClothSetConstraints(CIGrCloth* cloth, uint32_t level, uint32_t linkCount, const GrClothLink* links) {
     if (!GrClothCheck(cloth))
         return false;
     if (level >= cloth->m_lodLevels)
@@ -397,7 +397,7 @@ void GrClothDebugBox(IGrDebugModel* debug, const Vec3& centre, float half, uint3
 void GrClothDebugLinks(const GrClothLevel& l, IGrDebugModel* debug) {
     const Vec3* p = l.positions.Ptr();
     for (uint32_t i = 0; i < l.links.Count(); ++i) {
-        const ModelClothConstraint& link = l.links[i];
+        const GrClothLink& link = l.links[i];
         if (i >= l.firstWeld) {
             GrClothDebugBox(debug, p[link.vertIndexB], 0.15f, GR_CLOTH_DEBUG_WELD);
             continue;

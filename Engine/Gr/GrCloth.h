@@ -52,22 +52,22 @@ enum : uint16_t {
 inline constexpr float GR_CLOTH_STEP = 1.0f / 30.0f;
 
 // A link record of the model file.
-struct ModelClothConstraint {
+struct GrClothLink {
     uint16_t vertIndexA;
     uint16_t vertIndexB;
     uint16_t relationship;
     Half distance;  // the rest distance, a half float
 };
-static_assert(sizeof(ModelClothConstraint) == 8);
+static_assert(sizeof(GrClothLink) == 8);
 
 // A soft lock as the model file gives it.
-struct ModelClothSoftLockDef {
+struct GrClothSoftLockDef {
     uint16_t vertIndex;
     float weight;
 };
 
 // A soft lock as the cloth keeps it: pull = (50/3) w^2 + (5/3) w.
-struct ModelClothSoftLock {
+struct GrClothSoftLock {
     uint16_t vertIndex;
     float weight;
     float pull;
@@ -100,7 +100,7 @@ struct GrClothRebuild {
 struct GrClothLevel {
     TFArray<Vec3> positions;
     TFArray<Vec3> prevPositions;
-    TFArray<ModelClothConstraint> links;  // ordinary links, then welds
+    TFArray<GrClothLink> links;  // ordinary links, then welds
     TFArray<Vec2> linkRest;               // per link its distance r and 1 / (2 r)
     uint32_t firstWeld = 0;
     TFArray<Vec3> restLocked;     // the locked vertices' rest positions
@@ -153,7 +153,7 @@ public:
     TFArray<Vec3> m_restBitangents;
     TFArray<GrClothGroupRun> m_vertGroups;
     TFArray<GrClothInfluence> m_influences;
-    TFArray<ModelClothSoftLock> m_softLocks;
+    TFArray<GrClothSoftLock> m_softLocks;
     TFArray<GrClothRebuild> m_rebuild;
     TFArray<IGrObstacle*> m_obstacles;
     TFArray<Vec3> m_normals;
@@ -192,7 +192,7 @@ bool GrClothIsEnabled();
 CIGrCloth* GrClothCreate(uint32_t uvSetCount, uint32_t vertexCount, const float* vertices, uint32_t indexCount,
                          const uint16_t* indices, uint32_t lockCount, const uint32_t* lockedNormals,
                          const uint32_t* lockedTangents, const uint32_t* lockedBitangents, uint32_t softLockCount,
-                         const ModelClothSoftLockDef* softLocks, uint32_t groupCount, const GrClothVertexGroup* groups,
+                         const GrClothSoftLockDef* softLocks, uint32_t groupCount, const GrClothVertexGroup* groups,
                          uint32_t transformCount, const uint32_t* transforms, uint32_t flags);
 void GrClothRelease(CIGrCloth* cloth);
 
@@ -203,7 +203,7 @@ void GrClothSetParams(CIGrCloth* cloth, int32_t iterations, float drag, float gr
 // level's links kept, for an index past the level's particles, a weld
 // before an ordinary link, a rest distance that is not positive, an unknown
 // relationship, or a level that does not exist.
-bool GrClothSetConstraints(CIGrCloth* cloth, uint32_t level, uint32_t linkCount, const ModelClothConstraint* links);
+bool GrClothSetConstraints(CIGrCloth* cloth, uint32_t level, uint32_t linkCount, const GrClothLink* links);
 // Level 1 over the first vertexCount particles; weights and indices give
 // one rebuild record (3 floats, 3 indices below vertexCount) per dropped
 // particle. False, with an error line, when refused.

@@ -74,7 +74,7 @@ void GrClothBlendPositions(const CIGrCloth& cloth, const GrClothPalette& palette
     out->softSkinned.SetCount(cloth.m_softLocks.Count());
     GrClothSkinSoftLocks(cloth, palette, out->softSkinned.Ptr());
     for (uint32_t s = 0; s < cloth.m_softLocks.Count(); ++s) {
-        const ModelClothSoftLock& lock = cloth.m_softLocks[s];
+        const GrClothSoftLock& lock = cloth.m_softLocks[s];
         if (lock.vertIndex < l.vertexCount)
             p[lock.vertIndex] = GrClothLerp(p[lock.vertIndex], out->softSkinned[s], lock.weight);
     }

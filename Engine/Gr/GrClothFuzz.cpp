@@ -88,8 +88,8 @@ CIGrCloth* GrClothFuzzCreate(CGrClothFuzzInput* in) {
     std::vector<uint32_t> packed(lockCount);
     for (uint32_t& p : packed)
         p = uint32_t(in->Word()) << 8 | in->Byte();
-    std::vector<ModelClothSoftLockDef> softLocks(softLockCount);
-    for (ModelClothSoftLockDef& s : softLocks)
+    std::vector<GrClothSoftLockDef> softLocks(softLockCount);
+    for (GrClothSoftLockDef& s : softLocks)
         s = {uint16_t(in->Byte()), in->Float()};
     std::vector<GrClothInfluence> influences(64);
     for (GrClothInfluence& i : influences)
@@ -112,8 +112,8 @@ void GrClothFuzzSetup(CIGrCloth* cloth, CGrClothFuzzInput* in, std::vector<IGrOb
                      in->Float(), in->Float(), in->Float());
     for (uint32_t level = 0; level < 2; ++level) {
         const uint32_t linkCount = in->Byte();
-        std::vector<ModelClothConstraint> links(linkCount);
-        for (ModelClothConstraint& link : links)
+        std::vector<GrClothLink> links(linkCount);
+        for (GrClothLink& link : links)
             link = {uint16_t(in->Byte()), uint16_t(in->Byte()), uint16_t(in->Byte() % 4), in->Word()};
         GrClothSetConstraints(cloth, in->Byte() % 3, linkCount, links.data());
         if (level == 0) {

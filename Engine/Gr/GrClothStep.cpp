@@ -51,7 +51,7 @@ void GrClothRescale(CIGrCloth* cloth, float scale) {
         return;
     const float ratio = MathHalfToFloat(Half(MathFloatToHalf(scale / cloth->m_scale)));
     for (GrClothLevel& level : cloth->m_levels) {
-        for (ModelClothConstraint& link : level.links) {
+        for (GrClothLink& link : level.links) {
             if (link.relationship == GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD)
                 continue;
             const Half distance = Half(MathFloatToHalf(MathHalfToFloat(link.distance) * ratio));
@@ -131,10 +131,10 @@ void GrClothPinLocked(GrClothLevel* l, uint32_t lockedCount) {
 void GrClothSolveLinks(const CIGrCloth& cloth, GrClothLevel* l) {
     const GrClothParams& params = cloth.m_params;
     Vec3* p = l->positions.Ptr();
-    const ModelClothConstraint* links = l->links.Ptr();
+    const GrClothLink* links = l->links.Ptr();
     const Vec2* rest = l->linkRest.Ptr();
     for (uint32_t i = 0; i < l->firstWeld; ++i) {
-        const ModelClothConstraint& link = links[i];
+        const GrClothLink& link = links[i];
         const Vec3 e = p[link.vertIndexB] - p[link.vertIndexA];
         // L = (|e|^2 + r^2) / 2r approximates |e| without a root, 2r / (|e|^2
         // + r^2) its reciprocal.
@@ -160,7 +160,7 @@ void GrClothPullSoftLocks(GrClothStepCall* call, const Vec3* skinned) {
     CIGrCloth* cloth = call->cloth;
     GrClothLevel& l = cloth->Level();
     for (uint32_t s = 0; s < cloth->m_softLocks.Count(); ++s) {
-        const ModelClothSoftLock& lock = cloth->m_softLocks[s];
+        const GrClothSoftLock& lock = cloth->m_softLocks[s];
         if (lock.vertIndex >= l.vertexCount)
             continue;  // dropped by the level of detail
         Vec3& p = l.positions[lock.vertIndex];
@@ -254,7 +254,7 @@ void GrClothSetBounds(CIGrCloth* cloth) {
 // Both ends of every weld get the sum of their two values.
 void GrClothSumOverWelds(const GrClothLevel& l, Vec3* values) {
     for (uint32_t i = l.firstWeld; i < l.links.Count(); ++i) {
-        const ModelClothConstraint& weld = l.links[i];
+        const GrClothLink& weld = l.links[i];
         const Vec3 sum = values[weld.vertIndexA] + values[weld.vertIndexB];
         values[weld.vertIndexA] = sum;
         values[weld.vertIndexB] = sum;

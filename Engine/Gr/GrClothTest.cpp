@@ -115,7 +115,7 @@ TEST(GrClothTest, CreationRefusesWhatWouldReachOutsideItsArrays) {
     std::vector<float> vertices(size_t(GR_CLOTH_MAX_VERTICES + 1) * 11, 0.0f);
     const uint16_t good[3] = {0, 1, 2};
     const uint16_t past[3] = {0, 1, 9};
-    const ModelClothSoftLockDef softPast = {9, 0.5f};
+    const GrClothSoftLockDef softPast = {9, 0.5f};
     struct Case {
         const char* name;
         uint32_t uvSets, vertexCount, indexCount;
@@ -123,7 +123,7 @@ TEST(GrClothTest, CreationRefusesWhatWouldReachOutsideItsArrays) {
         uint32_t lockCount;
         const uint32_t *normals, *tangents, *bitangents;
         uint32_t softCount;
-        const ModelClothSoftLockDef* soft;
+        const GrClothSoftLockDef* soft;
         uint32_t groupCount;
         uint32_t flags;
     };
@@ -169,7 +169,7 @@ TEST(GrClothTest, ABadLinkLevelIsRefusedAndTheLinksBeforeStay) {
     const Half one = Half(MathFloatToHalf(1.0f));
     struct Case {
         const char* name;
-        std::vector<ModelClothConstraint> links;
+        std::vector<GrClothLink> links;
     };
     const Case cases[] = {
         {"index A past", {{0, 1, 1, one}, {n, 1, 1, one}}},
@@ -186,9 +186,9 @@ TEST(GrClothTest, ABadLinkLevelIsRefusedAndTheLinksBeforeStay) {
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
         EXPECT_EQ(cloth->m_levels[0].links.Count(), kept);
     }
-    const ModelClothConstraint link = {0, 1, 1, one};
+    const GrClothLink link = {0, 1, 1, one};
     EXPECT_FALSE(GrClothSetConstraints(cloth.get(), 1, 1, &link));  // no second level
-    const ModelClothConstraint weldsLast[2] = {{0, 1, 1, one}, {2, 3, 2, 0}};
+    const GrClothLink weldsLast[2] = {{0, 1, 1, one}, {2, 3, 2, 0}};
     EXPECT_TRUE(GrClothSetConstraints(cloth.get(), 0, 2, weldsLast));
     EXPECT_EQ(cloth->m_levels[0].firstWeld, 1u);
 }
@@ -325,7 +325,7 @@ TEST(GrClothTest, TheFirstStepPlacesTheClothByTheWorldTransformAndRescalesItsLin
 TEST(GrClothTest, RescaledDistancesStayPositive) {
     const GrClothTestMesh mesh = GrClothTestBuild(GR_CLOTH_TEST_DEFS[9]);
     GrClothTestPtr cloth = GrClothTestMake(mesh);
-    const ModelClothConstraint tiny = {0, 1, 1, 1};  // the smallest positive half
+    const GrClothLink tiny = {0, 1, 1, 1};  // the smallest positive half
     ASSERT_TRUE(GrClothSetConstraints(cloth.get(), 0, 1, &tiny));
     Transform world = GrClothTestIdentity();
     for (uint32_t r = 0; r < 3; ++r)
@@ -378,7 +378,7 @@ TEST_F(GrClothModelTest, AClothOnTwoLockedCornersSettlesUnderGravity) {
     EXPECT_NEAR(bottomMiddle.z, lowest, 0.2f);
     EXPECT_NEAR(l.positions[l.vertexCount - 8].z, l.positions[l.vertexCount - 1].z, 0.05f);
     for (uint32_t i = 0; i < l.firstWeld; ++i) {
-        const ModelClothConstraint& link = l.links[i];
+        const GrClothLink& link = l.links[i];
         EXPECT_LT(MathLength(l.positions[link.vertIndexB] - l.positions[link.vertIndexA]),
                   1.3f * MathHalfToFloat(link.distance));
     }
@@ -527,7 +527,7 @@ TEST(GrClothTest, SoftLocksPullTowardsTheSkeletonAndHardLocksPlace) {
     const float vertices[6] = {0, 0, 0, 4, 0, 0};
     const GrClothInfluence influence = {0, 1};
     const GrClothVertexGroup group = {1, &influence};
-    const ModelClothSoftLockDef soft = {1, 0.5f};
+    const GrClothSoftLockDef soft = {1, 0.5f};
     const uint32_t transform = 0;
     GrClothTestPtr cloth(GrClothCreate(0, 2, vertices, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &soft, 1, &group,
                                        1, &transform, 0));

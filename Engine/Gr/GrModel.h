@@ -95,6 +95,7 @@ public:
     TLink<class CIGrModel> m_sceneLink;
     CIGrCompute* m_compute = nullptr;
     uint32_t m_debugToken = 0;
+    uintptr_t m_ownerTag = 0;  // the whole owner tag; its low 32 bits are the debug token
 
 protected:
     explicit CIGrModelBase(uint32_t type) : CIGrIdObject(type) {}

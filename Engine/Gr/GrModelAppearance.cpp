@@ -380,8 +380,14 @@ void GrModelSetDebugToken(CIGrModel* model, uint32_t value, uint32_t kind) {
                         ((kind % GR_MODEL_TOKEN_KINDS) << GR_MODEL_TOKEN_TYPE_SHIFT);
 }
 
-void GrModelSetOwnerTag(CIGrModel* model, uint32_t tag, uint32_t kind) {
-    GrModelSetDebugToken(model, tag, kind);
+void GrModelSetOwnerTag(CIGrModel* model, uintptr_t tag, uint32_t kind) {
+    GrModelSetDebugToken(model, uint32_t(tag), kind);
+    if (GrModelCheck(model))
+        model->m_ownerTag = tag;
+}
+
+uintptr_t GrModelGetOwnerTag(const CIGrModel* model) {
+    return GrModelCheck(model) ? model->m_ownerTag : 0;
 }
 
 void GrModelGetDebugTokenText(const CIGrModel* model, char16_t* buffer, uint32_t capacity) {
@@ -461,6 +467,17 @@ uint32_t GrModelGetSubmodelUserFlags(CIGrModel* model, uint32_t index) {
 uint32_t GrModelGetSubmodelCount(const CIGrModel* model) {
     ASSERTMSG(model, "model");
     return model && GrModelCheck(model) ? model->m_submodel.Count() : 0;
+}
+
+void GrModelGetWorldBox(const CIGrModel* model, Vec3* centre, Vec3* extent) {
+    *centre = {0, 0, 0};
+    *extent = {0, 0, 0};
+    const GrModelBlob* blob = model && GrModelCheck(model) ? GrModelGetBlob(model) : nullptr;
+    if (!blob || !blob->data)
+        return;
+    const GrVectorBox* box = GrModelBlobWorldBound(*blob);
+    *centre = {box->centre.x, box->centre.y, box->centre.z};
+    *extent = {box->extent.x, box->extent.y, box->extent.z};
 }
 
 uint32_t GrModelIsReady(CIGrModel* model) {

@@ -80,8 +80,12 @@ uint32_t GrModelGetComputeBounds(CIGrModel* model, Vec3* min, Vec3* max);
 void GrModelSetComputeBounds(CIGrModel* model, const Vec3& min, const Vec3& max);
 // kind: GR_MODEL_DEBUG_TOKEN_*.
 void GrModelSetDebugToken(CIGrModel* model, uint32_t value, uint32_t kind);
-// The owner's tag (a four-character code with kind 1) kept as the token.
-void GrModelSetOwnerTag(CIGrModel* model, uint32_t tag, uint32_t kind);
+// The owner's tag (a four-character code with kind 1, a file id with kind
+// 2, a name's address with kind 3) kept whole; its low 32 bits become the
+// debug token.
+void GrModelSetOwnerTag(CIGrModel* model, uintptr_t tag, uint32_t kind);
+// The whole owner tag; 0 for a bad handle.
+uintptr_t GrModelGetOwnerTag(const CIGrModel* model);
 // The token as text for messages, never past capacity characters. A string
 // token (kind 3) cannot hold an address in 32 bits here: it is written as
 // its number between double quotes.
@@ -107,5 +111,8 @@ uint32_t GrModelGetSubmodelUserFlags(CIGrModel* model, uint32_t index);
 // ---- Queries ----
 
 uint32_t GrModelGetSubmodelCount(const CIGrModel* model);
+// The world box of the last bounds calculation: centre and half extents;
+// zeros for a bad handle or a model without data.
+void GrModelGetWorldBox(const CIGrModel* model, Vec3* centre, Vec3* extent);
 // 1 when every submodel's material is ready to draw (so for no submodels).
 uint32_t GrModelIsReady(CIGrModel* model);

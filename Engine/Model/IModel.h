@@ -28,8 +28,26 @@ class ITriangleCollector;
 struct BoneScaleEntry;
 struct BoneScaleSet;
 struct ModelBoneConstraintDesc;
-struct ModelPropertyArray;
 struct ModelRootMotion;
+
+// One property of a model's files as IModel::GetProperties copies it.
+struct ModelPropertyValue {
+    Token64 token;
+    uint32_t type;
+    uint64_t value;  // both words for type 2, else the low word
+    char16_t* text;  // a string value's own copy, or null
+};
+
+// The caller's property list; it frees the text copies.
+struct ModelPropertyArray {
+    TFArray<ModelPropertyValue> entries;
+
+    ModelPropertyArray() = default;
+    ModelPropertyArray(const ModelPropertyArray&) = delete;
+    ModelPropertyArray& operator=(const ModelPropertyArray&) = delete;
+    ~ModelPropertyArray() { Clear(); }
+    void Clear();
+};
 
 namespace Granny {
 struct Transform;

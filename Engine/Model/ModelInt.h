@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class CIGrGeoset;
+class CIGrGeometry;
 class CIGrAppDynaset;
 struct ModelFixedOffsetData;
 struct ModelMaterialData;
@@ -100,7 +101,7 @@ struct ModelSubmodelData {
     };
     uint32_t flags;
     uint32_t kind;  // 0 full detail, 1 and 2 the reduced levels
-    CIGrGeoset* geoset;
+    CIGrGeometry* geoset;  // a geoset, or the dynamic set of an effect
     CIGrAppDynaset* dynaset;
     uint32_t dynasetValue;
     Token64 constantToken;
@@ -545,6 +546,24 @@ public:
     // ---- Fields of the loading code ----
 
     // ---- Fields of the renderer resources ----
+    uint32_t m_groupCategoryBits = 0;  // one bit for the category set, 0 for none
+    // A bone offset of the root file: the bone index with bit 30 when it
+    // moves the bone and bit 31 when it turns it.
+    struct BoneOffset {
+        uint32_t boneWord;
+        Vec3 translation;
+        Quat rotation;
+    };
+    struct BoneTransform {
+        int32_t boneIndex;
+        Transform transform;
+    };
+    TFArray<BoneOffset> m_boneOffsets;
+    TFArray<BoneTransform> m_boneTransforms;
+    // Releases both handles of every submodel record and empties them.
+    void ReleaseSubmodelData();
+    // Frees the cloth and effect components (their objects released first).
+    void DestroyEffectComponents();
 
     // ---- Fields of the frame advance ----
 
