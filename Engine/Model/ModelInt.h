@@ -549,6 +549,14 @@ public:
     // ---- Fields of the frame advance ----
 
     // ---- Fields of the queries ----
+    // Calls visit(child, context) for every linked child whose link flags
+    // hold all of linkFlagMask's bits, each link record's entries last to
+    // first. Children come with the link component; without one, none.
+    void ForEachLinkedChild(uint32_t linkFlagMask, void (*visit)(CModel* child, void* context),
+                            void* context) const;
+    // Appends after count segments, up to capacity, one from bone to bone
+    // per emitter-bone pair of the root file whose bones exist; the new count.
+    uint32_t AppendEmitterSegments(Vec3 (*segments)[2], uint32_t count, uint32_t capacity) const;
 
     // ---- Fields of the bones and billboards ----
 
