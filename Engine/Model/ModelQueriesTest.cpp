@@ -641,3 +641,21 @@ TEST_F(ModelQueriesFileTest, StaticTrianglesAreAssimpsUnderTheSameMatrices) {
     dynaset->DecRef();
     GrGeoRelease(geoset);
 }
+
+// A file not read yet has no records: asserted and refused, never read.
+TEST_F(ModelQueriesFileTest, TheClusterExportOfAFileWithoutRecordsAssertsAndRefuses) {
+    CModelFile* file = Open(u"Models/not-read.modl");
+    ASSERT_EQ(file->m_data, nullptr);
+    m_model->m_geomFiles.Add(file);
+    CAssertCatcher asserts;
+    CLogCatcher log;
+    CIGrGeoset* geoset = nullptr;
+    uint32_t textureCount = 1;
+    float constants[1][4];
+    const uint32_t ids[] = {MODEL_QUERIES_CONSTANT_A};
+    EXPECT_EQ(m_model->GetClusterData(&geoset, nullptr, &textureCount, ids, constants, 1), 0u);
+    EXPECT_TRUE(asserts.Saw("data"));
+    EXPECT_TRUE(asserts.Saw("geometryData"));
+    EXPECT_EQ(geoset, nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Model '': GetClusterData (null)"});
+}
