@@ -16,6 +16,7 @@
 #include "Services/Ring/Ring.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Common/RefObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,11 +254,7 @@ uint64_t CModel::GetU64Property(Token64 property, uint64_t defaultValue) const {
 }
 
 void CModel::SetScene(CIGrScene* scene) {
-    if (scene)
-        scene->IncRef();
-    if (m_scene)
-        m_scene->DecRef();
-    m_scene = scene;
+    RefObjectAssign(&m_scene, scene);
     if (m_model)
         GrModelSetScene(m_model, scene);
     QueriesForEachChild(*this, 0, [&](CModel* child) { child->SetScene(scene); });
