@@ -543,6 +543,37 @@ public:
     const char16_t* m_ownerName = nullptr;
 
     // ---- Fields of the loading code ----
+    enum : uint64_t { MODEL_FLAG_14 = 1ull << 14 };
+    // The category of the files of a model given no model asset category.
+    enum : uint32_t { MODEL_MEM_CATEGORY_ASSETS = 93 };  // "Model Assets"
+    // Calls slot on every listener, the last registered first.
+    void NotifyListeners(void (IModelNotify::*slot)(IModel*));
+    // Releases each file, last first, and empties the list.
+    static void ReleaseFiles(TFArray<CModelFile*>* files);
+    // Every request's result texture, with sources its texture too (the
+    // requests then go).
+    void ReleaseBlitTextures(bool sources);
+    // The handles of every submodel record; no submodels afterwards.
+    void ReleaseSubmodels();
+    // The reference the model holds on its renderer model's compute.
+    void ReleaseCompute();
+    void ReleasePoses();
+    // Load steps: create flags to model flags, blit requests, the first
+    // file and bank.
+    void ApplyCreateFlags(uint32_t createFlags);
+    void AddBlitRequests(uint32_t count, const Token64* tokens, CIGrTexture* const* textures);
+    bool AddRootFile(const char16_t* fileName);
+    // Finalization steps: false while it has to wait.
+    bool MergeGeometryFiles(bool force);
+    bool AreBlitTexturesReady() const;
+    void TakeDeferredGeometry();
+    void BuildRestPoses();
+    // Stores a blit source as the result texture of its request.
+    void SetBlitResult(Token64 blitId, CIGrTexture* texture);
+    // The global create flags' load now or force load, after a file change.
+    void LoadByGlobalFlags();
+    // The category the model's files are asked for in.
+    uint32_t m_fileMemCategory = MODEL_MEM_CATEGORY_ASSETS;
 
     // ---- Fields of the renderer resources ----
 
@@ -591,8 +622,8 @@ bool ModelTraceGet(const char** file, uint32_t* line);
 void ModelReportLeaks();
 
 // The kit's allocator (arena Animation, category Model Granny).
-void* ModelGrannyAllocate(const char* file, uint32_t line, uint32_t alignment, size_t bytes);
-void ModelGrannyFree(const char* file, uint32_t line, void* memory);
+void* ModelGrannyAllocate(const char* file, int line, size_t alignment, size_t bytes);
+void ModelGrannyFree(const char* file, int line, void* memory);
 
 // The frame: files, effect pools, appearances, then the clocks of animated
 // root models.
