@@ -38,25 +38,30 @@ using namespace NModel;
 
 namespace {
 
-// A model made in the model's arena with the fields a test sets; the
-// arrays it filled are freed with it.
+// A model made in the model's arena with one reference, for tests that set
+// its fields; what it is given it releases as a model does.
 class CModelQueriesModel {
 public:
-    CModelQueriesModel() : m_model(new (MODEL_MEM_ARENA, MODEL_MEM_CATEGORY) CModel) {}
-    ~CModelQueriesModel() {
-        CModel& m = *m_model;
-        m.m_morphWeights.Free();
-        m.m_geomFiles.Free();
-        m.m_submodelData.Free();
-        m.m_properties.Free();
-        m.m_instanceTransforms.Free();
-        m.m_instanceValues.Free();
-        CModel::operator delete(m_model);
+    CModelQueriesModel() : m_model(new (MODEL_MEM_ARENA, MODEL_MEM_CATEGORY) CModel) { m_model->AddRef(); }
+    ~CModelQueriesModel() { Reset(); }
+    // Releases the model (before the device goes).
+    void Reset() {
+        if (!m_model)
+            return;
+        // Not built by the model: not its to release.
+        m_model->m_skeleton = nullptr;
+        m_model->Release();
+        m_model = nullptr;
     }
     CModelQueriesModel(const CModelQueriesModel&) = delete;
     CModelQueriesModel& operator=(const CModelQueriesModel&) = delete;
     CModel* operator->() const { return m_model; }
     CModel& operator*() const { return *m_model; }
+    // The model holds the file from now on.
+    void AddFile(CModelFile* file) const {
+        file->AddRef();
+        m_model->m_geomFiles.Add(file);
+    }
 
 private:
     CModel* m_model;
@@ -119,16 +124,17 @@ TEST_F(ModelQueriesTest, ReadinessNeedsTheFinalizedSkeletonOnlyWhenAsked) {
         uint32_t ready;
     };
     const Case cases[] = {
-        {false, false, 0, 1}, {true, true, 0, 1},  {false, true, 1, 0},
-        {true, false, 1, 0},  {true, true, 1, 1},
-        // Bank files not ready: bit 1 says no.
-        {true, true, 2, 0},   {true, true, 3, 0},
+        {false, false, 0, 1}, {true, true, 0, 1}, {false, true, 1, 0}, {true, false, 1, 0},
+        {true, true, 1, 1},
+        // No bank files to wait for.
+        {false, false, 2, 1}, {true, true, 3, 1}, {false, true, 3, 0},
     };
     for (const Case& c : cases) {
-        m_model->m_flags = c.finalized ? uint64_t(MODEL_FLAG_LOAD_FINALIZED) : 0;
+        m_model->SetLoadFinalized(c.finalized);
         m_model->m_skeleton = c.skeleton ? &s_modelQueriesSkeleton : nullptr;
         EXPECT_EQ(m_model->IsReady(c.flags), c.ready) << c.finalized << c.skeleton << c.flags;
     }
+    m_model->SetLoadFinalized(false);
 }
 
 TEST_F(ModelQueriesTest, MorphWeightsKeepTheWeightsThatCountInOrder) {
@@ -332,6 +338,7 @@ protected:
     }
     void TearDown() override {
         m_model->m_model = nullptr;
+        m_model.Reset();
         m_renderer.reset();
         GrModelTestDevice::TearDown();
     }
@@ -430,6 +437,11 @@ TEST_F(ModelQueriesRendererTest, TheWorldTransformTestReadsTheWorldStack) {
 
 class ModelQueriesFileTest : public CModelFileTest {
 protected:
+    void TearDown() override {
+        m_model.Reset();
+        CModelFileTest::TearDown();
+    }
+
     CModelQueriesClock m_clock;
     CModelQueriesModel m_model;
 };
@@ -478,7 +490,7 @@ TEST_F(ModelQueriesFileTest, TheClusterExportGivesTheMeshConstantsInPlaceAndText
     CModelFile* file = FromMemory(u"Models/cluster.modl", ModelQueriesClusterImage(0));
     file->Advance(true);
     ASSERT_TRUE(file->IsReady());
-    m_model->m_geomFiles.Add(file);
+    m_model.AddFile(file);
     m_model->m_skeleton = ModelFileKitSkeleton(file->m_skeletonData);
     struct Case {
         std::vector<uint32_t> ids;
@@ -528,9 +540,9 @@ TEST_F(ModelQueriesFileTest, TheClusterExportRefusesAnythingButOneStillMesh) {
     for (const std::vector<CModelFile*>& files : refused) {
         CLogCatcher log;
         s_modelQueriesNow += 20000;
-        m_model->m_geomFiles.SetCount(0);
+        m_model->ReleaseFiles(&m_model->m_geomFiles);
         for (CModelFile* file : files)
-            m_model->m_geomFiles.Add(file);
+            m_model.AddFile(file);
         CIGrGeoset* geoset = reinterpret_cast<CIGrGeoset*>(&log);
         uint32_t textureCount = 2;
         EXPECT_EQ(m_model->GetClusterData(&geoset, nullptr, &textureCount, nullptr, nullptr, 0), 0u);
@@ -555,10 +567,10 @@ TEST_F(ModelQueriesFileTest, GameDataComesFromTheFirstReadyFileThatHasIt) {
     ASSERT_TRUE(gameFile->IsReady());
 
     uint32_t size = 99;
-    m_model->m_geomFiles.Add(plain);
+    m_model.AddFile(plain);
     EXPECT_EQ(m_model->GetGameData(&size), nullptr);
     EXPECT_EQ(size, 99u);
-    m_model->m_geomFiles.Add(gameFile);
+    m_model.AddFile(gameFile);
     const uint8_t* data = m_model->GetGameData(&size);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(data, data + size), bytes);
@@ -597,15 +609,15 @@ TEST_F(ModelQueriesFileTest, StaticTrianglesAreAssimpsUnderTheSameMatrices) {
     CModelFile* file = Stored(0x3301, ModelTestFiles::Image(text));
     file->Advance(true);
     ASSERT_TRUE(file->IsReady());
-    CIGrGeoset* geoset = file->CreateGeosets(0, ModelFileKitSkeleton(file->m_skeletonData), nullptr, nullptr);
-    ASSERT_NE(geoset, nullptr);
-    uint32_t fvf = 0;
-    CIGrAppDynaset* dynaset = file->CreateDynaset(0, &fvf);
-    ASSERT_NE(dynaset, nullptr);
+    // The model's submodels hold these: the mesh, and its dynamic copy.
     ModelSubmodelData submodels[2] = {};
-    submodels[0].geoset = geoset;
-    submodels[1].geoset = geoset;
-    submodels[1].dynaset = dynaset;
+    for (ModelSubmodelData& submodel : submodels) {
+        submodel.geoset = file->CreateGeosets(0, ModelFileKitSkeleton(file->m_skeletonData), nullptr, nullptr);
+        ASSERT_NE(submodel.geoset, nullptr);
+    }
+    uint32_t fvf = 0;
+    submodels[1].dynaset = file->CreateDynaset(0, &fvf);
+    ASSERT_NE(submodels[1].dynaset, nullptr);
     m_model->m_submodelData.Add(submodels, 2);
     m_model->m_transform = ModelQueriesTransform(-0.3f, 1, {0, 0, 9});
 
@@ -638,15 +650,13 @@ TEST_F(ModelQueriesFileTest, StaticTrianglesAreAssimpsUnderTheSameMatrices) {
             EXPECT_NEAR(got.m_positions[i].z, want[i].z, 1e-4f) << i;
         }
     }
-    dynaset->DecRef();
-    GrGeoRelease(geoset);
 }
 
 // A file not read yet has no records: asserted and refused, never read.
 TEST_F(ModelQueriesFileTest, TheClusterExportOfAFileWithoutRecordsAssertsAndRefuses) {
     CModelFile* file = Open(u"Models/not-read.modl");
     ASSERT_EQ(file->m_data, nullptr);
-    m_model->m_geomFiles.Add(file);
+    m_model.AddFile(file);
     CAssertCatcher asserts;
     CLogCatcher log;
     CIGrGeoset* geoset = nullptr;
