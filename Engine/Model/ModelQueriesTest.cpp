@@ -20,6 +20,7 @@
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelFileTestUtil.h"
+#include "Engine/Model/ModelTestUtil.h"
 #include "Services/Ring/Ring.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -668,4 +669,145 @@ TEST_F(ModelQueriesFileTest, TheClusterExportOfAFileWithoutRecordsAssertsAndRefu
     EXPECT_TRUE(asserts.Saw("geometryData"));
     EXPECT_EQ(geoset, nullptr);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Model '': GetClusterData (null)"});
+}
+
+// ---- On finalized models ----
+
+namespace {
+
+// The parts of a plain model file a test changes before it is written.
+struct SModelQueriesPlain {
+    CModelTestImage image;
+    ModelFileData* data;
+    ModelFileSkeleton* skeleton;
+};
+
+// A one-mesh file over a chain of four bones, each one unit above its
+// parent; change edits its records before they are written.
+template <class F>
+std::vector<uint8_t> ModelQueriesPlainImage(F&& change) {
+    SModelQueriesPlain plain;
+    plain.data = plain.image.Data({{SModelTestMaterial{}}});
+    plain.skeleton = plain.image.Skeleton(4);
+    change(plain);
+    plain.image.Write(*plain.data);
+    plain.image.Write(*plain.image.Geometry({SModelTestMesh{}}));
+    plain.image.Write(*plain.skeleton);
+    return plain.image.Bytes();
+}
+
+}  // namespace
+
+class ModelQueriesModelTest : public CModelTest {
+protected:
+    void SetUp() override {
+        CModelTest::SetUp();
+        RingInit(nullptr);
+    }
+    void TearDown() override {
+        RingFinalize();
+        CModelTest::TearDown();
+    }
+    CModel* FinalizedPlain(const std::u16string& name, const std::vector<uint8_t>& image) {
+        FromMemory(name, image);
+        return Finalized(name);
+    }
+
+    CModelQueriesClock m_clock;
+};
+
+// Ready for bit 1 only once finalized; bit 0 at any time.
+TEST_F(ModelQueriesModelTest, AModelIsReadyOnceFinalized) {
+    const std::u16string name = u"Models/ready.modl";
+    FromMemory(name, ModelQueriesPlainImage([](SModelQueriesPlain&) {}));
+    CModel* model = ModelTestCreate(name);
+    EXPECT_EQ(model->IsReady(0), 1u);
+    EXPECT_EQ(model->IsReady(1), 0u);
+    EXPECT_FALSE(model->IsStatic());
+    ModelTestAdvanceFiles();
+    EXPECT_EQ(model->IsReady(1), 1u);
+    EXPECT_EQ(model->IsReady(3), 1u);
+    model->Release();
+}
+
+// Static only without anything that moves: constraints, effects, sound,
+// animations (the wind is not asked).
+TEST_F(ModelQueriesModelTest, AModelIsStaticOnlyWithNothingThatMoves) {
+    struct Case {
+        const char* what;
+        void (*change)(SModelQueriesPlain&);
+        bool isStatic;
+    };
+    const Case cases[] = {
+        {"plain", [](SModelQueriesPlain&) {}, true},
+        {"wind",
+         [](SModelQueriesPlain& p) { p.data->windData.Set(p.image.New<ModelWindData>()); }, true},
+        {"sound",
+         [](SModelQueriesPlain& p) { ModelFileSetString(p.image.Heap(), &p.data->soundScript, u"Sounds/hum.snd"); },
+         false},
+        {"obstacle",
+         [](SModelQueriesPlain& p) { ModelFileNewArray(p.image.Heap(), &p.data->obstacles, 1); }, false},
+        {"constraint",
+         [](SModelQueriesPlain& p) {
+             ModelFileNewArray(p.image.Heap(), &p.skeleton->skeletonData->boneConstraints, 1);
+         },
+         false},
+        {"animation",
+         [](SModelQueriesPlain& p) { p.image.Write(*p.image.Animations({ModelTestAnimationBlob("Sway", 1)})); },
+         false},
+    };
+    uint32_t fileId = 0;
+    for (const Case& c : cases) {
+        const std::u16string name = u"Models/static" + std::u16string(1, char16_t(u'a' + fileId++)) + u".modl";
+        CModel* model = FinalizedPlain(name, ModelQueriesPlainImage(c.change));
+        ASSERT_TRUE(model->IsLoadFinalized()) << c.what;
+        EXPECT_EQ(model->IsStatic(), c.isStatic) << c.what;
+        model->Release();
+    }
+}
+
+// Segments between the bones each pair names, from their world positions;
+// pairs naming a missing bone are skipped; never more than 256.
+TEST_F(ModelQueriesModelTest, EmitterBonePairsGiveSegmentsBetweenTheirBones) {
+    struct Case {
+        std::vector<uint32_t> pairs;
+        std::vector<std::pair<float, float>> segments;  // start and end heights
+    };
+    const Case cases[] = {
+        {{0x00010000u, 0x00030002u, 0x00090001u, 0x00000003u, 0x00010004u}, {{0, 1}, {2, 3}, {3, 0}}},
+        {std::vector<uint32_t>(300, 0x00020001u), std::vector<std::pair<float, float>>(256, {1, 2})},
+    };
+    uint32_t fileId = 0;
+    for (const Case& c : cases) {
+        const std::u16string name = u"Models/emit" + std::u16string(1, char16_t(u'a' + fileId++)) + u".modl";
+        CModel* model = FinalizedPlain(name, ModelQueriesPlainImage([&](SModelQueriesPlain& p) {
+            ModelFileCopyArray(p.image.Heap(), &p.skeleton->skeletonData->emitterBones, c.pairs.data(),
+                               uint32_t(c.pairs.size()));
+        }));
+        ASSERT_TRUE(model->IsLoadFinalized());
+        CloudBoneBuffer buffer = {};
+        GetEmitterBoneSegments(model, 0, &buffer);
+        ASSERT_EQ(buffer.count, c.segments.size());
+        for (uint32_t i = 0; i < buffer.count; ++i) {
+            EXPECT_FLOAT_EQ(buffer.segments[i][0].y, c.segments[i].first) << i;
+            EXPECT_FLOAT_EQ(buffer.segments[i][1].y, c.segments[i].second) << i;
+            EXPECT_EQ(buffer.segments[i][0].x, 0.0f) << i;
+        }
+        RingBlockFree(buffer.allocHandle);
+        model->Release();
+    }
+}
+
+// The line carries the root file's name, a file-id name as its number.
+TEST_F(ModelQueriesModelTest, TheLogLineCarriesTheModelsName) {
+    const std::vector<uint8_t> image = ModelQueriesPlainImage([](SModelQueriesPlain&) {});
+    CModel* named = FinalizedPlain(u"Models/named.modl", image);
+    CModel* stored = Finalized(StoreFile(0x3401, image));
+    CLogCatcher log;
+    ModelLog(named, LOG_SEVERITY_PERF, "%s", "hello");
+    ModelLog(stored, LOG_SEVERITY_PERF, "%s", "hello");
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_PERF),
+              (std::vector<std::u16string>{u"Model 'Models/named.modl': hello", u"Model '0x003401': hello"}));
+    named->Release();
+    stored->Release();
 }
