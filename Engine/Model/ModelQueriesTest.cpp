@@ -327,6 +327,25 @@ TEST_F(ModelQueriesSegmentsTest, AMissingModelOrBufferAssertsAndWritesNothing) {
     EXPECT_EQ(buffer.allocHandle, nullptr);
 }
 
+// A ring too small for the block: asserted there, and the record stays
+// empty.
+TEST(ModelQueriesRingTest, ARingWithoutRoomLeavesTheRecordEmpty) {
+    RingSetup setup;
+    setup.bufferBytes = 1024;
+    RingInit(&setup);
+    {
+        CModelQueriesModel model;
+        CAssertCatcher asserts;
+        CloudBoneBuffer buffer = {};
+        GetEmitterBoneSegments(&*model, 0, &buffer);
+        EXPECT_EQ(asserts.Count(), 1u);
+        EXPECT_EQ(buffer.segments, nullptr);
+        EXPECT_EQ(buffer.count, 0u);
+        EXPECT_EQ(buffer.allocHandle, nullptr);
+    }
+    RingFinalize();
+}
+
 // ---- On renderer models ----
 
 class ModelQueriesRendererTest : public GrModelTestDevice {
@@ -455,7 +474,7 @@ enum : uint32_t {
 };
 
 // A one-mesh file whose first material has constants A (1, 2, 3, 4) and B
-// (5, 6, 7, 8) and two named textures; with a bank of animationCount clips.
+// (5, 6, 7, 8) and three textures; with a bank of animationCount clips.
 std::vector<uint8_t> ModelQueriesClusterImage(uint32_t animationCount, uint32_t meshCount = 1) {
     CModelTestImage image;
     auto* data = image.New<ModelFileData>();
@@ -470,7 +489,8 @@ std::vector<uint8_t> ModelQueriesClusterImage(uint32_t animationCount, uint32_t 
         constants[0].value[k] = float(1 + k);
         constants[1].value[k] = float(5 + k);
     }
-    ModelTextureData* textures = ModelFileNewArray(image.Heap(), &material->textures, 2);
+    // The third names no file.
+    ModelTextureData* textures = ModelFileNewArray(image.Heap(), &material->textures, 3);
     ModelFileSetString(image.Heap(), &textures[0].filename, u"Textures/first.tex");
     ModelFileSetString(image.Heap(), &textures[1].filename, u"Textures/second.tex");
     image.Write(*data);
@@ -500,7 +520,7 @@ TEST_F(ModelQueriesFileTest, TheClusterExportGivesTheMeshConstantsInPlaceAndText
         uint32_t texturesOut;
     };
     const Case cases[] = {
-        {{MODEL_QUERIES_CONSTANT_A, MODEL_QUERIES_CONSTANT_B}, 5, {1, 5}, 2},
+        {{MODEL_QUERIES_CONSTANT_A, MODEL_QUERIES_CONSTANT_B}, 5, {1, 5}, 3},
         // Ids in another order than the material's: no match in place.
         {{MODEL_QUERIES_CONSTANT_B, MODEL_QUERIES_CONSTANT_A}, 1, {0, 0}, 1},
         // More ids than constants: the rest stay zero.
@@ -511,17 +531,21 @@ TEST_F(ModelQueriesFileTest, TheClusterExportGivesTheMeshConstantsInPlaceAndText
         CIGrGeoset* geoset = nullptr;
         CIGrTexture* textures[5] = {};
         uint32_t textureCount = c.textureCount;
+        CAssertCatcher asserts;
         ASSERT_EQ(m_model->GetClusterData(&geoset, textures, &textureCount, c.ids.data(),
                                           reinterpret_cast<float(*)[4]>(constants.data()),
                                           uint32_t(c.ids.size())),
                   1u);
+        EXPECT_EQ(asserts.Count(), 0u);
         ASSERT_NE(geoset, nullptr);
         EXPECT_EQ(GrGeoGetIndexCount(geoset), 3u);
         GrGeoRelease(geoset);
         EXPECT_EQ(textureCount, c.texturesOut);
+        // A texture without a file name is none, never a load of no name.
         for (uint32_t i = 0; i < textureCount; ++i) {
-            EXPECT_NE(textures[i], nullptr);
-            GrTextureRelease(textures[i]);
+            EXPECT_EQ(textures[i] != nullptr, i < 2) << i;
+            if (textures[i])
+                GrTextureRelease(textures[i]);
         }
         for (size_t i = 0; i < c.ids.size(); ++i) {
             EXPECT_EQ(constants[i][0], c.firstValues[i]) << i;
