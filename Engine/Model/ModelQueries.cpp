@@ -27,9 +27,17 @@ namespace NModel {
 namespace {
 
 enum : uint32_t {
-    QUERIES_LINK_FLAG_COLOR = 0x10,       // the child takes the parent's colour
+    QUERIES_LINK_FLAG_COLOR = 0x10,           // the child takes the parent's colour
     QUERIES_DEBUG_VIS_CHILDREN_OFF = 0x1000,  // children get the debug view off
     QUERIES_MAX_EMITTER_SEGMENTS = 256,
+};
+
+// Property types.
+enum : uint32_t {
+    QUERIES_PROPERTY_FLAG = 0,    // value non-zero: set
+    QUERIES_PROPERTY_NUMBER = 1,  // float in the low word
+    QUERIES_PROPERTY_U64 = 2,
+    QUERIES_PROPERTY_INT = 3,     // in the low word
 };
 
 inline constexpr float QUERIES_MIN_MORPH_WEIGHT = 0.000001f;
@@ -70,10 +78,6 @@ bool QueriesPropertyValue(const CModel& model, Token64 token, uint32_t type, uin
         return false;
     *outValue = data->val;
     return data->type == type;
-}
-
-uint32_t QueriesLowWord(uint64_t value) {
-    return uint32_t(value);
 }
 
 // One of the three render-flag changes.
@@ -128,6 +132,18 @@ void QueriesCopyConstants(const ModelMaterialData* material, const uint32_t* con
     }
 }
 
+// Up to capacity of the material's textures, each with one reference (null
+// for one without a file name); the count.
+uint32_t QueriesLoadTextures(const ModelMaterialData* material, CIGrTexture** outTextures, uint32_t capacity,
+                             unsigned memCategory, unsigned arena) {
+    const uint32_t count = material ? std::min(capacity, material->textures.Count()) : 0;
+    for (uint32_t i = 0; outTextures && i < count; ++i) {
+        const char16_t* name = material->textures.Data()[i].filename.Get();
+        outTextures[i] = name ? GrTextureCreateFromFile(name, 0, memCategory, arena) : nullptr;
+    }
+    return count;
+}
+
 }  // namespace
 
 void CModel::ForEachLinkedChild(uint32_t, void (*)(CModel*, void*), void*) const {
@@ -136,7 +152,6 @@ void CModel::ForEachLinkedChild(uint32_t, void (*)(CModel*, void*), void*) const
 }
 
 void CModel::SetMorphWeights(uint32_t count, const ModelMorphWeight* entries) {
-    m_morphWeights.SetGrowSize(16);
     m_morphWeights.SetCount(0);
     for (uint32_t i = 0; i < count; ++i)
         if (std::fabs(entries[i].weight) > QUERIES_MIN_MORPH_WEIGHT)
@@ -168,13 +183,9 @@ uint32_t CModel::GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTexture
     }
     const ModelMaterialData* material = QueriesFirstMaterial(*file->m_data);
     QueriesCopyConstants(material, constantIds, outConstants, constantCount);
-    if (inOutTextureCount) {
-        *inOutTextureCount = material ? std::min(*inOutTextureCount, material->textures.Count()) : 0;
-        for (uint32_t i = 0; outTextures && i < *inOutTextureCount; ++i) {
-            const char16_t* name = material->textures.Data()[i].filename.Get();
-            outTextures[i] = name ? GrTextureCreateFromFile(name, 0, m_memCategory + 2, m_memArena) : nullptr;
-        }
-    }
+    if (inOutTextureCount)
+        *inOutTextureCount = QueriesLoadTextures(material, outTextures, *inOutTextureCount, m_memCategory + 2,
+                                                 m_memArena);
     if (outGeoset)
         *outGeoset = file->CreateGeosets(0, m_skeleton, nullptr, nullptr);
     return 1;
@@ -230,14 +241,14 @@ void CModel::CollectTriangles(const Transform& transform, ITriangleCollector* co
 
 bool CModel::HasProperty(Token64 property) const {
     uint64_t value = 0;
-    return QueriesPropertyValue(*this, property, 0, &value) && value != 0;
+    return QueriesPropertyValue(*this, property, QUERIES_PROPERTY_FLAG, &value) && value != 0;
 }
 
 float CModel::GetFloatProperty(Token64 property, float defaultValue) const {
     uint64_t value = 0;
-    if (!QueriesPropertyValue(*this, property, 1, &value))
+    if (!QueriesPropertyValue(*this, property, QUERIES_PROPERTY_NUMBER, &value))
         return defaultValue;
-    const uint32_t low = QueriesLowWord(value);
+    const uint32_t low = uint32_t(value);
     float number;
     std::memcpy(&number, &low, sizeof(number));
     return number;
@@ -245,12 +256,13 @@ float CModel::GetFloatProperty(Token64 property, float defaultValue) const {
 
 int CModel::GetIntProperty(Token64 property, int defaultValue) const {
     uint64_t value = 0;
-    return QueriesPropertyValue(*this, property, 3, &value) ? int(int32_t(QueriesLowWord(value))) : defaultValue;
+    return QueriesPropertyValue(*this, property, QUERIES_PROPERTY_INT, &value) ? int(int32_t(uint32_t(value)))
+                                                                             : defaultValue;
 }
 
 uint64_t CModel::GetU64Property(Token64 property, uint64_t defaultValue) const {
     uint64_t value = 0;
-    return QueriesPropertyValue(*this, property, 2, &value) ? value : defaultValue;
+    return QueriesPropertyValue(*this, property, QUERIES_PROPERTY_U64, &value) ? value : defaultValue;
 }
 
 void CModel::SetScene(CIGrScene* scene) {
