@@ -27,3 +27,14 @@ protected:
 private:
     volatile uint32_t m_refCount = 0;
 };
+
+// *slot := object, taking a reference on the new object before dropping the
+// old one's (so the same object stays alive); either may be null.
+template <class T>
+void RefObjectAssign(T** slot, T* object) {
+    if (object)
+        object->IncRef();
+    if (*slot)
+        (*slot)->DecRef();
+    *slot = object;
+}

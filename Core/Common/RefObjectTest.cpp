@@ -39,6 +39,26 @@ TEST(RefObject, CountsFromZeroAndDeletesOnceWithTheLastReference) {
     EXPECT_EQ(destroyed, 1u);
 }
 
+// Assigning the object a slot holds keeps it alive; a new one takes over
+// the slot's reference; null drops it.
+TEST(RefObject, AssignMovesTheSlotsReference) {
+    std::atomic<unsigned> destroyed = 0;
+    auto* first = new CCountedObject(&destroyed);
+    auto* second = new CCountedObject(&destroyed);
+    CCountedObject* slot = nullptr;
+    RefObjectAssign(&slot, first);
+    EXPECT_EQ(first->GetRefCount(), 1u);
+    RefObjectAssign(&slot, first);
+    EXPECT_EQ(first->GetRefCount(), 1u);
+    EXPECT_EQ(destroyed, 0u);
+    RefObjectAssign(&slot, second);
+    EXPECT_EQ(destroyed, 1u);
+    EXPECT_EQ(slot, second);
+    RefObjectAssign(&slot, static_cast<CCountedObject*>(nullptr));
+    EXPECT_EQ(destroyed, 2u);
+    EXPECT_EQ(slot, nullptr);
+}
+
 TEST(RefObject, ReleasingWithoutAReferenceAssertsAndKeepsTheObject) {
     std::atomic<unsigned> destroyed = 0;
     auto* object = new CCountedObject(&destroyed);

@@ -158,11 +158,7 @@ void CGrDebugModel::MakeModel() {
 }
 
 void CGrDebugModel::SetScene(CIGrScene* scene) {
-    if (scene)
-        scene->IncRef();
-    if (m_scene)
-        m_scene->DecRef();
-    m_scene = scene;
+    RefObjectAssign(&m_scene, scene);
     if (m_model)
         GrModelSetScene(m_model, scene);
 }

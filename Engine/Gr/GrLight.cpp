@@ -175,11 +175,7 @@ public:
     void SetScene(CIGrScene* scene) override {
         if (scene == m_scene)
             return;
-        if (scene)
-            scene->IncRef();
-        if (m_scene)
-            m_scene->DecRef();
-        m_scene = scene;
+        RefObjectAssign(&m_scene, scene);
         if (scene)
             GrSceneAddLight(scene, this);
         else

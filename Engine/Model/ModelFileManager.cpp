@@ -206,6 +206,11 @@ void CModelFileManager::AddWaitingModel(IModelFileWaiter* model) {
     m_waitingModels.InsertTail(model, model->m_waitingLink);
 }
 
+void CModelFileManager::AddWaitingModelHead(IModelFileWaiter* model) {
+    m_waitingModels.UseLinkOf(model, model->m_waitingLink);
+    m_waitingModels.InsertHead(model);
+}
+
 void CModelFileManager::RemoveWaitingModel(IModelFileWaiter* model) {
     model->m_waitingLink.Unlink();
 }

@@ -121,11 +121,16 @@ public:
                       unsigned paramCount, const ModelMergeParam* params, uint32_t paramWord,
                       bool synchronous, Token64 token, unsigned memCategory, unsigned arena);
 
+    // The merged file Merge made of the named files with the token, or null.
+    CModelFile* FindMerged(unsigned count, const char16_t* const* names, Token64 token) const;
+
     // The checker texture with one new reference for the caller.
     CIGrTexture* GetDefaultTexture();
 
     // Models that wait for their files (CheckPendingReads finalizes them).
     void AddWaitingModel(IModelFileWaiter* model);
+    // At the head: finalized before the models already waiting.
+    void AddWaitingModelHead(IModelFileWaiter* model);
     void RemoveWaitingModel(IModelFileWaiter* model);
 
     // The clock of the frame budget (TimeGetMs unless set; null restores
@@ -151,6 +156,9 @@ private:
     void FinishWaitingPreloads();
     void DestroyPreload(Preload* preload);
     CModelFile* FindMergedFile(const char16_t* key, const TFArray<char16_t>& mergeKey) const;
+    // By resolved names; the merged file's key and identity into the arrays.
+    CModelFile* FindMerged(const TFArray<const char16_t*>& names, Token64 token, TFArray<char16_t>* outKey,
+                           TFArray<char16_t>* outMergeKey) const;
 
     CIGrTexture* m_defaultTexture = nullptr;
     THashTable<CModelFile, ModelFileKey> m_hashTable;

@@ -39,9 +39,9 @@ void ModelMergeAppend(TFArray<char16_t>* text, const char16_t* part) {
 }
 
 // Each source's name and "_", then the token's text when it is not 0.
-void ModelMergeBuildName(unsigned count, CModelFile* const* files, Token64 token, TFArray<char16_t>* name) {
-    for (unsigned i = 0; i < count; ++i) {
-        ModelMergeAppend(name, files[i]->GetString());
+void ModelMergeBuildName(const TFArray<const char16_t*>& names, Token64 token, TFArray<char16_t>* name) {
+    for (const char16_t* source : names) {
+        ModelMergeAppend(name, source);
         name->Add(u'_');
     }
     if (token) {
@@ -54,11 +54,9 @@ void ModelMergeBuildName(unsigned count, CModelFile* const* files, Token64 token
 
 // Each source's name with its terminator, then the token's four words:
 // equal only for the same sources in the same order with the same token.
-void ModelMergeBuildKey(unsigned count, CModelFile* const* files, Token64 token, TFArray<char16_t>* key) {
-    for (unsigned i = 0; i < count; ++i) {
-        const char16_t* name = files[i]->GetString();
+void ModelMergeBuildKey(const TFArray<const char16_t*>& names, Token64 token, TFArray<char16_t>* key) {
+    for (const char16_t* name : names)
         key->Add(name, StrLen(name) + 1);
-    }
     char16_t words[MODEL_MERGE_TOKEN_WORDS];
     memcpy(words, &token, sizeof(token));
     key->Add(words, MODEL_MERGE_TOKEN_WORDS);
@@ -94,14 +92,33 @@ CModelFile* CModelFileManager::FindMergedFile(const char16_t* key, const TFArray
     return nullptr;
 }
 
+CModelFile* CModelFileManager::FindMerged(const TFArray<const char16_t*>& names, Token64 token,
+                                          TFArray<char16_t>* outKey, TFArray<char16_t>* outMergeKey) const {
+    TFArray<char16_t> name;
+    ModelMergeBuildName(names, token, &name);
+    ModelMergeBuildKey(names, token, outMergeKey);
+    const char16_t* key = ModelFileResolveName(name.Ptr());
+    outKey->Set(key, StrLen(key) + 1);
+    return FindMergedFile(key, *outMergeKey);
+}
+
+CModelFile* CModelFileManager::FindMerged(unsigned count, const char16_t* const* names, Token64 token) const {
+    TFArray<const char16_t*> keys;
+    for (unsigned i = 0; i < count; ++i)
+        keys.Add(ModelFileResolveName(names[i]));
+    TFArray<char16_t> key;
+    TFArray<char16_t> mergeKey;
+    return FindMerged(keys, token, &key, &mergeKey);
+}
+
 CModelFile* CModelFileManager::GetMergedFile(CModelFile* skeletonFile, unsigned count, CModelFile* const* files,
                                              Token64 token, bool* existing, unsigned memCategory, unsigned arena) {
-    TFArray<char16_t> name;
-    ModelMergeBuildName(count, files, token, &name);
+    TFArray<const char16_t*> names;
+    for (unsigned i = 0; i < count; ++i)
+        names.Add(files[i]->GetString());
+    TFArray<char16_t> keyText;
     TFArray<char16_t> mergeKey;
-    ModelMergeBuildKey(count, files, token, &mergeKey);
-    const char16_t* key = ModelFileResolveName(name.Ptr());
-    if (CModelFile* file = FindMergedFile(key, mergeKey)) {
+    if (CModelFile* file = FindMerged(names, token, &keyText, &mergeKey)) {
         *existing = true;
         file->AddRef();
         return file;
@@ -109,7 +126,7 @@ CModelFile* CModelFileManager::GetMergedFile(CModelFile* skeletonFile, unsigned 
     *existing = false;
     for (unsigned i = 0; i < count; ++i)
         files[i]->AddRef();
-    auto* file = new (arena) CModelFile(key, memCategory, arena);
+    auto* file = new (arena) CModelFile(keyText.Ptr(), memCategory, arena);
     file->AddRef();
     file->m_fileFlags |= MODEL_FILE_FLAG_MERGED;
     file->m_mergeSources.Set(files, count);

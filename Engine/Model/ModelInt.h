@@ -544,6 +544,37 @@ public:
     const char16_t* m_ownerName = nullptr;
 
     // ---- Fields of the loading code ----
+    enum : uint64_t { MODEL_FLAG_14 = 1ull << 14 };
+    // The category of the files of a model given no model asset category.
+    enum : uint32_t { MODEL_MEM_CATEGORY_ASSETS = 93 };  // "Model Assets"
+    // Calls slot on every listener, the last registered first.
+    void NotifyListeners(void (IModelNotify::*slot)(IModel*));
+    // Releases each file, last first, and empties the list.
+    static void ReleaseFiles(TFArray<CModelFile*>* files);
+    // Every request's result texture, with sources its texture too (the
+    // requests then go).
+    void ReleaseBlitTextures(bool sources);
+    // The handles of every submodel record; no submodels afterwards.
+    void ReleaseSubmodels();
+    // The reference the model holds on its renderer model's compute.
+    void ReleaseCompute();
+    void ReleasePoses();
+    // Load steps: create flags to model flags, blit requests, the first
+    // file and bank.
+    void ApplyCreateFlags(uint32_t createFlags);
+    void AddBlitRequests(uint32_t count, const Token64* tokens, CIGrTexture* const* textures);
+    bool AddRootFile(const char16_t* fileName);
+    // Finalization steps: false while it has to wait.
+    bool MergeGeometryFiles(bool force);
+    bool AreBlitTexturesReady() const;
+    void TakeDeferredGeometry();
+    void BuildRestPoses();
+    // Stores a blit source as the result texture of its request.
+    void SetBlitResult(Token64 blitId, CIGrTexture* texture);
+    // The global create flags' load now or force load, after a file change.
+    void LoadByGlobalFlags();
+    // The category the model's files are asked for in.
+    uint32_t m_fileMemCategory = MODEL_MEM_CATEGORY_ASSETS;
 
     // ---- Fields of the renderer resources ----
     uint32_t m_groupCategoryBits = 0;  // one bit for the category set, 0 for none
@@ -568,6 +599,14 @@ public:
     // ---- Fields of the frame advance ----
 
     // ---- Fields of the queries ----
+    // Calls visit(child, context) for every linked child whose link flags
+    // hold all of linkFlagMask's bits, each link record's entries last to
+    // first. Children come with the link component; without one, none.
+    void ForEachLinkedChild(uint32_t linkFlagMask, void (*visit)(CModel* child, void* context),
+                            void* context) const;
+    // Appends after count segments, up to capacity, one from bone to bone
+    // per emitter-bone pair of the root file whose bones exist; the new count.
+    uint32_t AppendEmitterSegments(Vec3 (*segments)[2], uint32_t count, uint32_t capacity) const;
 
     // ---- Fields of the bones and billboards ----
 
@@ -602,8 +641,8 @@ bool ModelTraceGet(const char** file, uint32_t* line);
 void ModelReportLeaks();
 
 // The kit's allocator (arena Animation, category Model Granny).
-void* ModelGrannyAllocate(const char* file, uint32_t line, uint32_t alignment, size_t bytes);
-void ModelGrannyFree(const char* file, uint32_t line, void* memory);
+void* ModelGrannyAllocate(const char* file, int line, size_t alignment, size_t bytes);
+void ModelGrannyFree(const char* file, int line, void* memory);
 
 // The frame: files, effect pools, appearances, then the clocks of animated
 // root models.

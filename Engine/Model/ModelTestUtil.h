@@ -1,0 +1,68 @@
+#pragma once
+// Test support of the model instances: model files from model pack
+// descriptions (Tests/ModelTestFiles.h) put in the manager under a name, and
+// models created from them and taken to finalized. The fixture checks that
+// every model a test made is gone at its end.
+//
+//   NModel::CModel* model = Finalized(Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText()));
+//   ...
+//   model->Release();
+
+#include "Engine/Model/ModelFileTestUtil.h"
+#include "Engine/Model/ModelInt.h"
+#include "Tests/ModelTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace NModel {
+
+// A model of the named file with one reference for the caller.
+inline CModel* ModelTestCreate(const std::u16string& name, uint32_t createFlags = 0, uint64_t geomVariant = 0) {
+    return static_cast<CModel*>(ModelCreate(name.c_str(), createFlags, geomVariant, nullptr, 0, nullptr, nullptr,
+                                            MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT));
+}
+
+// One blocking pass of the manager: pending files to the end, then every
+// waiting model whose files are ready finalized.
+inline void ModelTestAdvanceFiles() {
+    ModelFileGetManager()->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+}
+
+// The device, the test archive, file caching off (CModelFileTest); every
+// model made in the test must be released by its end.
+class CModelTest : public CModelFileTest {
+protected:
+    void SetUp() override {
+        CModelFileTest::SetUp();
+        m_modelsAtStart = ModelGetCount();
+        m_finalizedAtStart = ModelGetFinalizedCount();
+    }
+    void TearDown() override {
+        EXPECT_EQ(ModelGetCount(), m_modelsAtStart) << "a model of the test is still alive";
+        EXPECT_EQ(ModelGetFinalizedCount(), m_finalizedAtStart);
+        if (m_device)
+            ModelTestAdvanceFiles();
+        CModelFileTest::TearDown();
+    }
+
+    // The file of a model pack description, put in the manager under name
+    // and held until the end of the test; answers the name.
+    std::u16string Put(const std::u16string& name, const std::string& description) {
+        FromMemory(name, ModelTestFiles::Image(description));
+        return name;
+    }
+    // A model of the named file, finalized through the manager's pass.
+    CModel* Finalized(const std::u16string& name, uint32_t createFlags = 0) {
+        CModel* model = ModelTestCreate(name, createFlags);
+        ModelTestAdvanceFiles();
+        EXPECT_TRUE(model->IsLoadFinalized());
+        return model;
+    }
+
+    uint32_t m_modelsAtStart = 0;
+    uint32_t m_finalizedAtStart = 0;
+};
+
+}  // namespace NModel
