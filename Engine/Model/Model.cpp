@@ -125,14 +125,7 @@ void CModel::ReleaseBlitTextures(bool sources) {
 }
 
 void CModel::ReleaseSubmodels() {
-    for (ModelSubmodelData& submodel : m_submodelData) {
-        if (submodel.geoset)
-            GrGeoRelease(submodel.geoset);
-        if (submodel.dynaset)
-            static_cast<CIGrDynaset*>(submodel.dynaset)->DecRef();
-        MemFree(submodel.morphWeights);
-    }
-    m_submodelData.SetCount(0);
+    ReleaseSubmodelData();
     m_submodelCount = 0;
     m_effectSubmodelCount = 0;
 }

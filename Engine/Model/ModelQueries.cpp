@@ -228,8 +228,8 @@ void CModel::CollectTriangles(const Transform& transform, ITriangleCollector* co
         uint32_t before = 0;
         collector->GetPositions(&before);
         for (const ModelSubmodelData& submodel : m_submodelData)
-            if (submodel.geoset && !submodel.dynaset)
-                GrGeosetAppendTriangles(submodel.geoset, combined, collector);
+            if (submodel.geoset && submodel.geoset->IdType() == DDI_ID_GEOSET && !submodel.dynaset)
+                GrGeosetAppendTriangles(static_cast<CIGrGeoset*>(submodel.geoset), combined, collector);
         if (!applyInstance)
             continue;
         uint32_t after = 0;
