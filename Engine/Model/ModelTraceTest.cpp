@@ -106,3 +106,20 @@ TEST_F(ModelTraceTest, LeakReportListsLiveSitesBySerial) {
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(asserts.Count(), 0u);
 }
+
+// Once a model exists the manager has the model hooks: a preload made in a
+// scope is charged to its site (and the manager's leak report runs the
+// models' first).
+TEST_F(ModelTraceTest, TheManagerHasTheModelHooks) {
+    const std::u16string name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
+    CModel* model = ModelTraceTestNew();
+    ModelTraceBegin(kTraceInner, 61);
+    ModelFileGetManager()->AddPreload(name.c_str(), MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+    ModelTraceEnd();
+    CModelFileManager::Preload* preload = ModelFileGetManager()->FindPreload(name.c_str());
+    ASSERT_NE(preload, nullptr);
+    EXPECT_EQ(preload->traceFile, kTraceInner);
+    EXPECT_EQ(preload->traceLine, 61u);
+    ModelFileGetManager()->ReleasePreload(name.c_str(), 1);
+    model->Release();
+}
