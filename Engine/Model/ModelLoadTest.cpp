@@ -282,10 +282,11 @@ TEST_F(ModelLoadTest, BlitRequestsAndResults) {
 // instead of dropping it from every list, until a forced pass.
 TEST_F(ModelLoadTest, AFinalizationThatWaitsStaysOnTheList) {
     const std::u16string name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
-    Store(0x4110, GrTexFileTestQtex({16, 16}, 1, 3));
-    GrMatTestAssetState().hold = true;
-    CIGrTexture* loading =
-        GrTextureCreateFromFile(GrTexFileTestName(0x4110).c_str(), 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    // A cursor of the wrong size is logged and never becomes ready.
+    CLogCatcher log;
+    CIGrTexture* loading = GrTextureCreate(GrTexDevTestImage({16, 16}, 0xFFFFFFFF), GR_FORMAT_ARGB_8888, {16, 16}, 1,
+                                           GR_TEXTURE_CURSOR | GR_TEXTURE_TRANSFER_OWNERSHIP,
+                                           GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     ASSERT_NE(loading, nullptr);
     ASSERT_FALSE(GrTextureIsReady(loading));
     const Token64 token = 31;
@@ -302,6 +303,4 @@ TEST_F(ModelLoadTest, AFinalizationThatWaitsStaysOnTheList) {
     EXPECT_TRUE(model->IsLoadFinalized());
     model->Release();
     GrTextureRelease(loading);
-    GrMatTestAssetState().hold = false;
-    GrMatTestDeliverHeld();
 }
