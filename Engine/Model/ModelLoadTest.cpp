@@ -1,7 +1,6 @@
 // Loading models: creation, the waiting list, finalization now or by the
 // manager's pass, re-finalization by a new variant or new geometry files.
 
-#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -16,17 +15,16 @@ namespace {
 
 class ModelLoadTest : public CModelTest {};
 
-// Counts the finalizations a model reports.
+// Records the finalizations a model reports.
 class CModelLoadTestListener final : public IModelNotify {
 public:
     void OnModelLoaded(IModel* model) override { loaded.push_back(model); }
-    void OnModelDestroyed(IModel* model) override { destroyed.push_back(model); }
+    void OnModelDestroyed(IModel*) override {}
     void OnFootstep(IModel*, uint32_t, const Vec3&, const Vec3&) override {}
     void OnAnimationMissing(Token64) override {}
     void OnAnimationEvent(IModel*, Token64) override {}
 
     std::vector<IModel*> loaded;
-    std::vector<IModel*> destroyed;
 };
 
 }  // namespace

@@ -45,12 +45,6 @@ struct ModelNotifiersTestSet {
     CModelNotifiersTestListener c{'C', &journal};
 };
 
-CModel* ModelNotifiersTestNew() {
-    CModel* model = new (MEM_ARENA_DEFAULT, MODEL_MEM_CATEGORY) CModel;
-    model->AddRef();
-    return model;
-}
-
 }  // namespace
 
 // Registration orders, unregistrations and what the next broadcast calls.
@@ -71,7 +65,7 @@ TEST_F(ModelNotifiersTest, BroadcastsRunFromTheLastListener) {
         SCOPED_TRACE(std::string(item.registered) + "-" + item.unregistered);
         ModelNotifiersTestSet set;
         CModelNotifiersTestListener* listeners[] = {&set.a, &set.b, &set.c};
-        CModel* model = ModelNotifiersTestNew();
+        CModel* model = ModelTestNewEmpty();
         for (const char* name = item.registered; *name; ++name)
             model->RegisterNotifier(listeners[*name - 'A']);
         for (const char* name = item.unregistered; *name; ++name)
@@ -95,7 +89,7 @@ TEST_F(ModelNotifiersTest, UnregisteringDuringTheCall) {
         ModelNotifiersTestSet set;
         CModelNotifiersTestListener* listeners[] = {&set.a, &set.b, &set.c};
         listeners[self]->unregisterOnCall = true;
-        CModel* model = ModelNotifiersTestNew();
+        CModel* model = ModelTestNewEmpty();
         for (CModelNotifiersTestListener* listener : listeners)
             model->RegisterNotifier(listener);
         model->NotifyListeners(&IModelNotify::OnModelLoaded);
@@ -109,7 +103,7 @@ TEST_F(ModelNotifiersTest, UnregisteringDuringTheCall) {
 // nothing.
 TEST_F(ModelNotifiersTest, UnregisteringAnUnknownListenerAsserts) {
     ModelNotifiersTestSet set;
-    CModel* model = ModelNotifiersTestNew();
+    CModel* model = ModelTestNewEmpty();
     model->RegisterNotifier(&set.a);
     {
         CAssertCatcher asserts;

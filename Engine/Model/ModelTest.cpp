@@ -42,10 +42,8 @@ TEST_F(ModelTest, ReleaseAtZeroAssertsAndReturns) {
 // and category, a seed from the subsystem's generator; the setters of its
 // flags and seed.
 TEST_F(ModelTest, FieldsOfANewModelAndTheirSetters) {
-    CModel* first = new (MEM_ARENA_DEFAULT, MODEL_MEM_CATEGORY) CModel;
-    CModel* model = new (MEM_ARENA_DEFAULT, MODEL_MEM_CATEGORY) CModel;
-    model->AddRef();
-    first->AddRef();
+    CModel* first = ModelTestNewEmpty();
+    CModel* model = ModelTestNewEmpty();
     EXPECT_EQ(model->GetName(), nullptr);
     EXPECT_FALSE(model->AreFilesReady());
     EXPECT_EQ(model->GetBoneCount(), 0u);
@@ -78,8 +76,7 @@ TEST_F(ModelTest, FieldsOfANewModelAndTheirSetters) {
 
 // Finalized-count bookkeeping of SetLoadFinalized: setting twice counts once.
 TEST_F(ModelTest, SetLoadFinalizedKeepsTheCount) {
-    CModel* model = new (MEM_ARENA_DEFAULT, MODEL_MEM_CATEGORY) CModel;
-    model->AddRef();
+    CModel* model = ModelTestNewEmpty();
     for (bool finalized : {true, true, false, false, true}) {
         model->SetLoadFinalized(finalized);
         EXPECT_EQ(model->IsLoadFinalized(), finalized);

@@ -21,12 +21,6 @@ const char* const kTraceOuter = "ModelTraceOuter.cpp";
 const char* const kTraceInner = "ModelTraceInner.cpp";
 const char* const kTraceLater = "ModelTraceLater.cpp";
 
-CModel* ModelTraceTestNew() {
-    CModel* model = new (MEM_ARENA_DEFAULT, MODEL_MEM_CATEGORY) CModel;
-    model->AddRef();
-    return model;
-}
-
 }  // namespace
 
 // Nested scopes charge inner creations to the outer site; after both ends
@@ -43,12 +37,12 @@ TEST_F(ModelTraceTest, NestedScopesKeepTheOutermostSite) {
     EXPECT_TRUE(ModelTraceGet(&file, &line));
     EXPECT_EQ(file, kTraceOuter);
     EXPECT_EQ(line, 10u);
-    CModel* inner = ModelTraceTestNew();
+    CModel* inner = ModelTestNewEmpty();
     ModelTraceEnd();
     EXPECT_TRUE(ModelTraceGet(&file, &line));
     EXPECT_EQ(file, kTraceOuter);
     ModelTraceEnd();
-    CModel* after = ModelTraceTestNew();
+    CModel* after = ModelTestNewEmpty();
 
     EXPECT_EQ(inner->m_traceFile, kTraceOuter);
     EXPECT_EQ(inner->m_traceLine, 10u);
@@ -82,7 +76,7 @@ TEST_F(ModelTraceTest, LeakReportListsLiveSitesBySerial) {
     std::vector<CModel*> models;
     for (const auto& site : {std::pair{kTraceLater, 30u}, std::pair{kTraceOuter, 7u}, std::pair{kTraceLater, 30u}}) {
         ModelTraceBegin(site.first, site.second);
-        models.push_back(ModelTraceTestNew());
+        models.push_back(ModelTestNewEmpty());
         ModelTraceEnd();
     }
     EXPECT_EQ(ModelTraceGetLiveCount(kTraceLater, 30), 2u);
@@ -112,7 +106,7 @@ TEST_F(ModelTraceTest, LeakReportListsLiveSitesBySerial) {
 // models' first).
 TEST_F(ModelTraceTest, TheManagerHasTheModelHooks) {
     const std::u16string name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
-    CModel* model = ModelTraceTestNew();
+    CModel* model = ModelTestNewEmpty();
     ModelTraceBegin(kTraceInner, 61);
     ModelFileGetManager()->AddPreload(name.c_str(), MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
     ModelTraceEnd();
