@@ -1,6 +1,11 @@
 // The model instance itself: reference counting, the accessors of its
 // fields, its memory category and the readiness of its files.
 
+#include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrGeoTestUtil.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -153,4 +158,41 @@ TEST_F(ModelTest, FilesReadyAndBankFilesReady) {
     EXPECT_TRUE(model->IsLoadFinalized());
     model->Release();
     waiting->Release();
+}
+
+// The model drops its compute reference at destruction; a compute whose
+// count is not the renderer model's and the model's asserts and is left to
+// its holders.
+TEST_F(ModelTest, DestructionReleasesTheComputeOnce) {
+    GrGeoTestPtr geoset = GrGeoTestMake({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {0, 1, 2});
+    const GrMaterialPackBytes pack = GrMaterialGetBuiltinPack(GR_MATERIAL_BUILTIN_OPAQUE);
+    CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, 0, nullptr, 0, 0);
+    ASSERT_NE(material, nullptr);
+    CIGrGeometry* geometry = geoset.get();
+    for (bool modelHolds : {true, false}) {
+        SCOPED_TRACE(modelHolds);
+        CIGrModel* renderer = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        CIGrCompute* compute = GrComputeCreate([](void*) {}, nullptr, 0);
+        GrModelSetCompute(renderer, compute);
+        if (!modelHolds)
+            compute->DecRef();
+        CModel* model = ModelTestNewEmpty();
+        model->m_model = renderer;
+        renderer->IncRef();  // the test's, to look at the compute afterwards
+        model->m_flags |= MODEL_FLAG_COMPUTE;
+        {
+            CAssertCatcher asserts;
+            model->Release();
+            EXPECT_EQ(asserts.Count(), modelHolds ? 0u : 1u);
+            EXPECT_EQ(asserts.Saw("HandleRefCount(compute) == 2"), !modelHolds);
+        }
+        CIGrCompute* left = GrModelGetCompute(renderer);
+        ASSERT_EQ(left, compute);
+        EXPECT_EQ(left->GetRefCount(), 2u);  // the renderer model's and this one
+        left->DecRef();
+        GrModelRelease(renderer);
+    }
+    GrMaterialRelease(material);
+    GrModelFlushFrees();
 }
