@@ -61,7 +61,13 @@ TEST_F(ModelTest, FieldsOfANewModelAndTheirSetters) {
     model->GetLodDistances(&lodNear, &lodFar);
     EXPECT_EQ(lodNear, 3500.0f);
     EXPECT_EQ(lodFar, 7500.0f);
-    EXPECT_NE(model->GetRandomSeed(), first->GetRandomSeed());
+    // Seeds are consecutive numbers of one generator seeded 80085.
+    CRandom subsystem(80085);
+    uint32_t steps = 0;
+    while (steps++ < (1u << 20) && subsystem.GetUnsigned() != first->GetRandomSeed()) {
+    }
+    EXPECT_LE(steps, 1u << 20);
+    EXPECT_EQ(subsystem.GetUnsigned(), model->GetRandomSeed());
     model->SetRandomSeed(77);
     EXPECT_EQ(model->GetRandomSeed(), 77u);
 
