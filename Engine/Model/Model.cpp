@@ -133,13 +133,19 @@ void CModel::ReleaseSubmodels() {
 void CModel::ReleaseCompute() {
     if (!(m_flags & MODEL_FLAG_COMPUTE))
         return;
+    m_flags &= ~MODEL_FLAG_COMPUTE;
     CIGrCompute* compute = m_model ? GrModelGetCompute(m_model) : nullptr;
     ASSERT(compute);
     if (!compute)
         return;
-    ASSERTMSG(compute->GetRefCount() == MODEL_COMPUTE_HOLDERS, "HandleRefCount(compute) == 2");
+    // Beside the getter's reference: the renderer model's and the model's.
+    const bool held = compute->GetRefCount() == MODEL_COMPUTE_HOLDERS + 1;
+    ASSERTMSG(held, "HandleRefCount(compute) == 2");
     compute->DecRef();
-    m_flags &= ~MODEL_FLAG_COMPUTE;
+    // Another count leaves the compute to its holders rather than freeing
+    // it under one of them.
+    if (held)
+        compute->DecRef();
 }
 
 void CModel::ReleasePoses() {

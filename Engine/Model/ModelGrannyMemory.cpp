@@ -24,7 +24,8 @@ void* ModelGrannyAllocate(const char* file, int line, size_t alignment, size_t b
     ASSERTMSG(bytes > 0 && bytes < MODEL_GRANNY_MAX_BYTES, "bytes > 0 && bytes < TO_MB(16)");
     ASSERTMSG(alignment <= MODEL_GRANNY_MAX_ALIGNMENT, "align <= 128");
     // Sizes past the arena's reach would wrap; every other request is served.
-    if (bytes > size_t(MAX_ALLOC) || alignment > size_t(MAX_ALLOC) - MODEL_GRANNY_HEADER - bytes)
+    const size_t limit = MAX_ALLOC;
+    if (bytes > limit || alignment > limit || bytes + alignment + MODEL_GRANNY_HEADER > limit)
         return nullptr;
     auto* block = static_cast<uint8_t*>(MemAlloc(MODEL_GRANNY_MEM_ARENA,
                                                  unsigned(bytes + alignment + MODEL_GRANNY_HEADER), 0,

@@ -24,6 +24,13 @@ inline CModel* ModelTestCreate(const std::u16string& name, uint32_t createFlags 
                                             MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT));
 }
 
+// A constructed model that loads nothing, with one reference.
+inline CModel* ModelTestNewEmpty() {
+    CModel* model = new (MEM_ARENA_DEFAULT, MODEL_MEM_CATEGORY) CModel;
+    model->AddRef();
+    return model;
+}
+
 // One blocking pass of the manager: pending files to the end, then every
 // waiting model whose files are ready finalized.
 inline void ModelTestAdvanceFiles() {
