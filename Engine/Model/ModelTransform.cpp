@@ -25,8 +25,7 @@ constexpr float MODEL_UNIT_SCALE_TOLERANCE = 1e-5f;
 
 // "'0x%x' %s: \n%s" with the model's address at its full width.
 void ModelTransformReport(const CModel* model, const char* what, const char* text) {
-    ModelLog(model, LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)),
-             what, text);
+    LogMsg(LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)), what, text);
 }
 
 float ModelTransformFirstColumnLength(const Transform& transform) {

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestUtil.h"
+#include "Tests/LogCatcher.h"
 
 #include "Engine/Gr/GrModel.h"
 #include "Kits/Anim/Anim.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,14 @@ protected:
         return model;
     }
 };
+
+// The report line of an invalid matrix.
+std::u16string ModelTransformTestReport(const CModel* model, const char* what, const std::string& text) {
+    char line[256];
+    std::snprintf(line, sizeof(line), "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)), what,
+                  text.c_str());
+    return std::u16string(line, line + std::strlen(line));
+}
 
 bool ModelTransformTestIsIdentity(const Transform& m) {
     Transform identity;
@@ -72,6 +83,7 @@ TEST_F(ModelTransformTest, AnInvalidMatrixBecomesIdentity) {
     CModel* model = NewModel();
     const bool reported = CModel::s_transformReported;
     CModel::s_transformReported = false;
+    CLogCatcher log;
     const struct {
         const char* what;
         float diagonal;
@@ -91,6 +103,8 @@ TEST_F(ModelTransformTest, AnInvalidMatrixBecomesIdentity) {
         EXPECT_TRUE(CModel::s_transformReported);
         EXPECT_EQ(model->GetScale(), 1.0f);
     }
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_REPORT),
+              std::vector<std::u16string>{ModelTransformTestReport(model, "Input", "SetTransform, \n")});
     CModel::s_transformReported = reported;
     model->Release();
 }
@@ -117,6 +131,7 @@ TEST_F(ModelTransformTest, ThePushWritesTheCompositePalette) {
     const bool reported = CModel::s_poseReported;
     CModel::s_poseReported = false;
     model->m_flags &= ~MODEL_FLAG_POSE_PUSHED;
+    CLogCatcher log;
 
     model->PushTransforms();
     EXPECT_EQ(calls, (std::vector<std::pair<IModel*, uint32_t>>{{model, 0}}));
@@ -129,6 +144,11 @@ TEST_F(ModelTransformTest, ThePushWritesTheCompositePalette) {
     EXPECT_EQ(palette[1].m[0][3], 5.0f);
     EXPECT_TRUE(ModelTransformTestIsIdentity(palette[2]));
     EXPECT_TRUE(CModel::s_poseReported);
+    const std::string bone = std::string("bone(2,") + model->m_skeleton->Bones.Data()[2].Name.Get() + "), \n";
+    const std::vector<std::u16string> once{ModelTransformTestReport(model, "PushTransforms", bone)};
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_REPORT), once);
+    model->PushTransforms();
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_REPORT), once) << "once per process";
     uint32_t count = 0;
     const Transform* given = nullptr;
     const uint32_t* words = nullptr;
