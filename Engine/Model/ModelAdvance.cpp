@@ -11,7 +11,6 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
 #include <atomic>
-#include <cmath>
 
 namespace NModel {
 
@@ -29,12 +28,6 @@ uint32_t s_advancedCount = 0;
 // The compute callbacks count here too.
 std::atomic<uint32_t> s_animatedCount{0};
 bool s_lodEnabled = true;
-
-// The length of the transform's first column.
-float ModelAdvanceScaleOf(const Transform& transform) {
-    return std::sqrt(transform.m[0][0] * transform.m[0][0] + transform.m[1][0] * transform.m[1][0] +
-                     transform.m[2][0] * transform.m[2][0]);
-}
 
 // Root of the link tree of model: null when a linked model has no parent.
 CModel* ModelAdvanceFindRoot(CModel* model) {
@@ -99,13 +92,13 @@ bool CModel::GetFileSphere(const ModelFileData* data, const Transform& transform
         return false;
     const Vec3 centre{sphere->center[0], sphere->center[1], sphere->center[2]};
     *outCentre = MathTransformPoint(transform, centre);
-    *outRadius = radius * ModelAdvanceScaleOf(transform);
+    *outRadius = radius * MathTransformGetScale(transform).x;
     return true;
 }
 
 bool CModel::GetTreeSphere(Vec3* outCentre, float* outRadius) const {
     *outCentre = Vec3{m_transform.m[0][3], m_transform.m[1][3], m_transform.m[2][3]};
-    *outRadius = MODEL_DEFAULT_RADIUS * ModelAdvanceScaleOf(m_transform);
+    *outRadius = MODEL_DEFAULT_RADIUS * MathTransformGetScale(m_transform).x;
     // The spheres of animation layers and of linked children join here with
     // their modules.
     const CModelFile* geometry = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;

@@ -28,11 +28,6 @@ void ModelTransformReport(const CModel* model, const char* what, const char* tex
     LogMsg(LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)), what, text);
 }
 
-float ModelTransformFirstColumnLength(const Transform& transform) {
-    return std::sqrt(transform.m[0][0] * transform.m[0][0] + transform.m[1][0] * transform.m[1][0] +
-                     transform.m[2][0] * transform.m[2][0]);
-}
-
 bool ModelTransformIsScaled(const Transform& transform) {
     const Vec3 scale = MathTransformGetScale(transform);
     return std::fabs(scale.x - 1.0f) > MODEL_UNIT_SCALE_TOLERANCE ||
@@ -56,7 +51,7 @@ uint32_t CModel::GetLod(bool* outReduced) const {
 }
 
 float CModel::GetScale() const {
-    return m_transformFlags & MODEL_TRANSFORM_SCALED ? ModelTransformFirstColumnLength(m_transform) : 1.0f;
+    return m_transformFlags & MODEL_TRANSFORM_SCALED ? MathTransformGetScale(m_transform).x : 1.0f;
 }
 
 float CModel::GetAlpha() const {
