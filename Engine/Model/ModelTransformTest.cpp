@@ -2,7 +2,6 @@
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestUtil.h"
-#include "Tests/LogCatcher.h"
 
 #include "Engine/Gr/GrModel.h"
 #include "Kits/Anim/Anim.h"
@@ -35,6 +34,21 @@ protected:
         EXPECT_NE(model->m_model, nullptr);
         return model;
     }
+};
+
+// Takes the Report lines while it lives, so that none is kept for the exit.
+std::vector<std::u16string> s_modelTransformTestReports;
+void ModelTransformTestHook(LogSeverity, const char16_t* text) {
+    s_modelTransformTestReports.push_back(text);
+}
+class CModelTransformTestReports {
+public:
+    CModelTransformTestReports() {
+        s_modelTransformTestReports.clear();
+        LogSetReportHook(ModelTransformTestHook);
+    }
+    ~CModelTransformTestReports() { LogClearReportHook(ModelTransformTestHook); }
+    const std::vector<std::u16string>& Texts() const { return s_modelTransformTestReports; }
 };
 
 // The report line of an invalid matrix.
@@ -83,7 +97,7 @@ TEST_F(ModelTransformTest, AnInvalidMatrixBecomesIdentity) {
     CModel* model = NewModel();
     const bool reported = CModel::s_transformReported;
     CModel::s_transformReported = false;
-    CLogCatcher log;
+    CModelTransformTestReports log;
     const struct {
         const char* what;
         float diagonal;
@@ -103,7 +117,7 @@ TEST_F(ModelTransformTest, AnInvalidMatrixBecomesIdentity) {
         EXPECT_TRUE(CModel::s_transformReported);
         EXPECT_EQ(model->GetScale(), 1.0f);
     }
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_REPORT),
+    EXPECT_EQ(log.Texts(),
               std::vector<std::u16string>{ModelTransformTestReport(model, "Input", "SetTransform, \n")});
     CModel::s_transformReported = reported;
     model->Release();
@@ -131,7 +145,7 @@ TEST_F(ModelTransformTest, ThePushWritesTheCompositePalette) {
     const bool reported = CModel::s_poseReported;
     CModel::s_poseReported = false;
     model->m_flags &= ~MODEL_FLAG_POSE_PUSHED;
-    CLogCatcher log;
+    CModelTransformTestReports log;
 
     model->PushTransforms();
     EXPECT_EQ(calls, (std::vector<std::pair<IModel*, uint32_t>>{{model, 0}}));
@@ -146,9 +160,9 @@ TEST_F(ModelTransformTest, ThePushWritesTheCompositePalette) {
     EXPECT_TRUE(CModel::s_poseReported);
     const std::string bone = std::string("bone(2,") + model->m_skeleton->Bones.Data()[2].Name.Get() + "), \n";
     const std::vector<std::u16string> once{ModelTransformTestReport(model, "PushTransforms", bone)};
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_REPORT), once);
+    EXPECT_EQ(log.Texts(), once);
     model->PushTransforms();
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_REPORT), once) << "once per process";
+    EXPECT_EQ(log.Texts(), once) << "once per process";
     uint32_t count = 0;
     const Transform* given = nullptr;
     const uint32_t* words = nullptr;
