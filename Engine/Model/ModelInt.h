@@ -597,6 +597,34 @@ public:
     void DestroyEffectComponents();
 
     // ---- Fields of the frame advance ----
+    enum : uint64_t {
+        MODEL_FLAG_GLOW_PROPERTY = 1ull << 1,    // no level remapping in SetLod
+        MODEL_FLAG_LOD1_ONLY_MESH = 1ull << 48,  // levels 1 and 2 show level 0
+        MODEL_FLAG_LOD2_ONLY_MESH = 1ull << 49,  // level 2 shows level 1
+    };
+    // m_lod: the level shown (fractional while fading), the requested one,
+    // the one the fade started from (-1 before the first request) and the
+    // seconds left of the fade.
+    enum : uint32_t { MODEL_LOD_CURRENT = 0, MODEL_LOD_TARGET = 1, MODEL_LOD_PREVIOUS = 2, MODEL_LOD_TRANSITION = 3 };
+    static constexpr float MODEL_LOD_TRANSITION_SECONDS = 0.5f;
+    // m_transformFlags: the matrix scales (GetScale answers 1 otherwise).
+    enum : uint32_t { MODEL_TRANSFORM_SCALED = 1u << 0 };
+    // The root's compute callback: what animating the tree can do so far
+    // (the pose push of its models).
+    static void AnimateCallback(void* root);
+    // Needs a per-frame animation step (billboard bones, so far).
+    bool AnimateIsNeeded() const;
+    // Linked children hang off the link component.
+    bool HasLinkedChildren() const;
+    // The bounding sphere of the model and its linked children in world
+    // space; false when only the scale fallback gave one.
+    bool GetTreeSphere(Vec3* outCentre, float* outRadius) const;
+    // The model data's bounds sphere moved by transform; false without one.
+    static bool GetFileSphere(const ModelFileData* data, const Transform& transform, Vec3* outCentre,
+                              float* outRadius);
+    // Each report of an invalid matrix is logged once per process.
+    static bool s_transformReported;
+    static bool s_poseReported;
 
     // ---- Fields of the queries ----
     // Calls visit(child, context) for every linked child whose link flags

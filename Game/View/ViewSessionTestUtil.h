@@ -6,11 +6,11 @@
 #include "Game/Seams/Audio.h"
 #include "Game/Seams/Content.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
+#include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
 #include "Game/Seams/Map.h"
 #include "Game/Seams/Mission.h"
-#include "Game/Seams/Model.h"
 #include "Game/Seams/Social.h"
 #include "Game/Seams/Ui.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
@@ -183,11 +183,14 @@ public:
     std::unique_ptr<CViewTestMapLoader> loader;
 };
 
-class CViewTestModel : public CSeamModelService {
+class CViewTestModel : public Model::IService {
 public:
     void Advance(uint32_t mode, float rawStep, float gameStep) override { log->push_back("model.advance " + std::to_string(mode)); }
     uint32_t GetTotalCount() override { return total; }
     uint32_t GetLoadedCount() override { return loaded; }
+    void WindInit() override {}
+    void AnimationInit() override {}
+    void Shutdown() override {}
     CViewTestLog* log = nullptr;
     uint32_t total = 0;
     uint32_t loaded = 0;

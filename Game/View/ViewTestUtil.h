@@ -6,11 +6,11 @@
 #include "Game/Seams/Audio.h"
 #include "Game/Seams/Content.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
+#include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
 #include "Game/Seams/Map.h"
 #include "Game/Seams/Mission.h"
-#include "Game/Seams/Model.h"
 #include "Game/Seams/Social.h"
 #include "Game/Seams/Ui.h"
 #include "Game/View/ViewContext.h"
@@ -65,10 +65,15 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogModel : public CSeamModelService {
+class CViewLogModel : public Model::IService {
 public:
     explicit CViewLogModel(ViewCallLog* log) : m_log(log) {}
     void Advance(uint32_t, float, float) override { m_log->push_back("Model"); }
+    uint32_t GetTotalCount() override { return 0; }
+    uint32_t GetLoadedCount() override { return 0; }
+    void WindInit() override {}
+    void AnimationInit() override {}
+    void Shutdown() override {}
 
 private:
     ViewCallLog* m_log;

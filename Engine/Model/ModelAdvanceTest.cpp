@@ -1,0 +1,335 @@
+// The frame advance: the appearance and animated lists, the compute of a
+// root model and its bounds, start-up and the model service.
+
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/ModelFileFormat/ModelFileWrite.h"
+#include "Services/Packfile/PackRecordHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace NModel;
+
+namespace {
+
+// Finalized models of the skinned test file, each with a renderer model
+// (one of its own when the renderer resources give none).
+class ModelAdvanceTest : public CModelTest {
+protected:
+    CModel* NewModel() {
+        if (m_name.empty())
+            m_name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
+        CModel* model = Finalized(m_name);
+        GiveRendererModel(model);
+        return model;
+    }
+    // A renderer model without submodels whose palette holds the bones.
+    static void GiveRendererModel(CModel* model) {
+        if (model->m_model)
+            return;
+        CIGrGeometry* geometry = nullptr;
+        CIGrMaterial* material = nullptr;
+        model->m_model = GrModelCreate(0, &geometry, &material, model->GetBoneCount(), nullptr, nullptr);
+        EXPECT_NE(model->m_model, nullptr);
+    }
+    // The state ComputeUpdate leaves on a root it gave a compute.
+    static void AttachCompute(CModel* model) {
+        CIGrCompute* compute = GrComputeCreate(CModel::AnimateCallback, model, 0);
+        GrModelSetCompute(model->m_model, compute);
+        compute->DecRef();
+        model->m_flags |= MODEL_FLAG_COMPUTE;
+        model->AddToAnimatedList();
+    }
+    static std::vector<CModel*> ModelAdvanceTestList(const TList<CModel>& list, TLink<CModel> CModel::*link) {
+        std::vector<CModel*> models;
+        for (CModel* model = list.Head(); model; model = (model->*link).Next())
+            models.push_back(model);
+        return models;
+    }
+    static std::vector<CModel*> Appearances() {
+        return ModelAdvanceTestList(CModel::s_appearanceList, &CModel::m_appearanceLink);
+    }
+    static std::vector<CModel*> Animated() {
+        return ModelAdvanceTestList(CModel::s_animatedList, &CModel::m_animateLink);
+    }
+
+    std::u16string m_name;
+};
+
+// Each setter appends only when it changes something; an append of a model
+// already listed moves it to the tail.
+TEST_F(ModelAdvanceTest, SettersAppendChangedModelsToTheAppearanceList) {
+    const struct {
+        const char* what;
+        void (*set)(CModel* model);
+        bool appends;
+    } cases[] = {
+        {"alpha changed", [](CModel* m) { m->SetAlpha(0.5f, 0); }, true},
+        {"alpha mode changed", [](CModel* m) { m->SetAlpha(1.0f, 2); }, true},
+        {"alpha unchanged", [](CModel* m) { m->SetAlpha(1.0f, 0); }, false},
+        {"hidden", [](CModel* m) { m->SetVisible(false); }, true},
+        {"visible unchanged", [](CModel* m) { m->SetVisible(true); }, false},
+        {"level of detail changed", [](CModel* m) { m->SetLod(2); }, true},
+        {"level of detail unchanged", [](CModel* m) { m->SetLod(0); }, false},
+        {"no compute", [](CModel* m) { m->SetNoCompute(true); }, true},
+        {"compute unchanged", [](CModel* m) { m->SetNoCompute(false); }, false},
+    };
+    CModel* other = NewModel();
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        CModel* model = NewModel();
+        model->m_appearanceLink.Unlink();
+        other->m_appearanceLink.Unlink();
+        model->AddToAppearanceList();
+        other->AddToAppearanceList();
+        ASSERT_EQ(Appearances(), (std::vector<CModel*>{model, other}));
+        item.set(model);
+        const std::vector<CModel*> moved{other, model};
+        const std::vector<CModel*> kept{model, other};
+        EXPECT_EQ(Appearances(), item.appends ? moved : kept);
+        model->Release();
+    }
+    other->Release();
+}
+
+TEST_F(ModelAdvanceTest, SettersStoreWhatTheGettersAnswer) {
+    CModel* model = NewModel();
+    model->SetAlpha(0.25f, 3);
+    EXPECT_EQ(model->GetAlpha(), 0.25f);
+    EXPECT_EQ(model->m_alphaMode, 3u);
+    model->SetVisible(false);
+    EXPECT_FALSE(model->IsVisible());
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_HIDDEN);
+    model->SetVisible(true);
+    EXPECT_TRUE(model->IsVisible());
+    model->SetNoCompute(true);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_NO_COMPUTE);
+    model->SetNoCompute(false);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_NO_COMPUTE);
+    model->Release();
+}
+
+// Without animation time only the files advance; with it, a model whose
+// appearance update answers 0 leaves the list and is not updated again.
+TEST_F(ModelAdvanceTest, AdvanceWithoutAnimationTimeTouchesOnlyTheFiles) {
+    CModel* model = NewModel();
+    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    AttachCompute(model);
+    model->AddToAppearanceList();
+    CModel* waiting = ModelTestCreate(m_name);
+    ASSERT_FALSE(waiting->IsLoadFinalized());
+
+    ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.0f);
+    EXPECT_TRUE(waiting->IsLoadFinalized()) << "the files advance";
+    EXPECT_TRUE(model->m_appearanceLink.IsLinked());
+    EXPECT_TRUE(model->m_animateLink.IsLinked());
+
+    ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
+    EXPECT_FALSE(model->m_appearanceLink.IsLinked());
+    EXPECT_TRUE(model->m_animateLink.IsLinked());
+    EXPECT_EQ(ModelGetAdvancedCount(), 1u);
+    waiting->Release();
+    model->Release();
+}
+
+// The animated list is walked once per frame: a root that still needs
+// animating comes back, one that does not is dropped until added again.
+TEST_F(ModelAdvanceTest, AnimatedRootsStayOnlyWhileTheyNeedAnimating) {
+    CModel* animating = NewModel();
+    CModel* idle = NewModel();
+    animating->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    animating->AddToAnimatedList();
+    idle->AddToAnimatedList();
+    idle->AddToAnimatedList();
+    ASSERT_EQ(Animated(), (std::vector<CModel*>{animating, idle}));
+
+    ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
+    EXPECT_EQ(ModelGetAdvancedCount(), 2u);
+    EXPECT_EQ(Animated(), std::vector<CModel*>{animating});
+    ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
+    EXPECT_EQ(ModelGetAdvancedCount(), 1u);
+    EXPECT_EQ(Animated(), std::vector<CModel*>{animating});
+    idle->Release();
+    animating->Release();
+}
+
+TEST_F(ModelAdvanceTest, ALinkedModelIsNeverAnimatedByItself) {
+    CModel* model = NewModel();
+    model->m_flags |= MODEL_FLAG_LINKED;
+    CAssertCatcher asserts;
+    model->AddToAnimatedList();
+    EXPECT_TRUE(asserts.Saw("!IsLinked()"));
+    EXPECT_TRUE(Animated().empty());
+    model->m_flags &= ~MODEL_FLAG_LINKED;
+    model->Release();
+}
+
+// A finalized root that needs animating gets a compute with the model as
+// context, the option of create flag 0x4000, and is on the animated list.
+TEST_F(ModelAdvanceTest, AReadyRootThatAnimatesGetsACompute) {
+    const struct {
+        uint32_t createFlags;
+        uint32_t computeFlags;
+    } cases[] = {{0, 0}, {MODEL_CREATE_COMPUTE_OPTION, GR_COMPUTE_SKIP_RENDER_FLAG_200000}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.createFlags);
+        if (m_name.empty())
+            m_name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
+        CModel* model = Finalized(m_name, item.createFlags);
+        if (!model->IsReady(3)) {
+            model->Release();
+            GTEST_SKIP() << "readiness comes with the queries";
+        }
+        GiveRendererModel(model);
+        model->ComputeUpdate();
+        EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE) << "nothing to animate";
+        model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+        model->ComputeUpdate();
+        EXPECT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
+        CIGrCompute* compute = GrModelGetCompute(model->m_model);
+        ASSERT_NE(compute, nullptr);
+        EXPECT_EQ(compute->m_userData, model);
+        EXPECT_EQ(compute->m_flags, item.computeFlags);
+        EXPECT_EQ(compute->GetRefCount(), 2u) << "the renderer model's and the one taken here";
+        compute->DecRef();
+        EXPECT_EQ(Animated(), std::vector<CModel*>{model});
+        model->Release();
+    }
+}
+
+// No compute is forbidden on the root: its compute goes, and so does its
+// place on the animated list.
+TEST_F(ModelAdvanceTest, NoComputeOnARootDetachesItsCompute) {
+    CModel* model = NewModel();
+    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    AttachCompute(model);
+    ASSERT_EQ(Animated(), std::vector<CModel*>{model});
+
+    model->SetNoCompute(true);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE);
+    EXPECT_EQ(GrModelGetCompute(model->m_model), nullptr);
+    EXPECT_TRUE(Animated().empty());
+    model->SetNoCompute(false);
+    EXPECT_EQ(bool(model->m_flags & MODEL_FLAG_COMPUTE), bool(model->IsReady(3)))
+        << "a ready root that animates gets it back";
+    model->Release();
+}
+
+// A root that stops needing animation and has no children loses its
+// compute; one that still does keeps it.
+TEST_F(ModelAdvanceTest, ARootKeepsItsComputeWhileItAnimates) {
+    CModel* model = NewModel();
+    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    AttachCompute(model);
+    CIGrCompute* compute = model->m_model->m_compute;
+    model->ComputeUpdate();
+    EXPECT_EQ(model->m_model->m_compute, compute);
+    EXPECT_EQ(compute->GetRefCount(), 1u) << "the taken reference goes again";
+    model->m_flags &= ~MODEL_FLAG_BILLBOARD_BONES;
+    model->ComputeUpdate();
+    EXPECT_EQ(model->m_model->m_compute, nullptr);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE);
+    EXPECT_TRUE(Animated().empty());
+    model->Release();
+}
+
+// The compute's box is the geometry file's bounds sphere moved by the
+// world transform, or 984.25 x scale around the translation without one.
+TEST_F(ModelAdvanceTest, TheComputeBoundsFollowTheGeometrySphere) {
+    CModel* model = NewModel();
+    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    AttachCompute(model);
+    Transform placed;
+    MathTransformScale(&placed, Vec3{2, 2, 2});
+    placed.m[0][3] = 10;
+    placed.m[1][3] = 20;
+    placed.m[2][3] = 30;
+    model->SetTransform(placed);
+    Vec3 min, max;
+    ASSERT_TRUE(GrModelGetComputeBounds(model->m_model, &min, &max));
+    const float fallback = 984.25f * 2;
+    EXPECT_EQ(min, (Vec3{10 - fallback, 20 - fallback, 30 - fallback}));
+    EXPECT_EQ(max, (Vec3{10 + fallback, 20 + fallback, 30 + fallback}));
+
+    NPackFile::CRecordHeap heap;
+    auto* data = ModelFileNew<ModelFileData>(&heap);
+    auto* sphere = ModelFileNew<ModelBoundingSphere>(&heap);
+    sphere->center[0] = 1;
+    sphere->center[1] = 2;
+    sphere->center[2] = 3;
+    sphere->radius = 4;
+    data->boundingSphere.Set(sphere);
+    CModelFile* geometry = model->m_geomFiles[0];
+    const ModelFileData* kept = geometry->m_data;
+    geometry->m_data = data;
+    model->ComputeUpdate();
+    geometry->m_data = kept;
+    ASSERT_TRUE(GrModelGetComputeBounds(model->m_model, &min, &max));
+    EXPECT_EQ(min, (Vec3{12 - 8, 24 - 8, 36 - 8}));
+    EXPECT_EQ(max, (Vec3{12 + 8, 24 + 8, 36 + 8}));
+    model->Release();
+}
+
+TEST(ModelAdvanceSphere, AFileSphereNeedsARadius) {
+    NPackFile::CRecordHeap heap;
+    auto* data = ModelFileNew<ModelFileData>(&heap);
+    Transform identity;
+    MathTransformIdentity(&identity);
+    Vec3 centre{7, 7, 7};
+    float radius = 7;
+    EXPECT_FALSE(CModel::GetFileSphere(nullptr, identity, &centre, &radius));
+    EXPECT_FALSE(CModel::GetFileSphere(data, identity, &centre, &radius));
+    auto* sphere = ModelFileNew<ModelBoundingSphere>(&heap);
+    data->boundingSphere.Set(sphere);
+    EXPECT_FALSE(CModel::GetFileSphere(data, identity, &centre, &radius)) << "radius 0";
+    EXPECT_EQ(centre, (Vec3{7, 7, 7}));
+    EXPECT_EQ(radius, 7.0f);
+}
+
+// The compute callback pushes the root's pose and counts the model.
+TEST_F(ModelAdvanceTest, TheComputeCallbackPushesThePose) {
+    CModel* model = NewModel();
+    model->m_flags &= ~MODEL_FLAG_POSE_PUSHED;
+    ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
+    ASSERT_EQ(ModelGetAnimatedCount(), 0u);
+    CModel::AnimateCallback(model);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_POSE_PUSHED);
+    EXPECT_EQ(ModelGetAnimatedCount(), 1u);
+    model->Release();
+}
+
+TEST(ModelAdvanceSwitches, LevelOfDetailStartsOn) {
+    EXPECT_TRUE(ModelIsLodEnabled());
+    ModelSetLodEnabled(false);
+    EXPECT_FALSE(ModelIsLodEnabled());
+    ModelSetLodEnabled(true);
+    EXPECT_TRUE(ModelIsLodEnabled());
+}
+
+// The view's model service is the subsystem: start-up keeps unused files
+// for reuse, shut-down stops it, the counts are the subsystem's.
+TEST_F(ModelAdvanceTest, TheModelServiceIsTheSubsystem) {
+    Model::IService* service = ModelServiceGet();
+    ASSERT_EQ(service, ModelServiceGet());
+    const bool caching = ModelFileIsCaching();
+    service->WindInit();
+    service->AnimationInit();
+    EXPECT_TRUE(ModelFileIsCaching());
+    CModel* model = NewModel();
+    EXPECT_EQ(service->GetTotalCount(), ModelGetCount());
+    EXPECT_EQ(service->GetLoadedCount(), ModelGetFinalizedCount());
+    EXPECT_EQ(service->GetLoadedCount(), m_finalizedAtStart + 1);
+    model->Release();
+    service->Shutdown();
+    EXPECT_FALSE(ModelFileIsCaching());
+    ModelFileSetCaching(caching);
+}
+
+}  // namespace
