@@ -12,6 +12,7 @@ std::mutex s_logCatcherLock;
 // leaves no allocation behind.
 CLogCatcher* s_logCatchers[8];
 unsigned s_logCatchersCount;
+CLogReportCatcher* s_logReportCatcher;
 }  // namespace
 
 void CLogCatcher::Record(LogSeverity severity, const char16_t* text) {
@@ -69,4 +70,28 @@ size_t CLogCatcher::Count() const {
 void CLogCatcher::Clear() {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
     m_lines.clear();
+}
+
+void CLogReportCatcher::Record(LogSeverity, const char16_t* text) {
+    std::lock_guard<std::mutex> hold(s_logCatcherLock);
+    s_logReportCatcher->m_texts.push_back(text);
+}
+
+CLogReportCatcher::CLogReportCatcher() {
+    std::lock_guard<std::mutex> hold(s_logCatcherLock);
+    if (s_logReportCatcher)
+        abort();  // one at a time
+    s_logReportCatcher = this;
+    LogSetReportHook(Record);
+}
+
+CLogReportCatcher::~CLogReportCatcher() {
+    LogClearReportHook(Record);
+    std::lock_guard<std::mutex> hold(s_logCatcherLock);
+    s_logReportCatcher = nullptr;
+}
+
+std::vector<std::u16string> CLogReportCatcher::Texts() const {
+    std::lock_guard<std::mutex> hold(s_logCatcherLock);
+    return m_texts;
 }

@@ -34,3 +34,21 @@ private:
 
     std::vector<LogCaughtLine> m_lines;
 };
+
+// Takes the "Report" lines while it lives (one at a time), so that none is
+// kept for delivery at exit.
+class CLogReportCatcher {
+public:
+    CLogReportCatcher();
+    ~CLogReportCatcher();
+    CLogReportCatcher(const CLogReportCatcher&) = delete;
+    CLogReportCatcher& operator=(const CLogReportCatcher&) = delete;
+
+    // The report texts, oldest first.
+    std::vector<std::u16string> Texts() const;
+
+private:
+    static void Record(LogSeverity severity, const char16_t* text);
+
+    std::vector<std::u16string> m_texts;
+};

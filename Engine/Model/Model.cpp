@@ -76,7 +76,7 @@ CModel::~CModel() {
     ReleaseBlitTextures(true);
     ReleaseFiles(&m_geomFilesDeferred);
     ReleaseFiles(&m_geomFiles);
-    ReleaseEffectResources();
+    DestroyEffectComponents();
     ReleaseCompute();
     if (m_scene)
         m_scene->DecRef();
@@ -84,7 +84,7 @@ CModel::~CModel() {
     if (m_model)
         GrModelRelease(m_model);
     m_model = nullptr;
-    ReleaseSubmodels();
+    ReleaseSubmodelData();
     ReleasePoses();
     ModelFileGetManager()->RemoveWaitingModel(this);
     ModelTraceRemoveModel(m_traceFile, m_traceLine);
@@ -122,12 +122,6 @@ void CModel::ReleaseBlitTextures(bool sources) {
     }
     if (sources)
         m_blitTextures.SetCount(0);
-}
-
-void CModel::ReleaseSubmodels() {
-    ReleaseSubmodelData();
-    m_submodelCount = 0;
-    m_effectSubmodelCount = 0;
 }
 
 void CModel::ReleaseCompute() {

@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelBonesTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ Transform BonesTestFilled(float value) {
 
 // Without a skeleton every operation fails with its failure result.
 TEST_F(ModelBonesTest, WithoutASkeletonEveryOperationFails) {
+    CLogReportCatcher reports;
     m_model->m_skeleton = nullptr;
     Pose();
     Transform out = BonesTestFilled(7);
@@ -75,6 +77,7 @@ TEST_F(ModelBonesTest, WithoutASkeletonEveryOperationFails) {
 
 // Indices at and past the bone count (and -1 as unsigned) fail.
 TEST_F(ModelBonesTest, BadIndicesFail) {
+    CLogReportCatcher reports;
     Pose();
     m_model->m_boneBits.Set(kBonesTestBoneCount);
     for (const uint32_t index : {kBonesTestBoneCount, 0xFFFFFFFFu}) {
@@ -234,6 +237,7 @@ TEST_F(ModelBonesTest, SetWorldBoneMatrixStoresTheMatrixWithoutMovingChildren) {
 // An invalid matrix stores the identity, every time (only the report is
 // once per process), and the caller's matrix becomes the identity too.
 TEST_F(ModelBonesTest, SetWorldBoneMatrixStoresIdentityForAnInvalidMatrix) {
+    CLogReportCatcher reports;
     Pose();
     const Transform singular = BonesTestFilled(1.0f);
     Transform far;
@@ -245,6 +249,13 @@ TEST_F(ModelBonesTest, SetWorldBoneMatrixStoresIdentityForAnInvalidMatrix) {
         Transform out;
         ASSERT_EQ(m_model->GetWorldBoneMatrix(1, &out), 1);
         BonesTestExpectMatrix(out, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0.0f);
+    }
+    // Reported once per process: at most this once, in the model's log line.
+    const std::vector<std::u16string> texts = reports.Texts();
+    ASSERT_LE(texts.size(), 1u);
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(text.rfind(u"Model '", 0), 0u);
+        EXPECT_NE(text.find(u"' Input: \nSetWorldBoneMatrix, \n"), std::u16string::npos);
     }
 }
 

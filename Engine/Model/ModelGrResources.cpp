@@ -364,6 +364,8 @@ void CModel::ReleaseSubmodelData() {
     }
     m_submodelData.Free();
     m_submodelBones.Free();
+    m_submodelCount = 0;
+    m_effectSubmodelCount = 0;
 }
 
 void CModel::CreateGrResources() {
@@ -372,8 +374,6 @@ void CModel::CreateGrResources() {
     CIGrCompute* oldCompute = oldModel ? GrModelGetCompute(oldModel) : nullptr;
     m_model = nullptr;
     ReleaseSubmodelData();
-    m_submodelCount = 0;
-    m_effectSubmodelCount = 0;
 
     ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
     CModelFile* file = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;

@@ -265,18 +265,12 @@ inline NModel::CModel* NewModel(NModel::CModelFile* file) {
     return model;
 }
 
-// Frees what the renderer resources made and the model's block (the
-// destructor is the model's own; these models never count references).
+// Destroys the model; its geometry file stays the caller's (the model took
+// no reference on it).
 inline void FreeModel(NModel::CModel* model) {
-    GrModelRelease(model->m_model);
-    model->ReleaseSubmodelData();
-    model->DestroyEffectComponents();
-    model->m_geomFiles.Free();
-    model->m_properties.Free();
-    model->m_attachPoints.Free();
-    model->m_boneOffsets.Free();
-    model->m_boneTransforms.Free();
-    NModel::CModel::operator delete(model);
+    model->m_geomFiles.SetCount(0);
+    model->AddRef();
+    model->Release();
 }
 
 }  // namespace ModelResTestFiles

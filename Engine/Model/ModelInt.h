@@ -554,8 +554,6 @@ public:
     // Every request's result texture, with sources its texture too (the
     // requests then go).
     void ReleaseBlitTextures(bool sources);
-    // The handles of every submodel record; no submodels afterwards.
-    void ReleaseSubmodels();
     // The reference the model holds on its renderer model's compute.
     void ReleaseCompute();
     void ReleasePoses();
@@ -591,7 +589,8 @@ public:
     };
     TFArray<BoneOffset> m_boneOffsets;
     TFArray<BoneTransform> m_boneTransforms;
-    // Releases both handles of every submodel record and empties them.
+    // Releases both handles of every submodel record, empties them and
+    // zeroes the submodel counts.
     void ReleaseSubmodelData();
     // Frees the cloth and effect components (their objects released first).
     void DestroyEffectComponents();

@@ -265,7 +265,7 @@ void CModel::TakeDeferredGeometry() {
         return;
     ASSERT(m_geomFilesDeferred.Count() == 1);
     ReleaseFiles(&m_geomFiles);
-    ReleaseSubmodels();
+    ReleaseSubmodelData();
     ResetLodDistances();
     m_geomFiles.Swap(m_geomFilesDeferred);
 }

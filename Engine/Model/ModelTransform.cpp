@@ -1,5 +1,6 @@
 // The model's world transform, pose push and appearance setters.
 
+#include "Engine/Model/ModelBones.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
 
@@ -153,17 +154,11 @@ void CModel::PushTransforms() {
     if (!m_model)
         return;
     // A palette shorter than the skeleton takes the bones it has room for.
-    uint32_t count = boneCount < paletteCount ? boneCount : paletteCount;
-    if (!m_worldPose || !palette)
-        count = 0;
-    else if (uint32_t(Granny::GetWorldPoseBoneCount(m_worldPose)) < count)
-        count = uint32_t(Granny::GetWorldPoseBoneCount(m_worldPose));
-    const Matrix* composites = count ? Granny::GetWorldPoseComposite4x4Array(m_worldPose) : nullptr;
+    const uint32_t count = ModelWriteCompositePalette(m_skeleton, m_worldPose, palette, paletteCount);
     char text[MODEL_TRANSFORM_TEXT_CHARS];
     unsigned length = 0;
     text[0] = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        ModelMatrixFromGranny(&palette[i], composites[i]);
         if (MathTransformIsValid(palette[i]))
             continue;
         MathTransformIdentity(&palette[i]);

@@ -1,10 +1,12 @@
 // The world transform, the pose push and the level-of-detail request.
 
+#include "Engine/Model/ModelBones.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestUtil.h"
 
 #include "Engine/Gr/GrModel.h"
 #include "Kits/Anim/Anim.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -34,21 +36,6 @@ protected:
         EXPECT_NE(model->m_model, nullptr);
         return model;
     }
-};
-
-// Takes the Report lines while it lives, so that none is kept for the exit.
-std::vector<std::u16string> s_modelTransformTestReports;
-void ModelTransformTestHook(LogSeverity, const char16_t* text) {
-    s_modelTransformTestReports.push_back(text);
-}
-class CModelTransformTestReports {
-public:
-    CModelTransformTestReports() {
-        s_modelTransformTestReports.clear();
-        LogSetReportHook(ModelTransformTestHook);
-    }
-    ~CModelTransformTestReports() { LogClearReportHook(ModelTransformTestHook); }
-    const std::vector<std::u16string>& Texts() const { return s_modelTransformTestReports; }
 };
 
 // The report line of an invalid matrix.
@@ -97,7 +84,7 @@ TEST_F(ModelTransformTest, AnInvalidMatrixBecomesIdentity) {
     CModel* model = NewModel();
     const bool reported = CModel::s_transformReported;
     CModel::s_transformReported = false;
-    CModelTransformTestReports log;
+    CLogReportCatcher log;
     const struct {
         const char* what;
         float diagonal;
@@ -135,9 +122,11 @@ TEST_F(ModelTransformTest, ThePushWritesTheCompositePalette) {
     CModel* model = NewModel();
     std::vector<std::pair<IModel*, uint32_t>> calls;
     model->SetPrePushCallback(ModelTransformTestPrePush, &calls);
-    Matrix* composites = Granny::GetWorldPoseComposite4x4Array(model->m_worldPose);
-    composites[1].m[3][0] = 5.0f;
-    composites[2].m[0][0] = std::numeric_limits<float>::quiet_NaN();
+    Transform rest[2];
+    ASSERT_EQ(ModelWriteCompositePalette(model->m_skeleton, model->m_worldPose, rest, 2), 2u);
+    Matrix* world = Granny::GetWorldPose4x4Array(model->m_worldPose);
+    world[1].m[3][0] += 5.0f;
+    world[2].m[0][0] = std::numeric_limits<float>::quiet_NaN();
     Transform instances[2];
     MathTransformTranslation(&instances[0], Vec3{1, 0, 0});
     MathTransformTranslation(&instances[1], Vec3{0, 1, 0});
@@ -145,17 +134,15 @@ TEST_F(ModelTransformTest, ThePushWritesTheCompositePalette) {
     const bool reported = CModel::s_poseReported;
     CModel::s_poseReported = false;
     model->m_flags &= ~MODEL_FLAG_POSE_PUSHED;
-    CModelTransformTestReports log;
+    CLogReportCatcher log;
 
     model->PushTransforms();
     EXPECT_EQ(calls, (std::vector<std::pair<IModel*, uint32_t>>{{model, 0}}));
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_POSE_PUSHED);
     Transform* palette = nullptr;
     ASSERT_GE(GrModelGetTransforms(model->m_model, &palette), model->GetBoneCount());
-    Transform expected;
-    ModelMatrixFromGranny(&expected, composites[1]);
-    EXPECT_EQ(std::memcmp(&palette[1], &expected, sizeof(expected)), 0);
-    EXPECT_EQ(palette[1].m[0][3], 5.0f);
+    EXPECT_EQ(std::memcmp(&palette[0], &rest[0], sizeof(Transform)), 0);
+    EXPECT_FLOAT_EQ(palette[1].m[0][3], rest[1].m[0][3] + 5.0f);
     EXPECT_TRUE(ModelTransformTestIsIdentity(palette[2]));
     EXPECT_TRUE(CModel::s_poseReported);
     const std::string bone = std::string("bone(2,") + model->m_skeleton->Bones.Data()[2].Name.Get() + "), \n";
