@@ -183,10 +183,7 @@ TEST_F(ModelAdvanceTest, AReadyRootThatAnimatesGetsACompute) {
         if (m_name.empty())
             m_name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
         CModel* model = Finalized(m_name, item.createFlags);
-        if (!model->IsReady(3)) {
-            model->Release();
-            GTEST_SKIP() << "readiness comes with the queries";
-        }
+        ASSERT_TRUE(model->IsReady(3));
         GiveRendererModel(model);
         model->ComputeUpdate();
         EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE) << "nothing to animate";

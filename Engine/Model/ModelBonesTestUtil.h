@@ -59,9 +59,6 @@ protected:
         m_model->m_animationBanks = nullptr;
         m_model->m_refCount = 1;
         m_model->Release();
-        // Where release does not free models yet, the pointer keeps the
-        // model reachable for the leak checker; it is never used again.
-        ReleasedModels().push_back(m_model);
         if (m_bank) {
             m_bank->bankModelFile = nullptr;
             delete m_bank;
@@ -111,12 +108,6 @@ protected:
     NModel::ModelAnimBankDirectory* m_bank = nullptr;
 
 private:
-    // Outlives the static destructors, which run before the leak check.
-    static std::vector<const void*>& ReleasedModels() {
-        static auto* models = new std::vector<const void*>;
-        return *models;
-    }
-
     static Granny::Transform BoneAt(const Vec3& position, const Quat& orientation) {
         Granny::Transform t;
         Granny::MakeIdentity(&t);

@@ -347,7 +347,7 @@ uint32_t ModelGrBuildAddEffectSubmodel(CModel* model, ModelGrBuild* build, const
 }
 
 int32_t ModelEffectFindBone(const CModel* model, Token64 token) {
-    return token && model->m_skeleton ? ModelFindBone(model->m_skeleton, token) : -1;
+    return token ? model->GetBoneIndex(token) : -1;
 }
 
 const char16_t* ModelEffectFileName(const CModel* model) {

@@ -233,6 +233,8 @@ TEST_F(ModelQueriesTest, InstanceTransformsReplaceAndKeepValuesWhenNoneAreGiven)
     EXPECT_EQ(m_model->m_instanceTransforms[1].m[0][3], 2.0f);
     ASSERT_EQ(m_model->m_instanceValues.Count(), 2u);
     EXPECT_EQ(m_model->m_instanceValues[1], 20u);
+    // The first instance places the model.
+    EXPECT_EQ(std::memcmp(&m_model->m_transform, &transforms[0], sizeof(Transform)), 0);
 
     // Three without values after one: the value kept stays, the others are
     // 0 (not what the array held before).
