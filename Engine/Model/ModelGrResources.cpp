@@ -297,6 +297,7 @@ void ModelResApplySettings(CModel* model) {
     for (uint32_t bits = model->m_groupCategoryBits; bits >>= 1;)
         ++category;
     GrModelSetGroup(model->m_model, category);
+    GrModelSetUserFlags(model->m_model, model->m_renderFlags);
     if (model->m_passLightFlags) {
         GrModelSetPassFlags(model->m_model, model->m_passLightFlags & 0xFF);
         GrModelSetLightFlags(model->m_model, (model->m_passLightFlags >> 8) & 0xFF);

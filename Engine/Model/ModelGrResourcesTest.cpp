@@ -108,6 +108,7 @@ TEST_F(ModelGrResourcesTest, KeptSettingsReachEveryNewRendererModel) {
     model->SetGroupCategory(3);
     model->SetPassFlags(0x5);
     model->SetLightFlags(0x3);
+    model->SetRenderFlags(0x9, false);
     {
         CAssertCatcher asserts;
         model->SetGroupCategory(2);
@@ -122,6 +123,7 @@ TEST_F(ModelGrResourcesTest, KeptSettingsReachEveryNewRendererModel) {
         const GrSubmodel& submodel = model->m_model->m_submodel[0];
         EXPECT_EQ(submodel.flags & GrSubmodel::PASS_FLAG_MASK, 0x5u);
         EXPECT_EQ((submodel.flags & GrSubmodel::LIGHT_FLAG_MASK) >> GrSubmodel::LIGHT_FLAG_SHIFT, 0x3u);
+        EXPECT_EQ(GrModelGetSubmodelUserFlags(model->m_model, 0), 0x9u);
         uint8_t rgba[4];
         GrSubmodelGetColor(submodel.renderData, rgba);
         EXPECT_EQ(std::memcmp(rgba, colour, 4), 0);
