@@ -197,7 +197,7 @@ TEST_F(ModelAnimSourceTest, VisTrackBonesMapEachTokenOncePerKey) {
 }
 
 // Another track count under a known key is refused: the map's bone array
-// would be read past its end.
+// would be read past its end. So are tracks without tokens.
 TEST_F(ModelAnimSourceTest, VisTrackBonesRefuseAnotherCountForAKey) {
     CModel* model = Finalized(Put(u"Models/Rig.modl", AnimSrcRigText()));
     const Token64 tokens[4] = {AnimSrcToken("Hips"), AnimSrcToken("Root"), AnimSrcToken("Hips"), AnimSrcToken("Root")};
@@ -207,6 +207,11 @@ TEST_F(ModelAnimSourceTest, VisTrackBonesRefuseAnotherCountForAKey) {
         CAssertCatcher asserts;
         EXPECT_EQ(model->GetVisTrackBones(42, 4, tokens), nullptr);
         EXPECT_TRUE(asserts.Saw("data->trackCount == visTrackCount"));
+    }
+    {
+        CAssertCatcher asserts;
+        EXPECT_EQ(model->GetVisTrackBones(43, 2, nullptr), nullptr);
+        EXPECT_TRUE(asserts.Saw("visTrackBoneTokens"));
     }
     EXPECT_EQ(map->boneTokens, tokens);
     EXPECT_EQ(model->GetVisTrackBones(42, 2, tokens + 2), map);
