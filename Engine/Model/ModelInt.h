@@ -6,6 +6,7 @@
 // animatable until its last reference goes. Client context thread only.
 
 #include "Engine/Model/IModel.h"
+#include "Engine/Model/ModelAnimSource.h"
 #include "Engine/Model/ModelFileManager.h"
 
 #include "Core/Basics/MathTransform.h"
@@ -636,6 +637,13 @@ public:
     uint32_t AppendEmitterSegments(Vec3 (*segments)[2], uint32_t count, uint32_t capacity) const;
 
     // ---- Fields of the bones and billboards ----
+
+    // ---- Fields of the animation data source ----
+    // Filled with the model's materials: what each UV animation id drives.
+    TFArray<ModelUVAnimTarget> m_submodelToUVAnim;
+    CModelVisTrackTable m_visTrackBones;
+    // What GetMaterialRecords last answered.
+    mutable ModelMaterialRecords m_materialRecords;
 
 private:
     ~CModel() override;

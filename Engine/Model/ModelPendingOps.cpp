@@ -193,22 +193,8 @@ void CModel::SetAudioFlag(bool) {}
 void CModel::SetSoundEventCallback(ModelSoundEventCallback) {}
 
 // Animation data source.
-ModelVisTrackBones* CModel::GetVisTrackBones(uint64_t, uint32_t, const Token64*) { return nullptr; }
-int CModel::GetUVAnimTarget(uint32_t, uint32_t*, uint32_t*) const { return 0; }
-int CModel::GetNextUVAnimTarget(uint32_t, uint32_t, uint32_t*, uint32_t*) const { return 0; }
-bool CModel::HasStreaks() const { return false; }
-int CModel::GetStreak(Token64) const { return 0; }
-int CModel::GetNextStreak(uint32_t, Token64) const { return 0; }
-int CModel::GetStreakAnchor(uint32_t, Token64) const { return 0; }
-int CModel::GetNextStreakAnchor(uint32_t, uint32_t, Token64) const { return 0; }
-bool CModel::HasClouds() const { return false; }
-int CModel::GetCloudAndEmitter(Token64, int*, int*) const { return 0; }
-bool CModel::HasLightning() const { return false; }
-int CModel::GetLightningAndBolt(Token64, int*, int*) const { return 0; }
-const ModelMaterialRecords* CModel::GetMaterialRecords() const { return nullptr; }
 int CModel::FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) { return 0; }
 uint32_t CModel::NewControlId(uint32_t*) { return 0; }
 int CModel::ResolveAnimations(uint32_t, const Token64*, Token64*, CModelFile**, bool) { return 0; }
-const ModelRootMotion* CModel::FindRootMotion(Token64) const { return nullptr; }
 
 }  // namespace NModel
