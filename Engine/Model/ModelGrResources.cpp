@@ -79,14 +79,11 @@ uint32_t ModelResOwnerTagKind(const CModel* model) {
 }
 
 // The material records of the file's permutation (the first).
-void ModelResFindMaterialRecords(const ModelFileData* data, ModelGrBuild* build) {
-    build->materialCount = 0;
-    build->materialRecords = nullptr;
-    if (!data || !data->permutations.Count())
-        return;
-    const ModelPermutationData* permutation = data->permutations.Data();
-    build->materialCount = permutation->materials.Count();
-    build->materialRecords = permutation->materials.Data();
+// The material records the animation data source answers.
+void ModelResFindMaterialRecords(const CModel& model, ModelGrBuild* build) {
+    const ModelMaterialRecords* records = model.GetMaterialRecords();
+    build->materialCount = records->count;
+    build->materialRecords = records->records;
 }
 
 bool ModelResHasMaterial(const ModelGrBuild& build, uint32_t materialIndex) {
@@ -381,7 +378,7 @@ void CModel::CreateGrResources() {
     ModelGrBuild build;
     build.file = file;
     build.fileData = file ? file->m_data : nullptr;
-    ModelResFindMaterialRecords(build.fileData, &build);
+    ModelResFindMaterialRecords(*this, &build);
     const ModelFileGeometry* geometry = file ? file->m_geomData : nullptr;
     TBitArray<> usedMeshes;
     const uint32_t meshSubmodels = file ? ModelResMarkMeshes(build, geometry, &usedMeshes) : 0;
