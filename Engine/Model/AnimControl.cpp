@@ -173,6 +173,24 @@ void CAnimationControlBase::AddEffectiveBones(TBitArray<>* bones) const {
     }
 }
 
+void CAnimationControlBase::BindKitControl(Granny::Control* control,
+                                           const ModelAnimationData* animationData,
+                                           void* subControlData) {
+    void** userData = Granny::GetControlUserDataArray(control);
+    userData[ANIM_USER_DATA_CONTROL] = this;
+    userData[ANIM_USER_DATA_ANIMATION] = const_cast<ModelAnimationData*>(animationData);
+    userData[ANIM_USER_DATA_SUB_CONTROL] = subControlData;
+}
+
+CAnimationControlBase* CAnimationControlBase::FromKitControl(Granny::Control* control) {
+    return static_cast<CAnimationControlBase*>(Granny::GetControlUserDataArray(control)[ANIM_USER_DATA_CONTROL]);
+}
+
+const ModelAnimationData* CAnimationControlBase::KitControlAnimation(Granny::Control* control) {
+    return static_cast<const ModelAnimationData*>(
+        Granny::GetControlUserDataArray(control)[ANIM_USER_DATA_ANIMATION]);
+}
+
 float CAnimationControlBase::GetBoneWeight(int32_t boneIndex) const {
     const float weight = GetEffectiveWeight();
     return m_trackMask ? weight * Granny::GetTrackMaskBoneWeight(m_trackMask, boneIndex) : weight;

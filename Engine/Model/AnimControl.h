@@ -184,6 +184,13 @@ enum : uint32_t {
     ANIM_STATE_LOAD_NOW = 1u << 4,
 };
 
+// User-data slots of the kit controls a control owns.
+enum : int32_t {
+    ANIM_USER_DATA_CONTROL = 0,      // the owning control
+    ANIM_USER_DATA_ANIMATION = 1,    // the ModelAnimationData it plays
+    ANIM_USER_DATA_SUB_CONTROL = 2,  // its sub-control track data
+};
+
 // Request flag bit that says the control has a bone mask.
 inline constexpr uint32_t ANIM_REQUEST_MASKED = 0x2;
 
@@ -276,6 +283,14 @@ public:
     // when the clock wrapped; duration places the markers counted from the end.
     void DispatchEvents(float from, float to, float duration, AnimEventCallback callback,
                         void* context) const;
+
+    // Points the kit control's user data at this control, the animation data
+    // it plays and its sub-control track data.
+    void BindKitControl(Granny::Control* control, const ModelAnimationData* animationData,
+                        void* subControlData);
+    // The control and the animation data a bound kit control leads back to.
+    static CAnimationControlBase* FromKitControl(Granny::Control* control);
+    static const ModelAnimationData* KitControlAnimation(Granny::Control* control);
 
     uint32_t GetPartCount() const { return m_partCount; }
     Granny::ModelInstance* GetModelInstance() const { return m_instance; }

@@ -34,6 +34,8 @@ const Granny::Model* AnimCtlTestModel(const char* name, const std::vector<std::s
     return reinterpret_cast<const Granny::Model*>(block->data() + offset);
 }
 
+const Token64 kAnimCtlTestUpper = Token64FromStr("Upper");
+
 // The smallest control that owns one kit control; what the base leaves to
 // its derived classes answers nothing here.
 class CAnimCtlTestControl : public NModel::CAnimationControlBase {
@@ -94,7 +96,15 @@ protected:
         desc.trackGroups.push_back({"Hero", {}, {}});
         Granny::BuildAnimation(desc, &m_animationBlock);
         m_animation = Granny::AnimationFromBlob(m_animationBlock.data());
+        // One named mask, "Upper": 0.25, 1, 0.5.
+        std::vector<uint8_t> blob;
+        Granny::BuildTrackMask({0.0f, {0.25f, 1.0f, 0.5f}}, &blob);
+        auto* mask = m_records.New<ModelTrackMask>();
+        mask->data.trackMask.Set(static_cast<uint8_t*>(m_records.Heap().Dup(blob.data(), unsigned(blob.size()), 16)),
+                                 uint32_t(blob.size()));
+        mask->token = kAnimCtlTestUpper;
         m_skeletonData = m_records.New<ModelSkeletonData>();
+        m_skeletonData->trackMasks.Set(mask, 1);
         ModelAnimRequestInitToken(&m_request, Token64FromStr("Wave"));
     }
 
@@ -332,6 +342,29 @@ TEST_F(AnimControlTest, BoneMaskAppliesOnlyToMaskedRequests) {
     masked->SetBoneMask(0, nullptr);
     for (int32_t bone = 0; bone < 3; ++bone)
         EXPECT_EQ(Granny::GetTrackMaskBoneWeight(masked->GetTrackMask(), bone), 1.0f) << bone;
+}
+
+TEST_F(AnimControlTest, NamedMaskWeighsTheBones) {
+    const Token64 names[] = {Token64FromStr("NoSuchMask"), kAnimCtlTestUpper};
+    m_request.maskTokenCount = 2;
+    m_request.maskTokens = names;
+    auto control = Make();
+    control->SetWeight(0.5f);
+    const float weights[] = {0.25f, 1.0f, 0.5f};
+    for (int32_t bone = 0; bone < 3; ++bone) {
+        EXPECT_EQ(Granny::GetTrackMaskBoneWeight(control->GetTrackMask(), bone), weights[bone]) << bone;
+        EXPECT_FLOAT_EQ(control->GetBoneWeight(bone), 0.5f * weights[bone]) << bone;
+    }
+}
+
+TEST_F(AnimControlTest, BoundKitControlLeadsBackToItsControl) {
+    auto control = Make();
+    const auto* data = m_records.New<ModelAnimationData>();
+    int subControl = 0;
+    control->BindKitControl(control->Kit(), data, &subControl);
+    EXPECT_EQ(NModel::CAnimationControlBase::FromKitControl(control->Kit()), control.get());
+    EXPECT_EQ(NModel::CAnimationControlBase::KitControlAnimation(control->Kit()), data);
+    EXPECT_EQ(Granny::GetControlUserDataArray(control->Kit())[NModel::ANIM_USER_DATA_SUB_CONTROL], &subControl);
 }
 
 // ---------------------------------------------------------------------------
