@@ -387,10 +387,12 @@ TEST_F(AnimControlTest, AdditiveControlsShareOneRetargeter) {
     EXPECT_EQ(NModel::ModelRetargeterFind(source, m_target), retargeter);
 
     // Root matches "root" without case; Arm has no source and is masked out,
-    // also by a later mask of the masked control.
+    // also by a later mask of the masked control. The unmasked one takes no
+    // named mask.
     const float weights[] = {1.0f, 0.0f, 1.0f};
     TBitArray<> bones;
     second->AddEffectiveBones(&bones);
+    second->SetBoneMask(1, &unknown);
     first->SetBoneMask(0, nullptr);
     for (int32_t bone = 0; bone < 3; ++bone) {
         EXPECT_EQ(Granny::GetTrackMaskBoneWeight(second->GetTrackMask(), bone), weights[bone]) << bone;
