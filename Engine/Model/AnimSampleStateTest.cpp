@@ -363,19 +363,26 @@ TEST(AnimSampleStateTest, KeyedSumsBlendByKeyAndMoveUpWhenOnlyBelow) {
 TEST(AnimSampleStateTest, KeyedEntriesAreRecycledBetweenLayers) {
     SampleTestModel model;
     CSampleTestState state(model.Desc(3));
-    const float one = 1.0f;
-    CMorphWeightSum* first = state->GetMorphWeightSum(1);
-    first->Accumulate(&one, 1.0f);
-    state->Flatten(1.0f, nullptr, false);
-    state->AdvanceLayer();
-    CMorphWeightSum* second = state->GetMorphWeightSum(1);
-    EXPECT_NE(second, first);
-    second->Accumulate(&one, 1.0f);
-    state->Flatten(1.0f, nullptr, false);
-    // Layer 0's set becomes current again: its entry goes to the free list
-    // and comes back for the next key, emptied.
+    const float one[4] = {1, 1, 1, 1};
+    CMorphWeightSum* first = nullptr;
+    for (int layer = 0; layer < 2; ++layer) {
+        if (layer)
+            state->AdvanceLayer();
+        // Every key in both layers, so that none moves up.
+        CMorphWeightSum* morph = state->GetMorphWeightSum(1);
+        EXPECT_NE(morph, first);
+        first = first ? first : morph;
+        morph->Accumulate(one, 1.0f);
+        state->GetUvTransformAccumulator(2)->Channels().Accumulate(0, 1.0f, 1.0f);
+        state->GetMaterialConstantSum(3)->Accumulate(one, 1.0f);
+        state->Flatten(1.0f, nullptr, false);
+    }
+    // Layer 0's set becomes current again: its entries go to the free lists
+    // and come back for the next keys, emptied.
     state->AdvanceLayer();
     EXPECT_FALSE(state->FindMorphWeightSum(1));
+    EXPECT_FALSE(state->FirstUvTransform());
+    EXPECT_FALSE(state->FirstMaterialConstant());
     CMorphWeightSum* third = state->GetMorphWeightSum(3);
     EXPECT_EQ(third, first);
     float value = kSampleTestUntouched;
