@@ -22,6 +22,24 @@ float AnimMaskedWeight(float weight, const Granny::TrackMask* mask, int32_t bone
     return mask && boneIndex >= 0 ? weight * Granny::GetTrackMaskBoneWeight(mask, boneIndex) : weight;
 }
 
+// The index of record in list, or the list's count when it is not one of
+// its records.
+uint32_t AnimSampleIndexOf(const AnimSampleList<AnimSampleItem>& list, const AnimSampleItem* record) {
+    const bool known = record && record >= list.records && record < list.records + list.count;
+    return known ? uint32_t(record - list.records) : list.count;
+}
+
+// Item itemIndex of system systemIndex, or null after the assertion.
+const AnimSampleItem* AnimSampleSystemItem(const AnimSampleList<AnimSampleSystem>& systems, uint32_t systemIndex,
+                                           uint32_t itemIndex, const char* systemText, const char* itemText) {
+    ASSERTMSG(systemIndex < systems.count, systemText);
+    if (systemIndex >= systems.count)
+        return nullptr;
+    const AnimSampleSystem& system = systems.records[systemIndex];
+    ASSERTMSG(itemIndex < system.count, itemText);
+    return itemIndex < system.count ? &system.items[itemIndex] : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -405,8 +423,8 @@ CLightAccumulator* CAnimSampleStateControl::GetLightAccumulator(uint32_t index) 
 }
 
 CLightAccumulator* CAnimSampleStateControl::FindLightAccumulator(const AnimSampleItem* light) {
-    const bool known = light && light >= m_lights.records && light < m_lights.records + m_lights.count;
-    return known ? GetLightAccumulator(uint32_t(light - m_lights.records)) : nullptr;
+    const uint32_t index = AnimSampleIndexOf(m_lights, light);
+    return index < m_lights.count ? GetLightAccumulator(index) : nullptr;
 }
 
 CWindAccumulator* CAnimSampleStateControl::GetWindAccumulator(uint32_t index) {
@@ -417,17 +435,14 @@ CWindAccumulator* CAnimSampleStateControl::GetWindAccumulator(uint32_t index) {
 }
 
 CWindAccumulator* CAnimSampleStateControl::FindWindAccumulator(const AnimSampleItem* wind) {
-    const bool known = wind && wind >= m_winds.records && wind < m_winds.records + m_winds.count;
-    return known ? GetWindAccumulator(uint32_t(wind - m_winds.records)) : nullptr;
+    const uint32_t index = AnimSampleIndexOf(m_winds, wind);
+    return index < m_winds.count ? GetWindAccumulator(index) : nullptr;
 }
 
 const AnimSampleItem* CAnimSampleStateControl::GetCloudEmitter(uint32_t cloudIndex, uint32_t emitterIndex) const {
-    ASSERTMSG(cloudIndex < m_clouds.count, "cloudIndex < m_cloudCount && \"Invalid cloud index\"");
-    if (cloudIndex >= m_clouds.count)
-        return nullptr;
-    const AnimSampleSystem& cloudInfo = m_clouds.records[cloudIndex];
-    ASSERTMSG(emitterIndex < cloudInfo.count, "emitterIndex < cloudInfo.emitters.Count() && \"Invalid emitter index\"");
-    return emitterIndex < cloudInfo.count ? &cloudInfo.items[emitterIndex] : nullptr;
+    return AnimSampleSystemItem(m_clouds, cloudIndex, emitterIndex,
+                                "cloudIndex < m_cloudCount && \"Invalid cloud index\"",
+                                "emitterIndex < cloudInfo.emitters.Count() && \"Invalid emitter index\"");
 }
 
 CCloudAccumulator* CAnimSampleStateControl::GetCloudAccumulator(uint32_t cloudIndex, uint32_t emitterIndex) {
@@ -437,23 +452,19 @@ CCloudAccumulator* CAnimSampleStateControl::GetCloudAccumulator(uint32_t cloudIn
 }
 
 CLightningAccumulator* CAnimSampleStateControl::GetLightningAccumulator(uint32_t lightningIndex, uint32_t boltIndex) {
-    ASSERTMSG(lightningIndex < m_lightning.count, "lightningIndex < m_lightningCount && \"Invalid lightning index\"");
-    if (lightningIndex >= m_lightning.count)
-        return nullptr;
-    const AnimSampleSystem& lightningInfo = m_lightning.records[lightningIndex];
-    ASSERTMSG(boltIndex < lightningInfo.count, "boltIndex < lightningInfo.bolts.Count() && \"Invalid bolt index\"");
-    if (boltIndex >= lightningInfo.count || !m_built)
+    const AnimSampleItem* bolt =
+        AnimSampleSystemItem(m_lightning, lightningIndex, boltIndex,
+                             "lightningIndex < m_lightningCount && \"Invalid lightning index\"",
+                             "boltIndex < lightningInfo.bolts.Count() && \"Invalid bolt index\"");
+    if (!bolt || !m_built)
         return nullptr;
     return &m_sets[CurrentSet()].lightning[lightningIndex][boltIndex];
 }
 
 const AnimSampleItem* CAnimSampleStateControl::GetStreakAnchor(uint32_t streakIndex, uint32_t anchorIndex) const {
-    ASSERTMSG(streakIndex < m_streaks.count, "streakIndex < m_streakCount && \"Invalid streak index\"");
-    if (streakIndex >= m_streaks.count)
-        return nullptr;
-    const AnimSampleSystem& streakInfo = m_streaks.records[streakIndex];
-    ASSERTMSG(anchorIndex < streakInfo.count, "anchorIndex < streakInfo.anchors.Count() && \"Invalid anchor index\"");
-    return anchorIndex < streakInfo.count ? &streakInfo.items[anchorIndex] : nullptr;
+    return AnimSampleSystemItem(m_streaks, streakIndex, anchorIndex,
+                                "streakIndex < m_streakCount && \"Invalid streak index\"",
+                                "anchorIndex < streakInfo.anchors.Count() && \"Invalid anchor index\"");
 }
 
 CStreakAccumulator* CAnimSampleStateControl::GetStreakAccumulator(uint32_t streakIndex, uint32_t anchorIndex) {

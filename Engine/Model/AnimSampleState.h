@@ -44,30 +44,17 @@ private:
 };
 
 // The accumulators of one effect item each, with their channel counts.
-class CBoneConstraintAccumulator : public CFloatAccumulator {
+template <uint32_t N>
+class TChannelAccumulator : public CFloatAccumulator {
 public:
-    enum : uint32_t { CHANNEL_COUNT = 19 };
+    enum : uint32_t { CHANNEL_COUNT = N };
 };
-class CLightAccumulator : public CFloatAccumulator {
-public:
-    enum : uint32_t { CHANNEL_COUNT = 6 };
-};
-class CCloudAccumulator : public CFloatAccumulator {
-public:
-    enum : uint32_t { CHANNEL_COUNT = 10 };
-};
-class CLightningAccumulator : public CFloatAccumulator {
-public:
-    enum : uint32_t { CHANNEL_COUNT = 27 };
-};
-class CStreakAccumulator : public CFloatAccumulator {
-public:
-    enum : uint32_t { CHANNEL_COUNT = 8 };
-};
-class CWindAccumulator : public CFloatAccumulator {
-public:
-    enum : uint32_t { CHANNEL_COUNT = 3 };
-};
+class CBoneConstraintAccumulator : public TChannelAccumulator<19> {};
+class CLightAccumulator : public TChannelAccumulator<6> {};
+class CCloudAccumulator : public TChannelAccumulator<10> {};
+class CLightningAccumulator : public TChannelAccumulator<27> {};
+class CStreakAccumulator : public TChannelAccumulator<8> {};
+class CWindAccumulator : public TChannelAccumulator<3> {};
 
 // The UV-transform channels of one keyed target.
 class CUvTransformAccumulator {

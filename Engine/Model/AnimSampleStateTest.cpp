@@ -136,6 +136,18 @@ TEST(AnimFloatAccumulatorTest, ChannelsOutOfRangeAssertAndChangeNothing) {
     EXPECT_TRUE(asserts.Saw("out"));
 }
 
+// A lower and an upper accumulator over arrays of their own.
+struct SampleTestPair {
+    SampleTestPair(uint32_t lowerCount, uint32_t upperCount) {
+        lower.Init(lowerCount, values, weights);
+        upper.Init(upperCount, values + lowerCount, weights + lowerCount);
+    }
+    float values[8];
+    float weights[8];
+    CFloatAccumulator lower;
+    CFloatAccumulator upper;
+};
+
 struct ModulateTestCase {
     const char* name;
     std::optional<float> lower;
@@ -159,39 +171,29 @@ TEST(AnimFloatAccumulatorTest, ModulateBlendsTheUpperValueOverTheLower) {
     };
     for (const ModulateTestCase& c : cases) {
         SCOPED_TRACE(c.name);
-        float values[4];
-        float weights[4];
-        CFloatAccumulator lower;
-        CFloatAccumulator upper;
-        lower.Init(2, values, weights);
-        upper.Init(2, values + 2, weights + 2);
+        SampleTestPair pair(2, 2);
         // Channel 1 carries the case, weighted so the averages matter.
         if (c.lower)
-            lower.Accumulate(1, *c.lower, 0.5f);
+            pair.lower.Accumulate(1, *c.lower, 0.5f);
         if (c.upper) {
-            upper.Accumulate(1, *c.upper - 1.0f, 1.0f);
-            upper.Accumulate(1, *c.upper + 1.0f, 1.0f);
+            pair.upper.Accumulate(1, *c.upper - 1.0f, 1.0f);
+            pair.upper.Accumulate(1, *c.upper + 1.0f, 1.0f);
         }
         SampleTestMask mask = c.maskWeight >= 0 ? SampleTestMaskOf({1.0f, c.maskWeight}) : nullptr;
-        upper.Modulate(lower, c.weight, mask.get());
-        EXPECT_EQ(SampleTestRead(&upper, 1), c.expected);
+        pair.upper.Modulate(pair.lower, c.weight, mask.get());
+        EXPECT_EQ(SampleTestRead(&pair.upper, 1), c.expected);
     }
 }
 
 TEST(AnimFloatAccumulatorTest, ModulateRefusesAccumulatorsOfOtherCounts) {
-    float values[5];
-    float weights[5];
-    CFloatAccumulator lower;
-    CFloatAccumulator upper;
-    lower.Init(3, values, weights);
-    upper.Init(2, values + 3, weights + 3);
-    lower.Accumulate(0, 2.0f, 1.0f);
-    upper.Accumulate(0, 4.0f, 1.0f);
+    SampleTestPair pair(3, 2);
+    pair.lower.Accumulate(0, 2.0f, 1.0f);
+    pair.upper.Accumulate(0, 4.0f, 1.0f);
     CAssertCatcher asserts;
-    upper.Modulate(lower, 0.5f, nullptr);
+    pair.upper.Modulate(pair.lower, 0.5f, nullptr);
     EXPECT_TRUE(asserts.Saw(
         "base.m_count == m_count && \"CFloatAccumulator can only Modulate when counts are equivalent\""));
-    EXPECT_EQ(SampleTestRead(&upper, 0), 4.0f);
+    EXPECT_EQ(SampleTestRead(&pair.upper, 0), 4.0f);
 }
 
 TEST(AnimFloatSumTest, VectorAndScalarSumsAverageAndBlend) {
