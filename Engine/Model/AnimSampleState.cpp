@@ -594,9 +594,10 @@ void CAnimSampleStateControl::Flatten(float weight, const Granny::TrackMask* mas
             Granny::CopyLocalPose(m_resultPose[current], m_resultPose[current ^ 1]);
         return;
     }
-    const uint32_t baseLayer = (m_layerCounter - 1) & 1;
+    // The other set: the previous layer's with two sets, none with one.
+    const uint32_t baseLayer = current ^ 1;
     ASSERT(m_resultPose[baseLayer]);
-    if (m_layerCount < 2 || !m_resultPose[baseLayer])
+    if (!m_resultPose[baseLayer])
         return;
     FlattenPose(current, baseLayer, weight, mask, additive);
     ModulateSet(m_sets[current], m_sets[baseLayer], weight, mask);

@@ -496,6 +496,18 @@ TEST(AnimSampleStateTest, FlattenAndAdvanceOutOfOrderAssertAndDoNothing) {
     EXPECT_EQ(SampleTestRead(state->GetLightAccumulator(0), 0), 2.0f);
 }
 
+TEST(AnimSampleStateTest, ALaterLayerOfAOneSetStateHasNothingToBlendOver) {
+    SampleTestModel model;
+    CSampleTestState state(model.Desc(1));
+    state->Flatten(1.0f, nullptr, false);
+    state->AdvanceLayer();
+    state->GetLightAccumulator(0)->Accumulate(0, 4.0f, 1.0f);
+    CAssertCatcher asserts;
+    state->Flatten(0.5f, nullptr, false);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"m_resultPose[baseLayer]"});
+    EXPECT_EQ(SampleTestRead(state->GetLightAccumulator(0), 0), 4.0f);
+}
+
 TEST(AnimSampleStateTest, TheBlockSizeCoversTwoSetsAtMost) {
     SampleTestModel model;
     CAnimSampleStateControl state;
