@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelQueries.h"
 
 #include "Engine/Gr/Cloud/GrCloudData.h"
+#include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrModelQueue.h"
 #include "Engine/Gr/GrScene.h"
@@ -17,6 +18,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/RefObject.h"
+#include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
 #include <cmath>
