@@ -344,7 +344,11 @@ TEST(AnimTrackDataTest, EvaluatedTracksAndConstantsReachTheStateKeys) {
     source.emitters[TrackDataToken("Hand")] = {0, 0};
     source.anchors[TrackDataToken("Hand")] = {0};
     source.streaks[TrackDataToken("Arm")] = {0};
+    source.bolts[TrackDataToken("Hand")] = {0, 0};
     ModelAnimationData* record = writer.Record();
+    ModelLightningAnim* bolt = writer.List(&record->lightningAnim, 1);
+    bolt->bone = TrackDataToken("Hand");
+    writer.Typed(&bolt->lightningTrackData, {{20, 0, 0, 0.0f}});
     ModelUVAnimation* uv = writer.List(&record->uvAnimData, 1);
     uv->uvAnimId = 7;
     writer.Typed(&uv->uvTransformData, {{0, 0, 0, 0.0f}, {1, kTrackNone, kTrackNone, 2.0f}});
@@ -385,6 +389,7 @@ TEST(AnimTrackDataTest, EvaluatedTracksAndConstantsReachTheStateKeys) {
     EXPECT_EQ(TrackDataRead(&linked->Channels(), 2), 4.0f);
     EXPECT_EQ(TrackDataRead(state->GetCloudAccumulator(0, 0), 4), 4.0f);
     EXPECT_EQ(TrackDataRead(state->GetStreakAccumulator(0, 0), 3), 2.5f);
+    EXPECT_EQ(TrackDataRead(state->GetLightningAccumulator(0, 0), 20), 2.5f);
     float value[4] = {};
     ASSERT_TRUE(state->GetMaterialConstantSum(ModelAnimMaterialConstantKey(9, 3))->Get(value));
     EXPECT_EQ(std::vector<float>(value, value + 4), std::vector<float>({1, 2, 3, 4}));
