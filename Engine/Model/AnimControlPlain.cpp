@@ -35,6 +35,11 @@ float AnimKitDurationLeft(const Granny::Control* control, bool completionSet) {
     return std::max(duration - Granny::GetControlRawLocalClock(control), 0.0f);
 }
 
+bool AnimKitPlaysLod(const ModelAnimationData* animationData, const Granny::Animation* animation) {
+    const ModelAnimationLod* lod = animationData ? animationData->animLod.Get() : nullptr;
+    return lod && animation && ModelFileBlobAnimation(lod->data) == animation;
+}
+
 CAnimationControl::CAnimationControl(IAnimationDataSource*, uint32_t id,
                                      const ModelAnimRequest& request, float startTime,
                                      const ModelAnimationData* animationData, CModelFile* modelFile,
@@ -228,8 +233,7 @@ float CAnimationControl::GetMoveSpeed() const {
 }
 
 bool CAnimationControl::IsPlayingLod() const {
-    const ModelAnimationLod* lod = m_animationData ? m_animationData->animLod.Get() : nullptr;
-    return lod && m_animation && ModelFileBlobAnimation(lod->data) == m_animation;
+    return AnimKitPlaysLod(m_animationData, m_animation);
 }
 
 void CAnimationControl::Sample(CAnimSampleStateControl*) {}

@@ -1,6 +1,7 @@
 #pragma once
-// The control that plays one animation through one kit control. Client
-// context thread only.
+// The controls that play animations through kit controls: the plain one
+// (one animation) and the compound one (start, loop and end parts laid end
+// to end). Client context thread only.
 
 #include "Engine/Model/AnimControl.h"
 
@@ -73,10 +74,101 @@ private:
     bool m_completionSet = false;
 };
 
+// Plays a compound animation as up to three kit controls: an optional start,
+// the loop, and an optional end that is scheduled at creation when the play
+// time is known, else waits (inactive) until FinishLoop schedules it.
+class CAnimationCompoundControl : public CAnimationControlBase {
+public:
+    enum Part : uint32_t { PART_START, PART_LOOP, PART_END, PART_PENDING_END, PART_COUNT };
+
+    // Animation data, model files and track groups of start, loop and end.
+    CAnimationCompoundControl(IAnimationDataSource* dataSource, uint32_t id,
+                              const ModelAnimRequest& request, float startTime,
+                              const ModelAnimationData* const animationData[3],
+                              CModelFile* const modelFiles[3], const int32_t trackGroups[3],
+                              const Granny::Model* sourceModel, Granny::ModelInstance* instance,
+                              const Granny::MirrorSpec* mirror,
+                              const ModelSkeletonData* skeletonData, uint32_t sequence);
+    ~CAnimationCompoundControl() override;
+
+    void SetWeight(float weight) override;
+    float GetWeight() const override;
+    float GetEffectiveWeight() const override;
+    void SetActive(bool active) override;
+    bool GetActive() const override;
+    void SetTime(float time) override;
+    void SetLocalTime(float localTime) override;
+    float GetLocalTime(bool clamped) const override;
+    float GetLocalDuration() const override;
+    float EaseIn(float duration, bool fromCurrent) override;
+    float EaseOut(float duration, bool fromCurrent) override;
+    float GetEaseMultiplier() const override;
+    bool IsCompletionSet() const override;
+    bool IsComplete() const override;
+    float GetCompletionTime() const override;
+    void CompleteAt(float clock) override;
+    float GetDuration() const override;
+    float GetDurationLeft() const override;
+    void FinishLoop(float easeOut, bool atLoopEnd) override;
+    void Stop(float easeOut) override;
+    void StopAt(float clock, float easeOut) override;
+    float GetMoveSpeed() const override;
+    bool IsPlayingLod() const override;
+    const ModelAnimationData* GetBoundAnimationData() const override;
+    const char* GetTypeName() const override { return "Compound"; }
+    void Sample(CAnimSampleStateControl* state) override;
+
+    Granny::Control* GetPart(Part part) const { return m_parts[part].control; }
+    float GetPartEaseOutDuration(Part part) const { return m_parts[part].easeOutDuration; }
+
+protected:
+    // Start, loop and scheduled end.
+    Granny::Control* GetPartControl(uint32_t part) const override;
+
+private:
+    struct PartState {
+        Granny::Control* control = nullptr;
+        const ModelAnimationData* animationData = nullptr;
+        float easeInDuration = 0.0f;
+        float easeOutDuration = 0.0f;
+        bool completionSet = false;
+    };
+    // What every part is created with.
+    struct PartSetup {
+        const Granny::Model* sourceModel;
+        const Granny::MirrorSpec* mirror;
+        float startTime;
+        float weight;
+        bool additive;
+    };
+    struct PartPlay {
+        float delay;
+        float easeIn;
+        float easeOut;
+        float playLength;
+        float startOffset;
+    };
+
+    void CreatePart(Part part, const PartSetup& setup, const ModelAnimationData* animationData,
+                    int32_t trackGroup, const PartPlay& play);
+    void CompletePartAt(PartState& part, float clock);
+    // Start and loop fade over at least 1e-6.
+    static bool FadesAtLeastMinimum(uint32_t part) { return part <= PART_LOOP; }
+    bool IsRunning() const { return m_rate != 0.0f && m_paused == 0; }
+    // Eases every present part out from clock (its own clock when
+    // fromOwnClock) over easeOut and completes it there.
+    void StopParts(bool fromOwnClock, float clock, float easeOut);
+
+    PartState m_parts[PART_COUNT];
+    CModelFile* m_modelFiles[3] = {};
+};
+
 // The kit's duration left of a control: to its completion when one is set,
 // endless when it loops for ever, else to the end of its last loop.
 float AnimKitDurationLeft(const Granny::Control* control, bool completionSet);
 // The kit's whole duration: endless for a control that loops for ever.
 float AnimKitDuration(const Granny::Control* control);
+// Whether the kit animation played is the record's animLod data.
+bool AnimKitPlaysLod(const ModelAnimationData* animationData, const Granny::Animation* animation);
 
 }  // namespace NModel
