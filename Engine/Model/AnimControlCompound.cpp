@@ -106,10 +106,7 @@ CAnimationCompoundControl::CAnimationCompoundControl(
 }
 
 CAnimationCompoundControl::~CAnimationCompoundControl() {
-    for (PartState& part : m_parts) {
-        if (part.control)
-            Granny::FreeControl(part.control);
-    }
+    ForEachPart([](PartState& part) { Granny::FreeControl(part.control); });
     for (CModelFile* file : m_modelFiles) {
         if (file)
             file->Release();
@@ -145,42 +142,38 @@ void CAnimationCompoundControl::CompletePartAt(PartState& part, float clock) {
 }
 
 void CAnimationCompoundControl::SetWeight(float weight) {
-    for (PartState& part : m_parts) {
+    ForEachPart([weight](PartState& part) { Granny::SetControlWeight(part.control, weight); });
+}
+
+const CAnimationCompoundControl::PartState* CAnimationCompoundControl::FirstPart() const {
+    for (const PartState& part : m_parts)
         if (part.control)
-            Granny::SetControlWeight(part.control, weight);
-    }
+            return &part;
+    return nullptr;
 }
 
 float CAnimationCompoundControl::GetWeight() const {
-    for (const PartState& part : m_parts) {
-        if (part.control)
-            return Granny::GetControlWeight(part.control);
-    }
+    if (const PartState* part = FirstPart())
+        return Granny::GetControlWeight(part->control);
     ASSERT_ALWAYS("Compound Control invalid in GetWeight");
     return 0.0f;
 }
 
 float CAnimationCompoundControl::GetEffectiveWeight() const {
     float weight = 0.0f;
-    for (const PartState& part : m_parts) {
-        if (part.control)
-            weight = std::max(weight, Granny::GetControlEffectiveWeight(part.control));
-    }
+    ForEachPart([&weight](const PartState& part) {
+        weight = std::max(weight, Granny::GetControlEffectiveWeight(part.control));
+    });
     return weight;
 }
 
 void CAnimationCompoundControl::SetActive(bool active) {
-    for (PartState& part : m_parts) {
-        if (part.control)
-            Granny::SetControlActive(part.control, active);
-    }
+    ForEachPart([active](PartState& part) { Granny::SetControlActive(part.control, active); });
 }
 
 bool CAnimationCompoundControl::GetActive() const {
-    for (const PartState& part : m_parts) {
-        if (part.control)
-            return Granny::ControlIsActive(part.control);
-    }
+    if (const PartState* part = FirstPart())
+        return Granny::ControlIsActive(part->control);
     ASSERT_ALWAYS("Compound Control invalid in GetActive");
     return false;
 }
@@ -192,13 +185,11 @@ void CAnimationCompoundControl::SetTime(float time) {
 }
 
 void CAnimationCompoundControl::SetLocalTime(float localTime) {
-    for (PartState& part : m_parts) {
-        if (!part.control)
-            continue;
+    ForEachPart([&localTime](PartState& part) {
         const float clock = Granny::GetControlClock(part.control);
         Granny::SetControlTargetState(part.control, clock, clock, localTime, 0);
         localTime -= AnimKitDuration(part.control);
-    }
+    });
 }
 
 float CAnimationCompoundControl::GetLocalTime(bool clamped) const {
@@ -217,10 +208,9 @@ float CAnimationCompoundControl::GetLocalTime(bool clamped) const {
 
 float CAnimationCompoundControl::GetLocalDuration() const {
     float duration = 0.0f;
-    for (const PartState& part : m_parts) {
-        if (part.control)
-            duration += Granny::GetControlLocalDuration(part.control);
-    }
+    ForEachPart([&duration](const PartState& part) {
+        duration += Granny::GetControlLocalDuration(part.control);
+    });
     return duration;
 }
 
@@ -253,27 +243,11 @@ float CAnimationCompoundControl::GetEaseMultiplier() const {
 }
 
 bool CAnimationCompoundControl::IsCompletionSet() const {
-    bool any = false;
-    for (const PartState& part : m_parts) {
-        if (!part.control)
-            continue;
-        if (!part.completionSet)
-            return false;
-        any = true;
-    }
-    return any;
+    return AllParts([](const PartState& part) { return part.completionSet; });
 }
 
 bool CAnimationCompoundControl::IsComplete() const {
-    bool any = false;
-    for (const PartState& part : m_parts) {
-        if (!part.control)
-            continue;
-        if (!Granny::ControlIsComplete(part.control))
-            return false;
-        any = true;
-    }
-    return any;
+    return AllParts([](const PartState& part) { return Granny::ControlIsComplete(part.control); });
 }
 
 float CAnimationCompoundControl::GetCompletionTime() const {
@@ -287,10 +261,7 @@ float CAnimationCompoundControl::GetCompletionTime() const {
 }
 
 void CAnimationCompoundControl::CompleteAt(float clock) {
-    for (PartState& part : m_parts) {
-        if (part.control)
-            CompletePartAt(part, clock);
-    }
+    ForEachPart([this, clock](PartState& part) { CompletePartAt(part, clock); });
 }
 
 float CAnimationCompoundControl::GetDuration() const {
@@ -298,10 +269,7 @@ float CAnimationCompoundControl::GetDuration() const {
     if (loop.control && (!loop.completionSet || Granny::GetControlLoopCount(loop.control) == 0))
         return -1.0f;
     float duration = 0.0f;
-    for (const PartState& part : m_parts) {
-        if (part.control)
-            duration += AnimKitDuration(part.control);
-    }
+    ForEachPart([&duration](const PartState& part) { duration += AnimKitDuration(part.control); });
     return duration;
 }
 
@@ -393,10 +361,7 @@ void CAnimationCompoundControl::Stop(float easeOut) {
         StopParts(true, 0.0f, easeOut);
         return;
     }
-    for (PartState& part : m_parts) {
-        if (part.control)
-            CompletePartAt(part, Granny::GetControlClock(part.control));
-    }
+    ForEachPart([this](PartState& part) { CompletePartAt(part, Granny::GetControlClock(part.control)); });
 }
 
 void CAnimationCompoundControl::StopAt(float clock, float easeOut) {
@@ -425,11 +390,8 @@ bool CAnimationCompoundControl::IsPlayingLod() const {
 }
 
 const ModelAnimationData* CAnimationCompoundControl::GetBoundAnimationData() const {
-    for (const PartState& part : m_parts) {
-        if (part.control)
-            return part.animationData;
-    }
-    return nullptr;
+    const PartState* part = FirstPart();
+    return part ? part->animationData : nullptr;
 }
 
 void CAnimationCompoundControl::Sample(CAnimSampleStateControl*) {}

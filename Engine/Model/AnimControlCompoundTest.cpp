@@ -23,6 +23,15 @@ protected:
         return std::make_unique<Compound>(nullptr, 5, m_request, 0.0f, parts, files, groups, m_model,
                                           m_instance.get(), nullptr, m_skeletonData, 1);
     }
+
+    // A held compound that loops for ever, 0.5 s into its loop.
+    std::unique_ptr<Compound> MakeHeldInLoop() {
+        m_request.playTime = -1.0f;
+        m_request.flags = MODEL_ANIM_FLAG_HOLD;
+        auto control = Make();
+        control->SetTime(1.5f);
+        return control;
+    }
 };
 
 // The completion clock of a part: -2 for an absent part, -1 for one that
@@ -109,10 +118,7 @@ TEST_F(AnimControlCompoundTest, FinishLoopSchedulesThePendingEnd) {
     };
     for (const AnimCompoundFinishCase& c : cases) {
         SCOPED_TRACE(c.atLoopEnd);
-        m_request.playTime = -1.0f;
-        m_request.flags = MODEL_ANIM_FLAG_HOLD;
-        auto control = Make();
-        control->SetTime(1.5f);
+        auto control = MakeHeldInLoop();
         control->FinishLoop(0.0f, c.atLoopEnd);
         EXPECT_EQ(control->GetPart(Compound::PART_PENDING_END), nullptr);
         const Granny::Control* end = control->GetPart(Compound::PART_END);
@@ -149,10 +155,7 @@ TEST_F(AnimControlCompoundTest, StopCompletesEveryPart) {
     const AnimCompoundStopCase cases[] = {{0, 2.0f, 0}, {1, 1.5f, NModel::ANIM_STATE_HOLD}};
     for (const AnimCompoundStopCase& c : cases) {
         SCOPED_TRACE(c.paused);
-        m_request.playTime = -1.0f;
-        m_request.flags = MODEL_ANIM_FLAG_HOLD;
-        auto control = Make();
-        control->SetTime(1.5f);
+        auto control = MakeHeldInLoop();
         control->SetPaused(c.paused);
         control->Stop(0.5f);
         for (const Compound::Part part : {Compound::PART_LOOP, Compound::PART_PENDING_END})

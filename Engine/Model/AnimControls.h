@@ -152,6 +152,32 @@ private:
     void CreatePart(Part part, const PartSetup& setup, const ModelAnimationData* animationData,
                     int32_t trackGroup, const PartPlay& play);
     void CompletePartAt(PartState& part, float clock);
+    // Whether there is a part and pred holds for every present part.
+    template <class P>
+    bool AllParts(P&& pred) const {
+        bool any = false;
+        bool all = true;
+        ForEachPart([&](const PartState& part) {
+            any = true;
+            all = all && pred(part);
+        });
+        return any && all;
+    }
+    // The first present part in slot order, null when none.
+    const PartState* FirstPart() const;
+    // Calls fn with every present part, in slot order.
+    template <class F>
+    void ForEachPart(F&& fn) {
+        for (PartState& part : m_parts)
+            if (part.control)
+                fn(part);
+    }
+    template <class F>
+    void ForEachPart(F&& fn) const {
+        for (const PartState& part : m_parts)
+            if (part.control)
+                fn(part);
+    }
     // Start and loop fade over at least 1e-6.
     static bool FadesAtLeastMinimum(uint32_t part) { return part <= PART_LOOP; }
     bool IsRunning() const { return m_rate != 0.0f && m_paused == 0; }
