@@ -104,6 +104,30 @@ TEST_F(AnimControlCompoundTest, TheEndPartFollowsTheLoopWithoutAGap) {
     EXPECT_EQ(control->GetEffectiveWeight(), 0.0f);
 }
 
+struct AnimCompoundClockCase {
+    float time;
+    float localTime;
+    float durationLeft;
+};
+
+TEST_F(AnimControlCompoundTest, LocalTimeAndDurationLeftWalkThePlayingPart) {
+    m_request.playTime = 5.0f;
+    auto control = Make();
+    EXPECT_FLOAT_EQ(control->GetLocalDuration(), 4.0f);
+    // Parts behind count one pass each: at 4.5 the start (1) and the loop (2).
+    const AnimCompoundClockCase cases[] = {{2.5f, 2.5f, 2.5f}, {4.5f, 3.5f, 0.5f}};
+    for (const AnimCompoundClockCase& c : cases) {
+        SCOPED_TRACE(c.time);
+        control->SetTime(c.time);
+        EXPECT_NEAR(control->GetLocalTime(true), c.localTime, 1e-5f);
+        EXPECT_NEAR(control->GetDurationLeft(), c.durationLeft, 1e-5f);
+    }
+    m_request.playTime = -1.0f;
+    auto endless = Make();
+    EXPECT_EQ(endless->GetDuration(), -1.0f);
+    EXPECT_EQ(endless->GetDurationLeft(), -1.0f);
+}
+
 struct AnimCompoundFinishCase {
     bool atLoopEnd;
     float loopCompletion;
