@@ -35,7 +35,6 @@ namespace {
 enum : uint32_t {
     MODEL_MESH_FLAG_LOD2_ONLY = 1u << 0,
     MODEL_MESH_FLAG_LOD1_ONLY = 1u << 2,
-    MODEL_MATERIAL_FLAG_DOUBLE_SIDED = 0x100,
 };
 
 enum : uint64_t {
