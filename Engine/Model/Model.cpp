@@ -1,6 +1,7 @@
 // The model instance: the subsystem's start-up state, construction,
 // reference counting, destruction and the small accessors of its fields.
 
+#include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelTrace.h"
@@ -69,6 +70,8 @@ CModel::~CModel() {
     --s_modelCount;
     SetLoadFinalized(false);
     NotifyListeners(&IModelNotify::OnModelDestroyed);
+    delete m_animLayerSet;
+    m_animLayerSet = nullptr;
     while (ModelAnimBankDirectory* bank = m_animationBanks) {
         m_animationBanks = bank->next;
         delete bank;

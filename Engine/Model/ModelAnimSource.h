@@ -5,6 +5,8 @@
 // selected permutation and the animation-source record playback fills.
 // Client context thread only.
 
+#include "Engine/Model/ModelFile.h"
+
 #include "Core/Collections/Hash.h"
 #include "Services/Packfile/PackPtr.h"
 #include "Services/Token/Token.h"
@@ -77,14 +79,16 @@ struct ModelMaterialRecords {
     const ModelMaterialData* At(uint32_t index) const { return index < count ? records[index].Get() : nullptr; }
 };
 
-// The kit objects playback binds one clip (or the parts of a compound clip)
-// with. Playback's control keeps it; the data source fills these fields.
-inline constexpr uint32_t MODEL_ANIM_SOURCE_PARTS = 3;
+// What playback binds one clip (or the start, loop and end parts of a
+// compound clip) with: the data source fills the clip records and the
+// skeleton's kit model; the glue adds the files of parts played at full
+// quality from elsewhere (referenced until playback releases them).
+inline constexpr uint32_t MODEL_ANIM_SOURCE_PARTS = MODEL_EXTERNAL_ANIM_SLOTS;
 struct ModelAnimSource {
     uint32_t controlId = 0;  // 0 until a control id is given
     uint32_t compound = 0;   // 1 for a compound clip
     const Granny::Model* model = nullptr;
-    const Granny::Animation* animations[MODEL_ANIM_SOURCE_PARTS] = {};
+    ModelExternalAnimEntry parts = {};  // a plain clip uses the first
 };
 
 }  // namespace NModel

@@ -40,6 +40,7 @@ struct ModelSkeletonOverrides;
 
 namespace Granny {
 struct Animation;
+struct MirrorSpec;
 struct Skeleton;
 }  // namespace Granny
 

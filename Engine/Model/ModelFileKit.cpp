@@ -87,6 +87,11 @@ const Granny::Skeleton* ModelFileKitSkeleton(const ModelSkeletonData* skeletonDa
     return model ? model->Skeleton.Get() : nullptr;
 }
 
+const Granny::MirrorSpec* ModelFileKitMirrorSpec(const ModelSkeletonData* skeletonData) {
+    const PackGrannyMirrorSpecType* mirror = skeletonData ? &skeletonData->mirrorSpec : nullptr;
+    return mirror && mirror->mirrorSpec.Count() ? Granny::MirrorSpecFromBlob(mirror->mirrorSpec.Data()) : nullptr;
+}
+
 uint32_t ModelFileSkeletonBoneCount(const ModelSkeletonData* skeletonData) {
     const Granny::Skeleton* skeleton = ModelFileKitSkeleton(skeletonData);
     return skeleton ? skeleton->Bones.Count() : 0;

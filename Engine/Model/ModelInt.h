@@ -27,6 +27,7 @@ struct ModelPropertyData;
 
 namespace Granny {
 struct LocalPose;
+struct MirrorSpec;
 struct Model;
 struct Skeleton;
 struct WorldPose;
@@ -38,6 +39,7 @@ namespace NModel {
 class CEffectComponent;
 struct ModelAnimBankDirectory;
 struct ModelAnimLayerSet;
+class ModelAnimLayer;
 struct ModelClothComponent;
 struct ModelIKComponent;
 struct ModelLinkComponent;
@@ -644,6 +646,20 @@ public:
     CModelVisTrackTable m_visTrackBones;
     // What GetMaterialRecords last answered.
     mutable ModelMaterialRecords m_materialRecords;
+
+    // ---- Fields of the layers ----
+    // The layer set; creating it refreshes the compute binding.
+    ModelAnimLayerSet* EnsureLayerSet();
+    // The layer of id in the (ensured) layer set, made with the own bank's
+    // skeleton data when missing.
+    ModelAnimLayer* GetOrCreateLayer(uint32_t id);
+    // The root file's mirror specification, or null.
+    const Granny::MirrorSpec* GetMirrorSpec() const;
+    // The animation clock: the sum of the scaled advances while the model
+    // has a skeleton; new controls start at it.
+    float m_animClock = 0.0f;
+    // Scaled seconds advanced since the last animate step.
+    float m_pendingTime = 0.0f;
 
 private:
     ~CModel() override;
