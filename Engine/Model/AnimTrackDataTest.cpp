@@ -89,7 +89,9 @@ public:
     const ModelMaterialRecords* GetMaterialRecords() const override { return &materials; }
     int FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) override { return 0; }
     uint32_t NewControlId(uint32_t* out) override { return *out = 1; }
-    int ResolveAnimations(uint32_t, const Token64*, Token64*, CModelFile**, bool) override { return 0; }
+    int ResolveAnimations(uint32_t, const Token64*, Token64*, float*, ModelAnimBankDirectory**, bool) override {
+        return 0;
+    }
     const ModelRootMotion* FindRootMotion(Token64) const override { return nullptr; }
 
 private:

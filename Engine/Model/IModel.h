@@ -55,6 +55,7 @@ struct Transform;
 
 namespace NModel {
 class CModelFile;
+struct ModelAnimBankDirectory;
 struct ModelAnimSource;
 struct ModelMaterialRecords;
 struct ModelVisTrackBones;
@@ -696,9 +697,12 @@ public:
                                     ModelAnimSource* source, bool quiet) = 0;
     // A new control id, also written to out.
     virtual uint32_t NewControlId(uint32_t* outId) = 0;
-    // Resolves tokens against the banks; 0 without a skeleton.
+    // Resolves tokens (or their fallbacks) against the banks: the token
+    // found, its clip's duration and its bank (0, 0 and null when none);
+    // 0 without a skeleton.
     virtual int ResolveAnimations(uint32_t count, const Token64* tokens, Token64* outResolved,
-                                  CModelFile** outBanks, bool quiet) = 0;
+                                  float* outDurations, ModelAnimBankDirectory** outBanks,
+                                  bool quiet) = 0;
     // The root motion of an animation, or null.
     virtual const ModelRootMotion* FindRootMotion(Token64 animation) const = 0;
 

@@ -437,7 +437,8 @@ public:
                             ModelAnimSource* source, bool quiet) override;
     uint32_t NewControlId(uint32_t* outId) override;
     int ResolveAnimations(uint32_t count, const Token64* tokens, Token64* outResolved,
-                          CModelFile** outBanks, bool quiet) override;
+                          float* outDurations, ModelAnimBankDirectory** outBanks,
+                          bool quiet) override;
     const ModelRootMotion* FindRootMotion(Token64 animation) const override;
 
     // The model-file manager's waiting list (the model's load link).
@@ -660,6 +661,10 @@ public:
     float m_animClock = 0.0f;
     // Scaled seconds advanced since the last animate step.
     float m_pendingTime = 0.0f;
+
+    // ---- Fields of the playback ----
+    // After the load: the zero pose on layer 0 unless asked for something.
+    void PlayZeroPose();
 
 private:
     ~CModel() override;

@@ -54,6 +54,7 @@ void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, IAnimationControl*
 void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*) {}
 void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, unsigned*) {}
 void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
+void CModel::PlayZeroPose() {}
 
 // Bone constraints.
 void CModel::SetCollisionCallback(ModelCollisionCallback, void*) {}
@@ -195,6 +196,8 @@ void CModel::SetSoundEventCallback(ModelSoundEventCallback) {}
 // Animation data source.
 int CModel::FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) { return 0; }
 uint32_t CModel::NewControlId(uint32_t*) { return 0; }
-int CModel::ResolveAnimations(uint32_t, const Token64*, Token64*, CModelFile**, bool) { return 0; }
+int CModel::ResolveAnimations(uint32_t, const Token64*, Token64*, float*, ModelAnimBankDirectory**, bool) {
+    return 0;
+}
 
 }  // namespace NModel
