@@ -418,6 +418,9 @@ TEST_F(AnimControlDeferredTest, ResolveWaitsForTheSkeletonAndGivesUpWithoutABank
     EXPECT_TRUE(deferred->IsReleased());
     EXPECT_EQ(deferred->GetResolved(), nullptr);
     EXPECT_EQ(m_source.fillCalls, 0);
+    // It completed at -1 on the way.
+    deferred->ResolveInto(new CDeferredTestRecorder(&m_log));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"CompleteAt -1", "SetTime 0"}));
 }
 
 // A bank file still loading makes a smart deferred control that takes the
@@ -499,6 +502,8 @@ TEST_F(AnimControlDeferredTest, SmartResolveWaitsForItsFile) {
     EXPECT_TRUE(smart->Resolve(&m_layer, &m_source));
     EXPECT_EQ(m_source.filledResolved, Token64FromStr("WaveKey"));
     EXPECT_TRUE(smart->IsReleased());
+    EXPECT_TRUE(smart->IsComplete());
+    EXPECT_FLOAT_EQ(smart->GetCompletionTime(), -1.0f);
     auto orphan = Smart(2.0f, nullptr);
     EXPECT_TRUE(orphan->Resolve(&m_layer, &m_source));
     EXPECT_TRUE(orphan->IsReleased());
