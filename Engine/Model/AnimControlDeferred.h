@@ -48,9 +48,7 @@ public:
     void ResolveInto(IAnimationControl* control);
 
     const ModelAnimRequest& GetRequest() const { return m_request; }
-    float GetStartTime() const { return m_startTime; }
     IAnimationControl* GetResolved() const { return m_control; }
-    const Granny::MirrorSpec* GetMirror() const { return m_mirror; }
 
     bool IsPlayable() const override;
     uint32_t GetRequestFlags() const override { return m_request.flags; }
