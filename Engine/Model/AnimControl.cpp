@@ -71,6 +71,13 @@ void CAnimationControlInternal::SetRate(float rate) {
     OnRateChanged();
 }
 
+void CAnimationControlInternal::CopyTimeMapping(const CAnimationControlInternal& from) {
+    m_rate = from.m_rate;
+    m_time = from.m_time;
+    m_rateChangeTime = from.m_rateChangeTime;
+    m_clockAtRateChange = from.m_clockAtRateChange;
+}
+
 void CAnimationControlInternal::SetToken(Token64 token) {
     m_token = token;
     Token64ToStr(token, m_tokenName, sizeof(m_tokenName));

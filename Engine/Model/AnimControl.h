@@ -147,6 +147,8 @@ public:
 
     uint32_t GetStateFlags() const { return m_stateFlags; }
     const char* GetTokenName() const { return m_tokenName; }
+    // Takes the rate, model time and time mapping of another control.
+    void CopyTimeMapping(const CAnimationControlInternal& from);
 
 protected:
     // (time - rate-change time) * rate + clock at rate change.
