@@ -1,9 +1,11 @@
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelGlueTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Tests/AssertCatcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -218,6 +220,32 @@ TEST_F(ModelAnimBanksTest, WithoutAnOwnBankNothingIsAdded) {
     model->CheckPendingBanks();
     EXPECT_EQ(model->m_animationBanks, nullptr);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>(3, "m_animationBanks")));
+    model->Release();
+}
+
+// An import whose file name the file left null is passed over.
+TEST_F(ModelAnimBanksTest, AnImportWithoutAFileNameIsSkipped) {
+    if (!m_device)
+        return;
+    CModel* model = Finalized(Put(u"Models/BanksBody.modl", ModelTestFiles::SkinnedTwoLodText()),
+                              MODEL_CREATE_NO_FILE_BANKS);
+    CModelGlueTestRecords records;
+    auto* bank = records.New<ModelFileAnimationBank>();
+    auto* imports = records.New<ModelAnimationImportData>(2);
+    const std::u16string late = u"Models/BanksLate.modl";
+    auto* lateName = records.New<char16_t>(unsigned(late.size() + 1));
+    std::copy(late.c_str(), late.c_str() + late.size() + 1, lateName);
+    imports[1].filename.Set(lateName);
+    bank->imports.Set(imports, 2);
+    CModelFile* root = model->GetRootFile();
+    const ModelFileAnimationBank* stored = root->m_animBank;
+    root->m_animBank = bank;
+
+    model->AddImportedAnimationBanks();
+    EXPECT_EQ(BanksTestNames(model), (std::vector<std::u16string>{u"Models/BanksBody.modl", late}));
+    model->RemoveImportedAnimationBanks();
+    EXPECT_EQ(BanksTestNames(model), std::vector<std::u16string>{u"Models/BanksBody.modl"});
+    root->m_animBank = stored;
     model->Release();
 }
 
