@@ -661,6 +661,15 @@ public:
     float m_animClock = 0.0f;
     // Scaled seconds advanced since the last animate step.
     float m_pendingTime = 0.0f;
+    // The layer of id, or null (also without a layer set).
+    ModelAnimLayer* FindLayer(uint32_t id) const;
+    // Gives every layer the skeleton once it is ready.
+    void SetLayersSkeleton(const ModelSkeletonData* skeleton);
+    // Every frame: loads the properties of the pending banks whose files
+    // became ready and takes them off the list.
+    void CheckPendingBanks();
+    // Added banks whose files were not ready yet (their waitingLink).
+    TList<ModelAnimBankDirectory> m_pendingBanks;
 
     // ---- Fields of the playback ----
     // After the load: the zero pose on layer 0 unless asked for something.

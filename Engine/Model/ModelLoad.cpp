@@ -301,6 +301,7 @@ void CModel::PrepareSkeleton() {
     PrecomputeBillboardFlag();
     for (uint32_t bone = 0; bone < GetBoneCount(); ++bone)
         m_boneBits.Set(bone);
+    SetLayersSkeleton(skeleton);
 }
 
 void CModel::BuildRestPoses() {

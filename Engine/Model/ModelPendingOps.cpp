@@ -23,30 +23,6 @@ void CModel::SetLocalOrientationControl(Token64, float) {}
 void CModel::SetBoneTracking(uint32_t, Transform*, uint32_t) {}
 int CModel::RemoveBoneTracking(uint32_t) { return 0; }
 
-// Animation layers and banks.
-void CModel::AddAnimationBankData(const void*, uint32_t) {}
-void CModel::AddAnimationBank(const char16_t*) {}
-void CModel::AddImportedAnimationBanks() {}
-void CModel::RemoveImportedAnimationBanks() {}
-void CModel::StopLayer(uint32_t, float) {}
-void CModel::FinishLayerLoops(uint32_t, float, bool) {}
-void CModel::StopAllLayers(float) {}
-void CModel::FinishAllLayerLoops(float, bool) {}
-void CModel::SetLayerMask(uint32_t, uint32_t, const Token64*) {}
-void CModel::ClearLayerMask(uint32_t) {}
-float CModel::GetLayerWeight(uint32_t) const { return 0; }
-void CModel::SetLayerWeight(uint32_t, float) {}
-bool CModel::HasControls() const { return false; }
-IAnimationControl* CModel::FindControl(uint32_t) { return nullptr; }
-const IAnimationControl* CModel::FindControl(uint32_t) const { return nullptr; }
-void CModel::GetControls(TFArray<IAnimationControl*>*) {}
-void CModel::GetControls(TFArray<IAnimationControl*>*) const {}
-void CModel::GetLayerControls(uint32_t, TFArray<IAnimationControl*>*) {}
-void CModel::GetLayerIds(TFArray<unsigned>*) const {}
-bool CModel::HasMirrorSpecification() const { return false; }
-void CModel::SetMirrored(bool) {}
-void CModel::RemoveAnimationBank(const char16_t*) {}
-
 // Animation playback.
 void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*) {}
 void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, unsigned*) {}
