@@ -47,15 +47,6 @@ bool CModel::HasMirrorSpecification() const { return false; }
 void CModel::SetMirrored(bool) {}
 void CModel::RemoveAnimationBank(const char16_t*) {}
 
-// Animation playback.
-void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*) {}
-void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, unsigned*) {}
-void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
-void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*) {}
-void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, unsigned*) {}
-void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
-void CModel::PlayZeroPose() {}
-
 // Bone constraints.
 void CModel::SetCollisionCallback(ModelCollisionCallback, void*) {}
 bool CModel::HasBoneConstraints() const { return false; }
@@ -192,12 +183,5 @@ bool CModel::GetAudioFlag() const { return false; }
 ISoundScript* CModel::GetSoundScript() { return nullptr; }
 void CModel::SetAudioFlag(bool) {}
 void CModel::SetSoundEventCallback(ModelSoundEventCallback) {}
-
-// Animation data source.
-int CModel::FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) { return 0; }
-uint32_t CModel::NewControlId(uint32_t*) { return 0; }
-int CModel::ResolveAnimations(uint32_t, const Token64*, Token64*, float*, ModelAnimBankDirectory**, bool) {
-    return 0;
-}
 
 }  // namespace NModel
