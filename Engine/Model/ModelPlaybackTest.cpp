@@ -519,3 +519,56 @@ TEST_F(ModelPlaybackControlTest, NewIdsSkipZeroAndTheIdsOfLiveControls) {
     top.reset();
     model->Release();
 }
+
+// An empty part token of a compound clip names nothing, also in a bank that
+// holds a clip with the empty token.
+TEST_F(ModelPlaybackControlTest, AnEmptyCompoundPartNamesNoClip) {
+    const Token64 loop = PlayToken("Loop");
+    const Token64 half = PlayToken("Half");
+    ModelFileAnimationBank* bank = m_records.Bank({{0}, {loop}}, {{half, 0, loop, 0}});
+    auto* file = new (MEM_ARENA_DEFAULT) CModelFile(u"Models/PlayHand.modl", MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+    file->m_animBank = bank;
+    file->m_skeletonData = m_skeletonData;
+    CModel* model = ModelTestNewEmpty();
+    ModelAnimSource record;
+    EXPECT_EQ(model->FillAnimationSource(file, half, half, &record, false), 1);
+    EXPECT_EQ(record.compound, 1u);
+    EXPECT_EQ(record.parts.animations[0], nullptr);
+    ASSERT_NE(record.parts.animations[1], nullptr);
+    EXPECT_EQ(Token64(record.parts.animations[1]->token), loop);
+    EXPECT_EQ(record.parts.animations[2], nullptr);
+    model->Release();
+    file->m_animBank = nullptr;
+    file->m_skeletonData = nullptr;
+    delete file;
+}
+
+// A file without an animation bank or skeleton data fills nothing.
+TEST_F(ModelPlaybackControlTest, AFileWithoutBankOrSkeletonFillsNothing) {
+    auto* file = new (MEM_ARENA_DEFAULT) CModelFile(u"Models/PlayBare.modl", MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+    CModel* model = ModelTestNewEmpty();
+    const struct {
+        const char* what;
+        bool bank;
+        bool skeleton;
+        const char* assertion;
+    } cases[] = {
+        {"no bank", false, true, "bank"},
+        {"no skeleton data", true, false, "skeletonData"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        file->m_animBank = item.bank ? m_records.Bank({{PlayToken("Walk")}}) : nullptr;
+        file->m_skeletonData = item.skeleton ? m_skeletonData : nullptr;
+        CAssertCatcher asserts;
+        ModelAnimSource record;
+        EXPECT_EQ(model->FillAnimationSource(file, PlayToken("Walk"), PlayToken("Walk"), &record, false), 0);
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{item.assertion});
+        EXPECT_EQ(record.parts.animations[0], nullptr);
+        EXPECT_EQ(record.controlId, 0u);
+    }
+    model->Release();
+    file->m_animBank = nullptr;
+    file->m_skeletonData = nullptr;
+    delete file;
+}
