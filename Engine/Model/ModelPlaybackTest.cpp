@@ -365,7 +365,7 @@ TEST_F(ModelPlaybackTest, AZeroPoseWithoutAControlIsMarkedMissing) {
 
 TEST_F(ModelPlaybackTest, AnInvalidRootTransformBecomesIdentityReportedOnce) {
     const bool reported = CModel::s_playReported;
-    CModel::s_playReported = false;
+    CModel::s_playReported = true;  // no report from the direct check
     CModel* model = Model();
     Transform valid;
     MathTransformIdentity(&valid);
