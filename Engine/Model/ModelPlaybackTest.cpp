@@ -6,6 +6,7 @@
 #include "Engine/Model/AnimControlsTestUtil.h"
 #include "Engine/Model/AnimFallbacks.h"
 #include "Engine/Model/AnimLayerSet.h"
+#include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelPlaybackTestFiles.h"
 #include "Engine/Model/ModelTestUtil.h"
@@ -70,6 +71,7 @@ class ModelPlaybackTest : public CModelTest {
 protected:
     void TearDown() override {
         ModelAnimFallbackClear();
+        AnimScratchFreeThreadMemory();
         CModelTest::TearDown();
     }
 
@@ -456,6 +458,10 @@ namespace {
 
 class ModelPlaybackControlTest : public AnimControlsTestBase {
 protected:
+    void TearDown() override {
+        AnimScratchFreeThreadMemory();
+        AnimControlsTestBase::TearDown();
+    }
     std::unique_ptr<CAnimationControl> Control(uint32_t id) {
         if (!m_record)
             m_record = Records({1.0f})[0];
