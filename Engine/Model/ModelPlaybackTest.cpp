@@ -279,6 +279,35 @@ TEST_F(ModelPlaybackTest, TheOwnBankWinsThenTheBanksInListOrder) {
     model->Release();
 }
 
+// A bank whose file still loads (an import's directory knows its
+// sequences at once): the request draws an id for a bank-deferred control
+// and fills no record from the file.
+TEST_F(ModelPlaybackTest, ABankStillLoadingDefersTheRequest) {
+    CModel* model = Model();
+    auto* file = new (MEM_ARENA_DEFAULT) CModelFile(u"Models/PlayEmotes.modl", MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+    ASSERT_FALSE(file->IsReady());
+    auto* bank = new ModelAnimBankDirectory(u"Models/PlayEmotes.modl");
+    file->AddRef();
+    bank->bankModelFile = file;
+    bank->next = model->m_animationBanks->next;
+    model->m_animationBanks->next = bank;
+    ModelAnimationImportSequence sequence;
+    sequence.name = PlayToken("Cheer");
+    sequence.duration = 2.5f;
+    bank->SetImportSequences(1, &sequence);
+    EXPECT_EQ(Resolve(model, PlayToken("Cheer")).bank, bank);
+
+    CAssertCatcher asserts;
+    CLogCatcher log;
+    const std::vector<ModelAnimRequest> requests = PlayRequests({PlayToken("Cheer")}, MODEL_ANIM_FLAG_LOAD_NOW);
+    model->PlayAnimations(0, 1, requests.data());
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
+    EXPECT_EQ(PlayNextId(model), 2u);
+    EXPECT_FALSE(file->IsReady());
+    model->Release();
+}
+
 // The data source's resolution: nothing without a skeleton; the missing
 // ones logged unless quiet.
 TEST_F(ModelPlaybackTest, TheDataSourceResolvesOnceThereIsASkeleton) {
