@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
@@ -105,6 +106,25 @@ const ModelRootMotion* ModelSourceBankRootMotion(const ModelAnimBankDirectory& b
         return nullptr;
     std::memcpy(&sequence, &records[low].sequence, sizeof(sequence));
     return sequence == animation ? records + low : nullptr;
+}
+
+// The parts of bank's compound clip token into source (an empty part token
+// names nothing); false when the bank has no such compound or none of its
+// parts exists.
+bool ModelSourceFindCompound(const ModelFileAnimationBank& bank, Token64 token, ModelAnimSource* source) {
+    const ModelCompoundAnimationData* compound = ModelFindCompoundAnimation(&bank, token);
+    if (!compound)
+        return false;
+    source->compound = 1;
+    const Token64 parts[MODEL_ANIM_SOURCE_PARTS] = {compound->start, compound->loop, compound->end};
+    ModelFindAnimations(bank.animations, MODEL_ANIM_SOURCE_PARTS, parts, source->parts.animations);
+    bool any = false;
+    for (uint32_t part = 0; part < MODEL_ANIM_SOURCE_PARTS; ++part) {
+        if (!parts[part])
+            source->parts.animations[part] = nullptr;
+        any = any || source->parts.animations[part];
+    }
+    return any;
 }
 
 }  // namespace
@@ -255,10 +275,49 @@ const ModelMaterialRecords* CModel::GetMaterialRecords() const {
 // ---- Root motion ----
 
 const ModelRootMotion* CModel::FindRootMotion(Token64 animation) const {
-    for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->next)
-        if (bank->Find(animation, nullptr))
-            return ModelSourceBankRootMotion(*bank, animation);
-    return nullptr;
+    const ModelAnimBankDirectory* bank = FindAnimationBank(animation, nullptr);
+    return bank ? ModelSourceBankRootMotion(*bank, animation) : nullptr;
+}
+
+// ---- Animation sources ----
+
+int CModel::FillAnimationSource(CModelFile* file, Token64 resolved, Token64 requested, ModelAnimSource* source,
+                                bool quiet) {
+    const ModelFileAnimationBank* bank = file ? file->m_animBank : nullptr;
+    const ModelSkeletonData* skeletonData = file ? file->GetSkeletonData() : nullptr;
+    ASSERT(bank);
+    ASSERT(skeletonData);
+    if (!bank || !skeletonData)
+        return 0;
+    source->model = reinterpret_cast<const Granny::Model*>(skeletonData->grannyModel.Get());
+    source->parts.animations[0] = ModelFindAnimation(bank->animations, resolved);
+    if (!source->parts.animations[0] && !ModelSourceFindCompound(*bank, resolved, source)) {
+        if (!quiet)
+            LogMissingAnimation(requested);
+        return 0;
+    }
+    if (!source->controlId)
+        NewControlId(&source->controlId);
+    return 1;
+}
+
+uint32_t CModel::NewControlId(uint32_t* outId) {
+    const uint32_t id = NewControlId();
+    if (outId)
+        *outId = id;
+    return id;
+}
+
+int CModel::ResolveAnimations(uint32_t count, const Token64* tokens, Token64* outResolved, float* outDurations,
+                              ModelAnimBankDirectory** outBanks, bool quiet) {
+    if (!m_skeleton)
+        return 0;
+    ResolveAnimations(count, tokens, outResolved, outDurations, outBanks);
+    for (uint32_t i = 0; !quiet && i < count; ++i) {
+        if (tokens[i] && !outBanks[i])
+            LogMissingAnimation(tokens[i]);
+    }
+    return 1;
 }
 
 }  // namespace NModel

@@ -674,6 +674,41 @@ public:
     // ---- Fields of the playback ----
     // After the load: the zero pose on layer 0 unless asked for something.
     void PlayZeroPose();
+    // The Error line of an animation that neither a bank nor a fallback holds.
+    void LogMissingAnimation(Token64 token);
+    // The first id from the layer set's counter on that is neither 0 nor a
+    // live control's; the counter moves past it.
+    uint32_t NewControlId();
+    // Enters every non-null control into the control table under its id.
+    void AddControls(uint32_t count, IAnimationControl* const* controls);
+    // For each token the first of it and its fallbacks that a bank holds,
+    // banks in list order: the candidate, its duration and its bank (0, 0
+    // and null when none; a zero token asserts).
+    void ResolveAnimations(uint32_t count, const Token64* animations, Token64* outResolved, float* outDurations,
+                           ModelAnimBankDirectory** outBanks);
+    // The first bank (in list order) that holds token, its duration written.
+    ModelAnimBankDirectory* FindAnimationBank(Token64 token, float* outDuration) const;
+    // One deferred control per request (model still loading), ids drawn in
+    // order.
+    void QueueDeferredAnimations(uint32_t layerId, uint32_t count, const ModelAnimRequest* requests,
+                                 IAnimationControl** outControls);
+    // A control that plays once the bank's file is ready.
+    void QueueBankDeferredAnimation(uint32_t layerId, const ModelAnimRequest& request, Token64 resolved,
+                                    float duration, ModelAnimBankDirectory* bank, IAnimationControl** outControl);
+    // Copies the requests into out; an invalid root transform becomes
+    // identity in the copy and is reported once per process.
+    void CheckRootTransforms(uint32_t count, const ModelAnimRequest* requests, ModelAnimRequest* out);
+    // Resolution, records and controls of a model with a skeleton.
+    void PlayResolvedAnimations(uint32_t layerId, uint32_t count, const ModelAnimRequest* requests,
+                                IAnimationControl** controls);
+    // One request's record filled (or its bank-deferred control made), or
+    // the request reported missing or skipped.
+    void PrepareRequest(uint32_t layerId, const ModelAnimRequest& request, Token64 resolved, float duration,
+                        ModelAnimBankDirectory* bank, ModelAnimSource* record, IAnimationControl** outControl);
+    // The missing line unless quiet; the listeners, last first, on request.
+    void ReportMissingAnimation(const ModelAnimRequest& request);
+    // The invalid root transforms of requests are reported once per process.
+    static bool s_playReported;
 
 private:
     ~CModel() override;

@@ -23,14 +23,6 @@ void CModel::SetLocalOrientationControl(Token64, float) {}
 void CModel::SetBoneTracking(uint32_t, Transform*, uint32_t) {}
 int CModel::RemoveBoneTracking(uint32_t) { return 0; }
 
-// Animation playback.
-void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*) {}
-void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, unsigned*) {}
-void CModel::PlayAnimation(uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
-void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*) {}
-void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, unsigned*) {}
-void CModel::PlayAnimations(uint32_t, uint32_t, const ModelAnimRequest*, IAnimationControl**) {}
-void CModel::PlayZeroPose() {}
 
 // Bone constraints.
 void CModel::SetCollisionCallback(ModelCollisionCallback, void*) {}
@@ -168,12 +160,5 @@ bool CModel::GetAudioFlag() const { return false; }
 ISoundScript* CModel::GetSoundScript() { return nullptr; }
 void CModel::SetAudioFlag(bool) {}
 void CModel::SetSoundEventCallback(ModelSoundEventCallback) {}
-
-// Animation data source.
-int CModel::FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) { return 0; }
-uint32_t CModel::NewControlId(uint32_t*) { return 0; }
-int CModel::ResolveAnimations(uint32_t, const Token64*, Token64*, float*, ModelAnimBankDirectory**, bool) {
-    return 0;
-}
 
 }  // namespace NModel
