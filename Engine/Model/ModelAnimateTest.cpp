@@ -4,6 +4,8 @@
 
 #include "Engine/Model/AnimControlsTestUtil.h"
 #include "Engine/Model/AnimLayerSet.h"
+#include "Engine/Model/AnimSampleState.h"
+#include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/LogCatcher.h"
 
@@ -11,6 +13,8 @@
 #include "Kits/Anim/Anim.h"
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <cmath>
 #include <cstdio>
@@ -271,6 +275,14 @@ std::vector<std::u16string> ModelAnimateTestReports(const CLogReportCatcher& rep
     return found;
 }
 
+// A report line: the model's address, the title and the text.
+std::u16string ModelAnimateTestReport(const CModel* model, const std::string& title, const std::string& text) {
+    char address[32];
+    std::snprintf(address, sizeof(address), "'0x%llx' ", static_cast<unsigned long long>(uintptr_t(model)));
+    const std::string line = address + title + ": \n" + text;
+    return std::u16string(line.begin(), line.end());
+}
+
 class ModelAnimateFileTest : public CModelTest {
 protected:
     void TearDown() override {
@@ -412,11 +424,8 @@ TEST_F(ModelAnimateFileTest, AnInvalidRootTransformAnimatesAsIdentityAndIsReport
         model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
         model->Animate();
     }
-    char address[32];
-    std::snprintf(address, sizeof(address), "'0x%llx'", static_cast<unsigned long long>(uintptr_t(model)));
-    const std::string expected = std::string(address) + " Pre Animate: \nTransform, \n";
     EXPECT_EQ(ModelAnimateTestReports(reports, "Pre Animate"),
-              std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+              std::vector<std::u16string>{ModelAnimateTestReport(model, "Pre Animate", "Transform, \n")});
     Vec3 position{};
     model->GetBoneWorldPosition(&position, uint32_t(hips));
     EXPECT_EQ(position, (Vec3{0, 1, 0})) << "the rest pose under the identity";
@@ -452,17 +461,70 @@ TEST_F(ModelAnimateFileTest, BadWorldBonesAreReportedOncePerKind) {
                                              : model->m_flags & ~MODEL_FLAG_TRANSFORM_DIRTY;
             model->Animate();
         }
-        char address[32];
-        std::snprintf(address, sizeof(address), "'0x%llx'", static_cast<unsigned long long>(uintptr_t(model)));
-        const std::string expected = std::string(address) + " " + item.title + ": \nbone(" + std::to_string(shin) +
-                                     ",Shin_L), \n";
+        const std::string bone = "bone(" + std::to_string(shin) + ",Shin_L), \n";
         EXPECT_EQ(ModelAnimateTestReports(reports, item.title),
-                  std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+                  std::vector<std::u16string>{ModelAnimateTestReport(model, item.title, bone)});
         Granny::GetLocalPoseTransform(model->m_localPose, shin)->Position.x = 0.0f;
         Drop(model);
         CModel::s_preAnimateReported = false;
         CModel::s_postAnimateReported = false;
     }
+}
+
+// The sample state of a skeleton larger than the client thread's stack
+// comes from the thread's scratch memory: the animate step samples it on a
+// thread with a 256 KiB stack.
+TEST_F(ModelAnimateFileTest, ALargeSkeletonSamplesOnASmallStack) {
+    constexpr size_t kStack = 256 * 1024;
+    constexpr uint32_t kBones = 4000;
+    std::string text = "skeleton Big\nbone B0 - 0 0 0\n";
+    for (uint32_t i = 1; i < kBones; ++i)
+        text += "bone B" + std::to_string(i) + " B" + std::to_string(i - 1) + " 0 0.01 0\n";
+    CModel* model = Load(text);
+    ASSERT_EQ(model->GetBoneCount(), kBones);
+    AnimSampleStateDesc desc;
+    desc.layerCount = 1;
+    desc.boneCount = kBones;
+    CAnimSampleStateControl probe;
+    ASSERT_GT(probe.Size(desc), kStack) << "the state must not fit the stack";
+
+    ModelAnimLayer* layer = model->GetOrCreateLayer(0);
+    ASSERT_NE(layer->GetInstance(), nullptr);
+    CModelGlueTestRecords records;
+    Granny::AnimationDesc clip;
+    clip.name = "Still";
+    clip.duration = 1.0f;
+    clip.defaultLoopCount = 1;
+    clip.trackGroups.push_back({"Big", {}, {}});
+    ModelGlueTestAnim anim{Token64(5)};
+    Granny::BuildAnimation(clip, &anim.blob);
+    const ModelAnimationData* record = records.Bank({anim})->animations.Data()[0].Get();
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, Token64(5));
+    IAnimationControl* control =
+        new CAnimationControl(nullptr, 1, request, 0.0f, record, nullptr, 0, model->m_grannyModel,
+                              layer->GetInstance(), nullptr, model->GetSkeletonData(), 0);
+    layer->AddControls(&control, 1);
+    model->m_animLayerSet->controls.Add(control);
+
+    const uint32_t animatedBefore = ModelGetAnimatedCount();
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kStack), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* context) -> void* {
+                      static_cast<CModel*>(context)->Animate();
+                      AnimScratchFreeThreadMemory();
+                      return nullptr;
+                  },
+                  model),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(ModelGetAnimatedCount() - animatedBefore, 1u);
+    Drop(model);
 }
 
 }  // namespace
