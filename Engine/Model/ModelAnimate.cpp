@@ -346,7 +346,9 @@ void CModel::Animate() {
     }
     // Bone-attached effects and texture-frame animations join here with
     // their modules.
-    if (!IsLinked() && AnimateIsNeeded())
+    // Before the load there is nothing to decide on: the load lists the
+    // model when it needs animating.
+    if (IsLoadFinalized() && !IsLinked() && AnimateIsNeeded())
         AddToAnimatedList();
     if (!m_appearanceLink.IsLinked())
         UpdateAppearance(dt);

@@ -7,6 +7,7 @@
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelTestUtil.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include "Core/Common/Random.h"
@@ -469,6 +470,25 @@ TEST_F(ModelAnimateFileTest, BadWorldBonesAreReportedOncePerKind) {
         CModel::s_preAnimateReported = false;
         CModel::s_postAnimateReported = false;
     }
+}
+
+// A model animated while it still loads (an advance found its animate
+// pending) asserts nothing and keeps no answer of AnimateIsNeeded.
+TEST_F(ModelAnimateFileTest, AnAnimateBeforeTheLoadDecidesNothing) {
+    const std::u16string name = Put(u"Models/AnimateEarly.modl", AnimateTestFile(kAnimateTestMovingClip));
+    CModel* model = ModelTestCreate(name);
+    ASSERT_FALSE(model->IsLoadFinalized());
+    model->EnsureLayerSet();
+    model->m_flags |= MODEL_FLAG_ANIMATE_PENDING;
+    CAssertCatcher asserts;
+    model->AdvanceAnimation(0.1f, false);
+    EXPECT_TRUE(asserts.Texts().empty());
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_ANIMATE_NEED_KNOWN);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_ANIMATE_PENDING);
+    ModelTestAdvanceFiles();
+    ASSERT_TRUE(model->IsLoadFinalized());
+    EXPECT_TRUE(model->m_animateLink.IsLinked()) << "the load lists it";
+    Drop(model);
 }
 
 // The sample state of a skeleton larger than the client thread's stack
