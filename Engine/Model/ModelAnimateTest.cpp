@@ -303,7 +303,32 @@ protected:
         model->Release();
     }
 
+    // A control of a clip without tracks on layer 0 of model, in the layer
+    // set's table (as playback leaves it); the layer owns it.
+    IAnimationControl* AddStillControl(CModel* model, const char* modelName) {
+        ModelAnimLayer* layer = model->GetOrCreateLayer(0);
+        if (!layer->GetInstance())
+            return nullptr;
+        Granny::AnimationDesc clip;
+        clip.name = "Still";
+        clip.duration = 1.0f;
+        clip.defaultLoopCount = 1;
+        clip.trackGroups.push_back({modelName, {}, {}});
+        ModelGlueTestAnim anim{Token64FromStr("Still")};
+        Granny::BuildAnimation(clip, &anim.blob);
+        const ModelAnimationData* record = m_records.Bank({anim})->animations.Data()[0].Get();
+        ModelAnimRequest request;
+        ModelAnimRequestInitToken(&request, anim.token);
+        IAnimationControl* control =
+            new CAnimationControl(nullptr, 1, request, 0.0f, record, nullptr, 0, model->m_grannyModel,
+                                  layer->GetInstance(), nullptr, model->GetSkeletonData(), 0);
+        layer->AddControls(&control, 1);
+        model->m_animLayerSet->controls.Add(control);
+        return control;
+    }
+
     int m_files = 0;
+    CModelGlueTestRecords m_records;
 };
 
 // One static clip and no effects: nothing to animate per frame; moving
@@ -491,6 +516,31 @@ TEST_F(ModelAnimateFileTest, AnAnimateBeforeTheLoadDecidesNothing) {
     Drop(model);
 }
 
+// The report of the pose built names the controls of every layer after its
+// title: token, effective weight, clamped local time, playable and complete
+// marks, layer index.
+TEST_F(ModelAnimateFileTest, ThePostAnimateTitleListsTheControls) {
+    CModel* model = Load(AnimateTestFile(kAnimateTestMovingClip));
+    const IAnimationControl* control = AddStillControl(model, "Rig");
+    ASSERT_NE(control, nullptr);
+    const int32_t shin = model->GetBoneIndex(Token64FromStr("Shin_L"));
+    ASSERT_GE(shin, 0);
+    CLogReportCatcher reports;
+    Granny::GetLocalPoseTransform(model->m_localPose, shin)->Position.x = std::numeric_limits<float>::quiet_NaN();
+    model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+    model->Animate();
+    char entry[128];
+    std::snprintf(entry, sizeof(entry), "[%s|w:%.2f|t:%.2f|f:%s%s|L:0]", Token64ToStr(control->GetToken()),
+                  double(control->GetEffectiveWeight()), double(control->GetLocalTime(true)),
+                  control->IsPlayable() ? "r" : "", control->IsComplete() ? "c" : "");
+    const std::string title = std::string("Post Animate") + entry;
+    EXPECT_EQ(ModelAnimateTestReports(reports, title),
+              std::vector<std::u16string>{
+                  ModelAnimateTestReport(model, title, "bone(" + std::to_string(shin) + ",Shin_L), \n")});
+    Granny::GetLocalPoseTransform(model->m_localPose, shin)->Position.x = 0.0f;
+    Drop(model);
+}
+
 // The sample state of a skeleton larger than the client thread's stack
 // comes from the thread's scratch memory: the animate step samples it on a
 // thread with a 256 KiB stack.
@@ -508,24 +558,7 @@ TEST_F(ModelAnimateFileTest, ALargeSkeletonSamplesOnASmallStack) {
     CAnimSampleStateControl probe;
     ASSERT_GT(probe.Size(desc), kStack) << "the state must not fit the stack";
 
-    ModelAnimLayer* layer = model->GetOrCreateLayer(0);
-    ASSERT_NE(layer->GetInstance(), nullptr);
-    CModelGlueTestRecords records;
-    Granny::AnimationDesc clip;
-    clip.name = "Still";
-    clip.duration = 1.0f;
-    clip.defaultLoopCount = 1;
-    clip.trackGroups.push_back({"Big", {}, {}});
-    ModelGlueTestAnim anim{Token64(5)};
-    Granny::BuildAnimation(clip, &anim.blob);
-    const ModelAnimationData* record = records.Bank({anim})->animations.Data()[0].Get();
-    ModelAnimRequest request;
-    ModelAnimRequestInitToken(&request, Token64(5));
-    IAnimationControl* control =
-        new CAnimationControl(nullptr, 1, request, 0.0f, record, nullptr, 0, model->m_grannyModel,
-                              layer->GetInstance(), nullptr, model->GetSkeletonData(), 0);
-    layer->AddControls(&control, 1);
-    model->m_animLayerSet->controls.Add(control);
+    ASSERT_NE(AddStillControl(model, "Big"), nullptr);
 
     const uint32_t animatedBefore = ModelGetAnimatedCount();
     pthread_attr_t attributes;
