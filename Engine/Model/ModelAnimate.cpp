@@ -8,17 +8,17 @@
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelEffects.h"
-#include "Engine/Model/ModelFileInt.h"
+#include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
-#include "Core/Platform/Common/Perf.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Kits/Anim/Anim.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NModel {
@@ -219,8 +219,8 @@ void CModel::DispatchAnimationEvents(uint32_t count, const ModelAnimControlState
                     NotifyAnimationEvent(this, ModelEffectAt(clip->triggerTokens, k));
             }
         }
-        // Every control that reports a played kit control is a base control.
-        if (const auto* control = static_cast<const CAnimationControlBase*>(state.control))
+        // Controls that keep markers of their own are base controls.
+        if (const auto* control = dynamic_cast<const CAnimationControlBase*>(state.control))
             control->DispatchEvents(state.clockBefore + state.timeOffset, state.clockAfter + state.timeOffset,
                                     state.totalDuration, ModelAnimateEventToModel, this);
     }
