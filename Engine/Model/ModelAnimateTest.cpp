@@ -9,13 +9,12 @@
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestSmallStack.h"
 
 #include "Core/Common/Random.h"
 #include "Kits/Anim/Anim.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <cmath>
 #include <cstdio>
@@ -561,21 +560,14 @@ TEST_F(ModelAnimateFileTest, ALargeSkeletonSamplesOnASmallStack) {
     ASSERT_NE(AddStillControl(model, "Big"), nullptr);
 
     const uint32_t animatedBefore = ModelGetAnimatedCount();
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kStack), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(
-                  &thread, &attributes,
-                  [](void* context) -> void* {
-                      static_cast<CModel*>(context)->Animate();
-                      AnimScratchFreeThreadMemory();
-                      return nullptr;
-                  },
-                  model),
-              0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
+    ASSERT_TRUE(TestRunOnStack(
+        kStack,
+        [](void* context) -> void* {
+            static_cast<CModel*>(context)->Animate();
+            AnimScratchFreeThreadMemory();
+            return nullptr;
+        },
+        model));
     EXPECT_EQ(ModelGetAnimatedCount() - animatedBefore, 1u);
     Drop(model);
 }
