@@ -19,7 +19,10 @@ TList<CModel> CModel::s_animatedList;
 
 namespace {
 
-enum : uint32_t { MODEL_ADVANCE_BLOCKING = 1u << 0 };
+enum : uint32_t {
+    MODEL_ADVANCE_BLOCKING = 1u << 0,
+    MODEL_ADVANCE_FORCE_ANIMATE = 1u << 2,  // every advanced model animates first
+};
 
 // A model without a sphere of its own is taken to be this big at scale 1.
 constexpr float MODEL_DEFAULT_RADIUS = 984.25f;
@@ -65,20 +68,9 @@ void CModel::AddToAnimatedList() {
     s_animatedList.InsertTail(this, m_animateLink);
 }
 
-bool CModel::AnimateIsNeeded() const {
-    // Layers, effects, constraints and texture animations come with their
-    // modules; billboard bones turn with the view every frame.
-    return m_flags & MODEL_FLAG_BILLBOARD_BONES;
-}
-
 bool CModel::HasLinkedChildren() const {
     // The component exists while the model has links or deferred links.
     return m_linkc;
-}
-
-void CModel::AnimateCallback(void* root) {
-    ++s_animatedCount;
-    static_cast<CModel*>(root)->PushTransforms();
 }
 
 bool CModel::GetFileSphere(const ModelFileData* data, const Transform& transform, Vec3* outCentre,
@@ -174,14 +166,19 @@ void ModelAdvance(uint32_t flags, float realSeconds, float animationSeconds) {
     // Models re-add themselves while the frame's list is walked.
     TList<CModel> advancing(CModel::s_animatedList.GetLinkOffset());
     advancing.Splice(&CModel::s_animatedList);
+    const bool force = flags & MODEL_ADVANCE_FORCE_ANIMATE;
     while (CModel* model = advancing.Head()) {
         model->m_animateLink.Unlink();
-        ++s_advancedCount;
-        // The clock and the layers advance here with the playback module;
-        // so far a root stays while it needs animating.
-        if (model->AnimateIsNeeded())
-            model->AddToAnimatedList();
+        model->AdvanceAnimation(animationSeconds, force);
     }
+}
+
+void ModelCountAdvanced() {
+    ++s_advancedCount;
+}
+
+void ModelCountAnimated() {
+    ++s_animatedCount;
 }
 
 uint32_t ModelGetAdvancedCount() {

@@ -28,7 +28,22 @@ protected:
             m_name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
         CModel* model = Finalized(m_name);
         GiveRendererModel(model);
+        Quiet(model);
         return model;
+    }
+    // The answer AnimateIsNeeded keeps in the flags until the renderer
+    // resources are built again.
+    static void SetNeedsAnimating(CModel* model, bool needed) {
+        model->m_flags |= MODEL_FLAG_ANIMATE_NEED_KNOWN;
+        model->m_flags = needed ? model->m_flags & ~MODEL_FLAG_ANIMATE_NOT_NEEDED
+                                : model->m_flags | MODEL_FLAG_ANIMATE_NOT_NEEDED;
+    }
+    // The file's clips and effects animate it: here it needs nothing, has
+    // no compute and is on no list.
+    static void Quiet(CModel* model) {
+        SetNeedsAnimating(model, false);
+        model->ComputeUpdate();
+        model->m_animateLink.Unlink();
     }
     // A renderer model without submodels whose palette holds the bones.
     static void GiveRendererModel(CModel* model) {
@@ -120,7 +135,7 @@ TEST_F(ModelAdvanceTest, SettersStoreWhatTheGettersAnswer) {
 // appearance update answers 0 leaves the list and is not updated again.
 TEST_F(ModelAdvanceTest, AdvanceWithoutAnimationTimeTouchesOnlyTheFiles) {
     CModel* model = NewModel();
-    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    SetNeedsAnimating(model, true);
     AttachCompute(model);
     model->AddToAppearanceList();
     CModel* waiting = ModelTestCreate(m_name);
@@ -133,18 +148,19 @@ TEST_F(ModelAdvanceTest, AdvanceWithoutAnimationTimeTouchesOnlyTheFiles) {
 
     ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
     EXPECT_FALSE(model->m_appearanceLink.IsLinked());
-    EXPECT_TRUE(model->m_animateLink.IsLinked());
-    EXPECT_EQ(ModelGetAdvancedCount(), 1u);
+    EXPECT_FALSE(model->m_animateLink.IsLinked()) << "nothing moves: its compute brings it back";
+    EXPECT_EQ(ModelGetAdvancedCount(), 2u) << "with the model the files finalized";
     waiting->Release();
     model->Release();
 }
 
-// The animated list is walked once per frame: a root that still needs
-// animating comes back, one that does not is dropped until added again.
-TEST_F(ModelAdvanceTest, AnimatedRootsStayOnlyWhileTheyNeedAnimating) {
+// The animated list is walked once per frame: every root on it advances
+// once, however often it was added, and one whose layers hold nothing is
+// dropped until something adds it again.
+TEST_F(ModelAdvanceTest, AnimatedRootsAdvanceOnceAndLeaveWhenNothingMoves) {
     CModel* animating = NewModel();
     CModel* idle = NewModel();
-    animating->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    SetNeedsAnimating(animating, true);
     animating->AddToAnimatedList();
     idle->AddToAnimatedList();
     idle->AddToAnimatedList();
@@ -152,10 +168,9 @@ TEST_F(ModelAdvanceTest, AnimatedRootsStayOnlyWhileTheyNeedAnimating) {
 
     ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
     EXPECT_EQ(ModelGetAdvancedCount(), 2u);
-    EXPECT_EQ(Animated(), std::vector<CModel*>{animating});
+    EXPECT_TRUE(Animated().empty());
     ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
-    EXPECT_EQ(ModelGetAdvancedCount(), 1u);
-    EXPECT_EQ(Animated(), std::vector<CModel*>{animating});
+    EXPECT_EQ(ModelGetAdvancedCount(), 0u);
     idle->Release();
     animating->Release();
 }
@@ -185,9 +200,9 @@ TEST_F(ModelAdvanceTest, AReadyRootThatAnimatesGetsACompute) {
         CModel* model = Finalized(m_name, item.createFlags);
         ASSERT_TRUE(model->IsReady(3));
         GiveRendererModel(model);
-        model->ComputeUpdate();
+        Quiet(model);
         EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE) << "nothing to animate";
-        model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+        SetNeedsAnimating(model, true);
         model->ComputeUpdate();
         EXPECT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
         CIGrCompute* compute = GrModelGetCompute(model->m_model);
@@ -205,7 +220,7 @@ TEST_F(ModelAdvanceTest, AReadyRootThatAnimatesGetsACompute) {
 // place on the animated list.
 TEST_F(ModelAdvanceTest, NoComputeOnARootDetachesItsCompute) {
     CModel* model = NewModel();
-    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    SetNeedsAnimating(model, true);
     AttachCompute(model);
     ASSERT_EQ(Animated(), std::vector<CModel*>{model});
 
@@ -223,13 +238,13 @@ TEST_F(ModelAdvanceTest, NoComputeOnARootDetachesItsCompute) {
 // compute; one that still does keeps it.
 TEST_F(ModelAdvanceTest, ARootKeepsItsComputeWhileItAnimates) {
     CModel* model = NewModel();
-    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    SetNeedsAnimating(model, true);
     AttachCompute(model);
     CIGrCompute* compute = model->m_model->m_compute;
     model->ComputeUpdate();
     EXPECT_EQ(model->m_model->m_compute, compute);
     EXPECT_EQ(compute->GetRefCount(), 1u) << "the taken reference goes again";
-    model->m_flags &= ~MODEL_FLAG_BILLBOARD_BONES;
+    SetNeedsAnimating(model, false);
     model->ComputeUpdate();
     EXPECT_EQ(model->m_model->m_compute, nullptr);
     EXPECT_FALSE(model->m_flags & MODEL_FLAG_COMPUTE);
@@ -241,7 +256,7 @@ TEST_F(ModelAdvanceTest, ARootKeepsItsComputeWhileItAnimates) {
 // world transform, or 984.25 x scale around the translation without one.
 TEST_F(ModelAdvanceTest, TheComputeBoundsFollowTheGeometrySphere) {
     CModel* model = NewModel();
-    model->m_flags |= MODEL_FLAG_BILLBOARD_BONES;
+    SetNeedsAnimating(model, true);
     AttachCompute(model);
     Transform placed;
     MathTransformScale(&placed, Vec3{2, 2, 2});
@@ -290,16 +305,25 @@ TEST(ModelAdvanceSphere, AFileSphereNeedsARadius) {
     EXPECT_EQ(radius, 7.0f);
 }
 
-// The compute callback pushes the root's pose and counts the model.
-TEST_F(ModelAdvanceTest, TheComputeCallbackPushesThePose) {
-    CModel* model = NewModel();
-    model->m_flags &= ~MODEL_FLAG_POSE_PUSHED;
-    ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
-    ASSERT_EQ(ModelGetAnimatedCount(), 0u);
-    CModel::AnimateCallback(model);
-    EXPECT_TRUE(model->m_flags & MODEL_FLAG_POSE_PUSHED);
-    EXPECT_EQ(ModelGetAnimatedCount(), 1u);
-    model->Release();
+// The compute callback animates a ready root that needs it (the pose is
+// pushed and the model counted); one that needs nothing only goes back on
+// the animated list.
+TEST_F(ModelAdvanceTest, TheComputeCallbackAnimatesARootThatNeedsIt) {
+    for (const bool needed : {true, false}) {
+        SCOPED_TRACE(needed);
+        CModel* model = NewModel();
+        ASSERT_NE(model->m_animLayerSet, nullptr) << "the file's clips gave it layers at the load";
+        SetNeedsAnimating(model, needed);
+        model->m_flags &= ~MODEL_FLAG_POSE_PUSHED;
+        ModelAdvance(MODEL_ADVANCE_FRAME, 0.016f, 0.016f);
+        ASSERT_EQ(ModelGetAnimatedCount(), 0u);
+        CModel::AnimateCallback(model);
+        EXPECT_EQ(bool(model->m_flags & MODEL_FLAG_POSE_PUSHED), needed);
+        EXPECT_EQ(ModelGetAnimatedCount(), needed ? 1u : 0u);
+        EXPECT_EQ(Animated(), std::vector<CModel*>{model});
+        model->m_animateLink.Unlink();
+        model->Release();
+    }
 }
 
 TEST(ModelAdvanceSwitches, LevelOfDetailStartsOn) {

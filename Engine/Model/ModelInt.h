@@ -27,6 +27,7 @@ struct ModelPropertyData;
 
 namespace Granny {
 struct LocalPose;
+struct Transform;
 struct MirrorSpec;
 struct Model;
 struct Skeleton;
@@ -40,6 +41,8 @@ class CEffectComponent;
 struct ModelAnimBankDirectory;
 struct ModelAnimLayerSet;
 class ModelAnimLayer;
+struct ModelAnimAdvanceResult;
+struct ModelAnimControlState;
 struct ModelClothComponent;
 struct ModelIKComponent;
 struct ModelLinkComponent;
@@ -612,11 +615,12 @@ public:
     static constexpr float MODEL_LOD_TRANSITION_SECONDS = 0.5f;
     // m_transformFlags: the matrix scales (GetScale answers 1 otherwise).
     enum : uint32_t { MODEL_TRANSFORM_SCALED = 1u << 0 };
-    // The root's compute callback: what animating the tree can do so far
-    // (the pose push of its models).
+    // The root's compute callback (context: the root): the animate step of
+    // a model that needs it.
     static void AnimateCallback(void* root);
-    // Needs a per-frame animation step (billboard bones, so far).
-    bool AnimateIsNeeded() const;
+    // Needs a per-frame animation step; the answer is kept in the flags
+    // until the renderer resources are built again.
+    bool AnimateIsNeeded();
     // Linked children hang off the link component.
     bool HasLinkedChildren() const;
     // The bounding sphere of the model and its linked children in world
@@ -710,6 +714,41 @@ public:
     // The invalid root transforms of requests are reported once per process.
     static bool s_playReported;
 
+    // ---- Fields of the animate step ----
+    // One frame's advance: the rate, the clock and the layers; a pending
+    // animate runs first. force sets it pending.
+    void AdvanceAnimation(float dt, bool force);
+    // Layers last to first, then their events; true when one released a
+    // completed control.
+    bool AdvanceLayers(float scaled, ModelAnimAdvanceResult* result);
+    // Samples the layers into the local pose, builds the world pose and
+    // pushes it, with pendingTime as the elapsed time.
+    void Animate();
+    // Something still moves: the model stays on the animated list.
+    bool IsAnimating() const;
+    // The clips' event markers and the controls' own events crossed by the
+    // advances in states.
+    void DispatchAnimationEvents(uint32_t count, const ModelAnimControlState* states);
+    // OnAnimationEvent on every listener, the last registered first.
+    void NotifyAnimationEvent(IModel* model, Token64 token);
+    bool DecideAnimateNeeded() const;
+    void JitterAnimationRate();
+    // True when the state held a pose, which then is the local pose.
+    bool SampleLayers(const Granny::Transform& root);
+    void SetAllBoneBits();
+    // An invalid root transform becomes the identity; it and bad world bones
+    // are reported once per process.
+    void CheckPreAnimate(Transform* rootTransform);
+    void CheckWorldPose(const char* title, bool* reported);
+    // "bone(%i,%s), \n" per invalid world bone after length characters.
+    unsigned AppendInvalidWorldBones(char* text, unsigned length) const;
+    // title and one entry per control of every layer (1,024 characters).
+    void BuildControlsLine(const char* title, char* line) const;
+    // The running sum of the rate jitter's draws.
+    static uint32_t s_rateJitterSum;
+    static bool s_preAnimateReported;
+    static bool s_postAnimateReported;
+
 private:
     ~CModel() override;
 };
@@ -750,6 +789,10 @@ void ModelAdvance(uint32_t flags, float realSeconds, float animationSeconds);
 void ModelAdvanceFiles(uint32_t flags, float seconds);
 uint32_t ModelGetAdvancedCount();
 uint32_t ModelGetAnimatedCount();
+// Each model's advance and animate step count themselves (the second
+// atomically).
+void ModelCountAdvanced();
+void ModelCountAnimated();
 void ModelSetLodEnabled(bool enabled);
 bool ModelIsLodEnabled();
 // View start and shut-down.

@@ -211,7 +211,19 @@ void CModel::FinalizeLoad(bool force) {
     CreateGrResources();
     CreateAttachPoints();
     SetLoadFinalized(true);
-    if (m_skeleton) {
+    if (AnimateIsNeeded()) {
+        CTelemetryZone animate("FinalizeLoad Animate");
+        EnsureLayerSet();
+        ComputeUpdate();
+        if (!IsLinked())
+            AddToAnimatedList();
+        if (!HasControls())
+            PlayZeroPose();
+        if (m_skeleton) {
+            SetAllBoneBits();
+            AnimateNow();
+        }
+    } else if (m_skeleton) {
         CTelemetryZone push("FinalizeLoad PushTransforms");
         PushTransforms();
     }

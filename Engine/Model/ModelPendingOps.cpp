@@ -7,15 +7,6 @@
 
 namespace NModel {
 
-// Animate step.
-void CModel::AnimateNow() {}
-void CModel::SetAnimationRate(float) {}
-float CModel::GetAnimationRate() const { return 1.0f; }
-void CModel::SetAnimationRateJitter(bool) {}
-bool CModel::GetAnimationRateJitter() const { return false; }
-void CModel::SetCallerFlag(bool) {}
-bool CModel::GetCallerFlag() const { return false; }
-
 // Pose overrides.
 void CModel::StartLocalOrientationControl(Token64, const Quat&, const Quat&, float) {}
 void CModel::StopLocalOrientationControl(Token64) {}
