@@ -1,0 +1,387 @@
+#include "Engine/Model/AnimLayer.h"
+#include "Engine/Model/AnimLayerTestFiles.h"
+#include "Engine/Model/AnimSampleState.h"
+#include "Engine/Model/AnimScratch.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace NModel;
+
+namespace {
+
+constexpr Token64 kLayerTestProp = 0x5151;
+
+class AnimLayerTestBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_model = AnimLayerTest::BuildChain(&m_records, "Chain", {"Root", "Mid", "Tip"});
+        m_skeleton = m_records.New<ModelSkeletonData>();
+        m_skeleton->grannyModel.Set(const_cast<Granny::Model*>(m_model));
+        m_layer.Init(1, m_skeleton, nullptr);
+    }
+
+    const ModelAnimationData* Record(const AnimLayerTest::Clip& clip) {
+        ModelGlueTestAnim anim{Token64(++m_tokens), 0.0f, clip.isAdditive};
+        Granny::BuildAnimation(clip.desc, &anim.blob);
+        const ModelFileAnimationBank* bank = m_records.Bank({anim});
+        auto* record = const_cast<ModelAnimationData*>(bank->animations.Data()[0].Get());
+        auto* properties = m_records.New<ModelAnimPropertyData>(unsigned(clip.properties.size()));
+        for (size_t i = 0; i < clip.properties.size(); ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &clip.properties[i].value, sizeof(bits));
+            properties[i].id = clip.properties[i].id;
+            properties[i].type = clip.properties[i].type;
+            properties[i].time = clip.properties[i].time;
+            properties[i].val = bits;
+        }
+        record->properties.Set(properties, uint32_t(clip.properties.size()));
+        return record;
+    }
+
+    ModelAnimRequest Request() {
+        ModelAnimRequest request;
+        ModelAnimRequestInitToken(&request, Token64FromStr("Clip"));
+        return request;
+    }
+
+    IAnimationControl* Play(const ModelAnimationData* record, const ModelAnimRequest& request, float modelTime,
+                            const Granny::Model* sourceModel = nullptr) {
+        ModelAnimSource source;
+        source.controlId = ++m_ids;
+        source.model = sourceModel ? sourceModel : m_model;
+        source.parts.animations[0] = record;
+        IAnimationControl* out = nullptr;
+        m_layer.PlayAnimations(&m_source, modelTime, 1, &request, &source, &out, nullptr);
+        return out;
+    }
+
+    CModelGlueTestRecords m_records;
+    const Granny::Model* m_model = nullptr;
+    ModelSkeletonData* m_skeleton = nullptr;
+    AnimLayerTest::CFakeSource m_source;
+    ModelAnimLayer m_layer;
+    uint32_t m_tokens = 0;
+    uint32_t m_ids = 0;
+};
+
+// A sample state of two layers over the chain, in scratch memory.
+class CLayerTestState {
+public:
+    explicit CLayerTestState(uint32_t bones) {
+        AnimSampleStateDesc desc;
+        desc.layerCount = 2;
+        desc.boneCount = bones;
+        const size_t bytes = m_state.Size(desc);
+        m_scratch.emplace(bytes);
+        m_state.Build(bytes, m_scratch->Ptr());
+    }
+    ~CLayerTestState() { m_state.Destroy(); }
+    CAnimSampleStateControl* operator->() { return &m_state; }
+    CAnimSampleStateControl* Get() { return &m_state; }
+
+private:
+    CAnimSampleStateControl m_state;
+    std::optional<CAnimScratch> m_scratch;
+};
+
+// Linear blend along the shorter arc, normalised.
+glm::quat LayerTestNlerp(const glm::quat& a, glm::quat b, float t) {
+    if (glm::dot(a, b) < 0.0f)
+        b = -b;
+    return glm::normalize(a * (1.0f - t) + b * t);
+}
+
+Granny::Transform LayerTestIdentity() {
+    Granny::Transform t;
+    Granny::MakeIdentity(&t);
+    return t;
+}
+
+}  // namespace
+
+using AnimLayerPlayTest = AnimLayerTestBase;
+
+TEST_F(AnimLayerPlayTest, ReplacingEasesTheOlderControlsOut) {
+    struct Case {
+        const char* what;
+        uint32_t olderFlags;
+        float olderPlayTime;  // its completion from model time 0
+        float expectedEase;   // -1: not replaced
+        float expectedCompletion;
+    };
+    const Case cases[] = {
+        {"eases over easeIn after startDelay", 0, -1.0f, 0.3f, 1.5f},
+        {"a no-replace control keeps playing", MODEL_ANIM_FLAG_NO_REPLACE, -1.0f, -1.0f, -1.0f},
+        {"the ease is cut to the older completion", 0, 1.3f, 0.1f, 1.3f},
+    };
+    const ModelAnimationData* record = Record(AnimLayerTest::MovingClip("Chain", 0.5f, 4.0f));
+    for (const Case& c : cases) {
+        ModelAnimLayer layer;
+        layer.Init(2, m_skeleton, nullptr);
+        ModelAnimRequest older = Request();
+        older.flags = c.olderFlags;
+        older.playTime = c.olderPlayTime;
+        ModelAnimSource source{++m_ids, 0, m_model, {}};
+        source.parts.animations[0] = record;
+        IAnimationControl* a = nullptr;
+        layer.PlayAnimations(&m_source, 0.0f, 1, &older, &source, &a, nullptr);
+        ASSERT_NE(a, nullptr) << c.what;
+        a->SetTime(1.0f);
+        ModelAnimRequest newer = Request();
+        newer.easeIn = 0.3f;
+        newer.startDelay = 0.2f;
+        source.controlId = ++m_ids;
+        IAnimationControl* b = nullptr;
+        layer.PlayAnimations(&m_source, 1.0f, 1, &newer, &source, &b, nullptr);
+        ASSERT_NE(b, nullptr) << c.what;
+        EXPECT_EQ(layer.GetControlCount(), 2u) << c.what;
+        auto* plain = static_cast<CAnimationControl*>(a);
+        if (c.expectedEase < 0.0f) {
+            EXPECT_FALSE(a->IsCompletionSet()) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(plain->GetEaseOutDuration(), c.expectedEase, 1e-5f) << c.what;
+        EXPECT_NEAR(a->GetCompletionTime(), c.expectedCompletion, 1e-5f) << c.what;
+        EXPECT_FALSE(b->IsCompletionSet()) << c.what;
+    }
+}
+
+TEST_F(AnimLayerPlayTest, ARecordWithoutControlIdGivesNoControl) {
+    ModelAnimRequest request = Request();
+    ModelAnimSource source;
+    source.parts.animations[0] = Record(AnimLayerTest::ConstantClip("Chain", 0.3f));
+    IAnimationControl* out = nullptr;
+    m_layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, &out, nullptr);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(m_layer.GetControlCount(), 0u);
+    EXPECT_EQ(m_layer.NextSequence(), 1u);  // the sequence counted the attempt
+}
+
+TEST_F(AnimLayerPlayTest, SetWeightClamps) {
+    const float cases[][2] = {{1.7f, 1.0f}, {-0.5f, 0.0f}, {0.4f, 0.4f}};
+    for (const auto& c : cases) {
+        m_layer.SetWeight(c[0]);
+        EXPECT_EQ(m_layer.GetWeight(), c[1]) << c[0];
+    }
+}
+
+TEST_F(AnimLayerPlayTest, AFloatPropertyIsCollectedOncePerCrossing) {
+    AnimLayerTest::Clip clip = AnimLayerTest::MovingClip("Chain", 0.5f);
+    clip.properties.push_back({kLayerTestProp, MODEL_ANIM_PROP_FLOAT, 0.5f, 2.0f});
+    ASSERT_NE(Play(Record(clip), Request(), 0.0f), nullptr);
+    struct Step {
+        float dt;
+        uint32_t collected;
+    };
+    const Step steps[] = {{0.4f, 0}, {0.2f, 1}, {0.3f, 0}, {0.7f, 1}, {0.05f, 0}};
+    for (const Step& step : steps) {
+        ModelAnimAdvanceResult result;
+        m_layer.Update(step.dt, &result, &m_source);
+        ASSERT_EQ(result.controlStates.Count(), 1u);
+        EXPECT_EQ(result.properties.Count(), step.collected) << step.dt;
+        if (step.collected) {
+            EXPECT_FLOAT_EQ(ModelAnimPropertyFloat(result.properties[0]), 2.0f);
+            EXPECT_FLOAT_EQ(result.propertyWeights[0], 1.0f);
+        }
+    }
+}
+
+TEST_F(AnimLayerPlayTest, FloatPropertiesAverageOverControlsAndEarlierLayers) {
+    struct Case {
+        float earlierWeight;  // 0: no earlier layer holds the property
+        float expectedValue;
+        float expectedWeight;
+    };
+    const Case cases[] = {{0.0f, 3.5f, 0.6f}, {0.8f, 1.0f + 0.2f * 3.5f, 1.0f}};
+    const float values[2] = {2.0f, 4.0f};
+    const float weights[2] = {0.25f, 0.75f};
+    for (const Case& c : cases) {
+        ModelAnimLayer layer;
+        layer.Init(2, m_skeleton, nullptr);
+        layer.SetWeight(0.6f);
+        for (int i = 0; i < 2; ++i) {
+            AnimLayerTest::Clip clip = AnimLayerTest::MovingClip("Chain", 0.5f);
+            clip.properties.push_back({kLayerTestProp, MODEL_ANIM_PROP_FLOAT, 0.5f, values[i]});
+            ModelAnimRequest request = Request();
+            request.replace = 0;
+            request.weight = weights[i];
+            ModelAnimSource source{++m_ids, 0, m_model, {}};
+            source.parts.animations[0] = Record(clip);
+            layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        }
+        ModelAnimAdvanceResult result;
+        if (c.earlierWeight > 0.0f) {
+            ModelAnimProperty held{kLayerTestProp, MODEL_ANIM_PROP_FLOAT, 0.5f, 0, nullptr};
+            ModelAnimPropertySetFloat(&held, 1.0f);
+            result.properties.Add(held);
+            result.propertyWeights.Add(c.earlierWeight);
+        }
+        layer.Update(0.75f, &result, &m_source);
+        ASSERT_EQ(result.properties.Count(), 1u);
+        EXPECT_NEAR(ModelAnimPropertyFloat(result.properties[0]), c.expectedValue, 1e-5f);
+        EXPECT_NEAR(result.propertyWeights[0], c.expectedWeight, 1e-5f);
+    }
+}
+
+TEST_F(AnimLayerPlayTest, CompletedControlsReportTheirPropertiesAndGo) {
+    AnimLayerTest::Clip clip = AnimLayerTest::MovingClip("Chain", 0.5f);
+    clip.properties.push_back({kLayerTestProp, MODEL_ANIM_PROP_INT, 0.25f, 0.0f});
+    IAnimationControl* control = Play(Record(clip), Request(), 0.0f);
+    ASSERT_NE(control, nullptr);
+    {
+        ModelAnimAdvanceResult result;
+        EXPECT_FALSE(m_layer.Update(0.5f, &result, &m_source));
+        EXPECT_EQ(result.properties.Count(), 1u);
+    }
+    control->Stop(0.0f);
+    {
+        ModelAnimAdvanceResult result;
+        EXPECT_TRUE(m_layer.Update(0.1f, &result, &m_source));
+        ASSERT_EQ(result.endedProperties.Count(), 1u);
+        EXPECT_EQ(result.endedProperties[0].id, kLayerTestProp);
+        EXPECT_TRUE(control->IsReleased());
+    }
+    ModelAnimAdvanceResult result;
+    EXPECT_FALSE(m_layer.Update(0.1f, &result, &m_source));
+    EXPECT_EQ(m_layer.GetControlCount(), 0u);
+}
+
+using AnimLayerSampleTest = AnimLayerTestBase;
+
+TEST_F(AnimLayerSampleTest, TheAdditiveInstanceIsFreedOnTheNextSample) {
+    // Authored on a skeleton with a bone the chain lacks.
+    const Granny::Model* other = AnimLayerTest::BuildChain(&m_records, "Other", {"Root", "Extra", "Mid", "Tip"});
+    AnimLayerTest::Clip clip = AnimLayerTest::ConstantClip("Other", 0.8f);
+    clip.isAdditive = 1;
+    IAnimationControl* additive = Play(Record(clip), Request(), 0.0f, other);
+    ASSERT_NE(additive, nullptr);
+    ASSERT_NE(m_layer.GetAdditiveInstance(), nullptr);
+    CLayerTestState state(3);
+    EXPECT_TRUE(m_layer.Sample(state.Get(), LayerTestIdentity(), nullptr));
+    // Mid turns by the additive clip's 0.8 about x.
+    const Granny::Transform mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
+    const glm::quat expected = glm::angleAxis(0.8f, glm::vec3(1, 0, 0));
+    EXPECT_NEAR(std::fabs(mid.Orientation.x), std::fabs(expected.x), 1e-5f);
+    EXPECT_NEAR(std::fabs(mid.Orientation.w), std::fabs(expected.w), 1e-5f);
+    additive->Stop(0.0f);
+    ModelAnimAdvanceResult first;
+    m_layer.Update(0.1f, &first, &m_source);
+    ModelAnimAdvanceResult second;
+    m_layer.Update(0.1f, &second, &m_source);
+    EXPECT_EQ(m_layer.GetControlCount(), 0u);
+    EXPECT_NE(m_layer.GetAdditiveInstance(), nullptr);
+    CLayerTestState next(3);
+    m_layer.Sample(next.Get(), LayerTestIdentity(), nullptr);
+    EXPECT_EQ(m_layer.GetAdditiveInstance(), nullptr);
+}
+
+TEST_F(AnimLayerSampleTest, TwoLayersBlendByWeightAgainstGlm) {
+    const float angle = 1.2f;
+    ModelAnimLayer upper;
+    upper.Init(2, m_skeleton, nullptr);
+    upper.SetWeight(0.25f);
+    ASSERT_NE(Play(Record(AnimLayerTest::MovingClip("Chain", angle)), Request(), 0.0f), nullptr);
+    ModelAnimSource source{++m_ids, 0, m_model, {}};
+    source.parts.animations[0] = Record(AnimLayerTest::ConstantClip("Chain", 0.6f));
+    ModelAnimRequest request = Request();
+    upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+    ModelAnimAdvanceResult result;
+    m_layer.Update(0.5f, &result, &m_source);
+    upper.Update(0.5f, &result, &m_source);
+    CLayerTestState state(3);
+    m_layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
+    state->AdvanceLayer();
+    upper.Sample(state.Get(), LayerTestIdentity(), nullptr);
+    Granny::LocalPose* pose = state->GetResultPose();
+    // Lower layer at t 0.5: root at (1, 0, 0), Mid halfway round z, Tip at
+    // scale 1.5; the upper layer holds Root and Tip at rest.
+    const Granny::Transform root = *Granny::GetLocalPoseTransform(pose, 0);
+    EXPECT_NEAR(root.Position.x, 0.75f * 1.0f, 1e-5f);
+    const Granny::Transform tip = *Granny::GetLocalPoseTransform(pose, 2);
+    EXPECT_NEAR(tip.ScaleShear[0][0], 0.75f * 1.5f + 0.25f, 1e-5f);
+    const glm::quat lower = LayerTestNlerp(glm::quat(1, 0, 0, 0), glm::angleAxis(angle, glm::vec3(0, 0, 1)), 0.5f);
+    const glm::quat blended = LayerTestNlerp(lower, glm::angleAxis(0.6f, glm::vec3(1, 0, 0)), 0.25f);
+    const Granny::Transform mid = *Granny::GetLocalPoseTransform(pose, 1);
+    EXPECT_NEAR(mid.Orientation.x, blended.x, 1e-4f);
+    EXPECT_NEAR(mid.Orientation.y, blended.y, 1e-4f);
+    EXPECT_NEAR(mid.Orientation.z, blended.z, 1e-4f);
+    EXPECT_NEAR(mid.Orientation.w, blended.w, 1e-4f);
+}
+
+TEST_F(AnimLayerSampleTest, BoundingSphereIsTheWeightedMean) {
+    float sphere[4] = {1, 1, 1, 1};
+    m_layer.GetBoundingSphere(sphere);
+    EXPECT_EQ(sphere[3], 0.0f);
+    const float centres[2][4] = {{1, 0, 0, 2}, {3, 4, 0, 6}};
+    const float weights[2] = {0.25f, 0.75f};
+    for (int i = 0; i < 2; ++i) {
+        auto* record = const_cast<ModelAnimationData*>(Record(AnimLayerTest::ConstantClip("Chain", 0.1f)));
+        for (int k = 0; k < 3; ++k)
+            record->center[k] = centres[i][k];
+        record->radius = centres[i][3];
+        ModelAnimRequest request = Request();
+        request.replace = 0;
+        request.weight = weights[i];
+        Play(record, request, 0.0f);
+    }
+    m_layer.GetBoundingSphere(sphere);
+    EXPECT_FLOAT_EQ(sphere[0], 2.5f);
+    EXPECT_FLOAT_EQ(sphere[1], 3.0f);
+    EXPECT_FLOAT_EQ(sphere[2], 0.0f);
+    EXPECT_FLOAT_EQ(sphere[3], 5.0f);
+}
+
+TEST_F(AnimLayerSampleTest, RootMotionAveragesAndOpposedTurnsGiveIdentity) {
+    struct Case {
+        const char* what;
+        float secondSign;  // the second clip's orientation keys times this
+        float expectedW;
+    };
+    const Case cases[] = {{"same turns average", 1.0f, std::cos(0.25f)}, {"opposed quaternions cancel", -1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        ModelAnimLayer layer;
+        layer.Init(2, m_skeleton, nullptr);
+        AnimLayerTest::CFakeSource source;
+        const Quat turn = MathQuatFromAxisAngle({0, 1, 0}, 0.5f);
+        for (int i = 0; i < 2; ++i) {
+            const ModelAnimationData* record = Record(AnimLayerTest::ConstantClip("Chain", 0.1f));
+            auto* motion = m_records.New<ModelRootMotion>();
+            auto* keys = m_records.New<float>(2);
+            keys[1] = 1.0f;
+            auto* positions = m_records.New<float[3]>(2);
+            positions[1][0] = 4.0f * float(i + 1);
+            auto* quats = m_records.New<float[4]>(2);
+            const float sign = i ? c.secondSign : 1.0f;
+            for (int k = 0; k < 2; ++k) {
+                quats[k][0] = sign * turn.x;
+                quats[k][1] = sign * turn.y;
+                quats[k][2] = sign * turn.z;
+                quats[k][3] = sign * turn.w;
+            }
+            motion->keys.Set(keys, 2);
+            motion->posValues.Set(positions, 2);
+            motion->quatValues.Set(quats, 2);
+            source.rootMotion[record->token] = motion;
+            ModelAnimRequest request = Request();
+            request.replace = 0;
+            ModelAnimSource play{++m_ids, 0, m_model, {}};
+            play.parts.animations[0] = record;
+            layer.PlayAnimations(&source, 0.0f, 1, &request, &play, nullptr, nullptr);
+        }
+        ModelAnimAdvanceResult result;
+        layer.Update(0.5f, &result, &source);
+        Vec3 position;
+        Quat orientation;
+        layer.SampleRootMotion(&source, &position, &orientation);
+        EXPECT_NEAR(position.x, 3.0f, 1e-5f) << c.what;  // (2 + 4) / 2 at t 0.5
+        EXPECT_NEAR(orientation.w, c.expectedW, 1e-5f) << c.what;
+        EXPECT_TRUE(std::isfinite(orientation.x)) << c.what;
+    }
+}
