@@ -40,18 +40,36 @@ int32_t AnimLayerRootBone(const Granny::Skeleton* skeleton, int32_t boneCount) {
     return -1;
 }
 
+using AnimLayerSilenced = TModelLocalArray<Granny::Control*, 16>;
+
+// Deactivates the instance's active controls that keep rejects, into silenced.
+template <class P>
+void AnimLayerSilence(Granny::ModelInstance* instance, P&& keep, AnimLayerSilenced* silenced) {
+    ModelAnimForEachKitTarget(instance, [&](Granny::ControlTarget* target) {
+        Granny::Control* control = Granny::GetTargetControl(target);
+        if (Granny::ControlIsActive(control) && !keep(control)) {
+            Granny::SetControlActive(control, false);
+            silenced->Add(control);
+        }
+    });
+}
+
+void AnimLayerRestore(const AnimLayerSilenced& silenced) {
+    for (Granny::Control* control : silenced)
+        Granny::SetControlActive(control, true);
+}
+
+uint32_t AnimLayerQuaternionMode(Granny::Control* control) {
+    const CAnimationControlBase* owner = CAnimationControlBase::FromKitControl(control);
+    return owner ? owner->GetQuaternionMode() : Granny::QUATERNION_MODE_NEAR_ACCUMULATED;
+}
+
 // The control alone, without its ease curves, into bones first .. first +
 // count - 1 of pose.
 void AnimLayerSampleAlone(Granny::ModelInstance* instance, Granny::Control* control, int32_t first,
                           int32_t count, Granny::LocalPose* pose) {
-    TModelLocalArray<Granny::Control*, 16> silenced;
-    ModelAnimForEachKitTarget(instance, [&](Granny::ControlTarget* target) {
-        Granny::Control* other = Granny::GetTargetControl(target);
-        if (other != control && Granny::ControlIsActive(other)) {
-            Granny::SetControlActive(other, false);
-            silenced.Add(other);
-        }
-    });
+    AnimLayerSilenced silenced;
+    AnimLayerSilence(instance, [&](Granny::Control* other) { return other == control; }, &silenced);
     const bool easeIn = Granny::ControlEasesIn(control);
     const bool easeOut = Granny::ControlEasesOut(control);
     Granny::SetControlEaseIn(control, false);
@@ -59,8 +77,27 @@ void AnimLayerSampleAlone(Granny::ModelInstance* instance, Granny::Control* cont
     Granny::SampleModelAnimations(instance, first, count, pose);
     Granny::SetControlEaseIn(control, easeIn);
     Granny::SetControlEaseOut(control, easeOut);
-    for (Granny::Control* other : silenced)
-        Granny::SetControlActive(other, true);
+    AnimLayerRestore(silenced);
+}
+
+// Accumulates the active controls, each with its own quaternion mode: one
+// pass per mode in use.
+void AnimLayerAccumulateActive(Granny::ModelInstance* instance, int32_t boneCount, Granny::LocalPose* pose) {
+    uint32_t modes = 0;
+    ModelAnimForEachKitTarget(instance, [&](Granny::ControlTarget* target) {
+        Granny::Control* control = Granny::GetTargetControl(target);
+        if (Granny::ControlIsActive(control))
+            modes |= 1u << AnimLayerQuaternionMode(control);
+    });
+    for (uint32_t mode = 0; mode < Granny::QUATERNION_MODE_COUNT; ++mode) {
+        if (!(modes & (1u << mode)))
+            continue;
+        AnimLayerSilenced silenced;
+        AnimLayerSilence(instance, [&](Granny::Control* control) { return AnimLayerQuaternionMode(control) == mode; },
+                         &silenced);
+        Granny::AccumulateModelAnimations(instance, 0, boneCount, pose, mode);
+        AnimLayerRestore(silenced);
+    }
 }
 
 // The scratch pose of n bones, taken on first use.
@@ -155,7 +192,7 @@ void AnimLayerSampleInstance(Granny::ModelInstance* instance, int32_t boneCount,
         Granny::SetControlActive(control.control, false);
     const Granny::Skeleton* skeleton = Granny::GetSourceSkeleton(instance);
     Granny::BeginLocalPoseAccumulation(pose, 0, boneCount);
-    Granny::AccumulateModelAnimations(instance, 0, boneCount, pose, Granny::QUATERNION_MODE_NEAR_ACCUMULATED);
+    AnimLayerAccumulateActive(instance, boneCount, pose);
     CAnimLayerScratchPose scratch(boneCount);
     for (const AnimLayerRootedControl& control : rooted) {
         if (Granny::LocalPose* sampled = scratch.Get())

@@ -3,6 +3,8 @@
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/AnimScratch.h"
 
+#include "Kits/Anim/AnimTestData.h"
+
 #include "Tests/AssertCatcher.h"
 
 #include <glm/glm.hpp>
@@ -11,6 +13,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <vector>
 
 using namespace NModel;
 
@@ -384,4 +390,161 @@ TEST_F(AnimLayerSampleTest, RootMotionAveragesAndOpposedTurnsGiveIdentity) {
         EXPECT_NEAR(orientation.w, c.expectedW, 1e-5f) << c.what;
         EXPECT_TRUE(std::isfinite(orientation.x)) << c.what;
     }
+}
+
+namespace {
+
+// The kit's sign rule of a quaternion mode for q against the rest (identity)
+// and the sum so far.
+glm::quat LayerTestSigned(uint32_t kitMode, const glm::quat& q, const glm::quat& sum, bool first) {
+    switch (kitMode) {
+    case Granny::QUATERNION_MODE_INVERTED:
+        return -q;
+    case Granny::QUATERNION_MODE_NEAR_REST:
+        return q.w < 0.0f ? -q : q;
+    case Granny::QUATERNION_MODE_NEAR_ACCUMULATED:
+        return glm::dot(first ? glm::quat(1, 0, 0, 0) : sum, q) < 0.0f ? -q : q;
+    default:
+        return q;
+    }
+}
+
+}  // namespace
+
+TEST_F(AnimLayerSampleTest, EachQuaternionModeSignsTheBlendAsGlm) {
+    const float s = std::sin(1.4f);
+    const float c = std::cos(1.4f);
+    const Quat older{0.0f, 0.0f, -s, c};  // 2.8 about -z
+    const Quat newer{0.0f, 0.0f, -s, -c};  // 2.8 about z, stored with the far sign
+    const uint32_t kitModes[4] = {Granny::QUATERNION_MODE_NEAR_REST, Granny::QUATERNION_MODE_NEAR_ACCUMULATED,
+                                  Granny::QUATERNION_MODE_AS_IS, Granny::QUATERNION_MODE_INVERTED};
+    for (uint32_t mode = 0; mode < 4; ++mode) {
+        ModelAnimLayer layer;
+        layer.Init(2, m_skeleton, nullptr);
+        for (const Quat& q : {older, newer}) {
+            ModelAnimRequest request = Request();
+            request.replace = 0;
+            request.weight = 0.5f;
+            request.quaternionMode = mode;
+            ModelAnimSource source{++m_ids, 0, m_model, {}};
+            source.parts.animations[0] = Record(AnimLayerTest::OrientationClip("Chain", q));
+            layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        }
+        CLayerTestState state(3);
+        layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
+        // The kit sums the newest control first.
+        const glm::quat first = LayerTestSigned(kitModes[mode], AnimTest::ToGlm(newer), {}, true);
+        const glm::quat sum = first * 0.5f;
+        const glm::quat second = LayerTestSigned(kitModes[mode], AnimTest::ToGlm(older), sum, false);
+        const glm::quat expected = glm::normalize(sum + second * 0.5f);
+        const Granny::Transform mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
+        EXPECT_NEAR(mid.Orientation.x, expected.x, 1e-5f) << mode;
+        EXPECT_NEAR(mid.Orientation.y, expected.y, 1e-5f) << mode;
+        EXPECT_NEAR(mid.Orientation.z, expected.z, 1e-5f) << mode;
+        EXPECT_NEAR(mid.Orientation.w, expected.w, 1e-5f) << mode;
+    }
+}
+
+TEST_F(AnimLayerSampleTest, LayerAndControlMasksKeepTheLowerLayersBones) {
+    const Token64 upperBody = Token64FromStr("Upper");
+    AnimLayerTest::AddTrackMasks(&m_records, m_skeleton, {{upperBody, {0.0f, 1.0f, 1.0f}}});
+    struct Case {
+        const char* what;
+        bool layerMask;
+        bool controlMask;
+        float expectedRootX;
+    };
+    const Case cases[] = {
+        {"unmasked: the upper layer's rest root", false, false, 0.0f},
+        {"the layer mask keeps the lower root", true, false, 1.0f},
+        {"a control mask leaves the root unanimated", false, true, 1.0f},
+    };
+    const ModelAnimationData* moving = Record(AnimLayerTest::MovingClip("Chain", 0.0f));
+    const ModelAnimationData* turned = Record(AnimLayerTest::ConstantClip("Chain", 0.9f));
+    for (const Case& c : cases) {
+        ModelAnimLayer lower;
+        lower.Init(1, m_skeleton, nullptr);
+        ModelAnimLayer upper;
+        upper.Init(2, m_skeleton, nullptr);
+        if (c.layerMask) {
+            EXPECT_EQ(upper.SetMask(1, &upperBody), 1u);
+        }
+        ModelAnimRequest request = Request();
+        ModelAnimSource source{++m_ids, 0, m_model, {}};
+        source.parts.animations[0] = moving;
+        lower.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        if (c.controlMask) {
+            request.maskTokenCount = 1;
+            request.maskTokens = &upperBody;
+        }
+        source.controlId = ++m_ids;
+        source.parts.animations[0] = turned;
+        upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        ModelAnimAdvanceResult result;
+        lower.Update(0.5f, &result, &m_source);
+        upper.Update(0.5f, &result, &m_source);
+        CLayerTestState state(3);
+        lower.Sample(state.Get(), LayerTestIdentity(), nullptr);
+        state->AdvanceLayer();
+        upper.Sample(state.Get(), LayerTestIdentity(), nullptr);
+        const Granny::Transform root = *Granny::GetLocalPoseTransform(state->GetResultPose(), 0);
+        const Granny::Transform mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
+        EXPECT_NEAR(root.Position.x, c.expectedRootX, 1e-5f) << c.what;
+        EXPECT_NEAR(mid.Orientation.x, std::sin(0.45f), 1e-5f) << c.what;
+    }
+}
+
+// A chain whose pose is larger than the client thread's stack: the control
+// with a root transform is sampled alone in scratch memory, on a thread with
+// a stack of that size.
+TEST_F(AnimLayerSampleTest, RootTransformControlsSampleAloneOffTheStack) {
+    constexpr size_t kStack = 256 * 1024;
+    constexpr uint32_t kBones = 4000;
+    std::vector<std::string> names{"Root", "Mid", "Tip"};
+    while (names.size() < kBones)
+        names.push_back("Bone" + std::to_string(names.size()));
+    ASSERT_GT(Granny::GetLocalPoseSize(kBones), kStack);
+    const Granny::Model* model = AnimLayerTest::BuildChain(&m_records, "Chain", names);
+    ModelSkeletonData* skeleton = m_records.New<ModelSkeletonData>();
+    skeleton->grannyModel.Set(const_cast<Granny::Model*>(model));
+    Transform offset;
+    MathTransformIdentity(&offset);
+    offset.m[2][3] = 5.0f;
+    struct Run {
+        ModelSkeletonData* skeleton;
+        IAnimationDataSource* source;
+        ModelAnimRequest request;
+        ModelAnimSource record;
+        Granny::Transform root;
+        Granny::Transform mid;
+    } run{skeleton, &m_source, Request(), {1, 0, model, {}}, {}, {}};
+    run.request.rootTransform = &offset;
+    run.record.parts.animations[0] = Record(AnimLayerTest::MovingClip("Chain", 0.6f));
+    const auto body = [](void* context) -> void* {
+        auto* r = static_cast<Run*>(context);
+        ModelAnimLayer layer;
+        layer.Init(1, r->skeleton, nullptr);
+        layer.PlayAnimations(r->source, 0.0f, 1, &r->request, &r->record, nullptr, nullptr);
+        ModelAnimAdvanceResult result;
+        layer.Update(0.5f, &result, r->source);
+        {
+            CLayerTestState state(kBones);
+            layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
+            r->root = *Granny::GetLocalPoseTransform(state->GetResultPose(), 0);
+            r->mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
+        }
+        AnimScratchFreeThreadMemory();
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kStack), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    // The root at t 0.5, moved by the root transform; Mid halfway round z.
+    EXPECT_NEAR(run.root.Position.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(run.root.Position.z, 5.0f, 1e-5f);
+    EXPECT_NEAR(run.mid.Orientation.z, std::sin(0.15f), 1e-5f);
 }

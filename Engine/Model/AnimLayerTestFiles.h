@@ -9,7 +9,9 @@
 
 #include "Kits/Anim/Anim.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace AnimLayerTest {
@@ -48,8 +50,8 @@ inline Clip MovingClip(const char* model, float angle, float duration = 1.0f) {
     return clip;
 }
 
-// A constant pose: Mid turned about x by angle.
-inline Clip ConstantClip(const char* model, float angle) {
+// A constant pose: Mid at orientation q, stored as given.
+inline Clip OrientationClip(const char* model, const Quat& q) {
     Clip clip;
     clip.desc.name = "Constant";
     clip.desc.duration = 1.0f;
@@ -58,15 +60,19 @@ inline Clip ConstantClip(const char* model, float angle) {
     group.name = model;
     group.transformTracks.resize(1);
     group.transformTracks[0].name = "Mid";
-    const Quat q = MathQuatFromAxisAngle({1, 0, 0}, angle);
     group.transformTracks[0].orientation = {4, {0.0f}, {q.x, q.y, q.z, q.w}};
     clip.desc.trackGroups.push_back(group);
     return clip;
 }
 
+// A constant pose: Mid turned about x by angle.
+inline Clip ConstantClip(const char* model, float angle) {
+    return OrientationClip(model, MathQuatFromAxisAngle({1, 0, 0}, angle));
+}
+
 // A kit model of the named bones, each child of the one before.
 inline const Granny::Model* BuildChain(CModelGlueTestRecords* records, const char* name,
-                                       const std::vector<const char*>& bones) {
+                                       const std::vector<std::string>& bones) {
     Granny::ModelDesc desc;
     desc.name = name;
     desc.skeleton.name = name;
@@ -121,5 +127,22 @@ public:
 private:
     uint32_t m_lastId = 0;
 };
+
+// Named masks of the skeleton, sorted by token: each a weight per bone.
+inline void AddTrackMasks(CModelGlueTestRecords* records, ModelSkeletonData* skeleton,
+                          std::vector<std::pair<Token64, std::vector<float>>> masks) {
+    std::sort(masks.begin(), masks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto* entries = records->New<ModelTrackMask>(unsigned(masks.size()));
+    for (size_t i = 0; i < masks.size(); ++i) {
+        Granny::TrackMaskDesc desc;
+        desc.boneWeights = masks[i].second;
+        std::vector<uint8_t> blob;
+        Granny::BuildTrackMask(desc, &blob);
+        void* bytes = records->Heap().Dup(blob.data(), unsigned(blob.size()), 16);
+        entries[i].data.trackMask.Set(static_cast<uint8_t*>(bytes), uint32_t(blob.size()));
+        entries[i].token = masks[i].first;
+    }
+    skeleton->trackMasks.Set(entries, uint32_t(masks.size()));
+}
 
 }  // namespace AnimLayerTest
