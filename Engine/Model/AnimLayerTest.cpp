@@ -77,6 +77,12 @@ protected:
     uint32_t m_ids = 0;
 };
 
+Granny::Transform LayerTestIdentity() {
+    Granny::Transform t;
+    Granny::MakeIdentity(&t);
+    return t;
+}
+
 // A sample state of two layers over the chain, in scratch memory.
 class CLayerTestState {
 public:
@@ -97,6 +103,19 @@ private:
     std::optional<CAnimScratch> m_scratch;
 };
 
+// Advances both layers by dt and blends upper over lower into state, as the
+// animate step does.
+void LayerTestAnimateTwo(ModelAnimLayer* lower, ModelAnimLayer* upper, IAnimationDataSource* source, float dt,
+                         CLayerTestState* state) {
+    ModelAnimAdvanceResult result;
+    lower->Update(dt, &result, source);
+    upper->Update(dt, &result, source);
+    const Granny::Transform offset = LayerTestIdentity();
+    lower->Sample(state->Get(), offset, nullptr);
+    (*state)->AdvanceLayer();
+    upper->Sample(state->Get(), offset, nullptr);
+}
+
 // Linear blend along the shorter arc, normalised.
 glm::quat LayerTestNlerp(const glm::quat& a, glm::quat b, float t) {
     if (glm::dot(a, b) < 0.0f)
@@ -104,11 +123,6 @@ glm::quat LayerTestNlerp(const glm::quat& a, glm::quat b, float t) {
     return glm::normalize(a * (1.0f - t) + b * t);
 }
 
-Granny::Transform LayerTestIdentity() {
-    Granny::Transform t;
-    Granny::MakeIdentity(&t);
-    return t;
-}
 
 }  // namespace
 
@@ -298,13 +312,8 @@ TEST_F(AnimLayerSampleTest, TwoLayersBlendByWeightAgainstGlm) {
     source.parts.animations[0] = Record(AnimLayerTest::ConstantClip("Chain", 0.6f));
     ModelAnimRequest request = Request();
     upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
-    ModelAnimAdvanceResult result;
-    m_layer.Update(0.5f, &result, &m_source);
-    upper.Update(0.5f, &result, &m_source);
     CLayerTestState state(3);
-    m_layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
-    state->AdvanceLayer();
-    upper.Sample(state.Get(), LayerTestIdentity(), nullptr);
+    LayerTestAnimateTwo(&m_layer, &upper, &m_source, 0.5f, &state);
     Granny::LocalPose* pose = state->GetResultPose();
     // Lower layer at t 0.5: root at (1, 0, 0), Mid halfway round z, Tip at
     // scale 1.5; the upper layer holds Root and Tip at rest.
@@ -480,13 +489,8 @@ TEST_F(AnimLayerSampleTest, LayerAndControlMasksKeepTheLowerLayersBones) {
         source.controlId = ++m_ids;
         source.parts.animations[0] = turned;
         upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
-        ModelAnimAdvanceResult result;
-        lower.Update(0.5f, &result, &m_source);
-        upper.Update(0.5f, &result, &m_source);
         CLayerTestState state(3);
-        lower.Sample(state.Get(), LayerTestIdentity(), nullptr);
-        state->AdvanceLayer();
-        upper.Sample(state.Get(), LayerTestIdentity(), nullptr);
+        LayerTestAnimateTwo(&lower, &upper, &m_source, 0.5f, &state);
         const Granny::Transform root = *Granny::GetLocalPoseTransform(state->GetResultPose(), 0);
         const Granny::Transform mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
         EXPECT_NEAR(root.Position.x, c.expectedRootX, 1e-5f) << c.what;

@@ -73,18 +73,18 @@ inline Clip ConstantClip(const char* model, float angle) {
 // A kit model of the named bones, each child of the one before.
 inline const Granny::Model* BuildChain(CModelGlueTestRecords* records, const char* name,
                                        const std::vector<std::string>& bones) {
+    // Each bone one unit above its parent, at rest unturned.
+    Granny::BoneDesc rest;
+    Granny::MakeIdentity(&rest.localTransform);
+    MathMatrixIdentity(&rest.inverseWorld4x4);
     Granny::ModelDesc desc;
-    desc.name = name;
-    desc.skeleton.name = name;
+    desc.name = desc.skeleton.name = name;
     Granny::MakeIdentity(&desc.initialPlacement);
+    desc.skeleton.bones.assign(bones.size(), rest);
     for (size_t i = 0; i < bones.size(); ++i) {
-        Granny::BoneDesc bone;
-        bone.name = bones[i];
-        bone.parentIndex = int32_t(i) - 1;
-        Granny::MakeIdentity(&bone.localTransform);
-        bone.localTransform.Position = {0.0f, i ? 1.0f : 0.0f, 0.0f};
-        MathMatrixIdentity(&bone.inverseWorld4x4);
-        desc.skeleton.bones.push_back(bone);
+        desc.skeleton.bones[i].name = bones[i];
+        desc.skeleton.bones[i].parentIndex = int32_t(i) - 1;
+        desc.skeleton.bones[i].localTransform.Position.y = i ? 1.0f : 0.0f;
     }
     std::vector<uint8_t> block;
     const uint32_t offset = Granny::BuildModel(desc, &block);
