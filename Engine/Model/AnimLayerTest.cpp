@@ -552,3 +552,43 @@ TEST_F(AnimLayerSampleTest, RootTransformControlsSampleAloneOffTheStack) {
     EXPECT_NEAR(run.root.Position.z, 5.0f, 1e-5f);
     EXPECT_NEAR(run.mid.Orientation.z, std::sin(0.15f), 1e-5f);
 }
+
+TEST_F(AnimLayerSampleTest, OverrideBonesTakeTheirControlsSampleAlone) {
+    struct Case {
+        const char* what;
+        const char* overrideBone;  // on the turned control, or null
+        float expectedMidX;
+    };
+    // Both controls at weight 0.5: Mid blends halfway to the 0.9 turn about
+    // x unless the turned control overrides it.
+    const glm::quat half = LayerTestNlerp(glm::quat(1, 0, 0, 0), glm::angleAxis(0.9f, glm::vec3(1, 0, 0)), 0.5f);
+    const Case cases[] = {
+        {"blended", nullptr, half.x},
+        {"overridden", "Mid", std::sin(0.45f)},
+        {"a bone the skeleton lacks changes nothing", "Nowhere", half.x},
+    };
+    const ModelAnimationData* still = Record(AnimLayerTest::MovingClip("Chain", 0.0f));
+    const ModelAnimationData* turned = Record(AnimLayerTest::ConstantClip("Chain", 0.9f));
+    for (const Case& c : cases) {
+        ModelAnimLayer layer;
+        layer.Init(1, m_skeleton, nullptr);
+        ModelAnimRequest request = Request();
+        request.replace = 0;
+        request.weight = 0.5f;
+        IAnimationControl* controls[2] = {};
+        ModelAnimSource sources[2] = {{++m_ids, 0, m_model, {}}, {++m_ids, 0, m_model, {}}};
+        sources[0].parts.animations[0] = still;
+        sources[1].parts.animations[0] = turned;
+        const ModelAnimRequest requests[2] = {request, request};
+        layer.PlayAnimations(&m_source, 0.0f, 2, requests, sources, controls, nullptr);
+        ASSERT_NE(controls[1], nullptr);
+        if (c.overrideBone)
+            controls[1]->AddOverrideBone(Token64FromStr(c.overrideBone));
+        CLayerTestState state(3);
+        layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
+        const Granny::Transform mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
+        const Granny::Transform root = *Granny::GetLocalPoseTransform(state->GetResultPose(), 0);
+        EXPECT_NEAR(mid.Orientation.x, c.expectedMidX, 1e-5f) << c.what;
+        EXPECT_NEAR(root.Position.x, 0.0f, 1e-5f) << c.what;
+    }
+}
