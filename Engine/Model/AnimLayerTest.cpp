@@ -6,6 +6,7 @@
 #include "Kits/Anim/AnimTestData.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -591,4 +592,79 @@ TEST_F(AnimLayerSampleTest, OverrideBonesTakeTheirControlsSampleAlone) {
         EXPECT_NEAR(mid.Orientation.x, c.expectedMidX, 1e-5f) << c.what;
         EXPECT_NEAR(root.Position.x, 0.0f, 1e-5f) << c.what;
     }
+}
+
+TEST_F(AnimLayerPlayTest, AClipWithoutTheModelsTrackGroupPlaysGroupZero) {
+    struct Case {
+        const char* what;
+        const char* clipName;
+        uint32_t flags;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a named clip is reported", "Walk", 0, true},
+        {"a quiet request is not", "Walk", MODEL_ANIM_FLAG_QUIET, false},
+        {"a clip without a name is not", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        AnimLayerTest::Clip clip = AnimLayerTest::MovingClip("Elsewhere", 0.4f);
+        clip.desc.name = c.clipName;
+        const ModelAnimationData* record = Record(clip);
+        CLogCatcher log;
+        ModelAnimLayer layer;
+        layer.Init(2, m_skeleton, nullptr);
+        ModelAnimRequest request = Request();
+        request.flags = c.flags;
+        ModelAnimSource source{++m_ids, 0, m_model, {}};
+        source.parts.animations[0] = record;
+        IAnimationControl* control = nullptr;
+        layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, &control, nullptr);
+        ASSERT_NE(control, nullptr) << c.what;
+        bool logged = false;
+        for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
+            logged = logged || text.find(u"Could not find track group anim \"Walk\" Defaulting to track group 0") !=
+                                   std::u16string::npos;
+        EXPECT_EQ(logged, c.logged) << c.what;
+        // Group 0 plays: the root moves.
+        control->SetTime(0.5f);
+        CLayerTestState state(3);
+        layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
+        EXPECT_NEAR(Granny::GetLocalPoseTransform(state->GetResultPose(), 0)->Position.x, 1.0f, 1e-5f) << c.what;
+    }
+}
+
+TEST_F(AnimLayerPlayTest, ControlStatesKeepTheWeightedKitControls) {
+    const ModelAnimationData* record = Record(AnimLayerTest::MovingClip("Chain", 0.4f, 2.0f));
+    const float weights[2] = {0.0f, 0.7f};
+    IAnimationControl* controls[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ModelAnimRequest request = Request();
+        request.replace = 0;
+        request.weight = weights[i];
+        controls[i] = Play(record, request, 0.0f);
+    }
+    ModelAnimAdvanceResult result;
+    m_layer.Update(0.25f, &result, &m_source);
+    m_layer.Update(0.5f, &result, &m_source);
+    ASSERT_EQ(result.controlStates.Count(), 2u);
+    for (const ModelAnimControlState& state : result.controlStates) {
+        EXPECT_EQ(state.control, controls[1]);
+        EXPECT_EQ(state.animationData, record);
+        EXPECT_FLOAT_EQ(state.weight, 0.7f);
+        EXPECT_FLOAT_EQ(state.totalDuration, 2.0f);
+    }
+    EXPECT_FLOAT_EQ(result.controlStates[1].clockBefore, 0.25f);
+    EXPECT_FLOAT_EQ(result.controlStates[1].clockAfter, 0.75f);
+}
+
+TEST_F(AnimLayerPlayTest, ACompoundRecordMakesACompoundControl) {
+    ModelAnimSource source{++m_ids, 1, m_model, {}};
+    for (int part = 0; part < 3; ++part)
+        source.parts.animations[part] = Record(AnimLayerTest::MovingClip("Chain", 0.4f));
+    ModelAnimRequest request = Request();
+    IAnimationControl* control = nullptr;
+    m_layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, &control, nullptr);
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->GetTypeName(), "Compound");
+    EXPECT_EQ(m_layer.GetControl(0), control);
 }
