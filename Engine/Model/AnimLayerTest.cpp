@@ -603,7 +603,7 @@ TEST_F(AnimLayerPlayTest, AClipWithoutTheModelsTrackGroupPlaysGroupZero) {
     };
     const Case cases[] = {
         {"a named clip is reported", "Walk", 0, true},
-        {"a quiet request is not", "Walk", MODEL_ANIM_FLAG_QUIET, false},
+        {"a quiet request is not", "Run", MODEL_ANIM_FLAG_QUIET, false},
         {"a clip without a name is not", "", 0, false},
     };
     for (const Case& c : cases) {
@@ -620,10 +620,10 @@ TEST_F(AnimLayerPlayTest, AClipWithoutTheModelsTrackGroupPlaysGroupZero) {
         IAnimationControl* control = nullptr;
         layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, &control, nullptr);
         ASSERT_NE(control, nullptr) << c.what;
+        // Each row names its clip apart: the line is throttled by its text.
         bool logged = false;
         for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
-            logged = logged || text.find(u"Could not find track group anim \"Walk\" Defaulting to track group 0") !=
-                                   std::u16string::npos;
+            logged = logged || text.find(u"Could not find track group anim") != std::u16string::npos;
         EXPECT_EQ(logged, c.logged) << c.what;
         // Group 0 plays: the root moves.
         control->SetTime(0.5f);
