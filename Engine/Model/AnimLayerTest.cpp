@@ -668,3 +668,43 @@ TEST_F(AnimLayerPlayTest, ACompoundRecordMakesACompoundControl) {
     EXPECT_STREQ(control->GetTypeName(), "Compound");
     EXPECT_EQ(m_layer.GetControl(0), control);
 }
+
+TEST_F(AnimLayerSampleTest, AnAdditiveLayerTurnsTheBlendByItsWeightAgainstGlm) {
+    // The additive clip is authored on a skeleton with a bone the chain
+    // lacks; its Mid reaches the chain's Mid by name.
+    const Granny::Model* other = AnimLayerTest::BuildChain(&m_records, "Other", {"Root", "Extra", "Mid", "Tip"});
+    AnimLayerTest::Clip additiveClip = AnimLayerTest::ConstantClip("Other", 0.8f);
+    additiveClip.isAdditive = 1;
+    const ModelAnimationData* additiveRecord = Record(additiveClip);
+    const Quat baseTurn = MathQuatFromAxisAngle({0, 0, 1}, 0.5f);
+    const ModelAnimationData* baseRecord = Record(AnimLayerTest::OrientationClip("Chain", baseTurn));
+    for (const float layerWeight : {1.0f, 0.5f, 0.0f}) {
+        ModelAnimLayer lower;
+        lower.Init(1, m_skeleton, nullptr);
+        ModelAnimLayer upper;
+        upper.Init(2, m_skeleton, nullptr);
+        upper.SetWeight(layerWeight);
+        ModelAnimRequest request = Request();
+        ModelAnimSource source{++m_ids, 0, m_model, {}};
+        source.parts.animations[0] = baseRecord;
+        lower.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        source = {++m_ids, 0, other, {}};
+        source.parts.animations[0] = additiveRecord;
+        upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        ASSERT_NE(upper.GetAdditiveInstance(), nullptr);
+        CLayerTestState state(3);
+        LayerTestAnimateTwo(&lower, &upper, &m_source, 0.25f, &state);
+        const glm::quat expected =
+            AnimTest::ToGlm(baseTurn) *
+            LayerTestNlerp(glm::quat(1, 0, 0, 0), glm::angleAxis(0.8f, glm::vec3(1, 0, 0)), layerWeight);
+        const Granny::Transform mid = *Granny::GetLocalPoseTransform(state->GetResultPose(), 1);
+        const float sign = mid.Orientation.w * expected.w < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(sign * mid.Orientation.x, expected.x, 1e-5f) << layerWeight;
+        EXPECT_NEAR(sign * mid.Orientation.y, expected.y, 1e-5f) << layerWeight;
+        EXPECT_NEAR(sign * mid.Orientation.z, expected.z, 1e-5f) << layerWeight;
+        EXPECT_NEAR(sign * mid.Orientation.w, expected.w, 1e-5f) << layerWeight;
+        // The additive clip keys nothing else.
+        const Granny::Transform tip = *Granny::GetLocalPoseTransform(state->GetResultPose(), 2);
+        EXPECT_NEAR(tip.Orientation.w, 1.0f, 1e-5f) << layerWeight;
+    }
+}
