@@ -12,21 +12,13 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/BitArray.h"
 #include "Core/Collections/Dictionary.h"
+#include "Kits/Anim/Anim.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
 
 struct ModelAnimationData;
 struct ModelSkeletonData;
-
-namespace Granny {
-struct Control;
-struct MirrorSpec;
-struct ModelInstance;
-struct TrackMask;
-struct Transform;
-struct WorldPose;
-}  // namespace Granny
 
 namespace NModel {
 
@@ -73,6 +65,17 @@ struct ModelAnimAdvanceResult {
     TModelLocalArray<ModelAnimProperty, 32> properties;
     TModelLocalArray<ModelAnimProperty, 16> endedProperties;
 };
+
+// fn for every target (a kit control and its mask) on the instance, the
+// newest first; none for null.
+template <class F>
+void ModelAnimForEachKitTarget(const Granny::ModelInstance* instance, F&& fn) {
+    if (!instance)
+        return;
+    for (Granny::ControlTarget* target = Granny::GetFirstInstanceTarget(instance); target;
+         target = Granny::GetNextInstanceTarget(target))
+        fn(target);
+}
 
 class ModelAnimLayer {
 public:
@@ -158,6 +161,34 @@ public:
     bool IsResolving() const { return m_resolving; }
 
 private:
+    // The track group of a part's clip for the layer's model; group 0, with
+    // an error line, when the clip has none.
+    int32_t FindPartTrackGroup(const ModelAnimationData* data, const ModelAnimRequest& request) const;
+    // The instance a new control of the record plays on.
+    Granny::ModelInstance* PlayInstance(const ModelAnimSource& record);
+    // Eases out the older controls a replacing request takes over from.
+    void ReplaceControls(float modelTime, const ModelAnimRequest& request, const IAnimationControl* deferral,
+                         uint32_t sequence);
+    // Deletes the released controls and releases the completed ones; true
+    // when one was released.
+    bool ReleaseControls(ModelAnimAdvanceResult* result);
+    void ReportEndedProperties(const IAnimationControl* control, ModelAnimAdvanceResult* result);
+    // The properties the control states from firstState on crossed, merged
+    // with those of the earlier layers.
+    void CollectProperties(uint32_t firstState, ModelAnimAdvanceResult* result);
+    // Recomputes the bones the additive controls affect; frees the additive
+    // instance once no control plays on it.
+    void UpdateAdditiveBones();
+    // The additive instance into the additive pose, each bone scaled from
+    // the identity by the layer weight and its largest control weight.
+    void SampleAdditive(int32_t boneCount, Granny::LocalPose* additivePose);
+    // fn for every kit control bound to the main, then the additive instance.
+    template <class F>
+    void ForEachBoundKitControl(F&& fn) const {
+        for (const Granny::ModelInstance* instance : {m_grannyModel, m_additiveModel})
+            ModelAnimForEachKitTarget(instance, [&](Granny::ControlTarget* target) { fn(Granny::GetTargetControl(target)); });
+    }
+
     uint32_t m_id = 0;
     uint32_t m_sequence = 0;
     float m_weight = 1.0f;

@@ -585,6 +585,15 @@ void** GetControlUserDataArray(Control* control);
 bool SampleControlVectorTrack(const Control* control, const ModelInstance* instance,
                               uint32_t trackKey, float* result, int32_t capacity);
 
+// The controls playing on an instance, each through its target there (one
+// per track group it plays on the instance), the newest first.
+struct ControlTarget;
+ControlTarget* GetFirstInstanceTarget(const ModelInstance* instance);
+ControlTarget* GetNextInstanceTarget(const ControlTarget* target);
+Control* GetTargetControl(const ControlTarget* target);
+// The track mask the control plays with on that instance, or null.
+const TrackMask* GetTargetTrackMask(const ControlTarget* target);
+
 // Accumulation. Quaternion modes say the sign with which an orientation is
 // summed (q and -q are the same rotation, but their sum is not):
 enum : uint32_t {

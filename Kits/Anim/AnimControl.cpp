@@ -577,6 +577,26 @@ bool SampleControlVectorTrack(const Control* control, const ModelInstance* insta
     return false;
 }
 
+ControlTarget* GetFirstInstanceTarget(const ModelInstance* instance) {
+    ASSERT(instance);
+    return instance ? instance->targets : nullptr;
+}
+
+ControlTarget* GetNextInstanceTarget(const ControlTarget* target) {
+    ASSERT(target);
+    return target ? target->nextOfInstance : nullptr;
+}
+
+Control* GetTargetControl(const ControlTarget* target) {
+    ASSERT(target);
+    return target ? target->control : nullptr;
+}
+
+const TrackMask* GetTargetTrackMask(const ControlTarget* target) {
+    ASSERT(target);
+    return target ? target->settings.mask : nullptr;
+}
+
 namespace {
 
 // The control's sample of one bone; false when its group has no track for it.

@@ -566,4 +566,29 @@ TEST(AnimMemory, CallbacksSeeEveryBlock) {
     EXPECT_EQ(s_liveBlocks, 0);
 }
 
+
+TEST(AnimControl, InstanceTargetsListTheControlsNewestFirst) {
+    Rig rig;
+    InstancePtr instance(InstantiateModel(rig.model));
+    InstancePtr other(InstantiateModel(rig.model));
+    EXPECT_EQ(GetFirstInstanceTarget(instance.get()), nullptr);
+    TrackMask* mask = NewTrackMask(0.5f, 3);
+    Control* first = PlayOn(rig.animation, instance.get(), 0.0f);
+    Control* elsewhere = PlayOn(rig.animation, other.get(), 0.0f);
+    Control* second = PlayOn(rig.animation, instance.get(), 0.0f, mask);
+    ControlTarget* target = GetFirstInstanceTarget(instance.get());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(GetTargetControl(target), second);
+    EXPECT_EQ(GetTargetTrackMask(target), mask);
+    target = GetNextInstanceTarget(target);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(GetTargetControl(target), first);
+    EXPECT_EQ(GetTargetTrackMask(target), nullptr);
+    EXPECT_EQ(GetNextInstanceTarget(target), nullptr);
+    FreeControl(second);
+    EXPECT_EQ(GetTargetControl(GetFirstInstanceTarget(instance.get())), first);
+    EXPECT_EQ(GetTargetControl(GetFirstInstanceTarget(other.get())), elsewhere);
+    FreeTrackMask(mask);
+}
+
 }  // namespace Granny
