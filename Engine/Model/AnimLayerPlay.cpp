@@ -150,11 +150,25 @@ Granny::ModelInstance* ModelAnimLayer::PlayInstance(const ModelAnimSource& recor
     return m_additiveModel;
 }
 
+namespace {
+
+// A plain record names its clip first; a compound one any of its parts.
+bool AnimLayerRecordHasClip(const ModelAnimSource& record) {
+    const uint32_t partCount = record.compound ? MODEL_ANIM_SOURCE_PARTS : 1;
+    for (uint32_t part = 0; part < partCount; ++part) {
+        if (record.parts.animations[part])
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 IAnimationControl* ModelAnimLayer::CreateControl(IAnimationDataSource* source, float modelTime,
                                                  const ModelAnimRequest& request, ModelAnimSource& record,
                                                  const IAnimationControl* deferral,
                                                  const Granny::MirrorSpec* mirror, uint32_t sequence) {
-    if (!record.controlId)
+    if (!record.controlId || !AnimLayerRecordHasClip(record))
         return nullptr;
     ASSERTMSG(m_grannyModel, "m_grannyModel");
     if (!m_grannyModel)

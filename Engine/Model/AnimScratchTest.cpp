@@ -14,6 +14,8 @@ namespace {
 
 class AnimScratchTest : public testing::Test {
 protected:
+    // Other tests of the thread may have grown its block.
+    void SetUp() override { AnimScratchFreeThreadMemory(); }
     void TearDown() override { AnimScratchFreeThreadMemory(); }
 };
 

@@ -187,9 +187,9 @@ void CModel::AdvanceAnimation(float dt, bool force) {
         if (m_animLayerSet && AdvanceLayers(scaled, &result))
             m_flags |= MODEL_FLAG_ANIMATE_PENDING;
     }
-    // The banks whose files became ready, the crossed and ended properties,
-    // the renderer model's refresh and the linked children join here with
-    // their modules.
+    CheckPendingBanks();
+    // The crossed and ended properties, the renderer model's refresh and the
+    // linked children join here with their modules.
     if (!IsLinked() && IsAnimating())
         AddToAnimatedList();
 }

@@ -304,7 +304,8 @@ protected:
 
     // A control of a clip without tracks on layer 0 of model, in the layer
     // set's table (as playback leaves it); the layer owns it.
-    IAnimationControl* AddStillControl(CModel* model, const char* modelName) {
+    // nanBone, when given, gets a position track whose x is NaN.
+    IAnimationControl* AddStillControl(CModel* model, const char* modelName, const char* nanBone = nullptr) {
         ModelAnimLayer* layer = model->GetOrCreateLayer(0);
         if (!layer->GetInstance())
             return nullptr;
@@ -313,6 +314,12 @@ protected:
         clip.duration = 1.0f;
         clip.defaultLoopCount = 1;
         clip.trackGroups.push_back({modelName, {}, {}});
+        if (nanBone) {
+            Granny::TransformTrackDesc track;
+            track.name = nanBone;
+            track.position = {3, {0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}};
+            clip.trackGroups[0].transformTracks.push_back(track);
+        }
         ModelGlueTestAnim anim{Token64FromStr("Still")};
         Granny::BuildAnimation(clip, &anim.blob);
         const ModelAnimationData* record = m_records.Bank({anim})->animations.Data()[0].Get();
@@ -520,12 +527,11 @@ TEST_F(ModelAnimateFileTest, AnAnimateBeforeTheLoadDecidesNothing) {
 // marks, layer index.
 TEST_F(ModelAnimateFileTest, ThePostAnimateTitleListsTheControls) {
     CModel* model = Load(AnimateTestFile(kAnimateTestMovingClip));
-    const IAnimationControl* control = AddStillControl(model, "Rig");
+    const IAnimationControl* control = AddStillControl(model, "Rig", "Shin_L");
     ASSERT_NE(control, nullptr);
     const int32_t shin = model->GetBoneIndex(Token64FromStr("Shin_L"));
     ASSERT_GE(shin, 0);
     CLogReportCatcher reports;
-    Granny::GetLocalPoseTransform(model->m_localPose, shin)->Position.x = std::numeric_limits<float>::quiet_NaN();
     model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
     model->Animate();
     char entry[128];

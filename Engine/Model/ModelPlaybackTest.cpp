@@ -143,8 +143,8 @@ TEST_F(ModelPlaybackTest, AnEmptyRequestMarksTheModelAndAnimatesAnUnlinkedOne) {
     }
 }
 
-// A model still loading draws one id per request for its deferred
-// controls and stays off the animated list.
+// A model still loading gets one deferred control per request, with the
+// ids drawn in order, and stays off the animated list.
 TEST_F(ModelPlaybackTest, RequestsWhileLoadingDrawOneIdEach) {
     CModel* model = ModelTestNewEmpty();
     const std::vector<ModelAnimRequest> requests = PlayRequests({PlayToken("Walk"), PlayToken("Wave"), 7});
@@ -154,8 +154,8 @@ TEST_F(ModelPlaybackTest, RequestsWhileLoadingDrawOneIdEach) {
     EXPECT_FALSE(model->m_flags & MODEL_FLAG_EFFECT_DEFAULTS_DIRTY);
     EXPECT_FALSE(model->m_animateLink.IsLinked());
     EXPECT_EQ(PlayNextId(model), 4u);
-    for (unsigned id : ids)
-        EXPECT_EQ(id, 0u);  // no control made
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(ids[i], i + 1);
     model->Release();
 }
 
@@ -340,7 +340,8 @@ TEST_F(ModelPlaybackTest, TheDataSourceResolvesOnceThereIsASkeleton) {
 // ---- The zero pose ----
 
 // A model made with create flag 0x100 skips requests that resolve to the
-// zero pose, also through a fallback; the records of the others get ids.
+// zero pose, also through a fallback; the records of the others get ids
+// (without the flag the load's zero pose took the first).
 TEST_F(ModelPlaybackTest, IgnoringTheZeroPoseSkipsRequestsResolvingToIt) {
     ASSERT_EQ(Token64FromStr(ModelPlaybackTestFiles::ZeroPoseName().c_str()), ZERO_POSE_TOKEN);
     const Token64 idle[] = {ZERO_POSE_TOKEN};
@@ -354,8 +355,8 @@ TEST_F(ModelPlaybackTest, IgnoringTheZeroPoseSkipsRequestsResolvingToIt) {
         {"zero pose, ignored", MODEL_CREATE_IGNORE_ZERO_POSE, ZERO_POSE_TOKEN, 0},
         {"falls back to it, ignored", MODEL_CREATE_IGNORE_ZERO_POSE, PlayToken("Idle"), 0},
         {"another clip", MODEL_CREATE_IGNORE_ZERO_POSE, PlayToken("Walk"), 2},
-        {"zero pose, played", 0, ZERO_POSE_TOKEN, 2},
-        {"falls back to it, played", 0, PlayToken("Idle"), 2},
+        {"zero pose, played", 0, ZERO_POSE_TOKEN, 3},
+        {"falls back to it, played", 0, PlayToken("Idle"), 3},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
