@@ -33,6 +33,9 @@ protected:
         m_skeleton->grannyModel.Set(const_cast<Granny::Model*>(m_model));
         m_layer.Init(1, m_skeleton, nullptr);
     }
+    // The thread's scratch memory is kept between steps; later tests find
+    // the thread as it was.
+    void TearDown() override { AnimScratchFreeThreadMemory(); }
 
     const ModelAnimationData* Record(const AnimLayerTest::Clip& clip) {
         ModelGlueTestAnim anim{Token64(++m_tokens), 0.0f, clip.isAdditive};
