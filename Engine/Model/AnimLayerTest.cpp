@@ -33,6 +33,9 @@ protected:
         m_skeleton->grannyModel.Set(const_cast<Granny::Model*>(m_model));
         m_layer.Init(1, m_skeleton, nullptr);
     }
+    // The thread's scratch memory is kept between steps; later tests find
+    // the thread as it was.
+    void TearDown() override { AnimScratchFreeThreadMemory(); }
 
     const ModelAnimationData* Record(const AnimLayerTest::Clip& clip) {
         ModelGlueTestAnim anim{Token64(++m_tokens), 0.0f, clip.isAdditive};
@@ -58,15 +61,18 @@ protected:
         return request;
     }
 
-    IAnimationControl* Play(const ModelAnimationData* record, const ModelAnimRequest& request, float modelTime,
-                            const Granny::Model* sourceModel = nullptr) {
-        ModelAnimSource source;
-        source.controlId = ++m_ids;
-        source.model = sourceModel ? sourceModel : m_model;
+    // A plain control of record on layer, with a new control id.
+    IAnimationControl* PlayOn(ModelAnimLayer* layer, const ModelAnimationData* record, const ModelAnimRequest& request,
+                              float modelTime, const Granny::Model* sourceModel = nullptr) {
+        ModelAnimSource source{++m_ids, 0, sourceModel ? sourceModel : m_model, {}};
         source.parts.animations[0] = record;
         IAnimationControl* out = nullptr;
-        m_layer.PlayAnimations(&m_source, modelTime, 1, &request, &source, &out, nullptr);
+        layer->PlayAnimations(&m_source, modelTime, 1, &request, &source, &out, nullptr);
         return out;
+    }
+    IAnimationControl* Play(const ModelAnimationData* record, const ModelAnimRequest& request, float modelTime,
+                            const Granny::Model* sourceModel = nullptr) {
+        return PlayOn(&m_layer, record, request, modelTime, sourceModel);
     }
 
     CModelGlueTestRecords m_records;
@@ -149,18 +155,13 @@ TEST_F(AnimLayerPlayTest, ReplacingEasesTheOlderControlsOut) {
         ModelAnimRequest older = Request();
         older.flags = c.olderFlags;
         older.playTime = c.olderPlayTime;
-        ModelAnimSource source{++m_ids, 0, m_model, {}};
-        source.parts.animations[0] = record;
-        IAnimationControl* a = nullptr;
-        layer.PlayAnimations(&m_source, 0.0f, 1, &older, &source, &a, nullptr);
+        IAnimationControl* a = PlayOn(&layer, record, older, 0.0f);
         ASSERT_NE(a, nullptr) << c.what;
         a->SetTime(1.0f);
         ModelAnimRequest newer = Request();
         newer.easeIn = 0.3f;
         newer.startDelay = 0.2f;
-        source.controlId = ++m_ids;
-        IAnimationControl* b = nullptr;
-        layer.PlayAnimations(&m_source, 1.0f, 1, &newer, &source, &b, nullptr);
+        IAnimationControl* b = PlayOn(&layer, record, newer, 1.0f);
         ASSERT_NE(b, nullptr) << c.what;
         EXPECT_EQ(layer.GetControlCount(), 2u) << c.what;
         auto* plain = static_cast<CAnimationControl*>(a);
@@ -233,9 +234,7 @@ TEST_F(AnimLayerPlayTest, FloatPropertiesAverageOverControlsAndEarlierLayers) {
             ModelAnimRequest request = Request();
             request.replace = 0;
             request.weight = weights[i];
-            ModelAnimSource source{++m_ids, 0, m_model, {}};
-            source.parts.animations[0] = Record(clip);
-            layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+            PlayOn(&layer, Record(clip), request, 0.0f);
         }
         ModelAnimAdvanceResult result;
         if (c.earlierWeight > 0.0f) {
@@ -309,10 +308,8 @@ TEST_F(AnimLayerSampleTest, TwoLayersBlendByWeightAgainstGlm) {
     upper.Init(2, m_skeleton, nullptr);
     upper.SetWeight(0.25f);
     ASSERT_NE(Play(Record(AnimLayerTest::MovingClip("Chain", angle)), Request(), 0.0f), nullptr);
-    ModelAnimSource source{++m_ids, 0, m_model, {}};
-    source.parts.animations[0] = Record(AnimLayerTest::ConstantClip("Chain", 0.6f));
     ModelAnimRequest request = Request();
-    upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+    PlayOn(&upper, Record(AnimLayerTest::ConstantClip("Chain", 0.6f)), request, 0.0f);
     CLayerTestState state(3);
     LayerTestAnimateTwo(&m_layer, &upper, &m_source, 0.5f, &state);
     Granny::LocalPose* pose = state->GetResultPose();
@@ -436,9 +433,7 @@ TEST_F(AnimLayerSampleTest, EachQuaternionModeSignsTheBlendAsGlm) {
             request.replace = 0;
             request.weight = 0.5f;
             request.quaternionMode = mode;
-            ModelAnimSource source{++m_ids, 0, m_model, {}};
-            source.parts.animations[0] = Record(AnimLayerTest::OrientationClip("Chain", q));
-            layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+            PlayOn(&layer, Record(AnimLayerTest::OrientationClip("Chain", q)), request, 0.0f);
         }
         CLayerTestState state(3);
         layer.Sample(state.Get(), LayerTestIdentity(), nullptr);
@@ -480,16 +475,12 @@ TEST_F(AnimLayerSampleTest, LayerAndControlMasksKeepTheLowerLayersBones) {
             EXPECT_EQ(upper.SetMask(1, &upperBody), 1u);
         }
         ModelAnimRequest request = Request();
-        ModelAnimSource source{++m_ids, 0, m_model, {}};
-        source.parts.animations[0] = moving;
-        lower.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        PlayOn(&lower, moving, request, 0.0f);
         if (c.controlMask) {
             request.maskTokenCount = 1;
             request.maskTokens = &upperBody;
         }
-        source.controlId = ++m_ids;
-        source.parts.animations[0] = turned;
-        upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        PlayOn(&upper, turned, request, 0.0f);
         CLayerTestState state(3);
         LayerTestAnimateTwo(&lower, &upper, &m_source, 0.5f, &state);
         const Granny::Transform root = *Granny::GetLocalPoseTransform(state->GetResultPose(), 0);
@@ -615,10 +606,7 @@ TEST_F(AnimLayerPlayTest, AClipWithoutTheModelsTrackGroupPlaysGroupZero) {
         layer.Init(2, m_skeleton, nullptr);
         ModelAnimRequest request = Request();
         request.flags = c.flags;
-        ModelAnimSource source{++m_ids, 0, m_model, {}};
-        source.parts.animations[0] = record;
-        IAnimationControl* control = nullptr;
-        layer.PlayAnimations(&m_source, 0.0f, 1, &request, &source, &control, nullptr);
+        IAnimationControl* control = PlayOn(&layer, record, request, 0.0f);
         ASSERT_NE(control, nullptr) << c.what;
         // Each row names its clip apart: the line is throttled by its text.
         bool logged = false;
@@ -685,12 +673,8 @@ TEST_F(AnimLayerSampleTest, AnAdditiveLayerTurnsTheBlendByItsWeightAgainstGlm) {
         upper.Init(2, m_skeleton, nullptr);
         upper.SetWeight(layerWeight);
         ModelAnimRequest request = Request();
-        ModelAnimSource source{++m_ids, 0, m_model, {}};
-        source.parts.animations[0] = baseRecord;
-        lower.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
-        source = {++m_ids, 0, other, {}};
-        source.parts.animations[0] = additiveRecord;
-        upper.PlayAnimations(&m_source, 0.0f, 1, &request, &source, nullptr, nullptr);
+        PlayOn(&lower, baseRecord, request, 0.0f);
+        PlayOn(&upper, additiveRecord, request, 0.0f, other);
         ASSERT_NE(upper.GetAdditiveInstance(), nullptr);
         CLayerTestState state(3);
         LayerTestAnimateTwo(&lower, &upper, &m_source, 0.25f, &state);
