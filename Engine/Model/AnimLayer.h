@@ -169,6 +169,9 @@ private:
     // Eases out the older controls a replacing request takes over from.
     void ReplaceControls(float modelTime, const ModelAnimRequest& request, const IAnimationControl* deferral,
                          uint32_t sequence);
+    // Resolve every deferred control, last first; the resolved leave the
+    // deferred list.
+    void ResolveDeferred(IAnimationDataSource* source);
     // Deletes the released controls and releases the completed ones; true
     // when one was released.
     bool ReleaseControls(ModelAnimAdvanceResult* result);

@@ -4,6 +4,8 @@
 
 #include "Engine/Model/AnimLayer.h"
 
+#include "Engine/Model/AnimControlDeferred.h"
+
 #include "Engine/Model/AnimControls.h"
 #include "Engine/Model/AnimTrackData.h"
 #include "Engine/Model/ModelFileInt.h"
@@ -210,7 +212,8 @@ void ModelAnimLayer::ReplaceControls(float modelTime, const ModelAnimRequest& re
     }
 }
 
-bool ModelAnimLayer::Update(float dt, ModelAnimAdvanceResult* result, IAnimationDataSource*) {
+bool ModelAnimLayer::Update(float dt, ModelAnimAdvanceResult* result, IAnimationDataSource* source) {
+    ResolveDeferred(source);
     const bool released = ReleaseControls(result);
     const uint32_t firstState = result->controlStates.Count();
     ForEachBoundKitControl([&](Granny::Control* kitControl) {
@@ -236,6 +239,16 @@ bool ModelAnimLayer::Update(float dt, ModelAnimAdvanceResult* result, IAnimation
     });
     CollectProperties(firstState, result);
     return released;
+}
+
+void ModelAnimLayer::ResolveDeferred(IAnimationDataSource* source) {
+    m_resolving = 1;
+    for (uint32_t i = m_deferred.Count(); i-- > 0;) {
+        // The deferred list only ever holds the deferred controls this layer made.
+        if (static_cast<CAnimationDeferredControlBase*>(m_deferred[i])->Resolve(this, source))
+            m_deferred.DeleteUnordered(i);
+    }
+    m_resolving = 0;
 }
 
 bool ModelAnimLayer::ReleaseControls(ModelAnimAdvanceResult* result) {
