@@ -1,6 +1,8 @@
 #include "Engine/Model/AnimControl.h"
 
 #include "Engine/Model/AnimRetarget.h"
+#include "Engine/Model/AnimSampleState.h"
+#include "Engine/Model/AnimTrackData.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
 
@@ -187,6 +189,22 @@ void CAnimationControlBase::BindKitControl(Granny::Control* control,
     userData[ANIM_USER_DATA_CONTROL] = this;
     userData[ANIM_USER_DATA_ANIMATION] = const_cast<ModelAnimationData*>(animationData);
     userData[ANIM_USER_DATA_SUB_CONTROL] = subControlData;
+}
+
+void CAnimationControlBase::BindPart(Granny::Control* control, const ModelAnimationData* animationData,
+                                     IAnimationDataSource* source, float timeOffset, float totalDuration,
+                                     ModelAnimSubControlData* data) {
+    if (source && animationData)
+        data->Build(source, animationData, timeOffset, totalDuration);
+    BindKitControl(control, animationData, data->IsBuilt() ? data : nullptr);
+}
+
+void CAnimationControlBase::SamplePart(const Granny::Control* control, ModelAnimSubControlData& data,
+                                       CAnimSampleStateControl* state) const {
+    if (!control || !data.IsBuilt())
+        return;
+    const AnimSampleStateDesc records = state->GetRecords();
+    data.Sample(control, m_trackMask, state, &records);
 }
 
 CAnimationControlBase* CAnimationControlBase::FromKitControl(Granny::Control* control) {

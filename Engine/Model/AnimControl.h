@@ -23,7 +23,9 @@ struct ModelSkeletonData;
 
 namespace NModel {
 class CAnimSampleStateControl;
-}
+class IAnimationDataSource;
+class ModelAnimSubControlData;
+}  // namespace NModel
 
 // An animation playing on a model. Times: the model time that SetTime and
 // Advance hand in; the control clock, the kit clock that runs from it at the
@@ -217,6 +219,14 @@ public:
     // it plays and its sub-control track data.
     void BindKitControl(Granny::Control* control, const ModelAnimationData* animationData,
                         void* subControlData);
+    // Builds the clip's sub-control track data against the model (none
+    // without a data source) and binds the kit control with it.
+    void BindPart(Granny::Control* control, const ModelAnimationData* animationData,
+                  IAnimationDataSource* source, float timeOffset, float totalDuration,
+                  ModelAnimSubControlData* data);
+    // Adds a part's tracks into the state, when it has a control and data.
+    void SamplePart(const Granny::Control* control, ModelAnimSubControlData& data,
+                    CAnimSampleStateControl* state) const;
     // The control and the animation data a bound kit control leads back to.
     static CAnimationControlBase* FromKitControl(Granny::Control* control);
     static const ModelAnimationData* KitControlAnimation(Granny::Control* control);

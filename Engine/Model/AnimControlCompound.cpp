@@ -24,7 +24,7 @@ float AnimCompoundDuration(const ModelAnimationData* animationData) {
 }  // namespace
 
 CAnimationCompoundControl::CAnimationCompoundControl(
-    IAnimationDataSource*, uint32_t id, const ModelAnimRequest& request, float startTime,
+    IAnimationDataSource* dataSource, uint32_t id, const ModelAnimRequest& request, float startTime,
     const ModelAnimationData* const animationData[3], CModelFile* const modelFiles[3],
     const int32_t trackGroups[3], const Granny::Model* sourceModel, Granny::ModelInstance* instance,
     const Granny::MirrorSpec* mirror, const ModelSkeletonData* skeletonData, uint32_t sequence)
@@ -56,8 +56,10 @@ CAnimationCompoundControl::CAnimationCompoundControl(
         AdditiveSetup(sourceModel, Granny::GetSourceModel(instance));
     if (request.flags & MODEL_ANIM_FLAG_HOLD)
         m_stateFlags |= ANIM_STATE_HOLD;
-    const PartSetup setup{sourceModel, (request.flags & MODEL_ANIM_FLAG_MIRROR) ? mirror : nullptr,
-                          startTime, request.weight, additive};
+    const PartSetup setup{dataSource, startLength + loopLength + endLength, sourceModel,
+                          (request.flags & MODEL_ANIM_FLAG_MIRROR) ? mirror : nullptr, startTime, request.weight,
+                          additive};
+    float partOffset = 0.0f;
 
     if (start && offset >= startLength) {
         offset -= startLength;
@@ -67,9 +69,10 @@ CAnimationCompoundControl::CAnimationCompoundControl(
         if (!endsInStart && remaining > 0.0f)
             remaining -= startLength;
         CreatePart(PART_START, setup, start, trackGroups[PART_START],
-                   {delay, easeIn, ANIM_COMPOUND_EPSILON, playLength, offset});
+                   {delay, easeIn, ANIM_COMPOUND_EPSILON, playLength, offset}, partOffset);
         if (endsInStart)
             return;
+        partOffset = startLength;
         delay += startLength - offset;
         offset = 0.0f;
         easeIn = 0.0f;
@@ -83,7 +86,9 @@ CAnimationCompoundControl::CAnimationCompoundControl(
         const float timeline = playLength > 0.0f ? playLength : loopLength - offset;
         CreatePart(PART_LOOP, setup, loop, trackGroups[PART_LOOP],
                    {delay, easeIn, endScheduled ? ANIM_COMPOUND_EPSILON : request.easeOut,
-                    playLength, offset});
+                    playLength, offset},
+                   partOffset);
+        partOffset += loopLength;
         delay += timeline;
         offset = 0.0f;
         easeIn = 0.0f;
@@ -93,9 +98,10 @@ CAnimationCompoundControl::CAnimationCompoundControl(
 
     if (endScheduled) {
         CreatePart(PART_END, setup, end, trackGroups[PART_END],
-                   {delay, easeIn, request.easeOut, std::min(remaining, endLength), offset});
+                   {delay, easeIn, request.easeOut, std::min(remaining, endLength), offset}, partOffset);
     } else if (end) {
-        CreatePart(PART_PENDING_END, setup, end, trackGroups[PART_END], {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+        CreatePart(PART_PENDING_END, setup, end, trackGroups[PART_END], {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                   partOffset);
         PartState& pending = m_parts[PART_PENDING_END];
         if (pending.control) {
             Granny::ClearControlCompletion(pending.control);
@@ -115,7 +121,7 @@ CAnimationCompoundControl::~CAnimationCompoundControl() {
 
 void CAnimationCompoundControl::CreatePart(Part part, const PartSetup& setup,
                                            const ModelAnimationData* animationData,
-                                           int32_t trackGroup, const PartPlay& play) {
+                                           int32_t trackGroup, const PartPlay& play, float timeOffset) {
     PartState& state = m_parts[part];
     state.animationData = animationData;
     state.easeInDuration = play.easeIn;
@@ -129,7 +135,8 @@ void CAnimationCompoundControl::CreatePart(Part part, const PartSetup& setup,
                                              play.playLength, play.startOffset);
     state.completionSet = state.control && play.playLength >= 0.0f;
     if (state.control)
-        BindKitControl(state.control, animationData, nullptr);
+        BindPart(state.control, animationData, setup.source, timeOffset, setup.totalDuration,
+                 &m_subControls[std::min<uint32_t>(part, PART_END)]);
 }
 
 Granny::Control* CAnimationCompoundControl::GetPartControl(uint32_t part) const {
@@ -394,6 +401,9 @@ const ModelAnimationData* CAnimationCompoundControl::GetBoundAnimationData() con
     return part ? part->animationData : nullptr;
 }
 
-void CAnimationCompoundControl::Sample(CAnimSampleStateControl*) {}
+void CAnimationCompoundControl::Sample(CAnimSampleStateControl* state) {
+    for (const Part part : {PART_START, PART_LOOP, PART_END})
+        SamplePart(m_parts[part].control, m_subControls[part], state);
+}
 
 }  // namespace NModel

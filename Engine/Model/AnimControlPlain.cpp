@@ -40,7 +40,7 @@ bool AnimKitPlaysLod(const ModelAnimationData* animationData, const Granny::Anim
     return lod && animation && ModelFileBlobAnimation(lod->data) == animation;
 }
 
-CAnimationControl::CAnimationControl(IAnimationDataSource*, uint32_t id,
+CAnimationControl::CAnimationControl(IAnimationDataSource* dataSource, uint32_t id,
                                      const ModelAnimRequest& request, float startTime,
                                      const ModelAnimationData* animationData, CModelFile* modelFile,
                                      int32_t trackGroup, const Granny::Model* sourceModel,
@@ -73,7 +73,7 @@ CAnimationControl::CAnimationControl(IAnimationDataSource*, uint32_t id,
     m_easeInDuration = request.easeIn;
     m_easeOutDuration = request.easeOut;
     if (m_kitControl)
-        BindKitControl(m_kitControl, animationData, nullptr);
+        BindPart(m_kitControl, animationData, dataSource, 0.0f, duration, &m_subControl);
 }
 
 CAnimationControl::~CAnimationControl() {
@@ -236,6 +236,8 @@ bool CAnimationControl::IsPlayingLod() const {
     return AnimKitPlaysLod(m_animationData, m_animation);
 }
 
-void CAnimationControl::Sample(CAnimSampleStateControl*) {}
+void CAnimationControl::Sample(CAnimSampleStateControl* state) {
+    SamplePart(m_kitControl, m_subControl, state);
+}
 
 }  // namespace NModel

@@ -4,6 +4,7 @@
 // to end). Client context thread only.
 
 #include "Engine/Model/AnimControl.h"
+#include "Engine/Model/AnimTrackData.h"
 
 namespace Granny {
 struct MirrorSpec;
@@ -72,6 +73,7 @@ private:
     const ModelAnimationData* m_animationData;
     const Granny::Animation* m_animation;
     bool m_completionSet = false;
+    ModelAnimSubControlData m_subControl;
 };
 
 // Plays a compound animation as up to three kit controls: an optional start,
@@ -135,6 +137,8 @@ private:
     };
     // What every part is created with.
     struct PartSetup {
+        IAnimationDataSource* source;
+        float totalDuration;  // of start, loop and end
         const Granny::Model* sourceModel;
         const Granny::MirrorSpec* mirror;
         float startTime;
@@ -149,8 +153,9 @@ private:
         float startOffset;
     };
 
+    // timeOffset: where the part starts inside the compound.
     void CreatePart(Part part, const PartSetup& setup, const ModelAnimationData* animationData,
-                    int32_t trackGroup, const PartPlay& play);
+                    int32_t trackGroup, const PartPlay& play, float timeOffset);
     void CompletePartAt(PartState& part, float clock);
     // Whether there is a part and pred holds for every present part.
     template <class P>
@@ -187,6 +192,8 @@ private:
 
     PartState m_parts[PART_COUNT];
     CModelFile* m_modelFiles[3] = {};
+    // Start, loop and end (scheduled or pending).
+    ModelAnimSubControlData m_subControls[3];
 };
 
 // The kit's duration left of a control: to its completion when one is set,

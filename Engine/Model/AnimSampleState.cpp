@@ -317,6 +317,19 @@ size_t CAnimSampleStateControl::Size(const AnimSampleStateDesc& desc) {
     return measure.Used();
 }
 
+AnimSampleStateDesc CAnimSampleStateControl::GetRecords() const {
+    AnimSampleStateDesc desc;
+    desc.layerCount = m_layerCount;
+    desc.boneCount = m_boneCount;
+    desc.boneConstraints = m_boneConstraints;
+    desc.clouds = m_clouds;
+    desc.lightning = m_lightning;
+    desc.streaks = m_streaks;
+    desc.lights = m_lights;
+    desc.winds = m_winds;
+    return desc;
+}
+
 void CAnimSampleStateControl::Layout(CAnimSampleCarver& carver) {
     m_resultPose[0] = carver.Pose(m_boneCount);
     m_resultPose[1] = m_layerCount == 2 ? carver.Pose(m_boneCount) : nullptr;

@@ -186,6 +186,8 @@ public:
     void Destroy();
 
     bool IsBuilt() const { return m_built; }
+    // The counts and records the state was sized with.
+    AnimSampleStateDesc GetRecords() const;
     uint32_t LayerCounter() const { return m_layerCounter; }
     uint32_t SetCount() const { return m_layerCount; }
 

@@ -5,6 +5,7 @@
 
 #include "Engine/Model/AnimTrackData.h"
 
+#include "Engine/Model/AnimControls.h"
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelAnimSource.h"
@@ -491,6 +492,97 @@ TEST(AnimTrackDataTest, BuildingTwiceAndSamplingUnbuiltDataAssert) {
     data.Build(&source, writer.Record(), 0.75f, 1);
     EXPECT_TRUE(asserts.Saw("Sub control is being built more than once"));
     EXPECT_FLOAT_EQ(data.TimeOffset(), 0.25f);
+}
+
+// A kit model of one bone named like the clips' first track group.
+const Granny::Model* TrackDataOneBoneModel(std::vector<uint8_t>* block) {
+    Granny::ModelDesc desc;
+    desc.name = desc.skeleton.name = "Effects";
+    Granny::MakeIdentity(&desc.initialPlacement);
+    Granny::BoneDesc bone;
+    bone.name = "Root";
+    Granny::MakeIdentity(&bone.localTransform);
+    MathMatrixIdentity(&bone.inverseWorld4x4);
+    desc.skeleton.bones.push_back(bone);
+    const uint32_t offset = Granny::BuildModel(desc, block);
+    return reinterpret_cast<const Granny::Model*>(block->data() + offset);
+}
+
+// A plain control made with the model's data source binds its kit control
+// to the clip's track data (offset 0, the clip's duration) and adds the
+// tracks, at its local clock, into the state it samples.
+TEST(AnimTrackDataTest, APlainControlSamplesItsClipsTracksAtItsLocalClock) {
+    CTrackDataWriter writer;
+    CTrackDataSource source;
+    ModelAnimationData* record = writer.Record();
+    uint16_t* morphGroups = writer.List(&record->morphTrackGroups, 1);
+    *morphGroups = 1;
+    ModelTokenMapAnim* map = writer.List(&record->tokenMapAnims, 1);
+    map->linkToken = TrackDataToken("Glow");
+    map->trackGroupIndex = 0;
+    map->vectorTrackIndex = 0;
+    writer.Material(&source, 3, TrackDataToken("Glow"), 11, 8, 2);
+    std::vector<uint8_t> block;
+    const Granny::Model* model = TrackDataOneBoneModel(&block);
+    Granny::ModelInstance* instance = Granny::InstantiateModel(model);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, record->token);
+    CAnimationControl control(&source, 1, request, 0.0f, record, nullptr, 0, model, instance, nullptr, nullptr, 0);
+    ASSERT_NE(control.GetKitControl(), nullptr);
+    const auto* bound = static_cast<const ModelAnimSubControlData*>(
+        Granny::GetControlUserDataArray(control.GetKitControl())[ANIM_USER_DATA_SUB_CONTROL]);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_FLOAT_EQ(bound->TimeOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(bound->TotalDuration(), 1.0f);
+    control.SetTime(0.25f);
+    CTrackDataState state;
+    control.Sample(state.Get());
+    float value[4] = {};
+    ASSERT_TRUE(state->GetMaterialConstantSum(ModelAnimMaterialConstantKey(11, 3))->Get(value));
+    EXPECT_FLOAT_EQ(value[0], 2.5f);
+    const CMorphWeightSum* smile = state->FindMorphWeightSum(TrackDataToken("Smile"));
+    ASSERT_NE(smile, nullptr);
+    float weight = 0;
+    ASSERT_TRUE(smile->Get(&weight));
+    EXPECT_FLOAT_EQ(weight, 0.25f);
+    Granny::FreeModelInstance(instance);
+}
+
+// The parts of a compound control (1 s each, so 3 s in all) are bound to
+// track data placed where each part starts inside the compound.
+TEST(AnimTrackDataTest, CompoundPartsBindTheirTracksAtTheirPlace) {
+    CTrackDataWriter writer;
+    CTrackDataSource source;
+    std::vector<uint8_t> block;
+    const Granny::Model* model = TrackDataOneBoneModel(&block);
+    Granny::ModelInstance* instance = Granny::InstantiateModel(model);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, writer.Record()->token);
+    request.playTime = 5.0f;
+    const ModelAnimationData* const parts[3] = {writer.Record(), writer.Record(), writer.Record()};
+    CModelFile* const files[3] = {};
+    const int32_t groups[3] = {};
+    CAnimationCompoundControl control(&source, 1, request, 0.0f, parts, files, groups, model, instance, nullptr,
+                                      nullptr, 0);
+    const struct {
+        CAnimationCompoundControl::Part part;
+        float offset;
+    } cases[] = {
+        {CAnimationCompoundControl::PART_START, 0.0f},
+        {CAnimationCompoundControl::PART_LOOP, 1.0f},
+        {CAnimationCompoundControl::PART_END, 2.0f},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.part);
+        Granny::Control* kit = control.GetPart(item.part);
+        ASSERT_NE(kit, nullptr);
+        const auto* bound =
+            static_cast<const ModelAnimSubControlData*>(Granny::GetControlUserDataArray(kit)[ANIM_USER_DATA_SUB_CONTROL]);
+        ASSERT_NE(bound, nullptr);
+        EXPECT_FLOAT_EQ(bound->TimeOffset(), item.offset);
+        EXPECT_FLOAT_EQ(bound->TotalDuration(), 3.0f);
+    }
+    Granny::FreeModelInstance(instance);
 }
 
 }  // namespace
