@@ -144,9 +144,15 @@ void TAnimKeyedEntry<V>::operator delete(void* memory) {
 template <class V>
 TAnimKeyedSums<V>::TAnimKeyedSums()
     : m_tables{THashTable<Entry, THashKeyVal<uint64_t>>(KEYED_SLOT_COUNT),
-               THashTable<Entry, THashKeyVal<uint64_t>>(KEYED_SLOT_COUNT)} {
-    for (auto& table : m_tables)
-        table.Init(KEYED_SLOT_COUNT);
+               THashTable<Entry, THashKeyVal<uint64_t>>(KEYED_SLOT_COUNT)} {}
+
+// Most clips drive none of these: a table gets its slots when its first
+// entry comes.
+template <class V>
+void TAnimKeyedSums<V>::AddEntry(uint32_t set, Entry* entry) {
+    if (!m_tables[set].SlotCount())
+        m_tables[set].Init(KEYED_SLOT_COUNT);
+    m_tables[set].Add(entry);
 }
 
 template <class V>
@@ -158,7 +164,7 @@ TAnimKeyedSums<V>::~TAnimKeyedSums() {
 
 template <class V>
 typename TAnimKeyedSums<V>::Entry* TAnimKeyedSums<V>::Find(uint32_t set, uint64_t key) const {
-    return m_tables[set].Find(key);
+    return m_tables[set].SlotCount() ? m_tables[set].Find(key) : nullptr;
 }
 
 template <class V>
@@ -173,7 +179,7 @@ typename TAnimKeyedSums<V>::Entry* TAnimKeyedSums<V>::FindOrCreate(uint32_t set,
     entry->nextFree = nullptr;
     entry->SetKey(key);
     entry->value.Reset();
-    m_tables[set].Add(entry);
+    AddEntry(set, entry);
     return entry;
 }
 
@@ -196,7 +202,7 @@ void TAnimKeyedSums<V>::BlendOver(uint32_t current, uint32_t base, float weight)
             continue;
         }
         m_tables[base].Remove(entry);
-        m_tables[current].Add(entry);
+        AddEntry(current, entry);
     }
 }
 

@@ -127,6 +127,8 @@ public:
     void FreeAll();
 
 private:
+    void AddEntry(uint32_t set, Entry* entry);
+
     THashTable<Entry, THashKeyVal<uint64_t>> m_tables[2];
     Entry* m_free = nullptr;
 };
