@@ -1,0 +1,285 @@
+// Playback through finalized and loading models: the controls a request
+// makes and where they are entered, the banks' precedence, deferred
+// controls that resolve once the model or a bank file is there, the
+// replacement of older controls, compound clips and the zero pose.
+
+#include "Engine/Model/AnimControlDeferred.h"
+#include "Engine/Model/AnimControls.h"
+#include "Engine/Model/AnimFallbacks.h"
+#include "Engine/Model/AnimLayerSet.h"
+#include "Engine/Model/AnimScratch.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelPlaybackTestFiles.h"
+#include "Engine/Model/ModelTestUtil.h"
+#include "Tests/LogCatcher.h"
+
+#include "Kits/Anim/Anim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace NModel;
+
+namespace {
+
+Token64 E2eToken(const char* text) { return Token64FromStr(text); }
+
+// A looping request of the token.
+ModelAnimRequest E2eRequest(const char* token) {
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, E2eToken(token));
+    request.playTime = -1.0f;
+    return request;
+}
+
+std::vector<IAnimationControl*> E2eLayerControls(CModel* model, uint32_t layerId) {
+    TFArray<IAnimationControl*> controls;
+    model->GetLayerControls(layerId, &controls);
+    return std::vector<IAnimationControl*>(controls.Ptr(), controls.Ptr() + controls.Count());
+}
+
+std::vector<IAnimationControl*> E2eAllControls(const CModel* model) {
+    TFArray<IAnimationControl*> controls;
+    model->GetControls(&controls);
+    return std::vector<IAnimationControl*>(controls.Ptr(), controls.Ptr() + controls.Count());
+}
+
+// The control a deferred control resolved into, or the control itself.
+IAnimationControl* E2eResolved(IAnimationControl* control) {
+    auto* deferred = dynamic_cast<CAnimationDeferredControlBase*>(control);
+    return deferred ? deferred->GetResolved() : control;
+}
+
+Granny::Control* E2eKitControl(IAnimationControl* control) {
+    auto* plain = dynamic_cast<CAnimationControl*>(E2eResolved(control));
+    return plain ? plain->GetKitControl() : nullptr;
+}
+
+// The playback clips with the rig's upper-body track mask.
+std::string E2eModelText(bool zeroPose) {
+    return ModelPlaybackTestFiles::ModelText(zeroPose) + "mask UpperBody 0\nweight Hips 1\nweight Thigh_L 0.5\n";
+}
+
+class ModelPlaybackEndToEndTest : public CModelTest {
+protected:
+    void TearDown() override {
+        ModelAnimFallbackClear();
+        AnimScratchFreeThreadMemory();
+        CModelTest::TearDown();
+    }
+
+    std::u16string PutModel(bool zeroPose = false) {
+        const std::u16string name = zeroPose ? u"Models/E2eZero.modl" : u"Models/E2e.modl";
+        if (!m_put[zeroPose])
+            Put(name, E2eModelText(zeroPose));
+        m_put[zeroPose] = true;
+        return name;
+    }
+    CModel* Model(bool zeroPose = false, uint32_t createFlags = 0) {
+        return Finalized(PutModel(zeroPose), createFlags);
+    }
+
+    bool m_put[2] = {};
+};
+
+}  // namespace
+
+// ---- Controls of a finalized model ----
+
+// Every form writes the control (or its id) it made and enters it in the
+// table; a fallback's control answers the token that was asked for.
+TEST_F(ModelPlaybackEndToEndTest, PlayedControlsAreEnteredUnderTheirIds) {
+    const Token64 jump[] = {E2eToken("Hop"), E2eToken("Skip"), E2eToken("End")};
+    ModelAnimFallbackSet(E2eToken("Jump"), jump, 3);
+    CModel* model = Model();
+    EXPECT_FALSE(model->HasControls());
+
+    unsigned walkId = 0;
+    const ModelAnimRequest walk = E2eRequest("Walk");
+    model->PlayAnimation(3, &walk, &walkId);
+    ASSERT_NE(walkId, 0u);
+    IAnimationControl* walkControl = model->FindControl(walkId);
+    ASSERT_NE(walkControl, nullptr);
+    EXPECT_EQ(walkControl->GetToken(), E2eToken("Walk"));
+    EXPECT_TRUE(model->HasControls());
+
+    CLogCatcher log;
+    const ModelAnimRequest requests[] = {E2eRequest("Jump"), E2eRequest("Nope")};
+    IAnimationControl* made[2] = {};
+    model->PlayAnimations(3, 2, requests, made);
+    ASSERT_NE(made[0], nullptr);
+    EXPECT_EQ(made[1], nullptr);
+    EXPECT_EQ(made[0]->GetToken(), E2eToken("Jump")) << "the requested token, not the third fallback";
+    ASSERT_NE(made[0]->GetBoundAnimationData(), nullptr);
+    EXPECT_EQ(Token64(made[0]->GetBoundAnimationData()->token), E2eToken("End"));
+    EXPECT_NE(made[0]->GetId(), 0u);
+    EXPECT_NE(made[0]->GetId(), walkId);
+    EXPECT_EQ(static_cast<const CModel*>(model)->FindControl(made[0]->GetId()), made[0]);
+
+    unsigned ids[2] = {99, 99};
+    model->PlayAnimations(3, 2, requests, ids);
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u) << "no control, no id";
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u) << "Nope was missing twice";
+
+    const std::vector<IAnimationControl*> layer = E2eLayerControls(model, 3);
+    const std::vector<IAnimationControl*> all = E2eAllControls(model);
+    EXPECT_EQ(layer.size(), 3u);
+    EXPECT_EQ(all.size(), 3u);
+    for (IAnimationControl* control : layer) {
+        EXPECT_EQ(model->FindControl(control->GetId()), control);
+        EXPECT_NE(std::find(all.begin(), all.end(), control), all.end());
+    }
+    EXPECT_TRUE(E2eLayerControls(model, 4).empty());
+    model->Release();
+}
+
+// The layer operations reach the controls playback made.
+TEST_F(ModelPlaybackEndToEndTest, StoppingAndFinishingReachPlayedControls) {
+    const struct {
+        const char* what;
+        bool stop;
+    } cases[] = {{"StopLayer", true}, {"FinishAllLayerLoops", false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        CModel* model = Model();
+        const ModelAnimRequest walk = E2eRequest("Walk");
+        IAnimationControl* played = nullptr;
+        IAnimationControl* other = nullptr;
+        model->PlayAnimation(1, &walk, &played);
+        model->PlayAnimation(2, &walk, &other);
+        ASSERT_NE(played, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(played->IsCompletionSet()) << "a looping request";
+        if (item.stop)
+            model->StopLayer(1, 0.25f);
+        else
+            model->FinishAllLayerLoops(0.25f, true);
+        EXPECT_TRUE(played->IsCompletionSet());
+        EXPECT_EQ(other->IsCompletionSet(), !item.stop) << "only the named layer stops";
+        model->Release();
+    }
+}
+
+// ---- Banks ----
+
+// The own bank before every added one, the newer added before the older.
+TEST_F(ModelPlaybackEndToEndTest, AddedBanksYieldToTheOwnAndToNewerOnes) {
+    using ModelPlaybackTestFiles::Clip;
+    Put(u"Models/E2eOlder.modl", ModelPlaybackTestFiles::BankText(Clip("Both", "5") + Clip("Only", "6")));
+    Put(u"Models/E2eNewer.modl",
+        ModelPlaybackTestFiles::BankText(Clip("Walk", "3") + Clip("Extra", "4") + Clip("Both", "1")));
+    CModel* model = Model();
+    model->AddAnimationBank(u"Models/E2eOlder.modl");
+    model->AddAnimationBank(u"Models/E2eNewer.modl");
+    ModelTestAdvanceFiles();
+    model->AdvanceAnimation(0.0f, false);
+    const struct {
+        const char* token;
+        float duration;
+    } cases[] = {{"Walk", 2.0f}, {"Extra", 4.0f}, {"Both", 1.0f}, {"Only", 6.0f}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.token);
+        const ModelAnimRequest request = E2eRequest(item.token);
+        IAnimationControl* control = nullptr;
+        model->PlayAnimation(0, &request, &control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->IsPending());
+        EXPECT_FLOAT_EQ(control->GetLocalDuration(), item.duration);
+    }
+    model->Release();
+}
+
+// ---- A model still loading ----
+
+// Deferred controls get their ids at once; what is called on them replays
+// into the real control once the model is there, and the mask tokens of a
+// stack array gone by then still mask it. A token no bank holds is released
+// and deleted by the first update.
+TEST_F(ModelPlaybackEndToEndTest, ALoadingModelsDeferredControlsReplayIntoRealOnes) {
+    CModel* model = ModelTestCreate(PutModel());
+    ASSERT_FALSE(model->IsLoadFinalized());
+    IAnimationControl* made[2] = {};
+    {
+        Token64 masks[] = {E2eToken("UpperBody")};
+        ModelAnimRequest requests[] = {E2eRequest("Walk"), E2eRequest("Nope")};
+        requests[0].maskTokenCount = 1;
+        requests[0].maskTokens = masks;
+        model->PlayAnimations(0, 2, requests, made);
+        masks[0] = E2eToken("Gone");
+    }
+    ASSERT_NE(made[0], nullptr);
+    ASSERT_NE(made[1], nullptr);
+    const uint32_t walkId = made[0]->GetId();
+    const uint32_t nopeId = made[1]->GetId();
+    const uint32_t sequence = made[0]->GetSequence();
+    EXPECT_NE(walkId, 0u);
+    EXPECT_NE(nopeId, 0u);
+    EXPECT_NE(walkId, nopeId);
+    EXPECT_EQ(model->FindControl(walkId), made[0]);
+    EXPECT_EQ(model->FindControl(nopeId), made[1]);
+    EXPECT_TRUE(made[0]->IsPending());
+
+    made[0]->SetTime(1.0f);
+    made[0]->SetWeight(0.5f);
+    made[0]->SetWeight(0.7f);
+    made[0]->SetTime(2.0f);
+    made[0]->Stop(0.2f);
+
+    ModelTestAdvanceFiles();
+    ASSERT_TRUE(model->IsLoadFinalized());
+    model->AdvanceAnimation(1.0f, false);
+
+    IAnimationControl* walk = model->FindControl(walkId);
+    ASSERT_EQ(walk, made[0]) << "the deferred control keeps its entry";
+    EXPECT_FALSE(walk->IsPending());
+    Granny::Control* kit = E2eKitControl(walk);
+    ASSERT_NE(kit, nullptr) << "resolved into a plain control";
+    EXPECT_EQ(E2eResolved(walk)->GetId(), walkId);
+    EXPECT_EQ(E2eResolved(walk)->GetSequence(), sequence);
+    EXPECT_FLOAT_EQ(walk->GetWeight(), 0.7f);
+    EXPECT_FLOAT_EQ(Granny::GetControlWeight(kit), 0.7f);
+    EXPECT_TRUE(walk->IsCompletionSet());
+    EXPECT_FLOAT_EQ(walk->GetCompletionTime(), 2.2f) << "stopped at 2 over 0.2 s";
+    EXPECT_TRUE(Granny::ControlEasesOut(kit));
+    const auto* resolved = dynamic_cast<CAnimationControlBase*>(E2eResolved(walk));
+    ASSERT_NE(resolved, nullptr);
+    const Granny::TrackMask* mask = resolved->GetTrackMask();
+    ASSERT_NE(mask, nullptr) << "the mask of the copied tokens";
+    EXPECT_FLOAT_EQ(Granny::GetTrackMaskBoneWeight(mask, 1), 1.0f);
+    EXPECT_FLOAT_EQ(Granny::GetTrackMaskBoneWeight(mask, 2), 0.5f);
+    EXPECT_FLOAT_EQ(Granny::GetTrackMaskBoneWeight(mask, 0), 0.0f);
+
+    // Resolved (released) and deleted in the same update.
+    EXPECT_EQ(model->FindControl(nopeId), nullptr);
+    const std::vector<IAnimationControl*> layer = E2eLayerControls(model, 0);
+    EXPECT_EQ(layer, std::vector<IAnimationControl*>{walk}) << "the real control is not listed besides";
+    EXPECT_EQ(E2eAllControls(model), std::vector<IAnimationControl*>{walk});
+    model->Release();
+}
+
+// ---- The zero pose ----
+
+TEST_F(ModelPlaybackEndToEndTest, TheZeroPosePlaysAfterLoadUnlessIgnored) {
+    const struct {
+        const char* what;
+        uint32_t createFlags;
+        bool plays;
+    } cases[] = {{"plays", 0, true}, {"ignored", MODEL_CREATE_IGNORE_ZERO_POSE, false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        CModel* model = Model(true, item.createFlags);
+        EXPECT_FALSE(model->m_flags & MODEL_FLAG_ZERO_POSE_MISSING);
+        const std::vector<IAnimationControl*> layer = E2eLayerControls(model, 0);
+        EXPECT_EQ(model->HasControls(), item.plays);
+        ASSERT_EQ(layer.size(), item.plays ? 1u : 0u);
+        if (item.plays) {
+            EXPECT_EQ(layer[0]->GetToken(), ZERO_POSE_TOKEN);
+            EXPECT_FALSE(layer[0]->IsPending());
+        }
+        model->Release();
+    }
+}
