@@ -283,3 +283,58 @@ TEST_F(ModelPlaybackEndToEndTest, TheZeroPosePlaysAfterLoadUnlessIgnored) {
         model->Release();
     }
 }
+
+// ---- A bank still loading ----
+
+// An import's directory knows its sequences before its file loads: the
+// request gets a smart deferred control at once with the requested token,
+// and the weight, easing and completion set on it go to the real control
+// once the file is read.
+TEST_F(ModelPlaybackEndToEndTest, AnImportStillLoadingHandsItsStateOver) {
+    using ModelPlaybackTestFiles::Clip;
+    const Token64 bow[] = {E2eToken("Cheer")};
+    ModelAnimFallbackSet(E2eToken("Bow"), bow, 1);
+    CModel* model = Model();
+    const std::u16string name = StoreFile(4701, ModelTestFiles::Image(ModelPlaybackTestFiles::BankText(Clip("Cheer", "2.5"))));
+    CModelFile* file = Open(name);
+    ASSERT_FALSE(file->IsReady());
+    auto* bank = new ModelAnimBankDirectory(name.c_str());
+    file->AddRef();
+    bank->bankModelFile = file;
+    bank->next = model->m_animationBanks->next;
+    model->m_animationBanks->next = bank;
+    ModelAnimationImportSequence sequence{};
+    sequence.name = E2eToken("Cheer");
+    sequence.duration = 2.5f;
+    bank->SetImportSequences(1, &sequence);
+
+    const ModelAnimRequest request = E2eRequest("Bow");
+    IAnimationControl* control = nullptr;
+    model->PlayAnimation(0, &request, &control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->IsPending());
+    EXPECT_STREQ(control->GetTypeName(), "Smart Deferred");
+    EXPECT_EQ(control->GetToken(), E2eToken("Bow"));
+    EXPECT_NE(control->GetId(), 0u);
+    EXPECT_EQ(model->FindControl(control->GetId()), control);
+    EXPECT_FLOAT_EQ(control->GetLocalDuration(), 2.5f);
+    control->SetWeight(0.6f);
+    control->Stop(1.0f);
+    model->AdvanceAnimation(0.25f, false);
+    EXPECT_TRUE(control->IsPending()) << "the file is not read yet";
+
+    ModelFileGetManager()->FindOrCreate(name.c_str(), true, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+    ModelTestAdvanceFiles();
+    ASSERT_TRUE(file->IsReady());
+    model->AdvanceAnimation(0.25f, false);
+    ASSERT_FALSE(control->IsPending());
+    Granny::Control* kit = E2eKitControl(control);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(control->GetToken(), E2eToken("Bow"));
+    EXPECT_FLOAT_EQ(control->GetWeight(), 0.6f);
+    EXPECT_TRUE(control->IsCompletionSet());
+    EXPECT_FLOAT_EQ(control->GetCompletionTime(), 1.0f) << "stopped at 0 over 1 s";
+    EXPECT_TRUE(Granny::ControlEasesOut(kit));
+    EXPECT_EQ(E2eLayerControls(model, 0), std::vector<IAnimationControl*>{control});
+    model->Release();
+}
