@@ -82,7 +82,33 @@ protected:
         return Finalized(PutModel(zeroPose), createFlags);
     }
 
+    // A directory as an import makes it, with the sequence token and
+    // duration, on an archive file not read yet, right behind the model's
+    // own bank; ReadImport reads the file.
+    void AddLoadingImport(CModel* model, const char* token, const char* duration) {
+        const std::string clip = ModelPlaybackTestFiles::Clip(token, duration);
+        m_importName = StoreFile(4701, ModelTestFiles::Image(ModelPlaybackTestFiles::BankText(clip)));
+        m_import = Open(m_importName);
+        ASSERT_FALSE(m_import->IsReady());
+        auto* bank = new ModelAnimBankDirectory(m_importName.c_str());
+        m_import->AddRef();
+        bank->bankModelFile = m_import;
+        bank->next = model->m_animationBanks->next;
+        model->m_animationBanks->next = bank;
+        m_sequence.name = E2eToken(token);
+        m_sequence.duration = std::stof(duration);
+        bank->SetImportSequences(1, &m_sequence);
+    }
+    void ReadImport() {
+        ModelFileGetManager()->FindOrCreate(m_importName.c_str(), true, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+        ModelTestAdvanceFiles();
+        ASSERT_TRUE(m_import->IsReady());
+    }
+
     bool m_put[2] = {};
+    std::u16string m_importName;
+    CModelFile* m_import = nullptr;
+    ModelAnimationImportSequence m_sequence{};  // the directory reads it in place
 };
 
 }  // namespace
@@ -291,22 +317,10 @@ TEST_F(ModelPlaybackEndToEndTest, TheZeroPosePlaysAfterLoadUnlessIgnored) {
 // and the weight, easing and completion set on it go to the real control
 // once the file is read.
 TEST_F(ModelPlaybackEndToEndTest, AnImportStillLoadingHandsItsStateOver) {
-    using ModelPlaybackTestFiles::Clip;
     const Token64 bow[] = {E2eToken("Cheer")};
     ModelAnimFallbackSet(E2eToken("Bow"), bow, 1);
     CModel* model = Model();
-    const std::u16string name = StoreFile(4701, ModelTestFiles::Image(ModelPlaybackTestFiles::BankText(Clip("Cheer", "2.5"))));
-    CModelFile* file = Open(name);
-    ASSERT_FALSE(file->IsReady());
-    auto* bank = new ModelAnimBankDirectory(name.c_str());
-    file->AddRef();
-    bank->bankModelFile = file;
-    bank->next = model->m_animationBanks->next;
-    model->m_animationBanks->next = bank;
-    ModelAnimationImportSequence sequence{};
-    sequence.name = E2eToken("Cheer");
-    sequence.duration = 2.5f;
-    bank->SetImportSequences(1, &sequence);
+    AddLoadingImport(model, "Cheer", "2.5");
 
     const ModelAnimRequest request = E2eRequest("Bow");
     IAnimationControl* control = nullptr;
@@ -323,9 +337,7 @@ TEST_F(ModelPlaybackEndToEndTest, AnImportStillLoadingHandsItsStateOver) {
     model->AdvanceAnimation(0.25f, false);
     EXPECT_TRUE(control->IsPending()) << "the file is not read yet";
 
-    ModelFileGetManager()->FindOrCreate(name.c_str(), true, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
-    ModelTestAdvanceFiles();
-    ASSERT_TRUE(file->IsReady());
+    ReadImport();
     model->AdvanceAnimation(0.25f, false);
     ASSERT_FALSE(control->IsPending());
     Granny::Control* kit = E2eKitControl(control);
@@ -337,4 +349,131 @@ TEST_F(ModelPlaybackEndToEndTest, AnImportStillLoadingHandsItsStateOver) {
     EXPECT_TRUE(Granny::ControlEasesOut(kit));
     EXPECT_EQ(E2eLayerControls(model, 0), std::vector<IAnimationControl*>{control});
     model->Release();
+}
+
+// ---- Replacing ----
+
+// A replacing request eases out the layer's older controls from its start
+// (after the delay) over its ease-in; one played with NO_REPLACE and those
+// of other layers go on.
+TEST_F(ModelPlaybackEndToEndTest, AReplacingRequestEasesOutTheOlderControls) {
+    const struct {
+        const char* what;
+        uint32_t replace;
+        float completion;  // -1: none
+    } cases[] = {{"replace", 1, 1.8f}, {"keep", 0, -1.0f}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        CModel* model = Model();
+        ModelAnimRequest kept = E2eRequest("End");
+        kept.flags = MODEL_ANIM_FLAG_NO_REPLACE;
+        kept.replace = 0;
+        const ModelAnimRequest walk = E2eRequest("Walk");
+        IAnimationControl* older = nullptr;
+        IAnimationControl* spared = nullptr;
+        IAnimationControl* elsewhere = nullptr;
+        model->PlayAnimation(0, &walk, &older);
+        model->PlayAnimation(0, &kept, &spared);
+        model->PlayAnimation(1, &walk, &elsewhere);
+        model->AdvanceAnimation(1.0f, false);
+
+        ModelAnimRequest loop = E2eRequest("Loop");
+        loop.replace = item.replace;
+        loop.easeIn = 0.3f;
+        loop.startDelay = 0.5f;
+        IAnimationControl* newer = nullptr;
+        model->PlayAnimation(0, &loop, &newer);
+        ASSERT_NE(newer, nullptr);
+        EXPECT_EQ(older->IsCompletionSet(), item.completion >= 0.0f);
+        if (item.completion >= 0.0f) {
+            EXPECT_NEAR(older->GetCompletionTime(), item.completion, 1e-5f) << "1 + 0.5 delay + 0.3 ease";
+        }
+        EXPECT_FALSE(spared->IsCompletionSet());
+        EXPECT_FALSE(elsewhere->IsCompletionSet());
+        EXPECT_FALSE(newer->IsCompletionSet());
+        model->Release();
+    }
+}
+
+// A replacing request deferred while a bank file loads eases out the
+// older control once it resolves, never its own deferral.
+TEST_F(ModelPlaybackEndToEndTest, AReplacingDeferralSparesItselfOnResolution) {
+    CModel* model = Model();
+    AddLoadingImport(model, "Cheer", "2.5");
+    const ModelAnimRequest walk = E2eRequest("Walk");
+    IAnimationControl* older = nullptr;
+    model->PlayAnimation(0, &walk, &older);
+    ModelAnimRequest cheer = E2eRequest("Cheer");
+    cheer.replace = 1;
+    cheer.easeIn = 0.3f;
+    IAnimationControl* deferred = nullptr;
+    model->PlayAnimation(0, &cheer, &deferred);
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_TRUE(deferred->IsPending());
+    EXPECT_FALSE(older->IsCompletionSet()) << "nothing replaced before the clip is there";
+
+    model->AdvanceAnimation(0.5f, false);
+    ReadImport();
+    model->AdvanceAnimation(0.25f, false);
+    ASSERT_FALSE(deferred->IsPending());
+    EXPECT_TRUE(older->IsCompletionSet());
+    EXPECT_NEAR(older->GetCompletionTime(), 0.8f, 1e-5f) << "from the resolution at 0.5 over 0.3 s";
+    EXPECT_FALSE(deferred->IsCompletionSet()) << "the deferral is not eased out";
+    EXPECT_NE(E2eKitControl(deferred), nullptr);
+    model->Release();
+}
+
+// ---- Compound clips ----
+
+namespace {
+
+// The completion clock of a part's kit control; -1 looping, -2 no part.
+float E2ePartCompletion(const CAnimationCompoundControl* control, CAnimationCompoundControl::Part part) {
+    const Granny::Control* kit = control->GetPart(part);
+    if (!kit)
+        return -2.0f;
+    return Granny::GetControlLoopCount(kit) == 0 ? -1.0f : Granny::GetControlCompletionClock(kit);
+}
+
+}  // namespace
+
+// Start 1 s, loop 2 s, end 1 s: played for ever the end waits; played for
+// 5 s the parts lie at 0-1, 1-4 and 4-5. The same through a deferred
+// control of a model still loading.
+TEST_F(ModelPlaybackEndToEndTest, ACompoundClipSchedulesItsParts) {
+    using Compound = CAnimationCompoundControl;
+    const struct {
+        const char* what;
+        float playTime;
+        bool deferred;
+        float start, loop, end;
+        bool pendingEnd;
+    } cases[] = {
+        {"for ever", -1.0f, false, 1.0f, -1.0f, -2.0f, true},
+        {"5 s", 5.0f, false, 1.0f, 4.0f, 5.0f, false},
+        {"for ever, deferred", -1.0f, true, 1.0f, -1.0f, -2.0f, true},
+        {"5 s, deferred", 5.0f, true, 1.0f, 4.0f, 5.0f, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        CModel* model = item.deferred ? ModelTestCreate(PutModel()) : Model();
+        ModelAnimRequest swing = E2eRequest("Swing");
+        swing.playTime = item.playTime;
+        IAnimationControl* control = nullptr;
+        model->PlayAnimation(0, &swing, &control);
+        ASSERT_NE(control, nullptr);
+        if (item.deferred) {
+            EXPECT_TRUE(control->IsPending());
+            ModelTestAdvanceFiles();
+            model->AdvanceAnimation(0.0f, false);
+        }
+        const auto* compound = dynamic_cast<const Compound*>(E2eResolved(control));
+        ASSERT_NE(compound, nullptr);
+        EXPECT_EQ(control->GetToken(), E2eToken("Swing"));
+        EXPECT_NEAR(E2ePartCompletion(compound, Compound::PART_START), item.start, 1e-5f);
+        EXPECT_NEAR(E2ePartCompletion(compound, Compound::PART_LOOP), item.loop, 1e-5f);
+        EXPECT_NEAR(E2ePartCompletion(compound, Compound::PART_END), item.end, 1e-5f);
+        EXPECT_EQ(compound->GetPart(Compound::PART_PENDING_END) != nullptr, item.pendingEnd);
+        model->Release();
+    }
 }
