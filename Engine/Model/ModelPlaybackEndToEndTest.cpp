@@ -477,3 +477,38 @@ TEST_F(ModelPlaybackEndToEndTest, ACompoundClipSchedulesItsParts) {
         model->Release();
     }
 }
+
+// ---- External clip parts ----
+
+// A clip whose model file holds only its reduced data plays the full
+// animation of the file its record names; the control holds that file while
+// it lives, the request's own reference is given back at once.
+TEST_F(ModelPlaybackEndToEndTest, AnExternalClipPlaysFromItsFullFile) {
+    CModelTestImage full;
+    full.Write(*full.Animations({}, ModelTestAnimationBlob("Full", 4)));
+    CModelFile* fullFile = FromMemory(u"Models/E2eDanceFull.modl", full.Bytes());
+    fullFile->Advance(true);
+    ASSERT_TRUE(fullFile->IsReady());
+    const int32_t held = fullFile->m_refCount;
+    Put(u"Models/E2eLod.modl",
+        E2eModelText(false) + "animation Dance 4 lod Models/E2eDanceFull.modl\nrot Hips 0   0 0 0 1\n");
+    CModel* model = Finalized(u"Models/E2eLod.modl");
+
+    ModelAnimRequest dance = E2eRequest("Dance");
+    dance.flags = MODEL_ANIM_FLAG_QUIET | MODEL_ANIM_FLAG_LOAD_NOW;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimation(0, &dance, &control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->IsPlayingLod());
+    const Granny::Animation* playing = ModelUtilGetGrannyAnim(control->GetBoundAnimationData());
+    ASSERT_NE(playing, nullptr);
+    EXPECT_STREQ(playing->Name.Get(), "Full");
+    EXPECT_EQ(fullFile->m_refCount, held + 1);
+
+    control->Stop(0.0f);
+    model->AdvanceAnimation(0.1f, false);
+    model->AdvanceAnimation(0.1f, false);
+    EXPECT_FALSE(model->HasControls());
+    EXPECT_EQ(fullFile->m_refCount, held) << "the deleted control gave its reference back";
+    model->Release();
+}
