@@ -34,6 +34,7 @@ protected:
     void ReleaseResources() override {
         GrDevEmptySortGroups();
         if (m_model) {
+            m_model->SetScene(nullptr);
             m_model->m_animateLink.Unlink();
             m_model->Release();
         }
@@ -142,6 +143,19 @@ TEST_F(ModelAnimGlTest, TheArmBendsAtTheElbowAsTheClipSays) {
         EXPECT_EQ(Painted(rgb, 0.0f, 1.1f), item.upright);
         EXPECT_EQ(Painted(rgb, 0.75f, 0.75f), !item.alongX && !item.upright) << "the eighth turn's diagonal";
     }
+}
+
+// In a scene the renderer poses the model itself: its compute animates the
+// advanced model before the draw, with the picture AnimateNow gives.
+TEST_F(ModelAnimGlTest, TheRenderersComputePosesTheArm) {
+    ASSERT_NO_FATAL_FAILURE(Load(ModelAnimGlTestFiles::ArmText()));
+    m_model->SetScene(m_scene);
+    Play("Bend");
+    m_model->AdvanceAnimation(1.0f, false);
+    const std::string rgb = RenderCamera(nullptr);
+    EXPECT_TRUE(TestComparePicture(Expected("Bend1"), kWidth, kHeight, rgb, 2, 1));
+    EXPECT_TRUE(Painted(rgb, 0.0f, 1.1f)) << "the forearm stands";
+    EXPECT_EQ(m_model->m_pendingTime, 0.0f) << "the compute took the advanced time";
 }
 
 // The left elbow's clip bends the right elbow instead when mirrored, either
