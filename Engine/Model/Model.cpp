@@ -24,7 +24,7 @@ namespace {
 
 enum : unsigned {
     MODEL_RANDOM_SEED = 80085,
-    MODEL_COMPUTE_HOLDERS = 2,  // the renderer model and the model
+    MODEL_COMPUTE_HOLDERS = 1,  // the renderer model; ComputeUpdate keeps no reference
 };
 
 uint32_t s_modelCount = 0;
@@ -135,14 +135,10 @@ void CModel::ReleaseCompute() {
     ASSERT(compute);
     if (!compute)
         return;
-    // Beside the getter's reference: the renderer model's and the model's.
-    const bool held = compute->GetRefCount() == MODEL_COMPUTE_HOLDERS + 1;
-    ASSERTMSG(held, "HandleRefCount(compute) == 2");
+    // The renderer model's reference beside the getter's; the renderer
+    // model lets go of its own when it is released.
+    ASSERTMSG(compute->GetRefCount() == MODEL_COMPUTE_HOLDERS + 1, "HandleRefCount(compute) == 2");
     compute->DecRef();
-    // Another count leaves the compute to its holders rather than freeing
-    // it under one of them.
-    if (held)
-        compute->DecRef();
 }
 
 void CModel::ReleasePoses() {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace NModel;
@@ -187,7 +188,8 @@ TEST_F(ModelAdvanceTest, ALinkedModelIsNeverAnimatedByItself) {
 }
 
 // A finalized root that needs animating gets a compute with the model as
-// context, the option of create flag 0x4000, and is on the animated list.
+// context, the option of create flag 0x4000, and is on the animated list;
+// the model is destroyed with it cleanly.
 TEST_F(ModelAdvanceTest, AReadyRootThatAnimatesGetsACompute) {
     const struct {
         uint32_t createFlags;
@@ -212,7 +214,9 @@ TEST_F(ModelAdvanceTest, AReadyRootThatAnimatesGetsACompute) {
         EXPECT_EQ(compute->GetRefCount(), 2u) << "the renderer model's and the one taken here";
         compute->DecRef();
         EXPECT_EQ(Animated(), std::vector<CModel*>{model});
+        CAssertCatcher asserts;
         model->Release();
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{}) << "the compute is as destruction expects it";
     }
 }
 

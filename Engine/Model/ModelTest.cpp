@@ -166,22 +166,22 @@ TEST_F(ModelTest, FilesReadyAndBankFilesReady) {
     waiting->Release();
 }
 
-// The model drops its compute reference at destruction; a compute whose
-// count is not the renderer model's and the model's asserts and is left to
-// its holders.
-TEST_F(ModelTest, DestructionReleasesTheComputeOnce) {
+// A model's compute is held by its renderer model alone, as ComputeUpdate
+// leaves it: destruction asserts on another holder and leaves the compute
+// to its holders.
+TEST_F(ModelTest, DestructionLeavesTheComputeToItsHolders) {
     GrGeoTestPtr geoset = GrGeoTestMake({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {0, 1, 2});
     const GrMaterialPackBytes pack = GrMaterialGetBuiltinPack(GR_MATERIAL_BUILTIN_OPAQUE);
     CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, 0, nullptr, 0, 0);
     ASSERT_NE(material, nullptr);
     CIGrGeometry* geometry = geoset.get();
-    for (bool modelHolds : {true, false}) {
-        SCOPED_TRACE(modelHolds);
+    for (bool otherHolder : {false, true}) {
+        SCOPED_TRACE(otherHolder);
         CIGrModel* renderer = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
         ASSERT_NE(renderer, nullptr);
         CIGrCompute* compute = GrComputeCreate([](void*) {}, nullptr, 0);
         GrModelSetCompute(renderer, compute);
-        if (!modelHolds)
+        if (!otherHolder)
             compute->DecRef();
         CModel* model = ModelTestNewEmpty();
         model->m_model = renderer;
@@ -190,13 +190,16 @@ TEST_F(ModelTest, DestructionReleasesTheComputeOnce) {
         {
             CAssertCatcher asserts;
             model->Release();
-            EXPECT_EQ(asserts.Count(), modelHolds ? 0u : 1u);
-            EXPECT_EQ(asserts.Saw("HandleRefCount(compute) == 2"), !modelHolds);
+            EXPECT_EQ(asserts.Count(), otherHolder ? 1u : 0u);
+            EXPECT_EQ(asserts.Saw("HandleRefCount(compute) == 2"), otherHolder);
         }
         CIGrCompute* left = GrModelGetCompute(renderer);
         ASSERT_EQ(left, compute);
-        EXPECT_EQ(left->GetRefCount(), 2u);  // the renderer model's and this one
+        // The renderer model's and this one, and the other holder's.
+        EXPECT_EQ(left->GetRefCount(), otherHolder ? 3u : 2u);
         left->DecRef();
+        if (otherHolder)
+            compute->DecRef();
         GrModelRelease(renderer);
     }
     GrMaterialRelease(material);
