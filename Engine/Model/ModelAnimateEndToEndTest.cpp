@@ -449,8 +449,8 @@ TEST_F(ModelAnimateEndToEndTest, TheLoadPlaysTheZeroPose) {
     const std::string zeroPose = std::string("animation ") + Token64ToStr(ZERO_POSE_TOKEN) +
                                  " 0.5\nrot Thigh_L 0   0.7071068 0 0 0.7071068\n";
     CModel* model = Load(E2eAnimFile(std::string(kE2eAnimSwing) + zeroPose));
-    ASSERT_NE(model->FindLayer(0), nullptr);
-    EXPECT_EQ(model->FindLayer(0)->GetControlCount(), 1u);
+    const ModelAnimLayer* layer = model->FindLayer(0);
+    EXPECT_TRUE(layer && layer->GetControlCount() == 1u) << "the zero pose plays on layer 0";
     E2eAnimPose expected = E2eAnimRest();
     expected[2].orientation = kE2eAnimKickThigh;
     ExpectLocalPose(model, expected);
@@ -557,19 +557,22 @@ TEST_F(ModelAnimateEndToEndTest, APendingBanksPropertiesArriveWithTheAdvanceAfte
 }
 
 // A model with one static clip and no effects does not animate: its
-// compute samples nothing; a moving clip animates each frame.
+// compute samples nothing, even while the clip plays; a moving clip
+// animates each frame.
 TEST_F(ModelAnimateEndToEndTest, OnlyAMovingClipIsSampledEachFrame) {
     const struct {
         const char* what;
         std::string description;
+        const char* clip;
         bool needed;
     } cases[] = {
-        {"one static clip", E2eAnimPlainFile(kE2eAnimStill), false},
-        {"one moving clip", E2eAnimPlainFile(kE2eAnimSwing), true},
+        {"one static clip", E2eAnimPlainFile(kE2eAnimStill), "Still", false},
+        {"one moving clip", E2eAnimPlainFile(kE2eAnimSwing), "Swing", true},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
         CModel* model = Load(item.description);
+        Play(model, 0, item.clip);
         EXPECT_EQ(model->AnimateIsNeeded(), item.needed);
         for (int frame = 0; frame < 3; ++frame) {
             ModelAdvance(0, 0.0f, 0.25f);
