@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +53,8 @@ struct E2eAnimLocal {
     glm::quat orientation;
     glm::vec3 scale;
     glm::mat4 Matrix() const {
-        glm::mat4 m = glm::mat4_cast(orientation) * glm::mat4(glm::mat3(glm::vec3(scale.x, 0, 0), glm::vec3(0, scale.y, 0), glm::vec3(0, 0, scale.z)));
+        const glm::mat3 stretch(glm::vec3(scale.x, 0, 0), glm::vec3(0, scale.y, 0), glm::vec3(0, 0, scale.z));
+        glm::mat4 m = glm::mat4_cast(orientation) * glm::mat4(stretch);
         m[3] = glm::vec4(position, 1.0f);
         return m;
     }
