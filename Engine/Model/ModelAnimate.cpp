@@ -15,6 +15,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Kits/Anim/Anim.h"
 
@@ -188,8 +189,12 @@ void CModel::AdvanceAnimation(float dt, bool force) {
             m_flags |= MODEL_FLAG_ANIMATE_PENDING;
     }
     CheckPendingBanks();
-    // The crossed and ended properties, the renderer model's refresh and the
-    // linked children join here with their modules.
+    // The crossed and ended properties join here with their module.
+    // A model of effect submodels only has its renderer model's bounds
+    // rebuilt as its effects move.
+    if (m_submodelCount && m_submodelCount == m_effectSubmodelCount && m_model)
+        GrModelInvalidateBounds(m_model);
+    // The linked children join here with their module.
     if (!IsLinked() && IsAnimating())
         AddToAnimatedList();
 }

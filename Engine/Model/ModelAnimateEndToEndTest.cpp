@@ -7,6 +7,7 @@
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelInt.h"
 #include "Kits/Anim/AnimTestData.h"
 #include "Tests/ModelTestFiles.h"
 
@@ -537,6 +538,27 @@ TEST_F(ModelAnimateEndToEndTest, AModelLeavesTheAnimatedListWhenItsControlEnds) 
         EXPECT_EQ(model->m_animateLink.IsLinked(), listed[frame]);
     }
     Drop(model);
+}
+
+// The advance rebuilds the renderer model's bounds of a model whose
+// submodels are all effects, and leaves a model with meshes alone.
+TEST_F(ModelAnimateEndToEndTest, TheAdvanceRefreshesAModelOfEffectsOnly) {
+    for (const bool effectsOnly : {false, true}) {
+        SCOPED_TRACE(effectsOnly);
+        CModel* model = Load(E2eAnimFile(kE2eAnimSwing));
+        ASSERT_NE(model->m_model, nullptr);
+        const uint32_t submodels = model->m_submodelCount;
+        const uint32_t effects = model->m_effectSubmodelCount;
+        ASSERT_GT(submodels, effects);
+        if (effectsOnly)
+            model->m_effectSubmodelCount = submodels;
+        GrModelClearDirty(model->m_model);
+        const uint32_t dirtyBefore = GrModelGetDirtyCount();
+        model->AdvanceAnimation(0.1f, false);
+        EXPECT_EQ(GrModelGetDirtyCount() - dirtyBefore, effectsOnly ? 1u : 0u);
+        model->m_effectSubmodelCount = effects;
+        Drop(model);
+    }
 }
 
 // A bank added while its file still loads gets its properties from the
