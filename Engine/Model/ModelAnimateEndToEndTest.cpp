@@ -5,6 +5,7 @@
 
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/AnimScratch.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelInt.h"
