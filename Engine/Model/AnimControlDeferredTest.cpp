@@ -1,6 +1,7 @@
 #include "Engine/Model/AnimControlDeferred.h"
 
 #include "Engine/Model/AnimLayer.h"
+#include "Engine/Model/AnimTestDataSource.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimSource.h"
 #include "Engine/Model/ModelFile.h"
@@ -126,7 +127,7 @@ private:
 };
 
 // A data source whose resolution and record filling the test chooses.
-class CDeferredTestSource final : public NModel::IAnimationDataSource {
+class CDeferredTestSource final : public NModel::CAnimTestDataSource {
 public:
     int resolveResult = 1;
     Token64 resolvedKey = 0;
@@ -141,20 +142,6 @@ public:
     bool filledQuiet = false;
     uint32_t filledControlId = 0;
 
-    int GetBoneIndex(Token64) const override { return -1; }
-    NModel::ModelVisTrackBones* GetVisTrackBones(uint64_t, uint32_t, const Token64*) override { return nullptr; }
-    int GetUVAnimTarget(uint32_t, uint32_t*, uint32_t*) const override { return -1; }
-    int GetNextUVAnimTarget(uint32_t, uint32_t, uint32_t*, uint32_t*) const override { return -1; }
-    bool HasStreaks() const override { return false; }
-    int GetStreak(Token64) const override { return -1; }
-    int GetNextStreak(uint32_t, Token64) const override { return -1; }
-    int GetStreakAnchor(uint32_t, Token64) const override { return -1; }
-    int GetNextStreakAnchor(uint32_t, uint32_t, Token64) const override { return -1; }
-    bool HasClouds() const override { return false; }
-    int GetCloudAndEmitter(Token64, int*, int*) const override { return -1; }
-    bool HasLightning() const override { return false; }
-    int GetLightningAndBolt(Token64, int*, int*) const override { return -1; }
-    const NModel::ModelMaterialRecords* GetMaterialRecords() const override { return nullptr; }
     int FillAnimationSource(CModelFile* file, Token64 resolved, Token64 requested, NModel::ModelAnimSource* source,
                             bool quiet) override {
         ++fillCalls;
@@ -165,7 +152,6 @@ public:
         filledControlId = source->controlId;
         return fillResult;
     }
-    uint32_t NewControlId(uint32_t* out) override { return *out = 1; }
     int ResolveAnimations(uint32_t count, const Token64*, Token64* outResolved, float* outDurations,
                           NModel::ModelAnimBankDirectory** outBanks, bool) override {
         ++resolveCalls;
@@ -177,7 +163,6 @@ public:
         *outBanks = bank;
         return 1;
     }
-    const ModelRootMotion* FindRootMotion(Token64) const override { return nullptr; }
 };
 
 class AnimControlDeferredTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "Engine/Model/AnimLayer.h"
 #include "Engine/Model/AnimControls.h"
+#include "Engine/Model/AnimTestDataSource.h"
 #include "Engine/Model/ModelGlueTestUtil.h"
 
 #include "Kits/Anim/Anim.h"
@@ -93,39 +94,14 @@ inline const Granny::Model* BuildChain(CModelGlueTestRecords* records, const cha
 }
 
 // Answers root motion by token; everything else is empty.
-class CFakeSource : public NModel::IAnimationDataSource {
+class CFakeSource : public NModel::CAnimTestDataSource {
 public:
-    int GetBoneIndex(Token64) const override { return -1; }
-    NModel::ModelVisTrackBones* GetVisTrackBones(uint64_t, uint32_t, const Token64*) override { return nullptr; }
-    int GetUVAnimTarget(uint32_t, uint32_t*, uint32_t*) const override { return -1; }
-    int GetNextUVAnimTarget(uint32_t, uint32_t, uint32_t*, uint32_t*) const override { return -1; }
-    bool HasStreaks() const override { return false; }
-    int GetStreak(Token64) const override { return -1; }
-    int GetNextStreak(uint32_t, Token64) const override { return -1; }
-    int GetStreakAnchor(uint32_t, Token64) const override { return -1; }
-    int GetNextStreakAnchor(uint32_t, uint32_t, Token64) const override { return -1; }
-    bool HasClouds() const override { return false; }
-    int GetCloudAndEmitter(Token64, int* a, int* b) const override { return *a = *b = -1; }
-    bool HasLightning() const override { return false; }
-    int GetLightningAndBolt(Token64, int* a, int* b) const override { return *a = *b = -1; }
-    const NModel::ModelMaterialRecords* GetMaterialRecords() const override { return nullptr; }
-    int FillAnimationSource(NModel::CModelFile*, Token64, Token64, NModel::ModelAnimSource*, bool) override {
-        return 0;
-    }
-    uint32_t NewControlId(uint32_t* out) override { return *out = ++m_lastId; }
-    int ResolveAnimations(uint32_t, const Token64*, Token64*, float*, NModel::ModelAnimBankDirectory**,
-                          bool) override {
-        return 0;
-    }
     const ModelRootMotion* FindRootMotion(Token64 token) const override {
         auto found = rootMotion.find(token);
         return found == rootMotion.end() ? nullptr : found->second;
     }
 
     std::map<Token64, const ModelRootMotion*> rootMotion;
-
-private:
-    uint32_t m_lastId = 0;
 };
 
 // Named masks of the skeleton, sorted by token: each a weight per bone.

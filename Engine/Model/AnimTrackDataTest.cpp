@@ -7,6 +7,7 @@
 
 #include "Engine/Model/AnimControls.h"
 #include "Engine/Model/AnimSampleState.h"
+#include "Engine/Model/AnimTestDataSource.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelAnimSource.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
@@ -34,7 +35,7 @@ Token64 TrackDataToken(const char* text) { return Token64FromStr(text); }
 
 // A model as the data source answers it: bones by name, UV targets by id,
 // a cloud emitter, streak anchors and lightning bolts by bone.
-class CTrackDataSource : public IAnimationDataSource {
+class CTrackDataSource : public CAnimTestDataSource {
 public:
     std::vector<std::string> bones = {"Root", "Arm", "Hand"};
     std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> uvTargets;
@@ -88,12 +89,6 @@ public:
         return Pair(bolts, bone, system, bolt);
     }
     const ModelMaterialRecords* GetMaterialRecords() const override { return &materials; }
-    int FillAnimationSource(CModelFile*, Token64, Token64, ModelAnimSource*, bool) override { return 0; }
-    uint32_t NewControlId(uint32_t* out) override { return *out = 1; }
-    int ResolveAnimations(uint32_t, const Token64*, Token64*, float*, ModelAnimBankDirectory**, bool) override {
-        return 0;
-    }
-    const ModelRootMotion* FindRootMotion(Token64) const override { return nullptr; }
 
 private:
     static int NextOf(const std::map<Token64, std::vector<int>>& lists, Token64 bone, int after) {
