@@ -13,6 +13,7 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimTestData.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -519,10 +520,12 @@ TEST(AnimTrackDataTest, APlainControlSamplesItsClipsTracksAtItsLocalClock) {
     writer.Material(&source, 3, TrackDataToken("Glow"), 11, 8, 2);
     std::vector<uint8_t> block;
     const Granny::Model* model = TrackDataOneBoneModel(&block);
-    Granny::ModelInstance* instance = Granny::InstantiateModel(model);
+    // Outlives the control, whose kit controls it holds.
+    AnimTest::InstancePtr instance(Granny::InstantiateModel(model));
     ModelAnimRequest request;
     ModelAnimRequestInitToken(&request, record->token);
-    CAnimationControl control(&source, 1, request, 0.0f, record, nullptr, 0, model, instance, nullptr, nullptr, 0);
+    CAnimationControl control(&source, 1, request, 0.0f, record, nullptr, 0, model, instance.get(), nullptr,
+                              nullptr, 0);
     ASSERT_NE(control.GetKitControl(), nullptr);
     const auto* bound = static_cast<const ModelAnimSubControlData*>(
         Granny::GetControlUserDataArray(control.GetKitControl())[ANIM_USER_DATA_SUB_CONTROL]);
@@ -540,7 +543,6 @@ TEST(AnimTrackDataTest, APlainControlSamplesItsClipsTracksAtItsLocalClock) {
     float weight = 0;
     ASSERT_TRUE(smile->Get(&weight));
     EXPECT_FLOAT_EQ(weight, 0.25f);
-    Granny::FreeModelInstance(instance);
 }
 
 // The parts of a compound control (1 s each, so 3 s in all) are bound to
@@ -550,15 +552,16 @@ TEST(AnimTrackDataTest, CompoundPartsBindTheirTracksAtTheirPlace) {
     CTrackDataSource source;
     std::vector<uint8_t> block;
     const Granny::Model* model = TrackDataOneBoneModel(&block);
-    Granny::ModelInstance* instance = Granny::InstantiateModel(model);
+    // Outlives the control, whose kit controls it holds.
+    AnimTest::InstancePtr instance(Granny::InstantiateModel(model));
     ModelAnimRequest request;
     ModelAnimRequestInitToken(&request, writer.Record()->token);
     request.playTime = 5.0f;
     const ModelAnimationData* const parts[3] = {writer.Record(), writer.Record(), writer.Record()};
     CModelFile* const files[3] = {};
     const int32_t groups[3] = {};
-    CAnimationCompoundControl control(&source, 1, request, 0.0f, parts, files, groups, model, instance, nullptr,
-                                      nullptr, 0);
+    CAnimationCompoundControl control(&source, 1, request, 0.0f, parts, files, groups, model, instance.get(),
+                                      nullptr, nullptr, 0);
     const struct {
         CAnimationCompoundControl::Part part;
         float offset;
@@ -577,7 +580,6 @@ TEST(AnimTrackDataTest, CompoundPartsBindTheirTracksAtTheirPlace) {
         EXPECT_FLOAT_EQ(bound->TimeOffset(), item.offset);
         EXPECT_FLOAT_EQ(bound->TotalDuration(), 3.0f);
     }
-    Granny::FreeModelInstance(instance);
 }
 
 }  // namespace
