@@ -25,7 +25,7 @@ class ModelAnimLayer;
 struct ModelAnimSource;
 
 // What both deferred controls share: the stored request (with its own copy
-// of the mask tokens and root transform), the mirror specification and the
+// of the mask tokens and root transform), the mirror spec and the
 // control resolved into. While unresolved the Pending* operations answer;
 // afterwards every operation forwards, except identity, pause, release,
 // token and the rate and time mapping this object keeps for itself.

@@ -95,7 +95,7 @@ bool ModelFileCheckKitData(const char16_t* name, const ModelFileChunkRoots& chun
 uint32_t ModelFileSkeletonBoneCount(const ModelSkeletonData* skeletonData);
 // The kit skeleton of skeleton data, or null.
 const Granny::Skeleton* ModelFileKitSkeleton(const ModelSkeletonData* skeletonData);
-// The skeleton's mirror specification (checked at load), or null.
+// The skeleton's mirror spec (checked at load), or null.
 const Granny::MirrorSpec* ModelFileKitMirrorSpec(const ModelSkeletonData* skeletonData);
 
 // The bones whose rest matrices are not valid, reported once per run

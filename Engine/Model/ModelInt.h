@@ -658,7 +658,7 @@ public:
     // The layer of id in the (ensured) layer set, made with the own bank's
     // skeleton data when missing.
     ModelAnimLayer* GetOrCreateLayer(uint32_t id);
-    // The root file's mirror specification, or null.
+    // The root file's mirror spec, or null.
     const Granny::MirrorSpec* GetMirrorSpec() const;
     // The animation clock: the sum of the scaled advances while the model
     // has a skeleton; new controls start at it.
