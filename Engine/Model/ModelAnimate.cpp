@@ -340,8 +340,12 @@ void CModel::Animate() {
         ModelMatrixToGranny(&offset, rootTransform);
         Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
         CheckWorldPose("Post Animate", &s_postAnimateReported);
-        // Orientation controls, bone offsets and scales and terrain
-        // orientation join here with their modules.
+        ApplyOrientationControls();
+        if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME)
+            ApplyBoneOffsets();
+        // Bone scales and terrain orientation join here with their modules.
+        ModelMatrixToGranny(&offset, rootTransform);
+        Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
     if (m_skeleton) {
