@@ -188,7 +188,8 @@ void CModel::ApplyBoneTracking() {
         MathTransformMultiply(&local, record.transform, parentInverse);
         Quat* orientation = nullptr;
         Vec3* position = nullptr;
-        GetBoneLocalTransform(record.bone, &orientation, &position);
+        if (!GetBoneLocalTransform(record.bone, &orientation, &position))
+            continue;
         if (record.flags & MODEL_BONE_TRACK_ORIENTATION)
             *orientation = MathTransformToQuat(local);
         if (record.flags & MODEL_BONE_TRACK_POSITION)
