@@ -297,3 +297,16 @@ TEST_F(ModelPoseOverridesTest, TrackedBonesReachTheirTargetsAndOutsideBonesAreSk
         for (int col = 0; col < 4; ++col)
             EXPECT_EQ(after.m[r][col], before.m[r][col]);
 }
+
+// Offsets act on sampled frames only: an unsampled pose would gather them.
+TEST_F(ModelPoseOverridesTest, OffsetsWaitForASampledFrame) {
+    CModel* model = Load();
+    Animate(model);
+    const Granny::Transform before = *Granny::GetLocalPoseTransform(model->m_localPose, 1);
+    model->m_boneOffsets.Add(CModel::BoneOffset{1u | (1u << 30), {0.5f, 0, 0}, kPoseOvrIdentity});
+    model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+    Animate(model);
+    EXPECT_EQ(model->m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME, 0ull);
+    const Granny::Transform after = *Granny::GetLocalPoseTransform(model->m_localPose, 1);
+    EXPECT_FLOAT_EQ(after.Position.x, before.Position.x);
+}
