@@ -248,8 +248,8 @@ TEST_F(ModelBoneScalesTest, InvalidResultsAreResetAndReportedOnce) {
         EXPECT_EQ(local.Position.x, 0.0f);
         EXPECT_EQ(local.Position.y, 0.0f);
         EXPECT_EQ(local.Orientation.w, 1.0f);
-        ASSERT_EQ(reports.Texts().size(), expectedReports);
-        if (expectedReports) {
+        EXPECT_EQ(reports.Texts().size(), expectedReports);
+        if (expectedReports && !reports.Texts().empty()) {
             const std::u16string text = reports.Texts()[0];
             EXPECT_NE(text.find(u"Bone Scaling: \nbone(2), \n"), std::u16string::npos);
         }
