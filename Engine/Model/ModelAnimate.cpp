@@ -340,8 +340,15 @@ void CModel::Animate() {
         ModelMatrixToGranny(&offset, rootTransform);
         Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
         CheckWorldPose("Post Animate", &s_postAnimateReported);
-        // Orientation controls, bone offsets and scales and terrain
-        // orientation join here with their modules.
+        // Orientation controls and bone offsets join here with their
+        // modules.
+        if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) {
+            const bool afterIk = IsIKActive() || HasBoneConstraints();
+            m_boneScalesDeferred = ModelApplyBoneScales(
+                this, afterIk ? BONE_SCALE_ROTATION | BONE_SCALE_TRANSLATION : BONE_SCALE_APPLIED);
+        }
+        // Terrain orientation joins here with its module.
+        Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
     if (m_skeleton) {

@@ -7,6 +7,7 @@
 
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelAnimSource.h"
+#include "Engine/Model/ModelBoneScales.h"
 #include "Engine/Model/ModelFileManager.h"
 
 #include "Core/Basics/MathTransform.h"
@@ -748,6 +749,20 @@ public:
     static uint32_t s_rateJitterSum;
     static bool s_preAnimateReported;
     static bool s_postAnimateReported;
+
+    // ---- Fields of the bone scaling ----
+    // A record for bone (and its direct children when the entry counters
+    // them).
+    void AddBoneScale(int32_t bone, uint32_t flags, const BoneScaleEntry& entry);
+    // The entries given before the skeleton existed, as SetBoneScales.
+    void ApplyPendingBoneScales();
+    TFArray<ModelBoneScale> m_boneScales;
+    TFArray<uint32_t> m_boneScaleChildren;  // the records' children lists
+    TFArray<BoneScaleEntry> m_pendingBoneScales;
+    // The last animate step left a scale for after inverse kinematics.
+    bool m_boneScalesDeferred = false;
+    // Invalid scaled transforms are reported once per process.
+    static bool s_boneScalesReported;
 
 private:
     ~CModel() override;

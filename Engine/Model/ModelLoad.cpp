@@ -314,6 +314,7 @@ void CModel::PrepareSkeleton() {
     for (uint32_t bone = 0; bone < GetBoneCount(); ++bone)
         m_boneBits.Set(bone);
     SetLayersSkeleton(skeleton);
+    ApplyPendingBoneScales();
 }
 
 void CModel::BuildRestPoses() {

@@ -129,12 +129,6 @@ void CModel::DebugVisCall2(IGrDebugRender2d*, bool, const char*) {}
 void CModel::DebugVisSet(uint32_t) {}
 void CModel::DebugVisDraw() {}
 
-// Bone scaling.
-void CModel::ClearBoneScales() {}
-void CModel::SetBoneScales(uint32_t, const BoneScaleEntry*) {}
-void CModel::BlendBoneScales(uint32_t, const BoneScaleSet*) {}
-bool CModel::HasBoneScales() const { return false; }
-
 // Bone-attached effects.
 void CModel::SetClothStepFlag() {}
 void CModel::ClearClothStepFlag() {}
