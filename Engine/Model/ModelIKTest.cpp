@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -39,29 +40,23 @@ bone Head Hips 0 0.6 0
 bone EyeL Head 0.05 0.1 0.1
 )";
 
-const char* const kModelIKTestClip = R"(
-animation Nod 1
-pos Hips 0   0 1 0
-rot Thigh_L 0   0.2588190 0 0 0.9659258
-rot Thigh_L 1   -0.2588190 0 0 0.9659258
-)";
+// A clip that turns the left thigh (the frames sample a new pose).
+const char* const kModelIKTestClip = "animation Nod 1\nrot Thigh_L 0 0.26 0 0 0.97\nrot Thigh_L 1 -0.26 0 0 0.97\n";
 
 // The reports whose title starts with title.
 std::vector<std::u16string> ModelIKTestReports(const CLogReportCatcher& reports, const std::string& title) {
     const std::u16string key = u"' " + std::u16string(title.begin(), title.end());
-    std::vector<std::u16string> found;
-    for (const std::u16string& text : reports.Texts()) {
-        if (text.find(key) != std::u16string::npos)
-            found.push_back(text);
-    }
+    std::vector<std::u16string> found = reports.Texts();
+    std::erase_if(found, [&](const std::u16string& text) { return text.find(key) == std::u16string::npos; });
     return found;
 }
 
-std::u16string ModelIKTestReport(const CModel* model, const std::string& title, const std::string& text) {
-    char address[32];
-    std::snprintf(address, sizeof(address), "'0x%llx' ", static_cast<unsigned long long>(uintptr_t(model)));
-    const std::string line = address + title + ": \n" + text;
-    return std::u16string(line.begin(), line.end());
+// The report of model's bad bone under title.
+std::u16string ModelIKTestReport(const CModel* model, const std::string& title, int32_t bone, const char* name) {
+    char line[256];
+    std::snprintf(line, sizeof(line), "'0x%llx' %s: \nbone(%d,%s), \n",
+                  static_cast<unsigned long long>(uintptr_t(model)), title.c_str(), int(bone), name);
+    return std::u16string(line, line + std::strlen(line));
 }
 
 // ---- Without model files ----
@@ -216,6 +211,23 @@ TEST_F(ModelIKFileTest, TheNamedBonesResolveAgainstTheSkeleton) {
     }
 }
 
+// IK data made before the skeleton is ready resolves its bones when the
+// skeleton is prepared.
+TEST_F(ModelIKFileTest, TheNamedBonesResolveAgainWhenTheSkeletonIsPrepared) {
+    const std::u16string name =
+        Put(u"Models/IKEarly.modl", std::string(kModelIKTestHeadBones) + ModelTestFiles::kBodyMesh);
+    CModel* model = ModelTestCreate(name);
+    ASSERT_FALSE(model->IsLoadFinalized());
+    const ModelIKData* ik = AddIKData(model, 0);
+    EXPECT_FALSE(ik->bonesResolved);
+    ModelTestAdvanceFiles();
+    ASSERT_TRUE(model->IsLoadFinalized());
+    EXPECT_TRUE(ik->bonesResolved);
+    EXPECT_EQ(ik->headBone, 5);
+    EXPECT_EQ(ik->leftEyeBone, 6);
+    Drop(model);
+}
+
 // The animate step marks a new pose only on frames that sampled one, and
 // only when IK is active.
 TEST_F(ModelIKFileTest, ANewPoseIsMarkedOnlyOnSampledFrames) {
@@ -254,7 +266,7 @@ TEST_F(ModelIKFileTest, ThePreIKCheckReportsOncePerProcess) {
             << "still NaN";
         std::vector<std::u16string> expected;
         if (active)
-            expected.push_back(ModelIKTestReport(model, "Pre-IK", "bone(" + std::to_string(shin) + ",Shin_L), \n"));
+            expected.push_back(ModelIKTestReport(model, "Pre-IK", shin, "Shin_L"));
         EXPECT_EQ(ModelIKTestReports(reports, "Pre-IK"), expected);
         EXPECT_EQ(CModel::s_preIKReported, active);
         CModel::s_preIKReported = false;
@@ -289,7 +301,7 @@ TEST_F(ModelIKFileTest, ThePoseCheckAfterTheSolversNamesTheKinds) {
         }
         std::vector<std::u16string> expected;
         if (item.title)
-            expected.push_back(ModelIKTestReport(model, item.title, "bone(" + std::to_string(shin) + ",Shin_L), \n"));
+            expected.push_back(ModelIKTestReport(model, item.title, shin, "Shin_L"));
         EXPECT_EQ(ModelIKTestReports(reports, "IK ("), expected);
         CModel::s_ikPoseReported = false;
         Granny::GetWorldPose4x4(model->m_worldPose, shin)->m[3][0] = 0.0f;
