@@ -352,8 +352,9 @@ void CModel::Animate() {
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
     if (m_skeleton) {
-        // Inverse kinematics and mesh deformation join here with their
-        // modules.
+        if (IsIKActive() || HasBoneConstraints())
+            AnimateIK(rootTransform, dt);
+        // Mesh deformation joins here with its module.
         PushTransforms();
     }
     // Bone-attached effects and texture-frame animations join here with

@@ -5,6 +5,7 @@
 
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelBoneScales.h"
+#include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Kits/Anim/Anim.h"
@@ -230,6 +231,27 @@ TEST_F(ModelBoneScalesTest, AModeWithoutTheScaleBitDefersTheScale) {
         EXPECT_FLOAT_EQ(local.ScaleShear[0][0], item.scaleX);
         EXPECT_FLOAT_EQ(std::fabs(local.Position.x), item.positionX);
     }
+    Drop(model);
+}
+
+// With inverse kinematics active the sampled pose takes turns and moves
+// first; the scale comes once after the solve, and a frame that samples
+// nothing does not scale the pose again.
+TEST_F(ModelBoneScalesTest, WithIKTheScaleComesOnceAfterTheSolve) {
+    CModel* model = Load(kScaleClip);
+    model->EnsureIKComponent()->ikData = ModelIKDataCreate(model);
+    ASSERT_TRUE(model->IsIKActive());
+    const BoneScaleEntry entry = ScaleOnly("Thigh_R", 0, {2, 1, 1});
+    model->SetBoneScales(1, &entry);
+    Stand(model);
+    const float sampled = Local(model, kScaleThighR).ScaleShear[0][0];
+    EXPECT_FLOAT_EQ(sampled, 2.0f);
+    model->StopAllLayers(0.0f);
+    model->AdvanceAnimation(0.25f, false);
+    model->AdvanceAnimation(0.25f, false);
+    model->AnimateNow();
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME);
+    EXPECT_FLOAT_EQ(Local(model, kScaleThighR).ScaleShear[0][0], sampled);
     Drop(model);
 }
 

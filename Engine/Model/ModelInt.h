@@ -763,6 +763,18 @@ public:
     bool m_boneScalesDeferred = false;
     // Invalid scaled transforms are reported once per process.
     static bool s_boneScalesReported;
+    // ---- Fields of the inverse kinematics ----
+    // The IK component, created on first need.
+    ModelIKComponent* EnsureIKComponent();
+    // Frees the component and what it owns.
+    void DestroyIKComponent();
+    // The IK step of the animate step: the new-pose mark on sampled frames,
+    // the "Pre-IK" check and the solve, from rootTransform.
+    void AnimateIK(const Transform& rootTransform, float dt);
+    float m_ikValue = 0.0f;  // SetIKValue's
+    // Each IK report is logged once per process.
+    static bool s_preIKReported;
+    static bool s_ikPoseReported;
 
 private:
     ~CModel() override;

@@ -45,8 +45,6 @@ void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
 // Inverse kinematics.
-void CModel::IKSetWorldCallback(ModelWorldCallback, void*) {}
-bool CModel::IsIKActive() const { return false; }
 void CModel::AimIKEnable(bool, float, bool) {}
 int CModel::IsAimIKOn() const { return 0; }
 Token64 CModel::AimIKGetConfig() const { return 0; }
@@ -65,10 +63,6 @@ float CModel::AimIKGetEyeHeight() const { return 0; }
 void CModel::AimIKEnableEyes(bool) {}
 bool CModel::AimIKIsEyesOn() const { return false; }
 void CModel::AimIKSetEyesWeight(float) {}
-void CModel::FootIKSuspend(bool) {}
-bool CModel::IsFootIKSuspended() const { return false; }
-void CModel::IKSetUserFlag(bool) {}
-bool CModel::IKGetUserFlag() const { return false; }
 void CModel::FootIKEnable(ModelWorldCallback, void*) {}
 void CModel::FootIKSetParams(uint32_t, const Token64*, float, float, const float*) {}
 uint32_t CModel::FootIKSetKneeAxii(uint32_t, const Token64*) { return 0; }
@@ -96,9 +90,7 @@ void CModel::TerrainOrientSetProbes(uint32_t, const Vec3*, const float*) {}
 void CModel::TerrainOrientSetClamps(uint32_t, const Vec3*, const float*, const float*) {}
 uint32_t CModel::TerrainOrientGetClampCount() const { return 0; }
 void CModel::TerrainOrientGetClamps(uint32_t, Vec3*, float*, float*) const {}
-void CModel::SetIKValue(float) {}
 void CModel::AimIKGetParams2(float*, float*, float*, float*) const {}
-void CModel::IKMarkNewPose() {}
 
 // Linking.
 uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
