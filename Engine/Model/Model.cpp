@@ -70,6 +70,7 @@ CModel::~CModel() {
     --s_modelCount;
     SetLoadFinalized(false);
     NotifyListeners(&IModelNotify::OnModelDestroyed);
+    DestroyIKComponent();
     delete m_animLayerSet;
     m_animLayerSet = nullptr;
     while (ModelAnimBankDirectory* bank = m_animationBanks) {

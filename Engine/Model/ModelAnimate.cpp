@@ -341,16 +341,20 @@ void CModel::Animate() {
         Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
         CheckWorldPose("Post Animate", &s_postAnimateReported);
         ApplyOrientationControls();
-        if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME)
+        if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) {
             ApplyBoneOffsets();
-        // Bone scales and terrain orientation join here with their modules.
-        ModelMatrixToGranny(&offset, rootTransform);
+            const bool afterIk = IsIKActive() || HasBoneConstraints();
+            m_boneScalesDeferred = ModelApplyBoneScales(
+                this, afterIk ? BONE_SCALE_ROTATION | BONE_SCALE_TRANSLATION : BONE_SCALE_APPLIED);
+        }
+        // Terrain orientation joins here with its module.
         Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
     if (m_skeleton) {
-        // Inverse kinematics and mesh deformation join here with their
-        // modules.
+        if (IsIKActive() || HasBoneConstraints())
+            AnimateIK(rootTransform, dt);
+        // Mesh deformation joins here with its module.
         PushTransforms();
     }
     // Bone-attached effects and texture-frame animations join here with

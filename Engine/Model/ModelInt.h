@@ -7,6 +7,7 @@
 
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelAnimSource.h"
+#include "Engine/Model/ModelBoneScales.h"
 #include "Engine/Model/ModelFileManager.h"
 
 #include "Core/Basics/MathTransform.h"
@@ -749,6 +750,31 @@ public:
     static bool s_preAnimateReported;
     static bool s_postAnimateReported;
 
+    // ---- Fields of the bone scaling ----
+    // A record for bone (and its direct children when the entry counters
+    // them).
+    void AddBoneScale(int32_t bone, uint32_t flags, const BoneScaleEntry& entry);
+    // The entries given before the skeleton existed, as SetBoneScales.
+    void ApplyPendingBoneScales();
+    TFArray<ModelBoneScale> m_boneScales;
+    TFArray<uint32_t> m_boneScaleChildren;  // the records' children lists
+    TFArray<BoneScaleEntry> m_pendingBoneScales;
+    // The last animate step left a scale for after inverse kinematics.
+    bool m_boneScalesDeferred = false;
+    // Invalid scaled transforms are reported once per process.
+    static bool s_boneScalesReported;
+    // ---- Fields of the inverse kinematics ----
+    // The IK component, created on first need.
+    ModelIKComponent* EnsureIKComponent();
+    // Frees the component and what it owns.
+    void DestroyIKComponent();
+    // The IK step of the animate step: the new-pose mark on sampled frames,
+    // the "Pre-IK" check and the solve, from rootTransform.
+    void AnimateIK(const Transform& rootTransform, float dt);
+    float m_ikValue = 0.0f;  // SetIKValue's
+    // Each IK report is logged once per process.
+    static bool s_preIKReported;
+    static bool s_ikPoseReported;
     // ---- Fields of the pose overrides ----
     // Turns each controlled bone's local orientation by its blend.
     void ApplyOrientationControls();

@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Core/Common/Assert.h"
@@ -311,9 +312,12 @@ void CModel::PrepareSkeleton() {
         AddImportedAnimationBanks();
     BuildRestPoses();
     PrecomputeBillboardFlag();
+    if (m_ikc && m_ikc->ikData)
+        ModelIKResolveBones(m_ikc->ikData, this);
     for (uint32_t bone = 0; bone < GetBoneCount(); ++bone)
         m_boneBits.Set(bone);
     SetLayersSkeleton(skeleton);
+    ApplyPendingBoneScales();
 }
 
 void CModel::BuildRestPoses() {

@@ -37,8 +37,6 @@ void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
 // Inverse kinematics.
-void CModel::IKSetWorldCallback(ModelWorldCallback, void*) {}
-bool CModel::IsIKActive() const { return false; }
 void CModel::AimIKEnable(bool, float, bool) {}
 int CModel::IsAimIKOn() const { return 0; }
 Token64 CModel::AimIKGetConfig() const { return 0; }
@@ -57,10 +55,6 @@ float CModel::AimIKGetEyeHeight() const { return 0; }
 void CModel::AimIKEnableEyes(bool) {}
 bool CModel::AimIKIsEyesOn() const { return false; }
 void CModel::AimIKSetEyesWeight(float) {}
-void CModel::FootIKSuspend(bool) {}
-bool CModel::IsFootIKSuspended() const { return false; }
-void CModel::IKSetUserFlag(bool) {}
-bool CModel::IKGetUserFlag() const { return false; }
 void CModel::FootIKEnable(ModelWorldCallback, void*) {}
 void CModel::FootIKSetParams(uint32_t, const Token64*, float, float, const float*) {}
 uint32_t CModel::FootIKSetKneeAxii(uint32_t, const Token64*) { return 0; }
@@ -88,9 +82,7 @@ void CModel::TerrainOrientSetProbes(uint32_t, const Vec3*, const float*) {}
 void CModel::TerrainOrientSetClamps(uint32_t, const Vec3*, const float*, const float*) {}
 uint32_t CModel::TerrainOrientGetClampCount() const { return 0; }
 void CModel::TerrainOrientGetClamps(uint32_t, Vec3*, float*, float*) const {}
-void CModel::SetIKValue(float) {}
 void CModel::AimIKGetParams2(float*, float*, float*, float*) const {}
-void CModel::IKMarkNewPose() {}
 
 // Linking.
 uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
@@ -120,12 +112,6 @@ void CModel::DebugVisCall1(IGrDebugRender2d*) {}
 void CModel::DebugVisCall2(IGrDebugRender2d*, bool, const char*) {}
 void CModel::DebugVisSet(uint32_t) {}
 void CModel::DebugVisDraw() {}
-
-// Bone scaling.
-void CModel::ClearBoneScales() {}
-void CModel::SetBoneScales(uint32_t, const BoneScaleEntry*) {}
-void CModel::BlendBoneScales(uint32_t, const BoneScaleSet*) {}
-bool CModel::HasBoneScales() const { return false; }
 
 // Bone-attached effects.
 void CModel::SetClothStepFlag() {}

@@ -1,0 +1,157 @@
+// The inverse-kinematics component, the operations the IK kinds share and
+// the IK step. The foot, aim, eye and arm solvers and the bone constraints
+// join the step with their modules.
+
+#include "Engine/Model/ModelIK.h"
+
+#include "Engine/Model/ModelBoneScales.h"
+
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelInt.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+
+namespace NModel {
+
+bool CModel::s_preIKReported = false;
+bool CModel::s_ikPoseReported = false;
+
+namespace {
+
+constexpr unsigned MODEL_IK_REPORT_CHARS = 1024;
+
+// After the solvers: bad world bones are reported once per process under a
+// title naming the kinds that ran; the pose stays as it is.
+void ModelIKCheckPose(const CModel* model, uint32_t kinds) {
+    if (CModel::s_ikPoseReported)
+        return;
+    char text[MODEL_IK_REPORT_CHARS];
+    if (!model->AppendInvalidWorldBones(text, 0))
+        return;
+    // Arm chains join the title with the arm module.
+    char title[64];
+    StrPrintf(title, sizeof(title), "IK ( %s%s%s%s)", (kinds & IK_FLAG_FOOT) ? "foot " : "",
+              (kinds & IK_FLAG_AIM) ? "aim " : "", (kinds & IK_FLAG_EYES) ? "eyes " : "", "");
+    LogMsg(LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)), title,
+           text);
+    CModel::s_ikPoseReported = true;
+}
+
+}  // namespace
+
+ModelIKData* ModelIKDataCreate(CModel* model) {
+    ASSERTMSG(model, "model");
+    auto* ik = new ModelIKData;
+    ik->model = model;
+    if (model)
+        ModelIKResolveBones(ik, model);
+    return ik;
+}
+
+void ModelIKResolveBones(ModelIKData* ik, const CModel* model) {
+    const bool skeleton = model->m_skeleton != nullptr;
+    const auto find = [&](const char* name) { return skeleton ? model->GetBoneIndex(Token64FromStr(name)) : -1; };
+    ik->rootBone = find("root");
+    ik->headBone = find("Head");
+    ik->leftEyeBone = find("EyeL");
+    ik->rightEyeBone = find("EyeR");
+    ik->bonesResolved = skeleton;
+}
+
+void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[maybe_unused]] float dt) {
+    ModelIKComponent* ikc = model->m_ikc;
+    if (ikc) {
+        uint32_t kinds = 0;
+        // The foot solve (unless suspended), the aim and eye solves and the
+        // arm solve join here with their modules, each using root4x4 and dt.
+        if (ikc->ikData && ikc->ikData->bonesResolved)
+            kinds = ikc->ikData->flags;
+        if (kinds & IK_FLAGS_POSE_CHANGING)
+            ModelIKCheckPose(model, kinds);
+    }
+    // The bone constraints are applied here with their module, also
+    // without a component.
+}
+
+// ---- The component ----
+
+ModelIKComponent* CModel::EnsureIKComponent() {
+    if (!m_ikc)
+        m_ikc = new ModelIKComponent;
+    return m_ikc;
+}
+
+void CModel::DestroyIKComponent() {
+    if (!m_ikc)
+        return;
+    // The aim joints, arm data and terrain-orientation data are freed here
+    // with their modules.
+    delete m_ikc->ikData;
+    delete m_ikc;
+    m_ikc = nullptr;
+}
+
+void CModel::AnimateIK(const Transform& rootTransform, float dt) {
+    if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME)
+        IKMarkNewPose();
+    CheckWorldPose("Pre-IK", &s_preIKReported);
+    Matrix root;
+    ModelMatrixToGranny(&root, rootTransform);
+    ModelIkUpdate(this, root, dt);
+    // The scales the sampled pose left for after the solve.
+    if ((m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) && m_boneScalesDeferred) {
+        ModelApplyBoneScales(this, BONE_SCALE_SCALE);
+        Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &root, m_worldPose);
+    }
+}
+
+// ---- Operations ----
+
+void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
+    if (callback) {
+        ModelIKComponent* ikc = EnsureIKComponent();
+        ikc->worldCallback = callback;
+        ikc->worldCallbackData = userData;
+        return;
+    }
+    if (!m_ikc)
+        return;
+    m_ikc->worldCallback = nullptr;
+    m_ikc->worldCallbackData = nullptr;
+    // The terrain-orientation and foot ground callbacks are cleared here
+    // with their modules.
+}
+
+bool CModel::IsIKActive() const {
+    if (!m_ikc)
+        return false;
+    return IsArmIKHolding() == 1 || m_ikc->ikData != nullptr;
+}
+
+void CModel::FootIKSuspend(bool suspend) {
+    if (suspend)
+        EnsureIKComponent()->flags |= IK_COMPONENT_FOOT_SUSPENDED;
+    else if (m_ikc)
+        m_ikc->flags &= ~IK_COMPONENT_FOOT_SUSPENDED;
+}
+
+bool CModel::IsFootIKSuspended() const { return m_ikc && (m_ikc->flags & IK_COMPONENT_FOOT_SUSPENDED); }
+
+void CModel::IKSetUserFlag(bool on) {
+    if (!m_ikc)
+        return;
+    m_ikc->flags = on ? (m_ikc->flags | IK_COMPONENT_USER_FLAG) : (m_ikc->flags & ~IK_COMPONENT_USER_FLAG);
+}
+
+bool CModel::IKGetUserFlag() const { return m_ikc && (m_ikc->flags & IK_COMPONENT_USER_FLAG); }
+
+void CModel::SetIKValue(float value) { m_ikValue = value; }
+
+void CModel::IKMarkNewPose() {
+    if (m_ikc && m_ikc->ikData)
+        m_ikc->ikData->flags |= IK_FLAG_NEW_POSE;
+}
+
+}  // namespace NModel
