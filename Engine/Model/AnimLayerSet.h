@@ -14,6 +14,28 @@
 
 namespace NModel {
 
+// A caller-driven turn of one bone: oriL, a blend of ori0 and ori1, goes
+// before the bone's local orientation every animate step.
+struct ModelOrientationControl {
+    Token64 token;
+    int32_t bone;  // -1 when the skeleton has no bone of token
+    Quat ori0;
+    Quat ori1;
+    Quat oriL;
+};
+
+enum : uint32_t {
+    MODEL_BONE_TRACK_POSITION = 1u << 0,
+    MODEL_BONE_TRACK_ORIENTATION = 1u << 1,
+};
+
+// A bone pinned to a world transform before the pose is pushed.
+struct ModelBoneTracking {
+    uint32_t bone;
+    Transform transform;
+    uint32_t flags;  // MODEL_BONE_TRACK_ bits
+};
+
 struct ModelAnimLayerSet {
     ModelAnimLayerSet();
     // Pops and destroys every layer.
@@ -35,6 +57,9 @@ struct ModelAnimLayerSet {
     TFArray<ModelAnimLayer*> layers;  // ascending ids, no duplicates
     // Controls leave the table when they are destroyed.
     THashTable<IAnimationControl, THashKeyVal<unsigned>> controls;
+    // Pose overrides.
+    TFArray<ModelOrientationControl> orientationControls;
+    TFArray<ModelBoneTracking> boneTrackings;
 
 private:
     // The index of the first layer whose id is not below id.

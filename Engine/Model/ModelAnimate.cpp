@@ -340,9 +340,9 @@ void CModel::Animate() {
         ModelMatrixToGranny(&offset, rootTransform);
         Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
         CheckWorldPose("Post Animate", &s_postAnimateReported);
-        // Orientation controls and bone offsets join here with their
-        // modules.
+        ApplyOrientationControls();
         if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) {
+            ApplyBoneOffsets();
             const bool afterIk = IsIKActive() || HasBoneConstraints();
             m_boneScalesDeferred = ModelApplyBoneScales(
                 this, afterIk ? BONE_SCALE_ROTATION | BONE_SCALE_TRANSLATION : BONE_SCALE_APPLIED);

@@ -775,6 +775,21 @@ public:
     // Each IK report is logged once per process.
     static bool s_preIKReported;
     static bool s_ikPoseReported;
+    // ---- Fields of the pose overrides ----
+    // Turns each controlled bone's local orientation by its blend.
+    void ApplyOrientationControls();
+    // Moves and turns the local pose by the root file's bone offsets.
+    void ApplyBoneOffsets();
+    // Sets the tracked bones' local transforms from their world targets and
+    // rebuilds the world pose; a record outside the skeleton is skipped.
+    void ApplyBoneTracking();
+    // The index of bone's tracking record, or -1.
+    int32_t FindBoneTracking(uint32_t bone) const;
+    // Invalid orientations of the first start are reported; later ones are
+    // repaired silently.
+    static bool s_orientationChecked;
+    // An invalid tracking transform is reported once per process.
+    static bool s_trackingReported;
 
 private:
     ~CModel() override;

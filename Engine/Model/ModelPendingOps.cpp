@@ -7,14 +7,6 @@
 
 namespace NModel {
 
-// Pose overrides.
-void CModel::StartLocalOrientationControl(Token64, const Quat&, const Quat&, float) {}
-void CModel::StopLocalOrientationControl(Token64) {}
-void CModel::SetLocalOrientationControl(Token64, float) {}
-void CModel::SetBoneTracking(uint32_t, Transform*, uint32_t) {}
-int CModel::RemoveBoneTracking(uint32_t) { return 0; }
-
-
 // Bone constraints.
 void CModel::SetCollisionCallback(ModelCollisionCallback, void*) {}
 bool CModel::HasBoneConstraints() const { return false; }

@@ -149,7 +149,7 @@ void CModel::PushTransforms() {
         ASSERTMSG(boneCount <= paletteCount, "m_skeleton->BoneCount <= compositeBoneCount");
         m_flags |= MODEL_FLAG_POSE_PUSHED;
     }
-    // The pose override's pre-push step joins here with its module.
+    ApplyBoneTracking();
     ApplyBillboards();
     if (!m_model)
         return;
