@@ -211,6 +211,7 @@ void CModel::FinalizeLoad(bool force) {
     PrepareSkeleton();
     CreateGrResources();
     CreateAttachPoints();
+    ApplyBoneOffsets();
     SetLoadFinalized(true);
     if (AnimateIsNeeded()) {
         CTelemetryZone animate("FinalizeLoad Animate");

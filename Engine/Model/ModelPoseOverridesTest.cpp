@@ -4,6 +4,7 @@
 
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/AnimScratch.h"
+#include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Kits/Anim/AnimTestData.h"
 #include "Tests/AssertCatcher.h"
@@ -114,6 +115,26 @@ protected:
 };
 
 }  // namespace
+
+// The load applies the root file's bone offsets to the rest pose it
+// leaves: Hips moved by 0.5 in x, Thigh_L turned.
+TEST_F(ModelPoseOverridesTest, TheLoadAppliesTheFilesBoneOffsets) {
+    ModelResTestFiles::SExtras extras;
+    extras.boneOffsets = {{"Hips", {0.5f, 0, 0}, {0, 0, 0, 1}, true},
+                          {"Thigh_L", {0, 0, 0}, {0, 0, 0.0998334f, 0.9950042f}, true}};
+    FromMemory(u"Models/PoseOvrOffsets.modl", ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras));
+    CModel* model = Finalized(u"Models/PoseOvrOffsets.modl");
+    m_models.push_back(model);
+    ASSERT_EQ(model->m_boneOffsets.Count(), 2u);
+    const Granny::Bone* bones = model->m_skeleton->Bones.Data();
+    const Granny::Transform hips = *Granny::GetLocalPoseTransform(model->m_localPose, 1);
+    EXPECT_FLOAT_EQ(hips.Position.x, bones[1].LocalTransform.Position.x + 0.5f);
+    const Granny::Transform thigh = *Granny::GetLocalPoseTransform(model->m_localPose, 2);
+    const glm::quat expected =
+        glm::quat(0.9950042f, 0, 0, 0.0998334f) * AnimTest::ToGlm(bones[2].LocalTransform.Orientation);
+    EXPECT_NEAR(thigh.Orientation.z, expected.z, 1e-6f);
+    EXPECT_NEAR(thigh.Orientation.w, expected.w, 1e-6f);
+}
 
 // One record per token; the blend follows t limited to 0..1; a missing
 // control or layer set is left alone; stopping moves the last record in.
