@@ -1,7 +1,7 @@
-// Operations of the modules that come later (playback, layers, pose
-// overrides, constraints, IK, linking, materials, level of detail, audio,
-// effects, debug views, bone scaling, the animation data source) answer
-// neutrally until their modules replace them here.
+// Operations of the modules that come later (constraints, aim, foot, arm
+// IK and terrain orientation, linking, materials, level of detail, audio,
+// effects, debug views) answer neutrally until their modules replace them
+// here.
 
 #include "Engine/Model/ModelInt.h"
 
@@ -36,7 +36,7 @@ void CModel::SetBlitTexTransform(Token64, Token64, const Transform&) {}
 void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
-// Inverse kinematics.
+// Aim, foot and arm IK, terrain orientation.
 void CModel::AimIKEnable(bool, float, bool) {}
 int CModel::IsAimIKOn() const { return 0; }
 Token64 CModel::AimIKGetConfig() const { return 0; }
