@@ -336,9 +336,7 @@ void CModel::Animate() {
     }
     // Pose snapshots for inverse kinematics join here with that module.
     if (postProcess && m_localPose && m_worldPose) {
-        Matrix offset;
-        ModelMatrixToGranny(&offset, rootTransform);
-        Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
+        BuildWorldPose(rootTransform);
         CheckWorldPose("Post Animate", &s_postAnimateReported);
         ApplyOrientationControls();
         if (m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) {
@@ -348,7 +346,7 @@ void CModel::Animate() {
                 this, afterIk ? BONE_SCALE_ROTATION | BONE_SCALE_TRANSLATION : BONE_SCALE_APPLIED);
         }
         // Terrain orientation joins here with its module.
-        Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
+        BuildWorldPose(rootTransform);
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
     if (m_skeleton) {

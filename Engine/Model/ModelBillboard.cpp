@@ -186,9 +186,7 @@ void CModel::ApplyBillboards() {
         else if (flag & MODEL_BONE_FLAG_BILLBOARD_XYZ)
             ModelBillboardTurnBone(this, bone, view.xyzBillboard);
     }
-    Matrix offset;
-    ModelMatrixToGranny(&offset, m_transform);
-    Granny::BuildWorldPose(m_skeleton, 0, count, m_localPose, &offset, m_worldPose);
+    BuildWorldPose(m_transform);
     Granny::CopyLocalPose(saved, m_localPose);
     MemFree(saved);
 }

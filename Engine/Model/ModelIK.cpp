@@ -103,7 +103,7 @@ void CModel::AnimateIK(const Transform& rootTransform, float dt) {
     // The scales the sampled pose left for after the solve.
     if ((m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) && m_boneScalesDeferred) {
         ModelApplyBoneScales(this, BONE_SCALE_SCALE);
-        Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &root, m_worldPose);
+        BuildWorldPose(rootTransform);
     }
 }
 

@@ -475,6 +475,8 @@ public:
     // ---- Frame advance ----
     void ComputeUpdate();
     void PushTransforms();
+    // The world pose of every bone from the local pose under root.
+    void BuildWorldPose(const Transform& root);
     // Appends to the appearance list (moves to its tail when there).
     void AddToAppearanceList();
     void AddToAnimatedList();

@@ -195,9 +195,7 @@ void CModel::ApplyBoneTracking() {
         if (record.flags & MODEL_BONE_TRACK_POSITION)
             *position = Vec3{local.m[0][3], local.m[1][3], local.m[2][3]};
     }
-    Matrix offset;
-    ModelMatrixToGranny(&offset, m_transform);
-    Granny::BuildWorldPose(m_skeleton, 0, int32_t(boneCount), m_localPose, &offset, m_worldPose);
+    BuildWorldPose(m_transform);
 }
 
 }  // namespace NModel

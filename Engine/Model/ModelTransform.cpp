@@ -138,6 +138,12 @@ void CModel::SetTransform(const Transform& transform) {
         AnimateNow();
 }
 
+void CModel::BuildWorldPose(const Transform& root) {
+    Matrix offset;
+    ModelMatrixToGranny(&offset, root);
+    Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
+}
+
 void CModel::PushTransforms() {
     if (m_prePushCallback)
         m_prePushCallback(this, m_prePushContext, 0);
