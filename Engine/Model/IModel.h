@@ -12,6 +12,7 @@
 #include "Services/Token/Token.h"
 
 #include <cstdint>
+#include <vector>
 
 class CIGrGeoset;
 class CIGrMaterial;
@@ -141,9 +142,10 @@ void ModelAnimRequestInitToken(ModelAnimRequest* request, Token64 token);
 
 // Called at the start of every pose push with the model, its context and 0.
 using ModelPrePushCallback = void (*)(IModel* model, void* context, uint32_t phase);
-// Pushes a constrained bone's end position out of collision; nonzero when moved.
-using ModelCollisionCallback = int (*)(void* context, const Vec3& start, Vec3* inOutEnd,
-                                       float radius);
+// Pushes a constrained bone's end position (world space) out of collision
+// with a sphere of radius around it: nonzero when it wrote the moved point.
+using ModelCollisionCallback = int (*)(IModel* model, const Vec3& end, float radius, Vec3* outEnd,
+                                       void* context);
 // The world's answer to a segment probe: nonzero when it hits the ground.
 using ModelWorldCallback = int (*)(const Vec3& start, const Vec3& end, Vec3* outHit,
                                    Vec3* outNormal, int flag, void* data);
@@ -270,7 +272,7 @@ public:
     // Removes the constraint of that bone.
     virtual void RemoveBoneConstraint(Token64 bone) = 0;
     // Exports every constraint as a desc.
-    virtual void GetBoneConstraints(TFArray<ModelBoneConstraintDesc>* out) const = 0;
+    virtual void GetBoneConstraints(std::vector<ModelBoneConstraintDesc>* out) const = 0;
     // Sets the parameters of an existing constraint; 1/0.
     virtual int UpdateBoneConstraint(const ModelBoneConstraintDesc* desc) = 0;
     // Keeps the entries with |weight| > 0.000001 and marks the weights changed.

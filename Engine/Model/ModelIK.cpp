@@ -13,6 +13,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <cmath>
+
 namespace NModel {
 
 bool CModel::s_preIKReported = false;
@@ -40,6 +42,37 @@ void ModelIKCheckPose(const CModel* model, uint32_t kinds) {
 }
 
 }  // namespace
+
+float ModelIKFade(float x) {
+    const auto s = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    return s(s(MathClamp(x, 0.0f, 1.0f)));
+}
+
+float ModelIKRetention(float dt, float timeConstant) {
+    return timeConstant > 0.0f ? std::pow(0.1f, dt / timeConstant) : 0.0f;
+}
+
+void ModelIKApplyWorldRotation(CModel* model, uint32_t bone, const Quat& q) {
+    const int parent = model->GetBoneParent(bone);
+    Transform world, parentWorld;
+    if (parent < 0 || !model->GetWorldBoneMatrix(bone, &world) ||
+        !model->GetWorldBoneMatrix(uint32_t(parent), &parentWorld))
+        return;
+    for (auto& row : world.m)
+        row[3] = 0.0f;
+    Transform turn, turned;
+    MathTransformFromQuat(&turn, q);
+    MathTransformMultiply(&turned, world, turn);
+    MathTransformRemoveScale(&turned);
+    MathTransformOrthonormalize(&turned);
+    MathTransformInvert(&parentWorld);
+    Transform local;
+    MathTransformMultiply(&local, turned, parentWorld);
+    Quat* orientation = nullptr;
+    Vec3* position = nullptr;
+    if (model->GetBoneLocalTransform(bone, &orientation, &position))
+        *orientation = MathQuatNormalizeFast(MathTransformToQuat(local));
+}
 
 ModelIKData* ModelIKDataCreate(CModel* model) {
     ASSERTMSG(model, "model");

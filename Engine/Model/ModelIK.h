@@ -67,6 +67,19 @@ ModelIKData* ModelIKDataCreate(CModel* model);
 // Looks the named bones up again (the skeleton may have changed).
 void ModelIKResolveBones(ModelIKData* ik, const CModel* model);
 
+// The fade curve of every IK kind: s(s(x)) with s(x) = 3x^2 - 2x^3 and x
+// limited to 0..1.
+float ModelIKFade(float x);
+// The share of a remembered value kept after dt by a smoothing of time
+// constant timeConstant (pow(0.1, dt / timeConstant)): new = r old + (1 - r)
+// target. 0 for a time constant of 0 or less (no smoothing).
+float ModelIKRetention(float dt, float timeConstant);
+// Turns the bone by the world-space rotation q about its own origin: its
+// local-pose orientation becomes the turned world rotation expressed in the
+// parent's space. A bone without parent or without valid world matrices is
+// left as it is. The caller rebuilds the world pose.
+void ModelIKApplyWorldRotation(CModel* model, uint32_t bone, const Quat& q);
+
 // The IK step: the solvers of the enabled kinds, then the pose check.
 // root4x4 is the model's root transform as a kit 4x4; dt in seconds.
 void ModelIkUpdate(CModel* model, const Matrix& root4x4, float dt);

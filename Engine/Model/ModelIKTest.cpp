@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -310,3 +311,86 @@ TEST_F(ModelIKFileTest, ThePoseCheckAfterTheSolversNamesTheKinds) {
 }
 
 }  // namespace
+
+// ---- The shared arithmetic ----
+
+TEST(ModelIKArithmeticTest, TheFadeIsTheSmoothStepTwiceWithinZeroToOne) {
+    struct {
+        float x, expected;
+    } const cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.0656128f}, {0.5f, 0.5f}, {0.75f, 0.9343872f},
+                       {1.0f, 1.0f},  {2.0f, 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ModelIKFade(c.x), c.expected, 1e-6f) << c.x;
+}
+
+TEST(ModelIKArithmeticTest, TheRetentionLeavesATenthAfterOneTimeConstant) {
+    EXPECT_NEAR(ModelIKRetention(0.1f, 0.1f), 0.1f, 1e-6f);
+    EXPECT_NEAR(ModelIKRetention(0.05f, 0.1f), std::sqrt(0.1f), 1e-6f);
+    EXPECT_FLOAT_EQ(ModelIKRetention(0.0f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(ModelIKRetention(0.1f, 0.0f), 0.0f);
+}
+
+// A world-space turn of a child bone shows in its rebuilt world matrix; a
+// root bone stays as it is.
+TEST_F(ModelIKFileTest, AWorldRotationTurnsTheBoneAboutItsOrigin) {
+    CModel* model = Load(kModelIKTestHeadBones);
+    const int32_t head = model->GetBoneIndex(Token64FromStr("Head"));
+    const int32_t root = model->GetBoneIndex(Token64FromStr("Root"));
+    // A tilted parent, so the turn's order matters.
+    Quat* orientation = nullptr;
+    Vec3* position = nullptr;
+    ASSERT_TRUE(model->GetBoneLocalTransform(uint32_t(model->GetBoneIndex(Token64FromStr("Hips"))), &orientation,
+                                             &position));
+    *orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.7f);
+    model->BuildWorldPose(model->m_transform);
+    Transform before, after, rootBefore, rootAfter;
+    ASSERT_TRUE(model->GetWorldBoneMatrix(uint32_t(head), &before));
+    ASSERT_TRUE(model->GetWorldBoneMatrix(uint32_t(root), &rootBefore));
+    const Quat turn = MathQuatFromAxisAngle({0, 0, 1}, 0.5f * MATH_PI);
+    ModelIKApplyWorldRotation(model, uint32_t(head), turn);
+    ModelIKApplyWorldRotation(model, uint32_t(root), turn);
+    model->BuildWorldPose(model->m_transform);
+    ASSERT_TRUE(model->GetWorldBoneMatrix(uint32_t(head), &after));
+    ASSERT_TRUE(model->GetWorldBoneMatrix(uint32_t(root), &rootAfter));
+    Transform turnMatrix;
+    MathTransformFromQuat(&turnMatrix, turn);
+    for (const Vec3& axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+        const Vec3 expected = MathTransformVector(turnMatrix, MathTransformVector(before, axis));
+        const Vec3 got = MathTransformVector(after, axis);
+        EXPECT_NEAR(MathLength(got - expected), 0.0f, 1e-5f);
+        EXPECT_NEAR(MathLength(MathTransformVector(rootAfter, axis) - MathTransformVector(rootBefore, axis)), 0.0f,
+                    1e-6f);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(after.m[i][3], before.m[i][3], 1e-5f);
+    Drop(model);
+}
+
+// A rebuild below the head moves the eye and leaves the head's siblings.
+TEST_F(ModelIKFileTest, ARebuildBelowABoneMovesOnlyItsSubtree) {
+    CModel* model = Load(kModelIKTestHeadBones);
+    const uint32_t head = uint32_t(model->GetBoneIndex(Token64FromStr("Head")));
+    const uint32_t eye = uint32_t(model->GetBoneIndex(Token64FromStr("EyeL")));
+    const uint32_t thigh = uint32_t(model->GetBoneIndex(Token64FromStr("Thigh_L")));
+    Vec3 eyeBefore{}, thighBefore{}, eyeAfter{}, thighAfter{};
+    model->GetBoneWorldPosition(&eyeBefore, eye);
+    model->GetBoneWorldPosition(&thighBefore, thigh);
+    Transform moved = model->m_transform;
+    moved.m[0][3] += 1.0f;
+    model->BuildWorldPoseBelow(head, moved);
+    model->BuildWorldPoseBelow(model->GetBoneCount(), moved);
+    model->GetBoneWorldPosition(&eyeAfter, eye);
+    model->GetBoneWorldPosition(&thighAfter, thigh);
+    EXPECT_NEAR(MathLength(eyeAfter - eyeBefore), 0.0f, 1e-6f);  // the head's parent did not move
+    EXPECT_NEAR(MathLength(thighAfter - thighBefore), 0.0f, 1e-6f);
+    Quat* orientation = nullptr;
+    Vec3* position = nullptr;
+    ASSERT_TRUE(model->GetBoneLocalTransform(head, &orientation, &position));
+    *orientation = MathQuatFromAxisAngle({0, 0, 1}, 0.5f * MATH_PI);
+    model->BuildWorldPoseBelow(head, model->m_transform);
+    model->GetBoneWorldPosition(&eyeAfter, eye);
+    model->GetBoneWorldPosition(&thighAfter, thigh);
+    EXPECT_GT(MathLength(eyeAfter - eyeBefore), 0.05f);
+    EXPECT_NEAR(MathLength(thighAfter - thighBefore), 0.0f, 1e-6f);
+    Drop(model);
+}

@@ -199,7 +199,7 @@ public:
     int AddBoneConstraint(const ModelBoneConstraintDesc* desc) override;
     void RemoveAllBoneConstraints() override;
     void RemoveBoneConstraint(Token64 bone) override;
-    void GetBoneConstraints(TFArray<ModelBoneConstraintDesc>* out) const override;
+    void GetBoneConstraints(std::vector<ModelBoneConstraintDesc>* out) const override;
     int UpdateBoneConstraint(const ModelBoneConstraintDesc* desc) override;
     void SetMorphWeights(uint32_t count, const ModelMorphWeight* entries) override;
     void SetGeometryFiles(uint32_t fileCount, const char16_t* const* fileNames,
@@ -477,6 +477,9 @@ public:
     void PushTransforms();
     // The world pose of every bone from the local pose under root.
     void BuildWorldPose(const Transform& root);
+    // The same for the bone and the bones below it; a bone outside the
+    // skeleton changes nothing.
+    void BuildWorldPoseBelow(uint32_t bone, const Transform& root);
     // Appends to the appearance list (moves to its tail when there).
     void AddToAppearanceList();
     void AddToAnimatedList();

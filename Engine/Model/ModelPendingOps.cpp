@@ -13,7 +13,7 @@ bool CModel::HasBoneConstraints() const { return false; }
 int CModel::AddBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
 void CModel::RemoveAllBoneConstraints() {}
 void CModel::RemoveBoneConstraint(Token64) {}
-void CModel::GetBoneConstraints(TFArray<ModelBoneConstraintDesc>*) const {}
+void CModel::GetBoneConstraints(std::vector<ModelBoneConstraintDesc>*) const {}
 int CModel::UpdateBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
 
 // Materials.

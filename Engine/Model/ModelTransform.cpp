@@ -144,6 +144,14 @@ void CModel::BuildWorldPose(const Transform& root) {
     Granny::BuildWorldPose(m_skeleton, 0, int32_t(GetBoneCount()), m_localPose, &offset, m_worldPose);
 }
 
+void CModel::BuildWorldPoseBelow(uint32_t bone, const Transform& root) {
+    if (bone >= GetBoneCount())
+        return;
+    Matrix offset;
+    ModelMatrixToGranny(&offset, root);
+    Granny::BuildWorldPoseBelow(m_skeleton, int32_t(bone), m_localPose, &offset, m_worldPose);
+}
+
 void CModel::PushTransforms() {
     if (m_prePushCallback)
         m_prePushCallback(this, m_prePushContext, 0);

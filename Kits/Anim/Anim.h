@@ -143,6 +143,10 @@ Matrix* GetWorldPoseComposite4x4(WorldPose* pose, int32_t boneIndex);
 // firstBone must have been built before. Fills world and composite matrices.
 void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
                     const LocalPose* localPose, const Matrix* offset4x4, WorldPose* result);
+// The bone and every bone below it, from the local pose; the bone's parent
+// must have been built before. Bones elsewhere keep their matrices.
+void BuildWorldPoseBelow(const Skeleton* skeleton, int32_t bone, const LocalPose* localPose,
+                         const Matrix* offset4x4, WorldPose* result);
 // The same from the bones' rest transforms.
 void BuildRestWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
                         const Matrix* offset4x4, WorldPose* result);
@@ -641,9 +645,16 @@ void SampleModelAnimations(ModelInstance* instance, int32_t firstBone, int32_t b
 // the plane of the bend hint when the chain is straight. Exact for chains
 // whose world matrices carry no shear. Rebuilds the world pose of every
 // bone. False when the end bone has no grandparent.
+// Hyperextension: past (1 - start) of the full reach the chain stretches
+// only scale times as fast as the target recedes (HyperExtendedReach), so
+// the joint does not snap straight; start 0 turns it off.
 bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
                   const Vec3& bendHint, const Matrix* offset4x4, LocalPose* localPose,
-                  WorldPose* worldPose);
+                  WorldPose* worldPose, float hyperExtensionStart = 0.0f,
+                  float hyperExtensionScale = 1.0f);
+// The base-to-end distance the solver aims for at a target distance (already
+// held to the reachable range) with that full reach.
+float HyperExtendedReach(float distance, float fullReach, float start, float scale);
 
 // Re-points every cached binding made for one animation object to another
 // (tracks are bound again by name); answers the bindings moved.

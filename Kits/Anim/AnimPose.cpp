@@ -8,6 +8,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Granny {
@@ -307,6 +308,30 @@ void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCou
     const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
     for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
         BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
+}
+
+void BuildWorldPoseBelow(const Skeleton* skeleton, int32_t bone, const LocalPose* localPose,
+                         const Matrix* offset4x4, WorldPose* result) {
+    ASSERT(localPose);
+    if (!localPose || !WorldPoseArgumentsAreValid(skeleton, bone, 1, result) ||
+        !KitRangeIsValid(bone, 1, localPose->boneCount))
+        return;
+    Matrix identity;
+    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const int32_t count = std::min({KitBoneCount(*skeleton), result->boneCount, localPose->boneCount});
+    BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
+    // Parents come before their children: a later bone is below the bone
+    // when its chain of parents reaches it.
+    for (int32_t later = bone + 1; later < count; ++later) {
+        // A parent listed after its child ends the walk (no cycles).
+        int32_t child = later, ancestor = KitBone(*skeleton, later).ParentIndex;
+        while (ancestor > bone && ancestor < child) {
+            child = ancestor;
+            ancestor = KitBone(*skeleton, ancestor).ParentIndex;
+        }
+        if (ancestor == bone)
+            BuildWorldBone(*skeleton, later, localPose->bones[later].transform, offset, result);
+    }
 }
 
 void BuildRestWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,

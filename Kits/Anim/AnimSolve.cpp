@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Granny {
@@ -63,9 +64,16 @@ Vec3 Across(const Vec3& u, const Vec3& hint) {
 
 }  // namespace
 
+float HyperExtendedReach(float distance, float fullReach, float start, float scale) {
+    const float knee = fullReach * (1.0f - MathClamp(start, 0.0f, 1.0f));
+    if (start <= 0.0f || distance <= knee)
+        return distance;
+    return std::min(fullReach, knee + (distance - knee) * scale);
+}
+
 bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
                   const Vec3& bendHint, const Matrix* offset4x4, LocalPose* localPose,
-                  WorldPose* worldPose) {
+                  WorldPose* worldPose, float hyperExtensionStart, float hyperExtensionScale) {
     ASSERT(skeleton && localPose && worldPose);
     if (!skeleton || !localPose || !worldPose)
         return false;
@@ -91,7 +99,8 @@ bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
     const Vec3 c = Origin(worldPose->world[endBone]);
     const float upper = MathLength(b - a);
     const float lower = MathLength(c - b);
-    const float reach = MathClamp(MathLength(target - a), std::fabs(upper - lower), upper + lower);
+    const float reach = HyperExtendedReach(MathClamp(MathLength(target - a), std::fabs(upper - lower), upper + lower),
+                                           upper + lower, hyperExtensionStart, hyperExtensionScale);
     // The joint's inner angle for that reach.
     const float lengths = 2.0f * upper * lower;
     const float wanted =

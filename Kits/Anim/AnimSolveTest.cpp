@@ -43,7 +43,60 @@ Vec3 OriginOf(WorldPose* pose, int32_t bone) {
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
+// A fresh local pose at rest and its world pose.
+struct LegPose {
+    AnimTest::PoseBuffer local{5};
+    AnimTest::WorldPosePtr world{NewWorldPose(5)};
+    explicit LegPose(const Leg& leg) {
+        for (int i = 0; i < 5; ++i)
+            *GetLocalPoseTransform(local.pose, i) = leg.desc.bones[i].localTransform;
+        BuildWorldPose(leg.skeleton, 0, 5, local.pose, nullptr, world.get());
+    }
+};
+
 }  // namespace
+
+TEST(AnimSolver, TheHyperextendedReachSlowsPastItsStart) {
+    struct {
+        float distance, start, scale, expected;
+    } const cases[] = {{3.0f, 0.1f, 0.9f, 3.0f},   {3.15f, 0.1f, 0.9f, 3.15f}, {3.35f, 0.1f, 0.9f, 3.33f},
+                       {3.5f, 0.1f, 0.5f, 3.325f}, {3.5f, 0.0f, 0.5f, 3.5f},   {3.5f, 0.1f, 2.0f, 3.5f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(HyperExtendedReach(c.distance, 3.5f, c.start, c.scale), c.expected, 1e-5f) << c.distance;
+}
+
+// Within the hyperextension zone the foot stops short of the target on the
+// way to it.
+TEST(AnimSolver, AHyperextendedLegStopsShortOfTheTarget) {
+    Leg leg(true);
+    LegPose pose(leg);
+    const Vec3 hip = OriginOf(pose.world.get(), 1);
+    const Vec3 target = hip + Vec3{0, -3.4f, 0};
+    ASSERT_TRUE(SolveTwoBone(leg.skeleton, 3, target, {0, 0, 1}, nullptr, pose.local.pose, pose.world.get(),
+                             0.1f, 0.5f));
+    const Vec3 foot = OriginOf(pose.world.get(), 3);
+    EXPECT_NEAR(MathLength(foot - hip), HyperExtendedReach(3.4f, 3.5f, 0.1f, 0.5f), 2e-3f);
+    EXPECT_LT(MathLength(MathCross(foot - hip, target - hip)), 1e-2f);
+}
+
+// Rebuilding below the knee moves the foot and toe; the hip keeps its
+// matrix even though its local transform changed.
+TEST(AnimSolver, BuildingBelowABoneLeavesTheOthers) {
+    Leg leg(false);
+    LegPose pose(leg);
+    const Vec3 hip = OriginOf(pose.world.get(), 1), toe = OriginOf(pose.world.get(), 4);
+    GetLocalPoseTransform(pose.local.pose, 1)->Orientation = MathQuatFromAxisAngle({0, 0, 1}, 1.0f);
+    GetLocalPoseTransform(pose.local.pose, 2)->Orientation = MathQuatFromAxisAngle({0, 0, 1}, 0.5f);
+    BuildWorldPoseBelow(leg.skeleton, 2, pose.local.pose, nullptr, pose.world.get());
+    EXPECT_LT(MathLength(OriginOf(pose.world.get(), 1) - hip), 1e-6f);
+    EXPECT_GT(MathLength(OriginOf(pose.world.get(), 4) - toe), 0.1f);
+    // The same as a whole rebuild with the hip as it was.
+    AnimTest::WorldPosePtr whole(NewWorldPose(5));
+    GetLocalPoseTransform(pose.local.pose, 1)->Orientation = leg.desc.bones[1].localTransform.Orientation;
+    BuildWorldPose(leg.skeleton, 0, 5, pose.local.pose, nullptr, whole.get());
+    for (int32_t bone : {3, 4})
+        EXPECT_LT(MathLength(OriginOf(pose.world.get(), bone) - OriginOf(whole.get(), bone)), 1e-5f) << bone;
+}
 
 // The foot reaches the target, or lies on the way to it at the reach's
 // limit; the bones keep their lengths and the toe follows the foot.
