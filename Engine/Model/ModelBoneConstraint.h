@@ -4,6 +4,7 @@
 // The records are made at load and by the IModel operations; the
 // simulation after inverse kinematics moves them.
 
+#include "Engine/Model/AnimTrackData.h"
 #include "Engine/Model/IModel.h"
 
 #include "Core/Basics/Math.h"
@@ -93,7 +94,6 @@ enum : uint32_t {
     BONE_CONSTRAINT_PARAM_TWIST_MIN = 16,  // radians
     BONE_CONSTRAINT_PARAM_TWIST_MAX = 17,
     BONE_CONSTRAINT_PARAM_TWIST_STRENGTH = 18,
-    MODEL_ANIM_BONE_CONSTRAINT_PROPERTY_TYPES = 19,
 };
 
 // The links the simulation acts on; a constraint with more logs once at

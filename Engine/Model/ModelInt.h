@@ -48,6 +48,7 @@ struct ModelClothComponent;
 struct ModelIKComponent;
 struct ModelLinkComponent;
 class CModelDebugVis;
+struct BoneConstraint;
 
 // Create flags of ModelCreate.
 enum : uint32_t {
@@ -795,6 +796,13 @@ public:
     static bool s_orientationChecked;
     // An invalid tracking transform is reported once per process.
     static bool s_trackingReported;
+    // ---- Fields of the bone constraints ----
+    // The constraints sorted by bone index (parents before children); null
+    // until the first is made.
+    TFArray<BoneConstraint*>* m_boneConstraints = nullptr;
+    // SetCollisionCallback's, for constraints with BONE_CONSTRAINT_COLLIDE.
+    ModelCollisionCallback m_collisionCallback = nullptr;
+    void* m_collisionContext = nullptr;
 
 private:
     ~CModel() override;

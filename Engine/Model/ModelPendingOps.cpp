@@ -8,8 +8,6 @@
 namespace NModel {
 
 // Bone constraints.
-void CModel::SetCollisionCallback(ModelCollisionCallback, void*) {}
-bool CModel::HasBoneConstraints() const { return false; }
 int CModel::AddBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
 void CModel::RemoveAllBoneConstraints() {}
 void CModel::RemoveBoneConstraint(Token64) {}
