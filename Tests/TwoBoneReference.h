@@ -1,6 +1,8 @@
 #pragma once
 // An independent two-bone solution in Eigen (double precision), the reference
-// of the kit solver's tests and benchmark.
+// of the kit solver's tests and benchmark, and kit chains to solve.
+
+#include "Kits/Anim/Anim.h"
 
 #include "Core/Basics/Math.h"
 
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 struct TwoBoneReferenceResult {
     Vec3 joint, end;
@@ -62,4 +66,42 @@ inline TwoBoneReferenceResult TwoBoneReferenceSolve(const Vec3& base, const Vec3
 
     const Eigen::Quaterniond turn = Eigen::Quaterniond::FromTwoVectors(bentEnd - a, toTarget);
     return {TwoBoneReferenceFromEigen(a + turn * (b - a)), TwoBoneReferenceFromEigen(a + turn * (bentEnd - a))};
+}
+
+// A kit skeleton for such a chain: root, base, joint, end and a child of the
+// end; the base turned about a tilted axis, the joint bent about z by bend.
+struct TwoBoneReferenceChain {
+    Granny::SkeletonDesc desc;
+    std::vector<uint8_t> block;
+    const Granny::Skeleton* skeleton = nullptr;
+    static constexpr int32_t BONES = 5, BASE = 1, JOINT = 2, END = 3;
+
+    TwoBoneReferenceChain(float upper, float lower, float bend) {
+        const Vec3 offsets[BONES] = {{0, 0, 1}, {0.3f, 0.1f, 0}, {upper, 0, 0}, {lower, 0, 0}, {0, 0.4f, 0}};
+        desc.name = "Chain";
+        desc.bones.resize(BONES);
+        for (int32_t i = 0; i < BONES; ++i) {
+            Granny::BoneDesc& bone = desc.bones[i];
+            bone.name = "Bone";
+            bone.parentIndex = i - 1;
+            Granny::MakeIdentity(&bone.localTransform);
+            bone.localTransform.Position = offsets[i];
+            MathMatrixIdentity(&bone.inverseWorld4x4);
+        }
+        desc.bones[BASE].localTransform.Orientation = MathQuatFromAxisAngle({0.2f, 0.3f, 1}, 0.4f);
+        desc.bones[JOINT].localTransform.Orientation = MathQuatFromAxisAngle({0, 0, 1}, bend);
+        Granny::BuildSkeleton(desc, &block);
+        skeleton = reinterpret_cast<const Granny::Skeleton*>(block.data());
+    }
+
+    // The rest pose into a local pose of BONES bones.
+    void Rest(Granny::LocalPose* pose) const {
+        for (int32_t i = 0; i < BONES; ++i)
+            *Granny::GetLocalPoseTransform(pose, i) = desc.bones[i].localTransform;
+    }
+};
+
+inline Vec3 TwoBoneReferenceOrigin(Granny::WorldPose* pose, int32_t bone) {
+    const Matrix& m = *Granny::GetWorldPose4x4(pose, bone);
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }

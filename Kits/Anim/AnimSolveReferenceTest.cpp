@@ -9,41 +9,6 @@
 
 namespace Granny {
 
-namespace {
-
-// Root, base, joint, end and a child of the end; the joint bends about z by
-// the case's angle.
-struct SolveRefChain {
-    SkeletonDesc desc;
-    std::vector<uint8_t> block;
-    const Skeleton* skeleton = nullptr;
-
-    SolveRefChain(float upper, float lower, float bend) {
-        const Vec3 offsets[5] = {{0, 0, 1}, {0.3f, 0.1f, 0}, {upper, 0, 0}, {lower, 0, 0}, {0, 0.4f, 0}};
-        desc.name = "Chain";
-        desc.bones.resize(5);
-        for (int i = 0; i < 5; ++i) {
-            BoneDesc& bone = desc.bones[i];
-            bone.name = "Bone";
-            bone.parentIndex = i - 1;
-            MakeIdentity(&bone.localTransform);
-            bone.localTransform.Position = offsets[i];
-            MathMatrixIdentity(&bone.inverseWorld4x4);
-        }
-        desc.bones[1].localTransform.Orientation = MathQuatFromAxisAngle({0.2f, 0.3f, 1}, 0.4f);
-        desc.bones[2].localTransform.Orientation = MathQuatFromAxisAngle({0, 0, 1}, bend);
-        BuildSkeleton(desc, &block);
-        skeleton = reinterpret_cast<const Skeleton*>(block.data());
-    }
-};
-
-Vec3 SolveRefOrigin(WorldPose* pose, int32_t bone) {
-    const Matrix& m = *GetWorldPose4x4(pose, bone);
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
-}
-
-}  // namespace
-
 TEST(AnimSolveReference, TheKitSolverAgreesWithTheEigenSolution) {
     struct Case {
         const char* name;
@@ -64,11 +29,10 @@ TEST(AnimSolveReference, TheKitSolverAgreesWithTheEigenSolution) {
         {"below the hyperextension zone", 1.4f, 1.3f, 1.2f, false, {1, 1, 1}, 0.6f, 0.1f, 0.5f},
     };
     for (const Case& c : cases) {
-        SolveRefChain chain(c.upper, c.lower, c.bend);
-        AnimTest::PoseBuffer local(5);
-        for (int i = 0; i < 5; ++i)
-            *GetLocalPoseTransform(local.pose, i) = chain.desc.bones[i].localTransform;
-        AnimTest::WorldPosePtr world(NewWorldPose(5));
+        const TwoBoneReferenceChain chain(c.upper, c.lower, c.bend);
+        AnimTest::PoseBuffer local(chain.BONES);
+        chain.Rest(local.pose);
+        AnimTest::WorldPosePtr world(NewWorldPose(chain.BONES));
         Transform offsetTransform;
         MakeIdentity(&offsetTransform);
         offsetTransform.Position = {0.5f, -0.2f, 0.1f};
@@ -76,21 +40,21 @@ TEST(AnimSolveReference, TheKitSolverAgreesWithTheEigenSolution) {
         Matrix offset;
         BuildTransform4x4(offsetTransform, &offset);
         const Matrix* offsetPtr = c.offset ? &offset : nullptr;
-        BuildWorldPose(chain.skeleton, 0, 5, local.pose, offsetPtr, world.get());
-        const Vec3 base = SolveRefOrigin(world.get(), 1);
-        const Vec3 joint = SolveRefOrigin(world.get(), 2);
-        const Vec3 end = SolveRefOrigin(world.get(), 3);
+        BuildWorldPose(chain.skeleton, 0, chain.BONES, local.pose, offsetPtr, world.get());
+        const Vec3 base = TwoBoneReferenceOrigin(world.get(), chain.BASE);
+        const Vec3 joint = TwoBoneReferenceOrigin(world.get(), chain.JOINT);
+        const Vec3 end = TwoBoneReferenceOrigin(world.get(), chain.END);
         const Vec3 target =
             base + MathNormalizeCopy(c.towards, 0.0f) * (c.distance * (c.upper + c.lower));
 
         const TwoBoneReferenceResult expected =
             TwoBoneReferenceSolve(base, joint, end, target, c.hyperStart, c.hyperScale);
-        ASSERT_TRUE(SolveTwoBone(chain.skeleton, 3, target, {0, 0, 1}, offsetPtr, local.pose, world.get(),
+        ASSERT_TRUE(SolveTwoBone(chain.skeleton, chain.END, target, {0, 0, 1}, offsetPtr, local.pose, world.get(),
                                  c.hyperStart, c.hyperScale))
             << c.name;
-        EXPECT_LT(MathLength(SolveRefOrigin(world.get(), 1) - base), 1e-5f) << c.name;
-        EXPECT_LT(MathLength(SolveRefOrigin(world.get(), 2) - expected.joint), 2e-3f) << c.name;
-        EXPECT_LT(MathLength(SolveRefOrigin(world.get(), 3) - expected.end), 2e-3f) << c.name;
+        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.BASE) - base), 1e-5f) << c.name;
+        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.JOINT) - expected.joint), 2e-3f) << c.name;
+        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.END) - expected.end), 2e-3f) << c.name;
     }
 }
 
