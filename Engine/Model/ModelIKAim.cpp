@@ -213,7 +213,8 @@ void ModelIKAimJoints(CModel* model, ModelIKAimData* aim, const Transform& root,
         ModelIKAimJoint& joint = aim->aimJoints[index];
         if (joint.linger != 0.0f) {
             joint.linger -= dt;
-            if (joint.linger < 0.0f) {
+            // At exactly 0 it would pass for a live joint and stay.
+            if (joint.linger <= 0.0f) {
                 aim->aimJoints.Delete(index);
                 continue;
             }
@@ -347,7 +348,9 @@ float ModelIKSpineLookCurve::Evaluate(float angle) const {
 float ModelIKAimTimeConstant(float rate) {
     // NaN and rates below the range take its low end.
     const float kept = !(rate >= 0.5f) ? 0.5f : rate > 1.0f ? 1.0f : rate;
-    return AIM_FRAME_SECONDS / (std::log(kept) / std::log(0.1f));
+    // The power is never negative; its fabs makes log(1) a +0, so a rate of
+    // 1 gives +infinity (no smoothing away).
+    return AIM_FRAME_SECONDS / std::fabs(std::log(kept) / std::log(0.1f));
 }
 
 Vec3 ModelIKAimClampDirection(const Vec3& direction, const Vec3& forward, const Vec3& up, const Vec3& side,
