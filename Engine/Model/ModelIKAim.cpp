@@ -390,14 +390,8 @@ void ModelIKAimBone(CModel* model, uint32_t bone, const Vec3& eye, const Vec3& r
         return;
     }
     // The bone's axes turned by the compound about its own origin.
-    Transform turned = world;
-    for (auto& row : turned.m)
-        row[3] = 0.0f;
-    Transform rotation, result;
-    MathTransformFromQuat(&rotation, compound);
-    MathTransformMultiply(&result, turned, rotation);
-    MathTransformRemoveScale(&result);
-    MathTransformOrthonormalize(&result);
+    Transform result;
+    MathTransformFromQuat(&result, MathQuatNormalizeFast(MathQuatMultiply(compound, MathTransformToQuat(world))), pivot);
     Transform parentInverse = parentWorld;
     MathTransformInvert(&parentInverse);
     const Quat oldLocal = ModelIKAimLocalRotation(parentInverse, world);

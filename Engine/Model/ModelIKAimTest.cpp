@@ -48,6 +48,8 @@ void AimTestSetJoints(CModel* model, const std::vector<float>& weights, bool nor
                           normalize);
 }
 
+Vec3 ModelIKAimTestColumn(const Transform& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
+
 float AimTestAngle(const Vec3& a, const Vec3& b) {
     return MathAcosClamped(MathDot(MathNormalizeCopy(a, 0.0f), MathNormalizeCopy(b, 0.0f)));
 }
@@ -515,6 +517,24 @@ TEST_F(ModelIKAimFileTest, AHeadChainTurnsTowardATargetToTheSide) {
     for (int i = 0; i < 40; ++i)
         Frame(1.0f / 30.0f);
     EXPECT_NEAR(Yaw("Head"), 45.0f * kAimTestDeg, 0.2f * kAimTestDeg);
+}
+
+// A target up and to the side turns the head without a roll: its side
+// axis stays level while its forward points at the target.
+TEST_F(ModelIKAimFileTest, AHeadTurnsUpAndAsideWithoutRolling) {
+    AimHeadChain({"Head"}, {1.0f}, 0.5f, 0.0f);
+    const Vec3 eye{0.0f, 0.0f, -2.0f};
+    const Vec3 target = eye + Vec3{-2.0f, -2.0f, -1.5f};
+    m_model->AimIKSetTargetPoint(target);
+    Frame(1.0f);
+    Transform world;
+    ASSERT_TRUE(m_model->GetWorldBoneMatrix(Bone("Head"), &world));
+    const Vec3 side = MathNormalizeCopy(MathTransformVector(world, {1, 0, 0}), 0.0f);
+    EXPECT_NEAR(side.z, 0.0f, 1e-4f);
+    // The eye point sits 0.1 above the head on its up axis.
+    const Vec3 head = ModelIKAimTestColumn(world);
+    const Vec3 turnedEye = head + MathNormalizeCopy(MathTransformVector(world, {0, 0, -1}), 0.0f) * 0.1f;
+    EXPECT_LT(AimTestAngle(Forward("Head"), target - turnedEye), 0.1f * kAimTestDeg);
 }
 
 // The fade-in scales the turn by the fade of the elapsed share; a joint
