@@ -807,6 +807,10 @@ public:
     // Each bone-transform record's transform goes before its bone's matrix
     // in the palette's first count matrices (others are skipped).
     void ApplyBoneTransforms(Transform* palette, uint32_t count) const;
+    // ---- Fields of the animation properties ----
+    // Whether each of m_lodDistances still holds its default; a level-of-
+    // detail property only replaces a default.
+    bool m_lodDistanceDefault[2] = {true, true};
 
 private:
     ~CModel() override;
