@@ -803,6 +803,9 @@ public:
     // SetCollisionCallback's, for constraints with BONE_CONSTRAINT_COLLIDE.
     ModelCollisionCallback m_collisionCallback = nullptr;
     void* m_collisionContext = nullptr;
+    // ---- Fields of the bone constraint simulation ----
+    // Repaired local transforms are reported once per process.
+    static bool s_boneConstraintsReported;
 
 private:
     ~CModel() override;
