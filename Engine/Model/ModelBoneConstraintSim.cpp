@@ -261,6 +261,9 @@ void BoneConstraintDistanceStep(const BoneConstraint& c, BoneConstraintContext& 
         return;
     const float t = hi == lo ? 1.0f : (m - lo) / (hi - lo);
     float l = BoneConstraintFalloff(type, t) * strength * x.elapsed;
+    // A spring stronger than the error stops at the limit instead of
+    // passing through it (a bone turned inside out).
+    l = std::min(l, m - lo);
     if (hi < m - l) {
         const Vec3 from = x.startPosChanged ? x.cPosition : MathTransformPoint(x.worldInv, x.startPos);
         const Vec3 clamped = MathNormalizeCopy(from, BCS_EPSILON) * (x.aDistance - hi * sign);

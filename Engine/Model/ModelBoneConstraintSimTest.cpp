@@ -171,12 +171,14 @@ TEST_F(ModelBoneConstraintSimTest, TheTimeIsTakenInSubSteps) {
         // A free length and a fall of one unit per second.
         Set(c, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_MIN, 10);
         Set(c, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_MAX, 10);
-        Set(c, BONE_CONSTRAINT_PARAM_GRAVITY, 1.0f / 384);
+        c->distanceVelocity = {0, 0, 1};
         Frame(k.dt);
         ASSERT_EQ(collisions.ends.size(), k.steps) << k.dt;
         // The point moved by the step along z lies at that length along +y.
         EXPECT_NEAR(collisions.ends[0].y, std::sqrt(1.0f + k.firstStep * k.firstStep), 1e-5f) << k.dt;
         EXPECT_NEAR(collisions.ends[0].z, 0.0f, 1e-6f) << k.dt;
+        // A step that integrates nothing keeps the velocity.
+        EXPECT_EQ(c->distanceVelocity.z == 1.0f, k.firstStep == 0.0f) << k.dt;
     }
 }
 
@@ -196,25 +198,33 @@ TEST_F(ModelBoneConstraintSimTest, ARecordWithoutFlagsFollowsTheAnimationAndItsL
     CsimExpectVec(Local("Tail1").Position, Vec3{0, 2, 1} / std::sqrt(5.0f), 1e-5f, "linked");
 }
 
-// With animBlend 1 the springs are off and the animated transform stays.
-TEST_F(ModelBoneConstraintSimTest, AnimBlendOneLeavesTheAnimatedTransform) {
-    BoneConstraint* c = Add("Tail1", BONE_CONSTRAINT_ANGLE | BONE_CONSTRAINT_TWIST | BONE_CONSTRAINT_DISTANCE);
-    Set(c, BONE_CONSTRAINT_PARAM_ANIM_BLEND, 1);
-    Set(c, BONE_CONSTRAINT_PARAM_ANGLE_MAX, 0.1f);
-    Set(c, BONE_CONSTRAINT_PARAM_ANGLE_STRENGTH, 5);
-    Set(c, BONE_CONSTRAINT_PARAM_TWIST_MAX, 0.1f);
-    Set(c, BONE_CONSTRAINT_PARAM_TWIST_STRENGTH, 5);
-    Set(c, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_MAX, 0.1f);
-    Set(c, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_STRENGTH, 5);
-    c->worldPosition = {0, 0.5f, 1.5f};
-    c->worldTangent = {1, 0, 0};
-    Frame(1.0f / 30);
-    CsimExpectVec(Local("Tail1").Position, {0, 1, 0}, 1e-5f, "position");
-    const Quat q = Local("Tail1").Orientation;
-    EXPECT_NEAR(q.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(q.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(q.z, 0.0f, 1e-6f);
-    EXPECT_NEAR(q.w, 1.0f, 1e-6f);
+// animBlend mixes the simulated direction with the animated one; at 1 the
+// springs are off and the animated transform stays.
+TEST_F(ModelBoneConstraintSimTest, AnimBlendMixesTheResultWithTheAnimation) {
+    const struct {
+        float blend, angle;
+    } cases[] = {{0.0f, 0.1f}, {0.5f, 0.05f}, {1.0f, 0.0f}};
+    for (const auto& k : cases) {
+        Reset();
+        BoneConstraint* c =
+            Add("Tail1", BONE_CONSTRAINT_ANGLE | BONE_CONSTRAINT_TWIST | BONE_CONSTRAINT_DISTANCE);
+        Set(c, BONE_CONSTRAINT_PARAM_ANIM_BLEND, k.blend);
+        Set(c, BONE_CONSTRAINT_PARAM_ANGLE_MAX, 0.1f);
+        Set(c, BONE_CONSTRAINT_PARAM_TWIST_MAX, 4.0f);
+        Set(c, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_MAX, 0.01f);
+        Set(c, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_STRENGTH, 5);
+        c->worldPosition = {0, 0, 1.5f};  // beyond the cone and stretched
+        Frame(1.0f / 30);
+        const Granny::Transform local = Local("Tail1");
+        EXPECT_NEAR(CsimTestAngle(local.Position, {0, 1, 0}), k.angle, 1e-4f) << k.blend;
+        Vec3 axis;
+        float turn;
+        MathQuatToAxisAngle(local.Orientation, &axis, &turn);
+        EXPECT_NEAR(std::fabs(turn), k.angle, 1e-3f) << k.blend;
+        // A spring stronger than the stretch stops at the animated length.
+        EXPECT_NEAR(MathLength(local.Position), 1.0f, 1e-4f) << k.blend;
+        EXPECT_GE(local.Orientation.w, 0.0f) << k.blend;
+    }
 }
 
 // Past the cone by more than one step's spring the direction snaps to the
@@ -362,6 +372,7 @@ TEST_F(ModelBoneConstraintSimTest, ABadLocalTransformIsRepairedAndReportedOnce) 
 
 // A parent without a valid world matrix skips the record with a log line.
 TEST_F(ModelBoneConstraintSimTest, ABadParentMatrixSkipsTheRecord) {
+    Add("Hips", 0);  // its parent's matrix comes first
     BoneConstraint* c = Add("Tail1", BONE_CONSTRAINT_ANGLE);
     c->worldPosition = {0, 0, 1};
     m_model->BuildWorldPose(m_model->m_transform);
