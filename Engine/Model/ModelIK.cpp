@@ -4,6 +4,7 @@
 
 #include "Engine/Model/ModelIK.h"
 
+#include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelBoneScales.h"
 
 #include "Engine/Model/ModelGranny.h"
@@ -100,7 +101,7 @@ void ModelIKResolveBones(ModelIKData* ik, const CModel* model) {
     ik->bonesResolved = skeleton;
 }
 
-void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[maybe_unused]] float dt) {
+void ModelIkUpdate(CModel* model, const Matrix& root4x4, float dt) {
     ModelIKComponent* ikc = model->m_ikc;
     if (ikc) {
         uint32_t kinds = 0;
@@ -112,8 +113,7 @@ void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[mayb
         if (kinds & IK_FLAGS_POSE_CHANGING)
             ModelIKCheckPose(model, kinds);
     }
-    // The bone constraints are applied here with their module, also
-    // without a component.
+    BoneConstraintApplyAll(model, root4x4, dt);
 }
 
 // ---- The component ----

@@ -807,6 +807,9 @@ public:
     // Each bone-transform record's transform goes before its bone's matrix
     // in the palette's first count matrices (others are skipped).
     void ApplyBoneTransforms(Transform* palette, uint32_t count) const;
+    // ---- Fields of the bone constraint simulation ----
+    // Repaired local transforms are reported once per process.
+    static bool s_boneConstraintsReported;
 
 private:
     ~CModel() override;
