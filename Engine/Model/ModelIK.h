@@ -5,6 +5,7 @@
 // that needs it and freed with the model.
 
 #include "Engine/Model/IModel.h"
+#include "Engine/Model/ModelIKFoot.h"
 
 #include "Core/Basics/MathTransform.h"
 
@@ -48,6 +49,8 @@ struct ModelIKData {
     bool bonesResolved = false;
     bool freeWhenAimOff = false;
     float eyeWeight = 1.0f;
+    // Foot IK
+    ModelIKFootData foot;
 };
 
 struct ModelIKComponent {

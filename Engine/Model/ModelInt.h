@@ -803,6 +803,9 @@ public:
     // SetCollisionCallback's, for constraints with BONE_CONSTRAINT_COLLIDE.
     ModelCollisionCallback m_collisionCallback = nullptr;
     void* m_collisionContext = nullptr;
+    // ---- Fields of the foot IK ----
+    // The ankles for the next set-up (at most four kept); answers count.
+    uint32_t FootIKSetAnkleTokens(uint32_t count, const Token64* tokens);
 
 private:
     ~CModel() override;

@@ -53,14 +53,6 @@ float CModel::AimIKGetEyeHeight() const { return 0; }
 void CModel::AimIKEnableEyes(bool) {}
 bool CModel::AimIKIsEyesOn() const { return false; }
 void CModel::AimIKSetEyesWeight(float) {}
-void CModel::FootIKEnable(ModelWorldCallback, void*) {}
-void CModel::FootIKSetParams(uint32_t, const Token64*, float, float, const float*) {}
-uint32_t CModel::FootIKSetKneeAxii(uint32_t, const Token64*) { return 0; }
-void CModel::FootIKSetQuadrupedByToken(float, uint32_t, const int32_t*, const Vec3&, const Vec3&, Token64, Token64, uint32_t, const Token64*, float, float, float) {}
-void CModel::FootIKSetQuadruped(float, uint32_t, const int32_t*, const Vec3&, const Vec3&, const char*, const char*, uint32_t, const char* const*, float, float, float) {}
-void CModel::FootIKDisable() {}
-bool CModel::IsFootIKOn() const { return false; }
-void CModel::FootIKSetActive(bool) {}
 void CModel::ArmIKEnableAll(bool, float) {}
 void CModel::ArmIKEnable(uint32_t, bool, float, bool) {}
 int CModel::IsArmIKHolding() const { return 0; }
