@@ -803,6 +803,10 @@ public:
     // SetCollisionCallback's, for constraints with BONE_CONSTRAINT_COLLIDE.
     ModelCollisionCallback m_collisionCallback = nullptr;
     void* m_collisionContext = nullptr;
+    // ---- Fields of the bone transforms and the pose snapshot ----
+    // Each bone-transform record's transform goes before its bone's matrix
+    // in the palette's first count matrices (others are skipped).
+    void ApplyBoneTransforms(Transform* palette, uint32_t count) const;
     // ---- Fields of the foot IK ----
     // The ankles for the next set-up (at most four kept); answers count.
     uint32_t FootIKSetAnkleTokens(uint32_t count, const Token64* tokens);
