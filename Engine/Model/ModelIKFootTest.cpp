@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/ScriptedGround.h"
+#include "Tests/TwoBoneReference.h"
 
 #include "Kits/Anim/Anim.h"
 
@@ -239,7 +240,8 @@ TEST_F(ModelIKFootTest, AStepDownUnderOneFootLowersThePelvisAndPlantsBothAnkles)
 }
 
 // A raised step under the left foot lifts its ankle no higher than the
-// knee-limit point between the hip's height and the ankle.
+// knee-limit point between the hip's height and the ankle; the bent leg
+// matches the law-of-cosines solution for that target.
 TEST_F(ModelIKFootTest, TheKneeLimitHoldsARaisedFoot) {
     const struct {
         float kneeLimit, ankleZ;
@@ -257,6 +259,11 @@ TEST_F(ModelIKFootTest, TheKneeLimitHoldsARaisedFoot) {
         FootTestExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-5f);
         EXPECT_NEAR(Position("Ankle_L").z, c.ankleZ, 1e-4f);
         EXPECT_NEAR(Position("Ankle_R").z, -kFootTestRestHeight, 1e-4f);
+        const TwoBoneReferenceResult expected =
+            TwoBoneReferenceSolve({0.2f, 0, -1}, {0.2f, -0.25f, -0.55f}, {0.2f, 0, -kFootTestRestHeight},
+                                  {0.2f, 0, c.ankleZ}, 0.1f, 0.9f);
+        FootTestExpectNear(Position("Knee_L"), expected.joint, 1e-4f);
+        FootTestExpectNear(Position("Ankle_L"), expected.end, 1e-4f);
     }
 }
 
