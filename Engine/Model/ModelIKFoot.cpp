@@ -271,17 +271,13 @@ void ModelIKFootMeasure(const CModel* model, ModelIKFootData* foot, uint32_t i) 
     const Vec3 knee = ModelIKFootBonePosition(model, foot->knee[i]);
     const Vec3 hip = ModelIKFootBonePosition(model, foot->hip[i]);
     foot->legLength[i] = MathLength(ankle - knee) + MathLength(knee - hip);
-    const int hipParent = model->GetBoneParent(uint32_t(foot->hip[i]));
-    if (foot->quadruped && foot->quadrupedLeg[i] && hipParent >= 0)
-        foot->legLength[i] += MathLength(hip - ModelIKFootBonePosition(model, hipParent));
     Matrix rest;
     std::memcpy(&rest, model->m_skeleton->Bones.Data()[foot->ankle[i]].InverseWorld4x4, sizeof(rest));
     MathMatrixInvert(&rest);
     foot->ankleRestHeight[i] = -rest.m[3][2];
 }
 
-// The ankles' legs found (and, for quadrupeds, the body bones and
-// clavicles); false when a bone is missing.
+// The ankles' legs found; false when a bone is missing.
 bool ModelIKFootResolve(const CModel* model, ModelIKFootData* foot) {
     for (uint32_t i = 0; i < foot->deferredAnkleCount; ++i) {
         foot->ankle[i] = model->GetBoneIndex(foot->deferredAnkles[i]);
@@ -290,16 +286,7 @@ bool ModelIKFootResolve(const CModel* model, ModelIKFootData* foot) {
         if (foot->hip[i] < 0)
             return false;
     }
-    if (!foot->quadruped)
-        return true;
-    foot->bodyBoneA = model->GetBoneIndex(foot->bodyBoneATokens);
-    foot->bodyBoneB = model->GetBoneIndex(foot->bodyBoneBTokens);
-    bool found = foot->bodyBoneA >= 0 && foot->bodyBoneB >= 0;
-    for (uint32_t i = 0; i < MAX_FEET; ++i) {
-        foot->clavicle[i] = model->GetBoneIndex(foot->clavicleTokens[i]);
-        found = found && foot->clavicle[i] >= 0;
-    }
-    return found;
+    return true;
 }
 
 void ModelIKFootSetUp(CModel* model, ModelIKFootFrame* frame) {
@@ -307,7 +294,7 @@ void ModelIKFootSetUp(CModel* model, ModelIKFootFrame* frame) {
         return;
     ModelIKFootData& foot = ModelIKFootIKData(model)->foot;
     if (foot.quadruped)
-        return;  // the four-legged solver is not built yet
+        return;  // the four-legged solver is not built yet: nothing is solved
     ASSERTMSG(foot.deferredAnkleCount <= MAX_FEET, "ik.deferredAnkleBoneCount <= MAX_FEET");
     if (!ModelIKFootResolve(model, &foot))
         return;

@@ -51,7 +51,8 @@ struct ModelIKFootData {
     Vec3 smoothedPelvisOffset = {};
     float lastPelvisDrop = 0.0f;
     uint32_t nextFootstepLeg = 0;
-    // The four-legged set-up (stored; see docs/model-ik-foot.md).
+    // The four-legged set-up, stored for the four-legged solver (not built
+    // yet: a four-legged set-up solves nothing).
     bool quadruped = false;
     bool quadrupedLeg[MAX_FEET] = {};
     float kneePush = 0.0f;
@@ -59,14 +60,9 @@ struct ModelIKFootData {
     Vec3 backPoint = {};
     Token64 bodyBoneATokens = 0;
     Token64 bodyBoneBTokens = 0;
-    int32_t bodyBoneA = -1;
-    int32_t bodyBoneB = -1;
     Token64 clavicleTokens[MAX_FEET] = {};
-    int32_t clavicle[MAX_FEET] = {-1, -1, -1, -1};
     float frontFollow = 0.5f;
     float backFollow = 0.9f;
-    Vec3 smoothedBodyNormal = {};
-    float smoothedBodyOffset = 0.0f;
 };
 
 // The work record of one solve.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -318,6 +320,57 @@ TEST_F(ModelIKFootTest, BipedFootstepsAlternateAndReachEveryListenerLastFirst) {
     FootTestExpectNear(steps[0].position, {8.0f - 0.2f, 0, 0}, 1e-4f);
     m_model->UnregisterNotifier(&second);
     m_model->UnregisterNotifier(&first);
+}
+
+}  // namespace
+
+namespace {
+
+// The feet turn with the slope under them, at most 35 degrees.
+TEST_F(ModelIKFootTest, FeetTiltToTheSlopeUpToTheLimit) {
+    const struct {
+        float slope, tilt;  // radians
+    } cases[] = {{0.0f, 0.0f}, {0.35f, 0.35f}, {-0.35f, -0.35f}, {0.9f, 0.61086524f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slope);
+        m_ground = {};
+        m_ground.AddSlope({0, 0, 0}, {0, 1, 0}, c.slope);
+        Enable();
+        Foot().reset = true;
+        Foot().lastGroundedMask = 0;
+        Solve();
+        ASSERT_EQ(m_ground.Hits(), 2);
+        for (const char* ankle : {"Ankle_L", "Ankle_R"}) {
+            Transform world;
+            ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(m_model->GetBoneIndex(Token64FromStr(ankle))), &world));
+            const Vec3 x{world.m[0][0], world.m[1][0], world.m[2][0]};
+            FootTestExpectNear(x, {std::cos(c.tilt), 0, -std::sin(c.tilt)}, 1e-4f);
+        }
+    }
+}
+
+// The four-legged set-up is stored whole, or not at all without four
+// clavicles; the two-legged set-up clears it.
+TEST_F(ModelIKFootTest, TheFourLeggedSetUpNeedsFourClavicles) {
+    Enable();
+    const int32_t legs[2] = {2, 3};
+    const char* const clavicles[4] = {"C0", "C1", "C2", "C3"};
+    m_model->FootIKSetQuadruped(0.3f, 2, legs, {0, -1, 0}, {0, 1, 0}, "Spine", "Pelvis", 3, clavicles, 0.0f, 0.4f,
+                                0.8f);
+    EXPECT_FALSE(Foot().quadruped);
+    m_model->FootIKSetQuadruped(0.3f, 2, legs, {0, -1, 0}, {0, 1, 0}, "Spine", "Pelvis", 4, clavicles, 0.0f, 0.4f,
+                                0.8f);
+    ASSERT_TRUE(Foot().quadruped);
+    const bool expectedLegs[4] = {false, false, true, true};
+    EXPECT_TRUE(std::equal(std::begin(expectedLegs), std::end(expectedLegs), std::begin(Foot().quadrupedLeg)));
+    EXPECT_EQ(Foot().clavicleTokens[3], Token64FromStr("C3"));
+    EXPECT_EQ(Foot().bodyBoneATokens, Token64FromStr("Spine"));
+    EXPECT_FLOAT_EQ(Foot().kneePush, 0.3f);
+    EXPECT_FLOAT_EQ(Foot().backFollow, 0.8f);
+    const Token64 ankles[2] = {Token64FromStr("Ankle_L"), Token64FromStr("Ankle_R")};
+    m_model->FootIKSetParams(2, ankles, 0.0f, 1.0f, nullptr);
+    EXPECT_FALSE(Foot().quadruped);
+    EXPECT_FALSE(Foot().quadrupedLeg[2]);
 }
 
 }  // namespace
