@@ -353,12 +353,12 @@ TEST_F(ModelIKFootTest, FeetTiltToTheSlopeUpToTheLimit) {
 // clavicles; the two-legged set-up clears it.
 TEST_F(ModelIKFootTest, TheFourLeggedSetUpNeedsFourClavicles) {
     Enable();
-    const int32_t legs[2] = {2, 3};
+    const int32_t legs[4] = {2, 3, 7, -1};  // out of range: ignored
     const char* const clavicles[4] = {"C0", "C1", "C2", "C3"};
-    m_model->FootIKSetQuadruped(0.3f, 2, legs, {0, -1, 0}, {0, 1, 0}, "Spine", "Pelvis", 3, clavicles, 0.0f, 0.4f,
+    m_model->FootIKSetQuadruped(0.3f, 4, legs, {0, -1, 0}, {0, 1, 0}, "Spine", "Pelvis", 3, clavicles, 0.0f, 0.4f,
                                 0.8f);
     EXPECT_FALSE(Foot().quadruped);
-    m_model->FootIKSetQuadruped(0.3f, 2, legs, {0, -1, 0}, {0, 1, 0}, "Spine", "Pelvis", 4, clavicles, 0.0f, 0.4f,
+    m_model->FootIKSetQuadruped(0.3f, 4, legs, {0, -1, 0}, {0, 1, 0}, "Spine", "Pelvis", 4, clavicles, 0.0f, 0.4f,
                                 0.8f);
     ASSERT_TRUE(Foot().quadruped);
     const bool expectedLegs[4] = {false, false, true, true};
