@@ -83,6 +83,13 @@ ModelIKData* ModelIKDataCreate(CModel* model) {
     return ik;
 }
 
+void ModelIKDataFree(CModel* model) {
+    if (!model->m_ikc)
+        return;
+    delete model->m_ikc->ikData;
+    model->m_ikc->ikData = nullptr;
+}
+
 void ModelIKResolveBones(ModelIKData* ik, const CModel* model) {
     const bool skeleton = model->m_skeleton != nullptr;
     const auto find = [&](const char* name) { return skeleton ? model->GetBoneIndex(Token64FromStr(name)) : -1; };
@@ -104,6 +111,7 @@ void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[mayb
             if (!(ikc->flags & IK_COMPONENT_FOOT_SUSPENDED))
                 ModelIKFootSolve(model, root4x4, dt);
         }
+        kinds |= ModelIKAimStep(model, root4x4, dt);
         if (kinds & IK_FLAGS_POSE_CHANGING)
             ModelIKCheckPose(model, kinds);
     }
@@ -122,9 +130,9 @@ ModelIKComponent* CModel::EnsureIKComponent() {
 void CModel::DestroyIKComponent() {
     if (!m_ikc)
         return;
-    // The aim joints, arm data and terrain-orientation data are freed here
-    // with their modules.
-    delete m_ikc->ikData;
+    // The arm data and terrain-orientation data are freed here with their
+    // modules.
+    ModelIKDataFree(this);
     delete m_ikc;
     m_ikc = nullptr;
 }
@@ -158,8 +166,7 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
     m_ikc->worldCallbackData = nullptr;
     if (m_ikc->ikData)
         ModelIKFootClearCallback(&m_ikc->ikData->foot);
-    // The terrain-orientation and foot ground callbacks are cleared here
-    // with their modules.
+    // The terrain-orientation callback is cleared here with its module.
 }
 
 bool CModel::IsIKActive() const {

@@ -54,12 +54,6 @@ void ModelIKFootDeferAnkles(CModel* model, ModelIKFootData* foot, uint32_t count
         foot->deferredAnkles[i] = tokens[i];
 }
 
-void ModelIKFootFreeData(CModel* model) {
-    // Integrator: becomes ModelIKDataFree (model) at the merge.
-    delete model->m_ikc->ikData;
-    model->m_ikc->ikData = nullptr;
-}
-
 // ---- The frame ----
 
 void ModelIKFootBuildFrame(const Matrix& root4x4, float dt, ModelIKFootFrame* frame) {
@@ -443,7 +437,7 @@ void CModel::FootIKDisable() {
         return;
     ik->flags &= ~IK_FLAG_FOOT;
     if (!(ik->flags & (IK_FLAG_FOOT | IK_FLAG_AIM | IK_FLAG_EYES)) && ik->freeWhenAimOff)
-        ModelIKFootFreeData(this);
+        ModelIKDataFree(this);
 }
 
 bool CModel::IsFootIKOn() const {
