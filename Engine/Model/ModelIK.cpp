@@ -107,8 +107,11 @@ void ModelIkUpdate(CModel* model, const Matrix& root4x4, float dt) {
         uint32_t kinds = 0;
         // The foot solve (unless suspended), the aim and eye solves and the
         // arm solve join here with their modules, each using root4x4 and dt.
-        if (ikc->ikData && ikc->ikData->bonesResolved)
+        if (ikc->ikData && ikc->ikData->bonesResolved) {
             kinds = ikc->ikData->flags;
+            if (!(ikc->flags & IK_COMPONENT_FOOT_SUSPENDED))
+                ModelIKFootSolve(model, root4x4, dt);
+        }
         kinds |= ModelIKAimStep(model, root4x4, dt);
         if (kinds & IK_FLAGS_POSE_CHANGING)
             ModelIKCheckPose(model, kinds);
@@ -161,8 +164,9 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
         return;
     m_ikc->worldCallback = nullptr;
     m_ikc->worldCallbackData = nullptr;
-    // The terrain-orientation and foot ground callbacks are cleared here
-    // with their modules.
+    if (m_ikc->ikData)
+        ModelIKFootClearCallback(&m_ikc->ikData->foot);
+    // The terrain-orientation callback is cleared here with its module.
 }
 
 bool CModel::IsIKActive() const {

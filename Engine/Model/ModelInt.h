@@ -810,6 +810,9 @@ public:
     // ---- Fields of the bone constraint simulation ----
     // Repaired local transforms are reported once per process.
     static bool s_boneConstraintsReported;
+    // ---- Fields of the foot IK ----
+    // The ankles for the next set-up (at most four kept); answers count.
+    uint32_t FootIKSetAnkleTokens(uint32_t count, const Token64* tokens);
 
 private:
     ~CModel() override;
