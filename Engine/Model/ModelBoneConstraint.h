@@ -133,3 +133,19 @@ struct BoneConstraint {
 float BoneConstraintFalloff(uint8_t type, float t);
 
 }  // namespace NModel
+
+namespace NModel {
+
+class CModel;
+
+// The process-wide wind force; the animation module sets it for the models'
+// secondary motion and effects.
+extern Vec3 s_windForce;
+
+// Simulates every constraint of the model after inverse kinematics: dt is
+// taken in steps of at most 1/15 s, each bone's result is blended with the
+// animation by animBlend, written into the local pose, and the world pose
+// is rebuilt below it from offset4x4 (the root bones' kit offset).
+void BoneConstraintApplyAll(CModel* model, const Matrix& offset4x4, float dt);
+
+}  // namespace NModel

@@ -4,6 +4,7 @@
 
 #include "Engine/Model/ModelIK.h"
 
+#include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelBoneScales.h"
 
 #include "Engine/Model/ModelGranny.h"
@@ -100,20 +101,22 @@ void ModelIKResolveBones(ModelIKData* ik, const CModel* model) {
     ik->bonesResolved = skeleton;
 }
 
-void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[maybe_unused]] float dt) {
+void ModelIkUpdate(CModel* model, const Matrix& root4x4, float dt) {
     ModelIKComponent* ikc = model->m_ikc;
     if (ikc) {
         uint32_t kinds = 0;
         // The foot solve (unless suspended), the aim and eye solves and the
         // arm solve join here with their modules, each using root4x4 and dt.
-        if (ikc->ikData && ikc->ikData->bonesResolved)
+        if (ikc->ikData && ikc->ikData->bonesResolved) {
             kinds = ikc->ikData->flags;
+            if (!(ikc->flags & IK_COMPONENT_FOOT_SUSPENDED))
+                ModelIKFootSolve(model, root4x4, dt);
+        }
         kinds |= ModelIKAimStep(model, root4x4, dt);
         if (kinds & IK_FLAGS_POSE_CHANGING)
             ModelIKCheckPose(model, kinds);
     }
-    // The bone constraints are applied here with their module, also
-    // without a component.
+    BoneConstraintApplyAll(model, root4x4, dt);
 }
 
 // ---- The component ----
@@ -161,8 +164,9 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
         return;
     m_ikc->worldCallback = nullptr;
     m_ikc->worldCallbackData = nullptr;
-    // The terrain-orientation and foot ground callbacks are cleared here
-    // with their modules.
+    if (m_ikc->ikData)
+        ModelIKFootClearCallback(&m_ikc->ikData->foot);
+    // The terrain-orientation callback is cleared here with its module.
 }
 
 bool CModel::IsIKActive() const {

@@ -6,6 +6,7 @@
 
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelIKAim.h"
+#include "Engine/Model/ModelIKFoot.h"
 
 #include "Core/Basics/MathTransform.h"
 
@@ -51,6 +52,8 @@ struct ModelIKData {
     float eyeWeight = 1.0f;
     // Aim and look IK
     ModelIKAimData aim;
+    // Foot IK
+    ModelIKFootData foot;
 };
 
 struct ModelIKComponent {

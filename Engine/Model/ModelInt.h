@@ -807,6 +807,12 @@ public:
     // Each bone-transform record's transform goes before its bone's matrix
     // in the palette's first count matrices (others are skipped).
     void ApplyBoneTransforms(Transform* palette, uint32_t count) const;
+    // ---- Fields of the bone constraint simulation ----
+    // Repaired local transforms are reported once per process.
+    static bool s_boneConstraintsReported;
+    // ---- Fields of the foot IK ----
+    // The ankles for the next set-up (at most four kept); answers count.
+    uint32_t FootIKSetAnkleTokens(uint32_t count, const Token64* tokens);
     // ---- Fields of the animation properties ----
     // Whether each of m_lodDistances still holds its default; a level-of-
     // detail property only replaces a default.

@@ -34,15 +34,7 @@ void CModel::SetBlitTexTransform(Token64, Token64, const Transform&) {}
 void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
-// Foot and arm IK, terrain orientation.
-void CModel::FootIKEnable(ModelWorldCallback, void*) {}
-void CModel::FootIKSetParams(uint32_t, const Token64*, float, float, const float*) {}
-uint32_t CModel::FootIKSetKneeAxii(uint32_t, const Token64*) { return 0; }
-void CModel::FootIKSetQuadrupedByToken(float, uint32_t, const int32_t*, const Vec3&, const Vec3&, Token64, Token64, uint32_t, const Token64*, float, float, float) {}
-void CModel::FootIKSetQuadruped(float, uint32_t, const int32_t*, const Vec3&, const Vec3&, const char*, const char*, uint32_t, const char* const*, float, float, float) {}
-void CModel::FootIKDisable() {}
-bool CModel::IsFootIKOn() const { return false; }
-void CModel::FootIKSetActive(bool) {}
+// Arm IK, terrain orientation.
 void CModel::ArmIKEnableAll(bool, float) {}
 void CModel::ArmIKEnable(uint32_t, bool, float, bool) {}
 int CModel::IsArmIKHolding() const { return 0; }
