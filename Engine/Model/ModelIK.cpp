@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelIK.h"
 
 #include "Engine/Model/ModelBoneScales.h"
+#include "Engine/Model/ModelIKTerrain.h"
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
@@ -121,6 +122,7 @@ void CModel::DestroyIKComponent() {
         return;
     // The aim joints, arm data and terrain-orientation data are freed here
     // with their modules.
+    delete m_ikc->m_terrainOrientData;
     delete m_ikc->ikData;
     delete m_ikc;
     m_ikc = nullptr;
@@ -155,6 +157,7 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
     m_ikc->worldCallbackData = nullptr;
     // The terrain-orientation and foot ground callbacks are cleared here
     // with their modules.
+    ModelIkTerrainOrientClearCallback(m_ikc->m_terrainOrientData);
 }
 
 bool CModel::IsIKActive() const {

@@ -803,6 +803,11 @@ public:
     // SetCollisionCallback's, for constraints with BONE_CONSTRAINT_COLLIDE.
     ModelCollisionCallback m_collisionCallback = nullptr;
     void* m_collisionContext = nullptr;
+    // ---- Fields of the terrain orientation ----
+    // An invalid transform before and after the tilt is reported once per
+    // process each.
+    static bool s_preTerrainOrientReported;
+    static bool s_postTerrainOrientReported;
 
 private:
     ~CModel() override;
