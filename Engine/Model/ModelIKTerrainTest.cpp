@@ -150,8 +150,9 @@ TEST_F(ModelIKTerrainTest, TheClampLimitsAreHeldToAQuarterTurnAndGivenBack) {
         EXPECT_NEAR(gotB[i], heldB[i], 1e-3f);
     }
     CAssertCatcher asserts;
-    float shortA[2] = {}, shortB[2] = {};
-    Vec3 shortAxes[2];
+    // Room for all, so that writing past the count shows.
+    float shortA[3] = {}, shortB[3] = {};
+    Vec3 shortAxes[3];
     m_model->TerrainOrientGetClamps(1, shortAxes, shortA, shortB);
     EXPECT_TRUE(asserts.Saw("count >= m_ikc->m_terrainOrientData->clamps.Count()"));
     EXPECT_NEAR(shortA[0], heldA[0], 1e-3f);
