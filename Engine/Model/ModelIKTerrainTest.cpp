@@ -410,14 +410,8 @@ TEST_F(ModelIKTerrainTest, AnInvalidTransformIsRepairedOncePerCheck) {
 
 // ---- Through the animate step, with a spine ----
 
-const char* const kTerrainTestSpineBones = R"(
-skeleton Rig
-bone Root - 0 0 0
-bone Hips Root 0 1 0
-bone Thigh_L Hips 0.2 -0.1 0
-bone Thigh_R Hips -0.2 -0.1 0
-bone Shin_L Thigh_L 0 -0.45 0
-bone SpineLow Hips 0 0.2 0 0.1305262 0 0 0.9914449
+// The rig's bones with a spine of three above the hips.
+const char* const kTerrainTestSpineBones = R"(bone SpineLow Hips 0 0.2 0 0.1305262 0 0 0.9914449
 bone SpineMid SpineLow 0 0.2 0
 bone SpineTop SpineMid 0 0.2 0 0 0.1305262 0 0.9914449
 )";
@@ -432,7 +426,8 @@ protected:
     }
     CModel* Load() {
         const std::u16string name = u"Models/Terrain" + std::u16string(1, char16_t(u'A' + m_files++)) + u".modl";
-        return Finalized(Put(name, std::string(kTerrainTestSpineBones) + ModelTestFiles::kBodyMesh));
+        return Finalized(
+            Put(name, std::string(ModelTestFiles::kRigBones) + kTerrainTestSpineBones + ModelTestFiles::kBodyMesh));
     }
     static void Drop(CModel* model) {
         model->m_animateLink.Unlink();
