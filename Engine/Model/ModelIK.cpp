@@ -6,6 +6,7 @@
 
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelBoneScales.h"
+#include "Engine/Model/ModelIKTerrain.h"
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
@@ -132,6 +133,7 @@ void CModel::DestroyIKComponent() {
         return;
     // The arm data and terrain-orientation data are freed here with their
     // modules.
+    delete m_ikc->m_terrainOrientData;
     ModelIKDataFree(this);
     delete m_ikc;
     m_ikc = nullptr;
@@ -166,7 +168,7 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
     m_ikc->worldCallbackData = nullptr;
     if (m_ikc->ikData)
         ModelIKFootClearCallback(&m_ikc->ikData->foot);
-    // The terrain-orientation callback is cleared here with its module.
+    ModelIkTerrainOrientClearCallback(m_ikc->m_terrainOrientData);
 }
 
 bool CModel::IsIKActive() const {

@@ -44,16 +44,6 @@ void CModel::ArmIKSetArmsByToken(uint32_t, const Token64*, const Vec3*, float, u
 void CModel::ArmIKSetArms(uint32_t, const char* const*, const Vec3*, float) {}
 void CModel::ArmIKSetTarget(uint32_t, const Vec3&) {}
 void CModel::ArmIKSetTargetNormal(uint32_t, const Vec3&) {}
-void CModel::TerrainOrientSetComputeOnly(bool) {}
-bool CModel::TerrainOrientIsComputeOnly() const { return false; }
-int CModel::TerrainOrientEnable(bool) { return 0; }
-bool CModel::IsTerrainOrientOn() const { return false; }
-void CModel::TerrainOrientSetParams(ModelWorldCallback, const Vec3&, float, float, float, void*, float) {}
-void CModel::TerrainOrientSetSpineBones(uint32_t, const Token64*) {}
-void CModel::TerrainOrientSetProbes(uint32_t, const Vec3*, const float*) {}
-void CModel::TerrainOrientSetClamps(uint32_t, const Vec3*, const float*, const float*) {}
-uint32_t CModel::TerrainOrientGetClampCount() const { return 0; }
-void CModel::TerrainOrientGetClamps(uint32_t, Vec3*, float*, float*) const {}
 
 // Linking.
 uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
