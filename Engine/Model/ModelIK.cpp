@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelIK.h"
 
 #include "Engine/Model/ModelBoneScales.h"
+#include "Engine/Model/ModelIKArm.h"
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
@@ -26,16 +27,15 @@ constexpr unsigned MODEL_IK_REPORT_CHARS = 1024;
 
 // After the solvers: bad world bones are reported once per process under a
 // title naming the kinds that ran; the pose stays as it is.
-void ModelIKCheckPose(const CModel* model, uint32_t kinds) {
+void ModelIKCheckPose(const CModel* model, uint32_t kinds, bool arms) {
     if (CModel::s_ikPoseReported)
         return;
     char text[MODEL_IK_REPORT_CHARS];
     if (!model->AppendInvalidWorldBones(text, 0))
         return;
-    // Arm chains join the title with the arm module.
     char title[64];
     StrPrintf(title, sizeof(title), "IK ( %s%s%s%s)", (kinds & IK_FLAG_FOOT) ? "foot " : "",
-              (kinds & IK_FLAG_AIM) ? "aim " : "", (kinds & IK_FLAG_EYES) ? "eyes " : "", "");
+              (kinds & IK_FLAG_AIM) ? "aim " : "", (kinds & IK_FLAG_EYES) ? "eyes " : "", arms ? "arm " : "");
     LogMsg(LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)), title,
            text);
     CModel::s_ikPoseReported = true;
@@ -101,8 +101,11 @@ void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[mayb
         // arm solve join here with their modules, each using root4x4 and dt.
         if (ikc->ikData && ikc->ikData->bonesResolved)
             kinds = ikc->ikData->flags;
-        if (kinds & IK_FLAGS_POSE_CHANGING)
-            ModelIKCheckPose(model, kinds);
+        if (ikc->armData)
+            ModelIKArmSolve(model, root4x4, dt);
+        const bool arms = ModelIKArmAnyEnabled(ikc->armData);
+        if (arms || (kinds & IK_FLAGS_POSE_CHANGING))
+            ModelIKCheckPose(model, kinds, arms);
     }
     // The bone constraints are applied here with their module, also
     // without a component.
@@ -122,6 +125,7 @@ void CModel::DestroyIKComponent() {
     // The aim joints, arm data and terrain-orientation data are freed here
     // with their modules.
     delete m_ikc->ikData;
+    delete m_ikc->armData;
     delete m_ikc;
     m_ikc = nullptr;
 }

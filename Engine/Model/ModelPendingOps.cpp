@@ -61,15 +61,6 @@ void CModel::FootIKSetQuadruped(float, uint32_t, const int32_t*, const Vec3&, co
 void CModel::FootIKDisable() {}
 bool CModel::IsFootIKOn() const { return false; }
 void CModel::FootIKSetActive(bool) {}
-void CModel::ArmIKEnableAll(bool, float) {}
-void CModel::ArmIKEnable(uint32_t, bool, float, bool) {}
-int CModel::IsArmIKHolding() const { return 0; }
-int CModel::IsArmIKFading() const { return 0; }
-void CModel::ArmIKSetArm(uint32_t, Token64, const Vec3&, float) {}
-void CModel::ArmIKSetArmsByToken(uint32_t, const Token64*, const Vec3*, float, uint32_t, uint32_t) {}
-void CModel::ArmIKSetArms(uint32_t, const char* const*, const Vec3*, float) {}
-void CModel::ArmIKSetTarget(uint32_t, const Vec3&) {}
-void CModel::ArmIKSetTargetNormal(uint32_t, const Vec3&) {}
 void CModel::TerrainOrientSetComputeOnly(bool) {}
 bool CModel::TerrainOrientIsComputeOnly() const { return false; }
 int CModel::TerrainOrientEnable(bool) { return 0; }
