@@ -803,6 +803,10 @@ public:
     // SetCollisionCallback's, for constraints with BONE_CONSTRAINT_COLLIDE.
     ModelCollisionCallback m_collisionCallback = nullptr;
     void* m_collisionContext = nullptr;
+    // ---- Fields of the bone transforms and the pose snapshot ----
+    // Each bone-transform record's transform goes before its bone's matrix
+    // in the palette's first count matrices (others are skipped).
+    void ApplyBoneTransforms(Transform* palette, uint32_t count) const;
 
 private:
     ~CModel() override;

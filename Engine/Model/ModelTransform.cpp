@@ -169,6 +169,7 @@ void CModel::PushTransforms() {
         return;
     // A palette shorter than the skeleton takes the bones it has room for.
     const uint32_t count = ModelWriteCompositePalette(m_skeleton, m_worldPose, palette, paletteCount);
+    ApplyBoneTransforms(palette, count);
     char text[MODEL_TRANSFORM_TEXT_CHARS];
     unsigned length = 0;
     text[0] = 0;
