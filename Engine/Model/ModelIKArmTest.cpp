@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TwoBoneReference.h"
 
 #include "Kits/Anim/Anim.h"
 
@@ -172,6 +173,38 @@ TEST_F(ModelIKArmTest, TheEndBoneKeepsTheHandsOffsetFromTheTarget) {
     EXPECT_EQ(Arm(model, 1).endBone, model->GetBoneIndex(ModelIKArmTestToken("Wrist_R")));
     EXPECT_EQ(Arm(model, 0).handBone, -1) << "arm 0 grown unset";
     Drop(model);
+}
+
+// The elbow and the hand's parent land where the Eigen law-of-cosines
+// solution of the same chain puts them, for targets within reach, also in
+// the eased last tenth of the reach.
+TEST_F(ModelIKArmTest, TheChainMatchesTheReferenceSolutionWithinReach) {
+    const struct {
+        uint32_t arm;
+        const char *hand, *end, *elbow, *shoulder;
+        Vec3 target;
+    } cases[] = {
+        {0, "Hand_L", "Wrist_L", "Forearm_L", "UpperArm_L", {0.45f, 1.45f, 0.2f}},
+        {0, "Hand_L", "Wrist_L", "Forearm_L", "UpperArm_L", {0.2f, 1.75f, -0.3f}},
+        {0, "Hand_L", "Wrist_L", "Forearm_L", "UpperArm_L", {0.75f, 1.5f, 0.1f}},
+        {1, "Hand_R", "Wrist_R", "Forearm_R", "UpperArm_R", {-0.45f, 1.45f, 0.15f}},
+        {1, "Hand_R", "Wrist_R", "Forearm_R", "UpperArm_R", {-0.3f, 1.3f, -0.25f}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.target.z);
+        CModel* model = Load();
+        model->ArmIKSetArm(item.arm, ModelIKArmTestToken(item.hand), {0, 0, 1}, 0.0f);
+        model->ArmIKEnable(item.arm, true, 0.0f, false);
+        model->ArmIKSetTarget(item.arm, item.target);
+        const Vec3 end = Animated(model, item.end);
+        const Vec3 goal = item.target + (end - Animated(model, item.hand));
+        const TwoBoneReferenceResult expected = TwoBoneReferenceSolve(
+            Animated(model, item.shoulder), Animated(model, item.elbow), end, goal, 0.1f, 0.5f);
+        Frame(model, 0.1f);
+        ExpectNear(Position(model, item.elbow), expected.joint);
+        ExpectNear(Position(model, item.end), expected.end);
+        Drop(model);
+    }
 }
 
 // With a smooth time, each frame of that length keeps a tenth of the way
