@@ -345,7 +345,7 @@ TEST_F(ModelIKArmTest, ArmsSetUpFromStridedRecordsAtAnyOffset) {
 }
 
 // By names: the same as by tokens; without arm data it asserts and still
-// sets the arms up.
+// sets the arms up. Null arrays assert and change nothing.
 TEST_F(ModelIKArmTest, ArmsSetUpByNameAssertWithoutArmData) {
     CModel* model = ModelTestNewEmpty();
     const char* names[] = {"Hand_L", "Hand_R"};
@@ -362,6 +362,10 @@ TEST_F(ModelIKArmTest, ArmsSetUpByNameAssertWithoutArmData) {
     model->ArmIKSetArms(1, names, palms, 0.5f);
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(model->m_ikc->armData->arms.Count(), 1u);
+    model->ArmIKSetArms(2, nullptr, palms, 0.5f);
+    model->ArmIKSetArmsByToken(2, nullptr, palms, 0.5f, 8, 12);
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_EQ(model->m_ikc->armData->arms.Count(), 1u) << "null arrays change nothing";
     model->Release();
 }
 
