@@ -2,6 +2,7 @@
 // animated root models, and the renderer compute of each animated tree.
 
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelIKAim.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Core/Common/Assert.h"
@@ -205,6 +206,7 @@ void ModelStartup() {
 
 void ModelShutdown() {
     ModelFileSetCaching(false);
+    ModelIKClearAimConfigs();
 }
 
 }  // namespace NModel

@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelPoseSnapshot.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
@@ -334,7 +335,8 @@ void CModel::Animate() {
         // Effect lights and winds are attached here with the effects module.
         SetAllBoneBits();
     }
-    // Pose snapshots for inverse kinematics join here with that module.
+    // IK never builds on an unsampled pose it changed itself.
+    CModelPoseSnapshot snapshot(this);
     if (postProcess && m_localPose && m_worldPose) {
         BuildWorldPose(rootTransform);
         CheckWorldPose("Post Animate", &s_postAnimateReported);
@@ -365,6 +367,7 @@ void CModel::Animate() {
         UpdateAppearance(dt);
     // The linked children animate here with the link module, and the effect
     // component's pending time returns to 0 with the effects module.
+    snapshot.Restore();
     m_flags &= ~MODEL_FLAG_ANIMATE_PENDING;
     m_pendingTime = 0.0f;
 }

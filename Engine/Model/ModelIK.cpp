@@ -83,6 +83,13 @@ ModelIKData* ModelIKDataCreate(CModel* model) {
     return ik;
 }
 
+void ModelIKDataFree(CModel* model) {
+    if (!model->m_ikc)
+        return;
+    delete model->m_ikc->ikData;
+    model->m_ikc->ikData = nullptr;
+}
+
 void ModelIKResolveBones(ModelIKData* ik, const CModel* model) {
     const bool skeleton = model->m_skeleton != nullptr;
     const auto find = [&](const char* name) { return skeleton ? model->GetBoneIndex(Token64FromStr(name)) : -1; };
@@ -101,6 +108,7 @@ void ModelIkUpdate(CModel* model, [[maybe_unused]] const Matrix& root4x4, [[mayb
         // arm solve join here with their modules, each using root4x4 and dt.
         if (ikc->ikData && ikc->ikData->bonesResolved)
             kinds = ikc->ikData->flags;
+        kinds |= ModelIKAimStep(model, root4x4, dt);
         if (ikc->armData)
             ModelIKArmSolve(model, root4x4, dt);
         const bool arms = ModelIKArmAnyEnabled(ikc->armData);
@@ -122,9 +130,8 @@ ModelIKComponent* CModel::EnsureIKComponent() {
 void CModel::DestroyIKComponent() {
     if (!m_ikc)
         return;
-    // The aim joints, arm data and terrain-orientation data are freed here
-    // with their modules.
-    delete m_ikc->ikData;
+    // The terrain-orientation data is freed here with its module.
+    ModelIKDataFree(this);
     delete m_ikc->armData;
     delete m_ikc;
     m_ikc = nullptr;

@@ -5,6 +5,7 @@
 // that needs it and freed with the model.
 
 #include "Engine/Model/IModel.h"
+#include "Engine/Model/ModelIKAim.h"
 
 #include "Core/Basics/MathTransform.h"
 
@@ -48,6 +49,8 @@ struct ModelIKData {
     bool bonesResolved = false;
     bool freeWhenAimOff = false;
     float eyeWeight = 1.0f;
+    // Aim and look IK
+    ModelIKAimData aim;
 };
 
 struct ModelIKComponent {
@@ -64,6 +67,8 @@ struct ModelIKComponent {
 // A new IK data record for model (zero state, eye weight 1) with its named
 // bones resolved; the caller stores it in the component.
 ModelIKData* ModelIKDataCreate(CModel* model);
+// Frees the model's IK data (with its aim joints), when there is any.
+void ModelIKDataFree(CModel* model);
 // Looks the named bones up again (the skeleton may have changed).
 void ModelIKResolveBones(ModelIKData* ik, const CModel* model);
 

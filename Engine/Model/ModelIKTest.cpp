@@ -156,6 +156,8 @@ protected:
     void TearDown() override {
         CModel::s_preIKReported = false;
         CModel::s_ikPoseReported = false;
+        // The broken leaf of the Pre-IK test is found before the step too.
+        CModel::s_preAnimateReported = false;
         AnimScratchFreeThreadMemory();
         CModelTest::TearDown();
     }

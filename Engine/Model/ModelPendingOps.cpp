@@ -34,25 +34,7 @@ void CModel::SetBlitTexTransform(Token64, Token64, const Transform&) {}
 void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
-// Aim, foot and arm IK, terrain orientation.
-void CModel::AimIKEnable(bool, float, bool) {}
-int CModel::IsAimIKOn() const { return 0; }
-Token64 CModel::AimIKGetConfig() const { return 0; }
-void CModel::AimIKSetConfig(Token64) {}
-void CModel::AimIKSetTarget(const Vec3&, const Vec3&) {}
-void CModel::AimIKSetTargetPoint(const Vec3&) {}
-void CModel::AimIKKeepTargetOffset(bool) {}
-void CModel::AimIKSetSourceBones(Token64, Token64) {}
-void CModel::AimIKSetJoints(Token64, Token64, uint32_t, const Token64*, const float*, const float*, const float*, bool) {}
-void CModel::AimIKSetParams2(float, float, float, float) {}
-void CModel::AimIKSetFrustum(uint32_t, const int*) {}
-void CModel::AimIKSetTargetSpeed(float) {}
-void CModel::AimIKSetDirectionFromBones(int) {}
-void CModel::AimIKSetJointSpeed(uint32_t, float) {}
-float CModel::AimIKGetEyeHeight() const { return 0; }
-void CModel::AimIKEnableEyes(bool) {}
-bool CModel::AimIKIsEyesOn() const { return false; }
-void CModel::AimIKSetEyesWeight(float) {}
+// Foot and arm IK, terrain orientation.
 void CModel::FootIKEnable(ModelWorldCallback, void*) {}
 void CModel::FootIKSetParams(uint32_t, const Token64*, float, float, const float*) {}
 uint32_t CModel::FootIKSetKneeAxii(uint32_t, const Token64*) { return 0; }
@@ -71,7 +53,6 @@ void CModel::TerrainOrientSetProbes(uint32_t, const Vec3*, const float*) {}
 void CModel::TerrainOrientSetClamps(uint32_t, const Vec3*, const float*, const float*) {}
 uint32_t CModel::TerrainOrientGetClampCount() const { return 0; }
 void CModel::TerrainOrientGetClamps(uint32_t, Vec3*, float*, float*) const {}
-void CModel::AimIKGetParams2(float*, float*, float*, float*) const {}
 
 // Linking.
 uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }

@@ -115,9 +115,10 @@ bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
 
     const Vec3 reached = Origin(worldPose->world[endBone]) - a;
     const Vec3 toTarget = target - a;
-    if (MathLengthSq(MathCross(reached, toTarget)) > 1e-12f) {
-        TurnBone(*skeleton, base, MathNormalizeCopy(MathCross(reached, toTarget), 0.0f),
-                 AngleBetween(reached, toTarget), offset, localPose, *worldPose);
+    const float turn = AngleBetween(reached, toTarget);
+    if (turn > 1e-6f) {
+        // Pointing straight away: any axis across the reach turns it round.
+        TurnBone(*skeleton, base, Across(reached, toTarget), turn, offset, localPose, *worldPose);
         BuildWorldPose(skeleton, 0, count, localPose, offset4x4, worldPose);
     }
     return true;

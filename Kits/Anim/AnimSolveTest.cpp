@@ -17,7 +17,7 @@ struct Leg {
     std::vector<uint8_t> block;
     const Skeleton* skeleton = nullptr;
 
-    explicit Leg(bool bent) {
+    explicit Leg(bool bent, float hipTurn = 0.4f) {
         const char* names[5] = {"Pelvis", "Hip", "Knee", "Foot", "Toe"};
         const Vec3 offsets[5] = {{0, 0, 1}, {0.3f, 0, 0}, {2, 0, 0}, {1.5f, 0, 0}, {0, 0.4f, 0}};
         desc.name = "Leg";
@@ -30,7 +30,7 @@ struct Leg {
             bone.localTransform.Position = offsets[i];
             MathMatrixIdentity(&bone.inverseWorld4x4);
         }
-        desc.bones[1].localTransform.Orientation = MathQuatFromAxisAngle({0, 0, 1}, 0.4f);
+        desc.bones[1].localTransform.Orientation = MathQuatFromAxisAngle({0, 0, 1}, hipTurn);
         if (bent)
             desc.bones[2].localTransform.Orientation = MathQuatFromAxisAngle({0, 1, 1}, 0.7f);
         BuildSkeleton(desc, &block);
@@ -77,6 +77,17 @@ TEST(AnimSolver, AHyperextendedLegStopsShortOfTheTarget) {
     const Vec3 foot = OriginOf(pose.world.get(), 3);
     EXPECT_NEAR(MathLength(foot - hip), HyperExtendedReach(3.4f, 3.5f, 0.1f, 0.5f), 2e-3f);
     EXPECT_LT(MathLength(MathCross(foot - hip, target - hip)), 1e-2f);
+}
+
+// A target exactly behind the reached end turns the chain right round.
+TEST(AnimSolver, ATargetStraightBehindTurnsTheChainRound) {
+    Leg leg(false, 0.0f);
+    LegPose pose(leg);
+    const Vec3 hip = OriginOf(pose.world.get(), 1);
+    const Vec3 away = OriginOf(pose.world.get(), 3) - hip;
+    const Vec3 target = hip - away * 2.0f;
+    ASSERT_TRUE(SolveTwoBone(leg.skeleton, 3, target, {0, 0, 1}, nullptr, pose.local.pose, pose.world.get()));
+    EXPECT_LT(MathLength(OriginOf(pose.world.get(), 3) - (hip - away)), 2e-3f);
 }
 
 // Rebuilding below the knee moves the foot and toe; the hip keeps its
