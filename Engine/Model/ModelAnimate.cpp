@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelIKTerrain.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelPoseSnapshot.h"
 
@@ -350,7 +351,11 @@ void CModel::Animate() {
             m_boneScalesDeferred = ModelApplyBoneScales(
                 this, afterIk ? BONE_SCALE_ROTATION | BONE_SCALE_TRANSLATION : BONE_SCALE_APPLIED);
         }
-        // Terrain orientation joins here with its module.
+        // Terrain orientation may turn the model: the root follows it (an
+        // invalid one stays the identity the checks gave).
+        ModelIkTerrainOrientStep(this, dt);
+        if (MathTransformIsValid(m_transform))
+            rootTransform = m_transform;
         BuildWorldPose(rootTransform);
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
@@ -358,6 +363,8 @@ void CModel::Animate() {
         if (IsIKActive() || HasBoneConstraints())
             AnimateIK(rootTransform, dt);
         // Mesh deformation joins here with its module.
+        if (postProcess)
+            ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();
     }
     // Bone-attached effects and texture-frame animations join here with

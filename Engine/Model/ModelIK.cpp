@@ -1,11 +1,13 @@
 // The inverse-kinematics component, the operations the IK kinds share and
-// the IK step. The foot, aim, eye and arm solvers and the bone constraints
-// join the step with their modules.
+// the IK step, which runs the foot, aim, eye and arm solvers and then the
+// bone constraints.
 
 #include "Engine/Model/ModelIK.h"
 
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelBoneScales.h"
+#include "Engine/Model/ModelIKArm.h"
+#include "Engine/Model/ModelIKTerrain.h"
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
@@ -27,16 +29,15 @@ constexpr unsigned MODEL_IK_REPORT_CHARS = 1024;
 
 // After the solvers: bad world bones are reported once per process under a
 // title naming the kinds that ran; the pose stays as it is.
-void ModelIKCheckPose(const CModel* model, uint32_t kinds) {
+void ModelIKCheckPose(const CModel* model, uint32_t kinds, bool arms) {
     if (CModel::s_ikPoseReported)
         return;
     char text[MODEL_IK_REPORT_CHARS];
     if (!model->AppendInvalidWorldBones(text, 0))
         return;
-    // Arm chains join the title with the arm module.
     char title[64];
     StrPrintf(title, sizeof(title), "IK ( %s%s%s%s)", (kinds & IK_FLAG_FOOT) ? "foot " : "",
-              (kinds & IK_FLAG_AIM) ? "aim " : "", (kinds & IK_FLAG_EYES) ? "eyes " : "", "");
+              (kinds & IK_FLAG_AIM) ? "aim " : "", (kinds & IK_FLAG_EYES) ? "eyes " : "", arms ? "arm " : "");
     LogMsg(LOG_SEVERITY_REPORT, "'0x%llx' %s: \n%s", static_cast<unsigned long long>(uintptr_t(model)), title,
            text);
     CModel::s_ikPoseReported = true;
@@ -105,16 +106,17 @@ void ModelIkUpdate(CModel* model, const Matrix& root4x4, float dt) {
     ModelIKComponent* ikc = model->m_ikc;
     if (ikc) {
         uint32_t kinds = 0;
-        // The foot solve (unless suspended), the aim and eye solves and the
-        // arm solve join here with their modules, each using root4x4 and dt.
         if (ikc->ikData && ikc->ikData->bonesResolved) {
             kinds = ikc->ikData->flags;
             if (!(ikc->flags & IK_COMPONENT_FOOT_SUSPENDED))
                 ModelIKFootSolve(model, root4x4, dt);
         }
         kinds |= ModelIKAimStep(model, root4x4, dt);
-        if (kinds & IK_FLAGS_POSE_CHANGING)
-            ModelIKCheckPose(model, kinds);
+        if (ikc->armData)
+            ModelIKArmSolve(model, root4x4, dt);
+        const bool arms = ModelIKArmAnyEnabled(ikc->armData);
+        if (arms || (kinds & IK_FLAGS_POSE_CHANGING))
+            ModelIKCheckPose(model, kinds, arms);
     }
     BoneConstraintApplyAll(model, root4x4, dt);
 }
@@ -130,9 +132,9 @@ ModelIKComponent* CModel::EnsureIKComponent() {
 void CModel::DestroyIKComponent() {
     if (!m_ikc)
         return;
-    // The arm data and terrain-orientation data are freed here with their
-    // modules.
+    delete m_ikc->m_terrainOrientData;
     ModelIKDataFree(this);
+    delete m_ikc->armData;
     delete m_ikc;
     m_ikc = nullptr;
 }
@@ -166,7 +168,7 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
     m_ikc->worldCallbackData = nullptr;
     if (m_ikc->ikData)
         ModelIKFootClearCallback(&m_ikc->ikData->foot);
-    // The terrain-orientation callback is cleared here with its module.
+    ModelIkTerrainOrientClearCallback(m_ikc->m_terrainOrientData);
 }
 
 bool CModel::IsIKActive() const {

@@ -813,6 +813,11 @@ public:
     // ---- Fields of the foot IK ----
     // The ankles for the next set-up (at most four kept); answers count.
     uint32_t FootIKSetAnkleTokens(uint32_t count, const Token64* tokens);
+    // ---- Fields of the terrain orientation ----
+    // An invalid transform before and after the tilt is reported once per
+    // process each.
+    static bool s_preTerrainOrientReported;
+    static bool s_postTerrainOrientReported;
     // ---- Fields of the animation properties ----
     // Whether each of m_lodDistances still holds its default; a level-of-
     // detail property only replaces a default.

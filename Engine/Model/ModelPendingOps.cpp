@@ -1,7 +1,6 @@
-// Operations of the modules that come later (constraints, aim, foot, arm
-// IK and terrain orientation, linking, materials, level of detail, audio,
-// effects, debug views) answer neutrally until their modules replace them
-// here.
+// Operations of the modules that come later (constraints, linking,
+// materials, level of detail, audio, effects, debug views) answer neutrally
+// until their modules replace them here.
 
 #include "Engine/Model/ModelInt.h"
 
@@ -34,26 +33,6 @@ void CModel::SetBlitTexTransform(Token64, Token64, const Transform&) {}
 void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
-// Arm IK, terrain orientation.
-void CModel::ArmIKEnableAll(bool, float) {}
-void CModel::ArmIKEnable(uint32_t, bool, float, bool) {}
-int CModel::IsArmIKHolding() const { return 0; }
-int CModel::IsArmIKFading() const { return 0; }
-void CModel::ArmIKSetArm(uint32_t, Token64, const Vec3&, float) {}
-void CModel::ArmIKSetArmsByToken(uint32_t, const Token64*, const Vec3*, float, uint32_t, uint32_t) {}
-void CModel::ArmIKSetArms(uint32_t, const char* const*, const Vec3*, float) {}
-void CModel::ArmIKSetTarget(uint32_t, const Vec3&) {}
-void CModel::ArmIKSetTargetNormal(uint32_t, const Vec3&) {}
-void CModel::TerrainOrientSetComputeOnly(bool) {}
-bool CModel::TerrainOrientIsComputeOnly() const { return false; }
-int CModel::TerrainOrientEnable(bool) { return 0; }
-bool CModel::IsTerrainOrientOn() const { return false; }
-void CModel::TerrainOrientSetParams(ModelWorldCallback, const Vec3&, float, float, float, void*, float) {}
-void CModel::TerrainOrientSetSpineBones(uint32_t, const Token64*) {}
-void CModel::TerrainOrientSetProbes(uint32_t, const Vec3*, const float*) {}
-void CModel::TerrainOrientSetClamps(uint32_t, const Vec3*, const float*, const float*) {}
-uint32_t CModel::TerrainOrientGetClampCount() const { return 0; }
-void CModel::TerrainOrientGetClamps(uint32_t, Vec3*, float*, float*) const {}
 
 // Linking.
 uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
