@@ -117,18 +117,27 @@ TEST_F(ModelAnimPropertiesTest, AnEndedClipPropertyRestoresTheBanksValue) {
 TEST_F(ModelAnimPropertiesTest, FootIKBatchesSetTheirAnkles) {
     const Token64 thighL = PropsToken("Thigh_L"), thighR = PropsToken("Thigh_R");
     const Token64 ee1 = MODEL_ANIM_PROP_FOOTIKEE | (1ull << 60), ee2 = MODEL_ANIM_PROP_FOOTIKEE | (2ull << 60);
+    const Token64 ax1 = MODEL_ANIM_PROP_FOOTIKAX | (1ull << 60), ax2 = MODEL_ANIM_PROP_FOOTIKAX | (2ull << 60);
+    const Token64 kneeX = 0x013AB218, kneeY = 0x275725BA;  // knee axes +x and +y
+    const Vec3 kneeDefault = {0, 0, 1};
     const struct {
         const char* name;
         std::vector<ModelAnimProperty> batch;
         std::vector<Token64> ankles;
+        Vec3 knees[2];
     } kCases[] = {
         {"ankles before the enable",
          {PropsTok(ee2, thighR), PropsTok(ee1, thighL), PropsBool(MODEL_ANIM_PROP_FOOT_IK, true)},
-         {thighR, thighL}},
+         {thighR, thighL},
+         {kneeDefault, kneeDefault}},
         {"quadruped",
          {PropsBool(MODEL_ANIM_PROP_QUADRUPED, true), PropsBool(MODEL_ANIM_PROP_FOOT_IK, true)},
-         {DEFAULT_ANKLE_TOKENS, DEFAULT_ANKLE_TOKENS + 4}},
-        {"biped", {PropsBool(MODEL_ANIM_PROP_FOOT_IK, true)}, {DEFAULT_ANKLE_TOKENS, DEFAULT_ANKLE_TOKENS + 2}},
+         {DEFAULT_ANKLE_TOKENS, DEFAULT_ANKLE_TOKENS + 4},
+         {kneeDefault, kneeDefault}},
+        {"biped with knee axes",
+         {PropsTok(ax2, kneeY), PropsTok(ax1, kneeX), PropsBool(MODEL_ANIM_PROP_FOOT_IK, true)},
+         {DEFAULT_ANKLE_TOKENS, DEFAULT_ANKLE_TOKENS + 2},
+         {{0, 1, 0}, {1, 0, 0}}},
     };
     const std::u16string name = Put(u"Models/PropsFeet.modl", ModelPlaybackTestFiles::RigText());
     for (const auto& c : kCases) {
@@ -139,6 +148,8 @@ TEST_F(ModelAnimPropertiesTest, FootIKBatchesSetTheirAnkles) {
         EXPECT_TRUE(model->IsFootIKOn());
         if (model->m_ikc && model->m_ikc->ikData) {
             EXPECT_EQ(PropsAnkles(model), c.ankles);
+            EXPECT_EQ(model->m_ikc->ikData->foot.kneeAxis[0], c.knees[0]);
+            EXPECT_EQ(model->m_ikc->ikData->foot.kneeAxis[1], c.knees[1]);
         }
         model->Release();
     }
@@ -169,6 +180,11 @@ TEST_F(ModelAnimPropertiesTest, SpineBonesNeedTerrainOrientation) {
     EXPECT_EQ(terrain->callbackData, &m_ground);
     EXPECT_EQ(terrain->smoothTime, 0.5f);
     EXPECT_EQ(terrain->probeBelow, 39.37f);
+    // Turning it off leaves the probe alone.
+    model->TerrainOrientSetParams(nullptr, Vec3{0, 0, 1}, 1.0f, 2.0f, 3.0f, nullptr, 4.0f);
+    PropsApply(model, {PropsBool(MODEL_ANIM_PROP_TERRAIN_ORIENT, false)});
+    EXPECT_FALSE(model->IsTerrainOrientOn());
+    EXPECT_EQ(terrain->smoothTime, 3.0f);
     model->Release();
 }
 
@@ -267,6 +283,7 @@ TEST_F(ModelAnimPropertiesTest, AWrongTypeIsLoggedAndIgnored) {
          u"footikee04 anim property value must have a token64 type"},
         {PropsBool(PropsToken("Unknown"), true), nullptr},
         {PropsTok(MODEL_ANIM_PROP_FOOTIKEE | (5ull << 60), 1), nullptr},
+        {PropsTok(MODEL_ANIM_PROP_FOOTIKAX, 1), nullptr},
     };
     for (const auto& c : kCases) {
         CModel* model = ModelTestNewEmpty();
@@ -312,8 +329,11 @@ TEST_F(ModelAnimPropertiesTest, AnEndedAimConfigurationFallsBack) {
         EXPECT_EQ(model->AimIKGetConfig(), PropsToken("Wide"));
         PropsApply(model, {}, {ended});
         EXPECT_EQ(model->AimIKGetConfig(), c.restored);
+        PropsApply(model, {wide});
+        model->AimIKSetTargetSpeed(7.0f);
         PropsApply(model, {wide}, {ended});
         EXPECT_EQ(model->AimIKGetConfig(), PropsToken("Wide")) << "the new value wins";
+        EXPECT_EQ(model->m_ikc->ikData->aim.targetSpeed, 7.0f) << "nothing restored before it";
         model->Release();
     }
 }
