@@ -93,7 +93,7 @@ TEST(ModelPackDesc, ConstraintsTakeTheirFlagsLimitsAndLinks) {
     ASSERT_EQ(desc.constraints.size(), 4u);
     ASSERT_EQ(desc.constraintOverrides.size(), 2u);
     const SModelPackConstraint& tail1 = desc.constraints[1];
-    EXPECT_EQ(tail1.bone, "Tail1");
+    EXPECT_EQ(tail1.bone, "Tail01");
     EXPECT_EQ(tail1.flags, 0x03);
     EXPECT_FLOAT_EQ(tail1.angle.max, 0.5f);
     EXPECT_FLOAT_EQ(tail1.angle.strength, 2.0f);
@@ -102,7 +102,7 @@ TEST(ModelPackDesc, ConstraintsTakeTheirFlagsLimitsAndLinks) {
     EXPECT_EQ(tail1.twist.falloff, 0);
     EXPECT_FLOAT_EQ(tail1.drag, 2.0f);
     ASSERT_EQ(tail1.links.size(), 2u);
-    EXPECT_EQ(tail1.links[1].bone, "Tail3");
+    EXPECT_EQ(tail1.links[1].bone, "Tail03");
     EXPECT_FLOAT_EQ(tail1.links[0].angle, 10.0f);
     EXPECT_FLOAT_EQ(tail1.links[0].azimuth, 20.0f);
     EXPECT_FLOAT_EQ(tail1.links[0].distance[1], 0.5f);

@@ -285,7 +285,7 @@ TEST(ModelPackWrite, ConstraintsAndOverridesReadBack) {
     const auto& base = skel->skeletonData->boneConstraints;
     ASSERT_EQ(base.Count(), 4u);
     const ModelBoneConstraint& tail1 = base.Data()[1];
-    EXPECT_EQ(+tail1.token, ModelPackBoneToken("Tail1"));
+    EXPECT_EQ(+tail1.token, ModelPackBoneToken("Tail01"));
     EXPECT_EQ(+tail1.flags, 0x03);
     EXPECT_FLOAT_EQ(+tail1.angle[1], 0.5f);
     EXPECT_FLOAT_EQ(+tail1.angleStrength, 2.0f);
@@ -300,13 +300,13 @@ TEST(ModelPackWrite, ConstraintsAndOverridesReadBack) {
     EXPECT_FLOAT_EQ(link.azimuth, 20.0f);
     EXPECT_FLOAT_EQ(link.distance[0], 0.1f);
     EXPECT_FLOAT_EQ(link.distance[1], 0.5f);
-    EXPECT_EQ(ModelTestFiles::At(tail1.links, 1).token, ModelPackBoneToken("Tail3"));
+    EXPECT_EQ(ModelTestFiles::At(tail1.links, 1).token, ModelPackBoneToken("Tail03"));
     EXPECT_FLOAT_EQ(+base.Data()[0].animBlend, 0.75f);
     ASSERT_NE(skel->overrides.Get(), nullptr);
     const auto& overrides = skel->overrides->boneConstraints;
     ASSERT_EQ(overrides.Count(), 2u);
     const ModelBoneConstraint& tail2 = overrides.Data()[1];
-    EXPECT_EQ(+tail2.token, ModelPackBoneToken("Tail2"));
+    EXPECT_EQ(+tail2.token, ModelPackBoneToken("Tail02"));
     EXPECT_FLOAT_EQ(+tail2.distanceInner[1], 0.2f);
     EXPECT_FLOAT_EQ(+tail2.distanceInnerStrength, 3.0f);
     EXPECT_EQ(+tail2.distanceInnerType, 2);
@@ -318,7 +318,7 @@ TEST(ModelPackWrite, ConstraintsAndOverridesReadBack) {
     EXPECT_FLOAT_EQ(+overrides.Data()[0].gravity, 0.5f);
     EXPECT_FLOAT_EQ(+overrides.Data()[0].wind, 0.3f);
 
-    CRead onFile(ModelTestFiles::Image("skeleton-file Models/Tail.modl\noverride-constraint Tail2 angle\n"));
+    CRead onFile(ModelTestFiles::Image("skeleton-file Models/Tail.modl\noverride-constraint Tail02 angle\n"));
     const auto* referring = onFile.Lock<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL);
     ASSERT_NE(referring, nullptr);
     EXPECT_EQ(referring->skeletonData.Get(), nullptr);
