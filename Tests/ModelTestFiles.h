@@ -143,7 +143,7 @@ tri 0 1 2
 // unused ear, and overrides: one replacing Tail03's, one adding Tail02's.
 inline const char* const kTailConstraints = R"(
 constraint Tail04 rotate-parent+reset-position anim-blend 0.75
-constraint Tail01 angle+twist angle 0 0.5 2 smooth twist -0.3 0.3 1 linear drag 2
+constraint Tail01 angle+twist angle 0 0.5 2 smooth twist -0.3 0.3 1 constant drag 2
 link Hips 10 20 0.1 0.5
 link Tail03 0 90 0 1
 constraint Tail03 plane+collide collision-radius 0.05

@@ -99,7 +99,7 @@ TEST(ModelPackDesc, ConstraintsTakeTheirFlagsLimitsAndLinks) {
     EXPECT_FLOAT_EQ(tail1.angle.strength, 2.0f);
     EXPECT_EQ(tail1.angle.falloff, 4);  // smooth
     EXPECT_FLOAT_EQ(tail1.twist.min, -0.3f);
-    EXPECT_EQ(tail1.twist.falloff, 0);
+    EXPECT_EQ(tail1.twist.falloff, 1);  // constant
     EXPECT_FLOAT_EQ(tail1.drag, 2.0f);
     ASSERT_EQ(tail1.links.size(), 2u);
     EXPECT_EQ(tail1.links[1].bone, "Tail03");
@@ -122,12 +122,14 @@ TEST(ModelPackDesc, ConstraintsTakeTheirFlagsLimitsAndLinks) {
     EXPECT_FLOAT_EQ(tail3.wind, 0.3f);
     // A link joins the last constraint of either kind; flags as numbers.
     const SModelPackDesc mixed = ModelTestFiles::Desc(
-        "constraint A 0x21\noverride-constraint B -\nlink C 1 2 3 4\nconstraint D 5 twist 1 2 3 7\n");
+        "constraint A 0x21\noverride-constraint B -\nlink C 1 2 3 4\nconstraint D 5 twist 1 2 3 7\n"
+        "constraint E collide+reset-position\n");
     EXPECT_EQ(mixed.constraints[0].flags, 0x21);
     EXPECT_EQ(mixed.constraintOverrides[0].flags, 0);
     EXPECT_EQ(mixed.constraintOverrides[0].links.size(), 1u);
     EXPECT_TRUE(mixed.constraints[0].links.empty());
     EXPECT_EQ(mixed.constraints[1].twist.falloff, 7);
+    EXPECT_EQ(mixed.constraints[2].flags, 0xA0);
 }
 
 TEST(ModelPackDesc, FaultsNameTheirLine) {

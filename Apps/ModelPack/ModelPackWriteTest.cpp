@@ -292,6 +292,7 @@ TEST(ModelPackWrite, ConstraintsAndOverridesReadBack) {
     EXPECT_EQ(+tail1.angleType, 4);
     EXPECT_FLOAT_EQ(+tail1.twist[0], -0.3f);
     EXPECT_FLOAT_EQ(+tail1.twistStrength, 1.0f);
+    EXPECT_EQ(+tail1.twistType, 1);
     EXPECT_FLOAT_EQ(+tail1.drag, 2.0f);
     ASSERT_EQ(tail1.links.Count(), 2u);
     const ModelBoneConstraintLink link = ModelTestFiles::At(tail1.links, 0);

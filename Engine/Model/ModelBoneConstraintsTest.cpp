@@ -137,7 +137,7 @@ TEST_F(ModelBoneConstraintsTest, TheLoadMakesTheUsedBonesConstraintsInBoneOrderW
     ASSERT_NE(tail1, nullptr);
     EXPECT_EQ(tail1->flags, BONE_CONSTRAINT_ANGLE | BONE_CONSTRAINT_TWIST);
     EXPECT_EQ(tail1->angleType, BONE_CONSTRAINT_FALLOFF_SMOOTH);
-    EXPECT_EQ(tail1->twistType, BONE_CONSTRAINT_FALLOFF_LINEAR);
+    EXPECT_EQ(tail1->twistType, BONE_CONSTRAINT_FALLOFF_CONSTANT);
     static const struct {
         uint32_t param;
         float value;
@@ -503,15 +503,16 @@ TEST_F(ModelBoneConstraintsTest, ANewRecordStartsAtItsBonesRestUnderTheModelsTra
     Drop(model);
 }
 
-// A bone whose rest inverse world matrix is not valid is named in an Error
-// line and starts as if at the origin of the model's transform.
+// A bone whose rest inverse world matrix is not valid (a translation far
+// out) is named in an Error line and starts as if at the origin of the
+// model's transform.
 TEST_F(ModelBoneConstraintsTest, AnInvalidRestInverseWorldMatrixIsReportedAndTakenAsIdentity) {
     CModel* model = LoadTail();
     Transform transform;
     MathTransformTranslation(&transform, {1, 2, 3});
     model->SetTransform(transform);
     auto* bones = const_cast<Granny::Bone*>(model->m_skeleton->Bones.Data());
-    std::memset(bones[kConsEar].InverseWorld4x4, 0, sizeof(bones[kConsEar].InverseWorld4x4));
+    bones[kConsEar].InverseWorld4x4[3][0] = 1e11f;
     CLogCatcher log;
     const ModelBoneConstraintDesc desc = ConsDesc("Ear");
     ASSERT_EQ(model->AddBoneConstraint(&desc), 1);
