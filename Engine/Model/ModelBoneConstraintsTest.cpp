@@ -133,51 +133,60 @@ TEST_F(ModelBoneConstraintsTest, TheLoadMakesTheUsedBonesConstraintsInBoneOrderW
     EXPECT_EQ(ConsBones(model), (std::vector<uint32_t>{kConsTail1, kConsTail2, kConsTail3, kConsTail4}));
     EXPECT_TRUE(model->HasBoneConstraints());
 
-    const BoneConstraint* tail1 = ConsRecord(model, kConsTail1);
-    ASSERT_NE(tail1, nullptr);
-    EXPECT_EQ(tail1->flags, BONE_CONSTRAINT_ANGLE | BONE_CONSTRAINT_TWIST);
-    EXPECT_EQ(tail1->angleType, BONE_CONSTRAINT_FALLOFF_SMOOTH);
-    EXPECT_EQ(tail1->twistType, BONE_CONSTRAINT_FALLOFF_CONSTANT);
     static const struct {
-        uint32_t param;
-        float value;
-    } kTail1Params[] = {
-        {BONE_CONSTRAINT_PARAM_ANGLE_MIN, 0.0f}, {BONE_CONSTRAINT_PARAM_ANGLE_MAX, 0.5f},
-        {BONE_CONSTRAINT_PARAM_ANGLE_STRENGTH, 2.0f}, {BONE_CONSTRAINT_PARAM_TWIST_MIN, -0.3f},
-        {BONE_CONSTRAINT_PARAM_TWIST_MAX, 0.3f}, {BONE_CONSTRAINT_PARAM_TWIST_STRENGTH, 1.0f},
-        {BONE_CONSTRAINT_PARAM_DRAG, 2.0f},
+        uint32_t bone, flags;
+        uint8_t angleType, twistType, distanceInnerType, distanceOuterType;
+    } kRecords[] = {
+        {kConsTail1, BONE_CONSTRAINT_ANGLE | BONE_CONSTRAINT_TWIST, BONE_CONSTRAINT_FALLOFF_SMOOTH,
+         BONE_CONSTRAINT_FALLOFF_CONSTANT, 0, 0},
+        {kConsTail2, BONE_CONSTRAINT_DISTANCE | BONE_CONSTRAINT_ELLIPSE, 0, 0, BONE_CONSTRAINT_FALLOFF_SQRT,
+         BONE_CONSTRAINT_FALLOFF_SQUARE},
+        {kConsTail3, BONE_CONSTRAINT_PLANE | BONE_CONSTRAINT_COLLIDE, 0, 0, 0, 0},
+        {kConsTail4, BONE_CONSTRAINT_ROTATE_PARENT | BONE_CONSTRAINT_RESET_POSITION, 0, 0, 0, 0},
     };
-    for (const auto& c : kTail1Params) {
-        EXPECT_FLOAT_EQ(tail1->baseParams[c.param], c.value) << c.param;
-        EXPECT_FLOAT_EQ(tail1->currentParams[c.param], c.value) << c.param;
+    for (const auto& c : kRecords) {
+        const BoneConstraint* record = ConsRecord(model, c.bone);
+        ASSERT_NE(record, nullptr) << c.bone;
+        EXPECT_EQ(record->flags, c.flags) << c.bone;
+        EXPECT_EQ(record->angleType, c.angleType) << c.bone;
+        EXPECT_EQ(record->twistType, c.twistType) << c.bone;
+        EXPECT_EQ(record->distanceInnerType, c.distanceInnerType) << c.bone;
+        EXPECT_EQ(record->distanceOuterType, c.distanceOuterType) << c.bone;
     }
+    static const struct {
+        uint32_t bone, param;
+        float value;
+    } kParams[] = {
+        {kConsTail1, BONE_CONSTRAINT_PARAM_ANGLE_MIN, 0.0f},
+        {kConsTail1, BONE_CONSTRAINT_PARAM_ANGLE_MAX, 0.5f},
+        {kConsTail1, BONE_CONSTRAINT_PARAM_ANGLE_STRENGTH, 2.0f},
+        {kConsTail1, BONE_CONSTRAINT_PARAM_TWIST_MIN, -0.3f},
+        {kConsTail1, BONE_CONSTRAINT_PARAM_TWIST_MAX, 0.3f},
+        {kConsTail1, BONE_CONSTRAINT_PARAM_TWIST_STRENGTH, 1.0f},
+        {kConsTail1, BONE_CONSTRAINT_PARAM_DRAG, 2.0f},
+        {kConsTail2, BONE_CONSTRAINT_PARAM_DISTANCE_INNER_MAX, 0.2f},
+        {kConsTail2, BONE_CONSTRAINT_PARAM_DISTANCE_INNER_STRENGTH, 3.0f},
+        {kConsTail2, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_MIN, 0.3f},
+        {kConsTail2, BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_STRENGTH, 5.0f},
+        {kConsTail2, BONE_CONSTRAINT_PARAM_ELLIPSE_RATIO, 2.0f},
+        {kConsTail2, BONE_CONSTRAINT_PARAM_TWIST_OFFSET, 0.25f},
+        {kConsTail3, BONE_CONSTRAINT_PARAM_COLLISION_RADIUS, 0.08f},  // the override's
+        {kConsTail3, BONE_CONSTRAINT_PARAM_GRAVITY, 0.5f},
+        {kConsTail3, BONE_CONSTRAINT_PARAM_WIND, 0.3f},
+        {kConsTail4, BONE_CONSTRAINT_PARAM_ANIM_BLEND, 0.75f},
+    };
+    for (const auto& c : kParams) {
+        const BoneConstraint* record = ConsRecord(model, c.bone);
+        ASSERT_NE(record, nullptr) << c.bone;
+        EXPECT_FLOAT_EQ(record->baseParams[c.param], c.value) << c.bone << " " << c.param;
+        EXPECT_FLOAT_EQ(record->currentParams[c.param], c.value) << c.bone << " " << c.param;
+    }
+    const BoneConstraint* tail1 = ConsRecord(model, kConsTail1);
     ASSERT_EQ(tail1->links.Count(), 2u);
     EXPECT_EQ(tail1->links[0].bone, uint32_t(kConsHips));
     EXPECT_FLOAT_EQ(tail1->links[0].min, 0.1f);
     EXPECT_FLOAT_EQ(tail1->links[0].max, 0.5f);
     EXPECT_EQ(tail1->links[1].bone, uint32_t(kConsTail3));
-
-    const BoneConstraint* tail2 = ConsRecord(model, kConsTail2);
-    ASSERT_NE(tail2, nullptr);
-    EXPECT_EQ(tail2->flags, BONE_CONSTRAINT_DISTANCE | BONE_CONSTRAINT_ELLIPSE);
-    EXPECT_EQ(tail2->distanceInnerType, BONE_CONSTRAINT_FALLOFF_SQRT);
-    EXPECT_EQ(tail2->distanceOuterType, BONE_CONSTRAINT_FALLOFF_SQUARE);
-    EXPECT_FLOAT_EQ(tail2->baseParams[BONE_CONSTRAINT_PARAM_DISTANCE_INNER_MAX], 0.2f);
-    EXPECT_FLOAT_EQ(tail2->baseParams[BONE_CONSTRAINT_PARAM_DISTANCE_INNER_STRENGTH], 3.0f);
-    EXPECT_FLOAT_EQ(tail2->baseParams[BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_MIN], 0.3f);
-    EXPECT_FLOAT_EQ(tail2->baseParams[BONE_CONSTRAINT_PARAM_DISTANCE_OUTER_STRENGTH], 5.0f);
-    EXPECT_FLOAT_EQ(tail2->baseParams[BONE_CONSTRAINT_PARAM_ELLIPSE_RATIO], 2.0f);
-    EXPECT_FLOAT_EQ(tail2->baseParams[BONE_CONSTRAINT_PARAM_TWIST_OFFSET], 0.25f);
-    const BoneConstraint* tail3 = ConsRecord(model, kConsTail3);
-    ASSERT_NE(tail3, nullptr);
-    EXPECT_EQ(tail3->flags, BONE_CONSTRAINT_PLANE | BONE_CONSTRAINT_COLLIDE);
-    EXPECT_FLOAT_EQ(tail3->baseParams[BONE_CONSTRAINT_PARAM_COLLISION_RADIUS], 0.08f);
-    EXPECT_FLOAT_EQ(tail3->baseParams[BONE_CONSTRAINT_PARAM_GRAVITY], 0.5f);
-    EXPECT_FLOAT_EQ(tail3->baseParams[BONE_CONSTRAINT_PARAM_WIND], 0.3f);
-    const BoneConstraint* tail4 = ConsRecord(model, kConsTail4);
-    ASSERT_NE(tail4, nullptr);
-    EXPECT_EQ(tail4->flags, BONE_CONSTRAINT_ROTATE_PARENT | BONE_CONSTRAINT_RESET_POSITION);
-    EXPECT_FLOAT_EQ(tail4->baseParams[BONE_CONSTRAINT_PARAM_ANIM_BLEND], 0.75f);
     Drop(model);
 }
 
