@@ -48,16 +48,6 @@ std::vector<size_t> ModelPackOrder(size_t count, FKey key) {
 
 // --- SKEL -------------------------------------------------------------------
 
-// A limit's range, strength and falloff type into the record's fields.
-void ModelPackConstraintLimit(ModelBoneConstraint* record, const SModelPackConstraintLimit& limit,
-                              float (ModelBoneConstraint::*range)[2], float ModelBoneConstraint::*strength,
-                              uint8_t ModelBoneConstraint::*falloff) {
-    (record->*range)[0] = limit.min;
-    (record->*range)[1] = limit.max;
-    record->*strength = limit.strength;
-    record->*falloff = limit.falloff;
-}
-
 // Constraint records in place (their links are self-relative).
 void ModelPackConstraints(CRecordHeap* heap, const std::vector<SModelPackConstraint>& source,
                           TPackArray<ModelBoneConstraint>* field) {
@@ -74,13 +64,23 @@ void ModelPackConstraints(CRecordHeap* heap, const std::vector<SModelPackConstra
         record.gravity = from.gravity;
         record.collisionRadius = from.collisionRadius;
         record.wind = from.wind;
-        using R = ModelBoneConstraint;
-        ModelPackConstraintLimit(&record, from.angle, &R::angle, &R::angleStrength, &R::angleType);
-        ModelPackConstraintLimit(&record, from.distanceInner, &R::distanceInner, &R::distanceInnerStrength,
-                                 &R::distanceInnerType);
-        ModelPackConstraintLimit(&record, from.distanceOuter, &R::distanceOuter, &R::distanceOuterStrength,
-                                 &R::distanceOuterType);
-        ModelPackConstraintLimit(&record, from.twist, &R::twist, &R::twistStrength, &R::twistType);
+        // Field by field: the record is byte-packed (no member pointers).
+        record.angle[0] = from.angle.min;
+        record.angle[1] = from.angle.max;
+        record.angleStrength = from.angle.strength;
+        record.angleType = from.angle.falloff;
+        record.distanceInner[0] = from.distanceInner.min;
+        record.distanceInner[1] = from.distanceInner.max;
+        record.distanceInnerStrength = from.distanceInner.strength;
+        record.distanceInnerType = from.distanceInner.falloff;
+        record.distanceOuter[0] = from.distanceOuter.min;
+        record.distanceOuter[1] = from.distanceOuter.max;
+        record.distanceOuterStrength = from.distanceOuter.strength;
+        record.distanceOuterType = from.distanceOuter.falloff;
+        record.twist[0] = from.twist.min;
+        record.twist[1] = from.twist.max;
+        record.twistStrength = from.twist.strength;
+        record.twistType = from.twist.falloff;
         std::vector<ModelBoneConstraintLink> links(from.links.size());
         for (size_t k = 0; k < links.size(); ++k) {
             const SModelPackConstraintLink& link = from.links[k];
