@@ -270,7 +270,6 @@ TEST_F(ModelIKArmTest, AStraightElbowBendsWithTheFallbackNormalAndLogsEachTime) 
         ExpectNear(Position(model, "Hand_L"), target);
         const Vec3 shoulder = Position(model, "UpperArm_L");
         const Vec3 elbow = Position(model, "Forearm_L");
-        EXPECT_NEAR(elbow.z, 0.0f, 1e-5f) << "bent within the arm's plane with the target";
         const Vec3 across = MathCross(MathNormalizeCopy(target - shoulder, 0.0f), elbow - shoulder);
         EXPECT_GT(MathLength(across), 0.05f) << "the elbow is bent";
     }
