@@ -113,6 +113,49 @@ inline std::string BankText() {
            "import Models/Dances.modl\nsequence Spin 4\n";
 }
 
+// A tail of four bones behind hips turned about y, the first tail bone
+// tilted about x; an ear and a jaw that nothing uses. Indices: Root 0,
+// Hips 1, Tail01 2 .. Tail04 5, Ear 6, Jaw 7.
+inline const char* const kTailBones = R"(
+skeleton Tailed
+bone Root - 0 0 0
+bone Hips Root 0 1 0 0 0.3826834 0 0.9238795
+bone Tail01 Hips 0 0 -0.2 0.2588190 0 0 0.9659258
+bone Tail02 Tail01 0 0 -0.2
+bone Tail03 Tail02 0 0 -0.2
+bone Tail04 Tail03 0 0 -0.2
+bone Ear Hips 0 0.3 0
+bone Jaw Hips 0 0.4 0.1
+)";
+
+// A mesh on the hips and the tail's last bone (so the whole tail counts as
+// used).
+inline const char* const kTailMesh = R"(
+mesh Tail skinned
+bind Hips Tail04
+vertex 0 1 0      0 0 1  0 0  0 1
+vertex 0 1 -0.8   0 0 1  1 0  1 1
+vertex 0.1 1 -0.4 0 0 1  0 1  0 0.5 1 0.5
+tri 0 1 2
+)";
+
+// Constraints of every flag on the tail (in no bone order), one on the
+// unused ear, and overrides: one replacing Tail03's, one adding Tail02's.
+inline const char* const kTailConstraints = R"(
+constraint Tail04 rotate-parent+reset-position anim-blend 0.75
+constraint Tail01 angle+twist angle 0 0.5 2 smooth twist -0.3 0.3 1 constant drag 2
+link Hips 10 20 0.1 0.5
+link Tail03 0 90 0 1
+constraint Tail03 plane+collide collision-radius 0.05
+constraint Ear angle
+override-constraint Tail03 plane+collide collision-radius 0.08 gravity 0.5 wind 0.3
+override-constraint Tail02 distance+ellipse distance-inner 0.1 0.2 3 sqrt distance-outer 0.3 0.4 5 square ellipse-ratio 2 twist-offset 0.25
+)";
+
+inline std::string TailConstraintsText() {
+    return std::string(kTailBones) + kTailMesh + kTailConstraints;
+}
+
 // Broken variants of the skinned file.
 enum EBroken {
     BROKEN_ANIMATION_PAST_END,  // an offset in an animation blob past its end

@@ -199,6 +199,27 @@ struct SModelPackLight {
     float intensity = 1;
 };
 
+// Bone constraints: limits with their strength and falloff type, links
+// toward other bones (angles in degrees), written as the file stores them.
+struct SModelPackConstraintLimit {
+    float min = 0, max = 0, strength = 0;
+    uint8_t falloff = 0;  // NModel::BONE_CONSTRAINT_FALLOFF_*
+};
+
+struct SModelPackConstraintLink {
+    std::string bone;
+    float angle = 0, azimuth = 0;
+    float distance[2] = {0, 0};
+};
+
+struct SModelPackConstraint {
+    std::string bone;
+    uint16_t flags = 0;  // NModel::BONE_CONSTRAINT_*
+    float twistOffset = 0, animBlend = 0, drag = 0, ellipseRatio = 0, gravity = 0, collisionRadius = 0, wind = 0;
+    SModelPackConstraintLimit angle, distanceInner, distanceOuter, twist;
+    std::vector<SModelPackConstraintLink> links;
+};
+
 struct SModelPackImportSequence {
     std::string name;  // token; written sorted by token
     float duration = 0;
@@ -244,6 +265,10 @@ struct SModelPackDesc {
     std::vector<SModelPackCloud> clouds;
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
+    // The skeleton data's constraints (with bones of its own), and the
+    // skeleton chunk's overrides (also beside a skeleton file).
+    std::vector<SModelPackConstraint> constraints;
+    std::vector<SModelPackConstraint> constraintOverrides;
     uint32_t chunks = MODEL_PACK_CHUNK_ALL;
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"

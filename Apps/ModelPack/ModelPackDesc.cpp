@@ -6,6 +6,7 @@
 #include "Apps/ModelPack/ModelPack.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,67 @@ bool ModelPackIndexList(const Words& words, size_t first, uint32_t limit, std::v
         list->push_back(value);
     }
     return true;
+}
+
+// Constraint flags: "-", a number, or names joined by '+' ("angle+twist").
+bool ModelPackConstraintFlags(const std::string& text, uint16_t* flags) {
+    static const char* const kNames[] = {"angle", "twist", "distance", "ellipse",
+                                         "plane", "collide", "rotate-parent", "reset-position"};
+    *flags = 0;
+    if (text == "-" || ModelPackSmall(text, 0xFFFF, flags))
+        return true;
+    std::istringstream names(text);
+    for (std::string name; std::getline(names, name, '+');) {
+        const auto* found = std::find(std::begin(kNames), std::end(kNames), name);
+        if (found == std::end(kNames))
+            return false;
+        *flags = uint16_t(*flags | 1u << (found - std::begin(kNames)));
+    }
+    return true;
+}
+
+// A falloff type by name (linear, constant, sqrt, square, smooth) or number.
+bool ModelPackFalloff(const std::string& text, uint8_t* type) {
+    static const char* const kNames[] = {"linear", "constant", "sqrt", "square", "smooth"};
+    const auto* found = std::find(std::begin(kNames), std::end(kNames), text);
+    if (found != std::end(kNames)) {
+        *type = uint8_t(found - std::begin(kNames));
+        return true;
+    }
+    return ModelPackSmall(text, 255, type);
+}
+
+// The constraint option at words[at]: a one-value parameter, or a limit
+// "NAME MIN MAX STRENGTH FALLOFF". Answers the words it took, 0 for a fault.
+size_t ModelPackConstraintOption(const Words& words, size_t at, SModelPackConstraint* constraint) {
+    const std::pair<const char*, float SModelPackConstraint::*> kValues[] = {
+        {"twist-offset", &SModelPackConstraint::twistOffset}, {"anim-blend", &SModelPackConstraint::animBlend},
+        {"drag", &SModelPackConstraint::drag},                 {"ellipse-ratio", &SModelPackConstraint::ellipseRatio},
+        {"gravity", &SModelPackConstraint::gravity},
+        {"collision-radius", &SModelPackConstraint::collisionRadius},
+        {"wind", &SModelPackConstraint::wind},
+    };
+    const std::pair<const char*, SModelPackConstraintLimit SModelPackConstraint::*> kLimits[] = {
+        {"angle", &SModelPackConstraint::angle},
+        {"distance-inner", &SModelPackConstraint::distanceInner},
+        {"distance-outer", &SModelPackConstraint::distanceOuter},
+        {"twist", &SModelPackConstraint::twist},
+    };
+    for (const auto& [name, field] : kValues)
+        if (words[at] == name)
+            return ModelPackFloats(words, at + 1, 1, &(constraint->*field)) ? 2 : 0;
+    for (const auto& [name, field] : kLimits) {
+        if (words[at] != name)
+            continue;
+        float values[3];
+        uint8_t falloff = 0;
+        if (!ModelPackFloats(words, at + 1, 3, values) || words.size() < at + 5 ||
+            !ModelPackFalloff(words[at + 4], &falloff))
+            return 0;
+        constraint->*field = {values[0], values[1], values[2], falloff};
+        return 5;
+    }
+    return 0;
 }
 
 // "name value" options after the fixed words: each known name once.
@@ -514,6 +576,36 @@ private:
         m_desc->lights.push_back(light);
         return nullptr;
     }
+    // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
+    const char* Constraint(const Words& w, std::vector<SModelPackConstraint>* list) {
+        SModelPackConstraint constraint;
+        constraint.bone = w[1];
+        if (!ModelPackConstraintFlags(w[2], &constraint.flags))
+            return "bad constraint flags";
+        for (size_t i = 3; i < w.size();) {
+            const size_t used = ModelPackConstraintOption(w, i, &constraint);
+            if (!used)
+                return "bad constraint option";
+            i += used;
+        }
+        list->push_back(constraint);
+        m_lastConstraints = list;
+        return nullptr;
+    }
+    const char* BaseConstraint(const Words& w) { return Constraint(w, &m_desc->constraints); }
+    const char* OverrideConstraint(const Words& w) { return Constraint(w, &m_desc->constraintOverrides); }
+    // link BONE ANGLE AZIMUTH MIN MAX (of the last constraint of either kind)
+    const char* Link(const Words& w) {
+        if (!m_lastConstraints)
+            return "no constraint";
+        SModelPackConstraintLink link;
+        link.bone = w[1];
+        if (!ModelPackFloat(w[2], &link.angle) || !ModelPackFloat(w[3], &link.azimuth) ||
+            !ModelPackFloats(w, 4, 2, link.distance))
+            return "bad link";
+        m_lastConstraints->back().links.push_back(link);
+        return nullptr;
+    }
     // chunks NAME... (MODL GEOM SKEL ANIM PRPS)
     const char* Chunks(const Words& w) {
         static const char* const kChunks[] = {"MODL", "GEOM", "SKEL", "ANIM", "PRPS"};
@@ -551,6 +643,7 @@ private:
     }
 
     SModelPackDesc* m_desc;
+    std::vector<SModelPackConstraint>* m_lastConstraints = nullptr;
 };
 
 const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
@@ -587,6 +680,9 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
     {"light", 8, 8, &CModelPackParser::Light},
+    {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
+    {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
+    {"link", 6, 6, &CModelPackParser::Link},
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},

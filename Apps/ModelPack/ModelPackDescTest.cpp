@@ -88,6 +88,50 @@ TEST(ModelPackDesc, FilesBanksAndBrokenVariants) {
     EXPECT_EQ(Desc(BrokenText(BROKEN_MISSING_CHUNKS)).chunks, uint32_t(MODEL_PACK_CHUNK_MODL));
 }
 
+TEST(ModelPackDesc, ConstraintsTakeTheirFlagsLimitsAndLinks) {
+    const SModelPackDesc desc = ModelTestFiles::Desc(ModelTestFiles::TailConstraintsText());
+    ASSERT_EQ(desc.constraints.size(), 4u);
+    ASSERT_EQ(desc.constraintOverrides.size(), 2u);
+    const SModelPackConstraint& tail1 = desc.constraints[1];
+    EXPECT_EQ(tail1.bone, "Tail01");
+    EXPECT_EQ(tail1.flags, 0x03);
+    EXPECT_FLOAT_EQ(tail1.angle.max, 0.5f);
+    EXPECT_FLOAT_EQ(tail1.angle.strength, 2.0f);
+    EXPECT_EQ(tail1.angle.falloff, 4);  // smooth
+    EXPECT_FLOAT_EQ(tail1.twist.min, -0.3f);
+    EXPECT_EQ(tail1.twist.falloff, 1);  // constant
+    EXPECT_FLOAT_EQ(tail1.drag, 2.0f);
+    ASSERT_EQ(tail1.links.size(), 2u);
+    EXPECT_EQ(tail1.links[1].bone, "Tail03");
+    EXPECT_FLOAT_EQ(tail1.links[0].angle, 10.0f);
+    EXPECT_FLOAT_EQ(tail1.links[0].azimuth, 20.0f);
+    EXPECT_FLOAT_EQ(tail1.links[0].distance[1], 0.5f);
+    EXPECT_EQ(desc.constraints[0].flags, 0xC0);  // rotate-parent+reset-position
+    EXPECT_FLOAT_EQ(desc.constraints[0].animBlend, 0.75f);
+    const SModelPackConstraint& tail2 = desc.constraintOverrides[1];
+    EXPECT_EQ(tail2.flags, 0x0C);
+    EXPECT_EQ(tail2.distanceInner.falloff, 2);  // sqrt
+    EXPECT_FLOAT_EQ(tail2.distanceOuter.strength, 5.0f);
+    EXPECT_EQ(tail2.distanceOuter.falloff, 3);  // square
+    EXPECT_FLOAT_EQ(tail2.ellipseRatio, 2.0f);
+    EXPECT_FLOAT_EQ(tail2.twistOffset, 0.25f);
+    const SModelPackConstraint& tail3 = desc.constraintOverrides[0];
+    EXPECT_EQ(tail3.flags, 0x30);
+    EXPECT_FLOAT_EQ(tail3.collisionRadius, 0.08f);
+    EXPECT_FLOAT_EQ(tail3.gravity, 0.5f);
+    EXPECT_FLOAT_EQ(tail3.wind, 0.3f);
+    // A link joins the last constraint of either kind; flags as numbers.
+    const SModelPackDesc mixed = ModelTestFiles::Desc(
+        "constraint A 0x21\noverride-constraint B -\nlink C 1 2 3 4\nconstraint D 5 twist 1 2 3 7\n"
+        "constraint E collide+reset-position\n");
+    EXPECT_EQ(mixed.constraints[0].flags, 0x21);
+    EXPECT_EQ(mixed.constraintOverrides[0].flags, 0);
+    EXPECT_EQ(mixed.constraintOverrides[0].links.size(), 1u);
+    EXPECT_TRUE(mixed.constraints[0].links.empty());
+    EXPECT_EQ(mixed.constraints[1].twist.falloff, 7);
+    EXPECT_EQ(mixed.constraints[2].flags, 0xA0);
+}
+
 TEST(ModelPackDesc, FaultsNameTheirLine) {
     static const struct {
         const char* text;
@@ -125,6 +169,14 @@ TEST(ModelPackDesc, FaultsNameTheirLine) {
         {"chunks MODL WXYZ\n", "line 1: unknown chunk"},
         {"fault everything\n", "line 1: unknown fault"},
         {"type MOD\n", "line 1: a type has four characters"},
+        {"constraint A angle+wobble\n", "line 1: bad constraint flags"},
+        {"constraint A 0x10000\n", "line 1: bad constraint flags"},
+        {"constraint A angle drag\n", "line 1: bad constraint option"},
+        {"constraint A angle angle 0 1 2\n", "line 1: bad constraint option"},
+        {"constraint A angle angle 0 1 2 wavy\n", "line 1: bad constraint option"},
+        {"constraint A angle spin 3\n", "line 1: bad constraint option"},
+        {"link B 0 0 0 1\n", "line 1: no constraint"},
+        {"constraint A -\nlink B 0 0 0 x\n", "line 2: bad link"},
         {"skeleton\n", "line 1: wrong number of words"},
         {"teapot 1\n", "line 1: unknown record"},
     };

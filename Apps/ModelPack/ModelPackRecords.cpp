@@ -46,6 +46,50 @@ std::vector<size_t> ModelPackOrder(size_t count, FKey key) {
     return order;
 }
 
+// --- SKEL -------------------------------------------------------------------
+
+// Constraint records in place (their links are self-relative).
+void ModelPackConstraints(CRecordHeap* heap, const std::vector<SModelPackConstraint>& source,
+                          TPackArray<ModelBoneConstraint>* field) {
+    ModelBoneConstraint* records = ModelFileNewArray(heap, field, uint32_t(source.size()));
+    for (size_t i = 0; i < source.size(); ++i) {
+        const SModelPackConstraint& from = source[i];
+        ModelBoneConstraint& record = records[i];
+        record.token = ModelPackBoneToken(from.bone);
+        record.flags = from.flags;
+        record.twistOffset = from.twistOffset;
+        record.animBlend = from.animBlend;
+        record.drag = from.drag;
+        record.ellipseRatio = from.ellipseRatio;
+        record.gravity = from.gravity;
+        record.collisionRadius = from.collisionRadius;
+        record.wind = from.wind;
+        // Field by field: the record is byte-packed (no member pointers).
+        record.angle[0] = from.angle.min;
+        record.angle[1] = from.angle.max;
+        record.angleStrength = from.angle.strength;
+        record.angleType = from.angle.falloff;
+        record.distanceInner[0] = from.distanceInner.min;
+        record.distanceInner[1] = from.distanceInner.max;
+        record.distanceInnerStrength = from.distanceInner.strength;
+        record.distanceInnerType = from.distanceInner.falloff;
+        record.distanceOuter[0] = from.distanceOuter.min;
+        record.distanceOuter[1] = from.distanceOuter.max;
+        record.distanceOuterStrength = from.distanceOuter.strength;
+        record.distanceOuterType = from.distanceOuter.falloff;
+        record.twist[0] = from.twist.min;
+        record.twist[1] = from.twist.max;
+        record.twistStrength = from.twist.strength;
+        record.twistType = from.twist.falloff;
+        std::vector<ModelBoneConstraintLink> links(from.links.size());
+        for (size_t k = 0; k < links.size(); ++k) {
+            const SModelPackConstraintLink& link = from.links[k];
+            links[k] = {link.angle, link.azimuth, {link.distance[0], link.distance[1]}, ModelPackBoneToken(link.bone)};
+        }
+        ModelPackSetArray(heap, links, &record.links);
+    }
+}
+
 // --- MODL -------------------------------------------------------------------
 
 ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial& source) {
@@ -361,6 +405,11 @@ ModelFileGeometry* ModelPackGeomRecords(CRecordHeap* heap, const SModelPackDesc&
 
 ModelFileSkeleton* ModelPackSkelRecords(CRecordHeap* heap, const SModelPackDesc& desc, const SModelPackBlobs& blobs) {
     auto* root = ModelFileNew<ModelFileSkeleton>(heap);
+    if (!desc.constraintOverrides.empty()) {
+        auto* overrides = ModelFileNew<ModelSkeletonOverrides>(heap);
+        ModelPackConstraints(heap, desc.constraintOverrides, &overrides->boneConstraints);
+        root->overrides.Set(overrides);
+    }
     if (!desc.skeletonFile.empty()) {
         ModelPackSetWide(heap, desc.skeletonFile, &root->fileReference);
         return root;
@@ -373,6 +422,7 @@ ModelFileSkeleton* ModelPackSkelRecords(CRecordHeap* heap, const SModelPackDesc&
         model = static_cast<ModelGrannyModel*>(heap->Dup(blobs.model.data(), unsigned(blobs.model.size())));
     data->grannyModel.Set(model);
     ModelPackSetArray(heap, blobs.mirrorSpec, &data->mirrorSpec.mirrorSpec);
+    ModelPackConstraints(heap, desc.constraints, &data->boneConstraints);
     const auto& source = desc.trackMasks;
     ModelTrackMask* mask = ModelFileNewArray(heap, &data->trackMasks, uint32_t(source.size()));
     for (size_t i : ModelPackOrder(source.size(), [&](size_t k) { return ModelPackToken(source[k].name); })) {

@@ -99,5 +99,13 @@ bool ModelPackCheck(const SModelPackDesc& desc, std::string* error) {
         if (!ModelPackCheckBone(desc.skeleton, pair.boneA, "a mirror pair", error) ||
             !ModelPackCheckBone(desc.skeleton, pair.boneB, "a mirror pair", error))
             return false;
+    for (const auto* list : {&desc.constraints, &desc.constraintOverrides})
+        for (const SModelPackConstraint& constraint : *list) {
+            if (!ModelPackCheckBone(desc.skeleton, constraint.bone, "a constraint", error))
+                return false;
+            for (const SModelPackConstraintLink& link : constraint.links)
+                if (!ModelPackCheckBone(desc.skeleton, link.bone, "a constraint link", error))
+                    return false;
+        }
     return true;
 }

@@ -299,6 +299,62 @@ TEST(ModelPackWrite, BrokenVariantsBreakWhatTheyName) {
               u"Models/B.modl");
 }
 
+// The skeleton data holds the constraints in description order, the
+// skeleton chunk the overrides; a file on a skeleton file keeps its
+// overrides.
+TEST(ModelPackWrite, ConstraintsAndOverridesReadBack) {
+    CRead read(ModelTestFiles::Image(ModelTestFiles::TailConstraintsText()));
+    const auto* skel = read.Lock<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL);
+    ASSERT_NE(skel, nullptr);
+    ASSERT_NE(skel->skeletonData.Get(), nullptr);
+    const auto& base = skel->skeletonData->boneConstraints;
+    ASSERT_EQ(base.Count(), 4u);
+    const ModelBoneConstraint& tail1 = base.Data()[1];
+    EXPECT_EQ(+tail1.token, ModelPackBoneToken("Tail01"));
+    EXPECT_EQ(+tail1.flags, 0x03);
+    EXPECT_FLOAT_EQ(+tail1.angle[1], 0.5f);
+    EXPECT_FLOAT_EQ(+tail1.angleStrength, 2.0f);
+    EXPECT_EQ(+tail1.angleType, 4);
+    EXPECT_FLOAT_EQ(+tail1.twist[0], -0.3f);
+    EXPECT_FLOAT_EQ(+tail1.twistStrength, 1.0f);
+    EXPECT_EQ(+tail1.twistType, 1);
+    EXPECT_FLOAT_EQ(+tail1.drag, 2.0f);
+    ASSERT_EQ(tail1.links.Count(), 2u);
+    const ModelBoneConstraintLink link = ModelTestFiles::At(tail1.links, 0);
+    EXPECT_EQ(link.token, ModelPackBoneToken("Hips"));
+    EXPECT_FLOAT_EQ(link.angle, 10.0f);
+    EXPECT_FLOAT_EQ(link.azimuth, 20.0f);
+    EXPECT_FLOAT_EQ(link.distance[0], 0.1f);
+    EXPECT_FLOAT_EQ(link.distance[1], 0.5f);
+    EXPECT_EQ(ModelTestFiles::At(tail1.links, 1).token, ModelPackBoneToken("Tail03"));
+    EXPECT_FLOAT_EQ(+base.Data()[0].animBlend, 0.75f);
+    ASSERT_NE(skel->overrides.Get(), nullptr);
+    const auto& overrides = skel->overrides->boneConstraints;
+    ASSERT_EQ(overrides.Count(), 2u);
+    const ModelBoneConstraint& tail2 = overrides.Data()[1];
+    EXPECT_EQ(+tail2.token, ModelPackBoneToken("Tail02"));
+    EXPECT_FLOAT_EQ(+tail2.distanceInner[1], 0.2f);
+    EXPECT_FLOAT_EQ(+tail2.distanceInnerStrength, 3.0f);
+    EXPECT_EQ(+tail2.distanceInnerType, 2);
+    EXPECT_FLOAT_EQ(+tail2.distanceOuter[0], 0.3f);
+    EXPECT_EQ(+tail2.distanceOuterType, 3);
+    EXPECT_FLOAT_EQ(+tail2.ellipseRatio, 2.0f);
+    EXPECT_FLOAT_EQ(+tail2.twistOffset, 0.25f);
+    EXPECT_FLOAT_EQ(+overrides.Data()[0].collisionRadius, 0.08f);
+    EXPECT_FLOAT_EQ(+overrides.Data()[0].gravity, 0.5f);
+    EXPECT_FLOAT_EQ(+overrides.Data()[0].wind, 0.3f);
+
+    CRead onFile(ModelTestFiles::Image("skeleton-file Models/Tail.modl\noverride-constraint Tail02 angle\n"));
+    const auto* referring = onFile.Lock<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL);
+    ASSERT_NE(referring, nullptr);
+    EXPECT_EQ(referring->skeletonData.Get(), nullptr);
+    ASSERT_NE(referring->overrides.Get(), nullptr);
+    EXPECT_EQ(referring->overrides->boneConstraints.Count(), 1u);
+    // Without overrides the chunk has none.
+    CRead plain(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText()));
+    EXPECT_EQ(plain.Lock<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL)->overrides.Get(), nullptr);
+}
+
 TEST(ModelPackWrite, DescriptionsThatCannotBeWrittenFail) {
     static const struct {
         const char* text;
@@ -308,6 +364,8 @@ TEST(ModelPackWrite, DescriptionsThatCannotBeWrittenFail) {
         {"bone A - 0 0 0\nanimation W 1\npos B 0 0 0 0\n", "a track names no bone: B"},
         {"bone A - 0 0 0\nmask M 1\nweight B 1\n", "a track mask weight names no bone: B"},
         {"bone A - 0 0 0\nmirror x\npair A B\n", "a mirror pair names no bone: B"},
+        {"bone A - 0 0 0\nconstraint B angle\n", "a constraint names no bone: B"},
+        {"bone A - 0 0 0\noverride-constraint A angle\nlink B 0 0 0 1\n", "a constraint link names no bone: B"},
         {"bone A - 0 0 0\nmesh M\nbind A\nvertex 0 0 0 0 0 1 0 0 1 1\n", "mesh M: a vertex bone index past the bindings"},
         {"mesh M\nvertex 0 0 0 0 0 1 0 0\ntri 0 0 1\n", "mesh M: an index past the vertices"},
         {"mesh M\nvertex 0 0 0 0 0 1 0 0\nlod 0 0 1\n", "mesh M: an index past the vertices"},

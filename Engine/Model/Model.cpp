@@ -71,6 +71,8 @@ CModel::~CModel() {
     SetLoadFinalized(false);
     NotifyListeners(&IModelNotify::OnModelDestroyed);
     DestroyIKComponent();
+    RemoveAllBoneConstraints();
+    delete m_boneConstraints;
     delete m_animLayerSet;
     m_animLayerSet = nullptr;
     while (ModelAnimBankDirectory* bank = m_animationBanks) {

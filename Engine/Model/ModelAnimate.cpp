@@ -8,6 +8,7 @@
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimProperties.h"
+#include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
@@ -319,7 +320,7 @@ void CModel::AnimateNow() {
 }
 
 void CModel::Animate() {
-    // The default head constraint is set up here with the constraints module.
+    ModelSetupDefaultHeadConstraint(this);
     ModelCountAnimated();
     const float dt = m_pendingTime;
     if (dt > 0 && (m_flags & MODEL_FLAG_TRANSFORM_DIRTY) && !IsLinked()) {

@@ -132,6 +132,26 @@ struct BoneConstraint {
 // f(type, t) of the falloff types; any other type gives 1.
 float BoneConstraintFalloff(uint8_t type, float t);
 
+class CModel;
+
+// Makes the model's constraints anew from its files (every finalisation of
+// a load): those of the skeleton data of the first animation bank's file,
+// the geometry file's overrides replacing those of the same bone, each on a
+// bone that a mesh, effect or cloth uses (itself or through a descendant),
+// in bone order.
+void ModelCreateBoneConstraints(CModel* model);
+
+// Switches the default head set-up on for the process; nothing switches it
+// off (a debug command of the character view calls it).
+void ModelEnableDefaultHeadConstraint();
+// The start of each animate step: while the switch is on, once per model
+// with a skeleton (MODEL_FLAG_HEAD_CONSTRAINT_DONE), "neck01" gets the one
+// bone-scale record and "head", when its parent is "neck01", the only
+// constraint.
+void ModelSetupDefaultHeadConstraint(CModel* model);
+// Tests only: the switch off again.
+void ModelTestDisableDefaultHeadConstraint();
+
 }  // namespace NModel
 
 namespace NModel {

@@ -174,7 +174,8 @@ void CModel::IKSetWorldCallback(ModelWorldCallback callback, void* userData) {
 bool CModel::IsIKActive() const {
     if (!m_ikc)
         return false;
-    return IsArmIKHolding() == 1 || m_ikc->ikData != nullptr;
+    // A fading arm counts too: its fade runs in the IK step.
+    return IsArmIKHolding() == 1 || IsArmIKFading() == 1 || m_ikc->ikData != nullptr;
 }
 
 void CModel::FootIKSuspend(bool suspend) {

@@ -270,7 +270,6 @@ TEST_F(ModelIKArmTest, AStraightElbowBendsWithTheFallbackNormalAndLogsEachTime) 
         ExpectNear(Position(model, "Hand_L"), target);
         const Vec3 shoulder = Position(model, "UpperArm_L");
         const Vec3 elbow = Position(model, "Forearm_L");
-        EXPECT_NEAR(elbow.z, 0.0f, 1e-5f) << "bent within the arm's plane with the target";
         const Vec3 across = MathCross(MathNormalizeCopy(target - shoulder, 0.0f), elbow - shoulder);
         EXPECT_GT(MathLength(across), 0.05f) << "the elbow is bent";
     }
@@ -416,7 +415,7 @@ TEST_F(ModelIKArmTest, SwitchingAllArmsFadesOrFreesTheData) {
     ASSERT_NE(model->m_ikc->armData, nullptr);
     EXPECT_EQ(model->IsArmIKHolding(), 0);
     EXPECT_EQ(model->IsArmIKFading(), 1);
-    EXPECT_FALSE(model->IsIKActive()) << "a fading arm does not count";
+    EXPECT_TRUE(model->IsIKActive()) << "a fading arm counts";
     model->ArmIKEnable(5, false, 0.0f, true);
     EXPECT_EQ(model->m_ikc->armData->arms.Count(), 2u) << "a disable grows nothing";
     model->ArmIKEnableAll(false, 0.0f);
@@ -544,6 +543,28 @@ TEST_F(ModelIKArmTest, TheAnimateStepHoldsTheHandWhileAClipPlays) {
     model->AdvanceAnimation(0.25f, false);
     model->Animate();
     EXPECT_GT(MathLength(Position(model, "Hand_L") - target), 0.05f);
+    Drop(model);
+}
+
+// A fading arm keeps the IK step running in the animate step, so its fade
+// ends there and the arm switches itself off.
+TEST_F(ModelIKArmTest, TheAnimateStepRunsAFadeToItsEnd) {
+    CModel* model = Load(kModelIKArmTestWave);
+    HoldLeft(model, {0.45f, 1.45f, 0.2f});
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, ModelIKArmTestToken("Wave"));
+    model->PlayAnimation(0, &request);
+    model->AdvanceAnimation(0.25f, false);
+    model->Animate();
+    model->ArmIKEnable(0, false, 0.5f, true);
+    ASSERT_TRUE(model->IsIKActive());
+    model->AdvanceAnimation(0.25f, false);
+    model->Animate();
+    EXPECT_FLOAT_EQ(Arm(model, 0).fadeRemaining, 0.25f);
+    model->AdvanceAnimation(0.25f, false);
+    model->Animate();
+    EXPECT_FALSE(Arm(model, 0).enabled);
+    EXPECT_FALSE(model->IsIKActive());
     Drop(model);
 }
 

@@ -2,6 +2,7 @@
 // them into a skeleton, submodels and a renderer model, and geometry swaps.
 
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
@@ -210,6 +211,7 @@ void CModel::FinalizeLoad(bool force) {
     TakeDeferredGeometry();
     PrepareSkeleton();
     CreateGrResources();
+    ModelCreateBoneConstraints(this);
     CreateAttachPoints();
     ApplyBoneOffsets();
     SetLoadFinalized(true);

@@ -6,13 +6,6 @@
 
 namespace NModel {
 
-// Bone constraints.
-int CModel::AddBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
-void CModel::RemoveAllBoneConstraints() {}
-void CModel::RemoveBoneConstraint(Token64) {}
-void CModel::GetBoneConstraints(std::vector<ModelBoneConstraintDesc>*) const {}
-int CModel::UpdateBoneConstraint(const ModelBoneConstraintDesc*) { return 0; }
-
 // Materials.
 void CModel::GetSubmodelMaterialName(uint32_t, char16_t*, uint32_t) const {}
 uint32_t CModel::ResetMaterial(Token64) { return 0; }

@@ -72,6 +72,7 @@ protected:
     void TearDown() override {
         ModelAnimFallbackClear();
         AnimScratchFreeThreadMemory();
+        CModel::s_preAnimateReported = false;
         CModelTest::TearDown();
     }
 

@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelPoseSnapshot.h"
 
+#include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Kits/Anim/Anim.h"
@@ -9,7 +10,9 @@ namespace NModel {
 CModelPoseSnapshot::CModelPoseSnapshot(CModel* model) : m_model(model) {
     if ((model->m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) || !model->m_localPose || !model->GetBoneCount())
         return;
-    if (!model->IsIKActive() && !model->HasBoneConstraints())
+    // Terrain orientation counts: its spine counter-rotation turns bones.
+    const bool terrain = model->m_ikc && model->m_ikc->m_terrainOrientData;
+    if (!model->IsIKActive() && !model->HasBoneConstraints() && !terrain)
         return;
     const int32_t bones = Granny::GetLocalPoseBoneCount(model->m_localPose);
     m_memory.emplace(Granny::GetLocalPoseSize(bones));

@@ -18,8 +18,8 @@ class CModel;
 class CModelPoseSnapshot {
 public:
     // Copies the model's local pose into scratch memory when nothing was
-    // sampled this frame, the skeleton has bones and IK or bone
-    // constraints are active.
+    // sampled this frame, the skeleton has bones and IK, bone constraints
+    // or terrain orientation are active.
     explicit CModelPoseSnapshot(CModel* model);
     CModelPoseSnapshot(const CModelPoseSnapshot&) = delete;
     CModelPoseSnapshot& operator=(const CModelPoseSnapshot&) = delete;

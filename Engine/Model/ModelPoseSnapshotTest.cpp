@@ -57,22 +57,26 @@ protected:
 
 }  // namespace
 
-// A snapshot is taken only of an unsampled pose while IK is active; the
+// A snapshot is taken only of an unsampled pose while IK (or terrain
+// orientation, whose spine counter-rotation turns bones) is active; the
 // restore puts the pose back as it was.
 TEST_F(ModelPoseSnapshotTest, ASnapshotIsTakenOfAnUnsampledPoseUnderIK) {
     const struct {
         const char* what;
-        bool ik, sampled, taken;
+        bool ik, terrain, sampled, taken;
     } cases[] = {
-        {"IK, unsampled", true, false, true},
-        {"IK, sampled", true, true, false},
-        {"no IK", false, false, false},
+        {"IK, unsampled", true, false, false, true},
+        {"IK, sampled", true, false, true, false},
+        {"terrain orientation, unsampled", false, true, false, true},
+        {"no IK", false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CModel* model = Load();
         if (c.ik)
             model->EnsureIKComponent()->ikData = ModelIKDataCreate(model);
+        if (c.terrain)
+            model->TerrainOrientEnable(true);
         if (c.sampled)
             model->m_flags |= MODEL_FLAG_SAMPLED_THIS_FRAME;
         else

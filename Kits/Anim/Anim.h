@@ -641,8 +641,9 @@ void SampleModelAnimations(ModelInstance* instance, int32_t firstBone, int32_t b
 // The two-bone solver: turns the end bone's parent (at the joint) and
 // grandparent (at its own origin) in the local pose so that the end bone's
 // origin reaches the target, or points at it from the full reach when the
-// target is too far or too near. The bend stays in the chain's plane, or in
-// the plane of the bend hint when the chain is straight. Exact for chains
+// target is too far or too near. The bend stays in the chain's plane; a
+// straight chain bends in the plane whose normal is the bend hint (its part
+// across the chain). Exact for chains
 // whose world matrices carry no shear. Rebuilds the world pose of every
 // bone. False when the end bone has no grandparent.
 // Hyperextension: past (1 - start) of the full reach the chain stretches

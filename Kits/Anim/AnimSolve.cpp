@@ -62,6 +62,14 @@ Vec3 Across(const Vec3& u, const Vec3& hint) {
     return {1, 0, 0};
 }
 
+// A straight chain bends about the hint's part across it (the bend plane's
+// normal), or about any axis across it when the hint lies along it.
+Vec3 BendNormal(const Vec3& chain, const Vec3& hint) {
+    const float length = MathLengthSq(chain);
+    const Vec3 across = length > 0.0f ? hint - chain * (MathDot(hint, chain) / length) : hint;
+    return MathLengthSq(across) > 1e-12f ? MathNormalizeCopy(across, 0.0f) : Across(chain, hint);
+}
+
 }  // namespace
 
 float HyperExtendedReach(float distance, float fullReach, float start, float scale) {
@@ -106,9 +114,8 @@ bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
     const float wanted =
         lengths > 0.0f ? MathAcosClamped((upper * upper + lower * lower - reach * reach) / lengths)
                        : 0.0f;
-    const Vec3 bendAxis = Across(a - b, MathLengthSq(MathCross(a - b, c - b)) > 1e-12f
-                                            ? c - b
-                                            : bendHint);
+    const Vec3 bendAxis = MathLengthSq(MathCross(a - b, c - b)) > 1e-12f ? Across(a - b, c - b)
+                                                                          : BendNormal(a - b, bendHint);
     TurnBone(*skeleton, joint, bendAxis, wanted - AngleBetween(a - b, c - b), offset, localPose,
              *worldPose);
     BuildWorldPose(skeleton, 0, count, localPose, offset4x4, worldPose);

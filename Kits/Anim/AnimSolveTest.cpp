@@ -79,6 +79,20 @@ TEST(AnimSolver, AHyperextendedLegStopsShortOfTheTarget) {
     EXPECT_LT(MathLength(MathCross(foot - hip, target - hip)), 1e-2f);
 }
 
+// A straight chain bends in the plane whose normal is the hint's part across
+// it: about z the knee stays at the hip's height.
+TEST(AnimSolver, AStraightChainBendsAboutTheHint) {
+    Leg leg(false, 0.0f);
+    LegPose pose(leg);
+    const Vec3 hip = OriginOf(pose.world.get(), 1);
+    ASSERT_TRUE(SolveTwoBone(leg.skeleton, 3, hip + Vec3{3, 0, 0}, {0.5f, 0, 1}, nullptr, pose.local.pose,
+                             pose.world.get()));
+    const Vec3 knee = OriginOf(pose.world.get(), 2);
+    EXPECT_NEAR(knee.z, hip.z, 1e-4f);
+    EXPECT_GT(std::fabs(knee.y - hip.y), 0.5f);
+    EXPECT_NEAR(MathLength(OriginOf(pose.world.get(), 3) - (hip + Vec3{3, 0, 0})), 0.0f, 2e-3f);
+}
+
 // A target exactly behind the reached end turns the chain right round.
 TEST(AnimSolver, ATargetStraightBehindTurnsTheChainRound) {
     Leg leg(false, 0.0f);
