@@ -115,12 +115,14 @@ struct SModelPackVectorTrack {
 enum : uint32_t {
     MODEL_PACK_PROPERTY_FLAG = 0,  // value 1
     MODEL_PACK_PROPERTY_NUMBER = 1,  // the float in the value's low word
+    MODEL_PACK_PROPERTY_TOKEN = 2,  // a 64-bit token
 };
 
 struct SModelPackProperty {
     std::string name;  // token; properties are written sorted by token
     uint32_t type = MODEL_PACK_PROPERTY_FLAG;
-    float value = 0;
+    float value = 0;  // a flag's 0 or 1, a number
+    uint64_t token = 0;  // of a token
     float time = 0;  // of animation properties
     std::string file;  // empty for none
 };

@@ -4,6 +4,7 @@
 // (docs/model-pack.md lists the records).
 
 #include "Apps/ModelPack/ModelPack.h"
+#include "Services/Token/Token.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,20 @@ bool ModelPackUnsigned(const std::string& text, uint32_t* value) {
     if (*end || parsed > UINT32_MAX)
         return false;
     *value = uint32_t(parsed);
+    return true;
+}
+
+// A token from its name, or a number from 0x and up to 16 hex digits.
+bool ModelPackTokenValue(const std::string& text, uint64_t* value) {
+    if (text.empty())
+        return false;
+    if (text.size() <= 2 || text.compare(0, 2, "0x") != 0) {
+        *value = Token64FromStr(text.c_str());
+        return true;
+    }
+    if (text.size() > 18 || text.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
+        return false;
+    *value = std::strtoull(text.c_str() + 2, nullptr, 16);
     return true;
 }
 
@@ -411,7 +426,8 @@ private:
         animation->events.push_back(event);
         return nullptr;
     }
-    // property|animprop NAME flag | NAME number VALUE, then [time T] [file F]
+    // property|animprop NAME flag [0|1] | NAME number VALUE | NAME token
+    // NAME|0xHEX, then [time T] [file F]
     const char* Property(const Words& w, std::vector<SModelPackProperty>* list) {
         SModelPackProperty property;
         property.name = w[1];
@@ -421,10 +437,19 @@ private:
             if (w.size() < 4 || !ModelPackFloat(w[3], &property.value))
                 return "bad property value";
             next = 4;
+        } else if (w[2] == "token") {
+            property.type = MODEL_PACK_PROPERTY_TOKEN;
+            if (w.size() < 4 || !ModelPackTokenValue(w[3], &property.token))
+                return "bad property value";
+            next = 4;
         } else if (w[2] != "flag") {
             return "bad property type";
         } else {
             property.value = 1;
+            if (w.size() > 3 && (w[3] == "0" || w[3] == "1")) {
+                property.value = w[3] == "1" ? 1.0f : 0.0f;
+                next = 4;
+            }
         }
         CModelPackOptions options(w, next);
         const std::string* time = options.Find("time");

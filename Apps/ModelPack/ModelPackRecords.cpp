@@ -309,10 +309,10 @@ void ModelPackProperties(CRecordHeap* heap, const std::vector<SModelPackProperty
         record->id = ModelPackToken(source[i].name);
         record->type = source[i].type;
         record->time = source[i].time;
-        uint32_t bits = 1;
+        uint32_t bits = source[i].value != 0;
         if (source[i].type == MODEL_PACK_PROPERTY_NUMBER)
             std::memcpy(&bits, &source[i].value, 4);
-        record->val = bits;
+        record->val = source[i].type == MODEL_PACK_PROPERTY_TOKEN ? source[i].token : bits;
         ModelPackSetWide(heap, source[i].file, &record->strVal);
         ++record;
     }

@@ -74,6 +74,31 @@ TEST(ModelPackWrite, MaterialsAndEffectsReadBack) {
     }
 }
 
+TEST(ModelPackWrite, PropertyKindsWriteTheirTypeAndValue) {
+    static const struct {
+        const char* line;
+        uint32_t type;
+        uint64_t value;
+    } kCases[] = {
+        {"property Aa flag", 0, 1},
+        {"property Ab flag 0", 0, 0},
+        {"property Ac flag 1 time 2", 0, 1},
+        {"property Ad number 1.5", 1, 0x3FC00000},
+        {"property Ae token AnkleL", 2, 0x18562DC1},
+        {"property Af token 0x0050B32CA0B4B521", 2, 0x0050B32CA0B4B521ull},
+        {"property Ag token 0xffffffffffffffff", 2, ~0ull},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        CRead read(ModelTestFiles::Image(std::string(ModelTestFiles::kRigBones) + c.line + "\n"));
+        const auto* prps = read.Lock<ModelFileProperties>(MODEL_FILE_CHUNK_PRPS);
+        ASSERT_NE(prps, nullptr);
+        ASSERT_EQ(prps->properties.Count(), 1u);
+        EXPECT_EQ(+prps->properties.Data()[0].type, c.type);
+        EXPECT_EQ(+prps->properties.Data()[0].val, c.value);
+    }
+}
+
 TEST(ModelPackWrite, MeshReadsBackInItsVertexFormat) {
     const SModelPackDesc desc = ModelTestFiles::Desc(ModelTestFiles::SkinnedTwoLodText());
     CRead read(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText()));

@@ -7,6 +7,7 @@
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
@@ -192,7 +193,9 @@ void CModel::AdvanceAnimation(float dt, bool force) {
             m_flags |= MODEL_FLAG_ANIMATE_PENDING;
     }
     CheckPendingBanks();
-    // The crossed and ended properties join here with their module.
+    if (m_animLayerSet)
+        ModelAnimApplyProperties(this, result.properties.Count(), result.properties.Ptr(),
+                                 result.endedProperties.Count(), result.endedProperties.Ptr());
     // A model of effect submodels only has its renderer model's bounds
     // rebuilt as its effects move.
     if (m_submodelCount && m_submodelCount == m_effectSubmodelCount && m_model)

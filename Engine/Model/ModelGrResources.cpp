@@ -1,6 +1,7 @@
 // The renderer resources of a model: submodels of its meshes and effects,
 // the renderer model, and the render settings kept across rebuilds.
 
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileInt.h"
@@ -483,6 +484,7 @@ float ModelResRotationAngle(const Quat& q) {
 void CModel::LoadProperties(CModelFile* file) {
     if (file) {
         ModelResLoadFileProperties(this, file);
+        ModelAnimApplyBankFileProperties(this, file);
         return;
     }
     CModelFile* geometry = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;

@@ -818,6 +818,10 @@ public:
     // process each.
     static bool s_preTerrainOrientReported;
     static bool s_postTerrainOrientReported;
+    // ---- Fields of the animation properties ----
+    // Whether each of m_lodDistances still holds its default; a level-of-
+    // detail property only replaces a default.
+    bool m_lodDistanceDefault[2] = {true, true};
 
 private:
     ~CModel() override;
