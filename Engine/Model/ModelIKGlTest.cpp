@@ -15,6 +15,7 @@
 #include "Tests/TestPicture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,18 @@ protected:
     static std::string Expected(const std::string& name) {
         return std::string(KX_SOURCE_DIR) + "/Engine/Model/ModelIKGlTest" + name + ".ppm";
     }
+    // The stored picture's pixels, read only (never written anew);
+    // empty when missing.
+    static std::string Stored(const std::string& name) {
+        const std::string header = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+        std::string bytes(header.size() + size_t(kWidth) * kHeight * 3, '\0');
+        FILE* file = std::fopen(Expected(name).c_str(), "rb");
+        const size_t read = file ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+        if (file)
+            std::fclose(file);
+        return read == bytes.size() && bytes.compare(0, header.size(), header) == 0 ? bytes.substr(header.size())
+                                                                                    : std::string();
+    }
     // The pixel over the world point (x, z) of the plane y = 0.
     static size_t PixelAt(float x, float z) {
         const float unit = float(kWidth) / (2 * kIKGlEyeDistance);
@@ -219,11 +232,11 @@ TEST_F(ModelIKGlTest, TheBipedsFeetArePlantedOnTheSlope) {
 
 // Without foot IK the biped stands at its rest, the front foot in the
 // slope and the back one in the air: the picture differs from the planted
-// one.
+// one (compared only, so that writing the pictures anew keeps it).
 TEST_F(ModelIKGlTest, WithoutFootIKTheFeetAreNotPlanted) {
     ASSERT_NO_FATAL_FAILURE(Stand(false));
     const std::string rgb = Draw();
-    EXPECT_FALSE(TestComparePicture(Expected("Slope"), kWidth, kHeight, rgb, 2, 1));
+    EXPECT_GT(TestCountDifferingPixels(rgb, Stored("Slope"), 2), 20u);
     EXPECT_NEAR(Position("Ankle_F").z, -0.1f, 1e-4f);
     EXPECT_NEAR(Position("Pelvis").z, -1.0f, 1e-4f);
 }
