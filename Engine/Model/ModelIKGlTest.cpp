@@ -3,8 +3,8 @@
 // from its file, a standing clip played, the clock advanced, the pose
 // sampled, foot IK on a scripted 20-degree slope, the pose pushed and the
 // skinned draw, with the slope drawn as a second model behind it. World +z
-// points down; the eye at (0, -1.5, -0.6) looks along +y with -z up and
-// sees x in [-1.5, 1.5] and z in [-1.35, 0.15] at y = 0 on 64 x 32 pixels.
+// points down; the eye at (0, -1.8, -0.45) looks along +y with -z up and
+// sees x in [-1.8, 1.8] and z in [-1.35, 0.45] at y = 0 on 64 x 32 pixels.
 
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
@@ -32,8 +32,9 @@ constexpr float kIKGlFrame = 0.1f;
 constexpr int kIKGlFrames = 10;
 
 // A quad of the plane y = depth from (x0, z0) to (x1, z1), halfWidth to
-// either side, every vertex on bone with weight 1; vertices and triangles
-// append to the text, first counts the vertices written before.
+// either side, facing the eye at -y, every vertex on bone with weight 1;
+// vertices and triangles append to the text, first counts the vertices
+// written before.
 void IKGlQuad(std::string* vertices, std::string* triangles, uint32_t* first, float x0, float z0, float x1,
               float z1, float halfWidth, int bone, float depth = 0.0f) {
     const float length = std::hypot(x1 - x0, z1 - z0);
@@ -56,7 +57,8 @@ std::string IKGlMesh(const std::string& bones, const std::string& vertices, cons
 
 // A biped facing +x: the pelvis 1.0 above the root, the front leg 0.3
 // ahead and the back leg 0.3 behind, knees bent forward, ankles 0.1 above
-// the ground, a foot along +x from each ankle down to the ground; clip Stand holds the rest.
+// the ground, a foot along +x from each ankle down to the ground; clip
+// Stand holds the rest.
 std::string IKGlBipedText() {
     std::string text = "skeleton Biped\nbone root - 0 0 0\nbone Pelvis root 0 0 -1\n";
     for (const char* side : {"F", "B"}) {
