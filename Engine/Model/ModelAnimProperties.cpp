@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Services/Token/Token.h"
