@@ -23,21 +23,22 @@ using namespace NModel;
 namespace {
 
 // A four-legged model, up being -z, its body along +y: the root between the
-// front legs at the ground, "Spine" over the front legs and "Pelvis" over
-// the hind legs 1.0 above the ground, "Neck" ahead of the spine. Each leg
+// front legs at the ground, "Chest" over the front legs, "Spine" halfway and
+// "Pelvis" over the hind legs 1.0 above the ground, "Neck" ahead of the chest. Each leg
 // hangs from a clavicle 0.2 to the side: hip 0.2 below it, a bent knee, the
 // ankle 0.2 above the ground. Legs: 0, 1 front (left, right), 2, 3 hind.
 const char* const kQuadTestModel = R"(
 skeleton Quad
 bone root - 0 0 0
 bone Pelvis root 0 1 -1
-bone Spine Pelvis 0 -1 0
-bone Neck Spine 0 -0.2 -0.2
-bone Clav_FL Spine 0.2 0 0
+bone Spine Pelvis 0 -0.5 0
+bone Chest Spine 0 -0.5 0
+bone Neck Chest 0 -0.2 -0.2
+bone Clav_FL Chest 0.2 0 0
 bone Hip_FL Clav_FL 0 0 0.2
 bone Knee_FL Hip_FL 0 -0.2 0.3
 bone Ankle_FL Knee_FL 0 0.2 0.3
-bone Clav_FR Spine -0.2 0 0
+bone Clav_FR Chest -0.2 0 0
 bone Hip_FR Clav_FR 0 0 0.2
 bone Knee_FR Hip_FR 0 -0.2 0.3
 bone Ankle_FR Knee_FR 0 0.2 0.3
@@ -214,7 +215,67 @@ TEST_F(ModelIKFootQuadrupedTest, BodyBoneAKeepsItsOrientationWhileTheBodyTilts) 
     QuadTestExpectNear(ModelIKFootColumn(neck, 1), {0, 1, 0}, 1e-4f);
 }
 
+TEST_F(ModelIKFootQuadrupedTest, TheBodyKeepsItsSmoothedHeightOverTheHits) {
+    // Level ground, then 0.1 lower: the root (on the ground in the pose) is
+    // held at the smoothed offset, 0.9 * 0.1 above the new ground at
+    // retention 0.1, and follows at once after a reset.
+    const struct {
+        bool reset;
+        float pelvisZ;
+    } cases[] = {{false, -0.99f}, {true, -1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reset);
+        m_ground = CScriptedGround{};
+        m_ground.AddPlane(0.0f);
+        Enable();
+        Foot().reset = true;
+        Solve();
+        m_ground = CScriptedGround{};
+        m_ground.AddPlane(0.1f);
+        Foot().reset = c.reset;
+        Solve(0.1f);
+        EXPECT_NEAR(Position("Pelvis").z, c.pelvisZ, 1e-4f);
+    }
+}
+
 // ---- Legs ----
+
+TEST_F(ModelIKFootQuadrupedTest, AFrontLegsClavicleIsPlacedFromTheFrontHit) {
+    // The ground under the front half is 0.1 higher: the body pitches and
+    // the clavicle keeps its place in the body over the front hit. Both
+    // clavicles hang from the chest, so the right one, placed last, is exact.
+    m_ground.AddPlane(-0.1f, {-10.0f, 10.0f, -10.0f, 0.5f});
+    m_ground.AddPlane(0.0f, {-10.0f, 10.0f, 0.5f, 10.0f});
+    Enable();
+    Solve();
+    const float pitch = std::atan(0.1f);
+    EXPECT_NEAR(Pitch(), pitch, 1e-3f);
+    const Vec3 frontHit = {0, 0, -0.1f};
+    QuadTestExpectNear(Position("Clav_FR"), frontHit + Vec3{-0.2f, std::sin(pitch), -std::cos(pitch)}, 2e-3f);
+}
+
+TEST_F(ModelIKFootQuadrupedTest, FeetRollTowardASidewaysSlopeByAtMostTenDegrees) {
+    // The tilt of the two-legged solver and then the roll about the body.
+    const struct {
+        float slope, footAngle;  // degrees
+    } cases[] = {{5.0f, 10.0f}, {20.0f, 30.0f}, {40.0f, 45.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slope);
+        m_ground = CScriptedGround{};
+        m_ground.AddSlope({0, 0, 0}, {0, 1, 0}, QuadTestRadians(c.slope));  // rises toward +x
+        Enable();
+        Foot().reset = true;
+        Foot().lastGroundedMask = 0;
+        Solve();
+        EXPECT_NEAR(Pitch(), 0.0f, 1e-4f);
+        for (const char* ankle : kQuadTestAnkles) {
+            Transform W;
+            ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(m_model->GetBoneIndex(Token64FromStr(ankle))), &W));
+            const Vec3 x = ModelIKFootColumn(W, 0);
+            EXPECT_NEAR(std::atan2(-x.z, x.x), QuadTestRadians(c.footAngle), 2e-3f) << ankle;
+        }
+    }
+}
 
 TEST_F(ModelIKFootQuadrupedTest, HindLegsFollowTheFrontLegOnTheirSide) {
     // Front hit not higher than the back hit: front follow; else back follow.
