@@ -110,7 +110,7 @@ protected:
             ankles[i] = Token64FromStr(kQuadTestAnkles[i]);
         m_model->FootIKSetParams(4, ankles, 0.0f, 1.0f, nullptr);
         const int32_t hindLegs[2] = {2, 3};
-        m_model->FootIKSetQuadruped(kneePush, 2, hindLegs, {0, 0, 0}, {0, 1, 0}, "Neck", "Pelvis", 4, clavicles,
+        m_model->FootIKSetQuadruped(kneePush, 2, hindLegs, m_frontPoint, {0, 1, 0}, "Neck", "Pelvis", 4, clavicles,
                                     0.0f, frontFollow, backFollow);
         m_model->FootIKSetActive(true);
     }
@@ -140,6 +140,7 @@ protected:
     CModel* m_model = nullptr;
     CScriptedGround m_ground;
     Transform m_root;
+    Vec3 m_frontPoint = {0, 0, 0};
 };
 
 float QuadTestRadians(float degrees) { return degrees * 3.14159265f / 180.0f; }
@@ -291,6 +292,24 @@ TEST_F(ModelIKFootQuadrupedTest, HindLegsFollowTheFrontLegOnTheirSide) {
             ModelIKFootQuadFollowTarget(foot, {1, 2, 3}, displacement, {0, 0, c.frontZ}, {0, 1, c.backZ});
         QuadTestExpectNear(target, Vec3{1, 2, 3} + displacement * c.follow, 1e-6f);
     }
+}
+
+TEST_F(ModelIKFootQuadrupedTest, FrontFeetAreCarriedFromTheFrontHitAndHindFeetFollow) {
+    // A front point 0.1 ahead: the front ankle's target is the front hit plus
+    // its model position less 0.025400052 of the front point, held on the
+    // clavicle's sphere (radius 0.8); the hind ankle takes half (the front
+    // follow) of that move, also held on its sphere.
+    m_frontPoint = {0, -0.1f, 0};
+    m_ground.AddPlane(0.0f);
+    Enable(0.5f, 0.9f);
+    Solve();
+    const float frontY = -0.1f + 0.1f * 0.025400052f;
+    const float hindY = 1.0f + 0.5f * frontY;
+    const float frontZ = -1.0f + std::sqrt(0.64f - frontY * frontY);
+    const float hindZ = -1.0f + std::sqrt(0.64f - (hindY - 1.0f) * (hindY - 1.0f));
+    QuadTestExpectNear(Position("Ankle_FL"), {0.2f, frontY, frontZ}, 1e-3f);
+    QuadTestExpectNear(Position("Ankle_HL"), {0.2f, hindY, hindZ}, 1e-3f);
+    QuadTestExpectNear(Position("Clav_FL"), {0.2f, 0, -1}, 1e-3f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, ALegTargetSlidesAlongDownOntoTheClavicleSphere) {
