@@ -88,6 +88,8 @@ void QuadTestExpectNear(const Vec3& got, const Vec3& expected, float tolerance) 
     EXPECT_NEAR(got.z, expected.z, tolerance);
 }
 
+float QuadTestRadians(float degrees) { return degrees * 3.14159265f / 180.0f; }
+
 class ModelIKFootQuadrupedTest : public CModelTest {
 protected:
     void SetUp() override {
@@ -136,14 +138,21 @@ protected:
         return std::atan2(body.z, body.y);
     }
     ModelIKFootData& Foot() const { return m_model->m_ikc->ikData->foot; }
+    // One fresh solve on a slope through the origin, turned about axis.
+    void SolveOnSlope(const Vec3& axis, float degrees) {
+        m_ground = CScriptedGround{};
+        m_ground.AddSlope({0, 0, 0}, axis, QuadTestRadians(degrees));
+        Enable();
+        Foot().reset = true;
+        Foot().lastGroundedMask = 0;
+        Solve();
+    }
 
     CModel* m_model = nullptr;
     CScriptedGround m_ground;
     Transform m_root;
     Vec3 m_frontPoint = {0, 0, 0};
 };
-
-float QuadTestRadians(float degrees) { return degrees * 3.14159265f / 180.0f; }
 
 // ---- The set-up ----
 
@@ -179,12 +188,7 @@ TEST_F(ModelIKFootQuadrupedTest, TheBodyPitchesAlongASlopeUpToAQuarterTurn) {
     } cases[] = {{0.0f, 0.0f}, {20.0f, 20.0f}, {50.0f, 45.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slope);
-        m_ground = CScriptedGround{};
-        // A turn about +x lowers the ground toward the hind legs (+y).
-        m_ground.AddSlope({0, 0, 0}, {1, 0, 0}, QuadTestRadians(c.slope));
-        Enable();
-        Foot().reset = true;
-        Solve();
+        SolveOnSlope({1, 0, 0}, c.slope);  // lower toward the hind legs (+y)
         EXPECT_NEAR(Pitch(), QuadTestRadians(c.pitch), 1e-3f);
     }
 }
@@ -192,11 +196,7 @@ TEST_F(ModelIKFootQuadrupedTest, TheBodyPitchesAlongASlopeUpToAQuarterTurn) {
 TEST_F(ModelIKFootQuadrupedTest, AnklesArePlantedOnFlatGroundAndAlongAGentleSlope) {
     for (const float slope : {0.0f, 20.0f}) {
         SCOPED_TRACE(slope);
-        m_ground = CScriptedGround{};
-        m_ground.AddSlope({0, 0, 0}, {1, 0, 0}, QuadTestRadians(slope));
-        Enable();
-        Foot().reset = true;
-        Solve();
+        SolveOnSlope({1, 0, 0}, slope);
         const float s = std::sin(QuadTestRadians(slope)), c = std::cos(QuadTestRadians(slope));
         const Vec3 up = {0, s, -c};
         for (const char* ankle : kQuadTestAnkles) {
@@ -207,9 +207,7 @@ TEST_F(ModelIKFootQuadrupedTest, AnklesArePlantedOnFlatGroundAndAlongAGentleSlop
 }
 
 TEST_F(ModelIKFootQuadrupedTest, BodyBoneAKeepsItsOrientationWhileTheBodyTilts) {
-    m_ground.AddSlope({0, 0, 0}, {1, 0, 0}, QuadTestRadians(20.0f));
-    Enable();
-    Solve();
+    SolveOnSlope({1, 0, 0}, 20.0f);
     Transform neck;
     ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(Foot().bodyBoneA), &neck));
     QuadTestExpectNear(ModelIKFootColumn(neck, 2), {0, 0, 1}, 1e-4f);
@@ -262,12 +260,7 @@ TEST_F(ModelIKFootQuadrupedTest, FeetRollTowardASidewaysSlopeByAtMostTenDegrees)
     } cases[] = {{5.0f, 10.0f}, {20.0f, 30.0f}, {40.0f, 45.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slope);
-        m_ground = CScriptedGround{};
-        m_ground.AddSlope({0, 0, 0}, {0, 1, 0}, QuadTestRadians(c.slope));  // rises toward +x
-        Enable();
-        Foot().reset = true;
-        Foot().lastGroundedMask = 0;
-        Solve();
+        SolveOnSlope({0, 1, 0}, c.slope);  // rises toward +x
         EXPECT_NEAR(Pitch(), 0.0f, 1e-4f);
         for (const char* ankle : kQuadTestAnkles) {
             Transform W;
