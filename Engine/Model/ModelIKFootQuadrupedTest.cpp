@@ -305,6 +305,18 @@ TEST_F(ModelIKFootQuadrupedTest, FrontFeetAreCarriedFromTheFrontHitAndHindFeetFo
     QuadTestExpectNear(Position("Clav_FL"), {0.2f, 0, -1}, 1e-3f);
 }
 
+TEST_F(ModelIKFootQuadrupedTest, WithoutAFrontHitNoLegIsCarried) {
+    // Nothing answers at the front probe only; the feet stand on the ground.
+    MathTransformTranslation(&m_root, {3, 0, 0});
+    m_ground.AddPlane(0.0f);
+    m_ground.AddGap({2.9f, 3.1f, -0.1f, 0.1f});
+    Enable();
+    Solve();
+    QuadTestExpectNear(Position("Ankle_FL"), {3.2f, 0, -kQuadTestRestHeight}, 1e-3f);
+    QuadTestExpectNear(Position("Ankle_HR"), {2.8f, 1, -kQuadTestRestHeight}, 1e-3f);
+    EXPECT_NEAR(Pitch(), 0.0f, 1e-5f);
+}
+
 TEST_F(ModelIKFootQuadrupedTest, ALegTargetSlidesAlongDownOntoTheClavicleSphere) {
     const Vec3 centre = {0, 0, -1};
     const struct {
