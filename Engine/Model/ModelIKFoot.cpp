@@ -1,5 +1,5 @@
-// Foot IK: the operations, the set-up of the legs, the biped solver and the
-// footstep event.
+// Foot IK: the operations, the set-up of the legs, the steps the two solvers
+// share, the biped solver and the footstep event.
 
 #include "Engine/Model/ModelIKFoot.h"
 
@@ -20,30 +20,11 @@ namespace NModel {
 
 namespace {
 
-constexpr float FOOT_IK_SMOOTHING_TIME = 0.1f;
 constexpr float FOOT_IK_PROBE_REACH = 1.2799417f;
-constexpr float FOOT_IK_HYPER_START = 0.1f;
-constexpr float FOOT_IK_HYPER_SCALE = 0.9f;
 constexpr float FOOT_IK_MAX_TILT = 0.61086524f;  // 35 degrees
 constexpr float FOOT_IK_FOOTSTEP_HEIGHT = 1.2f;  // of the rest height
 
 float ModelIKFootSign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
-
-Vec3 ModelIKFootTranslation(const Transform& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
-Vec3 ModelIKFootColumn(const Transform& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
-
-ModelIKData* ModelIKFootIKData(const CModel* model) { return model->m_ikc ? model->m_ikc->ikData : nullptr; }
-
-Vec3 ModelIKFootBonePosition(const CModel* model, int32_t bone) {
-    Vec3 position;
-    return *model->GetBoneWorldPosition(&position, uint32_t(bone));
-}
-
-// The signed length of v along the down axis: its length, negative when
-// it points up.
-float ModelIKFootAlong(const Vec3& v, const Vec3& down) {
-    return ModelIKFootSign(MathDot(v, down)) * MathLength(v);
-}
 
 // The deferred ankles: at most four are kept, the rest logged.
 void ModelIKFootDeferAnkles(CModel* model, ModelIKFootData* foot, uint32_t count, const Token64* tokens) {
@@ -63,21 +44,71 @@ void ModelIKFootBuildFrame(const Matrix& root4x4, float dt, ModelIKFootFrame* fr
     frame->rootInverse = frame->root;
     MathTransformInvert(&frame->rootInverse);
     frame->down = MathNormalizeCopy(ModelIKFootColumn(frame->root, 2), 1e-6f);
+    frame->initialDown = frame->down;
     frame->dt = dt;
     for (Vec3& normal : frame->groundNormal)
         normal = {1, 0, 0};
 }
 
+void ModelIKFootNotify(CModel* model, uint32_t leg, const Vec3& position, const Vec3& normal) {
+    for (uint32_t i = model->m_listeners.Count(); i-- > 0;) {
+        if (i < model->m_listeners.Count())
+            model->m_listeners[i]->OnFootstep(model, leg, position, normal);
+    }
+}
+
 // Moves the root (and the world pose with it) by offset.
 void ModelIKFootMoveRoot(CModel* model, ModelIKFootFrame* frame, const Vec3& offset) {
-    for (int i = 0; i < 3; ++i) {
-        frame->root4x4.m[3][i] += (&offset.x)[i];
-        frame->root.m[i][3] += (&offset.x)[i];
-    }
-    frame->rootInverse = frame->root;
+    Transform moved = frame->root;
+    for (int i = 0; i < 3; ++i)
+        moved.m[i][3] += (&offset.x)[i];
+    ModelIKFootSetRoot(model, frame, moved);
+}
+
+}  // namespace
+
+ModelIKData* ModelIKFootIKData(const CModel* model) { return model->m_ikc ? model->m_ikc->ikData : nullptr; }
+
+Vec3 ModelIKFootBonePosition(const CModel* model, int32_t bone) {
+    Vec3 position;
+    return *model->GetBoneWorldPosition(&position, uint32_t(bone));
+}
+
+float ModelIKFootAlong(const Vec3& v, const Vec3& down) {
+    return ModelIKFootSign(MathDot(v, down)) * MathLength(v);
+}
+
+float ModelIKFootRestHeight(const CModel* model, int32_t bone) {
+    Matrix rest;
+    std::memcpy(&rest, model->m_skeleton->Bones.Data()[bone].InverseWorld4x4, sizeof(rest));
+    MathMatrixInvert(&rest);
+    return -rest.m[3][2];
+}
+
+Vec3 ModelIKFootRootPosition(const CModel* model, const ModelIKFootFrame& frame) {
+    const ModelIKData* ik = ModelIKFootIKData(model);
+    return ik->rootBone >= 0 ? ModelIKFootBonePosition(model, ik->rootBone) : ModelIKFootTranslation(frame.root);
+}
+
+bool ModelIKFootProbeGround(const ModelIKFootData& foot, const ModelIKFootFrame& frame, const Vec3& P, uint32_t leg,
+                            Vec3* hit, Vec3* normal) {
+    const Vec3 D = frame.down;
+    const float z = MathTransformPoint(frame.rootInverse, P).z;
+    const float L = foot.legLength[leg];
+    const float h = foot.ankleRestHeight[leg];
+    const float k = (L + h) * FOOT_IK_PROBE_REACH;
+    const Vec3 start = P - D * std::max(0.5f * L, k + (h - L) + z);
+    const Vec3 end = P + D * (k + h - z);
+    return foot.callback(start, end, hit, normal, 1, foot.callbackData) != 0;
+}
+
+void ModelIKFootSetRoot(CModel* model, ModelIKFootFrame* frame, const Transform& root) {
+    frame->root = root;
+    ModelMatrixToGranny(&frame->root4x4, root);
+    frame->rootInverse = root;
     MathTransformInvert(&frame->rootInverse);
-    Granny::BuildWorldPose(model->m_skeleton, 0, int32_t(model->m_skeleton->Bones.Count()), model->m_localPose,
-                           &frame->root4x4, model->m_worldPose);
+    frame->down = MathNormalizeCopy(ModelIKFootColumn(root, 2), 1e-6f);
+    ModelIKFootRebuild(model, *frame);
 }
 
 void ModelIKFootRebuild(CModel* model, const ModelIKFootFrame& frame) {
@@ -85,14 +116,13 @@ void ModelIKFootRebuild(CModel* model, const ModelIKFootFrame& frame) {
                            &frame.root4x4, model->m_worldPose);
 }
 
-// ---- The biped steps ----
+// ---- The steps ----
 
 // Step 2: the ground under each ankle, probed or kept from last frame.
 void ModelIKFootProbe(CModel* model, ModelIKData* ik, ModelIKFootFrame* frame) {
     ModelIKFootData& foot = ik->foot;
     const Vec3 D = frame->down;
-    const Vec3 rootBone = ik->rootBone >= 0 ? ModelIKFootBonePosition(model, ik->rootBone)
-                                            : ModelIKFootTranslation(frame->root);
+    const Vec3 rootBone = ModelIKFootRootPosition(model, *frame);
     for (uint32_t i = 0; i < foot.legCount; ++i) {
         Transform W;
         if (!model->GetWorldBoneMatrix(uint32_t(foot.ankle[i]), &W))
@@ -108,14 +138,8 @@ void ModelIKFootProbe(CModel* model, ModelIKData* ik, ModelIKFootFrame* frame) {
             frame->groundedMask |= 1u << i;
             continue;
         }
-        const float z = MathTransformPoint(frame->rootInverse, P).z;
-        const float L = foot.legLength[i];
-        const float h = foot.ankleRestHeight[i];
-        const float k = (L + h) * FOOT_IK_PROBE_REACH;
-        const Vec3 start = P - D * std::max(0.5f * L, k + (h - L) + z);
-        const Vec3 end = P + D * (k + h - z);
         Vec3 hit{};
-        if (foot.callback(start, end, &hit, &frame->groundNormal[i], 1, foot.callbackData))
+        if (ModelIKFootProbeGround(foot, *frame, P, i, &hit, &frame->groundNormal[i]))
             frame->groundedMask |= 1u << i;
         frame->groundDistance[i] = ModelIKFootAlong(hit - P, D);
         foot.lastProbePosition[i] = P;
@@ -137,6 +161,8 @@ void ModelIKFootOffsets(ModelIKFootData* foot, ModelIKFootFrame* frame, float r)
     frame->pelvisDrop = p;
 }
 
+namespace {
+
 // Step 4: the body goes down by the smoothed drop.
 void ModelIKFootPelvis(CModel* model, ModelIKFootData* foot, ModelIKFootFrame* frame, float r) {
     const float p = frame->pelvisDrop;
@@ -149,6 +175,8 @@ void ModelIKFootPelvis(CModel* model, ModelIKFootData* foot, ModelIKFootFrame* f
     }
     foot->lastPelvisDrop = p;
 }
+
+}  // namespace
 
 // Step 5: the ankle targets, a raised foot held below the knee limit.
 void ModelIKFootTargets(const CModel* model, const ModelIKFootData& foot, ModelIKFootFrame* frame) {
@@ -168,6 +196,8 @@ void ModelIKFootTargets(const CModel* model, const ModelIKFootData& foot, ModelI
         }
     }
 }
+
+namespace {
 
 // Step 6c: the foot turned toward the ground's slope.
 void ModelIKFootTilt(CModel* model, ModelIKFootData* foot, const ModelIKFootFrame& frame, uint32_t i, float r) {
@@ -194,13 +224,6 @@ void ModelIKFootTilt(CModel* model, ModelIKFootData* foot, const ModelIKFootFram
     ModelIKApplyWorldRotation(model, ankle, MathQuatFromVectors(ModelIKFootColumn(W, 0), tilted));
 }
 
-void ModelIKFootNotify(CModel* model, uint32_t leg, const Vec3& position, const Vec3& normal) {
-    for (uint32_t i = model->m_listeners.Count(); i-- > 0;) {
-        if (i < model->m_listeners.Count())
-            model->m_listeners[i]->OnFootstep(model, leg, position, normal);
-    }
-}
-
 // Step 6e: a foot that came down tells the listeners.
 void ModelIKFootstep(CModel* model, ModelIKFootData* foot, const ModelIKFootFrame& frame, uint32_t i,
                      bool* fired) {
@@ -218,13 +241,20 @@ void ModelIKFootstep(CModel* model, ModelIKFootData* foot, const ModelIKFootFram
     }
 }
 
+}  // namespace
+
 // Step 6: each grounded leg bent onto its target, its foot tilted.
-void ModelIKFootSolveLegs(CModel* model, ModelIKFootData* foot, ModelIKFootFrame* frame, float r) {
+void ModelIKFootSolveLegs(CModel* model, ModelIKFootData* foot, ModelIKFootFrame* frame, float r,
+                          ModelIKFootPreSolve preSolve) {
     bool fired = false;
     for (uint32_t i = 0; i < foot->legCount; ++i) {
         Transform W;
         if (!(frame->groundedMask & (1u << i)) || !model->GetWorldBoneMatrix(uint32_t(foot->ankle[i]), &W))
             continue;
+        if (preSolve) {
+            preSolve(model, *foot, *frame, i);
+            model->GetWorldBoneMatrix(uint32_t(foot->ankle[i]), &W);
+        }
         const Vec3 bendNormal = MathTransformVector(W, foot->kneeAxis[i]);
         Granny::SolveTwoBone(model->m_skeleton, foot->ankle[i], frame->target[i], bendNormal, &frame->root4x4,
                              model->m_localPose, model->m_worldPose, FOOT_IK_HYPER_START, FOOT_IK_HYPER_SCALE);
@@ -245,6 +275,8 @@ void ModelIKFootHistory(ModelIKFootData* foot, const ModelIKFootFrame& frame) {
     foot->reset = false;
 }
 
+namespace {
+
 void ModelIKFootBiped(CModel* model, ModelIKFootFrame* frame) {
     ModelIKData* ik = ModelIKFootIKData(model);
     ModelIKFootData& foot = ik->foot;
@@ -253,7 +285,7 @@ void ModelIKFootBiped(CModel* model, ModelIKFootFrame* frame) {
     ModelIKFootOffsets(&foot, frame, r);
     ModelIKFootPelvis(model, &foot, frame, r);
     ModelIKFootTargets(model, foot, frame);
-    ModelIKFootSolveLegs(model, &foot, frame, r);
+    ModelIKFootSolveLegs(model, &foot, frame, r, nullptr);
     ModelIKFootHistory(&foot, *frame);
 }
 
@@ -265,10 +297,10 @@ void ModelIKFootMeasure(const CModel* model, ModelIKFootData* foot, uint32_t i) 
     const Vec3 knee = ModelIKFootBonePosition(model, foot->knee[i]);
     const Vec3 hip = ModelIKFootBonePosition(model, foot->hip[i]);
     foot->legLength[i] = MathLength(ankle - knee) + MathLength(knee - hip);
-    Matrix rest;
-    std::memcpy(&rest, model->m_skeleton->Bones.Data()[foot->ankle[i]].InverseWorld4x4, sizeof(rest));
-    MathMatrixInvert(&rest);
-    foot->ankleRestHeight[i] = -rest.m[3][2];
+    const int32_t above = model->GetBoneParent(uint32_t(foot->hip[i]));
+    if (foot->quadrupedLeg[i] && above >= 0)
+        foot->legLength[i] += MathLength(hip - ModelIKFootBonePosition(model, above));
+    foot->ankleRestHeight[i] = ModelIKFootRestHeight(model, foot->ankle[i]);
 }
 
 // The ankles' legs found; false when a bone is missing.
@@ -280,15 +312,22 @@ bool ModelIKFootResolve(const CModel* model, ModelIKFootData* foot) {
         if (foot->hip[i] < 0)
             return false;
     }
-    return true;
+    if (!foot->quadruped)
+        return true;
+    foot->bodyBoneA = model->GetBoneIndex(foot->bodyBoneATokens);
+    foot->bodyBoneB = model->GetBoneIndex(foot->bodyBoneBTokens);
+    bool found = foot->bodyBoneA >= 0 && foot->bodyBoneB >= 0;
+    for (uint32_t i = 0; i < MAX_FEET; ++i) {
+        foot->clavicle[i] = model->GetBoneIndex(foot->clavicleTokens[i]);
+        found = found && foot->clavicle[i] >= 0;
+    }
+    return found;
 }
 
 void ModelIKFootSetUp(CModel* model, ModelIKFootFrame* frame) {
     if (!model->m_skeleton)
         return;
     ModelIKFootData& foot = ModelIKFootIKData(model)->foot;
-    if (foot.quadruped)
-        return;  // the four-legged solver is not built yet: nothing is solved
     ASSERTMSG(foot.deferredAnkleCount <= MAX_FEET, "ik.deferredAnkleBoneCount <= MAX_FEET");
     if (!ModelIKFootResolve(model, &foot))
         return;
@@ -296,8 +335,12 @@ void ModelIKFootSetUp(CModel* model, ModelIKFootFrame* frame) {
     foot.deferredAnkleCount = 0;
     for (uint32_t i = 0; i < foot.legCount; ++i)
         ModelIKFootMeasure(model, &foot, i);
-    ASSERTMSG(foot.legCount == 2, "ik.legCount == 2");
-    foot.step = ModelIKFootBiped;
+    if (foot.quadruped) {
+        foot.step = ModelIKFootQuadruped;
+    } else {
+        ASSERTMSG(foot.legCount == 2, "ik.legCount == 2");
+        foot.step = ModelIKFootBiped;
+    }
     foot.step(model, frame);
 }
 
