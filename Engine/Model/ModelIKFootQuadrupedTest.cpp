@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelIKFoot.h"
+#include "Engine/Model/ModelIKFootTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/ScriptedGround.h"
 #include "Tests/TwoBoneReference.h"
@@ -82,26 +83,13 @@ private:
     std::vector<QuadTestStep>* m_steps;
 };
 
-void QuadTestExpectNear(const Vec3& got, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(got.x, expected.x, tolerance);
-    EXPECT_NEAR(got.y, expected.y, tolerance);
-    EXPECT_NEAR(got.z, expected.z, tolerance);
-}
-
 float QuadTestRadians(float degrees) { return degrees * 3.14159265f / 180.0f; }
 
-class ModelIKFootQuadrupedTest : public CModelTest {
+class ModelIKFootQuadrupedTest : public CModelIKFootTest {
 protected:
     void SetUp() override {
         CModelTest::SetUp();
-        m_model = Finalized(Put(u"Models/FootQuad.modl", kQuadTestModel));
-        MathTransformIdentity(&m_root);
-    }
-    void TearDown() override {
-        m_model->m_animateLink.Unlink();
-        m_model->Release();
-        AnimScratchFreeThreadMemory();
-        CModelTest::TearDown();
+        Load(u"Models/FootQuad.modl", kQuadTestModel);
     }
     // Foot IK on and active with the four legs, the hind ones three-segment.
     void Enable(float frontFollow = 0.5f, float backFollow = 0.9f, float kneePush = 0.0f,
@@ -116,28 +104,11 @@ protected:
                                     0.0f, frontFollow, backFollow);
         m_model->FootIKSetActive(true);
     }
-    // A freshly sampled rest pose under the root, then the IK step.
-    void Solve(float dt = 0.1f) {
-        const Granny::Skeleton* skeleton = m_model->m_skeleton;
-        for (uint32_t i = 0; i < skeleton->Bones.Count(); ++i)
-            std::memcpy(Granny::GetLocalPoseTransform(m_model->m_localPose, int32_t(i)),
-                        &skeleton->Bones.Data()[i].LocalTransform, sizeof(Granny::Transform));
-        m_model->BuildWorldPose(m_root);
-        m_model->IKMarkNewPose();
-        Matrix root;
-        ModelMatrixToGranny(&root, m_root);
-        ModelIkUpdate(m_model, root, dt);
-    }
-    Vec3 Position(const char* bone) const {
-        Vec3 position;
-        return *m_model->GetBoneWorldPosition(&position, uint32_t(m_model->GetBoneIndex(Token64FromStr(bone))));
-    }
     // The body's pitch: the angle of spine-to-pelvis below the level.
     float Pitch() const {
         const Vec3 body = Position("Pelvis") - Position("Spine");
         return std::atan2(body.z, body.y);
     }
-    ModelIKFootData& Foot() const { return m_model->m_ikc->ikData->foot; }
     // One fresh solve on a slope through the origin, turned about axis.
     void SolveOnSlope(const Vec3& axis, float degrees) {
         m_ground = CScriptedGround{};
@@ -148,9 +119,6 @@ protected:
         Solve();
     }
 
-    CModel* m_model = nullptr;
-    CScriptedGround m_ground;
-    Transform m_root;
     Vec3 m_frontPoint = {0, 0, 0};
 };
 
@@ -210,8 +178,8 @@ TEST_F(ModelIKFootQuadrupedTest, BodyBoneAKeepsItsOrientationWhileTheBodyTilts) 
     SolveOnSlope({1, 0, 0}, 20.0f);
     Transform neck;
     ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(Foot().bodyBoneA), &neck));
-    QuadTestExpectNear(ModelIKFootColumn(neck, 2), {0, 0, 1}, 1e-4f);
-    QuadTestExpectNear(ModelIKFootColumn(neck, 1), {0, 1, 0}, 1e-4f);
+    ModelIKFootExpectNear(ModelIKFootColumn(neck, 2), {0, 0, 1}, 1e-4f);
+    ModelIKFootExpectNear(ModelIKFootColumn(neck, 1), {0, 1, 0}, 1e-4f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, TheBodyKeepsItsSmoothedHeightOverTheHits) {
@@ -250,7 +218,7 @@ TEST_F(ModelIKFootQuadrupedTest, AFrontLegsClavicleIsPlacedFromTheFrontHit) {
     const float pitch = std::atan(0.1f);
     EXPECT_NEAR(Pitch(), pitch, 1e-3f);
     const Vec3 frontHit = {0, 0, -0.1f};
-    QuadTestExpectNear(Position("Clav_FR"), frontHit + Vec3{-0.2f, std::sin(pitch), -std::cos(pitch)}, 2e-3f);
+    ModelIKFootExpectNear(Position("Clav_FR"), frontHit + Vec3{-0.2f, std::sin(pitch), -std::cos(pitch)}, 2e-3f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, FeetRollTowardASidewaysSlopeByAtMostTenDegrees) {
@@ -283,7 +251,7 @@ TEST_F(ModelIKFootQuadrupedTest, HindLegsFollowTheFrontLegOnTheirSide) {
         foot.backFollow = 0.75f;
         const Vec3 target =
             ModelIKFootQuadFollowTarget(foot, {1, 2, 3}, displacement, {0, 0, c.frontZ}, {0, 1, c.backZ});
-        QuadTestExpectNear(target, Vec3{1, 2, 3} + displacement * c.follow, 1e-6f);
+        ModelIKFootExpectNear(target, Vec3{1, 2, 3} + displacement * c.follow, 1e-6f);
     }
 }
 
@@ -300,9 +268,9 @@ TEST_F(ModelIKFootQuadrupedTest, FrontFeetAreCarriedFromTheFrontHitAndHindFeetFo
     const float hindY = 1.0f + 0.5f * frontY;
     const float frontZ = -1.0f + std::sqrt(0.64f - frontY * frontY);
     const float hindZ = -1.0f + std::sqrt(0.64f - (hindY - 1.0f) * (hindY - 1.0f));
-    QuadTestExpectNear(Position("Ankle_FL"), {0.2f, frontY, frontZ}, 1e-3f);
-    QuadTestExpectNear(Position("Ankle_HL"), {0.2f, hindY, hindZ}, 1e-3f);
-    QuadTestExpectNear(Position("Clav_FL"), {0.2f, 0, -1}, 1e-3f);
+    ModelIKFootExpectNear(Position("Ankle_FL"), {0.2f, frontY, frontZ}, 1e-3f);
+    ModelIKFootExpectNear(Position("Ankle_HL"), {0.2f, hindY, hindZ}, 1e-3f);
+    ModelIKFootExpectNear(Position("Clav_FL"), {0.2f, 0, -1}, 1e-3f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, WithoutAFrontHitNoLegIsCarried) {
@@ -312,8 +280,8 @@ TEST_F(ModelIKFootQuadrupedTest, WithoutAFrontHitNoLegIsCarried) {
     m_ground.AddGap({2.9f, 3.1f, -0.1f, 0.1f});
     Enable();
     Solve();
-    QuadTestExpectNear(Position("Ankle_FL"), {3.2f, 0, -kQuadTestRestHeight}, 1e-3f);
-    QuadTestExpectNear(Position("Ankle_HR"), {2.8f, 1, -kQuadTestRestHeight}, 1e-3f);
+    ModelIKFootExpectNear(Position("Ankle_FL"), {3.2f, 0, -kQuadTestRestHeight}, 1e-3f);
+    ModelIKFootExpectNear(Position("Ankle_HR"), {2.8f, 1, -kQuadTestRestHeight}, 1e-3f);
     EXPECT_NEAR(Pitch(), 0.0f, 1e-5f);
 }
 
@@ -330,7 +298,7 @@ TEST_F(ModelIKFootQuadrupedTest, ALegTargetSlidesAlongDownOntoTheClavicleSphere)
         {{2.0f, 0, 0}, 1.0f, {2.0f, 0, 0}},       // no real root: kept
     };
     for (const auto& c : cases)
-        QuadTestExpectNear(ModelIKFootQuadOntoSphere(c.target, {0, 0, 1}, centre, c.radius), c.expected, 1e-5f);
+        ModelIKFootExpectNear(ModelIKFootQuadOntoSphere(c.target, {0, 0, 1}, centre, c.radius), c.expected, 1e-5f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, TheReachLimitHoldsAFarTargetAtNinetyFivePercentOfTheLeg) {
@@ -375,9 +343,9 @@ TEST_F(ModelIKFootQuadrupedTest, TheKneePreSolveMatchesTheReferenceWithinReach) 
     const Vec3 target = ankle + Vec3{0, 0, 0.05f};
     const Vec3 kneeTarget = target + (knee - ankle) + Vec3{0, 0, 0.05f};
     const TwoBoneReferenceResult reference = TwoBoneReferenceSolve(clavicle, hip, knee, kneeTarget, 0.1f, 0.9f);
-    QuadTestExpectNear(Position("Hip_HL"), reference.joint, 2e-3f);
-    QuadTestExpectNear(Position("Ankle_HL"), target, 2e-3f);
-    QuadTestExpectNear(Position("Ankle_HR"), Vec3{-0.2f, 1, -0.2f}, 2e-3f);
+    ModelIKFootExpectNear(Position("Hip_HL"), reference.joint, 2e-3f);
+    ModelIKFootExpectNear(Position("Ankle_HL"), target, 2e-3f);
+    ModelIKFootExpectNear(Position("Ankle_HR"), Vec3{-0.2f, 1, -0.2f}, 2e-3f);
 }
 
 // ---- Footsteps ----

@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelIKFoot.h"
+#include "Engine/Model/ModelIKFootTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/ScriptedGround.h"
@@ -69,18 +70,11 @@ private:
     std::vector<FootTestStep>* m_steps;
 };
 
-class ModelIKFootTest : public CModelTest {
+class ModelIKFootTest : public CModelIKFootTest {
 protected:
     void SetUp() override {
         CModelTest::SetUp();
-        m_model = Finalized(Put(u"Models/FootBiped.modl", kFootTestBiped));
-        MathTransformIdentity(&m_root);
-    }
-    void TearDown() override {
-        m_model->m_animateLink.Unlink();
-        m_model->Release();
-        AnimScratchFreeThreadMemory();
-        CModelTest::TearDown();
+        Load(u"Models/FootBiped.modl", kFootTestBiped);
     }
     // Foot IK on, active, with both ankles.
     void Enable(float reuseDistance = 1.0f, const float* kneeLimits = nullptr) {
@@ -89,34 +83,7 @@ protected:
         m_model->FootIKSetParams(2, ankles, 0.0f, reuseDistance, kneeLimits);
         m_model->FootIKSetActive(true);
     }
-    // A freshly sampled rest pose under the root, then the IK step.
-    void Solve(float dt = 0.1f) {
-        const Granny::Skeleton* skeleton = m_model->m_skeleton;
-        for (uint32_t i = 0; i < skeleton->Bones.Count(); ++i)
-            std::memcpy(Granny::GetLocalPoseTransform(m_model->m_localPose, int32_t(i)),
-                        &skeleton->Bones.Data()[i].LocalTransform, sizeof(Granny::Transform));
-        m_model->BuildWorldPose(m_root);
-        m_model->IKMarkNewPose();
-        Matrix root;
-        ModelMatrixToGranny(&root, m_root);
-        ModelIkUpdate(m_model, root, dt);
-    }
-    Vec3 Position(const char* bone) const {
-        Vec3 position;
-        return *m_model->GetBoneWorldPosition(&position, uint32_t(m_model->GetBoneIndex(Token64FromStr(bone))));
-    }
-    ModelIKFootData& Foot() const { return m_model->m_ikc->ikData->foot; }
-
-    CModel* m_model = nullptr;
-    CScriptedGround m_ground;
-    Transform m_root;
 };
-
-void FootTestExpectNear(const Vec3& got, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(got.x, expected.x, tolerance);
-    EXPECT_NEAR(got.y, expected.y, tolerance);
-    EXPECT_NEAR(got.z, expected.z, tolerance);
-}
 
 // ---- Operations ----
 
@@ -154,13 +121,13 @@ TEST_F(ModelIKFootTest, KneeAxisTokensSetOnlyTheSixAxes) {
         Foot().kneeAxis[1] = {0, 0, 1};
         const Token64 tokens[2] = {0x275725B8, c.token};
         EXPECT_EQ(m_model->FootIKSetKneeAxii(2, tokens), 2u);
-        FootTestExpectNear(Foot().kneeAxis[0], {-1, 0, 0}, 0.0f);
-        FootTestExpectNear(Foot().kneeAxis[1], c.axis, 0.0f);
+        ModelIKFootExpectNear(Foot().kneeAxis[0], {-1, 0, 0}, 0.0f);
+        ModelIKFootExpectNear(Foot().kneeAxis[1], c.axis, 0.0f);
     }
     const Token64 five[5] = {0x013AB218, 0x013AB218, 0x013AB218, 0x013AB218, 0x013AB218};
     EXPECT_EQ(m_model->FootIKSetKneeAxii(5, five), 4u);
     for (const Vec3& axis : Foot().kneeAxis)
-        FootTestExpectNear(axis, {1, 0, 0}, 0.0f);
+        ModelIKFootExpectNear(axis, {1, 0, 0}, 0.0f);
 }
 
 // More than four ankles: four are kept, the rest logged once.
@@ -221,9 +188,9 @@ TEST_F(ModelIKFootTest, BothFeetInTheAirMoveNothing) {
     Solve();
     EXPECT_EQ(m_ground.Probes().size(), 2u);
     EXPECT_EQ(m_ground.Hits(), 0);
-    FootTestExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-6f);
-    FootTestExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-6f);
-    FootTestExpectNear(Position("Ankle_R"), {-0.2f, 0, -kFootTestRestHeight}, 1e-6f);
+    ModelIKFootExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-6f);
+    ModelIKFootExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-6f);
+    ModelIKFootExpectNear(Position("Ankle_R"), {-0.2f, 0, -kFootTestRestHeight}, 1e-6f);
 }
 
 // Lower ground under the right foot lowers the pelvis onto it and both
@@ -235,9 +202,9 @@ TEST_F(ModelIKFootTest, AStepDownUnderOneFootLowersThePelvisAndPlantsBothAnkles)
     Enable();
     Solve();
     EXPECT_EQ(m_ground.Hits(), 2);
-    FootTestExpectNear(Position("Pelvis"), {0, 0, -1 + step}, 1e-5f);
-    FootTestExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-4f);
-    FootTestExpectNear(Position("Ankle_R"), {-0.2f, 0, step - kFootTestRestHeight}, 1e-4f);
+    ModelIKFootExpectNear(Position("Pelvis"), {0, 0, -1 + step}, 1e-5f);
+    ModelIKFootExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-4f);
+    ModelIKFootExpectNear(Position("Ankle_R"), {-0.2f, 0, step - kFootTestRestHeight}, 1e-4f);
     EXPECT_FLOAT_EQ(Foot().lastPelvisDrop, step);
 }
 
@@ -258,14 +225,14 @@ TEST_F(ModelIKFootTest, TheKneeLimitHoldsARaisedFoot) {
         Foot().reset = true;
         Foot().lastGroundedMask = 0;
         Solve();
-        FootTestExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-5f);
+        ModelIKFootExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-5f);
         EXPECT_NEAR(Position("Ankle_L").z, c.ankleZ, 1e-4f);
         EXPECT_NEAR(Position("Ankle_R").z, -kFootTestRestHeight, 1e-4f);
         const TwoBoneReferenceResult expected =
             TwoBoneReferenceSolve({0.2f, 0, -1}, {0.2f, -0.25f, -0.55f}, {0.2f, 0, -kFootTestRestHeight},
                                   {0.2f, 0, c.ankleZ}, 0.1f, 0.9f);
-        FootTestExpectNear(Position("Knee_L"), expected.joint, 1e-4f);
-        FootTestExpectNear(Position("Ankle_L"), expected.end, 1e-4f);
+        ModelIKFootExpectNear(Position("Knee_L"), expected.joint, 1e-4f);
+        ModelIKFootExpectNear(Position("Ankle_L"), expected.end, 1e-4f);
     }
 }
 
@@ -317,7 +284,7 @@ TEST_F(ModelIKFootTest, BipedFootstepsAlternateAndReachEveryListenerLastFirst) {
     }
     const std::vector<std::vector<uint32_t>> expected = {{2, 1}, {12, 11}, {2, 1}, {12, 11}};
     EXPECT_EQ(legs, expected);
-    FootTestExpectNear(steps[0].position, {8.0f - 0.2f, 0, 0}, 1e-4f);
+    ModelIKFootExpectNear(steps[0].position, {8.0f - 0.2f, 0, 0}, 1e-4f);
     m_model->UnregisterNotifier(&second);
     m_model->UnregisterNotifier(&first);
 }
@@ -344,7 +311,7 @@ TEST_F(ModelIKFootTest, FeetTiltToTheSlopeUpToTheLimit) {
             Transform world;
             ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(m_model->GetBoneIndex(Token64FromStr(ankle))), &world));
             const Vec3 x{world.m[0][0], world.m[1][0], world.m[2][0]};
-            FootTestExpectNear(x, {std::cos(c.tilt), 0, -std::sin(c.tilt)}, 1e-4f);
+            ModelIKFootExpectNear(x, {std::cos(c.tilt), 0, -std::sin(c.tilt)}, 1e-4f);
         }
     }
 }
