@@ -46,15 +46,6 @@ protected:
         model->ComputeUpdate();
         model->m_animateLink.Unlink();
     }
-    // A renderer model without submodels whose palette holds the bones.
-    static void GiveRendererModel(CModel* model) {
-        if (model->m_model)
-            return;
-        CIGrGeometry* geometry = nullptr;
-        CIGrMaterial* material = nullptr;
-        model->m_model = GrModelCreate(0, &geometry, &material, model->GetBoneCount(), nullptr, nullptr);
-        EXPECT_NE(model->m_model, nullptr);
-    }
     // The state ComputeUpdate leaves on a root it gave a compute.
     static void AttachCompute(CModel* model) {
         CIGrCompute* compute = GrComputeCreate(CModel::AnimateCallback, model, 0);

@@ -45,12 +45,7 @@ protected:
         extras.boneOffsets = {{"Hips", {0, 0, 0}, {0, 0, 0, 1}, false}, {"Thigh_L", {0, 0, 0}, {0, 0, 0, 1}, true}};
         FromMemory(u"Models/BoneXform.modl", ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras));
         CModel* model = Finalized(u"Models/BoneXform.modl");
-        if (!model->m_model) {
-            CIGrGeometry* geometry = nullptr;
-            CIGrMaterial* material = nullptr;
-            model->m_model = GrModelCreate(0, &geometry, &material, model->GetBoneCount(), nullptr, nullptr);
-        }
-        EXPECT_NE(model->m_model, nullptr);
+        GiveRendererModel(model);
         return model;
     }
 };

@@ -51,13 +51,6 @@ bone Clav_HR Pelvis -0.2 0 0
 bone Hip_HR Clav_HR 0 0 0.2
 bone Knee_HR Hip_HR 0 -0.2 0.3
 bone Ankle_HR Knee_HR 0 0.2 0.3
-mesh Body skinned material 0
-material-name Skin
-bind Pelvis
-vertex 0 0 -1    0 0 -1   0 0   0 1
-vertex 0.2 0 -1  0 0 -1   1 0   0 1
-vertex 0 0.2 -1  0 0 -1   0 1   0 1
-tri 0 1 2
 )";
 
 constexpr float kQuadTestRestHeight = 0.2f;

@@ -37,13 +37,6 @@ bone Ankle_L Knee_L 0 0.25 0.45
 bone Hip_R Pelvis -0.2 0 0
 bone Knee_R Hip_R 0 -0.25 0.45
 bone Ankle_R Knee_R 0 0.25 0.45
-mesh Body skinned material 0
-material-name Skin
-bind Pelvis
-vertex 0 0 -1    0 0 -1   0 0   0 1
-vertex 0.2 0 -1  0 0 -1   1 0   0 1
-vertex 0 0.2 -1  0 0 -1   0 1   0 1
-tri 0 1 2
 )";
 
 constexpr float kFootTestRestHeight = 0.1f;

@@ -14,8 +14,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace NModel {
+
+// A small mesh skinned to "Pelvis", which every foot-test rig has.
+inline constexpr const char* kModelIKFootTestMesh = R"(mesh Body skinned material 0
+material-name Skin
+bind Pelvis
+vertex 0 0 -1    0 0 -1   0 0   0 1
+vertex 0.2 0 -1  0 0 -1   1 0   0 1
+vertex 0 0.2 -1  0 0 -1   0 1   0 1
+tri 0 1 2
+)";
 
 inline void ModelIKFootExpectNear(const Vec3& got, const Vec3& expected, float tolerance) {
     EXPECT_NEAR(got.x, expected.x, tolerance);
@@ -25,9 +36,9 @@ inline void ModelIKFootExpectNear(const Vec3& got, const Vec3& expected, float t
 
 class CModelIKFootTest : public CModelTest {
 protected:
-    // The model of description under name, finalized.
-    void Load(const char16_t* name, const char* description) {
-        m_model = Finalized(Put(name, description));
+    // The model of the rig's bones under name, with the test mesh, finalized.
+    void Load(const char16_t* name, const char* bones) {
+        m_model = Finalized(Put(name, std::string(bones) + kModelIKFootTestMesh));
         MathTransformIdentity(&m_root);
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Gr/GrModel.h"
 #include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,17 @@ protected:
         ModelTestAdvanceFiles();
         EXPECT_TRUE(model->IsLoadFinalized());
         return model;
+    }
+
+    // A renderer model without submodels whose palette holds the bones,
+    // unless the model has one.
+    static void GiveRendererModel(CModel* model) {
+        if (model->m_model)
+            return;
+        CIGrGeometry* geometry = nullptr;
+        CIGrMaterial* material = nullptr;
+        model->m_model = GrModelCreate(0, &geometry, &material, model->GetBoneCount(), nullptr, nullptr);
+        EXPECT_NE(model->m_model, nullptr);
     }
 
     uint32_t m_modelsAtStart = 0;

@@ -28,12 +28,7 @@ protected:
     // its bones.
     CModel* NewModel() {
         CModel* model = Finalized(Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText()));
-        if (!model->m_model) {
-            CIGrGeometry* geometry = nullptr;
-            CIGrMaterial* material = nullptr;
-            model->m_model = GrModelCreate(0, &geometry, &material, model->GetBoneCount(), nullptr, nullptr);
-        }
-        EXPECT_NE(model->m_model, nullptr);
+        GiveRendererModel(model);
         return model;
     }
 };
