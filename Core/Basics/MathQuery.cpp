@@ -57,8 +57,8 @@ bool MathRayPlane(const Vec3& origin, const Vec3& direction, const Plane& plane,
     return true;
 }
 
-bool MathRaySphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius,
-                   float* t) {
+bool MathLineSphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius,
+                    float* first, float* second) {
     const float a = MathLengthSq(direction);
     ASSERT(a > 0.00001f);
     if (!(a > 0.00001f))
@@ -71,9 +71,15 @@ bool MathRaySphere(const Vec3& origin, const Vec3& direction, const Vec3& centre
     if (discriminant < 0.0f)
         return false;
     const float root = std::sqrt(discriminant);
-    const float first = (-b - root) / a;
-    const float second = (-b + root) / a;
-    if (second < 0.0f)
+    *first = (-b - root) / a;
+    *second = (-b + root) / a;
+    return true;
+}
+
+bool MathRaySphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius,
+                   float* t) {
+    float first = 0.0f, second = 0.0f;
+    if (!MathLineSphere(origin, direction, centre, radius, &first, &second) || second < 0.0f)
         return false;
     *t = first >= 0.0f ? first : second;
     return true;

@@ -18,6 +18,10 @@ float MathDistSqPointSegment2D(const Vec2& p, const Vec2& a, const Vec2& b);
 // it (|normal . direction| <= 0.01).
 bool MathRayPlane(const Vec3& origin, const Vec3& direction, const Plane& plane, float* t);
 
+// Both t of the line's crossings with the sphere, first <= second; false
+// when it misses. The direction must not be zero.
+bool MathLineSphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius,
+                    float* first, float* second);
 // The smaller non-negative t of the ray's crossings with the sphere; false
 // when it misses or the sphere lies behind. The direction must not be zero.
 bool MathRaySphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius,

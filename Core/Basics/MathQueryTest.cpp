@@ -126,6 +126,18 @@ TEST(MathQueryTest, RaySphere) {
     EXPECT_EQ(catcher.Count(), 0u);
 }
 
+// A line meets the sphere on both sides of its origin, also behind it.
+TEST(MathQueryTest, LineSphereGivesBothCrossings) {
+    float first = 0.0f, second = 0.0f;
+    ASSERT_TRUE(MathLineSphere({0, 0, 5}, {0, 0, 1}, {0, 0, 0}, 1.0f, &first, &second));
+    EXPECT_EQ(first, -6.0f);
+    EXPECT_EQ(second, -4.0f);
+    ASSERT_TRUE(MathLineSphere({0, 0, 0}, {0, 0, 2}, {0, 0, 0}, 1.0f, &first, &second));
+    EXPECT_EQ(first, -0.5f);
+    EXPECT_EQ(second, 0.5f);
+    EXPECT_FALSE(MathLineSphere({2, 0, 0}, {0, 0, 1}, {0, 0, 0}, 1.0f, &first, &second));
+}
+
 TEST(MathQueryTest, RaySphereAssertsOnAVanishingDirection) {
     for (const Vec3& direction : {Vec3{0, 0, 0}, Vec3{0.003f, 0, 0}}) {
         CAssertCatcher catcher;

@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
 
+#include "Core/Basics/MathQuery.h"
 #include "Core/Collections/Dictionary.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
@@ -53,18 +54,6 @@ Quat ModelIKAimLocalRotation(const Transform& parentInverse, const Transform& wo
     return MathTransformToQuat(local);
 }
 
-// The smallest t >= 0 with |origin + t dir - centre| = radius (dir unit).
-bool ModelIKAimRaySphere(const Vec3& origin, const Vec3& dir, const Vec3& centre, float radius, float* t) {
-    const Vec3 m = origin - centre;
-    const float b = MathDot(m, dir);
-    const float disc = b * b - (MathLengthSq(m) - radius * radius);
-    if (disc < 0.0f)
-        return false;
-    const float root = std::sqrt(disc);
-    *t = -b - root >= 0.0f ? -b - root : -b + root;
-    return *t >= 0.0f;
-}
-
 // The turn taking the ray from eye along reference through target, with
 // the up vector's twist undone; false when it came out unnormalised.
 bool ModelIKAimCompound(const Vec3& eye, const Vec3& reference, Vec3 target, const Vec3& up, const Vec3& pivot,
@@ -80,7 +69,7 @@ bool ModelIKAimCompound(const Vec3& eye, const Vec3& reference, Vec3 target, con
         target = pivot + MathNormalizeCopy(target - pivot, 0.0f) * reach;
     const Vec3 toTarget = target - pivot;
     float t = 0.0f;
-    if (MathLengthSq(toTarget) > 0.001f && ModelIKAimRaySphere(eye, reference, pivot, MathLength(toTarget), &t)) {
+    if (MathLengthSq(toTarget) > 0.001f && MathRaySphere(eye, reference, pivot, MathLength(toTarget), &t)) {
         const Vec3 hit = eye + reference * t - pivot;
         Quat q = MathQuatFromVectors(hit, toTarget);
         const Vec3 n = MathNormalizeCopy(toTarget, 0.0f);

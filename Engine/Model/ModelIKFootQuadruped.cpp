@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
 
+#include "Core/Basics/MathQuery.h"
 #include "Core/Common/Assert.h"
 
 #include "Kits/Anim/Anim.h"
@@ -215,14 +216,10 @@ Vec3 ModelIKFootQuadFollowTarget(const ModelIKFootData& foot, const Vec3& ankle,
 }
 
 Vec3 ModelIKFootQuadOntoSphere(const Vec3& target, const Vec3& D, const Vec3& centre, float radius) {
-    const Vec3 fromCentre = target - centre;
-    const float b = MathDot(fromCentre, D);
-    const float disc = b * b - (MathLengthSq(fromCentre) - radius * radius);
-    if (disc < 0.0f)
+    float first = 0.0f, second = 0.0f;
+    if (!MathLineSphere(target, D, centre, radius, &first, &second))
         return target;
-    const float root = std::sqrt(disc);
-    const float t = std::fabs(-b + root) < std::fabs(-b - root) ? -b + root : -b - root;
-    return target + D * t;
+    return target + D * (std::fabs(second) < std::fabs(first) ? second : first);
 }
 
 void ModelIKFootQuadReachLimit(const CModel* model, const ModelIKFootData& foot, ModelIKFootFrame* frame) {
