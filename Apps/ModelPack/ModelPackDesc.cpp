@@ -340,20 +340,28 @@ private:
         m_desc->permutations.back().materials.back().textures.push_back(texture);
         return nullptr;
     }
+    // The material of the last permutation's last line, or null.
+    SModelPackMaterial* LastMaterial() {
+        if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
+            return nullptr;
+        return &m_desc->permutations.back().materials.back();
+    }
     // constant ID X Y Z W
     const char* MaterialConstant(const Words& w) {
-        if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
-            return "no material";
+        SModelPackMaterial* material = LastMaterial();
         SModelPackConstant constant;
+        if (!material)
+            return "no material";
         if (!ModelPackUnsigned(w[1], &constant.id) || !ModelPackFloats(w, 2, 4, constant.value))
             return "bad constant";
-        m_desc->permutations.back().materials.back().constants.push_back(constant);
+        material->constants.push_back(constant);
         return nullptr;
     }
     // tex-transform UV COLUMNS ROWS COUNT FLAGS FPS SCROLL(2) SCROLL-FREQ(2)
     //   SCALE(2) SCALE-FREQ(2) ROTATE(2)
     const char* MaterialTexTransform(const Words& w) {
-        if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
+        SModelPackMaterial* material = LastMaterial();
+        if (!material)
             return "no material";
         SModelPackTexTransform t;
         float* floats[] = {&t.fps, t.scroll, t.scrollFreq, t.scale, t.scaleFreq, t.rotate};
@@ -364,7 +372,7 @@ private:
             ok = ok && ModelPackFloats(w, 5 + 2 * i, 2, floats[i]);
         if (!ok)
             return "bad texture transform";
-        m_desc->permutations.back().materials.back().texTransforms.push_back(t);
+        material->texTransforms.push_back(t);
         return nullptr;
     }
     // animation NAME DURATION [additive] [speed S] [lod FILE]
