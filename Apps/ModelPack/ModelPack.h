@@ -71,6 +71,19 @@ struct SModelPackTexture {
     std::string name;  // token
 };
 
+// Material shader constants and texture transforms.
+struct SModelPackConstant {
+    uint32_t id = 0;
+    float value[4] = {};
+};
+struct SModelPackTexTransform {
+    uint32_t flags = 0;
+    uint8_t uvIndex = 0, columns = 1, rows = 1;
+    uint16_t count = 1;
+    float fps = 0;
+    float scroll[2] = {}, scrollFreq[2] = {}, scale[2] = {}, scaleFreq[2] = {}, rotate[2] = {};
+};
+
 struct SModelPackMaterial {
     std::string name;  // token
     uint32_t materialId = 0;
@@ -79,6 +92,8 @@ struct SModelPackMaterial {
     uint32_t sortOrder = 0;
     uint8_t texCoordCount = 1;
     std::vector<SModelPackTexture> textures;
+    std::vector<SModelPackConstant> constants;
+    std::vector<SModelPackTexTransform> texTransforms;
 };
 
 struct SModelPackPermutation {

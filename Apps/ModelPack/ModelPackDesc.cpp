@@ -340,6 +340,41 @@ private:
         m_desc->permutations.back().materials.back().textures.push_back(texture);
         return nullptr;
     }
+    // The material of the last permutation's last line, or null.
+    SModelPackMaterial* LastMaterial() {
+        if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
+            return nullptr;
+        return &m_desc->permutations.back().materials.back();
+    }
+    // constant ID X Y Z W
+    const char* MaterialConstant(const Words& w) {
+        SModelPackMaterial* material = LastMaterial();
+        SModelPackConstant constant;
+        if (!material)
+            return "no material";
+        if (!ModelPackUnsigned(w[1], &constant.id) || !ModelPackFloats(w, 2, 4, constant.value))
+            return "bad constant";
+        material->constants.push_back(constant);
+        return nullptr;
+    }
+    // tex-transform UV COLUMNS ROWS COUNT FLAGS FPS SCROLL(2) SCROLL-FREQ(2)
+    //   SCALE(2) SCALE-FREQ(2) ROTATE(2)
+    const char* MaterialTexTransform(const Words& w) {
+        SModelPackMaterial* material = LastMaterial();
+        if (!material)
+            return "no material";
+        SModelPackTexTransform t;
+        float* floats[] = {&t.fps, t.scroll, t.scrollFreq, t.scale, t.scaleFreq, t.rotate};
+        bool ok = ModelPackSmall(w[1], 255, &t.uvIndex) && ModelPackSmall(w[2], 255, &t.columns) &&
+                  ModelPackSmall(w[3], 255, &t.rows) && ModelPackSmall(w[4], 65535, &t.count) &&
+                  ModelPackUnsigned(w[5], &t.flags) && ModelPackFloats(w, 6, 1, floats[0]);
+        for (size_t i = 1; i < 6; ++i)
+            ok = ok && ModelPackFloats(w, 5 + 2 * i, 2, floats[i]);
+        if (!ok)
+            return "bad texture transform";
+        material->texTransforms.push_back(t);
+        return nullptr;
+    }
     // animation NAME DURATION [additive] [speed S] [lod FILE]
     const char* Animation(const Words& w) {
         SModelPackAnimation animation;
@@ -660,6 +695,8 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"permutation", 2, 2, &CModelPackParser::Permutation},
     {"material", 3, 11, &CModelPackParser::Material},
     {"texture", 2, 6, &CModelPackParser::Texture},
+    {"constant", 6, 6, &CModelPackParser::MaterialConstant},
+    {"tex-transform", 17, 17, &CModelPackParser::MaterialTexTransform},
     {"animation", 3, 8, &CModelPackParser::Animation},
     {"pos", 6, 6, &CModelPackParser::Pos},
     {"rot", 7, 7, &CModelPackParser::Rot},

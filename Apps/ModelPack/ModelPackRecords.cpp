@@ -92,6 +92,35 @@ void ModelPackConstraints(CRecordHeap* heap, const std::vector<SModelPackConstra
 
 // --- MODL -------------------------------------------------------------------
 
+// The material's shader constants and texture transforms.
+void ModelPackMaterialAnimation(CRecordHeap* heap, const SModelPackMaterial& source, ModelMaterialData* material) {
+    auto* constants = ModelFileNewArray(heap, &material->constants, uint32_t(source.constants.size()));
+    for (size_t i = 0; i < source.constants.size(); ++i) {
+        constants[i].name = source.constants[i].id;
+        std::memcpy(constants[i].value, source.constants[i].value, sizeof constants[i].value);
+    }
+    auto* transforms = ModelFileNewArray(heap, &material->texTransforms, uint32_t(source.texTransforms.size()));
+    for (size_t i = 0; i < source.texTransforms.size(); ++i) {
+        const SModelPackTexTransform& from = source.texTransforms[i];
+        ModelMaterialTexTransform to{};
+        to.flags = from.flags;
+        to.uvIndex = from.uvIndex;
+        to.columns = from.columns;
+        to.rows = from.rows;
+        to.count = from.count;
+        to.fps = from.fps;
+        for (int k = 0; k < 2; ++k) {
+            to.scroll[k] = from.scroll[k];
+            to.scrollFreq[k] = from.scrollFreq[k];
+            to.scale[k] = from.scale[k];
+            to.scaleFreq[k] = from.scaleFreq[k];
+        }
+        to.rotate = from.rotate[0];
+        to.rotate2 = from.rotate[1];
+        std::memcpy(&transforms[i], &to, sizeof to);
+    }
+}
+
 ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial& source) {
     auto* material = ModelFileNew<ModelMaterialData>(heap);
     material->token = ModelPackToken(source.name);
@@ -106,6 +135,7 @@ ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial
         textures[i].textureFlags = source.textures[i].flags;
         textures[i].token = ModelPackToken(source.textures[i].name);
     }
+    ModelPackMaterialAnimation(heap, source, material);
     return material;
 }
 

@@ -24,6 +24,7 @@ class CIGrGeometry;
 class CIGrAppDynaset;
 struct ModelFixedOffsetData;
 struct ModelMaterialData;
+struct ModelMaterialTexTransform;
 struct ModelPropertyData;
 
 namespace Granny {
@@ -822,6 +823,38 @@ public:
     // Whether each of m_lodDistances still holds its default; a level-of-
     // detail property only replaces a default.
     bool m_lodDistanceDefault[2] = {true, true};
+    // ---- Fields of the constants and texture transforms ----
+    // A texture transform of the material that moves, with its start frame.
+    struct AnimatedTexTransform {
+        uint32_t startFrame;
+        uint32_t submodel;
+        const ModelMaterialTexTransform* transform;  // packed file record
+    };
+    // One per (submodel, input); never shrinks.
+    struct StaticTexTransform {
+        uint32_t submodel;
+        uint32_t input;
+        Transform transform;
+    };
+    TFArray<AnimatedTexTransform> m_animatedTexTransforms;
+    TFArray<StaticTexTransform> m_staticTexTransforms;
+    // Sends every static texture transform with a renderer model.
+    void SendStaticTexTransforms();
+    // Shader constant overrides, sorted by id, one per id; kept until the
+    // model dies and applied again once the renderer model exists.
+    struct ConstantOverride {
+        uint32_t id;
+        float value[4];
+    };
+    TFArray<ConstantOverride> m_constantOverrides;
+    // Stores the override; on a finalized model with a renderer model sends
+    // it to submodel (-1: all), with onlyDeclared only where the material
+    // declares the id.
+    void SetConstantOverride(uint32_t id, const float value[4], bool onlyDeclared, uint32_t submodel);
+    // Sends value to the submodels (-1: all) whose material declares id.
+    void ApplyConstantOverride(uint32_t id, const float value[4], uint32_t submodel);
+    // Drops the overrides no submodel's material declares; the number kept.
+    uint32_t PruneConstantOverrides();
 
 private:
     ~CModel() override;

@@ -18,11 +18,6 @@ void CModel::SetBlitTextures(uint32_t, const Token64*, CIGrTexture* const*, bool
 void CModel::RebuildMaterials() {}
 
 // Constants, tints and texture transforms.
-void CModel::SetShaderConstant(uint32_t, const float[4], uint32_t) {}
-void CModel::SetSubmodelShaderConstant(uint32_t, const float[4], uint32_t, uint32_t) {}
-void CModel::SetSubmodelTexTransform(uint32_t, uint32_t, const Transform&) {}
-void CModel::SetMaterialTexTransform(Token64, uint32_t, const Transform&) {}
-void CModel::SetBlitTexTransform(Token64, Token64, const Transform&) {}
 void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
