@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBoneConstraint.h"
+#include "Engine/Model/ModelConstants.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
@@ -273,9 +274,8 @@ bool CModel::AnimateIsNeeded() {
 }
 
 bool CModel::DecideAnimateNeeded() const {
-    // Effect lights and texture-frame animations join here with their
-    // modules.
-    if ((m_flags & MODEL_FLAG_BILLBOARD_BONES) || HasBoneConstraints())
+    // Effect lights join here with their module.
+    if ((m_flags & MODEL_FLAG_BILLBOARD_BONES) || HasBoneConstraints() || m_animatedTexTransforms.Count())
         return true;
     if (m_effectc && (m_effectc->m_clouds.Count() || m_effectc->m_streaks.Count() || m_effectc->m_lightning.Count()))
         return true;
@@ -368,8 +368,8 @@ void CModel::Animate() {
             ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();
     }
-    // Bone-attached effects and texture-frame animations join here with
-    // their modules.
+    // Bone-attached effects join here with their module.
+    ModelAnimateTexTransforms(this);
     // Before the load there is nothing to decide on: the load lists the
     // model when it needs animating.
     if (IsLoadFinalized() && !IsLinked() && AnimateIsNeeded())

@@ -216,5 +216,17 @@ TEST_F(ModelConstantsTest, OverrideBeforeFinalization) {
     model->Release();
 }
 
+
+// The renderer-resource build lists the animated transforms and sends the
+// declared constants; such a model needs animating.
+TEST_F(ModelConstantsTest, TheResourceBuildAppliesConstantsAndTransforms) {
+    CModel* model = Make(kConstAtlas);
+    EXPECT_EQ(model->m_animatedTexTransforms.Count(), model->m_submodelData.Count());
+    EXPECT_TRUE(model->DecideAnimateNeeded());
+    EXPECT_EQ(Constant(model, 0, 100), (ConstValues{1, 2, 3, 4}));
+    CModel* still = Make("tex-transform 0 4 2 8 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    EXPECT_EQ(still->m_animatedTexTransforms.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace NModel

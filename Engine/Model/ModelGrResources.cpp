@@ -2,6 +2,7 @@
 // the renderer model, and the render settings kept across rebuilds.
 
 #include "Engine/Model/ModelAnimProperties.h"
+#include "Engine/Model/ModelConstants.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileInt.h"
@@ -414,6 +415,9 @@ void CModel::CreateGrResources() {
     ModelResReleaseMaterials(&build);
     if (m_model) {
         ModelResApplySettings(this);
+        // Effect lights and winds join here with their module.
+        ModelApplyShaderConstants(this);
+        ModelApplyTexTransforms(this);
         if (!file->HasAllLodIndices())
             LogMsg(LOG_SEVERITY_REPORT, "Model 0x%x has invalid lod data", m_ownerTag);
         if (HasProperty(MODEL_RES_FLAG_PROPERTY))
