@@ -24,6 +24,7 @@ class CIGrGeometry;
 class CIGrAppDynaset;
 struct ModelFixedOffsetData;
 struct ModelMaterialData;
+struct ModelTextureData;
 struct ModelPropertyData;
 
 namespace Granny {
@@ -822,6 +823,19 @@ public:
     // Whether each of m_lodDistances still holds its default; a level-of-
     // detail property only replaces a default.
     bool m_lodDistanceDefault[2] = {true, true};
+    // ---- Fields of the submodel materials ----
+    // A renderer material of a material record with one reference: textures
+    // (textureCount entries, -1 for none) replace the record's by position;
+    // outSubmodelFlags, when given, gets the submodel's fade flags.
+    CIGrMaterial* CreateMaterial(const ModelMaterialData& materialData, uint32_t* outSubmodelFlags,
+                                 int32_t textureCount, CIGrTexture* const* textures);
+    // A texture record's texture with one reference: its blit entry's, else
+    // its file's or the default texture, registered under its blit id.
+    CIGrTexture* CreateMaterialTexture(const ModelTextureData& record, uint32_t textureFlags);
+    // Renderer material flags of a record's flags under the model flags.
+    uint32_t MaterialGrFlags(uint32_t fileFlags) const;
+    ModelBlitTexture* FindBlitEntry(Token64 blitId);
+    const ModelBlitTexture* FindBlitEntry(Token64 blitId) const;
 
 private:
     ~CModel() override;
