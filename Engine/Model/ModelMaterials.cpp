@@ -20,10 +20,8 @@ namespace NModel {
 
 namespace {
 
-enum : uint64_t {
-    MODEL_FLAG_NO_DEFAULT_MATERIAL_FLAG = 1ull << 10,
-    MODEL_FLAG_NO_DEFAULT_MATERIAL_FLAG_HIGH = 1ull << 46,
-};
+// Model flag bits 10 and 46: no default renderer flag on the materials.
+constexpr uint64_t MODEL_FLAGS_NO_DEFAULT_GR_FLAG = (1ull << 10) | (1ull << 46);
 
 enum : uint32_t {
     MODEL_MAT_TEXTURE_CUBE = 1u << 0,
@@ -70,6 +68,27 @@ CIGrTexture* ModelMatTakeRef(CIGrTexture* texture) {
     return texture;
 }
 
+// The material record of a submodel, null past the submodels.
+const ModelMaterialData* ModelMatSubmodelRecord(const CModel& model, uint32_t submodel) {
+    ASSERTMSG(submodel < model.m_submodelCount, "submodel < m_submodelCount");
+    return submodel < model.m_submodelData.Count() ? model.m_submodelData[submodel].materialInfo : nullptr;
+}
+
+// Appends read(texture record) for each texture of the submodel's material
+// to an empty out; 1 when there was any.
+template <class T, class Read>
+int ModelMatCollectTextures(const CModel& model, uint32_t submodel, TFArray<T>* out, const char* assertText,
+                            Read read) {
+    ASSERTMSG(out && !out->Count(), assertText);
+    const ModelMaterialData* record = ModelMatSubmodelRecord(model, submodel);
+    if (!out || !record)
+        return 0;
+    const uint32_t count = record->textures.Count();
+    for (uint32_t i = 0; i < count; ++i)
+        out->Add(read(record->textures.Data()[i]));
+    return count ? 1 : 0;
+}
+
 }  // namespace
 
 ModelBlitTexture* CModel::FindBlitEntry(Token64 blitId) {
@@ -110,7 +129,7 @@ CIGrTexture* CModel::CreateMaterialTexture(const ModelTextureData& record, uint3
 
 uint32_t CModel::MaterialGrFlags(uint32_t fileFlags) const {
     uint32_t flags = ModelMaterialFlagsToGr(fileFlags);
-    if (!(m_flags & (MODEL_FLAG_NO_DEFAULT_MATERIAL_FLAG | MODEL_FLAG_NO_DEFAULT_MATERIAL_FLAG_HIGH)))
+    if (!(m_flags & MODEL_FLAGS_NO_DEFAULT_GR_FLAG))
         flags |= MODEL_MAT_DEFAULT_GR_FLAG;
     if (m_flags & MODEL_FLAG_CREATE_15)
         flags |= MODEL_MAT_GR_FLAG_FROM_MODEL;
@@ -160,9 +179,13 @@ void CModel::RebuildMaterials() {
 void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures, bool) {
     bool changed = false;
     for (uint32_t i = 0; i < count; ++i) {
+        // A null texture binds nothing.
+        if (!textures[i])
+            continue;
         ModelBlitTexture* entry = FindBlitEntry(blitIds[i]);
         if (!entry) {
-            m_blitTextures.Add({blitIds[i], ModelMatTakeRef(textures[i]), nullptr});
+            GrTextureAddRef(textures[i]);
+            m_blitTextures.Add({blitIds[i], textures[i], nullptr});
             continue;
         }
         if (entry->texture == textures[i])
@@ -170,7 +193,8 @@ void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture
         GrTextureRelease(entry->result);
         entry->result = nullptr;
         GrTextureRelease(entry->texture);
-        entry->texture = ModelMatTakeRef(textures[i]);
+        GrTextureAddRef(textures[i]);
+        entry->texture = textures[i];
         changed = true;
     }
     if (changed)
@@ -180,6 +204,36 @@ void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture
 CIGrTexture* CModel::FindBlitTexture(Token64 blitId) const {
     const ModelBlitTexture* entry = FindBlitEntry(blitId);
     return entry ? ModelMatTakeRef(entry->texture) : nullptr;
+}
+
+void CModel::GetSubmodelMaterialName(uint32_t submodel, char16_t* out, uint32_t outChars) const {
+    const ModelMaterialData* record = ModelMatSubmodelRecord(*this, submodel);
+    ASSERTMSG(record, "submodelPtr");
+    if (!out || !outChars)
+        return;
+    out[0] = 0;
+    if (!record)
+        return;
+    const CModelRecordName name(record->filename);
+    const char16_t* text = name.Text();
+    uint32_t i = 0;
+    for (; text && text[i] && i + 1 < outChars; ++i)
+        out[i] = text[i];
+    out[i] = 0;
+}
+
+int CModel::GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* outFlags) const {
+    return ModelMatCollectTextures(*this, submodel, outFlags, "flags && !flags->Count()",
+                                   [](const ModelTextureData& texture) { return uint32_t(texture.textureFlags); });
+}
+
+int CModel::GetSubmodelTextureTokens(uint32_t submodel, TFArray<Token64>* outTokens) const {
+    return ModelMatCollectTextures(*this, submodel, outTokens, "tokens && !tokens->Count()",
+                                   [](const ModelTextureData& texture) {
+                                       Token64 token;
+                                       std::memcpy(&token, &texture.token, sizeof(token));
+                                       return token;
+                                   });
 }
 
 }  // namespace NModel

@@ -2,6 +2,7 @@
 // replacement textures, flags of the renderer material and the submodel.
 
 #include "Engine/Model/ModelTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialInt.h"
@@ -12,22 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace NModel {
 
 namespace {
 
-// Two meshes whose materials use the one blit id; a second permutation.
-std::string ModelMatTwoMeshText() {
-    std::string arm = ModelTestFiles::kBodyMesh;
-    arm.replace(arm.find("mesh Body skinned material 0"), 28, "mesh Arm skinned material 1");
-    return std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh + arm + R"(
-permutation Default
-material Skin Materials/skin.amat sort 3
-texture Textures/skin.tex blit Shared
-material Cloth Materials/cloth.amat
-texture Textures/cloth.tex blit Shared
+// A mesh of three submodels whose material's first texture has a blit id;
+// a second permutation (Pale's token sorts before Default's, so Pale is the
+// file's first).
+std::string ModelMatText() {
+    return std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh + R"(
 permutation Pale
+material Skin Materials/skin.amat sort 3
+texture Textures/skin.tex blit Shared name SkinMap
+texture Textures/lining.tex flags 1 name Lining
+permutation Default
 material PaleSkin Materials/pale.amat
 texture - blit Shared
 )";
@@ -48,7 +49,7 @@ CIGrTexture* ModelMatFirstTexture(const CIGrMaterial* material) {
 class ModelMaterialsTest : public CModelTest {
 protected:
     CModel* Built() {
-        CModel* model = Finalized(Put(u"Models/Mat.modl", ModelMatTwoMeshText()));
+        CModel* model = Finalized(Put(u"Models/Mat.modl", ModelMatText()));
         model->CreateGrResources();
         EXPECT_NE(model->m_model, nullptr);
         EXPECT_GE(model->m_submodelCount, 2u);
@@ -63,8 +64,8 @@ protected:
 
 }  // namespace
 
-// Both materials name the blit id: the rebuild registers one texture for
-// it, and a new texture for the id reaches every submodel.
+// The rebuild registers one texture for the blit id, shared by every
+// submodel, and a new texture for the id reaches every submodel.
 TEST_F(ModelMaterialsTest, ABlitTextureIsSharedAndReplacedInEverySubmodel) {
     CModel* model = Built();
     model->RebuildMaterials();
@@ -131,6 +132,52 @@ TEST_F(ModelMaterialsTest, ReplacementTexturesGoBeforeTheBlitTable) {
     }
     GrTextureRelease(replacement);
     GrTextureRelease(shared);
+    model->Release();
+}
+
+// A null texture for a known or an unknown id binds nothing.
+TEST_F(ModelMaterialsTest, ANullBlitTextureIsIgnored) {
+    CModel* model = Built();
+    model->RebuildMaterials();
+    CIGrTexture* held = model->FindBlitTexture(kModelMatShared);
+    CIGrTexture* none = nullptr;
+    const Token64 ids[] = {kModelMatShared, Token64FromStr("Unused")};
+    for (const Token64 id : ids)
+        model->SetBlitTextures(1, &id, &none, false);
+    CIGrTexture* found = model->FindBlitTexture(kModelMatShared);
+    EXPECT_EQ(found, held);
+    EXPECT_EQ(model->m_blitTextures.Count(), 1u);
+    GrTextureRelease(found);
+    GrTextureRelease(held);
+    model->Release();
+}
+
+// Each submodel answers its material's name and its textures' flags and
+// tokens, in record order.
+TEST_F(ModelMaterialsTest, SubmodelsAnswerTheirMaterialsTextures) {
+    CModel* model = Built();
+    const std::vector<uint32_t> expectedFlags = {0, 1};
+    const std::vector<Token64> expectedTokens = {Token64FromStr("SkinMap"), Token64FromStr("Lining")};
+    for (uint32_t i = 0; i < model->m_submodelCount; ++i) {
+        char16_t name[64];
+        model->GetSubmodelMaterialName(i, name, 64);
+        EXPECT_EQ(std::u16string(name), u"Materials/skin.amat") << i;
+        TFArray<uint32_t> flags;
+        TFArray<Token64> tokens;
+        EXPECT_EQ(model->GetSubmodelTextureFlags(i, &flags), 1) << i;
+        EXPECT_EQ(model->GetSubmodelTextureTokens(i, &tokens), 1) << i;
+        EXPECT_EQ(std::vector<uint32_t>(flags.begin(), flags.end()), expectedFlags) << i;
+        EXPECT_EQ(std::vector<Token64>(tokens.begin(), tokens.end()), expectedTokens) << i;
+    }
+    char16_t shortName[6] = {u'x', u'x', u'x', u'x', u'x', u'x'};
+    model->GetSubmodelMaterialName(0, shortName, 6);
+    EXPECT_EQ(std::u16string(shortName), u"Mater");
+    {
+        CAssertCatcher asserts;
+        TFArray<uint32_t> flags;
+        EXPECT_EQ(model->GetSubmodelTextureFlags(model->m_submodelCount, &flags), 0);
+        EXPECT_TRUE(asserts.Saw("submodel < m_submodelCount"));
+    }
     model->Release();
 }
 
