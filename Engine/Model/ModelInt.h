@@ -834,6 +834,9 @@ public:
     CIGrTexture* CreateMaterialTexture(const ModelTextureData& record, uint32_t textureFlags);
     // Renderer material flags of a record's flags under the model flags.
     uint32_t MaterialGrFlags(uint32_t fileFlags) const;
+    // A submodel's fade flags of its record's flags: bit 0 fade out, bits 1
+    // and 2 together, else bit 2 alone.
+    static uint32_t MaterialSubmodelFlags(uint32_t fileFlags);
     ModelBlitTexture* FindBlitEntry(Token64 blitId);
     const ModelBlitTexture* FindBlitEntry(Token64 blitId) const;
 

@@ -51,16 +51,6 @@ private:
     TFArray<CIGrTexture*> m_textures;
 };
 
-// Fade flags of a submodel: bit 0 fade out, bits 1 and 2 together, else bit 2 alone.
-uint32_t ModelMatSubmodelFlags(uint32_t materialFlags) {
-    uint32_t flags = (materialFlags & MODEL_MAT_FILE_FADE_OUT) ? 1u : 0u;
-    if (materialFlags & MODEL_MAT_FILE_FADE_BOTH)
-        flags |= 2u | 4u;
-    else if (materialFlags & MODEL_MAT_FILE_FADE_ALPHA)
-        flags |= 4u;
-    return flags;
-}
-
 // One added reference of a caller's texture, which may be null.
 CIGrTexture* ModelMatTakeRef(CIGrTexture* texture) {
     if (texture)
@@ -127,6 +117,15 @@ CIGrTexture* CModel::CreateMaterialTexture(const ModelTextureData& record, uint3
     return texture;
 }
 
+uint32_t CModel::MaterialSubmodelFlags(uint32_t fileFlags) {
+    uint32_t flags = (fileFlags & MODEL_MAT_FILE_FADE_OUT) ? 1u : 0u;
+    if (fileFlags & MODEL_MAT_FILE_FADE_BOTH)
+        flags |= 2u | 4u;
+    else if (fileFlags & MODEL_MAT_FILE_FADE_ALPHA)
+        flags |= 4u;
+    return flags;
+}
+
 uint32_t CModel::MaterialGrFlags(uint32_t fileFlags) const {
     uint32_t flags = ModelMaterialFlagsToGr(fileFlags);
     if (!(m_flags & MODEL_FLAGS_NO_DEFAULT_GR_FLAG))
@@ -157,7 +156,7 @@ CIGrMaterial* CModel::CreateMaterial(const ModelMaterialData& materialData, uint
     }
     const uint32_t fileFlags = materialData.materialFlags;
     if (outSubmodelFlags)
-        *outSubmodelFlags = ModelMatSubmodelFlags(fileFlags);
+        *outSubmodelFlags = MaterialSubmodelFlags(fileFlags);
     return GrMaterialCreateFromFile(materialName.Text(), count, chosen.Data(), MaterialGrFlags(fileFlags),
                                     ModelMaterialSortToGr(materialData.sortOrder));
 }

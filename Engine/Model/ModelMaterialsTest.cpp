@@ -198,4 +198,15 @@ TEST_F(ModelMaterialsTest, ModelFlagsShapeTheRendererFlags) {
     model->Release();
 }
 
+// The record's flags 0x400, 0x1000 and 0x4 give the submodel's fade flags.
+TEST(ModelMaterialFadeTest, RecordFlagsGiveTheSubmodelFadeFlags) {
+    struct {
+        uint32_t fileFlags;
+        uint32_t expected;
+    } const cases[] = {{0, 0},     {0x400, 1},  {0x1000, 6},  {0x4, 4},
+                       {0x1004, 6}, {0x404, 5}, {0x1400, 7}, {0x10 | 0x80, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CModel::MaterialSubmodelFlags(c.fileFlags), c.expected) << std::hex << c.fileFlags;
+}
+
 }  // namespace NModel
