@@ -69,6 +69,7 @@ struct SModelPackTexture {
     std::string file;  // empty for the default texture
     uint32_t flags = 0;  // bit 0: a cube texture
     std::string name;  // token
+    std::string blit;  // blit id token; empty for none (0)
 };
 
 // Material shader constants and texture transforms.

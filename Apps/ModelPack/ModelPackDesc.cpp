@@ -325,7 +325,7 @@ private:
         m_desc->permutations.back().materials.push_back(material);
         return nullptr;
     }
-    // texture FILE|- [flags N] [name NAME]
+    // texture FILE|- [flags N] [name NAME] [blit NAME]
     const char* Texture(const Words& w) {
         if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
             return "no material";
@@ -335,6 +335,8 @@ private:
         const std::string* flags = options.Find("flags");
         if (const std::string* name = options.Find("name"))
             texture.name = *name;
+        if (const std::string* blit = options.Find("blit"))
+            texture.blit = *blit;
         if ((flags && !ModelPackUnsigned(*flags, &texture.flags)) || !options.AllTaken())
             return "bad texture option";
         m_desc->permutations.back().materials.back().textures.push_back(texture);
@@ -694,7 +696,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"vis-bone", 2, 2, &CModelPackParser::VisBone},
     {"permutation", 2, 2, &CModelPackParser::Permutation},
     {"material", 3, 11, &CModelPackParser::Material},
-    {"texture", 2, 6, &CModelPackParser::Texture},
+    {"texture", 2, 8, &CModelPackParser::Texture},
     {"constant", 6, 6, &CModelPackParser::MaterialConstant},
     {"tex-transform", 17, 17, &CModelPackParser::MaterialTexTransform},
     {"animation", 3, 8, &CModelPackParser::Animation},

@@ -134,6 +134,7 @@ ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial
         ModelPackSetWide(heap, source.textures[i].file, &textures[i].filename);
         textures[i].textureFlags = source.textures[i].flags;
         textures[i].token = ModelPackToken(source.textures[i].name);
+        textures[i].blitId = ModelPackBlitId(source.textures[i].blit);
     }
     ModelPackMaterialAnimation(heap, source, material);
     return material;
@@ -405,6 +406,10 @@ void ModelPackCompounds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFile
 
 Token64 ModelPackToken(const std::string& name) {
     return name.empty() ? TOKEN64_INVALID : Token64FromStr(name.c_str());
+}
+
+Token64 ModelPackBlitId(const std::string& name) {
+    return name.empty() ? 0 : Token64FromStr(name.c_str());
 }
 
 Token64 ModelPackBoneToken(const std::string& name) {

@@ -17,6 +17,8 @@ struct SModelPackBlobs {
 // its last ':'.
 Token64 ModelPackToken(const std::string& name);
 Token64 ModelPackBoneToken(const std::string& name);
+// A texture's blit id: the token of the name, 0 (none) for an empty one.
+Token64 ModelPackBlitId(const std::string& name);
 
 ModelFileData* ModelPackModlRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
 // Null with *error for a vertex format the description cannot fill.

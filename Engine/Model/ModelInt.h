@@ -25,6 +25,7 @@ class CIGrAppDynaset;
 struct ModelFixedOffsetData;
 struct ModelMaterialData;
 struct ModelMaterialTexTransform;
+struct ModelTextureData;
 struct ModelPropertyData;
 
 namespace Granny {
@@ -855,6 +856,22 @@ public:
     void ApplyConstantOverride(uint32_t id, const float value[4], uint32_t submodel);
     // Drops the overrides no submodel's material declares; the number kept.
     uint32_t PruneConstantOverrides();
+    // ---- Fields of the submodel materials ----
+    // A renderer material of a material record with one reference: textures
+    // (textureCount entries, -1 for none) replace the record's by position;
+    // outSubmodelFlags, when given, gets the submodel's fade flags.
+    CIGrMaterial* CreateMaterial(const ModelMaterialData& materialData, uint32_t* outSubmodelFlags,
+                                 int32_t textureCount, CIGrTexture* const* textures);
+    // A texture record's texture with one reference: its blit entry's, else
+    // its file's or the default texture, registered under its blit id.
+    CIGrTexture* CreateMaterialTexture(const ModelTextureData& record, uint32_t textureFlags);
+    // Renderer material flags of a record's flags under the model flags.
+    uint32_t MaterialGrFlags(uint32_t fileFlags) const;
+    // A submodel's fade flags of its record's flags: bit 0 fade out, bits 1
+    // and 2 together, else bit 2 alone.
+    static uint32_t MaterialSubmodelFlags(uint32_t fileFlags);
+    ModelBlitTexture* FindBlitEntry(Token64 blitId);
+    const ModelBlitTexture* FindBlitEntry(Token64 blitId) const;
 
 private:
     ~CModel() override;

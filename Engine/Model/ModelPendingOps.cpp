@@ -7,15 +7,9 @@
 namespace NModel {
 
 // Materials.
-void CModel::GetSubmodelMaterialName(uint32_t, char16_t*, uint32_t) const {}
 uint32_t CModel::ResetMaterial(Token64) { return 0; }
 uint32_t CModel::SetMaterialOverride(const char16_t*, Token64, uint32_t, CIGrTexture* const*, uint32_t, uint32_t, bool) { return 0; }
 uint32_t CModel::SetMaterialOverrideMaterial(CIGrMaterial*, Token64, bool) { return 0; }
-CIGrTexture* CModel::FindBlitTexture(Token64) const { return nullptr; }
-int CModel::GetSubmodelTextureFlags(uint32_t, TFArray<uint32_t>*) const { return 0; }
-int CModel::GetSubmodelTextureTokens(uint32_t, TFArray<Token64>*) const { return 0; }
-void CModel::SetBlitTextures(uint32_t, const Token64*, CIGrTexture* const*, bool) {}
-void CModel::RebuildMaterials() {}
 
 // Constants, tints and texture transforms.
 void CModel::GetTint(Token64*, float[4]) const {}
