@@ -1,5 +1,5 @@
-// Operations of the modules that come later (constraints, linking,
-// materials, level of detail, audio, effects, debug views) answer neutrally
+// Operations of the modules that come later (linking, material overrides,
+// tints, level of detail, audio, effects, debug views) answer neutrally
 // until their modules replace them here.
 
 #include "Engine/Model/ModelInt.h"
