@@ -17,10 +17,8 @@ float BoneConstraintFalloff(uint8_t type, float t) {
         return std::sqrt(t);
     case BONE_CONSTRAINT_FALLOFF_SQUARE:
         return t * t;
-    case BONE_CONSTRAINT_FALLOFF_SMOOTH: {
-        const float c = MathClamp(t, 0.0f, 1.0f);
-        return c * c * (3.0f - 2.0f * c);
-    }
+    case BONE_CONSTRAINT_FALLOFF_SMOOTH:
+        return MathSmoothStep(t, 0.0f, 1.0f);
     default:  // BONE_CONSTRAINT_FALLOFF_CONSTANT and unknown types
         return 1.0f;
     }

@@ -84,12 +84,6 @@ Vec3 ConsRowPosition(const Matrix& m) {
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
-void ConsExpectNear(const Vec3& actual, const Vec3& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
 // The rest world matrices of the tail rig, from its description.
 std::vector<Matrix> ConsRestWorld() {
     std::vector<Matrix> world;
@@ -431,7 +425,7 @@ TEST_F(ModelBoneConstraintsTest, LinkDirectionsLieInTheLinkBonesParentSpace) {
         ASSERT_EQ(record->links.Count(), 1u) << c.link;
         const Vec3 direction = record->links[0].direction;
         const Vec3 inWorld = c.parent < 0 ? direction : ConsRowTimes(direction, world[size_t(c.parent)]);
-        ConsExpectNear(inWorld, c.expected, std::string(c.link) + " " + std::to_string(c.azimuth));
+        ModelTestExpectNear(inWorld, c.expected, 1e-5f, std::string(c.link) + " " + std::to_string(c.azimuth));
     }
     Drop(model);
 }
@@ -464,7 +458,7 @@ TEST_F(ModelBoneConstraintsTest, ExportedLinksAddedAgainGiveTheirDirectionsBack)
             ASSERT_EQ(model->AddBoneConstraint(&out[0]), 1);
             const Vec3 again = ConsRecord(model, kConsTail4)->links[0].direction;
             if (c.angle >= 0)
-                ConsExpectNear(again, original, what);
+                ModelTestExpectNear(again, original, 1e-5f, what);
             else
                 EXPECT_NEAR(MathLength(again - original), 1.0f, 1e-4f) << what;  // 2 sin 30
 
@@ -499,12 +493,12 @@ TEST_F(ModelBoneConstraintsTest, ANewRecordStartsAtItsBonesRestUnderTheModelsTra
         ASSERT_EQ(model->AddBoneConstraint(&desc), 1);
         const BoneConstraint* record = ConsRecord(model, uint32_t(c.index));
         ASSERT_NE(record, nullptr);
-        ConsExpectNear(record->tangent, c.tangent, c.bone);
+        ModelTestExpectNear(record->tangent, c.tangent, 1e-5f, c.bone);
         const Vec3 position = MathTransformPoint(transform, ConsRowPosition(world[size_t(c.index)]));
-        ConsExpectNear(record->worldPosition, position, c.bone);
-        ConsExpectNear(record->angularOrigin, position, c.bone);
+        ModelTestExpectNear(record->worldPosition, position, 1e-5f, c.bone);
+        ModelTestExpectNear(record->angularOrigin, position, 1e-5f, c.bone);
         const Vec3 tangent = MathTransformVector(transform, ConsRowTimes(c.tangent, world[size_t(c.parent)]));
-        ConsExpectNear(record->worldTangent, tangent, c.bone);
+        ModelTestExpectNear(record->worldTangent, tangent, 1e-5f, c.bone);
         EXPECT_EQ(record->angularAxis, (Vec3{1, 0, 0}));
         EXPECT_EQ(record->angularSpeed, 0.0f);
         EXPECT_EQ(record->links.GrowSize(), 10u);

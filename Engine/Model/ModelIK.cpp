@@ -46,8 +46,7 @@ void ModelIKCheckPose(const CModel* model, uint32_t kinds, bool arms) {
 }  // namespace
 
 float ModelIKFade(float x) {
-    const auto s = [](float t) { return t * t * (3.0f - 2.0f * t); };
-    return s(s(MathClamp(x, 0.0f, 1.0f)));
+    return MathSmoothStep(MathSmoothStep(x, 0.0f, 1.0f), 0.0f, 1.0f);
 }
 
 float ModelIKRetention(float dt, float timeConstant) {

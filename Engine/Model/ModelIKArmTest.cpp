@@ -131,9 +131,7 @@ protected:
         model->ArmIKSetTarget(0, target);
     }
     static void ExpectNear(const Vec3& got, const Vec3& expected, float tolerance = kModelIKArmTestNear) {
-        EXPECT_NEAR(got.x, expected.x, tolerance);
-        EXPECT_NEAR(got.y, expected.y, tolerance);
-        EXPECT_NEAR(got.z, expected.z, tolerance);
+        ModelTestExpectNear(got, expected, tolerance);
     }
 
     std::vector<Granny::Transform> m_animated;

@@ -171,8 +171,8 @@ TEST_F(ModelIKFootQuadrupedTest, BodyBoneAKeepsItsOrientationWhileTheBodyTilts) 
     SolveOnSlope({1, 0, 0}, 20.0f);
     Transform neck;
     ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(Foot().bodyBoneA), &neck));
-    ModelIKFootExpectNear(ModelIKFootColumn(neck, 2), {0, 0, 1}, 1e-4f);
-    ModelIKFootExpectNear(ModelIKFootColumn(neck, 1), {0, 1, 0}, 1e-4f);
+    ModelTestExpectNear(ModelIKFootColumn(neck, 2), {0, 0, 1}, 1e-4f);
+    ModelTestExpectNear(ModelIKFootColumn(neck, 1), {0, 1, 0}, 1e-4f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, TheBodyKeepsItsSmoothedHeightOverTheHits) {
@@ -211,7 +211,7 @@ TEST_F(ModelIKFootQuadrupedTest, AFrontLegsClavicleIsPlacedFromTheFrontHit) {
     const float pitch = std::atan(0.1f);
     EXPECT_NEAR(Pitch(), pitch, 1e-3f);
     const Vec3 frontHit = {0, 0, -0.1f};
-    ModelIKFootExpectNear(Position("Clav_FR"), frontHit + Vec3{-0.2f, std::sin(pitch), -std::cos(pitch)}, 2e-3f);
+    ModelTestExpectNear(Position("Clav_FR"), frontHit + Vec3{-0.2f, std::sin(pitch), -std::cos(pitch)}, 2e-3f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, FeetRollTowardASidewaysSlopeByAtMostTenDegrees) {
@@ -244,7 +244,7 @@ TEST_F(ModelIKFootQuadrupedTest, HindLegsFollowTheFrontLegOnTheirSide) {
         foot.backFollow = 0.75f;
         const Vec3 target =
             ModelIKFootQuadFollowTarget(foot, {1, 2, 3}, displacement, {0, 0, c.frontZ}, {0, 1, c.backZ});
-        ModelIKFootExpectNear(target, Vec3{1, 2, 3} + displacement * c.follow, 1e-6f);
+        ModelTestExpectNear(target, Vec3{1, 2, 3} + displacement * c.follow, 1e-6f);
     }
 }
 
@@ -261,9 +261,9 @@ TEST_F(ModelIKFootQuadrupedTest, FrontFeetAreCarriedFromTheFrontHitAndHindFeetFo
     const float hindY = 1.0f + 0.5f * frontY;
     const float frontZ = -1.0f + std::sqrt(0.64f - frontY * frontY);
     const float hindZ = -1.0f + std::sqrt(0.64f - (hindY - 1.0f) * (hindY - 1.0f));
-    ModelIKFootExpectNear(Position("Ankle_FL"), {0.2f, frontY, frontZ}, 1e-3f);
-    ModelIKFootExpectNear(Position("Ankle_HL"), {0.2f, hindY, hindZ}, 1e-3f);
-    ModelIKFootExpectNear(Position("Clav_FL"), {0.2f, 0, -1}, 1e-3f);
+    ModelTestExpectNear(Position("Ankle_FL"), {0.2f, frontY, frontZ}, 1e-3f);
+    ModelTestExpectNear(Position("Ankle_HL"), {0.2f, hindY, hindZ}, 1e-3f);
+    ModelTestExpectNear(Position("Clav_FL"), {0.2f, 0, -1}, 1e-3f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, WithoutAFrontHitNoLegIsCarried) {
@@ -273,8 +273,8 @@ TEST_F(ModelIKFootQuadrupedTest, WithoutAFrontHitNoLegIsCarried) {
     m_ground.AddGap({2.9f, 3.1f, -0.1f, 0.1f});
     Enable();
     Solve();
-    ModelIKFootExpectNear(Position("Ankle_FL"), {3.2f, 0, -kQuadTestRestHeight}, 1e-3f);
-    ModelIKFootExpectNear(Position("Ankle_HR"), {2.8f, 1, -kQuadTestRestHeight}, 1e-3f);
+    ModelTestExpectNear(Position("Ankle_FL"), {3.2f, 0, -kQuadTestRestHeight}, 1e-3f);
+    ModelTestExpectNear(Position("Ankle_HR"), {2.8f, 1, -kQuadTestRestHeight}, 1e-3f);
     EXPECT_NEAR(Pitch(), 0.0f, 1e-5f);
 }
 
@@ -291,7 +291,7 @@ TEST_F(ModelIKFootQuadrupedTest, ALegTargetSlidesAlongDownOntoTheClavicleSphere)
         {{2.0f, 0, 0}, 1.0f, {2.0f, 0, 0}},       // no real root: kept
     };
     for (const auto& c : cases)
-        ModelIKFootExpectNear(ModelIKFootQuadOntoSphere(c.target, {0, 0, 1}, centre, c.radius), c.expected, 1e-5f);
+        ModelTestExpectNear(ModelIKFootQuadOntoSphere(c.target, {0, 0, 1}, centre, c.radius), c.expected, 1e-5f);
 }
 
 TEST_F(ModelIKFootQuadrupedTest, TheReachLimitHoldsAFarTargetAtNinetyFivePercentOfTheLeg) {
@@ -336,9 +336,9 @@ TEST_F(ModelIKFootQuadrupedTest, TheKneePreSolveMatchesTheReferenceWithinReach) 
     const Vec3 target = ankle + Vec3{0, 0, 0.05f};
     const Vec3 kneeTarget = target + (knee - ankle) + Vec3{0, 0, 0.05f};
     const TwoBoneReferenceResult reference = TwoBoneReferenceSolve(clavicle, hip, knee, kneeTarget, 0.1f, 0.9f);
-    ModelIKFootExpectNear(Position("Hip_HL"), reference.joint, 2e-3f);
-    ModelIKFootExpectNear(Position("Ankle_HL"), target, 2e-3f);
-    ModelIKFootExpectNear(Position("Ankle_HR"), Vec3{-0.2f, 1, -0.2f}, 2e-3f);
+    ModelTestExpectNear(Position("Hip_HL"), reference.joint, 2e-3f);
+    ModelTestExpectNear(Position("Ankle_HL"), target, 2e-3f);
+    ModelTestExpectNear(Position("Ankle_HR"), Vec3{-0.2f, 1, -0.2f}, 2e-3f);
 }
 
 // ---- Footsteps ----

@@ -114,13 +114,13 @@ TEST_F(ModelIKFootTest, KneeAxisTokensSetOnlyTheSixAxes) {
         Foot().kneeAxis[1] = {0, 0, 1};
         const Token64 tokens[2] = {0x275725B8, c.token};
         EXPECT_EQ(m_model->FootIKSetKneeAxii(2, tokens), 2u);
-        ModelIKFootExpectNear(Foot().kneeAxis[0], {-1, 0, 0}, 0.0f);
-        ModelIKFootExpectNear(Foot().kneeAxis[1], c.axis, 0.0f);
+        ModelTestExpectNear(Foot().kneeAxis[0], {-1, 0, 0}, 0.0f);
+        ModelTestExpectNear(Foot().kneeAxis[1], c.axis, 0.0f);
     }
     const Token64 five[5] = {0x013AB218, 0x013AB218, 0x013AB218, 0x013AB218, 0x013AB218};
     EXPECT_EQ(m_model->FootIKSetKneeAxii(5, five), 4u);
     for (const Vec3& axis : Foot().kneeAxis)
-        ModelIKFootExpectNear(axis, {1, 0, 0}, 0.0f);
+        ModelTestExpectNear(axis, {1, 0, 0}, 0.0f);
 }
 
 // More than four ankles: four are kept, the rest logged once.
@@ -181,9 +181,9 @@ TEST_F(ModelIKFootTest, BothFeetInTheAirMoveNothing) {
     Solve();
     EXPECT_EQ(m_ground.Probes().size(), 2u);
     EXPECT_EQ(m_ground.Hits(), 0);
-    ModelIKFootExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-6f);
-    ModelIKFootExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-6f);
-    ModelIKFootExpectNear(Position("Ankle_R"), {-0.2f, 0, -kFootTestRestHeight}, 1e-6f);
+    ModelTestExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-6f);
+    ModelTestExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-6f);
+    ModelTestExpectNear(Position("Ankle_R"), {-0.2f, 0, -kFootTestRestHeight}, 1e-6f);
 }
 
 // Lower ground under the right foot lowers the pelvis onto it and both
@@ -195,9 +195,9 @@ TEST_F(ModelIKFootTest, AStepDownUnderOneFootLowersThePelvisAndPlantsBothAnkles)
     Enable();
     Solve();
     EXPECT_EQ(m_ground.Hits(), 2);
-    ModelIKFootExpectNear(Position("Pelvis"), {0, 0, -1 + step}, 1e-5f);
-    ModelIKFootExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-4f);
-    ModelIKFootExpectNear(Position("Ankle_R"), {-0.2f, 0, step - kFootTestRestHeight}, 1e-4f);
+    ModelTestExpectNear(Position("Pelvis"), {0, 0, -1 + step}, 1e-5f);
+    ModelTestExpectNear(Position("Ankle_L"), {0.2f, 0, -kFootTestRestHeight}, 1e-4f);
+    ModelTestExpectNear(Position("Ankle_R"), {-0.2f, 0, step - kFootTestRestHeight}, 1e-4f);
     EXPECT_FLOAT_EQ(Foot().lastPelvisDrop, step);
 }
 
@@ -218,14 +218,14 @@ TEST_F(ModelIKFootTest, TheKneeLimitHoldsARaisedFoot) {
         Foot().reset = true;
         Foot().lastGroundedMask = 0;
         Solve();
-        ModelIKFootExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-5f);
+        ModelTestExpectNear(Position("Pelvis"), {0, 0, -1}, 1e-5f);
         EXPECT_NEAR(Position("Ankle_L").z, c.ankleZ, 1e-4f);
         EXPECT_NEAR(Position("Ankle_R").z, -kFootTestRestHeight, 1e-4f);
         const TwoBoneReferenceResult expected =
             TwoBoneReferenceSolve({0.2f, 0, -1}, {0.2f, -0.25f, -0.55f}, {0.2f, 0, -kFootTestRestHeight},
                                   {0.2f, 0, c.ankleZ}, 0.1f, 0.9f);
-        ModelIKFootExpectNear(Position("Knee_L"), expected.joint, 1e-4f);
-        ModelIKFootExpectNear(Position("Ankle_L"), expected.end, 1e-4f);
+        ModelTestExpectNear(Position("Knee_L"), expected.joint, 1e-4f);
+        ModelTestExpectNear(Position("Ankle_L"), expected.end, 1e-4f);
     }
 }
 
@@ -277,7 +277,7 @@ TEST_F(ModelIKFootTest, BipedFootstepsAlternateAndReachEveryListenerLastFirst) {
     }
     const std::vector<std::vector<uint32_t>> expected = {{2, 1}, {12, 11}, {2, 1}, {12, 11}};
     EXPECT_EQ(legs, expected);
-    ModelIKFootExpectNear(steps[0].position, {8.0f - 0.2f, 0, 0}, 1e-4f);
+    ModelTestExpectNear(steps[0].position, {8.0f - 0.2f, 0, 0}, 1e-4f);
     m_model->UnregisterNotifier(&second);
     m_model->UnregisterNotifier(&first);
 }
@@ -304,7 +304,7 @@ TEST_F(ModelIKFootTest, FeetTiltToTheSlopeUpToTheLimit) {
             Transform world;
             ASSERT_TRUE(m_model->GetWorldBoneMatrix(uint32_t(m_model->GetBoneIndex(Token64FromStr(ankle))), &world));
             const Vec3 x{world.m[0][0], world.m[1][0], world.m[2][0]};
-            ModelIKFootExpectNear(x, {std::cos(c.tilt), 0, -std::sin(c.tilt)}, 1e-4f);
+            ModelTestExpectNear(x, {std::cos(c.tilt), 0, -std::sin(c.tilt)}, 1e-4f);
         }
     }
 }

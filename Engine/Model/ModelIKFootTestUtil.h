@@ -28,12 +28,6 @@ vertex 0 0.2 -1  0 0 -1   0 1   0 1
 tri 0 1 2
 )";
 
-inline void ModelIKFootExpectNear(const Vec3& got, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(got.x, expected.x, tolerance);
-    EXPECT_NEAR(got.y, expected.y, tolerance);
-    EXPECT_NEAR(got.z, expected.z, tolerance);
-}
-
 class CModelIKFootTest : public CModelTest {
 protected:
     // The model of the rig's bones under name, with the test mesh, finalized.

@@ -38,6 +38,13 @@ inline void ModelTestAdvanceFiles() {
     ModelFileGetManager()->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
 }
 
+// Each component of got within tolerance of expected's; what names the case.
+inline void ModelTestExpectNear(const Vec3& got, const Vec3& expected, float tolerance, const std::string& what = {}) {
+    EXPECT_NEAR(got.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(got.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(got.z, expected.z, tolerance) << what;
+}
+
 // The device, the test archive, file caching off (CModelFileTest); every
 // model made in the test must be released by its end.
 class CModelTest : public CModelFileTest {
