@@ -50,6 +50,12 @@ void ModelClothComponentRelease(ModelClothComponent* component) {
     component->softBodies.Free();
 }
 
+CEffectComponent* ModelEnsureEffectComponent(CModel* model) {
+    if (!model->m_effectc)
+        model->m_effectc = new CEffectComponent(model);
+    return model->m_effectc;
+}
+
 CEffectComponent::~CEffectComponent() { Release(); }
 
 void CEffectComponent::Release() {

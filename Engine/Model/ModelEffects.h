@@ -128,6 +128,9 @@ public:
     uint32_t m_firstLightningSubmodel = 0;
 };
 
+// The model's effect component, created on first need.
+CEffectComponent* ModelEnsureEffectComponent(CModel* model);
+
 // What one build of the renderer resources gathers for GrModelCreate.
 struct ModelGrBuild {
     const ModelFileData* fileData;

@@ -268,10 +268,8 @@ void ModelResCreateEffects(CModel* model, ModelGrBuild* build, const ModelResEff
         model->m_clothc->firstClothSubmodel = submodelIndex;
         ModelCreateClothes(model, build, counts.clothes, counts.clothMask, &submodelIndex);
     }
-    if (counts.clouds || counts.streaks || counts.lightning) {
-        if (!model->m_effectc)
-            model->m_effectc = new CEffectComponent(model);
-    }
+    if (counts.clouds || counts.streaks || counts.lightning)
+        ModelEnsureEffectComponent(model);
     if (counts.clouds)
         ModelCreateClouds(model, build, counts.clouds, counts.cloudMask, &submodelIndex);
     if (counts.softBodies) {
