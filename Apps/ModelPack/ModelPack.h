@@ -207,6 +207,13 @@ struct SModelPackObstacle {
     float radius = 1;
 };
 
+// A named offset the model data lists for a bone (a weapon's grip, a hand's
+// hold point).
+struct SModelPackActionOffset {
+    std::string bone;
+    float offset[3] = {0, 0, 0};
+};
+
 struct SModelPackLight {
     std::string bone;
     uint8_t color[3] = {255, 255, 255};
@@ -281,6 +288,7 @@ struct SModelPackDesc {
     std::vector<SModelPackCloud> clouds;
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
+    std::vector<SModelPackActionOffset> actionOffsets;
     // The skeleton data's constraints (with bones of its own), and the
     // skeleton chunk's overrides (also beside a skeleton file).
     std::vector<SModelPackConstraint> constraints;

@@ -613,6 +613,16 @@ private:
         m_desc->lights.push_back(light);
         return nullptr;
     }
+    // action-offset BONE X Y Z
+    const char* ActionOffset(const Words& w) {
+        SModelPackActionOffset entry;
+        entry.bone = w[1];
+        for (int i = 0; i < 3; ++i)
+            if (!ModelPackFloat(w[2 + i], &entry.offset[i]))
+                return "bad action offset";
+        m_desc->actionOffsets.push_back(entry);
+        return nullptr;
+    }
     // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
     const char* Constraint(const Words& w, std::vector<SModelPackConstraint>* list) {
         SModelPackConstraint constraint;
@@ -719,6 +729,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
     {"light", 8, 8, &CModelPackParser::Light},
+    {"action-offset", 5, 5, &CModelPackParser::ActionOffset},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},

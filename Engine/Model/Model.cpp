@@ -71,6 +71,7 @@ CModel::~CModel() {
     SetLoadFinalized(false);
     NotifyListeners(&IModelNotify::OnModelDestroyed);
     DestroyIKComponent();
+    DestroyLinkComponent();
     RemoveAllBoneConstraints();
     delete m_boneConstraints;
     delete m_animLayerSet;

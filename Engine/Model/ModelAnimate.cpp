@@ -186,7 +186,8 @@ void CModel::AdvanceAnimation(float dt, bool force) {
         scaled = dt * m_animLayerSet->rate;
     }
     m_pendingTime += scaled;
-    // Pending links and the audio position join here with their modules.
+    ResolveDeferredLinks();
+    // The audio position joins here with its module.
     ModelAnimAdvanceResult result;
     if (m_skeleton) {
         m_animClock += scaled;
@@ -201,7 +202,7 @@ void CModel::AdvanceAnimation(float dt, bool force) {
     // rebuilt as its effects move.
     if (m_submodelCount && m_submodelCount == m_effectSubmodelCount && m_model)
         GrModelInvalidateBounds(m_model);
-    // The linked children join here with their module.
+    AdvanceLinkedChildren(dt, scaled);
     if (!IsLinked() && IsAnimating())
         AddToAnimatedList();
 }
@@ -244,9 +245,10 @@ void CModel::NotifyAnimationEvent(IModel* model, Token64 token) {
 }
 
 bool CModel::IsAnimating() const {
-    // Deferred links and linked children join here with the link module.
+    if (HasDeferredLinks())
+        return true;
     if (!m_animLayerSet)
-        return false;
+        return AnyLinkedChildAnimating();
     for (const ModelAnimLayer* layer : m_animLayerSet->layers) {
         if (layer->GetControlCount() || layer->GetDeferredCount())
             return true;
@@ -258,7 +260,7 @@ bool CModel::IsAnimating() const {
                 return true;
         }
     }
-    return false;
+    return AnyLinkedChildAnimating();
 }
 
 // ---- Whether the model animates at all ----
@@ -303,7 +305,7 @@ void CModel::AnimateCallback(void* context) {
         model->Animate();
         return;
     }
-    // The linked children animate here with the link module.
+    model->AnimateLinkedChildren();
     if (!model->IsLinked())
         model->AddToAnimatedList();
 }
@@ -376,8 +378,9 @@ void CModel::Animate() {
         AddToAnimatedList();
     if (!m_appearanceLink.IsLinked())
         UpdateAppearance(dt);
-    // The linked children animate here with the link module, and the effect
-    // component's pending time returns to 0 with the effects module.
+    AnimateLinkedChildren();
+    // The effect component's pending time returns to 0 with the effects
+    // module.
     snapshot.Restore();
     m_flags &= ~MODEL_FLAG_ANIMATE_PENDING;
     m_pendingTime = 0.0f;

@@ -16,12 +16,6 @@ void CModel::GetTint(Token64*, float[4]) const {}
 void CModel::SetTint(Token64, const float[4], bool) {}
 
 
-// Linking.
-uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
-void CModel::UnlinkModel(IModel*) {}
-void CModel::UnlinkModelFromBone(Token64, IModel*) {}
-bool CModel::IsLinked() const { return m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK); }
-
 // Effect component.
 void CModel::DrawClothDebug(IGrDebugModel*) {}
 void CModel::DrawLightningDebug(IGrDebugModel*) {}
