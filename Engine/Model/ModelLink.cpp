@@ -239,6 +239,15 @@ void LinkRemoveEntry(CModel* parent, LinkEntryPlace place, bool updateParent) {
     child->Release();
 }
 
+// Unlinking needs a child and a link component (its lack is logged).
+bool LinkCanUnlink(CModel* parent, const IModel* child) {
+    if (!parent->m_linkc) {
+        ModelLog(parent, LOG_SEVERITY_ERROR, "UnlinkModel called on CModel without LinkComponent");
+        return false;
+    }
+    return child;
+}
+
 // Takes child from the parent it is linked to or waits for.
 void LinkDetach(CModel* child) {
     if (child->m_parent && child->m_parent->m_linkc)
@@ -360,13 +369,9 @@ uint32_t CModel::LinkModel(Token64 parentBone, IModel* childArg, Token64 childBo
 }
 
 void CModel::UnlinkModel(IModel* childArg) {
-    if (!m_linkc) {
-        ModelLog(this, LOG_SEVERITY_ERROR, "UnlinkModel called on CModel without LinkComponent");
+    if (!LinkCanUnlink(this, childArg))
         return;
-    }
     CModel* child = static_cast<CModel*>(childArg);
-    if (!child)
-        return;
     LinkEntryPlace place;
     if (!(child->m_flags & MODEL_FLAG_DEFERRED_LINK) && LinkFindEntry(*this, child, &place)) {
         LinkRemoveEntry(this, place, true);
@@ -376,13 +381,9 @@ void CModel::UnlinkModel(IModel* childArg) {
 }
 
 void CModel::UnlinkModelFromBone(Token64 parentBone, IModel* childArg) {
-    if (!m_linkc) {
-        ModelLog(this, LOG_SEVERITY_ERROR, "UnlinkModel called on CModel without LinkComponent");
+    if (!LinkCanUnlink(this, childArg))
         return;
-    }
     CModel* child = static_cast<CModel*>(childArg);
-    if (!child)
-        return;
     if (child->m_flags & MODEL_FLAG_DEFERRED_LINK) {
         LinkRemoveDeferred(this, child);
         return;

@@ -3,6 +3,7 @@
 // parent's destruction and the compute the tree shares.
 
 #include "Engine/Model/ModelLink.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -429,6 +431,94 @@ TEST_F(ModelLinkTest, LinkedChildrenShareTheRootsCompute) {
     rootCompute->DecRef();
     sword->Release();
     body->Release();
+}
+
+// The weapon's action offsets reach the model data: tokens of the bones and
+// offsets, in description order.
+TEST_F(ModelLinkTest, TheWeaponFileListsItsActionOffsets) {
+    ModelTestFiles::CRead file(ModelTestFiles::Image(ModelTestFiles::WeaponText()));
+    const ModelFileData* data = file.Lock<ModelFileData>(MODEL_FILE_CHUNK_MODL);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->actionOffsetNames.Count(), 2u);
+    ASSERT_EQ(data->actionOffsets.Count(), 2u);
+    EXPECT_EQ(ModelTestFiles::At(data->actionOffsetNames, 0), ModelLinkToken("Tip"));
+    EXPECT_EQ(ModelTestFiles::At(data->actionOffsetNames, 1), ModelLinkToken("Grip"));
+    float offset[3];
+    std::memcpy(offset, data->actionOffsets.Data(), sizeof offset);
+    EXPECT_EQ(offset[0], 0.0f);
+    EXPECT_EQ(offset[1], 0.1f);
+    EXPECT_EQ(offset[2], 0.05f);
+}
+
+// Children advance with the parent's time: scaled by its rate, or unscaled
+// with link flag 0x8.
+TEST_F(ModelLinkTest, ChildrenAdvanceWithTheParentsTime) {
+    CModel* body = Body();
+    body->SetAnimationRate(0.5f);
+    const struct {
+        uint32_t flags;
+        float pending;
+    } cases[] = {{0, 0.1f}, {0x8, 0.2f}};
+    for (const auto& test : cases) {
+        CModel* sword = Sword();
+        body->LinkModel(ModelLinkToken("Hips"), sword, 0, test.flags, nullptr);
+        sword->m_pendingTime = 0;
+        body->AdvanceAnimation(0.2f, false);
+        EXPECT_FLOAT_EQ(sword->m_pendingTime, test.pending) << test.flags;
+        EXPECT_FALSE(sword->m_animateLink.IsLinked()) << "a child is never on the animated list";
+        body->UnlinkModel(sword);
+        sword->Release();
+    }
+    body->Release();
+}
+
+// The parent's animate step places its children from the new pose and
+// animates them, their visibility kept.
+TEST_F(ModelLinkTest, TheParentsAnimateStepPlacesAndAnimatesItsChildren) {
+    CModel* body = Body();
+    CModel* sword = Sword();
+    body->LinkModel(ModelLinkToken("Hips"), sword, 0, 0, nullptr);
+    sword->SetVisible(false);
+    Transform moved;
+    MathTransformTranslation(&moved, Vec3{0, 0, 10});
+    body->SetTransform(moved);
+    body->AnimateNow();
+    const Transform hips = BoneWorld(body, "Hips");
+    EXPECT_NEAR(hips.m[2][3], 10.0f, 1e-3f) << "the parent moved";
+    ModelLinkExpectTransform(sword->m_transform, hips, 1e-4f, "placed from the new pose");
+    EXPECT_FALSE(sword->m_flags & MODEL_FLAG_TRANSFORM_DIRTY) << "the child animated";
+    EXPECT_FALSE(sword->IsVisible());
+    body->UnlinkModel(sword);
+    sword->Release();
+    body->Release();
+}
+
+// Hiding a finalized parent from above reaches every model below it; the
+// colour of a parent with effects reaches the children of link flag 0x10.
+TEST_F(ModelLinkTest, HiddenStateAndColourPassDownTheTree) {
+    CModel* body = Body();
+    CModel* sword = Sword();
+    CModel* gem = Sword();
+    CModel* plain = Sword();
+    const uint8_t red[4] = {200, 10, 20, 255};
+    body->SetColor(red, false);
+    ModelEnsureEffectComponent(body);
+    body->LinkModel(ModelLinkToken("Hips"), sword, 0, 0x10, nullptr);
+    body->LinkModel(ModelLinkToken("Hips"), plain, 0, 0, nullptr);
+    sword->LinkModel(ModelLinkToken("Tip"), gem, 0, 0, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(sword->m_color, sword->m_color + 4), std::vector<uint8_t>(red, red + 4));
+    EXPECT_EQ(plain->m_color[0], 255);
+    body->SetParentHidden(true);
+    for (CModel* model : {sword, gem, plain})
+        EXPECT_TRUE(model->m_flags & MODEL_FLAG_PARENT_HIDDEN);
+    body->SetParentHidden(false);
+    for (CModel* model : {sword, gem, plain})
+        EXPECT_FALSE(model->m_flags & MODEL_FLAG_PARENT_HIDDEN);
+    sword->UnlinkModel(gem);
+    body->UnlinkModel(sword);
+    body->UnlinkModel(plain);
+    for (CModel* model : {gem, sword, plain, body})
+        model->Release();
 }
 
 }  // namespace
