@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Services/Token/Token.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +519,82 @@ TEST_F(ModelLinkTest, HiddenStateAndColourPassDownTheTree) {
     body->UnlinkModel(sword);
     body->UnlinkModel(plain);
     for (CModel* model : {gem, sword, plain, body})
+        model->Release();
+}
+
+// Link flag 0x80 gives the child the parent's blit textures, at most 8 (a
+// ninth asserts and stays with the parent); the link answers how many.
+TEST_F(ModelLinkTest, BlitTexturesPassWithTheirFlag) {
+    const struct {
+        uint32_t flags;
+        uint32_t parentCount;
+        uint32_t given;
+    } cases[] = {{0x80, 2, 2}, {0, 2, 0}, {0x80, 9, 8}};
+    for (const auto& test : cases) {
+        CModel* body = Body();
+        CModel* sword = Sword();
+        std::vector<Token64> ids;
+        std::vector<CIGrTexture*> textures;
+        for (uint32_t i = 0; i < test.parentCount; ++i) {
+            ids.push_back(ModelLinkToken(("Blit" + std::string(1, char('a' + i))).c_str()));
+            textures.push_back(GrTextureCreateFromFile(u"Textures/blit.tex", 0, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT));
+        }
+        body->SetBlitTextures(test.parentCount, ids.data(), textures.data(), false);
+        CAssertCatcher asserts;
+        EXPECT_EQ(body->LinkModel(ModelLinkToken("Hips"), sword, 0, test.flags, nullptr), test.given);
+        EXPECT_EQ(asserts.Saw("blitCount <= maxBlitSupported"), test.parentCount > 8);
+        EXPECT_EQ(sword->m_blitTextures.Count(), test.given);
+        for (uint32_t i = 0; i < test.given; ++i) {
+            CIGrTexture* found = sword->FindBlitTexture(ids[i]);
+            EXPECT_EQ(found, textures[i]) << i;
+            GrTextureRelease(found);
+        }
+        body->UnlinkModel(sword);
+        for (CIGrTexture* texture : textures)
+            GrTextureRelease(texture);
+        sword->Release();
+        body->Release();
+    }
+}
+
+// A quiet parent keeps advancing while a link waits or a linked child
+// animates.
+TEST_F(ModelLinkTest, WaitingLinksAndAnimatingChildrenKeepTheParentAdvancing) {
+    CModel* sword = Sword();
+    CModel* child = Sword();
+    EXPECT_FALSE(sword->IsAnimating());
+    CModel* waiting = ModelTestCreate(m_sword);
+    sword->LinkModel(ModelLinkToken("Tip"), waiting, 0, 0, nullptr);
+    EXPECT_TRUE(sword->IsAnimating()) << "a waiting link";
+    sword->UnlinkModel(waiting);
+    EXPECT_FALSE(sword->IsAnimating());
+    // A child that animates: one with a waiting link of its own.
+    child->LinkModel(ModelLinkToken("Tip"), waiting, 0, 0, nullptr);
+    sword->LinkModel(ModelLinkToken("Tip"), child, 0, 0, nullptr);
+    EXPECT_TRUE(sword->IsAnimating()) << "an animating child";
+    child->UnlinkModel(waiting);
+    EXPECT_FALSE(sword->IsAnimating());
+    sword->UnlinkModel(child);
+    for (CModel* model : {waiting, child, sword})
+        model->Release();
+}
+
+// The renderer models of the tree, the parent's first, children on request.
+TEST_F(ModelLinkTest, RenderModelsOfTheTree) {
+    CModel* body = Body();
+    CModel* sword = Sword();
+    CModel* gem = Sword();
+    body->LinkModel(ModelLinkToken("Hips"), sword, 0, 0, nullptr);
+    sword->LinkModel(ModelLinkToken("Tip"), gem, 0, 0, nullptr);
+    TFArray<CIGrModel*> alone, tree;
+    body->CollectRenderModels(&alone, false);
+    body->CollectRenderModels(&tree, true);
+    EXPECT_EQ(std::vector<CIGrModel*>(alone.begin(), alone.end()), std::vector<CIGrModel*>{body->m_model});
+    EXPECT_EQ(std::vector<CIGrModel*>(tree.begin(), tree.end()),
+              (std::vector<CIGrModel*>{body->m_model, sword->m_model, gem->m_model}));
+    sword->UnlinkModel(gem);
+    body->UnlinkModel(sword);
+    for (CModel* model : {gem, sword, body})
         model->Release();
 }
 
