@@ -598,4 +598,31 @@ TEST_F(ModelLinkTest, RenderModelsOfTheTree) {
         model->Release();
 }
 
+// A child waiting on one parent and then linked to another leaves the
+// first: no stale waiting link keeps a reference or later takes the child.
+TEST_F(ModelLinkTest, AChildMovesFromItsWaitingParentToANewOne) {
+    CModel* first = Sword();
+    CModel* second = Sword();
+    CModel* child = ModelTestCreate(m_sword);
+    first->LinkModel(ModelLinkToken("Tip"), child, 0, 0, nullptr);
+    ASSERT_EQ(child->m_parent, first);
+    {
+        CAssertCatcher asserts;
+        second->LinkModel(ModelLinkToken("Grip"), child, 0, 0, nullptr);
+    }
+    EXPECT_EQ(ModelLinkDeferredCount(first), 0u);
+    EXPECT_EQ(ModelLinkDeferredCount(second), 1u);
+    EXPECT_EQ(child->m_parent, second);
+    EXPECT_EQ(child->GetRefCount(), 2u);
+    ModelTestAdvanceFiles();
+    first->ResolveDeferredLinks();
+    second->ResolveDeferredLinks();
+    EXPECT_TRUE(child->m_flags & MODEL_FLAG_LINKED);
+    EXPECT_EQ(ModelLinkChildrenOf(second, 0), std::vector<CModel*>{child});
+    EXPECT_EQ(child->GetRefCount(), 2u);
+    second->UnlinkModel(child);
+    for (CModel* model : {child, second, first})
+        model->Release();
+}
+
 }  // namespace
