@@ -91,6 +91,11 @@ protected:
         m_sword = Put(u"Models/LinkSword.modl", ModelTestFiles::WeaponText());
     }
     CModel* Body() { return Finalized(m_body); }
+    // Unlinks child and lets go of it.
+    static void Unlink(CModel* parent, CModel* child) {
+        parent->UnlinkModel(child);
+        child->Release();
+    }
     CModel* Sword() {
         CModel* sword = Finalized(m_sword);
         EXPECT_NE(sword->m_model, nullptr) << "renderer model";
@@ -136,8 +141,7 @@ TEST_F(ModelLinkTest, TheLinkFlagsKeepThePartsOfTheParentBone) {
         body->LinkModel(ModelLinkToken("Thigh_L"), sword, 0, test.flags, nullptr);
         ASSERT_TRUE(sword->m_flags & MODEL_FLAG_LINKED);
         ModelLinkExpectTransform(sword->m_transform, test.expected, 2e-3f, "flags " + std::to_string(test.flags));
-        body->UnlinkModel(sword);
-        sword->Release();
+        Unlink(body, sword);
     }
     body->Release();
 }
@@ -162,8 +166,7 @@ TEST_F(ModelLinkTest, TheChildBoneLandsOnTheParentBone) {
         Transform landed;
         MathTransformMultiply(&landed, test.bladeRest, sword->m_transform);
         ModelLinkExpectTransform(landed, hips, 2e-3f, "flags " + std::to_string(test.flags));
-        body->UnlinkModel(sword);
-        sword->Release();
+        Unlink(body, sword);
     }
     body->Release();
 }
@@ -184,8 +187,7 @@ TEST_F(ModelLinkTest, TheActionOffsetAndLinkTransformApplyInOrder) {
         const Vec3 expected = MathTransformPoint(tip, MathTransformPoint(offset, MathTransformPoint(link, point)));
         ModelTestExpectNear(MathTransformPoint(gem->m_transform, point), expected, 1e-3f);
     }
-    sword->UnlinkModel(gem);
-    gem->Release();
+    Unlink(sword, gem);
     sword->Release();
 }
 
@@ -341,8 +343,7 @@ TEST_F(ModelLinkTest, SetTransformOnALinkedChildIsItsLinkTransform) {
     ModelLinkExpectTransform(sword->m_transform, expected, 1e-4f, "moved on the bone");
     const ModelLinkChild entry = body->m_linkc->m_records[0]->children[0];
     ModelLinkExpectTransform(entry.linkTransform, move, 0, "stored");
-    body->UnlinkModel(sword);
-    sword->Release();
+    Unlink(body, sword);
     body->Release();
 }
 
@@ -365,8 +366,7 @@ TEST_F(ModelLinkTest, PlacementRetriesTheChildBoneAndNeedsAWorldPose) {
     body->PlaceLinkedChildren();
     ModelLinkExpectTransform(sword->m_transform, placed, 0, "not placed");
     body->m_flags |= MODEL_FLAG_WORLD_POSE_VALID;
-    body->UnlinkModel(sword);
-    sword->Release();
+    Unlink(body, sword);
     body->Release();
 }
 
@@ -467,8 +467,7 @@ TEST_F(ModelLinkTest, ChildrenAdvanceWithTheParentsTime) {
         body->AdvanceAnimation(0.2f, false);
         EXPECT_FLOAT_EQ(sword->m_pendingTime, test.pending) << test.flags;
         EXPECT_FALSE(sword->m_animateLink.IsLinked()) << "a child is never on the animated list";
-        body->UnlinkModel(sword);
-        sword->Release();
+        Unlink(body, sword);
     }
     body->Release();
 }
@@ -489,8 +488,7 @@ TEST_F(ModelLinkTest, TheParentsAnimateStepPlacesAndAnimatesItsChildren) {
     ModelLinkExpectTransform(sword->m_transform, hips, 1e-4f, "placed from the new pose");
     EXPECT_FALSE(sword->m_flags & MODEL_FLAG_TRANSFORM_DIRTY) << "the child animated";
     EXPECT_FALSE(sword->IsVisible());
-    body->UnlinkModel(sword);
-    sword->Release();
+    Unlink(body, sword);
     body->Release();
 }
 
