@@ -23,12 +23,16 @@ rot Thigh_L 0   0.2588190 0 0 0.9659258
 rot Thigh_L 1   -0.2588190 0 0 0.9659258
 )";
 
-// The rig and its mesh with a clip, with or without a sound script.
-std::string AudioTestFile(bool withScript) {
+// The rig and its mesh with a clip, with the named sound script or none.
+std::string AudioTestFile(const char* script) {
     std::string text = std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh + kAudioTestClip;
-    if (withScript)
-        text += std::string("sound-script ") + kAudioTestScript + "\n";
+    if (script)
+        text += std::string("sound-script ") + script + "\n";
     return text;
+}
+
+std::string AudioTestFile(bool withScript) {
+    return AudioTestFile(withScript ? kAudioTestScript : nullptr);
 }
 
 Audio::CSilentEmitter* AudioTestSilent(Audio::IEmitter* emitter) {
@@ -97,6 +101,41 @@ TEST_F(ModelAudioTest, LoadStartsTheFileScriptOnTheModelsEmitter) {
         EXPECT_NE(silentEmitter->GetNotify(), nullptr) << "the component answers attach positions";
         EXPECT_EQ(silentEmitter->GetFlag(), audioFlag ? 1u : 0u);
         emitter->Release();
+        script->Release();
+        Drop(model);
+    }
+}
+
+// The script of the one geometry file, else the root file's: also when
+// several geometry files were merged into one without a script.
+TEST_F(ModelAudioTest, TheGeometryFilesScriptElseTheRootFiles) {
+    const struct {
+        const char* what;
+        std::vector<const char*> geometryScripts;
+        std::u16string expected;
+    } cases[] = {
+        {"the geometry file's", {"Sounds/part.snd"}, u"Sounds/part.snd"},
+        {"a geometry file without one", {nullptr}, u"Sounds/root.snd"},
+        {"merged geometry", {"Sounds/part.snd", "Sounds/part.snd"}, u"Sounds/root.snd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string prefix = u"Models/AudioGeom" + std::u16string(1, char16_t(u'A' + m_files++));
+        const std::u16string root = Put(prefix + u"Root.modl", AudioTestFile("Sounds/root.snd"));
+        std::vector<std::u16string> parts;
+        for (size_t i = 0; i < c.geometryScripts.size(); ++i)
+            parts.push_back(Put(prefix + char16_t(u'0' + i) + u".modl", AudioTestFile(c.geometryScripts[i])));
+        std::vector<const char16_t*> names;
+        for (const std::u16string& part : parts)
+            names.push_back(part.c_str());
+        CModel* model = ModelTestCreate(root);
+        model->SetGeometryFiles(uint32_t(names.size()), names.data(), 0, nullptr, nullptr);
+        ModelTestAdvanceFiles();
+        ASSERT_TRUE(model->IsLoadFinalized());
+        ASSERT_EQ(model->m_geomFiles.Count(), 1u);
+        Audio::IScript* script = model->GetSoundScript();
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(AudioTestSilent(script)->GetName(), c.expected);
         script->Release();
         Drop(model);
     }
