@@ -17,6 +17,11 @@ namespace NModel {
 class CModel::AudioComponent final : public Audio::IEmitterNotify {
 public:
     explicit AudioComponent(CModel* model) : m_model(model) {}
+    // Zero-filled, in the model's arena and category.
+    static void* operator new(size_t bytes) {
+        return MEM_ALLOC_ZERO(MODEL_MEM_ARENA, unsigned(bytes), MODEL_MEM_CATEGORY);
+    }
+    static void operator delete(void* memory) { MemFree(memory); }
     void GetAttachPosition(Token64 token, float outPosition[3]) override;
 
     Audio::IEmitter* m_emitter = nullptr;  // one reference held
