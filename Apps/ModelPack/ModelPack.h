@@ -281,6 +281,7 @@ struct SModelPackDesc {
     std::vector<SModelPackCloud> clouds;
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
+    std::string soundScript;  // the model's sound script, empty for none
     // The skeleton data's constraints (with bones of its own), and the
     // skeleton chunk's overrides (also beside a skeleton file).
     std::vector<SModelPackConstraint> constraints;

@@ -613,6 +613,11 @@ private:
         m_desc->lights.push_back(light);
         return nullptr;
     }
+    // sound-script FILE
+    const char* SoundScript(const Words& w) {
+        m_desc->soundScript = w[1];
+        return nullptr;
+    }
     // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
     const char* Constraint(const Words& w, std::vector<SModelPackConstraint>* list) {
         SModelPackConstraint constraint;
@@ -719,6 +724,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
     {"light", 8, 8, &CModelPackParser::Light},
+    {"sound-script", 2, 2, &CModelPackParser::SoundScript},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},

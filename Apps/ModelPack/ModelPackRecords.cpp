@@ -402,6 +402,10 @@ void ModelPackCompounds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFile
     ModelPackSetArray(heap, compounds, &bank->compoundAnimations);
 }
 
+void ModelPackSoundScript(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    ModelPackSetWide(heap, desc.soundScript, &root->soundScript);
+}
+
 }  // namespace
 
 Token64 ModelPackToken(const std::string& name) {
@@ -421,6 +425,7 @@ ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& des
     auto* root = ModelFileNew<ModelFileData>(heap);
     ModelPackPermutations(heap, desc, root);
     ModelPackEffects(heap, desc, root);
+    ModelPackSoundScript(heap, desc, root);
     return root;
 }
 

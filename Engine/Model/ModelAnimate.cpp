@@ -186,7 +186,8 @@ void CModel::AdvanceAnimation(float dt, bool force) {
         scaled = dt * m_animLayerSet->rate;
     }
     m_pendingTime += scaled;
-    // Pending links and the audio position join here with their modules.
+    // Pending links join here with their module.
+    UpdateAudioPlace();
     ModelAnimAdvanceResult result;
     if (m_skeleton) {
         m_animClock += scaled;
@@ -212,8 +213,7 @@ bool CModel::AdvanceLayers(float scaled, ModelAnimAdvanceResult* result) {
     for (uint32_t i = layers.Count(); i-- > 0;)
         released |= layers[i]->Update(scaled, result, this);
     DispatchAnimationEvents(result->controlStates.Count(), result->controlStates.Ptr());
-    // The sound ranges of the same records go to the audio component with
-    // its module.
+    SendAnimationSoundRanges(result->controlStates.Count(), result->controlStates.Ptr());
     return released;
 }
 
@@ -251,8 +251,7 @@ bool CModel::IsAnimating() const {
         if (layer->GetControlCount() || layer->GetDeferredCount())
             return true;
     }
-    // Audio listeners and callbacks join the notifiers with the audio module.
-    if (m_listeners.Count()) {
+    if (m_listeners.Count() || HasAudioListener()) {
         for (const ModelAnimLayer* layer : m_animLayerSet->layers) {
             if (layer->HasEvents())
                 return true;

@@ -410,9 +410,9 @@ public:
     void SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures,
                          bool propagate) override;
     void Reserved217(uint32_t unused0, uint32_t unused1) override;
-    IAudioEmitter* GetAudioEmitter() override;
+    Audio::IEmitter* GetAudioEmitter() override;
     bool GetAudioFlag() const override;
-    ISoundScript* GetSoundScript() override;
+    Audio::IScript* GetSoundScript() override;
     void SetAudioFlag(bool on) override;
     void SetSoundEventCallback(ModelSoundEventCallback callback) override;
     const uint8_t* GetGameData(uint32_t* outSize) const override;
@@ -872,6 +872,32 @@ public:
     static uint32_t MaterialSubmodelFlags(uint32_t fileFlags);
     ModelBlitTexture* FindBlitEntry(Token64 blitId);
     const ModelBlitTexture* FindBlitEntry(Token64 blitId) const;
+    // ---- Fields of the audio ----
+    enum : uint64_t {
+        MODEL_FLAG_PARENT_AUDIO = 1ull << 3,  // the parent's audio flag, while linked
+        MODEL_FLAG_AUDIO = 1ull << 4,         // the model's own audio flag
+        MODEL_FLAG_NO_SOUND_SCRIPT = MODEL_FLAG_CREATE_16,
+    };
+    // The emitter, the script instance and the sound-event callback; made
+    // on first need, freed by the destructor.
+    class AudioComponent;
+    AudioComponent* m_audioc = nullptr;
+    AudioComponent* EnsureAudioComponent();
+    // The file's sound script on an emitter of the component, started
+    // (finalization, after the skeleton).
+    void CreateAudio();
+    // The script's scale and the emitter's direction and position from the
+    // transform.
+    void UpdateAudioPlace();
+    // The clips played by the advance in states, to the script and then to
+    // the callback.
+    void SendAnimationSoundRanges(uint32_t count, const ModelAnimControlState* states);
+    // A script or a callback listens to the animation's sound events.
+    bool HasAudioListener() const;
+    // The parent's audio flag: bit 3, and the emitter on with bit 3 or 4.
+    void SetParentAudio(bool on);
+    // Stops and releases the emitter and the script; frees the component.
+    void DestroyAudioComponent();
 
 private:
     ~CModel() override;

@@ -210,6 +210,7 @@ void CModel::FinalizeLoad(bool force) {
     ReleaseEffectResources();
     TakeDeferredGeometry();
     PrepareSkeleton();
+    CreateAudio();
     CreateGrResources();
     ModelCreateBoneConstraints(this);
     CreateAttachPoints();

@@ -55,11 +55,4 @@ void CModel::UpdateLodFromDistance(const Vec3&, float) {}
 void CModel::SetLodDistances(float, float) {}
 uint32_t CModel::UpdateAppearance(float) { return 0; }
 
-// Model audio.
-IAudioEmitter* CModel::GetAudioEmitter() { return nullptr; }
-bool CModel::GetAudioFlag() const { return false; }
-ISoundScript* CModel::GetSoundScript() { return nullptr; }
-void CModel::SetAudioFlag(bool) {}
-void CModel::SetSoundEventCallback(ModelSoundEventCallback) {}
-
 }  // namespace NModel
