@@ -1,5 +1,6 @@
 // Submodel materials: the blit table shared by materials, its rebuild, the
-// replacement textures, flags of the renderer material and the submodel.
+// replacement textures, flags of the renderer material and the submodel,
+// the permutation choice, material overrides and UV-animation bindings.
 
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
