@@ -349,12 +349,8 @@ bool ModelMatHasName(const char16_t* name) { return name && name[0]; }
 ModelMaterialOverride ModelMatFileOverride(const char16_t* fileName, Token64 token, uint32_t textureCount,
                                            CIGrTexture* const* textures, uint32_t materialFlags, uint32_t sortOrder,
                                            bool propagate) {
-    ModelMaterialOverride record = {};
-    record.token = token;
-    record.textureCount = textureCount;
-    record.materialFlags = materialFlags;
-    record.sortOrder = sortOrder;
-    record.propagate = propagate;
+    ModelMaterialOverride record = {token,         nullptr,   nullptr, textureCount, nullptr,
+                                    materialFlags, sortOrder, propagate, nullptr};
     const uint32_t slots = textureCount == ModelMaterialOverride::KEEP_TEXTURES ? 0 : textureCount;
     const size_t nameChars = ModelMatHasName(fileName) ? std::char_traits<char16_t>::length(fileName) + 1 : 0;
     const size_t bytes = slots * sizeof(CIGrTexture*) + nameChars * sizeof(char16_t);
