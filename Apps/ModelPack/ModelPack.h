@@ -70,6 +70,8 @@ struct SModelPackTexture {
     uint32_t flags = 0;  // bit 0: a cube texture
     std::string name;  // token
     std::string blit;  // blit id token; empty for none (0)
+    uint32_t uvAnimId = 0;     // the UV animation that drives it
+    uint8_t uvInputIndex = 0;  // its texture input
 };
 
 // Material shader constants and texture transforms.

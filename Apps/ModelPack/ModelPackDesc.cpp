@@ -342,6 +342,16 @@ private:
         m_desc->permutations.back().materials.back().textures.push_back(texture);
         return nullptr;
     }
+    // texture-uv ANIM_ID INPUT: the last texture's UV animation and input
+    const char* TextureUV(const Words& w) {
+        SModelPackMaterial* material = LastMaterial();
+        if (!material || material->textures.empty())
+            return "no texture";
+        SModelPackTexture& texture = material->textures.back();
+        if (!ModelPackUnsigned(w[1], &texture.uvAnimId) || !ModelPackSmall(w[2], 255, &texture.uvInputIndex))
+            return "bad texture-uv";
+        return nullptr;
+    }
     // The material of the last permutation's last line, or null.
     SModelPackMaterial* LastMaterial() {
         if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
@@ -702,6 +712,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"permutation", 2, 2, &CModelPackParser::Permutation},
     {"material", 3, 11, &CModelPackParser::Material},
     {"texture", 2, 8, &CModelPackParser::Texture},
+    {"texture-uv", 3, 3, &CModelPackParser::TextureUV},
     {"constant", 6, 6, &CModelPackParser::MaterialConstant},
     {"tex-transform", 17, 17, &CModelPackParser::MaterialTexTransform},
     {"animation", 3, 8, &CModelPackParser::Animation},

@@ -149,6 +149,8 @@ TEST(ModelPackDesc, FaultsNameTheirLine) {
         {"material A a.amat\n", "line 1: no permutation"},
         {"permutation P\nmaterial A a.amat sort\n", "line 2: bad material option"},
         {"permutation P\nmaterial A a.amat colour 3\n", "line 2: bad material option"},
+        {"permutation P\nmaterial A a.amat\ntexture-uv 1 0\n", "line 3: no texture"},
+        {"permutation P\nmaterial A a.amat\ntexture t.tex\ntexture-uv 1 256\n", "line 4: bad texture-uv"},
         {"constant 1 0 0 0 0\n", "line 1: no material"},
         {"permutation P\nmaterial A a.amat\nconstant 1 0 0 x 0\n", "line 3: bad constant"},
         {"permutation P\nmaterial A a.amat\ntex-transform 0 256 1 1 0 0 0 0 0 0 0 0 0 0 0 0\n",

@@ -135,6 +135,8 @@ ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial
         textures[i].textureFlags = source.textures[i].flags;
         textures[i].token = ModelPackToken(source.textures[i].name);
         textures[i].blitId = ModelPackBlitId(source.textures[i].blit);
+        textures[i].uvAnimId = source.textures[i].uvAnimId;
+        textures[i].uvPSInputIndex = source.textures[i].uvInputIndex;
     }
     ModelPackMaterialAnimation(heap, source, material);
     return material;

@@ -56,7 +56,10 @@ CEffectComponent* ModelEnsureEffectComponent(CModel* model) {
     return model->m_effectc;
 }
 
-CEffectComponent::~CEffectComponent() { Release(); }
+CEffectComponent::~CEffectComponent() {
+    Release();
+    ModelReleaseMaterialOverrides(this);
+}
 
 void CEffectComponent::Release() {
     ModelEffectReleaseObstacles(&m_cloudObstacles);

@@ -103,6 +103,22 @@ struct ModelLightningBoltEntry {
     IGrLightningBolt* bolt;  // owned by the system
 };
 
+// A material override: a material file (with textures) or a material for
+// the submodels whose material has the token (0: every submodel); neither
+// gives the submodels their own material back.
+struct ModelMaterialOverride {
+    enum : uint32_t { KEEP_TEXTURES = ~0u };  // textureCount: the material's own
+    Token64 token;
+    CIGrMaterial* material;    // one reference, or null
+    const char16_t* fileName;  // in block, or null
+    uint32_t textureCount;
+    CIGrTexture** textures;    // in block; entries may be null, each holds one reference
+    uint32_t materialFlags;    // renderer flags and sort order, passed unchanged
+    uint32_t sortOrder;
+    bool propagate;            // also for linked children
+    void* block;               // owns the name and the texture array
+};
+
 class CEffectComponent {
 public:
     explicit CEffectComponent(CModel* owner) : m_owner(owner) {}
@@ -126,7 +142,28 @@ public:
     uint32_t m_firstCloudSubmodel = 0;
     uint32_t m_firstStreakSubmodel = 0;
     uint32_t m_firstLightningSubmodel = 0;
+    // ---- Material overrides ----
+    TFArray<ModelMaterialOverride> m_materialOverrides;  // sorted by token
+    // ---- Tint ----
+    // Stores the tint and applies it on a finalized model.
+    void SetTint(Token64 technique, const float value[4], bool propagate);
+    // Passes the tint to the linked children (only to onlyChild when given);
+    // without onlyChild also into every submodel record.
+    void ApplyTint(CModel* onlyChild);
+    enum : uint32_t { EFFECT_FLAG_PROPAGATE_TINT = 1u << 0 };
+    Token64 m_tintTechnique = CModel::MODEL_TINT_DEFAULT_TECHNIQUE;
+    float m_tintConstant[4] = {};
+    uint32_t m_flags = 0;
 };
+
+// Releases every override of the component and empties the list.
+void ModelReleaseMaterialOverrides(CEffectComponent* component);
+// Applies every stored override: passes those that propagate on to the
+// linked children (only to onlyChild when given) and, without onlyChild,
+// sets the materials of the matching submodels.
+void ModelApplyMaterialOverrides(CModel* model, CModel* onlyChild = nullptr);
+// The component's tint applied (nothing without a component).
+void ModelApplyTint(CModel* model);
 
 // The model's effect component, created on first need.
 CEffectComponent* ModelEnsureEffectComponent(CModel* model);

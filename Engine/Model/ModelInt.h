@@ -27,6 +27,7 @@ struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 struct ModelTextureData;
 struct ModelPropertyData;
+struct ModelPermutationData;
 
 namespace Granny {
 struct LocalPose;
@@ -41,6 +42,7 @@ struct MeshBinding;
 namespace NModel {
 
 class CEffectComponent;
+struct ModelMaterialOverride;
 struct ModelAnimBankDirectory;
 struct ModelAnimLayerSet;
 class ModelAnimLayer;
@@ -898,6 +900,26 @@ public:
     void SetParentAudio(bool on);
     // Stops and releases the emitter and the script; frees the component.
     void DestroyAudioComponent();
+    // ---- Fields of the permutations, material overrides and UV bindings ----
+    enum : uint64_t { MODEL_PERMUTATION_UNSET = ~0ull };
+    // The permutation the submodels draw with; the first geometry file's
+    // first one once chosen while unset.
+    mutable Token64 m_permutationToken = MODEL_PERMUTATION_UNSET;
+    // The first geometry file's permutation of m_permutationToken (the first
+    // one, with an Error line unless the flags silence it, when the file
+    // lacks it); null without permutations.
+    const ModelPermutationData* ChoosePermutation() const;
+    // The first geometry file's permutation tokens in file order.
+    void GetPermutationTokens(TFArray<Token64>* outTokens) const;
+    // Appends {submodel, uvAnimId, uvPSInputIndex} of each texture of the
+    // material to m_submodelToUVAnim, each triple once per call.
+    void AddUVAnimBindings(uint32_t submodel, const ModelMaterialData& material);
+    // Stores an override in the effect component (token 0 replaces every
+    // other), applies them all on a finalized model and answers the number
+    // of constant overrides kept.
+    uint32_t StoreMaterialOverride(const ModelMaterialOverride& record);
+    // ---- Fields of the tint ----
+    static constexpr Token64 MODEL_TINT_DEFAULT_TECHNIQUE = 0x2CC22;
 
 private:
     ~CModel() override;

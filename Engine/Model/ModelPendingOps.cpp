@@ -6,15 +6,6 @@
 
 namespace NModel {
 
-// Materials.
-uint32_t CModel::ResetMaterial(Token64) { return 0; }
-uint32_t CModel::SetMaterialOverride(const char16_t*, Token64, uint32_t, CIGrTexture* const*, uint32_t, uint32_t, bool) { return 0; }
-uint32_t CModel::SetMaterialOverrideMaterial(CIGrMaterial*, Token64, bool) { return 0; }
-
-// Constants, tints and texture transforms.
-void CModel::GetTint(Token64*, float[4]) const {}
-void CModel::SetTint(Token64, const float[4], bool) {}
-
 
 // Linking.
 uint32_t CModel::LinkModel(Token64, IModel*, Token64, uint32_t, const Transform*) { return 0; }
