@@ -56,9 +56,13 @@ CEffectComponent* ModelEnsureEffectComponent(CModel* model) {
     return model->m_effectc;
 }
 
-CEffectComponent::~CEffectComponent() { Release(); }
+CEffectComponent::~CEffectComponent() {
+    ModelEffectComponentDetach(this);
+    Release();
+}
 
 void CEffectComponent::Release() {
+    ModelReleaseObstacles(this);
     ModelEffectReleaseObstacles(&m_cloudObstacles);
     for (ModelCloudRecord& record : m_clouds)
         record.cloud->DecRef();
@@ -74,6 +78,7 @@ void CEffectComponent::Release() {
     }
     m_lightning.Free();
     m_lightningBolts.Free();
+    m_lightningActionPoints.Free();
 }
 
 const char16_t* ModelFileNameOf(const CModelFile* file) {

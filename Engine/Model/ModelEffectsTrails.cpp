@@ -210,7 +210,7 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             return;
         const uint32_t submodel = ModelGrBuildAddEffectSubmodel(model, build, material, streak->GetDynaset(), i,
                                                                 record.bone, submodelIndex);
-        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel});
+        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel, record.flags, nullptr});
         for (uint32_t a = 0; a < record.anchorIndices.Count(); ++a) {
             const uint32_t index = ModelEffectAt(record.anchorIndices, a);
             if (index >= data->anchors.Count())
@@ -225,7 +225,7 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             if (bone < 0)
                 LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, u"Anchor using invalid bone in file \"%s\"",
                                 ModelEffectFileName(model));
-            effects->m_streakAnchors.Add(ModelStreakAnchorEntry{effects->m_streaks.Count() - 1, {token, bone}, id});
+            effects->m_streakAnchors.Add(ModelStreakAnchorEntry{effects->m_streaks.Count() - 1, {token, bone}, id, -1});
         }
         *submodelIndex = model->m_submodelData.Count();
     });
@@ -265,8 +265,10 @@ void ModelTrailSetBolt(IGrLightningBolt* bolt, const ModelLightningBolt& b) {
 }
 
 // The bolt's nodes, linked to their children among the bolt's own nodes;
-// a node index past the file's nodes is skipped.
-void ModelTrailSetNodes(IGrLightningBolt* bolt, const ModelLightningData& data, const ModelLightningBolt& b) {
+// a node index past the file's nodes is skipped. A node on a bone is an
+// action point of the system.
+void ModelTrailSetNodes(CModel* model, uint32_t system, IGrLightningBolt* bolt, const ModelLightningData& data,
+                        const ModelLightningBolt& b) {
     const uint32_t nodeCount = data.nodes.Count();
     TFArray<uint32_t> fileNodes;
     TFArray<IGrLightningNode*> nodes;
@@ -288,6 +290,12 @@ void ModelTrailSetNodes(IGrLightningBolt* bolt, const ModelLightningData& data, 
         node->SetRoot(true);
         fileNodes.Add(index);
         nodes.Add(node);
+        const Token64 token = record.bone;
+        if (token) {
+            const int32_t bone = ModelEffectFindBone(model, token);
+            model->m_effectc->m_lightningActionPoints.Add(
+                ModelLightningActionPoint{system, token, nullptr, bone, bone, node});
+        }
     }
     for (uint32_t n = 0; n < nodes.Count(); ++n) {
         const ModelLightningNode& record = data.nodes.Data()[fileNodes[n]];
@@ -338,7 +346,7 @@ void ModelCreateLightning(CModel* model, ModelGrBuild* build, uint32_t usedCount
             if (!bolt)
                 continue;
             ModelTrailSetBolt(bolt, boltRecord);
-            ModelTrailSetNodes(bolt, *data, boltRecord);
+            ModelTrailSetNodes(model, effects->m_lightning.Count() - 1, bolt, *data, boltRecord);
             const Token64 token = boltRecord.bone;
             effects->m_lightningBolts.Add(
                 ModelLightningBoltEntry{effects->m_lightning.Count() - 1, {token, ModelEffectFindBone(model, token)}, bolt});
