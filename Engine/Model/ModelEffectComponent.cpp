@@ -22,10 +22,6 @@ namespace {
 enum : unsigned { EFFECT_TOKEN_CHARS = 32 };
 constexpr uint32_t kEffectAllSubmodels = uint32_t(-1);
 
-void* ModelEffectComponentAllocate(size_t bytes) {
-    return MemAlloc(MODEL_MEM_ARENA, unsigned(bytes), 0, true, __FILE__, __LINE__, MODEL_MEM_CATEGORY, 0);
-}
-
 // The first index of a record whose key matches, or -1.
 template <class T, class F>
 int32_t ModelEffectComponentFind(const TFArray<T>& list, F matches) {
@@ -73,18 +69,26 @@ void ModelEffectComponentBindPoint(CEffectComponent* effects, uint32_t system, I
     point.targetBone = bone;
 }
 
+// The waiting record whose key is token, appended (its array growing by
+// growSize) when there is none.
+template <class T, class A>
+T* ModelEffectComponentPending(TFArray<T*>* list, Token64 T::*key, Token64 token, A T::*array, unsigned growSize) {
+    for (T* pending : *list)
+        if (pending->*key == token)
+            return pending;
+    T* pending = new T;
+    pending->*key = token;
+    (pending->*array).SetGrowSize(growSize);
+    list->Add(pending);
+    return pending;
+}
+
 void ModelEffectComponentStoreActionPoints(CEffectComponent* effects, Token64 lightning, IModel* target,
                                            uint32_t count, const Token64* sourcePoints,
                                            const Token64* destinationBones) {
-    const int32_t found = ModelEffectComponentFind(
-        effects->m_pendingActionPoints, [&](const ModelPendingActionPoints* set) { return set->lightning == lightning; });
-    ModelPendingActionPoints* set = found >= 0 ? effects->m_pendingActionPoints[uint32_t(found)] : nullptr;
-    if (!set) {
-        set = new ModelPendingActionPoints;
-        set->lightning = lightning;
-        set->entries.SetGrowSize(10);
-        effects->m_pendingActionPoints.Add(set);
-    }
+    ModelPendingActionPoints* set = ModelEffectComponentPending(
+        &effects->m_pendingActionPoints, &ModelPendingActionPoints::lightning, lightning,
+        &ModelPendingActionPoints::entries, 10);
     for (uint32_t i = 0; i < count; ++i) {
         int32_t entry = ModelEffectComponentFind(
             set->entries, [&](const ModelPendingActionPoint& e) { return e.source == sourcePoints[i]; });
@@ -96,15 +100,9 @@ void ModelEffectComponentStoreActionPoints(CEffectComponent* effects, Token64 li
 
 void ModelEffectComponentStoreStreakTarget(CEffectComponent* effects, Token64 streak, IModel* target, uint32_t count,
                                            const Token64* anchorBones) {
-    const int32_t found = ModelEffectComponentFind(
-        effects->m_pendingStreakTargets, [&](const ModelPendingStreakTarget* pending) { return pending->streak == streak; });
-    ModelPendingStreakTarget* pending = found >= 0 ? effects->m_pendingStreakTargets[uint32_t(found)] : nullptr;
-    if (!pending) {
-        pending = new ModelPendingStreakTarget;
-        pending->streak = streak;
-        pending->anchorBones.SetGrowSize(32);
-        effects->m_pendingStreakTargets.Add(pending);
-    }
+    ModelPendingStreakTarget* pending =
+        ModelEffectComponentPending(&effects->m_pendingStreakTargets, &ModelPendingStreakTarget::streak, streak,
+                                    &ModelPendingStreakTarget::anchorBones, 32);
     pending->target = target;
     pending->anchorBones.Set(anchorBones, count);
 }
@@ -153,11 +151,6 @@ void ModelEffectComponentFreePending(TFArray<T*>* list) {
 }
 
 }  // namespace
-
-void* ModelPendingActionPoints::operator new(size_t bytes) { return ModelEffectComponentAllocate(bytes); }
-void ModelPendingActionPoints::operator delete(void* memory) { MemFree(memory); }
-void* ModelPendingStreakTarget::operator new(size_t bytes) { return ModelEffectComponentAllocate(bytes); }
-void ModelPendingStreakTarget::operator delete(void* memory) { MemFree(memory); }
 
 // ---- Listening ----
 

@@ -37,6 +37,10 @@ void* ModelClothComponent::operator new(size_t bytes) { return ModelEffectAlloca
 void ModelClothComponent::operator delete(void* memory) { MemFree(memory); }
 void* CEffectComponent::operator new(size_t bytes) { return ModelEffectAllocate(bytes); }
 void CEffectComponent::operator delete(void* memory) { MemFree(memory); }
+void* ModelPendingActionPoints::operator new(size_t bytes) { return ModelEffectAllocate(bytes); }
+void ModelPendingActionPoints::operator delete(void* memory) { MemFree(memory); }
+void* ModelPendingStreakTarget::operator new(size_t bytes) { return ModelEffectAllocate(bytes); }
+void ModelPendingStreakTarget::operator delete(void* memory) { MemFree(memory); }
 
 void ModelClothComponentRelease(ModelClothComponent* component) {
     ModelEffectReleaseObstacles(&component->obstacles);
