@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,33 @@ TEST_F(ModelEffectComponentTest, EffectTimeAddsUpUntilTheAnimateStep) {
     EXPECT_FLOAT_EQ(model->m_effectc->m_pendingTime, 1.0f);
     model->Animate();
     EXPECT_EQ(model->m_effectc->m_pendingTime, 0.0f);
+}
+
+// The emitter description takes rotations in degrees to radians and the
+// wind byte to a percentage.
+TEST_F(ModelEffectComponentTest, EmitterRotationsAndWindAreConverted) {
+    ModelResTestFiles::SExtras extras;
+    extras.cloudEmitters = {"Hips"};
+    CModel* model = ModelResTestFiles::NewModel(
+        FromMemory(u"Models/EffectCompCloud.modl", ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras)));
+    m_models.push_back(model);
+    const ModelCloudData* clouds = model->m_geomFiles[0]->m_data->cloudData.Get();
+    ASSERT_NE(clouds, nullptr);
+    auto* emitter = const_cast<ModelParticleEmitter*>(clouds->emitters.Data());
+    const float initial[2] = {90, 180}, change[2] = {-45, 45};
+    const uint8_t wind = 255;
+    std::memcpy(emitter->rotationInitial, initial, sizeof initial);
+    std::memcpy(emitter->rotationChange, change, sizeof change);
+    std::memcpy(&emitter->windInfluence, &wind, 1);
+    model->CreateGrResources();
+    ASSERT_NE(model->m_effectc, nullptr);
+    ASSERT_EQ(model->m_effectc->m_clouds.Count(), 1u);
+    const CloudEmitterAdvance& advance = *GrCloudFromDynaset(model->m_effectc->m_clouds[0].cloud)->emitters[0].advance;
+    EXPECT_NEAR(advance.rotation.base, 1.5707963f, 1e-5f);
+    EXPECT_NEAR(advance.rotation.spread, 1.5707963f, 1e-5f);
+    EXPECT_NEAR(advance.spin.base, -0.7853982f, 1e-5f);
+    EXPECT_NEAR(advance.spin.spread, 1.5707963f, 1e-5f);
+    EXPECT_NEAR(advance.windFactor, 1.0f, 1e-5f);
 }
 
 }  // namespace

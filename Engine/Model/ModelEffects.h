@@ -26,6 +26,8 @@ class IGrObstacle;
 class IGrSoftBody;
 struct ModelFileData;
 struct ModelObstacleData;
+struct ModelParticleEmitter;
+struct CloudEmitterData;
 
 namespace NModel {
 
@@ -284,6 +286,10 @@ const char16_t* ModelFileNameOf(const CModelFile* file);
 int32_t ModelEffectFindBone(const CModel* model, Token64 token);
 // The model's file name for effect messages ("" without one).
 const char16_t* ModelEffectFileName(const CModel* model);
+// The renderer description of a file emitter: codes translated, rotations
+// in radians, the wind byte as a percentage; the curves, flip-book, bone and
+// local transform are the cloud builder's.
+CloudEmitterData ModelMakeEmitterDesc(const ModelParticleEmitter& emitter);
 // An obstacle of the file's record, with one reference.
 IGrObstacle* ModelEffectCreateObstacle(const ModelObstacleData& record);
 

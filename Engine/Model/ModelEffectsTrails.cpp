@@ -35,9 +35,17 @@ TFArray<float> ModelTrailCurveKeys(const ModelParticleCurve& curve) {
     return keys;
 }
 
-// The emitter description of the file's emitter (the curves, flip-book and
-// bone follow separately).
-CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
+// Stored degrees to radians; the wind byte (0-255) to a percentage.
+constexpr float kTrailRadiansPerDegree = 0.01745329f;
+constexpr float kTrailWindPercentPerStep = 0.39215687f;
+
+CloudRange ModelTrailRadians(const float degrees[2]) {
+    return {degrees[0] * kTrailRadiansPerDegree, degrees[1] * kTrailRadiansPerDegree};
+}
+
+}  // namespace
+
+CloudEmitterData ModelMakeEmitterDesc(const ModelParticleEmitter& e) {
     CloudEmitterData d = {};
     d.affinity = ModelFileAffinity(e.affinity);
     d.emitterFlags = ModelFileEmitterFlags(e.emitterFlags);
@@ -66,8 +74,8 @@ CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
     d.lifetime = ModelTrailRange(e.lifetime);
     d.offset = e.offset;
     d.rotationDrag = e.rotationDrag;
-    d.rotationInitial = ModelTrailRange(e.rotationInitial);
-    d.rotationChange = ModelTrailRange(e.rotationChange);
+    d.rotationInitial = ModelTrailRadians(e.rotationInitial);
+    d.rotationChange = ModelTrailRadians(e.rotationChange);
     for (int i = 0; i < 2; ++i) {
         d.scaleInitial[i] = ModelTrailRange(e.scaleInitial[i]);
         d.scaleChange[i] = ModelTrailRange(e.scaleChange[i]);
@@ -75,10 +83,12 @@ CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
     d.velocityDistRange = ModelTrailRange(e.velocityDistRange);
     d.velocityDistSpeed = ModelTrailRange(e.velocityDistSpeed);
     d.velocityInherit = ModelTrailRange(e.velocityInherit);
-    d.windInfluence = e.windInfluence;
+    d.windInfluence = e.windInfluence * kTrailWindPercentPerStep;
     d.transform = nullptr;
     return d;
 }
+
+namespace {
 
 void ModelTrailSetCurves(CIGrCloud* cloud, uint32_t id, const ModelParticleEmitter& e) {
     if (const ModelParticleCurve* curve = e.opacityCurve.Get())
@@ -110,7 +120,7 @@ void ModelTrailAddEmitters(CModel* model, const ModelCloudData& data, const Mode
                             ModelEffectFileName(model));
             continue;
         }
-        const CloudEmitterData desc = ModelTrailEmitterDesc(emitter);
+        const CloudEmitterData desc = ModelMakeEmitterDesc(emitter);
         const uint32_t id = GrCloudAddEmitter(cloud, desc);
         if (id == CLOUD_NO_EMITTER)
             continue;
