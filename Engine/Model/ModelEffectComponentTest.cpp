@@ -4,6 +4,7 @@
 #include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Cloud/GrCloudData.h"
 #include "Engine/Gr/Streak/GrStreak.h"
+#include "Engine/Gr/Streak/JobCommon/GrStreakJobCommon.h"
 #include "Engine/Gr/Streak/Windows/GrStreakWin.h"
 #include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
@@ -190,6 +191,25 @@ TEST_F(ModelEffectComponentTest, AStreakFollowsItsTargetOnce) {
     // Re-targeting is refused once a target is set.
     EXPECT_EQ(model->SetStreakTarget(kEffectCompHips, other, 2, bones), 0);
     EXPECT_EQ(model->m_effectc->m_streaks[0].target, target);
+}
+
+// A streak of three anchors following two bones drops its last anchor.
+TEST_F(ModelEffectComponentTest, ReTargetingDropsTheSurplusAnchors) {
+    CModel* target = Make(false);
+    CModel* model = Make(false);
+    CEffectComponent* effects = ModelEnsureEffectComponent(model);
+    CGrStreak* streak = GrStreakCreate(1, {}, 1, 1, 0, 0, 0, {}, 0, 3);
+    ASSERT_NE(streak, nullptr);
+    for (uint32_t a = 0; a < 3; ++a)
+        effects->m_streakAnchors.Add(
+            ModelStreakAnchorEntry{0, {kEffectCompHips, 1}, streak->AddAnchor(1, 1, 0, 0, true), -1});
+    effects->m_streaks.Add(ModelStreakRecord{kEffectCompRoot, streak, 0, 0x40, nullptr});
+    const Token64 bones[2] = {kEffectCompThigh, kEffectCompShin};
+    EXPECT_EQ(model->SetStreakTarget(kEffectCompRoot, target, 2, bones), 1);
+    EXPECT_EQ(streak->Common().anchorCount, 2u);
+    ASSERT_EQ(effects->m_streakAnchors.Count(), 2u);
+    EXPECT_EQ(effects->m_streakAnchors[1].targetBone, target->GetBoneIndex(kEffectCompShin));
+    EXPECT_EQ(effects->m_streaks[0].flags, 0u);
 }
 
 // A null target or the model itself is refused before anything is watched.
