@@ -207,6 +207,7 @@ struct SModelPackObstacle {
     std::string bone;
     uint8_t type = 0;
     float radius = 1;
+    uint32_t flags = 0;  // obstacle-flags
 };
 
 struct SModelPackLight {

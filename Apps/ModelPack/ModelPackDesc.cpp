@@ -610,6 +610,12 @@ private:
         m_desc->obstacles.push_back(obstacle);
         return nullptr;
     }
+    // obstacle-flags FLAGS: the flags of the last obstacle
+    const char* ObstacleFlags(const Words& w) {
+        if (m_desc->obstacles.empty())
+            return "no obstacle";
+        return ModelPackUnsigned(w[1], &m_desc->obstacles.back().flags) ? nullptr : "bad obstacle flags";
+    }
     // light BONE R G B NEAR FAR INTENSITY
     const char* Light(const Words& w) {
         SModelPackLight light;
@@ -734,6 +740,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"emitter", 4, 4, &CModelPackParser::Emitter},
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
+    {"obstacle-flags", 2, 2, &CModelPackParser::ObstacleFlags},
     {"light", 8, 8, &CModelPackParser::Light},
     {"sound-script", 2, 2, &CModelPackParser::SoundScript},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},

@@ -172,6 +172,8 @@ TEST(ModelPackDesc, FaultsNameTheirLine) {
         {"mirror w\n", "line 1: bad axis"},
         {"sequence S 1\n", "line 1: no import"},
         {"cloud B 0 3\n", "line 1: bad cloud index"},
+        {"obstacle-flags 2\n", "line 1: no obstacle"},
+        {"obstacle B 0 1\nobstacle-flags x\n", "line 2: bad obstacle flags"},
         {"chunks MODL WXYZ\n", "line 1: unknown chunk"},
         {"fault everything\n", "line 1: unknown fault"},
         {"type MOD\n", "line 1: a type has four characters"},

@@ -187,6 +187,7 @@ void ModelPackEffects(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileDa
         obstacles[i].bone = ModelPackBoneToken(desc.obstacles[i].bone);
         obstacles[i].type = desc.obstacles[i].type;
         obstacles[i].radius = desc.obstacles[i].radius;
+        obstacles[i].flags = desc.obstacles[i].flags;
     }
     ModelPackSetArray(heap, obstacles, &root->obstacles);
     if (desc.lights.empty())

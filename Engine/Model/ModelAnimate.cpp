@@ -367,6 +367,7 @@ void CModel::Animate() {
             ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();
     }
+    ModelUpdateObstacles(this);
     // Bone-attached effects join here with their module.
     ModelAnimateTexTransforms(this);
     // Before the load there is nothing to decide on: the load lists the
@@ -375,9 +376,10 @@ void CModel::Animate() {
         AddToAnimatedList();
     if (!m_appearanceLink.IsLinked())
         UpdateAppearance(dt);
-    // The linked children animate here with the link module, and the effect
-    // component's pending time returns to 0 with the effects module.
+    // The linked children animate here with the link module.
     snapshot.Restore();
+    if (m_effectc)
+        m_effectc->m_pendingTime = 0.0f;
     m_flags &= ~MODEL_FLAG_ANIMATE_PENDING;
     m_pendingTime = 0.0f;
 }

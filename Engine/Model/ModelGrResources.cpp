@@ -414,6 +414,8 @@ void CModel::CreateGrResources() {
         // Effect lights and winds join here with their module.
         ModelApplyShaderConstants(this);
         ModelApplyTexTransforms(this);
+        if (m_effectc)
+            ModelApplyDeferred(m_effectc);
         if (!file->HasAllLodIndices())
             LogMsg(LOG_SEVERITY_REPORT, "Model 0x%x has invalid lod data", m_ownerTag);
         if (HasProperty(MODEL_RES_FLAG_PROPERTY))

@@ -843,14 +843,9 @@ public:
     TFArray<StaticTexTransform> m_staticTexTransforms;
     // Sends every static texture transform with a renderer model.
     void SendStaticTexTransforms();
-    // Shader constant overrides, sorted by id, one per id; kept until the
-    // model dies and applied again once the renderer model exists.
-    struct ConstantOverride {
-        uint32_t id;
-        float value[4];
-    };
-    TFArray<ConstantOverride> m_constantOverrides;
-    // Stores the override; on a finalized model with a renderer model sends
+    // Stores the override (in the effect component's sorted constants, one
+    // per id, kept until the model dies and applied again once the renderer
+    // model exists); on a finalized model with a renderer model sends
     // it to submodel (-1: all), with onlyDeclared only where the material
     // declares the id.
     void SetConstantOverride(uint32_t id, const float value[4], bool onlyDeclared, uint32_t submodel);

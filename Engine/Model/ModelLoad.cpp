@@ -3,6 +3,7 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelBoneConstraint.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
@@ -212,6 +213,7 @@ void CModel::FinalizeLoad(bool force) {
     PrepareSkeleton();
     CreateAudio();
     CreateGrResources();
+    ModelCreateObstacles(this);
     ModelCreateBoneConstraints(this);
     CreateAttachPoints();
     ApplyBoneOffsets();

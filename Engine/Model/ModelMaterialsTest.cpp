@@ -429,8 +429,8 @@ TEST_F(ModelMaterialsTest, OverridesPruneTheConstantOverrides) {
     CModel* loading = ModelTestNewEmpty();
     loading->SetShaderConstant(100, value, 0);
     EXPECT_EQ(loading->SetMaterialOverride(u"Materials/over.amat", kModelMatSkin, 0, nullptr, 0, 0, false), 0u);
-    EXPECT_EQ(loading->m_constantOverrides.Count(), 0u);
     ASSERT_NE(loading->m_effectc, nullptr);
+    EXPECT_EQ(loading->m_effectc->m_constants.Count(), 0u);
     EXPECT_EQ(loading->m_effectc->m_materialOverrides.Count(), 1u);
     loading->Release();
 
@@ -442,8 +442,8 @@ TEST_F(ModelMaterialsTest, OverridesPruneTheConstantOverrides) {
     model->SetShaderConstant(100, value, 0);
     model->SetShaderConstant(200, value, 0);
     EXPECT_EQ(model->ResetMaterial(0), 1u);
-    ASSERT_EQ(model->m_constantOverrides.Count(), 1u);
-    EXPECT_EQ(model->m_constantOverrides[0].id, 100u);
+    ASSERT_EQ(model->m_effectc->m_constants.Count(), 1u);
+    EXPECT_EQ(model->m_effectc->m_constants[0].id, 100u);
     model->Release();
 }
 

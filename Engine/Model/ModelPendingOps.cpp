@@ -13,18 +13,6 @@ void CModel::UnlinkModel(IModel*) {}
 void CModel::UnlinkModelFromBone(Token64, IModel*) {}
 bool CModel::IsLinked() const { return m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK); }
 
-// Effect component.
-void CModel::DrawClothDebug(IGrDebugModel*) {}
-void CModel::DrawLightningDebug(IGrDebugModel*) {}
-void CModel::DrawCloudDebug(IGrDebugModel*, CIGrScene*) {}
-void CModel::DrawStreakDebug(IGrDebugModel*) {}
-void CModel::AddEffectTime(float) {}
-void CModel::ClearEffectStop() {}
-float CModel::StopEffects() { return 0; }
-int CModel::LightningSetActionPoints(Token64, IModel*, uint32_t, const Token64*, const Token64*) { return 0; }
-int CModel::SetStreakTarget(Token64, IModel*, uint32_t, const Token64*) { return 0; }
-float CModel::GetEffectsLifetime() const { return 0; }
-
 // Effect lights and wind.
 void CModel::DrawWindDebug(IGrDebugModel*) {}
 void CModel::SetEffectLightsEnabled(bool) {}

@@ -70,19 +70,19 @@ void CEffectComponent::SetTint(Token64 technique, const float value[4], bool pro
         m_flags |= EFFECT_FLAG_PROPAGATE_TINT;
     else
         m_flags &= ~uint32_t(EFFECT_FLAG_PROPAGATE_TINT);
-    if (m_owner->IsLoadFinalized())
+    if (m_model->IsLoadFinalized())
         ApplyTint(nullptr);
 }
 
 void CEffectComponent::ApplyTint(CModel* onlyChild) {
     if (m_flags & EFFECT_FLAG_PROPAGATE_TINT) {
         SModelTintPassing passing = {this, onlyChild};
-        m_owner->ForEachLinkedChild(MODEL_TINT_LINK_PASS, ModelTintPassToChild, &passing);
+        m_model->ForEachLinkedChild(MODEL_TINT_LINK_PASS, ModelTintPassToChild, &passing);
     }
     if (onlyChild)
         return;
-    ModelTintStore(m_owner, m_tintTechnique, m_tintConstant);
-    m_owner->AddToAppearanceList();
+    ModelTintStore(m_model, m_tintTechnique, m_tintConstant);
+    m_model->AddToAppearanceList();
 }
 
 void ModelApplyTint(CModel* model) {

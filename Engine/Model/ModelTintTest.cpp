@@ -92,8 +92,8 @@ TEST_F(ModelTintTest, AModelWithoutSubmodelsKeepsTheDefaultTint) {
 }
 
 // Before finalization another tint waits in the effect component; the
-// records take it when the tint is applied after the build.
-TEST_F(ModelTintTest, ATintBeforeFinalizationWaitsForTheApply) {
+// records take it when the renderer resources are built.
+TEST_F(ModelTintTest, ATintBeforeFinalizationReachesTheNewResources) {
     CModel* model = ModelTestCreate(Put(u"Models/Tint.modl", TintTestText()));
     ASSERT_FALSE(model->IsLoadFinalized());
     model->SetTint(kTintTechnique, kTintValue.data(), false);
@@ -102,10 +102,8 @@ TEST_F(ModelTintTest, ATintBeforeFinalizationWaitsForTheApply) {
     EXPECT_EQ(model->m_effectc->m_flags & CEffectComponent::EFFECT_FLAG_PROPAGATE_TINT, 0u);
     ModelTestAdvanceFiles();
     ASSERT_TRUE(model->IsLoadFinalized());
-    model->CreateGrResources();
-    ExpectRecords(model, CModel::MODEL_TINT_DEFAULT_TECHNIQUE, kTintZeros, false);
     model->m_appearanceLink.Unlink();
-    ModelApplyTint(model);
+    model->CreateGrResources();
     ExpectRecords(model, kTintTechnique, kTintValue, true);
     EXPECT_TRUE(model->m_appearanceLink.IsLinked());
     model->Release();
