@@ -613,6 +613,16 @@ private:
         m_desc->lights.push_back(light);
         return nullptr;
     }
+    // wind BONE NEAR FAR INTENSITY
+    const char* Wind(const Words& w) {
+        SModelPackWind wind;
+        wind.bone = w[1];
+        if (!ModelPackFloat(w[2], &wind.nearDistance) || !ModelPackFloat(w[3], &wind.farDistance) ||
+            !ModelPackFloat(w[4], &wind.intensity))
+            return "bad wind";
+        m_desc->winds.push_back(wind);
+        return nullptr;
+    }
     // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
     const char* Constraint(const Words& w, std::vector<SModelPackConstraint>* list) {
         SModelPackConstraint constraint;
@@ -719,6 +729,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
     {"light", 8, 8, &CModelPackParser::Light},
+    {"wind", 5, 5, &CModelPackParser::Wind},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},

@@ -74,6 +74,7 @@ void CEffectComponent::Release() {
     }
     m_lightning.Free();
     m_lightningBolts.Free();
+    ModelEffectReleaseSources(this);
 }
 
 const char16_t* ModelFileNameOf(const CModelFile* file) {

@@ -6,6 +6,7 @@
 // submodel per used item to the submodel records and to the geometry and
 // material arrays of the renderer model. Client context thread only.
 
+#include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Services/Packfile/PackPtr.h"
@@ -126,6 +127,9 @@ public:
     uint32_t m_firstCloudSubmodel = 0;
     uint32_t m_firstStreakSubmodel = 0;
     uint32_t m_firstLightningSubmodel = 0;
+    // Effect lights and winds (ModelEffectLights.cpp).
+    TFArray<ModelEffectLightSource> m_effectLights;
+    TFArray<ModelEffectWindSource> m_effectWinds;
 };
 
 // The model's effect component, created on first need.

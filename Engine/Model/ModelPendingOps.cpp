@@ -34,11 +34,6 @@ int CModel::LightningSetActionPoints(Token64, IModel*, uint32_t, const Token64*,
 int CModel::SetStreakTarget(Token64, IModel*, uint32_t, const Token64*) { return 0; }
 float CModel::GetEffectsLifetime() const { return 0; }
 
-// Effect lights and wind.
-void CModel::DrawWindDebug(IGrDebugModel*) {}
-void CModel::SetEffectLightsEnabled(bool) {}
-void CModel::SetEffectWindEnabled(bool) {}
-
 // Debug visualisation.
 void CModel::DebugVisCall1(IGrDebugRender2d*) {}
 void CModel::DebugVisCall2(IGrDebugRender2d*, bool, const char*) {}
