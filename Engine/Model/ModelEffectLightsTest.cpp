@@ -379,6 +379,24 @@ TEST_F(ModelEffectLightsTest, ASwitchedOffOrHiddenSourceGivesItsRecordBack) {
     EXPECT_EQ(ModelEffectWindGetUsedCount(), 0u);
 }
 
+// A step that samples a playing clip attaches the sources too.
+TEST_F(ModelEffectLightsTest, ASampledStepAttachesTheSources) {
+    CModel* model = Load("animation Swing 2\npos Hips 0   0 1 0\npos Hips 2   1 1.2 0\n"
+                         "light Hips 255 255 255 0 10 1\nwind Hips 0 10 1\n");
+    model->SetEffectLightsEnabled(false);
+    model->SetEffectWindEnabled(false);
+    model->SetEffectLightsEnabled(true);
+    model->SetEffectWindEnabled(true);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, Token64FromStr("Swing"));
+    model->PlayAnimation(0, &request);
+    model->m_pendingTime = 0.25f;
+    model->Animate();
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME);
+    EXPECT_EQ(ModelEffectLightGetUsedCount(), 1u);
+    EXPECT_EQ(ModelEffectWindGetUsedCount(), 1u);
+}
+
 TEST_F(ModelEffectLightsTest, TheCreateFlagStartsWithLightsOff) {
     CModel* model = Load("light Hips 255 255 255 0 10 1\n", MODEL_CREATE_FLAG_11);
     AnimateAt(model, {});
@@ -402,6 +420,19 @@ TEST_F(ModelEffectLightsTest, APositionOutOfRangeIsLoggedAndTheLastGoodOneKept) 
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, prefix + u"Light position out of range, dumping list of active anims"));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, prefix + u"Wind position out of range, dumping list of active anims"));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, prefix + u"m_transform.posiiton = (0.000, 0.000, 2000000.000)"));
+}
+
+TEST_F(ModelEffectLightsTest, AWindRecordNeedsThreeNumbers) {
+    SModelPackDesc desc;
+    std::string error;
+    EXPECT_FALSE(ModelPackParse("wind Hips 1 x 2\n", &desc, &error));
+    EXPECT_EQ(error, "line 1: bad wind: \"wind Hips 1 x 2\"");
+    ASSERT_TRUE(ModelPackParse("wind Hips 1 6 0.8\n", &desc, &error)) << error;
+    ASSERT_EQ(desc.winds.size(), 1u);
+    EXPECT_EQ(desc.winds[0].bone, "Hips");
+    EXPECT_FLOAT_EQ(desc.winds[0].nearDistance, 1.0f);
+    EXPECT_FLOAT_EQ(desc.winds[0].farDistance, 6.0f);
+    EXPECT_FLOAT_EQ(desc.winds[0].intensity, 0.8f);
 }
 
 TEST_F(ModelEffectLightsTest, WindDebugDrawsFarAndNearSpheresOfHeldWinds) {
@@ -442,11 +473,14 @@ TEST_F(ModelEffectLightsTest, AReleasedModelReturnsItsRecordsAndItsLightFadesOut
 }
 
 TEST_F(ModelEffectLightsTest, TheFrameAdvancesThePools) {
+    SetQuality(1);
     Light(ElightWhite({100, 0, 0}));
     ModelAdvance(0, 0.0f, 0.0f);
     EXPECT_EQ(ModelEffectLightGetSlots().Count(), 0u) << "no frame time: no advance";
     ModelAdvance(0, 0.0f, 0.016f);
-    EXPECT_EQ(ModelEffectLightGetSlots()[0].record, 0);
+    const TFArray<ModelEffectSlotInfo> slots = ModelEffectLightGetSlots();
+    ASSERT_EQ(slots.Count(), 3u);
+    EXPECT_EQ(slots[0].record, 0);
 }
 
 TEST_F(ModelEffectLightsTest, TheSystemShutDownEmptiesFallbacksAndPools) {
