@@ -218,6 +218,13 @@ struct SModelPackLight {
     float intensity = 1;
 };
 
+struct SModelPackWind {
+    std::string bone;
+    float nearDistance = 0;
+    float farDistance = 10;
+    float intensity = 1;
+};
+
 // Bone constraints: limits with their strength and falloff type, links
 // toward other bones (angles in degrees), written as the file stores them.
 struct SModelPackConstraintLimit {
@@ -285,6 +292,7 @@ struct SModelPackDesc {
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
     std::string soundScript;  // the model's sound script, empty for none
+    std::vector<SModelPackWind> winds;
     // The skeleton data's constraints (with bones of its own), and the
     // skeleton chunk's overrides (also beside a skeleton file).
     std::vector<SModelPackConstraint> constraints;

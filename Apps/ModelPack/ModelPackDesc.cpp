@@ -634,6 +634,16 @@ private:
         m_desc->soundScript = w[1];
         return nullptr;
     }
+    // wind BONE NEAR FAR INTENSITY
+    const char* Wind(const Words& w) {
+        SModelPackWind wind;
+        wind.bone = w[1];
+        if (!ModelPackFloat(w[2], &wind.nearDistance) || !ModelPackFloat(w[3], &wind.farDistance) ||
+            !ModelPackFloat(w[4], &wind.intensity))
+            return "bad wind";
+        m_desc->winds.push_back(wind);
+        return nullptr;
+    }
     // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
     const char* Constraint(const Words& w, std::vector<SModelPackConstraint>* list) {
         SModelPackConstraint constraint;
@@ -743,6 +753,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"obstacle-flags", 2, 2, &CModelPackParser::ObstacleFlags},
     {"light", 8, 8, &CModelPackParser::Light},
     {"sound-script", 2, 2, &CModelPackParser::SoundScript},
+    {"wind", 5, 5, &CModelPackParser::Wind},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},

@@ -180,8 +180,26 @@ void ModelPackClouds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileDat
     root->cloudData.Set(data);
 }
 
+// The effect winds on their bones.
+void ModelPackWinds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    if (desc.winds.empty())
+        return;
+    std::vector<ModelEffectWind> winds(desc.winds.size());
+    for (size_t i = 0; i < winds.size(); ++i) {
+        const SModelPackWind& source = desc.winds[i];
+        winds[i].bone = ModelPackBoneToken(source.bone);
+        winds[i].nearDistance = source.nearDistance;
+        winds[i].farDistance = source.farDistance;
+        winds[i].intensity = source.intensity;
+    }
+    auto* data = ModelFileNew<ModelWindData>(heap);
+    ModelPackSetArray(heap, winds, &data->effectWind);
+    root->windData.Set(data);
+}
+
 void ModelPackEffects(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
     ModelPackClouds(heap, desc, root);
+    ModelPackWinds(heap, desc, root);
     std::vector<ModelObstacleData> obstacles(desc.obstacles.size());
     for (size_t i = 0; i < obstacles.size(); ++i) {
         obstacles[i].bone = ModelPackBoneToken(desc.obstacles[i].bone);

@@ -278,6 +278,8 @@ bool CModel::DecideAnimateNeeded() const {
         return true;
     if (m_effectc && (m_effectc->m_clouds.Count() || m_effectc->m_streaks.Count() || m_effectc->m_lightning.Count()))
         return true;
+    if (ModelEffectHasSources(m_effectc))
+        return true;
     if (m_clothc && m_clothc->cloths.Count())
         return true;
     if (!m_animationBanks)
@@ -335,9 +337,11 @@ void CModel::Animate() {
     const Granny::Transform root = ModelAnimateKitTransform(rootTransform);
     if (m_skeleton && m_animLayerSet && m_animLayerSet->controls.Head()) {
         postProcess |= SampleLayers(root);
-    } else if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED)) {
-        // Effect lights and winds are attached here with the effects module.
-        SetAllBoneBits();
+    } else {
+        ModelUpdateEffectLights(this);
+        ModelUpdateEffectWinds(this);
+        if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED))
+            SetAllBoneBits();
     }
     // IK never builds on an unsampled pose it changed itself.
     CModelPoseSnapshot snapshot(this);
@@ -416,6 +420,8 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
         // The effect defaults and the animated values (visibility,
         // constraints, effects, textures, constants, morphs, lights, wind)
         // are applied here with their modules.
+        ModelUpdateEffectLights(this);
+        ModelUpdateEffectWinds(this);
         Granny::CopyLocalPose(state.GetResultPose(), m_localPose);
         m_flags |= MODEL_FLAG_POSE_SAMPLED;
     } else if (!(m_flags & MODEL_FLAG_POSE_SAMPLED)) {

@@ -84,6 +84,7 @@ void CEffectComponent::Release() {
     m_lightning.Free();
     m_lightningBolts.Free();
     m_lightningActionPoints.Free();
+    ModelEffectReleaseSources(this);
 }
 
 const char16_t* ModelFileNameOf(const CModelFile* file) {

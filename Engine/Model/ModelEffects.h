@@ -6,6 +6,7 @@
 // submodel per used item to the submodel records and to the geometry and
 // material arrays of the renderer model. Client context thread only.
 
+#include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Services/Packfile/PackPtr.h"
@@ -228,6 +229,9 @@ public:
     Token64 m_tintTechnique = CModel::MODEL_TINT_DEFAULT_TECHNIQUE;
     float m_tintConstant[4] = {};
     uint32_t m_flags = 0;
+    // Effect lights and winds (ModelEffectLights.cpp).
+    TFArray<ModelEffectLightSource> m_effectLights;
+    TFArray<ModelEffectWindSource> m_effectWinds;
 };
 
 // Unregisters from every watched model and frees the waiting requests.

@@ -411,7 +411,8 @@ void CModel::CreateGrResources() {
     ModelResReleaseMaterials(&build);
     if (m_model) {
         ModelResApplySettings(this);
-        // Effect lights and winds join here with their module.
+        ModelCreateEffectLights(this, build.fileData ? build.fileData->lightData.Get() : nullptr);
+        ModelCreateEffectWind(this, build.fileData ? build.fileData->windData.Get() : nullptr);
         ModelApplyShaderConstants(this);
         ModelApplyTexTransforms(this);
         if (m_effectc)

@@ -962,9 +962,8 @@ void ModelCountAdvanced();
 void ModelCountAnimated();
 void ModelSetLodEnabled(bool enabled);
 bool ModelIsLodEnabled();
-// View start and shut-down.
+// View start (the shut-down is ModelSystemShutdown).
 void ModelStartup();
-void ModelShutdown();
 
 // The view billboard bones face.
 void ModelSetView(const Vec3& position, const Vec3& direction);

@@ -13,10 +13,6 @@ void CModel::UnlinkModel(IModel*) {}
 void CModel::UnlinkModelFromBone(Token64, IModel*) {}
 bool CModel::IsLinked() const { return m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK); }
 
-// Effect lights and wind.
-void CModel::DrawWindDebug(IGrDebugModel*) {}
-void CModel::SetEffectLightsEnabled(bool) {}
-void CModel::SetEffectWindEnabled(bool) {}
 
 // Debug visualisation.
 void CModel::DebugVisCall1(IGrDebugRender2d*) {}
