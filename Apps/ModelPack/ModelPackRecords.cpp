@@ -421,6 +421,7 @@ ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& des
     auto* root = ModelFileNew<ModelFileData>(heap);
     ModelPackPermutations(heap, desc, root);
     ModelPackEffects(heap, desc, root);
+    std::memcpy(root->lodOverride, desc.lodOverride, sizeof(desc.lodOverride));
     return root;
 }
 

@@ -209,6 +209,7 @@ void CModel::FinalizeLoad(bool force) {
     ModelFileGetManager()->RemoveWaitingModel(this);
     ReleaseEffectResources();
     TakeDeferredGeometry();
+    ApplyFileLodOverrides();
     PrepareSkeleton();
     CreateGrResources();
     ModelCreateBoneConstraints(this);
