@@ -2,10 +2,13 @@
 // through the renderer, the distance rule and the switch distances.
 
 #include "Engine/Model/ModelTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrModelInt.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +276,15 @@ TEST_F(ModelLodTest, FadeFlagsAndBonesDecideEachSubmodel) {
     model->m_submodelBones[0] = 1000;
     model->UpdateAppearance(0.0f);
     EXPECT_FALSE(Shown(model, 0).enabled);
+    model->m_submodelBones[0] = -1;
+    model->UpdateAppearance(0.0f);
+    EXPECT_TRUE(Shown(model, 0).enabled);
+    // A kind the file cannot give is not drawn.
+    model->m_submodelData[0].kind = 3;
+    CAssertCatcher asserts;
+    model->UpdateAppearance(0.0f);
+    EXPECT_TRUE(asserts.Saw("Unsupported LOD level"));
+    EXPECT_FALSE(Shown(model, 0).enabled);
     model->Release();
 }
 
@@ -319,6 +331,62 @@ TEST_F(ModelLodTest, TheDistanceRuleKeepsAMarginAfterTheFirstRequest) {
     model->UpdateLodFromDistance(Vec3{10000, 0, 0}, 1.0f);
     EXPECT_EQ(model->m_lod[CModel::MODEL_LOD_TARGET], 0.0f);
     model->Release();
+}
+
+// Switch values of at most 1 choose by the size on screen of the renderer
+// model's sphere (radius 5 here), with a margin of 0.01 after the first
+// request.
+TEST_F(ModelLodTest, TheScreenSizeRuleChoosesByTheSphereOnScreen) {
+    CModel* model = Make(LodBodyText());
+    model->SetLodDistances(0.5f, 0.2f);
+    GrModelBlob* blob = GrModelGetBlob(model->m_model);
+    ASSERT_TRUE(blob && blob->data);
+    GrVectorBox* box = GrModelBlobWorldBound(*blob);
+    box->centre = {0, 0, 0, 1};
+    box->extent = {3, 4, 0, 0};
+    const struct {
+        float size;
+        float scale;
+        float target;
+    } steps[] = {
+        {0.495f, 1, 1}, {0.6f, 1, 0}, {0.495f, 1, 0}, {0.45f, 1, 1}, {0.195f, 1, 1},
+        {0.1f, 1, 2}, {0.3f, 1, 1}, {1.2f, 1, 0}, {0.6f, 4, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.size);
+        const float distance = 5.0f / (0.767327f * step.size);
+        model->UpdateLodFromDistance(Vec3{distance, 0, 0}, step.scale);
+        EXPECT_EQ(model->m_lod[CModel::MODEL_LOD_TARGET], step.target);
+    }
+    model->Release();
+}
+
+// The root file's override wins when above 1 and not below the geometry
+// file's.
+TEST_F(ModelLodTest, TheRootFilesOverrideWinsWhenLarger) {
+    const struct {
+        const char* root;
+        std::array<float, 2> distances;
+    } cases[] = {
+        {"lod-override 1500 1\n", {1500, 2000}},
+        {"lod-override 500 3000\n", {1000, 3000}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.root);
+        CModel* model = Make(LodBodyText(0, "lod-override 1000 2000\n"));
+        CModel* root = Make(LodBodyText(0, item.root));
+        CModelFile* own = model->m_animationBanks->bankModelFile;
+        model->m_animationBanks->bankModelFile = root->GetRootFile();
+        model->m_lodDistanceDefault[0] = model->m_lodDistanceDefault[1] = true;
+        model->ApplyFileLodOverrides();
+        model->m_animationBanks->bankModelFile = own;
+        float distances[2] = {};
+        model->GetLodDistances(&distances[0], &distances[1]);
+        EXPECT_EQ(distances[0], item.distances[0]);
+        EXPECT_EQ(distances[1], item.distances[1]);
+        root->Release();
+        model->Release();
+    }
 }
 
 // Set values are clamped and stay; file overrides replace only defaults;
