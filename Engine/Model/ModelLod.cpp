@@ -23,7 +23,7 @@ namespace {
 
 enum : uint64_t {
     MODEL_FLAG_LOD_OFF = MODEL_FLAG_CREATE_13,       // SetFlag13Clear (false)
-    MODEL_FLAG_LOD_AT_ONCE = 1ull << 14,             // SetFlag14Clear (false)
+    MODEL_FLAG_LOD_AT_ONCE = CModel::MODEL_FLAG_14,  // SetFlag14Clear (false)
     MODEL_FLAG_SHORT_DISTANCES = MODEL_FLAG_WAIT_BLIT_TEXTURES,  // geometry replaced
 };
 
@@ -44,17 +44,49 @@ float ModelLodClampDistance(float distance) {
     return std::clamp(distance, 0.0f, MODEL_LOD_DISTANCE_MAX);
 }
 
-float ModelLodDistanceSquared(const Transform& transform, const Vec3& point) {
-    const float dx = transform.m[0][3] - point.x;
-    const float dy = transform.m[1][3] - point.y;
-    const float dz = transform.m[2][3] - point.z;
+float ModelLodSquared(const Vec3& a, const Vec3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
+}
+
+float ModelLodDistanceSquared(const Transform& transform, const Vec3& point) {
+    return ModelLodSquared(Vec3{transform.m[0][3], transform.m[1][3], transform.m[2][3]}, point);
+}
+
+// The instance transform nearest to the viewer (the first on ties), or the
+// model's own without instances.
+const Transform* ModelLodReference(const Transform& own, const TFArray<Transform>& instances, const Vec3& viewer) {
+    const Transform* nearest = instances.Count() ? &instances[0] : &own;
+    for (const Transform& instance : instances)
+        if (ModelLodDistanceSquared(instance, viewer) < ModelLodDistanceSquared(*nearest, viewer))
+            nearest = &instance;
+    return nearest;
 }
 
 // The largest axis length of the transform.
 float ModelLodTransformScale(const Transform& transform) {
     const Vec3 scale = MathTransformGetScale(transform);
     return std::max({scale.x, scale.y, scale.z});
+}
+
+// The level the distance asks for, -1 for none: inside a margin past a
+// switch distance the level stays.
+int32_t ModelLodByDistance(float distance, float lod0, float lod1, float margin) {
+    if (distance < lod0)
+        return 0;
+    if (distance < lod1)
+        return distance > lod0 + margin ? 1 : -1;
+    return distance > lod1 + margin ? 2 : -1;
+}
+
+// The level a size on screen asks for, -1 for none (the switch values
+// fall with the level).
+int32_t ModelLodByScreenSize(float size, float lod0, float lod1, float margin) {
+    if (lod0 < size)
+        return 0;
+    if (lod1 < size && size < lod0 - margin)
+        return 1;
+    return size < lod1 - margin ? 2 : -1;
 }
 
 // The levels one appearance pass works with: shown, requested, and the
@@ -257,42 +289,24 @@ void CModel::UpdateLodFromDistance(const Vec3& viewer, float scale) {
         SetLod(0);
         return;
     }
-    const Transform* reference = &m_transform;
-    for (const Transform& instance : m_instanceTransforms)
-        if (reference == &m_transform ||
-            ModelLodDistanceSquared(instance, viewer) < ModelLodDistanceSquared(*reference, viewer))
-            reference = &instance;
+    const Transform* reference = ModelLodReference(m_transform, m_instanceTransforms, viewer);
     const bool first = m_lod[MODEL_LOD_PREVIOUS] == -1.0f;
+    int32_t level = -1;
     if (m_lodDistances[1] > 1.0f) {
         const float s = ModelLodTransformScale(*reference);
-        const float d0 = m_lodDistances[0] * s;
-        const float d1 = m_lodDistances[1] * s;
-        const float margin = first ? 0.0f : MODEL_LOD_DISTANCE_MARGIN;
-        const float d = std::sqrt(ModelLodDistanceSquared(*reference, viewer));
-        if (d < d0)
-            SetLod(0);
-        else if (d < d1) {
-            if (d > d0 + margin)
-                SetLod(1);
-        } else if (d > d1 + margin) {
-            SetLod(2);
-        }
+        level = ModelLodByDistance(std::sqrt(ModelLodDistanceSquared(*reference, viewer)), m_lodDistances[0] * s,
+                                   m_lodDistances[1] * s, first ? 0.0f : MODEL_LOD_DISTANCE_MARGIN);
     } else {
         Vec3 centre = {0, 0, 0};
         float radius = 0.0f;
         GetBoundingSphere(&centre, &radius);
-        const float dx = centre.x - viewer.x, dy = centre.y - viewer.y, dz = centre.z - viewer.z;
-        const float q = (dx * dx + dy * dy + dz * dz) * scale;
-        const float size = radius / (MODEL_LOD_SCREEN_FACTOR * std::sqrt(q));
+        const float size = radius / (MODEL_LOD_SCREEN_FACTOR * std::sqrt(ModelLodSquared(centre, viewer) * scale));
         const float margin =
             first ? 0.0f : std::clamp((m_lodDistances[1] - m_lodDistances[0]) * 0.25f, 0.01f, 0.05f);
-        if (m_lodDistances[0] < size)
-            SetLod(0);
-        else if (m_lodDistances[1] < size && size < m_lodDistances[0] - margin)
-            SetLod(1);
-        else if (size < m_lodDistances[1] - margin)
-            SetLod(2);
+        level = ModelLodByScreenSize(size, m_lodDistances[0], m_lodDistances[1], margin);
     }
+    if (level >= 0)
+        SetLod(uint32_t(level));
     struct Viewer {
         const Vec3* position;
         float scale;

@@ -97,6 +97,11 @@ protected:
                 shown.value = {values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
         return shown;
     }
+    static std::array<float, 2> Distances(const CModel* model) {
+        std::array<float, 2> distances = {};
+        model->GetLodDistances(&distances[0], &distances[1]);
+        return distances;
+    }
     static std::vector<LodShown> AllShown(CModel* model) {
         std::vector<LodShown> shown;
         for (uint32_t i = 0; i < model->m_submodelCount; ++i)
@@ -380,10 +385,7 @@ TEST_F(ModelLodTest, TheRootFilesOverrideWinsWhenLarger) {
         model->m_lodDistanceDefault[0] = model->m_lodDistanceDefault[1] = true;
         model->ApplyFileLodOverrides();
         model->m_animationBanks->bankModelFile = own;
-        float distances[2] = {};
-        model->GetLodDistances(&distances[0], &distances[1]);
-        EXPECT_EQ(distances[0], item.distances[0]);
-        EXPECT_EQ(distances[1], item.distances[1]);
+        EXPECT_EQ(Distances(model), item.distances);
         root->Release();
         model->Release();
     }
@@ -418,10 +420,7 @@ TEST_F(ModelLodTest, SwitchDistancesComeFromSettersFilesAndDefaults) {
             model->m_geomFiles[0]->m_fileFlags |= MODEL_FILE_FLAG_MERGED;
         model->ApplyFileLodOverrides();
         model->m_geomFiles[0]->m_fileFlags &= ~uint32_t(MODEL_FILE_FLAG_MERGED);
-        float distances[2] = {};
-        model->GetLodDistances(&distances[0], &distances[1]);
-        EXPECT_EQ(distances[0], item.distances[0]);
-        EXPECT_EQ(distances[1], item.distances[1]);
+        EXPECT_EQ(Distances(model), item.distances);
         model->Release();
     }
     // A reset keeps the file's overrides; replaced geometry has short defaults.
@@ -429,14 +428,18 @@ TEST_F(ModelLodTest, SwitchDistancesComeFromSettersFilesAndDefaults) {
     model->SetLodDistances(1, 2);
     model->m_flags |= MODEL_FLAG_WAIT_BLIT_TEXTURES;
     model->ResetLodDistances();
-    float distances[2] = {};
-    model->GetLodDistances(&distances[0], &distances[1]);
-    EXPECT_EQ(distances[0], 800.0f);
-    EXPECT_EQ(distances[1], 9000.0f);
+    EXPECT_EQ(Distances(model), (std::array<float, 2>{800, 9000}));
     EXPECT_TRUE(model->m_lodDistanceDefault[0]);
     EXPECT_FALSE(model->m_lodDistanceDefault[1]);
     model->m_flags &= ~MODEL_FLAG_WAIT_BLIT_TEXTURES;
     model->Release();
+    // Without its geometry file a model keeps its values.
+    CModel* empty = ModelTestNewEmpty();
+    CAssertCatcher asserts;
+    empty->ApplyFileLodOverrides();
+    EXPECT_TRUE(asserts.Saw("m_geomFiles.Count() == 1"));
+    EXPECT_EQ(Distances(empty), (std::array<float, 2>{3500, 7500}));
+    empty->Release();
 }
 
 }  // namespace
