@@ -171,6 +171,8 @@ TEST_F(ModelLodTest, ALaterRequestFadesOverHalfASecond) {
     model->SetLod(2);
     EXPECT_EQ(model->m_lod[CModel::MODEL_LOD_CURRENT], 2.0f);
     EXPECT_EQ(model->UpdateAppearance(0.0f), 0u);
+    const LodShown off = {false, kLodDefault, kLodZeros};
+    EXPECT_EQ(AllShown(model), (std::vector<LodShown>{off, off, {true, kLodDefault, kLodZeros}}));
     model->SetLod(0);
     EXPECT_EQ(model->m_lod[CModel::MODEL_LOD_PREVIOUS], 2.0f);
     const struct {
