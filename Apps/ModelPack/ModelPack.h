@@ -298,6 +298,7 @@ struct SModelPackDesc {
     std::vector<SModelPackConstraint> constraints;
     std::vector<SModelPackConstraint> constraintOverrides;
     uint32_t chunks = MODEL_PACK_CHUNK_ALL;
+    float lodOverride[2] = {0.0f, 0.0f};  // the model data's level-of-detail switch values
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"
 };

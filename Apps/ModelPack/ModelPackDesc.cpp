@@ -702,6 +702,18 @@ private:
             }
         return "unknown fault";
     }
+    // mesh-flags N: the last mesh's flags (bit 0 only at level 2, bit 2 only
+    // at level 1)
+    const char* MeshFlags(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        return ModelPackUnsigned(w[1], &mesh->flags) ? nullptr : "bad flags";
+    }
+    // lod-override D0 D1: the model data's two switch values
+    const char* LodOverride(const Words& w) {
+        return ModelPackFloats(w, 1, 2, m_desc->lodOverride) ? nullptr : "bad switch values";
+    }
     // type FOURCC (four characters)
     const char* Type(const Words& w) {
         if (w[1].size() != 4)
@@ -760,6 +772,8 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},
+    {"mesh-flags", 2, 2, &CModelPackParser::MeshFlags},
+    {"lod-override", 3, 3, &CModelPackParser::LodOverride},
 };
 
 const char* CModelPackParser::Line(const Words& words) {

@@ -447,6 +447,7 @@ ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& des
     ModelPackPermutations(heap, desc, root);
     ModelPackEffects(heap, desc, root);
     ModelPackSoundScript(heap, desc, root);
+    std::memcpy(root->lodOverride, desc.lodOverride, sizeof(desc.lodOverride));
     return root;
 }
 

@@ -228,7 +228,7 @@ void ModelResCreateMeshSubmodels(CModel* model, ModelGrBuild* build, const Model
         kind = 2;
         model->m_flags |= MODEL_FLAG_LOD2_ONLY_MESH;
     }
-    const uint32_t materialFlags = materialInfo ? materialInfo->materialFlags : 0;
+    const uint32_t materialFlags = materialInfo ? CModel::MaterialSubmodelFlags(materialInfo->materialFlags) : 0;
     const uint32_t first = ModelGrBuildAddSubmodel(model, build, materialInfo, geometryOfFull,
                                                    flags | materialFlags, kind, meshIndex, bone);
     model->m_submodelData[first].dynaset = dynaset;

@@ -104,6 +104,14 @@ struct ModelBlitTexture {
     CIGrTexture* result;
 };
 
+// The shading techniques the appearance update gives submodels: the
+// default (the tint shows) and the two fade techniques.
+enum : uint64_t {
+    MODEL_TECHNIQUE_DEFAULT = 0x0002CC22ull,
+    MODEL_TECHNIQUE_FADE_A = 0x0051C59061370654ull,
+    MODEL_TECHNIQUE_FADE_B = 0x00000001481311ECull,
+};
+
 // One submodel of the renderer model, in submodel order; owns its handles.
 struct ModelSubmodelData {
     enum : uint32_t {
@@ -116,13 +124,16 @@ struct ModelSubmodelData {
     CIGrGeometry* geoset;  // a geoset, or the dynamic set of an effect
     CIGrAppDynaset* dynaset;
     uint32_t dynasetValue;
-    Token64 constantToken;
+    Token64 constantToken = MODEL_TECHNIQUE_DEFAULT;  // the tint technique
     uint32_t meshValues[2];
     float constantValue[4];
     float* morphWeights;  // the mesh's, owned
     uint32_t morphWeightCount;
     const ModelMaterialData* materialInfo;
     uint32_t fileMeshIndex;
+    // Level of detail: the technique and value last given to the renderer.
+    Token64 appliedTechnique = MODEL_TECHNIQUE_DEFAULT;  // the renderer's first
+    float appliedValue[4];
 };
 
 // A property of the model's files, sorted by token.
@@ -915,6 +926,17 @@ public:
     uint32_t StoreMaterialOverride(const ModelMaterialOverride& record);
     // ---- Fields of the tint ----
     static constexpr Token64 MODEL_TINT_DEFAULT_TECHNIQUE = 0x2CC22;
+    // ---- Fields of the level of detail ----
+    // The geometry file's and the root file's lodOverride values as the
+    // switch distances, unless set already (finalization, before the skeleton).
+    void ApplyFileLodOverrides();
+    // One submodel's technique and value, sent only when they differ from
+    // the applied pair; the default technique shows the tint.
+    void ApplySubmodelTechnique(uint32_t submodel, Token64 technique, const float value[4]);
+    // The first m_submodelCount records that are meshes.
+    uint32_t GetMeshSubmodelCount() const;
+    // The two lodOverride values taken from the files at finalization.
+    float m_lodFileOverrides[2] = {0.0f, 0.0f};
 
 private:
     ~CModel() override;

@@ -210,6 +210,7 @@ void CModel::FinalizeLoad(bool force) {
     ModelFileGetManager()->RemoveWaitingModel(this);
     ReleaseEffectResources();
     TakeDeferredGeometry();
+    ApplyFileLodOverrides();
     PrepareSkeleton();
     CreateAudio();
     CreateGrResources();

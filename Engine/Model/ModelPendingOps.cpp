@@ -24,10 +24,5 @@ void CModel::DebugVisDraw() {}
 void CModel::SetClothStepFlag() {}
 void CModel::ClearClothStepFlag() {}
 
-// Level of detail.
-void CModel::ResetLodDistances() {}
-void CModel::UpdateLodFromDistance(const Vec3&, float) {}
-void CModel::SetLodDistances(float, float) {}
-uint32_t CModel::UpdateAppearance(float) { return 0; }
 
 }  // namespace NModel
