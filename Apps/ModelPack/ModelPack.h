@@ -70,6 +70,8 @@ struct SModelPackTexture {
     uint32_t flags = 0;  // bit 0: a cube texture
     std::string name;  // token
     std::string blit;  // blit id token; empty for none (0)
+    uint32_t uvAnimId = 0;     // the UV animation that drives it
+    uint8_t uvInputIndex = 0;  // its texture input
 };
 
 // Material shader constants and texture transforms.
@@ -205,6 +207,7 @@ struct SModelPackObstacle {
     std::string bone;
     uint8_t type = 0;
     float radius = 1;
+    uint32_t flags = 0;  // obstacle-flags
 };
 
 // A named offset the model data lists for a bone (a weapon's grip, a hand's
@@ -217,6 +220,13 @@ struct SModelPackActionOffset {
 struct SModelPackLight {
     std::string bone;
     uint8_t color[3] = {255, 255, 255};
+    float nearDistance = 0;
+    float farDistance = 10;
+    float intensity = 1;
+};
+
+struct SModelPackWind {
+    std::string bone;
     float nearDistance = 0;
     float farDistance = 10;
     float intensity = 1;
@@ -289,11 +299,14 @@ struct SModelPackDesc {
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
     std::vector<SModelPackActionOffset> actionOffsets;
+    std::string soundScript;  // the model's sound script, empty for none
+    std::vector<SModelPackWind> winds;
     // The skeleton data's constraints (with bones of its own), and the
     // skeleton chunk's overrides (also beside a skeleton file).
     std::vector<SModelPackConstraint> constraints;
     std::vector<SModelPackConstraint> constraintOverrides;
     uint32_t chunks = MODEL_PACK_CHUNK_ALL;
+    float lodOverride[2] = {0.0f, 0.0f};  // the model data's level-of-detail switch values
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"
 };

@@ -342,6 +342,16 @@ private:
         m_desc->permutations.back().materials.back().textures.push_back(texture);
         return nullptr;
     }
+    // texture-uv ANIM_ID INPUT: the last texture's UV animation and input
+    const char* TextureUV(const Words& w) {
+        SModelPackMaterial* material = LastMaterial();
+        if (!material || material->textures.empty())
+            return "no texture";
+        SModelPackTexture& texture = material->textures.back();
+        if (!ModelPackUnsigned(w[1], &texture.uvAnimId) || !ModelPackSmall(w[2], 255, &texture.uvInputIndex))
+            return "bad texture-uv";
+        return nullptr;
+    }
     // The material of the last permutation's last line, or null.
     SModelPackMaterial* LastMaterial() {
         if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
@@ -600,6 +610,12 @@ private:
         m_desc->obstacles.push_back(obstacle);
         return nullptr;
     }
+    // obstacle-flags FLAGS: the flags of the last obstacle
+    const char* ObstacleFlags(const Words& w) {
+        if (m_desc->obstacles.empty())
+            return "no obstacle";
+        return ModelPackUnsigned(w[1], &m_desc->obstacles.back().flags) ? nullptr : "bad obstacle flags";
+    }
     // light BONE R G B NEAR FAR INTENSITY
     const char* Light(const Words& w) {
         SModelPackLight light;
@@ -621,6 +637,21 @@ private:
             if (!ModelPackFloat(w[2 + i], &entry.offset[i]))
                 return "bad action offset";
         m_desc->actionOffsets.push_back(entry);
+        return nullptr;
+    }
+    // sound-script FILE
+    const char* SoundScript(const Words& w) {
+        m_desc->soundScript = w[1];
+        return nullptr;
+    }
+    // wind BONE NEAR FAR INTENSITY
+    const char* Wind(const Words& w) {
+        SModelPackWind wind;
+        wind.bone = w[1];
+        if (!ModelPackFloat(w[2], &wind.nearDistance) || !ModelPackFloat(w[3], &wind.farDistance) ||
+            !ModelPackFloat(w[4], &wind.intensity))
+            return "bad wind";
+        m_desc->winds.push_back(wind);
         return nullptr;
     }
     // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
@@ -681,6 +712,18 @@ private:
             }
         return "unknown fault";
     }
+    // mesh-flags N: the last mesh's flags (bit 0 only at level 2, bit 2 only
+    // at level 1)
+    const char* MeshFlags(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        return ModelPackUnsigned(w[1], &mesh->flags) ? nullptr : "bad flags";
+    }
+    // lod-override D0 D1: the model data's two switch values
+    const char* LodOverride(const Words& w) {
+        return ModelPackFloats(w, 1, 2, m_desc->lodOverride) ? nullptr : "bad switch values";
+    }
     // type FOURCC (four characters)
     const char* Type(const Words& w) {
         if (w[1].size() != 4)
@@ -707,6 +750,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"permutation", 2, 2, &CModelPackParser::Permutation},
     {"material", 3, 11, &CModelPackParser::Material},
     {"texture", 2, 8, &CModelPackParser::Texture},
+    {"texture-uv", 3, 3, &CModelPackParser::TextureUV},
     {"constant", 6, 6, &CModelPackParser::MaterialConstant},
     {"tex-transform", 17, 17, &CModelPackParser::MaterialTexTransform},
     {"animation", 3, 8, &CModelPackParser::Animation},
@@ -728,14 +772,19 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"emitter", 4, 4, &CModelPackParser::Emitter},
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
+    {"obstacle-flags", 2, 2, &CModelPackParser::ObstacleFlags},
     {"light", 8, 8, &CModelPackParser::Light},
     {"action-offset", 5, 5, &CModelPackParser::ActionOffset},
+    {"sound-script", 2, 2, &CModelPackParser::SoundScript},
+    {"wind", 5, 5, &CModelPackParser::Wind},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},
+    {"mesh-flags", 2, 2, &CModelPackParser::MeshFlags},
+    {"lod-override", 3, 3, &CModelPackParser::LodOverride},
 };
 
 const char* CModelPackParser::Line(const Words& words) {

@@ -135,6 +135,8 @@ ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial
         textures[i].textureFlags = source.textures[i].flags;
         textures[i].token = ModelPackToken(source.textures[i].name);
         textures[i].blitId = ModelPackBlitId(source.textures[i].blit);
+        textures[i].uvAnimId = source.textures[i].uvAnimId;
+        textures[i].uvPSInputIndex = source.textures[i].uvInputIndex;
     }
     ModelPackMaterialAnimation(heap, source, material);
     return material;
@@ -178,13 +180,32 @@ void ModelPackClouds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileDat
     root->cloudData.Set(data);
 }
 
+// The effect winds on their bones.
+void ModelPackWinds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    if (desc.winds.empty())
+        return;
+    std::vector<ModelEffectWind> winds(desc.winds.size());
+    for (size_t i = 0; i < winds.size(); ++i) {
+        const SModelPackWind& source = desc.winds[i];
+        winds[i].bone = ModelPackBoneToken(source.bone);
+        winds[i].nearDistance = source.nearDistance;
+        winds[i].farDistance = source.farDistance;
+        winds[i].intensity = source.intensity;
+    }
+    auto* data = ModelFileNew<ModelWindData>(heap);
+    ModelPackSetArray(heap, winds, &data->effectWind);
+    root->windData.Set(data);
+}
+
 void ModelPackEffects(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
     ModelPackClouds(heap, desc, root);
+    ModelPackWinds(heap, desc, root);
     std::vector<ModelObstacleData> obstacles(desc.obstacles.size());
     for (size_t i = 0; i < obstacles.size(); ++i) {
         obstacles[i].bone = ModelPackBoneToken(desc.obstacles[i].bone);
         obstacles[i].type = desc.obstacles[i].type;
         obstacles[i].radius = desc.obstacles[i].radius;
+        obstacles[i].flags = desc.obstacles[i].flags;
     }
     ModelPackSetArray(heap, obstacles, &root->obstacles);
     if (desc.lights.empty())
@@ -402,6 +423,10 @@ void ModelPackCompounds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFile
     ModelPackSetArray(heap, compounds, &bank->compoundAnimations);
 }
 
+void ModelPackSoundScript(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    ModelPackSetWide(heap, desc.soundScript, &root->soundScript);
+}
+
 }  // namespace
 
 Token64 ModelPackToken(const std::string& name) {
@@ -434,6 +459,8 @@ ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& des
     ModelPackPermutations(heap, desc, root);
     ModelPackEffects(heap, desc, root);
     ModelPackActionOffsets(heap, desc, root);
+    ModelPackSoundScript(heap, desc, root);
+    std::memcpy(root->lodOverride, desc.lodOverride, sizeof(desc.lodOverride));
     return root;
 }
 

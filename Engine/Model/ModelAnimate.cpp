@@ -187,7 +187,7 @@ void CModel::AdvanceAnimation(float dt, bool force) {
     }
     m_pendingTime += scaled;
     ResolveDeferredLinks();
-    // The audio position joins here with its module.
+    UpdateAudioPlace();
     ModelAnimAdvanceResult result;
     if (m_skeleton) {
         m_animClock += scaled;
@@ -213,8 +213,7 @@ bool CModel::AdvanceLayers(float scaled, ModelAnimAdvanceResult* result) {
     for (uint32_t i = layers.Count(); i-- > 0;)
         released |= layers[i]->Update(scaled, result, this);
     DispatchAnimationEvents(result->controlStates.Count(), result->controlStates.Ptr());
-    // The sound ranges of the same records go to the audio component with
-    // its module.
+    SendAnimationSoundRanges(result->controlStates.Count(), result->controlStates.Ptr());
     return released;
 }
 
@@ -253,8 +252,7 @@ bool CModel::IsAnimating() const {
         if (layer->GetControlCount() || layer->GetDeferredCount())
             return true;
     }
-    // Audio listeners and callbacks join the notifiers with the audio module.
-    if (m_listeners.Count()) {
+    if (m_listeners.Count() || HasAudioListener()) {
         for (const ModelAnimLayer* layer : m_animLayerSet->layers) {
             if (layer->HasEvents())
                 return true;
@@ -280,6 +278,8 @@ bool CModel::DecideAnimateNeeded() const {
     if ((m_flags & MODEL_FLAG_BILLBOARD_BONES) || HasBoneConstraints() || m_animatedTexTransforms.Count())
         return true;
     if (m_effectc && (m_effectc->m_clouds.Count() || m_effectc->m_streaks.Count() || m_effectc->m_lightning.Count()))
+        return true;
+    if (ModelEffectHasSources(m_effectc))
         return true;
     if (m_clothc && m_clothc->cloths.Count())
         return true;
@@ -338,9 +338,11 @@ void CModel::Animate() {
     const Granny::Transform root = ModelAnimateKitTransform(rootTransform);
     if (m_skeleton && m_animLayerSet && m_animLayerSet->controls.Head()) {
         postProcess |= SampleLayers(root);
-    } else if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED)) {
-        // Effect lights and winds are attached here with the effects module.
-        SetAllBoneBits();
+    } else {
+        ModelUpdateEffectLights(this);
+        ModelUpdateEffectWinds(this);
+        if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED))
+            SetAllBoneBits();
     }
     // IK never builds on an unsampled pose it changed itself.
     CModelPoseSnapshot snapshot(this);
@@ -370,6 +372,7 @@ void CModel::Animate() {
             ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();
     }
+    ModelUpdateObstacles(this);
     // Bone-attached effects join here with their module.
     ModelAnimateTexTransforms(this);
     // Before the load there is nothing to decide on: the load lists the
@@ -379,9 +382,9 @@ void CModel::Animate() {
     if (!m_appearanceLink.IsLinked())
         UpdateAppearance(dt);
     AnimateLinkedChildren();
-    // The effect component's pending time returns to 0 with the effects
-    // module.
     snapshot.Restore();
+    if (m_effectc)
+        m_effectc->m_pendingTime = 0.0f;
     m_flags &= ~MODEL_FLAG_ANIMATE_PENDING;
     m_pendingTime = 0.0f;
 }
@@ -418,6 +421,8 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
         // The effect defaults and the animated values (visibility,
         // constraints, effects, textures, constants, morphs, lights, wind)
         // are applied here with their modules.
+        ModelUpdateEffectLights(this);
+        ModelUpdateEffectWinds(this);
         Granny::CopyLocalPose(state.GetResultPose(), m_localPose);
         m_flags |= MODEL_FLAG_POSE_SAMPLED;
     } else if (!(m_flags & MODEL_FLAG_POSE_SAMPLED)) {

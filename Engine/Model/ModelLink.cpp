@@ -225,6 +225,7 @@ void LinkRemoveEntry(CModel* parent, LinkEntryPlace place, bool updateParent) {
     TFArray<ModelLinkRecord*>& records = parent->m_linkc->m_records;
     ModelLinkRecord* record = records[place.record];
     CModel* child = record->children[place.entry].child;
+    child->SetParentAudio(false);
     child->m_flags &= ~MODEL_FLAG_LINKED;
     child->SetParentHidden(false);
     child->m_parent = nullptr;
@@ -354,7 +355,7 @@ uint32_t CModel::LinkModel(Token64 parentBone, IModel* childArg, Token64 childBo
     child->m_flags |= MODEL_FLAG_LINKED;
     child->m_parent = this;
     ComputeUpdate();
-    // The parent's audio state reaches the child with the audio module.
+    child->SetParentAudio(m_flags & MODEL_FLAG_AUDIO);
     if (m_scene)
         child->SetScene(m_scene);
     Transform boneWorld;

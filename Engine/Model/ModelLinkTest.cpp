@@ -623,4 +623,22 @@ TEST_F(ModelLinkTest, AChildMovesFromItsWaitingParentToANewOne) {
         model->Release();
 }
 
+// A child takes the parent's audio flag as its parent-audio bit when
+// linked, follows SetAudioFlag while linked and loses the bit unlinked.
+TEST_F(ModelLinkTest, ChildrenFollowTheParentsAudioFlag) {
+    CModel* body = Body();
+    CModel* sword = Sword();
+    body->SetAudioFlag(true);
+    body->LinkModel(ModelLinkToken("Hips"), sword, 0, 0, nullptr);
+    EXPECT_TRUE(sword->m_flags & CModel::MODEL_FLAG_PARENT_AUDIO) << "at the link";
+    body->SetAudioFlag(false);
+    EXPECT_FALSE(sword->m_flags & CModel::MODEL_FLAG_PARENT_AUDIO);
+    body->SetAudioFlag(true);
+    EXPECT_TRUE(sword->m_flags & CModel::MODEL_FLAG_PARENT_AUDIO);
+    body->UnlinkModel(sword);
+    EXPECT_FALSE(sword->m_flags & CModel::MODEL_FLAG_PARENT_AUDIO) << "unlinked";
+    sword->Release();
+    body->Release();
+}
+
 }  // namespace
