@@ -218,7 +218,8 @@ bool LinkRemoveDeferred(CModel* parent, CModel* child) {
     return false;
 }
 
-// Removes a child entry: the child is free and shown, computes of both
+// Removes a child entry: the child is free and shown, loses a shared
+// tint, computes of both
 // sides are brought up to date (the parent's unless it is being destroyed),
 // the last entry takes the place, an empty record goes.
 void LinkRemoveEntry(CModel* parent, LinkEntryPlace place, bool updateParent) {
@@ -230,6 +231,10 @@ void LinkRemoveEntry(CModel* parent, LinkEntryPlace place, bool updateParent) {
     child->SetParentHidden(false);
     child->m_parent = nullptr;
     child->ComputeUpdate();
+    if (record->children[place.entry].linkFlags & MODEL_LINK_EFFECT_CONSTANT) {
+        const float none[4] = {};
+        child->SetTint(CModel::MODEL_TINT_DEFAULT_TECHNIQUE, none, false);
+    }
     record->children.DeleteUnordered(place.entry);
     if (!record->children.Count()) {
         delete record;
@@ -362,8 +367,10 @@ uint32_t CModel::LinkModel(Token64 parentBone, IModel* childArg, Token64 childBo
     if (LinkBoneWorld(*this, bone, &boneWorld))
         PlaceChild(record->children.Top(), boneWorld);
     child->SetParentHidden(LinkHidesChildren(*this));
-    // The effect component's attachment and constant (0x40, 0x20) come with
-    // the effects module.
+    // Attaching the child to the effect component (0x40) comes with the
+    // effects module.
+    if (m_effectc && (linkFlags & MODEL_LINK_EFFECT_CONSTANT))
+        m_effectc->ApplyTint(child);
     if (m_effectc && (linkFlags & MODEL_LINK_COLOR))
         child->SetColor(m_color, true);
     return linkFlags & MODEL_LINK_BLIT_TEXTURES ? LinkShareBlitTextures(*this, child) : 0;

@@ -641,4 +641,32 @@ TEST_F(ModelLinkTest, ChildrenFollowTheParentsAudioFlag) {
     body->Release();
 }
 
+// Link flag 0x20 shares the tint of a parent that passes it on: a new child
+// gets it at once; unlinked, it returns to the default tint.
+TEST_F(ModelLinkTest, TheTintIsSharedDownLinkFlag0x20) {
+    CModel* body = Body();
+    const float value[4] = {0.5f, 0.25f, 1, 1};
+    const Token64 technique = ModelLinkToken("Glow");
+    body->SetTint(technique, value, true);
+    const struct {
+        uint32_t flags;
+        bool shared;
+    } cases[] = {{0x20, true}, {0, false}};
+    for (const auto& test : cases) {
+        CModel* sword = Sword();
+        body->LinkModel(ModelLinkToken("Hips"), sword, 0, test.flags, nullptr);
+        Token64 got = 0;
+        float gotValue[4] = {};
+        sword->GetTint(&got, gotValue);
+        EXPECT_EQ(got == technique, test.shared) << test.flags;
+        EXPECT_EQ(gotValue[0] == 0.5f, test.shared) << test.flags;
+        body->UnlinkModel(sword);
+        sword->GetTint(&got, gotValue);
+        EXPECT_EQ(got, CModel::MODEL_TINT_DEFAULT_TECHNIQUE) << test.flags;
+        EXPECT_EQ(gotValue[0], 0.0f) << test.flags;
+        sword->Release();
+    }
+    body->Release();
+}
+
 }  // namespace
