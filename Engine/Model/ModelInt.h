@@ -873,6 +873,10 @@ public:
     ModelBlitTexture* FindBlitEntry(Token64 blitId);
     const ModelBlitTexture* FindBlitEntry(Token64 blitId) const;
 
+    // ---- Fields of the animated effect and material values ----
+    // Per submodel, how many texture-transform slots the clips have written.
+    TFArray<uint32_t> m_animTexTransformCounts;
+
 private:
     ~CModel() override;
 };
