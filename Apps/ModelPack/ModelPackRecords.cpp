@@ -349,6 +349,36 @@ void ModelPackProperties(CRecordHeap* heap, const std::vector<SModelPackProperty
     }
 }
 
+// The clip's visibility, emitter and shader-constant tracks; the emitter
+// tracks of one bone share a record. Tracks read the clip's one track group.
+void ModelPackEffectTracks(CRecordHeap* heap, const SModelPackAnimation& source, ModelAnimationData* record) {
+    auto* vis = ModelFileNewArray(heap, &record->visTrackData, uint32_t(source.visTracks.size()));
+    for (size_t i = 0; i < source.visTracks.size(); ++i) {
+        vis[i].boneToken = ModelPackToken(source.visTracks[i].bone);
+        ModelPackSetArray(heap, source.visTracks[i].keys, &vis[i].keys);
+    }
+    std::vector<std::string> bones;
+    for (const SModelPackEffectTrack& track : source.cloudTracks)
+        if (std::find(bones.begin(), bones.end(), track.bone) == bones.end())
+            bones.push_back(track.bone);
+    auto* clouds = ModelFileNewArray(heap, &record->cloudAnim, uint32_t(bones.size()));
+    for (size_t b = 0; b < bones.size(); ++b) {
+        clouds[b].bone = ModelPackToken(bones[b]);
+        std::vector<ModelTrackTypeData> types;
+        for (const SModelPackEffectTrack& track : source.cloudTracks)
+            if (track.bone == bones[b])
+                types.push_back(ModelTrackTypeData{uint8_t(track.channel), 0, track.vectorTrack, {}});
+        ModelPackSetArray(heap, types, &clouds[b].cloudTrackData);
+    }
+    auto* constants = ModelFileNewArray(heap, &record->matConstAnim, uint32_t(source.constantTracks.size()));
+    for (size_t i = 0; i < source.constantTracks.size(); ++i) {
+        constants[i].materialId = source.constantTracks[i].materialId;
+        constants[i].constToken = source.constantTracks[i].constant;
+        constants[i].trackGroupIndex = 0;
+        constants[i].vectorTrackIndex = source.constantTracks[i].vectorTrack;
+    }
+}
+
 ModelAnimationData* ModelPackAnimationRecord(CRecordHeap* heap, const SModelPackAnimation& source,
                                              const std::vector<uint8_t>& blob) {
     auto* record = ModelFileNew<ModelAnimationData>(heap);
@@ -372,6 +402,7 @@ ModelAnimationData* ModelPackAnimationRecord(CRecordHeap* heap, const SModelPack
     ModelPackSetArray(heap, times, &record->triggerTimes);
     ModelPackSetArray(heap, tokens, &record->triggerTokens);
     ModelPackProperties(heap, source.properties, &record->properties);
+    ModelPackEffectTracks(heap, source, record);
     return record;
 }
 

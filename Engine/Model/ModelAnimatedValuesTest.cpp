@@ -4,6 +4,7 @@
 
 #include "Engine/Model/ModelAnimatedValues.h"
 
+#include "Engine/Model/AnimScratch.h"
 #include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Cloud/GrCloudData.h"
 #include "Engine/Gr/GrModel.h"
@@ -16,6 +17,8 @@
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelTestUtil.h"
+#include "Services/Token/Token.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +515,110 @@ TEST(ModelAnimLightValuesTest, WindChannels) {
     EXPECT_EQ(wind.farDistance, 9);
     EXPECT_EQ(wind.intensity, 1);
     EXPECT_EQ(wind.nearDistance, 3);
+}
+
+namespace {
+
+// The skinned body with a cloud of one emitter on the hips (its file
+// spawn period 0.1), and a clip whose tracks drive the emitter's rate,
+// constant 100 of material 0 and the left thigh's visibility, beside a clip
+// without effect tracks.
+std::vector<uint8_t> AnimValClipImage() {
+    const std::string text = std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh + R"(
+animation Sparks 2
+rot Hips 0   0 0 0 1
+vector Rate 11 1
+vkey 0   4
+vkey 2   8
+vector Glow 12 4
+vkey 0   5 6 7 8
+vkey 2   9 10 11 12
+cloud-track Hips 6 Rate
+const-track 0 100 Glow
+const-track 1 200 Glow
+vis Thigh_L 0.5
+animation Still 2
+rot Hips 0   0 0 0 1
+)";
+    SExtras extras;
+    extras.cloudEmitters = {"Hips"};
+    return ModelResTestFiles::Image(text, extras);
+}
+
+class ModelAnimatedValuesClipTest : public CModelTest {
+protected:
+    void SetUp() override {
+        CModelTest::SetUp();
+        if (!m_device)
+            GTEST_SKIP() << "no device";
+    }
+    void TearDown() override {
+        AnimScratchFreeThreadMemory();
+        CModelTest::TearDown();
+    }
+    static void Play(CModel* model, const char* clip) {
+        ModelAnimRequest request;
+        ModelAnimRequestInitToken(&request, Token64FromStr(clip));
+        model->PlayAnimation(0, &request);
+    }
+    static float SpawnPeriod(CModel* model) {
+        const ModelCloudEmitter& emitter = model->m_effectc->m_cloudEmitters[0];
+        return model->m_effectc->m_clouds[0].cloud->m_cloudData->emitters[emitter.emitterId].advance->spawnPeriod;
+    }
+    static std::optional<AnimValVec> Constant(CModel* model, uint32_t id) {
+        uint32_t count = 0;
+        const uint32_t* tokens = nullptr;
+        const GrVec4A* values = nullptr;
+        GrSubmodelGetConstants(model->m_model->m_submodel[0].renderData, &count, &tokens, &values);
+        for (uint32_t i = 0; i < count; ++i)
+            if (tokens[i] == id)
+                return AnimValVec{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+// A playing clip's tracks reach the emitter (its rate as a period), the
+// constant of its material id (not of another id) and the bone bits at the
+// clip's time; a new request without those tracks restores the emitter and
+// shows the bone at its first sample.
+TEST_F(ModelAnimatedValuesClipTest, ClipTracksReachTheirTargetsAndANewRequestRestoresDefaults) {
+    FromMemory(u"Models/AnimValClip.modl", AnimValClipImage());
+    CModel* model = Finalized(u"Models/AnimValClip.modl");
+    ASSERT_NE(model->m_effectc, nullptr);
+    ASSERT_EQ(model->m_effectc->m_cloudEmitters.Count(), 1u);
+    const int32_t thigh = model->GetBoneIndex(Token64FromStr("Thigh_L"));
+    ASSERT_GE(thigh, 0);
+    Play(model, "Sparks");
+    struct Step {
+        float dt;
+        float period;
+        AnimValVec constant;
+        bool thighShown;
+    };
+    const Step steps[] = {
+        {0.25f, 1 / 4.5f, {5.5f, 6.5f, 7.5f, 8.5f}, true},
+        {0.75f, 1 / 6.0f, {7, 8, 9, 10}, false},
+    };
+    for (const Step& step : steps) {
+        ModelAdvance(0, 0.0f, step.dt);
+        model->AnimateNow();
+        EXPECT_NEAR(SpawnPeriod(model), step.period, 1e-5f);
+        const std::optional<AnimValVec> constant = Constant(model, 100);
+        ASSERT_TRUE(constant.has_value());
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR((*constant)[i], step.constant[i], 1e-4f) << i;
+        EXPECT_FALSE(Constant(model, 200).has_value());
+        EXPECT_EQ(model->m_boneBits.Test(uint32_t(thigh)), step.thighShown);
+    }
+    Play(model, "Still");
+    ModelAdvance(0, 0.0f, 0.25f);
+    model->AnimateNow();
+    EXPECT_NEAR(SpawnPeriod(model), 0.1f, 1e-6f);
+    EXPECT_TRUE(model->m_boneBits.Test(uint32_t(thigh)));
+    model->m_animateLink.Unlink();
+    model->Release();
 }
 
 }  // namespace NModel
