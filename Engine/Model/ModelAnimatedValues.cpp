@@ -49,6 +49,23 @@ bool ModelAnimGather(const CFloatAccumulator& channels, float* values, const flo
     return any;
 }
 
+// each(system, item id, values, value pointers) for every item of the
+// first objectCount systems with at least one valued channel; the pointers
+// point into the values (null for a channel without value).
+template <class A, class G, class F>
+void ModelAnimEachValued(const AnimSampleList<AnimSampleSystem>& systems, uint32_t objectCount, G accumulator,
+                         F each) {
+    for (uint32_t s = 0; s < systems.count && s < objectCount; ++s) {
+        for (uint32_t i = 0; i < systems.records[s].count; ++i) {
+            const A* channels = accumulator(s, i);
+            float v[A::CHANNEL_COUNT];
+            const float* p[A::CHANNEL_COUNT];
+            if (channels && ModelAnimGather(*channels, v, p))
+                each(s, systems.records[s].items[i].id, v, p);
+        }
+    }
+}
+
 const Transform& ModelAnimIdentityTexTransform() {
     static const Transform s_identityTexTransform = [] {
         Transform m;
@@ -119,82 +136,81 @@ void ModelAnimResetTexTransforms(CModel* model) {
         model->SendStaticTexTransforms();
 }
 
+// each(entry, record) for every item of an effect kind (entries, each on
+// the object entry.*owner) with its file record, or null for an item
+// without one; objects are the effect objects, fileObjects their file
+// records, each listing its items' records (fileItems) in indices.
+template <class E, class O, class R, class I, class T, class F>
+void ModelAnimEachWithRecord(const CModel* model, const TFArray<E>& entries, uint32_t E::*owner,
+                             const TFArray<O>& objects, const NPackFile::TPackArray<R>* fileObjects,
+                             NPackFile::TPackArray<I> R::*indices, const NPackFile::TPackArray<T>* fileItems,
+                             const char* assertText, F each) {
+    TFArray<uint32_t> cursors;
+    cursors.SetCount(objects.Count());
+    for (uint32_t i = 0; i < cursors.Count(); ++i)
+        cursors[i] = 0;
+    for (uint32_t i = 0; i < entries.Count(); ++i) {
+        const E& entry = entries[i];
+        const uint32_t object = entry.*owner;
+        if (object >= objects.Count())
+            continue;
+        const R* record = fileObjects ? ModelAnimFileRecord(model, *fileObjects, objects[object].submodel) : nullptr;
+        const T* item =
+            record ? ModelAnimNextOnBone(record->*indices, *fileItems, &cursors[object], entry.bone.token) : nullptr;
+        ASSERTMSG(item, assertText);
+        each(entry, objects[object], item);
+    }
+}
+
 // Age, colour and size scale 1; rate, spawn period and spawn radii the
 // file emitter's.
 void ModelAnimResetEmitters(const CModel* model, const CEffectComponent& effects, const ModelCloudData* data) {
-    TFArray<uint32_t> cursors;
-    cursors.SetCount(effects.m_clouds.Count());
-    for (uint32_t i = 0; i < cursors.Count(); ++i)
-        cursors[i] = 0;
-    for (uint32_t i = 0; i < effects.m_cloudEmitters.Count(); ++i) {
-        const ModelCloudEmitter& entry = effects.m_cloudEmitters[i];
-        if (entry.cloud >= effects.m_clouds.Count())
-            continue;
-        const ModelCloudRecord& cloud = effects.m_clouds[entry.cloud];
-        const ModelParticleCloud* record = data ? ModelAnimFileRecord(model, data->clouds, cloud.submodel) : nullptr;
-        const ModelParticleEmitter* emitter =
-            record ? ModelAnimNextOnBone(record->emitterIndices, data->emitters, &cursors[entry.cloud], entry.bone.token)
-                   : nullptr;
-        ASSERTMSG(emitter, "cloudPtr->emitterDefaults.Count() == cloudPtr->emitters.Count()");
-        const float one = 1.0f;
-        float fps = 0, period = 0, radius[2] = {};
-        if (emitter) {
-            const ModelParticleFlipbook* book = emitter->flipbook.Get();
-            fps = book ? book->fps : 0.0f;
-            period = emitter->spawnPeriod;
-            std::memcpy(radius, emitter->spawnRadius, sizeof radius);
-        }
-        GrCloudSetEmitterValues(cloud.cloud, entry.emitterId, &one, &one, &one, &one, &one, &fps,
-                                emitter ? &period : nullptr, emitter ? &radius[1] : nullptr,
-                                emitter ? &radius[0] : nullptr, &one);
-    }
+    ModelAnimEachWithRecord(
+        model, effects.m_cloudEmitters, &ModelCloudEmitter::cloud, effects.m_clouds, data ? &data->clouds : nullptr,
+        &ModelParticleCloud::emitterIndices, data ? &data->emitters : nullptr,
+        "cloudPtr->emitterDefaults.Count() == cloudPtr->emitters.Count()",
+        [](const ModelCloudEmitter& entry, const ModelCloudRecord& cloud, const ModelParticleEmitter* emitter) {
+            const float one = 1.0f;
+            float fps = 0, period = 0, radius[2] = {};
+            if (emitter) {
+                const ModelParticleFlipbook* book = emitter->flipbook.Get();
+                fps = book ? book->fps : 0.0f;
+                period = emitter->spawnPeriod;
+                std::memcpy(radius, emitter->spawnRadius, sizeof radius);
+            }
+            GrCloudSetEmitterValues(cloud.cloud, entry.emitterId, &one, &one, &one, &one, &one, &fps,
+                                    emitter ? &period : nullptr, emitter ? &radius[1] : nullptr,
+                                    emitter ? &radius[0] : nullptr, &one);
+        });
 }
 
 // Each anchor's colours from its file record.
 void ModelAnimResetAnchors(const CModel* model, const CEffectComponent& effects, const ModelStreakData* data) {
-    TFArray<uint32_t> cursors;
-    cursors.SetCount(effects.m_streaks.Count());
-    for (uint32_t i = 0; i < cursors.Count(); ++i)
-        cursors[i] = 0;
-    for (uint32_t i = 0; i < effects.m_streakAnchors.Count(); ++i) {
-        const ModelStreakAnchorEntry& entry = effects.m_streakAnchors[i];
-        if (entry.streak >= effects.m_streaks.Count())
-            continue;
-        const ModelStreakRecord& streak = effects.m_streaks[entry.streak];
-        const ModelStreak* record = data ? ModelAnimFileRecord(model, data->streaks, streak.submodel) : nullptr;
-        const ModelStreakAnchor* anchor =
-            record ? ModelAnimNextOnBone(record->anchorIndices, data->anchors, &cursors[entry.streak], entry.bone.token)
-                   : nullptr;
-        ASSERTMSG(anchor, "streakPtr->anchorDefaults.Count() >= streakPtr->anchors.Count()");
-        if (anchor)
-            streak.streak->SetAnchorColors(entry.anchor, anchor->colorStart, anchor->colorEnd);
-    }
+    ModelAnimEachWithRecord(
+        model, effects.m_streakAnchors, &ModelStreakAnchorEntry::streak, effects.m_streaks,
+        data ? &data->streaks : nullptr, &ModelStreak::anchorIndices, data ? &data->anchors : nullptr,
+        "streakPtr->anchorDefaults.Count() >= streakPtr->anchors.Count()",
+        [](const ModelStreakAnchorEntry& entry, const ModelStreakRecord& streak, const ModelStreakAnchor* anchor) {
+            if (anchor)
+                streak.streak->SetAnchorColors(entry.anchor, anchor->colorStart, anchor->colorEnd);
+        });
 }
 
 // Each bolt's colours and flicker rate from its file record.
 void ModelAnimResetBolts(const CModel* model, const CEffectComponent& effects, const ModelLightningData* data) {
-    TFArray<uint32_t> cursors;
-    cursors.SetCount(effects.m_lightning.Count());
-    for (uint32_t i = 0; i < cursors.Count(); ++i)
-        cursors[i] = 0;
-    for (uint32_t i = 0; i < effects.m_lightningBolts.Count(); ++i) {
-        const ModelLightningBoltEntry& entry = effects.m_lightningBolts[i];
-        if (entry.system >= effects.m_lightning.Count())
-            continue;
-        const ModelLightningSystem* record =
-            data ? ModelAnimFileRecord(model, data->systems, effects.m_lightning[entry.system].submodel) : nullptr;
-        const ModelLightningBolt* bolt =
-            record ? ModelAnimNextOnBone(record->boltIndices, data->bolts, &cursors[entry.system], entry.bone.token)
-                   : nullptr;
-        ASSERTMSG(bolt, "lightningPtr->boltDefaults.Count() == lightningPtr->bolts.Count()");
-        if (!bolt)
-            continue;
-        uint32_t colorBegin[3], colorEnd[3];
-        std::memcpy(colorBegin, bolt->colorBegin, sizeof colorBegin);
-        std::memcpy(colorEnd, bolt->colorEnd, sizeof colorEnd);
-        entry.bolt->SetColors(colorBegin, colorEnd);
-        entry.bolt->SetFlickerRate(bolt->fps);
-    }
+    ModelAnimEachWithRecord(
+        model, effects.m_lightningBolts, &ModelLightningBoltEntry::system, effects.m_lightning,
+        data ? &data->systems : nullptr, &ModelLightningSystem::boltIndices, data ? &data->bolts : nullptr,
+        "lightningPtr->boltDefaults.Count() == lightningPtr->bolts.Count()",
+        [](const ModelLightningBoltEntry& entry, const ModelLightningRecord&, const ModelLightningBolt* bolt) {
+            if (!bolt)
+                return;
+            uint32_t colorBegin[3], colorEnd[3];
+            std::memcpy(colorBegin, bolt->colorBegin, sizeof colorBegin);
+            std::memcpy(colorEnd, bolt->colorEnd, sizeof colorEnd);
+            entry.bolt->SetColors(colorBegin, colorEnd);
+            entry.bolt->SetFlickerRate(bolt->fps);
+        });
 }
 
 void ModelAnimResetEffects(CModel* model) {
@@ -326,65 +342,50 @@ void ModelApplyCloudValues(CModel* model, CAnimSampleStateControl& state) {
     const CEffectComponent* effects = model->m_effectc;
     if (!effects)
         return;
-    const AnimSampleStateDesc records = state.GetRecords();
-    for (uint32_t c = 0; c < records.clouds.count && c < effects->m_clouds.Count(); ++c) {
-        CIGrCloud* cloud = effects->m_clouds[c].cloud;
-        for (uint32_t e = 0; e < records.clouds.records[c].count; ++e) {
-            const CCloudAccumulator* channels = state.GetCloudAccumulator(c, e);
-            float v[CCloudAccumulator::CHANNEL_COUNT];
-            const float* p[CCloudAccumulator::CHANNEL_COUNT];
-            if (!channels || !ModelAnimGather(*channels, v, p))
-                continue;
+    ModelAnimEachValued<CCloudAccumulator>(
+        state.GetRecords().clouds, effects->m_clouds.Count(),
+        [&](uint32_t c, uint32_t e) { return state.GetCloudAccumulator(c, e); },
+        [&](uint32_t c, uint64_t id, float* v, const float* const* p) {
             if (p[kAnimEmitterRateChannel]) {
                 const float rate = v[kAnimEmitterRateChannel];
                 v[kAnimEmitterRateChannel] = rate > 0 ? 1.0f / rate : kAnimEmitterNoRate;
             }
             if (p[kAnimEmitterAgeChannel])
                 v[kAnimEmitterAgeChannel] = std::fmin(std::fmax(v[kAnimEmitterAgeChannel], 0.0f), kAnimEmitterAgeMax);
-            GrCloudSetEmitterValues(cloud, uint32_t(records.clouds.records[c].items[e].id), p[0], p[1], p[2], p[3],
-                                    p[4], p[5], p[6], p[8], p[7], p[9]);
-        }
-    }
+            GrCloudSetEmitterValues(effects->m_clouds[c].cloud, uint32_t(id), p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                                    p[8], p[7], p[9]);
+        });
 }
 
 void ModelApplyLightningValues(CModel* model, CAnimSampleStateControl& state) {
     const CEffectComponent* effects = model->m_effectc;
     if (!effects)
         return;
-    const AnimSampleStateDesc records = state.GetRecords();
-    for (uint32_t s = 0; s < records.lightning.count; ++s) {
-        for (uint32_t b = 0; b < records.lightning.records[s].count; ++b) {
-            const uint64_t entry = records.lightning.records[s].items[b].id;
-            const CLightningAccumulator* channels = state.GetLightningAccumulator(s, b);
-            float v[CLightningAccumulator::CHANNEL_COUNT];
-            const float* p[CLightningAccumulator::CHANNEL_COUNT];
-            if (entry >= effects->m_lightningBolts.Count() || !channels || !ModelAnimGather(*channels, v, p))
-                continue;
+    ModelAnimEachValued<CLightningAccumulator>(
+        state.GetRecords().lightning, effects->m_lightning.Count(),
+        [&](uint32_t s, uint32_t b) { return state.GetLightningAccumulator(s, b); },
+        [&](uint32_t, uint64_t entry, float*, const float* const* p) {
+            if (entry >= effects->m_lightningBolts.Count())
+                return;
             GrLightningAnimated animated;
-            static_assert(sizeof animated == sizeof p, "a bolt takes one pointer per channel");
-            std::memcpy(&animated, p, sizeof p);
+            static_assert(sizeof animated == sizeof(const float*) * CLightningAccumulator::CHANNEL_COUNT,
+                          "a bolt takes one pointer per channel");
+            std::memcpy(&animated, p, sizeof animated);
             effects->m_lightningBolts[uint32_t(entry)].bolt->SetAnimated(animated);
-        }
-    }
+        });
 }
 
 void ModelApplyStreakValues(CModel* model, CAnimSampleStateControl& state) {
     const CEffectComponent* effects = model->m_effectc;
     if (!effects)
         return;
-    const AnimSampleStateDesc records = state.GetRecords();
-    for (uint32_t s = 0; s < records.streaks.count && s < effects->m_streaks.Count(); ++s) {
-        CGrStreak* streak = effects->m_streaks[s].streak;
-        for (uint32_t a = 0; a < records.streaks.records[s].count; ++a) {
-            const CStreakAccumulator* channels = state.GetStreakAccumulator(s, a);
-            float v[CStreakAccumulator::CHANNEL_COUNT];
-            const float* p[CStreakAccumulator::CHANNEL_COUNT];
-            if (!channels || !ModelAnimGather(*channels, v, p))
-                continue;
-            streak->SetAnchorColorsF(uint32_t(records.streaks.records[s].items[a].id), p[0], p[1], p[2], p[3], p[4],
-                                     p[5], p[6], p[7]);
-        }
-    }
+    ModelAnimEachValued<CStreakAccumulator>(
+        state.GetRecords().streaks, effects->m_streaks.Count(),
+        [&](uint32_t s, uint32_t a) { return state.GetStreakAccumulator(s, a); },
+        [&](uint32_t s, uint64_t anchor, float*, const float* const* p) {
+            effects->m_streaks[s].streak->SetAnchorColorsF(uint32_t(anchor), p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                                                           p[7]);
+        });
 }
 
 void ModelAnimUvMatrix(const float channels[5], float rows[12]) {

@@ -122,6 +122,18 @@ std::string AnimValConstantText() {
     return text;
 }
 
+// The renderer submodel's value of a shader constant, if it has one.
+std::optional<AnimValVec> AnimValConstant(CModel* model, uint32_t submodel, uint32_t id) {
+    uint32_t count = 0;
+    const uint32_t* tokens = nullptr;
+    const GrVec4A* values = nullptr;
+    GrSubmodelGetConstants(model->m_model->m_submodel[submodel].renderData, &count, &tokens, &values);
+    for (uint32_t i = 0; i < count; ++i)
+        if (tokens[i] == id)
+            return AnimValVec{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
+    return std::nullopt;
+}
+
 class ModelAnimatedValuesTest : public CModelFileTest {
 protected:
     void SetUp() override {
@@ -147,14 +159,7 @@ protected:
         return Make(ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras));
     }
     static std::optional<AnimValVec> Constant(CModel* model, uint32_t submodel, uint32_t id) {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrVec4A* values = nullptr;
-        GrSubmodelGetConstants(model->m_model->m_submodel[submodel].renderData, &count, &tokens, &values);
-        for (uint32_t i = 0; i < count; ++i)
-            if (tokens[i] == id)
-                return AnimValVec{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
-        return std::nullopt;
+        return AnimValConstant(model, submodel, id);
     }
     // Rows 0 and 1 of the renderer's transform of a texture input.
     static AnimValRows Rows(CModel* model, uint32_t submodel, uint32_t input) {
@@ -565,16 +570,7 @@ protected:
         const ModelCloudEmitter& emitter = model->m_effectc->m_cloudEmitters[0];
         return model->m_effectc->m_clouds[0].cloud->m_cloudData->emitters[emitter.emitterId].advance->spawnPeriod;
     }
-    static std::optional<AnimValVec> Constant(CModel* model, uint32_t id) {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrVec4A* values = nullptr;
-        GrSubmodelGetConstants(model->m_model->m_submodel[0].renderData, &count, &tokens, &values);
-        for (uint32_t i = 0; i < count; ++i)
-            if (tokens[i] == id)
-                return AnimValVec{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
-        return std::nullopt;
-    }
+    static std::optional<AnimValVec> Constant(CModel* model, uint32_t id) { return AnimValConstant(model, 0, id); }
 };
 
 }  // namespace
