@@ -63,6 +63,7 @@ struct SModelPackMesh {
     std::string materialName;
     std::string visBone;  // empty for none
     uint32_t flags = 0;
+    std::vector<std::string> morphTargets;  // names (tokens); no vertex moves
 };
 
 struct SModelPackTexture {
@@ -177,6 +178,7 @@ struct SModelPackAnimation {
     std::vector<SModelPackVisTrack> visTracks;
     std::vector<SModelPackEffectTrack> cloudTracks;
     std::vector<SModelPackEffectTrack> constantTracks;
+    bool morphWeights = false;  // the clip's vector tracks are morph weights
 };
 
 // A compound animation: start, loop and end name clips of the bank ("-" for

@@ -451,6 +451,21 @@ private:
         track.keys.push_back(key);
         return nullptr;
     }
+    // morph NAME (of the last mesh)
+    const char* MorphTarget(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->morphTargets.push_back(w[1]);
+        return nullptr;
+    }
+    // morph-weights (of the last animation)
+    const char* MorphWeights(const Words&) {
+        if (!LastAnimation())
+            return "no animation";
+        LastAnimation()->morphWeights = true;
+        return nullptr;
+    }
     // The index of the last animation's vector track of name, or false.
     bool VectorTrackIndex(const std::string& name, uint32_t* index) {
         const SModelPackAnimation* animation = LastAnimation();
@@ -753,6 +768,8 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"vector", 4, 4, &CModelPackParser::Vector},
     {"vkey", 3, 0, &CModelPackParser::VectorKey},
     {"vis", 3, 0, &CModelPackParser::VisTrack},
+    {"morph", 2, 2, &CModelPackParser::MorphTarget},
+    {"morph-weights", 1, 1, &CModelPackParser::MorphWeights},
     {"cloud-track", 4, 4, &CModelPackParser::CloudTrack},
     {"const-track", 4, 4, &CModelPackParser::ConstantTrack},
     {"event", 3, 3, &CModelPackParser::Event},

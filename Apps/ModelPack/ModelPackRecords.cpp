@@ -302,6 +302,13 @@ void ModelPackIndexList(CRecordHeap* heap, const std::vector<uint16_t>& indices,
     ModelPackSetArray(heap, indices, &list->indices);
 }
 
+// The mesh's morph targets, each without moved vertices.
+void ModelPackMorphTargets(CRecordHeap* heap, const SModelPackMesh& mesh, ModelMeshData* record) {
+    auto* targets = ModelFileNewArray(heap, &record->morphTargets, uint32_t(mesh.morphTargets.size()));
+    for (size_t i = 0; i < mesh.morphTargets.size(); ++i)
+        targets[i].mesh = ModelPackToken(mesh.morphTargets[i]);
+}
+
 ModelMeshData* ModelPackMeshRecord(CRecordHeap* heap, const SModelPackDesc& desc, const SModelPackMesh& mesh) {
     auto* record = ModelFileNew<ModelMeshData>(heap);
     auto* geometry = ModelFileNew<ModelMeshGeometry>(heap);
@@ -325,6 +332,7 @@ ModelMeshData* ModelPackMeshRecord(CRecordHeap* heap, const SModelPackDesc& desc
     auto* lods = ModelFileNewArray(heap, &geometry->lods, uint32_t(mesh.lods.size()));
     for (size_t i = 0; i < mesh.lods.size(); ++i)
         ModelPackIndexList(heap, mesh.lods[i], &lods[i]);
+    ModelPackMorphTargets(heap, mesh, record);
     record->geometry.Set(geometry);
     return record;
 }
@@ -403,6 +411,8 @@ ModelAnimationData* ModelPackAnimationRecord(CRecordHeap* heap, const SModelPack
     ModelPackSetArray(heap, tokens, &record->triggerTokens);
     ModelPackProperties(heap, source.properties, &record->properties);
     ModelPackEffectTracks(heap, source, record);
+    if (source.morphWeights)
+        ModelPackSetArray(heap, std::vector<uint16_t>{0}, &record->morphTrackGroups);
     return record;
 }
 

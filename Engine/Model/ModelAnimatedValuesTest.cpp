@@ -134,6 +134,28 @@ std::optional<AnimValVec> AnimValConstant(CModel* model, uint32_t submodel, uint
     return std::nullopt;
 }
 
+// The constant model's body with two morph targets and a clip whose vector track
+// Smile drives the first from 0.2 at 0 s to 0.6 at 2 s.
+std::string AnimValMorphText() {
+    return AnimValConstantText() + R"(morph Smile
+morph Frown
+animation Grin 2
+rot Hips 0   0 0 0 1
+morph-weights
+vector Smile 0 1
+vkey 0   0.2
+vkey 2   0.6
+)";
+}
+
+// The renderer resources' morphable submodel, or null.
+ModelSubmodelData* AnimValMorphable(CModel* model) {
+    for (uint32_t s = 0; s < model->m_submodelData.Count(); ++s)
+        if (model->m_submodelData[s].flags & ModelSubmodelData::FLAG_DYNAMIC)
+            return &model->m_submodelData[s];
+    return nullptr;
+}
+
 class ModelAnimatedValuesTest : public CModelFileTest {
 protected:
     void SetUp() override {
@@ -462,6 +484,25 @@ TEST_F(ModelAnimatedValuesTest, MaterialConstantsAndDefaults) {
     ExpectNear(Constant(model, 0, 100)->data(), stored.data(), 4);
 }
 
+// Morph weights are set only on a model of one geometry file: the
+// undriven target gets 0.
+TEST_F(ModelAnimatedValuesTest, MorphWeightsNeedOneGeometryFile) {
+    CModel* model = Make(ModelTestFiles::Image(AnimValMorphText()));
+    ModelSubmodelData* morphable = AnimValMorphable(model);
+    ASSERT_NE(morphable, nullptr);
+    CAnimValState state(model);
+    const float smile = 0.5f;
+    state->GetMorphWeightSum(uint64_t(Token64FromStr("Smile")))->Accumulate(&smile, 1);
+    model->m_geomFiles.Add(model->m_geomFiles[0]);
+    Apply(model, &*state);
+    EXPECT_EQ(morphable->morphWeightCount, 0u);
+    model->m_geomFiles.SetCount(1);
+    Apply(model, &*state);
+    ASSERT_EQ(morphable->morphWeightCount, 2u);
+    EXPECT_EQ(morphable->morphWeights[0], 0.5f);
+    EXPECT_EQ(morphable->morphWeights[1], 0.0f);
+}
+
 // Light colour channels become bytes by truncation of value x 255 to its
 // low 8 bits, without clamping; the other channels are copied; unset
 // channels keep their fields.
@@ -613,6 +654,41 @@ TEST_F(ModelAnimatedValuesClipTest, ClipTracksReachTheirTargetsAndANewRequestRes
     model->AnimateNow();
     EXPECT_NEAR(SpawnPeriod(model), 0.1f, 1e-6f);
     EXPECT_TRUE(model->m_boneBits.Test(uint32_t(thigh)));
+    model->m_animateLink.Unlink();
+    model->Release();
+}
+
+// A clip's morph track sets its target's weight and the other target's
+// to 0, marking the weights changed; a change below 0.001 is not stored.
+TEST_F(ModelAnimatedValuesClipTest, ClipMorphWeightsAndTheirChangeMark) {
+    CModel* model = Finalized(Put(u"Models/AnimValMorph.modl", AnimValMorphText()));
+    ModelSubmodelData* morphable = AnimValMorphable(model);
+    ASSERT_NE(morphable, nullptr);
+    Play(model, "Grin");
+    ModelAdvance(0, 0.0f, 0.5f);
+    model->m_flags &= ~MODEL_FLAG_MORPH_WEIGHTS_CHANGED;
+    model->AnimateNow();
+    ASSERT_EQ(morphable->morphWeightCount, 2u);
+    EXPECT_NEAR(morphable->morphWeights[0], 0.3f, 1e-6f);
+    EXPECT_EQ(morphable->morphWeights[1], 0.0f);
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPH_WEIGHTS_CHANGED);
+
+    struct Step {
+        float dt;
+        float weight;
+        bool changed;
+    };
+    const Step steps[] = {
+        {0.004f, 0.3f, false},  // 0.3008
+        {0.5f, 0.4008f, true},
+    };
+    for (const Step& step : steps) {
+        model->m_flags &= ~MODEL_FLAG_MORPH_WEIGHTS_CHANGED;
+        ModelAdvance(0, 0.0f, step.dt);
+        model->AnimateNow();
+        EXPECT_NEAR(morphable->morphWeights[0], step.weight, 1e-5f) << step.dt;
+        EXPECT_EQ((model->m_flags & MODEL_FLAG_MORPH_WEIGHTS_CHANGED) != 0, step.changed) << step.dt;
+    }
     model->m_animateLink.Unlink();
     model->Release();
 }
