@@ -29,12 +29,12 @@ enum : uint32_t {
     MODEL_ANIM_UV_CHANNELS = CUvTransformAccumulator::CHANNEL_COUNT,
 };
 
-// Emitter rate channel and its limits.
+// The emitter channels with their own rules, and their limits.
 constexpr uint32_t kAnimEmitterAgeChannel = 0;
 constexpr uint32_t kAnimEmitterRateChannel = 6;
 constexpr float kAnimEmitterAgeMax = 60.0f;
 constexpr float kAnimEmitterNoRate = 1e38f;
-// A morph weight closer than this to the stored one is not sent again.
+// A morph weight closer than this to the stored one is not stored again.
 constexpr float kAnimMorphEpsilon = 0.001f;
 
 // The channels of an accumulator as value pointers into values (null for a
