@@ -938,6 +938,10 @@ public:
     // The two lodOverride values taken from the files at finalization.
     float m_lodFileOverrides[2] = {0.0f, 0.0f};
 
+    // ---- Fields of the animated effect and material values ----
+    // Per submodel, how many texture-transform slots the clips have written.
+    TFArray<uint32_t> m_animTexTransformCounts;
+
 private:
     ~CModel() override;
 };
