@@ -63,6 +63,7 @@ struct SModelPackMesh {
     std::string materialName;
     std::string visBone;  // empty for none
     uint32_t flags = 0;
+    std::vector<std::string> morphTargets;  // names (tokens); no vertex moves
 };
 
 struct SModelPackTexture {
@@ -150,6 +151,22 @@ struct SModelPackEvent {
     std::string name;  // token
 };
 
+// A bone's visibility keys: the bone is hidden after an odd number of them.
+struct SModelPackVisTrack {
+    std::string bone;
+    std::vector<float> keys;
+};
+
+// An effect channel of a clip driven by one of the clip's vector tracks:
+// an emitter channel on a bone, or a material's shader constant.
+struct SModelPackEffectTrack {
+    std::string bone;         // of the emitter
+    uint32_t channel = 0;     // of the emitter
+    uint32_t materialId = 0;  // of the constant
+    uint32_t constant = 0;
+    uint32_t vectorTrack = 0;  // index in the clip's vector tracks
+};
+
 struct SModelPackAnimation {
     std::string name;  // token of the bank entry; also the kit animation's name
     float duration = 1;
@@ -160,6 +177,10 @@ struct SModelPackAnimation {
     std::vector<SModelPackProperty> properties;
     std::vector<SModelPackEvent> events;
     std::string lodFile;  // non-empty: the keys go to animLod with this full file
+    std::vector<SModelPackVisTrack> visTracks;
+    std::vector<SModelPackEffectTrack> cloudTracks;
+    std::vector<SModelPackEffectTrack> constantTracks;
+    bool morphWeights = false;  // the clip's vector tracks are morph weights
 };
 
 // A compound animation: start, loop and end name clips of the bank ("-" for

@@ -461,6 +461,68 @@ private:
         track.keys.push_back(key);
         return nullptr;
     }
+    // morph NAME (of the last mesh)
+    const char* MorphTarget(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->morphTargets.push_back(w[1]);
+        return nullptr;
+    }
+    // morph-weights (of the last animation)
+    const char* MorphWeights(const Words&) {
+        if (!LastAnimation())
+            return "no animation";
+        LastAnimation()->morphWeights = true;
+        return nullptr;
+    }
+    // The index of the last animation's vector track of name, or false.
+    bool VectorTrackIndex(const std::string& name, uint32_t* index) {
+        const SModelPackAnimation* animation = LastAnimation();
+        for (size_t i = 0; animation && i < animation->vectorTracks.size(); ++i) {
+            if (animation->vectorTracks[i].name == name) {
+                *index = uint32_t(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    // vis BONE TIME... (of the last animation)
+    const char* VisTrack(const Words& w) {
+        SModelPackAnimation* animation = LastAnimation();
+        if (!animation)
+            return "no animation";
+        SModelPackVisTrack track{w[1], std::vector<float>(w.size() - 2)};
+        if (!ModelPackFloats(w, 2, track.keys.size(), track.keys.data()))
+            return "bad visibility key";
+        for (size_t i = 1; i < track.keys.size(); ++i)
+            if (track.keys[i] <= track.keys[i - 1])
+                return "key times must increase";
+        animation->visTracks.push_back(track);
+        return nullptr;
+    }
+    // cloud-track BONE CHANNEL VECTOR (of the last animation)
+    const char* CloudTrack(const Words& w) {
+        SModelPackEffectTrack track;
+        track.bone = w[1];
+        if (!LastAnimation())
+            return "no animation";
+        if (!ModelPackUnsigned(w[2], &track.channel) || !VectorTrackIndex(w[3], &track.vectorTrack))
+            return "bad cloud track";
+        LastAnimation()->cloudTracks.push_back(track);
+        return nullptr;
+    }
+    // const-track MATERIAL-ID CONSTANT VECTOR (of the last animation)
+    const char* ConstantTrack(const Words& w) {
+        SModelPackEffectTrack track;
+        if (!LastAnimation())
+            return "no animation";
+        if (!ModelPackUnsigned(w[1], &track.materialId) || !ModelPackUnsigned(w[2], &track.constant) ||
+            !VectorTrackIndex(w[3], &track.vectorTrack))
+            return "bad constant track";
+        LastAnimation()->constantTracks.push_back(track);
+        return nullptr;
+    }
     // event TIME NAME
     const char* Event(const Words& w) {
         SModelPackAnimation* animation = LastAnimation();
@@ -759,6 +821,11 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"scale", 6, 6, &CModelPackParser::Scale},
     {"vector", 4, 4, &CModelPackParser::Vector},
     {"vkey", 3, 0, &CModelPackParser::VectorKey},
+    {"vis", 3, 0, &CModelPackParser::VisTrack},
+    {"morph", 2, 2, &CModelPackParser::MorphTarget},
+    {"morph-weights", 1, 1, &CModelPackParser::MorphWeights},
+    {"cloud-track", 4, 4, &CModelPackParser::CloudTrack},
+    {"const-track", 4, 4, &CModelPackParser::ConstantTrack},
     {"event", 3, 3, &CModelPackParser::Event},
     {"animprop", 3, 8, &CModelPackParser::AnimProperty},
     {"property", 3, 8, &CModelPackParser::ModelProperty},

@@ -7,6 +7,7 @@
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimatedValues.h"
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelConstants.h"
@@ -393,8 +394,7 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
     AnimSampleStateDesc desc;
     desc.layerCount = m_animLayerSet->layers.Count();
     desc.boneCount = GetBoneCount();
-    // The constraint and effect records join the description with their
-    // modules.
+    const CModelAnimSampleRecords records(this, &desc);
     CAnimSampleStateControl state;
     const size_t bytes = state.Size(desc);
     // Never on the stack: the client context thread's is small.
@@ -418,9 +418,7 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
     if (produced) {
         m_flags |= MODEL_FLAG_SAMPLED_THIS_FRAME;
         SetAllBoneBits();
-        // The effect defaults and the animated values (visibility,
-        // constraints, effects, textures, constants, morphs, lights, wind)
-        // are applied here with their modules.
+        ModelApplyAnimatedValues(this, &state);
         ModelUpdateEffectLights(this);
         ModelUpdateEffectWinds(this);
         Granny::CopyLocalPose(state.GetResultPose(), m_localPose);

@@ -968,6 +968,10 @@ public:
     // m_transform and its scale state.
     void SetCoreTransform(const Transform& transform);
 
+    // ---- Fields of the animated effect and material values ----
+    // Per submodel, how many texture-transform slots the clips have written.
+    TFArray<uint32_t> m_animTexTransformCounts;
+
 private:
     ~CModel() override;
 };
