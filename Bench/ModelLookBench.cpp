@@ -137,7 +137,7 @@ SLookShown LookBenchShown(NModel::CModel* model, uint32_t submodel) {
     return out;
 }
 
-// 500 finalized models on a grid in front of the viewer (the first 30
+// 500 finalized models on a grid (the first 30
 // with a light), each with its renderer model's compute; the frame counter
 // of ours and the peer's calls for each frame of the cycle.
 class CLookBenchScene {
