@@ -11,7 +11,6 @@
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/Lightning/GrLightning.h"
-#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Gr/Streak/GrStreak.h"
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelEffects.h"
@@ -129,6 +128,11 @@ std::optional<AnimValVec> AnimValConstant(CModel* model, uint32_t submodel, uint
     return ModelResTestFiles::SubmodelConstant(model, submodel, id);
 }
 
+void AnimValExpectNear(const float* actual, const float* expected, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
+}
+
 // The constant model's body with two morph targets and a clip whose vector track
 // Smile drives the first from 0.2 at 0 s to 0.6 at 2 s.
 std::string AnimValMorphText() {
@@ -182,8 +186,7 @@ protected:
         return ModelResTestFiles::TexTransformRows(model, submodel, input);
     }
     static void ExpectNear(const float* actual, const float* expected, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
+        AnimValExpectNear(actual, expected, count);
     }
     static void Apply(CModel* model, CAnimSampleStateControl* state, bool reset = false) {
         if (reset)
@@ -804,9 +807,7 @@ TEST_F(ModelAnimatedValuesClipTest, ClipLightWindAndUvTracksReachTheirTargets) {
     EXPECT_NEAR(wind.record->intensity, 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(wind.record->farDistance, 6.0f);
     const AnimValRows turned = {0, -1, 0, 1, 1, 0, 0, 0};
-    const AnimValRows animatedRows = ModelResTestFiles::TexTransformRows(model, 0, 1);
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_NEAR(animatedRows[i], turned[i], 1e-5f) << "element " << i;
+    AnimValExpectNear(ModelResTestFiles::TexTransformRows(model, 0, 1).data(), turned.data(), 8);
 
     const Vec3 view{1, 0, 0};
     ModelEffectLightAdvance(view, Vec3{0, 0, 0}, 0.016f);
@@ -823,9 +824,7 @@ TEST_F(ModelAnimatedValuesClipTest, ClipLightWindAndUvTracksReachTheirTargets) {
     EXPECT_FLOAT_EQ(wind.record->intensity, 0.8f);
     EXPECT_EQ(int(light.record->color[0]), 10) << "lights are not reset";
     const AnimValRows identity = {1, 0, 0, 0, 0, 1, 0, 0};
-    const AnimValRows restoredRows = ModelResTestFiles::TexTransformRows(model, 0, 1);
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_NEAR(restoredRows[i], identity[i], 1e-5f) << "element " << i;
+    AnimValExpectNear(ModelResTestFiles::TexTransformRows(model, 0, 1).data(), identity.data(), 8);
     model->m_animateLink.Unlink();
     model->Release();
 }

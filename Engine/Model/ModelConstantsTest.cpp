@@ -2,7 +2,6 @@
 
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
-#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 
