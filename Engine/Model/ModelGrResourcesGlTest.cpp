@@ -75,17 +75,6 @@ protected:
     CIGrMaterial* m_material = nullptr;
 };
 
-// The picture with every pixel that is not the background in the colour.
-std::string ModelResGlRecoloured(const std::string& rgb, uint32_t colour) {
-    const std::string background = {char(DX_GL_SCENE_BACKGROUND >> 16), char(DX_GL_SCENE_BACKGROUND >> 8),
-                                    char(DX_GL_SCENE_BACKGROUND)};
-    std::string recoloured = rgb;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        if (rgb.compare(i, 3, background))
-            recoloured.replace(i, 3, {char(colour >> 16), char(colour >> 8), char(colour)});
-    return recoloured;
-}
-
 // At rest every composite matrix is the identity: the full-detail submodel
 // draws the mesh where its vertices lie.
 TEST_F(ModelGrResourcesGlTest, TheTwoLevelMeshAtRest) {
@@ -148,7 +137,9 @@ TEST_P(ModelGrResourcesGlTintTest, AfterAFadeTheTintMultipliesTheColourAtItsStre
         NModel::ModelApplyTint(m_model);
         EXPECT_EQ(m_model->UpdateAppearance(0.0f), 0u);
         const std::string tinted = Draw(model);
-        EXPECT_EQ(TestCountDifferingPixels(tinted, ModelResGlRecoloured(untinted, param.colours[i]), 2), 0u);
+        const std::string expected =
+            TestRecolouredPicture(untinted, DX_GL_SCENE_BACKGROUND & 0xFFFFFF, param.colours[i]);
+        EXPECT_EQ(TestCountDifferingPixels(tinted, expected, 2), 0u);
     }
 }
 
