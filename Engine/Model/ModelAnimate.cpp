@@ -6,6 +6,7 @@
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/AnimScratch.h"
+#include "Engine/Model/ModelAttachedEffects.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBoneConstraint.h"
@@ -368,7 +369,7 @@ void CModel::Animate() {
             ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();
     }
-    // Bone-attached effects join here with their module.
+    ModelUpdateAttachedEffects(this, dt);
     ModelAnimateTexTransforms(this);
     // Before the load there is nothing to decide on: the load lists the
     // model when it needs animating.

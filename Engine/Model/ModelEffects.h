@@ -48,6 +48,9 @@ struct ModelEffectObstacle {
     ModelEffectBone bone;
     IGrObstacle* obstacle;  // one reference
     uint32_t shape;
+    // The file's placement relative to the bone (cloth obstacles).
+    bool hasLocalTransform = false;
+    Transform localTransform = {};
 };
 
 struct ModelSoftBodyRecord {
@@ -83,6 +86,13 @@ struct ModelStreakRecord {
     Token64 token;
     CGrStreak* streak;  // the creation handle reference
     uint32_t submodel;
+    int32_t boneIndex = -1;  // of token, -1 when the skeleton lacks it
+    uint32_t flags = 0;      // the file's (MODEL_STREAK_FLAG_LOCAL_ANCHORS)
+};
+
+enum : uint32_t {
+    // The anchors follow their bones' local matrices, not the world ones.
+    MODEL_STREAK_FLAG_LOCAL_ANCHORS = 0x40,
 };
 
 struct ModelStreakAnchorEntry {
@@ -126,6 +136,8 @@ public:
     uint32_t m_firstCloudSubmodel = 0;
     uint32_t m_firstStreakSubmodel = 0;
     uint32_t m_firstLightningSubmodel = 0;
+    // Bone-attached effects: effect time not yet simulated.
+    float m_pendingTime = 0.0f;
 };
 
 // The model's effect component, created on first need.

@@ -64,6 +64,7 @@ struct SExtras {
     std::vector<SCloth> clothes;
     std::vector<std::string> cloudEmitters;  // bones of the emitters of one cloud on Hips
     uint32_t obstacles = 0;  // spheres on Root
+    float obstacleLift = 0;  // when not 0, the obstacles sit this far up z from their bone
     bool softBody = false;
     bool streak = false;
     bool lightning = false;
@@ -152,6 +153,13 @@ inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, con
     ModelFileCopyArray(heap, &cloud->emitterIndices, indices.data(), uint32_t(indices.size()));
 }
 
+inline void ResWriteObstacleLift(NPackFile::CRecordHeap* heap, ModelObstacleData* obstacle, float lift) {
+    ModelMatrix43* placement = ModelFileNew<ModelMatrix43>(heap);
+    placement->x[0] = placement->y[1] = placement->z[2] = 1;
+    placement->z[3] = lift;
+    obstacle->transform.Set(placement);
+}
+
 inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, const SExtras& extras) {
     ModelPermutationData* permutation = ModelFileNewArray(heap, &root->permutations, 1);
     permutation->token = ResToken("Default");
@@ -167,6 +175,8 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         obstacles[i].bone = ResToken("Root");
         obstacles[i].type = 1;  // sphere
         obstacles[i].radius = 0.5f;
+        if (extras.obstacleLift != 0)
+            ResWriteObstacleLift(heap, obstacles + i, extras.obstacleLift);
     }
     ModelClothData* clothes = ModelFileNewArray(heap, &root->clothData, uint32_t(extras.clothes.size()));
     for (size_t i = 0; i < extras.clothes.size(); ++i)
