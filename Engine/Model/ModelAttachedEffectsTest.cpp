@@ -33,7 +33,8 @@ constexpr int32_t kAttachHipsBone = 1;  // the cloth, emitter, bolt and streak b
 constexpr float kAttachLift = 3.0f;     // the cloth obstacle's placement above Root
 
 // A finalized model with a cloth (its sphere obstacle on Root, lifted), a
-// cloud with one emitter, a lightning system and a streak, all on Hips.
+// cloud with one emitter and the same obstacle (not lifted: the placement
+// is the cloth's), a lightning system and a streak, all on Hips.
 class ModelAttachedEffectsTest : public CModelTest {
 protected:
     void SetUp() override {
@@ -47,6 +48,7 @@ protected:
         extras.obstacles = 1;
         extras.obstacleLift = kAttachLift;
         extras.cloudEmitters = {"Hips"};
+        extras.cloudObstacles = {0};
         extras.streak = true;
         extras.lightning = true;
         FromMemory(m_name, ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras));
@@ -71,6 +73,7 @@ protected:
     static void MarkCloth(CModel* model) { MathTransformTranslation(&Cloth(model)->m_prevTransform, {7, 7, 7}); }
     static bool ClothAdvanced(CModel* model) { return Cloth(model)->m_prevTransform.m[0][3] != 7.0f; }
     static IGrObstacle* Collider(CModel* model) { return model->m_clothc->obstacles[0].obstacle; }
+    static IGrObstacle* CloudObstacle(CModel* model) { return model->m_effectc->m_cloudObstacles[0].obstacle; }
     static Vec3 ColliderPosition(CModel* model) {
         const Transform& t = Collider(model)->GetData().transform;
         return {t.m[0][3], t.m[1][3], t.m[2][3]};
@@ -104,9 +107,9 @@ protected:
 };
 
 // Hiding turns everything off and advances no cloth; stopping the effects
-// turns emitters, bolts and streaks off but keeps the cloth collider; a
+// turns emitters, bolts and streaks off but keeps the obstacles on; a
 // hidden cloth bone leaves its cloth and collider alone; a hidden Root turns
-// the collider off while the cloth goes on.
+// both obstacles off while the rest goes on.
 TEST_F(ModelAttachedEffectsTest, HidingStoppingAndHiddenBonesSwitchTheEffects) {
     if (!m_device)
         GTEST_SKIP();
@@ -114,21 +117,22 @@ TEST_F(ModelAttachedEffectsTest, HidingStoppingAndHiddenBonesSwitchTheEffects) {
         const char* what;
         uint64_t flags;
         int32_t hiddenBone;
-        bool colliderOn, clothAdvanced, effectsOn;
+        bool colliderOn, clothAdvanced, effectsOn, cloudObstacleOn;
     };
     const Case cases[] = {
-        {"shown", 0, -1, true, true, true},
-        {"effects stopped", MODEL_FLAG_EFFECTS_STOPPED, -1, true, true, false},
-        {"hidden", MODEL_FLAG_HIDDEN, -1, false, false, false},
-        {"hidden and stopped", MODEL_FLAG_HIDDEN | MODEL_FLAG_EFFECTS_STOPPED, -1, false, false, false},
-        {"Hips hidden", 0, kAttachHipsBone, false, false, false},
-        {"Root hidden", 0, kAttachRootBone, false, true, true},
+        {"shown", 0, -1, true, true, true, true},
+        {"effects stopped", MODEL_FLAG_EFFECTS_STOPPED, -1, true, true, false, true},
+        {"hidden", MODEL_FLAG_HIDDEN, -1, false, false, false, false},
+        {"hidden and stopped", MODEL_FLAG_HIDDEN | MODEL_FLAG_EFFECTS_STOPPED, -1, false, false, false, false},
+        {"Hips hidden", 0, kAttachHipsBone, false, false, false, true},
+        {"Root hidden", 0, kAttachRootBone, false, true, true, false},
     };
     for (const Case& c : cases) {
         CModel* model = Model();
         model->m_flags |= c.flags;
         HideBone(model, c.hiddenBone);
         Collider(model)->SetEnabled(false);
+        CloudObstacle(model)->SetEnabled(!c.cloudObstacleOn);
         model->m_effectc->m_lightningBolts[0].bolt->SetActive(!c.effectsOn);
         model->m_effectc->m_streaks[0].streak->SetEmitting(!c.effectsOn);
         MarkCloth(model);
@@ -138,6 +142,7 @@ TEST_F(ModelAttachedEffectsTest, HidingStoppingAndHiddenBonesSwitchTheEffects) {
         EXPECT_EQ(Emitting(model), c.effectsOn) << c.what << " emitter";
         EXPECT_EQ(BoltActive(model), c.effectsOn) << c.what;
         EXPECT_EQ(StreakEmitting(model), c.effectsOn) << c.what;
+        EXPECT_EQ(CloudObstacle(model)->IsEnabled(), c.cloudObstacleOn) << c.what;
         model->Release();
     }
 }
@@ -169,6 +174,19 @@ TEST_F(ModelAttachedEffectsTest, OnlyElapsedOrPendingTimeMovesTheParts) {
         EXPECT_TRUE(ClothAdvanced(model)) << what;
         model->Release();
     }
+}
+
+// The animate step moves the attached effects with its elapsed time.
+TEST_F(ModelAttachedEffectsTest, TheAnimateStepMovesTheAttachedEffects) {
+    if (!m_device)
+        GTEST_SKIP();
+    CModel* model = Model();
+    MarkCloth(model);
+    model->m_pendingTime = 0.1f;
+    model->Animate();
+    EXPECT_EQ(ColliderPosition(model).z, kAttachLift);
+    EXPECT_TRUE(ClothAdvanced(model));
+    model->Release();
 }
 
 // The process-wide wind force pushes the cloth's free vertices.
