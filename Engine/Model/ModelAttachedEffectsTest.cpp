@@ -39,9 +39,6 @@ class ModelAttachedEffectsTest : public CModelTest {
 protected:
     void SetUp() override {
         CModelTest::SetUp();
-        // The clouds advance at once, without the job group: the base
-        // fixture stops the job workers before the device ends the group.
-        GrCloudShutdown();
         RingInit(nullptr);
         ModelResTestFiles::SExtras extras;
         extras.clothes.push_back({{"Hips"}, {0}});
