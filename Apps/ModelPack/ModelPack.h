@@ -63,6 +63,7 @@ struct SModelPackMesh {
     std::string materialName;
     std::string visBone;  // empty for none
     uint32_t flags = 0;
+    std::vector<std::string> morphTargets;  // names (tokens); no vertex moves
 };
 
 struct SModelPackTexture {
@@ -70,6 +71,8 @@ struct SModelPackTexture {
     uint32_t flags = 0;  // bit 0: a cube texture
     std::string name;  // token
     std::string blit;  // blit id token; empty for none (0)
+    uint32_t uvAnimId = 0;     // the UV animation that drives it
+    uint8_t uvInputIndex = 0;  // its texture input
 };
 
 // Material shader constants and texture transforms.
@@ -148,6 +151,22 @@ struct SModelPackEvent {
     std::string name;  // token
 };
 
+// A bone's visibility keys: the bone is hidden after an odd number of them.
+struct SModelPackVisTrack {
+    std::string bone;
+    std::vector<float> keys;
+};
+
+// An effect channel of a clip driven by one of the clip's vector tracks:
+// an emitter channel on a bone, or a material's shader constant.
+struct SModelPackEffectTrack {
+    std::string bone;         // of the emitter
+    uint32_t channel = 0;     // of the emitter
+    uint32_t materialId = 0;  // of the constant
+    uint32_t constant = 0;
+    uint32_t vectorTrack = 0;  // index in the clip's vector tracks
+};
+
 struct SModelPackAnimation {
     std::string name;  // token of the bank entry; also the kit animation's name
     float duration = 1;
@@ -158,6 +177,10 @@ struct SModelPackAnimation {
     std::vector<SModelPackProperty> properties;
     std::vector<SModelPackEvent> events;
     std::string lodFile;  // non-empty: the keys go to animLod with this full file
+    std::vector<SModelPackVisTrack> visTracks;
+    std::vector<SModelPackEffectTrack> cloudTracks;
+    std::vector<SModelPackEffectTrack> constantTracks;
+    bool morphWeights = false;  // the clip's vector tracks are morph weights
 };
 
 // A compound animation: start, loop and end name clips of the bank ("-" for
@@ -205,11 +228,19 @@ struct SModelPackObstacle {
     std::string bone;
     uint8_t type = 0;
     float radius = 1;
+    uint32_t flags = 0;  // obstacle-flags
 };
 
 struct SModelPackLight {
     std::string bone;
     uint8_t color[3] = {255, 255, 255};
+    float nearDistance = 0;
+    float farDistance = 10;
+    float intensity = 1;
+};
+
+struct SModelPackWind {
+    std::string bone;
     float nearDistance = 0;
     float farDistance = 10;
     float intensity = 1;
@@ -281,11 +312,14 @@ struct SModelPackDesc {
     std::vector<SModelPackCloud> clouds;
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
+    std::string soundScript;  // the model's sound script, empty for none
+    std::vector<SModelPackWind> winds;
     // The skeleton data's constraints (with bones of its own), and the
     // skeleton chunk's overrides (also beside a skeleton file).
     std::vector<SModelPackConstraint> constraints;
     std::vector<SModelPackConstraint> constraintOverrides;
     uint32_t chunks = MODEL_PACK_CHUNK_ALL;
+    float lodOverride[2] = {0.0f, 0.0f};  // the model data's level-of-detail switch values
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"
 };

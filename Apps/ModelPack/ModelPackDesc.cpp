@@ -342,6 +342,16 @@ private:
         m_desc->permutations.back().materials.back().textures.push_back(texture);
         return nullptr;
     }
+    // texture-uv ANIM_ID INPUT: the last texture's UV animation and input
+    const char* TextureUV(const Words& w) {
+        SModelPackMaterial* material = LastMaterial();
+        if (!material || material->textures.empty())
+            return "no texture";
+        SModelPackTexture& texture = material->textures.back();
+        if (!ModelPackUnsigned(w[1], &texture.uvAnimId) || !ModelPackSmall(w[2], 255, &texture.uvInputIndex))
+            return "bad texture-uv";
+        return nullptr;
+    }
     // The material of the last permutation's last line, or null.
     SModelPackMaterial* LastMaterial() {
         if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
@@ -449,6 +459,68 @@ private:
         if (!track.keys.empty() && key.time <= track.keys.back().time)
             return "key times must increase";
         track.keys.push_back(key);
+        return nullptr;
+    }
+    // morph NAME (of the last mesh)
+    const char* MorphTarget(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        mesh->morphTargets.push_back(w[1]);
+        return nullptr;
+    }
+    // morph-weights (of the last animation)
+    const char* MorphWeights(const Words&) {
+        if (!LastAnimation())
+            return "no animation";
+        LastAnimation()->morphWeights = true;
+        return nullptr;
+    }
+    // The index of the last animation's vector track of name, or false.
+    bool VectorTrackIndex(const std::string& name, uint32_t* index) {
+        const SModelPackAnimation* animation = LastAnimation();
+        for (size_t i = 0; animation && i < animation->vectorTracks.size(); ++i) {
+            if (animation->vectorTracks[i].name == name) {
+                *index = uint32_t(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    // vis BONE TIME... (of the last animation)
+    const char* VisTrack(const Words& w) {
+        SModelPackAnimation* animation = LastAnimation();
+        if (!animation)
+            return "no animation";
+        SModelPackVisTrack track{w[1], std::vector<float>(w.size() - 2)};
+        if (!ModelPackFloats(w, 2, track.keys.size(), track.keys.data()))
+            return "bad visibility key";
+        for (size_t i = 1; i < track.keys.size(); ++i)
+            if (track.keys[i] <= track.keys[i - 1])
+                return "key times must increase";
+        animation->visTracks.push_back(track);
+        return nullptr;
+    }
+    // cloud-track BONE CHANNEL VECTOR (of the last animation)
+    const char* CloudTrack(const Words& w) {
+        SModelPackEffectTrack track;
+        track.bone = w[1];
+        if (!LastAnimation())
+            return "no animation";
+        if (!ModelPackUnsigned(w[2], &track.channel) || !VectorTrackIndex(w[3], &track.vectorTrack))
+            return "bad cloud track";
+        LastAnimation()->cloudTracks.push_back(track);
+        return nullptr;
+    }
+    // const-track MATERIAL-ID CONSTANT VECTOR (of the last animation)
+    const char* ConstantTrack(const Words& w) {
+        SModelPackEffectTrack track;
+        if (!LastAnimation())
+            return "no animation";
+        if (!ModelPackUnsigned(w[1], &track.materialId) || !ModelPackUnsigned(w[2], &track.constant) ||
+            !VectorTrackIndex(w[3], &track.vectorTrack))
+            return "bad constant track";
+        LastAnimation()->constantTracks.push_back(track);
         return nullptr;
     }
     // event TIME NAME
@@ -600,6 +672,12 @@ private:
         m_desc->obstacles.push_back(obstacle);
         return nullptr;
     }
+    // obstacle-flags FLAGS: the flags of the last obstacle
+    const char* ObstacleFlags(const Words& w) {
+        if (m_desc->obstacles.empty())
+            return "no obstacle";
+        return ModelPackUnsigned(w[1], &m_desc->obstacles.back().flags) ? nullptr : "bad obstacle flags";
+    }
     // light BONE R G B NEAR FAR INTENSITY
     const char* Light(const Words& w) {
         SModelPackLight light;
@@ -611,6 +689,21 @@ private:
             !ModelPackFloat(w[7], &light.intensity))
             return "bad light";
         m_desc->lights.push_back(light);
+        return nullptr;
+    }
+    // sound-script FILE
+    const char* SoundScript(const Words& w) {
+        m_desc->soundScript = w[1];
+        return nullptr;
+    }
+    // wind BONE NEAR FAR INTENSITY
+    const char* Wind(const Words& w) {
+        SModelPackWind wind;
+        wind.bone = w[1];
+        if (!ModelPackFloat(w[2], &wind.nearDistance) || !ModelPackFloat(w[3], &wind.farDistance) ||
+            !ModelPackFloat(w[4], &wind.intensity))
+            return "bad wind";
+        m_desc->winds.push_back(wind);
         return nullptr;
     }
     // constraint|override-constraint BONE FLAGS [OPTION VALUE...]
@@ -671,6 +764,18 @@ private:
             }
         return "unknown fault";
     }
+    // mesh-flags N: the last mesh's flags (bit 0 only at level 2, bit 2 only
+    // at level 1)
+    const char* MeshFlags(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        return ModelPackUnsigned(w[1], &mesh->flags) ? nullptr : "bad flags";
+    }
+    // lod-override D0 D1: the model data's two switch values
+    const char* LodOverride(const Words& w) {
+        return ModelPackFloats(w, 1, 2, m_desc->lodOverride) ? nullptr : "bad switch values";
+    }
     // type FOURCC (four characters)
     const char* Type(const Words& w) {
         if (w[1].size() != 4)
@@ -697,6 +802,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"permutation", 2, 2, &CModelPackParser::Permutation},
     {"material", 3, 11, &CModelPackParser::Material},
     {"texture", 2, 8, &CModelPackParser::Texture},
+    {"texture-uv", 3, 3, &CModelPackParser::TextureUV},
     {"constant", 6, 6, &CModelPackParser::MaterialConstant},
     {"tex-transform", 17, 17, &CModelPackParser::MaterialTexTransform},
     {"animation", 3, 8, &CModelPackParser::Animation},
@@ -705,6 +811,11 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"scale", 6, 6, &CModelPackParser::Scale},
     {"vector", 4, 4, &CModelPackParser::Vector},
     {"vkey", 3, 0, &CModelPackParser::VectorKey},
+    {"vis", 3, 0, &CModelPackParser::VisTrack},
+    {"morph", 2, 2, &CModelPackParser::MorphTarget},
+    {"morph-weights", 1, 1, &CModelPackParser::MorphWeights},
+    {"cloud-track", 4, 4, &CModelPackParser::CloudTrack},
+    {"const-track", 4, 4, &CModelPackParser::ConstantTrack},
     {"event", 3, 3, &CModelPackParser::Event},
     {"animprop", 3, 8, &CModelPackParser::AnimProperty},
     {"property", 3, 8, &CModelPackParser::ModelProperty},
@@ -718,13 +829,18 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"emitter", 4, 4, &CModelPackParser::Emitter},
     {"cloud", 3, 0, &CModelPackParser::Cloud},
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
+    {"obstacle-flags", 2, 2, &CModelPackParser::ObstacleFlags},
     {"light", 8, 8, &CModelPackParser::Light},
+    {"sound-script", 2, 2, &CModelPackParser::SoundScript},
+    {"wind", 5, 5, &CModelPackParser::Wind},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},
+    {"mesh-flags", 2, 2, &CModelPackParser::MeshFlags},
+    {"lod-override", 3, 3, &CModelPackParser::LodOverride},
 };
 
 const char* CModelPackParser::Line(const Words& words) {

@@ -135,6 +135,8 @@ ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial
         textures[i].textureFlags = source.textures[i].flags;
         textures[i].token = ModelPackToken(source.textures[i].name);
         textures[i].blitId = ModelPackBlitId(source.textures[i].blit);
+        textures[i].uvAnimId = source.textures[i].uvAnimId;
+        textures[i].uvPSInputIndex = source.textures[i].uvInputIndex;
     }
     ModelPackMaterialAnimation(heap, source, material);
     return material;
@@ -178,13 +180,32 @@ void ModelPackClouds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileDat
     root->cloudData.Set(data);
 }
 
+// The effect winds on their bones.
+void ModelPackWinds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    if (desc.winds.empty())
+        return;
+    std::vector<ModelEffectWind> winds(desc.winds.size());
+    for (size_t i = 0; i < winds.size(); ++i) {
+        const SModelPackWind& source = desc.winds[i];
+        winds[i].bone = ModelPackBoneToken(source.bone);
+        winds[i].nearDistance = source.nearDistance;
+        winds[i].farDistance = source.farDistance;
+        winds[i].intensity = source.intensity;
+    }
+    auto* data = ModelFileNew<ModelWindData>(heap);
+    ModelPackSetArray(heap, winds, &data->effectWind);
+    root->windData.Set(data);
+}
+
 void ModelPackEffects(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
     ModelPackClouds(heap, desc, root);
+    ModelPackWinds(heap, desc, root);
     std::vector<ModelObstacleData> obstacles(desc.obstacles.size());
     for (size_t i = 0; i < obstacles.size(); ++i) {
         obstacles[i].bone = ModelPackBoneToken(desc.obstacles[i].bone);
         obstacles[i].type = desc.obstacles[i].type;
         obstacles[i].radius = desc.obstacles[i].radius;
+        obstacles[i].flags = desc.obstacles[i].flags;
     }
     ModelPackSetArray(heap, obstacles, &root->obstacles);
     if (desc.lights.empty())
@@ -302,6 +323,13 @@ void ModelPackIndexList(CRecordHeap* heap, const std::vector<uint16_t>& indices,
     ModelPackSetArray(heap, indices, &list->indices);
 }
 
+// The mesh's morph targets, each without moved vertices.
+void ModelPackMorphTargets(CRecordHeap* heap, const SModelPackMesh& mesh, ModelMeshData* record) {
+    auto* targets = ModelFileNewArray(heap, &record->morphTargets, uint32_t(mesh.morphTargets.size()));
+    for (size_t i = 0; i < mesh.morphTargets.size(); ++i)
+        targets[i].mesh = ModelPackToken(mesh.morphTargets[i]);
+}
+
 ModelMeshData* ModelPackMeshRecord(CRecordHeap* heap, const SModelPackDesc& desc, const SModelPackMesh& mesh) {
     auto* record = ModelFileNew<ModelMeshData>(heap);
     auto* geometry = ModelFileNew<ModelMeshGeometry>(heap);
@@ -325,6 +353,7 @@ ModelMeshData* ModelPackMeshRecord(CRecordHeap* heap, const SModelPackDesc& desc
     auto* lods = ModelFileNewArray(heap, &geometry->lods, uint32_t(mesh.lods.size()));
     for (size_t i = 0; i < mesh.lods.size(); ++i)
         ModelPackIndexList(heap, mesh.lods[i], &lods[i]);
+    ModelPackMorphTargets(heap, mesh, record);
     record->geometry.Set(geometry);
     return record;
 }
@@ -346,6 +375,36 @@ void ModelPackProperties(CRecordHeap* heap, const std::vector<SModelPackProperty
         record->val = source[i].type == MODEL_PACK_PROPERTY_TOKEN ? source[i].token : bits;
         ModelPackSetWide(heap, source[i].file, &record->strVal);
         ++record;
+    }
+}
+
+// The clip's visibility, emitter and shader-constant tracks; the emitter
+// tracks of one bone share a record. Tracks read the clip's one track group.
+void ModelPackEffectTracks(CRecordHeap* heap, const SModelPackAnimation& source, ModelAnimationData* record) {
+    auto* vis = ModelFileNewArray(heap, &record->visTrackData, uint32_t(source.visTracks.size()));
+    for (size_t i = 0; i < source.visTracks.size(); ++i) {
+        vis[i].boneToken = ModelPackToken(source.visTracks[i].bone);
+        ModelPackSetArray(heap, source.visTracks[i].keys, &vis[i].keys);
+    }
+    std::vector<std::string> bones;
+    for (const SModelPackEffectTrack& track : source.cloudTracks)
+        if (std::find(bones.begin(), bones.end(), track.bone) == bones.end())
+            bones.push_back(track.bone);
+    auto* clouds = ModelFileNewArray(heap, &record->cloudAnim, uint32_t(bones.size()));
+    for (size_t b = 0; b < bones.size(); ++b) {
+        clouds[b].bone = ModelPackToken(bones[b]);
+        std::vector<ModelTrackTypeData> types;
+        for (const SModelPackEffectTrack& track : source.cloudTracks)
+            if (track.bone == bones[b])
+                types.push_back(ModelTrackTypeData{uint8_t(track.channel), 0, track.vectorTrack, {}});
+        ModelPackSetArray(heap, types, &clouds[b].cloudTrackData);
+    }
+    auto* constants = ModelFileNewArray(heap, &record->matConstAnim, uint32_t(source.constantTracks.size()));
+    for (size_t i = 0; i < source.constantTracks.size(); ++i) {
+        constants[i].materialId = source.constantTracks[i].materialId;
+        constants[i].constToken = source.constantTracks[i].constant;
+        constants[i].trackGroupIndex = 0;
+        constants[i].vectorTrackIndex = source.constantTracks[i].vectorTrack;
     }
 }
 
@@ -372,6 +431,9 @@ ModelAnimationData* ModelPackAnimationRecord(CRecordHeap* heap, const SModelPack
     ModelPackSetArray(heap, times, &record->triggerTimes);
     ModelPackSetArray(heap, tokens, &record->triggerTokens);
     ModelPackProperties(heap, source.properties, &record->properties);
+    ModelPackEffectTracks(heap, source, record);
+    if (source.morphWeights)
+        ModelPackSetArray(heap, std::vector<uint16_t>{0}, &record->morphTrackGroups);
     return record;
 }
 
@@ -402,6 +464,10 @@ void ModelPackCompounds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFile
     ModelPackSetArray(heap, compounds, &bank->compoundAnimations);
 }
 
+void ModelPackSoundScript(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    ModelPackSetWide(heap, desc.soundScript, &root->soundScript);
+}
+
 }  // namespace
 
 Token64 ModelPackToken(const std::string& name) {
@@ -421,6 +487,8 @@ ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& des
     auto* root = ModelFileNew<ModelFileData>(heap);
     ModelPackPermutations(heap, desc, root);
     ModelPackEffects(heap, desc, root);
+    ModelPackSoundScript(heap, desc, root);
+    std::memcpy(root->lodOverride, desc.lodOverride, sizeof(desc.lodOverride));
     return root;
 }
 

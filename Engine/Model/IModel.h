@@ -20,16 +20,19 @@ class CIGrModel;
 class CIGrScene;
 class CIGrTexture;
 class IAnimationControl;
-class IAudioEmitter;
 class IGrDebugModel;
 class IGrDebugRender2d;
 class IModel;
-class ISoundScript;
 class ITriangleCollector;
 struct BoneScaleEntry;
 struct BoneScaleSet;
 struct ModelBoneConstraintDesc;
 struct ModelRootMotion;
+
+namespace Audio {
+class IEmitter;
+class IScript;
+}  // namespace Audio
 
 // One property of a model's files as IModel::GetProperties copies it.
 struct ModelPropertyValue {
@@ -149,9 +152,10 @@ using ModelCollisionCallback = int (*)(IModel* model, const Vec3& end, float rad
 // The world's answer to a segment probe: nonzero when it hits the ground.
 using ModelWorldCallback = int (*)(const Vec3& start, const Vec3& end, Vec3* outHit,
                                    Vec3* outNormal, int flag, void* data);
-// Receives the animation sound events of a model.
-using ModelSoundEventCallback = void (*)(IModel* model, Token64 event, float time,
-                                         float weight);
+// Receives the clips a model's advance played: each clip's token with the
+// clock it started from and the clock it reached.
+using ModelSoundEventCallback = void (*)(IModel* model, uint32_t count, const Token64* tokens,
+                                         const float* startTimes, const float* endTimes);
 
 // Watches a model. Calls come newest listener first, on the model's thread.
 class IModelNotify {
@@ -632,10 +636,10 @@ public:
     // Does nothing.
     virtual void Reserved217(uint32_t unused0, uint32_t unused1) = 0;
     // The audio emitter, created on demand, with one added reference.
-    virtual IAudioEmitter* GetAudioEmitter() = 0;
+    virtual Audio::IEmitter* GetAudioEmitter() = 0;
     virtual bool GetAudioFlag() const = 0;
     // The sound script with one added reference, or null.
-    virtual ISoundScript* GetSoundScript() = 0;
+    virtual Audio::IScript* GetSoundScript() = 0;
     // Sets the audio flag and tells the emitter and the children.
     virtual void SetAudioFlag(bool on) = 0;
     // Stores the animation sound-event callback.

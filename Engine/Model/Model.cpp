@@ -70,6 +70,7 @@ CModel::~CModel() {
     --s_modelCount;
     SetLoadFinalized(false);
     NotifyListeners(&IModelNotify::OnModelDestroyed);
+    DestroyAudioComponent();
     DestroyIKComponent();
     RemoveAllBoneConstraints();
     delete m_boneConstraints;

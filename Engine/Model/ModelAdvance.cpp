@@ -1,8 +1,8 @@
 // The per-frame driving of models: files, appearances and the clocks of
 // animated root models, and the renderer compute of each animated tree.
 
+#include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelIKAim.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Core/Common/Assert.h"
@@ -152,8 +152,7 @@ void ModelAdvance(uint32_t flags, float realSeconds, float animationSeconds) {
         return;
     s_advancedCount = 0;
     s_animatedCount = 0;
-    // The effect-light and effect-wind pools advance here with the effects
-    // module.
+    ModelEffectPoolsAdvance(animationSeconds);
     {
         CTelemetryZone zone("ModelUpdateAppearances");
         for (CModel* model = CModel::s_appearanceList.Head(); model;) {
@@ -199,14 +198,9 @@ bool ModelIsLodEnabled() {
 }
 
 void ModelStartup() {
-    // Unused files are kept for reuse from now on; the effect-light and
-    // effect-wind pools start here with the effects module.
+    // Unused files are kept for reuse from now on.
     ModelFileSetCaching(true);
-}
-
-void ModelShutdown() {
-    ModelFileSetCaching(false);
-    ModelIKClearAimConfigs();
+    ModelEffectPoolsCreate();
 }
 
 }  // namespace NModel

@@ -258,14 +258,11 @@ int CModel::GetLightningAndBolt(Token64 bone, int* outSystem, int* outBolt) cons
 
 // ---- Material records ----
 
-// The first geometry file's permutation the renderer resources draw with
-// (the first).
+// The first geometry file's chosen permutation (ChoosePermutation), which
+// the renderer resources draw with.
 const ModelMaterialRecords* CModel::GetMaterialRecords() const {
     m_materialRecords = {};
-    const CModelFile* file = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;
-    const ModelFileData* data = file ? file->m_data : nullptr;
-    if (data && data->permutations.Count()) {
-        const ModelPermutationData* permutation = data->permutations.Data();
+    if (const ModelPermutationData* permutation = ChoosePermutation()) {
         m_materialRecords.count = permutation->materials.Count();
         m_materialRecords.records = permutation->materials.Data();
     }

@@ -8,6 +8,7 @@
 #include "Engine/Model/AnimScratch.h"
 #include "Engine/Model/ModelAttachedEffects.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimatedValues.h"
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelConstants.h"
@@ -187,7 +188,8 @@ void CModel::AdvanceAnimation(float dt, bool force) {
         scaled = dt * m_animLayerSet->rate;
     }
     m_pendingTime += scaled;
-    // Pending links and the audio position join here with their modules.
+    // Pending links join here with their module.
+    UpdateAudioPlace();
     ModelAnimAdvanceResult result;
     if (m_skeleton) {
         m_animClock += scaled;
@@ -213,8 +215,7 @@ bool CModel::AdvanceLayers(float scaled, ModelAnimAdvanceResult* result) {
     for (uint32_t i = layers.Count(); i-- > 0;)
         released |= layers[i]->Update(scaled, result, this);
     DispatchAnimationEvents(result->controlStates.Count(), result->controlStates.Ptr());
-    // The sound ranges of the same records go to the audio component with
-    // its module.
+    SendAnimationSoundRanges(result->controlStates.Count(), result->controlStates.Ptr());
     return released;
 }
 
@@ -252,8 +253,7 @@ bool CModel::IsAnimating() const {
         if (layer->GetControlCount() || layer->GetDeferredCount())
             return true;
     }
-    // Audio listeners and callbacks join the notifiers with the audio module.
-    if (m_listeners.Count()) {
+    if (m_listeners.Count() || HasAudioListener()) {
         for (const ModelAnimLayer* layer : m_animLayerSet->layers) {
             if (layer->HasEvents())
                 return true;
@@ -279,6 +279,8 @@ bool CModel::DecideAnimateNeeded() const {
     if ((m_flags & MODEL_FLAG_BILLBOARD_BONES) || HasBoneConstraints() || m_animatedTexTransforms.Count())
         return true;
     if (m_effectc && (m_effectc->m_clouds.Count() || m_effectc->m_streaks.Count() || m_effectc->m_lightning.Count()))
+        return true;
+    if (ModelEffectHasSources(m_effectc))
         return true;
     if (m_clothc && m_clothc->cloths.Count())
         return true;
@@ -337,9 +339,11 @@ void CModel::Animate() {
     const Granny::Transform root = ModelAnimateKitTransform(rootTransform);
     if (m_skeleton && m_animLayerSet && m_animLayerSet->controls.Head()) {
         postProcess |= SampleLayers(root);
-    } else if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED)) {
-        // Effect lights and winds are attached here with the effects module.
-        SetAllBoneBits();
+    } else {
+        ModelUpdateEffectLights(this);
+        ModelUpdateEffectWinds(this);
+        if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED))
+            SetAllBoneBits();
     }
     // IK never builds on an unsampled pose it changed itself.
     CModelPoseSnapshot snapshot(this);
@@ -369,6 +373,7 @@ void CModel::Animate() {
             ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();
     }
+    ModelUpdateObstacles(this);
     ModelUpdateAttachedEffects(this, dt);
     ModelAnimateTexTransforms(this);
     // Before the load there is nothing to decide on: the load lists the
@@ -377,9 +382,10 @@ void CModel::Animate() {
         AddToAnimatedList();
     if (!m_appearanceLink.IsLinked())
         UpdateAppearance(dt);
-    // The linked children animate here with the link module, and the effect
-    // component's pending time returns to 0 with the effects module.
+    // The linked children animate here with the link module.
     snapshot.Restore();
+    if (m_effectc)
+        m_effectc->m_pendingTime = 0.0f;
     m_flags &= ~MODEL_FLAG_ANIMATE_PENDING;
     m_pendingTime = 0.0f;
 }
@@ -388,8 +394,7 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
     AnimSampleStateDesc desc;
     desc.layerCount = m_animLayerSet->layers.Count();
     desc.boneCount = GetBoneCount();
-    // The constraint and effect records join the description with their
-    // modules.
+    const CModelAnimSampleRecords records(this, &desc);
     CAnimSampleStateControl state;
     const size_t bytes = state.Size(desc);
     // Never on the stack: the client context thread's is small.
@@ -413,9 +418,9 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
     if (produced) {
         m_flags |= MODEL_FLAG_SAMPLED_THIS_FRAME;
         SetAllBoneBits();
-        // The effect defaults and the animated values (visibility,
-        // constraints, effects, textures, constants, morphs, lights, wind)
-        // are applied here with their modules.
+        ModelApplyAnimatedValues(this, &state);
+        ModelUpdateEffectLights(this);
+        ModelUpdateEffectWinds(this);
         Granny::CopyLocalPose(state.GetResultPose(), m_localPose);
         m_flags |= MODEL_FLAG_POSE_SAMPLED;
     } else if (!(m_flags & MODEL_FLAG_POSE_SAMPLED)) {

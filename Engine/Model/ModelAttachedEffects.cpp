@@ -109,19 +109,38 @@ void AttachPlaceCloudParts(const CModel& model, const CEffectComponent& effects,
                                 AttachBoneVisible(model, obstacle.bone.boneIndex) && !AttachIsHidden(model));
 }
 
-// The anchor takes the target's matrix of its bone (the local one for
-// streaks with local anchors); an anchor without one stays hidden at the
-// target's root.
-void AttachPlaceAnchor(const CModel& model, const CModel& target, const ModelStreakRecord& streak,
+// The anchor takes the target's matrix of its bone there (the local one
+// for streaks with local anchors); visible is the bit of its own bone. An
+// anchor without a matrix stays hidden at the model's root.
+void AttachPlaceAnchor(const CModel& model, const IModel& target, const ModelStreakRecord& streak,
                        const ModelStreakAnchorEntry& anchor) {
-    const int32_t bone = anchor.bone.boneIndex;
+    const int32_t bone = streak.target ? anchor.targetBone : anchor.bone.boneIndex;
     Transform matrix;
     const bool local = streak.flags & MODEL_STREAK_FLAG_LOCAL_ANCHORS;
     const bool placed = bone >= 0 && (local ? target.GetBoneLocalMatrix(uint32_t(bone), &matrix)
                                             : target.GetWorldBoneMatrix(uint32_t(bone), &matrix));
     if (!placed)
-        matrix = target.m_transform;
-    streak.streak->SetAnchorTransform(anchor.anchor, matrix, placed && AttachBoneVisible(model, bone));
+        matrix = model.m_transform;
+    streak.streak->SetAnchorTransform(anchor.anchor, matrix,
+                                      placed && AttachBoneVisible(model, anchor.bone.boneIndex));
+}
+
+// An action point follows the bone of its target (else of this model)
+// while its own bone is visible and the effects run; a target bone without
+// a valid world matrix is logged and switches the point off.
+void AttachPlaceActionPoint(const CModel& model, const ModelLightningActionPoint& point, bool effectsOff) {
+    const IModel& target = point.target ? *point.target : static_cast<const IModel&>(model);
+    bool enabled = false;
+    if (!effectsOff && AttachBoneVisible(model, point.defaultBone) && point.targetBone >= 0 &&
+        uint32_t(point.targetBone) < target.GetBoneCount()) {
+        Transform world;
+        enabled = target.GetWorldBoneMatrix(uint32_t(point.targetBone), &world) != 0;
+        if (enabled)
+            point.node->SetTransform(world);
+        else
+            ModelLog(&model, LOG_SEVERITY_ERROR, "Lightning animation:  bad transform");
+    }
+    point.node->SetEnabled(enabled);
 }
 
 }  // namespace
@@ -134,6 +153,12 @@ void ModelSetWindForce(const Vec3& windForce) {
 }
 
 void ModelGetWindForce(Vec3* outWindForce) { *outWindForce = s_windForce; }
+
+void ModelEnabledFreeObstacles(const CEffectComponent& effects, TModelLocalArray<IGrObstacle*, 16>* out) {
+    for (const ModelObstacleRecord& record : effects.m_obstacles)
+        if (record.obstacle->IsEnabled())
+            out->Add(record.obstacle);
+}
 
 uint32_t ModelEmitterLodFlags(float lod) {
     uint32_t flags = 0;
@@ -183,9 +208,10 @@ void ModelUpdateClouds(CModel* model, float dt, const Vec3& windForce) {
     for (uint32_t c = 0; c < effects->m_clouds.Count(); ++c) {
         if (t > ATTACH_MIN_STEP)
             AttachPlaceCloudParts(*model, *effects, c, lodFlags);
-        // The effect component's free obstacles join here with their records.
-        GrCloudUpdate(model->m_scene, effects->m_clouds[c].cloud, t, wind.direction, wind.speed, 0, nullptr,
-                      GetEmitterBoneSegments, owner);
+        TModelLocalArray<IGrObstacle*, 16> obstacles;
+        ModelEnabledFreeObstacles(*effects, &obstacles);
+        GrCloudUpdate(model->m_scene, effects->m_clouds[c].cloud, t, wind.direction, wind.speed, obstacles.Count(),
+                      obstacles.Ptr(), GetEmitterBoneSegments, owner);
     }
 }
 
@@ -198,7 +224,9 @@ void ModelUpdateLightning(CModel* model, float dt) {
         for (const ModelLightningBoltEntry& bolt : effects->m_lightningBolts)
             if (bolt.system == s)
                 bolt.bolt->SetActive(!off && AttachBoneVisible(*model, bolt.bone.boneIndex));
-        // Action points join here with their records.
+        for (const ModelLightningActionPoint& point : effects->m_lightningActionPoints)
+            if (point.system == s)
+                AttachPlaceActionPoint(*model, point, off);
         effects->m_lightning[s].system->Advance(dt);
     }
 }
@@ -211,8 +239,7 @@ void ModelUpdateStreaks(CModel* model, float dt, const Vec3& windForce) {
     const bool off = AttachEffectsOff(*model);
     for (uint32_t s = 0; s < effects->m_streaks.Count(); ++s) {
         const ModelStreakRecord& streak = effects->m_streaks[s];
-        // A streak follows its own model until target models are recorded.
-        const CModel& target = *model;
+        const IModel& target = streak.target ? *streak.target : static_cast<const IModel&>(*model);
         if (t > ATTACH_MIN_STEP)
             for (const ModelStreakAnchorEntry& anchor : effects->m_streakAnchors)
                 if (anchor.streak == s)

@@ -6,9 +6,13 @@
 // process-wide wind force. Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Model/ModelLocalArray.h"
+
+class IGrObstacle;
 
 namespace NModel {
 
+class CEffectComponent;
 class CModel;
 
 // The process-wide wind force s_windForce (ModelBoneConstraint.h), also
@@ -25,6 +29,10 @@ void ModelUpdateClothes(CModel* model, float dt, const Vec3& windForce);
 void ModelUpdateClouds(CModel* model, float dt, const Vec3& windForce);
 void ModelUpdateLightning(CModel* model, float dt);
 void ModelUpdateStreaks(CModel* model, float dt, const Vec3& windForce);
+
+// The effect component's free obstacles that are switched on, which the
+// clouds collide with.
+void ModelEnabledFreeObstacles(const CEffectComponent& effects, TModelLocalArray<IGrObstacle*, 16>* out);
 
 // The levels-of-detail bits of the cloud emitters (2, 4, 8) for the larger
 // of the model's shown level of detail and its IK value.

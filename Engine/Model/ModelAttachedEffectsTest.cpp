@@ -84,6 +84,12 @@ protected:
         const auto* bolt = static_cast<const CGrLightningPath*>(model->m_effectc->m_lightningBolts[0].bolt);
         return !(bolt->m_record->flags & GR_LIGHTNING_FLAG_STOPPED);
     }
+    // The action point of the system's first node, on Hips.
+    static const CGrLightningNode* ActionPoint(CModel* model) {
+        const ModelLightningActionPoint& point = model->m_effectc->m_lightningActionPoints[0];
+        EXPECT_EQ(point.defaultBone, kAttachHipsBone);
+        return static_cast<const CGrLightningNode*>(point.node);
+    }
     static bool StreakEmitting(CModel* model) {
         return model->m_effectc->m_streaks[0].streak->AdvanceRecord().emitting != 0;
     }
@@ -104,7 +110,8 @@ protected:
 };
 
 // Hiding turns everything off and advances no cloth; stopping the effects
-// turns emitters, bolts and streaks off but keeps the obstacles on; a
+// turns emitters, bolts, action points and streaks off but keeps the
+// obstacles on; a
 // hidden cloth bone leaves its cloth and collider alone; a hidden Root turns
 // both obstacles off while the rest goes on.
 TEST_F(ModelAttachedEffectsTest, HidingStoppingAndHiddenBonesSwitchTheEffects) {
@@ -132,6 +139,7 @@ TEST_F(ModelAttachedEffectsTest, HidingStoppingAndHiddenBonesSwitchTheEffects) {
         CloudObstacle(model)->SetEnabled(!c.cloudObstacleOn);
         model->m_effectc->m_lightningBolts[0].bolt->SetActive(!c.effectsOn);
         model->m_effectc->m_streaks[0].streak->SetEmitting(!c.effectsOn);
+        model->m_effectc->m_lightningActionPoints[0].node->SetEnabled(!c.effectsOn);
         MarkCloth(model);
         ModelUpdateAttachedEffects(model, 0.1f);
         EXPECT_EQ(Collider(model)->IsEnabled(), c.colliderOn) << c.what;
@@ -139,6 +147,7 @@ TEST_F(ModelAttachedEffectsTest, HidingStoppingAndHiddenBonesSwitchTheEffects) {
         EXPECT_EQ(Emitting(model), c.effectsOn) << c.what << " emitter";
         EXPECT_EQ(BoltActive(model), c.effectsOn) << c.what;
         EXPECT_EQ(StreakEmitting(model), c.effectsOn) << c.what;
+        EXPECT_EQ(ActionPoint(model)->IsEnabled(), c.effectsOn) << c.what;
         EXPECT_EQ(CloudObstacle(model)->IsEnabled(), c.cloudObstacleOn) << c.what;
         model->Release();
     }
@@ -183,6 +192,54 @@ TEST_F(ModelAttachedEffectsTest, TheAnimateStepMovesTheAttachedEffects) {
     model->Animate();
     EXPECT_EQ(ColliderPosition(model).z, kAttachLift);
     EXPECT_TRUE(ClothAdvanced(model));
+    model->Release();
+}
+
+// A streak re-targeted to another model and an action point bound to one
+// follow the other model's bones; visibility stays with their own bones.
+TEST_F(ModelAttachedEffectsTest, TargetModelsGiveTheBonesTheyFollow) {
+    if (!m_device)
+        GTEST_SKIP();
+    CModel* model = Model();
+    CModel* target = Model();
+    // The target's Root stands 5 up z (the kit's row-vector matrix).
+    Granny::GetWorldPose4x4(target->m_worldPose, kAttachRootBone)->m[3][2] = 5;
+    const Token64 hips = Token64FromStr("Hips");
+    const Token64 anchorBones[2] = {Token64FromStr("Root"), hips};
+    EXPECT_TRUE(model->SetStreakTarget(hips, target, 2, anchorBones));
+    const Token64 root = Token64FromStr("Root");
+    EXPECT_TRUE(model->LightningSetActionPoints(hips, target, 1, &hips, &root));
+    ModelUpdateAttachedEffects(model, 0.1f);
+    EXPECT_EQ(AnchorPosition(model).z, 5.0f);
+    EXPECT_EQ(ActionPoint(model)->m_transform.m[2][3], 5.0f);
+    EXPECT_TRUE(ActionPoint(model)->IsEnabled());
+    HideBone(model, kAttachHipsBone);
+    ModelUpdateAttachedEffects(model, 0.1f);
+    EXPECT_FALSE(ActionPoint(model)->IsEnabled());
+    model->Release();
+    target->Release();
+}
+
+// The clouds collide with the free obstacles that are switched on.
+TEST_F(ModelAttachedEffectsTest, TheCloudsTakeTheFreeObstaclesThatAreOn) {
+    if (!m_device)
+        GTEST_SKIP();
+    CModel* model = Model();
+    ModelObstacleData sphere = {};
+    sphere.type = 1;
+    sphere.radius = 1;
+    IGrObstacle* made[3];
+    for (IGrObstacle*& obstacle : made) {
+        obstacle = ModelEffectCreateObstacle(sphere);
+        ASSERT_NE(obstacle, nullptr);
+        model->m_effectc->m_obstacles.Add(ModelObstacleRecord{0, kAttachRootBone, obstacle});
+    }
+    made[1]->SetEnabled(false);
+    TModelLocalArray<IGrObstacle*, 16> on;
+    ModelEnabledFreeObstacles(*model->m_effectc, &on);
+    ASSERT_EQ(on.Count(), 2u);
+    EXPECT_EQ(on[0], made[0]);
+    EXPECT_EQ(on[1], made[2]);
     model->Release();
 }
 
@@ -254,13 +311,17 @@ TEST_F(ModelAttachedEffectsTest, TheLargerOfLevelAndIkValuePicksTheEmitters) {
 }
 
 // A bone whose world matrix is broken is logged and asserted; the collider
-// keeps its place and the emitter stops.
+// and the action point keep their places, the emitter and the action point
+// stop.
 TEST_F(ModelAttachedEffectsTest, ABadBoneTransformIsLoggedAndNotPassedOn) {
     if (!m_device)
         GTEST_SKIP();
     CModel* model = Model();
     Granny::GetWorldPose4x4(model->m_worldPose, kAttachRootBone)->m[3][0] = NAN;
     Granny::GetWorldPose4x4(model->m_worldPose, kAttachHipsBone)->m[3][1] = INFINITY;
+    Transform kept;
+    MathTransformTranslation(&kept, {9, 9, 9});
+    model->m_effectc->m_lightningActionPoints[0].node->SetTransform(kept);
     CLogCatcher log;
     CAssertCatcher asserts;
     ModelUpdateAttachedEffects(model, 0.1f);
@@ -269,6 +330,9 @@ TEST_F(ModelAttachedEffectsTest, ABadBoneTransformIsLoggedAndNotPassedOn) {
     for (const LogCaughtLine& line : log.Lines())
         sawRoot |= line.text.find(u"Bad Matrix in GetWorldBoneMatrix - Bone Root") != std::u16string::npos;
     EXPECT_TRUE(sawRoot);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Model 'Models/Attached.modl': Lightning animation:  bad transform"));
+    EXPECT_FALSE(ActionPoint(model)->IsEnabled());
+    EXPECT_EQ(ActionPoint(model)->m_transform.m[0][3], 9.0f);
     const Vec3 position = ColliderPosition(model);
     EXPECT_TRUE(std::isfinite(position.x));
     EXPECT_EQ(position.z, 0.0f);

@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelConstants.h"
 
 #include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
@@ -246,17 +247,18 @@ void CModel::SetSubmodelShaderConstant(uint32_t id, const float value[4], uint32
 }
 
 void CModel::SetConstantOverride(uint32_t id, const float value[4], bool onlyDeclared, uint32_t submodel) {
-    uint32_t low = 0, high = m_constantOverrides.Count();
+    TFArray<ModelConstantOverride>& constants = ModelEnsureEffectComponent(this)->m_constants;
+    uint32_t low = 0, high = constants.Count();
     while (low < high) {
         const uint32_t middle = (low + high) / 2;
-        if (m_constantOverrides[middle].id < id)
+        if (constants[middle].id < id)
             low = middle + 1;
         else
             high = middle;
     }
-    if (low == m_constantOverrides.Count() || m_constantOverrides[low].id != id)
-        m_constantOverrides.Insert(low, ConstantOverride{id, {}});
-    std::memcpy(m_constantOverrides[low].value, value, sizeof m_constantOverrides[low].value);
+    if (low == constants.Count() || constants[low].id != id)
+        constants.Insert(low, ModelConstantOverride{id, {}});
+    std::memcpy(constants[low].value, value, sizeof constants[low].value);
     if (!IsLoadFinalized() || !m_model)
         return;
     if (onlyDeclared)
@@ -278,11 +280,14 @@ void CModel::ApplyConstantOverride(uint32_t id, const float value[4], uint32_t s
 }
 
 uint32_t CModel::PruneConstantOverrides() {
+    if (!m_effectc)
+        return 0;
+    TFArray<ModelConstantOverride>& constants = m_effectc->m_constants;
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < m_constantOverrides.Count(); ++i)
-        if (ModelConstantsAnyDeclares(this, m_constantOverrides[i].id))
-            m_constantOverrides[kept++] = m_constantOverrides[i];
-    m_constantOverrides.SetCount(kept);
+    for (uint32_t i = 0; i < constants.Count(); ++i)
+        if (ModelConstantsAnyDeclares(this, constants[i].id))
+            constants[kept++] = constants[i];
+    constants.SetCount(kept);
     return kept;
 }
 

@@ -196,13 +196,13 @@ TEST_F(ModelConstantsTest, DeclaredAndOverriddenConstants) {
     EXPECT_EQ(Constant(model, 0, 100), (ConstValues{5, 6, 7, 8}));
     EXPECT_EQ(Constant(model, 0, 200), (ConstValues{5, 6, 7, 8}));
     EXPECT_FALSE(Constant(model, 0, 300).has_value());
-    ASSERT_EQ(model->m_constantOverrides.Count(), 3u);
-    EXPECT_EQ(model->m_constantOverrides[0].id, 100u);
-    EXPECT_EQ(model->m_constantOverrides[1].id, 200u);
-    EXPECT_EQ(model->m_constantOverrides[2].id, 300u);
+    ASSERT_EQ(model->m_effectc->m_constants.Count(), 3u);
+    EXPECT_EQ(model->m_effectc->m_constants[0].id, 100u);
+    EXPECT_EQ(model->m_effectc->m_constants[1].id, 200u);
+    EXPECT_EQ(model->m_effectc->m_constants[2].id, 300u);
 
     EXPECT_EQ(model->PruneConstantOverrides(), 1u);
-    EXPECT_EQ(model->m_constantOverrides[0].id, 100u);
+    EXPECT_EQ(model->m_effectc->m_constants[0].id, 100u);
 }
 
 // Before finalization overrides are only stored, and a prune without
@@ -211,9 +211,19 @@ TEST_F(ModelConstantsTest, OverrideBeforeFinalization) {
     CModel* model = ModelTestNewEmpty();
     const float value[4] = {1, 1, 1, 1};
     model->SetShaderConstant(100, value, 0);
-    EXPECT_EQ(model->m_constantOverrides.Count(), 1u);
+    EXPECT_EQ(model->m_effectc->m_constants.Count(), 1u);
     EXPECT_EQ(model->PruneConstantOverrides(), 0u);
     model->Release();
+}
+
+// A new renderer model gets the material's constants and then the stored
+// overrides again.
+TEST_F(ModelConstantsTest, ANewRendererModelGetsTheOverridesAgain) {
+    CModel* model = Make("");
+    const float value[4] = {5, 6, 7, 8};
+    model->SetShaderConstant(100, value, 1);
+    model->CreateGrResources();
+    EXPECT_EQ(Constant(model, 0, 100), (ConstValues{5, 6, 7, 8}));
 }
 
 

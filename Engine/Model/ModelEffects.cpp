@@ -37,6 +37,10 @@ void* ModelClothComponent::operator new(size_t bytes) { return ModelEffectAlloca
 void ModelClothComponent::operator delete(void* memory) { MemFree(memory); }
 void* CEffectComponent::operator new(size_t bytes) { return ModelEffectAllocate(bytes); }
 void CEffectComponent::operator delete(void* memory) { MemFree(memory); }
+void* ModelPendingActionPoints::operator new(size_t bytes) { return ModelEffectAllocate(bytes); }
+void ModelPendingActionPoints::operator delete(void* memory) { MemFree(memory); }
+void* ModelPendingStreakTarget::operator new(size_t bytes) { return ModelEffectAllocate(bytes); }
+void ModelPendingStreakTarget::operator delete(void* memory) { MemFree(memory); }
 
 void ModelClothComponentRelease(ModelClothComponent* component) {
     ModelEffectReleaseObstacles(&component->obstacles);
@@ -56,9 +60,14 @@ CEffectComponent* ModelEnsureEffectComponent(CModel* model) {
     return model->m_effectc;
 }
 
-CEffectComponent::~CEffectComponent() { Release(); }
+CEffectComponent::~CEffectComponent() {
+    ModelEffectComponentDetach(this);
+    Release();
+    ModelReleaseMaterialOverrides(this);
+}
 
 void CEffectComponent::Release() {
+    ModelReleaseObstacles(this);
     ModelEffectReleaseObstacles(&m_cloudObstacles);
     for (ModelCloudRecord& record : m_clouds)
         record.cloud->DecRef();
@@ -74,6 +83,8 @@ void CEffectComponent::Release() {
     }
     m_lightning.Free();
     m_lightningBolts.Free();
+    m_lightningActionPoints.Free();
+    ModelEffectReleaseSources(this);
 }
 
 const char16_t* ModelFileNameOf(const CModelFile* file) {

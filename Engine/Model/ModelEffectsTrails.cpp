@@ -35,9 +35,17 @@ TFArray<float> ModelTrailCurveKeys(const ModelParticleCurve& curve) {
     return keys;
 }
 
-// The emitter description of the file's emitter (the curves, flip-book and
-// bone follow separately).
-CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
+// Stored degrees to radians; the wind byte (0-255) to a percentage.
+constexpr float kTrailRadiansPerDegree = 0.01745329f;
+constexpr float kTrailWindPercentPerStep = 0.39215687f;
+
+CloudRange ModelTrailRadians(const float degrees[2]) {
+    return {degrees[0] * kTrailRadiansPerDegree, degrees[1] * kTrailRadiansPerDegree};
+}
+
+}  // namespace
+
+CloudEmitterData ModelMakeEmitterDesc(const ModelParticleEmitter& e) {
     CloudEmitterData d = {};
     d.affinity = ModelFileAffinity(e.affinity);
     d.emitterFlags = ModelFileEmitterFlags(e.emitterFlags);
@@ -66,8 +74,8 @@ CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
     d.lifetime = ModelTrailRange(e.lifetime);
     d.offset = e.offset;
     d.rotationDrag = e.rotationDrag;
-    d.rotationInitial = ModelTrailRange(e.rotationInitial);
-    d.rotationChange = ModelTrailRange(e.rotationChange);
+    d.rotationInitial = ModelTrailRadians(e.rotationInitial);
+    d.rotationChange = ModelTrailRadians(e.rotationChange);
     for (int i = 0; i < 2; ++i) {
         d.scaleInitial[i] = ModelTrailRange(e.scaleInitial[i]);
         d.scaleChange[i] = ModelTrailRange(e.scaleChange[i]);
@@ -75,10 +83,12 @@ CloudEmitterData ModelTrailEmitterDesc(const ModelParticleEmitter& e) {
     d.velocityDistRange = ModelTrailRange(e.velocityDistRange);
     d.velocityDistSpeed = ModelTrailRange(e.velocityDistSpeed);
     d.velocityInherit = ModelTrailRange(e.velocityInherit);
-    d.windInfluence = e.windInfluence;
+    d.windInfluence = e.windInfluence * kTrailWindPercentPerStep;
     d.transform = nullptr;
     return d;
 }
+
+namespace {
 
 void ModelTrailSetCurves(CIGrCloud* cloud, uint32_t id, const ModelParticleEmitter& e) {
     if (const ModelParticleCurve* curve = e.opacityCurve.Get())
@@ -110,7 +120,7 @@ void ModelTrailAddEmitters(CModel* model, const ModelCloudData& data, const Mode
                             ModelEffectFileName(model));
             continue;
         }
-        const CloudEmitterData desc = ModelTrailEmitterDesc(emitter);
+        const CloudEmitterData desc = ModelMakeEmitterDesc(emitter);
         const uint32_t id = GrCloudAddEmitter(cloud, desc);
         if (id == CLOUD_NO_EMITTER)
             continue;
@@ -210,8 +220,8 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             return;
         const uint32_t submodel = ModelGrBuildAddEffectSubmodel(model, build, material, streak->GetDynaset(), i,
                                                                 record.bone, submodelIndex);
-        effects->m_streaks.Add(
-            ModelStreakRecord{record.bone, streak, submodel, ModelEffectFindBone(model, record.bone), record.flags});
+        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel, record.flags, nullptr,
+                                                 ModelEffectFindBone(model, record.bone)});
         for (uint32_t a = 0; a < record.anchorIndices.Count(); ++a) {
             const uint32_t index = ModelEffectAt(record.anchorIndices, a);
             if (index >= data->anchors.Count())
@@ -226,7 +236,7 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             if (bone < 0)
                 LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, u"Anchor using invalid bone in file \"%s\"",
                                 ModelEffectFileName(model));
-            effects->m_streakAnchors.Add(ModelStreakAnchorEntry{effects->m_streaks.Count() - 1, {token, bone}, id});
+            effects->m_streakAnchors.Add(ModelStreakAnchorEntry{effects->m_streaks.Count() - 1, {token, bone}, id, -1});
         }
         *submodelIndex = model->m_submodelData.Count();
     });
@@ -266,8 +276,10 @@ void ModelTrailSetBolt(IGrLightningBolt* bolt, const ModelLightningBolt& b) {
 }
 
 // The bolt's nodes, linked to their children among the bolt's own nodes;
-// a node index past the file's nodes is skipped.
-void ModelTrailSetNodes(IGrLightningBolt* bolt, const ModelLightningData& data, const ModelLightningBolt& b) {
+// a node index past the file's nodes is skipped. A node on a bone is an
+// action point of the system.
+void ModelTrailSetNodes(CModel* model, uint32_t system, IGrLightningBolt* bolt, const ModelLightningData& data,
+                        const ModelLightningBolt& b) {
     const uint32_t nodeCount = data.nodes.Count();
     TFArray<uint32_t> fileNodes;
     TFArray<IGrLightningNode*> nodes;
@@ -289,6 +301,12 @@ void ModelTrailSetNodes(IGrLightningBolt* bolt, const ModelLightningData& data, 
         node->SetRoot(true);
         fileNodes.Add(index);
         nodes.Add(node);
+        const Token64 token = record.bone;
+        if (token) {
+            const int32_t bone = ModelEffectFindBone(model, token);
+            model->m_effectc->m_lightningActionPoints.Add(
+                ModelLightningActionPoint{system, token, nullptr, bone, bone, node});
+        }
     }
     for (uint32_t n = 0; n < nodes.Count(); ++n) {
         const ModelLightningNode& record = data.nodes.Data()[fileNodes[n]];
@@ -339,7 +357,7 @@ void ModelCreateLightning(CModel* model, ModelGrBuild* build, uint32_t usedCount
             if (!bolt)
                 continue;
             ModelTrailSetBolt(bolt, boltRecord);
-            ModelTrailSetNodes(bolt, *data, boltRecord);
+            ModelTrailSetNodes(model, effects->m_lightning.Count() - 1, bolt, *data, boltRecord);
             const Token64 token = boltRecord.bone;
             effects->m_lightningBolts.Add(
                 ModelLightningBoltEntry{effects->m_lightning.Count() - 1, {token, ModelEffectFindBone(model, token)}, bolt});

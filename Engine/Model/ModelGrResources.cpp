@@ -91,24 +91,18 @@ bool ModelResHasMaterial(const ModelGrBuild& build, uint32_t materialIndex) {
     return ModelGrBuildMaterialRecord(build, materialIndex) != nullptr;
 }
 
-// The renderer material of a record index with one reference: the file's
-// (made for the records that exist, in order), else the default-texture
-// opaque material.
-CIGrMaterial* ModelResMaterial(ModelGrBuild* build, const ModelMaterialData* record) {
-    const auto* records = static_cast<const NPackFile::TPackPtr<ModelMaterialData>*>(build->materialRecords);
-    uint32_t made = 0;
-    for (uint32_t i = 0; record && i < build->materialCount; ++i) {
-        const ModelMaterialData* at = records[i].Get();
-        if (at == record) {
-            if (made < build->file->m_materials.Count() && build->file->m_materials[made]) {
-                CIGrMaterial* material = build->file->m_materials[made];
-                GrMaterialAddRef(material);
-                return material;
-            }
-            break;
+// The renderer material of a material record with one reference: made
+// through the model's materials once per record and build, else (no
+// record) the default-texture opaque material.
+CIGrMaterial* ModelResMaterial(CModel* model, ModelGrBuild* build, const ModelMaterialData* record) {
+    for (uint32_t i = 0; record && i < build->materials.Count(); ++i) {
+        if (model->m_submodelData[i].materialInfo == record) {
+            GrMaterialAddRef(build->materials[i]);
+            return build->materials[i];
         }
-        made += at ? 1 : 0;
     }
+    if (record)
+        return model->CreateMaterial(*record, nullptr, -1, nullptr);
     if (!build->defaultMaterial) {
         CIGrTexture* texture = ModelFileGetManager()->GetDefaultTexture();
         build->defaultMaterial = GrMaterialCreateOpaque(texture, 0, 0);
@@ -234,7 +228,7 @@ void ModelResCreateMeshSubmodels(CModel* model, ModelGrBuild* build, const Model
         kind = 2;
         model->m_flags |= MODEL_FLAG_LOD2_ONLY_MESH;
     }
-    const uint32_t materialFlags = materialInfo ? materialInfo->materialFlags : 0;
+    const uint32_t materialFlags = materialInfo ? CModel::MaterialSubmodelFlags(materialInfo->materialFlags) : 0;
     const uint32_t first = ModelGrBuildAddSubmodel(model, build, materialInfo, geometryOfFull,
                                                    flags | materialFlags, kind, meshIndex, bone);
     model->m_submodelData[first].dynaset = dynaset;
@@ -327,11 +321,14 @@ uint32_t ModelGrBuildAddSubmodel(CModel* model, ModelGrBuild* build, const Model
     record.geoset = geometry;
     record.materialInfo = materialInfo;
     record.fileMeshIndex = fileMeshIndex;
-    model->m_submodelData.Add(record);
+    record.constantToken = CModel::MODEL_TINT_DEFAULT_TECHNIQUE;
+    const uint32_t index = model->m_submodelData.Add(record);
     build->geometries.Add(geometry);
-    build->materials.Add(ModelResMaterial(build, materialInfo));
+    build->materials.Add(ModelResMaterial(model, build, materialInfo));
     model->m_submodelBones.Add(bone);
-    return model->m_submodelData.Count() - 1;
+    if (materialInfo)
+        model->AddUVAnimBindings(index, *materialInfo);
+    return index;
 }
 
 uint32_t ModelGrBuildAddEffectSubmodel(CModel* model, ModelGrBuild* build, const ModelMaterialData* materialInfo,
@@ -371,6 +368,7 @@ void CModel::CreateGrResources() {
     CIGrCompute* oldCompute = oldModel ? GrModelGetCompute(oldModel) : nullptr;
     m_model = nullptr;
     ReleaseSubmodelData();
+    m_submodelToUVAnim.SetCount(0);
 
     ASSERTMSG(m_geomFiles.Count() == 1, "m_geomFiles.Count() == 1");
     CModelFile* file = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;
@@ -413,9 +411,12 @@ void CModel::CreateGrResources() {
     ModelResReleaseMaterials(&build);
     if (m_model) {
         ModelResApplySettings(this);
-        // Effect lights and winds join here with their module.
+        ModelCreateEffectLights(this, build.fileData ? build.fileData->lightData.Get() : nullptr);
+        ModelCreateEffectWind(this, build.fileData ? build.fileData->windData.Get() : nullptr);
         ModelApplyShaderConstants(this);
         ModelApplyTexTransforms(this);
+        if (m_effectc)
+            ModelApplyDeferred(m_effectc);
         if (!file->HasAllLodIndices())
             LogMsg(LOG_SEVERITY_REPORT, "Model 0x%x has invalid lod data", m_ownerTag);
         if (HasProperty(MODEL_RES_FLAG_PROPERTY))

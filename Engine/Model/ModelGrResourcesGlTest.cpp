@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Tests/TestPicture.h"
@@ -29,6 +30,7 @@ protected:
         NModel::ModelFileGetManager()->Shutdown();
         if (m_material)
             GrMaterialRelease(m_material);
+        AssetClearBackend();
         ReleaseScene();
         ReleaseDeviceObjects();
     }
@@ -42,6 +44,8 @@ protected:
 // draws the mesh where its vertices lie.
 TEST_F(ModelGrResourcesGlTest, TheTwoLevelMeshAtRest) {
     NModel::ModelFileSetCaching(false);
+    // The resource build loads the submodels' material files.
+    GrMatTestUseArchiveAssets();
     const std::vector<uint8_t> image = ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText());
     m_file = NModel::ModelFileGetManager()->FindOrCreate(u"Models/Body.modl", image.data(), uint32_t(image.size()),
                                                          false, 93, MEM_ARENA_DEFAULT);

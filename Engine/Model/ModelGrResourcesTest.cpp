@@ -73,8 +73,7 @@ SExtras ModelResClothes(size_t count) {
 }  // namespace
 
 // A mesh with two reduced lists gives three submodels of kinds 0, 1, 2 on
-// one material; its file (two permutations) has no renderer materials, so
-// the material is the default-texture opaque one.
+// one material, made once from the material record.
 TEST_F(ModelGrResourcesTest, AMeshWithTwoReducedListsGivesThreeSubmodelsOnOneMaterial) {
     if (!m_device)
         GTEST_SKIP();

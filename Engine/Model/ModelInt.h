@@ -27,6 +27,7 @@ struct ModelMaterialData;
 struct ModelMaterialTexTransform;
 struct ModelTextureData;
 struct ModelPropertyData;
+struct ModelPermutationData;
 
 namespace Granny {
 struct LocalPose;
@@ -41,6 +42,7 @@ struct MeshBinding;
 namespace NModel {
 
 class CEffectComponent;
+struct ModelMaterialOverride;
 struct ModelAnimBankDirectory;
 struct ModelAnimLayerSet;
 class ModelAnimLayer;
@@ -102,6 +104,14 @@ struct ModelBlitTexture {
     CIGrTexture* result;
 };
 
+// The shading techniques the appearance update gives submodels: the
+// default (the tint shows) and the two fade techniques.
+enum : uint64_t {
+    MODEL_TECHNIQUE_DEFAULT = 0x0002CC22ull,
+    MODEL_TECHNIQUE_FADE_A = 0x0051C59061370654ull,
+    MODEL_TECHNIQUE_FADE_B = 0x00000001481311ECull,
+};
+
 // One submodel of the renderer model, in submodel order; owns its handles.
 struct ModelSubmodelData {
     enum : uint32_t {
@@ -114,13 +124,16 @@ struct ModelSubmodelData {
     CIGrGeometry* geoset;  // a geoset, or the dynamic set of an effect
     CIGrAppDynaset* dynaset;
     uint32_t dynasetValue;
-    Token64 constantToken;
+    Token64 constantToken = MODEL_TECHNIQUE_DEFAULT;  // the tint technique
     uint32_t meshValues[2];
     float constantValue[4];
     float* morphWeights;  // the mesh's, owned
     uint32_t morphWeightCount;
     const ModelMaterialData* materialInfo;
     uint32_t fileMeshIndex;
+    // Level of detail: the technique and value last given to the renderer.
+    Token64 appliedTechnique = MODEL_TECHNIQUE_DEFAULT;  // the renderer's first
+    float appliedValue[4];
 };
 
 // A property of the model's files, sorted by token.
@@ -410,9 +423,9 @@ public:
     void SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures,
                          bool propagate) override;
     void Reserved217(uint32_t unused0, uint32_t unused1) override;
-    IAudioEmitter* GetAudioEmitter() override;
+    Audio::IEmitter* GetAudioEmitter() override;
     bool GetAudioFlag() const override;
-    ISoundScript* GetSoundScript() override;
+    Audio::IScript* GetSoundScript() override;
     void SetAudioFlag(bool on) override;
     void SetSoundEventCallback(ModelSoundEventCallback callback) override;
     const uint8_t* GetGameData(uint32_t* outSize) const override;
@@ -841,14 +854,9 @@ public:
     TFArray<StaticTexTransform> m_staticTexTransforms;
     // Sends every static texture transform with a renderer model.
     void SendStaticTexTransforms();
-    // Shader constant overrides, sorted by id, one per id; kept until the
-    // model dies and applied again once the renderer model exists.
-    struct ConstantOverride {
-        uint32_t id;
-        float value[4];
-    };
-    TFArray<ConstantOverride> m_constantOverrides;
-    // Stores the override; on a finalized model with a renderer model sends
+    // Stores the override (in the effect component's sorted constants, one
+    // per id, kept until the model dies and applied again once the renderer
+    // model exists); on a finalized model with a renderer model sends
     // it to submodel (-1: all), with onlyDeclared only where the material
     // declares the id.
     void SetConstantOverride(uint32_t id, const float value[4], bool onlyDeclared, uint32_t submodel);
@@ -872,6 +880,67 @@ public:
     static uint32_t MaterialSubmodelFlags(uint32_t fileFlags);
     ModelBlitTexture* FindBlitEntry(Token64 blitId);
     const ModelBlitTexture* FindBlitEntry(Token64 blitId) const;
+    // ---- Fields of the audio ----
+    enum : uint64_t {
+        MODEL_FLAG_PARENT_AUDIO = 1ull << 3,  // the parent's audio flag, while linked
+        MODEL_FLAG_AUDIO = 1ull << 4,         // the model's own audio flag
+        MODEL_FLAG_NO_SOUND_SCRIPT = MODEL_FLAG_CREATE_16,
+    };
+    // The emitter, the script instance and the sound-event callback; made
+    // on first need, freed by the destructor.
+    class AudioComponent;
+    AudioComponent* m_audioc = nullptr;
+    AudioComponent* EnsureAudioComponent();
+    // The file's sound script on an emitter of the component, started
+    // (finalization, after the skeleton).
+    void CreateAudio();
+    // The script's scale and the emitter's direction and position from the
+    // transform.
+    void UpdateAudioPlace();
+    // The clips played by the advance in states, to the script and then to
+    // the callback.
+    void SendAnimationSoundRanges(uint32_t count, const ModelAnimControlState* states);
+    // A script or a callback listens to the animation's sound events.
+    bool HasAudioListener() const;
+    // The parent's audio flag: bit 3, and the emitter on with bit 3 or 4.
+    void SetParentAudio(bool on);
+    // Stops and releases the emitter and the script; frees the component.
+    void DestroyAudioComponent();
+    // ---- Fields of the permutations, material overrides and UV bindings ----
+    enum : uint64_t { MODEL_PERMUTATION_UNSET = ~0ull };
+    // The permutation the submodels draw with; the first geometry file's
+    // first one once chosen while unset.
+    mutable Token64 m_permutationToken = MODEL_PERMUTATION_UNSET;
+    // The first geometry file's permutation of m_permutationToken (the first
+    // one, with an Error line unless the flags silence it, when the file
+    // lacks it); null without permutations.
+    const ModelPermutationData* ChoosePermutation() const;
+    // The first geometry file's permutation tokens in file order.
+    void GetPermutationTokens(TFArray<Token64>* outTokens) const;
+    // Appends {submodel, uvAnimId, uvPSInputIndex} of each texture of the
+    // material to m_submodelToUVAnim, each triple once per call.
+    void AddUVAnimBindings(uint32_t submodel, const ModelMaterialData& material);
+    // Stores an override in the effect component (token 0 replaces every
+    // other), applies them all on a finalized model and answers the number
+    // of constant overrides kept.
+    uint32_t StoreMaterialOverride(const ModelMaterialOverride& record);
+    // ---- Fields of the tint ----
+    static constexpr Token64 MODEL_TINT_DEFAULT_TECHNIQUE = 0x2CC22;
+    // ---- Fields of the level of detail ----
+    // The geometry file's and the root file's lodOverride values as the
+    // switch distances, unless set already (finalization, before the skeleton).
+    void ApplyFileLodOverrides();
+    // One submodel's technique and value, sent only when they differ from
+    // the applied pair; the default technique shows the tint.
+    void ApplySubmodelTechnique(uint32_t submodel, Token64 technique, const float value[4]);
+    // The first m_submodelCount records that are meshes.
+    uint32_t GetMeshSubmodelCount() const;
+    // The two lodOverride values taken from the files at finalization.
+    float m_lodFileOverrides[2] = {0.0f, 0.0f};
+
+    // ---- Fields of the animated effect and material values ----
+    // Per submodel, how many texture-transform slots the clips have written.
+    TFArray<uint32_t> m_animTexTransformCounts;
 
 private:
     ~CModel() override;
@@ -919,9 +988,8 @@ void ModelCountAdvanced();
 void ModelCountAnimated();
 void ModelSetLodEnabled(bool enabled);
 bool ModelIsLodEnabled();
-// View start and shut-down.
+// View start (the shut-down is ModelSystemShutdown).
 void ModelStartup();
-void ModelShutdown();
 
 // The view billboard bones face.
 void ModelSetView(const Vec3& position, const Vec3& direction);

@@ -3,6 +3,7 @@
 
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelBoneConstraint.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
@@ -209,8 +210,11 @@ void CModel::FinalizeLoad(bool force) {
     ModelFileGetManager()->RemoveWaitingModel(this);
     ReleaseEffectResources();
     TakeDeferredGeometry();
+    ApplyFileLodOverrides();
     PrepareSkeleton();
+    CreateAudio();
     CreateGrResources();
+    ModelCreateObstacles(this);
     ModelCreateBoneConstraints(this);
     CreateAttachPoints();
     ApplyBoneOffsets();

@@ -4,17 +4,23 @@
 
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileInt.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace NModel {
 
@@ -31,6 +37,10 @@ enum : uint32_t {
     MODEL_MAT_FILE_FADE_OUT = 1u << 10,
     MODEL_MAT_FILE_FADE_BOTH = 1u << 12,
     MODEL_MAT_FILE_FADE_ALPHA = 1u << 2,
+    MODEL_MAT_OVERRIDE_MAX_TEXTURES = 16,      // a submodel with more keeps its material
+    MODEL_MAT_SUBMODEL_OVERRIDDEN = 1u << 4,   // submodel flag: an override's material
+    MODEL_MAT_LINK_PASS_OVERRIDES = 0x40,      // link flag: the child takes the overrides
+    MODEL_MAT_LINK_PASS_BLIT_TEXTURES = 0x80,  // link flag: the child takes the blit textures
 };
 
 // The local texture references of one material, released at the end.
@@ -79,6 +89,18 @@ int ModelMatCollectTextures(const CModel& model, uint32_t submodel, TFArray<T>* 
     return count ? 1 : 0;
 }
 
+// A texture record's file (a cube with texture flag bit 0), or the default
+// texture without a file name; one reference.
+CIGrTexture* ModelMatLoadTexture(const ModelTextureData& record, uint32_t textureFlags, unsigned category,
+                                 unsigned arena) {
+    const CModelRecordName name(record.filename);
+    if (!name.Text())
+        return ModelFileGetManager()->GetDefaultTexture();
+    if (record.textureFlags & MODEL_MAT_TEXTURE_CUBE)
+        return GrTextureCubeCreateFromFile(name.Text(), textureFlags, category);
+    return GrTextureCreateFromFile(name.Text(), textureFlags, category, arena);
+}
+
 }  // namespace
 
 ModelBlitTexture* CModel::FindBlitEntry(Token64 blitId) {
@@ -101,15 +123,8 @@ CIGrTexture* CModel::CreateMaterialTexture(const ModelTextureData& record, uint3
             return entry->texture;
         }
     }
-    const unsigned category = m_memCategory + MODEL_MEM_CATEGORY_TEX_OFFSET;
-    const CModelRecordName name(record.filename);
-    CIGrTexture* texture;
-    if (!name.Text())
-        texture = ModelFileGetManager()->GetDefaultTexture();
-    else if (record.textureFlags & MODEL_MAT_TEXTURE_CUBE)
-        texture = GrTextureCubeCreateFromFile(name.Text(), textureFlags, category);
-    else
-        texture = GrTextureCreateFromFile(name.Text(), textureFlags, category, m_memArena);
+    CIGrTexture* texture = ModelMatLoadTexture(record, textureFlags, m_memCategory + MODEL_MEM_CATEGORY_TEX_OFFSET,
+                                               m_memArena);
     if (blitId) {
         GrTextureAddRef(texture);
         m_blitTextures.Add({blitId, texture, nullptr});
@@ -173,9 +188,25 @@ void CModel::RebuildMaterials() {
         GrModelSetSubmodelMaterial(m_model, i, material);
         GrMaterialRelease(material);
     }
+    ModelApplyMaterialOverrides(this);
 }
 
-void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures, bool) {
+namespace {
+
+struct SModelMatBlitPassing {
+    uint32_t count;
+    const Token64* blitIds;
+    CIGrTexture* const* textures;
+};
+
+void ModelMatPassBlitTextures(CModel* child, void* context) {
+    const SModelMatBlitPassing& passing = *static_cast<const SModelMatBlitPassing*>(context);
+    child->SetBlitTextures(passing.count, passing.blitIds, passing.textures, true);
+}
+
+}  // namespace
+
+void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures, bool propagate) {
     bool changed = false;
     for (uint32_t i = 0; i < count; ++i) {
         // A null texture binds nothing.
@@ -198,6 +229,10 @@ void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture
     }
     if (changed)
         RebuildMaterials();
+    if (propagate) {
+        SModelMatBlitPassing passing = {count, blitIds, textures};
+        ForEachLinkedChild(MODEL_MAT_LINK_PASS_BLIT_TEXTURES, ModelMatPassBlitTextures, &passing);
+    }
 }
 
 CIGrTexture* CModel::FindBlitTexture(Token64 blitId) const {
@@ -233,6 +268,262 @@ int CModel::GetSubmodelTextureTokens(uint32_t submodel, TFArray<Token64>* outTok
                                        std::memcpy(&token, &texture.token, sizeof(token));
                                        return token;
                                    });
+}
+
+
+// ---- Permutations ----
+
+namespace {
+
+const ModelFileData* ModelMatFirstFileData(const CModel& model) {
+    const CModelFile* file = model.m_geomFiles.Count() ? model.m_geomFiles[0] : nullptr;
+    return file ? file->m_data : nullptr;
+}
+
+Token64 ModelMatPermutationToken(const ModelPermutationData& permutation) {
+    Token64 token;
+    std::memcpy(&token, &permutation.token, sizeof(token));
+    return token;
+}
+
+}  // namespace
+
+const ModelPermutationData* CModel::ChoosePermutation() const {
+    const ModelFileData* data = ModelMatFirstFileData(*this);
+    const uint32_t count = data ? data->permutations.Count() : 0;
+    if (!count)
+        return nullptr;
+    const ModelPermutationData* permutations = data->permutations.Data();
+    if (m_permutationToken == MODEL_PERMUTATION_UNSET)
+        m_permutationToken = ModelMatPermutationToken(permutations[0]);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Token64 token = ModelMatPermutationToken(permutations[i]);
+        if (token > m_permutationToken)
+            break;
+        if (token == m_permutationToken)
+            return &permutations[i];
+    }
+    if (!(m_flags & (MODEL_FLAG_WAIT_BLIT_TEXTURES | MODEL_FLAG_VARIANT_BIT))) {
+        char text[21] = "(null)";
+        if (m_permutationToken)
+            Token64ToStr(m_permutationToken, text, sizeof(text));
+        ModelLog(this, LOG_SEVERITY_ERROR, "Permutation '%s' not found, auto selecting permutation", text);
+    }
+    return &permutations[0];
+}
+
+void CModel::GetPermutationTokens(TFArray<Token64>* outTokens) const {
+    const ModelFileData* data = ModelMatFirstFileData(*this);
+    const uint32_t count = data ? data->permutations.Count() : 0;
+    outTokens->SetCount(count);
+    for (uint32_t i = 0; i < count; ++i)
+        (*outTokens)[i] = ModelMatPermutationToken(data->permutations.Data()[i]);
+}
+
+// ---- UV-animation bindings ----
+
+void CModel::AddUVAnimBindings(uint32_t submodel, const ModelMaterialData& material) {
+    const uint32_t first = m_submodelToUVAnim.Count();
+    for (uint32_t i = 0; i < material.textures.Count(); ++i) {
+        const ModelTextureData& texture = material.textures.Data()[i];
+        const ModelUVAnimTarget binding = {submodel, texture.uvAnimId, texture.uvPSInputIndex};
+        bool added = false;
+        for (uint32_t k = first; k < m_submodelToUVAnim.Count() && !added; ++k) {
+            const ModelUVAnimTarget& at = m_submodelToUVAnim[k];
+            added = at.word1 == binding.word1 && at.uvAnimId == binding.uvAnimId && at.word2 == binding.word2;
+        }
+        if (!added)
+            m_submodelToUVAnim.Add(binding);
+    }
+}
+
+// ---- Material overrides ----
+
+namespace {
+
+
+bool ModelMatHasName(const char16_t* name) { return name && name[0]; }
+
+// A record of a material file: the name and the textures (each non-null one
+// with a reference) copied into one block.
+ModelMaterialOverride ModelMatFileOverride(const char16_t* fileName, Token64 token, uint32_t textureCount,
+                                           CIGrTexture* const* textures, uint32_t materialFlags, uint32_t sortOrder,
+                                           bool propagate) {
+    ModelMaterialOverride record = {token,         nullptr,   nullptr, textureCount, nullptr,
+                                    materialFlags, sortOrder, propagate, nullptr};
+    const uint32_t slots = textureCount == ModelMaterialOverride::KEEP_TEXTURES ? 0 : textureCount;
+    const size_t nameChars = ModelMatHasName(fileName) ? std::char_traits<char16_t>::length(fileName) + 1 : 0;
+    const size_t bytes = slots * sizeof(CIGrTexture*) + nameChars * sizeof(char16_t);
+    if (!bytes)
+        return record;
+    record.block = MemAlloc(MODEL_MEM_ARENA, unsigned(bytes), 0, true, __FILE__, __LINE__, MODEL_MEM_CATEGORY, 0);
+    if (slots) {
+        record.textures = static_cast<CIGrTexture**>(record.block);
+        for (uint32_t i = 0; i < slots; ++i)
+            record.textures[i] = ModelMatTakeRef(textures ? textures[i] : nullptr);
+    }
+    if (nameChars) {
+        char16_t* name = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(record.block) + slots * sizeof(CIGrTexture*));
+        std::memcpy(name, fileName, nameChars * sizeof(char16_t));
+        record.fileName = name;
+    }
+    return record;
+}
+
+void ModelMatDestroyOverride(ModelMaterialOverride* record) {
+    if (record->textureCount != ModelMaterialOverride::KEEP_TEXTURES)
+        for (uint32_t i = 0; record->textures && i < record->textureCount; ++i)
+            GrTextureRelease(record->textures[i]);
+    MemFree(record->block);
+    if (record->material)
+        GrMaterialRelease(record->material);
+    *record = {};
+}
+
+// Texture i of an override's material file: the override's own, else the
+// submodel material's (through the blit table with a blit id, none when the
+// table lacks it; else its file), else a new checkerboard.
+CIGrTexture* ModelMatOverrideTexture(CModel* model, const ModelMaterialOverride& record,
+                                     const ModelMaterialData& data, uint32_t i) {
+    if (record.textureCount != ModelMaterialOverride::KEEP_TEXTURES && i < record.textureCount && record.textures &&
+        record.textures[i])
+        return ModelMatTakeRef(record.textures[i]);
+    const unsigned category = model->m_memCategory + MODEL_MEM_CATEGORY_TEX_OFFSET;
+    if (i >= data.textures.Count())
+        return GrBuildCheckerTexture(GR_FORMAT_XRGB_8888, 0, category);
+    const ModelTextureData& texture = data.textures.Data()[i];
+    Token64 blitId;
+    std::memcpy(&blitId, &texture.blitId, sizeof(blitId));
+    if (blitId) {
+        const ModelBlitTexture* entry = model->FindBlitEntry(blitId);
+        return entry ? ModelMatTakeRef(entry->texture) : nullptr;
+    }
+    return ModelMatLoadTexture(texture, 0, category, MODEL_MEM_ARENA);
+}
+
+// The material an override gives a submodel, with one reference; the
+// submodel's override flag follows it.
+CIGrMaterial* ModelMatOverrideMaterial(CModel* model, const ModelMaterialOverride& record,
+                                       const ModelMaterialData& data, uint32_t textureCount, uint32_t* submodelFlags) {
+    if (record.fileName) {
+        CModelMatTextures chosen(textureCount);
+        for (uint32_t i = 0; i < textureCount; ++i)
+            chosen[i] = ModelMatOverrideTexture(model, record, data, i);
+        *submodelFlags |= MODEL_MAT_SUBMODEL_OVERRIDDEN;
+        return GrMaterialCreateFromFile(record.fileName, textureCount, chosen.Data(), record.materialFlags,
+                                        record.sortOrder);
+    }
+    if (!record.material) {
+        *submodelFlags &= ~uint32_t(MODEL_MAT_SUBMODEL_OVERRIDDEN);
+        return model->CreateMaterial(data, nullptr, int32_t(record.textureCount), record.textures);
+    }
+    *submodelFlags |= MODEL_MAT_SUBMODEL_OVERRIDDEN;
+    GrMaterialAddRef(record.material);
+    return record.material;
+}
+
+// Sets the override's material on every submodel it names.
+void ModelMatApplyToSubmodels(CModel* model, const ModelMaterialOverride& record) {
+    if (!model->m_model)
+        return;
+    const uint32_t count = std::min(model->m_submodelCount, model->m_submodelData.Count());
+    for (uint32_t i = 0; i < count; ++i) {
+        ModelSubmodelData& submodel = model->m_submodelData[i];
+        const ModelMaterialData* data = submodel.materialInfo;
+        if (!data)
+            continue;
+        Token64 token;
+        std::memcpy(&token, &data->token, sizeof(token));
+        if (record.token && token != record.token)
+            continue;
+        const uint32_t textureCount =
+            record.textureCount == ModelMaterialOverride::KEEP_TEXTURES ? data->textures.Count() : record.textureCount;
+        if (textureCount >= MODEL_MAT_OVERRIDE_MAX_TEXTURES)
+            continue;
+        CIGrMaterial* material = ModelMatOverrideMaterial(model, record, *data, textureCount, &submodel.flags);
+        GrModelSetSubmodelMaterial(model->m_model, i, material);
+        GrMaterialRelease(material);
+    }
+}
+
+struct SModelMatPassing {
+    const ModelMaterialOverride* record;
+    CModel* onlyChild;
+};
+
+void ModelMatPassToChild(CModel* child, void* context) {
+    const SModelMatPassing& passing = *static_cast<const SModelMatPassing*>(context);
+    const ModelMaterialOverride& record = *passing.record;
+    if (passing.onlyChild && child != passing.onlyChild)
+        return;
+    if (record.material)
+        child->SetMaterialOverrideMaterial(record.material, record.token, record.propagate);
+    else
+        child->SetMaterialOverride(record.fileName, record.token, record.textureCount, record.textures,
+                                   record.materialFlags, record.sortOrder, record.propagate);
+}
+
+}  // namespace
+
+void ModelReleaseMaterialOverrides(CEffectComponent* component) {
+    for (ModelMaterialOverride& record : component->m_materialOverrides)
+        ModelMatDestroyOverride(&record);
+    component->m_materialOverrides.Free();
+}
+
+void ModelApplyMaterialOverrides(CModel* model, CModel* onlyChild) {
+    if (!model->m_effectc)
+        return;
+    const TFArray<ModelMaterialOverride>& overrides = model->m_effectc->m_materialOverrides;
+    for (uint32_t i = 0; i < overrides.Count(); ++i) {
+        SModelMatPassing passing = {&overrides[i], onlyChild};
+        if (overrides[i].propagate)
+            model->ForEachLinkedChild(MODEL_MAT_LINK_PASS_OVERRIDES, ModelMatPassToChild, &passing);
+        if (!onlyChild)
+            ModelMatApplyToSubmodels(model, overrides[i]);
+    }
+}
+
+uint32_t CModel::StoreMaterialOverride(const ModelMaterialOverride& record) {
+    TFArray<ModelMaterialOverride>& overrides = ModelEnsureEffectComponent(this)->m_materialOverrides;
+    TFArray<ModelMaterialOverride> replaced;
+    unsigned index = 0;
+    if (!record.token && overrides.Count()) {
+        replaced.AddArray(overrides);
+        overrides.SetCount(0);
+        overrides.Add(record);
+    } else if (ModelMaterialOverride* existing = overrides.SortedFind<uint64_t>(record.token, &index)) {
+        replaced.Add(*existing);
+        *existing = record;
+    } else {
+        overrides.Insert(index, record);
+    }
+    for (ModelMaterialOverride& old : replaced)
+        ModelMatDestroyOverride(&old);
+    if (IsLoadFinalized())
+        ModelApplyMaterialOverrides(this);
+    return PruneConstantOverrides();
+}
+
+uint32_t CModel::SetMaterialOverride(const char16_t* fileName, Token64 material, uint32_t textureCount,
+                                     CIGrTexture* const* textures, uint32_t materialFlags, uint32_t sortOrder,
+                                     bool propagate) {
+    return StoreMaterialOverride(
+        ModelMatFileOverride(fileName, material, textureCount, textures, materialFlags, sortOrder, propagate));
+}
+
+uint32_t CModel::SetMaterialOverrideMaterial(CIGrMaterial* replacement, Token64 material, bool propagate) {
+    ModelMaterialOverride record = {};
+    record.token = material;
+    record.material = replacement;
+    if (replacement)
+        GrMaterialAddRef(replacement);
+    record.propagate = propagate;
+    return StoreMaterialOverride(record);
+}
+
+uint32_t CModel::ResetMaterial(Token64 material) {
+    return SetMaterialOverride(nullptr, material, 0, nullptr, 0, 0, true);
 }
 
 }  // namespace NModel

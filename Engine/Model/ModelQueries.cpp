@@ -1,6 +1,7 @@
 // Questions about a model and simple settings passed to its renderer model
 // and linked children.
 
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelQueries.h"
 
@@ -271,6 +272,7 @@ void CModel::SetScene(CIGrScene* scene) {
     RefObjectAssign(&m_scene, scene);
     if (m_model)
         GrModelSetScene(m_model, scene);
+    ModelSetObstaclesScene(this, scene);
     QueriesForEachChild(*this, 0, [&](CModel* child) { child->SetScene(scene); });
 }
 

@@ -1,7 +1,10 @@
 // The model subsystem as the view's model service.
 
+#include "Engine/Model/AnimFallbacks.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelIKAim.h"
 #include "Engine/Model/ModelInt.h"
 
 namespace NModel {
@@ -16,15 +19,22 @@ public:
     // subsystem.
     void WindInit() override { ModelStartup(); }
     void AnimationInit() override { ModelStartup(); }
-    void Shutdown() override {
-        CModelFileManager* manager = ModelFileGetManager();
-        manager->WaitAll();
-        manager->Shutdown();
-        ModelShutdown();
-    }
+    void Shutdown() override { ModelSystemShutdown(); }
 };
 
 }  // namespace
+
+void ModelSystemShutdown() {
+    CModelFileManager* manager = ModelFileGetManager();
+    manager->WaitAll();
+    ModelAnimFallbackClear();
+    manager->Shutdown();
+    // The model module's shut-down: unused files are no longer kept.
+    ModelFileSetCaching(false);
+    ModelEffectLightDestroyPool();
+    ModelIKClearAimConfigs();
+    ModelEffectWindDestroyPool();
+}
 }  // namespace NModel
 
 Model::IService* ModelServiceGet() {

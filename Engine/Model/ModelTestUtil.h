@@ -8,6 +8,7 @@
 //   ...
 //   model->Release();
 
+#include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Gr/GrModel.h"
@@ -59,6 +60,9 @@ protected:
         EXPECT_EQ(ModelGetFinalizedCount(), m_finalizedAtStart);
         if (m_device)
             ModelTestAdvanceFiles();
+        // The pools' renderer lights and winds go with the test's device.
+        ModelEffectLightDestroyPool();
+        ModelEffectWindDestroyPool();
         CModelFileTest::TearDown();
     }
 

@@ -79,33 +79,6 @@ void CModel::SetNoCompute(bool on) {
     ComputeUpdate();
 }
 
-void CModel::SetLod(uint32_t level) {
-    // Models whose reduced levels show a coarser level's meshes ask for it.
-    if ((m_flags & MODEL_FLAG_SAMPLED_THIS_FRAME) && !(m_flags & MODEL_FLAG_GLOW_PROPERTY) &&
-        (m_flags & (MODEL_FLAG_LOD1_ONLY_MESH | MODEL_FLAG_LOD2_ONLY_MESH))) {
-        if (level >= 2)
-            level = m_flags & MODEL_FLAG_LOD1_ONLY_MESH ? 0 : 1;
-        else if (level == 1 && (m_flags & MODEL_FLAG_LOD1_ONLY_MESH))
-            level = 0;
-    }
-    const float target = level < 2 ? float(level) : 2.0f;
-    if (target != m_lod[MODEL_LOD_TARGET]) {
-        // A request while a fade technique shows is dropped with the
-        // appearance module; so are the cloths told.
-        if (m_lod[MODEL_LOD_PREVIOUS] != -1.0f) {
-            const float current = std::floor(m_lod[MODEL_LOD_CURRENT]);
-            m_lod[MODEL_LOD_PREVIOUS] = current < 0.0f ? 0.0f : current > 2.0f ? 2.0f : current;
-        } else {
-            m_lod[MODEL_LOD_PREVIOUS] = m_lod[MODEL_LOD_CURRENT] = target;
-        }
-        m_lod[MODEL_LOD_TARGET] = target;
-        m_lod[MODEL_LOD_TRANSITION] = MODEL_LOD_TRANSITION_SECONDS;
-        AddToAppearanceList();
-    }
-    if (m_lod[MODEL_LOD_PREVIOUS] == -1.0f)
-        m_lod[MODEL_LOD_PREVIOUS] = 0.0f;
-}
-
 void CModel::SetAlpha(float alpha, uint32_t mode) {
     if (alpha == m_alpha && mode == m_alphaMode)
         return;

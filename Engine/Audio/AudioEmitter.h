@@ -1,0 +1,141 @@
+#pragma once
+// What the models ask of the sound engine: emitters that follow a model,
+// sound-script instances on them, and the engine's creation of both. Until
+// the engine plays, its emitters and scripts are silent and keep what they
+// are told (CSilentEmitter, CSilentScript), so callers can be watched.
+
+#include "Core/Basics/Math.h"
+#include "Services/Token/Token.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Audio {
+
+// Asked by an emitter for the world position of an attachment point of its
+// owner, so cues can play at a bone.
+class IEmitterNotify {
+public:
+    virtual void GetAttachPosition(Token64 token, float outPosition[3]) = 0;
+
+protected:
+    ~IEmitterNotify() = default;
+};
+
+// A place sounds play from. Reference-counted; Release at the last
+// reference frees it.
+class IEmitter {
+public:
+    virtual void Release() = 0;
+    virtual void AddRef() = 0;
+    virtual void Stop() = 0;
+    // Nonzero: the emitter is on.
+    virtual void SetFlag(uint32_t flag) = 0;
+    virtual void SetDirection(const Vec3& direction) = 0;
+    virtual void SetPosition(const Vec3& position) = 0;
+
+protected:
+    virtual ~IEmitter() = default;
+};
+
+// A running instance of a sound script. Reference-counted as IEmitter.
+class IScript {
+public:
+    virtual void Release() = 0;
+    virtual void AddRef() = 0;
+    virtual void Start() = 0;
+    virtual void SetScale(float scale) = 0;
+    virtual void Stop() = 0;
+    // The clips played since the last call: each clip's token with the
+    // clock it started from and the clock it reached.
+    virtual void OnAnimationSoundEvents(uint32_t count, const Token64* tokens, const float* startTimes,
+                                        const float* endTimes) = 0;
+
+protected:
+    virtual ~IScript() = default;
+};
+
+// The reference count both silent objects share.
+class CSilentRefCount {
+public:
+    uint32_t GetRefCount() const { return m_refCount; }
+
+protected:
+    // True when the last reference went.
+    bool DropReference();
+    uint32_t m_refCount = 1;
+};
+
+// An emitter that keeps what it is told.
+class CSilentEmitter final : public IEmitter, public CSilentRefCount {
+public:
+    explicit CSilentEmitter(IEmitterNotify* notify) : m_notify(notify) {}
+    void Release() override;
+    void AddRef() override { ++m_refCount; }
+    void Stop() override { ++m_stopCount; }
+    void SetFlag(uint32_t flag) override { m_flag = flag; }
+    void SetDirection(const Vec3& direction) override { m_direction = direction; }
+    void SetPosition(const Vec3& position) override { m_position = position; }
+
+    IEmitterNotify* GetNotify() const { return m_notify; }
+    uint32_t GetFlag() const { return m_flag; }
+    Vec3 GetDirection() const { return m_direction; }
+    Vec3 GetPosition() const { return m_position; }
+    uint32_t GetStopCount() const { return m_stopCount; }
+
+private:
+    IEmitterNotify* m_notify;
+    uint32_t m_flag = 0;
+    Vec3 m_direction{};
+    Vec3 m_position{};
+    uint32_t m_stopCount = 0;
+};
+
+// One clip's sound range as a script received it.
+struct SilentSoundEvent {
+    Token64 token;
+    float startTime;
+    float endTime;
+};
+
+// A script instance that keeps what it is told.
+class CSilentScript final : public IScript, public CSilentRefCount {
+public:
+    CSilentScript(const char16_t* name, IEmitter* emitter);
+    void Release() override;
+    void AddRef() override { ++m_refCount; }
+    void Start() override { m_running = true; }
+    void SetScale(float scale) override { m_scale = scale; }
+    void Stop() override { m_running = false; }
+    void OnAnimationSoundEvents(uint32_t count, const Token64* tokens, const float* startTimes,
+                                const float* endTimes) override;
+
+    const std::u16string& GetName() const { return m_name; }
+    IEmitter* GetEmitter() const { return m_emitter; }
+    bool IsRunning() const { return m_running; }
+    float GetScale() const { return m_scale; }
+    const std::vector<SilentSoundEvent>& GetSoundEvents() const { return m_soundEvents; }
+
+private:
+    std::u16string m_name;
+    IEmitter* m_emitter;  // not counted
+    bool m_running = false;
+    float m_scale = 1.0f;
+    std::vector<SilentSoundEvent> m_soundEvents;
+};
+
+// The sound engine, as the models use it.
+class CContext {
+public:
+    // An emitter with one reference for the caller; notify may be null.
+    IEmitter* CreateEmitter(IEmitterNotify* notify);
+    // An instance of the named script playing on emitter, with one
+    // reference for the caller; not yet started.
+    IScript* CreateScript(const char16_t* name, IEmitter* emitter);
+};
+
+}  // namespace Audio
+
+// The engine's one context.
+Audio::CContext* AudioContext();
