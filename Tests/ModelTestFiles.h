@@ -156,6 +156,31 @@ inline std::string TailConstraintsText() {
     return std::string(kTailBones) + kTailMesh + kTailConstraints;
 }
 
+// A sword to hang on a hand: its grip at the root, a blade turned 45
+// degrees about z and scaled by 2, a tip turned about x; action offsets for
+// the tip and the grip, and one rigid triangle of one material.
+inline const char* const kWeapon = R"(
+skeleton Sword
+bone Grip - 0 0 0
+bone Blade Grip 0 0.2 0 0 0 0.3826834 0.9238795 2 2 2
+bone Tip Blade 0 0.8 0 0.7071068 0 0 0.7071068
+mesh Steel rigid material 0
+bind Grip
+vertex 0 0 0      0 0 1  0 0
+vertex 0.05 1 0   0 0 1  1 0
+vertex -0.05 1 0  0 0 1  0 1
+tri 0 1 2
+permutation Default
+material Steel - id 0 sort 1
+texture -
+action-offset Tip 0 0.1 0.05
+action-offset Grip 0.01 0 0
+)";
+
+inline std::string WeaponText() {
+    return kWeapon;
+}
+
 // Broken variants of the skinned file.
 enum EBroken {
     BROKEN_ANIMATION_PAST_END,  // an offset in an animation blob past its end

@@ -231,6 +231,13 @@ struct SModelPackObstacle {
     uint32_t flags = 0;  // obstacle-flags
 };
 
+// A named offset the model data lists for a bone (a weapon's grip, a hand's
+// hold point).
+struct SModelPackActionOffset {
+    std::string bone;
+    float offset[3] = {0, 0, 0};
+};
+
 struct SModelPackLight {
     std::string bone;
     uint8_t color[3] = {255, 255, 255};
@@ -312,6 +319,7 @@ struct SModelPackDesc {
     std::vector<SModelPackCloud> clouds;
     std::vector<SModelPackObstacle> obstacles;
     std::vector<SModelPackLight> lights;
+    std::vector<SModelPackActionOffset> actionOffsets;
     std::string soundScript;  // the model's sound script, empty for none
     std::vector<SModelPackWind> winds;
     // The skeleton data's constraints (with bones of its own), and the

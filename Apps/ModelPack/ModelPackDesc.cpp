@@ -691,6 +691,16 @@ private:
         m_desc->lights.push_back(light);
         return nullptr;
     }
+    // action-offset BONE X Y Z
+    const char* ActionOffset(const Words& w) {
+        SModelPackActionOffset entry;
+        entry.bone = w[1];
+        for (int i = 0; i < 3; ++i)
+            if (!ModelPackFloat(w[2 + i], &entry.offset[i]))
+                return "bad action offset";
+        m_desc->actionOffsets.push_back(entry);
+        return nullptr;
+    }
     // sound-script FILE
     const char* SoundScript(const Words& w) {
         m_desc->soundScript = w[1];
@@ -831,6 +841,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"obstacle", 4, 4, &CModelPackParser::Obstacle},
     {"obstacle-flags", 2, 2, &CModelPackParser::ObstacleFlags},
     {"light", 8, 8, &CModelPackParser::Light},
+    {"action-offset", 5, 5, &CModelPackParser::ActionOffset},
     {"sound-script", 2, 2, &CModelPackParser::SoundScript},
     {"wind", 5, 5, &CModelPackParser::Wind},
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},

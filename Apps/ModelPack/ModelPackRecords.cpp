@@ -483,10 +483,23 @@ Token64 ModelPackBoneToken(const std::string& name) {
     return ModelPackToken(colon == std::string::npos ? name : name.substr(colon + 1));
 }
 
+// The action offsets: bone tokens and offsets, in description order.
+void ModelPackActionOffsets(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    const uint32_t count = uint32_t(desc.actionOffsets.size());
+    auto* names = ModelFileNewArray(heap, &root->actionOffsetNames, count);
+    auto* offsets = ModelFileNewArray(heap, &root->actionOffsets, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Token64 name = ModelPackBoneToken(desc.actionOffsets[i].bone);
+        std::memcpy(&names[i], &name, sizeof name);
+        std::memcpy(&offsets[i], desc.actionOffsets[i].offset, sizeof offsets[i]);
+    }
+}
+
 ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& desc) {
     auto* root = ModelFileNew<ModelFileData>(heap);
     ModelPackPermutations(heap, desc, root);
     ModelPackEffects(heap, desc, root);
+    ModelPackActionOffsets(heap, desc, root);
     ModelPackSoundScript(heap, desc, root);
     std::memcpy(root->lodOverride, desc.lodOverride, sizeof(desc.lodOverride));
     return root;

@@ -72,6 +72,7 @@ CModel::~CModel() {
     NotifyListeners(&IModelNotify::OnModelDestroyed);
     DestroyAudioComponent();
     DestroyIKComponent();
+    DestroyLinkComponent();
     RemoveAllBoneConstraints();
     delete m_boneConstraints;
     delete m_animLayerSet;

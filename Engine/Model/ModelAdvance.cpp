@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelLink.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Perf.h"
@@ -69,11 +70,6 @@ void CModel::AddToAnimatedList() {
     s_animatedList.InsertTail(this, m_animateLink);
 }
 
-bool CModel::HasLinkedChildren() const {
-    // The component exists while the model has links or deferred links.
-    return m_linkc;
-}
-
 bool CModel::GetFileSphere(const ModelFileData* data, const Transform& transform, Vec3* outCentre,
                            float* outRadius) {
     const ModelBoundingSphere* sphere = data ? data->boundingSphere.Get() : nullptr;
@@ -92,10 +88,10 @@ bool CModel::GetFileSphere(const ModelFileData* data, const Transform& transform
 bool CModel::GetTreeSphere(Vec3* outCentre, float* outRadius) const {
     *outCentre = Vec3{m_transform.m[0][3], m_transform.m[1][3], m_transform.m[2][3]};
     *outRadius = MODEL_DEFAULT_RADIUS * MathTransformGetScale(m_transform).x;
-    // The spheres of animation layers and of linked children join here with
-    // their modules.
+    // The spheres of animation layers join here with their module.
     const CModelFile* geometry = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;
-    return geometry && GetFileSphere(geometry->m_data, m_transform, outCentre, outRadius);
+    const bool found = geometry && GetFileSphere(geometry->m_data, m_transform, outCentre, outRadius);
+    return MergeLinkedChildSpheres(outCentre, outRadius, found);
 }
 
 void CModel::ComputeUpdate() {
@@ -134,6 +130,7 @@ void CModel::ComputeUpdate() {
         if (!compute)
             return;
     }
+    ModelLinkShareCompute(root, compute);
     ModelAdvanceSetBounds(root, compute);
     compute->DecRef();
 }

@@ -188,7 +188,7 @@ void CModel::AdvanceAnimation(float dt, bool force) {
         scaled = dt * m_animLayerSet->rate;
     }
     m_pendingTime += scaled;
-    // Pending links join here with their module.
+    ResolveDeferredLinks();
     UpdateAudioPlace();
     ModelAnimAdvanceResult result;
     if (m_skeleton) {
@@ -204,7 +204,7 @@ void CModel::AdvanceAnimation(float dt, bool force) {
     // rebuilt as its effects move.
     if (m_submodelCount && m_submodelCount == m_effectSubmodelCount && m_model)
         GrModelInvalidateBounds(m_model);
-    // The linked children join here with their module.
+    AdvanceLinkedChildren(dt, scaled);
     if (!IsLinked() && IsAnimating())
         AddToAnimatedList();
 }
@@ -246,9 +246,10 @@ void CModel::NotifyAnimationEvent(IModel* model, Token64 token) {
 }
 
 bool CModel::IsAnimating() const {
-    // Deferred links and linked children join here with the link module.
+    if (HasDeferredLinks())
+        return true;
     if (!m_animLayerSet)
-        return false;
+        return AnyLinkedChildAnimating();
     for (const ModelAnimLayer* layer : m_animLayerSet->layers) {
         if (layer->GetControlCount() || layer->GetDeferredCount())
             return true;
@@ -259,7 +260,7 @@ bool CModel::IsAnimating() const {
                 return true;
         }
     }
-    return false;
+    return AnyLinkedChildAnimating();
 }
 
 // ---- Whether the model animates at all ----
@@ -306,7 +307,7 @@ void CModel::AnimateCallback(void* context) {
         model->Animate();
         return;
     }
-    // The linked children animate here with the link module.
+    model->AnimateLinkedChildren();
     if (!model->IsLinked())
         model->AddToAnimatedList();
 }
@@ -382,7 +383,7 @@ void CModel::Animate() {
         AddToAnimatedList();
     if (!m_appearanceLink.IsLinked())
         UpdateAppearance(dt);
-    // The linked children animate here with the link module.
+    AnimateLinkedChildren();
     snapshot.Restore();
     if (m_effectc)
         m_effectc->m_pendingTime = 0.0f;

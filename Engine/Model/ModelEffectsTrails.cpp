@@ -39,8 +39,10 @@ TFArray<float> ModelTrailCurveKeys(const ModelParticleCurve& curve) {
 constexpr float kTrailRadiansPerDegree = 0.01745329f;
 constexpr float kTrailWindPercentPerStep = 0.39215687f;
 
-CloudRange ModelTrailRadians(const float degrees[2]) {
-    return {degrees[0] * kTrailRadiansPerDegree, degrees[1] * kTrailRadiansPerDegree};
+// A stored pair of degrees (at any address) in radians.
+CloudRange ModelTrailRadians(const void* degrees) {
+    const CloudRange range = ModelTrailRange(degrees);
+    return {range.min * kTrailRadiansPerDegree, range.max * kTrailRadiansPerDegree};
 }
 
 }  // namespace

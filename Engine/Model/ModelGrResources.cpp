@@ -628,8 +628,10 @@ int CModel::IntersectRay2(const Vec3& start, const Vec3& end, float radius, floa
 void CModel::CollectRenderModels(TFArray<CIGrModel*>* out, bool includeChildren) const {
     if (m_model)
         out->Add(m_model);
-    // Linked children come with the link component; none exist before it.
-    (void)includeChildren;
+    if (includeChildren)
+        ForEachLinkedChild(
+            0, [](CModel* child, void* list) { child->CollectRenderModels(static_cast<TFArray<CIGrModel*>*>(list), true); },
+            out);
 }
 
 void CModel::SetLightFlags(uint32_t flags) {

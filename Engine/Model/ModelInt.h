@@ -937,6 +937,36 @@ public:
     uint32_t GetMeshSubmodelCount() const;
     // The two lodOverride values taken from the files at finalization.
     float m_lodFileOverrides[2] = {0.0f, 0.0f};
+    // ---- Fields of the links ----
+    // A linked or deferred child's new link transform; a linked child is
+    // placed again.
+    void SetLinkTransform(const Transform& transform);
+    // After each pose push: every child from its parent bone's world matrix.
+    void PlaceLinkedChildren();
+    // One child from its parent bone's world matrix.
+    void PlaceChild(struct ModelLinkChild* entry, const Transform& parentBone);
+    // The time step's deferred links whose parent and child are ready.
+    void ResolveDeferredLinks();
+    // The children's advances (unscaled with link flag 0x8) and animate steps.
+    void AdvanceLinkedChildren(float dt, float scaled);
+    void AnimateLinkedChildren();
+    // Something of the links keeps the model advancing: a deferred link, or
+    // a linked child that animates.
+    bool HasDeferredLinks() const;
+    bool AnyLinkedChildAnimating() const;
+    // At finalization: every child shown or hidden again and placed.
+    void RefreshLinkedChildren();
+    // The destructor's: deferred links released, children unlinked, the
+    // component freed.
+    void DestroyLinkComponent();
+    // MODEL_FLAG_PARENT_HIDDEN, passed on to the children of a finalized
+    // model.
+    void SetParentHidden(bool hidden);
+    // Grows the sphere over the children's tree spheres; whether any was
+    // found.
+    bool MergeLinkedChildSpheres(Vec3* centre, float* radius, bool found) const;
+    // m_transform and its scale state.
+    void SetCoreTransform(const Transform& transform);
 
     // ---- Fields of the animated effect and material values ----
     // Per submodel, how many texture-transform slots the clips have written.

@@ -241,6 +241,7 @@ void CModel::FinalizeLoad(bool force) {
         CTelemetryZone compute("ModelComputeUpdate");
         ComputeUpdate();
     }
+    RefreshLinkedChildren();
     {
         CTelemetryZone appearance("ModelUpdateAppearance");
         UpdateAppearance(0.0f);

@@ -3,6 +3,7 @@
 
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelQueries.h"
 
 #include "Engine/Gr/Cloud/GrCloudData.h"
@@ -149,9 +150,12 @@ uint32_t QueriesLoadTextures(const ModelMaterialData* material, CIGrTexture** ou
 
 }  // namespace
 
-void CModel::ForEachLinkedChild(uint32_t, void (*)(CModel*, void*), void*) const {
-    // Children come with the link component (m_linkc) and its link records;
-    // a model without one has none.
+void CModel::ForEachLinkedChild(uint32_t linkFlagMask, void (*visit)(CModel* child, void* context),
+                                void* context) const {
+    ModelLinkForEachEntry(*this, [&](ModelLinkRecord&, ModelLinkChild& entry) {
+        if ((entry.linkFlags & linkFlagMask) == linkFlagMask)
+            visit(entry.child, context);
+    });
 }
 
 void CModel::SetMorphWeights(uint32_t count, const ModelMorphWeight* entries) {

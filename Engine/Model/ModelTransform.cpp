@@ -94,17 +94,25 @@ void CModel::SetVisible(bool visible) {
     AddToAppearanceList();
 }
 
-void CModel::SetTransform(const Transform& transform) {
+void CModel::SetCoreTransform(const Transform& transform) {
     m_transform = transform;
-    if (!MathTransformIsValid(m_transform)) {
-        MathTransformIdentity(&m_transform);
+    m_transformFlags = ModelTransformIsScaled(m_transform) ? m_transformFlags | MODEL_TRANSFORM_SCALED
+                                                           : m_transformFlags & ~MODEL_TRANSFORM_SCALED;
+}
+
+void CModel::SetTransform(const Transform& transform) {
+    Transform checked = transform;
+    if (!MathTransformIsValid(checked)) {
+        MathTransformIdentity(&checked);
         if (!s_transformReported)
             ModelTransformReport(this, "Input", "SetTransform, \n");
         s_transformReported = true;
     }
-    // A linked model's matrix becomes its link transform with the link module.
-    m_transformFlags = ModelTransformIsScaled(m_transform) ? m_transformFlags | MODEL_TRANSFORM_SCALED
-                                                           : m_transformFlags & ~MODEL_TRANSFORM_SCALED;
+    // A linked model's matrix is its link transform.
+    if (IsLinked())
+        SetLinkTransform(checked);
+    else
+        SetCoreTransform(checked);
     m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
     ComputeUpdate();
     if (IsReady(3) && !AnimateIsNeeded())
@@ -164,7 +172,7 @@ void CModel::PushTransforms() {
         GrModelSetInstances(m_model, m_instanceTransforms.Count(), m_instanceTransforms.Ptr(),
                             m_instanceValues.Count() ? m_instanceValues.Ptr() : nullptr);
     GrModelInvalidateTransforms(m_model);
-    // Linked children are placed here with the link module.
+    PlaceLinkedChildren();
 }
 
 }  // namespace NModel
