@@ -421,7 +421,9 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
         SetAllBoneBits();
         ModelApplyAnimatedValues(this, &state);
         ModelUpdateEffectLights(this);
+        ModelApplyLightValues(this, state);
         ModelUpdateEffectWinds(this);
+        ModelApplyWindValues(this, state);
         Granny::CopyLocalPose(state.GetResultPose(), m_localPose);
         m_flags |= MODEL_FLAG_POSE_SAMPLED;
     } else if (!(m_flags & MODEL_FLAG_POSE_SAMPLED)) {

@@ -7,6 +7,8 @@
 
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +288,30 @@ inline void FreeModel(NModel::CModel* model) {
     model->m_geomFiles.SetCount(0);
     model->AddRef();
     model->Release();
+}
+
+// The renderer submodel's value of a shader constant, if it has one.
+inline std::optional<std::array<float, 4>> SubmodelConstant(NModel::CModel* model, uint32_t submodel, uint32_t id) {
+    uint32_t count = 0;
+    const uint32_t* tokens = nullptr;
+    const GrVec4A* values = nullptr;
+    GrSubmodelGetConstants(model->m_model->m_submodel[submodel].renderData, &count, &tokens, &values);
+    for (uint32_t i = 0; i < count; ++i)
+        if (tokens[i] == id)
+            return std::array<float, 4>{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
+    return std::nullopt;
+}
+
+// Rows 0 and 1 of the renderer's transform of a texture input.
+inline std::array<float, 8> TexTransformRows(NModel::CModel* model, uint32_t submodel, uint32_t input) {
+    std::array<float, 8> rows = {};
+    for (uint32_t row = 0; row < 2; ++row) {
+        const auto values = SubmodelConstant(model, submodel, GrModelTextureTransformConstant(input, row));
+        EXPECT_TRUE(values.has_value());
+        if (values)
+            std::copy(values->begin(), values->end(), rows.begin() + 4 * row);
+    }
+    return rows;
 }
 
 }  // namespace ModelResTestFiles
