@@ -222,7 +222,8 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             return;
         const uint32_t submodel = ModelGrBuildAddEffectSubmodel(model, build, material, streak->GetDynaset(), i,
                                                                 record.bone, submodelIndex);
-        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel, record.flags, nullptr});
+        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel, record.flags, nullptr,
+                                                 ModelEffectFindBone(model, record.bone)});
         for (uint32_t a = 0; a < record.anchorIndices.Count(); ++a) {
             const uint32_t index = ModelEffectAt(record.anchorIndices, a);
             if (index >= data->anchors.Count())

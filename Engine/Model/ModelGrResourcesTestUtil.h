@@ -67,7 +67,9 @@ struct SExtras {
     uint32_t materials = 1;  // of the one permutation, drawn with the default texture
     std::vector<SCloth> clothes;
     std::vector<std::string> cloudEmitters;  // bones of the emitters of one cloud on Hips
+    std::vector<uint32_t> cloudObstacles;    // that cloud's indices into the file's obstacles
     uint32_t obstacles = 0;  // spheres on Root
+    float obstacleLift = 0;  // when not 0, the obstacles sit this far up z from their bone
     bool softBody = false;
     bool streak = false;
     bool lightning = false;
@@ -134,7 +136,8 @@ inline void ResWriteLightning(NPackFile::CRecordHeap* heap, ModelFileData* root,
     }
 }
 
-inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, const std::vector<std::string>& bones) {
+inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, const std::vector<std::string>& bones,
+                          const std::vector<uint32_t>& obstacles = {}) {
     ModelCloudData* data = ModelFileNew<ModelCloudData>(heap);
     root->cloudData.Set(data);
     ModelParticleCloud* cloud = ModelFileNewArray(heap, &data->clouds, 1);
@@ -154,6 +157,14 @@ inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, con
         indices.push_back(uint32_t(i));
     }
     ModelFileCopyArray(heap, &cloud->emitterIndices, indices.data(), uint32_t(indices.size()));
+    ModelFileCopyArray(heap, &cloud->obstacleIndices, obstacles.data(), uint32_t(obstacles.size()));
+}
+
+inline void ResWriteObstacleLift(NPackFile::CRecordHeap* heap, ModelObstacleData* obstacle, float lift) {
+    ModelMatrix43* placement = ModelFileNew<ModelMatrix43>(heap);
+    placement->x[0] = placement->y[1] = placement->z[2] = 1;
+    placement->z[3] = lift;
+    obstacle->transform.Set(placement);
 }
 
 inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, const SExtras& extras) {
@@ -171,6 +182,8 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         obstacles[i].bone = ResToken("Root");
         obstacles[i].type = 1;  // sphere
         obstacles[i].radius = 0.5f;
+        if (extras.obstacleLift != 0)
+            ResWriteObstacleLift(heap, obstacles + i, extras.obstacleLift);
     }
     ModelClothData* clothes = ModelFileNewArray(heap, &root->clothData, uint32_t(extras.clothes.size()));
     for (size_t i = 0; i < extras.clothes.size(); ++i)
@@ -186,7 +199,7 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         ModelFileCopyArray(heap, &body->bones, bones, 2);
     }
     if (!extras.cloudEmitters.empty())
-        ResWriteCloud(heap, root, extras.cloudEmitters);
+        ResWriteCloud(heap, root, extras.cloudEmitters, extras.cloudObstacles);
     if (extras.streak) {
         ModelStreakData* data = ModelFileNew<ModelStreakData>(heap);
         root->streakData.Set(data);
