@@ -276,7 +276,6 @@ bool CModel::AnimateIsNeeded() {
 }
 
 bool CModel::DecideAnimateNeeded() const {
-    // Effect lights join here with their module.
     if ((m_flags & MODEL_FLAG_BILLBOARD_BONES) || HasBoneConstraints() || m_animatedTexTransforms.Count())
         return true;
     if (m_effectc && (m_effectc->m_clouds.Count() || m_effectc->m_streaks.Count() || m_effectc->m_lightning.Count()))

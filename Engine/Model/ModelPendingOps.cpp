@@ -1,6 +1,6 @@
-// Operations of the modules that come later (linking, material overrides,
-// tints, level of detail, audio, effects, debug views) answer neutrally
-// until their modules replace them here.
+// Operations of the modules that come later (debug views) and the cloth
+// step flag, which no cloth advance reads, answer neutrally until their
+// modules replace them here.
 
 #include "Engine/Model/ModelInt.h"
 
@@ -12,7 +12,7 @@ void CModel::DebugVisCall2(IGrDebugRender2d*, bool, const char*) {}
 void CModel::DebugVisSet(uint32_t) {}
 void CModel::DebugVisDraw() {}
 
-// Bone-attached effects.
+// The cloth step flag.
 void CModel::SetClothStepFlag() {}
 void CModel::ClearClothStepFlag() {}
 
