@@ -326,11 +326,12 @@ TEST_F(ModelEffectComponentTest, EffectTimeAddsUpUntilTheAnimateStep) {
     EXPECT_EQ(model->m_effectc->m_pendingTime, 0.0f);
 }
 
-// The emitter description takes rotations in degrees to radians and the
-// wind byte to a percentage.
-TEST_F(ModelEffectComponentTest, EmitterRotationsAndWindAreConverted) {
+// The emitter description takes rotations in degrees to radians, the wind
+// byte to a percentage and the file's placement as the emitter's offset.
+TEST_F(ModelEffectComponentTest, EmitterRotationsWindAndPlacementAreConverted) {
     ModelResTestFiles::SExtras extras;
     extras.cloudEmitters = {"Hips"};
+    extras.cloudEmitterLift = 0.75f;
     CModel* model = ModelResTestFiles::NewModel(
         FromMemory(u"Models/EffectCompCloud.modl", ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras)));
     m_models.push_back(model);
@@ -345,7 +346,11 @@ TEST_F(ModelEffectComponentTest, EmitterRotationsAndWindAreConverted) {
     model->CreateGrResources();
     ASSERT_NE(model->m_effectc, nullptr);
     ASSERT_EQ(model->m_effectc->m_clouds.Count(), 1u);
-    const CloudEmitterAdvance& advance = *GrCloudFromDynaset(model->m_effectc->m_clouds[0].cloud)->emitters[0].advance;
+    const CloudEmitter& cloudEmitter = GrCloudFromDynaset(model->m_effectc->m_clouds[0].cloud)->emitters[0];
+    ASSERT_TRUE(cloudEmitter.hasOffset);
+    EXPECT_EQ(cloudEmitter.offset.m[2][3], 0.75f);
+    EXPECT_EQ(cloudEmitter.offset.m[0][0], 1.0f);
+    const CloudEmitterAdvance& advance = *cloudEmitter.advance;
     EXPECT_NEAR(advance.rotation.base, 1.5707963f, 1e-5f);
     EXPECT_NEAR(advance.rotation.spread, 1.5707963f, 1e-5f);
     EXPECT_NEAR(advance.spin.base, -0.7853982f, 1e-5f);

@@ -86,7 +86,7 @@ CloudEmitterData ModelMakeEmitterDesc(const ModelParticleEmitter& e) {
     d.velocityDistSpeed = ModelTrailRange(e.velocityDistSpeed);
     d.velocityInherit = ModelTrailRange(e.velocityInherit);
     d.windInfluence = e.windInfluence * kTrailWindPercentPerStep;
-    d.transform = nullptr;
+    d.transform = nullptr;  // set by the caller from an aligned copy of the file's matrix
     return d;
 }
 
@@ -122,7 +122,13 @@ void ModelTrailAddEmitters(CModel* model, const ModelCloudData& data, const Mode
                             ModelEffectFileName(model));
             continue;
         }
-        const CloudEmitterData desc = ModelMakeEmitterDesc(emitter);
+        CloudEmitterData desc = ModelMakeEmitterDesc(emitter);
+        Transform offset;  // the stored matrix lies at any address; the cloud keeps a copy
+        if (const ModelMatrix43* stored = emitter.transform.Get()) {
+            static_assert(sizeof(ModelMatrix43) == sizeof(offset.m));
+            std::memcpy(offset.m, stored, sizeof(offset.m));
+            desc.transform = &offset;
+        }
         const uint32_t id = GrCloudAddEmitter(cloud, desc);
         if (id == CLOUD_NO_EMITTER)
             continue;

@@ -68,6 +68,7 @@ struct SExtras {
     std::vector<SCloth> clothes;
     std::vector<std::string> cloudEmitters;  // bones of the emitters of one cloud on Hips
     std::vector<uint32_t> cloudObstacles;    // that cloud's indices into the file's obstacles
+    float cloudEmitterLift = 0;  // when not 0, the emitters sit this far up z from their bone
     uint32_t obstacles = 0;  // spheres on Root
     float obstacleLift = 0;  // when not 0, the obstacles sit this far up z from their bone
     bool softBody = false;
@@ -136,8 +137,16 @@ inline void ResWriteLightning(NPackFile::CRecordHeap* heap, ModelFileData* root,
     }
 }
 
+// A stored placement lift up z.
+inline void ResWriteLift(NPackFile::CRecordHeap* heap, NPackFile::TPackPtr<ModelMatrix43>* field, float lift) {
+    ModelMatrix43* placement = ModelFileNew<ModelMatrix43>(heap);
+    placement->x[0] = placement->y[1] = placement->z[2] = 1;
+    placement->z[3] = lift;
+    field->Set(placement);
+}
+
 inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, const std::vector<std::string>& bones,
-                          const std::vector<uint32_t>& obstacles = {}) {
+                          const std::vector<uint32_t>& obstacles = {}, float lift = 0) {
     ModelCloudData* data = ModelFileNew<ModelCloudData>(heap);
     root->cloudData.Set(data);
     ModelParticleCloud* cloud = ModelFileNewArray(heap, &data->clouds, 1);
@@ -154,18 +163,14 @@ inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, con
         e.lifetime[0] = e.lifetime[1] = 2;
         e.scaleInitial[0][0] = e.scaleInitial[0][1] = e.scaleInitial[1][0] = e.scaleInitial[1][1] = 1;
         e.spawnShape = 4;
+        if (lift != 0)
+            ResWriteLift(heap, &e.transform, lift);
         indices.push_back(uint32_t(i));
     }
     ModelFileCopyArray(heap, &cloud->emitterIndices, indices.data(), uint32_t(indices.size()));
     ModelFileCopyArray(heap, &cloud->obstacleIndices, obstacles.data(), uint32_t(obstacles.size()));
 }
 
-inline void ResWriteObstacleLift(NPackFile::CRecordHeap* heap, ModelObstacleData* obstacle, float lift) {
-    ModelMatrix43* placement = ModelFileNew<ModelMatrix43>(heap);
-    placement->x[0] = placement->y[1] = placement->z[2] = 1;
-    placement->z[3] = lift;
-    obstacle->transform.Set(placement);
-}
 
 inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, const SExtras& extras) {
     ModelPermutationData* permutation = ModelFileNewArray(heap, &root->permutations, 1);
@@ -183,7 +188,7 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         obstacles[i].type = 1;  // sphere
         obstacles[i].radius = 0.5f;
         if (extras.obstacleLift != 0)
-            ResWriteObstacleLift(heap, obstacles + i, extras.obstacleLift);
+            ResWriteLift(heap, &obstacles[i].transform, extras.obstacleLift);
     }
     ModelClothData* clothes = ModelFileNewArray(heap, &root->clothData, uint32_t(extras.clothes.size()));
     for (size_t i = 0; i < extras.clothes.size(); ++i)
@@ -199,7 +204,7 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         ModelFileCopyArray(heap, &body->bones, bones, 2);
     }
     if (!extras.cloudEmitters.empty())
-        ResWriteCloud(heap, root, extras.cloudEmitters, extras.cloudObstacles);
+        ResWriteCloud(heap, root, extras.cloudEmitters, extras.cloudObstacles, extras.cloudEmitterLift);
     if (extras.streak) {
         ModelStreakData* data = ModelFileNew<ModelStreakData>(heap);
         root->streakData.Set(data);

@@ -439,7 +439,9 @@ uint32_t GrCloudAddEmitter(CIGrCloud* cloud, const CloudEmitterData& emitterData
     emitter.affinity = emitterData.affinity;
     emitter.emitterFlags = emitterData.emitterFlags;
     emitter.particleFlags = emitterData.flags;
-    emitter.offset = emitterData.transform;
+    emitter.hasOffset = emitterData.transform != nullptr;
+    if (emitter.hasOffset)
+        emitter.offset = *emitterData.transform;
     emitter.state &= ~(CLOUD_EMITTER_STATE_SCALE_RED | CLOUD_EMITTER_STATE_SCALE_GREEN |
                        CLOUD_EMITTER_STATE_SCALE_BLUE | CLOUD_EMITTER_STATE_SCALE_ALPHA);
     if (emitter.emitterFlags & CLOUD_EMITTER_BURST)
@@ -474,8 +476,8 @@ void GrCloudSetEmitterTransform(CIGrCloud* cloud, uint32_t emitterIndex, const T
     } else {
         advance.prevPosition = CloudTranslationOf(emitter->transform);
     }
-    if (emitter->offset)
-        MathTransformMultiply(&emitter->transform, *emitter->offset, world);
+    if (emitter->hasOffset)
+        MathTransformMultiply(&emitter->transform, emitter->offset, world);
     else
         emitter->transform = world;
     if (!wanted && !(emitter->particleFlags & CLOUD_PARTICLE_LOCAL)) {

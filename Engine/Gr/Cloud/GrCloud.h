@@ -66,7 +66,7 @@ struct CloudEmitterData {
     CloudRange velocityDistSpeed;
     CloudRange velocityInherit;
     float windInfluence;         // percent
-    const Transform* transform;  // local offset or null; outlives the emitter
+    const Transform* transform;  // local offset or null; the emitter keeps a copy
 };
 
 // What GrCloudAddEmitter answers for a refused description.

@@ -189,7 +189,8 @@ struct CloudEmitter {
     CloudEmitterAdvance* advance;
     CloudEmitterRender* render;
     CloudParticle* particles;   // maxParticleCount records, or null
-    const Transform* offset;    // the caller's local transform, or null
+    Transform offset;           // the caller's local transform, copied
+    bool hasOffset;
     Transform transform;        // local to world
     Transform inverse;          // world to local (identity while inactive with world particles)
     uint32_t particleFlags;

@@ -207,6 +207,7 @@ TEST_F(GrCloudApiTest, TransformsTakeTheOffsetAndInvertOrFallBackToIdentity) {
     CloudEmitterData d = GrCloudTestDefBase();
     d.transform = &offset;
     ASSERT_EQ(GrCloudAddEmitter(cloud.get(), d), 0u);
+    offset = GrCloudTestAt({0, 0, 5});  // the emitter kept its own copy
     Transform world;
     MathTransformScale(&world, {2, 2, 2});
     world.m[0][3] = 10;
