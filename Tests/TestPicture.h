@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,17 @@ inline unsigned TestCountDifferingPixels(const std::string& a, const std::string
         }
     }
     return differing;
+}
+
+// The picture with every pixel that is not the background in the colour
+// (both 0xRRGGBB).
+inline std::string TestRecolouredPicture(const std::string& rgb, uint32_t background, uint32_t colour) {
+    const std::string from = {char(background >> 16), char(background >> 8), char(background)};
+    std::string recoloured = rgb;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        if (rgb.compare(i, 3, from))
+            recoloured.replace(i, 3, {char(colour >> 16), char(colour >> 8), char(colour)});
+    return recoloured;
 }
 
 // Passes when fewer than maxDiffering pixels differ from the expected ones

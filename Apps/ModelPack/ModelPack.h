@@ -160,8 +160,9 @@ struct SModelPackVisTrack {
 // An effect channel of a clip driven by one of the clip's vector tracks:
 // an emitter channel on a bone, or a material's shader constant.
 struct SModelPackEffectTrack {
-    std::string bone;         // of the emitter
-    uint32_t channel = 0;     // of the emitter
+    std::string bone;         // of the emitter, light or wind
+    uint32_t uvAnimId = 0;    // of the UV animation
+    uint32_t channel = 0;     // of the emitter, light, wind or UV transform
     uint32_t materialId = 0;  // of the constant
     uint32_t constant = 0;
     uint32_t vectorTrack = 0;  // index in the clip's vector tracks
@@ -180,6 +181,9 @@ struct SModelPackAnimation {
     std::vector<SModelPackVisTrack> visTracks;
     std::vector<SModelPackEffectTrack> cloudTracks;
     std::vector<SModelPackEffectTrack> constantTracks;
+    std::vector<SModelPackEffectTrack> lightTracks;
+    std::vector<SModelPackEffectTrack> windTracks;
+    std::vector<SModelPackEffectTrack> uvTracks;
     bool morphWeights = false;  // the clip's vector tracks are morph weights
 };
 

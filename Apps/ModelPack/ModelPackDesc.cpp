@@ -501,16 +501,34 @@ private:
         animation->visTracks.push_back(track);
         return nullptr;
     }
-    // cloud-track BONE CHANNEL VECTOR (of the last animation)
-    const char* CloudTrack(const Words& w) {
+    // KEY CHANNEL VECTOR of the last animation into its list; KEY is a bone,
+    // or with numbered a UV animation id.
+    const char* KeyedTrack(const Words& w, std::vector<SModelPackEffectTrack> SModelPackAnimation::*list,
+                           bool numbered, const char* bad) {
         SModelPackEffectTrack track;
         track.bone = w[1];
         if (!LastAnimation())
             return "no animation";
-        if (!ModelPackUnsigned(w[2], &track.channel) || !VectorTrackIndex(w[3], &track.vectorTrack))
-            return "bad cloud track";
-        LastAnimation()->cloudTracks.push_back(track);
+        if ((numbered && !ModelPackUnsigned(w[1], &track.uvAnimId)) || !ModelPackUnsigned(w[2], &track.channel) ||
+            !VectorTrackIndex(w[3], &track.vectorTrack))
+            return bad;
+        (LastAnimation()->*list).push_back(track);
         return nullptr;
+    }
+    // cloud-track BONE CHANNEL VECTOR (of the last animation)
+    const char* CloudTrack(const Words& w) {
+        return KeyedTrack(w, &SModelPackAnimation::cloudTracks, false, "bad cloud track");
+    }
+    // light-track BONE CHANNEL VECTOR, wind-track BONE CHANNEL VECTOR,
+    // uv-track ANIM_ID CHANNEL VECTOR (of the last animation)
+    const char* LightTrack(const Words& w) {
+        return KeyedTrack(w, &SModelPackAnimation::lightTracks, false, "bad light track");
+    }
+    const char* WindTrack(const Words& w) {
+        return KeyedTrack(w, &SModelPackAnimation::windTracks, false, "bad wind track");
+    }
+    const char* UvTrack(const Words& w) {
+        return KeyedTrack(w, &SModelPackAnimation::uvTracks, true, "bad uv track");
     }
     // const-track MATERIAL-ID CONSTANT VECTOR (of the last animation)
     const char* ConstantTrack(const Words& w) {
@@ -826,6 +844,9 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"morph-weights", 1, 1, &CModelPackParser::MorphWeights},
     {"cloud-track", 4, 4, &CModelPackParser::CloudTrack},
     {"const-track", 4, 4, &CModelPackParser::ConstantTrack},
+    {"light-track", 4, 4, &CModelPackParser::LightTrack},
+    {"wind-track", 4, 4, &CModelPackParser::WindTrack},
+    {"uv-track", 4, 4, &CModelPackParser::UvTrack},
     {"event", 3, 3, &CModelPackParser::Event},
     {"animprop", 3, 8, &CModelPackParser::AnimProperty},
     {"property", 3, 8, &CModelPackParser::ModelProperty},

@@ -378,27 +378,47 @@ void ModelPackProperties(CRecordHeap* heap, const std::vector<SModelPackProperty
     }
 }
 
-// The clip's visibility, emitter and shader-constant tracks; the emitter
-// tracks of one bone share a record. Tracks read the clip's one track group.
+// One record per key (bone, or UV animation id) in first-seen order, each
+// with the channels of its tracks; setKey gives a record its key.
+template <class E, class S>
+void ModelPackKeyedTracks(CRecordHeap* heap, const std::vector<SModelPackEffectTrack>& tracks, TPackArray<E>* field,
+                          TPackArray<ModelTrackTypeData> E::*channels, S setKey) {
+    std::vector<const SModelPackEffectTrack*> keys;
+    const auto sameKey = [](const SModelPackEffectTrack& a, const SModelPackEffectTrack& b) {
+        return a.bone == b.bone && a.uvAnimId == b.uvAnimId;
+    };
+    for (const SModelPackEffectTrack& track : tracks)
+        if (std::none_of(keys.begin(), keys.end(), [&](const SModelPackEffectTrack* k) { return sameKey(*k, track); }))
+            keys.push_back(&track);
+    E* records = ModelFileNewArray(heap, field, uint32_t(keys.size()));
+    for (size_t k = 0; k < keys.size(); ++k) {
+        setKey(&records[k], *keys[k]);
+        std::vector<ModelTrackTypeData> types;
+        for (const SModelPackEffectTrack& track : tracks)
+            if (sameKey(track, *keys[k]))
+                types.push_back(ModelTrackTypeData{uint8_t(track.channel), 0, track.vectorTrack, {}});
+        ModelPackSetArray(heap, types, &(records[k].*channels));
+    }
+}
+
+// The clip's visibility, emitter, light, wind, UV and shader-constant
+// tracks; the tracks of one bone (or UV animation) share a record. Tracks
+// read the clip's one track group.
 void ModelPackEffectTracks(CRecordHeap* heap, const SModelPackAnimation& source, ModelAnimationData* record) {
     auto* vis = ModelFileNewArray(heap, &record->visTrackData, uint32_t(source.visTracks.size()));
     for (size_t i = 0; i < source.visTracks.size(); ++i) {
         vis[i].boneToken = ModelPackToken(source.visTracks[i].bone);
         ModelPackSetArray(heap, source.visTracks[i].keys, &vis[i].keys);
     }
-    std::vector<std::string> bones;
-    for (const SModelPackEffectTrack& track : source.cloudTracks)
-        if (std::find(bones.begin(), bones.end(), track.bone) == bones.end())
-            bones.push_back(track.bone);
-    auto* clouds = ModelFileNewArray(heap, &record->cloudAnim, uint32_t(bones.size()));
-    for (size_t b = 0; b < bones.size(); ++b) {
-        clouds[b].bone = ModelPackToken(bones[b]);
-        std::vector<ModelTrackTypeData> types;
-        for (const SModelPackEffectTrack& track : source.cloudTracks)
-            if (track.bone == bones[b])
-                types.push_back(ModelTrackTypeData{uint8_t(track.channel), 0, track.vectorTrack, {}});
-        ModelPackSetArray(heap, types, &clouds[b].cloudTrackData);
-    }
+    const auto byBone = [](auto* entry, const SModelPackEffectTrack& track) { entry->bone = ModelPackToken(track.bone); };
+    ModelPackKeyedTracks(heap, source.cloudTracks, &record->cloudAnim, &ModelCloudAnim::cloudTrackData, byBone);
+    ModelPackKeyedTracks(heap, source.lightTracks, &record->lightAnimData, &ModelLightAnimation::lightTrackData,
+                         byBone);
+    ModelPackKeyedTracks(heap, source.windTracks, &record->windAnimData, &ModelWindAnimation::windTrackData, byBone);
+    ModelPackKeyedTracks(heap, source.uvTracks, &record->uvAnimData, &ModelUVAnimation::uvTransformData,
+                         [](ModelUVAnimation* entry, const SModelPackEffectTrack& track) {
+                             entry->uvAnimId = track.uvAnimId;
+                         });
     auto* constants = ModelFileNewArray(heap, &record->matConstAnim, uint32_t(source.constantTracks.size()));
     for (size_t i = 0; i < source.constantTracks.size(); ++i) {
         constants[i].materialId = source.constantTracks[i].materialId;

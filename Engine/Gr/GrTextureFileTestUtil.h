@@ -4,6 +4,7 @@
 // frames of the per-frame steps, and the texels of device texture levels.
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureFileInt.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
@@ -132,6 +133,8 @@ public:
             m_archive->Release();
             m_archive = nullptr;
         }
+        // The clouds' job group goes before the workers that run it.
+        GrCloudShutdown();
         JmShutdown();
         std::filesystem::remove_all(m_root);
     }

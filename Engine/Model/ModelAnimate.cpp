@@ -6,6 +6,7 @@
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/AnimSampleState.h"
 #include "Engine/Model/AnimScratch.h"
+#include "Engine/Model/ModelAttachedEffects.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimatedValues.h"
 #include "Engine/Model/ModelAnimProperties.h"
@@ -374,7 +375,7 @@ void CModel::Animate() {
         PushTransforms();
     }
     ModelUpdateObstacles(this);
-    // Bone-attached effects join here with their module.
+    ModelUpdateAttachedEffects(this, dt);
     ModelAnimateTexTransforms(this);
     // Before the load there is nothing to decide on: the load lists the
     // model when it needs animating.
@@ -420,7 +421,9 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
         SetAllBoneBits();
         ModelApplyAnimatedValues(this, &state);
         ModelUpdateEffectLights(this);
+        ModelApplyLightValues(this, state);
         ModelUpdateEffectWinds(this);
+        ModelApplyWindValues(this, state);
         Granny::CopyLocalPose(state.GetResultPose(), m_localPose);
         m_flags |= MODEL_FLAG_POSE_SAMPLED;
     } else if (!(m_flags & MODEL_FLAG_POSE_SAMPLED)) {

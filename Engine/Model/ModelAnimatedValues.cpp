@@ -36,6 +36,7 @@ constexpr float kAnimEmitterAgeMax = 60.0f;
 constexpr float kAnimEmitterNoRate = 1e38f;
 // A morph weight closer than this to the stored one is not stored again.
 constexpr float kAnimMorphEpsilon = 0.001f;
+constexpr uint32_t kAnimAllSubmodels = uint32_t(-1);
 
 // The channels of an accumulator as value pointers into values (null for a
 // channel without value); true when at least one has a value.
@@ -213,16 +214,37 @@ void ModelAnimResetBolts(const CModel* model, const CEffectComponent& effects, c
         });
 }
 
+// The constant overrides again: the stored material constants were just
+// sent over them.
+void ModelAnimRestoreOverrides(CModel* model, const CEffectComponent& effects) {
+    if (!model->m_model)
+        return;
+    for (const ModelConstantOverride& constant : effects.m_constants)
+        model->ApplyConstantOverride(constant.id, constant.value, kAnimAllSubmodels);
+}
+
+// Each wind holding a pool record gets the file's distances and intensity.
+void ModelAnimResetWinds(const CEffectComponent& effects) {
+    for (const ModelEffectWindSource& wind : effects.m_effectWinds) {
+        if (!wind.record)
+            continue;
+        wind.record->farDistance = wind.file.farDistance;
+        wind.record->intensity = wind.file.intensity;
+        wind.record->nearDistance = wind.file.nearDistance;
+    }
+}
+
+// Effect lights keep their animated values.
 void ModelAnimResetEffects(CModel* model) {
     const CEffectComponent* effects = model->m_effectc;
     if (!effects)
         return;
-    // The effect component's own overrides are restored here with its
-    // module, and the effect winds with theirs.
+    ModelAnimRestoreOverrides(model, *effects);
     const ModelFileData* data = ModelAnimFileData(model);
     ModelAnimResetEmitters(model, *effects, data ? data->cloudData.Get() : nullptr);
     ModelAnimResetAnchors(model, *effects, data ? data->streakData.Get() : nullptr);
     ModelAnimResetBolts(model, *effects, data ? data->lightningData.Get() : nullptr);
+    ModelAnimResetWinds(*effects);
 }
 
 void ModelAnimResetBoneConstraints(CModel* model) {
@@ -241,16 +263,28 @@ void ModelAnimEachOf(const TFArray<E>& entries, uint32_t E::*owner, uint32_t obj
             each(i);
 }
 
+// write(channels, record) for each source holding a pool record, with the
+// accumulator of its sample record (the same index).
+template <class Source, class A, class W>
+void ModelAnimEachHeldRecord(const TFArray<Source>& sources, uint32_t recordCount, A accumulator, W write) {
+    for (uint32_t i = 0; i < sources.Count() && i < recordCount; ++i) {
+        const auto* channels = sources[i].record ? accumulator(i) : nullptr;
+        if (channels)
+            write(*channels, sources[i].record);
+    }
+}
+
 }  // namespace
 
 CModelAnimSampleRecords::CModelAnimSampleRecords(const CModel* model, AnimSampleStateDesc* desc) {
     const TFArray<BoneConstraint*>* constraints = model->m_boneConstraints;
     const uint32_t constraintCount = constraints ? constraints->Count() : 0;
     const CEffectComponent* effects = model->m_effectc;
-    const uint32_t itemCount = constraintCount + (effects ? effects->m_cloudEmitters.Count() +
-                                                                effects->m_lightningBolts.Count() +
-                                                                effects->m_streakAnchors.Count()
-                                                          : 0);
+    const uint32_t itemCount =
+        constraintCount + (effects ? effects->m_cloudEmitters.Count() + effects->m_lightningBolts.Count() +
+                                         effects->m_streakAnchors.Count() + effects->m_effectLights.Count() +
+                                         effects->m_effectWinds.Count()
+                                   : 0);
     // The systems point into the items: reserved once, never moved.
     m_items.SetAlloc(itemCount ? itemCount : 1, 0);
     for (uint32_t i = 0; i < constraintCount; ++i)
@@ -286,6 +320,14 @@ CModelAnimSampleRecords::CModelAnimSampleRecords(const CModel* model, AnimSample
             m_items.Add(AnimSampleItem{a.anchor, a.bone.boneIndex});
         });
     });
+    const auto addSources = [&](const auto& sources) {
+        const uint32_t start = m_items.Count();
+        for (uint32_t i = 0; i < sources.Count(); ++i)
+            m_items.Add(AnimSampleItem{i, sources[i].boneIndex});
+        return AnimSampleList<AnimSampleItem>{m_items.Ptr() + start, sources.Count()};
+    };
+    desc->lights = addSources(effects->m_effectLights);
+    desc->winds = addSources(effects->m_effectWinds);
 }
 
 void ModelApplyAnimatedValues(CModel* model, CAnimSampleStateControl* state) {
@@ -301,7 +343,6 @@ void ModelApplyAnimatedValues(CModel* model, CAnimSampleStateControl* state) {
     ModelApplyAnimatedTexTransforms(model, *state);
     ModelApplyMaterialConstants(model, *state);
     ModelApplyMorphWeights(model, *state);
-    // The effect lights' and winds' values join here with their pools.
 }
 
 void ModelResetAnimatedValues(CModel* model) {
@@ -485,7 +526,21 @@ uint8_t ModelAnimColorByte(float value) {
     return uint8_t(int(low < 0 ? low + 256.0f : low));
 }
 
-void ModelAnimLightValues(const CLightAccumulator& channels, ModelAnimatedLight* light) {
+void ModelApplyLightValues(CModel* model, CAnimSampleStateControl& state) {
+    if (model->m_effectc)
+        ModelAnimEachHeldRecord(
+            model->m_effectc->m_effectLights, state.GetRecords().lights.count,
+            [&](uint32_t i) { return state.GetLightAccumulator(i); }, ModelAnimLightValues);
+}
+
+void ModelApplyWindValues(CModel* model, CAnimSampleStateControl& state) {
+    if (model->m_effectc)
+        ModelAnimEachHeldRecord(
+            model->m_effectc->m_effectWinds, state.GetRecords().winds.count,
+            [&](uint32_t i) { return state.GetWindAccumulator(i); }, ModelAnimWindValues);
+}
+
+void ModelAnimLightValues(const CLightAccumulator& channels, ModelEffectLightData* light) {
     for (uint32_t c = 0; c < 3; ++c) {
         float value;
         if (channels.Get(c, &value))
@@ -496,7 +551,7 @@ void ModelAnimLightValues(const CLightAccumulator& channels, ModelAnimatedLight*
     channels.Get(5, &light->nearDistance);
 }
 
-void ModelAnimWindValues(const CWindAccumulator& channels, ModelAnimatedWind* wind) {
+void ModelAnimWindValues(const CWindAccumulator& channels, ModelEffectWindData* wind) {
     channels.Get(0, &wind->farDistance);
     channels.Get(1, &wind->intensity);
     channels.Get(2, &wind->nearDistance);

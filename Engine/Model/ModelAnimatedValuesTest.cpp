@@ -8,9 +8,9 @@
 #include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Cloud/GrCloudData.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/Lightning/GrLightning.h"
-#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Gr/Streak/GrStreak.h"
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelEffects.h"
@@ -113,25 +113,24 @@ void AnimValPoke(const T* record, const T& value) {
 }
 
 // The rig and a mesh on material id 0 holding constant 100, in two
-// permutations (one would load renderer materials).
-std::string AnimValConstantText() {
+// permutations (one would load renderer materials); textureLines follow
+// the material's texture.
+std::string AnimValConstantText(const std::string& textureLines = "") {
     std::string text = std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh;
     for (const char* permutation : {"Default", "Pale"})
         text += std::string("permutation ") + permutation +
-                "\nmaterial Skin Materials/skin.amat id 0 sort 3\ntexture Textures/skin.tex\nconstant 100 1 2 3 4\n";
+                "\nmaterial Skin Materials/skin.amat id 0 sort 3\ntexture Textures/skin.tex\n" + textureLines +
+                "constant 100 1 2 3 4\n";
     return text;
 }
 
-// The renderer submodel's value of a shader constant, if it has one.
 std::optional<AnimValVec> AnimValConstant(CModel* model, uint32_t submodel, uint32_t id) {
-    uint32_t count = 0;
-    const uint32_t* tokens = nullptr;
-    const GrVec4A* values = nullptr;
-    GrSubmodelGetConstants(model->m_model->m_submodel[submodel].renderData, &count, &tokens, &values);
-    for (uint32_t i = 0; i < count; ++i)
-        if (tokens[i] == id)
-            return AnimValVec{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
-    return std::nullopt;
+    return ModelResTestFiles::SubmodelConstant(model, submodel, id);
+}
+
+void AnimValExpectNear(const float* actual, const float* expected, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
 }
 
 // The constant model's body with two morph targets and a clip whose vector track
@@ -183,20 +182,11 @@ protected:
     static std::optional<AnimValVec> Constant(CModel* model, uint32_t submodel, uint32_t id) {
         return AnimValConstant(model, submodel, id);
     }
-    // Rows 0 and 1 of the renderer's transform of a texture input.
     static AnimValRows Rows(CModel* model, uint32_t submodel, uint32_t input) {
-        AnimValRows rows = {};
-        for (uint32_t row = 0; row < 2; ++row) {
-            const auto values = Constant(model, submodel, GrModelTextureTransformConstant(input, row));
-            EXPECT_TRUE(values.has_value());
-            if (values)
-                std::copy(values->begin(), values->end(), rows.begin() + 4 * row);
-        }
-        return rows;
+        return ModelResTestFiles::TexTransformRows(model, submodel, input);
     }
     static void ExpectNear(const float* actual, const float* expected, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
+        AnimValExpectNear(actual, expected, count);
     }
     static void Apply(CModel* model, CAnimSampleStateControl* state, bool reset = false) {
         if (reset)
@@ -532,7 +522,7 @@ TEST(ModelAnimLightValuesTest, ColourBytesAndDistances) {
             for (uint32_t i = 0; i < 6; ++i)
                 if (!std::isnan(layer[i]))
                     channels.Accumulate(i, layer[i], 0.5f);
-        ModelAnimatedLight light = {{7, 7, 7}, 1, 1, 1};
+        ModelEffectLightData light = {{7, 7, 7}, 1, 1, 1, {}, nullptr};
         ModelAnimLightValues(channels, &light);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(int(light.color[i]), int(c.color[i])) << i;
@@ -556,11 +546,70 @@ TEST(ModelAnimLightValuesTest, WindChannels) {
     channels.Init(3, values, weights);
     channels.Accumulate(0, 9, 1);
     channels.Accumulate(2, 3, 1);
-    ModelAnimatedWind wind = {1, 1, 1};
+    ModelEffectWindData wind = {1, 1, 1, {}, nullptr};
     ModelAnimWindValues(channels, &wind);
     EXPECT_EQ(wind.farDistance, 9);
     EXPECT_EQ(wind.intensity, 1);
     EXPECT_EQ(wind.nearDistance, 3);
+}
+
+// Only sources holding a pool record get their channels; a new request
+// puts the file's values back into held wind records and leaves the
+// lights as they were animated.
+TEST_F(ModelAnimatedValuesTest, LightAndWindRecordsAndTheirDefaults) {
+    CModel* model = Make(ModelTestFiles::Image(AnimValConstantText() +
+                                               "light Hips 1 2 3 4 9 1\nlight Thigh_L 1 2 3 4 9 1\n"
+                                               "wind Hips 1 6 0.8\nwind Thigh_L 1 6 0.8\n"));
+    ASSERT_NE(model->m_effectc, nullptr);
+    TFArray<ModelEffectLightSource>& lights = model->m_effectc->m_effectLights;
+    TFArray<ModelEffectWindSource>& winds = model->m_effectc->m_effectWinds;
+    ASSERT_EQ(lights.Count(), 2u);
+    ASSERT_EQ(winds.Count(), 2u);
+    ModelEffectLightData light = lights[0].file;
+    ModelEffectWindData wind = winds[1].file;
+    lights[0].record = &light;
+    winds[1].record = &wind;
+    {
+        CAnimValState state(model);
+        for (uint32_t i = 0; i < 2; ++i) {
+            state->GetLightAccumulator(i)->Accumulate(0, 1.2f, 1);
+            state->GetLightAccumulator(i)->Accumulate(3, 20, 1);
+            state->GetWindAccumulator(i)->Accumulate(1, 3, 1);
+            state->GetWindAccumulator(i)->Accumulate(2, 2, 1);
+        }
+        Apply(model, &*state);
+        ModelApplyLightValues(model, *state);
+        ModelApplyWindValues(model, *state);
+    }
+    EXPECT_EQ(int(light.color[0]), 50);
+    EXPECT_EQ(int(light.color[1]), 2);
+    EXPECT_EQ(light.farDistance, 20);
+    EXPECT_EQ(light.nearDistance, 4);
+    EXPECT_EQ(wind.intensity, 3);
+    EXPECT_EQ(wind.nearDistance, 2);
+    EXPECT_EQ(wind.farDistance, 6);
+    EXPECT_EQ(lights[1].record, nullptr);
+    EXPECT_EQ(winds[0].record, nullptr);
+    CAnimValState empty(model);
+    Apply(model, &*empty, true);
+    EXPECT_EQ(wind.intensity, 0.8f);
+    EXPECT_EQ(wind.nearDistance, 1);
+    EXPECT_EQ(int(light.color[0]), 50) << "lights are not reset";
+    EXPECT_EQ(light.farDistance, 20);
+    lights[0].record = nullptr;
+    winds[1].record = nullptr;
+}
+
+// The stored constants a new request sends do not undo the model's own
+// constant overrides.
+TEST_F(ModelAnimatedValuesTest, ANewRequestKeepsTheConstantOverrides) {
+    CModel* model = Make(ModelTestFiles::Image(AnimValConstantText()));
+    ModelEnsureEffectComponent(model)->m_constants.Add(ModelConstantOverride{100, {9, 8, 7, 6}});
+    CAnimValState empty(model);
+    Apply(model, &*empty, true);
+    const AnimValVec overridden = {9, 8, 7, 6};
+    ASSERT_TRUE(Constant(model, 0, 100).has_value());
+    ExpectNear(Constant(model, 0, 100)->data(), overridden.data(), 4);
 }
 
 namespace {
@@ -689,6 +738,93 @@ TEST_F(ModelAnimatedValuesClipTest, ClipMorphWeightsAndTheirChangeMark) {
         EXPECT_NEAR(morphable->morphWeights[0], step.weight, 1e-5f) << step.dt;
         EXPECT_EQ((model->m_flags & MODEL_FLAG_MORPH_WEIGHTS_CHANGED) != 0, step.changed) << step.dt;
     }
+    model->m_animateLink.Unlink();
+    model->Release();
+}
+
+namespace {
+
+// The body with a light and a wind on the hips and texture input 1 bound
+// to UV animation 7, and a clip that sets the light's colour bytes to
+// (10, 20, 30) at intensity 0.5, blows the wind from 0 to 4 and turns the
+// texture a quarter, beside a clip without those tracks.
+std::string AnimValSourcesText() {
+    return AnimValConstantText("texture-uv 7 1\n") + R"(light Hips 255 255 255 1 10 1
+wind Hips 1 6 0.8
+animation Glow 2
+rot Hips 0   0 0 0 1
+vector Red 21 1
+vkey 0   0.04
+vkey 2   0.04
+vector Green 22 1
+vkey 0   0.08
+vkey 2   0.08
+vector Blue 23 1
+vkey 0   0.12
+vkey 2   0.12
+vector Bright 24 1
+vkey 0   0.5
+vkey 2   0.5
+vector Gust 25 1
+vkey 0   0
+vkey 2   4
+vector Turn 26 1
+vkey 0   1.5707964
+vkey 2   1.5707964
+light-track Hips 0 Red
+light-track Hips 1 Green
+light-track Hips 2 Blue
+light-track Hips 4 Bright
+wind-track Hips 1 Gust
+uv-track 7 0 Turn
+animation Still 2
+rot Hips 0   0 0 0 1
+)";
+}
+
+}  // namespace
+
+// A clip's light colour reaches the renderer light in its byte order, its
+// wind value the wind's pool record and its UV track the bound texture
+// input; a new request restores the wind and the texture and keeps the
+// light as animated.
+TEST_F(ModelAnimatedValuesClipTest, ClipLightWindAndUvTracksReachTheirTargets) {
+    CModel* model = Finalized(Put(u"Models/AnimValSources.modl", AnimValSourcesText()));
+    ASSERT_NE(model->m_effectc, nullptr);
+    ASSERT_EQ(model->m_effectc->m_effectLights.Count(), 1u);
+    ASSERT_EQ(model->m_effectc->m_effectWinds.Count(), 1u);
+    const ModelEffectLightSource& light = model->m_effectc->m_effectLights[0];
+    const ModelEffectWindSource& wind = model->m_effectc->m_effectWinds[0];
+    Play(model, "Glow");
+    ModelAdvance(0, 0.0f, 0.5f);
+    model->AnimateNow();
+    ASSERT_NE(light.record, nullptr);
+    ASSERT_NE(wind.record, nullptr);
+    const ModelEffectLightData lit = *light.record;
+    EXPECT_EQ((std::array<int, 3>{lit.color[0], lit.color[1], lit.color[2]}), (std::array<int, 3>{10, 20, 30}));
+    EXPECT_FLOAT_EQ(lit.intensity, 0.5f);
+    EXPECT_FLOAT_EQ(lit.farDistance, 10.0f);
+    EXPECT_NEAR(wind.record->intensity, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(wind.record->farDistance, 6.0f);
+    const AnimValRows turned = {0, -1, 0, 1, 1, 0, 0, 0};
+    AnimValExpectNear(ModelResTestFiles::TexTransformRows(model, 0, 1).data(), turned.data(), 8);
+
+    const Vec3 view{1, 0, 0};
+    ModelEffectLightAdvance(view, Vec3{0, 0, 0}, 0.016f);
+    ModelEffectLightAdvance(view, Vec3{0, 0, 0}, 0.1f);
+    const TFArray<ModelEffectSlotInfo> slots = ModelEffectLightGetSlots();
+    ASSERT_GT(slots.Count(), 0u);
+    ASSERT_NE(slots[0].object, nullptr);
+    const GrLightPointRecord& shown = *GrLightGetPointRecord(GrLightOf(static_cast<IGrLightPoint*>(slots[0].object)));
+    ModelTestExpectNear(shown.color, Vec3{30, 20, 10} * (0.5f / 255.0f), 1e-6f, "colour x intensity");
+
+    Play(model, "Still");
+    ModelAdvance(0, 0.0f, 0.25f);
+    model->AnimateNow();
+    EXPECT_FLOAT_EQ(wind.record->intensity, 0.8f);
+    EXPECT_EQ(int(light.record->color[0]), 10) << "lights are not reset";
+    const AnimValRows identity = {1, 0, 0, 0, 0, 1, 0, 0};
+    AnimValExpectNear(ModelResTestFiles::TexTransformRows(model, 0, 1).data(), identity.data(), 8);
     model->m_animateLink.Unlink();
     model->Release();
 }

@@ -40,11 +40,20 @@ void CModel::AudioComponent::GetAttachPosition(Token64 token, float outPosition[
 
 namespace {
 
-// The sound script a file's model data names, or null when it names none.
-const char16_t* ModelAudioScriptOf(const CModelFile* file) {
+// The sound script a file's model data names, copied out unit by unit (a
+// stored string lies at any address); false when it names none.
+bool ModelAudioScriptOf(const CModelFile* file, TFArray<char16_t>* outName) {
     const ModelFileData* data = file ? file->m_data : nullptr;
-    const char16_t* name = data && data->soundScript ? data->soundScript.Get() : nullptr;
-    return name && name[0] ? name : nullptr;
+    const char16_t* stored = data && data->soundScript ? data->soundScript.Get() : nullptr;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stored);
+    outName->SetCount(0);
+    for (char16_t unit = 0; bytes; bytes += sizeof(unit)) {
+        std::memcpy(&unit, bytes, sizeof(unit));
+        outName->Add(unit);
+        if (!unit)
+            break;
+    }
+    return outName->Count() > 1;
 }
 
 // The emitter is on while the model's own or its parent's audio flag is.
@@ -71,10 +80,9 @@ void CModel::CreateAudio() {
     CTelemetryZone zone("ModelCreateAudio");
     if ((m_audioc && m_audioc->m_script) || (m_flags & MODEL_FLAG_NO_SOUND_SCRIPT))
         return;
-    const char16_t* name = m_geomFiles.Count() == 1 ? ModelAudioScriptOf(m_geomFiles[0]) : nullptr;
-    if (!name)
-        name = ModelAudioScriptOf(GetRootFile());
-    if (!name)
+    TFArray<char16_t> name;
+    if (!(m_geomFiles.Count() == 1 && ModelAudioScriptOf(m_geomFiles[0], &name)) &&
+        !ModelAudioScriptOf(GetRootFile(), &name))
         return;
     AudioComponent* audio = EnsureAudioComponent();
     if (!audio->m_emitter) {
@@ -84,7 +92,7 @@ void CModel::CreateAudio() {
         if (ModelAudioEmitterFlag(m_flags))
             audio->m_emitter->SetFlag(1);
     }
-    audio->m_script = AudioContext()->CreateScript(name, audio->m_emitter);
+    audio->m_script = AudioContext()->CreateScript(name.Ptr(), audio->m_emitter);
     if (!audio->m_script)
         return;
     audio->m_script->Start();

@@ -2,7 +2,6 @@
 
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
-#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 
@@ -66,25 +65,11 @@ protected:
         return model;
     }
     static std::optional<ConstValues> Constant(CModel* model, uint32_t submodel, uint32_t id) {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrVec4A* values = nullptr;
-        GrSubmodelGetConstants(model->m_model->m_submodel[submodel].renderData, &count, &tokens, &values);
-        for (uint32_t i = 0; i < count; ++i)
-            if (tokens[i] == id)
-                return ConstValues{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
-        return std::nullopt;
+        return ModelResTestFiles::SubmodelConstant(model, submodel, id);
     }
     // Rows 0 and 1 of the renderer's transform of texture input 0.
     static std::array<float, 8> Rows(CModel* model, uint32_t submodel) {
-        std::array<float, 8> rows = {};
-        for (uint32_t row = 0; row < 2; ++row) {
-            const auto values = Constant(model, submodel, GrModelTextureTransformConstant(0, row));
-            EXPECT_TRUE(values.has_value());
-            if (values)
-                std::copy(values->begin(), values->end(), rows.begin() + 4 * row);
-        }
-        return rows;
+        return ModelResTestFiles::TexTransformRows(model, submodel, 0);
     }
     static void Animate(CModel* model, float time) {
         ModelApplyTexTransforms(model);

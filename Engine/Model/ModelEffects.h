@@ -53,6 +53,9 @@ struct ModelEffectObstacle {
     ModelEffectBone bone;
     IGrObstacle* obstacle;  // one reference
     uint32_t shape;
+    // The file's placement relative to the bone (cloth obstacles).
+    bool hasLocalTransform = false;
+    Transform localTransform = {};
 };
 
 struct ModelSoftBodyRecord {
@@ -90,6 +93,12 @@ struct ModelStreakRecord {
     uint32_t submodel;
     uint32_t flags;  // the file's; 0 once re-targeted
     IModel* target;  // null: the streak follows its own model
+    int32_t boneIndex = -1;  // of token, -1 when the skeleton lacks it
+};
+
+enum : uint32_t {
+    // The anchors follow their bones' local matrices, not the world ones.
+    MODEL_STREAK_FLAG_LOCAL_ANCHORS = 0x40,
 };
 
 struct ModelStreakAnchorEntry {

@@ -151,8 +151,12 @@ void ModelClothAddObstacles(CModel* model, const ModelFileData& fileData, const 
             continue;
         const Token64 token = record.bone;
         GrClothAddObstacle(grCloth, obstacle);
-        model->m_clothc->obstacles.Add(ModelEffectObstacle{clothRecord, {token, ModelEffectFindBone(model, token)},
-                                                           obstacle, record.type});
+        ModelEffectObstacle entry{clothRecord, {token, ModelEffectFindBone(model, token)}, obstacle, record.type};
+        if (const void* local = record.transform.Get()) {
+            entry.hasLocalTransform = true;
+            std::memcpy(&entry.localTransform, local, sizeof(entry.localTransform));
+        }
+        model->m_clothc->obstacles.Add(entry);
     }
 }
 

@@ -39,8 +39,10 @@ TFArray<float> ModelTrailCurveKeys(const ModelParticleCurve& curve) {
 constexpr float kTrailRadiansPerDegree = 0.01745329f;
 constexpr float kTrailWindPercentPerStep = 0.39215687f;
 
-CloudRange ModelTrailRadians(const float degrees[2]) {
-    return {degrees[0] * kTrailRadiansPerDegree, degrees[1] * kTrailRadiansPerDegree};
+// A stored pair of degrees (at any address) in radians.
+CloudRange ModelTrailRadians(const void* degrees) {
+    const CloudRange range = ModelTrailRange(degrees);
+    return {range.min * kTrailRadiansPerDegree, range.max * kTrailRadiansPerDegree};
 }
 
 }  // namespace
@@ -220,7 +222,8 @@ void ModelCreateStreaks(CModel* model, ModelGrBuild* build, uint32_t usedCount, 
             return;
         const uint32_t submodel = ModelGrBuildAddEffectSubmodel(model, build, material, streak->GetDynaset(), i,
                                                                 record.bone, submodelIndex);
-        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel, record.flags, nullptr});
+        effects->m_streaks.Add(ModelStreakRecord{record.bone, streak, submodel, record.flags, nullptr,
+                                                 ModelEffectFindBone(model, record.bone)});
         for (uint32_t a = 0; a < record.anchorIndices.Count(); ++a) {
             const uint32_t index = ModelEffectAt(record.anchorIndices, a);
             if (index >= data->anchors.Count())

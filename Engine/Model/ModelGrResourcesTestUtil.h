@@ -7,6 +7,8 @@
 
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +67,9 @@ struct SExtras {
     uint32_t materials = 1;  // of the one permutation, drawn with the default texture
     std::vector<SCloth> clothes;
     std::vector<std::string> cloudEmitters;  // bones of the emitters of one cloud on Hips
+    std::vector<uint32_t> cloudObstacles;    // that cloud's indices into the file's obstacles
     uint32_t obstacles = 0;  // spheres on Root
+    float obstacleLift = 0;  // when not 0, the obstacles sit this far up z from their bone
     bool softBody = false;
     bool streak = false;
     bool lightning = false;
@@ -130,7 +136,8 @@ inline void ResWriteLightning(NPackFile::CRecordHeap* heap, ModelFileData* root,
     }
 }
 
-inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, const std::vector<std::string>& bones) {
+inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, const std::vector<std::string>& bones,
+                          const std::vector<uint32_t>& obstacles = {}) {
     ModelCloudData* data = ModelFileNew<ModelCloudData>(heap);
     root->cloudData.Set(data);
     ModelParticleCloud* cloud = ModelFileNewArray(heap, &data->clouds, 1);
@@ -150,6 +157,14 @@ inline void ResWriteCloud(NPackFile::CRecordHeap* heap, ModelFileData* root, con
         indices.push_back(uint32_t(i));
     }
     ModelFileCopyArray(heap, &cloud->emitterIndices, indices.data(), uint32_t(indices.size()));
+    ModelFileCopyArray(heap, &cloud->obstacleIndices, obstacles.data(), uint32_t(obstacles.size()));
+}
+
+inline void ResWriteObstacleLift(NPackFile::CRecordHeap* heap, ModelObstacleData* obstacle, float lift) {
+    ModelMatrix43* placement = ModelFileNew<ModelMatrix43>(heap);
+    placement->x[0] = placement->y[1] = placement->z[2] = 1;
+    placement->z[3] = lift;
+    obstacle->transform.Set(placement);
 }
 
 inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, const SExtras& extras) {
@@ -167,6 +182,8 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         obstacles[i].bone = ResToken("Root");
         obstacles[i].type = 1;  // sphere
         obstacles[i].radius = 0.5f;
+        if (extras.obstacleLift != 0)
+            ResWriteObstacleLift(heap, obstacles + i, extras.obstacleLift);
     }
     ModelClothData* clothes = ModelFileNewArray(heap, &root->clothData, uint32_t(extras.clothes.size()));
     for (size_t i = 0; i < extras.clothes.size(); ++i)
@@ -182,7 +199,7 @@ inline void ResWriteModl(NPackFile::CRecordHeap* heap, ModelFileData* root, cons
         ModelFileCopyArray(heap, &body->bones, bones, 2);
     }
     if (!extras.cloudEmitters.empty())
-        ResWriteCloud(heap, root, extras.cloudEmitters);
+        ResWriteCloud(heap, root, extras.cloudEmitters, extras.cloudObstacles);
     if (extras.streak) {
         ModelStreakData* data = ModelFileNew<ModelStreakData>(heap);
         root->streakData.Set(data);
@@ -271,6 +288,30 @@ inline void FreeModel(NModel::CModel* model) {
     model->m_geomFiles.SetCount(0);
     model->AddRef();
     model->Release();
+}
+
+// The renderer submodel's value of a shader constant, if it has one.
+inline std::optional<std::array<float, 4>> SubmodelConstant(NModel::CModel* model, uint32_t submodel, uint32_t id) {
+    uint32_t count = 0;
+    const uint32_t* tokens = nullptr;
+    const GrVec4A* values = nullptr;
+    GrSubmodelGetConstants(model->m_model->m_submodel[submodel].renderData, &count, &tokens, &values);
+    for (uint32_t i = 0; i < count; ++i)
+        if (tokens[i] == id)
+            return std::array<float, 4>{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
+    return std::nullopt;
+}
+
+// Rows 0 and 1 of the renderer's transform of a texture input.
+inline std::array<float, 8> TexTransformRows(NModel::CModel* model, uint32_t submodel, uint32_t input) {
+    std::array<float, 8> rows = {};
+    for (uint32_t row = 0; row < 2; ++row) {
+        const auto values = SubmodelConstant(model, submodel, GrModelTextureTransformConstant(input, row));
+        EXPECT_TRUE(values.has_value());
+        if (values)
+            std::copy(values->begin(), values->end(), rows.begin() + 4 * row);
+    }
+    return rows;
 }
 
 }  // namespace ModelResTestFiles

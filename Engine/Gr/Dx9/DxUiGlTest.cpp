@@ -137,4 +137,36 @@ TEST_F(DxUiGlTest, BuiltInPacksDrawTheirEffects) {
     }
 }
 
+// The tint effect of both packs under the tints (0, 0, 0, 0), (0.25, 0.5,
+// 0.75, 1) and (0.25, 0.5, 0.75, 0.5): the texture times the tint at the
+// strength of its alpha, so the first changes nothing. Blended: orange at
+// half alpha over blue; opaque: orange. The quad's pixels of the white
+// tint's picture in the colour.
+TEST_F(DxUiGlTest, TheTintEffectTakesTheTintAtItsStrength) {
+    const float tints[3][4] = {{0, 0, 0, 0}, {0.25f, 0.5f, 0.75f, 1}, {0.25f, 0.5f, 0.75f, 0.5f}};
+    const struct {
+        bool opaque;
+        uint32_t colours[3];  // 0xFF8000 times (1, 1, 1), (0.25, 0.5, 0.75), (0.625, 0.75, 0.875)
+    } cases[] = {
+        {false, {0x80407F, 0x20207F, 0x50307F}},
+        {true, {0xFF8000, 0x404000, 0x9F6000}},
+    };
+    CIGrTexture* texture = m_textures[DX_UI_GL_ORANGE];
+    for (const auto& c : cases) {
+        CIGrMaterial* material =
+            c.opaque ? GrMaterialCreateOpaque(texture, 0, 0) : GrMaterialCreateFromTexture(texture, 0, 0, 0);
+        Draw(material, 0x471582, texture, kDxGlQuad);  // the fixture releases once a draw
+        const std::string white = Rgb();
+        for (uint32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << (c.opaque ? "opaque" : "blended") << ", tint alpha " << tints[i][3]);
+            DxSetGlobalConstant(kUiGlTint, tints[i]);
+            GrMaterialAddRef(material);
+            Draw(material, 0x471582, texture, kDxGlQuad);
+            EXPECT_EQ(TestCountDifferingPixels(Rgb(), TestRecolouredPicture(white, 0x0000FF, c.colours[i]), 2), 0u);
+        }
+        const float one[4] = {1, 1, 1, 1};
+        DxSetGlobalConstant(kUiGlTint, one);
+    }
+}
+
 }  // namespace
