@@ -480,6 +480,33 @@ TEST_F(ModelMaterialsTest, OverridesAndBlitTexturesPassDownTheirLinkFlags) {
     }
 }
 
+// A child linked with flag 0x40 to a parent that passes an override on
+// takes it at the link; one linked without the flag, or under an override
+// kept to the parent, keeps its own material.
+TEST_F(ModelMaterialsTest, AChildLinkedWithFlag0x40TakesThePassedOverrides) {
+    const struct {
+        uint32_t linkFlags;
+        bool propagate;
+        bool takes;
+    } cases[] = {{0x40, true, true}, {0, true, false}, {0x40, false, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << test.linkFlags << " propagate " << test.propagate);
+        CModel* body = Built();
+        CIGrTexture* paint = ModelMatTexture(u"Textures/paint.tex");
+        CIGrMaterial* material = GrMaterialCreateOpaque(paint, 0, 0);
+        body->SetMaterialOverrideMaterial(material, 0, test.propagate);
+        CModel* sword = Sword();
+        CIGrMaterial* own = SubmodelMaterial(sword, 0);
+        body->LinkModel(Token64FromStr("Hips"), sword, 0, test.linkFlags, nullptr);
+        EXPECT_EQ(SubmodelMaterial(sword, 0), test.takes ? material : own);
+        EXPECT_TRUE(AllOverridden(sword, test.takes));
+        UnlinkAndRelease(body, sword);
+        body->Release();
+        GrMaterialRelease(material);
+        GrTextureRelease(paint);
+    }
+}
+
 // The overrides answer the constant overrides kept: a declared id stays,
 // others go; before finalization every one goes and nothing is applied.
 TEST_F(ModelMaterialsTest, OverridesPruneTheConstantOverrides) {
