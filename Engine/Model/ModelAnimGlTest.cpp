@@ -4,12 +4,8 @@
 // the renderer's skinned draw. The eye at (0, 0, -3) sees x in [-3, 3] and
 // y in [-1.5, 1.5] at z = 0 on 64 x 32 pixels.
 
-#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
-#include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Model/ModelAnimGlTestFiles.h"
-#include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelTestUtil.h"
+#include "Engine/Model/ModelGlTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <cmath>
@@ -22,45 +18,13 @@ namespace {
 
 constexpr uint32_t kAnimGlColour = 0xFF40C060;
 
-class ModelAnimGlTest : public CDxGlSceneTest {
+class ModelAnimGlTest : public CModelGlTest {
 protected:
-    void SetUp() override {
-        CDxGlSceneTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ModelFileSetCaching(false);
-        m_modelsAtStart = ModelGetCount();
-    }
-    void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model) {
-            m_model->SetScene(nullptr);
-            m_model->m_animateLink.Unlink();
-            m_model->Release();
-        }
-        GrModelFlushFrees();
-        EXPECT_EQ(ModelGetCount(), m_modelsAtStart) << "a model of the test is still alive";
-        if (m_file)
-            m_file->Release();
-        ModelFileGetManager()->Shutdown();
-        if (m_material)
-            GrMaterialRelease(m_material);
-        ReleaseScene();
-        ReleaseDeviceObjects();
-    }
-
     // The finalized model of a description, drawn in one plain colour.
     void Load(const std::string& description) {
-        const std::vector<uint8_t> image = ModelTestFiles::Image(description);
-        m_file = ModelFileGetManager()->FindOrCreate(u"Models/Arm.modl", image.data(), uint32_t(image.size()), false,
-                                                     MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
-        m_file->AddRef();
-        m_model = ModelTestCreate(u"Models/Arm.modl");
-        ModelTestAdvanceFiles();
+        m_model = CModelGlTest::Load(u"Models/Arm.modl", description, kAnimGlColour);
         ASSERT_TRUE(m_model->IsLoadFinalized());
         ASSERT_NE(m_model->m_model, nullptr);
-        m_material = GrBuildColorMaterial(kAnimGlColour, 0, 0, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
-        GrModelSetMaterial(m_model->m_model, m_material);
     }
     // Plays the clip from the model's clock, replacing what plays.
     void Play(const char* clip, uint32_t flags = 0) {
@@ -74,13 +38,7 @@ protected:
     std::string DrawAt(float seconds) {
         m_model->AdvanceAnimation(seconds, false);
         m_model->AnimateNow();
-        CIGrModel* model = m_model->m_model;
-        GrModelSetFrustum(model);
-        const uint32_t background = DX_GL_SCENE_BACKGROUND;
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-        GrDevDrawModels(1, &model, nullptr, 0);
-        GrDevFlush();
-        return Rgb();
+        return DrawModels({m_model->m_model});
     }
     static std::string Expected(const std::string& name) {
         return std::string(KX_SOURCE_DIR) + "/Engine/Model/ModelAnimGlTest" + name + ".ppm";
@@ -111,10 +69,7 @@ protected:
         return reflected;
     }
 
-    CModelFile* m_file = nullptr;
     CModel* m_model = nullptr;
-    CIGrMaterial* m_material = nullptr;
-    uint32_t m_modelsAtStart = 0;
 };
 
 // The elbow straight at 0 s, an eighth turn up at 0.5 s, a quarter turn at

@@ -49,9 +49,9 @@ inline std::string Bend(const std::string& clip, const std::string& bone) {
 }
 
 // The upper arm from x = -2.5 to the elbow at 0, the forearm on to 1.4;
-// clip Bend.
-inline std::string ArmText() {
-    return "skeleton Arm\nbone Upper - -2.5 0 0\nbone Fore Upper 2.5 0 0\n" +
+// clip Bend; moreBones (whole lines) follow the arm's bones.
+inline std::string ArmText(const std::string& moreBones = {}) {
+    return "skeleton Arm\nbone Upper - -2.5 0 0\nbone Fore Upper 2.5 0 0\n" + moreBones +
            Strip("Upper Fore", {{-2.5f, {{0, 1.0f}}},
                                 {-0.3f, {{0, 1.0f}}},
                                 {0.0f, {{0, 0.5f}, {1, 0.5f}}},

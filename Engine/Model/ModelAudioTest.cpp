@@ -334,4 +334,30 @@ TEST_F(ModelAudioTest, DestructionStopsAndReleasesEmitterAndScript) {
 }
 
 }  // namespace
+// The parent's audio flag switches the emitters of its direct children on
+// and off; a grandchild hears only its own parent.
+TEST_F(ModelAudioTest, TheAudioFlagSwitchesTheDirectChildrensEmitters) {
+    CModel* sword = Sword();
+    const SModelTestSwords swords = LinkSwords(sword, "Grip", 0);
+    const struct {
+        CModel* model;
+        bool direct;
+    } children[] = {{swords.child, true}, {swords.plain, true}, {swords.grandchild, false}};
+    std::vector<Audio::IEmitter*> emitters;
+    for (const auto& child : children)
+        emitters.push_back(child.model->GetAudioEmitter());
+    for (const bool on : {true, false}) {
+        sword->SetAudioFlag(on);
+        for (size_t i = 0; i < emitters.size(); ++i) {
+            EXPECT_EQ(AudioTestSilent(emitters[i])->GetFlag(), on && children[i].direct ? 1u : 0u) << i << " " << on;
+            EXPECT_EQ(bool(children[i].model->m_flags & CModel::MODEL_FLAG_PARENT_AUDIO), on && children[i].direct);
+            EXPECT_FALSE(children[i].model->GetAudioFlag());
+        }
+    }
+    for (Audio::IEmitter* emitter : emitters)
+        emitter->Release();
+    UnlinkSwords(sword, swords);
+    sword->Release();
+}
+
 }  // namespace NModel

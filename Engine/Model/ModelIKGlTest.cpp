@@ -6,11 +6,7 @@
 // points down; the eye at (0, -1.8, -0.45) looks along +y with -z up and
 // sees x in [-1.8, 1.8] and z in [-1.35, 0.45] at y = 0 on 64 x 32 pixels.
 
-#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
-#include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelTestUtil.h"
+#include "Engine/Model/ModelGlTestUtil.h"
 #include "Tests/ScriptedGround.h"
 #include "Tests/TestPicture.h"
 
@@ -93,54 +89,18 @@ std::string IKGlSlopeText() {
     return "skeleton Ground\nbone root - 0 0 0\n" + IKGlMesh("root", vertices, triangles);
 }
 
-class ModelIKGlTest : public CDxGlSceneTest {
+class ModelIKGlTest : public CModelGlTest {
 protected:
     void SetUp() override {
-        CDxGlSceneTest::SetUp();
+        CModelGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         GrTransLoadIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, -kIKGlEyeDistance, -kIKGlEyeHeight}, {0, 0, -kIKGlEyeHeight},
                       {0, 0, -1});
-        ModelFileSetCaching(false);
-        m_modelsAtStart = ModelGetCount();
         m_ground.AddSlope({0, 0, 0}, {0, 1, 0}, kIKGlSlope);
     }
-    void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        for (CModel* model : {m_biped, m_slope}) {
-            if (model) {
-                model->m_animateLink.Unlink();
-                model->Release();
-            }
-        }
-        GrModelFlushFrees();
-        EXPECT_EQ(ModelGetCount(), m_modelsAtStart) << "a model of the test is still alive";
-        for (CModelFile* file : m_files)
-            file->Release();
-        ModelFileGetManager()->Shutdown();
-        for (CIGrMaterial* material : m_materials)
-            GrMaterialRelease(material);
-        ReleaseScene();
-        ReleaseDeviceObjects();
-    }
 
-    // The finalized model of a description, drawn in one plain colour.
-    CModel* Load(const char16_t* name, const std::string& description, uint32_t colour) {
-        const std::vector<uint8_t> image = ModelTestFiles::Image(description);
-        CModelFile* file = ModelFileGetManager()->FindOrCreate(name, image.data(), uint32_t(image.size()), false,
-                                                               MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
-        file->AddRef();
-        m_files.push_back(file);
-        CModel* model = ModelTestCreate(name);
-        ModelTestAdvanceFiles();
-        if (!model->IsLoadFinalized() || !model->m_model)
-            return model;
-        CIGrMaterial* material = GrBuildColorMaterial(colour, 0, 0, MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
-        m_materials.push_back(material);
-        GrModelSetMaterial(model->m_model, material);
-        return model;
-    }
     // Both models loaded, the biped standing, its feet planted when asked.
     void Stand(bool footIK) {
         m_slope = Load(u"Models/IKGlSlope.modl", IKGlSlopeText(), kIKGlSlopeColour);
@@ -165,14 +125,7 @@ protected:
             m_biped->AnimateNow();
         }
         m_slope->AnimateNow();
-        CIGrModel* models[2] = {m_slope->m_model, m_biped->m_model};
-        for (CIGrModel* model : models)
-            GrModelSetFrustum(model);
-        const uint32_t background = DX_GL_SCENE_BACKGROUND;
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-        GrDevDrawModels(2, models, nullptr, 0);
-        GrDevFlush();
-        return Rgb();
+        return DrawModels({m_slope->m_model, m_biped->m_model});
     }
     Vec3 Position(const char* bone) const {
         Vec3 position;
@@ -205,11 +158,8 @@ protected:
     }
 
     CScriptedGround m_ground;
-    std::vector<CModelFile*> m_files;
-    std::vector<CIGrMaterial*> m_materials;
     CModel* m_biped = nullptr;
     CModel* m_slope = nullptr;
-    uint32_t m_modelsAtStart = 0;
 };
 
 // With foot IK the front foot rises onto the slope and the body sinks until

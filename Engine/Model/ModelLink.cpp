@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelLink.h"
 
 #include "Engine/Model/ModelEffects.h"
+#include "Engine/Model/ModelGranny.h"
 
 #include "Core/Basics/Math.h"
 #include "Core/Common/Assert.h"
@@ -367,8 +368,10 @@ uint32_t CModel::LinkModel(Token64 parentBone, IModel* childArg, Token64 childBo
     if (LinkBoneWorld(*this, bone, &boneWorld))
         PlaceChild(record->children.Top(), boneWorld);
     child->SetParentHidden(LinkHidesChildren(*this));
-    // Attaching the child to the effect component (0x40) comes with the
-    // effects module.
+    // Attached to the effect component, the child takes the overrides it
+    // passes on.
+    if (m_effectc && (linkFlags & MODEL_LINK_EFFECT_COMPONENT))
+        ModelApplyMaterialOverrides(this, child);
     if (m_effectc && (linkFlags & MODEL_LINK_EFFECT_CONSTANT))
         m_effectc->ApplyTint(child);
     if (m_effectc && (linkFlags & MODEL_LINK_COLOR))

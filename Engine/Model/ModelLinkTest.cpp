@@ -88,16 +88,10 @@ protected:
     void SetUp() override {
         CModelTest::SetUp();
         m_body = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
-        m_sword = Put(u"Models/LinkSword.modl", ModelTestFiles::WeaponText());
     }
     CModel* Body() { return Finalized(m_body); }
-    // Unlinks child and lets go of it.
-    static void Unlink(CModel* parent, CModel* child) {
-        parent->UnlinkModel(child);
-        child->Release();
-    }
     CModel* Sword() {
-        CModel* sword = Finalized(m_sword);
+        CModel* sword = CModelTest::Sword();
         EXPECT_NE(sword->m_model, nullptr) << "renderer model";
         EXPECT_NE(sword->m_skeleton, nullptr) << "skeleton";
         EXPECT_EQ(sword->GetBoneCount(), 3u);
@@ -111,7 +105,6 @@ protected:
     }
 
     std::u16string m_body;
-    std::u16string m_sword;
     CModelLinkClock m_clock;
 };
 
@@ -141,7 +134,7 @@ TEST_F(ModelLinkTest, TheLinkFlagsKeepThePartsOfTheParentBone) {
         body->LinkModel(ModelLinkToken("Thigh_L"), sword, 0, test.flags, nullptr);
         ASSERT_TRUE(sword->m_flags & MODEL_FLAG_LINKED);
         ModelLinkExpectTransform(sword->m_transform, test.expected, 2e-3f, "flags " + std::to_string(test.flags));
-        Unlink(body, sword);
+        UnlinkAndRelease(body, sword);
     }
     body->Release();
 }
@@ -166,7 +159,7 @@ TEST_F(ModelLinkTest, TheChildBoneLandsOnTheParentBone) {
         Transform landed;
         MathTransformMultiply(&landed, test.bladeRest, sword->m_transform);
         ModelLinkExpectTransform(landed, hips, 2e-3f, "flags " + std::to_string(test.flags));
-        Unlink(body, sword);
+        UnlinkAndRelease(body, sword);
     }
     body->Release();
 }
@@ -187,7 +180,7 @@ TEST_F(ModelLinkTest, TheActionOffsetAndLinkTransformApplyInOrder) {
         const Vec3 expected = MathTransformPoint(tip, MathTransformPoint(offset, MathTransformPoint(link, point)));
         ModelTestExpectNear(MathTransformPoint(gem->m_transform, point), expected, 1e-3f);
     }
-    Unlink(sword, gem);
+    UnlinkAndRelease(sword, gem);
     sword->Release();
 }
 
@@ -197,7 +190,7 @@ TEST_F(ModelLinkTest, TheActionOffsetAndLinkTransformApplyInOrder) {
 TEST_F(ModelLinkTest, DeferredLinksResolveOnTheFirstStepAfterBothLoad) {
     for (const bool parentFirst : {false, true}) {
         CModel* body = parentFirst ? Body() : ModelTestCreate(m_body);
-        CModel* sword = ModelTestCreate(m_sword);
+        CModel* sword = ModelTestCreate(SwordFile());
         EXPECT_EQ(body->LinkModel(ModelLinkToken("Thigh_R"), sword, 0, 0, nullptr), 0u);
         {
             CAssertCatcher asserts;
@@ -343,7 +336,7 @@ TEST_F(ModelLinkTest, SetTransformOnALinkedChildIsItsLinkTransform) {
     ModelLinkExpectTransform(sword->m_transform, expected, 1e-4f, "moved on the bone");
     const ModelLinkChild entry = body->m_linkc->m_records[0]->children[0];
     ModelLinkExpectTransform(entry.linkTransform, move, 0, "stored");
-    Unlink(body, sword);
+    UnlinkAndRelease(body, sword);
     body->Release();
 }
 
@@ -366,7 +359,7 @@ TEST_F(ModelLinkTest, PlacementRetriesTheChildBoneAndNeedsAWorldPose) {
     body->PlaceLinkedChildren();
     ModelLinkExpectTransform(sword->m_transform, placed, 0, "not placed");
     body->m_flags |= MODEL_FLAG_WORLD_POSE_VALID;
-    Unlink(body, sword);
+    UnlinkAndRelease(body, sword);
     body->Release();
 }
 
@@ -375,7 +368,7 @@ TEST_F(ModelLinkTest, PlacementRetriesTheChildBoneAndNeedsAWorldPose) {
 TEST_F(ModelLinkTest, DestroyingTheParentFreesEveryChild) {
     CModel* body = Body();
     std::vector<CModel*> linked = {Sword(), Sword(), Sword()};
-    std::vector<CModel*> waiting = {ModelTestCreate(m_sword), ModelTestCreate(m_sword)};
+    std::vector<CModel*> waiting = {ModelTestCreate(SwordFile()), ModelTestCreate(SwordFile())};
     for (CModel* sword : linked)
         body->LinkModel(ModelLinkToken("Hips"), sword, 0, 0, nullptr);
     for (CModel* sword : waiting)
@@ -467,7 +460,7 @@ TEST_F(ModelLinkTest, ChildrenAdvanceWithTheParentsTime) {
         body->AdvanceAnimation(0.2f, false);
         EXPECT_FLOAT_EQ(sword->m_pendingTime, test.pending) << test.flags;
         EXPECT_FALSE(sword->m_animateLink.IsLinked()) << "a child is never on the animated list";
-        Unlink(body, sword);
+        UnlinkAndRelease(body, sword);
     }
     body->Release();
 }
@@ -488,7 +481,7 @@ TEST_F(ModelLinkTest, TheParentsAnimateStepPlacesAndAnimatesItsChildren) {
     ModelLinkExpectTransform(sword->m_transform, hips, 1e-4f, "placed from the new pose");
     EXPECT_FALSE(sword->m_flags & MODEL_FLAG_TRANSFORM_DIRTY) << "the child animated";
     EXPECT_FALSE(sword->IsVisible());
-    Unlink(body, sword);
+    UnlinkAndRelease(body, sword);
     body->Release();
 }
 
@@ -561,7 +554,7 @@ TEST_F(ModelLinkTest, WaitingLinksAndAnimatingChildrenKeepTheParentAdvancing) {
     CModel* sword = Sword();
     CModel* child = Sword();
     EXPECT_FALSE(sword->IsAnimating());
-    CModel* waiting = ModelTestCreate(m_sword);
+    CModel* waiting = ModelTestCreate(SwordFile());
     sword->LinkModel(ModelLinkToken("Tip"), waiting, 0, 0, nullptr);
     EXPECT_TRUE(sword->IsAnimating()) << "a waiting link";
     sword->UnlinkModel(waiting);
@@ -601,7 +594,7 @@ TEST_F(ModelLinkTest, RenderModelsOfTheTree) {
 TEST_F(ModelLinkTest, AChildMovesFromItsWaitingParentToANewOne) {
     CModel* first = Sword();
     CModel* second = Sword();
-    CModel* child = ModelTestCreate(m_sword);
+    CModel* child = ModelTestCreate(SwordFile());
     first->LinkModel(ModelLinkToken("Tip"), child, 0, 0, nullptr);
     ASSERT_EQ(child->m_parent, first);
     {

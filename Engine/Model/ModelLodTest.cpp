@@ -85,17 +85,8 @@ protected:
         return model;
     }
     static LodShown Shown(CModel* model, uint32_t submodel) {
-        const GrSubmodel& grSubmodel = model->m_model->m_submodel[submodel];
-        LodShown shown = {(grSubmodel.flags & GrSubmodel::ENABLED) != 0,
-                          GrSubmodelGetShaderKey(grSubmodel.renderData), kLodZeros};
-        uint32_t count = 0;
-        const uint32_t* ids = nullptr;
-        const GrVec4A* values = nullptr;
-        GrSubmodelGetConstants(grSubmodel.renderData, &count, &ids, &values);
-        for (uint32_t i = 0; i < count; ++i)
-            if (ids[i] == GR_MODEL_CONSTANT_SHADER_KEY)
-                shown.value = {values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
-        return shown;
+        const SModelTestTechnique drawn = ModelTestSubmodelTechnique(model, submodel);
+        return {(model->m_model->m_submodel[submodel].flags & GrSubmodel::ENABLED) != 0, drawn.technique, drawn.value};
     }
     static std::array<float, 2> Distances(const CModel* model) {
         std::array<float, 2> distances = {};
@@ -442,6 +433,25 @@ TEST_F(ModelLodTest, SwitchDistancesComeFromSettersFilesAndDefaults) {
     EXPECT_TRUE(asserts.Saw("m_geomFiles.Count() == 1"));
     EXPECT_EQ(Distances(empty), (std::array<float, 2>{3500, 7500}));
     empty->Release();
+}
+
+// Children linked with flag 0x100 choose their level by the same viewer,
+// down the tree; a child without the flag keeps its own. (Flag 0x4 keeps
+// the sword blade's scale, which would scale the distances, off the tip.)
+TEST_F(ModelLodTest, ChildrenOfLinkFlag0x100FollowTheDistanceRule) {
+    CModel* body = Make(LodBodyText());
+    const SModelTestSwords swords = LinkSwords(body, "Hips", 0x104);
+    for (const float distance : {7600.0f, 3600.0f, 100.0f}) {
+        SCOPED_TRACE(distance);
+        body->UpdateLodFromDistance(Vec3{distance, 0, 0}, 1.0f);
+        const float level = body->m_lod[CModel::MODEL_LOD_TARGET];
+        EXPECT_EQ(swords.child->m_lod[CModel::MODEL_LOD_TARGET], level);
+        EXPECT_EQ(swords.grandchild->m_lod[CModel::MODEL_LOD_TARGET], level);
+        EXPECT_EQ(swords.plain->m_lod[CModel::MODEL_LOD_TARGET], 0.0f);
+    }
+    EXPECT_EQ(body->m_lod[CModel::MODEL_LOD_TARGET], 0.0f);
+    UnlinkSwords(body, swords);
+    body->Release();
 }
 
 }  // namespace

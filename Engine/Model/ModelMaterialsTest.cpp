@@ -422,6 +422,91 @@ TEST_F(ModelMaterialsTest, ResetMaterialReturnsTheSubmodelsToTheirOwn) {
     model->Release();
 }
 
+// Overrides and blit textures set to pass on reach the children of link
+// flag 0x40 (overrides) and 0x80 (blit textures) and their children: the
+// override material is what the child's submodel draws with, ResetMaterial
+// gives the child its own back; a child without the flag, or a call that
+// keeps to the parent, changes nothing below.
+TEST_F(ModelMaterialsTest, OverridesAndBlitTexturesPassDownTheirLinkFlags) {
+    const struct {
+        uint32_t linkFlags;
+        bool propagate;
+        bool overrides;
+        bool blitTextures;
+    } cases[] = {
+        {0xC0, true, true, true},
+        {0x40, true, true, false},
+        {0x80, true, false, true},
+        {0xC0, false, false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << test.linkFlags << " propagate " << test.propagate);
+        CModel* body = Built();
+        CIGrTexture* built = body->FindBlitTexture(kModelMatShared);
+        ASSERT_NE(built, nullptr);
+        const SModelTestSwords swords = LinkSwords(body, "Hips", test.linkFlags);
+        CModel* const below[] = {swords.child, swords.grandchild, swords.plain};
+        std::vector<CIGrMaterial*> own;
+        for (CModel* child : below)
+            own.push_back(SubmodelMaterial(child, 0));
+        CIGrTexture* paint = ModelMatTexture(u"Textures/paint.tex");
+        CIGrMaterial* material = GrMaterialCreateOpaque(paint, 0, 0);
+        body->SetMaterialOverrideMaterial(material, 0, test.propagate);
+        CIGrTexture* blit = ModelMatTexture(u"Textures/blit.tex");
+        body->SetBlitTextures(1, &kModelMatShared, &blit, test.propagate);
+        EXPECT_EQ(SubmodelMaterial(body, 0), material);
+        for (size_t i = 0; i < 3; ++i) {
+            CModel* child = below[i];
+            const bool linked = child != swords.plain;
+            EXPECT_EQ(SubmodelMaterial(child, 0), linked && test.overrides ? material : own[i]) << i;
+            EXPECT_EQ(AllOverridden(child, linked && test.overrides), true) << i;
+            CIGrTexture* found = child->FindBlitTexture(kModelMatShared);
+            // Linked with 0x80, a child took the parent's blit textures then.
+            CIGrTexture* expected = (test.linkFlags & 0x80) ? (test.blitTextures ? blit : built) : nullptr;
+            EXPECT_EQ(found, linked ? expected : nullptr) << i;
+            GrTextureRelease(found);
+        }
+        body->ResetMaterial(0);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NE(SubmodelMaterial(below[i], 0), material) << i;
+            EXPECT_TRUE(AllOverridden(below[i], false)) << i;
+        }
+        UnlinkSwords(body, swords);
+        body->Release();
+        GrTextureRelease(blit);
+        GrTextureRelease(built);
+        GrMaterialRelease(material);
+        GrTextureRelease(paint);
+    }
+}
+
+// A child linked with flag 0x40 to a parent that passes an override on
+// takes it at the link; one linked without the flag, or under an override
+// kept to the parent, keeps its own material.
+TEST_F(ModelMaterialsTest, AChildLinkedWithFlag0x40TakesThePassedOverrides) {
+    const struct {
+        uint32_t linkFlags;
+        bool propagate;
+        bool takes;
+    } cases[] = {{0x40, true, true}, {0, true, false}, {0x40, false, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << test.linkFlags << " propagate " << test.propagate);
+        CModel* body = Built();
+        CIGrTexture* paint = ModelMatTexture(u"Textures/paint.tex");
+        CIGrMaterial* material = GrMaterialCreateOpaque(paint, 0, 0);
+        body->SetMaterialOverrideMaterial(material, 0, test.propagate);
+        CModel* sword = Sword();
+        CIGrMaterial* own = SubmodelMaterial(sword, 0);
+        body->LinkModel(Token64FromStr("Hips"), sword, 0, test.linkFlags, nullptr);
+        EXPECT_EQ(SubmodelMaterial(sword, 0), test.takes ? material : own);
+        EXPECT_TRUE(AllOverridden(sword, test.takes));
+        UnlinkAndRelease(body, sword);
+        body->Release();
+        GrMaterialRelease(material);
+        GrTextureRelease(paint);
+    }
+}
+
 // The overrides answer the constant overrides kept: a declared id stays,
 // others go; before finalization every one goes and nothing is applied.
 TEST_F(ModelMaterialsTest, OverridesPruneTheConstantOverrides) {

@@ -824,6 +824,101 @@ TEST_F(ModelQueriesModelTest, EmitterBonePairsGiveSegmentsBetweenTheirBones) {
     }
 }
 
+namespace {
+
+CIGrScene* s_modelQueriesLinkScene = nullptr;
+const uint8_t kModelQueriesLinkRed[4] = {200, 10, 20, 255};
+
+bool ModelQueriesHasRed(const CModel* model) {
+    uint8_t drawn[4] = {};
+    GrSubmodelGetColor(model->m_model->m_submodel[0].renderData, drawn);
+    return std::memcmp(model->m_color, kModelQueriesLinkRed, 4) == 0 &&
+           std::memcmp(drawn, kModelQueriesLinkRed, 4) == 0;
+}
+
+}  // namespace
+
+// What a parent passes on reaches its linked children and theirs: the
+// colour with propagation to children of link flag 0x10, render flags with
+// propagation and the scene to every child; the model and its renderer
+// model both hold it.
+TEST_F(ModelQueriesModelTest, SettingsPassDownTheLinks) {
+    s_modelQueriesLinkScene = GrSceneCreate();
+    const struct {
+        const char* what;
+        uint32_t linkFlags;
+        void (*change)(CModel*);
+        bool (*reached)(const CModel*);
+        bool toChildren;  // child and grandchild
+        bool toPlain;     // the root's child without flags
+    } cases[] = {
+        {"colour", 0x10, [](CModel* m) { m->SetColor(kModelQueriesLinkRed, true); }, ModelQueriesHasRed, true, false},
+        {"colour kept", 0x10, [](CModel* m) { m->SetColor(kModelQueriesLinkRed, false); }, ModelQueriesHasRed, false,
+         false},
+        {"colour without 0x10", 0, [](CModel* m) { m->SetColor(kModelQueriesLinkRed, true); }, ModelQueriesHasRed,
+         false, false},
+        {"render flags", 0, [](CModel* m) { m->SetRenderFlags(0x5, true); },
+         [](const CModel* m) { return m->m_renderFlags == 0x5 && GrModelGetSubmodelUserFlags(m->m_model, 0) == 0x5; },
+         true, true},
+        {"render flags kept", 0, [](CModel* m) { m->AddRenderFlags(0x5, false); },
+         [](const CModel* m) { return m->m_renderFlags == 0x5 && GrModelGetSubmodelUserFlags(m->m_model, 0) == 0x5; },
+         false, false},
+        {"scene", 0, [](CModel* m) { m->SetScene(s_modelQueriesLinkScene); },
+         [](const CModel* m) { return m->m_scene == s_modelQueriesLinkScene && m->m_model->m_scene == s_modelQueriesLinkScene; },
+         true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        CModel* root = Sword();
+        const SModelTestSwords swords = LinkSwords(root, "Grip", test.linkFlags);
+        test.change(root);
+        EXPECT_TRUE(test.reached(root));
+        EXPECT_EQ(test.reached(swords.child), test.toChildren);
+        EXPECT_EQ(test.reached(swords.grandchild), test.toChildren);
+        EXPECT_EQ(test.reached(swords.plain), test.toPlain);
+        root->SetScene(nullptr);
+        UnlinkSwords(root, swords);
+        root->Release();
+    }
+    EXPECT_EQ(s_modelQueriesLinkScene->GetRefCount(), 1u) << "every model let go of the scene";
+    s_modelQueriesLinkScene->DecRef();
+    s_modelQueriesLinkScene = nullptr;
+}
+
+// With includeChildren the linked children's segments follow the parent's,
+// from the children's placed poses.
+TEST_F(ModelQueriesModelTest, EmitterSegmentsOfLinkedChildrenFollowOnRequest) {
+    CModel* sword = Sword();
+    CModel* child = FinalizedPlain(u"Models/emitchild.modl", ModelQueriesPlainImage([](SModelQueriesPlain& p) {
+        const uint32_t pair = 0x00010000u;
+        ModelFileCopyArray(p.image.Heap(), &p.skeleton->skeletonData->emitterBones, &pair, 1);
+    }));
+    sword->LinkModel(Token64FromStr("Tip"), child, 0, 0, nullptr);
+    ASSERT_TRUE(child->m_flags & MODEL_FLAG_LINKED);
+    sword->AnimateNow();
+    const Vec3 swordAt = {sword->m_transform.m[0][3], sword->m_transform.m[1][3], sword->m_transform.m[2][3]};
+    const Vec3 from = MathTransformPoint(child->m_transform, Vec3{0, 0, 0});
+    const Vec3 to = MathTransformPoint(child->m_transform, Vec3{0, 1, 0});
+    ASSERT_GT(MathLength(from - swordAt), 0.5f) << "the child sits on the tip";
+    const struct {
+        uint32_t includeChildren;
+        std::vector<std::array<Vec3, 2>> segments;
+    } cases[] = {{0, {{swordAt, swordAt}}}, {1, {{from, to}}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.includeChildren);
+        CloudBoneBuffer buffer = {};
+        GetEmitterBoneSegments(sword, test.includeChildren, &buffer);
+        ASSERT_EQ(buffer.count, test.segments.size());
+        for (uint32_t i = 0; i < buffer.count; ++i) {
+            ModelTestExpectNear(buffer.segments[i][0], test.segments[i][0], 1e-4f, "start");
+            ModelTestExpectNear(buffer.segments[i][1], test.segments[i][1], 1e-4f, "end");
+        }
+        RingBlockFree(buffer.allocHandle);
+    }
+    UnlinkAndRelease(sword, child);
+    sword->Release();
+}
+
 // The line carries the root file's name, a file-id name as its number.
 TEST_F(ModelQueriesModelTest, TheLogLineCarriesTheModelsName) {
     const std::vector<uint8_t> image = ModelQueriesPlainImage([](SModelQueriesPlain&) {});

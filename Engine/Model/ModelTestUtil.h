@@ -12,10 +12,14 @@
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrModelInt.h"
+#include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace NModel {
@@ -45,6 +49,37 @@ inline void ModelTestExpectNear(const Vec3& got, const Vec3& expected, float tol
     EXPECT_NEAR(got.y, expected.y, tolerance) << what;
     EXPECT_NEAR(got.z, expected.z, tolerance) << what;
 }
+
+// What the renderer model draws submodel with: its shader key and the
+// value of its shader-key constant (zeros without one).
+struct SModelTestTechnique {
+    Token64 technique = 0;
+    std::array<float, 4> value = {};
+    bool operator==(const SModelTestTechnique&) const = default;
+};
+
+inline SModelTestTechnique ModelTestSubmodelTechnique(const CModel* model, uint32_t submodel) {
+    const GrSubmodel& grSubmodel = model->m_model->m_submodel[submodel];
+    SModelTestTechnique shown;
+    shown.technique = GrSubmodelGetShaderKey(grSubmodel.renderData);
+    uint32_t count = 0;
+    const uint32_t* ids = nullptr;
+    const GrVec4A* values = nullptr;
+    GrSubmodelGetConstants(grSubmodel.renderData, &count, &ids, &values);
+    for (uint32_t i = 0; i < count; ++i)
+        if (ids[i] == GR_MODEL_CONSTANT_SHADER_KEY)
+            shown.value = {values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
+    return shown;
+}
+
+// Swords linked below a parent to see what passes down the links: child
+// (the link flags) and plain (no flags) on the parent's bone, grandchild
+// (the link flags) on child's tip.
+struct SModelTestSwords {
+    CModel* child = nullptr;
+    CModel* grandchild = nullptr;
+    CModel* plain = nullptr;
+};
 
 // The device, the test archive, file caching off (CModelFileTest); every
 // model made in the test must be released by its end.
@@ -80,6 +115,35 @@ protected:
         return model;
     }
 
+    // The file of a sword (ModelTestFiles::WeaponText: bones Grip, Blade,
+    // Tip), put in the manager on first use.
+    const std::u16string& SwordFile() {
+        if (m_swordFile.empty())
+            m_swordFile = Put(u"Models/LinkSword.modl", ModelTestFiles::WeaponText());
+        return m_swordFile;
+    }
+    CModel* Sword() { return Finalized(SwordFile()); }
+    // Unlinks child from parent and lets go of it.
+    static void UnlinkAndRelease(CModel* parent, CModel* child) {
+        parent->UnlinkModel(child);
+        child->Release();
+    }
+    // New swords linked below parent's bone (SModelTestSwords).
+    SModelTestSwords LinkSwords(CModel* parent, const char* bone, uint32_t linkFlags) {
+        SModelTestSwords swords = {Sword(), Sword(), Sword()};
+        parent->LinkModel(Token64FromStr(bone), swords.child, 0, linkFlags, nullptr);
+        parent->LinkModel(Token64FromStr(bone), swords.plain, 0, 0, nullptr);
+        swords.child->LinkModel(Token64FromStr("Tip"), swords.grandchild, 0, linkFlags, nullptr);
+        for (const CModel* sword : {swords.child, swords.grandchild, swords.plain})
+            EXPECT_TRUE(sword->m_flags & MODEL_FLAG_LINKED) << "the parent needs a skeleton and a renderer model";
+        return swords;
+    }
+    static void UnlinkSwords(CModel* parent, const SModelTestSwords& swords) {
+        UnlinkAndRelease(swords.child, swords.grandchild);
+        UnlinkAndRelease(parent, swords.child);
+        UnlinkAndRelease(parent, swords.plain);
+    }
+
     // A renderer model without submodels whose palette holds the bones,
     // unless the model has one.
     static void GiveRendererModel(CModel* model) {
@@ -93,6 +157,7 @@ protected:
 
     uint32_t m_modelsAtStart = 0;
     uint32_t m_finalizedAtStart = 0;
+    std::u16string m_swordFile;
 };
 
 }  // namespace NModel

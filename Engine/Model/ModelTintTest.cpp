@@ -123,4 +123,34 @@ TEST_F(ModelTintTest, APropagatedTintIsKeptWithItsFlag) {
     model->Release();
 }
 
+// A tint passed on reaches the children of link flag 0x20 and theirs, in
+// their records and, after their appearance update, in what the renderer
+// draws; a tint kept to the parent, or a child without the flag, keeps the
+// default.
+TEST_F(ModelTintTest, ATintPassesDownLinkFlag0x20) {
+    const struct {
+        uint32_t linkFlags;
+        bool propagate;
+        bool reaches;
+    } cases[] = {{0x20, true, true}, {0x20, false, false}, {0, true, false}};
+    const SModelTestTechnique tinted = {kTintTechnique, kTintValue};
+    const SModelTestTechnique plain = {CModel::MODEL_TINT_DEFAULT_TECHNIQUE, kTintZeros};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << test.linkFlags << " propagate " << test.propagate);
+        CModel* body = Built();
+        const SModelTestSwords swords = LinkSwords(body, "Hips", test.linkFlags);
+        body->SetTint(kTintTechnique, kTintValue.data(), test.propagate);
+        for (CModel* child : {swords.child, swords.grandchild, swords.plain}) {
+            const bool reached = test.reaches && child != swords.plain;
+            Token64 technique = 0;
+            EXPECT_EQ(Tint(child, &technique), reached ? kTintValue : kTintZeros);
+            EXPECT_EQ(technique, reached ? kTintTechnique : CModel::MODEL_TINT_DEFAULT_TECHNIQUE);
+            child->UpdateAppearance(0);
+            EXPECT_EQ(ModelTestSubmodelTechnique(child, 0), reached ? tinted : plain);
+        }
+        UnlinkSwords(body, swords);
+        body->Release();
+    }
+}
+
 }  // namespace NModel
