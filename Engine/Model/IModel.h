@@ -630,8 +630,8 @@ public:
     // Texture tokens of a submodel's material.
     virtual int GetSubmodelTextureTokens(uint32_t submodel,
                                          TFArray<Token64>* outTokens) const = 0;
-    // Binds textures to blit ids.
-    virtual void SetBlitTextures(uint32_t count, const Token64* blitIds,
+    // Binds textures to blit ids; 1 when this model or a child changed one.
+    virtual uint32_t SetBlitTextures(uint32_t count, const Token64* blitIds,
                                  CIGrTexture* const* textures, bool propagate) = 0;
     // Does nothing.
     virtual void Reserved217(uint32_t unused0, uint32_t unused1) = 0;

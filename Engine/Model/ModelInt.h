@@ -420,8 +420,8 @@ public:
                                 TFArray<const char16_t*>* outFileNames) const override;
     int GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* outFlags) const override;
     int GetSubmodelTextureTokens(uint32_t submodel, TFArray<Token64>* outTokens) const override;
-    void SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures,
-                         bool propagate) override;
+    uint32_t SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures,
+                             bool propagate) override;
     void Reserved217(uint32_t unused0, uint32_t unused1) override;
     Audio::IEmitter* GetAudioEmitter() override;
     bool GetAudioFlag() const override;

@@ -197,16 +197,18 @@ struct SModelMatBlitPassing {
     uint32_t count;
     const Token64* blitIds;
     CIGrTexture* const* textures;
+    uint32_t changed;  // 1 once a child changed something
 };
 
 void ModelMatPassBlitTextures(CModel* child, void* context) {
-    const SModelMatBlitPassing& passing = *static_cast<const SModelMatBlitPassing*>(context);
-    child->SetBlitTextures(passing.count, passing.blitIds, passing.textures, true);
+    SModelMatBlitPassing& passing = *static_cast<SModelMatBlitPassing*>(context);
+    passing.changed |= child->SetBlitTextures(passing.count, passing.blitIds, passing.textures, true);
 }
 
 }  // namespace
 
-void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures, bool propagate) {
+uint32_t CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture* const* textures,
+                                 bool propagate) {
     bool changed = false;
     for (uint32_t i = 0; i < count; ++i) {
         // A null texture binds nothing.
@@ -229,10 +231,10 @@ void CModel::SetBlitTextures(uint32_t count, const Token64* blitIds, CIGrTexture
     }
     if (changed)
         RebuildMaterials();
-    if (propagate) {
-        SModelMatBlitPassing passing = {count, blitIds, textures};
+    SModelMatBlitPassing passing = {count, blitIds, textures, 0};
+    if (propagate)
         ForEachLinkedChild(MODEL_MAT_LINK_PASS_BLIT_TEXTURES, ModelMatPassBlitTextures, &passing);
-    }
+    return changed || passing.changed ? 1u : 0u;
 }
 
 CIGrTexture* CModel::FindBlitTexture(Token64 blitId) const {

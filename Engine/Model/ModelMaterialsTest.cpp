@@ -98,7 +98,7 @@ TEST_F(ModelMaterialsTest, ABlitTextureIsSharedAndReplacedInEverySubmodel) {
         EXPECT_EQ(ModelMatFirstTexture(SubmodelMaterial(model, i)), first) << i;
 
     CIGrTexture* next = ModelMatTexture(u"Textures/next.tex");
-    model->SetBlitTextures(1, &kModelMatShared, &next, false);
+    EXPECT_EQ(model->SetBlitTextures(1, &kModelMatShared, &next, false), 1u);
     CIGrTexture* found = model->FindBlitTexture(kModelMatShared);
     EXPECT_EQ(found, next);
     for (uint32_t i = 0; i < model->m_submodelCount; ++i)
@@ -116,13 +116,13 @@ TEST_F(ModelMaterialsTest, AnUnchangedOrUnusedBlitIdRebuildsNothing) {
     model->RebuildMaterials();
     CIGrTexture* held = model->FindBlitTexture(kModelMatShared);
     CIGrMaterial* before = SubmodelMaterial(model, 0);
-    model->SetBlitTextures(1, &kModelMatShared, &held, false);
+    EXPECT_EQ(model->SetBlitTextures(1, &kModelMatShared, &held, false), 0u);
     EXPECT_EQ(SubmodelMaterial(model, 0), before);
 
     const Token64 unused = Token64FromStr("Unused");
     EXPECT_EQ(model->FindBlitTexture(unused), nullptr);
     CIGrTexture* other = ModelMatTexture(u"Textures/other.tex");
-    model->SetBlitTextures(1, &unused, &other, false);
+    EXPECT_EQ(model->SetBlitTextures(1, &unused, &other, false), 0u);
     EXPECT_EQ(SubmodelMaterial(model, 0), before);
     CIGrTexture* found = model->FindBlitTexture(unused);
     EXPECT_EQ(found, other);
@@ -466,6 +466,9 @@ TEST_F(ModelMaterialsTest, OverridesAndBlitTexturesPassDownTheirLinkFlags) {
             EXPECT_EQ(found, linked ? expected : nullptr) << i;
             GrTextureRelease(found);
         }
+        // Passed on now, the texture changes only children that lacked it.
+        const bool childrenChange = !test.propagate && (test.linkFlags & 0x80);
+        EXPECT_EQ(body->SetBlitTextures(1, &kModelMatShared, &blit, true), childrenChange ? 1u : 0u);
         body->ResetMaterial(0);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_NE(SubmodelMaterial(below[i], 0), material) << i;
