@@ -180,3 +180,33 @@ TEST(ModelFileCombine, EachMeshGivesItsListsToBothMergedLevelsOfDetail) {
     EXPECT_EQ(CombineTestIndices(geometry.lods.Data()[1].indices),
               (std::vector<uint16_t>{0, 0, 0, 5, 5, 4, 7, 6, 8}));
 }
+
+TEST(ModelFileCombine, MorphTargetsMoveWithTheirVerticesUnlessBaked) {
+    for (const uint32_t options : {0u, uint32_t(MERGE_OPTION_BAKE_MORPHS)}) {
+        SCombineFixture f;
+        f.Add({});
+        ModelMeshData* morphed = f.Add({});
+        ModelMeshMorphTarget* target = ModelFileNewArray(&f.heap, &morphed->morphTargets, 1);
+        const ModelMeshMorphVert delta = {1, {0, 0.5f, 0}};
+        ModelFileCopyArray(&f.heap, &target->positions, &delta, 1);
+        const Token64 smile = 77;
+        std::memcpy(&target->mesh, &smile, sizeof(smile));
+        f.Batch(options);
+        const ModelMeshData& merged = *f.state.mergedMeshes[0];
+        if (options & MERGE_OPTION_BAKE_MORPHS) {
+            EXPECT_EQ(merged.morphTargets.Count(), 0u);
+            continue;
+        }
+        ASSERT_EQ(merged.morphTargets.Count(), 1u);
+        const ModelMeshMorphTarget& copy = merged.morphTargets.Data()[0];
+        ModelMeshMorphVert moved;
+        ASSERT_EQ(copy.positions.Count(), 1u);
+        std::memcpy(&moved, copy.positions.Data(), sizeof(moved));
+        const uint16_t index = moved.index;
+        EXPECT_EQ(index, 4);
+        EXPECT_EQ(copy.normals.Count(), 0u);
+        Token64 mesh;
+        std::memcpy(&mesh, &copy.mesh, sizeof(mesh));
+        EXPECT_EQ(mesh, smile);
+    }
+}

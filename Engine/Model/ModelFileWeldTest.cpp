@@ -62,7 +62,7 @@ TEST(ModelFileWeld, ASeamVertexTakesTheInfluencesItsMeshBindsAndTheNormal) {
     const ModelMeshData* head =
         f.Merge({.fvf = WELD_TEST_SKINNED, .bindings = {11, 12}, .seams = {0}, .origin = {0, 0, 0.001f}});
     const ModelMeshData* glove =
-        f.Merge({.fvf = WELD_TEST_SKINNED, .bindings = {11}, .seams = {0}, .origin = {0, 0, 0.5f}});
+        f.Merge({.fvf = WELD_TEST_SKINNED, .bindings = {11}, .seams = {0}, .origin = {0.3f, -0.3f, 0}});
     WeldTestSetInfluences(*body, 0, {0, 1, 0, 0}, {200, 55, 0, 0});
     WeldTestSetInfluences(*head, 0, {1, 0, 0, 0}, {255, 0, 0, 0});
     const CWeldTestWeights bodyNormal = {0x11, 0x22, 0x33, 0x44};
@@ -72,7 +72,7 @@ TEST(ModelFileWeld, ASeamVertexTakesTheInfluencesItsMeshBindsAndTheNormal) {
     EXPECT_EQ(CombineTestBytes(*head, 0, GR_FVF_GROUP), (std::array<uint8_t, 4>{1, 0, 0, 0}));
     EXPECT_EQ(CombineTestBytes(*head, 0, GR_FVF_WEIGHTS), (CWeldTestWeights{210, 45, 0, 0}));
     EXPECT_EQ(CombineTestBytes(*head, 0, GR_FVF_TANGENT_FRAME), bodyNormal);
-    // Half a unit away is no seam.
+    // Same coordinate sum, but far off the seam.
     EXPECT_EQ(CombineTestBytes(*glove, 0, GR_FVF_WEIGHTS), (CWeldTestWeights{255, 0, 0, 0}));
     EXPECT_EQ(CombineTestBytes(*body, 0, GR_FVF_WEIGHTS), (CWeldTestWeights{200, 55, 0, 0}));
     EXPECT_EQ(CombineTestBindings(*head), (std::vector<Token64>{11, 12}));
