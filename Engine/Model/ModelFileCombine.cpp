@@ -185,11 +185,6 @@ GrBoundData ModelCombineBindingBound(const ModelMeshData& mesh, uint32_t k) {
     return box.Bound();
 }
 
-Token64 ModelCombineToken(const ModelMeshData& mesh, uint32_t k) {
-    return ModelCombineLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh.boneBindings.Data()) +
-                                     k * sizeof(Token64));
-}
-
 }  // namespace
 
 void ModelFileMergeBox::Add(const float point[3]) {
@@ -250,7 +245,8 @@ void ModelFileMergeBatchGroup(ModelFileMergeMeshes* state, const ModelFileMergeG
     for (const ModelMeshData* mesh : group.meshes) {
         if (!ModelCombineMeshUsable(*mesh)) {
             LogMsg(LOG_SEVERITY_ERROR, "Mesh of material '%s' left out of the mesh combine: too many "
-                   "vertices or indices, or bad geometry.", mesh->materialName.Get() ? mesh->materialName.Get() : "");
+                   "vertices or indices, or bad geometry.",
+                   mesh->materialName.Get() ? mesh->materialName.Get() : "");
             continue;
         }
         ModelCombineSizes withMesh = sizes;
@@ -304,7 +300,8 @@ void ModelFileMergeCombine(ModelFileMergeMeshes* state, const ModelFileMergeGrou
     geometry->verts.vertexCount = total.vertices;
     geometry->verts.mesh.fvf = fvf;
     uint8_t* vertices = ModelFileNewArray(heap, &geometry->verts.mesh.vertices, total.vertices * stride);
-    auto* indices = reinterpret_cast<uint8_t*>(ModelFileNewArray(heap, &geometry->indices.indices, total.indices));
+    auto* indices =
+        reinterpret_cast<uint8_t*>(ModelFileNewArray(heap, &geometry->indices.indices, total.indices));
     ModelCombineGeometryBounds(merged, meshes, count);
     uint32_t lodCount = 0;
     uint32_t morphCount = 0;
@@ -318,7 +315,8 @@ void ModelFileMergeCombine(ModelFileMergeMeshes* state, const ModelFileMergeGrou
     ModelMeshIndexData* lods = ModelFileNewArray(heap, &geometry->lods, lodCount);
     uint8_t* lodAt[2] = {};
     for (uint32_t level = 0; level < lodCount; ++level)
-        lodAt[level] = reinterpret_cast<uint8_t*>(ModelFileNewArray(heap, &lods[level].indices, total.lod[level]));
+        lodAt[level] =
+            reinterpret_cast<uint8_t*>(ModelFileNewArray(heap, &lods[level].indices, total.lod[level]));
 
     const uint32_t mergedIndex = uint32_t(state->mergedMeshes.size());
     uint32_t base = 0;

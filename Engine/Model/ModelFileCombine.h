@@ -1,7 +1,7 @@
 #pragma once
 // The geometric work of a model-file merge: the meshes of one material group
 // become merged meshes (each with its own bone bindings, at most 64 when made
-// of several source meshes), then the seams between pieces are welded so that
+// of several source meshes), then the seams between source meshes are welded so that
 // vertices at one place share bone influences and normal, and the bindings no
 // vertex uses are dropped.
 //

@@ -40,6 +40,11 @@ struct ModelCombineBoneFields {
 inline uint8_t* ModelCombineVertices(const ModelMeshData& mesh) {
     return mesh.geometry.Get()->verts.mesh.vertices.Data();
 }
+// The bone token of binding k of a mesh.
+inline Token64 ModelCombineToken(const ModelMeshData& mesh, uint32_t k) {
+    return ModelCombineLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh.boneBindings.Data()) +
+                                     k * sizeof(Token64));
+}
 inline uint32_t ModelCombineFvf(const ModelMeshData& mesh) {
     return mesh.geometry.Get()->verts.mesh.fvf;
 }

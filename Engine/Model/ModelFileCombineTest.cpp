@@ -48,7 +48,8 @@ TEST(ModelFileCombine, BatchesCloseBeforeTheMeshThatWouldPassSixtyFourBindings) 
         SCombineFixture f;
         Token64 next = 1000;
         for (uint32_t count : c.bindingCounts) {
-            f.Add({.fvf = GR_FVF_POSITION | GR_FVF_WEIGHTS | GR_FVF_GROUP, .bindings = CombineTestTokens(next, count)});
+            f.Add({.fvf = GR_FVF_POSITION | GR_FVF_WEIGHTS | GR_FVF_GROUP,
+                   .bindings = CombineTestTokens(next, count)});
             next += count;
         }
         f.Batch();

@@ -73,8 +73,10 @@ inline ModelMeshData* CombineTestNewMesh(NPackFile::CRecordHeap* heap, const SCo
     }
     ModelFileCopyArray(heap, &geometry->indices.indices, desc.indices.data(), uint32_t(desc.indices.size()));
     ModelMeshIndexData* lods = ModelFileNewArray(heap, &geometry->lods, uint32_t(desc.lods.size()));
-    for (size_t level = 0; level < desc.lods.size(); ++level)
-        ModelFileCopyArray(heap, &lods[level].indices, desc.lods[level].data(), uint32_t(desc.lods[level].size()));
+    for (size_t level = 0; level < desc.lods.size(); ++level) {
+        const std::vector<uint16_t>& list = desc.lods[level];
+        ModelFileCopyArray(heap, &lods[level].indices, list.data(), uint32_t(list.size()));
+    }
     ModelFileCopyArray(heap, &mesh->boneBindings, desc.bindings.data(), bindingCount);
     GrBoundData* bounds = ModelFileNewArray(heap, &mesh->bounds, bindingCount);
     const GrBoundData unit = {{0, 0, 0}, {1, 1, 1}, 1.7320508f};

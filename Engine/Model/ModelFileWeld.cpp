@@ -75,8 +75,10 @@ void ModelWeldCollectSeams(const ModelFileMergeMeshes& state, CModelWeldMap* map
         const uint8_t* seams = reinterpret_cast<const uint8_t*>(mesh.seamVertIndices.Data());
         for (uint32_t i = 0; i < mesh.seamVertIndices.Count(); ++i) {
             const uint32_t v = ModelCombineLoad<uint32_t>(seams + 4 * i);
-            if (v < vertexCount)
-                map->Add(ModelCombineLoad<CWeldPoint>(ModelCombineVertices(mesh) + uint64_t(v) * stride), {v, s});
+            if (v >= vertexCount)
+                continue;
+            const uint8_t* vertex = ModelCombineVertices(mesh) + uint64_t(v) * stride;
+            map->Add(ModelCombineLoad<CWeldPoint>(vertex), {v, s});
         }
     }
 }
@@ -84,15 +86,11 @@ void ModelWeldCollectSeams(const ModelFileMergeMeshes& state, CModelWeldMap* map
 // Per bone token, the merged meshes binding it and at which index.
 using CWeldBindingTable = std::unordered_map<Token64, std::vector<std::pair<uint32_t, uint32_t>>>;
 
-Token64 ModelWeldToken(const ModelMeshData& mesh, uint32_t j) {
-    return ModelCombineLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh.boneBindings.Data()) + j * sizeof(Token64));
-}
-
 CWeldBindingTable ModelWeldBindingTable(const ModelFileMergeMeshes& state) {
     CWeldBindingTable table;
     for (uint32_t m = 0; m < state.mergedMeshes.size(); ++m)
         for (uint32_t j = 0; j < state.mergedMeshes[m]->boneBindings.Count(); ++j)
-            table[ModelWeldToken(*state.mergedMeshes[m], j)].push_back({m, j});
+            table[ModelCombineToken(*state.mergedMeshes[m], j)].push_back({m, j});
     return table;
 }
 
@@ -123,7 +121,7 @@ void ModelWeldVertexTo(const ModelWeldVertex& r, const ModelWeldVertex& x, const
         const uint8_t bone = r.bytes[rFields.group + k];
         if (bone >= r.mesh->boneBindings.Count())
             continue;
-        const auto bound = table.find(ModelWeldToken(*r.mesh, bone));
+        const auto bound = table.find(ModelCombineToken(*r.mesh, bone));
         if (bound == table.end())
             continue;
         for (const auto& [mesh, index] : bound->second) {
@@ -138,7 +136,8 @@ void ModelWeldVertexTo(const ModelWeldVertex& r, const ModelWeldVertex& x, const
         ModelFileNormalizeWeights(x.bytes + xFields.weights);
 }
 
-void ModelWeldEntries(const ModelFileMergeMeshes& state, const CModelWeldMap& map, const CWeldBindingTable& table) {
+void ModelWeldEntries(const ModelFileMergeMeshes& state, const CModelWeldMap& map,
+                      const CWeldBindingTable& table) {
     for (const ModelWeldEntry& entry : map.Entries()) {
         const ModelWeldVertex r = ModelWeldMergedVertex(state, entry.own);
         if (!(ModelCombineFvf(*r.mesh) & GR_FVF_GROUP))
