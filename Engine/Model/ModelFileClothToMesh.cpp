@@ -9,10 +9,13 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/ModelFileFormat/ModelFileCodes.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
+#include "Kits/Anim/AnimMemory.h"
 
 #include <algorithm>
 #include <cstring>
 
+using Granny::KitLoad;
+using Granny::KitStore;
 using NModel::ModelEffectAt;
 using NModel::ModelEffectCopy;
 
@@ -22,18 +25,6 @@ constexpr float CLOTH_MESH_EPSILON = 0.000001f;
 constexpr uint32_t CLOTH_MESH_FIRST_TEXCOORD = 0x100;
 
 using TClothBindingTable = TDictionary<Token64, uint32_t>;
-
-template <class T>
-T ClothMeshLoad(const uint8_t* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
-
-template <class T>
-void ClothMeshStore(uint8_t* at, const T& value) {
-    std::memcpy(at, &value, sizeof(T));
-}
 
 bool ClothMeshIndicesFit(const NPackFile::TPackArray<uint16_t>& list, uint32_t vertexCount) {
     for (uint32_t i = 0; i < list.Count(); ++i) {
@@ -205,10 +196,10 @@ void ClothMeshVertices(const ModelClothData& cloth, uint32_t vertexCount, const 
     for (uint32_t i = 0; i < vertexCount; ++i) {
         const uint8_t* from = source + size_t(i) * stride;
         uint8_t* to = out + size_t(i) * layout.stride;
-        const Vec3 p = ClothMeshLoad<Vec3>(from + positionAt);
-        const Vec2 uv = ClothMeshLoad<Vec2>(from + texCoordAt);
-        ClothMeshStore(to + layout.position, p);
-        ClothMeshStore(to + layout.texCoord, uv);
+        const Vec3 p = KitLoad<Vec3>(from + positionAt);
+        const Vec2 uv = KitLoad<Vec2>(from + texCoordAt);
+        KitStore(to + layout.position, p);
+        KitStore(to + layout.texCoord, uv);
         positions->Add(p);
         texCoords->Add(uv);
         lo = i ? Vec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)} : p;
@@ -237,10 +228,10 @@ void ClothMeshFrames(const ModelClothData& cloth, const SClothMeshLayout& layout
     for (uint32_t i = 0; i < positions.Count(); ++i) {
         uint8_t* to = out + size_t(i) * layout.stride;
         if (hasNormals)
-            ClothMeshStore(to + normalAt, normals[i]);
+            KitStore(to + normalAt, normals[i]);
         if (hasTangents) {
-            ClothMeshStore(to + tangentAt, tangents[i]);
-            ClothMeshStore(to + bitangentAt, bitangents[i]);
+            KitStore(to + tangentAt, tangents[i]);
+            KitStore(to + bitangentAt, bitangents[i]);
         }
     }
 }
@@ -254,7 +245,7 @@ void ClothMeshBackVertices(const SClothMeshLayout& layout, uint32_t vertexCount,
     const uint32_t normalAt = GrFvfGetFieldOffset(layout.fvf, GR_FVF_NORMAL);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         uint8_t* at = back + size_t(i) * layout.stride + normalAt;
-        ClothMeshStore(at, -ClothMeshLoad<Vec3>(at));
+        KitStore(at, -KitLoad<Vec3>(at));
     }
 }
 

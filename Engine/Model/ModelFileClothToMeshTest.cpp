@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/ModelFileFormat/ModelFileCodes.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
+#include "Kits/Anim/AnimMemory.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,8 @@ template <class T>
 T C2MField(const ModelMeshData* mesh, uint32_t i, uint32_t field) {
     const ModelMeshGeometry* geometry = mesh->geometry.Get();
     const uint32_t fvf = geometry->verts.mesh.fvf;
-    T value;
-    std::memcpy(&value,
-                geometry->verts.mesh.vertices.Data() + i * GrFvfVertexSize(fvf) + GrFvfGetFieldOffset(fvf, field),
-                sizeof(T));
-    return value;
+    return Granny::KitLoad<T>(geometry->verts.mesh.vertices.Data() + i * GrFvfVertexSize(fvf) +
+                              GrFvfGetFieldOffset(fvf, field));
 }
 
 std::vector<uint16_t> C2MList(const NPackFile::TPackArray<uint16_t>& list) {
@@ -135,9 +133,7 @@ std::vector<uint16_t> C2MList(const NPackFile::TPackArray<uint16_t>& list) {
 
 // A stored float[3], which need not be aligned.
 Vec3 C2MVec(const void* stored) {
-    Vec3 v;
-    std::memcpy(&v, stored, sizeof(v));
-    return v;
+    return Granny::KitLoad<Vec3>(stored);
 }
 
 void C2MExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
