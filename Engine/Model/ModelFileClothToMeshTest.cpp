@@ -7,6 +7,7 @@
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Kits/Anim/AnimMemory.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -372,4 +373,45 @@ TEST_F(ModelFileClothToMeshTest, ConstraintAfterTheWeldsIsReported) {
     EXPECT_TRUE(asserts.Saw("constraint->relationship == GR_CLOTH_CONSTRAINT_RELATIONSHIP_WELD"));
     C2MExpectNear(C2MField<Vec3>(mesh, 0, GR_FVF_NORMAL), Vec3{1, 0, 0}, 0.02f);
     C2MExpectNear(C2MField<Vec3>(mesh, 1, GR_FVF_NORMAL), Vec3{0, 0, 1}, 0.02f);
+}
+
+// The model pack's cloth (flag 0x20) reads back as a cloth, not a mesh, and
+// becomes a two-sided skinned mesh of its material.
+TEST_F(ModelFileClothToMeshTest, DescribedClothBecomesAMesh) {
+    ModelTestFiles::CRead read(ModelTestFiles::Image(ModelTestFiles::ClothCapeText()));
+    const auto* modl = read.Lock<ModelFileData>(MODEL_FILE_CHUNK_MODL);
+    const auto* geom = read.Lock<ModelFileGeometry>(MODEL_FILE_CHUNK_GEOM);
+    ASSERT_NE(modl, nullptr);
+    ASSERT_NE(geom, nullptr);
+    EXPECT_EQ(geom->meshes.Count(), 0u);
+    ASSERT_EQ(modl->clothData.Count(), 1u);
+    const ModelClothData& cloth = modl->clothData.Data()[0];
+    EXPECT_EQ(+cloth.flags, 0x20);
+    EXPECT_EQ(cloth.groups.Count(), 6u);
+    EXPECT_EQ(cloth.lod1Indices.Count(), 6u);
+    ASSERT_EQ(cloth.groupBindings.Count(), 3u);
+    EXPECT_STREQ(cloth.groupBindings.Data()[1].boneName.Get(), "Thigh_L");
+    EXPECT_EQ(C2MVec(cloth.groupBindings.Data()[1].OBBMin), (Vec3{0, 0.6f, -0.1f}));
+
+    const ModelMaterialData* material = modl->permutations.Data()[0].materials.Data()[0].Get();
+    const ModelMeshData* mesh = ModelFileMergeClothToMesh(&m_heap, cloth, nullptr, material);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(+mesh->geometry->verts.vertexCount, 12u);
+    EXPECT_EQ(mesh->geometry->indices.indices.Count(), 24u);
+    const uint32_t bones = C2MField<uint32_t>(mesh, 4, GR_FVF_GROUP);
+    const uint32_t weights = C2MField<uint32_t>(mesh, 4, GR_FVF_WEIGHTS);
+    EXPECT_EQ(bones, 0x020100u);
+    EXPECT_NEAR(float(weights & 0xFF), 0.4f * 255, 1.0f);
+    EXPECT_NEAR(float(weights >> 8 & 0xFF), 0.3f * 255, 1.0f);
+    EXPECT_NEAR(float(weights >> 16 & 0xFF), 0.3f * 255, 1.0f);
+    C2MExpectNear(C2MField<Vec3>(mesh, 4, GR_FVF_NORMAL), Vec3{0, 0, -1}, 0.01f);
+    C2MExpectNear(C2MField<Vec3>(mesh, 10, GR_FVF_NORMAL), Vec3{0, 0, 1}, 0.01f);
+}
+
+// A cloth names an earlier mesh.
+TEST_F(ModelFileClothToMeshTest, ClothOfNoMeshDoesNotParse) {
+    SModelPackDesc desc;
+    std::string error;
+    EXPECT_FALSE(ModelPackParse("cloth Cape 0x20\n", &desc, &error));
+    EXPECT_NE(error.find("no mesh"), std::string::npos);
 }
