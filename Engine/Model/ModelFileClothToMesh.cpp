@@ -62,6 +62,9 @@ uint32_t ClothMeshVertexCount(const ModelClothData& cloth, bool twoSided) {
         return 0;
     if (!ClothMeshIndicesFit(cloth.indices, count) || !ClothMeshIndicesFit(cloth.lod1Indices, count))
         return 0;
+    // A vertex names its bones by byte.
+    if (cloth.groupBindings.Count() > MODEL_CLOTH_MESH_MAX_BINDINGS)
+        return 0;
     return count;
 }
 

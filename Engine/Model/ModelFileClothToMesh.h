@@ -19,12 +19,14 @@ enum : uint32_t {
     // A two-sided mesh stays below this many vertices (16-bit indices).
     MODEL_CLOTH_MESH_MAX_VERTICES = 65534,
     MODEL_CLOTH_MESH_MAX_WEIGHTS = 4,
+    MODEL_CLOTH_MESH_MAX_BINDINGS = 256,
 };
 
 // A new mesh (zero-filled, with its geometry) from the cloth, or null when
 // the cloth stays a cloth: not one group per vertex, an index past the
 // vertices, a format without positions or float texture coordinates, a
-// repeated bone binding, or two-sided with more than
+// repeated bone binding, more than MODEL_CLOTH_MESH_MAX_BINDINGS bindings,
+// or two-sided with more than
 // MODEL_CLOTH_MESH_MAX_VERTICES vertices. The new mesh takes flagsMesh's
 // flags (0 for null); material (may be null) chooses normals, tangents and
 // two sides. A group with more than four weights keeps its four largest,

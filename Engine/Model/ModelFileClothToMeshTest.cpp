@@ -38,6 +38,7 @@ struct SC2MCloth {
     uint32_t columns = 4;
     uint32_t rows = 3;
     uint32_t fvf = C2M_CLOTH_FVF;
+    uint32_t bindings = 5;  // bones A to E, then names of letters
     std::vector<TC2MWeights> weights = {};
     bool lod1 = false;
     uint16_t lockCount = 0;
@@ -93,10 +94,12 @@ ModelClothData* C2MBuild(NPackFile::CRecordHeap* heap, const SC2MCloth& d) {
             out[k].weight = weights[k].second;
         }
     }
-    ModelClothGroupBinding* bindings = ModelFileNewArray(heap, &cloth->groupBindings, 5u);
-    for (uint32_t j = 0; j < 5; ++j) {
-        bindings[j].strippedToken = C2MToken(j);
-        ModelFileSetString(heap, &bindings[j].boneName, C2M_BONES[j]);
+    ModelClothGroupBinding* bindings = ModelFileNewArray(heap, &cloth->groupBindings, d.bindings);
+    for (uint32_t j = 0; j < d.bindings; ++j) {
+        const std::string name =
+            j < 5 ? C2M_BONES[j] : std::string("Cape:Bone") + char('a' + j / 26) + char('a' + j % 26);
+        bindings[j].strippedToken = ModelTokenFromName(name.c_str());
+        ModelFileSetString(heap, &bindings[j].boneName, name.c_str());
         const float lo[3] = {float(j), -1.0f, 0.0f};
         const float hi[3] = {float(j) + 2.0f, 3.0f, 4.0f};
         std::memcpy(bindings[j].OBBMin, lo, sizeof(lo));
@@ -175,6 +178,8 @@ TEST_F(ModelFileClothToMeshTest, ClothsThatDoNotQualifyStayCloths) {
          nullptr},
         {"two-sided past 65,534 vertices", {.columns = 32768, .rows = 1}, MODEL_CLOTH_MESH_MATERIAL_TWO_SIDED,
          false, nullptr},
+        {"256 bindings", {.bindings = 256}, 0, true, nullptr},
+        {"257 bindings", {.bindings = 257}, 0, false, nullptr},
         {"one-sided at 32,768 vertices", {.columns = 32768, .rows = 1}, 0, true, nullptr},
         {"more locked vertices than vertices", {.lockCount = 40, .lockedNormals = {0x808080, 0x808080}},
          MODEL_CLOTH_MESH_MATERIAL_NORMALS, true, "computedNormals.Count() >= clothData->lockCount"},
