@@ -181,6 +181,29 @@ inline std::string WeaponText() {
     return kWeapon;
 }
 
+// A cape on the rig written as a cloth to be turned into a mesh (cloth flag
+// 0x20) of a two-sided material with normals: six vertices on the hips and
+// thighs, four triangles and a coarser list of two.
+inline const char* const kCape = R"(
+mesh Cape skinned material 0
+bind Hips Thigh_L Thigh_R
+vertex -0.2 1 -0.1   0 0 -1  0 0    0 1
+vertex 0 1 -0.1      0 0 -1  0.5 0  0 1
+vertex 0.2 1 -0.1    0 0 -1  1 0    0 1
+vertex -0.2 0.6 -0.1 0 0 -1  0 1    0 0.5 2 0.5
+vertex 0 0.6 -0.1    0 0 -1  0.5 1  0 0.4 1 0.3 2 0.3
+vertex 0.2 0.6 -0.1  0 0 -1  1 1    0 0.5 1 0.5
+tri 0 1 3  1 4 3  1 2 4  2 5 4
+lod 0 2 3  2 5 3
+cloth Cape 0x20
+permutation Default
+material Cape Materials/cape.amat id 0 flags 0x108
+)";
+
+inline std::string ClothCapeText() {
+    return std::string(kRigBones) + kCape;
+}
+
 // Broken variants of the skinned file.
 enum EBroken {
     BROKEN_ANIMATION_PAST_END,  // an offset in an animation blob past its end

@@ -283,6 +283,13 @@ struct SModelPackImportSequence {
     float duration = 0;
 };
 
+// A mesh of the description written as a cloth of the model data (with
+// these cloth flags) instead of a mesh of the geometry.
+struct SModelPackCloth {
+    std::string mesh;
+    uint8_t flags = 0;
+};
+
 struct SModelPackImport {
     std::string file;
     std::vector<SModelPackImportSequence> sequences;
@@ -334,6 +341,7 @@ struct SModelPackDesc {
     float lodOverride[2] = {0.0f, 0.0f};  // the model data's level-of-detail switch values
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"
+    std::vector<SModelPackCloth> cloths;
 };
 
 // The model file of the description. False with the fault in *error (a bone

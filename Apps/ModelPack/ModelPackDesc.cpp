@@ -804,6 +804,17 @@ private:
     const char* LodOverride(const Words& w) {
         return ModelPackFloats(w, 1, 2, m_desc->lodOverride) ? nullptr : "bad switch values";
     }
+    // cloth MESH FLAGS: an earlier mesh written as a cloth instead
+    const char* Cloth(const Words& w) {
+        const auto& meshes = m_desc->meshes;
+        if (std::none_of(meshes.begin(), meshes.end(), [&](const SModelPackMesh& m) { return m.name == w[1]; }))
+            return "no mesh";
+        SModelPackCloth cloth{w[1]};
+        if (!ModelPackSmall(w[2], 255, &cloth.flags))
+            return "bad cloth flags";
+        m_desc->cloths.push_back(cloth);
+        return nullptr;
+    }
     // type FOURCC (four characters)
     const char* Type(const Words& w) {
         if (w[1].size() != 4)
@@ -868,6 +879,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"constraint", 3, 0, &CModelPackParser::BaseConstraint},
     {"override-constraint", 3, 0, &CModelPackParser::OverrideConstraint},
     {"link", 6, 6, &CModelPackParser::Link},
+    {"cloth", 3, 3, &CModelPackParser::Cloth},
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},

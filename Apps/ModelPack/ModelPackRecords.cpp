@@ -330,6 +330,62 @@ void ModelPackMorphTargets(CRecordHeap* heap, const SModelPackMesh& mesh, ModelM
         targets[i].mesh = ModelPackToken(mesh.morphTargets[i]);
 }
 
+// --- Cloths -----------------------------------------------------------------
+
+bool ModelPackIsCloth(const SModelPackDesc& desc, const SModelPackMesh& mesh) {
+    return std::any_of(desc.cloths.begin(), desc.cloths.end(),
+                       [&](const SModelPackCloth& cloth) { return cloth.mesh == mesh.name; });
+}
+
+// The mesh as a cloth: positions and first coordinates, a group a vertex
+// (its weighted influences), a binding a bone binding with the box of the
+// vertices weighted to it; the first coarser list as the second level.
+void ModelPackClothRecord(CRecordHeap* heap, const SModelPackMesh& mesh, uint8_t flags, ModelClothData* cloth) {
+    cloth->materialIndex = uint32_t(mesh.materialIndex);
+    cloth->flags = flags;
+    cloth->mesh.fvf = GR_FVF_POSITION | 0x100;
+    const uint32_t stride = GrFvfVertexSize(cloth->mesh.fvf);
+    uint8_t* at = ModelFileNewArray(heap, &cloth->mesh.vertices, uint32_t(mesh.vertices.size()) * stride);
+    auto* groups = ModelFileNewArray(heap, &cloth->groups, uint32_t(mesh.vertices.size()));
+    std::vector<std::vector<const float*>> byBinding(mesh.boneBindings.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const SModelPackVertex& vertex = mesh.vertices[i];
+        ModelPackPutFloats(vertex.position, 3, &at);
+        ModelPackPutFloats(vertex.uv, 2, &at);
+        std::vector<ModelClothBoneWeight> weights;
+        for (int k = 0; k < 4; ++k) {
+            if (vertex.weights[k] <= 0 || vertex.bones[k] >= mesh.boneBindings.size())
+                continue;
+            weights.push_back({ModelPackBoneToken(mesh.boneBindings[vertex.bones[k]]),
+                               ModelPackWeightByte(vertex.weights[k])});
+            byBinding[vertex.bones[k]].push_back(vertex.position);
+        }
+        ModelPackSetArray(heap, weights, &groups[i].weights);
+    }
+    auto* bindings = ModelFileNewArray(heap, &cloth->groupBindings, uint32_t(mesh.boneBindings.size()));
+    for (size_t j = 0; j < mesh.boneBindings.size(); ++j) {
+        bindings[j].strippedToken = ModelPackBoneToken(mesh.boneBindings[j]);
+        ModelPackSetNarrow(heap, mesh.boneBindings[j], &bindings[j].boneName);
+        const GrBoundData bound = ModelPackBound(byBinding[j]);
+        for (int k = 0; k < 3; ++k) {
+            bindings[j].OBBMin[k] = bound.center[k] - bound.boxExtent[k];
+            bindings[j].OBBMax[k] = bound.center[k] + bound.boxExtent[k];
+        }
+    }
+    ModelPackSetArray(heap, mesh.indices, &cloth->indices);
+    if (!mesh.lods.empty())
+        ModelPackSetArray(heap, mesh.lods[0], &cloth->lod1Indices);
+}
+
+void ModelPackCloths(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
+    auto* cloths = ModelFileNewArray(heap, &root->clothData, uint32_t(desc.cloths.size()));
+    for (size_t i = 0; i < desc.cloths.size(); ++i) {
+        for (const SModelPackMesh& mesh : desc.meshes)
+            if (mesh.name == desc.cloths[i].mesh)
+                ModelPackClothRecord(heap, mesh, desc.cloths[i].flags, &cloths[i]);
+    }
+}
+
 ModelMeshData* ModelPackMeshRecord(CRecordHeap* heap, const SModelPackDesc& desc, const SModelPackMesh& mesh) {
     auto* record = ModelFileNew<ModelMeshData>(heap);
     auto* geometry = ModelFileNew<ModelMeshGeometry>(heap);
@@ -521,17 +577,22 @@ ModelFileData* ModelPackModlRecords(CRecordHeap* heap, const SModelPackDesc& des
     ModelPackEffects(heap, desc, root);
     ModelPackActionOffsets(heap, desc, root);
     ModelPackSoundScript(heap, desc, root);
+    ModelPackCloths(heap, desc, root);
     std::memcpy(root->lodOverride, desc.lodOverride, sizeof(desc.lodOverride));
     return root;
 }
 
 ModelFileGeometry* ModelPackGeomRecords(CRecordHeap* heap, const SModelPackDesc& desc, std::string* error) {
     auto* root = ModelFileNew<ModelFileGeometry>(heap);
-    auto* meshes = ModelFileNewArray(heap, &root->meshes, uint32_t(desc.meshes.size()));
-    for (size_t i = 0; i < desc.meshes.size(); ++i) {
-        ModelMeshData* mesh = ModelPackMeshRecord(heap, desc, desc.meshes[i]);
+    std::vector<const SModelPackMesh*> written;
+    for (const SModelPackMesh& mesh : desc.meshes)
+        if (!ModelPackIsCloth(desc, mesh))
+            written.push_back(&mesh);
+    auto* meshes = ModelFileNewArray(heap, &root->meshes, uint32_t(written.size()));
+    for (size_t i = 0; i < written.size(); ++i) {
+        ModelMeshData* mesh = ModelPackMeshRecord(heap, desc, *written[i]);
         if (!mesh) {
-            *error = "mesh " + desc.meshes[i].name + ": a vertex format the description cannot fill";
+            *error = "mesh " + written[i]->name + ": a vertex format the description cannot fill";
             return nullptr;
         }
         meshes[i].Set(mesh);
