@@ -194,6 +194,51 @@ TEST_F(ModelQueryTest, RootMotionWithoutLayersIsTheIdentity) {
     query->Release();
 }
 
+// The skinned test body: its properties, permutations and track masks.
+TEST_F(ModelQueryTest, PropertiesPermutationsAndTrackMasksOfTheFile) {
+    CModel* model = Finalized(Put(u"Models/QueryBody.modl", ModelTestFiles::SkinnedTwoLodText()));
+    IModelQuery* query = ModelQueryCreate(model);
+    EXPECT_EQ(query->GetPropertyBool(QueryToken("Glows")), 1);
+    EXPECT_EQ(query->GetPropertyBool(QueryToken("Dull")), 0);
+    EXPECT_FLOAT_EQ(query->GetPropertyFloat(QueryToken("Scale"), 7.0f), 1.25f);
+    EXPECT_FLOAT_EQ(query->GetPropertyFloat(QueryToken("Size"), 7.0f), 7.0f);
+    EXPECT_EQ(query->GetPropertyInt(QueryToken("Count"), 5), 5);
+
+    TFArray<Token64> tokens;
+    tokens.Add(1);
+    query->GetPermutationTokens(&tokens);  // in file order, which sorts them by token
+    EXPECT_EQ(std::vector<Token64>(tokens.begin(), tokens.end()),
+              (std::vector<Token64>{QueryToken("Pale"), QueryToken("Default")}));
+
+    // The file's skeleton data and the root bank's are the same: listed once.
+    TFArray<Token64> masks;
+    query->GetTrackMaskTokens(&masks);
+    EXPECT_EQ(std::vector<Token64>(masks.begin(), masks.end()), std::vector<Token64>{QueryToken("UpperBody")});
+
+    bool separate = true;
+    EXPECT_NE(query->GetSkeletonData(&separate), nullptr);
+    EXPECT_FALSE(separate);
+    query->Release();
+    model->Release();
+}
+
+TEST_F(ModelQueryTest, LinkedChildrenOfOneBone) {
+    CModel* parent = Finalized(Put(u"Models/QueryBody.modl", ModelTestFiles::SkinnedTwoLodText()));
+    GiveRendererModel(parent);
+    IModelQuery* query = ModelQueryCreate(parent);
+    const SModelTestSwords swords = LinkSwords(parent, "Hips", 0);
+    TFArray<IModel*> children;
+    query->GetLinkedChildren(parent->GetBoneIndex(QueryToken("Hips")), &children);
+    EXPECT_EQ(std::vector<IModel*>(children.begin(), children.end()),
+              (std::vector<IModel*>{swords.child, swords.plain}));
+    children.SetCount(0);
+    query->GetLinkedChildren(parent->GetBoneIndex(QueryToken("Root")), &children);
+    EXPECT_EQ(children.Count(), 0u);
+    UnlinkSwords(parent, swords);
+    query->Release();
+    parent->Release();
+}
+
 // The second layer of weight 0.5 blends halfway from the first's root
 // position to its own (layer 0's zero pose has no root motion).
 TEST_F(ModelQueryTest, RootMotionOfTwoLayersBlendsByTheLaterWeight) {
