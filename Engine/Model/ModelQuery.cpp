@@ -236,35 +236,30 @@ public:
     }
 
     int IsCompoundAnimationPart(Token64 token) override {
-        WaitForLoad();
-        if (!ModelQueryHasSuffix(token))
-            return 0;
-        const Token64 base = token & ~MODEL_QUERY_SUFFIX_MASK;
-        for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->next) {
-            const ModelFileAnimationBank* records = BankRecords(*bank);
-            const ModelCompoundAnimationData* found = records ? ModelFindCompoundAnimation(records, base) : nullptr;
+        const Token64 base = UnnumberedAfterLoad(token);
+        const bool part = base && ForEachBank([&](const ModelFileAnimationBank& records) {
+            const ModelCompoundAnimationData* found = ModelFindCompoundAnimation(&records, base);
             if (!found)
-                continue;
+                return false;
             ModelCompoundAnimationData compound;
             std::memcpy(&compound, found, sizeof(compound));
-            if (token == compound.start || token == compound.loop || token == compound.end)
-                return 1;
-        }
-        return 0;
+            return token == compound.start || token == compound.loop || token == compound.end;
+        });
+        return part ? 1 : 0;
     }
 
     int IsAnimationVariant(Token64 token) override {
-        WaitForLoad();
-        if (!ModelQueryHasSuffix(token))
-            return 0;
-        const Token64 base = token & ~MODEL_QUERY_SUFFIX_MASK;
-        for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->next) {
-            const ModelFileAnimationBank* records = BankRecords(*bank);
-            const ModelAnimationData* animation = records ? ModelFindAnimationRecord(records->animations, base) : nullptr;
-            if (animation)
-                return IsVariantOf(records->animations, *animation, token) ? 1 : 0;
-        }
-        return 0;
+        const Token64 base = UnnumberedAfterLoad(token);
+        bool variant = false;
+        // The first bank with the unnumbered animation decides.
+        if (base)
+            ForEachBank([&](const ModelFileAnimationBank& records) {
+                const ModelAnimationData* animation = ModelFindAnimationRecord(records.animations, base);
+                if (animation)
+                    variant = IsVariantOf(records.animations, *animation, token);
+                return animation != nullptr;
+            });
+        return variant ? 1 : 0;
     }
 
     const char16_t* FindAnimationBankName(Token64 token) override {
@@ -322,6 +317,24 @@ private:
     }
 
     const char* BoneName(uint32_t index) const { return m_model->m_skeleton->Bones.Data()[index].Name.Get(); }
+
+    // After the wait: the token without its number, 0 for a token without one.
+    Token64 UnnumberedAfterLoad(Token64 token) {
+        WaitForLoad();
+        return ModelQueryHasSuffix(token) ? token & ~MODEL_QUERY_SUFFIX_MASK : 0;
+    }
+
+    // visit(records) for the animation bank of each bank file, from the
+    // root, until one answers true; whether one did.
+    template <class F>
+    bool ForEachBank(F&& visit) const {
+        for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->next) {
+            const ModelFileAnimationBank* records = BankRecords(*bank);
+            if (records && visit(*records))
+                return true;
+        }
+        return false;
+    }
 
     static const ModelFileAnimationBank* BankRecords(const ModelAnimBankDirectory& bank) {
         return bank.bankModelFile ? bank.bankModelFile->m_animBank : nullptr;

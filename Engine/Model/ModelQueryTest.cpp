@@ -30,10 +30,10 @@ bone Rig:Hand Root 1 0 0
 bone bone:alpha Root 0 0 1
 bone Bone:Beta Root 0 2 0
 bone Boner Root 0 3 0
-mesh Plate rigid material 0
-vertex 0 0 0  0 0 1  0 0
-vertex 1 0 0  0 0 1  1 0
-vertex 0 1 0  0 0 1  0 1
+mesh Floor rigid material 0
+vertex 0 0 0  0 1 0  0 0
+vertex 0 0 1  0 1 0  0 1
+vertex 1 0 0  0 1 0  1 0
 tri 0 1 2
 permutation Default
 material Mat - id 0
