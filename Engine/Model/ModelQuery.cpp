@@ -5,6 +5,7 @@
 
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelGranny.h"
@@ -45,6 +46,25 @@ void ModelQueryAddTrackMasks(TFArray<Token64>* out, const ModelSkeletonData* ske
         return;
     for (uint32_t i = 0; i < skeletonData->trackMasks.Count(); ++i)
         ModelQueryAddUnique(out, skeletonData->trackMasks.Data()[i].token);
+}
+
+// The index of the first record with the token, -1 when none.
+template <class R>
+int ModelQueryFindIndex(const TFArray<R>& records, Token64 token) {
+    for (uint32_t i = 0; i < records.Count(); ++i)
+        if (records[i].token == token)
+            return int(i);
+    return -1;
+}
+
+// The part entry (cloud emitter, lightning bolt) of the owner record index
+// on the bone; null when none.
+template <class E>
+const E* ModelQueryFindPart(const TFArray<E>& entries, uint32_t E::*ownerField, int owner, Token64 bone) {
+    for (const E& entry : entries)
+        if (owner >= 0 && entry.*ownerField == uint32_t(owner) && entry.bone.token == bone)
+            return &entry;
+    return nullptr;
 }
 
 class CModelQuery final : public TRefCounted<IModelQuery> {
@@ -142,13 +162,41 @@ public:
         const ModelFileData* data = GetFileData();
         return data ? data->cloudData.Get() : nullptr;
     }
+    int GetCloudEmitterId(Token64 cloud, Token64 bone) override {
+        const CEffectComponent* effects = m_model->m_effectc;
+        const ModelCloudEmitter* emitter =
+            effects ? ModelQueryFindPart(effects->m_cloudEmitters, &ModelCloudEmitter::cloud, ModelQueryFindIndex(effects->m_clouds, cloud), bone)
+                    : nullptr;
+        return emitter ? int(emitter->emitterId) : -1;
+    }
+    CIGrCloud* GetCloud(Token64 cloud) override {
+        WaitForLoad();
+        const ModelCloudRecord* record = FindEffect(&CEffectComponent::m_clouds, cloud);
+        return record ? record->cloud : nullptr;
+    }
     const ModelLightningData* GetLightningData() override {
         const ModelFileData* data = GetFileData();
         return data ? data->lightningData.Get() : nullptr;
     }
+    IGrLightningSystem* GetLightning(Token64 system) override {
+        const ModelLightningRecord* record = FindEffect(&CEffectComponent::m_lightning, system);
+        return record ? record->system : nullptr;
+    }
+    IGrLightningBolt* GetLightningBolt(Token64 system, Token64 bolt) override {
+        const CEffectComponent* effects = m_model->m_effectc;
+        const ModelLightningBoltEntry* entry =
+            effects ? ModelQueryFindPart(effects->m_lightningBolts, &ModelLightningBoltEntry::system,
+                                         ModelQueryFindIndex(effects->m_lightning, system), bolt)
+                    : nullptr;
+        return entry ? entry->bolt : nullptr;
+    }
     const ModelStreakData* GetStreakData() override {
         const ModelFileData* data = GetFileData();
         return data ? data->streakData.Get() : nullptr;
+    }
+    CGrStreak* GetStreak(Token64 streak) override {
+        const ModelStreakRecord* record = FindEffect(&CEffectComponent::m_streaks, streak);
+        return record ? record->streak : nullptr;
     }
     const ModelFileCollisionV10* GetCollisionData() override {
         const CModelFile* file = File();
@@ -334,6 +382,16 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // The effect record of the token in one list of the effect component.
+    template <class R>
+    const R* FindEffect(TFArray<R> CEffectComponent::*list, Token64 token) const {
+        const CEffectComponent* effects = m_model->m_effectc;
+        if (!effects)
+            return nullptr;
+        const int index = ModelQueryFindIndex(effects->*list, token);
+        return index < 0 ? nullptr : &(effects->*list)[uint32_t(index)];
     }
 
     static const ModelFileAnimationBank* BankRecords(const ModelAnimBankDirectory& bank) {

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+class CGrStreak;
+class CIGrCloud;
+class IGrLightningBolt;
+class IGrLightningSystem;
 struct ModelCloudData;
 struct ModelFileAnimationBank;
 struct ModelFileCollisionV10;
@@ -47,10 +51,18 @@ public:
     // that bone, else 0.
     virtual Token64 GetBoneTokenByName(const char* name) = 0;
     virtual int GetWorldBoneMatrix(uint32_t index, Transform* out) = 0;
-    // Records of the model's one geometry file.
+    // Records of the model's one geometry file and the renderer objects of
+    // its effects, found by token (null, or -1 for an id, when none).
     virtual const ModelCloudData* GetCloudData() = 0;
+    // The id of the cloud's emitter on the bone.
+    virtual int GetCloudEmitterId(Token64 cloud, Token64 bone) = 0;
+    virtual CIGrCloud* GetCloud(Token64 cloud) = 0;
     virtual const ModelLightningData* GetLightningData() = 0;
+    virtual IGrLightningSystem* GetLightning(Token64 system) = 0;
+    // The system's bolt on the bone.
+    virtual IGrLightningBolt* GetLightningBolt(Token64 system, Token64 bolt) = 0;
     virtual const ModelStreakData* GetStreakData() = 0;
+    virtual CGrStreak* GetStreak(Token64 streak) = 0;
     virtual const ModelFileCollisionV10* GetCollisionData() = 0;
     virtual const ModelFileData* GetFileData() = 0;
     // The tool record's permutation tokens, else the model's.

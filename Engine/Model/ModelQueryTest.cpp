@@ -4,7 +4,9 @@
 
 #include "Engine/Model/ModelQuery.h"
 
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileInt.h"
+#include "Engine/Model/ModelGrResourcesTestUtil.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Services/Packfile/PackFile.h"
@@ -218,6 +220,48 @@ TEST_F(ModelQueryTest, PropertiesPermutationsAndTrackMasksOfTheFile) {
     bool separate = true;
     EXPECT_NE(query->GetSkeletonData(&separate), nullptr);
     EXPECT_FALSE(separate);
+    query->Release();
+    model->Release();
+}
+
+// A cloud on Hips with emitters on Hips and Root, a lightning system on
+// Hips with its bolt on Hips, and a streak.
+TEST_F(ModelQueryTest, EffectObjectsByToken) {
+    if (!m_device)
+        GTEST_SKIP();
+    ModelResTestFiles::SExtras extras;
+    extras.cloudEmitters = {"Hips", "Root"};
+    extras.lightning = true;
+    extras.streak = true;
+    FromMemory(u"Models/QueryEffects.modl", ModelResTestFiles::Image(ModelResTestFiles::MeshText(0), extras));
+    CModel* model = Finalized(u"Models/QueryEffects.modl");
+    IModelQuery* query = ModelQueryCreate(model);
+    ASSERT_NE(model->m_effectc, nullptr);
+    ASSERT_EQ(model->m_effectc->m_clouds.Count(), 1u);
+    ASSERT_EQ(model->m_effectc->m_cloudEmitters.Count(), 2u);
+    ASSERT_EQ(model->m_effectc->m_lightningBolts.Count(), 1u);
+    const Token64 hips = QueryToken("Hips"), root = QueryToken("Root");
+    EXPECT_EQ(query->GetCloud(hips), model->m_effectc->m_clouds[0].cloud);
+    EXPECT_EQ(query->GetCloud(root), nullptr);
+    const struct {
+        Token64 cloud, bone;
+        int id;
+    } emitters[] = {{hips, hips, int(model->m_effectc->m_cloudEmitters[0].emitterId)},
+                    {hips, root, int(model->m_effectc->m_cloudEmitters[1].emitterId)},
+                    {hips, QueryToken("Shin_L"), -1},
+                    {root, hips, -1}};
+    for (const auto& c : emitters)
+        EXPECT_EQ(query->GetCloudEmitterId(c.cloud, c.bone), c.id) << Token64ToStr(c.cloud) << " " << Token64ToStr(c.bone);
+    EXPECT_NE(model->m_effectc->m_cloudEmitters[0].emitterId, model->m_effectc->m_cloudEmitters[1].emitterId);
+    EXPECT_EQ(query->GetLightning(hips), model->m_effectc->m_lightning[0].system);
+    EXPECT_EQ(query->GetLightning(root), nullptr);
+    EXPECT_EQ(query->GetLightningBolt(hips, hips), model->m_effectc->m_lightningBolts[0].bolt);
+    EXPECT_EQ(query->GetLightningBolt(hips, root), nullptr);
+    EXPECT_EQ(query->GetLightningBolt(root, hips), nullptr);
+    ASSERT_EQ(model->m_effectc->m_streaks.Count(), 1u);
+    const Token64 streak = model->m_effectc->m_streaks[0].token;
+    EXPECT_EQ(query->GetStreak(streak), model->m_effectc->m_streaks[0].streak);
+    EXPECT_EQ(query->GetStreak(QueryToken("Shin_L")), nullptr);
     query->Release();
     model->Release();
 }
