@@ -198,6 +198,18 @@ public:
         const ModelStreakRecord* record = FindEffect(&CEffectComponent::m_streaks, streak);
         return record ? record->streak : nullptr;
     }
+    void GetMorphTargetTokens(TFArray<Token64>* out) override {
+        out->SetCount(0);
+        const CModelFile* file = File();
+        const ModelFileGeometry* geometry = file ? file->m_geomData : nullptr;
+        if (!geometry)
+            return;
+        for (uint32_t m = 0; m < geometry->meshes.Count(); ++m) {
+            const ModelMeshData* mesh = geometry->meshes.Data()[m].Get();
+            for (uint32_t t = 0; mesh && t < mesh->morphTargets.Count(); ++t)
+                ModelQueryAddUnique(out, mesh->morphTargets.Data()[t].mesh);
+        }
+    }
     const ModelFileCollisionV10* GetCollisionData() override {
         const CModelFile* file = File();
         return file ? file->m_collisionData : nullptr;

@@ -63,6 +63,9 @@ public:
     virtual IGrLightningBolt* GetLightningBolt(Token64 system, Token64 bolt) = 0;
     virtual const ModelStreakData* GetStreakData() = 0;
     virtual CGrStreak* GetStreak(Token64 streak) = 0;
+    // Empties out and appends each mesh's morph-target tokens, first seen
+    // first.
+    virtual void GetMorphTargetTokens(TFArray<Token64>* out) = 0;
     virtual const ModelFileCollisionV10* GetCollisionData() = 0;
     virtual const ModelFileData* GetFileData() = 0;
     // The tool record's permutation tokens, else the model's.

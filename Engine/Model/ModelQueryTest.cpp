@@ -266,6 +266,23 @@ TEST_F(ModelQueryTest, EffectObjectsByToken) {
     model->Release();
 }
 
+// Two meshes sharing one morph target name.
+TEST_F(ModelQueryTest, MorphTargetTokensInFirstSeenOrder) {
+    const std::string text = std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh +
+                             "morph Smile\nmorph Blink\n" + "mesh Brow rigid material 0\n" +
+                             "vertex 0 0 0  0 0 1  0 0\nvertex 0 1 0  0 0 1  0 1\nvertex 1 1 0  0 0 1  1 1\n" +
+                             "tri 0 1 2\nmorph Blink\nmorph Frown\npermutation Default\nmaterial Skin - id 0\n";
+    CModel* model = Finalized(Put(u"Models/QueryMorphs.modl", text));
+    IModelQuery* query = ModelQueryCreate(model);
+    TFArray<Token64> tokens;
+    tokens.Add(QueryToken("Stale"));
+    query->GetMorphTargetTokens(&tokens);
+    EXPECT_EQ(std::vector<Token64>(tokens.begin(), tokens.end()),
+              (std::vector<Token64>{QueryToken("Smile"), QueryToken("Blink"), QueryToken("Frown")}));
+    query->Release();
+    model->Release();
+}
+
 TEST_F(ModelQueryTest, LinkedChildrenOfOneBone) {
     CModel* parent = Finalized(Put(u"Models/QueryBody.modl", ModelTestFiles::SkinnedTwoLodText()));
     GiveRendererModel(parent);
