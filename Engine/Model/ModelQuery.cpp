@@ -346,6 +346,17 @@ public:
         return file->GetSkeletonData();
     }
 
+    void CollectMaterialTokens(TDictionary<Token64, uint32_t>* tokens) override {
+        ASSERT(tokens);
+        if (!tokens)
+            return;
+        for (const ModelSubmodelData& submodel : m_model->m_submodelData) {
+            const Token64 token = submodel.materialInfo ? Token64(submodel.materialInfo->token) : 0;
+            if (token)
+                tokens->Set(token, 1);
+        }
+    }
+
     const ModelFileTool* GetToolData() override {
         const CModelFile* file = File();
         return file ? file->m_toolData : nullptr;

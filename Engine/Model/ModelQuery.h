@@ -8,6 +8,7 @@
 #include "Engine/Model/IModel.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Collections/Dictionary.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/Token/Token.h"
 
@@ -93,6 +94,8 @@ public:
     // The root bank file's skeleton data and whether it comes from a
     // separate skeleton file; null without banks.
     virtual const ModelSkeletonData* GetSkeletonData(bool* outSeparateFile) = 0;
+    // Sets (token, 1) for the non-zero material token of every submodel.
+    virtual void CollectMaterialTokens(TDictionary<Token64, uint32_t>* tokens) = 0;
     virtual const ModelFileTool* GetToolData() = 0;
     // Appends the file's track-mask tokens, then the banks' not yet listed.
     virtual void GetTrackMaskTokens(TFArray<Token64>* out) = 0;

@@ -283,6 +283,16 @@ TEST_F(ModelQueryTest, MorphTargetTokensInFirstSeenOrder) {
     model->Release();
 }
 
+TEST_F(ModelQueryTest, MaterialTokensOfTheSubmodels) {
+    TDictionary<Token64, uint32_t> tokens;
+    m_query->CollectMaterialTokens(&tokens);
+    const uint32_t* mat = tokens.Find(QueryToken("Mat"));
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(*mat, 1u);
+    EXPECT_FALSE(tokens.Contains(QueryToken("Skin")));
+    EXPECT_FALSE(tokens.Contains(0));
+}
+
 TEST_F(ModelQueryTest, LinkedChildrenOfOneBone) {
     CModel* parent = Finalized(Put(u"Models/QueryBody.modl", ModelTestFiles::SkinnedTwoLodText()));
     GiveRendererModel(parent);
