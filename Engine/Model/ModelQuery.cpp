@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelLink.h"
+#include "Engine/ModelFileFormat/ModelFileCodes.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Kits/Anim/Anim.h"
 
@@ -320,6 +321,15 @@ public:
                 return animation != nullptr;
             });
         return variant ? 1 : 0;
+    }
+
+    void ListAnimations(TFArray<Token64>* tokens, TFArray<float>* durations, TFArray<float>* moveSpeeds,
+                        TFArray<uint32_t>* additiveFlags, TFArray<uint32_t>* compoundFlags) override {
+        WaitForLoad();
+        ForEachBank([&](const ModelFileAnimationBank& records) {
+            ModelFileListBankAnimations(&records, tokens, durations, moveSpeeds, additiveFlags, compoundFlags);
+            return false;
+        });
     }
 
     const char16_t* FindAnimationBankName(Token64 token) override {

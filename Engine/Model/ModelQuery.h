@@ -88,6 +88,10 @@ public:
     virtual int IsCompoundAnimationPart(Token64 token) = 0;
     // A numbered token that is a variant of its unnumbered animation.
     virtual int IsAnimationVariant(Token64 token) = 0;
+    // Appends each bank's animations, then its compounds, with a duration,
+    // move speed, additive flag and compound flag each (any list may be null).
+    virtual void ListAnimations(TFArray<Token64>* tokens, TFArray<float>* durations, TFArray<float>* moveSpeeds,
+                                TFArray<uint32_t>* additiveFlags, TFArray<uint32_t>* compoundFlags) = 0;
     // The name of the first bank listing the token, null when none.
     virtual const char16_t* FindAnimationBankName(Token64 token) = 0;
     virtual const ModelFileAnimationBank* GetAnimationBank() = 0;

@@ -41,7 +41,8 @@ permutation Default
 material Mat - id 0
 )";
 
-// Two clips, compounds whose parts are numbered (Hop's start is not).
+// Two clips, compounds whose parts are numbered (Hop's start is not) and
+// one made of the clips.
 const char* const kQueryClips = R"(
 animation Walk 1
 pos Root 0   0 0 0
@@ -49,6 +50,7 @@ animation Wave 1
 pos Root 0   0 0 0
 compound Jump Jump01 Jump02 Jump03
 compound Hop Hop Hop01 Hop02
+compound Stroll Walk Wave Walk
 )";
 
 Token64 QueryToken(const char* text) { return Token64FromStr(text); }
@@ -170,6 +172,28 @@ TEST_F(ModelQueryTest, CompoundPartsNeedTheirNumber) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(m_query->IsCompoundAnimationPart(QueryToken(c.token)), c.part) << c.token;
+}
+
+// The clips come first, then the compounds, each with its flags; a
+// compound lasts as long as its parts together.
+TEST_F(ModelQueryTest, ListAnimationsOfTheBanks) {
+    TFArray<Token64> tokens;
+    TFArray<float> durations, speeds;
+    TFArray<uint32_t> additive, compound;
+    m_query->ListAnimations(&tokens, &durations, &speeds, &additive, &compound);
+    ASSERT_GE(tokens.Count(), 3u);
+    ASSERT_EQ(compound.Count(), tokens.Count());
+    ASSERT_EQ(durations.Count(), tokens.Count());
+    const std::vector<Token64> clips(tokens.begin(), tokens.begin() + 2);
+    EXPECT_EQ(clips, (std::vector<Token64>{QueryToken("Walk"), QueryToken("Wave")}));
+    EXPECT_EQ(compound[0], 0u);
+    EXPECT_EQ(compound[1], 0u);
+    const Token64* stroll = std::find(tokens.begin(), tokens.end(), QueryToken("Stroll"));
+    ASSERT_NE(stroll, tokens.end());
+    const uint32_t index = uint32_t(stroll - tokens.begin());
+    EXPECT_EQ(compound[index], 1u);
+    EXPECT_FLOAT_EQ(durations[index], 3.0f);
+    EXPECT_FLOAT_EQ(durations[0], 1.0f);
 }
 
 TEST_F(ModelQueryTest, BankFacts) {
