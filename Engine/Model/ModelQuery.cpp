@@ -58,13 +58,18 @@ int ModelQueryFindIndex(const TFArray<R>& records, Token64 token) {
     return -1;
 }
 
-// The part entry (cloud emitter, lightning bolt) of the owner record index
-// on the bone; null when none.
+// The part entry (cloud emitter, lightning bolt or action point, streak
+// anchor) of the owner record index whose bone token is bone; null when none.
 template <class E>
 const E* ModelQueryFindPart(const TFArray<E>& entries, uint32_t E::*ownerField, int owner, Token64 bone) {
-    for (const E& entry : entries)
-        if (owner >= 0 && entry.*ownerField == uint32_t(owner) && entry.bone.token == bone)
+    for (const E& entry : entries) {
+        if constexpr (requires { entry.bone.token; }) {
+            if (owner >= 0 && entry.*ownerField == uint32_t(owner) && entry.bone.token == bone)
+                return &entry;
+        } else if (owner >= 0 && entry.*ownerField == uint32_t(owner) && entry.token == bone) {
             return &entry;
+        }
+    }
     return nullptr;
 }
 
@@ -191,6 +196,14 @@ public:
                     : nullptr;
         return entry ? entry->bolt : nullptr;
     }
+    IGrLightningNode* GetLightningActionPoint(Token64 system, Token64 point) override {
+        const CEffectComponent* effects = m_model->m_effectc;
+        const ModelLightningActionPoint* entry =
+            effects ? ModelQueryFindPart(effects->m_lightningActionPoints, &ModelLightningActionPoint::system,
+                                         ModelQueryFindIndex(effects->m_lightning, system), point)
+                    : nullptr;
+        return entry ? entry->node : nullptr;
+    }
     const ModelStreakData* GetStreakData() override {
         const ModelFileData* data = GetFileData();
         return data ? data->streakData.Get() : nullptr;
@@ -210,6 +223,14 @@ public:
             for (uint32_t t = 0; mesh && t < mesh->morphTargets.Count(); ++t)
                 ModelQueryAddUnique(out, mesh->morphTargets.Data()[t].mesh);
         }
+    }
+    int GetStreakAnchor(Token64 streak, Token64 anchor) override {
+        const CEffectComponent* effects = m_model->m_effectc;
+        const ModelStreakAnchorEntry* entry =
+            effects ? ModelQueryFindPart(effects->m_streakAnchors, &ModelStreakAnchorEntry::streak,
+                                         ModelQueryFindIndex(effects->m_streaks, streak), anchor)
+                    : nullptr;
+        return entry ? int(entry->anchor) : -1;
     }
     const ModelFileCollisionV10* GetCollisionData() override {
         const CModelFile* file = File();

@@ -17,6 +17,7 @@
 class CGrStreak;
 class CIGrCloud;
 class IGrLightningBolt;
+class IGrLightningNode;
 class IGrLightningSystem;
 struct ModelCloudData;
 struct ModelFileAnimationBank;
@@ -62,8 +63,12 @@ public:
     virtual IGrLightningSystem* GetLightning(Token64 system) = 0;
     // The system's bolt on the bone.
     virtual IGrLightningBolt* GetLightningBolt(Token64 system, Token64 bolt) = 0;
+    // The system's action point of the bone token.
+    virtual IGrLightningNode* GetLightningActionPoint(Token64 system, Token64 point) = 0;
     virtual const ModelStreakData* GetStreakData() = 0;
     virtual CGrStreak* GetStreak(Token64 streak) = 0;
+    // The renderer anchor id of the streak's anchor on the bone token.
+    virtual int GetStreakAnchor(Token64 streak, Token64 anchor) = 0;
     // Empties out and appends each mesh's morph-target tokens, first seen
     // first.
     virtual void GetMorphTargetTokens(TFArray<Token64>* out) = 0;

@@ -249,7 +249,8 @@ TEST_F(ModelQueryTest, PropertiesPermutationsAndTrackMasksOfTheFile) {
 }
 
 // A cloud on Hips with emitters on Hips and Root, a lightning system on
-// Hips with its bolt on Hips, and a streak.
+// Hips with its bolt on Hips and action points on Hips and Root, and a
+// streak with anchors.
 TEST_F(ModelQueryTest, EffectObjectsByToken) {
     if (!m_device)
         GTEST_SKIP();
@@ -286,6 +287,17 @@ TEST_F(ModelQueryTest, EffectObjectsByToken) {
     const Token64 streak = model->m_effectc->m_streaks[0].token;
     EXPECT_EQ(query->GetStreak(streak), model->m_effectc->m_streaks[0].streak);
     EXPECT_EQ(query->GetStreak(QueryToken("Shin_L")), nullptr);
+    const ModelStreakAnchorEntry& anchor = model->m_effectc->m_streakAnchors[0];
+    const Token64 anchorBone = anchor.bone.token;
+    EXPECT_EQ(query->GetStreakAnchor(streak, anchorBone), int(anchor.anchor));
+    EXPECT_EQ(query->GetStreakAnchor(streak, QueryToken("Shin_L")), -1);
+    EXPECT_EQ(query->GetStreakAnchor(QueryToken("Shin_L"), anchorBone), -1);
+    ASSERT_EQ(model->m_effectc->m_lightningActionPoints.Count(), 2u);
+    EXPECT_NE(model->m_effectc->m_lightningActionPoints[0].node, model->m_effectc->m_lightningActionPoints[1].node);
+    for (const ModelLightningActionPoint& point : model->m_effectc->m_lightningActionPoints)
+        EXPECT_EQ(query->GetLightningActionPoint(hips, point.token), point.node) << Token64ToStr(point.token);
+    EXPECT_EQ(query->GetLightningActionPoint(hips, QueryToken("Shin_L")), nullptr);
+    EXPECT_EQ(query->GetLightningActionPoint(root, hips), nullptr);
     query->Release();
     model->Release();
 }
