@@ -169,10 +169,8 @@ public:
         return data ? data->cloudData.Get() : nullptr;
     }
     int GetCloudEmitterId(Token64 cloud, Token64 bone) override {
-        const CEffectComponent* effects = m_model->m_effectc;
-        const ModelCloudEmitter* emitter =
-            effects ? ModelQueryFindPart(effects->m_cloudEmitters, &ModelCloudEmitter::cloud, ModelQueryFindIndex(effects->m_clouds, cloud), bone)
-                    : nullptr;
+        const ModelCloudEmitter* emitter = FindEffectPart(&CEffectComponent::m_clouds, &CEffectComponent::m_cloudEmitters,
+                                                          &ModelCloudEmitter::cloud, cloud, bone);
         return emitter ? int(emitter->emitterId) : -1;
     }
     CIGrCloud* GetCloud(Token64 cloud) override {
@@ -189,19 +187,14 @@ public:
         return record ? record->system : nullptr;
     }
     IGrLightningBolt* GetLightningBolt(Token64 system, Token64 bolt) override {
-        const CEffectComponent* effects = m_model->m_effectc;
-        const ModelLightningBoltEntry* entry =
-            effects ? ModelQueryFindPart(effects->m_lightningBolts, &ModelLightningBoltEntry::system,
-                                         ModelQueryFindIndex(effects->m_lightning, system), bolt)
-                    : nullptr;
+        const ModelLightningBoltEntry* entry = FindEffectPart(&CEffectComponent::m_lightning, &CEffectComponent::m_lightningBolts,
+                                                              &ModelLightningBoltEntry::system, system, bolt);
         return entry ? entry->bolt : nullptr;
     }
     IGrLightningNode* GetLightningActionPoint(Token64 system, Token64 point) override {
-        const CEffectComponent* effects = m_model->m_effectc;
         const ModelLightningActionPoint* entry =
-            effects ? ModelQueryFindPart(effects->m_lightningActionPoints, &ModelLightningActionPoint::system,
-                                         ModelQueryFindIndex(effects->m_lightning, system), point)
-                    : nullptr;
+            FindEffectPart(&CEffectComponent::m_lightning, &CEffectComponent::m_lightningActionPoints,
+                           &ModelLightningActionPoint::system, system, point);
         return entry ? entry->node : nullptr;
     }
     const ModelStreakData* GetStreakData() override {
@@ -225,11 +218,8 @@ public:
         }
     }
     int GetStreakAnchor(Token64 streak, Token64 anchor) override {
-        const CEffectComponent* effects = m_model->m_effectc;
-        const ModelStreakAnchorEntry* entry =
-            effects ? ModelQueryFindPart(effects->m_streakAnchors, &ModelStreakAnchorEntry::streak,
-                                         ModelQueryFindIndex(effects->m_streaks, streak), anchor)
-                    : nullptr;
+        const ModelStreakAnchorEntry* entry = FindEffectPart(&CEffectComponent::m_streaks, &CEffectComponent::m_streakAnchors,
+                                                             &ModelStreakAnchorEntry::streak, streak, anchor);
         return entry ? int(entry->anchor) : -1;
     }
     const ModelFileCollisionV10* GetCollisionData() override {
@@ -446,6 +436,16 @@ private:
             return nullptr;
         const int index = ModelQueryFindIndex(effects->*list, token);
         return index < 0 ? nullptr : &(effects->*list)[uint32_t(index)];
+    }
+
+    // The part entry on the bone of the record of owner (ModelQueryFindPart).
+    template <class R, class E>
+    const E* FindEffectPart(TFArray<R> CEffectComponent::*records, TFArray<E> CEffectComponent::*entries,
+                            uint32_t E::*ownerField, Token64 owner, Token64 bone) const {
+        const CEffectComponent* effects = m_model->m_effectc;
+        if (!effects)
+            return nullptr;
+        return ModelQueryFindPart(effects->*entries, ownerField, ModelQueryFindIndex(effects->*records, owner), bone);
     }
 
     static const ModelFileAnimationBank* BankRecords(const ModelAnimBankDirectory& bank) {
