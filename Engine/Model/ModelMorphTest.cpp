@@ -2,14 +2,21 @@
 // deltas, bounds, tangent frames, and the model's weight forms.
 
 #include "Engine/Model/ModelMorph.h"
+#include "Engine/Model/AnimScratch.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+#include "Tests/ModelTestFiles.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace NModel;
@@ -212,4 +219,167 @@ TEST(ModelMorphFrameTest, NormalDeltasTurnTheFrame) {
             EXPECT_NEAR(v.z, c.frame[k].z, 0.02f) << c.what << " " << k;
         }
     }
+}
+
+namespace {
+
+// The body mesh (skinned: normals at byte 20 of 40) with Smile lifting
+// vertex 1 by 2 and tilting its normal, and Frown dropping vertex 2 by 3;
+// extra adds lines after the targets.
+std::string MorphTestModelText(const std::string& extra = "") {
+    return std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh +
+           "permutation Default\nmaterial Skin Materials/skin.amat id 0 sort 3\ntexture Textures/skin.tex\n"
+           "permutation Pale\nmaterial Skin Materials/skin.amat id 0 sort 3\ntexture Textures/skin.tex\n"
+           "morph Smile\nmorph-pos 1 0 2 0\nmorph-normal 1 0 0 -1\n"
+           "morph Frown\nmorph-pos 2 0 -3 0\n" +
+           extra;
+}
+
+constexpr uint32_t MORPH_TEST_BODY_STRIDE = 40;
+constexpr uint32_t MORPH_TEST_BODY_NORMAL = 20;
+
+class ModelMorphModelTest : public CModelTest {
+protected:
+    void SetUp() override {
+        CModelTest::SetUp();
+        if (!m_device)
+            GTEST_SKIP() << "no device";
+    }
+    CModel* Make(const std::string& text, uint32_t createFlags) {
+        return Finalized(Put(u"Models/MorphTest" + std::u16string(1, char16_t(u'A' + m_made++)) + u".modl", text),
+                         createFlags);
+    }
+    static ModelSubmodelData* Morphable(CModel* model) {
+        for (uint32_t s = 0; s < model->m_submodelData.Count(); ++s)
+            if (model->m_submodelData[s].flags & ModelSubmodelData::FLAG_DYNAMIC)
+                return &model->m_submodelData[s];
+        return nullptr;
+    }
+    static Vec3 Field(const ModelSubmodelData& record, uint32_t vertex, uint32_t offset) {
+        Vec3 v;
+        const auto* bytes = static_cast<const uint8_t*>(GrAppDynasetGetData(record.dynaset)->vertices);
+        std::memcpy(&v, bytes + vertex * MORPH_TEST_BODY_STRIDE + offset, sizeof(v));
+        return v;
+    }
+    static void Scribble(const ModelSubmodelData& record) {
+        const Vec3 mark{7, 7, 7};
+        auto* bytes = static_cast<uint8_t*>(GrAppDynasetGetData(record.dynaset)->vertices);
+        std::memcpy(bytes + MORPH_TEST_BODY_STRIDE, &mark, sizeof(mark));
+    }
+    // The height of the centre of the set's box (its extents are raised
+    // to at least 1).
+    static float CentreY(const ModelSubmodelData& record) {
+        return static_cast<CIGrDynaset*>(record.dynaset)->m_bounds.centre.y;
+    }
+    uint32_t m_made = 0;
+};
+
+}  // namespace
+
+// Finalisation fills the set with the base mesh; the token weights then
+// deform it once: a target missing from the list weighs 0, and the
+// changed flag is cleared so that a second call does nothing.
+TEST_F(ModelMorphModelTest, TokenWeightsDeformOncePerChange) {
+    CModel* model = Make(MorphTestModelText(), MODEL_CREATE_DEFORM_VARIANT);
+    ModelSubmodelData* record = Morphable(model);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(GrFvfVertexSize(record->dynaset->GetFvf()), MORPH_TEST_BODY_STRIDE);
+    EXPECT_EQ(GrAppDynasetGetData(record->dynaset)->indexCount, 18u);
+    MorphTestExpectNear(Field(*record, 1, 0), {0.2f, 0.9f, 0}, "reset");
+    EXPECT_NEAR(CentreY(*record), 0.55f, 1e-5f);
+
+    const ModelMorphWeight weights[] = {{Token64FromStr("Smile"), 0.5f, 0}, {Token64FromStr("Other"), 1.0f, 0}};
+    model->SetMorphWeights(2, weights);
+    ModelApplyMorphsByToken(model, false);
+    MorphTestExpectNear(Field(*record, 1, 0), {0.2f, 1.9f, 0}, "smile");
+    MorphTestExpectNear(Field(*record, 1, MORPH_TEST_BODY_NORMAL), {0, 0, 0.5f}, "smile normal");
+    MorphTestExpectNear(Field(*record, 2, 0), {-0.2f, 0.9f, 0}, "frown absent");
+    EXPECT_NEAR(CentreY(*record), 1.0f, 1e-5f);
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_MORPH_WEIGHTS_CHANGED);
+
+    Scribble(*record);
+    ModelApplyMorphsByToken(model, true);
+    MorphTestExpectNear(Field(*record, 1, 0), {7, 7, 7}, "no new weights");
+
+    // At full reduced detail only force deforms.
+    model->SetMorphWeights(0, nullptr);
+    model->m_lod[CModel::MODEL_LOD_CURRENT] = 1.0f;
+    ModelApplyMorphsByToken(model, false);
+    MorphTestExpectNear(Field(*record, 1, 0), {7, 7, 7}, "reduced detail");
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPH_WEIGHTS_CHANGED);
+    ModelApplyMorphsByToken(model, true);
+    MorphTestExpectNear(Field(*record, 1, 0), {0.2f, 0.9f, 0}, "all zero restores the base");
+    EXPECT_NEAR(CentreY(*record), 0.55f, 1e-5f);
+    model->Release();
+}
+
+// The reset converts the base vertices into the set and copies the indices,
+// whatever the set held.
+TEST_F(ModelMorphModelTest, ResetRefillsVerticesAndIndices) {
+    CModel* model = Make(MorphTestModelText(), MODEL_CREATE_DEFORM_VARIANT);
+    ModelSubmodelData* record = Morphable(model);
+    ASSERT_NE(record, nullptr);
+    Scribble(*record);
+    GrAppDynasetWin* data = GrAppDynasetGetData(record->dynaset);
+    ASSERT_EQ(data->indexCount, 18u);
+    data->indices[0] = 5;
+    ModelResetMorphDynasets(model);
+    MorphTestExpectNear(Field(*record, 1, 0), {0.2f, 0.9f, 0}, "position");
+    MorphTestExpectNear(Field(*record, 1, MORPH_TEST_BODY_NORMAL), {0, 0, 1}, "normal");
+    EXPECT_EQ(data->indices[0], 0u);
+    EXPECT_EQ(data->indices[17], 7u);
+    EXPECT_NEAR(CentreY(*record), 0.55f, 1e-5f);
+    model->Release();
+}
+
+// More than 64 targets move the token weights to the heap: one line per
+// submodel in every call.
+TEST_F(ModelMorphModelTest, ManyTargetsLogTheHeapSwitchPerCall) {
+    std::string extra;
+    for (int i = 0; i < 63; ++i)
+        extra += "morph Extra" + std::to_string(i) + "\n";
+    CModel* model = Make(MorphTestModelText(extra), MODEL_CREATE_DEFORM_VARIANT);
+    ModelSubmodelData* record = Morphable(model);
+    ASSERT_NE(record, nullptr);
+    const ModelMorphWeight weights[] = {{Token64FromStr("Frown"), 1.0f, 0}};
+    CLogCatcher log;
+    for (int call = 0; call < 2; ++call) {
+        model->SetMorphWeights(1, weights);
+        ModelApplyMorphsByToken(model, false);
+    }
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_PERF),
+              std::vector<std::u16string>(2, u"Model: Local array switched to heap memory"));
+    MorphTestExpectNear(Field(*record, 2, 0), {-0.2f, -2.1f, 0}, "frown");
+    model->Release();
+}
+
+// Clip weights deform the submodel when they change (or with force); a
+// weight count other than the mesh's target count leaves it alone.
+TEST_F(ModelMorphModelTest, ClipWeightsDeformWhenTheyChange) {
+    CModel* model = Make(MorphTestModelText("animation Grin 2\nrot Hips 0   0 0 0 1\nmorph-weights\n"
+                                            "vector Smile 0 1\nvkey 0   0.2\nvkey 2   0.6\n"),
+                         0);
+    ModelSubmodelData* record = Morphable(model);
+    ASSERT_NE(record, nullptr);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, Token64FromStr("Grin"));
+    model->PlayAnimation(0, &request);
+    ModelAdvance(0, 0.0f, 0.5f);
+    model->AnimateNow();
+    ASSERT_EQ(record->morphWeightCount, 2u);
+    MorphTestExpectNear(Field(*record, 1, 0), {0.2f, 1.5f, 0}, "weight 0.3");
+    EXPECT_FALSE(record->flags & ModelSubmodelData::FLAG_MORPH_WEIGHTS_CHANGED);
+
+    Scribble(*record);
+    ModelApplyMorphs(model, false);
+    MorphTestExpectNear(Field(*record, 1, 0), {7, 7, 7}, "unchanged");
+    record->morphWeightCount = 1;
+    ModelApplyMorphs(model, true);
+    MorphTestExpectNear(Field(*record, 1, 0), {7, 7, 7}, "count mismatch");
+    record->morphWeightCount = 2;
+    ModelApplyMorphs(model, true);
+    MorphTestExpectNear(Field(*record, 1, 0), {0.2f, 1.5f, 0}, "forced");
+    model->m_animateLink.Unlink();
+    model->Release();
+    AnimScratchFreeThreadMemory();
 }
