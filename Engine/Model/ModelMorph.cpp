@@ -75,8 +75,9 @@ Vec3 MorphDelta(const ModelMeshMorphVert& vert) {
 }
 
 uint8_t MorphPackComponent(float c) {
+    // Clamped; a NaN packs as 0.
     const float packed = std::floor((c * 0.49999952f + 0.5f) * 256.0f);
-    return uint8_t(std::clamp(packed, 0.0f, 255.0f));
+    return packed > 0.0f ? uint8_t(std::min(packed, 255.0f)) : 0;
 }
 
 float MorphUnpackComponent(uint32_t byte) { return float(byte & 0xFF) * 2.0f / 255.0f - 1.0f; }

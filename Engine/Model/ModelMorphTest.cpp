@@ -172,6 +172,7 @@ TEST(ModelMorphFrameTest, PackAndUnpack) {
     EXPECT_EQ(ModelMorphPackFrameVector({0, 0, 1}), 0x8080FFu);
     EXPECT_EQ(ModelMorphPackFrameVector({-1, 1, 0}), 0x00FF80u);
     EXPECT_EQ(ModelMorphPackFrameVector({2, -2, 0.5f}), 0xFF00BFu);  // clamped
+    EXPECT_EQ(ModelMorphPackFrameVector({std::nanf(""), 0, 0}), 0x008080u);
     MorphTestExpectNear(ModelMorphUnpackFrameVector(0x00FF80u), {-0.707103f, 0.707103f, 0.002773f}, "unpack");
     const Vec3 unit = ModelMorphUnpackFrameVector(0x8080FFu);
     EXPECT_NEAR(unit.x * unit.x + unit.y * unit.y + unit.z * unit.z, 1.0f, 1e-6f);
