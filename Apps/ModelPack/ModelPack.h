@@ -52,6 +52,14 @@ enum : uint32_t {
     MODEL_PACK_FVF_RIGID = 0x00000109,
 };
 
+// A vertex delta of a morph target: its position, or else its normal.
+struct SModelPackMorphMove {
+    uint32_t target = 0;  // index into the mesh's morph targets
+    bool normal = false;
+    uint16_t index = 0;  // the vertex
+    float vector[3] = {};
+};
+
 struct SModelPackMesh {
     std::string name;
     uint32_t fvf = MODEL_PACK_FVF_SKINNED;  // a renderer vertex format (GR_FVF_*)
@@ -63,7 +71,8 @@ struct SModelPackMesh {
     std::string materialName;
     std::string visBone;  // empty for none
     uint32_t flags = 0;
-    std::vector<std::string> morphTargets;  // names (tokens); no vertex moves
+    std::vector<std::string> morphTargets;  // names (tokens)
+    std::vector<SModelPackMorphMove> morphMoves;  // the targets' vertex deltas
 };
 
 struct SModelPackTexture {

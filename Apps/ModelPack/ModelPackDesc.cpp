@@ -469,6 +469,22 @@ private:
         mesh->morphTargets.push_back(w[1]);
         return nullptr;
     }
+    // morph-pos VERTEX X Y Z, morph-normal VERTEX X Y Z (of the last morph
+    // target of the last mesh)
+    const char* MorphMove(const Words& w, bool normal) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh || mesh->morphTargets.empty())
+            return "no morph target";
+        SModelPackMorphMove move;
+        move.target = uint32_t(mesh->morphTargets.size() - 1);
+        move.normal = normal;
+        if (!ModelPackSmall(w[1], 0xFFFF, &move.index) || !ModelPackFloats(w, 2, 3, move.vector))
+            return "bad morph move";
+        mesh->morphMoves.push_back(move);
+        return nullptr;
+    }
+    const char* MorphPosition(const Words& w) { return MorphMove(w, false); }
+    const char* MorphNormal(const Words& w) { return MorphMove(w, true); }
     // morph-weights (of the last animation)
     const char* MorphWeights(const Words&) {
         if (!LastAnimation())
@@ -853,6 +869,8 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"vis", 3, 0, &CModelPackParser::VisTrack},
     {"morph", 2, 2, &CModelPackParser::MorphTarget},
     {"morph-weights", 1, 1, &CModelPackParser::MorphWeights},
+    {"morph-pos", 5, 5, &CModelPackParser::MorphPosition},
+    {"morph-normal", 5, 5, &CModelPackParser::MorphNormal},
     {"cloud-track", 4, 4, &CModelPackParser::CloudTrack},
     {"const-track", 4, 4, &CModelPackParser::ConstantTrack},
     {"light-track", 4, 4, &CModelPackParser::LightTrack},

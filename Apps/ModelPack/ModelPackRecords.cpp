@@ -323,11 +323,29 @@ void ModelPackIndexList(CRecordHeap* heap, const std::vector<uint16_t>& indices,
     ModelPackSetArray(heap, indices, &list->indices);
 }
 
-// The mesh's morph targets, each without moved vertices.
+// The position or the normal deltas of one morph target.
+void ModelPackMorphMoves(CRecordHeap* heap, const SModelPackMesh& mesh, uint32_t target, bool normal,
+                         NPackFile::TPackArray<ModelMeshMorphVert>* field) {
+    std::vector<ModelMeshMorphVert> verts;
+    for (const SModelPackMorphMove& move : mesh.morphMoves) {
+        if (move.target != target || move.normal != normal)
+            continue;
+        ModelMeshMorphVert vert;
+        vert.index = move.index;
+        std::memcpy(vert.vector, move.vector, sizeof(vert.vector));
+        verts.push_back(vert);
+    }
+    ModelPackSetArray(heap, verts, field);
+}
+
+// The mesh's morph targets with their vertex deltas.
 void ModelPackMorphTargets(CRecordHeap* heap, const SModelPackMesh& mesh, ModelMeshData* record) {
     auto* targets = ModelFileNewArray(heap, &record->morphTargets, uint32_t(mesh.morphTargets.size()));
-    for (size_t i = 0; i < mesh.morphTargets.size(); ++i)
+    for (uint32_t i = 0; i < mesh.morphTargets.size(); ++i) {
         targets[i].mesh = ModelPackToken(mesh.morphTargets[i]);
+        ModelPackMorphMoves(heap, mesh, i, false, &targets[i].positions);
+        ModelPackMorphMoves(heap, mesh, i, true, &targets[i].normals);
+    }
 }
 
 // --- Cloths -----------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIKTerrain.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelMorph.h"
 #include "Engine/Model/ModelPoseSnapshot.h"
 
 #include "Core/Basics/Str.h"
@@ -368,7 +369,8 @@ void CModel::Animate() {
     if (m_skeleton) {
         if (IsIKActive() || HasBoneConstraints())
             AnimateIK(rootTransform, dt);
-        // Mesh deformation joins here with its module.
+        (m_flags & MODEL_FLAG_DEFORM_VARIANT ? ModelApplyMorphsByToken : ModelApplyMorphs)(
+            this, m_flags & MODEL_FLAG_ANIMATE_PENDING);
         if (postProcess)
             ModelIkPostUpdate(this, rootTransform, dt);
         PushTransforms();

@@ -499,6 +499,7 @@ void ModelApplyMorphWeights(CModel* model, CAnimSampleStateControl& state) {
             record.morphWeights = static_cast<float*>(MemAlloc(model->m_memArena, unsigned(sizeof(float) * targetCount), 0,
                                                                true, __FILE__, __LINE__, model->m_memCategory, 0));
             record.morphWeightCount = targetCount;
+            record.flags |= ModelSubmodelData::FLAG_MORPH_WEIGHTS_CHANGED;
             model->m_flags |= MODEL_FLAG_MORPH_WEIGHTS_CHANGED;
         }
         ASSERTMSG(record.morphWeightCount == targetCount, "submodel.morphWeights.Count() == mesh->morphTargetCount");
@@ -510,6 +511,7 @@ void ModelApplyMorphWeights(CModel* model, CAnimSampleStateControl& state) {
                 sum->Get(&w);
             if (std::fabs(record.morphWeights[j] - w) >= kAnimMorphEpsilon) {
                 record.morphWeights[j] = w;
+                record.flags |= ModelSubmodelData::FLAG_MORPH_WEIGHTS_CHANGED;
                 model->m_flags |= MODEL_FLAG_MORPH_WEIGHTS_CHANGED;
             }
         }

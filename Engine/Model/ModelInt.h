@@ -118,6 +118,7 @@ struct ModelSubmodelData {
         FLAG_DYNAMIC = 1u << 3,          // morphable: a dynamic vertex set
         FLAG_SPECIAL_LOD = 1u << 5,      // a reduced-only level of detail
         FLAG_CONSTANTS_CHANGED = 1u << 6,
+        FLAG_MORPH_WEIGHTS_CHANGED = 1u << 7,  // animation wrote new morph weights
     };
     uint32_t flags;
     uint32_t kind;  // 0 full detail, 1 and 2 the reduced levels

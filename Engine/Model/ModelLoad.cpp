@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelMorph.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
@@ -214,6 +215,7 @@ void CModel::FinalizeLoad(bool force) {
     PrepareSkeleton();
     CreateAudio();
     CreateGrResources();
+    ModelResetMorphDynasets(this);
     ModelCreateObstacles(this);
     ModelCreateBoneConstraints(this);
     CreateAttachPoints();
