@@ -30,6 +30,9 @@ tri 0 1 2
 permutation Default
 material Steel - id 0 sort 1
 texture -
+animation Lift 1
+pos Arm 0   0 2 0
+pos Arm 1   0 2 0
 )";
 
 struct SDebugVisSegment {
@@ -134,6 +137,26 @@ TEST_F(ModelDebugVisTest, SkeletonJoinsBonesToParentsAndDrawsAxes) {
         EXPECT_EQ(segments.size(), 7u) << c.flags;
         EXPECT_TRUE(ModelDebugVisGetLines(MODEL_DEBUG_VIS_PATH_LINES).Count() == 0);
     }
+}
+
+TEST_F(ModelDebugVisTest, EachLayerPoseDrawsInTheNextColour) {
+    for (uint32_t layer : {4u, 5u}) {
+        ModelAnimRequest request;
+        ModelAnimRequestInitToken(&request, Token64FromStr("Lift"));
+        m_model->PlayAnimation(layer, &request);
+    }
+    Draw(MODEL_DEBUG_VIS_SKELETON | MODEL_DEBUG_VIS_LAYER_SKELETONS);
+    ASSERT_NE(m_model->m_debugVis->GetLayerPose(1), nullptr);
+    EXPECT_EQ(m_model->m_debugVis->GetLayerPose(2), nullptr);
+    const std::vector<SDebugVisSegment> segments = DebugVisSegments(MODEL_DEBUG_VIS_LINES);
+    for (uint32_t color : {ModelDebugVisColor(0, 0, 255, 255), ModelDebugVisColor(0, 255, 0, 255),
+                           ModelDebugVisColor(255, 0, 0, 255)})
+        EXPECT_TRUE(DebugVisHasSegment(segments, {0, 2, 0}, {0, 0, 0}, color)) << std::hex << color;
+    EXPECT_EQ(segments.size(), 3 * 7u);
+
+    Draw(MODEL_DEBUG_VIS_SKELETON);
+    EXPECT_EQ(DebugVisSegments(MODEL_DEBUG_VIS_LINES).size(), 7u);
+    m_model->m_animateLink.Unlink();
 }
 
 TEST_F(ModelDebugVisTest, SetDebugVisCreatesDrawsAndDestroys) {
