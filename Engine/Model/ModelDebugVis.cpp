@@ -3,7 +3,9 @@
 #include "Engine/Gr/GrDebugModel.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
@@ -33,6 +35,9 @@ constexpr uint32_t DEBUG_VIS_SPHERE_COLOR = ModelDebugVisColor(0, 0, 255, 64);
 constexpr uint32_t DEBUG_VIS_SPHERE_RINGS = 16;
 constexpr uint32_t DEBUG_VIS_LABEL_COLOR = ModelDebugVisColor(255, 255, 255, 128);
 constexpr float DEBUG_VIS_MIN_W = 0.000001f;
+constexpr float DEBUG_VIS_PATH_KEY_DROP = -12.0f;
+constexpr uint32_t DEBUG_VIS_PATH_FROM_COLOR = ModelDebugVisColor(255, 255, 255, 255);
+constexpr uint32_t DEBUG_VIS_PATH_TO_COLOR = ModelDebugVisColor(255, 0, 0, 255);
 constexpr size_t DEBUG_VIS_BONE_NAME_CHARS = 80;
 
 constexpr uint32_t kDebugVisPoseColors[] = {
@@ -124,6 +129,38 @@ void DebugVisAddCollisionMesh(const ModelCollisionMeshV10& mesh, const Transform
         ModelDebugVisAddSegment(MODEL_DEBUG_VIS_LINES, pa, color, pb, color);
         ModelDebugVisAddSegment(MODEL_DEBUG_VIS_LINES, pb, color, pc, color);
         ModelDebugVisAddSegment(MODEL_DEBUG_VIS_LINES, pc, color, pa, color);
+    }
+}
+
+// Segments between consecutive positions of the record, each lowered by its
+// key; only as far as both arrays reach.
+void DebugVisAddRootMotionPath(const ModelRootMotion& motion) {
+    const uint32_t count = std::min(motion.keys.Count(), motion.posValues.Count());
+    auto point = [&](uint32_t i) {
+        float key;
+        std::memcpy(&key, motion.keys.Data() + i, sizeof(key));
+        Vec3 p = DebugVisReadVec3(motion.posValues.Data(), i);
+        p.z += key * DEBUG_VIS_PATH_KEY_DROP;
+        return p;
+    };
+    for (uint32_t i = 0; i + 1 < count; ++i)
+        ModelDebugVisAddSegment(MODEL_DEBUG_VIS_PATH_LINES, point(i), DEBUG_VIS_PATH_FROM_COLOR, point(i + 1),
+                                DEBUG_VIS_PATH_TO_COLOR);
+}
+
+// Every root-motion record of the token in the banks that hold it.
+void DebugVisAddRootMotionPaths(const CModel& model, Token64 token) {
+    for (const ModelAnimBankDirectory* bank = model.m_animationBanks; bank; bank = bank->next) {
+        const ModelFileRootMotion* data = bank->bankModelFile ? bank->bankModelFile->m_rootMotionData : nullptr;
+        if (!data || !bank->Find(token, nullptr))
+            continue;
+        for (uint32_t i = 0; i < data->rootMotions.Count(); ++i) {
+            const ModelRootMotion& motion = data->rootMotions.Data()[i];
+            Token64 sequence;
+            std::memcpy(&sequence, &motion.sequence, sizeof(sequence));
+            if (sequence == token)
+                DebugVisAddRootMotionPath(motion);
+        }
     }
 }
 
@@ -239,6 +276,11 @@ void CModelDebugVis::Draw() {
         DrawCollision();
     if (m_displayFlags & (MODEL_DEBUG_VIS_SKELETON | MODEL_DEBUG_VIS_LAYER_SKELETONS))
         DrawSkeletons();
+    if ((m_displayFlags & MODEL_DEBUG_VIS_ROOT_MOTION) && m_model->m_animLayerSet) {
+        const auto& controls = m_model->m_animLayerSet->controls;
+        for (IAnimationControl* control = controls.Head(); control; control = controls.Next(control))
+            DebugVisAddRootMotionPaths(*m_model, control->GetToken());
+    }
     DebugVisSetLabelled(m_model, (m_displayFlags & MODEL_DEBUG_VIS_BONE_LABELS) != 0);
     if (m_displayFlags & MODEL_DEBUG_VIS_BOUNDS)
         DrawBounds();

@@ -23,7 +23,7 @@ namespace NModel {
 
 class CModel;
 
-// Display flags.
+// Display flags (root-motion paths go into the second line list).
 enum : uint32_t {
     MODEL_DEBUG_VIS_IK_TERRAIN = 1u << 0,
     MODEL_DEBUG_VIS_IK_CHAINS = 1u << 1,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,50 @@ TEST_F(ModelDebugVisCollisionTest, FacesAreColouredBySurfaceAndBadFacesSkipped) 
         EXPECT_TRUE(DebugVisHasSegment(segments, {5, 1, 0}, {5, 0, 0}, c.color));
     }
     file->m_collisionData = saved;
+}
+
+// Root motion of the playing clip in its bank file: three positions over
+// keys 0, 0.5 and 1, a record of another clip, and one of two keys but a
+// single position.
+TEST_F(ModelDebugVisTest, RootMotionPathsFollowThePlayingClip) {
+    ASSERT_NE(m_model->m_animationBanks, nullptr);
+    CModelFile* bankFile = m_model->m_animationBanks->bankModelFile;
+    ASSERT_NE(bankFile, nullptr);
+    NPackFile::CRecordHeap heap;
+    auto* data = ModelFileNew<ModelFileRootMotion>(&heap);
+    ModelRootMotion* records = ModelFileNewArray(&heap, &data->rootMotions, 3);
+    const Token64 lift = Token64FromStr("Lift");
+    const Token64 other = Token64FromStr("Other");
+    const float keys[3] = {0, 0.5f, 1};
+    const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};
+    std::memcpy(&records[0].sequence, &lift, sizeof(lift));
+    ModelFileCopyArray(&heap, &records[0].keys, keys, 3);
+    ModelFileCopyArray(&heap, &records[0].posValues, positions, 3);
+    std::memcpy(&records[1].sequence, &other, sizeof(other));
+    ModelFileCopyArray(&heap, &records[1].keys, keys, 3);
+    ModelFileCopyArray(&heap, &records[1].posValues, positions, 3);
+    std::memcpy(&records[2].sequence, &lift, sizeof(lift));
+    ModelFileCopyArray(&heap, &records[2].keys, keys, 2);
+    ModelFileCopyArray(&heap, &records[2].posValues, positions, 1);
+    const ModelFileRootMotion* saved = bankFile->m_rootMotionData;
+    bankFile->m_rootMotionData = data;
+
+    Draw(MODEL_DEBUG_VIS_ROOT_MOTION);
+    EXPECT_TRUE(DebugVisSegments(MODEL_DEBUG_VIS_PATH_LINES).empty()) << "nothing plays";
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, lift);
+    m_model->PlayAnimation(0, &request);
+    Draw(MODEL_DEBUG_VIS_ROOT_MOTION);
+    const std::vector<SDebugVisSegment> path = DebugVisSegments(MODEL_DEBUG_VIS_PATH_LINES);
+    ASSERT_EQ(path.size(), 2u);
+    const uint32_t white = ModelDebugVisColor(255, 255, 255, 255), red = ModelDebugVisColor(255, 0, 0, 255);
+    EXPECT_TRUE(DebugVisNear(path[0].from, {0, 0, 0}) && DebugVisNear(path[0].to, {1, 0, -6}));
+    EXPECT_TRUE(DebugVisNear(path[1].from, {1, 0, -6}) && DebugVisNear(path[1].to, {1, 2, -12}));
+    EXPECT_EQ(path[1].fromColor, white);
+    EXPECT_EQ(path[1].toColor, red);
+    EXPECT_TRUE(ModelDebugVisGetLines(MODEL_DEBUG_VIS_LINES).Count() == 0);
+    bankFile->m_rootMotionData = saved;
+    m_model->m_animateLink.Unlink();
 }
 
 TEST_F(ModelDebugVisTest, BoneLabelsFollowTheFilterAndRegistration) {
