@@ -1,6 +1,12 @@
 #include "Engine/Model/ModelDebugVis.h"
 
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDebugModel.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Model/AnimControl.h"
@@ -26,6 +32,10 @@ namespace NModel {
 
 namespace {
 
+constexpr uint32_t DEBUG_VIS_LINE_FVF = GR_FVF_POSITION | GR_FVF_DIFFUSE;
+constexpr uint32_t DEBUG_VIS_LINE_PACK = GR_MATERIAL_PACK_TEXGEN | GR_MATERIAL_PACK_WIREFRAME;
+// The second list's material option.
+constexpr uint32_t DEBUG_VIS_PATH_MATERIAL_FLAGS = 8192;
 constexpr float DEBUG_VIS_AXIS_LENGTH = 1.0f;
 constexpr float DEBUG_VIS_SHORT_AXIS_LENGTH = 0.025400052f;
 constexpr float DEBUG_VIS_ATTACH_AXIS_SCALE = 0.25f;
@@ -228,18 +238,71 @@ void DebugVisDrawCells(const DebugVisCells& cells, IGrDebugRender2d* render2d) {
 }  // namespace
 
 CModelDebugVis::CModelDebugVis(CModel* model, IGrDebugModel* debugModel)
-    : m_debugModel(debugModel), m_model(model) {}
+    : m_debugModel(debugModel), m_model(model) {
+    CreateLineModel();
+}
 
 CModelDebugVis::~CModelDebugVis() {
     DebugVisSetLabelled(m_model, false);
     FreeLayerPoses();
     if (m_debugModel)
         m_debugModel->Release();
+    if (m_lineModel) {
+        GrModelSetCompute(m_lineModel, nullptr);
+        GrModelRelease(m_lineModel);
+    }
+    for (CIGrAppDynaset* set : m_lineSets)
+        if (set)
+            set->DecRef();
+}
+
+void CModelDebugVis::CreateLineModel() {
+    CIGrGeometry* geometries[MODEL_DEBUG_VIS_LIST_COUNT];
+    CIGrMaterial* materials[MODEL_DEBUG_VIS_LIST_COUNT];
+    const uint32_t materialFlags[MODEL_DEBUG_VIS_LIST_COUNT] = {0, DEBUG_VIS_PATH_MATERIAL_FLAGS};
+    for (uint32_t i = 0; i < MODEL_DEBUG_VIS_LIST_COUNT; ++i) {
+        m_lineSets[i] = GrAppDynasetCreate(DEBUG_VIS_LINE_FVF, 0);
+        geometries[i] = m_lineSets[i];
+        materials[i] = GrMaterialCreateFromTexture(nullptr, DEBUG_VIS_LINE_PACK, materialFlags[i], 0);
+    }
+    m_lineModel = GrModelCreate(MODEL_DEBUG_VIS_LIST_COUNT, geometries, materials, 0, nullptr, nullptr);
+    for (CIGrMaterial* material : materials)
+        GrMaterialRelease(material);
+    if (!m_lineModel)
+        return;
+    CIGrCompute* compute = GrComputeCreate([](void* vis) { static_cast<CModelDebugVis*>(vis)->Draw(); }, this, 0);
+    GrModelSetCompute(m_lineModel, compute);
+    if (compute)
+        compute->DecRef();
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(m_lineModel, 0);
+}
+
+// Each list into its set with the box of the collected points (zero when
+// nothing was collected).
+void CModelDebugVis::UploadLines() const {
+    if (!m_lineModel)
+        return;
+    const bool valid = s_bounds.min.x <= s_bounds.max.x;
+    const Vec4 min = valid ? Vec4{s_bounds.min.x, s_bounds.min.y, s_bounds.min.z, 0} : Vec4{};
+    const Vec4 max = valid ? Vec4{s_bounds.max.x, s_bounds.max.y, s_bounds.max.z, 0} : Vec4{};
+    for (uint32_t i = 0; i < MODEL_DEBUG_VIS_LIST_COUNT; ++i) {
+        const uint32_t count = s_lines[i].Count();
+        if (void* vertices = GrAppDynasetLockVertices(m_lineSets[i], count)) {
+            if (count)
+                std::memcpy(vertices, s_lines[i].Ptr(), count * sizeof(ModelDebugVisVertex));
+            GrAppDynasetUnlockVertices(m_lineSets[i], min, max);
+        }
+    }
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(m_lineModel, 0);
 }
 
 void CModelDebugVis::AppendRenderModels(TFArray<CIGrModel*>* out) const {
     if (CIGrModel* own = m_debugModel ? m_debugModel->GetModel() : nullptr)
         out->Add(own);
+    if (m_lineModel)
+        out->Add(m_lineModel);
     if (m_extraModel)
         out->Add(m_extraModel);
 }
@@ -284,6 +347,7 @@ void CModelDebugVis::Draw() {
     DebugVisSetLabelled(m_model, (m_displayFlags & MODEL_DEBUG_VIS_BONE_LABELS) != 0);
     if (m_displayFlags & MODEL_DEBUG_VIS_BOUNDS)
         DrawBounds();
+    UploadLines();
     if (m_debugModel && (m_displayFlags & MODEL_DEBUG_VIS_SPHERE)) {
         Vec3 centre;
         float radius = 0;

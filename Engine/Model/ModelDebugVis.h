@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CIGrAppDynaset;
 class CIGrModel;
 class IGrDebugModel;
 class IGrDebugRender2d;
@@ -65,8 +66,8 @@ public:
     CModelDebugVis(const CModelDebugVis&) = delete;
     CModelDebugVis& operator=(const CModelDebugVis&) = delete;
 
-    // Appends the debug model's renderer model when it has one and the
-    // extra model when set.
+    // Appends the debug model's renderer model when it has one, the line
+    // model and the extra model when set.
     virtual void AppendRenderModels(TFArray<CIGrModel*>* out) const;
 
     void SetDisplayFlags(uint32_t flags) { m_displayFlags = flags; }
@@ -74,13 +75,19 @@ public:
     void SetMode(uint32_t mode) { m_mode = mode; }
     uint32_t GetMode() const { return m_mode; }
     void SetExtraModel(CIGrModel* model) { m_extraModel = model; }
-    // Rebuilds the drawing; nothing for a model without a skeleton.
+    // Rebuilds the drawing; nothing for a model without a skeleton. Runs as
+    // the line model's compute callback.
     void Draw();
+    // Two submodels, one per line list; null without a device.
+    CIGrModel* GetLineModel() const { return m_lineModel; }
+    CIGrAppDynaset* GetLineSet(uint32_t list) const { return m_lineSets[list]; }
     // The pose of each animation layer, made with the layer-skeleton flag;
     // null when the flag is clear or the layer is past the array.
     Granny::WorldPose* GetLayerPose(uint32_t layer) const;
 
 private:
+    void CreateLineModel();
+    void UploadLines() const;
     void ResizeLayerPoses(uint32_t layerCount, uint32_t boneCount);
     void FreeLayerPoses();
     void DrawCollision() const;
@@ -92,6 +99,8 @@ private:
     uint32_t m_displayFlags = 0;
     CModel* m_model = nullptr;  // owner, not counted
     CIGrModel* m_extraModel = nullptr;
+    CIGrAppDynaset* m_lineSets[MODEL_DEBUG_VIS_LIST_COUNT] = {};
+    CIGrModel* m_lineModel = nullptr;
     uint32_t m_mode = 0;
     TFArray<Granny::WorldPose*> m_layerPoses;
 };
@@ -111,7 +120,8 @@ void ModelDebugVisAddBox(uint32_t list, const Vec3& min, const Vec3& max, uint32
                          const Transform* transform);
 void ModelDebugVisAddSegment(uint32_t list, const Vec3& from, uint32_t fromColor, const Vec3& to,
                              uint32_t toColor);
-// What the last draw collected (emptied at the start of each draw).
+// What the last draw collected (emptied at the start of each draw, after
+// the upload of the one before).
 const TFArray<ModelDebugVisVertex>& ModelDebugVisGetLines(uint32_t list);
 const ModelDebugVisBounds& ModelDebugVisGetBounds();
 

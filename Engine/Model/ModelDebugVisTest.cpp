@@ -1,6 +1,9 @@
 #include "Engine/Model/ModelDebugVis.h"
 
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDebugModelTestUtil.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Model/ModelFile.h"
@@ -158,6 +161,26 @@ TEST_F(ModelDebugVisTest, EachLayerPoseDrawsInTheNextColour) {
     Draw(MODEL_DEBUG_VIS_SKELETON);
     EXPECT_EQ(DebugVisSegments(MODEL_DEBUG_VIS_LINES).size(), 7u);
     m_model->m_animateLink.Unlink();
+}
+
+TEST_F(ModelDebugVisTest, LineModelHoldsTheListsAndDrawsThroughItsCompute) {
+    CModelDebugVis* vis = m_model->m_debugVis;
+    ASSERT_NE(vis->GetLineModel(), nullptr);
+    TFArray<CIGrModel*> models;
+    vis->AppendRenderModels(&models);
+    ASSERT_EQ(models.Count(), 1u) << "the recorder has no model of its own";
+    EXPECT_EQ(models[0], vis->GetLineModel());
+
+    vis->SetDisplayFlags(MODEL_DEBUG_VIS_BOUNDS);
+    CIGrCompute* compute = GrModelGetCompute(vis->GetLineModel());
+    ASSERT_NE(compute, nullptr);
+    compute->m_callback(compute->m_userData);
+    compute->DecRef();
+    const GrAppDynasetWin* lines = vis->GetLineSet(MODEL_DEBUG_VIS_LINES)->m_data;
+    ASSERT_EQ(lines->vertexCount, 36u);
+    const TFArray<ModelDebugVisVertex>& collected = ModelDebugVisGetLines(MODEL_DEBUG_VIS_LINES);
+    EXPECT_EQ(std::memcmp(lines->vertices, collected.Ptr(), 36 * sizeof(ModelDebugVisVertex)), 0);
+    EXPECT_EQ(vis->GetLineSet(MODEL_DEBUG_VIS_PATH_LINES)->m_data->vertexCount, 0u);
 }
 
 TEST_F(ModelDebugVisTest, SetDebugVisCreatesDrawsAndDestroys) {
