@@ -41,6 +41,7 @@ constexpr float DEBUG_VIS_SHORT_AXIS_LENGTH = 0.025400052f;
 constexpr float DEBUG_VIS_ATTACH_AXIS_SCALE = 0.25f;
 constexpr uint32_t DEBUG_VIS_AXIS_ALPHA = 160;
 constexpr uint32_t DEBUG_VIS_BOX_COLOR = ModelDebugVisColor(255, 255, 255, 64);
+constexpr uint32_t DEBUG_VIS_RENDER_BOUNDS_COLOR = ModelDebugVisColor(175, 175, 255, 96);
 constexpr uint32_t DEBUG_VIS_SPHERE_COLOR = ModelDebugVisColor(0, 0, 255, 64);
 constexpr uint32_t DEBUG_VIS_SPHERE_RINGS = 16;
 constexpr uint32_t DEBUG_VIS_LABEL_COLOR = ModelDebugVisColor(255, 255, 255, 128);
@@ -410,6 +411,9 @@ void CModelDebugVis::DrawPose(Granny::WorldPose* pose, uint32_t color) const {
 
 void CModelDebugVis::DrawBounds() const {
     Vec3 min, max;
+    if ((m_model->m_flags & MODEL_FLAG_COMPUTE) && m_model->m_model &&
+        GrModelGetComputeBounds(m_model->m_model, &min, &max))
+        ModelDebugVisAddBox(MODEL_DEBUG_VIS_LINES, min, max, DEBUG_VIS_RENDER_BOUNDS_COLOR, nullptr);
     m_model->GetBounds(&min, &max);
     ModelDebugVisAddBox(MODEL_DEBUG_VIS_LINES, min, max, DEBUG_VIS_BOX_COLOR, nullptr);
 }

@@ -228,6 +228,25 @@ TEST_F(ModelDebugVisTest, BoundsFlagDrawsTheModelBoundsBox) {
     EXPECT_TRUE(DebugVisNear(ModelDebugVisGetBounds().max, max));
 }
 
+TEST_F(ModelDebugVisTest, BoundsFlagAddsTheRendererBoundsWithACompute) {
+    CIGrCompute* compute = GrComputeCreate(CModel::AnimateCallback, m_model, 0);
+    GrModelSetCompute(m_model->m_model, compute);
+    compute->DecRef();
+    GrModelSetComputeBounds(m_model->m_model, {-2, -2, -2}, {3, 3, 3});
+    for (bool flagged : {false, true}) {
+        if (flagged)
+            m_model->m_flags |= MODEL_FLAG_COMPUTE;
+        Draw(MODEL_DEBUG_VIS_BOUNDS);
+        const std::vector<SDebugVisSegment> segments = DebugVisSegments(MODEL_DEBUG_VIS_LINES);
+        EXPECT_EQ(segments.size(), flagged ? 24u : 12u);
+        EXPECT_EQ(DebugVisHasSegment(segments, {-2, -2, -2}, {3, -2, -2}, ModelDebugVisColor(175, 175, 255, 96)),
+                  flagged);
+    }
+    GrModelSetCompute(m_model->m_model, nullptr);
+    m_model->m_flags &= ~MODEL_FLAG_COMPUTE;
+    m_model->m_animateLink.Unlink();
+}
+
 TEST(ModelDebugVisBoxTest, BoxEdgesFollowTheTransform) {
     Transform moved;
     MathTransformTranslation(&moved, {10, 20, 30});
