@@ -419,6 +419,11 @@ void CModelDebugVis::DrawBounds() const {
 }
 
 
+void CModel::DebugVisCall1(IGrDebugRender2d* render2d) {
+    if (render2d)
+        ModelDrawVertexLabels(*this, render2d);
+}
+
 void CModel::DebugVisCall2(IGrDebugRender2d* render2d, bool showIndex, const char* filter) {
     if (render2d)
         ModelDrawBoneLabels(*this, render2d, showIndex, filter);
@@ -515,6 +520,43 @@ void ModelDebugVisDrawLabels() {
     for (const CModel* model : s_labelModels)
         ModelDrawBoneLabels(*model, s_render2d, false, nullptr);
     s_render2d->Render();
+}
+
+void ModelDrawVertexLabels(const CModel& model, IGrDebugRender2d* render2d) {
+    const uint32_t width = render2d->GetWidth();
+    const uint32_t height = render2d->GetHeight();
+    if (!width || !height)
+        return;
+    const Matrix viewProjection = DebugVisViewProjection();
+    DebugVisCells cells;
+    uint32_t meshIndex = 0;
+    for (uint32_t f = 0; f < model.m_geomFiles.Count(); ++f) {
+        const ModelFileGeometry* geometry = model.m_geomFiles[f]->m_geomData;
+        for (uint32_t m = 0; geometry && m < geometry->meshes.Count(); ++m, ++meshIndex) {
+            const ModelMeshData* mesh = geometry->meshes.Data()[m].Get();
+            const ModelMeshGeometry* meshGeometry = mesh ? mesh->geometry.Get() : nullptr;
+            if (!meshGeometry)
+                continue;
+            uint32_t fvf, vertexCount;
+            std::memcpy(&fvf, &meshGeometry->verts.mesh.fvf, sizeof(fvf));
+            std::memcpy(&vertexCount, &meshGeometry->verts.vertexCount, sizeof(vertexCount));
+            const uint32_t stride = GrFvfVertexSize(fvf);
+            if (!(fvf & GR_FVF_POSITION) || (fvf & GR_FVF_POSITION_COMPRESSED) || !stride)
+                continue;
+            // Never past the stored bytes.
+            vertexCount = std::min(vertexCount, meshGeometry->verts.mesh.vertices.Count() / stride);
+            const uint8_t* vertices = meshGeometry->verts.mesh.vertices.Data();
+            for (uint32_t v = 0; v < vertexCount; ++v) {
+                Vec3 position;
+                std::memcpy(&position, vertices + size_t(v) * stride, sizeof(position));
+                int32_t column, row;
+                if (DebugVisProject(viewProjection, MathTransformPoint(model.m_transform, position), width, height,
+                                    false, &column, &row))
+                    DebugVisAddEntry(&cells, column, row, std::to_string(v) + "[" + std::to_string(meshIndex) + "]");
+            }
+        }
+    }
+    DebugVisDrawCells(cells, render2d);
 }
 
 void ModelDrawBoneLabels(const CModel& model, IGrDebugRender2d* render2d, bool showIndex, const char* filter) {

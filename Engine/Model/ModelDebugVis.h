@@ -135,6 +135,9 @@ void ModelDebugVisSetRender2d(IGrDebugRender2d* render2d);
 
 // Bone labels through the view and projection of the device, in the 2D
 // renderer's pixels: one text per occupied pixel cell.
+// Vertex labels ("index[mesh]") of every mesh's stored positions through the
+// model's transform; meshes are counted over the geometry files.
+void ModelDrawVertexLabels(const CModel& model, IGrDebugRender2d* render2d);
 void ModelDrawBoneLabels(const CModel& model, IGrDebugRender2d* render2d, bool showIndex, const char* filter);
 
 }  // namespace NModel

@@ -383,6 +383,15 @@ TEST_F(ModelDebugVisTest, BoneLabelsFollowTheFilterAndRegistration) {
     // Tokens read back in lower case; Arm's cell (row 0) comes first in the column.
     EXPECT_EQ(drawn, (std::vector<std::string>{"arm@100,0", "root@100,50"}));
 
+    // The stick's triangle: (0, 0), (1, 0) and (0, 1), with its first
+    // corner on the root's cell.
+    texts->texts.clear();
+    m_model->DebugVisCall1(texts);
+    drawn.clear();
+    for (const auto& t : texts->texts)
+        drawn.push_back(t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"2[0]@100,0", "0[0]@100,50", "1[0]@200,50"}));
+
     texts->texts.clear();
     Draw(0);
     ModelDebugVisDrawLabels();

@@ -6,9 +6,6 @@
 
 namespace NModel {
 
-// Debug visualisation.
-void CModel::DebugVisCall1(IGrDebugRender2d*) {}
-
 // The cloth step flag.
 void CModel::SetClothStepFlag() {}
 void CModel::ClearClothStepFlag() {}
