@@ -236,6 +236,24 @@ void DebugVisDrawCells(const DebugVisCells& cells, IGrDebugRender2d* render2d) {
         }
 }
 
+// Runs addPoints with a function taking (world point, entry) and draws one
+// text per occupied pixel cell; nothing on a screen without size.
+template <class TAddPoints>
+void DebugVisDrawLabels(IGrDebugRender2d* render2d, bool clamp, TAddPoints addPoints) {
+    const uint32_t width = render2d->GetWidth();
+    const uint32_t height = render2d->GetHeight();
+    if (!width || !height)
+        return;
+    const Matrix viewProjection = DebugVisViewProjection();
+    DebugVisCells cells;
+    addPoints([&](const Vec3& point, const std::string& entry) {
+        int32_t column, row;
+        if (DebugVisProject(viewProjection, point, width, height, clamp, &column, &row))
+            DebugVisAddEntry(&cells, column, row, entry);
+    });
+    DebugVisDrawCells(cells, render2d);
+}
+
 }  // namespace
 
 CModelDebugVis::CModelDebugVis(CModel* model, IGrDebugModel* debugModel)
@@ -523,64 +541,50 @@ void ModelDebugVisDrawLabels() {
 }
 
 void ModelDrawVertexLabels(const CModel& model, IGrDebugRender2d* render2d) {
-    const uint32_t width = render2d->GetWidth();
-    const uint32_t height = render2d->GetHeight();
-    if (!width || !height)
-        return;
-    const Matrix viewProjection = DebugVisViewProjection();
-    DebugVisCells cells;
-    uint32_t meshIndex = 0;
-    for (uint32_t f = 0; f < model.m_geomFiles.Count(); ++f) {
-        const ModelFileGeometry* geometry = model.m_geomFiles[f]->m_geomData;
-        for (uint32_t m = 0; geometry && m < geometry->meshes.Count(); ++m, ++meshIndex) {
-            const ModelMeshData* mesh = geometry->meshes.Data()[m].Get();
-            const ModelMeshGeometry* meshGeometry = mesh ? mesh->geometry.Get() : nullptr;
-            if (!meshGeometry)
-                continue;
-            uint32_t fvf, vertexCount;
-            std::memcpy(&fvf, &meshGeometry->verts.mesh.fvf, sizeof(fvf));
-            std::memcpy(&vertexCount, &meshGeometry->verts.vertexCount, sizeof(vertexCount));
-            const uint32_t stride = GrFvfVertexSize(fvf);
-            if (!(fvf & GR_FVF_POSITION) || (fvf & GR_FVF_POSITION_COMPRESSED) || !stride)
-                continue;
-            // Never past the stored bytes.
-            vertexCount = std::min(vertexCount, meshGeometry->verts.mesh.vertices.Count() / stride);
-            const uint8_t* vertices = meshGeometry->verts.mesh.vertices.Data();
-            for (uint32_t v = 0; v < vertexCount; ++v) {
-                Vec3 position;
-                std::memcpy(&position, vertices + size_t(v) * stride, sizeof(position));
-                int32_t column, row;
-                if (DebugVisProject(viewProjection, MathTransformPoint(model.m_transform, position), width, height,
-                                    false, &column, &row))
-                    DebugVisAddEntry(&cells, column, row, std::to_string(v) + "[" + std::to_string(meshIndex) + "]");
+    DebugVisDrawLabels(render2d, false, [&](const auto& label) {
+        uint32_t meshIndex = 0;
+        for (uint32_t f = 0; f < model.m_geomFiles.Count(); ++f) {
+            const ModelFileGeometry* geometry = model.m_geomFiles[f]->m_geomData;
+            for (uint32_t m = 0; geometry && m < geometry->meshes.Count(); ++m, ++meshIndex) {
+                const ModelMeshData* mesh = geometry->meshes.Data()[m].Get();
+                const ModelMeshGeometry* meshGeometry = mesh ? mesh->geometry.Get() : nullptr;
+                if (!meshGeometry)
+                    continue;
+                uint32_t fvf, vertexCount;
+                std::memcpy(&fvf, &meshGeometry->verts.mesh.fvf, sizeof(fvf));
+                std::memcpy(&vertexCount, &meshGeometry->verts.vertexCount, sizeof(vertexCount));
+                const uint32_t stride = GrFvfVertexSize(fvf);
+                if (!(fvf & GR_FVF_POSITION) || (fvf & GR_FVF_POSITION_COMPRESSED) || !stride)
+                    continue;
+                // Never past the stored bytes.
+                vertexCount = std::min(vertexCount, meshGeometry->verts.mesh.vertices.Count() / stride);
+                const uint8_t* vertices = meshGeometry->verts.mesh.vertices.Data();
+                for (uint32_t v = 0; v < vertexCount; ++v) {
+                    Vec3 position;
+                    std::memcpy(&position, vertices + size_t(v) * stride, sizeof(position));
+                    label(MathTransformPoint(model.m_transform, position),
+                          std::to_string(v) + "[" + std::to_string(meshIndex) + "]");
+                }
             }
         }
-    }
-    DebugVisDrawCells(cells, render2d);
+    });
 }
 
 void ModelDrawBoneLabels(const CModel& model, IGrDebugRender2d* render2d, bool showIndex, const char* filter) {
-    const uint32_t width = render2d->GetWidth();
-    const uint32_t height = render2d->GetHeight();
-    if (!width || !height)
-        return;
-    const Matrix viewProjection = DebugVisViewProjection();
-    DebugVisCells cells;
-    for (uint32_t bone = 0; bone < model.GetBoneCount(); ++bone) {
-        char name[DEBUG_VIS_BONE_NAME_CHARS + 1];
-        Token64ToStr(model.GetBoneToken(bone), name, sizeof(name));
-        std::string entry = name;
-        if (filter && !StrStrI(entry.c_str(), filter))
-            continue;
-        if (showIndex)
-            entry += "[" + std::to_string(bone) + "]";
-        Vec3 position;
-        model.GetBoneWorldPosition(&position, bone);
-        int32_t column, row;
-        if (DebugVisProject(viewProjection, position, width, height, true, &column, &row))
-            DebugVisAddEntry(&cells, column, row, entry);
-    }
-    DebugVisDrawCells(cells, render2d);
+    DebugVisDrawLabels(render2d, true, [&](const auto& label) {
+        for (uint32_t bone = 0; bone < model.GetBoneCount(); ++bone) {
+            char name[DEBUG_VIS_BONE_NAME_CHARS + 1];
+            Token64ToStr(model.GetBoneToken(bone), name, sizeof(name));
+            std::string entry = name;
+            if (filter && !StrStrI(entry.c_str(), filter))
+                continue;
+            if (showIndex)
+                entry += "[" + std::to_string(bone) + "]";
+            Vec3 position;
+            model.GetBoneWorldPosition(&position, bone);
+            label(position, entry);
+        }
+    });
 }
 
 }  // namespace NModel
