@@ -357,7 +357,7 @@ TEST_F(ModelDebugVisTest, RootMotionPathsFollowThePlayingClip) {
     m_model->m_animateLink.Unlink();
 }
 
-TEST_F(ModelDebugVisTest, BoneLabelsFollowTheFilterAndRegistration) {
+TEST_F(ModelDebugVisTest, ScreenLabelsFollowTheFilterAndRegistration) {
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransLoadIdentity(GR_TRANSFORM_VIEW);
@@ -391,6 +391,17 @@ TEST_F(ModelDebugVisTest, BoneLabelsFollowTheFilterAndRegistration) {
     for (const auto& t : texts->texts)
         drawn.push_back(t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y));
     EXPECT_EQ(drawn, (std::vector<std::string>{"2[0]@100,0", "0[0]@100,50", "1[0]@200,50"}));
+    // A vertex count past the stored bytes labels only what is stored.
+    const ModelMeshGeometry* geometry = m_model->m_geomFiles[0]->m_geomData->meshes.Data()[0].Get()->geometry.Get();
+    auto* storedCount = const_cast<uint32_t*>(&geometry->verts.vertexCount);
+    uint32_t savedCount;
+    std::memcpy(&savedCount, storedCount, sizeof(savedCount));
+    const uint32_t tooMany = 1000;
+    std::memcpy(storedCount, &tooMany, sizeof(tooMany));
+    texts->texts.clear();
+    m_model->DebugVisCall1(texts);
+    std::memcpy(storedCount, &savedCount, sizeof(savedCount));
+    EXPECT_EQ(texts->texts.size(), 3u);
 
     texts->texts.clear();
     Draw(0);
