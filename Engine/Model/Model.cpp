@@ -3,6 +3,7 @@
 
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelDebugVis.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelTrace.h"
 
@@ -77,6 +78,7 @@ CModel::~CModel() {
     delete m_boneConstraints;
     delete m_animLayerSet;
     m_animLayerSet = nullptr;
+    ModelDebugVisDestroy(m_debugVis);
     while (ModelAnimBankDirectory* bank = m_animationBanks) {
         m_animationBanks = bank->next;
         delete bank;

@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelConstants.h"
+#include "Engine/Model/ModelDebugVis.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelGranny.h"
@@ -411,8 +412,7 @@ bool CModel::SampleLayers(const Granny::Transform& root) {
     for (uint32_t i = 0; i < layers.Count(); ++i) {
         if (i)
             state.AdvanceLayer();
-        // The debug visualiser's poses join here with its module.
-        produced = layers[i]->Sample(&state, root, nullptr);
+        produced = layers[i]->Sample(&state, root, ModelDebugVisLayerPose(m_debugVis, i));
     }
     const Granny::MirrorSpec* mirror = GetMirrorSpec();
     if (mirror && (m_flags & MODEL_FLAG_MIRRORED))

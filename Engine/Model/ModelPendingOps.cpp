@@ -6,12 +6,6 @@
 
 namespace NModel {
 
-// Debug visualisation.
-void CModel::DebugVisCall1(IGrDebugRender2d*) {}
-void CModel::DebugVisCall2(IGrDebugRender2d*, bool, const char*) {}
-void CModel::DebugVisSet(uint32_t) {}
-void CModel::DebugVisDraw() {}
-
 // The cloth step flag.
 void CModel::SetClothStepFlag() {}
 void CModel::ClearClothStepFlag() {}

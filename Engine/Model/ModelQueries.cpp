@@ -1,6 +1,7 @@
 // Questions about a model and simple settings passed to its renderer model
 // and linked children.
 
+#include "Engine/Model/ModelDebugVis.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelLink.h"
@@ -167,8 +168,15 @@ void CModel::SetMorphWeights(uint32_t count, const ModelMorphWeight* entries) {
 }
 
 void CModel::SetDebugVis(uint32_t displayFlags) {
-    // The visualisation itself comes with the debug views; its children
-    // follow the rule here already.
+    if (!displayFlags) {
+        ModelDebugVisDestroy(m_debugVis);
+        m_debugVis = nullptr;
+    } else {
+        if (!m_debugVis)
+            m_debugVis = ModelDebugVisCreate(this);
+        m_debugVis->SetDisplayFlags(displayFlags);
+        m_debugVis->Draw();
+    }
     const uint32_t childFlags = (displayFlags & QUERIES_DEBUG_VIS_CHILDREN_OFF) ? 0 : displayFlags;
     QueriesForEachChild(*this, 0, [&](CModel* child) { child->SetDebugVis(childFlags); });
 }
