@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"

@@ -1,6 +1,5 @@
-// Operations of the modules that come later (debug views) and the cloth
-// step flag, which no cloth advance reads, answer neutrally until their
-// modules replace them here.
+// The cloth step flag answers neutrally: the cloth advance has only its
+// fixed-step path, so nothing reads it.
 
 #include "Engine/Model/ModelInt.h"
 
