@@ -469,6 +469,8 @@ CModelDebugVis* ModelDebugVisCreate(CModel* model, IGrDebugModel* debugModel) {
         debugModel = GrDebugModelCreate();
         if (model->m_scene)
             debugModel->SetScene(model->m_scene);
+    } else {
+        debugModel->AddRef();
     }
     if (s_render2d)
         s_render2d->AddRef();

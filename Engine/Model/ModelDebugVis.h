@@ -106,7 +106,8 @@ private:
 };
 
 // Made for the model; debugModel null makes a renderer debug model (which
-// joins the model's scene). Takes a reference on the shared 2D renderer.
+// joins the model's scene), a given one gains a reference. Takes a
+// reference on the shared 2D renderer.
 CModelDebugVis* ModelDebugVisCreate(CModel* model, IGrDebugModel* debugModel = nullptr);
 // Null is allowed.
 void ModelDebugVisDestroy(CModelDebugVis* vis);

@@ -106,7 +106,8 @@ void ClothMeshSkin(const ModelClothMeshGroup& group, TClothBindingTable* table, 
                    uint8_t weights[4]) {
     const TFArray<ModelClothBoneWeight> kept = ClothMeshKeptWeights(group);
     for (uint32_t k = 0; k < kept.Count(); ++k) {
-        const uint32_t* binding = table->Find(kept[k].token);
+        const Token64 token = kept[k].token;  // the stored record is packed
+        const uint32_t* binding = table->Find(token);
         ASSERTMSG(binding, "boneBindingTable.Contains(curWeight->token)");
         if (!binding)
             continue;
