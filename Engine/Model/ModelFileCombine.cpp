@@ -53,7 +53,7 @@ ModelCombineSizes ModelCombineSizesOf(const ModelMeshData& mesh) {
 bool ModelCombineIndicesInRange(const CIndexList& list, uint32_t vertexCount) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(list.Data());
     for (uint32_t i = 0; i < list.Count(); ++i)
-        if (ModelCombineLoad<uint16_t>(at + 2 * i) >= vertexCount)
+        if (Granny::KitLoad<uint16_t>(at + 2 * i) >= vertexCount)
             return false;
     return true;
 }
@@ -107,7 +107,7 @@ void ModelCombineCopyMorphVerts(NPackFile::CRecordHeap* heap,
         ModelFileCopyArray(heap, dest, source.Data(), source.Count()));
     for (uint32_t i = 0; i < source.Count(); ++i) {
         uint8_t* index = copy + i * sizeof(ModelMeshMorphVert) + offsetof(ModelMeshMorphVert, index);
-        ModelCombineStore<uint16_t>(index, uint16_t(ModelCombineLoad<uint16_t>(index) + base));
+        Granny::KitStore<uint16_t>(index, uint16_t(Granny::KitLoad<uint16_t>(index) + base));
     }
 }
 
@@ -125,7 +125,7 @@ void ModelCombineBoneData(uint8_t* vertices, uint32_t count, uint32_t fvf, bool 
         if (!sourceSkinned) {
             std::memset(group, remap.empty() ? 0 : int(remap[0]), 4);
             if (weights)
-                ModelCombineStore<uint32_t>(weights, 255u);
+                Granny::KitStore<uint32_t>(weights, 255u);
             continue;
         }
         for (unsigned k = 0; k < 4; ++k) {
@@ -143,22 +143,22 @@ void ModelCombineBoneData(uint8_t* vertices, uint32_t count, uint32_t fvf, bool 
 void ModelCombineAppendIndices(uint8_t* dest, const CIndexList& source, uint32_t base) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(source.Data());
     for (uint32_t i = 0; i < source.Count(); ++i)
-        ModelCombineStore<uint16_t>(dest + 2 * i, uint16_t(ModelCombineLoad<uint16_t>(at + 2 * i) + base));
+        Granny::KitStore<uint16_t>(dest + 2 * i, uint16_t(Granny::KitLoad<uint16_t>(at + 2 * i) + base));
 }
 
 void ModelCombineGeometryBounds(ModelMeshData* merged, const ModelMeshData* const* meshes, uint32_t count) {
     float minBound[3] = {INFINITY, INFINITY, INFINITY};
     float maxBound[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t i = 0; i < count; ++i) {
-        const auto low = ModelCombineLoad<std::array<float, 3>>(meshes[i]->minBound);
-        const auto high = ModelCombineLoad<std::array<float, 3>>(meshes[i]->maxBound);
+        const auto low = Granny::KitLoad<std::array<float, 3>>(meshes[i]->minBound);
+        const auto high = Granny::KitLoad<std::array<float, 3>>(meshes[i]->maxBound);
         for (unsigned a = 0; a < 3; ++a) {
             minBound[a] = std::min(minBound[a], low[a]);
             maxBound[a] = std::max(maxBound[a], high[a]);
         }
     }
-    ModelCombineStore(merged->minBound, minBound);
-    ModelCombineStore(merged->maxBound, maxBound);
+    Granny::KitStore(merged->minBound, minBound);
+    Granny::KitStore(merged->maxBound, maxBound);
 }
 
 void ModelCombineBindings(NPackFile::CRecordHeap* heap, ModelMeshData* merged,
@@ -167,19 +167,19 @@ void ModelCombineBindings(NPackFile::CRecordHeap* heap, ModelMeshData* merged,
         ModelFileNewArray(heap, &merged->boneBindings, bindings.Count()));
     uint8_t* bounds = reinterpret_cast<uint8_t*>(ModelFileNewArray(heap, &merged->bounds, bindings.Count()));
     for (uint32_t i = 0; i < bindings.Count(); ++i) {
-        ModelCombineStore<Token64>(tokens + i * sizeof(Token64), bindings[i].token);
-        ModelCombineStore(bounds + i * sizeof(GrBoundData), bindings[i].box.Bound());
+        Granny::KitStore<Token64>(tokens + i * sizeof(Token64), bindings[i].token);
+        Granny::KitStore(bounds + i * sizeof(GrBoundData), bindings[i].box.Bound());
     }
 }
 
 // The box of binding k of a mesh; the mesh's own bounds when it lacks one.
 GrBoundData ModelCombineBindingBound(const ModelMeshData& mesh, uint32_t k) {
     if (k < mesh.bounds.Count())
-        return ModelCombineLoad<GrBoundData>(reinterpret_cast<const uint8_t*>(mesh.bounds.Data()) +
+        return Granny::KitLoad<GrBoundData>(reinterpret_cast<const uint8_t*>(mesh.bounds.Data()) +
                                              k * sizeof(GrBoundData));
     ModelFileMergeBox box;
-    const auto low = ModelCombineLoad<std::array<float, 3>>(mesh.minBound);
-    const auto high = ModelCombineLoad<std::array<float, 3>>(mesh.maxBound);
+    const auto low = Granny::KitLoad<std::array<float, 3>>(mesh.minBound);
+    const auto high = Granny::KitLoad<std::array<float, 3>>(mesh.maxBound);
     box.Add(low.data());
     box.Add(high.data());
     return box.Bound();

@@ -4,21 +4,9 @@
 
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/ModelFileCombine.h"
+#include "Kits/Anim/AnimMemory.h"
 
 #include <cstdint>
-#include <cstring>
-
-template <class T>
-T ModelCombineLoad(const void* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
-
-template <class T>
-void ModelCombineStore(void* at, const T& value) {
-    std::memcpy(at, &value, sizeof(T));
-}
 
 // The bone fields of a vertex format (null offsets for those it lacks).
 struct ModelCombineBoneFields {
@@ -42,7 +30,7 @@ inline uint8_t* ModelCombineVertices(const ModelMeshData& mesh) {
 }
 // The bone token of binding k of a mesh.
 inline Token64 ModelCombineToken(const ModelMeshData& mesh, uint32_t k) {
-    return ModelCombineLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh.boneBindings.Data()) +
+    return Granny::KitLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh.boneBindings.Data()) +
                                      k * sizeof(Token64));
 }
 inline uint32_t ModelCombineFvf(const ModelMeshData& mesh) {

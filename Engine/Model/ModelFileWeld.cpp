@@ -74,11 +74,11 @@ void ModelWeldCollectSeams(const ModelFileMergeMeshes& state, CModelWeldMap* map
         const uint32_t vertexCount = mesh.geometry.Get()->verts.vertexCount;
         const uint8_t* seams = reinterpret_cast<const uint8_t*>(mesh.seamVertIndices.Data());
         for (uint32_t i = 0; i < mesh.seamVertIndices.Count(); ++i) {
-            const uint32_t v = ModelCombineLoad<uint32_t>(seams + 4 * i);
+            const uint32_t v = Granny::KitLoad<uint32_t>(seams + 4 * i);
             if (v >= vertexCount)
                 continue;
             const uint8_t* vertex = ModelCombineVertices(mesh) + uint64_t(v) * stride;
-            map->Add(ModelCombineLoad<CWeldPoint>(vertex), {v, s});
+            map->Add(Granny::KitLoad<CWeldPoint>(vertex), {v, s});
         }
     }
 }
@@ -163,7 +163,7 @@ void ModelWeldCompact(ModelMeshData* mesh) {
     std::array<ModelFileMergeBox, 256> boxes{};
     for (uint32_t v = 0; v < vertexCount; ++v) {
         const uint8_t* vertex = vertices + uint64_t(v) * fields.stride;
-        const CWeldPoint position = ModelCombineLoad<CWeldPoint>(vertex);
+        const CWeldPoint position = Granny::KitLoad<CWeldPoint>(vertex);
         for (unsigned k = 0; k < 4; ++k) {
             if (fields.hasWeights && !vertex[fields.weights + k])
                 continue;
@@ -182,7 +182,7 @@ void ModelWeldCompact(ModelMeshData* mesh) {
         if (!used[i])
             continue;
         std::memmove(tokens + kept * sizeof(Token64), tokens + i * sizeof(Token64), sizeof(Token64));
-        ModelCombineStore(bounds + kept * sizeof(GrBoundData), boxes[i].Bound());
+        Granny::KitStore(bounds + kept * sizeof(GrBoundData), boxes[i].Bound());
         ++kept;
     }
     mesh->boneBindings.SetCount(kept);
