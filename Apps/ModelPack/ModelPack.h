@@ -321,6 +321,12 @@ enum : uint32_t {
     MODEL_PACK_FAULT_MIRROR_PAST_END = 1u << 2,  // the mirror spec's index offset past its end
 };
 
+// A chunk written at a version of its history (`chunk-version`).
+struct SModelPackChunkVersion {
+    uint32_t fourcc = 0;
+    uint32_t version = 0;
+};
+
 struct SModelPackDesc {
     // No bones: no skeleton data in the SKEL chunk. With skeletonFile the
     // bones only give the meshes' bone indices and are not written.
@@ -351,6 +357,8 @@ struct SModelPackDesc {
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"
     std::vector<SModelPackCloth> cloths;
+    // Chunks written at older versions; the last entry of a chunk holds.
+    std::vector<SModelPackChunkVersion> chunkVersions;
 };
 
 // The model file of the description. False with the fault in *error (a bone
@@ -379,5 +387,21 @@ uint8_t ModelPackWeightByte(float weight);
 // the skeleton stores. False when a parent is not an earlier bone.
 bool ModelPackRestWorld(const SModelPackSkeleton& skeleton, std::vector<Matrix>* world);
 
+// The version a description writes a chunk at: that of its last
+// chunk-version entry, else the current one.
+uint32_t ModelPackChunkVersion(const SModelPackDesc& desc, uint32_t fourcc);
+
+// The model file of the description at older chunk versions: "all-0" with
+// every chunk it writes at version 0, then "<FOURCC>-<V>" with that chunk at
+// version V and the others as the description says, for every V that names
+// a converter and the version before it.
+struct SModelPackVariant {
+    std::string name;
+    std::vector<uint8_t> image;
+};
+bool ModelPackBuildOldVersions(const SModelPackDesc& desc, std::vector<SModelPackVariant>* variants,
+                               std::string* error);
+
 // ModelPack <description> <out.modl> [--gltf <out.gltf|out.glb>]
+// ModelPack <description> <folder> --old-versions
 int ModelPackToolRun(int argc, char** argv);

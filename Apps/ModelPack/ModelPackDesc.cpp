@@ -4,6 +4,7 @@
 // (docs/model-pack.md lists the records).
 
 #include "Apps/ModelPack/ModelPack.h"
+#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -831,6 +832,21 @@ private:
         m_desc->cloths.push_back(cloth);
         return nullptr;
     }
+    // chunk-version FOURCC VERSION: a registered chunk written at a version
+    // of its history
+    const char* ChunkVersion(const Words& w) {
+        SModelPackChunkVersion entry;
+        if (w[1].size() != 4)
+            return "a chunk has four characters";
+        std::memcpy(&entry.fourcc, w[1].data(), 4);
+        unsigned count = 0;
+        if (!ModelFileVersionRows(entry.fourcc, &count))
+            return "unknown chunk";
+        if (!ModelPackSmall(w[2], count - 1, &entry.version))
+            return "no such version";
+        m_desc->chunkVersions.push_back(entry);
+        return nullptr;
+    }
     // type FOURCC (four characters)
     const char* Type(const Words& w) {
         if (w[1].size() != 4)
@@ -901,6 +917,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},
+    {"chunk-version", 3, 3, &CModelPackParser::ChunkVersion},
     {"mesh-flags", 2, 2, &CModelPackParser::MeshFlags},
     {"lod-override", 3, 3, &CModelPackParser::LodOverride},
 };
