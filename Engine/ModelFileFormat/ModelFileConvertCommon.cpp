@@ -175,9 +175,10 @@ namespace {
 
 // The "SKEL" entry of the model filter table.
 const PackFilter* ModelFileConvertSkeletonFilter() {
-    for (const PackFilter& filter : ModelFileFilters) {
-        if (filter.fourcc == MODEL_FILE_CHUNK_SKEL)
-            return &filter;
+    const PackFilter* filters = ModelFileGetFilters();
+    for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
+        if (filters[i].fourcc == MODEL_FILE_CHUNK_SKEL)
+            return &filters[i];
     }
     return nullptr;
 }
