@@ -393,8 +393,8 @@ uint32_t ModelPackChunkVersion(const SModelPackDesc& desc, uint32_t fourcc);
 
 // The model file of the description at older chunk versions: "all-0" with
 // every chunk it writes at version 0, then "<FOURCC>-<V>" with that chunk at
-// version V and the others as the description says, for every V that names
-// a converter and the version before it.
+// version V and the others as the description says, for every older V that
+// names a converter and the version before it.
 struct SModelPackVariant {
     std::string name;
     std::vector<uint8_t> image;

@@ -29,9 +29,11 @@ ModelFileAnimation* ModelPackAnimRecords(NPackFile::CRecordHeap* heap, const SMo
                                          const SModelPackBlobs& blobs);
 ModelFileProperties* ModelPackPrpsRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
 
-// Writes root (current records of chunk fourcc) at the version the
-// description gives the chunk (ModelPackChunkVersion).
-bool ModelPackWriteChunk(IPackFile* file, const SModelPackDesc& desc, uint32_t fourcc, const void* root);
+// Writes root (current records of chunk fourcc, in the heap) at the version
+// the description gives the chunk (ModelPackChunkVersion): an older version
+// takes a copy of the records laid out by that version's definitions.
+bool ModelPackWriteChunk(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc,
+                         uint32_t fourcc, const void* root);
 
 // The kit's blobs of the description, with its faults written in.
 bool ModelPackKitBlobs(const SModelPackDesc& desc, SModelPackBlobs* blobs, std::string* error);

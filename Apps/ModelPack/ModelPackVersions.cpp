@@ -1,10 +1,11 @@
-// Chunks written at older versions: the current records serialized into the
+// Chunks written at older versions: the current records copied into the
 // definitions of the version asked for, field matched by name and kind as a
 // version conversion would (docs/model-pack.md).
 
 #include "Apps/ModelPack/ModelPackRecords.h"
 
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
+#include "Engine/ModelFileFormat/ModelFileRecord.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -16,8 +17,8 @@ std::string ModelPackFourccText(uint32_t fourcc) {
     return std::string(reinterpret_cast<const char*>(&fourcc), 4);
 }
 
-// The versions of a chunk worth a file of their own: each that names a
-// converter and the one before it (the converter's input).
+// The older versions of a chunk worth a file of their own: each that names
+// a converter and the one before it (the converter's input).
 std::set<uint32_t> ModelPackConverterVersions(uint32_t fourcc) {
     unsigned count = 0;
     const ModelFileVersionRow* rows = ModelFileVersionRows(fourcc, &count);
@@ -28,6 +29,7 @@ std::set<uint32_t> ModelPackConverterVersions(uint32_t fourcc) {
             versions.insert(v);
         }
     }
+    versions.erase(count - 1);
     return versions;
 }
 
@@ -67,13 +69,15 @@ uint32_t ModelPackChunkVersion(const SModelPackDesc& desc, uint32_t fourcc) {
     return chunk ? chunk->version : 0;
 }
 
-bool ModelPackWriteChunk(IPackFile* file, const SModelPackDesc& desc, uint32_t fourcc, const void* root) {
+bool ModelPackWriteChunk(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc,
+                         uint32_t fourcc, const void* root) {
     const ModelFileChunkInfo* chunk = ModelFileFindChunk(fourcc);
     const uint32_t version = ModelPackChunkVersion(desc, fourcc);
     if (!chunk || version == chunk->version)
         return ModelFileWriteChunk(file, fourcc, root);
     const NPackFile::PackTypeDef* def = ModelFileVersionRoot(fourcc, version);
-    return def && PackFileWriteChunkAs(file, fourcc, version, chunk->rootType, root, def) != 0;
+    const CModelFileRecord old = CModelFileRecord::Copy(heap, CModelFileRecord(chunk->rootType, root), def);
+    return old && file->WriteChunk(fourcc, version, def, old.Address()) != 0;
 }
 
 bool ModelPackBuildOldVersions(const SModelPackDesc& desc, std::vector<SModelPackVariant>* variants,

@@ -311,8 +311,8 @@ TEST(ModelPackVersions, OldChunksConvertBackToTheCurrentTwin) {
     }
 }
 
-// One variant with every chunk at version 0, then one per converter version
-// and the version before it, each with that chunk at that version.
+// One variant with every chunk at version 0, then one per older converter
+// version and the version before it, each with that chunk at that version.
 TEST(ModelPackVersions, VariantsCoverEveryConverter) {
     SModelPackDesc desc;
     std::string error;
@@ -332,6 +332,7 @@ TEST(ModelPackVersions, VariantsCoverEveryConverter) {
     for (const SModelPackVariant& variant : variants)
         names.insert(variant.name);
     EXPECT_EQ(names.size(), variants.size());
+    EXPECT_EQ(names.count("MODL-" + std::to_string(MODEL_FILE_VERSION_MODL)), 0u);
     for (uint32_t fourcc : chunks) {
         unsigned count = 0;
         const ModelFileVersionRow* rows = ModelFileVersionRows(fourcc, &count);
@@ -339,6 +340,8 @@ TEST(ModelPackVersions, VariantsCoverEveryConverter) {
             if (!rows[v].converter)
                 continue;
             for (uint32_t version : {v - 1, v}) {
+                if (version + 1 == count)
+                    continue;  // the current version: the description itself
                 const std::string name = ModelPackVersionsFourcc(fourcc) + "-" + std::to_string(version);
                 const auto variant = std::find_if(variants.begin(), variants.end(),
                                                   [&](const SModelPackVariant& x) { return x.name == name; });

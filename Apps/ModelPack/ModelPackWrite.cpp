@@ -27,7 +27,7 @@ bool ModelPackWriteChunks(const SModelPackDesc& desc, const SModelPackBlobs& blo
         {MODEL_PACK_CHUNK_GEOM, MODEL_FILE_CHUNK_GEOM, geometry},
     };
     for (const auto& chunk : kChunks) {
-        if ((desc.chunks & chunk.bit) && !ModelPackWriteChunk(file, desc, chunk.fourcc, chunk.root)) {
+        if ((desc.chunks & chunk.bit) && !ModelPackWriteChunk(file, &heap, desc, chunk.fourcc, chunk.root)) {
             *error = "the pack writer refused a chunk";
             return false;
         }

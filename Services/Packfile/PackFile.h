@@ -92,14 +92,6 @@ uint32_t PackFileGetType(uint32_t bytes, const void* data);
 const void* PackFileLockChunkChecked(IPackFile* packFile, uint32_t fourcc, uint32_t version,
                                      const NPackFile::PackTypeDef* def);
 
-// Writes the program's records at data (described by sourceDef) as chunk
-// fourcc at version, laid out by destDef: each field takes the source field
-// of the same name and kind, as a version conversion does, others are zero.
-// Answers as WriteChunk (0 when refused or the records do not serialize).
-uint32_t PackFileWriteChunkAs(IPackFile* packFile, uint32_t fourcc, uint32_t version,
-                              const NPackFile::PackTypeDef* sourceDef, const void* data,
-                              const NPackFile::PackTypeDef* destDef);
-
 IPackFile* PackFileLoad(const char16_t* path, uint32_t flags, unsigned arena, unsigned category,
                         uint32_t* fileType);
 IPackFile* PackFileLoadDefault(const char16_t* path, uint32_t flags, uint32_t* fileType);

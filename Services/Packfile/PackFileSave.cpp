@@ -186,25 +186,6 @@ void CPackFile::SaveResolved(TFArray<uint8_t>* buffer, unsigned count, const Pac
 
 }  // namespace NPackFile
 
-// The records are first laid out by destDef apart; that image holds records
-// of destDef in their in-memory form, which the chunk is then written from.
-uint32_t PackFileWriteChunkAs(IPackFile* packFile, uint32_t fourcc, uint32_t version,
-                              const NPackFile::PackTypeDef* sourceDef, const void* data,
-                              const NPackFile::PackTypeDef* destDef) {
-    ASSERT(packFile);
-    if (!packFile)
-        return 0;
-    NPackFile::PackSerializeArgs args;
-    args.sourceDef = sourceDef;
-    args.sourceData = data;
-    args.destDef = destDef;
-    args.strip = true;
-    TFArray<uint8_t> image;
-    if (!NPackFile::PackSerialize(args, &image, nullptr))
-        return 0;
-    return packFile->WriteChunk(fourcc, version, destDef, image.Ptr());
-}
-
 uint32_t PackFileStrip(const char16_t* name, uint32_t bytes, const void* data,
                        TFArray<uint8_t>* out, uint32_t fileTypeOverride,
                        NPackFile::FPackResolveCallback resolveCallback, unsigned count,

@@ -181,68 +181,6 @@ TEST(PackFileSave, WrittenChunksReadBack) {
     EXPECT_EQ(copy->GetTypeInfo(kSaveB, &temp), nullptr);
 }
 
-// Another layout of SaveTestRoot's fields: reordered, "flags" of another
-// kind, a field the source does not have.
-#pragma pack(push, 1)
-struct SaveTestOtherRoot {
-    TPackPtr<char16_t> name;
-    uint16_t flags;
-    uint32_t added;
-    TPackArray<SaveTestItem> items;
-};
-#pragma pack(pop)
-const PackTypeDef kSaveOtherRootDef[] = {
-    {NPackFile::PACK_TYPE_WSTRING, "name", nullptr, 0},
-    {NPackFile::PACK_TYPE_WORD, "flags", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "added", nullptr, 0},
-    {NPackFile::PACK_TYPE_ARRAY, "items", kSaveItemDef, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "SaveTestOtherRoot", nullptr, 18},
-};
-static_assert(sizeof(SaveTestOtherRoot) == 18);
-
-TEST(PackFileSave, WritingInAnotherLayoutMatchesFieldsByName) {
-    for (const uint32_t platform : {1u, 4u}) {
-        SCOPED_TRACE(platform);
-        SavePackFilePtr file(PackFileCreateEmpty(kSaveType, platform));
-        CRecordHeap heap;
-        const uint32_t written = PackFileWriteChunkAs(
-            file.get(), kSaveA, 7, kSaveRootDef, SaveBuild(&heap, 0x10, u"hello", u"data/one.bin"),
-            kSaveOtherRootDef);
-        ASSERT_NE(written, 0u);
-        EXPECT_EQ(written, SaveImpl(file)->FindChunk(kSaveA)->bytes + 16);
-        if (platform != 1)
-            continue;  // the big-endian image is not read back here
-
-        SavePackFilePtr parsed = SaveParse(SaveImage(file.get()));
-        EXPECT_EQ(parsed->GetChunkVersion(kSaveA), 7u);
-        const void* data = PackFileLockChunkChecked(parsed.get(), kSaveA, 7, kSaveOtherRootDef);
-        ASSERT_TRUE(data);
-        SaveTestOtherRoot root;
-        std::memcpy(&root, data, sizeof(root));
-        EXPECT_EQ(SaveWide(static_cast<const SaveTestOtherRoot*>(data)->name.Get()), u"hello");
-        EXPECT_EQ(root.flags, 0u);
-        EXPECT_EQ(root.added, 0u);
-        ASSERT_EQ(root.items.Count(), 2u);
-        SaveTestItem items[2];
-        std::memcpy(items, static_cast<const SaveTestOtherRoot*>(data)->items.Data(), sizeof(items));
-        EXPECT_EQ(items[1].id, 22u);
-        EXPECT_EQ(items[1].weight, -2.0f);
-        CTempHeap temp(MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE);
-        const PackTypeDef* def = parsed->GetTypeInfo(kSaveA, &temp);
-        ASSERT_TRUE(def);
-        EXPECT_STREQ(def[4].name, "SaveTestOtherRoot");
-    }
-}
-
-TEST(PackFileSave, WritingInAnotherLayoutFailsWithoutRecords) {
-    SavePackFilePtr file(PackFileCreateEmpty(kSaveType));
-    CAssertCatcher catcher;
-    EXPECT_EQ(PackFileWriteChunkAs(file.get(), kSaveA, 1, kSaveRootDef, nullptr, kSaveOtherRootDef), 0u);
-    EXPECT_EQ(file->GetChunkVersion(kSaveA), 0xFFFFFFFFu);
-    EXPECT_EQ(PackFileWriteChunkAs(nullptr, kSaveA, 1, kSaveRootDef, nullptr, kSaveOtherRootDef), 0u);
-    EXPECT_EQ(catcher.Count(), 2u);
-}
-
 TEST(PackFileSave, WritingAgainReplacesTheData) {
     SavePackFilePtr file = SaveWritten();
     CRecordHeap heap;
