@@ -11,6 +11,7 @@
 
 #include "Core/Basics/MathTransform.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -321,6 +322,35 @@ enum : uint32_t {
     MODEL_PACK_FAULT_MIRROR_PAST_END = 1u << 2,  // the mirror spec's index offset past its end
 };
 
+// The chunks besides the five of MODEL_PACK_CHUNK_*, each written when the
+// description has records for it: collision shapes ("COLL"), root motions
+// ("ROOT"), the tool chunk's names and blit textures ("TOOL"), game data
+// ("GAME").
+enum : uint8_t {
+    MODEL_PACK_COLLISION_BOX = 0,      // a: dimensions, b: position
+    MODEL_PACK_COLLISION_SPHERE = 1,   // a: position, radius
+    MODEL_PACK_COLLISION_CAPSULE = 2,  // a, b: the ends, radius
+};
+struct SModelPackCollisionShape {
+    uint8_t kind = MODEL_PACK_COLLISION_BOX;
+    float a[3] = {}, b[3] = {};
+    float radius = 0;
+};
+
+// The keys of one sequence's root motion; orientations only when a key gave
+// one (the others are then the identity).
+struct SModelPackRootMotion {
+    std::string sequence;  // token
+    std::vector<float> times;
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<float, 4>> orientations;
+};
+
+struct SModelPackToolBlit {
+    std::string blit;  // token of the blit id
+    std::string file;
+};
+
 // A chunk written at a version of its history (`chunk-version`).
 struct SModelPackChunkVersion {
     uint32_t fourcc = 0;
@@ -359,6 +389,11 @@ struct SModelPackDesc {
     std::vector<SModelPackCloth> cloths;
     // Chunks written at older versions; the last entry of a chunk holds.
     std::vector<SModelPackChunkVersion> chunkVersions;
+    std::vector<SModelPackCollisionShape> collisionShapes;
+    std::vector<SModelPackRootMotion> rootMotions;
+    std::vector<std::string> toolMaterials, toolObstacles;
+    std::vector<SModelPackToolBlit> toolBlits;
+    std::vector<uint8_t> gameData;
 };
 
 // The model file of the description. False with the fault in *error (a bone

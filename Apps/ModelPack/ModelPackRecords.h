@@ -35,5 +35,10 @@ ModelFileProperties* ModelPackPrpsRecords(NPackFile::CRecordHeap* heap, const SM
 bool ModelPackWriteChunk(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc,
                          uint32_t fourcc, const void* root);
 
+// Writes the chunks the description has records for besides the five of
+// MODEL_PACK_CHUNK_* ("COLL", "TOOL", "ROOT", "GAME"); false when the pack
+// writer refused one.
+bool ModelPackWriteSideChunks(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
+
 // The kit's blobs of the description, with its faults written in.
 bool ModelPackKitBlobs(const SModelPackDesc& desc, SModelPackBlobs* blobs, std::string* error);

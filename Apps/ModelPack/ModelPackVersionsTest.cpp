@@ -211,11 +211,18 @@ ModelPackVersionsChain ModelPackVersionsPath(uint32_t fourcc, uint32_t version) 
     return chain;
 }
 
-// The test model (every chunk the builder writes) with one chunk at a
-// version.
+// The test model with records of every chunk the builder writes.
+std::string ModelPackVersionsText() {
+    return ModelTestFiles::SkinnedTwoLodText() +
+           "collision-box 1 2 3  0 0.5 0\ncollision-sphere 0.25  1 0 0\n"
+           "root-motion Walk 0  0 0 0\nroot-motion Walk 1  0 0 1.5\n"
+           "tool-material Skin\ntool-obstacle Floor\ntool-blit Glow Textures/glow.tex\ngame-data 1 2 3\n";
+}
+
+// The test model with one chunk at a version.
 std::vector<uint8_t> ModelPackVersionsImage(uint32_t fourcc, uint32_t version) {
-    return ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText() + "chunk-version " +
-                                 ModelPackVersionsFourcc(fourcc) + " " + std::to_string(version) + "\n");
+    return ModelTestFiles::Image(ModelPackVersionsText() + "chunk-version " + ModelPackVersionsFourcc(fourcc) + " " +
+                                 std::to_string(version) + "\n");
 }
 
 struct SModelPackVersionsCase {
@@ -232,6 +239,8 @@ const SModelPackVersionsCase s_modelPackVersionsCases[] = {
     {MODEL_FILE_CHUNK_MODL, 0, false},  {MODEL_FILE_CHUNK_MODL, 7, true},  {MODEL_FILE_CHUNK_MODL, 31, true},
     {MODEL_FILE_CHUNK_MODL, 43, true},  {MODEL_FILE_CHUNK_MODL, 50, true}, {MODEL_FILE_CHUNK_MODL, 64, true},
     {MODEL_FILE_CHUNK_ANIM, 23, false}, {MODEL_FILE_CHUNK_SKEL, 0, true},  {MODEL_FILE_CHUNK_GEOM, 0, true},
+    {MODEL_FILE_CHUNK_COLL, 0, true},   {MODEL_FILE_CHUNK_COLL, 2, true},  {MODEL_FILE_CHUNK_TOOL, 0, true},
+    {MODEL_FILE_CHUNK_TOOL, 5, true},   {MODEL_FILE_CHUNK_TOOL, 10, true}, {MODEL_FILE_CHUNK_ROOT, 0, true},
 };
 
 }  // namespace
@@ -265,7 +274,7 @@ TEST(ModelPackVersions, ChunkVersionRecords) {
 // The chunk reads with its version's definitions and holds every field that
 // version shares with the current one as the current twin holds it.
 TEST(ModelPackVersions, OldChunksHoldWhatTheCurrentTwinHolds) {
-    const std::vector<uint8_t> twinImage = ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText());
+    const std::vector<uint8_t> twinImage = ModelTestFiles::Image(ModelPackVersionsText());
     ModelPackVersionsFile twin = ModelPackVersionsOpen(twinImage);
     for (const SModelPackVersionsCase& c : s_modelPackVersionsCases) {
         SCOPED_TRACE(ModelPackVersionsFourcc(c.fourcc) + " " + std::to_string(c.version));
@@ -290,7 +299,7 @@ TEST(ModelPackVersions, OldChunksHoldWhatTheCurrentTwinHolds) {
 // Converted back, the chunk is current and keeps the fields both versions
 // have.
 TEST(ModelPackVersions, OldChunksConvertBackToTheCurrentTwin) {
-    ModelTestFiles::CRead twin(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText()));
+    ModelTestFiles::CRead twin(ModelTestFiles::Image(ModelPackVersionsText()));
     for (const SModelPackVersionsCase& c : s_modelPackVersionsCases) {
         SCOPED_TRACE(ModelPackVersionsFourcc(c.fourcc) + " " + std::to_string(c.version));
         ModelTestFiles::CRead read(ModelPackVersionsImage(c.fourcc, c.version));
@@ -316,7 +325,7 @@ TEST(ModelPackVersions, OldChunksConvertBackToTheCurrentTwin) {
 TEST(ModelPackVersions, VariantsCoverEveryConverter) {
     SModelPackDesc desc;
     std::string error;
-    ASSERT_TRUE(ModelPackParse(ModelTestFiles::SkinnedTwoLodText(), &desc, &error)) << error;
+    ASSERT_TRUE(ModelPackParse(ModelPackVersionsText(), &desc, &error)) << error;
     std::vector<SModelPackVariant> variants;
     ASSERT_TRUE(ModelPackBuildOldVersions(desc, &variants, &error)) << error;
     ASSERT_FALSE(variants.empty());
@@ -324,7 +333,7 @@ TEST(ModelPackVersions, VariantsCoverEveryConverter) {
     ModelPackVersionsFile allZero = ModelPackVersionsOpen(variants[0].image);
     TFArray<uint32_t> chunks;
     allZero->GetChunkList(&chunks);
-    EXPECT_EQ(chunks.Count(), 5u);
+    EXPECT_EQ(chunks.Count(), 9u);
     for (uint32_t fourcc : chunks)
         EXPECT_EQ(allZero->GetChunkVersion(fourcc), 0u) << ModelPackVersionsFourcc(fourcc);
 
@@ -356,7 +365,7 @@ TEST(ModelPackVersions, VariantsCoverEveryConverter) {
 TEST(ModelPackVersions, ToolWritesTheVariantsIntoAFolder) {
     CTestFolder folder("ModelPackVersions");
     ASSERT_TRUE(folder.Valid());
-    const std::string text = ModelTestFiles::SkinnedTwoLodText();
+    const std::string text = ModelPackVersionsText();
     TestWriteFile(folder.Path("model.txt"), std::vector<uint8_t>(text.begin(), text.end()));
     const std::string tool = std::string("'") + KX_MODEL_PACK + "' ";
     EXPECT_EQ(TestCommandOutput(tool + folder.Path("model.txt") + " " + folder.Path("") + " --old-versions; echo $?"),
