@@ -373,6 +373,11 @@ void CModelFileRecord::CopyArray(CRecordHeap* heap, const char* field, const CMo
     }
     const PackTypeDef* fromElement = NPackFile::PackDefReference(fromField);
     const PackTypeDef* destElement = NPackFile::PackDefReference(destField);
+    ASSERT(fromElement && destElement);
+    if (!fromElement || !destElement) {
+        SetArray(field, 0, nullptr);
+        return;
+    }
     if (ModelFileRecordKind(destField) == NPackFile::PACK_TYPE_POINTER_ARRAY) {
         const ModelFileRecordEntryDef fromEntry(fromElement);
         const ModelFileRecordEntryDef destEntry(destElement);
