@@ -1,3 +1,4 @@
+#include "Engine/ModelFileFormat/ModelFileConverters.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileTestUtil.h"
@@ -308,8 +309,12 @@ TEST(ModelFileFormat, FilterTable) {
         EXPECT_EQ(entry.versions[entry.versionCount - 1].rootType, expected[i].rootType);
         for (uint32_t v = 0; v < entry.versionCount; ++v) {
             SCOPED_TRACE(v);
+            unsigned count = 0;
+            const ModelFileVersionRow& row = ModelFileVersionRows(entry.fourcc, &count)[v];
             EXPECT_NE(entry.versions[v].rootType, nullptr);
-            EXPECT_EQ(entry.versions[v].rootType, ModelFileVersionRoot(entry.fourcc, v));
+            EXPECT_EQ(entry.versions[v].rootType, row.rootType);
+            EXPECT_EQ(entry.versions[v].filterFunc, row.converter ? ModelFileFindConverter(entry.fourcc, v) : nullptr);
+            EXPECT_EQ(entry.versions[v].skip, row.skip ? 1u : 0u);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 
+#include "Engine/ModelFileFormat/ModelFileConverters.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileSharedDefs.h"
 
@@ -3785,8 +3786,11 @@ public:
         for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
             const ModelFileChunkRows& chunk = s_chunkRows[i];
             std::vector<PackFilterVersion>& versions = m_versions[i];
-            for (unsigned v = 0; v < chunk.count; ++v)
-                versions.push_back({chunk.rows[v].rootType, nullptr, chunk.rows[v].skip ? 1u : 0u});
+            for (unsigned v = 0; v < chunk.count; ++v) {
+                const ModelFileVersionRow& row = chunk.rows[v];
+                versions.push_back({row.rootType, row.converter ? ModelFileFindConverter(chunk.fourcc, v) : nullptr,
+                                    row.skip ? 1u : 0u});
+            }
             m_entries[i] = {chunk.fourcc, chunk.count, versions.data()};
         }
     }
