@@ -13,7 +13,6 @@
 #include <vector>
 
 using NModelFileConvertTest::CConvertTestChunk;
-using NModelFileConvertTest::CConvertTestFilters;
 using NModelFileConvertTest::CModelFileConvertTest;
 using NModelFileConvertTest::ConvertTestArchiveState;
 using NModelFileConvertTest::ConvertTestImage;
@@ -57,7 +56,7 @@ TEST(ModelFileConvertSkeletonTest, SymmetriesBecomeTheMirrorSpec) {
                            {{"LHand", "RHand"}, {"RFoot", "LFoot"}})}});
     auto read = ConvertTestOpen(image);
     CAssertCatcher asserts;
-    CConvertTestFilters().Apply(read.get());
+    ModelFileApplyFilters(read.get());
     EXPECT_EQ(asserts.Count(), 0u);
     CConvertTestChunk skel(read.get(), MODEL_FILE_CHUNK_SKEL);
     ASSERT_TRUE(skel.Root());
@@ -100,7 +99,7 @@ TEST(ModelFileConvertSkeletonTest, ReferencesAndSkeletonsWithoutSymmetries) {
             {{MODEL_FILE_CHUNK_SKEL, 0, SkelTestVersion0(&heap, {"Root", "A", "B"}, c.symmetries, c.reference, c.model)}});
         auto read = ConvertTestOpen(image);
         CAssertCatcher asserts;
-        CConvertTestFilters().Apply(read.get());
+        ModelFileApplyFilters(read.get());
         EXPECT_EQ(asserts.Texts(), c.asserts);
         CConvertTestChunk skel(read.get(), MODEL_FILE_CHUNK_SKEL);
         ASSERT_TRUE(skel.Root());
@@ -139,7 +138,7 @@ protected:
     };
     static std::vector<MeshBones> ConvertedBones(const std::vector<uint8_t>& image) {
         auto read = ConvertTestOpen(image);
-        CConvertTestFilters().Apply(read.get());
+        ModelFileApplyFilters(read.get());
         CConvertTestChunk geom(read.get(), MODEL_FILE_CHUNK_GEOM);
         EXPECT_TRUE(geom.Root());
         std::vector<MeshBones> meshes;

@@ -2,7 +2,6 @@
 // Test support of the chunk converters: a small archive behind the asset
 // service, and "SKEL" chunks built by field name.
 
-#include "Engine/ModelFileFormat/ModelFileConverters.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileRecord.h"
@@ -142,28 +141,6 @@ inline std::vector<uint8_t> ConvertTestSkeletonImage(const CModelFileRecord& roo
     EXPECT_TRUE(ModelFileWriteChunk(file.get(), MODEL_FILE_CHUNK_SKEL, root.Address()));
     return ConvertTestSave(file.get());
 }
-
-// The model filter table with each version's registered converter.
-class CConvertTestFilters {
-public:
-    CConvertTestFilters() {
-        const PackFilter* filters = ModelFileGetFilters();
-        for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
-            m_versions[i].assign(filters[i].versions, filters[i].versions + filters[i].versionCount);
-            for (uint32_t v = 1; v < filters[i].versionCount; ++v) {
-                if (!m_versions[i][v].filterFunc)
-                    m_versions[i][v].filterFunc = ModelFileFindConverter(filters[i].fourcc, v);
-            }
-            m_entries[i] = {filters[i].fourcc, filters[i].versionCount, m_versions[i].data()};
-        }
-    }
-    // Brings the model file's chunks to their current versions.
-    void Apply(IPackFile* file) const { file->Filter(MODEL_FILE_FILTER_COUNT, m_entries, file); }
-
-private:
-    std::vector<PackFilterVersion> m_versions[MODEL_FILE_FILTER_COUNT];
-    PackFilter m_entries[MODEL_FILE_FILTER_COUNT];
-};
 
 // A root of a chunk at a version, zeroed, in the heap.
 inline CModelFileRecord ConvertTestRoot(NPackFile::CRecordHeap* heap, uint32_t fourcc, uint32_t version) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 using NModelFileConvertTest::CConvertTestChunk;
-using NModelFileConvertTest::CConvertTestFilters;
 using NModelFileConvertTest::ConvertTestImage;
 using NModelFileConvertTest::ConvertTestOpen;
 using NModelFileConvertTest::ConvertTestRoot;
@@ -63,7 +62,7 @@ TEST(ModelFileConvertToolTest, Version4BecomesCurrentWithRootMotion) {
             ConvertTestImage({{MODEL_FILE_CHUNK_TOOL, 4, ToolTestVersion4(&heap, obstacleNames)}});
         auto read = ConvertTestOpen(image);
         CAssertCatcher asserts;
-        CConvertTestFilters().Apply(read.get());
+        ModelFileApplyFilters(read.get());
         EXPECT_EQ(asserts.Count(), 0u);
         {
             CConvertTestChunk tool(read.get(), MODEL_FILE_CHUNK_TOOL);
@@ -126,7 +125,7 @@ TEST(ModelFileConvertToolTest, Version9PropertiesJoinThePropertyChunk) {
         }
         const std::vector<uint8_t> image = ConvertTestImage(chunks);
         auto read = ConvertTestOpen(image);
-        CConvertTestFilters().Apply(read.get());
+        ModelFileApplyFilters(read.get());
 
         CConvertTestChunk properties(read.get(), MODEL_FILE_CHUNK_PRPS);
         ASSERT_TRUE(properties.Root());
