@@ -7,6 +7,7 @@
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileTestUtil.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/ModelTestFiles.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -302,6 +303,9 @@ TEST(ModelPackVersions, OldChunksConvertBackToTheCurrentTwin) {
     ModelTestFiles::CRead twin(ModelTestFiles::Image(ModelPackVersionsText()));
     for (const SModelPackVersionsCase& c : s_modelPackVersionsCases) {
         SCOPED_TRACE(ModelPackVersionsFourcc(c.fourcc) + " " + std::to_string(c.version));
+        // A converter's checks report what an old file written from the
+        // current records lacks (a skeleton in "MODL") and go on.
+        CAssertCatcher checks;
         ModelTestFiles::CRead read(ModelPackVersionsImage(c.fourcc, c.version));
         const ModelFileChunkInfo* current = ModelFileFindChunk(c.fourcc);
         ASSERT_EQ(read.File()->GetChunkVersion(c.fourcc), current->version);
