@@ -217,7 +217,8 @@ std::string ModelPackVersionsText() {
     return ModelTestFiles::SkinnedTwoLodText() +
            "collision-box 1 2 3  0 0.5 0\ncollision-sphere 0.25  1 0 0\n"
            "root-motion Walk 0  0 0 0\nroot-motion Walk 1  0 0 1.5\n"
-           "tool-material Skin\ntool-obstacle Floor\ntool-blit Glow Textures/glow.tex\ngame-data 1 2 3\n";
+           "tool-material Skin\ntool-obstacle Floor\ntool-blit Glow Textures/glow.tex\ngame-data 1 2 3\n"
+           "lod-override 30 60\n";
 }
 
 // The test model with one chunk at a version.
@@ -230,19 +231,50 @@ struct SModelPackVersionsCase {
     uint32_t fourcc;
     uint32_t version;
     bool shared;  // the version's root shares fields with the current one
+    // Fields that a converter on the way to the current version writes anew
+    // (paths below the root without indices, separated by spaces).
+    const char* derived = "";
 };
 
 // Versions 0, a skipped one, converter inputs and outputs, the one before the
 // current. The oldest "MODL" root and the "ANIM" roots before 24 share no
 // field with the current roots (their records moved to other chunks or under
-// the bank): written from the current records they hold nothing.
+// the bank): written from the current records they hold nothing. Emitter
+// flags change on the way to "MODL" 24; level-of-detail values above 1 stay.
 const SModelPackVersionsCase s_modelPackVersionsCases[] = {
-    {MODEL_FILE_CHUNK_MODL, 0, false},  {MODEL_FILE_CHUNK_MODL, 7, true},  {MODEL_FILE_CHUNK_MODL, 31, true},
-    {MODEL_FILE_CHUNK_MODL, 43, true},  {MODEL_FILE_CHUNK_MODL, 50, true}, {MODEL_FILE_CHUNK_MODL, 64, true},
-    {MODEL_FILE_CHUNK_ANIM, 23, false}, {MODEL_FILE_CHUNK_SKEL, 0, true},  {MODEL_FILE_CHUNK_GEOM, 0, true},
-    {MODEL_FILE_CHUNK_COLL, 0, true},   {MODEL_FILE_CHUNK_COLL, 2, true},  {MODEL_FILE_CHUNK_TOOL, 0, true},
-    {MODEL_FILE_CHUNK_TOOL, 5, true},   {MODEL_FILE_CHUNK_TOOL, 10, true}, {MODEL_FILE_CHUNK_ROOT, 0, true},
+    {MODEL_FILE_CHUNK_MODL, 0, false},
+    {MODEL_FILE_CHUNK_MODL, 7, true, "cloudData.emitters.flags"},
+    {MODEL_FILE_CHUNK_MODL, 31, true},
+    {MODEL_FILE_CHUNK_MODL, 43, true},
+    {MODEL_FILE_CHUNK_MODL, 50, true},
+    {MODEL_FILE_CHUNK_MODL, 64, true},
+    {MODEL_FILE_CHUNK_ANIM, 23, false},
+    {MODEL_FILE_CHUNK_SKEL, 0, true},
+    {MODEL_FILE_CHUNK_GEOM, 0, true},
+    {MODEL_FILE_CHUNK_COLL, 0, true},
+    {MODEL_FILE_CHUNK_COLL, 2, true},
+    {MODEL_FILE_CHUNK_TOOL, 0, true},
+    {MODEL_FILE_CHUNK_TOOL, 5, true},
+    {MODEL_FILE_CHUNK_TOOL, 10, true},
+    {MODEL_FILE_CHUNK_ROOT, 0, true},
 };
+
+// The mismatches but those of derived fields.
+std::vector<std::string> ModelPackVersionsUnderived(const std::vector<std::string>& mismatches, const char* derived) {
+    std::vector<std::string> kept;
+    for (const std::string& path : mismatches) {
+        std::string plain;
+        for (size_t i = path.find('.') + 1; i < path.size(); ++i) {
+            if (path[i] == '[')
+                i = path.find(']', i);
+            else
+                plain += path[i];
+        }
+        if ((" " + std::string(derived) + " ").find(" " + plain + " ") == std::string::npos)
+            kept.push_back(path);
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -317,7 +349,8 @@ TEST(ModelPackVersions, OldChunksConvertBackToTheCurrentTwin) {
         ASSERT_NE(records, nullptr);
         const ModelPackVersionsChain path = ModelPackVersionsPath(c.fourcc, c.version);
         CModelPackVersionsCompare compare(unsigned(path.size() - 1), unsigned(path.size() - 1));
-        EXPECT_EQ(compare.Compare(path, converted, records), std::vector<std::string>{});
+        EXPECT_EQ(ModelPackVersionsUnderived(compare.Compare(path, converted, records), c.derived),
+                  std::vector<std::string>{});
         EXPECT_EQ(compare.NonZeroValues() > 0, c.shared);
         read.File()->UnlockChunk(c.fourcc);
         twin.File()->UnlockChunk(c.fourcc);
