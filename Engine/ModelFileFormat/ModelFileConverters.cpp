@@ -2,6 +2,8 @@
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 
+#include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
+
 namespace {
 
 struct ModelFileConverterTable {
@@ -11,6 +13,8 @@ struct ModelFileConverterTable {
 
 // One line per converter file; the last row ends the list.
 constexpr ModelFileConverterTable s_converterTables[] = {
+    {ModelFileAnimConverters, &ModelFileAnimConverterCount},
+    {ModelFileCollConverters, &ModelFileCollConverterCount},
     {nullptr, nullptr},
 };
 
