@@ -15,6 +15,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -106,10 +107,26 @@ void ModelFileAnimKeepBoneTracks(const CModelFileRecord& from, const CModelFileR
     }
 }
 
+// Brings the file's "SKEL" chunk to its current version. The "SKEL" entry
+// comes after this one in the filter table, so a skeleton that the "MODL"
+// conversion has just moved out is still at version 0 here.
+void ModelFileAnimCurrentSkeletonChunk(IPackFile* packFile) {
+    if (!packFile || packFile->GetChunkVersion(MODEL_FILE_CHUNK_SKEL) >= MODEL_FILE_VERSION_SKEL)
+        return;
+    const PackFilter* filters = ModelFileGetFilters();
+    const PackFilter* end = filters + MODEL_FILE_FILTER_COUNT;
+    const PackFilter* skeleton =
+        std::find_if(filters, end, [](const PackFilter& entry) { return entry.fourcc == MODEL_FILE_CHUNK_SKEL; });
+    if (skeleton != end)
+        packFile->Filter(1, skeleton, packFile);
+}
+
 // 14: visibility tracks name their bone by token, from the file's skeleton.
 void ModelFileConvertAnim14(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
     const ModelFileAnimRoots roots = ModelFileAnimViews(14, oldData, newData);
-    const CModelFileSkeletonSource source(static_cast<IPackFile*>(context), MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE);
+    auto* packFile = static_cast<IPackFile*>(context);
+    ModelFileAnimCurrentSkeletonChunk(packFile);
+    const CModelFileSkeletonSource source(packFile, MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE);
     const ModelGrannySkeleton* skeleton = source.Skeleton();
     ModelFileAnimEachAnimation(roots, kAnimationCountCheck, [skeleton, heap](const CModelFileRecord& from, const CModelFileRecord& to) {
         ModelFileAnimKeepBoneTracks(from, to, skeleton, heap);

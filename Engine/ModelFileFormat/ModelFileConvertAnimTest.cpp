@@ -201,27 +201,37 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
 
 // Visibility tracks take the token of their bone's name after its last ':';
 // tracks whose bone the skeleton lacks are dropped, the others move up with
-// their keys.
+// their keys. A skeleton chunk still at version 0 (as the model chunk's
+// conversion writes it) is read too.
 TEST(ModelFileConvertAnim, VisibilityTracksNameTheirBone) {
     struct Case {
         const char* what;
         std::vector<const char*> bones;  // the file's skeleton; none when empty
+        uint32_t skeletonVersion;
         std::vector<uint32_t> boneIndices;
         std::vector<const char*> keptBones;
         std::vector<float> keptKeys;  // track i had key i + 1
     };
+    const std::vector<const char*> bones = {"Root", "Skel:Hand_L", "Skel:Head"};
     const Case cases[] = {
-        {"bones found", {"Root", "Skel:Hand_L", "Skel:Head"}, {2, 7, 1, 3, 0}, {"Head", "Hand_L", "Root"}, {1, 3, 5}},
-        {"no bone found", {"Root"}, {1, 2}, {}, {}},
-        {"no skeleton", {}, {0, 1}, {}, {}},
+        {"bones found", bones, MODEL_FILE_VERSION_SKEL, {2, 7, 1, 3, 0}, {"Head", "Hand_L", "Root"}, {1, 3, 5}},
+        {"skeleton at version 0", bones, 0, {2, 7, 1}, {"Head", "Hand_L"}, {1, 3}},
+        {"no bone found", {"Root"}, MODEL_FILE_VERSION_SKEL, {1, 2}, {}, {}},
+        {"no skeleton", {}, MODEL_FILE_VERSION_SKEL, {0, 1}, {}, {}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         CConvAnimFile file;
         if (!testCase.bones.empty()) {
-            const CModelFileRecord skeleton = ConvertTestSkeleton(file.Heap(), testCase.bones);
-            EXPECT_TRUE(ModelFileWriteChunk(file.File(), MODEL_FILE_CHUNK_SKEL, skeleton.Address()));
+            const CModelFileRecord current = ConvertTestSkeleton(file.Heap(), testCase.bones);
+            const uint32_t version = testCase.skeletonVersion;
+            const NPackFile::PackTypeDef* def = ModelFileVersionRoot(MODEL_FILE_CHUNK_SKEL, version);
+            file.Write(MODEL_FILE_CHUNK_SKEL, version, CModelFileRecord::Copy(file.Heap(), current, def));
         }
+        // A chunk converted after this one reads the converted animations.
+        const CModelFileRecord collision = file.Root(MODEL_FILE_CHUNK_COLL, 2);
+        collision.NewArray(file.Heap(), "cubes", 1);
+        file.Write(MODEL_FILE_CHUNK_COLL, 2, collision);
         const ModelFileAnimationBank* bank = ConvAnimConverted(&file, 13, [&](const CModelFileRecord& root) {
             const CModelFileRecord animation = ConvAnimFirst(&file, root, "idle");
             const uint32_t count = uint32_t(testCase.boneIndices.size());
@@ -241,6 +251,14 @@ TEST(ModelFileConvertAnim, VisibilityTracksNameTheirBone) {
             EXPECT_EQ(+track.boneToken, Token64FromStr(testCase.keptBones[k]));
             EXPECT_EQ(ConvAnimKeys(track), std::vector<float>{testCase.keptKeys[k]});
         }
+        const auto* current =
+            file.Current<ModelFileCollisionV10>(MODEL_FILE_CHUNK_COLL, MODEL_FILE_VERSION_COLL, ModelFileCollisionV10Def);
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->boxes.Count(), 1u);
+        ASSERT_EQ(current->animations.Count(), 1u);
+        EXPECT_EQ(+current->animations.Data()[0].animation, Token64FromStr("idle"));
+        const auto* skeleton = file.Current<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL, MODEL_FILE_VERSION_SKEL, ModelFileSkeletonDef);
+        EXPECT_EQ(skeleton != nullptr, !testCase.bones.empty());
     }
 }
 
