@@ -24,7 +24,9 @@ using NPackFile::CRecordHeap;
 namespace {
 
 // The chunk's data at the version before `version` (old) and at `version`
-// (new), each through its version's root definition.
+// (new), each through its version's root definition. Where versions before
+// `version` carry the skip mark, the old data may be of an earlier one; the
+// fields each converter reads lie at the same places in all of those.
 struct ModelFileAnimRoots {
     CModelFileRecord oldRoot;
     CModelFileRecord newRoot;
@@ -133,6 +135,23 @@ void ModelFileConvertAnim14(void* context, const void* oldData, void* newData, C
     });
 }
 
+// Up to version 15 the kit data was a byte array; from 16 on it is a kit
+// blob record holding that array, so the field-by-field step (which matches
+// kinds) leaves it empty. Both are {count, offset} at the same place, so the
+// old record read through the blob's definition yields the old bytes, which
+// are copied into the heap.
+void ModelFileAnimCarryKitData(const CModelFileRecord& from, const CModelFileRecord& to, CRecordHeap* heap) {
+    const CModelFileRecord newBlob = to.Inline("data");
+    const CModelFileRecord oldBlob = from.Inline("data");
+    const uint32_t size = oldBlob.Count("animation");
+    const uint8_t* bytes = oldBlob.ArrayData("animation");
+    if (!newBlob || newBlob.Count("animation") || !size || !bytes)
+        return;
+    void* copy = heap->Dup(bytes, size);
+    ASSERTMSG(copy, "Model record heap is full");
+    newBlob.SetArray("animation", copy ? size : 0, copy);
+}
+
 // 17: import sequences from their tokens; animation properties sorted.
 void ModelFileConvertAnim17(void*, const void* oldData, void* newData, CRecordHeap* heap) {
     const ModelFileAnimRoots roots = ModelFileAnimViews(17, oldData, newData);
@@ -144,10 +163,10 @@ void ModelFileConvertAnim17(void*, const void* oldData, void* newData, CRecordHe
                                   to.Element("sequences", i).Set<uint64_t>("name", from.Get<uint64_t>("sequenceTokens", i));
                               ModelFileSortRecords(to, "sequences", "name");
                           });
-    for (uint32_t i = 0; roots.newRoot && i < roots.newRoot.Count("animations"); ++i) {
-        if (const CModelFileRecord animation = roots.newRoot.Element("animations", i))
-            ModelFileSortRecords(animation, "properties", "id");
-    }
+    ModelFileAnimEachAnimation(roots, kBankAnimationCountCheck, [heap](const CModelFileRecord& from, const CModelFileRecord& to) {
+        ModelFileSortRecords(to, "properties", "id");
+        ModelFileAnimCarryKitData(from, to, heap);
+    });
 }
 
 // 18: material-constant animations name their material by id.

@@ -42,6 +42,15 @@ const ModelFileAnimationBank* ConvAnimConverted(CConvAnimFile* file, uint32_t ve
     return current ? current->bank.Get() : nullptr;
 }
 
+// The kit data of an animation record: a byte array up to version 15, a kit
+// blob record from 16 on.
+void ConvAnimSetKitData(CConvAnimFile* file, const CModelFileRecord& animation, const Granny::AnimationDesc& desc) {
+    if (PACK_DEF_TYPE(animation.Field("data")->type) == NPackFile::PACK_TYPE_ARRAY)
+        file->SetKitAnimation(animation, "data", desc);
+    else
+        file->SetKitAnimation(animation.Inline("data"), "animation", desc);
+}
+
 const ModelAnimationData* ConvAnimAt(const ModelFileAnimationBank* bank, uint32_t i) {
     return bank && i < bank->animations.Count() ? bank->animations.Data()[i].Get() : nullptr;
 }
@@ -53,18 +62,18 @@ std::vector<float> ConvAnimKeys(const ModelVisTrackData& track) {
     return keys;
 }
 
-// Each converter's row, from the version before it through to the current
-// one.
+// Each converter's row, from the version before it (and from earlier ones,
+// across versions that are passed over) through to the current one.
 TEST(ModelFileConvertAnim, ConvertsEachVersion) {
     struct Case {
         const char* what;
-        uint32_t version;  // written at
+        std::vector<uint32_t> versions;  // written at
         std::function<void(CConvAnimFile*, const CModelFileRecord&)> fill;
         std::function<void(const ModelFileAnimationBank&)> check;
     };
     const Token64 a = Token64FromStr("alpha"), b = Token64FromStr("beta"), c = Token64FromStr("gamma");
     const Case cases[] = {
-        {"12: texture animation ids widen", 11,
+        {"12: texture animation ids widen", {11, 0},
          [](CConvAnimFile* file, const CModelFileRecord& root) {
              const CModelFileRecord animation = ConvAnimFirst(file, root, "idle");
              animation.NewArray(file->Heap(), "uvAnimData", 2);
@@ -78,7 +87,7 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
              EXPECT_EQ(+animation->uvAnimData.Data()[0].uvAnimId, 200u);
              EXPECT_EQ(+animation->uvAnimData.Data()[1].uvAnimId, 7u);
          }},
-        {"17: import sequences from tokens, properties sorted by id", 16,
+        {"17: import sequences from tokens, properties sorted by id", {16, 15, 14},
          [a, b, c](CConvAnimFile* file, const CModelFileRecord& root) {
              const CModelFileRecord import = root.NewArray(file->Heap(), "imports", 1);
              import.SetString(file->Heap(), "filename", u"Anims/Walk.modl");
@@ -114,7 +123,7 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
                  EXPECT_EQ(+animation->properties.Data()[i].val, ids[i] * 10);
              }
          }},
-        {"18: material constants name their material", 17,
+        {"18: material constants name their material", {17, 6},
          [](CConvAnimFile* file, const CModelFileRecord& root) {
              const CModelFileRecord animation = ConvAnimFirst(file, root, "idle");
              animation.NewArray(file->Heap(), "matConstAnim", 2);
@@ -130,12 +139,12 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
              EXPECT_EQ(+animation->matConstAnim.Data()[0].constToken, 77u);
              EXPECT_EQ(+animation->matConstAnim.Data()[1].materialId, 9u);
          }},
-        {"23: kit data in the current layout", 22,
+        {"23: kit data in the current layout (kept across 16)", {22, 18, 15, 0},
          [](CConvAnimFile* file, const CModelFileRecord& root) {
              // The older layout is the current one without its last field, so
              // a current blob reads as an older one.
              const CModelFileRecord animation = ConvAnimFirst(file, root, "wave");
-             file->SetKitAnimation(animation.Inline("data"), ConvAnimKitDesc("Wave", 3.0f, 4));
+             ConvAnimSetKitData(file, animation, ConvAnimKitDesc("Wave", 3.0f, 4));
          },
          [](const ModelFileAnimationBank& bank) {
              const ModelAnimationData* animation = ConvAnimAt(&bank, 0);
@@ -149,7 +158,7 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
              EXPECT_EQ(+kit->TrackGroups.Count(), 1u);
              EXPECT_EQ(+kit->DefaultLoopCount, 1);
          }},
-        {"24: the bank moves under the root", 23,
+        {"24: the bank moves under the root", {23},
          [a, b, c](CConvAnimFile* file, const CModelFileRecord& root) {
              CModelFileRecord animation = ConvAnimFirst(file, root, "walk");
              animation.Set<float>("moveSpeed", 2.5f);
@@ -188,14 +197,16 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
          }},
     };
     for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.what);
-        CConvAnimFile file;
-        CAssertCatcher asserts;
-        const ModelFileAnimationBank* bank = ConvAnimConverted(
-            &file, testCase.version, [&](const CModelFileRecord& root) { testCase.fill(&file, root); });
-        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
-        ASSERT_NE(bank, nullptr);
-        testCase.check(*bank);
+        for (uint32_t version : testCase.versions) {
+            SCOPED_TRACE(std::string(testCase.what) + " from " + std::to_string(version));
+            CConvAnimFile file;
+            CAssertCatcher asserts;
+            const ModelFileAnimationBank* bank =
+                ConvAnimConverted(&file, version, [&](const CModelFileRecord& root) { testCase.fill(&file, root); });
+            EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+            ASSERT_NE(bank, nullptr);
+            testCase.check(*bank);
+        }
     }
 }
 

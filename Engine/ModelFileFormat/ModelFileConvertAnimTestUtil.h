@@ -43,11 +43,12 @@ public:
     void Write(uint32_t fourcc, uint32_t version, const CModelFileRecord& root) {
         EXPECT_TRUE(m_file->WriteChunk(fourcc, version, root.Def(), root.Address()));
     }
-    // The kit blob of an animation (current layout) in the heap.
-    void SetKitAnimation(const CModelFileRecord& blob, const Granny::AnimationDesc& desc) {
+    // The byte array field of the record holds a kit animation blob
+    // (current layout) in the heap.
+    void SetKitAnimation(const CModelFileRecord& record, const char* field, const Granny::AnimationDesc& desc) {
         std::vector<uint8_t> bytes;
         Granny::BuildAnimation(desc, &bytes);
-        blob.SetArray("animation", uint32_t(bytes.size()), m_heap.Dup(bytes.data(), unsigned(bytes.size())));
+        record.SetArray(field, uint32_t(bytes.size()), m_heap.Dup(bytes.data(), unsigned(bytes.size())));
     }
     // Brings every chunk to its current version.
     void Convert() { ModelFileApplyFilters(m_file.get()); }

@@ -37,7 +37,7 @@ void ConvCollWriteAnimations(CConvAnimFile* file, const std::vector<ConvCollAnim
     for (uint32_t i = 0; i < animations.size(); ++i) {
         const CModelFileRecord animation = bank.Element("animations", i);
         animation.Set<uint64_t>("token", Token64FromStr(animations[i].name));
-        file->SetKitAnimation(animation.Inline("data"), ConvAnimKitDesc(animations[i].name, animations[i].duration));
+        file->SetKitAnimation(animation.Inline("data"), "animation", ConvAnimKitDesc(animations[i].name, animations[i].duration));
         animation.Set<uint32_t>("variantCount", uint32_t(animations[i].variants.size()));
         uint32_t indices[3] = {};
         std::copy(animations[i].variants.begin(), animations[i].variants.end(), indices);
