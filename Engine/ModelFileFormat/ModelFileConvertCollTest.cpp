@@ -25,7 +25,7 @@ constexpr uint32_t kConvCollVersion = 2;  // written at; converted through 3
 
 struct ConvCollAnimation {
     const char* name;
-    float duration;
+    float duration;  // below 0: kit data that fails its check
     std::vector<uint32_t> variants;  // bank indexes
 };
 
@@ -37,7 +37,13 @@ void ConvCollWriteAnimations(CConvAnimFile* file, const std::vector<ConvCollAnim
     for (uint32_t i = 0; i < animations.size(); ++i) {
         const CModelFileRecord animation = bank.Element("animations", i);
         animation.Set<uint64_t>("token", Token64FromStr(animations[i].name));
-        file->SetKitAnimation(animation.Inline("data"), "animation", ConvAnimKitDesc(animations[i].name, animations[i].duration));
+        const CModelFileRecord blob = animation.Inline("data");
+        if (animations[i].duration >= 0.0f) {
+            file->SetKitAnimation(blob, "animation", ConvAnimKitDesc(animations[i].name, animations[i].duration));
+        } else {
+            const uint8_t noise[6] = {1, 2, 3, 4, 5, 6};
+            blob.SetArray("animation", sizeof(noise), file->Heap()->Dup(noise, sizeof(noise)));
+        }
         animation.Set<uint32_t>("variantCount", uint32_t(animations[i].variants.size()));
         uint32_t indices[3] = {};
         std::copy(animations[i].variants.begin(), animations[i].variants.end(), indices);
@@ -122,6 +128,7 @@ TEST(ModelFileConvertColl, AnimationsComeFromTheBank) {
                                 {"jumpstart", 0.5f, {}},
                                 {"jumploop", 1.0f, {}},
                                 {"jumpend", 0.25f, {}},
+                                {"blink", -1.0f, {}},  // lasts 0
                             },
                             {{"jump", "jumpstart", "jumploop", "jumpend"}});
     Transform cube;
@@ -141,7 +148,7 @@ TEST(ModelFileConvertColl, AnimationsComeFromTheBank) {
         {Token64FromStr("jump"), 1.75f, {1, 2, 3, 4}},     {Token64FromStr("idle"), 2.0f, {0, 2, 3, 4}},
         {Token64FromStr("walk"), 1.5f, {1, 2, 3, 4}},      {Token64FromStr("run02"), 0.9f, {2, 3, 4}},
         {Token64FromStr("jumpstart"), 0.5f, {2, 3, 4}},    {Token64FromStr("jumploop"), 1.0f, {2, 3, 4}},
-        {Token64FromStr("jumpend"), 0.25f, {2, 3, 4}},
+        {Token64FromStr("jumpend"), 0.25f, {2, 3, 4}},     {Token64FromStr("blink"), 0.0f, {2, 3, 4}},
     };
     std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) { return a.token < b.token; });
     ASSERT_EQ(collision->animations.Count(), expected.size());
