@@ -9,7 +9,6 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/ModelFileFormat/ModelFileConvertCommon.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
-#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileRecord.h"
 #include "Kits/Anim/Anim.h"
 #include "Services/Packfile/PackFile.h"
@@ -23,18 +22,10 @@ using NPackFile::CRecordHeap;
 
 namespace {
 
-// The chunk's data at the version before `version` (old) and at `version`
-// (new), each through its version's root definition. Where versions before
-// `version` carry the skip mark, the old data may be of an earlier one; the
-// fields each converter reads lie at the same places in all of those.
-struct ModelFileAnimRoots {
-    CModelFileRecord oldRoot;
-    CModelFileRecord newRoot;
-};
-ModelFileAnimRoots ModelFileAnimViews(uint32_t version, const void* oldData, void* newData) {
-    return {CModelFileRecord(ModelFileVersionRoot(MODEL_FILE_CHUNK_ANIM, version - 1), oldData),
-            CModelFileRecord(ModelFileVersionRoot(MODEL_FILE_CHUNK_ANIM, version), newData)};
-}
+// Where versions before the one converted into carry the skip mark, the
+// old data may be of an earlier version than the one its view is read
+// through; every field these converters read lies at the same place in all
+// of those.
 
 // Calls each(old element, new element) for the elements of an array field
 // that the old and the new record both hold; when the counts differ the
@@ -59,7 +50,7 @@ void ModelFileAnimEachPair(const CModelFileRecord& oldOwner, const CModelFileRec
 
 // The animations of the old and the new bank, pair by pair.
 template <class F>
-void ModelFileAnimEachAnimation(const ModelFileAnimRoots& roots, const char* check, F each) {
+void ModelFileAnimEachAnimation(const ModelFileConvertRoots& roots, const char* check, F each) {
     ModelFileAnimEachPair(roots.oldRoot, roots.newRoot, "animations", check, each);
 }
 
@@ -68,7 +59,7 @@ constexpr const char* kBankAnimationCountCheck = "srcBank->animationCount == des
 
 // 12: texture-animation ids widen from 8 bits.
 void ModelFileConvertAnim12(void*, const void* oldData, void* newData, CRecordHeap*) {
-    const ModelFileAnimRoots roots = ModelFileAnimViews(12, oldData, newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 12, oldData, newData);
     ModelFileAnimEachAnimation(roots, kAnimationCountCheck, [](const CModelFileRecord& from, const CModelFileRecord& to) {
         ModelFileAnimEachPair(from, to, "uvAnimData", "srcAnim->uvAnimDataCount == destAnim->uvAnimDataCount",
                               [](const CModelFileRecord& oldUv, const CModelFileRecord& newUv) {
@@ -125,7 +116,7 @@ void ModelFileAnimCurrentSkeletonChunk(IPackFile* packFile) {
 
 // 14: visibility tracks name their bone by token, from the file's skeleton.
 void ModelFileConvertAnim14(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModelFileAnimRoots roots = ModelFileAnimViews(14, oldData, newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 14, oldData, newData);
     auto* packFile = static_cast<IPackFile*>(context);
     ModelFileAnimCurrentSkeletonChunk(packFile);
     const CModelFileSkeletonSource source(packFile, MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE);
@@ -154,7 +145,7 @@ void ModelFileAnimCarryKitData(const CModelFileRecord& from, const CModelFileRec
 
 // 17: import sequences from their tokens; animation properties sorted.
 void ModelFileConvertAnim17(void*, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModelFileAnimRoots roots = ModelFileAnimViews(17, oldData, newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 17, oldData, newData);
     ModelFileAnimEachPair(roots.oldRoot, roots.newRoot, "imports", "srcBank->importCount == destBank->importCount",
                           [heap](const CModelFileRecord& from, const CModelFileRecord& to) {
                               const uint32_t count = from.Count("sequenceTokens");
@@ -171,7 +162,7 @@ void ModelFileConvertAnim17(void*, const void* oldData, void* newData, CRecordHe
 
 // 18: material-constant animations name their material by id.
 void ModelFileConvertAnim18(void*, const void* oldData, void* newData, CRecordHeap*) {
-    const ModelFileAnimRoots roots = ModelFileAnimViews(18, oldData, newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 18, oldData, newData);
     ModelFileAnimEachAnimation(roots, kBankAnimationCountCheck, [](const CModelFileRecord& from, const CModelFileRecord& to) {
         ModelFileAnimEachPair(from, to, "matConstAnim", "srcData->matConstAnimCount == destData->matConstAnimCount",
                               [](const CModelFileRecord& oldAnim, const CModelFileRecord& newAnim) {
@@ -200,7 +191,7 @@ void ModelFileAnimConvertKitData(const CModelFileRecord& from, const CModelFileR
 
 // 23: each animation's kit data in the kit's current layout.
 void ModelFileConvertAnim23(void*, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModelFileAnimRoots roots = ModelFileAnimViews(23, oldData, newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 23, oldData, newData);
     ModelFileAnimEachAnimation(roots, kBankAnimationCountCheck, [heap](const CModelFileRecord& from, const CModelFileRecord& to) {
         ModelFileAnimConvertKitData(from, to, heap);
     });
@@ -209,7 +200,7 @@ void ModelFileConvertAnim23(void*, const void* oldData, void* newData, CRecordHe
 // 24: the bank moves under the root; its animations gain an empty level of
 // detail.
 void ModelFileConvertAnim24(void*, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModelFileAnimRoots roots = ModelFileAnimViews(24, oldData, newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 24, oldData, newData);
     if (!roots.oldRoot || !roots.newRoot)
         return;
     const NPackFile::PackTypeDef* bankDef = NPackFile::PackDefReference(roots.newRoot.Field("bank"));

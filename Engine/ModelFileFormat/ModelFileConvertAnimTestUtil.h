@@ -3,7 +3,6 @@
 // chunks are written at any version and then brought to the current ones.
 
 #include "Engine/ModelFileFormat/ModelFileConvertTestUtil.h"
-#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Kits/Anim/Anim.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +36,11 @@ public:
 
     // A zeroed root of the chunk's definition at the version.
     CModelFileRecord Root(uint32_t fourcc, uint32_t version) {
-        return CModelFileRecord::New(&m_heap, ModelFileVersionRoot(fourcc, version));
+        return NModelFileConvertTest::ConvertTestRoot(&m_heap, fourcc, version);
     }
     // Writes the root as the chunk at the version of its definition.
     void Write(uint32_t fourcc, uint32_t version, const CModelFileRecord& root) {
-        EXPECT_TRUE(m_file->WriteChunk(fourcc, version, root.Def(), root.Address()));
+        NModelFileConvertTest::ConvertTestWrite(m_file.get(), fourcc, version, root);
     }
     // The byte array field of the record holds a kit animation blob
     // (current layout) in the heap.

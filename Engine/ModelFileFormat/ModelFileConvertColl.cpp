@@ -7,7 +7,6 @@
 #include "Core/Common/Assert.h"
 #include "Engine/ModelFileFormat/ModelFileConvertCommon.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
-#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileRecord.h"
 #include "Kits/Anim/Anim.h"
 #include "Services/Packfile/PackFile.h"
@@ -180,22 +179,21 @@ void ModelFileCollFillAnimation(const CModelFileRecord& record, const ModelFileC
 
 // 3: boxes from cubes; collision animations from the file's animations.
 void ModelFileConvertColl3(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
-    const CModelFileRecord oldRoot(ModelFileVersionRoot(MODEL_FILE_CHUNK_COLL, 2), oldData);
-    const CModelFileRecord newRoot(ModelFileVersionRoot(MODEL_FILE_CHUNK_COLL, 3), newData);
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_COLL, 3, oldData, newData);
     ASSERTMSG(context, "packFile");
-    if (!oldRoot || !newRoot)
+    if (!roots.oldRoot || !roots.newRoot)
         return;
-    ModelFileCollCubesToBoxes(oldRoot, newRoot, heap);
+    ModelFileCollCubesToBoxes(roots.oldRoot, roots.newRoot, heap);
     if (!context)
         return;
     const std::vector<ModelFileCollAnimation> animations = ModelFileCollFileAnimations(static_cast<IPackFile*>(context));
-    if (!newRoot.NewArray(heap, "animations", uint32_t(animations.size())))
+    if (!roots.newRoot.NewArray(heap, "animations", uint32_t(animations.size())))
         return;
     for (uint32_t i = 0; i < animations.size(); ++i) {
-        const std::vector<uint32_t> shapes = ModelFileCollShapes(oldRoot, newRoot, animations[i].token);
-        ModelFileCollFillAnimation(newRoot.Element("animations", i), animations[i], shapes, heap);
+        const std::vector<uint32_t> shapes = ModelFileCollShapes(roots.oldRoot, roots.newRoot, animations[i].token);
+        ModelFileCollFillAnimation(roots.newRoot.Element("animations", i), animations[i], shapes, heap);
     }
-    ModelFileSortRecords(newRoot, "animations", "animation");
+    ModelFileSortRecords(roots.newRoot, "animations", "animation");
 }
 
 }  // namespace

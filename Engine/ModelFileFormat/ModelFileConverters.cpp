@@ -13,6 +13,8 @@ struct ModelFileConverterTable {
 
 // One line per converter file; the last row ends the list.
 constexpr ModelFileConverterTable s_converterTables[] = {
+    {ModelFileToolConverters, &ModelFileToolConverterCount},
+    {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
     {ModelFileAnimConverters, &ModelFileAnimConverterCount},
     {ModelFileCollConverters, &ModelFileCollConverterCount},
     {nullptr, nullptr},
