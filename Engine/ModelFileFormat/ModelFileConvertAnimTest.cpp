@@ -214,11 +214,13 @@ TEST(ModelFileConvertAnim, ConvertsEachVersion) {
 // tracks whose bone the skeleton lacks are dropped, the others move up with
 // their keys. A skeleton chunk still at version 0 (as the model chunk's
 // conversion writes it) is read too.
-TEST(ModelFileConvertAnim, VisibilityTracksNameTheirBone) {
+class ModelFileConvertAnimSkeleton : public NModelFileConvertTest::CModelFileConvertTest {};
+
+TEST_F(ModelFileConvertAnimSkeleton, VisibilityTracksNameTheirBone) {
     struct Case {
         const char* what;
         std::vector<const char*> bones;  // the file's skeleton; none when empty
-        uint32_t skeletonVersion;
+        uint32_t skeletonVersion;        // of the file's "SKEL" chunk; 2 names an archive file holding it
         std::vector<uint32_t> boneIndices;
         std::vector<const char*> keptBones;
         std::vector<float> keptKeys;  // track i had key i + 1
@@ -227,13 +229,19 @@ TEST(ModelFileConvertAnim, VisibilityTracksNameTheirBone) {
     const Case cases[] = {
         {"bones found", bones, MODEL_FILE_VERSION_SKEL, {2, 7, 1, 3, 0}, {"Head", "Hand_L", "Root"}, {1, 3, 5}},
         {"skeleton at version 0", bones, 0, {2, 7, 1}, {"Head", "Hand_L"}, {1, 3}},
+        {"skeleton of an archive file", bones, 2, {2, 7, 1}, {"Head", "Hand_L"}, {1, 3}},
         {"no bone found", {"Root"}, MODEL_FILE_VERSION_SKEL, {1, 2}, {}, {}},
         {"no skeleton", {}, MODEL_FILE_VERSION_SKEL, {0, 1}, {}, {}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         CConvAnimFile file;
-        if (!testCase.bones.empty()) {
+        if (testCase.skeletonVersion == 2) {
+            const std::u16string path = ArchivePath(0x5001);
+            Store(path, NModelFileConvertTest::ConvertTestSkeletonImage(ConvertTestSkeleton(file.Heap(), testCase.bones)));
+            const CModelFileRecord reference = ConvertTestSkeleton(file.Heap(), {}, path.c_str());
+            file.Write(MODEL_FILE_CHUNK_SKEL, MODEL_FILE_VERSION_SKEL, reference);
+        } else if (!testCase.bones.empty()) {
             const CModelFileRecord current = ConvertTestSkeleton(file.Heap(), testCase.bones);
             const uint32_t version = testCase.skeletonVersion;
             const NPackFile::PackTypeDef* def = ModelFileVersionRoot(MODEL_FILE_CHUNK_SKEL, version);
