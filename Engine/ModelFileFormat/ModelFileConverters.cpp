@@ -2,6 +2,8 @@
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 
+#include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
+
 namespace {
 
 struct ModelFileConverterTable {
@@ -13,6 +15,8 @@ struct ModelFileConverterTable {
 constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileToolConverters, &ModelFileToolConverterCount},
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
+    {ModelFileAnimConverters, &ModelFileAnimConverterCount},
+    {ModelFileCollConverters, &ModelFileCollConverterCount},
     {nullptr, nullptr},
 };
 
