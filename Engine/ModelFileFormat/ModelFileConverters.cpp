@@ -2,6 +2,8 @@
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 
+#include "Engine/ModelFileFormat/ModelFileConvertModlLate.h"
+
 namespace {
 
 struct ModelFileConverterTable {
@@ -13,6 +15,7 @@ struct ModelFileConverterTable {
 constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileToolConverters, &ModelFileToolConverterCount},
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
+    {ModelFileModlLateConverters, &ModelFileModlLateConverterCount},
     {nullptr, nullptr},
 };
 
