@@ -10,7 +10,6 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 
-#include "Core/Basics/MathHalf.h"
 #include "Core/Common/Assert.h"
 #include "Kits/Anim/Anim.h"
 #include "Kits/Anim/AnimMemory.h"
@@ -52,13 +51,10 @@ struct ModelFileModlVertices {
 
     // Whether the vertex size holds the fields of the format.
     bool Readable() const { return data && count && stride >= GrFvfVertexSize(fvf); }
-    bool HasPositions() const { return fvf & (GR_FVF_POSITION | GR_FVF_POSITION_COMPRESSED); }
+    // Kit vertex members have no compressed position.
+    bool HasPositions() const { return fvf & GR_FVF_POSITION; }
     const uint8_t* Vertex(uint32_t i) const { return data + uint64_t(i) * stride; }
-    Vec3 Position(uint32_t i) const {
-        if (fvf & GR_FVF_POSITION)
-            return Granny::KitLoad<Vec3>(Vertex(i));
-        return MathHalf3ToVec3(Granny::KitLoad<Half3>(Vertex(i)));
-    }
+    Vec3 Position(uint32_t i) const { return Granny::KitLoad<Vec3>(Vertex(i)); }
     // Byte k of the field (weights or group indexes), 0 without the field.
     uint8_t FieldByte(uint32_t i, uint32_t field, unsigned k) const {
         return fvf & field ? Vertex(i)[GrFvfGetFieldOffset(fvf, field) + k] : 0;

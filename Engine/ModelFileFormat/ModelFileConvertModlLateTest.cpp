@@ -671,4 +671,33 @@ TEST_F(ModelFileConvertModlLateTest, GeometryMeshesNameTheirBonesByTokenAndSkele
     }
 }
 
+TEST_F(ModelFileConvertModlLateTest, KitVerticesSmallerThanTheirFormatGiveZeroBounds) {
+    const CModelFileRecord root = NewRoot(47);
+    Granny::MeshDesc kit = LateKitMesh({"Position"}, {{{1, 2, 3}, {}, {}}, {{4, 5, 6}, {}, {}}}, 2);
+    kit.vertices.componentNames = {"Position", "BoneWeights", "BoneIndices"};
+    SetKitMesh(root.NewArray(&m_heap, "meshes", 1), kit);
+    Convert(root, 47);
+    const CModelFileRecord mesh = GeometryMesh(0);
+    ASSERT_EQ(mesh.Count("bounds"), 2u);
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(mesh.Element("bounds", k).Get<LateFloat3>("center"), LateFloat3{}) << k;
+        EXPECT_EQ(mesh.Element("bounds", k).Get<float>("sphereRadius"), 0.0f) << k;
+    }
+}
+
+TEST(ModelFileConvertModlLate, PairsOfArraysOfDifferentCountsVisitTheCommonElements) {
+    CRecordHeap heap(1u << 20);
+    const NPackFile::PackTypeDef* def = ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, 52);
+    const CModelFileRecord src = CModelFileRecord::New(&heap, def);
+    const CModelFileRecord dest = CModelFileRecord::New(&heap, def);
+    src.NewArray(&heap, "clothData", 3);
+    dest.NewArray(&heap, "clothData", 2);
+    std::vector<uint32_t> visited;
+    CAssertCatcher asserts;
+    ModelFileModlEachPair(src, dest, "clothData", "counts differ",
+                          [&](const CModelFileRecord&, const CModelFileRecord&, uint32_t i) { visited.push_back(i); });
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"counts differ"});
+    EXPECT_EQ(visited, (std::vector<uint32_t>{0, 1}));
+}
+
 }  // namespace
