@@ -206,6 +206,7 @@ CModelFileRecord LateModel(CRecordHeap* heap, const CModelFileRecord& root) {
     model.Set<uint32_t>("boneFlags", 1, 7);
     model.NewArray(heap, "emitterBones", 1);
     model.Set<uint32_t>("emitterBones", 0, 9);
+    model.NewArray(heap, "trackMasks", 1).Set<Token64>("token", 14);
     return model;
 }
 
@@ -276,6 +277,9 @@ TEST_F(ModelFileConvertModlLateTest, SkeletonAndPropertiesLeaveTheModelChunk) {
         EXPECT_EQ(data.Get<uint32_t>("boneFlags", 1), 7u);
         ASSERT_EQ(data.Count("emitterBones"), 1u);
         EXPECT_EQ(data.Get<uint32_t>("emitterBones", 0), 9u);
+        EXPECT_EQ(data.Element("trackMasks", 0).Get<Token64>("token"), 14u);
+        // The symmetry became the mirror spec of the two bones.
+        EXPECT_EQ(data.Inline("mirrorSpec").Count("mirrorSpec"), 16u + 3u * 2u);
     }
 }
 
