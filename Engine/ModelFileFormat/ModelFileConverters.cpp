@@ -2,6 +2,7 @@
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 
+#include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
 #include "Engine/ModelFileFormat/ModelFileConvertModlLate.h"
 
 namespace {
@@ -15,6 +16,8 @@ struct ModelFileConverterTable {
 constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileToolConverters, &ModelFileToolConverterCount},
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
+    {ModelFileAnimConverters, &ModelFileAnimConverterCount},
+    {ModelFileCollConverters, &ModelFileCollConverterCount},
     {ModelFileModlLateConverters, &ModelFileModlLateConverterCount},
     {nullptr, nullptr},
 };
