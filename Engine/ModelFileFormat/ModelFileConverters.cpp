@@ -3,6 +3,7 @@
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 
 #include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
+#include "Engine/ModelFileFormat/ModelFileConvertModlLate.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
     {ModelFileAnimConverters, &ModelFileAnimConverterCount},
     {ModelFileCollConverters, &ModelFileCollConverterCount},
+    {ModelFileModlLateConverters, &ModelFileModlLateConverterCount},
     {nullptr, nullptr},
 };
 
