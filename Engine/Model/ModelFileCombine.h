@@ -9,6 +9,7 @@
 // (16-bit indices): a batch closes before the mesh that would pass it, and a
 // single source mesh past it is left out with an Error line.
 
+#include "Engine/Model/ModelFileMerge.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Token/Token.h"
@@ -17,12 +18,6 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-enum : uint32_t {
-    MERGE_OPTION_BAKE_MORPHS = 0x1,   // merged meshes carry no morph targets
-    MERGE_OPTION_NO_UPCAST = 0x2,     // rigid meshes are never given bone data
-    MERGE_OPTION_CLOTH_TO_MESH = 0x4, // cloths that qualify become skinned meshes
-};
 
 // The most vertices, and indices per list, of one merged mesh.
 inline constexpr uint32_t MODEL_FILE_MERGE_MAX_WORDS = 65534;
