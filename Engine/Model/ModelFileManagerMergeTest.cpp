@@ -1,13 +1,17 @@
 #include "Engine/Model/ModelFileManagerTestUtil.h"
+#include "Engine/Model/ModelFileMergeTestUtil.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace NModel {
 namespace {
@@ -199,6 +203,64 @@ TEST_F(ModelFileMerge, AnAsynchronousMergeRunsOnTheApcThreadWhileTheClientWaits)
     merged->RemoveNotifier(&listener);
     ReleaseAll({merged, merged});
     ReleaseAll({skeleton, body, head});
+}
+
+
+// Sixteen asynchronous merges of the same sources with sixteen tokens, while
+// the client merges the same records itself: each merged file holds what
+// the client's merge of its token gives.
+TEST_F(ModelFileMerge, SixteenAsynchronousMergesGiveTheRecordsOfTheirTokens) {
+    const std::vector<uint8_t> bodyImage = ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText());
+    const std::vector<uint8_t> tailImage = ModelTestFiles::Image(ModelTestFiles::TailConstraintsText());
+    auto fromMemory = [&](const char16_t* name, const std::vector<uint8_t>& image) {
+        CModelFile* file = m_manager->FindOrCreate(name, image.data(), uint32_t(image.size()), true,
+                                                   MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+        file->AddRef();
+        file->Advance(true);
+        EXPECT_EQ(file->GetLoadStage(), LOAD_STAGE_LOADED);
+        return file;
+    };
+    CModelFile* body = fromMemory(u"Body", bodyImage);
+    CModelFile* tail = fromMemory(u"Tail", tailImage);
+    const ModelMergeParam weights[1] = {};
+    std::vector<Token64> tokens = {0, Token64FromStr(u"Default"), Token64FromStr(u"Pale")};
+    while (tokens.size() < 16)
+        tokens.push_back(Token64FromStr(u"Other") + tokens.size());
+    std::vector<CModelFile*> merged;
+    for (Token64 token : tokens) {
+        CModelFile* sources[2] = {body, tail};
+        merged.push_back(m_manager->Merge(body, 2, sources, 1, weights, MERGE_OPTION_BAKE_MORPHS, false, token,
+                                          MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT));
+    }
+    std::vector<std::string> expected;
+    for (Token64 token : tokens) {
+        NPackFile::CRecordHeap heap(16u << 20);
+        SMergeTestRun run;
+        run.Add({const_cast<ModelFileData*>(body->m_data), const_cast<ModelFileGeometry*>(body->m_geomData)});
+        run.Add({const_cast<ModelFileData*>(tail->m_data), const_cast<ModelFileGeometry*>(tail->m_geomData)});
+        run.Run(&heap, {.options = MERGE_OPTION_BAKE_MORPHS, .selection = token}, body->GetSkeletonData());
+        expected.push_back(MergeTestDigest(run.outData, run.outGeometry));
+    }
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(merged[i]->GetLoadStage(), LOAD_STAGE_LOADED);
+        EXPECT_EQ(MergeTestDigest(merged[i]->m_data, merged[i]->m_geomData), expected[i]);
+        // The tail's constraint overrides are the merged skeleton record's.
+        ASSERT_NE(merged[i]->m_skeletonOverrides, nullptr);
+        EXPECT_EQ(merged[i]->m_skeletonChunk->overrides.Get(), merged[i]->m_skeletonOverrides);
+        EXPECT_EQ(merged[i]->m_skeletonOverrides->boneConstraints.Count(), 2u);
+    }
+    // The two permutations differ; every other token selects the first
+    // (stored sorted by token).
+    EXPECT_NE(expected[1], expected[2]);
+    const size_t first = tokens[1] < tokens[2] ? 1 : 2;
+    EXPECT_EQ(expected[0], expected[first]);
+    EXPECT_EQ(expected[15], expected[first]);
+    EXPECT_EQ(merged[1]->m_geomData->meshes.Count(), 1u);
+    for (CModelFile* file : merged)
+        file->Release();
+    ReleaseAll({body, tail});
 }
 
 }  // namespace
