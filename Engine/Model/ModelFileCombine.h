@@ -10,6 +10,7 @@
 // single source mesh past it is left out with an Error line.
 
 #include "Engine/Model/ModelFileMerge.h"
+#include "Engine/Model/ModelFileMergePool.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Token/Token.h"
@@ -60,8 +61,13 @@ public:
         Token64 token;
     };
 
+    CModelFileMergeBindings() = default;
+    ~CModelFileMergeBindings() { Truncate(0); }
+    CModelFileMergeBindings(const CModelFileMergeBindings&) = delete;
+    CModelFileMergeBindings& operator=(const CModelFileMergeBindings&) = delete;
+
     uint32_t Count() const { return uint32_t(m_records.size()); }
-    const Record& operator[](uint32_t i) const { return m_records[i]; }
+    const Record& operator[](uint32_t i) const { return *m_records[i]; }
     // The index of token; -1 when the list does not hold it.
     int32_t Find(Token64 token) const;
     // A new record for token boxed by bound.
@@ -70,8 +76,11 @@ public:
     void Truncate(uint32_t count);
 
 private:
-    std::vector<Record> m_records;
-    std::unordered_map<Token64, uint32_t> m_indexOf;
+    // Records and table nodes come from the merge's spare pools.
+    std::vector<Record*> m_records;
+    std::unordered_map<Token64, uint32_t, std::hash<Token64>, std::equal_to<Token64>,
+                       TModelFileMergePoolAllocator<std::pair<const Token64, uint32_t>>>
+        m_indexOf;
 };
 
 // Splits one material group into batches and combines each.
