@@ -423,6 +423,7 @@ void ModelFileMergeModelData(NPackFile::CRecordHeap* heap, const ModelFileMergeS
     ModelFileMergeState state(heap, sources, skeleton, settings);
     state.remap.resize(sources.count);
     state.obstacleBase.resize(sources.count);
+    state.obstacleCount.resize(sources.count);
     for (uint32_t s = 0; s < sources.count; ++s)
         state.permutations.push_back(ModelFileMergeSelectPermutation(*sources.data[s], settings.selection));
     const ModelMergeLod lod = ModelMergeLodDistances(sources);

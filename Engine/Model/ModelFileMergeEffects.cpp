@@ -40,11 +40,19 @@ T* ModelMergeCopyList(CRecordHeap* heap, TPackArray<T>* field, const TPackArray<
     return ModelFileCopyArray(heap, field, source.Data(), source.Data() ? source.Count() : 0);
 }
 
-// Adds base to each 32-bit entry of a copied list.
-void ModelMergeShiftIndices(TPackArray<uint32_t>* list, uint32_t base) {
+// The entries of a copied index list into a source's own records (count of
+// them) moved by base, the source's first record in the merged list. An
+// entry past the source's records would name another source's record or
+// none: it is dropped.
+void ModelMergeRebaseIndices(TPackArray<uint32_t>* list, uint32_t base, uint32_t count) {
     auto* at = reinterpret_cast<uint8_t*>(list->Data());
-    for (uint32_t i = 0; at && i < list->Count(); ++i)
-        Granny::KitStore<uint32_t>(at + 4 * i, Granny::KitLoad<uint32_t>(at + 4 * i) + base);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; at && i < list->Count(); ++i) {
+        const uint32_t index = Granny::KitLoad<uint32_t>(at + 4 * i);
+        if (index < count)
+            Granny::KitStore<uint32_t>(at + 4 * kept++, index + base);
+    }
+    list->SetCount(kept);
 }
 
 // The sum over the sources of one list's length.
@@ -78,32 +86,43 @@ void ModelFileMergeObstacles(ModelFileMergeState* state, ModelFileData* target) 
             std::memcpy(merged + next, source, sizeof(ModelObstacleData));
             ModelMergeCopyPointee(state->heap, &merged[next].transform, source->transform.Get());
         }
+        state->obstacleCount[s] = next - state->obstacleBase[s];
     }
 }
 
 // ---- Action offsets ----
 
+namespace {
+
+// The pairs a source gives: a name without an offset (or the reverse) is
+// left out, so that every merged name has its offset.
+uint32_t ModelMergeActionPairs(const ModelFileData& data) {
+    const uint32_t names = data.actionOffsetNames.Data() ? data.actionOffsetNames.Count() : 0;
+    const uint32_t offsets = data.actionOffsets.Data() ? data.actionOffsets.Count() : 0;
+    ASSERTMSG(names == offsets, "target->actionOffsetNamesCount == target->actionOffsetsCount");
+    return std::min(names, offsets);
+}
+
+}  // namespace
+
 void ModelFileMergeActionOffsets(ModelFileMergeState* state, ModelFileData* target) {
     const ModelFileMergeSources& sources = state->sources;
-    const uint64_t names = ModelMergeTotal(sources, [](const ModelFileData& d) { return d.actionOffsetNames.Count(); });
-    const uint64_t offsets = ModelMergeTotal(sources, [](const ModelFileData& d) { return d.actionOffsets.Count(); });
-    ASSERTMSG(names == offsets, "target->actionOffsetNamesCount == target->actionOffsetsCount");
-    auto* nameList = reinterpret_cast<uint8_t*>(ModelFileNewArray(state->heap, &target->actionOffsetNames, uint32_t(names)));
-    auto* offsetList = reinterpret_cast<uint8_t*>(ModelFileNewArray(state->heap, &target->actionOffsets, uint32_t(offsets)));
-    uint64_t nameAt = 0;
-    uint64_t offsetAt = 0;
-    for (uint32_t s = 0; s < sources.count; ++s) {
+    std::vector<uint32_t> pairs;
+    uint64_t total = 0;
+    for (uint32_t s = 0; s < sources.count; ++s)
+        total += pairs.emplace_back(ModelMergeActionPairs(*sources.data[s]));
+    auto* names = reinterpret_cast<uint8_t*>(ModelFileNewArray(state->heap, &target->actionOffsetNames, uint32_t(total)));
+    auto* offsets = reinterpret_cast<uint8_t*>(ModelFileNewArray(state->heap, &target->actionOffsets, uint32_t(total)));
+    uint64_t copied = 0;
+    for (uint32_t s = 0; names && offsets && s < sources.count; ++s) {
         const ModelFileData& data = *sources.data[s];
-        if (nameList && data.actionOffsetNames.Data())
-            std::memcpy(nameList + nameAt * sizeof(Token64), data.actionOffsetNames.Data(),
-                        data.actionOffsetNames.Count() * sizeof(Token64));
-        if (offsetList && data.actionOffsets.Data())
-            std::memcpy(offsetList + offsetAt * sizeof(float[3]), data.actionOffsets.Data(),
-                        data.actionOffsets.Count() * sizeof(float[3]));
-        nameAt += data.actionOffsetNames.Count();
-        offsetAt += data.actionOffsets.Count();
+        if (!pairs[s])
+            continue;
+        std::memcpy(names + copied * sizeof(Token64), data.actionOffsetNames.Data(), pairs[s] * sizeof(Token64));
+        std::memcpy(offsets + copied * sizeof(float[3]), data.actionOffsets.Data(), pairs[s] * sizeof(float[3]));
+        copied += pairs[s];
     }
-    ASSERTMSG(offsetAt == offsets, "copied == target->actionOffsetsCount");
+    ASSERTMSG(!names || copied == total, "copied == target->actionOffsetsCount");
 }
 
 // ---- Bone offsets ----
@@ -196,7 +215,7 @@ void ModelMergeCopyCloth(ModelFileMergeState* state, uint32_t s, const ModelClot
     ModelMergeCopyList(heap, &copy->lockedTanegents, source.lockedTanegents);
     ModelMergeCopyList(heap, &copy->lockedBitangents, source.lockedBitangents);
     copy->materialIndex = state->Remap(s, source.materialIndex);
-    ModelMergeShiftIndices(&copy->obstacleIndices, state->obstacleBase[s]);
+    ModelMergeRebaseIndices(&copy->obstacleIndices, state->obstacleBase[s], state->obstacleCount[s]);
 }
 
 }  // namespace
@@ -266,8 +285,8 @@ void ModelFileMergeClouds(ModelFileMergeState* state, ModelFileData* target) {
             ModelMergeCopyList(state->heap, &copy->emitterIndices, source.emitterIndices);
             ModelMergeCopyList(state->heap, &copy->obstacleIndices, source.obstacleIndices);
             copy->materialIndex = state->Remap(s, source.materialIndex);
-            ModelMergeShiftIndices(&copy->emitterIndices, emitterBase);
-            ModelMergeShiftIndices(&copy->obstacleIndices, state->obstacleBase[s]);
+            ModelMergeRebaseIndices(&copy->emitterIndices, emitterBase, data->emitters.Count());
+            ModelMergeRebaseIndices(&copy->obstacleIndices, state->obstacleBase[s], state->obstacleCount[s]);
         }
     }
 }

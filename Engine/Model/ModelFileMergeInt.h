@@ -69,7 +69,8 @@ struct ModelFileMergeState {
     };
     std::vector<PendingCloth> pendingCloths;
     ModelFileMergeMeshes meshes;
-    std::vector<uint16_t> obstacleBase;  // per source
+    std::vector<uint16_t> obstacleBase;     // per source
+    std::vector<uint32_t> obstacleCount;    // per source, its obstacles in the merged list
 };
 
 // The effect steps, in their order; each fills its fields of target.

@@ -5,11 +5,13 @@
 #include "Engine/Model/ModelFileMergeTestUtil.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -408,6 +410,11 @@ TEST_F(ModelFileMergeData, MorphWeightsAreBakedIntoTheMergedVertices) {
     // Second mesh, vertex 1: position +(0, 0, 2) per weight, normal toward x;
     // a delta past the mesh's vertices is skipped.
     ModelMeshMorphTarget* target = ModelFileNewArray(&m_heap, &second->morphTargets, 1);
+    // The first mesh's delta on its vertex 3 would move the second's vertex 0.
+    ModelMeshMorphTarget* past = ModelFileNewArray(&m_heap, &first->morphTargets, 1);
+    past->mesh = smile;
+    const ModelMeshMorphVert beyond = {3, {0, 0, 9}};
+    ModelFileCopyArray(&m_heap, &past->positions, &beyond, 1);
     target->mesh = smile;
     ModelMeshMorphVert moves[2] = {{1, {0, 0, 2}}, {3, {0, 0, 9}}};
     ModelFileCopyArray(&m_heap, &target->positions, moves, 2);
@@ -628,4 +635,92 @@ TEST(ModelFileMergeCharacter, SixteenMergesAtOnceGiveEqualRecords) {
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(digests[t], expected) << "merge " << t;
     EXPECT_NE(expected.find("material Materials/tunic.amat"), std::string::npos);
+}
+
+TEST_F(ModelFileMergeData, IndicesPastASourcesOwnObstaclesAndEmittersAreDropped) {
+    const ModelMaterialData* shared = Material({});
+    SMergeTestSource first = Source({{0, {shared}}});
+    SMergeTestSource second = Source({{0, {shared}}});
+    MrgAddEffects(&m_heap, first.data, {3, 1, 0, 0});
+    MrgAddEffects(&m_heap, second.data, {2, 2, 0, 0});
+    // The first source's cloth names its obstacle 2 and a missing 3; its
+    // cloud a missing emitter 1 (the second source's first).
+    const uint32_t clothObstacles[3] = {2, 3, 0};
+    ModelFileCopyArray(&m_heap, &first.data->clothData.Data()[0].obstacleIndices, clothObstacles, 3);
+    const uint32_t emitters[2] = {1, 0};
+    ModelFileCopyArray(&m_heap, &first.data->cloudData.Get()->clouds.Data()[0].emitterIndices, emitters, 2);
+    Run();
+    const auto list = [](const NPackFile::TPackArray<uint32_t>& indices) {
+        std::vector<uint32_t> values;
+        for (uint32_t i = 0; i < indices.Count(); ++i)
+            values.push_back(ModelTestFiles::At(indices, i));
+        return values;
+    };
+    EXPECT_EQ(list(m_run.outData->clothData.Data()[0].obstacleIndices), (std::vector<uint32_t>{2, 0}));
+    EXPECT_EQ(list(m_run.outData->cloudData.Get()->clouds.Data()[0].emitterIndices), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(list(m_run.outData->cloudData.Get()->clouds.Data()[1].emitterIndices), (std::vector<uint32_t>{2}));
+}
+
+TEST_F(ModelFileMergeData, ObstaclesPastSixteenBitBasesAreLeftOutWithTheirIndices) {
+    const ModelMaterialData* shared = Material({});
+    SMergeTestSource first = Source({{0, {shared}}});
+    SMergeTestSource second = Source({{0, {shared}}});
+    MrgAddEffects(&m_heap, first.data, {MODEL_FILE_MERGE_MAX_OBSTACLES - 1, 1, 0, 0});
+    MrgAddEffects(&m_heap, second.data, {2, 1, 0, 0});
+    const uint32_t both[2] = {0, 1};
+    ModelFileCopyArray(&m_heap, &second.data->clothData.Data()[0].obstacleIndices, both, 2);
+    CLogCatcher logs;
+    Run();
+    EXPECT_EQ(m_run.outData->obstacles.Count(), MODEL_FILE_MERGE_MAX_OBSTACLES);
+    EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Model merge: 65536 obstacles, the ones past 65535 are left out."});
+    // The second source's obstacle 0 is the last one kept; its 1 is gone.
+    const NPackFile::TPackArray<uint32_t>& indices = m_run.outData->clothData.Data()[1].obstacleIndices;
+    ASSERT_EQ(indices.Count(), 1u);
+    EXPECT_EQ(ModelTestFiles::At(indices, 0), MODEL_FILE_MERGE_MAX_OBSTACLES - 1);
+}
+
+TEST_F(ModelFileMergeData, ActionOffsetsFollowInSourceOrderAndOnlyInPairs) {
+    auto offsets = [&](std::vector<Token64> names, uint32_t offsetCount) {
+        SMergeTestSource source = Source({});
+        ModelFileCopyArray(&m_heap, &source.data->actionOffsetNames, names.data(), uint32_t(names.size()));
+        float(*list)[3] = ModelFileNewArray(&m_heap, &source.data->actionOffsets, offsetCount);
+        for (uint32_t i = 0; i < offsetCount; ++i)
+            list[i][0] = float(names.empty() ? 0 : names[0] + i);
+    };
+    offsets({10, 11}, 2);
+    offsets({20, 21, 22}, 1);  // two names without offsets
+    offsets({30}, 1);
+    CAssertCatcher asserts;
+    Run();
+    EXPECT_TRUE(asserts.Saw("target->actionOffsetNamesCount == target->actionOffsetsCount"));
+    std::vector<Token64> names;
+    std::vector<float> x;
+    for (uint32_t i = 0; i < m_run.outData->actionOffsetNames.Count(); ++i) {
+        names.push_back(ModelTestFiles::At(m_run.outData->actionOffsetNames, i));
+        float offset[3];
+        std::memcpy(offset, m_run.outData->actionOffsets.Data() + i, sizeof(offset));
+        x.push_back(offset[0]);
+    }
+    EXPECT_EQ(names, (std::vector<Token64>{10, 11, 20, 30}));
+    EXPECT_EQ(x, (std::vector<float>{10, 11, 20, 30}));
+    EXPECT_EQ(m_run.outData->actionOffsets.Count(), 4u);
+}
+
+TEST_F(ModelFileMergeData, ABoneOffsetOfABoneTheSkeletonLacksComparesFromTheOrigin) {
+    ModelTestFiles::CRead rig(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText()));
+    const ModelSkeletonData* skeleton = rig.Lock<ModelFileSkeleton>(MODEL_FILE_CHUNK_SKEL)->skeletonData.Get();
+    const Token64 tail = ModelTokenFromName("Tail");
+    for (float x : {0.5f, -0.7f, 0.6f}) {
+        SMergeTestSource source = Source({});
+        ModelBoneOffsetData* record = ModelFileNewArray(&m_heap, &source.data->boneOffsetData, 1);
+        record->bone = tail;
+        record->translation[0] = x;
+        record->rotation[3] = 1;
+    }
+    CAssertCatcher asserts;
+    Run({}, skeleton);
+    EXPECT_TRUE(asserts.Saw("bone"));
+    ASSERT_EQ(m_run.outData->boneOffsetData.Count(), 1u);
+    EXPECT_EQ(ModelTestFiles::At(m_run.outData->boneOffsetData, 0).translation[0], -0.7f);
 }
