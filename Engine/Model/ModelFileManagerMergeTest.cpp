@@ -126,6 +126,24 @@ TEST_F(ModelFileMerge, ASynchronousMergeGivesTheFileItsMergedRecordsAtOnce) {
     ReleaseAll({skeleton, body});
 }
 
+TEST_F(ModelFileMerge, ASourceWithoutRecordsGivesThePlaceholder) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* loading = Take(u"Loading");  // not read yet: no records
+    m_logs.Clear();
+    CModelFile* merged = Merge(skeleton, {loading});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_TRUE(m_asserts.Saw("data[index]"));
+    EXPECT_TRUE(m_asserts.Saw("geom[index]"));
+    m_asserts.Clear();
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    ASSERT_NE(merged->m_data, nullptr);
+    EXPECT_EQ(merged->m_data->permutations.Count(), 0u);
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Model 'Loading_' was not merged: a source has no model records."});
+    ReleaseAll({merged});
+    ReleaseAll({skeleton, loading});
+}
+
 TEST_F(ModelFileMerge, MergingNeedsAReadySkeletonFileAndSources) {
     CModelFile* loading = Take(u"Loading");
     CModelFile* skeleton = Ready(u"Skel");

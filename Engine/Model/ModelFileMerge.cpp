@@ -69,22 +69,27 @@ void ModelMergeAppendBytes(const void* bytes, size_t count, std::vector<uint8_t>
 
 // ---- Strings ----
 
-const char16_t* CModelFileMergeStrings::Intern(const char16_t* text) {
+namespace {
+
+// The table's copy of text, made on first use.
+template <class C, class Table>
+const C* ModelMergeIntern(NPackFile::CRecordHeap* heap, Table* table, const C* text) {
     if (!text)
         return nullptr;
-    auto [entry, added] = m_wide.try_emplace(ModelMergeLowered(text), nullptr);
+    auto [entry, added] = table->try_emplace(ModelMergeLowered(text), nullptr);
     if (added)
-        entry->second = m_heap->StrDup(text);
+        entry->second = heap->StrDup(text);
     return entry->second;
 }
 
+}  // namespace
+
+const char16_t* CModelFileMergeStrings::Intern(const char16_t* text) {
+    return ModelMergeIntern(m_heap, &m_wide, text);
+}
+
 const char* CModelFileMergeStrings::Intern(const char* text) {
-    if (!text)
-        return nullptr;
-    auto [entry, added] = m_narrow.try_emplace(ModelMergeLowered(text), nullptr);
-    if (added)
-        entry->second = m_heap->StrDup(text);
-    return entry->second;
+    return ModelMergeIntern(m_heap, &m_narrow, text);
 }
 
 // ---- Materials ----

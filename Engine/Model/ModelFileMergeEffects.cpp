@@ -174,12 +174,13 @@ void ModelFileMergeBoneOffsets(ModelFileMergeState* state, ModelFileData* target
             std::memcpy(&record, ModelMergeAt(offsets, i), sizeof(record));
             if (!ModelMergeOffsetCounts(record))
                 continue;
-            auto [entry, added] = byBone.try_emplace(record.bone, kept.size());
+            const Token64 bone = record.bone;
+            auto [entry, added] = byBone.try_emplace(bone, kept.size());
             if (added) {
                 kept.push_back(record);
                 continue;
             }
-            const Vec3 position = ModelMergeBonePosition(state->skeleton, record.bone);
+            const Vec3 position = ModelMergeBonePosition(state->skeleton, bone);
             ModelBoneOffsetData& old = kept[entry->second];
             if (ModelMergeOffsetReach(record, position) > ModelMergeOffsetReach(old, position))
                 old = record;

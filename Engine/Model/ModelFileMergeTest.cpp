@@ -393,7 +393,8 @@ TEST_F(ModelFileMergeData, BoneOffsetsCountFromAThresholdAndTheFarthestReachOfAB
     const NPackFile::TPackArray<ModelBoneOffsetData>& merged = m_run.outData->boneOffsetData;
     for (uint32_t i = 0; i < merged.Count(); ++i) {
         const ModelBoneOffsetData record = ModelTestFiles::At(merged, i);
-        translationX[record.bone] = record.translation[0];
+        const Token64 bone = record.bone;
+        translationX[bone] = record.translation[0];
     }
     EXPECT_EQ(translationX.size(), 2u);
     EXPECT_FALSE(translationX.count(root));
@@ -722,5 +723,6 @@ TEST_F(ModelFileMergeData, ABoneOffsetOfABoneTheSkeletonLacksComparesFromTheOrig
     Run({}, skeleton);
     EXPECT_TRUE(asserts.Saw("bone"));
     ASSERT_EQ(m_run.outData->boneOffsetData.Count(), 1u);
-    EXPECT_EQ(ModelTestFiles::At(m_run.outData->boneOffsetData, 0).translation[0], -0.7f);
+    const float x = ModelTestFiles::At(m_run.outData->boneOffsetData, 0).translation[0];
+    EXPECT_EQ(x, -0.7f);
 }
