@@ -18,22 +18,20 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
+
+template <class C>
+C ModelMergeLower(C c) {
+    return c >= 'A' && c <= 'Z' ? C(c - 'A' + 'a') : c;
+}
 
 template <class C>
 std::basic_string<C> ModelMergeLowered(const C* text) {
     std::basic_string<C> lowered(text);
     for (C& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = C(c - 'A' + 'a');
+        c = ModelMergeLower(c);
     return lowered;
-}
-
-template <class T>
-T ModelMergeLoad(const void* address) {
-    return Granny::KitLoad<T>(address);
 }
 
 Vec3 ModelMergeLoadVec3(const void* address) {
@@ -50,9 +48,7 @@ void ModelMergeStoreVec3(void* address, const Vec3& v) {
 // characters, little-endian, with the terminator.
 void ModelMergeAppendName(const char16_t* name, std::vector<uint8_t>* key) {
     for (uint32_t i = 0; name && name[i] && i < MODEL_FILE_MERGE_NAME_CHARS; ++i) {
-        char16_t c = name[i];
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
+        const char16_t c = ModelMergeLower(name[i]);
         key->push_back(uint8_t(c));
         key->push_back(uint8_t(c >> 8));
     }
@@ -116,19 +112,13 @@ uint32_t ModelFileMergeMaterialHash(const std::vector<uint8_t>& key) {
 
 namespace {
 
-template <class T>
-void ModelMergeCopyPlain(NPackFile::CRecordHeap* heap, NPackFile::TPackArray<T>* field) {
-    const T* source = field->Data();
-    ModelFileCopyArray(heap, field, source, source ? field->Count() : 0);
-}
-
 // A copy of the material in the heap, its arrays and names too.
 ModelMaterialData* ModelMergeCopyMaterial(ModelFileMergeState* state, const ModelMaterialData& source) {
     auto* copy = static_cast<ModelMaterialData*>(state->heap->Dup(&source, sizeof(source)));
     if (!copy)
         return nullptr;
     ModelFileMergeSetText(&state->strings, &copy->filename, source.filename.Get());
-    ModelFileCopyArray(state->heap, &copy->textures, source.textures.Data(), source.textures.Count());
+    ModelFileMergeCopyList(state->heap, &copy->textures, source.textures);
     auto* textures = reinterpret_cast<uint8_t*>(copy->textures.Data());
     const auto* sourceTextures = reinterpret_cast<const uint8_t*>(source.textures.Data());
     for (uint32_t t = 0; t < copy->textures.Count(); ++t) {
@@ -137,10 +127,10 @@ ModelMaterialData* ModelMergeCopyMaterial(ModelFileMergeState* state, const Mode
         ModelFileMergeSetText(&state->strings, &texture->filename, from->filename.Get());
     }
     // Arrays without pointers are copied from where the source's point.
-    ModelFileCopyArray(state->heap, &copy->constants, source.constants.Data(), source.constants.Count());
-    ModelFileCopyArray(state->heap, &copy->matConstLinks, source.matConstLinks.Data(), source.matConstLinks.Count());
-    ModelFileCopyArray(state->heap, &copy->uvTransLinks, source.uvTransLinks.Data(), source.uvTransLinks.Count());
-    ModelFileCopyArray(state->heap, &copy->texTransforms, source.texTransforms.Data(), source.texTransforms.Count());
+    ModelFileMergeCopyList(state->heap, &copy->constants, source.constants);
+    ModelFileMergeCopyList(state->heap, &copy->matConstLinks, source.matConstLinks);
+    ModelFileMergeCopyList(state->heap, &copy->uvTransLinks, source.uvTransLinks);
+    ModelFileMergeCopyList(state->heap, &copy->texTransforms, source.texTransforms);
     return copy;
 }
 
@@ -315,7 +305,7 @@ void ModelMergeApplyTarget(const ModelMeshMorphTarget& target, float weight, uin
     const auto* positions = reinterpret_cast<const uint8_t*>(target.positions.Data());
     for (uint32_t d = 0; fields.position != ~0u && d < target.positions.Count(); ++d) {
         const uint8_t* delta = positions + d * sizeof(ModelMeshMorphVert);
-        const uint16_t index = ModelMergeLoad<uint16_t>(delta + offsetof(ModelMeshMorphVert, index));
+        const uint16_t index = Granny::KitLoad<uint16_t>(delta + offsetof(ModelMeshMorphVert, index));
         if (index >= count)
             continue;
         uint8_t* at = vertices + uint64_t(base + index) * stride + fields.position;
@@ -325,7 +315,7 @@ void ModelMergeApplyTarget(const ModelMeshMorphTarget& target, float weight, uin
     const auto* normals = reinterpret_cast<const uint8_t*>(target.normals.Data());
     for (uint32_t d = 0; d < target.normals.Count(); ++d) {
         const uint8_t* delta = normals + d * sizeof(ModelMeshMorphVert);
-        const uint16_t index = ModelMergeLoad<uint16_t>(delta + offsetof(ModelMeshMorphVert, index));
+        const uint16_t index = Granny::KitLoad<uint16_t>(delta + offsetof(ModelMeshMorphVert, index));
         if (index >= count)
             continue;
         uint8_t* vertex = vertices + uint64_t(base + index) * stride;
@@ -378,7 +368,7 @@ void ModelMergeTransforms(ModelFileMergeState* state) {
         const uint32_t bindings = mesh->boneBindings.Count();
         uint32_t* transforms = ModelFileNewArray(state->heap, &mesh->geometry.Get()->transforms, bindings);
         for (uint32_t k = 0; transforms && k < bindings; ++k) {
-            const Token64 token = ModelMergeLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh->boneBindings.Data()) +
+            const Token64 token = Granny::KitLoad<Token64>(reinterpret_cast<const uint8_t*>(mesh->boneBindings.Data()) +
                                                           k * sizeof(Token64));
             uint32_t bone = 0;
             while (bone < boneCount && boneTokens[bone] != token)

@@ -35,11 +35,6 @@ void ModelMergeCopyPointee(CRecordHeap* heap, TPackPtr<T>* field, const T* sourc
     field->Set(source ? static_cast<T*>(heap->Dup(source, bytes)) : nullptr);
 }
 
-template <class T>
-T* ModelMergeCopyList(CRecordHeap* heap, TPackArray<T>* field, const TPackArray<T>& source) {
-    return ModelFileCopyArray(heap, field, source.Data(), source.Data() ? source.Count() : 0);
-}
-
 // The entries of a copied index list into a source's own records (count of
 // them) moved by base, the source's first record in the merged list. An
 // entry past the source's records would name another source's record or
@@ -196,25 +191,25 @@ namespace {
 void ModelMergeCopyCloth(ModelFileMergeState* state, uint32_t s, const ModelClothData& source, ModelClothData* copy) {
     CRecordHeap* heap = state->heap;
     std::memcpy(copy, &source, sizeof(source));
-    ModelMergeCopyList(heap, &copy->mesh.vertices, source.mesh.vertices);
-    ModelMergeCopyList(heap, &copy->indices, source.indices);
-    ModelClothMeshGroup* groups = ModelMergeCopyList(heap, &copy->groups, source.groups);
+    ModelFileMergeCopyList(heap, &copy->mesh.vertices, source.mesh.vertices);
+    ModelFileMergeCopyList(heap, &copy->indices, source.indices);
+    ModelClothMeshGroup* groups = ModelFileMergeCopyList(heap, &copy->groups, source.groups);
     for (uint32_t g = 0; groups && g < copy->groups.Count(); ++g)
-        ModelMergeCopyList(heap, &groups[g].weights, ModelMergeAt(source.groups, g)->weights);
-    ModelClothGroupBinding* bindings = ModelMergeCopyList(heap, &copy->groupBindings, source.groupBindings);
+        ModelFileMergeCopyList(heap, &groups[g].weights, ModelMergeAt(source.groups, g)->weights);
+    ModelClothGroupBinding* bindings = ModelFileMergeCopyList(heap, &copy->groupBindings, source.groupBindings);
     for (uint32_t b = 0; bindings && b < copy->groupBindings.Count(); ++b)
         ModelFileMergeSetText(&state->strings, &bindings[b].boneName,
                               ModelMergeAt(source.groupBindings, b)->boneName.Get());
-    ModelMergeCopyList(heap, &copy->softLocks, source.softLocks);
-    ModelMergeCopyList(heap, &copy->lod0Constraints, source.lod0Constraints);
-    ModelMergeCopyList(heap, &copy->lod1Constraints, source.lod1Constraints);
-    ModelMergeCopyList(heap, &copy->lod1Indices, source.lod1Indices);
-    ModelMergeCopyList(heap, &copy->barycentricCoords, source.barycentricCoords);
-    ModelMergeCopyList(heap, &copy->barycentricIndices, source.barycentricIndices);
-    ModelMergeCopyList(heap, &copy->obstacleIndices, source.obstacleIndices);
-    ModelMergeCopyList(heap, &copy->lockedNormals, source.lockedNormals);
-    ModelMergeCopyList(heap, &copy->lockedTanegents, source.lockedTanegents);
-    ModelMergeCopyList(heap, &copy->lockedBitangents, source.lockedBitangents);
+    ModelFileMergeCopyList(heap, &copy->softLocks, source.softLocks);
+    ModelFileMergeCopyList(heap, &copy->lod0Constraints, source.lod0Constraints);
+    ModelFileMergeCopyList(heap, &copy->lod1Constraints, source.lod1Constraints);
+    ModelFileMergeCopyList(heap, &copy->lod1Indices, source.lod1Indices);
+    ModelFileMergeCopyList(heap, &copy->barycentricCoords, source.barycentricCoords);
+    ModelFileMergeCopyList(heap, &copy->barycentricIndices, source.barycentricIndices);
+    ModelFileMergeCopyList(heap, &copy->obstacleIndices, source.obstacleIndices);
+    ModelFileMergeCopyList(heap, &copy->lockedNormals, source.lockedNormals);
+    ModelFileMergeCopyList(heap, &copy->lockedTanegents, source.lockedTanegents);
+    ModelFileMergeCopyList(heap, &copy->lockedBitangents, source.lockedBitangents);
     copy->materialIndex = state->Remap(s, source.materialIndex);
     ModelMergeRebaseIndices(&copy->obstacleIndices, state->obstacleBase[s], state->obstacleCount[s]);
 }
@@ -237,7 +232,7 @@ namespace {
 void ModelMergeCopyCurve(CRecordHeap* heap, TPackPtr<ModelParticleCurve>* field, const ModelParticleCurve* source) {
     ModelMergeCopyPointee(heap, field, source);
     if (ModelParticleCurve* copy = field->Get())
-        ModelMergeCopyList(heap, &copy->keys, source->keys);
+        ModelFileMergeCopyList(heap, &copy->keys, source->keys);
 }
 
 void ModelMergeCopyEmitter(CRecordHeap* heap, const ModelParticleEmitter& source, ModelParticleEmitter* copy) {
@@ -283,8 +278,8 @@ void ModelFileMergeClouds(ModelFileMergeState* state, ModelFileData* target) {
             const ModelParticleCloud& source = *ModelMergeAt(data->clouds, c);
             ModelParticleCloud* copy = cloudList + cloudAt++;
             std::memcpy(copy, &source, sizeof(source));
-            ModelMergeCopyList(state->heap, &copy->emitterIndices, source.emitterIndices);
-            ModelMergeCopyList(state->heap, &copy->obstacleIndices, source.obstacleIndices);
+            ModelFileMergeCopyList(state->heap, &copy->emitterIndices, source.emitterIndices);
+            ModelFileMergeCopyList(state->heap, &copy->obstacleIndices, source.obstacleIndices);
             copy->materialIndex = state->Remap(s, source.materialIndex);
             ModelMergeRebaseIndices(&copy->emitterIndices, emitterBase, data->emitters.Count());
             ModelMergeRebaseIndices(&copy->obstacleIndices, state->obstacleBase[s], state->obstacleCount[s]);
@@ -314,7 +309,7 @@ ModelSkeletonOverrides* ModelFileMergeOverrides(CRecordHeap* heap, uint32_t coun
     ModelBoneConstraint* copies = merged ? ModelFileNewArray(heap, &merged->boneConstraints, collected.Count()) : nullptr;
     for (uint32_t c = 0; copies && c < collected.Count(); ++c) {
         std::memcpy(copies + c, collected[c], sizeof(ModelBoneConstraint));
-        ModelMergeCopyList(heap, &copies[c].links, collected[c]->links);
+        ModelFileMergeCopyList(heap, &copies[c].links, collected[c]->links);
     }
     return merged;
 }

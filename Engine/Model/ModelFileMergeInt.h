@@ -4,6 +4,7 @@
 
 #include "Engine/Model/ModelFileCombine.h"
 #include "Engine/Model/ModelFileMerge.h"
+#include "Engine/ModelFileFormat/ModelFileWrite.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,14 @@ private:
 template <class C>
 void ModelFileMergeSetText(CModelFileMergeStrings* strings, NPackFile::TPackPtr<const C>* field, const C* text) {
     field->Set(strings->Intern(text));
+}
+
+// A copy of a stored array that the field of a copied record designates
+// (none for an array without data).
+template <class T>
+T* ModelFileMergeCopyList(NPackFile::CRecordHeap* heap, NPackFile::TPackArray<T>* field,
+                          const NPackFile::TPackArray<T>& source) {
+    return ModelFileCopyArray(heap, field, source.Data(), source.Data() ? source.Count() : 0);
 }
 
 struct ModelFileMergeMaterial {
