@@ -134,14 +134,14 @@ ModelMaterialData* ModelMergeCopyMaterial(ModelFileMergeState* state, const Mode
     return copy;
 }
 
-// The merged material index of a material: an equal one already met (same
-// hash and same hashed bytes), else a new copy.
-uint32_t ModelMergeMaterialIndex(ModelFileMergeState* state, const ModelMaterialData& material) {
-    ModelFileMergeMaterial entry;
+}  // namespace
+
+uint32_t ModelFileMergeMaterial(ModelFileMergeState* state, const ModelMaterialData& material) {
+    ModelFileMergeCachedMaterial entry;
     ModelFileMergeMaterialKey(material, &entry.key);
     entry.hash = ModelFileMergeMaterialHash(entry.key);
     for (uint32_t i = 0; i < state->materialCache.size(); ++i) {
-        const ModelFileMergeMaterial& cached = state->materialCache[i];
+        const ModelFileMergeCachedMaterial& cached = state->materialCache[i];
         if (cached.hash == entry.hash && cached.key == entry.key)
             return i;
     }
@@ -149,8 +149,6 @@ uint32_t ModelMergeMaterialIndex(ModelFileMergeState* state, const ModelMaterial
     state->materialCache.push_back(std::move(entry));
     return uint32_t(state->materialCache.size() - 1);
 }
-
-}  // namespace
 
 const ModelPermutationData* ModelFileMergeSelectPermutation(const ModelFileData& data, Token64 selection) {
     const uint32_t count = data.permutations.Count();
@@ -217,7 +215,7 @@ void ModelMergeMaterials(ModelFileMergeState* state) {
         const uint32_t count = permutation ? permutation->materials.Count() : 0;
         for (uint32_t m = 0; m < count; ++m) {
             const ModelMaterialData* material = permutation->materials.Data()[m].Get();
-            remap.push_back(material ? ModelMergeMaterialIndex(state, *material) : MODEL_FILE_MERGE_NO_MATERIAL);
+            remap.push_back(material ? ModelFileMergeMaterial(state, *material) : MODEL_FILE_MERGE_NO_MATERIAL);
         }
     }
     state->groupOfMaterial.assign(state->materialCache.size(), MODEL_FILE_MERGE_NO_MATERIAL);

@@ -41,7 +41,7 @@ T* ModelFileMergeCopyList(NPackFile::CRecordHeap* heap, NPackFile::TPackArray<T>
     return ModelFileCopyArray(heap, field, source.Data(), source.Data() ? source.Count() : 0);
 }
 
-struct ModelFileMergeMaterial {
+struct ModelFileMergeCachedMaterial {
     uint32_t hash = 0;
     std::vector<uint8_t> key;  // the hashed bytes, which decide
     ModelMaterialData* copy = nullptr;
@@ -68,7 +68,7 @@ struct ModelFileMergeState {
     const ModelFileMergeSettings& settings;
     CModelFileMergeStrings strings;
     std::vector<const ModelPermutationData*> permutations;  // per source, null for none
-    std::vector<ModelFileMergeMaterial> materialCache;
+    std::vector<ModelFileMergeCachedMaterial> materialCache;
     std::vector<std::vector<uint32_t>> remap;  // per source
     std::vector<ModelFileMergeGroup> groups;
     std::vector<uint32_t> groupOfMaterial;  // per merged material, its group or none
@@ -81,6 +81,11 @@ struct ModelFileMergeState {
     std::vector<uint16_t> obstacleBase;     // per source
     std::vector<uint32_t> obstacleCount;    // per source, its obstacles in the merged list
 };
+
+// The merged material index of a material of a source's selected
+// permutation: an equal one already met (same hash and same hashed bytes),
+// else a new copy appended to the cache.
+uint32_t ModelFileMergeMaterial(ModelFileMergeState* state, const ModelMaterialData& material);
 
 // The effect steps, in their order; each fills its fields of target.
 void ModelFileMergeObstacles(ModelFileMergeState* state, ModelFileData* target);
