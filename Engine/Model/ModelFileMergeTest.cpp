@@ -538,10 +538,21 @@ TEST(ModelFileMergeTool, BlitsAndNamesConcatenateAndPermutationTokensUniteSorted
 
 namespace {
 
-// A character of three pieces on the test rig: body (40 bindings, two
-// materials), head (30, the body's skin) and gloves (10, skin and leather),
-// each with seam vertices where it meets the body, the head with a morph
-// target, and a cape kept as a cloth or turned into a mesh.
+// A character of three pieces: body (40,000 vertices, 40 bindings, two
+// materials), head (30,000 vertices, 30 bindings, the body's skin) and
+// gloves (10 bindings, skin and leather), each with seam vertices where it
+// meets the body, the head with a morph target, and the cape of the test
+// rig kept as a cloth or turned into a mesh.
+// The body's seam vertex 5 follows its binding 5, the neck.
+constexpr Token64 kMrgNeck = 1005;
+
+// count bindings from first on, the last of them the neck.
+std::vector<Token64> MrgWithNeck(Token64 first, uint32_t count) {
+    std::vector<Token64> tokens = CombineTestTokens(first, count);
+    tokens.back() = kMrgNeck;
+    return tokens;
+}
+
 struct SMrgCharacter {
     NPackFile::CRecordHeap* heap;
     SMergeTestRun run;
@@ -553,18 +564,18 @@ struct SMrgCharacter {
         const ModelMaterialData* headSkin = MergeTestNewMaterial(heap, {.file = u"MATERIALS/SKIN.AMAT"});
         const ModelMaterialData* leather = MergeTestNewMaterial(heap, {.file = u"Materials/leather.amat"});
         ModelMeshData* body = MergeTestNewMesh(
-            heap, {.fvf = kMrgSkinned, .vertexCount = 6, .bindings = CombineTestTokens(1000, 40),
+            heap, {.fvf = kMrgSkinned, .vertexCount = 40000, .bindings = CombineTestTokens(1000, 40),
                    .indices = {0, 1, 2, 3, 4, 5}, .seams = {5}}, 0);
         ModelMeshData* tunic = MergeTestNewMesh(heap, {.fvf = kMrgSkinned, .bindings = {1001, 1002}}, 1);
         ModelMeshData* head = MergeTestNewMesh(
-            heap, {.fvf = kMrgSkinned, .bindings = CombineTestTokens(2000, 30), .seams = {0},
-                   .origin = {5, 0, 0}}, 0);
+            heap, {.fvf = kMrgSkinned, .vertexCount = 30000, .bindings = MrgWithNeck(2000, 30),
+                   .seams = {0}, .origin = {5, 0, 0}}, 0);
         ModelMeshMorphTarget* target = ModelFileNewArray(heap, &head->morphTargets, 1);
         target->mesh = Token64FromStr(u"Smile");
         const ModelMeshMorphVert move = {2, {0, 1, 0}};
         ModelFileCopyArray(heap, &target->positions, &move, 1);
         ModelMeshData* gloves = MergeTestNewMesh(
-            heap, {.fvf = kMrgSkinned, .bindings = CombineTestTokens(3000, 10), .seams = {0},
+            heap, {.fvf = kMrgSkinned, .bindings = MrgWithNeck(3000, 10), .seams = {0},
                    .origin = {5, 0, 0}}, 1);
         ModelMeshData* hands = MergeTestNewMesh(heap, {.fvf = kMrgSkinned, .bindings = {3000}}, 0);
         run.Add(MergeTestNewSource(heap, {{0, {skin, cloth}}}, {body, tunic}));
@@ -587,23 +598,30 @@ TEST(ModelFileMergeCharacter, BodyHeadGlovesAndCapeMergeIntoFewMeshesWithClosedS
     // Materials: skin (body, head and hands share it), tunic, leather, cape.
     ASSERT_EQ(data->permutations.Data()[0].materials.Count(), 4u);
     EXPECT_EQ(data->clothData.Count(), 0u);
-    // Skin: body 40 + head 30 bindings pass 64, so two meshes; the hands
-    // join the head's. Tunic and leather one each; the cape one.
+    // Skin: body and head pass 64 bindings and 65,534 vertices, so two
+    // meshes; the hands join the head's. Tunic and leather one each; the
+    // cape one.
     ASSERT_EQ(geometry->meshes.Count(), 5u);
+    EXPECT_EQ(geometry->meshes.Data()[0].Get()->geometry.Get()->verts.vertexCount, 40000u);
+    EXPECT_EQ(geometry->meshes.Data()[1].Get()->geometry.Get()->verts.vertexCount, 30003u);
     std::vector<uint32_t> materials;
     for (uint32_t m = 0; m < geometry->meshes.Count(); ++m)
         materials.push_back(geometry->meshes.Data()[m].Get()->materialIndex);
     EXPECT_EQ(materials, (std::vector<uint32_t>{0, 0, 1, 2, 3}));
     // The morph target came along with shifted indices (not baked).
     EXPECT_EQ(geometry->meshes.Data()[1].Get()->morphTargets.Count(), 1u);
-    // The glove's seam vertex at (5, 0, 0) took the head's seam vertex's
-    // influence: the head's first bone, bound by the leather mesh too.
-    const ModelMeshData& leather = *geometry->meshes.Data()[3].Get();
-    const std::vector<Token64> bindings = CombineTestBindings(leather);
-    ASSERT_FALSE(bindings.empty());
-    const uint8_t bone = CombineTestBytes(leather, 0, GR_FVF_GROUP)[0];
-    ASSERT_LT(bone, bindings.size());
-    EXPECT_TRUE(bindings[bone] == Token64(2000) || bindings[bone] == Token64(3000));
+    // The head's and the glove's seam vertices at (5, 0, 0) took the body's
+    // seam vertex's influence, the neck, which their meshes bind too
+    // (their own first bindings before).
+    for (uint32_t m : {1u, 3u}) {
+        SCOPED_TRACE(m);
+        const ModelMeshData& mesh = *geometry->meshes.Data()[m].Get();
+        const std::vector<Token64> bindings = CombineTestBindings(mesh);
+        const uint8_t bone = CombineTestBytes(mesh, 0, GR_FVF_GROUP)[0];
+        ASSERT_LT(bone, bindings.size());
+        EXPECT_EQ(bindings[bone], kMrgNeck);
+        EXPECT_EQ(CombineTestBytes(mesh, 0, GR_FVF_WEIGHTS)[0], 255);
+    }
 }
 
 // Merges share nothing but the spare pools: sixteen at once on sixteen
