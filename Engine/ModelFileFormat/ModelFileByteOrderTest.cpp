@@ -297,7 +297,7 @@ TEST(ModelFileByteOrder, StoredVerticesAreCheckedBeforeTheyAreReordered) {
         TFArray<uint8_t> out;
         CLogCatcher log;
         EXPECT_EQ(PackFileStrip(u"model", uint32_t(stored.size()), stored.data(), &out, 0, nullptr,
-                                MODEL_FILE_FILTER_COUNT, ModelFileFilters, 4),
+                                MODEL_FILE_FILTER_COUNT, ModelFileGetFilters(), 4),
                   1u);
         const Bytes stripped(out.begin(), out.end());
         const bool whole = count == vertex.size();

@@ -1,13 +1,13 @@
-// The type definitions of the current chunk versions, the model filter
-// table and its registration. Older versions have no definition yet, so the
-// pack layer drops a chunk stored at one (docs/model-files.md).
+// The type definitions of the current chunk versions and the model filter
+// table's registration (docs/model-files.md; the older versions are in
+// ModelFileHistory.cpp).
 
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
 #include "Core/Common/Assert.h"
 #include "Engine/ModelFileFormat/ModelFileByteOrder.h"
-
-#include <array>
+#include "Engine/ModelFileFormat/ModelFileHistory.h"
+#include "Engine/ModelFileFormat/ModelFileSharedDefs.h"
 
 using namespace NPackFile;
 
@@ -829,47 +829,10 @@ const PackTypeDef ModelFileGr2sV4Def[] = {
     {PACK_TYPE_TERMINATOR, "ModelFileGr2sV4", nullptr, sizeof(ModelFileGr2sV4)},
 };
 
-namespace {
-
-// The versions of an entry of which only the current (last) one is defined.
-template <uint32_t CURRENT>
-constexpr std::array<PackFilterVersion, CURRENT + 1> ModelFileCurrentVersionOnly(
-    const PackTypeDef* current) {
-    std::array<PackFilterVersion, CURRENT + 1> versions{};
-    versions[CURRENT] = {current, nullptr, 0};
-    return versions;
-}
-
-constexpr auto s_modlVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_MODL>(ModelFileDataDef);
-constexpr auto s_animVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_ANIM>(ModelFileAnimationDef);
-constexpr auto s_collVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_COLL>(ModelFileCollisionV10Def);
-constexpr auto s_toolVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_TOOL>(ModelFileToolDef);
-constexpr auto s_rootVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_ROOT>(ModelFileRootMotionDef);
-constexpr auto s_gameVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_GAME>(ModelFileGameDef);
-constexpr auto s_skelVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_SKEL>(ModelFileSkeletonDef);
-constexpr auto s_prpsVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_PRPS>(ModelFilePropertiesDef);
-constexpr auto s_geomVersions = ModelFileCurrentVersionOnly<MODEL_FILE_VERSION_GEOM>(ModelFileGeometryDef);
-
-}  // namespace
-
-// Converters of earlier entries write chunks of later ones, so the order
-// holds.
-const PackFilter ModelFileFilters[MODEL_FILE_FILTER_COUNT] = {
-    {MODEL_FILE_CHUNK_MODL, uint32_t(s_modlVersions.size()), s_modlVersions.data()},
-    {MODEL_FILE_CHUNK_ANIM, uint32_t(s_animVersions.size()), s_animVersions.data()},
-    {MODEL_FILE_CHUNK_COLL, uint32_t(s_collVersions.size()), s_collVersions.data()},
-    {MODEL_FILE_CHUNK_TOOL, uint32_t(s_toolVersions.size()), s_toolVersions.data()},
-    {MODEL_FILE_CHUNK_ROOT, uint32_t(s_rootVersions.size()), s_rootVersions.data()},
-    {MODEL_FILE_CHUNK_GAME, uint32_t(s_gameVersions.size()), s_gameVersions.data()},
-    {MODEL_FILE_CHUNK_SKEL, uint32_t(s_skelVersions.size()), s_skelVersions.data()},
-    {MODEL_FILE_CHUNK_PRPS, uint32_t(s_prpsVersions.size()), s_prpsVersions.data()},
-    {MODEL_FILE_CHUNK_GEOM, uint32_t(s_geomVersions.size()), s_geomVersions.data()},
-};
-
 void ModelFileApplyFilters(IPackFile* packFile) {
     ASSERT(packFile);
     if (packFile)
-        packFile->Filter(MODEL_FILE_FILTER_COUNT, ModelFileFilters, packFile);
+        packFile->Filter(MODEL_FILE_FILTER_COUNT, ModelFileGetFilters(), packFile);
 }
 
 const ModelFileChunkInfo ModelFileChunks[MODEL_FILE_CHUNK_COUNT] = {

@@ -1410,11 +1410,11 @@ extern const ModelFileChunkInfo ModelFileChunks[MODEL_FILE_CHUNK_COUNT];
 // The chunk of a fourcc, or null for one the format does not have.
 const ModelFileChunkInfo* ModelFileFindChunk(uint32_t fourcc);
 
-// The model filter table: an entry per chunk with its version count, of
-// which only the current version has a definition for now.
-extern const PackFilter ModelFileFilters[MODEL_FILE_FILTER_COUNT];
+// The model filter table (MODEL_FILE_FILTER_COUNT entries): every version
+// of each registered chunk with its definition, converter and skip mark
+// (ModelFileHistory.h). Built on first use.
+const PackFilter* ModelFileGetFilters();
 
 // Brings the chunks of a model file to their current versions (the pack file
-// is the converters' context). Chunks at older versions are removed until
-// their definitions exist; chunks newer than the table stay as stored.
+// is the converters' context). Chunks newer than the table stay as stored.
 void ModelFileApplyFilters(IPackFile* packFile);

@@ -1,4 +1,6 @@
+#include "Engine/ModelFileFormat/ModelFileConverters.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 
@@ -48,13 +50,16 @@ struct ModelFileTestChunk {
     uint32_t version;
 };
 
-// A model file holding the chunks, each filled from its definition.
+// A model file holding the chunks, each filled from the definition of its
+// version (the current one for a version the table does not have).
 Bytes ModelFileTestImage(const std::vector<ModelFileTestChunk>& chunks, uint32_t platform = 1) {
     NPackFile::CRecordHeap heap;
     CModelFileWalk fill(&heap);
     ModelFilePtr file(ModelFileCreateEmpty(platform));
     for (const ModelFileTestChunk& chunk : chunks) {
-        const PackTypeDef* rootType = ModelFileFindChunk(chunk.fourcc)->rootType;
+        const PackTypeDef* rootType = ModelFileVersionRoot(chunk.fourcc, chunk.version);
+        if (!rootType)
+            rootType = ModelFileFindChunk(chunk.fourcc)->rootType;
         file->WriteChunk(chunk.fourcc, chunk.version, rootType, fill.NewRoot(rootType));
     }
     return ModelFileTestSave(file.get());
@@ -280,7 +285,7 @@ TEST(ModelFileFormat, WriteReadWriteGivesTheSameBytes) {
 }
 
 // The table registers the nine chunks in order with their version counts;
-// only the last version of each is defined, by the chunk's root record.
+// every version is defined, the last one by the chunk's current root record.
 TEST(ModelFileFormat, FilterTable) {
     const struct {
         uint32_t fourcc;
@@ -293,56 +298,61 @@ TEST(ModelFileFormat, FilterTable) {
         {MODEL_FILE_CHUNK_SKEL, 2, ModelFileSkeletonDef},   {MODEL_FILE_CHUNK_PRPS, 1, ModelFilePropertiesDef},
         {MODEL_FILE_CHUNK_GEOM, 2, ModelFileGeometryDef},
     };
+    const PackFilter* filters = ModelFileGetFilters();
     for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
-        const PackFilter& entry = ModelFileFilters[i];
+        const PackFilter& entry = filters[i];
         SCOPED_TRACE(ModelFileTestFourcc(expected[i].fourcc));
         EXPECT_EQ(entry.fourcc, expected[i].fourcc);
         ASSERT_EQ(entry.versionCount, expected[i].versionCount);
         EXPECT_EQ(ModelFileChunks[i].fourcc, entry.fourcc);
         EXPECT_EQ(ModelFileChunks[i].version + 1, entry.versionCount);
+        EXPECT_EQ(entry.versions[entry.versionCount - 1].rootType, expected[i].rootType);
         for (uint32_t v = 0; v < entry.versionCount; ++v) {
-            const bool current = v + 1 == entry.versionCount;
-            EXPECT_EQ(entry.versions[v].rootType, current ? expected[i].rootType : nullptr);
-            EXPECT_EQ(entry.versions[v].filterFunc, nullptr);
-            EXPECT_EQ(entry.versions[v].skip, 0u);
+            SCOPED_TRACE(v);
+            unsigned count = 0;
+            const ModelFileVersionRow& row = ModelFileVersionRows(entry.fourcc, &count)[v];
+            EXPECT_NE(entry.versions[v].rootType, nullptr);
+            EXPECT_EQ(entry.versions[v].rootType, row.rootType);
+            EXPECT_EQ(entry.versions[v].filterFunc, row.converter ? ModelFileFindConverter(entry.fourcc, v) : nullptr);
+            EXPECT_EQ(entry.versions[v].skip, row.skip ? 1u : 0u);
         }
     }
 }
 
-// A chunk at an older version has no definition yet and is dropped; one
-// newer than the table stays as stored.
-TEST(ModelFileFormat, OlderChunksAreDroppedNewerOnesKept) {
+// A chunk at an older version is converted to the current one; one newer
+// than the table stays as stored.
+TEST(ModelFileFormat, OlderChunksConvertNewerOnesAreKept) {
+    const std::u16string behind =
+        u"Exe version is behind the latest data version - if the exe is synced to latest, ask the "
+        u"engine&tools teams to rebuild it.";
     const struct {
         uint32_t fourcc;
         uint32_t version;
-        bool kept;
+        uint32_t versionAfter;
         std::u16string error;
+        std::vector<uint32_t> written;  // chunks the converters write
     } cases[] = {
-        {MODEL_FILE_CHUNK_MODL, 64, false, u"PackFile: Removing chunk 'MODL' version 64: its data cannot be read"},
-        {MODEL_FILE_CHUNK_MODL, 0, false, u"PackFile: Removing chunk 'MODL' version 0: its data cannot be read"},
-        {MODEL_FILE_CHUNK_GEOM, 0, false, u"PackFile: Removing chunk 'GEOM' version 0: its data cannot be read"},
-        {MODEL_FILE_CHUNK_ANIM, 25, true,
-         u"Exe version is behind the latest data version - if the exe is synced to latest, ask the "
-         u"engine&tools teams to rebuild it."},
-        {MODEL_FILE_CHUNK_PRPS, 1, true,
-         u"Exe version is behind the latest data version - if the exe is synced to latest, ask the "
-         u"engine&tools teams to rebuild it."},
+        {MODEL_FILE_CHUNK_TOOL, 0, MODEL_FILE_VERSION_TOOL, u"", {MODEL_FILE_CHUNK_ROOT, MODEL_FILE_CHUNK_PRPS}},
+        {MODEL_FILE_CHUNK_COLL, 2, MODEL_FILE_VERSION_COLL, u"", {}},
+        {MODEL_FILE_CHUNK_ANIM, 25, 25, behind, {}},
+        {MODEL_FILE_CHUNK_PRPS, 1, 1, behind, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ModelFileTestFourcc(c.fourcc) + " " + std::to_string(c.version));
         const Bytes image = ModelFileTestImage(
-            std::vector<ModelFileTestChunk>{{MODEL_FILE_CHUNK_TOOL, MODEL_FILE_VERSION_TOOL}, {c.fourcc, c.version}});
+            std::vector<ModelFileTestChunk>{{MODEL_FILE_CHUNK_GAME, MODEL_FILE_VERSION_GAME}, {c.fourcc, c.version}});
         ModelFilePtr file = ModelFileTestOpen(image);
         const Bytes stored = ModelFileTestSave(file.get());
         CLogCatcher log;
         ModelFileApplyFilters(file.get());
-        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{c.error});
-        if (c.kept) {
-            EXPECT_EQ(ModelFileTestChunkList(file.get()), (std::vector<uint32_t>{MODEL_FILE_CHUNK_TOOL, c.fourcc}));
-            EXPECT_EQ(file->GetChunkVersion(c.fourcc), c.version);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+                  c.error.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.error});
+        std::vector<uint32_t> chunks = {MODEL_FILE_CHUNK_GAME, c.fourcc};
+        chunks.insert(chunks.end(), c.written.begin(), c.written.end());
+        EXPECT_EQ(ModelFileTestChunkList(file.get()), chunks);
+        EXPECT_EQ(file->GetChunkVersion(c.fourcc), c.versionAfter);
+        if (c.versionAfter == c.version) {
             EXPECT_EQ(ModelFileTestSave(file.get()), stored);
-        } else {
-            EXPECT_EQ(ModelFileTestChunkList(file.get()), std::vector<uint32_t>{MODEL_FILE_CHUNK_TOOL});
         }
     }
 }
