@@ -1,6 +1,7 @@
 // The converter registry: a plain list of the converter files' tables.
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
+#include "Engine/ModelFileFormat/ModelFileConvertModl.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct ModelFileConverterTable {
 
 // One line per converter file; the last row ends the list.
 constexpr ModelFileConverterTable s_converterTables[] = {
+    {ModelFileModlConverters, &ModelFileModlConverterCount},
     {nullptr, nullptr},
 };
 
