@@ -668,4 +668,146 @@ TEST_F(ModelFileConvertModlTest, CloudVertexFormatFollowsTheirFlags) {
         EXPECT_EQ(result.Pointer("cloudData").Element("clouds", i).Get<uint32_t>("fvf"), fvf[i]) << flags[i];
 }
 
+// ---- Old and new records that disagree ----
+
+// Counts that differ between the two versions (which the field-by-field
+// step never gives, but a converter must not follow) are asserted, and the
+// records past the shorter list are left alone.
+TEST_F(ModelFileConvertModlTest, CountsThatDisagreeAreAssertedAndSkipped) {
+    using FBuild = void (*)(CRecordHeap*, const CModelFileRecord&, const CModelFileRecord&);
+    using FUntouched = bool (*)(const CModelFileRecord&);
+    struct Case {
+        uint32_t version;
+        const char* text;
+        FBuild build;
+        FUntouched untouched;
+    };
+    const Case cases[] = {
+        {6, "destData->meshCount == srcData->meshCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             src.NewArray(heap, "meshes", 2);
+             src.Element("meshes", 0).NewArray(heap, "visTokens", 1);
+             dest.NewArray(heap, "meshes", 1);
+         },
+         [](const CModelFileRecord& dest) { return dest.Element("meshes", 0).Count("visBoneIndices") == 0; }},
+        {6, "destAnim->visTrackDataCount == srcAnim->visTrackDataCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             src.NewArray(heap, "animations", 1);
+             src.Element("animations", 0).NewArray(heap, "visTrackData", 2);
+             dest.NewArray(heap, "animations", 1);
+             dest.Element("animations", 0).NewArray(heap, "visTrackData", 1);
+             dest.Element("animations", 0).Element("visTrackData", 0).Set<uint32_t>("boneIndex", 9);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Element("animations", 0).Element("visTrackData", 0).Get<uint32_t>("boneIndex") == 9;
+         }},
+        {6, "srcData->cloudData",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             const CModelFileRecord clouds = dest.NewRecord(heap, "cloudData");
+             dest.SetPointer("cloudData", clouds);
+             clouds.NewArray(heap, "emitters", 1);
+             clouds.Element("emitters", 0).Set<uint32_t>("visBoneIndex", 9);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Pointer("cloudData").Element("emitters", 0).Get<uint32_t>("visBoneIndex") == 9;
+         }},
+        {21, "srcData->cloudData->emitterCount == destData->cloudData->emitterCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             const CModelFileRecord from = src.NewRecord(heap, "cloudData");
+             src.SetPointer("cloudData", from);
+             from.NewArray(heap, "emitters", 2);
+             from.Element("emitters", 0).Set<uint32_t>("flags", 0x1);
+             const CModelFileRecord to = dest.NewRecord(heap, "cloudData");
+             dest.SetPointer("cloudData", to);
+             to.NewArray(heap, "emitters", 1);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Pointer("cloudData").Element("emitters", 0).Get<uint8_t>("alignmentType") == 0;
+         }},
+        {20, "srcGroup.weightCount == destGroup.weightCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             for (const CModelFileRecord& data : {src, dest}) {
+                 data.NewArray(heap, "clothData", 1);
+                 data.Element("clothData", 0).NewArray(heap, "groups", 1);
+             }
+             const CModelFileRecord model = src.NewRecord(heap, "model");
+             src.SetPointer("model", model);
+             const CModelFileRecord skeleton = model.NewRecord(heap, "Skeleton");
+             model.SetPointer("Skeleton", skeleton);
+             skeleton.NewArray(heap, "Bones", 1);
+             skeleton.Element("Bones", 0).SetString(heap, "Name", "Root");
+             src.Element("clothData", 0).Element("groups", 0).NewArray(heap, "weights", 2);
+             dest.Element("clothData", 0).Element("groups", 0).NewArray(heap, "weights", 1);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Element("clothData", 0).Element("groups", 0).Element("weights", 0).Get<uint64_t>("token") ==
+                    0;
+         }},
+        {29, "srcMat->textureCount == destMat->textureCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             src.NewArray(heap, "materials", 1);
+             src.Element("materials", 0).NewArray(heap, "textures", 2);
+             src.Element("materials", 0).Element("textures", 0).Set<uint8_t>("uvAnimId", 5);
+             dest.NewArray(heap, "materials", 1);
+             dest.Element("materials", 0).NewArray(heap, "textures", 1);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Element("materials", 0).Element("textures", 0).Get<uint32_t>("uvAnimId") == 0;
+         }},
+        {36, "destData->boneConstraintCount == srcData->boneConstraintCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             src.NewArray(heap, "boneConstraints", 2);
+             src.Element("boneConstraints", 0).Set<uint8_t>("drag", 255);
+             dest.NewArray(heap, "boneConstraints", 1);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Element("boneConstraints", 0).Get<float>("drag") == 0.0f;
+         }},
+        {39, "srcData->streakData->anchorCount == destData->streakData->anchorCount",
+         [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
+             const CModelFileRecord from = src.NewRecord(heap, "streakData");
+             src.SetPointer("streakData", from);
+             from.NewArray(heap, "anchors", 2);
+             from.Element("anchors", 0).Set<uint32_t>("color", 7);
+             const CModelFileRecord to = dest.NewRecord(heap, "streakData");
+             dest.SetPointer("streakData", to);
+             to.NewArray(heap, "anchors", 1);
+         },
+         [](const CModelFileRecord& dest) {
+             return dest.Pointer("streakData").Element("anchors", 0).Get<uint32_t>("colorStart") == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CRecordHeap heap(1u << 16);
+        const CModelFileRecord src =
+            CModelFileRecord::New(&heap, ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, c.version - 1));
+        const CModelFileRecord dest =
+            CModelFileRecord::New(&heap, ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, c.version));
+        c.build(&heap, src, dest);
+        const FPackFilterFunc convert = ModelFileFindConverter(MODEL_FILE_CHUNK_MODL, c.version);
+        ASSERT_NE(convert, nullptr);
+        CAssertCatcher asserts;
+        convert(nullptr, src.Address(), dest.Address(), &heap);
+        EXPECT_TRUE(asserts.Saw(c.text));
+        EXPECT_TRUE(c.untouched(dest));
+    }
+}
+
+// Every version this module converts into names a converter, and those
+// converters are registered.
+TEST(ModelFileConvertModlRows, EveryRowIsRegisteredForAVersionMarkedToConvert) {
+    unsigned count = 0;
+    const ModelFileVersionRow* rows = ModelFileVersionRows(MODEL_FILE_CHUNK_MODL, &count);
+    ASSERT_NE(rows, nullptr);
+    for (unsigned i = 0; i < ModelFileModlConverterCount; ++i) {
+        const ModelFileConverterRow& row = ModelFileModlConverters[i];
+        SCOPED_TRACE(row.version);
+        EXPECT_EQ(row.fourcc, MODEL_FILE_CHUNK_MODL);
+        ASSERT_LT(row.version, count);
+        EXPECT_TRUE(rows[row.version].converter);
+        EXPECT_EQ(ModelFileFindConverter(MODEL_FILE_CHUNK_MODL, row.version), row.function);
+    }
+}
+
 }  // namespace
