@@ -668,6 +668,34 @@ TEST_F(ModelFileConvertModlTest, CloudVertexFormatFollowsTheirFlags) {
         EXPECT_EQ(result.Pointer("cloudData").Element("clouds", i).Get<uint32_t>("fvf"), fvf[i]) << flags[i];
 }
 
+// ---- Opened as a whole ----
+
+TEST_F(ModelFileConvertModlTest, AFileOfVersion22OpensWithItsCloudObstaclesAsRootObstacles) {
+    const CModelFileRecord root = Root(22);
+    AddRecord(root, "properties");
+    const CModelFileRecord clouds = AddRecord(root, "cloudData");
+    clouds.NewArray(&m_heap, "obstacles", 2);
+    clouds.Element("obstacles", 0).Set<uint64_t>("bone", ModlTestToken("Hand"));
+    clouds.Element("obstacles", 0).Set<uint32_t>("flags", 0x4);
+    clouds.Element("obstacles", 1).Set<uint64_t>("bone", ModlTestToken("Foot"));
+    ConvertTestFile file = Write(root, 22);
+    {
+        CAssertCatcher asserts;
+        ModelFileApplyFilters(file.get());
+    }
+    ASSERT_EQ(file->GetChunkVersion(MODEL_FILE_CHUNK_MODL), MODEL_FILE_VERSION_MODL);
+    ModlTestLock current(file.get(), MODEL_FILE_CHUNK_MODL, MODEL_FILE_VERSION_MODL);
+    ASSERT_TRUE(current.root);
+    ASSERT_EQ(current.root.Count("obstacles"), 2u);
+    const Token64 bones[] = {ModlTestToken("Hand"), ModlTestToken("Foot")};
+    const uint32_t flags[] = {0x5, 0x1};
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(current.root.Element("obstacles", i).Get<uint64_t>("bone"), bones[i]);
+        EXPECT_EQ(current.root.Element("obstacles", i).Get<uint32_t>("flags"), flags[i]);
+    }
+}
+
 // ---- Old and new records that disagree ----
 
 // Counts that differ between the two versions (which the field-by-field
