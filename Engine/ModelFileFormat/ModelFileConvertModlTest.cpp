@@ -226,6 +226,7 @@ TEST_F(ModelFileConvertModlTest, AnimationsAndCollisionMoveToChunksOfTheirOwn) {
             EXPECT_EQ(converted.Count("visTrackData"), i ? 0u : 1u);
         }
         const CModelFileRecord track = anim.root.Element("animations", 0).Element("visTrackData", 0);
+        ASSERT_TRUE(track);
         EXPECT_EQ(track.Get<uint32_t>("boneIndex"), 3u);
         ASSERT_EQ(track.Count("keys"), 2u);
         EXPECT_EQ(track.Get<float>("keys", 1), 0.75f);
