@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Services/Asset/Asset.h"
 #include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
@@ -23,48 +24,6 @@ namespace {
 constexpr uint32_t kSkeletonVersion = 1;
 uint32_t s_skeletonReadWaitMs = 10000;
 
-// ---- Moving records ----
-
-// Adds the offsets of every self-relative pointer inside a record of def
-// (looking into inline records) to offsets.
-void ModelFileConvertPointerOffsets(const PackTypeDef* def, unsigned base, std::vector<unsigned>* offsets) {
-    unsigned at = base;
-    for (; def && PACK_DEF_TYPE(def->type) != NPackFile::PACK_TYPE_TERMINATOR; ++def) {
-        switch (PACK_DEF_TYPE(def->type)) {
-            case NPackFile::PACK_TYPE_ARRAY:
-            case NPackFile::PACK_TYPE_POINTER_ARRAY:
-            case NPackFile::PACK_TYPE_VARIANT:
-                offsets->push_back(at + 4);
-                break;
-            case NPackFile::PACK_TYPE_TABLE:
-                offsets->push_back(at + 4);
-                offsets->push_back(at + 8);
-                break;
-            case NPackFile::PACK_TYPE_FILENAME:
-            case NPackFile::PACK_TYPE_POINTER:
-            case NPackFile::PACK_TYPE_WSTRING:
-            case NPackFile::PACK_TYPE_STRING:
-            case NPackFile::PACK_TYPE_FILEREF:
-                offsets->push_back(at);
-                break;
-            case NPackFile::PACK_TYPE_STRUCT:
-            case NPackFile::PACK_TYPE_EXTERNAL:
-                ModelFileConvertPointerOffsets(NPackFile::PackDefReference(def), at, offsets);
-                break;
-            case NPackFile::PACK_TYPE_FIXED_ARRAY: {
-                const PackTypeDef* element = NPackFile::PackDefReference(def);
-                const unsigned size = element ? NPackFile::PackDefSize(element) : 0;
-                for (uint32_t i = 0; size && i < def->arrayCount; ++i)
-                    ModelFileConvertPointerOffsets(element, at + i * size, offsets);
-                break;
-            }
-            default:
-                break;
-        }
-        at += NPackFile::PackDefFieldSize(def);
-    }
-}
-
 // The key of a record as an unsigned number.
 uint64_t ModelFileConvertKey(const CModelFileRecord& record, unsigned keyOffset, unsigned keyBytes) {
     uint64_t key = 0;
@@ -74,6 +33,15 @@ uint64_t ModelFileConvertKey(const CModelFileRecord& record, unsigned keyOffset,
 }
 
 }  // namespace
+
+ModelFileConvertRoots ModelFileConvertViews(uint32_t fourcc, uint32_t version, const void* oldData,
+                                            void* newData) {
+    ASSERT(version > 0);
+    if (!version)
+        return {};
+    return {CModelFileRecord(ModelFileVersionRoot(fourcc, version - 1), oldData),
+            CModelFileRecord(ModelFileVersionRoot(fourcc, version), newData)};
+}
 
 // ---- Bones ----
 
@@ -153,7 +121,7 @@ void ModelFileSortRecords(const CModelFileRecord& owner, const char* arrayField,
         pointers.push_back(0);
     } else {
         size = keyOwner.Size();
-        ModelFileConvertPointerOffsets(keyOwner.Def(), 0, &pointers);
+        ModelFileRecordPointerOffsets(keyOwner.Def(), 0, &pointers);
     }
     std::vector<uint8_t> slots(data, data + uint64_t(size) * count);
     std::vector<const uint8_t*> targets(pointers.size() * count);

@@ -11,6 +11,19 @@
 
 class IPackFile;
 
+// The memory category of what converters read from other files.
+enum : unsigned { MODEL_FILE_CONVERT_CATEGORY = 52 };  // "Model-Programmer"
+
+// A converter's records: the chunk's data at the previous version (old) and
+// at the version converted into (new), each viewed through its version's
+// root definition; a view is empty when its data or definition is missing.
+struct ModelFileConvertRoots {
+    CModelFileRecord oldRoot;
+    CModelFileRecord newRoot;
+};
+ModelFileConvertRoots ModelFileConvertViews(uint32_t fourcc, uint32_t version, const void* oldData,
+                                            void* newData);
+
 // The token of a bone name: of its whole text, or (afterLastColon) of the
 // text after its last ':' (the whole text without one); 0 for null.
 Token64 ModelFileBoneNameToken(const char* name, bool afterLastColon);

@@ -3,6 +3,7 @@
 // service, and "SKEL" chunks built by field name.
 
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileRecord.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Services/Asset/Asset.h"
@@ -139,6 +140,68 @@ inline std::vector<uint8_t> ConvertTestSkeletonImage(const CModelFileRecord& roo
     ConvertTestFile file(ModelFileCreateEmpty());
     EXPECT_TRUE(ModelFileWriteChunk(file.get(), MODEL_FILE_CHUNK_SKEL, root.Address()));
     return ConvertTestSave(file.get());
+}
+
+// A root of a chunk at a version, zeroed, in the heap.
+inline CModelFileRecord ConvertTestRoot(NPackFile::CRecordHeap* heap, uint32_t fourcc, uint32_t version) {
+    return CModelFileRecord::New(heap, ModelFileVersionRoot(fourcc, version));
+}
+
+// Writes the root as the chunk at the version.
+inline void ConvertTestWrite(IPackFile* file, uint32_t fourcc, uint32_t version, const CModelFileRecord& root) {
+    EXPECT_NE(file->WriteChunk(fourcc, version, root.Def(), root.Address()), 0u);
+}
+
+// The image of a model file holding the roots, each at its version.
+struct ConvertTestChunkAt {
+    uint32_t fourcc;
+    uint32_t version;
+    CModelFileRecord root;
+};
+inline std::vector<uint8_t> ConvertTestImage(const std::vector<ConvertTestChunkAt>& chunks) {
+    ConvertTestFile file(ModelFileCreateEmpty());
+    for (const ConvertTestChunkAt& chunk : chunks)
+        ConvertTestWrite(file.get(), chunk.fourcc, chunk.version, chunk.root);
+    return ConvertTestSave(file.get());
+}
+
+// A chunk of a converted file, locked at its current version for the life
+// of the object.
+class CConvertTestChunk {
+public:
+    CConvertTestChunk(IPackFile* file, uint32_t fourcc) : m_file(file), m_fourcc(fourcc) {
+        const ModelFileChunkInfo* chunk = ModelFileFindChunk(fourcc);
+        m_root = CModelFileRecord(chunk->rootType,
+                                  PackFileLockChunkChecked(file, fourcc, chunk->version, chunk->rootType));
+    }
+    ~CConvertTestChunk() {
+        if (m_root)
+            m_file->UnlockChunk(m_fourcc);
+    }
+    CConvertTestChunk(const CConvertTestChunk&) = delete;
+    CConvertTestChunk& operator=(const CConvertTestChunk&) = delete;
+    const CModelFileRecord& Root() const { return m_root; }
+
+private:
+    IPackFile* m_file;
+    uint32_t m_fourcc;
+    CModelFileRecord m_root;
+};
+
+// The 8-bit strings of an array field.
+inline std::vector<std::string> ConvertTestStrings(const CModelFileRecord& record, const char* field) {
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < record.Count(field); ++i)
+        texts.push_back(record.String(field, i) ? record.String(field, i) : "<null>");
+    return texts;
+}
+
+// Sets an array field of 8-bit strings.
+inline void ConvertTestSetStrings(NPackFile::CRecordHeap* heap, const CModelFileRecord& record, const char* field,
+                                  const std::vector<const char*>& texts) {
+    record.NewArray(heap, field, uint32_t(texts.size()));
+    for (uint32_t i = 0; i < texts.size(); ++i)
+        record.Element(field, i).SetString(heap, "", texts[i]);
 }
 
 }  // namespace NModelFileConvertTest

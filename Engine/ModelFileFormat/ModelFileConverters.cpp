@@ -13,6 +13,8 @@ struct ModelFileConverterTable {
 // One line per converter file; the last row ends the list.
 constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileModlConverters, &ModelFileModlConverterCount},
+    {ModelFileToolConverters, &ModelFileToolConverterCount},
+    {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
     {nullptr, nullptr},
 };
 

@@ -17,3 +17,7 @@ struct ModelFileConverterRow {
 FPackFilterFunc ModelFileFindConverter(uint32_t fourcc, uint32_t version);
 
 // The rows of each converter source file (listed in ModelFileConverters.cpp).
+extern const ModelFileConverterRow ModelFileToolConverters[];  // "TOOL", "ROOT"
+extern const unsigned ModelFileToolConverterCount;
+extern const ModelFileConverterRow ModelFileSkeletonConverters[];  // "SKEL", "GEOM"
+extern const unsigned ModelFileSkeletonConverterCount;

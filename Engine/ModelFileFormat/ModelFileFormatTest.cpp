@@ -330,11 +330,12 @@ TEST(ModelFileFormat, OlderChunksConvertNewerOnesAreKept) {
         uint32_t version;
         uint32_t versionAfter;
         std::u16string error;
+        std::vector<uint32_t> written;  // chunks the converters write
     } cases[] = {
-        {MODEL_FILE_CHUNK_TOOL, 0, MODEL_FILE_VERSION_TOOL, u""},
-        {MODEL_FILE_CHUNK_COLL, 2, MODEL_FILE_VERSION_COLL, u""},
-        {MODEL_FILE_CHUNK_ANIM, 25, 25, behind},
-        {MODEL_FILE_CHUNK_PRPS, 1, 1, behind},
+        {MODEL_FILE_CHUNK_TOOL, 0, MODEL_FILE_VERSION_TOOL, u"", {MODEL_FILE_CHUNK_ROOT, MODEL_FILE_CHUNK_PRPS}},
+        {MODEL_FILE_CHUNK_COLL, 2, MODEL_FILE_VERSION_COLL, u"", {}},
+        {MODEL_FILE_CHUNK_ANIM, 25, 25, behind, {}},
+        {MODEL_FILE_CHUNK_PRPS, 1, 1, behind, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ModelFileTestFourcc(c.fourcc) + " " + std::to_string(c.version));
@@ -346,7 +347,9 @@ TEST(ModelFileFormat, OlderChunksConvertNewerOnesAreKept) {
         ModelFileApplyFilters(file.get());
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
                   c.error.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.error});
-        EXPECT_EQ(ModelFileTestChunkList(file.get()), (std::vector<uint32_t>{MODEL_FILE_CHUNK_GAME, c.fourcc}));
+        std::vector<uint32_t> chunks = {MODEL_FILE_CHUNK_GAME, c.fourcc};
+        chunks.insert(chunks.end(), c.written.begin(), c.written.end());
+        EXPECT_EQ(ModelFileTestChunkList(file.get()), chunks);
         EXPECT_EQ(file->GetChunkVersion(c.fourcc), c.versionAfter);
         if (c.versionAfter == c.version) {
             EXPECT_EQ(ModelFileTestSave(file.get()), stored);

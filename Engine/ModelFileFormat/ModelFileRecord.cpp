@@ -11,6 +11,8 @@
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Packfile/PackWriter.h"
 
+#include <vector>
+
 using NPackFile::CRecordHeap;
 using NPackFile::PackTypeDef;
 
@@ -92,6 +94,44 @@ void ModelFileRecordStoreString(CRecordHeap* heap, uint8_t* at, const C* text) {
 
 }  // namespace
 
+void ModelFileRecordPointerOffsets(const PackTypeDef* def, unsigned base, std::vector<unsigned>* offsets) {
+    unsigned at = base;
+    for (; def && PACK_DEF_TYPE(def->type) != NPackFile::PACK_TYPE_TERMINATOR; ++def) {
+        switch (PACK_DEF_TYPE(def->type)) {
+            case NPackFile::PACK_TYPE_ARRAY:
+            case NPackFile::PACK_TYPE_POINTER_ARRAY:
+            case NPackFile::PACK_TYPE_VARIANT:
+                offsets->push_back(at + 4);
+                break;
+            case NPackFile::PACK_TYPE_TABLE:
+                offsets->push_back(at + 4);
+                offsets->push_back(at + 8);
+                break;
+            case NPackFile::PACK_TYPE_FILENAME:
+            case NPackFile::PACK_TYPE_POINTER:
+            case NPackFile::PACK_TYPE_WSTRING:
+            case NPackFile::PACK_TYPE_STRING:
+            case NPackFile::PACK_TYPE_FILEREF:
+                offsets->push_back(at);
+                break;
+            case NPackFile::PACK_TYPE_STRUCT:
+            case NPackFile::PACK_TYPE_EXTERNAL:
+                ModelFileRecordPointerOffsets(NPackFile::PackDefReference(def), at, offsets);
+                break;
+            case NPackFile::PACK_TYPE_FIXED_ARRAY: {
+                const PackTypeDef* element = NPackFile::PackDefReference(def);
+                const unsigned size = element ? NPackFile::PackDefSize(element) : 0;
+                for (uint32_t i = 0; size && i < def->arrayCount; ++i)
+                    ModelFileRecordPointerOffsets(element, at + i * size, offsets);
+                break;
+            }
+            default:
+                break;
+        }
+        at += NPackFile::PackDefFieldSize(def);
+    }
+}
+
 CModelFileRecord::CModelFileRecord(const PackTypeDef* def, const void* address)
     : m_def(address ? def : nullptr),
       m_address(def ? const_cast<uint8_t*>(static_cast<const uint8_t*>(address)) : nullptr) {}
@@ -111,14 +151,13 @@ int CModelFileRecord::FindField(const char* field, unsigned* offset, bool expect
             at += NPackFile::PackDefFieldSize(&m_def[i]);
         }
     }
-    if (expect) {
-        if (!IsEmpty()) {
-            const PackTypeDef* end = m_def;
-            while (ModelFileRecordKind(end) != NPackFile::PACK_TYPE_TERMINATOR)
-                ++end;
-            LogMsg(LOG_SEVERITY_ERROR, "Model record '%s' has no field '%s'", end->name ? end->name : "",
-                   field ? field : "");
-        }
+    // An empty view is an absent record: it has no fields, and that is no fault.
+    if (expect && !IsEmpty()) {
+        const PackTypeDef* end = m_def;
+        while (ModelFileRecordKind(end) != NPackFile::PACK_TYPE_TERMINATOR)
+            ++end;
+        LogMsg(LOG_SEVERITY_ERROR, "Model record '%s' has no field '%s'", end->name ? end->name : "",
+               field ? field : "");
         ASSERT_ALWAYS("Model record field not found");
     }
     return -1;
@@ -240,6 +279,23 @@ CModelFileRecord CModelFileRecord::NewRecord(CRecordHeap* heap, const char* fiel
     return New(heap, NPackFile::PackDefReference(fieldDef));
 }
 
+void CModelFileRecord::Assign(const CModelFileRecord& source) const {
+    const bool fits = !IsEmpty() && !source.IsEmpty() && Size() == source.Size();
+    ASSERTMSG(fits, "Model record assigned from another layout");
+    if (!fits)
+        return;
+    std::vector<unsigned> pointers;
+    ModelFileRecordPointerOffsets(m_def, 0, &pointers);
+    std::vector<const uint8_t*> targets;
+    for (unsigned offset : pointers)
+        targets.push_back(NPackFile::PackPtrResolve(source.m_address + offset));
+    std::memmove(m_address, source.m_address, Size());
+    for (size_t k = 0; k < pointers.size(); ++k) {
+        ASSERT(!targets[k] || NPackFile::PackPtrFits(m_address + pointers[k], targets[k]));
+        NPackFile::PackPtrStore(m_address + pointers[k], targets[k]);
+    }
+}
+
 void CModelFileRecord::SetPointer(const char* field, const CModelFileRecord& target) const {
     uint8_t* at = FieldAddress(field, kRecordPointerKinds, nullptr);
     if (!at)
@@ -317,6 +373,11 @@ void CModelFileRecord::CopyArray(CRecordHeap* heap, const char* field, const CMo
     }
     const PackTypeDef* fromElement = NPackFile::PackDefReference(fromField);
     const PackTypeDef* destElement = NPackFile::PackDefReference(destField);
+    ASSERT(fromElement && destElement);
+    if (!fromElement || !destElement) {
+        SetArray(field, 0, nullptr);
+        return;
+    }
     if (ModelFileRecordKind(destField) == NPackFile::PACK_TYPE_POINTER_ARRAY) {
         const ModelFileRecordEntryDef fromEntry(fromElement);
         const ModelFileRecordEntryDef destEntry(destElement);

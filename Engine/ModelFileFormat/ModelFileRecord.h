@@ -7,7 +7,9 @@
 // and out (Get/Set by value), never bound by reference. A name that the
 // definition lacks, a value of the wrong size or a field of the wrong kind
 // is asserted and gives an empty result (a zero value, an empty view, a
-// count of 0) or changes nothing.
+// count of 0) or changes nothing. An empty view stands for an absent record
+// (a null pointer's target): reading it gives empty results, writing it
+// changes nothing, and neither asserts.
 //
 // Records that a pointer field designates must be within reach of a 32-bit
 // offset: new records are made in the CRecordHeap that holds the record
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace NPackFile {
 class CRecordHeap;
@@ -102,6 +105,10 @@ public:
     // record of a pointer, the element of an array, the target of a pointer
     // array's entries), in the heap.
     CModelFileRecord NewRecord(NPackFile::CRecordHeap* heap, const char* field) const;
+    // This record takes the fields of source (laid out by the same
+    // definition, or one of its size and shape), its pointer fields
+    // designating what source's designate.
+    void Assign(const CModelFileRecord& source) const;
     // The pointer field (kind 16) designates target (null when empty).
     void SetPointer(const char* field, const CModelFileRecord& target) const;
     // The array field (kind 2, or kind 3 with first the first of count
@@ -135,3 +142,8 @@ private:
     const NPackFile::PackTypeDef* m_def = nullptr;
     uint8_t* m_address = nullptr;
 };
+
+// Adds the offset (from base) of every self-relative pointer inside a record
+// of def, looking into inline records and fixed arrays, to offsets.
+void ModelFileRecordPointerOffsets(const NPackFile::PackTypeDef* def, unsigned base,
+                                   std::vector<unsigned>* offsets);

@@ -86,16 +86,16 @@ TEST(ModelFileRecordTest, RefusesWrongFields) {
          "Model record field of another kind"},
         {"string of a number", [&] { EXPECT_EQ(record.String("modelType"), nullptr); },
          "Model record field of another kind"},
-        {"element of an empty view",
-         [&] { EXPECT_TRUE(CModelFileRecord().Element("materialNames", 0).IsEmpty()); },
-         "Model record field not found"},
+        {"absent record", [&] { EXPECT_EQ(CModelFileRecord().Count("materialNames"), 0u); }, nullptr},
+        {"field of an absent record",
+         [&] { EXPECT_TRUE(record.Pointer("cloudData").Element("cloudNames", 0).IsEmpty()); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CAssertCatcher asserts;
         CLogCatcher log;
         c.call();
-        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+        EXPECT_EQ(asserts.Texts(), c.assertion ? std::vector<std::string>{c.assertion} : std::vector<std::string>{});
         EXPECT_EQ(uint64_t(tool->modelType), 7u);
     }
 }
