@@ -32,6 +32,19 @@ Token64 ModlTestToken(const char* text) {
     return Token64FromStr(text);
 }
 
+// A record `field` in src with two elements in `list` and one in dest with
+// one; the first old element.
+CModelFileRecord ModlTestShorterList(CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest,
+                                     const char* field, const char* list) {
+    const CModelFileRecord to = dest.NewRecord(heap, field);
+    dest.SetPointer(field, to);
+    to.NewArray(heap, list, 1);
+    const CModelFileRecord from = src.NewRecord(heap, field);
+    src.SetPointer(field, from);
+    from.NewArray(heap, list, 2);
+    return from.Element(list, 0);
+}
+
 // A chunk locked at a version for the life of the object.
 struct ModlTestLock {
     IPackFile* file = nullptr;
@@ -742,13 +755,7 @@ TEST_F(ModelFileConvertModlTest, CountsThatDisagreeAreAssertedAndSkipped) {
          }},
         {21, "srcData->cloudData->emitterCount == destData->cloudData->emitterCount",
          [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
-             const CModelFileRecord from = src.NewRecord(heap, "cloudData");
-             src.SetPointer("cloudData", from);
-             from.NewArray(heap, "emitters", 2);
-             from.Element("emitters", 0).Set<uint32_t>("flags", 0x1);
-             const CModelFileRecord to = dest.NewRecord(heap, "cloudData");
-             dest.SetPointer("cloudData", to);
-             to.NewArray(heap, "emitters", 1);
+             ModlTestShorterList(heap, src, dest, "cloudData", "emitters").Set<uint32_t>("flags", 0x1);
          },
          [](const CModelFileRecord& dest) {
              return dest.Pointer("cloudData").Element("emitters", 0).Get<uint8_t>("alignmentType") == 0;
@@ -794,13 +801,7 @@ TEST_F(ModelFileConvertModlTest, CountsThatDisagreeAreAssertedAndSkipped) {
          }},
         {39, "srcData->streakData->anchorCount == destData->streakData->anchorCount",
          [](CRecordHeap* heap, const CModelFileRecord& src, const CModelFileRecord& dest) {
-             const CModelFileRecord from = src.NewRecord(heap, "streakData");
-             src.SetPointer("streakData", from);
-             from.NewArray(heap, "anchors", 2);
-             from.Element("anchors", 0).Set<uint32_t>("color", 7);
-             const CModelFileRecord to = dest.NewRecord(heap, "streakData");
-             dest.SetPointer("streakData", to);
-             to.NewArray(heap, "anchors", 1);
+             ModlTestShorterList(heap, src, dest, "streakData", "anchors").Set<uint32_t>("color", 7);
          },
          [](const CModelFileRecord& dest) {
              return dest.Pointer("streakData").Element("anchors", 0).Get<uint32_t>("colorStart") == 0;
