@@ -697,16 +697,15 @@ TEST_F(ModelFileConvertModlTest, AFileOfVersion22OpensWithItsCloudObstaclesAsRoo
         CAssertCatcher asserts;
         ModelFileApplyFilters(file.get());
     }
-    ASSERT_EQ(file->GetChunkVersion(MODEL_FILE_CHUNK_MODL), MODEL_FILE_VERSION_MODL);
-    ModlTestLock current(file.get(), MODEL_FILE_CHUNK_MODL, MODEL_FILE_VERSION_MODL);
-    ASSERT_TRUE(current.root);
-    ASSERT_EQ(current.root.Count("obstacles"), 2u);
+    const NModelFileConvertTest::CConvertTestChunk current(file.get(), MODEL_FILE_CHUNK_MODL);
+    ASSERT_TRUE(current.Root());
+    ASSERT_EQ(current.Root().Count("obstacles"), 2u);
     const Token64 bones[] = {ModlTestToken("Hand"), ModlTestToken("Foot")};
     const uint32_t flags[] = {0x5, 0x1};
     for (uint32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(current.root.Element("obstacles", i).Get<uint64_t>("bone"), bones[i]);
-        EXPECT_EQ(current.root.Element("obstacles", i).Get<uint32_t>("flags"), flags[i]);
+        EXPECT_EQ(current.Root().Element("obstacles", i).Get<uint64_t>("bone"), bones[i]);
+        EXPECT_EQ(current.Root().Element("obstacles", i).Get<uint32_t>("flags"), flags[i]);
     }
 }
 
