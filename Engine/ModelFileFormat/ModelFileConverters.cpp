@@ -3,6 +3,8 @@
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 #include "Engine/ModelFileFormat/ModelFileConvertModl.h"
 
+#include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
+
 namespace {
 
 struct ModelFileConverterTable {
@@ -15,6 +17,8 @@ constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileModlConverters, &ModelFileModlConverterCount},
     {ModelFileToolConverters, &ModelFileToolConverterCount},
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
+    {ModelFileAnimConverters, &ModelFileAnimConverterCount},
+    {ModelFileCollConverters, &ModelFileCollConverterCount},
     {nullptr, nullptr},
 };
 

@@ -166,17 +166,39 @@ bool CPackFile::ConvertToLatest(CChunk* chunk, const PackFilter& entry, void* co
             ASSERT(!filter.filterFunc);
             continue;
         }
+        const uint32_t from = chunk->version;
         if (!filter.rootType ||
-            !ConvertChunk(&work, chunk, versions[chunk->version].rootType, chunk->ptr,
-                          chunk->bytes, filter.rootType, strip, nullptr, nullptr, nullptr))
+            !ConvertChunk(&work, chunk, versions[from].rootType, chunk->ptr, chunk->bytes,
+                          filter.rootType, strip, nullptr, nullptr, nullptr))
             return false;
         chunk->version = v + 1;
-        if (filter.filterFunc && !RunFilterFunc(chunk, filter, work, context))
+        if (!filter.filterFunc)
+            continue;
+        // Across skipped versions the old data is older than the version
+        // before this one: the filter function reads it in that version's
+        // layout.
+        if (from != v && !ReshapeImage(&work, versions[from].rootType, versions[v].rootType, strip))
+            return false;
+        if (!RunFilterFunc(chunk, filter, work, context))
             return false;
     }
     ASSERT(chunk->ptr == chunk->buffer.Ptr());
     ASSERT(chunk->bytes == chunk->buffer.Bytes());
     ASSERT(!(chunk->flags & CHUNK_FLAG_RAW_POINTERS));
+    return true;
+}
+
+// Lays the records of image (by sourceDef) out by destDef, field-matched.
+bool CPackFile::ReshapeImage(CPackByteArray* image, const PackTypeDef* sourceDef,
+                             const PackTypeDef* destDef, bool strip) const {
+    if (!destDef)
+        return false;
+    CPackByteArray reshaped(m_arena);
+    uint32_t pointerTableOffset = 0;
+    if (!PackSerialize(SerializeArgs(sourceDef, image->Ptr(), image->Bytes(), destDef, strip), &reshaped,
+                       &pointerTableOffset))
+        return false;
+    image->Swap(reshaped);
     return true;
 }
 

@@ -305,6 +305,48 @@ TEST(PackFileFilter, SkippedVersionsAreCrossedInOneStep) {
     EXPECT_EQ(b.b, 0u);
 }
 
+namespace {
+
+// Version 0 holds {x, b}; version 1 (skipped) drops x, so b moves to the
+// front; version 2 adds c, which its filter function sets from the old b.
+const PackTypeDef kReshapeV0Def[] = {
+    {NPackFile::PACK_TYPE_DWORD, "x", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "ReshapeV0", nullptr, 8},
+};
+const PackTypeDef kReshapeV1Def[] = {
+    {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "ReshapeV1", nullptr, 4},
+};
+const PackTypeDef kReshapeV2Def[] = {
+    {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "c", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "ReshapeV2", nullptr, 8},
+};
+
+// Reads the old b where version 1 keeps it.
+void FilterReshapeTo2(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
+    NPackFile::PackWriteU32(static_cast<uint8_t*>(newData) + 4, NPackFile::PackReadU32(oldData));
+}
+
+}  // namespace
+
+// Across skipped versions a filter function still reads its old data in the
+// layout of the version before its own.
+TEST(PackFileFilter, AFilterAfterSkippedVersionsReadsThePreviousLayout) {
+    const PackFilterVersion versions[] = {
+        {kReshapeV0Def, nullptr, 0}, {kReshapeV1Def, nullptr, 1}, {kReshapeV2Def, FilterReshapeTo2, 0}};
+    const PackFilter filters[] = {{kFilterA, 3, versions}};
+    FilterPackFilePtr writer(PackFileCreateEmpty(kFilterType));
+    const uint32_t v0[2] = {7, 5};
+    writer->WriteChunk(kFilterA, 0, kReshapeV0Def, v0);
+    FilterPackFilePtr file = FilterParse(FilterSave(writer.get()));
+    EXPECT_EQ(file->Filter(1, filters, nullptr), 1u);
+    const FilterTestFull converted = FilterReadFull(file.get(), kFilterA, 2);
+    EXPECT_EQ(converted.a, 5u);  // b
+    EXPECT_EQ(converted.b, 5u);  // c
+}
+
 TEST(PackFileFilter, StrippedPackFilesConvertWithoutTypeInformation) {
     const Bytes header = {'P', 'F', 1, 0, 0, 0, 12, 0, 'f', 'i', 'l', 't'};
     FilterPackFilePtr writer = FilterParse(header);

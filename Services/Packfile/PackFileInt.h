@@ -188,6 +188,8 @@ private:
     bool CheckFilterTable(unsigned count, const PackFilter* filters);
     bool FilterChunk(const PackFilter& entry, void* context);
     bool ConvertToLatest(CChunk* chunk, const PackFilter& entry, void* context);
+    bool ReshapeImage(CPackByteArray* image, const PackTypeDef* sourceDef, const PackTypeDef* destDef,
+                      bool strip) const;
     bool RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
                        const TFArray<uint8_t>& oldImage, void* context);
     void RemoveUnreadableChunk(CChunk* chunk);
