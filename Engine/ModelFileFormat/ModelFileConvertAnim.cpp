@@ -128,14 +128,14 @@ void ModelFileConvertAnim14(void* context, const void* oldData, void* newData, C
 
 // Up to version 15 the kit data was a byte array; from 16 on it is a kit
 // blob record holding that array, so the field-by-field step (which matches
-// kinds) leaves it empty. Both are {count, offset} at the same place, so the
-// old record read through the blob's definition yields the old bytes, which
-// are copied into the heap.
+// kinds) leaves it empty: the old bytes are copied into the blob.
 void ModelFileAnimCarryKitData(const CModelFileRecord& from, const CModelFileRecord& to, CRecordHeap* heap) {
+    const NPackFile::PackTypeDef* oldField = from.Has("data") ? from.Field("data") : nullptr;
+    if (!oldField || PACK_DEF_TYPE(oldField->type) != NPackFile::PACK_TYPE_ARRAY)
+        return;
     const CModelFileRecord newBlob = to.Inline("data");
-    const CModelFileRecord oldBlob = from.Inline("data");
-    const uint32_t size = oldBlob.Count("animation");
-    const uint8_t* bytes = oldBlob.ArrayData("animation");
+    const uint32_t size = from.Count("data");
+    const uint8_t* bytes = from.ArrayData("data");
     if (!newBlob || newBlob.Count("animation") || !size || !bytes)
         return;
     void* copy = heap->Dup(bytes, size);

@@ -39,7 +39,12 @@ ModelFileConvertRoots ModelFileConvertViews(uint32_t fourcc, uint32_t version, c
     ASSERT(version > 0);
     if (!version)
         return {};
-    return {CModelFileRecord(ModelFileVersionRoot(fourcc, version - 1), oldData),
+    // Across skipped versions the old data is older than version - 1; a
+    // converter called outside a filter gets data of version - 1.
+    uint32_t oldVersion = PackFilterOldVersion();
+    if (oldVersion >= version)
+        oldVersion = version - 1;
+    return {CModelFileRecord(ModelFileVersionRoot(fourcc, oldVersion), oldData),
             CModelFileRecord(ModelFileVersionRoot(fourcc, version), newData)};
 }
 

@@ -14,9 +14,11 @@ class IPackFile;
 // The memory category of what converters read from other files.
 enum : unsigned { MODEL_FILE_CONVERT_CATEGORY = 52 };  // "Model-Programmer"
 
-// A converter's records: the chunk's data at the previous version (old) and
-// at the version converted into (new), each viewed through its version's
-// root definition; a view is empty when its data or definition is missing.
+// A converter's records: the chunk's data before the step (old, at the
+// version PackFilterOldVersion gives: older than version - 1 across skipped
+// versions) and at the version converted into (new), each viewed through
+// its version's root definition; a view is empty when its data or
+// definition is missing.
 struct ModelFileConvertRoots {
     CModelFileRecord oldRoot;
     CModelFileRecord newRoot;

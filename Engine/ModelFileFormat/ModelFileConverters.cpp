@@ -4,6 +4,7 @@
 #include "Engine/ModelFileFormat/ModelFileConvertModl.h"
 
 #include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
+#include "Engine/ModelFileFormat/ModelFileConvertModlLate.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr ModelFileConverterTable s_converterTables[] = {
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
     {ModelFileAnimConverters, &ModelFileAnimConverterCount},
     {ModelFileCollConverters, &ModelFileCollConverterCount},
+    {ModelFileModlLateConverters, &ModelFileModlLateConverterCount},
     {nullptr, nullptr},
 };
 

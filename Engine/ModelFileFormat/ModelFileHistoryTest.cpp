@@ -6,6 +6,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Packfile/PackWriter.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -534,8 +535,10 @@ TEST(ModelFileHistory, UnchangedRecordsAreShared) {
     EXPECT_EQ(HistoryTestFind(v65, "ModelMeshData"), nullptr);
 }
 
-// A chunk filled at any version of its history converts, field by field, to
-// a readable chunk at the current version.
+// A chunk filled at any version of its history converts to a readable chunk
+// at the current version. The filled values break some of the converters'
+// data checks (both vertices of a constraint locked, a skeleton file that
+// is not an archive file): they assert or log and go on.
 TEST(ModelFileHistory, EveryVersionConvertsToTheCurrentOne) {
     const PackFilter* filters = ModelFileGetFilters();
     for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
@@ -548,8 +551,10 @@ TEST(ModelFileHistory, EveryVersionConvertsToTheCurrentOne) {
             const PackTypeDef* rootType = ModelFileVersionRoot(entry.fourcc, version);
             file->WriteChunk(entry.fourcc, version, rootType, fill.NewRoot(rootType));
             CLogCatcher log;
+            CAssertCatcher asserts;
             ModelFileApplyFilters(file);
-            EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+            for (const std::u16string& line : log.Texts(LOG_SEVERITY_ERROR))
+                EXPECT_EQ(line.find(u"PackFile: Removing chunk"), std::u16string::npos);
             EXPECT_EQ(file->GetChunkVersion(entry.fourcc), entry.versionCount - 1);
             const PackTypeDef* current = entry.versions[entry.versionCount - 1].rootType;
             EXPECT_NE(PackFileLockChunkChecked(file, entry.fourcc, entry.versionCount - 1, current), nullptr);

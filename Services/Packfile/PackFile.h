@@ -40,6 +40,14 @@ constexpr uint32_t PackFourcc(char c0, char c1, char c2, char c3) {
 typedef void (*FPackFilterFunc)(void* context, const void* oldData, void* newData,
                                 NPackFile::CRecordHeap* heap);
 
+// While a filter function runs on this thread: the version its old data is
+// at. That is the version before the function's own, or an older one when
+// the step crossed skipped versions (the chunk converts from its version
+// straight to the next version not skipped). PACK_FILTER_NO_OLD_VERSION
+// when no filter function runs.
+inline constexpr uint32_t PACK_FILTER_NO_OLD_VERSION = 0xFFFFFFFFu;
+uint32_t PackFilterOldVersion();
+
 struct PackFilterVersion {
     const NPackFile::PackTypeDef* rootType;  // null: this version cannot be read
     FPackFilterFunc filterFunc;              // null for version 0

@@ -29,6 +29,10 @@ const PackTypeDef* PackFilterRootType(const PackFilter* entry, uint32_t version)
     return entry->versions[version].rootType;
 }
 
+// The version of the old data of the filter function running on this
+// thread (filter functions may filter other files).
+thread_local uint32_t s_filterOldVersion = PACK_FILTER_NO_OLD_VERSION;
+
 // A chunk newer than the program's table.
 void PackFilterLogNewerData() {
     LogMsg(LOG_SEVERITY_ERROR,
@@ -172,14 +176,7 @@ bool CPackFile::ConvertToLatest(CChunk* chunk, const PackFilter& entry, void* co
                           filter.rootType, strip, nullptr, nullptr, nullptr))
             return false;
         chunk->version = v + 1;
-        if (!filter.filterFunc)
-            continue;
-        // Across skipped versions the old data is older than the version
-        // before this one: the filter function reads it in that version's
-        // layout.
-        if (from != v && !ReshapeImage(&work, versions[from].rootType, versions[v].rootType, strip))
-            return false;
-        if (!RunFilterFunc(chunk, filter, work, context))
+        if (filter.filterFunc && !RunFilterFunc(chunk, filter, work, from, context))
             return false;
     }
     ASSERT(chunk->ptr == chunk->buffer.Ptr());
@@ -188,29 +185,18 @@ bool CPackFile::ConvertToLatest(CChunk* chunk, const PackFilter& entry, void* co
     return true;
 }
 
-// Lays the records of image (by sourceDef) out by destDef, field-matched.
-bool CPackFile::ReshapeImage(CPackByteArray* image, const PackTypeDef* sourceDef,
-                             const PackTypeDef* destDef, bool strip) const {
-    if (!destDef)
-        return false;
-    CPackByteArray reshaped(m_arena);
-    uint32_t pointerTableOffset = 0;
-    if (!PackSerialize(SerializeArgs(sourceDef, image->Ptr(), image->Bytes(), destDef, strip), &reshaped,
-                       &pointerTableOffset))
-        return false;
-    image->Swap(reshaped);
-    return true;
-}
-
 // The filter function edits a copy of the new records in a record heap
 // (where it also allocates what it adds); the copy is then written back.
 bool CPackFile::RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
-                              const TFArray<uint8_t>& oldImage, void* context) {
+                              const TFArray<uint8_t>& oldImage, uint32_t oldVersion, void* context) {
     CRecordHeap heap;
     void* records = chunk->bytes ? heap.Dup(chunk->ptr, chunk->bytes) : nullptr;
     if (chunk->bytes && !records)
         return false;
+    const uint32_t outerOldVersion = s_filterOldVersion;
+    s_filterOldVersion = oldVersion;
     filter.filterFunc(context, oldImage.Ptr(), records, &heap);
+    s_filterOldVersion = outerOldVersion;
     CPackByteArray edited(m_arena);
     return ConvertChunk(&edited, chunk, filter.rootType, records, 0, filter.rootType,
                         m_flags & PACKFILE_FLAG_STRIPPED, nullptr, nullptr, nullptr);
@@ -311,3 +297,7 @@ uint32_t CPackFile::Reserialize(FPackResolveCallback resolveCallback,
 }
 
 }  // namespace NPackFile
+
+uint32_t PackFilterOldVersion() {
+    return NPackFile::s_filterOldVersion;
+}

@@ -307,44 +307,48 @@ TEST(PackFileFilter, SkippedVersionsAreCrossedInOneStep) {
 
 namespace {
 
-// Version 0 holds {x, b}; version 1 (skipped) drops x, so b moves to the
-// front; version 2 adds c, which its filter function sets from the old b.
-const PackTypeDef kReshapeV0Def[] = {
+// Version 0 holds {x, b}; version 1 (skipped) drops x; version 2 adds c,
+// which its filter function sets to the version of its old data.
+const PackTypeDef kOldVersionV0Def[] = {
     {NPackFile::PACK_TYPE_DWORD, "x", nullptr, 0},
     {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "ReshapeV0", nullptr, 8},
+    {NPackFile::PACK_TYPE_TERMINATOR, "OldVersionV0", nullptr, 8},
 };
-const PackTypeDef kReshapeV1Def[] = {
+const PackTypeDef kOldVersionV1Def[] = {
     {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "ReshapeV1", nullptr, 4},
+    {NPackFile::PACK_TYPE_TERMINATOR, "OldVersionV1", nullptr, 4},
 };
-const PackTypeDef kReshapeV2Def[] = {
+const PackTypeDef kOldVersionV2Def[] = {
     {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
     {NPackFile::PACK_TYPE_DWORD, "c", nullptr, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "ReshapeV2", nullptr, 8},
+    {NPackFile::PACK_TYPE_TERMINATOR, "OldVersionV2", nullptr, 8},
 };
 
-// Reads the old b where version 1 keeps it.
-void FilterReshapeTo2(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
-    NPackFile::PackWriteU32(static_cast<uint8_t*>(newData) + 4, NPackFile::PackReadU32(oldData));
+void FilterOldVersionTo2(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
+    NPackFile::PackWriteU32(static_cast<uint8_t*>(newData) + 4, PackFilterOldVersion());
 }
 
 }  // namespace
 
-// Across skipped versions a filter function still reads its old data in the
-// layout of the version before its own.
-TEST(PackFileFilter, AFilterAfterSkippedVersionsReadsThePreviousLayout) {
+// A filter function learns the version of its old data, which crossing a
+// skipped version leaves below the version before its own.
+TEST(PackFileFilter, AFilterFunctionKnowsTheVersionOfItsOldData) {
     const PackFilterVersion versions[] = {
-        {kReshapeV0Def, nullptr, 0}, {kReshapeV1Def, nullptr, 1}, {kReshapeV2Def, FilterReshapeTo2, 0}};
+        {kOldVersionV0Def, nullptr, 0}, {kOldVersionV1Def, nullptr, 1}, {kOldVersionV2Def, FilterOldVersionTo2, 0}};
     const PackFilter filters[] = {{kFilterA, 3, versions}};
-    FilterPackFilePtr writer(PackFileCreateEmpty(kFilterType));
     const uint32_t v0[2] = {7, 5};
-    writer->WriteChunk(kFilterA, 0, kReshapeV0Def, v0);
-    FilterPackFilePtr file = FilterParse(FilterSave(writer.get()));
-    EXPECT_EQ(file->Filter(1, filters, nullptr), 1u);
-    const FilterTestFull converted = FilterReadFull(file.get(), kFilterA, 2);
-    EXPECT_EQ(converted.a, 5u);  // b
-    EXPECT_EQ(converted.b, 5u);  // c
+    const uint32_t v1 = 5;
+    for (const uint32_t stored : {0u, 1u}) {
+        SCOPED_TRACE(stored);
+        FilterPackFilePtr writer(PackFileCreateEmpty(kFilterType));
+        writer->WriteChunk(kFilterA, stored, versions[stored].rootType, stored ? static_cast<const void*>(&v1) : v0);
+        FilterPackFilePtr file = FilterParse(FilterSave(writer.get()));
+        EXPECT_EQ(file->Filter(1, filters, nullptr), 1u);
+        const FilterTestFull converted = FilterReadFull(file.get(), kFilterA, 2);
+        EXPECT_EQ(converted.a, 5u);       // b
+        EXPECT_EQ(converted.b, stored);  // c
+    }
+    EXPECT_EQ(PackFilterOldVersion(), PACK_FILTER_NO_OLD_VERSION);
 }
 
 TEST(PackFileFilter, StrippedPackFilesConvertWithoutTypeInformation) {

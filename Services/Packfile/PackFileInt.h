@@ -188,10 +188,8 @@ private:
     bool CheckFilterTable(unsigned count, const PackFilter* filters);
     bool FilterChunk(const PackFilter& entry, void* context);
     bool ConvertToLatest(CChunk* chunk, const PackFilter& entry, void* context);
-    bool ReshapeImage(CPackByteArray* image, const PackTypeDef* sourceDef, const PackTypeDef* destDef,
-                      bool strip) const;
     bool RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
-                       const TFArray<uint8_t>& oldImage, void* context);
+                       const TFArray<uint8_t>& oldImage, uint32_t oldVersion, void* context);
     void RemoveUnreadableChunk(CChunk* chunk);
     bool RemoveIfUnreadable(CChunk* chunk, const PackTypeDef* type);
     uint32_t Reserialize(FPackResolveCallback resolveCallback, FPackNameCallback nameCallback,
