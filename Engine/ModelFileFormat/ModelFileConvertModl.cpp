@@ -24,8 +24,9 @@ using ModlFloat2 = std::array<float, 2>;
 using ModlFloat3 = std::array<float, 3>;
 using ModlFloat4 = std::array<float, 4>;
 
-// One conversion step: the file being converted, the chunk's records in the
-// previous version (read only) and in the new one, and the scratch heap.
+// One conversion step: the file being converted, the chunk's records before
+// the step (read only; older than the version before across skipped
+// versions) and in the new version, and the scratch heap.
 struct ModlStep {
     IPackFile* file;
     CModelFileRecord src;
@@ -35,9 +36,8 @@ struct ModlStep {
 
 template <uint32_t Version, void (*Convert)(const ModlStep&)>
 void ModlConverter(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModlStep step{static_cast<IPackFile*>(context),
-                        CModelFileRecord(ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, Version - 1), oldData),
-                        CModelFileRecord(ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, Version), newData), heap};
+    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_MODL, Version, oldData, newData);
+    const ModlStep step{static_cast<IPackFile*>(context), roots.oldRoot, roots.newRoot, heap};
     if (step.src && step.dest && heap)
         Convert(step);
 }

@@ -5,6 +5,7 @@
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Engine/ModelFileFormat/ModelFileRecord.h"
 #include "Services/Packfile/PackRecordHeap.h"
+#include "Kits/Anim/Anim.h"
 #include "Services/Token/Token.h"
 
 #include "Tests/AssertCatcher.h"
@@ -27,6 +28,8 @@ namespace {
 using ModlTestFloat2 = std::array<float, 2>;
 using ModlTestFloat3 = std::array<float, 3>;
 using ModlTestFloat4 = std::array<float, 4>;
+
+const char* const kModlTestAnimations[] = {"Walk", "Run"};
 
 Token64 ModlTestToken(const char* text) {
     return Token64FromStr(text);
@@ -91,8 +94,9 @@ protected:
         return ConvertTestOpen(m_image);
     }
 
-    // The "MODL" versions up to `to`, with the registered converters.
-    static void FilterTo(IPackFile* file, uint32_t to) {
+    // The model filter table with its "MODL" entry cut at version `to`
+    // (with the registered converters); only that entry unless `all`.
+    static void Filter(IPackFile* file, uint32_t to, bool all = true) {
         unsigned count = 0;
         const ModelFileVersionRow* rows = ModelFileVersionRows(MODEL_FILE_CHUNK_MODL, &count);
         ASSERT_LT(to, count);
@@ -100,15 +104,21 @@ protected:
         for (uint32_t v = 0; v <= to; ++v)
             versions.push_back({rows[v].rootType, v ? ModelFileFindConverter(MODEL_FILE_CHUNK_MODL, v) : nullptr,
                                 rows[v].skip ? 1u : 0u});
-        const PackFilter entry{MODEL_FILE_CHUNK_MODL, to + 1, versions.data()};
-        file->Filter(1, &entry, file);
+        std::vector<PackFilter> table(ModelFileGetFilters(), ModelFileGetFilters() + MODEL_FILE_FILTER_COUNT);
+        ASSERT_EQ(table[0].fourcc, MODEL_FILE_CHUNK_MODL);
+        table[0] = {MODEL_FILE_CHUNK_MODL, to + 1, versions.data()};
+        file->Filter(all ? unsigned(table.size()) : 1u, table.data(), file);
     }
 
     // root written at version-1 and converted into version, with its
     // "MODL" chunk locked there.
     std::unique_ptr<ModlTestConverted> ConvertInto(const CModelFileRecord& root, uint32_t version) {
-        ConvertTestFile file = Write(root, version - 1);
-        FilterTo(file.get(), version);
+        return ConvertInto(root, version, version - 1);
+    }
+    // root written at `from`.
+    std::unique_ptr<ModlTestConverted> ConvertInto(const CModelFileRecord& root, uint32_t version, uint32_t from) {
+        ConvertTestFile file = Write(root, from);
+        Filter(file.get(), version, false);
         EXPECT_EQ(file->GetChunkVersion(MODEL_FILE_CHUNK_MODL), version);
         return std::make_unique<ModlTestConverted>(std::move(file), version);
     }
@@ -137,6 +147,47 @@ protected:
         for (uint32_t i = 0; i < values.size(); ++i)
             owner.Set<T>(field, i, values[i]);
     }
+
+    // A version-7 model: animations "Walk" (2 s, a visibility track of bone
+    // 1) and "Run" (1 s) with kit data, move speeds 1.5 and 2.5, a fallback,
+    // an import, and collision data with a sphere, a cube and a mesh. The
+    // kit data of each animation in m_blobs.
+    CModelFileRecord Version7Model() {
+        const CModelFileRecord root = Root(7);
+        root.NewArray(&m_heap, "animations", 2);
+        for (uint32_t i = 0; i < 2; ++i) {
+            Granny::AnimationDesc desc;
+            desc.name = kModlTestAnimations[i];
+            desc.duration = 2.0f - float(i);
+            Granny::BuildAnimation(desc, &m_blobs[i]);
+            const CModelFileRecord anim = root.Element("animations", i);
+            anim.Set<uint64_t>("token", ModlTestToken(kModlTestAnimations[i]));
+            anim.Inline("animation").SetArray("animation", uint32_t(m_blobs[i].size()),
+                                              m_heap.Dup(m_blobs[i].data(), unsigned(m_blobs[i].size())));
+            anim.Set<float>("moveSpeed", 1.5f + float(i));
+        }
+        const CModelFileRecord walk = root.Element("animations", 0);
+        walk.NewArray(&m_heap, "visTrackData", 1);
+        walk.Element("visTrackData", 0).Set<uint32_t>("boneIndex", 1);
+        SetValues<float>(walk.Element("visTrackData", 0), "keys", {0.25f, 0.75f});
+        SetValues<uint64_t>(root, "animationFallbacks", {ModlTestToken("Idle")});
+        root.NewArray(&m_heap, "animationImports", 1);
+        root.Element("animationImports", 0).SetString(&m_heap, "filename", u"anims/base.modl");
+        SetValues<uint64_t>(root.Element("animationImports", 0), "sequenceTokens", {ModlTestToken("Jump")});
+        const CModelFileRecord collision = AddRecord(root, "collisionData");
+        collision.NewArray(&m_heap, "spheres", 1);
+        collision.Element("spheres", 0).Set<float>("radius", 2.5f);
+        collision.Element("spheres", 0).Set<uint8_t>("surface", 7);
+        collision.NewArray(&m_heap, "cubes", 1);
+        collision.Element("cubes", 0).Set<std::array<ModlTestFloat4, 3>>(
+            "transform", {ModlTestFloat4{1.0f, 0.0f, 0.0f, 0.0f}, ModlTestFloat4{0.0f, 1.0f, 0.0f, 0.0f},
+                          ModlTestFloat4{0.0f, 0.0f, 1.0f, 0.0f}});
+        collision.Element("cubes", 0).Set<uint8_t>("surface", 9);
+        collision.NewArray(&m_heap, "meshes", 1);
+        SetValues<uint16_t>(collision.Element("meshes", 0), "indices", {0, 1, 2});
+        return root;
+    }
+    std::vector<uint8_t> m_blobs[2];
 };
 
 // ---- 6 ----
@@ -195,31 +246,7 @@ TEST_F(ModelFileConvertModlTest, BoneIndexesWithoutASkeletonStayZero) {
 // ---- 8 ----
 
 TEST_F(ModelFileConvertModlTest, AnimationsAndCollisionMoveToChunksOfTheirOwn) {
-    const CModelFileRecord root = Root(7);
-    root.NewArray(&m_heap, "animations", 2);
-    for (uint32_t i = 0; i < 2; ++i) {
-        const CModelFileRecord anim = root.Element("animations", i);
-        anim.Set<uint64_t>("token", ModlTestToken(i ? "Run" : "Walk"));
-        SetValues<uint8_t>(anim.Inline("animation"), "animation", {uint8_t(i + 1), 0x20, 0x30});
-        anim.Set<float>("moveSpeed", 1.5f + float(i));
-    }
-    const CModelFileRecord walk = root.Element("animations", 0);
-    walk.NewArray(&m_heap, "visTrackData", 1);
-    walk.Element("visTrackData", 0).Set<uint32_t>("boneIndex", 3);
-    SetValues<float>(walk.Element("visTrackData", 0), "keys", {0.25f, 0.75f});
-    SetValues<uint64_t>(root, "animationFallbacks", {ModlTestToken("Idle")});
-    root.NewArray(&m_heap, "animationImports", 1);
-    const CModelFileRecord import = root.Element("animationImports", 0);
-    import.SetString(&m_heap, "filename", u"anims/base.modl");
-    SetValues<uint64_t>(import, "sequenceTokens", {ModlTestToken("Jump")});
-    const CModelFileRecord collision = AddRecord(root, "collisionData");
-    collision.NewArray(&m_heap, "spheres", 1);
-    collision.Element("spheres", 0).Set<float>("radius", 2.5f);
-    collision.Element("spheres", 0).Set<uint8_t>("surface", 7);
-    collision.NewArray(&m_heap, "cubes", 1);
-    collision.Element("cubes", 0).Set<uint8_t>("surface", 9);
-    collision.NewArray(&m_heap, "meshes", 1);
-    SetValues<uint16_t>(collision.Element("meshes", 0), "indices", {0, 1, 2});
+    const CModelFileRecord root = Version7Model();
 
     const auto run = ConvertInto(root, 8);
     ASSERT_EQ(run->file->GetChunkVersion(MODEL_FILE_CHUNK_ANIM), 0u);
@@ -231,16 +258,15 @@ TEST_F(ModelFileConvertModlTest, AnimationsAndCollisionMoveToChunksOfTheirOwn) {
         for (uint32_t i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
             const CModelFileRecord converted = anim.root.Element("animations", i);
-            EXPECT_EQ(converted.Get<uint64_t>("token"), ModlTestToken(i ? "Run" : "Walk"));
-            ASSERT_EQ(converted.Count("data"), 3u);
-            EXPECT_EQ(converted.Get<uint8_t>("data", 0), i + 1);
-            EXPECT_EQ(converted.Get<uint8_t>("data", 2), 0x30);
+            EXPECT_EQ(converted.Get<uint64_t>("token"), ModlTestToken(kModlTestAnimations[i]));
+            ASSERT_EQ(converted.Count("data"), m_blobs[i].size());
+            EXPECT_EQ(std::memcmp(converted.ArrayData("data"), m_blobs[i].data(), m_blobs[i].size()), 0);
             EXPECT_EQ(converted.Get<float>("moveSpeed"), 1.5f + float(i));
             EXPECT_EQ(converted.Count("visTrackData"), i ? 0u : 1u);
         }
         const CModelFileRecord track = anim.root.Element("animations", 0).Element("visTrackData", 0);
         ASSERT_TRUE(track);
-        EXPECT_EQ(track.Get<uint32_t>("boneIndex"), 3u);
+        EXPECT_EQ(track.Get<uint32_t>("boneIndex"), 1u);
         ASSERT_EQ(track.Count("keys"), 2u);
         EXPECT_EQ(track.Get<float>("keys", 1), 0.75f);
         EXPECT_EQ(anim.root.Count("compoundAnimations"), 0u);
@@ -542,26 +568,30 @@ TEST_F(ModelFileConvertModlTest, MeshesNameTheirVisibilityBoneByTokenAndStreaksM
     };
     const std::vector<Case> cases = {
         {{1, 0}, "Hand"}, {{2}, "Head"}, {{}, nullptr}, {{3}, nullptr}};
-    const CModelFileRecord root = Root(33);
-    AddSkeleton(root, {"Root", "Skel:Arm:Hand", "Head"});
-    root.NewArray(&m_heap, "meshes", uint32_t(cases.size()));
-    for (uint32_t i = 0; i < cases.size(); ++i)
-        SetValues<uint32_t>(root.Element("meshes", i), "visBoneIndices", cases[i].visBoneIndices);
-    const CModelFileRecord streaks = AddRecord(root, "streakData");
-    streaks.NewArray(&m_heap, "streaks", 1);
-    streaks.Element("streaks", 0).Set<ModlTestFloat3>("acceleration", {0.0f, -9.5f, 1.0f});
+    // From the version before, and from one before the skipped versions 30 to 33.
+    for (const uint32_t from : {33u, 29u}) {
+        SCOPED_TRACE(from);
+        const CModelFileRecord root = Root(from);
+        AddSkeleton(root, {"Root", "Skel:Arm:Hand", "Head"});
+        root.NewArray(&m_heap, "meshes", uint32_t(cases.size()));
+        for (uint32_t i = 0; i < cases.size(); ++i)
+            SetValues<uint32_t>(root.Element("meshes", i), "visBoneIndices", cases[i].visBoneIndices);
+        const CModelFileRecord streaks = AddRecord(root, "streakData");
+        streaks.NewArray(&m_heap, "streaks", 1);
+        streaks.Element("streaks", 0).Set<ModlTestFloat3>("acceleration", {0.0f, -9.5f, 1.0f});
 
-    const auto run = ConvertInto(root, 34);
-    const CModelFileRecord& result = run->Root();
-    ASSERT_TRUE(result);
-    for (uint32_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(result.Element("meshes", i).Get<uint64_t>("visBone"),
-                  cases[i].visBone ? ModlTestToken(cases[i].visBone) : 0u);
+        const auto run = ConvertInto(root, 34, from);
+        const CModelFileRecord& result = run->Root();
+        ASSERT_TRUE(result);
+        for (uint32_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(result.Element("meshes", i).Get<uint64_t>("visBone"),
+                      cases[i].visBone ? ModlTestToken(cases[i].visBone) : 0u);
+        }
+        const CModelFileRecord streak = result.Pointer("streakData").Element("streaks", 0);
+        EXPECT_EQ(streak.Get<ModlTestFloat3>("velocity"), (ModlTestFloat3{0.0f, -9.5f, 1.0f}));
+        EXPECT_EQ(streak.Get<ModlTestFloat3>("acceleration"), (ModlTestFloat3{0.0f, 0.0f, 0.0f}));
     }
-    const CModelFileRecord streak = result.Pointer("streakData").Element("streaks", 0);
-    EXPECT_EQ(streak.Get<ModlTestFloat3>("velocity"), (ModlTestFloat3{0.0f, -9.5f, 1.0f}));
-    EXPECT_EQ(streak.Get<ModlTestFloat3>("acceleration"), (ModlTestFloat3{0.0f, 0.0f, 0.0f}));
 }
 
 // ---- 35 ----
@@ -707,6 +737,65 @@ TEST_F(ModelFileConvertModlTest, AFileOfVersion22OpensWithItsCloudObstaclesAsRoo
         EXPECT_EQ(current.Root().Element("obstacles", i).Get<uint64_t>("bone"), bones[i]);
         EXPECT_EQ(current.Root().Element("obstacles", i).Get<uint32_t>("flags"), flags[i]);
     }
+}
+
+// A version-7 model with animations and collision data, beside a current
+// skeleton chunk, converted to the version that moves them out and then
+// with the chunks' own filter entries: the new chunks reach their current
+// versions in the same pass.
+TEST_F(ModelFileConvertModlTest, AnimationsAndCollisionOfVersion7EndInCurrentChunks) {
+    const CModelFileRecord root = Version7Model();
+    ConvertTestFile file(ModelFileCreateEmpty());
+    ASSERT_TRUE(file->WriteChunk(MODEL_FILE_CHUNK_MODL, 7, root.Def(), root.Address()));
+    ASSERT_TRUE(ModelFileWriteChunk(
+        file.get(), MODEL_FILE_CHUNK_SKEL,
+        NModelFileConvertTest::ConvertTestSkeleton(&m_heap, {"Root", "Rig:Hand"}).Address()));
+    m_image = ConvertTestSave(file.get());
+    file = ConvertTestOpen(m_image);
+    Filter(file.get(), 8);
+
+    ModlTestLock anim(file.get(), MODEL_FILE_CHUNK_ANIM, MODEL_FILE_VERSION_ANIM);
+    ASSERT_TRUE(anim.root);
+    const CModelFileRecord bank = anim.root.Pointer("bank");
+    ASSERT_TRUE(bank);
+    ASSERT_EQ(bank.Count("animations"), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kModlTestAnimations[i]);
+        const CModelFileRecord converted = bank.Element("animations", i);
+        ASSERT_TRUE(converted);
+        EXPECT_EQ(converted.Get<uint64_t>("token"), ModlTestToken(kModlTestAnimations[i]));
+        EXPECT_EQ(converted.Get<float>("moveSpeed"), 1.5f + float(i));
+        // The kit data, in the kit's current layout, is the same animation.
+        const CModelFileRecord data = converted.Inline("data");
+        const uint8_t* bytes = data.ArrayData("animation");
+        ASSERT_TRUE(bytes && Granny::CheckAnimation(bytes, data.Count("animation")));
+        const Granny::Animation* kitAnimation = Granny::AnimationFromBlob(bytes);
+        EXPECT_STREQ(kitAnimation->Name.Get(), kModlTestAnimations[i]);
+        const float duration = kitAnimation->Duration;
+        EXPECT_EQ(duration, 2.0f - float(i));
+    }
+    const CModelFileRecord track = bank.Element("animations", 0).Element("visTrackData", 0);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track.Get<uint64_t>("boneToken"), ModlTestToken("Hand"));
+    ASSERT_EQ(track.Count("keys"), 2u);
+    EXPECT_EQ(track.Get<float>("keys", 1), 0.75f);
+    ASSERT_EQ(bank.Count("fallbacks"), 1u);
+    EXPECT_EQ(bank.Get<uint64_t>("fallbacks", 0), ModlTestToken("Idle"));
+    ASSERT_EQ(bank.Count("imports"), 1u);
+    const CModelFileRecord import = bank.Element("imports", 0);
+    EXPECT_EQ(std::u16string(import.WideString("filename")), u"anims/base.modl");
+    ASSERT_EQ(import.Count("sequences"), 1u);
+    EXPECT_EQ(import.Element("sequences", 0).Get<uint64_t>("name"), ModlTestToken("Jump"));
+
+    ModlTestLock coll(file.get(), MODEL_FILE_CHUNK_COLL, MODEL_FILE_VERSION_COLL);
+    ASSERT_TRUE(coll.root);
+    ASSERT_EQ(coll.root.Count("spheres"), 1u);
+    EXPECT_EQ(coll.root.Element("spheres", 0).Get<float>("radius"), 2.5f);
+    EXPECT_EQ(coll.root.Element("spheres", 0).Get<uint8_t>("surface"), 7u);
+    ASSERT_EQ(coll.root.Count("boxes"), 1u);
+    EXPECT_EQ(coll.root.Element("boxes", 0).Get<uint8_t>("surface"), 9u);
+    EXPECT_EQ(coll.root.Element("boxes", 0).Get<ModlTestFloat3>("dimensions"), (ModlTestFloat3{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(coll.root.Count("animations"), 2u);
 }
 
 // ---- Old and new records that disagree ----
