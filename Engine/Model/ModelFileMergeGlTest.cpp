@@ -2,11 +2,13 @@
 // against its stored pictures (ModelFileMergeGlTest*.ppm beside this file):
 // the arm of the animated pictures cut at the elbow into an upper and a
 // fore piece of one material, merged into one mesh and drawn at rest, and
-// cut with each piece's elbow on its own bone and on a seam, drawn bent.
+// cut with each piece's elbow on its own bone and on a seam, drawn bent;
+// the merged arm's skeleton drawn by the debug view.
 // The eye at (0, 0, -3) sees x in [-3, 3] and y in [-1.5, 1.5] at z = 0 on
 // 64 x 32 pixels.
 
 #include "Engine/Model/ModelAnimGlTestFiles.h"
+#include "Engine/Model/ModelDebugVis.h"
 #include "Engine/Model/ModelGlTestUtil.h"
 #include "Tests/TestPicture.h"
 
@@ -101,6 +103,26 @@ TEST_F(ModelFileMergeGlTest, TwoPiecesOfOneMaterialMergeIntoOneMeshDrawnAtRest) 
     // Both pieces show: the upper arm's middle and the forearm's.
     EXPECT_TRUE(Shows(rgb, -1.5f, 0));
     EXPECT_TRUE(Shows(rgb, 0.8f, 0));
+}
+
+// The debug view draws the merged arm's skeleton: each bone joined to its
+// parent, with its axes.
+TEST_F(ModelFileMergeGlTest, TheMergedArmsSkeletonDrawnByTheDebugView) {
+    Put(u"Models/MergeGlUpper.modl", MergeGlUpperText());
+    Put(u"Models/MergeGlFore.modl", MergeGlForeText());
+    CModel* model = MergedArm(u"Models/MergeGlUpper.modl", u"Models/MergeGlFore.modl");
+    ASSERT_NE(model->m_model, nullptr);
+    model->AnimateNow();
+    model->SetDebugVis(MODEL_DEBUG_VIS_SKELETON);
+    ASSERT_NE(model->m_debugVis, nullptr);
+    TFArray<CIGrModel*> lines;  // the line model and the debug drawing's own
+    model->m_debugVis->AppendRenderModels(&lines);
+    ASSERT_GT(lines.Count(), 0u);
+    const std::string rgb = DrawModels(std::vector<CIGrModel*>(lines.begin(), lines.end()));
+    model->SetDebugVis(0);
+    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Engine/Model/ModelFileMergeGlTestSkeleton.ppm",
+                                   kWidth, kHeight, rgb, 2, 1));
+    EXPECT_NE(TestCountDifferingPixels(rgb, std::string(rgb.size(), '\0'), 0), 0u);
 }
 
 // Bent up an eighth of a turn, the fore piece's elbow would turn away from
