@@ -74,6 +74,7 @@ struct SModelPackMesh {
     uint32_t flags = 0;
     std::vector<std::string> morphTargets;  // names (tokens)
     std::vector<SModelPackMorphMove> morphMoves;  // the targets' vertex deltas
+    std::vector<uint32_t> seamVertices;  // vertices on a seam with other pieces (written as given)
 };
 
 struct SModelPackTexture {

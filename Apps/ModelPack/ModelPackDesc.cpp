@@ -817,6 +817,13 @@ private:
             return "no mesh";
         return ModelPackUnsigned(w[1], &mesh->flags) ? nullptr : "bad flags";
     }
+    // seam I... (of the last mesh): its seam vertices
+    const char* SeamVertices(const Words& w) {
+        SModelPackMesh* mesh = LastMesh();
+        if (!mesh)
+            return "no mesh";
+        return ModelPackIndexList(w, 1, 0xFFFFFFFFu, &mesh->seamVertices) ? nullptr : "bad index";
+    }
     // lod-override D0 D1: the model data's two switch values
     const char* LodOverride(const Words& w) {
         return ModelPackFloats(w, 1, 2, m_desc->lodOverride) ? nullptr : "bad switch values";
@@ -1003,6 +1010,7 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"game-data", 2, 0, &CModelPackParser::GameData},
     {"mesh-flags", 2, 2, &CModelPackParser::MeshFlags},
     {"lod-override", 3, 3, &CModelPackParser::LodOverride},
+    {"seam", 2, 0, &CModelPackParser::SeamVertices},
 };
 
 const char* CModelPackParser::Line(const Words& words) {

@@ -348,6 +348,11 @@ void ModelPackMorphTargets(CRecordHeap* heap, const SModelPackMesh& mesh, ModelM
     }
 }
 
+// The mesh's seam vertices.
+void ModelPackSeamVertices(CRecordHeap* heap, const SModelPackMesh& mesh, ModelMeshData* record) {
+    ModelPackSetArray(heap, mesh.seamVertices, &record->seamVertIndices);
+}
+
 // --- Cloths -----------------------------------------------------------------
 
 bool ModelPackIsCloth(const SModelPackDesc& desc, const SModelPackMesh& mesh) {
@@ -428,6 +433,7 @@ ModelMeshData* ModelPackMeshRecord(CRecordHeap* heap, const SModelPackDesc& desc
     for (size_t i = 0; i < mesh.lods.size(); ++i)
         ModelPackIndexList(heap, mesh.lods[i], &lods[i]);
     ModelPackMorphTargets(heap, mesh, record);
+    ModelPackSeamVertices(heap, mesh, record);
     record->geometry.Set(geometry);
     return record;
 }

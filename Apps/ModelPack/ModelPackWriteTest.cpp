@@ -392,3 +392,20 @@ TEST(ModelPackWrite, DescriptionsThatCannotBeWrittenFail) {
 }
 
 }  // namespace
+
+TEST(ModelPackWrite, SeamVerticesReadBack) {
+    const std::string mesh = std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh;
+    CRead read(ModelTestFiles::Image(mesh + "seam 7 2 5\n"));
+    const auto* geometry = read.Lock<ModelFileGeometry>(MODEL_FILE_CHUNK_GEOM);
+    ASSERT_NE(geometry, nullptr);
+    const ModelMeshData* body = geometry->meshes.Data()[0].Get();
+    ASSERT_EQ(body->seamVertIndices.Count(), 3u);
+    EXPECT_EQ(ModelTestFiles::At(body->seamVertIndices, 0), 7u);
+    EXPECT_EQ(ModelTestFiles::At(body->seamVertIndices, 2), 5u);
+    SModelPackDesc desc;
+    std::string error;
+    EXPECT_FALSE(ModelPackParse("seam 1\n", &desc, &error));
+    EXPECT_NE(error.find("line 1: no mesh"), std::string::npos) << error;
+    EXPECT_FALSE(ModelPackParse(mesh + "seam x\n", &desc, &error));
+    EXPECT_NE(error.find("bad index"), std::string::npos) << error;
+}

@@ -305,14 +305,8 @@ void CModelDebugVis::UploadLines() const {
     const bool valid = s_bounds.min.x <= s_bounds.max.x;
     const Vec4 min = valid ? Vec4{s_bounds.min.x, s_bounds.min.y, s_bounds.min.z, 0} : Vec4{};
     const Vec4 max = valid ? Vec4{s_bounds.max.x, s_bounds.max.y, s_bounds.max.z, 0} : Vec4{};
-    for (uint32_t i = 0; i < MODEL_DEBUG_VIS_LIST_COUNT; ++i) {
-        const uint32_t count = s_lines[i].Count();
-        if (void* vertices = GrAppDynasetLockVertices(m_lineSets[i], count)) {
-            if (count)
-                std::memcpy(vertices, s_lines[i].Ptr(), count * sizeof(ModelDebugVisVertex));
-            GrAppDynasetUnlockVertices(m_lineSets[i], min, max);
-        }
-    }
+    for (uint32_t i = 0; i < MODEL_DEBUG_VIS_LIST_COUNT; ++i)
+        GrAppDynasetSetVertices(m_lineSets[i], s_lines[i].Count(), min, max, s_lines[i].Ptr());
     GrTransLoadIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(m_lineModel, 0);
 }

@@ -184,6 +184,17 @@ TEST_F(ModelDebugVisTest, LineModelHoldsTheListsAndDrawsThroughItsCompute) {
     EXPECT_EQ(vis->GetLineSet(MODEL_DEBUG_VIS_PATH_LINES)->m_data->vertexCount, 0u);
 }
 
+// An empty list (no root-motion paths) leaves its set unlocked, so the next
+// drawing uploads again.
+TEST_F(ModelDebugVisTest, DrawingAgainUploadsTheListsAgain) {
+    CAssertCatcher asserts;
+    Draw(MODEL_DEBUG_VIS_SKELETON);
+    Draw(MODEL_DEBUG_VIS_BOUNDS);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(m_model->m_debugVis->GetLineSet(MODEL_DEBUG_VIS_LINES)->m_data->vertexCount, 36u);
+    EXPECT_EQ(m_model->m_debugVis->GetLineSet(MODEL_DEBUG_VIS_PATH_LINES)->m_data->vertexCount, 0u);
+}
+
 TEST_F(ModelDebugVisTest, SetDebugVisCreatesDrawsAndDestroys) {
     m_model->SetDebugVis(0);
     EXPECT_EQ(m_model->m_debugVis, nullptr);

@@ -540,6 +540,7 @@ void CModelFile::Unload() {
     ReleaseMaterials();
     ReleaseMergeSources();
     m_heap.FreeAll();
+    m_mergeHeap.reset();
 }
 
 // ---- The placeholder ----

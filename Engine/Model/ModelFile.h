@@ -12,10 +12,12 @@
 #include "Core/Collections/Hash.h"
 #include "Core/Collections/List.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Services/Packfile/PackRecordHeap.h"
 #include "Services/TempHeap/TempHeap.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CIGrAppDynaset;
 class CIGrGeoset;
@@ -186,6 +188,9 @@ public:
     IPackFile* m_packFile = nullptr;
     ILoadHandle* m_asset = nullptr;
     CTempHeap m_heap;
+    // A merged file's records (and its skeleton record): one range, so that
+    // every record can point at every other.
+    std::unique_ptr<NPackFile::CRecordHeap> m_mergeHeap;
     TFArray<CModelFile*> m_mergeSources;
     // A merged file's identity: its sources' names, each terminated, then
     // the token's four 16-bit words (the manager compares it whole).
@@ -203,7 +208,7 @@ public:
     static uint32_t s_reportedBadBones;
 
 private:
-    // The merge of the manager fails a merged file with the placeholder.
+    // The merge of the manager may fail a merged file with the placeholder.
     friend void ModelMergeModels(CModelFile* file, unsigned paramCount, const ModelMergeParam* params,
                                  uint32_t paramWord, uint64_t token);
 

@@ -219,13 +219,15 @@ void CModelFileMergeBindings::Add(Token64 token, const GrBoundData& bound) {
             point[a] = bound.center[a] + float(sign) * bound.boxExtent[a];
         record.box.Add(point);
     }
+    static_assert(sizeof(Record) <= MODEL_FILE_MERGE_POOL_RECORD_BYTES);
     m_indexOf[token] = record.index;
-    m_records.push_back(record);
+    m_records.push_back(new (ModelFileMergePoolTake(MODEL_FILE_MERGE_POOL_BINDINGS)) Record(record));
 }
 
 void CModelFileMergeBindings::Truncate(uint32_t count) {
     while (Count() > count) {
-        m_indexOf.erase(m_records.back().token);
+        m_indexOf.erase(m_records.back()->token);
+        ModelFileMergePoolGive(MODEL_FILE_MERGE_POOL_BINDINGS, m_records.back());
         m_records.pop_back();
     }
 }

@@ -9,6 +9,8 @@
 // (16-bit indices): a batch closes before the mesh that would pass it, and a
 // single source mesh past it is left out with an Error line.
 
+#include "Engine/Model/ModelFileMerge.h"
+#include "Engine/Model/ModelFileMergePool.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Token/Token.h"
@@ -17,12 +19,6 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-enum : uint32_t {
-    MERGE_OPTION_BAKE_MORPHS = 0x1,   // merged meshes carry no morph targets
-    MERGE_OPTION_NO_UPCAST = 0x2,     // rigid meshes are never given bone data
-    MERGE_OPTION_CLOTH_TO_MESH = 0x4, // cloths that qualify become skinned meshes
-};
 
 // The most vertices, and indices per list, of one merged mesh.
 inline constexpr uint32_t MODEL_FILE_MERGE_MAX_WORDS = 65534;
@@ -65,8 +61,13 @@ public:
         Token64 token;
     };
 
+    CModelFileMergeBindings() = default;
+    ~CModelFileMergeBindings() { Truncate(0); }
+    CModelFileMergeBindings(const CModelFileMergeBindings&) = delete;
+    CModelFileMergeBindings& operator=(const CModelFileMergeBindings&) = delete;
+
     uint32_t Count() const { return uint32_t(m_records.size()); }
-    const Record& operator[](uint32_t i) const { return m_records[i]; }
+    const Record& operator[](uint32_t i) const { return *m_records[i]; }
     // The index of token; -1 when the list does not hold it.
     int32_t Find(Token64 token) const;
     // A new record for token boxed by bound.
@@ -75,8 +76,11 @@ public:
     void Truncate(uint32_t count);
 
 private:
-    std::vector<Record> m_records;
-    std::unordered_map<Token64, uint32_t> m_indexOf;
+    // Records and table nodes come from the merge's spare pools.
+    std::vector<Record*> m_records;
+    std::unordered_map<Token64, uint32_t, std::hash<Token64>, std::equal_to<Token64>,
+                       TModelFileMergePoolAllocator<std::pair<const Token64, uint32_t>>>
+        m_indexOf;
 };
 
 // Splits one material group into batches and combines each.

@@ -180,9 +180,10 @@ void ModelFileSetCaching(bool caching);
 bool ModelFileIsCaching();
 
 // The merge job (on the APC thread; its record is freed at the end) and the
-// merge of the sources' records into a merged file in LOAD_STAGE_MERGING.
-// Until the record merges exist, the merge fails the file: one Error line,
-// placeholder data, LOAD_STAGE_FAILED.
+// merge of the sources' records into a merged file in LOAD_STAGE_MERGING:
+// the merged skeleton overrides, model record, geometry, properties and tool
+// record, the sources' materials referenced, LOAD_STAGE_LOADED. params are
+// the morph weight list, paramWord the merge options.
 void ModelMergeJob(void* job);
 void ModelMergeModels(CModelFile* file, unsigned paramCount, const ModelMergeParam* params,
                       uint32_t paramWord, uint64_t token);

@@ -1,5 +1,6 @@
 // Merged files: one file made from the records of several source files over
-// one skeleton file, at once or as a job on the APC thread.
+// one skeleton file, at once or as a job on the APC thread; the records are
+// merged by ModelFileMerge.h into the file's own record heap.
 
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelFileInt.h"
@@ -10,9 +11,13 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Model/ModelFileMerge.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Engine/ModelFileFormat/ModelFileWrite.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace NModel {
@@ -66,19 +71,39 @@ bool ModelMergeKeysEqual(const TFArray<char16_t>& a, const TFArray<char16_t>& b)
     return a.Count() == b.Count() && !memcmp(a.Ptr(), b.Ptr(), a.Count() * sizeof(char16_t));
 }
 
-// A zero-filled skeleton record naming the skeleton file, with the name in
-// the same block so that the self-relative reference reaches it.
-ModelFileSkeleton* ModelMergeSkeletonChunk(CTempHeap& heap, const char16_t* skeletonName) {
-    const unsigned nameBytes = (StrLen(skeletonName) + 1) * sizeof(char16_t);
-    auto* block = static_cast<uint8_t*>(heap.AllocZero(TempHeapBytes(sizeof(ModelFileSkeleton), nameBytes)));
-    if (!block)
-        return nullptr;
-    auto* chunk = reinterpret_cast<ModelFileSkeleton*>(block);
-    auto* name = reinterpret_cast<char16_t*>(block + sizeof(ModelFileSkeleton));
-    memcpy(name, skeletonName, nameBytes);
-    chunk->fileReference.Set(name);
+// A zero-filled skeleton record naming the skeleton file; its overrides
+// come with the merge.
+ModelFileSkeleton* ModelMergeSkeletonChunk(NPackFile::CRecordHeap* heap, const char16_t* skeletonName) {
+    auto* chunk = ModelFileNew<ModelFileSkeleton>(heap);
+    if (chunk)
+        chunk->fileReference.Set(heap->StrDup(skeletonName));
     return chunk;
 }
+
+// The records of every source, in order.
+struct ModelMergeSourceRecords {
+    TFArray<const ModelFileData*> data;
+    TFArray<const ModelFileGeometry*> geometry;
+    TFArray<const ModelFileProperties*> properties;
+    TFArray<const ModelSkeletonOverrides*> overrides;
+    TFArray<const ModelFileTool*> tools;
+    bool anyTool = false;
+    bool complete = true;
+
+    explicit ModelMergeSourceRecords(const TFArray<CModelFile*>& sources) {
+        for (const CModelFile* source : sources) {
+            ASSERTMSG(source->m_data, "data[index]");
+            ASSERTMSG(source->m_geomData, "geom[index]");
+            complete = complete && source->m_data && source->m_geomData;
+            data.Add(source->m_data);
+            geometry.Add(source->m_geomData);
+            properties.Add(source->m_propertyData);
+            overrides.Add(source->m_skeletonOverrides);
+            tools.Add(source->m_toolData);
+            anyTool = anyTool || source->m_toolData;
+        }
+    }
+};
 
 }  // namespace
 
@@ -135,7 +160,8 @@ CModelFile* CModelFileManager::GetMergedFile(CModelFile* skeletonFile, unsigned 
     skeletonFile->AddRef();
     file->m_skeletonModelFile = skeletonFile;
     file->m_skeletonData = skeletonFile->GetSkeletonData();
-    file->m_skeletonChunk = ModelMergeSkeletonChunk(file->m_heap, skeletonFile->GetString());
+    file->m_mergeHeap = std::make_unique<NPackFile::CRecordHeap>();
+    file->m_skeletonChunk = ModelMergeSkeletonChunk(file->m_mergeHeap.get(), skeletonFile->GetString());
     return file;
 }
 
@@ -186,23 +212,45 @@ void ModelMergeJob(void* job) {
     MemFree(record);
 }
 
-void ModelMergeModels(CModelFile* file, [[maybe_unused]] unsigned paramCount,
-                      [[maybe_unused]] const ModelMergeParam* params, [[maybe_unused]] uint32_t paramWord,
-                      [[maybe_unused]] uint64_t token) {
+void ModelMergeModels(CModelFile* file, unsigned paramCount, const ModelMergeParam* params, uint32_t paramWord,
+                      uint64_t token) {
     CTelemetryZone zone("ModelMergeModels");
     ASSERT(file->CheckLoadStage(LOAD_STAGE_MERGING));
-    for (unsigned index = 0; index < file->m_mergeSources.Count(); ++index) {
-        const CModelFile* source = file->m_mergeSources[index];
-        ASSERTMSG(source->m_data, "data[index]");
-        ASSERTMSG(source->m_geomData, "geom[index]");
+    const ModelMergeSourceRecords records(file->m_mergeSources);
+    NPackFile::CRecordHeap* heap = file->m_mergeHeap.get();
+    auto* skeletonChunk = const_cast<ModelFileSkeleton*>(file->m_skeletonChunk);  // the merge's own record
+    if (!records.complete || !heap || !skeletonChunk) {
+        const CModelFileDisplayName shown(file->GetString());
+        LogMsg(LOG_SEVERITY_ERROR, u"Model '%s' was not merged: a source has no model records.", shown.Text());
+        file->SetFailureData();
+        file->SetLoadStage(LOAD_STAGE_FAILED);
+        return;
     }
-    // The record merges are not there yet: the merged file shows the
-    // placeholder.
-    const CModelFileDisplayName shown(file->GetString());
-    LogMsg(LOG_SEVERITY_ERROR, u"Model '%s' was not merged: merging model records is not available.",
-           shown.Text());
-    file->SetFailureData();
-    file->SetLoadStage(LOAD_STAGE_FAILED);
+    const unsigned count = file->m_mergeSources.Count();
+    ModelSkeletonOverrides* overrides = ModelFileMergeOverrides(heap, count, records.overrides.Ptr());
+    skeletonChunk->overrides.Set(overrides);
+    file->m_skeletonOverrides = overrides;
+
+    const ModelFileMergeSources sources{count, records.data.Ptr(), records.geometry.Ptr()};
+    // The parameters are the morph weight list.
+    static_assert(sizeof(ModelMergeParam) == sizeof(ModelFileMergeMorphWeight));
+    const ModelFileMergeSettings settings{paramWord, paramCount,
+                                          reinterpret_cast<const ModelFileMergeMorphWeight*>(params), token};
+    ModelFileData* data = nullptr;
+    ModelFileGeometry* geometry = nullptr;
+    ModelFileMergeModelData(heap, sources, file->m_skeletonData, settings, &data, &geometry);
+    file->m_data = data;
+    file->m_geomData = geometry;
+    file->m_propertyData = ModelFileMergeProperties(heap, count, records.properties.Ptr());
+    if (records.anyTool)
+        file->m_toolData = ModelFileMergeTool(heap, count, records.tools.Ptr());
+    for (const CModelFile* source : file->m_mergeSources) {
+        for (CIGrMaterial* material : source->m_materials) {
+            GrMaterialAddRef(material);
+            file->m_materials.Add(material);
+        }
+    }
+    file->SetLoadStage(LOAD_STAGE_LOADED);
 }
 
 }  // namespace NModel

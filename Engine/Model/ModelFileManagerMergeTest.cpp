@@ -1,18 +1,20 @@
 #include "Engine/Model/ModelFileManagerTestUtil.h"
+#include "Engine/Model/ModelFileMergeTestUtil.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace NModel {
 namespace {
-
-const char16_t kNotMerged[] = u"Model '%s' was not merged: merging model records is not available.";
 
 class ModelFileMerge : public CModelFileManagerTest {
 protected:
@@ -34,11 +36,6 @@ protected:
             file->Release();
         m_manager->FlushUnused(nullptr, 0);
         m_logs.Clear();
-    }
-    static std::u16string NotMerged(const std::u16string& name) {
-        const std::u16string format = kNotMerged;
-        const size_t at = format.find(u"%s");
-        return format.substr(0, at) + name + format.substr(at + 2);
     }
 };
 
@@ -98,21 +95,28 @@ TEST_F(ModelFileMerge, SourceListsOfOneMergedNameStayApart) {
     ReleaseAll({skeleton, a, b, ab, c, bc});
 }
 
-TEST_F(ModelFileMerge, ASynchronousMergeFailsTheFileUntilRecordMergesExist) {
+TEST_F(ModelFileMerge, ASynchronousMergeGivesTheFileItsMergedRecordsAtOnce) {
     CModelFile* skeleton = Ready(u"Skel");
     CModelFile* body = Ready(u"Body");
     m_logs.Clear();
     CModelFile* merged = Merge(skeleton, {body});
     ASSERT_NE(merged, nullptr);
     EXPECT_TRUE(merged->IsReady());
-    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_LOADED);
     EXPECT_FALSE(m_manager->IsQueued(merged));
-    // Placeholder records: no permutation, the cube, the one-bone skeleton.
+    // The source is the placeholder, whose cube has no material: records of
+    // the merged file's own, one permutation and no mesh.
     ASSERT_NE(merged->m_data, nullptr);
-    EXPECT_EQ(merged->m_data->permutations.Count(), 0u);
+    EXPECT_NE(merged->m_data, body->m_data);
+    EXPECT_EQ(merged->m_data->permutations.Count(), 1u);
     ASSERT_NE(merged->m_geomData, nullptr);
-    ASSERT_NE(merged->GetSkeletonData(), nullptr);
-    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{NotMerged(u"Body_")});
+    EXPECT_EQ(body->m_geomData->meshes.Count(), 1u);
+    EXPECT_EQ(merged->m_geomData->meshes.Count(), 0u);
+    ASSERT_NE(merged->m_propertyData, nullptr);
+    ASSERT_NE(merged->m_skeletonChunk, nullptr);
+    EXPECT_EQ(std::u16string(merged->m_skeletonChunk->fileReference.Get()), u"Skel");
+    EXPECT_EQ(merged->GetSkeletonData(), skeleton->GetSkeletonData());
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
     // The sources' references went with NotifyReady; the skeleton file's stays.
     EXPECT_EQ(body->m_refCount, 1);
     EXPECT_EQ(merged->m_mergeSources.Count(), 0u);
@@ -120,6 +124,24 @@ TEST_F(ModelFileMerge, ASynchronousMergeFailsTheFileUntilRecordMergesExist) {
     ReleaseAll({merged});
     EXPECT_EQ(skeleton->m_refCount, 1);
     ReleaseAll({skeleton, body});
+}
+
+TEST_F(ModelFileMerge, ASourceWithoutRecordsGivesThePlaceholder) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* loading = Take(u"Loading");  // not read yet: no records
+    m_logs.Clear();
+    CModelFile* merged = Merge(skeleton, {loading});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_TRUE(m_asserts.Saw("data[index]"));
+    EXPECT_TRUE(m_asserts.Saw("geom[index]"));
+    m_asserts.Clear();
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    ASSERT_NE(merged->m_data, nullptr);
+    EXPECT_EQ(merged->m_data->permutations.Count(), 0u);
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Model 'Loading_' was not merged: a source has no model records."});
+    ReleaseAll({merged});
+    ReleaseAll({skeleton, loading});
 }
 
 TEST_F(ModelFileMerge, MergingNeedsAReadySkeletonFileAndSources) {
@@ -161,14 +183,6 @@ struct ModelMergeTestApc {
     }
 };
 
-std::atomic<uint32_t> s_notMergedThread{0};
-
-void ModelMergeTestLogThread(LogSeverity severity, const char16_t* text) {
-    const std::u16string line = text;
-    if (severity == LOG_SEVERITY_ERROR && line.find(u"was not merged") != std::u16string::npos)
-        s_notMergedThread = ThreadGetCurrentId();
-}
-
 TEST_F(ModelFileMerge, AnAsynchronousMergeRunsOnTheApcThreadWhileTheClientWaits) {
     CModelFile* skeleton = Ready(u"Skel");
     CModelFile* body = Ready(u"Body");
@@ -180,8 +194,6 @@ TEST_F(ModelFileMerge, AnAsynchronousMergeRunsOnTheApcThreadWhileTheClientWaits)
     } releaseAtEnd;
     ThreadQueueApc(ModelMergeTestApc::Hold, &apc);
     ASSERT_TRUE(apc.started.Wait(30000));
-    s_notMergedThread = 0;
-    LogAddCallback(ModelMergeTestLogThread);
 
     CModelFile* merged = Merge(skeleton, {body, head}, 0, false);
     ASSERT_NE(merged, nullptr);
@@ -200,16 +212,73 @@ TEST_F(ModelFileMerge, AnAsynchronousMergeRunsOnTheApcThreadWhileTheClientWaits)
 
     apc.release.Signal();
     m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
-    LogRemoveCallback(ModelMergeTestLogThread);
-    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    // The merge waited behind the held APC thread: it ran there.
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_LOADED);
     EXPECT_FALSE(m_manager->IsQueued(merged));
     EXPECT_EQ(listener.heard, std::vector<CModelFile*>{merged});
-    EXPECT_EQ(s_notMergedThread.load(), apc.threadId.load());
-    EXPECT_NE(s_notMergedThread.load(), ThreadGetCurrentId());
+    EXPECT_NE(apc.threadId.load(), ThreadGetCurrentId());
     EXPECT_EQ(body->m_refCount, 1);
     merged->RemoveNotifier(&listener);
     ReleaseAll({merged, merged});
     ReleaseAll({skeleton, body, head});
+}
+
+
+// Sixteen asynchronous merges of the same sources with sixteen tokens, while
+// the client merges the same records itself: each merged file holds what
+// the client's merge of its token gives.
+TEST_F(ModelFileMerge, SixteenAsynchronousMergesGiveTheRecordsOfTheirTokens) {
+    const std::vector<uint8_t> bodyImage = ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText());
+    const std::vector<uint8_t> tailImage = ModelTestFiles::Image(ModelTestFiles::TailConstraintsText());
+    auto fromMemory = [&](const char16_t* name, const std::vector<uint8_t>& image) {
+        CModelFile* file = m_manager->FindOrCreate(name, image.data(), uint32_t(image.size()), true,
+                                                   MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT);
+        file->AddRef();
+        file->Advance(true);
+        EXPECT_EQ(file->GetLoadStage(), LOAD_STAGE_LOADED);
+        return file;
+    };
+    CModelFile* body = fromMemory(u"Body", bodyImage);
+    CModelFile* tail = fromMemory(u"Tail", tailImage);
+    const ModelMergeParam weights[1] = {};
+    std::vector<Token64> tokens = {0, Token64FromStr(u"Default"), Token64FromStr(u"Pale")};
+    while (tokens.size() < 16)
+        tokens.push_back(Token64FromStr(u"Other") + tokens.size());
+    std::vector<CModelFile*> merged;
+    for (Token64 token : tokens) {
+        CModelFile* sources[2] = {body, tail};
+        merged.push_back(m_manager->Merge(body, 2, sources, 1, weights, MERGE_OPTION_BAKE_MORPHS, false, token,
+                                          MODEL_TEST_CATEGORY, MEM_ARENA_DEFAULT));
+    }
+    std::vector<std::string> expected;
+    for (Token64 token : tokens) {
+        NPackFile::CRecordHeap heap(16u << 20);
+        SMergeTestRun run;
+        run.Add({const_cast<ModelFileData*>(body->m_data), const_cast<ModelFileGeometry*>(body->m_geomData)});
+        run.Add({const_cast<ModelFileData*>(tail->m_data), const_cast<ModelFileGeometry*>(tail->m_geomData)});
+        run.Run(&heap, {.options = MERGE_OPTION_BAKE_MORPHS, .selection = token}, body->GetSkeletonData());
+        expected.push_back(MergeTestDigest(run.outData, run.outGeometry));
+    }
+    m_manager->CheckPendingReads(MODEL_FILE_PENDING_BLOCKING);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(merged[i]->GetLoadStage(), LOAD_STAGE_LOADED);
+        EXPECT_EQ(MergeTestDigest(merged[i]->m_data, merged[i]->m_geomData), expected[i]);
+        // The tail's constraint overrides are the merged skeleton record's.
+        ASSERT_NE(merged[i]->m_skeletonOverrides, nullptr);
+        EXPECT_EQ(merged[i]->m_skeletonChunk->overrides.Get(), merged[i]->m_skeletonOverrides);
+        EXPECT_EQ(merged[i]->m_skeletonOverrides->boneConstraints.Count(), 2u);
+    }
+    // The two permutations differ; every other token selects the first
+    // (stored sorted by token).
+    EXPECT_NE(expected[1], expected[2]);
+    const size_t first = tokens[1] < tokens[2] ? 1 : 2;
+    EXPECT_EQ(expected[0], expected[first]);
+    EXPECT_EQ(expected[15], expected[first]);
+    EXPECT_EQ(merged[1]->m_geomData->meshes.Count(), 1u);
+    for (CModelFile* file : merged)
+        file->Release();
+    ReleaseAll({body, tail});
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ void ModelWeldCollectSeams(const ModelFileMergeMeshes& state, CModelWeldMap* map
 }
 
 // Per bone token, the merged meshes binding it and at which index.
-using CWeldBindingTable = std::unordered_map<Token64, std::vector<std::pair<uint32_t, uint32_t>>>;
+// Its nodes come from the merge's spare pools.
+using CWeldBindingTable =
+    std::unordered_map<Token64, std::vector<std::pair<uint32_t, uint32_t>>, std::hash<Token64>, std::equal_to<Token64>,
+                       TModelFileMergePoolAllocator<std::pair<const Token64, std::vector<std::pair<uint32_t, uint32_t>>>>>;
 
 CWeldBindingTable ModelWeldBindingTable(const ModelFileMergeMeshes& state) {
     CWeldBindingTable table;
