@@ -20,9 +20,11 @@ void ModelPackFillShapes(NPackFile::CRecordHeap* heap, NPackFile::TPackArray<T>*
 
 ModelFileCollisionV10* ModelPackCollRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc) {
     auto* root = ModelFileNew<ModelFileCollisionV10>(heap);
-    std::vector<const SModelPackCollisionShape*> kinds[3];
-    for (const SModelPackCollisionShape& shape : desc.collisionShapes)
-        kinds[shape.kind].push_back(&shape);
+    std::vector<const SModelPackCollisionShape*> kinds[MODEL_PACK_COLLISION_CAPSULE + 1];
+    for (const SModelPackCollisionShape& shape : desc.collisionShapes) {
+        if (shape.kind <= MODEL_PACK_COLLISION_CAPSULE)
+            kinds[shape.kind].push_back(&shape);
+    }
     ModelPackFillShapes(heap, &root->boxes, kinds[MODEL_PACK_COLLISION_BOX],
                         [](const SModelPackCollisionShape& shape, ModelCollisionBoxV10* box) {
                             const float identity[4] = {0, 0, 0, 1};
