@@ -122,3 +122,19 @@ TEST(ModelPackSideChunks, FaultsNameTheLine) {
     EXPECT_FALSE(ModelPackParse("root-motion Walk 1 0 0 0\nroot-motion Walk 1 0 0 1\n", &desc, &error));
     EXPECT_EQ(error, "line 2: times must increase: \"root-motion Walk 1 0 0 1\"");
 }
+
+// A shape of no known kind (a description built in code) is left out.
+TEST(ModelPackSideChunks, ShapesOfNoKnownKindAreLeftOut) {
+    SModelPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(ModelPackParse(ModelTestFiles::SkinnedTwoLodText() + "collision-box 1 1 1  0 0 0\n", &desc, &error));
+    SModelPackCollisionShape unknown;
+    unknown.kind = 7;
+    desc.collisionShapes.push_back(unknown);
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(ModelPackBuild(desc, &image, &error)) << error;
+    CRead read(image);
+    const auto* coll = read.Lock<ModelFileCollisionV10>(MODEL_FILE_CHUNK_COLL);
+    ASSERT_NE(coll, nullptr);
+    EXPECT_EQ(coll->boxes.Count() + coll->spheres.Count() + coll->capsules.Count(), 1u);
+}
