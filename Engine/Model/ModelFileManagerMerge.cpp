@@ -81,12 +81,18 @@ ModelFileSkeleton* ModelMergeSkeletonChunk(NPackFile::CRecordHeap* heap, const c
 }
 
 // The records of every source, in order.
+// The merged records are written into one record heap, whose reach is
+// fixed; merged vertices can grow to a few times their sources' bytes
+// (bone data added, batches split), so larger sources are refused.
+constexpr uint64_t kMergeGeometryBytesMax = NPackFile::CRecordHeap::DEFAULT_RESERVE_BYTES / 4;
+
 struct ModelMergeSourceRecords {
     TFArray<const ModelFileData*> data;
     TFArray<const ModelFileGeometry*> geometry;
     TFArray<const ModelFileProperties*> properties;
     TFArray<const ModelSkeletonOverrides*> overrides;
     TFArray<const ModelFileTool*> tools;
+    uint64_t geometryBytes = 0;
     bool anyTool = false;
     bool complete = true;
 
@@ -101,6 +107,7 @@ struct ModelMergeSourceRecords {
             overrides.Add(source->m_skeletonOverrides);
             tools.Add(source->m_toolData);
             anyTool = anyTool || source->m_toolData;
+            geometryBytes += source->m_geomBytes;
         }
     }
 };
@@ -219,9 +226,14 @@ void ModelMergeModels(CModelFile* file, unsigned paramCount, const ModelMergePar
     const ModelMergeSourceRecords records(file->m_mergeSources);
     NPackFile::CRecordHeap* heap = file->m_mergeHeap.get();
     auto* skeletonChunk = const_cast<ModelFileSkeleton*>(file->m_skeletonChunk);  // the merge's own record
-    if (!records.complete || !heap || !skeletonChunk) {
+    const char16_t* refusal = nullptr;
+    if (!records.complete || !heap || !skeletonChunk)
+        refusal = u"a source has no model records";
+    else if (records.geometryBytes > kMergeGeometryBytesMax)
+        refusal = u"its sources are too large";
+    if (refusal) {
         const CModelFileDisplayName shown(file->GetString());
-        LogMsg(LOG_SEVERITY_ERROR, u"Model '%s' was not merged: a source has no model records.", shown.Text());
+        LogMsg(LOG_SEVERITY_ERROR, u"Model '%s' was not merged: %s.", shown.Text(), refusal);
         file->SetFailureData();
         file->SetLoadStage(LOAD_STAGE_FAILED);
         return;

@@ -144,6 +144,29 @@ TEST_F(ModelFileMerge, ASourceWithoutRecordsGivesThePlaceholder) {
     ReleaseAll({skeleton, loading});
 }
 
+// Sources whose geometry could outgrow the merged file's record heap are
+// refused instead of merged past it.
+TEST_F(ModelFileMerge, SourcesTooLargeForTheMergedRecordsGiveThePlaceholder) {
+    CModelFile* skeleton = Ready(u"Skel");
+    CModelFile* body = Ready(u"Body");
+    CModelFile* head = Ready(u"Head");
+    const uint32_t bodyBytes = body->m_geomBytes;
+    const uint32_t headBytes = head->m_geomBytes;
+    // Together a byte past a quarter of the heap.
+    body->m_geomBytes = NPackFile::CRecordHeap::DEFAULT_RESERVE_BYTES / 8;
+    head->m_geomBytes = NPackFile::CRecordHeap::DEFAULT_RESERVE_BYTES / 8 + 1;
+    m_logs.Clear();
+    CModelFile* merged = Merge(skeleton, {body, head});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->GetLoadStage(), LOAD_STAGE_FAILED);
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Model 'Body_Head_' was not merged: its sources are too large."});
+    body->m_geomBytes = bodyBytes;
+    head->m_geomBytes = headBytes;
+    ReleaseAll({merged});
+    ReleaseAll({skeleton, body, head});
+}
+
 TEST_F(ModelFileMerge, MergingNeedsAReadySkeletonFileAndSources) {
     CModelFile* loading = Take(u"Loading");
     CModelFile* skeleton = Ready(u"Skel");
