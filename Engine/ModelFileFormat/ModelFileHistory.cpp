@@ -1059,7 +1059,7 @@ namespace {
 static_assert(std::size(NModelFileHistoryLog::s_chunks) == MODEL_FILE_FILTER_COUNT);
 
 const CModelFileHistory& ModelFileHistory() {
-    static const CModelFileHistory s_history(NModelFileHistoryLog::s_chunks);
+    static const CModelFileHistory s_history(ModelFileHistoryChunks());
     return s_history;
 }
 
@@ -1069,7 +1069,7 @@ class CModelFileFilterTable {
 public:
     CModelFileFilterTable() {
         for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
-            const uint32_t fourcc = NModelFileHistoryLog::s_chunks[i].fourcc;
+            const uint32_t fourcc = ModelFileHistoryChunks()[i].fourcc;
             unsigned count = 0;
             const ModelFileVersionRow* rows = ModelFileVersionRows(fourcc, &count);
             std::vector<PackFilterVersion>& versions = m_versions[i];
@@ -1088,6 +1088,10 @@ private:
 };
 
 }  // namespace
+
+std::span<const ModelFileHistoryChunk> ModelFileHistoryChunks() {
+    return NModelFileHistoryLog::s_chunks;
+}
 
 const PackFilter* ModelFileGetFilters() {
     static const CModelFileFilterTable s_table;

@@ -113,3 +113,7 @@ private:
     std::set<std::string, std::less<>> m_names;
     std::deque<std::vector<NPackFile::PackTypeDef>> m_defs;
 };
+
+// The change log of the registered model chunks, in the filter table's order
+// (ModelFileHistory.cpp).
+std::span<const ModelFileHistoryChunk> ModelFileHistoryChunks();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace NPackFile;
 using enum EModelFileHistoryChange;
@@ -154,4 +155,19 @@ TEST(ModelFileHistoryBuild, LastVersionNamesTheCurrentRoot) {
     CAssertCatcher asserts;
     const CModelFileHistory history({&chunk, 1});
     EXPECT_TRUE(asserts.Saw("Model history: the last version is not the current root"));
+}
+
+// The model chunks' change log fits the current records at every step, and
+// every version it lists gets its definitions.
+TEST(ModelFileHistoryBuild, ModelChunkHistoryFitsItsRecords) {
+    CAssertCatcher asserts;
+    const CModelFileHistory history(ModelFileHistoryChunks());
+    for (const std::string& text : asserts.Texts())
+        ADD_FAILURE() << text;
+    for (const ModelFileHistoryChunk& chunk : ModelFileHistoryChunks()) {
+        unsigned count = 0;
+        const ModelFileVersionRow* rows = history.Rows(chunk.fourcc, &count);
+        ASSERT_EQ(count, chunk.versions.size());
+        EXPECT_EQ(rows[count - 1].rootType, chunk.current);
+    }
 }
