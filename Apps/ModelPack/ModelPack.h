@@ -11,6 +11,7 @@
 
 #include "Core/Basics/MathTransform.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -322,6 +323,41 @@ enum : uint32_t {
     MODEL_PACK_FAULT_MIRROR_PAST_END = 1u << 2,  // the mirror spec's index offset past its end
 };
 
+// The chunks besides the five of MODEL_PACK_CHUNK_*, each written when the
+// description has records for it: collision shapes ("COLL"), root motions
+// ("ROOT"), the tool chunk's names and blit textures ("TOOL"), game data
+// ("GAME").
+enum : uint8_t {
+    MODEL_PACK_COLLISION_BOX = 0,      // a: dimensions, b: position
+    MODEL_PACK_COLLISION_SPHERE = 1,   // a: position, radius
+    MODEL_PACK_COLLISION_CAPSULE = 2,  // a, b: the ends, radius
+};
+struct SModelPackCollisionShape {
+    uint8_t kind = MODEL_PACK_COLLISION_BOX;
+    float a[3] = {}, b[3] = {};
+    float radius = 0;
+};
+
+// The keys of one sequence's root motion; orientations only when a key gave
+// one (the others are then the identity).
+struct SModelPackRootMotion {
+    std::string sequence;  // token
+    std::vector<float> times;
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<float, 4>> orientations;
+};
+
+struct SModelPackToolBlit {
+    std::string blit;  // token of the blit id
+    std::string file;
+};
+
+// A chunk written at a version of its history (`chunk-version`).
+struct SModelPackChunkVersion {
+    uint32_t fourcc = 0;
+    uint32_t version = 0;
+};
+
 struct SModelPackDesc {
     // No bones: no skeleton data in the SKEL chunk. With skeletonFile the
     // bones only give the meshes' bone indices and are not written.
@@ -352,6 +388,13 @@ struct SModelPackDesc {
     uint32_t faults = 0;
     uint32_t packType = 0x4C444F4D;  // "MODL"
     std::vector<SModelPackCloth> cloths;
+    // Chunks written at older versions; the last entry of a chunk holds.
+    std::vector<SModelPackChunkVersion> chunkVersions;
+    std::vector<SModelPackCollisionShape> collisionShapes;
+    std::vector<SModelPackRootMotion> rootMotions;
+    std::vector<std::string> toolMaterials, toolObstacles;
+    std::vector<SModelPackToolBlit> toolBlits;
+    std::vector<uint8_t> gameData;
 };
 
 // The model file of the description. False with the fault in *error (a bone
@@ -380,5 +423,21 @@ uint8_t ModelPackWeightByte(float weight);
 // the skeleton stores. False when a parent is not an earlier bone.
 bool ModelPackRestWorld(const SModelPackSkeleton& skeleton, std::vector<Matrix>* world);
 
+// The version a description writes a chunk at: that of its last
+// chunk-version entry, else the current one.
+uint32_t ModelPackChunkVersion(const SModelPackDesc& desc, uint32_t fourcc);
+
+// The model file of the description at older chunk versions: "all-0" with
+// every chunk it writes at version 0, then "<FOURCC>-<V>" with that chunk at
+// version V and the others as the description says, for every older V that
+// names a converter and the version before it.
+struct SModelPackVariant {
+    std::string name;
+    std::vector<uint8_t> image;
+};
+bool ModelPackBuildOldVersions(const SModelPackDesc& desc, std::vector<SModelPackVariant>* variants,
+                               std::string* error);
+
 // ModelPack <description> <out.modl> [--gltf <out.gltf|out.glb>]
+// ModelPack <description> <folder> --old-versions
 int ModelPackToolRun(int argc, char** argv);

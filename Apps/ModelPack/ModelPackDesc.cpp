@@ -4,6 +4,7 @@
 // (docs/model-pack.md lists the records).
 
 #include "Apps/ModelPack/ModelPack.h"
+#include "Engine/ModelFileFormat/ModelFileHistory.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -838,6 +839,96 @@ private:
         m_desc->cloths.push_back(cloth);
         return nullptr;
     }
+    // chunk-version FOURCC VERSION: a registered chunk written at a version
+    // of its history
+    const char* ChunkVersion(const Words& w) {
+        SModelPackChunkVersion entry;
+        if (w[1].size() != 4)
+            return "a chunk has four characters";
+        std::memcpy(&entry.fourcc, w[1].data(), 4);
+        unsigned count = 0;
+        if (!ModelFileVersionRows(entry.fourcc, &count))
+            return "unknown chunk";
+        if (!ModelPackSmall(w[2], count - 1, &entry.version))
+            return "no such version";
+        m_desc->chunkVersions.push_back(entry);
+        return nullptr;
+    }
+    // collision-box DX DY DZ X Y Z, collision-sphere RADIUS X Y Z,
+    // collision-capsule X0 Y0 Z0 X1 Y1 Z1 RADIUS
+    const char* CollisionBox(const Words& w) {
+        SModelPackCollisionShape shape;
+        return ModelPackFloats(w, 1, 3, shape.a) && ModelPackFloats(w, 4, 3, shape.b) ? AddShape(shape)
+                                                                                        : "bad box";
+    }
+    const char* CollisionSphere(const Words& w) {
+        SModelPackCollisionShape shape;
+        shape.kind = MODEL_PACK_COLLISION_SPHERE;
+        return ModelPackFloat(w[1], &shape.radius) && ModelPackFloats(w, 2, 3, shape.a) ? AddShape(shape)
+                                                                                          : "bad sphere";
+    }
+    const char* CollisionCapsule(const Words& w) {
+        SModelPackCollisionShape shape;
+        shape.kind = MODEL_PACK_COLLISION_CAPSULE;
+        return ModelPackFloats(w, 1, 3, shape.a) && ModelPackFloats(w, 4, 3, shape.b) &&
+                       ModelPackFloat(w[7], &shape.radius)
+                   ? AddShape(shape)
+                   : "bad capsule";
+    }
+    const char* AddShape(const SModelPackCollisionShape& shape) {
+        m_desc->collisionShapes.push_back(shape);
+        return nullptr;
+    }
+    // root-motion SEQUENCE T X Y Z [QX QY QZ QW]: a key of the sequence's root
+    // motion (times increase)
+    const char* RootMotion(const Words& w) {
+        auto& motions = m_desc->rootMotions;
+        auto motion = std::find_if(motions.begin(), motions.end(),
+                                   [&](const SModelPackRootMotion& m) { return m.sequence == w[1]; });
+        if (motion == motions.end()) {
+            motion = motions.insert(motions.end(), SModelPackRootMotion());
+            motion->sequence = w[1];
+        }
+        float time = 0;
+        std::array<float, 3> position{};
+        std::array<float, 4> orientation{0, 0, 0, 1};
+        if (!ModelPackFloat(w[2], &time) || !ModelPackFloats(w, 3, 3, position.data()) ||
+            (w.size() != 6 && w.size() != 10) || (w.size() == 10 && !ModelPackFloats(w, 6, 4, orientation.data())))
+            return "bad root-motion key";
+        if (!motion->times.empty() && time <= motion->times.back())
+            return "times must increase";
+        if (w.size() == 10)
+            motion->orientations.resize(motion->times.size(), {0, 0, 0, 1});
+        if (w.size() == 10 || !motion->orientations.empty())
+            motion->orientations.push_back(orientation);
+        motion->times.push_back(time);
+        motion->positions.push_back(position);
+        return nullptr;
+    }
+    // tool-material NAME, tool-obstacle NAME, tool-blit NAME FILE: the tool
+    // chunk's names and blit textures
+    const char* ToolMaterial(const Words& w) {
+        m_desc->toolMaterials.push_back(w[1]);
+        return nullptr;
+    }
+    const char* ToolObstacle(const Words& w) {
+        m_desc->toolObstacles.push_back(w[1]);
+        return nullptr;
+    }
+    const char* ToolBlit(const Words& w) {
+        m_desc->toolBlits.push_back({w[1], w[2]});
+        return nullptr;
+    }
+    // game-data BYTE...: bytes of the game chunk
+    const char* GameData(const Words& w) {
+        for (size_t i = 1; i < w.size(); ++i) {
+            uint8_t byte = 0;
+            if (!ModelPackSmall(w[i], 255, &byte))
+                return "bad byte";
+            m_desc->gameData.push_back(byte);
+        }
+        return nullptr;
+    }
     // type FOURCC (four characters)
     const char* Type(const Words& w) {
         if (w[1].size() != 4)
@@ -908,6 +999,15 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"chunks", 1, 0, &CModelPackParser::Chunks},
     {"fault", 2, 2, &CModelPackParser::Fault},
     {"type", 2, 2, &CModelPackParser::Type},
+    {"chunk-version", 3, 3, &CModelPackParser::ChunkVersion},
+    {"collision-box", 7, 7, &CModelPackParser::CollisionBox},
+    {"collision-sphere", 5, 5, &CModelPackParser::CollisionSphere},
+    {"collision-capsule", 8, 8, &CModelPackParser::CollisionCapsule},
+    {"root-motion", 6, 10, &CModelPackParser::RootMotion},
+    {"tool-material", 2, 2, &CModelPackParser::ToolMaterial},
+    {"tool-obstacle", 2, 2, &CModelPackParser::ToolObstacle},
+    {"tool-blit", 3, 3, &CModelPackParser::ToolBlit},
+    {"game-data", 2, 0, &CModelPackParser::GameData},
     {"mesh-flags", 2, 2, &CModelPackParser::MeshFlags},
     {"lod-override", 3, 3, &CModelPackParser::LodOverride},
     {"seam", 2, 0, &CModelPackParser::SeamVertices},

@@ -29,5 +29,16 @@ ModelFileAnimation* ModelPackAnimRecords(NPackFile::CRecordHeap* heap, const SMo
                                          const SModelPackBlobs& blobs);
 ModelFileProperties* ModelPackPrpsRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
 
+// Writes root (current records of chunk fourcc, in the heap) at the version
+// the description gives the chunk (ModelPackChunkVersion): an older version
+// takes a copy of the records laid out by that version's definitions.
+bool ModelPackWriteChunk(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc,
+                         uint32_t fourcc, const void* root);
+
+// Writes the chunks the description has records for besides the five of
+// MODEL_PACK_CHUNK_* ("COLL", "TOOL", "ROOT", "GAME"); false when the pack
+// writer refused one.
+bool ModelPackWriteSideChunks(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
+
 // The kit's blobs of the description, with its faults written in.
 bool ModelPackKitBlobs(const SModelPackDesc& desc, SModelPackBlobs* blobs, std::string* error);

@@ -26,13 +26,13 @@ bool ModelPackWriteChunks(const SModelPackDesc& desc, const SModelPackBlobs& blo
         {MODEL_PACK_CHUNK_PRPS, MODEL_FILE_CHUNK_PRPS, ModelPackPrpsRecords(&heap, desc)},
         {MODEL_PACK_CHUNK_GEOM, MODEL_FILE_CHUNK_GEOM, geometry},
     };
-    for (const auto& chunk : kChunks) {
-        if ((desc.chunks & chunk.bit) && !ModelFileWriteChunk(file, chunk.fourcc, chunk.root)) {
-            *error = "the pack writer refused a chunk";
-            return false;
-        }
-    }
-    return true;
+    bool written = true;
+    for (const auto& chunk : kChunks)
+        written = written && (!(desc.chunks & chunk.bit) || ModelPackWriteChunk(file, &heap, desc, chunk.fourcc, chunk.root));
+    if (written && ModelPackWriteSideChunks(file, &heap, desc))
+        return true;
+    *error = "the pack writer refused a chunk";
+    return false;
 }
 
 }  // namespace

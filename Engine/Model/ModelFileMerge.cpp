@@ -26,11 +26,19 @@ C ModelMergeLower(C c) {
     return c >= 'A' && c <= 'Z' ? C(c - 'A' + 'a') : c;
 }
 
+// Code unit i of a text that may lie at an odd address in its record image.
+template <class C>
+C ModelMergeUnit(const C* text, size_t i) {
+    C c;
+    std::memcpy(&c, reinterpret_cast<const uint8_t*>(text) + i * sizeof(C), sizeof(C));
+    return c;
+}
+
 template <class C>
 std::basic_string<C> ModelMergeLowered(const C* text) {
-    std::basic_string<C> lowered(text);
-    for (C& c : lowered)
-        c = ModelMergeLower(c);
+    std::basic_string<C> lowered;
+    for (size_t i = 0; C c = ModelMergeUnit(text, i); ++i)
+        lowered.push_back(ModelMergeLower(c));
     return lowered;
 }
 
@@ -47,8 +55,8 @@ void ModelMergeStoreVec3(void* address, const Vec3& v) {
 // A file name as hashed: UTF-16 code units, ASCII lowered, cut to its first
 // characters, little-endian, with the terminator.
 void ModelMergeAppendName(const char16_t* name, std::vector<uint8_t>* key) {
-    for (uint32_t i = 0; name && name[i] && i < MODEL_FILE_MERGE_NAME_CHARS; ++i) {
-        const char16_t c = ModelMergeLower(name[i]);
+    for (uint32_t i = 0; name && ModelMergeUnit(name, i) && i < MODEL_FILE_MERGE_NAME_CHARS; ++i) {
+        const char16_t c = ModelMergeLower(ModelMergeUnit(name, i));
         key->push_back(uint8_t(c));
         key->push_back(uint8_t(c >> 8));
     }

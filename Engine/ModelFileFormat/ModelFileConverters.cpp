@@ -1,6 +1,7 @@
 // The converter registry: a plain list of the converter files' tables.
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
+#include "Engine/ModelFileFormat/ModelFileConvertModl.h"
 
 #include "Engine/ModelFileFormat/ModelFileConvertAnim.h"
 #include "Engine/ModelFileFormat/ModelFileConvertModlLate.h"
@@ -14,6 +15,7 @@ struct ModelFileConverterTable {
 
 // One line per converter file; the last row ends the list.
 constexpr ModelFileConverterTable s_converterTables[] = {
+    {ModelFileModlConverters, &ModelFileModlConverterCount},
     {ModelFileToolConverters, &ModelFileToolConverterCount},
     {ModelFileSkeletonConverters, &ModelFileSkeletonConverterCount},
     {ModelFileAnimConverters, &ModelFileAnimConverterCount},

@@ -285,7 +285,8 @@ TEST(ModelFileFormat, WriteReadWriteGivesTheSameBytes) {
 }
 
 // The table registers the nine chunks in order with their version counts;
-// every version is defined, the last one by the chunk's current root record.
+// every version is defined, the last one by the chunk's current root record,
+// and each version marked for one has its converter.
 TEST(ModelFileFormat, FilterTable) {
     const struct {
         uint32_t fourcc;
@@ -314,6 +315,7 @@ TEST(ModelFileFormat, FilterTable) {
             EXPECT_NE(entry.versions[v].rootType, nullptr);
             EXPECT_EQ(entry.versions[v].rootType, row.rootType);
             EXPECT_EQ(entry.versions[v].filterFunc, row.converter ? ModelFileFindConverter(entry.fourcc, v) : nullptr);
+            EXPECT_EQ(entry.versions[v].filterFunc != nullptr, row.converter);
             EXPECT_EQ(entry.versions[v].skip, row.skip ? 1u : 0u);
         }
     }

@@ -67,8 +67,16 @@ char* CRecordHeap::StrDup(const char* text) {
     return text ? static_cast<char*>(Dup(text, StrBytes(text), alignof(char))) : nullptr;
 }
 
+// Wide text in a record image may lie at an odd address: its terminator is
+// found byte by byte.
 char16_t* CRecordHeap::StrDup(const char16_t* text) {
-    return text ? static_cast<char16_t*>(Dup(text, StrBytes(text), alignof(char16_t))) : nullptr;
+    if (!text)
+        return nullptr;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    size_t units = 0;
+    while (bytes[2 * units] | bytes[2 * units + 1])
+        ++units;
+    return static_cast<char16_t*>(Dup(text, unsigned((units + 1) * sizeof(char16_t)), alignof(char16_t)));
 }
 
 void CRecordHeap::FreeAll() {

@@ -71,6 +71,11 @@ TEST(PackRecordHeap, CopiesOfBytesAndStrings) {
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 2, 0u);
     EXPECT_EQ(std::u16string(wide), u"wide");
+    // Wide text of a record image at an odd address.
+    uint8_t odd[9] = {0xFF, 'o', 0, 'd', 0, 'd', 0, 0, 0};
+    char16_t* copied = heap.StrDup(reinterpret_cast<const char16_t*>(odd + 1));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::u16string(copied), u"odd");
     EXPECT_EQ(heap.StrDup(static_cast<const char*>(nullptr)), nullptr);
 }
 

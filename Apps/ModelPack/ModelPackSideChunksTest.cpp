@@ -1,0 +1,140 @@
+// The chunks written only when the description has their records: the
+// collision shapes, root motions, tool names and blit textures and game data
+// read back through the current records; their faults; no chunk without
+// records.
+
+#include "Apps/ModelPack/ModelPackRecords.h"
+#include "Engine/ModelFileFormat/ModelFileTestUtil.h"
+#include "Tests/ModelTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using ModelTestFiles::CRead;
+
+constexpr char kSideChunksLines[] = R"(
+collision-box 1 2 3  0 0.5 0
+collision-sphere 0.25  1 0 0
+collision-capsule 0 0 0  0 1 0  0.1
+root-motion Walk 0  0 0 0
+root-motion Walk 1  0 0 1.5  0 0.7071068 0 0.7071068
+root-motion Run 0.5  2 0 0
+tool-material Skin
+tool-obstacle Floor
+tool-obstacle Wall
+tool-blit Glow Textures/glow.tex
+game-data 1 0x20 255
+)";
+
+template <size_t N>
+std::array<float, N> SideChunksFloats(const void* at) {
+    std::array<float, N> values;
+    std::memcpy(values.data(), at, sizeof(values));
+    return values;
+}
+
+std::string SideChunksText(const NPackFile::TPackPtr<const char>& field) {
+    return field.Get() ? std::string(field.Get()) : std::string();
+}
+
+}  // namespace
+
+TEST(ModelPackSideChunks, RecordsReadBack) {
+    CRead read(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText() + kSideChunksLines));
+
+    const auto* coll = read.Lock<ModelFileCollisionV10>(MODEL_FILE_CHUNK_COLL);
+    ASSERT_NE(coll, nullptr);
+    ASSERT_EQ(coll->boxes.Count(), 1u);
+    EXPECT_EQ(SideChunksFloats<3>(coll->boxes.Data()[0].dimensions), (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(SideChunksFloats<3>(coll->boxes.Data()[0].position), (std::array<float, 3>{0, 0.5f, 0}));
+    EXPECT_EQ(SideChunksFloats<4>(coll->boxes.Data()[0].rotation), (std::array<float, 4>{0, 0, 0, 1}));
+    ASSERT_EQ(coll->spheres.Count(), 1u);
+    EXPECT_EQ(SideChunksFloats<1>(&coll->spheres.Data()[0].radius)[0], 0.25f);
+    EXPECT_EQ(SideChunksFloats<3>(coll->spheres.Data()[0].position), (std::array<float, 3>{1, 0, 0}));
+    ASSERT_EQ(coll->capsules.Count(), 1u);
+    EXPECT_EQ(SideChunksFloats<3>(coll->capsules.Data()[0].p1), (std::array<float, 3>{0, 1, 0}));
+    EXPECT_EQ(SideChunksFloats<1>(&coll->capsules.Data()[0].radius)[0], 0.1f);
+
+    const auto* root = read.Lock<ModelFileRootMotion>(MODEL_FILE_CHUNK_ROOT);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->rootMotions.Count(), 2u);
+    const ModelRootMotion& walk = root->rootMotions.Data()[0];
+    EXPECT_EQ(+walk.sequence, ModelPackToken("Walk"));
+    ASSERT_EQ(walk.keys.Count(), 2u);
+    EXPECT_EQ(SideChunksFloats<2>(walk.keys.Data()), (std::array<float, 2>{0, 1}));
+    ASSERT_EQ(walk.posValues.Count(), 2u);
+    EXPECT_EQ(SideChunksFloats<3>(walk.posValues.Data()[1]), (std::array<float, 3>{0, 0, 1.5f}));
+    // The key without an orientation gets the identity once another has one.
+    ASSERT_EQ(walk.quatValues.Count(), 2u);
+    EXPECT_EQ(SideChunksFloats<4>(walk.quatValues.Data()[0]), (std::array<float, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(SideChunksFloats<4>(walk.quatValues.Data()[1]), (std::array<float, 4>{0, 0.7071068f, 0, 0.7071068f}));
+    EXPECT_EQ(root->rootMotions.Data()[1].quatValues.Count(), 0u);
+    EXPECT_EQ(root->rootMotions.Data()[1].keys.Count(), 1u);
+
+    const auto* tool = read.Lock<ModelFileTool>(MODEL_FILE_CHUNK_TOOL);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->materialNames.Count(), 1u);
+    EXPECT_EQ(SideChunksText(tool->materialNames.Data()[0]), "Skin");
+    ASSERT_EQ(tool->obstacleNames.Count(), 2u);
+    EXPECT_EQ(SideChunksText(tool->obstacleNames.Data()[1]), "Wall");
+    ASSERT_EQ(tool->blitTextures.Count(), 1u);
+    EXPECT_EQ(+tool->blitTextures.Data()[0].blitId, ModelPackBlitId("Glow"));
+    EXPECT_EQ(NModelFileTest::Text16(tool->blitTextures.Data()[0].filename.Get()), u"Textures/glow.tex");
+
+    const auto* game = read.Lock<ModelFileGame>(MODEL_FILE_CHUNK_GAME);
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->gameData.Count(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(game->gameData.Data(), game->gameData.Data() + 3), (std::vector<uint8_t>{1, 0x20, 255}));
+}
+
+TEST(ModelPackSideChunks, WrittenOnlyWithTheirRecords) {
+    CRead read(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText() + "game-data 7\n"));
+    EXPECT_TRUE(read.Has(MODEL_FILE_CHUNK_GAME));
+    for (uint32_t fourcc : {MODEL_FILE_CHUNK_COLL, MODEL_FILE_CHUNK_TOOL, MODEL_FILE_CHUNK_ROOT})
+        EXPECT_FALSE(read.Has(fourcc));
+}
+
+TEST(ModelPackSideChunks, FaultsNameTheLine) {
+    static const struct {
+        const char* line;
+        const char* fault;
+    } kCases[] = {
+        {"collision-box 1 2 x 0 0 0", "bad box"},
+        {"collision-sphere -r 0 0 0", "bad sphere"},
+        {"collision-capsule 0 0 0 0 1 0 r", "bad capsule"},
+        {"root-motion Walk 0 0 0 0 1 0", "bad root-motion key"},
+        {"root-motion Walk t 0 0 0", "bad root-motion key"},
+        {"game-data 1 256", "bad byte"},
+        {"tool-blit Glow", "wrong number of words"},
+    };
+    for (const auto& c : kCases) {
+        SModelPackDesc desc;
+        std::string error;
+        EXPECT_FALSE(ModelPackParse(c.line, &desc, &error));
+        EXPECT_EQ(error, std::string("line 1: ") + c.fault + ": \"" + c.line + "\"");
+    }
+    SModelPackDesc desc;
+    std::string error;
+    EXPECT_FALSE(ModelPackParse("root-motion Walk 1 0 0 0\nroot-motion Walk 1 0 0 1\n", &desc, &error));
+    EXPECT_EQ(error, "line 2: times must increase: \"root-motion Walk 1 0 0 1\"");
+}
+
+// A shape of no known kind (a description built in code) is left out.
+TEST(ModelPackSideChunks, ShapesOfNoKnownKindAreLeftOut) {
+    SModelPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(ModelPackParse(ModelTestFiles::SkinnedTwoLodText() + "collision-box 1 1 1  0 0 0\n", &desc, &error));
+    SModelPackCollisionShape unknown;
+    unknown.kind = 7;
+    desc.collisionShapes.push_back(unknown);
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(ModelPackBuild(desc, &image, &error)) << error;
+    CRead read(image);
+    const auto* coll = read.Lock<ModelFileCollisionV10>(MODEL_FILE_CHUNK_COLL);
+    ASSERT_NE(coll, nullptr);
+    EXPECT_EQ(coll->boxes.Count() + coll->spheres.Count() + coll->capsules.Count(), 1u);
+}
