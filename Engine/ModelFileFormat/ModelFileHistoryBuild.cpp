@@ -13,15 +13,15 @@
 
 using namespace NPackFile;
 
-
 namespace {
 
 using EChange = EModelFileHistoryChange;
 
+// Element definitions that are not records.
 const PackTypeDef* const s_historyBuiltins[] = {
-    PackDefByte,  PackDefByte3,  PackDefByte4,  PackDefDouble, PackDefDword,   PackDefDword4,
+    PackDefByte,  PackDefByte3,   PackDefByte4,  PackDefDouble, PackDefDword,  PackDefDword4,
     PackDefFilename, PackDefFileref, PackDefFloat, PackDefFloat2, PackDefFloat3, PackDefFloat4,
-    PackDefQword, PackDefWString, PackDefString, PackDefWord, PackDefWord3,
+    PackDefQword, PackDefWString, PackDefString, PackDefWord,   PackDefWord3,
 };
 
 // Stands for a record that the history names but does not define.
@@ -129,8 +129,8 @@ void HistoryUndoFields(std::span<const ModelFileHistoryChange> changes, std::vec
 // the change log has them right), the changed ones are undone, the dropped
 // ones come back.
 void HistoryUndo(const ModelFileHistoryVersion& version,
-                                 std::map<std::string, std::vector<ModelFileHistoryField>, std::less<>>& state) {
-    const std::vector<ModelFileHistoryChange> changes(version.changes);
+                 std::map<std::string, std::vector<ModelFileHistoryField>, std::less<>>& state) {
+    const std::span<const ModelFileHistoryChange> changes(version.changes.begin(), version.changes.size());
     for (const ModelFileHistoryChange& change : changes) {
         if (change.kind != EChange::New)
             continue;
@@ -175,28 +175,32 @@ CModelFileHistory::CModelFileHistory(std::span<const ModelFileHistoryChunk> chun
     std::vector<CState> current;
     for (const ModelFileHistoryChunk& chunk : chunks)
         current.push_back(ReadCurrent(chunk.current));
-    for (size_t c = 0; c < chunks.size(); ++c) {
-        const std::vector<ModelFileHistoryVersion> versions(chunks[c].versions);
-        SChunk& chunk = m_chunks.emplace_back(SChunk{chunks[c].fourcc, {}, {}});
-        if (versions.empty())
-            continue;
-        const PackTypeDef* currentRoot = chunks[c].current;
-        ASSERTMSG(HistoryBaseName(versions.back().root) == HistoryBaseName(HistoryTerminator(currentRoot)->name),
-                  "Model history: the last version is not the current root");
-        std::vector<CState> states(versions.size());
-        states.back() = std::move(current[c]);
-        for (size_t v = versions.size() - 1; v > 0; --v) {
-            states[v - 1] = states[v];
-            HistoryUndo(versions[v], states[v - 1]);
-        }
-        for (unsigned v = 0; v < versions.size(); ++v) {
-            std::map<std::string, const PackTypeDef*> done;
-            const PackTypeDef* root = v + 1 == versions.size()
-                ? currentRoot
-                : LayOut(chunk, states[v], HistoryBaseName(versions[v].root), versions[v].root, v, done);
-            const unsigned marks = versions[v].marks;
-            chunk.rows.push_back({root, (marks & MODEL_HISTORY_CONVERTER) != 0, (marks & MODEL_HISTORY_SKIP) != 0});
-        }
+    for (size_t c = 0; c < chunks.size(); ++c)
+        AddChunk(chunks[c], std::move(current[c]));
+}
+
+// Undoes the chunk's versions from the last one back, then lays out each
+// older one; the last one is the current root.
+void CModelFileHistory::AddChunk(const ModelFileHistoryChunk& log, CState current) {
+    SChunk& chunk = m_chunks.emplace_back(SChunk{log.fourcc, {}, {}});
+    const std::span<const ModelFileHistoryVersion> versions(log.versions.begin(), log.versions.size());
+    if (versions.empty())
+        return;
+    ASSERTMSG(HistoryBaseName(versions.back().root) == HistoryBaseName(HistoryTerminator(log.current)->name),
+              "Model history: the last version is not the current root");
+    std::vector<CState> states(versions.size());
+    states.back() = std::move(current);
+    for (size_t v = versions.size() - 1; v > 0; --v) {
+        states[v - 1] = states[v];
+        HistoryUndo(versions[v], states[v - 1]);
+    }
+    for (unsigned v = 0; v < versions.size(); ++v) {
+        std::map<std::string, const PackTypeDef*> done;
+        const PackTypeDef* root = v + 1 == versions.size()
+            ? log.current
+            : LayOut(chunk, states[v], HistoryBaseName(versions[v].root), versions[v].root, v, done);
+        const unsigned marks = versions[v].marks;
+        chunk.rows.push_back({root, (marks & MODEL_HISTORY_CONVERTER) != 0, (marks & MODEL_HISTORY_SKIP) != 0});
     }
 }
 

@@ -102,6 +102,7 @@ private:
     };
 
     CState ReadCurrent(const NPackFile::PackTypeDef* root);
+    void AddChunk(const ModelFileHistoryChunk& log, CState current);
     const char* KeepName(const std::string& name);
     const NPackFile::PackTypeDef* LayOut(SChunk& chunk, const CState& state, const std::string& name,
                                          const char* rootName, unsigned version,
