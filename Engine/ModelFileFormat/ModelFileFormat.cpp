@@ -7,7 +7,6 @@
 #include "Core/Common/Assert.h"
 #include "Engine/ModelFileFormat/ModelFileByteOrder.h"
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
-#include "Engine/ModelFileFormat/ModelFileSharedDefs.h"
 
 using namespace NPackFile;
 

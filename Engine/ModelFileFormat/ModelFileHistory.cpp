@@ -1,3797 +1,1083 @@
-// The definitions of the older chunk versions, oldest first per chunk, and
-// the version rows of the registered chunks. A record that kept its layout
-// uses the current definition; an older layout is named after the first
-// version that has it, a root after its version.
+// The version history of the registered model chunks: per version its root
+// definition's name, its marks and its records' changes against the version
+// before, newest last. The definitions are laid out from it on first use.
 
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
 
 #include "Engine/ModelFileFormat/ModelFileConverters.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
-#include "Engine/ModelFileFormat/ModelFileSharedDefs.h"
+#include "Engine/ModelFileFormat/ModelFileHistoryBuild.h"
 
 #include <iterator>
 #include <vector>
 
 using namespace NPackFile;
 
+namespace NModelFileHistoryLog {
+
+using enum EModelFileHistoryChange;
+constexpr const char* First = nullptr;  // added or removed as the first field
+constexpr const char* Was = nullptr;    // a retyped field's old type follows
+constexpr unsigned NoMarks = 0;
+constexpr unsigned Converter = MODEL_HISTORY_CONVERTER;
+constexpr unsigned Skip = MODEL_HISTORY_SKIP;
+
+// In the filter table's order.
+constexpr ModelFileHistoryChunk s_chunks[] = {
+    {MODEL_FILE_CHUNK_MODL, ModelFileDataDef, {
+        {"ModelFileDataV0", NoMarks, {}},
+        {"ModelFileDataV1", NoMarks, {
+            {.kind = New, .record = "ModelChunkCollisionCloud", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"points", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = New, .record = "ModelChunkCollisionData", .fields = {
+                {"meshes", {PACK_TYPE_ARRAY, "ModelChunkCollisionMesh"}},
+                {"clouds", {PACK_TYPE_ARRAY, "ModelChunkCollisionCloud"}},
+                {"surfaces", {PACK_TYPE_ARRAY, "ModelChunkCollisionSurface"}}}},
+            {.kind = New, .record = "ModelChunkCollisionMesh", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"vertices", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"surfaces", {PACK_TYPE_ARRAY, PackDefByte}}}},
+            {.kind = New, .record = "ModelChunkCollisionSurface", .fields = {
+                {"tokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+            {Added, "ModelFileData", "collisionData", {PACK_TYPE_POINTER, "ModelChunkCollisionData"}, "properties"},
+        }},
+        {"ModelFileDataV2", NoMarks, {
+            {.kind = Dropped, .record = "ModelChunkCollisionCloud", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"points", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelChunkCollisionData", .fields = {
+                {"meshes", {PACK_TYPE_ARRAY, "ModelChunkCollisionMesh"}},
+                {"clouds", {PACK_TYPE_ARRAY, "ModelChunkCollisionCloud"}},
+                {"surfaces", {PACK_TYPE_ARRAY, "ModelChunkCollisionSurface"}}}},
+            {.kind = Dropped, .record = "ModelChunkCollisionMesh", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"vertices", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"surfaces", {PACK_TYPE_ARRAY, PackDefByte}}}},
+            {.kind = Dropped, .record = "ModelChunkCollisionSurface", .fields = {
+                {"tokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+            {.kind = New, .record = "ModelCloudData", .fields = {
+                {"clouds", {PACK_TYPE_ARRAY, "ModelParticleCloud"}},
+                {"emitters", {PACK_TYPE_ARRAY, "ModelParticleEmitter"}},
+                {"obstacles", {PACK_TYPE_ARRAY, "ModelParticleObstacle"}}}},
+            {.kind = New, .record = "ModelCollisionCloud", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"points", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = New, .record = "ModelCollisionData", .fields = {
+                {"meshes", {PACK_TYPE_ARRAY, "ModelCollisionMesh"}},
+                {"clouds", {PACK_TYPE_ARRAY, "ModelCollisionCloud"}},
+                {"surfaces", {PACK_TYPE_ARRAY, "ModelCollisionSurface"}}}},
+            {.kind = New, .record = "ModelCollisionMesh", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"vertices", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"surfaces", {PACK_TYPE_ARRAY, PackDefByte}}}},
+            {.kind = New, .record = "ModelCollisionSurface", .fields = {
+                {"tokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+            {Added, "ModelFileData", "cloudData", {PACK_TYPE_POINTER, "ModelCloudData"}, "collisionData"},
+            {Retyped, "ModelFileData", "collisionData", {PACK_TYPE_POINTER, "ModelCollisionData"},
+                Was, {PACK_TYPE_POINTER, "ModelChunkCollisionData"}},
+            {.kind = New, .record = "ModelParticleCloud", .fields = {
+                {"acceleration", {PACK_TYPE_FLOAT3}}, {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"drag", {PACK_TYPE_FLOAT}}, {"emitterIndices", {PACK_TYPE_ARRAY, PackDefDword}},
+                {"flipbook", {PACK_TYPE_ARRAY, "ModelParticleFlipbook"}},
+                {"materialIndex", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"obstacleIndices", {PACK_TYPE_ARRAY, PackDefDword}}, {"opacityCurveType", {PACK_TYPE_BYTE}},
+                {"opacityKeys", {PACK_TYPE_ARRAY, PackDefFloat2}}, {"scaleCurveType", {PACK_TYPE_BYTE}},
+                {"scaleKeys", {PACK_TYPE_ARRAY, PackDefFloat2}}}},
+            {.kind = New, .record = "ModelParticleEmitter", .fields = {
+                {"acceleration", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 4}},
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"colorBegin", {PACK_TYPE_FLOAT4}},
+                {"colorEnd", {PACK_TYPE_FLOAT4}}, {"colorPeriod", {PACK_TYPE_FLOAT2}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"lifetime", {PACK_TYPE_FLOAT2}},
+                {"rotationChange", {PACK_TYPE_FLOAT2}}, {"rotationInitial", {PACK_TYPE_FLOAT2}},
+                {"scaleChange", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 2}},
+                {"scaleInitial", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 2}},
+                {"velocity", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 4}}, {"velocityDistRange", {PACK_TYPE_FLOAT2}},
+                {"velocityDistSpeed", {PACK_TYPE_FLOAT2}}, {"spawnGroupSize", {PACK_TYPE_FLOAT2}},
+                {"spawnPeriod", {PACK_TYPE_FLOAT}}, {"spawnProbability", {PACK_TYPE_FLOAT}},
+                {"spawnRadius", {PACK_TYPE_FLOAT2}}, {"spawnShape", {PACK_TYPE_BYTE | PACK_HINT_HEX}}}},
+            {.kind = New, .record = "ModelParticleFlipbook", .fields = {
+                {"columns", {PACK_TYPE_BYTE | PACK_HINT_HEX}}, {"count", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"flags", {PACK_TYPE_BYTE | PACK_HINT_HEX}}, {"fps", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"rows", {PACK_TYPE_BYTE | PACK_HINT_HEX}}, {"start", {PACK_TYPE_BYTE | PACK_HINT_HEX}}}},
+            {.kind = New, .record = "ModelParticleObstacle", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"dragCoef", {PACK_TYPE_FLOAT}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"geoData", {PACK_TYPE_FLOAT3}},
+                {"gravityCoef", {PACK_TYPE_FLOAT}}, {"response", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"type", {PACK_TYPE_BYTE | PACK_HINT_HEX}}}},
+        }},
+        {"ModelFileDataV3", NoMarks, {
+            {.kind = New, .record = "ModelCollisionCube", .fields = {
+                {"transform", {PACK_TYPE_FIXED_ARRAY, PackDefFloat4, 3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {Added, "ModelCollisionData", "cubes", {PACK_TYPE_ARRAY, "ModelCollisionCube"}, "clouds"},
+            {Added, "ModelCollisionData", "spheres", {PACK_TYPE_ARRAY, "ModelCollisionSphere"}, "cubes"},
+            {.kind = New, .record = "ModelCollisionSphere", .fields = {
+                {"radius", {PACK_TYPE_FLOAT}}, {"position", {PACK_TYPE_FLOAT3}}, {"surface", {PACK_TYPE_BYTE}}}},
+        }},
+        {"ModelFileDataV4", NoMarks, {
+            {Added, "ModelAnimationData", "moveSpeed", {PACK_TYPE_FLOAT}, "animation"},
+            {Added, "ModelAnimationData", "visTrackData", {PACK_TYPE_ARRAY, "ModelVisTrackData"}, "moveSpeed"},
+            {Added, "ModelMeshData", "visTokens", {PACK_TYPE_ARRAY, PackDefQword}, "mesh"},
+            {.kind = New, .record = "ModelVisTrackData", .fields = {
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"keys", {PACK_TYPE_ARRAY, PackDefFloat}}}},
+        }},
+        {"ModelFileDataV5", NoMarks, {
+            {Added, "ModelMeshData", "flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}, "mesh"},
+            {Added, "ModelParticleCloud", "flags", {PACK_TYPE_DWORD}, "emitterIndices"},
+        }},
+        {"ModelFileDataV6", Converter, {
+            {.kind = New, .record = "ModelAnimationImportData", .fields = {
+                {"filename", {PACK_TYPE_FILENAME}},
+                {"sequenceTokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+            {Added, "ModelFileData", "animationFallbacks", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword},
+                "animations"},
+            {Added, "ModelFileData", "animationImports", {PACK_TYPE_ARRAY, "ModelAnimationImportData"},
+                "animationFallbacks"},
+            {Added, "ModelMeshData", "visBoneIndices", {PACK_TYPE_ARRAY, PackDefDword}, "flags"},
+            {Removed, "ModelMeshData", "visTokens", {PACK_TYPE_ARRAY, PackDefQword}, "flags"},
+            {Added, "ModelParticleEmitter", "visBoneIndex", {PACK_TYPE_DWORD}, "spawnShape"},
+            {Added, "ModelParticleObstacle", "visBoneIndex", {PACK_TYPE_DWORD}, "type"},
+            {Added, "ModelVisTrackData", "boneIndex", {PACK_TYPE_DWORD}, First},
+            {Removed, "ModelVisTrackData", "token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, First},
+        }},
+        {"ModelFileDataV7", NoMarks, {
+            {Added, "ModelModelData", "boneFlags", {PACK_TYPE_ARRAY, PackDefDword}, "MeshBindings"},
+        }},
+        {"ModelFileDataV8", Converter, {
+            {.kind = Dropped, .record = "ModelAnimationData", .fields = {
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"animation", {PACK_TYPE_EXTERNAL, "PackGrannyAnimationType"}}, {"moveSpeed", {PACK_TYPE_FLOAT}},
+                {"visTrackData", {PACK_TYPE_ARRAY, "ModelVisTrackData"}}}},
+            {.kind = Dropped, .record = "ModelAnimationImportData", .fields = {
+                {"filename", {PACK_TYPE_FILENAME}},
+                {"sequenceTokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+            {.kind = Dropped, .record = "ModelCollisionCloud", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"points", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelCollisionCube", .fields = {
+                {"transform", {PACK_TYPE_FIXED_ARRAY, PackDefFloat4, 3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelCollisionData", .fields = {
+                {"meshes", {PACK_TYPE_ARRAY, "ModelCollisionMesh"}},
+                {"clouds", {PACK_TYPE_ARRAY, "ModelCollisionCloud"}},
+                {"cubes", {PACK_TYPE_ARRAY, "ModelCollisionCube"}},
+                {"spheres", {PACK_TYPE_ARRAY, "ModelCollisionSphere"}},
+                {"surfaces", {PACK_TYPE_ARRAY, "ModelCollisionSurface"}}}},
+            {.kind = Dropped, .record = "ModelCollisionMesh", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"vertices", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"surfaces", {PACK_TYPE_ARRAY, PackDefByte}}}},
+            {.kind = Dropped, .record = "ModelCollisionSphere", .fields = {
+                {"radius", {PACK_TYPE_FLOAT}}, {"position", {PACK_TYPE_FLOAT3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelCollisionSurface", .fields = {
+                {"tokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+            {Removed, "ModelFileData", "animations", {PACK_TYPE_POINTER_ARRAY, "ModelAnimationData"}, "meshes"},
+            {Removed, "ModelFileData", "animationFallbacks", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword},
+                "animations"},
+            {Removed, "ModelFileData", "animationImports", {PACK_TYPE_ARRAY, "ModelAnimationImportData"},
+                "animationFallbacks"},
+            {Removed, "ModelFileData", "collisionData", {PACK_TYPE_POINTER, "ModelCollisionData"}, "properties"},
+            {Added, "ModelTextureData", "uvAnimId", {PACK_TYPE_BYTE}, "blitId"},
+            {Added, "ModelTextureData", "uvPSInputIndex", {PACK_TYPE_BYTE}, "uvAnimId"},
+            {.kind = Dropped, .record = "ModelVisTrackData", .fields = {
+                {"boneIndex", {PACK_TYPE_DWORD}}, {"keys", {PACK_TYPE_ARRAY, PackDefFloat}}}},
+            {.kind = Dropped, .record = "PackGrannyAnimationType", .fields = {
+                {"animation", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+        {"ModelFileDataV9", NoMarks, {
+            {Added, "ModelMaterialData", "texCoordCount", {PACK_TYPE_BYTE}, "sortOrder"},
+        }},
+        {"ModelFileDataV10", NoMarks, {
+            {Added, "ModelFileData", "streakData", {PACK_TYPE_POINTER, "ModelStreakData"}, "cloudData"},
+            {.kind = New, .record = "ModelStreak", .fields = {
+                {"anchorIndices", {PACK_TYPE_ARRAY, PackDefDword}}, {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"materialIndex", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"spawnFreq", {PACK_TYPE_FLOAT}}, {"stretchDist", {PACK_TYPE_FLOAT}}, {"texScale", {PACK_TYPE_FLOAT}},
+                {"visBoneIndex", {PACK_TYPE_DWORD}}}},
+            {.kind = New, .record = "ModelStreakAnchor", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"color", {PACK_TYPE_DWORD}},
+                {"falloff", {PACK_TYPE_FLOAT}}, {"lifetime", {PACK_TYPE_FLOAT}}}},
+            {.kind = New, .record = "ModelStreakData", .fields = {
+                {"streaks", {PACK_TYPE_ARRAY, "ModelStreak"}}, {"anchors", {PACK_TYPE_ARRAY, "ModelStreakAnchor"}}}},
+        }},
+        {"ModelFileDataV11", Converter, {
+            {Removed, "ModelParticleCloud", "flipbook", {PACK_TYPE_ARRAY, "ModelParticleFlipbook"}, "flags"},
+            {Removed, "ModelParticleCloud", "opacityCurveType", {PACK_TYPE_BYTE}, "obstacleIndices"},
+            {Removed, "ModelParticleCloud", "opacityKeys", {PACK_TYPE_ARRAY, PackDefFloat2}, "opacityCurveType"},
+            {Removed, "ModelParticleCloud", "scaleCurveType", {PACK_TYPE_BYTE}, "opacityKeys"},
+            {Removed, "ModelParticleCloud", "scaleKeys", {PACK_TYPE_ARRAY, PackDefFloat2}, "scaleCurveType"},
+            {Retyped, "ModelParticleCloud", "flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}, Was, {PACK_TYPE_DWORD}},
+            {.kind = New, .record = "ModelParticleCurve", .fields = {
+                {"curveType", {PACK_TYPE_BYTE}}, {"keys", {PACK_TYPE_ARRAY, PackDefFloat2}}}},
+            {Added, "ModelParticleEmitter", "accelerationDistRange", {PACK_TYPE_FLOAT2}, "acceleration"},
+            {Added, "ModelParticleEmitter", "accelerationDistSpeed", {PACK_TYPE_FLOAT2}, "accelerationDistRange"},
+            {Added, "ModelParticleEmitter", "colorFalloff", {PACK_TYPE_FLOAT}, "colorPeriod"},
+            {Added, "ModelParticleEmitter", "drag", {PACK_TYPE_FLOAT}, "colorFalloff"},
+            {Added, "ModelParticleEmitter", "opacityCurve", {PACK_TYPE_POINTER, "ModelParticleCurve"}, "drag"},
+            {Added, "ModelParticleEmitter", "opacityCurvePreset", {PACK_TYPE_DWORD}, "opacityCurve"},
+            {Added, "ModelParticleEmitter", "flipbook", {PACK_TYPE_POINTER, "ModelParticleFlipbook"}, "flags"},
+            {Added, "ModelParticleEmitter", "rotationDrag", {PACK_TYPE_FLOAT}, "rotationChange"},
+            {Added, "ModelParticleEmitter", "scaleCurve", {PACK_TYPE_POINTER, "ModelParticleCurve"}, "scaleInitial"},
+            {Added, "ModelParticleEmitter", "scaleCurvePreset", {PACK_TYPE_DWORD}, "scaleCurve"},
+            {Added, "ModelParticleEmitter", "spawnWindEmit", {PACK_TYPE_FLOAT2}, "spawnShape"},
+            {Added, "ModelParticleEmitter", "spawnWindSpeed", {PACK_TYPE_FLOAT2}, "spawnWindEmit"},
+            {Added, "ModelParticleEmitter", "texCoordRect", {PACK_TYPE_FLOAT4}, "spawnWindSpeed"},
+        }},
+        {"ModelFileDataV12", NoMarks, {
+            {Added, "ModelMeshData", "seamVertIndices", {PACK_TYPE_ARRAY, PackDefDword}, "visBoneIndices"},
+        }},
+        {"ModelFileDataV13", NoMarks, {}},  // no change of layout
+        {"ModelFileDataV14", NoMarks, {
+            {Added, "ModelMeshData", "actionOffsetNames", {PACK_TYPE_ARRAY, PackDefQword}, "seamVertIndices"},
+            {Added, "ModelMeshData", "actionOffsets", {PACK_TYPE_ARRAY, PackDefFloat3}, "actionOffsetNames"},
+        }},
+        {"ModelFileDataV15", NoMarks, {
+            {.kind = New, .record = "ModelEffectLight", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"color", {PACK_TYPE_FIXED_ARRAY, PackDefByte, 4}},
+                {"ranges", {PACK_TYPE_FLOAT2}}}},
+            {Added, "ModelFileData", "lightData", {PACK_TYPE_POINTER, "ModelLightData"}, "streakData"},
+            {Added, "ModelFileData", "actionOffsetNames", {PACK_TYPE_ARRAY, PackDefQword}, "lightData"},
+            {Added, "ModelFileData", "actionOffsets", {PACK_TYPE_ARRAY, PackDefFloat3}, "actionOffsetNames"},
+            {.kind = New, .record = "ModelLightData", .fields = {
+                {"effectLights", {PACK_TYPE_ARRAY, "ModelEffectLight"}}}},
+            {Added, "ModelMeshData", "lods", {PACK_TYPE_ARRAY, "ModelMeshLodData"}, First},
+            {Removed, "ModelMeshData", "actionOffsetNames", {PACK_TYPE_ARRAY, PackDefQword}, "seamVertIndices"},
+            {Removed, "ModelMeshData", "actionOffsets", {PACK_TYPE_ARRAY, PackDefFloat3}, "actionOffsetNames"},
+            {.kind = New, .record = "ModelMeshLodData", .fields = {
+                {"indices", {PACK_TYPE_ARRAY, PackDefWord}}}},
+        }},
+        {"ModelFileDataV16", NoMarks, {
+            {Added, "ModelFileData", "lodOverride", {PACK_TYPE_FIXED_ARRAY, PackDefFloat, 2}, "actionOffsets"},
+        }},
+        {"ModelFileDataV17", NoMarks, {
+            {Added, "ModelFileData", "soundScript", {PACK_TYPE_FILENAME}, "lodOverride"},
+            {Added, "ModelMeshData", "morphTargets", {PACK_TYPE_ARRAY, "ModelMeshMorphTarget"}, "lods"},
+            {.kind = New, .record = "ModelMeshMorphTarget", .fields = {
+                {"positionIndices", {PACK_TYPE_ARRAY, PackDefWord}}, {"positions", {PACK_TYPE_ARRAY, PackDefFloat3}},
+                {"normalIndices", {PACK_TYPE_ARRAY, PackDefWord}}, {"normals", {PACK_TYPE_ARRAY, PackDefFloat3}}}},
+        }},
+        {"ModelFileDataV18", NoMarks, {
+            {Added, "ModelEffectLight", "farDistance", {PACK_TYPE_FLOAT}, "color"},
+            {Added, "ModelEffectLight", "intensity", {PACK_TYPE_FLOAT}, "farDistance"},
+            {Added, "ModelEffectLight", "nearDistance", {PACK_TYPE_FLOAT}, "intensity"},
+            {Added, "ModelEffectLight", "visBoneIndex", {PACK_TYPE_DWORD}, "nearDistance"},
+            {Removed, "ModelEffectLight", "ranges", {PACK_TYPE_FLOAT2}, "color"},
+            {Retyped, "ModelEffectLight", "color", {PACK_TYPE_FIXED_ARRAY, PackDefByte, 3},
+                Was, {PACK_TYPE_FIXED_ARRAY, PackDefByte, 4}},
+            {Added, "ModelMeshMorphTarget", "meshName", {PACK_TYPE_STRING}, "normals"},
+            {Added, "ModelModelData", "trackMasks", {PACK_TYPE_ARRAY, "ModelTrackMask"}, "boneFlags"},
+            {Added, "ModelModelData", "skeletonHash", {PACK_TYPE_ARRAY, PackDefByte}, "trackMasks"},
+            {.kind = New, .record = "ModelTrackMask", .fields = {
+                {"trackMask", {PACK_TYPE_EXTERNAL, "PackGrannyTrackMaskType"}},
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {.kind = New, .record = "PackGrannyTrackMaskType", .fields = {
+                {"trackMask", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+        {"ModelFileDataV19", NoMarks, {
+            {.kind = New, .record = "ModelClothBoneWeight", .fields = {
+                {"index", {PACK_TYPE_WORD}}, {"weight", {PACK_TYPE_BYTE}}}},
+            {.kind = New, .record = "ModelClothConstraint", .fields = {
+                {"vertIndexA", {PACK_TYPE_WORD}}, {"vertIndexB", {PACK_TYPE_WORD}}, {"distance", {PACK_TYPE_FLOAT}}}},
+            {.kind = New, .record = "ModelClothData", .fields = {
+                {"materialIndex", {PACK_TYPE_DWORD}}, {"flags", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"gravity", {PACK_TYPE_FLOAT}}, {"weight", {PACK_TYPE_FLOAT}}, {"wind", {PACK_TYPE_FLOAT}},
+                {"rigidness", {PACK_TYPE_BYTE}}, {"mesh", {PACK_TYPE_EXTERNAL, "PackVertexType"}},
+                {"indices", {PACK_TYPE_ARRAY, PackDefWord}}, {"lockCount", {PACK_TYPE_WORD}},
+                {"groups", {PACK_TYPE_ARRAY, "ModelClothMeshGroup"}}, {"softLocks", {PACK_TYPE_ARRAY, PackDefByte}},
+                {"lod0Constraints", {PACK_TYPE_ARRAY, "ModelClothConstraint"}},
+                {"lod1Constraints", {PACK_TYPE_ARRAY, "ModelClothConstraint"}}, {"lod1VertexCount", {PACK_TYPE_WORD}},
+                {"lod1Indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"barycentricCoords", {PACK_TYPE_ARRAY, PackDefFloat3}},
+                {"barycentricIndices", {PACK_TYPE_ARRAY, PackDefWord}}}},
+            {.kind = New, .record = "ModelClothMeshGroup", .fields = {
+                {"weights", {PACK_TYPE_ARRAY, "ModelClothBoneWeight"}}}},
+            {Added, "ModelFileData", "clothData", {PACK_TYPE_ARRAY, "ModelClothData"}, "lightData"},
+            {.kind = New, .record = "PackVertexType", .fields = {
+                {"fvf", {PACK_TYPE_DWORD}}, {"vertices", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+        {"ModelFileDataV20", Converter, {
+            {Added, "ModelClothBoneWeight", "token", {PACK_TYPE_QWORD}, First},
+            {Removed, "ModelClothBoneWeight", "index", {PACK_TYPE_WORD}, First},
+        }},
+        {"ModelFileDataV21", Converter, {
+            {Added, "ModelModelData", "emitterBones", {PACK_TYPE_ARRAY, PackDefDword}, "boneFlags"},
+            {Added, "ModelParticleCloud", "velocity", {PACK_TYPE_FLOAT3}, "obstacleIndices"},
+            {Added, "ModelParticleEmitter", "alignmentType", {PACK_TYPE_BYTE}, "accelerationDistSpeed"},
+            {Added, "ModelParticleEmitter", "alignmentDir", {PACK_TYPE_FLOAT3}, "alignmentType"},
+            {Added, "ModelParticleEmitter", "windInfluence", {PACK_TYPE_BYTE}, "visBoneIndex"},
+            {Retyped, "ModelParticleEmitter", "colorPeriod", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_FLOAT2}},
+            {Retyped, "ModelParticleEmitter", "colorFalloff", {PACK_TYPE_FLOAT2}, Was, {PACK_TYPE_FLOAT}},
+            {Removed, "ModelParticleFlipbook", "flags", {PACK_TYPE_BYTE | PACK_HINT_HEX}, "count"},
+            {Added, "ModelStreak", "acceleration", {PACK_TYPE_FLOAT3}, First},
+            {Added, "ModelStreak", "noise", {PACK_TYPE_FLOAT}, "materialIndex"},
+            {Added, "ModelStreak", "spawnDist", {PACK_TYPE_FLOAT}, "noise"},
+            {Added, "ModelStreak", "wind", {PACK_TYPE_FLOAT}, "visBoneIndex"},
+            {Removed, "ModelStreak", "spawnFreq", {PACK_TYPE_FLOAT}, "materialIndex"},
+        }},
+        {"ModelFileDataV22", NoMarks, {}},  // no change of layout
+        {"ModelFileDataV23", Converter, {
+            {Removed, "ModelCloudData", "obstacles", {PACK_TYPE_ARRAY, "ModelParticleObstacle"}, "emitters"},
+            {Added, "ModelFileData", "obstacles", {PACK_TYPE_ARRAY, "ModelObstacleData"}, "cloudData"},
+            {.kind = New, .record = "ModelObstacleData", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"dragCoef", {PACK_TYPE_FLOAT}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"geoData", {PACK_TYPE_FLOAT3}},
+                {"gravityCoef", {PACK_TYPE_FLOAT}}, {"response", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"type", {PACK_TYPE_BYTE | PACK_HINT_HEX}}, {"visBoneIndex", {PACK_TYPE_DWORD}}}},
+            {.kind = Dropped, .record = "ModelParticleObstacle", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"dragCoef", {PACK_TYPE_FLOAT}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"geoData", {PACK_TYPE_FLOAT3}},
+                {"gravityCoef", {PACK_TYPE_FLOAT}}, {"response", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"type", {PACK_TYPE_BYTE | PACK_HINT_HEX}}, {"visBoneIndex", {PACK_TYPE_DWORD}}}},
+        }},
+        {"ModelFileDataV24", Converter, {
+            {Added, "ModelParticleEmitter", "emitterFlags", {PACK_TYPE_DWORD | PACK_HINT_HEX}, "drag"},
+        }},
+        {"ModelFileDataV25", Converter, {
+            {Retyped, "ModelParticleFlipbook", "fps", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+            {Added, "ModelStreak", "jitter", {PACK_TYPE_FLOAT}, "flags"},
+        }},
+        {"ModelFileDataV26", Converter, {
+            {Retyped, "ModelFileData", "properties", {PACK_TYPE_ARRAY, "ModelPropertyData"},
+                Was, {PACK_TYPE_POINTER, "ModelPropertyData"}},
+            {.kind = Dropped, .record = "ModelFloatPropertyData", .fields = {
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"value", {PACK_TYPE_FLOAT}}}},
+            {Added, "ModelPropertyData", "id", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, First},
+            {Added, "ModelPropertyData", "type", {PACK_TYPE_DWORD}, "id"},
+            {Added, "ModelPropertyData", "mergeIndex", {PACK_TYPE_DWORD}, "type"},
+            {Added, "ModelPropertyData", "val", {PACK_TYPE_QWORD}, "mergeIndex"},
+            {Added, "ModelPropertyData", "strVal", {PACK_TYPE_FILENAME}, "val"},
+            {Removed, "ModelPropertyData", "boolTokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}, First},
+            {Removed, "ModelPropertyData", "floatValues", {PACK_TYPE_ARRAY, "ModelFloatPropertyData"}, "boolTokens"},
+        }},
+        {"ModelFileDataV27", NoMarks, {
+            {Added, "ModelMeshData", "meshName", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, "seamVertIndices"},
+        }},
+        {"ModelFileDataV28", NoMarks, {
+            {Added, "ModelMeshData", "minBound", {PACK_TYPE_FLOAT3}, "meshName"},
+            {Added, "ModelMeshData", "maxBound", {PACK_TYPE_FLOAT3}, "minBound"},
+            {Added, "ModelModelData", "center", {PACK_TYPE_FLOAT3}, "skeletonHash"},
+            {Added, "ModelModelData", "radius", {PACK_TYPE_FLOAT}, "center"},
+        }},
+        {"ModelFileDataV29", Converter, {
+            {Added, "ModelClothData", "obstacles", {PACK_TYPE_ARRAY, "ModelClothObstacle"}, "barycentricIndices"},
+            {.kind = New, .record = "ModelClothObstacle", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"type", {PACK_TYPE_BYTE}}}},
+            {.kind = New, .record = "ModelMatConstLink", .fields = {
+                {"linkToken", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"constantToken", {PACK_TYPE_DWORD | PACK_HINT_TOKEN}}}},
+            {Added, "ModelMaterialData", "matConstLinks", {PACK_TYPE_ARRAY, "ModelMatConstLink"}, "constants"},
+            {Added, "ModelMaterialData", "uvTransLinks", {PACK_TYPE_ARRAY, "ModelUVTransLink"}, "matConstLinks"},
+            {Retyped, "ModelTextureData", "uvAnimId", {PACK_TYPE_DWORD}, Was, {PACK_TYPE_BYTE}},
+            {.kind = New, .record = "ModelUVTransLink", .fields = {
+                {"linkToken", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"uvAnimId", {PACK_TYPE_DWORD}},
+                {"type", {PACK_TYPE_BYTE}}}},
+        }},
+        {"ModelFileDataV30", Skip, {
+            {Added, "ModelPropertyData", "time", {PACK_TYPE_FLOAT}, "mergeIndex"},
+        }},
+        {"ModelFileDataV31", Skip, {
+            {Removed, "ModelStreak", "stretchDist", {PACK_TYPE_FLOAT}, "spawnDist"},
+            {Added, "ModelStreakAnchor", "flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}, "lifetime"},
+            {Added, "ModelStreakAnchor", "texV", {PACK_TYPE_FLOAT}, "flags"},
+        }},
+        {"ModelFileDataV32", Skip, {
+            {Added, "ModelFileData", "lightningData", {PACK_TYPE_POINTER, "ModelLightningData"}, "soundScript"},
+            {.kind = New, .record = "ModelLightningBolt", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"nodeIndices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"colorBegin", {PACK_TYPE_DWORD}}, {"colorEnd", {PACK_TYPE_DWORD}},
+                {"colorPeriod", {PACK_TYPE_FLOAT}}, {"colorFalloff", {PACK_TYPE_FLOAT2}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"fps", {PACK_TYPE_FLOAT}},
+                {"probability", {PACK_TYPE_FLOAT}}, {"lifetime", {PACK_TYPE_FLOAT2}},
+                {"numSegments", {PACK_TYPE_WORD}}, {"period", {PACK_TYPE_FLOAT}}, {"texOffset", {PACK_TYPE_FLOAT}},
+                {"texScale", {PACK_TYPE_FLOAT}}, {"texSpeed", {PACK_TYPE_FLOAT}}, {"thickness", {PACK_TYPE_FLOAT}},
+                {"thicknessPreset", {PACK_TYPE_BYTE}}, {"type", {PACK_TYPE_BYTE}}, {"variance", {PACK_TYPE_FLOAT}},
+                {"variancePreset", {PACK_TYPE_BYTE}}, {"noise", {PACK_TYPE_FLOAT}}}},
+            {.kind = New, .record = "ModelLightningData", .fields = {
+                {"systems", {PACK_TYPE_ARRAY, "ModelLightningSystem"}},
+                {"bolts", {PACK_TYPE_ARRAY, "ModelLightningBolt"}},
+                {"nodes", {PACK_TYPE_ARRAY, "ModelLightningNode"}}}},
+            {.kind = New, .record = "ModelLightningNode", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"childrenIndices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"probability", {PACK_TYPE_FLOAT}},
+                {"radius", {PACK_TYPE_FLOAT}}, {"shape", {PACK_TYPE_BYTE}}, {"visBoneIndex", {PACK_TYPE_DWORD}}}},
+            {.kind = New, .record = "ModelLightningSystem", .fields = {
+                {"boltIndices", {PACK_TYPE_ARRAY, PackDefWord}}, {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"materialIndex", {PACK_TYPE_DWORD | PACK_HINT_HEX}}}},
+        }},
+        {"ModelFileDataV33", Skip, {
+            {.kind = New, .record = "ModelBoneConstraint", .fields = {
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"flags", {PACK_TYPE_WORD | PACK_HINT_HEX}},
+                {"twistOffset", {PACK_TYPE_FLOAT}}, {"animBlend", {PACK_TYPE_BYTE}}, {"drag", {PACK_TYPE_BYTE}},
+                {"ellipseRatio", {PACK_TYPE_FLOAT}}, {"gravity", {PACK_TYPE_BYTE}},
+                {"collisionRadius", {PACK_TYPE_FLOAT}}, {"wind", {PACK_TYPE_BYTE}}, {"angle", {PACK_TYPE_FLOAT2}},
+                {"angleStrength", {PACK_TYPE_BYTE}}, {"angleType", {PACK_TYPE_BYTE}},
+                {"distanceInner", {PACK_TYPE_FLOAT2}}, {"distanceInnerStrength", {PACK_TYPE_BYTE}},
+                {"distanceInnerType", {PACK_TYPE_BYTE}}, {"distanceOuter", {PACK_TYPE_FLOAT2}},
+                {"distanceOuterStrength", {PACK_TYPE_BYTE}}, {"distanceOuterType", {PACK_TYPE_BYTE}},
+                {"twist", {PACK_TYPE_FLOAT2}}, {"twistStrength", {PACK_TYPE_BYTE}}, {"twistType", {PACK_TYPE_BYTE}}}},
+            {Added, "ModelFileData", "boneConstraints", {PACK_TYPE_ARRAY, "ModelBoneConstraint"}, "lightningData"},
+        }},
+        {"ModelFileDataV34", Converter, {
+            {Removed, "ModelEffectLight", "visBoneIndex", {PACK_TYPE_DWORD}, "nearDistance"},
+            {Removed, "ModelLightningNode", "visBoneIndex", {PACK_TYPE_DWORD}, "shape"},
+            {Added, "ModelMeshData", "visBone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, First},
+            {Removed, "ModelMeshData", "visBoneIndices", {PACK_TYPE_ARRAY, PackDefDword}, "flags"},
+            {Removed, "ModelObstacleData", "visBoneIndex", {PACK_TYPE_DWORD}, "type"},
+            {Removed, "ModelParticleEmitter", "visBoneIndex", {PACK_TYPE_DWORD}, "texCoordRect"},
+            {Added, "ModelStreak", "velocity", {PACK_TYPE_FLOAT3}, "acceleration"},
+            {Removed, "ModelStreak", "visBoneIndex", {PACK_TYPE_DWORD}, "texScale"},
+        }},
+        {"ModelFileDataV35", Converter, {
+            {Added, "ModelLightningBolt", "opacity", {PACK_TYPE_FLOAT2}, "numSegments"},
+            {Added, "ModelLightningBolt", "opacityPreset", {PACK_TYPE_BYTE}, "opacity"},
+            {Retyped, "ModelLightningBolt", "colorBegin", {PACK_TYPE_FIXED_ARRAY, PackDefDword, 3},
+                Was, {PACK_TYPE_DWORD}},
+            {Retyped, "ModelLightningBolt", "colorEnd", {PACK_TYPE_FIXED_ARRAY, PackDefDword, 3},
+                Was, {PACK_TYPE_DWORD}},
+            {Added, "ModelLightningNode", "updatePos", {PACK_TYPE_FLOAT}, "shape"},
+        }},
+        {"ModelFileDataV36", Converter, {
+            {Added, "ModelBoneConstraint", "links", {PACK_TYPE_ARRAY, "ModelBoneConstraintLink"},
+                "distanceInnerType"},
+            {Retyped, "ModelBoneConstraint", "animBlend", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "drag", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "gravity", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "wind", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "angleStrength", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "distanceInnerStrength", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "distanceOuterStrength", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {Retyped, "ModelBoneConstraint", "twistStrength", {PACK_TYPE_FLOAT}, Was, {PACK_TYPE_BYTE}},
+            {.kind = New, .record = "ModelBoneConstraintLink", .fields = {
+                {"angle", {PACK_TYPE_FLOAT}}, {"azimuth", {PACK_TYPE_FLOAT}}, {"distance", {PACK_TYPE_FLOAT2}},
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+        }},
+        {"ModelFileDataV37", NoMarks, {
+            {Removed, "ModelModelData", "skeletonHash", {PACK_TYPE_ARRAY, PackDefByte}, "trackMasks"},
+        }},
+        {"ModelFileDataV38", Converter, {}},  // no change of layout
+        {"ModelFileDataV39", Converter, {
+            {Added, "ModelStreakAnchor", "colorStart", {PACK_TYPE_DWORD}, "bone"},
+            {Added, "ModelStreakAnchor", "colorEnd", {PACK_TYPE_DWORD}, "colorStart"},
+            {Removed, "ModelStreakAnchor", "color", {PACK_TYPE_DWORD}, "bone"},
+        }},
+        {"ModelFileDataV40", Converter, {
+            {Added, "ModelParticleCloud", "fvf", {PACK_TYPE_DWORD | PACK_HINT_HEX}, "emitterIndices"},
+            {Added, "ModelParticleEmitter", "offset", {PACK_TYPE_FLOAT}, "emitterFlags"},
+            {Added, "ModelParticleEmitter", "velocityInherit", {PACK_TYPE_FLOAT2}, "velocityDistSpeed"},
+        }},
+        {"ModelFileDataV41", Skip, {
+            {Added, "ModelFileData", "softBodyData", {PACK_TYPE_ARRAY, "ModelSoftBodyData"}, "boneConstraints"},
+            {.kind = New, .record = "ModelSoftBodyData", .fields = {
+                {"materialIndex", {PACK_TYPE_DWORD}}, {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"vertexFvf", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"vertBytes", {PACK_TYPE_ARRAY, PackDefByte}},
+                {"indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"bones", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}}}},
+        }},
+        {"ModelFileDataV42", Skip, {
+            {Added, "ModelLightningSystem", "bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, First},
+        }},
+        {"ModelFileDataV43", NoMarks, {
+            {Added, "ModelModelData", "ExtendedData.Type", {PACK_TYPE_POINTER, PackDefByte}, "MeshBindings"},
+            {Added, "ModelModelData", "ExtendedData.Object", {PACK_TYPE_POINTER, PackDefByte}, "ExtendedData.Type"},
+            {Added, "ModelSkeletonData", "ExtendedData.Type", {PACK_TYPE_POINTER, PackDefByte}, "LODType"},
+            {Added, "ModelSkeletonData", "ExtendedData.Object", {PACK_TYPE_POINTER, PackDefByte},
+                "ExtendedData.Type"},
+        }},
+        {"ModelFileDataV44", Converter, {}},  // no change of layout
+        {"ModelFileDataV45", Skip, {
+            {Added, "ModelMaterialData", "texTransforms", {PACK_TYPE_ARRAY, "ModelMaterialTexTransform"},
+                "uvTransLinks"},
+            {.kind = New, .record = "ModelMaterialTexTransform", .fields = {
+                {"random", {PACK_TYPE_BYTE}}, {"uvIndex", {PACK_TYPE_BYTE}}, {"columns", {PACK_TYPE_BYTE}},
+                {"rows", {PACK_TYPE_BYTE}}, {"count", {PACK_TYPE_WORD}}, {"fps", {PACK_TYPE_FLOAT}},
+                {"scroll", {PACK_TYPE_FLOAT2}}}},
+        }},
+        {"ModelFileDataV46", Converter, {}},  // no change of layout
+        {"ModelFileDataV47", Converter, {
+            {Added, "ModelMeshMorphTarget", "mesh", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, "normals"},
+            {Removed, "ModelMeshMorphTarget", "positionIndices", {PACK_TYPE_ARRAY, PackDefWord}, First},
+            {Removed, "ModelMeshMorphTarget", "normalIndices", {PACK_TYPE_ARRAY, PackDefWord}, "positions"},
+            {Removed, "ModelMeshMorphTarget", "meshName", {PACK_TYPE_STRING}, "normals"},
+            {Retyped, "ModelMeshMorphTarget", "positions", {PACK_TYPE_ARRAY, "ModelMeshMorphVert"},
+                Was, {PACK_TYPE_ARRAY, PackDefFloat3}},
+            {Retyped, "ModelMeshMorphTarget", "normals", {PACK_TYPE_ARRAY, "ModelMeshMorphVert"},
+                Was, {PACK_TYPE_ARRAY, PackDefFloat3}},
+            {.kind = New, .record = "ModelMeshMorphVert", .fields = {
+                {"index", {PACK_TYPE_WORD}}, {"vector", {PACK_TYPE_FLOAT3}}}},
+        }},
+        {"ModelFileDataV48", Converter, {
+            {.kind = New, .record = "GrBoundData", .fields = {
+                {"center", {PACK_TYPE_FLOAT3}}, {"boxExtent", {PACK_TYPE_FLOAT3}},
+                {"sphereRadius", {PACK_TYPE_FLOAT}}}},
+            {Added, "ModelMeshData", "bounds", {PACK_TYPE_ARRAY, "GrBoundData"}, "maxBound"},
+        }},
+        {"ModelFileDataV49", Skip, {
+            {.kind = New, .record = "ModelBoneOffsetData", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"offset", {PACK_TYPE_FLOAT3}}}},
+            {Added, "ModelFileData", "boneOffsetData", {PACK_TYPE_ARRAY, "ModelBoneOffsetData"}, "softBodyData"},
+        }},
+        {"ModelFileDataV50", Converter, {
+            {Added, "ModelLightningSystem", "fvf", {PACK_TYPE_DWORD | PACK_HINT_HEX}, "flags"},
+        }},
+        {"ModelFileDataV51", Converter, {
+            {Added, "ModelClothObstacle", "depth", {PACK_TYPE_FLOAT}, "type"},
+            {Added, "ModelClothObstacle", "height", {PACK_TYPE_FLOAT}, "depth"},
+            {Added, "ModelClothObstacle", "radius", {PACK_TYPE_FLOAT}, "height"},
+            {Added, "ModelClothObstacle", "width", {PACK_TYPE_FLOAT}, "radius"},
+            {Added, "ModelFileData", "permutations", {PACK_TYPE_ARRAY, "ModelPermutationData"}, First},
+            {Removed, "ModelFileData", "materials", {PACK_TYPE_POINTER_ARRAY, "ModelMaterialData"}, First},
+            {Retyped, "ModelLightningNode", "radius", {PACK_TYPE_FLOAT2}, Was, {PACK_TYPE_FLOAT}},
+            {Added, "ModelMaterialData", "materialId", {PACK_TYPE_DWORD}, First},
+            {Added, "ModelMeshData", "materialIndex", {PACK_TYPE_DWORD}, "bounds"},
+            {Added, "ModelMeshData", "materialName", {PACK_TYPE_STRING}, "materialIndex"},
+            {.kind = New, .record = "ModelPermutationData", .fields = {
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"materials", {PACK_TYPE_POINTER_ARRAY, "ModelMaterialData"}}}},
+        }},
+        {"ModelFileDataV52", Converter, {
+            {.kind = OrderWas, .record = "ModelClothConstraint", .fields = {
+                {"vertIndexA", {PACK_TYPE_WORD}}, {"vertIndexB", {PACK_TYPE_WORD}}, {"distance", {PACK_TYPE_FLOAT}}}},
+            {Added, "ModelClothData", "drag", {PACK_TYPE_FLOAT}, "flags"},
+            {Added, "ModelClothData", "compressibility", {PACK_TYPE_FLOAT}, "gravity"},
+            {Added, "ModelClothData", "stretchiness", {PACK_TYPE_FLOAT}, "compressibility"},
+            {Retyped, "ModelClothData", "softLocks", {PACK_TYPE_ARRAY, "ModelClothSoftLock"},
+                Was, {PACK_TYPE_ARRAY, PackDefByte}},
+            {.kind = New, .record = "ModelClothSoftLock", .fields = {
+                {"weight", {PACK_TYPE_BYTE}}, {"vertIndex", {PACK_TYPE_WORD}}}},
+        }},
+        {"ModelFileDataV53", Converter, {
+            {Added, "ModelBoneOffsetData", "translation", {PACK_TYPE_FLOAT3}, "bone"},
+            {Added, "ModelBoneOffsetData", "rotation", {PACK_TYPE_FLOAT4}, "translation"},
+            {Removed, "ModelBoneOffsetData", "offset", {PACK_TYPE_FLOAT3}, "bone"},
+            {Added, "ModelClothData", "obstacleIndices", {PACK_TYPE_ARRAY, PackDefDword}, "barycentricIndices"},
+            {Removed, "ModelClothData", "obstacles", {PACK_TYPE_ARRAY, "ModelClothObstacle"}, "barycentricIndices"},
+            {.kind = Dropped, .record = "ModelClothObstacle", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"type", {PACK_TYPE_BYTE}},
+                {"depth", {PACK_TYPE_FLOAT}}, {"height", {PACK_TYPE_FLOAT}}, {"radius", {PACK_TYPE_FLOAT}},
+                {"width", {PACK_TYPE_FLOAT}}}},
+            {.kind = New, .record = "ModelMatrix43", .fields = {
+                {"x", {PACK_TYPE_FLOAT4}}, {"y", {PACK_TYPE_FLOAT4}}, {"z", {PACK_TYPE_FLOAT4}}}},
+            {.kind = OrderWas, .record = "ModelObstacleData", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"dragCoef", {PACK_TYPE_FLOAT}},
+                {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"geoData", {PACK_TYPE_FLOAT3}},
+                {"gravityCoef", {PACK_TYPE_FLOAT}}, {"response", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"type", {PACK_TYPE_BYTE | PACK_HINT_HEX}}}},
+        }},
+        {"ModelFileDataV54", Skip, {
+            {.kind = New, .record = "ModelBoneSymmetry", .fields = {
+                {"boneLeft", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"boneRight", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {.kind = OrderWas, .record = "ModelClothData", .fields = {
+                {"materialIndex", {PACK_TYPE_DWORD}}, {"flags", {PACK_TYPE_BYTE | PACK_HINT_HEX}},
+                {"drag", {PACK_TYPE_FLOAT}}, {"gravity", {PACK_TYPE_FLOAT}}, {"compressibility", {PACK_TYPE_FLOAT}},
+                {"stretchiness", {PACK_TYPE_FLOAT}}, {"weight", {PACK_TYPE_FLOAT}}, {"wind", {PACK_TYPE_FLOAT}},
+                {"rigidness", {PACK_TYPE_BYTE}}, {"mesh", {PACK_TYPE_EXTERNAL, "PackVertexType"}},
+                {"indices", {PACK_TYPE_ARRAY, PackDefWord}}, {"lockCount", {PACK_TYPE_WORD}},
+                {"groups", {PACK_TYPE_ARRAY, "ModelClothMeshGroup"}},
+                {"softLocks", {PACK_TYPE_ARRAY, "ModelClothSoftLock"}},
+                {"lod0Constraints", {PACK_TYPE_ARRAY, "ModelClothConstraint"}},
+                {"lod1Constraints", {PACK_TYPE_ARRAY, "ModelClothConstraint"}}, {"lod1VertexCount", {PACK_TYPE_WORD}},
+                {"lod1Indices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"barycentricCoords", {PACK_TYPE_ARRAY, PackDefFloat3}},
+                {"barycentricIndices", {PACK_TYPE_ARRAY, PackDefWord}},
+                {"obstacleIndices", {PACK_TYPE_ARRAY, PackDefDword}}}},
+            {.kind = OrderWas, .record = "ModelMaterialData", .fields = {
+                {"materialId", {PACK_TYPE_DWORD}}, {"filename", {PACK_TYPE_FILENAME}},
+                {"materialFlags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"sortOrder", {PACK_TYPE_DWORD}},
+                {"texCoordCount", {PACK_TYPE_BYTE}}, {"textures", {PACK_TYPE_ARRAY, "ModelTextureData"}},
+                {"constants", {PACK_TYPE_ARRAY, "ModelConstantData"}},
+                {"matConstLinks", {PACK_TYPE_ARRAY, "ModelMatConstLink"}},
+                {"uvTransLinks", {PACK_TYPE_ARRAY, "ModelUVTransLink"}},
+                {"texTransforms", {PACK_TYPE_ARRAY, "ModelMaterialTexTransform"}}}},
+            {.kind = OrderWas, .record = "ModelParticleEmitter", .fields = {
+                {"acceleration", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 4}},
+                {"accelerationDistRange", {PACK_TYPE_FLOAT2}}, {"accelerationDistSpeed", {PACK_TYPE_FLOAT2}},
+                {"alignmentType", {PACK_TYPE_BYTE}}, {"alignmentDir", {PACK_TYPE_FLOAT3}},
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"colorBegin", {PACK_TYPE_FLOAT4}},
+                {"colorEnd", {PACK_TYPE_FLOAT4}}, {"colorPeriod", {PACK_TYPE_FLOAT}},
+                {"colorFalloff", {PACK_TYPE_FLOAT2}}, {"drag", {PACK_TYPE_FLOAT}},
+                {"emitterFlags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"offset", {PACK_TYPE_FLOAT}},
+                {"opacityCurve", {PACK_TYPE_POINTER, "ModelParticleCurve"}},
+                {"opacityCurvePreset", {PACK_TYPE_DWORD}}, {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"flipbook", {PACK_TYPE_POINTER, "ModelParticleFlipbook"}}, {"lifetime", {PACK_TYPE_FLOAT2}},
+                {"rotationChange", {PACK_TYPE_FLOAT2}}, {"rotationDrag", {PACK_TYPE_FLOAT}},
+                {"rotationInitial", {PACK_TYPE_FLOAT2}}, {"scaleChange", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 2}},
+                {"scaleInitial", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 2}},
+                {"scaleCurve", {PACK_TYPE_POINTER, "ModelParticleCurve"}}, {"scaleCurvePreset", {PACK_TYPE_DWORD}},
+                {"velocity", {PACK_TYPE_FIXED_ARRAY, PackDefFloat2, 4}}, {"velocityDistRange", {PACK_TYPE_FLOAT2}},
+                {"velocityDistSpeed", {PACK_TYPE_FLOAT2}}, {"velocityInherit", {PACK_TYPE_FLOAT2}},
+                {"spawnGroupSize", {PACK_TYPE_FLOAT2}}, {"spawnPeriod", {PACK_TYPE_FLOAT}},
+                {"spawnProbability", {PACK_TYPE_FLOAT}}, {"spawnRadius", {PACK_TYPE_FLOAT2}},
+                {"spawnShape", {PACK_TYPE_BYTE | PACK_HINT_HEX}}, {"spawnWindEmit", {PACK_TYPE_FLOAT2}},
+                {"spawnWindSpeed", {PACK_TYPE_FLOAT2}}, {"texCoordRect", {PACK_TYPE_FLOAT4}},
+                {"windInfluence", {PACK_TYPE_BYTE}}}},
+            {Added, "ModelSkeletonData", "boneSymmetries", {PACK_TYPE_ARRAY, "ModelBoneSymmetry"},
+                "ExtendedData.Object"},
+        }},
+        {"ModelFileDataV55", Converter, {
+            {Added, "ModelBoneOffsetData", "boneInverseOffset", {PACK_TYPE_FIXED_ARRAY, PackDefFloat4, 3},
+                "rotation"},
+        }},
+        {"ModelFileDataV56", Skip, {
+            {Added, "ModelFileData", "modelReference", {PACK_TYPE_FILENAME}, "boneOffsetData"},
+        }},
+        {"ModelFileDataV57", Skip, {
+            {Added, "ModelFileData", "fixedOffsetData", {PACK_TYPE_ARRAY, "ModelFixedOffsetData"}, "boneOffsetData"},
+            {.kind = New, .record = "ModelFixedOffsetData", .fields = {
+                {"name", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"parentBone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"translation", {PACK_TYPE_FLOAT3}}}},
+        }},
+        {"ModelFileDataV58", Converter, {
+            {Added, "ModelClothData", "lockedNormals", {PACK_TYPE_ARRAY, PackDefDword}, "lockCount"},
+            {Added, "ModelClothData", "lockedTanegents", {PACK_TYPE_ARRAY, PackDefDword}, "lockedNormals"},
+            {Added, "ModelClothData", "lockedBitangents", {PACK_TYPE_ARRAY, PackDefDword}, "lockedTanegents"},
+            {Added, "ModelLightningBolt", "flipbook", {PACK_TYPE_POINTER, "ModelParticleFlipbook"}, "flags"},
+            {Added, "ModelLightningBolt", "frequency", {PACK_TYPE_FLOAT}, "fps"},
+            {Added, "ModelLightningBolt", "groupMax", {PACK_TYPE_DWORD}, "frequency"},
+            {Added, "ModelLightningBolt", "groupMin", {PACK_TYPE_DWORD}, "groupMax"},
+            {Added, "ModelLightningBolt", "thicknessRange", {PACK_TYPE_FLOAT2}, "thicknessPreset"},
+            {Removed, "ModelLightningBolt", "period", {PACK_TYPE_FLOAT}, "opacityPreset"},
+            {Removed, "ModelLightningBolt", "thickness", {PACK_TYPE_FLOAT}, "texSpeed"},
+        }},
+        {"ModelFileDataV59", Converter, {
+            {Added, "ModelLightningBolt", "texRange", {PACK_TYPE_FLOAT2}, "texOffset"},
+        }},
+        {"ModelFileDataV60", Converter, {
+            {Added, "ModelClothData", "groupBindings", {PACK_TYPE_ARRAY, "ModelClothGroupBinding"}, "groups"},
+            {.kind = New, .record = "ModelClothGroupBinding", .fields = {
+                {"strippedToken", {PACK_TYPE_QWORD}}, {"boneName", {PACK_TYPE_STRING}},
+                {"OBBMin", {PACK_TYPE_FLOAT3}}, {"OBBMax", {PACK_TYPE_FLOAT3}}}},
+        }},
+        {"ModelFileDataV61", Converter, {
+            {.kind = New, .record = "ModelEffectWind", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"farDistance", {PACK_TYPE_FLOAT}},
+                {"intensity", {PACK_TYPE_FLOAT}}, {"nearDistance", {PACK_TYPE_FLOAT}}}},
+            {Added, "ModelFileData", "windData", {PACK_TYPE_POINTER, "ModelWindData"}, "clothData"},
+            {Added, "ModelObstacleData", "affinity", {PACK_TYPE_DWORD | PACK_HINT_HEX}, First},
+            {Added, "ModelParticleEmitter", "affinity", {PACK_TYPE_DWORD | PACK_HINT_HEX}, "accelerationDistSpeed"},
+            {.kind = New, .record = "ModelWindData", .fields = {
+                {"effectWind", {PACK_TYPE_ARRAY, "ModelEffectWind"}}}},
+        }},
+        {"ModelFileDataV62", Converter, {
+            {.kind = Dropped, .record = "ModelBoneConstraint", .fields = {
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"flags", {PACK_TYPE_WORD | PACK_HINT_HEX}},
+                {"twistOffset", {PACK_TYPE_FLOAT}}, {"animBlend", {PACK_TYPE_FLOAT}}, {"drag", {PACK_TYPE_FLOAT}},
+                {"ellipseRatio", {PACK_TYPE_FLOAT}}, {"gravity", {PACK_TYPE_FLOAT}},
+                {"collisionRadius", {PACK_TYPE_FLOAT}}, {"wind", {PACK_TYPE_FLOAT}}, {"angle", {PACK_TYPE_FLOAT2}},
+                {"angleStrength", {PACK_TYPE_FLOAT}}, {"angleType", {PACK_TYPE_BYTE}},
+                {"distanceInner", {PACK_TYPE_FLOAT2}}, {"distanceInnerStrength", {PACK_TYPE_FLOAT}},
+                {"distanceInnerType", {PACK_TYPE_BYTE}}, {"links", {PACK_TYPE_ARRAY, "ModelBoneConstraintLink"}},
+                {"distanceOuter", {PACK_TYPE_FLOAT2}}, {"distanceOuterStrength", {PACK_TYPE_FLOAT}},
+                {"distanceOuterType", {PACK_TYPE_BYTE}}, {"twist", {PACK_TYPE_FLOAT2}},
+                {"twistStrength", {PACK_TYPE_FLOAT}}, {"twistType", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelBoneConstraintLink", .fields = {
+                {"angle", {PACK_TYPE_FLOAT}}, {"azimuth", {PACK_TYPE_FLOAT}}, {"distance", {PACK_TYPE_FLOAT2}},
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {.kind = Dropped, .record = "ModelBoneData", .fields = {
+                {"Name", {PACK_TYPE_STRING}}, {"ParentIndex", {PACK_TYPE_DWORD}},
+                {"LocalTransform", {PACK_TYPE_STRUCT, "ModelTransformData"}},
+                {"InverseWorld4x4", {PACK_TYPE_FIXED_ARRAY, PackDefFloat4, 4}}, {"LODError", {PACK_TYPE_FLOAT}},
+                {"ExtendedData.Type", {PACK_TYPE_POINTER, PackDefByte}},
+                {"ExtendedData.Object", {PACK_TYPE_POINTER, PackDefByte}}}},
+            {.kind = Dropped, .record = "ModelBoneSymmetry", .fields = {
+                {"boneLeft", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"boneRight", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {.kind = New, .record = "ModelBoundingSphere", .fields = {
+                {"center", {PACK_TYPE_FLOAT3}}, {"radius", {PACK_TYPE_FLOAT}}}},
+            {Added, "ModelClothData", "translateWeight", {PACK_TYPE_FLOAT}, "rigidness"},
+            {Added, "ModelFileData", "boundingSphere", {PACK_TYPE_POINTER, "ModelBoundingSphere"}, "boneOffsetData"},
+            {Removed, "ModelFileData", "model", {PACK_TYPE_POINTER, "ModelModelData"}, "meshes"},
+            {Removed, "ModelFileData", "properties", {PACK_TYPE_ARRAY, "ModelPropertyData"}, "model"},
+            {Removed, "ModelFileData", "boneConstraints", {PACK_TYPE_ARRAY, "ModelBoneConstraint"}, "lightningData"},
+            {Removed, "ModelFileData", "fixedOffsetData", {PACK_TYPE_ARRAY, "ModelFixedOffsetData"},
+                "boneOffsetData"},
+            {Removed, "ModelFileData", "modelReference", {PACK_TYPE_FILENAME}, "fixedOffsetData"},
+            {.kind = Dropped, .record = "ModelFixedOffsetData", .fields = {
+                {"name", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"parentBone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"translation", {PACK_TYPE_FLOAT3}}}},
+            {.kind = Dropped, .record = "ModelMeshBindingData", .fields = {
+                {"Mesh", {PACK_TYPE_POINTER, PackDefByte}}}},
+            {.kind = Dropped, .record = "ModelModelData", .fields = {
+                {"Name", {PACK_TYPE_STRING}}, {"Skeleton", {PACK_TYPE_POINTER, "ModelSkeletonData"}},
+                {"InitialPlacement", {PACK_TYPE_STRUCT, "ModelTransformData"}},
+                {"MeshBindings", {PACK_TYPE_ARRAY, "ModelMeshBindingData"}},
+                {"ExtendedData.Type", {PACK_TYPE_POINTER, PackDefByte}},
+                {"ExtendedData.Object", {PACK_TYPE_POINTER, PackDefByte}},
+                {"boneFlags", {PACK_TYPE_ARRAY, PackDefDword}}, {"emitterBones", {PACK_TYPE_ARRAY, PackDefDword}},
+                {"trackMasks", {PACK_TYPE_ARRAY, "ModelTrackMask"}}, {"center", {PACK_TYPE_FLOAT3}},
+                {"radius", {PACK_TYPE_FLOAT}}}},
+            {.kind = Dropped, .record = "ModelPropertyData", .fields = {
+                {"id", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"type", {PACK_TYPE_DWORD}},
+                {"mergeIndex", {PACK_TYPE_DWORD}}, {"time", {PACK_TYPE_FLOAT}}, {"val", {PACK_TYPE_QWORD}},
+                {"strVal", {PACK_TYPE_FILENAME}}}},
+            {.kind = Dropped, .record = "ModelSkeletonData", .fields = {
+                {"Name", {PACK_TYPE_STRING}}, {"Bones", {PACK_TYPE_ARRAY, "ModelBoneData"}},
+                {"LODType", {PACK_TYPE_DWORD}}, {"ExtendedData.Type", {PACK_TYPE_POINTER, PackDefByte}},
+                {"ExtendedData.Object", {PACK_TYPE_POINTER, PackDefByte}},
+                {"boneSymmetries", {PACK_TYPE_ARRAY, "ModelBoneSymmetry"}}}},
+            {.kind = Dropped, .record = "ModelTrackMask", .fields = {
+                {"trackMask", {PACK_TYPE_EXTERNAL, "PackGrannyTrackMaskType"}},
+                {"token", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {.kind = Dropped, .record = "ModelTransformData", .fields = {
+                {"Flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}}, {"Position", {PACK_TYPE_FLOAT3}},
+                {"Orientation", {PACK_TYPE_FLOAT4}}, {"ScaleShear", {PACK_TYPE_FIXED_ARRAY, PackDefFloat3, 3}}}},
+            {.kind = Dropped, .record = "PackGrannyTrackMaskType", .fields = {
+                {"trackMask", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+        {"ModelFileDataV63", Converter, {
+            {Added, "ModelMaterialTexTransform", "flags", {PACK_TYPE_DWORD}, First},
+            {Removed, "ModelMaterialTexTransform", "random", {PACK_TYPE_BYTE}, First},
+        }},
+        {"ModelFileDataV64", Skip, {
+            {Added, "ModelClothData", "visBone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, "translateWeight"},
+            {.kind = OrderWas, .record = "ModelMaterialTexTransform", .fields = {
+                {"flags", {PACK_TYPE_DWORD}}, {"uvIndex", {PACK_TYPE_BYTE}}, {"columns", {PACK_TYPE_BYTE}},
+                {"rows", {PACK_TYPE_BYTE}}, {"count", {PACK_TYPE_WORD}}, {"fps", {PACK_TYPE_FLOAT}},
+                {"scroll", {PACK_TYPE_FLOAT2}}}},
+        }},
+        {"ModelFileDataV65", Converter, {
+            {.kind = Dropped, .record = "GrBoundData", .fields = {
+                {"center", {PACK_TYPE_FLOAT3}}, {"boxExtent", {PACK_TYPE_FLOAT3}},
+                {"sphereRadius", {PACK_TYPE_FLOAT}}}},
+            {Removed, "ModelFileData", "meshes", {PACK_TYPE_POINTER_ARRAY, "ModelMeshData"}, "permutations"},
+            {.kind = Dropped, .record = "ModelMeshData", .fields = {
+                {"visBone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"lods", {PACK_TYPE_ARRAY, "ModelMeshLodData"}},
+                {"morphTargets", {PACK_TYPE_ARRAY, "ModelMeshMorphTarget"}},
+                {"mesh", {PACK_TYPE_EXTERNAL, "PackGrannyMeshType"}}, {"flags", {PACK_TYPE_DWORD | PACK_HINT_HEX}},
+                {"seamVertIndices", {PACK_TYPE_ARRAY, PackDefDword}},
+                {"meshName", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"minBound", {PACK_TYPE_FLOAT3}},
+                {"maxBound", {PACK_TYPE_FLOAT3}}, {"bounds", {PACK_TYPE_ARRAY, "GrBoundData"}},
+                {"materialIndex", {PACK_TYPE_DWORD}}, {"materialName", {PACK_TYPE_STRING}}}},
+            {.kind = Dropped, .record = "ModelMeshLodData", .fields = {
+                {"indices", {PACK_TYPE_ARRAY, PackDefWord}}}},
+            {.kind = Dropped, .record = "ModelMeshMorphTarget", .fields = {
+                {"positions", {PACK_TYPE_ARRAY, "ModelMeshMorphVert"}},
+                {"normals", {PACK_TYPE_ARRAY, "ModelMeshMorphVert"}}, {"mesh", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {.kind = Dropped, .record = "ModelMeshMorphVert", .fields = {
+                {"index", {PACK_TYPE_WORD}}, {"vector", {PACK_TYPE_FLOAT3}}}},
+            {.kind = Dropped, .record = "PackGrannyMeshType", .fields = {
+                {"mesh", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+    }},
+    {MODEL_FILE_CHUNK_ANIM, ModelFileAnimationDef, {
+        {"ModelFileAnimationV0", NoMarks, {}},
+        {"ModelFileAnimationV1", NoMarks, {
+            {Added, "ModelAnimationData", "triggerTimes", {PACK_TYPE_ARRAY, PackDefFloat}, "uvAnimData"},
+            {Added, "ModelAnimationData", "triggerTokens", {PACK_TYPE_ARRAY, PackDefQword}, "triggerTimes"},
+        }},
+        {"ModelFileAnimationBankV2", NoMarks, {
+            {Added, "ModelAnimationData", "morphTrackGroups", {PACK_TYPE_ARRAY, PackDefWord}, "uvAnimData"},
+            {.kind = Dropped, .record = "ModelFileAnimation", .fields = {
+                {"animations", {PACK_TYPE_POINTER_ARRAY, "ModelAnimationData"}},
+                {"compoundAnimations", {PACK_TYPE_ARRAY, "ModelCompoundAnimationData"}},
+                {"fallbacks", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}},
+                {"imports", {PACK_TYPE_ARRAY, "ModelAnimationImportData"}}}},
+            {.kind = New, .record = "ModelFileAnimationBank", .fields = {
+                {"animations", {PACK_TYPE_POINTER_ARRAY, "ModelAnimationData"}},
+                {"compoundAnimations", {PACK_TYPE_ARRAY, "ModelCompoundAnimationData"}},
+                {"fallbacks", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword}},
+                {"imports", {PACK_TYPE_ARRAY, "ModelAnimationImportData"}}}},
+        }},
+        {"ModelFileAnimationBankV3", NoMarks, {
+            {Added, "ModelAnimationData", "lightAnimData", {PACK_TYPE_ARRAY, "ModelLightAnimation"}, "triggerTokens"},
+            {.kind = New, .record = "ModelLightAnimation", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"lightTrackData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"}}}},
+            {.kind = New, .record = "ModelTrackTypeData", .fields = {
+                {"type", {PACK_TYPE_BYTE}}, {"vectorTrackIndex", {PACK_TYPE_DWORD}}}},
+            {Retyped, "ModelUVAnimation", "uvTransformData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"},
+                Was, {PACK_TYPE_ARRAY, "ModelUVTransform"}},
+            {.kind = Dropped, .record = "ModelUVTransform", .fields = {
+                {"type", {PACK_TYPE_BYTE}}, {"vectorTrackIndex", {PACK_TYPE_DWORD}}}},
+        }},
+        {"ModelFileAnimationBankV4", NoMarks, {
+            {Added, "ModelAnimationData", "isAdditive", {PACK_TYPE_DWORD | PACK_HINT_TOKEN}, "lightAnimData"},
+        }},
+        {"ModelFileAnimationBankV5", NoMarks, {}},  // no change of layout
+        {"ModelFileAnimationBankV6", NoMarks, {
+            {Added, "ModelAnimationData", "cloudAnim", {PACK_TYPE_ARRAY, "ModelCloudAnim"}, "uvAnimData"},
+            {Added, "ModelAnimationData", "matConstAnim", {PACK_TYPE_ARRAY, "ModelMatConstAnim"}, "cloudAnim"},
+            {.kind = New, .record = "ModelCloudAnim", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"cloudTrackData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"}}}},
+            {.kind = New, .record = "ModelMatConstAnim", .fields = {
+                {"matIndex", {PACK_TYPE_DWORD}}, {"constToken", {PACK_TYPE_DWORD | PACK_HINT_TOKEN}},
+                {"vectorTrackIndex", {PACK_TYPE_DWORD}}}},
+        }},
+        {"ModelFileAnimationBankV7", NoMarks, {
+            {Added, "ModelMatConstAnim", "trackGroupIndex", {PACK_TYPE_DWORD}, "constToken"},
+            {Added, "ModelTrackTypeData", "trackGroupIndex", {PACK_TYPE_DWORD}, "type"},
+        }},
+        {"ModelFileAnimationBankV8", NoMarks, {
+            {Added, "ModelAnimationData", "variantCount", {PACK_TYPE_DWORD}, "isAdditive"},
+            {Added, "ModelAnimationData", "variantIndices", {PACK_TYPE_FIXED_ARRAY, PackDefDword, 3}, "variantCount"},
+        }},
+        {"ModelFileAnimationBankV9", NoMarks, {
+            {Added, "ModelMatConstAnim", "initialValue", {PACK_TYPE_FLOAT4}, "vectorTrackIndex"},
+            {Added, "ModelTrackTypeData", "initialValue", {PACK_TYPE_FLOAT4}, "vectorTrackIndex"},
+        }},
+        {"ModelFileAnimationBankV10", NoMarks, {
+            {.kind = New, .record = "ModelAnimPropertyData", .fields = {
+                {"id", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"type", {PACK_TYPE_DWORD}}, {"val", {PACK_TYPE_QWORD}},
+                {"strVal", {PACK_TYPE_FILENAME}}}},
+            {Added, "ModelAnimationData", "properties", {PACK_TYPE_ARRAY, "ModelAnimPropertyData"}, "variantIndices"},
+        }},
+        {"ModelFileAnimationBankV11", NoMarks, {
+            {Added, "ModelAnimationData", "center", {PACK_TYPE_FLOAT3}, "properties"},
+            {Added, "ModelAnimationData", "radius", {PACK_TYPE_FLOAT}, "center"},
+        }},
+        {"ModelFileAnimationBankV12", Converter, {
+            {Added, "ModelAnimationData", "tokenMapAnims", {PACK_TYPE_ARRAY, "ModelTokenMapAnim"}, "radius"},
+            {.kind = New, .record = "ModelTokenMapAnim", .fields = {
+                {"linkToken", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"trackGroupIndex", {PACK_TYPE_DWORD}},
+                {"vectorTrackIndex", {PACK_TYPE_DWORD}}, {"initialValue", {PACK_TYPE_FLOAT4}}}},
+            {Retyped, "ModelUVAnimation", "uvAnimId", {PACK_TYPE_DWORD}, Was, {PACK_TYPE_BYTE}},
+        }},
+        {"ModelFileAnimationBankV13", Skip, {
+            {Added, "ModelAnimPropertyData", "time", {PACK_TYPE_FLOAT}, "type"},
+        }},
+        {"ModelFileAnimationBankV14", Converter, {
+            {Added, "ModelVisTrackData", "boneToken", {PACK_TYPE_QWORD}, First},
+            {Removed, "ModelVisTrackData", "boneIndex", {PACK_TYPE_DWORD}, First},
+        }},
+        {"ModelFileAnimationBankV15", Skip, {
+            {Added, "ModelAnimationData", "bcAnim", {PACK_TYPE_ARRAY, "ModelBoneConstraintAnim"}, "tokenMapAnims"},
+            {.kind = New, .record = "ModelBoneConstraintAnim", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"bcTrackData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"}}}},
+        }},
+        {"ModelFileAnimationBankV16", Skip, {
+            {.kind = New, .record = "ModelAnchorAnim", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"anchorTrackData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"}}}},
+            {Added, "ModelAnimationData", "streakAnim", {PACK_TYPE_ARRAY, "ModelStreakAnim"}, "bcAnim"},
+            {Retyped, "ModelAnimationData", "data", {PACK_TYPE_EXTERNAL, "PackGrannyAnimationType"},
+                Was, {PACK_TYPE_ARRAY, PackDefByte}},
+            {.kind = New, .record = "ModelStreakAnim", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"anchorAnim", {PACK_TYPE_ARRAY, "ModelAnchorAnim"}}}},
+            {.kind = New, .record = "PackGrannyAnimationType", .fields = {
+                {"animation", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+        {"ModelFileAnimationBankV17", Converter, {
+            {Added, "ModelAnimationImportData", "sequences", {PACK_TYPE_ARRAY, "ModelAnimationImportSequence"},
+                "filename"},
+            {Removed, "ModelAnimationImportData", "sequenceTokens", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword},
+                "filename"},
+            {.kind = New, .record = "ModelAnimationImportSequence", .fields = {
+                {"name", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"duration", {PACK_TYPE_FLOAT}}}},
+        }},
+        {"ModelFileAnimationBankV18", Converter, {
+            {Added, "ModelMatConstAnim", "materialId", {PACK_TYPE_DWORD}, First},
+            {Removed, "ModelMatConstAnim", "matIndex", {PACK_TYPE_DWORD}, First},
+            {Retyped, "ModelVisTrackData", "boneToken", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, Was, {PACK_TYPE_QWORD}},
+        }},
+        {"ModelFileAnimationBankV19", Skip, {
+            {Added, "ModelFileAnimationBank", "modelReference", {PACK_TYPE_FILENAME}, "imports"},
+        }},
+        {"ModelFileAnimationBankV20", Skip, {
+            {Added, "ModelAnimationData", "lightningAnim", {PACK_TYPE_ARRAY, "ModelLightningAnim"}, "streakAnim"},
+            {.kind = New, .record = "ModelLightningAnim", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"lightningTrackData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"}}}},
+        }},
+        {"ModelFileAnimationBankV21", Skip, {
+            {Added, "ModelAnimationData", "windAnimData", {PACK_TYPE_ARRAY, "ModelWindAnimation"}, "lightningAnim"},
+            {.kind = New, .record = "ModelWindAnimation", .fields = {
+                {"bone", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"windTrackData", {PACK_TYPE_ARRAY, "ModelTrackTypeData"}}}},
+        }},
+        {"ModelFileAnimationBankV22", Skip, {
+            {Removed, "ModelFileAnimationBank", "modelReference", {PACK_TYPE_FILENAME}, "imports"},
+        }},
+        {"ModelFileAnimationBankV23", Converter, {}},  // no change of layout
+        {"ModelFileAnimationV24", Converter | Skip, {
+            {Added, "ModelAnimationData", "animLod", {PACK_TYPE_POINTER, "ModelAnimationLod"}, "data"},
+            {.kind = New, .record = "ModelAnimationLod", .fields = {
+                {"data", {PACK_TYPE_EXTERNAL, "PackGrannyAnimationType"}}, {"fileFull", {PACK_TYPE_FILENAME}}}},
+            {.kind = New, .record = "ModelFileAnimation", .fields = {
+                {"bank", {PACK_TYPE_POINTER, "ModelFileAnimationBank"}},
+                {"anim", {PACK_TYPE_EXTERNAL, "PackGrannyAnimationType"}}}},
+        }},
+    }},
+    {MODEL_FILE_CHUNK_COLL, ModelFileCollisionV10Def, {
+        {"ModelFileCollisionV0", NoMarks, {}},
+        {"ModelFileCollisionV1", NoMarks, {
+            {Added, "ModelCollisionMesh", "animationSequences", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword},
+                First},
+            {Removed, "ModelCollisionMesh", "animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, First},
+        }},
+        {"ModelFileCollisionV8", NoMarks, {
+            {.kind = New, .record = "ModelCollisionCapsule", .fields = {
+                {"p0", {PACK_TYPE_FLOAT3}}, {"p1", {PACK_TYPE_FLOAT3}}, {"radius", {PACK_TYPE_FLOAT}},
+                {"surface", {PACK_TYPE_BYTE}}}},
+            {Added, "ModelFileCollision", "capsules", {PACK_TYPE_ARRAY, "ModelCollisionCapsule"}, "spheres"},
+        }},
+        {"ModelFileCollisionV9", Converter, {
+            {.kind = New, .record = "ModelCollisionAnimatedObject", .fields = {
+                {"shapeIndices", {PACK_TYPE_ARRAY, PackDefDword}},
+                {"keyFrames", {PACK_TYPE_ARRAY, "ModelCollisionKeyFrame"}}}},
+            {.kind = New, .record = "ModelCollisionAnimation", .fields = {
+                {"animation", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"objects", {PACK_TYPE_ARRAY, "ModelCollisionAnimatedObject"}}}},
+            {.kind = New, .record = "ModelCollisionBox", .fields = {
+                {"dimensions", {PACK_TYPE_FLOAT3}}, {"position", {PACK_TYPE_FLOAT3}},
+                {"rotation", {PACK_TYPE_FLOAT4}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelCollisionCloud", .fields = {
+                {"animationSequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"points", {PACK_TYPE_ARRAY, PackDefFloat3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = Dropped, .record = "ModelCollisionCube", .fields = {
+                {"transform", {PACK_TYPE_FIXED_ARRAY, PackDefFloat4, 3}}, {"surface", {PACK_TYPE_BYTE}}}},
+            {.kind = New, .record = "ModelCollisionKeyFrame", .fields = {
+                {"time", {PACK_TYPE_FLOAT}}, {"position", {PACK_TYPE_FLOAT3}}, {"orientation", {PACK_TYPE_FLOAT4}}}},
+            {Removed, "ModelCollisionMesh", "animationSequences", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword},
+                First},
+            {Added, "ModelFileCollision", "animations", {PACK_TYPE_ARRAY, "ModelCollisionAnimation"}, First},
+            {Added, "ModelFileCollision", "boxes", {PACK_TYPE_ARRAY, "ModelCollisionBox"}, "meshes"},
+            {Removed, "ModelFileCollision", "clouds", {PACK_TYPE_ARRAY, "ModelCollisionCloud"}, "meshes"},
+            {Removed, "ModelFileCollision", "cubes", {PACK_TYPE_ARRAY, "ModelCollisionCube"}, "clouds"},
+        }},
+        {"ModelFileCollisionV10", NoMarks, {
+            {Added, "ModelCollisionAnimation", "targetPoints", {PACK_TYPE_ARRAY, PackDefFloat3}, "objects"},
+            {Added, "ModelCollisionMesh", "navSeedPoints", {PACK_TYPE_ARRAY, PackDefFloat3}, "surfaces"},
+        }},
+    }},
+    {MODEL_FILE_CHUNK_TOOL, ModelFileToolDef, {
+        {"ModelFileToolV0", NoMarks, {}},
+        {"ModelFileToolV1", NoMarks, {
+            {Added, "ModelFileTool", "motions", {PACK_TYPE_ARRAY, "ModelToolMotion"}, "cloudData"},
+            {.kind = New, .record = "ModelToolMotion", .fields = {
+                {"sequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"keys", {PACK_TYPE_ARRAY, PackDefFloat}},
+                {"values", {PACK_TYPE_ARRAY, PackDefFloat3}}}},
+        }},
+        {"ModelFileToolV2", NoMarks, {
+            {Added, "ModelFileTool", "blitTextures", {PACK_TYPE_ARRAY, "ModelToolBlitTexture"}, "motions"},
+            {.kind = New, .record = "ModelToolBlitTexture", .fields = {
+                {"blitId", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"filename", {PACK_TYPE_FILENAME}}}},
+        }},
+        {"ModelFileToolV3", NoMarks, {
+            {Added, "ModelFileTool", "modelType", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}, First},
+        }},
+        {"ModelFileToolV4", NoMarks, {
+            {Added, "ModelFileTool", "streakData", {PACK_TYPE_POINTER, "ModelToolStreak"}, "blitTextures"},
+            {.kind = New, .record = "ModelToolStreak", .fields = {
+                {"streakNames", {PACK_TYPE_ARRAY, PackDefString}},
+                {"anchorNames", {PACK_TYPE_ARRAY, PackDefString}}}},
+        }},
+        {"ModelFileToolV5", Converter, {
+            {Added, "ModelFileTool", "obstacleNames", {PACK_TYPE_ARRAY, PackDefString}, "materialNames"},
+            {Removed, "ModelToolCloud", "obstacleNames", {PACK_TYPE_ARRAY, PackDefString}, "emitterNames"},
+        }},
+        {"ModelFileToolV6", Converter, {
+            {Removed, "ModelFileTool", "motions", {PACK_TYPE_ARRAY, "ModelToolMotion"}, "cloudData"},
+            {.kind = Dropped, .record = "ModelToolMotion", .fields = {
+                {"sequence", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"keys", {PACK_TYPE_ARRAY, PackDefFloat}},
+                {"values", {PACK_TYPE_ARRAY, PackDefFloat3}}}},
+        }},
+        {"ModelFileToolV7", Skip, {
+            {Added, "ModelFileTool", "lightningData", {PACK_TYPE_POINTER, "ModelToolLightning"}, "streakData"},
+            {.kind = New, .record = "ModelToolLightning", .fields = {
+                {"systemNames", {PACK_TYPE_ARRAY, PackDefString}}, {"boltNames", {PACK_TYPE_ARRAY, PackDefString}},
+                {"nodeNames", {PACK_TYPE_ARRAY, PackDefString}}}},
+        }},
+        {"ModelFileToolV8", Skip, {
+            {Added, "ModelFileTool", "permutationTokens", {PACK_TYPE_ARRAY, PackDefQword}, "lightningData"},
+        }},
+        {"ModelFileToolV9", NoMarks, {
+            {Added, "ModelFileTool", "properties", {PACK_TYPE_ARRAY, "ModelToolPropertyData"}, "permutationTokens"},
+            {.kind = New, .record = "ModelToolPropertyData", .fields = {
+                {"id", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"type", {PACK_TYPE_DWORD}},
+                {"mergeIndex", {PACK_TYPE_DWORD}}, {"time", {PACK_TYPE_FLOAT}}, {"val", {PACK_TYPE_QWORD}},
+                {"strVal", {PACK_TYPE_FILENAME}}}},
+        }},
+        {"ModelFileToolV10", Converter, {
+            {Removed, "ModelFileTool", "properties", {PACK_TYPE_ARRAY, "ModelToolPropertyData"}, "permutationTokens"},
+            {.kind = Dropped, .record = "ModelToolPropertyData", .fields = {
+                {"id", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"type", {PACK_TYPE_DWORD}},
+                {"mergeIndex", {PACK_TYPE_DWORD}}, {"time", {PACK_TYPE_FLOAT}}, {"val", {PACK_TYPE_QWORD}},
+                {"strVal", {PACK_TYPE_FILENAME}}}},
+        }},
+        {"ModelFileToolV11", Converter, {
+            {Retyped, "ModelToolBlitTexture", "filename", {PACK_TYPE_FILEREF}, Was, {PACK_TYPE_FILENAME}},
+        }},
+        {"ModelFileToolV12", Skip, {
+            {Added, "ModelFileTool", "highLodAnimations", {PACK_TYPE_ARRAY, "ModelToolAnimation"},
+                "permutationTokens"},
+            {.kind = New, .record = "ModelToolAnimation", .fields = {
+                {"name", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"filename", {PACK_TYPE_WSTRING}},
+                {"data", {PACK_TYPE_EXTERNAL, "PackGrannyAnimationType"}}}},
+            {.kind = New, .record = "PackGrannyAnimationType", .fields = {
+                {"animation", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+        {"ModelFileToolV13", Skip, {}},  // no change of layout
+        {"ModelFileToolV14", Skip, {
+            {Added, "ModelFileTool", "compressionInfos", {PACK_TYPE_ARRAY, "ModelSequenceCompressionInfo"},
+                "highLodAnimations"},
+            {.kind = New, .record = "ModelSequenceCompressionInfo", .fields = {
+                {"animToken", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}, {"cmpGroup", {PACK_TYPE_WSTRING}},
+                {"cmpType", {PACK_TYPE_WSTRING}}}},
+        }},
+    }},
+    {MODEL_FILE_CHUNK_ROOT, ModelFileRootMotionDef, {
+        {"ModelFileRootMotionV0", NoMarks, {}},
+        {"ModelFileRootMotionV1", Converter, {
+            {Added, "ModelRootMotion", "posValues", {PACK_TYPE_ARRAY, PackDefFloat3}, "keys"},
+            {Added, "ModelRootMotion", "quatValues", {PACK_TYPE_ARRAY, PackDefFloat4}, "posValues"},
+            {Removed, "ModelRootMotion", "values", {PACK_TYPE_ARRAY, PackDefFloat3}, "keys"},
+        }},
+    }},
+    {MODEL_FILE_CHUNK_GAME, ModelFileGameDef, {{"ModelFileGame", NoMarks, {}}}},
+    {MODEL_FILE_CHUNK_SKEL, ModelFileSkeletonDef, {
+        {"ModelFileSkeletonV0", NoMarks, {}},
+        {"ModelFileSkeletonV1", Converter | Skip, {
+            {.kind = Dropped, .record = "ModelBoneSymmetry", .fields = {
+                {"boneLeft", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}},
+                {"boneRight", {PACK_TYPE_QWORD | PACK_HINT_TOKEN}}}},
+            {Added, "ModelFileSkeleton", "overrides", {PACK_TYPE_POINTER, "ModelSkeletonOverrides"}, "fileReference"},
+            {Added, "ModelSkeletonData", "mirrorSpec", {PACK_TYPE_EXTERNAL, "PackGrannyMirrorSpecType"}, "boneFlags"},
+            {Removed, "ModelSkeletonData", "boneSymmetries", {PACK_TYPE_ARRAY, "ModelBoneSymmetry"}, "boneFlags"},
+            {.kind = New, .record = "ModelSkeletonOverrides", .fields = {
+                {"boneConstraints", {PACK_TYPE_ARRAY, "ModelBoneConstraint"}}}},
+            {.kind = New, .record = "PackGrannyMirrorSpecType", .fields = {
+                {"mirrorSpec", {PACK_TYPE_ARRAY, PackDefByte}}}},
+        }},
+    }},
+    {MODEL_FILE_CHUNK_PRPS, ModelFilePropertiesDef, {{"ModelFileProperties", NoMarks, {}}}},
+    {MODEL_FILE_CHUNK_GEOM, ModelFileGeometryDef, {
+        {"ModelFileGeometryV0", Skip, {}},
+        {"ModelFileGeometryV1", Converter, {
+            {Added, "ModelMeshData", "boneBindings", {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, PackDefQword},
+                "materialName"},
+            {Removed, "ModelMeshData", "boneNames", {PACK_TYPE_ARRAY, PackDefString}, "materialName"},
+            {Added, "ModelMeshGeometry", "transforms", {PACK_TYPE_ARRAY, PackDefDword}, "lods"},
+        }},
+    }},
+};
+
+}  // namespace NModelFileHistoryLog
+
 namespace {
 
-namespace NModl {
+static_assert(std::size(NModelFileHistoryLog::s_chunks) == MODEL_FILE_FILTER_COUNT);
 
-const PackTypeDef ModelTextureDataV0Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "textureFlags", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "blitId", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelTextureDataV0", nullptr, 24},
-};
-const PackTypeDef ModelMaterialDataV0Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV0", nullptr, 28},
-};
-const PackTypeDef PackGrannyMeshTypeV0Def[] = {
-    {PACK_TYPE_ARRAY, "mesh", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "PackGrannyMeshTypeV0", nullptr, 8},
-};
-const PackTypeDef ModelMeshDataV0Def[] = {
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV0", nullptr, 8},
-};
-const PackTypeDef ModelAnimationDataV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "animation", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV0", nullptr, 16},
-};
-const PackTypeDef ModelSkeletonDataV0Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_ARRAY, "Bones", ModelBoneDataDef, 0},
-    {PACK_TYPE_DWORD, "LODType", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelSkeletonDataV0", nullptr, 16},
-};
-const PackTypeDef ModelModelDataV0Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV0", nullptr, 84},
-};
-const PackTypeDef ModelFloatPropertyDataV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_FLOAT, "value", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFloatPropertyDataV0", nullptr, 12},
-};
-const PackTypeDef ModelPropertyDataV0Def[] = {
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "boolTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "floatValues", ModelFloatPropertyDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelPropertyDataV0", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV0Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV0Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV0", nullptr, 32},
-};
-const PackTypeDef ModelChunkCollisionMeshV1Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animationSequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "surfaces", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelChunkCollisionMeshV1", nullptr, 32},
-};
-const PackTypeDef ModelChunkCollisionCloudV1Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animationSequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "points", PackDefFloat3, 0},
-    {PACK_TYPE_BYTE, "surface", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelChunkCollisionCloudV1", nullptr, 17},
-};
-const PackTypeDef ModelChunkCollisionSurfaceV1Def[] = {
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "tokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelChunkCollisionSurfaceV1", nullptr, 8},
-};
-const PackTypeDef ModelChunkCollisionDataV1Def[] = {
-    {PACK_TYPE_ARRAY, "meshes", ModelChunkCollisionMeshV1Def, 0},
-    {PACK_TYPE_ARRAY, "clouds", ModelChunkCollisionCloudV1Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelChunkCollisionSurfaceV1Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelChunkCollisionDataV1", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV1Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV0Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelChunkCollisionDataV1Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV1", nullptr, 36},
-};
-const PackTypeDef ModelCollisionMeshV2Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animationSequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "surfaces", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionMeshV2", nullptr, 32},
-};
-const PackTypeDef ModelCollisionCloudV2Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animationSequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "points", PackDefFloat3, 0},
-    {PACK_TYPE_BYTE, "surface", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionCloudV2", nullptr, 17},
-};
-const PackTypeDef ModelCollisionDataV2Def[] = {
-    {PACK_TYPE_ARRAY, "meshes", ModelCollisionMeshV2Def, 0},
-    {PACK_TYPE_ARRAY, "clouds", ModelCollisionCloudV2Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelCollisionSurfaceV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionDataV2", nullptr, 24},
-};
-const PackTypeDef ModelParticleFlipbookV2Def[] = {
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "columns", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "count", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "fps", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "rows", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "start", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleFlipbookV2", nullptr, 9},
-};
-const PackTypeDef ModelParticleCloudV2Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_ARRAY, "emitterIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "flipbook", ModelParticleFlipbookV2Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_BYTE, "opacityCurveType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "opacityKeys", PackDefFloat2, 0},
-    {PACK_TYPE_BYTE, "scaleCurveType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "scaleKeys", PackDefFloat2, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleCloudV2", nullptr, 70},
-};
-const PackTypeDef ModelParticleEmitterV2Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV2", nullptr, 213},
-};
-const PackTypeDef ModelParticleObstacleV2Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "dragCoef", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "geoData", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravityCoef", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "response", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "type", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleObstacleV2", nullptr, 34},
-};
-const PackTypeDef ModelCloudDataV2Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV2Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV2Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelParticleObstacleV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV2", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV2Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV0Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelCollisionDataV2Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV2", nullptr, 40},
-};
-const PackTypeDef ModelCollisionCubeV3Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "transform", PackDefFloat4, 3},
-    {PACK_TYPE_BYTE, "surface", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionCubeV3", nullptr, 49},
-};
-const PackTypeDef ModelCollisionDataV3Def[] = {
-    {PACK_TYPE_ARRAY, "meshes", ModelCollisionMeshV2Def, 0},
-    {PACK_TYPE_ARRAY, "clouds", ModelCollisionCloudV2Def, 0},
-    {PACK_TYPE_ARRAY, "cubes", ModelCollisionCubeV3Def, 0},
-    {PACK_TYPE_ARRAY, "spheres", ModelCollisionSphereV10Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelCollisionSurfaceV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionDataV3", nullptr, 40},
-};
-const PackTypeDef ModelFileDataV3Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV0Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelCollisionDataV3Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV3", nullptr, 40},
-};
-const PackTypeDef ModelMeshDataV4Def[] = {
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_ARRAY, "visTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV4", nullptr, 16},
-};
-const PackTypeDef ModelVisTrackDataV4Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "keys", PackDefFloat, 0},
-    {PACK_TYPE_TERMINATOR, "ModelVisTrackDataV4", nullptr, 16},
-};
-const PackTypeDef ModelAnimationDataV4Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "animation", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV4Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV4", nullptr, 28},
-};
-const PackTypeDef ModelFileDataV4Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV4Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV4Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelCollisionDataV3Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV4", nullptr, 40},
-};
-const PackTypeDef ModelMeshDataV5Def[] = {
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV5", nullptr, 20},
-};
-const PackTypeDef ModelParticleCloudV5Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_ARRAY, "emitterIndices", PackDefDword, 0},
-    {PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "flipbook", ModelParticleFlipbookV2Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_BYTE, "opacityCurveType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "opacityKeys", PackDefFloat2, 0},
-    {PACK_TYPE_BYTE, "scaleCurveType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "scaleKeys", PackDefFloat2, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleCloudV5", nullptr, 74},
-};
-const PackTypeDef ModelCloudDataV5Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV5Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV2Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelParticleObstacleV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV5", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV5Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV5Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV4Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelCollisionDataV3Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV5Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV5", nullptr, 40},
-};
-const PackTypeDef ModelMeshDataV6Def[] = {
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV6", nullptr, 20},
-};
-const PackTypeDef ModelVisTrackDataV6Def[] = {
-    {PACK_TYPE_DWORD, "boneIndex", nullptr, 0},
-    {PACK_TYPE_ARRAY, "keys", PackDefFloat, 0},
-    {PACK_TYPE_TERMINATOR, "ModelVisTrackDataV6", nullptr, 12},
-};
-const PackTypeDef ModelAnimationDataV6Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "animation", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV6", nullptr, 28},
-};
-const PackTypeDef ModelAnimationImportDataV6Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "sequenceTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationImportDataV6", nullptr, 12},
-};
-const PackTypeDef ModelParticleEmitterV6Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV6", nullptr, 217},
-};
-const PackTypeDef ModelParticleObstacleV6Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "dragCoef", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "geoData", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravityCoef", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "response", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleObstacleV6", nullptr, 38},
-};
-const PackTypeDef ModelCloudDataV6Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV5Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV6Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelParticleObstacleV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV6", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV6Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV6Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV6Def, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "animationFallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "animationImports", ModelAnimationImportDataV6Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV0Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelCollisionDataV3Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV6", nullptr, 56},
-};
-const PackTypeDef ModelModelDataV7Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV7", nullptr, 92},
-};
-const PackTypeDef ModelFileDataV7Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV0Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV6Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV6Def, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "animationFallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "animationImports", ModelAnimationImportDataV6Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "collisionData", ModelCollisionDataV3Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV7", nullptr, 56},
-};
-const PackTypeDef ModelTextureDataV8Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "textureFlags", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "blitId", nullptr, 0},
-    {PACK_TYPE_BYTE, "uvAnimId", nullptr, 0},
-    {PACK_TYPE_BYTE, "uvPSInputIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelTextureDataV8", nullptr, 26},
-};
-const PackTypeDef ModelMaterialDataV8Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataV8Def, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV8", nullptr, 28},
-};
-const PackTypeDef ModelFileDataV8Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV8Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV6Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV8", nullptr, 28},
-};
-const PackTypeDef ModelMaterialDataV9Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_BYTE, "texCoordCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataV8Def, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV9", nullptr, 29},
-};
-const PackTypeDef ModelFileDataV9Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV6Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV9", nullptr, 28},
-};
-const PackTypeDef ModelStreakV10Def[] = {
-    {PACK_TYPE_ARRAY, "anchorIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnFreq", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchDist", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakV10", nullptr, 40},
-};
-const PackTypeDef ModelStreakAnchorV10Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_DWORD, "color", nullptr, 0},
-    {PACK_TYPE_FLOAT, "falloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "lifetime", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakAnchorV10", nullptr, 20},
-};
-const PackTypeDef ModelStreakDataV10Def[] = {
-    {PACK_TYPE_ARRAY, "streaks", ModelStreakV10Def, 0},
-    {PACK_TYPE_ARRAY, "anchors", ModelStreakAnchorV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakDataV10", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV10Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV6Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV6Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV10", nullptr, 32},
-};
-const PackTypeDef ModelParticleCloudV11Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_ARRAY, "emitterIndices", PackDefDword, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleCloudV11", nullptr, 48},
-};
-const PackTypeDef ModelParticleEmitterV11Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookV2Def, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV11", nullptr, 297},
-};
-const PackTypeDef ModelCloudDataV11Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV11Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV11Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelParticleObstacleV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV11", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV11Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV6Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV11", nullptr, 32},
-};
-const PackTypeDef ModelMeshDataV12Def[] = {
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV12", nullptr, 28},
-};
-const PackTypeDef ModelFileDataV12Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV12Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV12", nullptr, 32},
-};
-const PackTypeDef ModelFileDataV13Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV12Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV13", nullptr, 32},
-};
-const PackTypeDef ModelMeshDataV14Def[] = {
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV14", nullptr, 44},
-};
-const PackTypeDef ModelFileDataV14Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV14Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV14", nullptr, 32},
-};
-const PackTypeDef ModelMeshLodDataV15Def[] = {
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshLodDataV15", nullptr, 8},
-};
-const PackTypeDef ModelMeshDataV15Def[] = {
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV15", nullptr, 36},
-};
-const PackTypeDef ModelEffectLightV15Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "color", PackDefByte, 4},
-    {PACK_TYPE_FLOAT2, "ranges", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelEffectLightV15", nullptr, 20},
-};
-const PackTypeDef ModelLightDataV15Def[] = {
-    {PACK_TYPE_ARRAY, "effectLights", ModelEffectLightV15Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightDataV15", nullptr, 8},
-};
-const PackTypeDef ModelFileDataV15Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV15Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV15", nullptr, 52},
-};
-const PackTypeDef ModelFileDataV16Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV15Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV16", nullptr, 60},
-};
-const PackTypeDef ModelMeshMorphTargetV17Def[] = {
-    {PACK_TYPE_ARRAY, "positionIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "positions", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "normalIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "normals", PackDefFloat3, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshMorphTargetV17", nullptr, 32},
-};
-const PackTypeDef ModelMeshDataV17Def[] = {
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetV17Def, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV17", nullptr, 44},
-};
-const PackTypeDef ModelFileDataV17Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV17Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV7Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV17", nullptr, 64},
-};
-const PackTypeDef ModelMeshMorphTargetV18Def[] = {
-    {PACK_TYPE_ARRAY, "positionIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "positions", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "normalIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "normals", PackDefFloat3, 0},
-    {PACK_TYPE_STRING, "meshName", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshMorphTargetV18", nullptr, 36},
-};
-const PackTypeDef ModelMeshDataV18Def[] = {
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetV18Def, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV18", nullptr, 44},
-};
-const PackTypeDef ModelTrackMaskV18Def[] = {
-    {PACK_TYPE_EXTERNAL, "trackMask", PackGrannyTrackMaskTypeDef, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelTrackMaskV18", nullptr, 16},
-};
-const PackTypeDef ModelModelDataV18Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskV18Def, 0},
-    {PACK_TYPE_ARRAY, "skeletonHash", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV18", nullptr, 108},
-};
-const PackTypeDef ModelEffectLightV18Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "color", PackDefByte, 3},
-    {PACK_TYPE_FLOAT, "farDistance", nullptr, 0},
-    {PACK_TYPE_FLOAT, "intensity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "nearDistance", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelEffectLightV18", nullptr, 27},
-};
-const PackTypeDef ModelLightDataV18Def[] = {
-    {PACK_TYPE_ARRAY, "effectLights", ModelEffectLightV18Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightDataV18", nullptr, 8},
-};
-const PackTypeDef ModelFileDataV18Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV18Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV18", nullptr, 64},
-};
-const PackTypeDef ModelClothBoneWeightV19Def[] = {
-    {PACK_TYPE_WORD, "index", nullptr, 0},
-    {PACK_TYPE_BYTE, "weight", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothBoneWeightV19", nullptr, 3},
-};
-const PackTypeDef ModelClothMeshGroupV19Def[] = {
-    {PACK_TYPE_ARRAY, "weights", ModelClothBoneWeightV19Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothMeshGroupV19", nullptr, 8},
-};
-const PackTypeDef ModelClothConstraintV19Def[] = {
-    {PACK_TYPE_WORD, "vertIndexA", nullptr, 0},
-    {PACK_TYPE_WORD, "vertIndexB", nullptr, 0},
-    {PACK_TYPE_FLOAT, "distance", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothConstraintV19", nullptr, 8},
-};
-const PackTypeDef ModelClothDataV19Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupV19Def, 0},
-    {PACK_TYPE_ARRAY, "softLocks", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV19", nullptr, 98},
-};
-const PackTypeDef ModelFileDataV19Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV18Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV19Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV19", nullptr, 72},
-};
-const PackTypeDef ModelClothDataV20Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV20", nullptr, 98},
-};
-const PackTypeDef ModelFileDataV20Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV18Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV11Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV10Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV20", nullptr, 72},
-};
-const PackTypeDef ModelModelDataV21Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "emitterBones", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskV18Def, 0},
-    {PACK_TYPE_ARRAY, "skeletonHash", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV21", nullptr, 116},
-};
-const PackTypeDef ModelParticleCloudV21Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_ARRAY, "emitterIndices", PackDefDword, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_FLOAT3, "velocity", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleCloudV21", nullptr, 60},
-};
-const PackTypeDef ModelParticleFlipbookV21Def[] = {
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "columns", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "count", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "fps", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "rows", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "start", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleFlipbookV21", nullptr, 8},
-};
-const PackTypeDef ModelParticleEmitterV21Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_BYTE, "alignmentType", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "alignmentDir", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookV21Def, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_BYTE, "windInfluence", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV21", nullptr, 311},
-};
-const PackTypeDef ModelCloudDataV21Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV21Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV21Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelParticleObstacleV6Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV21", nullptr, 24},
-};
-const PackTypeDef ModelStreakV21Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_ARRAY, "anchorIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "noise", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnDist", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchDist", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakV21", nullptr, 60},
-};
-const PackTypeDef ModelStreakDataV21Def[] = {
-    {PACK_TYPE_ARRAY, "streaks", ModelStreakV21Def, 0},
-    {PACK_TYPE_ARRAY, "anchors", ModelStreakAnchorV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakDataV21", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV21Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV21Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV21Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV21", nullptr, 72},
-};
-const PackTypeDef ModelFileDataV22Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV21Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV21Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV22", nullptr, 72},
-};
-const PackTypeDef ModelCloudDataV23Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV21Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV21Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV23", nullptr, 16},
-};
-const PackTypeDef ModelObstacleDataV23Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "dragCoef", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "geoData", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravityCoef", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "response", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelObstacleDataV23", nullptr, 38},
-};
-const PackTypeDef ModelFileDataV23Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV23Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV21Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV23", nullptr, 80},
-};
-const PackTypeDef ModelParticleEmitterV24Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_BYTE, "alignmentType", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "alignmentDir", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "emitterFlags", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookV21Def, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_BYTE, "windInfluence", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV24", nullptr, 315},
-};
-const PackTypeDef ModelCloudDataV24Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV21Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV24Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV24", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV24Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV24Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV21Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV24", nullptr, 80},
-};
-const PackTypeDef ModelParticleEmitterV25Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_BYTE, "alignmentType", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "alignmentDir", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "emitterFlags", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookDef, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_BYTE, "windInfluence", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV25", nullptr, 315},
-};
-const PackTypeDef ModelCloudDataV25Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV21Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV25Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV25", nullptr, 16},
-};
-const PackTypeDef ModelStreakV25Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_ARRAY, "anchorIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "jitter", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "noise", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnDist", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchDist", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakV25", nullptr, 64},
-};
-const PackTypeDef ModelStreakDataV25Def[] = {
-    {PACK_TYPE_ARRAY, "streaks", ModelStreakV25Def, 0},
-    {PACK_TYPE_ARRAY, "anchors", ModelStreakAnchorV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakDataV25", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV25Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_POINTER, "properties", ModelPropertyDataV0Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV25Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV25", nullptr, 80},
-};
-const PackTypeDef ModelPropertyDataV26Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "id", nullptr, 0},
-    {PACK_TYPE_DWORD, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "mergeIndex", nullptr, 0},
-    {PACK_TYPE_QWORD, "val", nullptr, 0},
-    {PACK_TYPE_FILENAME, "strVal", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelPropertyDataV26", nullptr, 28},
-};
-const PackTypeDef ModelFileDataV26Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV18Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV26Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV25Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV26", nullptr, 84},
-};
-const PackTypeDef ModelMeshDataV27Def[] = {
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetV18Def, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV27", nullptr, 52},
-};
-const PackTypeDef ModelFileDataV27Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV27Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV21Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV26Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV25Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV27", nullptr, 84},
-};
-const PackTypeDef ModelMeshDataV28Def[] = {
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetV18Def, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visBoneIndices", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "minBound", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "maxBound", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV28", nullptr, 76},
-};
-const PackTypeDef ModelModelDataV28Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "emitterBones", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskV18Def, 0},
-    {PACK_TYPE_ARRAY, "skeletonHash", PackDefByte, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV28", nullptr, 132},
-};
-const PackTypeDef ModelFileDataV28Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV9Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV28Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV26Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV25Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV28", nullptr, 84},
-};
-const PackTypeDef ModelMaterialDataV29Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_BYTE, "texCoordCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataDef, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_ARRAY, "matConstLinks", ModelMatConstLinkDef, 0},
-    {PACK_TYPE_ARRAY, "uvTransLinks", ModelUVTransLinkDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV29", nullptr, 45},
-};
-const PackTypeDef ModelClothObstacleV29Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothObstacleV29", nullptr, 9},
-};
-const PackTypeDef ModelClothDataV29Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelClothObstacleV29Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV29", nullptr, 106},
-};
-const PackTypeDef ModelFileDataV29Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV28Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV26Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV25Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV29", nullptr, 84},
-};
-const PackTypeDef ModelPropertyDataV30Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "id", nullptr, 0},
-    {PACK_TYPE_DWORD, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "mergeIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "time", nullptr, 0},
-    {PACK_TYPE_QWORD, "val", nullptr, 0},
-    {PACK_TYPE_FILENAME, "strVal", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelPropertyDataV30", nullptr, 32},
-};
-const PackTypeDef ModelFileDataV30Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV28Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV25Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV30", nullptr, 84},
-};
-const PackTypeDef ModelStreakV31Def[] = {
-    {PACK_TYPE_FLOAT3, "acceleration", nullptr, 0},
-    {PACK_TYPE_ARRAY, "anchorIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "jitter", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "noise", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnDist", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakV31", nullptr, 60},
-};
-const PackTypeDef ModelStreakAnchorV31Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_DWORD, "color", nullptr, 0},
-    {PACK_TYPE_FLOAT, "falloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "lifetime", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texV", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakAnchorV31", nullptr, 28},
-};
-const PackTypeDef ModelStreakDataV31Def[] = {
-    {PACK_TYPE_ARRAY, "streaks", ModelStreakV31Def, 0},
-    {PACK_TYPE_ARRAY, "anchors", ModelStreakAnchorV31Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakDataV31", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV31Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV28Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV31Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV31", nullptr, 84},
-};
-const PackTypeDef ModelLightningSystemV32Def[] = {
-    {PACK_TYPE_ARRAY, "boltIndices", PackDefWord, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningSystemV32", nullptr, 16},
-};
-const PackTypeDef ModelLightningBoltV32Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "nodeIndices", PackDefWord, 0},
-    {PACK_TYPE_DWORD, "colorBegin", nullptr, 0},
-    {PACK_TYPE_DWORD, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "fps", nullptr, 0},
-    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_WORD, "numSegments", nullptr, 0},
-    {PACK_TYPE_FLOAT, "period", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texOffset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT, "thickness", nullptr, 0},
-    {PACK_TYPE_BYTE, "thicknessPreset", nullptr, 0},
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_FLOAT, "variance", nullptr, 0},
-    {PACK_TYPE_BYTE, "variancePreset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "noise", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningBoltV32", nullptr, 89},
-};
-const PackTypeDef ModelLightningNodeV32Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "childrenIndices", PackDefWord, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_BYTE, "shape", nullptr, 0},
-    {PACK_TYPE_DWORD, "visBoneIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningNodeV32", nullptr, 33},
-};
-const PackTypeDef ModelLightningDataV32Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemV32Def, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV32Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeV32Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV32", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV32Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV28Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV31Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV32Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV32", nullptr, 88},
-};
-const PackTypeDef ModelBoneConstraintV33Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_WORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "twistOffset", nullptr, 0},
-    {PACK_TYPE_BYTE, "animBlend", nullptr, 0},
-    {PACK_TYPE_BYTE, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "ellipseRatio", nullptr, 0},
-    {PACK_TYPE_BYTE, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "collisionRadius", nullptr, 0},
-    {PACK_TYPE_BYTE, "wind", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "angle", nullptr, 0},
-    {PACK_TYPE_BYTE, "angleStrength", nullptr, 0},
-    {PACK_TYPE_BYTE, "angleType", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "distanceInner", nullptr, 0},
-    {PACK_TYPE_BYTE, "distanceInnerStrength", nullptr, 0},
-    {PACK_TYPE_BYTE, "distanceInnerType", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "distanceOuter", nullptr, 0},
-    {PACK_TYPE_BYTE, "distanceOuterStrength", nullptr, 0},
-    {PACK_TYPE_BYTE, "distanceOuterType", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "twist", nullptr, 0},
-    {PACK_TYPE_BYTE, "twistStrength", nullptr, 0},
-    {PACK_TYPE_BYTE, "twistType", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelBoneConstraintV33", nullptr, 66},
-};
-const PackTypeDef ModelFileDataV33Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV28Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV25Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV23Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV31Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV32Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintV33Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV33", nullptr, 96},
-};
-const PackTypeDef ModelMeshDataV34Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "visBone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetV18Def, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "minBound", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "maxBound", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV34", nullptr, 76},
-};
-const PackTypeDef ModelParticleEmitterV34Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_BYTE, "alignmentType", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "alignmentDir", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "emitterFlags", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookDef, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_BYTE, "windInfluence", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV34", nullptr, 311},
-};
-const PackTypeDef ModelCloudDataV34Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudV21Def, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV34Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV34", nullptr, 16},
-};
-const PackTypeDef ModelObstacleDataV34Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT, "dragCoef", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "geoData", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravityCoef", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "response", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "type", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelObstacleDataV34", nullptr, 34},
-};
-const PackTypeDef ModelStreakDataV34Def[] = {
-    {PACK_TYPE_ARRAY, "streaks", ModelStreakDef, 0},
-    {PACK_TYPE_ARRAY, "anchors", ModelStreakAnchorV31Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelStreakDataV34", nullptr, 16},
-};
-const PackTypeDef ModelLightningNodeV34Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "childrenIndices", PackDefWord, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_BYTE, "shape", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningNodeV34", nullptr, 29},
-};
-const PackTypeDef ModelLightningDataV34Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemV32Def, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV32Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeV34Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV34", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV34Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV34Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintV33Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV34", nullptr, 96},
-};
-const PackTypeDef ModelLightningBoltV35Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "nodeIndices", PackDefWord, 0},
-    {PACK_TYPE_FIXED_ARRAY, "colorBegin", PackDefDword, 3},
-    {PACK_TYPE_FIXED_ARRAY, "colorEnd", PackDefDword, 3},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "fps", nullptr, 0},
-    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_WORD, "numSegments", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "opacity", nullptr, 0},
-    {PACK_TYPE_BYTE, "opacityPreset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "period", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texOffset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT, "thickness", nullptr, 0},
-    {PACK_TYPE_BYTE, "thicknessPreset", nullptr, 0},
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_FLOAT, "variance", nullptr, 0},
-    {PACK_TYPE_BYTE, "variancePreset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "noise", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningBoltV35", nullptr, 114},
-};
-const PackTypeDef ModelLightningNodeV35Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "childrenIndices", PackDefWord, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_BYTE, "shape", nullptr, 0},
-    {PACK_TYPE_FLOAT, "updatePos", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningNodeV35", nullptr, 33},
-};
-const PackTypeDef ModelLightningDataV35Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemV32Def, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV35Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeV35Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV35", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV35Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV34Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintV33Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV35", nullptr, 96},
-};
-const PackTypeDef ModelFileDataV36Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV28Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV34Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV36", nullptr, 96},
-};
-const PackTypeDef ModelModelDataV37Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "emitterBones", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskV18Def, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV37", nullptr, 124},
-};
-const PackTypeDef ModelFileDataV37Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV37Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV34Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV37", nullptr, 96},
-};
-const PackTypeDef ModelFileDataV38Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV37Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataV34Def, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV38", nullptr, 96},
-};
-const PackTypeDef ModelFileDataV39Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV37Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV34Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV39", nullptr, 96},
-};
-const PackTypeDef ModelParticleEmitterV40Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_BYTE, "alignmentType", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "alignmentDir", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "emitterFlags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "offset", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookDef, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityInherit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_BYTE, "windInfluence", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV40", nullptr, 323},
-};
-const PackTypeDef ModelCloudDataV40Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudDef, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV40Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV40", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV40Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV37Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV40", nullptr, 96},
-};
-const PackTypeDef ModelFileDataV41Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV37Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV35Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV41", nullptr, 104},
-};
-const PackTypeDef ModelLightningSystemV42Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "boltIndices", PackDefWord, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningSystemV42", nullptr, 24},
-};
-const PackTypeDef ModelLightningDataV42Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemV42Def, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV35Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeV35Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV42", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV42Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV37Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV42", nullptr, 104},
-};
-const PackTypeDef ModelSkeletonDataV43Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_ARRAY, "Bones", ModelBoneDataDef, 0},
-    {PACK_TYPE_DWORD, "LODType", nullptr, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Type", PackDefByte, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Object", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelSkeletonDataV43", nullptr, 24},
-};
-const PackTypeDef ModelModelDataV43Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV43Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Type", PackDefByte, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Object", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "emitterBones", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskV18Def, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV43", nullptr, 132},
-};
-const PackTypeDef ModelFileDataV43Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV43", nullptr, 104},
-};
-const PackTypeDef ModelFileDataV44Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV29Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV44", nullptr, 104},
-};
-const PackTypeDef ModelMaterialTexTransformV45Def[] = {
-    {PACK_TYPE_BYTE, "random", nullptr, 0},
-    {PACK_TYPE_BYTE, "uvIndex", nullptr, 0},
-    {PACK_TYPE_BYTE, "columns", nullptr, 0},
-    {PACK_TYPE_BYTE, "rows", nullptr, 0},
-    {PACK_TYPE_WORD, "count", nullptr, 0},
-    {PACK_TYPE_FLOAT, "fps", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "scroll", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialTexTransformV45", nullptr, 18},
-};
-const PackTypeDef ModelMaterialDataV45Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_BYTE, "texCoordCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataDef, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_ARRAY, "matConstLinks", ModelMatConstLinkDef, 0},
-    {PACK_TYPE_ARRAY, "uvTransLinks", ModelUVTransLinkDef, 0},
-    {PACK_TYPE_ARRAY, "texTransforms", ModelMaterialTexTransformV45Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV45", nullptr, 53},
-};
-const PackTypeDef ModelFileDataV45Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV45Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV45", nullptr, 104},
-};
-const PackTypeDef ModelFileDataV46Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV45Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV34Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV46", nullptr, 104},
-};
-const PackTypeDef ModelMeshDataV47Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "visBone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetDef, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "minBound", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "maxBound", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV47", nullptr, 76},
-};
-const PackTypeDef ModelFileDataV47Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV45Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV47Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV47", nullptr, 104},
-};
-const PackTypeDef ModelMeshDataV48Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "visBone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetDef, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "minBound", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "maxBound", nullptr, 0},
-    {PACK_TYPE_ARRAY, "bounds", GrBoundDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV48", nullptr, 84},
-};
-const PackTypeDef ModelFileDataV48Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV45Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV48Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV48", nullptr, 104},
-};
-const PackTypeDef ModelBoneOffsetDataV49Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "offset", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelBoneOffsetDataV49", nullptr, 20},
-};
-const PackTypeDef ModelFileDataV49Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV45Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV48Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV42Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataV49Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV49", nullptr, 112},
-};
-const PackTypeDef ModelLightningDataV50Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemDef, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV35Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeV35Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV50", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV50Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV45Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV48Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV29Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV50Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataV49Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV50", nullptr, 112},
-};
-const PackTypeDef ModelMaterialDataV51Def[] = {
-    {PACK_TYPE_DWORD, "materialId", nullptr, 0},
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_BYTE, "texCoordCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataDef, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_ARRAY, "matConstLinks", ModelMatConstLinkDef, 0},
-    {PACK_TYPE_ARRAY, "uvTransLinks", ModelUVTransLinkDef, 0},
-    {PACK_TYPE_ARRAY, "texTransforms", ModelMaterialTexTransformV45Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV51", nullptr, 57},
-};
-const PackTypeDef ModelPermutationDataV51Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV51Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelPermutationDataV51", nullptr, 16},
-};
-const PackTypeDef ModelMeshDataV51Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "visBone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lods", ModelMeshLodDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetDef, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackGrannyMeshTypeV0Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "minBound", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "maxBound", nullptr, 0},
-    {PACK_TYPE_ARRAY, "bounds", GrBoundDataDef, 0},
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_STRING, "materialName", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV51", nullptr, 92},
-};
-const PackTypeDef ModelClothObstacleV51Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_FLOAT, "depth", nullptr, 0},
-    {PACK_TYPE_FLOAT, "height", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_FLOAT, "width", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothObstacleV51", nullptr, 25},
-};
-const PackTypeDef ModelClothDataV51Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintV19Def, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelClothObstacleV51Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV51", nullptr, 106},
-};
-const PackTypeDef ModelLightningDataV51Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemDef, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV35Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV51", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV51Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV51Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataV49Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV51", nullptr, 112},
-};
-const PackTypeDef ModelClothDataV52Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "compressibility", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchiness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", ModelClothSoftLockDef, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelClothObstacleV51Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV52", nullptr, 118},
-};
-const PackTypeDef ModelFileDataV52Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV51Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV34Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV52Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataV49Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV52", nullptr, 112},
-};
-const PackTypeDef ModelObstacleDataV53Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "type", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "response", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "dragCoef", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravityCoef", nullptr, 0},
-    {PACK_TYPE_FLOAT, "length", nullptr, 0},
-    {PACK_TYPE_FLOAT, "width", nullptr, 0},
-    {PACK_TYPE_FLOAT, "height", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_POINTER, "transform", ModelMatrix43Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelObstacleDataV53", nullptr, 42},
-};
-const PackTypeDef ModelClothDataV53Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "compressibility", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchiness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", ModelClothSoftLockDef, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV53", nullptr, 118},
-};
-const PackTypeDef ModelBoneOffsetDataV53Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "translation", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "rotation", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelBoneOffsetDataV53", nullptr, 36},
-};
-const PackTypeDef ModelFileDataV53Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV51Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV43Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV40Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV53Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataV53Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV53", nullptr, 112},
-};
-const PackTypeDef ModelMaterialDataV54Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_DWORD, "materialId", nullptr, 0},
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataDef, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_ARRAY, "matConstLinks", ModelMatConstLinkDef, 0},
-    {PACK_TYPE_ARRAY, "uvTransLinks", ModelUVTransLinkDef, 0},
-    {PACK_TYPE_ARRAY, "texTransforms", ModelMaterialTexTransformV45Def, 0},
-    {PACK_TYPE_BYTE, "texCoordCount", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV54", nullptr, 65},
-};
-const PackTypeDef ModelPermutationDataV54Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV54Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelPermutationDataV54", nullptr, 16},
-};
-const PackTypeDef ModelBoneSymmetryV54Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "boneLeft", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "boneRight", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelBoneSymmetryV54", nullptr, 16},
-};
-const PackTypeDef ModelSkeletonDataV54Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_ARRAY, "Bones", ModelBoneDataDef, 0},
-    {PACK_TYPE_DWORD, "LODType", nullptr, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Type", PackDefByte, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Object", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "boneSymmetries", ModelBoneSymmetryV54Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelSkeletonDataV54", nullptr, 32},
-};
-const PackTypeDef ModelModelDataV54Def[] = {
-    {PACK_TYPE_STRING, "Name", nullptr, 0},
-    {PACK_TYPE_POINTER, "Skeleton", ModelSkeletonDataV54Def, 0},
-    {PACK_TYPE_STRUCT, "InitialPlacement", ModelTransformDataDef, 0},
-    {PACK_TYPE_ARRAY, "MeshBindings", ModelMeshBindingDataDef, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Type", PackDefByte, 0},
-    {PACK_TYPE_POINTER, "ExtendedData.Object", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "emitterBones", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskV18Def, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelModelDataV54", nullptr, 132},
-};
-const PackTypeDef ModelParticleEmitterV54Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "acceleration", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "accelerationDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "accelerationDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "alignmentDir", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorBegin", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "colorEnd", nullptr, 0},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "emitterFlags", nullptr, 0},
-    {PACK_TYPE_FLOAT, "offset", nullptr, 0},
-    {PACK_TYPE_POINTER, "opacityCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "opacityCurvePreset", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookDef, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationChange", nullptr, 0},
-    {PACK_TYPE_FLOAT, "rotationDrag", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "rotationInitial", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "scaleChange", PackDefFloat2, 2},
-    {PACK_TYPE_FIXED_ARRAY, "scaleInitial", PackDefFloat2, 2},
-    {PACK_TYPE_POINTER, "scaleCurve", ModelParticleCurveDef, 0},
-    {PACK_TYPE_DWORD, "scaleCurvePreset", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "velocity", PackDefFloat2, 4},
-    {PACK_TYPE_FLOAT2, "velocityDistRange", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityDistSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "velocityInherit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnGroupSize", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT, "spawnProbability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnRadius", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindEmit", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "spawnWindSpeed", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "texCoordRect", nullptr, 0},
-    {PACK_TYPE_POINTER, "transform", ModelMatrix43Def, 0},
-    {PACK_TYPE_BYTE, "windInfluence", nullptr, 0},
-    {PACK_TYPE_BYTE, "alignmentType", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "spawnShape", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelParticleEmitterV54", nullptr, 327},
-};
-const PackTypeDef ModelCloudDataV54Def[] = {
-    {PACK_TYPE_ARRAY, "clouds", ModelParticleCloudDef, 0},
-    {PACK_TYPE_ARRAY, "emitters", ModelParticleEmitterV54Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudDataV54", nullptr, 16},
-};
-const PackTypeDef ModelClothDataV54Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "compressibility", nullptr, 0},
-    {PACK_TYPE_FLOAT, "slack", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchiness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", ModelClothSoftLockDef, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV54", nullptr, 122},
-};
-const PackTypeDef ModelFileDataV54Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataV53Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV54", nullptr, 112},
-};
-const PackTypeDef ModelFileDataV55Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV55", nullptr, 112},
-};
-const PackTypeDef ModelFileDataV56Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV56", nullptr, 116},
-};
-const PackTypeDef ModelFixedOffsetDataV57Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "name", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "parentBone", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "translation", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFixedOffsetDataV57", nullptr, 28},
-};
-const PackTypeDef ModelFileDataV57Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV51Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_ARRAY, "fixedOffsetData", ModelFixedOffsetDataV57Def, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV57", nullptr, 124},
-};
-const PackTypeDef ModelClothDataV58Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "compressibility", nullptr, 0},
-    {PACK_TYPE_FLOAT, "slack", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchiness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", ModelClothSoftLockDef, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lockedNormals", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "lockedTanegents", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "lockedBitangents", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV58", nullptr, 146},
-};
-const PackTypeDef ModelLightningBoltV58Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "nodeIndices", PackDefWord, 0},
-    {PACK_TYPE_FIXED_ARRAY, "colorBegin", PackDefDword, 3},
-    {PACK_TYPE_FIXED_ARRAY, "colorEnd", PackDefDword, 3},
-    {PACK_TYPE_FLOAT, "colorPeriod", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "colorFalloff", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_POINTER, "flipbook", ModelParticleFlipbookDef, 0},
-    {PACK_TYPE_FLOAT, "fps", nullptr, 0},
-    {PACK_TYPE_FLOAT, "frequency", nullptr, 0},
-    {PACK_TYPE_DWORD, "groupMax", nullptr, 0},
-    {PACK_TYPE_DWORD, "groupMin", nullptr, 0},
-    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "lifetime", nullptr, 0},
-    {PACK_TYPE_WORD, "numSegments", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "opacity", nullptr, 0},
-    {PACK_TYPE_BYTE, "opacityPreset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texOffset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texScale", nullptr, 0},
-    {PACK_TYPE_FLOAT, "texSpeed", nullptr, 0},
-    {PACK_TYPE_BYTE, "thicknessPreset", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "thicknessRange", nullptr, 0},
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_FLOAT, "variance", nullptr, 0},
-    {PACK_TYPE_BYTE, "variancePreset", nullptr, 0},
-    {PACK_TYPE_FLOAT, "noise", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningBoltV58", nullptr, 130},
-};
-const PackTypeDef ModelLightningDataV58Def[] = {
-    {PACK_TYPE_ARRAY, "systems", ModelLightningSystemDef, 0},
-    {PACK_TYPE_ARRAY, "bolts", ModelLightningBoltV58Def, 0},
-    {PACK_TYPE_ARRAY, "nodes", ModelLightningNodeDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightningDataV58", nullptr, 24},
-};
-const PackTypeDef ModelFileDataV58Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV58Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataV58Def, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_ARRAY, "fixedOffsetData", ModelFixedOffsetDataV57Def, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV58", nullptr, 124},
-};
-const PackTypeDef ModelFileDataV59Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV58Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_ARRAY, "fixedOffsetData", ModelFixedOffsetDataV57Def, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV59", nullptr, 124},
-};
-const PackTypeDef ModelClothDataV60Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "compressibility", nullptr, 0},
-    {PACK_TYPE_FLOAT, "slack", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchiness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "groupBindings", ModelClothGroupBindingDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", ModelClothSoftLockDef, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lockedNormals", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "lockedTanegents", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "lockedBitangents", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV60", nullptr, 154},
-};
-const PackTypeDef ModelFileDataV60Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataV53Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV60Def, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_ARRAY, "fixedOffsetData", ModelFixedOffsetDataV57Def, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV60", nullptr, 124},
-};
-const PackTypeDef ModelFileDataV61Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "model", ModelModelDataV54Def, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelPropertyDataV30Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataDef, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV60Def, 0},
-    {PACK_TYPE_POINTER, "windData", ModelWindDataDef, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_ARRAY, "fixedOffsetData", ModelFixedOffsetDataV57Def, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV61", nullptr, 128},
-};
-const PackTypeDef ModelClothDataV62Def[] = {
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "drag", nullptr, 0},
-    {PACK_TYPE_FLOAT, "gravity", nullptr, 0},
-    {PACK_TYPE_FLOAT, "compressibility", nullptr, 0},
-    {PACK_TYPE_FLOAT, "slack", nullptr, 0},
-    {PACK_TYPE_FLOAT, "stretchiness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "weight", nullptr, 0},
-    {PACK_TYPE_FLOAT, "wind", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "mesh", PackVertexTypeDef, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "groups", ModelClothMeshGroupDef, 0},
-    {PACK_TYPE_ARRAY, "groupBindings", ModelClothGroupBindingDef, 0},
-    {PACK_TYPE_ARRAY, "softLocks", ModelClothSoftLockDef, 0},
-    {PACK_TYPE_ARRAY, "lod0Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Constraints", ModelClothConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "lod1Indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "barycentricCoords", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "barycentricIndices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "obstacleIndices", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lockCount", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lockedNormals", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "lockedTanegents", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "lockedBitangents", PackDefDword, 0},
-    {PACK_TYPE_WORD, "lod1VertexCount", nullptr, 0},
-    {PACK_TYPE_BYTE | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_BYTE, "rigidness", nullptr, 0},
-    {PACK_TYPE_FLOAT, "translateWeight", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelClothDataV62", nullptr, 158},
-};
-const PackTypeDef ModelFileDataV62Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV54Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataDef, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV62Def, 0},
-    {PACK_TYPE_POINTER, "windData", ModelWindDataDef, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_POINTER, "boundingSphere", ModelBoundingSphereDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV62", nullptr, 100},
-};
-const PackTypeDef ModelMaterialTexTransformV63Def[] = {
-    {PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {PACK_TYPE_BYTE, "uvIndex", nullptr, 0},
-    {PACK_TYPE_BYTE, "columns", nullptr, 0},
-    {PACK_TYPE_BYTE, "rows", nullptr, 0},
-    {PACK_TYPE_WORD, "count", nullptr, 0},
-    {PACK_TYPE_FLOAT, "fps", nullptr, 0},
-    {PACK_TYPE_FLOAT2, "scroll", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialTexTransformV63", nullptr, 21},
-};
-const PackTypeDef ModelMaterialDataV63Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_DWORD, "materialId", nullptr, 0},
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "materialFlags", nullptr, 0},
-    {PACK_TYPE_DWORD, "sortOrder", nullptr, 0},
-    {PACK_TYPE_ARRAY, "textures", ModelTextureDataDef, 0},
-    {PACK_TYPE_ARRAY, "constants", ModelConstantDataDef, 0},
-    {PACK_TYPE_ARRAY, "matConstLinks", ModelMatConstLinkDef, 0},
-    {PACK_TYPE_ARRAY, "uvTransLinks", ModelUVTransLinkDef, 0},
-    {PACK_TYPE_ARRAY, "texTransforms", ModelMaterialTexTransformV63Def, 0},
-    {PACK_TYPE_BYTE, "texCoordCount", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMaterialDataV63", nullptr, 65},
-};
-const PackTypeDef ModelPermutationDataV63Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_POINTER_ARRAY, "materials", ModelMaterialDataV63Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelPermutationDataV63", nullptr, 16},
-};
-const PackTypeDef ModelFileDataV63Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataV63Def, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataDef, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataV62Def, 0},
-    {PACK_TYPE_POINTER, "windData", ModelWindDataDef, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_POINTER, "boundingSphere", ModelBoundingSphereDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV63", nullptr, 100},
-};
-const PackTypeDef ModelFileDataV64Def[] = {
-    {PACK_TYPE_ARRAY, "permutations", ModelPermutationDataDef, 0},
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV51Def, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelCloudDataDef, 0},
-    {PACK_TYPE_ARRAY, "obstacles", ModelObstacleDataDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelStreakDataDef, 0},
-    {PACK_TYPE_POINTER, "lightData", ModelLightDataDef, 0},
-    {PACK_TYPE_ARRAY, "clothData", ModelClothDataDef, 0},
-    {PACK_TYPE_POINTER, "windData", ModelWindDataDef, 0},
-    {PACK_TYPE_ARRAY, "actionOffsetNames", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "actionOffsets", PackDefFloat3, 0},
-    {PACK_TYPE_FIXED_ARRAY, "lodOverride", PackDefFloat, 2},
-    {PACK_TYPE_FILENAME, "soundScript", nullptr, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelLightningDataDef, 0},
-    {PACK_TYPE_ARRAY, "softBodyData", ModelSoftBodyDataDef, 0},
-    {PACK_TYPE_ARRAY, "boneOffsetData", ModelBoneOffsetDataDef, 0},
-    {PACK_TYPE_POINTER, "boundingSphere", ModelBoundingSphereDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileDataV64", nullptr, 100},
-};
+const CModelFileHistory& ModelFileHistory() {
+    static const CModelFileHistory s_history(ModelFileHistoryChunks());
+    return s_history;
+}
 
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileDataV0Def, false, false},
-    {ModelFileDataV1Def, false, false},
-    {ModelFileDataV2Def, false, false},
-    {ModelFileDataV3Def, false, false},
-    {ModelFileDataV4Def, false, false},
-    {ModelFileDataV5Def, false, false},
-    {ModelFileDataV6Def, true, false},
-    {ModelFileDataV7Def, false, false},
-    {ModelFileDataV8Def, true, false},
-    {ModelFileDataV9Def, false, false},
-    {ModelFileDataV10Def, false, false},
-    {ModelFileDataV11Def, true, false},
-    {ModelFileDataV12Def, false, false},
-    {ModelFileDataV13Def, false, false},
-    {ModelFileDataV14Def, false, false},
-    {ModelFileDataV15Def, false, false},
-    {ModelFileDataV16Def, false, false},
-    {ModelFileDataV17Def, false, false},
-    {ModelFileDataV18Def, false, false},
-    {ModelFileDataV19Def, false, false},
-    {ModelFileDataV20Def, true, false},
-    {ModelFileDataV21Def, true, false},
-    {ModelFileDataV22Def, false, false},
-    {ModelFileDataV23Def, true, false},
-    {ModelFileDataV24Def, true, false},
-    {ModelFileDataV25Def, true, false},
-    {ModelFileDataV26Def, true, false},
-    {ModelFileDataV27Def, false, false},
-    {ModelFileDataV28Def, false, false},
-    {ModelFileDataV29Def, true, false},
-    {ModelFileDataV30Def, false, true},
-    {ModelFileDataV31Def, false, true},
-    {ModelFileDataV32Def, false, true},
-    {ModelFileDataV33Def, false, true},
-    {ModelFileDataV34Def, true, false},
-    {ModelFileDataV35Def, true, false},
-    {ModelFileDataV36Def, true, false},
-    {ModelFileDataV37Def, false, false},
-    {ModelFileDataV38Def, true, false},
-    {ModelFileDataV39Def, true, false},
-    {ModelFileDataV40Def, true, false},
-    {ModelFileDataV41Def, false, true},
-    {ModelFileDataV42Def, false, true},
-    {ModelFileDataV43Def, false, false},
-    {ModelFileDataV44Def, true, false},
-    {ModelFileDataV45Def, false, true},
-    {ModelFileDataV46Def, true, false},
-    {ModelFileDataV47Def, true, false},
-    {ModelFileDataV48Def, true, false},
-    {ModelFileDataV49Def, false, true},
-    {ModelFileDataV50Def, true, false},
-    {ModelFileDataV51Def, true, false},
-    {ModelFileDataV52Def, true, false},
-    {ModelFileDataV53Def, true, false},
-    {ModelFileDataV54Def, false, true},
-    {ModelFileDataV55Def, true, false},
-    {ModelFileDataV56Def, false, true},
-    {ModelFileDataV57Def, false, true},
-    {ModelFileDataV58Def, true, false},
-    {ModelFileDataV59Def, true, false},
-    {ModelFileDataV60Def, true, false},
-    {ModelFileDataV61Def, true, false},
-    {ModelFileDataV62Def, true, false},
-    {ModelFileDataV63Def, true, false},
-    {ModelFileDataV64Def, false, true},
-    {ModelFileDataDef, true, false},
-};
-
-}  // namespace NModl
-
-namespace NAnim {
-
-const PackTypeDef ModelVisTrackDataV0Def[] = {
-    {PACK_TYPE_DWORD, "boneIndex", nullptr, 0},
-    {PACK_TYPE_ARRAY, "keys", PackDefFloat, 0},
-    {PACK_TYPE_TERMINATOR, "ModelVisTrackDataV0", nullptr, 12},
-};
-const PackTypeDef ModelUVTransformV0Def[] = {
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "vectorTrackIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelUVTransformV0", nullptr, 5},
-};
-const PackTypeDef ModelUVAnimationV0Def[] = {
-    {PACK_TYPE_BYTE, "uvAnimId", nullptr, 0},
-    {PACK_TYPE_ARRAY, "uvTransformData", ModelUVTransformV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelUVAnimationV0", nullptr, 9},
-};
-const PackTypeDef ModelAnimationDataV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV0", nullptr, 36},
-};
-const PackTypeDef ModelAnimationImportDataV0Def[] = {
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "sequenceTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationImportDataV0", nullptr, 12},
-};
-const PackTypeDef ModelFileAnimationV0Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationV0", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV1Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV0Def, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV1", nullptr, 52},
-};
-const PackTypeDef ModelFileAnimationV1Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV1Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationV1", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV2Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV0Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV2", nullptr, 60},
-};
-const PackTypeDef ModelFileAnimationBankV2Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV2Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV2", nullptr, 32},
-};
-const PackTypeDef ModelTrackTypeDataV3Def[] = {
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "vectorTrackIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelTrackTypeDataV3", nullptr, 5},
-};
-const PackTypeDef ModelUVAnimationV3Def[] = {
-    {PACK_TYPE_BYTE, "uvAnimId", nullptr, 0},
-    {PACK_TYPE_ARRAY, "uvTransformData", ModelTrackTypeDataV3Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelUVAnimationV3", nullptr, 9},
-};
-const PackTypeDef ModelLightAnimationV3Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lightTrackData", ModelTrackTypeDataV3Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightAnimationV3", nullptr, 16},
-};
-const PackTypeDef ModelAnimationDataV3Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV3Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationV3Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV3", nullptr, 68},
-};
-const PackTypeDef ModelFileAnimationBankV3Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV3Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV3", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV4Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV3Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationV3Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV4", nullptr, 72},
-};
-const PackTypeDef ModelFileAnimationBankV4Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV4Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV4", nullptr, 32},
-};
-const PackTypeDef ModelFileAnimationBankV5Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV4Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV5", nullptr, 32},
-};
-const PackTypeDef ModelCloudAnimV6Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "cloudTrackData", ModelTrackTypeDataV3Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudAnimV6", nullptr, 16},
-};
-const PackTypeDef ModelMatConstAnimV6Def[] = {
-    {PACK_TYPE_DWORD, "matIndex", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "constToken", nullptr, 0},
-    {PACK_TYPE_DWORD, "vectorTrackIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMatConstAnimV6", nullptr, 12},
-};
-const PackTypeDef ModelAnimationDataV6Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV3Def, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimV6Def, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV6Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationV3Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV6", nullptr, 88},
-};
-const PackTypeDef ModelFileAnimationBankV6Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV6Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV6", nullptr, 32},
-};
-const PackTypeDef ModelTrackTypeDataV7Def[] = {
-    {PACK_TYPE_BYTE, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "trackGroupIndex", nullptr, 0},
-    {PACK_TYPE_DWORD, "vectorTrackIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelTrackTypeDataV7", nullptr, 9},
-};
-const PackTypeDef ModelUVAnimationV7Def[] = {
-    {PACK_TYPE_BYTE, "uvAnimId", nullptr, 0},
-    {PACK_TYPE_ARRAY, "uvTransformData", ModelTrackTypeDataV7Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelUVAnimationV7", nullptr, 9},
-};
-const PackTypeDef ModelCloudAnimV7Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "cloudTrackData", ModelTrackTypeDataV7Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCloudAnimV7", nullptr, 16},
-};
-const PackTypeDef ModelMatConstAnimV7Def[] = {
-    {PACK_TYPE_DWORD, "matIndex", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "constToken", nullptr, 0},
-    {PACK_TYPE_DWORD, "trackGroupIndex", nullptr, 0},
-    {PACK_TYPE_DWORD, "vectorTrackIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMatConstAnimV7", nullptr, 16},
-};
-const PackTypeDef ModelLightAnimationV7Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "bone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "lightTrackData", ModelTrackTypeDataV7Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelLightAnimationV7", nullptr, 16},
-};
-const PackTypeDef ModelAnimationDataV7Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV7Def, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimV7Def, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV7Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationV7Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV7", nullptr, 88},
-};
-const PackTypeDef ModelFileAnimationBankV7Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV7Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV7", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV8Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV7Def, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimV7Def, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV7Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationV7Def, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV8", nullptr, 104},
-};
-const PackTypeDef ModelFileAnimationBankV8Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV8Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV8", nullptr, 32},
-};
-const PackTypeDef ModelUVAnimationV9Def[] = {
-    {PACK_TYPE_BYTE, "uvAnimId", nullptr, 0},
-    {PACK_TYPE_ARRAY, "uvTransformData", ModelTrackTypeDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelUVAnimationV9", nullptr, 9},
-};
-const PackTypeDef ModelMatConstAnimV9Def[] = {
-    {PACK_TYPE_DWORD, "matIndex", nullptr, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "constToken", nullptr, 0},
-    {PACK_TYPE_DWORD, "trackGroupIndex", nullptr, 0},
-    {PACK_TYPE_DWORD, "vectorTrackIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT4, "initialValue", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMatConstAnimV9", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV9Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV9Def, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV9", nullptr, 104},
-};
-const PackTypeDef ModelFileAnimationBankV9Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV9Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV9", nullptr, 32},
-};
-const PackTypeDef ModelAnimPropertyDataV10Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "id", nullptr, 0},
-    {PACK_TYPE_DWORD, "type", nullptr, 0},
-    {PACK_TYPE_QWORD, "val", nullptr, 0},
-    {PACK_TYPE_FILENAME, "strVal", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimPropertyDataV10", nullptr, 24},
-};
-const PackTypeDef ModelAnimationDataV10Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV9Def, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV10", nullptr, 112},
-};
-const PackTypeDef ModelFileAnimationBankV10Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV10Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV10", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV11Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationV9Def, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataV10Def, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV11", nullptr, 128},
-};
-const PackTypeDef ModelFileAnimationBankV11Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV11Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV11", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV12Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataV10Def, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV12", nullptr, 136},
-};
-const PackTypeDef ModelFileAnimationBankV12Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV12Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV12", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV13Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV0Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV13", nullptr, 136},
-};
-const PackTypeDef ModelFileAnimationBankV13Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV13Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV13", nullptr, 32},
-};
-const PackTypeDef ModelVisTrackDataV14Def[] = {
-    {PACK_TYPE_QWORD, "boneToken", nullptr, 0},
-    {PACK_TYPE_ARRAY, "keys", PackDefFloat, 0},
-    {PACK_TYPE_TERMINATOR, "ModelVisTrackDataV14", nullptr, 16},
-};
-const PackTypeDef ModelAnimationDataV14Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV14Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV14", nullptr, 136},
-};
-const PackTypeDef ModelFileAnimationBankV14Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV14Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV14", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV15Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV14Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_ARRAY, "bcAnim", ModelBoneConstraintAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV15", nullptr, 144},
-};
-const PackTypeDef ModelFileAnimationBankV15Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV15Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV15", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV16Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "data", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataV14Def, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimV9Def, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_ARRAY, "bcAnim", ModelBoneConstraintAnimDef, 0},
-    {PACK_TYPE_ARRAY, "streakAnim", ModelStreakAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV16", nullptr, 152},
-};
-const PackTypeDef ModelFileAnimationBankV16Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV16Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV16", nullptr, 32},
-};
-const PackTypeDef ModelFileAnimationBankV17Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV16Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV17", nullptr, 32},
-};
-const PackTypeDef ModelAnimationDataV18Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "data", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataDef, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimDef, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_ARRAY, "bcAnim", ModelBoneConstraintAnimDef, 0},
-    {PACK_TYPE_ARRAY, "streakAnim", ModelStreakAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV18", nullptr, 152},
-};
-const PackTypeDef ModelFileAnimationBankV18Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV18", nullptr, 32},
-};
-const PackTypeDef ModelFileAnimationBankV19Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV18Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV19", nullptr, 36},
-};
-const PackTypeDef ModelAnimationDataV20Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "data", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataDef, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimDef, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_ARRAY, "bcAnim", ModelBoneConstraintAnimDef, 0},
-    {PACK_TYPE_ARRAY, "streakAnim", ModelStreakAnimDef, 0},
-    {PACK_TYPE_ARRAY, "lightningAnim", ModelLightningAnimDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV20", nullptr, 160},
-};
-const PackTypeDef ModelFileAnimationBankV20Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV20Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV20", nullptr, 36},
-};
-const PackTypeDef ModelAnimationDataV21Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token", nullptr, 0},
-    {PACK_TYPE_EXTERNAL, "data", PackGrannyAnimationTypeDef, 0},
-    {PACK_TYPE_FLOAT, "moveSpeed", nullptr, 0},
-    {PACK_TYPE_ARRAY, "visTrackData", ModelVisTrackDataDef, 0},
-    {PACK_TYPE_ARRAY, "uvAnimData", ModelUVAnimationDef, 0},
-    {PACK_TYPE_ARRAY, "cloudAnim", ModelCloudAnimDef, 0},
-    {PACK_TYPE_ARRAY, "matConstAnim", ModelMatConstAnimDef, 0},
-    {PACK_TYPE_ARRAY, "morphTrackGroups", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "triggerTimes", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "triggerTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "lightAnimData", ModelLightAnimationDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "isAdditive", nullptr, 0},
-    {PACK_TYPE_DWORD, "variantCount", nullptr, 0},
-    {PACK_TYPE_FIXED_ARRAY, "variantIndices", PackDefDword, 3},
-    {PACK_TYPE_ARRAY, "properties", ModelAnimPropertyDataDef, 0},
-    {PACK_TYPE_FLOAT3, "center", nullptr, 0},
-    {PACK_TYPE_FLOAT, "radius", nullptr, 0},
-    {PACK_TYPE_ARRAY, "tokenMapAnims", ModelTokenMapAnimDef, 0},
-    {PACK_TYPE_ARRAY, "bcAnim", ModelBoneConstraintAnimDef, 0},
-    {PACK_TYPE_ARRAY, "streakAnim", ModelStreakAnimDef, 0},
-    {PACK_TYPE_ARRAY, "lightningAnim", ModelLightningAnimDef, 0},
-    {PACK_TYPE_ARRAY, "windAnimData", ModelWindAnimationDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelAnimationDataV21", nullptr, 168},
-};
-const PackTypeDef ModelFileAnimationBankV21Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV21Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_FILENAME, "modelReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV21", nullptr, 36},
-};
-const PackTypeDef ModelFileAnimationBankV22Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV21Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV22", nullptr, 32},
-};
-const PackTypeDef ModelFileAnimationBankV23Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "animations", ModelAnimationDataV21Def, 0},
-    {PACK_TYPE_ARRAY, "compoundAnimations", ModelCompoundAnimationDataDef, 0},
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "fallbacks", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "imports", ModelAnimationImportDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileAnimationBankV23", nullptr, 32},
-};
-
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileAnimationV0Def, false, false},
-    {ModelFileAnimationV1Def, false, false},
-    {ModelFileAnimationBankV2Def, false, false},
-    {ModelFileAnimationBankV3Def, false, false},
-    {ModelFileAnimationBankV4Def, false, false},
-    {ModelFileAnimationBankV5Def, false, false},
-    {ModelFileAnimationBankV6Def, false, false},
-    {ModelFileAnimationBankV7Def, false, false},
-    {ModelFileAnimationBankV8Def, false, false},
-    {ModelFileAnimationBankV9Def, false, false},
-    {ModelFileAnimationBankV10Def, false, false},
-    {ModelFileAnimationBankV11Def, false, false},
-    {ModelFileAnimationBankV12Def, true, false},
-    {ModelFileAnimationBankV13Def, false, true},
-    {ModelFileAnimationBankV14Def, true, false},
-    {ModelFileAnimationBankV15Def, false, true},
-    {ModelFileAnimationBankV16Def, false, true},
-    {ModelFileAnimationBankV17Def, true, false},
-    {ModelFileAnimationBankV18Def, true, false},
-    {ModelFileAnimationBankV19Def, false, true},
-    {ModelFileAnimationBankV20Def, false, true},
-    {ModelFileAnimationBankV21Def, false, true},
-    {ModelFileAnimationBankV22Def, false, true},
-    {ModelFileAnimationBankV23Def, true, false},
-    {ModelFileAnimationDef, true, true},
-};
-
-}  // namespace NAnim
-
-namespace NColl {
-
-const PackTypeDef ModelCollisionMeshV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animationSequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "surfaces", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionMeshV0", nullptr, 32},
-};
-const PackTypeDef ModelCollisionCloudV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animationSequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "points", PackDefFloat3, 0},
-    {PACK_TYPE_BYTE, "surface", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionCloudV0", nullptr, 17},
-};
-const PackTypeDef ModelCollisionCubeV0Def[] = {
-    {PACK_TYPE_FIXED_ARRAY, "transform", PackDefFloat4, 3},
-    {PACK_TYPE_BYTE, "surface", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionCubeV0", nullptr, 49},
-};
-const PackTypeDef ModelFileCollisionV0Def[] = {
-    {PACK_TYPE_ARRAY, "meshes", ModelCollisionMeshV0Def, 0},
-    {PACK_TYPE_ARRAY, "clouds", ModelCollisionCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "cubes", ModelCollisionCubeV0Def, 0},
-    {PACK_TYPE_ARRAY, "spheres", ModelCollisionSphereV10Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelCollisionSurfaceV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileCollisionV0", nullptr, 40},
-};
-const PackTypeDef ModelCollisionMeshV1Def[] = {
-    {PACK_TYPE_ARRAY | PACK_HINT_TOKEN, "animationSequences", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "surfaces", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionMeshV1", nullptr, 32},
-};
-const PackTypeDef ModelFileCollisionV1Def[] = {
-    {PACK_TYPE_ARRAY, "meshes", ModelCollisionMeshV1Def, 0},
-    {PACK_TYPE_ARRAY, "clouds", ModelCollisionCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "cubes", ModelCollisionCubeV0Def, 0},
-    {PACK_TYPE_ARRAY, "spheres", ModelCollisionSphereV10Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelCollisionSurfaceV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileCollisionV1", nullptr, 40},
-};
-const PackTypeDef ModelFileCollisionV8Def[] = {
-    {PACK_TYPE_ARRAY, "meshes", ModelCollisionMeshV1Def, 0},
-    {PACK_TYPE_ARRAY, "clouds", ModelCollisionCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "cubes", ModelCollisionCubeV0Def, 0},
-    {PACK_TYPE_ARRAY, "spheres", ModelCollisionSphereV10Def, 0},
-    {PACK_TYPE_ARRAY, "capsules", ModelCollisionCapsuleV10Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelCollisionSurfaceV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileCollisionV8", nullptr, 48},
-};
-const PackTypeDef ModelCollisionAnimationV3Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "animation", nullptr, 0},
-    {PACK_TYPE_ARRAY, "objects", ModelCollisionAnimatedObjectV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionAnimationV3", nullptr, 16},
-};
-const PackTypeDef ModelCollisionMeshV3Def[] = {
-    {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
-    {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
-    {PACK_TYPE_ARRAY, "surfaces", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "ModelCollisionMeshV3", nullptr, 24},
-};
-const PackTypeDef ModelFileCollisionV9Def[] = {
-    {PACK_TYPE_ARRAY, "animations", ModelCollisionAnimationV3Def, 0},
-    {PACK_TYPE_ARRAY, "meshes", ModelCollisionMeshV3Def, 0},
-    {PACK_TYPE_ARRAY, "boxes", ModelCollisionBoxV10Def, 0},
-    {PACK_TYPE_ARRAY, "spheres", ModelCollisionSphereV10Def, 0},
-    {PACK_TYPE_ARRAY, "capsules", ModelCollisionCapsuleV10Def, 0},
-    {PACK_TYPE_ARRAY, "surfaces", ModelCollisionSurfaceV10Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileCollisionV9", nullptr, 48},
-};
-
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileCollisionV0Def, false, false},
-    {ModelFileCollisionV1Def, false, false},
-    {ModelFileCollisionV8Def, false, false},
-    {ModelFileCollisionV9Def, true, false},
-    {ModelFileCollisionV10Def, false, false},
-};
-
-}  // namespace NColl
-
-namespace NTool {
-
-const PackTypeDef ModelToolCloudV0Def[] = {
-    {PACK_TYPE_ARRAY, "cloudNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "emitterNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_TERMINATOR, "ModelToolCloudV0", nullptr, 24},
-};
-const PackTypeDef ModelFileToolV0Def[] = {
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV0", nullptr, 12},
-};
-const PackTypeDef ModelToolMotionV1Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "sequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "keys", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "values", PackDefFloat3, 0},
-    {PACK_TYPE_TERMINATOR, "ModelToolMotionV1", nullptr, 24},
-};
-const PackTypeDef ModelFileToolV1Def[] = {
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "motions", ModelToolMotionV1Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV1", nullptr, 20},
-};
-const PackTypeDef ModelToolBlitTextureV2Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "blitId", nullptr, 0},
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelToolBlitTextureV2", nullptr, 12},
-};
-const PackTypeDef ModelFileToolV2Def[] = {
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "motions", ModelToolMotionV1Def, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV2", nullptr, 28},
-};
-const PackTypeDef ModelFileToolV3Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "motions", ModelToolMotionV1Def, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV3", nullptr, 36},
-};
-const PackTypeDef ModelFileToolV4Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudV0Def, 0},
-    {PACK_TYPE_ARRAY, "motions", ModelToolMotionV1Def, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV4", nullptr, 40},
-};
-const PackTypeDef ModelFileToolV5Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "motions", ModelToolMotionV1Def, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV5", nullptr, 48},
-};
-const PackTypeDef ModelFileToolV6Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV6", nullptr, 40},
-};
-const PackTypeDef ModelFileToolV7Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV7", nullptr, 44},
-};
-const PackTypeDef ModelFileToolV8Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_ARRAY, "permutationTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV8", nullptr, 52},
-};
-const PackTypeDef ModelToolPropertyDataV9Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "id", nullptr, 0},
-    {PACK_TYPE_DWORD, "type", nullptr, 0},
-    {PACK_TYPE_DWORD, "mergeIndex", nullptr, 0},
-    {PACK_TYPE_FLOAT, "time", nullptr, 0},
-    {PACK_TYPE_QWORD, "val", nullptr, 0},
-    {PACK_TYPE_FILENAME, "strVal", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelToolPropertyDataV9", nullptr, 32},
-};
-const PackTypeDef ModelFileToolV9Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_ARRAY, "permutationTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "properties", ModelToolPropertyDataV9Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV9", nullptr, 60},
-};
-const PackTypeDef ModelFileToolV10Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureV2Def, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_ARRAY, "permutationTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV10", nullptr, 52},
-};
-const PackTypeDef ModelFileToolV11Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_ARRAY, "permutationTokens", PackDefQword, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV11", nullptr, 52},
-};
-const PackTypeDef ModelFileToolV12Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_ARRAY, "permutationTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "highLodAnimations", ModelToolAnimationDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV12", nullptr, 60},
-};
-const PackTypeDef ModelFileToolV13Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "modelType", nullptr, 0},
-    {PACK_TYPE_ARRAY, "materialNames", PackDefString, 0},
-    {PACK_TYPE_ARRAY, "obstacleNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "cloudData", ModelToolCloudDef, 0},
-    {PACK_TYPE_ARRAY, "blitTextures", ModelToolBlitTextureDef, 0},
-    {PACK_TYPE_POINTER, "streakData", ModelToolStreakDef, 0},
-    {PACK_TYPE_POINTER, "lightningData", ModelToolLightningDef, 0},
-    {PACK_TYPE_ARRAY, "permutationTokens", PackDefQword, 0},
-    {PACK_TYPE_ARRAY, "highLodAnimations", ModelToolAnimationDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileToolV13", nullptr, 60},
-};
-
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileToolV0Def, false, false},
-    {ModelFileToolV1Def, false, false},
-    {ModelFileToolV2Def, false, false},
-    {ModelFileToolV3Def, false, false},
-    {ModelFileToolV4Def, false, false},
-    {ModelFileToolV5Def, true, false},
-    {ModelFileToolV6Def, true, false},
-    {ModelFileToolV7Def, false, true},
-    {ModelFileToolV8Def, false, true},
-    {ModelFileToolV9Def, false, false},
-    {ModelFileToolV10Def, true, false},
-    {ModelFileToolV11Def, true, false},
-    {ModelFileToolV12Def, false, true},
-    {ModelFileToolV13Def, false, true},
-    {ModelFileToolDef, false, true},
-};
-
-}  // namespace NTool
-
-namespace NRoot {
-
-const PackTypeDef ModelRootMotionV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "sequence", nullptr, 0},
-    {PACK_TYPE_ARRAY, "keys", PackDefFloat, 0},
-    {PACK_TYPE_ARRAY, "values", PackDefFloat3, 0},
-    {PACK_TYPE_TERMINATOR, "ModelRootMotionV0", nullptr, 24},
-};
-const PackTypeDef ModelFileRootMotionV0Def[] = {
-    {PACK_TYPE_ARRAY, "rootMotions", ModelRootMotionV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileRootMotionV0", nullptr, 8},
-};
-
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileRootMotionV0Def, false, false},
-    {ModelFileRootMotionDef, true, false},
-};
-
-}  // namespace NRoot
-
-namespace NSkel {
-
-const PackTypeDef ModelBoneSymmetryV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "boneLeft", nullptr, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "boneRight", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelBoneSymmetryV0", nullptr, 16},
-};
-const PackTypeDef ModelSkeletonDataV0Def[] = {
-    {PACK_TYPE_POINTER, "grannyModel", ModelGrannyModelDef, 0},
-    {PACK_TYPE_ARRAY, "boneConstraints", ModelBoneConstraintDef, 0},
-    {PACK_TYPE_ARRAY, "boneFlags", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "boneSymmetries", ModelBoneSymmetryV0Def, 0},
-    {PACK_TYPE_ARRAY, "emitterBones", PackDefDword, 0},
-    {PACK_TYPE_ARRAY, "trackMasks", ModelTrackMaskDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelSkeletonDataV0", nullptr, 44},
-};
-const PackTypeDef ModelFileSkeletonV0Def[] = {
-    {PACK_TYPE_POINTER, "skeletonData", ModelSkeletonDataV0Def, 0},
-    {PACK_TYPE_FILENAME, "fileReference", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileSkeletonV0", nullptr, 8},
-};
-
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileSkeletonV0Def, false, false},
-    {ModelFileSkeletonDef, true, true},
-};
-
-}  // namespace NSkel
-
-namespace NGeom {
-
-const PackTypeDef ModelMeshGeometryV0Def[] = {
-    {PACK_TYPE_STRUCT, "verts", ModelMeshVertexDataDef, 0},
-    {PACK_TYPE_STRUCT, "indices", ModelMeshIndexDataDef, 0},
-    {PACK_TYPE_ARRAY, "lods", ModelMeshIndexDataDef, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshGeometryV0", nullptr, 32},
-};
-const PackTypeDef ModelMeshDataV0Def[] = {
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "visBone", nullptr, 0},
-    {PACK_TYPE_ARRAY, "morphTargets", ModelMeshMorphTargetDef, 0},
-    {PACK_TYPE_DWORD | PACK_HINT_HEX, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "seamVertIndices", PackDefDword, 0},
-    {PACK_TYPE_QWORD | PACK_HINT_TOKEN, "meshName", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "minBound", nullptr, 0},
-    {PACK_TYPE_FLOAT3, "maxBound", nullptr, 0},
-    {PACK_TYPE_ARRAY, "bounds", GrBoundDataDef, 0},
-    {PACK_TYPE_DWORD, "materialIndex", nullptr, 0},
-    {PACK_TYPE_STRING, "materialName", nullptr, 0},
-    {PACK_TYPE_ARRAY, "boneNames", PackDefString, 0},
-    {PACK_TYPE_POINTER, "geometry", ModelMeshGeometryV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelMeshDataV0", nullptr, 88},
-};
-const PackTypeDef ModelFileGeometryV0Def[] = {
-    {PACK_TYPE_POINTER_ARRAY, "meshes", ModelMeshDataV0Def, 0},
-    {PACK_TYPE_TERMINATOR, "ModelFileGeometryV0", nullptr, 8},
-};
-
-const ModelFileVersionRow s_rows[] = {
-    {ModelFileGeometryV0Def, false, true},
-    {ModelFileGeometryDef, true, false},
-};
-
-}  // namespace NGeom
-
-const ModelFileVersionRow s_gameRows[] = {{ModelFileGameDef, false, false}};
-const ModelFileVersionRow s_prpsRows[] = {{ModelFilePropertiesDef, false, false}};
-
-struct ModelFileChunkRows {
-    uint32_t fourcc;
-    const ModelFileVersionRow* rows;
-    unsigned count;
-};
-
-const ModelFileChunkRows s_chunkRows[] = {
-    {MODEL_FILE_CHUNK_MODL, NModl::s_rows, unsigned(std::size(NModl::s_rows))},
-    {MODEL_FILE_CHUNK_ANIM, NAnim::s_rows, unsigned(std::size(NAnim::s_rows))},
-    {MODEL_FILE_CHUNK_COLL, NColl::s_rows, unsigned(std::size(NColl::s_rows))},
-    {MODEL_FILE_CHUNK_TOOL, NTool::s_rows, unsigned(std::size(NTool::s_rows))},
-    {MODEL_FILE_CHUNK_ROOT, NRoot::s_rows, unsigned(std::size(NRoot::s_rows))},
-    {MODEL_FILE_CHUNK_GAME, s_gameRows, unsigned(std::size(s_gameRows))},
-    {MODEL_FILE_CHUNK_SKEL, NSkel::s_rows, unsigned(std::size(NSkel::s_rows))},
-    {MODEL_FILE_CHUNK_PRPS, s_prpsRows, unsigned(std::size(s_prpsRows))},
-    {MODEL_FILE_CHUNK_GEOM, NGeom::s_rows, unsigned(std::size(NGeom::s_rows))},
-};
-
-static_assert(std::size(s_chunkRows) == MODEL_FILE_FILTER_COUNT);
-
-// The filter table in the rows' order: converters of earlier entries write
-// chunks of later ones.
+// The filter table in the history's order: converters of earlier entries
+// write chunks of later ones.
 class CModelFileFilterTable {
 public:
     CModelFileFilterTable() {
         for (unsigned i = 0; i < MODEL_FILE_FILTER_COUNT; ++i) {
-            const ModelFileChunkRows& chunk = s_chunkRows[i];
+            const uint32_t fourcc = ModelFileHistoryChunks()[i].fourcc;
+            unsigned count = 0;
+            const ModelFileVersionRow* rows = ModelFileVersionRows(fourcc, &count);
             std::vector<PackFilterVersion>& versions = m_versions[i];
-            for (unsigned v = 0; v < chunk.count; ++v) {
-                const ModelFileVersionRow& row = chunk.rows[v];
-                versions.push_back({row.rootType, row.converter ? ModelFileFindConverter(chunk.fourcc, v) : nullptr,
-                                    row.skip ? 1u : 0u});
+            for (unsigned v = 0; v < count; ++v) {
+                versions.push_back({rows[v].rootType, rows[v].converter ? ModelFileFindConverter(fourcc, v) : nullptr,
+                                    rows[v].skip ? 1u : 0u});
             }
-            m_entries[i] = {chunk.fourcc, chunk.count, versions.data()};
+            m_entries[i] = {fourcc, count, versions.data()};
         }
     }
     const PackFilter* Entries() const { return m_entries; }
@@ -3803,20 +1089,17 @@ private:
 
 }  // namespace
 
+std::span<const ModelFileHistoryChunk> ModelFileHistoryChunks() {
+    return NModelFileHistoryLog::s_chunks;
+}
+
 const PackFilter* ModelFileGetFilters() {
     static const CModelFileFilterTable s_table;
     return s_table.Entries();
 }
 
 const ModelFileVersionRow* ModelFileVersionRows(uint32_t fourcc, unsigned* count) {
-    for (const ModelFileChunkRows& chunk : s_chunkRows) {
-        if (chunk.fourcc == fourcc) {
-            *count = chunk.count;
-            return chunk.rows;
-        }
-    }
-    *count = 0;
-    return nullptr;
+    return ModelFileHistory().Rows(fourcc, count);
 }
 
 const PackTypeDef* ModelFileVersionRoot(uint32_t fourcc, uint32_t version) {
