@@ -22,36 +22,10 @@ using NPackFile::CRecordHeap;
 
 namespace {
 
-// Where versions before the one converted into carry the skip mark, the
-// old data may be of an earlier version than the one its view is read
-// through; every field these converters read lies at the same place in all
-// of those.
-
-// Calls each(old element, new element) for the elements of an array field
-// that the old and the new record both hold; when the counts differ the
-// check's text is asserted and nothing is done.
-template <class F>
-void ModelFileAnimEachPair(const CModelFileRecord& oldOwner, const CModelFileRecord& newOwner,
-                           const char* field, const char* check, F each) {
-    if (!oldOwner || !newOwner)
-        return;
-    const uint32_t count = newOwner.Count(field);
-    const bool same = oldOwner.Count(field) == count;
-    ASSERTMSG(same, check);
-    if (!same)
-        return;
-    for (uint32_t i = 0; i < count; ++i) {
-        const CModelFileRecord oldElement = oldOwner.Element(field, i);
-        const CModelFileRecord newElement = newOwner.Element(field, i);
-        if (oldElement && newElement)
-            each(oldElement, newElement);
-    }
-}
-
 // The animations of the old and the new bank, pair by pair.
 template <class F>
 void ModelFileAnimEachAnimation(const ModelFileConvertRoots& roots, const char* check, F each) {
-    ModelFileAnimEachPair(roots.oldRoot, roots.newRoot, "animations", check, each);
+    ModelFileConvertEachPair(roots.oldRoot, roots.newRoot, "animations", check, each);
 }
 
 constexpr const char* kAnimationCountCheck = "srcData->animationCount == destData->animationCount";
@@ -61,7 +35,7 @@ constexpr const char* kBankAnimationCountCheck = "srcBank->animationCount == des
 void ModelFileConvertAnim12(void*, const void* oldData, void* newData, CRecordHeap*) {
     const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 12, oldData, newData);
     ModelFileAnimEachAnimation(roots, kAnimationCountCheck, [](const CModelFileRecord& from, const CModelFileRecord& to) {
-        ModelFileAnimEachPair(from, to, "uvAnimData", "srcAnim->uvAnimDataCount == destAnim->uvAnimDataCount",
+        ModelFileConvertEachPair(from, to, "uvAnimData", "srcAnim->uvAnimDataCount == destAnim->uvAnimDataCount",
                               [](const CModelFileRecord& oldUv, const CModelFileRecord& newUv) {
                                   newUv.Set<uint32_t>("uvAnimId", oldUv.Get<uint8_t>("uvAnimId"));
                               });
@@ -146,7 +120,7 @@ void ModelFileAnimCarryKitData(const CModelFileRecord& from, const CModelFileRec
 // 17: import sequences from their tokens; animation properties sorted.
 void ModelFileConvertAnim17(void*, const void* oldData, void* newData, CRecordHeap* heap) {
     const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 17, oldData, newData);
-    ModelFileAnimEachPair(roots.oldRoot, roots.newRoot, "imports", "srcBank->importCount == destBank->importCount",
+    ModelFileConvertEachPair(roots.oldRoot, roots.newRoot, "imports", "srcBank->importCount == destBank->importCount",
                           [heap](const CModelFileRecord& from, const CModelFileRecord& to) {
                               const uint32_t count = from.Count("sequenceTokens");
                               const CModelFileRecord first = to.NewArray(heap, "sequences", count);
@@ -164,7 +138,7 @@ void ModelFileConvertAnim17(void*, const void* oldData, void* newData, CRecordHe
 void ModelFileConvertAnim18(void*, const void* oldData, void* newData, CRecordHeap*) {
     const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_ANIM, 18, oldData, newData);
     ModelFileAnimEachAnimation(roots, kBankAnimationCountCheck, [](const CModelFileRecord& from, const CModelFileRecord& to) {
-        ModelFileAnimEachPair(from, to, "matConstAnim", "srcData->matConstAnimCount == destData->matConstAnimCount",
+        ModelFileConvertEachPair(from, to, "matConstAnim", "srcData->matConstAnimCount == destData->matConstAnimCount",
                               [](const CModelFileRecord& oldAnim, const CModelFileRecord& newAnim) {
                                   newAnim.Set<uint32_t>("materialId", oldAnim.Get<uint32_t>("matIndex"));
                               });

@@ -3,13 +3,19 @@
 // kit skeleton, sorting a record array by a key field, and the skeleton of
 // the file being converted.
 
+#include "Core/Common/Assert.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Engine/ModelFileFormat/ModelFileRecord.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class IPackFile;
+
+namespace NPackFile {
+class CRecordHeap;
+}
 
 // The memory category of what converters read from other files.
 enum : unsigned { MODEL_FILE_CONVERT_CATEGORY = 52 };  // "Model-Programmer"
@@ -25,6 +31,62 @@ struct ModelFileConvertRoots {
 };
 ModelFileConvertRoots ModelFileConvertViews(uint32_t fourcc, uint32_t version, const void* oldData,
                                             void* newData);
+
+// One conversion step: the file being converted (the converter's context),
+// the chunk's records before the step (read only) and at the version
+// converted into, and the scratch heap.
+struct ModelFileConvertStep {
+    IPackFile* file;
+    CModelFileRecord src;
+    CModelFileRecord dest;
+    NPackFile::CRecordHeap* heap;
+};
+
+// The converter into Version of chunk Fourcc: runs Step when the old and the
+// new records are both there.
+template <uint32_t Fourcc, uint32_t Version, void (*Step)(const ModelFileConvertStep&)>
+void ModelFileConverter(void* context, const void* oldData, void* newData, NPackFile::CRecordHeap* heap) {
+    const ModelFileConvertRoots roots = ModelFileConvertViews(Fourcc, Version, oldData, newData);
+    const ModelFileConvertStep step{static_cast<IPackFile*>(context), roots.oldRoot, roots.newRoot, heap};
+    if (step.src && step.dest && heap)
+        Step(step);
+}
+
+// The non-null elements of an array field of a record (none when empty).
+template <class TVisit>
+void ModelFileConvertEach(const CModelFileRecord& owner, const char* field, TVisit visit) {
+    if (!owner)
+        return;
+    const uint32_t count = owner.Count(field);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (const CModelFileRecord element = owner.Element(field, i))
+            visit(element, i);
+    }
+}
+
+// The elements of an array field that both records hold, pairwise (with
+// their index when visit takes one): counts that differ report `check` (when
+// given) and only the common ones are visited. Null elements are passed over.
+template <class TVisit>
+void ModelFileConvertEachPair(const CModelFileRecord& src, const CModelFileRecord& dest, const char* field,
+                              const char* check, TVisit visit) {
+    if (!src || !dest)
+        return;
+    const uint32_t srcCount = src.Count(field);
+    const uint32_t destCount = dest.Count(field);
+    if (check)
+        ASSERTMSG(srcCount == destCount, check);
+    for (uint32_t i = 0; i < srcCount && i < destCount; ++i) {
+        const CModelFileRecord srcElement = src.Element(field, i);
+        const CModelFileRecord destElement = dest.Element(field, i);
+        if (!srcElement || !destElement)
+            continue;
+        if constexpr (std::is_invocable_v<TVisit, const CModelFileRecord&, const CModelFileRecord&, uint32_t>)
+            visit(srcElement, destElement, i);
+        else
+            visit(srcElement, destElement);
+    }
+}
 
 // The token of a bone name: of its whole text, or (afterLastColon) of the
 // text after its last ':' (the whole text without one); 0 for null.

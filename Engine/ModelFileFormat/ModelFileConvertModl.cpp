@@ -24,38 +24,10 @@ using ModlFloat2 = std::array<float, 2>;
 using ModlFloat3 = std::array<float, 3>;
 using ModlFloat4 = std::array<float, 4>;
 
-// One conversion step: the file being converted, the chunk's records before
-// the step (read only; older than the version before across skipped
-// versions) and in the new version, and the scratch heap.
-struct ModlStep {
-    IPackFile* file;
-    CModelFileRecord src;
-    CModelFileRecord dest;
-    CRecordHeap* heap;
-};
-
-template <uint32_t Version, void (*Convert)(const ModlStep&)>
-void ModlConverter(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModelFileConvertRoots roots = ModelFileConvertViews(MODEL_FILE_CHUNK_MODL, Version, oldData, newData);
-    const ModlStep step{static_cast<IPackFile*>(context), roots.oldRoot, roots.newRoot, heap};
-    if (step.src && step.dest && heap)
-        Convert(step);
-}
-
 // Whether two counts agree; asserts the text when not.
 bool ModlSameCount(uint32_t a, uint32_t b, const char* text) {
     ASSERTMSG(a == b, text);
     return a == b;
-}
-
-// Elements of an array field, 0 for an empty record.
-uint32_t ModlCount(const CModelFileRecord& record, const char* field) {
-    return record ? record.Count(field) : 0;
-}
-
-// The record a pointer field designates; empty for an empty record.
-CModelFileRecord ModlPointer(const CModelFileRecord& record, const char* field) {
-    return record ? record.Pointer(field) : CModelFileRecord();
 }
 
 uint32_t ModlClearBits(uint32_t value, uint32_t bits) {
@@ -65,7 +37,7 @@ uint32_t ModlClearBits(uint32_t value, uint32_t bits) {
 // ---- Bones of a "MODL" skeleton record ----
 
 uint32_t ModlBoneCount(const CModelFileRecord& skeleton) {
-    return ModlCount(skeleton, "Bones");
+    return skeleton.Count("Bones");
 }
 
 const char* ModlBoneName(const CModelFileRecord& skeleton, uint32_t i) {
@@ -87,7 +59,7 @@ uint32_t ModlBoneIndex(const CModelFileRecord& skeleton, Token64 token) {
 // bone named by the element's `tokenField`.
 void ModlSetBoneIndexes(const CModelFileRecord& owner, const char* arrayField, const char* tokenField,
                         const char* indexField, const CModelFileRecord& skeleton) {
-    for (uint32_t i = 0; i < ModlCount(owner, arrayField); ++i) {
+    for (uint32_t i = 0; i < owner.Count(arrayField); ++i) {
         const CModelFileRecord element = owner.Element(arrayField, i);
         element.Set<uint32_t>(indexField, ModlBoneIndex(skeleton, element.Get<uint64_t>(tokenField)));
     }
@@ -95,8 +67,8 @@ void ModlSetBoneIndexes(const CModelFileRecord& owner, const char* arrayField, c
 
 // ---- 6: bone references become bone indexes ----
 
-void ModlMeshBoneIndexes(const ModlStep& s, const CModelFileRecord& skeleton) {
-    const uint32_t meshCount = ModlCount(s.src, "meshes");
+void ModlMeshBoneIndexes(const ModelFileConvertStep& s, const CModelFileRecord& skeleton) {
+    const uint32_t meshCount = s.src.Count("meshes");
     if (!ModlSameCount(s.dest.Count("meshes"), meshCount, "destData->meshCount == srcData->meshCount"))
         return;
     for (uint32_t i = 0; i < meshCount; ++i) {
@@ -116,8 +88,8 @@ void ModlMeshBoneIndexes(const ModlStep& s, const CModelFileRecord& skeleton) {
     }
 }
 
-void ModlVisTrackBoneIndexes(const ModlStep& s, const CModelFileRecord& skeleton) {
-    const uint32_t animationCount = ModlCount(s.src, "animations");
+void ModlVisTrackBoneIndexes(const ModelFileConvertStep& s, const CModelFileRecord& skeleton) {
+    const uint32_t animationCount = s.src.Count("animations");
     if (!ModlSameCount(s.dest.Count("animations"), animationCount,
                        "destData->animationCount == srcData->animationCount"))
         return;
@@ -137,7 +109,7 @@ void ModlVisTrackBoneIndexes(const ModlStep& s, const CModelFileRecord& skeleton
     }
 }
 
-void ModlCloudBoneIndexes(const ModlStep& s, const CModelFileRecord& skeleton) {
+void ModlCloudBoneIndexes(const ModelFileConvertStep& s, const CModelFileRecord& skeleton) {
     const CModelFileRecord destCloud = s.dest.Pointer("cloudData");
     if (!destCloud)
         return;
@@ -153,8 +125,8 @@ void ModlCloudBoneIndexes(const ModlStep& s, const CModelFileRecord& skeleton) {
         ModlSetBoneIndexes(destCloud, "obstacles", "bone", "visBoneIndex", skeleton);
 }
 
-void ModlToBoneIndexes(const ModlStep& s) {
-    const CModelFileRecord skeleton = ModlPointer(s.src.Pointer("model"), "Skeleton");
+void ModlToBoneIndexes(const ModelFileConvertStep& s) {
+    const CModelFileRecord skeleton = s.src.Pointer("model").Pointer("Skeleton");
     ModlMeshBoneIndexes(s, skeleton);
     ModlVisTrackBoneIndexes(s, skeleton);
     ModlCloudBoneIndexes(s, skeleton);
@@ -167,7 +139,7 @@ void ModlWriteChunk(IPackFile* file, uint32_t fourcc, const CModelFileRecord& ro
     ASSERTMSG(written, "Model chunk write failed");
 }
 
-void ModlWriteAnimationBank(const ModlStep& s) {
+void ModlWriteAnimationBank(const ModelFileConvertStep& s) {
     const CModelFileRecord bank = CModelFileRecord::New(s.heap, ModelFileVersionRoot(MODEL_FILE_CHUNK_ANIM, 0));
     if (!bank)
         return;
@@ -189,14 +161,14 @@ void ModlWriteAnimationBank(const ModlStep& s) {
     ModlWriteChunk(s.file, MODEL_FILE_CHUNK_ANIM, bank);
 }
 
-void ModlWriteCollision(const ModlStep& s) {
+void ModlWriteCollision(const ModelFileConvertStep& s) {
     const NPackFile::PackTypeDef* def = ModelFileVersionRoot(MODEL_FILE_CHUNK_COLL, 0);
     const CModelFileRecord old = s.src.Pointer("collisionData");
     ModlWriteChunk(s.file, MODEL_FILE_CHUNK_COLL,
                    old ? CModelFileRecord::Copy(s.heap, old, def) : CModelFileRecord::New(s.heap, def));
 }
 
-void ModlToAnimationChunks(const ModlStep& s) {
+void ModlToAnimationChunks(const ModelFileConvertStep& s) {
     ASSERT(s.file);
     if (!s.file)
         return;
@@ -206,7 +178,7 @@ void ModlToAnimationChunks(const ModlStep& s) {
 
 // ---- 11: curves and flipbooks move from clouds to emitters ----
 
-void ModlMoveCurve(const ModlStep& s, const CModelFileRecord& cloud, const char* typeField, const char* keysField,
+void ModlMoveCurve(const ModelFileConvertStep& s, const CModelFileRecord& cloud, const char* typeField, const char* keysField,
                    const CModelFileRecord& emitter, const char* curveField, const char* presetField) {
     if (!cloud.Count(keysField))
         return;
@@ -219,7 +191,7 @@ void ModlMoveCurve(const ModlStep& s, const CModelFileRecord& cloud, const char*
     emitter.Set<uint32_t>(presetField, 0);
 }
 
-void ModlMoveCloudToEmitter(const ModlStep& s, const CModelFileRecord& cloud, const CModelFileRecord& emitter) {
+void ModlMoveCloudToEmitter(const ModelFileConvertStep& s, const CModelFileRecord& cloud, const CModelFileRecord& emitter) {
     ModlMoveCurve(s, cloud, "opacityCurveType", "opacityKeys", emitter, "opacityCurve", "opacityCurvePreset");
     ModlMoveCurve(s, cloud, "scaleCurveType", "scaleKeys", emitter, "scaleCurve", "scaleCurvePreset");
     if (cloud.Count("flipbook"))
@@ -237,7 +209,7 @@ void ModlMoveCloudToEmitter(const ModlStep& s, const CModelFileRecord& cloud, co
     emitter.Set<ModlFloat4>("texCoordRect", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
-void ModlToEmitterCurves(const ModlStep& s) {
+void ModlToEmitterCurves(const ModelFileConvertStep& s) {
     const CModelFileRecord srcClouds = s.src.Pointer("cloudData");
     const CModelFileRecord destClouds = s.dest.Pointer("cloudData");
     if (!srcClouds || !destClouds)
@@ -274,11 +246,11 @@ void ModlClothGroupTokens(const CModelFileRecord& srcGroup, const CModelFileReco
     }
 }
 
-void ModlToClothWeightTokens(const ModlStep& s) {
+void ModlToClothWeightTokens(const ModelFileConvertStep& s) {
     const uint32_t clothCount = s.src.Count("clothData");
     if (!clothCount)
         return;
-    const CModelFileRecord skeleton = ModlPointer(s.src.Pointer("model"), "Skeleton");
+    const CModelFileRecord skeleton = s.src.Pointer("model").Pointer("Skeleton");
     ASSERTMSG(skeleton, "srcData->model && srcData->model->Skeleton");
     if (!ModlSameCount(s.dest.Count("clothData"), clothCount, "destData->clothCount == srcData->clothCount"))
         return;
@@ -303,13 +275,13 @@ uint8_t ModlAlignmentType(uint32_t oldFlags) {
     return 1;
 }
 
-void ModlToEmitterAlignment(const ModlStep& s) {
+void ModlToEmitterAlignment(const ModelFileConvertStep& s) {
     const CModelFileRecord srcClouds = s.src.Pointer("cloudData");
     const CModelFileRecord destClouds = s.dest.Pointer("cloudData");
     if (!srcClouds)
         return;
     const uint32_t emitterCount = srcClouds.Count("emitters");
-    if (!ModlSameCount(emitterCount, ModlCount(destClouds, "emitters"),
+    if (!ModlSameCount(emitterCount, destClouds.Count("emitters"),
                        "srcData->cloudData->emitterCount == destData->cloudData->emitterCount"))
         return;
     for (uint32_t i = 0; i < emitterCount; ++i) {
@@ -328,13 +300,13 @@ void ModlToEmitterAlignment(const ModlStep& s) {
 
 // Sets bits in the `flags` field of every element of an array.
 void ModlSetFlags(const CModelFileRecord& owner, const char* arrayField, uint32_t bits) {
-    for (uint32_t i = 0; i < ModlCount(owner, arrayField); ++i) {
+    for (uint32_t i = 0; i < owner.Count(arrayField); ++i) {
         const CModelFileRecord element = owner.Element(arrayField, i);
         element.Set<uint32_t>("flags", element.Get<uint32_t>("flags") | bits);
     }
 }
 
-void ModlToRootObstacles(const ModlStep& s) {
+void ModlToRootObstacles(const ModelFileConvertStep& s) {
     const CModelFileRecord srcClouds = s.src.Pointer("cloudData");
     if (!srcClouds)
         return;
@@ -345,9 +317,9 @@ void ModlToRootObstacles(const ModlStep& s) {
 
 // ---- 24: emitter flags of their own ----
 
-void ModlToEmitterFlags(const ModlStep& s) {
+void ModlToEmitterFlags(const ModelFileConvertStep& s) {
     const CModelFileRecord clouds = s.dest.Pointer("cloudData");
-    for (uint32_t i = 0; i < ModlCount(clouds, "emitters"); ++i) {
+    for (uint32_t i = 0; i < clouds.Count("emitters"); ++i) {
         const CModelFileRecord emitter = clouds.Element("emitters", i);
         const uint32_t flags = emitter.Get<uint32_t>("flags");
         emitter.Set<uint32_t>("emitterFlags", ((flags & 0x4000) ? 2u : 0u) + ((flags & 0x8000) ? 4u : 0u));
@@ -357,7 +329,7 @@ void ModlToEmitterFlags(const ModlStep& s) {
 
 // ---- 25: float flipbook rates, streak jitter ----
 
-void ModlFlipbookRates(const ModlStep& s) {
+void ModlFlipbookRates(const ModelFileConvertStep& s) {
     const CModelFileRecord srcClouds = s.src.Pointer("cloudData");
     if (!srcClouds)
         return;
@@ -380,10 +352,10 @@ void ModlFlipbookRates(const ModlStep& s) {
     }
 }
 
-void ModlToFloatRates(const ModlStep& s) {
+void ModlToFloatRates(const ModelFileConvertStep& s) {
     ModlFlipbookRates(s);
     const CModelFileRecord streaks = s.dest.Pointer("streakData");
-    for (uint32_t i = 0; i < ModlCount(streaks, "streaks"); ++i) {
+    for (uint32_t i = 0; i < streaks.Count("streaks"); ++i) {
         const CModelFileRecord streak = streaks.Element("streaks", i);
         streak.Set<float>("jitter", streak.Get<float>("noise"));
     }
@@ -391,7 +363,7 @@ void ModlToFloatRates(const ModlStep& s) {
 
 // ---- 26: properties become a list ----
 
-void ModlToPropertyList(const ModlStep& s) {
+void ModlToPropertyList(const ModelFileConvertStep& s) {
     const CModelFileRecord old = s.src.Pointer("properties");
     ASSERTMSG(old, "srcData->properties");
     if (!old)
@@ -424,7 +396,7 @@ void ModlToPropertyList(const ModlStep& s) {
 
 // ---- 29: wide texture animation ids ----
 
-void ModlToWideUvAnimIds(const ModlStep& s) {
+void ModlToWideUvAnimIds(const ModelFileConvertStep& s) {
     const uint32_t materialCount = s.src.Count("materials");
     if (!ModlSameCount(materialCount, s.dest.Count("materials"), "srcData->materialCount == destData->materialCount"))
         return;
@@ -451,10 +423,10 @@ Token64 ModlMeshVisBone(const CModelFileRecord& srcMesh, const CModelFileRecord&
     return name ? ModelFileBoneNameToken(name, true) : 0;
 }
 
-void ModlToVisBoneTokens(const ModlStep& s) {
+void ModlToVisBoneTokens(const ModelFileConvertStep& s) {
     const uint32_t meshCount = s.src.Count("meshes");
     if (ModlSameCount(meshCount, s.dest.Count("meshes"), "srcData->meshCount == destData->meshCount")) {
-        const CModelFileRecord skeleton = ModlPointer(s.dest.Pointer("model"), "Skeleton");
+        const CModelFileRecord skeleton = s.dest.Pointer("model").Pointer("Skeleton");
         for (uint32_t i = 0; i < meshCount; ++i) {
             const CModelFileRecord destMesh = s.dest.Element("meshes", i);
             if (destMesh)
@@ -462,7 +434,7 @@ void ModlToVisBoneTokens(const ModlStep& s) {
         }
     }
     const CModelFileRecord streaks = s.dest.Pointer("streakData");
-    for (uint32_t i = 0; i < ModlCount(streaks, "streaks"); ++i) {
+    for (uint32_t i = 0; i < streaks.Count("streaks"); ++i) {
         const CModelFileRecord streak = streaks.Element("streaks", i);
         streak.Set<ModlFloat3>("velocity", streak.Get<ModlFloat3>("acceleration"));
         streak.Set<ModlFloat3>("acceleration", {0.0f, 0.0f, 0.0f});
@@ -471,13 +443,13 @@ void ModlToVisBoneTokens(const ModlStep& s) {
 
 // ---- 35: lightning colours in three keys, opacity, node update ----
 
-void ModlToLightningKeys(const ModlStep& s) {
+void ModlToLightningKeys(const ModelFileConvertStep& s) {
     const CModelFileRecord dest = s.dest.Pointer("lightningData");
     if (!dest)
         return;
     const CModelFileRecord src = s.src.Pointer("lightningData");
     const uint32_t boltCount = dest.Count("bolts");
-    if (ModlSameCount(boltCount, ModlCount(src, "bolts"),
+    if (ModlSameCount(boltCount, src.Count("bolts"),
                       "destData->lightningData->boltCount == srcData->lightningData->boltCount")) {
         for (uint32_t i = 0; i < boltCount; ++i) {
             const CModelFileRecord from = src.Element("bolts", i);
@@ -513,7 +485,7 @@ float ModlStrengthValue(uint8_t byte, float factor) {
     return factor == 0.0f ? fraction : fraction * factor;
 }
 
-void ModlToFloatStrengths(const ModlStep& s) {
+void ModlToFloatStrengths(const ModelFileConvertStep& s) {
     const uint32_t count = s.src.Count("boneConstraints");
     if (!ModlSameCount(s.dest.Count("boneConstraints"), count,
                        "destData->boneConstraintCount == srcData->boneConstraintCount"))
@@ -528,7 +500,7 @@ void ModlToFloatStrengths(const ModlStep& s) {
 
 // ---- 38: sorted track masks ----
 
-void ModlToSortedTrackMasks(const ModlStep& s) {
+void ModlToSortedTrackMasks(const ModelFileConvertStep& s) {
     const CModelFileRecord model = s.dest.Pointer("model");
     if (model)
         ModelFileSortRecords(model, "trackMasks", "token");
@@ -536,13 +508,13 @@ void ModlToSortedTrackMasks(const ModlStep& s) {
 
 // ---- 39: streak anchors with start and end colours ----
 
-void ModlToAnchorColors(const ModlStep& s) {
+void ModlToAnchorColors(const ModelFileConvertStep& s) {
     const CModelFileRecord src = s.src.Pointer("streakData");
     if (!src)
         return;
     const CModelFileRecord dest = s.dest.Pointer("streakData");
     const uint32_t count = src.Count("anchors");
-    if (!ModlSameCount(count, ModlCount(dest, "anchors"),
+    if (!ModlSameCount(count, dest.Count("anchors"),
                        "srcData->streakData->anchorCount == destData->streakData->anchorCount"))
         return;
     for (uint32_t i = 0; i < count; ++i) {
@@ -554,9 +526,9 @@ void ModlToAnchorColors(const ModlStep& s) {
 
 // ---- 40: cloud vertex formats ----
 
-void ModlToCloudFvf(const ModlStep& s) {
+void ModlToCloudFvf(const ModelFileConvertStep& s) {
     const CModelFileRecord clouds = s.dest.Pointer("cloudData");
-    for (uint32_t i = 0; i < ModlCount(clouds, "clouds"); ++i) {
+    for (uint32_t i = 0; i < clouds.Count("clouds"); ++i) {
         const CModelFileRecord cloud = clouds.Element("clouds", i);
         cloud.Set<uint32_t>("fvf", (cloud.Get<uint32_t>("flags") & 0x4) ? 0x119u : 0x111u);
     }
@@ -565,21 +537,21 @@ void ModlToCloudFvf(const ModlStep& s) {
 }  // namespace
 
 const ModelFileConverterRow ModelFileModlConverters[] = {
-    {MODEL_FILE_CHUNK_MODL, 6, ModlConverter<6, ModlToBoneIndexes>},
-    {MODEL_FILE_CHUNK_MODL, 8, ModlConverter<8, ModlToAnimationChunks>},
-    {MODEL_FILE_CHUNK_MODL, 11, ModlConverter<11, ModlToEmitterCurves>},
-    {MODEL_FILE_CHUNK_MODL, 20, ModlConverter<20, ModlToClothWeightTokens>},
-    {MODEL_FILE_CHUNK_MODL, 21, ModlConverter<21, ModlToEmitterAlignment>},
-    {MODEL_FILE_CHUNK_MODL, 23, ModlConverter<23, ModlToRootObstacles>},
-    {MODEL_FILE_CHUNK_MODL, 24, ModlConverter<24, ModlToEmitterFlags>},
-    {MODEL_FILE_CHUNK_MODL, 25, ModlConverter<25, ModlToFloatRates>},
-    {MODEL_FILE_CHUNK_MODL, 26, ModlConverter<26, ModlToPropertyList>},
-    {MODEL_FILE_CHUNK_MODL, 29, ModlConverter<29, ModlToWideUvAnimIds>},
-    {MODEL_FILE_CHUNK_MODL, 34, ModlConverter<34, ModlToVisBoneTokens>},
-    {MODEL_FILE_CHUNK_MODL, 35, ModlConverter<35, ModlToLightningKeys>},
-    {MODEL_FILE_CHUNK_MODL, 36, ModlConverter<36, ModlToFloatStrengths>},
-    {MODEL_FILE_CHUNK_MODL, 38, ModlConverter<38, ModlToSortedTrackMasks>},
-    {MODEL_FILE_CHUNK_MODL, 39, ModlConverter<39, ModlToAnchorColors>},
-    {MODEL_FILE_CHUNK_MODL, 40, ModlConverter<40, ModlToCloudFvf>},
+    {MODEL_FILE_CHUNK_MODL, 6, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 6, ModlToBoneIndexes>},
+    {MODEL_FILE_CHUNK_MODL, 8, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 8, ModlToAnimationChunks>},
+    {MODEL_FILE_CHUNK_MODL, 11, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 11, ModlToEmitterCurves>},
+    {MODEL_FILE_CHUNK_MODL, 20, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 20, ModlToClothWeightTokens>},
+    {MODEL_FILE_CHUNK_MODL, 21, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 21, ModlToEmitterAlignment>},
+    {MODEL_FILE_CHUNK_MODL, 23, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 23, ModlToRootObstacles>},
+    {MODEL_FILE_CHUNK_MODL, 24, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 24, ModlToEmitterFlags>},
+    {MODEL_FILE_CHUNK_MODL, 25, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 25, ModlToFloatRates>},
+    {MODEL_FILE_CHUNK_MODL, 26, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 26, ModlToPropertyList>},
+    {MODEL_FILE_CHUNK_MODL, 29, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 29, ModlToWideUvAnimIds>},
+    {MODEL_FILE_CHUNK_MODL, 34, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 34, ModlToVisBoneTokens>},
+    {MODEL_FILE_CHUNK_MODL, 35, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 35, ModlToLightningKeys>},
+    {MODEL_FILE_CHUNK_MODL, 36, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 36, ModlToFloatStrengths>},
+    {MODEL_FILE_CHUNK_MODL, 38, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 38, ModlToSortedTrackMasks>},
+    {MODEL_FILE_CHUNK_MODL, 39, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 39, ModlToAnchorColors>},
+    {MODEL_FILE_CHUNK_MODL, 40, ModelFileConverter<MODEL_FILE_CHUNK_MODL, 40, ModlToCloudFvf>},
 };
 const unsigned ModelFileModlConverterCount = unsigned(std::size(ModelFileModlConverters));

@@ -136,7 +136,7 @@ void ModelFileModlGroupedBounds(const ModelFileModlVertices& vertices, const CMo
     }
 }
 
-void ModelFileModlMeshBoundsOf(const ModelFileModlStep& step, const CModelFileRecord& srcMesh,
+void ModelFileModlMeshBoundsOf(const ModelFileConvertStep& step, const CModelFileRecord& srcMesh,
                                const CModelFileRecord& destMesh) {
     const Granny::Mesh* kitMesh = ModelFileModlKitMesh(srcMesh);
     const uint32_t boundCount = std::max(kitMesh ? kitMesh->BoneBindings.Count() : 0u, 1u);
@@ -154,7 +154,7 @@ void ModelFileModlMeshBoundsOf(const ModelFileModlStep& step, const CModelFileRe
 
 // ---- 51: permutations and mesh materials ----
 
-void ModelFileModlMeshMaterial(const ModelFileModlStep& step, const CModelFileRecord& srcMesh,
+void ModelFileModlMeshMaterial(const ModelFileConvertStep& step, const CModelFileRecord& srcMesh,
                                const CModelFileRecord& destMesh) {
     const Granny::Mesh* kitMesh = ModelFileModlKitMesh(srcMesh);
     const Granny::MaterialBinding* binding =
@@ -167,7 +167,7 @@ void ModelFileModlMeshMaterial(const ModelFileModlStep& step, const CModelFileRe
 
 // The kit mesh's vertices, indices and bone names, with the old levels of
 // detail.
-void ModelFileModlGeometry(const ModelFileModlStep& step, const CModelFileRecord& srcMesh,
+void ModelFileModlGeometry(const ModelFileConvertStep& step, const CModelFileRecord& srcMesh,
                            const CModelFileRecord& mesh, const Granny::Mesh* kitMesh) {
     const CModelFileRecord geometry = mesh.NewRecord(step.heap, "geometry");
     mesh.SetPointer("geometry", geometry);
@@ -197,50 +197,50 @@ void ModelFileModlGeometry(const ModelFileModlStep& step, const CModelFileRecord
 
 }  // namespace
 
-void ModelFileModlMeshBounds(const ModelFileModlStep& step) {
-    ModelFileModlEachPair(step.src, step.dest, "meshes", "srcData->meshCount == destData->meshCount",
+void ModelFileModlMeshBounds(const ModelFileConvertStep& step) {
+    ModelFileConvertEachPair(step.src, step.dest, "meshes", "srcData->meshCount == destData->meshCount",
                           [&](const CModelFileRecord& srcMesh, const CModelFileRecord& destMesh, uint32_t) {
         ModelFileModlMeshBoundsOf(step, srcMesh, destMesh);
     });
 }
 
-void ModelFileModlPermutations(const ModelFileModlStep& step) {
+void ModelFileModlPermutations(const ModelFileConvertStep& step) {
     const uint32_t materials = step.src.Count("materials");
     if (materials) {
         const CModelFileRecord permutation = step.dest.NewArray(step.heap, "permutations", 1);
         if (permutation) {
             permutation.CopyArray(step.heap, "materials", step.src, "materials");
-            ModelFileModlEach(permutation, "materials", [](const CModelFileRecord& material, uint32_t i) {
+            ModelFileConvertEach(permutation, "materials", [](const CModelFileRecord& material, uint32_t i) {
                 material.Set<uint32_t>("materialId", i);
             });
         }
     }
-    ModelFileModlEachPair(step.src, step.dest, "meshes", nullptr,
+    ModelFileConvertEachPair(step.src, step.dest, "meshes", nullptr,
                           [&](const CModelFileRecord& srcMesh, const CModelFileRecord& destMesh, uint32_t) {
         ModelFileModlMeshMaterial(step, srcMesh, destMesh);
     });
-    ModelFileModlEachPair(step.src.Pointer("lightningData"), step.dest.Pointer("lightningData"), "nodes",
+    ModelFileConvertEachPair(step.src.Pointer("lightningData"), step.dest.Pointer("lightningData"), "nodes",
                           "srcData->lightningData->nodeCount == destData->lightningData->nodeCount",
                           [](const CModelFileRecord& srcNode, const CModelFileRecord& destNode, uint32_t) {
         const float radius = srcNode.Get<float>("radius");
         destNode.Set<std::array<float, 2>>("radius", {radius, radius});
     });
-    ModelFileModlEach(step.dest, "clothData", [](const CModelFileRecord& cloth, uint32_t) {
-        ModelFileModlEach(cloth, "obstacles", [](const CModelFileRecord& obstacle, uint32_t) {
+    ModelFileConvertEach(step.dest, "clothData", [](const CModelFileRecord& cloth, uint32_t) {
+        ModelFileConvertEach(cloth, "obstacles", [](const CModelFileRecord& obstacle, uint32_t) {
             for (const char* field : {"depth", "height", "radius", "width"})
                 obstacle.Set<float>(field, 1.0f);
         });
     });
 }
 
-void ModelFileModlMeshesToGeometry(const ModelFileModlStep& step) {
+void ModelFileModlMeshesToGeometry(const ModelFileConvertStep& step) {
     const CModelFileRecord root = CModelFileRecord::New(step.heap, ModelFileVersionRoot(MODEL_FILE_CHUNK_GEOM, 0));
     if (!root)
         return;
     const uint32_t count = step.src.Count("meshes");
     const NPackFile::PackTypeDef* meshDef = NPackFile::PackDefReference(root.Field("meshes"));
     if (count && root.NewArray(step.heap, "meshes", count)) {
-        ModelFileModlEach(step.src, "meshes", [&](const CModelFileRecord& srcMesh, uint32_t i) {
+        ModelFileConvertEach(step.src, "meshes", [&](const CModelFileRecord& srcMesh, uint32_t i) {
             const CModelFileRecord mesh = CModelFileRecord::Copy(step.heap, srcMesh, meshDef);
             if (!mesh)
                 return;
@@ -248,6 +248,6 @@ void ModelFileModlMeshesToGeometry(const ModelFileModlStep& step) {
             root.SetElement("meshes", i, mesh);
         });
     }
-    if (step.packFile)
-        step.packFile->WriteChunk(MODEL_FILE_CHUNK_GEOM, 0, root.Def(), root.Address());
+    if (step.file)
+        step.file->WriteChunk(MODEL_FILE_CHUNK_GEOM, 0, root.Def(), root.Address());
 }

@@ -31,16 +31,6 @@ using Float3 = std::array<float, 3>;
 
 // The converter of one step: runs `step` with the roots of the versions
 // before and after.
-template <uint32_t TVersion, void (*TStep)(const ModelFileModlStep&)>
-void ModelFileModlConvert(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
-    const ModelFileModlStep step = {
-        CModelFileRecord(ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, TVersion - 1), oldData),
-        CModelFileRecord(ModelFileVersionRoot(MODEL_FILE_CHUNK_MODL, TVersion), newData),
-        static_cast<IPackFile*>(context), heap};
-    if (step.src && step.dest && heap)
-        TStep(step);
-}
-
 // ---- 44: level-of-detail distances ----
 
 // The factor of the distance at which a sphere of radius 1 fills the
@@ -56,7 +46,7 @@ std::array<double, 2> ModelFileModlLodDistances(const CModelFileRecord& root) {
     high.fill(-std::numeric_limits<float>::infinity());
     bool anyMesh = false;
     bool seams = false;
-    ModelFileModlEach(root, "meshes", [&](const CModelFileRecord& mesh, uint32_t) {
+    ModelFileConvertEach(root, "meshes", [&](const CModelFileRecord& mesh, uint32_t) {
         const Float3 meshLow = mesh.Get<Float3>("minBound");
         const Float3 meshHigh = mesh.Get<Float3>("maxBound");
         for (unsigned a = 0; a < 3; ++a) {
@@ -77,7 +67,7 @@ std::array<double, 2> ModelFileModlLodDistances(const CModelFileRecord& root) {
     return {radius / (factors[0] * kModlLodScreenFactor), radius / (factors[1] * kModlLodScreenFactor)};
 }
 
-void ModelFileModlLodOverride(const ModelFileModlStep& step) {
+void ModelFileModlLodOverride(const ModelFileConvertStep& step) {
     Float2 lod = step.dest.Get<Float2>("lodOverride");
     if (!(lod[0] <= 1) && !(lod[1] <= 1))
         return;
@@ -91,7 +81,7 @@ void ModelFileModlLodOverride(const ModelFileModlStep& step) {
 
 // ---- 46: the skeleton's name ----
 
-void ModelFileModlSkeletonName(const ModelFileModlStep& step) {
+void ModelFileModlSkeletonName(const ModelFileConvertStep& step) {
     const CModelFileRecord model = step.dest.Pointer("model");
     const CModelFileRecord skeleton = model ? model.Pointer("Skeleton") : CModelFileRecord();
     // The skeleton record of these versions is the kit's skeleton.
@@ -120,7 +110,7 @@ Token64 ModelFileModlMorphMeshToken(const char* meshName) {
 
 // dest's `field` lists {index, vector} pairs from src's `indexField` and
 // `vectorField`.
-void ModelFileModlSparseVectors(const ModelFileModlStep& step, const CModelFileRecord& src,
+void ModelFileModlSparseVectors(const ModelFileConvertStep& step, const CModelFileRecord& src,
                                 const CModelFileRecord& dest, const char* field, const char* indexField,
                                 const char* vectorField, uint32_t count) {
     if (!count) {
@@ -135,10 +125,10 @@ void ModelFileModlSparseVectors(const ModelFileModlStep& step, const CModelFileR
     }
 }
 
-void ModelFileModlSparseMorphs(const ModelFileModlStep& step) {
-    ModelFileModlEachPair(step.src, step.dest, "meshes", "srcData->meshCount == destData->meshCount",
+void ModelFileModlSparseMorphs(const ModelFileConvertStep& step) {
+    ModelFileConvertEachPair(step.src, step.dest, "meshes", "srcData->meshCount == destData->meshCount",
                           [&](const CModelFileRecord& srcMesh, const CModelFileRecord& destMesh, uint32_t) {
-        ModelFileModlEachPair(
+        ModelFileConvertEachPair(
             srcMesh, destMesh, "morphTargets", "srcMesh->morphTargetCount == destMesh->morphTargetCount",
             [&](const CModelFileRecord& srcMorph, const CModelFileRecord& destMorph, uint32_t) {
                 const uint32_t positions = srcMorph.Count("positions");
@@ -159,17 +149,17 @@ void ModelFileModlSparseMorphs(const ModelFileModlStep& step) {
 
 // ---- 50, 58, 59: lightning ----
 
-void ModelFileModlLightningFvf(const ModelFileModlStep& step) {
+void ModelFileModlLightningFvf(const ModelFileConvertStep& step) {
     const CModelFileRecord lightning = step.dest.Pointer("lightningData");
-    ModelFileModlEach(lightning, "systems", [](const CModelFileRecord& system, uint32_t) {
+    ModelFileConvertEach(lightning, "systems", [](const CModelFileRecord& system, uint32_t) {
         system.Set<uint32_t>("fvf", 0x111);
     });
 }
 
-void ModelFileModlBoltRanges(const ModelFileModlStep& step) {
+void ModelFileModlBoltRanges(const ModelFileConvertStep& step) {
     const CModelFileRecord srcLightning = step.src.Pointer("lightningData");
     const CModelFileRecord destLightning = step.dest.Pointer("lightningData");
-    ModelFileModlEachPair(srcLightning, destLightning, "bolts",
+    ModelFileConvertEachPair(srcLightning, destLightning, "bolts",
                           "destData->lightningData->boltCount == srcData->lightningData->boltCount",
                           [](const CModelFileRecord& srcBolt, const CModelFileRecord& destBolt, uint32_t) {
         const float thickness = srcBolt.Get<float>("thickness");
@@ -180,8 +170,8 @@ void ModelFileModlBoltRanges(const ModelFileModlStep& step) {
     });
 }
 
-void ModelFileModlBoltTexRange(const ModelFileModlStep& step) {
-    ModelFileModlEach(step.dest.Pointer("lightningData"), "bolts", [](const CModelFileRecord& bolt, uint32_t) {
+void ModelFileModlBoltTexRange(const ModelFileConvertStep& step) {
+    ModelFileConvertEach(step.dest.Pointer("lightningData"), "bolts", [](const CModelFileRecord& bolt, uint32_t) {
         bolt.Set<Float2>("texRange", {0.0f, 1.0f});
     });
 }
@@ -194,7 +184,7 @@ void ModelFileModlBoltTexRange(const ModelFileModlStep& step) {
 void ModelFileModlConstraints(const CModelFileRecord& srcCloth, const CModelFileRecord& destCloth,
                               const char* field, const char* check) {
     const uint32_t hardLockCount = srcCloth.Get<uint16_t>("lockCount");
-    ModelFileModlEachPair(srcCloth, destCloth, field, check,
+    ModelFileConvertEachPair(srcCloth, destCloth, field, check,
                           [&](const CModelFileRecord& oldConstraint, const CModelFileRecord& constraint, uint32_t) {
         const uint16_t a = oldConstraint.Get<uint16_t>("vertIndexA");
         const uint16_t b = oldConstraint.Get<uint16_t>("vertIndexB");
@@ -211,7 +201,7 @@ void ModelFileModlConstraints(const CModelFileRecord& srcCloth, const CModelFile
 
 // Soft locks: one {weight, vertex} per old weight byte, the vertexes
 // following the hard locks.
-void ModelFileModlSoftLocks(const ModelFileModlStep& step, const CModelFileRecord& srcCloth,
+void ModelFileModlSoftLocks(const ModelFileConvertStep& step, const CModelFileRecord& srcCloth,
                             const CModelFileRecord& destCloth) {
     const uint32_t count = srcCloth.Count("softLocks");
     if (!count) {
@@ -227,8 +217,8 @@ void ModelFileModlSoftLocks(const ModelFileModlStep& step, const CModelFileRecor
     }
 }
 
-void ModelFileModlClothConstraints(const ModelFileModlStep& step) {
-    ModelFileModlEachPair(step.src, step.dest, "clothData", "destData->clothCount == srcData->clothCount",
+void ModelFileModlClothConstraints(const ModelFileConvertStep& step) {
+    ModelFileConvertEachPair(step.src, step.dest, "clothData", "destData->clothCount == srcData->clothCount",
                           [&](const CModelFileRecord& srcCloth, const CModelFileRecord& destCloth, uint32_t) {
         destCloth.Set<float>("drag", 0);
         destCloth.Set<float>("compressibility", 0);
@@ -258,10 +248,10 @@ void ModelFileModlSetObstacle(const CModelFileRecord& obstacle, const CModelFile
     obstacle.SetPointer("transform", CModelFileRecord());
 }
 
-void ModelFileModlGatherObstacles(const ModelFileModlStep& step) {
+void ModelFileModlGatherObstacles(const ModelFileConvertStep& step) {
     const uint32_t rootCount = step.src.Count("obstacles");
     uint32_t total = rootCount;
-    ModelFileModlEach(step.src, "clothData", [&](const CModelFileRecord& cloth, uint32_t) {
+    ModelFileConvertEach(step.src, "clothData", [&](const CModelFileRecord& cloth, uint32_t) {
         total += cloth.Count("obstacles");
     });
     if (!total) {
@@ -281,7 +271,7 @@ void ModelFileModlGatherObstacles(const ModelFileModlStep& step) {
     }
     uint32_t next = rootCount;
     const uint32_t destCloths = step.dest.Count("clothData");
-    ModelFileModlEach(step.src, "clothData", [&](const CModelFileRecord& srcCloth, uint32_t c) {
+    ModelFileConvertEach(step.src, "clothData", [&](const CModelFileRecord& srcCloth, uint32_t c) {
         const uint32_t count = srcCloth.Count("obstacles");
         const CModelFileRecord destCloth = c < destCloths ? step.dest.Element("clothData", c) : CModelFileRecord();
         if (destCloth && count)
@@ -301,16 +291,16 @@ void ModelFileModlGatherObstacles(const ModelFileModlStep& step) {
 
 // ---- 55, 60, 61, 63: fields set in place ----
 
-void ModelFileModlBoneInverseOffsets(const ModelFileModlStep& step) {
+void ModelFileModlBoneInverseOffsets(const ModelFileConvertStep& step) {
     using Rows = std::array<std::array<float, 4>, 3>;
     const Rows identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
-    ModelFileModlEach(step.dest, "boneOffsetData", [&](const CModelFileRecord& offset, uint32_t) {
+    ModelFileConvertEach(step.dest, "boneOffsetData", [&](const CModelFileRecord& offset, uint32_t) {
         offset.Set<Rows>("boneInverseOffset", identity);
     });
 }
 
-void ModelFileModlClothGroupBindings(const ModelFileModlStep& step) {
-    ModelFileModlEach(step.dest, "clothData", [](const CModelFileRecord& cloth, uint32_t) {
+void ModelFileModlClothGroupBindings(const ModelFileConvertStep& step) {
+    ModelFileConvertEach(step.dest, "clothData", [](const CModelFileRecord& cloth, uint32_t) {
         cloth.Set<uint8_t>("flags", uint8_t(cloth.Get<uint8_t>("flags") & ~0x20u));
         cloth.SetArray("groupBindings", 0, nullptr);
     });
@@ -319,21 +309,21 @@ void ModelFileModlClothGroupBindings(const ModelFileModlStep& step) {
 // The affinity that every obstacle and emitter had before the field.
 constexpr uint32_t kModlDefaultAffinity = 16;
 
-void ModelFileModlAffinities(const ModelFileModlStep& step) {
-    ModelFileModlEach(step.dest, "obstacles", [](const CModelFileRecord& obstacle, uint32_t) {
+void ModelFileModlAffinities(const ModelFileConvertStep& step) {
+    ModelFileConvertEach(step.dest, "obstacles", [](const CModelFileRecord& obstacle, uint32_t) {
         obstacle.Set<uint32_t>("affinity", kModlDefaultAffinity);
     });
-    ModelFileModlEach(step.dest.Pointer("cloudData"), "emitters", [](const CModelFileRecord& emitter, uint32_t) {
+    ModelFileConvertEach(step.dest.Pointer("cloudData"), "emitters", [](const CModelFileRecord& emitter, uint32_t) {
         emitter.Set<uint32_t>("affinity", kModlDefaultAffinity);
     });
 }
 
-void ModelFileModlTexTransformFlags(const ModelFileModlStep& step) {
-    ModelFileModlEachPair(step.src, step.dest, "permutations", nullptr,
+void ModelFileModlTexTransformFlags(const ModelFileConvertStep& step) {
+    ModelFileConvertEachPair(step.src, step.dest, "permutations", nullptr,
                           [](const CModelFileRecord& srcPerm, const CModelFileRecord& destPerm, uint32_t) {
-        ModelFileModlEachPair(srcPerm, destPerm, "materials", nullptr,
+        ModelFileConvertEachPair(srcPerm, destPerm, "materials", nullptr,
                               [](const CModelFileRecord& srcMat, const CModelFileRecord& destMat, uint32_t) {
-            ModelFileModlEachPair(srcMat, destMat, "texTransforms", nullptr, [](const CModelFileRecord& src, const CModelFileRecord& dest, uint32_t) {
+            ModelFileConvertEachPair(srcMat, destMat, "texTransforms", nullptr, [](const CModelFileRecord& src, const CModelFileRecord& dest, uint32_t) {
                 dest.Set<uint32_t>("flags", src.Get<uint8_t>("random") ? 1 : 0);
             });
         });
@@ -343,7 +333,7 @@ void ModelFileModlTexTransformFlags(const ModelFileModlStep& step) {
 // ---- 62: the skeleton and properties chunks ----
 
 // The old model record, bone constraints and symmetries as skeleton data.
-CModelFileRecord ModelFileModlSkeletonData(const ModelFileModlStep& step, const CModelFileRecord& skeletonRoot,
+CModelFileRecord ModelFileModlSkeletonData(const ModelFileConvertStep& step, const CModelFileRecord& skeletonRoot,
                                            const CModelFileRecord& model) {
     const CModelFileRecord data = skeletonRoot.NewRecord(step.heap, "skeletonData");
     if (!data)
@@ -359,12 +349,12 @@ CModelFileRecord ModelFileModlSkeletonData(const ModelFileModlStep& step, const 
     return data;
 }
 
-void ModelFileModlWriteChunk(const ModelFileModlStep& step, uint32_t fourcc, const CModelFileRecord& root) {
-    if (step.packFile && root)
-        step.packFile->WriteChunk(fourcc, 0, root.Def(), root.Address());
+void ModelFileModlWriteChunk(const ModelFileConvertStep& step, uint32_t fourcc, const CModelFileRecord& root) {
+    if (step.file && root)
+        step.file->WriteChunk(fourcc, 0, root.Def(), root.Address());
 }
 
-void ModelFileModlSplitSkeleton(const ModelFileModlStep& step) {
+void ModelFileModlSplitSkeleton(const ModelFileConvertStep& step) {
     const CModelFileRecord model = step.src.Pointer("model");
     const CModelFileRecord sphere = step.dest.NewRecord(step.heap, "boundingSphere");
     if (sphere && model) {
@@ -400,21 +390,21 @@ constexpr uint32_t kModl = MODEL_FILE_CHUNK_MODL;
 }  // namespace
 
 const ModelFileConverterRow ModelFileModlLateConverters[] = {
-    {kModl, 44, &ModelFileModlConvert<44, ModelFileModlLodOverride>},
-    {kModl, 46, &ModelFileModlConvert<46, ModelFileModlSkeletonName>},
-    {kModl, 47, &ModelFileModlConvert<47, ModelFileModlSparseMorphs>},
-    {kModl, 48, &ModelFileModlConvert<48, ModelFileModlMeshBounds>},
-    {kModl, 50, &ModelFileModlConvert<50, ModelFileModlLightningFvf>},
-    {kModl, 51, &ModelFileModlConvert<51, ModelFileModlPermutations>},
-    {kModl, 52, &ModelFileModlConvert<52, ModelFileModlClothConstraints>},
-    {kModl, 53, &ModelFileModlConvert<53, ModelFileModlGatherObstacles>},
-    {kModl, 55, &ModelFileModlConvert<55, ModelFileModlBoneInverseOffsets>},
-    {kModl, 58, &ModelFileModlConvert<58, ModelFileModlBoltRanges>},
-    {kModl, 59, &ModelFileModlConvert<59, ModelFileModlBoltTexRange>},
-    {kModl, 60, &ModelFileModlConvert<60, ModelFileModlClothGroupBindings>},
-    {kModl, 61, &ModelFileModlConvert<61, ModelFileModlAffinities>},
-    {kModl, 62, &ModelFileModlConvert<62, ModelFileModlSplitSkeleton>},
-    {kModl, 63, &ModelFileModlConvert<63, ModelFileModlTexTransformFlags>},
-    {kModl, 65, &ModelFileModlConvert<65, ModelFileModlMeshesToGeometry>},
+    {kModl, 44, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 44, ModelFileModlLodOverride>},
+    {kModl, 46, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 46, ModelFileModlSkeletonName>},
+    {kModl, 47, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 47, ModelFileModlSparseMorphs>},
+    {kModl, 48, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 48, ModelFileModlMeshBounds>},
+    {kModl, 50, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 50, ModelFileModlLightningFvf>},
+    {kModl, 51, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 51, ModelFileModlPermutations>},
+    {kModl, 52, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 52, ModelFileModlClothConstraints>},
+    {kModl, 53, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 53, ModelFileModlGatherObstacles>},
+    {kModl, 55, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 55, ModelFileModlBoneInverseOffsets>},
+    {kModl, 58, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 58, ModelFileModlBoltRanges>},
+    {kModl, 59, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 59, ModelFileModlBoltTexRange>},
+    {kModl, 60, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 60, ModelFileModlClothGroupBindings>},
+    {kModl, 61, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 61, ModelFileModlAffinities>},
+    {kModl, 62, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 62, ModelFileModlSplitSkeleton>},
+    {kModl, 63, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 63, ModelFileModlTexTransformFlags>},
+    {kModl, 65, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 65, ModelFileModlMeshesToGeometry>},
 };
 const unsigned ModelFileModlLateConverterCount = unsigned(std::size(ModelFileModlLateConverters));

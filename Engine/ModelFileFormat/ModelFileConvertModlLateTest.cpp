@@ -698,7 +698,7 @@ TEST(ModelFileConvertModlLate, PairsOfArraysOfDifferentCountsVisitTheCommonEleme
     dest.NewArray(&heap, "clothData", 2);
     std::vector<uint32_t> visited;
     CAssertCatcher asserts;
-    ModelFileModlEachPair(src, dest, "clothData", "counts differ",
+    ModelFileConvertEachPair(src, dest, "clothData", "counts differ",
                           [&](const CModelFileRecord&, const CModelFileRecord&, uint32_t i) { visited.push_back(i); });
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"counts differ"});
     EXPECT_EQ(visited, (std::vector<uint32_t>{0, 1}));
