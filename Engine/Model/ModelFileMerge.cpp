@@ -26,37 +26,20 @@ C ModelMergeLower(C c) {
     return c >= 'A' && c <= 'Z' ? C(c - 'A' + 'a') : c;
 }
 
-// Code unit i of a text that may lie at an odd address in its record image.
-template <class C>
-C ModelMergeUnit(const C* text, size_t i) {
-    C c;
-    std::memcpy(&c, reinterpret_cast<const uint8_t*>(text) + i * sizeof(C), sizeof(C));
-    return c;
-}
-
+// Texts may lie at odd addresses in their record images.
 template <class C>
 std::basic_string<C> ModelMergeLowered(const C* text) {
     std::basic_string<C> lowered;
-    for (size_t i = 0; C c = ModelMergeUnit(text, i); ++i)
+    for (size_t i = 0; C c = Granny::KitLoadAt(text, i); ++i)
         lowered.push_back(ModelMergeLower(c));
     return lowered;
-}
-
-Vec3 ModelMergeLoadVec3(const void* address) {
-    Vec3 v;
-    std::memcpy(&v, address, sizeof(v));
-    return v;
-}
-
-void ModelMergeStoreVec3(void* address, const Vec3& v) {
-    std::memcpy(address, &v, sizeof(v));
 }
 
 // A file name as hashed: UTF-16 code units, ASCII lowered, cut to its first
 // characters, little-endian, with the terminator.
 void ModelMergeAppendName(const char16_t* name, std::vector<uint8_t>* key) {
-    for (uint32_t i = 0; name && ModelMergeUnit(name, i) && i < MODEL_FILE_MERGE_NAME_CHARS; ++i) {
-        const char16_t c = ModelMergeLower(ModelMergeUnit(name, i));
+    for (uint32_t i = 0; name && Granny::KitLoadAt(name, i) && i < MODEL_FILE_MERGE_NAME_CHARS; ++i) {
+        const char16_t c = ModelMergeLower(Granny::KitLoadAt(name, i));
         key->push_back(uint8_t(c));
         key->push_back(uint8_t(c >> 8));
     }
@@ -202,7 +185,7 @@ ModelMergeLod ModelMergeLodDistances(const ModelFileMergeSources& sources) {
         const ModelBoundingSphere* sphere = data.boundingSphere.Get();
         if (!sphere)
             continue;
-        const Vec3 centre = ModelMergeLoadVec3(sphere->center);
+        const Vec3 centre = Granny::KitLoad<Vec3>(sphere->center);
         const float radius = sphere->radius;
         bounds = haveBounds ? MathSphereMerge(bounds.centre, bounds.radius, centre, radius) : Sphere{centre, radius};
         haveBounds = true;
@@ -315,8 +298,8 @@ void ModelMergeApplyTarget(const ModelMeshMorphTarget& target, float weight, uin
         if (index >= count)
             continue;
         uint8_t* at = vertices + uint64_t(base + index) * stride + fields.position;
-        ModelMergeStoreVec3(at, ModelMergeLoadVec3(at) +
-                                    ModelMergeLoadVec3(delta + offsetof(ModelMeshMorphVert, vector)) * weight);
+        Granny::KitStore(at, Granny::KitLoad<Vec3>(at) +
+                                    Granny::KitLoad<Vec3>(delta + offsetof(ModelMeshMorphVert, vector)) * weight);
     }
     const auto* normals = reinterpret_cast<const uint8_t*>(target.normals.Data());
     for (uint32_t d = 0; d < target.normals.Count(); ++d) {
@@ -325,10 +308,10 @@ void ModelMergeApplyTarget(const ModelMeshMorphTarget& target, float weight, uin
         if (index >= count)
             continue;
         uint8_t* vertex = vertices + uint64_t(base + index) * stride;
-        const Vec3 offset = ModelMergeLoadVec3(delta + offsetof(ModelMeshMorphVert, vector)) * weight;
+        const Vec3 offset = Granny::KitLoad<Vec3>(delta + offsetof(ModelMeshMorphVert, vector)) * weight;
         if (fields.normal != ~0u)
-            ModelMergeStoreVec3(vertex + fields.normal,
-                                MathNormalizeSafe(ModelMergeLoadVec3(vertex + fields.normal) + offset, 0.000001f));
+            Granny::KitStore(vertex + fields.normal,
+                                MathNormalizeSafe(Granny::KitLoad<Vec3>(vertex + fields.normal) + offset, 0.000001f));
         else if (fields.frame != ~0u)
             ModelFrameApplyNormalDelta(offset, vertex + fields.frame);
     }
