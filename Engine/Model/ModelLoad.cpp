@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelBoneConstraint.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelFileInt.h"
+#include "Engine/Model/ModelFileMerge.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIK.h"
 #include "Engine/Model/ModelInt.h"
@@ -43,10 +44,6 @@ constexpr struct {
     {MODEL_CREATE_COMPUTE_OPTION, MODEL_FLAG_COMPUTE_OPTION},
     {MODEL_CREATE_IGNORE_ZERO_POSE, MODEL_FLAG_IGNORE_ZERO_POSE},
 };
-
-// Merge options.
-constexpr uint32_t MODEL_MERGE_NO_DEFORM_VARIANT = 1;
-constexpr uint32_t MODEL_MERGE_OPTION_4 = 4;
 
 enum : uint32_t { MODEL_IS_READY_ALL = 3 };
 enum : uint32_t { MODEL_LOCAL_POSE_ALIGNMENT = 8 };
@@ -256,8 +253,9 @@ bool CModel::MergeGeometryFiles(bool force) {
     TFArray<CModelFile*>& files = m_geomFilesDeferred.Count() ? m_geomFilesDeferred : m_geomFiles;
     if (files.Count() <= 1)
         return true;
-    const uint32_t options = (m_flags & MODEL_FLAG_MERGE_OPTION ? MODEL_MERGE_OPTION_4 : 0) |
-                             (m_flags & MODEL_FLAG_DEFORM_VARIANT ? 0 : MODEL_MERGE_NO_DEFORM_VARIANT);
+    // A deform variant deforms by its morph targets; other models have them baked.
+    const uint32_t options = (m_flags & MODEL_FLAG_MERGE_OPTION ? uint32_t(MERGE_OPTION_CLOTH_TO_MESH) : 0u) |
+                             (m_flags & MODEL_FLAG_DEFORM_VARIANT ? 0u : uint32_t(MERGE_OPTION_BAKE_MORPHS));
     TFArray<ModelMergeParam> params;
     params.SetCount(m_morphWeights.Count());
     static_assert(sizeof(ModelMorphWeight) == sizeof(ModelMergeParam));
