@@ -146,16 +146,13 @@ void ModlWriteAnimationBank(const ModelFileConvertStep& s) {
     const uint32_t count = s.src.Count("animations");
     if (count)
         bank.NewArray(s.heap, "animations", count);
-    for (uint32_t i = 0; i < bank.Count("animations"); ++i) {
-        const CModelFileRecord from = s.src.Element("animations", i);
-        const CModelFileRecord to = bank.Element("animations", i);
-        if (!from || !to)
-            continue;
-        to.Set<uint64_t>("token", from.Get<uint64_t>("token"));
-        to.CopyArray(s.heap, "data", from.Inline("animation"), "animation");
-        to.Set<float>("moveSpeed", from.Get<float>("moveSpeed"));
-        to.CopyArray(s.heap, "visTrackData", from, "visTrackData");
-    }
+    ModelFileConvertEachPair(s.src, bank, "animations", nullptr,
+                             [&s](const CModelFileRecord& from, const CModelFileRecord& to) {
+                                 to.Set<uint64_t>("token", from.Get<uint64_t>("token"));
+                                 to.CopyArray(s.heap, "data", from.Inline("animation"), "animation");
+                                 to.Set<float>("moveSpeed", from.Get<float>("moveSpeed"));
+                                 to.CopyArray(s.heap, "visTrackData", from, "visTrackData");
+                             });
     bank.CopyArray(s.heap, "fallbacks", s.src, "animationFallbacks");
     bank.CopyArray(s.heap, "imports", s.src, "animationImports");
     ModlWriteChunk(s.file, MODEL_FILE_CHUNK_ANIM, bank);
