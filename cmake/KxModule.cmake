@@ -94,13 +94,28 @@ function(kx_tests target)
   kx_test_compile_options(${target})
   # The test framework's header, parsed once per test program. Not with
   # clang, whose precompiled header holds the checkout's absolute paths: the
-  # compiler cache could then reuse no test object in another clone.
+  # compiler cache could then reuse no test object in another clone. Every
+  # test file sees the build's paths (kx_test_path).
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> [["Tests/TestBuildPath.h"]])
+  else()
+    target_compile_options(${target} PRIVATE -include Tests/TestBuildPath.h)
   endif()
   target_link_libraries(${target} PRIVATE TestSupport
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" GTest::gtest_main Threads::Threads)
   kx_test_shards(${target} ${sources})
+endfunction()
+
+# kx_test_path(<test program> <macro> <path>)
+# Defines <macro> in the test program's code as the path <path> (a file or
+# folder of the checkout or the build; may be a generator expression),
+# passed relative to the program's folder and found again at run time
+# (Tests/TestBuildPath.h). An absolute path in a compile command would keep
+# the compiler cache from serving another clone: the precompiled header holds
+# the definitions, so every object of the program would differ.
+function(kx_test_path target macro path)
+  target_compile_definitions(${target} PRIVATE
+    "${macro}=TestBuildPath(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\")")
 endfunction()
 
 # Test code needs no optimiser and only line tables: that halves its compile
