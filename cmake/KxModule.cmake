@@ -75,6 +75,12 @@ function(kx_folder_module folder target list)
   endif()
 endfunction()
 
+# Test files per batch: 32 cost a fifth less compile time than 8 with gcc
+# and more than a third less with clang (docs/build.md). Every build takes
+# the same batches, so that a clash of names between two test files shows
+# in a developer's build as in CI's.
+set(KX_TEST_BATCH_SIZE 32 CACHE STRING "Test files per unity batch of a test program")
+
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
 # Module libraries are linked whole so that static registrations and the
 # global allocation operators are never dropped.
@@ -90,7 +96,7 @@ function(kx_tests target)
   # instantiates the test framework's templates once, which halves to
   # thirds the compile time. Their helpers therefore need names that are
   # unique within the test program.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KX_TEST_BATCH_SIZE})
   kx_test_compile_options(${target})
   # The test framework's header, parsed once per test program. Not with
   # clang, whose precompiled header holds the checkout's absolute paths: the
