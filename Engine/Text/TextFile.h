@@ -33,6 +33,13 @@ enum : uint32_t {
     TEXT_PACKED_FIRST_BASE_CODE = 32,
 
     TEXT_MEM_CATEGORY = 136,
+
+    // The tables' base ids: game data of the main archive, above the ids of
+    // Local.dat's own files. Apps/TextPack writes them in this order from
+    // its first id, the string files after them.
+    TEXT_FILE_ID_MANIFEST = 0x1000,
+    TEXT_FILE_ID_VOICES   = 0x1001,
+    TEXT_FILE_ID_VARIANTS = 0x1002,
 };
 
 // The characters of packed codes 1 to 31.

@@ -108,6 +108,8 @@ public:
     // like every operation it is referenced by the queue until it has run.
     virtual void Sequence(IArchiveOperation** handle, IArchiveNotify* notify) = 0;
     virtual bool IsIdle() = 0;
+    // The archive it wraps (no reference added), for synchronous reads.
+    virtual IArchive* GetArchive() = 0;
     virtual uint32_t MaxStoredSize(uint32_t bytes) = 0;
     // Compresses data into dst (dstCapacity at least MaxStoredSize(bytes))
     // in stored form, on a job; never fails. At least one of handle and

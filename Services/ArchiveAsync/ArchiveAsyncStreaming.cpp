@@ -756,6 +756,7 @@ public:
         op->Queue();
     }
     bool IsIdle() override { return m_archive->IsIdle(); }
+    IArchive* GetArchive() override { return m_archive; }
     uint32_t MaxStoredSize(uint32_t bytes) override { return ArchiveMaxStoredSize(bytes); }
     void CompressFile(uint32_t bytes, const void* data, uint32_t dstCapacity, void* dst,
                       IArchiveCompressedFile** handle, IArchiveNotify* notify) override {
