@@ -11,6 +11,7 @@
 namespace {
 
 const float kGlslTestInf = std::numeric_limits<float>::infinity();
+const char kGlslTestRelative[] = "def c5, 1, 2, 3, 4\ndef c255, 9, 9, 9, 9\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n";
 
 struct SGlslVertexCase {
     const char* body;  // after the vs_3_0 dcls of v0, v1 and o0 (texcoord 0)
@@ -40,9 +41,11 @@ TEST_F(D3d9GlslVertexGl, InstructionsComputeWhatTheFormatDefines) {
         {"def c1, 10, 11, 12, 13\ndef c2, 20, 21, 22, 23\ndef c3, 30, 31, 32, 33\nmova a0.xy, v0\n"
          "mov r0, c[a0.x + 1]\nmov r1, c[a0.y + 1]\nmov o0.xy, r0\nmov o0.zw, r1\n",
          {1.6f, -0.4f}, {}, {30, 31, 12, 13}},
-        // Relative reads past the constants read 0.
-        {"def c5, 1, 2, 3, 4\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n", {0}, {}, {1, 2, 3, 4}},
-        {"def c5, 1, 2, 3, 4\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n", {251}, {}, {0, 0, 0, 0}},
+        // Relative reads past the constants read 0: c255 is the last, c256
+        // one past it.
+        {kGlslTestRelative, {0}, {}, {1, 2, 3, 4}},
+        {kGlslTestRelative, {250}, {}, {9, 9, 9, 9}},
+        {kGlslTestRelative, {251}, {}, {0, 0, 0, 0}},
         // sincos writes only its masked components.
         {"def c0, 5, 6, 7, 8\nmov r0, c0\nsincos r0.y, v0.x\nmov r1, c0\nsincos r1.x, v0.x\n"
          "mov o0.xy, r0\nmov o0.zw, r1.xxxy\n",
