@@ -134,13 +134,16 @@ TEST_F(D3d9GlslVertexGl, Version2OutputsReachTheirVaryings) {
                            "mov oD1, v1\nmov oFog, v1.w\n";
     SD3dGlslStage stage = D3dGlslTestTranslate(assembly);
     ASSERT_FALSE(stage.text.empty());
-    const std::vector<uint16_t> expect = {D3dGlslVarying(D3DDECLUSAGE_FOG, 0), D3dGlslVarying(D3DDECLUSAGE_COLOR, 1),
+    // Both colours, written or not.
+    const std::vector<uint16_t> expect = {D3dGlslVarying(D3DDECLUSAGE_FOG, 0), D3dGlslVarying(D3DDECLUSAGE_COLOR, 0),
+                                          D3dGlslVarying(D3DDECLUSAGE_COLOR, 1),
                                           D3dGlslVarying(D3DDECLUSAGE_TEXCOORD, 3)};
     EXPECT_EQ(stage.varyings, expect);
-    GLuint program = Link(stage.text, std::string(), {"d3d_texcoord3", "d3d_color1", "d3d_fog0"});
-    // Colours are clamped.
-    GlslTestExpectNear(Feedback(program, {{0, 0, 0, 1}, {2, -1, 0.5f, 0.25f}}, 12),
-                       {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f}, "outputs");
+    GLuint program = Link(stage.text, std::string(), {"d3d_texcoord3", "d3d_color1", "d3d_fog0", "d3d_color0"});
+    // Colours are clamped; the unwritten oD0 is white.
+    GlslTestExpectNear(Feedback(program, {{0, 0, 0, 1}, {2, -1, 0.5f, 0.25f}}, 16),
+                       {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 1, 1, 1, 1},
+                       "outputs");
 }
 
 TEST_F(D3d9GlslVertexGl, ProgramsOfEveryProfileCompileAndLinkOnTheDriver) {

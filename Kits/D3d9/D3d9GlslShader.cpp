@@ -204,10 +204,9 @@ bool CD3dGlslWriter::WriteVertexInterface(std::string* decls, std::string* epilo
         if (Used(D3DSPR_RASTOUT, D3DSRO_POINT_SIZE))
             *epilogue += "    gl_PointSize = oPts.x;\n";
         for (uint32_t i = 0; i < 2; ++i) {
-            if (!Used(D3DSPR_ATTROUT, i))
-                continue;
-            D3dGlslAppend(decls, "vec4 oD%u = vec4(0.0);\n", i);
-            // Colours reach the pixel stage clamped.
+            // Both colours reach the pixel stage, clamped; what the shader
+            // leaves unwritten of them reads 1.
+            D3dGlslAppend(decls, "vec4 oD%u = vec4(1.0);\n", i);
             varying(D3dGlslVarying(D3DDECLUSAGE_COLOR, i), "clamp(oD" + std::to_string(i) + ", 0.0, 1.0)");
         }
         for (uint32_t i = 0; i < 8; ++i) {
