@@ -335,9 +335,12 @@ bool CD3dGlslWriter::WritePixel(const std::vector<uint16_t>& vertexVaryings, SD3
     std::string decls, prologue, epilogue;
     WritePixelInterface(vertexVaryings, &decls, &prologue);
     D3dGlslWritePixelTail(m_options, "oC0", m_program.major < 3, &epilogue);
+    stage->colorOutputs = 0x1;
     for (uint32_t i = 1; i < 4; ++i) {
-        if (Used(D3DSPR_COLOROUT, i))
-            D3dGlslAppend(&epilogue, "    d3d_oC%u = oC%u;\n", i, i);
+        if (!Used(D3DSPR_COLOROUT, i))
+            continue;
+        D3dGlslAppend(&epilogue, "    d3d_oC%u = oC%u;\n", i, i);
+        stage->colorOutputs |= uint8_t(1u << i);
     }
     if (Used(D3DSPR_DEPTHOUT, 0))
         epilogue += "    gl_FragDepth = oDepth.x;\n";
