@@ -14,8 +14,10 @@ void ErrorSetAssertRecorder(FErrorAssertRecorder recorder);
 
 class IErrorReportInfo;
 // Test support: a hook that sees an assertion's or fatal error's report
-// after the report handler, once the process is to end (exit code 1), just
-// before it ends; a test program names the running test there. Null for none.
+// after the default report handler, once the process is to end (exit code
+// 1), just before it ends; a test program names the running test there. A
+// program that registered a report handler of its own reports for itself:
+// the hook stays silent. Null for none.
 using FErrorEndHook = void (*)(const IErrorReportInfo* info);
 void ErrorSetEndHook(FErrorEndHook hook);
 

@@ -142,7 +142,9 @@ void ErrorDispatch(unsigned kind, const char* message, const char* file, unsigne
 
     const uint32_t answer = ErrorReport(info, false);
     if (!answer && s_errorAssertBehavior.load() != ERROR_ASSERT_BEHAVIOR_BREAK) {
-        if (const FErrorEndHook hook = s_errorEndHook.load())
+        // A program that registered a handler of its own has reported.
+        const FErrorEndHook hook = s_errorEndHook.load();
+        if (hook && s_errorHandler.load() == PlatformDefaultErrorReportHandler)
             hook(&info);
         _exit(1);
     }

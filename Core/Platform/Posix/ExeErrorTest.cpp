@@ -271,8 +271,19 @@ void PrintEndHook(const IErrorReportInfo* info) {
 }
 }  // namespace
 
-// The end hook speaks after the handler, and only when the process ends.
+// The end hook speaks after the default handler, and only when the process
+// ends; a handler of the program's own has reported already.
 TEST(ExeErrorDeathTest, TheEndHookSeesTheReportThatEndsTheProcess) {
+    CTempFolder folder;
+    const std::u16string path = folder.Wide();
+    EXPECT_EXIT(
+        {
+            PlatformSetUserDataPath(path.c_str());
+            ErrorSetEndHook(PrintEndHook);
+            ErrorFatal(ERROR_KIND_FATAL, "stop", "Core/E.cpp", 9, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "^ends after: stop\n$");
+    EXPECT_NE(folder.Read("Corvanth.log").find("stop"), std::string::npos);
     EXPECT_EXIT(
         {
             ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
@@ -280,7 +291,7 @@ TEST(ExeErrorDeathTest, TheEndHookSeesTheReportThatEndsTheProcess) {
             ErrorSetEndHook(PrintEndHook);
             ErrorFatal(ERROR_KIND_FATAL, "stop", "Core/E.cpp", 9, nullptr);
         },
-        ::testing::ExitedWithCode(1), "^Fatal report: stop\n  at Core/E.cpp\\(9\\)\nends after: stop\n$");
+        ::testing::ExitedWithCode(1), "^Fatal report: stop\n  at Core/E.cpp\\(9\\)\n$");
     EXPECT_EXIT(
         {
             ErrorSetReportHandler(PassingOnHandler, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
