@@ -78,7 +78,8 @@ CManifest::CManifest(IPackFile* packFile, const PackAssetManifestV1* packManifes
 }
 
 bool CManifest::Keeps(uint32_t i) {
-    const uint32_t* kept = m_index.Find(m_records[i].baseId);  // records may be unaligned
+    const uint32_t baseId = m_records[i].baseId;  // records may be unaligned
+    const uint32_t* kept = m_index.Find(baseId);
     return kept && *kept == i;
 }
 
