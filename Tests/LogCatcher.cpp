@@ -3,6 +3,7 @@
 #include "Core/Common/CoreTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,6 +15,13 @@ CLogCatcher* s_logCatchers[8];
 unsigned s_logCatchersCount;
 CLogReportCatcher* s_logReportCatcher;
 }  // namespace
+
+void LogCatcherUnthrottle() {
+    LogSetThrottleClock([] {
+        static std::atomic<uint32_t> s_now;
+        return s_now += 60000;
+    });
+}
 
 void CLogCatcher::Record(LogSeverity severity, const char16_t* text) {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);

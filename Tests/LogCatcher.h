@@ -35,6 +35,10 @@ private:
     std::vector<LogCaughtLine> m_lines;
 };
 
+// Every throttled line is delivered until LogSetThrottleClock(nullptr): the
+// throttle's clock moves a minute a line.
+void LogCatcherUnthrottle();
+
 // Takes the "Report" lines while it lives (one at a time), so that none is
 // kept for delivery at exit.
 class CLogReportCatcher {

@@ -3,7 +3,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextFile.h"
 #include "Engine/Text/TextParse.h"
+#include "Engine/Text/TextTestUtil.h"
 #include "Engine/Text/TextVoice.h"
 
 #include "Core/Common/Prop.h"
@@ -163,15 +165,6 @@ void TextPackTestDecoded(uint32_t, const char16_t* text) {
     s_textPackDecoded.push_back(text);
 }
 
-class CTextPackDelivery final : public ITextDecodeWaiter {
-public:
-    void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(entry);
-        texts.push_back({textId, entry ? Bytes(bytes, bytes + entry->bytes) : Bytes()});
-    }
-    std::vector<std::pair<uint32_t, Bytes>> texts;
-};
-
 // The files of a table in the default archive, read with a client context.
 class TextPackArchiveTest : public FileReadTestUtil::CReadFolder {
 protected:
@@ -227,7 +220,7 @@ TEST_F(TextPackArchiveTest, TheTablesAndStringFilesLoadFromTheArchive) {
                               "variant\t4\t401 402 403\n",
                               &table, &error))
         << error;
-    constexpr uint32_t kFirst = 300;
+    constexpr uint32_t kFirst = TEXT_FILE_ID_MANIFEST;
     std::vector<STextPackFile> files;
     ASSERT_TRUE(TextPackBuild(table, kFirst, &files, &error)) << error;
     Store(files);
@@ -241,7 +234,7 @@ TEST_F(TextPackArchiveTest, TheTablesAndStringFilesLoadFromTheArchive) {
     EXPECT_EQ(TextGetVoice(4), 44u);
     EXPECT_EQ(TextGetVoiceVariant(4, 1, 0), 403u);
 
-    CTextPackDelivery delivery;
+    CTextTestDelivery delivery;
     for (auto [language, id] : {std::pair{0u, 1u}, {0u, 2u}, {0u, 4u}, {3u, 0u}})
         EXPECT_TRUE(TextCacheRequest(language, id, &delivery));
     // Archive reads finish on another thread; a loader polls at every step

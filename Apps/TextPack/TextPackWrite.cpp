@@ -208,6 +208,12 @@ void TextPackWriteVariants(const STextPackTable& table, std::vector<uint8_t>* ou
     TextPackSaveChunk(TEXT_VARIANTS_FILE_TYPE, TEXT_VARIANTS_CHUNK, TextPackVariantsDef, root, out);
 }
 
+// Built from the game's first text id, the tables land where the client
+// reads them.
+static_assert(uint32_t(TEXTPACK_MANIFEST_OFFSET) == 0 &&
+              uint32_t(TEXT_FILE_ID_VOICES) == TEXT_FILE_ID_MANIFEST + uint32_t(TEXTPACK_VOICES_OFFSET) &&
+              uint32_t(TEXT_FILE_ID_VARIANTS) == TEXT_FILE_ID_MANIFEST + uint32_t(TEXTPACK_VARIANTS_OFFSET));
+
 bool TextPackBuild(const STextPackTable& table, uint32_t firstFileId, std::vector<STextPackFile>* files,
                    std::string* error) {
     files->clear();

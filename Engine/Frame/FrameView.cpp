@@ -4,18 +4,12 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextFile.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Services/File3/File.h"
 
 namespace {
-
-// The text tables' archive file ids, in the order TextPack writes them.
-enum : uint32_t {
-    TEXT_FILE_ID_MANIFEST = 0x100,
-    TEXT_FILE_ID_VOICES = 0x101,
-    TEXT_FILE_ID_VARIANTS = 0x102,
-};
 
 // Without the 3D view's render target the UI draws over the current one,
 // in the base depth range.
@@ -50,10 +44,10 @@ public:
     void TextAdvanceEnd() override { TextRecycleBuffers(); }
     void TextSetLanguage(uint32_t language) override { ::TextSetLanguage(language); }
     void TextSetMissingHandler(Frame::FTextMissing handler) override { ::TextSetMissingHandler(handler); }
-    // The tables are files of the default archive; without one there is
-    // no text.
+    // The tables are game data, read through file-id paths; without an
+    // archive for those there is no text.
     void TextLoadData(uint32_t languageMask) override {
-        if (!FileArchiveGetDefault()) {
+        if (!FileIdPathsHaveArchive()) {
             LogMsg(LOG_SEVERITY_ERROR, "Text tables not loaded: no archive holds them.");
             return;
         }

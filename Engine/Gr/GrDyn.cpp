@@ -44,6 +44,14 @@ CIGrDynaset::CIGrDynaset(uint32_t groupCount, const uint32_t* counts, uint32_t t
     : CIGrGeometry(DDI_ID_DYNASET), m_dynasetType(dynasetType), m_groupTransformCount(arena),
       m_transforms(arena), m_boundsCallback(GrDynasetNoBounds), m_fillCallback(GrDynasetNoFill) {
     m_groupCount = groupCount ? groupCount : transformCount;
+    // Without groups or transforms (a soft body or cloth of no bones) the
+    // set is one group driven by transform 0, so that its model has that
+    // palette entry to place it.
+    if (!m_groupCount) {
+        m_groupCount = 1;
+        counts = nullptr;
+        transforms = nullptr;
+    }
     // A refused table (a zero count) falls back to one transform, 0, a group.
     if (!GrGeoFillTransformTables(m_groupCount, counts, transformCount, transforms, &m_groupTransformCount,
                                   &m_transforms, &m_transformsUsed))

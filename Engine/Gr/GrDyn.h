@@ -67,7 +67,8 @@ public:
     CIGrDynaset(uint32_t transformIndex, uint16_t dynasetType, unsigned arena = MEM_ARENA_DEFAULT);
     // groupCount groups (transformCount when 0), each with counts[g] (all 1
     // when null) transforms; max(groups, transformCount) transform entries
-    // from transforms (all 0 when null).
+    // from transforms (all 0 when null). With both counts 0, one group of
+    // transform 0.
     CIGrDynaset(uint32_t groupCount, const uint32_t* counts, uint32_t transformCount,
                 const uint32_t* transforms, uint16_t dynasetType, unsigned arena = MEM_ARENA_DEFAULT);
     ~CIGrDynaset() override;

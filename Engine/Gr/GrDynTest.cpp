@@ -89,6 +89,8 @@ TEST(GrDynTest, ConstructionFillsTheGroupTables) {
         {"no transform table",
          [] { return GrDynTestMake(3u, nullptr, 1u, nullptr, uint16_t(GR_DYNASET_TYPE_CLOTH)); }, 3, {1, 1, 1},
          {0, 0, 0}, 1},
+        {"no groups and no transforms",
+         [] { return GrDynTestMake(0u, nullptr, 0u, nullptr, uint16_t(GR_DYNASET_TYPE_GENERIC)); }, 1, {1}, {0}, 1},
         {"per-group counts",
          [&] { return GrDynTestMake(2u, counts, 0u, pair, uint16_t(GR_DYNASET_TYPE_GENERIC)); }, 2, {2, 3},
          {4, 1}, 5},

@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrGlyph.h"
 #include "Engine/Gr/GrGlyphTestUtil.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestHeapBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -78,15 +79,16 @@ struct GrGlyphBadCase {
     bool initFails;
 };
 
+const GrGlyphBadCase GR_GLYPH_BAD_CASES[] = {
+    {"unknown run type", {0, 0, 0, 0x2, 0}, true},
+    {"header past the data", {0, 0}, true},
+    {"runs past the data", {0, 3, 0, 0xF, 0}, false},
+    {"run longer than the glyph", {0, 1, 0, 0xF, 5}, true},
+    {"run length past the data", {0, 0xF, 1, 0, 0xF, 0xF}, true},
+};
+
 TEST(GrGlyphTest, MalformedRecordsFailInsteadOfReadingOn) {
-    const GrGlyphBadCase cases[] = {
-        {"unknown run type", {0, 0, 0, 0x2, 0}, true},
-        {"header past the data", {0, 0}, true},
-        {"runs past the data", {0, 3, 0, 0xF, 0}, false},
-        {"run longer than the glyph", {0, 1, 0, 0xF, 5}, true},
-        {"run length past the data", {0, 0xF, 1, 0, 0xF, 0xF}, true},
-    };
-    for (const GrGlyphBadCase& c : cases) {
+    for (const GrGlyphBadCase& c : GR_GLYPH_BAD_CASES) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bytes = GrGlyphTestPack(c.nibbles);
         const FntRangeData range = GrGlyphTestRange(bytes);
@@ -101,6 +103,45 @@ TEST(GrGlyphTest, MalformedRecordsFailInsteadOfReadingOn) {
     }
     const std::vector<uint8_t> one = GrGlyphTestPack({0, 0, 0, 0xF, 0});
     EXPECT_EQ(FntGlyphRecordBytes(GrGlyphTestRange(one), 3), 0u);  // offset past the data
+}
+
+// Every read stays inside the range: each record, whole, cut short by any
+// number of bytes or malformed, lies at the very end of a block of exactly
+// its bytes from the C heap, where the sanitizer build sees a read one byte
+// past it. A record cut short has no length.
+TEST(GrGlyphTest, NoReadPassesTheEndOfTheRange) {
+    struct Range {
+        std::vector<uint8_t> bytes;
+        uint32_t recordBytes;
+    };
+    std::vector<Range> ranges;
+    for (const GrGlyphDecodeCase& c : GR_GLYPH_DECODE_CASES) {
+        const std::vector<uint8_t> whole = GrGlyphTestPack(c.nibbles);
+        for (size_t bytes = 1; bytes <= whole.size(); ++bytes)
+            ranges.push_back({{whole.begin(), whole.begin() + ptrdiff_t(bytes)},
+                              bytes == whole.size() ? uint32_t(bytes) : 0});
+    }
+    for (const GrGlyphBadCase& c : GR_GLYPH_BAD_CASES)
+        ranges.push_back({GrGlyphTestPack(c.nibbles), 0});
+    for (const auto& [bytes, recordBytes] : ranges) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const TTestHeapBlock<uint8_t> block = TestHeapCopy(bytes);
+        const FntRangeData range = {block.get(), uint32_t(bytes.size())};
+        FntRle rle;
+        rle.Init(range.data, range.data + range.bytes);
+        uint8_t value;
+        while (rle.ReadPixel(&value)) {
+        }
+        EXPECT_LE(rle.End(), range.data + range.bytes);
+        EXPECT_EQ(FntGlyphRecordBytes(range, 0), recordBytes);
+        FntGlyph entry = {};
+        std::vector<uint8_t> dest(64 * 16);
+        FntGlyphDraw(entry, range, dest.data(), 64, {0, 0, 64, 16});
+        FntGlyphProfile(&entry, range, 16, 1, true);
+        TFArray<uint32_t> offsets;
+        CLogCatcher log;  // a malformed range is refused with a line
+        FntRangeScan(range, 1, &offsets);
+    }
 }
 
 // A 3 x 2 glyph one row below the top of the line: levels by column and row.

@@ -55,6 +55,11 @@ enum : unsigned {
     GR_MATERIAL_BUILTINS = 6,
 };
 
+// The global constant the built-in packs add by alpha (the highlight,
+// "dppush"); their tint is GR_MODEL_CONSTANT_SHADER_KEY. The device's start
+// gives both their neutral values.
+enum : uint32_t { GR_MATERIAL_CONSTANT_HIGHLIGHT = 0x32FBB62A };
+
 struct GrMaterialPackBytes {
     const void* data;
     uint32_t bytes;

@@ -134,10 +134,11 @@ TEST_F(GrModelAppearanceTest, MaterialChangeMovesDrawDataAndProperties) {
     EXPECT_EQ(m_material->GetRefCount(), occluderRefs - 1);
     EXPECT_FALSE(GrIdHasDriverData(DDI_ID_MODEL, m_model->DdiId()));
     {
-        // The driver layer keeps nothing for models and refuses the notice.
         CAssertCatcher asserts;
         GrDevFlush();
-        EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'cmd.type'"));
+        EXPECT_EQ(asserts.Count(), 0u);
+        EXPECT_EQ(m_driver.m_releases,
+                  (std::vector<std::pair<uint32_t, int32_t>>{{DDI_ID_MODEL, m_model->DdiId()}}));
     }
 
     CIGrMaterial* got = GrModelGetSubmodelMaterial(m_model, 1);

@@ -215,8 +215,11 @@ TEST_F(GrModelDataTest, AGeometryChangeRebuildsTheDataAndTellsTheDevice) {
     GrModelSetSubmodelGeometry(model.get(), 0, set.get());
     EXPECT_FALSE(GrIdHasDriverData(DDI_ID_MODEL, model->DdiId()));
     {
-        CAssertCatcher driverFault;  // the driver layer keeps no model data yet
+        CAssertCatcher asserts;
         GrDevFlush();
+        EXPECT_EQ(asserts.Count(), 0u);
+        EXPECT_EQ(m_driver.m_releases,
+                  (std::vector<std::pair<uint32_t, int32_t>>{{DDI_ID_MODEL, model->DdiId()}}));
     }
     EXPECT_EQ(model->m_submodel[0].type, uint32_t(DDI_ID_DYNASET));
     EXPECT_EQ(model->m_submodel[0].geometryId, set->DdiId());

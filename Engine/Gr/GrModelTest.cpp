@@ -193,9 +193,10 @@ TEST_F(GrModelTest, TheDeviceGetsOneReleasePerModelIdItHolds) {
     unseen.reset();
     GrModelFlushFrees();
     EXPECT_EQ(GrModelTestQueuedReleases(*m_device), (std::vector<std::pair<uint32_t, int32_t>>{{DDI_ID_MODEL, id}}));
-    // The driver layer keeps no model data yet and faults on the kind.
     CAssertCatcher asserts;
     GrDevFlush();
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(m_driver.m_releases, (std::vector<std::pair<uint32_t, int32_t>>{{DDI_ID_MODEL, id}}));
 }
 
 TEST_F(GrModelTest, AModelAddedTwiceIsListedOnceAtTheEnd) {

@@ -20,7 +20,6 @@ protected:
             return;
         m_front.Driver().m_ddi = DxDdiGet();
         const float white[4] = {1, 1, 1, 1};
-        DxSetGlobalConstant(0x30463360, white);  // the tint
         DxConstSetPixelRegister(&m_context, 0, white);  // the material colour
         m_orange = GrBuildColorTexture(0x80FF8000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
         m_green = GrBuildColorTexture(0xFF00C000, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);

@@ -2,6 +2,8 @@
 
 #include "Engine/Gr/GrDynTestUtil.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrModelTestUtil.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -81,6 +83,8 @@ bool GrSoftBodyTestAlive(int32_t id) {
     return GrDynasetIdGetVertexCount(id) != 0;
 }
 
+class GrSoftBodyModelTest : public GrModelTestDevice {};
+
 }  // namespace
 
 TEST(GrSoftBodyTest, HoldsItsVerticesAndFillsThemUnchangedInLocalSpace) {
@@ -124,6 +128,29 @@ TEST(GrSoftBodyTest, EachGroupHasOneTransform) {
     for (uint32_t count : dynaset->m_groupTransformCount)
         EXPECT_EQ(count, 1u);
     EXPECT_EQ(GrDynasetGetTransformCount(dynaset), 10u);
+}
+
+// A body of no bones is one group of transform 0, so its model has that
+// palette entry and places it there.
+TEST_F(GrSoftBodyModelTest, WithoutTransformsItIsOneGroupOfTransformZero) {
+    GrSoftBodyTestBody soft(3, 3, {});
+    ASSERT_NE(soft.body, nullptr);
+    uint32_t groupCount = 0;
+    const uint32_t* transforms = nullptr;
+    GrDynasetGetGroupTransforms(soft.body->GetDynaset(), &groupCount, &transforms);
+    ASSERT_EQ(groupCount, 1u);
+    EXPECT_EQ(transforms[0], 0u);
+    GrModelTestPtr model = Make(1, soft.body->GetDynaset());
+    ASSERT_NE(model, nullptr);
+    GrTransTranslate(GR_TRANSFORM_WORLD, {4, 5, 6});
+    CAssertCatcher asserts;
+    GrModelSetTransform(model.get(), 0);
+    EXPECT_EQ(asserts.Count(), 0u);
+    uint32_t count = 0;
+    const Transform* palette = GrModelDdiGetMatrices(model->DdiId(), 0, &count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ((std::vector<float>{palette[0].m[0][3], palette[0].m[1][3], palette[0].m[2][3]}),
+              (std::vector<float>{4, 5, 6}));
 }
 
 TEST(GrSoftBodyTest, TheBoxSpansTheVerticesInLocalSpace) {

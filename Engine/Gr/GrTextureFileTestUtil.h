@@ -16,13 +16,13 @@
 #include "Services/File3/FileArchiveTestUtil.h"
 #include "Services/JobManager/JobManager.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestJobManager.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -85,10 +85,29 @@ inline CIGrTexture2dData* GrTexFileTestData(const CIGrTexture* texture) {
     return static_cast<CIGrTexture2dData*>(texture->Data());
 }
 
-// Test files in an archive of a temporary folder, the default archive while
-// it is open, with the job workers running; quality 0, the start-up
+// The texture settings of the file tests: quality 0, the start-up
 // level-of-detail settings, level of detail on and no throttled log line
-// dropped. Close checks that no load is left and puts the settings back.
+// dropped (the throttle's clock moves a minute a line).
+inline void GrTexFileTestApplySettings() {
+    LogCatcherUnthrottle();
+    IGrTextureSetQuality(0);
+    GrTextureSetMinDimension(128, 1080.0f);
+    GrTextureSetLodEnabled(true);
+}
+
+// Checks that no load is left and puts the settings back.
+inline void GrTexFileTestRestoreSettings() {
+    EXPECT_EQ(GrTextureGetPendingCount(), 0u);
+    EXPECT_EQ(GrTextureLodGetEntryCount(), 0u);
+    EXPECT_EQ(GrTex2dFileOrphanCount(), 0u);
+    IGrTextureSetQuality(0);
+    GrTextureSetMinDimension(128, 1080.0f);
+    GrTex2dFileSetWaitLimit(10000);
+    LogSetThrottleClock(nullptr);
+}
+
+// Test files in an archive of a temporary folder, the default archive while
+// it is open, with the job workers running and the file tests' settings.
 class CGrTexFileTestArchive {
 public:
     bool Open() {
@@ -102,26 +121,12 @@ public:
         if (!m_archive)
             return false;
         FileArchiveSetDefault(m_archive);
-        // Every line reaches the log: the throttle's clock moves a minute a
-        // line.
-        LogSetThrottleClock([] {
-            static std::atomic<uint32_t> s_now;
-            return s_now += 60000;
-        });
-        IGrTextureSetQuality(0);
-        GrTextureSetMinDimension(128, 1080.0f);
-        GrTextureSetLodEnabled(true);
+        GrTexFileTestApplySettings();
         return true;
     }
 
     void Close() {
-        EXPECT_EQ(GrTextureGetPendingCount(), 0u);
-        EXPECT_EQ(GrTextureLodGetEntryCount(), 0u);
-        EXPECT_EQ(GrTex2dFileOrphanCount(), 0u);
-        IGrTextureSetQuality(0);
-        GrTextureSetMinDimension(128, 1080.0f);
-        GrTex2dFileSetWaitLimit(10000);
-        LogSetThrottleClock(nullptr);
+        GrTexFileTestRestoreSettings();
         if (m_mounts)
             MultiArchiveUnmountAll();
         if (m_archive) {
@@ -145,10 +150,13 @@ public:
     }
 
     // The asset service names each pair's second file as the
-    // high-resolution companion of its first.
+    // high-resolution companion of its first. A manifest refuses reserved
+    // base ids (ASSET_RESERVED_BASE_IDS): the pairs use ids above them.
     void SetCompanions(const std::vector<PackAssetManifestStreamV0>& companions) {
         std::vector<PackAssetManifestRecordV0> records;
         for (const PackAssetManifestStreamV0& pair : companions) {
+            EXPECT_TRUE(AssetManifestAcceptsBaseId(pair.parentBaseId) &&
+                        AssetManifestAcceptsBaseId(pair.streamBaseId));
             records.push_back({pair.parentBaseId, pair.parentBaseId, 16});
             records.push_back({pair.streamBaseId, pair.streamBaseId, 16});
         }

@@ -60,6 +60,8 @@ TEST_F(AnimControlCompoundTest, PlayTimeLaysThePartsOnTheTimeline) {
         {"5 s", 5.0f, 0.0f, 0, 1.0f, 4.0f, 5.0f, false, 5.0f},
         {"one pass", 0.0f, 0.0f, 0, 1.0f, 3.0f, 4.0f, false, 4.0f},
         {"inside start", 0.5f, 0.0f, 0, 0.5f, -2.0f, -2.0f, false, 0.5f},
+        // A play time of the whole start ends with the start.
+        {"the whole start", 1.0f, 0.0f, 0, 1.0f, -2.0f, -2.0f, false, 1.0f},
         {"inside end", 1.5f, 0.0f, 0, 1.0f, -2.0f, 1.5f, false, 1.5f},
         {"start skipped", 5.0f, 1.5f, 0, -2.0f, 4.0f, 5.0f, false, 5.0f},
         // One pass of the loop from 0.5 lasts 1.5 s; the end follows at once.

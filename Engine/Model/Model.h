@@ -21,6 +21,9 @@ public:
     virtual void AnimationInit() = 0;
     // Releases the files, lights and wind.
     virtual void Shutdown() = 0;
+    // The bone labels of the models that show them, once a frame (where the
+    // view draws its other debug shapes).
+    virtual void DrawDebugLabels() = 0;
 
 protected:
     ~IService() = default;

@@ -1,6 +1,8 @@
 // The per-frame driving of models: files, appearances and the clocks of
 // animated root models, and the renderer compute of each animated tree.
 
+#include "Engine/Model/AnimLayer.h"
+#include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
@@ -85,12 +87,38 @@ bool CModel::GetFileSphere(const ModelFileData* data, const Transform& transform
     return true;
 }
 
+bool CModel::GetLayerSphere(Vec3* outCentre, float* outRadius) const {
+    const uint32_t layerCount = m_animLayerSet ? m_animLayerSet->layers.Count() : 0;
+    bool found = false;
+    Vec3 centre{};
+    float radius = 0.0f;
+    for (uint32_t i = 0; i < layerCount; ++i) {
+        const ModelAnimLayer* layer = m_animLayerSet->layers[i];
+        float sphere[4];
+        layer->GetBoundingSphere(sphere);
+        if (!(sphere[3] > 0.0f))
+            continue;
+        const Vec3 layerCentre{sphere[0], sphere[1], sphere[2]};
+        // The first sphere as it is; each later one moves the running
+        // sphere toward it by the layer's weight.
+        const float weight = found ? layer->GetWeight() : 1.0f;
+        centre = centre + (layerCentre - centre) * weight;
+        radius += (sphere[3] - radius) * weight;
+        found = true;
+    }
+    if (!found)
+        return false;
+    *outCentre = MathTransformPoint(m_transform, centre);
+    *outRadius = radius * MathTransformGetScale(m_transform).x;
+    return true;
+}
+
 bool CModel::GetTreeSphere(Vec3* outCentre, float* outRadius) const {
     *outCentre = Vec3{m_transform.m[0][3], m_transform.m[1][3], m_transform.m[2][3]};
     *outRadius = MODEL_DEFAULT_RADIUS * MathTransformGetScale(m_transform).x;
-    // The spheres of animation layers join here with their module.
     const CModelFile* geometry = m_geomFiles.Count() ? m_geomFiles[0] : nullptr;
-    const bool found = geometry && GetFileSphere(geometry->m_data, m_transform, outCentre, outRadius);
+    const bool found = GetLayerSphere(outCentre, outRadius) ||
+                       (geometry && GetFileSphere(geometry->m_data, m_transform, outCentre, outRadius));
     return MergeLinkedChildSpheres(outCentre, outRadius, found);
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,74 @@ TEST_F(ModelAdvanceTest, TheComputeBoundsFollowTheGeometrySphere) {
     EXPECT_EQ(min, (Vec3{12 - 8, 24 - 8, 36 - 8}));
     EXPECT_EQ(max, (Vec3{12 + 8, 24 + 8, 36 + 8}));
     model->Release();
+}
+
+// The clip's bounds sphere in the file's own copy of its records.
+void ModelAdvanceSetClipSphere(const CModel* model, const char* clip, const Vec3& centre, float radius) {
+    const ModelFileAnimationBank* bank = model->GetRootFile()->m_animBank;
+    const Token64 token = Token64FromStr(clip);
+    for (uint32_t i = 0; bank && i < bank->animations.Count(); ++i) {
+        auto* record = const_cast<ModelAnimationData*>(bank->animations.Data()[i].Get());
+        if (record && record->token == token) {
+            const float values[4] = {centre.x, centre.y, centre.z, radius};
+            std::memcpy(record->center, values, sizeof(record->center));
+            record->radius = radius;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no clip " << clip;
+}
+
+void ModelAdvancePlay(CModel* model, uint32_t layer, const char* clip) {
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, Token64FromStr(clip));
+    model->PlayAnimation(layer, &request);
+}
+
+// A layered model is bounded by its layers' clip spheres, each later layer
+// moving the sphere toward its own by its weight, in place of the file's
+// sphere; a layer whose clips have no sphere counts for nothing.
+TEST_F(ModelAdvanceTest, TheComputeBoundsOfALayeredModelBlendItsLayersSpheres) {
+    m_name = Put(u"Models/Layered.modl", ModelTestFiles::SkinnedTwoLodText() + "animation Run 1\npos Hips 0   0 1 0\n");
+    struct Case {
+        const char* what;
+        float upperWeight;
+        bool upperSphere;
+        Vec3 centre;
+        float radius;
+    };
+    const Case cases[] = {
+        {"upper layer at half weight", 0.5f, true, {2, 0, 0}, 3},
+        {"upper layer at full weight", 1.0f, true, {4, 0, 0}, 4},
+        {"upper layer without weight", 0.0f, true, {0, 0, 0}, 2},
+        {"upper clip without a sphere", 0.5f, false, {0, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModel* model = NewModel();
+        ModelAdvanceSetClipSphere(model, "Walk", {0, 0, 0}, 2);
+        ModelAdvanceSetClipSphere(model, "Run", {4, 0, 0}, c.upperSphere ? 4.0f : 0.0f);
+        ModelAdvancePlay(model, 0, "Walk");
+        ModelAdvancePlay(model, 1, "Run");
+        model->SetLayerWeight(1, c.upperWeight);
+        model->AdvanceAnimation(0.25f, false);
+        SetNeedsAnimating(model, true);
+        AttachCompute(model);
+        Transform placed;
+        MathTransformScale(&placed, Vec3{2, 2, 2});
+        placed.m[0][3] = 10;
+        model->SetTransform(placed);
+        Vec3 min, max;
+        ASSERT_TRUE(GrModelGetComputeBounds(model->m_model, &min, &max));
+        const Vec3 centre{10 + 2 * c.centre.x, 2 * c.centre.y, 2 * c.centre.z};
+        const float radius = 2 * c.radius;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&min.x)[axis], (&centre.x)[axis] - radius, 1e-4f) << axis;
+            EXPECT_NEAR((&max.x)[axis], (&centre.x)[axis] + radius, 1e-4f) << axis;
+        }
+        model->m_animateLink.Unlink();
+        model->Release();
+    }
 }
 
 TEST(ModelAdvanceSphere, AFileSphereNeedsARadius) {

@@ -211,7 +211,7 @@ void ModelUpdateClouds(CModel* model, float dt, const Vec3& windForce) {
         TModelLocalArray<IGrObstacle*, 16> obstacles;
         ModelEnabledFreeObstacles(*effects, &obstacles);
         GrCloudUpdate(model->m_scene, effects->m_clouds[c].cloud, t, wind.direction, wind.speed, obstacles.Count(),
-                      obstacles.Ptr(), GetEmitterBoneSegments, owner);
+                      obstacles.Ptr(), ModelEmitterBoneSegments, owner);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Engine/Model/ModelInt.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
+#include "Core/Basics/MathQuat.h"
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Services/Token/Token.h"
@@ -50,6 +51,8 @@ constexpr float DEBUG_VIS_PATH_KEY_DROP = -12.0f;
 constexpr uint32_t DEBUG_VIS_PATH_FROM_COLOR = ModelDebugVisColor(255, 255, 255, 255);
 constexpr uint32_t DEBUG_VIS_PATH_TO_COLOR = ModelDebugVisColor(255, 0, 0, 255);
 constexpr size_t DEBUG_VIS_BONE_NAME_CHARS = 80;
+// A token's number lives in its top four bits.
+constexpr Token64 DEBUG_VIS_TOKEN_NUMBER_MASK = 0xF000'0000'0000'0000ull;
 
 constexpr uint32_t kDebugVisPoseColors[] = {
     ModelDebugVisColor(0, 0, 255, 255),
@@ -141,6 +144,82 @@ void DebugVisAddCollisionMesh(const ModelCollisionMeshV10& mesh, const Transform
         ModelDebugVisAddSegment(MODEL_DEBUG_VIS_LINES, pb, color, pc, color);
         ModelDebugVisAddSegment(MODEL_DEBUG_VIS_LINES, pc, color, pa, color);
     }
+}
+
+// The collision animation of token (the list is sorted by token), else of
+// the token without its number when it has one; null without either.
+const ModelCollisionAnimationV10* DebugVisFindCollisionAnimation(const ModelFileCollisionV10& collision,
+                                                                 Token64 token) {
+    const uint32_t count = collision.animations.Count();
+    const ModelCollisionAnimationV10* animations = collision.animations.Data();
+    auto find = [&](Token64 wanted) -> const ModelCollisionAnimationV10* {
+        uint32_t low = 0;
+        uint32_t high = count;
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (Token64(animations[middle].animation) < wanted)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low < count && Token64(animations[low].animation) == wanted ? &animations[low] : nullptr;
+    };
+    if (const ModelCollisionAnimationV10* found = find(token))
+        return found;
+    return (token & DEBUG_VIS_TOKEN_NUMBER_MASK) ? find(token & ~DEBUG_VIS_TOKEN_NUMBER_MASK) : nullptr;
+}
+
+ModelCollisionKeyFrameV10 DebugVisKeyFrame(const NPackFile::TPackArray<ModelCollisionKeyFrameV10>& keys,
+                                           uint32_t i) {
+    ModelCollisionKeyFrameV10 key;
+    std::memcpy(&key, keys.Data() + i, sizeof(key));
+    return key;
+}
+
+// The object's place at time: its keys held before the first and after the
+// last, between two keys the position blended linearly and the rotation by
+// normalised linear blending; the identity without keys.
+Transform DebugVisSampleKeyFrames(const NPackFile::TPackArray<ModelCollisionKeyFrameV10>& keys, float time) {
+    Transform out;
+    MathTransformIdentity(&out);
+    const uint32_t count = keys.Count();
+    if (!count)
+        return out;
+    uint32_t next = 0;
+    while (next < count && DebugVisKeyFrame(keys, next).time <= time)
+        ++next;
+    const ModelCollisionKeyFrameV10 a = DebugVisKeyFrame(keys, next ? next - 1 : 0);
+    const ModelCollisionKeyFrameV10 b = DebugVisKeyFrame(keys, next < count ? next : count - 1);
+    const float span = b.time - a.time;
+    const float t = next && next < count && span != 0.0f ? (time - a.time) / span : 0.0f;
+    const Vec3 from{a.position[0], a.position[1], a.position[2]};
+    const Vec3 to{b.position[0], b.position[1], b.position[2]};
+    const Quat rotation = MathQuatNlerp(Quat{a.orientation[0], a.orientation[1], a.orientation[2], a.orientation[3]},
+                                        Quat{b.orientation[0], b.orientation[1], b.orientation[2], b.orientation[3]}, t);
+    // A stored rotation of no length turns nothing.
+    if (!(MathDot(rotation, rotation) > 0.0f) || !std::isfinite(MathDot(rotation, rotation)))
+        MathTransformTranslation(&out, from + (to - from) * t);
+    else
+        MathTransformFromQuat(&out, rotation, from + (to - from) * t);
+    return out;
+}
+
+// The control the model shows most: the greatest effective weight, the
+// first of equal ones; null when nothing plays.
+const IAnimationControl* DebugVisCurrentControl(const CModel& model) {
+    if (!model.m_animLayerSet)
+        return nullptr;
+    const IAnimationControl* current = nullptr;
+    float weight = 0.0f;
+    const auto& controls = model.m_animLayerSet->controls;
+    for (const IAnimationControl* control = controls.Head(); control; control = controls.Next(control)) {
+        const float effective = control->GetEffectiveWeight();
+        if (!current || effective > weight) {
+            current = control;
+            weight = effective;
+        }
+    }
+    return current;
 }
 
 // Segments between consecutive positions of the record, each lowered by its
@@ -357,6 +436,8 @@ void CModelDebugVis::Draw() {
         for (IAnimationControl* control = controls.Head(); control; control = controls.Next(control))
             DebugVisAddRootMotionPaths(*m_model, control->GetToken());
     }
+    if (m_displayFlags & MODEL_DEBUG_VIS_BONE_BOXES)
+        DrawBindingBoxes();
     DebugVisSetLabelled(m_model, (m_displayFlags & MODEL_DEBUG_VIS_BONE_LABELS) != 0);
     if (m_displayFlags & MODEL_DEBUG_VIS_BOUNDS)
         DrawBounds();
@@ -367,17 +448,77 @@ void CModelDebugVis::Draw() {
         m_model->GetBoundingSphere(&centre, &radius);
         m_debugModel->DrawSphere(centre, radius, DEBUG_VIS_SPHERE_COLOR, DEBUG_VIS_SPHERE_RINGS);
     }
+    if (m_debugModel && (m_displayFlags & (MODEL_DEBUG_VIS_IK_TERRAIN | MODEL_DEBUG_VIS_IK_CHAINS)))
+        ModelDebugVisDrawIK(*m_model, m_displayFlags, m_debugModel);
     if (m_debugModel)
         m_debugModel->Update();
 }
 
 void CModelDebugVis::DrawCollision() const {
+    const IAnimationControl* control = DebugVisCurrentControl(*m_model);
     for (uint32_t i = 0; i < m_model->m_geomFiles.Count(); ++i) {
         const ModelFileCollisionV10* collision = m_model->m_geomFiles[i]->m_collisionData;
         if (!collision)
             continue;
-        for (uint32_t mesh = 0; mesh < collision->meshes.Count(); ++mesh)
-            DebugVisAddCollisionMesh(collision->meshes.Data()[mesh], m_model->m_transform);
+        const uint32_t meshCount = collision->meshes.Count();
+        TFArray<Transform> transforms;
+        transforms.SetCount(meshCount);
+        for (uint32_t mesh = 0; mesh < meshCount; ++mesh)
+            transforms[mesh] = m_model->m_transform;
+        const ModelCollisionAnimationV10* animation =
+            control ? DebugVisFindCollisionAnimation(*collision, control->GetToken()) : nullptr;
+        for (uint32_t o = 0; animation && o < animation->objects.Count(); ++o)
+            PlaceAnimatedShapes(animation->objects.Data()[o], control->GetLocalTime(true), &transforms);
+        for (uint32_t mesh = 0; mesh < meshCount; ++mesh)
+            DebugVisAddCollisionMesh(collision->meshes.Data()[mesh], transforms[mesh]);
+    }
+}
+
+// The meshes an animated object moves (its shapes count meshes first) take
+// its place at time, under the model's transform.
+void CModelDebugVis::PlaceAnimatedShapes(const ModelCollisionAnimatedObjectV10& object, float time,
+                                         TFArray<Transform>* meshTransforms) const {
+    const Transform local = DebugVisSampleKeyFrames(object.keyFrames, time);
+    Transform placed;
+    MathTransformMultiply(&placed, local, m_model->m_transform);
+    for (uint32_t k = 0; k < object.shapeIndices.Count(); ++k) {
+        uint32_t shape;
+        std::memcpy(&shape, object.shapeIndices.Data() + k, sizeof(shape));
+        if (shape < meshTransforms->Count())
+            (*meshTransforms)[shape] = placed;
+    }
+}
+
+// The box of every bone binding of every mesh: its bound is in the mesh's
+// rest space, so its corners go through the bone's composite (inverse rest
+// world, then world) matrix, which is its box in bone space through the
+// bone's world matrix.
+void CModelDebugVis::DrawBindingBoxes() const {
+    for (uint32_t f = 0; f < m_model->m_geomFiles.Count(); ++f) {
+        const ModelFileGeometry* geometry = m_model->m_geomFiles[f]->m_geomData;
+        for (uint32_t m = 0; geometry && m < geometry->meshes.Count(); ++m) {
+            if (const ModelMeshData* mesh = geometry->meshes.Data()[m].Get())
+                DrawMeshBindingBoxes(*mesh);
+        }
+    }
+}
+
+void CModelDebugVis::DrawMeshBindingBoxes(const ModelMeshData& mesh) const {
+    const uint32_t count = std::min(mesh.boneBindings.Count(), mesh.bounds.Count());
+    const int32_t poseBones = Granny::GetWorldPoseBoneCount(m_model->m_worldPose);
+    for (uint32_t b = 0; b < count; ++b) {
+        Token64 token;
+        GrBoundData bound;
+        std::memcpy(&token, mesh.boneBindings.Data() + b, sizeof(token));
+        std::memcpy(&bound, mesh.bounds.Data() + b, sizeof(bound));
+        const int32_t bone = m_model->GetBoneIndex(token);
+        if (bone < 0 || bone >= poseBones)
+            continue;
+        Transform composite;
+        MathTransformFrom4x4(&composite, *Granny::GetWorldPoseComposite4x4(m_model->m_worldPose, bone));
+        const Vec3 centre{bound.center[0], bound.center[1], bound.center[2]};
+        const Vec3 extent{bound.boxExtent[0], bound.boxExtent[1], bound.boxExtent[2]};
+        ModelDebugVisAddBox(MODEL_DEBUG_VIS_LINES, centre - extent, centre + extent, DEBUG_VIS_BOX_COLOR, &composite);
     }
 }
 
@@ -572,10 +713,11 @@ void ModelDrawBoneLabels(const CModel& model, IGrDebugRender2d* render2d, bool s
             char name[DEBUG_VIS_BONE_NAME_CHARS + 1];
             Token64ToStr(model.GetBoneToken(bone), name, sizeof(name));
             std::string entry = name;
-            if (filter && !StrStrI(entry.c_str(), filter))
-                continue;
             if (showIndex)
                 entry += "[" + std::to_string(bone) + "]";
+            // The filter sees the entry as it is drawn, index and all.
+            if (filter && !StrStrI(entry.c_str(), filter))
+                continue;
             Vec3 position;
             model.GetBoneWorldPosition(&position, bone);
             label(position, entry);

@@ -15,6 +15,8 @@ class CIGrAppDynaset;
 class CIGrModel;
 class IGrDebugModel;
 class IGrDebugRender2d;
+struct ModelCollisionAnimatedObjectV10;
+struct ModelMeshData;
 
 namespace Granny {
 struct WorldPose;
@@ -91,6 +93,10 @@ private:
     void ResizeLayerPoses(uint32_t layerCount, uint32_t boneCount);
     void FreeLayerPoses();
     void DrawCollision() const;
+    void PlaceAnimatedShapes(const ModelCollisionAnimatedObjectV10& object, float time,
+                             TFArray<Transform>* meshTransforms) const;
+    void DrawBindingBoxes() const;
+    void DrawMeshBindingBoxes(const ModelMeshData& mesh) const;
     void DrawSkeletons() const;
     void DrawPose(Granny::WorldPose* pose, uint32_t color) const;
     void DrawBounds() const;
@@ -114,6 +120,12 @@ void ModelDebugVisDestroy(CModelDebugVis* vis);
 // The pose the layer's sampling builds for the visualisation; null without
 // one.
 Granny::WorldPose* ModelDebugVisLayerPose(const CModelDebugVis* vis, uint32_t layer);
+
+// The inverse-kinematics state through the debug model: with
+// MODEL_DEBUG_VIS_IK_TERRAIN the terrain orientation (the smoothed ground
+// normal and the probe rays), with MODEL_DEBUG_VIS_IK_CHAINS the aim, leg
+// and arm chains with their targets (ModelDebugVisIK.cpp).
+void ModelDebugVisDrawIK(const CModel& model, uint32_t flags, IGrDebugModel* debugModel);
 
 // Appends the 12 edges of the box, each corner through transform when
 // given, to a line list and grows the bounds of the collected points.

@@ -6,14 +6,21 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Model/AnimControl.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelIK.h"
+#include "Engine/Model/ModelIKArm.h"
+#include "Engine/Model/ModelIKTerrain.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,8 +28,9 @@
 namespace NModel {
 namespace {
 
-// Root at the origin, Arm one unit up the y axis, both unturned.
-const char* const kDebugVisStick = R"(
+// Root at the origin, Arm one unit up the y axis, both unturned; a rigid
+// triangle on Root.
+const char* const kDebugVisStickMesh = R"(
 skeleton Stick
 bone Root - 0 0 0
 bone Arm Root 0 1 0
@@ -32,6 +40,9 @@ vertex 0 0 0   0 0 1  0 0
 vertex 1 0 0   0 0 1  1 0
 vertex 0 1 0   0 0 1  0 1
 tri 0 1 2
+)";
+// Its material and a clip that lifts Arm to (0, 2, 0).
+const char* const kDebugVisStickRest = R"(
 permutation Default
 material Steel - id 0 sort 1
 texture -
@@ -100,11 +111,31 @@ public:
     int begun = 0, rendered = 0;
 };
 
+// View and projection that map x and y as they are: the unit square fills
+// the recorder's 200 x 100 screen.
+class CDebugVisUnitScreen {
+public:
+    CDebugVisUnitScreen() {
+        GrTransPush(GR_TRANSFORM_VIEW);
+        GrTransPush(GR_TRANSFORM_PROJECTION);
+        GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+        GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, 0.1f, 10.0f);
+    }
+    ~CDebugVisUnitScreen() {
+        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+        GrTransPop(GR_TRANSFORM_VIEW, 1);
+    }
+    CDebugVisUnitScreen(const CDebugVisUnitScreen&) = delete;
+    CDebugVisUnitScreen& operator=(const CDebugVisUnitScreen&) = delete;
+};
+
 class ModelDebugVisTest : public CModelTest {
 protected:
+    virtual std::string Description() const { return std::string(kDebugVisStickMesh) + kDebugVisStickRest; }
     void SetUp() override {
         CModelTest::SetUp();
-        m_model = Finalized(Put(u"Models/DebugVisStick.modl", kDebugVisStick));
+        m_model = Finalized(Put(u"Models/DebugVisStick.modl", Description()));
         m_recorder = new CGrDebugModelRecorder;
         m_recorder->AddRef();
         m_model->m_debugVis = ModelDebugVisCreate(m_model, m_recorder);
@@ -370,12 +401,7 @@ TEST_F(ModelDebugVisTest, RootMotionPathsFollowThePlayingClip) {
 }
 
 TEST_F(ModelDebugVisTest, ScreenLabelsFollowTheFilterAndRegistration) {
-    GrTransPush(GR_TRANSFORM_VIEW);
-    GrTransPush(GR_TRANSFORM_PROJECTION);
-    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
-    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
-    // x and y as they are: the unit square fills the 200 x 100 screen.
-    GrTransOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, 0.1f, 10.0f);
+    const CDebugVisUnitScreen screen;
     CDebugVisTextRecorder* texts = new CDebugVisTextRecorder;
     texts->AddRef();
     m_model->DebugVisCall2(texts, true, "AR");
@@ -420,8 +446,249 @@ TEST_F(ModelDebugVisTest, ScreenLabelsFollowTheFilterAndRegistration) {
     ModelDebugVisDrawLabels();
     EXPECT_TRUE(texts->texts.empty());
     texts->Release();
-    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
-    GrTransPop(GR_TRANSFORM_VIEW, 1);
+}
+
+// The view's model service draws the registered models' bone labels once a
+// frame into the shared 2D renderer.
+TEST_F(ModelDebugVisTest, TheModelServiceDrawsTheBoneLabels) {
+    const CDebugVisUnitScreen screen;
+    CDebugVisTextRecorder* texts = new CDebugVisTextRecorder;
+    texts->AddRef();
+    ModelDebugVisSetRender2d(texts);
+    Draw(MODEL_DEBUG_VIS_BONE_LABELS);
+    ModelServiceGet()->DrawDebugLabels();
+    EXPECT_EQ(texts->begun, 1);
+    EXPECT_EQ(texts->rendered, 1);
+    EXPECT_EQ(texts->texts.size(), 2u) << "root and arm";
+    texts->Release();
+}
+
+// The filter is matched against the entry as drawn: with the index shown,
+// its "[index]" suffix is part of what the filter may match.
+TEST_F(ModelDebugVisTest, TheLabelFilterSeesTheIndexSuffix) {
+    const CDebugVisUnitScreen screen;
+    const struct {
+        bool showIndex;
+        const char* filter;
+        std::vector<std::string> drawn;
+    } kCases[] = {
+        {true, "M[1", {"arm[1]"}},
+        {true, "[0]", {"root[0]"}},
+        {true, "]", {"arm[1]", "root[0]"}},
+        {false, "M[1", {}},
+        {false, "ROO", {"root"}},
+    };
+    CDebugVisTextRecorder* texts = new CDebugVisTextRecorder;
+    texts->AddRef();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.filter);
+        texts->texts.clear();
+        m_model->DebugVisCall2(texts, c.showIndex, c.filter);
+        std::vector<std::string> drawn;
+        for (const auto& t : texts->texts)
+            drawn.push_back(t.text);
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    texts->Release();
+}
+
+// The stick with a sleeve skinned to Arm (its box from (0, 1, 0) to (1, 1.5,
+// 1) at rest) and a clip Wave01, whose token carries a number.
+const char* const kDebugVisSleeve = R"(
+mesh Sleeve skinned material 0
+bind Arm
+vertex 0 1 0     0 0 1  0 0   0 1
+vertex 1 1 0     0 0 1  1 0   0 1
+vertex 0 1.5 1   0 0 1  0 1   0 1
+tri 0 1 2
+)";
+const char* const kDebugVisWave = R"(
+animation Wave01 1
+pos Arm 0   0 1 0
+)";
+
+class ModelDebugVisSleeveTest : public ModelDebugVisTest {
+protected:
+    std::string Description() const override {
+        return std::string(kDebugVisStickMesh) + kDebugVisSleeve + kDebugVisStickRest + kDebugVisWave;
+    }
+
+    IAnimationControl* Play(const char* clip, float localTime) {
+        ModelAnimRequest request;
+        ModelAnimRequestInitToken(&request, Token64FromStr(clip));
+        IAnimationControl* control = nullptr;
+        m_model->PlayAnimation(0, &request, &control);
+        EXPECT_NE(control, nullptr) << clip;
+        if (control)
+            control->SetLocalTime(localTime);
+        return control;
+    }
+};
+
+// Each bone binding's box through its bone: the rigid mesh's on Root (a
+// point: its vertices weigh on no bone) stays, the sleeve's follows Arm up
+// by one when Lift lifts it.
+TEST_F(ModelDebugVisSleeveTest, BindingBoxesFollowTheirBones) {
+    const uint32_t box = ModelDebugVisColor(255, 255, 255, 64);
+    Draw(MODEL_DEBUG_VIS_BONE_BOXES);
+    std::vector<SDebugVisSegment> segments = DebugVisSegments(MODEL_DEBUG_VIS_LINES);
+    EXPECT_EQ(segments.size(), 24u);
+    EXPECT_TRUE(DebugVisHasSegment(segments, {0, 0, 0}, {0, 0, 0}, box));
+    EXPECT_TRUE(DebugVisHasSegment(segments, {0, 1, 0}, {1, 1, 0}, box));
+    EXPECT_TRUE(DebugVisHasSegment(segments, {0, 1, 1}, {0, 1.5f, 1}, box));
+
+    Play("Lift", 0.5f);
+    Draw(MODEL_DEBUG_VIS_BONE_BOXES);
+    segments = DebugVisSegments(MODEL_DEBUG_VIS_LINES);
+    EXPECT_EQ(segments.size(), 24u);
+    EXPECT_TRUE(DebugVisHasSegment(segments, {0, 0, 0}, {0, 0, 0}, box)) << "Root stays";
+    EXPECT_TRUE(DebugVisHasSegment(segments, {0, 2, 0}, {1, 2, 0}, box));
+    EXPECT_TRUE(DebugVisHasSegment(segments, {0, 2, 1}, {0, 2.5f, 1}, box));
+    EXPECT_FALSE(DebugVisHasSegment(segments, {0, 1, 0}, {1, 1, 0}, box));
+
+    Draw(MODEL_DEBUG_VIS_SKELETON);
+    for (const SDebugVisSegment& s : DebugVisSegments(MODEL_DEBUG_VIS_LINES))
+        EXPECT_NE(s.fromColor, box) << "no boxes without the flag";
+    m_model->m_animateLink.Unlink();
+}
+
+// A collision face moved by the animated object of the clip that plays: its
+// keys (2, 0, 0) unturned at 0.25 s and (6, 0, 0) turned a quarter about z
+// at 0.75 s, held outside them; a numbered clip without an animation of its
+// own takes its base token's ("Wave", (0, 0, 20)). The model stands at
+// (0, 100, 0).
+TEST_F(ModelDebugVisSleeveTest, AnimatedCollisionFollowsThePlayingClipsKeys) {
+    NPackFile::CRecordHeap heap;
+    auto* collision = ModelFileNew<ModelFileCollisionV10>(&heap);
+    ModelCollisionMeshV10* mesh = ModelFileNewArray(&heap, &collision->meshes, 1);
+    const float vertices[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    ModelFileCopyArray(&heap, &mesh->vertices, vertices, 3);
+    const uint16_t indices[3] = {0, 1, 2};
+    ModelFileCopyArray(&heap, &mesh->indices, indices, 3);
+    const float turn = std::sqrt(0.5f);
+    struct Animation {
+        const char* clip;
+        std::vector<ModelCollisionKeyFrameV10> keys;
+    };
+    std::vector<Animation> animations = {
+        {"Lift", {{0.25f, {2, 0, 0}, {0, 0, 0, 1}}, {0.75f, {6, 0, 0}, {0, 0, turn, turn}}}},
+        {"Wave", {{0.0f, {0, 0, 20}, {0, 0, 0, 1}}}},
+    };
+    std::sort(animations.begin(), animations.end(), [](const Animation& a, const Animation& b) {
+        return Token64FromStr(a.clip) < Token64FromStr(b.clip);
+    });
+    ModelCollisionAnimationV10* records = ModelFileNewArray(&heap, &collision->animations, 2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        records[i].animation = Token64FromStr(animations[i].clip);
+        ModelCollisionAnimatedObjectV10* object = ModelFileNewArray(&heap, &records[i].objects, 1);
+        const uint32_t shapes[] = {0, 5};  // shape 5 is no mesh
+        ModelFileCopyArray(&heap, &object->shapeIndices, shapes, 2);
+        ModelFileCopyArray(&heap, &object->keyFrames, animations[i].keys.data(),
+                           uint32_t(animations[i].keys.size()));
+    }
+    CModelFile* file = m_model->m_geomFiles[0];
+    const ModelFileCollisionV10* saved = file->m_collisionData;
+    file->m_collisionData = collision;
+    Transform placed;
+    MathTransformTranslation(&placed, {0, 100, 0});
+    m_model->SetTransform(placed);
+    const uint32_t red = ModelDebugVisColor(255, 0, 0, 255);
+    struct Case {
+        const char* clip;  // null: nothing plays
+        float time;
+        Vec3 a, b;  // where the face's first two corners go
+    } kCases[] = {
+        {nullptr, 0.0f, {0, 100, 0}, {1, 100, 0}},
+        {"Lift", 0.1f, {2, 100, 0}, {3, 100, 0}},
+        {"Lift", 0.5f, {4, 100, 0}, {4 + std::sqrt(0.5f), 100 + std::sqrt(0.5f), 0}},
+        {"Lift", 0.9f, {6, 100, 0}, {6, 101, 0}},
+        {"Wave01", 0.5f, {0, 100, 20}, {1, 100, 20}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.clip ? c.clip : "nothing");
+        SCOPED_TRACE(c.time);
+        IAnimationControl* control = c.clip ? Play(c.clip, c.time) : nullptr;
+        Draw(MODEL_DEBUG_VIS_COLLISION);
+        const std::vector<SDebugVisSegment> segments = DebugVisSegments(MODEL_DEBUG_VIS_LINES);
+        ASSERT_EQ(segments.size(), 3u);
+        EXPECT_TRUE(DebugVisHasSegment(segments, c.a, c.b, red))
+            << segments[0].from.x << "," << segments[0].from.y << "," << segments[0].from.z << " -> "
+            << segments[0].to.x << "," << segments[0].to.y << "," << segments[0].to.z;
+        if (control)
+            control->Stop(0.0f);
+        m_model->AdvanceAnimation(0.0f, false);
+    }
+    file->m_collisionData = saved;
+    m_model->m_animateLink.Unlink();
+}
+
+// The inverse-kinematics state through the debug model: the terrain
+// orientation's probe ray and ground normal with flag 0, the aim chain, its
+// line to the target and the target with flag 1, and an enabled arm's
+// chain, target and palm direction.
+TEST_F(ModelDebugVisTest, InverseKinematicsDrawThroughTheDebugModel) {
+    ModelIKComponent* ikc = m_model->EnsureIKComponent();
+    ikc->m_terrainOrientData = new ModelIKTerrainOrientData;
+    ModelIKTerrainOrientData& terrain = *ikc->m_terrainOrientData;
+    terrain.state = TERRAIN_ORIENT_ON;
+    terrain.probeOffsets.Add(Vec3{1, 0, 0});
+    terrain.probeWeights.Add(1.0f);
+    ikc->ikData = ModelIKDataCreate(m_model);
+    ModelIKData& ik = *ikc->ikData;
+    ik.flags = IK_FLAG_AIM;
+    ik.aim.eyeBone = 1;
+    ik.aim.smoothedTarget = {3, 4, 5};
+    for (const int32_t bone : {0, 1}) {
+        ModelIKAimJoint joint{};
+        joint.bone = bone;
+        ik.aim.aimJoints.Add(joint);
+    }
+    ikc->armData = ModelIKArmDataCreate(m_model);
+    for (const bool enabled : {true, false}) {
+        ModelIKArm arm;
+        arm.endBone = 1;
+        arm.enabled = enabled;
+        arm.smoothedTarget = {1, 1, 1};
+        arm.smoothedNormal = {0, 0, 1};
+        ikc->armData->arms.Add(arm);
+    }
+    using Line = CGrDebugModelRecorder::Line;
+    using Sphere = CGrDebugModelRecorder::Sphere;
+    const std::vector<Line> terrainLines = {
+        {{1, 0, -19.685f}, {1, 0, 39.37f}, ModelDebugVisColor(0, 255, 255, 255)},
+        {{0, 0, 0}, {0, 0, -19.685f}, ModelDebugVisColor(255, 255, 0, 255)},
+    };
+    const uint32_t green = ModelDebugVisColor(0, 255, 0, 255), red = ModelDebugVisColor(255, 0, 0, 255);
+    const std::vector<Line> chainLines = {
+        {{0, 0, 0}, {0, 1, 0}, green},
+        {{0, 1, 0}, {3, 4, 5}, red},
+        {{0, 0, 0}, {0, 1, 0}, green},
+        {{1, 1, 1}, {1, 1, 7}, ModelDebugVisColor(255, 0, 255, 255)},
+    };
+    const std::vector<Sphere> targets = {{{3, 4, 5}, 2.0f, red, 8}, {{1, 1, 1}, 2.0f, red, 8}};
+    const struct {
+        uint32_t flags;
+        std::vector<Line> lines;
+        std::vector<Sphere> spheres;
+    } kCases[] = {
+        {0, {}, {}},
+        {MODEL_DEBUG_VIS_IK_TERRAIN, terrainLines, {}},
+        {MODEL_DEBUG_VIS_IK_CHAINS, chainLines, targets},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.flags);
+        m_recorder->lines.clear();
+        m_recorder->spheres.clear();
+        Draw(c.flags);
+        ASSERT_EQ(m_recorder->lines.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(DebugVisNear(m_recorder->lines[i].from, c.lines[i].from));
+            EXPECT_TRUE(DebugVisNear(m_recorder->lines[i].to, c.lines[i].to));
+            EXPECT_EQ(m_recorder->lines[i].color, c.lines[i].color);
+        }
+        EXPECT_EQ(m_recorder->spheres, c.spheres);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace {
 enum : uint32_t {
     MODEL_NO_MATERIAL = 0xFFFFFFFF,
     MODEL_GROUP_BYTES = 4,
+    MODEL_FIRST_TEXCOORD = 0x100,  // the format's first set of float texture coordinates
 };
 
 // Fields and array elements may lie at any address.
@@ -255,6 +256,29 @@ void CheckLightning(CRecordCheck* check, ModelFileData* data, uint32_t materials
         KeepIndicesBelow(check, "lightning child node", &nodes[i].childrenIndices, nodeCount);
 }
 
+// A cloth is built from the positions and first texture coordinates of
+// whole vertices: one whose format lacks either, or whose vertex bytes are
+// not a whole number of vertices, is refused (no vertices, no material, so
+// that neither the cloth nor a mesh is made of it). A cloth without vertex
+// bytes makes nothing whatever its format.
+void CheckClothVertices(CRecordCheck* check, uint32_t index, ModelClothData* cloth) {
+    const uint32_t bytes = Held(check, &cloth->mesh.vertices);
+    if (!bytes)
+        return;
+    const uint32_t fvf = Load(&cloth->mesh.fvf);
+    const uint32_t stride = GrFvfVertexSize(fvf);
+    if (!(fvf & GR_FVF_POSITION) || !(fvf & MODEL_FIRST_TEXCOORD))
+        check->Report("cloth %u format 0x%X has no position or no first texture coordinates; the cloth is not used",
+                      index, fvf);
+    else if (bytes % stride)
+        check->Report("cloth %u vertex bytes %u are not a whole number of %u-byte vertices; the cloth is not used",
+                      index, bytes, stride);
+    else
+        return;
+    cloth->mesh.vertices.Set(nullptr, 0);
+    Store(&cloth->materialIndex, uint32_t(MODEL_NO_MATERIAL));
+}
+
 void CheckEffects(CRecordCheck* check, ModelFileData* data, uint32_t materials) {
     const uint32_t obstacleCount = Held(check, &data->obstacles);
     ModelObstacleData* obstacles = data->obstacles.Data();
@@ -268,6 +292,7 @@ void CheckEffects(CRecordCheck* check, ModelFileData* data, uint32_t materials) 
         ModelClothData& cloth = cloths[i];
         KeepIndicesBelow(check, "cloth obstacle", &cloth.obstacleIndices, obstacleCount);
         check->Material("cloth", &cloth.materialIndex, materials);
+        CheckClothVertices(check, i, &cloth);
     }
     CheckLightning(check, data, materials);
     const uint32_t softBodyCount = Held(check, &data->softBodyData);
@@ -358,7 +383,8 @@ void CheckVertexGroups(CRecordCheck* check, ModelMeshGeometry* geometry) {
     const uint32_t groups = std::max(geometry->transforms.Count(), 1u);
     const uint32_t bytes = Held(check, &geometry->verts.mesh.vertices);
     uint8_t* vertices = geometry->verts.mesh.vertices.Data();
-    const uint32_t vertexCount = std::min(geometry->verts.vertexCount, stride ? bytes / stride : 0);
+    const uint32_t declared = geometry->verts.vertexCount;  // a copy: std::min takes references
+    const uint32_t vertexCount = std::min(declared, stride ? bytes / stride : 0);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         uint8_t* group = vertices + size_t(v) * stride + offset;
         for (uint32_t k = 0; k < MODEL_GROUP_BYTES; ++k)

@@ -1,5 +1,6 @@
 // The load check of a model file's indices and codes.
 
+#include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Tests/LogCatcher.h"
@@ -49,6 +50,7 @@ struct SCheckRecords {
         ModelFileCopyArray(heap, &streak->anchorIndices, anchors, 2);
         ModelClothData* cloth = ModelFileNewArray(heap, &data->clothData, 1);
         ModelFileCopyArray(heap, &cloth->obstacleIndices, obstacleIndices, 1);
+        SetClothVertices(cloth, kClothFvf, 2 * GrFvfVertexSize(kClothFvf));
         lightning = image.New<ModelLightningData>();
         data->lightningData.Set(lightning);
         ModelLightningSystem* system = ModelFileNewArray(heap, &lightning->systems, 1);
@@ -73,6 +75,13 @@ struct SCheckRecords {
         positions[1].index = 1;
     }
 
+    // Positions and one set of texture coordinates.
+    static constexpr uint32_t kClothFvf = GR_FVF_POSITION | 0x100;
+    void SetClothVertices(ModelClothData* cloth, uint32_t fvf, uint32_t bytes) {
+        cloth->mesh.fvf = fvf;
+        ModelFileNewArray(image.Heap(), &cloth->mesh.vertices, bytes);
+    }
+    ModelClothData& Cloth() { return data->clothData.Data()[0]; }
     ModelMeshGeometry* MeshGeometry() { return mesh->geometry.Get(); }
     uint32_t Check() {
         ModelFileChunkRoots roots;
@@ -107,6 +116,26 @@ const SCheckCase kCheckCases[] = {
     {"cloth obstacle index", [](SCheckRecords& r) { r.data->clothData.Data()[0].obstacleIndices.Data()[0] = 1; },
      [](SCheckRecords& r) { EXPECT_EQ(r.data->clothData.Data()[0].obstacleIndices.Count(), 0u); },
      u"cloth obstacle index 1 is not below 1"},
+    {"cloth without positions", [](SCheckRecords& r) { r.SetClothVertices(&r.Cloth(), 0x100, 16); },
+     [](SCheckRecords& r) {
+         EXPECT_EQ(r.Cloth().mesh.vertices.Count(), 0u);
+         EXPECT_EQ(r.Cloth().materialIndex, 0xFFFFFFFFu);
+     },
+     u"cloth 0 format 0x100 has no position or no first texture coordinates; the cloth is not used"},
+    {"cloth without its first texture coordinates",
+     [](SCheckRecords& r) { r.SetClothVertices(&r.Cloth(), GR_FVF_POSITION | 0x200, 40); },
+     [](SCheckRecords& r) {
+         EXPECT_EQ(r.Cloth().mesh.vertices.Count(), 0u);
+         EXPECT_EQ(r.Cloth().materialIndex, 0xFFFFFFFFu);
+     },
+     u"cloth 0 format 0x201 has no position or no first texture coordinates; the cloth is not used"},
+    {"cloth vertex bytes past a whole vertex",
+     [](SCheckRecords& r) { r.SetClothVertices(&r.Cloth(), SCheckRecords::kClothFvf, 30); },
+     [](SCheckRecords& r) {
+         EXPECT_EQ(r.Cloth().mesh.vertices.Count(), 0u);
+         EXPECT_EQ(r.Cloth().materialIndex, 0xFFFFFFFFu);
+     },
+     u"cloth 0 vertex bytes 30 are not a whole number of 20-byte vertices; the cloth is not used"},
     {"anchor index", [](SCheckRecords& r) { r.streaks->streaks.Data()[0].anchorIndices.Data()[0] = 5; },
      [](SCheckRecords& r) { EXPECT_EQ(Values(r.streaks->streaks.Data()[0].anchorIndices), std::vector<uint32_t>{0}); },
      u"streak anchor index 5 is not below 2"},
@@ -184,6 +213,8 @@ TEST(ModelFileCheckTest, SoundRecordsAreLeftAlone) {
     EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
     EXPECT_EQ(Values(records.lightning->nodes.Data()[0].childrenIndices), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(records.mesh->morphTargets.Data()[0].positions.Count(), 2u);
+    EXPECT_EQ(records.Cloth().mesh.vertices.Count(), 40u);
+    EXPECT_EQ(records.Cloth().materialIndex, 0u);
 }
 
 TEST(ModelFileCheckTest, EachBadIndexOrCodeIsRepairedWithAnErrorLine) {

@@ -23,6 +23,8 @@ namespace {
 
 constexpr float CLOTH_MESH_EPSILON = 0.000001f;
 constexpr uint32_t CLOTH_MESH_FIRST_TEXCOORD = 0x100;
+// A field the new vertex does not hold.
+constexpr uint32_t CLOTH_MESH_NO_FIELD = ~0u;
 
 using TClothBindingTable = TDictionary<Token64, uint32_t>;
 
@@ -214,39 +216,50 @@ void ClothMeshVertices(const ModelClothData& cloth, uint32_t vertexCount, const 
     std::memcpy(mesh->maxBound, &hi, sizeof(hi));
 }
 
-// Computed normals, tangents and bitangents into the vertices the material
-// asks for.
-void ClothMeshFrames(const ModelClothData& cloth, const SClothMeshLayout& layout, const TFArray<Vec3>& positions,
-                     const TFArray<Vec2>& texCoords, uint8_t* out) {
-    const bool hasNormals = layout.fvf & GR_FVF_NORMAL;
-    const bool hasTangents = layout.fvf & GR_FVF_TANGENT;
-    if (!hasNormals && !hasTangents)
+// The offset of a field of the new vertex for a value the material asks
+// for; none when it does not, or when the format has no such field.
+uint32_t ClothMeshFieldAt(uint32_t fvf, uint32_t field, bool wanted) {
+    return wanted && (fvf & field) ? GrFvfGetFieldOffset(fvf, field) : CLOTH_MESH_NO_FIELD;
+}
+
+void ClothMeshStore(uint8_t* vertex, uint32_t fieldAt, const Vec3& value) {
+    if (fieldAt != CLOTH_MESH_NO_FIELD)
+        KitStore(vertex + fieldAt, value);
+}
+
+// Computed normals (material bit 0x8), tangents and bitangents (0x800) into
+// the fields of the new format that hold them.
+void ClothMeshFrames(const ModelClothData& cloth, const SClothMeshLayout& layout, uint32_t materialFlags,
+                     const TFArray<Vec3>& positions, const TFArray<Vec2>& texCoords, uint8_t* out) {
+    const bool normals = materialFlags & MODEL_CLOTH_MESH_MATERIAL_NORMALS;
+    const bool tangents = materialFlags & MODEL_CLOTH_MESH_MATERIAL_TANGENTS;
+    if (!normals && !tangents)
         return;
-    TFArray<Vec3> normals;
-    TFArray<Vec3> tangents;
-    TFArray<Vec3> bitangents;
-    ModelFileMergeClothFrames(positions, texCoords, cloth, &normals, &tangents, &bitangents);
-    const uint32_t normalAt = hasNormals ? GrFvfGetFieldOffset(layout.fvf, GR_FVF_NORMAL) : 0;
-    const uint32_t tangentAt = hasTangents ? GrFvfGetFieldOffset(layout.fvf, GR_FVF_TANGENT) : 0;
-    const uint32_t bitangentAt = hasTangents ? GrFvfGetFieldOffset(layout.fvf, GR_FVF_BITANGENT) : 0;
+    TFArray<Vec3> computedNormals;
+    TFArray<Vec3> computedTangents;
+    TFArray<Vec3> computedBitangents;
+    ModelFileMergeClothFrames(positions, texCoords, cloth, &computedNormals, &computedTangents,
+                              &computedBitangents);
+    const uint32_t normalAt = ClothMeshFieldAt(layout.fvf, GR_FVF_NORMAL, normals);
+    const uint32_t tangentAt = ClothMeshFieldAt(layout.fvf, GR_FVF_TANGENT, tangents);
+    const uint32_t bitangentAt = ClothMeshFieldAt(layout.fvf, GR_FVF_BITANGENT, tangents);
     for (uint32_t i = 0; i < positions.Count(); ++i) {
         uint8_t* to = out + size_t(i) * layout.stride;
-        if (hasNormals)
-            KitStore(to + normalAt, normals[i]);
-        if (hasTangents) {
-            KitStore(to + tangentAt, tangents[i]);
-            KitStore(to + bitangentAt, bitangents[i]);
-        }
+        ClothMeshStore(to, normalAt, computedNormals[i]);
+        ClothMeshStore(to, tangentAt, computedTangents[i]);
+        ClothMeshStore(to, bitangentAt, computedBitangents[i]);
     }
 }
 
-// The back vertices: copies of the front ones, normals negated.
-void ClothMeshBackVertices(const SClothMeshLayout& layout, uint32_t vertexCount, uint8_t* out) {
+// The back vertices: copies of the front ones, stored normals negated.
+void ClothMeshBackVertices(const SClothMeshLayout& layout, uint32_t materialFlags, uint32_t vertexCount,
+                           uint8_t* out) {
     uint8_t* back = out + size_t(vertexCount) * layout.stride;
     std::memcpy(back, out, size_t(vertexCount) * layout.stride);
-    if (!(layout.fvf & GR_FVF_NORMAL))
+    const uint32_t normalAt =
+        ClothMeshFieldAt(layout.fvf, GR_FVF_NORMAL, materialFlags & MODEL_CLOTH_MESH_MATERIAL_NORMALS);
+    if (normalAt == CLOTH_MESH_NO_FIELD)
         return;
-    const uint32_t normalAt = GrFvfGetFieldOffset(layout.fvf, GR_FVF_NORMAL);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         uint8_t* at = back + size_t(i) * layout.stride + normalAt;
         KitStore(at, -KitLoad<Vec3>(at));
@@ -350,9 +363,9 @@ ModelMeshData* ModelFileMergeClothToMesh(NPackFile::CRecordHeap* heap, const Mod
     TFArray<Vec3> positions;
     TFArray<Vec2> texCoords;
     ClothMeshVertices(cloth, vertexCount, layout, &table, out, mesh, &positions, &texCoords);
-    ClothMeshFrames(cloth, layout, positions, texCoords, out);
+    ClothMeshFrames(cloth, layout, materialFlags, positions, texCoords, out);
     if (twoSided)
-        ClothMeshBackVertices(layout, vertexCount, out);
+        ClothMeshBackVertices(layout, materialFlags, vertexCount, out);
 
     ClothMeshIndices(heap, &geometry->indices.indices, cloth.indices, vertexCount, twoSided);
     if (cloth.lod1Indices.Count()) {

@@ -363,6 +363,63 @@ TEST_F(ModelFileClothToMeshTest, FramesComeFromTrianglesLocksAndWelds) {
     }
 }
 
+// The material alone asks for normals (0x8) and for tangents with
+// bitangents (0x800); each value goes to its field of the final format, a
+// field the material did not ask for stays zero, and a cloth format with a
+// tangent but no bitangent gets no bitangent written past its vertex.
+TEST_F(ModelFileClothToMeshTest, TheMaterialChoosesTheFramesAndTheFormatPlacesThem) {
+    constexpr uint32_t SKIN = GR_FVF_WEIGHTS | GR_FVF_GROUP;
+    constexpr uint32_t N = MODEL_CLOTH_MESH_MATERIAL_NORMALS;
+    constexpr uint32_t T = MODEL_CLOTH_MESH_MATERIAL_TANGENTS;
+    const struct {
+        const char* name;
+        uint32_t clothFvf;
+        uint32_t materialFlags;
+        uint32_t meshFvf;
+        bool normals;
+        bool tangents;
+    } kCases[] = {
+        {"a tangent and no bitangent, no frames asked", 0x121, 0, 0x121 | SKIN, false, false},
+        {"a tangent and no bitangent, normals asked", 0x121, N, 0x129 | SKIN, true, false},
+        {"a tangent and no bitangent, tangents asked", 0x121, T, 0x161 | SKIN, false, true},
+        {"a normal, no frames asked", 0x109, 0, 0x109 | SKIN, false, false},
+        {"a normal, tangents asked", 0x109, T, 0x169 | SKIN, false, true},
+        {"a normal on two sides, none asked", 0x109, MODEL_CLOTH_MESH_MATERIAL_TWO_SIDED, 0x109 | SKIN, false,
+         false},
+        {"all asked", 0x101, N | T, 0x169 | SKIN, true, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SC2MCloth desc;
+        desc.fvf = c.clothFvf;
+        const ModelClothData* cloth = C2MBuild(&m_heap, desc);
+        CAssertCatcher asserts;
+        const ModelMeshData* mesh =
+            ModelFileMergeClothToMesh(&m_heap, *cloth, nullptr, C2MMaterial(&m_heap, c.materialFlags));
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>());
+        ASSERT_NE(mesh, nullptr);
+        const ModelMeshGeometry* geometry = mesh->geometry.Get();
+        ASSERT_EQ(geometry->verts.mesh.fvf, c.meshFvf);
+        ASSERT_EQ(geometry->verts.mesh.vertices.Count(),
+                  geometry->verts.vertexCount * GrFvfVertexSize(c.meshFvf));
+        const Vec3 zero{0, 0, 0};
+        for (uint32_t i = 0; i < geometry->verts.vertexCount; ++i) {
+            SCOPED_TRACE(i);
+            const uint32_t front = i % 12;
+            EXPECT_EQ(C2MField<Vec3>(mesh, i, GR_FVF_POSITION), C2MPosition(desc, front));
+            EXPECT_EQ(C2MField<Vec2>(mesh, i, C2M_UV).x, C2MPosition(desc, front).x * 0.25f);
+            EXPECT_EQ(C2MField<uint8_t>(mesh, i, GR_FVF_WEIGHTS), 255u);
+            if (c.meshFvf & GR_FVF_NORMAL)
+                C2MExpectNear(C2MField<Vec3>(mesh, i, GR_FVF_NORMAL), c.normals ? Vec3{0, 0, 1} : zero, 0.01f);
+            if (c.meshFvf & GR_FVF_TANGENT)
+                C2MExpectNear(C2MField<Vec3>(mesh, i, GR_FVF_TANGENT), c.tangents ? Vec3{1, 0, 0} : zero, 0.01f);
+            if (c.meshFvf & GR_FVF_BITANGENT)
+                C2MExpectNear(C2MField<Vec3>(mesh, i, GR_FVF_BITANGENT), c.tangents ? Vec3{0, 1, 0} : zero,
+                              0.01f);
+        }
+    }
+}
+
 // A constraint after the first weld that is no weld is reported and its
 // vertices keep their normals.
 TEST_F(ModelFileClothToMeshTest, ConstraintAfterTheWeldsIsReported) {

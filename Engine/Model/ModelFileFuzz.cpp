@@ -1,18 +1,24 @@
 // The model file reader over an arbitrary image: pack image, filters, load
-// check, kit checks, then what the file's users read. Whatever the image,
-// nothing faults, and what the checks promise holds: meshes have geometry,
-// vertex bytes hold their vertices, indices name vertices, mesh bones name
-// bones, and checked kit data can be played.
+// check, kit checks, then what the file's users read, and the merge of its
+// records with cloths turned into meshes. Whatever the image, nothing
+// faults, and what the checks promise holds: meshes have geometry, vertex
+// bytes hold their vertices, indices name vertices, mesh bones name bones,
+// checked kit data can be played, and a mesh made of a cloth holds the
+// cloth's positions.
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileClothToMesh.h"
 #include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelFileMerge.h"
+#include "Engine/ModelFileFormat/ModelFileWrite.h"
 #include "Kits/Anim/Anim.h"
 #include "Services/Asset/Asset.h"
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace NModel;
 
@@ -34,8 +40,21 @@ void ModelFileFuzzCheck(bool holds) {
         abort();
 }
 
-void ModelFileFuzzMesh(const CModelFile* file, uint32_t meshIndex, uint32_t boneCount) {
-    const ModelMeshData* mesh = file->m_geomData->meshes.Data()[meshIndex].Get();
+// The merge's records, freed after each input.
+NPackFile::CRecordHeap* s_mergeHeap = nullptr;
+
+// Frames and sides a cloth's material may ask for.
+constexpr uint32_t kModelFileFuzzClothMaterials[] = {
+    0,
+    MODEL_CLOTH_MESH_MATERIAL_NORMALS,
+    MODEL_CLOTH_MESH_MATERIAL_TANGENTS,
+    MODEL_CLOTH_MESH_MATERIAL_NORMALS | MODEL_CLOTH_MESH_MATERIAL_TWO_SIDED | MODEL_CLOTH_MESH_MATERIAL_TANGENTS,
+};
+
+// What the check promises of a mesh: geometry, vertex bytes that hold its
+// vertices, indices that name them, bones inside the skeleton (boneCount 0:
+// not checked).
+void ModelFileFuzzMeshRecords(const ModelMeshData* mesh, uint32_t boneCount) {
     ModelFileFuzzCheck(mesh && mesh->geometry);
     const ModelMeshGeometry& geometry = *mesh->geometry.Get();
     const uint32_t vertexCount = geometry.verts.vertexCount;
@@ -54,7 +73,61 @@ void ModelFileFuzzMesh(const CModelFile* file, uint32_t meshIndex, uint32_t bone
     if (boneCount)
         for (uint32_t i = 0; i < geometry.transforms.Count(); ++i)
             ModelFileFuzzCheck(!geometry.transforms.Data()[i] || geometry.transforms.Data()[i] < boneCount);
+}
+
+void ModelFileFuzzMesh(const CModelFile* file, uint32_t meshIndex, uint32_t boneCount) {
+    ModelFileFuzzMeshRecords(file->m_geomData->meshes.Data()[meshIndex].Get(), boneCount);
     ModelFileFuzzCheck(file->GetMeshIndexSetCount(meshIndex) >= 1);
+}
+
+// A mesh made of a cloth: sound records, and every vertex (the back copies
+// too) at its cloth vertex's position, so that no value was written past
+// its own vertex.
+void ModelFileFuzzClothMesh(const ModelClothData& cloth, const ModelMeshData* mesh) {
+    ModelFileFuzzMeshRecords(mesh, 0);
+    const ModelMeshVertexData& verts = mesh->geometry->verts;
+    const uint32_t clothStride = GrFvfVertexSize(cloth.mesh.fvf);
+    const uint32_t clothCount = clothStride ? cloth.mesh.vertices.Count() / clothStride : 0;
+    const uint32_t stride = GrFvfVertexSize(verts.mesh.fvf);
+    ModelFileFuzzCheck(clothCount && (verts.vertexCount == clothCount || verts.vertexCount == 2 * clothCount));
+    for (uint32_t i = 0; i < verts.vertexCount; ++i)
+        ModelFileFuzzCheck(!std::memcmp(verts.mesh.vertices.Data() + size_t(i) * stride,
+                                        cloth.mesh.vertices.Data() + size_t(i % clothCount) * clothStride,
+                                        3 * sizeof(float)));
+}
+
+// Each cloth of the file into a mesh under every choice of its material.
+void ModelFileFuzzClothsToMeshes(const ModelFileData& data) {
+    for (uint32_t c = 0; c < data.clothData.Count(); ++c) {
+        const ModelClothData& cloth = data.clothData.Data()[c];
+        for (const uint32_t flags : kModelFileFuzzClothMaterials) {
+            auto* material = ModelFileNew<ModelMaterialData>(s_mergeHeap);
+            if (!material)
+                return;
+            material->materialFlags = flags;
+            if (const ModelMeshData* mesh = ModelFileMergeClothToMesh(s_mergeHeap, cloth, nullptr, material))
+                ModelFileFuzzClothMesh(cloth, mesh);
+        }
+    }
+}
+
+// The file merged with itself, cloths that qualify turned into meshes.
+void ModelFileFuzzMerge(const CModelFile* file) {
+    if (!file->m_data)
+        return;
+    s_mergeHeap->FreeAll();
+    const ModelFileData* data[] = {file->m_data, file->m_data};
+    const ModelFileGeometry* geometry[] = {file->m_geomData, file->m_geomData};
+    ModelFileMergeSettings settings;
+    settings.options = MERGE_OPTION_CLOTH_TO_MESH;
+    ModelFileData* merged = nullptr;
+    ModelFileGeometry* mergedGeometry = nullptr;
+    ModelFileMergeModelData(s_mergeHeap, {2, data, geometry}, file->m_skeletonData, settings, &merged,
+                            &mergedGeometry);
+    for (uint32_t i = 0; mergedGeometry && i < mergedGeometry->meshes.Count(); ++i)
+        ModelFileFuzzMeshRecords(mergedGeometry->meshes.Data()[i].Get(), 0);
+    ModelFileFuzzClothsToMeshes(*file->m_data);
+    s_mergeHeap->FreeAll();
 }
 
 // Plays every key of the animation's curves.
@@ -85,6 +158,7 @@ void ModelFileFuzzRead(const CModelFile* file) {
     file->HasAllLodIndices();
     for (uint32_t i = 0; file->m_animBank && i < file->m_animBank->animations.Count(); ++i)
         ModelFileFuzzAnimation(ModelUtilGetGrannyAnim(file->m_animBank->animations.Data()[i].Get()));
+    ModelFileFuzzMerge(file);
 }
 
 }  // namespace
@@ -93,6 +167,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ErrorSetAssertRecorder(ModelFileFuzzIgnoreAssert);
     AssetSetBackend(ModelFileFuzzNoAsset, ModelFileFuzzNoLoad, nullptr, nullptr);
     ModelFileSetCaching(false);
+    s_mergeHeap = new NPackFile::CRecordHeap();
     return 0;
 }
 

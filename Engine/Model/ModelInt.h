@@ -649,6 +649,10 @@ public:
     // The bounding sphere of the model and its linked children in world
     // space; false when only the scale fallback gave one.
     bool GetTreeSphere(Vec3* outCentre, float* outRadius) const;
+    // The spheres of the animation layers' clips blended over the layers by
+    // their weights, moved by the world transform; false when no layer has
+    // one.
+    bool GetLayerSphere(Vec3* outCentre, float* outRadius) const;
     // The model data's bounds sphere moved by transform; false without one.
     static bool GetFileSphere(const ModelFileData* data, const Transform& transform, Vec3* outCentre,
                               float* outRadius);

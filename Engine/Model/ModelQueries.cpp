@@ -381,7 +381,7 @@ uint32_t CModel::AppendEmitterSegments(Vec3 (*segments)[2], uint32_t count, uint
     return count;
 }
 
-void GetEmitterBoneSegments(void* userData, uint32_t includeChildren, CloudBoneBuffer* outBoneBuffer) {
+void ModelEmitterBoneSegments(void* userData, uint32_t includeChildren, CloudBoneBuffer* outBoneBuffer) {
     ASSERTMSG(userData, "userData");
     ASSERTMSG(outBoneBuffer, "outBoneBuffer");
     if (!userData || !outBoneBuffer)

@@ -12,6 +12,6 @@ namespace NModel {
 // the root file's emitter-bone pairs name (with includeChildren also those of
 // linked children); one zero-length segment at the model's position when
 // there are none. The ring block's in-use flag goes with the buffer.
-void GetEmitterBoneSegments(void* userData, uint32_t includeChildren, CloudBoneBuffer* outBoneBuffer);
+void ModelEmitterBoneSegments(void* userData, uint32_t includeChildren, CloudBoneBuffer* outBoneBuffer);
 
 }  // namespace NModel

@@ -305,7 +305,7 @@ protected:
 TEST_F(ModelQueriesSegmentsTest, AModelWithoutEmitterBonesGivesOneSegmentAtItsPosition) {
     m_model->m_transform = ModelQueriesTransform(0.5f, 1, {4, -5, 6});
     CloudBoneBuffer buffer = {};
-    GetEmitterBoneSegments(&*m_model, 1, &buffer);
+    ModelEmitterBoneSegments(&*m_model, 1, &buffer);
     ASSERT_NE(buffer.segments, nullptr);
     ASSERT_NE(buffer.allocHandle, nullptr);
     EXPECT_EQ(buffer.count, 1u);
@@ -321,8 +321,8 @@ TEST_F(ModelQueriesSegmentsTest, AModelWithoutEmitterBonesGivesOneSegmentAtItsPo
 TEST_F(ModelQueriesSegmentsTest, AMissingModelOrBufferAssertsAndWritesNothing) {
     CAssertCatcher asserts;
     CloudBoneBuffer buffer = {};
-    GetEmitterBoneSegments(nullptr, 0, &buffer);
-    GetEmitterBoneSegments(&*m_model, 0, nullptr);
+    ModelEmitterBoneSegments(nullptr, 0, &buffer);
+    ModelEmitterBoneSegments(&*m_model, 0, nullptr);
     EXPECT_TRUE(asserts.Saw("userData"));
     EXPECT_TRUE(asserts.Saw("outBoneBuffer"));
     EXPECT_EQ(buffer.segments, nullptr);
@@ -339,7 +339,7 @@ TEST(ModelQueriesRingTest, ARingWithoutRoomLeavesTheRecordEmpty) {
         CModelQueriesModel model;
         CAssertCatcher asserts;
         CloudBoneBuffer buffer = {};
-        GetEmitterBoneSegments(&*model, 0, &buffer);
+        ModelEmitterBoneSegments(&*model, 0, &buffer);
         EXPECT_EQ(asserts.Count(), 1u);
         EXPECT_EQ(buffer.segments, nullptr);
         EXPECT_EQ(buffer.count, 0u);
@@ -812,7 +812,7 @@ TEST_F(ModelQueriesModelTest, EmitterBonePairsGiveSegmentsBetweenTheirBones) {
         }));
         ASSERT_TRUE(model->IsLoadFinalized());
         CloudBoneBuffer buffer = {};
-        GetEmitterBoneSegments(model, 0, &buffer);
+        ModelEmitterBoneSegments(model, 0, &buffer);
         ASSERT_EQ(buffer.count, c.segments.size());
         for (uint32_t i = 0; i < buffer.count; ++i) {
             EXPECT_FLOAT_EQ(buffer.segments[i][0].y, c.segments[i].first) << i;
@@ -907,7 +907,7 @@ TEST_F(ModelQueriesModelTest, EmitterSegmentsOfLinkedChildrenFollowOnRequest) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.includeChildren);
         CloudBoneBuffer buffer = {};
-        GetEmitterBoneSegments(sword, test.includeChildren, &buffer);
+        ModelEmitterBoneSegments(sword, test.includeChildren, &buffer);
         ASSERT_EQ(buffer.count, test.segments.size());
         for (uint32_t i = 0; i < buffer.count; ++i) {
             ModelTestExpectNear(buffer.segments[i][0], test.segments[i][0], 1e-4f, "start");

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/AnimFallbacks.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelDebugVis.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelIKAim.h"
@@ -20,6 +21,7 @@ public:
     void WindInit() override { ModelStartup(); }
     void AnimationInit() override { ModelStartup(); }
     void Shutdown() override { ModelSystemShutdown(); }
+    void DrawDebugLabels() override { ModelDebugVisDrawLabels(); }
 };
 
 }  // namespace

@@ -289,6 +289,22 @@ void ModelFileModlGatherObstacles(const ModelFileConvertStep& step) {
     });
 }
 
+// Bone offsets moved by an offset alone: the offset becomes the
+// translation, the rotation the identity.
+void ModelFileModlBoneOffsetTranslations(const ModelFileConvertStep& step) {
+    ModelFileConvertEachPair(step.src, step.dest, "boneOffsetData",
+                             "destData->boneOffsetCount == srcData->boneOffsetCount",
+                             [](const CModelFileRecord& src, const CModelFileRecord& dest, uint32_t) {
+                                 dest.Set<Float3>("translation", src.Get<Float3>("offset"));
+                                 dest.Set<std::array<float, 4>>("rotation", {0, 0, 0, 1});
+                             });
+}
+
+void ModelFileModlObstaclesAndBoneOffsets(const ModelFileConvertStep& step) {
+    ModelFileModlGatherObstacles(step);
+    ModelFileModlBoneOffsetTranslations(step);
+}
+
 // ---- 55, 60, 61, 63: fields set in place ----
 
 void ModelFileModlBoneInverseOffsets(const ModelFileConvertStep& step) {
@@ -397,7 +413,7 @@ const ModelFileConverterRow ModelFileModlLateConverters[] = {
     {kModl, 50, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 50, ModelFileModlLightningFvf>},
     {kModl, 51, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 51, ModelFileModlPermutations>},
     {kModl, 52, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 52, ModelFileModlClothConstraints>},
-    {kModl, 53, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 53, ModelFileModlGatherObstacles>},
+    {kModl, 53, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 53, ModelFileModlObstaclesAndBoneOffsets>},
     {kModl, 55, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 55, ModelFileModlBoneInverseOffsets>},
     {kModl, 58, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 58, ModelFileModlBoltRanges>},
     {kModl, 59, &ModelFileConverter<MODEL_FILE_CHUNK_MODL, 59, ModelFileModlBoltTexRange>},

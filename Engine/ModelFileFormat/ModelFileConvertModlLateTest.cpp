@@ -458,6 +458,26 @@ TEST_F(ModelFileConvertModlLateTest, BoneOffsetsGetAnIdentityInverseOffset) {
     EXPECT_EQ(current.Get<Token64>("bone"), 3u);
 }
 
+TEST_F(ModelFileConvertModlLateTest, BoneOffsetsOfAnOffsetAloneMoveByItAndDoNotTurn) {
+    const CModelFileRecord root = NewRoot(52);
+    const CModelFileRecord offsets = root.NewArray(&m_heap, "boneOffsetData", 2);
+    offsets.Set<Token64>("bone", 3);
+    offsets.Set<LateFloat3>("offset", {1, 2, 3});
+    root.Element("boneOffsetData", 1).Set<Token64>("bone", 4);
+    root.Element("boneOffsetData", 1).Set<LateFloat3>("offset", {-4, 0.5f, 6});
+    Convert(root, 52);
+    const CModelFileRecord current = Current(MODEL_FILE_CHUNK_MODL);
+    ASSERT_EQ(current.Count("boneOffsetData"), 2u);
+    const LateFloat3 translations[] = {{1, 2, 3}, {-4, 0.5f, 6}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CModelFileRecord offset = current.Element("boneOffsetData", i);
+        EXPECT_EQ(offset.Get<Token64>("bone"), 3u + i);
+        EXPECT_EQ(offset.Get<LateFloat3>("translation"), translations[i]);
+        EXPECT_EQ((offset.Get<std::array<float, 4>>("rotation")), (std::array<float, 4>{0, 0, 0, 1}));
+    }
+}
+
 TEST_F(ModelFileConvertModlLateTest, LightningSystemsAndBoltsGetTheirNewFields) {
     const CModelFileRecord root = NewRoot(49);
     const CModelFileRecord lightning = root.NewRecord(&m_heap, "lightningData");

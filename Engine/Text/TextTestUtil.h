@@ -1,7 +1,8 @@
 #pragma once
 // Test support (tests, fuzz programs, benchmarks): the calling thread's
 // string cache over one English string file, written with the text data
-// writer's manifest. Users link TextPackLib.
+// writer's manifest, and a waiter that keeps what the cache delivers. Users
+// link TextPackLib.
 
 #include "Apps/TextPack/TextPack.h"
 #include "Engine/Text/TextContext.h"
@@ -12,7 +13,18 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Keeps each delivered string's entry bytes (empty for empty text).
+class CTextTestDelivery final : public ITextDecodeWaiter {
+public:
+    void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(entry);
+        texts.push_back({textId, entry ? std::vector<uint8_t>(bytes, bytes + entry->bytes) : std::vector<uint8_t>()});
+    }
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texts;
+};
 
 // Writes file to path and sets the cache up with it as English file 0 of
 // stringsPerFile strings. Answers the manifest, which the cache names its

@@ -189,8 +189,8 @@ TEST(ViewSmoothStepTest, WholeMillisecondsCarryTheirRemainder) {
 
 const ViewCallLog kViewFrameModules = {
     "Text", "Composite", "Character", "Portal", "Alert", "Sequence", "Audio", "GameAudio",
-    "PortalLoader", "Cinema", "Cinematic", "Model", "BoundsStart", "Emblem", "Debug", "Hints",
-    "Pvp", "QualityAssurance", "WebBrowser", "Wvw",
+    "PortalLoader", "Cinema", "Cinematic", "Model", "BoundsStart", "Emblem", "Debug", "ModelLabels",
+    "Hints", "Pvp", "QualityAssurance", "WebBrowser", "Wvw",
 };
 const ViewCallLog kViewGameModules = {
     "Movement", "Missile", "Collide", "AgentSelect", "AgentView", "CloudSync", "Effect",

@@ -171,7 +171,10 @@ void CContext::AdvanceModules(uint32_t ms, float raw, float scaled, uint32_t sca
     InZone("ViewAdvanceModel", [&] { m.model->Advance(MODEL_ADVANCE_FRAME, raw, g); });
     m.renderer->ModelBoundsStartUpdate();
     InZone("ViewAdvanceEmblem", [&] { m.social->EmblemAdvance(ms); });
-    InZone("ViewAdvanceDebug", [&] { m.social->DebugInfoAdvance(ms); });
+    InZone("ViewAdvanceDebug", [&] {
+        m.social->DebugInfoAdvance(ms);
+        m.model->DrawDebugLabels();
+    });
     InZone("ViewAdvanceHints", [&] { m.mission->HintAdvance(scaled); });
     InZone("ViewAdvancePvp", [&] { m.mission->PvpAdvance(ms); });
     InZone("ViewAdvanceQualityAssurance", [&] { m.social->QualityAssuranceAdvance(ms); });

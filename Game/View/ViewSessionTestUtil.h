@@ -191,6 +191,7 @@ public:
     void WindInit() override {}
     void AnimationInit() override {}
     void Shutdown() override {}
+    void DrawDebugLabels() override {}
     CViewTestLog* log = nullptr;
     uint32_t total = 0;
     uint32_t loaded = 0;

@@ -74,6 +74,7 @@ public:
     void WindInit() override {}
     void AnimationInit() override {}
     void Shutdown() override {}
+    void DrawDebugLabels() override { m_log->push_back("ModelLabels"); }
 
 private:
     ViewCallLog* m_log;

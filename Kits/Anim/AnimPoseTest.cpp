@@ -74,6 +74,29 @@ TEST(AnimSkeleton, FindsBonesByNameIgnoringCase) {
     }
 }
 
+// Case is folded from 'A' to 'Z' and nowhere else: 'Z' meets 'z', while
+// '[' (just past 'Z') and '@' (just before 'A') meet only themselves.
+TEST(AnimSkeleton, NamesFoldOnlyTheLettersAToZ) {
+    RandomSkeleton data(3, 1);
+    data.desc.bones[0].name = "Zulu";
+    data.desc.bones[1].name = "Arm[";
+    data.desc.bones[2].name = "@Axe";
+    std::vector<uint8_t> block;
+    Granny::BuildSkeleton(data.desc, &block);
+    const auto* skeleton = reinterpret_cast<const Granny::Skeleton*>(block.data());
+    struct Case {
+        const char* name;
+        int32_t index;
+    };
+    const Case cases[] = {{"zULU", 0}, {"ZULU", 0}, {"arm[", 1}, {"ARM{", -1},
+                          {"@axe", 2}, {"`axe", -1}};
+    for (const Case& c : cases) {
+        int32_t index = 99;
+        EXPECT_EQ(FindBoneByName(skeleton, c.name, &index), c.index >= 0) << c.name;
+        EXPECT_EQ(index, c.index) << c.name;
+    }
+}
+
 TEST(AnimLocalPose, LivesInCallerMemoryAndCopies) {
     EXPECT_GT(GetLocalPoseSize(8), GetLocalPoseSize(7));
     PoseBuffer a(8), b(8);

@@ -9,6 +9,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Services/File3/File.h"
 
 #include <memory>
 
@@ -234,6 +235,7 @@ void MultiArchiveLocalInitialize(IArchiveAsync* localArchive, uint32_t highestLo
     TelemetryZoneLeave();
     if (read)
         LocalCacheWaitQueued(localArchive);
+    FileSetIdResolver(MultiArchiveResolveFileId);
 }
 
 void MultiArchiveLocalShutdown() {
@@ -270,6 +272,19 @@ bool MultiArchiveLocalGetCachedFileId(uint32_t baseId, uint32_t* fileId) {
     if (!LocalCacheLookUp(baseId, &entry))
         return false;
     *fileId = entry.cachedFileId;
+    return true;
+}
+
+bool MultiArchiveLocalGetCurrent(uint32_t baseId, IArchive** archive, uint32_t* fileId) {
+    LocalCacheState& state = LocalCache();
+    CReadScope scope(state.lock);
+    const LocalCacheEntry* entry = LocalCacheFind(state, baseId);
+    if (!state.archive || !entry || !entry->cachedFileId ||
+        entry->cachedFileId != entry->expectedFileId)
+        return false;
+    *archive = state.archive->GetArchive();
+    (*archive)->AddRef();
+    *fileId = entry->cachedFileId;
     return true;
 }
 

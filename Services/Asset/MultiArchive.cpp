@@ -113,7 +113,8 @@ MultiArchiveState& MultiArchiveLayer() {
 }
 
 // The first mount entry whose manifest lists a base id, with the record's
-// size and current flag; the archive is referenced while the hit lives.
+// version, size and current flag; the archive is referenced while the hit
+// lives.
 class CMountHit {
 public:
     CMountHit() = default;
@@ -126,6 +127,7 @@ public:
 
     IManifest* manifest = nullptr;
     IArchiveAsync* archive = nullptr;
+    uint32_t fileId = 0;
     uint32_t size = 0;
     bool current = false;
 };
@@ -136,6 +138,7 @@ bool MultiArchiveFindArchive(uint32_t baseId, CMountHit* hit) {
     for (const MountEntry& entry : state.mounted) {
         if (!entry.manifest->Find(baseId, &hit->size, &hit->current))
             continue;
+        entry.manifest->GetFileId(baseId, &hit->fileId);
         hit->manifest = entry.manifest;
         hit->archive = entry.archive;
         if (hit->archive)
@@ -172,6 +175,7 @@ using Asset::MultiArchive::MultiArchiveLayer;
 using Asset::MultiArchive::MultiArchiveState;
 
 void MultiArchiveSetMainArchive(IArchiveAsync* archive) {
+    FileSetIdResolver(MultiArchiveResolveFileId);
     archive->AddRef();
     MultiArchiveState& state = MultiArchiveLayer();
     if (state.mainArchive)
@@ -218,6 +222,7 @@ void MultiArchiveUnmountAll() {
 }
 
 void MultiArchiveShutdown() {
+    FileSetIdResolver(nullptr);
     MultiArchiveState& state = MultiArchiveLayer();
     {
         CWriteScope scope(state.mountLock);
@@ -259,6 +264,24 @@ void MultiArchiveLoad(uint32_t baseId, uint8_t stream, CLoadRecord* record) {
     ASSERTMSG(archive, "archive");
     if (archive)
         archive->LoadFile(baseId, stream, record);
+}
+
+unsigned MultiArchiveResolveFileId(uint32_t baseId, IArchive** archive, uint32_t* fileId) {
+    *archive = nullptr;
+    *fileId = 0;
+    if (baseId <= MULTI_ARCHIVE_HIGHEST_LOCAL_ID)
+        return FILE_ID_IN_DEFAULT;
+    CMountHit hit;
+    if (Asset::MultiArchive::MultiArchiveFindArchive(baseId, &hit) && hit.archive) {
+        if (!hit.current || !hit.fileId)
+            return FILE_ID_MISSING;
+        *archive = hit.archive->GetArchive();
+        (*archive)->AddRef();
+        *fileId = hit.fileId;
+        return FILE_ID_IN_ARCHIVE;
+    }
+    return MultiArchiveLocalGetCurrent(baseId, archive, fileId) ? FILE_ID_IN_ARCHIVE
+                                                                : FILE_ID_MISSING;
 }
 
 uint32_t AssetGetStreamBaseId(uint32_t baseId, uint32_t stream) {

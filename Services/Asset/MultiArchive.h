@@ -12,9 +12,11 @@
 
 #include <cstdint>
 
-enum : uint32_t { MULTI_ARCHIVE_HIGHEST_LOCAL_ID = 4095 };
+enum : uint32_t { MULTI_ARCHIVE_HIGHEST_LOCAL_ID = ASSET_BASE_ID_LOCAL_LAST };
 
-// Multi-archive layer.
+// Multi-archive layer. Setting the main archive (or Local.dat, below)
+// installs MultiArchiveResolveFileId in the file layer; the shut-down
+// removes it.
 void MultiArchiveSetMainArchive(IArchiveAsync* archive);
 // The main archive (no reference added); null before it is set.
 IArchiveAsync* MultiArchiveGetMainArchive();
@@ -28,6 +30,13 @@ void MultiArchiveShutdown();
 bool MultiArchiveFileExists(uint32_t baseId, uint32_t* size, bool* current);
 bool MultiArchiveGetFileId(uint32_t baseId, uint32_t* fileId);
 void MultiArchiveLoad(uint32_t baseId, uint8_t stream, CLoadRecord* record);
+// The file layer's resolver (FFileIdResolver): where a read of a base id of
+// a file-id path goes. Up to MULTI_ARCHIVE_HIGHEST_LOCAL_ID the default
+// archive (Local.dat); above it the current version (its file id) in the
+// archive of the first mounted manifest that lists it, else the current
+// version Local.dat holds; a base id whose current version no archive holds
+// is missing.
+unsigned MultiArchiveResolveFileId(uint32_t baseId, IArchive** archive, uint32_t* fileId);
 uint32_t AssetGetStreamBaseId(uint32_t baseId, uint32_t stream);
 // Writes a copy of the data (the caller may free its buffer at once) to the
 // archive whose mounted manifest lists the base id, which then marks it
@@ -60,6 +69,9 @@ void MultiArchiveLocalInitialize(IArchiveAsync* localArchive, uint32_t highestLo
 IArchiveAsync* MultiArchiveGetLocalArchive();
 bool MultiArchiveLocalFind(uint32_t baseId, uint8_t stream, uint32_t* size, bool* current);
 bool MultiArchiveLocalGetCachedFileId(uint32_t baseId, uint32_t* fileId);
+// Local.dat's archive (one reference for the caller) and the stored version
+// of a base id whose stored version is the expected one; false otherwise.
+bool MultiArchiveLocalGetCurrent(uint32_t baseId, IArchive** archive, uint32_t* fileId);
 void MultiArchiveLocalSetExpected(uint32_t baseId, uint32_t fileId, uint32_t size);
 void MultiArchiveLocalMarkCached(uint32_t baseId, bool cached);
 // A local client file's entry goes, any other becomes not stored; the base

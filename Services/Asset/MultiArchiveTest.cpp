@@ -175,6 +175,74 @@ TEST_F(MultiArchive, DeleteOfALocalFileUsesLocalDat) {
     EXPECT_EQ(MultiArchiveTestExists(0x700), (MultiArchiveTestAnswer{true, 5, false}));
 }
 
+// Where reads of file-id paths go: a local client file stays in the default
+// archive; game data is the current version of the first mounted manifest
+// that lists it, else the current version in Local.dat; a base id whose
+// current version no archive holds is missing.
+TEST_F(MultiArchive, FileIdReadsGoToTheArchiveOfTheCurrentVersion) {
+    IManifest* first = Mount(0x2001, {{0x1000, 0x1001, 3}, {0x5100, 0x5101, 3}});
+    Mount(0x2002, {{0x1000, 0x1002, 3}, {0x5200, 0x5201, 3}});
+    first->SetCurrent(0x1000, true);  // 0x5100 and 0x5200: listed, not stored
+    MultiArchiveLocalSetExpected(0xFFF, 0xFFF, 3);
+    MultiArchiveLocalMarkCached(0xFFF, true);
+    MultiArchiveLocalSetExpected(0x6000, 0x6001, 3);
+    MultiArchiveLocalMarkCached(0x6000, true);
+    MultiArchiveLocalSetExpected(0x6100, 0x6101, 3);  // expected, not stored
+    struct Case {
+        uint32_t baseId;
+        unsigned answer;
+        IArchive* archive;
+        uint32_t fileId;
+    };
+    const Case cases[] = {
+        {0xFFF, FILE_ID_IN_DEFAULT, nullptr, 0},
+        {0x1000, FILE_ID_IN_ARCHIVE, m_mainFile, 0x1001},
+        {0x5100, FILE_ID_MISSING, nullptr, 0},
+        {0x5200, FILE_ID_MISSING, nullptr, 0},
+        {0x6000, FILE_ID_IN_ARCHIVE, m_localFile, 0x6001},
+        {0x6100, FILE_ID_MISSING, nullptr, 0},
+        {0x7000, FILE_ID_MISSING, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.baseId);
+        IArchive* archive = nullptr;
+        uint32_t fileId = 0;
+        EXPECT_EQ(MultiArchiveResolveFileId(c.baseId, &archive, &fileId), c.answer);
+        EXPECT_EQ(archive, c.archive);
+        EXPECT_EQ(fileId, c.fileId);
+        if (archive)
+            archive->Release();
+    }
+}
+
+// The layer sends reads of file-id paths from its set-up to its shut-down.
+TEST_F(MultiArchive, FileIdPathsReadTheGameDataWhileTheLayerIsSetUp) {
+    const CMultiArchiveTestDefault localDefault(m_localFile);
+    LogCatcherUnthrottle();
+    Store(m_local, 0xF00, 0xF00, "local client file");
+    Store(m_main, 0x1000, 0x1001, "old version");  // the base id names it
+    MountCurrent(0x2001, {{0x1000, 0x1002, "new version"}});
+    unsigned error = 99;
+    EXPECT_EQ(MultiArchiveTestReadPath(0x1000, &error), "new version");
+    EXPECT_EQ(MultiArchiveTestReadPath(0xF00, &error), "local client file");
+    CLogCatcher log;
+    EXPECT_EQ(MultiArchiveTestReadPath(0x7000, &error), "");
+    EXPECT_EQ(error, 2u);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"File 0x00007000 is in no archive."});
+
+    MultiArchiveUnmountAll();
+    MultiArchiveShutdown();
+    log.Clear();
+    EXPECT_EQ(MultiArchiveTestReadPath(0x1000, &error), "");  // Local.dat does not hold it
+    EXPECT_EQ(error, 2u);
+    EXPECT_EQ(log.Count(), 0u);
+    // Set up again with Local.dat alone.
+    MultiArchiveLocalInitialize(m_local, MULTI_ARCHIVE_HIGHEST_LOCAL_ID);
+    EXPECT_EQ(MultiArchiveTestReadPath(0x1000, &error), "");
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"File 0x00001000 is in no archive."});
+    LogSetThrottleClock(nullptr);
+}
+
 TEST_F(MultiArchive, TrimNeedsTheMainArchive) {
     MultiArchiveShutdown();
     MultiArchiveLocalInitialize(m_local, MULTI_ARCHIVE_HIGHEST_LOCAL_ID);

@@ -8,9 +8,11 @@
 #include "Services/Asset/MultiArchive.h"
 
 #include "Core/Platform/Common/Sync.h"
+#include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/JobManager/JobManager.h"
 #include "Services/SerialLoader/SerialWorker.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/TestJobManager.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
@@ -65,11 +67,58 @@ private:
     std::vector<uint8_t>* m_bytes;
 };
 
+// An archive is the default one of file-id paths while this lives, as the
+// start-up makes Local.dat.
+class CMultiArchiveTestDefault {
+public:
+    explicit CMultiArchiveTestDefault(IArchive* archive) { FileArchiveSetDefault(archive); }
+    ~CMultiArchiveTestDefault() {
+        CAssertCatcher catcher;  // clearing it is not an ordinary use
+        FileArchiveSetDefault(nullptr);
+    }
+    CMultiArchiveTestDefault(const CMultiArchiveTestDefault&) = delete;
+    CMultiArchiveTestDefault& operator=(const CMultiArchiveTestDefault&) = delete;
+};
+
+// The contents of the file-id path of a base id read through the file
+// layer, as the game's readers do; *error receives the open's error.
+inline std::string MultiArchiveTestReadPath(uint32_t baseId, unsigned* error) {
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(baseId, path);
+    File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, error);
+    if (!handle)
+        return {};
+    uint32_t result = 0;
+    FileIsReady(handle, true, &result);
+    uint32_t bytes = 0;
+    const auto* data = static_cast<const char*>(FileGetData(handle, &bytes));
+    std::string contents = data && !result ? std::string(data, bytes) : std::string();
+    FileReleaseData(handle, data);
+    HandleRelease(handle);
+    return contents;
+}
+
+// A file of a test archive: its base id, the version (file id) stored and
+// the contents.
+struct MultiArchiveTestFile {
+    uint32_t baseId;
+    uint32_t fileId;
+    std::string contents;
+};
+
 // Local.dat and Kx2.dat in a temporary folder, each with its asynchronous
-// face; the multi-archive layer is shut down after each test.
-class CMultiArchiveTestFolder : public ::testing::Test {
+// face, with the serial worker and the job manager running; closing shuts
+// the multi-archive layer down first.
+class CMultiArchiveTestPair {
 protected:
-    void SetUp() override {
+    // Stores each file in Kx2.dat as its version, without linking the base
+    // id to it, and mounts a manifest that lists those versions current, as
+    // the manifest preparer leaves a prepared archive; answers the manifest.
+    Asset::MultiArchive::IManifest* MountCurrent(uint32_t manifestBaseId,
+                                                 const std::vector<MultiArchiveTestFile>& files,
+                                                 const std::vector<PackAssetManifestStreamV0>& streams = {});
+
+    void OpenPair() {
         char pattern[] = "/tmp/MultiArchiveXXXXXX";
         m_root = mkdtemp(pattern);
         TestJobManagerStart();
@@ -77,7 +126,7 @@ protected:
         m_local = OpenArchive("Local.dat", &m_localFile);
         m_main = OpenArchive("Kx2.dat", &m_mainFile);
     }
-    void TearDown() override {
+    void ClosePair() {
         MultiArchiveUnmountAll();
         MultiArchiveShutdown();
         CloseArchive(&m_local, &m_localFile);
@@ -142,6 +191,13 @@ protected:
     IArchiveAsync* m_main = nullptr;
 };
 
+// The pair for each test.
+class CMultiArchiveTestFolder : public ::testing::Test, public CMultiArchiveTestPair {
+protected:
+    void SetUp() override { OpenPair(); }
+    void TearDown() override { ClosePair(); }
+};
+
 // A manifest over the records, as the preparer builds one.
 inline Asset::MultiArchive::IManifest* MultiArchiveTestManifest(
     const std::vector<PackAssetManifestRecordV0>& records,
@@ -151,4 +207,22 @@ inline Asset::MultiArchive::IManifest* MultiArchiveTestManifest(
     AssetManifestPackPtr stored = AssetManifestTestLoad(AssetManifestTestSave(built.get()));
     AssetManifestFilter(stored.get());
     return ManifestCreate(stored.get());
+}
+
+inline Asset::MultiArchive::IManifest* CMultiArchiveTestPair::MountCurrent(
+    uint32_t manifestBaseId, const std::vector<MultiArchiveTestFile>& files,
+    const std::vector<PackAssetManifestStreamV0>& streams) {
+    std::vector<PackAssetManifestRecordV0> records;
+    for (const MultiArchiveTestFile& file : files) {
+        Store(m_main, file.fileId, file.fileId, file.contents);
+        records.push_back({file.baseId, file.fileId, uint32_t(file.contents.size())});
+    }
+    Asset::MultiArchive::IManifest* manifest = MultiArchiveTestManifest(records, streams);
+    EXPECT_TRUE(manifest);
+    if (!manifest)
+        return nullptr;
+    for (const MultiArchiveTestFile& file : files)
+        manifest->SetCurrent(file.baseId, true);
+    MultiArchiveMount(manifestBaseId, manifest, m_main);
+    return manifest;
 }

@@ -4,9 +4,12 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Env.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Services/SpareList/SpareList.h"
+
+#include <atomic>
 
 namespace {
 
@@ -18,6 +21,7 @@ enum : uint32_t {
 
 IArchive* s_defaultArchive;
 volatile uint32_t s_writesDisabled;
+std::atomic<FFileIdResolver> s_idResolver{nullptr};
 
 // Handles come from one free list under its own lock.
 struct FileHandleSpares {
@@ -34,6 +38,76 @@ FileHandleSpares& FileHandleAllocator() {
 // The archive meant by a caller's argument: its own, else the default.
 IArchive* FileResolveArchive(IArchive* archive) {
     return archive ? archive : FileArchiveGetDefault();
+}
+
+// Where a read of a file id of the default archive goes: the resolver's
+// archive (referenced while this lives) and file id, else the default
+// archive and the id itself; no archive for an id the resolver finds in
+// none.
+class CFileIdTarget {
+public:
+    explicit CFileIdTarget(uint32_t fileId) : m_fileId(fileId) {
+        const FFileIdResolver resolver = s_idResolver.load();
+        const unsigned answer =
+            resolver && fileId ? resolver(fileId, &m_held, &m_fileId) : unsigned(FILE_ID_IN_DEFAULT);
+        ASSERT(answer == FILE_ID_IN_ARCHIVE ? m_held && m_fileId : !m_held);
+        m_missing = answer == FILE_ID_MISSING;
+        if (answer != FILE_ID_IN_ARCHIVE)
+            m_fileId = fileId;
+        m_archive = m_missing ? nullptr : m_held ? m_held : FileArchiveGetDefault();
+    }
+    ~CFileIdTarget() {
+        if (m_held)
+            m_held->Release();
+    }
+    CFileIdTarget(const CFileIdTarget&) = delete;
+    CFileIdTarget& operator=(const CFileIdTarget&) = delete;
+
+    IArchive* Archive() const { return m_archive; }
+    uint32_t FileId() const { return m_fileId; }
+    bool Held() const { return m_held != nullptr; }
+    bool Missing() const { return m_missing; }
+
+private:
+    IArchive* m_held = nullptr;
+    IArchive* m_archive = nullptr;
+    uint32_t m_fileId;
+    bool m_missing = false;
+};
+
+// FileArchiveOpen in a known archive; held: the handle references it.
+File::CFileHandle* FileArchiveOpenIn(IArchive* archivePtr, uint32_t fileId, uint8_t stream,
+                                     unsigned flags, FArchiveReadCallback readCallback,
+                                     FArchiveCompletionCallback completionCallback,
+                                     void* userData, bool held, unsigned* error) {
+    *error = FILE_SUCCESS;
+    ASSERT(fileId);
+    ASSERT(archivePtr);
+    if (!fileId || !archivePtr) {
+        *error = FILE_ERROR_BAD_PATH;
+        return nullptr;
+    }
+    if (FileWritesDisallowed() && (flags & FILE_OPEN_WRITE)) {
+        *error = FILE_ERROR_ACCESS;
+        return nullptr;
+    }
+    ASSERT(!(~archivePtr->GetFlags() & (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE))));
+    if (~archivePtr->GetFlags() & (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE))) {
+        *error = FILE_ERROR_ACCESS;
+        return nullptr;
+    }
+    if (!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE)) && !archivePtr->HasFile(fileId, stream)) {
+        *error = FILE_ERROR_BAD_PATH;
+        return nullptr;
+    }
+    bool started = false;
+    if (flags & FILE_OPEN_READ) {
+        started = archivePtr->OpenStreamed(fileId, stream, readCallback, completionCallback,
+                                           userData, false, error);
+        if (!started && !(flags & FILE_OPEN_WRITE))
+            return nullptr;
+    }
+    return File::CFileHandle::NewArchive(archivePtr, fileId, stream, flags, started, held);
 }
 
 // c0 and c1 of fileId; false (path empty) for an id that has no path.
@@ -114,42 +188,35 @@ bool FileWritesDisallowed() {
     return s_writesDisabled;
 }
 
+// --- Where reads of the default archive's file ids go ----------------------------
+
+void FileSetIdResolver(FFileIdResolver resolver) {
+    s_idResolver.store(resolver);
+}
+
+bool FileIdPathsHaveArchive() {
+    return s_idResolver.load() || FileArchiveGetDefault();
+}
+
 // --- Archive files ------------------------------------------------------------------
 
 File::CFileHandle* FileArchiveOpen(IArchive* archive, uint32_t fileId, uint8_t stream,
                                    unsigned flags, FArchiveReadCallback readCallback,
                                    FArchiveCompletionCallback completionCallback, void* userData,
                                    unsigned* error) {
-    *error = FILE_SUCCESS;
-    IArchive* archivePtr = FileResolveArchive(archive);
-    ASSERT(fileId);
-    ASSERT(archivePtr);
-    if (!fileId || !archivePtr) {
-        *error = FILE_ERROR_BAD_PATH;
+    if (archive || (flags & FILE_OPEN_WRITE))
+        return FileArchiveOpenIn(FileResolveArchive(archive), fileId, stream, flags, readCallback,
+                                 completionCallback, userData, false, error);
+    const CFileIdTarget target(fileId);
+    if (target.Missing()) {
+        *error = FILE_ERROR_NOT_FOUND;
+        // Readers try again on later frames: one line per file in a while.
+        LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, "File 0x%08x is in no archive.",
+                        fileId);
         return nullptr;
     }
-    if (FileWritesDisallowed() && (flags & FILE_OPEN_WRITE)) {
-        *error = FILE_ERROR_ACCESS;
-        return nullptr;
-    }
-    ASSERT(!(~archivePtr->GetFlags() & (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE))));
-    if (~archivePtr->GetFlags() & (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE))) {
-        *error = FILE_ERROR_ACCESS;
-        return nullptr;
-    }
-    if (!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE)) &&
-        !FileArchiveHasFile(archivePtr, fileId, stream)) {
-        *error = FILE_ERROR_BAD_PATH;
-        return nullptr;
-    }
-    bool started = false;
-    if (flags & FILE_OPEN_READ) {
-        started = archivePtr->OpenStreamed(fileId, stream, readCallback, completionCallback,
-                                           userData, false, error);
-        if (!started && !(flags & FILE_OPEN_WRITE))
-            return nullptr;
-    }
-    return File::CFileHandle::NewArchive(archivePtr, fileId, stream, flags, started);
+    return FileArchiveOpenIn(target.Archive(), target.FileId(), stream, flags, readCallback,
+                             completionCallback, userData, target.Held(), error);
 }
 
 File::CFileHandle* FileArchiveOpenStream(IArchive* archive, uint32_t fileId, uint8_t stream,
@@ -162,10 +229,12 @@ File::CFileHandle* FileArchiveOpenFile(uint32_t fileId, unsigned flags, unsigned
 }
 
 uint32_t FileArchiveHasFile(IArchive* archive, uint32_t fileId, uint8_t stream) {
-    IArchive* archivePtr = FileResolveArchive(archive);
     ASSERT(fileId);
-    ASSERT(archivePtr);
-    return fileId && archivePtr ? archivePtr->HasFile(fileId, stream) : 0;
+    if (archive)
+        return fileId ? archive->HasFile(fileId, stream) : 0;
+    const CFileIdTarget target(fileId);
+    ASSERT(target.Archive() || target.Missing());
+    return fileId && target.Archive() ? target.Archive()->HasFile(target.FileId(), stream) : 0;
 }
 
 bool FileArchiveDeleteFile(IArchive* archive, uint32_t fileId) {
@@ -270,8 +339,11 @@ CFileHandle* CFileHandle::NewDisk(IFile* file, unsigned flags, FArchiveReadCallb
 }
 
 CFileHandle* CFileHandle::NewArchive(IArchive* archive, uint32_t fileId, uint8_t stream,
-                                     unsigned flags, bool started) {
+                                     unsigned flags, bool started, bool held) {
     auto* handle = new CFileHandle(flags);
+    if (held)
+        archive->AddRef();
+    handle->m_holdsArchive = held;
     handle->m_archive = archive;
     handle->m_fileId = fileId;
     handle->m_stream = stream;
@@ -300,6 +372,8 @@ CFileHandle::~CFileHandle() {
         m_file->Release();
     else
         m_archive->CloseFile(m_fileId, m_stream, &m_started);
+    if (m_holdsArchive)
+        m_archive->Release();
 }
 
 bool CFileHandle::IsReady(bool wait, uint32_t* result) {

@@ -46,6 +46,28 @@ char16_t* FileRefFormatName(const char16_t* name);
 void FileArchiveSetDefault(IArchive* archive);
 IArchive* FileArchiveGetDefault();
 
+// --- Where reads of the default archive's file ids go ------------------------
+//
+// A layer above may keep the files of some ids in archives of its own (the
+// multi-archive layer keeps the game data in the main archive). While its
+// resolver is installed, it decides where a read of such an id goes: every
+// open without FILE_OPEN_WRITE and every existence check of the default
+// archive (a null archive argument or a file-id path). Writes and deletes
+// keep the default archive.
+
+enum : unsigned {
+    FILE_ID_IN_DEFAULT = 0,  // the default archive, under the id itself
+    FILE_ID_IN_ARCHIVE = 1,  // *archive (one reference for the caller), under *resolvedId
+    FILE_ID_MISSING    = 2,  // no archive holds it: an open fails with FILE_ERROR_NOT_FOUND
+};
+// Called on every thread that reads; answers a FILE_ID_* value.
+using FFileIdResolver = unsigned (*)(uint32_t fileId, IArchive** archive, uint32_t* resolvedId);
+// Installs the resolver; null removes it. Any thread may call it.
+void FileSetIdResolver(FFileIdResolver resolver);
+// Whether file-id paths can be read at all: a default archive is set or a
+// resolver is installed.
+bool FileIdPathsHaveArchive();
+
 // Set while the archive is shared between running clients.
 void FileArchiveSetWriteDisabled(bool disabled);
 bool FileWritesDisallowed();
@@ -70,7 +92,9 @@ namespace File {
 class CFileHandle;
 }
 
-// Files of an archive (null: the default archive, which must be set).
+// Files of an archive (null: the default archive, which must be set, or
+// for a read where the resolver sends it; an id the resolver finds in no
+// archive fails with FILE_ERROR_NOT_FOUND and a log line naming it).
 // Flags FILE_OPEN_READ and FILE_OPEN_WRITE, a subset of the archive's: with
 // neither, the file must exist (else FILE_ERROR_BAD_PATH); reading starts
 // the streamed read at once and fails the open unless writing is also
@@ -89,7 +113,8 @@ bool FileArchiveDeleteFile(IArchive* archive, uint32_t fileId);
 bool FileArchiveFindHardLinks(IArchive* archive, uint32_t fileId, uint32_t* lowest,
                               uint32_t* highest);
 
-// By path: a file-id path opens a file of the default archive, any other a
+// By path: a file-id path opens a file of the default archive (a read goes
+// where the resolver sends it), any other a
 // disk file (created when writing is asked). The completion callback is not
 // used for disk files; a disk file's read callback is called once from
 // FileGetData with the whole contents, and gets its closing call when the
@@ -124,8 +149,10 @@ class CFileHandle : public CRefObject {
 public:
     static CFileHandle* NewDisk(IFile* file, unsigned flags, FArchiveReadCallback readCallback,
                                 void* userData);
+    // held: the handle keeps a reference to the archive (one the resolver
+    // chose, which the default archive's owner does not keep alive).
     static CFileHandle* NewArchive(IArchive* archive, uint32_t fileId, uint8_t stream,
-                                   unsigned flags, bool started);
+                                   unsigned flags, bool started, bool held);
 
     bool IsReady(bool wait, uint32_t* result);
     const void* GetData(uint32_t* bytes);
@@ -147,6 +174,7 @@ private:
     unsigned m_flags;
     // The handle holds an open of the archive's file.
     bool m_started = false;
+    bool m_holdsArchive = false;
     bool m_closeOwed = false;
     FArchiveReadCallback m_readCallback = nullptr;
     void* m_userData = nullptr;

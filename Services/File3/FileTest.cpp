@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,124 @@ TEST_F(FileHandles, ArchiveFilesWithCallbacks) {
     EXPECT_EQ(0u, collector.closingCalls);
     HandleRelease(handle);
     EXPECT_EQ(1u, collector.closingCalls);
+}
+
+namespace {
+
+// A layer above keeps the files of some ids elsewhere: id 0x5000 is file
+// 0x2001 of another archive, id 0x6000 is in no archive, every other id is
+// the default archive's.
+IArchive* s_fileTestElsewhere;
+
+unsigned FileTestResolve(uint32_t fileId, IArchive** archive, uint32_t* resolvedId) {
+    if (fileId == 0x6000)
+        return FILE_ID_MISSING;
+    if (fileId != 0x5000)
+        return FILE_ID_IN_DEFAULT;
+    s_fileTestElsewhere->AddRef();
+    *archive = s_fileTestElsewhere;
+    *resolvedId = 0x2001;
+    return FILE_ID_IN_ARCHIVE;
+}
+
+class FileIdResolver : public FileHandles {
+protected:
+    void SetUp() override {
+        FileHandles::SetUp();
+        const std::u16string other = TestWiden((m_root / "Other.dat").string());
+        s_fileTestElsewhere = ArchiveOpen(other.c_str(), kProgramId, FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                          nullptr, nullptr, nullptr, 1);
+        ASSERT_TRUE(s_fileTestElsewhere);
+        const std::vector<uint8_t> elsewhere = Text(80000, 7);
+        s_fileTestElsewhere->WriteFileCompressed(0x2001, 0, uint32_t(elsewhere.size()), elsewhere.data(), 0,
+                                                 nullptr);
+        ASSERT_TRUE(WaitOnlyReference(s_fileTestElsewhere));
+        FileSetIdResolver(FileTestResolve);
+        LogCatcherUnthrottle();
+    }
+    void TearDown() override {
+        LogSetThrottleClock(nullptr);
+        FileSetIdResolver(nullptr);
+        if (s_fileTestElsewhere)
+            CloseArchive(s_fileTestElsewhere);
+        s_fileTestElsewhere = nullptr;
+        FileHandles::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(FileIdResolver, ReadsGoWhereTheResolverSends) {
+    EXPECT_TRUE(FileIdPathsHaveArchive());
+    unsigned error = 99;
+    for (File::CFileHandle* handle : {FileOpen(IdPath(0x5000).c_str(), FILE_OPEN_READ, &error),
+                                      FileArchiveOpenFile(0x5000, FILE_OPEN_READ, &error),
+                                      FileArchiveOpenStream(nullptr, 0x5000, 0, FILE_OPEN_READ, &error)}) {
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(Text(80000, 7), Contents(handle));
+        HandleRelease(handle);
+    }
+    EXPECT_TRUE(FileExists(IdPath(0x5000).c_str()));
+    EXPECT_NE(0u, FileArchiveHasFile(nullptr, 0x5000, 0));
+    EXPECT_FALSE(FileExists(IdPath(0x5000, 1).c_str()));
+    // The ids it leaves to the default archive read from there.
+    File::CFileHandle* handle = FileOpen(IdPath(1).c_str(), FILE_OPEN_READ, &error);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(Text(100000, 1), Contents(handle));
+    HandleRelease(handle);
+    // An archive given by the caller is its own.
+    EXPECT_EQ(nullptr, FileArchiveOpenFile(0x2001, FILE_OPEN_READ, &error));
+    EXPECT_EQ(2u, error);
+    EXPECT_EQ(0u, FileArchiveHasFile(m_archive, 0x5000, 0));
+}
+
+TEST_F(FileIdResolver, AnIdInNoArchiveIsAMissingFileWithALine) {
+    CLogCatcher log;
+    unsigned error = 99;
+    EXPECT_EQ(nullptr, FileOpen(IdPath(0x6000).c_str(), FILE_OPEN_READ, &error));
+    EXPECT_EQ(2u, error);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"File 0x00006000 is in no archive."});
+    error = 99;
+    EXPECT_EQ(nullptr, FileOpen(IdPath(0x6000).c_str(), 0, &error));
+    EXPECT_EQ(2u, error);
+    EXPECT_FALSE(FileExists(IdPath(0x6000).c_str()));
+    EXPECT_EQ(0u, FileArchiveHasFile(nullptr, 0x6000, 0));
+    // Without the resolver the default archive answers for itself.
+    FileSetIdResolver(nullptr);
+    log.Clear();
+    EXPECT_EQ(nullptr, FileOpen(IdPath(0x5000).c_str(), FILE_OPEN_READ, &error));
+    EXPECT_EQ(2u, error);
+    EXPECT_FALSE(FileExists(IdPath(0x6000).c_str()));
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+// Writes and deletes stay with the default archive.
+TEST_F(FileIdResolver, WritesKeepTheDefaultArchive) {
+    unsigned error = 99;
+    File::CFileHandle* writer = FileOpen(IdPath(0x5000).c_str(), FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(writer);
+    FileWrite(writer, "abc", 3, ARCHIVE_WRITE_STORE);
+    HandleRelease(writer);
+    ASSERT_TRUE(WaitIdle(m_archive));
+    EXPECT_EQ((std::vector<uint8_t>{'a', 'b', 'c'}), ReadContents(m_archive, m_path, 0x5000));
+    EXPECT_EQ(0u, s_fileTestElsewhere->HasFile(0x5000, 0));
+    EXPECT_TRUE(FileDelete(IdPath(0x5000).c_str()));
+    ASSERT_TRUE(WaitIdle(m_archive));
+    EXPECT_EQ(0u, m_archive->HasFile(0x5000, 0));
+    EXPECT_NE(0u, s_fileTestElsewhere->HasFile(0x2001, 0));
+}
+
+// The layer above may let go of the archive while a read is open: the
+// handle holds it until it is released.
+TEST_F(FileIdResolver, AHandleHoldsTheResolvedArchive) {
+    unsigned error = 99;
+    File::CFileHandle* handle = FileOpen(IdPath(0x5000).c_str(), FILE_OPEN_READ, &error);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(Text(80000, 7), Contents(handle));
+    // Its owner's reference, the open file's and the handle's.
+    EXPECT_TRUE(TestWaitUntil("the read's references", [] { return s_fileTestElsewhere->GetRefCount() == 3; }));
+    HandleRelease(handle);
+    EXPECT_TRUE(WaitOnlyReference(s_fileTestElsewhere));
 }
 
 TEST_F(FileHandles, WritesThroughHandles) {

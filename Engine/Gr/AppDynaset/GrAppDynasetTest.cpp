@@ -375,10 +375,10 @@ TEST_F(GrAppDynasetDeviceTest, DestroyingASetTheDriverHoldsQueuesOneRelease) {
     EXPECT_EQ(GrAppDynTestQueuedReleases(),
               (std::vector<std::vector<int32_t>>{{GR_CMD_RELEASE_ID, DDI_ID_DYNASET, id}}));
     EXPECT_FALSE(GrIdHasDriverData(DDI_ID_DYNASET, id));
-    // The executor releases no driver data of this kind.
     CAssertCatcher asserts;
     GrDevFlush();
-    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"No valid case for switch variable 'cmd.type'"});
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(m_driver.m_releases, (std::vector<std::pair<uint32_t, int32_t>>{{DDI_ID_DYNASET, id}}));
 }
 
 TEST_F(GrAppDynasetDeviceTest, FillsByIdAreOfTheSizesTheSetAsksFor) {

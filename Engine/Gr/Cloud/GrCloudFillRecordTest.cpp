@@ -105,7 +105,7 @@ TEST_F(GrCloudFillRecordTest, TheSubmodelLocksTheBytesOfItsCounts) {
         ASSERT_NE(prep.vertices, nullptr);
         ASSERT_NE(prep.indices, nullptr);
         EXPECT_EQ(prep.vertexCount, m_cloud->GetVertexCount());
-        EXPECT_TRUE(prep.dynamicVertices);
+        EXPECT_TRUE(prep.worldSpace);
         const std::vector<std::string> locks = D3dRecordTestLines(".Lock(");
         ASSERT_EQ(locks.size(), 2u);
         EXPECT_NE(locks[0].find(GrCloudRecordLock(vertexBytes)), std::string::npos) << locks[0];

@@ -135,9 +135,10 @@ public:
     virtual bool SkipsDrawing() = 0;
     virtual uint32_t GetAdapterInfo(const GrCmdGetAdapterInfo& cmd) = 0;
     virtual uint32_t GetDisplayMode(const GrCmdGetDisplayMode& cmd) = 0;
-    // Frees the driver data of an id of kind DDI_ID_GEOSET (index data),
-    // DDI_ID_GEOSET_BUFFERS (vertex data), DDI_ID_PERF_GRAPH (the HUD graph)
-    // or DDI_ID_SHADER.
+    // Frees the driver data of an id of kind DDI_ID_DYNASET, DDI_ID_GEOSET
+    // (index data), DDI_ID_GEOSET_BUFFERS (vertex data), DDI_ID_MODEL,
+    // DDI_ID_PERF_GRAPH (the HUD graph) or DDI_ID_SHADER; a kind the driver
+    // keeps nothing for is no fault.
     virtual void ReleaseId(uint32_t kind, int32_t id) = 0;
     virtual uint32_t UpdatePerfGraph(const GrCmdPerfGraph& cmd) = 0;
     // GR_RESULT_NO_DEVICE, GR_RESULT_DEVICE_LOST, GR_RESULT_INVALID or OK.

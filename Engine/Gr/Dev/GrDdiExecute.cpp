@@ -73,8 +73,10 @@ uint32_t DdiRunBatchRecord(IGrDdiDriver*, const GrCmd&) {
 uint32_t DdiRunReleaseId(IGrDdiDriver* driver, const GrCmd& record) {
     const GrCmdReleaseId& cmd = DdiRecord<GrCmdReleaseId>(record);
     switch (cmd.kind) {
+        case DDI_ID_DYNASET:
         case DDI_ID_GEOSET:
         case DDI_ID_GEOSET_BUFFERS:
+        case DDI_ID_MODEL:
         case DDI_ID_PERF_GRAPH:
         case DDI_ID_SHADER:
             if (driver)

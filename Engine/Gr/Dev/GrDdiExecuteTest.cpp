@@ -224,10 +224,10 @@ TEST_F(GrDdiExecuteTest, ReleasesReachTheDriverByKind) {
     };
     const char* const kSwitch = "No valid case for switch variable 'cmd.type'";
     const Case cases[] = {
-        {DDI_ID_GEOSET, nullptr},        {DDI_ID_GEOSET_BUFFERS, nullptr}, {DDI_ID_PERF_GRAPH, nullptr},
-        {DDI_ID_SHADER, nullptr},        {DDI_ID_TEXTURE_DATA, "0"},        {DDI_ID_COLLAGE, kSwitch},
-        {DDI_ID_DEVICE, kSwitch},        {DDI_ID_MODEL, kSwitch},           {DDI_ID_SHADER_DATA, kSwitch},
-        {DDI_IDS, kSwitch},
+        {DDI_ID_DYNASET, nullptr},       {DDI_ID_GEOSET, nullptr},     {DDI_ID_GEOSET_BUFFERS, nullptr},
+        {DDI_ID_MODEL, nullptr},         {DDI_ID_PERF_GRAPH, nullptr}, {DDI_ID_SHADER, nullptr},
+        {DDI_ID_TEXTURE_DATA, "0"},      {DDI_ID_COLLAGE, kSwitch},    {DDI_ID_DEVICE, kSwitch},
+        {DDI_ID_FRUSTUM, kSwitch},       {DDI_ID_SHADER_DATA, kSwitch}, {DDI_IDS, kSwitch},
     };
     for (const Case& c : cases) {
         m_driver.m_releases.clear();

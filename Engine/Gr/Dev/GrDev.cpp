@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTexture.h"
@@ -103,6 +104,15 @@ void GrDevCheckPending(CIGrDevice& device) {
     GrPerfEnd();
 }
 
+// The global constants that the built-in packs' shaders read: the tint
+// white, the highlight none.
+void GrDevSetBuiltinConstantDefaults() {
+    const float white[4] = {1, 1, 1, 1};
+    const float none[4] = {};
+    GrDevSetShaderConstant(GR_MODEL_CONSTANT_SHADER_KEY, white);
+    GrDevSetShaderConstant(GR_MATERIAL_CONSTANT_HIGHLIGHT, none);
+}
+
 }  // namespace
 
 // ---- The device object ----
@@ -180,6 +190,7 @@ CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter) {
         delete device;
         return nullptr;
     }
+    GrDevSetBuiltinConstantDefaults();
     device->IncRef();
     return device;
 }

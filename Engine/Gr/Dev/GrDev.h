@@ -95,7 +95,10 @@ struct GrDevSize {
 
 // Creates the active device (option 0 counts as 1) on the given adapter; the
 // caller owns one reference, whose last release destroys the device. Null
-// on failure. Asserts that no device exists.
+// on failure. Asserts that no device exists. Gives the global constants of
+// the built-in packs their neutral values: the tint (the shader-key
+// constant, GR_MODEL_CONSTANT_SHADER_KEY) white, the highlight
+// (GR_MATERIAL_CONSTANT_HIGHLIGHT) zero.
 CIGrDevice* GrDevCreate(uint32_t option, uint32_t adapter);
 // Whether an active device exists; no assertion.
 bool GrDeviceIsAvailable();

@@ -1,14 +1,18 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrFontInt.h"
 #include "Engine/Gr/GrGlyphColor.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,30 @@ TEST(GrDevLifetimeTest, CreationExecutesAtOnceAndTheLastReleaseDestroys) {
     GrDevRelease(device);
     EXPECT_FALSE(GrDeviceIsAvailable());
     EXPECT_EQ(driver.Types(), (std::vector<uint32_t>{GR_CMD_CREATE_DEVICE, GR_CMD_DESTROY_DEVICE}));
+}
+
+// The built-in packs read two global constants: the start gives them their
+// neutral values (the tint white, the highlight zero), whatever was left in
+// them before.
+TEST(GrDevLifetimeTest, TheStartGivesTheBuiltInPacksConstantsTheirNeutralValues) {
+    const struct {
+        uint32_t token;
+        std::vector<float> neutral;
+    } cases[] = {{GR_MODEL_CONSTANT_SHADER_KEY, {1, 1, 1, 1}}, {GR_MATERIAL_CONSTANT_HIGHLIGHT, {0, 0, 0, 0}}};
+    const float left[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+    for (const auto& c : cases)
+        GrDevSetShaderConstant(c.token, left);
+    CGrTestDriver driver;
+    CIGrDevice* device = GrDevCreate(0, 0);
+    ASSERT_NE(device, nullptr);
+    uint32_t count = 0;
+    const DxConstEntry* global = DxGetGlobalConstants(&count);
+    for (const auto& c : cases) {
+        float value[4] = {};
+        DxConstFindValue(c.token, 0, nullptr, nullptr, count, global, 0, value);
+        EXPECT_EQ(std::vector<float>(value, value + 4), c.neutral) << std::hex << c.token;
+    }
+    GrDevRelease(device);
 }
 
 TEST(GrDevLifetimeTest, AFailedCreationLeavesNoDevice) {

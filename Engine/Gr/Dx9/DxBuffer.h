@@ -185,7 +185,10 @@ struct DxBufferPrep {
     DxBufferAlloc* vertices;
     DxBufferAlloc* indices;  // null: drawn without indices
     uint32_t vertexDecl;     // the vertex code
-    bool dynamicVertices;
+    // The vertices are in world space (skinned on the CPU, or a set whose
+    // fill says so) and are drawn with the identity world matrix; otherwise
+    // the item's first palette matrix places them.
+    bool worldSpace;
     uint32_t vertexCount;
 };
 
@@ -194,6 +197,7 @@ struct DxBufferPrep {
 // geoset id and reused while the format stays within the cached one.
 DxBufferPrep DxBufferPrepGeoset(DxContext* context, int32_t geosetId, int32_t transformId, uint32_t boneSet,
                                 uint32_t requirements, uint32_t drawFlags);
-// A dynamic vertex set filled into this frame's dynamic allocations.
+// A dynamic vertex set filled into this frame's dynamic allocations, in the
+// space the fill reports.
 DxBufferPrep DxBufferPrepDynaset(DxContext* context, int32_t dynasetId, int32_t transformId, uint32_t boneSet,
                                  int32_t frustumId, uint32_t drawFlags);

@@ -156,15 +156,19 @@ uint32_t DxBufferAdjustFvf(uint32_t fvf, uint32_t requirements, uint32_t drawFla
 
 DxBufferPrep DxBufferPrepGeoset(DxContext* context, int32_t geosetId, int32_t transformId, uint32_t boneSet,
                                 uint32_t requirements, uint32_t drawFlags) {
+    if (!GrIdLookup(DDI_ID_GEOSET, geosetId)) {
+        LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, "Draw of unknown geoset %d skipped.", geosetId);
+        return {};
+    }
     bool found = false;
     const DxGeosetSource src = DxBufferGeosetSource(context, geosetId, requirements, drawFlags, &found);
-    if (!found || geosetId < 0)
+    if (!found)
         return {};
     DxBufferAllocator* allocator = context->bufferAllocator ? context->bufferAllocator
                                                             : DxBufferAllocatorCreate(context);
     DxBufferPrep prep{};
     prep.vertexDecl = DxFvfFromGrFvf(src.drawFvf);
-    prep.dynamicVertices = src.cpuSkinning;
+    prep.worldSpace = src.cpuSkinning;
     prep.vertexCount = src.vertexCount;
     DxGeosetCache* vb = DxBufferGeosetEntry(&allocator->geosetVertices, geosetId);
     prep.vertices = DxBufferReuse(vb, src.drawFvf, true);
@@ -220,7 +224,7 @@ DxBufferPrep DxBufferPrepDynaset(DxContext* context, int32_t dynasetId, int32_t 
     if (prep.indices)
         DxBufferUnlock(prep.indices);
     prep.vertexDecl = DxFvfFromGrFvf(fvf);
-    prep.dynamicVertices = true;
+    prep.worldSpace = worldSpace != 0;
     prep.vertexCount = vertexCount;
     GrPerfAddCounter(GR_COUNTER_DYNAMIC_VERTICES_UPLOADED, vertexCount);
     return prep;

@@ -72,7 +72,7 @@ struct DxDrawEntry {
     const GrCmdBatchTexture* texture;  // null: no texture record before it
     const GrCmdBatchShader* shader;
     const GrCmd* third;
-    bool dynamicVertices;
+    bool worldSpace;          // as DxBufferPrep's
     DxBufferAlloc* vertices;  // null: not drawn
     DxBufferAlloc* indices;
     uint32_t vertexDecl;

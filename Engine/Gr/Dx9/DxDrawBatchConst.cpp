@@ -152,7 +152,7 @@ void DxSelectFrustum(DxContext* context, int32_t frustumId, DxDrawSelected* s) {
 }
 
 void DxWorldMatrix(const DxDrawEntry& entry, const Transform* bones, uint32_t boneCount, Matrix* world) {
-    if (entry.dynamicVertices || !boneCount)
+    if (entry.worldSpace || !boneCount)
         DxMatrix4Identity(world);
     else
         MathMatrixFrom3x4(world, bones[0]);

@@ -109,7 +109,7 @@ void DxDrawAddItem(DxContext* context, const DxDrawCursor& cursor, const GrCmdBa
     entry.texture = cursor.texture;
     entry.shader = cursor.shader;
     entry.third = cursor.third;
-    entry.dynamicVertices = prep.dynamicVertices;
+    entry.worldSpace = prep.worldSpace;
     entry.vertices = prep.vertices;
     entry.indices = prep.indices;
     entry.vertexDecl = prep.vertexDecl;

@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrModelInt.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <regex>
+#include <string>
 
 namespace {
 
@@ -152,6 +154,27 @@ TEST_F(DxDrawBatchTest, AGeosetUploadsOnceUntilItsIdIsReleased) {
     s_dxContext = nullptr;
     ASSERT_EQ(Draw(batch), GR_RESULT_OK);
     EXPECT_EQ(DxTestCallsOf("Lock(").size(), 2u);
+}
+
+// An item whose geoset is gone (its id free) is logged and not drawn; the
+// items after it are.
+TEST_F(DxDrawBatchTest, AnItemOfAnUnknownGeosetIsLoggedAndSkipped) {
+    const int32_t shader = Shader(DxTestPasses({0}, {}));
+    const int32_t drawn = Geoset();
+    const int32_t gone = Geoset();
+    m_geosets.pop_back();
+    ASSERT_EQ(GrIdLookup(DDI_ID_GEOSET, gone), nullptr);
+    CDxTestBatch batch;
+    batch.Shader(shader);
+    batch.Geoset(gone, m_frustum, m_model);
+    batch.Geoset(drawn, m_frustum, m_model);
+    CAssertCatcher asserts;
+    CLogCatcher log;
+    ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, TestWiden("Draw of unknown geoset " + std::to_string(gone) + " skipped.")));
+    EXPECT_EQ(DxTestCallsOf("DrawIndexedPrimitive(").size(), 1u);
+    EXPECT_FALSE(GrIdHasDriverData(DDI_ID_GEOSET, gone));
 }
 
 // ---- Chains ----

@@ -19,12 +19,10 @@
 #include <string>
 #include <vector>
 
-// How the GL draw tests start: the selected draw state reset, the tint
-// constant white and every transform the identity.
+// How the GL draw tests start: the selected draw state reset and every
+// transform the identity (the device's start has made the tint white).
 inline void DxDrawTestBeginGl(DxContext* context) {
     DxDrawResetState(context);
-    const float white[4] = {1, 1, 1, 1};
-    DxSetGlobalConstant(0x30463360, white);  // the tint
     for (uint32_t transform = 0; transform < GR_TRANSFORMS; ++transform)
         GrTransLoadIdentity(transform);
 }

@@ -20,6 +20,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestPicture.h"
 
 #include <cstdlib>
@@ -28,21 +29,6 @@
 #include <vector>
 
 namespace {
-
-struct DxFrameGlVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    uint32_t color;
-    float u, v;
-};
-// A unit quad about the origin facing the eye, white, clockwise on the
-// screen.
-const DxFrameGlVertex kFrameGlQuad[4] = {{-0.5f, -0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 0, 1},
-                                         {0.5f, -0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 1, 1},
-                                         {0.5f, 0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 1, 0},
-                                         {-0.5f, 0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
-const uint16_t kFrameGlIndices[6] = {0, 2, 1, 0, 3, 2};
-constexpr uint32_t kFrameGlFormat = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | 0x100;
 
 // The pixel (x, y) of a picture of the test target.
 uint32_t DxFrameGlPixel(const std::string& rgb, uint32_t x, uint32_t y) {
@@ -65,7 +51,7 @@ protected:
         CDxGlSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_geoset = GrGeoCreate(4, kFrameGlFormat, kFrameGlQuad, 6, kFrameGlIndices, GR_GEOSET_MEM_CATEGORY,
+        m_geoset = GrGeoCreate(4, DX_GL_SCENE_QUAD_FORMAT, DX_GL_SCENE_QUAD, 6, DX_GL_SCENE_QUAD_INDICES, GR_GEOSET_MEM_CATEGORY,
                                MEM_ARENA_DEFAULT);
     }
     void ReleaseResources() override {
@@ -132,16 +118,16 @@ protected:
     // An application dynamic set holding the quad; its vertices are in
     // world space.
     CIGrModel* AddDynamicQuad(CIGrMaterial* material, Vec3 at, Vec3 scale) {
-        DxFrameGlVertex quad[4];
+        DxGlSceneVertex quad[4];
         for (uint32_t i = 0; i < 4; ++i) {
-            quad[i] = kFrameGlQuad[i];
+            quad[i] = DX_GL_SCENE_QUAD[i];
             quad[i].x = at.x + scale.x * quad[i].x;
             quad[i].y = at.y + scale.y * quad[i].y;
             quad[i].z = at.z;
         }
-        CIGrAppDynaset* set = GrAppDynasetCreate(kFrameGlFormat, 0);
+        CIGrAppDynaset* set = GrAppDynasetCreate(DX_GL_SCENE_QUAD_FORMAT, 0);
         GrAppDynasetSetVertices(set, 4, {quad[0].x, quad[0].y, at.z, 1}, {quad[2].x, quad[2].y, at.z, 1}, quad);
-        GrAppDynasetSetIndices(set, 6, kFrameGlIndices);
+        GrAppDynasetSetIndices(set, 6, DX_GL_SCENE_QUAD_INDICES);
         m_sets.push_back(set);
         return Add(set, material, {0, 0, 0}, {1, 1, 1});
     }
@@ -151,6 +137,30 @@ protected:
     std::vector<CIGrMaterial*> m_materials;
     std::vector<CIGrTexture*> m_textures;
 };
+
+// A device that starts after another left a tint and a highlight behind:
+// the start gives both their neutral values again.
+class DxFrameGlUntintedTest : public DxFrameGlTest {
+protected:
+    void SetUp() override {
+        const float left[4] = {0.25f, 0.25f, 0.25f, 1};
+        GrDevSetShaderConstant(GR_MODEL_CONSTANT_SHADER_KEY, left);
+        GrDevSetShaderConstant(GR_MATERIAL_CONSTANT_HIGHLIGHT, left);
+        DxFrameGlTest::SetUp();
+    }
+};
+
+// Models that set no tint draw in their texture's colour, and every
+// constant their shaders read has a value.
+TEST_F(DxFrameGlUntintedTest, AModelWithoutATintDrawsInItsOwnColour) {
+    AddQuad(Opaque(0xFFFF0000), {-2, 0, 0}, {1, 1, 1});
+    AddQuad(Blended(0xFF00FF00, 9), {2, 0, 0}, {1, 1, 1});
+    CLogCatcher log;
+    const std::string rgb = RenderCamera(nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    EXPECT_EQ(DxFrameGlPixel(rgb, 11, 16), 0xFF0000u);
+    EXPECT_EQ(DxFrameGlPixel(rgb, 53, 16), 0x00FF00u);
+}
 
 // The reader shows the copy taken after the opaque pass: the red and green
 // quads without the decal.

@@ -7,14 +7,32 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
 
+#include <cstdint>
 #include <string>
 
 inline constexpr uint32_t DX_GL_SCENE_BACKGROUND = 0xFF000040;  // dark blue
+
+// A unit quad about the origin in the plane z = 0 facing the eye, white,
+// clockwise on the screen: position, normal, colour and one coordinate pair.
+struct DxGlSceneVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t color;
+    float u, v;
+};
+inline constexpr DxGlSceneVertex DX_GL_SCENE_QUAD[4] = {{-0.5f, -0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 0, 1},
+                                                         {0.5f, -0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 1, 1},
+                                                         {0.5f, 0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 1, 0},
+                                                         {-0.5f, 0.5f, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
+inline constexpr uint16_t DX_GL_SCENE_QUAD_INDICES[6] = {0, 2, 1, 0, 3, 2};
+inline constexpr uint32_t DX_GL_SCENE_QUAD_FORMAT = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | 0x100;
+static_assert(sizeof(DxGlSceneVertex) == 36);
 
 class CDxGlSceneTest : public CDxGlFrontTest {
 protected:

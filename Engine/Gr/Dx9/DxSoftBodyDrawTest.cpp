@@ -14,7 +14,57 @@ namespace {
 
 class DxSoftBodyDrawTest : public DxDrawBatchTest {};
 
+// Three vertices at the origin whose fill reports world space.
+class CDxSoftBodyWorldSet final : public CIGrDynaset {
+public:
+    CDxSoftBodyWorldSet() : CIGrDynaset(0u, GR_DYNASET_TYPE_GENERIC) {}
+    uint32_t GetFvf() const override { return GR_FVF_POSITION; }
+    bool IsWorldSpace(uint32_t) const override { return true; }
+    void Fill(const GrDynasetFillArgs& args) override {
+        std::memset(args.vertices, 0, args.vertexBytes);
+        *args.worldSpace = 1;
+    }
+    uint32_t GetVertexCount() const override { return 3; }
+};
+
 }  // namespace
+
+// The fill's space picks the world matrix: a soft body's local vertices
+// are placed by the model's palette entry, world-space ones are drawn with
+// the identity.
+TEST_F(DxSoftBodyDrawTest, TheFillsSpacePicksTheWorldMatrix) {
+    const int32_t shader = Shader(DxTestPasses({0}, {{DX_CONST_WORLD, 0, 4}}));
+    const std::vector<uint8_t> vertices(3 * GrFvfVertexSize(GR_FVF_POSITION));
+    const uint16_t indices[3] = {0, 1, 2};
+    IGrSoftBody* body = GrSoftBodyCreate(3, GR_FVF_POSITION, vertices.data(), 3, indices, 0, nullptr, 0);
+    ASSERT_NE(body, nullptr);
+    auto* world = new (MEM_ARENA_DEFAULT) CDxSoftBodyWorldSet;
+    world->IncRef();
+    Transform moved;
+    MathTransformTranslation(&moved, {3, 4, 5});
+    Transform identity;
+    MathTransformIdentity(&identity);
+    const struct {
+        const char* name;
+        CIGrDynaset* set;
+        const Transform& rows;
+    } cases[] = {{"soft body", body->GetDynaset(), moved}, {"world-space set", world, identity}};
+    for (const auto& c : cases) {
+        const int32_t model = Model(c.set);
+        GrModelSetTransforms(m_models.back(), 1, &moved);
+        CDxTestBatch batch;
+        batch.Shader(shader);
+        batch.Dynaset(c.set->DdiId(), m_frustum, model);
+        DxBufferEndFrame(&m_context);
+        ASSERT_EQ(Draw(batch), GR_RESULT_OK) << c.name;
+        EXPECT_EQ(DxTestCallsOf("Primitive(").size(), 1u) << c.name;
+        // World, transposed: its rows are the transform's rows.
+        EXPECT_EQ(std::memcmp(m_context.vertexShadow[0], c.rows.m, sizeof(Transform)), 0) << c.name;
+    }
+    world->DecRef();
+    GrSoftBodyReleaseDynaset(body);
+    body->Release();
+}
 
 TEST_F(DxSoftBodyDrawTest, AModelLocksTheSizesOfItsCounts) {
     struct Case {

@@ -14,9 +14,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
+// The scene's quad (DX_GL_SCENE_QUAD) with group bytes, all group 0; the
+// shader moves such vertices by their bone.
 struct DxSoftBodyGlVertex {
     float x, y, z;
     uint8_t group[4];
@@ -24,12 +27,10 @@ struct DxSoftBodyGlVertex {
     uint32_t color;
     float u, v;
 };
-// A unit quad about the origin facing the eye, clockwise on the screen.
 const DxSoftBodyGlVertex kSoftBodyGlQuad[4] = {{-0.5f, -0.5f, 0, {}, 0, 0, -1, 0xFFFFFFFF, 0, 1},
                                                {0.5f, -0.5f, 0, {}, 0, 0, -1, 0xFFFFFFFF, 1, 1},
                                                {0.5f, 0.5f, 0, {}, 0, 0, -1, 0xFFFFFFFF, 1, 0},
                                                {-0.5f, 0.5f, 0, {}, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
-const uint16_t kSoftBodyGlIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr uint32_t kSoftBodyGlFormat = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL | GR_FVF_DIFFUSE | 0x100;
 static_assert(sizeof(DxSoftBodyGlVertex) == 40);
 constexpr uint32_t kSoftBodyGlColour = 0xFF20C040;
@@ -57,18 +58,25 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_material = GrBuildColorMaterial(kSoftBodyGlColour, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-        const uint32_t bone = 0;  // one group, driven by palette entry 0
-        m_body = GrSoftBodyCreate(4, kSoftBodyGlFormat, kSoftBodyGlQuad, 6, kSoftBodyGlIndices, 1, &bone, 0);
     }
     void ReleaseResources() override {
-        ReleaseSceneModel(m_model);
-        if (m_body) {
-            GrSoftBodyReleaseDynaset(m_body);
-            m_body->Release();
-        }
+        ReleaseBody();
         GrMaterialRelease(m_material);
         ReleaseScene();
         ReleaseDeviceObjects();
+    }
+    // The quad's soft body; with one transform its one group is driven by
+    // palette entry 0, as it is with none.
+    void MakeBody(uint32_t format, const void* vertices, uint32_t transformCount) {
+        const uint32_t bone = 0;
+        m_body = GrSoftBodyCreate(4, format, vertices, 6, DX_GL_SCENE_QUAD_INDICES, transformCount, &bone, 0);
+    }
+    void ReleaseBody() {
+        ReleaseSceneModel(std::exchange(m_model, nullptr));
+        if (m_body) {
+            GrSoftBodyReleaseDynaset(m_body);
+            std::exchange(m_body, nullptr)->Release();
+        }
     }
     // The model of the soft body, scaled, then moved to at.
     void Place(const Vec3& at, const Vec3& scale) {
@@ -90,10 +98,27 @@ protected:
 // The vertices carry their group: the shader moves them by the model's
 // bone, so the quad appears scaled and moved to the model's place.
 TEST_F(DxSoftBodyGlTest, TheModelsPaletteMovesTheLocalVertices) {
+    MakeBody(kSoftBodyGlFormat, kSoftBodyGlQuad, 1);
     ASSERT_NE(m_body, nullptr);
     Place({1, 0.3f, 0}, {1.5f, 1.2f, 1});
     const std::string rgb = RenderCamera(nullptr);
     ASSERT_EQ(rgb.size(), 64u * 32 * 3);
     // A pixel centre on an edge may round either way.
     EXPECT_LT(TestCountDifferingPixels(rgb, DxSoftBodyGlRaster(1, 0.3f, 0.75f, 0.6f), 2), 4u);
+}
+
+// Without group bytes the vertices stay local through the fill, and the
+// world matrix, the model's palette entry 0, places them: the quad appears
+// scaled and moved away from the origin, with one transform or none.
+TEST_F(DxSoftBodyGlTest, TheModelsPlaceMovesABodyWithoutGroupBytes) {
+    for (const uint32_t transformCount : {1u, 0u}) {
+        SCOPED_TRACE(transformCount);
+        MakeBody(DX_GL_SCENE_QUAD_FORMAT, DX_GL_SCENE_QUAD, transformCount);
+        ASSERT_NE(m_body, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Place({-1.5f, -0.4f, 0}, {1.2f, 1.4f, 1}));
+        const std::string rgb = RenderCamera(nullptr);
+        ASSERT_EQ(rgb.size(), 64u * 32 * 3);
+        EXPECT_LT(TestCountDifferingPixels(rgb, DxSoftBodyGlRaster(-1.5f, -0.4f, 0.6f, 0.7f), 2), 4u);
+        ReleaseBody();
+    }
 }

@@ -52,10 +52,8 @@ protected:
         CDxGlTestContext::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const float white[4] = {1, 1, 1, 1};
         const float green[4] = {0, 1, 0, 1};
         const float material[4] = {0.5f, 1, 1, 1};
-        DxSetGlobalConstant(kUiGlTint, white);
         DxSetGlobalConstant(kUiGlFill, green);
         const float frustum[4] = {1.0f / kWidth, 1.0f / kHeight, 1, 4};
         const float stencil[4] = {0x40 / 255.0f, 0, 0, 0};

@@ -83,7 +83,7 @@ TEST_F(GrLightningRecordTest, TheDriverLayerLocksTheSizesTheCountsGive) {
         const DxBufferPrep prep = Prepare(system.get());
         ASSERT_NE(prep.vertices, nullptr) << def.name;
         ASSERT_NE(prep.indices, nullptr) << def.name;
-        EXPECT_TRUE(prep.dynamicVertices);
+        EXPECT_TRUE(prep.worldSpace);
         EXPECT_EQ(prep.vertexCount, vertices);
         uint32_t first = 0;
         uint32_t count = 0;
