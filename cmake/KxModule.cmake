@@ -114,8 +114,8 @@ function(kx_tests target)
   kx_test_shards(${target} ${sources})
 endfunction()
 
-# kx_test_path(<test program> <macro> <path>)
-# Defines <macro> in the test program's code as the path <path> (a file or
+# kx_test_path(<test program or benchmark> <macro> <path>)
+# Defines <macro> in the program's code as the path <path> (a file or
 # folder of the checkout or the build; may be a generator expression),
 # passed relative to the program's folder and found again at run time
 # (Tests/TestBuildPath.h). An absolute path in a compile command would keep
