@@ -1,10 +1,17 @@
+// GoogleTest before Xlib, whose macros clash with its names.
+#include "Kits/Win32/Win32TestDisplay.h"
+
 #include "Game/Const/ConstKey.h"
 
 #include "Engine/Input/Input.h"
-
-#include <gtest/gtest.h>
+#include "Engine/Text/Text.h"
+#include "Game/Const/ConstTextIds.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +81,122 @@ TEST(ConstKeyBindingsTest, EveryDefaultIsAKeyOrAControl) {
         EXPECT_TRUE(code < KEYS || (code >= CONST_KEY_CONTROL_FIRST && code <= CONST_KEY_CONTROL_LAST))
             << "key " << key << " code " << code;
     }
+}
+
+class ConstKeyTextTest : public CTestPropContext {};
+
+// A coded text's words.
+std::u16string ConstKeyTestWords(const char16_t* coded) {
+    return coded ? std::u16string(coded) : std::u16string(u"(null)");
+}
+
+// Keys that type no visible character on any layout show their name, with
+// their number where their group shares one name.
+TEST_F(ConstKeyTextTest, KeysWithoutACharacterShowTheirName) {
+    struct Case {
+        uint32_t key;
+        uint32_t textId;
+        int32_t number;  // -1: none
+    };
+    const Case cases[] = {
+        {0, CONST_TEXT_KEY_FIRST + 0, -1},     {9, CONST_TEXT_KEY_FIRST + 9, -1},
+        {KEY_SPACE, CONST_TEXT_KEY_FIRST + 21, -1},
+        {KEY_ENTER, CONST_TEXT_KEY_FIRST + 20, -1},
+        {KEY_UP, CONST_TEXT_KEY_FIRST + 31, -1},
+        {32, CONST_TEXT_KEY_FUNCTION, 1},      {36, CONST_TEXT_KEY_FUNCTION, 5},
+        {43, CONST_TEXT_KEY_FUNCTION, 12},     {95, CONST_TEXT_KEY_NUMPAD_DIGIT, 0},
+        {104, CONST_TEXT_KEY_NUMPAD_DIGIT, 9}, {105, CONST_TEXT_KEY_FIRST + 105, -1},
+        {107, CONST_TEXT_KEY_NUMBERED, 1},     {111, CONST_TEXT_KEY_NUMBERED, 5},
+        {44, CONST_TEXT_KEY_NONE, -1},         {64, CONST_TEXT_KEY_NONE, -1},
+        {KEY_NONE, CONST_TEXT_KEY_NONE, -1},   {112, CONST_TEXT_KEY_FIRST + 112, -1},
+        {115, CONST_TEXT_KEY_FIRST + 115, -1},
+    };
+    for (const Case& c : cases) {
+        const char16_t* expected = c.number < 0 ? TextGetCoded(c.textId)
+                                                : TextFormat(c.textId, TEXT_PARAM_NUMERIC1, uint32_t(c.number),
+                                                             TEXT_PARAM_END);
+        EXPECT_EQ(ConstKeyTestWords(ConstKeyGetName(c.key)), ConstKeyTestWords(expected)) << "key " << c.key;
+    }
+}
+
+TEST_F(ConstKeyTextTest, AKeyThatTypesACharacterShowsIt) {
+    TEST_REQUIRE(CWin32TestDisplay::Start(), "Xvfb is not installed");
+    // The virtual display has the US layout.
+    struct Case {
+        uint32_t key;
+        const char16_t* shown;
+    };
+    const Case cases[] = {{65, u"A"}, {90, u"Z"}, {48, u"0"}, {14, u";"}, {6, u","}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConstKeyTestWords(ConstKeyGetName(c.key)),
+                  ConstKeyTestWords(TextFormat(CONST_TEXT_KEY_CHAR, TEXT_PARAM_LITERAL1, c.shown, TEXT_PARAM_END)))
+            << "key " << c.key;
+    }
+}
+
+TEST_F(ConstKeyTextTest, ControlsShowTheirNameAndDescription) {
+    for (uint32_t control = CONST_KEY_CONTROL_FIRST; control <= CONST_KEY_CONTROL_LAST; ++control) {
+        const uint32_t index = control - CONST_KEY_CONTROL_FIRST;
+        EXPECT_EQ(ConstKeyTestWords(ConstKeyGetName(control)),
+                  ConstKeyTestWords(TextGetCoded(CONST_TEXT_CONTROL_NAME_FIRST + index)))
+            << control;
+        EXPECT_EQ(ConstKeyTestWords(ConstKeyGetDescription(control)),
+                  ConstKeyTestWords(TextGetCoded(CONST_TEXT_CONTROL_DESCRIPTION_FIRST + index)))
+            << control;
+    }
+    EXPECT_EQ(uint32_t(CONST_TEXT_CONTROL_DESCRIPTION_FIRST) + CONST_KEY_CONTROLS - 1, uint32_t(CONST_TEXT_LAST));
+}
+
+TEST_F(ConstKeyTextTest, CodesOutOfRangeAssertAndAnswerNull) {
+    struct Case {
+        uint32_t key;
+        bool description;
+        const char* assertion;
+    };
+    const Case cases[] = {
+        {117, false, "Key is out of range."},
+        {120, false, "Key is out of range."},
+        {127, false, "Key is out of range."},
+        {202, false, "Key is out of range."},
+        {0xFFFFFFFF, false, "Key is out of range."},
+        {5, true, "System keys do not have descriptions."},
+        {0, true, "System keys do not have descriptions."},
+        {KEY_NONE, true, "System keys do not have descriptions."},
+        {117, true, "Key is out of range."},
+        {202, true, "Key is out of range."},
+    };
+    for (const Case& c : cases) {
+        CAssertCatcher asserts;
+        EXPECT_EQ(c.description ? ConstKeyGetDescription(c.key) : ConstKeyGetName(c.key), nullptr) << c.key;
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion}) << c.key;
+    }
+}
+
+TEST(ConstKeyControlTest, PlainControls) {
+    for (uint32_t key : {133u, 137u, 144u, 179u, 180u})
+        EXPECT_FALSE(ConstKeyIsPlainControl(key)) << key;
+    for (uint32_t key : {128u, 132u, 145u, 178u, 181u, 200u, 201u, 117u, 127u, 202u, 0xFFFFFFFFu})
+        EXPECT_TRUE(ConstKeyIsPlainControl(key)) << key;
+    for (uint32_t key = 0; key < KEYS; ++key)
+        EXPECT_TRUE(ConstKeyIsPlainControl(key)) << key;
+    unsigned notPlain = 0;
+    for (uint32_t key = CONST_KEY_CONTROL_FIRST; key <= CONST_KEY_CONTROL_LAST; ++key)
+        notPlain += !ConstKeyIsPlainControl(key);
+    EXPECT_EQ(notPlain, 14u);
+}
+
+TEST(ConstKeyControlTest, ListedControls) {
+    const uint32_t expected[CONST_KEY_LISTED_CONTROLS] = {
+        128, 129, 130, 131, 132, 145, 147, 148, 149, 150, 151, 152, 153, 154, 157, 158, 159, 160, 161, 162,
+        163, 164, 165, 166, 168, 170, 171, 172, 173, 174, 175, 176, 177, 178, 117, 181, 182, 183, 184, 146,
+        187, 188, 189, 190, 191, 186, 196, 197, 198, 185, 192, 193, 194, 195, 199, 200, 201, 161,
+    };
+    for (uint32_t index = 0; index < CONST_KEY_LISTED_CONTROLS; ++index)
+        EXPECT_EQ(ConstKeyGetControlByIndex(index), expected[index]) << index;
+    CAssertCatcher asserts;
+    EXPECT_EQ(ConstKeyGetControlByIndex(CONST_KEY_LISTED_CONTROLS), KEY_NONE);
+    EXPECT_EQ(ConstKeyGetControlByIndex(0xFFFFFFFF), KEY_NONE);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>(2, "index < arrsize(s_keyControlByIndex)"));
 }
 
 }  // namespace
