@@ -6,8 +6,6 @@
 #include "Engine/Text/Text.h"
 #include "Game/Const/ConstTextIds.h"
 
-#include <array>
-
 namespace {
 
 // The parameters of the time texts.
@@ -40,18 +38,23 @@ constexpr uint32_t CONST_TIME_MINUTE = 60;
 constexpr uint32_t CONST_TIME_HOUR = 60 * CONST_TIME_MINUTE;
 constexpr uint32_t CONST_TIME_DAY = 24 * CONST_TIME_HOUR;
 
-// The span units, largest first, in the order of their texts.
+// The span units, largest first, and the texts that name them: short and
+// long.
 constexpr uint32_t s_timeSpanUnits[] = {
     365 * CONST_TIME_DAY, 30 * CONST_TIME_DAY, 7 * CONST_TIME_DAY, CONST_TIME_DAY, CONST_TIME_HOUR,
     CONST_TIME_MINUTE,    1,
 };
+constexpr uint32_t s_timeSpanUnitText[] = {46769, 46369, 47796, 46447, 47713, 47578, 47687};
+constexpr uint32_t s_timeSpanAltUnitText[] = {49318, 49161, 47307, 49355, 48222, 48963, 47546};
+static_assert(arrsize(s_timeSpanUnitText) == arrsize(s_timeSpanUnits) &&
+              arrsize(s_timeSpanAltUnitText) == arrsize(s_timeSpanUnits));
 
-const char16_t* ConstTimeFormatSpanWith(uint32_t seconds, uint32_t firstUnitText) {
+const char16_t* ConstTimeFormatSpanWith(uint32_t seconds, const uint32_t (&unitText)[arrsize(s_timeSpanUnits)]) {
     uint32_t unit = 0;
     while (unit + 1 < arrsize(s_timeSpanUnits) && seconds < s_timeSpanUnits[unit])
         ++unit;
     return TextFormat(CONST_TEXT_TIME_SPAN, CONST_TIME_PARAM_COUNT, seconds / s_timeSpanUnits[unit],
-                      CONST_TIME_PARAM_UNIT, TextGetCoded(firstUnitText + unit), TEXT_PARAM_END);
+                      CONST_TIME_PARAM_UNIT, TextGetCoded(unitText[unit]), TEXT_PARAM_END);
 }
 
 struct ConstTimeMonth {
@@ -59,17 +62,11 @@ struct ConstTimeMonth {
     uint32_t secondTextId;
 };
 
-// By month; entry 0 holds no month.
-constexpr uint32_t CONST_TIME_MONTH_ENTRIES = 13;
-
-constexpr std::array<ConstTimeMonth, CONST_TIME_MONTH_ENTRIES> ConstTimeBuildMonths() {
-    std::array<ConstTimeMonth, CONST_TIME_MONTH_ENTRIES> months{};
-    for (uint32_t month = 1; month < CONST_TIME_MONTH_ENTRIES; ++month)
-        months[month] = {CONST_TEXT_MONTH_FIRST + month, CONST_TEXT_MONTH_SECOND_FIRST + month};
-    return months;
-}
-
-constexpr std::array<ConstTimeMonth, CONST_TIME_MONTH_ENTRIES> s_monthStr = ConstTimeBuildMonths();
+// By month, the long and the short name; entry 0 holds no month.
+constexpr ConstTimeMonth s_monthStr[] = {
+    {0, 0},         {47599, 48332}, {48104, 49207}, {47398, 47595}, {46703, 49068}, {46965, 47060}, {47146, 46526},
+    {48540, 47241}, {47913, 48443}, {48149, 46470}, {48651, 49400}, {48996, 46473}, {46932, 48016},
+};
 
 TimeDate ConstTimeLocalDate(uint64_t fileTime) {
     TimeDate date{};
@@ -92,11 +89,11 @@ const char16_t* ConstTimeFormatClock(uint32_t seconds) {
 }
 
 const char16_t* ConstTimeFormatSpan(uint32_t seconds) {
-    return ConstTimeFormatSpanWith(seconds, CONST_TEXT_TIME_UNIT_B_FIRST);
+    return ConstTimeFormatSpanWith(seconds, s_timeSpanUnitText);
 }
 
 const char16_t* ConstTimeFormatSpanAlt(uint32_t seconds) {
-    return ConstTimeFormatSpanWith(seconds, CONST_TEXT_TIME_UNIT_A_FIRST);
+    return ConstTimeFormatSpanWith(seconds, s_timeSpanAltUnitText);
 }
 
 const char16_t* ConstTimeFormatDate(uint64_t fileTime) {
@@ -107,8 +104,8 @@ const char16_t* ConstTimeFormatDate(uint64_t fileTime) {
 
 const char16_t* ConstTimeGetMonthName(uint32_t month, bool secondForm) {
     ASSERT(month);
-    ASSERTMSG(month < s_monthStr.size(), "month < arrsize(s_monthStr)");
-    if (!month || month >= s_monthStr.size())
+    ASSERT(month < arrsize(s_monthStr));
+    if (!month || month >= arrsize(s_monthStr))
         return u"";
     return TextGetCoded(secondForm ? s_monthStr[month].secondTextId : s_monthStr[month].textId);
 }

@@ -52,8 +52,8 @@ TEST_F(ConstTimeTest, ClockTexts) {
     };
     for (const Case& c : cases) {
         const char16_t* expected =
-            c.hours ? TextFormat(CONST_TEXT_TIME_CLOCK_HOURS, 7, c.hours, 8, c.minutes, 9, c.secs, 0)
-                    : TextFormat(CONST_TEXT_TIME_CLOCK, 8, c.minutes, 9, c.secs, 0);
+            c.hours ? TextFormat(48612, 7, c.hours, 8, c.minutes, 9, c.secs, 0)
+                    : TextFormat(46818, 8, c.minutes, 9, c.secs, 0);
         EXPECT_EQ(ConstTimeTestWords(ConstTimeFormatClock(c.seconds)), ConstTimeTestWords(expected)) << c.seconds;
     }
 }
@@ -71,10 +71,15 @@ TEST_F(ConstTimeTest, SpansCountTheLargestWholeUnit) {
         {604800, 1, WEEKS},      {2591999, 4, WEEKS},     {2592000, 1, MONTHS},    {31535999, 12, MONTHS},
         {31536000, 1, YEARS},    {0xFFFFFFFF, 136, YEARS},
     };
+    // The unit texts, years to seconds, of the span and of its other form.
+    const uint32_t unitTexts[2][7] = {
+        {46769, 46369, 47796, 46447, 47713, 47578, 47687},
+        {49318, 49161, 47307, 49355, 48222, 48963, 47546},
+    };
     for (const Case& c : cases) {
         for (bool alt : {false, true}) {
-            const uint32_t unitText = uint32_t(alt ? CONST_TEXT_TIME_UNIT_A_FIRST : CONST_TEXT_TIME_UNIT_B_FIRST) + c.unit;
-            const char16_t* expected = TextFormat(CONST_TEXT_TIME_SPAN, 1, c.count, 13, TextGetCoded(unitText), 0);
+            const uint32_t unitText = unitTexts[alt][c.unit];
+            const char16_t* expected = TextFormat(49177, 1, c.count, 13, TextGetCoded(unitText), 0);
             const char16_t* span = alt ? ConstTimeFormatSpanAlt(c.seconds) : ConstTimeFormatSpan(c.seconds);
             EXPECT_EQ(ConstTimeTestWords(span), ConstTimeTestWords(expected)) << c.seconds << " alt " << alt;
         }
@@ -139,7 +144,7 @@ TEST_F(ConstTimeTest, DatesAndTimesInTheLocalZone) {
         ConstTimeTestZone zone(c.zone);
         const uint64_t fileTime = ConstTimeTestFileTime(c.unixSeconds);
         EXPECT_EQ(ConstTimeTestWords(ConstTimeFormatDate(fileTime)),
-                  ConstTimeTestWords(TextFormat(CONST_TEXT_TIME_DATE, 2, c.day, 3, c.month, 4, c.year, 0)))
+                  ConstTimeTestWords(TextFormat(46200, 2, c.day, 3, c.month, 4, c.year, 0)))
             << c.zone << " " << c.unixSeconds;
         EXPECT_EQ(ConstTimeTestWords(ConstTimeFormatFileTime(fileTime, CONST_TIME_24_HOUR)),
                   ConstTimeTestWords(TextFormat(CONST_TEXT_TIME_OF_DAY, 7, c.hour, 8, u"00", 0)))
@@ -148,17 +153,27 @@ TEST_F(ConstTimeTest, DatesAndTimesInTheLocalZone) {
 }
 
 TEST_F(ConstTimeTest, MonthNames) {
+    // January to December, the long names and the short ones.
+    const uint32_t names[2][12] = {
+        {47599, 48104, 47398, 46703, 46965, 47146, 48540, 47913, 48149, 48651, 48996, 46932},
+        {48332, 49207, 47595, 49068, 47060, 46526, 47241, 48443, 46470, 49400, 46473, 48016},
+    };
     for (uint32_t month = 1; month <= 12; ++month) {
-        EXPECT_EQ(ConstTimeTestWords(ConstTimeGetMonthName(month, false)),
-                  ConstTimeTestWords(TextGetCoded(CONST_TEXT_MONTH_FIRST + month)));
-        EXPECT_EQ(ConstTimeTestWords(ConstTimeGetMonthName(month, true)),
-                  ConstTimeTestWords(TextGetCoded(CONST_TEXT_MONTH_SECOND_FIRST + month)));
+        for (bool secondForm : {false, true}) {
+            EXPECT_EQ(ConstTimeTestWords(ConstTimeGetMonthName(month, secondForm)),
+                      ConstTimeTestWords(TextGetCoded(names[secondForm][month - 1])))
+                << month << " " << secondForm;
+        }
     }
     struct Case {
         uint32_t month;
         const char* assertion;
     };
-    const Case cases[] = {{0, "month"}, {13, "month < arrsize(s_monthStr)"}, {0xFFFFFFFF, "month < arrsize(s_monthStr)"}};
+    const Case cases[] = {
+        {0, "month"},
+        {13, "month < arrsize(s_monthStr)"},
+        {0xFFFFFFFF, "month < arrsize(s_monthStr)"},
+    };
     for (const Case& c : cases) {
         for (bool secondForm : {false, true}) {
             CAssertCatcher asserts;
