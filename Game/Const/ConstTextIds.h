@@ -40,7 +40,7 @@ enum : uint32_t {
     CONST_TEXT_KEY_FUNCTION = CONST_TEXT_KEY_FIRST + 32,
     // Numpad 0 to 9: "Numpad %num1%".
     CONST_TEXT_KEY_NUMPAD_DIGIT = CONST_TEXT_KEY_FIRST + 95,
-    // The five numbered keys without a key of their own: "Key %num1%".
+    // The five numbered keys, the mouse buttons: "Mouse %num1%".
     CONST_TEXT_KEY_NUMBERED = CONST_TEXT_KEY_FIRST + 107,
     // The codes without a key behind them and the empty key: "(none)".
     CONST_TEXT_KEY_NONE = CONST_TEXT_KEY_FIRST + 116,
