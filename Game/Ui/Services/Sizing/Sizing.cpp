@@ -26,6 +26,12 @@ Vec2 SizingMin(Vec2 a, Vec2 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y)};
 }
 
+// size within the limit, a limit of 0 or less being none (as the frame
+// toolkit's fitted natural size has it).
+Vec2 SizingFit(Vec2 size, Vec2 limit) {
+    return {limit.x > 0 ? std::min(size.x, limit.x) : size.x, limit.y > 0 ? std::min(size.y, limit.y) : size.y};
+}
+
 Vec2 SizingLimit(Vec2 maxDims) {
     return {maxDims.x == 0 ? SIZING_NO_LIMIT : maxDims.x, maxDims.y == 0 ? SIZING_NO_LIMIT : maxDims.y};
 }
@@ -82,13 +88,12 @@ Vec2 SizingMeasureGroup(const SizingLayout& layout, unsigned* index, const Sizin
             ASSERTMSG(node->marginFlags & HORIZONTAL_MASK, "node->marginFlags & HORIZONTAL_MASK");
         else
             ASSERTMSG(node->marginFlags & VERTICAL_MASK, "node->marginFlags & VERTICAL_MASK");
-        const Vec2 size = SizingMin(SizingMeasureNode(layout, index, local), local);
+        const Vec2 size = SizingFit(SizingMeasureNode(layout, index, local), local);
         if (row) {
             if (node->marginFlags & FRAME_MARGINS_CONSUME_X) {
                 result.x += size.x;
                 local.x -= size.x;
                 ASSERTMSG(local.x >= 0.0f, "localMaxDims.x >= 0.0f");
-                local.x = std::max(local.x, 0.0f);
             }
             result.y = std::max(result.y, size.y);
         } else {
@@ -97,7 +102,6 @@ Vec2 SizingMeasureGroup(const SizingLayout& layout, unsigned* index, const Sizin
                 result.y += size.y;
                 local.y -= size.y;
                 ASSERTMSG(local.y >= 0.0f, "localMaxDims.y >= 0.0f");
-                local.y = std::max(local.y, 0.0f);
             }
         }
     }

@@ -67,6 +67,7 @@ public:
     }
 
     const char16_t* Filename() const { return m_filename; }
+    bool MipMapped() const { return m_mipMapped; }
     // The value hash of the name's case-blind hash (lowest byte first), then
     // of the flag as one byte.
     uint32_t GetHash() const;
