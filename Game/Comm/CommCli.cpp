@@ -1,17 +1,25 @@
 #include "Game/Comm/CommCli.h"
 
+#include "Core/Collections/NotifyList.h"
+
 namespace {
 
-class CCommCliContext final : public CommClient::IContext {
-public:
-    void AddNotify(ICommNotify*) override {}
-    void RemoveNotify(ICommNotify*) override {}
-};
-
-CCommCliContext s_commCliContext;
+TNotifyList<ICommNotify>& CommNotifyList() {
+    static TNotifyList<ICommNotify> s_commNotify;
+    return s_commNotify;
+}
 
 }  // namespace
 
-CommClient::IContext* CommCliContextGet() {
-    return &s_commCliContext;
+void CommAddNotify(ICommNotify* notify) {
+    if (!CommNotifyList().Contains(notify))
+        CommNotifyList().Add(notify);
+}
+
+void CommRemoveNotify(ICommNotify* notify) {
+    CommNotifyList().Remove(notify);
+}
+
+bool CommHasNotify(const ICommNotify* notify) {
+    return CommNotifyList().Contains(notify);
 }

@@ -1,30 +1,24 @@
 #pragma once
-// The chat command processor's listeners, as far as the processor exists:
-// the communication state never changes, so they are never told anything.
+// The comm listener list of the chat command processor: the listeners
+// that chat commands tell of what they switched. The processor itself
+// comes with the chat commands; until then no command tells anyone.
 // Client context thread only.
 
-// Listeners of the communication state; every operation has an empty
-// default.
+// Listeners of the chat commands; every operation has an empty default.
 class ICommNotify {
 public:
-    // The player's communication state was set to 3.
+    // Looking for group was switched on: the player's communication state
+    // was set to 3.
     virtual void OnCommStateChanged() {}
+    virtual void OnReloadScene() {}
+    virtual void OnToggleScreenshotDetail() {}
+    virtual void OnToggleScreenshotNames() {}
 
 protected:
     ~ICommNotify() = default;
 };
 
-namespace CommClient {
-
-class IContext {
-public:
-    virtual void AddNotify(ICommNotify* notify) = 0;
-    virtual void RemoveNotify(ICommNotify* notify) = 0;
-
-protected:
-    ~IContext() = default;
-};
-
-}  // namespace CommClient
-
-CommClient::IContext* CommCliContextGet();
+// A listener already present is not added again.
+void CommAddNotify(ICommNotify* notify);
+void CommRemoveNotify(ICommNotify* notify);
+bool CommHasNotify(const ICommNotify* notify);

@@ -9,6 +9,7 @@ public:
     bool TestStateBit1() override { return false; }
     bool TestStateBit2() override { return false; }
     bool TestStateBit3() override { return false; }
+    uint32_t IsInInstance() override { return 0; }
 };
 
 CInsCliContext s_insCliContext;

@@ -3,6 +3,8 @@
 // every state bit is clear and its listeners are never told anything.
 // Client context thread only.
 
+#include <cstdint>
+
 namespace InstanceClient {
 
 // What an instance join offer carries, as the instance client keeps it.
@@ -34,6 +36,8 @@ public:
     virtual bool TestStateBit1() = 0;
     virtual bool TestStateBit2() = 0;
     virtual bool TestStateBit3() = 0;
+    // Non-zero while the player is inside an instance.
+    virtual uint32_t IsInInstance() = 0;
 
 protected:
     ~IContext() = default;

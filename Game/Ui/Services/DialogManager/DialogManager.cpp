@@ -4,19 +4,39 @@
 
 namespace {
 
+class CDialogMgrProcessComm final : public Ui::IDialogMgrComm {
+public:
+    void AddNotify(ICommNotify* notify) override { CommAddNotify(notify); }
+    void RemoveNotify(ICommNotify* notify) override { CommRemoveNotify(notify); }
+};
+
+class CDialogMgrProcessMission final : public Ui::IDialogMgrMission {
+public:
+    const Content::IMapDef* GetMapDef() override { return MsCliGetMapDef(); }
+    uint16_t GetRedirectQueuePosition() override { return MsCliRedirectQueuePosition(); }
+    uint32_t GetRedirectReadyTime() override { return MsCliRedirectReadyTime(); }
+    bool GetAnnounceFlag() override { return MsCliAnnounceFlag(); }
+    void AddNotify(IMissionClientNotify* notify) override { MsCliAddNotify(notify); }
+    void RemoveNotify(IMissionClientNotify* notify) override { MsCliRemoveNotify(notify); }
+};
+
 class CDialogMgrProcessContexts final : public Ui::IDialogMgrContexts {
 public:
     View::IContext* GetView() override { return ViewContextGet(); }
     CharClient::IContext* GetCharClient() override { return ChCliContextGet(); }
-    CommClient::IContext* GetComm() override { return CommCliContextGet(); }
+    Ui::IDialogMgrComm* GetComm() override { return &m_comm; }
     EventClient::IContext* GetEvent() override { return EvtCliContextGet(); }
     GuildClient::IContext* GetGuild() override { return GldCliContextGet(); }
     InstanceClient::IContext* GetInstance() override { return InsCliContextGet(); }
     LootClient::IContext* GetLoot() override { return LootCliContextGet(); }
-    MissionClient::IContext* GetMission() override { return MsCliContextGet(); }
+    Ui::IDialogMgrMission* GetMission() override { return &m_mission; }
     PortalClient::IContext* GetPortal() override { return PlCliContextGet(); }
     VendorClient::IContext* GetVendor() override { return VendCliContextGet(); }
     WvwClient::IContext* GetWvw() override { return WvwCliContextGet(); }
+
+private:
+    CDialogMgrProcessComm m_comm;
+    CDialogMgrProcessMission m_mission;
 };
 
 CDialogMgrProcessContexts s_dialogMgrContexts;

@@ -24,7 +24,7 @@
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Loot/Cli/LootCliContext.h"
-#include "Game/Mission/Cli/MsCliContext.h"
+#include "Game/Mission/MsCli.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgrCommand.h"
 #include "Game/Vendor/Cli/VendCliContext.h"
@@ -35,6 +35,30 @@
 
 namespace Ui {
 
+// What the manager asks of the chat command processor and of the mission
+// client, which offer it as functions of their own.
+class IDialogMgrComm {
+public:
+    virtual void AddNotify(ICommNotify* notify) = 0;
+    virtual void RemoveNotify(ICommNotify* notify) = 0;
+
+protected:
+    ~IDialogMgrComm() = default;
+};
+
+class IDialogMgrMission {
+public:
+    virtual const Content::IMapDef* GetMapDef() = 0;
+    virtual uint16_t GetRedirectQueuePosition() = 0;
+    virtual uint32_t GetRedirectReadyTime() = 0;
+    virtual bool GetAnnounceFlag() = 0;
+    virtual void AddNotify(IMissionClientNotify* notify) = 0;
+    virtual void RemoveNotify(IMissionClientNotify* notify) = 0;
+
+protected:
+    ~IDialogMgrMission() = default;
+};
+
 // The game contexts the manager listens to and asks, fetched when needed
 // (the process's come from their getters; tests give their own).
 class IDialogMgrContexts {
@@ -42,12 +66,12 @@ public:
     // Null while there is no view context.
     virtual View::IContext* GetView() = 0;
     virtual CharClient::IContext* GetCharClient() = 0;
-    virtual CommClient::IContext* GetComm() = 0;
+    virtual IDialogMgrComm* GetComm() = 0;
     virtual EventClient::IContext* GetEvent() = 0;
     virtual GuildClient::IContext* GetGuild() = 0;
     virtual InstanceClient::IContext* GetInstance() = 0;
     virtual LootClient::IContext* GetLoot() = 0;
-    virtual MissionClient::IContext* GetMission() = 0;
+    virtual IDialogMgrMission* GetMission() = 0;
     virtual PortalClient::IContext* GetPortal() = 0;
     virtual VendorClient::IContext* GetVendor() = 0;
     virtual WvwClient::IContext* GetWvw() = 0;

@@ -204,7 +204,7 @@ void CDialogMgr::RestorePendingDialogs() {
     CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
     if (inventory && inventory->HasOverflow())
         OpenOverflow();
-    MissionClient::IContext* mission = m_contexts->GetMission();
+    IDialogMgrMission* mission = m_contexts->GetMission();
     if (mission->GetRedirectReadyTime())
         OpenRedirectQueueReady();
     else if (mission->GetRedirectQueuePosition())
@@ -267,7 +267,7 @@ void CDialogMgr::CheckGuildInvitations() {
 // Entering gameplay on a map not yet announced: the message comes after a
 // delay, unless the player leaves gameplay first.
 void CDialogMgr::CheckMapAnnouncement() {
-    MissionClient::IContext* mission = m_contexts->GetMission();
+    IDialogMgrMission* mission = m_contexts->GetMission();
     if (!mission->GetAnnounceFlag())
         return;
     const Content::IMapDef* map = mission->GetMapDef();

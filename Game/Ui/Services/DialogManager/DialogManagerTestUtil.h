@@ -158,7 +158,7 @@ public:
     TDialogMgrTestList<CharClient::IContextNotify> list;
 };
 
-class CDialogMgrTestMission final : public MissionClient::IContext {
+class CDialogMgrTestMission final : public Ui::IDialogMgrMission {
 public:
     explicit CDialogMgrTestMission(DialogMgrTestLog* log) : list(log, "Mission") {}
     const Content::IMapDef* GetMapDef() override { return map; }
@@ -183,6 +183,7 @@ public:
     bool TestStateBit1() override { return bits[1]; }
     bool TestStateBit2() override { return bits[2]; }
     bool TestStateBit3() override { return bits[3]; }
+    uint32_t IsInInstance() override { return 0; }
 
     std::array<bool, 4> bits{};
     TDialogMgrTestList<InstanceClient::IContextNotify> list;
@@ -240,12 +241,12 @@ class CDialogMgrTestContexts final : public Ui::IDialogMgrContexts {
 public:
     View::IContext* GetView() override { return view; }
     CharClient::IContext* GetCharClient() override { return &charClient; }
-    CommClient::IContext* GetComm() override { return &comm; }
+    Ui::IDialogMgrComm* GetComm() override { return &comm; }
     EventClient::IContext* GetEvent() override { return &event; }
     GuildClient::IContext* GetGuild() override { return &guilds; }
     InstanceClient::IContext* GetInstance() override { return &instance; }
     LootClient::IContext* GetLoot() override { return &loot; }
-    MissionClient::IContext* GetMission() override { return &mission; }
+    Ui::IDialogMgrMission* GetMission() override { return &mission; }
     PortalClient::IContext* GetPortal() override { return &portal; }
     VendorClient::IContext* GetVendor() override { return &vendor; }
     WvwClient::IContext* GetWvw() override { return &wvw; }
@@ -253,7 +254,7 @@ public:
     DialogMgrTestLog log;
     View::IContext* view = nullptr;
     CDialogMgrTestCharClient charClient{&log};
-    TDialogMgrTestContext<CommClient::IContext, ICommNotify> comm{&log, "Comm"};
+    TDialogMgrTestContext<Ui::IDialogMgrComm, ICommNotify> comm{&log, "Comm"};
     TDialogMgrTestContext<EventClient::IContext, EventClient::IEventBroadcastNotify> event{&log, "Event"};
     CDialogMgrTestGuilds guilds;
     CDialogMgrTestInstance instance{&log};

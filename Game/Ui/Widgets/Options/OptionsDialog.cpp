@@ -1,0 +1,4 @@
+#include "Game/Ui/Widgets/Options/OptionsDialog.h"
+
+void OptionsDialogProc(const FrameMsgHdr*, void*, void*) {
+}
