@@ -22,16 +22,20 @@ constexpr float TABS_TEST_STRIP_WIDTH = 42;
 constexpr float TABS_TEST_STRIP_TOP = 32;
 constexpr float TABS_TEST_TAB_HEIGHT = 44;
 
-// A content frame of a tab: 20 x 10.
-void CtlDialogTabsTestContentProc(const FrameMsgHdr* hdr, void* param, void* out) {
+// A plain frame of a natural size: tab contents (20 x 10) and sidebar
+// items (60 x 20).
+template <int W, int H>
+void CtlDialogTabsTestSizedProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr && hdr->msgId == FRAME_MSG_GET_NATIVE_SIZE) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = 20;
-        msg->answer[1] = 10;
+        msg->answer[0] = W;
+        msg->answer[1] = H;
         return;
     }
     FrameDefProc(hdr, param, out);
 }
+constexpr FFrameProc CtlDialogTabsTestContentProc = CtlDialogTabsTestSizedProc<20, 10>;
+constexpr FFrameProc CtlDialogTabsTestItemProc = CtlDialogTabsTestSizedProc<60, 20>;
 
 class CtlDialogTabsTest : public CCtlDialogTestBase {
 protected:
@@ -79,17 +83,6 @@ protected:
     CCtlDialogTestDevice m_device;
     std::vector<CIGrMaterial*> m_icons;
 };
-
-// A sidebar item of the frame list: a plain frame of 60 x 20.
-void CtlDialogTabsTestItemProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr && hdr->msgId == FRAME_MSG_GET_NATIVE_SIZE) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = 60;
-        msg->answer[1] = 20;
-        return;
-    }
-    FrameDefProc(hdr, param, out);
-}
 
 }  // namespace
 

@@ -67,16 +67,22 @@ inline void CtlDialogTestOtherPageProc(const FrameMsgHdr* hdr, void* param, void
     CtlDialogTestPageProc(hdr, param, out);
 }
 
-// The dialog frame's object of a frame made with CtlDialogProc.
-inline Ui::CDialogFrame* CtlDialogTestObject(uint32_t dialogId) {
-    CFrame* frame = FrameIdGet(dialogId);
+// The object of the class of that procedure on the frame, or null.
+template <class T>
+T* CtlDialogTestInstance(uint32_t frameId, FFrameProc proc) {
+    CFrame* frame = FrameIdGet(frameId);
     if (!frame)
         return nullptr;
     for (const FrameClassEntry& entry : frame->classes) {
-        if (entry.proc == CtlDialogProc)
-            return static_cast<Ui::CDialogFrame*>(entry.instance);
+        if (entry.proc == proc)
+            return static_cast<T*>(entry.instance);
     }
     return nullptr;
+}
+
+// The dialog frame's object of a frame made with CtlDialogProc.
+inline Ui::CDialogFrame* CtlDialogTestObject(uint32_t dialogId) {
+    return CtlDialogTestInstance<Ui::CDialogFrame>(dialogId, CtlDialogProc);
 }
 
 // Notifications the test parent heard.
