@@ -1,7 +1,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include "Engine/Gr/GrMaterialTestUtil.h"
-#include "Game/Ui/Services/TextureCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Tests/TestText.h"
 
 #include <gtest/gtest.h>

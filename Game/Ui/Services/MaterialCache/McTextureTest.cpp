@@ -1,4 +1,4 @@
-#include "Game/Ui/Services/TextureCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
