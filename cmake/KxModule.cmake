@@ -95,7 +95,9 @@ function(kx_tests target)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*Test.cpp)
     list(APPEND sources ${found})
   endforeach()
-  add_executable(${target} ${sources})
+  # One start for every test program (Tests/Main/TestMain.cpp): Google
+  # Test, and the running test's name before a failure report ends it.
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/Tests/Main/TestMain.cpp)
   # Test files compile in batches: each batch parses the headers and
   # instantiates the test framework's templates once, which halves to
   # thirds the compile time. Their helpers therefore need names that are
@@ -109,7 +111,7 @@ function(kx_tests target)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   endif()
   target_link_libraries(${target} PRIVATE TestSupport
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" GTest::gtest_main Threads::Threads)
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" Threads::Threads)
   kx_test_shards(${target} ${sources})
 endfunction()
 

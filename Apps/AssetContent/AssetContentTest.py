@@ -318,7 +318,11 @@ def case_faults(work):
 
     bad = [
         ("build 1 2\nmanifest 5000 3 M\nfile 6000 4 seed 1 10\n", "no \"exe\""),
-        ("build 1 2\nexe 3 seed 1 10\nmanifest 5000 4 M\nfile 100 5 seed 1 10\n", "above 4095"),
+        ("build 1 2\nexe 3 seed 1 10\nmanifest 5000 4 M\nfile 100 5 seed 1 10\n",
+         "base id 100 is reserved (0 to 4095, 4098, 4101)"),
+        ("build 1 2\nexe 3 seed 1 10\nmanifest 5000 4 M\nfile 4098 5 seed 1 10\n",
+         "base id 4098 is reserved"),
+        ("build 1 2\nexe 3 seed 1 10\nmanifest 4101 4 M\n", "base id 4101 is reserved"),
         ("build 1 2\nexe 3 seed 1 10\nmanifest 5000 4 M\nfile 6000 0 seed 1 10\n", "start at 1"),
         ("build 2 2\nexe 3 seed 1 10\nbuild 1 4\nexe 3 seed 1 10\n", "ascending"),
         ("build 1 2\nexe 3 seed 1 10\nmanifest 5000 4 M\nfile 6000 5 seed 1 10\n"

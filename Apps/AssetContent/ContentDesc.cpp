@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace {
-
-// Ids at or below this belong to the local client files.
-constexpr uint32_t s_descLocalIdLast = 4095;
 
 class CDescParser {
 public:
@@ -68,13 +66,20 @@ bool CDescParser::FileId(uint32_t* value) {
     return *value ? true : Fail("file ids start at 1");
 }
 
+// The client keeps the reserved base ids in Local.dat alone and refuses
+// manifests that name them.
 bool CDescParser::BaseId(uint32_t* value) {
     if (!Number(value))
         return false;
-    if (*value <= s_descLocalIdLast || *value == ASSET_BASE_ID_EXE ||
-        *value == ASSET_BASE_ID_ROOT_MANIFEST)
-        return Fail("base ids are above 4095 and neither 4098 nor 4101");
-    return true;
+    if (AssetManifestAcceptsBaseId(*value))
+        return true;
+    std::string reserved;
+    for (const AssetBaseIdRange& range : ASSET_RESERVED_BASE_IDS) {
+        reserved += (reserved.empty() ? "" : ", ") + std::to_string(range.first);
+        if (range.last != range.first)
+            reserved += " to " + std::to_string(range.last);
+    }
+    return Fail(("base id " + std::to_string(*value) + " is reserved (" + reserved + ")").c_str());
 }
 
 // The rest of the line without the blanks around it.

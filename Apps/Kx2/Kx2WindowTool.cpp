@@ -7,6 +7,11 @@
 //   Kx2WindowTool destroy <id>    destroys the window
 //   Kx2WindowTool kill <id>       ends the connection of the window's client,
 //                                 as xkill does
+// An id is decimal or hexadecimal with 0x (Kx2WindowToolId.h). One that is
+// no id ends the tool with exit code 2, one of no window with exit code 1,
+// each with a line on stderr.
+
+#include "Apps/Kx2/Kx2WindowToolId.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -79,11 +84,36 @@ void WindowToolClose(Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &event);
 }
 
+// The window of an id command once it is known to exist; 0 (with the line
+// said) when it does not. Errors of the command itself then end the tool
+// with Xlib's own line and exit code 1.
+Window WindowToolTarget(Display* display, const char* text, uint32_t id) {
+    XSetErrorHandler(WindowToolIgnoreError);
+    XWindowAttributes attributes{};
+    const bool exists = XGetWindowAttributes(display, Window(id), &attributes);
+    XSetErrorHandler(nullptr);
+    if (!exists) {
+        fprintf(stderr, "no window %s (0x%x)\n", text, id);
+        return 0;
+    }
+    return Window(id);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: %s wait <class> | close <id> | destroy <id> | kill <id>\n", argv[0]);
+        return 2;
+    }
+    const bool wait = !strcmp(argv[1], "wait");
+    if (!wait && strcmp(argv[1], "close") && strcmp(argv[1], "destroy") && strcmp(argv[1], "kill")) {
+        fprintf(stderr, "unknown command %s\n", argv[1]);
+        return 2;
+    }
+    const uint32_t id = wait ? 0 : WindowToolParseId(argv[2]);
+    if (!wait && !id) {
+        fprintf(stderr, "not a window id: %s (decimal, or hexadecimal with 0x)\n", argv[2]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -92,19 +122,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     int result = 0;
-    const Window window = Window(strtoul(argv[2], nullptr, 10));
-    if (!strcmp(argv[1], "wait")) {
+    const Window window = wait ? 0 : WindowToolTarget(display, argv[2], id);
+    if (wait)
         result = WindowToolWait(display, argv[2]);
-    } else if (!strcmp(argv[1], "close")) {
+    else if (!window)
+        result = 1;
+    else if (!strcmp(argv[1], "close"))
         WindowToolClose(display, window);
-    } else if (!strcmp(argv[1], "destroy")) {
+    else if (!strcmp(argv[1], "destroy"))
         XDestroyWindow(display, window);
-    } else if (!strcmp(argv[1], "kill")) {
+    else
         XKillClient(display, window);
-    } else {
-        fprintf(stderr, "unknown command %s\n", argv[1]);
-        result = 2;
-    }
     XSync(display, False);
     XCloseDisplay(display);
     return result;

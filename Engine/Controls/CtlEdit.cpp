@@ -210,8 +210,7 @@ void CCtlEdit::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
     case CTL_EDIT_MSG_INSERT_TEXT: {
         ASSERTMSG(param, "text");
         const auto* text = CtlEditRecord<char16_t>(param);
-        bool alive;
-        const uint32_t inserted = text ? InsertText(text, StrLen(text), false, &alive) : 0;
+        const uint32_t inserted = text && InsertText(text, StrLen(text)).accepted ? 1 : 0;
         if (out)
             CtlTextWriteWord(out, inserted, "inserted");
         break;

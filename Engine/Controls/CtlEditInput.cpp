@@ -77,7 +77,7 @@ CtlEditKeyResult CCtlEdit::KeyDown(const FrameKeyMsg& msg) {
     case 'V':
         if (!ctrl)
             return {};
-        return {true, Paste(&alive) != 0, false};
+        return {true, Paste().changed, false};
     case 'X':
         if (!ctrl)
             return {};

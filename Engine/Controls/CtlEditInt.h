@@ -147,6 +147,13 @@ struct CtlEditImpostor {
     TString<char16_t> display;
 };
 
+// How an insertion went.
+struct CtlEditInsertion {
+    bool accepted = false;  // there was room: refusals touch nothing
+    bool changed = false;   // the selection went or characters came in
+    bool alive = true;      // false when the owner ended the edit
+};
+
 // What painting shows of the selection and caret, in logical indices (or
 // display indices once mapped).
 struct CtlEditVisualFocus {
@@ -246,18 +253,19 @@ protected:
     bool DropLostTokens();
     bool DeleteRange(uint32_t from, uint32_t to);
     bool DeleteSelection();
-    // 1 when inserted, 0 refused; *alive false when the edit died. Private-use
-    // characters are dropped unless the text is this edit's token.
-    uint32_t InsertText(const char16_t* text, uint32_t length, bool token, bool* alive);
+    // Replaces the selection with the text cut to the room. Private-use
+    // characters are dropped, except a token: with one, text is its single
+    // character, whose entry is added once the selection has gone.
+    CtlEditInsertion InsertText(const char16_t* text, uint32_t length, const CtlEditImpostor* token = nullptr);
     // A typed character through the filter; notifies. False when the edit died.
     bool TypeChar(uint32_t character);
     // Stores the text, cursor and anchor at the index (clamped to the end).
     bool StoreText(const char16_t* text, uint32_t index);
     char16_t InsertToken(const char16_t* codedText);
-    // Copy, cut, paste: 1 done, 0 refused.
+    // Copy, cut: 1 done, 0 refused.
     uint32_t Copy();
     uint32_t Cut(bool* alive);
-    uint32_t Paste(bool* alive);
+    CtlEditInsertion Paste();
     // Zeroes what lies behind the terminator (password edits).
     void WipeTail();
     void TakeDecoded(const FrameTextReadyMsg& msg);

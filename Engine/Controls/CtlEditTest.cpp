@@ -340,6 +340,36 @@ TEST_F(CtlEditTest, MissingRecordsAreAssertedAndChangeNothing) {
     EXPECT_EQ(Text(id), u"abc");
 }
 
+// The answer to an insertion says whether there was room, not whether
+// characters went in.
+TEST_F(CtlEditTest, InsertingAnswersOneOnceThereIsRoom) {
+    struct Case {
+        const char* name;
+        uint32_t style;
+        uint32_t max;
+        uint32_t readOnly;
+        const char16_t* inserted;
+        uint32_t answer;
+        std::u16string text;
+    } cases[] = {
+        {"characters", 0, 100, 0, u"xy", 1, u"abxy"},
+        {"an empty text", 0, 100, 0, u"", 1, u"ab"},
+        {"only characters that may not stay", 0, 100, 0, u"\uE123", 1, u"ab"},
+        {"no room", 0, 3, 0, u"xy", 0, u"ab"},
+        {"read-only", 0, 100, 1, u"xy", 0, u"ab"},
+        {"no paste", CTL_EDIT_STYLE_NO_PASTE, 100, 0, u"xy", 0, u"ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = Typed(c.style, u"ab");
+        SetMax(id, c.max);
+        Send(id, CTL_EDIT_MSG_SET_READ_ONLY, &c.readOnly);
+        EXPECT_EQ(Word(id, CTL_EDIT_MSG_INSERT_TEXT, c.inserted), c.answer);
+        EXPECT_EQ(Text(id), c.text);
+        FrameDestroy(id);
+    }
+}
+
 // ---- Tokens ----
 
 TEST_F(CtlEditTest, ATokenShowsItsDecodedTextAndIsToldWhenItLeaves) {
@@ -378,6 +408,37 @@ TEST_F(CtlEditTest, ATokenShowsItsDecodedTextAndIsToldWhenItLeaves) {
     CtlEditSetText(id, u"");
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(CtlEditInsertToken(id, TextGetCoded(8)), CHAR_PRIVATE_USE_MIN + 3);
+}
+
+// A token takes the place of the selection as a typed character does; what
+// refuses it refuses before the text is touched.
+TEST_F(CtlEditTest, ATokenReplacesTheSelectionOrLeavesTheTextAlone) {
+    struct Case {
+        const char* name;
+        uint32_t style;
+        uint32_t max;
+        uint32_t readOnly;
+        char16_t token;  // 0: refused
+    } cases[] = {
+        {"room for one character", 0, 5, 0, CHAR_PRIVATE_USE_MIN},
+        {"room to spare", 0, 100, 0, CHAR_PRIVATE_USE_MIN},
+        {"read-only", 0, 100, 1, 0},
+        {"no paste", CTL_EDIT_STYLE_NO_PASTE, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = Typed(c.style, u"abcd");
+        SetMax(id, c.max);
+        CtlEditSetSelection(id, 2, 1);
+        Send(id, CTL_EDIT_MSG_SET_READ_ONLY, &c.readOnly);
+        EXPECT_EQ(CtlEditInsertToken(id, TextGetCoded(5)), c.token);
+        EXPECT_EQ(Text(id), c.token ? u"a\uE000cd" : u"abcd");
+        EXPECT_EQ(Display(id), c.token ? u"aEn 5cd" : u"abcd");
+        EXPECT_EQ(Selection(id), c.token ? std::pair(2u, 2u) : std::pair(2u, 1u));
+        // The owner hears of no token leaving.
+        EXPECT_TRUE(Notices().empty());
+        FrameDestroy(id);
+    }
 }
 
 TEST_F(CtlEditTest, ALanguageChangeDecodesTheTokensAndTheHintAgain) {

@@ -242,19 +242,24 @@ bool CCtlEdit::DeleteSelection() {
     return DeleteRange(SelectionMin(), SelectionMax());
 }
 
-uint32_t CCtlEdit::InsertText(const char16_t* text, uint32_t length, bool token, bool* alive) {
-    *alive = true;
+CtlEditInsertion CCtlEdit::InsertText(const char16_t* text, uint32_t length, const CtlEditImpostor* token) {
+    CtlEditInsertion insertion;
     if (IsReadOnly() || HasStyle(CTL_EDIT_STYLE_NO_PASTE) || !text)
-        return 0;
+        return insertion;
     CompleteComposition();
     const uint32_t room = Room();
     if (!room)
-        return 0;
-    const bool hadSelection = SelectionLength() != 0;
+        return insertion;
+    insertion.accepted = true;
+    insertion.changed = SelectionLength() != 0;
     if (!DeleteSelection()) {
-        *alive = false;
-        return 0;
+        insertion.alive = false;
+        return insertion;
     }
+    // Not before: the deletion's post-change step drops the entries of
+    // tokens that are not in the text.
+    if (token)
+        m_impostors.Set(text[0], *token);
     CCtlEditText piece;
     piece.SetWipe(m_text.Wipes());
     piece.SetAlloc(std::min(length, room), 0);
@@ -264,8 +269,9 @@ uint32_t CCtlEdit::InsertText(const char16_t* text, uint32_t length, bool token,
     }
     m_text.Insert(m_cursorIndex, piece.Ptr(), piece.Count());
     m_cursorIndex = m_selectionIndex = m_cursorIndex + piece.Count();
-    *alive = ValidateText(false, true);
-    return hadSelection || piece.Count() ? 1 : 0;
+    insertion.changed = insertion.changed || piece.Count();
+    insertion.alive = ValidateText(false, true);
+    return insertion;
 }
 
 bool CCtlEdit::TypeChar(uint32_t character) {
@@ -312,15 +318,13 @@ char16_t CCtlEdit::InsertToken(const char16_t* codedText) {
     if (m_nextToken > CHAR_PRIVATE_USE_MAX)
         return 0;
     const char16_t token = char16_t(m_nextToken++);
-    CtlEditImpostor impostor{TString<char16_t>(codedText), TString<char16_t>(CTL_EDIT_TOKEN_PENDING)};
-    m_impostors.Set(token, impostor);
-    bool alive;
-    const uint32_t inserted = InsertText(&token, 1, true, &alive);
-    if (!alive)
+    const CtlEditImpostor impostor{TString<char16_t>(codedText), TString<char16_t>(CTL_EDIT_TOKEN_PENDING)};
+    const CtlEditInsertion insertion = InsertText(&token, 1, &impostor);
+    if (!insertion.alive)
         return 0;
-    // A token that did not go in leaves no entry behind; its character is
-    // used up all the same.
-    if (!inserted || !m_impostors.Contains(token)) {
+    // A token that did not go in (or that the filter took out again) leaves
+    // no entry behind; its character is used up all the same.
+    if (!insertion.accepted || !m_impostors.Contains(token)) {
         m_impostors.Remove(token);
         return 0;
     }
@@ -413,20 +417,19 @@ uint32_t CCtlEdit::Cut(bool* alive) {
     return 1;
 }
 
-uint32_t CCtlEdit::Paste(bool* alive) {
-    *alive = true;
+CtlEditInsertion CCtlEdit::Paste() {
     const uint32_t room = IsReadOnly() || HasStyle(CTL_EDIT_STYLE_NO_PASTE) ? 0 : Room();
     if (!room)
-        return 0;
+        return {};
     // Room for all the clipboard gives, so that the buffer never moves.
     TFArray<char16_t> pasted;
     pasted.SetAlloc(room + 1, 0);
     ClipboardGetText(room + 1, &pasted);
     const bool wipe = m_text.Wipes();
-    const uint32_t inserted = InsertText(pasted.Ptr(), pasted.Count() - 1, false, alive);
+    const CtlEditInsertion insertion = InsertText(pasted.Ptr(), pasted.Count() - 1);
     if (wipe)
         CCtlEditAllocator::Wipe(pasted.Ptr(), size_t(pasted.Capacity()) * sizeof(char16_t));
-    return inserted;
+    return insertion;
 }
 
 // ---- Display text ----

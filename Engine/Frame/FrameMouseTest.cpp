@@ -273,6 +273,27 @@ TEST_F(FrameMouseTest, DisablingAFrameReleasesItsCaptureAndTheMouseOver) {
     EXPECT_EQ(0u, FrameGetMouseOver());
 }
 
+// The mouse hears of a state change before the frame is told it is no
+// longer visible: by then its capture is released and nothing is over it.
+TEST_F(FrameMouseTest, AFrameHiddenAndDisabledAtOnceIsReleasedBeforeItHearsItIsHidden) {
+    const uint32_t a = Make({0, 0, 100, 100}, MOUSE_ALL);
+    Advance();
+    Move({50, 50});
+    Down(0, {50, 50}, 1);
+    TakeAll();
+    bool heldWhenHidden = true;
+    uint32_t overWhenHidden = a;
+    s_frameMouseTestActions[{a, FRAME_MSG_VISIBLE}] = [&] {
+        heldWhenHidden = FrameMouseHasCapture();
+        overWhenHidden = FrameGetMouseOver();
+    };
+    FrameStateChange(FrameLookup(a), FRAME_STATE_DISABLED | FRAME_STATE_HIDDEN, 0, 0);
+    EXPECT_FALSE(heldWhenHidden);
+    EXPECT_EQ(overWhenHidden, 0u);
+    EXPECT_EQ(Take(FRAME_MSG_MOUSE_UP), (MouseSeen{{a, FRAME_MSG_MOUSE_UP, 0, 0}}));
+    s_frameMouseTestActions.clear();
+}
+
 TEST_F(FrameMouseTest, APressOutsideOrEscapeClosesTheEphemeralFrame) {
     const uint32_t owner = Make({0, 0, 300, 300}, MOUSE_ALL);
     struct Case {

@@ -47,6 +47,15 @@ TEST_F(FrameScreenTest, MinimisedWindowKeepsTheSizeItHad) {
     FontMgrSetScaleStep(-5);
     FrameScreenSetWindowSize(0, 0);
     EXPECT_EQ((Vec2{3840, 2160}), FrameGetScreenSize());
+    EXPECT_FLOAT_EQ(2, FrameGetPixelSize());
+    // So it does to a screen made while the window had no size yet.
+    FrameScreenReset();
+    FontMgrSetScaleStep(0);
+    FrameScreenSetWindowSize(0, 0);
+    FontMgrSetScaleStep(-5);
+    FrameScreenSetWindowSize(0, 0);
+    EXPECT_EQ((Vec2{2048, 1536}), FrameGetScreenSize());
+    EXPECT_FLOAT_EQ(2, FrameGetPixelSize());
 }
 
 TEST_F(FrameScreenTest, SnappingFollowsTheScreenPixel) {

@@ -78,17 +78,20 @@ void ActivatePopup(CFrame* popup) {
 
 }  // namespace
 
+// The hooks in order: the render cache, the content, the mouse; then the
+// frame hears whether it is visible, when that may have changed.
 void FrameStateChange(CFrame* frame, uint32_t set, uint32_t clear, uint32_t toggle) {
     const uint32_t old = frame->state, id = frame->id;
     frame->state = (set | (old & ~clear)) ^ toggle;
-    FrameContentStateChanged(frame, old);
-    if (!(old & FRAME_STATE_INVISIBLE) != !(frame->state & FRAME_STATE_INVISIBLE)) {
+    const bool flipped = !(old & FRAME_STATE_INVISIBLE) != !(frame->state & FRAME_STATE_INVISIBLE);
+    if (flipped)
         FrameInvalidateDrawOrder();
-        const uintptr_t visible = FrameIsVisible(frame->id);
+    FrameContentStateChanged(frame, old);
+    FrameMouseOnStateChange(frame, old);
+    if (flipped && (frame = FrameIdGet(id))) {
+        const uintptr_t visible = FrameIsVisible(id);
         FrameDeliver(frame, FRAME_MSG_VISIBLE, reinterpret_cast<void*>(visible), nullptr);
     }
-    if ((frame = FrameIdGet(id)))
-        FrameMouseOnStateChange(frame, old);
 }
 
 bool FrameIsTopLevel(const CFrame* frame) {

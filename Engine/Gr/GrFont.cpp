@@ -43,21 +43,32 @@ bool GrFontDataFolder(char16_t* folder) {
     return true;
 }
 
+// Whether the full path names something below the folder (a full path
+// without a trailing separator).
+bool GrFontPathIsBelow(const char16_t* full, const char16_t* folder) {
+    const unsigned length = StrLen(folder);
+    const bool root = length == 1 && folder[0] == u'/';
+    return !memcmp(full, folder, length * sizeof(char16_t)) && (root || full[length] == u'/') &&
+           full[length + (root ? 0 : 1)];
+}
+
 // The path to open: a file-id path as it is, a relative plain path taken
-// inside the data folder; false for a path that would leave it.
+// inside the data folder; false for a path that would leave it, by its text
+// or through a symbolic link (the path opened is the resolved one).
 bool GrFontResolvePath(const char16_t* path, char16_t* full) {
     if (ExtractArchiveFileId(path, nullptr)) {
         StrCopy(full, path, ENV_MAX_PATH);
         return true;
     }
     char16_t folder[ENV_MAX_PATH];
-    if (!path[0] || path[0] == u'/' || !GrFontDataFolder(folder) ||
-        !EnvGetFullPathIn(path, ENV_MAX_PATH, full, folder))
-        return false;
-    const unsigned length = StrLen(folder);
-    const bool root = length == 1 && folder[0] == u'/';
-    return !memcmp(full, folder, length * sizeof(char16_t)) && (root || full[length] == u'/') &&
-           full[length + (root ? 0 : 1)];
+    char16_t written[ENV_MAX_PATH];
+    char16_t resolvedFolder[ENV_MAX_PATH];
+    return path[0] && path[0] != u'/' && GrFontDataFolder(folder) &&
+           EnvGetFullPathIn(path, ENV_MAX_PATH, written, folder) &&
+           GrFontPathIsBelow(written, folder) &&
+           EnvGetResolvedPath(folder, ENV_MAX_PATH, resolvedFolder) &&
+           EnvGetResolvedPath(written, ENV_MAX_PATH, full) &&
+           GrFontPathIsBelow(full, resolvedFolder);
 }
 
 // The whole file, or false.

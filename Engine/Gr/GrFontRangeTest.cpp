@@ -9,6 +9,7 @@
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFolder.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -163,6 +164,56 @@ TEST_F(GrFontRangeTest, RelativePathsInsideTheFolderLoad) {
     GrFontAddRange(m_font.get(), u'A', u'Z' + 1, u"sub/../caps.rng");
     EXPECT_NE(Find(u'A'), nullptr);
     EXPECT_EQ(State(0), uint32_t(FONT_RANGE_LOADED));
+}
+
+// The check follows symbolic links as opening the file does: a link inside
+// the folder that leads out of it is refused like a path that leaves it by
+// its text (a missing file under it too), one that stays inside loads, and
+// a data folder named through a link is the folder it leads to.
+TEST_F(GrFontRangeTest, SymbolicLinksCountWhereTheyLead) {
+    CTestFolder outside("GrFontRangeOutside");
+    ASSERT_TRUE(outside.Valid());
+    ASSERT_TRUE(GrFontTestWrite(outside.Path("caps.rng"), GrFontTestBoxes(26, 0, 6, 16)));
+    std::filesystem::create_directory(m_folder.Path("sub"));
+    ASSERT_TRUE(GrFontTestWrite(m_folder.Path("sub/caps.rng"), GrFontTestBoxes(26, 0, 6, 16)));
+    std::filesystem::create_directory_symlink(outside.Path(""), m_folder.Path("out"));
+    std::filesystem::create_symlink(outside.Path("caps.rng"), m_folder.Path("link.rng"));
+    std::filesystem::create_symlink("caps.rng", m_folder.Path("alias.rng"));
+    std::filesystem::create_directory_symlink("sub", m_folder.Path("inner"));
+    std::filesystem::create_directory_symlink(m_folder.Path(""), outside.Path("data"));
+    struct Case {
+        const char* folder;  // the data folder: the test folder, or "data" outside
+        std::u16string path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {nullptr, u"out/caps.rng", false},
+        {nullptr, u"link.rng", false},
+        {nullptr, u"out/missing.rng", false},
+        {nullptr, u"alias.rng", true},
+        {nullptr, u"inner/caps.rng", true},
+        {nullptr, u"inner/../out/caps.rng", false},
+        {"data", u"caps.rng", true},
+        {"data", u"out/caps.rng", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        const std::u16string folder =
+            c.folder ? GrFontTestWide(outside.Path(c.folder)) : m_root;
+        GrFontSetDataFolder(folder.c_str());
+        GrFontPtr font(GrFontCreate(false, 16, 16));
+        GrFontAddRange(font.get(), u'A', u'Z' + 1, c.path.c_str());
+        CLogCatcher log;
+        const GrFontRange* range;
+        EXPECT_EQ(font->FindGlyph(u'B', &range) != nullptr, c.loads);
+        EXPECT_EQ(font->Range(0).state,
+                  uint32_t(c.loads ? FONT_RANGE_LOADED : FONT_RANGE_FAILED));
+        const std::vector<std::u16string> expected =
+            c.loads ? std::vector<std::u16string>{}
+                    : std::vector<std::u16string>{u"Font range path outside the data folder: " +
+                                                  c.path};
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), expected);
+    }
 }
 
 TEST_F(GrFontRangeTest, LoadedRangesArePurgedAfterFiveMinutesAndReload) {

@@ -81,7 +81,7 @@ TEST_F(GrTextureFileTest, StreamedTextureShowsHalfThenFullSizeAndDropsItAgainKee
 }
 
 TEST_F(GrTextureFileTest, KeysAndLoadFlagsFollowTheFlagsQualityAndCompanion) {
-    SetCompanions({{0x200, 0x201}});
+    SetCompanions({{0x1200, 0x1201}});
     struct Case {
         const char* what;
         std::u16string name;
@@ -92,7 +92,7 @@ TEST_F(GrTextureFileTest, KeysAndLoadFlagsFollowTheFlagsQualityAndCompanion) {
         uint32_t highResLoadFlags;  // of a streamed texture
     };
     const std::u16string plain = GrTexFileTestName(0x300);
-    const std::u16string withCompanion = GrTexFileTestName(0x200);
+    const std::u16string withCompanion = GrTexFileTestName(0x1200);
     const uint32_t mipsLow = TEXTURE_KEY_MIPS | TEXTURE_KEY_LOW_RES;
     const uint32_t byName = TEXTURE_LOAD_BY_NAME;
     const Case cases[] = {
@@ -172,9 +172,9 @@ TEST_F(GrTextureFileTest, OneFileAndFlagsShareOneTextureAndOtherMipFlagsMakeAnot
 // companion (the named file is then half the companion's size).
 TEST_F(GrTextureFileTest, QualitiesScaleBothResolutionsWithAndWithoutACompanion) {
     Store(0x120, GrTexFileTestQtex({512, 512}, 10, 3));
-    Store(0x121, GrTexFileTestQtex({256, 256}, 9, 4));
-    Store(0x122, GrTexFileTestQtex({512, 512}, 10, 5));
-    SetCompanions({{0x121, 0x122}});
+    Store(0x1121, GrTexFileTestQtex({256, 256}, 9, 4));
+    Store(0x1122, GrTexFileTestQtex({512, 512}, 10, 5));
+    SetCompanions({{0x1121, 0x1122}});
     struct Case {
         uint32_t fileId;
         uint32_t quality;
@@ -186,7 +186,7 @@ TEST_F(GrTextureFileTest, QualitiesScaleBothResolutionsWithAndWithoutACompanion)
     };
     const Case cases[] = {
         {0x120, 0, 256, 3, 1, 3, 0}, {0x120, 1, 128, 3, 2, 3, 1}, {0x120, 2, 64, 3, 3, 3, 2},
-        {0x121, 0, 256, 4, 0, 5, 0}, {0x121, 1, 128, 4, 1, 4, 0}, {0x121, 2, 64, 4, 2, 4, 1},
+        {0x1121, 0, 256, 4, 0, 5, 0}, {0x1121, 1, 128, 4, 1, 4, 0}, {0x1121, 2, 64, 4, 2, 4, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.fileId << " quality " << c.quality);
@@ -263,7 +263,7 @@ TEST_F(GrTextureFileTest, LowResolutionFillAfterTheHighResolutionFileJoinsItsTop
         uint32_t side;
         unsigned levels;
     };
-    const Case cases[] = {{0x150, GR_FORMAT_ARGB_8888, 512, 10}, {0x152, GR_FORMAT_DXT1, 256, 9}};
+    const Case cases[] = {{0x1150, GR_FORMAT_ARGB_8888, 512, 10}, {0x1152, GR_FORMAT_DXT1, 256, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.highFormat);
         Store(c.fileId, GrTexFileTestQtex({256, 256}, 9, 9));
@@ -592,10 +592,10 @@ TEST_F(GrTextureFileTest, PathsInsideTheDataFolderOpenAsOneBlock) {
 // when the high resolution is dropped.
 TEST_F(GrTextureFileTest, SourcesThatBringNothingLargerKeepTheSize) {
     Store(0x1E0, GrTexFileTestQtex({4, 4}, 3, 23));
-    Store(0x1E1, GrTexFileTestQtex({64, 64}, 7, 24));
-    Store(0x1E2, GrTexFileTestQtex({64, 64}, 7, 25));
-    SetCompanions({{0x1E1, 0x1E2}});
-    for (const uint32_t fileId : {0x1E0u, 0x1E1u}) {
+    Store(0x11E1, GrTexFileTestQtex({64, 64}, 7, 24));
+    Store(0x11E2, GrTexFileTestQtex({64, 64}, 7, 25));
+    SetCompanions({{0x11E1, 0x11E2}});
+    for (const uint32_t fileId : {0x1E0u, 0x11E1u}) {
         SCOPED_TRACE(testing::Message() << std::hex << fileId);
         CIGrTexture* texture = GrTextureCreateFromFile(GrTexFileTestName(fileId).c_str(), 0, GR_TEXTURE_MEM_CATEGORY,
                                                        MEM_ARENA_DEFAULT);

@@ -150,10 +150,13 @@ public:
     }
 
     // The asset service names each pair's second file as the
-    // high-resolution companion of its first.
+    // high-resolution companion of its first. A manifest refuses reserved
+    // base ids (ASSET_RESERVED_BASE_IDS): the pairs use ids above them.
     void SetCompanions(const std::vector<PackAssetManifestStreamV0>& companions) {
         std::vector<PackAssetManifestRecordV0> records;
         for (const PackAssetManifestStreamV0& pair : companions) {
+            EXPECT_TRUE(AssetManifestAcceptsBaseId(pair.parentBaseId) &&
+                        AssetManifestAcceptsBaseId(pair.streamBaseId));
             records.push_back({pair.parentBaseId, pair.parentBaseId, 16});
             records.push_back({pair.streamBaseId, pair.streamBaseId, 16});
         }

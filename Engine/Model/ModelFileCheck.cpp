@@ -383,7 +383,8 @@ void CheckVertexGroups(CRecordCheck* check, ModelMeshGeometry* geometry) {
     const uint32_t groups = std::max(geometry->transforms.Count(), 1u);
     const uint32_t bytes = Held(check, &geometry->verts.mesh.vertices);
     uint8_t* vertices = geometry->verts.mesh.vertices.Data();
-    const uint32_t vertexCount = std::min(geometry->verts.vertexCount, stride ? bytes / stride : 0);
+    const uint32_t declared = geometry->verts.vertexCount;  // a copy: std::min takes references
+    const uint32_t vertexCount = std::min(declared, stride ? bytes / stride : 0);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         uint8_t* group = vertices + size_t(v) * stride + offset;
         for (uint32_t k = 0; k < MODEL_GROUP_BYTES; ++k)

@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,25 @@ TEST_F(ModelFileTest, AFileFromMemoryCopiesTheImage) {
     const ModelMeshGeometry* geometry = MeshGeometry(file, 0);
     EXPECT_EQ(geometry->verts.vertexCount, 3u);
     EXPECT_EQ(geometry->indices.indices.Data()[2], 2);
+}
+
+// A file found by the fuzz program, whose mesh geometry record lies at an
+// odd offset of its chunk: the records the file reads start aligned (the
+// pack layer lays the chunk out again), and the file loads.
+TEST_F(ModelFileTest, AGeometryRecordAtAnOddOffsetIsReadAligned) {
+    const std::vector<uint8_t> image =
+        TestReadFile(std::string(KX_SOURCE_DIR) + "/Engine/Model/FuzzCorpus/ModelFileFuzz/misaligned-geometry");
+    ASSERT_FALSE(image.empty());
+    CLogCatcher log;
+    CModelFile* file = FromMemory(u"Models/misaligned.modl", image);
+    file->Advance(true);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_LOADED));
+    ASSERT_EQ(file->m_geomData->meshes.Count(), 1u);
+    const ModelMeshGeometry* geometry = MeshGeometry(file, 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(geometry) % alignof(uint32_t), 0u);
+    // Its vertex count passes its (empty) vertex bytes.
+    EXPECT_EQ(geometry->verts.vertexCount, 0u);
+    EXPECT_TRUE(SawPart(log, LOG_SEVERITY_ERROR, u"mesh 4294967295 vertices of 136 bytes in 0 bytes; 0 are used"));
 }
 
 // Only a file of exactly one permutation gets materials.

@@ -1,4 +1,5 @@
 #include "Engine/Window/Window.h"
+#include "Kits/Win32/Win32FontTestUtil.h"
 #include "Kits/Win32/Win32TestDisplay.h"
 
 #include "Tests/AssertCatcher.h"
@@ -240,7 +241,7 @@ protected:
 };
 
 TEST_F(WindowTextTest, MeasureOnlyDuringAPaint) {
-    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
+    WIN32_TEST_REQUIRE_FONT();
     EXPECT_EQ(m_window->MeasureText(m_font, "Hello"), 0u);
     unsigned inside = 0;
     unsigned unknownFont = 1;
@@ -254,7 +255,7 @@ TEST_F(WindowTextTest, MeasureOnlyDuringAPaint) {
 }
 
 TEST_F(WindowTextTest, WrapBreaksAtTheLastSpaceThatFits) {
-    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
+    WIN32_TEST_REQUIRE_FONT();
     const char* text = "aaaa bbbb cccc dddd eeee ffff";  // 29 characters and a space
     const std::string line = std::string(text) + " ";
     const char* next = nullptr;
@@ -276,7 +277,7 @@ TEST_F(WindowTextTest, WrapBreaksAtTheLastSpaceThatFits) {
 }
 
 TEST_F(WindowTextTest, WrapWithoutSpacesBreaksAtTheFitCount) {
-    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
+    WIN32_TEST_REQUIRE_FONT();
     const std::string line(40, 'm');
     const char* next = nullptr;
     unsigned fits = 0;
@@ -304,7 +305,7 @@ TEST_F(WindowTextTest, NewlineEndsTheLine) {
 }
 
 TEST_F(WindowTextTest, AlignmentPlacesTheText) {
-    TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
+    WIN32_TEST_REQUIRE_FONT();
     // Left, centred and right text: the inked columns move accordingly.
     const struct {
         unsigned flags;

@@ -1000,13 +1000,16 @@ public:
 
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    // rects null with count 0: the whole viewport.
+    // rects null with count 0: the whole viewport; rects with count 0:
+    // nothing. Clears stay inside the target.
     virtual HRESULT Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, D3DCOLOR color,
                           float z, uint32_t stencil) = 0;
 
     // States.
     virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
     virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
+    // A viewport may reach past the target, which clips the draws; the depth
+    // range is MinZ to max(MaxZ, MinZ + 0.001).
     virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT SetMaterial(const D3DMATERIAL9* material) = 0;

@@ -98,6 +98,7 @@
     X(PFNGLPROGRAMUNIFORM1FPROC, ProgramUniform1f)                            \
     X(PFNGLPROGRAMUNIFORM2FPROC, ProgramUniform2f)                            \
     X(PFNGLPROGRAMUNIFORM4FVPROC, ProgramUniform4fv)                          \
+    X(PFNGLPROGRAMUNIFORMMATRIX4FVPROC, ProgramUniformMatrix4fv)              \
     X(PFNGLPROGRAMUNIFORM4IVPROC, ProgramUniform4iv)                          \
     X(PFNGLPROGRAMUNIFORM1IVPROC, ProgramUniform1iv)                          \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                          \

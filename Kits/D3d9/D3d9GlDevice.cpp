@@ -57,6 +57,7 @@ CD3d9GlDevice::CD3d9GlDevice(IDirect3D9* d3d, std::unique_ptr<ID3d9GlContext> co
     gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, m_maxViewport);
     gl.CreateFramebuffers(1, &m_drawFramebuffer);
     gl.CreateFramebuffers(2, m_copyFramebuffers);
     for (GLuint framebuffer : m_copyFramebuffers) {

@@ -21,6 +21,8 @@ enum : uint32_t {
     D3D9GL_BOOL_CONSTANTS = 16,
     D3D9GL_TRANSFORMS = 14,  // view, projection, eight texture stages, four world matrices
 };
+// The slot of a transform in SD3d9GlStates, false for a state that is none.
+bool D3d9GlTransformSlot(D3DTRANSFORMSTATETYPE state, uint32_t* slot);
 
 // Constants of one shader stage; registers beyond the file are refused.
 struct SD3d9GlConstants {
@@ -296,6 +298,10 @@ private:
     HRESULT Start(const D3DPRESENT_PARAMETERS& parameters);
     void ResetStates();
     void BindFramebuffer();
+    // The bound targets that store colour (bit n: target n).
+    uint32_t StoredTargets() const;
+    // The targets draws and clears reach: draw buffer n is target n or none.
+    void SetDrawBuffers(uint32_t targets);
     void ApplyViewport();
     void ApplyScissor();
     // A surface made by the device for itself or a caller.
@@ -358,6 +364,8 @@ private:
     std::unique_ptr<CD3d9GlSurface> m_backBuffer;
     std::unique_ptr<CD3d9GlSurface> m_autoDepth;
     GLuint m_drawFramebuffer = 0;
+    uint32_t m_drawBuffers = ~0u;  // of SetDrawBuffers; none set yet
+    GLint m_maxViewport[2] = {};   // GL maps viewports exactly up to these
     GLuint m_copyFramebuffers[2] = {};
     CD3d9GlSurface* m_targets[D3D9GL_TARGETS] = {};
     CD3d9GlSurface* m_depth = nullptr;
@@ -395,6 +403,5 @@ private:
     size_t m_streamSize = 0;
     size_t m_streamUsed = 0;
     GLuint m_samplers[D3D9GL_SAMPLER_UNITS] = {};
-    GLuint m_whiteTexture = 0;
     std::vector<D3DVERTEXELEMENT9> m_fvfElements;
 };

@@ -69,18 +69,62 @@ uint32_t D3d9GlFvfOfElements(const std::vector<D3DVERTEXELEMENT9>& elements) {
     return fvf | (std::min(texCount, 8u) << D3DFVF_TEXCOUNT_SHIFT);
 }
 
+// Whether an operation of a stage reads the stage's texture.
+bool D3d9GlReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2) {
+    const auto texture = [](uint32_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+    return op != D3DTOP_DISABLE && ((texture(arg1) && op != D3DTOP_SELECTARG2) ||
+                                    (texture(arg2) && op != D3DTOP_SELECTARG1));
+}
+
+// An operation of a stage; one that reads the texture of a stage without one
+// passes the current value on, as Direct3D's does.
+void D3d9GlFixedOp(const uint32_t* stage, bool textured, D3DTEXTURESTAGESTATETYPE opState,
+                   D3DTEXTURESTAGESTATETYPE arg1State, D3DTEXTURESTAGESTATETYPE arg2State, uint8_t* op,
+                   uint8_t* arg1, uint8_t* arg2) {
+    *op = uint8_t(stage[opState]);
+    *arg1 = uint8_t(stage[arg1State]);
+    *arg2 = uint8_t(stage[arg2State]);
+    if (!textured && D3d9GlReadsTexture(*op, *arg1, *arg2)) {
+        *op = D3DTOP_SELECTARG1;
+        *arg1 = D3DTA_CURRENT;
+    }
+}
+
 // The fixed texture stages up to the first disabled colour stage.
-SD3dGlslFixedPixel D3d9GlFixedStages(const uint32_t (&stages)[D3D_TEXTURE_STAGES][D3D_STAGE_STATES]) {
+SD3dGlslFixedPixel D3d9GlFixedStages(const uint32_t (&stages)[D3D_TEXTURE_STAGES][D3D_STAGE_STATES],
+                                     IDirect3DBaseTexture9* const* textures) {
     SD3dGlslFixedPixel fixed;
     for (uint32_t i = 0; i < D3D_TEXTURE_STAGES; ++i) {
         const uint32_t* stage = stages[i];
         if (stage[D3DTSS_COLOROP] == D3DTOP_DISABLE)
             break;
-        fixed.stages[i] = {uint8_t(stage[D3DTSS_COLOROP]), uint8_t(stage[D3DTSS_COLORARG1]),
-                           uint8_t(stage[D3DTSS_COLORARG2]), uint8_t(stage[D3DTSS_ALPHAOP]),
-                           uint8_t(stage[D3DTSS_ALPHAARG1]), uint8_t(stage[D3DTSS_ALPHAARG2])};
+        SD3dGlslFixedStage& out = fixed.stages[i];
+        D3d9GlFixedOp(stage, textures[i], D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, &out.colorOp,
+                      &out.colorArg1, &out.colorArg2);
+        D3d9GlFixedOp(stage, textures[i], D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, &out.alphaOp,
+                      &out.alphaArg1, &out.alphaArg2);
     }
     return fixed;
+}
+
+D3DMATRIX D3d9GlMultiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX product = {};
+    for (uint32_t row = 0; row < 4; ++row) {
+        for (uint32_t column = 0; column < 4; ++column) {
+            for (uint32_t k = 0; k < 4; ++k)
+                product.m[row][column] += a.m[row][k] * b.m[k][column];
+        }
+    }
+    return product;
+}
+
+// World x view x projection: what Direct3D's fixed-function vertices go through.
+D3DMATRIX D3d9GlWorldViewProjection(const D3DMATRIX (&transforms)[D3D9GL_TRANSFORMS]) {
+    uint32_t world = 0, view = 0, projection = 0;
+    D3d9GlTransformSlot(D3DTS_WORLD, &world);
+    D3d9GlTransformSlot(D3DTS_VIEW, &view);
+    D3d9GlTransformSlot(D3DTS_PROJECTION, &projection);
+    return D3d9GlMultiply(D3d9GlMultiply(transforms[world], transforms[view]), transforms[projection]);
 }
 
 const SD3d9GlInput* D3d9GlFindInput(const SD3d9GlProgram& program, const D3DVERTEXELEMENT9& element) {
@@ -161,8 +205,9 @@ SD3d9GlProgramKey CD3d9GlDevice::ProgramKey() const {
     if (!key.vertexShader)
         key.fvf = m_states.fvf ? m_states.fvf : D3d9GlFvfOfElements(DrawElements());
     if (!key.pixelShader)
-        key.fixed = D3d9GlFixedStages(m_states.stage);
+        key.fixed = D3d9GlFixedStages(m_states.stage, m_states.textures);
     SD3dGlslOptions& options = key.options;
+    options.lighting = !key.vertexShader && !(key.fvf & D3DFVF_XYZRHW) && render[D3DRS_LIGHTING];
     for (uint32_t i = 0; i < D3D_GLSL_PIXEL_SAMPLERS; ++i)
         options.pixelSamplers[i] = D3d9GlSamplerKind(m_states.textures[i]);
     for (uint32_t i = 0; i < D3D_GLSL_VERTEX_SAMPLERS; ++i)
@@ -217,6 +262,8 @@ void CD3d9GlDevice::UploadUniforms(SD3d9GlProgram& program) {
     uniforms.fogParams[2] = D3d9GlFloatOf(render[D3DRS_FOGDENSITY]);
     uniforms.fogParams[3] = 0.0f;
     D3d9GlColourOf(render[D3DRS_TEXTUREFACTOR], uniforms.textureFactor);
+    const D3DMATRIX transform = program.transform >= 0 ? D3d9GlWorldViewProjection(m_states.transforms) : D3DMATRIX{};
+    memcpy(uniforms.transform, transform.m, sizeof(uniforms.transform));
     const SD3d9GlConstants& vc = m_states.vertexConstants;
     const SD3d9GlConstants& pc = m_states.pixelConstants;
     const void* const values[D3D9GL_CONSTANT_FILES] = {vc.floats.data(), vc.ints, vc.bools,
@@ -397,6 +444,8 @@ HRESULT CD3d9GlDevice::Draw(const SD3d9GlDraw& draw) {
         return result;
     ApplyStates();
     ApplyOrientation(draw.type);
+    // Targets the pixel stage does not write keep their pixels.
+    SetDrawBuffers(StoredTargets() & program->colorOutputs);
     UploadUniforms(*program);
     const GLenum mode = D3d9GlPrimitiveMode(draw.type);
     if (!draw.indexed) {

@@ -144,7 +144,7 @@ uint32_t D3d9GlRenderStateGroups(D3DRENDERSTATETYPE state) {
     case D3DRS_POINTSIZE:
         return D3D9GL_GROUP_RASTER;
     case D3DRS_ALPHATESTENABLE: case D3DRS_ALPHAFUNC: case D3DRS_FOGENABLE: case D3DRS_FOGTABLEMODE:
-    case D3DRS_FOGVERTEXMODE: case D3DRS_CLIPPLANEENABLE:
+    case D3DRS_FOGVERTEXMODE: case D3DRS_CLIPPLANEENABLE: case D3DRS_LIGHTING:
         return D3D9GL_GROUP_PROGRAM;
     default:
         return 0;
@@ -176,11 +176,6 @@ void CD3d9GlDevice::CreateDrawObjects() {
     for (uint32_t unit = 0; unit < D3D9GL_SAMPLER_UNITS; ++unit)
         gl.BindSampler(unit, m_samplers[unit]);
     gl.FrontFace(s_d3d9GlFrontFace);
-    // What the fixed stages read of a stage without a texture.
-    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    gl.CreateTextures(GL_TEXTURE_2D, 1, &m_whiteTexture);
-    gl.TextureStorage2D(m_whiteTexture, 1, GL_RGBA8, 1, 1);
-    gl.TextureSubImage2D(m_whiteTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
 
 void CD3d9GlDevice::DeleteDrawObjects() {
@@ -189,7 +184,6 @@ void CD3d9GlDevice::DeleteDrawObjects() {
     gl.DeleteVertexArrays(1, &m_vertexArray);
     gl.DeleteBuffers(1, &m_streamBuffer);
     gl.DeleteSamplers(D3D9GL_SAMPLER_UNITS, m_samplers);
-    gl.DeleteTextures(1, &m_whiteTexture);
 }
 
 void CD3d9GlDevice::MarkAllStates() {
@@ -367,8 +361,8 @@ void CD3d9GlDevice::ApplySampler(uint32_t unit) {
 }
 
 void CD3d9GlDevice::ApplyTexture(uint32_t unit) {
+    // Shaders read (0, 0, 0, 1) without a texture; the fixed stages read none
+    // (a stage without one passes the current value on).
     const CD3d9GlTextureCore* core = D3d9GlTextureCoreOf(m_states.textures[D3d9GlSlotOfUnit(unit)]);
-    // The fixed stages read white without a texture, shaders (0, 0, 0, 1).
-    const bool fixed = unit < D3D_GLSL_PIXEL_SAMPLERS && !m_states.pixelShader;
-    Gl().BindTextureUnit(unit, core ? core->Texture() : fixed ? m_whiteTexture : 0);
+    Gl().BindTextureUnit(unit, core ? core->Texture() : 0);
 }

@@ -373,6 +373,51 @@ TEST_F(D3d9GlDrawTest, TwoSidedStencilGivesEachWindingItsOperations) {
     EXPECT_TRUE(MatchesPicture("GlDrawTwoSidedStencil"));
 }
 
+// One draw meets three thirds of the target: one whose stencil fails, one
+// whose depth fails, one that passes both; each takes its own operation.
+// Draws of each value afterwards show where the values went.
+TEST_F(D3d9GlDrawTest, StencilFailDepthFailAndPassTakeTheirOwnOperations) {
+    struct SRegion {
+        const char* what;
+        D3DRECT rect;
+        uint32_t stencil;
+        float depth;
+        uint32_t expected;
+        D3DCOLOR shown;
+    };
+    const SRegion regions[] = {
+        {"stencil fails: D3DSTENCILOP_INCRSAT", {0, 0, 21, kHeight}, 2, 1.0f, 3, 0xFFFF0000},
+        {"depth fails: D3DSTENCILOP_DECRSAT", {21, 0, 42, kHeight}, 1, 0.25f, 0, 0xFF00FF00},
+        {"both pass: D3DSTENCILOP_INVERT", {42, 0, kWidth, kHeight}, 1, 1.0f, 0xFE, 0xFF0000FF},
+    };
+    ClearAll(0xFF000000);
+    for (const SRegion& region : regions)
+        ASSERT_EQ(m_device->Clear(1, &region.rect, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, region.depth,
+                                  region.stencil),
+                  D3D_OK);
+    const std::pair<D3DRENDERSTATETYPE, uint32_t> states[] = {
+        {D3DRS_ZENABLE, D3DZB_TRUE},          {D3DRS_ZFUNC, D3DCMP_LESS},
+        {D3DRS_STENCILENABLE, 1},             {D3DRS_STENCILFUNC, D3DCMP_EQUAL},
+        {D3DRS_STENCILREF, 1},                {D3DRS_STENCILFAIL, D3DSTENCILOP_INCRSAT},
+        {D3DRS_STENCILZFAIL, D3DSTENCILOP_DECRSAT}, {D3DRS_STENCILPASS, D3DSTENCILOP_INVERT},
+        {D3DRS_COLORWRITEENABLE, 0}};
+    for (const auto& [state, value] : states)
+        ASSERT_EQ(m_device->SetRenderState(state, value), D3D_OK);
+    Cover(0, 0.5f);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE), D3D_OK);
+    for (D3DRENDERSTATETYPE op : {D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS})
+        ASSERT_EQ(m_device->SetRenderState(op, D3DSTENCILOP_KEEP), D3D_OK);
+    for (const SRegion& region : regions) {
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_STENCILREF, region.expected), D3D_OK);
+        Cover(region.shown);
+    }
+    for (const SRegion& region : regions) {
+        for (int32_t x : {region.rect.x1, region.rect.x2 - 1})
+            EXPECT_EQ(Pixel(uint32_t(x), 10), region.shown) << region.what << " at " << x;
+    }
+}
+
 TEST_F(D3d9GlDrawTest, DepthTestsAndWritesFollowTheirStates) {
     ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE), D3D_OK);

@@ -100,6 +100,16 @@ protected:
     }
     D3DCOLOR Pixel(uint32_t x, uint32_t y) { return Pixels()[size_t(y) * kWidth + x]; }
 
+    // Two colours whose channels differ by 1 at most.
+    static ::testing::AssertionResult ColourNear(D3DCOLOR got, D3DCOLOR expected) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int difference = int((got >> shift) & 0xFF) - int((expected >> shift) & 0xFF);
+            if (difference > 1 || difference < -1)
+                return ::testing::AssertionFailure() << std::hex << "0x" << got << " is not near 0x" << expected;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // The back buffer against the expected picture of the name.
     ::testing::AssertionResult MatchesPicture(const std::string& name) {
         std::vector<D3DCOLOR> pixels = Pixels();

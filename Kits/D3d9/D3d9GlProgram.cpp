@@ -138,6 +138,7 @@ void D3d9GlFindLocations(const SD3d9GlApi& gl, SD3d9GlProgram* program) {
     program->fogColor = gl.GetUniformLocation(name, "d3d_fogColor");
     program->fogParams = gl.GetUniformLocation(name, "d3d_fogParams");
     program->textureFactor = gl.GetUniformLocation(name, "d3d_textureFactor");
+    program->transform = gl.GetUniformLocation(name, "d3d_transform");
     // Samplers sit at fixed units.
     char sampler[16];
     for (uint32_t i = 0; i < D3D_GLSL_PIXEL_SAMPLERS; ++i) {
@@ -220,7 +221,8 @@ CD3d9GlProgramCache::TKeyWords CD3d9GlProgramCache::Words(const SD3d9GlProgramKe
         *at++ = D3d9GlPackBytes(key.options.pixelSamplers + i);
     *at++ = D3d9GlPackBytes(key.options.vertexSamplers);
     *at++ = uint32_t(key.options.clipPlanes) | uint32_t(key.options.alphaFunc) << 8 |
-            uint32_t(key.options.fogMode) << 16 | uint32_t(key.options.vertexFog) << 24;
+            uint32_t(key.options.fogMode) << 16 | uint32_t(key.options.vertexFog) << 24 |
+            uint32_t(key.options.lighting) << 25;
     return words;
 }
 
@@ -247,6 +249,7 @@ std::unique_ptr<SD3d9GlProgram> CD3d9GlProgramCache::Make(const SD3d9GlProgramKe
     if (!program->name)
         return program;
     program->inputs = D3d9GlInputsOf(key);
+    program->colorOutputs = pixel.colorOutputs;
     D3d9GlFindLocations(m_gl, program.get());
     return program;
 }
@@ -299,4 +302,6 @@ void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
     if (D3d9GlUniformChanged(set, held.textureFactor, uniforms.textureFactor) &&
         program.textureFactor >= 0)
         m_gl.ProgramUniform4fv(name, program.textureFactor, 1, held.textureFactor);
+    if (D3d9GlUniformChanged(set, held.transform, uniforms.transform) && program.transform >= 0)
+        m_gl.ProgramUniformMatrix4fv(name, program.transform, 1, GL_FALSE, held.transform);
 }

@@ -69,6 +69,7 @@ struct SD3d9GlDrawUniforms {
     float fogColor[4];
     float fogParams[4];
     float textureFactor[4];
+    float transform[16];  // world x view x projection, rows first; programs with d3d_transform
 };
 
 // One constant file of the device: its values, the serial of its last
@@ -84,11 +85,12 @@ struct SD3d9GlConstantFile {
 struct SD3d9GlProgram {
     GLuint name = 0;  // 0: the program could not be made
     std::vector<SD3d9GlInput> inputs;
+    uint8_t colorOutputs = 0x1;  // the pixel stage's (SD3dGlslStage)
     GLint constants[D3D9GL_CONSTANT_FILES] = {-1, -1, -1, -1, -1, -1};
     uint32_t constantCounts[D3D9GL_CONSTANT_FILES] = {};  // the arrays' active sizes
     uint64_t uploaded[D3D9GL_CONSTANT_FILES] = {};
     GLint halfPixel = -1, flipY = -1, viewport = -1, clipPlanes = -1, alphaRef = -1, fogColor = -1,
-          fogParams = -1, textureFactor = -1;
+          fogParams = -1, textureFactor = -1, transform = -1;
     bool uniformsSet = false;
     SD3d9GlDrawUniforms uniforms = {};
 };

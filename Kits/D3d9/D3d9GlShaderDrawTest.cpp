@@ -119,6 +119,110 @@ TEST_F(D3d9GlShaderDrawTest, AVertexShaderWithoutPixelShaderFeedsTheFixedStages)
     EXPECT_EQ(Pixel(30, 10), 0xFF800000u);
 }
 
+// Colours below vs_3_0: what the vertex shader leaves unwritten reads 1, in
+// a pixel shader and in the fixed stages.
+struct SD3d9GlShaderColourCase {
+    const char* writes;  // after oPos
+    bool pixelShader;
+    D3DCOLOR expected;
+};
+
+TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadOne) {
+    const SD3d9GlShaderColourCase cases[] = {
+        {"", true, 0xFFFFFFFF},
+        {"mov oD0.x, c0.x\n", true, 0xFF80FFFF},
+        {"mov oD0.xz, c0\n", true, 0xFF80FF00},
+        {"mov oD0, c0\n", true, 0x00800000},
+        {"mov oD1, c0\n", true, 0xFFFFFFFF},
+        {"", false, 0xFFFFFFFF},
+        {"mov oD0.y, c0.x\n", false, 0xFFFF80FF},
+    };
+    const char ps[] = "ps_2_0\ndcl v0\nmov oC0, v0\n";
+    auto pixelShader = PixelShader(ps);
+    auto declaration = UseDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END});
+    const float strip[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+    for (const SD3d9GlShaderColourCase& c : cases) {
+        const std::string vs = std::string("vs_2_0\ndcl_position v0\ndef c0, 0.5, 0, 0, 0\nmov oPos, v0\n") + c.writes;
+        auto vertexShader = VertexShader(vs.c_str());
+        ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShader(c.pixelShader ? pixelShader.get() : nullptr), D3D_OK);
+        ClearAll(0x00000000);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
+        EXPECT_TRUE(ColourNear(Pixel(10, 10), c.expected))
+            << c.writes << (c.pixelShader ? " with ps_2_0" : " with the fixed stages");
+    }
+}
+
+// Several targets: a pixel shader leaves those it does not write alone.
+struct SD3d9GlShaderTargetsCase {
+    const char* ps;
+    D3DCOLOR first, second;
+};
+
+TEST_F(D3d9GlShaderDrawTest, TargetsThePixelShaderDoesNotWriteKeepTheirPixels) {
+    const SD3d9GlShaderTargetsCase cases[] = {
+        {"ps_3_0\ndef c0, 1, 0, 0, 1\nmov oC0, c0\n", 0xFFFF0000, 0xFF336699},
+        {"ps_3_0\ndef c0, 1, 0, 0, 1\ndef c1, 0, 1, 0, 1\nmov oC0, c0\nmov oC1, c1\n", 0xFFFF0000, 0xFF00FF00},
+        {"ps_2_0\ndef c0, 0, 0, 1, 1\ndef c2, 0, 1, 0, 1\nmov oC0, c0\nmov oC2, c2\n", 0xFF0000FF, 0xFF336699},
+        {nullptr, 0xFF112233, 0xFF336699},  // the fixed stages write target 0
+    };
+    auto second = Target(kWidth, kHeight);
+    auto vs = VertexShader(s_colourVs);
+    auto declaration = ColourDeclaration();
+    ASSERT_EQ(m_device->SetVertexShader(vs.get()), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(1, second.get()), D3D_OK);
+    for (const SD3d9GlShaderTargetsCase& c : cases) {
+        TD3d9GlTestRef<IDirect3DPixelShader9> ps;
+        if (c.ps)
+            ps = PixelShader(c.ps);
+        ASSERT_EQ(m_device->SetPixelShader(ps.get()), D3D_OK);
+        ClearAll(0xFF336699);
+        Columns(-0.5f, 63.5f, 0xFF112233);
+        EXPECT_EQ(Pixel(10, 10), c.first) << (c.ps ? c.ps : "fixed");
+        EXPECT_EQ(ReadBack(second.get()), SD3d9GlTestImage(kWidth, kHeight, Argb(c.second)).bytes)
+            << (c.ps ? c.ps : "fixed");
+    }
+    // A clear after the draws reaches both targets again.
+    ClearAll(0xFF445566);
+    EXPECT_EQ(ReadBack(second.get()), SD3d9GlTestImage(kWidth, kHeight, Argb(0xFF445566)).bytes);
+}
+
+// A vs_3_0 output declared twice with other components is one output.
+TEST_F(D3d9GlShaderDrawTest, AnOutputDeclaredInTwoPartsReachesThePixelShaderWhole) {
+    const char vs[] = R"(vs_3_0
+dcl_position v0
+dcl_position o0
+dcl_texcoord0 o1.xy
+dcl_texcoord0 o1.zw
+def c0, 0.25, 0.5, 0.75, 1
+mov o0, v0
+mov o1.xy, c0
+mov o1.zw, c0
+)";
+    const char ps[] = "ps_3_0\ndcl_texcoord0 v0\nmov oC0, v0\n";
+    auto vertexShader = VertexShader(vs);
+    auto pixelShader = PixelShader(ps);
+    auto declaration = UseDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END});
+    ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShader(pixelShader.get()), D3D_OK);
+    const float strip[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+    ClearAll(0x00000000);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
+    EXPECT_TRUE(ColourNear(Pixel(10, 10), 0xFF4080BF));
+}
+
+// The pixel stage has no position input (vPos is its place); position 1 is
+// an input like another.
+TEST_F(D3d9GlShaderDrawTest, APixelShaderDeclaringThePositionIsRefused) {
+    std::vector<uint32_t> position = Tokens("ps_3_0\ndcl_position v0\nmov oC0, v0\n");
+    std::vector<uint32_t> position1 = Tokens("ps_3_0\ndcl_position1 v0\nmov oC0, v0\n");
+    IDirect3DPixelShader9* shader = nullptr;
+    EXPECT_EQ(m_device->CreatePixelShader(position.data(), &shader), D3DERR_INVALIDCALL);
+    EXPECT_EQ(shader, nullptr);
+    ASSERT_EQ(m_device->CreatePixelShader(position1.data(), &shader), D3D_OK);
+    shader->Release();
+}
+
 TEST_F(D3d9GlShaderDrawTest, AnInputTheDeclarationLacksReadsZeroZeroZeroOne) {
     auto vs = VertexShader(s_colourVs);
     auto ps = PixelShader(s_colourPs);

@@ -6,9 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-// The slot of a transform, false for a state that is none.
 bool D3d9GlTransformSlot(D3DTRANSFORMSTATETYPE state, uint32_t* slot) {
     if (state == D3DTS_VIEW || state == D3DTS_PROJECTION)
         *slot = state - D3DTS_VIEW;
@@ -20,6 +17,8 @@ bool D3d9GlTransformSlot(D3DTRANSFORMSTATETYPE state, uint32_t* slot) {
         return false;
     return true;
 }
+
+namespace {
 
 // Pixel samplers, the displacement sampler, then the vertex samplers.
 bool D3d9GlSamplerSlot(uint32_t sampler, uint32_t* slot) {
@@ -362,8 +361,6 @@ HRESULT CD3d9GlDevice::CreatePixelShader(const uint32_t* function, IDirect3DPixe
 }
 
 HRESULT CD3d9GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
-    if (!shader != !m_states.pixelShader)
-        m_changedTextures |= (1u << D3D_PIXEL_SAMPLERS) - 1;  // the fixed stages' white
     m_states.pixelShader = shader;
     m_programChanged = true;
     return D3D_OK;

@@ -86,15 +86,28 @@ uint32_t CD3d9GlDevice::TargetHeight() const {
     return m_targets[0] ? m_targets[0]->Desc().Height : 0;
 }
 
+uint32_t CD3d9GlDevice::StoredTargets() const {
+    uint32_t targets = 0;
+    for (uint32_t i = 0; i < D3D9GL_TARGETS; ++i)
+        targets |= (m_targets[i] && m_targets[i]->Image().texture) ? 1u << i : 0;
+    return targets;
+}
+
+void CD3d9GlDevice::SetDrawBuffers(uint32_t targets) {
+    if (targets == m_drawBuffers)
+        return;
+    m_drawBuffers = targets;
+    GLenum drawBuffers[D3D9GL_TARGETS];
+    for (uint32_t i = 0; i < D3D9GL_TARGETS; ++i)
+        drawBuffers[i] = (targets & (1u << i)) ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    Gl().NamedFramebufferDrawBuffers(m_drawFramebuffer, D3D9GL_TARGETS, drawBuffers);
+}
+
 void CD3d9GlDevice::BindFramebuffer() {
     const SD3d9GlApi& gl = Gl();
-    GLenum drawBuffers[D3D9GL_TARGETS];
-    for (uint32_t i = 0; i < D3D9GL_TARGETS; ++i) {
+    for (uint32_t i = 0; i < D3D9GL_TARGETS; ++i)
         D3d9GlAttach(gl, m_drawFramebuffer, GL_COLOR_ATTACHMENT0 + i, m_targets[i]);
-        bool stores = m_targets[i] && m_targets[i]->Image().texture;
-        drawBuffers[i] = stores ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
-    }
-    gl.NamedFramebufferDrawBuffers(m_drawFramebuffer, D3D9GL_TARGETS, drawBuffers);
+    SetDrawBuffers(StoredTargets());
     D3d9GlDetachDepth(gl, m_drawFramebuffer);
     if (m_depth)
         D3d9GlAttach(gl, m_drawFramebuffer, D3d9GlDepthAttachment(*m_depth), m_depth);
@@ -109,7 +122,8 @@ void CD3d9GlDevice::BindFramebuffer() {
 void CD3d9GlDevice::ApplyViewport() {
     Gl().Viewport(GLint(m_viewport.X), GLint(m_viewport.Y), GLsizei(m_viewport.Width),
                   GLsizei(m_viewport.Height));
-    Gl().DepthRangef(m_viewport.MinZ, m_viewport.MaxZ);
+    // Direct3D keeps a depth range of at least 0.001 where MaxZ does not pass MinZ.
+    Gl().DepthRangef(m_viewport.MinZ, std::max(m_viewport.MaxZ, m_viewport.MinZ + 0.001f));
 }
 
 void CD3d9GlDevice::ApplyScissor() {
@@ -256,17 +270,21 @@ HRESULT CD3d9GlDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flag
     bool depthAsked = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
     bool stencilMissing = (flags & D3DCLEAR_STENCIL) &&
                           !(m_depth && (m_depth->Format().flags & D3D9GL_FORMAT_STENCIL));
+    // Rectangles without a count clear nothing.
+    if (!count && rects)
+        return D3D_OK;
     if (!flags || (flags & ~all) || (count && !rects) || (depthAsked && !m_depth) ||
         stencilMissing)
         return D3DERR_INVALIDCALL;
     Use();
-    uint32_t colourBuffers = 0;
-    for (uint32_t i = 0; i < D3D9GL_TARGETS; ++i)
-        colourBuffers |= (m_targets[i] && m_targets[i]->Image().texture) ? 1u << i : 0;
-    // Clears stay inside the viewport, and the scissor rectangle when it is on.
-    WinRect area = {int32_t(m_viewport.X), int32_t(m_viewport.Y),
-                    int32_t(m_viewport.X + m_viewport.Width),
-                    int32_t(m_viewport.Y + m_viewport.Height)};
+    const uint32_t colourBuffers = StoredTargets();
+    SetDrawBuffers(colourBuffers);
+    // Clears stay inside the target, the viewport, and the scissor rectangle
+    // when it is on.
+    const WinRect viewport = {int32_t(m_viewport.X), int32_t(m_viewport.Y),
+                              int32_t(m_viewport.X + m_viewport.Width),
+                              int32_t(m_viewport.Y + m_viewport.Height)};
+    WinRect area = D3d9GlIntersect(viewport, D3d9GlWhole(*m_targets[0]));
     if (m_states.render[D3DRS_SCISSORTESTENABLE])
         area = D3d9GlIntersect(area, m_scissor);
     for (uint32_t i = 0; i < std::max(count, 1u); ++i) {
@@ -279,9 +297,11 @@ HRESULT CD3d9GlDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flag
     return D3D_OK;
 }
 
+// A viewport may reach past the target (draws and clears stay inside it), as
+// far as GL maps viewports exactly.
 HRESULT CD3d9GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
-    if (!viewport || !m_targets[0] || uint64_t(viewport->X) + viewport->Width > TargetWidth() ||
-        uint64_t(viewport->Y) + viewport->Height > TargetHeight() || !viewport->Width ||
+    if (!viewport || uint64_t(viewport->X) + viewport->Width > uint64_t(m_maxViewport[0]) ||
+        uint64_t(viewport->Y) + viewport->Height > uint64_t(m_maxViewport[1]) || !viewport->Width ||
         !viewport->Height || !(viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f) ||
         !(viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f))
         return D3DERR_INVALIDCALL;

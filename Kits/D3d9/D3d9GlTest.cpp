@@ -180,6 +180,9 @@ TEST_F(D3d9GlTest, ClearsStayInViewportScissorAndRects) {
          {{8, 4, 10, 6}}},
         {"rects cut by the scissor", {0, 0, kWidth, kHeight, 0, 1}, true, {4, 2, 20, 10},
          {{0, 0, 6, 6}, {18, 8, 40, 40}}, {{4, 2, 6, 6}, {18, 8, 20, 10}}},
+        {"viewport past the target", {40, 20, 100, 100, 0, 1}, false, {}, {}, {{40, 20, 64, 32}}},
+        {"rects past the target", {0, 0, kWidth, kHeight, 0, 1}, false, {}, {{60, 30, 70, 40}},
+         {{60, 30, 64, 32}}},
     };
     const D3DCOLOR background = 0xFF102030;
     const D3DCOLOR paint = 0x80F0E0D0;
@@ -200,6 +203,14 @@ TEST_F(D3d9GlTest, ClearsStayInViewportScissorAndRects) {
             expected.Paint(rect, Argb(paint));
         EXPECT_EQ(ReadBack(BackBuffer().get()), expected.bytes);
     }
+}
+
+// Rectangles with a count of 0 clear nothing, of any buffer.
+TEST_F(D3d9GlTest, RectanglesWithoutACountClearNothing) {
+    ClearAll(0xFF102030);
+    const D3DRECT rect = {0, 0, 8, 8};
+    EXPECT_EQ(m_device->Clear(0, &rect, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(ReadBack(BackBuffer().get()), SD3d9GlTestImage(kWidth, kHeight, Argb(0xFF102030)).bytes);
 }
 
 TEST_F(D3d9GlTest, StateBlocksGiveStatesBack) {
@@ -223,17 +234,29 @@ TEST_F(D3d9GlTest, StateBlockRestoresTheScissorTest) {
     EXPECT_EQ(ReadBack(BackBuffer().get()), expected.bytes);
 }
 
-TEST_F(D3d9GlTest, ViewportMustFitTheTarget) {
+// Viewports may reach past the target (draws and clears stay inside it) and
+// keep what was set; empty ones, depths outside 0..1 and sizes GL cannot map
+// are refused.
+TEST_F(D3d9GlTest, ViewportsMayReachPastTheTarget) {
+    const D3DVIEWPORT9 good[] = {
+        {0, 0, kWidth + 1, kHeight, 0, 1}, {60, 0, 8, 8, 0, 1}, {0, 30, 8, 8, 0.5f, 0.25f},
+        {100, 100, 8, 8, 0, 1},
+    };
+    for (const D3DVIEWPORT9& viewport : good) {
+        EXPECT_EQ(m_device->SetViewport(&viewport), D3D_OK) << viewport.X;
+        D3DVIEWPORT9 kept;
+        ASSERT_EQ(m_device->GetViewport(&kept), D3D_OK);
+        EXPECT_EQ(memcmp(&kept, &viewport, sizeof(kept)), 0) << viewport.X;
+    }
     const D3DVIEWPORT9 bad[] = {
-        {0, 0, kWidth + 1, kHeight, 0, 1}, {60, 0, 8, 8, 0, 1}, {0, 30, 8, 8, 0, 1},
-        {0, 0, 0, 8, 0, 1},                {0, 0, 8, 8, -0.5f, 1}, {0, 0, 8, 8, 0, 1.5f},
+        {0, 0, 0, 8, 0, 1},          {0, 0, 8, 0, 0, 1},         {0, 0, 8, 8, -0.5f, 1},
+        {0, 0, 8, 8, 0, 1.5f},       {0xFFFFFFF0u, 0, 32, 8, 0, 1}, {0, 0, 8, 1u << 30, 0, 1},
     };
     for (const D3DVIEWPORT9& viewport : bad)
-        EXPECT_EQ(m_device->SetViewport(&viewport), D3DERR_INVALIDCALL) << viewport.X;
+        EXPECT_EQ(m_device->SetViewport(&viewport), D3DERR_INVALIDCALL) << viewport.X << " " << viewport.Height;
     D3DVIEWPORT9 kept;
     ASSERT_EQ(m_device->GetViewport(&kept), D3D_OK);
-    EXPECT_EQ(kept.Width, kWidth);
-    EXPECT_EQ(kept.Height, kHeight);
+    EXPECT_EQ(kept.X, 100u);
 }
 
 TEST_F(D3d9GlTest, TargetSwitchesKeepEachTargetsPixels) {

@@ -20,6 +20,8 @@
 //   device coordinates (see the draw code's orientation);
 // - d3d_viewport (vec4): x, y, width and height, for pre-transformed
 //   vertices (D3DFVF_XYZRHW), which are in pixels with the same centres;
+// - d3d_transform (mat4, fixed-function D3DFVF_XYZ vertices only): world x
+//   view x projection as Direct3D's rows, uploaded without transposing;
 // - d3d_clipPlane (vec4, 6): clip-space planes; gl_ClipDistance[i] is plane
 //   i · position for every plane the options enable;
 // - d3d_alphaRef (float, 0..1), d3d_fogColor (vec4), d3d_fogParams (vec4:
@@ -55,6 +57,7 @@ struct SD3dGlslOptions {
     uint8_t alphaFunc = D3DCMP_ALWAYS;  // D3DCMP_ALWAYS when the alpha test is off
     uint8_t fogMode = D3DFOG_NONE;      // table fog; pixel shaders below 3.0 and fixed function
     bool vertexFog = false;             // fog from the vertex fog value instead of depth
+    bool lighting = false;              // D3DRS_LIGHTING for untransformed fixed-function vertices
 };
 
 // A varying's key: usage << 4 | index.
@@ -63,15 +66,19 @@ constexpr uint16_t D3dGlslVarying(uint32_t usage, uint32_t index) {
 }
 std::string D3dGlslVaryingName(uint16_t varying);
 
-// One stage's text and, for vertex texts, the varyings it writes.
+// One stage's text; for vertex texts the varyings it writes, for pixel
+// texts the colour outputs (bit n: d3d_oCn; the draw leaves the other
+// targets as they are).
 struct SD3dGlslStage {
     std::string text;
     std::vector<uint16_t> varyings;
+    uint8_t colorOutputs = 0x1;
 };
 
 // The fixed-function subset the renderer uses: pre-transformed vertices
 // (D3DFVF_XYZRHW with D3DFVF_DIFFUSE and up to one texture coordinate set:
-// attribute locations 0, 1, 2), and texture stages with D3DTOP_DISABLE,
+// attribute locations 0, 1, 2) or the same with D3DFVF_XYZ through
+// d3d_transform without lighting, and texture stages with D3DTOP_DISABLE,
 // _SELECTARG1, _SELECTARG2 and _MODULATE of D3DTA_DIFFUSE, _CURRENT,
 // _TEXTURE and _TFACTOR, evaluated until the first disabled colour stage.
 struct SD3dGlslFixedStage {

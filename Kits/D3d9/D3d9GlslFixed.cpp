@@ -1,11 +1,12 @@
-// The fixed-function subset as GLSL: pre-transformed vertices and the
-// texture stages' select and modulate operations.
+// The fixed-function subset as GLSL: pre-transformed vertices, vertices
+// through the world, view and projection transforms without lighting, and
+// the texture stages' select and modulate operations.
 
 #include "Kits/D3d9/D3d9GlslInt.h"
 
 namespace {
 
-// What may stand beside D3DFVF_XYZRHW.
+// What may stand beside D3DFVF_XYZRHW or D3DFVF_XYZ.
 constexpr uint32_t D3D_GLSL_FIXED_FVF_EXTRA = D3DFVF_DIFFUSE | D3DFVF_TEXCOUNT_MASK;
 
 // An argument of a stage (D3DTA_* with its modifiers) as a vec4 expression;
@@ -59,8 +60,11 @@ uint32_t D3dGlslFixedStageCount(const SD3dGlslFixedPixel& stages) {
 }  // namespace
 
 bool D3dGlslWriteFixedVertex(uint32_t fvf, const SD3dGlslOptions& options, SD3dGlslStage* stage) {
-    uint32_t texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    if ((fvf & ~D3D_GLSL_FIXED_FVF_EXTRA) != D3DFVF_XYZRHW || texCount > 1)
+    const uint32_t texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    const uint32_t position = fvf & ~D3D_GLSL_FIXED_FVF_EXTRA;
+    const bool transformed = position == D3DFVF_XYZRHW;
+    // The subset has no lighting.
+    if ((!transformed && (position != D3DFVF_XYZ || options.lighting)) || texCount > 1)
         return false;
     stage->text.clear();
     stage->varyings = {D3dGlslVarying(D3DDECLUSAGE_COLOR, 0)};
@@ -71,16 +75,24 @@ bool D3dGlslWriteFixedVertex(uint32_t fvf, const SD3dGlslOptions& options, SD3dG
     text += "layout(location = 0) in vec4 d3d_a0;\n"
             "layout(location = 1) in vec4 d3d_a1;\n"
             "layout(location = 2) in vec4 d3d_a2;\n";
+    if (!transformed)
+        text += "uniform mat4 d3d_transform;\n";
     D3dGlslWriteVertexOutputs(stage->varyings, &text);
-    text += "void main() {\n"
-            "    float d3d_w = d3d_a0.w != 0.0 ? 1.0 / d3d_a0.w : 1.0;\n"
-            "    vec2 d3d_ndc = vec2((d3d_a0.x - d3d_viewport.x) / d3d_viewport.z * 2.0 - 1.0,\n"
-            "                        1.0 - (d3d_a0.y - d3d_viewport.y) / d3d_viewport.w * 2.0);\n";
+    text += "void main() {\n";
+    if (transformed)
+        text += "    float d3d_w = d3d_a0.w != 0.0 ? 1.0 / d3d_a0.w : 1.0;\n"
+                "    vec2 d3d_ndc = vec2((d3d_a0.x - d3d_viewport.x) / d3d_viewport.z * 2.0 - 1.0,\n"
+                "                        1.0 - (d3d_a0.y - d3d_viewport.y) / d3d_viewport.w * 2.0);\n";
     // Without a diffuse colour Direct3D's is white.
     text += fvf & D3DFVF_DIFFUSE ? "    d3d_color0 = d3d_a1;\n" : "    d3d_color0 = vec4(1.0);\n";
     if (texCount)
         text += "    d3d_texcoord0 = d3d_a2;\n";
-    D3dGlslWriteVertexTail(options, "vec4(d3d_ndc, d3d_a0.z, 1.0) * d3d_w", &text);
+    // Untransformed positions: the row vector (x, y, z, 1) times world x
+    // view x projection, whose rows are the matrix's columns.
+    D3dGlslWriteVertexTail(options,
+                           transformed ? "vec4(d3d_ndc, d3d_a0.z, 1.0) * d3d_w"
+                                       : "d3d_transform * vec4(d3d_a0.xyz, 1.0)",
+                           &text);
     text += "}\n";
     return true;
 }
@@ -107,6 +119,7 @@ bool D3dGlslWriteFixedPixel(const SD3dGlslFixedPixel& stages, const SD3dGlslOpti
     }
     stage->text.clear();
     stage->varyings.clear();
+    stage->colorOutputs = 0x1;
     std::string& text = stage->text;
     D3dGlslWriteHeader(&text);
     D3dGlslWritePixelDecls(options, 1, true, vertexVaryings, &text);

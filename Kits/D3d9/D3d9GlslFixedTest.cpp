@@ -24,6 +24,8 @@ TEST(D3d9GlslFixed, VertexFormatsOfTheSubsetGiveValidTexts) {
         {D3DFVF_XYZRHW | D3DFVF_DIFFUSE, 0x21, 1},
         {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, 0x3F, 2},
         {D3DFVF_XYZRHW | D3DFVF_TEX1, 0, 2},
+        {D3DFVF_XYZ, 0x1, 1},
+        {D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1, 0, 2},
     };
     for (const SCase& c : cases) {
         SD3dGlslOptions options;
@@ -40,17 +42,24 @@ TEST(D3d9GlslFixed, VertexFormatsOfTheSubsetGiveValidTexts) {
             EXPECT_EQ(stage.text.find(line) != std::string::npos, (c.clipPlanes >> i & 1) != 0) << i;
         }
         EXPECT_NE(stage.text.find("d3d_halfPixel * d3d_clip.w"), std::string::npos);
+        // Untransformed vertices go through the transforms.
+        EXPECT_EQ(stage.text.find("d3d_transform *") != std::string::npos, !(c.fvf & D3DFVF_XYZRHW)) << c.fvf;
         D3D_GLSL_TEST_VALID(stage.text, "vert");
     }
 }
 
 TEST(D3d9GlslFixed, VertexFormatsBeyondTheSubsetAreRefused) {
-    const uint32_t formats[] = {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFVF_XYZRHW | 0x200,
-                                D3DFVF_XYZRHW | D3DFVF_SPECULAR, D3DFVF_XYZRHW | D3DFVF_NORMAL, 0};
+    const uint32_t formats[] = {D3DFVF_XYZ | D3DFVF_XYZRHW, D3DFVF_XYZRHW | 0x200, D3DFVF_XYZRHW | D3DFVF_SPECULAR,
+                                D3DFVF_XYZRHW | D3DFVF_NORMAL, D3DFVF_XYZ | D3DFVF_NORMAL, 0};
     for (uint32_t fvf : formats) {
         SD3dGlslStage stage;
         EXPECT_FALSE(D3dGlslWriteFixedVertex(fvf, SD3dGlslOptions(), &stage)) << fvf;
     }
+    // The subset has no lighting.
+    SD3dGlslOptions lit;
+    lit.lighting = true;
+    SD3dGlslStage stage;
+    EXPECT_FALSE(D3dGlslWriteFixedVertex(D3DFVF_XYZ | D3DFVF_DIFFUSE, lit, &stage));
 }
 
 TEST(D3d9GlslFixed, PixelStagesAlphaTestsAndFogGiveValidTexts) {

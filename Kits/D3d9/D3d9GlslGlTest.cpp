@@ -11,6 +11,7 @@
 namespace {
 
 const float kGlslTestInf = std::numeric_limits<float>::infinity();
+const char kGlslTestRelative[] = "def c5, 1, 2, 3, 4\ndef c255, 9, 9, 9, 9\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n";
 
 struct SGlslVertexCase {
     const char* body;  // after the vs_3_0 dcls of v0, v1 and o0 (texcoord 0)
@@ -40,9 +41,11 @@ TEST_F(D3d9GlslVertexGl, InstructionsComputeWhatTheFormatDefines) {
         {"def c1, 10, 11, 12, 13\ndef c2, 20, 21, 22, 23\ndef c3, 30, 31, 32, 33\nmova a0.xy, v0\n"
          "mov r0, c[a0.x + 1]\nmov r1, c[a0.y + 1]\nmov o0.xy, r0\nmov o0.zw, r1\n",
          {1.6f, -0.4f}, {}, {30, 31, 12, 13}},
-        // Relative reads past the constants read 0.
-        {"def c5, 1, 2, 3, 4\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n", {0}, {}, {1, 2, 3, 4}},
-        {"def c5, 1, 2, 3, 4\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n", {251}, {}, {0, 0, 0, 0}},
+        // Relative reads past the constants read 0: c255 is the last, c256
+        // one past it.
+        {kGlslTestRelative, {0}, {}, {1, 2, 3, 4}},
+        {kGlslTestRelative, {250}, {}, {9, 9, 9, 9}},
+        {kGlslTestRelative, {251}, {}, {0, 0, 0, 0}},
         // sincos writes only its masked components.
         {"def c0, 5, 6, 7, 8\nmov r0, c0\nsincos r0.y, v0.x\nmov r1, c0\nsincos r1.x, v0.x\n"
          "mov o0.xy, r0\nmov o0.zw, r1.xxxy\n",
@@ -131,13 +134,16 @@ TEST_F(D3d9GlslVertexGl, Version2OutputsReachTheirVaryings) {
                            "mov oD1, v1\nmov oFog, v1.w\n";
     SD3dGlslStage stage = D3dGlslTestTranslate(assembly);
     ASSERT_FALSE(stage.text.empty());
-    const std::vector<uint16_t> expect = {D3dGlslVarying(D3DDECLUSAGE_FOG, 0), D3dGlslVarying(D3DDECLUSAGE_COLOR, 1),
+    // Both colours, written or not.
+    const std::vector<uint16_t> expect = {D3dGlslVarying(D3DDECLUSAGE_FOG, 0), D3dGlslVarying(D3DDECLUSAGE_COLOR, 0),
+                                          D3dGlslVarying(D3DDECLUSAGE_COLOR, 1),
                                           D3dGlslVarying(D3DDECLUSAGE_TEXCOORD, 3)};
     EXPECT_EQ(stage.varyings, expect);
-    GLuint program = Link(stage.text, std::string(), {"d3d_texcoord3", "d3d_color1", "d3d_fog0"});
-    // Colours are clamped.
-    GlslTestExpectNear(Feedback(program, {{0, 0, 0, 1}, {2, -1, 0.5f, 0.25f}}, 12),
-                       {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f}, "outputs");
+    GLuint program = Link(stage.text, std::string(), {"d3d_texcoord3", "d3d_color1", "d3d_fog0", "d3d_color0"});
+    // Colours are clamped; the unwritten oD0 is white.
+    GlslTestExpectNear(Feedback(program, {{0, 0, 0, 1}, {2, -1, 0.5f, 0.25f}}, 16),
+                       {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 1, 1, 1, 1},
+                       "outputs");
 }
 
 TEST_F(D3d9GlslVertexGl, ProgramsOfEveryProfileCompileAndLinkOnTheDriver) {

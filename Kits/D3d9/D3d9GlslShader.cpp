@@ -204,10 +204,9 @@ bool CD3dGlslWriter::WriteVertexInterface(std::string* decls, std::string* epilo
         if (Used(D3DSPR_RASTOUT, D3DSRO_POINT_SIZE))
             *epilogue += "    gl_PointSize = oPts.x;\n";
         for (uint32_t i = 0; i < 2; ++i) {
-            if (!Used(D3DSPR_ATTROUT, i))
-                continue;
-            D3dGlslAppend(decls, "vec4 oD%u = vec4(0.0);\n", i);
-            // Colours reach the pixel stage clamped.
+            // Both colours reach the pixel stage, clamped; what the shader
+            // leaves unwritten of them reads 1.
+            D3dGlslAppend(decls, "vec4 oD%u = vec4(1.0);\n", i);
             varying(D3dGlslVarying(D3DDECLUSAGE_COLOR, i), "clamp(oD" + std::to_string(i) + ", 0.0, 1.0)");
         }
         for (uint32_t i = 0; i < 8; ++i) {
@@ -336,9 +335,12 @@ bool CD3dGlslWriter::WritePixel(const std::vector<uint16_t>& vertexVaryings, SD3
     std::string decls, prologue, epilogue;
     WritePixelInterface(vertexVaryings, &decls, &prologue);
     D3dGlslWritePixelTail(m_options, "oC0", m_program.major < 3, &epilogue);
+    stage->colorOutputs = 0x1;
     for (uint32_t i = 1; i < 4; ++i) {
-        if (Used(D3DSPR_COLOROUT, i))
-            D3dGlslAppend(&epilogue, "    d3d_oC%u = oC%u;\n", i, i);
+        if (!Used(D3DSPR_COLOROUT, i))
+            continue;
+        D3dGlslAppend(&epilogue, "    d3d_oC%u = oC%u;\n", i, i);
+        stage->colorOutputs |= uint8_t(1u << i);
     }
     if (Used(D3DSPR_DEPTHOUT, 0))
         epilogue += "    gl_FragDepth = oDepth.x;\n";

@@ -531,13 +531,14 @@ public:
         CD3dRecordCall call(*this, "Clear", REC_CALL_DEVICE);
         call.Arg(count).Text(rects ? "rects" : "null").Hex(flags).Hex(color).Float(z).Arg(stencil);
         CRecSurface* depth = D3dRecordSurface(m_depthStencil);
-        bool valid = (!count || rects) &&
-                     (!(flags & D3DCLEAR_ZBUFFER) || depth) &&
-                     (!(flags & D3DCLEAR_STENCIL) ||
-                      (depth && depth->Desc().Format == D3DFMT_D24S8));
+        // Rectangles without a count clear nothing.
+        const bool nothing = !count && rects;
+        bool valid = nothing || ((!count || rects) && (!(flags & D3DCLEAR_ZBUFFER) || depth) &&
+                                 (!(flags & D3DCLEAR_STENCIL) ||
+                                  (depth && depth->Desc().Format == D3DFMT_D24S8)));
         if (HRESULT result = Refused(call, valid ? this : nullptr))
             return call.Done(result);
-        if (flags & D3DCLEAR_TARGET)
+        if ((flags & D3DCLEAR_TARGET) && !nothing)
             FillTargets(count, rects, color);
         return call.Done(D3D_OK);
     }
@@ -572,12 +573,10 @@ public:
                 .Float(viewport->MaxZ);
         else
             call.Text("null");
-        CRecSurface* target = D3dRecordSurface(m_targets[0]);
-        bool valid = viewport && target &&
-                     uint64_t(viewport->X) + viewport->Width <= target->Desc().Width &&
-                     uint64_t(viewport->Y) + viewport->Height <= target->Desc().Height &&
-                     viewport->MinZ >= 0.0f && viewport->MaxZ <= 1.0f &&
-                     viewport->MinZ <= viewport->MaxZ;
+        // As on the system: a viewport may reach past the target, and MaxZ
+        // need not pass MinZ.
+        bool valid = viewport && viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f &&
+                     viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f;
         if (HRESULT result = Refused(call, valid ? this : nullptr))
             return call.Done(result);
         m_states.viewport = *viewport;

@@ -345,6 +345,8 @@ TEST_F(D3d9RecordTest, ReadBackReturnsTheClearedColour) {
     D3DRECT corner = {60, 30, 64, 32};
     EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
     EXPECT_EQ(m_device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF445566, 1.0f, 0), D3D_OK);
+    // Rectangles without a count clear nothing.
+    EXPECT_EQ(m_device->Clear(0, &corner, D3DCLEAR_TARGET, 0xFF778899, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_device->GetRenderTargetData(backBuffer, copy), D3D_OK);
     D3DLOCKED_RECT locked = {};
     ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -390,8 +392,12 @@ TEST_F(D3d9RecordTest, SceneAndTargetRulesAreChecked) {
               D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->SetRenderTarget(0, depth16), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
-    D3DVIEWPORT9 tooWide = {0, 0, 65, 32, 0.0f, 1.0f};
-    EXPECT_EQ(m_device->SetViewport(&tooWide), D3DERR_INVALIDCALL);
+    // Viewports may reach past the target and have MaxZ below MinZ; depths
+    // stay in 0..1.
+    D3DVIEWPORT9 tooWide = {0, 0, 65, 32, 0.7f, 0.3f};
+    EXPECT_EQ(m_device->SetViewport(&tooWide), D3D_OK);
+    D3DVIEWPORT9 tooDeep = {0, 0, 64, 32, 0.0f, 1.5f};
+    EXPECT_EQ(m_device->SetViewport(&tooDeep), D3DERR_INVALIDCALL);
     depth16->Release();
     IDirect3DSurface9* none = depth16;
     EXPECT_EQ(m_device->GetDepthStencilSurface(&none), D3DERR_NOTFOUND);

@@ -43,6 +43,7 @@ private:
     bool Instruction(uint32_t token);
     bool Declaration(uint32_t token);
     bool DeclaredRegister(uint32_t usageToken, SD3dShaderDecl* decl) const;
+    bool MergeOutput(const SD3dShaderDecl& decl);
     bool Definition(uint32_t token);
     bool Operation(uint32_t token, const SD3dShaderRule& rule);
     bool Control(const SD3dShaderInstr& instr) const;
@@ -205,10 +206,27 @@ bool CShReader::Declaration(uint32_t token) {
         !DeclaredRegister(usageToken, &decl))
         return false;
     if (m_declared[reg.type] & (1u << reg.number))
-        return false;
+        return MergeOutput(decl);
     m_declared[reg.type] |= 1u << reg.number;
     m_program.decls.push_back(decl);
     return true;
+}
+
+// A vs_3_0 output may be declared again with its usage and index and other
+// components: one output with both masks.
+bool CShReader::MergeOutput(const SD3dShaderDecl& decl) {
+    if (m_profile != D3D_PROFILE_VS30 || decl.reg.type != D3DSPR_OUTPUT)
+        return false;
+    for (SD3dShaderDecl& declared : m_program.decls) {
+        if (declared.reg.type == D3DSPR_OUTPUT && declared.reg.number == decl.reg.number) {
+            if (declared.usage != decl.usage || declared.usageIndex != decl.usageIndex ||
+                declared.reg.writeMask == decl.reg.writeMask)
+                return false;
+            declared.reg.writeMask |= decl.reg.writeMask;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The declaration forms: usage and index for vertex inputs, vs_3_0 outputs
@@ -229,8 +247,10 @@ bool CShReader::DeclaredRegister(uint32_t usageToken, SD3dShaderDecl* decl) cons
     if (usage) {
         decl->usage = uint8_t(bare & D3DSP_DCL_USAGE_MASK);
         decl->usageIndex = uint8_t((bare & D3DSP_DCL_USAGEINDEX_MASK) >> D3DSP_DCL_USAGEINDEX_SHIFT);
+        // The pixel stage has no input of the position: vPos is its place.
+        const bool pixelPosition = !Vertex() && decl->usage == D3DDECLUSAGE_POSITION && !decl->usageIndex;
         return !(bare & ~D3DSP_DCL_USAGE_MASK & ~D3DSP_DCL_USAGEINDEX_MASK) &&
-               decl->usage <= D3DDECLUSAGE_SAMPLE && modifiersFit;
+               decl->usage <= D3DDECLUSAGE_SAMPLE && modifiersFit && !pixelPosition;
     }
     bool plain = m_profile == D3D_PROFILE_PS30
                      ? reg.type == D3DSPR_MISCTYPE

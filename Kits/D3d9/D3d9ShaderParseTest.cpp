@@ -245,6 +245,8 @@ std::vector<SShtCase> ShtCases() {
                                Src(D3DSPR_CONST, 0, kXYZW, D3DSPSM_ABSNEG))}),
          true},
         {"result shift", Stream(kPs20, {ShtMov(r0 | (1u << D3DSP_DSTSHIFT_SHIFT), c0)}), false},
+        {"destination modifier 0x8", Stream(kPs20, {ShtMov(Dst(D3DSPR_TEMP, 0, 0xF, 8u << D3DSP_DSTMOD_SHIFT), c0)}),
+         false},
         {"empty write mask", Stream(kPs20, {ShtMov(Dst(D3DSPR_TEMP, 0, 0), c0)}), false},
         {"centroid outside dcl",
          Stream(kPs20, {ShtMov(Dst(D3DSPR_TEMP, 0, 0xF, D3DSPDM_MSAMPCENTROID), c0)}), false},
@@ -262,12 +264,23 @@ std::vector<SShtCase> ShtCases() {
         {"ps_2_0 t0 with a usage", Stream(kPs20, {DclUsage(tex, 0, Dst(D3DSPR_TEXTURE, 0))}), false},
         {"ps_2_0 centroid t0",
          Stream(kPs20, {Dcl(Dst(D3DSPR_TEXTURE, 0, 3, D3DSPDM_MSAMPCENTROID))}), true},
-        {"ps_3_0 input without usage", Stream(kPs30, {Dcl(Dst(D3DSPR_INPUT, 0))}), true},
+        // Usage 0, index 0: the position, which the pixel stage has no input of.
+        {"ps_3_0 input without usage", Stream(kPs30, {Dcl(Dst(D3DSPR_INPUT, 0))}), false},
         {"sampler cube and volume",
          Stream(kPs20, {DclSampler(D3DSTT_CUBE, 0), DclSampler(D3DSTT_VOLUME, 1)}), true},
         {"sampler of unknown type", Stream(kPs20, {DclSampler(D3DSTT_UNKNOWN, 0)}), false},
         {"sampler of type 5", Stream(kPs20, {DclSampler(5u << D3DSP_TEXTURETYPE_SHIFT, 0)}), false},
         {"dcl twice", Stream(kVs20, {ShtVsInput(), ShtVsInput()}), false},
+        {"vs_3_0 output in two dcls of its usage with other masks",
+         Stream(kVs30, {DclUsage(tex, 0, Dst(D3DSPR_OUTPUT, 1, 0x3)), DclUsage(tex, 0, Dst(D3DSPR_OUTPUT, 1, 0xC))}),
+         true},
+        {"vs_3_0 output in two dcls of one mask",
+         Stream(kVs30, {DclUsage(tex, 0, Dst(D3DSPR_OUTPUT, 1, 0x3)), DclUsage(tex, 0, Dst(D3DSPR_OUTPUT, 1, 0x3))}),
+         false},
+        {"ps_3_0 position input", Stream(kPs30, {DclUsage(pos, 0, Dst(D3DSPR_INPUT, 0))}), false},
+        {"ps_3_0 position1 input", Stream(kPs30, {DclUsage(pos, 1, Dst(D3DSPR_INPUT, 0))}), true},
+        {"vs_3_0 position input and output",
+         Stream(kVs30, {DclUsage(pos, 0, Dst(D3DSPR_INPUT, 0)), DclUsage(pos, 0, o0)}), true},
         {"dcl of a temporary", Stream(kVs20, {Dcl(r0)}), false},
         {"dcl after an instruction", Stream(kVs20, {ShtMov(r0, c0), ShtVsInput()}), false},
         {"undeclared input", Stream(kVs20, {ShtMov(r0, v0)}), false},
@@ -329,6 +342,21 @@ TEST(D3d9ShaderParseTest, AcceptsAndRefusesLikeADriver) {
         EXPECT_EQ(D3dShaderParse(test.tokens.data(), KindOf(test.tokens), nullptr), result)
             << test.name;
     }
+}
+
+// Two dcls of one vs_3_0 output are one output with both masks.
+TEST(D3d9ShaderParseTest, AnOutputDeclaredTwiceIsOneOutputOfBothMasks) {
+    const uint32_t tex = D3DDECLUSAGE_TEXCOORD;
+    Tokens tokens = Stream(kVs30, {DclUsage(tex, 2, Dst(D3DSPR_OUTPUT, 1, 0x1)),
+                                   DclUsage(tex, 2, Dst(D3DSPR_OUTPUT, 1, 0x6)),
+                                   ShtMov(Dst(D3DSPR_OUTPUT, 1, 0x7), kShtC0)});
+    SD3dShaderProgram program;
+    ASSERT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_VERTEX, &program), D3D_OK);
+    ASSERT_EQ(program.decls.size(), 1u);
+    EXPECT_EQ(program.decls[0].reg.number, 1u);
+    EXPECT_EQ(program.decls[0].reg.writeMask, 0x7u);
+    EXPECT_EQ(program.decls[0].usage, tex);
+    EXPECT_EQ(program.decls[0].usageIndex, 2u);
 }
 
 TEST(D3d9ShaderParseTest, RefusesTheOtherKindAndNullCode) {

@@ -270,8 +270,9 @@ bool WinUpdateLayeredWindow(HWND window, const uint8_t* bits, int32_t width, int
 
 // Fonts. A negative height is the character height, a positive one the cell
 // height, in pixels. Weights from 600 up are bold. The face name is a hint:
-// "Courier New" is DejaVu Sans Mono, every other face DejaVu Sans. Null
-// when the font file is missing.
+// "Courier New" is DejaVu Sans Mono, every other face DejaVu Sans. Null,
+// with an error line naming the file and its package, when the font file
+// is missing.
 struct WinFontDesc {
     int32_t height;
     int32_t weight;
@@ -279,6 +280,12 @@ struct WinFontDesc {
     const char* face;
     bool italic = false;
 };
+// The font file a description takes, and the Debian package it comes with.
+struct WinFontFile {
+    const char* path;
+    const char* package;
+};
+WinFontFile WinGetFontFile(const WinFontDesc& desc);
 HFONT WinCreateFont(const WinFontDesc& desc);
 void WinDeleteFont(HFONT font);
 // Extent of length bytes of text in the selected font; *fit (optional)

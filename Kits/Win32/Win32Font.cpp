@@ -13,15 +13,20 @@
 
 namespace {
 
-// [mono][bold][italic]
-constexpr const char* s_fontFiles[2][2][2] = {
-    {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
-     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"}},
-    {{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf"},
-     {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf"}},
+constexpr char FONT_CORE_PACKAGE[] = "fonts-dejavu-core";
+constexpr char FONT_EXTRA_PACKAGE[] = "fonts-dejavu-extra";
+
+// [mono][bold][italic]: the upright faces come with the core package, the
+// oblique ones with the extra one.
+constexpr WinFontFile s_fontFiles[2][2][2] = {
+    {{{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", FONT_CORE_PACKAGE},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf", FONT_EXTRA_PACKAGE}},
+     {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", FONT_CORE_PACKAGE},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf", FONT_EXTRA_PACKAGE}}},
+    {{{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", FONT_CORE_PACKAGE},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf", FONT_EXTRA_PACKAGE}},
+     {{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", FONT_CORE_PACKAGE},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf", FONT_EXTRA_PACKAGE}}},
 };
 
 // The library is shared; creating and releasing faces is serialised.
@@ -104,6 +109,11 @@ const char* WinCharNext(const char* text) {
     return *text ? text + FontDecode(text, &ignored) : text;
 }
 
+WinFontFile WinGetFontFile(const WinFontDesc& desc) {
+    const bool mono = desc.face && !strcmp(desc.face, "Courier New");
+    return s_fontFiles[mono][desc.weight >= 600][desc.italic];
+}
+
 HFONT WinCreateFont(const WinFontDesc& desc) {
     std::lock_guard<std::mutex> hold(s_fontLock);
     if (!s_fontLibrary && FT_Init_FreeType(&s_fontLibrary)) {
@@ -111,10 +121,9 @@ HFONT WinCreateFont(const WinFontDesc& desc) {
         return nullptr;
     }
     FT_Face face = nullptr;
-    const bool mono = desc.face && !strcmp(desc.face, "Courier New");
-    const char* file = s_fontFiles[mono][desc.weight >= 600][desc.italic];
-    if (FT_New_Face(s_fontLibrary, file, 0, &face)) {
-        LogMsg(LOG_SEVERITY_ERROR, "Cannot load the font %s", file);
+    const WinFontFile file = WinGetFontFile(desc);
+    if (FT_New_Face(s_fontLibrary, file.path, 0, &face)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Cannot load the font %s (Debian package %s)", file.path, file.package);
         return nullptr;
     }
     if (!FontSetSize(face, desc.height)) {

@@ -1,5 +1,6 @@
 // First: it includes GoogleTest before Xlib.
 #include "Kits/Win32/Win32TestDisplay.h"
+#include "Kits/Win32/Win32FontTestUtil.h"
 #include "Kits/Win32/Win32Gdi.h"
 
 #include "Tests/TestRequire.h"
@@ -8,7 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -470,7 +475,7 @@ TEST(Win32Text, CharNextStepsOverWholeCharacters) {
 class Win32FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TEST_REQUIRE(Win32TestHasFont(), "DejaVu Sans is not installed");
+        WIN32_TEST_REQUIRE_FONT();
         m_font = WinCreateFont({-15, 400, false, "MS Shell Dlg"});
         m_bitmap = WinCreateDib(64, 24, &m_bits);
         WinSelectBitmap(m_dc, m_bitmap);
@@ -518,7 +523,9 @@ TEST_F(Win32FontTest, FacesAndItalicPickTheirFiles) {
                  {nullptr, true, false}};
     std::vector<std::vector<uint8_t>> pictures;
     for (const Case& c : cases) {
-        HFONT font = WinCreateFont({-15, 400, false, c.face, c.italic});
+        const WinFontDesc desc{-15, 400, false, c.face, c.italic};
+        WIN32_TEST_REQUIRE_FONT(desc);
+        HFONT font = WinCreateFont(desc);
         ASSERT_NE(font, nullptr) << c.face;
         WinSelectFont(m_dc, font);
         int32_t narrow = 0;
@@ -535,6 +542,31 @@ TEST_F(Win32FontTest, FacesAndItalicPickTheirFiles) {
         WinDeleteFont(font);
     }
     EXPECT_NE(pictures[0], pictures[1]);  // upright and oblique
+}
+
+// A fresh install has every face the kit takes: the set-up script installs
+// the package of each file, and where the package system knows the file, it
+// names the same package.
+TEST(Win32FontFiles, TheSetUpScriptInstallsThePackageOfEveryFace) {
+    std::ifstream script(std::string(KX_SOURCE_DIR) + "/scripts/install-deps");
+    ASSERT_TRUE(script.good());
+    std::istringstream text(std::string(std::istreambuf_iterator<char>(script), {}));
+    const std::set<std::string> words{std::istream_iterator<std::string>(text), {}};
+    const bool dpkg = TestHasProgram("dpkg-query");
+    for (const char* face : {"MS Shell Dlg", "Courier New"}) {
+        for (const int32_t weight : {400, 700}) {
+            for (const bool italic : {false, true}) {
+                const WinFontFile file = WinGetFontFile({-15, weight, false, face, italic});
+                EXPECT_TRUE(words.count(file.package))
+                    << file.path << " comes with " << file.package << ", which scripts/install-deps leaves out";
+                if (!dpkg || access(file.path, R_OK))
+                    continue;
+                int out = -1;
+                CTestProgram query({"dpkg-query", "-S", file.path}, &out);
+                EXPECT_EQ(TestReadProgram(out, true), std::string(file.package) + ": " + file.path);
+            }
+        }
+    }
 }
 
 TEST_F(Win32FontTest, TextIsDrawnInsideTheClipOnly) {

@@ -238,13 +238,6 @@ private:
     Display* m_display;
 };
 
-// Whether the kit finds its font, DejaVu Sans.
-inline bool Win32TestHasFont() {
-    const HFONT font = WinCreateFont({-15, 400, false, "MS Shell Dlg"});
-    WinDeleteFont(font);
-    return font != nullptr;
-}
-
 // Turns the calling thread's message loop until done holds: step handles
 // one message and never waits. A step that found the queue empty is
 // followed by a wait for the next message; one that handled a message, by

@@ -73,8 +73,8 @@ public:
     virtual void GetInfo(uint32_t fileId, uint8_t stream, IArchiveFileInfo** handle,
                          IArchiveNotify* notify) = 0;
     virtual void GetFileTable(IArchiveFileTable** handle, IArchiveNotify* notify) = 0;
-    // Fails unless fileId exists; otherwise baseId's old links go and baseId
-    // becomes a link of fileId.
+    // Fails unless fileId exists and may take baseId (see WriteFileRaw);
+    // otherwise baseId's old links go and baseId becomes a link of fileId.
     virtual void UpdateLinks(uint32_t baseId, uint32_t fileId, IArchiveOperation** handle,
                              IArchiveNotify* notify) = 0;
     virtual void FindHardLinks(uint32_t fileId, IArchiveFileHardLinks** handle,
@@ -85,13 +85,14 @@ public:
     virtual void DeleteFile(uint32_t fileId, IArchiveOperation** handle,
                             IArchiveNotify* notify) = 0;
     // Compresses data on a job, then writes it as WriteFileRaw does. A
-    // failure is fatal.
+    // failed compression is an assertion; a refused link fails quietly.
     virtual void WriteFile(uint32_t baseId, uint32_t fileId, uint8_t stream, uint32_t bytes,
                            const void* data, IArchiveOperation** handle,
                            IArchiveNotify* notify) = 0;
     // Writes bytes already in stored form as (fileId, stream); then baseId's
     // old links go and, unless baseId is fileId, baseId becomes a link of
-    // fileId.
+    // fileId. A stored version belongs to one base id: when fileId is linked
+    // to another id than baseId, the call fails (logged) and writes nothing.
     virtual void WriteFileRaw(uint32_t baseId, uint32_t fileId, uint8_t stream,
                               uint32_t storedBytes, const void* storedData, uint32_t extraBytes,
                               IArchiveOperation** handle, IArchiveNotify* notify) = 0;

@@ -51,6 +51,25 @@ bool ArchiveAsyncRelink(IArchive* archive, uint32_t baseId, uint32_t fileId, uin
     return baseId == fileId || archive->CreateHardLink(baseId, fileId);
 }
 
+// Whether baseId may become a link of fileId: a stored version belongs to
+// one base id, so fileId must not be linked to an id other than baseId
+// (the other one would lose its version once either base id moves on).
+// Logs a refusal.
+bool ArchiveAsyncMayLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    if (baseId == fileId || !archive->FindHardLinks(fileId, &lowest, &highest))
+        return true;
+    const uint32_t other = lowest != baseId && lowest != fileId     ? lowest
+                           : highest != baseId && highest != fileId ? highest
+                                                                    : 0;
+    if (!other)
+        return true;
+    LogMsg(LOG_SEVERITY_ERROR, "Refused to link 0x%08x to 0x%08x, which 0x%08x is linked to.",
+           baseId, fileId, other);
+    return false;
+}
+
 }  // namespace
 
 namespace ArchiveAsync::Streaming {
@@ -215,6 +234,7 @@ private:
     void Run() override {
         CTelemetryZone zone("ArchiveAsync::Streaming::COpUpdateLinks::Run");
         Finish(m_archive->HasFile(m_fileId, 0) &&
+               ArchiveAsyncMayLink(m_archive, m_baseId, m_fileId) &&
                ArchiveAsyncRelink(m_archive, m_baseId, m_fileId, m_baseId));
     }
 
@@ -308,6 +328,10 @@ public:
 private:
     void Run() override {
         CTelemetryZone zone("ArchiveAsync::Streaming::COpWriteFileRaw::Run");
+        if (!ArchiveAsyncMayLink(m_archive, m_baseId, m_fileId)) {
+            Finish(false);
+            return;
+        }
         m_archive->WriteFileRaw(m_fileId, m_stream, m_storedData, m_storedBytes, m_extraBytes);
         ArchiveAsyncRelink(m_archive, m_baseId, m_fileId, m_fileId);
         Finish(true);
@@ -555,7 +579,10 @@ void COpWriteFile::OnSucceeded() {
 void COpWriteFile::OnFailed() {
     LogMsg(LOG_SEVERITY_ERROR, "Failed writing 0x%08x:0x%08x[%u] (state %u)", m_baseId, m_fileId,
            unsigned(m_stream), m_state);
-    ASSERT_ALWAYS("Archive write failed.");
+    // The write step fails only when the archive refuses the link, an
+    // answer to the caller's ids rather than a fault.
+    if (m_state != WRITE_WRITING)
+        ASSERT_ALWAYS("Archive write failed.");
     if (m_state != WRITE_DONE)
         End(false);
 }

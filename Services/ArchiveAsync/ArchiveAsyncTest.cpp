@@ -463,6 +463,76 @@ TEST_F(ArchiveAsyncStreaming, WriteFileRawMovesTheBaseIdToTheNewVersion) {
     EXPECT_EQ(ReadThroughArchive(m_archive, 10), second);
 }
 
+// A stored version belongs to one base id: a write or a link that would
+// give it a second one fails (with a line) and changes nothing, on each of
+// the three paths; the version's own base id, and a base id taking a
+// version that no other id names, still succeed.
+TEST_F(ArchiveAsyncStreaming, AVersionOfAnotherBaseIdIsNeitherWrittenNorLinked) {
+    const std::vector<uint8_t> held = Text(100, 1);
+    const std::vector<uint8_t> other = Text(200, 2);
+    Write(30, held);
+    ASSERT_TRUE(m_archive->CreateHardLink(3, 30));
+    Write(40, other);
+    ASSERT_TRUE(m_archive->CreateHardLink(4, 40));
+    const StreamList before = Streams();
+    const std::vector<uint8_t> forged = Text(300, 3);
+    const std::vector<uint8_t> forgedStored = Frame(forged);
+    const std::u16string refused =
+        u"Refused to link 0x00000004 to 0x0000001e, which 0x00000003 is linked to.";
+
+    struct Case {
+        const char* name;
+        std::function<void(IArchiveOperation**, IArchiveNotify*)> start;
+    };
+    const Case cases[] = {
+        {"WriteFileRaw",
+         [&](IArchiveOperation** op, IArchiveNotify* notify) {
+             m_async->WriteFileRaw(4, 30, 0, uint32_t(forgedStored.size()), forgedStored.data(), 0,
+                                   op, notify);
+         }},
+        {"WriteFile",
+         [&](IArchiveOperation** op, IArchiveNotify* notify) {
+             m_async->WriteFile(4, 30, 0, uint32_t(forged.size()), forged.data(), op, notify);
+         }},
+        {"UpdateLinks",
+         [&](IArchiveOperation** op, IArchiveNotify* notify) {
+             m_async->UpdateLinks(4, 30, op, notify);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAssertCatcher asserts;
+        CLogCatcher log;
+        CArchiveAsyncTestNotify notify;
+        TArchiveAsyncTestRef<IArchiveOperation> op;
+        c.start(op.Out(), &notify);
+        ASSERT_TRUE(notify.Wait());
+        ASSERT_TRUE(Drain(m_async));
+        EXPECT_TRUE(op->Failed());
+        EXPECT_EQ(notify.Failed(), 1u);
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, refused));
+        EXPECT_EQ(asserts.Count(), 0u);
+        ASSERT_TRUE(WaitIdle(m_archive));
+        EXPECT_EQ(Streams(), before);
+        EXPECT_EQ(Links(3), std::make_pair(3u, 30u));
+        EXPECT_EQ(Links(4), std::make_pair(4u, 40u));
+        EXPECT_EQ(ReadThroughArchive(m_archive, 3), held);
+        EXPECT_EQ(ReadThroughArchive(m_archive, 4), other);
+    }
+
+    const std::vector<uint8_t> again = Frame(held);
+    m_async->WriteFileRaw(3, 30, 0, uint32_t(again.size()), again.data(), 0, nullptr, nullptr);
+    Write(50, forged);
+    CArchiveAsyncTestNotify free;
+    m_async->UpdateLinks(4, 50, nullptr, &free);
+    ASSERT_TRUE(free.Wait());
+    EXPECT_EQ(free.Succeeded(), 1u);
+    ASSERT_TRUE(WaitIdle(m_archive));
+    EXPECT_EQ(Streams(), (StreamList{{3, 30}, {4, 50}}));
+    EXPECT_EQ(ReadThroughArchive(m_archive, 3), held);
+    EXPECT_EQ(ReadThroughArchive(m_archive, 4), forged);
+}
+
 TEST_F(ArchiveAsyncStreaming, UpdateLinksOfAMissingFileFailsAndChangesNothing) {
     Write(30, Text(100, 1));
     ASSERT_TRUE(m_archive->CreateHardLink(3, 30));

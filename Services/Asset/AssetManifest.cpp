@@ -3,8 +3,6 @@
 // pack file, and which base ids a manifest may name.
 
 #include "Services/Asset/AssetManifest.h"
-#include "Services/Asset/AssetManifestInt.h"
-#include "Services/Asset/MultiArchive.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
@@ -172,7 +170,11 @@ IPackFile* RootManifestCreate(uint32_t buildId, const RootManifestEntry* entries
 }
 
 bool AssetManifestAcceptsBaseId(uint32_t baseId) {
-    return baseId && !MultiArchiveIsLocalClientFile(baseId);
+    for (const AssetBaseIdRange& reserved : ASSET_RESERVED_BASE_IDS) {
+        if (baseId >= reserved.first && baseId <= reserved.last)
+            return false;
+    }
+    return true;
 }
 
 IPackFile* AssetManifestFromRaw(const void* data, uint32_t bytes, uint32_t buildId) {
@@ -220,8 +222,9 @@ bool AssetManifestFind(IPackFile* packFile, uint32_t baseId, uint32_t* fileId, u
     }
     const PackAssetManifestRecordV0* records = manifest->records.Data();
     const uint32_t count = manifest->records.Count();
+    // A base id listed again keeps its later record, as in a mounted manifest.
     bool found = false;
-    for (uint32_t i = 0; i < count && !found; ++i) {
+    for (uint32_t i = count; i-- > 0 && !found;) {
         if (records[i].baseId != baseId)
             continue;
         *fileId = records[i].fileId;

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 enum : uint32_t {
+    // Base ids 1 to this are the local client files.
+    ASSET_BASE_ID_LOCAL_LAST    = 4095,
     ASSET_BASE_ID_EXE           = 4098,
     ASSET_BASE_ID_ROOT_MANIFEST = 4101,
     // A build manifest always lists more files than this.
@@ -23,6 +25,22 @@ enum : uint32_t {
     ASSET_ROOT_MANIFEST_FOURCC         = PackFourcc('A', 'R', 'M', 'F'),
     ASSET_ROOT_MANIFEST_VERSION        = 0,
 };
+
+// The base ids that Local.dat alone holds: 0 (no file), the local client
+// files, the executable and the root manifest. No sub-manifest record and no
+// root manifest listing may name one, and the content tool refuses them in
+// a description.
+struct AssetBaseIdRange {
+    uint32_t first;
+    uint32_t last;
+};
+inline constexpr AssetBaseIdRange ASSET_RESERVED_BASE_IDS[] = {
+    {0, ASSET_BASE_ID_LOCAL_LAST},
+    {ASSET_BASE_ID_EXE, ASSET_BASE_ID_EXE},
+    {ASSET_BASE_ID_ROOT_MANIFEST, ASSET_BASE_ID_ROOT_MANIFEST},
+};
+// Whether a manifest may name the base id (none of ASSET_RESERVED_BASE_IDS).
+bool AssetManifestAcceptsBaseId(uint32_t baseId);
 
 #pragma pack(push, 1)
 struct PackAssetManifestRecordV0 {
@@ -138,5 +156,7 @@ bool MultiManifestDownloadManifests(IAssetDownloadBatch** outBatch);
 // A pack file of one 'MFST' chunk from a raw build manifest; null when the
 // bytes are not one.
 IPackFile* AssetManifestFromRaw(const void* data, uint32_t bytes, uint32_t buildId);
+// The record of baseId in the pack file (of a base id listed again, the
+// later record, as a mounted manifest keeps it).
 bool AssetManifestFind(IPackFile* packFile, uint32_t baseId, uint32_t* fileId, uint32_t* size);
 uint32_t AssetManifestGetBuildId(IPackFile* packFile);

@@ -59,8 +59,8 @@ bool AssetManifestSubItem(const RootManifestEntry& entry, AssetDownloadItem* ite
         cachedFileId = 0;
     if (cachedFileId == entry.fileId)
         return false;
-    const bool whole = AssetDownloadGetNoDelta() || cachedFileId > entry.fileId;
-    *item = {entry.baseId, whole ? 0 : cachedFileId, entry.fileId, entry.size};
+    *item = {entry.baseId, AssetDownloadDeltaSource(entry.baseId, cachedFileId, entry.fileId),
+             entry.fileId, entry.size};
     return true;
 }
 

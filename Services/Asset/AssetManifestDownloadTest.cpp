@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,14 @@ AssetManifestDownloadItems AssetManifestDownloadTake(IAssetDownloadBatch* batch)
 }
 
 // Sub-manifests: one cached at an older version, one at a newer one, one
-// never stored and one stored at its version.
+// never stored, one stored at its version and one stored under its base id
+// alone (no version).
 const RootManifestEntry kAssetManifestDownloadRoot[] = {
     {0x2001, 0x9001, 100, 0, "older"},
     {0x2002, 0x9101, 200, 0, "newer"},
     {0x2003, 0x9201, 300, 0, "absent"},
     {0x2004, 0x9301, 400, 0, "stored"},
+    {0x2005, 0x9401, 500, 0, "unversioned"},
 };
 
 void AssetManifestDownloadCache(uint32_t baseId, uint32_t fileId, uint32_t size) {
@@ -51,7 +54,8 @@ void AssetManifestDownloadCache(uint32_t baseId, uint32_t fileId, uint32_t size)
 class AssetManifestDownload : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetManifestPackPtr built(RootManifestCreate(1, kAssetManifestDownloadRoot, 4));
+        AssetManifestPackPtr built(RootManifestCreate(
+            1, kAssetManifestDownloadRoot, uint32_t(std::size(kAssetManifestDownloadRoot))));
         AssetManifestPackPtr stored = AssetManifestTestLoad(AssetManifestTestSave(built.get()));
         ASSERT_TRUE(RootManifestSet(stored.get()));
     }
@@ -66,8 +70,10 @@ protected:
         CacheMixed();
         IAssetDownloadBatch* batch = nullptr;
         const bool started = MultiManifestDownloadManifests(&batch);
-        const AssetManifestDownloadItems expected = {
-            {0x2001, 0, 0x9001, 100}, {0x2002, 0, 0x9101, 200}, {0x2003, 0, 0x9201, 300}};
+        const AssetManifestDownloadItems expected = {{0x2001, 0, 0x9001, 100},
+                                                     {0x2002, 0, 0x9101, 200},
+                                                     {0x2003, 0, 0x9201, 300},
+                                                     {0x2005, 0, 0x9401, 500}};
         return started && AssetManifestDownloadTake(batch) == expected ? 0 : 1;
     }
 
@@ -79,6 +85,7 @@ protected:
         AssetManifestDownloadCache(0x2001, 0x9000, 90);
         AssetManifestDownloadCache(0x2002, 0x9105, 250);
         AssetManifestDownloadCache(0x2004, 0x9301, 400);
+        AssetManifestDownloadCache(0x2005, 0x2005, 50);
     }
 };
 
@@ -98,11 +105,13 @@ TEST_F(AssetManifestDownload, OutdatedSubManifestsAreFetchedInRootOrder) {
     CacheMixed();
     IAssetDownloadBatch* batch = nullptr;
     ASSERT_TRUE(MultiManifestDownloadManifests(&batch));
-    // A delta from an older stored version; a newer or missing one whole.
+    // A delta from an older stored version; a newer, missing or unversioned
+    // one whole (never a delta from "version <base id>").
     EXPECT_EQ(AssetManifestDownloadTake(batch),
               (AssetManifestDownloadItems{{0x2001, 0x9000, 0x9001, 100},
                                           {0x2002, 0, 0x9101, 200},
-                                          {0x2003, 0, 0x9201, 300}}));
+                                          {0x2003, 0, 0x9201, 300},
+                                          {0x2005, 0, 0x9401, 500}}));
     // Each is now expected at the root's version.
     for (const RootManifestEntry& entry : kAssetManifestDownloadRoot) {
         uint32_t size = 0;

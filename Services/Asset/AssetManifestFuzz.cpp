@@ -1,7 +1,8 @@
 // Arbitrary bytes as a raw build manifest, and as a manifest pack file: the
 // 'MFST' filter, the manifest view with every lookup of every listed base
-// id, the lookups in the pack file, and the same bytes as a root manifest
-// with its list and lookups.
+// id (each record kept is the one of its base id, never a reserved one),
+// the lookups in the pack file, and the same bytes as a root manifest with
+// its list and lookups.
 #include "Services/Asset/AssetManifest.h"
 
 #include <cstdint>
@@ -16,8 +17,10 @@ void FuzzManifestLookups(Asset::MultiArchive::IManifest* manifest) {
         const uint32_t baseId = records[i].baseId;
         uint32_t size = 0, fileId = 0, streamBaseId = 0;
         bool current = false;
+        // Every record is the one its base id finds: none is listed twice.
         if (!manifest->Find(baseId, &size, &current) || !manifest->GetFileId(baseId, &fileId) ||
-            !manifest->Contains(baseId))
+            !manifest->Contains(baseId) || fileId != records[i].fileId ||
+            size != records[i].size || !AssetManifestAcceptsBaseId(baseId))
             abort();
         manifest->SetCurrent(baseId, (i & 1) != 0);
         manifest->FindStream(baseId, 1, &streamBaseId);

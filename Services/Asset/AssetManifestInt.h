@@ -10,11 +10,6 @@
 // Releases Local.dat and empties the local cache (MultiArchiveShutdown).
 void MultiArchiveLocalShutdown();
 
-// Whether a manifest may name the base id: 0 names no file, and a local
-// client file lives in Local.dat alone. Records and listings that name
-// another are refused.
-bool AssetManifestAcceptsBaseId(uint32_t baseId);
-
 namespace Asset::MultiArchive {
 
 // Holds a reader-writer lock for a scope.

@@ -55,8 +55,9 @@ AssetManifestBytes AssetManifestVersion0Image(const AssetManifestRecords& record
     return AssetManifestTestSave(packFile.get());
 }
 
+// Base ids above the reserved ones (ASSET_RESERVED_BASE_IDS).
 const AssetManifestRecords kAssetManifestRecords = {
-    {0x100, 0x5100, 10}, {0x200, 0x5200, 20}, {0x300, 0x5300, 30}};
+    {0x10100, 0x5100, 10}, {0x10200, 0x5200, 20}, {0x10300, 0x5300, 30}};
 
 }  // namespace
 
@@ -89,46 +90,69 @@ TEST(AssetManifest, StoredManifestAnswersEveryRecord) {
     }
     uint32_t size = 7, fileId = 7;
     bool current = false;
-    EXPECT_FALSE(manifest->Find(0x400, &size, &current));
-    EXPECT_FALSE(manifest->GetFileId(0x400, &fileId));
-    EXPECT_FALSE(manifest->Contains(0x400));
+    EXPECT_FALSE(manifest->Find(0x10400, &size, &current));
+    EXPECT_FALSE(manifest->GetFileId(0x10400, &fileId));
+    EXPECT_FALSE(manifest->Contains(0x10400));
 }
 
 TEST(AssetManifest, CurrentBitsAreSetAndClearedPerRecord) {
     // Enough records that the bits span several words.
     AssetManifestRecords records;
+    constexpr uint32_t first = 0x10000;
     for (uint32_t i = 1; i <= 100; ++i)
-        records.push_back({i, 0x1000 + i, i});
+        records.push_back({first + i, 0x1000 + i, i});
     AssetManifestPackPtr packFile = AssetManifestStored(records);
     AssetManifestViewPtr manifest = AssetManifestView(packFile.get());
     ASSERT_TRUE(manifest);
-    manifest->SetCurrent(33, true);
-    manifest->SetCurrent(64, true);
-    manifest->SetCurrent(65, true);
-    manifest->SetCurrent(65, false);
-    manifest->SetCurrent(5000, true);  // not listed: nothing happens
+    manifest->SetCurrent(first + 33, true);
+    manifest->SetCurrent(first + 64, true);
+    manifest->SetCurrent(first + 65, true);
+    manifest->SetCurrent(first + 65, false);
+    manifest->SetCurrent(first + 5000, true);  // not listed: nothing happens
     for (uint32_t i = 1; i <= 100; ++i) {
         uint32_t size = 0;
         bool current = false;
-        ASSERT_TRUE(manifest->Find(i, &size, &current));
+        ASSERT_TRUE(manifest->Find(first + i, &size, &current));
         EXPECT_EQ(current, i == 33 || i == 64) << i;
     }
 }
 
+// A base id listed again keeps only its later record: the earlier ones are
+// left out of the record array (which the preparer compares and downloads
+// from), with one line, and the pack file lookup answers the same record.
 TEST(AssetManifest, BaseIdListedTwiceKeepsTheLaterRecord) {
-    AssetManifestPackPtr packFile =
-        AssetManifestStored({{0x10, 0x1001, 1}, {0x20, 0x2001, 2}, {0x10, 0x1002, 3}});
+    CLogCatcher log;
+    const AssetManifestRecords records = {{10000, 200000, 1}, {20000, 2001, 2},
+                                          {10000, 100001, 3}, {10000, 100002, 4},
+                                          {20000, 2002, 5},   {10000, 100003, 6}};
+    AssetManifestPackPtr packFile = AssetManifestStored(records);
     AssetManifestViewPtr manifest = AssetManifestView(packFile.get());
     ASSERT_TRUE(manifest);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Manifest records of base ids listed again are "
+                                          u"ignored (4 of 6; first 0x00002710)."});
+    ASSERT_EQ(manifest->GetRecordCount(), 2u);
+    const PackAssetManifestRecordV0* kept = manifest->GetRecords();
+    EXPECT_EQ(std::make_pair(uint32_t(kept[0].baseId), uint32_t(kept[0].fileId)),
+              std::make_pair(20000u, 2002u));
+    EXPECT_EQ(std::make_pair(uint32_t(kept[1].baseId), uint32_t(kept[1].fileId)),
+              std::make_pair(10000u, 100003u));
     uint32_t fileId = 0, size = 0;
     bool current = true;
-    EXPECT_TRUE(manifest->GetFileId(0x10, &fileId));
-    EXPECT_EQ(fileId, 0x1002u);
-    EXPECT_TRUE(manifest->Find(0x10, &size, &current));
-    EXPECT_EQ(size, 3u);
-    manifest->SetCurrent(0x10, true);
-    EXPECT_TRUE(manifest->Find(0x10, &size, &current));
+    EXPECT_TRUE(manifest->GetFileId(10000, &fileId));
+    EXPECT_EQ(fileId, 100003u);
+    EXPECT_TRUE(manifest->Find(10000, &size, &current));
+    EXPECT_EQ(size, 6u);
+    EXPECT_FALSE(current);
+    manifest->SetCurrent(10000, true);
+    EXPECT_TRUE(manifest->Find(10000, &size, &current));
     EXPECT_TRUE(current);
+    EXPECT_TRUE(manifest->Find(20000, &size, &current));
+    EXPECT_EQ(size, 5u);
+    EXPECT_FALSE(current);
+    EXPECT_TRUE(AssetManifestFind(packFile.get(), 10000, &fileId, &size));
+    EXPECT_EQ(fileId, 100003u);
+    EXPECT_EQ(size, 6u);
 }
 
 // Base id 0 names no file: its records are left out of the manifest, with
@@ -137,31 +161,74 @@ TEST(AssetManifest, RecordsOfBaseIdZeroAreIgnored) {
     CLogCatcher log;
     CAssertCatcher asserts;
     AssetManifestPackPtr packFile = AssetManifestStored(
-        {{0, 0x5000, 5}, {0x100, 0x5100, 10}, {0, 0x5001, 6}, {0x200, 0x5200, 20}});
+        {{0, 0x5000, 5}, {0x10100, 0x5100, 10}, {0, 0x5001, 6}, {0x10200, 0x5200, 20}});
     AssetManifestViewPtr manifest = AssetManifestView(packFile.get());
     ASSERT_TRUE(manifest);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Manifest records with reserved base ids are ignored "
                                           u"(2 of 4; first 0x00000000)."});
     ASSERT_EQ(manifest->GetRecordCount(), 2u);
-    EXPECT_EQ(manifest->GetRecords()[0].baseId, 0x100u);
-    EXPECT_EQ(manifest->GetRecords()[1].baseId, 0x200u);
+    EXPECT_EQ(manifest->GetRecords()[0].baseId, 0x10100u);
+    EXPECT_EQ(manifest->GetRecords()[1].baseId, 0x10200u);
     EXPECT_FALSE(manifest->Contains(0));
-    manifest->SetCurrent(0x200, true);
+    manifest->SetCurrent(0x10200, true);
     uint32_t size = 0;
     bool current = false;
-    EXPECT_TRUE(manifest->Find(0x200, &size, &current));
+    EXPECT_TRUE(manifest->Find(0x10200, &size, &current));
     EXPECT_EQ(size, 20u);
     EXPECT_TRUE(current);
-    EXPECT_TRUE(manifest->Find(0x100, &size, &current));
+    EXPECT_TRUE(manifest->Find(0x10100, &size, &current));
     EXPECT_FALSE(current);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// The ids the content tool reserves (the shared table): the local client
+// files, the executable and the root manifest. A sub-manifest naming them
+// keeps only its other records; the neighbours of each reserved id are
+// ordinary ids.
+TEST(AssetManifest, RecordsOfTheReservedBaseIdsAreIgnored) {
+    struct Case {
+        uint32_t baseId;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, false},    {0x100, false}, {4095, false}, {4096, true},  {4097, true},
+        {4098, false}, {4099, true},   {4100, true},  {4101, false}, {4102, true},
+    };
+    AssetManifestRecords records;
+    std::vector<uint32_t> accepted;
+    for (const Case& c : cases) {
+        EXPECT_EQ(AssetManifestAcceptsBaseId(c.baseId), c.accepted) << c.baseId;
+        records.push_back({c.baseId, 0x50000 + c.baseId, c.baseId});
+        if (c.accepted)
+            accepted.push_back(c.baseId);
+    }
+    // A repeated id among them: each kind has its line.
+    records.push_back({4096, 0x60000, 7});
+    CLogCatcher log;
+    AssetManifestPackPtr packFile = AssetManifestStored(records);
+    AssetManifestViewPtr manifest = AssetManifestView(packFile.get());
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{
+                  u"Manifest records with reserved base ids are ignored (5 of 11; first "
+                  u"0x00000001).",
+                  u"Manifest records of base ids listed again are ignored (1 of 11; first "
+                  u"0x00001000)."}));
+    std::vector<uint32_t> kept;
+    for (uint32_t i = 0; i < manifest->GetRecordCount(); ++i)
+        kept.push_back(manifest->GetRecords()[i].baseId);
+    std::vector<uint32_t> expected(accepted.begin() + 1, accepted.end());
+    expected.push_back(4096);
+    EXPECT_EQ(kept, expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(manifest->Contains(c.baseId), c.accepted) << c.baseId;
 }
 
 TEST(AssetManifest, FindStreamAnswersOnlyStreamOneByBisection) {
     // Given out of order: the manifest keeps them sorted by parent.
     const AssetManifestStreams streams = {
-        {0x300, 0x3001}, {0x100, 0x1001}, {0x200, 0x2001}, {0x500, 0x5001}};
+        {0x10300, 0x13001}, {0x10100, 0x11001}, {0x10200, 0x12001}, {0x10500, 0x15001}};
     AssetManifestPackPtr packFile = AssetManifestStored(kAssetManifestRecords, streams);
     AssetManifestViewPtr manifest = AssetManifestView(packFile.get());
     ASSERT_TRUE(manifest);
@@ -172,9 +239,9 @@ TEST(AssetManifest, FindStreamAnswersOnlyStreamOneByBisection) {
         uint32_t streamBaseId;
     };
     const Case cases[] = {
-        {0x100, 1, true, 0x1001},  {0x200, 1, true, 0x2001}, {0x300, 1, true, 0x3001},
-        {0x500, 1, true, 0x5001},  {0x200, 2, false, 0},     {0x200, 0, false, 0},
-        {0x050, 1, false, 0},      {0x250, 1, false, 0},     {0x600, 1, false, 0},
+        {0x10100, 1, true, 0x11001}, {0x10200, 1, true, 0x12001}, {0x10300, 1, true, 0x13001},
+        {0x10500, 1, true, 0x15001}, {0x10200, 2, false, 0},      {0x10200, 0, false, 0},
+        {0x10050, 1, false, 0},      {0x10250, 1, false, 0},      {0x10600, 1, false, 0},
     };
     for (const Case& c : cases) {
         uint32_t streamBaseId = 99;
@@ -219,7 +286,7 @@ TEST(AssetManifest, RecordArrayLongerThanItsChunkIsRefused) {
             CLogCatcher log;
             EXPECT_FALSE(AssetManifestView(packFile.get())) << claimed;
             uint32_t fileId = 0, size = 0;
-            EXPECT_FALSE(AssetManifestFind(packFile.get(), 0x300, &fileId, &size));
+            EXPECT_FALSE(AssetManifestFind(packFile.get(), 0x10300, &fileId, &size));
             EXPECT_EQ(AssetManifestGetBuildId(packFile.get()), 0u);
             EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Manifest chunk not found."));
         }
@@ -232,7 +299,7 @@ TEST(AssetManifest, PackFileWithoutTheChunkIsAFailure) {
     CAssertCatcher asserts;
     EXPECT_FALSE(AssetManifestView(empty.get()));
     uint32_t fileId = 0, size = 0;
-    EXPECT_FALSE(AssetManifestFind(empty.get(), 0x100, &fileId, &size));
+    EXPECT_FALSE(AssetManifestFind(empty.get(), 0x10100, &fileId, &size));
     EXPECT_EQ(AssetManifestGetBuildId(empty.get()), 0u);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               (std::vector<std::u16string>{u"Manifest chunk not found.",
@@ -250,18 +317,21 @@ TEST(AssetManifest, FindSearchesThePackFile) {
     }
     CLogCatcher log;
     uint32_t fileId = 5, size = 5;
-    EXPECT_FALSE(AssetManifestFind(packFile.get(), 0x999, &fileId, &size));
+    EXPECT_FALSE(AssetManifestFind(packFile.get(), 0x10999, &fileId, &size));
     EXPECT_EQ(log.Count(), 0u);
 }
 
 namespace {
+
+// The base id of record 0 of a raw build manifest.
+constexpr uint32_t kAssetManifestRawFirst = 0x10000;
 
 // A raw build manifest: the count word, then records; extra bytes appended.
 std::string AssetManifestRaw(uint32_t declared, uint32_t records, size_t extra = 0) {
     std::string raw(4 + size_t(records) * 12 + extra, '\0');
     std::memcpy(raw.data(), &declared, 4);
     for (uint32_t i = 0; i < records; ++i) {
-        const PackAssetManifestRecordV0 record = {i + 1, 0x10000 + i, i * 3};
+        const PackAssetManifestRecordV0 record = {kAssetManifestRawFirst + i, 0x200000 + i, i * 3};
         std::memcpy(raw.data() + 4 + size_t(i) * 12, &record, 12);
     }
     return raw;
@@ -314,8 +384,9 @@ TEST(AssetManifest, RawBuildManifestBecomesAManifestPackFile) {
     EXPECT_EQ(AssetManifestGetBuildId(packFile.get()), 4242u);
     for (const uint32_t i : {0u, 50000u, count - 1}) {
         uint32_t fileId = 0, size = 0;
-        EXPECT_TRUE(AssetManifestFind(packFile.get(), i + 1, &fileId, &size)) << i;
-        EXPECT_EQ(fileId, 0x10000 + i);
+        EXPECT_TRUE(AssetManifestFind(packFile.get(), kAssetManifestRawFirst + i, &fileId, &size))
+            << i;
+        EXPECT_EQ(fileId, 0x200000 + i);
         EXPECT_EQ(size, i * 3);
     }
     // It survives storage and mounts like any sub-manifest.
@@ -325,7 +396,7 @@ TEST(AssetManifest, RawBuildManifestBecomesAManifestPackFile) {
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->GetRecordCount(), count);
     uint32_t fileId = 0, streamBaseId = 1;
-    EXPECT_TRUE(manifest->GetFileId(count, &fileId));
-    EXPECT_EQ(fileId, 0x10000 + count - 1);
-    EXPECT_FALSE(manifest->FindStream(1, 1, &streamBaseId));
+    EXPECT_TRUE(manifest->GetFileId(kAssetManifestRawFirst + count - 1, &fileId));
+    EXPECT_EQ(fileId, 0x200000 + count - 1);
+    EXPECT_FALSE(manifest->FindStream(kAssetManifestRawFirst, 1, &streamBaseId));
 }

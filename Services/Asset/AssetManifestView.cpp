@@ -31,14 +31,19 @@ public:
 private:
     // The index of the record of baseId, or -1.
     int64_t IndexOf(uint32_t baseId);
-    // Drops the records whose base ids no manifest may name, with one line.
-    void RefuseReservedRecords();
+    // Indexes the records by base id. A base id no manifest may name is
+    // refused, and so is every record of a base id that a later record
+    // lists again (the later one is kept): refused records are left out,
+    // with one line for each of the two kinds.
+    void IndexRecords();
+    // Whether the index keeps record i.
+    bool Keeps(uint32_t i);
 
     IPackFile* m_packFile;
     const PackAssetManifestV1* m_packManifest;
     uint32_t m_recordCount;
     const PackAssetManifestRecordV0* m_records;
-    // The records in use when some were refused (m_records points here).
+    // The records kept when some were refused (m_records points here).
     TFArray<PackAssetManifestRecordV0> m_accepted;
     // Written only here; read by any thread.
     TDictionary<uint32_t, uint32_t> m_index;
@@ -65,36 +70,51 @@ CManifest::CManifest(IPackFile* packFile, const PackAssetManifestV1* packManifes
       m_records(packManifest->records.Data()),
       m_index(ManifestIndexCapacity(m_recordCount)) {
     m_packFile->AddRef();
-    RefuseReservedRecords();
+    IndexRecords();
     const unsigned words = (m_recordCount + 31) / 32;
     m_current.SetCount(words);
     for (uint32_t& word : m_current)
         word = 0;
-    // A base id listed twice keeps its later record.
-    for (uint32_t i = 0; i < m_recordCount; ++i) {
-        const uint32_t baseId = m_records[i].baseId;  // records may be unaligned
-        m_index.Set(baseId, i);
-    }
 }
 
-void CManifest::RefuseReservedRecords() {
-    uint32_t refused = 0;
-    uint32_t firstRefused = 0;
+bool CManifest::Keeps(uint32_t i) {
+    const uint32_t baseId = m_records[i].baseId;  // records may be unaligned
+    const uint32_t* kept = m_index.Find(baseId);
+    return kept && *kept == i;
+}
+
+void CManifest::IndexRecords() {
+    uint32_t reserved = 0;
+    uint32_t firstReserved = 0;
     for (uint32_t i = 0; i < m_recordCount; ++i) {
         const uint32_t baseId = m_records[i].baseId;
         if (AssetManifestAcceptsBaseId(baseId))
-            continue;
-        firstRefused = refused++ ? firstRefused : baseId;
+            m_index.Set(baseId, i);
+        else
+            firstReserved = reserved++ ? firstReserved : baseId;
     }
-    if (!refused)
+    const uint32_t kept = m_index.Count();
+    if (kept == m_recordCount)
         return;
-    LogMsg(LOG_SEVERITY_ERROR,
-           "Manifest records with reserved base ids are ignored (%u of %u; first 0x%08x).",
-           refused, m_recordCount, firstRefused);
-    m_accepted.SetAlloc(m_recordCount - refused, 0);
+    if (reserved) {
+        LogMsg(LOG_SEVERITY_ERROR,
+               "Manifest records with reserved base ids are ignored (%u of %u; first 0x%08x).",
+               reserved, m_recordCount, firstReserved);
+    }
+    const uint32_t repeated = m_recordCount - reserved - kept;
+    uint32_t firstRepeated = 0;
+    m_accepted.SetAlloc(kept, 0);
     for (uint32_t i = 0; i < m_recordCount; ++i) {
-        if (AssetManifestAcceptsBaseId(m_records[i].baseId))
-            m_accepted.Add(m_records[i]);
+        const uint32_t baseId = m_records[i].baseId;
+        if (Keeps(i))
+            m_index.Set(baseId, m_accepted.Add(m_records[i]));
+        else if (AssetManifestAcceptsBaseId(baseId) && !firstRepeated)
+            firstRepeated = baseId;
+    }
+    if (repeated) {
+        LogMsg(LOG_SEVERITY_ERROR,
+               "Manifest records of base ids listed again are ignored (%u of %u; first 0x%08x).",
+               repeated, m_recordCount, firstRepeated);
     }
     m_records = m_accepted.Ptr();
     m_recordCount = m_accepted.Count();

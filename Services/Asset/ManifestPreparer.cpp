@@ -45,8 +45,8 @@ public:
 
 private:
     static void ProcessFiles(void* data);
-    // One record against its stored file id.
-    void Compare(const PackAssetManifestRecordV0& record, uint32_t storedId, bool noDelta);
+    // One record against the highest id stored with its base id.
+    void Compare(const PackAssetManifestRecordV0& record, uint32_t storedId);
 
     AssetWorkNode m_node;
     std::atomic<uint32_t> m_state{STATE_IDLE};
@@ -108,13 +108,12 @@ void CManifestInitializer::Cancel() {
         m_state = STATE_CANCELLED;
 }
 
-void CManifestInitializer::Compare(const PackAssetManifestRecordV0& record, uint32_t storedId,
-                                   bool noDelta) {
+void CManifestInitializer::Compare(const PackAssetManifestRecordV0& record, uint32_t storedId) {
     if (storedId == record.fileId) {
         m_manifest->SetCurrent(record.baseId, true);
         return;
     }
-    const uint32_t source = (noDelta || storedId > record.fileId) ? 0 : storedId;
+    const uint32_t source = AssetDownloadDeltaSource(record.baseId, storedId, record.fileId);
     m_items.Add({record.baseId, source, record.fileId, record.size});
 }
 
@@ -123,12 +122,11 @@ void CManifestInitializer::ProcessFiles(void* data) {
     TelemetryZoneEnter(0, "Asset::MultiArchive::CManifestInitializer::ProcessFiles");
     const PackAssetManifestRecordV0* records = self->m_manifest->GetRecords();
     const uint32_t count = self->m_baseIds.Count();
-    const bool noDelta = AssetDownloadGetNoDelta();
     uint32_t state = STATE_COMPLETE;
     for (uint32_t start = 0; start < count; start += SLICE_RECORDS) {
         const uint32_t end = count - start > SLICE_RECORDS ? start + SLICE_RECORDS : count;
         for (uint32_t i = start; i < end; ++i)
-            self->Compare(records[i], self->m_highIds[i], noDelta);
+            self->Compare(records[i], self->m_highIds[i]);
         if (self->m_cancel) {
             state = STATE_CANCELLED;
             break;

@@ -186,6 +186,18 @@ TEST_F(ManifestPreparer, RecordsNotStoredAtTheirFileIdAreDownloadedWholeOrAsDelt
         EXPECT_FALSE(Mounted(baseId).second) << baseId;
 }
 
+// Content stored under the base id alone (its version's name lost) is no
+// stored version: the file comes whole, never as a delta from "version
+// <base id>".
+TEST_F(ManifestPreparer, ABaseIdStoredWithoutAVersionIsDownloadedWhole) {
+    IManifestPreparer* preparer =
+        Prepare({{{0x10300, 0x20300, 1000}, 0x10300}, {{0x10301, 0x20301, 1001}, 0x20201}});
+    ASSERT_NE(preparer, nullptr);
+    EXPECT_EQ(ItemTexts(TakeItems(preparer)),
+              (std::vector<std::string>{"0x00010300:0x00000000->0x00020300; size: 1000",
+                                        "0x00010301:0x00020201->0x00020301; size: 1001"}));
+}
+
 TEST_F(ManifestPreparer, WithTheNoDeltaSwitchEveryOutdatedRecordIsWhole) {
     // The switch cannot be cleared: the scenario runs in a process of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -430,6 +442,58 @@ protected:
         }));
     }
 
+    // Serves each version whole and as a delta from each older one, as an
+    // honest service serves these ids.
+    void ServeVersions(const std::vector<uint32_t>& fileIds) {
+        for (uint32_t fileId : fileIds) {
+            AssetTestServeFile(m_server, MANIFEST_PREPARER_TEST_PROGRAM_ID, fileId,
+                               Content(fileId));
+            for (uint32_t older : fileIds) {
+                if (older < fileId)
+                    AssetTestServeDelta(m_server, MANIFEST_PREPARER_TEST_PROGRAM_ID, older,
+                                        Content(older), fileId, Content(fileId));
+            }
+        }
+    }
+
+    // The preparer's state once it compared and once its run ended.
+    struct RunStates {
+        uint32_t compared;
+        uint32_t ended;
+    };
+    // One run of the client's patch step with the sub-manifest (stored in
+    // Local.dat as manifestFileId): compare, download what is outdated,
+    // mount once everything is current, then shut the layer down as the
+    // client's end does.
+    RunStates Run(uint32_t manifestFileId, const std::vector<PackAssetManifestRecordV0>& records) {
+        InstallManifests({{kManifestBaseId, manifestFileId, records}});
+        StartArchives();
+        const std::vector<IManifestPreparer*> preparers = Create({kManifestBaseId});
+        EXPECT_EQ(preparers.size(), 1u);
+        RunStates states{MOUNT_STATE_FAILED, MOUNT_STATE_FAILED};
+        if (preparers.size() == 1) {
+            IManifestPreparer* preparer = preparers[0];
+            AdvanceUntilCompared(preparer);
+            states.compared = preparer->GetState();
+            if (states.compared == MOUNT_STATE_NEEDS_UPDATE) {
+                preparer->StartDownload();
+                Download(preparer);
+            }
+            states.ended = preparer->GetState();
+            if (states.ended == MOUNT_STATE_READY)
+                preparer->Mount();
+        }
+        Drain(m_main);
+        MultiArchiveUnmountAll();
+        MultiArchiveShutdown();
+        return states;
+    }
+
+    // The record of the version as the service lists it.
+    static PackAssetManifestRecordV0 Record(uint32_t baseId, uint32_t fileId) {
+        return {baseId, fileId, uint32_t(Content(fileId).size())};
+    }
+
     CAssetTestServer m_server;
     std::vector<std::string> m_paths;
 };
@@ -451,6 +515,53 @@ TEST_F(ManifestPreparerDownload, DownloadedFilesAreStoredAndMakeItReady) {
     preparer->Mount();
     for (uint32_t baseId : {0x10200u, 0x10201u, 0x10202u, 0x10203u})
         EXPECT_TRUE(Mounted(baseId).second) << baseId;
+}
+
+// A hostile service's sub-manifest gives one base id four records: a new
+// version of it, then the versions that three other base ids hold. Only the
+// later record counts, and a version another base id holds is never linked
+// to it, so the honest service's next run leaves every base id at its own
+// version (one run after that finds nothing to fetch), and no request ever
+// takes a base id for a version.
+TEST_F(ManifestPreparerDownload, AfterAHostileSubManifestOneHonestRunRestoresTheArchive) {
+    std::vector<PackAssetManifestRecordV0> honest;
+    for (uint32_t i = 0; i < 4; ++i) {
+        honest.push_back(Record(10000 + i, 100000 + i));
+        StoreMain(10000 + i, 100000 + i);
+    }
+    std::vector<PackAssetManifestRecordV0> hostile;
+    for (uint32_t fileId : {200000u, 100001u, 100002u, 100003u})
+        hostile.push_back(Record(10000, fileId));
+    const std::vector<uint32_t> versions = {100000, 100001, 100002, 100003, 200000};
+    ServeVersions(versions);
+
+    {
+        CLogCatcher log;
+        Run(kManifestFileId, hostile);
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Manifest records of base ids listed again are "
+                                                u"ignored (3 of 4; first 0x00002710)."));
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Refused to link 0x00002710 to 0x000186a3, "
+                                                u"which 0x00002713 is linked to."));
+    }
+    EXPECT_EQ(Run(kManifestFileId + 1, honest).ended, uint32_t(MOUNT_STATE_READY));
+    for (const PackAssetManifestRecordV0& record : honest) {
+        const uint32_t baseId = record.baseId;
+        EXPECT_EQ(StoredMain(baseId), record.fileId) << baseId;
+        uint32_t lowest = 0, highest = 0;
+        EXPECT_TRUE(m_mainFile->FindHardLinks(record.fileId, &lowest, &highest));
+        EXPECT_EQ(std::make_pair(lowest, highest), std::make_pair(baseId, uint32_t(record.fileId)));
+        uint32_t size = 0;
+        EXPECT_TRUE(m_mainFile->GetFileSize(baseId, 0, &size));
+        EXPECT_EQ(size, record.size) << baseId;
+    }
+    EXPECT_EQ(Run(kManifestFileId + 2, honest).compared, uint32_t(MOUNT_STATE_READY));
+    for (const PackAssetManifestRecordV0& record : honest) {
+        for (uint32_t fileId : versions) {
+            EXPECT_EQ(m_server.Requests(AssetTestFilePath(MANIFEST_PREPARER_TEST_PROGRAM_ID,
+                                                          record.baseId, fileId)),
+                      0u);
+        }
+    }
 }
 
 TEST_F(ManifestPreparerDownload, CancelledWhileFilesRunTheyStillFinishAndReport) {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-enum : uint32_t { MULTI_ARCHIVE_HIGHEST_LOCAL_ID = 4095 };
+enum : uint32_t { MULTI_ARCHIVE_HIGHEST_LOCAL_ID = ASSET_BASE_ID_LOCAL_LAST };
 
 // Multi-archive layer. Setting the main archive (or Local.dat, below)
 // installs MultiArchiveResolveFileId in the file layer; the shut-down

@@ -3,7 +3,6 @@
 // runs; released at shut-down.
 
 #include "Services/Asset/AssetManifest.h"
-#include "Services/Asset/AssetManifestInt.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Dictionary.h"

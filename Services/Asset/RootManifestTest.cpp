@@ -98,24 +98,29 @@ TEST_F(RootManifest, ListLongerThanItsChunkIsRefused) {
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Manifest chunk not found."));
 }
 
-// A listing of base id 0, or of a base id listed before, is ignored with a
-// line naming it (its name escaped); the first listing of an id stays.
+// A listing of a reserved base id (0, the root manifest's, the
+// executable's), or of a base id listed before, is ignored with a line
+// naming it (its name escaped); the first listing of an id stays.
 TEST_F(RootManifest, ReservedAndRepeatedListingsAreIgnored) {
     const RootManifestEntry entries[] = {
         {0x2001, 0x9001, 1000, 0, "Core"},
         {0, 0x9000, 100, 0, "Zero"},
         {0x2001, 0x9005, 500, 0, "Core\r\nError: again"},
         {0x2002, 0x9002, 2000, 0, "Maps"},
+        {ASSET_BASE_ID_ROOT_MANIFEST, 0x9006, 100, 0, "Root"},
+        {ASSET_BASE_ID_EXE, 0x9007, 100, 0, "Exe"},
     };
     CLogCatcher log;
     CAssertCatcher asserts;
-    ASSERT_TRUE(Set(RootManifestImage(entries, 4)));
+    ASSERT_TRUE(Set(RootManifestImage(entries, 6)));
     EXPECT_EQ(RootManifestIds(), (std::vector<uint32_t>{0x2001, 0x2002}));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               (std::vector<std::u16string>{
                   u"Manifest 'Zero' (0x00000000) is ignored: its base id is reserved.",
                   u"Manifest 'Core\\x0d\\x0aError: again' (0x00002001) is ignored: it is "
-                  u"listed twice."}));
+                  u"listed twice.",
+                  u"Manifest 'Root' (0x00001005) is ignored: its base id is reserved.",
+                  u"Manifest 'Exe' (0x00001002) is ignored: its base id is reserved."}));
     RootManifestEntry entry = {};
     ASSERT_TRUE(RootManifestFind(0x2001, &entry));
     EXPECT_EQ(entry.fileId, 0x9001u);

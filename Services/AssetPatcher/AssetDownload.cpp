@@ -262,6 +262,12 @@ bool AssetDownloadGetNoDelta() {
     return s_assetDownloader.m_noDelta;
 }
 
+uint32_t AssetDownloadDeltaSource(uint32_t baseId, uint32_t storedId, uint32_t fileId) {
+    if (AssetDownloadGetNoDelta() || storedId == baseId || storedId >= fileId)
+        return 0;
+    return storedId;
+}
+
 void AssetDownloadAddBatch(IAssetDownloadBatch* batch) {
     s_assetDownloader.AddBatch(batch);
 }
@@ -296,10 +302,9 @@ void AssetDownloadDeleteLocal(IArchiveAsync* local, uint32_t fileId) {
 // download.
 uint32_t AssetDownloadExeSource(uint32_t baseId, uint32_t fileId) {
     uint32_t cached = 0;
-    if (AssetDownloadGetNoDelta() || !MultiArchiveLocalGetCachedFileId(baseId, &cached) ||
-        cached >= fileId)
-        return 0;
-    return cached;
+    if (!MultiArchiveLocalGetCachedFileId(baseId, &cached))
+        cached = 0;
+    return AssetDownloadDeltaSource(baseId, cached, fileId);
 }
 
 }  // namespace

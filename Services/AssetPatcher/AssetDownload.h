@@ -150,6 +150,12 @@ enum : unsigned {
 void AssetDownloadConfigure(bool inPlay);
 void AssetDownloadSetNoDelta();
 bool AssetDownloadGetNoDelta();
+// The stored version that a download of fileId for baseId patches from,
+// given storedId, the highest id linked to the base id in the target archive
+// (0: none); 0 for a whole download when nothing is stored, when the base id
+// itself is that id (its content has lost its version), when the stored
+// version is not older than fileId, or when deltas are switched off.
+uint32_t AssetDownloadDeltaSource(uint32_t baseId, uint32_t storedId, uint32_t fileId);
 void AssetDownloadAddBatch(IAssetDownloadBatch* batch);
 void AssetDownloadRemoveBatch(IAssetDownloadBatch* batch);
 // Advances the running patches, then feeds the queue; true when idle.

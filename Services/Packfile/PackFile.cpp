@@ -280,6 +280,11 @@ void CPackFile::AddParsedChunk(uint32_t fourcc, uint32_t version, uint8_t* data,
     chunk->pointerTableOffset = pointerTableOffset;
     if (wideFields)
         NarrowChunk(chunk, data, bytes, *wideFields);
+    // The writer aligns records from the start of the data, so the data
+    // must start aligned too: data at an unaligned place in the file moves
+    // to the chunk's own buffer.
+    if (!PackIsAligned(chunk->ptr))
+        MoveToOwnBuffer(chunk);
     CountBytes(0, chunk->bytes);
 }
 
@@ -350,6 +355,20 @@ void* CPackFile::LockChunk(uint32_t fourcc, uint32_t version, uint32_t* bytes) {
     chunk->flags |= CHUNK_FLAG_LOCKED;
     *bytes = chunk->bytes;
     return chunk->ptr;
+}
+
+const void* CPackFile::LockChunkChecked(uint32_t fourcc, uint32_t version, const PackTypeDef* def) {
+    if (!CheckReady())
+        return nullptr;
+    CChunk* chunk = FindChunk(fourcc);
+    if (!chunk || chunk->version != version || !chunk->bytes || !CheckPointers(chunk))
+        return nullptr;
+    bool aligned = true;
+    if (chunk->bytes < PackDefSize(def) || !PackValidateImage(def, chunk->ptr, chunk->bytes, &aligned) ||
+        (!aligned && !RelayChunk(chunk, def)))
+        return nullptr;
+    uint32_t bytes = 0;
+    return LockChunk(fourcc, version, &bytes);
 }
 
 void CPackFile::UnlockChunk(uint32_t fourcc) {
@@ -520,15 +539,5 @@ IPackFile* PackFileLoadDefault(const char16_t* path, uint32_t flags, uint32_t* f
 
 const void* PackFileLockChunkChecked(IPackFile* packFile, uint32_t fourcc, uint32_t version,
                                      const NPackFile::PackTypeDef* def) {
-    if (!packFile || packFile->GetChunkVersion(fourcc) != version)
-        return nullptr;
-    uint32_t bytes = 0;
-    const void* data = packFile->LockChunk(fourcc, version, &bytes);
-    if (!data)
-        return nullptr;
-    if (bytes < NPackFile::PackDefSize(def) || !NPackFile::PackValidateImage(def, data, bytes)) {
-        packFile->UnlockChunk(fourcc);
-        return nullptr;
-    }
-    return data;
+    return packFile ? packFile->LockChunkChecked(fourcc, version, def) : nullptr;
 }

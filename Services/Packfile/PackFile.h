@@ -75,6 +75,13 @@ public:
     virtual uint32_t GetChunkVersion(uint32_t fourcc) = 0;
     virtual uint32_t GetFileType() = 0;
     virtual void* LockChunk(uint32_t fourcc, uint32_t version, uint32_t* bytes) = 0;
+    // Locks the chunk when it is at version and its records lie wholly
+    // inside it (checked against def); null otherwise. A chunk whose image
+    // places a record at an unaligned address is first laid out again in
+    // the chunk's own buffer (null when it is locked). Unlock with
+    // UnlockChunk.
+    virtual const void* LockChunkChecked(uint32_t fourcc, uint32_t version,
+                                         const NPackFile::PackTypeDef* def) = 0;
     virtual void UnlockChunk(uint32_t fourcc) = 0;
     virtual void RemoveChunk(uint32_t fourcc) = 0;
     virtual uint32_t Rewrite(NPackFile::FPackNameCallback nameCallback, unsigned count,
@@ -95,8 +102,7 @@ public:
 // The file type of an image whose header passes the test, else 0.
 uint32_t PackFileGetType(uint32_t bytes, const void* data);
 
-// Locks the chunk when it is at version and its records lie wholly inside
-// it (checked against def); null otherwise. Unlock with UnlockChunk.
+// IPackFile::LockChunkChecked of a pack file that may be null.
 const void* PackFileLockChunkChecked(IPackFile* packFile, uint32_t fourcc, uint32_t version,
                                      const NPackFile::PackTypeDef* def);
 

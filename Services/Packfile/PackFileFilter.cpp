@@ -127,7 +127,7 @@ bool CPackFile::FilterChunk(const PackFilter& entry, void* context) {
     if (!chunk->bytes)
         return false;
     if (chunk->version == entry.versionCount - 1)
-        return RemoveIfUnreadable(chunk, entry.versions[chunk->version].rootType);
+        return CheckLatestChunk(chunk, entry.versions[chunk->version].rootType);
     const uint32_t oldBytes = chunk->bytes;
     const bool readable = ConvertToLatest(chunk, entry, context);
     CountBytes(oldBytes, chunk->bytes);
@@ -137,12 +137,36 @@ bool CPackFile::FilterChunk(const PackFilter& entry, void* context) {
 }
 
 // A chunk at the latest version is not converted, but its records are
-// checked like those of older versions; true when it was removed. A version
-// without a definition belongs to an owner that reads it itself.
-bool CPackFile::RemoveIfUnreadable(CChunk* chunk, const PackTypeDef* type) {
-    if (!type || PackValidateImage(type, chunk->ptr, chunk->bytes))
+// checked like those of older versions, and laid out again when one starts
+// at an unaligned address; true when it was removed or laid out again. A
+// version without a definition belongs to an owner that reads it itself.
+bool CPackFile::CheckLatestChunk(CChunk* chunk, const PackTypeDef* type) {
+    if (!type)
         return false;
-    RemoveUnreadableChunk(chunk);
+    bool aligned = true;
+    const bool readable = PackValidateImage(type, chunk->ptr, chunk->bytes, &aligned);
+    if (readable && aligned)
+        return false;
+    if (!readable || !RelayChunk(chunk, type))
+        RemoveUnreadableChunk(chunk);
+    return true;
+}
+
+// Writes the chunk's checked records again at their own version, which
+// starts each of them at an aligned offset of the chunk's own buffer. Not
+// while the chunk is locked: its records are in use where they lie.
+bool CPackFile::RelayChunk(CChunk* chunk, const PackTypeDef* type) {
+    if (chunk->readLock) {
+        LogMsg(LOG_SEVERITY_ERROR, "PackFile: Chunk '%s' is locked with records at unaligned addresses",
+               PackFileFourccText(chunk->Fourcc()).text);
+        return false;
+    }
+    const uint32_t oldBytes = chunk->bytes;
+    CPackByteArray old(m_arena);
+    if (!ConvertChunk(&old, chunk, type, chunk->ptr, chunk->bytes, type, m_flags & PACKFILE_FLAG_STRIPPED,
+                      nullptr, nullptr, nullptr))
+        return false;
+    CountBytes(oldBytes, chunk->bytes);
     return true;
 }
 
@@ -202,9 +226,9 @@ bool CPackFile::RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
                         m_flags & PACKFILE_FLAG_STRIPPED, nullptr, nullptr, nullptr);
 }
 
-// Puts all chunk data into one new file buffer, in list order; chunks that
-// were locked are written again from their records first. Nothing moves
-// while a chunk is locked.
+// Puts all chunk data into one new file buffer, in list order, each chunk
+// at an aligned offset; chunks that were locked are written again from
+// their records first. Nothing moves while a chunk is locked.
 void CPackFile::GatherChunks(unsigned count, const PackFilter* filters) {
     if (AnyChunkLocked())
         return;
@@ -228,7 +252,7 @@ void CPackFile::GatherChunks(unsigned count, const PackFilter* filters) {
             }
             CountBytes(bytes, chunk->bytes);
         }
-        packFileBuffer.bytes += chunk->bytes;
+        packFileBuffer.bytes += PackAlignUp(chunk->bytes);
         chunk = next;
     }
     if (packFileBuffer.bytes)
@@ -239,7 +263,7 @@ void CPackFile::GatherChunks(unsigned count, const PackFilter* filters) {
         if (chunk->bytes)
             MemCopy(currPtr, chunk->ptr, chunk->bytes);
         chunk->ptr = chunk->bytes ? currPtr : nullptr;
-        currPtr += chunk->bytes;
+        currPtr += PackAlignUp(chunk->bytes);
         chunk->buffer.Free();
     }
     ASSERT(currPtr == packFileBuffer.Term());

@@ -117,6 +117,8 @@ public:
     uint32_t GetChunkVersion(uint32_t fourcc) override;
     uint32_t GetFileType() override;
     void* LockChunk(uint32_t fourcc, uint32_t version, uint32_t* bytes) override;
+    const void* LockChunkChecked(uint32_t fourcc, uint32_t version,
+                                 const PackTypeDef* def) override;
     void UnlockChunk(uint32_t fourcc) override;
     void RemoveChunk(uint32_t fourcc) override;
     uint32_t Rewrite(FPackNameCallback nameCallback, unsigned count,
@@ -191,7 +193,8 @@ private:
     bool RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
                        const TFArray<uint8_t>& oldImage, uint32_t oldVersion, void* context);
     void RemoveUnreadableChunk(CChunk* chunk);
-    bool RemoveIfUnreadable(CChunk* chunk, const PackTypeDef* type);
+    bool CheckLatestChunk(CChunk* chunk, const PackTypeDef* type);
+    bool RelayChunk(CChunk* chunk, const PackTypeDef* type);
     uint32_t Reserialize(FPackResolveCallback resolveCallback, FPackNameCallback nameCallback,
                          const char16_t* basePath, bool strip, unsigned count,
                          const PackFilter* filters);

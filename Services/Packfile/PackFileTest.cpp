@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -290,9 +291,12 @@ TEST(PackFileParse, ReadsTwelveAndSixteenByteChunkHeaders) {
     const CChunk* c = Impl(file)->FindChunk(kCccc);
     EXPECT_EQ(a->pointerTableOffset, 0u);
     EXPECT_EQ(a->bytes, 3u);
-    // A 20-byte header: the data starts after it; the table offset is read.
+    // A 20-byte header: the data starts after it (and, lying at an odd
+    // place in the file, was moved to an aligned one); the table offset is
+    // read.
     EXPECT_EQ(c->pointerTableOffset, 12u);
-    EXPECT_EQ(c->ptr, Impl(file)->FileBuffer().data + image.size() - 12);
+    EXPECT_EQ(Bytes(c->ptr, c->ptr + c->bytes), Words({5, 6, 7}));
+    EXPECT_TRUE(NPackFile::PackIsAligned(c->ptr));
     EXPECT_EQ(Impl(file)->Bytes(), 12u + (16 + 3) + (16 + 8) + (16 + 12));
     EXPECT_EQ(Locked(file.get(), kAaaa, 7), (Bytes{1, 2, 3}));
 
@@ -617,6 +621,171 @@ TEST(PackFileLock, AnEmptyTableAndTheLastByteAsTargetAreGood) {
     EXPECT_EQ(Impl(file)->FindChunk(kCccc)->flags & NPackFile::CHUNK_FLAG_CORRUPT, 0u);
     PackFilePtr empty = Open(CPackTestImage().Chunk(kAaaa, 0, Words({7, 0}), 4).Get());
     EXPECT_NE(empty->LockChunk(kAaaa, 0, &bytes), nullptr);
+}
+
+// --- Alignment -------------------------------------------------------------------------
+
+namespace {
+
+#pragma pack(push, 1)
+struct PackAlignTestItem {
+    uint32_t a;
+    uint32_t b;
+};
+struct PackAlignTestRoot {
+    NPackFile::TPackPtr<PackAlignTestItem> item;
+    NPackFile::TPackArray<uint32_t> values;
+};
+#pragma pack(pop)
+
+const NPackFile::PackTypeDef kPackAlignItemDef[] = {
+    {NPackFile::PACK_TYPE_DWORD, "a", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "b", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "PackAlignTestItem", nullptr, 8},
+};
+const NPackFile::PackTypeDef kPackAlignRootDef[] = {
+    {NPackFile::PACK_TYPE_POINTER, "item", kPackAlignItemDef, 0},
+    {NPackFile::PACK_TYPE_ARRAY, "values", NPackFile::PackDefDword, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "PackAlignTestRoot", nullptr, 12},
+};
+const PackFilterVersion kPackAlignVersions[] = {{kPackAlignRootDef, nullptr, 0}};
+const PackFilter kPackAlignFilter = {kAaaa, 1, kPackAlignVersions};
+
+// Chunk data of a root ({0x11, 0x22} and the values 7, 9) with the item at
+// itemAt and the values at valuesAt (both from 12 on), then the pointer
+// table.
+Bytes PackAlignData(uint32_t itemAt, uint32_t valuesAt) {
+    Bytes data = Words({itemAt, 2, valuesAt - 8});
+    auto put = [&](uint32_t at, std::initializer_list<uint32_t> words) {
+        data.resize(std::max<size_t>(data.size(), at));
+        const Bytes bytes = Words(words);
+        data.insert(data.begin() + at, bytes.begin(), bytes.end());
+    };
+    put(itemAt, {0x11, 0x22});
+    put(valuesAt, {7, 9});
+    const Bytes table = Words({2, 0, 8});
+    data.insert(data.end(), table.begin(), table.end());
+    return data;
+}
+
+Bytes PackAlignImage(uint32_t itemAt, uint32_t valuesAt) {
+    const Bytes data = PackAlignData(itemAt, valuesAt);
+    return CPackTestImage().Chunk(kAaaa, 0, data, uint32_t(data.size() - 12)).Get();
+}
+
+// The root's records start aligned and hold their values (read as copies,
+// so that a failure does not read at an unaligned address).
+void ExpectAlignedRecords(const void* data) {
+    ASSERT_NE(data, nullptr);
+    const auto* root = static_cast<const PackAlignTestRoot*>(data);
+    EXPECT_TRUE(NPackFile::PackIsAligned(root));
+    const PackAlignTestItem* item = root->item.Get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(NPackFile::PackIsAligned(item));
+    const uint32_t a = item->a;
+    const uint32_t b = item->b;
+    EXPECT_EQ(a, 0x11u);
+    EXPECT_EQ(b, 0x22u);
+    const uint32_t count = root->values.Count();
+    ASSERT_EQ(count, 2u);
+    const uint32_t* values = root->values.Data();
+    EXPECT_TRUE(NPackFile::PackIsAligned(values));
+    EXPECT_EQ(NPackFile::PackReadU32(values), 7u);
+    EXPECT_EQ(NPackFile::PackReadU32(values + 1), 9u);
+}
+
+struct SPackAlignCase {
+    const char* name;
+    uint32_t itemAt;
+    uint32_t valuesAt;
+    bool relaid;  // the records did not all start aligned
+};
+const SPackAlignCase kPackAlignCases[] = {
+    {"aligned", 12, 20, false},
+    {"record at an odd offset", 13, 24, true},
+    {"array at an odd offset", 12, 21, true},
+    {"array two bytes off", 12, 22, true},
+};
+
+}  // namespace
+
+// Filter and the checked lock hand out every record and array at an aligned
+// address: a chunk whose image places one elsewhere is written again in its
+// own buffer, in the writer's layout (which then needs nothing more).
+TEST(PackFileAlign, RecordsAtUnalignedOffsetsAreLaidOutAgain) {
+    for (const SPackAlignCase& c : kPackAlignCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes image = PackAlignImage(c.itemAt, c.valuesAt);
+        PackFilePtr filtered = Open(image);
+        EXPECT_EQ(filtered->Filter(1, &kPackAlignFilter, nullptr), c.relaid ? 1u : 0u);
+        const Bytes saved = SaveBytes(filtered.get());
+        EXPECT_EQ(saved.size(), Impl(filtered)->Bytes());
+        EXPECT_EQ(saved == image, !c.relaid);
+        PackFilePtr again = Open(saved);
+        EXPECT_EQ(again->Filter(1, &kPackAlignFilter, nullptr), 0u);
+        uint32_t bytes = 0;
+        ExpectAlignedRecords(filtered->LockChunk(kAaaa, 0, &bytes));
+        filtered->UnlockChunk(kAaaa);
+
+        PackFilePtr checked = Open(image);
+        const void* data = PackFileLockChunkChecked(checked.get(), kAaaa, 0, kPackAlignRootDef);
+        ExpectAlignedRecords(data);
+        EXPECT_EQ(data == Impl(checked)->FileBuffer().data + 28, !c.relaid);
+        checked->UnlockChunk(kAaaa);
+    }
+}
+
+// Records in use stay where they lie, so the checked lock of a chunk that
+// is locked already cannot lay it out again.
+TEST(PackFileAlign, ALockedChunkWithUnalignedRecordsIsNotHandedOut) {
+    PackFilePtr file = Open(PackAlignImage(13, 24));
+    uint32_t bytes = 0;
+    const void* raw = file->LockChunk(kAaaa, 0, &bytes);
+    ASSERT_NE(raw, nullptr);
+    CLogCatcher log;
+    EXPECT_EQ(PackFileLockChunkChecked(file.get(), kAaaa, 0, kPackAlignRootDef), nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"PackFile: Chunk 'AAAA' is locked with records at unaligned addresses"});
+    EXPECT_EQ(Impl(file)->FindChunk(kAaaa)->readLock, 1u);
+    file->UnlockChunk(kAaaa);
+    ExpectAlignedRecords(PackFileLockChunkChecked(file.get(), kAaaa, 0, kPackAlignRootDef));
+    file->UnlockChunk(kAaaa);
+}
+
+// Chunk data starts aligned: data at an unaligned place in the file (after
+// a chunk of an odd size) moves to the chunk's own buffer, and gathering the
+// chunks after a conversion starts each one aligned.
+TEST(PackFileAlign, ChunkDataStartsAligned) {
+    const Bytes image = CPackTestImage().Chunk(kBbbb, 0, {1, 2, 3}).Chunk(kAaaa, 0, Words({5})).Get();
+    PackFilePtr file = Open(image);
+    const CChunk* b = Impl(file)->FindChunk(kBbbb);
+    const CChunk* a = Impl(file)->FindChunk(kAaaa);
+    EXPECT_EQ(b->ptr, Impl(file)->FileBuffer().data + 28);
+    EXPECT_TRUE(NPackFile::PackIsAligned(a->ptr));
+    EXPECT_EQ(a->ptr, a->buffer.Ptr());
+    EXPECT_EQ(Locked(file.get(), kAaaa, 0), Words({5}));
+    EXPECT_EQ(SaveBytes(file.get()), image);
+
+    // A converts from {value} to {value, extra}; B, of three bytes, goes
+    // first in the gathered buffer.
+    static const NPackFile::PackTypeDef valueDef[] = {
+        {NPackFile::PACK_TYPE_DWORD, "value", nullptr, 0},
+        {NPackFile::PACK_TYPE_TERMINATOR, "PackAlignTestValue", nullptr, 4},
+    };
+    static const NPackFile::PackTypeDef extraDef[] = {
+        {NPackFile::PACK_TYPE_DWORD, "value", nullptr, 0},
+        {NPackFile::PACK_TYPE_DWORD, "extra", nullptr, 0},
+        {NPackFile::PACK_TYPE_TERMINATOR, "PackAlignTestExtra", nullptr, 8},
+    };
+    const PackFilterVersion versions[] = {{valueDef, nullptr, 0}, {extraDef, nullptr, 0}};
+    const PackFilter filter = {kAaaa, 2, versions};
+    EXPECT_EQ(file->Filter(1, &filter, nullptr), 1u);
+    EXPECT_EQ(b->ptr, Impl(file)->FileBuffer().data);
+    EXPECT_TRUE(NPackFile::PackIsAligned(a->ptr));
+    EXPECT_EQ(Locked(file.get(), kBbbb, 0), (Bytes{1, 2, 3}));
+    const Bytes converted = Locked(file.get(), kAaaa, 1);
+    ASSERT_GE(converted.size(), 8u);
+    EXPECT_EQ(Bytes(converted.begin(), converted.begin() + 8), Words({5, 0}));
 }
 
 // --- Removing chunks ------------------------------------------------------------------

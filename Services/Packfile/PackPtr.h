@@ -12,10 +12,24 @@
 //
 // Records that the program builds for writing live in one CRecordHeap, so
 // that every target is within reach of a 32-bit offset.
+//
+// The writer starts every record, array and pointer array at an offset that
+// is a multiple of PACK_RECORD_ALIGNMENT; the reader hands them out at
+// addresses aligned so (docs/pack-files.md). Fields inside records keep the
+// packed layout and may lie anywhere.
 
 #include "Core/Basics/RelPtr.h"
 
 namespace NPackFile {
+
+inline constexpr uint32_t PACK_RECORD_ALIGNMENT = 4;
+
+inline bool PackIsAligned(const void* address) {
+    return !(reinterpret_cast<uintptr_t>(address) & (PACK_RECORD_ALIGNMENT - 1));
+}
+inline uint32_t PackAlignUp(uint32_t offset) {
+    return (offset + PACK_RECORD_ALIGNMENT - 1) & ~(PACK_RECORD_ALIGNMENT - 1);
+}
 
 // The pack-file names of the self-relative pointer primitives.
 inline uint32_t PackReadU32(const void* address) {

@@ -87,6 +87,8 @@ public:
         return !Failed();
     }
 
+    bool SourceAligned() const { return m_writer.SourceAligned(); }
+
 private:
     bool Checked() const { return m_args.sourceBytes != 0; }
     bool Failed() const { return m_failed || m_writer.Overflowed(); }
@@ -644,9 +646,12 @@ private:
 
 template <EPackByteOrder ORDER>
 bool PackWriterRun(const PackSerializeArgs& args, TFArray<uint8_t>* out, uint32_t* pointerTableOffset,
-             bool quiet) {
+             bool quiet, bool* sourceAligned = nullptr) {
     TPackWriterConverter<ORDER> converter(args, out, quiet);
-    return converter.Run(pointerTableOffset);
+    const bool ok = converter.Run(pointerTableOffset);
+    if (sourceAligned)
+        *sourceAligned = converter.SourceAligned();
+    return ok;
 }
 
 }  // namespace
@@ -669,7 +674,9 @@ bool PackSerialize(const PackSerializeArgs& args, TFArray<uint8_t>* out,
     return ok;
 }
 
-bool PackValidateImage(const PackTypeDef* def, const void* data, unsigned bytes) {
+bool PackValidateImage(const PackTypeDef* def, const void* data, unsigned bytes, bool* aligned) {
+    if (aligned)
+        *aligned = true;
     ASSERT(def);
     if (!def)
         return false;
@@ -680,7 +687,7 @@ bool PackValidateImage(const PackTypeDef* def, const void* data, unsigned bytes)
     args.destDef = def;
     args.sourceData = data;
     args.sourceBytes = bytes;
-    return PackWriterRun<PACK_BYTE_ORDER_NATIVE>(args, nullptr, nullptr, true);
+    return PackWriterRun<PACK_BYTE_ORDER_NATIVE>(args, nullptr, nullptr, true, aligned);
 }
 
 }  // namespace NPackFile

@@ -40,7 +40,10 @@ bool PackSerialize(const PackSerializeArgs& args, TFArray<uint8_t>* out,
 // wholly inside it: every field, array, pointer target, string terminator,
 // variant index and table within [data, data + bytes). Cycles and shared
 // records are visited once; nothing recurses on the data. Logs nothing.
-bool PackValidateImage(const PackTypeDef* def, const void* data, unsigned bytes);
+// *aligned (when given): whether every record, array, pointer array and
+// table visited starts at an address aligned to PACK_RECORD_ALIGNMENT.
+bool PackValidateImage(const PackTypeDef* def, const void* data, unsigned bytes,
+                       bool* aligned = nullptr);
 
 // Reads the type block of a chunk with a footer back into definitions in the
 // heap: the root definition, or null when there is no footer or the block

@@ -53,6 +53,14 @@ struct PackObjectShape {
     uint32_t count = 0;
 };
 
+// The objects that readers use as structures: the writer places them
+// aligned, and the reader keeps them so (strings and names are read
+// byte-wise and may lie anywhere).
+inline bool PackObjectIsRecord(uint32_t kind) {
+    return kind == PACK_OBJECT_RECORDS || kind == PACK_OBJECT_POINTERS ||
+           kind == PACK_OBJECT_TABLE_DEF || kind == PACK_OBJECT_TABLE_ROWS;
+}
+
 template <EPackByteOrder ORDER>
 class TDataWriter {
 public:
@@ -84,6 +92,9 @@ public:
     bool Writing() const { return m_out != nullptr; }
     // The image would pass the largest size that offsets can span.
     bool Overflowed() const { return m_overflow; }
+    // Whether every record, pointer array and table placed so far started
+    // at an address aligned to PACK_RECORD_ALIGNMENT in the source.
+    bool SourceAligned() const { return !m_sourceUnaligned; }
     unsigned Offset() const { return m_out ? m_out->Count() : 0; }
 
     void WriteBytes(const void* data, unsigned bytes) {
@@ -113,7 +124,7 @@ public:
                 std::reverse(at + i, at + i + unit);
         }
     }
-    void Align() { WriteZeros((4 - (Offset() & 3)) & 3); }
+    void Align() { WriteZeros(PackAlignUp(Offset()) - Offset()); }
 
     // A pointer field at the current offset to the object of `shape` at
     // `address` (null writes a null pointer). Listed fields go into the
@@ -149,6 +160,8 @@ public:
     // aligning when asked) and answers true, so that the caller writes it;
     // false, writing nothing, when a fitting object was placed before.
     bool Place(const void* address, const PackObjectShape& shape, bool align) {
+        if (PackObjectIsRecord(shape.kind) && !PackIsAligned(address))
+            m_sourceUnaligned = true;
         PackAddressEntry* entry = FindEntry(address);
         PackPlacement* waiting = FindWaiting(entry, shape);
         if (const PackPlacement* placed = FindPlaced(entry, shape)) {
@@ -355,6 +368,7 @@ private:
     TFArray<uint32_t> m_pointers;
     uint64_t m_pooledBytes = 0;
     bool m_overflow = false;
+    bool m_sourceUnaligned = false;
 };
 
 // Writes the type block of root (the u32 0 is the caller's) at the current

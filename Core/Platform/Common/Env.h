@@ -47,6 +47,13 @@ bool EnvGetFullPath(const char16_t* path, unsigned chars, char16_t* dest);
 bool EnvGetFullPathIn(const char16_t* path, unsigned chars, char16_t* dest,
                       const char16_t* directory);
 
+// The full path of path with its symbolic links resolved as the file
+// system follows them: the deepest part of it that exists is resolved
+// (realpath), the rest, which does not exist yet, is appended as written.
+// False, dest empty, when a part that exists cannot be resolved (a dangling
+// or looping link, no permission) or the result does not fit.
+bool EnvGetResolvedPath(const char16_t* path, unsigned chars, char16_t* dest);
+
 // Empty when it does not fit, or when it cannot be read (logging
 // "GetCurrentDirectory() failed %#x" with the system error).
 void EnvGetCurrentDirectory(unsigned chars, char16_t* dest);

@@ -12,6 +12,15 @@
 using FErrorAssertRecorder = void (*)(const char* expression, const char* file, unsigned line);
 void ErrorSetAssertRecorder(FErrorAssertRecorder recorder);
 
+class IErrorReportInfo;
+// Test support: a hook that sees an assertion's or fatal error's report
+// after the default report handler, once the process is to end (exit code
+// 1), just before it ends; a test program names the running test there. A
+// program that registered a report handler of its own reports for itself:
+// the hook stays silent. Null for none.
+using FErrorEndHook = void (*)(const IErrorReportInfo* info);
+void ErrorSetEndHook(FErrorEndHook hook);
+
 // Error kinds, in the order of their report names.
 enum ErrorKind : unsigned {
     ERROR_KIND_ASSERTION,

@@ -27,6 +27,7 @@ const char* const s_errorKindNames[ERROR_KINDS] = {
 void ErrorLogHookNone(const char16_t*) {}
 
 std::atomic<FErrorAssertRecorder> s_errorAssertRecorder{nullptr};
+std::atomic<FErrorEndHook> s_errorEndHook{nullptr};
 std::atomic<FErrorReportHandler> s_errorHandler{PlatformDefaultErrorReportHandler};
 std::atomic<FErrorLogHook> s_errorLogHook{ErrorLogHookNone};
 std::atomic<unsigned> s_errorAssertBehavior{ERROR_ASSERT_BEHAVIOR_TERMINATE};
@@ -140,8 +141,13 @@ void ErrorDispatch(unsigned kind, const char* message, const char* file, unsigne
     info.m_callLocation = callLocation;
 
     const uint32_t answer = ErrorReport(info, false);
-    if (!answer && s_errorAssertBehavior.load() != ERROR_ASSERT_BEHAVIOR_BREAK)
+    if (!answer && s_errorAssertBehavior.load() != ERROR_ASSERT_BEHAVIOR_BREAK) {
+        // A program that registered a handler of its own has reported.
+        const FErrorEndHook hook = s_errorEndHook.load();
+        if (hook && s_errorHandler.load() == PlatformDefaultErrorReportHandler)
+            hook(&info);
         _exit(1);
+    }
     raise(SIGTRAP);
 }
 
@@ -284,6 +290,10 @@ const char* ErrorGetKindName(unsigned kind) {
 
 void ErrorSetAssertRecorder(FErrorAssertRecorder recorder) {
     s_errorAssertRecorder.store(recorder);
+}
+
+void ErrorSetEndHook(FErrorEndHook hook) {
+    s_errorEndHook.store(hook);
 }
 
 __attribute__((noinline)) void ErrorAssert(const char* expression, const char* file,

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/ErrorReportPrinter.h"
+#include "Tests/TestProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,75 @@ TEST(ExeErrorDeathTest, BehaviourAndAnswerDecideTheEnd) {
             c.ends, "Fatal report: stop\n  at Core/D.cpp\\(78\\)\n")
             << c.behavior;
     }
+}
+
+namespace {
+void PrintEndHook(const IErrorReportInfo* info) {
+    fprintf(stderr, "ends after: %s\n", info->GetMessageText());
+}
+}  // namespace
+
+// The end hook speaks after the default handler, and only when the process
+// ends; a handler of the program's own has reported already.
+TEST(ExeErrorDeathTest, TheEndHookSeesTheReportThatEndsTheProcess) {
+    CTempFolder folder;
+    const std::u16string path = folder.Wide();
+    EXPECT_EXIT(
+        {
+            PlatformSetUserDataPath(path.c_str());
+            ErrorSetEndHook(PrintEndHook);
+            ErrorFatal(ERROR_KIND_FATAL, "stop", "Core/E.cpp", 9, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "^ends after: stop\n$");
+    EXPECT_NE(folder.Read("Corvanth.log").find("stop"), std::string::npos);
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
+                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            ErrorSetEndHook(PrintEndHook);
+            ErrorFatal(ERROR_KIND_FATAL, "stop", "Core/E.cpp", 9, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "^Fatal report: stop\n  at Core/E.cpp\\(9\\)\n$");
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(PassingOnHandler, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
+                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            ErrorSetEndHook(PrintEndHook);
+            signal(SIGTRAP, [](int) {});
+            ErrorAssert("x", "f", 1);
+            fprintf(stderr, "returned\n");
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^Assertion report: x\n  at f\\(1\\)\nreturned\n$");
+}
+
+// Run by the next test in a program of its own: an assertion that no
+// catcher takes, with the default handler writing into the folder given.
+TEST(ExeErrorChild, DISABLED_AssertsWithoutACatcher) {
+    const char* folder = getenv("EXE_ERROR_TEST_FOLDER");
+    ASSERT_NE(folder, nullptr);
+    const std::string path = folder;
+    ASSERT_TRUE(PlatformSetUserDataPath(std::u16string(path.begin(), path.end()).c_str()));
+    ErrorAssert("no catcher takes this", "Core/F.cpp", 12);
+}
+
+// The test program names the running test and prints the report before it
+// ends, which Google Test never gets to do.
+TEST(ExeError, AnAssertionWithoutACatcherNamesTheRunningTestBeforeTheProgramEnds) {
+    CTempFolder folder;
+    std::vector<std::string> env = TEST_CHILD_ENV;
+    env.push_back("EXE_ERROR_TEST_FOLDER=" + folder.Path().string());
+    int out = -1;
+    CTestProgram child(TestChildTestArgs("ExeErrorChild.DISABLED_AssertsWithoutACatcher"), &out, true, env);
+    ASSERT_TRUE(child.Started());
+    const std::string output = TestReadProgram(out, false);
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_NE(output.find("ExeErrorChild.DISABLED_AssertsWithoutACatcher ends the test program (exit code 1) "
+                          "with this report:\nAssertion report: no catcher takes this\n  at Core/F.cpp(12)\n"),
+              std::string::npos)
+        << output;
+    // The report handler still did its part.
+    EXPECT_NE(folder.Read("Corvanth.log").find("no catcher takes this"), std::string::npos);
 }
 
 TEST(ExeErrorDeathTest, ContinuedBreakReturnsToTheCaller) {

@@ -14,7 +14,10 @@
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
+#include <cstdio>
+#include <cstring>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -243,6 +246,43 @@ bool EnvGetFullPathIn(const char16_t* path, unsigned chars, char16_t* dest,
         !EnvResolve(directory, current, ENV_WORK_CHARS, base))
         return EnvFail(chars, dest);
     return EnvResolve(path, base, chars, dest);
+}
+
+namespace {
+
+// Whether the system path names nothing: no entry, or a file where a folder
+// was expected. A dangling link is an entry.
+bool EnvPathIsAbsent(const char* system) {
+    struct stat info;
+    return lstat(system, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
+
+bool EnvGetResolvedPath(const char16_t* path, unsigned chars, char16_t* dest) {
+    char system[ENV_SYSTEM_PATH_BYTES];
+    if (!EnvGetSystemPath(path, system, sizeof(system)))
+        return EnvFail(chars, dest);
+    // system[0, end) is the part tried; the rest does not exist.
+    char resolved[PATH_MAX];
+    size_t end = strlen(system);
+    for (;;) {
+        const char kept = system[end];
+        system[end] = 0;
+        const bool found = realpath(end ? system : "/", resolved) != nullptr;
+        const bool absent = !found && end && EnvPathIsAbsent(system);
+        system[end] = kept;
+        if (found)
+            break;
+        if (!absent)
+            return EnvFail(chars, dest);
+        while (end && system[--end] != '/') {
+        }
+    }
+    char joined[PATH_MAX + ENV_SYSTEM_PATH_BYTES];
+    const bool root = !strcmp(resolved, "/");
+    snprintf(joined, sizeof(joined), "%s%s", root && system[end] ? "" : resolved, system + end);
+    return EnvFromUtf8(joined, chars, dest);
 }
 
 void EnvGetCurrentDirectory(unsigned chars, char16_t* dest) {

@@ -221,6 +221,46 @@ TEST_F(PosixEnv, FullPathsTakeBackslashesAndMayOverwriteTheSource) {
     EXPECT_EQ(std::u16string(path), u"");
 }
 
+// Links resolve as the file system follows them; the part that does not
+// exist stays as written; a link that leads nowhere, or in a loop, cannot
+// be resolved.
+TEST_F(PosixEnv, ResolvedPathFollowsSymbolicLinks) {
+    namespace fs = std::filesystem;
+    const fs::path real = fs::canonical(m_root);
+    fs::create_directories(real / "a" / "b");
+    std::ofstream(real / "a" / "b" / "f") << "x";
+    fs::create_directory_symlink(real / "a" / "b", real / "tob");
+    fs::create_symlink("a/b/f", real / "tof");
+    fs::create_symlink(real / "gone", real / "dangling");
+    fs::create_symlink("loop", real / "loop");
+    const std::u16string root = EnvTestWidenUtf8(real.string());
+    struct Case {
+        std::u16string path;
+        std::u16string resolved;  // empty: not resolved
+    };
+    const Case cases[] = {
+        {root + u"/a/b/f", root + u"/a/b/f"},
+        {root + u"/tob/f", root + u"/a/b/f"},
+        {root + u"/tof", root + u"/a/b/f"},
+        {root + u"/tob/new/deeper", root + u"/a/b/new/deeper"},
+        {root + u"/tob/../a", root + u"/a"},  // ".." goes by the text, first
+        {root + u"/tof/x", root + u"/a/b/f/x"},
+        {root + u"/dangling", u""},
+        {root + u"/dangling/x", u""},
+        {root + u"/loop", u""},
+        {u"/", u"/"},
+    };
+    for (const Case& c : cases) {
+        char16_t resolved[ENV_MAX_PATH] = u"stale";
+        EXPECT_EQ(EnvGetResolvedPath(c.path.c_str(), ENV_MAX_PATH, resolved), !c.resolved.empty())
+            << Narrow(c.path);
+        EXPECT_EQ(std::u16string(resolved), c.resolved) << Narrow(c.path);
+    }
+    char16_t small[8];
+    EXPECT_FALSE(EnvGetResolvedPath((root + u"/tof").c_str(), 8, small));
+    EXPECT_EQ(std::u16string(small), u"");
+}
+
 TEST_F(PosixEnv, FullPathInAnotherDirectory) {
     CEnvCurrentDirectoryScope back;
     std::filesystem::current_path(m_root);

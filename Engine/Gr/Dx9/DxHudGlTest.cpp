@@ -6,7 +6,7 @@
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Kits/D3d9/D3d9GlTestDevice.h"
-#include "Kits/Win32/Win32.h"
+#include "Kits/Win32/Win32FontTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <cmath>
@@ -24,9 +24,7 @@ protected:
         CD3d9GlTestDevice::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const HFONT font = WinCreateFont({16, 0, false, "Verdana"});
-        WinDeleteFont(font);
-        TEST_REQUIRE(font != nullptr, "DejaVu Sans is not installed");
+        WIN32_TEST_REQUIRE_FONT(WinFontDesc{16, 0, false, "Verdana"});
         m_device.reset();
         D3DPRESENT_PARAMETERS parameters = Parameters(kDxHudGlWidth, kDxHudGlHeight);
         IDirect3DDevice9* device = nullptr;

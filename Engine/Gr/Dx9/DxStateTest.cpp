@@ -98,8 +98,8 @@ TEST_F(DxStateTest, ViewportFractionsBecomeTheTargetsRectangleComparedSigned) {
         // Right before left and top below bottom: negative extents.
         {{0.75f, 0, 0.25f, 1}, GR_RESULT_INVALID, nullptr},
         {{0, 0.75f, 1, 0.25f}, GR_RESULT_INVALID, nullptr},
-        // Beyond the target's far edges the device refuses it.
-        {{0, 0, 1.5f, 1}, GR_RESULT_INVALID, "SetViewport({0, 0, 1536, 768}, 0, 1) -> D3DERR_INVALIDCALL"},
+        // Beyond the target's far edges the device takes it and clips to the target.
+        {{0, 0, 1.5f, 1}, GR_RESULT_OK, "SetViewport({0, 0, 1536, 768}, 0, 1) -> D3D_OK"},
     };
     for (const DxStateViewportCase& test : cases) {
         DxStateRelease(&m_context);
