@@ -13,14 +13,14 @@ enum : uint32_t {
     CONST_TEXT_KEY_CHAR = CONST_TEXT_FIRST,
 
     // A count of a time unit: "%num1% %str1%" (the unit's text).
-    CONST_TEXT_TIME_SPAN = 36001,
+    CONST_TEXT_TIME_SPAN = 49177,
     // A duration: "%str2%:%str3%" (minutes, seconds) and
     // "%str1%:%str2%:%str3%" (hours, minutes, seconds).
-    CONST_TEXT_TIME_CLOCK       = 36002,
-    CONST_TEXT_TIME_CLOCK_HOURS = 36003,
+    CONST_TEXT_TIME_CLOCK       = 46818,
+    CONST_TEXT_TIME_CLOCK_HOURS = 48612,
     // A date: "[nosep]%num4%-%num3%-%num2%" (year, month, day) or the
     // language's order of the three.
-    CONST_TEXT_TIME_DATE = 36004,
+    CONST_TEXT_TIME_DATE = 46200,
     // A time of day: "%str1%:%str2%" (hour, minute), and the same with the
     // morning or afternoon marker: "%str1%:%str2% %str3%".
     CONST_TEXT_TIME_OF_DAY        = 36005,
@@ -28,16 +28,10 @@ enum : uint32_t {
     CONST_TEXT_TIME_AM            = 36007,  // "AM"
     CONST_TEXT_TIME_PM            = 36008,  // "PM"
 
-    // The seven units of the spans, years to seconds: set A ("years",
-    // "months", "weeks", "days", "hours", "minutes", "seconds") and set B
-    // (their short forms: "yr", "mo", "wk", "d", "h", "min", "s").
-    CONST_TEXT_TIME_UNIT_A_FIRST = 36010,
-    CONST_TEXT_TIME_UNIT_B_FIRST = 36020,
-
-    // Month m (1..12) is CONST_TEXT_MONTH_FIRST + m ("January"...) and
-    // CONST_TEXT_MONTH_SECOND_FIRST + m ("Jan"...).
-    CONST_TEXT_MONTH_FIRST        = 36030,
-    CONST_TEXT_MONTH_SECOND_FIRST = 36050,
+    // The seven units of the spans, years to seconds, short ("yr", "mo",
+    // "wk", "d", "h", "min", "s") and long ("years", "months", "weeks",
+    // "days", "hours", "minutes", "seconds"); the months, long ("January"
+    // ...) and short ("Jan" ...). Their ids are listed in ConstTime.cpp.
 
     // Key k's name is CONST_TEXT_KEY_FIRST + k ("Alt", "Ctrl", "Shift",
     // "'", "\\", "Caps Lock", ...), except for the keys that share a text:
@@ -46,7 +40,7 @@ enum : uint32_t {
     CONST_TEXT_KEY_FUNCTION = CONST_TEXT_KEY_FIRST + 32,
     // Numpad 0 to 9: "Numpad %num1%".
     CONST_TEXT_KEY_NUMPAD_DIGIT = CONST_TEXT_KEY_FIRST + 95,
-    // The five numbered keys without a key of their own: "Key %num1%".
+    // The five numbered keys, the mouse buttons: "Mouse %num1%".
     CONST_TEXT_KEY_NUMBERED = CONST_TEXT_KEY_FIRST + 107,
     // The codes without a key behind them and the empty key: "(none)".
     CONST_TEXT_KEY_NONE = CONST_TEXT_KEY_FIRST + 116,
