@@ -17,7 +17,7 @@ inline constexpr uint32_t FONT_FILE_CHUNK_VERSION = 0;
 inline constexpr uint32_t FONT_RANGE_COUNT = 13;
 // The base id of the content set's font file (game data: the client opens
 // it by its archive file-id path).
-inline constexpr uint32_t FONT_FILE_ID = 0x2000;
+inline constexpr uint32_t FONT_FILE_ID = 0x6000;
 
 // Characters first <= code < terminating.
 struct FontRange {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 enum : uint32_t {
-    UI_ART_CURSOR_FIRST = 0x3000,  // cursor n at UI_ART_CURSOR_FIRST + n
+    UI_ART_CURSOR_FIRST = 0x7000,  // cursor n at UI_ART_CURSOR_FIRST + n
     UI_ART_CURSORS = 7,
-    UI_ART_MESSAGE_BOX_IMAGES = 0x3007,
+    UI_ART_MESSAGE_BOX_IMAGES = 0x7010,
 };

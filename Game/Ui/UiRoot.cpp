@@ -23,13 +23,17 @@
 #include "Game/Net/GcGame.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
 #include "Game/Ui/Scenes/ScnPersistent.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Services/Screenshot/Screenshot.h"
+#include "Game/Ui/Widgets/Options/OptionsDialog.h"
 #include "Game/Ui/Widgets/Reconnect/ReconnectDialog.h"
 #include "Game/View/ViewContext.h"
+#include "Kits/Win32/Win32.h"
 #include "Services/Msg/MsgProp.h"
 
 #include <cstring>
@@ -53,6 +57,14 @@ enum : uint32_t {
     ROOT_CHAT_CHANNEL = 4,
     ROOT_CHAT_DISPLAY = 4,
     ROOT_GRAPH_TIMER_PARAM = 0,
+    // The quit prompt: an icon, and buttons that leave closing it to us.
+    ROOT_QUIT_PROMPT_STYLE = CTL_MESSAGE_BOX_STYLE_ICON_IMAGE1 | CTL_MESSAGE_BOX_STYLE_STAY_OPEN,
+    ROOT_TEXT_QUIT = 48807,
+    ROOT_TEXT_QUIT_DEMO = 49311,
+    ROOT_TEXT_QUIT_LEAVE = 47921,
+    ROOT_TEXT_QUIT_STAY = 49370,
+    // The options dialog: a titled popup with a close button.
+    ROOT_OPTIONS_STYLE = CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE | FRAME_STYLE_POPUP,
 };
 
 constexpr float kRootGraphSeconds = 1.0f;
@@ -227,6 +239,38 @@ void RootDestroyChild(uint32_t root, uint32_t childCode) {
         FrameDestroy(child);
 }
 
+// Centred on the screen at its native size.
+void RootOpenOptions(uint32_t root) {
+    if (FrameGetChild(root, UI_ROOT_CHILD_OPTIONS))
+        return;
+    const uint32_t dialog = CtlDialogCreate(root, ROOT_OPTIONS_STYLE, UI_ROOT_CHILD_OPTIONS, 0, OptionsDialogProc, nullptr);
+    if (!FrameIsValid(dialog))
+        return;
+    const Vec2 screen = FrameGetScreenSize();
+    const Vec2 size = FrameGetNativeSize(dialog);
+    FrameSetPosAndSize(dialog, {(screen.x - size.x) / 2, (screen.y - size.y) / 2}, size);
+}
+
+void RootCloseOptions(uint32_t root) {
+    if (const uint32_t dialog = FrameGetChild(root, UI_ROOT_CHILD_OPTIONS))
+        FrameClose(dialog);
+}
+
+void RootToggleOptions(uint32_t root) {
+    if (const uint32_t dialog = FrameGetChild(root, UI_ROOT_CHILD_OPTIONS))
+        CtlDialogToggle(dialog);
+    else
+        RootOpenOptions(root);
+}
+
+void RootShowQuitPrompt(uint32_t root) {
+    if (!ViewCanLogout())
+        return;
+    const uint32_t body = RootIsDemo() ? ROOT_TEXT_QUIT_DEMO : ROOT_TEXT_QUIT;
+    CtlMessageBoxCreate2Btn(root, ROOT_QUIT_PROMPT_STYLE, UI_ROOT_CHILD_QUIT_PROMPT, TextGetCoded(body),
+                            TextGetCoded(ROOT_TEXT_QUIT_LEAVE), TextGetCoded(ROOT_TEXT_QUIT_STAY));
+}
+
 }  // namespace
 
 namespace Ui {
@@ -235,6 +279,7 @@ class CRootFrame final : public TCtlInstance<CRootFrame>, public ICommNotify {
 public:
     ~CRootFrame() {
         RootReleaseGraphs();
+        WinSwapMouseButton(s_savedMouseSwap);
         CommRemoveNotify(this);
     }
 
@@ -244,6 +289,7 @@ public:
             FrameRegisterKey(self, key.key, key.flags);
         const uint32_t persistent = FrameCreate(self, ROOT_SCENE_STYLE, UI_ROOT_CHILD_PERSISTENT, UiScnPersistentProc, nullptr);
         FrameSetLayer(persistent, ROOT_PERSISTENT_LAYER);
+        s_savedMouseSwap = WinGetMouseButtonsSwapped();
         for (const uint32_t msgId : kRootBroadcasts)
             FrameRegisterMsg(self, msgId);
         CommAddNotify(this);
@@ -266,6 +312,15 @@ public:
             break;
         case UI_ROOT_MSG_SCENE_CHANGED:
             OnSceneChanged(RootRecord<uint32_t>(param));
+            break;
+        case UI_ROOT_MSG_CLOSE_OPTIONS:
+            RootCloseOptions(ThisFrame());
+            break;
+        case UI_ROOT_MSG_OPEN_OPTIONS:
+            RootOpenOptions(ThisFrame());
+            break;
+        case UI_ROOT_MSG_TOGGLE_OPTIONS:
+            RootToggleOptions(ThisFrame());
             break;
         case UI_ROOT_MSG_ACCOUNT_ERROR:
             OnAccountError(RootRecord<UiRootAccountErrorMsg>(param));
@@ -306,6 +361,9 @@ public:
     }
 
 private:
+    // The user's mouse-button swap when the root was made.
+    static inline bool s_savedMouseSwap = false;
+
     void OnKey(const FrameKeyMsg& msg) {
         switch (msg.key) {
         case UI_ROOT_KEY_NET_GRAPHS:
@@ -315,6 +373,13 @@ private:
         case UI_ROOT_KEY_RENDER_CACHE:
             if (msg.modifiers == ROOT_MODIFIERS_CTRL_SHIFT)
                 FrameSetCacheEnabled(!FrameIsCacheEnabled());
+            break;
+        case UI_ROOT_KEY_QUIT:
+            RootShowQuitPrompt(ThisFrame());
+            break;
+        case UI_ROOT_KEY_OPTIONS:
+            if (!RootIsDemo() || ViewGetSceneKind() == VIEW_GAMEPLAY)
+                RootToggleOptions(ThisFrame());
             break;
         case UI_ROOT_KEY_SCREENSHOT_HIGH_RES:
         case UI_ROOT_KEY_SCREENSHOT:
@@ -354,7 +419,13 @@ private:
         RootDestroyChild(ThisFrame(), UI_ROOT_CHILD_SCENE);
     }
 
-    void OnSceneChanged(uint32_t kind) { ChangeScene(kind); }
+    // A demonstration restores the mouse buttons for the next visitor when
+    // it returns to the login.
+    void OnSceneChanged(uint32_t kind) {
+        ChangeScene(kind);
+        if (RootIsDemo() && kind == VIEW_LOGIN)
+            WinSwapMouseButton(s_savedMouseSwap);
+    }
 
     void ChangeScene(uint32_t kind) {
         const uint32_t self = ThisFrame();

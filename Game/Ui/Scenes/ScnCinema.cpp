@@ -10,12 +10,14 @@
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Param/Param.h"
+#include "Game/Ui/Controls/CtlDialogButton.h"
 #include "Game/Ui/Widgets/PerfOverlay/PerfOverlay.h"
 
 namespace {
 
 enum : uint32_t {
-    CINEMA_MOUSE_MASK = 0x11,  // button 0 and hovering
+    // Hovering, and button 0 for the click that stops the line.
+    CINEMA_MOUSE_MASK = FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER,
     CINEMA_BUTTON_STYLE = 304,
     CINEMA_SKIP_STYLE = 560,
     CINEMA_PERF_STYLE = FRAME_STYLE_SIZE_TO_PARENT,
@@ -37,8 +39,7 @@ constexpr MathSmoothDampState kCinemaFadeOut = {1.0f, 1.0f, 0.0f, 0.0f};
 constexpr MathSmoothDampState kCinemaFadeIn = {kCinemaFadedOut, 1.0f, 1.0f, 0.0f};
 
 uint32_t CinemaButton(uint32_t parent, uint32_t childCode, uint32_t style, uint32_t textId) {
-    CtlBtnRecord label{TextGetCoded(textId)};
-    return FrameCreate(parent, style, childCode, CtlBtnDefaultLookProc, &label);
+    return CtlBtnCreate(parent, style, childCode, CtlDialogButtonProc, TextGetCoded(textId));
 }
 
 }  // namespace

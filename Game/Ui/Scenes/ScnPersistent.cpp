@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Watermark/Watermark.h"
 #include "Game/Ui/Widgets/TextStyleSample/TextStyleSample.h"
 
@@ -12,6 +13,9 @@ namespace {
 enum : uint32_t {
     PERSISTENT_USER_MSG_FIRST = 0x10000000,
     PERSISTENT_WATERMARK_FLAGS = 0,
+    // A titled popup with close button and size grip.
+    PERSISTENT_TEXT_STYLES_DIALOG_STYLE =
+        CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_SIZE | CTL_DIALOG_STYLE_CLOSE | FRAME_STYLE_POPUP,
 };
 
 class CScnPersistent final : public TCtlInstance<CScnPersistent> {
@@ -50,7 +54,8 @@ private:
             FrameDestroy(open);
             return;
         }
-        FrameCreate(ThisFrame(), 0, SCN_PERSISTENT_CHILD_TEXT_STYLES, UiTextStyleSample, nullptr);
+        CtlDialogCreate(ThisFrame(), PERSISTENT_TEXT_STYLES_DIALOG_STYLE, SCN_PERSISTENT_CHILD_TEXT_STYLES, 0,
+                        UiTextStyleSample, nullptr);
     }
 };
 
