@@ -1,8 +1,13 @@
 #include "Game/Ui/UiContext.h"
 
 #include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliKennel.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -109,8 +114,13 @@ TEST_F(UiContextTest, InitMakesTheRootWithTheDefaultKeysAndShutdownDestroysIt) {
 }
 
 // Outside the game LeaveGame does nothing; inside it the root loses its
-// scene frame. Entering twice is asserted.
+// scene frame. Entering twice is asserted. The game is entered with a
+// controlled character, whose parts the dialog manager follows meanwhile.
 TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
+    CharClient::CInventory inventory(1);
+    CharClient::CKennel kennel(nullptr);
+    CharClient::CCharacter character(&inventory, &kennel, nullptr);
+    CharClientSetControlledCharacter(&character);
     m_root = Ui()->Init();
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);
     const uint32_t scene = Child(UI_ROOT_CHILD_SCENE);
@@ -125,7 +135,10 @@ TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
         EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"!m_hasEnteredGame"});
     }
     Ui()->Advance(0.1f, 0.1f);
+    EXPECT_TRUE(inventory.HasNotify(UiDialogMgr()));
     Ui()->LeaveGame();
+    EXPECT_FALSE(inventory.HasNotify(UiDialogMgr()));
+    CharClientSetControlledCharacter(nullptr);
     EXPECT_FALSE(FrameIsValid(scene));
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);
     const uint32_t next = Child(UI_ROOT_CHILD_SCENE);

@@ -1,8 +1,9 @@
 #pragma once
 // The character client's context, as far as it exists: its listeners are
-// kept, and the character preference data a game server would send is
-// handed to them by CharClientReceivePrefData. It has no players and no
-// controlled character yet. Client context thread only.
+// kept, the character preference data a game server would send is handed
+// to them by CharClientReceivePrefData, and the controlled character is the
+// one CharClientSetControlledCharacter names. It has no other players yet.
+// Client context thread only.
 
 #include <cstdint>
 
@@ -47,3 +48,7 @@ CharClient::IContext* ChCliContextGet();
 // Hands data as from the game server to every listener, in subscription
 // order.
 void CharClientReceivePrefData(const uint8_t* bytes, uint32_t byteCount);
+// The character the player controls, as the game server's character
+// messages name it; null for none. The caller keeps it alive while it is
+// set.
+void CharClientSetControlledCharacter(CharClient::CCharacter* character);
