@@ -1,12 +1,13 @@
 #include "Game/Pref/Pref.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Collections/NotifyList.h"
 #include "Core/Common/Assert.h"
 #include "Engine/Event/Evt.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Pref/PrefBlob.h"
 #include "Game/Pref/PrefContextInt.h"
 #include "Game/Pref/PrefContextLocal.h"
-#include "Game/Seams/CharClient.h"
 #include "Game/Net/GcTrans.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -37,58 +38,6 @@ FPrefSaveBlocked s_prefSaveBlocked;
 }  // namespace
 
 namespace IPref {
-
-// Listeners in subscription order. A listener removed during a walk is
-// cleared in place and the list is compacted after the last walk ends.
-class CNotifyList {
-public:
-    void Add(IPrefNotify* notify) { m_items.Add(notify); }
-    void Remove(IPrefNotify* notify) {
-        for (unsigned i = 0; i < m_items.Count(); ++i) {
-            if (m_items[i] != notify)
-                continue;
-            if (m_walks) {
-                m_items[i] = nullptr;
-                m_holes = true;
-            } else {
-                m_items.Delete(i);
-            }
-            return;
-        }
-    }
-    bool IsEmpty() const {
-        for (IPrefNotify* notify : m_items) {
-            if (notify)
-                return false;
-        }
-        return true;
-    }
-    template <class F>
-    void Walk(F call) {
-        ++m_walks;
-        for (unsigned i = 0; i < m_items.Count(); ++i) {
-            if (IPrefNotify* notify = m_items[i])
-                call(notify);
-        }
-        if (--m_walks == 0 && m_holes)
-            Compact();
-    }
-
-private:
-    void Compact() {
-        unsigned kept = 0;
-        for (IPrefNotify* notify : m_items) {
-            if (notify)
-                m_items[kept++] = notify;
-        }
-        m_items.SetCount(kept);
-        m_holes = false;
-    }
-
-    TFArray<IPrefNotify*> m_items;
-    unsigned m_walks = 0;
-    bool m_holes = false;
-};
 
 class CContext final : public IPrefContext, public CharClient::IContextNotify, public IPrefNotify {
 public:
@@ -141,7 +90,7 @@ private:
     void Deliver(uint32_t location, const TFArray<uint8_t>& bytes);
 
     Location m_locations[PREF_LOCATIONS] = {};
-    CNotifyList m_notify;
+    TNotifyList<IPrefNotify> m_notify;  // in subscription order
     uint32_t m_state = 0;
 };
 
@@ -208,7 +157,7 @@ void CContext::OpenLocal() {
     if (m_state & PREF_STATE_LOCAL_OPEN)
         return;
     m_state |= PREF_STATE_LOCAL_OPEN;
-    CharClientAddNotify(this);
+    ChCliContextGet()->AddNotify(this);
     FinishLoad(PREF_LOCATION_LOCAL);
 }
 
@@ -217,7 +166,7 @@ void CContext::CloseLocal() {
         return;
     m_state &= ~PREF_STATE_LOCAL_OPEN;
     Save(PREF_LOCATION_LOCAL);
-    CharClientRemoveNotify(this);
+    ChCliContextGet()->RemoveNotify(this);
     for (uint32_t location = 0; location < PREF_LOCATIONS; ++location) {
         ASSERTMSG(!m_locations[location].packFile, "loc.packfile == NULL");
         RemoveSave(location);
