@@ -344,6 +344,20 @@ def case_faults(work):
     expect("exists already" in result.stderr, result.stderr)
 
 
+def interface_files(folder):
+    """The files of the demonstration set's interface sub-manifest in demo.txt:
+    base id -> (file id, path)."""
+    files = {}
+    in_interface = False
+    for line in read(os.path.join(folder, "demo.txt")).decode().splitlines():
+        words = line.split()
+        if words[:1] == ["manifest"]:
+            in_interface = words[3:] == ["Interface"]
+        elif words[:1] == ["file"] and in_interface:
+            files[int(words[1])] = (int(words[2]), words[4])
+    return files
+
+
 def case_demo(work):
     key = os.path.join(work, "key.pem")
     run(TOOL, "--new-key", key)
@@ -355,8 +369,19 @@ def case_demo(work):
     root_size = len(read(program_path(folder, "files", "21058.raw")))
     expect(latest == [b"14058", b"20001", b"4096", b"21058", str(root_size).encode()],
            f"latest {latest}")
+    interface = interface_files(folder)
     raw = read(program_path(folder, "manifest", "14058"))
-    expect(int.from_bytes(raw[:4], "little") == 300, "the newer build lists 300 files")
+    expect(int.from_bytes(raw[:4], "little") == 300 + len(interface),
+           f"the newer build lists 300 generated files and {len(interface)} of the interface")
+    # The interface data: the art (the seven cursors and the message box's
+    # images among it), the font file and the text manifest, each version
+    # written by the writers into the data folder and served as it is.
+    for base in [0x7000 + cursor for cursor in range(7)] + [0x7010, 0x6000, 0x1000]:
+        expect(base in interface, f"interface file {base:#x} missing")
+    for base, (file_id, path) in interface.items():
+        expect(base not in (4098, 4101) and base > 4095, f"reserved base id {base}")
+        expect(read(program_path(folder, "files", f"{file_id}.raw")) == read(os.path.join(folder, path)),
+               f"interface file {base:#x} not served as written")
     deltas = os.listdir(program_path(folder, "delta"))
     expect(len(deltas) == 100 + 2 + 1, f"{len(deltas)} deltas")
 
