@@ -55,7 +55,7 @@ void TextPackWriteVariants(const STextPackTable& table, std::vector<uint8_t>* ou
 
 // Every file of the table as archive file ids from firstFileId on: the
 // manifest, voices, variants, then the string files of each language. The
-// client reads the tables from TEXT_FILE_ID_MANIFEST (0x1000, Engine/Text/
+// client reads the tables from TEXT_FILE_ID_MANIFEST (0x1100, Engine/Text/
 // TextFile.h) on.
 struct STextPackFile {
     uint32_t fileId = 0;

@@ -35,11 +35,13 @@ enum : uint32_t {
     TEXT_MEM_CATEGORY = 136,
 
     // The tables' base ids: game data of the main archive, above the ids of
-    // Local.dat's own files. Apps/TextPack writes them in this order from
-    // its first id, the string files after them.
-    TEXT_FILE_ID_MANIFEST = 0x1000,
-    TEXT_FILE_ID_VOICES   = 0x1001,
-    TEXT_FILE_ID_VARIANTS = 0x1002,
+    // Local.dat's own files and clear of the fixed base ids just above them
+    // (4097 the dependency table, 4098 the executable, 4101 the root
+    // manifest). Apps/TextPack writes them in this order from its first id,
+    // the string files after them.
+    TEXT_FILE_ID_MANIFEST = 0x1100,
+    TEXT_FILE_ID_VOICES   = 0x1101,
+    TEXT_FILE_ID_VARIANTS = 0x1102,
 };
 
 // The characters of packed codes 1 to 31.

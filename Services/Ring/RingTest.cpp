@@ -362,8 +362,11 @@ TEST(Ring, ConsumersFreeBlocksFromOtherThreads) {
             auto* data = static_cast<uint8_t*>(RingAlloc(bytes, &flag));
             ASSERT_NE(data, nullptr) << i;
             const unsigned size = (bytes + 15) / 16 * 16;
-            std::erase_if(
-                handed, [](const Handed& h) { return !__atomic_load_n(h.flag, __ATOMIC_ACQUIRE); });
+            // A block is gone once its flag is clear, or once its record
+            // carries this very block (its flag was cleared and reclaimed).
+            std::erase_if(handed, [flag](const Handed& h) {
+                return h.flag == flag || !__atomic_load_n(h.flag, __ATOMIC_ACQUIRE);
+            });
             for (const Handed& other : handed)
                 ASSERT_TRUE(data + size <= other.data || other.data + other.size <= data) << i;
             handed.push_back({data, size, flag});
