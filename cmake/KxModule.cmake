@@ -26,8 +26,10 @@ endfunction()
 # kx_folder_modules(<top folder> <result variable>)
 # One kx_module per folder below <top folder> that holds code, each
 # depending on the core; the result lists their targets. A module folder's
-# own subfolders are modules too, named after both folders (Engine/Gr/Dx9 is
-# GrDx9), except those that build with a CMakeLists.txt of their own and the
+# own subfolders, at any depth, are modules too, named after all their
+# folders below the top (Engine/Gr/Dx9 is GrDx9, Game/Ui/Services/Sizing is
+# UiServicesSizing; a folder without code of its own only groups them),
+# except those that build with a CMakeLists.txt of their own and the
 # module's parts (KX_MODULE_PARTS).
 function(kx_folder_modules top result)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*)
@@ -35,18 +37,26 @@ function(kx_folder_modules top result)
   foreach(dir IN LISTS dirs)
     if(IS_DIRECTORY ${dir})
       get_filename_component(name ${dir} NAME)
-      kx_folder_module(${top}/${name} ${name} libs)
-      file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
-      foreach(subdir IN LISTS subdirs)
-        get_filename_component(subname ${subdir} NAME)
-        if(IS_DIRECTORY ${subdir} AND NOT EXISTS ${subdir}/CMakeLists.txt
-           AND NOT subname IN_LIST KX_MODULE_PARTS)
-          kx_folder_module(${top}/${name}/${subname} ${name}${subname} libs)
-        endif()
-      endforeach()
+      kx_folder_module_tree(${top}/${name} ${name} libs)
     endif()
   endforeach()
   set(${result} ${libs} PARENT_SCOPE)
+endfunction()
+
+# kx_folder_module_tree(<folder> <target> <list variable>)
+# The module of the folder, then those of its subfolders.
+function(kx_folder_module_tree folder target list)
+  set(libs ${${list}})
+  kx_folder_module(${folder} ${target} libs)
+  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*)
+  foreach(subdir IN LISTS subdirs)
+    get_filename_component(subname ${subdir} NAME)
+    if(IS_DIRECTORY ${subdir} AND NOT EXISTS ${subdir}/CMakeLists.txt
+       AND NOT subname IN_LIST KX_MODULE_PARTS)
+      kx_folder_module_tree(${folder}/${subname} ${target}${subname} libs)
+    endif()
+  endforeach()
+  set(${list} ${libs} PARENT_SCOPE)
 endfunction()
 
 # A module's parts: subfolders whose code belongs to the module itself (the
