@@ -37,6 +37,7 @@ struct ArtPackTestDecoded {
     ImgDims dims{};
     unsigned levels = 0;
     std::vector<uint32_t> pixels;
+    uint32_t lastLevelPixel = 0;  // of the level at the end of the chain
 };
 
 ArtPackTestDecoded ArtPackTestDecode(const std::vector<uint8_t>& file) {
@@ -47,6 +48,8 @@ ArtPackTestDecoded ArtPackTestDecode(const std::vector<uint8_t>& file) {
     if (bits) {
         const auto* first = reinterpret_cast<const uint32_t*>(bits[0]);
         decoded.pixels.assign(first, first + size_t(decoded.dims.x) * decoded.dims.y);
+        if (decoded.levels)
+            decoded.lastLevelPixel = *reinterpret_cast<const uint32_t*>(bits[decoded.levels - 1]);
         GrImageFree(bits);
     }
     return decoded;
@@ -187,16 +190,20 @@ TEST(ArtPackDrawTest, ShapesPastTheImageAreCut) {
 TEST(ArtPackWriteTest, TheTextureFileReadsBackAsDrawn) {
     SArtPackDesc desc;
     std::string error;
-    ASSERT_TRUE(ArtPackParse("image 0x7000 24x12 Button\n"
-                             "gradient 0 0 24 12 ff404040 ff202020\n"
-                             "border 0 0 24 12 1 ffc0a060\n"
+    ASSERT_TRUE(ArtPackParse("image 0x7000 32x8 Button\n"
+                             "gradient 0 0 32 8 ff404040 ff202020\n"
+                             "border 0 0 32 8 1 ffc0a060\n"
                              "image 0x7001 32x32 Cursor\n"
-                             "polygon ffffffff 0,0 0,20 14,14\n",
+                             "polygon ffffffff 0,0 0,20 14,14\n"
+                             "image 0x7002 16x4 Solid\n"
+                             "rect 0 0 16 4 80c0a060\n",
                              &desc, &error))
         << error;
     std::vector<SArtPackFile> files;
     ASSERT_TRUE(ArtPackBuild(desc, &files, &error)) << error;
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files.size(), 3u);
+    // The whole mip chain, down to a side of 1.
+    const unsigned levels[3] = {4, 6, 3};
     for (size_t i = 0; i < files.size(); ++i) {
         const SArtPackImage& image = desc.images[i];
         EXPECT_EQ(files[i].fileId, image.fileId);
@@ -205,11 +212,17 @@ TEST(ArtPackWriteTest, TheTextureFileReadsBackAsDrawn) {
         EXPECT_EQ(decoded.format, unsigned(GR_FORMAT_ARGB_8888));
         EXPECT_EQ(decoded.dims.x, image.width);
         EXPECT_EQ(decoded.dims.y, image.height);
-        EXPECT_EQ(decoded.levels, 1u);
+        EXPECT_EQ(decoded.levels, levels[i]) << image.name;
         std::vector<uint32_t> drawn;
         ArtPackDraw(image, &drawn);
         EXPECT_EQ(decoded.pixels, drawn) << image.name;
     }
+    // A one-colour image keeps its colour down the chain.
+    EXPECT_EQ(ArtPackTestDecode(files[2].bytes).lastLevelPixel, 0x80C0A060u);
+    // A side that is no power of two has no chain of halves: refused.
+    ASSERT_TRUE(ArtPackParse("image 1 24x16 Odd\n", &desc, &error)) << error;
+    EXPECT_FALSE(ArtPackBuild(desc, &files, &error));
+    EXPECT_EQ(error, "Odd: the sides of a texture file are powers of two");
 }
 
 class ArtPackToolTest : public FileReadTestUtil::CReadFolder {};

@@ -374,10 +374,17 @@ def case_demo(work):
     expect(int.from_bytes(raw[:4], "little") == 300 + len(interface),
            f"the newer build lists 300 generated files and {len(interface)} of the interface")
     # The interface data: the art (the seven cursors and the message box's
-    # images among it), the font file and the text manifest, each version
-    # written by the writers into the data folder and served as it is.
-    for base in [0x7000 + cursor for cursor in range(7)] + [0x7010, 0x6000, 0x1000]:
-        expect(base in interface, f"interface file {base:#x} missing")
+    # images among it), the 40 material packs, the font file and its range
+    # files, and the text tables, each version written by the writers into
+    # the data folder and served as it is.
+    names = {os.path.basename(path).split("-", 1)[1] for _, path in interface.values()}
+    wanted = [f"Cursor{kind}.qtex" for kind in ("Arrow", "Interact", "Text", "Move", "SizeHorizontal",
+                                                "SizeVertical", "Busy")]
+    wanted += ["MessageBoxImages.qtex", "Fonts.afnt", "TextManifest.txtm", "TextVoices.txtv", "TextVariants.txtV"]
+    wanted += [f"UiShader{shader:02}.amat" for shader in range(40)]
+    for name in wanted:
+        expect(name in names, f"interface file {name} missing")
+    expect(any(name.endswith(".fnr") for name in names), "no font range files")
     for base, (file_id, path) in interface.items():
         expect(base not in (4098, 4101) and base > 4095, f"reserved base id {base}")
         expect(read(program_path(folder, "files", f"{file_id}.raw")) == read(os.path.join(folder, path)),

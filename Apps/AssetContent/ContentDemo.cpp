@@ -2,12 +2,16 @@
 
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/FontCompiler/FontCompiler.h"
+#include "Apps/MatPack/MatPack.h"
 #include "Apps/TextPack/TextPack.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Text/TextFile.h"
+#include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -57,6 +61,50 @@ bool ContentDemoFonts(const std::string& path, std::vector<ContentDemoFile>* fil
     return true;
 }
 
+// The interface's shaders whose last texture is a wipe ramp: the dialog
+// frame's backgrounds of two and four textures and the button's glow.
+constexpr uint32_t CONTENT_DEMO_WIPE_SHADERS[] = {9, 14, 31};
+
+bool ContentDemoReadPackFile(const std::string& path, std::string* text) {
+    std::string error;
+    return ToolReadText(path.c_str(), text, &error);
+}
+
+// The description of a UI material pack: the variables UiPack.inc reads.
+std::string ContentDemoPackText(uint32_t textures, bool wipe) {
+    std::ostringstream out;
+    out << "set TEXTURES " << textures << "\nset SAMPLER_FILE UiSamplers" << textures << ".inc\nset SAMPLERS";
+    for (uint32_t texture = 0; texture < textures; ++texture)
+        out << " " << texture;
+    out << "\nset TEXGEN";
+    for (uint32_t texture = 0; texture < textures; ++texture)
+        out << " " << texture;
+    // A wipe's last texture is its ramp, not a mask.
+    const uint32_t masks = wipe ? textures - 1 : textures;
+    for (uint32_t texture = 1; texture < Ui::TEXTURE_COUNT_MAX; ++texture) {
+        out << "\nset T" << texture << (texture < textures ? "" : " //");
+        out << "\nset M" << texture << (texture < masks ? "" : " //");
+    }
+    out << "\nset PS " << (wipe ? "wipe" : "mask") << "\nset WV v" << textures - 1 << "\nset WS s" << textures - 1
+        << "\ninclude UiPack.inc\n";
+    return out.str();
+}
+
+// The 40 material packs of the interface, at their shaders' base ids.
+bool ContentDemoMaterials(const std::string& folder, std::vector<ContentDemoFile>* files) {
+    for (const Ui::MaterialShaderDesc& shader : Ui::MATERIAL_SHADER_TABLE) {
+        const uint32_t index = shader.fileId - Ui::MATERIAL_SHADER_FIRST_FILE_ID;
+        const bool wipe = std::count(std::begin(CONTENT_DEMO_WIPE_SHADERS), std::end(CONTENT_DEMO_WIPE_SHADERS), index);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!MatPackBuild(ContentDemoPackText(shader.textureCount, wipe), folder + "/", ContentDemoReadPackFile, &bytes,
+                          &error))
+            return ContentDemoFail(std::string(shader.name), error);
+        ContentDemoAdd(shader.fileId, std::string(shader.name) + ".amat", std::move(bytes), files);
+    }
+    return true;
+}
+
 // The text tables' names by their place after the first id.
 std::string ContentDemoTextName(uint32_t fileId) {
     switch (fileId - TEXT_FILE_ID_MANIFEST) {
@@ -89,6 +137,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
                                std::vector<ContentDemoFile>* files) {
     files->clear();
     return ContentDemoArt(sourceDir + "/" + sources.art, files) &&
+           ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files);
 }

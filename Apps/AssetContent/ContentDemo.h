@@ -1,8 +1,9 @@
 #pragma once
-// The interface data of the demonstration set: the art, the fonts and the
-// strings, made by the project's writers (Apps/ArtPack, Apps/FontCompiler,
-// Apps/TextPack) from their descriptions in the checkout. The base ids are
-// those the client reads them by (docs/ui-content.md).
+// The interface data of the demonstration set: the art, the material
+// packs, the fonts and the strings, made by the project's writers
+// (Apps/ArtPack, Apps/MatPack, Apps/FontCompiler, Apps/TextPack) from
+// their descriptions in the checkout. The base ids are those the client
+// reads them by (docs/ui-content.md).
 
 #include <cstdint>
 #include <string>
@@ -26,11 +27,13 @@ struct ContentDemoFile {
 // The descriptions the demonstration set is made from, below the checkout.
 struct ContentDemoSources {
     std::string art = "Apps/ArtPack/Art/Ui.art";
+    std::string materials = "Apps/MatPack/UiPacks";  // the folder of UiPack.inc
     std::string fonts = "Apps/FontCompiler/Fonts/Client.fonts";
     std::string text = "Apps/TextPack/Tables/Client.txt";
 };
 
-// Every interface file, art first, then the fonts and the strings. A file
+// Every interface file: the art, the material packs, the fonts and the
+// strings. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

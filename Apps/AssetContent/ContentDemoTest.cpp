@@ -1,0 +1,99 @@
+// The demonstration set's interface data as the client takes it in: the
+// UI material cache makes every shader's material from the set's pack and
+// art, and nothing is left out, missing or refused on the way.
+
+#include "Apps/AssetContent/ContentDemo.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Services/File3/File.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Ui;
+
+namespace {
+
+// The test archive holds the set's interface files at their base ids.
+class ContentDemoTest : public CGrTexFileTest {
+protected:
+    void SetUp() override {
+        CGrTexFileTest::SetUp();
+        if (!m_device)
+            return;
+        ASSERT_TRUE(ContentDemoInterfaceFiles(ContentDemoSourceDir(), ContentDemoSources(), &m_files));
+        for (const ContentDemoFile& file : m_files)
+            Store(file.baseId, file.bytes);
+        UiMaterialCache()->Startup();
+    }
+    void TearDown() override {
+        if (m_device && static_cast<CMaterialCache*>(UiMaterialCache())->IsInitialized())
+            UiMaterialCache()->Shutdown();
+        CGrTexFileTest::TearDown();
+    }
+
+    // The file-id paths of the set's art.
+    std::vector<std::u16string> ArtPaths() const {
+        std::vector<std::u16string> paths;
+        for (const ContentDemoFile& file : m_files) {
+            if (file.name.ends_with(".qtex")) {
+                char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+                MakeArchiveFileIdPath(file.baseId, path);
+                paths.push_back(path);
+            }
+        }
+        return paths;
+    }
+
+    std::vector<ContentDemoFile> m_files;
+};
+
+CIGrMaterial* ContentDemoTestMaterial(const std::vector<std::u16string>& art, uint32_t shader) {
+    const char16_t* names[TEXTURE_COUNT_MAX];
+    for (uint32_t slot = 0; slot < TEXTURE_COUNT_MAX; ++slot)
+        names[slot] = art[slot].c_str();
+    switch (MATERIAL_SHADER_TABLE[shader].textureCount) {
+    case 1: return UiMaterialCache()->GetFileMaterial(names[0], shader);
+    case 2: return UiMaterialCache()->GetFileMaterial2(names[0], names[1], shader);
+    case 3: return UiMaterialCache()->GetFileMaterial3(names[0], names[1], names[2], shader);
+    default: return UiMaterialCache()->GetFileMaterial4(names[0], names[1], names[2], names[3], shader);
+    }
+}
+
+}  // namespace
+
+TEST_F(ContentDemoTest, EveryShaderMakesItsMaterialFromTheSetsPackAndArt) {
+    if (!m_device)
+        return;
+    const std::vector<std::u16string> art = ArtPaths();
+    ASSERT_GE(art.size(), TEXTURE_COUNT_MAX);
+    CLogCatcher log;
+    for (uint32_t shader = 0; shader < MATERIAL_SHADERS; ++shader) {
+        CIGrMaterial* material = ContentDemoTestMaterial(art, shader);
+        EXPECT_NE(material, nullptr) << "shader " << shader;
+        if (material)
+            GrMaterialRelease(material);
+    }
+    // No pack fell back to the plain one, lost an effect or missed its art.
+    for (const std::u16string& line : log.Texts(LOG_SEVERITY_ERROR)) {
+        char text[512];
+        StrUnicodeToUtf8(text, line.c_str(), sizeof(text));
+        ADD_FAILURE() << text;
+    }
+}
+
+TEST_F(ContentDemoTest, EachFileHasABaseIdOfItsOwn) {
+    if (!m_device)
+        return;
+    std::vector<uint32_t> ids;
+    for (const ContentDemoFile& file : m_files)
+        ids.push_back(file.baseId);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
