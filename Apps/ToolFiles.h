@@ -5,7 +5,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Thread.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstProduct.h"
 #include "Services/File3/File.h"
 
 #include <cerrno>

@@ -30,14 +30,20 @@ endfunction()
 # folders below the top (Engine/Gr/Dx9 is GrDx9, Game/Ui/Services/Sizing is
 # UiServicesSizing; a folder without code of its own only groups them),
 # except those that build with a CMakeLists.txt of their own and the
-# module's parts (KX_MODULE_PARTS).
+# module's parts (KX_MODULE_PARTS). A folder whose name a module of an
+# earlier top folder has is named after its top folder too (Game/Audio
+# builds GameAudio beside Engine/Audio's Audio).
 function(kx_folder_modules top result)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*)
   set(libs)
   foreach(dir IN LISTS dirs)
     if(IS_DIRECTORY ${dir})
       get_filename_component(name ${dir} NAME)
-      kx_folder_module_tree(${top}/${name} ${name} libs)
+      set(target ${name})
+      if(TARGET ${name})
+        set(target ${top}${name})
+      endif()
+      kx_folder_module_tree(${top}/${name} ${target} libs)
     endif()
   endforeach()
   set(${result} ${libs} PARENT_SCOPE)

@@ -8,7 +8,8 @@
 //
 // What C may declare (each optional):
 //   void OnCreate(const R* param);            R is C's create record; null
-//                                             when none was given
+//                                             when none was given, and with
+//                                             FRAME_STYLE_NOTIFY
 //   void OnMsg(TCtlMsg<Id>, const FrameMsgHdr& hdr, void* param, void* out);
 //                                             one per message 1 to 70 it handles
 //   void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out);
@@ -77,6 +78,8 @@ public:
     static C* GetInstance(const FrameMsgHdr* hdr);
 
     uint32_t ThisFrame() const { return m_frameId; }
+    // The frame's child of the code; 0 when it has none.
+    uint32_t GetChildFrame(uint32_t childCode) const { return FrameGetChild(m_frameId, childCode); }
     // Takes the notify target given at creation: asserted here, since this
     // class has none; TFrame hides it with its own.
     void TakeNotifyTarget(void*) { TCtlInstanceSetNotifyDefault(); }
@@ -192,23 +195,22 @@ void TCtlInstance<C>::Create(const FrameMsgHdr* hdr, void* param) {
     C* object = new (memory) C;
     *hdr->param = object;
     static_cast<TCtlInstance*>(object)->m_frameId = hdr->frameId;
-    const void* createParam = param ? *static_cast<void* const*>(param) : nullptr;
+    void* createParam = param ? *static_cast<void* const*>(param) : nullptr;
     const bool notify = hdr->style & FRAME_STYLE_NOTIFY;
     if (notify) {
-        // The create parameter points to the owner's notify interface.
-        ASSERT(createParam);
-        object->TakeNotifyTarget(createParam ? *static_cast<void* const*>(createParam) : nullptr);
+        // The create parameter is the owner's notify interface; the create
+        // handler then gets none.
+        object->TakeNotifyTarget(createParam);
+        createParam = nullptr;
     }
     for (uint32_t msgId = FRAME_MSG_ADVANCE; msgId < FRAME_MSG_FOCUS_CHANGED; ++msgId) {
         if (Handler(msgId))
             FrameRegisterMsg(hdr->frameId, msgId);
     }
-    // Last: OnCreate may destroy the frame, and the object with it. With a
-    // notify target it starts from a default-made record.
+    // Last: OnCreate may destroy the frame, and the object with it.
     if constexpr (requires { &C::OnCreate; }) {
         using Record = typename decltype(CtlCreateRecordOf(&C::OnCreate))::type;
-        const Record defaults{};
-        object->OnCreate(notify ? &defaults : static_cast<const Record*>(createParam));
+        object->OnCreate(static_cast<const Record*>(createParam));
     }
 }
 

@@ -449,7 +449,6 @@ TEST_F(CtlInstanceTest, NotifyTargetTakesNotificationsFromTheParentUntilCleared)
 
 TEST_F(CtlInstanceTest, CreateParameterWithAndWithoutNotifyStyle) {
     CCtlTestOwner owner;
-    void* target = static_cast<ICtlTestThingNotify*>(&owner);
     CCtlThing::Record record{2};
     struct Case {
         const char* name;
@@ -460,8 +459,12 @@ TEST_F(CtlInstanceTest, CreateParameterWithAndWithoutNotifyStyle) {
     } cases[] = {
         {"record", 0, &record, 2, {"notify:4:3:102"}},
         {"no record", 0, nullptr, 0, {"notify:4:3:100"}},
-        // The target is set before OnCreate, which starts from the default record.
-        {"notify target", FRAME_STYLE_NOTIFY, &target, 7, {"owner:4:107"}},
+        // The create parameter is the target, set before OnCreate, which
+        // then sees no create parameter.
+        {"notify target", FRAME_STYLE_NOTIFY, static_cast<ICtlTestThingNotify*>(&owner), 0,
+         {"owner:4:100"}},
+        // No target: the thing tells its parent.
+        {"notify style without a target", FRAME_STYLE_NOTIFY, nullptr, 0, {"notify:4:3:100"}},
     };
     const uint32_t parent = FrameCreate(0, 0, 0, CtlTestParentProc, nullptr);
     for (const Case& c : cases) {
@@ -473,24 +476,15 @@ TEST_F(CtlInstanceTest, CreateParameterWithAndWithoutNotifyStyle) {
     }
 }
 
-TEST_F(CtlInstanceTest, NotifyStyleWithoutATargetToTakeIsAsserted) {
-    struct Case {
-        const char* name;
-        FFrameProc proc;
-        const char* text;
-    } cases[] = {
-        {"class without a notify target", CtlProbeOnBaseProc, "0"},
-        {"no create parameter", CCtlThing::FrameProc, "createParam"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CAssertCatcher catcher;
-        const uint32_t id = FrameCreate(0, FRAME_STYLE_NOTIFY, 0, c.proc, nullptr);
-        EXPECT_TRUE(catcher.Saw(c.text));
-        EXPECT_TRUE(FrameIsValid(id));
-    }
-    // The probe started from its default record.
-    EXPECT_EQ((CtlLog{"create:9", "base:11"}), Take());
+TEST_F(CtlInstanceTest, NotifyStyleOnAClassWithoutANotifyTargetIsAsserted) {
+    CCtlTestOwner owner;
+    CAssertCatcher catcher;
+    const uint32_t id = FrameCreate(0, FRAME_STYLE_NOTIFY, 0, CtlProbeOnBaseProc,
+                                    static_cast<ICtlTestThingNotify*>(&owner));
+    EXPECT_EQ((std::vector<std::string>{"0"}), catcher.Texts());
+    EXPECT_TRUE(FrameIsValid(id));
+    // The probe's create handler saw no create parameter.
+    EXPECT_EQ((CtlLog{"create:0", "base:11"}), Take());
 }
 
 TEST_F(CtlInstanceTest, StackedClassActsBeforeOrInsteadOfTheControl) {

@@ -176,8 +176,7 @@ TEST_F(CtlScrollTest, ANewBarHasPageOneNothingToScrollAndTheNaturalSize) {
 // The bar has no notify target: each of its two classes asserts "0".
 TEST_F(CtlScrollTest, ACreateWithANotifyTargetIsAsserted) {
     CAssertCatcher catcher;
-    void* target = nullptr;
-    const uint32_t bar = FrameCreate(m_owner, FRAME_STYLE_NOTIFY, 0, CtlScrollProc, &target);
+    const uint32_t bar = FrameCreate(m_owner, FRAME_STYLE_NOTIFY, 0, CtlScrollProc, nullptr);
     EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{"0", "0"}));
     EXPECT_EQ(CtlScrollGetPage(bar), 1u);
 }

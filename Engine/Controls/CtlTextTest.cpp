@@ -111,9 +111,9 @@ protected:
     // A control under the parent at its place and size; with an owner the
     // owner is its notify target from its creation.
     uint32_t Make(uint32_t style = 0, const char16_t* coded = nullptr, CCtlTextTestOwner* owner = nullptr) {
-        void* target = static_cast<ICtlTextNotify*>(owner);
         CtlTextRecord record{coded};
-        void* param = owner ? static_cast<void*>(&target) : static_cast<void*>(&record);
+        void* param = owner ? static_cast<void*>(static_cast<ICtlTextNotify*>(owner))
+                            : static_cast<void*>(&record);
         const uint32_t id =
             FrameCreate(m_parent, style | (owner ? FRAME_STYLE_NOTIFY : 0u), 9, CtlTextFrameProc, param);
         FrameSetPosAndSize(id, CTL_TEXT_TEST_POS, CTL_TEXT_TEST_SIZE);

@@ -15,6 +15,9 @@ inline constexpr uint32_t FONT_FILE_TYPE = PackFourcc('A', 'F', 'N', 'T');
 inline constexpr uint32_t FONT_FILE_CHUNK = PackFourcc('A', 'F', 'N', 'T');
 inline constexpr uint32_t FONT_FILE_CHUNK_VERSION = 0;
 inline constexpr uint32_t FONT_RANGE_COUNT = 13;
+// The base id of the content set's font file (game data: the client opens
+// it by its archive file-id path).
+inline constexpr uint32_t FONT_FILE_ID = 0x6000;
 
 // Characters first <= code < terminating.
 struct FontRange {

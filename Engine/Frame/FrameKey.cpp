@@ -42,8 +42,8 @@ struct KeyReceiver {
     uint32_t keySent;
 };
 
-// Per key, in registration order.
-std::array<std::vector<KeyRegistration>, FRAME_KEYS> s_keyRegistrations;
+// Per key and control code, in registration order.
+std::array<std::vector<KeyRegistration>, FRAME_KEY_CODES> s_keyRegistrations;
 // One record per key that is down.
 std::unordered_map<uint32_t, KeyReceiver> s_keyPressed;
 
@@ -107,10 +107,11 @@ uint32_t RequiredModifiers(uint32_t flags, uint32_t key) {
 }
 
 // The best registration of key that matches the modifiers, judged for
-// routeKey; none for a key past the table (a remap entry from outside).
+// routeKey; none for a code that is neither key nor control (a remap entry
+// from outside).
 KeyChoice BestMatch(uint32_t key, uint32_t modifiers, uint32_t routeKey) {
     KeyChoice best{nullptr, 0};
-    if (key >= FRAME_KEYS)
+    if (!FrameKeyIsCode(key))
         return best;
     for (const KeyRegistration& registration : s_keyRegistrations[key]) {
         if (!(registration.flags & FRAME_KEY_ANY_MODIFIERS) &&
@@ -174,11 +175,11 @@ void OnKeyUp(const EvtOsKeyPayload& evt) {
     FrameDeliver(frame, FRAME_MSG_KEY_UP, &msg, nullptr);
 }
 
-// Null when the id is dead or the key past the table.
+// Null when the id is dead or the code neither key nor control.
 std::vector<KeyRegistration>* KeyRegistrationsOf(uint32_t frameId, uint32_t key, CFrame** frame) {
     *frame = FrameLookup(frameId);
-    ASSERT(key < FRAME_KEYS);
-    return *frame && key < FRAME_KEYS ? &s_keyRegistrations[key] : nullptr;
+    ASSERT(FrameKeyIsCode(key));
+    return *frame && FrameKeyIsCode(key) ? &s_keyRegistrations[key] : nullptr;
 }
 
 // Removes frame's registrations of the list whose flags pass the test.

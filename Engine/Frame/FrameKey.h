@@ -9,6 +9,17 @@
 
 // Key codes are the engine's 117 positional codes (Engine/Input/Input.h).
 inline constexpr uint32_t FRAME_KEYS = 117;
+// The game controls share the key codes' number space: a key remapped to
+// a control sends the control's code, for which frames register as for a
+// key.
+inline constexpr uint32_t FRAME_KEY_CONTROL_FIRST = 128;
+inline constexpr uint32_t FRAME_KEY_CONTROL_LAST = 201;
+inline constexpr uint32_t FRAME_KEY_CODES = FRAME_KEY_CONTROL_LAST + 1;
+
+// A key code (below FRAME_KEYS) or a control code.
+inline constexpr bool FrameKeyIsCode(uint32_t code) {
+    return code < FRAME_KEYS || (code >= FRAME_KEY_CONTROL_FIRST && code <= FRAME_KEY_CONTROL_LAST);
+}
 
 // FrameRegisterKey flags.
 enum : uint32_t {
@@ -36,13 +47,13 @@ struct FrameGamepadAlias {
     uint32_t modifier;
 };
 
-// Keys.
+// Keys and controls (FrameKeyIsCode; other codes are asserted).
 void FrameRegisterKey(uint32_t frameId, uint32_t key, uint32_t flags);
 // Removes the frame's registrations of key registered with exactly flags.
 void FrameUnregisterKey(uint32_t frameId, uint32_t key, uint32_t flags);
 void FrameUnregisterKeys(uint32_t frameId);
-// count must be FRAME_KEYS; entry k is the key code that key k also stands
-// for. Setting broadcasts FRAME_MSG_KEY_MAP_CHANGED.
+// count must be FRAME_KEYS; entry k is the key or control code that key k
+// also stands for. Setting broadcasts FRAME_MSG_KEY_MAP_CHANGED.
 void FrameSetKeyRemap(uint32_t count, const uint32_t* table);
 void FrameGetKeyRemap(uint32_t count, uint32_t* table);
 // From *enumIndex on, the next key whose remap entry is key: written to

@@ -190,6 +190,46 @@ TEST_F(FrameKeyTest, WrongTablesAndKeysPastTheTableAreRefused) {
     EXPECT_TRUE(asserts.Saw("osKey"));
 }
 
+// Keys remapped to game controls reach the frames registered for the
+// control; codes between the keys and the controls, and past the last
+// control, are neither.
+TEST_F(FrameKeyTest, AKeyRemappedToAControlReachesTheControlsRegistration) {
+    std::array<uint32_t, FRAME_KEYS> table;
+    FrameGetKeyRemap(FRAME_KEYS, table.data());
+    table[43] = FRAME_KEY_CONTROL_LAST;
+    table[9] = 152;
+    table[10] = 140;
+    FrameSetKeyRemap(FRAME_KEYS, table.data());
+    const uint32_t focus = Make();
+    const uint32_t quit = Make();
+    const uint32_t escape = Make();
+    FrameSetFocus(focus);
+    FrameRegisterKey(quit, FRAME_KEY_CONTROL_LAST, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(escape, 152, FRAME_KEY_PRIORITY | FRAME_KEY_SHIFT);
+    Down(43, MOD_CTRL);
+    Up(43);
+    Down(9);  // the control's registration wants Shift
+    Up(9);
+    Down(9, MOD_SHIFT);
+    Up(9);
+    Down(10);  // nobody takes control 140: the focus gets the key itself
+    Up(10);
+    EXPECT_EQ(Downs(), (Seen{{quit, FRAME_MSG_KEY_DOWN, FRAME_KEY_CONTROL_LAST},
+                             {focus, FRAME_MSG_KEY_DOWN, 9},
+                             {escape, FRAME_MSG_KEY_DOWN, 152},
+                             {focus, FRAME_MSG_KEY_DOWN, 10}}));
+    EXPECT_EQ(Ups(), (Seen{{quit, FRAME_MSG_KEY_UP, FRAME_KEY_CONTROL_LAST},
+                           {focus, FRAME_MSG_KEY_UP, 9},
+                           {escape, FRAME_MSG_KEY_UP, 152},
+                           {focus, FRAME_MSG_KEY_UP, 10}}));
+    for (const uint32_t code : {FRAME_KEYS, FRAME_KEY_CONTROL_FIRST - 1, FRAME_KEY_CODES}) {
+        SCOPED_TRACE(code);
+        CAssertCatcher asserts;
+        FrameRegisterKey(quit, code, 0);
+        EXPECT_TRUE(asserts.Saw("FrameKeyIsCode(key)"));
+    }
+}
+
 TEST_F(FrameKeyTest, RegistrationsAreKeptOncePerFlagsAndRemovedByFlags) {
     const uint32_t frame = Make();
     FrameRegisterKey(frame, 10, FRAME_KEY_SHIFT);

@@ -11,7 +11,7 @@
 #include "Engine/Dialog/DialogErrorShow.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Launch/Launch.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Launcher/Launcher.h"
 #include "Game/Param/Param.h"
 
@@ -169,12 +169,12 @@ uint32_t SplashCheckSingleInstance() {
 }
 
 void SplashShowAlreadyRunning() {
-    const char* message = ConstGetEmbeddedTextUtf8(SPLASH_TEXT_ALREADY_RUNNING);
+    const char* message = ConstTxtEmbGet(SPLASH_TEXT_ALREADY_RUNNING);
     if (!DlgHasDisplay()) {
         LogMsg(LOG_SEVERITY_ERROR, "%s: %s", s_splashCaption, message);
         return;
     }
-    ShowDownloadErrorDialog(s_splashCaption, ConstGetEmbeddedTextUtf8(SPLASH_TEXT_OK), message);
+    ShowDownloadErrorDialog(s_splashCaption, ConstTxtEmbGet(SPLASH_TEXT_OK), message);
 }
 
 void DownloadAssetGetStatus(DownloadAssetStatus* status) {

@@ -6,7 +6,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Time.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Launcher/Launcher.h"
 
 namespace {
@@ -98,7 +98,7 @@ int CSplashDlg::Advance(uint64_t bytes, uint32_t filesRemaining) {
             new CCtlPattern(0, {0, 0, SPLASH_WIDTH, SPLASH_HEIGHT}, 4, s_splashStripes),
             new CCtlImage(0, {0, 0, int32_t(image.width), int32_t(image.height)}, image),
             new CCtlText(SPLASH_CTL_STATUS, s_splashTextRect, s_splashTextColour, TEXT_BOLD,
-                         ConstGetEmbeddedTextUtf8(SPLASH_TEXT_CONNECTING_FIRST)),
+                         ConstTxtEmbGet(SPLASH_TEXT_CONNECTING_FIRST)),
             new CCtlText(SPLASH_CTL_FILES, s_splashTextRect, s_splashTextColour,
                          TEXT_BOLD | TEXT_RIGHT, ""),
             new CCtlProgressPercent(SPLASH_CTL_BAR, {28, 234, 484, 254}, s_splashBarColour,
@@ -118,7 +118,7 @@ int CSplashDlg::Advance(uint64_t bytes, uint32_t filesRemaining) {
 }
 
 void CSplashDlg::SetStatus(uint32_t textEmb, State state) {
-    SetControlText(SPLASH_CTL_STATUS, ConstGetEmbeddedTextUtf8(textEmb));
+    SetControlText(SPLASH_CTL_STATUS, ConstTxtEmbGet(textEmb));
     m_state = state;
 }
 
@@ -184,11 +184,11 @@ void CSplashDlg::ShowByteText(uint64_t bytes) {
     char line[SPLASH_LINE_CHARS];
     const unsigned rateKb = unsigned(m_rate / double(SPLASH_KB));
     if (bytes < SPLASH_MB) {
-        StrPrintf(line, sizeof(line), ConstGetEmbeddedTextUtf8(SPLASH_TEXT_DOWNLOADING_KB),
+        StrPrintf(line, sizeof(line), ConstTxtEmbGet(SPLASH_TEXT_DOWNLOADING_KB),
                   unsigned(bytes / SPLASH_KB), rateKb);
     } else {
         const unsigned tenths = unsigned((bytes / SPLASH_KB % SPLASH_KB) * 10 / SPLASH_KB);
-        StrPrintf(line, sizeof(line), ConstGetEmbeddedTextUtf8(SPLASH_TEXT_DOWNLOADING_MB),
+        StrPrintf(line, sizeof(line), ConstTxtEmbGet(SPLASH_TEXT_DOWNLOADING_MB),
                   unsigned(bytes / SPLASH_MB), tenths, rateKb);
     }
     SetControlText(SPLASH_CTL_STATUS, line);
@@ -197,8 +197,8 @@ void CSplashDlg::ShowByteText(uint64_t bytes) {
 void CSplashDlg::ShowFilesText(uint32_t filesRemaining) {
     char line[SPLASH_LINE_CHARS] = "";
     if (filesRemaining == 1)
-        StrPrintf(line, sizeof(line), ConstGetEmbeddedTextUtf8(SPLASH_TEXT_FILE_REMAINING), filesRemaining);
+        StrPrintf(line, sizeof(line), ConstTxtEmbGet(SPLASH_TEXT_FILE_REMAINING), filesRemaining);
     else if (filesRemaining > 1 && filesRemaining != SPLASH_FILES_UNKNOWN)
-        StrPrintf(line, sizeof(line), ConstGetEmbeddedTextUtf8(SPLASH_TEXT_FILES_REMAINING), filesRemaining);
+        StrPrintf(line, sizeof(line), ConstTxtEmbGet(SPLASH_TEXT_FILES_REMAINING), filesRemaining);
     SetControlText(SPLASH_CTL_FILES, line);
 }

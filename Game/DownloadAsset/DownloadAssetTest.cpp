@@ -4,7 +4,7 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Event/EvtContext.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Launcher/Launcher.h"
 
 #include "Tests/AssertCatcher.h"
@@ -298,7 +298,7 @@ TEST_F(SplashDlgTest, TheStatesSetTheirTexts) {
     for (const Case& c : cases) {
         (m_dlg.get()->*c.show)();
         EXPECT_EQ(m_dlg->GetState(), c.state);
-        EXPECT_EQ(Status(), ConstGetEmbeddedTextUtf8(c.text));
+        EXPECT_EQ(Status(), ConstTxtEmbGet(c.text));
     }
 }
 

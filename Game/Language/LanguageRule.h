@@ -3,7 +3,8 @@
 // rest of the language table: the preferences apply the rule to their
 // language values, and the table itself stores into the preferences.
 
-#include "Game/Content/Const.h"
+#include "Engine/Text/Text.h"  // LANGUAGES
+#include "Game/Const/ConstTxtEmb.h"
 
 #include <cstdint>
 
@@ -12,8 +13,8 @@ enum : uint32_t {
     LANGUAGE_KOREAN = 1,  // in every table, never permitted
     LANGUAGE_FRENCH = 2,
     LANGUAGE_GERMAN = 3,
-    LANGUAGES = 4,
 };
+static_assert(LANGUAGES == LANGUAGE_GERMAN + 1);
 
 enum : uint32_t {
     LANGUAGE_USE_TEXT = 0,
@@ -38,6 +39,6 @@ inline bool LanguageIsPermitted(uint32_t language, uint32_t use, uint32_t* outEr
 
 // The locale's language (German, French, else English).
 inline uint32_t LanguageGetDefault(uint32_t) {
-    const uint32_t language = ConstGetDefaultLanguage();
+    const uint32_t language = ConstGetUserLanguage();
     return LanguageIsPermitted(language, LANGUAGE_USE_TEXT, nullptr) ? language : uint32_t(LANGUAGE_ENGLISH);
 }

@@ -7,7 +7,7 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Dialog/DialogErrorShow.h"
 #include "Engine/Install/Install.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Main/MainArchive.h"
 #include "Kits/Win32/Win32.h"
 
@@ -102,7 +102,7 @@ public:
         ArchiveDlgAddBackground(*this, s_repairDlgPattern);
         CCtl* const controls[] = {
             new CCtlText(ARCHIVE_DLG_LABEL_ID, s_archiveDlgTextRect, s_archiveDlgGrey, TEXT_LARGE,
-                         ConstGetEmbeddedTextUtf8(7)),
+                         ConstTxtEmbGet(7)),
             new CCtlProgressLine(ARCHIVE_DLG_LINE_ID, s_archiveDlgLineRect, s_archiveDlgGrey, 0),
             nullptr};
         AddControls(controls);

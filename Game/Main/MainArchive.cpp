@@ -6,7 +6,8 @@
 #include "Core/Platform/Common/Path.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Dialog/DialogErrorShow.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstProduct.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Main/ArchiveDialogs.h"
 #include "Game/Param/Param.h"
 #include "Services/ArchiveAsync/ArchiveAsync.h"
@@ -130,11 +131,11 @@ bool OpenGameArchive() {
 }
 
 void ArchiveFormatOpenError(const char16_t* path, char* text, unsigned bytes) {
-    StrPrintf(text, bytes, ConstGetEmbeddedTextUtf8(10), path);
+    StrPrintf(text, bytes, ConstTxtEmbGet(10), path);
 }
 
 void ArchiveShowOpenError(const char16_t* path) {
     char message[ARCHIVE_ERROR_TEXT_BYTES];
     ArchiveFormatOpenError(path, message, ARCHIVE_ERROR_TEXT_BYTES);
-    ErrorDialogShow("Vessari 2", ConstGetEmbeddedTextUtf8(13), message);
+    ErrorDialogShow("Vessari 2", ConstTxtEmbGet(13), message);
 }

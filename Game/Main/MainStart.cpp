@@ -10,7 +10,8 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Common/Watchdog.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstProduct.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/DownloadAsset/DownloadAsset.h"
 #include "Game/Main/LoginRecord.h"
 #include "Game/Main/MainArchive.h"
@@ -57,7 +58,7 @@ const char* s_startInstallTextPtrs[INSTALL_STRINGS];
 
 void StartSetDialogTexts() {
     for (unsigned i = 0; i < ERROR_DIALOG_TEXTS; ++i)
-        s_startDialogTextPtrs[i] = ConstGetEmbeddedTextUtf8(START_DIALOG_TEXT_FIRST + i);
+        s_startDialogTextPtrs[i] = ConstTxtEmbGet(START_DIALOG_TEXT_FIRST + i);
     ErrorSetDialogTexts(ERROR_DIALOG_TEXTS, s_startDialogTextPtrs);
 }
 
@@ -66,12 +67,12 @@ void StartSetInstallTexts() {
     const char** texts = s_startInstallTextPtrs;
     unsigned count = 0;
     for (uint32_t text = 27; text <= 41; ++text)
-        texts[count++] = ConstGetEmbeddedTextUtf8(text);
-    texts[count++] = ConstGetEmbeddedTextUtf8(41);
-    texts[count++] = ConstGetEmbeddedTextUtf8(41);
+        texts[count++] = ConstTxtEmbGet(text);
+    texts[count++] = ConstTxtEmbGet(41);
+    texts[count++] = ConstTxtEmbGet(41);
     texts[count++] = "Vessari 2";
     for (uint32_t text : s_tail)
-        texts[count++] = ConstGetEmbeddedTextUtf8(text);
+        texts[count++] = ConstTxtEmbGet(text);
     texts[count++] = "Kx2Setup.exe";
     texts[count++] = "Kx2.dat";
     InstallInit(s_startInstallTextPtrs, s_startGameExplorerGuid,
@@ -142,7 +143,7 @@ void StartClientContext() {
 // Steps up to the build line; false when the start-up ends there.
 bool StartEarly() {
     PathSetCurrentToExeFolder();
-    UrlSetLanguage(static_cast<int>(ConstGetDefaultLanguage()));
+    UrlSetLanguage(static_cast<int>(ConstGetUserLanguage()));
     StartSetDialogTexts();
     JmStartup(nullptr);
     RingInit(nullptr);

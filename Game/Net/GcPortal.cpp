@@ -7,7 +7,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Event/Evt.h"
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstProduct.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"

@@ -1,6 +1,6 @@
 #include "Game/Param/Param.h"
 
-#include "Game/Content/Const.h"
+#include "Game/Const/ConstProduct.h"
 #include "Game/Param/ParamQuery.h"
 #include "Game/Param/ParamSecret.h"
 

@@ -2,6 +2,7 @@
 
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Const/ConstKey.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefBlobInt.h"
 #include "Services/BitIo/BitIo.h"
@@ -204,7 +205,7 @@ private:
     // applied only to the account's, also when a bad entry ends the list.
     bool ReadKeys(CPrefBlobCursor* section) {
         uint32_t bindings[PREF_KEY_BINDINGS];
-        std::memcpy(bindings, PrefKeysGetDefaultBindings(), sizeof(bindings));
+        std::memcpy(bindings, ConstKeyGetDefaultBindings(), sizeof(bindings));
         uint32_t count = 0;
         bool read = section->ReadU8(&count) || Fail("truncated key bindings");
         for (uint32_t i = 0; read && i < count; ++i) {

@@ -1,5 +1,6 @@
 #include "Game/Pref/PrefBlob.h"
 
+#include "Game/Const/ConstKey.h"
 #include "Game/Pref/Pref.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -96,7 +97,7 @@ const PrefBlobBytes kPrefBlobAccountGolden = {
 
 void PrefBlobSetGoldenAccount() {
     uint32_t keys[PREF_KEY_BINDINGS];
-    std::memcpy(keys, PrefKeysGetDefaultBindings(), sizeof(keys));
+    std::memcpy(keys, ConstKeyGetDefaultBindings(), sizeof(keys));
     keys[9] = 9;
     keys[21] = 200;
     PrefSetKeysInternal(PREF_KEY_BINDINGS, keys);
@@ -338,7 +339,7 @@ TEST_F(PrefBlobTest, OnlyChangedBindingsAreWritten) {
     EXPECT_NE(std::search(defaults.begin(), defaults.end(), noBindings.begin(), noBindings.end()),
               defaults.end());
     uint32_t keys[PREF_KEY_BINDINGS];
-    std::memcpy(keys, PrefKeysGetDefaultBindings(), sizeof(keys));
+    std::memcpy(keys, ConstKeyGetDefaultBindings(), sizeof(keys));
     keys[116] = 0x1C5;  // only the low byte is written
     keys[0] = 3;
     PrefSetKeysInternal(PREF_KEY_BINDINGS, keys);
@@ -429,7 +430,7 @@ TEST_F(PrefBlobTest, BadBlobsKeepTheDefaultsAndLogOnce) {
 TEST_F(PrefBlobTest, BindingsSectionOfAnotherLocationIsIgnored) {
     const PrefBlobBytes blob = {0x01, 0x00, 0x6B, 0x03, 0x00, 0x01, 0x09, 0x09};
     EXPECT_TRUE(PrefBlobReadBytes(PREF_LOCATION_CHARACTER, blob));
-    EXPECT_EQ(PrefGetKeys()[9], PrefKeysGetDefaultBindings()[9]);
+    EXPECT_EQ(PrefGetKeys()[9], ConstKeyGetDefaultBindings()[9]);
 }
 
 TEST(PrefBlobTableTest, FileTypesAndChunkTables) {

@@ -3,6 +3,7 @@
 #include "Core/Basics/MathRound.h"
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
+#include "Game/Const/ConstKey.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefBlobInt.h"
 #include "Services/BitIo/BitIo.h"
@@ -153,7 +154,7 @@ private:
     }
 
     void WriteKeys() {
-        const uint32_t* defaults = PrefKeysGetDefaultBindings();
+        const uint32_t* defaults = ConstKeyGetDefaultBindings();
         const uint32_t* keys = PrefGetKeys();
         const unsigned countAt = m_out->Add(0);
         uint8_t count = 0;

@@ -1,6 +1,7 @@
 #include "Game/Pref/Pref.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Collections/NotifyList.h"
 #include "Core/Common/Assert.h"
 #include "Engine/Event/Evt.h"
 #include "Game/Pref/PrefBlob.h"
@@ -37,58 +38,6 @@ FPrefSaveBlocked s_prefSaveBlocked;
 }  // namespace
 
 namespace IPref {
-
-// Listeners in subscription order. A listener removed during a walk is
-// cleared in place and the list is compacted after the last walk ends.
-class CNotifyList {
-public:
-    void Add(IPrefNotify* notify) { m_items.Add(notify); }
-    void Remove(IPrefNotify* notify) {
-        for (unsigned i = 0; i < m_items.Count(); ++i) {
-            if (m_items[i] != notify)
-                continue;
-            if (m_walks) {
-                m_items[i] = nullptr;
-                m_holes = true;
-            } else {
-                m_items.Delete(i);
-            }
-            return;
-        }
-    }
-    bool IsEmpty() const {
-        for (IPrefNotify* notify : m_items) {
-            if (notify)
-                return false;
-        }
-        return true;
-    }
-    template <class F>
-    void Walk(F call) {
-        ++m_walks;
-        for (unsigned i = 0; i < m_items.Count(); ++i) {
-            if (IPrefNotify* notify = m_items[i])
-                call(notify);
-        }
-        if (--m_walks == 0 && m_holes)
-            Compact();
-    }
-
-private:
-    void Compact() {
-        unsigned kept = 0;
-        for (IPrefNotify* notify : m_items) {
-            if (notify)
-                m_items[kept++] = notify;
-        }
-        m_items.SetCount(kept);
-        m_holes = false;
-    }
-
-    TFArray<IPrefNotify*> m_items;
-    unsigned m_walks = 0;
-    bool m_holes = false;
-};
 
 class CContext final : public IPrefContext, public CharClient::IContextNotify, public IPrefNotify {
 public:
@@ -141,7 +90,7 @@ private:
     void Deliver(uint32_t location, const TFArray<uint8_t>& bytes);
 
     Location m_locations[PREF_LOCATIONS] = {};
-    CNotifyList m_notify;
+    TNotifyList<IPrefNotify> m_notify;  // in subscription order
     uint32_t m_state = 0;
 };
 

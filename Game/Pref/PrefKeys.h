@@ -295,9 +295,6 @@ uint32_t PrefKeysEnumPosition(uint32_t pref, int32_t value);
 // table.
 int32_t PrefKeysEnumValue(uint32_t pref, uint32_t position);
 
-// The default key bindings, PREF_KEY_BINDINGS entries indexed by key code.
-const uint32_t* PrefKeysGetDefaultBindings();
-
 // Graphics settings derived from a preset or from the device.
 struct PrefGraphics {
     int32_t antiAlias;  // 0 off, else on

@@ -1,3 +1,4 @@
+#include "Game/Const/ConstKey.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 
@@ -68,7 +69,7 @@ void PrefKeysResetAccount() {
                       {PREF_FLAG_ACCOUNT_43, 0},
                       {PREF_FLAG_ACCOUNT_41, 0},
                       {PREF_FLAG_ACCOUNT_44, 0}});
-    PrefSetKeysInternal(PREF_KEY_BINDINGS, PrefKeysGetDefaultBindings());
+    PrefSetKeysInternal(PREF_KEY_BINDINGS, ConstKeyGetDefaultBindings());
 }
 
 void PrefKeysResetLocal() {

@@ -200,25 +200,6 @@ TEST(PrefKeysRuleTest, EnumerationsAreKeptAsPositions) {
     EXPECT_EQ(PrefKeysEnumValue(PREF_ENUM_SHADOW_QUALITY, 4), 4);
 }
 
-TEST(PrefKeysBindingsTest, DefaultBindings) {
-    const uint32_t* bindings = PrefKeysGetDefaultBindings();
-    const uint32_t first[] = {171, 170, 2, 3, 4, 5, 6, 7, 8, 152, 10, 128};
-    for (uint32_t key = 0; key < std::size(first); ++key)
-        EXPECT_EQ(bindings[key], first[key]) << "key " << key;
-    struct Case {
-        uint32_t key;
-        uint32_t code;
-    };
-    const Case cases[] = {
-        {16, 168},  {17, 145},  {35, 195},  {36, 36},   {38, 143},  {44, 116},  {47, 116},
-        {48, 185},  {54, 186},  {57, 198},  {58, 116},  {64, 116},  {67, 67},   {83, 199},
-        {89, 155},  {90, 90},   {95, 138},  {98, 139},  {99, 99},   {105, 153}, {107, 116},
-        {109, 116}, {110, 110}, {112, 116}, {113, 182}, {114, 116}, {115, 182}, {116, 116},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(bindings[c.key], c.code) << "key " << c.key;
-}
-
 std::vector<int32_t> PrefKeysGraphicsFields(const PrefGraphics& graphics) {
     return {graphics.antiAlias,     graphics.compositeHighRes, graphics.cinemaQuality,
             graphics.decalQuality,  graphics.propQuality,      graphics.depthEffect,

@@ -1,25 +1,30 @@
 #pragma once
-// What the view asks of the UI manager and of the font set.
+// The game UI's entry point for the view: the UI manager (Game/Ui/UiContext).
+// Every operation runs on the client context thread.
 
 #include <cstdint>
 
-namespace Ui {
-
-class IManager {
+class IUiManager {
 public:
-    virtual void Init() = 0;
-    virtual void Advance(float gameStep, float unscaledStep) = 0;
-    virtual void PrepareGameplay() = 0;
-    virtual void OnGameConnected() = 0;
-    virtual void OnGameDisconnected() = 0;
-    virtual void Stop() = 0;
-    virtual void LoadFonts() = 0;
-    virtual void ReleaseFonts() = 0;
+    // Once a frame while the elapsed time is above zero, before the frame
+    // toolkit's step: seconds scaled by the view's time scale, and the
+    // frame time divided by the time scale.
+    virtual void Advance(float scaledSeconds, float unscaledFrameTime) = 0;
+    // A character animation event ("Ag Jump" and the like).
+    virtual void OnUiEvent(const char16_t* label) = 0;
+    // The view switches to the gameplay scene.
+    virtual void EnterGame() = 0;
+    // The game connection came up; the animation controller's answer.
+    virtual int32_t OnGameConnected() = 0;
+    // The view dropped the game connection.
+    virtual void LeaveGame() = 0;
+    // The view's start: the root frame's id.
+    virtual uint32_t Init() = 0;
+    virtual void Shutdown() = 0;
 
 protected:
-    ~IManager() = default;
+    ~IUiManager() = default;
 };
 
-}  // namespace Ui
-
-Ui::IManager* UiManagerGet();
+// The UI manager.
+IUiManager* UiContextGet();

@@ -326,3 +326,18 @@ View::CContext* ViewContextGetDefault() {
               "context->GetType() == VIEW_CONTEXT_DEFAULT");
     return s_viewContext;
 }
+
+uint32_t ViewGetSceneKind() {
+    const View::CContext* view = ViewContextGetDefault();
+    return view ? view->GetView() : VIEWS;
+}
+
+uint32_t ViewCanLogout() {
+    const View::CContext* view = ViewContextGetDefault();
+    return view ? view->CanLeaveView() : 0;
+}
+
+void ViewLogout() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->LeaveGame();
+}

@@ -347,6 +347,7 @@ private:
     void RegisterHandlers();
     void UnregisterHandlers();
     void StartAudio();
+    void LoadFontSet();
     void StartFirstView();
     void ReleaseScript();
 
@@ -406,3 +407,11 @@ void ViewContextDestroy();
 View::IContext* ViewContextGet();
 // Asserts that the context is the default kind.
 View::CContext* ViewContextGetDefault();
+
+// The UI's view of the view context; without one the scene kind is VIEWS,
+// leaving is refused and a log-out does nothing.
+uint32_t ViewGetSceneKind();
+// 0 in the views that refuse to be left, else 1.
+uint32_t ViewCanLogout();
+// Leaves the game when ViewCanLogout allows it.
+void ViewLogout();

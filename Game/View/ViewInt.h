@@ -35,6 +35,9 @@ enum : uint32_t {
     VIEW_TEXT_NO_3D = 59,
 };
 
+// An archive file-id path with its terminator.
+enum : unsigned { VIEW_FILE_ID_PATH_CHARS = 8 };
+
 // The product's name in window titles and the self-test's messages.
 inline constexpr char VIEW_PRODUCT_NAME[] = "Vessari 2";
 inline constexpr char16_t VIEW_PRODUCT_NAME_WIDE[] = u"Vessari 2";

@@ -8,6 +8,8 @@
 #include "Engine/Audio/Audio.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/FileCli/FcServer.h"
+#include "Engine/Font/FontFile.h"
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
@@ -21,6 +23,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Social/Social.h"
 #include "Game/Ui/Ui.h"
+#include "Services/File3/File.h"
 #include "Services/Stress/Stress.h"
 
 #include <cstring>
@@ -142,7 +145,7 @@ uint32_t CContext::Initialize(ILogQueue* logQueue, const LoginRecord* loginRecor
 
     StartAudio();
 
-    m.ui->LoadFonts();
+    LoadFontSet();
     m.worldView->Create();
     m.mission->PortalLoaderCreate();
     m.cinema->Init();
@@ -206,7 +209,7 @@ void CContext::Shutdown() {
     m.mission->MapLayoutUnsubscribe(this);
     m.social->QualityAssuranceStop();
     m.gameplay->EffectStop();
-    m.ui->Stop();
+    m.ui->Shutdown();
     m.social->PortalStop();
 
     DisconnectGameModules();
@@ -218,7 +221,7 @@ void CContext::Shutdown() {
     m.mission->Stop();
     m.cinema->Stop();
     m.worldView->Destroy();
-    m.ui->ReleaseFonts();
+    m.fonts->Shutdown();
     m.social->WebBrowserStop();
     if (ParamGetFlag(PARAM_FLAG_ENABLEDEVICE))
         m.social->ExternalDeviceStop();
@@ -238,6 +241,16 @@ void CContext::Shutdown() {
         m.map->DestroyMap();
     PrefContextGet()->CloseLocal();
     m_flags &= ~VIEW_FLAG_INITIALIZED;
+}
+
+// The content set's font file; without it every text uses the built-in
+// font.
+void CContext::LoadFontSet() {
+    char16_t path[VIEW_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(FONT_FILE_ID, path);
+    if (!m_modules.fonts->Load(path))
+        LogMsg(LOG_SEVERITY_ERROR, "The font file (file id %u) failed to load: texts use the built-in font.",
+               FONT_FILE_ID);
 }
 
 void CContext::ReleaseDevice() {

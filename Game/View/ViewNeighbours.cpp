@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Dialog/MessageBox.h"
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/GrRender.h"
@@ -52,7 +53,8 @@ CNeighbours ViewNeighboursGet() {
     modules.gameplay = GameplayContextsGet();
     modules.mission = MissionClientsGet();
     modules.social = SocialClientsGet();
-    modules.ui = UiManagerGet();
+    modules.ui = UiContextGet();
+    modules.fonts = FontMgrGetContext();
     return modules;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class IGrDdiDriver;
+class IUiManager;
 
 namespace Agent {
 class IAgents;
@@ -17,6 +18,9 @@ class IPlayer;
 }
 namespace Content {
 class IServices;
+}
+namespace FontMgr {
+class IContext;
 }
 namespace Frame {
 class ISystem;
@@ -39,10 +43,6 @@ class IService;
 namespace Social {
 class IClients;
 }
-namespace Ui {
-class IManager;
-}
-
 namespace View {
 
 // A modal message box (UTF-16 texts); returns when dismissed.
@@ -67,7 +67,9 @@ struct CNeighbours {
     Gameplay::IContexts* gameplay;
     Mission::IClients* mission;
     Social::IClients* social;
-    Ui::IManager* ui;
+    IUiManager* ui;
+    // The font manager, which the view gives the content set's font file.
+    FontMgr::IContext* fonts;
 };
 
 // The process's modules.

@@ -14,10 +14,10 @@
 #include "Engine/Map/Map.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Game/Agent/Agent.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
-#include "Game/Content/Const.h"
 
 #include <algorithm>
 
@@ -224,8 +224,8 @@ bool CContext::AcceptDevice() {
 }
 
 void CContext::ShowDeviceMessage(uint32_t textEmb, unsigned urlId) {
-    m_modules.messageBox(ConstGetEmbeddedText(VIEW_TEXT_TITLE), ConstGetEmbeddedText(textEmb),
-                         ConstGetEmbeddedText(VIEW_TEXT_OK), urlId);
+    m_modules.messageBox(ConstTxtEmbGetWide(VIEW_TEXT_TITLE), ConstTxtEmbGetWide(textEmb),
+                         ConstTxtEmbGetWide(VIEW_TEXT_OK), urlId);
 }
 
 void CContext::ApplyGraphicsQuality() {

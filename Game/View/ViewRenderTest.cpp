@@ -10,9 +10,9 @@
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxWindowTestUtil.h"
 #include "Engine/PostProc/PostProc.h"
+#include "Game/Const/ConstTxtEmb.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
-#include "Game/Content/Const.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST_F(ViewRenderTest, ADisplayThatWillNotStartFallsBackInOrder) {
         EXPECT_EQ(Closed(), !created);
     }
     ASSERT_EQ(s_viewTestBoxes.size(), 1u);
-    EXPECT_EQ(s_viewTestBoxes[0].text, ConstGetEmbeddedText(59));
+    EXPECT_EQ(s_viewTestBoxes[0].text, ConstTxtEmbGetWide(59));
     EXPECT_EQ(s_viewTestBoxes[0].urlId, static_cast<unsigned>(URL_ID_SUPPORT_3D_INIT_FAILURE));
 }
 
@@ -298,7 +298,7 @@ TEST(ViewRenderDriverTest, AnUnsupportedDeviceIsRefusedAndTheClientCloses) {
     EXPECT_NE(std::find(types.begin(), types.end(), uint32_t(GR_CMD_MINIMIZE)), types.end());
     EXPECT_FALSE(GrDeviceIsAvailable());
     ASSERT_EQ(s_viewTestBoxes.size(), 1u);
-    EXPECT_EQ(s_viewTestBoxes[0].text, ConstGetEmbeddedText(57));
+    EXPECT_EQ(s_viewTestBoxes[0].text, ConstTxtEmbGetWide(57));
     EXPECT_FALSE(EvtFrame(context->lastTick, context));
     view.reset();
     PropContextSet(nullptr);

@@ -110,7 +110,7 @@ void GameTellModule(const View::CNeighbours& modules, const GameModuleEntry& ent
         connected ? modules.social->OnGameConnected(entry.client) : modules.social->OnGameDisconnected(entry.client);
         break;
     case EGameModule::Ui:
-        connected ? modules.ui->OnGameConnected() : modules.ui->OnGameDisconnected();
+        connected ? (void)modules.ui->OnGameConnected() : modules.ui->LeaveGame();
         break;
     case EGameModule::AgentView:
         connected ? modules.agents->ViewConnect() : modules.agents->ViewDisconnect();
@@ -226,7 +226,7 @@ void CContext::LeaveGame() {
 }
 
 void CContext::EnterGameplay() {
-    m_modules.ui->PrepareGameplay();
+    m_modules.ui->EnterGame();
     SetView(VIEW_GAMEPLAY);
     m_modules.mission->OnGameplay();
     m_modules.agents->OnGameplay();

@@ -12,7 +12,8 @@
 #include "Game/Seams/Map.h"
 #include "Game/Seams/Mission.h"
 #include "Game/Seams/Social.h"
-#include "Game/Seams/Ui.h"
+#include "Game/Ui/UiTestUtil.h"
+#include "Engine/Font/FontMgrTestUtil.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
 #include "Game/View/ViewContext.h"
 
@@ -264,6 +265,7 @@ public:
         modules.mission = &mission;
         modules.social = &social;
         modules.ui = &ui;
+        modules.fonts = &fonts;
         return modules;
     }
     // The log entries that start with prefix.
@@ -290,5 +292,6 @@ public:
     CViewTestGameplay gameplay;
     CViewTestMission mission;
     CViewTestSocial social;
-    CSeamUiManager ui;
+    CTestUiManager ui;
+    CTestFontMgr fonts;
 };

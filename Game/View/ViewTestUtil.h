@@ -12,7 +12,8 @@
 #include "Game/Seams/Map.h"
 #include "Game/Seams/Mission.h"
 #include "Game/Seams/Social.h"
-#include "Game/Seams/Ui.h"
+#include "Game/Ui/UiTestUtil.h"
+#include "Engine/Font/FontMgrTestUtil.h"
 #include "Game/View/ViewContext.h"
 #include "Services/Url/Url.h"
 
@@ -207,7 +208,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogUi : public CSeamUiManager {
+class CViewLogUi : public CTestUiManager {
 public:
     explicit CViewLogUi(ViewCallLog* log) : m_log(log) {}
     void Advance(float, float) override { m_log->push_back("Ui"); }
@@ -234,10 +235,11 @@ struct CViewTestModules {
     CViewLogMission mission{&log};
     CViewLogSocial social{&log};
     CViewLogUi ui{&log};
+    CTestFontMgr fonts;
 
     View::CNeighbours Get() {
         return {ViewFakeClock, driver, ViewTestShowMessageBox, &renderer, &frame,
                 &model, &map, &audio, &cinema, &worldView, &agents, &content, &gameplay,
-                &mission, &social, &ui};
+                &mission, &social, &ui, &fonts};
     }
 };

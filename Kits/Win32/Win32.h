@@ -214,6 +214,11 @@ void WinPostQuitMessage(int32_t exitCode);
 int64_t WinDefWindowProc(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
 // Whether the key was down as of the last message taken from the queue.
 bool WinIsKeyDown(uint32_t virtualKey);
+// The swap of the left and right mouse buttons (off at start): while on,
+// each sends the other's messages. WinSwapMouseButton answers whether the
+// buttons were swapped before.
+bool WinGetMouseButtonsSwapped();
+bool WinSwapMouseButton(bool swap);
 // The character of the key at a PC scan code (bits 0-7, not extended) on the
 // user's current keyboard layout, unshifted, letters in upper case; 0 for a
 // key without a character (dead keys among them) or without a display.

@@ -139,6 +139,16 @@ constexpr WinSdlKeyRow s_winSdlKeys[] = {
 // Process-wide key state for other threads (the watchdog's key chord).
 std::atomic<uint32_t> s_winSdlAsyncKeys[8];
 std::atomic<bool> s_winSdlCapsLock{false};
+std::atomic<bool> s_winSdlButtonsSwapped{false};
+
+// The button the user's setting makes of the one pressed.
+uint8_t WinSdlSwappedButton(uint8_t button) {
+    if (!s_winSdlButtonsSwapped.load())
+        return button;
+    if (button == SDL_BUTTON_LEFT)
+        return SDL_BUTTON_RIGHT;
+    return button == SDL_BUTTON_RIGHT ? uint8_t(SDL_BUTTON_LEFT) : button;
+}
 
 const WinSdlKeyRow* WinSdlFindKey(uint32_t scancode) {
     for (const WinSdlKeyRow& row : s_winSdlKeys) {
@@ -238,6 +248,14 @@ bool WinIsCapsLockOn() {
     return s_winSdlCapsLock.load();
 }
 
+bool WinGetMouseButtonsSwapped() {
+    return s_winSdlButtonsSwapped.load();
+}
+
+bool WinSwapMouseButton(bool swap) {
+    return s_winSdlButtonsSwapped.exchange(swap);
+}
+
 void CWinSdlTranslator::SetRelative(bool on, int32_t centreX, int32_t centreY) {
     m_relative = on;
     m_centreX = centreX;
@@ -330,10 +348,11 @@ uint32_t CWinSdlTranslator::TranslateEditing(const char* text, int32_t cursor, i
 }
 
 uint32_t CWinSdlTranslator::TranslateButton(const SDL_Event& event, WinMsg* messages) {
-    const uint32_t mask = WinSdlButtonMask(event.button.button);
+    const uint8_t button = WinSdlSwappedButton(event.button.button);
+    const uint32_t mask = WinSdlButtonMask(button);
     if (!mask)
         return 0;
-    const WinSdlButtonMessages kinds = WinSdlButtonMessagesOf(event.button.button);
+    const WinSdlButtonMessages kinds = WinSdlButtonMessagesOf(button);
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
     m_buttons = down ? m_buttons | mask : m_buttons & ~mask;
     if (!m_relative) {

@@ -185,6 +185,19 @@ TEST(Win32Sdl, MouseMessagesCarryClientPointsAndHeldButtons) {
         EXPECT_EQ(Translate(translator, c.event), std::vector<Message>{c.expected}) << c.name;
 }
 
+TEST(Win32Sdl, SwappedButtonsSendEachOthersMessagesUntilSwappedBack) {
+    CWinSdlTranslator translator;
+    EXPECT_FALSE(WinGetMouseButtonsSwapped());
+    EXPECT_FALSE(WinSwapMouseButton(true));
+    EXPECT_TRUE(WinGetMouseButtonsSwapped());
+    EXPECT_EQ(Translate(translator, SdlButton(true, SDL_BUTTON_LEFT, 1, 2))[0].message, uint32_t(WM_RBUTTONDOWN));
+    EXPECT_EQ(Translate(translator, SdlButton(false, SDL_BUTTON_LEFT, 1, 2))[0].message, uint32_t(WM_RBUTTONUP));
+    EXPECT_EQ(Translate(translator, SdlButton(true, SDL_BUTTON_RIGHT, 1, 2))[0].message, uint32_t(WM_LBUTTONDOWN));
+    EXPECT_EQ(Translate(translator, SdlButton(true, SDL_BUTTON_MIDDLE, 1, 2))[0].message, uint32_t(WM_MBUTTONDOWN));
+    EXPECT_TRUE(WinSwapMouseButton(false));
+    EXPECT_EQ(Translate(translator, SdlButton(false, SDL_BUTTON_LEFT, 1, 2))[0].message, uint32_t(WM_LBUTTONUP));
+}
+
 TEST(Win32Sdl, WheelStepsAreWheelDeltasAtTheLastPoint) {
     CWinSdlTranslator translator;
     Translate(translator, SdlMotion(30, 40, 0, 0));

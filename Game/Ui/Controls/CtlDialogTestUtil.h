@@ -1,0 +1,142 @@
+#pragma once
+// The dialog controls' tests: a fixture with an event context, the frame
+// system, an immediate test decoder, a parent that logs its children's
+// notifications, mouse and key events in UI units, the preferences at
+// their defaults and the UI sounds heard by a recording audio context; and
+// a page class that logs what its dialog sends it.
+
+#include "Engine/Controls/CtlTextBtnTestUtil.h"
+#include "Engine/Event/EvtContext.h"
+#include "Engine/Event/EvtQueue.h"
+#include "Engine/Frame/FrameMouseTestFrames.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Game/Audio/AuContext.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlDialogInt.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CCtlDialogTestSounds final : public IAuContext {
+public:
+    void PlayUiSound(uint32_t sound) override { m_sounds.push_back(sound); }
+    std::vector<uint32_t> Take() { return std::exchange(m_sounds, {}); }
+
+    std::vector<uint32_t> m_sounds;
+};
+
+// A message the test page received: its id and first parameter word.
+struct CtlDialogTestPageMsg {
+    uint32_t msgId;
+    uint32_t word;
+    bool operator==(const CtlDialogTestPageMsg&) const = default;
+};
+inline std::vector<CtlDialogTestPageMsg> s_ctlDialogTestPageMsgs;
+// The page's natural size, and what it makes of a size while the dialog is
+// sized (null: it takes it).
+inline Vec2 s_ctlDialogTestPageNative = {100, 60};
+inline std::function<void(Vec2*)> s_ctlDialogTestPageSizing;
+
+inline void CtlDialogTestPageProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (!hdr)
+        return;
+    if (hdr->msgId >= FRAME_MSG_EX) {
+        const uint32_t word = param ? *static_cast<const uint32_t*>(param) : 0;
+        s_ctlDialogTestPageMsgs.push_back({hdr->msgId, word});
+        if (hdr->msgId == CTL_DIALOG_PAGE_MSG_SIZING && s_ctlDialogTestPageSizing)
+            s_ctlDialogTestPageSizing(static_cast<Vec2*>(param));
+        return;
+    }
+    if (hdr->msgId == FRAME_MSG_GET_NATIVE_SIZE) {
+        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
+        msg->answer[0] = s_ctlDialogTestPageNative.x;
+        msg->answer[1] = s_ctlDialogTestPageNative.y;
+        return;
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+// A second page class: another procedure, so another random look.
+inline void CtlDialogTestOtherPageProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    CtlDialogTestPageProc(hdr, param, out);
+}
+
+// The dialog frame's object of a frame made with CtlDialogProc.
+inline Ui::CDialogFrame* CtlDialogTestObject(uint32_t dialogId) {
+    CFrame* frame = FrameIdGet(dialogId);
+    if (!frame)
+        return nullptr;
+    for (const FrameClassEntry& entry : frame->classes) {
+        if (entry.proc == CtlDialogProc)
+            return static_cast<Ui::CDialogFrame*>(entry.instance);
+    }
+    return nullptr;
+}
+
+// Notifications the test parent heard.
+using CtlDialogTestNotices = std::vector<CtlTextTestNotify>;
+
+class CCtlDialogTestBase : public FrameMouseTestBase {
+protected:
+    // An event context of the test thread: saved placements schedule the
+    // preferences' save on its clock.
+    void SetUp() override {
+        EvtContextDesc desc;
+        desc.flags = EVT_CONTEXT_INTERACTIVE;
+        m_events = EvtCreateContext(desc);
+        EvtFrame(m_events->lastTick + 1, m_events);
+        FrameMouseTestBase::SetUp();
+        m_decoder.m_atOnce = true;
+        TextSetDecoder(&m_decoder);
+        m_parent = FrameCreate(s_frameMouseTestTop, 0, 0, CtlTextTestParentProc, nullptr);
+        FrameSetPosAndSize(m_parent, {0, 0}, m_screen);
+        PrefReinit();
+        m_previousSounds = AuContextSet(&m_sounds);
+    }
+    void TearDown() override {
+        TextSetDecoder(nullptr);
+        FrameMouseTestBase::TearDown();
+        FontMgrGetContext()->Shutdown();
+        AuContextSet(m_previousSounds);
+        EvtDestroyContext(m_events);
+        PropContextSet(nullptr);
+        s_ctlTextTestNotified.clear();
+        s_ctlTextTestActions.clear();
+        s_ctlTextTestData = nullptr;
+        s_ctlTextTestChild = 0;
+        s_ctlDialogTestPageMsgs.clear();
+        s_ctlDialogTestPageNative = {100, 60};
+        s_ctlDialogTestPageSizing = nullptr;
+    }
+    // A dialog of the test page, laid out at its natural size with its
+    // bottom-left corner at pos.
+    uint32_t MakeDialog(uint32_t style, Vec2 pos = {100, 100}, FFrameProc page = CtlDialogTestPageProc,
+                        uint32_t childCode = 7) {
+        const uint32_t id = CtlDialogCreate(m_parent, style, childCode, 0, page, nullptr);
+        FrameSetPosAndSize(id, pos, {0, 0});
+        Advance();
+        return id;
+    }
+    static CtlDialogTestNotices Notices() { return std::exchange(s_ctlTextTestNotified, {}); }
+    static std::vector<CtlDialogTestPageMsg> PageMsgs() { return std::exchange(s_ctlDialogTestPageMsgs, {}); }
+    // A key's down and up.
+    static void Press(uint32_t key) {
+        Key(EVENT_KEY_DOWN, key);
+        Key(EVENT_KEY_UP, key);
+    }
+    // Advances by seconds in steps of at most 0.05 s.
+    static void AdvanceBy(float seconds) {
+        for (; seconds > 0; seconds -= 0.05f) {
+            const float step = seconds < 0.05f ? seconds : 0.05f;
+            FrameSystemAdvance(step, step, step);
+        }
+    }
+
+    Event::CContext* m_events = nullptr;
+    CCtlTextTestDecoder m_decoder;
+    uint32_t m_parent = 0;
+    CCtlDialogTestSounds m_sounds;
+    IAuContext* m_previousSounds = nullptr;
+};

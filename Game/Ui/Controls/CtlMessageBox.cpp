@@ -1,0 +1,69 @@
+// The game's message box: the toolkit's body as a dialog frame's page.
+
+#include "Game/Ui/Controls/CtlMessageBox.h"
+
+#include "Core/Common/Assert.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlText.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlDialogButton.h"
+
+namespace {
+
+constexpr uint32_t CTL_MESSAGE_BOX_DIALOG_STYLE = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
+// The message-box bits a caller may give.
+constexpr uint32_t CTL_MESSAGE_BOX_STYLE_BITS = (CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1);
+
+uint32_t CtlMessageBoxCreateWith(uint32_t parentId, uint32_t styles, uint32_t buttons, uint32_t childCode,
+                                 const char16_t* body, const char16_t* label2, const char16_t* label3) {
+    ASSERTMSG(styles == (styles & CTL_MESSAGE_BOX_STYLE_BITS),
+              "messageBoxStyles == (messageBoxStyles & ((CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1)))");
+    ASSERTMSG(!(styles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS),
+              "!(messageBoxStyles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS)");
+    if (styles != (styles & CTL_MESSAGE_BOX_STYLE_BITS) || (styles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS))
+        return 0;
+    const uint32_t dialog = CtlDialogCreate(parentId, CTL_MESSAGE_BOX_DIALOG_STYLE, childCode, styles | buttons,
+                                            CtlMessageBoxPageProc, nullptr);
+    const struct {
+        uint32_t msgId;
+        const char16_t* text;
+    } texts[] = {{CTL_MESSAGE_BOX_MSG_SET_TEXT, body},
+                 {CTL_MESSAGE_BOX_MSG_SET_ACCEPT_LABEL, label2},
+                 {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, label3}};
+    for (const auto& [msgId, text] : texts) {
+        if (text && FrameIsValid(dialog))
+            FrameSendMsg(dialog, msgId, const_cast<char16_t*>(text), nullptr);
+    }
+    if (FrameIsValid(dialog))
+        CtlDialogSetPopupLook(dialog);
+    return FrameIsValid(dialog) ? dialog : 0;
+}
+
+}  // namespace
+
+uint32_t CtlMessageBoxCreate(uint32_t parentId, uint32_t styles, uint32_t childCode, const char16_t* body,
+                             const char16_t* label2) {
+    return CtlMessageBoxCreateWith(parentId, styles, CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT, childCode, body, label2,
+                                   nullptr);
+}
+
+uint32_t CtlMessageBoxCreateDecline(uint32_t parentId, uint32_t styles, uint32_t childCode, const char16_t* body,
+                                    const char16_t* label3) {
+    return CtlMessageBoxCreateWith(parentId, styles, CTL_MESSAGE_BOX_STYLE_BTN_CANCEL, childCode, body, nullptr,
+                                   label3);
+}
+
+uint32_t CtlMessageBoxCreate2Btn(uint32_t parentId, uint32_t styles, uint32_t childCode, const char16_t* body,
+                                 const char16_t* label2, const char16_t* label3) {
+    return CtlMessageBoxCreateWith(parentId, styles, CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CANCEL,
+                                   childCode, body, label2, label3);
+}
+
+void CtlMessageBoxPageProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr && hdr->msgId == CTL_MESSAGE_BOX_MSG_GET_PROCS) {
+        if (out)
+            *static_cast<CtlMessageBoxProcs*>(out) = {CtlDialogButtonProc, CtlImgFrameProc, CtlTextFrameProc};
+        return;
+    }
+    CtlMessageBoxFrameProc(hdr, param, out);
+}

@@ -1,0 +1,59 @@
+#include "Game/Ui/Scenes/ScnCharCreateCinema.h"
+
+#include "Core/Common/CoreTypes.h"
+#include "Engine/Audio/CinemaContext.h"
+#include "Services/File3/File.h"
+
+namespace {
+
+enum : unsigned { CHAR_CREATE_PATH_CHARS = 8 };
+
+constexpr uint32_t kCharCreateProfessionFiles[CHAR_CREATE_PROFESSIONS] = {
+    155504, 155817, 155456, 155669, 155735, 155423, 155561, 155614,
+};
+
+}  // namespace
+
+namespace Ui {
+
+// The host of the character-creation cut-scenes: character creation stops
+// and releases them itself.
+class CCharCreateCinema final : public Cinema::INotify {
+public:
+    void OnSceneFinished(Cinema::IScene*) override {}
+};
+
+}  // namespace Ui
+
+namespace {
+
+Ui::CCharCreateCinema s_charCreateCinema;
+Cinema::IScene* s_charCreateRaceSexScene;
+Cinema::IScene* s_charCreateProfessionScenes[CHAR_CREATE_PROFESSIONS + 1];  // slot p: profession p
+
+Cinema::IScene* CharCreateStart(uint32_t fileId) {
+    char16_t path[CHAR_CREATE_PATH_CHARS];
+    MakeArchiveFileIdPath(fileId, path);
+    return CinemaContextGet()->Start(path, &s_charCreateCinema);
+}
+
+}  // namespace
+
+uint32_t CharCreateGetProfessionSceneFile(uint32_t profession) {
+    return profession >= 1 && profession <= CHAR_CREATE_PROFESSIONS ? kCharCreateProfessionFiles[profession - 1]
+                                                                     : 0;
+}
+
+void CharCreatePreloadScenes() {
+    s_charCreateRaceSexScene = CharCreateStart(CHAR_CREATE_SCENE_FILE_RACE_SEX);
+    for (uint32_t profession = 1; profession <= CHAR_CREATE_PROFESSIONS; ++profession)
+        s_charCreateProfessionScenes[profession] = CharCreateStart(CharCreateGetProfessionSceneFile(profession));
+}
+
+Cinema::IScene* CharCreateGetRaceSexScene() {
+    return s_charCreateRaceSexScene;
+}
+
+Cinema::IScene* CharCreateGetProfessionScene(uint32_t profession) {
+    return CharCreateGetProfessionSceneFile(profession) ? s_charCreateProfessionScenes[profession] : nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The character-creation cut-scenes that the preload scene starts ahead of
+// character creation: the race and sex scene and one profession scene per
+// profession, started through the cut-scene context with the one static
+// host, and kept in the scene table that character creation takes them
+// from. Client context thread only.
+
+#include <cstdint>
+
+namespace Cinema {
+class IScene;
+}
+
+enum : uint32_t {
+    CHAR_CREATE_PROFESSIONS = 8,  // professions 1 to 8
+    // The archive file of the race and sex scene.
+    CHAR_CREATE_SCENE_FILE_RACE_SEX = 155346,
+};
+
+// The cut-scene file of profession 1 to 8; 0 for another number.
+uint32_t CharCreateGetProfessionSceneFile(uint32_t profession);
+
+// Starts the nine cut-scenes into the table; a slot whose scene did not
+// start stays empty.
+void CharCreatePreloadScenes();
+// The started scenes; null when none is held.
+Cinema::IScene* CharCreateGetRaceSexScene();
+Cinema::IScene* CharCreateGetProfessionScene(uint32_t profession);

@@ -1,0 +1,131 @@
+#pragma once
+// The root frame's tests: the dialog controls' fixture with a view context
+// of test modules (its scene kind is what the root frame reads), keys and
+// game controls pressed with modifiers, broadcasts, command-line flags and
+// a cinematic context whose current scene the test holds.
+
+#include "Engine/Frame/FrameKey.h"
+#include "Game/Cinematic/CinCliContext.h"
+#include "Game/Param/Param.h"
+#include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/UiRoot.h"
+#include "Game/View/ViewTestUtil.h"
+#include "Services/Cmd/Cmd.h"
+
+#include <array>
+#include <numeric>
+#include <string>
+#include <vector>
+
+// A cinema scene that records what its user asks of it, with a listener
+// list of one.
+class CUiTestCinemaScene final : public CinematicClient::ICinemaScene {
+public:
+    void StopLine() override { m_calls.push_back("stop"); }
+    void End() override { m_calls.push_back("end"); }
+    void AdvanceLine() override { m_calls.push_back("advance"); }
+    uint32_t GetFlags() const override { return m_flags; }
+    void AddNotify(CinematicClient::ICinematicNotify* notify) override { m_notify = notify; }
+    void RemoveNotify(CinematicClient::ICinematicNotify* notify) override {
+        if (m_notify == notify)
+            m_notify = nullptr;
+    }
+
+    uint32_t m_flags = 0;
+    CinematicClient::ICinematicNotify* m_notify = nullptr;
+    std::vector<std::string> m_calls;
+};
+
+class CUiTestCinematics final : public CinematicClient::IContext {
+public:
+    CinematicClient::ICinemaScene* GetCurrentScene() override { return m_scene; }
+    CinematicClient::ICinemaScene* m_scene = nullptr;
+};
+
+class CUiRootTestBase : public CCtlDialogTestBase {
+protected:
+    void SetUp() override {
+        CCtlDialogTestBase::SetUp();
+        m_savedFps = EvtGetFrameRateLimit();
+        ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, m_viewModules.Get());
+        CinCliContextSet(&m_cinematics);
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_root))
+            FrameDestroy(m_root);
+        CinCliContextSet(nullptr);
+        ViewContextDestroy();
+        EvtSetFrameRateLimit(m_savedFps);
+        std::array<uint32_t, FRAME_KEYS> identity;
+        std::iota(identity.begin(), identity.end(), 0u);
+        FrameSetKeyRemap(FRAME_KEYS, identity.data());
+        ParamReset();
+        CmdSetProcessCommandLine(nullptr);
+        CCtlDialogTestBase::TearDown();
+    }
+
+    // The root frame, made as the UI manager makes it, in a scene kind.
+    uint32_t MakeRoot(uint32_t sceneKind = VIEW_CHAR_SELECT) {
+        SetScene(sceneKind);
+        m_root = FrameCreate(0, 0, 0, UiRootFrameProc, nullptr);
+        return m_root;
+    }
+    // The view's scene kind, without the broadcast that the view's frame
+    // system would send.
+    static void SetScene(uint32_t sceneKind) { ViewContextGetDefault()->SetView(sceneKind); }
+    // The frame system's broadcast of the view's.
+    template <class T>
+    static void Broadcast(uint32_t msgId, T payload) {
+        FrameBroadcastMsg(msgId, &payload, nullptr);
+    }
+    static void Broadcast(uint32_t msgId) { FrameBroadcastMsg(msgId, nullptr, nullptr); }
+    // The scene change as the view announces it.
+    static void ChangeScene(uint32_t sceneKind) {
+        SetScene(sceneKind);
+        Broadcast(UI_ROOT_MSG_SCENE_CHANGED, sceneKind);
+    }
+    // A key (below FRAME_KEYS) or a game control, pressed with the
+    // modifiers: a control comes from a spare key remapped to it.
+    static void PressCode(uint32_t code, uint32_t modifiers = 0) {
+        uint32_t key = code;
+        if (code >= FRAME_KEYS) {
+            key = kSpareKey;
+            std::array<uint32_t, FRAME_KEYS> table;
+            FrameGetKeyRemap(FRAME_KEYS, table.data());
+            table[key] = code;
+            FrameSetKeyRemap(FRAME_KEYS, table.data());
+        }
+        KeyEvent(EVENT_KEY_DOWN, key, modifiers);
+        KeyEvent(EVENT_KEY_UP, key, modifiers);
+    }
+    // The process's command line, as the program's arguments.
+    void SetArgs(std::vector<const char*> args) {
+        m_args.assign(args.begin(), args.end());
+        m_argv.clear();
+        for (std::string& arg : m_args)
+            m_argv.push_back(arg.data());
+        m_argv.push_back(nullptr);
+        ParamReset();
+        ParamSetProcessArgs(int(m_args.size()), m_argv.data());
+        ParamInit();
+    }
+    uint32_t Child(uint32_t childCode) const { return FrameGetChild(m_root, childCode); }
+
+    CViewTestModules m_viewModules;
+    CUiTestCinematics m_cinematics;
+    uint32_t m_root = 0;
+
+private:
+    static constexpr uint32_t kSpareKey = 100;
+
+    static void KeyEvent(uint32_t id, uint32_t key, uint32_t modifiers) {
+        const EvtOsKeyPayload payload{key, 0, 0, modifiers};
+        uint32_t stop = 0;
+        const EvtRecord record{EVT_FLAG_LIVE, id, sizeof(payload), &stop, nullptr};
+        FrameOnKeyEvent(&record, &payload);
+    }
+
+    uint32_t m_savedFps = 0;
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+};
