@@ -5,6 +5,7 @@
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/TextPack/TextPack.h"
 #include "Apps/ToolFiles.h"
+#include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
@@ -54,7 +55,7 @@ bool ContentDemoFonts(const std::string& path, std::vector<ContentDemoFile>* fil
     SFontCompilerDesc desc;
     std::vector<SFontCompilerFile> fonts;
     if (!ToolReadText(path.c_str(), &text, &error) || !FontCompilerParse(text, &desc, &error) ||
-        !FontCompilerBuildFiles(desc, CONTENT_DEMO_FONT_FILE_ID, &fonts, &error))
+        !FontCompilerBuildFiles(desc, FONT_FILE_ID, &fonts, &error))
         return ContentDemoFail(path, error);
     for (SFontCompilerFile& file : fonts)
         ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);

@@ -10,7 +10,6 @@
 #include <vector>
 
 enum : uint32_t {
-    CONTENT_DEMO_FONT_FILE_ID  = 0x6000,  // the font file; its range files follow it
     // The interface data's sub-manifest, and the file id of each version:
     // the base id plus this (clear of the generated files' ids).
     CONTENT_DEMO_INTERFACE_MANIFEST_ID = 5003,

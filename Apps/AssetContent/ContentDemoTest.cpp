@@ -5,7 +5,12 @@
 #include "Apps/AssetContent/ContentDemo.h"
 
 #include "Core/Basics/Str.h"
+#include "Apps/ArtPack/ArtPack.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Ui/Controls/CtlDialogArt.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/File.h"
 #include "Tests/LogCatcher.h"
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,4 +102,38 @@ TEST_F(ContentDemoTest, EachFileHasABaseIdOfItsOwn) {
         ids.push_back(file.baseId);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+// Every art file the interface reads is in the set's art, at the size its
+// widget lays it out by.
+TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
+    std::string text, error;
+    SArtPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().art).c_str(), &text,
+                             &error) &&
+                ArtPackParse(text, &desc, &error))
+        << error;
+    std::map<uint32_t, Vec2> sizes;
+    for (const SArtPackImage& image : desc.images)
+        sizes[image.fileId] = {float(image.width), float(image.height)};
+    std::map<uint32_t, Vec2> wanted;
+    for (uint32_t cursor = 0; cursor < UI_ART_CURSORS; ++cursor)
+        wanted[UI_ART_CURSOR_FIRST + cursor] = {32, 32};
+    wanted[UI_ART_MESSAGE_BOX_IMAGES] = {256, 64};
+    for (uint32_t art = 0; art < CTL_DIALOG_ARTS; ++art) {
+        if (CtlDialogArtFile(art))
+            wanted[CTL_DIALOG_ART_FILE_ID_FIRST + art] = CtlDialogArtSize(art);
+    }
+    for (const auto& pair : UI_GLOW_FILE_IDS) {
+        for (uint32_t fileId : pair)
+            wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
+    }
+    for (const auto& [fileId, size] : wanted) {
+        const auto found = sizes.find(fileId);
+        ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
+        EXPECT_EQ(found->second.x, size.x) << fileId;
+        EXPECT_EQ(found->second.y, size.y) << fileId;
+    }
+    // Nothing else: every image has a reader.
+    EXPECT_EQ(sizes.size(), wanted.size());
 }
