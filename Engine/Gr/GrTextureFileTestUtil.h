@@ -103,6 +103,7 @@ inline void GrTexFileTestRestoreSettings() {
     IGrTextureSetQuality(0);
     GrTextureSetMinDimension(128, 1080.0f);
     GrTex2dFileSetWaitLimit(10000);
+    GrTextureSetLodEnabled(false);
     LogSetThrottleClock(nullptr);
 }
 

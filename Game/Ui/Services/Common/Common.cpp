@@ -194,9 +194,9 @@ FrameRect UiAtlasCellUv(uint32_t cellIndex, Vec2 imageSize, Vec2 cellSize) {
     const uint32_t columns = uint32_t(std::min(fit, 16777216.0f));
     const float column = float(cellIndex % columns);
     const float row = float(cellIndex / columns);
-    const float v0 = (imageSize.y - cellSize.y * (row + 1)) / imageSize.y;
-    return {column * cellSize.x / imageSize.x, (column * cellSize.x + cellSize.x) / imageSize.x, v0,
-            (imageSize.y - cellSize.y * (row + 1) + cellSize.y) / imageSize.y};
+    const float bottom = imageSize.y - cellSize.y * (row + 1);
+    return {column * cellSize.x / imageSize.x, bottom / imageSize.y, (column * cellSize.x + cellSize.x) / imageSize.x,
+            (bottom + cellSize.y) / imageSize.y};
 }
 
 FrameRect UiImageRectForSubRect(const FrameRect& drawnSubRect, Vec2 imageSize, const FrameRect& subRectInImage) {

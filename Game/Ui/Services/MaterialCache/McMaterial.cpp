@@ -5,7 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Game/Ui/Services/TextureCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Services/FileUtil/FileNameTable.h"
 
 namespace Ui {

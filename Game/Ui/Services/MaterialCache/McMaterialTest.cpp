@@ -1,7 +1,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include "Engine/Gr/GrMaterialTestUtil.h"
-#include "Game/Ui/Services/TextureCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +198,25 @@ TEST_F(McMaterialTest, AShaderGivenTooFewTexturesAsserts) {
                                                        Art("d").c_str(), 14)),
               nullptr);
     EXPECT_EQ(m_asserts.Count(), 0u);
+}
+
+// Materials of missing art are made of the texture cache's magenta and
+// share it: every material asking for the same art, mip-mapped, under any
+// shader and letter case, costs one log line.
+TEST_F(McMaterialTest, MissingArtIsLoggedOnceForAllItsMaterials) {
+    if (!m_device)
+        return;
+    m_logs.Clear();
+    EXPECT_NE(File("gone.tga", 1), nullptr);
+    EXPECT_NE(File("GONE.TGA", 2), nullptr);
+    EXPECT_NE(File2("gone.tga", "Gone.tga", 9), nullptr);
+    EXPECT_EQ(File("gone.tga", 1), File("gone.tga", 1));
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Failed to find local UI artwork: " + Art("gone.tga")});
+    const TextureCacheFileEntry* entry = Textures().FirstFileEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Textures().NextFileEntry(entry), nullptr);
+    EXPECT_FALSE(entry->m_fromFile);
 }
 
 TEST_F(McMaterialTest, SolidMaterialsAreKeyedByTheirColourAndShader) {

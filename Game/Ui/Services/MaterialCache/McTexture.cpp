@@ -1,4 +1,4 @@
-#include "Game/Ui/Services/TextureCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
@@ -109,12 +109,11 @@ CTextureCache::~CTextureCache() {
 }
 
 TextureCacheFileEntry* CTextureCache::CreateFileEntry(const char16_t* filename, bool mipMapped) {
-    CIGrTexture* texture = nullptr;
-    const bool fromFile = UiTextureCacheArtExists(filename);
-    if (fromFile) {
-        const uint32_t flags = mipMapped ? TEXTURE_CACHE_FILE_FLAGS_MIPMAPPED : TEXTURE_CACHE_FILE_FLAGS_FLAT;
-        texture = GrTextureCreateFromFile(filename, flags, TEXTURE_CACHE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    }
+    const uint32_t flags = mipMapped ? TEXTURE_CACHE_FILE_FLAGS_MIPMAPPED : TEXTURE_CACHE_FILE_FLAGS_FLAT;
+    CIGrTexture* texture = UiTextureCacheArtExists(filename)
+                               ? GrTextureCreateFromFile(filename, flags, TEXTURE_CACHE_MEM_CATEGORY, MEM_ARENA_DEFAULT)
+                               : nullptr;
+    const bool fromFile = texture != nullptr;
     if (!texture)
         texture = TextureCacheMissingArt(filename);
     return texture ? new TextureCacheFileEntry(filename, mipMapped, texture, fromFile) : nullptr;

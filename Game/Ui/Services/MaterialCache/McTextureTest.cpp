@@ -1,7 +1,8 @@
-#include "Game/Ui/Services/TextureCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Services/File3/File.h"
 #include "Tests/TestText.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@ namespace {
 
 constexpr uint32_t MC_TEX_TEST_FILE_ID = 0x2400;
 constexpr uint32_t MC_TEX_TEST_MISSING_ID = 0x2401;
+// An id of the game data that the archives above the default one lack.
+constexpr uint32_t MC_TEX_TEST_UNLISTED_ID = 0x2402;
+
+unsigned McTexTestResolve(uint32_t fileId, IArchive**, uint32_t*) {
+    return fileId == MC_TEX_TEST_UNLISTED_ID ? FILE_ID_MISSING : FILE_ID_IN_DEFAULT;
+}
 
 // Whether the texture is the opaque magenta of missing art.
 bool McTexTestIsMissingArt(const CIGrTexture* texture) {
@@ -123,26 +130,33 @@ TEST_F(McTextureTest, MipMappedAndFlatArtAreTwoTextures) {
 }
 
 // Art that is neither a file an archive holds nor a local file shows opaque
-// magenta on every request; the log names it once.
+// magenta on every request; the log names it once, and nothing else is
+// logged, also where the archive layer above the default archive answers
+// that no archive holds the id.
 TEST_F(McTextureTest, MissingArtIsMagentaAndLoggedOnce) {
     if (!m_device)
         return;
     struct Case {
         std::u16string name;
         std::u16string logged;
+        bool resolved;
     };
     const Case cases[] = {
-        {Local("missing.tga"), Local("missing.tga")},
-        {GrTexFileTestName(MC_TEX_TEST_MISSING_ID), u"0x002401"},
+        {Local("missing.tga"), Local("missing.tga"), false},
+        {GrTexFileTestName(MC_TEX_TEST_MISSING_ID), u"0x002401", false},
+        {GrTexFileTestName(MC_TEX_TEST_UNLISTED_ID), u"0x002402", true},
     };
     for (const Case& c : cases) {
         m_logs.Clear();
+        FileSetIdResolver(c.resolved ? McTexTestResolve : nullptr);
         CIGrTexture* texture = File(c.name, false);
         EXPECT_TRUE(McTexTestIsMissingArt(texture));
         EXPECT_EQ(File(c.name, false), texture);
         EXPECT_EQ(File(c.name, false), texture);
         EXPECT_EQ(Errors(), (std::vector<std::u16string>{u"Failed to find local UI artwork: " + c.logged}));
+        EXPECT_EQ(m_logs.Count(), 1u);
     }
+    FileSetIdResolver(nullptr);
 }
 
 TEST_F(McTextureTest, ColoursThatDifferOnlyInAlphaAreTwoEntries) {
