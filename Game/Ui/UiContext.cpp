@@ -113,7 +113,7 @@ void UiSetCursors() {
 namespace Ui {
 
 uint32_t CContext::Init() {
-    UiDialogMgr()->Startup();
+    UiDialogMgr()->AttachView();
     UiMaterialCache()->Startup();
     // The UI scale preference is the toolkit's text scale step.
     FrameSetTextScale(PrefGetEnum(PREF_ENUM_UI_SCALE));
@@ -130,14 +130,14 @@ void CContext::Shutdown() {
     if (const uint32_t root = FrameGetChild(0, 0))
         FrameDestroy(root);
     UiMaterialCache()->Shutdown();
-    UiDialogMgr()->Shutdown();
+    UiDialogMgr()->DetachView();
 }
 
 void CContext::EnterGame() {
     ASSERTMSG(!m_hasEnteredGame, "!m_hasEnteredGame");
     if (m_hasEnteredGame)
         return;
-    UiDialogMgr()->GameEntered();
+    UiDialogMgr()->Attach();
     m_hasEnteredGame = true;
 }
 
@@ -146,7 +146,7 @@ void CContext::LeaveGame() {
         return;
     if (const uint32_t root = FrameGetChild(0, 0))
         FrameSendMsg(root, UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
-    UiDialogMgr()->GameLeft();
+    UiDialogMgr()->Detach();
     m_hasEnteredGame = false;
 }
 

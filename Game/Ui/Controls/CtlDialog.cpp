@@ -24,10 +24,12 @@ namespace {
 // The titled dialog that last took the keyboard focus away.
 uint32_t s_ctlDialogLastTitled;
 
+// The page procedure's distance from the dialog's own in the program's
+// image: the same for a procedure on every start, wherever the image lies.
 uint32_t CtlDialogProcSeed(FFrameProc proc) {
-    uintptr_t bits = 0;
-    std::memcpy(&bits, &proc, sizeof(proc) < sizeof(bits) ? sizeof(proc) : sizeof(bits));
-    return uint32_t(bits) ^ uint32_t(uint64_t(bits) >> 32);
+    const uint64_t distance = uint64_t(reinterpret_cast<uintptr_t>(proc)) -
+                              uint64_t(reinterpret_cast<uintptr_t>(&CtlDialogProc));
+    return uint32_t(distance) ^ uint32_t(distance >> 32);
 }
 
 template <class T>

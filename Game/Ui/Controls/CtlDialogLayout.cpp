@@ -87,8 +87,8 @@ float CDialogFrame::ColumnWidth() const {
 }
 
 FrameRect CDialogFrame::LocalRect() const {
-    const Vec2 size = FrameGetSize(ThisFrame());
-    return {0, 0, size.x, size.y};
+    const FrameRect r = FrameGetRect(ThisFrame());
+    return {0, 0, r.x1 - r.x0, r.y1 - r.y0};
 }
 
 FrameRect CDialogFrame::InnerRect(const FrameRect& rect) const {

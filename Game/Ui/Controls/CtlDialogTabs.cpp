@@ -190,7 +190,8 @@ private:
         const uint32_t content = FrameGetChild(ThisFrame(), CTL_TAB_CONTENT_CHILD);
         if (!content)
             return;
-        const Vec2 size = FrameGetSize(ThisFrame()), native = FrameGetNativeSize(content);
+        const FrameRect rect = FrameGetRect(ThisFrame());
+        const Vec2 size = {rect.x1 - rect.x0, rect.y1 - rect.y0}, native = FrameGetNativeSize(content);
         FrameSetPosAndSize(content, {size.x / 2 + m_offset.x - native.x / 2, size.y / 2 + m_offset.y - native.y / 2},
                            native);
     }
@@ -217,10 +218,9 @@ public:
             NotifyParent(CTL_TAB_NOTIFY_ACTIVE, 0, msg.data);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
-        const uint32_t self = ThisFrame();
-        const Vec2 size = FrameGetSize(self);
-        FrameRect margins = {0, 0, size.x, size.y};
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* msg = static_cast<const FrameSizedMsg*>(param);
+        FrameRect margins = {msg->x0, msg->y0, msg->x1, msg->y1};
         FrameMarginsInset(CTL_TAB_STRIP_TOP_EDGE, &margins, CTL_TAB_STRIP_TOP);
         ForEachTab([&](uint32_t tab) { FrameSetMargins(tab, CTL_TAB_PLACE_FLAGS, &margins, nullptr); });
     }

@@ -3,13 +3,17 @@
 // system, an immediate test decoder, a parent that logs its children's
 // notifications, mouse and key events in UI units, the preferences at
 // their defaults and the UI sounds heard by a recording audio context; and
-// a page class that logs what its dialog sends it.
+// a page class that logs what its dialog sends it; and a recording device
+// with one-colour materials for the widgets that hold materials.
 
 #include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Engine/Event/EvtContext.h"
 #include "Engine/Event/EvtQueue.h"
 #include "Engine/Frame/FrameMouseTestFrames.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTextureTestUtil.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -63,16 +67,22 @@ inline void CtlDialogTestOtherPageProc(const FrameMsgHdr* hdr, void* param, void
     CtlDialogTestPageProc(hdr, param, out);
 }
 
-// The dialog frame's object of a frame made with CtlDialogProc.
-inline Ui::CDialogFrame* CtlDialogTestObject(uint32_t dialogId) {
-    CFrame* frame = FrameIdGet(dialogId);
+// The object of the class of that procedure on the frame, or null.
+template <class T>
+T* CtlDialogTestInstance(uint32_t frameId, FFrameProc proc) {
+    CFrame* frame = FrameIdGet(frameId);
     if (!frame)
         return nullptr;
     for (const FrameClassEntry& entry : frame->classes) {
-        if (entry.proc == CtlDialogProc)
-            return static_cast<Ui::CDialogFrame*>(entry.instance);
+        if (entry.proc == proc)
+            return static_cast<T*>(entry.instance);
     }
     return nullptr;
+}
+
+// The dialog frame's object of a frame made with CtlDialogProc.
+inline Ui::CDialogFrame* CtlDialogTestObject(uint32_t dialogId) {
+    return CtlDialogTestInstance<Ui::CDialogFrame>(dialogId, CtlDialogProc);
 }
 
 // Notifications the test parent heard.
@@ -81,11 +91,10 @@ using CtlDialogTestNotices = std::vector<CtlTextTestNotify>;
 class CCtlDialogTestBase : public FrameMouseTestBase {
 protected:
     // An event context of the test thread: saved placements schedule the
-    // preferences' save on its clock.
+    // preferences' save on its clock. Not the interactive one, whose end
+    // asks a running display to quit.
     void SetUp() override {
-        EvtContextDesc desc;
-        desc.flags = EVT_CONTEXT_INTERACTIVE;
-        m_events = EvtCreateContext(desc);
+        m_events = EvtCreateContext(EvtContextDesc{});
         EvtFrame(m_events->lastTick + 1, m_events);
         FrameMouseTestBase::SetUp();
         m_decoder.m_atOnce = true;
@@ -139,4 +148,36 @@ protected:
     uint32_t m_parent = 0;
     CCtlDialogTestSounds m_sounds;
     IAuContext* m_previousSounds = nullptr;
+};
+
+// The device fixture's set-up and end, run by another fixture: a recording
+// device and one-colour materials, which Close releases before the device.
+class CCtlDialogTestDevice final : public CGrTextureDeviceTest {
+public:
+    bool Open() {
+        SetUp();
+        return m_device != nullptr;
+    }
+    void Close() {
+        if (!m_device)
+            return;
+        for (CIGrMaterial* material : m_materials)
+            GrMaterialRelease(material);
+        for (CIGrTexture* texture : m_textures)
+            GrTextureRelease(texture);
+        m_materials.clear();
+        m_textures.clear();
+        TearDown();
+    }
+    CIGrMaterial* Colour(uint32_t argb) {
+        m_textures.push_back(GrBuildColorTextureUncached(argb, 0, GR_TEXTURE_MEM_CATEGORY));
+        m_materials.push_back(GrMaterialCreateFromTexture(m_textures.back(), 0, FRAME_UI_MATERIAL_FLAGS, 0));
+        return m_materials.back();
+    }
+
+private:
+    void TestBody() override {}
+
+    std::vector<CIGrTexture*> m_textures;
+    std::vector<CIGrMaterial*> m_materials;
 };

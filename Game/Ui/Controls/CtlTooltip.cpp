@@ -51,12 +51,12 @@ public:
             FrameFade(FadeTarget(), 0, 0, 1, 0);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const uint32_t content = Content();
         if (!content)
             return;
-        const Vec2 size = FrameGetSize(ThisFrame());
-        FrameRect margins = {0, 0, size.x, size.y};
+        const auto* msg = static_cast<const FrameSizedMsg*>(param);
+        FrameRect margins = {msg->x0, msg->y0, msg->x1, msg->y1};
         FrameSetMargins(content, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
     }
 
@@ -101,10 +101,10 @@ public:
         }
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const uint32_t self = ThisFrame();
-        const Vec2 size = FrameGetSize(self);
-        FrameRect margins = {0, 0, size.x, size.y};
+        const auto* msg = static_cast<const FrameSizedMsg*>(param);
+        FrameRect margins = {msg->x0, msg->y0, msg->x1, msg->y1};
         if (const uint32_t title = FrameGetChild(self, 0))
             FrameSetMargins(title, CTL_TOOLTIP_TITLED_PLACE, &margins, nullptr);
         FrameMarginsInset(CTL_TOOLTIP_TITLED_INSET_EDGE, &margins, CTL_TOOLTIP_TITLED_GAP);
