@@ -377,14 +377,19 @@ def case_demo(work):
     # images among it), the 40 material packs, the font file and its range
     # files, and the text tables, each version written by the writers into
     # the data folder and served as it is.
-    names = {os.path.basename(path).split("-", 1)[1] for _, path in interface.values()}
-    wanted = [f"Cursor{kind}.qtex" for kind in ("Arrow", "Interact", "Text", "Move", "SizeHorizontal",
-                                                "SizeVertical", "Busy")]
-    wanted += ["MessageBoxImages.qtex", "Fonts.afnt", "TextManifest.txtm", "TextVoices.txtv", "TextVariants.txtV"]
-    wanted += [f"UiShader{shader:02}.amat" for shader in range(40)]
-    for name in wanted:
-        expect(name in names, f"interface file {name} missing")
-    expect(any(name.endswith(".fnr") for name in names), "no font range files")
+    # Each at the base id the client reads it by: the cursors from 0x7000,
+    # the message box's images at 0x7010, the font file at 0x6000, the text
+    # tables from 0x1100 and the packs at 0x2000 plus their shader.
+    names = {base: os.path.basename(path).split("-", 1)[1] for base, (_, path) in interface.items()}
+    wanted = {0x7000 + cursor: f"Cursor{kind}.qtex"
+              for cursor, kind in enumerate(("Arrow", "Interact", "Text", "Move", "SizeHorizontal",
+                                             "SizeVertical", "Busy"))}
+    wanted.update({0x7010: "MessageBoxImages.qtex", 0x6000: "Fonts.afnt", 0x1100: "TextManifest.txtm",
+                   0x1101: "TextVoices.txtv", 0x1102: "TextVariants.txtV"})
+    wanted.update({0x2000 + shader: f"UiShader{shader:02}.amat" for shader in range(40)})
+    for base, name in wanted.items():
+        expect(names.get(base) == name, f"interface file {name} not at {base:#x}: {names.get(base)}")
+    expect(any(name.endswith(".fnr") for name in names.values()), "no font range files")
     for base, (file_id, path) in interface.items():
         expect(base not in (4098, 4101) and base > 4095, f"reserved base id {base}")
         expect(read(program_path(folder, "files", f"{file_id}.raw")) == read(os.path.join(folder, path)),
