@@ -71,8 +71,12 @@ bool ContentDemoReadPackFile(const std::string& path, std::string* text) {
     return ToolReadText(path.c_str(), text, &error);
 }
 
-// The description of a UI material pack: the variables UiPack.inc reads.
-std::string ContentDemoPackText(uint32_t textures, bool wipe) {
+}  // namespace
+
+std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader) {
+    const uint32_t index = shader.fileId - Ui::MATERIAL_SHADER_FIRST_FILE_ID;
+    const bool wipe = std::count(std::begin(CONTENT_DEMO_WIPE_SHADERS), std::end(CONTENT_DEMO_WIPE_SHADERS), index);
+    const uint32_t textures = shader.textureCount;
     std::ostringstream out;
     out << "set TEXTURES " << textures << "\nset SAMPLER_FILE UiSamplers" << textures << ".inc\nset SAMPLERS";
     for (uint32_t texture = 0; texture < textures; ++texture)
@@ -91,15 +95,14 @@ std::string ContentDemoPackText(uint32_t textures, bool wipe) {
     return out.str();
 }
 
+namespace {
+
 // The 40 material packs of the interface, at their shaders' base ids.
 bool ContentDemoMaterials(const std::string& folder, std::vector<ContentDemoFile>* files) {
     for (const Ui::MaterialShaderDesc& shader : Ui::MATERIAL_SHADER_TABLE) {
-        const uint32_t index = shader.fileId - Ui::MATERIAL_SHADER_FIRST_FILE_ID;
-        const bool wipe = std::count(std::begin(CONTENT_DEMO_WIPE_SHADERS), std::end(CONTENT_DEMO_WIPE_SHADERS), index);
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!MatPackBuild(ContentDemoPackText(shader.textureCount, wipe), folder + "/", ContentDemoReadPackFile, &bytes,
-                          &error))
+        if (!MatPackBuild(ContentDemoMaterialText(shader), folder + "/", ContentDemoReadPackFile, &bytes, &error))
             return ContentDemoFail(std::string(shader.name), error);
         ContentDemoAdd(shader.fileId, std::string(shader.name) + ".amat", std::move(bytes), files);
     }

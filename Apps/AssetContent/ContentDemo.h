@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Ui {
+struct MaterialShaderDesc;
+}
+
 enum : uint32_t {
     // The interface data's sub-manifest, and the file id of each version:
     // the base id plus this (clear of the generated files' ids).
@@ -37,6 +41,10 @@ struct ContentDemoSources {
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files);
+
+// The description of the material pack of one interface shader: the
+// variables Apps/MatPack/UiPacks/UiPack.inc reads, then that file.
+std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader);
 
 // The checkout the tool was built from.
 const char* ContentDemoSourceDir();

@@ -6,7 +6,9 @@
 
 #include "Core/Basics/Str.h"
 #include "Apps/ArtPack/ArtPack.h"
+#include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
+#include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -136,4 +138,32 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     }
     // Nothing else: every image has a reader.
     EXPECT_EQ(sizes.size(), wanted.size());
+}
+
+// A render state a material sets goes back to its default when the next
+// material leaves it out; the device asserts on one without a default. So
+// no pack of the interface sets such a state.
+TEST(ContentDemoMaterialTest, EveryRenderStateAPackSetsHasADefault) {
+    const std::string folder = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().materials + "/";
+    const auto readFile = [](const std::string& path, std::string* text) {
+        std::string error;
+        return ToolReadText(path.c_str(), text, &error);
+    };
+    for (const MaterialShaderDesc& shader : MATERIAL_SHADER_TABLE) {
+        SCOPED_TRACE(shader.name);
+        SMatPack pack;
+        std::string error;
+        ASSERT_TRUE(MatPackParse(ContentDemoMaterialText(shader), folder, readFile, &pack, &error)) << error;
+        for (const SMatPackTechnique& technique : pack.dx9.techniques)
+            for (const SMatPackPass& pass : technique.passes)
+                for (const SMatPackEffect& effect : pass.effects) {
+                    ASSERT_GE(effect.renderStates.size(), 2u);
+                    for (uint32_t half = 0; half < 2; ++half)
+                        for (uint32_t bit = 0; bit < 32; ++bit)
+                            if (effect.renderStates[half] & (1u << bit)) {
+                                EXPECT_NE(DxShaderRenderStateDefault(half * 32 + bit), DX_STATE_NODEF)
+                                    << "render state " << half * 32 + bit;
+                            }
+                }
+    }
 }
