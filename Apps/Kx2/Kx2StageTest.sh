@@ -5,11 +5,13 @@
 # screenshot against an expected picture, by its log and by the service's.
 # Usage: Kx2StageTest.sh <executable> <Kx2AssetContent> <asset-server>
 #        <Kx2WindowTool> <stage> <pictures folder>
-#   UiRoot   the root frame shows after the patch; the text-style sample
-#            key opens the sample list and the quit key the quit prompt;
-#            the picture then matches Stage-UiRoot.png; the client logs no
-#            "failed to load" line; the service served every file of the
-#            interface data (art, fonts, strings)
+#   UiRoot   the root frame shows after the patch over the login scene; the
+#            text-style sample key opens the sample list, and the picture
+#            then matches Stage-UiRoot.png; the quit key changes nothing
+#            there (no quit prompt before the player may leave); the close
+#            request ends the client cleanly; the client logs no "failed to
+#            load" line; the service served every file of the interface
+#            data (art, fonts, strings)
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -24,11 +26,12 @@ pictures=$6
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
 SCREEN=1280x800
-# The keys of the UiRoot stage: key command 140 (the persistent scene's
-# text-style sample list; the default bindings give it no key yet, so the
-# stage is disabled in CMakeLists.txt until one does) and the quit prompt's
-# 149 (F12).
+# The keys of the UiRoot stage: game control 140 (the persistent scene's
+# text-style sample list), which no default binding gives a key, bound to
+# F8 (key code 39) as a user without an account binds it (the setting
+# KX_KEY_BINDINGS), and the quit prompt's 149 (F12 by default).
 SAMPLE_KEY=F8
+SAMPLE_BINDING=39=140
 QUIT_KEY=F12
 work=$(mktemp -d)
 pid=
@@ -39,7 +42,7 @@ trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "
 export XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY KX_ASSET_ACCESS_TOKEN
+unset DISPLAY WAYLAND_DISPLAY KX_ASSET_ACCESS_TOKEN KX_KEY_BINDINGS
 content="$work/content"
 requests="$work/requests"
 expected="$pictures/Stage-$stage.png"
@@ -52,7 +55,7 @@ fail() {
     exit 1
 }
 
-for program in Xvfb xdotool import compare convert; do
+for program in Xvfb xdotool import compare identify; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps installs it)"
 done
 
@@ -96,6 +99,18 @@ wait_settled() {
     fail "the window did not settle on a picture"
 }
 
+# Waits up to 60 s until the picture differs from the given one, then until
+# it settles.
+wait_changed() {
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        take_picture
+        [ "$(compare -metric AE "$1" "$work/shot.png" null: 2>&1)" != 0 ] && break
+        sleep 0.5
+    done
+    wait_settled
+}
+
 press() {
     timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers "$1" || fail "key $1 not sent"
 }
@@ -111,7 +126,8 @@ check_picture() {
     local differing total
     differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$expected" "$work/shot.png" null: 2>&1) ||
         [ -n "$differing" ] || fail "pictures not compared"
-    total=$(convert "$expected" -format "%[fx:w*h]" info:)
+    total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
+    total=$((total))
     case $differing in
     *[!0-9]*) fail "pictures of another size: $differing" ;;
     esac
@@ -136,17 +152,23 @@ case $stage in
 UiRoot)
     serve_demo
     start_display "$SCREEN"
-    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    KX_KEY_BINDINGS=$SAMPLE_BINDING "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
     pid=$!
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
     window=${found% *}
     [ "${found#* }" = "$SCREEN" ] || fail "game window of ${found#* }, not $SCREEN"
     wait_settled
+    cp "$work/shot.png" "$work/root.png"
     press "$SAMPLE_KEY"
-    wait_settled
-    press "$QUIT_KEY"
-    wait_settled
+    wait_changed "$work/root.png"
     check_picture
+    cp "$work/shot.png" "$work/sample.png"
+    # The quit prompt would show within a frame or two; nothing may change.
+    press "$QUIT_KEY"
+    sleep 2
+    wait_settled
+    [ "$(compare -metric AE "$work/sample.png" "$work/shot.png" null: 2>&1)" = 0 ] ||
+        fail "the quit key changed the login scene's picture"
     check_served
     "$window_tool" close "$window" || fail "close box not reached"
     for _ in $(seq 600); do
