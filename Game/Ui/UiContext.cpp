@@ -10,13 +10,13 @@
 #include "Core/Common/CoreTypes.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Frame/FrameContent.h"
-#include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameText.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeySetting.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -119,7 +119,7 @@ uint32_t CContext::Init() {
     FrameSetTextScale(PrefGetEnum(PREF_ENUM_UI_SCALE));
     if (ParamGetFlag(PARAM_FLAG_NOUI))
         FrameSetCacheEnabled(false);
-    FrameSetKeyRemap(FRAME_KEYS, ConstKeyGetDefaultBindings());
+    PrefKeySettingSetRemap(ConstKeyGetDefaultBindings());
     UiRegisterTextStyles();
     UiSetMessageBoxImages();
     UiSetCursors();

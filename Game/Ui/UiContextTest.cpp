@@ -10,6 +10,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,20 @@ TEST_F(UiContextTest, InitMakesTheRootWithTheDefaultKeysAndShutdownDestroysIt) {
     Ui()->Shutdown();
     EXPECT_FALSE(FrameIsValid(root));
     EXPECT_FALSE(FrameGetChild(0, 0));
+}
+
+// The machine's key setting reaches the toolkit with the defaults, as a
+// user without an account meets the keys.
+TEST_F(UiContextTest, InitLaysTheKeySettingOverTheDefaultKeys) {
+    CTestEnvVar setting("KX_KEY_BINDINGS", "39=140");
+    ASSERT_TRUE(Ui()->Init());
+    std::array<uint32_t, FRAME_KEYS> keys;
+    FrameGetKeyRemap(FRAME_KEYS, keys.data());
+    Ui()->Shutdown();
+    std::array<uint32_t, FRAME_KEYS> expected;
+    std::copy(ConstKeyGetDefaultBindings(), ConstKeyGetDefaultBindings() + FRAME_KEYS, expected.begin());
+    expected[39] = 140;
+    EXPECT_EQ(keys, expected);
 }
 
 // Outside the game LeaveGame does nothing; inside it the root loses its
