@@ -89,12 +89,16 @@ protected:
         CPrefStoreTestFixture::SetUp();
         LanguageSetModules(&m_modules.modules);
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use) {
+            m_found[use] = LanguageGet(use);
             LanguageSet(LANGUAGE_FRENCH, use);
             LanguageSet(LANGUAGE_ENGLISH, use);
         }
         Forget();
     }
     void TearDown() override {
+        // The next test of the process finds the languages this one found.
+        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
+            LanguageSet(m_found[use], use);
         LanguageSetModules(nullptr);
         UrlSetLanguage(m_urlLanguage);
         // The authentication connection keeps the language for the next login.
@@ -113,6 +117,7 @@ protected:
     CTestEnvVar m_messages{"LC_MESSAGES", nullptr};
     CTestEnvVar m_lang{"LANG", "C"};
     const int m_urlLanguage = UrlGetLanguage();
+    uint32_t m_found[LANGUAGE_USES] = {};
 };
 
 TEST_F(LanguageTest, OnlyEnglishFrenchAndGermanArePermittedForTextAndAudio) {
