@@ -22,7 +22,6 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/GrBuild.h"
@@ -79,7 +78,6 @@ public:
         GrDevFlush();  // what the front end made at its creation stays with the test driver
         m_savedDriver = DdiGetDriver();
         DdiSetDriver(DxDevDriver());
-        DxDrawResetState(&m_dx.Context());
         const float white[4] = {1, 1, 1, 1};
         const float zero[4] = {};
         DxSetGlobalConstant(kBenchUiTint, white);
