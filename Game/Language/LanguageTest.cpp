@@ -89,12 +89,17 @@ protected:
         CPrefStoreTestFixture::SetUp();
         LanguageSetModules(&m_modules.modules);
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use) {
+            m_languages[use] = LanguageGet(use);
             LanguageSet(LANGUAGE_FRENCH, use);
             LanguageSet(LANGUAGE_ENGLISH, use);
         }
         Forget();
     }
+    // The languages go back while the test's modules and event context
+    // take the change.
     void TearDown() override {
+        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
+            LanguageSet(m_languages[use], use);
         LanguageSetModules(nullptr);
         UrlSetLanguage(m_urlLanguage);
         // The authentication connection keeps the language for the next login.
@@ -109,6 +114,7 @@ protected:
     std::vector<std::pair<uint32_t, int32_t>> Stored() { return Heard().values; }
 
     CLanguageTestModules m_modules;
+    uint32_t m_languages[LANGUAGE_USES] = {};
     CTestEnvVar m_all{"LC_ALL", nullptr};
     CTestEnvVar m_messages{"LC_MESSAGES", nullptr};
     CTestEnvVar m_lang{"LANG", "C"};
