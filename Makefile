@@ -1,7 +1,9 @@
 # Front door: every target installs what is missing, configures and builds.
 .PHONY: deps configure build run test test-asan bench asan-build fuzz fuzz-run
 
-CMAKE_FLAGS := -DKX_WERROR=$(if $(CI),ON,OFF)
+# CI: warnings are errors and debug information is limited to line tables
+# (a developer's build keeps full debug information).
+CMAKE_FLAGS := -DKX_WERROR=$(if $(CI),ON,OFF) -DKX_LINE_TABLES=$(if $(CI),ON,OFF)
 # Tests run as many at once as the machine has processors.
 JOBS ?= $(shell nproc)
 

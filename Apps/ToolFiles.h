@@ -1,17 +1,32 @@
 #pragma once
-// The data tools' files: the text of a description, and the files made
-// from it (each with a fileId and its bytes) written compressed into an
-// archive, created when missing.
+// The data tools' files: the numbers and the text of a description, and
+// the files made from it (each with a fileId and its bytes) written
+// compressed into an archive, created when missing.
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Game/Const/ConstProduct.h"
 #include "Services/File3/File.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+// A whole word of decimal or 0x hexadecimal digits up to limit.
+inline bool ToolReadNumber(const std::string& word, uint32_t limit, uint32_t* value) {
+    if (word.empty() || word[0] < '0' || word[0] > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(word.c_str(), &end, 0);
+    if (errno || *end || number > limit)
+        return false;
+    *value = uint32_t(number);
+    return true;
+}
 
 inline bool ToolReadText(const char* path, std::string* text, std::string* error) {
     std::ifstream in(path, std::ios::binary);

@@ -31,8 +31,10 @@ class CBenchRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
+                m_failures.push_back(BenchRunName(run) + ": " + run.error_message);
                 continue;
+            }
             const std::string name = BenchRunName(run);
             m_seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto ours = run.counters.find("ours_s");
@@ -44,12 +46,24 @@ public:
     }
 
     // A row from two runs of the same work (their names as `Rows` shows
-    // them); nothing when either did not run.
+    // them); nothing when either did not run (a run that failed is named
+    // by ReportFailures).
     void AddPairRow(const std::string& row, const std::string& oursRun, const std::string& peerRun) {
         const auto ours = m_seconds.find(oursRun);
         const auto peer = m_seconds.find(peerRun);
         if (ours != m_seconds.end() && peer != m_seconds.end())
             m_rows.push_back({row, ours->second, peer->second});
+    }
+
+    // Names every run that could not compare with its peer on stderr; false
+    // when there was one, or when a ratio was required and none measured.
+    bool ReportFailures(bool ratioRequired) const {
+        for (const std::string& failure : m_failures)
+            fprintf(stderr, "%s: cannot compare %s\n", program_invocation_short_name, failure.c_str());
+        const bool missing = ratioRequired && m_rows.empty();
+        if (missing)
+            fprintf(stderr, "%s: measured no ratio\n", program_invocation_short_name);
+        return m_failures.empty() && !missing;
     }
 
     void PrintRatios(const std::string& title) const {
@@ -98,6 +112,7 @@ private:
 
     std::map<std::string, double> m_seconds;
     std::vector<CRow> m_rows;
+    std::vector<std::string> m_failures;
 };
 
 // Runs ours and the peer in turn in one loop (prepare, untimed, before
@@ -125,6 +140,15 @@ void BenchRatioLoop(benchmark::State& state, TOurs&& ours, TPeer&& peer) {
     BenchRatioLoop(state, ours, peer, [] {});
 }
 
+// Whether the command line narrows the runs (--benchmark_filter).
+inline bool BenchHasFilter(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--benchmark_filter", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Two runs of the same work, ours and the peer's, under a row's name.
 struct CBenchPair {
     std::string row;
@@ -133,8 +157,11 @@ struct CBenchPair {
 };
 
 // The main of a benchmark program: its runs' own ratios, then the pairs'.
+// Exits 1, naming them, when a run could not compare with its peer, or when
+// no ratio was measured although no --benchmark_filter narrowed the runs.
 inline int BenchMainWithRatios(int argc, char** argv, const std::string& title,
                                const std::vector<CBenchPair>& pairs = {}) {
+    const bool filtered = BenchHasFilter(argc, argv);
     benchmark::Initialize(&argc, argv);
     CBenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -142,5 +169,5 @@ inline int BenchMainWithRatios(int argc, char** argv, const std::string& title,
         reporter.AddPairRow(pair.row, pair.oursRun, pair.peerRun);
     reporter.PrintRatios(title);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ReportFailures(!filtered) ? 0 : 1;
 }

@@ -267,6 +267,7 @@ void BenchRegister() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool filtered = BenchHasFilter(argc, argv);
     benchmark::Initialize(&argc, argv);
     BenchRegister();
     CCompressBenchReporter reporter;
@@ -281,5 +282,5 @@ int main(int argc, char** argv) {
     }
     reporter.PrintRatios("The codec against zlib level 6 (zlib's time / ours):");
     benchmark::Shutdown();
-    return 0;
+    return reporter.ReportFailures(!filtered) ? 0 : 1;
 }

@@ -147,11 +147,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool filtered = BenchHasFilter(argc, argv);
     benchmark::Initialize(&argc, argv);
     CCrcBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios("Speed relative to the peer, " + std::to_string(BENCH_RATIO_BYTES) + "-byte buffers:");
     reporter.PrintInstructionRate();
     benchmark::Shutdown();
-    return 0;
+    return reporter.ReportFailures(!filtered) ? 0 : 1;
 }

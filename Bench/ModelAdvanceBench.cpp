@@ -80,6 +80,7 @@ void BM_ModelAdvance(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool filtered = BenchHasFilter(argc, argv);
     benchmark::Initialize(&argc, argv);
     // No archive: the file is made from memory alone.
     AssetSetBackend(ModelAdvanceBenchNoAsset, ModelAdvanceBenchNoLoad, nullptr, nullptr);
@@ -95,5 +96,5 @@ int main(int argc, char** argv) {
         file->Release();
     NModel::ModelFileGetManager()->Shutdown();
     benchmark::Shutdown();
-    return 0;
+    return reporter.ReportFailures(!filtered) ? 0 : 1;
 }

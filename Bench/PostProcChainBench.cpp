@@ -6,6 +6,9 @@
 // on a context of their own, the floor of any image pass. "ratio" is the
 // copies' time over the chain's (above 1: the chain is faster).
 
+// First: the GL test helpers below find the checkout through it (KX_SOURCE_DIR).
+#include "Tests/TestBuildPath.h"
+
 #include "Bench/BenchDxPeer.h"
 #include "Bench/BenchGlBlit.h"
 #include "Bench/BenchRatioReporter.h"

@@ -61,10 +61,5 @@ BENCHMARK(BM_RectSheetRatio)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    CBenchRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios("Speed relative to stb_rect_pack:");
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios(argc, argv, "Speed relative to stb_rect_pack:");
 }

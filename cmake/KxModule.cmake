@@ -91,6 +91,12 @@ function(kx_folder_module folder target list)
   endif()
 endfunction()
 
+# Test files per batch: 32 cost a fifth less compile time than 8 with gcc
+# and more than a third less with clang (docs/build.md). Every build takes
+# the same batches, so that a clash of names between two test files shows
+# in a developer's build as in CI's.
+set(KX_TEST_BATCH_SIZE 32 CACHE STRING "Test files per unity batch of a test program")
+
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
 # Module libraries are linked whole so that static registrations and the
 # global allocation operators are never dropped.
@@ -108,17 +114,32 @@ function(kx_tests target)
   # instantiates the test framework's templates once, which halves to
   # thirds the compile time. Their helpers therefore need names that are
   # unique within the test program.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KX_TEST_BATCH_SIZE})
   kx_test_compile_options(${target})
   # The test framework's header, parsed once per test program. Not with
   # clang, whose precompiled header holds the checkout's absolute paths: the
-  # compiler cache could then reuse no test object in another clone.
+  # compiler cache could then reuse no test object in another clone. Every
+  # test file sees the build's paths (kx_test_path).
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> [["Tests/TestBuildPath.h"]])
+  else()
+    target_compile_options(${target} PRIVATE -include Tests/TestBuildPath.h)
   endif()
   target_link_libraries(${target} PRIVATE TestSupport
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" Threads::Threads)
   kx_test_shards(${target} ${sources})
+endfunction()
+
+# kx_test_path(<test program or benchmark> <macro> <path>)
+# Defines <macro> in the program's code as the path <path> (a file or
+# folder of the checkout or the build; may be a generator expression),
+# passed relative to the program's folder and found again at run time
+# (Tests/TestBuildPath.h). An absolute path in a compile command would keep
+# the compiler cache from serving another clone: the precompiled header holds
+# the definitions, so every object of the program would differ.
+function(kx_test_path target macro path)
+  target_compile_definitions(${target} PRIVATE
+    "${macro}=TestBuildPath(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\")")
 endfunction()
 
 # Test code needs no optimiser and only line tables: that halves its compile

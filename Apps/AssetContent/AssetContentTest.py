@@ -344,6 +344,20 @@ def case_faults(work):
     expect("exists already" in result.stderr, result.stderr)
 
 
+def interface_files(folder):
+    """The files of the demonstration set's interface sub-manifest in demo.txt:
+    base id -> (file id, path)."""
+    files = {}
+    in_interface = False
+    for line in read(os.path.join(folder, "demo.txt")).decode().splitlines():
+        words = line.split()
+        if words[:1] == ["manifest"]:
+            in_interface = words[3:] == ["Interface"]
+        elif words[:1] == ["file"] and in_interface:
+            files[int(words[1])] = (int(words[2]), words[4])
+    return files
+
+
 def case_demo(work):
     key = os.path.join(work, "key.pem")
     run(TOOL, "--new-key", key)
@@ -355,8 +369,31 @@ def case_demo(work):
     root_size = len(read(program_path(folder, "files", "21058.raw")))
     expect(latest == [b"14058", b"20001", b"4096", b"21058", str(root_size).encode()],
            f"latest {latest}")
+    interface = interface_files(folder)
     raw = read(program_path(folder, "manifest", "14058"))
-    expect(int.from_bytes(raw[:4], "little") == 300, "the newer build lists 300 files")
+    expect(int.from_bytes(raw[:4], "little") == 300 + len(interface),
+           f"the newer build lists 300 generated files and {len(interface)} of the interface")
+    # The interface data: the art (the seven cursors and the message box's
+    # images among it), the 40 material packs, the font file and its range
+    # files, and the text tables, each version written by the writers into
+    # the data folder and served as it is.
+    # Each at the base id the client reads it by: the cursors from 0x7000,
+    # the message box's images at 0x7010, the font file at 0x6000, the text
+    # tables from 0x1100 and the packs at 0x2000 plus their shader.
+    names = {base: os.path.basename(path).split("-", 1)[1] for base, (_, path) in interface.items()}
+    wanted = {0x7000 + cursor: f"Cursor{kind}.qtex"
+              for cursor, kind in enumerate(("Arrow", "Interact", "Text", "Move", "SizeHorizontal",
+                                             "SizeVertical", "Busy"))}
+    wanted.update({0x7010: "MessageBoxImages.qtex", 0x6000: "Fonts.afnt", 0x1100: "TextManifest.txtm",
+                   0x1101: "TextVoices.txtv", 0x1102: "TextVariants.txtV"})
+    wanted.update({0x2000 + shader: f"UiShader{shader:02}.amat" for shader in range(40)})
+    for base, name in wanted.items():
+        expect(names.get(base) == name, f"interface file {name} not at {base:#x}: {names.get(base)}")
+    expect(any(name.endswith(".fnr") for name in names.values()), "no font range files")
+    for base, (file_id, path) in interface.items():
+        expect(base not in (4098, 4101) and base > 4095, f"reserved base id {base}")
+        expect(read(program_path(folder, "files", f"{file_id}.raw")) == read(os.path.join(folder, path)),
+               f"interface file {base:#x} not served as written")
     deltas = os.listdir(program_path(folder, "delta"))
     expect(len(deltas) == 100 + 2 + 1, f"{len(deltas)} deltas")
 

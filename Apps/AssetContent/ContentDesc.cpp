@@ -1,5 +1,7 @@
 #include "Apps/AssetContent/ContentDesc.h"
 
+#include "Apps/AssetContent/ContentDemo.h"
+
 #include "Services/Asset/AssetManifest.h"
 
 #include <cerrno>
@@ -247,7 +249,8 @@ uint32_t DemoSize(unsigned index) {
 
 // One build: every third file of the newer build is a new version, with a
 // new seed and a slightly different size.
-void DemoBuild(std::ostringstream& out, uint32_t buildId, bool newer, const std::string& exe) {
+void DemoBuild(std::ostringstream& out, uint32_t buildId, bool newer, const std::string& exe,
+               const std::vector<ContentFile>& sharedFiles) {
     out << "build " << buildId << " " << (newer ? 21058 : 21057) << "\n";
     out << "exe 20001 " << exe << "\n";
     for (unsigned manifest = 0; manifest < 2; ++manifest) {
@@ -261,16 +264,22 @@ void DemoBuild(std::ostringstream& out, uint32_t buildId, bool newer, const std:
                 << "\n";
         }
     }
+    if (sharedFiles.empty())
+        return;
+    out << "manifest " << CONTENT_DEMO_INTERFACE_MANIFEST_ID << " " << CONTENT_DEMO_INTERFACE_MANIFEST_FILE_ID
+        << " Interface\n";
+    for (const ContentFile& file : sharedFiles)
+        out << "file " << file.baseId << " " << file.fileId << " path " << file.path << "\n";
 }
 
 }  // namespace
 
-std::string ContentDescDemoText(const std::string& exePath) {
+std::string ContentDescDemoText(const std::string& exePath, const std::vector<ContentFile>& sharedFiles) {
     std::ostringstream out;
     out << "# Demonstration content: two builds; a third of the files change.\n";
     out << "program 101\n";
     const std::string exe = exePath.empty() ? std::string("seed 1 4096") : "path " + exePath;
-    DemoBuild(out, 14057, false, exe);
-    DemoBuild(out, 14058, true, exe);
+    DemoBuild(out, 14057, false, exe, sharedFiles);
+    DemoBuild(out, 14058, true, exe, sharedFiles);
     return out.str();
 }

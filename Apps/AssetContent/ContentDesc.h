@@ -44,6 +44,8 @@ struct ContentDesc {
 bool ContentDescParse(const std::string& text, const std::string& baseDir, ContentDesc* desc);
 
 // The description of the demonstration set: builds 14057 and 14058 of a few
-// hundred small generated files in two sub-manifests; exePath empty for a
-// generated stand-in executable (a client of build 14058 never fetches it).
-std::string ContentDescDemoText(const std::string& exePath);
+// hundred small generated files in two sub-manifests, and a third that both
+// builds share with the given files (the interface data; their paths as
+// the description names them); exePath empty for a generated stand-in
+// executable (a client of build 14058 never fetches it).
+std::string ContentDescDemoText(const std::string& exePath, const std::vector<ContentFile>& sharedFiles);

@@ -3,7 +3,9 @@
 // docs/content-service.md describes the folder and the description syntax.
 
 #include "Apps/AssetContent/ContentCheck.h"
+#include "Apps/AssetContent/ContentDemo.h"
 #include "Apps/AssetContent/ContentDesc.h"
+#include "Apps/AssetContent/ContentFs.h"
 #include "Apps/AssetContent/ContentWrite.h"
 #include "Core/Platform/Common/Log.h"
 
@@ -18,7 +20,7 @@ namespace {
 const char s_usage[] =
     "usage:\n"
     "  Kx2AssetContent --write <folder> --key <pem> <description>\n"
-    "  Kx2AssetContent --demo <folder> --key <pem> [--exe <path>]\n"
+    "  Kx2AssetContent --demo <folder> --key <pem> [--exe <path>] [--source <checkout>]\n"
     "  Kx2AssetContent --select <folder> <build> [--program <id>]\n"
     "  Kx2AssetContent --check <folder> [--key <pem>] [--program <id>]\n"
     "  Kx2AssetContent --new-key <pem>\n"
@@ -28,6 +30,7 @@ struct MainArgs {
     std::string mode;    // the first option, without its dashes
     std::string target;  // its value
     std::string key, exe, description;
+    std::string source;  // the checkout of the demonstration set's descriptions
     uint32_t build = 0;
     uint32_t programId = 101;
 };
@@ -51,6 +54,8 @@ bool MainParse(int argc, char** argv, MainArgs* args) {
             args->key = argv[++index];
         else if (option == "--exe" && value)
             args->exe = argv[++index];
+        else if (option == "--source" && value)
+            args->source = argv[++index];
         else if (option == "--program" && value && MainNumber(value, &args->programId))
             ++index;
         else if (args->mode == "select" && !args->build && MainNumber(option.c_str(), &args->build))
@@ -92,11 +97,30 @@ bool MainWrite(const MainArgs& args) {
     return MainWriteText(args, std::string(text.begin(), text.end()), baseDir.empty() ? "." : baseDir);
 }
 
+// The interface data written into the data folder of the set, as the
+// files of the description.
+bool MainDemoData(const MainArgs& args, std::vector<ContentFile>* files) {
+    std::vector<ContentDemoFile> data;
+    if (!ContentDemoInterfaceFiles(args.source.empty() ? ContentDemoSourceDir() : args.source, ContentDemoSources(),
+                                   &data))
+        return false;
+    for (const ContentDemoFile& file : data) {
+        const std::string path = "data/" + file.name;
+        if (!ContentWriteFile(args.target + "/" + path, file.bytes.data(), file.bytes.size()))
+            return false;
+        files->push_back({file.baseId, file.baseId + CONTENT_DEMO_VERSION_OFFSET, path, 0, 0});
+    }
+    return true;
+}
+
 // The demonstration set; its description is kept beside it as demo.txt.
 bool MainDemo(const MainArgs& args) {
     std::error_code error;
     const std::string exe = args.exe.empty() ? "" : std::filesystem::absolute(args.exe, error).string();
-    const std::string text = ContentDescDemoText(exe);
+    std::vector<ContentFile> data;
+    if (!MainDemoData(args, &data))
+        return false;
+    const std::string text = ContentDescDemoText(exe, data);
     return ContentWriteText(args.target + "/demo.txt", text) && MainWriteText(args, text, args.target);
 }
 

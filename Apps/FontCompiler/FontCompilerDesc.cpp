@@ -3,35 +3,25 @@
 //   file <font file name>
 //   fallback <ranges> <face>
 //   font <set> <step> <key> <key> <value> <width>x<height> <face> <ranges>
+//   font <set> <step> <font name> <value> <width>x<height> <face> <ranges>
 // Ranges are standard range indices: "all", or a list like 0-4,9. Keys and
 // values are numbers (decimal or 0x hex) or words of up to four characters,
 // taken as their character codes, first in the low byte.
 
 #include "Apps/FontCompiler/FontCompiler.h"
+#include "Apps/ToolFiles.h"
 
 #include "Engine/Font/FontFile.h"
+#include "Services/Token/Token.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
 
-bool FontDescNumber(const std::string& word, uint32_t limit, uint32_t* value) {
-    if (word.empty() || word[0] == '-')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long number = std::strtoull(word.c_str(), &end, 0);
-    if (errno || *end || number > limit)
-        return false;
-    *value = uint32_t(number);
-    return true;
-}
-
 bool FontDescWord(const std::string& word, uint32_t* value) {
     if (!word.empty() && word[0] >= '0' && word[0] <= '9')
-        return FontDescNumber(word, UINT32_MAX, value);
+        return ToolReadNumber(word, UINT32_MAX, value);
     if (word.empty() || word.size() > 4)
         return false;
     *value = 0;
@@ -53,8 +43,8 @@ bool FontDescRanges(const std::string& word, std::vector<uint32_t>* ranges) {
         const size_t dash = item.find('-');
         uint32_t first = 0;
         uint32_t last = 0;
-        if (!FontDescNumber(item.substr(0, dash), FONT_RANGE_COUNT - 1, &first) ||
-            !FontDescNumber(dash == std::string::npos ? item : item.substr(dash + 1), FONT_RANGE_COUNT - 1, &last) ||
+        if (!ToolReadNumber(item.substr(0, dash), FONT_RANGE_COUNT - 1, &first) ||
+            !ToolReadNumber(dash == std::string::npos ? item : item.substr(dash + 1), FONT_RANGE_COUNT - 1, &last) ||
             last < first)
             return false;
         for (uint32_t r = first; r <= last; ++r)
@@ -65,18 +55,39 @@ bool FontDescRanges(const std::string& word, std::vector<uint32_t>* ranges) {
 
 bool FontDescCellSize(const std::string& word, SFontCompilerFont* font) {
     const size_t x = word.find('x');
-    return x != std::string::npos && FontDescNumber(word.substr(0, x), 255, &font->cellWidth) &&
-           FontDescNumber(word.substr(x + 1), 255, &font->cellHeight) && font->cellWidth && font->cellHeight;
+    return x != std::string::npos && ToolReadNumber(word.substr(0, x), 255, &font->cellWidth) &&
+           ToolReadNumber(word.substr(x + 1), 255, &font->cellHeight) && font->cellWidth && font->cellHeight;
+}
+
+// A font name: letters and underscores; its token keeps the first 12.
+bool FontDescName(const std::string& word, uint32_t key[2]) {
+    if (word.empty() ||
+        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_") != std::string::npos)
+        return false;
+    const Token64 token = Token64FromStr(word.c_str());
+    key[0] = uint32_t(token);
+    key[1] = uint32_t(token >> 32);
+    return true;
+}
+
+// The key words, one font name or two words, and where the value follows.
+bool FontDescKey(const std::vector<std::string>& words, SFontCompilerFont* font, size_t* next) {
+    if (words.size() == 8) {
+        *next = 4;
+        return FontDescName(words[3], font->key);
+    }
+    *next = 5;
+    return words.size() == 9 && FontDescWord(words[3], &font->key[0]) && FontDescWord(words[4], &font->key[1]);
 }
 
 bool FontDescFont(const std::vector<std::string>& words, SFontCompilerFont* font) {
-    if (words.size() != 9)
+    size_t at = 0;
+    if (!FontDescKey(words, font, &at))
         return false;
-    font->face = words[7];
-    return FontDescNumber(words[1], 255, &font->languageSet) && FontDescNumber(words[2], 255, &font->sizeStep) &&
-           FontDescWord(words[3], &font->key[0]) && FontDescWord(words[4], &font->key[1]) &&
-           FontDescWord(words[5], &font->value) && FontDescCellSize(words[6], font) &&
-           FontDescRanges(words[8], &font->ranges);
+    font->face = words[at + 2];
+    return ToolReadNumber(words[1], 255, &font->languageSet) && ToolReadNumber(words[2], 255, &font->sizeStep) &&
+           FontDescWord(words[at], &font->value) && FontDescCellSize(words[at + 1], font) &&
+           FontDescRanges(words[at + 3], &font->ranges);
 }
 
 bool FontDescLine(const std::vector<std::string>& words, SFontCompilerDesc* desc) {

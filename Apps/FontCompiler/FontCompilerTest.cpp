@@ -2,7 +2,9 @@
 
 #include "Engine/Font/FontFile.h"
 #include "Engine/Gr/GrGlyph.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/Token/Token.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 
@@ -43,6 +45,33 @@ TEST(FontCompilerTest, DescriptionsReadIntoFonts) {
     EXPECT_EQ(FontCompilerRangeFace(desc, body, 8), "/f/Sans.ttf");
 }
 
+TEST(FontCompilerTest, AFontNameIsTheKeyOfItsToken) {
+    SFontCompilerDesc desc;
+    std::string error;
+    ASSERT_TRUE(FontCompilerParse("font 0 1 HEADING_A_EM 7 14x26 /f/Serif.ttf 0-4\n"
+                                  "font 0 0 hw 0 9x16 /f/Serif.ttf 0\n"
+                                  "font 0 0 WORLD_MAP_LABEL 0 9x16 /f/Serif.ttf 0\n",
+                                  &desc, &error))
+        << error;
+    ASSERT_EQ(desc.fonts.size(), 3u);
+    const Token64 heading = Token64FromStr("HEADING_A_EM");
+    EXPECT_EQ(desc.fonts[0].key[0], uint32_t(heading));
+    EXPECT_EQ(desc.fonts[0].key[1], uint32_t(heading >> 32));
+    EXPECT_NE(desc.fonts[0].key[1], 0u);  // the name's letters past the sixth
+    EXPECT_EQ(desc.fonts[0].sizeStep, 1u);
+    EXPECT_EQ(desc.fonts[0].value, 7u);
+    EXPECT_EQ(desc.fonts[0].cellHeight, 26u);
+    EXPECT_EQ(desc.fonts[0].face, "/f/Serif.ttf");
+    EXPECT_EQ(desc.fonts[0].ranges.size(), 5u);
+    // Letter case does not matter, as in tokens.
+    EXPECT_EQ(desc.fonts[1].key[0], uint32_t(Token64FromStr("HW")));
+    EXPECT_EQ(desc.fonts[1].key[1], 0u);
+    // A longer name keys by what its token holds, as the interface's does.
+    const Token64 label = Token64FromStr("WORLD_MAP_LABEL");
+    EXPECT_EQ(desc.fonts[2].key[0], uint32_t(label));
+    EXPECT_EQ(desc.fonts[2].key[1], uint32_t(label >> 32));
+}
+
 TEST(FontCompilerTest, FaultyLinesAreNamed) {
     const char* const lines[] = {
         "font 0 0 a b 0 9x14 /f.ttf",          // no ranges
@@ -50,6 +79,8 @@ TEST(FontCompilerTest, FaultyLinesAreNamed) {
         "font 0 0 a b 0 9-14 /f.ttf 0",        // no cell size
         "font 256 0 a b 0 9x14 /f.ttf 0",      // set beyond a byte
         "font 0 0 abcde b 0 9x14 /f.ttf 0",    // key of five characters
+        "font 0 0 NORMAL2 0 9x14 /f.ttf 0",    // a digit in a name
+        "font 0 0 NORMAL 0 9x14 /f.ttf",       // a name and no ranges
         "font 0 0 a b 0 9x14 /f.ttf 13",       // no such range
         "font 0 0 a b 0 9x14 /f.ttf 4-2",      // backwards
         "fallback 1",                           // no face
@@ -143,6 +174,46 @@ TEST(FontCompilerTest, TheFontFileListsEachFontWithItsRangeFiles) {
     }
     packFile->UnlockChunk(FONT_FILE_CHUNK);
     packFile->Release();
+}
+
+// For an archive the font file names its range files by file-id paths,
+// each range file once however many fonts share it.
+TEST(FontCompilerTest, ArchiveFilesNameTheirRangesByFileId) {
+    SFontCompilerDesc desc;
+    std::string error;
+    const std::string face = FONT_COMPILER_TEST_FACE;
+    ASSERT_TRUE(FontCompilerParse("font 0 0 NORMAL 0 8x15 " + face + " 0,4\n"
+                                  "font 0 0 NORMAL_EM 0 8x15 " + face + " 0\n"
+                                  "font 0 0 NORMAL_SMALL 0 7x12 " + face + " 0\n",
+                                  &desc, &error))
+        << error;
+    std::vector<SFontCompilerFile> files;
+    ASSERT_TRUE(FontCompilerBuildFiles(desc, 0x6000, &files, &error)) << error;
+    ASSERT_EQ(files.size(), 4u);  // the font file and three range files
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(files[i].fileId, 0x6000u + i);
+    EXPECT_EQ(files[1].name, "DejaVuSans-8x15-0.fnr");
+    EXPECT_EQ(files[2].name, "DejaVuSans-8x15-4.fnr");
+    EXPECT_EQ(files[3].name, "DejaVuSans-7x12-0.fnr");
+    const std::vector<uint8_t>& bytes = files[0].bytes;
+    IPackFile* packFile = PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data());
+    ASSERT_NE(packFile, nullptr);
+    const auto* root = static_cast<const FontFileData*>(
+        PackFileLockChunkChecked(packFile, FONT_FILE_CHUNK, FONT_FILE_CHUNK_VERSION, FontFileDataDef));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->records.Count(), 3u);
+    const uint32_t expected[3][2] = {{0x6001, 0x6002}, {0x6001, 0}, {0x6003, 0}};  // ranges 0 and 4
+    for (uint32_t i = 0; i < 3; ++i) {
+        const FontFileRecord& record = root->records.Data()[i];
+        for (uint32_t slot = 0; slot < 2; ++slot) {
+            const char16_t* path = record.paths[slot ? 4 : 0].Get();
+            EXPECT_EQ(path ? ExtractArchiveFileId(path, nullptr) : 0u, expected[i][slot]) << i << " " << slot;
+        }
+    }
+    packFile->UnlockChunk(FONT_FILE_CHUNK);
+    packFile->Release();
+    TFArray<uint32_t> offsets;
+    EXPECT_TRUE(FntRangeScan({files[3].bytes.data(), uint32_t(files[3].bytes.size())}, 0x7F - 0x21, &offsets));
 }
 
 TEST(FontCompilerTest, TheToolWritesRangeFilesAndTheFontFile) {

@@ -5,9 +5,11 @@
 
 #include "Engine/Font/FontFile.h"
 #include "Engine/Gr/GrFont.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -29,8 +31,23 @@ bool FontCompilerWriteBytes(const std::string& path, const std::vector<uint8_t>&
     return std::fclose(file) == 0 && written;
 }
 
-void FontCompilerFillRecord(const SFontCompilerDesc& desc, const SFontCompilerFont& font, FontFileRecord* record,
-                            NPackFile::CRecordHeap* heap) {
+// The path each range file goes by in the font file, by its name.
+using FontCompilerPaths = std::map<std::string, std::u16string>;
+
+FontCompilerPaths FontCompilerRangePaths(const SFontCompilerDesc& desc, uint32_t firstRangeFileId) {
+    FontCompilerPaths paths;
+    uint32_t fileId = firstRangeFileId;
+    for (const SFontCompilerRangeFile& file : FontCompilerRangeFiles(desc)) {
+        char16_t idPath[ARCHIVE_FILE_ID_PATH_CHARS];
+        if (firstRangeFileId)
+            MakeArchiveFileIdPath(fileId++, idPath);
+        paths[file.name] = firstRangeFileId ? std::u16string(idPath) : FontCompilerWide(file.name);
+    }
+    return paths;
+}
+
+void FontCompilerFillRecord(const SFontCompilerDesc& desc, const SFontCompilerFont& font,
+                            const FontCompilerPaths& paths, FontFileRecord* record, NPackFile::CRecordHeap* heap) {
     record->languageSet = uint8_t(font.languageSet);
     record->sizeStep = uint8_t(font.sizeStep);
     record->key[0] = font.key[0];
@@ -41,8 +58,14 @@ void FontCompilerFillRecord(const SFontCompilerDesc& desc, const SFontCompilerFo
     for (uint32_t range : font.ranges) {
         const std::string name = FontCompilerRangeFileName(FontCompilerRangeFace(desc, font, range), font.cellWidth,
                                                            font.cellHeight, range);
-        record->paths[range].Set(heap->StrDup(FontCompilerWide(name).c_str()));
+        record->paths[range].Set(heap->StrDup(paths.at(name).c_str()));
     }
+}
+
+bool FontCompilerRenderFile(const SFontCompilerRangeFile& file, std::vector<uint8_t>* out, std::string* error) {
+    const FontRange& chars = FONT_STANDARD_RANGES[file.range];
+    out->clear();
+    return FontCompilerRenderRange(file.face, file.cellHeight, chars.first, chars.terminating, out, error);
 }
 
 std::string FontCompilerBaseName(const std::string& path) {
@@ -70,7 +93,21 @@ std::string FontCompilerRangeFileName(const std::string& face, uint32_t cellWidt
            std::to_string(range) + ".fnr";
 }
 
-bool FontCompilerWriteFontFile(const SFontCompilerDesc& desc, std::vector<uint8_t>* out) {
+std::vector<SFontCompilerRangeFile> FontCompilerRangeFiles(const SFontCompilerDesc& desc) {
+    std::vector<SFontCompilerRangeFile> files;
+    std::set<std::string> named;
+    for (const SFontCompilerFont& font : desc.fonts) {
+        for (uint32_t range : font.ranges) {
+            const std::string& face = FontCompilerRangeFace(desc, font, range);
+            std::string name = FontCompilerRangeFileName(face, font.cellWidth, font.cellHeight, range);
+            if (named.insert(name).second)
+                files.push_back({std::move(name), face, font.cellHeight, range});
+        }
+    }
+    return files;
+}
+
+bool FontCompilerWriteFontFile(const SFontCompilerDesc& desc, std::vector<uint8_t>* out, uint32_t firstRangeFileId) {
     const size_t count = desc.fonts.size();
     NPackFile::CRecordHeap heap(
         unsigned(FONT_COMPILER_HEAP_SLACK + count * (sizeof(FontFileRecord) + FONT_RANGE_COUNT * FONT_COMPILER_PATH_BYTES)));
@@ -79,8 +116,9 @@ bool FontCompilerWriteFontFile(const SFontCompilerDesc& desc, std::vector<uint8_
     if (!root || (count && !records))
         return false;
     root->records.Set(records, uint32_t(count));
+    const FontCompilerPaths paths = FontCompilerRangePaths(desc, firstRangeFileId);
     for (size_t i = 0; i < count; ++i)
-        FontCompilerFillRecord(desc, desc.fonts[i], &records[i], &heap);
+        FontCompilerFillRecord(desc, desc.fonts[i], paths, &records[i], &heap);
     IPackFile* packFile = PackFileCreateEmpty(FONT_FILE_TYPE);
     const bool written = packFile->WriteChunk(FONT_FILE_CHUNK, FONT_FILE_CHUNK_VERSION, FontFileDataDef, root);
     TFArray<uint8_t> image;
@@ -92,27 +130,35 @@ bool FontCompilerWriteFontFile(const SFontCompilerDesc& desc, std::vector<uint8_
 }
 
 bool FontCompilerBuild(const SFontCompilerDesc& desc, const std::string& folder, std::string* error) {
-    std::set<std::string> written;
-    for (const SFontCompilerFont& font : desc.fonts) {
-        for (uint32_t range : font.ranges) {
-            const std::string& face = FontCompilerRangeFace(desc, font, range);
-            const std::string name = FontCompilerRangeFileName(face, font.cellWidth, font.cellHeight, range);
-            if (!written.insert(name).second)
-                continue;
-            std::vector<uint8_t> data;
-            const FontRange& chars = FONT_STANDARD_RANGES[range];
-            if (!FontCompilerRenderRange(face, font.cellHeight, chars.first, chars.terminating, &data, error))
-                return false;
-            if (!FontCompilerWriteBytes(folder + "/" + name, data)) {
-                *error = "cannot write " + folder + "/" + name;
-                return false;
-            }
+    std::vector<uint8_t> data;
+    for (const SFontCompilerRangeFile& file : FontCompilerRangeFiles(desc)) {
+        if (!FontCompilerRenderFile(file, &data, error))
+            return false;
+        if (!FontCompilerWriteBytes(folder + "/" + file.name, data)) {
+            *error = "cannot write " + folder + "/" + file.name;
+            return false;
         }
     }
     std::vector<uint8_t> fontFile;
     if (!FontCompilerWriteFontFile(desc, &fontFile) || !FontCompilerWriteBytes(folder + "/" + desc.fileName, fontFile)) {
         *error = "cannot write " + folder + "/" + desc.fileName;
         return false;
+    }
+    return true;
+}
+
+bool FontCompilerBuildFiles(const SFontCompilerDesc& desc, uint32_t fontFileId, std::vector<SFontCompilerFile>* files,
+                            std::string* error) {
+    files->assign(1, {fontFileId, desc.fileName, {}});
+    if (!FontCompilerWriteFontFile(desc, &files->front().bytes, fontFileId + 1)) {
+        *error = "cannot write the font file " + desc.fileName;
+        return false;
+    }
+    uint32_t fileId = fontFileId;
+    for (const SFontCompilerRangeFile& file : FontCompilerRangeFiles(desc)) {
+        files->push_back({++fileId, file.name, {}});
+        if (!FontCompilerRenderFile(file, &files->back().bytes, error))
+            return false;
     }
     return true;
 }

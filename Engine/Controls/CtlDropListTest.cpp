@@ -1,5 +1,6 @@
 #include "Engine/Controls/CtlDropList.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlBtnTestUtil.h"
 #include "Engine/Controls/CtlDropListTestSkin.h"
 #include "Engine/Frame/FrameMouse.h"

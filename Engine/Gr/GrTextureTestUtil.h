@@ -80,6 +80,11 @@ protected:
         EXPECT_EQ(D3dRecordLiveObjects(), 0u);
         D3dRecordReset();
         D3dSelectBackend(m_backend);
+        // The device window's end leaves its quit message behind: a later
+        // test's event frame would read it and close its event context.
+        bool quit = false;
+        while (InputPumpMessages(&quit)) {
+        }
     }
 
     CAssertCatcher m_asserts;

@@ -4,13 +4,15 @@
 // comes with the chat commands; until then no command tells anyone.
 // Client context thread only.
 
+// Listeners of the chat commands; every operation has an empty default.
 class ICommNotify {
 public:
-    // Looking for group was switched on.
-    virtual void OnLookingForGroup() = 0;
-    virtual void OnReloadScene() = 0;
-    virtual void OnToggleScreenshotDetail() = 0;
-    virtual void OnToggleScreenshotNames() = 0;
+    // Looking for group was switched on: the player's communication state
+    // was set to 3.
+    virtual void OnCommStateChanged() {}
+    virtual void OnReloadScene() {}
+    virtual void OnToggleScreenshotDetail() {}
+    virtual void OnToggleScreenshotNames() {}
 
 protected:
     ~ICommNotify() = default;

@@ -89,17 +89,16 @@ protected:
         CPrefStoreTestFixture::SetUp();
         LanguageSetModules(&m_modules.modules);
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use) {
-            m_languages[use] = LanguageGet(use);
+            m_found[use] = LanguageGet(use);
             LanguageSet(LANGUAGE_FRENCH, use);
             LanguageSet(LANGUAGE_ENGLISH, use);
         }
         Forget();
     }
-    // The languages go back while the test's modules and event context
-    // take the change.
     void TearDown() override {
+        // The next test of the process finds the languages this one found.
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageSet(m_languages[use], use);
+            LanguageSet(m_found[use], use);
         LanguageSetModules(nullptr);
         UrlSetLanguage(m_urlLanguage);
         // The authentication connection keeps the language for the next login.
@@ -114,11 +113,11 @@ protected:
     std::vector<std::pair<uint32_t, int32_t>> Stored() { return Heard().values; }
 
     CLanguageTestModules m_modules;
-    uint32_t m_languages[LANGUAGE_USES] = {};
     CTestEnvVar m_all{"LC_ALL", nullptr};
     CTestEnvVar m_messages{"LC_MESSAGES", nullptr};
     CTestEnvVar m_lang{"LANG", "C"};
     const int m_urlLanguage = UrlGetLanguage();
+    uint32_t m_found[LANGUAGE_USES] = {};
 };
 
 TEST_F(LanguageTest, OnlyEnglishFrenchAndGermanArePermittedForTextAndAudio) {

@@ -1,19 +1,25 @@
 #include "Game/Mission/MsCli.h"
 
-namespace {
-
-class CInsCliNoInstance final : public InstanceClient::IContext {
-public:
-    uint32_t IsInInstance() override { return 0; }
-};
-
-}  // namespace
-
-InstanceClient::IContext* InsCliContextGet() {
-    static CInsCliNoInstance s_context;
-    return &s_context;
+const Content::IMapDef* MsCliGetMapDef() {
+    return nullptr;
 }
 
 uint32_t MsCliGetPlayerFlag10() {
     return 0;
 }
+
+uint16_t MsCliRedirectQueuePosition() {
+    return 0;
+}
+
+uint32_t MsCliRedirectReadyTime() {
+    return 0;
+}
+
+bool MsCliAnnounceFlag() {
+    return false;
+}
+
+void MsCliAddNotify(IMissionClientNotify*) {}
+
+void MsCliRemoveNotify(IMissionClientNotify*) {}

@@ -1,23 +1,36 @@
 #pragma once
-// The mission and instance clients as far as the UI's scenes use them. The
-// clients come with their issues; until then the player has no mission
-// flags and is in no instance. Client context thread only.
+// The mission client as far as the interface asks it: the client comes
+// with its issue; until then no map is joined, the player has no mission
+// flags, no redirect is queued and no map is announced, so its listeners
+// are never told anything. Client context thread only.
 
 #include <cstdint>
 
-namespace InstanceClient {
+namespace Content {
+class IMapDef;
+}
 
-class IContext {
+// Listeners of the mission client; every operation has an empty default.
+class IMissionClientNotify {
 public:
-    // Non-zero while the player is inside an instance.
-    virtual uint32_t IsInInstance() = 0;
+    // A redirect-queue position arrived.
+    virtual void OnRedirectQueuePosition() {}
+    // The redirect is ready, for a limited time.
+    virtual void OnRedirectReady() {}
 
 protected:
-    ~IContext() = default;
+    ~IMissionClientNotify() = default;
 };
 
-}  // namespace InstanceClient
-
-InstanceClient::IContext* InsCliContextGet();
+// The current map's definition; null before a map is joined.
+const Content::IMapDef* MsCliGetMapDef();
 // Bit 0x10 of the mission client's player flags.
 uint32_t MsCliGetPlayerFlag10();
+// Non-zero while a redirect is queued.
+uint16_t MsCliRedirectQueuePosition();
+// The time left of the redirect-ready window; 0 when there is none.
+uint32_t MsCliRedirectReadyTime();
+// Whether the new map is to be announced (bit 9 of the mission state).
+bool MsCliAnnounceFlag();
+void MsCliAddNotify(IMissionClientNotify* notify);
+void MsCliRemoveNotify(IMissionClientNotify* notify);

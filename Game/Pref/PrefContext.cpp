@@ -4,10 +4,10 @@
 #include "Core/Collections/NotifyList.h"
 #include "Core/Common/Assert.h"
 #include "Engine/Event/Evt.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Pref/PrefBlob.h"
 #include "Game/Pref/PrefContextInt.h"
 #include "Game/Pref/PrefContextLocal.h"
-#include "Game/Seams/CharClient.h"
 #include "Game/Net/GcTrans.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -157,7 +157,7 @@ void CContext::OpenLocal() {
     if (m_state & PREF_STATE_LOCAL_OPEN)
         return;
     m_state |= PREF_STATE_LOCAL_OPEN;
-    CharClientAddNotify(this);
+    ChCliContextGet()->AddNotify(this);
     FinishLoad(PREF_LOCATION_LOCAL);
 }
 
@@ -166,7 +166,7 @@ void CContext::CloseLocal() {
         return;
     m_state &= ~PREF_STATE_LOCAL_OPEN;
     Save(PREF_LOCATION_LOCAL);
-    CharClientRemoveNotify(this);
+    ChCliContextGet()->RemoveNotify(this);
     for (uint32_t location = 0; location < PREF_LOCATIONS; ++location) {
         ASSERTMSG(!m_locations[location].packFile, "loc.packfile == NULL");
         RemoveSave(location);

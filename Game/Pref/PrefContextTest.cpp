@@ -1,7 +1,7 @@
 #include "Game/Pref/PrefStoreTestUtil.h"
 
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Pref/PrefBlob.h"
-#include "Game/Seams/CharClient.h"
 #include "Services/Asset/MultiArchiveTestUtil.h"
 #include "Services/File3/File.h"
 #include "Tests/AssertCatcher.h"

@@ -5,9 +5,9 @@
 #include "Core/Collections/Array.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Frame/FrameKey.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/PrefContextInt.h"
+#include "Game/Pref/PrefKeySetting.h"
 #include "Game/Pref/PrefStoreSession.h"
 
 #include <cstring>
@@ -163,7 +163,7 @@ void PrefStoreKeys(uint32_t count, const uint32_t* bindings, bool mark) {
     std::memcpy(s_keys, bindings, sizeof(s_keys));
     if (mark)
         PrefStoreMarkDirty(PREF_LOCATION_ACCOUNT, PREF_SAVE_DELAY_MS);
-    FrameSetKeyRemap(PREF_KEY_BINDINGS, s_keys);
+    PrefKeySettingSetRemap(s_keys);
 }
 
 void PrefStoreZeroWindows() {

@@ -10,13 +10,13 @@
 #include "Core/Common/CoreTypes.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Frame/FrameContent.h"
-#include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameText.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeySetting.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -113,13 +113,13 @@ void UiSetCursors() {
 namespace Ui {
 
 uint32_t CContext::Init() {
-    UiDialogMgr()->Startup();
+    UiDialogMgr()->AttachView();
     UiMaterialCache()->Startup();
     // The UI scale preference is the toolkit's text scale step.
     FrameSetTextScale(PrefGetEnum(PREF_ENUM_UI_SCALE));
     if (ParamGetFlag(PARAM_FLAG_NOUI))
         FrameSetCacheEnabled(false);
-    FrameSetKeyRemap(FRAME_KEYS, ConstKeyGetDefaultBindings());
+    PrefKeySettingSetRemap(ConstKeyGetDefaultBindings());
     UiRegisterTextStyles();
     UiSetMessageBoxImages();
     UiSetCursors();
@@ -130,14 +130,14 @@ void CContext::Shutdown() {
     if (const uint32_t root = FrameGetChild(0, 0))
         FrameDestroy(root);
     UiMaterialCache()->Shutdown();
-    UiDialogMgr()->Shutdown();
+    UiDialogMgr()->DetachView();
 }
 
 void CContext::EnterGame() {
     ASSERTMSG(!m_hasEnteredGame, "!m_hasEnteredGame");
     if (m_hasEnteredGame)
         return;
-    UiDialogMgr()->GameEntered();
+    UiDialogMgr()->Attach();
     m_hasEnteredGame = true;
 }
 
@@ -146,7 +146,7 @@ void CContext::LeaveGame() {
         return;
     if (const uint32_t root = FrameGetChild(0, 0))
         FrameSendMsg(root, UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
-    UiDialogMgr()->GameLeft();
+    UiDialogMgr()->Detach();
     m_hasEnteredGame = false;
 }
 

@@ -1,10 +1,16 @@
 #include "Game/Ui/UiContext.h"
 
 #include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliKennel.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestEnvVar.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +114,28 @@ TEST_F(UiContextTest, InitMakesTheRootWithTheDefaultKeysAndShutdownDestroysIt) {
     EXPECT_FALSE(FrameGetChild(0, 0));
 }
 
+// The machine's key setting reaches the toolkit with the defaults, as a
+// user without an account meets the keys.
+TEST_F(UiContextTest, InitLaysTheKeySettingOverTheDefaultKeys) {
+    CTestEnvVar setting("KX_KEY_BINDINGS", "39=140");
+    ASSERT_TRUE(Ui()->Init());
+    std::array<uint32_t, FRAME_KEYS> keys;
+    FrameGetKeyRemap(FRAME_KEYS, keys.data());
+    Ui()->Shutdown();
+    std::array<uint32_t, FRAME_KEYS> expected;
+    std::copy(ConstKeyGetDefaultBindings(), ConstKeyGetDefaultBindings() + FRAME_KEYS, expected.begin());
+    expected[39] = 140;
+    EXPECT_EQ(keys, expected);
+}
+
 // Outside the game LeaveGame does nothing; inside it the root loses its
-// scene frame. Entering twice is asserted.
+// scene frame. Entering twice is asserted. The game is entered with a
+// controlled character, whose parts the dialog manager follows meanwhile.
 TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
+    CharClient::CInventory inventory(1);
+    CharClient::CKennel kennel(nullptr);
+    CharClient::CCharacter character(&inventory, &kennel, nullptr);
+    CharClientSetControlledCharacter(&character);
     m_root = Ui()->Init();
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);
     const uint32_t scene = Child(UI_ROOT_CHILD_SCENE);
@@ -125,7 +150,10 @@ TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
         EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"!m_hasEnteredGame"});
     }
     Ui()->Advance(0.1f, 0.1f);
+    EXPECT_TRUE(inventory.HasNotify(UiDialogMgr()));
     Ui()->LeaveGame();
+    EXPECT_FALSE(inventory.HasNotify(UiDialogMgr()));
+    CharClientSetControlledCharacter(nullptr);
     EXPECT_FALSE(FrameIsValid(scene));
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);
     const uint32_t next = Child(UI_ROOT_CHILD_SCENE);

@@ -349,7 +349,6 @@ public:
     }
 
     // ICommNotify
-    void OnLookingForGroup() override {}
     void OnReloadScene() override { ChangeScene(ViewGetSceneKind()); }
     void OnToggleScreenshotDetail() override {
         RootToggleScreenshotMode(

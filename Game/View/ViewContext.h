@@ -113,7 +113,8 @@ public:
     virtual void OnViewChanged(uint32_t oldView, uint32_t newView) {}
     virtual void OnCharacterSelectDone() {}
     virtual void OnShardChanged(const GcShardResult& result) {}
-    virtual void OnViewHook() {}
+    // The view context was reset.
+    virtual void OnViewReset() {}
 
 protected:
     ~IViewContextNotify() = default;

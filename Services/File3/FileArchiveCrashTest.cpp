@@ -92,12 +92,12 @@ void RunChild(const std::string& path, unsigned killAt, CrashKillMode mode) {
 
 // One kill point per test, so that the child, which re-runs the test body
 // up to its EXPECT_EXIT, does nothing else first. The file's name is shared
-// with the child: its own fixture makes a different temporary folder.
+// with the child, which is killed before any tear-down: the fixture makes no
+// temporary folder, which the child would leave behind.
 class FileArchiveCrash : public CArchiveFolder,
                          public ::testing::WithParamInterface<std::tuple<CrashKillMode, unsigned>> {
 protected:
     void SetUp() override {
-        CArchiveFolder::SetUp();
         // The child is this test run again; the name depends only on the
         // run and the parameters, so that parallel test processes (and
         // parallel runs) never share a file.
@@ -106,10 +106,7 @@ protected:
                  std::to_string(std::get<1>(GetParam())) + ".dat";
         std::filesystem::remove(m_path);
     }
-    void TearDown() override {
-        std::filesystem::remove(m_path);
-        CArchiveFolder::TearDown();
-    }
+    void TearDown() override { std::filesystem::remove(m_path); }
 };
 
 }  // namespace

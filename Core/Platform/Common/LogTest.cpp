@@ -136,15 +136,15 @@ TEST_F(Log, SeverityNames) {
 
 // Five callback slots, beside the catcher of the fixture.
 namespace {
-std::vector<int> s_calls;
+std::vector<int> s_logCallbackCalls;
 template <int N>
 void CountingCallback(LogSeverity, const char16_t*) {
-    s_calls.push_back(N);
+    s_logCallbackCalls.push_back(N);
 }
 }  // namespace
 
 TEST_F(Log, CallbacksRunInTableOrderAndASixthIsIgnored) {
-    s_calls.clear();
+    s_logCallbackCalls.clear();
     LogAddCallback(CountingCallback<1>);
     LogAddCallback(CountingCallback<2>);
     LogAddCallback(CountingCallback<3>);
@@ -152,14 +152,14 @@ TEST_F(Log, CallbacksRunInTableOrderAndASixthIsIgnored) {
     LogAddCallback(CountingCallback<5>);
     LogRemoveCallback(CountingCallback<9>);
     LogMsg(LOG_SEVERITY_DEBUG, "one");
-    EXPECT_EQ(s_calls, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s_logCallbackCalls, (std::vector<int>{1, 2, 3, 4}));
 
     // A freed slot is reused in table order.
-    s_calls.clear();
+    s_logCallbackCalls.clear();
     LogRemoveCallback(CountingCallback<2>);
     LogAddCallback(CountingCallback<5>);
     LogMsg(LOG_SEVERITY_DEBUG, "two");
-    EXPECT_EQ(s_calls, (std::vector<int>{1, 5, 3, 4}));
+    EXPECT_EQ(s_logCallbackCalls, (std::vector<int>{1, 5, 3, 4}));
     EXPECT_EQ(m_lines.Count(), 2u);
 
     for (int i = 0; i < 2; ++i) {
@@ -168,9 +168,9 @@ TEST_F(Log, CallbacksRunInTableOrderAndASixthIsIgnored) {
         LogRemoveCallback(CountingCallback<4>);
         LogRemoveCallback(CountingCallback<5>);
     }
-    s_calls.clear();
+    s_logCallbackCalls.clear();
     LogMsg(LOG_SEVERITY_DEBUG, "three");
-    EXPECT_TRUE(s_calls.empty());
+    EXPECT_TRUE(s_logCallbackCalls.empty());
     EXPECT_EQ(m_lines.Count(), 3u);
 }
 
@@ -179,13 +179,13 @@ TEST_F(Log, NullCallbackAsserts) {
     LogAddCallback(nullptr);
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"callback"});
     // The free slots are still free.
-    s_calls.clear();
+    s_logCallbackCalls.clear();
     LogAddCallback(CountingCallback<1>);
     LogAddCallback(CountingCallback<2>);
     LogAddCallback(CountingCallback<3>);
     LogAddCallback(CountingCallback<4>);
     LogMsg(LOG_SEVERITY_DEBUG, "x");
-    EXPECT_EQ(s_calls, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s_logCallbackCalls, (std::vector<int>{1, 2, 3, 4}));
     for (void (*callback)(LogSeverity, const char16_t*) :
          {CountingCallback<1>, CountingCallback<2>, CountingCallback<3>, CountingCallback<4>})
         LogRemoveCallback(callback);

@@ -26,7 +26,7 @@ std::u16string EnvTestWidenUtf8(const std::string& utf8) {
     return path.u16string();
 }
 
-std::string Narrow(const std::u16string& wide) {
+std::string EnvTestNarrow(const std::u16string& wide) {
     const std::u8string text = std::filesystem::path(wide).u8string();
     return std::string(text.begin(), text.end());
 }
@@ -34,13 +34,13 @@ std::string Narrow(const std::u16string& wide) {
 std::string UserDataPath() {
     char16_t folder[ENV_MAX_PATH];
     PlatformGetUserDataPath(ENV_MAX_PATH, folder);
-    return Narrow(folder);
+    return EnvTestNarrow(folder);
 }
 
 std::string ExeDirectory() {
     char16_t folder[ENV_MAX_PATH];
     PlatformGetExeDirectory(ENV_MAX_PATH, folder);
-    return Narrow(folder);
+    return EnvTestNarrow(folder);
 }
 
 // A temporary folder; the user data folder goes back to the executable's
@@ -65,7 +65,7 @@ TEST_F(PosixEnv, ExecutablePathAndFolder) {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
     char16_t path[ENV_MAX_PATH];
     EnvGetExePath(ENV_MAX_PATH, path);
-    EXPECT_EQ(Narrow(path), exe.string());
+    EXPECT_EQ(EnvTestNarrow(path), exe.string());
     EXPECT_EQ(ExeDirectory(), exe.parent_path().string());
 }
 
@@ -126,7 +126,7 @@ TEST_F(PosixEnv, FailuresLeaveTheFolderUnchanged) {
     const std::u16string tooLong = root + u"/" + std::u16string(ENV_MAX_PATH, u'l');
     const std::u16string failing[] = {root + u"/file", root + u"/file/below", u"", tooLong};
     for (const std::u16string& path : failing) {
-        EXPECT_FALSE(PlatformSetUserDataPath(path.c_str())) << Narrow(path);
+        EXPECT_FALSE(PlatformSetUserDataPath(path.c_str())) << EnvTestNarrow(path);
         EXPECT_EQ(UserDataPath(), m_root.string());
     }
     EXPECT_FALSE(PlatformSetUserDataPath(nullptr));
@@ -144,7 +144,7 @@ std::u16string Variable(const char16_t* name, unsigned chars = ENV_MAX_PATH) {
 std::u16string FullPath(const std::u16string& path, unsigned chars = ENV_MAX_PATH) {
     char16_t full[ENV_MAX_PATH] = u"#";
     const bool made = EnvGetFullPath(path.c_str(), chars, full);
-    EXPECT_EQ(made, full[0] != 0) << Narrow(path);
+    EXPECT_EQ(made, full[0] != 0) << EnvTestNarrow(path);
     return full;
 }
 
@@ -177,12 +177,12 @@ TEST(PosixEnvQueries, UserAndComputerNames) {
     EnvGetUserName(ENV_MAX_PATH, name);
     const passwd* entry = getpwuid(geteuid());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(Narrow(name), entry->pw_name);
+    EXPECT_EQ(EnvTestNarrow(name), entry->pw_name);
 
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
     EnvGetComputerName(ENV_MAX_PATH, name);
-    EXPECT_EQ(Narrow(name), host);
+    EXPECT_EQ(EnvTestNarrow(name), host);
     name[0] = u'#';
     EnvGetComputerName(1, name);
     EXPECT_EQ(std::u16string(name), u"");
@@ -204,7 +204,7 @@ TEST_F(PosixEnv, FullPathsAgreeWithLexicalNormalisation) {
             text.resize(text.size() - 3);  // ".." at the root stays at the root
         if (text.size() > 1 && text.ends_with("/") && !std::string(path).ends_with("/"))
             text.pop_back();
-        EXPECT_EQ(Narrow(FullPath(EnvTestWidenUtf8(path))), text) << path;
+        EXPECT_EQ(EnvTestNarrow(FullPath(EnvTestWidenUtf8(path))), text) << path;
     }
 }
 

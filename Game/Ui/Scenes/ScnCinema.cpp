@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Cinematic/CinCliContext.h"
+#include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"

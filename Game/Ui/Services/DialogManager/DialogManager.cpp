@@ -1,11 +1,46 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Frame/FrameCore.h"
 
 namespace {
 
-Ui::CDialogMgr s_dialogMgr;
+class CDialogMgrProcessComm final : public Ui::IDialogMgrComm {
+public:
+    void AddNotify(ICommNotify* notify) override { CommAddNotify(notify); }
+    void RemoveNotify(ICommNotify* notify) override { CommRemoveNotify(notify); }
+};
+
+class CDialogMgrProcessMission final : public Ui::IDialogMgrMission {
+public:
+    const Content::IMapDef* GetMapDef() override { return MsCliGetMapDef(); }
+    uint16_t GetRedirectQueuePosition() override { return MsCliRedirectQueuePosition(); }
+    uint32_t GetRedirectReadyTime() override { return MsCliRedirectReadyTime(); }
+    bool GetAnnounceFlag() override { return MsCliAnnounceFlag(); }
+    void AddNotify(IMissionClientNotify* notify) override { MsCliAddNotify(notify); }
+    void RemoveNotify(IMissionClientNotify* notify) override { MsCliRemoveNotify(notify); }
+};
+
+class CDialogMgrProcessContexts final : public Ui::IDialogMgrContexts {
+public:
+    View::IContext* GetView() override { return ViewContextGet(); }
+    CharClient::IContext* GetCharClient() override { return ChCliContextGet(); }
+    Ui::IDialogMgrComm* GetComm() override { return &m_comm; }
+    EventClient::IContext* GetEvent() override { return EvtCliContextGet(); }
+    GuildClient::IContext* GetGuild() override { return GldCliContextGet(); }
+    InstanceClient::IContext* GetInstance() override { return InsCliContextGet(); }
+    LootClient::IContext* GetLoot() override { return LootCliContextGet(); }
+    Ui::IDialogMgrMission* GetMission() override { return &m_mission; }
+    PortalClient::IContext* GetPortal() override { return PlCliContextGet(); }
+    VendorClient::IContext* GetVendor() override { return VendCliContextGet(); }
+    WvwClient::IContext* GetWvw() override { return WvwCliContextGet(); }
+
+private:
+    CDialogMgrProcessComm m_comm;
+    CDialogMgrProcessMission m_mission;
+};
+
+CDialogMgrProcessContexts s_dialogMgrContexts;
+Ui::CDialogMgr s_dialogMgr(&s_dialogMgrContexts);
 
 uint64_t DialogMgrBit(uint32_t dialogId) {
     return uint64_t(1) << dialogId;
@@ -15,33 +50,31 @@ uint64_t DialogMgrBit(uint32_t dialogId) {
 
 namespace Ui {
 
-void CDialogMgr::Startup() {
-    ASSERTMSG(!m_isStarted, "!m_isStarted");
-    m_isStarted = true;
+IDialogMgrCommand* CDialogMgr::SetCommand(IDialogMgrCommand* command) {
+    ASSERTMSG((m_command || command) && !(m_command && command),
+              "(m_command || command) && !(m_command && command)");
+    IDialogMgrCommand* previous = m_command;
+    if (!previous != !command)
+        m_command = command;
+    return previous;
 }
 
-void CDialogMgr::Shutdown() {
-    ASSERTMSG(m_isStarted, "m_isStarted");
-    m_isStarted = false;
-    m_hasEnteredGame = false;
+bool CDialogMgr::IsLeaveButtonWanted() {
+    return m_flags & DIALOG_MGR_LEAVE_BUTTON;
 }
 
-void CDialogMgr::GameEntered() {
-    m_hasEnteredGame = true;
-}
-
-void CDialogMgr::GameLeft() {
-    m_hasEnteredGame = false;
-}
-
-bool CDialogMgr::IsDialogOpen(uint32_t dialogId) const {
+// An id past the mask is refused and never open.
+bool CDialogMgr::IsDialogOpen(uint32_t dialogId) {
     ASSERTMSG(dialogId < DIALOG_ID_LIMIT, "dialogId < DIALOG_ID_LIMIT");
     return dialogId < DIALOG_ID_LIMIT && (m_openMask & DialogMgrBit(dialogId));
 }
 
+bool CDialogMgr::IsAnyDialogOpen(uint32_t mask) {
+    return static_cast<uint32_t>(m_openMask) & mask;
+}
+
 void CDialogMgr::AddNotify(IDialogMgrNotify* notify) {
     ASSERTMSG(notify, "notify");
-    ASSERTMSG(!m_notify.Contains(notify), "!m_notify.Contains(notify)");
     if (notify && !m_notify.Contains(notify))
         m_notify.Add(notify);
 }
@@ -50,36 +83,23 @@ void CDialogMgr::RemoveNotify(IDialogMgrNotify* notify) {
     m_notify.Remove(notify);
 }
 
-void CDialogMgr::SetCommandTarget(IDialogMgrCommand* target) {
-    ASSERTMSG(!target || !m_commandTarget, "!m_commandTarget");
-    if (target && m_commandTarget)
-        return;
-    m_commandTarget = target;
-}
-
-void CDialogMgr::RequestCloseDialog(uint32_t dialogId) {
-    if (dialogId == DIALOG_ID_OPTIONS) {
-        FrameBroadcastMsg(DIALOG_MGR_MSG_CLOSE_OPTIONS, nullptr, nullptr);
-        return;
-    }
-    if (IsDialogOpen(dialogId) && m_commandTarget)
-        m_commandTarget->RequestCloseDialog(dialogId);
-}
-
-void CDialogMgr::MarkOpen(uint32_t dialogId) {
+// The kick notice stands in for the boundary notice while it is open.
+void CDialogMgr::MarkDialogOpen(uint32_t dialogId) {
     m_openMask |= DialogMgrBit(dialogId);
     m_notify.Walk([dialogId](IDialogMgrNotify* notify) { notify->OnDialogOpened(dialogId); });
     if (dialogId == DIALOG_ID_INSTANCE_KICK && IsDialogOpen(DIALOG_ID_INSTANCE_BOUNDARY))
-        RequestCloseDialog(DIALOG_ID_INSTANCE_BOUNDARY);
+        CloseDialog(DIALOG_ID_INSTANCE_BOUNDARY);
 }
 
-void CDialogMgr::MarkClosed(uint32_t dialogId) {
+// The boundary notice comes back after the kick notice while the instance
+// client still asks for it.
+void CDialogMgr::MarkDialogClosed(uint32_t dialogId) {
     m_openMask &= ~DialogMgrBit(dialogId);
     m_notify.Walk([dialogId](IDialogMgrNotify* notify) { notify->OnDialogClosed(dialogId); });
+    if (dialogId == DIALOG_ID_INSTANCE_KICK && m_contexts->GetInstance()->TestStateBit3())
+        OpenInstanceBoundary();
 }
 
-// A second live widget of an open id is refused: the mask holds one bit
-// per id, so it neither marks the id again nor clears it when it dies.
 CDialogBase::CDialogBase(uint32_t dialogId) : m_dialogId(dialogId) {
     ASSERTMSG(dialogId < DIALOG_ID_LIMIT, "dialogId < DIALOG_ID_LIMIT");
     if (dialogId >= DIALOG_ID_LIMIT)
@@ -88,12 +108,12 @@ CDialogBase::CDialogBase(uint32_t dialogId) : m_dialogId(dialogId) {
     if (s_dialogMgr.IsDialogOpen(dialogId))
         return;
     m_marked = true;
-    s_dialogMgr.MarkOpen(dialogId);
+    s_dialogMgr.MarkDialogOpen(dialogId);
 }
 
 CDialogBase::~CDialogBase() {
     if (m_marked)
-        s_dialogMgr.MarkClosed(m_dialogId);
+        s_dialogMgr.MarkDialogClosed(m_dialogId);
 }
 
 }  // namespace Ui

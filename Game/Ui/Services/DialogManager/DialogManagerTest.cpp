@@ -33,18 +33,10 @@ public:
     std::function<void()> m_onNotify;
 };
 
-class CDialogMgrTestCommand final : public Ui::IDialogMgrCommand {
-public:
-    void RequestCloseDialog(uint32_t dialogId) override { m_closed.push_back(dialogId); }
-    std::vector<uint32_t> m_closed;
-};
-
+// The process's manager, as the dialog bases mark it.
 class DialogMgrTest : public testing::Test {
 protected:
-    void TearDown() override {
-        UiDialogMgr()->SetCommandTarget(nullptr);
-        EXPECT_EQ(UiDialogMgr()->GetOpenMask(), 0u) << "a test left a dialog open";
-    }
+    void TearDown() override { EXPECT_EQ(UiDialogMgr()->GetOpenMask(), 0u) << "a test left a dialog open"; }
     static Ui::CDialogMgr* Mgr() { return UiDialogMgr(); }
 };
 
@@ -55,12 +47,7 @@ public:
     CDialogMgrTestWidget() : CDialogBase(13) {}
 };
 
-// Counts the close broadcast of the options dialog.
-uint32_t s_dialogMgrTestCloseBroadcasts;
-
-void DialogMgrTestOptionsProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr->msgId == Ui::DIALOG_MGR_MSG_CLOSE_OPTIONS)
-        ++s_dialogMgrTestCloseBroadcasts;
+void DialogMgrTestScreenProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
@@ -124,11 +111,7 @@ TEST_F(DialogMgrTest, ListenersMayLeaveWhileTheyAreTold) {
     CDialogMgrTestListener first, second;
     Mgr()->AddNotify(&first);
     Mgr()->AddNotify(&second);
-    {
-        CAssertCatcher catcher;
-        Mgr()->AddNotify(&first);
-        EXPECT_TRUE(catcher.Saw("!m_notify.Contains(notify)"));
-    }
+    Mgr()->AddNotify(&first);
     first.m_onNotify = [&] { Mgr()->RemoveNotify(&second); };
     {
         Ui::CDialogBase dialog(3);
@@ -142,87 +125,11 @@ TEST_F(DialogMgrTest, ListenersMayLeaveWhileTheyAreTold) {
     EXPECT_TRUE(first.Take().empty());
 }
 
-// Closing goes through the command target, only for open dialogs; the
-// options dialog closes by broadcast to the root frame instead.
-TEST_F(DialogMgrTest, CloseRequestsReachTheCommandTargetOrTheRootFrame) {
-    CDialogMgrTestCommand command;
-    Mgr()->SetCommandTarget(&command);
-    Mgr()->RequestCloseDialog(5);
-    EXPECT_TRUE(command.m_closed.empty()) << "a dialog that is not open was asked to close";
-    {
-        Ui::CDialogBase dialog(5);
-        Mgr()->RequestCloseDialog(5);
-    }
-    EXPECT_EQ(command.m_closed, std::vector<uint32_t>{5});
-
-    FrameSystemStart(0);
-    const uint32_t root = FrameCreate(0, 0, 0, DialogMgrTestOptionsProc, nullptr);
-    FrameRegisterMsg(root, Ui::DIALOG_MGR_MSG_CLOSE_OPTIONS);
-    s_dialogMgrTestCloseBroadcasts = 0;
-    Mgr()->RequestCloseDialog(Ui::DIALOG_ID_OPTIONS);
-    EXPECT_EQ(s_dialogMgrTestCloseBroadcasts, 1u);
-    EXPECT_EQ(command.m_closed, std::vector<uint32_t>{5});
-    FrameSystemStop();
-}
-
-// One command target at a time: a second one is refused until the first
-// clears itself.
-TEST_F(DialogMgrTest, OneCommandTargetAtATime) {
-    CDialogMgrTestCommand first, second;
-    Mgr()->SetCommandTarget(&first);
-    {
-        CAssertCatcher catcher;
-        Mgr()->SetCommandTarget(&second);
-        EXPECT_TRUE(catcher.Saw("!m_commandTarget"));
-    }
-    EXPECT_EQ(Mgr()->GetCommandTarget(), &first);
-    Mgr()->SetCommandTarget(nullptr);
-    Mgr()->SetCommandTarget(&second);
-    EXPECT_EQ(Mgr()->GetCommandTarget(), &second);
-}
-
-// The instance kick notice replaces the instance boundary notice.
-TEST_F(DialogMgrTest, TheInstanceKickClosesTheBoundaryNotice) {
-    CDialogMgrTestCommand command;
-    Mgr()->SetCommandTarget(&command);
-    {
-        Ui::CDialogBase kick(Ui::DIALOG_ID_INSTANCE_KICK);
-    }
-    EXPECT_TRUE(command.m_closed.empty());
-    {
-        Ui::CDialogBase boundary(Ui::DIALOG_ID_INSTANCE_BOUNDARY);
-        Ui::CDialogBase kick(Ui::DIALOG_ID_INSTANCE_KICK);
-        EXPECT_EQ(command.m_closed, std::vector<uint32_t>{Ui::DIALOG_ID_INSTANCE_BOUNDARY});
-    }
-}
-
-// Start-up and shut-down pair; the game's entry and exit are kept.
-TEST_F(DialogMgrTest, StartupAndShutdownPair) {
-    ASSERT_FALSE(Mgr()->IsStarted());
-    Mgr()->Startup();
-    {
-        CAssertCatcher catcher;
-        Mgr()->Startup();
-        EXPECT_TRUE(catcher.Saw("!m_isStarted"));
-    }
-    Mgr()->GameEntered();
-    EXPECT_TRUE(Mgr()->HasEnteredGame());
-    Mgr()->GameLeft();
-    EXPECT_FALSE(Mgr()->HasEnteredGame());
-    Mgr()->GameEntered();
-    Mgr()->Shutdown();
-    EXPECT_FALSE(Mgr()->IsStarted());
-    EXPECT_FALSE(Mgr()->HasEnteredGame());
-    CAssertCatcher catcher;
-    Mgr()->Shutdown();
-    EXPECT_TRUE(catcher.Saw("m_isStarted"));
-}
-
 // A dialog widget's frame: destroying it closes the dialog in the same
 // step, creating it again opens it.
 TEST_F(DialogMgrTest, AWidgetsFrameKeepsItsDialogOpen) {
     FrameSystemStart(0);
-    const uint32_t screen = FrameCreate(0, 0, 0, DialogMgrTestOptionsProc, nullptr);
+    const uint32_t screen = FrameCreate(0, 0, 0, DialogMgrTestScreenProc, nullptr);
     for (int round = 0; round < 2; ++round) {
         const uint32_t id = FrameCreate(screen, 0, 1, TCtlInstance<CDialogMgrTestWidget>::FrameProc, nullptr);
         EXPECT_TRUE(Mgr()->IsDialogOpen(13));

@@ -1,0 +1,147 @@
+#include "Apps/AssetContent/ContentDemo.h"
+
+#include "Apps/ArtPack/ArtPack.h"
+#include "Apps/FontCompiler/FontCompiler.h"
+#include "Apps/MatPack/MatPack.h"
+#include "Apps/TextPack/TextPack.h"
+#include "Apps/ToolFiles.h"
+#include "Engine/Font/FontFile.h"
+#include "Engine/Text/TextFile.h"
+#include "Game/Ui/Services/MaterialCache/McShaders.h"
+#include "Services/Asset/AssetManifest.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+std::string ContentDemoHex(uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%x", id);
+    return text;
+}
+
+// Leaves the file out, with a line, when no manifest may name its base id.
+void ContentDemoAdd(uint32_t baseId, const std::string& name, std::vector<uint8_t> bytes,
+                    std::vector<ContentDemoFile>* files) {
+    if (!AssetManifestAcceptsBaseId(baseId)) {
+        std::fprintf(stderr, "%s (base id %u) left out: the base id is reserved for Local.dat\n", name.c_str(),
+                     baseId);
+        return;
+    }
+    files->push_back({baseId, ContentDemoHex(baseId) + "-" + name, std::move(bytes)});
+}
+
+bool ContentDemoFail(const std::string& path, const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+bool ContentDemoArt(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SArtPackDesc desc;
+    std::vector<SArtPackFile> art;
+    if (!ToolReadText(path.c_str(), &text, &error) || !ArtPackParse(text, &desc, &error) ||
+        !ArtPackBuild(desc, &art, &error))
+        return ContentDemoFail(path, error);
+    for (SArtPackFile& file : art)
+        ContentDemoAdd(file.fileId, file.name + ".qtex", std::move(file.bytes), files);
+    return true;
+}
+
+bool ContentDemoFonts(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SFontCompilerDesc desc;
+    std::vector<SFontCompilerFile> fonts;
+    if (!ToolReadText(path.c_str(), &text, &error) || !FontCompilerParse(text, &desc, &error) ||
+        !FontCompilerBuildFiles(desc, FONT_FILE_ID, &fonts, &error))
+        return ContentDemoFail(path, error);
+    for (SFontCompilerFile& file : fonts)
+        ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
+    return true;
+}
+
+// The interface's shaders whose last texture is a wipe ramp: the dialog
+// frame's backgrounds of two and four textures and the button's glow.
+constexpr uint32_t CONTENT_DEMO_WIPE_SHADERS[] = {9, 14, 31};
+
+bool ContentDemoReadPackFile(const std::string& path, std::string* text) {
+    std::string error;
+    return ToolReadText(path.c_str(), text, &error);
+}
+
+}  // namespace
+
+std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader) {
+    const uint32_t index = shader.fileId - Ui::MATERIAL_SHADER_FIRST_FILE_ID;
+    const bool wipe = std::count(std::begin(CONTENT_DEMO_WIPE_SHADERS), std::end(CONTENT_DEMO_WIPE_SHADERS), index);
+    const uint32_t textures = shader.textureCount;
+    std::ostringstream out;
+    out << "set TEXTURES " << textures << "\nset SAMPLER_FILE UiSamplers" << textures << ".inc\nset SAMPLERS";
+    for (uint32_t texture = 0; texture < textures; ++texture)
+        out << " " << texture;
+    out << "\nset TEXGEN";
+    for (uint32_t texture = 0; texture < textures; ++texture)
+        out << " " << texture;
+    // A wipe's last texture is its ramp, not a mask.
+    const uint32_t masks = wipe ? textures - 1 : textures;
+    for (uint32_t texture = 1; texture < Ui::TEXTURE_COUNT_MAX; ++texture) {
+        out << "\nset T" << texture << (texture < textures ? "" : " //");
+        out << "\nset M" << texture << (texture < masks ? "" : " //");
+    }
+    out << "\nset PS " << (wipe ? "wipe" : "mask") << "\nset WV v" << textures - 1 << "\nset WS s" << textures - 1
+        << "\ninclude UiPack.inc\n";
+    return out.str();
+}
+
+namespace {
+
+// The 40 material packs of the interface, at their shaders' base ids.
+bool ContentDemoMaterials(const std::string& folder, std::vector<ContentDemoFile>* files) {
+    for (const Ui::MaterialShaderDesc& shader : Ui::MATERIAL_SHADER_TABLE) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!MatPackBuild(ContentDemoMaterialText(shader), folder + "/", ContentDemoReadPackFile, &bytes, &error))
+            return ContentDemoFail(std::string(shader.name), error);
+        ContentDemoAdd(shader.fileId, std::string(shader.name) + ".amat", std::move(bytes), files);
+    }
+    return true;
+}
+
+// The text tables' names by their place after the first id.
+std::string ContentDemoTextName(uint32_t fileId) {
+    switch (fileId - TEXT_FILE_ID_MANIFEST) {
+    case TEXTPACK_MANIFEST_OFFSET:
+        return "TextManifest.txtm";
+    case TEXTPACK_VOICES_OFFSET:
+        return "TextVoices.txtv";
+    case TEXTPACK_VARIANTS_OFFSET:
+        return "TextVariants.txtV";
+    default:
+        return "Strings.strs";
+    }
+}
+
+bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    STextPackTable table;
+    std::vector<STextPackFile> built;
+    if (!ToolReadText(path.c_str(), &text, &error) || !TextPackParse(text, &table, &error) ||
+        !TextPackBuild(table, TEXT_FILE_ID_MANIFEST, &built, &error))
+        return ContentDemoFail(path, error);
+    for (STextPackFile& file : built)
+        ContentDemoAdd(file.fileId, ContentDemoTextName(file.fileId), std::move(file.bytes), files);
+    return true;
+}
+
+}  // namespace
+
+bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                               std::vector<ContentDemoFile>* files) {
+    files->clear();
+    return ContentDemoArt(sourceDir + "/" + sources.art, files) &&
+           ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
+           ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
+           ContentDemoText(sourceDir + "/" + sources.text, files);
+}

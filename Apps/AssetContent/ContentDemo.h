@@ -1,0 +1,50 @@
+#pragma once
+// The interface data of the demonstration set: the art, the material
+// packs, the fonts and the strings, made by the project's writers
+// (Apps/ArtPack, Apps/MatPack, Apps/FontCompiler, Apps/TextPack) from
+// their descriptions in the checkout. The base ids are those the client
+// reads them by (docs/ui-content.md).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Ui {
+struct MaterialShaderDesc;
+}
+
+enum : uint32_t {
+    // The interface data's sub-manifest, and the file id of each version:
+    // the base id plus this (clear of the generated files' ids).
+    CONTENT_DEMO_INTERFACE_MANIFEST_ID = 5003,
+    CONTENT_DEMO_INTERFACE_MANIFEST_FILE_ID = 22005,
+    CONTENT_DEMO_VERSION_OFFSET = 1000000,
+};
+
+struct ContentDemoFile {
+    uint32_t baseId = 0;
+    std::string name;  // what it is: a file name for the data folder
+    std::vector<uint8_t> bytes;
+};
+
+// The descriptions the demonstration set is made from, below the checkout.
+struct ContentDemoSources {
+    std::string art = "Apps/ArtPack/Art/Ui.art";
+    std::string materials = "Apps/MatPack/UiPacks";  // the folder of UiPack.inc
+    std::string fonts = "Apps/FontCompiler/Fonts/Client.fonts";
+    std::string text = "Apps/TextPack/Tables/Client.txt";
+};
+
+// Every interface file: the art, the material packs, the fonts and the
+// strings. A file
+// whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
+// with a line on stderr that names it. False with a message on stderr.
+bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                               std::vector<ContentDemoFile>* files);
+
+// The description of the material pack of one interface shader: the
+// variables Apps/MatPack/UiPacks/UiPack.inc reads, then that file.
+std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader);
+
+// The checkout the tool was built from.
+const char* ContentDemoSourceDir();

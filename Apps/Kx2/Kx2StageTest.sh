@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# A stage of the client as a user meets it: the real client on a virtual
+# display (Xvfb, 1280 x 800) patches from a local content service serving
+# the demonstration set, is driven by xdotool, and is checked by a
+# screenshot against an expected picture, by its log and by the service's.
+# Usage: Kx2StageTest.sh <executable> <Kx2AssetContent> <asset-server>
+#        <Kx2WindowTool> <stage> <pictures folder>
+#   UiRoot   the root frame shows after the patch over the login scene; the
+#            text-style sample key opens the sample list, and the picture
+#            then matches Stage-UiRoot.png; the quit key changes nothing
+#            there (no quit prompt before the player may leave); the close
+#            request ends the client cleanly; the client logs no "failed to
+#            load" line; the service served every file of the interface
+#            data (art, fonts, strings)
+# The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
+# from the expected one by more than PICTURE_FUZZ of full scale in a channel.
+# With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
+# instead (after a look at it, commit it).
+set -u
+exe=$1
+tool=$2
+asset_server=$3
+window_tool=$4
+stage=$5
+pictures=$6
+PICTURE_FUZZ=8%
+PICTURE_MAX_PERCENT=1
+SCREEN=1280x800
+# The keys of the UiRoot stage: game control 140 (the persistent scene's
+# text-style sample list), which no default binding gives a key, bound to
+# F8 (key code 39) as a user without an account binds it (the setting
+# KX_KEY_BINDINGS), and the quit prompt's 149 (F12 by default).
+SAMPLE_KEY=F8
+SAMPLE_BINDING=39=140
+QUIT_KEY=F12
+work=$(mktemp -d)
+pid=
+server=
+xvfb=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null;
+      [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY KX_ASSET_ACCESS_TOKEN KX_KEY_BINDINGS
+content="$work/content"
+requests="$work/requests"
+expected="$pictures/Stage-$stage.png"
+
+fail() {
+    echo "$stage: $1"
+    [ -s "$work/stderr" ] && tail -n 40 "$work/stderr"
+    [ -s "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
+        echo "$stage: the picture seen is ${TMPDIR:-/tmp}/Stage-$stage-seen.png"
+    exit 1
+}
+
+for program in Xvfb xdotool import compare identify; do
+    command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps installs it)"
+done
+
+
+. "$(dirname "$0")/Kx2ClientTestLib.sh"
+
+serve_demo() {
+    "$tool" --new-key "$work/key.pem" >/dev/null || fail "no key"
+    KX_PATCH_PUBLIC_KEY=$("$tool" --public-key "$work/key.pem")
+    export KX_PATCH_PUBLIC_KEY
+    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null 2>"$work/content.log" ||
+        fail "no content: $(cat "$work/content.log")"
+    "$asset_server" "$content" --port 0 --verbose >"$work/port" 2>"$requests" &
+    server=$!
+    for _ in $(seq 100); do
+        [ -s "$work/port" ] && break
+        sleep 0.05
+    done
+    assetsrv="127.0.0.1:$(head -n 1 "$work/port")"
+}
+
+# The game window's picture, into $work/shot.png.
+take_picture() {
+    import -window "$window" "$work/shot.png" 2>/dev/null
+}
+
+# Waits up to 60 s until two pictures 0.5 s apart are the same (nothing
+# moves any more).
+wait_settled() {
+    local previous="$work/previous.png" same
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        take_picture
+        if [ -s "$previous" ]; then
+            same=$(compare -metric AE "$previous" "$work/shot.png" null: 2>&1)
+            [ "$same" = 0 ] && return 0
+        fi
+        cp "$work/shot.png" "$previous" 2>/dev/null
+        sleep 0.5
+    done
+    fail "the window did not settle on a picture"
+}
+
+# Waits up to 60 s until the picture differs from the given one, then until
+# it settles.
+wait_changed() {
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        take_picture
+        [ "$(compare -metric AE "$1" "$work/shot.png" null: 2>&1)" != 0 ] && break
+        sleep 0.5
+    done
+    wait_settled
+}
+
+press() {
+    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers "$1" || fail "key $1 not sent"
+}
+
+# The settled picture against the expected one.
+check_picture() {
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
+        cp "$work/shot.png" "$expected" || fail "cannot write $expected"
+        echo "$stage: wrote $expected"
+        return
+    fi
+    [ -f "$expected" ] || fail "no expected picture $expected"
+    local differing total
+    differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$expected" "$work/shot.png" null: 2>&1) ||
+        [ -n "$differing" ] || fail "pictures not compared"
+    total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
+    total=$((total))
+    case $differing in
+    *[!0-9]*) fail "pictures of another size: $differing" ;;
+    esac
+    [ $((differing * 100)) -le $((total * PICTURE_MAX_PERCENT)) ] ||
+        fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
+}
+
+# Every file of the interface data (the demonstration set's third
+# sub-manifest) was fetched from the service.
+check_served() {
+    local missing=0 id
+    for id in $(awk '/^manifest /{interface = $4 == "Interface"} interface && /^file /{print $3}' \
+        "$content/demo.txt" | sort -u); do
+        grep -q "\"GET /program/101/1/[0-9]*/$id[/\"]" "$requests" || missing=$((missing + 1))
+    done
+    [ "$(grep -c '^file ' <(awk '/^manifest /{i = $4 == "Interface"} i' "$content/demo.txt"))" -gt 0 ] ||
+        fail "the demonstration set holds no interface data"
+    [ "$missing" -eq 0 ] || fail "$missing files of the interface data were not served"
+}
+
+case $stage in
+UiRoot)
+    serve_demo
+    start_display "$SCREEN"
+    KX_KEY_BINDINGS=$SAMPLE_BINDING "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    [ "${found#* }" = "$SCREEN" ] || fail "game window of ${found#* }, not $SCREEN"
+    wait_settled
+    cp "$work/shot.png" "$work/root.png"
+    press "$SAMPLE_KEY"
+    wait_changed "$work/root.png"
+    check_picture
+    cp "$work/shot.png" "$work/sample.png"
+    # The quit prompt would show within a frame or two; nothing may change.
+    press "$QUIT_KEY"
+    sleep 2
+    wait_settled
+    [ "$(compare -metric AE "$work/sample.png" "$work/shot.png" null: 2>&1)" = 0 ] ||
+        fail "the quit key changed the login scene's picture"
+    check_served
+    "$window_tool" close "$window" || fail "close box not reached"
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
+    wait "$pid"
+    rc=$?
+    pid=
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    grep -qi "failed to load" "$work/stderr" && fail "a file failed to load: $(grep -i -m 3 "failed to load" "$work/stderr")"
+    ;;
+*)
+    fail "unknown stage"
+    ;;
+esac
+echo "$stage: passed"

@@ -1,0 +1,49 @@
+#include "Game/Char/Cli/ChCliContext.h"
+
+#include "Game/Char/Cli/ChCliCharacter.h"
+
+#include "Core/Collections/NotifyList.h"
+#include "Core/Common/Assert.h"
+
+namespace {
+
+class CChCliContext final : public CharClient::IContext {
+public:
+    void AddNotify(CharClient::IContextNotify* notify) override { m_notify.Add(notify); }
+    void RemoveNotify(CharClient::IContextNotify* notify) override { m_notify.Remove(notify); }
+    CharClient::CCharacter* GetControlledCharacter() override { return m_controlled; }
+    CharClient::IPlayer* GetControlledPlayer() override {
+        return m_controlled ? m_controlled->GetPlayer() : nullptr;
+    }
+    uint32_t GetPlayerCount() override { return 0; }
+    CharClient::IPlayer* GetPlayer(uint32_t index) override {
+        ASSERTMSG(index < GetPlayerCount(), "index < m_count");
+        return nullptr;
+    }
+
+    void ReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
+        m_notify.Walk([&](CharClient::IContextNotify* notify) { notify->OnPrefData(bytes, byteCount); });
+    }
+
+    void SetControlled(CharClient::CCharacter* character) { m_controlled = character; }
+
+private:
+    TNotifyList<CharClient::IContextNotify> m_notify;
+    CharClient::CCharacter* m_controlled = nullptr;
+};
+
+CChCliContext s_chCliContext;
+
+}  // namespace
+
+CharClient::IContext* ChCliContextGet() {
+    return &s_chCliContext;
+}
+
+void CharClientReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
+    s_chCliContext.ReceivePrefData(bytes, byteCount);
+}
+
+void CharClientSetControlledCharacter(CharClient::CCharacter* character) {
+    s_chCliContext.SetControlled(character);
+}

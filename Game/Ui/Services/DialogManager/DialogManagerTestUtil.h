@@ -1,0 +1,460 @@
+#pragma once
+// Stand-ins of the scene's dialog creator and of the game contexts, for the
+// dialog manager's tests. Every subscription the manager makes or ends is
+// written to one log ("add Loot", "remove Quest 4"), so that a test sees
+// their order across the contexts. Each test has a manager of its own; its
+// dialogs are CDialogMgrTestDialog objects, which mark that manager as a
+// dialog base marks the process's.
+
+#include "Game/Content/ContentDef.h"
+#include "Game/Item/Cli/ItCliItem.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using DialogMgrTestLog = std::vector<std::string>;
+
+// The listeners of one stand-in, logged under its name.
+template <class I>
+class TDialogMgrTestList {
+public:
+    TDialogMgrTestList(DialogMgrTestLog* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void Add(I* notify) {
+        m_items.push_back(notify);
+        m_log->push_back("add " + m_name);
+    }
+    void Remove(I* notify) {
+        const auto found = std::find(m_items.begin(), m_items.end(), notify);
+        if (found != m_items.end())
+            m_items.erase(found);
+        m_log->push_back("remove " + m_name);
+    }
+    size_t Count(const I* notify) const { return std::count(m_items.begin(), m_items.end(), notify); }
+
+private:
+    DialogMgrTestLog* m_log;
+    std::string m_name;
+    std::vector<I*> m_items;
+};
+
+// A context that only keeps listeners.
+template <class C, class I>
+class TDialogMgrTestContext final : public C {
+public:
+    TDialogMgrTestContext(DialogMgrTestLog* log, std::string name) : list(log, std::move(name)) {}
+    void AddNotify(I* notify) override { list.Add(notify); }
+    void RemoveNotify(I* notify) override { list.Remove(notify); }
+    TDialogMgrTestList<I> list;
+};
+
+class CDialogMgrTestStep final : public Content::IQuestStepDef {
+public:
+    explicit CDialogMgrTestStep(uint32_t mapId) : m_mapId(mapId) {}
+    uint32_t GetMapId() const override { return m_mapId; }
+
+private:
+    uint32_t m_mapId;
+};
+
+// Its steps; asks for a step past the count fail the test.
+class CDialogMgrTestQuestDef final : public Content::IQuestDef {
+public:
+    uint32_t GetStepCount() const override { return uint32_t(steps.size()); }
+    const Content::IQuestStepDef* GetStep(uint32_t index) const override {
+        EXPECT_LT(index, steps.size()) << "a step past the quest's steps";
+        return index < steps.size() ? &steps[index] : nullptr;
+    }
+    std::vector<CDialogMgrTestStep> steps;
+};
+
+class CDialogMgrTestMap final : public Content::IMapDef {
+public:
+    CDialogMgrTestMap(uint32_t mapId, uint32_t mapType) : mapId(mapId), mapType(mapType) {}
+    uint32_t GetMapId() const override { return mapId; }
+    uint32_t GetMapType() const override { return mapType; }
+    uint32_t mapId;
+    uint32_t mapType;
+};
+
+class CDialogMgrTestItemDef final : public Content::IItemDef {
+public:
+    explicit CDialogMgrTestItemDef(uint32_t type) : type(type) {}
+    uint32_t GetType() const override { return type; }
+    uint32_t type;
+};
+
+class CDialogMgrTestQuest final : public CharClient::IQuest {
+public:
+    CDialogMgrTestQuest(DialogMgrTestLog* log, uint32_t id) : list(log, "Quest " + std::to_string(id)) {}
+    CharClient::IPlayer* GetPlayer() override { return player; }
+    const Content::IQuestDef* GetDef() override { return &def; }
+    const Content::IQuestStepDef* GetCurrentStep() override { return currentStep; }
+    bool IsComplete() override { return complete; }
+    bool IsGuestCompletionAvailable() override { return guestCompletion; }
+    void AddNotify(CharClient::IQuestNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(CharClient::IQuestNotify* notify) override { list.Remove(notify); }
+
+    CharClient::IPlayer* player = nullptr;
+    CDialogMgrTestQuestDef def;
+    const Content::IQuestStepDef* currentStep = nullptr;
+    bool complete = false;
+    bool guestCompletion = false;
+    TDialogMgrTestList<CharClient::IQuestNotify> list;
+};
+
+class CDialogMgrTestQuestMgr final : public CharClient::IQuestMgr {
+public:
+    explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : list(log, "QuestMgr") {}
+    CharClient::IQuest* GetActiveQuest() override { return activeQuest; }
+    void AddNotify(CharClient::IQuestMgrNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(CharClient::IQuestMgrNotify* notify) override { list.Remove(notify); }
+
+    CharClient::IQuest* activeQuest = nullptr;
+    TDialogMgrTestList<CharClient::IQuestMgrNotify> list;
+};
+
+// Its quest manager counts as reported once it is set.
+class CDialogMgrTestPlayer final : public CharClient::IPlayer {
+public:
+    CDialogMgrTestPlayer(DialogMgrTestLog* log, uint32_t id)
+        : id(id), list(log, "Player " + std::to_string(id)) {}
+    uint32_t GetPlayerId() override { return id; }
+    const uint8_t* GetGuildRecord() override { return guild.data(); }
+    bool IsQuestMgrReported() override { return questMgr != nullptr; }
+    CharClient::IQuestMgr* GetQuestMgr() override {
+        EXPECT_TRUE(IsQuestMgrReported()) << "IsQuestMgrReported()";
+        return questMgr;
+    }
+    void AddNotify(CharClient::IPlayerNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(CharClient::IPlayerNotify* notify) override { list.Remove(notify); }
+
+    uint32_t id;
+    std::array<uint8_t, CharClient::PLAYER_GUILD_ID_BYTES> guild{};
+    CharClient::IQuestMgr* questMgr = nullptr;
+    TDialogMgrTestList<CharClient::IPlayerNotify> list;
+};
+
+class CDialogMgrTestCharClient final : public CharClient::IContext {
+public:
+    explicit CDialogMgrTestCharClient(DialogMgrTestLog* log) : list(log, "CharClient") {}
+    void AddNotify(CharClient::IContextNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(CharClient::IContextNotify* notify) override { list.Remove(notify); }
+    CharClient::CCharacter* GetControlledCharacter() override { return character; }
+    CharClient::IPlayer* GetControlledPlayer() override { return player; }
+    uint32_t GetPlayerCount() override { return uint32_t(players.size()); }
+    CharClient::IPlayer* GetPlayer(uint32_t index) override { return players.at(index); }
+
+    CharClient::CCharacter* character = nullptr;
+    CharClient::IPlayer* player = nullptr;
+    std::vector<CharClient::IPlayer*> players;
+    TDialogMgrTestList<CharClient::IContextNotify> list;
+};
+
+class CDialogMgrTestMission final : public Ui::IDialogMgrMission {
+public:
+    explicit CDialogMgrTestMission(DialogMgrTestLog* log) : list(log, "Mission") {}
+    const Content::IMapDef* GetMapDef() override { return map; }
+    uint16_t GetRedirectQueuePosition() override { return queuePosition; }
+    uint32_t GetRedirectReadyTime() override { return readyTime; }
+    bool GetAnnounceFlag() override { return announce; }
+    void AddNotify(IMissionClientNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(IMissionClientNotify* notify) override { list.Remove(notify); }
+
+    const Content::IMapDef* map = nullptr;
+    uint16_t queuePosition = 0;
+    uint32_t readyTime = 0;
+    bool announce = false;
+    TDialogMgrTestList<IMissionClientNotify> list;
+};
+
+class CDialogMgrTestInstance final : public InstanceClient::IContext {
+public:
+    explicit CDialogMgrTestInstance(DialogMgrTestLog* log) : list(log, "Instance") {}
+    void AddNotify(InstanceClient::IContextNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(InstanceClient::IContextNotify* notify) override { list.Remove(notify); }
+    bool TestStateBit1() override { return bits[1]; }
+    bool TestStateBit2() override { return bits[2]; }
+    bool TestStateBit3() override { return bits[3]; }
+    uint32_t IsInInstance() override { return 0; }
+
+    std::array<bool, 4> bits{};
+    TDialogMgrTestList<InstanceClient::IContextNotify> list;
+};
+
+class CDialogMgrTestUser final : public PortalClient::IUser {
+public:
+    explicit CDialogMgrTestUser(bool local) : local(local) {}
+    bool IsLocalUser() override { return local; }
+    bool local;
+};
+
+class CDialogMgrTestGroup final : public PortalClient::IGroup {
+public:
+    CDialogMgrTestGroup(bool joined, uint8_t guild) : joined(joined) { guildId[0] = guild; }
+    bool IsJoined() override { return joined; }
+    const uint8_t* GetGuildId() override { return guildId.data(); }
+    bool joined;
+    std::array<uint8_t, PortalClient::GROUP_GUILD_ID_BYTES> guildId{};
+};
+
+class CDialogMgrTestObject final : public PortalClient::IObject {
+public:
+    void Prepare() override { ++prepared; }
+    uint32_t prepared = 0;
+};
+
+class CDialogMgrTestPortal final : public PortalClient::IContext {
+public:
+    explicit CDialogMgrTestPortal(DialogMgrTestLog* log) : list(log, "Portal") {}
+    void AddNotify(PortalClient::IGroupNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(PortalClient::IGroupNotify* notify) override { list.Remove(notify); }
+    uint32_t GetGroupCount() override { return uint32_t(groups.size()); }
+    PortalClient::IGroup* GetGroup(uint32_t index) override { return groups.at(index); }
+    PortalClient::IObject* GetCurrentObject() override { return object; }
+
+    std::vector<PortalClient::IGroup*> groups;
+    PortalClient::IObject* object = nullptr;
+    TDialogMgrTestList<PortalClient::IGroupNotify> list;
+};
+
+class CDialogMgrTestGuild final : public GuildClient::IGuild {};
+
+// Knows the guilds whose id starts with a byte of the table.
+class CDialogMgrTestGuilds final : public GuildClient::IContext {
+public:
+    GuildClient::IGuild* GetGuild(const uint8_t* guildId) override {
+        const auto found = known.find(guildId[0]);
+        return found == known.end() ? nullptr : found->second;
+    }
+    std::map<uint8_t, GuildClient::IGuild*> known;
+};
+
+class CDialogMgrTestContexts final : public Ui::IDialogMgrContexts {
+public:
+    View::IContext* GetView() override { return view; }
+    CharClient::IContext* GetCharClient() override { return &charClient; }
+    Ui::IDialogMgrComm* GetComm() override { return &comm; }
+    EventClient::IContext* GetEvent() override { return &event; }
+    GuildClient::IContext* GetGuild() override { return &guilds; }
+    InstanceClient::IContext* GetInstance() override { return &instance; }
+    LootClient::IContext* GetLoot() override { return &loot; }
+    Ui::IDialogMgrMission* GetMission() override { return &mission; }
+    PortalClient::IContext* GetPortal() override { return &portal; }
+    VendorClient::IContext* GetVendor() override { return &vendor; }
+    WvwClient::IContext* GetWvw() override { return &wvw; }
+
+    DialogMgrTestLog log;
+    View::IContext* view = nullptr;
+    CDialogMgrTestCharClient charClient{&log};
+    TDialogMgrTestContext<Ui::IDialogMgrComm, ICommNotify> comm{&log, "Comm"};
+    TDialogMgrTestContext<EventClient::IContext, EventClient::IEventBroadcastNotify> event{&log, "Event"};
+    CDialogMgrTestGuilds guilds;
+    CDialogMgrTestInstance instance{&log};
+    TDialogMgrTestContext<LootClient::IContext, LootClient::IContextNotify> loot{&log, "Loot"};
+    CDialogMgrTestMission mission{&log};
+    CDialogMgrTestPortal portal{&log};
+    TDialogMgrTestContext<VendorClient::IContext, VendorClient::IVendorContextNotify> vendor{&log, "Vendor"};
+    TDialogMgrTestContext<WvwClient::IContext, WvwClient::IWvwContextNotify> wvw{&log, "Wvw"};
+};
+
+// A dialog open in a test's manager while the object lives.
+class CDialogMgrTestDialog {
+public:
+    CDialogMgrTestDialog(Ui::CDialogMgr* mgr, uint32_t dialogId) : m_mgr(mgr), m_dialogId(dialogId) {
+        m_mgr->MarkDialogOpen(dialogId);
+    }
+    ~CDialogMgrTestDialog() { m_mgr->MarkDialogClosed(m_dialogId); }
+    CDialogMgrTestDialog(const CDialogMgrTestDialog&) = delete;
+    CDialogMgrTestDialog& operator=(const CDialogMgrTestDialog&) = delete;
+
+private:
+    Ui::CDialogMgr* m_mgr;
+    uint32_t m_dialogId;
+};
+
+// The scene's dialog creator: writes each request it gets ("OpenHero",
+// "OpenContacts 1", "CloseDialog 17") and answers 7. Given a manager
+// (makeDialogs) it also keeps a dialog open in it for each dialog it opens
+// (the dialog classes that derive a dialog base) until it closes or
+// destroys it, so that the manager's mask follows, as with the real
+// creator.
+class CDialogMgrTestCommand final : public Ui::IDialogMgrCommand {
+public:
+    static constexpr uint32_t ANSWER = 7;
+
+    Ui::ICommerceDialogFrame* GetCommerceDialog() override {
+        calls.push_back("GetCommerceDialog");
+        return commerce;
+    }
+    Ui::IMailDialogFrame* GetMailDialog() override {
+        calls.push_back("GetMailDialog");
+        return mail;
+    }
+    uint32_t OpenAccountDialog() override { return Open("OpenAccountDialog", 0); }
+    uint32_t OpenAccountStorage() override { return Open("OpenAccountStorage", 1); }
+    uint32_t OpenPopup() override { return Record("OpenPopup"); }
+    uint32_t OpenCommerce() override { return Open("OpenCommerce", 4); }
+    uint32_t OpenCompanionUnlocked(uint32_t companion) override {
+        return Open("OpenCompanionUnlocked " + std::to_string(companion), 5);
+    }
+    uint32_t OpenContacts(uint32_t page) override { return Open("OpenContacts " + std::to_string(page), 6); }
+    uint32_t OpenCrafting(uint32_t station) override {
+        return Open("OpenCrafting " + std::to_string(station), 7);
+    }
+    uint32_t OpenDialog8() override { return Open("OpenDialog8", 8); }
+    uint32_t OpenEmblem() override { return Open("OpenEmblem", 10); }
+    uint32_t InventoryRequest(ItemClient::CItem* item) override { return Record("InventoryRequest", item); }
+    uint32_t OpenGuildBank(const void* bankSession) override { return Record("OpenGuildBank", bankSession); }
+    uint32_t OpenGuildInvite(GuildClient::IGuild* guild) override {
+        return Open("OpenGuildInvite", 13, guild);
+    }
+    uint32_t OpenGuild() override { return Open("OpenGuild", 14); }
+    uint32_t OpenHero() override { return Open("OpenHero", 15); }
+    uint32_t OpenHints() override { return Open("OpenHints", 16); }
+    uint32_t OpenInstanceBoundary() override { return Open("OpenInstanceBoundary", 17); }
+    uint32_t OpenInstanceClosing() override { return Open("OpenInstanceClosing", 18); }
+    uint32_t OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) override {
+        return Open("OpenInstanceJoin", 19, offer);
+    }
+    uint32_t OpenInstanceKick() override { return Open("OpenInstanceKick", 20); }
+    uint32_t OpenInstanceLeaveButton() override { return Open("OpenInstanceLeaveButton", 22); }
+    uint32_t OpenInstancePending() override { return Open("OpenInstancePending", 23); }
+    uint32_t OpenInventory() override { return Open("OpenInventory", 24); }
+    uint32_t OpenItemUpgrade(ItemClient::CItem* target, ItemClient::CItem* upgrade) override {
+        lastUpgrade = upgrade;
+        return Open("OpenItemUpgrade", 26, target);
+    }
+    uint32_t OpenKennel() override { return Open("OpenKennel", 27); }
+    uint32_t OpenLoot(LootClient::ILootable* lootable) override { return Open("OpenLoot", 28, lootable); }
+    uint32_t OpenMail() override { return Open("OpenMail", 29); }
+    uint32_t OpenMegaphone(ItemClient::CItem* item) override { return Open("OpenMegaphone", 31, item); }
+    uint32_t OpenMiniDeck(ItemClient::CItem* item) override { return Open("OpenMiniDeck", 32, item); }
+    uint32_t OpenVorlaith() override { return Open("OpenVorlaith", 33); }
+    uint32_t OpenOptions() override { return Record("OpenOptions"); }
+    uint32_t OpenOverflow() override { return Record("OpenOverflow"); }
+    uint32_t OpenNewMapMessage() override { return Record("OpenNewMapMessage"); }
+    uint32_t OpenPetRename(uint32_t equipSlot) override {
+        return Open("OpenPetRename " + std::to_string(equipSlot), 37);
+    }
+    uint32_t OpenDialog38() override { return Open("OpenDialog38", 38); }
+    uint32_t OpenGameBrowser() override { return Open("OpenGameBrowser", 39); }
+    uint32_t OpenDialog40() override { return Record("OpenDialog40"); }
+    uint32_t OpenLocker() override { return Open("OpenLocker", 41); }
+    uint32_t OpenGameBrowserPassword(uint32_t game) override {
+        return Open("OpenGameBrowserPassword " + std::to_string(game), 42);
+    }
+    uint32_t OpenDialog43() override { return Open("OpenDialog43", 43); }
+    uint32_t OpenScoreboard() override { return Open("OpenScoreboard", 44); }
+    uint32_t OpenGuestCompletion() override { return Open("OpenGuestCompletion", 46); }
+    uint32_t OpenRedirectQueue() override { return Record("OpenRedirectQueue"); }
+    uint32_t OpenRedirectQueueReady() override { return Record("OpenRedirectQueueReady"); }
+    uint32_t OpenItemSoulbind(ItemClient::CItem* item, uint32_t mode, int32_t slot) override {
+        return Open("OpenItemSoulbind " + std::to_string(mode) + " " + std::to_string(slot), 25, item);
+    }
+    uint32_t OpenItemSoulbindDefault(ItemClient::CItem* item) override {
+        ADD_FAILURE() << "the creator has no default soul-binding";
+        return 0;
+    }
+    uint32_t OpenMatchCountdown(uint32_t match) override {
+        return Open("OpenMatchCountdown " + std::to_string(match), 49);
+    }
+    uint32_t OpenItemTransmutation(ItemClient::CItem* consumable) override {
+        return Open("OpenItemTransmutation", 50, consumable);
+    }
+    uint32_t OpenVendor() override { return Open("OpenVendor", 51); }
+    uint32_t OpenWaypointConfirmation(const void* pointOfInterest) override {
+        return Open("OpenWaypointConfirmation", 52, pointOfInterest);
+    }
+    uint32_t OpenWebDialog(const void* browser) override { return Open("OpenWebDialog", 2, browser); }
+    uint32_t OpenWebDialogDefault() override { return Open("OpenWebDialogDefault", 2); }
+    uint32_t OpenWvwObjectiveUpgrade() override { return Open("OpenWvwObjectiveUpgrade", 54); }
+    uint32_t OpenWvwGameScore() override { return Open("OpenWvwGameScore", 55); }
+    uint32_t CloseDialog(uint32_t dialogId) override {
+        Record("CloseDialog " + std::to_string(dialogId));
+        EndDialog(dialogId);
+        return ANSWER;
+    }
+    uint32_t DestroyDialog(uint32_t dialogId) override {
+        Record("DestroyDialog " + std::to_string(dialogId));
+        EndDialog(dialogId);
+        return ANSWER;
+    }
+
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+    // Ends every dialog it made.
+    void EndDialogs() {
+        while (!dialogs.empty())
+            EndDialog(dialogs.begin()->first);
+    }
+
+    std::vector<std::string> calls;
+    // The pointer argument of the last request that had one.
+    const void* lastArg = nullptr;
+    const void* lastUpgrade = nullptr;
+    Ui::CDialogMgr* makeDialogs = nullptr;
+    Ui::ICommerceDialogFrame* commerce = nullptr;
+    Ui::IMailDialogFrame* mail = nullptr;
+
+private:
+    uint32_t Record(std::string call, const void* arg = nullptr) {
+        calls.push_back(std::move(call));
+        if (arg)
+            lastArg = arg;
+        return ANSWER;
+    }
+    // The request is written before its dialog opens: opening one dialog
+    // may close another.
+    uint32_t Open(std::string call, uint32_t dialogId, const void* arg = nullptr) {
+        Record(std::move(call), arg);
+        if (makeDialogs) {
+            EXPECT_FALSE(dialogs.count(dialogId)) << "dialog " << dialogId << " was asked for twice";
+            auto dialog = std::make_unique<CDialogMgrTestDialog>(makeDialogs, dialogId);
+            dialogs.emplace(dialogId, std::move(dialog));
+        }
+        return ANSWER;
+    }
+    // Takes the dialog out of the table before its base goes: closing one
+    // dialog may open another.
+    void EndDialog(uint32_t dialogId) {
+        const auto found = dialogs.find(dialogId);
+        if (found == dialogs.end())
+            return;
+        std::unique_ptr<CDialogMgrTestDialog> dialog = std::move(found->second);
+        dialogs.erase(found);
+        dialog.reset();
+    }
+
+    std::map<uint32_t, std::unique_ptr<CDialogMgrTestDialog>> dialogs;
+};
+
+// A manager over the stand-ins, its command target installed or not.
+class DialogMgrTestBase : public testing::Test {
+protected:
+    void TearDown() override {
+        if (m_installed)
+            m_mgr.SetCommand(nullptr);
+        m_command.EndDialogs();
+        EXPECT_EQ(m_mgr.GetOpenMask(), 0u) << "a test left a dialog open";
+    }
+    void Install() {
+        m_mgr.SetCommand(&m_command);
+        m_installed = true;
+    }
+    void Uninstall() {
+        m_mgr.SetCommand(nullptr);
+        m_installed = false;
+    }
+
+    CDialogMgrTestContexts m_contexts;
+    CDialogMgrTestCommand m_command;
+    Ui::CDialogMgr m_mgr{&m_contexts};
+    bool m_installed = false;
+};
