@@ -204,7 +204,6 @@ public:
         if (!m_dx.Live())
             return;
         m_dx.Clear(kBenchBatchClear);
-        DxDrawResetState(&m_dx.Context());
         const float white[4] = {1, 1, 1, 1};
         const float zero[4] = {};
         DxSetGlobalConstant(kBenchBatchTint, white);

@@ -86,7 +86,6 @@ public:
         if (!m_dx.Live())
             return;
         m_dx.Clear(kBenchCacheClear);
-        DxDrawResetState(&m_dx.Context());
         const float white[4] = {1, 1, 1, 1};
         const float zero[4] = {};
         DxSetGlobalConstant(kBenchCacheTint, white);

@@ -1,14 +1,14 @@
-// One frame of the UI root with an open dialog on the GL device: the
-// game's two-button message box (a dialog frame with its nine-patch art,
-// its text and two dialog buttons; the box has no title bar) over the
-// screen frame, drawn
-// through the frame system, the device front end and the Direct3D 9 layer
-// on the surfaceless GL backend, every record going to the driver layer.
-// Against it Dear ImGui draws the same window (no title bar, a nine-patch
-// frame of one texture, a line of text, two buttons) through its OpenGL 3
-// back end on an EGL context of its own, at the same size. Either side
-// that cannot draw fails the program. "speed" is ImGui's time over ours
-// (above 1: ours is faster).
+// One frame of the UI root with an open dialog on the GL device: a titled
+// modal dialog frame (its nine-patch art, its title bar with the title
+// text, and the game's message-box body as its page: a text and two dialog
+// buttons) over the screen frame, drawn through the frame system, the
+// device front end and the Direct3D 9 layer on the surfaceless GL backend,
+// every record going to the driver layer. Against it Dear ImGui draws the
+// same window (its title bar with the same title, a nine-patch frame of one
+// texture, a line of text, two buttons) through its OpenGL 3 back end on an
+// EGL context of its own, at the same size. Either side that cannot draw
+// fails the program. "speed" is ImGui's time over ours (above 1: ours is
+// faster).
 
 #include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
@@ -22,7 +22,6 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/Dx9/DxState.h"
 #include "Engine/Gr/GrBuild.h"
@@ -58,6 +57,15 @@ constexpr uint32_t kBenchUiBackground = 0xFF000040;
 constexpr uint32_t kBenchUiTint = 0x30463360;
 constexpr uint32_t kBenchUiDepthPush = 0x32FBB62A;
 
+// The dialog: titled and modal, its page the message-box body with both
+// dialog buttons, at the same place and size on both sides.
+constexpr uint32_t kBenchUiDialogStyle = uint32_t{CTL_DIALOG_STYLE_TITLE} | FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
+constexpr uint32_t kBenchUiPageStyle = CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CANCEL;
+constexpr uint32_t kBenchUiTitleText = 12;
+constexpr const char* kBenchUiTitle = "En 12";  // the title text through the test decoder
+constexpr Vec2 kBenchUiDialogPos = {312, 284};
+constexpr Vec2 kBenchUiDialogSize = {400, 200};
+
 bool s_benchUiFailed;
 
 void BenchUiFail(benchmark::State& state, const char* why) {
@@ -79,7 +87,6 @@ public:
         GrDevFlush();  // what the front end made at its creation stays with the test driver
         m_savedDriver = DdiGetDriver();
         DdiSetDriver(DxDevDriver());
-        DxDrawResetState(&m_dx.Context());
         const float white[4] = {1, 1, 1, 1};
         const float zero[4] = {};
         DxSetGlobalConstant(kBenchUiTint, white);
@@ -91,13 +98,17 @@ public:
         FrameSystemStart(0);
         UiMaterialCache()->Startup();
         const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
-        m_box = CtlMessageBoxCreate2Btn(screen, 0, 2, TextGetCoded(20), TextGetCoded(21), TextGetCoded(22));
-        if (!m_box)
+        m_dialog = CtlDialogCreate(screen, kBenchUiDialogStyle, 2, kBenchUiPageStyle, CtlMessageBoxPageProc, nullptr);
+        if (!FrameIsValid(m_dialog))
             return;
-        CtlDialogSetWipeTiming(m_box, 0.001f, 0.35f, 0, 0, 0);
+        CtlDialogSetTitle(m_dialog, TextGetCoded(kBenchUiTitleText), CTL_DIALOG_KEY_NONE);
+        CtlMessageBoxSetTexts(m_dialog, TextGetCoded(20), TextGetCoded(21), TextGetCoded(22));
+        CtlDialogSetWipeTiming(m_dialog, 0.001f, 0.35f, 0, 0, 0);
+        FrameSetPosAndSize(m_dialog, kBenchUiDialogPos, kBenchUiDialogSize);
         for (uint32_t i = 0; i < BENCH_UI_SETTLE_FRAMES; ++i)
             Frame();
-        m_ready = FrameIsValid(m_box) && !FrameCacheGetCommands().empty();
+        m_ready = FrameIsValid(m_dialog) && FrameGetChild(m_dialog, CHILD_TITLE) &&
+                  !FrameCacheGetCommands().empty();
     }
     ~CBenchUiKit() {
         if (!m_dx.Live())
@@ -139,7 +150,7 @@ private:
     IGrDdiDriver* m_savedDriver = nullptr;
     Event::CContext* m_events = nullptr;
     CCtlTextTestDecoder m_decoder;
-    uint32_t m_box = 0;
+    uint32_t m_dialog = 0;
     bool m_ready = false;
 };
 
@@ -189,9 +200,9 @@ public:
         ImGui::GetIO().DeltaTime = BENCH_UI_STEP;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(312, 284));
-        ImGui::SetNextWindowSize(ImVec2(400, 200));
-        ImGui::Begin("En 12", nullptr, ImGuiWindowFlags_NoTitleBar);
+        ImGui::SetNextWindowPos(ImVec2(kBenchUiDialogPos.x, kBenchUiDialogPos.y));
+        ImGui::SetNextWindowSize(ImVec2(kBenchUiDialogSize.x, kBenchUiDialogSize.y));
+        ImGui::Begin(kBenchUiTitle, nullptr, ImGuiWindowFlags_NoCollapse);
         NinePatch(ImGui::GetWindowDrawList(), ImGui::GetWindowPos(), ImGui::GetWindowSize());
         ImGui::TextUnformatted("En 20");
         ImGui::Button("En 21", ImVec2(120, 32));
@@ -231,7 +242,7 @@ private:
 void BM_UiRootDialogRatio(benchmark::State& state) {
     CBenchUiKit kit;
     if (!kit.Ready())
-        return BenchUiFail(state, "the root with its dialog could not be drawn on the GL device");
+        return BenchUiFail(state, "the root with its titled dialog could not be drawn on the GL device");
     CBenchUiImGui imgui;
     if (!imgui.Ready())
         return BenchUiFail(state, "Dear ImGui's OpenGL 3 back end did not start on EGL");

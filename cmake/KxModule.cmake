@@ -159,6 +159,12 @@ function(kx_test_compile_options target)
   endif()
 endfunction()
 
+# The order the shards run their tests in: shuffled with this seed, which
+# each shard prints first ("Randomizing tests' orders with a seed of N"), so
+# that a test that leans on what an earlier one left fails here rather
+# than once tests are added. 0 draws a new seed each run.
+set(KX_TEST_SEED 1 CACHE STRING "Seed of the test shards' shuffled order (0: a new one each run)")
+
 # Runs a test program as a few processes, one Google Test shard each (about
 # seven test files' worth, at most eight): starting a process per test costs
 # more than most tests. A failing test is named in its shard's output.
@@ -173,7 +179,7 @@ function(kx_test_shards target)
     add_test(NAME ${target}.${index} COMMAND ${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target}.${index} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=${KX_TEST_SEED}")
   endforeach()
 endfunction()
 

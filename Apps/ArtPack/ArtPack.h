@@ -1,8 +1,8 @@
 #pragma once
 // The art pack writer: a small text description of images made of filled
 // shapes (rectangles, outlines, gradients, discs, rings, polygons) to
-// texture files ("ARGB 8888", one level), each at its own archive file id
-// (docs/art-pack.md).
+// texture files ("ARGB 8888" DDS files with the whole mip chain), each at
+// its own archive file id (docs/art-pack.md).
 
 #include <cstdint>
 #include <string>

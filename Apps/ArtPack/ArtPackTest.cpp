@@ -202,8 +202,9 @@ TEST(ArtPackWriteTest, TheTextureFileReadsBackAsDrawn) {
     std::vector<SArtPackFile> files;
     ASSERT_TRUE(ArtPackBuild(desc, &files, &error)) << error;
     ASSERT_EQ(files.size(), 3u);
-    // The whole mip chain, down to a side of 1.
-    const unsigned levels[3] = {4, 6, 3};
+    // The whole mip chain, down to 1 x 1 on both sides, however long the
+    // longer side is.
+    const unsigned levels[3] = {6, 6, 5};
     for (size_t i = 0; i < files.size(); ++i) {
         const SArtPackImage& image = desc.images[i];
         EXPECT_EQ(files[i].fileId, image.fileId);

@@ -1,13 +1,14 @@
-// Texture files of the drawn images through the texture-file writer, with
-// the whole mip chain (the interface asks for mip-mapped textures of most
-// of its art).
+// Texture files of the drawn images, DDS files with the whole mip chain (the
+// interface asks for mip-mapped textures of most of its art). The program's
+// own texture files end their chain where the shorter side reaches 1, so a
+// 256 x 32 title bar would hold 6 of the 9 levels the texture layer wants;
+// a DDS file carries every level down to 1 x 1.
 
 #include "Apps/ArtPack/ArtPack.h"
 
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Gr/Img/ImgMip.h"
-#include "Engine/Gr/Img/ImgQtex.h"
 #include "Engine/Gr/Img/ImgSize.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool ArtPackWriteImage(const SArtPackImage& image, std::vector<uint8_t>* out, st
     }
     ImgMipGenerateBlocking(bits, GR_FORMAT_ARGB_8888, dims, nullptr, 1, levels);
     TFArray<uint8_t> file;
-    const bool saved = ImgQtexSave(const_cast<const uint8_t**>(bits), GR_FORMAT_ARGB_8888, dims, levels, &file,
-                                   TARGET_PLATFORM_WIN32, 0);
+    const bool saved = ImgDdsSave(const_cast<const uint8_t**>(bits), GR_FORMAT_ARGB_8888, dims, levels, &file,
+                                  TARGET_PLATFORM_WIN32, 0);
     out->assign(file.begin(), file.end());
     if (!saved)
         *error = "cannot write the texture file of " + image.name;

@@ -381,10 +381,10 @@ def case_demo(work):
     # the message box's images at 0x7010, the font file at 0x6000, the text
     # tables from 0x1100 and the packs at 0x2000 plus their shader.
     names = {base: os.path.basename(path).split("-", 1)[1] for base, (_, path) in interface.items()}
-    wanted = {0x7000 + cursor: f"Cursor{kind}.qtex"
+    wanted = {0x7000 + cursor: f"Cursor{kind}.dds"
               for cursor, kind in enumerate(("Arrow", "Interact", "Text", "Move", "SizeHorizontal",
                                              "SizeVertical", "Busy"))}
-    wanted.update({0x7010: "MessageBoxImages.qtex", 0x6000: "Fonts.afnt", 0x1100: "TextManifest.txtm",
+    wanted.update({0x7010: "MessageBoxImages.dds", 0x6000: "Fonts.afnt", 0x1100: "TextManifest.txtm",
                    0x1101: "TextVoices.txtv", 0x1102: "TextVariants.txtV"})
     wanted.update({0x2000 + shader: f"UiShader{shader:02}.amat" for shader in range(40)})
     for base, name in wanted.items():

@@ -46,7 +46,7 @@ bool ContentDemoArt(const std::string& path, std::vector<ContentDemoFile>* files
         !ArtPackBuild(desc, &art, &error))
         return ContentDemoFail(path, error);
     for (SArtPackFile& file : art)
-        ContentDemoAdd(file.fileId, file.name + ".qtex", std::move(file.bytes), files);
+        ContentDemoAdd(file.fileId, file.name + ".dds", std::move(file.bytes), files);
     return true;
 }
 
@@ -66,6 +66,22 @@ bool ContentDemoFonts(const std::string& path, std::vector<ContentDemoFile>* fil
 // frame's backgrounds of two and four textures and the button's glow.
 constexpr uint32_t CONTENT_DEMO_WIPE_SHADERS[] = {9, 14, 31};
 
+// The texture coordinate sets go two to an output register of the vertex
+// shader: set n into register n / 2, its upper half (zw) for odd n, as the
+// generator reads a texGen word's bits 30-31 and 29. Without these bits
+// every set would land in the lower half of register 0.
+constexpr uint32_t CONTENT_DEMO_TEXGEN_UPPER_HALF = 1u << 29;
+constexpr uint32_t CONTENT_DEMO_TEXGEN_REGISTER_SHIFT = 30;
+
+uint32_t ContentDemoTexGenWord(uint32_t set) {
+    return set | (set & 1 ? CONTENT_DEMO_TEXGEN_UPPER_HALF : 0) | (set / 2) << CONTENT_DEMO_TEXGEN_REGISTER_SHIFT;
+}
+
+// Where the pixel shader finds the set: "v<register>.xy" or ".zw".
+std::string ContentDemoTexCoordText(uint32_t set) {
+    return "v" + std::to_string(set / 2) + (set & 1 ? ".zw" : ".xy");
+}
+
 bool ContentDemoReadPackFile(const std::string& path, std::string* text) {
     std::string error;
     return ToolReadText(path.c_str(), text, &error);
@@ -83,14 +99,15 @@ std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader) {
         out << " " << texture;
     out << "\nset TEXGEN";
     for (uint32_t texture = 0; texture < textures; ++texture)
-        out << " " << texture;
+        out << " 0x" << std::hex << ContentDemoTexGenWord(texture) << std::dec;
     // A wipe's last texture is its ramp, not a mask.
     const uint32_t masks = wipe ? textures - 1 : textures;
     for (uint32_t texture = 1; texture < Ui::TEXTURE_COUNT_MAX; ++texture) {
         out << "\nset T" << texture << (texture < textures ? "" : " //");
         out << "\nset M" << texture << (texture < masks ? "" : " //");
     }
-    out << "\nset PS " << (wipe ? "wipe" : "mask") << "\nset WV v" << textures - 1 << "\nset WS s" << textures - 1
+    out << "\nset PS " << (wipe ? "wipe" : "mask") << "\nset WV " << ContentDemoTexCoordText(textures - 1)
+        << "\nset WS s" << textures - 1
         << "\ninclude UiPack.inc\n";
     return out.str();
 }

@@ -8,20 +8,26 @@
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
+#include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
+#include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
+#include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Services/File3/File.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestShaderInterp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Ui;
@@ -46,21 +52,34 @@ protected:
         CGrTexFileTest::TearDown();
     }
 
-    // The file-id paths of the set's art.
+    // The base ids of the set's art.
+    std::vector<uint32_t> ArtIds() const {
+        std::vector<uint32_t> ids;
+        for (const ContentDemoFile& file : m_files) {
+            if (file.name.ends_with(".dds"))
+                ids.push_back(file.baseId);
+        }
+        return ids;
+    }
+    // Their file-id paths.
     std::vector<std::u16string> ArtPaths() const {
         std::vector<std::u16string> paths;
-        for (const ContentDemoFile& file : m_files) {
-            if (file.name.ends_with(".qtex")) {
-                char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-                MakeArchiveFileIdPath(file.baseId, path);
-                paths.push_back(path);
-            }
-        }
+        for (uint32_t id : ArtIds())
+            paths.push_back(GrTexFileTestName(id));
         return paths;
     }
 
     std::vector<ContentDemoFile> m_files;
 };
+
+// Every error line the log caught fails the test.
+void ContentDemoTestNoErrors(const CLogCatcher& log) {
+    for (const std::u16string& line : log.Texts(LOG_SEVERITY_ERROR)) {
+        char text[512];
+        StrUnicodeToUtf8(text, line.c_str(), sizeof(text));
+        ADD_FAILURE() << text;
+    }
+}
 
 CIGrMaterial* ContentDemoTestMaterial(const std::vector<std::u16string>& art, uint32_t shader) {
     const char16_t* names[TEXTURE_COUNT_MAX];
@@ -89,11 +108,26 @@ TEST_F(ContentDemoTest, EveryShaderMakesItsMaterialFromTheSetsPackAndArt) {
             GrMaterialRelease(material);
     }
     // No pack fell back to the plain one, lost an effect or missed its art.
-    for (const std::u16string& line : log.Texts(LOG_SEVERITY_ERROR)) {
-        char text[512];
-        StrUnicodeToUtf8(text, line.c_str(), sizeof(text));
-        ADD_FAILURE() << text;
+    ContentDemoTestNoErrors(log);
+}
+
+// The interface asks for its art mip-mapped (every shader but 0): each art
+// file brings the whole chain, and the texture layer has no level to make
+// (which it logs as an error).
+TEST_F(ContentDemoTest, EveryArtFileHoldsItsWholeMipChain) {
+    if (!m_device)
+        return;
+    CLogCatcher log;
+    for (uint32_t id : ArtIds()) {
+        SCOPED_TRACE(id);
+        CIGrTexture* texture = UiTextureCacheGet()->GetFileTexture(GrTexFileTestName(id).c_str(), true);
+        ASSERT_NE(texture, nullptr);
+        GrTextureCompleteRead(texture);
+        EXPECT_TRUE(Pump("the art is read", [&] { return GrTextureIsReady(texture); }));
+        EXPECT_EQ(GrTexFileTestLevels(texture), ImgCalcLevelCount(GR_FORMAT_ARGB_8888, GrTexFileTestDims(texture)));
+        GrTextureRelease(texture);
     }
+    ContentDemoTestNoErrors(log);
 }
 
 TEST_F(ContentDemoTest, EachFileHasABaseIdOfItsOwn) {
@@ -140,20 +174,41 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     EXPECT_EQ(sizes.size(), wanted.size());
 }
 
-// A render state a material sets goes back to its default when the next
-// material leaves it out; the device asserts on one without a default. So
-// no pack of the interface sets such a state.
-TEST(ContentDemoMaterialTest, EveryRenderStateAPackSetsHasADefault) {
+namespace {
+
+// The shader's pack of the set, read from its description.
+::testing::AssertionResult ContentDemoTestParsePack(const MaterialShaderDesc& shader, SMatPack* pack) {
     const std::string folder = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().materials + "/";
     const auto readFile = [](const std::string& path, std::string* text) {
         std::string error;
         return ToolReadText(path.c_str(), text, &error);
     };
+    std::string error;
+    if (!MatPackParse(ContentDemoMaterialText(shader), folder, readFile, pack, &error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
+// The register each input of the program with the usage is declared on, by
+// usage index.
+std::map<uint8_t, uint16_t> ContentDemoTestInputs(const SD3dShaderProgram& program, uint8_t usage) {
+    std::map<uint8_t, uint16_t> registers;
+    for (const SD3dShaderDecl& decl : program.decls)
+        if (decl.reg.type == D3DSPR_INPUT && decl.usage == usage)
+            registers[decl.usageIndex] = decl.reg.number;
+    return registers;
+}
+
+}  // namespace
+
+// A render state a material sets goes back to its default when the next
+// material leaves it out; the device asserts on one without a default. So
+// no pack of the interface sets such a state.
+TEST(ContentDemoMaterialTest, EveryRenderStateAPackSetsHasADefault) {
     for (const MaterialShaderDesc& shader : MATERIAL_SHADER_TABLE) {
         SCOPED_TRACE(shader.name);
         SMatPack pack;
-        std::string error;
-        ASSERT_TRUE(MatPackParse(ContentDemoMaterialText(shader), folder, readFile, &pack, &error)) << error;
+        ASSERT_TRUE(ContentDemoTestParsePack(shader, &pack));
         for (const SMatPackTechnique& technique : pack.dx9.techniques)
             for (const SMatPackPass& pass : technique.passes)
                 for (const SMatPackEffect& effect : pass.effects) {
@@ -165,5 +220,47 @@ TEST(ContentDemoMaterialTest, EveryRenderStateAPackSetsHasADefault) {
                                     << "render state " << half * 32 + bit;
                             }
                 }
+    }
+}
+
+// Each texture of a pack is sampled at its own texture coordinate set (the
+// quad's texture rectangle of its slot): the vertex shader the device
+// generates from the effect's texGen for the frame quads' vertices, of four
+// sets, brings set n to the input the pixel shader reads texture n at.
+TEST(ContentDemoMaterialTest, EachTextureIsSampledAtItsOwnCoordinateSet) {
+    const uint32_t fvf = DX_FVF_POSITION | (TEXTURE_COUNT_MAX << DX_FVF_TEXCOUNT_SHIFT);
+    const auto setCoord = [](uint32_t set) { return std::pair<float, float>(0.125f * (set + 1), 0.0625f * (set + 5)); };
+    for (const MaterialShaderDesc& shader : MATERIAL_SHADER_TABLE) {
+        SCOPED_TRACE(shader.name);
+        SMatPack pack;
+        ASSERT_TRUE(ContentDemoTestParsePack(shader, &pack));
+        const SMatPackEffect& effect = pack.dx9.techniques.at(0).passes.at(0).effects.at(0);
+        TFArray<uint32_t> generated, bindings;
+        ASSERT_TRUE(DxGenVS(&generated, &bindings, 0, fvf, uint32_t(effect.texGen.size()), effect.texGen.data(), 0, 0,
+                            0x300));
+        SD3dShaderProgram vs, ps;
+        ASSERT_EQ(D3dShaderParse(generated.Ptr(), D3D_SHADER_VERTEX, &vs), D3D_OK);
+        ASSERT_EQ(D3dShaderParse(pack.dx9.shaders.at(effect.pixelShader).tokens.data(), D3D_SHADER_PIXEL, &ps), D3D_OK);
+        STestVertexRun vertex;
+        for (const auto& [set, reg] : ContentDemoTestInputs(vs, D3DDECLUSAGE_TEXCOORD)) {
+            vertex.inputs[reg][0] = setCoord(set).first;
+            vertex.inputs[reg][1] = setCoord(set).second;
+        }
+        ASSERT_TRUE(TestShaderRunVertex(vs, &vertex));
+        STestPixelRun pixel;
+        for (const auto& [usageIndex, reg] : ContentDemoTestInputs(ps, D3DDECLUSAGE_TEXCOORD)) {
+            const float* written = TestShaderVertexOutput(vs, vertex, D3DDECLUSAGE_TEXCOORD, usageIndex);
+            ASSERT_NE(written, nullptr) << "texcoord" << unsigned(usageIndex);
+            std::copy(written, written + 4, pixel.inputs[reg]);
+        }
+        std::map<uint32_t, std::pair<float, float>> sampled;
+        pixel.sampler = [&](const STestShaderSample& sample, float value[4]) {
+            sampled[sample.sampler] = {sample.coord[0], sample.coord[1]};
+            std::fill(value, value + 4, 1.0f);
+        };
+        ASSERT_TRUE(TestShaderRunPixel(ps, &pixel));
+        ASSERT_EQ(sampled.size(), shader.textureCount);
+        for (const auto& [texture, coord] : sampled)
+            EXPECT_EQ(coord, setCoord(texture)) << "texture " << texture;
     }
 }

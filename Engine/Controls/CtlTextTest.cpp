@@ -397,6 +397,9 @@ TEST_F(CtlTextTest, MarkupShapesTheNaturalSize) {
         {"a faulty tag is skipped", 0, u"<zz>ab", {Width(u"ab"), lh}},
         {"no text", 0, u"", {0, 0}},
     };
+    // The missing image's error is throttled: an earlier test may have
+    // logged it within the last seconds.
+    LogCatcherUnthrottle();
     CLogCatcher log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,6 +408,7 @@ TEST_F(CtlTextTest, MarkupShapesTheNaturalSize) {
         EXPECT_EQ(Native(id), c.size);
         FrameDestroy(id);
     }
+    LogSetThrottleClock(nullptr);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
 }
 

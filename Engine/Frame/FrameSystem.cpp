@@ -186,6 +186,8 @@ void FrameSystemStop() {
     FrameMouseReset();
     s_flags = FLAGS_START;
     s_cacheCount = 0;
+    s_language = 0;
+    s_inputLanguage = 0;
 }
 
 void FrameSystemInit(CIGrDevice* device, uint32_t defaultTextStyle) {

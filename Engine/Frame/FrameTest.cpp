@@ -624,6 +624,27 @@ TEST_F(FrameTest, InputLanguageChangesAreBroadcastOnce) {
     EXPECT_EQ(7u, FrameGetInputLanguage());
 }
 
+// A stop forgets both languages: the next start begins with none.
+TEST_F(FrameTest, AStopForgetsTheLanguages) {
+    const uint32_t words[3] = {1, 1, 7};
+    const EvtRecord record{0, EVENT_IME_STATUS, sizeof(words), nullptr, nullptr};
+    FrameOnImeStatusEvent(&record, words);
+    FrameSetLanguage(2, FRAME_LANG_KEEP_LAYOUT);
+    ASSERT_EQ(FrameGetInputLanguage(), 7u);
+    FrameSystemStop();
+    FrameSystemStart(3);
+    EXPECT_EQ(FrameGetInputLanguage(), 0u);
+    const uint32_t listener = Make();
+    FrameRegisterMsg(listener, FRAME_MSG_LANGUAGE);
+    std::vector<uint32_t> seen;
+    s_actions[{1, FRAME_MSG_LANGUAGE}] = [&](const FrameMsgHdr*, void* param, void*) {
+        seen.push_back(static_cast<FramePairMsg*>(param)->first);
+        return true;
+    };
+    FrameRefreshLanguage();
+    EXPECT_EQ(seen, std::vector<uint32_t>{0});
+}
+
 TEST_F(FrameTest, LanguageBroadcastCarriesTheForwardFlag) {
     const uint32_t listener = Make();
     FrameRegisterMsg(listener, FRAME_MSG_LANGUAGE);

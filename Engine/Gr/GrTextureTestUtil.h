@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputTestQueue.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Kits/Win32/Win32TestDisplay.h"
 #include "Tests/AssertCatcher.h"
@@ -67,10 +68,13 @@ protected:
         EXPECT_EQ(GrTextureGetLiveCount(), m_live);
         DestroyDevice();
     }
-    // Ends the device and the recording backend's session.
+    // Ends the device and the recording backend's session, and drops what
+    // its window left in the queue: the quit request of the last shown
+    // window's end and the input records of its messages.
     void DestroyDevice() {
         GrDevRelease(m_device);
         m_device = nullptr;
+        InputTestDrainMessages();
         DdiSetDriver(nullptr);
         DdiReleaseThread();
         EXPECT_EQ(D3dRecordLiveObjects(), 0u);

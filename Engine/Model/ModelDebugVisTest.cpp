@@ -293,7 +293,10 @@ TEST_F(ModelDebugVisTest, BoundsFlagAddsTheRendererBoundsWithACompute) {
 TEST(ModelDebugVisBoxTest, BoxEdgesFollowTheTransform) {
     Transform moved;
     MathTransformTranslation(&moved, {10, 20, 30});
+    // The lines and bounds an earlier test of the process collected stay
+    // until the next draw: the box adds to them.
     const uint32_t before = ModelDebugVisGetLines(MODEL_DEBUG_VIS_PATH_LINES).Count();
+    const Vec3 grown = ModelDebugVisGetBounds().max;
     ModelDebugVisAddBox(MODEL_DEBUG_VIS_PATH_LINES, {0, 0, 0}, {1, 2, 3}, 7, &moved);
     const std::vector<SDebugVisSegment> all = DebugVisSegments(MODEL_DEBUG_VIS_PATH_LINES);
     const std::vector<SDebugVisSegment> box(all.begin() + before / 3, all.end());
@@ -308,7 +311,8 @@ TEST(ModelDebugVisBoxTest, BoxEdgesFollowTheTransform) {
     EXPECT_NEAR(length, 4.0f * (1 + 2 + 3), 1e-4f);
     EXPECT_TRUE(DebugVisHasSegment(box, {10, 20, 30}, {11, 20, 30}, 7));
     EXPECT_TRUE(DebugVisHasSegment(box, {11, 22, 30}, {11, 22, 33}, 7));
-    EXPECT_TRUE(DebugVisNear(ModelDebugVisGetBounds().max, {11, 22, 33}));
+    EXPECT_TRUE(DebugVisNear(ModelDebugVisGetBounds().max,
+                             {std::max(grown.x, 11.0f), std::max(grown.y, 22.0f), std::max(grown.z, 33.0f)}));
 }
 
 // A collision mesh of two faces over four vertices: the first good, the

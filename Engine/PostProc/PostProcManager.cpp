@@ -154,6 +154,11 @@ void PostProcShutdown() {
     if (s_state.hooks.computeUnload)
         s_state.hooks.computeUnload();
     PostProcResetScreenEffects();
+    // The scene's settings go too: the overlay's gradient is not held, so
+    // the next start must not draw with it.
+    PostProcSetAmbientMode(0);
+    const float fullRange[2] = {0.0f, 1.0f};
+    PostProcSetDepthOverlay(nullptr, fullRange);
     s_state.enabled = 0;
     s_state.supported = 0;
     s_state.initialized = false;

@@ -365,6 +365,19 @@ TEST_F(PostProcSceneOrderTest, EachCaseBindsClearsAndRendersInTheOrderOfItsPasse
     }
 }
 
+// A shutdown forgets the ambient mode and the overlay's gradient, which it
+// does not hold: the next start draws the light buffer's pass alone.
+TEST_F(PostProcSceneOrderTest, AShutdownForgetsTheAmbientModeAndTheOverlay) {
+    const float range[2] = {10, 50};
+    PostProcSetDepthOverlay(m_blue, range);
+    PostProcSetAmbientMode(1);
+    PostProcShutdown();
+    Start();
+    int64_t result = 0;
+    Run(POST_SURFACE_COUNT, false, POST_SCENE_LIGHTING, &result);
+    EXPECT_EQ(m_constants.size(), 1u);
+}
+
 // The ambient shadow pass and the depth overlay get their constants; the
 // inverse projection rows take a point's clip position back to it.
 TEST_F(PostProcSceneOrderTest, TheAmbientPassesSeeTheirConstants) {

@@ -131,10 +131,10 @@ public:
         m_context = EvtCreateContext(desc);
         m_now = m_context->lastTick;
         Step(0);
+        DropPendingSaves();
         PrefInit();
         PrefReinit();
-        for (uint32_t pref = 0; pref < PREF_STRINGS; ++pref)
-            PrefSetStringInternal(pref, u"");
+        ClearStrings();
         GcAccountReceiveConfigData(nullptr, 0);
         PrefContextGet()->Subscribe(&listener);
     }
@@ -147,6 +147,9 @@ public:
         GcTransShutdown();  // saves of the account blob queue transactions
         EvtDestroyContext(m_context);
         PropContextSet(nullptr);
+        // The login session goes while the rig's secrets are installed: no
+        // later test resolves or clears it in another store.
+        ClearStrings();
         PrefSecretStoreSet(m_previousSecrets);
     }
     // Moves the event clock on by ms; due timers run.
@@ -159,6 +162,22 @@ public:
     CPrefStoreTestSecrets secrets;
 
 private:
+    // Saves an earlier test left due would hold back the saves of this
+    // one, though their timers went with that test's event context. A
+    // blocked save stays due, and closing the local location then drops
+    // every due save without writing one.
+    static void DropPendingSaves() {
+        PrefSetSaveBlockedQuery([] { return true; });
+        PrefContextGet()->OpenLocal();
+        PrefContextGet()->CloseLocal();
+        PrefSetSaveBlockedQuery(nullptr);
+    }
+    // The resets leave the strings as they were.
+    static void ClearStrings() {
+        for (uint32_t pref = 0; pref < PREF_STRINGS; ++pref)
+            PrefSetStringInternal(pref, u"");
+    }
+
     IPrefSecretStore* m_previousSecrets = nullptr;
     Event::CContext* m_context = nullptr;
     uint32_t m_now = 0;

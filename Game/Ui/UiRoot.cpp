@@ -124,7 +124,10 @@ void RootCreateGraphs() {
     EvtAddTimer(RootSampleGraphs, ROOT_GRAPH_TIMER_PARAM, 0);
 }
 
+// The root's end takes the graphs down: the next root starts with them
+// hidden.
 void RootReleaseGraphs() {
+    s_netGraphsShown = false;
     for (CIGrPerfGraph** graph : {&s_netBytesGraph, &s_netMsgGraph, &s_netPingGraph, &s_serverCpuGraph}) {
         GrPerfGraphRelease(*graph);
         *graph = nullptr;

@@ -327,6 +327,20 @@ TEST_F(UiRootGraphTest, GraphsAreMadeOnceAndSampledWhileTheyExist) {
     EXPECT_EQ(catcher.Count(), 0u) << "the timer went with the graphs";
 }
 
+// A root that goes while the graphs show takes them down: on the next root
+// one press shows them again.
+TEST_F(UiRootGraphTest, TheNextRootStartsWithTheGraphsHidden) {
+    MakeRoot();
+    GcAccount().accountKind = 1;
+    PressCode(UI_ROOT_KEY_NET_GRAPHS, MOD_SHIFT);
+    ASSERT_EQ(GrDevGetDebugMode(), 1u);
+    FrameDestroy(m_root);
+    GrDevSetDebugMode(0);
+    MakeRoot();
+    PressCode(UI_ROOT_KEY_NET_GRAPHS, MOD_SHIFT);
+    EXPECT_EQ(GrDevGetDebugMode(), 1u);
+}
+
 TEST_F(UiRootTest, ScreenshotKeysTakeTheirShotsByShift) {
     struct Case {
         uint32_t key;

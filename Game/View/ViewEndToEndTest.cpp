@@ -247,13 +247,15 @@ protected:
             m_view->Shutdown();
         ViewContextDestroy();
         m_view = nullptr;
+        // While the modules' event context is up: a language change stores
+        // its preference, which schedules a save on it.
+        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
+            LanguageSet(m_languages[use], use);
         m_modules.reset();
         ParamSetString(PARAM_STRING_PORTAL, u"");
         GcConnSetAuthServer(u"");
         GcAccountReset();
         GcResetServerRecordForTest();
-        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageSet(m_languages[use], use);
         UrlSetLanguage(m_urlLanguage);
         EvtSetFrameRateLimit(m_frameRateLimit);
         MsgConnSetClock(nullptr);

@@ -15,6 +15,16 @@ const Guid kPortalCliTestLogin = {0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13
 
 class PortalCliTest : public PortalCliTestBase {};
 
+// The connection's thread sets or forgets the socket first and counts the
+// connection after that: waits for both.
+::testing::AssertionResult PortalCliTestWaitConnections(uint32_t connections) {
+    const bool connected = connections != 0;
+    return TestWaitUntil(connected ? "the current connection" : "the connection's end", [&] {
+        return (PortalCliGetSocket() != nullptr) == connected &&
+               PortalCliGetCounter(PORTAL_CLI_COUNTER_CONNECTIONS) == connections;
+    });
+}
+
 TEST_F(PortalCliTest, ConnectsWithItsManagersIdentity) {
     PortalCliStart(PORTAL_CLI_TEST_PRODUCT, Address().c_str(), nullptr);
     StsTestMessage connect;
@@ -23,8 +33,7 @@ TEST_F(PortalCliTest, ConnectsWithItsManagersIdentity) {
     EXPECT_NE(connect.body.find("<ConnType>400</ConnType>"), std::string::npos) << connect.body;
     EXPECT_NE(connect.body.find("<Program>101</Program>"), std::string::npos) << connect.body;
     EXPECT_NE(connect.body.find("<Build>1002</Build>"), std::string::npos) << connect.body;
-    ASSERT_TRUE(TestWaitUntil("the current connection", [] { return PortalCliGetSocket() != nullptr; }));
-    EXPECT_EQ(PortalCliGetCounter(PORTAL_CLI_COUNTER_CONNECTIONS), 1u);
+    ASSERT_TRUE(PortalCliTestWaitConnections(1));
 }
 
 // Without an address the client looks up the portal gate's host name and
@@ -82,8 +91,7 @@ TEST_F(PortalCliTest, DisconnectDropsTheConnection) {
     ASSERT_NO_FATAL_FAILURE(Connected());
     PortalCliDisconnect();
     EXPECT_TRUE(m_server.WaitClosed(0));
-    ASSERT_TRUE(TestWaitUntil("the connection's end", [] { return PortalCliGetSocket() == nullptr; }));
-    EXPECT_EQ(PortalCliGetCounter(PORTAL_CLI_COUNTER_CONNECTIONS), 0u);
+    ASSERT_TRUE(PortalCliTestWaitConnections(0));
 }
 
 struct PortalCliDispatchCase {
@@ -167,8 +175,7 @@ TEST_F(PortalCliTest, CountersFollowConnectionsTransactionsAndBytes) {
     EXPECT_EQ(PortalCliGetCounter(3), 0u);
 
     m_server.Drop(0);
-    ASSERT_TRUE(TestWaitUntil("the connection's end", [] { return PortalCliGetSocket() == nullptr; }));
-    EXPECT_EQ(PortalCliGetCounter(PORTAL_CLI_COUNTER_CONNECTIONS), 0u);
+    ASSERT_TRUE(PortalCliTestWaitConnections(0));
 }
 
 // Stopping ends every request once, closes the connection, and leaves the

@@ -59,7 +59,11 @@ protected:
         EXPECT_EQ(DxHudSampleCommand(&m_context, cmd.hdr), uint32_t(GR_RESULT_OK));
     }
 
-    DxHudPage* Page(int32_t id) { return m_hud->pages[uint32_t(id)]; }
+    // The page of a graph id; null past the end of the table (a graph that
+    // was never sampled can have an id above every page's).
+    DxHudPage* Page(int32_t id) {
+        return uint32_t(id) < m_hud->pages.Count() ? m_hud->pages[uint32_t(id)] : nullptr;
+    }
 
     // The HUD's calls of one draw: scene, formats, textures and draws.
     std::vector<std::string> DrawCalls() {

@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxContext.h"
+#include "Engine/Input/InputTestQueue.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,13 @@ public:
         GrDevSelectMode(GR_MODE_WINDOWED, false);
     }
 
-    // Releases the front end, then ends the session with the device.
+    // Releases the front end, then ends the session with the device; the
+    // input records the device's notices made go with it.
     void End(IDirect3DDevice9* device = nullptr) {
         GrDevRelease(m_front);
         m_front = nullptr;
         m_session.End(device);
+        InputTestDrainMessages();
     }
 
     CD3dRecordTestSession& Session() { return m_session; }

@@ -5,6 +5,7 @@
 #include "Engine/Gr/Dx9/DxShaderStateTestUtil.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/Dx9/DxTextureTestUtil.h"
+#include "Engine/Gr/Dx9/DxUiTestUtil.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
 #include "Engine/Gr/GrId.h"
 #include "Tests/AssertCatcher.h"
@@ -146,6 +147,19 @@ TEST_F(DxUiStateTest, TheBatchesKnowTheStatesOfA2dDraw) {
     EXPECT_EQ(selected.colorWrite, 7u);
     EXPECT_EQ(selected.depthBias, 0u);
     DxDrawResetState(&m_context);
+}
+
+// A context the tests and benchmarks begin starts from its device's states
+// whatever an earlier context's 2D draws left selected: the first 2D draw
+// sends its depth and colour writes.
+TEST_F(DxUiStateTest, ABegunContextSendsTheFirst2dDrawsStates) {
+    DxUiSetRenderStates(&m_context, DX_PASS_NO_ALPHA);
+    ASSERT_TRUE(DxUiTestBeginContext(&m_context, m_context.device));
+    D3dRecordClearLog();
+    DxUiSetRenderStates(&m_context, DX_PASS_NO_ALPHA);
+    EXPECT_EQ(D3dRecordTestCalls(),
+              (UiCalls{UiRs("D3DRS_ZWRITEENABLE", 0), UiRs("D3DRS_COLORWRITEENABLE", 7)}));
+    DxUiTestEndContext(&m_context);
 }
 
 TEST_F(DxUiStateTest, RenderStatesAreSentOnlyWhenTheyChange) {

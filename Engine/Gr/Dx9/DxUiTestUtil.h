@@ -4,6 +4,7 @@
 // take it down.
 
 #include "Engine/Gr/Dx9/DxDevice.h"
+#include "Engine/Gr/Dx9/DxDrawBatch.h"
 #include "Engine/Gr/Dx9/DxShaderObject.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxStateMirror.h"
@@ -29,6 +30,9 @@ inline bool DxUiTestBeginContext(DxContext* context, IDirect3DDevice9* device) {
     backBuffer->Release();
     if (FAILED(described))
         return false;
+    // What a device's restore resets: the draw batches' selected states
+    // (which the UI draws share), the textures and the shader states.
+    DxDrawResetState(context);
     DxTextureRestoreAll(context);
     DxMirrorForget();
     DxShaderResetState(context);

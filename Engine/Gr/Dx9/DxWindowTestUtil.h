@@ -7,8 +7,8 @@
 #include "Engine/Gr/Dx9/DxBinding.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputTestQueue.h"
 #include "Kits/D3d9/D3d9.h"
-#include "Kits/Win32/Win32.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,7 @@ public:
         DdiReleaseThread();
         DxBindShutdown();
         EXPECT_EQ(D3dRecordLiveObjects(), 0u);
-        WinMsg msg;
-        while (WinPeekMessage(&msg, true)) {
-        }
-        InputReset();
+        InputTestDrainMessages();
         D3dRecordReset();
         D3dSelectBackend(D3D_BACKEND_GL_WINDOW);
     }

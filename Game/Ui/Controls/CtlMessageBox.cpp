@@ -24,16 +24,7 @@ uint32_t CtlMessageBoxCreateWith(uint32_t parentId, uint32_t styles, uint32_t bu
         return 0;
     const uint32_t dialog = CtlDialogCreate(parentId, CTL_MESSAGE_BOX_DIALOG_STYLE, childCode, styles | buttons,
                                             CtlMessageBoxPageProc, nullptr);
-    const struct {
-        uint32_t msgId;
-        const char16_t* text;
-    } texts[] = {{CTL_MESSAGE_BOX_MSG_SET_TEXT, body},
-                 {CTL_MESSAGE_BOX_MSG_SET_ACCEPT_LABEL, label2},
-                 {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, label3}};
-    for (const auto& [msgId, text] : texts) {
-        if (text && FrameIsValid(dialog))
-            FrameSendMsg(dialog, msgId, const_cast<char16_t*>(text), nullptr);
-    }
+    CtlMessageBoxSetTexts(dialog, body, label2, label3);
     if (FrameIsValid(dialog))
         CtlDialogSetPopupLook(dialog);
     return FrameIsValid(dialog) ? dialog : 0;
@@ -57,6 +48,19 @@ uint32_t CtlMessageBoxCreate2Btn(uint32_t parentId, uint32_t styles, uint32_t ch
                                  const char16_t* label2, const char16_t* label3) {
     return CtlMessageBoxCreateWith(parentId, styles, CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CANCEL,
                                    childCode, body, label2, label3);
+}
+
+void CtlMessageBoxSetTexts(uint32_t dialogId, const char16_t* body, const char16_t* label2, const char16_t* label3) {
+    const struct {
+        uint32_t msgId;
+        const char16_t* text;
+    } texts[] = {{CTL_MESSAGE_BOX_MSG_SET_TEXT, body},
+                 {CTL_MESSAGE_BOX_MSG_SET_ACCEPT_LABEL, label2},
+                 {CTL_MESSAGE_BOX_MSG_SET_CANCEL_LABEL, label3}};
+    for (const auto& [msgId, text] : texts) {
+        if (text && FrameIsValid(dialogId))
+            FrameSendMsg(dialogId, msgId, const_cast<char16_t*>(text), nullptr);
+    }
 }
 
 void CtlMessageBoxPageProc(const FrameMsgHdr* hdr, void* param, void* out) {

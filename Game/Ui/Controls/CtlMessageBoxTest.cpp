@@ -1,10 +1,12 @@
 // The game's message box: the styles it refuses before anything is made,
 // the toolkit's body with the game's buttons as a dialog's page, the
-// buttons' notifications through the dialog and the popup look.
+// buttons' notifications through the dialog, the popup look and the texts
+// given to a titled dialog of the same page.
 
 #include "Game/Ui/Controls/CtlMessageBox.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"
 #include "Game/Ui/Controls/CtlDialogButtonInt.h"
@@ -24,6 +26,17 @@ class CtlMessageBoxDialogTest : public CCtlDialogTestBase {
 protected:
     static uint32_t Body(uint32_t dialogId) { return CtlDialogGetPage(dialogId); }
     static uint32_t Button(uint32_t dialogId, uint32_t code) { return FrameGetChild(Body(dialogId), code); }
+    // The body's text and the two button labels, decoded.
+    static std::vector<std::u16string> Texts(uint32_t dialogId) {
+        const auto shown = [](const TFArray<char16_t>& text) {
+            return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+        };
+        TFArray<char16_t> body, accept, cancel;
+        CtlTextGetDecodedText(FrameGetChild(Body(dialogId), CTL_MESSAGE_BOX_CHILD_TEXT), &body);
+        CtlBtnGetLabel(Button(dialogId, CTL_MESSAGE_BOX_CHILD_ACCEPT), &accept);
+        CtlBtnGetLabel(Button(dialogId, CTL_MESSAGE_BOX_CHILD_CANCEL), &cancel);
+        return {shown(body), shown(accept), shown(cancel)};
+    }
 };
 
 }  // namespace
@@ -130,4 +143,25 @@ TEST_F(CtlMessageBoxDialogTest, ButtonsNotifyThroughTheDialog) {
     EXPECT_EQ(CtlDialogTestObject(closes)->GetWipe().m_state, WIPE_STATE_WIPING_OUT);
     AdvanceBy(1);
     EXPECT_FALSE(FrameIsValid(closes));
+}
+
+// A titled dialog of the message-box page takes the body and the labels; a
+// null text leaves the one shown before.
+TEST_F(CtlMessageBoxDialogTest, ATitledDialogOfTheBodyTakesItsTexts) {
+    const uint32_t id = CtlDialogCreate(m_parent, CTL_DIALOG_STYLE_TITLE, MESSAGE_BOX_TEST_CODE,
+                                        CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CANCEL,
+                                        CtlMessageBoxPageProc, nullptr);
+    ASSERT_TRUE(FrameIsValid(id));
+    CtlDialogSetTitle(id, TextGetCoded(4), CTL_DIALOG_KEY_NONE);
+    CtlMessageBoxSetTexts(id, TextGetCoded(1), TextGetCoded(2), TextGetCoded(3));
+    Advance();
+    EXPECT_EQ(Texts(id), (std::vector<std::u16string>{u"En 1", u"En 2", u"En 3"}));
+    CtlMessageBoxSetTexts(id, nullptr, TextGetCoded(5), nullptr);
+    Advance();
+    EXPECT_EQ(Texts(id), (std::vector<std::u16string>{u"En 1", u"En 5", u"En 3"}));
+    TFArray<char16_t> title;
+    CtlTextGetDecodedText(FrameGetChild(id, CHILD_TITLE), &title);
+    ASSERT_TRUE(title.Count());
+    EXPECT_EQ(std::u16string(title.Ptr()), u"En 4");
+    FrameDestroy(id);
 }
