@@ -27,6 +27,8 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
+#include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Scenes/ScnPasswordChange.h"
 #include "Game/Ui/Scenes/ScnPersistent.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Services/Screenshot/Screenshot.h"
@@ -503,13 +505,15 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
     case VIEW_SCENE_EDITOR:
         return UiScnEditorProc;
     case VIEW_PERSISTENT:
+        return UiScnPasswordChangeProc;
+    case VIEW_LOGIN:
+        return UiScnLoginProc;
     case VIEW_CHAR_CREATE:
     case VIEW_CHAR_SELECT:
     case VIEW_GAME_LOAD:
     case VIEW_MAP_CINEMATIC:
     case VIEW_GAME_RELOCATE:
     case VIEW_GAMEPLAY:
-    case VIEW_LOGIN:
         LogMsg(LOG_SEVERITY_DEBUG, "Scene kind %u has no scene frame in this client.", sceneKind);
         return nullptr;
     default:

@@ -192,6 +192,7 @@ public:
     bool m_created = false;
     const GrDdiSurface* m_readSurface = nullptr;
     uint32_t m_vendorId = 0;
+    uint32_t m_driverVersion[2] = {};  // low word, high word
     void* m_window = nullptr;
     uint32_t m_modeCount = 0;
     uint32_t m_modeWidth = 0;
@@ -219,6 +220,10 @@ public:
     uint32_t SetFog(const GrCmdSetFog& cmd) override { return Answer(cmd.hdr, sizeof(cmd)); }
     uint32_t QueryHardware(const GrCmdQueryHardware& cmd) override {
         *cmd.vendorId = m_vendorId;
+        if (cmd.driverVersion) {
+            cmd.driverVersion[0] = m_driverVersion[0];
+            cmd.driverVersion[1] = m_driverVersion[1];
+        }
         return Answer(cmd.hdr, sizeof(cmd));
     }
     uint32_t GetWindow(const GrCmdGetWindow& cmd) override {

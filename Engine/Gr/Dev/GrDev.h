@@ -225,6 +225,9 @@ void GrDevNoteTextureUse(const CIGrTexture* first, const CIGrTexture* second);
 // be a block format. False when nothing was read (the device lost).
 bool GrDevReadPixels(uint32_t format, const GrDevSize& dims, void* bits);
 bool GrDevQueryHardware(uint32_t* vendorId, uint32_t driverVersion[2]);
+// The adapter's vendor id and 64-bit driver version (high word first);
+// false, with both 0, when no device is active or the driver layer fails.
+bool GrDevGetAdapterDriver(uint32_t* vendorId, uint64_t* driverVersion);
 // Applies pending changes first; asserts no open sub-frame.
 void* GrDevGetWindow();
 void GrDevImeControl(uint32_t operation, uint32_t value, void* data);

@@ -137,6 +137,16 @@ bool GrDevQueryHardware(uint32_t* vendorId, uint32_t driverVersion[2]) {
     return GrDevExecuteQueues();
 }
 
+bool GrDevGetAdapterDriver(uint32_t* vendorId, uint64_t* driverVersion) {
+    *vendorId = 0;
+    *driverVersion = 0;
+    uint32_t version[2] = {};
+    if (!GrDeviceIsAvailable() || !GrDevQueryHardware(vendorId, version))
+        return false;
+    *driverVersion = uint64_t(version[1]) << 32 | version[0];
+    return true;
+}
+
 void* GrDevGetWindow() {
     CIGrDevice* device = GrDevActive();
     GrDevApplyChanges();

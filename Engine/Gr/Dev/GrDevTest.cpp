@@ -541,6 +541,11 @@ TEST_F(GrDevTest, QueriesAnswerThroughTheirOutVariables) {
     uint32_t version[2] = {};
     EXPECT_TRUE(GrDevQueryHardware(&vendor, version));
     EXPECT_EQ(vendor, 0x10DEu);
+    m_driver.m_driverVersion[0] = 0x000C1F5A;
+    m_driver.m_driverVersion[1] = 0x00080011;
+    uint64_t driver = 0;
+    EXPECT_TRUE(GrDevGetAdapterDriver(&vendor, &driver));
+    EXPECT_EQ(driver, 0x00080011000C1F5Aull) << "the high word comes first";
     EXPECT_EQ(GrDevGetWindow(), &windowObject);
     char16_t name[8] = u"old";
     uint64_t memory = 7;
@@ -565,4 +570,13 @@ TEST(GrDevFrameTimeTest, ShortFramesAreAveragedAndALongOneShownWithTheCarry) {
     }
     EXPECT_NEAR(totalShown, totalIn, 1e-6f);
     GrDevResetFrameTimeFilter();
+}
+
+TEST(GrDevAdapterDriverTest, WithoutADeviceTheAnswerIsNoDriver) {
+    ASSERT_FALSE(GrDeviceIsAvailable());
+    uint32_t vendor = 7;
+    uint64_t driver = 7;
+    EXPECT_FALSE(GrDevGetAdapterDriver(&vendor, &driver));
+    EXPECT_EQ(vendor, 0u);
+    EXPECT_EQ(driver, 0u);
 }
