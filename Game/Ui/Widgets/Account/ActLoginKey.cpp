@@ -18,19 +18,20 @@
 namespace {
 
 enum : unsigned {
-    CHROMA_KEY_PATH_BYTES = ENV_MAX_PATH * 3 + 1,
+    CHROMA_KEY_PATH_BYTES = ENV_SYSTEM_PATH_BYTES,
     CHROMA_KEY_FILE_MODE = 0600,
 };
 
 uint8_t s_chromaKey[ACT_CHROMA_KEY_BYTES];
 bool s_chromaKeyHeld;
 
-void ChromaKeyPath(char path[CHROMA_KEY_PATH_BYTES]) {
+// False when the folder's path has no form of the system's.
+bool ChromaKeyPath(char path[CHROMA_KEY_PATH_BYTES]) {
     char16_t folder[ENV_MAX_PATH];
     PlatformGetUserDataPath(ENV_MAX_PATH, folder);
     char16_t file[ENV_MAX_PATH];
     PathCombine(file, folder, kActChromaKeyFile, ENV_MAX_PATH);
-    StrUnicodeToUtf8(path, file, CHROMA_KEY_PATH_BYTES);
+    return EnvGetSystemPath(file, path, CHROMA_KEY_PATH_BYTES);
 }
 
 // A whole key from the file; false when it is missing or short.
@@ -55,14 +56,14 @@ bool ChromaKeyWrite(const char* path, const uint8_t key[ACT_CHROMA_KEY_BYTES]) {
 
 bool ChromaKeyLoad() {
     char path[CHROMA_KEY_PATH_BYTES];
-    ChromaKeyPath(path);
-    if (ChromaKeyRead(path, s_chromaKey))
+    const bool named = ChromaKeyPath(path);
+    if (named && ChromaKeyRead(path, s_chromaKey))
         return true;
     if (getrandom(s_chromaKey, ACT_CHROMA_KEY_BYTES, 0) != ssize_t(ACT_CHROMA_KEY_BYTES)) {
         LogMsg(LOG_SEVERITY_ERROR, "Login: no random bytes for the password colours' key");
         return false;
     }
-    if (!ChromaKeyWrite(path, s_chromaKey))
+    if (!named || !ChromaKeyWrite(path, s_chromaKey))
         LogMsg(LOG_SEVERITY_ERROR, "Login: the password colours' key could not be kept; it serves this run only");
     return true;
 }
