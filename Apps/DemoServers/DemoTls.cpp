@@ -61,14 +61,18 @@ CDemoTlsSession::~CDemoTlsSession() {
 int CDemoTlsSession::LookUpUser(gnutls_session_t session, const char* user, gnutls_datum_t* salt,
                                 gnutls_datum_t* verifier, gnutls_datum_t* generator, gnutls_datum_t* prime) {
     const auto* self = static_cast<const CDemoTlsSession*>(gnutls_session_get_ptr(session));
+    // An unknown user gets the group too and the answer 1: GnuTLS then
+    // makes up a salt and verifier, and the handshake fails as a wrong
+    // password's does, so names cannot be told apart.
     DemoTlsUser entry;
-    if (!self->m_config->m_lookUp(user, &entry))
+    const bool known = self->m_config->m_lookUp(user, &entry);
+    if (!DemoTlsCopy(generator, gnutls_srp_1024_group_generator.data, gnutls_srp_1024_group_generator.size) ||
+        !DemoTlsCopy(prime, gnutls_srp_1024_group_prime.data, gnutls_srp_1024_group_prime.size))
+        return -1;
+    if (!known)
         return 1;
     const bool copied = DemoTlsCopy(salt, entry.salt.data(), entry.salt.size()) &&
-                        DemoTlsCopy(verifier, entry.verifier.data(), entry.verifier.size()) &&
-                        DemoTlsCopy(generator, gnutls_srp_1024_group_generator.data,
-                                    gnutls_srp_1024_group_generator.size) &&
-                        DemoTlsCopy(prime, gnutls_srp_1024_group_prime.data, gnutls_srp_1024_group_prime.size);
+                        DemoTlsCopy(verifier, entry.verifier.data(), entry.verifier.size());
     return copied ? 0 : -1;
 }
 
