@@ -8,8 +8,12 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
+#include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Scenes/ScnPasswordChange.h"
 #include "Game/Ui/Scenes/ScnPersistent.h"
 #include "Game/Ui/UiRootTestUtil.h"
+#include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Scenes/ScnPasswordChange.h"
 #include "Kits/Win32/Win32.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -44,7 +48,7 @@ protected:
             return nullptr;
         for (const FrameClassEntry& entry : frame->classes) {
             if (entry.proc == UiScnBlankProc || entry.proc == UiScnPreloadProc || entry.proc == UiScnCinemaProc ||
-                entry.proc == UiScnPersistentProc)
+                entry.proc == UiScnPersistentProc || entry.proc == UiScnLoginProc || entry.proc == UiScnPasswordChangeProc)
                 return entry.proc;
         }
         return FrameDefProc;
@@ -80,10 +84,10 @@ TEST_F(UiRootTest, SceneChangesMakeTheKindsSceneFrame) {
         {VIEW_CHAR_CREATE_CINEMA_LOAD, UiScnBlankProc}, {VIEW_LOGIN_WAIT, UiScnBlankProc},
         {VIEW_CINEMA_LOAD, UiScnBlankProc},             {VIEW_GAME_CINEMA_LOAD, UiScnBlankProc},
         {VIEW_BLANK, UiScnBlankProc},                   {VIEW_CHAR_SELECT_LOAD, UiScnPreloadProc},
-        {VIEW_PERSISTENT, nullptr},                     {VIEW_CHAR_CREATE, nullptr},
+        {VIEW_PERSISTENT, UiScnPasswordChangeProc},     {VIEW_CHAR_CREATE, nullptr},
         {VIEW_CHAR_SELECT, nullptr},                    {VIEW_GAME_LOAD, nullptr},
         {VIEW_MAP_CINEMATIC, nullptr},                  {VIEW_GAME_RELOCATE, nullptr},
-        {VIEW_LOGIN, nullptr},
+        {VIEW_LOGIN, UiScnLoginProc},
     };
     MakeRoot(VIEW_BLANK);
     for (const Case& c : cases) {
@@ -110,7 +114,7 @@ TEST_F(UiRootTest, ASceneKindWithoutFrameLeavesNoneAndTheNextChangeMakesOneAgain
     ChangeScene(VIEW_BLANK);
     const uint32_t first = Child(UI_ROOT_CHILD_SCENE);
     ASSERT_TRUE(first);
-    ChangeScene(VIEW_LOGIN);
+    ChangeScene(VIEW_CHAR_SELECT);
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_FALSE(Child(UI_ROOT_CHILD_SCENE));
     ChangeScene(VIEW_BLANK);

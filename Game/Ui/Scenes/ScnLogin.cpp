@@ -117,8 +117,11 @@ public:
         }
     }
 
+    // The broadcasts come first: the panel may sign in as it is made.
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
+        FrameRegisterMsg(self, VIEW_MSG_REQUEST_SENT);
+        FrameRegisterMsg(self, VIEW_MSG_LOGIN_FAILED);
         if (ParamGetFlag(PARAM_FLAG_DEMO)) {
             const uint32_t language = uint32_t(UiGetDemoLanguage());
             LanguageSet(language, LANGUAGE_USE_TEXT);
@@ -136,8 +139,6 @@ public:
         uint64_t driver = 0;
         if (GrDevGetAdapterDriver(&vendor, &driver) && ScnLoginDriverNeedsWarning(vendor, driver))
             LoginCreateDriverWarning(self);
-        FrameRegisterMsg(self, VIEW_MSG_REQUEST_SENT);
-        FrameRegisterMsg(self, VIEW_MSG_LOGIN_FAILED);
         StartBackground();
         AuPlayUiSound(SCN_LOGIN_SOUND);
     }

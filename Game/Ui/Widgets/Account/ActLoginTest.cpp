@@ -142,7 +142,7 @@ TEST_F(ActLoginTest, ARefusedNameLeavesNoPasswordBehind) {
         TypeInto(ACT_LOGIN_CHILD_PASSWORD, u"Secret-77");
         m_sounds.Take();
         if (c.pad)
-            PadPress(ACT_LOGIN_GAMEPAD_SUBMIT);
+            ActTestPadPress(ACT_LOGIN_GAMEPAD_SUBMIT);
         else
             PressCode(CTL_BTN_KEY_ENTER);
         EXPECT_TRUE(Sent(VIEW_MSG_LOGIN_FAILED));
@@ -163,7 +163,7 @@ TEST_F(ActLoginTest, TheGamePadSignsInWhateverTheButtonSays) {
     MakePanel();
     TypeInto(ACT_LOGIN_CHILD_NAME, u"not an address");
     ASSERT_FALSE(Enabled(ACT_LOGIN_CHILD_BUTTON));
-    PadPress(ACT_LOGIN_GAMEPAD_SUBMIT);
+    ActTestPadPress(ACT_LOGIN_GAMEPAD_SUBMIT);
     EXPECT_TRUE(Sent(VIEW_MSG_LOGIN_FAILED)) << "the view's name rule decides";
 }
 

@@ -17,6 +17,27 @@
 #include <filesystem>
 #include <string>
 
+// The player's typing into a frame, which takes the focus first.
+inline void ActTestType(uint32_t frameId, const std::u16string& text) {
+    FrameSetFocus(frameId);
+    for (const char16_t unit : text) {
+        const EvtOsKeyPayload payload{unit, 0, 0, 0};
+        uint32_t stop = 0;
+        const EvtRecord record{EVT_FLAG_LIVE, EVENT_CHAR, sizeof(payload), &stop, nullptr};
+        FrameOnCharEvent(&record, &payload);
+    }
+}
+
+// A game-pad button's press and release.
+inline void ActTestPadPress(uint32_t button) {
+    for (const uint32_t id : {uint32_t(EVENT_OS_PAD_DOWN), uint32_t(EVENT_OS_PAD_UP)}) {
+        const EvtOsPadPayload payload{0, button, id == EVENT_OS_PAD_DOWN ? 1.0f : 0.0f};
+        uint32_t stop = 0;
+        const EvtRecord record{EVT_FLAG_LIVE, id, sizeof(payload), &stop, nullptr};
+        FrameOnPadEvent(&record, &payload);
+    }
+}
+
 class CActLoginTestBase : public CUiRootTestBase {
 protected:
     void SetUp() override {
@@ -54,23 +75,7 @@ protected:
         return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
     }
     // The player's typing into that child.
-    void TypeInto(uint32_t childCode, const std::u16string& text) const {
-        FrameSetFocus(Part(childCode));
-        for (const char16_t unit : text) {
-            const EvtOsKeyPayload payload{unit, 0, 0, 0};
-            uint32_t stop = 0;
-            const EvtRecord record{EVT_FLAG_LIVE, EVENT_CHAR, sizeof(payload), &stop, nullptr};
-            FrameOnCharEvent(&record, &payload);
-        }
-    }
-    static void PadPress(uint32_t button) {
-        for (const uint32_t id : {uint32_t(EVENT_OS_PAD_DOWN), uint32_t(EVENT_OS_PAD_UP)}) {
-            const EvtOsPadPayload payload{0, button, id == EVENT_OS_PAD_DOWN ? 1.0f : 0.0f};
-            uint32_t stop = 0;
-            const EvtRecord record{EVT_FLAG_LIVE, id, sizeof(payload), &stop, nullptr};
-            FrameOnPadEvent(&record, &payload);
-        }
-    }
+    void TypeInto(uint32_t childCode, const std::u16string& text) const { ActTestType(Part(childCode), text); }
     // A remembered credential as the view keeps it.
     static void Remember(const char16_t* credential) {
         PrefSetFlagInternal(PREF_FLAG_EMAIL_ADDRESS, 1);
