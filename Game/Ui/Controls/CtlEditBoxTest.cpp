@@ -10,7 +10,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Input/InputIme.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
-#include "Game/Ui/Controls/CtlEditBoxTestUtil.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ constexpr uint32_t EDIT_BOX_TEST_CODE = 4;
 constexpr Vec2 EDIT_BOX_TEST_POS = {100, 100};
 constexpr Vec2 EDIT_BOX_TEST_SIZE = {200, 30};
 
-class CtlEditBoxTest : public CCtlEditBoxTestBase {
+class CtlEditBoxTest : public CCtlSkinTestBase {
 protected:
     uint32_t MakeBox(uint32_t style = 0, FFrameProc proc = CtlEditBoxProc) const {
         const uint32_t id = FrameCreate(m_parent, style, EDIT_BOX_TEST_CODE, proc, nullptr);

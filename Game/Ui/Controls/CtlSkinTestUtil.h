@@ -1,5 +1,5 @@
 #pragma once
-// The game controls' edit tests: the toolkit edit's fixture (frames, keys,
+// The game skins' tests: the toolkit edit's fixture (frames, keys,
 // typed text, input-method events) on the recording device, which makes
 // textures, with the UI material cache started; and what a frame drew on a
 // content layer.
@@ -11,7 +11,7 @@
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
-class CCtlEditBoxTestBase : public CCtlEditTest {
+class CCtlSkinTestBase : public CCtlEditTest {
 protected:
     void SetUp() override {
         if (!m_device.Open())
