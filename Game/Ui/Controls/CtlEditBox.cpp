@@ -8,7 +8,10 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Game/Ui/Controls/CtlClass.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlScrollBar.h"
+#include "Game/Ui/Controls/CtlSelectableEntry.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 
 #include <algorithm>
@@ -125,18 +128,13 @@ void CtlEditBoxHandle(const FrameMsgHdr* hdr, void* param, void* out, FFrameProc
 }
 
 // The auto-completing edit's list in the game's look: the selectable
-// entries in a scroll view, a unit in from the edit's left edge.
+// entries in the game's scroll view on a backdrop, a unit in from the
+// edit's left edge.
 void CtlEditBoxAutoCompleteLook(const FrameMsgHdr* hdr, void* param, void* out) {
     if (!hdr)
         return;
     if (hdr->msgId == CTL_EDIT_AUTOCOMPLETE_MSG_GET_LOOK && out) {
-        CtlEditAutoCompleteLook look = CtlEditAutoCompleteDefaultLook();
-        look.xOffset = 1;
-        look.widthExtra = -1;
-        look.flippedY = 0;
-        look.y = 0;
-        look.maxHeight = 100;
-        *static_cast<CtlEditAutoCompleteLook*>(out) = look;
+        *static_cast<CtlEditAutoCompleteLook*>(out) = {CtlSelectableEntrySkin, CtlEditBoxListViewProc, 1, -1, 0, 0, 100};
         return;
     }
     FrameDefProc(hdr, param, out);
@@ -146,6 +144,14 @@ void CtlEditBoxAutoCompleteLook(const FrameMsgHdr* hdr, void* param, void* out) 
 
 // The box hands the focus on to its edit, so the box counts as focused
 // while the focus is the box's or lies inside it.
+void CtlEditBoxListViewProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (!hdr || CtlAnswerBaseClass(hdr, param, CtlScrollViewProc))
+        return;
+    if (hdr->msgId == FRAME_MSG_PAINT && param)
+        UiArtDrawBackdrop(hdr->frameId, *static_cast<const FramePaintMsg*>(param));
+    FrameDefProc(hdr, param, out);
+}
+
 uint32_t CtlEditBoxBackgroundArt(uint32_t boxId) {
     const uint32_t edit = CtlEditBoxEdit(boxId);
     const uint32_t focus = FrameGetFocus();
@@ -163,12 +169,9 @@ void CtlEditBoxAutoCompleteProc(const FrameMsgHdr* hdr, void* param, void* out) 
 }
 
 void CtlEditLabelProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr && hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
-        if (const auto* query = static_cast<const FrameClassQuery*>(param))
-            *query->baseProcOut = CtlTextFrameProc;
+    if (!hdr || CtlAnswerBaseClass(hdr, param, CtlTextFrameProc))
         return;
-    }
-    if (hdr && hdr->msgId == FRAME_MSG_CREATE)
+    if (hdr->msgId == FRAME_MSG_CREATE)
         CtlTextSetStyle(hdr->frameId, CTL_EDIT_LABEL_TEXT_STYLE);
     FrameDefProc(hdr, param, out);
 }

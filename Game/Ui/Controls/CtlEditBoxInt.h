@@ -45,5 +45,8 @@ uint32_t CtlEditSkinTextColor(uint32_t editId, bool hint);
 // 5, or a mode whose cell lies past the image list).
 bool CtlEditSkinImeCell(uint32_t language, uint32_t mode, uint32_t* cell);
 
+// The auto-completing box's list: the game's scroll view on a backdrop.
+void CtlEditBoxListViewProc(const FrameMsgHdr* hdr, void* param, void* out);
+
 // The caps-lock warning's class: a text control on a dark backdrop.
 void CtlEditSkinWarningProc(const FrameMsgHdr* hdr, void* param, void* out);

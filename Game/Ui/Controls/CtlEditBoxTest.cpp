@@ -10,6 +10,8 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Input/InputIme.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlScrollBar.h"
+#include "Game/Ui/Controls/CtlSelectableEntry.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -224,6 +226,8 @@ TEST_F(CtlEditBoxTest, TheAutoCompletingBox) {
     EXPECT_TRUE(FrameHasClass(edit, CtlEditAutoCompleteFrameProc));
     CtlEditAutoCompleteLook look = {};
     FrameSendMsg(edit, CTL_EDIT_AUTOCOMPLETE_MSG_GET_LOOK, nullptr, &look);
+    EXPECT_EQ(look.rowProc, &CtlSelectableEntrySkin);
+    EXPECT_EQ(look.listProc, &CtlEditBoxListViewProc);
     EXPECT_EQ(look.xOffset, 1.0f);
     EXPECT_EQ(look.widthExtra, -1.0f);
     EXPECT_EQ(look.flippedY, 0.0f);
@@ -241,7 +245,9 @@ TEST_F(CtlEditBoxTest, TheAutoCompletingBox) {
     // The first candidate completes the typed text, its rest selected.
     EXPECT_EQ(Text(box), u"Birch");
     EXPECT_EQ(Selection(edit), (std::pair{5u, 1u}));
-    EXPECT_NE(FrameGetChild(edit, CTL_EDIT_AUTOCOMPLETE_CHILD_LIST), 0u);
+    const uint32_t list = FrameGetChild(edit, CTL_EDIT_AUTOCOMPLETE_CHILD_LIST);
+    ASSERT_NE(list, 0u);
+    EXPECT_TRUE(FrameHasClass(list, CtlScrollViewProc));
 }
 
 // The label is a text control in the label style.

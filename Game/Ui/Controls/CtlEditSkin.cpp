@@ -15,7 +15,10 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Input/InputIme.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlClass.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlImeCand.h"
+#include "Game/Ui/Controls/CtlScrollBar.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/File.h"
@@ -157,12 +160,9 @@ bool CtlEditSkinImeCell(uint32_t language, uint32_t mode, uint32_t* cell) {
 }
 
 void CtlEditSkinWarningProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr && hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
-        if (const auto* query = static_cast<const FrameClassQuery*>(param))
-            *query->baseProcOut = CtlTextFrameProc;
+    if (!hdr || CtlAnswerBaseClass(hdr, param, CtlTextFrameProc))
         return;
-    }
-    if (hdr && hdr->msgId == FRAME_MSG_PAINT && param)
+    if (hdr->msgId == FRAME_MSG_PAINT && param)
         UiArtDrawBackdrop(hdr->frameId, *static_cast<const FramePaintMsg*>(param));
     FrameDefProc(hdr, param, out);
 }
@@ -185,6 +185,11 @@ void CtlEditSkin(const FrameMsgHdr* hdr, void* param, void* out) {
     case CTL_EDIT_MSG_GET_WARNING_CLASS:
         if (out)
             *static_cast<CtlEditWarningClass*>(out) = CtlEditSkinWarningClass();
+        return;
+    case CTL_EDIT_MSG_GET_IME_CLASSES:
+        ASSERTMSG(out, "param");
+        if (out)
+            *static_cast<CtlEditImeClasses*>(out) = {Ui::CtlImeCandProc, Ui::CtlImeReadingProc, CtlScrollBarProc};
         return;
     default: break;
     }

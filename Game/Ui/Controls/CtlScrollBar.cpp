@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlView.h"
+#include "Game/Ui/Controls/CtlClass.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 
 #include <algorithm>
@@ -121,21 +122,15 @@ void CScrollBar::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
 }  // namespace Ui
 
 void CtlScrollBarProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr && hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
-        if (const auto* query = static_cast<const FrameClassQuery*>(param))
-            *query->baseProcOut = CtlScrollBaseProc;
+    if (!hdr || CtlAnswerBaseClass(hdr, param, CtlScrollBaseProc))
         return;
-    }
     TCtlInstance<Ui::CScrollBar>::FrameProc(hdr, param, out);
 }
 
 void CtlScrollViewProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr && hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
-        if (const auto* query = static_cast<const FrameClassQuery*>(param))
-            *query->baseProcOut = CtlViewBaseProc;
+    if (!hdr || CtlAnswerBaseClass(hdr, param, CtlViewBaseProc))
         return;
-    }
-    if (hdr && hdr->msgId == CTL_VIEW_MSG_GET_BAR_CLASS && out) {
+    if (hdr->msgId == CTL_VIEW_MSG_GET_BAR_CLASS && out) {
         *static_cast<FFrameProc*>(out) = CtlScrollBarProc;
         return;
     }
