@@ -21,7 +21,7 @@
 #include "Game/Ui/Controls/CtlScrollBar.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
-#include "Services/File3/File.h"
+#include "Game/Ui/Services/Common/Common.h"
 
 namespace {
 
@@ -36,21 +36,22 @@ enum : uint32_t {
     // The toolkit's language word of an engaged edit before the input
     // method has told its own.
     CTL_EDIT_SKIN_IME_ENGAGED = 5,
-    CTL_EDIT_SKIN_IME_IMAGE_KIND = 24,
+    CTL_EDIT_SKIN_SHADER_PLAIN = 1,
     CTL_EDIT_SKIN_CHT_FIRST_CELL = 4,
     CTL_EDIT_SKIN_CHS_FIRST_CELL = 15,
     CTL_EDIT_SKIN_MODE_SHIFT = 16,
 };
 
-constexpr uint32_t CTL_EDIT_SKIN_IME_CELL_SIZE[2] = {17, 17};
-constexpr uint32_t CTL_EDIT_SKIN_IME_ART_SIZE[2] = {128, 128};
+constexpr float CTL_EDIT_SKIN_IME_CELL_SIZE = 17;
+constexpr Vec2 CTL_EDIT_SKIN_IME_ART_SIZE = {128, 128};
+// Cells row by row from the art's top-left corner.
+constexpr uint32_t CTL_EDIT_SKIN_IME_CELLS_A_ROW = 7;
 
 // Shared by every skinned edit, from the class's first use to the frame
 // system's end.
 struct CtlEditSkinShared {
     CIGrMaterial* caret = nullptr;
     CIGrMaterial* selection = nullptr;
-    IFrame::CImgList* indicator = nullptr;
 };
 CtlEditSkinShared s_editSkin;
 
@@ -69,10 +70,6 @@ void CtlEditSkinInit() {
         return;
     s_editSkin.caret = CtlEditSkinColorMaterial(CTL_EDIT_SKIN_CARET_COLOR);
     s_editSkin.selection = CtlEditSkinColorMaterial(CTL_EDIT_SKIN_SELECTION_COLOR);
-    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(CTL_EDIT_SKIN_ART_IME_INDICATOR, path);
-    s_editSkin.indicator = FrameImgListCreate(CTL_EDIT_SKIN_IME_IMAGE_KIND, CTL_EDIT_SKIN_IME_CELL_SIZE,
-                                              CTL_EDIT_SKIN_IME_ART_SIZE, path, CTL_EDIT_SKIN_IME_CELLS);
 }
 
 void CtlEditSkinShutdown() {
@@ -80,8 +77,6 @@ void CtlEditSkinShutdown() {
         GrMaterialRelease(s_editSkin.caret);
     if (s_editSkin.selection)
         GrMaterialRelease(s_editSkin.selection);
-    if (s_editSkin.indicator)
-        FrameImgListRelease(s_editSkin.indicator);
     s_editSkin = {};
 }
 
@@ -96,12 +91,20 @@ void CtlEditSkinDrawSolid(uint32_t editId, CIGrMaterial* material, const FramePa
     FrameSetContent(editId, params);
 }
 
+// The indicator's cell of the art, through the UI material cache, which
+// stands in the missing-art texture for art the game data lacks.
 void CtlEditSkinDrawIndicator(uint32_t editId, const FramePaintPartMsg& part) {
     uint32_t cell = 0;
-    if (!s_editSkin.indicator || !FrameHasFocus(editId) ||
-        !CtlEditSkinImeCell(EvtOsGetImeLanguage(), EvtOsGetImeMode(), &cell))
+    if (!FrameHasFocus(editId) || !CtlEditSkinImeCell(EvtOsGetImeLanguage(), EvtOsGetImeMode(), &cell))
         return;
-    FrameSetContentImage(editId, {part.x0, part.y0, part.x1, part.y1}, s_editSkin.indicator, cell, part.extra);
+    const float x = float(cell % CTL_EDIT_SKIN_IME_CELLS_A_ROW) * CTL_EDIT_SKIN_IME_CELL_SIZE;
+    const float y = float(cell / CTL_EDIT_SKIN_IME_CELLS_A_ROW) * CTL_EDIT_SKIN_IME_CELL_SIZE;
+    FrameContentParams params;
+    params.Init();
+    params.SetTextureRectAll(UiRectToUv(CTL_EDIT_SKIN_IME_ART_SIZE, {x, y, x + CTL_EDIT_SKIN_IME_CELL_SIZE,
+                                                                     y + CTL_EDIT_SKIN_IME_CELL_SIZE}));
+    UiArtDrawQuad(editId, CTL_EDIT_SKIN_ART_IME_INDICATOR, CTL_EDIT_SKIN_SHADER_PLAIN, CTL_EDIT_SKIN_IME_ART_SIZE,
+                  params, {part.x0, part.y0, part.x1, part.y1}, part.extra);
 }
 
 // The game draws the box behind the edit, so the edit's own ground stays

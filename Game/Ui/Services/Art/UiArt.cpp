@@ -60,9 +60,18 @@ void UiArtDrawHighlight(uint32_t frameId, const FrameRect& rect, uint32_t layer,
     const uint32_t file = UiArtHighlightFile(selected, hovered);
     if (!file)
         return;
-    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(file, path);
-    const float out = UI_ART_HIGHLIGHT_OUTSET;
-    FrameSetContentNineGrid(frameId, {rect.x0 - out, rect.y0 - out, rect.x1 + out, rect.y1 + out},
-                            {UI_ART_HIGHLIGHT_SIZE, UI_ART_HIGHLIGHT_SIZE}, path, layer);
+    const float out = UI_ART_HIGHLIGHT_OUTSET, border = UI_ART_HIGHLIGHT_SIZE / 3;
+    const FrameRect grown = {rect.x0 - out, rect.y0 - out, rect.x1 + out, rect.y1 + out};
+    if (!(grown.x1 - grown.x0 >= border) || !(grown.y1 - grown.y0 >= border))
+        return;
+    CIGrMaterial* material = UiArtMaterial(file, UI_ART_SHADER_PLAIN);
+    if (!material)
+        return;
+    FrameContentParams params;
+    params.Init();
+    params.SetLayer(layer);
+    params.SetMaterial(material, {UI_ART_HIGHLIGHT_SIZE, UI_ART_HIGHLIGHT_SIZE});
+    params.SetModelRect(grown);
+    UiCommonDrawNinePatch(frameId, params, border, border);
+    GrMaterialRelease(material);
 }

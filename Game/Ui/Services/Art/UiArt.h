@@ -46,5 +46,6 @@ void UiArtDrawBackdrop(uint32_t frameId, const FramePaintMsg& paint);
 // The highlight art of the state: 0 when neither flag is set.
 uint32_t UiArtHighlightFile(bool selected, bool hovered);
 // The highlight frame of the state around rect (grown by the outset) on the
-// layer; nothing when neither flag is set.
+// layer, a nine-patch whose corners keep a third of the art; nothing when
+// neither flag is set or the grown rectangle is smaller than a corner.
 void UiArtDrawHighlight(uint32_t frameId, const FrameRect& rect, uint32_t layer, bool selected, bool hovered);
