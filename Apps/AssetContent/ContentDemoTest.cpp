@@ -15,6 +15,8 @@
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
+#include "Game/Ui/Widgets/System/DlgAccessButton.h"
+#include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
@@ -164,6 +166,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         for (uint32_t fileId : pair)
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
+    for (const uint32_t background : {ACCESS_BUTTON_ART_NORMAL, ACCESS_BUTTON_ART_HOVERED, ACCESS_BUTTON_ART_PRESSED})
+        wanted[background] = {ACCESS_BUTTON_WIDTH, ACCESS_BUTTON_HEIGHT};
+    for (uint32_t icon = 0; icon < ACCESS_ICONS; ++icon)
+        wanted[ACCESS_ICON_FIRST + icon] = {ACCESS_BUTTON_ICON_SIZE, ACCESS_BUTTON_ICON_SIZE};
+    wanted[WINDOW_BUTTON_ART_FILE_ID] = {WINDOW_BUTTON_ART_WIDTH, WINDOW_BUTTON_ART_HEIGHT};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -4,6 +4,11 @@ const Content::IMapDef* MsCliGetMapDef() {
     return nullptr;
 }
 
+bool MsCliGetMapServerAddress(NetAddress* address) {
+    *address = NetAddress{};
+    return false;
+}
+
 uint32_t MsCliGetPlayerFlag10() {
     return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The mission client as far as the interface asks it: the client comes
-// with its issue; until then no map is joined, the player has no mission
-// flags, no redirect is queued and no map is announced, so its listeners
-// are never told anything. Client context thread only.
+// with its issue; until then no map is joined (and no map server known),
+// the player has no mission flags, no redirect is queued and no map is
+// announced, so its listeners are never told anything. Client context
+// thread only.
+
+#include "Core/Platform/Common/Address.h"
 
 #include <cstdint>
 
@@ -24,6 +27,9 @@ protected:
 
 // The current map's definition; null before a map is joined.
 const Content::IMapDef* MsCliGetMapDef();
+// The address of the current map's server; false (address cleared) while
+// no map is joined.
+bool MsCliGetMapServerAddress(NetAddress* address);
 // Bit 0x10 of the mission client's player flags.
 uint32_t MsCliGetPlayerFlag10();
 // Non-zero while a redirect is queued.

@@ -22,7 +22,7 @@ enum : uint32_t {
     PASSWORD_TEXT_BACK = 48361,
     PASSWORD_TEXT_TOGGLE = 47211,
     PASSWORD_TEXT_DONE = 47040,
-    PASSWORD_TEXT_DONE_TITLE = 48058,
+    PASSWORD_TEXT_DONE_BUTTON = 48058,
     PASSWORD_NOTIFY_CLICKED = CTL_BTN_NOTIFY_CLICKED,
     PASSWORD_NOTIFY_CHECKED = CTL_BTN_NOTIFY_CHECKED,
     PASSWORD_NOTIFY_UNCHECKED = CTL_BTN_NOTIFY_UNCHECKED,
@@ -124,10 +124,8 @@ private:
         if (const uint32_t toggle = GetChildFrame(SCN_PASSWORD_CHILD_TOGGLE))
             CtlBtnSetChecked(toggle, false);
         CloseDialog();
-        const uint32_t done = CtlMessageBoxCreate(ThisFrame(), PASSWORD_DONE_STYLE, SCN_PASSWORD_CHILD_DONE,
-                                                  TextGetCoded(PASSWORD_TEXT_DONE), nullptr);
-        if (done)
-            CtlDialogSetTitle(done, TextGetCoded(PASSWORD_TEXT_DONE_TITLE), CTL_DIALOG_KEY_NONE);
+        CtlMessageBoxCreate(ThisFrame(), PASSWORD_DONE_STYLE, SCN_PASSWORD_CHILD_DONE, TextGetCoded(PASSWORD_TEXT_DONE),
+                            TextGetCoded(PASSWORD_TEXT_DONE_BUTTON));
     }
 
     void LayOut(float width, float height) {
