@@ -318,7 +318,7 @@ uint32_t CDialogManager::OpenEntry(const DialogEntry& entry, uint32_t offset, vo
     if (!IsBound())
         return 0;
     if (!entry.proc) {
-        LogMsg(LOG_SEVERITY_INFO, "Dialog %u is not part of this client; the request is refused.", offset);
+        LogMsg(LOG_SEVERITY_DEBUG, "Dialog %u is not part of this client; the request is refused.", offset);
         return 0;
     }
     const uint32_t childCode = m_first + offset;
@@ -408,7 +408,7 @@ uint32_t CDialogManager::InventoryRequest(ItemClient::CItem*) {
     if (!character)
         return 0;
     ASSERTMSG(character->GetInventory(), "inventory");
-    LogMsg(LOG_SEVERITY_INFO, "Using an item is not part of this client; the request is refused.");
+    LogMsg(LOG_SEVERITY_DEBUG, "Using an item is not part of this client; the request is refused.");
     return 0;
 }
 

@@ -171,39 +171,15 @@ void UiCommonDrawGlow(uint32_t frameId, uint32_t firstLayer, uint32_t secondLaye
     }
 }
 
-namespace {
-
-// The plain texture shader: the art times the quad's colour.
+// The plain texture shader: the texture times the quad's colour.
 constexpr uint32_t UI_COMMON_PLAIN_SHADER = 1;
 
-void UiCommonDrawMaterial(uint32_t frameId, CIGrMaterial* material, Vec2 artSize, const FrameRect& uvRect,
-                          const FrameRect& rect, uint32_t layer, uint32_t color) {
+void UiCommonDrawSolid(uint32_t frameId, const FrameRect& rect, uint32_t layer, uint32_t color) {
+    CIGrMaterial* material = UiMaterialCache()->GetSolidMaterial(color, UI_COMMON_PLAIN_SHADER);
     if (!material)
         return;
-    FrameContentParams params;
-    params.Init();
-    params.SetLayer(layer);
-    params.SetMaterial(material, artSize);
-    params.SetModelRect(rect);
-    params.SetColor(color);
-    params.SetTextureRect(0, uvRect);
-    FrameSetContent(frameId, params);
+    FrameSetContentQuad(frameId, rect, material, {1, 1}, {0, 0}, layer);
     GrMaterialRelease(material);
-}
-
-}  // namespace
-
-void UiCommonDrawSolid(uint32_t frameId, const FrameRect& rect, uint32_t layer, uint32_t color) {
-    UiCommonDrawMaterial(frameId, UiMaterialCache()->GetSolidMaterial(0xFFFFFFFF, UI_COMMON_PLAIN_SHADER),
-                         {4, 4}, {0, 0, 1, 1}, rect, layer, color);
-}
-
-void UiCommonDrawArt(uint32_t frameId, uint32_t fileId, Vec2 artSize, const FrameRect& uvRect,
-                     const FrameRect& rect, uint32_t layer, uint32_t color) {
-    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(fileId, path);
-    UiCommonDrawMaterial(frameId, UiMaterialCache()->GetFileMaterial(path, UI_COMMON_PLAIN_SHADER), artSize,
-                         uvRect, rect, layer, color);
 }
 
 FrameRect UiRectInsetEdges(const FrameRect& rect, float left, float right, float top, float bottom) {

@@ -104,10 +104,6 @@ float UiVec2Angle(Vec2 v);
 
 // A quad of one colour (ARGB) over rect on the layer.
 void UiCommonDrawSolid(uint32_t frameId, const FrameRect& rect, uint32_t layer, uint32_t color);
-// The part uvRect of the art file of that base id (artSize texels) over
-// rect on the layer, in the colour (ARGB; white shows the art as it is).
-void UiCommonDrawArt(uint32_t frameId, uint32_t fileId, Vec2 artSize, const FrameRect& uvRect,
-                     const FrameRect& rect, uint32_t layer, uint32_t color);
 
 // ---- Colours and values ----
 

@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 // The name's text control.
 constexpr uint32_t USER_STATUS_CHILD_NAME = 0;
 constexpr uint32_t USER_STATUS_NAME_STYLE = CTL_TEXT_STYLE_SINGLE_LINE;
+// The plain texture shader.
+constexpr uint32_t USER_STATUS_ICON_SHADER = 1;
 // The parameter tag of the coded name in the flag notes (%str1%).
 constexpr uint32_t USER_STATUS_TEXT_PARAM_NAME = 13;
 
@@ -61,9 +64,11 @@ void CStatus::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, v
         return;
     const auto* msg = static_cast<const FramePaintMsg*>(param);
     const Vec2 art{USER_STATUS_ICON_CELL * float(PortalClient::PORTAL_STATUSES), USER_STATUS_ICON_CELL};
-    UiCommonDrawArt(ThisFrame(), USER_STATUS_ICON_FILE_ID, art,
-                    UiAtlasCellUv(m_status, art, {USER_STATUS_ICON_CELL, USER_STATUS_ICON_CELL}),
-                    {msg->x0, msg->y0, msg->x1, msg->y1}, 0, 0xFFFFFFFF);
+    FrameContentParams params;
+    params.Init();
+    params.SetTextureRectAll(UiAtlasCellUv(m_status, art, {USER_STATUS_ICON_CELL, USER_STATUS_ICON_CELL}));
+    UiArtDrawQuad(ThisFrame(), USER_STATUS_ICON_FILE_ID, USER_STATUS_ICON_SHADER, art, params,
+                  {msg->x0, msg->y0, msg->x1, msg->y1}, 0);
 }
 
 void CStatus::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
