@@ -3,7 +3,6 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Pvp/Cli/PvpCli.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
@@ -538,23 +537,9 @@ public:
     static inline std::vector<std::u16string> s_texts;
 };
 
-// With the recording device and the UI material cache, for widgets that
-// take art when they are made.
 class ScnDialogManagerArtTest : public ScnDialogManagerTest {
 protected:
-    void SetUp() override {
-        if (!m_device.Open())
-            GTEST_SKIP() << "no recording device";
-        ScnDialogManagerTest::SetUp();
-        UiMaterialCache()->Startup();
-    }
-    void TearDown() override {
-        ScnDialogManagerTest::TearDown();
-        UiMaterialCache()->Shutdown();
-        m_device.Close();
-    }
-
-    CCtlDialogTestDevice m_device;
+    bool WantsArt() const override { return true; }
 };
 
 // The contacts window is dialog 6 of the game's table: kept on a second

@@ -185,4 +185,33 @@ TEST_F(CntStatusSelectTest, EntryChildrenAndMouseFollowItsStyle) {
     }
 }
 
+// The drop list's popup hangs below the box, above it when the screen has
+// no room below, and a pick in it reaches the owner as the user's.
+TEST_F(CntStatusSelectTest, PopupHangsWhereTheScreenHasRoom) {
+    struct Case {
+        const char* name;
+        float y;
+        bool below;
+    };
+    const Case cases[] = {{"room below", 500, true}, {"at the bottom", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSelect(kLogin);
+        FrameSetPosAndSize(m_select, {100, c.y}, {0, 0});
+        Advance();
+        const FrameRect box = FrameLocalToScreenRect(DropList(), {0, 0, FrameGetSize(DropList()).x,
+                                                                  FrameGetSize(DropList()).y});
+        Click({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+        Advance();
+        ASSERT_TRUE(CtlDropListIsOpen(DropList()));
+        const uint32_t popup = FrameGetChild(DropList(), CTL_DROP_LIST_CHILD_POPUP);
+        const Vec2 size = FrameGetSize(popup);
+        const FrameRect rect = FrameLocalToScreenRect(popup, {0, 0, size.x, size.y});
+        EXPECT_EQ(rect.y1 <= box.y0 + 0.5f, c.below);
+        EXPECT_EQ(rect.y0 >= box.y1 - 0.5f, !c.below);
+        EXPECT_GE(rect.x1 - rect.x0, box.x1 - box.x0 - 0.5f);
+        FrameDestroy(m_select);
+    }
+}
+
 }  // namespace

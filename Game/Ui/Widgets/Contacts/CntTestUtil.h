@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiRootTestUtil.h"
 
 #include <algorithm>
@@ -58,10 +59,16 @@ public:
     std::vector<std::string> requests;
 };
 
+// A fixture that WantsArt runs on the recording device with the UI
+// material cache started, for widgets that take art when they are made.
 class CContactsTestBase : public CUiRootTestBase {
 protected:
     void SetUp() override {
+        if (WantsArt() && !m_device.Open())
+            GTEST_SKIP() << "no recording device";
         CUiRootTestBase::SetUp();
+        if (WantsArt())
+            UiMaterialCache()->Startup();
         PlCliContextSet(&m_portal);
         SetScene(VIEW_GAMEPLAY);
     }
@@ -70,7 +77,12 @@ protected:
         PlCliContextSet(nullptr);
         MsCliSetPlayerConnected(false);
         CUiRootTestBase::TearDown();
+        if (WantsArt()) {
+            UiMaterialCache()->Shutdown();
+            m_device.Close();
+        }
     }
+    virtual bool WantsArt() const { return false; }
     // A frame of the class under the test parent, laid out.
     uint32_t Make(FFrameProc proc, uint32_t style, void* createParam = nullptr, uint32_t childCode = 1) {
         const uint32_t id = FrameCreate(m_parent, style, childCode, proc, createParam);
@@ -80,4 +92,5 @@ protected:
     }
 
     CContactsTestPortal m_portal;
+    CCtlDialogTestDevice m_device;
 };
