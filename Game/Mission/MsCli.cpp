@@ -9,6 +9,20 @@ bool MsCliGetMapServerAddress(NetAddress* address) {
     return false;
 }
 
+namespace {
+
+bool s_msCliPlayerConnected = false;
+
+}  // namespace
+
+bool MsCliIsPlayerConnected() {
+    return s_msCliPlayerConnected;
+}
+
+void MsCliSetPlayerConnected(bool connected) {
+    s_msCliPlayerConnected = connected;
+}
+
 uint32_t MsCliGetPlayerFlag10() {
     return 0;
 }
