@@ -283,6 +283,7 @@ TEST_F(UiRootTest, TheRenderCacheKeyTogglesOnlyWithCtrlAndShift) {
 // The graphs draw on the graphics device: one on the recording driver.
 class UiRootGraphTest : public UiRootTest {
 protected:
+    UiRootGraphTest() { m_withDevice = false; }
     void SetUp() override {
         UiRootTest::SetUp();
         m_device = GrDevCreate(0, 0);

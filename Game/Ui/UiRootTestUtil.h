@@ -2,12 +2,16 @@
 // The root frame's tests: the dialog controls' fixture with a view context
 // of test modules (its scene kind is what the root frame reads), keys and
 // game controls pressed with modifiers, broadcasts, command-line flags and
-// a cinematic context whose current scene the test holds.
+// a cinematic context whose current scene the test holds, an empty
+// archive for the art the scenes load and the recording device with the UI
+// material cache for their materials.
 
 #include "Engine/Frame/FrameKey.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Cinematic/CinCliContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiRoot.h"
 #include "Game/View/ViewTestUtil.h"
 #include "Services/Cmd/Cmd.h"
@@ -45,7 +49,12 @@ public:
 class CUiRootTestBase : public CCtlDialogTestBase {
 protected:
     void SetUp() override {
+        if (m_withDevice) {
+            ASSERT_TRUE(m_device.Open());
+        }
         CCtlDialogTestBase::SetUp();
+        UiMaterialCache()->Startup();
+        ASSERT_TRUE(m_files.Open());
         m_savedFps = EvtGetFrameRateLimit();
         ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, m_viewModules.Get());
         CinCliContextSet(&m_cinematics);
@@ -62,6 +71,9 @@ protected:
         ParamReset();
         CmdSetProcessCommandLine(nullptr);
         CCtlDialogTestBase::TearDown();
+        UiMaterialCache()->Shutdown();
+        m_files.Close();
+        m_device.Close();
     }
 
     // The root frame, made as the UI manager makes it, in a scene kind.
@@ -113,6 +125,12 @@ protected:
 
     CViewTestModules m_viewModules;
     CUiTestCinematics m_cinematics;
+    // The scenes' art comes from an empty archive, their materials from the
+    // recording device.
+    CGrTexFileTestArchive m_files;
+    CCtlDialogTestDevice m_device;
+    // A fixture that makes a device of its own clears it before SetUp.
+    bool m_withDevice = true;
     uint32_t m_root = 0;
 
 private:

@@ -10,10 +10,14 @@
 #include "Game/Language/Language.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/UiContext.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/QuickLaunch/QuickLaunchTray.h"
+#include "Game/Ui/Widgets/System/DlgGameMenu.h"
+#include "Game/Ui/Widgets/System/DlgNetCancel.h"
+#include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/View/ViewContext.h"
 #include "Game/View/ViewSession.h"
 #include "Services/File3/File.h"
@@ -30,6 +34,8 @@ enum : uint32_t {
     LOGIN_DRIVER_TEXT_FLAGS = 8,
     LOGIN_DRIVER_COLOR = 0xFFFFFFFF,
     LOGIN_RESULT_QUIET = 1,  // a refusal that shows nothing
+    LOGIN_WINDOW_STYLE = 48,
+    LOGIN_DIALOG_LAYER = 0,
 };
 
 // The drivers the warning names: {vendor, reserved, low word, high word}.
@@ -141,6 +147,13 @@ public:
             LoginCreateDriverWarning(self);
         StartBackground();
         AuPlayUiSound(SCN_LOGIN_SOUND);
+        m_dialogs.Init(self, SCN_LOGIN_CHILD_DIALOGS, SCN_LOGIN_CHILD_DIALOGS_END, LOGIN_DIALOG_LAYER);
+        m_dialogs.RegisterKeys();
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* msg = static_cast<const FrameKeyMsg*>(param))
+            m_dialogs.OnKey(msg->key, msg->modifiers);
     }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
@@ -178,14 +191,16 @@ public:
 
 private:
     enum : uint32_t {
-        NOTIFY_CANCEL = 5,
-        NOTIFY_DEMO_START = 3,
+        NOTIFY_CANCEL = NET_CANCEL_NOTIFY_CANCEL,
+        NOTIFY_DEMO_START = LOGIN_MENU_NOTIFY_START,
     };
 
-    // The demo start dialog and the window buttons come with the system
-    // widgets.
-    uint32_t CreateDemoStart() { return 0; }
-    void CreateWindowButtons() {}
+    uint32_t CreateDemoStart() const {
+        return CtlDialogCreate(ThisFrame(), LOGIN_DIALOG_STYLE, SCN_LOGIN_CHILD_DEMO, 0, LoginMenuDialogProc, nullptr);
+    }
+    void CreateWindowButtons() const {
+        FrameCreate(ThisFrame(), LOGIN_WINDOW_STYLE, SCN_LOGIN_CHILD_WINDOW, WindowButtonsFrameProc, nullptr);
+    }
 
     void StartDemo() {
         LoginSetWipe(GetChildFrame(SCN_LOGIN_CHILD_DEMO), {0, 2, 0, 2, 0});
@@ -237,13 +252,15 @@ private:
         if (msg.result.code != LOGIN_RESULT_QUIET) {
             if (const uint32_t old = GetChildFrame(SCN_LOGIN_CHILD_ERROR))
                 FrameDestroy(old);
-            ErrorShow(self, SCN_LOGIN_CHILD_ERROR, msg.result, u"OnUiViewLoginError");
+            ErrorShow(self, SCN_LOGIN_CHILD_ERROR, ErrorRecord{msg.result});
         }
         SetBusy(false);
     }
 
-    // The network-cancel box comes with the system widgets.
-    void CreateCancelBox() {}
+    void CreateCancelBox() const {
+        if (!GetChildFrame(SCN_LOGIN_CHILD_CANCEL))
+            NetCancelBoxCreate(ThisFrame(), SCN_LOGIN_CHILD_CANCEL);
+    }
 
     void LayOut(float width, float height) {
         FrameRect r = {0, 0, width, height};
@@ -253,6 +270,7 @@ private:
             if (viewport.x1 > viewport.x0 && viewport.y1 > viewport.y0)
                 r = {viewport.x0, viewport.y0, viewport.x1, viewport.y1};
         }
+        m_dialogs.Layout(r);
         LoginPlace(GetChildFrame(SCN_LOGIN_CHILD_TRAY), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT, r);
         const Vec2 centre = {r.x0 + 0.25f * (r.x1 - r.x0), r.y0 + 0.33f * (r.y1 - r.y0)};
         LoginCentre(GetChildFrame(SCN_LOGIN_CHILD_DEMO), centre);
@@ -263,6 +281,7 @@ private:
     }
 
     Cinema::IScene* m_scene = nullptr;
+    CDialogManager m_dialogs;
 };
 
 }  // namespace Ui

@@ -9,6 +9,7 @@
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/View/ViewContext.h"
 #include "Game/View/ViewSession.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 enum : uint32_t {
     PASSWORD_BACK_STYLE = 48,
+    PASSWORD_WINDOW_STYLE = 48,
     PASSWORD_TOGGLE_STYLE = 0x1430,
     PASSWORD_DIALOG_STYLE = FRAME_STYLE_SIZE_TO_PARENT,
     PASSWORD_DONE_STYLE = 0x8000,
@@ -26,7 +28,6 @@ enum : uint32_t {
     PASSWORD_NOTIFY_CLICKED = CTL_BTN_NOTIFY_CLICKED,
     PASSWORD_NOTIFY_CHECKED = CTL_BTN_NOTIFY_CHECKED,
     PASSWORD_NOTIFY_UNCHECKED = CTL_BTN_NOTIFY_UNCHECKED,
-    PASSWORD_NOTIFY_ERROR_CLOSED = 4,
     PASSWORD_BACK_PLACE = 0x89,  // bottom right
 };
 
@@ -55,8 +56,7 @@ public:
             break;
         case VIEW_MSG_PASSWORD_FAILED:
             if (param)
-                ErrorShow(ThisFrame(), SCN_PASSWORD_CHILD_ERROR, *static_cast<const StsErrorPacked*>(param),
-                          u"OnUiViewPasswordChangeError");
+                ErrorShow(ThisFrame(), SCN_PASSWORD_CHILD_ERROR, ErrorRecord{*static_cast<const StsErrorPacked*>(param)});
             break;
         case VIEW_MSG_PASSWORD_DONE:
             OnChanged();
@@ -79,8 +79,9 @@ public:
     }
 
 private:
-    // The window buttons come with the system widgets.
-    void CreateWindowButtons() {}
+    void CreateWindowButtons() const {
+        FrameCreate(ThisFrame(), PASSWORD_WINDOW_STYLE, SCN_PASSWORD_CHILD_WINDOW, WindowButtonsFrameProc, nullptr);
+    }
 
     void OnChildNotify(const FrameNotifyMsg& msg) {
         View::IContext* view = ViewContextGet();
@@ -103,7 +104,7 @@ private:
             }
             break;
         case SCN_PASSWORD_CHILD_ERROR:
-            if (msg.notifyId == PASSWORD_NOTIFY_CLICKED || msg.notifyId == PASSWORD_NOTIFY_ERROR_CLOSED)
+            if (msg.notifyId == ERROR_NOTIFY_CLOSED || msg.notifyId == ERROR_NOTIFY_ACCEPTED)
                 FrameEnable(ThisFrame(), true);
             break;
         case SCN_PASSWORD_CHILD_DONE:

@@ -21,6 +21,8 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Widgets/Contacts/CntStatusSelect.h"
 #include "Game/View/ViewContext.h"
 
 namespace {
@@ -50,13 +52,13 @@ enum : uint32_t {
 
 uint32_t LoginText(uint32_t parent, uint32_t childCode, uint32_t textId) {
     CtlTextRecord record{TextGetCoded(textId)};
-    const uint32_t id = FrameCreate(parent, LOGIN_TEXT_STYLE, childCode, CtlTextFrameProc, &record);
+    const uint32_t id = FrameCreate(parent, LOGIN_TEXT_STYLE, childCode, CtlEditLabelProc, &record);
     FrameSendMsg(id, CTL_TEXT_MSG_SET_TEXT_FLAGS, reinterpret_cast<void*>(uintptr_t(LOGIN_LABEL_FLAGS)), nullptr);
     return id;
 }
 
 uint32_t LoginEdit(uint32_t parent, uint32_t childCode, uint32_t style) {
-    return FrameCreate(parent, style, childCode, CtlEdit, nullptr);
+    return FrameCreate(parent, style, childCode, CtlEditBoxProc, nullptr);
 }
 
 bool LoginHasCredential() {
@@ -190,10 +192,17 @@ private:
         CtlDialogSetBorder(dialog, 0);
     }
 
-    // The presence selector comes with the contacts widgets; until then the
-    // panel signs in with the first entry's status.
-    void CreateStatusSelector() {}
-    uint32_t SelectedStatusEntry() const { return ACT_LOGIN_STATUS_ENTRY_FIRST; }
+    // Unbound: it needs no portal, and its picks only wait for the sign-in.
+    void CreateStatusSelector() const {
+        const uint32_t selector = FrameCreate(ThisFrame(), LOGIN_STATUS_STYLE, ACT_LOGIN_CHILD_STATUS,
+                                              Ui::Contacts::CStatusSelect::FrameProc, nullptr);
+        CtlInstanceFromFrame<Ui::Contacts::IStatusSelect>(selector)->SelectEntry(ACT_LOGIN_STATUS_ENTRY_FIRST);
+    }
+    uint32_t SelectedStatusEntry() const {
+        const uint32_t selector = GetChildFrame(ACT_LOGIN_CHILD_STATUS);
+        return selector ? CtlInstanceFromFrame<Ui::Contacts::IStatusSelect>(selector)->GetSelectedEntry()
+                        : uint32_t(ACT_LOGIN_STATUS_ENTRY_FIRST);
+    }
 
     void OnChildNotify(uint32_t childCode, uint32_t notifyId) {
         switch (childCode) {

@@ -11,6 +11,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ constexpr uint32_t kPasswordOrder[] = {ACT_PASSWORD_CHILD_CURRENT, ACT_PASSWORD_
 
 void PasswordText(uint32_t parent, uint32_t childCode, uint32_t textId) {
     CtlTextRecord record{TextGetCoded(textId)};
-    FrameCreate(parent, PASSWORD_TEXT_STYLE, childCode, CtlTextFrameProc, &record);
+    FrameCreate(parent, PASSWORD_TEXT_STYLE, childCode, CtlEditLabelProc, &record);
 }
 
 uint32_t PasswordEdit(uint32_t parent, uint32_t childCode) {
-    return FrameCreate(parent, PASSWORD_EDIT_STYLE, childCode, CtlEdit, nullptr);
+    return FrameCreate(parent, PASSWORD_EDIT_STYLE, childCode, CtlEditBoxProc, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "Apps/DemoServers/DemoServers.h"
 #include "Core/Platform/Common/CrashReport.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcConn.h"
@@ -60,7 +63,10 @@ struct ActRemembered {
 class ActLoginSignInTest : public CCtlDialogTestBase {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(m_device.Open());
         CCtlDialogTestBase::SetUp();
+        UiMaterialCache()->Startup();
+        ASSERT_TRUE(m_files.Open());
         DemoWorld world;
         std::string error;
         ASSERT_TRUE(DemoWorldSetPassword(&world, ACT_SIGN_IN_ACCOUNT, ACT_SIGN_IN_PASSWORD, u"Alda", &error)) << error;
@@ -85,6 +91,12 @@ protected:
         // The frames and the text go in the fixture's own event context.
         PropContextSet(m_events->propContext);
         CCtlDialogTestBase::TearDown();
+        UiMaterialCache()->Shutdown();
+        // The view's post-processing leaves its colour texture in the
+        // build cache; it goes before the device.
+        GrBuildReleaseCachedTextures();
+        m_files.Close();
+        m_device.Close();
         ParamReset();
         GcConnSetAuthServer(u"");
         GcAccountReset();
@@ -118,6 +130,10 @@ protected:
     }
     bool Heard(uint32_t msgId) const { return m_frame.Last(msgId) != nullptr; }
 
+    // The scene's art comes from an empty archive, its materials from the
+    // recording device.
+    CGrTexFileTestArchive m_files;
+    CCtlDialogTestDevice m_device;
     CDemoServers m_servers;
     std::unique_ptr<CViewSessionTestModules> m_modules;
     CActSignInFrame m_frame;

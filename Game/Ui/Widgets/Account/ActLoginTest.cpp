@@ -54,7 +54,7 @@ TEST_F(ActLoginTest, TheLogInButtonNeedsANameAndAPasswordACredentialOrADirectory
         if (c.remembered)
             Remember(kActTestCredential);
         MakePanel();
-        EXPECT_EQ(FrameGetFocus(), Part(ACT_LOGIN_CHILD_NAME)) << "no name yet: the name has the focus";
+        EXPECT_TRUE(Focused(ACT_LOGIN_CHILD_NAME)) << "no name yet: the name has the focus";
         TypeInto(ACT_LOGIN_CHILD_NAME, c.name);
         TypeInto(ACT_LOGIN_CHILD_PASSWORD, c.password);
         EXPECT_EQ(Enabled(ACT_LOGIN_CHILD_BUTTON), c.enabled);
@@ -114,13 +114,11 @@ TEST_F(ActLoginTest, TheFirstKeystrokeInThePasswordForgetsARememberedCredential)
 
 TEST_F(ActLoginTest, TabMovesBetweenNameAndPassword) {
     MakePanel();
-    const uint32_t name = Part(ACT_LOGIN_CHILD_NAME);
-    const uint32_t password = Part(ACT_LOGIN_CHILD_PASSWORD);
-    ASSERT_EQ(FrameGetFocus(), name);
+    ASSERT_TRUE(Focused(ACT_LOGIN_CHILD_NAME));
     PressCode(kActTestTab);
-    EXPECT_EQ(FrameGetFocus(), password);
+    EXPECT_TRUE(Focused(ACT_LOGIN_CHILD_PASSWORD));
     PressCode(kActTestTab, kActTestShift);
-    EXPECT_EQ(FrameGetFocus(), name);
+    EXPECT_TRUE(Focused(ACT_LOGIN_CHILD_NAME));
 }
 
 // The view refuses the name before anything is sent; the panel has wiped

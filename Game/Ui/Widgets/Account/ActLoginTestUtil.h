@@ -67,6 +67,11 @@ protected:
         return m_panel;
     }
     uint32_t Part(uint32_t childCode) const { return FrameGetChild(m_panel, childCode); }
+    // Whether the focus is that child or inside it (an edit box's edit).
+    bool Focused(uint32_t childCode) const {
+        const uint32_t focus = FrameGetFocus();
+        return focus && (focus == Part(childCode) || FrameIsAncestor(Part(childCode), focus));
+    }
     bool Enabled(uint32_t childCode) const { return FrameIsEnabled(Part(childCode)); }
     bool Checked(uint32_t childCode) const { return CtlBtnIsChecked(Part(childCode)); }
     std::u16string Text(uint32_t childCode) const {
