@@ -7,7 +7,7 @@
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameText.h"
-#include "Game/Seams/Account.h"
+#include "Game/Net/GcTrans.h"
 
 #include <algorithm>
 #include <iterator>
@@ -78,7 +78,7 @@ void UiWatermarkPaint(uint32_t frameId, const FramePaintMsg& paint) {
     if (!UiWatermarkIsShown())
         return;
     char16_t text[UI_WATERMARK_TEXT_CHARS + 1] = {};
-    GcGetIdentityText(text, UI_WATERMARK_TEXT_CHARS + 1);
+    GcGetLoginName(text, UI_WATERMARK_TEXT_CHARS + 1);
     const uint32_t length = StrLen(text);
     const FrameRect rect = {paint.x0, paint.y0, paint.x1, paint.y1};
     if (!length)
@@ -93,8 +93,8 @@ void UiWatermarkPaint(uint32_t frameId, const FramePaintMsg& paint) {
 }  // namespace
 
 bool UiWatermarkIsShown() {
-    return GcGetAccountFeature(UI_WATERMARK_FEATURE_MARKED) ||
-           (GcGetAccountFeature(UI_WATERMARK_FEATURE_A) && GcGetAccountFeature(UI_WATERMARK_FEATURE_B));
+    return GcGetAccountRecordValue(UI_WATERMARK_FEATURE_MARKED) ||
+           (GcGetAccountRecordValue(UI_WATERMARK_FEATURE_A) && GcGetAccountRecordValue(UI_WATERMARK_FEATURE_B));
 }
 
 std::vector<UiWatermarkCopy> UiWatermarkLayout(const FrameRect& rect, Vec2 size) {

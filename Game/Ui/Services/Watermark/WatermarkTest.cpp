@@ -6,6 +6,8 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameKey.h"
+#include "Game/Net/GcTrans.h"
+#include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -84,16 +86,34 @@ TEST(UiWatermarkLayout, RowsCopiesAndColours) {
     EXPECT_TRUE(UiWatermarkLayout({0, 30, 100, 30}, {20, 10}).empty());
 }
 
-// The game connection marks no account yet: no watermark at all.
-TEST_F(UiWatermarkTest, AnUnmarkedAccountSeesNothing) {
-    EXPECT_FALSE(UiWatermarkIsShown());
-    const uint32_t id = MakeMarked();
-    PaintsAfter();
-    const CFrame* frame = FrameIdGet(id);
-    ASSERT_NE(frame, nullptr);
-    const bool drawn = frame->content.layers.size() > UI_WATERMARK_LAYER &&
-                       !frame->content.layers[UI_WATERMARK_LAYER].empty();
-    EXPECT_FALSE(drawn);
+// The account's records (feature, value) decide; the identity text is the
+// connection's login name.
+TEST_F(UiWatermarkTest, OnlyAMarkedAccountSeesItsNameOverTheFrame) {
+    struct Case {
+        std::vector<uint16_t> features;
+        bool shown;
+    };
+    const Case cases[] = {
+        {{}, false}, {{7}, false}, {{8}, false}, {{7, 8}, true}, {{12}, true}, {{3, 9}, false},
+    };
+    GcAccountMaskLoginName(u"someone@example.com");
+    for (const Case& each : cases) {
+        std::vector<GcAccountRecord> records;
+        for (const uint16_t feature : each.features)
+            records.push_back(GcAccountRecord{feature, 1, {}});
+        GcAccountSetRecords(records.data(), uint32_t(records.size()));
+        EXPECT_EQ(UiWatermarkIsShown(), each.shown) << each.features.size();
+        const uint32_t id = MakeMarked();
+        PaintsAfter();
+        const CFrame* frame = FrameIdGet(id);
+        ASSERT_NE(frame, nullptr);
+        const bool drawn = frame->content.layers.size() > UI_WATERMARK_LAYER &&
+                           !frame->content.layers[UI_WATERMARK_LAYER].empty();
+        EXPECT_EQ(drawn, each.shown) << each.features.size();
+        FrameDestroy(id);
+    }
+    GcAccountSetRecords(nullptr, 0);
+    GcAccountMaskLoginName(u"");
 }
 
 // Rebinding re-reads the controls' keys; their presses and key 16 redraw
