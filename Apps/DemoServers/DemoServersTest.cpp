@@ -4,16 +4,8 @@
 
 #include "Apps/DemoServers/DemoServers.h"
 
-#include "Game/Language/Language.h"
-#include "Game/Net/GcAuth.h"
-#include "Game/Net/GcConn.h"
-#include "Game/Net/GcTrans.h"
-#include "Game/Net/GcTransInt.h"
-#include "Game/Param/Param.h"
-#include "Game/View/ViewSessionTestUtil.h"
-#include "Services/Msg/MsgConn.h"
+#include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
-#include "Services/Url/Url.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -56,20 +48,7 @@ protected:
         ASSERT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
     }
     void TearDown() override {
-        if (m_view)
-            m_view->Shutdown();
-        ViewContextDestroy();
-        m_view = nullptr;
-        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageSet(m_languages[use], use);
-        m_modules.reset();
-        ParamSetString(PARAM_STRING_PORTAL, u"");
-        GcConnSetAuthServer(u"");
-        GcAccountReset();
-        GcResetServerRecordForTest();
-        UrlSetLanguage(m_urlLanguage);
-        EvtSetFrameRateLimit(m_frameRateLimit);
-        MsgConnSetClock(nullptr);
+        ViewLoopbackEnd(&m_view, &m_modules, m_saved);
         m_servers.Stop();
     }
 
@@ -92,9 +71,7 @@ protected:
     std::unique_ptr<CViewSessionTestModules> m_modules;
     View::CContext* m_view = nullptr;
     LoginRecord m_record{};
-    const int m_urlLanguage = UrlGetLanguage();
-    const uint32_t m_languages[LANGUAGE_USES] = {LanguageGet(LANGUAGE_USE_TEXT), LanguageGet(LANGUAGE_USE_AUDIO)};
-    const uint32_t m_frameRateLimit = EvtGetFrameRateLimit();
+    const ViewLoopbackSaved m_saved;
 };
 
 std::string DemoSignInHex(const std::vector<uint8_t>& bytes) {

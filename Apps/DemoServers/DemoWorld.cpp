@@ -70,7 +70,7 @@ std::string DemoWorldTrim(const std::string& text) {
 // Printable ASCII without spaces and the section's brackets, or any byte
 // of a longer UTF-8 sequence.
 bool DemoWorldNameAllowed(const std::string& name) {
-    if (name.empty() || name.size() > DEMO_WORLD_NAME_BYTES || StrUtf8Chars(name.c_str(), unsigned(name.size())) == 0)
+    if (name.empty() || name.size() > DEMO_WORLD_NAME_BYTES)
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         const auto byte = uint8_t(c);

@@ -10,6 +10,7 @@
 #include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -182,4 +183,26 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     std::ofstream(path, std::ios::app) << "password = demo-pass\n";
     EXPECT_EQ(DemoWorldTestRun({"--world", path, "--quiet"}, "", &output), 2 << 8);
     EXPECT_NE(output.find(path + ": line 10: a clear password is refused"), std::string::npos) << output;
+}
+
+TEST(DemoWorldTest, TheProgramServesUntilASignalAndLogsToItsFile) {
+    CTestFolder folder("kx-demo-serve");
+    ASSERT_TRUE(folder.Valid());
+    const std::string world = folder.Path("world.txt");
+    std::string output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", world, "--add-account", "demo"}, "demo-pass\n", &output), 0) << output;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string log = folder.Path("servers-" + std::to_string(signal) + ".log");
+        CGnutlsTestProcess program({KX_DEMO_SERVERS, "--world", world, "--log", log, "--quiet"});
+        ASSERT_TRUE(program.Started());
+        EXPECT_NE(program.ReadLineAfter("portal 127.0.0.1:"), "") << program.Seen();
+        EXPECT_NE(program.ReadLineAfter("auth 127.0.0.1:"), "") << program.Seen();
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(), 0);
+        const std::string lines = DemoWorldTestRead(log);
+        EXPECT_NE(lines.find("servers note Start 1 accounts"), std::string::npos) << lines;
+        EXPECT_NE(lines.rfind("servers note Stop every connection closed\n"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("demo-pass"), std::string::npos);
+    }
 }

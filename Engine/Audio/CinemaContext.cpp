@@ -12,9 +12,17 @@ public:
     }
 };
 
+CCinemaNoScenes s_cinemaNoScenes;
+Cinema::IContext* s_cinemaContext = &s_cinemaNoScenes;
+
 }  // namespace
 
 Cinema::IContext* CinemaContextGet() {
-    static CCinemaNoScenes s_context;
-    return &s_context;
+    return s_cinemaContext;
+}
+
+Cinema::IContext* CinemaContextSet(Cinema::IContext* context) {
+    Cinema::IContext* previous = s_cinemaContext == &s_cinemaNoScenes ? nullptr : s_cinemaContext;
+    s_cinemaContext = context ? context : &s_cinemaNoScenes;
+    return previous;
 }

@@ -39,3 +39,6 @@ protected:
 }  // namespace Cinema
 
 Cinema::IContext* CinemaContextGet();
+// Tests: replaces the context (null: the built-in one again); answers the
+// previous one.
+Cinema::IContext* CinemaContextSet(Cinema::IContext* context);

@@ -34,6 +34,11 @@ std::u16string UiRootTestText(const std::string& ascii) {
 
 class UiRootTest : public CUiRootTestBase {
 protected:
+    // The login scene's edit boxes and window buttons.
+    UiRootTest() {
+        m_withArchive = true;
+        m_withDevice = true;
+    }
     void TearDown() override {
         GcAccount().accountKind = 0;
         FrameSetCacheEnabled(true);
@@ -283,7 +288,7 @@ TEST_F(UiRootTest, TheRenderCacheKeyTogglesOnlyWithCtrlAndShift) {
 // The graphs draw on the graphics device: one on the recording driver.
 class UiRootGraphTest : public UiRootTest {
 protected:
-    UiRootGraphTest() { m_withDevice = false; }
+    UiRootGraphTest() { m_withDevice = false; }  // its own device
     void SetUp() override {
         UiRootTest::SetUp();
         m_device = GrDevCreate(0, 0);

@@ -2,9 +2,9 @@
 // The root frame's tests: the dialog controls' fixture with a view context
 // of test modules (its scene kind is what the root frame reads), keys and
 // game controls pressed with modifiers, broadcasts, command-line flags and
-// a cinematic context whose current scene the test holds, an empty
-// archive for the art the scenes load and the recording device with the UI
-// material cache for their materials.
+// a cinematic context whose current scene the test holds, and on request
+// an empty archive for the art the scenes load and the recording device
+// with the UI material cache for their materials.
 
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
@@ -53,8 +53,11 @@ protected:
             ASSERT_TRUE(m_device.Open());
         }
         CCtlDialogTestBase::SetUp();
-        UiMaterialCache()->Startup();
-        ASSERT_TRUE(m_files.Open());
+        if (m_withDevice)
+            UiMaterialCache()->Startup();
+        if (m_withArchive) {
+            ASSERT_TRUE(m_files.Open());
+        }
         m_savedFps = EvtGetFrameRateLimit();
         ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, m_viewModules.Get());
         CinCliContextSet(&m_cinematics);
@@ -71,8 +74,10 @@ protected:
         ParamReset();
         CmdSetProcessCommandLine(nullptr);
         CCtlDialogTestBase::TearDown();
-        UiMaterialCache()->Shutdown();
-        m_files.Close();
+        if (m_withDevice)
+            UiMaterialCache()->Shutdown();
+        if (m_withArchive)
+            m_files.Close();
         m_device.Close();
     }
 
@@ -125,12 +130,13 @@ protected:
 
     CViewTestModules m_viewModules;
     CUiTestCinematics m_cinematics;
-    // The scenes' art comes from an empty archive, their materials from the
-    // recording device.
+    // Fixtures whose scenes make edit boxes and window buttons set these in
+    // their constructor: the art comes from an empty archive, the materials
+    // from the recording device with the UI material cache.
+    bool m_withArchive = false;
+    bool m_withDevice = false;
     CGrTexFileTestArchive m_files;
     CCtlDialogTestDevice m_device;
-    // A fixture that makes a device of its own clears it before SetUp.
-    bool m_withDevice = true;
     uint32_t m_root = 0;
 
 private:

@@ -114,6 +114,10 @@ public:
 
     // What tests read.
     const WipeTransition& GetWipe() const { return m_wipe; }
+    // The wipe's timing as it stands (the delay counts down).
+    CtlDialogWipeTiming GetWipeTiming() const {
+        return {m_wipe.wipeInDuration, m_wipe.wipeOutDuration, m_openDelay, m_fade, m_minOpacity};
+    }
     float Opacity() const;
     const char16_t* GetBackgroundBase() const { return m_backgroundBase; }
     const char16_t* GetBackgroundMask() const { return m_backgroundMask; }

@@ -26,7 +26,6 @@ enum : uint32_t {
     CTL_EDIT_BOX_LAYER_EDGES = 1,
 };
 
-constexpr Vec2 CTL_EDIT_BOX_EDGE_ART = {512, 16};
 // The least room the edit is asked to fit.
 constexpr float CTL_EDIT_BOX_MIN_ROOM = 0.01f;
 

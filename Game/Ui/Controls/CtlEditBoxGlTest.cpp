@@ -6,48 +6,24 @@
 // is drawn, the text, the selection and the caret.
 
 #include "Engine/Controls/CtlEdit.h"
-#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Engine/Controls/CtlView.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Controls/CtlScrollBar.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
 
 namespace {
 
-class CtlEditBoxGlTest : public CCtlReplayTest {
-protected:
-    void ReleaseResources() override {
-        if (m_cacheStarted)
-            TextSetDecoder(nullptr);
-        StopReplay();
-        if (m_cacheStarted)
-            UiMaterialCache()->Shutdown();
-        CCtlReplayTest::ReleaseResources();
-    }
-    void Start() {
-        StartReplay(FrameReplayTestRecord({{}, {}}));
-        m_decoder.m_atOnce = true;
-        TextSetDecoder(&m_decoder);
-        UiMaterialCache()->Startup();
-        m_cacheStarted = true;
-        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
-        FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
-    }
-
-    CCtlTextTestDecoder m_decoder;
-    bool m_cacheStarted = false;
-    uint32_t m_screen = 0;
-};
+class CtlEditBoxGlTest : public CCtlReplayGameTest {};
 
 }  // namespace
 
 TEST_F(CtlEditBoxGlTest, AnEditBoxWithASelectionAndAScrollView) {
-    Start();
+    StartGame();
+    FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
     const uint32_t box = FrameCreate(m_screen, 0, 1, CtlEditBoxProc, nullptr);
     FrameSetPosAndSize(box, {80, 600}, {360, 40});
     FrameSetFocus(box);
@@ -76,6 +52,6 @@ TEST_F(CtlEditBoxGlTest, AnEditBoxWithASelectionAndAScrollView) {
               FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
     // The box shows over the ground.
     EXPECT_NE(CtlReplayTestColourAt(second, {420, 620}), FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
-    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Controls/Pictures/CtlEditBoxScene.ppm",
+    EXPECT_TRUE(TestComparePicture(GamePicture("CtlEditBoxScene"),
                                    FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, second, 2, 40));
 }

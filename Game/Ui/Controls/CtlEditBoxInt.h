@@ -2,6 +2,7 @@
 // What the edit box and its skin decide, for their tests and for the other
 // game controls that share the look.
 
+#include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
@@ -19,6 +20,12 @@ enum : uint32_t {
     CTL_EDIT_SKIN_ART_IME_INDICATOR = 154988,
     CTL_EDIT_SKIN_IME_CELLS = 23,
 };
+
+// The art's sizes: the edge strip, the indicator, and the backgrounds' file
+// (one colour, drawn whole).
+inline constexpr Vec2 CTL_EDIT_BOX_EDGE_ART = {512, 16};
+inline constexpr Vec2 CTL_EDIT_SKIN_IME_ART_SIZE = {128, 128};
+inline constexpr Vec2 CTL_EDIT_BOX_BACKGROUND_FILE_SIZE = {4, 4};
 
 // Text colours of the skin, ARGB.
 enum : uint32_t {

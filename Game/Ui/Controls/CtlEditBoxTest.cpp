@@ -79,6 +79,28 @@ TEST_F(CtlEditBoxTest, KeysAndSelectionGoThroughTheBox) {
                                             {CTL_EDIT_NOTIFY_NEXT_FIELD, 1}}));
 }
 
+// The skin draws the text on layer 6 and, with the focus, the selection and
+// the caret on the edit's layer 7; the edit's own ground stays out, the
+// box draws its background.
+TEST_F(CtlEditBoxTest, TheCaretAndTheSelectionOfAFocusedBox) {
+    const uint32_t box = MakeBox();
+    const uint32_t edit = Edit(box);
+    CtlEditSetText(box, u"hello world");
+    Paint();
+    EXPECT_EQ(Drawn(edit, 6), 1u);
+    EXPECT_EQ(Drawn(edit, 7), 0u);
+    EXPECT_EQ(Drawn(edit, 0), 0u);
+    FrameSetFocus(box);
+    CtlEditSetSelection(box, 11, 11);
+    Paint();
+    EXPECT_EQ(Drawn(edit, 7), 1u);
+    CtlEditSetSelection(box, 5, 0);
+    Paint();
+    EXPECT_EQ(Drawn(edit, 7), 2u);
+    EXPECT_EQ(Drawn(edit, 6), 1u);
+    EXPECT_EQ(Drawn(edit, 0), 0u);
+}
+
 // The box's style bits from 0x100 up are the edit's: a password box masks
 // its text.
 TEST_F(CtlEditBoxTest, ThePasswordStyleReachesTheEdit) {

@@ -43,7 +43,6 @@ enum : uint32_t {
 };
 
 constexpr float CTL_EDIT_SKIN_IME_CELL_SIZE = 17;
-constexpr Vec2 CTL_EDIT_SKIN_IME_ART_SIZE = {128, 128};
 // Cells row by row from the art's top-left corner.
 constexpr uint32_t CTL_EDIT_SKIN_IME_CELLS_A_ROW = 7;
 

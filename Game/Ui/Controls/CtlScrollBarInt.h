@@ -33,6 +33,10 @@ enum : uint32_t {
     CTL_SCROLL_BAR_ART_THUMB_HIGH_FILL = 154974,
 };
 
+// The art's sizes: the arrows and thumb pieces, and the track strip.
+inline constexpr Vec2 CTL_SCROLL_BAR_PIECE_ART = {32, 32};
+inline constexpr Vec2 CTL_SCROLL_BAR_TRACK_ART = {512, 16};
+
 // The page, range and gliding position of a bar.
 struct CtlScrollBarExtent {
     uint32_t page;

@@ -20,8 +20,6 @@ enum : uint32_t {
     CTL_SCROLL_BAR_LAYER_THUMB = 2,
 };
 
-constexpr Vec2 CTL_SCROLL_BAR_PIECE_ART = {32, 32};
-constexpr Vec2 CTL_SCROLL_BAR_TRACK_ART = {512, 16};
 constexpr Vec2 CTL_SCROLL_BAR_ARROW_SIZE = {12, 11};
 constexpr float CTL_SCROLL_BAR_TRACK_WIDTH = 16;
 constexpr float CTL_SCROLL_BAR_THUMB_WIDTH = 10;

@@ -40,6 +40,10 @@ inline void ActTestPadPress(uint32_t button) {
 
 class CActLoginTestBase : public CUiRootTestBase {
 protected:
+    CActLoginTestBase() {
+        m_withArchive = true;
+        m_withDevice = true;
+    }
     void SetUp() override {
         CUiRootTestBase::SetUp();
         PlatformGetUserDataPath(ENV_MAX_PATH, m_savedDataPath);

@@ -1,0 +1,215 @@
+// The login scene: what it shows in and out of a demonstration, its busy
+// state and wait box between the view's sign-in broadcasts, the error of a
+// refusal, the background cut-scene's loop, the driver warning's rule and
+// the password-change scene with its broadcasts.
+
+#include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Scenes/ScnPasswordChange.h"
+
+#include "Engine/Audio/CinemaContext.h"
+#include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
+#include "Game/Ui/Widgets/System/DlgNetCancel.h"
+#include "Game/View/ViewSession.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A cut-scene that the test ends.
+class CScnTestScene final : public Cinema::IScene {
+public:
+    void Stop() override { ++stops; }
+    void Release() override { ++releases; }
+    unsigned stops = 0;
+    unsigned releases = 0;
+};
+
+class CScnTestCinema final : public Cinema::IContext {
+public:
+    Cinema::IScene* Start(const char16_t* file, Cinema::INotify* notify) override {
+        files.push_back(file ? file : u"");
+        host = notify;
+        return &scene;
+    }
+    std::vector<std::u16string> files;
+    Cinema::INotify* host = nullptr;
+    CScnTestScene scene;
+};
+
+class ScnLoginTest : public CActLoginTestBase {
+protected:
+    void TearDown() override {
+        CinemaContextSet(nullptr);
+        CActLoginTestBase::TearDown();
+    }
+    uint32_t Scene() const { return Child(UI_ROOT_CHILD_SCENE); }
+    uint32_t SceneChild(uint32_t childCode) const { return FrameGetChild(Scene(), childCode); }
+    bool Sent(uint32_t msgId) const {
+        const std::vector<uint32_t>& sent = m_viewModules.frame.messages;
+        return std::find(sent.begin(), sent.end(), msgId) != sent.end();
+    }
+    static CtlDialogWipeTiming Timing(uint32_t dialogId) {
+        const Ui::CDialogFrame* dialog = CtlDialogTestObject(dialogId);
+        return dialog ? dialog->GetWipeTiming() : CtlDialogWipeTiming{};
+    }
+};
+
+bool ScnSameTiming(const CtlDialogWipeTiming& a, const CtlDialogWipeTiming& b) {
+    return a.wipeIn == b.wipeIn && a.wipeOut == b.wipeOut && a.delay == b.delay && a.fade == b.fade &&
+           a.minOpacity == b.minOpacity;
+}
+
+}  // namespace
+
+TEST_F(ScnLoginTest, TheSceneShowsThePanelOrTheDemoStart) {
+    struct Case {
+        const char* label;
+        std::vector<const char*> args;
+        bool demoStart;
+    };
+    const Case cases[] = {
+        {"no demonstration", {"Kx2"}, false},
+        {"demonstration with an e-mail", {"Kx2", "-demo", "-email", "visitor@example.com"}, true},
+        {"press demonstration", {"Kx2", "-demo", "-email", "visitor@example.com", "-pressdemo"}, false},
+        {"demonstration without an e-mail", {"Kx2", "-demo"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetArgs(c.args);
+        m_sounds.Take();
+        MakeRoot(VIEW_LOGIN);
+        ASSERT_TRUE(Scene());
+        EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_DEMO) != 0, c.demoStart);
+        EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_PANEL) != 0, !c.demoStart);
+        EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_WINDOW) != 0, !c.demoStart);
+        EXPECT_TRUE(SceneChild(SCN_LOGIN_CHILD_TRAY));
+        EXPECT_FALSE(SceneChild(SCN_LOGIN_CHILD_DRIVER)) << "the recording device's driver is not the warned one";
+        const std::vector<uint32_t> sounds = m_sounds.Take();
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), uint32_t(SCN_LOGIN_SOUND)), sounds.end());
+        FrameDestroy(m_root);
+    }
+}
+
+// Between the view's two broadcasts the scene is busy: the wait box shows
+// and still takes its click, everything else is disabled; a refusal
+// shows its error (not for the quiet code 1) and enables the scene again.
+TEST_F(ScnLoginTest, TheSignInBroadcastsMakeTheSceneBusyAndShowTheRefusal) {
+    struct Case {
+        const char* label;
+        uint16_t code;
+        bool error;
+    };
+    for (const Case& c : {Case{"refused", 11, true}, Case{"quiet", 1, false}}) {
+        SCOPED_TRACE(c.label);
+        MakeRoot(VIEW_LOGIN);
+        Broadcast(VIEW_MSG_REQUEST_SENT);
+        const uint32_t wait = SceneChild(SCN_LOGIN_CHILD_CANCEL);
+        ASSERT_TRUE(wait);
+        EXPECT_TRUE(FrameIsEnabled(wait));
+        EXPECT_TRUE(FrameIsEnabled(Scene()));
+        EXPECT_FALSE(FrameIsEnabled(SceneChild(SCN_LOGIN_CHILD_PANEL)));
+        EXPECT_FALSE(FrameIsEnabled(SceneChild(SCN_LOGIN_CHILD_WINDOW)));
+        ViewLoginFailedMsg failed{};
+        failed.result.code = c.code;
+        Broadcast(VIEW_MSG_LOGIN_FAILED, failed);
+        EXPECT_FALSE(FrameIsValid(wait));
+        EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_ERROR) != 0, c.error);
+        EXPECT_TRUE(FrameIsEnabled(SceneChild(SCN_LOGIN_CHILD_PANEL)));
+        EXPECT_TRUE(FrameIsEnabled(SceneChild(SCN_LOGIN_CHILD_WINDOW)));
+        FrameDestroy(m_root);
+    }
+}
+
+TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {
+    MakeRoot(VIEW_LOGIN);
+    Broadcast(VIEW_MSG_REQUEST_SENT);
+    const uint32_t wait = SceneChild(SCN_LOGIN_CHILD_CANCEL);
+    ASSERT_TRUE(wait);
+    FrameNotify(wait, NET_CANCEL_NOTIFY_CANCEL, 0, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(wait));
+}
+
+// The background cut-scene starts with the scene; each time it ends, the
+// panel gets its wipe-in timing again and the cut-scene starts over.
+TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
+    CScnTestCinema cinema;
+    CinemaContextSet(&cinema);
+    MakeRoot(VIEW_LOGIN);
+    ASSERT_EQ(cinema.files.size(), 1u);
+    char16_t file[4];
+    MakeArchiveFileIdPath(SCN_LOGIN_SCENE_FILE, file);
+    EXPECT_EQ(cinema.files[0], std::u16string(FileUtilResolvePath(file)));
+    const uint32_t panel = SceneChild(SCN_LOGIN_CHILD_PANEL);
+    EXPECT_TRUE(ScnSameTiming(Timing(panel), {0, 0, 60, 0, 0.6f})) << "the panel waits for the cut-scene";
+    ASSERT_TRUE(cinema.host);
+    cinema.host->OnSceneFinished(&cinema.scene);
+    EXPECT_TRUE(ScnSameTiming(Timing(panel), {2, 0, 4, 2, 0.6f}));
+    EXPECT_EQ(cinema.files.size(), 2u) << "started over";
+    FrameDestroy(m_root);
+    EXPECT_EQ(cinema.scene.releases, 2u) << "each round's scene released";
+}
+
+TEST_F(ScnLoginTest, WithoutABackgroundThePanelShowsAtOnce) {
+    MakeRoot(VIEW_LOGIN);
+    EXPECT_TRUE(ScnSameTiming(Timing(SceneChild(SCN_LOGIN_CHILD_PANEL)), {2, 0, 4, 2, 0.6f}));
+}
+
+TEST_F(ScnLoginTest, OnlyTheWarnedDriverShowsTheWarning) {
+    struct Case {
+        uint32_t vendor;
+        uint64_t version;
+        bool warns;
+    };
+    const Case cases[] = {
+        {0x10DE, 0x00080011000C1F5Aull, true},
+        {0x10DE, 0x00080011000C1F5Bull, false},  // another low word
+        {0x10DE, 0x00080012000C1F5Aull, false},  // another high word
+        {0x1002, 0x00080011000C1F5Aull, false},  // another vendor
+        {0x10DE, 0x000C1F5A00080011ull, false},  // the words swapped
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScnLoginDriverNeedsWarning(c.vendor, c.version), c.warns) << std::hex << c.vendor << " " << c.version;
+}
+
+TEST_F(ScnLoginTest, ThePasswordChangeSceneTogglesItsDialogAndFollowsTheChange) {
+    MakeRoot(VIEW_PERSISTENT);
+    ASSERT_TRUE(Scene());
+    const uint32_t toggle = SceneChild(SCN_PASSWORD_CHILD_TOGGLE);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(SceneChild(SCN_PASSWORD_CHILD_BACK));
+    EXPECT_TRUE(SceneChild(SCN_PASSWORD_CHILD_WINDOW));
+    CtlBtnClick(toggle);
+    const uint32_t dialog = SceneChild(SCN_PASSWORD_CHILD_DIALOG);
+    ASSERT_TRUE(dialog) << "the first press opens the dialog";
+    CtlBtnClick(toggle);
+    AdvanceBy(2.0f);
+    EXPECT_FALSE(FrameIsValid(dialog)) << "the second closes it";
+    CtlBtnClick(toggle);
+    ASSERT_TRUE(SceneChild(SCN_PASSWORD_CHILD_DIALOG));
+
+    // The panel's submit reaches the view, which tells everyone.
+    const uint32_t page = CtlDialogGetPage(SceneChild(SCN_PASSWORD_CHILD_DIALOG));
+    ActTestType(FrameGetChild(page, ACT_PASSWORD_CHILD_CURRENT), u"old-pass-1");
+    ActTestType(FrameGetChild(page, ACT_PASSWORD_CHILD_NEW), u"new-pass-22");
+    ActTestType(FrameGetChild(page, ACT_PASSWORD_CHILD_CONFIRM), u"new-pass-22");
+    CtlBtnClick(FrameGetChild(page, ACT_PASSWORD_CHILD_SUBMIT));
+    EXPECT_TRUE(Sent(VIEW_MSG_PASSWORD_REQUESTED));
+
+    Broadcast(VIEW_MSG_PASSWORD_REQUESTED);
+    EXPECT_FALSE(FrameIsEnabled(Scene()));
+    Broadcast(VIEW_MSG_PASSWORD_FAILED, StsErrorPacked{11, 0, 0, 0});
+    const uint32_t error = SceneChild(SCN_PASSWORD_CHILD_ERROR);
+    ASSERT_TRUE(error);
+    FrameNotify(error, ERROR_NOTIFY_CLOSED, 0, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(Scene()));
+
+    Broadcast(VIEW_MSG_PASSWORD_REQUESTED);
+    Broadcast(VIEW_MSG_PASSWORD_DONE);
+    EXPECT_FALSE(CtlBtnIsChecked(toggle)) << "the toggle is cleared";
+    EXPECT_TRUE(SceneChild(SCN_PASSWORD_CHILD_DONE));
+    AdvanceBy(2.0f);
+    EXPECT_FALSE(SceneChild(SCN_PASSWORD_CHILD_DIALOG));
+}
