@@ -387,6 +387,15 @@ def case_demo(work):
     wanted.update({0x7010: "MessageBoxImages.dds", 0x6000: "Fonts.afnt", 0x1100: "TextManifest.txtm",
                    0x1101: "TextVoices.txtv", 0x1102: "TextVariants.txtV"})
     wanted.update({0x2000 + shader: f"UiShader{shader:02}.amat" for shader in range(40)})
+    # The edit box's, the scroll bar's, the input-method indicator's and the
+    # highlight's art, at the ids their controls read.
+    wanted.update({154964: "ScrollArrowDown.dds", 154965: "ScrollArrowUp.dds", 154966: "ScrollTrack.dds",
+                   154969: "ScrollThumbCapLow.dds", 154970: "ScrollThumbFillLow.dds",
+                   154971: "ScrollThumbGrip.dds", 154973: "ScrollThumbCapHigh.dds",
+                   154974: "ScrollThumbFillHigh.dds", 154988: "ImeIndicator.dds",
+                   154989: "HighlightHovered.dds", 154990: "HighlightSelected.dds",
+                   154991: "HighlightSelectedHovered.dds", 155900: "EditEdge.dds",
+                   156069: "EditBackground.dds", 156070: "EditBackgroundFocused.dds"})
     for base, name in wanted.items():
         expect(names.get(base) == name, f"interface file {name} not at {base:#x}: {names.get(base)}")
     expect(any(name.endswith(".fnr") for name in names.values()), "no font range files")

@@ -13,6 +13,9 @@
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
+#include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlScrollBarInt.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
@@ -171,6 +174,19 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t icon = 0; icon < ACCESS_ICONS; ++icon)
         wanted[ACCESS_ICON_FIRST + icon] = {ACCESS_BUTTON_ICON_SIZE, ACCESS_BUTTON_ICON_SIZE};
     wanted[WINDOW_BUTTON_ART_FILE_ID] = {WINDOW_BUTTON_ART_WIDTH, WINDOW_BUTTON_ART_HEIGHT};
+    for (const uint32_t fileId : {CTL_SCROLL_BAR_ART_LOW_ARROW, CTL_SCROLL_BAR_ART_HIGH_ARROW,
+                                  CTL_SCROLL_BAR_ART_THUMB_LOW_CAP, CTL_SCROLL_BAR_ART_THUMB_LOW_FILL,
+                                  CTL_SCROLL_BAR_ART_THUMB_GRIP, CTL_SCROLL_BAR_ART_THUMB_HIGH_CAP,
+                                  CTL_SCROLL_BAR_ART_THUMB_HIGH_FILL})
+        wanted[fileId] = CTL_SCROLL_BAR_PIECE_ART;
+    wanted[CTL_SCROLL_BAR_ART_TRACK] = CTL_SCROLL_BAR_TRACK_ART;
+    wanted[CTL_EDIT_SKIN_ART_IME_INDICATOR] = CTL_EDIT_SKIN_IME_ART_SIZE;
+    wanted[CTL_EDIT_BOX_ART_EDGE] = CTL_EDIT_BOX_EDGE_ART;
+    wanted[CTL_EDIT_BOX_ART_BACKGROUND] = wanted[CTL_EDIT_BOX_ART_BACKGROUND_FOCUSED] =
+        CTL_EDIT_BOX_BACKGROUND_FILE_SIZE;
+    for (const uint32_t fileId :
+         {UI_ART_HIGHLIGHT_HOVERED, UI_ART_HIGHLIGHT_SELECTED, UI_ART_HIGHLIGHT_SELECTED_HOVERED})
+        wanted[fileId] = {UI_ART_HIGHLIGHT_SIZE, UI_ART_HIGHLIGHT_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

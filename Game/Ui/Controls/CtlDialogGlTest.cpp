@@ -5,13 +5,11 @@
 // missing-art colour: the pictures show where each part is drawn, and the
 // tab icons, texts and buttons on them.
 
-#include "Engine/Controls/CtlReplayTestUtil.h"
-#include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -21,24 +19,11 @@ namespace {
 constexpr uint32_t DIALOG_GL_ACTIVE = 0xFFE04040, DIALOG_GL_HIGHLIGHT = 0xFF40C040, DIALOG_GL_HOVERED = 0xFF4060E0,
                    DIALOG_GL_INACTIVE = 0xFF808080;
 
-class CtlDialogGlTest : public CCtlReplayTest {
+class CtlDialogGlTest : public CCtlReplayGameTest {
 protected:
-    void ReleaseResources() override {
-        if (m_cacheStarted)
-            TextSetDecoder(nullptr);
-        StopReplay();
-        if (m_cacheStarted)
-            UiMaterialCache()->Shutdown();
-        CCtlReplayTest::ReleaseResources();
-    }
     void Start() {
-        StartReplay(FrameReplayTestRecord({{}, {}}));
+        StartGame();
         PrefReinit();  // dialogs follow the close-key preference
-        m_decoder.m_atOnce = true;
-        TextSetDecoder(&m_decoder);
-        UiMaterialCache()->Startup();
-        m_cacheStarted = true;
-        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
     }
     // Shown from the first advance on.
     static void QuickWipe(uint32_t dialogId) { CtlDialogSetWipeTiming(dialogId, 0.001f, 0.35f, 0, 0, 0); }
@@ -62,19 +47,11 @@ protected:
         FrameSetPosFromTop(id, {60, 80});
         return id;
     }
-
-    CCtlTextTestDecoder m_decoder;
-    bool m_cacheStarted = false;
-    uint32_t m_screen = 0;
 };
 
 Vec2 DialogGlCentre(uint32_t frameId) {
     const FrameRect r = FrameGetRect(frameId);
     return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-}
-
-std::string DialogGlPicture(const char* name) {
-    return std::string(KX_SOURCE_DIR) + "/Game/Ui/Controls/Pictures/" + name + ".ppm";
 }
 
 }  // namespace
@@ -105,6 +82,6 @@ TEST_F(CtlDialogGlTest, ADialogWithTabsAMessageBoxAndAToolTip) {
     // The tool-tip and the box show over the ground.
     for (const uint32_t shown : {tip, box})
         EXPECT_NE(CtlReplayTestColourAt(second, DialogGlCentre(shown)), FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
-    EXPECT_TRUE(TestComparePicture(DialogGlPicture("CtlDialogScene"), FRAME_REPLAY_TEST_WIDTH,
+    EXPECT_TRUE(TestComparePicture(GamePicture("CtlDialogScene"), FRAME_REPLAY_TEST_WIDTH,
                                    FRAME_REPLAY_TEST_HEIGHT, second, 2, 40));
 }
