@@ -4,12 +4,11 @@
 // missing-art colour: the pictures show where each part is drawn, with the
 // structure of each coded text (which texts, with what) written on it.
 
-#include "Engine/Controls/CtlReplayTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/System/DlgGameMenu.h"
 #include "Game/Ui/Widgets/System/DlgNetCancel.h"
 #include "Tests/TestPicture.h"
@@ -18,30 +17,21 @@
 
 namespace {
 
-class SystemWidgetsGlTest : public CCtlReplayTest {
+class SystemWidgetsGlTest : public CCtlReplayGameTest {
 protected:
-    void ReleaseResources() override {
-        if (m_started)
-            TextSetDecoder(nullptr);
-        StopReplay();
-        if (m_started)
-            UiMaterialCache()->Shutdown();
-        CCtlReplayTest::ReleaseResources();
-    }
     void Start() {
-        StartReplay(FrameReplayTestRecord({{}, {}}));
-        PrefReinit();
-        TextSetDecoder(&m_decoder);
-        UiMaterialCache()->Startup();
-        m_started = true;
-        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
+        StartGame();
+        PrefReinit();  // dialogs follow the close-key preference
+        TextSetDecoder(&m_render);
     }
     // Shown from the first advance on.
     static void QuickWipe(uint32_t dialogId) { CtlDialogSetWipeTiming(dialogId, 0.001f, 0.35f, 0, 0, 0); }
     // The picture of the frames built, two frames on; what it shows is
-    // drawn over the ground at the frame's centre. Tolerance: how far a
-    // channel may be off.
-    void Expect(const char* name, uint32_t shown, int tolerance = 2) {
+    // drawn over the ground at the frame's centre. The missing-art quads
+    // show at full or four fifths of their colour by what earlier picture
+    // tests of the process left in the texture layer: the pictures are
+    // compared for where things are.
+    void Expect(const char* name, uint32_t shown) {
         RunReplay();
         const std::string picture = Capture(1);
         ASSERT_FALSE(picture.empty());
@@ -49,12 +39,10 @@ protected:
         EXPECT_NE(CtlReplayTestColourAt(picture, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}),
                   FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
         EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/System/Pictures/" + name + ".ppm",
-                                       FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, tolerance, 40));
+                                       FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
     }
 
-    CErrorTestDecoder m_decoder;
-    bool m_started = false;
-    uint32_t m_screen = 0;
+    CErrorTestDecoder m_render;
 };
 
 }  // namespace
@@ -85,8 +73,5 @@ TEST_F(SystemWidgetsGlTest, TheWaitBoxOnceItShows) {
     for (float passed = 0; passed < NET_CANCEL_DELAY_SECONDS + 0.1f; passed += 0.05f)
         FrameSystemAdvance(0.05f, 0.05f, 0.05f);
     ASSERT_TRUE(FrameIsShown(box));
-    // The body's missing-art quad shows at full or four fifths of its
-    // colour by what earlier tests of the process left in the texture
-    // layer; the picture is compared for where things are.
-    Expect("WaitBox", box, 64);
+    Expect("WaitBox", box);
 }
