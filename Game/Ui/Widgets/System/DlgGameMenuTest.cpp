@@ -188,7 +188,8 @@ TEST_F(SystemWidgetsTest, TheGameMenuAsksBeforeLoggingOut) {
         EXPECT_TRUE(FrameTestStyles(CtlDialogGetPage(question), CTL_MESSAGE_BOX_STYLE_STAY_OPEN));
         CtlBtnClick(FrameGetChild(CtlDialogGetPage(question), answer));
         EXPECT_FALSE(FrameIsValid(question)) << answer;
-        EXPECT_TRUE(FrameIsValid(page));
+        EXPECT_EQ(ViewGetSceneKind(), answer == CTL_MESSAGE_BOX_CHILD_ACCEPT ? uint32_t(VIEW_LOGIN) : VIEW_CHAR_SELECT)
+            << answer;
     }
 }
 
