@@ -13,8 +13,12 @@
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
+#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
+#include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/Contacts/CntList.h"
+#include "Game/Ui/Widgets/User/UsrStatus.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
@@ -164,6 +168,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         for (uint32_t fileId : pair)
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
+    wanted[Ui::User::USER_STATUS_ICON_FILE_ID] = {4 * Ui::User::USER_STATUS_ICON_CELL, Ui::User::USER_STATUS_ICON_CELL};
+    for (uint32_t art = 0; art < CTL_ICON_BUTTON_ARTS; ++art)
+        wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
+    for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
+        wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

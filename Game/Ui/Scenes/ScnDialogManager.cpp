@@ -152,12 +152,15 @@ const DialogTable& DialogManagerGameTable() {
     return s_dialogGameTable;
 }
 
+// A creator made while another is the target is refused by the dialog
+// manager (asserted) and must not remove that one when it goes.
 CDialogManager::CDialogManager(const DialogTable* table) : m_table(table) {
-    UiDialogMgr()->SetCommand(this);
+    m_registered = UiDialogMgr()->SetCommand(this) == nullptr;
 }
 
 CDialogManager::~CDialogManager() {
-    UiDialogMgr()->SetCommand(nullptr);
+    if (m_registered)
+        UiDialogMgr()->SetCommand(nullptr);
     AnchorPointRemoveNotify(this);
 }
 
@@ -383,8 +386,9 @@ uint32_t CDialogManager::OpenCompanionUnlocked(uint32_t companion) {
 // Page 1 is the looking-for-group tab.
 uint32_t CDialogManager::OpenContacts(uint32_t page) {
     const uint32_t frameId = Open(DIALOG_ID_CONTACTS, nullptr);
-    if (frameId && page)
-        static_cast<IContacts*>(PageObject(DIALOG_ID_CONTACTS))->ShowLfgTab();
+    auto* contacts = frameId && page ? static_cast<IContacts*>(PageObject(DIALOG_ID_CONTACTS)) : nullptr;
+    if (contacts)
+        contacts->ShowLfgTab();
     return frameId;
 }
 

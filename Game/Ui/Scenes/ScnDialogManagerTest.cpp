@@ -146,9 +146,14 @@ void ExpectRect(const FrameRect& actual, const FrameRect& expected) {
 TEST_F(ScnDialogManagerTest, RegistersWithTheDialogManagerForItsLife) {
     {
         CDialogManager manager(&m_table);
-        CAssertCatcher asserts;
-        EXPECT_EQ(UiDialogMgr()->SetCommand(&manager), &manager) << "a target is installed";
-        EXPECT_TRUE(asserts.Saw("(m_command || command) && !(m_command && command)"));
+        manager.Init(m_scene, kFirst, kFirst + 64, kLayer);
+        {
+            CAssertCatcher asserts;
+            CDialogManager second(&m_table);
+            EXPECT_TRUE(asserts.Saw("(m_command || command) && !(m_command && command)"));
+        }
+        EXPECT_TRUE(UiDialogMgr()->OpenHero()) << "the refused second left the first in place";
+        FrameDestroyChildren(m_scene);
     }
     EXPECT_EQ(UiDialogMgr()->OpenHero(), 0u) << "no target after the creator went";
 }
