@@ -19,6 +19,8 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/User/UsrStatus.h"
+#include "Game/Ui/Widgets/System/DlgAccessButton.h"
+#include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
@@ -173,6 +175,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
     for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
         wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
+    for (const uint32_t background : {ACCESS_BUTTON_ART_NORMAL, ACCESS_BUTTON_ART_HOVERED, ACCESS_BUTTON_ART_PRESSED})
+        wanted[background] = {ACCESS_BUTTON_WIDTH, ACCESS_BUTTON_HEIGHT};
+    for (uint32_t icon = 0; icon < ACCESS_ICONS; ++icon)
+        wanted[ACCESS_ICON_FIRST + icon] = {ACCESS_BUTTON_ICON_SIZE, ACCESS_BUTTON_ICON_SIZE};
+    wanted[WINDOW_BUTTON_ART_FILE_ID] = {WINDOW_BUTTON_ART_WIDTH, WINDOW_BUTTON_ART_HEIGHT};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

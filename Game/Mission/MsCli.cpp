@@ -18,6 +18,11 @@ void MsCliSetPlayerConnected(bool connected) {
     s_msCliPlayerConnected = connected;
 }
 
+bool MsCliGetMapServerAddress(NetAddress* address) {
+    *address = NetAddress{};
+    return false;
+}
+
 uint32_t MsCliGetPlayerFlag10() {
     return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The mission client as far as the interface asks it: the client comes
-// with its issue; until then no map is joined, the player has no mission
-// flags, no redirect is queued and no map is announced, so its listeners
-// are never told anything. Client context thread only.
+// with its issue; until then no map is joined (and no map server known),
+// the player has no mission flags, no redirect is queued and no map is
+// announced, so its listeners are never told anything. Client context
+// thread only.
+
+#include "Core/Platform/Common/Address.h"
 
 #include <cstdint>
 
@@ -28,6 +31,9 @@ const Content::IMapDef* MsCliGetMapDef();
 // Until the mission client comes, only tests raise it.
 bool MsCliIsPlayerConnected();
 void MsCliSetPlayerConnected(bool connected);
+// The address of the current map's server; false (address cleared) while
+// no map is joined.
+bool MsCliGetMapServerAddress(NetAddress* address);
 // Bit 0x10 of the mission client's player flags.
 uint32_t MsCliGetPlayerFlag10();
 // Non-zero while a redirect is queued.

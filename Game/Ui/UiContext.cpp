@@ -200,9 +200,16 @@ int32_t UiDemoLanguageOf(const char16_t* text) {
     return 0;
 }
 
+namespace {
+int32_t s_uiDemoLanguage = -1;  // not read yet
+}  // namespace
+
 int32_t UiGetDemoLanguage() {
-    static int32_t s_demoLanguage = -1;
-    if (s_demoLanguage < 0)
-        s_demoLanguage = UiDemoLanguageOf(ParamGetString(PARAM_STRING_DEMOLANG));
-    return s_demoLanguage;
+    if (s_uiDemoLanguage < 0)
+        s_uiDemoLanguage = UiDemoLanguageOf(ParamGetString(PARAM_STRING_DEMOLANG));
+    return s_uiDemoLanguage;
+}
+
+void UiForgetDemoLanguage() {
+    s_uiDemoLanguage = -1;
 }

@@ -60,3 +60,5 @@ UiTextStyle UiTextStyleFromRow(const ConstTextStyle& row);
 // the string). UiGetDemoLanguage reads the string once and keeps the answer.
 int32_t UiDemoLanguageOf(const char16_t* text);
 int32_t UiGetDemoLanguage();
+// Forgets the answer, so that the next call reads the string again (tests).
+void UiForgetDemoLanguage();

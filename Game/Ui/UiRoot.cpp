@@ -443,7 +443,7 @@ private:
             return;
         }
         if (msg.result.code != ROOT_RESULT_NONE && msg.result.code != ROOT_RESULT_QUIET)
-            ErrorShowKind(ThisFrame(), UI_ROOT_CHILD_ERROR, ERROR_KIND_ACCOUNT, msg.result);
+            ErrorShowForKind(ThisFrame(), UI_ROOT_CHILD_ERROR, ERROR_KIND_ACCOUNT, ErrorRecord{msg.result});
     }
 
     // The join values: the reconnect flag first, the detail block after it.
@@ -455,7 +455,7 @@ private:
             return;
         }
         if (msg.result.code != ROOT_RESULT_QUIET)
-            ErrorShowKind(self, UI_ROOT_CHILD_JOIN_ERROR, ERROR_KIND_JOIN_FAILED, msg.result);
+            ErrorShowForKind(self, UI_ROOT_CHILD_JOIN_ERROR, ERROR_KIND_JOIN_FAILED, ErrorRecord{msg.result});
     }
 
     void OnCharacters(uint32_t reconnect) {
@@ -470,7 +470,7 @@ private:
             return;
         const uint32_t self = ThisFrame();
         RootDestroyChild(self, UI_ROOT_CHILD_ERROR);
-        ErrorShow(self, UI_ROOT_CHILD_ERROR, msg->result, msg->text);
+        ErrorShow(self, UI_ROOT_CHILD_ERROR, ErrorRecord{msg->result});
     }
 };
 

@@ -200,42 +200,47 @@ TEST_F(UiRootTest, MapTravelAndJoinFailureDropTheTransientDialog) {
     }
 }
 
-// Which broadcast record shows what: the error dialogs and the reconnect
-// dialog are not part of this client yet and say so in the log.
+// Which broadcast record shows what: an error box of the error service
+// under its child code, or the reconnect dialog, which is not part of this
+// client yet and says so in the log.
 TEST_F(UiRootTest, ErrorBroadcastsShowTheirDialogUnlessTheResultIsQuiet) {
+    constexpr uint32_t NONE = ~0u;
     struct Case {
         const char* name;
         std::function<void()> send;
-        const char16_t* line;  // null: nothing shown
+        uint32_t errorChild;   // NONE: no error box
+        const char16_t* line;  // null: nothing logged
     };
     const Case cases[] = {
-        {"account error 0", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{0, 0, 0, 0}, 0}); },
+        {"account error 0", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{0, 0, 0, 0}, 0}); }, NONE,
          nullptr},
-        {"account error 1", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{1, 0, 0, 0}, 0}); },
+        {"account error 1", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{1, 0, 0, 0}, 0}); }, NONE,
          nullptr},
         {"account error 7", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{7, 2, 3, 4}, 0}); },
-         u"Error kind 31 with error 7 (server 2, module 3, line 4) not shown: no error dialogs."},
-        {"account reconnect", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{7, 0, 0, 0}, 1}); },
+         UI_ROOT_CHILD_ERROR, nullptr},
+        {"account reconnect", [] { Broadcast(UI_ROOT_MSG_ACCOUNT_ERROR, UiRootAccountErrorMsg{{7, 0, 0, 0}, 1}); }, NONE,
          u"Reconnect dialog 6 (mode 0) not shown: no reconnect dialog."},
         {"join failure 9",
          [] {
              ViewJoinFailedMsg msg{{9, 1, 2, 3}, {}};
              Broadcast(UI_ROOT_MSG_JOIN_FAILED, msg);
          },
-         u"Error kind 29 with error 9 (server 1, module 2, line 3) not shown: no error dialogs."},
+         UI_ROOT_CHILD_JOIN_ERROR, nullptr},
         {"join reconnect",
          [] {
              ViewJoinFailedMsg msg{{9, 0, 0, 0}, {1}};
              Broadcast(UI_ROOT_MSG_JOIN_FAILED, msg);
          },
-         u"Reconnect dialog 6 (mode 1) not shown: no reconnect dialog."},
-        {"characters reconnect", [] { Broadcast(UI_ROOT_MSG_CHARACTERS, uint32_t(1)); },
+         NONE, u"Reconnect dialog 6 (mode 1) not shown: no reconnect dialog."},
+        {"characters reconnect", [] { Broadcast(UI_ROOT_MSG_CHARACTERS, uint32_t(1)); }, NONE,
          u"Reconnect dialog 6 (mode 0) not shown: no reconnect dialog."},
-        {"characters", [] { Broadcast(UI_ROOT_MSG_CHARACTERS, uint32_t(0)); }, nullptr},
-        {"disconnect 1", [] { Broadcast(UI_ROOT_MSG_DISCONNECTED, ViewErrorMsg{{1, 0, 0, 0}, 0, {}}); }, nullptr},
+        {"characters", [] { Broadcast(UI_ROOT_MSG_CHARACTERS, uint32_t(0)); }, NONE, nullptr},
+        {"disconnect 1", [] { Broadcast(UI_ROOT_MSG_DISCONNECTED, ViewErrorMsg{{1, 0, 0, 0}, 0, {}}); }, NONE, nullptr},
         {"disconnect 5", [] { Broadcast(UI_ROOT_MSG_DISCONNECTED, ViewErrorMsg{{5, 6, 7, 8}, 0, u"Gone"}); },
-         u"Error 5 (server 6, module 7, line 8) of Gone not shown: no error dialogs."},
-        {"join done", [] { Broadcast(UI_ROOT_MSG_JOIN_DONE); }, nullptr},
+         UI_ROOT_CHILD_ERROR, nullptr},
+        {"disconnect of no known code", [] { Broadcast(UI_ROOT_MSG_DISCONNECTED, ViewErrorMsg{{4321, 6, 7, 8}, 0, {}}); },
+         UI_ROOT_CHILD_ERROR, u"Error 4321 (server 6, module 7, line 8) has no text of its own: shown with the generic one."},
+        {"join done", [] { Broadcast(UI_ROOT_MSG_JOIN_DONE); }, NONE, nullptr},
     };
     MakeRoot();
     for (const Case& c : cases) {
@@ -247,6 +252,12 @@ TEST_F(UiRootTest, ErrorBroadcastsShowTheirDialogUnlessTheResultIsQuiet) {
             EXPECT_EQ(lines, std::vector<std::u16string>{c.line});
         else
             EXPECT_TRUE(lines.empty());
+        for (const uint32_t code : {uint32_t(UI_ROOT_CHILD_ERROR), uint32_t(UI_ROOT_CHILD_JOIN_ERROR)}) {
+            const uint32_t box = Child(code);
+            EXPECT_EQ(box != 0, code == c.errorChild) << code;
+            if (box)
+                FrameDestroy(box);
+        }
     }
 }
 

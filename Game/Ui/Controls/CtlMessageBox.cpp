@@ -15,18 +15,22 @@ constexpr uint32_t CTL_MESSAGE_BOX_DIALOG_STYLE = FRAME_STYLE_MODAL | FRAME_STYL
 constexpr uint32_t CTL_MESSAGE_BOX_STYLE_BITS = (CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1);
 
 uint32_t CtlMessageBoxCreateWith(uint32_t parentId, uint32_t styles, uint32_t buttons, uint32_t childCode,
-                                 const char16_t* body, const char16_t* label2, const char16_t* label3) {
+                                 const char16_t* body, const char16_t* label2, const char16_t* label3,
+                                 const char16_t* title = nullptr) {
     ASSERTMSG(styles == (styles & CTL_MESSAGE_BOX_STYLE_BITS),
               "messageBoxStyles == (messageBoxStyles & ((CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1)))");
     ASSERTMSG(!(styles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS),
               "!(messageBoxStyles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS)");
     if (styles != (styles & CTL_MESSAGE_BOX_STYLE_BITS) || (styles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS))
         return 0;
-    const uint32_t dialog = CtlDialogCreate(parentId, CTL_MESSAGE_BOX_DIALOG_STYLE, childCode, styles | buttons,
-                                            CtlMessageBoxPageProc, nullptr);
+    const uint32_t dialogStyle = CTL_MESSAGE_BOX_DIALOG_STYLE | (title ? uint32_t(CTL_DIALOG_STYLE_TITLE) : 0u);
+    const uint32_t dialog = CtlDialogCreate(parentId, dialogStyle, childCode, styles | buttons, CtlMessageBoxPageProc,
+                                            nullptr);
     CtlMessageBoxSetTexts(dialog, body, label2, label3);
     if (FrameIsValid(dialog))
         CtlDialogSetPopupLook(dialog);
+    if (title && FrameIsValid(dialog))
+        CtlDialogSetTitle(dialog, title, CTL_DIALOG_KEY_NONE);
     return FrameIsValid(dialog) ? dialog : 0;
 }
 
@@ -48,6 +52,12 @@ uint32_t CtlMessageBoxCreate2Btn(uint32_t parentId, uint32_t styles, uint32_t ch
                                  const char16_t* label2, const char16_t* label3) {
     return CtlMessageBoxCreateWith(parentId, styles, CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | CTL_MESSAGE_BOX_STYLE_BTN_CANCEL,
                                    childCode, body, label2, label3);
+}
+
+uint32_t CtlMessageBoxCreateTitled(uint32_t parentId, uint32_t styles, uint32_t childCode, const char16_t* title,
+                                   const char16_t* body, const char16_t* label2, const char16_t* label3) {
+    const uint32_t buttons = CTL_MESSAGE_BOX_STYLE_BTN_ACCEPT | (label3 ? uint32_t(CTL_MESSAGE_BOX_STYLE_BTN_CANCEL) : 0u);
+    return CtlMessageBoxCreateWith(parentId, styles, buttons, childCode, body, label2, label3, title);
 }
 
 void CtlMessageBoxSetTexts(uint32_t dialogId, const char16_t* body, const char16_t* label2, const char16_t* label3) {

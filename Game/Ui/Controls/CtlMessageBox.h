@@ -21,6 +21,9 @@ uint32_t CtlMessageBoxCreateDecline(uint32_t parentId, uint32_t styles, uint32_t
                                     const char16_t* label3);
 uint32_t CtlMessageBoxCreate2Btn(uint32_t parentId, uint32_t styles, uint32_t childCode, const char16_t* body,
                                  const char16_t* label2, const char16_t* label3);
+// A titled box: one button without label3, else two.
+uint32_t CtlMessageBoxCreateTitled(uint32_t parentId, uint32_t styles, uint32_t childCode, const char16_t* title,
+                                   const char16_t* body, const char16_t* label2, const char16_t* label3);
 
 // Gives the body and the labels of the buttons in positions 2 and 3 to the
 // dialog frame whose page is a message-box body; a null text is left as it is.

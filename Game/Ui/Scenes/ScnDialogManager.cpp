@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/System/DlgGameMenu.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
@@ -47,7 +48,7 @@ constexpr uint32_t P_CENTER = DIALOG_PLACE_CENTER;
 
 const DialogTable s_dialogGameTable = {
     {
-        /* 0 game menu */ DialogFrame(0x4, R_ASSERT, P_CENTER),
+        /* 0 game menu */ DialogFrame(0x4, R_ASSERT, P_CENTER, GameMenuDialogProc),
         /* 1 account storage */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 2 web dialog */ DialogFrame(0xD04, DIALOG_RULE_TOGGLE, P_CENTER),
         /* 3 */ DialogNone(),

@@ -567,4 +567,23 @@ TEST_F(ScnDialogManagerArtTest, ContactsOpenOnceAndTurnToTheLfgTab) {
     EXPECT_FALSE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_CONTACTS));
 }
 
+// The game menu is dialog 0 of the game's table: centred, toggled by the
+// dialog manager, wiping out when it closes.
+TEST_F(ScnDialogManagerArtTest, GameMenuOpensCentredAndWipesOut) {
+    Bind(&Ui::DialogManagerGameTable());
+    UiDialogMgr()->ToggleAccountDialog();
+    const uint32_t menu = Dialog(Ui::DIALOG_ID_ACCOUNT);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_ACCOUNT));
+    Advance();
+    const Vec2 size = FrameGetSize(menu);
+    ExpectRect(Rect(menu), {600 - size.x / 2, 400 - size.y / 2, 600 + size.x / 2, 400 + size.y / 2});
+    Settle();
+    UiDialogMgr()->ToggleAccountDialog();
+    EXPECT_TRUE(FrameIsValid(menu)) << "it wipes out";
+    Settle();
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_FALSE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_ACCOUNT));
+}
+
 }  // namespace
