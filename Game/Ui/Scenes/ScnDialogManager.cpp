@@ -556,7 +556,8 @@ uint32_t CDialogManager::OpenNewMapMessage() {
 }
 
 uint32_t CDialogManager::OpenPetRename(uint32_t equipSlot) {
-    ASSERTMSG(equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS, "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS");
+    // Every slot past the kennel's is refused, not only the count itself.
+    ASSERTMSG(equipSlot < CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS, "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS");
     if (equipSlot >= CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS)
         return 0;
     const uint32_t frameId = Open(DIALOG_ID_PET_RENAME, &equipSlot);

@@ -432,13 +432,16 @@ TEST_F(ScnDialogManagerTest, OpenersHandTheirDialogsWhatTheyNeed) {
     EXPECT_EQ(manager.OpenGuildBank(nullptr), 0u);
     EXPECT_EQ(manager.OpenWaypointConfirmation(nullptr), 0u);
     EXPECT_EQ(manager.OpenPetRename(Ui::CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS), 0u);
+    EXPECT_EQ(manager.OpenPetRename(9), 0u);
     EXPECT_EQ(manager.OpenItemSoulbindDefault(nullptr), 0u);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"bankSession", "poiDef",
+                                                         "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS",
                                                          "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS",
                                                          "!\"OpenItemSoulbindDefault is the dialog manager's\""}));
     EXPECT_FALSE(Dialog(Ui::DIALOG_ID_GUILD_BANK));
     EXPECT_FALSE(Dialog(Ui::DIALOG_ID_WAYPOINT_CONFIRMATION));
     EXPECT_FALSE(Dialog(Ui::DIALOG_ID_PET_RENAME));
+    EXPECT_TRUE(manager.OpenPetRename(3)) << "the last slot is the kennel's";
 }
 
 // The guild dialogs are not the demonstration's, and a player in a guild
