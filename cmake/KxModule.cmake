@@ -208,7 +208,7 @@ function(kx_fuzz_targets)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/Core/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Services/*Fuzz.cpp
     ${CMAKE_SOURCE_DIR}/Engine/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Game/*Fuzz.cpp
-    ${CMAKE_SOURCE_DIR}/Kits/*Fuzz.cpp)
+    ${CMAKE_SOURCE_DIR}/Kits/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Apps/*Fuzz.cpp)
   set(targets)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)

@@ -6,7 +6,7 @@
 // server and a game server. The test thread is the client context; each
 // server's part runs on a thread of its own while the context steps.
 
-#include "Game/View/ViewSessionTestUtil.h"
+#include "Game/View/ViewLoopbackTestUtil.h"
 
 #include "Core/Platform/Common/Address.h"
 #include "Engine/Event/Evt.h"
@@ -243,22 +243,7 @@ protected:
     }
     void TearDown() override {
         EvtRemoveHandler(EVENT_QUEUED, E2eOnJoinResult);
-        if (m_view)
-            m_view->Shutdown();
-        ViewContextDestroy();
-        m_view = nullptr;
-        // While the modules' event context is up: a language change stores
-        // its preference, which schedules a save on it.
-        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageSet(m_languages[use], use);
-        m_modules.reset();
-        ParamSetString(PARAM_STRING_PORTAL, u"");
-        GcConnSetAuthServer(u"");
-        GcAccountReset();
-        GcResetServerRecordForTest();
-        UrlSetLanguage(m_urlLanguage);
-        EvtSetFrameRateLimit(m_frameRateLimit);
-        MsgConnSetClock(nullptr);
+        ViewLoopbackEnd(&m_view, &m_modules, m_saved);
         m_gameHost.reset();
         m_game.reset();
         m_auth.reset();
@@ -398,9 +383,7 @@ protected:
     View::CContext* m_view = nullptr;
     LoginRecord m_record{};
     uint8_t m_loginIds[32] = {};
-    const int m_urlLanguage = UrlGetLanguage();
-    const uint32_t m_languages[LANGUAGE_USES] = {LanguageGet(LANGUAGE_USE_TEXT), LanguageGet(LANGUAGE_USE_AUDIO)};
-    const uint32_t m_frameRateLimit = EvtGetFrameRateLimit();
+    const ViewLoopbackSaved m_saved;
 };
 
 }  // namespace

@@ -15,24 +15,6 @@
 
 namespace {
 
-// A client connected to the server, its handshake run to an end.
-void TlsSrpGnutlsSignIn(CTlsSrpTestLink& link, const CGnutlsTestServer& server,
-                        const char* password) {
-    link.platform.fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(server.Port());
-    ASSERT_EQ(connect(link.platform.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
-              0);
-    TlsSrpClientSetupPassword(link.Tls(), GNUTLS_TEST_USER, password, RandomFill);
-    link.Tls()->StartHandshake();
-    link.ReceiveUntil([&] {
-        return !link.completions.empty() || !link.failures.empty() ||
-               !link.alertsReceived.empty();
-    });
-}
-
 const struct {
     unsigned suite;
     const char* priority;
@@ -47,7 +29,7 @@ TEST(TlsSrpGnutls, RightPasswordSignsInAndEchoes) {
         CGnutlsTestServer server(c.priority);
         ASSERT_TRUE(server.Ready()) << server.Log();
         CTlsSrpTestLink link;
-        TlsSrpGnutlsSignIn(link, server, GNUTLS_TEST_PASSWORD);
+        link.SignIn(server.Port(), GNUTLS_TEST_USER, GNUTLS_TEST_PASSWORD);
         ASSERT_EQ(link.completions, std::vector<unsigned>{c.suite});
         EXPECT_TRUE(link.failures.empty());
         EXPECT_TRUE(link.alertsReceived.empty());
@@ -63,7 +45,7 @@ TEST(TlsSrpGnutls, WrongPasswordIsRefused) {
     CGnutlsTestServer server(GNUTLS_TEST_SRP_AES256);
     ASSERT_TRUE(server.Ready()) << server.Log();
     CTlsSrpTestLink link;
-    TlsSrpGnutlsSignIn(link, server, "password124");
+    link.SignIn(server.Port(), GNUTLS_TEST_USER, "password124");
     EXPECT_TRUE(link.completions.empty());
     EXPECT_TRUE(link.plaintext.empty());
     ASSERT_FALSE(link.alertsReceived.empty());

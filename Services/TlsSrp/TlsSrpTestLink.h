@@ -8,10 +8,12 @@
 
 #include "Services/Tls/Tls.h"
 #include "Services/Tls/TlsTestServer.h"
+#include "Services/TlsSrp/TlsSrp.h"
 
 #include "Services/Crypt/CryptRandom.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -135,6 +137,21 @@ public:
                 return;
             Deliver(TlsTestBytes(buffer, buffer + n));
         }
+    }
+
+    // Connects to a TLS server on a loopback port and runs the SRP
+    // handshake with the password to an end: a completion, a failure or an
+    // alert.
+    void SignIn(uint16_t port, const char* user, const char* password) {
+        platform.fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ASSERT_EQ(connect(platform.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        TlsSrpClientSetupPassword(Tls(), user, password, RandomFill);
+        Tls()->StartHandshake();
+        ReceiveUntil([&] { return !completions.empty() || !failures.empty() || !alertsReceived.empty(); });
     }
 
     // Detaches the filter, which ends the socket.

@@ -3,6 +3,8 @@
 #include "Tests/TestLoopback.h"
 #include "Tests/TestWait.h"
 
+#include <gnutls/gnutls.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -77,6 +79,11 @@ bool CGnutlsTestProcess::Write(const std::string& text) {
     return true;
 }
 
+void CGnutlsTestProcess::Signal(int signal) {
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
 void CGnutlsTestProcess::CloseInput() {
     if (m_input >= 0)
         close(m_input);
@@ -130,14 +137,45 @@ int CGnutlsTestProcess::Wait() {
 // CGnutlsTestServer
 
 CGnutlsTestServer::CGnutlsTestServer(const std::string& priority) {
+    if (MakeFolder() && WriteGroup() && WriteVerifier())
+        Listen(priority);
+}
+
+namespace {
+
+// GnuTLS's own base64 form of the verifier files.
+std::string GnutlsTestBase64(const std::vector<uint8_t>& bytes) {
+    const gnutls_datum_t data = {const_cast<uint8_t*>(bytes.data()), unsigned(bytes.size())};
+    gnutls_datum_t text = {};
+    if (gnutls_srp_base64_encode2(&data, &text))
+        return std::string();
+    const std::string copy(reinterpret_cast<const char*>(text.data), text.size);
+    gnutls_free(text.data);
+    return copy;
+}
+
+}  // namespace
+
+CGnutlsTestServer::CGnutlsTestServer(const std::string& priority, const std::string& user,
+                                     const std::vector<uint8_t>& salt, const std::vector<uint8_t>& verifier) {
+    if (!MakeFolder() || !WriteGroup())
+        return;
+    if (!(std::ofstream(m_folder + "/tpasswd")
+          << user << ":" << GnutlsTestBase64(verifier) << ":" << GnutlsTestBase64(salt) << ":1\n")) {
+        m_log = "the verifier file was not written";
+        return;
+    }
+    Listen(priority);
+}
+
+bool CGnutlsTestServer::MakeFolder() {
     char folder[] = "/tmp/kx-gnutls-XXXXXX";
     if (!mkdtemp(folder)) {
         m_log = "no temporary folder";
-        return;
+        return false;
     }
     m_folder = folder;
-    if (WriteVerifier())
-        Listen(priority);
+    return true;
 }
 
 CGnutlsTestServer::~CGnutlsTestServer() {
@@ -149,11 +187,15 @@ CGnutlsTestServer::~CGnutlsTestServer() {
     rmdir(m_folder.c_str());
 }
 
-bool CGnutlsTestServer::WriteVerifier() {
+bool CGnutlsTestServer::WriteGroup() {
     if (!(std::ofstream(m_folder + "/tpasswd.conf") << GNUTLS_TEST_GROUP)) {
         m_log = "the group file was not written";
         return false;
     }
+    return true;
+}
+
+bool CGnutlsTestServer::WriteVerifier() {
     // GnuTLS hashes the salt's bytes as they are, the client the bytes of
     // its numeric value: a salt whose first byte is zero (one in 256) signs
     // in to GnuTLS with another private key, so such a verifier is made

@@ -33,6 +33,9 @@ public:
     CGnutlsTestProcess& operator=(const CGnutlsTestProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // Sends the program a signal (gnutls-cli --starttls begins TLS on
+    // SIGALRM).
+    void Signal(int signal);
     // Writes all of text; false when the input is gone.
     bool Write(const std::string& text);
     void CloseInput();
@@ -62,6 +65,10 @@ public:
     // Starts the server with a GnuTLS priority string and waits until it
     // listens.
     explicit CGnutlsTestServer(const std::string& priority);
+    // The same with the verifier file of one user whose salt and verifier
+    // (big-endian) come from elsewhere, in place of srptool's.
+    CGnutlsTestServer(const std::string& priority, const std::string& user, const std::vector<uint8_t>& salt,
+                      const std::vector<uint8_t>& verifier);
     ~CGnutlsTestServer();
     CGnutlsTestServer(const CGnutlsTestServer&) = delete;
     CGnutlsTestServer& operator=(const CGnutlsTestServer&) = delete;
@@ -74,6 +81,10 @@ public:
 private:
     enum { GNUTLS_TEST_SALT_BYTES = 16 };
 
+    bool MakeFolder();
+    // The group file; false when it was not written.
+    bool WriteGroup();
+    // srptool's verifier for GNUTLS_TEST_USER.
     bool WriteVerifier();
     // Whether the salt in the verifier file begins with a zero byte.
     bool SaltStartsWithZero() const;

@@ -1,17 +1,11 @@
 #include "Tests/Peers/MsgScriptServer.h"
 
+#include "Apps/DemoServers/DemoMsgKey.h"
 #include "Services/Msg/MsgConn.h"
 
 #include <cerrno>
-#include <string>
 
 namespace {
-
-// The server's private value of the built-in key-exchange block,
-// little-endian.
-constexpr char MSG_SCRIPT_SERVER_PRIVATE_HEX[] =
-    "F5A383B973DA7016B34CA20CC219FD401FBBFDD8550D2F2399213A978642D189"
-    "E990D6D339BF3675891BF8FECBFA002021C2D3B9027D5B7A6750FC9695EA892D";
 
 // A fixed server key: the tests check the client, not the key's randomness.
 constexpr uint8_t MSG_SCRIPT_SERVER_KEY[20] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
@@ -23,50 +17,10 @@ const uint8_t* MsgScriptServerParams() {
     return MsgKeyExchangeDefaultParams(&bytes);
 }
 
-const uint8_t* MsgScriptServerPrivate() {
-    static uint8_t s_private[64];
-    for (unsigned i = 0; i < sizeof(s_private); ++i)
-        s_private[i] = uint8_t(std::stoul(std::string(MSG_SCRIPT_SERVER_PRIVATE_HEX + 2 * i, 2), nullptr, 16));
-    return s_private;
-}
-
 }  // namespace
 
-CMsgScriptWriter& CMsgScriptWriter::Varint(uint32_t value) {
-    for (; value >= 0x80; value >>= 7)
-        Byte(uint8_t(value | 0x80));
-    return Byte(uint8_t(value));
-}
-
-CMsgScriptWriter& CMsgScriptWriter::Error(const StsErrorPacked& error) {
-    return Varint(uint32_t(int32_t(error.code)))
-        .Varint(error.server)
-        .Varint(error.module)
-        .Varint(uint32_t(int32_t(error.line)));
-}
-
-CMsgScriptWriter& CMsgScriptWriter::String(const std::u16string& text) {
-    for (char16_t c : text)
-        Word(uint16_t(c));
-    return Word(0);
-}
-
-CMsgScriptWriter& CMsgScriptWriter::BufferSmall(const void* data, uint8_t bytes) {
-    return Byte(bytes).Raw(data, bytes);
-}
-
-CMsgScriptWriter& CMsgScriptWriter::BufferLarge(const void* data, uint16_t bytes) {
-    return Word(bytes).Raw(data, bytes);
-}
-
-CMsgScriptWriter& CMsgScriptWriter::Raw(const void* data, size_t bytes) {
-    const auto* at = static_cast<const uint8_t*>(data);
-    m_bytes.insert(m_bytes.end(), at, at + bytes);
-    return *this;
-}
-
 CMsgScriptServer::CMsgScriptServer(unsigned headerBytes)
-    : m_peer(MsgScriptServerParams(), MsgScriptServerPrivate()), m_headerBytes(headerBytes) {}
+    : m_peer(MsgScriptServerParams(), DemoMsgBuiltInPrivate()), m_headerBytes(headerBytes) {}
 
 NetAddress CMsgScriptServer::GetAddress() const {
     NetAddress address;

@@ -10,6 +10,8 @@
 
 #include "Tests/Peers/MsgTestPeer.h"
 
+#include "Apps/DemoServers/DemoMsgWriter.h"
+
 #include "Core/Platform/Common/Address.h"
 #include "Services/StsLib/StsError.h"
 
@@ -17,30 +19,8 @@
 #include <string>
 #include <vector>
 
-// One message's wire bytes, field by field: little-endian, u32 fields of the
-// message channels as variable-length integers.
-class CMsgScriptWriter {
-public:
-    explicit CMsgScriptWriter(uint16_t msgId) { Word(msgId); }
-
-    CMsgScriptWriter& Byte(uint8_t value) { return Raw(&value, 1); }
-    CMsgScriptWriter& Word(uint16_t value) { return Raw(&value, 2); }
-    CMsgScriptWriter& Dword(uint32_t value) { return Raw(&value, 4); }
-    CMsgScriptWriter& Varint(uint32_t value);
-    // A status record: four variable-length integers.
-    CMsgScriptWriter& Error(const StsErrorPacked& error);
-    // A UTF-16 string with its terminator.
-    CMsgScriptWriter& String(const std::u16string& text);
-    // A length (one or two bytes) and the bytes.
-    CMsgScriptWriter& BufferSmall(const void* data, uint8_t bytes);
-    CMsgScriptWriter& BufferLarge(const void* data, uint16_t bytes);
-    CMsgScriptWriter& Raw(const void* data, size_t bytes);
-
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<uint8_t> m_bytes;
-};
+// One message's wire bytes, field by field (the demo servers' writer).
+using CMsgScriptWriter = CDemoMsgWriter;
 
 class CMsgScriptServer {
 public:

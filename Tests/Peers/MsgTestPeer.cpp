@@ -2,7 +2,8 @@
 
 #include "Tests/TestLoopback.h"
 
-#include "Services/Crypt/Crypt.h"
+#include "Apps/DemoServers/DemoMsgKey.h"
+
 #include "Services/Crypt/CryptRandom.h"
 
 #include <cstring>
@@ -26,10 +27,6 @@ void GmpToLittle(const mpz_t value, uint8_t* bytes, unsigned count) {
     memset(bytes, 0, count);
     size_t written = 0;
     mpz_export(bytes, &written, -1, 1, 0, 0, value);
-}
-
-uint32_t Rotl(uint32_t value, unsigned bits) {
-    return (value << bits) | (value >> (32 - bits));
 }
 
 }  // namespace
@@ -94,44 +91,18 @@ bool CMsgTestPeer::ReadRaw(void* out, unsigned bytes) {
 
 bool CMsgTestPeer::ReadKeyPacket() {
     uint8_t head[2];
-    if (!ReadRaw(head, 2) || head[0] != 0 || head[1] < 2)
+    unsigned valueBytes = 0;
+    if (!ReadRaw(head, 2) || !DemoMsgKeyPacketValueBytes(head, &valueBytes))
         return false;
-    const unsigned valueBytes = head[1] - 2u;
-    if (valueBytes > 64 || valueBytes % 4)
-        return false;
-    uint8_t value[64];
+    uint8_t value[DEMO_MSG_VALUE_MAX_BYTES];
     if (!ReadRaw(value, valueBytes))
         return false;
-
-    mpz_t modulus, clientPublic, secret, shared;
-    mpz_inits(modulus, clientPublic, secret, shared, nullptr);
-    GmpFromLittle(modulus, m_params + 8, 64);
-    GmpFromLittle(clientPublic, value, valueBytes);
-    GmpFromLittle(secret, m_private, sizeof(m_private));
-    mpz_powm(shared, clientPublic, secret, modulus);
-    uint8_t sharedBytes[64];
-    GmpToLittle(shared, sharedBytes, sizeof(sharedBytes));
-    memcpy(m_secret, sharedBytes, sizeof(m_secret));
-    mpz_clears(modulus, clientPublic, secret, shared, nullptr);
+    DemoMsgSharedSecret(m_params, m_private, value, valueBytes, m_secret);
     return true;
 }
 
 void CMsgTestPeer::StreamKey(const uint8_t* key, unsigned bytes, uint8_t out[20]) {
-    uint32_t words[5] = {};
-    memcpy(words, key, bytes < 20 ? bytes : 20);
-    uint32_t a = 0x67452301, b = 0xEFCDAB89, c = 0x98BADCFE, d = 0x10325476, e = 0xC3D2E1F0;
-    for (uint32_t word : words) {
-        const uint32_t next = Rotl(a, 5) + ((b & c) | (~b & d)) + e + 0x5A827999 + word;
-        e = d;
-        d = c;
-        c = Rotl(b, 30);
-        b = a;
-        a = next;
-    }
-    const uint32_t working[5] = {a, b, c, d, e};
-    for (unsigned i = 0; i < 5; ++i)
-        words[i] += working[i];
-    memcpy(out, words, 20);
+    DemoMsgStreamKey(key, bytes, out);
 }
 
 void CMsgTestPeer::UseSecret(const uint8_t secret[20]) {
@@ -139,41 +110,19 @@ void CMsgTestPeer::UseSecret(const uint8_t secret[20]) {
 }
 
 std::vector<uint8_t> CMsgTestPeer::KeyReply(const uint8_t key[20]) {
-    std::vector<uint8_t> packet = {1, 22};
-    packet.insert(packet.end(), key, key + 20);
-    uint8_t streamKey[20];
-    for (unsigned i = 0; i < 20; ++i)
-        streamKey[i] = key[i] ^ m_secret[i];
-    uint8_t cipherKey[20];
-    StreamKey(streamKey, sizeof(streamKey), cipherKey);
-    m_send.reset(CryptKeyCreateRc4(sizeof(cipherKey), cipherKey));
-    m_recv.reset(CryptKeyCreateRc4(sizeof(cipherKey), cipherKey));
-    return packet;
+    return DemoMsgKeyReply(key, m_secret, &m_ciphers);
 }
 
 std::vector<uint8_t> CMsgTestPeer::KeyError(const StsErrorPacked& record) {
-    std::vector<uint8_t> packet = {2, 10};
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    packet.insert(packet.end(), bytes, bytes + sizeof(record));
-    return packet;
+    return DemoMsgKeyError(record);
 }
-
-namespace {
-
-std::vector<uint8_t> MsgTestRun(ICrypt* cipher, const void* data, unsigned bytes) {
-    TFArray<uint8_t> out;
-    cipher->Encrypt(out, bytes, data);
-    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + bytes);
-}
-
-}  // namespace
 
 std::vector<uint8_t> CMsgTestPeer::Encipher(const void* data, unsigned bytes) {
-    return MsgTestRun(m_send.get(), data, bytes);
+    return DemoMsgRun(m_ciphers.send.get(), data, bytes);
 }
 
 std::vector<uint8_t> CMsgTestPeer::Decipher(const void* data, unsigned bytes) {
-    return MsgTestRun(m_recv.get(), data, bytes);
+    return DemoMsgRun(m_ciphers.recv.get(), data, bytes);
 }
 
 bool CMsgTestPeer::SendRaw(const void* data, unsigned bytes) {

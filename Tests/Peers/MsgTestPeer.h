@@ -6,15 +6,14 @@
 // derived by code of its own, so it checks the client rather than mirroring
 // it. Every wait ends at the test deadline.
 
+#include "Apps/DemoServers/DemoMsgKey.h"
 #include "Services/StsLib/StsError.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class ICrypt;
-
-inline constexpr unsigned MSG_TEST_KEY_PARAMS_BYTES = 136;
+inline constexpr unsigned MSG_TEST_KEY_PARAMS_BYTES = DEMO_MSG_KEY_PARAMS_BYTES;
 
 class CMsgTestPeer {
 public:
@@ -73,6 +72,5 @@ private:
     uint8_t m_params[MSG_TEST_KEY_PARAMS_BYTES] = {};
     uint8_t m_private[64] = {};
     uint8_t m_secret[20] = {};
-    std::unique_ptr<ICrypt> m_send;
-    std::unique_ptr<ICrypt> m_recv;
+    DemoMsgCiphers m_ciphers;
 };

@@ -1,7 +1,5 @@
 #include "Tests/Peers/PortalTestServer.h"
 
-#include "Core/Basics/GuidText.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,18 +8,6 @@ namespace {
 
 constexpr Guid kPortalTestUserId = {0x5E55A001, 0x0B0B, 0x4C4C, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
 constexpr Guid kPortalTestGameToken = {0x70CE4001, 0x1A1A, 0x4D4D, {0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98}};
-constexpr char kPortalTestAlias[] = "main";
-
-std::string PortalTestGuidText(const Guid& guid) {
-    char text[40];
-    GuidFormat(text, sizeof(text), guid);
-    return text;
-}
-
-// An XML reply body as the portal sends it, ending in a line feed.
-std::string PortalTestReply(const std::string& inner) {
-    return "<Reply>" + inner + "</Reply>\n";
-}
 
 }  // namespace
 
@@ -52,10 +38,9 @@ bool CPortalTestServer::TakeRefusal(const std::string& path, StsError* error) {
 
 bool CPortalTestServer::ReplyBody(const std::string& path, std::string* body) const {
     const std::pair<const char*, std::string> answers[] = {
-        {PORTAL_TEST_LOGIN_FINISH, PortalTestReply("<UserId>" + PortalTestGuidText(m_userId) + "</UserId>")},
-        {PORTAL_TEST_GAME_ACCOUNTS,
-         PortalTestReply(std::string("<Account><Alias>") + kPortalTestAlias + "</Alias></Account>")},
-        {PORTAL_TEST_GAME_TOKEN, PortalTestReply("<Token>" + PortalTestGuidText(m_gameToken) + "</Token>")},
+        {PORTAL_TEST_LOGIN_FINISH, DemoPortalUserIdReply(m_userId)},
+        {PORTAL_TEST_GAME_ACCOUNTS, DemoPortalAccountsReply(DEMO_PORTAL_ALIAS)},
+        {PORTAL_TEST_GAME_TOKEN, DemoPortalTokenReply(m_gameToken)},
         {PORTAL_TEST_LOGOUT, std::string()},
     };
     for (const auto& answer : answers) {

@@ -8,6 +8,7 @@
 // came (at most until the test deadline), so a test runs them on a thread of
 // its own while the client steps.
 
+#include "Apps/DemoServers/DemoPortal.h"
 #include "Core/Common/Guid.h"
 #include "Services/StsLib/StsError.h"
 #include "Tests/Peers/StsTestServer.h"
@@ -17,11 +18,11 @@
 #include <mutex>
 #include <string>
 
-inline constexpr char PORTAL_TEST_START_TLS[] = "Auth/StartTls";
-inline constexpr char PORTAL_TEST_LOGIN_FINISH[] = "Auth/LoginFinish";
-inline constexpr char PORTAL_TEST_GAME_ACCOUNTS[] = "Auth/ListMyGameAccounts";
-inline constexpr char PORTAL_TEST_GAME_TOKEN[] = "Auth/RequestGameToken";
-inline constexpr char PORTAL_TEST_LOGOUT[] = "Auth/LogoutMyClient";
+inline constexpr const auto& PORTAL_TEST_START_TLS = DEMO_PORTAL_START_TLS;
+inline constexpr const auto& PORTAL_TEST_LOGIN_FINISH = DEMO_PORTAL_LOGIN_FINISH;
+inline constexpr const auto& PORTAL_TEST_GAME_ACCOUNTS = DEMO_PORTAL_GAME_ACCOUNTS;
+inline constexpr const auto& PORTAL_TEST_GAME_TOKEN = DEMO_PORTAL_GAME_TOKEN;
+inline constexpr const auto& PORTAL_TEST_LOGOUT = DEMO_PORTAL_LOGOUT;
 
 class CPortalTestServer {
 public:

@@ -1,7 +1,7 @@
 #include "Tests/Peers/StsTestServer.h"
 
-#include "Services/InetMsg/InetMsgOut.h"
-#include "Services/RapidXml/XBuilder.h"
+#include "Apps/DemoServers/DemoSts.h"
+#include "Services/InetMsg/InetMsg.h"
 #include "Tests/Peers/GnutlsTestSession.h"
 #include "Tests/TestLoopback.h"
 
@@ -47,12 +47,6 @@ StsTestMessage StsTestCopy(CInetMsg* msg, unsigned connection) {
 
 bool StsTestIsPing(const StsTestMessage& message) {
     return !message.method.empty() && message.protocol == "Sts" && message.command == "Ping";
-}
-
-std::string StsTestText(CInetMsgOut* out) {
-    std::string text(out->Bytes(), '\0');
-    text.resize(out->ReadAllMessage(text.data(), unsigned(text.size())));
-    return text;
 }
 
 bool StsTestSendAll(int socket, const std::string& bytes) {
@@ -370,47 +364,20 @@ int CStsTestServer::TlsFailure(unsigned connection) {
 
 std::string StsTestReply(uint32_t txnId, bool final, uint32_t number, const std::string& body,
                          unsigned status) {
-    CInetMsgOut out;
-    out.StartStatus(status);
-    out.PutText(body.data(), int(body.size()));
-    out.EndHead();
-    out.SetReplyTxn(txnId, final, number);
-    return StsTestText(&out);
+    return DemoStsReply(txnId, final, number, body, status);
 }
 
 std::string StsTestErrorReply(uint32_t txnId, const StsError& error, bool final, uint32_t number) {
-    // The record is written apart and then copied in as the body.
-    TFArray<uint8_t> record;
-    RapidXml::CXArrayBuilder writer(&record);
-    StsErrorWrite(&writer, error);
-    return StsTestReply(txnId, final, number,
-                        std::string(reinterpret_cast<const char*>(record.Ptr()), record.Count()), 400);
+    return DemoStsErrorReply(txnId, error, final, number);
 }
 
 std::vector<std::string> StsTestReplyFragments(uint32_t txnId, bool final, uint32_t number,
                                                const std::string& body, unsigned pieceBytes,
                                                unsigned status) {
-    std::vector<std::string> fragments;
-    for (size_t first = 0; first < body.size(); first += pieceBytes) {
-        const size_t bytes = std::min<size_t>(pieceBytes, body.size() - first);
-        CInetMsgOut out;
-        out.StartStatus(status);
-        out.SetContentRange(first, first + bytes - 1, body.size());
-        out.PutText(body.data() + first, int(bytes));
-        out.EndHead();
-        out.SetReplyTxn(txnId, final, number);
-        fragments.push_back(StsTestText(&out));
-    }
-    return fragments;
+    return DemoStsReplyFragments(txnId, final, number, body, pieceBytes, status);
 }
 
 std::string StsTestRequest(const char* protocol, const char* command, uint32_t txnId,
                            const std::string& body) {
-    CInetMsgOut out;
-    out.SetRequest(command, protocol);
-    out.PutText(body.data(), int(body.size()));
-    out.EndHead();
-    if (txnId)
-        out.SetRequestTxn(txnId, 0);
-    return StsTestText(&out);
+    return DemoStsRequest(protocol, command, txnId, body);
 }

@@ -1,0 +1,66 @@
+#pragma once
+// The demo authentication server's side of one connection: the client's
+// 16-byte connect header, the key exchange, then the enciphered messages of
+// the account login, read with the client's own channel tables (so a
+// message the client cannot send is refused as the client's reader would
+// refuse it). It answers the hello with the connection's activation and
+// the login with the account's records: the account data, one record per
+// character, the login record and the result. The login must carry a game
+// token the demo portal made for that user and that is not used up;
+// otherwise the result refuses it. Character selection gets an answer that
+// no game server is there.
+
+#include "Apps/DemoServers/DemoMsgKey.h"
+#include "Apps/DemoServers/DemoMsgWriter.h"
+#include "Apps/DemoServers/DemoService.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr char DEMO_AUTH_SERVICE[] = "auth";
+
+enum : uint32_t {
+    DEMO_AUTH_HEADER_BYTES = 16,
+    // Deciphered bytes that may wait for the end of one message.
+    DEMO_AUTH_PENDING_MAX_BYTES = 0x10000,
+    // Result records: the authentication server and its login module.
+    DEMO_AUTH_SERVER = 11,
+    DEMO_AUTH_MODULE = 2,
+    DEMO_AUTH_ERR_TOKEN_REFUSED = 5,
+    DEMO_AUTH_ERR_NO_GAME_SERVER = 2,
+};
+
+// Makes the client's channel tables ready for unpacking; once, before
+// connections are served.
+void DemoAuthPrepareTables();
+
+class CDemoAuthConnection : public IDemoConnection {
+public:
+    CDemoAuthConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send);
+
+    bool Receive(const void* data, size_t bytes) override;
+
+private:
+    enum class EStage { HEADER, KEY_HEAD, KEY_VALUE, STREAM };
+
+    // The raw bytes before the stream is keyed; false when the key
+    // exchange is refused.
+    bool ReceiveKeying();
+    // Reads every whole message deciphered so far.
+    bool ReceiveMessages();
+    bool Handle(uint16_t msgId, const uint8_t* record);
+    bool HandleLogin(const uint8_t* record);
+    bool HandleSelect(const uint8_t* record);
+    bool Send(const char* name, const CDemoMsgWriter& message, const std::string& result);
+    void Log(const char* direction, const std::string& message, const std::string& result);
+
+    unsigned m_connection;
+    DemoServiceContext m_context;
+    FDemoSend m_send;
+    EStage m_stage = EStage::HEADER;
+    std::vector<uint8_t> m_raw;    // received, not yet keyed
+    unsigned m_keyValueBytes = 0;
+    DemoMsgCiphers m_ciphers;
+    std::vector<uint8_t> m_plain;  // deciphered, not yet a whole message
+    const DemoAccount* m_account = nullptr;
+};

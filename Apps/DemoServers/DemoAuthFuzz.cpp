@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes to the demo authentication server's side of a
+// connection. With the first byte odd they are the raw stream from its
+// start (the connect header and the key packet); with it even they are the
+// client's messages after a well-formed key exchange, enciphered as the
+// client would, so that the message reader sees them as they are.
+#include "Apps/DemoServers/DemoAuth.h"
+
+#include "Services/Msg/MsgConn.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct DemoAuthFuzzWorld {
+    DemoAuthFuzzWorld() {
+        std::string error;
+        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
+        DemoAuthPrepareTables();
+    }
+    DemoWorld world;
+    CDemoTokens tokens;
+    CDemoLog log;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static DemoAuthFuzzWorld s_world;
+    if (!size || size > (1u << 16))
+        return 0;
+    std::string sent;
+    CDemoAuthConnection server(1, DemoServiceContext{&s_world.world, &s_world.tokens, &s_world.log},
+                               [&sent](const void* bytes, size_t count) {
+                                   sent.append(static_cast<const char*>(bytes), count);
+                                   return true;
+                               });
+    if (data[0] & 1) {
+        server.Receive(data + 1, size - 1);
+        return 0;
+    }
+    // The client's private value 1: its public value is 2 and the shared
+    // value the server's public value of the built-in block.
+    const std::string header(DEMO_AUTH_HEADER_BYTES, '\0');
+    const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
+    if (!server.Receive(header.data(), header.size()) || !server.Receive(packet, sizeof(packet)) || sent.size() != 22)
+        abort();
+    unsigned paramBytes = 0;
+    DemoMsgCiphers client;
+    DemoMsgKeyReply(reinterpret_cast<const uint8_t*>(sent.data() + 2), MsgKeyExchangeDefaultParams(&paramBytes) + 72,
+                    &client);
+    const std::vector<uint8_t> wire = DemoMsgRun(client.send.get(), data + 1, unsigned(size - 1));
+    server.Receive(wire.data(), wire.size());
+    return 0;
+}

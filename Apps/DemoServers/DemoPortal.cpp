@@ -1,0 +1,183 @@
+#include "Apps/DemoServers/DemoPortal.h"
+
+#include "Apps/DemoServers/DemoSts.h"
+#include "Core/Basics/GuidText.h"
+
+namespace {
+
+constexpr char DEMO_PORTAL_PING[] = "Sts/Ping";
+
+std::string DemoPortalGuidText(const Guid& guid) {
+    char text[40];
+    GuidFormat(text, sizeof(text), guid);
+    return text;
+}
+
+// An XML reply body as the portal sends it, ending in a line feed.
+std::string DemoPortalReply(const std::string& inner) {
+    return "<Reply>" + inner + "</Reply>\n";
+}
+
+}  // namespace
+
+std::string DemoPortalUserIdReply(const Guid& userId) {
+    return DemoPortalReply("<UserId>" + DemoPortalGuidText(userId) + "</UserId>");
+}
+
+std::string DemoPortalAccountsReply(const std::string& alias) {
+    return DemoPortalReply("<Account><Alias>" + alias + "</Alias></Account>");
+}
+
+std::string DemoPortalTokenReply(const Guid& token) {
+    return DemoPortalReply("<Token>" + DemoPortalGuidText(token) + "</Token>");
+}
+
+bool DemoPortalLookUp(const DemoWorld& world, const std::string& user, DemoTlsUser* entry) {
+    const DemoAccount* account = world.Find(user);
+    if (!account)
+        return false;
+    entry->salt = account->salt;
+    entry->verifier = account->verifier;
+    return true;
+}
+
+CDemoPortalConnection::CDemoPortalConnection(unsigned connection, const DemoServiceContext& context,
+                                             const CDemoTlsConfig* tls, FDemoSend send)
+    : m_connection(connection), m_context(context), m_tlsConfig(tls), m_send(std::move(send)) {}
+
+void CDemoPortalConnection::Log(const char* direction, const std::string& message, const std::string& result) {
+    m_context.log->Write(DEMO_PORTAL_SERVICE, direction, message, DemoServiceResult(m_connection, result));
+}
+
+bool CDemoPortalConnection::Receive(const void* data, size_t bytes) {
+    if (m_tls)
+        return ReceiveTls(data, bytes);
+    return ReceivePlain(static_cast<const uint8_t*>(data), bytes);
+}
+
+bool CDemoPortalConnection::ReceiveTls(const void* data, size_t bytes) {
+    const bool wasDone = m_tls->HandshakeDone();
+    std::string plain;
+    const bool going = m_tls->Feed(data, bytes, &plain);
+    if (!wasDone && m_tls->HandshakeDone()) {
+        const std::string user = m_tls->UserName();
+        Log(DEMO_LOG_RECV, DEMO_PORTAL_HANDSHAKE,
+            std::string(m_tls->Resumed() ? "resumed" : "signed in") + " account=" + DemoLogField(user));
+    }
+    if (!going) {
+        if (!m_tls->HandshakeDone())
+            Log(DEMO_LOG_SEND, DEMO_PORTAL_HANDSHAKE,
+                std::string("refused sign-in: ") + gnutls_strerror(m_tls->Failure()));
+        else
+            Log(DEMO_LOG_NOTE, "Close", "the client ended the TLS session");
+        return false;
+    }
+    return ReceivePlain(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+}
+
+bool CDemoPortalConnection::ReceivePlain(const uint8_t* data, size_t bytes) {
+    size_t at = 0;
+    while (at < bytes) {
+        bool complete = false;
+        unsigned used = 0;
+        // The parser takes writable bytes; it reads them only.
+        if (!m_msg.Parse(&complete, &used, const_cast<uint8_t*>(data + at), unsigned(bytes - at))) {
+            Log(DEMO_LOG_RECV, "?", std::string("unreadable message: ") + (m_msg.GetError() ? m_msg.GetError() : "?"));
+            return false;
+        }
+        at += used;
+        if (!complete)
+            return true;
+        const bool tlsBefore = m_tls != nullptr;
+        const bool going = Handle(&m_msg);
+        m_msg.Reset();
+        if (!going)
+            return false;
+        // What follows StartTls is the client's first TLS record.
+        if (!tlsBefore && m_tls && at < bytes)
+            return ReceiveTls(data + at, bytes - at);
+    }
+    return true;
+}
+
+bool CDemoPortalConnection::Handle(CInetMsg* msg) {
+    const std::string path = std::string(msg->GetProtocol()) + "/" + msg->GetCommand();
+    if (!msg->IsRequest()) {
+        Log(DEMO_LOG_RECV, path, "a reply, which the portal never asks for");
+        return true;
+    }
+    if (!m_connected) {
+        m_connected = true;
+        Log(DEMO_LOG_RECV, path, "connected");
+        return true;
+    }
+    return HandleRequest(path, msg->GetTxnId());
+}
+
+bool CDemoPortalConnection::HandleRequest(const std::string& path, uint32_t txnId) {
+    if (path == DEMO_PORTAL_PING) {
+        Log(DEMO_LOG_RECV, path, "ok");
+        return true;
+    }
+    if (path == DEMO_PORTAL_START_TLS)
+        return StartTls(path, txnId);
+    const bool tlsDone = m_tls && m_tls->HandshakeDone();
+    if (path == DEMO_PORTAL_LOGIN_FINISH) {
+        m_account = tlsDone ? m_context.world->Find(m_tls->UserName()) : nullptr;
+        if (!m_account)
+            return Refuse(path, txnId, DEMO_PORTAL_ERR_NOT_SIGNED_IN, "no TLS sign-in");
+        return Answer(path, txnId, DemoPortalUserIdReply(m_account->userId),
+                      "signed in account=" + DemoLogField(m_account->name));
+    }
+    const bool known = path == DEMO_PORTAL_GAME_ACCOUNTS || path == DEMO_PORTAL_GAME_TOKEN || path == DEMO_PORTAL_LOGOUT;
+    if (!known)
+        return Refuse(path, txnId, DEMO_PORTAL_ERR_UNKNOWN_REQUEST, "unknown request");
+    if (!m_account)
+        return Refuse(path, txnId, DEMO_PORTAL_ERR_NOT_SIGNED_IN, "not signed in");
+    if (path == DEMO_PORTAL_GAME_ACCOUNTS)
+        return Answer(path, txnId,
+                      DemoPortalAccountsReply(DEMO_PORTAL_ALIAS),
+                      "one game account");
+    if (path == DEMO_PORTAL_GAME_TOKEN) {
+        const Guid token = m_context.tokens->Issue(m_account->name, m_account->userId);
+        return Answer(path, txnId, DemoPortalTokenReply(token),
+                      "game token issued");
+    }
+    m_account = nullptr;
+    return Answer(path, txnId, std::string(), "signed out");
+}
+
+bool CDemoPortalConnection::StartTls(const std::string& path, uint32_t txnId) {
+    if (m_tls)
+        return Refuse(path, txnId, DEMO_PORTAL_ERR_UNKNOWN_REQUEST, "already in TLS");
+    Log(DEMO_LOG_RECV, path, "ok");
+    // Ready before the reply goes out: the client's first record follows it
+    // at once.
+    m_tls = std::make_unique<CDemoTlsSession>(m_send, m_tlsConfig);
+    Log(DEMO_LOG_SEND, path, "200 TLS follows");
+    const std::string reply = DemoStsReply(txnId, true, 0, "");
+    return m_send(reply.data(), reply.size());
+}
+
+bool CDemoPortalConnection::Answer(const std::string& path, uint32_t txnId, const std::string& body,
+                                   const std::string& result) {
+    Log(DEMO_LOG_RECV, path, "ok");
+    Log(DEMO_LOG_SEND, path, "200 " + result);
+    return !txnId || Send(DemoStsReply(txnId, true, 0, body));
+}
+
+bool CDemoPortalConnection::Refuse(const std::string& path, uint32_t txnId, int32_t code, const std::string& result) {
+    Log(DEMO_LOG_RECV, path, "refused");
+    Log(DEMO_LOG_SEND, path, "400 error " + std::to_string(code) + " " + result);
+    StsError error{};
+    error.code = code;
+    error.server = DEMO_PORTAL_SERVER;
+    error.module = DEMO_PORTAL_MODULE;
+    return !txnId || Send(DemoStsErrorReply(txnId, error));
+}
+
+bool CDemoPortalConnection::Send(const std::string& reply) {
+    if (m_tls)
+        return m_tls->Write(reply);
+    return m_send(reply.data(), reply.size());
+}

@@ -1,0 +1,180 @@
+// The demo portal's and authentication server's sides of a connection, fed
+// as a client would feed them: requests out of turn, messages the client
+// never sends, and game tokens that are not the portal's.
+
+#include "Apps/DemoServers/DemoAuth.h"
+#include "Apps/DemoServers/DemoPortal.h"
+#include "Apps/DemoServers/DemoSts.h"
+
+#include "Services/Crypt/Crypt.h"
+#include "Services/Msg/MsgConn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The world of one account, its tokens, and what a connection sent back.
+class CDemoProtocolRig {
+public:
+    CDemoProtocolRig() {
+        std::string error;
+        EXPECT_TRUE(DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error)) << error;
+        DemoAuthPrepareTables();
+    }
+    DemoServiceContext Context() { return DemoServiceContext{&world, &tokens, &log}; }
+    FDemoSend Sink() {
+        return [this](const void* data, size_t bytes) {
+            sent.append(static_cast<const char*>(data), bytes);
+            return true;
+        };
+    }
+
+    DemoWorld world;
+    CDemoTokens tokens;
+    CDemoLog log;
+    std::string sent;
+};
+
+// The status and body of the one reply in bytes.
+std::pair<unsigned, std::string> DemoProtocolReply(const std::string& bytes) {
+    CInetMsg msg;
+    bool complete = false;
+    unsigned used = 0;
+    std::string copy = bytes;
+    if (!msg.Parse(&complete, &used, reinterpret_cast<uint8_t*>(copy.data()), unsigned(copy.size())) || !complete)
+        return {0, std::string()};
+    const uint8_t* body = msg.GetBody();
+    return {msg.GetStatusCode(), body ? std::string(reinterpret_cast<const char*>(body), msg.GetBodyBytes()) : ""};
+}
+
+// The client's side of the authentication server's key exchange with the
+// private value 1: its public value is the generator, 2, and the shared
+// value the server's public value of the built-in block.
+class CDemoProtocolClient {
+public:
+    explicit CDemoProtocolClient(CDemoAuthConnection* server, std::string* sent) : m_server(server), m_sent(sent) {}
+
+    bool Key() {
+        const std::string header(DEMO_AUTH_HEADER_BYTES, '\0');
+        const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
+        if (!m_server->Receive(header.data(), header.size()) || !m_server->Receive(packet, sizeof(packet)))
+            return false;
+        if (m_sent->size() != 22 || (*m_sent)[0] != 1 || (*m_sent)[1] != 22)
+            return false;
+        unsigned paramBytes = 0;
+        const uint8_t* secret = MsgKeyExchangeDefaultParams(&paramBytes) + 72;
+        DemoMsgKeyReply(reinterpret_cast<const uint8_t*>(m_sent->data() + 2), secret, &m_ciphers);
+        m_sent->clear();
+        return true;
+    }
+    bool Send(const CDemoMsgWriter& message) {
+        const std::vector<uint8_t> wire =
+            DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
+        return m_server->Receive(wire.data(), wire.size());
+    }
+    // The server's messages since the last call, deciphered.
+    std::vector<uint8_t> Received() {
+        std::vector<uint8_t> plain = DemoMsgRun(m_ciphers.recv.get(), m_sent->data(), unsigned(m_sent->size()));
+        m_sent->clear();
+        return plain;
+    }
+
+private:
+    CDemoAuthConnection* m_server;
+    std::string* m_sent;
+    DemoMsgCiphers m_ciphers;
+};
+
+CDemoMsgWriter DemoProtocolLogin(uint32_t transId, const Guid& userId, const Guid& token) {
+    CDemoMsgWriter login(5);
+    login.Varint(transId).Raw(&userId, 16).Raw(&token, 16).String(u"");
+    return login;
+}
+
+}  // namespace
+
+TEST(DemoProtocolTest, ThePortalRefusesRequestsBeforeTheirSignIn) {
+    const struct {
+        const char* protocol;
+        const char* command;
+        unsigned status;
+        const char* body;  // a text the body holds
+    } cases[] = {
+        {"Auth", "LoginFinish", 400, "code=\"5\""},
+        {"Auth", "ListMyGameAccounts", 400, "code=\"5\""},
+        {"Auth", "RequestGameToken", 400, "code=\"5\""},
+        {"Auth", "LogoutMyClient", 400, "code=\"5\""},
+        {"Auth", "DeleteEverything", 400, "code=\"1\""},
+        {"Auth", "StartTls", 200, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        CDemoProtocolRig rig;
+        CDemoTlsConfig tls([](const std::string&, DemoTlsUser*) { return false; });
+        CDemoPortalConnection portal(1, rig.Context(), &tls, rig.Sink());
+        const std::string connect = DemoStsRequest("Sts", "Connect", 0);
+        const std::string request = DemoStsRequest(c.protocol, c.command, 7);
+        ASSERT_TRUE(portal.Receive(connect.data(), connect.size()));
+        EXPECT_EQ(rig.sent, "") << "the Connect request has no answer";
+        ASSERT_TRUE(portal.Receive(request.data(), request.size()));
+        const auto reply = DemoProtocolReply(rig.sent);
+        EXPECT_EQ(reply.first, c.status);
+        EXPECT_NE(reply.second.find(c.body), std::string::npos) << reply.second;
+        EXPECT_TRUE(rig.log.WaitFor(std::string("Auth/") + c.command, std::chrono::milliseconds(0)));
+    }
+    // Bytes that are no STS message end the connection.
+    CDemoProtocolRig rig;
+    CDemoTlsConfig tls([](const std::string&, DemoTlsUser*) { return false; });
+    CDemoPortalConnection portal(1, rig.Context(), &tls, rig.Sink());
+    const std::string junk = "\x16\x03\x01 this is no request\r\n\r\n";
+    EXPECT_FALSE(portal.Receive(junk.data(), junk.size()));
+}
+
+TEST(DemoProtocolTest, TheLoginNeedsAGameTokenThePortalMadeForThatUser) {
+    CDemoProtocolRig rig;
+    const DemoAccount& account = rig.world.accounts[0];
+    const Guid token = rig.tokens.Issue(account.name, account.userId);
+    Guid otherUser = account.userId;
+    otherUser.data1 ^= 1;
+    const Guid otherToken = rig.tokens.Issue(account.name, otherUser);
+    const struct {
+        const char* name;
+        Guid userId;
+        Guid token;
+        bool signsIn;
+    } cases[] = {
+        {"the portal's token", account.userId, token, true},
+        {"the same token again", account.userId, token, false},
+        {"another user's token", account.userId, otherToken, false},
+        {"a made-up token", account.userId, Guid{1, 2, 3, {4}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDemoAuthConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key());
+        ASSERT_TRUE(client.Send(DemoProtocolLogin(9, c.userId, c.token)));
+        const std::vector<uint8_t> received = client.Received();
+        // The result ends the replies: message 3, the transaction and the
+        // result record (varints below 128 are one byte; a success's line
+        // is 0). A refusal sends nothing else.
+        ASSERT_GE(received.size(), 7u);
+        const size_t result = c.signsIn ? received.size() - 7 : 0;
+        EXPECT_EQ(received[result], 3);
+        EXPECT_EQ(received[result + 2], 9);
+        EXPECT_EQ(received[result + 3], c.signsIn ? 0u : unsigned(DEMO_AUTH_ERR_TOKEN_REFUSED));
+        // Only a signed-in login carries the account's character.
+        const std::u16string character = u"Alda";
+        const auto* characterBytes = reinterpret_cast<const uint8_t*>(character.data());
+        const bool listed = std::search(received.begin(), received.end(), characterBytes,
+                                        characterBytes + 2 * character.size()) != received.end();
+        EXPECT_EQ(listed, c.signsIn);
+    }
+    // A message the client never sends ends the connection.
+    CDemoAuthConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key());
+    EXPECT_FALSE(client.Send(CDemoMsgWriter(999).Varint(1)));
+}

@@ -1,0 +1,134 @@
+// Signing in through the view's road against the demo servers in this
+// process: the view's Login goes to the demo portal over TLS with SRP and
+// on to the demo authentication server, as a user of `make run` signs in.
+
+#include "Apps/DemoServers/DemoServers.h"
+
+#include "Game/View/ViewLoopbackTestUtil.h"
+#include "Services/PortalCli/PortalCliAuth.h"
+#include "Tests/TestText.h"
+#include "Tests/TestWait.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const char DEMO_SIGN_IN_ACCOUNT[] = "demo@example.com";
+const char DEMO_SIGN_IN_PASSWORD[] = "right-pass-word";
+const char16_t DEMO_SIGN_IN_CHARACTER[] = u"Alda";
+
+// Every read of the message clock is a second later, so that the flush
+// limit of a connection never holds a message back.
+std::atomic<uint32_t> s_demoSignInMs{0};
+uint32_t DemoSignInClock() {
+    return s_demoSignInMs += 1000;
+}
+
+class DemoServersSignInTest : public testing::Test {
+protected:
+    void SetUp() override {
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldSetPassword(&world, DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD,
+                                         DEMO_SIGN_IN_CHARACTER, &error))
+            << error;
+        m_account = world.accounts[0];
+        ASSERT_TRUE(m_servers.StartWorld(world, DemoServersOptions{}, &error)) << error;
+
+        MsgConnSetClock(DemoSignInClock);
+        m_modules = std::make_unique<CViewSessionTestModules>();
+        ParamSetString(PARAM_STRING_PORTAL, m_servers.GetPortalAddressText().c_str());
+        GcConnSetAuthServer(m_servers.GetAuthAddressText().c_str());
+        ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, m_modules->Neighbours());
+        m_view = ViewContextGetDefault();
+        ASSERT_EQ(m_view->Initialize(nullptr, &m_record), 1u);
+        ASSERT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
+    }
+    void TearDown() override {
+        ViewLoopbackEnd(&m_view, &m_modules, m_saved);
+        m_servers.Stop();
+    }
+
+    [[nodiscard]] testing::AssertionResult StepUntil(const char* what, const std::function<bool()>& done) {
+        return TestPumpUntil(what, done, [this](int) {
+            m_modules->prefs.Step(1);
+            std::this_thread::yield();
+        });
+    }
+    bool LogHolds(const std::string& text) const {
+        for (const std::string& line : m_servers.GetLog().Lines()) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    CDemoServers m_servers;
+    DemoAccount m_account;
+    std::unique_ptr<CViewSessionTestModules> m_modules;
+    View::CContext* m_view = nullptr;
+    LoginRecord m_record{};
+    const ViewLoopbackSaved m_saved;
+};
+
+std::string DemoSignInHex(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : bytes)
+        text += {digits[byte >> 4], digits[byte & 15]};
+    return text;
+}
+
+}  // namespace
+
+TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAreRefused) {
+    struct Case {
+        const char* name;
+        const char* account;
+        const char* password;
+        bool signsIn;
+        std::vector<std::string> logged;  // texts of server log lines
+    };
+    const Case cases[] = {
+        {"right password", DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, true,
+         {"portal recv Auth/StartTls", "portal recv TlsHandshake", "Auth/LoginFinish c1 200",
+          "Auth/RequestGameToken c1 200", "auth recv Login c1 ok account=demo@example.com",
+          "auth send Result c1 login ok"}},
+        {"wrong password", DEMO_SIGN_IN_ACCOUNT, "wrong-pass-word", false,
+         {"portal send TlsHandshake", "refused sign-in"}},
+        {"unknown account", "nobody@example.com", DEMO_SIGN_IN_PASSWORD, false, {"refused sign-in"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            TearDown();
+            ASSERT_NO_FATAL_FAILURE(SetUp());
+        }
+        m_view->Login(TestWiden(c.account).c_str(), TestWiden(c.password).c_str(), 0);
+        const uint32_t outcome = c.signsIn ? VIEW_MSG_LOGIN_DONE : VIEW_MSG_LOGIN_FAILED;
+        ASSERT_TRUE(StepUntil("the sign-in's end", [&] { return m_modules->frame.Last(outcome) != nullptr; }));
+        if (c.signsIn) {
+            ASSERT_TRUE(StepUntil("character select", [&] { return m_view->GetView() == VIEW_CHAR_SELECT; }));
+            GcCharacter character{};
+            ASSERT_EQ(GcGetCharacterCount(), 1u);
+            ASSERT_TRUE(GcGetCharacter(0, &character));
+            EXPECT_EQ(std::u16string(character.name), DEMO_SIGN_IN_CHARACTER);
+        } else {
+            // The refused handshake reaches the view as the portal's bad
+            // record MAC: the result the login screen's error text reads.
+            const StsErrorPacked result = m_modules->frame.Last(outcome)->As<StsErrorPacked>();
+            EXPECT_EQ(result.code, PORTAL_CLI_AUTH_ERR_BAD_RECORD_MAC);
+            EXPECT_EQ(result.module, PORTAL_CLI_AUTH_MODULE);
+            EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
+        }
+        for (const std::string& text : c.logged)
+            EXPECT_TRUE(m_servers.GetLog().WaitFor(text, std::chrono::seconds(10))) << text;
+        // No secret of the sign-in stands in the log.
+        for (const std::string& secret :
+             {std::string(c.password), DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt)})
+            EXPECT_FALSE(LogHolds(secret)) << secret;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What the demo portal and authentication server share while they run: the
+// world's accounts, the game tokens and the log.
+
+#include "Apps/DemoServers/DemoLog.h"
+#include "Apps/DemoServers/DemoTokens.h"
+#include "Apps/DemoServers/DemoWorld.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+struct DemoServiceContext {
+    const DemoWorld* world = nullptr;
+    CDemoTokens* tokens = nullptr;
+    CDemoLog* log = nullptr;
+};
+
+// Writes all the bytes to the connection; false when it is gone.
+using FDemoSend = std::function<bool(const void* data, size_t bytes)>;
+
+// The protocol side of one accepted connection: fed what the client sends,
+// it answers through its FDemoSend.
+class IDemoConnection {
+public:
+    virtual ~IDemoConnection() = default;
+    // False when the connection is to close.
+    virtual bool Receive(const void* data, size_t bytes) = 0;
+};
+
+// "c<connection>" and the text, the result field of a connection's lines.
+std::string DemoServiceResult(unsigned connection, const std::string& text);

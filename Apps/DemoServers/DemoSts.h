@@ -1,0 +1,24 @@
+#pragma once
+// STS/1.0 messages as a server sends them, built by the program's message
+// builder.
+
+#include "Services/StsLib/StsError.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A reply: final ("R") or one of a series ("r"), numbered when number is not
+// 0, with that status and body.
+std::string DemoStsReply(uint32_t txnId, bool final, uint32_t number, const std::string& body,
+                         unsigned status = 200);
+// A status 400 reply whose body is the error record.
+std::string DemoStsErrorReply(uint32_t txnId, const StsError& error, bool final = true, uint32_t number = 0);
+// The reply's body cut into fragments of at most pieceBytes, each with its
+// "Content-Range".
+std::vector<std::string> DemoStsReplyFragments(uint32_t txnId, bool final, uint32_t number,
+                                               const std::string& body, unsigned pieceBytes,
+                                               unsigned status = 200);
+// A request (or a one-way message with txnId 0) from the server.
+std::string DemoStsRequest(const char* protocol, const char* command, uint32_t txnId,
+                           const std::string& body = std::string());

@@ -1,0 +1,35 @@
+#pragma once
+// The game tokens the demo portal hands out and the authentication server
+// takes: each is random, bound to the account and portal user it was made
+// for, used up by its first login and void after DEMO_TOKEN_LIFE_SECONDS.
+
+#include "Core/Common/Guid.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+
+enum : unsigned {
+    DEMO_TOKEN_LIFE_SECONDS = 300,
+    DEMO_TOKENS_KEPT = 1024,  // the oldest go first
+};
+
+class CDemoTokens {
+public:
+    Guid Issue(const std::string& account, const Guid& userId);
+    // True, with the token's account, when token was made for userId and is
+    // still good; it is used up then.
+    bool Redeem(const Guid& userId, const Guid& token, std::string* account);
+
+private:
+    struct Entry {
+        Guid token;
+        Guid userId;
+        std::string account;
+        std::chrono::steady_clock::time_point made;
+    };
+
+    std::mutex m_lock;
+    std::deque<Entry> m_entries;
+};

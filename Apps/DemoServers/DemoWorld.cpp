@@ -1,0 +1,362 @@
+#include "Apps/DemoServers/DemoWorld.h"
+
+#include "Core/Basics/GuidText.h"
+#include "Core/Basics/Str.h"
+#include "Services/BigInt/BigInt.h"
+#include "Services/Crypt/CryptRandom.h"
+#include "Services/Srp/SrpShared.h"
+#include "Services/Srp2/Srp2.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr char DEMO_WORLD_HEADER[] =
+    "# The demo servers' world description (docs/demo-servers.md). Salts and\n"
+    "# verifiers are SRP's (RFC 5054, 1024-bit group); add or change an account\n"
+    "# with: DemoServers --world <this file> --add-account <name>\n";
+
+std::string DemoWorldHex(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+int DemoWorldDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool DemoWorldFromHex(const std::string& text, std::vector<uint8_t>* bytes) {
+    if (text.empty() || text.size() % 2)
+        return false;
+    bytes->clear();
+    for (size_t at = 0; at < text.size(); at += 2) {
+        const int high = DemoWorldDigit(text[at]);
+        const int low = DemoWorldDigit(text[at + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes->push_back(uint8_t(high << 4 | low));
+    }
+    return true;
+}
+
+std::string DemoWorldTrim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// Printable ASCII without spaces and the section's brackets, or any byte
+// of a longer UTF-8 sequence.
+bool DemoWorldNameAllowed(const std::string& name) {
+    if (name.empty() || name.size() > DEMO_WORLD_NAME_BYTES)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto byte = uint8_t(c);
+        return byte >= 0x80 || (byte > 0x20 && byte < 0x7F && c != '[' && c != ']' && c != '#');
+    });
+}
+
+bool DemoWorldCharacterFromText(const std::string& text, std::u16string* name) {
+    char16_t wide[DEMO_WORLD_CHARACTER_CHARS + 2] = {};
+    if (text.empty() || text.size() > 4 * DEMO_WORLD_CHARACTER_CHARS)
+        return false;
+    const unsigned chars = StrUtf8ToUnicode(wide, text.c_str(), DEMO_WORLD_CHARACTER_CHARS + 2, unsigned(text.size()));
+    if (chars == 0 || chars > DEMO_WORLD_CHARACTER_CHARS)
+        return false;
+    name->assign(wide, chars);
+    return std::none_of(name->begin(), name->end(), [](char16_t c) { return c < 0x20; });
+}
+
+std::string DemoWorldCharacterText(const std::u16string& name) {
+    char text[4 * DEMO_WORLD_CHARACTER_CHARS + 4] = {};
+    StrUnicodeToUtf8(text, name.c_str(), sizeof(text), unsigned(name.size()));
+    return text;
+}
+
+// 1 < verifier < N.
+bool DemoWorldVerifierInGroup(const std::vector<uint8_t>& verifier) {
+    if (verifier.empty() || verifier.size() > DEMO_WORLD_VERIFIER_BYTES)
+        return false;
+    std::vector<uint8_t> little(verifier.rbegin(), verifier.rend());
+    const CBigInt value(unsigned(little.size()), little.data());
+    return value.Compare(1u) > 0 && value.Compare(SrpGroupPrime()) < 0;
+}
+
+bool DemoWorldCheckAccount(const DemoAccount& account, std::string* reason) {
+    if (account.salt.empty())
+        *reason = "account " + account.name + " has no salt";
+    else if (account.verifier.empty())
+        *reason = "account " + account.name + " has no verifier";
+    else if (DemoGuidIsZero(account.userId))
+        *reason = "account " + account.name + " has no user-id";
+    else
+        return true;
+    return false;
+}
+
+// One "key = value" line of an account section.
+bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std::string& value,
+                        std::string* reason) {
+    if (key == "password") {
+        *reason = "a clear password is refused: give the account a salt and verifier with --add-account";
+        return false;
+    }
+    if (key == "user-id") {
+        if (!GuidFromStr(value.c_str(), &account->userId) || DemoGuidIsZero(account->userId)) {
+            *reason = "user-id is no GUID";
+            return false;
+        }
+        return true;
+    }
+    if (key == "salt") {
+        if (!DemoWorldFromHex(value, &account->salt) || account->salt.size() > DEMO_WORLD_SALT_MAX_BYTES) {
+            *reason = "salt is no hex text of 1 to 64 bytes";
+            return false;
+        }
+        return true;
+    }
+    if (key == "verifier") {
+        if (!DemoWorldFromHex(value, &account->verifier) || !DemoWorldVerifierInGroup(account->verifier)) {
+            *reason = "verifier is no hex number between 1 and the group's prime";
+            return false;
+        }
+        return true;
+    }
+    if (key == "character") {
+        std::u16string name;
+        if (account->characters.size() >= DEMO_WORLD_CHARACTERS || !DemoWorldCharacterFromText(value, &name)) {
+            *reason = "character is empty, longer than 19 characters, or one too many";
+            return false;
+        }
+        account->characters.push_back(name);
+        return true;
+    }
+    *reason = "unknown key " + key.substr(0, 32);
+    return false;
+}
+
+class CDemoWorldReader {
+public:
+    explicit CDemoWorldReader(DemoWorld* world) : m_world(world) {}
+
+    bool Line(const std::string& raw, std::string* reason) {
+        const std::string line = DemoWorldTrim(raw);
+        if (line.empty() || line[0] == '#')
+            return true;
+        if (line.front() == '[')
+            return Section(line, reason);
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            *reason = "neither a section nor \"key = value\"";
+            return false;
+        }
+        if (!m_account) {
+            *reason = "a field before the first [account <name>]";
+            return false;
+        }
+        return DemoWorldTakeField(m_account, DemoWorldTrim(line.substr(0, equals)),
+                                  DemoWorldTrim(line.substr(equals + 1)), reason);
+    }
+    // Checks the last section.
+    bool Finish(std::string* reason) { return !m_account || DemoWorldCheckAccount(*m_account, reason); }
+
+private:
+    bool Section(const std::string& line, std::string* reason) {
+        if (!Finish(reason))
+            return false;
+        const std::string prefix = "[account ";
+        if (line.compare(0, prefix.size(), prefix) != 0 || line.back() != ']') {
+            *reason = "a section is \"[account <name>]\"";
+            return false;
+        }
+        const std::string name = DemoWorldTrim(line.substr(prefix.size(), line.size() - prefix.size() - 1));
+        if (!DemoWorldNameAllowed(name)) {
+            *reason = "an account name is 1 to 63 bytes of UTF-8 without spaces, '#', '[' or ']'";
+            return false;
+        }
+        if (m_world->Find(name)) {
+            *reason = "account " + name + " stands twice";
+            return false;
+        }
+        if (m_world->accounts.size() >= DEMO_WORLD_ACCOUNTS) {
+            *reason = "more than 1024 accounts";
+            return false;
+        }
+        m_world->accounts.push_back(DemoAccount{});
+        m_account = &m_world->accounts.back();
+        m_account->name = name;
+        return true;
+    }
+
+    DemoWorld* m_world;
+    DemoAccount* m_account = nullptr;
+};
+
+}  // namespace
+
+bool DemoGuidEqual(const Guid& a, const Guid& b) {
+    return memcmp(&a, &b, sizeof(Guid)) == 0;
+}
+
+bool DemoGuidIsZero(const Guid& guid) {
+    return DemoGuidEqual(guid, Guid{});
+}
+
+const DemoAccount* DemoWorld::Find(const std::string& name) const {
+    for (const DemoAccount& account : accounts) {
+        if (account.name == name)
+            return &account;
+    }
+    return nullptr;
+}
+
+bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error) {
+    DemoWorld read;
+    CDemoWorldReader reader(&read);
+    std::istringstream lines(text);
+    std::string line;
+    unsigned number = 0;
+    std::string reason;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!reader.Line(line, &reason)) {
+            *error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+    }
+    if (!reader.Finish(&reason)) {
+        *error = "line " + std::to_string(number) + ": " + reason;
+        return false;
+    }
+    *world = std::move(read);
+    return true;
+}
+
+std::string DemoWorldFormat(const DemoWorld& world) {
+    std::string text = DEMO_WORLD_HEADER;
+    for (const DemoAccount& account : world.accounts) {
+        char id[40];
+        GuidFormat(id, sizeof(id), account.userId);
+        text += "\n[account " + account.name + "]\nuser-id = " + id + "\nsalt = " + DemoWorldHex(account.salt) +
+                "\nverifier = " + DemoWorldHex(account.verifier) + "\n";
+        for (const std::u16string& character : account.characters)
+            text += "character = " + DemoWorldCharacterText(character) + "\n";
+    }
+    return text;
+}
+
+bool DemoWorldLoad(const std::string& path, DemoWorld* world, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::string text(DEMO_WORLD_FILE_BYTES + 1, '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(file.gcount()));
+    if (text.size() > DEMO_WORLD_FILE_BYTES) {
+        *error = path + ": larger than 1 MiB";
+        return false;
+    }
+    std::string reason;
+    if (!DemoWorldParse(text, world, &reason)) {
+        *error = path + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string* error) {
+    const std::string text = DemoWorldFormat(world);
+    const std::string temporary = path + ".new";
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool written = file >= 0;
+    for (size_t at = 0; written && at < text.size();) {
+        const ssize_t n = write(file, text.data() + at, text.size() - at);
+        written = n > 0;
+        at += written ? size_t(n) : 0;
+    }
+    written = written && fsync(file) == 0;
+    if (file >= 0)
+        written = close(file) == 0 && written;
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = path + ": cannot be written (" + std::strerror(errno) + ")";
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> DemoWorldVerifier(const std::string& user, const std::string& password,
+                                       const std::vector<uint8_t>& salt) {
+    const std::unique_ptr<ISrp2Client> srp(CSrp2ClientCreate(RandomFill));
+    srp->SetCredentials(user.c_str(), password.data(), int(password.size()));
+    TFArray<uint8_t> verifier;
+    srp->CreateVerifierWithSalt(verifier, salt.data(), unsigned(salt.size()));
+    return std::vector<uint8_t>(verifier.Ptr(), verifier.Ptr() + verifier.Count());
+}
+
+bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::string& password,
+                          const std::u16string& character, std::string* error) {
+    if (!DemoWorldNameAllowed(name)) {
+        *error = "an account name is 1 to 63 bytes of UTF-8 without spaces, '#', '[' or ']'";
+        return false;
+    }
+    if (password.empty() || password.size() > DEMO_WORLD_PASSWORD_BYTES) {
+        *error = "a password is 1 to 63 bytes";
+        return false;
+    }
+    const std::string characterText = DemoWorldCharacterText(character);
+    std::u16string checked;
+    if (!character.empty() && !DemoWorldCharacterFromText(characterText, &checked)) {
+        *error = "a character name is 1 to 19 characters";
+        return false;
+    }
+    auto found = std::find_if(world->accounts.begin(), world->accounts.end(),
+                              [&](const DemoAccount& account) { return account.name == name; });
+    if (found == world->accounts.end()) {
+        if (world->accounts.size() >= DEMO_WORLD_ACCOUNTS) {
+            *error = "the world holds 1024 accounts";
+            return false;
+        }
+        DemoAccount account;
+        account.name = name;
+        while (DemoGuidIsZero(account.userId))
+            RandomFill(sizeof(account.userId), &account.userId);
+        world->accounts.push_back(account);
+        found = world->accounts.end() - 1;
+    }
+    if (!character.empty() && found->characters.size() < DEMO_WORLD_CHARACTERS &&
+        std::find(found->characters.begin(), found->characters.end(), character) == found->characters.end())
+        found->characters.push_back(character);
+    // GnuTLS hashes a salt's bytes as they stand and the client its number
+    // (without leading zero bytes): a salt that begins with a zero byte
+    // would sign in to only one of them.
+    found->salt.assign(DEMO_WORLD_SALT_BYTES, 0);
+    while (!found->salt[0])
+        RandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
+    found->verifier = DemoWorldVerifier(name, password, found->salt);
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The world description of the demo servers (docs/demo-servers.md): the
+// accounts that may sign in, each with its portal user id, the SRP salt and
+// verifier of its password (the 1024-bit group of RFC 5054, generator 2,
+// SHA-1, as the client's TLS-SRP uses it) and the characters of its login
+// reply. A password never stands in it; a description that holds one is
+// refused.
+
+#include "Core/Common/Guid.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum : unsigned {
+    DEMO_WORLD_NAME_BYTES = 63,       // an account name, UTF-8
+    DEMO_WORLD_CHARACTERS = 8,        // per account
+    DEMO_WORLD_CHARACTER_CHARS = 19,  // a character name, UTF-16 units
+    DEMO_WORLD_SALT_BYTES = 16,       // of the salts --add-account makes
+    DEMO_WORLD_SALT_MAX_BYTES = 64,
+    DEMO_WORLD_VERIFIER_BYTES = 128,  // at most: the group's size
+    DEMO_WORLD_ACCOUNTS = 1024,
+    DEMO_WORLD_FILE_BYTES = 1u << 20,
+    DEMO_WORLD_PASSWORD_BYTES = 63,   // the sign-in's password room
+};
+
+struct DemoAccount {
+    std::string name;
+    Guid userId{};
+    std::vector<uint8_t> salt;
+    std::vector<uint8_t> verifier;  // big-endian
+    std::vector<std::u16string> characters;
+};
+
+struct DemoWorld {
+    std::vector<DemoAccount> accounts;
+
+    // The account of that name (names compare exactly), or null.
+    const DemoAccount* Find(const std::string& name) const;
+};
+
+bool DemoGuidEqual(const Guid& a, const Guid& b);
+bool DemoGuidIsZero(const Guid& guid);
+
+// Reads a description; false with "line N: <reason>" in *error.
+bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);
+// The description's text, which DemoWorldParse reads back as it was.
+std::string DemoWorldFormat(const DemoWorld& world);
+// A file of at most DEMO_WORLD_FILE_BYTES; errors name the path.
+bool DemoWorldLoad(const std::string& path, DemoWorld* world, std::string* error);
+// Writes a file of the owner's alone through a temporary file and a
+// rename, so that a failure leaves the old description as it was.
+bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string* error);
+
+// Gives the account a fresh salt and the verifier of password; adds it
+// (with a new user id and the given character, when there is one) when the
+// world has none of that name. False with the reason when the name, the
+// password or the character name is not allowed.
+bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::string& password,
+                          const std::u16string& character, std::string* error);
+// The SRP verifier g^x mod N, x = SHA-1(salt | SHA-1(user ":" password)).
+std::vector<uint8_t> DemoWorldVerifier(const std::string& user, const std::string& password,
+                                       const std::vector<uint8_t>& salt);

@@ -1,0 +1,208 @@
+// The world description: its reader and writer, the verifiers it holds and
+// the program's --add-account.
+
+#include "Apps/DemoServers/DemoWorld.h"
+
+#include "Tests/Peers/GnutlsTestPeer.h"
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
+
+#include <gnutls/gnutls.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char DEMO_WORLD_TEST_SALT[] = "salt = 0102030405060708\n";
+// 2, a number in the group.
+const char DEMO_WORLD_TEST_VERIFIER[] = "verifier = 02\n";
+const char DEMO_WORLD_TEST_ID[] = "user-id = 5E55A001-0B0B-4C4C-8182-838485868788\n";
+
+std::string DemoWorldTestAccount(const std::string& name, const std::string& extra = std::string()) {
+    return "[account " + name + "]\n" + DEMO_WORLD_TEST_ID + DEMO_WORLD_TEST_SALT + DEMO_WORLD_TEST_VERIFIER + extra;
+}
+
+std::string DemoWorldTestRead(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The program with --world path and more arguments, input on its standard
+// input; its exit status and output.
+int DemoWorldTestRun(const std::vector<std::string>& arguments, const std::string& input, std::string* output) {
+    std::vector<std::string> command = {KX_DEMO_SERVERS};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    CGnutlsTestProcess program(command);
+    EXPECT_TRUE(program.Started());
+    program.Write(input);
+    program.CloseInput();
+    program.ReadLineAfter("\x01");  // reads to the end
+    *output = program.Seen();
+    return program.Wait();
+}
+
+}  // namespace
+
+TEST(DemoWorldTest, ReadsAccountsWithTheirCharacters) {
+    const std::string text = "# a comment\n\n" + DemoWorldTestAccount("demo@example.com", "character = Alda\ncharacter = Bärbel\n") +
+                             DemoWorldTestAccount("second");
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(text, &world, &error)) << error;
+    ASSERT_EQ(world.accounts.size(), 2u);
+    const DemoAccount* account = world.Find("demo@example.com");
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->salt, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(account->verifier, std::vector<uint8_t>{2});
+    EXPECT_EQ(account->userId.data1, 0x5E55A001u);
+    EXPECT_EQ(account->characters, (std::vector<std::u16string>{u"Alda", u"Bärbel"}));
+    EXPECT_EQ(world.Find("Demo@example.com"), nullptr) << "names compare exactly";
+
+    DemoWorld again;
+    ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+    EXPECT_EQ(DemoWorldFormat(again), DemoWorldFormat(world));
+}
+
+TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
+    std::string nineCharacters;
+    for (int i = 0; i < 9; ++i)
+        nineCharacters += "character = C" + std::to_string(i) + "\n";
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {DemoWorldTestAccount("a", "password = secret\n"), "line 5: a clear password is refused"},
+        {"salt = 01\n", "line 1: a field before the first [account <name>]"},
+        {"[player a]\n", "line 1: a section is \"[account <name>]\""},
+        {"[account two words]\n", "line 1: an account name is"},
+        {DemoWorldTestAccount("a") + DemoWorldTestAccount("a"), "line 5: account a stands twice"},
+        {DemoWorldTestAccount("a", "colour = red\n"), "line 5: unknown key colour"},
+        {DemoWorldTestAccount("a", "just words\n"), "line 5: neither a section"},
+        {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + "salt = 0g\n", "line 3: salt is no hex text"},
+        {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + "verifier = 01\n", "line 3: verifier is no hex number"},
+        {"[account a]\nverifier = " + std::string(256, 'f') + "\n", "line 2: verifier is no hex number"},
+        {"[account a]\nuser-id = nothing\n", "line 2: user-id is no GUID"},
+        {DemoWorldTestAccount("a", "character = " + std::string(20, 'n') + "\n"), "line 5: character is empty"},
+        {DemoWorldTestAccount("a", nineCharacters), "line 13: character is empty, longer than 19 characters, or one too many"},
+        // Missing fields are named at the section's end.
+        {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + DEMO_WORLD_TEST_VERIFIER, "line 3: account a has no salt"},
+        {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + DEMO_WORLD_TEST_SALT + "[account b]\n",
+         "line 4: account a has no verifier"},
+        {"[account a]\n" + std::string(DEMO_WORLD_TEST_SALT) + DEMO_WORLD_TEST_VERIFIER, "account a has no user-id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DemoWorld world;
+        world.accounts.push_back(DemoAccount{});
+        std::string error;
+        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(world.accounts.size(), 1u) << "the world is left as it was";
+    }
+}
+
+TEST(DemoWorldTest, APasswordBecomesTheVerifierGnutlsMakes) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldSetPassword(&world, "demo", "first-pass", u"Alda", &error)) << error;
+    ASSERT_EQ(world.accounts.size(), 1u);
+    const DemoAccount first = world.accounts[0];
+    ASSERT_EQ(first.salt.size(), size_t(DEMO_WORLD_SALT_BYTES));
+    EXPECT_NE(first.salt[0], 0) << "GnuTLS and the client hash a leading zero byte differently";
+
+    const gnutls_datum_t salt = {const_cast<uint8_t*>(first.salt.data()), unsigned(first.salt.size())};
+    gnutls_datum_t theirs = {};
+    ASSERT_EQ(gnutls_srp_verifier("demo", "first-pass", &salt, &gnutls_srp_1024_group_generator,
+                                  &gnutls_srp_1024_group_prime, &theirs),
+              0);
+    EXPECT_EQ(first.verifier, std::vector<uint8_t>(theirs.data, theirs.data + theirs.size));
+    gnutls_free(theirs.data);
+
+    // A new password: a new salt and verifier, the same user and characters.
+    ASSERT_TRUE(DemoWorldSetPassword(&world, "demo", "second-pass", u"", &error)) << error;
+    ASSERT_EQ(world.accounts.size(), 1u);
+    EXPECT_NE(world.accounts[0].salt, first.salt);
+    EXPECT_NE(world.accounts[0].verifier, first.verifier);
+    EXPECT_EQ(memcmp(&world.accounts[0].userId, &first.userId, sizeof(Guid)), 0);
+    EXPECT_EQ(world.accounts[0].characters, first.characters);
+
+    for (const auto& refused : {std::make_pair(std::string("two words"), std::string("pass")),
+                                std::make_pair(std::string("demo"), std::string()),
+                                std::make_pair(std::string("demo"), std::string(64, 'p'))}) {
+        EXPECT_FALSE(DemoWorldSetPassword(&world, refused.first, refused.second, u"", &error)) << refused.first;
+        EXPECT_EQ(world.accounts.size(), 1u);
+    }
+}
+
+TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
+    CTestFolder folder("kx-demo-world");
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.Path("world.txt");
+    std::string output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", path, "--add-account", "demo", "--character", "Alda"}, "demo-pass\n", &output),
+              0)
+        << output;
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
+    ASSERT_NE(world.Find("demo"), nullptr);
+    EXPECT_EQ(world.Find("demo")->verifier, DemoWorldVerifier("demo", "demo-pass", world.Find("demo")->salt));
+    EXPECT_EQ(world.Find("demo")->characters, std::vector<std::u16string>{u"Alda"});
+    EXPECT_EQ(DemoWorldTestRead(path).find("demo-pass"), std::string::npos);
+    struct stat info{};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the description is the owner's alone";
+
+    // Refusals change nothing and say why.
+    const std::string before = DemoWorldTestRead(path);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string error;
+    } refusals[] = {
+        {{"--world", path, "--add-account", "two words"}, "pass\n", "an account name is"},
+        {{"--world", path, "--add-account", "other"}, "", "no password of 1 to 63 bytes"},
+        {{"--world", path, "--add-account", "other"}, std::string(80, 'p') + "\n", "no password of 1 to 63 bytes"},
+        {{"--add-account", "other"}, "pass\n", "--world <file> is needed"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.error);
+        EXPECT_EQ(DemoWorldTestRun(refusal.arguments, refusal.input, &output), 2 << 8);
+        EXPECT_NE(output.find(refusal.error), std::string::npos) << output;
+        EXPECT_EQ(DemoWorldTestRead(path), before);
+    }
+
+    // A bad description: the servers do not start and name the line.
+    std::ofstream(path, std::ios::app) << "password = demo-pass\n";
+    EXPECT_EQ(DemoWorldTestRun({"--world", path, "--quiet"}, "", &output), 2 << 8);
+    EXPECT_NE(output.find(path + ": line 10: a clear password is refused"), std::string::npos) << output;
+}
+
+TEST(DemoWorldTest, TheProgramServesUntilASignalAndLogsToItsFile) {
+    CTestFolder folder("kx-demo-serve");
+    ASSERT_TRUE(folder.Valid());
+    const std::string world = folder.Path("world.txt");
+    std::string output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", world, "--add-account", "demo"}, "demo-pass\n", &output), 0) << output;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string log = folder.Path("servers-" + std::to_string(signal) + ".log");
+        CGnutlsTestProcess program({KX_DEMO_SERVERS, "--world", world, "--log", log, "--quiet"});
+        ASSERT_TRUE(program.Started());
+        EXPECT_NE(program.ReadLineAfter("portal 127.0.0.1:"), "") << program.Seen();
+        EXPECT_NE(program.ReadLineAfter("auth 127.0.0.1:"), "") << program.Seen();
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(), 0);
+        const std::string lines = DemoWorldTestRead(log);
+        EXPECT_NE(lines.find("servers note Start 1 accounts"), std::string::npos) << lines;
+        EXPECT_NE(lines.rfind("servers note Stop every connection closed\n"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("demo-pass"), std::string::npos);
+    }
+}
