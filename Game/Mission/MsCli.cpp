@@ -4,11 +4,6 @@ const Content::IMapDef* MsCliGetMapDef() {
     return nullptr;
 }
 
-bool MsCliGetMapServerAddress(NetAddress* address) {
-    *address = NetAddress{};
-    return false;
-}
-
 namespace {
 
 bool s_msCliPlayerConnected = false;
@@ -21,6 +16,11 @@ bool MsCliIsPlayerConnected() {
 
 void MsCliSetPlayerConnected(bool connected) {
     s_msCliPlayerConnected = connected;
+}
+
+bool MsCliGetMapServerAddress(NetAddress* address) {
+    *address = NetAddress{};
+    return false;
 }
 
 uint32_t MsCliGetPlayerFlag10() {

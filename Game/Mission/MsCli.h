@@ -27,14 +27,13 @@ protected:
 
 // The current map's definition; null before a map is joined.
 const Content::IMapDef* MsCliGetMapDef();
-// The address of the current map's server; false (address cleared) while
-// no map is joined.
-bool MsCliGetMapServerAddress(NetAddress* address);
-
 // Whether the player's game connection is up (the connected player flag).
 // Until the mission client comes, only tests raise it.
 bool MsCliIsPlayerConnected();
 void MsCliSetPlayerConnected(bool connected);
+// The address of the current map's server; false (address cleared) while
+// no map is joined.
+bool MsCliGetMapServerAddress(NetAddress* address);
 // Bit 0x10 of the mission client's player flags.
 uint32_t MsCliGetPlayerFlag10();
 // Non-zero while a redirect is queued.

@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/System/DlgGameMenu.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
@@ -47,7 +48,7 @@ constexpr uint32_t P_CENTER = DIALOG_PLACE_CENTER;
 
 const DialogTable s_dialogGameTable = {
     {
-        /* 0 game menu */ DialogFrame(0x4, R_ASSERT, P_CENTER),
+        /* 0 game menu */ DialogFrame(0x4, R_ASSERT, P_CENTER, GameMenuDialogProc),
         /* 1 account storage */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 2 web dialog */ DialogFrame(0xD04, DIALOG_RULE_TOGGLE, P_CENTER),
         /* 3 */ DialogNone(),
@@ -152,12 +153,15 @@ const DialogTable& DialogManagerGameTable() {
     return s_dialogGameTable;
 }
 
+// A creator made while another is the target is refused by the dialog
+// manager (asserted) and must not remove that one when it goes.
 CDialogManager::CDialogManager(const DialogTable* table) : m_table(table) {
-    UiDialogMgr()->SetCommand(this);
+    m_registered = UiDialogMgr()->SetCommand(this) == nullptr;
 }
 
 CDialogManager::~CDialogManager() {
-    UiDialogMgr()->SetCommand(nullptr);
+    if (m_registered)
+        UiDialogMgr()->SetCommand(nullptr);
     AnchorPointRemoveNotify(this);
 }
 
@@ -383,8 +387,9 @@ uint32_t CDialogManager::OpenCompanionUnlocked(uint32_t companion) {
 // Page 1 is the looking-for-group tab.
 uint32_t CDialogManager::OpenContacts(uint32_t page) {
     const uint32_t frameId = Open(DIALOG_ID_CONTACTS, nullptr);
-    if (frameId && page)
-        static_cast<IContacts*>(PageObject(DIALOG_ID_CONTACTS))->ShowLfgTab();
+    auto* contacts = frameId && page ? static_cast<IContacts*>(PageObject(DIALOG_ID_CONTACTS)) : nullptr;
+    if (contacts)
+        contacts->ShowLfgTab();
     return frameId;
 }
 
@@ -551,7 +556,8 @@ uint32_t CDialogManager::OpenNewMapMessage() {
 }
 
 uint32_t CDialogManager::OpenPetRename(uint32_t equipSlot) {
-    ASSERTMSG(equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS, "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS");
+    // Every slot past the kennel's is refused, not only the count itself.
+    ASSERTMSG(equipSlot < CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS, "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS");
     if (equipSlot >= CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS)
         return 0;
     const uint32_t frameId = Open(DIALOG_ID_PET_RENAME, &equipSlot);

@@ -214,6 +214,7 @@ private:
     uint32_t m_first = 0;
     uint32_t m_layerValue = 0;
     uint32_t m_sceneFrameId = 0;
+    bool m_registered;
 };
 
 }  // namespace Ui

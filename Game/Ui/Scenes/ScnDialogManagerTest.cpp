@@ -146,9 +146,14 @@ void ExpectRect(const FrameRect& actual, const FrameRect& expected) {
 TEST_F(ScnDialogManagerTest, RegistersWithTheDialogManagerForItsLife) {
     {
         CDialogManager manager(&m_table);
-        CAssertCatcher asserts;
-        EXPECT_EQ(UiDialogMgr()->SetCommand(&manager), &manager) << "a target is installed";
-        EXPECT_TRUE(asserts.Saw("(m_command || command) && !(m_command && command)"));
+        manager.Init(m_scene, kFirst, kFirst + 64, kLayer);
+        {
+            CAssertCatcher asserts;
+            CDialogManager second(&m_table);
+            EXPECT_TRUE(asserts.Saw("(m_command || command) && !(m_command && command)"));
+        }
+        EXPECT_TRUE(UiDialogMgr()->OpenHero()) << "the refused second left the first in place";
+        FrameDestroyChildren(m_scene);
     }
     EXPECT_EQ(UiDialogMgr()->OpenHero(), 0u) << "no target after the creator went";
 }
@@ -427,13 +432,16 @@ TEST_F(ScnDialogManagerTest, OpenersHandTheirDialogsWhatTheyNeed) {
     EXPECT_EQ(manager.OpenGuildBank(nullptr), 0u);
     EXPECT_EQ(manager.OpenWaypointConfirmation(nullptr), 0u);
     EXPECT_EQ(manager.OpenPetRename(Ui::CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS), 0u);
+    EXPECT_EQ(manager.OpenPetRename(9), 0u);
     EXPECT_EQ(manager.OpenItemSoulbindDefault(nullptr), 0u);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"bankSession", "poiDef",
+                                                         "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS",
                                                          "equipSlot != CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS",
                                                          "!\"OpenItemSoulbindDefault is the dialog manager's\""}));
     EXPECT_FALSE(Dialog(Ui::DIALOG_ID_GUILD_BANK));
     EXPECT_FALSE(Dialog(Ui::DIALOG_ID_WAYPOINT_CONFIRMATION));
     EXPECT_FALSE(Dialog(Ui::DIALOG_ID_PET_RENAME));
+    EXPECT_TRUE(manager.OpenPetRename(3)) << "the last slot is the kennel's";
 }
 
 // The guild dialogs are not the demonstration's, and a player in a guild
@@ -560,6 +568,25 @@ TEST_F(ScnDialogManagerArtTest, ContactsOpenOnceAndTurnToTheLfgTab) {
     Settle();
     EXPECT_FALSE(FrameIsValid(contacts));
     EXPECT_FALSE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_CONTACTS));
+}
+
+// The game menu is dialog 0 of the game's table: centred, toggled by the
+// dialog manager, wiping out when it closes.
+TEST_F(ScnDialogManagerArtTest, GameMenuOpensCentredAndWipesOut) {
+    Bind(&Ui::DialogManagerGameTable());
+    UiDialogMgr()->ToggleAccountDialog();
+    const uint32_t menu = Dialog(Ui::DIALOG_ID_ACCOUNT);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_ACCOUNT));
+    Advance();
+    const Vec2 size = FrameGetSize(menu);
+    ExpectRect(Rect(menu), {600 - size.x / 2, 400 - size.y / 2, 600 + size.x / 2, 400 + size.y / 2});
+    Settle();
+    UiDialogMgr()->ToggleAccountDialog();
+    EXPECT_TRUE(FrameIsValid(menu)) << "it wipes out";
+    Settle();
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_FALSE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_ACCOUNT));
 }
 
 }  // namespace
