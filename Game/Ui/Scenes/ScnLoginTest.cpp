@@ -8,9 +8,12 @@
 
 #include "Engine/Audio/CinemaContext.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
 #include "Game/Ui/Widgets/System/DlgNetCancel.h"
 #include "Game/View/ViewSession.h"
+#include "Services/File3/File.h"
+#include "Services/FileUtil/FileNameTable.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,11 @@ protected:
     void TearDown() override {
         CinemaContextSet(nullptr);
         CActLoginTestBase::TearDown();
+    }
+    // The root frame showing the scene of that kind.
+    void Show(uint32_t sceneKind) {
+        MakeRoot(VIEW_BLANK);
+        ChangeScene(sceneKind);
     }
     uint32_t Scene() const { return Child(UI_ROOT_CHILD_SCENE); }
     uint32_t SceneChild(uint32_t childCode) const { return FrameGetChild(Scene(), childCode); }
@@ -80,7 +88,7 @@ TEST_F(ScnLoginTest, TheSceneShowsThePanelOrTheDemoStart) {
         SCOPED_TRACE(c.label);
         SetArgs(c.args);
         m_sounds.Take();
-        MakeRoot(VIEW_LOGIN);
+        Show(VIEW_LOGIN);
         ASSERT_TRUE(Scene());
         EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_DEMO) != 0, c.demoStart);
         EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_PANEL) != 0, !c.demoStart);
@@ -104,7 +112,7 @@ TEST_F(ScnLoginTest, TheSignInBroadcastsMakeTheSceneBusyAndShowTheRefusal) {
     };
     for (const Case& c : {Case{"refused", 11, true}, Case{"quiet", 1, false}}) {
         SCOPED_TRACE(c.label);
-        MakeRoot(VIEW_LOGIN);
+        Show(VIEW_LOGIN);
         Broadcast(VIEW_MSG_REQUEST_SENT);
         const uint32_t wait = SceneChild(SCN_LOGIN_CHILD_CANCEL);
         ASSERT_TRUE(wait);
@@ -124,7 +132,7 @@ TEST_F(ScnLoginTest, TheSignInBroadcastsMakeTheSceneBusyAndShowTheRefusal) {
 }
 
 TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {
-    MakeRoot(VIEW_LOGIN);
+    Show(VIEW_LOGIN);
     Broadcast(VIEW_MSG_REQUEST_SENT);
     const uint32_t wait = SceneChild(SCN_LOGIN_CHILD_CANCEL);
     ASSERT_TRUE(wait);
@@ -137,7 +145,7 @@ TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {
 TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
     CScnTestCinema cinema;
     CinemaContextSet(&cinema);
-    MakeRoot(VIEW_LOGIN);
+    Show(VIEW_LOGIN);
     ASSERT_EQ(cinema.files.size(), 1u);
     char16_t file[4];
     MakeArchiveFileIdPath(SCN_LOGIN_SCENE_FILE, file);
@@ -153,7 +161,7 @@ TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
 }
 
 TEST_F(ScnLoginTest, WithoutABackgroundThePanelShowsAtOnce) {
-    MakeRoot(VIEW_LOGIN);
+    Show(VIEW_LOGIN);
     EXPECT_TRUE(ScnSameTiming(Timing(SceneChild(SCN_LOGIN_CHILD_PANEL)), {2, 0, 4, 2, 0.6f}));
 }
 
@@ -175,7 +183,7 @@ TEST_F(ScnLoginTest, OnlyTheWarnedDriverShowsTheWarning) {
 }
 
 TEST_F(ScnLoginTest, ThePasswordChangeSceneTogglesItsDialogAndFollowsTheChange) {
-    MakeRoot(VIEW_PERSISTENT);
+    Show(VIEW_PERSISTENT);
     ASSERT_TRUE(Scene());
     const uint32_t toggle = SceneChild(SCN_PASSWORD_CHILD_TOGGLE);
     ASSERT_TRUE(toggle);

@@ -11,17 +11,12 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
-#include "Game/Language/Language.h"
-#include "Game/Net/GcAuth.h"
-#include "Game/Net/GcConn.h"
-#include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
-#include "Game/View/ViewSessionTestUtil.h"
+#include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/Msg/MsgConn.h"
-#include "Services/Url/Url.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
@@ -81,13 +76,8 @@ protected:
     void TearDown() override {
         if (FrameIsValid(m_scene))
             FrameDestroy(m_scene);
-        if (m_view)
-            m_view->Shutdown();
-        ViewContextDestroy();
-        m_view = nullptr;
-        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageSet(m_languages[use], use);
-        m_modules.reset();
+        ViewLoopbackEnd(&m_view, &m_modules, m_saved);
+        ParamReset();
         // The frames and the text go in the fixture's own event context.
         PropContextSet(m_events->propContext);
         CCtlDialogTestBase::TearDown();
@@ -97,13 +87,6 @@ protected:
         GrBuildReleaseCachedTextures();
         m_files.Close();
         m_device.Close();
-        ParamReset();
-        GcConnSetAuthServer(u"");
-        GcAccountReset();
-        GcResetServerRecordForTest();
-        UrlSetLanguage(m_urlLanguage);
-        EvtSetFrameRateLimit(m_frameRateLimit);
-        MsgConnSetClock(nullptr);
         m_servers.Stop();
     }
 
@@ -141,9 +124,7 @@ protected:
     LoginRecord m_record{};
     uint32_t m_scene = 0;
     uint32_t m_panel = 0;
-    const int m_urlLanguage = UrlGetLanguage();
-    const uint32_t m_languages[LANGUAGE_USES] = {LanguageGet(LANGUAGE_USE_TEXT), LanguageGet(LANGUAGE_USE_AUDIO)};
-    const uint32_t m_frameRateLimit = EvtGetFrameRateLimit();
+    const ViewLoopbackSaved m_saved;
 };
 
 LoginRecord ActSignInRecord(const char16_t* email, const char16_t* password) {
