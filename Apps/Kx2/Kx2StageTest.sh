@@ -4,7 +4,7 @@
 # the demonstration set, is driven by xdotool, and is checked by a
 # screenshot against an expected picture, by its log and by the service's.
 # Usage: Kx2StageTest.sh <executable> <Kx2AssetContent> <asset-server>
-#        <Kx2WindowTool> <stage> <pictures folder>
+#        <Kx2WindowTool> <stage> <pictures folder> [<DemoServers>]
 #   UiRoot   the root frame shows after the patch over the login scene; the
 #            text-style sample key opens the sample list, and the picture
 #            then matches Stage-UiRoot.png; the quit key changes nothing
@@ -12,6 +12,13 @@
 #            request ends the client cleanly; the client logs no "failed to
 #            load" line; the service served every file of the interface
 #            data (art, fonts, strings)
+#   Login    against the demo servers (the last argument): the account, Tab,
+#            a wrong password and Enter show the error box (the picture
+#            matches Stage-Login.png) and the servers log the refused
+#            sign-in; then the right password and Enter sign in:
+#            the servers log StartTls, LoginFinish, the game token and the
+#            authentication server's login reply, and the client leaves the
+#            login scene for the character selection
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -23,6 +30,7 @@ asset_server=$3
 window_tool=$4
 stage=$5
 pictures=$6
+demo=${7:-}
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
 SCREEN=1280x800
@@ -30,6 +38,10 @@ SCREEN=1280x800
 # text-style sample list), which no default binding gives a key, bound to
 # F8 (key code 39) as a user without an account binds it (the setting
 # KX_KEY_BINDINGS), and the quit prompt's 149 (F12 by default).
+# The Login stage's account.
+ACCOUNT=stage@example.com
+PASSWORD=Stage-Pass-77
+WRONG_PASSWORD=Wrong-Pass-77
 SAMPLE_KEY=F8
 SAMPLE_BINDING=39=140
 QUIT_KEY=F12
@@ -37,7 +49,9 @@ work=$(mktemp -d)
 pid=
 server=
 xvfb=
+demo_pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null;
+      [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null;
       [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"
@@ -75,6 +89,36 @@ serve_demo() {
         sleep 0.05
     done
     assetsrv="127.0.0.1:$(head -n 1 "$work/port")"
+}
+
+# The demo servers with one account, on free loopback ports: $portal and
+# $authsrv, their log in $work/demo.log.
+serve_accounts() {
+    [ -x "$demo" ] || fail "no demo servers program"
+    printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" --character Alda \
+        >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
+    "$demo" --world "$work/world.txt" --log "$work/demo.log" --quiet >"$work/demo.ports" 2>"$work/demo.err" &
+    demo_pid=$!
+    for _ in $(seq 100); do
+        [ "$(wc -l <"$work/demo.ports")" -ge 2 ] && break
+        sleep 0.05
+    done
+    portal=$(sed -n 's/^portal //p' "$work/demo.ports")
+    authsrv=$(sed -n 's/^auth //p' "$work/demo.ports")
+    [ -n "$portal" ] && [ -n "$authsrv" ] || fail "the demo servers did not start: $(cat "$work/demo.err")"
+}
+
+# Waits up to 30 s for a line of the demo servers' log that holds the text.
+wait_logged() {
+    for _ in $(seq 300); do
+        grep -qF -- "$1" "$work/demo.log" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the demo servers logged no \"$1\""
+}
+
+type_text() {
+    timeout 20 xdotool windowfocus --sync "$window" type --delay 20 "$1" || fail "text not typed"
 }
 
 # The game window's picture, into $work/shot.png.
@@ -181,6 +225,48 @@ UiRoot)
     pid=
     [ "$rc" -eq 0 ] || fail "exit code $rc"
     grep -qi "failed to load" "$work/stderr" && fail "a file failed to load: $(grep -i -m 3 "failed to load" "$work/stderr")"
+    ;;
+Login)
+    serve_demo
+    serve_accounts
+    start_display "$SCREEN"
+    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    wait_settled
+    cp "$work/shot.png" "$work/login.png"
+    # The account name has the focus.
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$WRONG_PASSWORD"
+    press Return
+    wait_logged "refused sign-in"
+    wait_changed "$work/login.png"
+    check_picture
+    grep -qF -- "$WRONG_PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
+    # The emptied password field keeps the focus beside the box.
+    cp "$work/shot.png" "$work/refused.png"
+    type_text "$PASSWORD"
+    press Return
+    for text in "portal recv Auth/StartTls" "portal send Auth/LoginFinish" "portal send Auth/RequestGameToken" \
+        "login ok"; do
+        wait_logged "$text"
+    done
+    # The character selection has no scene frame yet: the login scene goes.
+    wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
+    wait_changed "$work/refused.png"
+    grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
+    "$window_tool" close "$window" || fail "close box not reached"
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
+    wait "$pid"
+    rc=$?
+    pid=
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
     ;;
 *)
     fail "unknown stage"

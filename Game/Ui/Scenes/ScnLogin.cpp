@@ -255,6 +255,9 @@ private:
             ErrorShow(self, SCN_LOGIN_CHILD_ERROR, ErrorRecord{msg.result});
         }
         SetBusy(false);
+        // Disabled, the panel lost the focus; the player types on in it.
+        if (const uint32_t panel = GetChildFrame(SCN_LOGIN_CHILD_PANEL))
+            ActLoginFocusNextField(CtlDialogGetPage(panel));
     }
 
     void CreateCancelBox() const {

@@ -113,6 +113,8 @@ TEST_F(ScnLoginTest, TheSignInBroadcastsMakeTheSceneBusyAndShowTheRefusal) {
     for (const Case& c : {Case{"refused", 11, true}, Case{"quiet", 1, false}}) {
         SCOPED_TRACE(c.label);
         Show(VIEW_LOGIN);
+        const uint32_t panel = CtlDialogGetPage(SceneChild(SCN_LOGIN_CHILD_PANEL));
+        ActTestType(FrameGetChild(panel, ACT_LOGIN_CHILD_NAME), u"player@example.com");
         Broadcast(VIEW_MSG_REQUEST_SENT);
         const uint32_t wait = SceneChild(SCN_LOGIN_CHILD_CANCEL);
         ASSERT_TRUE(wait);
@@ -127,6 +129,8 @@ TEST_F(ScnLoginTest, TheSignInBroadcastsMakeTheSceneBusyAndShowTheRefusal) {
         EXPECT_EQ(SceneChild(SCN_LOGIN_CHILD_ERROR) != 0, c.error);
         EXPECT_TRUE(FrameIsEnabled(SceneChild(SCN_LOGIN_CHILD_PANEL)));
         EXPECT_TRUE(FrameIsEnabled(SceneChild(SCN_LOGIN_CHILD_WINDOW)));
+        const uint32_t password = FrameGetChild(panel, ACT_LOGIN_CHILD_PASSWORD);
+        EXPECT_TRUE(FrameIsAncestor(password, FrameGetFocus())) << "the player types the password again";
         FrameDestroy(m_root);
     }
 }

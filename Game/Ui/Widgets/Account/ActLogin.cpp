@@ -132,10 +132,8 @@ public:
         if (namesRemembered)
             CtlBtnSetChecked(rememberLogin, PrefGetFlag(PREF_FLAG_PASSWORD) != 0);
 
-        if (!name[0])
-            LoginFocus(GetChildFrame(ACT_LOGIN_CHILD_NAME));
-        else if (!hasPassword)
-            LoginFocus(password);
+        if (!name[0] || !hasPassword)
+            ActLoginFocusNextField(self);
         FrameRegisterGamepadButton(self, ACT_LOGIN_GAMEPAD_SUBMIT, 0);
         UpdateButton();
 
@@ -330,6 +328,13 @@ private:
 };
 
 }  // namespace Ui
+
+void ActLoginFocusNextField(uint32_t panelId) {
+    const uint32_t name = FrameGetChild(panelId, ACT_LOGIN_CHILD_NAME);
+    if (!name)
+        return;
+    LoginFocus(CtlGetMsg76(name) ? FrameGetChild(panelId, ACT_LOGIN_CHILD_PASSWORD) : name);
+}
 
 void ActLoginProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::CAccountLogin::FrameProc(hdr, param, out);

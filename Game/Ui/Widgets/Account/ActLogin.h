@@ -86,6 +86,11 @@ void ActLoginProc(const FrameMsgHdr* hdr, void* param, void* out);
 void ActChromaHashProc(const FrameMsgHdr* hdr, void* param, void* out);
 void ActChangePasswordProc(const FrameMsgHdr* hdr, void* param, void* out);
 
+// Puts the focus where the player types next: into the account name while
+// it is empty, else into the password field. The login scene calls it when
+// a refused sign-in gives the panel back.
+void ActLoginFocusNextField(uint32_t panelId);
+
 // The portal status of the status selector's entry: 0 gives 1, 1 gives 2,
 // 2 and 3 give 0; others are asserted and give 0.
 uint32_t PortalStatusFromSelection(uint32_t entry);
