@@ -323,6 +323,7 @@ private:
         if (FrameIsValid(passwordEdit) && CtlGetMsg76(passwordEdit)) {
             CtlEditSetText(passwordEdit, u"");
             ShowColors(u"");
+            UpdateButton();
         }
     }
 };

@@ -43,6 +43,9 @@ protected:
         ASSERT_TRUE(PlatformSetUserDataPath(m_folder.u16string().c_str()));
         ActChromaKeyForget();
         PrefReinit();
+        // Neither box checked: the second one shows disabled.
+        PrefSetFlagInternal(PREF_FLAG_EMAIL_ADDRESS, 0);
+        PrefSetFlagInternal(PREF_FLAG_PASSWORD, 0);
         StartReplay(FrameReplayTestRecord({{}, {}}));
         m_decoder.m_atOnce = true;
         TextSetDecoder(&m_decoder);

@@ -9,7 +9,9 @@
 
 #include "Core/Basics/Str.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Widgets/Contacts/CntStatusSelect.h"
 #include "Game/View/ViewSession.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +183,21 @@ TEST_F(ActLoginTest, TheFieldsStandInAColumnWithTheButtonBesideIt) {
     EXPECT_GE(strip.x0, button.x0 + 5.0f - 0.01f);
     EXPECT_FLOAT_EQ(strip.x1 - strip.x0, 20.0f);
     EXPECT_GT(size.x, 150.0f + (button.x1 - button.x0));
+}
+
+TEST_F(ActLoginTest, TheStatusEntryGivesThePortalStatusAndAnUnknownEntryTheDefault) {
+    struct Case {
+        uint32_t entry;
+        uint32_t status;
+        bool asserted;
+    };
+    const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 0, false}, {3, 0, false}, {4, 0, true}, {99, 0, true}};
+    for (const Case& c : cases) {
+        CAssertCatcher catcher;
+        EXPECT_EQ(PortalStatusFromSelection(c.entry), c.status) << c.entry;
+        EXPECT_EQ(catcher.Saw("No valid case for switch variable 'EPortalStatus'"), c.asserted) << c.entry;
+    }
+    MakePanel();
+    EXPECT_EQ(CtlInstanceFromFrame<Ui::Contacts::IStatusSelect>(Part(ACT_LOGIN_CHILD_STATUS))->GetSelectedEntry(),
+              uint32_t(ACT_LOGIN_STATUS_ENTRY_FIRST));
 }
