@@ -16,8 +16,12 @@
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
+#include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/Contacts/CntList.h"
+#include "Game/Ui/Widgets/User/UsrStatus.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -169,6 +173,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         for (uint32_t fileId : pair)
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
+    wanted[Ui::User::USER_STATUS_ICON_FILE_ID] = {4 * Ui::User::USER_STATUS_ICON_CELL, Ui::User::USER_STATUS_ICON_CELL};
+    for (uint32_t art = 0; art < CTL_ICON_BUTTON_ARTS; ++art)
+        wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
+    for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
+        wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
     for (const uint32_t background : {ACCESS_BUTTON_ART_NORMAL, ACCESS_BUTTON_ART_HOVERED, ACCESS_BUTTON_ART_PRESSED})
         wanted[background] = {ACCESS_BUTTON_WIDTH, ACCESS_BUTTON_HEIGHT};
     for (uint32_t icon = 0; icon < ACCESS_ICONS; ++icon)

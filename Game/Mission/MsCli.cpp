@@ -4,6 +4,20 @@ const Content::IMapDef* MsCliGetMapDef() {
     return nullptr;
 }
 
+namespace {
+
+bool s_msCliPlayerConnected = false;
+
+}  // namespace
+
+bool MsCliIsPlayerConnected() {
+    return s_msCliPlayerConnected;
+}
+
+void MsCliSetPlayerConnected(bool connected) {
+    s_msCliPlayerConnected = connected;
+}
+
 bool MsCliGetMapServerAddress(NetAddress* address) {
     *address = NetAddress{};
     return false;

@@ -27,6 +27,10 @@ protected:
 
 // The current map's definition; null before a map is joined.
 const Content::IMapDef* MsCliGetMapDef();
+// Whether the player's game connection is up (the connected player flag).
+// Until the mission client comes, only tests raise it.
+bool MsCliIsPlayerConnected();
+void MsCliSetPlayerConnected(bool connected);
 // The address of the current map's server; false (address cleared) while
 // no map is joined.
 bool MsCliGetMapServerAddress(NetAddress* address);

@@ -18,6 +18,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeySetting.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiArt.h"
@@ -150,10 +151,12 @@ void CContext::LeaveGame() {
     m_hasEnteredGame = false;
 }
 
-// The services that advance with the game (animation controller, combat
-// tracker, damage log, portraits, anchor points) are not part of this
-// client yet; none advances before the game is entered.
+// The anchor points tell their listeners of the points changed this
+// frame. The other services that advance with the game (animation
+// controller, combat tracker, damage log, portraits) are not part of this
+// client yet.
 void CContext::Advance(float, float) {
+    AnchorPointAdvance();
 }
 
 void CContext::OnUiEvent(const char16_t* label) {

@@ -9,9 +9,18 @@ public:
 };
 
 CWvwCliContext s_wvwCliContext;
+bool s_wvwCliAvailable = false;
 
 }  // namespace
 
 WvwClient::IContext* WvwCliContextGet() {
     return &s_wvwCliContext;
+}
+
+bool WvwCliIsAvailable() {
+    return s_wvwCliAvailable;
+}
+
+void WvwCliSetAvailable(bool available) {
+    s_wvwCliAvailable = available;
 }

@@ -29,3 +29,7 @@ protected:
 }  // namespace WvwClient
 
 WvwClient::IContext* WvwCliContextGet();
+// Whether world versus world is available to the player; until the client
+// comes only tests say so.
+bool WvwCliIsAvailable();
+void WvwCliSetAvailable(bool available);

@@ -171,6 +171,17 @@ void UiCommonDrawGlow(uint32_t frameId, uint32_t firstLayer, uint32_t secondLaye
     }
 }
 
+// The plain texture shader: the texture times the quad's colour.
+constexpr uint32_t UI_COMMON_PLAIN_SHADER = 1;
+
+void UiCommonDrawSolid(uint32_t frameId, const FrameRect& rect, uint32_t layer, uint32_t color) {
+    CIGrMaterial* material = UiMaterialCache()->GetSolidMaterial(color, UI_COMMON_PLAIN_SHADER);
+    if (!material)
+        return;
+    FrameSetContentQuad(frameId, rect, material, {1, 1}, {0, 0}, layer);
+    GrMaterialRelease(material);
+}
+
 FrameRect UiRectInsetEdges(const FrameRect& rect, float left, float right, float top, float bottom) {
     FrameRect inset = rect;
     FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &inset, left);

@@ -102,6 +102,9 @@ UiUvTransform UiUvQuarterTurnMatrix(uint32_t n);
 Vec2 UiVec2FromAngle(float angle);
 float UiVec2Angle(Vec2 v);
 
+// A quad of one colour (ARGB) over rect on the layer.
+void UiCommonDrawSolid(uint32_t frameId, const FrameRect& rect, uint32_t layer, uint32_t color);
+
 // ---- Colours and values ----
 
 // Each byte of a and b mixed by t (clamped to 0..1), rounded.

@@ -193,6 +193,8 @@ class CDialogMgrTestUser final : public PortalClient::IUser {
 public:
     explicit CDialogMgrTestUser(bool local) : local(local) {}
     bool IsLocalUser() override { return local; }
+    const char16_t* GetName() override { return u""; }
+    uint32_t GetStatus() override { return PortalClient::PORTAL_STATUS_DEFAULT; }
     bool local;
 };
 
@@ -216,6 +218,11 @@ public:
     explicit CDialogMgrTestPortal(DialogMgrTestLog* log) : list(log, "Portal") {}
     void AddNotify(PortalClient::IGroupNotify* notify) override { list.Add(notify); }
     void RemoveNotify(PortalClient::IGroupNotify* notify) override { list.Remove(notify); }
+    void AddNotify(PortalClient::IContextNotify*) override {}
+    void RemoveNotify(PortalClient::IContextNotify*) override {}
+    PortalClient::IUser* GetClientUser() override { return nullptr; }
+    void SetStatus(uint32_t) override {}
+    void AddContact(const char16_t*) override {}
     uint32_t GetGroupCount() override { return uint32_t(groups.size()); }
     PortalClient::IGroup* GetGroup(uint32_t index) override { return groups.at(index); }
     PortalClient::IObject* GetCurrentObject() override { return object; }

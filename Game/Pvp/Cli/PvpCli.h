@@ -1,0 +1,8 @@
+#pragma once
+// The competitive-play client as far as the interface asks it: the client
+// comes with its issue; until then the player is never in competitive play
+// unless a test says so. Client context thread only.
+
+// Whether the player is in competitive play.
+bool PvpCliIsInPvp();
+void PvpCliSetInPvp(bool inPvp);
