@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<CViewSessionTestModules> m_modules;
     View::CContext* m_view = nullptr;
     LoginRecord m_record{};
-    const ViewLoopbackSaved m_saved;
+    const ViewLoopbackSaved m_saved{};
 };
 
 std::string DemoSignInHex(const std::vector<uint8_t>& bytes) {

@@ -383,7 +383,7 @@ protected:
     View::CContext* m_view = nullptr;
     LoginRecord m_record{};
     uint8_t m_loginIds[32] = {};
-    const ViewLoopbackSaved m_saved;
+    const ViewLoopbackSaved m_saved{};
 };
 
 }  // namespace

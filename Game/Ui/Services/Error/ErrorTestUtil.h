@@ -4,6 +4,7 @@
 // between concatenated segments - so a test reads which texts a message
 // was built of and with what, and a fixture of the dialog tests with it.
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"

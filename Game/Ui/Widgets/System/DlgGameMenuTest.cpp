@@ -11,6 +11,7 @@
 #include "Game/Seams/Audio.h"
 #include "Game/Seams/Mission.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiContext.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
