@@ -124,7 +124,7 @@ protected:
     LoginRecord m_record{};
     uint32_t m_scene = 0;
     uint32_t m_panel = 0;
-    const ViewLoopbackSaved m_saved;
+    const ViewLoopbackSaved m_saved{};
 };
 
 LoginRecord ActSignInRecord(const char16_t* email, const char16_t* password) {
