@@ -2,6 +2,11 @@
 
 #include "Apps/DemoServers/DemoSts.h"
 #include "Core/Basics/GuidText.h"
+#include "Services/Base64/Base64.h"
+#include "Services/RapidXml/XParser.h"
+
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -11,6 +16,45 @@ std::string DemoPortalGuidText(const Guid& guid) {
     char text[40];
     GuidFormat(text, sizeof(text), guid);
     return text;
+}
+
+// Strict Base64: whole groups of the standard alphabet, "=" only as the
+// last one or two characters.
+bool DemoPortalIsBase64(const char* text, size_t chars) {
+    if (!chars || chars % 4)
+        return false;
+    size_t fill = 0;
+    while (fill < 2 && text[chars - 1 - fill] == '=')
+        ++fill;
+    for (size_t i = 0; i < chars - fill; ++i) {
+        const char ch = text[i];
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '+' && ch != '/')
+            return false;
+    }
+    return true;
+}
+
+// One field's bytes; false with the reason when it is missing, not Base64
+// or of a size outside [1, maxBytes] (exactly maxBytes when exact).
+bool DemoPortalReadField(const RapidXml::IXElem* request, const char* name, size_t maxBytes, bool exact,
+                         std::vector<uint8_t>* bytes, std::string* reason) {
+    unsigned chars = 0;
+    const char* text = request->ChildValue(name, -1, &chars);
+    if (!text) {
+        *reason = std::string("no ") + name;
+        return false;
+    }
+    if (!DemoPortalIsBase64(text, chars)) {
+        *reason = std::string(name) + " is not Base64";
+        return false;
+    }
+    bytes->resize(Base64DecodeSize(chars));
+    bytes->resize(Base64Decode(bytes->data(), text, chars, unsigned(bytes->size())));
+    if (bytes->empty() || bytes->size() > maxBytes || (exact && bytes->size() != maxBytes)) {
+        *reason = std::string(name) + " of " + std::to_string(bytes->size()) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 // An XML reply body as the portal sends it, ending in a line feed.
@@ -30,6 +74,26 @@ std::string DemoPortalAccountsReply(const std::string& alias) {
 
 std::string DemoPortalTokenReply(const Guid& token) {
     return DemoPortalReply("<Token>" + DemoPortalGuidText(token) + "</Token>");
+}
+
+bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswordChange* change,
+                                  std::string* reason) {
+    // The parser works in place on terminated text.
+    std::string text = body ? std::string(reinterpret_cast<const char*>(body), bytes) : std::string();
+    if (text.find('\0') != std::string::npos) {
+        *reason = "a body with a zero byte";
+        return false;
+    }
+    RapidXml::CXParser parser(4096, 4096);
+    const RapidXml::IXElem* request = parser.Parse(text.data());
+    if (!request || std::strcmp(request->Name(), "Request") != 0) {
+        *reason = "no <Request> body";
+        return false;
+    }
+    return DemoPortalReadField(request, "Salt", DEMO_PORTAL_SALT_MAX, false, &change->salt, reason) &&
+           DemoPortalReadField(request, "Verifier", DEMO_PORTAL_VERIFIER_MAX, false, &change->verifier, reason) &&
+           DemoPortalReadField(request, "OldPasswordHash", DEMO_PORTAL_PASSWORD_HASH_BYTES, true,
+                               &change->oldPasswordHash, reason);
 }
 
 bool DemoPortalLookUp(const DemoWorld& world, const std::string& user, DemoTlsUser* entry) {
@@ -111,10 +175,11 @@ bool CDemoPortalConnection::Handle(CInetMsg* msg) {
         Log(DEMO_LOG_RECV, path, "connected");
         return true;
     }
-    return HandleRequest(path, msg->GetTxnId());
+    return HandleRequest(path, msg);
 }
 
-bool CDemoPortalConnection::HandleRequest(const std::string& path, uint32_t txnId) {
+bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg) {
+    const uint32_t txnId = msg->GetTxnId();
     if (path == DEMO_PORTAL_PING) {
         Log(DEMO_LOG_RECV, path, "ok");
         return true;
@@ -129,7 +194,8 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, uint32_t txnI
         return Answer(path, txnId, DemoPortalUserIdReply(m_account->userId),
                       "signed in account=" + DemoLogField(m_account->name));
     }
-    const bool known = path == DEMO_PORTAL_GAME_ACCOUNTS || path == DEMO_PORTAL_GAME_TOKEN || path == DEMO_PORTAL_LOGOUT;
+    const bool known = path == DEMO_PORTAL_GAME_ACCOUNTS || path == DEMO_PORTAL_GAME_TOKEN ||
+                       path == DEMO_PORTAL_LOGOUT || path == DEMO_PORTAL_CHANGE_PASSWORD;
     if (!known)
         return Refuse(path, txnId, DEMO_PORTAL_ERR_UNKNOWN_REQUEST, "unknown request");
     if (!m_account)
@@ -138,6 +204,8 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, uint32_t txnI
         return Answer(path, txnId,
                       DemoPortalAccountsReply(DEMO_PORTAL_ALIAS),
                       "one game account");
+    if (path == DEMO_PORTAL_CHANGE_PASSWORD)
+        return ChangePassword(path, msg);
     if (path == DEMO_PORTAL_GAME_TOKEN) {
         const Guid token = m_context.tokens->Issue(m_account->name, m_account->userId);
         return Answer(path, txnId, DemoPortalTokenReply(token),
@@ -145,6 +213,22 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, uint32_t txnI
     }
     m_account = nullptr;
     return Answer(path, txnId, std::string(), "signed out");
+}
+
+bool CDemoPortalConnection::ChangePassword(const std::string& path, CInetMsg* msg) {
+    DemoPasswordChange change;
+    std::string reason;
+    if (!DemoPortalReadPasswordChange(msg->GetBody(), msg->GetBodyBytes(), &change, &reason))
+        return Refuse(path, msg->GetTxnId(), DEMO_PORTAL_ERR_BAD_REQUEST,
+                      "malformed password change: " + reason + "; nothing stored");
+    // The request carries a verifier of the client's older SRP (SHA-256,
+    // little-endian numbers, an empty user name) and the old password's
+    // hash of that SRP; the account's SRP-6a verifier can neither check
+    // that hash nor be made from it, so a stored change would leave the
+    // old password signing in.
+    return Refuse(path, msg->GetTxnId(), DEMO_PORTAL_ERR_NOT_SERVED,
+                  "password change not served for account=" + DemoLogField(m_account->name) +
+                      ": the sign-in takes SRP-6a verifiers only; nothing stored");
 }
 
 bool CDemoPortalConnection::StartTls(const std::string& path, uint32_t txnId) {

@@ -5,15 +5,19 @@
 // accounts (one alias), game tokens and the logout. A request before the
 // sign-in it needs, or one the portal does not serve, gets an error record.
 // A failed handshake (a wrong password or an unknown account alike) ends
-// in GnuTLS's alert and the connection's close.
+// in GnuTLS's alert and the connection's close. A password change is read
+// and refused: its verifier is of the client's older SRP, which the
+// portal's SRP-6a sign-in cannot take (docs/demo-servers.md).
 
 #include "Apps/DemoServers/DemoService.h"
 #include "Apps/DemoServers/DemoTls.h"
 
 #include "Services/InetMsg/InetMsg.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline constexpr char DEMO_PORTAL_SERVICE[] = "portal";
 inline constexpr char DEMO_PORTAL_HANDSHAKE[] = "TlsHandshake";
@@ -23,13 +27,36 @@ inline constexpr char DEMO_PORTAL_LOGIN_FINISH[] = "Auth/LoginFinish";
 inline constexpr char DEMO_PORTAL_GAME_ACCOUNTS[] = "Auth/ListMyGameAccounts";
 inline constexpr char DEMO_PORTAL_GAME_TOKEN[] = "Auth/RequestGameToken";
 inline constexpr char DEMO_PORTAL_LOGOUT[] = "Auth/LogoutMyClient";
+inline constexpr char DEMO_PORTAL_CHANGE_PASSWORD[] = "Auth/ChangeMyPassword";
 
 enum : uint32_t {
     DEMO_PORTAL_SERVER = 2000,
     DEMO_PORTAL_MODULE = 1,
     DEMO_PORTAL_ERR_UNKNOWN_REQUEST = 1,
+    DEMO_PORTAL_ERR_BAD_REQUEST = 2,
+    DEMO_PORTAL_ERR_NOT_SERVED = 3,
     DEMO_PORTAL_ERR_NOT_SIGNED_IN = 5,
 };
+
+// The sizes a password change's fields may have, in bytes.
+enum : size_t {
+    DEMO_PORTAL_SALT_MAX = 64,
+    DEMO_PORTAL_VERIFIER_MAX = 128,
+    DEMO_PORTAL_PASSWORD_HASH_BYTES = 32,
+};
+
+// The body of Auth/ChangeMyPassword: three Base64 fields of <Request>.
+struct DemoPasswordChange {
+    std::vector<uint8_t> salt;
+    std::vector<uint8_t> verifier;
+    std::vector<uint8_t> oldPasswordHash;
+};
+
+// Reads a password change's body; false with the reason (which never
+// holds the fields' values) when a field is missing, not strict Base64 or
+// of a size out of range.
+bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswordChange* change,
+                                  std::string* reason);
 
 // The XML reply bodies as the portal sends them, each ending in a line
 // feed: LoginFinish's, the game accounts' and a game token's.
@@ -52,7 +79,8 @@ private:
     bool ReceivePlain(const uint8_t* data, size_t bytes);
     // False when the connection is to close.
     bool Handle(CInetMsg* msg);
-    bool HandleRequest(const std::string& path, uint32_t txnId);
+    bool HandleRequest(const std::string& path, CInetMsg* msg);
+    bool ChangePassword(const std::string& path, CInetMsg* msg);
     bool StartTls(const std::string& path, uint32_t txnId);
     bool Answer(const std::string& path, uint32_t txnId, const std::string& body, const std::string& result);
     bool Refuse(const std::string& path, uint32_t txnId, int32_t code, const std::string& result);

@@ -106,6 +106,7 @@ TEST(DemoProtocolTest, ThePortalRefusesRequestsBeforeTheirSignIn) {
         {"Auth", "ListMyGameAccounts", 400, "code=\"5\""},
         {"Auth", "RequestGameToken", 400, "code=\"5\""},
         {"Auth", "LogoutMyClient", 400, "code=\"5\""},
+        {"Auth", "ChangeMyPassword", 400, "code=\"5\""},
         {"Auth", "DeleteEverything", 400, "code=\"1\""},
         {"Auth", "StartTls", 200, ""},
     };
@@ -130,6 +131,52 @@ TEST(DemoProtocolTest, ThePortalRefusesRequestsBeforeTheirSignIn) {
     CDemoPortalConnection portal(1, rig.Context(), &tls, rig.Sink());
     const std::string junk = "\x16\x03\x01 this is no request\r\n\r\n";
     EXPECT_FALSE(portal.Receive(junk.data(), junk.size()));
+}
+
+TEST(DemoProtocolTest, APasswordChangeBodyIsReadStrictly) {
+    // The client's field sizes: an 8-byte salt, a 128-byte verifier and a
+    // 32-byte hash ("AAAA" is three zero bytes).
+    const std::string salt = "<Salt>AAAAAAAAAAA=</Salt>";
+    const std::string verifier = "<Verifier>" + std::string(168, 'A') + "AAA=</Verifier>";
+    const std::string hash = "<OldPasswordHash>" + std::string(40, 'A') + "AAA=</OldPasswordHash>";
+    const auto body = [](const std::string& fields) { return "<Request>" + fields + "</Request>"; };
+    const struct {
+        const char* name;
+        std::string body;
+        const char* reason;  // empty when the body is read
+    } cases[] = {
+        {"the client's body", body(salt + verifier + hash), ""},
+        {"no body", "", "no <Request> body"},
+        {"another element", "<Reply>" + salt + verifier + hash + "</Reply>", "no <Request> body"},
+        {"a zero byte", body(salt + verifier + hash) + std::string(1, '\0'), "a body with a zero byte"},
+        {"no salt", body(verifier + hash), "no Salt"},
+        {"no old hash", body(salt + verifier), "no OldPasswordHash"},
+        {"an empty salt", body("<Salt></Salt>" + verifier + hash), "Salt is not Base64"},
+        {"a character outside the alphabet", body("<Salt>AAAA-AAAAAA=</Salt>" + verifier + hash),
+         "Salt is not Base64"},
+        {"a fill inside", body("<Salt>AA==AAAAAAA=</Salt>" + verifier + hash), "Salt is not Base64"},
+        {"a broken group", body("<Salt>AAAAAAAAAA=</Salt>" + verifier + hash), "Salt is not Base64"},
+        {"a salt too long", body("<Salt>" + std::string(88, 'A') + "</Salt>" + verifier + hash),
+         "Salt of 66 bytes"},
+        {"a verifier too long", body(salt + "<Verifier>" + std::string(176, 'A') + "</Verifier>" + hash),
+         "Verifier of 132 bytes"},
+        {"a short old hash", body(salt + verifier + "<OldPasswordHash>AAAA</OldPasswordHash>"),
+         "OldPasswordHash of 3 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoPasswordChange change;
+        std::string reason;
+        const bool read = DemoPortalReadPasswordChange(reinterpret_cast<const uint8_t*>(c.body.data()),
+                                                       c.body.size(), &change, &reason);
+        EXPECT_EQ(read, !*c.reason);
+        EXPECT_EQ(reason, c.reason);
+        if (read) {
+            EXPECT_EQ(change.salt.size(), 8u);
+            EXPECT_EQ(change.verifier.size(), 128u);
+            EXPECT_EQ(change.oldPasswordHash, std::vector<uint8_t>(32, 0));
+        }
+    }
 }
 
 TEST(DemoProtocolTest, TheLoginNeedsAGameTokenThePortalMadeForThatUser) {
