@@ -6,6 +6,8 @@
 
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
 #include "Tests/TestText.h"
 #include "Tests/TestWait.h"
 
@@ -36,7 +38,10 @@ protected:
                                          DEMO_SIGN_IN_CHARACTER, &error))
             << error;
         m_account = world.accounts[0];
-        ASSERT_TRUE(m_servers.StartWorld(world, DemoServersOptions{}, &error)) << error;
+        // Served from a file, as `make run` serves it.
+        ASSERT_TRUE(m_folder.Valid());
+        ASSERT_TRUE(DemoWorldSave(WorldFile(), world, &error)) << error;
+        ASSERT_TRUE(m_servers.Start(WorldFile(), DemoServersOptions{}, &error)) << error;
 
         MsgConnSetClock(DemoSignInClock);
         m_modules = std::make_unique<CViewSessionTestModules>();
@@ -58,6 +63,7 @@ protected:
             std::this_thread::yield();
         });
     }
+    std::string WorldFile() const { return m_folder.Path("world.txt"); }
     bool LogHolds(const std::string& text) const {
         for (const std::string& line : m_servers.GetLog().Lines()) {
             if (line.find(text) != std::string::npos)
@@ -66,6 +72,7 @@ protected:
         return false;
     }
 
+    CTestFolder m_folder{"DemoServersSignIn"};
     CDemoServers m_servers;
     DemoAccount m_account;
     std::unique_ptr<CViewSessionTestModules> m_modules;
@@ -131,4 +138,29 @@ TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAre
              {std::string(c.password), DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt)})
             EXPECT_FALSE(LogHolds(secret)) << secret;
     }
+}
+
+// The portal reads the change and refuses it with its record, which the
+// view broadcasts as the failed change; the world description stays as it
+// was and nothing of either password reaches the log.
+TEST_F(DemoServersSignInTest, APasswordChangeIsRefusedWithThePortalsRecordAndNothingIsStored) {
+    m_view->Login(TestWiden(DEMO_SIGN_IN_ACCOUNT).c_str(), TestWiden(DEMO_SIGN_IN_PASSWORD).c_str(), 0);
+    ASSERT_TRUE(StepUntil("character select", [&] { return m_view->GetView() == VIEW_CHAR_SELECT; }));
+    const std::vector<uint8_t> before = TestReadFile(WorldFile());
+    const char newPassword[] = "newer-pass-wd";  // the protocol takes 15 characters
+
+    m_view->ChangePassword(TestWiden(DEMO_SIGN_IN_PASSWORD).c_str(), TestWiden(newPassword).c_str());
+    EXPECT_NE(m_modules->frame.Last(VIEW_MSG_PASSWORD_REQUESTED), nullptr);
+    ASSERT_TRUE(StepUntil("the change's end", [&] { return m_modules->frame.Last(VIEW_MSG_PASSWORD_FAILED) != nullptr; }));
+    const StsErrorPacked result = m_modules->frame.Last(VIEW_MSG_PASSWORD_FAILED)->As<StsErrorPacked>();
+    EXPECT_EQ(result.code, DEMO_PORTAL_ERR_NOT_SERVED);
+    EXPECT_EQ(result.server, DEMO_PORTAL_SERVER);
+    EXPECT_EQ(result.module, DEMO_PORTAL_MODULE);
+    EXPECT_EQ(m_modules->frame.Last(VIEW_MSG_PASSWORD_DONE), nullptr);
+
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("Auth/ChangeMyPassword c1 400 error 3", std::chrono::seconds(10)));
+    EXPECT_EQ(TestReadFile(WorldFile()), before);
+    for (const std::string& secret : {std::string(DEMO_SIGN_IN_PASSWORD), std::string(newPassword),
+                                      DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt)})
+        EXPECT_FALSE(LogHolds(secret)) << secret;
 }
