@@ -6,6 +6,7 @@
 // report's user line or the preferences; the password field and the login
 // record's password are wiped once the request is handed over.
 
+#include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 #include "Core/Platform/Common/CrashReport.h"
 #include "Engine/Gr/GrBuild.h"
@@ -14,6 +15,8 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Scenes/ScnPasswordChange.h"
+#include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/Msg/MsgConn.h"
@@ -240,4 +243,35 @@ TEST_F(ActLoginSignInTest, ThePanelSignsInAgainstTheDemoServers) {
             EXPECT_FALSE(remembered.credential.empty()) << "the view kept the server's credential";
         }
     }
+}
+
+// After the sign-in the password-change scene's panel hands the change to
+// the view; the demo portal refuses it, and the scene shows the error box
+// and takes input again once the box closes.
+TEST_F(ActLoginSignInTest, ThePasswordChangeScenesRefusedChangeShowsTheErrorBox) {
+    const std::u16string password = TestWiden(ACT_SIGN_IN_PASSWORD);
+    ASSERT_NO_FATAL_FAILURE(Start(ActSignInRecord(TestWiden(ACT_SIGN_IN_ACCOUNT).c_str(), password.c_str())));
+    ASSERT_TRUE(StepUntil("character select", [&] { return m_view->GetView() == VIEW_CHAR_SELECT; }));
+    FrameDestroy(m_scene);
+    m_scene = FrameCreate(m_parent, FRAME_STYLE_SIZE_TO_PARENT, 9, UiScnPasswordChangeProc, nullptr);
+    Advance();
+    CtlBtnClick(FrameGetChild(m_scene, SCN_PASSWORD_CHILD_TOGGLE));
+    const uint32_t page = CtlDialogGetPage(FrameGetChild(m_scene, SCN_PASSWORD_CHILD_DIALOG));
+    ASSERT_TRUE(page);
+    ActTestType(FrameGetChild(page, ACT_PASSWORD_CHILD_CURRENT), password);
+    ActTestType(FrameGetChild(page, ACT_PASSWORD_CHILD_NEW), u"Newer-Pass-88");
+    ActTestType(FrameGetChild(page, ACT_PASSWORD_CHILD_CONFIRM), u"Newer-Pass-88");
+    CtlBtnClick(FrameGetChild(page, ACT_PASSWORD_CHILD_SUBMIT));
+    ASSERT_TRUE(Heard(VIEW_MSG_PASSWORD_REQUESTED));
+    EXPECT_FALSE(FrameIsEnabled(m_scene)) << "busy while the portal answers";
+
+    ASSERT_TRUE(StepUntil("the change's end", [&] { return Heard(VIEW_MSG_PASSWORD_FAILED); }));
+    EXPECT_FALSE(Heard(VIEW_MSG_PASSWORD_DONE));
+    EXPECT_EQ(m_frame.Last(VIEW_MSG_PASSWORD_FAILED)->As<StsErrorPacked>().server, DEMO_PORTAL_SERVER);
+    const uint32_t error = FrameGetChild(m_scene, SCN_PASSWORD_CHILD_ERROR);
+    ASSERT_TRUE(error) << "the error box";
+    EXPECT_FALSE(FrameGetChild(m_scene, SCN_PASSWORD_CHILD_DONE));
+    FrameNotify(error, ERROR_NOTIFY_CLOSED, 0, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(m_scene));
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("Auth/ChangeMyPassword c1 400 error 3", std::chrono::seconds(10)));
 }
