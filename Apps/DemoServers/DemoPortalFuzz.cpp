@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the demo portal's side of a connection, in
 // pieces: STS requests in and out of turn, and after a StartTls the TLS
 // handshake with the SRP user of a one-account world. The first byte picks
-// the piece size.
+// the piece size. The bytes after it are also read as a password change's
+// body, which a connection reaches only after a whole SRP sign-in.
 #include "Apps/DemoServers/DemoPortal.h"
 
 #include <cstdint>
@@ -35,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!portal.Receive(data + at, std::min(piece, size - at)))
             break;
     }
+    DemoPasswordChange change;
+    std::string reason;
+    DemoPortalReadPasswordChange(data + 1, size - 1, &change, &reason);
     return 0;
 }
