@@ -427,6 +427,43 @@ TEST_F(ViewEndToEndTest, ThePlayerSignsInJoinsTheGameReachesTheMapLoadAndLeaves)
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
 }
 
+// The portal's answer to a password change reaches the player as the
+// view's broadcast: its success, or its error record.
+TEST_F(ViewEndToEndTest, ThePortalsAnswerToAPasswordChangeIsBroadcast) {
+    const StsErrorPacked refused = {27, 2000, 31, 9};
+    const struct {
+        const char* name;
+        bool refuse;
+        uint32_t message;
+        uint32_t notHeard;
+    } cases[] = {
+        {"taken", false, VIEW_MSG_PASSWORD_DONE, VIEW_MSG_PASSWORD_FAILED},
+        {"refused", true, VIEW_MSG_PASSWORD_FAILED, VIEW_MSG_PASSWORD_DONE},
+    };
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_modules->frame.msgs.clear();
+        if (c.refuse) {
+            StsError refusal;
+            StsErrorUnpack(&refusal, refused);
+            m_portal->Refuse(PORTAL_TEST_CHANGE_PASSWORD, refusal);
+        }
+        m_view->ChangePassword(u"old-pass-word", u"new-pass-word");
+        EXPECT_NE(m_modules->frame.Last(VIEW_MSG_PASSWORD_REQUESTED), nullptr);
+        ASSERT_TRUE(Serve("the change", [&] { return m_portal->Answer(PORTAL_TEST_CHANGE_PASSWORD); }));
+        ASSERT_TRUE(StepUntil("the broadcast", [&] { return m_modules->frame.Last(c.message) != nullptr; }));
+        EXPECT_EQ(m_modules->frame.Last(c.notHeard), nullptr);
+        if (c.refuse) {
+            const StsErrorPacked result = m_modules->frame.Last(c.message)->As<StsErrorPacked>();
+            EXPECT_EQ(result.code, refused.code);
+            EXPECT_EQ(result.server, refused.server);
+            EXPECT_EQ(result.module, refused.module);
+        }
+        EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_SELECT));
+    }
+}
+
 TEST_F(ViewEndToEndTest, AFailingStepReturnsToLoginWithItsError) {
     struct Case {
         const char* name;

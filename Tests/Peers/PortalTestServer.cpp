@@ -42,6 +42,7 @@ bool CPortalTestServer::ReplyBody(const std::string& path, std::string* body) co
         {PORTAL_TEST_GAME_ACCOUNTS, DemoPortalAccountsReply(DEMO_PORTAL_ALIAS)},
         {PORTAL_TEST_GAME_TOKEN, DemoPortalTokenReply(m_gameToken)},
         {PORTAL_TEST_LOGOUT, std::string()},
+        {PORTAL_TEST_CHANGE_PASSWORD, std::string()},
     };
     for (const auto& answer : answers) {
         if (path == answer.first) {

@@ -3,7 +3,7 @@
 // the client's requests one at a time, each when the test asks for it, the
 // way the portal does: StartTls (the connection then goes on in TLS with
 // SRP for the portal's one user), LoginFinish with the user id, the game
-// accounts (one alias), game tokens and the logout. A request can be
+// accounts (one alias), game tokens, the password change and the logout. A request can be
 // refused with an error record instead. Every call blocks until the request
 // came (at most until the test deadline), so a test runs them on a thread of
 // its own while the client steps.
@@ -23,6 +23,7 @@ inline constexpr const auto& PORTAL_TEST_LOGIN_FINISH = DEMO_PORTAL_LOGIN_FINISH
 inline constexpr const auto& PORTAL_TEST_GAME_ACCOUNTS = DEMO_PORTAL_GAME_ACCOUNTS;
 inline constexpr const auto& PORTAL_TEST_GAME_TOKEN = DEMO_PORTAL_GAME_TOKEN;
 inline constexpr const auto& PORTAL_TEST_LOGOUT = DEMO_PORTAL_LOGOUT;
+inline constexpr const auto& PORTAL_TEST_CHANGE_PASSWORD = DEMO_PORTAL_CHANGE_PASSWORD;
 
 class CPortalTestServer {
 public:
