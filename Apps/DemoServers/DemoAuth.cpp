@@ -66,6 +66,21 @@ T DemoAuthField(const uint8_t* record, size_t offset) {
     return value;
 }
 
+// A text of an unpacked message: it points into the received bytes, at any
+// address, so it is read unit by unit; at most limit units.
+std::u16string DemoAuthText(const char16_t* text, size_t limit) {
+    std::u16string result;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (size_t i = 0; bytes && i < limit; ++i) {
+        char16_t unit;
+        memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
+        if (!unit)
+            break;
+        result.push_back(unit);
+    }
+    return result;
+}
+
 // Whether the account's characters include name.
 bool DemoAuthHasCharacter(const DemoAccount& account, const std::u16string& name) {
     for (const std::u16string& character : account.characters) {
@@ -255,7 +270,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
 
 bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {
     const GcAuthMsgTransName select = DemoAuthField<GcAuthMsgTransName>(record, 0);
-    const std::u16string name = select.name ? select.name : u"";
+    const std::u16string name = DemoAuthText(select.name, GC_CHAR_NAME_CHARS);
     const bool known = m_account && DemoAuthHasCharacter(*m_account, name);
     Log(DEMO_LOG_RECV, "SelectCharacter", known ? "ok" : "refused: no such character of a signed-in account");
     const NetAddress none{};

@@ -116,7 +116,9 @@ void CDemoPortalConnection::Log(const char* direction, const std::string& messag
 bool CDemoPortalConnection::Receive(const void* data, size_t bytes) {
     if (m_tls)
         return ReceiveTls(data, bytes);
-    return ReceivePlain(static_cast<const uint8_t*>(data), bytes);
+    // The message parser writes into the bytes it reads: it gets a copy.
+    std::string copy(static_cast<const char*>(data), bytes);
+    return ReceivePlain(reinterpret_cast<uint8_t*>(copy.data()), copy.size());
 }
 
 bool CDemoPortalConnection::ReceiveTls(const void* data, size_t bytes) {
@@ -136,16 +138,15 @@ bool CDemoPortalConnection::ReceiveTls(const void* data, size_t bytes) {
             Log(DEMO_LOG_NOTE, "Close", "the client ended the TLS session");
         return false;
     }
-    return ReceivePlain(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+    return ReceivePlain(reinterpret_cast<uint8_t*>(plain.data()), plain.size());
 }
 
-bool CDemoPortalConnection::ReceivePlain(const uint8_t* data, size_t bytes) {
+bool CDemoPortalConnection::ReceivePlain(uint8_t* data, size_t bytes) {
     size_t at = 0;
     while (at < bytes) {
         bool complete = false;
         unsigned used = 0;
-        // The parser takes writable bytes; it reads them only.
-        if (!m_msg.Parse(&complete, &used, const_cast<uint8_t*>(data + at), unsigned(bytes - at))) {
+        if (!m_msg.Parse(&complete, &used, data + at, unsigned(bytes - at))) {
             Log(DEMO_LOG_RECV, "?", std::string("unreadable message: ") + (m_msg.GetError() ? m_msg.GetError() : "?"));
             return false;
         }

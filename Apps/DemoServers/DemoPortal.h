@@ -76,7 +76,7 @@ public:
 
 private:
     bool ReceiveTls(const void* data, size_t bytes);
-    bool ReceivePlain(const uint8_t* data, size_t bytes);
+    bool ReceivePlain(uint8_t* data, size_t bytes);
     // False when the connection is to close.
     bool Handle(CInetMsg* msg);
     bool HandleRequest(const std::string& path, CInetMsg* msg);

@@ -78,6 +78,12 @@ bool DemoWorldNameAllowed(const std::string& name) {
     });
 }
 
+std::string DemoWorldCharacterText(const std::u16string& name) {
+    char text[4 * DEMO_WORLD_CHARACTER_CHARS + 4] = {};
+    StrUnicodeToUtf8(text, name.c_str(), sizeof(text), unsigned(name.size()));
+    return text;
+}
+
 bool DemoWorldCharacterFromText(const std::string& text, std::u16string* name) {
     char16_t wide[DEMO_WORLD_CHARACTER_CHARS + 2] = {};
     if (text.empty() || text.size() > 4 * DEMO_WORLD_CHARACTER_CHARS)
@@ -86,13 +92,10 @@ bool DemoWorldCharacterFromText(const std::string& text, std::u16string* name) {
     if (chars == 0 || chars > DEMO_WORLD_CHARACTER_CHARS)
         return false;
     name->assign(wide, chars);
-    return std::none_of(name->begin(), name->end(), [](char16_t c) { return c < 0x20; });
-}
-
-std::string DemoWorldCharacterText(const std::u16string& name) {
-    char text[4 * DEMO_WORLD_CHARACTER_CHARS + 4] = {};
-    StrUnicodeToUtf8(text, name.c_str(), sizeof(text), unsigned(name.size()));
-    return text;
+    // Whole UTF-8 only (the decoder skips bad bytes, which would change the
+    // name), and no space at either end, which the line reader trims.
+    return std::none_of(name->begin(), name->end(), [](char16_t c) { return c < 0x20; }) &&
+           name->front() != u' ' && name->back() != u' ' && DemoWorldCharacterText(*name) == text;
 }
 
 // 1 < verifier < N.
@@ -147,7 +150,7 @@ bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std:
     if (key == "character") {
         std::u16string name;
         if (account->characters.size() >= DEMO_WORLD_CHARACTERS || !DemoWorldCharacterFromText(value, &name)) {
-            *reason = "character is empty, longer than 19 characters, or one too many";
+            *reason = "character is empty, longer than 19 characters, not whole UTF-8, spaced at an end, or one too many";
             return false;
         }
         account->characters.push_back(name);

@@ -90,7 +90,11 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"[account a]\nverifier = " + std::string(256, 'f') + "\n", "line 2: verifier is no hex number"},
         {"[account a]\nuser-id = nothing\n", "line 2: user-id is no GUID"},
         {DemoWorldTestAccount("a", "character = " + std::string(20, 'n') + "\n"), "line 5: character is empty"},
-        {DemoWorldTestAccount("a", nineCharacters), "line 13: character is empty, longer than 19 characters, or one too many"},
+        {DemoWorldTestAccount("a", nineCharacters), "line 13: character is empty, longer than 19 characters, not whole"},
+        // Bytes that are no UTF-8 would be dropped, and the space left at
+        // the name's start would not survive the next read.
+        {DemoWorldTestAccount("a", "character = \xa5\xa5 Alda\n"), "line 5: character is empty"},
+        {DemoWorldTestAccount("a", "character = Al\xff" "da\n"), "line 5: character is empty"},
         // Missing fields are named at the section's end.
         {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + DEMO_WORLD_TEST_VERIFIER, "line 3: account a has no salt"},
         {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + DEMO_WORLD_TEST_SALT + "[account b]\n",
