@@ -1,5 +1,6 @@
 #include "Game/Ui/UiContext.h"
 
+#include "Engine/Event/EvtContext.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -93,6 +94,9 @@ protected:
             Ui()->Shutdown();
         if (static_cast<Ui::CContext*>(Ui())->HasEnteredGame())
             Ui()->LeaveGame();
+        // The program's close lets the message boxes' icons of Init go, so
+        // that no later test's box draws with this test's art.
+        EvtDispatchEvent(EvtGetContext(), EVENT_DESTROY, 0, nullptr, 0);
         m_files.Close();
         CUiRootTestBase::TearDown();
     }
