@@ -179,6 +179,20 @@ check_picture() {
         fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
 }
 
+# The close box ends the client within a minute, with exit code 0.
+close_client() {
+    "$window_tool" close "$window" || fail "close box not reached"
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
+    local rc=0
+    wait "$pid" || rc=$?
+    pid=
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
+
 # Every file of the interface data (the demonstration set's third
 # sub-manifest) was fetched from the service.
 check_served() {
@@ -214,16 +228,7 @@ UiRoot)
     [ "$(compare -metric AE "$work/sample.png" "$work/shot.png" null: 2>&1)" = 0 ] ||
         fail "the quit key changed the login scene's picture"
     check_served
-    "$window_tool" close "$window" || fail "close box not reached"
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
-    wait "$pid"
-    rc=$?
-    pid=
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    close_client
     grep -qi "failed to load" "$work/stderr" && fail "a file failed to load: $(grep -i -m 3 "failed to load" "$work/stderr")"
     ;;
 Login)
@@ -257,16 +262,7 @@ Login)
     wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
     wait_changed "$work/refused.png"
     grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
-    "$window_tool" close "$window" || fail "close box not reached"
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
-    wait "$pid"
-    rc=$?
-    pid=
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    close_client
     ;;
 *)
     fail "unknown stage"
