@@ -4,11 +4,9 @@
 // art files are not in the test's game data, so every art quad shows the
 // missing-art colour: the picture shows where each piece is drawn.
 
-#include "Engine/Controls/CtlReplayTestUtil.h"
-#include "Engine/Controls/CtlTextBtnTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Widgets/Account/ActLoginInt.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
 #include "Tests/TestPicture.h"
@@ -19,15 +17,10 @@
 
 namespace {
 
-class ActLoginGlTest : public CCtlReplayTest {
+class ActLoginGlTest : public CCtlReplayGameTest {
 protected:
     void ReleaseResources() override {
-        if (m_cacheStarted)
-            TextSetDecoder(nullptr);
-        StopReplay();
-        if (m_cacheStarted)
-            UiMaterialCache()->Shutdown();
-        CCtlReplayTest::ReleaseResources();
+        CCtlReplayGameTest::ReleaseResources();
         ActChromaKeyForget();
         PlatformSetUserDataPath(m_savedDataPath);
         std::filesystem::remove_all(m_folder);
@@ -46,18 +39,10 @@ protected:
         // Neither box checked: the second one shows disabled.
         PrefSetFlagInternal(PREF_FLAG_EMAIL_ADDRESS, 0);
         PrefSetFlagInternal(PREF_FLAG_PASSWORD, 0);
-        StartReplay(FrameReplayTestRecord({{}, {}}));
-        m_decoder.m_atOnce = true;
-        TextSetDecoder(&m_decoder);
-        UiMaterialCache()->Startup();
-        m_cacheStarted = true;
-        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
+        StartGame();
         FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
     }
 
-    CCtlTextTestDecoder m_decoder;
-    bool m_cacheStarted = false;
-    uint32_t m_screen = 0;
     std::filesystem::path m_folder;
     char16_t m_savedDataPath[ENV_MAX_PATH] = {};
 };
