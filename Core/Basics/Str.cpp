@@ -151,11 +151,13 @@ constexpr uint32_t kStrHashMix[16] = {
 };
 
 template <typename C>
-uint32_t StrHashT(const C* text, unsigned max, C (*fold)(C)) {
+uint32_t StrHashT(const C* text, unsigned max, C (*fold)(C), C skip = 0) {
     uint32_t x = 0xE2C15C9D;
     uint32_t y = 0x2170A28A;
     uint32_t h = 0x325D1EAE;
     for (unsigned i = 0; i < max && text[i]; ++i) {
+        if (text[i] == skip)
+            continue;
         x = (x * 8) ^ static_cast<uint32_t>(StrCharValue(fold(text[i])));
         y += kStrHashMix[x & 15];
         h ^= y + x;
@@ -322,6 +324,9 @@ uint32_t StrHash(const char* text, unsigned max) {
 }
 uint32_t StrHash(const char16_t* text, unsigned max) {
     return StrHashT(text, max, StrKeepCase<char16_t>);
+}
+uint32_t StrHashSkip(const char16_t* text, char16_t skip) {
+    return StrHashT(text, UINT_MAX, StrKeepCase<char16_t>, skip);
 }
 uint32_t StrHashI(const char* text, unsigned max) {
     return StrHashT(text, max, StrFoldUpper<char>);

@@ -98,6 +98,8 @@ void StrCopyLower(char16_t* text);
 // a to z to upper case first.
 uint32_t StrHash(const char* text, unsigned max = UINT_MAX);
 uint32_t StrHash(const char16_t* text, unsigned max = UINT_MAX);
+// StrHash of the text without the characters equal to skip.
+uint32_t StrHashSkip(const char16_t* text, char16_t skip);
 uint32_t StrHashI(const char* text, unsigned max = UINT_MAX);
 uint32_t StrHashI(const char16_t* text, unsigned max = UINT_MAX);
 
