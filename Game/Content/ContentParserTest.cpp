@@ -206,7 +206,6 @@ TEST(ContentParser, FieldTypesReadTheirTextForms) {
              EXPECT_EQ(ParserTestWide(d.values.m_data[2].m_str), u"c");
          }},
         {"Who=\"Someone\"", "", true, nullptr},
-        {"", "<Conditions/>", true, [](const AllDef& d) { EXPECT_EQ(d.conditions.conditions.m_count, 0u); }},
     };
     for (const ParserFieldCase& fieldCase : cases) {
         SCOPED_TRACE(std::string(fieldCase.attributes) + " | " + fieldCase.children);
@@ -223,6 +222,39 @@ TEST(ContentParser, FieldTypesReadTheirTextForms) {
         if (def && fieldCase.check)
             fieldCase.check(*def);
     }
+}
+
+// A conditions field reads the record's own element.
+TEST(ContentParser, ConditionsNestInTokenOrder) {
+    CDocuments documents;
+    documents.Add(u"Test.C", ParserTestDoc("Test.C",
+                                           "<ItemDef Name=\"A\">"
+                                           "<Condition Key=\"a\"/><Not><Condition Key=\"n\"/></Not>"
+                                           "<And><Condition Key=\"b\"/><Or/></And><Condition Key=\"c\"/>"
+                                           "<Or><Condition Key=\"d\"/></Or>"
+                                           "</ItemDef>"));
+    std::unique_ptr<CPool> pool = FixtureParse(documents);
+    const AllDef* def = FixtureFind<AllDef>(*pool, FIXTURE_ALL, u"Test.C.A");
+    ASSERT_NE(def, nullptr);
+    const ConditionsRecord& top = def->conditions;
+    auto key = [](const TContentArray<void*>& conditions, unsigned index) {
+        return ParserTestWide(static_cast<const ConditionRecord*>(conditions.m_data[index])->key.m_str);
+    };
+    EXPECT_EQ(top.op, 0u);
+    ASSERT_EQ(top.conditions.m_count, 2u);
+    EXPECT_EQ(key(top.conditions, 0), u"a");
+    EXPECT_EQ(key(top.conditions, 1), u"c");
+    ASSERT_EQ(top.groups.m_count, 3u);
+    const uint32_t ops[] = {0, 1, 2};  // every "Or" first, then "And", then "Not"
+    const char16_t* keys[] = {u"d", u"b", u"n"};
+    for (unsigned i = 0; i < 3; ++i) {
+        const auto* group = static_cast<const ConditionsRecord*>(top.groups.m_data[i]);
+        EXPECT_EQ(group->op, ops[i]);
+        EXPECT_EQ(group->iface, top.iface);
+        ASSERT_EQ(group->conditions.m_count, 1u);
+        EXPECT_EQ(key(group->conditions, 0), keys[i]);
+    }
+    EXPECT_EQ(static_cast<const ConditionsRecord*>(top.groups.m_data[1])->groups.m_count, 1u);
 }
 
 TEST(ContentParser, NameHeaderAndGuidOwners) {
