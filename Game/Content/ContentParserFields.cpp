@@ -496,13 +496,16 @@ bool CParser::ReadVariant(IXmlNode* element, const FieldSpecEntry& entry, void* 
     return *record && ParseRecord(source, spec, *record, referrer);
 }
 
+// The content type of the row that the text names.
 bool CParser::ReadValueType(const char16_t* text, void* field) {
-    const CnTypeName** row = FieldAt<const CnTypeName*>(field);
-    *row = nullptr;
-    if (!text)
+    uint32_t* type = FieldAt<uint32_t>(field);
+    *type = 0;
+    const CnTypeName* row =
+        text ? ContentTypeTableGet().Find(!StrCmp(text, u"TextData") ? u"Text" : text) : nullptr;
+    if (!row)
         return false;
-    *row = ContentTypeTableGet().Find(!StrCmp(text, u"TextData") ? u"Text" : text);
-    return *row != nullptr;
+    *type = row->type;
+    return true;
 }
 
 }  // namespace Content

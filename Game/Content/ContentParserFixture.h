@@ -137,8 +137,8 @@ struct VariantDef {
 struct StepRecord {
     ContentName name;
     Guid guid;
-    CStrPtr stepName[2];   // the composite and the record's GUID text
-    CStrPtr objective[2];
+    CStrPtr stepName;
+    CStrPtr objective;
     CStrPtr goal;
     CStrPtr region;
 };
@@ -156,7 +156,7 @@ struct GadgetDef {
 
 struct ValueDef {
     DefHead head;
-    const void* valueType;
+    uint32_t valueType;
     ContentValue value;
 };
 

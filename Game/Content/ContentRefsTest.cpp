@@ -3,6 +3,7 @@
 #include "Game/Content/ContentParser.h"
 
 #include "Game/Content/ContentParserFixture.h"
+#include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
 #include "Services/Token/Token.h"
 #include "Tests/LogCatcher.h"
@@ -187,11 +188,10 @@ TEST(ContentRefs, CompositeNamesFromTheNameStack) {
     ASSERT_EQ(quest->steps.m_count, 1u);
     const auto* step = static_cast<const StepRecord*>(quest->steps.m_data[0]);
     const std::u16string guidText = u"11111111-2222-3333-4444-555555555555";
-    EXPECT_EQ(RefsTestWide(step->stepName[0].m_str), u"Test.Q.Hunt:First:Go");
-    EXPECT_EQ(RefsTestWide(step->stepName[1].m_str), guidText);
-    EXPECT_EQ(RefsTestWide(step->objective[0].m_str), u"Test.Q.Hunt:Kill");
-    EXPECT_EQ(RefsTestWide(step->objective[1].m_str), guidText);
+    EXPECT_EQ(RefsTestWide(step->stepName.m_str), u"Test.Q.Hunt:First:Go");
+    EXPECT_EQ(RefsTestWide(step->objective.m_str), u"Test.Q.Hunt:Kill");
     EXPECT_EQ(RefsTestWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Hunt:First:Go")).m_str), guidText);
+    EXPECT_EQ(RefsTestWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Hunt:Kill")).m_str), guidText);
     EXPECT_EQ(RefsTestWide(step->goal.m_str), u"Test.Q.Hunt:Win");
     EXPECT_EQ(step->region.m_str, nullptr);  // two names on the stack
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
@@ -288,6 +288,8 @@ TEST(ContentRefs, TypedValuesParseByTheirRow) {
         const ValueDef* def = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, name.c_str());
         ASSERT_NE(def, nullptr);  // a typed value never fails its definition
         EXPECT_EQ(def->value.m_type, c.contentType);
+        const std::string typeName = std::string(c.type) == "TextData" ? "Text" : c.type;
+        EXPECT_EQ(def->valueType, ContentTypeTableGet().Find(std::u16string(typeName.begin(), typeName.end()).c_str())->type);
         for (size_t w = 0; w < c.words.size(); ++w)
             EXPECT_EQ(def->value.m_value.bytes[w * 4] | def->value.m_value.bytes[w * 4 + 1] << 8 |
                           def->value.m_value.bytes[w * 4 + 2] << 16 | uint32_t(def->value.m_value.bytes[w * 4 + 3]) << 24,
