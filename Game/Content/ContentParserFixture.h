@@ -437,6 +437,16 @@ inline ContentParseInput CDocuments::Input(const CPool* common, const uint32_t* 
 
 namespace ContentFixture {
 
+// A document of namespace ns holding body.
+inline std::string FixtureDoc(const std::string& ns, const std::string& body) {
+    return "<Content Name=\"" + ns + "\">" + body + "</Content>";
+}
+
+// A wide text for comparisons; "<null>" for null.
+inline std::u16string FixtureWide(const char16_t* text) {
+    return text ? std::u16string(text) : std::u16string(u"<null>");
+}
+
 // One run over the documents under the fixture schema.
 inline std::unique_ptr<CPool> FixtureParse(CDocuments& documents, const CPool* common = nullptr,
                                            const uint32_t* uidCounters = nullptr) {
