@@ -6,7 +6,9 @@
 #include "Core/Basics/GuidText.h"
 #include "Core/Basics/Str.h"
 #include "Game/Content/ContentParserFixture.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentTypes.h"
+#include "Game/Content/ContentValue.h"
 #include "Services/Crypt/Crypt.h"
 #include "Services/Token/Token.h"
 #include "Tests/AssertCatcher.h"
@@ -496,6 +498,42 @@ TEST(ContentParser, FourThreadsParseAtOnce) {
         thread.join();
     for (unsigned t = 0; t < 4; ++t)
         EXPECT_EQ(results[t], "200/200/" + std::to_string(199 * 200 / 2 + 200 * int(t)));
+}
+
+}  // namespace
+
+namespace {
+
+// The schema's own specs and classes: what the parser writes is what the
+// generated accessors read.
+TEST(ContentParser, TheSchemaClassesReadWhatTheParserWrote) {
+    CDocuments documents;
+    documents.Add(u"Kx2.Common.Configuration",
+                  FixtureDoc("Kx2.Common.Configuration",
+                             "<ConfigurationDef Name=\"Limit\" Type=\"Integer\" Value=\"60\"/>"
+                             "<ConfigurationDef Name=\"Wait\" Type=\"Time\" Value=\"1:30\"/>"
+                             "<ShardDef Name=\"Home\" ShardId=\"3\"><TextName Id=\"7\"/></ShardDef>"));
+    ContentParseInput input = documents.Input();
+    input.specs = nullptr;
+    input.conditionSpec = nullptr;
+    std::unique_ptr<CPool> pool(ContentParseRun(input));
+    const auto* limit = static_cast<const IConfigurationDef*>(
+        FixtureFind<IContentDef>(*pool, 59, u"Kx2.Common.Configuration.Limit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->GetType(), CONTENT_TYPE_INTEGER);
+    EXPECT_EQ(ContentValueGetInteger(*limit->GetValue()), 60);
+    EXPECT_EQ(limit->GetUid(), 1u);
+    EXPECT_EQ(FixtureWide(limit->GetFullName().m_str), u"Kx2.Common.Configuration.Limit");
+    const auto* wait = static_cast<const IConfigurationDef*>(
+        FixtureFind<IContentDef>(*pool, 59, u"Kx2.Common.Configuration.Wait"));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(Time64Get(ContentValueGetTime(*wait->GetValue())), 90000);
+    const auto* shard = static_cast<const IShardDef*>(
+        FixtureFind<IContentDef>(*pool, 102, u"Kx2.Common.Configuration.Home"));
+    ASSERT_NE(shard, nullptr);
+    EXPECT_EQ(shard->GetShardId(), 3);
+    EXPECT_EQ(shard->GetTextName(), 7u);
+    EXPECT_EQ(shard->GetContentType(), 102u);
 }
 
 }  // namespace
