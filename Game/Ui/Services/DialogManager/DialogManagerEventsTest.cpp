@@ -277,24 +277,29 @@ TEST_F(DialogMgrEventsTest, ItFollowsPlayersAndTheirActiveQuests) {
 // the current map.
 TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) {
     CDialogMgrTestMap instance(7, Content::MAP_TYPE_INSTANCE), open(7, 1);
-    CDialogMgrTestStep here(7), elsewhere(8);
+    CDialogMgrTestQuest quest = MakeQuest(1, &m_world.player);
+    quest.def.SetStepMaps({7, 8});
+    const Content::IQuestStep* here = quest.def.Step(0);
+    const Content::IQuestStep* elsewhere = quest.def.Step(1);
+    const Content::CQuestStep stranger{};  // in no goal of the quest
     struct Case {
         std::string name;
         const Content::IMapDef* map;
-        const Content::IQuestStepDef* announced;
-        const Content::IQuestStepDef* current;
+        const Content::IQuestStep* announced;
+        const Content::IQuestStep* current;
         bool expected;
     };
     const Case steps[] = {
-        {"current step elsewhere", &instance, &here, &elsewhere, true},
-        {"no current step", &instance, &here, nullptr, true},
-        {"current step here", &instance, &here, &here, false},
-        {"announced elsewhere", &instance, &elsewhere, nullptr, false},
+        {"current step elsewhere", &instance, here, elsewhere, true},
+        {"no current step", &instance, here, nullptr, true},
+        {"current step in no goal", &instance, here, &stranger, true},
+        {"current step here", &instance, here, here, false},
+        {"announced elsewhere", &instance, elsewhere, nullptr, false},
+        {"announced step in no goal", &instance, &stranger, nullptr, false},
         {"no step", &instance, nullptr, nullptr, false},
-        {"not an instance", &open, &here, nullptr, false},
-        {"no map", nullptr, &here, nullptr, false},
+        {"not an instance", &open, here, nullptr, false},
+        {"no map", nullptr, here, nullptr, false},
     };
-    CDialogMgrTestQuest quest = MakeQuest(1, &m_world.player);
     const std::vector<std::string> button = {"OpenInstanceLeaveButton"};
     for (const Case& c : steps) {
         SCOPED_TRACE(c.name);
@@ -320,9 +325,7 @@ TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) 
     for (const Completion& c : completions) {
         SCOPED_TRACE(c.name);
         quest.complete = c.complete;
-        quest.def.steps.clear();
-        for (const uint32_t mapId : c.stepMaps)
-            quest.def.steps.emplace_back(mapId);
+        quest.def.SetStepMaps(c.stepMaps);
         m_mgr.OnQuestStateChanged(&quest);
         EXPECT_EQ(m_command.Take(), c.expected ? button : std::vector<std::string>{});
     }
