@@ -744,9 +744,9 @@ void SchemaWriteClasses(const Schema& schema, const std::string& base, std::ostr
         if (record.kind == RecordKind::Plain)
             out << "struct " << record.cls << " {\n";
         else if (record.kind == RecordKind::Def)
-            out << "class " << record.cls << " : public TContentDef<" << record.Interface() << "> {\npublic:\n";
+            out << "class " << record.cls << " final : public TContentDef<" << record.Interface() << "> {\npublic:\n";
         else
-            out << "class " << record.cls << " : public " << record.Interface() << " {\npublic:\n";
+            out << "class " << record.cls << " final : public " << record.Interface() << " {\npublic:\n";
         for (const Field& field : record.fields) {
             if (field.kind->member && field.member.rfind("m_header", 0) != 0)
                 out << "    " << field.kind->member << " " << field.member << ";\n";

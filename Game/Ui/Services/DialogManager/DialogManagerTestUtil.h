@@ -97,18 +97,18 @@ private:
     std::deque<const void*> m_stepPointers;
 };
 
-class CDialogMgrTestMap final : public Content::CMapDef {
-public:
-    CDialogMgrTestMap(uint32_t mapId, uint32_t mapType) : Content::CMapDef() {
-        m_DataId = mapId;
-        m_Type = mapType;
-    }
-};
+inline Content::CMapDef DialogMgrTestMap(uint32_t mapId, uint32_t mapType) {
+    Content::CMapDef map{};
+    map.m_DataId = mapId;
+    map.m_Type = mapType;
+    return map;
+}
 
-class CDialogMgrTestItemDef final : public Content::CItemDef {
-public:
-    explicit CDialogMgrTestItemDef(uint32_t type) : Content::CItemDef() { m_Type = type; }
-};
+inline Content::CItemDef DialogMgrTestItemDef(uint32_t type) {
+    Content::CItemDef def{};
+    def.m_Type = type;
+    return def;
+}
 
 class CDialogMgrTestQuest final : public CharClient::IQuest {
 public:
