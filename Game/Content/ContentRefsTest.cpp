@@ -262,8 +262,10 @@ TEST(ContentRefs, TypedValuesParseByTheirRow) {
         {"TimeOfDay", "6:30:15", 130, {(6u << 24) | (30u << 16) | 15u}, true},
         {"TimeOfDay", "6:61", 130, {0}, false},
         {"Token32", "ab", 131, {Token32FromStr(u"ab")}, true},
-        {"KillFlags", "Finisher", 119, {0}, false},  // the schema has no such table yet
-        {"AiTargetType", "EnemyClosest", 118, {0xFFFFFFFF}, false},
+        {"KillFlags", "Finisher", 119, {1}, true},
+        {"KillFlags", "Finisher Nothing", 119, {1}, false},
+        {"AiTargetType", "EnemyHealthLowest", 118, {4}, true},
+        {"AiTargetType", "Nothing", 118, {0xFFFFFFFF}, false},
         {"Skill", "Test.T.S", 30, {}, true},
         {"Skill", "Test.T.Nothing", 30, {0, 0}, false},
         {"Combatant", "x", 136, {0}, false},
@@ -297,7 +299,7 @@ TEST(ContentRefs, TypedValuesParseByTheirRow) {
     }
     const ValueDef* variable = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, u"Test.T.V1");
     EXPECT_EQ(RefsTestWide(ContentValueGetVariable(variable->value).m_str), u"Count");
-    const ValueDef* skill = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, u"Test.T.V19");
+    const ValueDef* skill = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, u"Test.T.V21");
     EXPECT_EQ(ContentValueGetSkill(skill->value), RefsTestSkill(*pool, u"Test.T.S"));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Content: Invalid value for variant type: 136 - \"x\""));
     EXPECT_EQ(FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, u"Test.T.Unknown"), nullptr);
