@@ -435,6 +435,18 @@ std::string SchemaTableId(const std::string& name) {
     return id;
 }
 
+// Whether the table has the token, and its value.
+bool SchemaTokenValue(const TokenTable& table, const std::string& token, uint32_t* value) {
+    for (const auto& pair : table.tokens) {
+        if (pair.first == token) {
+            if (value)
+                *value = pair.second;
+            return true;
+        }
+    }
+    return false;
+}
+
 void SchemaCheckField(Schema* schema, const Record& record, const Field& field) {
     const Form form = field.kind->form;
     const std::string kind = field.kind->word;
@@ -463,10 +475,7 @@ void SchemaCheckField(Schema* schema, const Record& record, const Field& field) 
         if (!table)
             schema->Error(field.place, field.name + ": a variant's tag is an enumeration field of the record");
         for (const Alternative& alternative : field.alternatives) {
-            bool known = false;
-            for (const auto& token : table ? table->tokens : decltype(table->tokens){})
-                known = known || token.first == alternative.name;
-            if (table && !known)
+            if (table && !SchemaTokenValue(*table, alternative.name, nullptr))
                 schema->Error(field.place, field.name + ": " + alternative.name + " is no token of the tag");
             if (!alternative.record.empty() && !schema->FindRecord(alternative.record))
                 schema->Error(field.place, field.name + ": unknown record " + alternative.record);
@@ -625,10 +634,7 @@ void SchemaFieldAccessors(const Schema& schema, const Record& record, const Fiel
             if (alternative.record.empty())
                 continue;
             uint32_t value = 0;
-            for (const auto& token : table->tokens) {
-                if (token.first == alternative.name)
-                    value = token.second;
-            }
+            SchemaTokenValue(*table, alternative.name, &value);
             const Record* target = schema.FindRecord(alternative.record);
             const std::string result = SchemaResultOf(schema, alternative.record);
             out->push_back({result + " Get" + target->Interface().substr(1) + "() const",
