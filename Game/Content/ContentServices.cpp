@@ -1,6 +1,7 @@
 #include "Game/Content/Content.h"
 
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentMapMetadata.h"
 #include "Game/Seams/Content.h"
 
 namespace {
