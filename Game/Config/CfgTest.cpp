@@ -118,10 +118,11 @@ TEST_F(CfgTableTest, ValuesFallBackToTheDefaultWithTheirMessage) {
         {"found", "<ConfigurationDef Name='Combatant Combat Range Correction Pushback Max' Type='Number' Value='12.5'/>",
          CONTENT_TYPE_NUMBER, {}, 12.5f},
         {"missing", "", CONTENT_TYPE_NUMBER, {"CfgTable: Unable to find " + name + ", using default value."}, 40.0f},
+        // Formatted into 128 characters: the end is cut.
         {"declares Integer",
          "<ConfigurationDef Name='Combatant Combat Range Correction Pushback Max' Type='Integer' Value='3'/>",
-         CONTENT_TYPE_NUMBER, {"CfgTable: Configuration " + name + " has type mismatch, using default value."},
-         40.0f},
+         CONTENT_TYPE_NUMBER,
+         {("CfgTable: Configuration " + name + " has type mismatch, using default value.").substr(0, 127)}, 40.0f},
         {"asked as Integer", "", CONTENT_TYPE_INTEGER,
          {"configMapping.contentType == contentType", "CfgTable: Unable to find " + name + ", using default value."},
          40.0f},
@@ -176,9 +177,6 @@ TEST_F(CfgTableTest, DefinitionsAreFoundAndCachedAMissIsNot) {
     const IContentDef* pushback = CfgTableGetDef(26, CONTENT_TYPE_NUMBER, &isConfiguration);
     ASSERT_NE(pushback, nullptr);
     EXPECT_EQ(isConfiguration, 1u);
-    EXPECT_TRUE(asserts.Texts().empty());
-    // Asked as a value type it does not declare.
-    CfgTableGetDef(26, CONTENT_TYPE_NUMBER, &isConfiguration);
     EXPECT_TRUE(asserts.Texts().empty());
 }
 

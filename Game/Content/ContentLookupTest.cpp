@@ -5,6 +5,7 @@
 #include "Game/Content/ContentLoadTestUtil.h"
 
 #include "Core/Basics/GuidText.h"
+#include "Game/Content/ContentShard.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,20 @@ TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
     EXPECT_EQ(sprint->GetContentType(), 30u);
     EXPECT_EQ(context.FindTyped(30, CStrPtr::Make(u"Kx2.Common.Sprint")), sprint);
     EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.Common.Walk")), nullptr);
+}
+
+TEST_F(ContentLookupTest, ShardsAreFoundByIdCommonPoolFirst) {
+    ContentPackSource source = LookupTestSource();
+    ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<ShardDef Name='Far' ShardId='3'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<ShardDef Name='Local' ShardId='1007'/><ShardDef Name='Map' ShardId='5'/>");
+    m_packs.Write(source);
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
+    const IContentDef* home = Context().Find(CStrPtr::Make(u"Kx2.System.Home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(ContentShardFindById(1007), home);  // the common pool's before the map pool's
+    EXPECT_EQ(ContentShardFindById(3), Context().Find(CStrPtr::Make(u"Kx2.Common.Sub.Far")));
+    EXPECT_EQ(ContentShardFindById(5), Context().Find(CStrPtr::Make(u"Kx2.World.Tyria.Map16.Map")));
+    EXPECT_EQ(ContentShardFindById(4), nullptr);
+    EXPECT_EQ(ContentShardFindById(0), nullptr);
 }
