@@ -53,7 +53,7 @@ SAMPLE_KEY=F8
 SAMPLE_BINDING=39=140
 QUIT_KEY=F12
 # The client's line once the common content is read (the Content stage).
-CONTENT_READ_LINE="Content: read namespaces"
+CONTENT_READ_LINE="Content: common namespaces read"
 work=$(mktemp -d)
 pid=
 server=

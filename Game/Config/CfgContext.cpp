@@ -6,6 +6,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentContext.h"
 
 using namespace Content;
@@ -59,13 +60,13 @@ const CfgTableEntry* CfgTableGetEntry(uint32_t config, uint32_t contentType) {
     return &configMapping;
 }
 
-// A message with the entry's full name, reported as an assertion.
-void CfgReportValueFallback(const char16_t* format, const CfgTableEntry& entry) {
-    char16_t wide[CFG_VALUE_MESSAGE_CHARS];
-    StrPrintf(wide, CFG_VALUE_MESSAGE_CHARS, format, entry.name);
-    char narrow[CFG_VALUE_MESSAGE_CHARS];
-    StrUnicodeToAscii(narrow, wide, CFG_VALUE_MESSAGE_CHARS);
-    ASSERT_ALWAYS(narrow);
+// A message with the entry's full name. What the content holds is outside
+// data: a missing or mistyped value is an error line, never an assertion,
+// and the caller goes on with the default.
+void CfgReportContentFault(const char16_t* format, const CfgTableEntry& entry, unsigned chars) {
+    char16_t message[CFG_DEF_MESSAGE_BYTES];
+    StrPrintf(message, chars < CFG_DEF_MESSAGE_BYTES ? chars : CFG_DEF_MESSAGE_BYTES, format, entry.name);
+    LogMsg(LOG_SEVERITY_ERROR, u"%s", message);
 }
 
 }  // namespace
@@ -95,17 +96,17 @@ const ContentValue* CfgTableGetValue(uint32_t config, uint32_t contentType) {
         return &s_cfgOutOfTable;
     const IContentDef* def = CfgContextGetDef(CfgContextGet(), *entry);
     if (!def) {
-        CfgReportValueFallback(u"CfgTable: Unable to find %s, using default value.", *entry);
+        CfgReportContentFault(u"CfgTable: Unable to find %s, using default value.", *entry, CFG_VALUE_MESSAGE_CHARS);
         return &entry->defaultValue;
     }
     if (def->GetContentType() != CONTENT_TYPE_CONFIGURATION) {
-        CfgReportValueFallback(u"CfgTable: %s is not of type configuration, using default value.", *entry);
+        CfgReportContentFault(u"CfgTable: %s is not of type configuration, using default value.", *entry, CFG_VALUE_MESSAGE_CHARS);
         return &entry->defaultValue;
     }
     const auto* configuration = static_cast<const IConfigurationDef*>(def);
     const ContentValue* value = configuration->GetValue();
     if (configuration->GetType() != contentType || !value) {
-        CfgReportValueFallback(u"CfgTable: Configuration %s has type mismatch, using default value.", *entry);
+        CfgReportContentFault(u"CfgTable: Configuration %s has type mismatch, using default value.", *entry, CFG_VALUE_MESSAGE_CHARS);
         return &entry->defaultValue;
     }
     return value;
@@ -119,11 +120,8 @@ const IContentDef* CfgTableGetDef(uint32_t config, uint32_t contentType, uint32_
         return nullptr;
     const IContentDef* def = CfgContextGetDef(CfgContextGet(), *entry);
     const uint32_t type = def ? def->GetContentType() : 0;
-    if (!def || (type != contentType && type != CONTENT_TYPE_CONFIGURATION)) {
-        char message[CFG_DEF_MESSAGE_BYTES];
-        StrPrintf(message, CFG_DEF_MESSAGE_BYTES, "CfgTable: Unable to find %S in content.", entry->name);
-        ASSERT_ALWAYS(message);
-    }
+    if (!def || (type != contentType && type != CONTENT_TYPE_CONFIGURATION))
+        CfgReportContentFault(u"CfgTable: Unable to find %s in content.", *entry, CFG_DEF_MESSAGE_BYTES);
     if (!def)
         return nullptr;
     const bool configuration = type == CONTENT_TYPE_CONFIGURATION;
@@ -131,7 +129,8 @@ const IContentDef* CfgTableGetDef(uint32_t config, uint32_t contentType, uint32_
         *isConfiguration = configuration ? 1 : 0;
     if (configuration) {
         const auto* configurationDef = static_cast<const IConfigurationDef*>(def);
-        ASSERT(configurationDef->GetType() == contentType);
+        if (configurationDef->GetType() != contentType)
+            CfgReportContentFault(u"CfgTable: Configuration %s has type mismatch.", *entry, CFG_VALUE_MESSAGE_CHARS);
     }
     return def;
 }

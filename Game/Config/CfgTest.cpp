@@ -6,6 +6,7 @@
 
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,16 @@ TEST(CfgTable, EntriesNameTheirIndexTypeAndDefault) {
     }
 }
 
+// The configuration's error lines, narrowed.
+std::vector<std::string> CfgTestErrors(const CLogCatcher& log) {
+    std::vector<std::string> errors;
+    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR)) {
+        if (text.starts_with(u"CfgTable: "))
+            errors.push_back(CfgTestNarrow(text.c_str()));
+    }
+    return errors;
+}
+
 TEST_F(CfgTableTest, ValuesFallBackToTheDefaultWithTheirMessage) {
     const std::string name = CfgTestNarrow(s_cfgPushbackName);
     const struct {
@@ -113,28 +124,30 @@ TEST_F(CfgTableTest, ValuesFallBackToTheDefaultWithTheirMessage) {
         std::string pushback;
         uint32_t askedType;
         std::vector<std::string> asserts;
+        std::vector<std::string> errors;
         float number;
     } cases[] = {
         {"found", "<ConfigurationDef Name='Combatant Combat Range Correction Pushback Max' Type='Number' Value='12.5'/>",
-         CONTENT_TYPE_NUMBER, {}, 12.5f},
-        {"missing", "", CONTENT_TYPE_NUMBER, {"CfgTable: Unable to find " + name + ", using default value."}, 40.0f},
+         CONTENT_TYPE_NUMBER, {}, {}, 12.5f},
+        {"missing", "", CONTENT_TYPE_NUMBER, {}, {"CfgTable: Unable to find " + name + ", using default value."}, 40.0f},
         // Formatted into 128 characters: the end is cut.
         {"declares Integer",
          "<ConfigurationDef Name='Combatant Combat Range Correction Pushback Max' Type='Integer' Value='3'/>",
-         CONTENT_TYPE_NUMBER,
+         CONTENT_TYPE_NUMBER, {},
          {("CfgTable: Configuration " + name + " has type mismatch, using default value.").substr(0, 127)}, 40.0f},
-        {"asked as Integer", "", CONTENT_TYPE_INTEGER,
-         {"configMapping.contentType == contentType", "CfgTable: Unable to find " + name + ", using default value."},
-         40.0f},
+        {"asked as Integer", "", CONTENT_TYPE_INTEGER, {"configMapping.contentType == contentType"},
+         {"CfgTable: Unable to find " + name + ", using default value."}, 40.0f},
     };
     for (const auto& c : cases) {
         ContentDataRelease();
         *CfgContextGet() = CfgContext{};
         Load(c.pushback);
         CAssertCatcher asserts;
+        CLogCatcher log;
         const ContentValue* value = CfgTableGetValue(26, c.askedType);
         ASSERT_NE(value, nullptr) << c.what;
         EXPECT_EQ(asserts.Texts(), c.asserts) << c.what;
+        EXPECT_EQ(CfgTestErrors(log), c.errors) << c.what;
         EXPECT_EQ(value->m_type, CONTENT_TYPE_NUMBER) << c.what;
         EXPECT_EQ(value->m_value.f32, c.number) << c.what;
     }
@@ -143,8 +156,10 @@ TEST_F(CfgTableTest, ValuesFallBackToTheDefaultWithTheirMessage) {
 TEST_F(CfgTableTest, AValueOfAnotherTypeOfDefinitionIsNotAConfiguration) {
     Load("");
     CAssertCatcher asserts;
+    CLogCatcher log;
     const ContentValue* value = CfgTableGetValue(27, CONTENT_TYPE_NUMBER);
-    EXPECT_EQ(asserts.Texts(),
+    EXPECT_TRUE(asserts.Texts().empty());
+    EXPECT_EQ(CfgTestErrors(log),
               std::vector<std::string>{"CfgTable: Kx2.Common.Configuration.Combatant Damage Pushback Inches is not of "
                                        "type configuration, using default value."});
     EXPECT_EQ(value->m_value.f32, 20.0f);
@@ -159,10 +174,12 @@ TEST_F(CfgTableTest, AValueOfAnotherTypeOfDefinitionIsNotAConfiguration) {
 TEST_F(CfgTableTest, DefinitionsAreFoundAndCachedAMissIsNot) {
     // Before the content is loaded: not found, not remembered.
     CAssertCatcher asserts;
+    CLogCatcher log;
     uint32_t isConfiguration = 7;
     EXPECT_EQ(CfgTableGetDef(178, 31, &isConfiguration), nullptr);
     EXPECT_EQ(isConfiguration, 0u);
-    EXPECT_EQ(asserts.Texts(),
+    EXPECT_TRUE(asserts.Texts().empty());
+    EXPECT_EQ(CfgTestErrors(log),
               std::vector<std::string>{"CfgTable: Unable to find Kx2.Common.SkillPalette.Axe in content."});
     EXPECT_EQ(CfgContextGet()->m_cachedConfigs[178], nullptr);
     Load("<ConfigurationDef Name='Combatant Combat Range Correction Pushback Max' Type='Number' Value='1'/>");
@@ -178,6 +195,7 @@ TEST_F(CfgTableTest, DefinitionsAreFoundAndCachedAMissIsNot) {
     ASSERT_NE(pushback, nullptr);
     EXPECT_EQ(isConfiguration, 1u);
     EXPECT_TRUE(asserts.Texts().empty());
+    EXPECT_EQ(CfgTestErrors(log).size(), 1u);
 }
 
 TEST_F(CfgTableTest, AMapChangeDropsTheMapPoolsDefinitions) {

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -23,11 +22,9 @@ const uint8_t s_packFuzzKey[32] = {0x4B, 0x78, 0x32, 0x2E, 0x46, 0x75, 0x7A, 0x7
                                    0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E,
                                    0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
 
-// Two definitions of one name assert while loading and the later one wins;
-// the data may do that.
-void ContentPackFuzzAssert(const char* expression, const char*, unsigned) {
-    if (strcmp(expression, "!m_nameTable.Contains(name)"))
-        abort();
+// Bad data is logged, never asserted: any assertion is a finding.
+void ContentPackFuzzAssert(const char*, const char*, unsigned) {
+    abort();
 }
 
 // A folder with empty packs 1 .. 7 that the loader reads.

@@ -6,18 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 using namespace Content;
 using namespace ContentFixture;
 
 namespace {
 
-// Two definitions of one name assert while loading and the later one wins;
-// the data may do that.
-void ContentParserFuzzAssert(const char* expression, const char*, unsigned) {
-    if (strcmp(expression, "!m_nameTable.Contains(name)"))
-        abort();
+// Bad data is logged, never asserted: any assertion is a finding.
+void ContentParserFuzzAssert(const char*, const char*, unsigned) {
+    abort();
 }
 
 struct CContentParserFuzzSetup {

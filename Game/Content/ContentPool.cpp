@@ -5,6 +5,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Dictionary.h"
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Base64/Base64.h"
 #include "Services/Crypt/Crypt.h"
@@ -77,12 +78,13 @@ struct RefSourcePair {
 class CTable {
 public:
     // Names and Uid of a definition with a short name; a later one of the
-    // same name replaces the earlier.
-    void Add(const ContentName& name, uint32_t uid, const IContentDef* def) {
+    // same name replaces the earlier (true when it did).
+    bool Add(const ContentName& name, uint32_t uid, const IContentDef* def) {
         const NameKey key{name.m_namespace, name.m_short};
-        ASSERTMSG(!m_nameTable.Contains(key), "!m_nameTable.Contains(name)");
+        const bool replaced = m_nameTable.Contains(key);
         m_nameTable.Set(key, def);
         m_uidTable.Set(uid, def);
+        return replaced;
     }
     const IContentDef* FindByName(CStrPtr nameSpace, CStrPtr shortName) {
         const IContentDef* const* def = DictFind(m_nameTable, NameKey{nameSpace, shortName});
@@ -175,8 +177,11 @@ void CPool::Register(uint32_t type, const IContentDef* def, uint32_t dataId) {
     const ContentDefHeader* header = ContentDefHeaderOf(def);
     const ContentName& name = header->m_name;
     if (!StrIsNullOrEmpty(name.m_short.m_str)) {
+        // Names come from outside data: a second definition of a name is
+        // reported and replaces the first, and the load goes on.
         m_tables->m_types[type].Add(name, header->m_uid, def);
-        m_tables->m_global.Add(name, header->m_uid, def);
+        if (m_tables->m_global.Add(name, header->m_uid, def))
+            LogMsg(LOG_SEVERITY_ERROR, u"Content: Duplicate definition name '%s'", name.m_full.m_str);
     }
     m_tables->m_guids.Set({header->m_guid}, def);
     if (type < CONTENT_TYPES_DATA)

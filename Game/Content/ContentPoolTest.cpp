@@ -5,6 +5,7 @@
 #include "Core/Basics/Str.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -90,12 +91,12 @@ TEST(ContentPool, NamesFindByTypeAndGlobally) {
     EXPECT_EQ(pool.FindByGuid(guid), item);  // the later of two with one GUID
 }
 
-TEST(ContentPool, DuplicateNamesAssertAndTheLaterIsFound) {
+TEST(ContentPool, DuplicateNamesAreReportedAndTheLaterIsFound) {
     CPool pool(nullptr);
     PoolTestAddSkill(pool, u"Test", u"Twice", 1);
-    CAssertCatcher asserts;
+    CLogCatcher log;
     const IContentDef* later = PoolTestAddSkill(pool, u"Test", u"Twice", 2);
-    EXPECT_TRUE(asserts.Saw("!m_nameTable.Contains(name)"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Content: Duplicate definition name 'Test.Twice'"));
     EXPECT_EQ(PoolTestFind(pool, FIXTURE_SKILL, u"Test.Twice"), later);
     EXPECT_EQ(pool.GetCount(FIXTURE_SKILL), 2u);  // both Uids
 }
