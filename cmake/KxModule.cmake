@@ -32,12 +32,13 @@ endfunction()
 # except those that build with a CMakeLists.txt of their own and the
 # module's parts (KX_MODULE_PARTS). A folder whose name a module of an
 # earlier top folder has is named after its top folder too (Game/Audio
-# builds GameAudio beside Engine/Audio's Audio).
+# builds GameAudio beside Engine/Audio's Audio). A folder below the top with
+# a CMakeLists.txt of its own builds its module there (Game/Content).
 function(kx_folder_modules top result)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*)
   set(libs)
   foreach(dir IN LISTS dirs)
-    if(IS_DIRECTORY ${dir})
+    if(IS_DIRECTORY ${dir} AND NOT EXISTS ${dir}/CMakeLists.txt)
       get_filename_component(name ${dir} NAME)
       set(target ${name})
       if(TARGET ${name})

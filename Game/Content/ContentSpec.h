@@ -140,6 +140,38 @@ struct TimeOfDay {
     uint8_t second;
 };
 
+// Colours, and the integer and float groups of the multi-value field types
+// (pairs and ranges {minimum, maximum}, points {x, y, z[, radius]}).
+struct ContentColorRgb {
+    uint8_t red, green, blue;
+};
+struct ContentColorRgba {
+    uint8_t red, green, blue, alpha;
+};
+struct ContentInt2 {
+    int32_t v[2];
+};
+struct ContentInt3 {
+    int32_t v[3];
+};
+struct ContentInt4 {
+    int32_t v[4];
+};
+struct ContentFloat2 {
+    float v[2];
+};
+struct ContentFloat3 {
+    float v[3];
+};
+struct ContentFloat4 {
+    float v[4];
+};
+
+// The first 16 bytes of a typed value.
+struct ContentBytes16 {
+    uint8_t bytes[16];
+};
+
 // A millisecond time, low half first.
 struct Time64 {
     uint32_t low;
@@ -150,7 +182,8 @@ struct Time64 {
 // form of that type (the unused bytes are 0).
 struct ContentValue {
     uint32_t m_type;
-    union {
+    union Payload {
+        Payload() : bytes{} {}  // all bytes 0 (str has a constructor of its own)
         uint32_t u32;
         int32_t i32;
         float f32;
@@ -265,6 +298,11 @@ extern const FieldSpec* const s_fieldSpec[CONTENT_TYPES_BASIC];
 // The spec of the record type Condition (the elements of a conditions field).
 extern const FieldSpec* const s_conditionSpec;
 
+// Whether every content type 0 .. count - 1 has its spec and the spec
+// declares that type. A missing spec asserts "fieldSpec", one of another type
+// asserts that spec's type name. A static initialiser checks s_fieldSpec.
+bool ContentFieldSpecCheck(const FieldSpec* const* table, uint32_t count);
+
 // ---------------------------------------------------------------------------
 // Definitions.
 
@@ -297,6 +335,24 @@ struct ContentDefHeader {
 };
 
 inline constexpr size_t CONTENT_DEF_HEADER_OFFSET = sizeof(void*);
+
+// The common part of every definition class: the header and the nine
+// operations of IContentDef over it. I is the definition's interface.
+template <class I>
+class TContentDef : public I {
+public:
+    ContentDefHeader m_header;
+
+    uint32_t GetContentType() const override { return m_header.m_contentType; }
+    CStrPtr GetFullName() const override { return m_header.m_name.m_full; }
+    const Guid* GetGuid() const override { return &m_header.m_guid; }
+    CStrPtr GetName() const override { return m_header.m_name.m_short; }
+    CStrPtr GetNamespace() const override { return m_header.m_name.m_namespace; }
+    CStrPtr GetFullNameStr() const override { return GetFullName(); }
+    CStrPtr GetNameStr() const override { return GetName(); }
+    CStrPtr GetNamespaceStr() const override { return GetNamespace(); }
+    uint32_t GetUid() const override { return m_header.m_uid; }
+};
 
 inline ContentDefHeader* ContentDefHeaderOf(void* object) {
     return reinterpret_cast<ContentDefHeader*>(static_cast<uint8_t*>(object) +
