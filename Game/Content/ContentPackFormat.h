@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class IPackFile;
+
 namespace Content {
 
 enum : uint32_t {
@@ -16,8 +18,13 @@ enum : uint32_t {
     CONTENT_PACK_FILE_ID_FIRST = 198304,
     CONTENT_MAP_METADATA_FILE_ID = 198302,
     CONTENT_PACK_VERSION = 0,
+    CONTENT_MEM_CATEGORY = 135,  // "Content"
 };
 inline constexpr uint32_t CONTENT_PACK_FOURCC = 'M' | ('a' << 8) | ('i' << 16) | ('n' << 24);
+// The pack files' own types (their header's file type), "cntc" and "mapc".
+inline constexpr uint32_t CONTENT_PACK_FILE_TYPE = 'c' | ('n' << 8) | ('t' << 16) | ('c' << 24);
+inline constexpr uint32_t CONTENT_MAP_METADATA_FILE_TYPE =
+    'm' | ('a' << 8) | ('p' << 16) | ('c' << 24);
 
 // PackContent flags (pack 0's are read).
 enum : uint32_t {
@@ -63,6 +70,36 @@ static_assert(sizeof(PackMapMetadataMap) == 3);
 // PackContentNamespace, PackMapMetadata, PackMapMetadataMap.
 extern const NPackFile::PackTypeDef g_packContentDef[];
 extern const NPackFile::PackTypeDef g_packMapMetadataDef[];
+
+// One RC4 pass from a fresh cipher state under the content key (the cipher
+// key derived by CryptRc4KeyScramble): enciphers and deciphers alike. dst
+// holds bytes bytes and may be src.
+void ContentPackCipher(const uint8_t* key, unsigned keyBytes, const uint8_t* src, unsigned bytes,
+                       uint8_t* dst);
+
+// Where the packs are read from: by default the archive files of their file
+// ids; after ContentPackSetFolder the files "<folder>/<file id>.pack" of a
+// disk folder (tests and tools; null returns to the archive). Set it before
+// the first load.
+void ContentPackSetFolder(const char16_t* folder);
+// The path of a pack: its archive file-id path or its file in the folder.
+void ContentPackGetPath(uint32_t fileId, char16_t* path, unsigned chars);
+
+// The step at which opening a pack stopped.
+enum EContentPackOpen : uint32_t {
+    CONTENT_PACK_OPENED = 0,
+    CONTENT_PACK_OPEN_FAILED,    // the file cannot be opened
+    CONTENT_PACK_DATA_FAILED,    // its contents cannot be taken
+    CONTENT_PACK_CREATE_FAILED,  // they are no pack file
+    CONTENT_PACK_CHUNK_FAILED,   // no chunk 'Main' v0 whose records fit def
+};
+// Opens the pack of fileId and locks its chunk 'Main' at version 0, checked
+// against def: *pack (one reference) and *root on success; both null on
+// failure, with nothing left open.
+EContentPackOpen ContentPackOpen(uint32_t fileId, const NPackFile::PackTypeDef* def,
+                                 IPackFile** pack, const void** root);
+// Unlocks the chunk and releases the pack (null is allowed).
+void ContentPackClose(IPackFile* pack);
 
 // Domains of the manifest.
 enum : uint32_t {

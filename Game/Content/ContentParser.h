@@ -31,10 +31,15 @@ struct ContentParseInput {
     unsigned keyBytes;
     const uint32_t* uidCounters;  // CONTENT_TYPES entries, or null for zeros
     const CPool* common;          // null for the common pool itself
+    // The field specs by content type; null takes the schema's (s_fieldSpec
+    // and s_conditionSpec). Tests parse against a spec table of their own.
+    const FieldSpec* const* specs = nullptr;
+    const FieldSpec* conditionSpec = nullptr;
 };
 
 // The new pool; documents that cannot be read are logged and skipped, and
-// the passes then do not run. Never null.
+// the typed-value and reference passes run over the documents that were
+// read. Never null.
 CPool* ContentParseRun(const ContentParseInput& input);
 
 // The record of name in records (lower-bound binary search over unsigned

@@ -70,6 +70,18 @@ private:
     std::unique_ptr<CPoolTables> m_tables;
 };
 
+// Walks over a context's common and map pool (either may be null). The
+// cursor holds the pool in bit 31 (0 common, 1 map) and the position in bits
+// 0 to 30; start with 0. Null at the end of the map pool.
+// GetNext: the definitions of a type in name-table slot order.
+const IContentDef* ContentPoolsGetNext(const CPool* common, const CPool* map, uint32_t type,
+                                       uint32_t* cursor);
+// GetNextRefSource: the definitions of sourceType that refer to target, in
+// the order of their Uids, common pool first.
+const IContentDef* ContentPoolsGetNextRefSource(const CPool* common, const CPool* map,
+                                                uint32_t sourceType, const IContentDef* target,
+                                                uint32_t* cursor);
+
 // A full name split at its last dot into namespace and short name, both
 // hashed with dots skipped (the namespace copied into buffer); false for a
 // name without a dot.

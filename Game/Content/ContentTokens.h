@@ -11,6 +11,9 @@ namespace Content {
 
 using CTokenTable = TTokenTable<char16_t>;
 
+// Tokens of a word list count up to 79 characters; longer ones are cut.
+enum : unsigned { CONTENT_TOKEN_CHARS = 80 };
+
 // The schema's token table of that name (exact), or null when the schema
 // has none yet.
 const CTokenTable* ContentTokenTableFind(const char16_t* name);
