@@ -25,6 +25,9 @@
 namespace Content {
 namespace {
 
+// The content type of ConfigurationDef.
+constexpr uint32_t CONTENT_PACK_TEST_CONFIGURATION = 59;
+
 const char CONTENT_PACK_TEST_KEY[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 
 // A small text: a tree of four namespaces, three documents, a file
@@ -327,6 +330,42 @@ TEST(ContentPackTextTest, MangledNamesAreTokensAndReferencesStayAsWritten) {
     const ContentPackTestXmlPtr manifest = ContentPackTestXml(source.manifest);
     ASSERT_TRUE(manifest);
     EXPECT_EQ(ContentPackTestName(manifest->GetChild(1)->GetChild(0)), configuration);
+}
+
+// The documents the text writes parse into definitions that a lookup
+// finds by the full name as written: plain, or mangled as the context
+// mangles it.
+TEST(ContentPackTextTest, TheDocumentsParseIntoDefinitionsFoundByTheirFullNames) {
+    const std::u16string fullName = u"Kx2.Common.Configuration.Endurance Cost For Dodge";
+    for (const bool mangled : {false, true}) {
+        SCOPED_TRACE(mangled ? "mangled" : "plain");
+        ContentPackSource source;
+        std::string error;
+        ASSERT_TRUE(ContentPackTextRead(ContentPackTestText(mangled ? "options mangled" : "options"), &source, &error))
+            << error;
+        std::vector<ContentPackNamespaceSource> sorted = source.namespaces;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        std::vector<ContentNamespaceRecord> records;
+        std::vector<const char16_t*> names;
+        for (const ContentPackNamespaceSource& record : sorted) {
+            records.push_back({record.name.c_str(), uint32_t(record.document.size()),
+                               reinterpret_cast<const uint8_t*>(record.document.data())});
+            names.push_back(record.name.c_str());
+        }
+        ContentParseInput input{};
+        input.namespaces = names.data();
+        input.namespaceCount = unsigned(names.size());
+        input.records = records.data();
+        input.recordCount = unsigned(records.size());
+        const std::unique_ptr<CPool> pool(ContentParseRun(input));
+        char16_t stored[MANGLE_FULL_NAME_BUFFER_SIZE] = {};
+        ContentMangleName(fullName.c_str(), stored, MANGLE_FULL_NAME_BUFFER_SIZE);
+        char16_t buffer[128];
+        CStrPtr nameSpace, shortName;
+        ASSERT_TRUE(ContentSplitName(mangled ? stored : fullName.c_str(), buffer, 128, &nameSpace, &shortName));
+        EXPECT_NE(pool->FindTyped(CONTENT_PACK_TEST_CONFIGURATION, nameSpace, shortName), nullptr);
+        EXPECT_EQ(pool->GetCount(CONTENT_PACK_TEST_CONFIGURATION), 2u);
+    }
 }
 
 TEST(ContentPackTextTest, PacksReadBackAsTheirChunkRecordsPlainEncipheredAndMangled) {
