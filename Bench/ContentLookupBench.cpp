@@ -12,6 +12,7 @@
 #include "Game/Content/ContentPool.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -144,15 +145,21 @@ void BenchContentRun(benchmark::State& state, TOurs&& ours, TPeer&& peer) {
     benchmark::DoNotOptimize(found);
 }
 
+// The wide text's bytes: this Abseil hashes a std::u16string unit by unit,
+// a byte string in one pass, so the peer keys the bytes.
+absl::string_view BenchContentBytes(const std::u16string& text) {
+    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+}
+
 void ContentLookupByFullName(benchmark::State& state) {
     const Content::CPool& pool = BenchContentGetSet().Pool();
-    absl::flat_hash_map<std::u16string, const Content::IContentDef*> peer;
+    absl::flat_hash_map<std::string, const Content::IContentDef*> peer;
     for (const BenchContentKey& key : BenchContentGetSet().Keys())
-        peer[key.fullName] = key.def;
+        peer[std::string(BenchContentBytes(key.fullName))] = key.def;
     BenchContentRun(
         state, [&](const BenchContentKey& key) { return BenchContentFindByName(pool, key); },
         [&](const BenchContentKey& key) {
-            const auto found = peer.find(key.fullName);
+            const auto found = peer.find(BenchContentBytes(key.fullName));
             return found == peer.end() ? nullptr : found->second;
         });
 }
