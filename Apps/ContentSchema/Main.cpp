@@ -568,7 +568,7 @@ void SchemaArrayAccessors(const Schema& schema, const Field& field, std::vector<
             out->push_back({"uint32_t " + name + "Count() const", "return " + member + ".m_count;"});
         } else if (item == "index") {
             out->push_back({elementResult + " " + name + "(uint32_t index) const",
-                            "ASSERT(index < " + member + ".m_count);\n    if (index >= " + member +
+                            "ASSERTMSG(index < " + member + ".m_count, \"index < m_count\");\n    if (index >= " + member +
                                 ".m_count)\n        return " + none + ";\n    return " + elementValue + ";"});
         } else if (item == "pointer") {
             out->push_back({pointerResult + " " + name + "Array() const", "return " + member + ".m_data;"});

@@ -19,6 +19,13 @@
 #            the servers log StartTls, LoginFinish, the game token and the
 #            authentication server's login reply, and the client leaves the
 #            login scene for the character selection
+#   Content  against the demo servers: the account, Tab, the password and
+#            Enter sign in; the servers log the login with its content key
+#            handed out (never the key), the service served the content
+#            packs (archive files 198302 and 198304 to 198311), the client
+#            logs the manifest and the namespaces it read, and after the
+#            sign-in the picture (the root frame, no character scene yet)
+#            matches Stage-Content.png
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -45,6 +52,8 @@ WRONG_PASSWORD=Wrong-Pass-77
 SAMPLE_KEY=F8
 SAMPLE_BINDING=39=140
 QUIT_KEY=F12
+# The client's line once the common content is read (the Content stage).
+CONTENT_READ_LINE="Content: read namespaces"
 work=$(mktemp -d)
 pid=
 server=
@@ -262,6 +271,32 @@ Login)
     wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
     wait_changed "$work/refused.png"
     grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
+    close_client
+    ;;
+Content)
+    serve_demo
+    serve_accounts
+    start_display "$SCREEN"
+    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    wait_settled
+    cp "$work/shot.png" "$work/login.png"
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$PASSWORD"
+    press Return
+    wait_logged "login ok"
+    wait_logged "content key handed out"
+    wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
+    wait_changed "$work/login.png"
+    check_picture
+    for id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
+        grep -q "\"GET /program/101/1/[0-9]*/$id[/\"]" "$requests" || fail "content pack $id was not served"
+    done
+    grep -qi "failed to load content\|failed to open content\|failure to read content" "$work/stderr" &&
+        fail "the content did not load: $(grep -i -m 3 "content" "$work/stderr")"
     close_client
     ;;
 *)

@@ -17,6 +17,8 @@ enum : unsigned {
     PROP_SLOT_EVENT_DESTROY = 6,   // destroy procedure only
     PROP_SLOT_TEXT          = 9,
     PROP_SLOT_CLIENT_FIRST  = 10,  // client contexts of the game
+    PROP_SLOT_CFG           = 18,  // CfgContext (Game/Config/Cfg.h)
+    PROP_SLOT_CONTENT       = 19,  // Content::CContext (Game/Content/ContentContext.h)
     PROP_SLOT_CLIENT_LAST   = 58,
 };
 

@@ -16,7 +16,7 @@ uint32_t CConditions::GetGroupCount() const {
 }
 
 const IConditions* CConditions::GetGroup(uint32_t index) const {
-    ASSERT(index < m_Group.m_count);
+    ASSERTMSG(index < m_Group.m_count, "index < m_count");
     if (index >= m_Group.m_count)
         return nullptr;
     return static_cast<const CConditions*>(m_Group.m_data[index]);
@@ -27,7 +27,7 @@ uint32_t CConditions::GetConditionCount() const {
 }
 
 const ICondition* CConditions::GetCondition(uint32_t index) const {
-    ASSERT(index < m_Condition.m_count);
+    ASSERTMSG(index < m_Condition.m_count, "index < m_count");
     if (index >= m_Condition.m_count)
         return nullptr;
     return static_cast<const CCondition*>(m_Condition.m_data[index]);

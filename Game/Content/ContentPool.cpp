@@ -329,7 +329,8 @@ const IContentDef* ContentPoolsGetNext(const CPool* common, const CPool* map, ui
             *cursor = (index ? uint32_t(CURSOR_MAP_POOL) : 0u) | (slot & CURSOR_POSITION_MASK);
             return def;
         }
-        *cursor = CURSOR_MAP_POOL;
+        // The map pool's end stays the end; the common pool's leads to the map pool.
+        *cursor = CURSOR_MAP_POOL | (index ? slot & CURSOR_POSITION_MASK : 0u);
     }
     return nullptr;
 }
@@ -350,7 +351,7 @@ const IContentDef* ContentPoolsGetNextRefSource(const CPool* common, const CPool
             if (const IContentDef* source = pools[index]->FindByUid(sourceType, sourceUid))
                 return source;
         }
-        *cursor = CURSOR_MAP_POOL;
+        *cursor = CURSOR_MAP_POOL | (index ? position & CURSOR_POSITION_MASK : 0u);
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Engine/Map/Map.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Agent/Agent.h"
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
@@ -241,7 +242,7 @@ void CContext::SetView(uint32_t view) {
         m_preCinematicView = VIEWS;
     if (ViewIsLoadScreen(oldView) && !ViewIsLoadScreen(view))
         LeaveLoadScreen();
-    ASSERTMSG(!(m_view == VIEW_GAMEPLAY && !m_modules.content->HasControlledCharacter()),
+    ASSERTMSG(!(m_view == VIEW_GAMEPLAY && !m_modules.charClient->HasControlledCharacter()),
               "!((m_view == VIEW_GAMEPLAY) && !CharClientContext()->GetControlledCharacter())");
     ChangeFrameRateCap(oldView, view);
     ChangeViewModules(oldView, view);

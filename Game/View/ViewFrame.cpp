@@ -1,6 +1,7 @@
 // The frame step: the smoothed game step, the modules in their fixed
 // order, the world-state record and the hardware self-test.
 
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/View/ViewInt.h"
 
 #include "Core/Common/Assert.h"
@@ -154,7 +155,7 @@ void CContext::AdvanceModules(uint32_t ms, float raw, float scaled, uint32_t sca
     InZone("ViewAdvanceStress", [this] { AdvanceSelfTest(); });
     InZone("ViewAdvanceText", [&] { m.frame->TextAdvance(ms); });
     InZone("ViewAdvanceComposite", [&] { m.gameplay->CompositeAdvance(raw); });
-    InZone("ViewAdvanceCharacter", [&] { m.content->CharAdvance(ms); });
+    InZone("ViewAdvanceCharacter", [&] { m.charClient->CharAdvance(ms); });
     InZone("ViewAdvancePortal", [&] { m.social->PortalAdvance(raw); });
     InZone("ViewAdvanceDevice", [] {});
     InZone("ViewAdvanceAlert", [&] { m.gameplay->AlertAdvance(scaled); });

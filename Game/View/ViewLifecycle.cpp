@@ -1,6 +1,7 @@
 // Starting and stopping the modules with the client context thread, and
 // the view's event handlers.
 
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/View/ViewInt.h"
 
 #include "Core/Common/Assert.h"
@@ -124,7 +125,7 @@ uint32_t CContext::Initialize(ILogQueue* logQueue, const LoginRecord* loginRecor
     PrefContextGet()->OpenLocal();
 
     LanguageLoadFromPrefs();
-    m.content->CharInit();
+    m.charClient->CharInit();
     m.social->PortalInit();
     m.mission->MapLayoutSubscribe(this);
     m.social->ChatInit();
@@ -205,7 +206,7 @@ void CContext::Shutdown() {
     const CNeighbours& m = m_modules;
     if (m.mission->IsPlayerConnected())
         m.mission->LeaveMap();
-    m.content->CharStop();
+    m.charClient->CharStop();
     m.mission->MapLayoutUnsubscribe(this);
     m.social->QualityAssuranceStop();
     m.gameplay->EffectStop();

@@ -4,6 +4,7 @@
 // phase; then the load view lets the player in once enough agent assets are
 // loaded.
 
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/View/ViewContext.h"
 
 #include "Core/Basics/Str.h"
@@ -268,7 +269,7 @@ void CContext::AdvanceLoadView() {
         return;
     if (!m_loadFinishTime)
         m_loadFinishTime = m_modules.clock();
-    if (!m_modules.content->HasControlledCharacter())
+    if (!m_modules.charClient->HasControlledCharacter())
         return;
 
     Vec3 position{};
@@ -281,7 +282,7 @@ void CContext::AdvanceLoadView() {
     if (m_view == VIEW_GAME_LOAD)
         m_modules.mission->OnMapEntered();
     else
-        m_modules.content->CharRelocationDone();
+        m_modules.charClient->CharRelocationDone();
     m_session.metrics.Record(CLoadMetrics::LOADED, m_modules.clock());
     m_flags |= VIEW_FLAG_LOAD_DONE;
 }

@@ -219,12 +219,12 @@ TEST_F(ViewMapLoadTest, ARelocationNeedsAQuarterOfTheAgentAssetsAndAMapLoadAllOf
 }
 
 TEST_F(ViewMapLoadTest, WithoutAControlledCharacterTheLoadViewWaits) {
-    m_modules.content.controlled = false;
+    m_modules.charClient.controlled = false;
     ASSERT_NO_FATAL_FAILURE(LoadToReady(u"Maps/Forty.map"));
     m_modules.agents.loaded = 1;
     Frame();
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE);
-    m_modules.content.controlled = true;
+    m_modules.charClient.controlled = true;
     Frame();
     EXPECT_TRUE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE);
 }

@@ -11,6 +11,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Game/Agent/Agent.h"
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
@@ -50,6 +51,7 @@ CNeighbours ViewNeighboursGet() {
     modules.worldView = WorldViewGet();
     modules.agents = AgentsGet();
     modules.content = ContentServicesGet();
+    modules.charClient = CharClientServicesGet();
     modules.gameplay = GameplayContextsGet();
     modules.mission = MissionClientsGet();
     modules.social = SocialClientsGet();

@@ -16,6 +16,9 @@ class IEngine;
 namespace Cinema {
 class IPlayer;
 }
+namespace CharClient {
+class IServices;
+}
 namespace Content {
 class IServices;
 }
@@ -64,6 +67,7 @@ struct CNeighbours {
     Agent::IWorldView* worldView;
     Agent::IAgents* agents;
     Content::IServices* content;
+    CharClient::IServices* charClient;
     Gameplay::IContexts* gameplay;
     Mission::IClients* mission;
     Social::IClients* social;

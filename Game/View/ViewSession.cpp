@@ -136,13 +136,13 @@ void SessionSignedIn(View::CContext* view, View::IViewScript** script) {
 uint32_t SessionChooseMap(const View::CNeighbours& modules) {
     if (!ParamGetFlag(PARAM_FLAG_DEMO)) {
         const uint32_t startMap = ParamGetValue(PARAM_VALUE_STARTMAP);
-        if (startMap && modules.content->GetContentKind(startMap) != CONTENT_KIND_NONE)
+        if (startMap && modules.content->MapGetType(startMap) != CONTENT_MAP_TYPE_NONE)
             return startMap;
     }
     const uint32_t storedMap = modules.mission->GetStoredMapId();
     if (!storedMap)
         return VIEW_MAP_DEFAULT;
-    switch (modules.content->GetContentKind(storedMap)) {
+    switch (modules.content->MapGetType(storedMap)) {
     case 5:
     case 7:
     case 9:
@@ -248,7 +248,9 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
             break;
         }
         m_termsVersion = result.termsVersion;
-        m_modules.content->TakeLoginBlock(result.serverData, sizeof(result.serverData));
+        // The packs open under the content key; a failed load is logged
+        // by the loader and leaves character select without content.
+        m_modules.content->LoadContent(result.serverData, sizeof(result.serverData));
         if (m_loginPending)
             SetView(VIEW_CHAR_SELECT);
         break;

@@ -2,6 +2,7 @@
 // and disconnecting the game modules, gameplay, relocation and the
 // cinematic views in between.
 
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/View/ViewInt.h"
 #include "Game/View/ViewSessionInt.h"
 
@@ -125,7 +126,7 @@ void GameTellModule(const View::CNeighbours& modules, const GameModuleEntry& ent
         modules.worldView->OnDisconnected();
         break;
     case EGameModule::Character:
-        modules.content->CharDisconnect();
+        modules.charClient->CharDisconnect();
         break;
     case EGameModule::CharacterPrefs:
         connected ? (void)PrefContextGet()->OpenCharacter() : PrefContextGet()->CloseCharacter();
@@ -210,7 +211,7 @@ void CContext::OnCharCreateLoaded() {
 }
 
 void CContext::JoinMap(uint32_t mapId) {
-    if (mapId && m_modules.content->GetContentKind(mapId) == CONTENT_KIND_NONE)
+    if (mapId && m_modules.content->MapGetType(mapId) == CONTENT_MAP_TYPE_NONE)
         mapId = 0;
     m_modules.frame->BroadcastMsg(VIEW_MSG_JOIN_REQUESTED, nullptr, 0);
     m_modules.mission->JoinMap(mapId);

@@ -87,15 +87,15 @@ TEST_F(ViewSessionTest, ANameThatBreaksTheRuleIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEWS));
 }
 
-TEST_F(ViewSessionTest, TheAccountLoginResultKeepsTheTermsAndServerDataOrReturnsToLogin) {
+TEST_F(ViewSessionTest, TheAccountLoginResultKeepsTheTermsAndOpensTheContentUnderItsKeyOrReturnsToLogin) {
     GcLoginResult login{};
     login.termsVersion = 9;
     login.serverData[0] = 0xD1;
     login.serverData[31] = 0xD2;
     Post(GC_EVENT_LOGIN, login);
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEWS)) << "no login pending";
-    ASSERT_EQ(m_modules.content.loginBlock.size(), 32u);
-    EXPECT_EQ(m_modules.content.loginBlock[31], 0xD2);
+    ASSERT_EQ(m_modules.content.contentKey.size(), 32u);
+    EXPECT_EQ(m_modules.content.contentKey[31], 0xD2);
     m_modules.gameplay.termsVersion = 9;
     EXPECT_EQ(m_view->IsTermsAccepted(), 1u);
     m_modules.gameplay.termsVersion = 10;

@@ -4,7 +4,8 @@
 
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
-#include "Game/Seams/Content.h"
+#include "Game/Content/Content.h"
+#include "Game/Seams/CharClient.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
@@ -61,22 +62,29 @@ public:
     std::vector<ViewTestMsg> msgs;
 };
 
-class CViewTestContent : public CSeamContent {
+class CViewTestContent : public Content::IServices {
 public:
-    uint32_t GetContentKind(uint32_t mapId) override {
+    bool LoadContent(const uint8_t* key, uint32_t bytes) override {
+        contentKey.assign(key, key + bytes);
+        return true;
+    }
+    uint32_t MapGetType(uint32_t mapId) override {
         const auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& kind) { return kind.first == mapId; });
-        return found == kinds.end() ? CONTENT_KIND_NONE : found->second;
+        return found == kinds.end() ? CONTENT_MAP_TYPE_NONE : found->second;
     }
     bool HasMapDef(uint32_t mapId) override { return true; }
     bool LoadMapContent(uint32_t mapId) override { return true; }
+    std::vector<std::pair<uint32_t, uint32_t>> kinds;
+    std::vector<uint8_t> contentKey;
+};
+
+class CViewTestCharClient : public CSeamCharClient {
+public:
     bool HasControlledCharacter() override { return controlled; }
     void CharRelocationDone() override { log->push_back("char.relocationDone"); }
     void CharDisconnect() override { log->push_back("char.disconnect"); }
-    void TakeLoginBlock(const uint8_t* data, uint32_t bytes) override { loginBlock.assign(data, data + bytes); }
     CViewTestLog* log = nullptr;
-    std::vector<std::pair<uint32_t, uint32_t>> kinds;
     bool controlled = true;
-    std::vector<uint8_t> loginBlock;
 };
 
 class CViewTestMission : public CSeamMission {
@@ -236,7 +244,7 @@ public:
     CViewSessionTestModules() {
         prefs.Start();
         frame.log = &log;
-        content.log = &log;
+        charClient.log = &log;
         mission.log = &log;
         gameplay.log = &log;
         social.log = &log;
@@ -261,6 +269,7 @@ public:
         modules.worldView = &worldView;
         modules.agents = &agents;
         modules.content = &content;
+        modules.charClient = &charClient;
         modules.gameplay = &gameplay;
         modules.mission = &mission;
         modules.social = &social;
@@ -289,6 +298,7 @@ public:
     CViewTestWorldView worldView;
     CViewTestAgents agents;
     CViewTestContent content;
+    CViewTestCharClient charClient;
     CViewTestGameplay gameplay;
     CViewTestMission mission;
     CViewTestSocial social;

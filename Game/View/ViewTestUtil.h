@@ -4,7 +4,8 @@
 
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
-#include "Game/Seams/Content.h"
+#include "Game/Content/Content.h"
+#include "Game/Seams/CharClient.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
@@ -146,9 +147,18 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogContent : public CSeamContent {
+// No content: no map has a type or a definition.
+class CViewNoContent : public Content::IServices {
 public:
-    explicit CViewLogContent(ViewCallLog* log) : m_log(log) {}
+    bool LoadContent(const uint8_t*, uint32_t) override { return false; }
+    uint32_t MapGetType(uint32_t) override { return CONTENT_MAP_TYPE_NONE; }
+    bool HasMapDef(uint32_t) override { return false; }
+    bool LoadMapContent(uint32_t) override { return false; }
+};
+
+class CViewLogCharClient : public CSeamCharClient {
+public:
+    explicit CViewLogCharClient(ViewCallLog* log) : m_log(log) {}
     void CharAdvance(uint32_t) override { m_log->push_back("Character"); }
     bool HasControlledCharacter() override { return true; }
 
@@ -230,7 +240,8 @@ struct CViewTestModules {
     CViewLogCinema cinema{&log};
     CViewLogWorldView worldView{&log};
     CViewLogAgents agents{&log};
-    CViewLogContent content{&log};
+    CViewNoContent content;
+    CViewLogCharClient charClient{&log};
     CViewLogGameplay gameplay{&log};
     CViewLogMission mission{&log};
     CViewLogSocial social{&log};
@@ -239,7 +250,7 @@ struct CViewTestModules {
 
     View::CNeighbours Get() {
         return {ViewFakeClock, driver, ViewTestShowMessageBox, &renderer, &frame,
-                &model, &map, &audio, &cinema, &worldView, &agents, &content, &gameplay,
+                &model, &map, &audio, &cinema, &worldView, &agents, &content, &charClient, &gameplay,
                 &mission, &social, &ui, &fonts};
     }
 };

@@ -1,0 +1,138 @@
+#pragma once
+// Test support of the content loader: a source of a small manifest tree
+// (System, Common, a world branch with maps and sections), its packs
+// written to a folder that the loader reads, and a context table for the
+// calling thread.
+
+#include "Apps/ContentPack/ContentPackBuilder.h"
+#include "Core/Common/Prop.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentMapMetadata.h"
+#include "Game/Content/ContentPackFormat.h"
+#include "Game/Content/ContentPool.h"
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+inline const char* const s_contentTestManifest =
+    "<Manifest>"
+    "<Namespace Domain='Common' Name='Kx2.Common'>"
+    "<Namespace Domain='common' Name='Kx2.Common.Sub'/>"
+    "</Namespace>"
+    "<Namespace Domain='System' Name='Kx2.System'/>"
+    "<Namespace Domain='Game' Name='Kx2.Game'/>"
+    "<Namespace Domain='Common' Name='Kx2.Common.Absent'/>"
+    "<Namespace Domain='World' Name='Kx2.World'>"
+    "<Namespace Domain='Continent' Name='Kx2.World.Tyria'>"
+    "<Namespace Domain='Map' Name='Kx2.World.Tyria.Map15'>"
+    "<Namespace Domain='Section' Name='Kx2.World.Tyria.Map15.North'/>"
+    "<Namespace Domain='Section' Name='Kx2.World.Tyria.Map15.South'/>"
+    "</Namespace>"
+    "<Namespace Domain='Map' Name='Kx2.World.Tyria.Map16'/>"
+    "</Namespace>"
+    "</Namespace>"
+    "</Manifest>";
+
+// Every namespace of the manifest but Kx2.Common.Absent, each with a
+// document that names it.
+inline ContentPackSource ContentTestSource(bool enciphered = false, bool mangled = false) {
+    ContentPackSource source;
+    source.enciphered = enciphered;
+    source.namesMangled = mangled;
+    if (enciphered)
+        for (unsigned i = 0; i < 32; ++i)
+            source.key.push_back(uint8_t(0x11 * i + 3));
+    source.manifest = s_contentTestManifest;
+    const struct {
+        const char16_t* name;
+        uint32_t domain;
+    } namespaces[] = {
+        {u"Kx2.System", Content::CONTENT_DOMAIN_SYSTEM},
+        {u"Kx2.Common", Content::CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Sub", Content::CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Game", Content::CONTENT_DOMAIN_GAME},
+        {u"Kx2.World", Content::CONTENT_DOMAIN_WORLD},
+        {u"Kx2.World.Tyria", Content::CONTENT_DOMAIN_CONTINENT},
+        {u"Kx2.World.Tyria.Map15", Content::CONTENT_DOMAIN_MAP},
+        {u"Kx2.World.Tyria.Map15.North", Content::CONTENT_DOMAIN_SECTION},
+        {u"Kx2.World.Tyria.Map15.South", Content::CONTENT_DOMAIN_SECTION},
+        {u"Kx2.World.Tyria.Map16", Content::CONTENT_DOMAIN_MAP},
+    };
+    for (const auto& ns : namespaces) {
+        std::string name;
+        for (const char16_t* c = ns.name; *c; ++c)
+            name += char(*c);
+        source.namespaces.push_back({ns.name, ns.domain, "<Content Name='" + name + "'/>"});
+    }
+    source.fileRefs = {u"models/a.modl"};
+    source.maps = {{15, 2}, {16, 4}, {900, 5}};
+    return source;
+}
+
+// The calling thread's own context table while it lives.
+class CContentTestThreadContext {
+public:
+    CContentTestThreadContext() : m_context(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT)) {
+        m_previous = PropContextGet();
+        PropContextSet(m_context);
+    }
+    ~CContentTestThreadContext() {
+        PropContextDestroy(m_context);
+        PropContextSet(m_previous);
+    }
+    CContentTestThreadContext(const CContentTestThreadContext&) = delete;
+    CContentTestThreadContext& operator=(const CContentTestThreadContext&) = delete;
+
+private:
+    PropContext* m_context;
+    PropContext* m_previous = nullptr;
+};
+
+// A folder of packs that the loader reads while it lives; the content
+// data and the map table are released before and after.
+class CContentTestPacks {
+public:
+    CContentTestPacks() {
+        std::u16string folder;
+        for (char c : m_folder.Path(""))
+            folder += char16_t(c);
+        folder.pop_back();  // the trailing "/"
+        ContentDataRelease();
+        ContentMapMetadataReset();
+        Content::ContentPackSetFolder(folder.c_str());
+    }
+    ~CContentTestPacks() {
+        ContentDataRelease();
+        ContentMapMetadataReset();
+        Content::ContentPackSetFolder(nullptr);
+    }
+    CContentTestPacks(const CContentTestPacks&) = delete;
+    CContentTestPacks& operator=(const CContentTestPacks&) = delete;
+
+    void Write(const ContentPackSource& source) {
+        ContentPackFiles files;
+        std::string error;
+        ASSERT_TRUE(ContentPackBuild(source, &files, &error)) << error;
+        Write(files);
+    }
+    void Write(const ContentPackFiles& files) {
+        std::string error;
+        ASSERT_TRUE(ContentPackWriteFolder(files, m_folder.Path("").c_str(), &error)) << error;
+    }
+    std::string PackPath(uint32_t fileId) const { return m_folder.Path(std::to_string(fileId) + ".pack"); }
+
+private:
+    CTestFolder m_folder{"content-packs"};
+};
+
+// The namespaces a pool holds, in order.
+inline std::vector<std::u16string> ContentTestNamespaces(const Content::CPool* pool) {
+    std::vector<std::u16string> names;
+    for (unsigned i = 0; pool && i < pool->GetNamespaceCount(); ++i)
+        names.push_back(pool->GetNamespace(i).GetStr());
+    return names;
+}
