@@ -134,7 +134,7 @@ TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAre
             ASSERT_TRUE(GcGetCharacter(0, &character));
             EXPECT_EQ(std::u16string(character.name), DEMO_SIGN_IN_CHARACTER);
             // The login answer's server data is the world's content key.
-            EXPECT_EQ(m_modules->content.loginBlock, m_contentKey);
+            EXPECT_EQ(m_modules->content.contentKey, m_contentKey);
         } else {
             // The refused handshake reaches the view as the portal's bad
             // record MAC: the result the login screen's error text reads.
