@@ -7,6 +7,8 @@
 #include "Apps/ContentPack/ContentPackText.h"
 
 #include "Apps/ToolFiles.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Content/ContentMapMetadata.h"
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Content/ContentParser.h"
 #include "Game/Content/ContentPool.h"
@@ -437,13 +439,21 @@ TEST(ContentPackTextTest, TheToolWritesTheNinePacksAndNamesABadLine) {
     EXPECT_NE(bytes.find("good.txt: line 24: enciphered packs need a key line"), std::string::npos) << bytes;
 }
 
-TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15UnderTheDemoKey) {
+// The demo key as the build and the demo servers read it.
+std::vector<uint8_t> ContentPackTestDemoKey() {
     std::string text, error;
     std::vector<uint8_t> key;
-    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt").c_str(), &text,
+    EXPECT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt").c_str(), &text,
                              &error))
         << error;
-    ASSERT_TRUE(ContentPackTextKey(text, &key));
+    EXPECT_TRUE(ContentPackTextKey(text, &key));
+    return key;
+}
+
+TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15UnderTheDemoKey) {
+    std::string text, error;
+    const std::vector<uint8_t> key = ContentPackTestDemoKey();
+    ASSERT_EQ(key.size(), 32u);
     ContentPackFiles files;
     const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
     ASSERT_TRUE(ToolReadText((folder + "/198302.pack").c_str(), &text, &error)) << error;
@@ -476,6 +486,41 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     };
     EXPECT_EQ(names, expected);
     EXPECT_NE(read.namespaces[1].document.find("Endurance Cost For Dodge"), std::string::npos);
+}
+
+// The loader reads the demonstration packs under the demo key: the
+// configuration values in the common pool, the world branch of map 15 in
+// the map pool, and the map's type.
+TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
+    const std::vector<uint8_t> key = ContentPackTestDemoKey();
+    ASSERT_EQ(key.size(), 32u);
+    const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
+    const std::u16string wideFolder(folder.begin(), folder.end());
+    CContentTestThreadContext thread;
+    ContentDataRelease();
+    ContentMapMetadataReset();
+    ContentPackSetFolder(wideFolder.c_str());
+    ASSERT_TRUE(ContentLoadContent(uint32_t(key.size()), key.data()));
+    const CContext* context = CnContextGet();
+    const IContentDef* dodge =
+        context->FindTyped(CONTENT_PACK_TEST_CONFIGURATION,
+                           CStrPtr::Make(u"Kx2.Common.Configuration.Endurance Cost For Dodge"));
+    ASSERT_NE(dodge, nullptr);
+    EXPECT_TRUE(context->IsCommon(dodge));
+    EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
+              (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
+                                           u"Kx2.Common.Shard"}));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
+    EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()),
+              (std::vector<std::u16string>{u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",
+                                           u"Kx2.World.Mainland.Lowlands.Map15"}));
+    EXPECT_NE(context->FindTyped(CONTENT_PACK_TEST_CONFIGURATION,
+                                 CStrPtr::Make(u"Kx2.World.Mainland.Lowlands.Map15.Map Demo Value")),
+              nullptr);
+    EXPECT_EQ(ContentMapGetType(15), 5u);
+    ContentDataRelease();
+    ContentMapMetadataReset();
+    ContentPackSetFolder(nullptr);
 }
 
 }  // namespace Content
