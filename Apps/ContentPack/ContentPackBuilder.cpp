@@ -5,6 +5,7 @@
 #include "Apps/ContentPack/ContentPackBuilder.h"
 
 #include "Game/Content/ContentPackFormat.h"
+#include "Game/Content/ContentParser.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -34,7 +35,7 @@ char16_t ContentPackSubstitute(const std::vector<char16_t>& units) {
 std::vector<uint8_t> ContentPackData(const ContentPackSource& source, const std::string& bytes) {
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (source.enciphered && !data.empty())
-        ContentPackCipher(source.key.data(), unsigned(source.key.size()), data.data(),
+        ContentDecipher(source.key.data(), unsigned(source.key.size()), data.data(),
                           unsigned(data.size()), data.data());
     return data;
 }
@@ -156,7 +157,7 @@ std::u16string ContentPackEncipherName(const std::u16string& name, const std::ve
         bytes[2 * i] = uint8_t(name[i]);
         bytes[2 * i + 1] = uint8_t(name[i] >> 8);
     }
-    ContentPackCipher(key.data(), unsigned(key.size()), bytes.data(), unsigned(bytes.size()),
+    ContentDecipher(key.data(), unsigned(key.size()), bytes.data(), unsigned(bytes.size()),
                       bytes.data());
     std::vector<char16_t> units(name.size());
     for (size_t i = 0; i < units.size(); ++i)

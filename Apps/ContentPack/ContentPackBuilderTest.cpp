@@ -5,6 +5,7 @@
 #include "Apps/ContentPack/ContentPackBuilder.h"
 
 #include "Game/Content/ContentPackFormat.h"
+#include "Game/Content/ContentParser.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(ContentPackBuilder, EnciphersNamesWithASubstituteNoCipherUnitEquals) {
     // The manifest deciphers from a fresh state.
     const uint32_t bytes = pack0.root->manifest.data.Count();
     std::vector<uint8_t> manifest(bytes);
-    ContentPackCipher(source.key.data(), 32, pack0.root->manifest.data.Data(), bytes, manifest.data());
+    ContentDecipher(source.key.data(), 32, pack0.root->manifest.data.Data(), bytes, manifest.data());
     EXPECT_EQ(std::string(manifest.begin(), manifest.end()), source.manifest);
     // Every stored name is [marker][S][c1..cn] and deciphers to a source name.
     for (const std::vector<uint8_t>& pack : files.packs) {
@@ -116,7 +117,7 @@ TEST(ContentPackBuilder, EnciphersNamesWithASubstituteNoCipherUnitEquals) {
                 cipher.push_back(uint8_t(unit));
                 cipher.push_back(uint8_t(unit >> 8));
             }
-            ContentPackCipher(source.key.data(), 32, cipher.data(), unsigned(cipher.size()), cipher.data());
+            ContentDecipher(source.key.data(), 32, cipher.data(), unsigned(cipher.size()), cipher.data());
             std::u16string plain;
             for (size_t b = 0; b < cipher.size(); b += 2)
                 plain += char16_t(cipher[b] | cipher[b + 1] << 8);

@@ -127,6 +127,7 @@ struct Place {
 
 struct TokenTable {
     std::string name;
+    std::string constants;  // prefix of the enumerators in code, empty for none
     std::vector<std::pair<std::string, uint32_t>> tokens;
     Place place;
 };
@@ -255,7 +256,7 @@ void SchemaReadTokens(Schema* schema, TokenTable* table, const std::vector<std::
             continue;
         uint32_t value = 0;
         if (parts.size() != 2 || !SchemaNumber(parts[1], &value)) {
-            schema->Error(place, "a token is \"Word value\": " + pair);
+            schema->Error(place, "a token is \"Word value\": " + parts[0] + (parts.size() > 1 ? " " + parts[1] : ""));
             continue;
         }
         table->tokens.emplace_back(parts[0], value);
@@ -385,14 +386,19 @@ void SchemaRead(Schema* schema, const std::string& path, const std::string& text
     Place place{path, 0};
     TokenTable* table = nullptr;
     Record* record = nullptr;
+    bool skipping = false;  // the rest of a record whose first line failed
     while (std::getline(lines, line)) {
         ++place.line;
         const std::vector<std::string> words = SchemaWords(line);
         if (words.empty())
             continue;
-        if (words[0] == "end" && words.size() == 1 && (table || record)) {
+        const bool end = words[0] == "end" && words.size() == 1;
+        if (end && (table || record || skipping)) {
             table = nullptr;
             record = nullptr;
+            skipping = false;
+        } else if (skipping) {
+            continue;
         } else if (table) {
             SchemaReadTokens(schema, table, words, place);
         } else if (record) {
@@ -400,8 +406,8 @@ void SchemaRead(Schema* schema, const std::string& path, const std::string& text
                 record->hands.push_back(line.substr(line.find("hand") + 5));
             else
                 SchemaReadField(schema, record, words, place);
-        } else if (words[0] == "tokens" && words.size() == 2) {
-            schema->tables.push_back({words[1], {}, place});
+        } else if (words[0] == "tokens" && (words.size() == 2 || (words.size() == 4 && words[2] == "constants"))) {
+            schema->tables.push_back({words[1], words.size() == 4 ? words[3] : std::string(), {}, place});
             table = &schema->tables.back();
         } else if (words[0] == "def" || words[0] == "sub" || words[0] == "plain") {
             schema->records.emplace_back();
@@ -409,12 +415,13 @@ void SchemaRead(Schema* schema, const std::string& path, const std::string& text
             if (!SchemaReadRecordLine(schema, record, words, place)) {
                 schema->records.pop_back();
                 record = nullptr;
+                skipping = true;
             }
         } else {
             schema->Error(place, "expected tokens, def, sub or plain");
         }
     }
-    if (table || record)
+    if (table || record || skipping)
         schema->Error(place, "missing end");
 }
 
@@ -426,6 +433,18 @@ std::string SchemaTableId(const std::string& name) {
     for (char c : name)
         id += c == '.' ? '_' : c;
     return id;
+}
+
+// Whether the table has the token, and its value.
+bool SchemaTokenValue(const TokenTable& table, const std::string& token, uint32_t* value) {
+    for (const auto& pair : table.tokens) {
+        if (pair.first == token) {
+            if (value)
+                *value = pair.second;
+            return true;
+        }
+    }
+    return false;
 }
 
 void SchemaCheckField(Schema* schema, const Record& record, const Field& field) {
@@ -456,10 +475,7 @@ void SchemaCheckField(Schema* schema, const Record& record, const Field& field) 
         if (!table)
             schema->Error(field.place, field.name + ": a variant's tag is an enumeration field of the record");
         for (const Alternative& alternative : field.alternatives) {
-            bool known = false;
-            for (const auto& token : table ? table->tokens : decltype(table->tokens){})
-                known = known || token.first == alternative.name;
-            if (table && !known)
+            if (table && !SchemaTokenValue(*table, alternative.name, nullptr))
                 schema->Error(field.place, field.name + ": " + alternative.name + " is no token of the tag");
             if (!alternative.record.empty() && !schema->FindRecord(alternative.record))
                 schema->Error(field.place, field.name + ": unknown record " + alternative.record);
@@ -618,10 +634,7 @@ void SchemaFieldAccessors(const Schema& schema, const Record& record, const Fiel
             if (alternative.record.empty())
                 continue;
             uint32_t value = 0;
-            for (const auto& token : table->tokens) {
-                if (token.first == alternative.name)
-                    value = token.second;
-            }
+            SchemaTokenValue(*table, alternative.name, &value);
             const Record* target = schema.FindRecord(alternative.record);
             const std::string result = SchemaResultOf(schema, alternative.record);
             out->push_back({result + " Get" + target->Interface().substr(1) + "() const",
@@ -650,9 +663,42 @@ std::string SchemaHeaderStart(const std::string& what) {
            "// edit the tables, not this file.\n\n";
 }
 
+// "WvwBlueHome" as "WVW_BLUE_HOME".
+std::string SchemaConstantWord(const std::string& token) {
+    std::string word;
+    for (size_t at = 0; at < token.size(); ++at) {
+        const char c = token[at];
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool afterLower = at > 0 && ((token[at - 1] >= 'a' && token[at - 1] <= 'z') ||
+                                           (token[at - 1] >= '0' && token[at - 1] <= '9'));
+        if (upper && afterLower)
+            word += '_';
+        word += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return word;
+}
+
+// The enumerators of the tables that name a prefix: one per token, and the
+// count (one past the highest value) as the prefix with an S.
+void SchemaWriteConstants(const Schema& schema, std::ostream& out) {
+    for (const TokenTable& table : schema.tables) {
+        if (table.constants.empty())
+            continue;
+        uint32_t count = 0;
+        out << "// " << table.name << "\nenum : uint32_t {\n";
+        for (const auto& token : table.tokens) {
+            out << "    " << table.constants << "_" << SchemaConstantWord(token.first) << " = " << token.second
+                << ",\n";
+            count = std::max(count, token.second + 1);
+        }
+        out << "    " << table.constants << "S = " << count << ",\n};\n\n";
+    }
+}
+
 void SchemaWriteInterfaces(const Schema& schema, std::ostream& out) {
     out << SchemaHeaderStart("The content definitions' interfaces: the accessors game code reads them by.");
     out << "#include \"Game/Content/ContentSpec.h\"\n\nnamespace Content {\n\n";
+    SchemaWriteConstants(schema, out);
     for (const Record& record : schema.records) {
         if (record.kind == RecordKind::Plain)
             out << "struct " << record.cls << ";\n";
@@ -704,9 +750,9 @@ void SchemaWriteClasses(const Schema& schema, const std::string& base, std::ostr
         if (record.kind == RecordKind::Plain)
             out << "struct " << record.cls << " {\n";
         else if (record.kind == RecordKind::Def)
-            out << "class " << record.cls << " : public TContentDef<" << record.Interface() << "> {\npublic:\n";
+            out << "class " << record.cls << " final : public TContentDef<" << record.Interface() << "> {\npublic:\n";
         else
-            out << "class " << record.cls << " : public " << record.Interface() << " {\npublic:\n";
+            out << "class " << record.cls << " final : public " << record.Interface() << " {\npublic:\n";
         for (const Field& field : record.fields) {
             if (field.kind->member && field.member.rfind("m_header", 0) != 0)
                 out << "    " << field.kind->member << " " << field.member << ";\n";

@@ -83,6 +83,26 @@ void ContentLogNamespacesRead(const char* what, const char16_t* const* names, un
     LogMsg(LOG_SEVERITY_DEBUG, u"Content: %S namespaces read (%u): %s", what, read, list);
 }
 
+// A full name as the packs store it (mangled when they mangle names), split
+// into namespace and short name, both held in the buffers; false for a null
+// name or one without a dot.
+struct ContentNameBuffers {
+    char16_t mangled[MANGLE_FULL_NAME_BUFFER_SIZE];
+    char16_t nameSpace[CONTENT_NAME_CHARS];
+};
+bool ContentSplitStoredName(bool mangled, CStrPtr name, ContentNameBuffers* buffers, CStrPtr* nameSpace,
+                            CStrPtr* shortName) {
+    ASSERTMSG(name.GetStr(), "name.GetStr()");
+    if (!name.GetStr())
+        return false;
+    const char16_t* stored = name.m_str;
+    if (mangled) {
+        ContentMangleName(name.m_str, buffers->mangled, MANGLE_FULL_NAME_BUFFER_SIZE);
+        stored = buffers->mangled;
+    }
+    return ContentSplitName(stored, buffers->nameSpace, CONTENT_NAME_CHARS, nameSpace, shortName);
+}
+
 // A lookup in the common pool, then in the map pool.
 template <class TFind>
 const IContentDef* ContentFindInPools(const CPool* common, const CPool* map, TFind find) {
@@ -286,7 +306,7 @@ const char16_t* CData::DecipherName(const char16_t* stored, unsigned chars) {
         bytes[2 * i] = uint8_t(cipher);
         bytes[2 * i + 1] = uint8_t(cipher >> 8);
     }
-    ContentPackCipher(m_decrypter.Ptr(), m_decrypter.Count(), bytes.Ptr(), bytes.Count(), bytes.Ptr());
+    ContentDecipher(m_decrypter.Ptr(), m_decrypter.Count(), bytes.Ptr(), bytes.Count(), bytes.Ptr());
     for (unsigned i = 0; i < units; ++i)
         copy[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     copy[units] = 0;
@@ -302,7 +322,7 @@ bool CData::ReadManifest() {
     TFArray<uint8_t> plain;
     if ((m_commonData.flags & CONTENT_DATA_FLAG_ENCIPHERED) && bytes) {
         plain.SetCount(bytes);
-        ContentPackCipher(m_decrypter.Ptr(), m_decrypter.Count(), data, bytes, plain.Ptr());
+        ContentDecipher(m_decrypter.Ptr(), m_decrypter.Count(), data, bytes, plain.Ptr());
         data = plain.Ptr();
     }
     auto* manifest = new CManifest;
@@ -473,23 +493,10 @@ const IContentDef* CContext::GetNextRefSource(uint32_t sourceType, const IConten
     return FindByUid(sourceType, sourceUid);
 }
 
-bool CContext::SplitStoredName(CStrPtr name, char16_t* buffer, unsigned chars, CStrPtr* nameSpace,
-                               CStrPtr* shortName) const {
-    ASSERTMSG(name.GetStr(), "name.GetStr()");
-    if (!name.GetStr())
-        return false;
-    char16_t mangled[MANGLE_FULL_NAME_BUFFER_SIZE];
-    if (m_namesMangled) {
-        ContentMangleName(name.m_str, mangled, MANGLE_FULL_NAME_BUFFER_SIZE);
-        name = CStrPtr::Make(mangled);
-    }
-    return ContentSplitName(name.m_str, buffer, chars, nameSpace, shortName);
-}
-
 const IContentDef* CContext::FindTyped(uint32_t type, CStrPtr name) const {
-    char16_t buffer[CONTENT_NAME_CHARS];
+    ContentNameBuffers buffers;
     CStrPtr nameSpace, shortName;
-    if (!SplitStoredName(name, buffer, CONTENT_NAME_CHARS, &nameSpace, &shortName) ||
+    if (!ContentSplitStoredName(m_namesMangled, name, &buffers, &nameSpace, &shortName) ||
         type >= CONTENT_TYPES_BASIC)
         return nullptr;
     return ContentFindInPools(m_commonPool, m_mapPool,
@@ -497,9 +504,9 @@ const IContentDef* CContext::FindTyped(uint32_t type, CStrPtr name) const {
 }
 
 const IContentDef* CContext::Find(CStrPtr name) const {
-    char16_t buffer[CONTENT_NAME_CHARS];
+    ContentNameBuffers buffers;
     CStrPtr nameSpace, shortName;
-    if (!SplitStoredName(name, buffer, CONTENT_NAME_CHARS, &nameSpace, &shortName))
+    if (!ContentSplitStoredName(m_namesMangled, name, &buffers, &nameSpace, &shortName))
         return nullptr;
     return ContentFindInPools(m_commonPool, m_mapPool,
                               [&](const CPool& pool) { return pool.FindGlobal(nameSpace, shortName); });
@@ -533,14 +540,18 @@ const IContentDef* CContext::FindOwnerByGuid(const Guid* guid) const {
                               [&](const CPool& pool) { return pool.FindOwnerByGuid(*guid); });
 }
 
-#define CONTENT_CONTEXT_DEFINE_DATA(name, type) \
-    const IContentDef* CContext::name(uint32_t id) const { return FindByDataId(type, id); }
-#define CONTENT_CONTEXT_DEFINE_UID(name, type) \
-    const IContentDef* CContext::name(uint32_t id) const { return FindByUid(type, id); }
-#define CONTENT_CONTEXT_DEFINE_FIRST(name, type) \
-    const IContentDef* CContext::name() const {  \
-        uint32_t cursor = 0;                     \
-        return GetNext(type, &cursor);           \
+#define CONTENT_CONTEXT_DEFINE_DATA(name, iface, type)                   \
+    const iface* CContext::name(uint32_t id) const {                    \
+        return static_cast<const iface*>(FindByDataId(type, id));       \
+    }
+#define CONTENT_CONTEXT_DEFINE_UID(name, iface, type)                    \
+    const iface* CContext::name(uint32_t id) const {                    \
+        return static_cast<const iface*>(FindByUid(type, id));          \
+    }
+#define CONTENT_CONTEXT_DEFINE_FIRST(name, iface, type)                  \
+    const iface* CContext::name() const {                               \
+        uint32_t cursor = 0;                                            \
+        return static_cast<const iface*>(GetNext(type, &cursor));       \
     }
 CONTENT_CONTEXT_GETTERS(CONTENT_CONTEXT_DEFINE_DATA, CONTENT_CONTEXT_DEFINE_UID,
                         CONTENT_CONTEXT_DEFINE_FIRST)

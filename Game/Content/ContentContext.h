@@ -6,6 +6,7 @@
 // its own), through which game code finds definitions.
 
 #include "Core/Basics/StrPtr.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentSpec.h"
 
 #include <cstdint>
@@ -21,24 +22,52 @@ enum : uint32_t {
 };
 
 // The typed getters of slots 11 to 50 in slot order, each one lookup with a
-// fixed type: DATA(name, type) by data id, UID(name, type) by Uid,
-// FIRST(name, type) the first definition of a type that has one.
-#define CONTENT_CONTEXT_GETTERS(DATA, UID, FIRST)                                                  \
-    DATA(GetAchievement, 0) DATA(GetAchievementCategory, 1) DATA(GetCinematic, 2)                  \
-    DATA(GetCollection, 3) DATA(GetColor, 4) DATA(GetCraftingRecipe, 7)                            \
-    DATA(GetDungeonRewards, 8) UID(GetEffect, 65) DATA(GetEmote, 10)                               \
-    DATA(GetGuildPermission, 12) DATA(GetGuildUpgrade, 13) DATA(GetHint, 14)                       \
-    DATA(GetInstanceEntry, 15) DATA(GetItem, 16) DATA(GetItemUpgrade, 17)                          \
-    DATA(GetLimitedCinematic, 18) DATA(GetMail, 19) DATA(GetMap, 20) FIRST(GetMapDetails, 86)      \
-    UID(GetMapOverlay, 87) UID(GetMarker, 88) DATA(GetPointOfInterest, 25) DATA(GetProgress, 26)   \
-    FIRST(GetPvp, 92) UID(GetPvpGameConfig, 93) UID(GetPvpStat, 95) DATA(GetQuest, 27)             \
-    DATA(GetSector, 29) DATA(GetSkill, 30) DATA(GetSkillPalette, 31) DATA(GetSpecies, 32)          \
-    DATA(GetTaskSubRegionCommon, 35) DATA(GetTitle, 36) DATA(GetTrait, 37) FIRST(GetWvw, 39)       \
-    DATA(GetWvwObjective, 40) DATA(GetWvwObjectiveBonus, 41) DATA(GetWvwObjectiveUpgradeLine, 42) \
-    DATA(GetWvwSerializationWrapper, 43) DATA(GetWvwSiegeNode, 44)
+// fixed type: DATA(name, interface, type) by data id, UID(...) by Uid,
+// FIRST(...) the first definition of a type that has one.
+#define CONTENT_CONTEXT_GETTERS(DATA, UID, FIRST)                                                   \
+    DATA(GetAchievement, IAchievementDef, 0)                                                        \
+    DATA(GetAchievementCategory, IAchievementCategoryDef, 1)                                        \
+    DATA(GetCinematic, ICinematicDef, 2)                                                            \
+    DATA(GetCollection, ICollectionDef, 3)                                                          \
+    DATA(GetColor, IColorDef, 4)                                                                    \
+    DATA(GetCraftingRecipe, ICraftingRecipeDef, 7)                                                  \
+    DATA(GetDungeonRewards, IDungeonRewardsDef, 8)                                                  \
+    UID(GetEffect, IEffectDef, 65)                                                                  \
+    DATA(GetEmote, IEmoteDef, 10)                                                                   \
+    DATA(GetGuildPermission, IGuildPermissionDef, 12)                                               \
+    DATA(GetGuildUpgrade, IGuildUpgradeDef, 13)                                                     \
+    DATA(GetHint, IHintDef, 14)                                                                     \
+    DATA(GetInstanceEntry, IInstanceEntryDef, 15)                                                   \
+    DATA(GetItem, IItemDef, 16)                                                                     \
+    DATA(GetItemUpgrade, IItemUpgradeDef, 17)                                                       \
+    DATA(GetLimitedCinematic, ILimitedCinematicDef, 18)                                             \
+    DATA(GetMail, IMailDef, 19)                                                                     \
+    DATA(GetMap, IMapDef, 20)                                                                       \
+    FIRST(GetMapDetails, IMapDetailsDef, 86)                                                        \
+    UID(GetMapOverlay, IMapOverlayDef, 87)                                                          \
+    UID(GetMarker, IMarkerDef, 88)                                                                  \
+    DATA(GetPointOfInterest, IPointOfInterestDef, 25)                                               \
+    DATA(GetProgress, IProgressDef, 26)                                                             \
+    FIRST(GetPvp, IPvpDef, 92)                                                                      \
+    UID(GetPvpGameConfig, IPvpGameConfigDef, 93)                                                    \
+    UID(GetPvpStat, IPvpStatDef, 95)                                                                \
+    DATA(GetQuest, IQuestDef, 27)                                                                   \
+    DATA(GetSector, ISectorDef, 29)                                                                 \
+    DATA(GetSkill, ISkillDef, 30)                                                                   \
+    DATA(GetSkillPalette, ISkillPaletteDef, 31)                                                     \
+    DATA(GetSpecies, ISpeciesDef, 32)                                                               \
+    DATA(GetTaskSubRegionCommon, ITaskSubRegionCommonDef, 35)                                       \
+    DATA(GetTitle, ITitleDef, 36)                                                                   \
+    DATA(GetTrait, ITraitDef, 37)                                                                   \
+    FIRST(GetWvw, IWvwDef, 39)                                                                      \
+    DATA(GetWvwObjective, IWvwObjectiveDef, 40)                                                     \
+    DATA(GetWvwObjectiveBonus, IWvwObjectiveBonusDef, 41)                                           \
+    DATA(GetWvwObjectiveUpgradeLine, IWvwObjectiveUpgradeLineDef, 42)                               \
+    DATA(GetWvwSerializationWrapper, IWvwSerializationWrapperDef, 43)                               \
+    DATA(GetWvwSiegeNode, IWvwSiegeNodeDef, 44)
 
-#define CONTENT_CONTEXT_DECLARE_BY_ID(name, type) virtual const IContentDef* name(uint32_t id) const = 0;
-#define CONTENT_CONTEXT_DECLARE_FIRST(name, type) virtual const IContentDef* name() const = 0;
+#define CONTENT_CONTEXT_DECLARE_BY_ID(name, iface, type) virtual const iface* name(uint32_t id) const = 0;
+#define CONTENT_CONTEXT_DECLARE_FIRST(name, iface, type) virtual const iface* name() const = 0;
 
 // The operations of a content context, in slot order. Names are full names;
 // every lookup searches the common pool first, then the map pool.
@@ -70,8 +99,8 @@ protected:
 
 #undef CONTENT_CONTEXT_DECLARE_BY_ID
 #undef CONTENT_CONTEXT_DECLARE_FIRST
-#define CONTENT_CONTEXT_OVERRIDE_BY_ID(name, type) const IContentDef* name(uint32_t id) const override;
-#define CONTENT_CONTEXT_OVERRIDE_FIRST(name, type) const IContentDef* name() const override;
+#define CONTENT_CONTEXT_OVERRIDE_BY_ID(name, iface, type) const iface* name(uint32_t id) const override;
+#define CONTENT_CONTEXT_OVERRIDE_FIRST(name, iface, type) const iface* name() const override;
 
 // Slot 19 of the per-thread context table.
 class CContext final : public IContext {
@@ -104,12 +133,6 @@ public:
     bool IsCommon(const IContentDef* def) const;
 
 private:
-    // name as the packs store it (mangled when they mangle names), split
-    // into namespace and short name; false for a null name or one without
-    // a dot.
-    bool SplitStoredName(CStrPtr name, char16_t* buffer, unsigned chars, CStrPtr* nameSpace,
-                         CStrPtr* shortName) const;
-
     uint32_t m_namesMangled = 0;
     const CPool* m_commonPool = nullptr;
     CPool* m_mapPool = nullptr;

@@ -37,6 +37,10 @@ inline const char* const s_contentTestManifest =
     "</Namespace>"
     "</Manifest>";
 
+inline std::string ContentTestNarrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
 // Every namespace of the manifest but Kx2.Common.Absent, each with a
 // document that names it.
 inline ContentPackSource ContentTestSource(bool enciphered = false, bool mangled = false) {
@@ -62,15 +66,20 @@ inline ContentPackSource ContentTestSource(bool enciphered = false, bool mangled
         {u"Kx2.World.Tyria.Map15.South", Content::CONTENT_DOMAIN_SECTION},
         {u"Kx2.World.Tyria.Map16", Content::CONTENT_DOMAIN_MAP},
     };
-    for (const auto& ns : namespaces) {
-        std::string name;
-        for (const char16_t* c = ns.name; *c; ++c)
-            name += char(*c);
-        source.namespaces.push_back({ns.name, ns.domain, "<Content Name='" + name + "'/>"});
-    }
+    for (const auto& ns : namespaces)
+        source.namespaces.push_back({ns.name, ns.domain, "<Content Name='" + ContentTestNarrow(ns.name) + "'/>"});
     source.fileRefs = {u"models/a.modl"};
     source.maps = {{15, 2}, {16, 4}, {900, 5}};
     return source;
+}
+
+// The namespace's document becomes one holding the definitions of body.
+inline void ContentTestSetDocument(ContentPackSource* source, const std::u16string& name,
+                                   const std::string& body) {
+    for (ContentPackNamespaceSource& ns : source->namespaces) {
+        if (ns.name == name)
+            ns.document = "<Content Name='" + ContentTestNarrow(name) + "'>" + body + "</Content>";
+    }
 }
 
 // The calling thread's own context table while it lives.

@@ -28,12 +28,6 @@ inline uint32_t HashValue(const ManifestKey& key) {
     return key.hash;
 }
 
-namespace {
-
-const char16_t* const s_domainNames[] = {u"System", u"Game",   u"Common",  u"Template", u"World",
-                                         u"Continent", u"Region", u"Map", u"Section",  u"none"};
-
-}  // namespace
 
 class CManifestTables {
 public:
@@ -51,18 +45,8 @@ public:
 };
 
 bool ContentDomainFromText(const char16_t* text, uint32_t* domain) {
-    if (!text)
-        return false;
-    if (const CTokenTable* table = ContentTokenTableFind(u"ContentDomain"))
-        return ContentTokenParseEnum(*table, text, domain);
-    // Until the schema's token tables are built in: the same words.
-    for (uint32_t value = 0; value < sizeof(s_domainNames) / sizeof(s_domainNames[0]); ++value) {
-        if (!StrCmpI(text, s_domainNames[value])) {
-            *domain = value;
-            return true;
-        }
-    }
-    return false;
+    const CTokenTable* table = ContentTokenTableFind(u"ContentDomain");
+    return text && table && ContentTokenParseEnum(*table, text, domain);
 }
 
 bool CManifestTables::ReadNode(const IXmlNode& element, CManifestNode* parent, CManifestNode* node,

@@ -1,12 +1,11 @@
 // The type definitions of the content packs' and the map-metadata pack's
-// chunk 'Main' version 0, and the packs' stream cipher.
+// chunk 'Main' version 0, and the opening of the packs.
 
 #include "Game/Content/ContentPackFormat.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
-#include "Services/Crypt/Crypt.h"
 #include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -53,20 +52,6 @@ const PackTypeDef g_packMapMetadataDef[] = {
     {PACK_TYPE_ARRAY, "maps", g_packMapMetadataMapDef, 0},
     {PACK_TYPE_TERMINATOR, "PackMapMetadata", nullptr, sizeof(PackMapMetadata)},
 };
-
-void ContentPackCipher(const uint8_t* key, unsigned keyBytes, const uint8_t* src, unsigned bytes,
-                       uint8_t* dst) {
-    uint8_t rc4Key[CRYPT_SHA1_BYTES];
-    CryptRc4KeyScramble(key, keyBytes, rc4Key);
-    ICrypt* crypt = CryptKeyCreateRc4(sizeof(rc4Key), rc4Key);
-    MemZero(rc4Key, sizeof(rc4Key));
-    TFArray<uint8_t> out;
-    crypt->Encrypt(out, bytes, src);
-    delete crypt;
-    if (bytes)
-        MemCopy(dst, out.Ptr(), bytes);
-    MemZero(out.Ptr(), out.Count());
-}
 
 void ContentPackSetFolder(const char16_t* folder) {
     CCritSectScope scope(s_packFolderLock);

@@ -71,12 +71,6 @@ static_assert(sizeof(PackMapMetadataMap) == 3);
 extern const NPackFile::PackTypeDef g_packContentDef[];
 extern const NPackFile::PackTypeDef g_packMapMetadataDef[];
 
-// One RC4 pass from a fresh cipher state under the content key (the cipher
-// key derived by CryptRc4KeyScramble): enciphers and deciphers alike. dst
-// holds bytes bytes and may be src.
-void ContentPackCipher(const uint8_t* key, unsigned keyBytes, const uint8_t* src, unsigned bytes,
-                       uint8_t* dst);
-
 // Where the packs are read from: by default the archive files of their file
 // ids; after ContentPackSetFolder the files "<folder>/<file id>.pack" of a
 // disk folder (tests and tools; null returns to the archive). Set it before

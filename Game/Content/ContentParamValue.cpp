@@ -3,6 +3,7 @@
 // type. The definition accessors return null for a value of another type.
 
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentValue.h"
 
 #include "Core/Common/Assert.h"
 
@@ -36,18 +37,12 @@ CStrPtr CParamValue::GetString() const { return m_Value.m_value.str; }
 uint32_t CParamValue::GetText() const { return m_Value.m_value.u32; }
 Time64 CParamValue::GetTime() const { return m_Value.m_value.time; }
 
-// A time of day is held packed: hour in bits 24 to 31, minute in bits 16
-// to 23, second in bits 0 to 7, as the typed-value pass packs it.
-TimeOfDay CParamValue::GetTimeOfDay() const {
-    const uint32_t packed = m_Value.m_value.u32;
-    return {uint8_t(packed >> 24), uint8_t(packed >> 16), uint8_t(packed)};
-}
+// A time of day is held packed, as the typed-value pass packs it.
+TimeOfDay CParamValue::GetTimeOfDay() const { return TimeOfDayUnpack(m_Value.m_value.u32); }
 
 uint32_t CParamValue::GetToken32() const { return m_Value.m_value.u32; }
 uint64_t CParamValue::GetToken64() const { return m_Value.m_value.u64; }
-CStrPtr CParamValue::GetVariable() const {
-    return m_Value.m_type == CONTENT_TYPE_VARIABLE ? m_Value.m_value.str : CStrPtr{};
-}
+CStrPtr CParamValue::GetVariable() const { return ContentValueGetVariable(m_Value); }
 
 ContentBytes16 CParamValue::GetBytes() const {
     ContentBytes16 bytes;

@@ -49,6 +49,34 @@ void ReadColor(const char16_t* text, unsigned components, uint8_t* out) {
     MemCopy(out, bytes, components);
 }
 
+// The fixed groups of numbers: integers separated by commas or spaces,
+// floats by commas; numbers beyond those given stay 0.
+struct NumberGroup {
+    uint32_t fieldType;
+    unsigned count;
+    bool floats;
+    const char16_t* defaultText;
+};
+
+const NumberGroup s_numberGroups[] = {
+    {FIELD_TYPE_INTEGER4, 4, false, u"0,0,0,0"}, {FIELD_TYPE_INTEGER4B, 4, false, u"0,0,0,0"},
+    {FIELD_TYPE_INTEGER_PAIR, 2, false, u"0,0"}, {FIELD_TYPE_INTEGER3, 3, false, u"0,0,0"},
+    {FIELD_TYPE_NUMBER4, 4, true, u"0,0,0,0"},   {FIELD_TYPE_NUMBER_PAIR, 2, true, u"0,0"},
+    {FIELD_TYPE_POINT3, 3, true, u"0,0,0"},
+};
+
+void ReadNumberGroup(const char16_t* text, uint32_t fieldType, void* field) {
+    for (const NumberGroup& group : s_numberGroups) {
+        if (group.fieldType != fieldType)
+            continue;
+        const char16_t* source = text ? text : group.defaultText;
+        if (group.floats)
+            ContentReadFloats(source, u",", static_cast<float*>(field), group.count);
+        else
+            ContentReadIntegers(source, u", ", static_cast<int32_t*>(field), group.count);
+    }
+}
+
 template <unsigned N>
 struct Point {
     float v[N];
@@ -127,20 +155,30 @@ bool CParser::ReadField(IXmlNode* element, const FieldSpec* spec, const FieldSpe
             !StrCmp(value, u"Random") ? CONTENT_INTEGER_RANDOM : StrToInt(value, nullptr, 0);
         return true;
     }
+    case FIELD_TYPE_NUMBER: {
+        const char16_t* value = Either(preset, u"0");
+        *FieldAt<float>(field) =
+            !StrCmp(value, u"Random") ? CONTENT_NUMBER_RANDOM : StrToFloat(value);
+        return true;
+    }
     case FIELD_TYPE_INTEGER_ARRAY:
         ReadValueArray<int32_t>(element, entry.name, field);
         return true;
+    case FIELD_TYPE_NUMBER_ARRAY:
+        ReadValueArray<float>(element, entry.name, field);
+        return true;
     case FIELD_TYPE_INTEGER_RANGE:
         return ContentReadIntegerRange(Either(preset, u"0,0"), FieldAt<int32_t>(field));
+    case FIELD_TYPE_NUMBER_RANGE:
+        return ContentReadNumberRange(Either(preset, u"0,0"), FieldAt<float>(field));
     case FIELD_TYPE_INTEGER4:
     case FIELD_TYPE_INTEGER4B:
-        ContentReadIntegers(Either(preset, u"0,0,0,0"), u", ", FieldAt<int32_t>(field), 4);
-        return true;
     case FIELD_TYPE_INTEGER_PAIR:
-        ContentReadIntegers(Either(preset, u"0,0"), u", ", FieldAt<int32_t>(field), 2);
-        return true;
     case FIELD_TYPE_INTEGER3:
-        ContentReadIntegers(Either(preset, u"0,0,0"), u", ", FieldAt<int32_t>(field), 3);
+    case FIELD_TYPE_NUMBER4:
+    case FIELD_TYPE_NUMBER_PAIR:
+    case FIELD_TYPE_POINT3:
+        ReadNumberGroup(preset, entry.fieldType, field);
         return true;
     case FIELD_TYPE_NAME:
         ReadName(text, field);
@@ -150,26 +188,6 @@ bool CParser::ReadField(IXmlNode* element, const FieldSpec* spec, const FieldSpe
         return data && ReadRef(element, entry.name, data->target, data->flags,
                                FieldAt<ContentRef>(field), referrer);
     }
-    case FIELD_TYPE_NUMBER: {
-        const char16_t* value = Either(preset, u"0");
-        *FieldAt<float>(field) =
-            !StrCmp(value, u"Random") ? CONTENT_NUMBER_RANDOM : StrToFloat(value);
-        return true;
-    }
-    case FIELD_TYPE_NUMBER_ARRAY:
-        ReadValueArray<float>(element, entry.name, field);
-        return true;
-    case FIELD_TYPE_NUMBER_RANGE:
-        return ContentReadNumberRange(Either(preset, u"0,0"), FieldAt<float>(field));
-    case FIELD_TYPE_NUMBER4:
-        ContentReadFloats(Either(preset, u"0,0,0,0"), u",", FieldAt<float>(field), 4);
-        return true;
-    case FIELD_TYPE_NUMBER_PAIR:
-        ContentReadFloats(Either(preset, u"0,0"), u",", FieldAt<float>(field), 2);
-        return true;
-    case FIELD_TYPE_POINT3:
-        ContentReadFloats(Either(preset, u"0,0,0"), u",", FieldAt<float>(field), 3);
-        return true;
     case FIELD_TYPE_POINT2_ARRAY:
         return ReadPointArray<2>(text, field);
     case FIELD_TYPE_POINT3_ARRAY:
@@ -496,13 +514,16 @@ bool CParser::ReadVariant(IXmlNode* element, const FieldSpecEntry& entry, void* 
     return *record && ParseRecord(source, spec, *record, referrer);
 }
 
+// The content type of the row that the text names.
 bool CParser::ReadValueType(const char16_t* text, void* field) {
-    const CnTypeName** row = FieldAt<const CnTypeName*>(field);
-    *row = nullptr;
-    if (!text)
+    uint32_t* type = FieldAt<uint32_t>(field);
+    *type = 0;
+    const CnTypeName* row =
+        text ? ContentTypeTableGet().Find(!StrCmp(text, u"TextData") ? u"Text" : text) : nullptr;
+    if (!row)
         return false;
-    *row = ContentTypeTableGet().Find(!StrCmp(text, u"TextData") ? u"Text" : text);
-    return *row != nullptr;
+    *type = row->type;
+    return true;
 }
 
 }  // namespace Content

@@ -137,8 +137,8 @@ struct VariantDef {
 struct StepRecord {
     ContentName name;
     Guid guid;
-    CStrPtr stepName[2];   // the composite and the record's GUID text
-    CStrPtr objective[2];
+    CStrPtr stepName;
+    CStrPtr objective;
     CStrPtr goal;
     CStrPtr region;
 };
@@ -156,7 +156,7 @@ struct GadgetDef {
 
 struct ValueDef {
     DefHead head;
-    const void* valueType;
+    uint32_t valueType;
     ContentValue value;
 };
 
@@ -436,6 +436,16 @@ inline ContentParseInput CDocuments::Input(const CPool* common, const uint32_t* 
 }  // namespace ContentFixture
 
 namespace ContentFixture {
+
+// A document of namespace ns holding body.
+inline std::string FixtureDoc(const std::string& ns, const std::string& body) {
+    return "<Content Name=\"" + ns + "\">" + body + "</Content>";
+}
+
+// A wide text for comparisons; "<null>" for null.
+inline std::u16string FixtureWide(const char16_t* text) {
+    return text ? std::u16string(text) : std::u16string(u"<null>");
+}
 
 // One run over the documents under the fixture schema.
 inline std::unique_ptr<CPool> FixtureParse(CDocuments& documents, const CPool* common = nullptr,

@@ -6,7 +6,9 @@
 #include "Core/Basics/GuidText.h"
 #include "Core/Basics/Str.h"
 #include "Game/Content/ContentParserFixture.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentTypes.h"
+#include "Game/Content/ContentValue.h"
 #include "Services/Crypt/Crypt.h"
 #include "Services/Token/Token.h"
 #include "Tests/AssertCatcher.h"
@@ -26,14 +28,6 @@ using namespace ContentFixture;
 
 namespace {
 
-std::string ParserTestDoc(const std::string& ns, const std::string& body) {
-    return "<Content Name=\"" + ns + "\">" + body + "</Content>";
-}
-
-std::u16string ParserTestWide(const char16_t* text) {
-    return text ? std::u16string(text) : std::u16string(u"<null>");
-}
-
 // One ItemDef named Test.All.A with the given attributes and children.
 struct ParserFieldCase {
     const char* attributes;
@@ -45,7 +39,7 @@ struct ParserFieldCase {
 std::unique_ptr<CPool> ParserTestParseAll(const ParserFieldCase& fieldCase, CLogCatcher* log) {
     CDocuments documents;
     documents.fileRefs = {u"a.dat", u"", u"c.dat", u"d.dat", u"e.dat", u"f.dat"};
-    documents.Add(u"Test.All", ParserTestDoc("Test.All", std::string("<ItemDef Name=\"A\" ") +
+    documents.Add(u"Test.All", FixtureDoc("Test.All", std::string("<ItemDef Name=\"A\" ") +
                                                              fieldCase.attributes + ">" +
                                                              fieldCase.children + "</ItemDef>"));
     (void)log;
@@ -93,7 +87,7 @@ TEST(ContentParser, FieldTypesReadTheirTextForms) {
         {"Flags=\"Finisher,Quick\"", "", true, [](const AllDef& d) { EXPECT_EQ(d.flags, 5u); }},
         {"Flags=\"Finisher, Finisher\"", "", true, [](const AllDef& d) { EXPECT_EQ(d.flags, 1u); }},
         {"Flags=\"Finisher Slow\"", "", false, nullptr},
-        {"File=\"2\"", "", true, [](const AllDef& d) { EXPECT_EQ(ParserTestWide(d.file.m_str), u"c.dat"); }},
+        {"File=\"2\"", "", true, [](const AllDef& d) { EXPECT_EQ(FixtureWide(d.file.m_str), u"c.dat"); }},
         {"File=\"1\"", "", false, nullptr},  // an empty entry
         {"File=\"6\"", "", false, nullptr},  // past the six references
         {"Integer=\"0x10\"", "", true, [](const AllDef& d) { EXPECT_EQ(d.integer, 16); }},
@@ -161,13 +155,13 @@ TEST(ContentParser, FieldTypesReadTheirTextForms) {
          }},
         {"Radii=\"1,2,3 5,6\"", "", false, nullptr},
         {"Str=\"Hello\"", "", true, [](const AllDef& d) {
-             EXPECT_EQ(ParserTestWide(d.str.m_str), u"Hello");
+             EXPECT_EQ(FixtureWide(d.str.m_str), u"Hello");
              EXPECT_EQ(d.str.m_hash, CStrPtr::Hash(u"Hello"));
          }},
         {"List=\"a, b;;  c\"", "", true, [](const AllDef& d) {
              ASSERT_EQ(d.list.m_count, 3u);
-             EXPECT_EQ(ParserTestWide(d.list.m_data[1].m_str), u"b");
-             EXPECT_EQ(ParserTestWide(d.list.m_data[2].m_str), u"c");
+             EXPECT_EQ(FixtureWide(d.list.m_data[1].m_str), u"b");
+             EXPECT_EQ(FixtureWide(d.list.m_data[2].m_str), u"c");
          }},
         {"List=\"a,  ,b\"", "", true, [](const AllDef& d) {
              ASSERT_EQ(d.list.m_count, 3u);
@@ -203,10 +197,9 @@ TEST(ContentParser, FieldTypesReadTheirTextForms) {
         {"", "<Values Value=\"a\"/><Values/><Values><Value>c</Value></Values>", true, [](const AllDef& d) {
              ASSERT_EQ(d.values.m_count, 3u);
              EXPECT_EQ(d.values.m_data[1].m_str, nullptr);  // optional key
-             EXPECT_EQ(ParserTestWide(d.values.m_data[2].m_str), u"c");
+             EXPECT_EQ(FixtureWide(d.values.m_data[2].m_str), u"c");
          }},
         {"Who=\"Someone\"", "", true, nullptr},
-        {"", "<Conditions/>", true, [](const AllDef& d) { EXPECT_EQ(d.conditions.conditions.m_count, 0u); }},
     };
     for (const ParserFieldCase& fieldCase : cases) {
         SCOPED_TRACE(std::string(fieldCase.attributes) + " | " + fieldCase.children);
@@ -225,10 +218,43 @@ TEST(ContentParser, FieldTypesReadTheirTextForms) {
     }
 }
 
+// A conditions field reads the record's own element.
+TEST(ContentParser, ConditionsNestInTokenOrder) {
+    CDocuments documents;
+    documents.Add(u"Test.C", FixtureDoc("Test.C",
+                                           "<ItemDef Name=\"A\">"
+                                           "<Condition Key=\"a\"/><Not><Condition Key=\"n\"/></Not>"
+                                           "<And><Condition Key=\"b\"/><Or/></And><Condition Key=\"c\"/>"
+                                           "<Or><Condition Key=\"d\"/></Or>"
+                                           "</ItemDef>"));
+    std::unique_ptr<CPool> pool = FixtureParse(documents);
+    const AllDef* def = FixtureFind<AllDef>(*pool, FIXTURE_ALL, u"Test.C.A");
+    ASSERT_NE(def, nullptr);
+    const ConditionsRecord& top = def->conditions;
+    auto key = [](const TContentArray<void*>& conditions, unsigned index) {
+        return FixtureWide(static_cast<const ConditionRecord*>(conditions.m_data[index])->key.m_str);
+    };
+    EXPECT_EQ(top.op, 0u);
+    ASSERT_EQ(top.conditions.m_count, 2u);
+    EXPECT_EQ(key(top.conditions, 0), u"a");
+    EXPECT_EQ(key(top.conditions, 1), u"c");
+    ASSERT_EQ(top.groups.m_count, 3u);
+    const uint32_t ops[] = {0, 1, 2};  // every "Or" first, then "And", then "Not"
+    const char16_t* keys[] = {u"d", u"b", u"n"};
+    for (unsigned i = 0; i < 3; ++i) {
+        const auto* group = static_cast<const ConditionsRecord*>(top.groups.m_data[i]);
+        EXPECT_EQ(group->op, ops[i]);
+        EXPECT_EQ(group->iface, top.iface);
+        ASSERT_EQ(group->conditions.m_count, 1u);
+        EXPECT_EQ(key(group->conditions, 0), keys[i]);
+    }
+    EXPECT_EQ(static_cast<const ConditionsRecord*>(top.groups.m_data[1])->groups.m_count, 1u);
+}
+
 TEST(ContentParser, NameHeaderAndGuidOwners) {
     CDocuments documents;
     documents.Add(u"Kx2.Common.Item",
-                  ParserTestDoc("Kx2.Common.Item",
+                  FixtureDoc("Kx2.Common.Item",
                                 "<ItemDef Name=\"Foo\" Guid=\"11111111-2222-3333-4444-555555555555\">"
                                 "<Entry Guid=\"AAAAAAAA-2222-3333-4444-555555555555\"/></ItemDef>"));
     std::unique_ptr<CPool> pool = FixtureParse(documents);
@@ -236,12 +262,12 @@ TEST(ContentParser, NameHeaderAndGuidOwners) {
     ASSERT_NE(def, nullptr);
     const ContentDefHeader& header = def->head.header;
     EXPECT_EQ(header.m_contentType, FIXTURE_ALL);
-    EXPECT_EQ(ParserTestWide(header.m_name.m_full.m_str), u"Kx2.Common.Item.Foo");
+    EXPECT_EQ(FixtureWide(header.m_name.m_full.m_str), u"Kx2.Common.Item.Foo");
     EXPECT_EQ(header.m_name.m_full.m_hash, CStrPtr::Hash(u"Kx2.Common.Item.Foo"));
     EXPECT_EQ(header.m_name.m_short.m_str, header.m_name.m_full.m_str + 16);  // one block
     EXPECT_EQ(header.m_name.m_namespace.m_hash, CStrPtr::Hash(u"Kx2.Common.Item"));
     EXPECT_EQ(pool->GetNamespaceCount(), 1u);
-    EXPECT_EQ(ParserTestWide(pool->GetNamespace(0).m_str), u"Kx2.Common.Item");
+    EXPECT_EQ(FixtureWide(pool->GetNamespace(0).m_str), u"Kx2.Common.Item");
     Guid guid;
     ASSERT_TRUE(GuidFromStr(u"11111111-2222-3333-4444-555555555555", &guid));
     EXPECT_EQ(pool->FindByGuid(guid), reinterpret_cast<const IContentDef*>(def));
@@ -252,7 +278,7 @@ TEST(ContentParser, NameHeaderAndGuidOwners) {
 
 TEST(ContentParser, UidsCountPerTypeFromTheGivenCounters) {
     CDocuments documents;
-    documents.Add(u"Test.Uid", ParserTestDoc("Test.Uid",
+    documents.Add(u"Test.Uid", FixtureDoc("Test.Uid",
                                              "<SkillDef Name=\"A\"/><SkillDef Name=\"B\" Uid=\"9\"/>"
                                              "<SkillDef Name=\"C\"/><ItemDef Name=\"D\"/>"));
     std::unique_ptr<CPool> common = FixtureParse(documents);
@@ -273,7 +299,7 @@ TEST(ContentParser, UidsCountPerTypeFromTheGivenCounters) {
     EXPECT_EQ(common->UidCounters()[FIXTURE_SKILL], 2u);
     // A map pool goes on from the common pool's counters.
     CDocuments map;
-    map.Add(u"Test.Map", ParserTestDoc("Test.Map", "<SkillDef Name=\"E\"/>"));
+    map.Add(u"Test.Map", FixtureDoc("Test.Map", "<SkillDef Name=\"E\"/>"));
     std::unique_ptr<CPool> mapPool = FixtureParse(map, common.get(), common->UidCounters());
     EXPECT_EQ(FixtureFind<SkillDef>(*mapPool, FIXTURE_SKILL, u"Test.Map.E")->head.header.m_uid, 3u);
 }
@@ -281,7 +307,7 @@ TEST(ContentParser, UidsCountPerTypeFromTheGivenCounters) {
 TEST(ContentParser, DataIdsAndRequiredFields) {
     CDocuments documents;
     documents.Add(u"Test.Data",
-                  ParserTestDoc("Test.Data",
+                  FixtureDoc("Test.Data",
                                 "<AchievementDef Name=\"A\" DataId=\"5\"/>"
                                 "<AchievementDef Name=\"B\" DataId=\"6\"><Extra DataId=\"7\"/></AchievementDef>"
                                 "<AchievementDef Name=\"C\"/>"
@@ -305,7 +331,7 @@ TEST(ContentParser, DataIdsAndRequiredFields) {
 TEST(ContentParser, VariantsChooseTheirRecord) {
     CDocuments documents;
     documents.Add(u"Test.Var",
-                  ParserTestDoc("Test.Var",
+                  FixtureDoc("Test.Var",
                                 "<CompanionDef Name=\"A\" Type=\"Round\"><Round Size=\"2\"/></CompanionDef>"
                                 "<CompanionDef Name=\"B\" Type=\"Round\"><RoundBody Size=\"3\"/></CompanionDef>"
                                 "<CompanionDef Name=\"C\" Type=\"Round\" Size=\"4\"/>"
@@ -349,7 +375,7 @@ std::string ParserTestNested(unsigned depth) {
 TEST(ContentParser, RecordNestingIsCapped) {
     CDocuments documents;
     documents.Add(u"Test.Deep",
-                  ParserTestDoc("Test.Deep", "<PathDef Name=\"Fine\">" + ParserTestNested(60) + "</PathDef>"
+                  FixtureDoc("Test.Deep", "<PathDef Name=\"Fine\">" + ParserTestNested(60) + "</PathDef>"
                                              "<PathDef Name=\"Deep\">" + ParserTestNested(200) + "</PathDef>"));
     CLogCatcher log;
     std::unique_ptr<CPool> pool = FixtureParse(documents);
@@ -360,7 +386,7 @@ TEST(ContentParser, RecordNestingIsCapped) {
 
 TEST(ContentParser, ElementsThatNameNoDefinitionAreSkipped) {
     CDocuments documents;
-    documents.Add(u"Test.Skip", ParserTestDoc("Test.Skip",
+    documents.Add(u"Test.Skip", FixtureDoc("Test.Skip",
                                               "<Skill Name=\"A\"/><skilldef Name=\"B\"/><BooleanDef Name=\"C\"/>"
                                               "<TableIntDef Name=\"D\"/><SKILLDef Name=\"E\"/><De/>"));
     CLogCatcher log;
@@ -372,9 +398,9 @@ TEST(ContentParser, ElementsThatNameNoDefinitionAreSkipped) {
 
 TEST(ContentParser, AnUnreadableDocumentLeavesTheOthersResolved) {
     CDocuments documents;
-    documents.Add(u"Test.A", ParserTestDoc("Test.A", "<SkillPaletteDef Name=\"P\" Skill=\"Test.C.S\"/>"));
+    documents.Add(u"Test.A", FixtureDoc("Test.A", "<SkillPaletteDef Name=\"P\" Skill=\"Test.C.S\"/>"));
     documents.Add(u"Test.B", "<Content Name=\"Test.B\"><SkillDef");
-    documents.Add(u"Test.C", ParserTestDoc("Test.C", "<SkillDef Name=\"S\"/>"));
+    documents.Add(u"Test.C", FixtureDoc("Test.C", "<SkillDef Name=\"S\"/>"));
     CLogCatcher log;
     std::unique_ptr<CPool> pool = FixtureParse(documents);
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Content: Failure to read content file: Test.B"));
@@ -385,7 +411,7 @@ TEST(ContentParser, AnUnreadableDocumentLeavesTheOthersResolved) {
 }
 
 TEST(ContentParser, EncipheredDocumentsAreReadUnderTheKey) {
-    const std::string text = ParserTestDoc("Test.Key", "<SkillDef Name=\"S\"/>");
+    const std::string text = FixtureDoc("Test.Key", "<SkillDef Name=\"S\"/>");
     uint8_t key[32];
     for (unsigned i = 0; i < 32; ++i)
         key[i] = uint8_t(i * 7 + 1);
@@ -452,7 +478,7 @@ TEST(ContentParser, FourThreadsParseAtOnce) {
                         std::to_string(i + t) + "\"/>";
             }
             CDocuments documents;
-            documents.Add(u"Test.Thread", ParserTestDoc("Test.Thread", body));
+            documents.Add(u"Test.Thread", FixtureDoc("Test.Thread", body));
             std::unique_ptr<CPool> pool = FixtureParse(documents);
             unsigned resolved = 0;
             int sum = 0;
@@ -472,6 +498,42 @@ TEST(ContentParser, FourThreadsParseAtOnce) {
         thread.join();
     for (unsigned t = 0; t < 4; ++t)
         EXPECT_EQ(results[t], "200/200/" + std::to_string(199 * 200 / 2 + 200 * int(t)));
+}
+
+}  // namespace
+
+namespace {
+
+// The schema's own specs and classes: what the parser writes is what the
+// generated accessors read.
+TEST(ContentParser, TheSchemaClassesReadWhatTheParserWrote) {
+    CDocuments documents;
+    documents.Add(u"Kx2.Common.Configuration",
+                  FixtureDoc("Kx2.Common.Configuration",
+                             "<ConfigurationDef Name=\"Limit\" Type=\"Integer\" Value=\"60\"/>"
+                             "<ConfigurationDef Name=\"Wait\" Type=\"Time\" Value=\"1:30\"/>"
+                             "<ShardDef Name=\"Home\" ShardId=\"3\"><TextName Id=\"7\"/></ShardDef>"));
+    ContentParseInput input = documents.Input();
+    input.specs = nullptr;
+    input.conditionSpec = nullptr;
+    std::unique_ptr<CPool> pool(ContentParseRun(input));
+    const auto* limit = static_cast<const IConfigurationDef*>(
+        FixtureFind<IContentDef>(*pool, 59, u"Kx2.Common.Configuration.Limit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->GetType(), CONTENT_TYPE_INTEGER);
+    EXPECT_EQ(ContentValueGetInteger(*limit->GetValue()), 60);
+    EXPECT_EQ(limit->GetUid(), 1u);
+    EXPECT_EQ(FixtureWide(limit->GetFullName().m_str), u"Kx2.Common.Configuration.Limit");
+    const auto* wait = static_cast<const IConfigurationDef*>(
+        FixtureFind<IContentDef>(*pool, 59, u"Kx2.Common.Configuration.Wait"));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(Time64Get(ContentValueGetTime(*wait->GetValue())), 90000);
+    const auto* shard = static_cast<const IShardDef*>(
+        FixtureFind<IContentDef>(*pool, 102, u"Kx2.Common.Configuration.Home"));
+    ASSERT_NE(shard, nullptr);
+    EXPECT_EQ(shard->GetShardId(), 3);
+    EXPECT_EQ(shard->GetTextName(), 7u);
+    EXPECT_EQ(shard->GetContentType(), 102u);
 }
 
 }  // namespace

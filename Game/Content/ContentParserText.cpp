@@ -83,12 +83,6 @@ float ReadFloat(const char16_t* token) {
     return StrToFloat(token);
 }
 
-template <class T>
-void RaiseMaximum(T out[2]) {
-    if (out[1] < out[0])
-        out[1] = out[0];
-}
-
 }  // namespace
 
 bool ContentReadTime(const char16_t* text, Time64* out) {
@@ -157,34 +151,43 @@ unsigned ContentReadBytes(const char16_t* text, uint8_t* out, unsigned max) {
                        [](const char16_t* token) { return uint8_t(StrToUnsigned(token, nullptr, 0)); });
 }
 
-bool ContentReadIntegerRange(const char16_t* text, int32_t out[2]) {
-    if (!ContentReadIntegerPair(text, out))
+namespace {
+
+// "a[,b]": the second defaults to the first; false without a number.
+template <class T, class FRead>
+bool ReadPair(const char16_t* text, T out[2], FRead read) {
+    out[0] = out[1] = T(0);
+    const unsigned count = ReadNumbers(text, u",", out, 2, read);
+    if (count == 1)
+        out[1] = out[0];
+    return count != 0;
+}
+
+template <class T, class FRead>
+bool ReadRange(const char16_t* text, T out[2], FRead read) {
+    if (!ReadPair(text, out, read))
         return false;
-    RaiseMaximum(out);
+    if (out[1] < out[0])
+        out[1] = out[0];
     return true;
+}
+
+}  // namespace
+
+bool ContentReadIntegerRange(const char16_t* text, int32_t out[2]) {
+    return ReadRange(text, out, ReadInteger);
 }
 
 bool ContentReadNumberRange(const char16_t* text, float out[2]) {
-    if (!ContentReadNumberPair(text, out))
-        return false;
-    RaiseMaximum(out);
-    return true;
+    return ReadRange(text, out, ReadFloat);
 }
 
 bool ContentReadIntegerPair(const char16_t* text, int32_t out[2]) {
-    out[0] = out[1] = 0;
-    const unsigned count = ContentReadIntegers(text, u",", out, 2);
-    if (count == 1)
-        out[1] = out[0];
-    return count != 0;
+    return ReadPair(text, out, ReadInteger);
 }
 
 bool ContentReadNumberPair(const char16_t* text, float out[2]) {
-    out[0] = out[1] = 0.0f;
-    const unsigned count = ContentReadFloats(text, u",", out, 2);
-    if (count == 1)
-        out[1] = out[0];
-    return count != 0;
+    return ReadPair(text, out, ReadFloat);
 }
 
 bool ContentReadPoint3Radius(const char16_t* text, float out[4]) {

@@ -18,10 +18,6 @@ using namespace ContentFixture;
 
 namespace {
 
-std::u16string PoolTestWide(const char16_t* text) {
-    return text ? std::u16string(text) : std::u16string(u"<null>");
-}
-
 // A skill of the fixture in the pool, registered.
 const IContentDef* PoolTestAddSkill(CPool& pool, const char16_t* nameSpace, const char16_t* shortName,
                                     uint32_t uid, uint32_t type = FIXTURE_SKILL, uint32_t dataId = 0) {
@@ -82,10 +78,10 @@ TEST(ContentPool, NamesFindByTypeAndGlobally) {
         {200, u"Kx2.Common.Skill.Foo", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PoolTestFind(pool, c.type, c.name), c.expected) << PoolTestWide(c.name).size();
+        EXPECT_EQ(PoolTestFind(pool, c.type, c.name), c.expected) << FixtureWide(c.name).size();
     // "Kx2.Common.Skill" + "Foo": one block, the short name after the dot.
     const ContentDefHeader* header = ContentDefHeaderOf(foo);
-    EXPECT_EQ(PoolTestWide(header->m_name.m_full.m_str), u"Kx2.Common.Skill.Foo");
+    EXPECT_EQ(FixtureWide(header->m_name.m_full.m_str), u"Kx2.Common.Skill.Foo");
     EXPECT_EQ(header->m_name.m_short.m_str, header->m_name.m_full.m_str + 17);
     EXPECT_EQ(pool.FindByUid(FIXTURE_SKILL, 1), foo);
     EXPECT_EQ(pool.FindByUid(FIXTURE_ALL, 1), item);
@@ -183,8 +179,8 @@ TEST(ContentPool, RefTextsAndSplitNames) {
     char16_t buffer[8];
     CStrPtr nameSpace, shortName;
     ASSERT_TRUE(ContentSplitName(u"Kx2.Common.Skill.Foo", buffer, 8, &nameSpace, &shortName));
-    EXPECT_EQ(PoolTestWide(nameSpace.m_str), u"Kx2.Com");  // cut inside the buffer
-    EXPECT_EQ(PoolTestWide(shortName.m_str), u"Foo");
+    EXPECT_EQ(FixtureWide(nameSpace.m_str), u"Kx2.Com");  // cut inside the buffer
+    EXPECT_EQ(FixtureWide(shortName.m_str), u"Foo");
     EXPECT_FALSE(ContentSplitName(u"NoDot", buffer, 8, &nameSpace, &shortName));
 }
 
@@ -193,7 +189,7 @@ TEST(ContentPool, CompositesAndInterning) {
     const CStrPtr name = pool.Intern(u"Test.Q:A");
     pool.SetComposite(name, pool.Intern(u"first"));
     pool.SetComposite(pool.Intern(u"Test.Q:A"), pool.Intern(u"second"));
-    EXPECT_EQ(PoolTestWide(pool.FindComposite(CStrPtr::Make(u"Test.Q:A")).m_str), u"second");
+    EXPECT_EQ(FixtureWide(pool.FindComposite(CStrPtr::Make(u"Test.Q:A")).m_str), u"second");
     EXPECT_EQ(pool.FindComposite(CStrPtr::Make(u"Test.Q:B")).m_str, nullptr);
     EXPECT_EQ(pool.Intern(nullptr).m_str, nullptr);
     EXPECT_EQ(name.m_hash, CStrPtr::Hash(u"Test.Q:A"));
@@ -233,18 +229,18 @@ TEST(ContentPool, MangledTokensMatchThePeers) {
     for (const std::u16string& text : texts) {
         char16_t token[6];
         ContentNameToken(text.c_str(), token, 6);
-        EXPECT_EQ(PoolTestWide(token), PoolTestPeerToken(text));
+        EXPECT_EQ(FixtureWide(token), PoolTestPeerToken(text));
         EXPECT_EQ(StrLen(token), 5u);
     }
     char16_t mangled[MANGLE_FULL_NAME_BUFFER_SIZE];
     ContentMangleName(u"Kx2.Common.Skill.Foo", mangled, MANGLE_FULL_NAME_BUFFER_SIZE);
-    EXPECT_EQ(PoolTestWide(mangled), PoolTestPeerToken(u"Kx2.Common.Skill") + u"." + PoolTestPeerToken(u"Foo"));
+    EXPECT_EQ(FixtureWide(mangled), PoolTestPeerToken(u"Kx2.Common.Skill") + u"." + PoolTestPeerToken(u"Foo"));
     ContentMangleName(u"NoDot", mangled, MANGLE_FULL_NAME_BUFFER_SIZE);
-    EXPECT_EQ(PoolTestWide(mangled), PoolTestPeerToken(u"NoDot"));
+    EXPECT_EQ(FixtureWide(mangled), PoolTestPeerToken(u"NoDot"));
     // Only the first 511 characters of a name count.
     const std::u16string longName = std::u16string(600, u'a') + u".b";
     ContentMangleName(longName.c_str(), mangled, MANGLE_FULL_NAME_BUFFER_SIZE);
-    EXPECT_EQ(PoolTestWide(mangled), PoolTestPeerToken(std::u16string(511, u'a')));
+    EXPECT_EQ(FixtureWide(mangled), PoolTestPeerToken(std::u16string(511, u'a')));
     // Too small a buffer asserts and writes an empty text.
     CAssertCatcher asserts;
     char16_t small[8] = u"xxxxxxx";

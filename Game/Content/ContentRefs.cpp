@@ -140,11 +140,10 @@ void CParser::ReadCompositeName(IXmlNode* element, const FieldSpec* spec,
         }
         *name = step ? Composite(u"%s.%s:%s:%s", ns, StackName(0), StackName(1), text)
                      : Composite(u"%s.%s:%s", ns, StackName(0), text);
+        // The composite stands for the record's GUID in its text form.
         char16_t guidText[64];
-        const CStrPtr guid =
-            m_poolCurr->Intern(RecordGuidText(element, spec, guidText, unsigned(std::size(guidText))));
-        name[1] = guid;
-        m_poolCurr->SetComposite(*name, guid);
+        m_poolCurr->SetComposite(
+            *name, m_poolCurr->Intern(RecordGuidText(element, spec, guidText, unsigned(std::size(guidText)))));
         return;
     }
     case FIELD_TYPE_SPAWN_NAME:

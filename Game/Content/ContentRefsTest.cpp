@@ -3,6 +3,7 @@
 #include "Game/Content/ContentParser.h"
 
 #include "Game/Content/ContentParserFixture.h"
+#include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
 #include "Services/Token/Token.h"
 #include "Tests/LogCatcher.h"
@@ -17,27 +18,19 @@ using namespace ContentFixture;
 
 namespace {
 
-std::string RefsTestDoc(const std::string& ns, const std::string& body) {
-    return "<Content Name=\"" + ns + "\">" + body + "</Content>";
-}
-
-std::u16string RefsTestWide(const char16_t* text) {
-    return text ? std::u16string(text) : std::u16string(u"<null>");
-}
-
 const void* RefsTestSkill(const CPool& pool, const char16_t* name) {
     return FixtureFind<SkillDef>(pool, FIXTURE_SKILL, name);
 }
 
 TEST(ContentRefs, EveryMissingReferenceIsLoggedAndTheRestResolve) {
     CDocuments documents;
-    documents.Add(u"Test.A", RefsTestDoc("Test.A",
+    documents.Add(u"Test.A", FixtureDoc("Test.A",
                                          "<SkillPaletteDef Name=\"P1\" Skill=\"Gone\"/>"
                                          "<SkillPaletteDef Name=\"P2\" Skill=\"Test.B.S\"/>"
                                          "<SkillPaletteDef Name=\"P3\" Skill=\"Lost\"/>"
                                          "<SkillPaletteDef Name=\"P4\" Skill=\"Local\"/>"
                                          "<SkillDef Name=\"Local\"/>"));
-    documents.Add(u"Test.B", RefsTestDoc("Test.B", "<SkillDef Name=\"S\"/>"));
+    documents.Add(u"Test.B", FixtureDoc("Test.B", "<SkillDef Name=\"S\"/>"));
     CLogCatcher log;
     std::unique_ptr<CPool> pool = FixtureParse(documents);
     const struct {
@@ -62,14 +55,14 @@ TEST(ContentRefs, EveryMissingReferenceIsLoggedAndTheRestResolve) {
 
 TEST(ContentRefs, VariablesAreKeptByName) {
     CDocuments documents;
-    documents.Add(u"Test.V", RefsTestDoc("Test.V",
+    documents.Add(u"Test.V", FixtureDoc("Test.V",
                                          "<SkillPaletteDef Name=\"P\" Skill=\"$Foo\"/>"
                                          "<ItemDef Name=\"I\" Skill=\"$Foo\"/>"));
     CLogCatcher log;
     std::unique_ptr<CPool> pool = FixtureParse(documents);
     const PaletteDef* palette = FixtureFind<PaletteDef>(*pool, FIXTURE_PALETTE, u"Test.V.P");
     ASSERT_NE(palette, nullptr);
-    EXPECT_EQ(RefsTestWide(static_cast<const char16_t*>(palette->skill.m_ptr)), u"Foo");
+    EXPECT_EQ(FixtureWide(static_cast<const char16_t*>(palette->skill.m_ptr)), u"Foo");
     EXPECT_EQ(palette->skill.m_varHash, CStrPtr::Hash(u"Foo"));
     // The item's reference takes no variable.
     EXPECT_EQ(FixtureFind<AllDef>(*pool, FIXTURE_ALL, u"Test.V.I"), nullptr);
@@ -78,7 +71,7 @@ TEST(ContentRefs, VariablesAreKeptByName) {
 
 TEST(ContentRefs, InlineTargetsAndReferenceArrays) {
     CDocuments documents;
-    documents.Add(u"Test.I", RefsTestDoc("Test.I",
+    documents.Add(u"Test.I", FixtureDoc("Test.I",
                                          "<SkillDef Name=\"S1\"/><SkillDef Name=\"S2\"/>"
                                          "<ItemDef Name=\"I\"><Skill Uid=\"77\"/>"
                                          "<Skills Name=\"S2\"/><Skills Name=\"Test.I.S1\"/></ItemDef>"
@@ -100,13 +93,13 @@ TEST(ContentRefs, InlineTargetsAndReferenceArrays) {
 
 TEST(ContentRefs, MapPoolsResolveThroughTheCommonPool) {
     CDocuments common;
-    common.Add(u"Test.Common", RefsTestDoc("Test.Common",
+    common.Add(u"Test.Common", FixtureDoc("Test.Common",
                                            "<SkillDef Name=\"Shared\"/>"
                                            "<SkillPaletteDef Name=\"Up\" Skill=\"Test.Map.Own\"/>"));
     CLogCatcher log;
     std::unique_ptr<CPool> commonPool = FixtureParse(common);
     CDocuments map;
-    map.Add(u"Test.Map", RefsTestDoc("Test.Map",
+    map.Add(u"Test.Map", FixtureDoc("Test.Map",
                                      "<SkillDef Name=\"Own\"/>"
                                      "<SkillPaletteDef Name=\"Down\" Skill=\"Test.Common.Shared\"/>"
                                      "<SkillPaletteDef Name=\"Mine\" Skill=\"Own\"/>"));
@@ -120,7 +113,7 @@ TEST(ContentRefs, MapPoolsResolveThroughTheCommonPool) {
 
 TEST(ContentRefs, GuidTextsFindTheirDefinition) {
     CDocuments documents;
-    documents.Add(u"Test.G", RefsTestDoc("Test.G",
+    documents.Add(u"Test.G", FixtureDoc("Test.G",
                                          "<SkillDef Name=\"S\" Guid=\"01234567-89AB-CDEF-0123-456789ABCDEF\"/>"
                                          "<SkillPaletteDef Name=\"P\" Skill=\"01234567-89ab-cdef-0123-456789abcdef\"/>"));
     std::unique_ptr<CPool> pool = FixtureParse(documents);
@@ -139,12 +132,12 @@ std::string RefsTestPalettes(const std::vector<std::pair<int, const char*>>& pal
 
 TEST(ContentRefs, ReferenceSourcesWalkInUidOrderOverBothPools) {
     CDocuments common;
-    common.Add(u"Test.R", RefsTestDoc("Test.R",
+    common.Add(u"Test.R", FixtureDoc("Test.R",
                                       "<SkillDef Name=\"Fire\" Uid=\"5\"/><SkillDef Name=\"Ice\" Uid=\"6\"/>" +
                                           RefsTestPalettes({{30, "Fire"}, {10, "Fire"}, {20, "Ice"}, {40, "Fire"}})));
     std::unique_ptr<CPool> commonPool = FixtureParse(common);
     CDocuments map;
-    map.Add(u"Test.M", RefsTestDoc("Test.M", RefsTestPalettes({{50, "Test.R.Fire"}, {45, "Test.R.Ice"}})));
+    map.Add(u"Test.M", FixtureDoc("Test.M", RefsTestPalettes({{50, "Test.R.Fire"}, {45, "Test.R.Ice"}})));
     uint32_t counters[CONTENT_TYPES] = {};
     std::unique_ptr<CPool> mapPool = FixtureParse(map, commonPool.get(), counters);
     const auto* fire = reinterpret_cast<const IContentDef*>(RefsTestSkill(*commonPool, u"Test.R.Fire"));
@@ -170,7 +163,7 @@ TEST(ContentRefs, ReferenceSourcesWalkInUidOrderOverBothPools) {
 
 TEST(ContentRefs, CompositeNamesFromTheNameStack) {
     CDocuments documents;
-    documents.Add(u"Test.Q", RefsTestDoc("Test.Q",
+    documents.Add(u"Test.Q", FixtureDoc("Test.Q",
                                          "<QuestDef Name=\"Hunt\" Spawn=\"Boar\">"
                                          "<Step Name=\"First\" Guid=\"11111111-2222-3333-4444-555555555555\""
                                          " StepName=\"Go\" Objective=\"Kill\" Goal=\"Win\" Region=\"North\"/>"
@@ -187,20 +180,19 @@ TEST(ContentRefs, CompositeNamesFromTheNameStack) {
     ASSERT_EQ(quest->steps.m_count, 1u);
     const auto* step = static_cast<const StepRecord*>(quest->steps.m_data[0]);
     const std::u16string guidText = u"11111111-2222-3333-4444-555555555555";
-    EXPECT_EQ(RefsTestWide(step->stepName[0].m_str), u"Test.Q.Hunt:First:Go");
-    EXPECT_EQ(RefsTestWide(step->stepName[1].m_str), guidText);
-    EXPECT_EQ(RefsTestWide(step->objective[0].m_str), u"Test.Q.Hunt:Kill");
-    EXPECT_EQ(RefsTestWide(step->objective[1].m_str), guidText);
-    EXPECT_EQ(RefsTestWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Hunt:First:Go")).m_str), guidText);
-    EXPECT_EQ(RefsTestWide(step->goal.m_str), u"Test.Q.Hunt:Win");
+    EXPECT_EQ(FixtureWide(step->stepName.m_str), u"Test.Q.Hunt:First:Go");
+    EXPECT_EQ(FixtureWide(step->objective.m_str), u"Test.Q.Hunt:Kill");
+    EXPECT_EQ(FixtureWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Hunt:First:Go")).m_str), guidText);
+    EXPECT_EQ(FixtureWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Hunt:Kill")).m_str), guidText);
+    EXPECT_EQ(FixtureWide(step->goal.m_str), u"Test.Q.Hunt:Win");
     EXPECT_EQ(step->region.m_str, nullptr);  // two names on the stack
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
                         u"Content: Task sub region name could not be parsed 'Hunt' 'North' (ns='Test.Q')"));
     // The spawn is read after the steps: the stack holds the quest alone.
-    EXPECT_EQ(RefsTestWide(quest->spawn.m_str), u"Boar");
-    EXPECT_EQ(RefsTestWide(FixtureFind<RegionDef>(*pool, FIXTURE_REGION, u"Test.Q.Area")->region.m_str),
+    EXPECT_EQ(FixtureWide(quest->spawn.m_str), u"Boar");
+    EXPECT_EQ(FixtureWide(FixtureFind<RegionDef>(*pool, FIXTURE_REGION, u"Test.Q.Area")->region.m_str),
               u"Test.Q.Area:East");
-    EXPECT_EQ(RefsTestWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Door")).m_str),
+    EXPECT_EQ(FixtureWide(pool->FindComposite(CStrPtr::Make(u"Test.Q.Door")).m_str),
               u"AAAAAAAA-2222-3333-4444-555555555555");
     // A gadget value written as a composite name holds the GUID text it maps to.
     const struct {
@@ -216,7 +208,7 @@ TEST(ContentRefs, CompositeNamesFromTheNameStack) {
         const ValueDef* def = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, v.name);
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(def->value.m_type, v.type);
-        EXPECT_EQ(RefsTestWide(def->value.m_value.str.m_str), RefsTestWide(v.text));
+        EXPECT_EQ(FixtureWide(def->value.m_value.str.m_str), FixtureWide(v.text));
     }
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
                         u"Content: Failed parsing variant value 'Test.Q.Nothing' (active ns='Test.Q')"));
@@ -225,13 +217,13 @@ TEST(ContentRefs, CompositeNamesFromTheNameStack) {
 TEST(ContentRefs, CompositeNamesAreCutInsideTheirBuffer) {
     const std::string longName(600, 'n');
     CDocuments documents;
-    documents.Add(u"Test.L", RefsTestDoc("Test.L", "<TaskSubRegionCommonDef Name=\"" + longName +
+    documents.Add(u"Test.L", FixtureDoc("Test.L", "<TaskSubRegionCommonDef Name=\"" + longName +
                                                        "\" Region=\"East\"/>"));
     std::unique_ptr<CPool> pool = FixtureParse(documents);
     const std::u16string full = u"Test.L." + std::u16string(longName.begin(), longName.end());
     const RegionDef* region = FixtureFind<RegionDef>(*pool, FIXTURE_REGION, full.c_str());
     ASSERT_NE(region, nullptr);
-    EXPECT_EQ(RefsTestWide(region->region.m_str), full.substr(0, 511));
+    EXPECT_EQ(FixtureWide(region->region.m_str), full.substr(0, 511));
 }
 
 struct RefsTypedCase {
@@ -277,7 +269,7 @@ TEST(ContentRefs, TypedValuesParseByTheirRow) {
     }
     body += "<ShardDef Name=\"Unknown\" Type=\"Nothing\" Value=\"1\"/><ShardDef Name=\"NoType\" Value=\"1\"/>";
     CDocuments documents;
-    documents.Add(u"Test.T", RefsTestDoc("Test.T", body));
+    documents.Add(u"Test.T", FixtureDoc("Test.T", body));
     CLogCatcher log;
     std::unique_ptr<CPool> pool = FixtureParse(documents);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -288,6 +280,8 @@ TEST(ContentRefs, TypedValuesParseByTheirRow) {
         const ValueDef* def = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, name.c_str());
         ASSERT_NE(def, nullptr);  // a typed value never fails its definition
         EXPECT_EQ(def->value.m_type, c.contentType);
+        const std::string typeName = std::string(c.type) == "TextData" ? "Text" : c.type;
+        EXPECT_EQ(def->valueType, ContentTypeTableGet().Find(std::u16string(typeName.begin(), typeName.end()).c_str())->type);
         for (size_t w = 0; w < c.words.size(); ++w)
             EXPECT_EQ(def->value.m_value.bytes[w * 4] | def->value.m_value.bytes[w * 4 + 1] << 8 |
                           def->value.m_value.bytes[w * 4 + 2] << 16 | uint32_t(def->value.m_value.bytes[w * 4 + 3]) << 24,
@@ -298,7 +292,7 @@ TEST(ContentRefs, TypedValuesParseByTheirRow) {
         EXPECT_EQ(log.Saw(LOG_SEVERITY_ERROR, failure), !c.parses);
     }
     const ValueDef* variable = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, u"Test.T.V1");
-    EXPECT_EQ(RefsTestWide(ContentValueGetVariable(variable->value).m_str), u"Count");
+    EXPECT_EQ(FixtureWide(ContentValueGetVariable(variable->value).m_str), u"Count");
     const ValueDef* skill = FixtureFind<ValueDef>(*pool, FIXTURE_VALUE, u"Test.T.V21");
     EXPECT_EQ(ContentValueGetSkill(skill->value), RefsTestSkill(*pool, u"Test.T.S"));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Content: Invalid value for variant type: 136 - \"x\""));

@@ -2,6 +2,7 @@
 // with a field of every kind, and the content module's own tables.
 
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentQuest.h"
 #include "Game/Content/ContentTestClasses.h"
 #include "Tests/AssertCatcher.h"
 
@@ -442,6 +443,55 @@ TEST(ContentSchema, ConditionsAnswerGroupsThenConditions) {
     EXPECT_EQ(conditions->GetGroup(1), nullptr);
     EXPECT_EQ(conditions->GetCondition(1), nullptr);
     EXPECT_EQ(asserts.Count(), 2u);
+}
+
+TEST(ContentSchema, MapFloorsFallBackToTheFixedList) {
+    CMapDef map{};
+    EXPECT_EQ(map.GetWorldMapFloorGroupCount(), 3u);
+    EXPECT_EQ(map.GetWorldMapFloorGroup()[2], 2);
+    int32_t floors[] = {4, 5};
+    map.m_WorldMapFloorGroup = {5, floors, 2, 2};
+    EXPECT_EQ(map.GetWorldMapFloorGroupCount(), 2u);
+    EXPECT_EQ(map.GetWorldMapFloorGroup(), floors);
+}
+
+// Tables that name a prefix give their tokens as constants.
+static_assert(MAP_TYPE_INSTANCE == 4 && MAP_TYPE_WVW_RED_HOME == 12 && MAP_TYPES == 13);
+static_assert(ITEM_TYPE_ARMOR == 0 && ITEM_TYPE_MINI_DECK == 9 && ITEM_TYPE_UPGRADE_COMPONENT == 17);
+static_assert(ITEM_TYPE_WEAPON == 18 && ITEM_TYPES == 19);
+
+// Steps belong to goals; a goal names the map of its steps.
+TEST(ContentSchema, QuestStepsFindTheirGoalAndMap) {
+    CMapDef map{};
+    map.m_DataId = 15;
+    CQuestStep first{}, second{}, third{}, stranger{};
+    CQuestGoal onMap{}, empty{}, noMap{};
+    const void* onMapSteps[] = {&first, &second};
+    const void* noMapSteps[] = {&third};
+    onMap.m_Map = {&map, 0};
+    onMap.m_Step = {5, onMapSteps, 2, 2};
+    noMap.m_Step = {5, noMapSteps, 1, 1};
+    CQuestDef quest{};
+    const void* goals[] = {&onMap, &noMap, &empty};
+    quest.m_Goal = {5, goals, 3, 3};
+
+    struct Case {
+        const IQuestStep* step;
+        const IQuestGoal* goal;
+        uint32_t mapId;
+    } cases[] = {{&first, &onMap, 15}, {&second, &onMap, 15}, {&third, &noMap, 0}, {&stranger, nullptr, 0},
+                 {nullptr, nullptr, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ContentQuestStepGoal(&quest, c.step), c.goal);
+        EXPECT_EQ(ContentQuestGoalMapId(ContentQuestStepGoal(&quest, c.step)), c.mapId);
+    }
+    EXPECT_EQ(ContentQuestStepGoal(nullptr, &first), nullptr);
+    EXPECT_EQ(ContentQuestLastStepGoal(&quest), &noMap);  // the last goal has no step
+    quest.m_Goal.m_count = 1;
+    EXPECT_EQ(ContentQuestLastStepGoal(&quest), &onMap);
+    quest.m_Goal.m_count = 0;
+    EXPECT_EQ(ContentQuestLastStepGoal(&quest), nullptr);
+    EXPECT_EQ(ContentQuestLastStepGoal(nullptr), nullptr);
 }
 
 }  // namespace

@@ -26,7 +26,12 @@ bool ContentFieldSpecCheck(const FieldSpec* const* table, uint32_t count) {
 
 namespace {
 
-[[maybe_unused]] const bool s_fieldSpecChecked = ContentFieldSpecCheck(s_fieldSpec, CONTENT_TYPES_BASIC);
+// Before the content data's and the content module's other statics, after
+// the error reporter and the memory system.
+struct SContentFieldSpecCheck {
+    SContentFieldSpecCheck() { ContentFieldSpecCheck(s_fieldSpec, CONTENT_TYPES_BASIC); }
+};
+__attribute__((init_priority(110))) SContentFieldSpecCheck s_fieldSpecCheck;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 namespace Content {
 class IQuestDef;
-class IQuestStepDef;
+class IQuestStep;
 }  // namespace Content
 
 namespace CharClient {
@@ -68,7 +68,7 @@ protected:
 // Listeners of one quest; every operation has an empty default.
 class IQuestNotify {
 public:
-    virtual void OnStepAnnounced(IQuest* quest, const Content::IQuestStepDef* step) {}
+    virtual void OnStepAnnounced(IQuest* quest, const Content::IQuestStep* step) {}
     virtual void OnQuestUpdated(IQuest* quest, uint32_t flag) {}
     virtual void OnQuestStateChanged(IQuest* quest) {}
     virtual void OnQuestDestroyed(IQuest* quest) {}
@@ -83,7 +83,7 @@ public:
     virtual IPlayer* GetPlayer() = 0;
     virtual const Content::IQuestDef* GetDef() = 0;
     // Null when the quest is on no step.
-    virtual const Content::IQuestStepDef* GetCurrentStep() = 0;
+    virtual const Content::IQuestStep* GetCurrentStep() = 0;
     virtual bool IsComplete() = 0;
     virtual bool IsGuestCompletionAvailable() = 0;
     virtual void AddNotify(IQuestNotify* notify) = 0;

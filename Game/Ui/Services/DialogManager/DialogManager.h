@@ -234,7 +234,7 @@ public:
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;
     void OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) override;
     // CharClient::IQuestNotify
-    void OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStepDef* step) override;
+    void OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStep* step) override;
     void OnQuestUpdated(CharClient::IQuest* quest, uint32_t flag) override;
     void OnQuestStateChanged(CharClient::IQuest* quest) override;
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
@@ -294,7 +294,7 @@ private:
 
     // Game-event checks.
     void CheckGuestCompletion(CharClient::IQuest* quest, uint32_t flag);
-    void CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStepDef* step);
+    void CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStep* step);
     void CheckLeaveButtonOnCompletion(CharClient::IQuest* quest);
     // Offers the guild of a group that the local user has not joined; false
     // when the guild client does not know it.

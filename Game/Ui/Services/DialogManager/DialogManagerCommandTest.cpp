@@ -14,7 +14,7 @@
 namespace {
 
 // Objects the requests carry; only their addresses matter.
-CDialogMgrTestItemDef s_dialogCommandItemDef(0);
+const Content::CItemDef s_dialogCommandItemDef = DialogMgrTestItemDef(Content::ITEM_TYPE_ARMOR);
 ItemClient::CItem s_dialogCommandItem(&s_dialogCommandItemDef, false);
 ItemClient::CItem s_dialogCommandUpgrade(&s_dialogCommandItemDef, false);
 CDialogMgrTestGuild s_dialogCommandGuild;

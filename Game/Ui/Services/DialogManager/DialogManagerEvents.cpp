@@ -1,7 +1,8 @@
 // The dialogs that game events open and close, and the subscriptions to
 // the game contexts that bring those events.
 
-#include "Game/Content/ContentDef.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentQuest.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 
@@ -18,7 +19,7 @@ constexpr const char* DIALOG_MGR_INVENTORY_TAG = "CDialogMgr";
 // An item that arrives for this reason, of this definition type and with
 // its constant flag, is bound and equipped into the first free bag slot.
 constexpr uint32_t DIALOG_MGR_BAG_REASON = 3;
-constexpr uint32_t DIALOG_MGR_BAG_ITEM_TYPE = 2;
+constexpr uint32_t DIALOG_MGR_BAG_ITEM_TYPE = Content::ITEM_TYPE_BAG;
 constexpr uint32_t DIALOG_SOULBIND_MODE_BAG = 5;
 // The contacts page the communication state opens.
 constexpr uint32_t DIALOG_MGR_CONTACTS_PAGE = 1;
@@ -218,12 +219,15 @@ void CDialogMgr::CheckGuestCompletion(CharClient::IQuest* quest, uint32_t flag) 
 
 // A step announced on this instance map while the quest's current step
 // lies elsewhere (or there is none): the quest leads out of the instance.
-void CDialogMgr::CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStepDef* step) {
+// A step is done on the map of the quest goal that holds it.
+void CDialogMgr::CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStep* step) {
     const Content::IMapDef* map = InstanceMap();
-    if (!step || !map || step->GetMapId() != map->GetMapId())
+    const Content::IQuestDef* def = quest->GetDef();
+    const Content::IQuestGoal* goal = ContentQuestStepGoal(def, step);
+    if (!goal || !map || ContentQuestGoalMapId(goal) != map->GetDataId())
         return;
-    const Content::IQuestStepDef* current = quest->GetCurrentStep();
-    if (!current || current->GetMapId() != map->GetMapId())
+    const Content::IQuestGoal* current = ContentQuestStepGoal(def, quest->GetCurrentStep());
+    if (!current || ContentQuestGoalMapId(current) != map->GetDataId())
         OpenInstanceLeaveButton();
 }
 
@@ -233,12 +237,8 @@ void CDialogMgr::CheckLeaveButtonOnCompletion(CharClient::IQuest* quest) {
     const Content::IMapDef* map = InstanceMap();
     if (!quest->IsComplete() || !map)
         return;
-    const Content::IQuestDef* def = quest->GetDef();
-    const uint32_t steps = def ? def->GetStepCount() : 0;
-    if (!steps)
-        return;
-    const Content::IQuestStepDef* last = def->GetStep(steps - 1);
-    if (last && last->GetMapId() == map->GetMapId())
+    const Content::IQuestGoal* last = ContentQuestLastStepGoal(quest->GetDef());
+    if (last && ContentQuestGoalMapId(last) == map->GetDataId())
         OpenInstanceLeaveButton();
 }
 
@@ -271,14 +271,14 @@ void CDialogMgr::CheckMapAnnouncement() {
     if (!mission->GetAnnounceFlag())
         return;
     const Content::IMapDef* map = mission->GetMapDef();
-    if (map && static_cast<int32_t>(map->GetMapId()) != m_announcedMap)
+    if (map && static_cast<int32_t>(map->GetDataId()) != m_announcedMap)
         ScheduleIn(DIALOG_MGR_MAP_DELAY_MS);
 }
 
 void CDialogMgr::OnTimer() {
     OpenNewMapMessage();
     if (const Content::IMapDef* map = m_contexts->GetMission()->GetMapDef())
-        m_announcedMap = static_cast<int32_t>(map->GetMapId());
+        m_announcedMap = static_cast<int32_t>(map->GetDataId());
 }
 
 void CDialogMgr::OnStateEntered1(CharClient::CCharacter*) {
@@ -300,7 +300,7 @@ void CDialogMgr::OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem
     if (reason != DIALOG_MGR_BAG_REASON || !item)
         return;
     const Content::IItemDef* def = item->GetItemDef();
-    if (!def || def->GetType() != DIALOG_MGR_BAG_ITEM_TYPE || !item->TestConstFlag())
+    if (!def || def->GetItemType() != DIALOG_MGR_BAG_ITEM_TYPE || !item->TestConstFlag())
         return;
     CharClient::CInventory* inventory = source ? source->GetInventory() : nullptr;
     ASSERTMSG(inventory, "inventory");
@@ -367,7 +367,7 @@ void CDialogMgr::OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) {
     questMgr->RemoveNotify(this);
 }
 
-void CDialogMgr::OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStepDef* step) {
+void CDialogMgr::OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStep* step) {
     CheckLeaveButtonOnStep(quest, step);
 }
 

@@ -166,7 +166,8 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
 // goes into the first empty bag slot; with none empty, or any other item,
 // nothing opens.
 TEST_F(DialogMgrEventsTest, AnArrivingBagIsOfferedTheFirstEmptySlot) {
-    CDialogMgrTestItemDef bagDef(2), otherDef(1);
+    const Content::CItemDef bagDef = DialogMgrTestItemDef(Content::ITEM_TYPE_BAG);
+    const Content::CItemDef otherDef = DialogMgrTestItemDef(Content::ITEM_TYPE_BACK);
     ItemClient::CItem bag(&bagDef, true), unflagged(&bagDef, false), other(&otherDef, true);
     m_world.inventory.SetSlotItem(0, true);
     m_world.inventory.SetSlotItem(2, true);
@@ -276,25 +277,31 @@ TEST_F(DialogMgrEventsTest, ItFollowsPlayersAndTheirActiveQuests) {
 // current step lies elsewhere, or a completed quest whose last step is on
 // the current map.
 TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) {
-    CDialogMgrTestMap instance(7, Content::MAP_TYPE_INSTANCE), open(7, 1);
-    CDialogMgrTestStep here(7), elsewhere(8);
+    const Content::CMapDef instance = DialogMgrTestMap(7, Content::MAP_TYPE_INSTANCE);
+    const Content::CMapDef open = DialogMgrTestMap(7, 1);
+    CDialogMgrTestQuest quest = MakeQuest(1, &m_world.player);
+    quest.def.SetStepMaps({7, 8});
+    const Content::IQuestStep* here = quest.def.Step(0);
+    const Content::IQuestStep* elsewhere = quest.def.Step(1);
+    const Content::CQuestStep stranger{};  // in no goal of the quest
     struct Case {
         std::string name;
         const Content::IMapDef* map;
-        const Content::IQuestStepDef* announced;
-        const Content::IQuestStepDef* current;
+        const Content::IQuestStep* announced;
+        const Content::IQuestStep* current;
         bool expected;
     };
     const Case steps[] = {
-        {"current step elsewhere", &instance, &here, &elsewhere, true},
-        {"no current step", &instance, &here, nullptr, true},
-        {"current step here", &instance, &here, &here, false},
-        {"announced elsewhere", &instance, &elsewhere, nullptr, false},
+        {"current step elsewhere", &instance, here, elsewhere, true},
+        {"no current step", &instance, here, nullptr, true},
+        {"current step in no goal", &instance, here, &stranger, true},
+        {"current step here", &instance, here, here, false},
+        {"announced elsewhere", &instance, elsewhere, nullptr, false},
+        {"announced step in no goal", &instance, &stranger, nullptr, false},
         {"no step", &instance, nullptr, nullptr, false},
-        {"not an instance", &open, &here, nullptr, false},
-        {"no map", nullptr, &here, nullptr, false},
+        {"not an instance", &open, here, nullptr, false},
+        {"no map", nullptr, here, nullptr, false},
     };
-    CDialogMgrTestQuest quest = MakeQuest(1, &m_world.player);
     const std::vector<std::string> button = {"OpenInstanceLeaveButton"};
     for (const Case& c : steps) {
         SCOPED_TRACE(c.name);
@@ -320,9 +327,7 @@ TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) 
     for (const Completion& c : completions) {
         SCOPED_TRACE(c.name);
         quest.complete = c.complete;
-        quest.def.steps.clear();
-        for (const uint32_t mapId : c.stepMaps)
-            quest.def.steps.emplace_back(mapId);
+        quest.def.SetStepMaps(c.stepMaps);
         m_mgr.OnQuestStateChanged(&quest);
         EXPECT_EQ(m_command.Take(), c.expected ? button : std::vector<std::string>{});
     }
@@ -366,7 +371,7 @@ TEST_F(DialogMgrEventsTest, GuildInvitationsAtTheFirstGameplayViewAndOnMemberCha
 // message 5000 ms of world time ahead; leaving gameplay first cancels it,
 // the same map is not announced twice, and after Detach it is again.
 TEST_F(DialogMgrEventsTest, TheNewMapMessageFollowsAgentTime) {
-    CDialogMgrTestMap map(21, 1);
+    const Content::CMapDef map = DialogMgrTestMap(21, 1);
     m_contexts.mission.map = &map;
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
     EXPECT_FALSE(m_mgr.IsScheduled()) << "the mission client did not ask for the announcement";

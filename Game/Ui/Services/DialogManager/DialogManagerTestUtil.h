@@ -6,7 +6,7 @@
 // dialogs are CDialogMgrTestDialog objects, which mark that manager as a
 // dialog base marks the process's.
 
-#include "Game/Content/ContentDef.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,48 +56,66 @@ public:
     TDialogMgrTestList<I> list;
 };
 
-class CDialogMgrTestStep final : public Content::IQuestStepDef {
+// A quest definition as the content holds it: one goal per step, each on
+// the map of its step.
+class CDialogMgrTestQuestDef {
 public:
-    explicit CDialogMgrTestStep(uint32_t mapId) : m_mapId(mapId) {}
-    uint32_t GetMapId() const override { return m_mapId; }
+    CDialogMgrTestQuestDef() = default;
+    // A copy has records of its own.
+    CDialogMgrTestQuestDef(const CDialogMgrTestQuestDef& other) { SetStepMaps(other.m_mapIds); }
+    CDialogMgrTestQuestDef& operator=(const CDialogMgrTestQuestDef&) = delete;
+
+    // Steps done on these maps, in order.
+    void SetStepMaps(const std::vector<uint32_t>& mapIds) {
+        m_mapIds = mapIds;
+        m_maps.clear();
+        m_steps.clear();
+        m_goals.clear();
+        m_goalPointers.clear();
+        m_stepPointers.clear();
+        for (const uint32_t mapId : mapIds) {
+            m_maps.emplace_back().m_DataId = mapId;
+            m_steps.emplace_back();
+            m_stepPointers.push_back(&m_steps.back());
+            Content::CQuestGoal& goal = m_goals.emplace_back();
+            goal.m_Map = {&m_maps.back(), 0};
+            goal.m_Step = {5, &m_stepPointers.back(), 1, 1};
+            m_goalPointers.push_back(&goal);
+        }
+        def.m_Goal = {5, m_goalPointers.data(), uint32_t(m_goalPointers.size()), uint32_t(m_goalPointers.size())};
+    }
+    const Content::IQuestStep* Step(uint32_t index) const { return &m_steps.at(index); }
+
+    Content::CQuestDef def{};
 
 private:
-    uint32_t m_mapId;
+    std::vector<uint32_t> m_mapIds;
+    std::deque<Content::CMapDef> m_maps;
+    std::deque<Content::CQuestStep> m_steps;
+    std::deque<Content::CQuestGoal> m_goals;
+    std::vector<const void*> m_goalPointers;
+    std::deque<const void*> m_stepPointers;
 };
 
-// Its steps; asks for a step past the count fail the test.
-class CDialogMgrTestQuestDef final : public Content::IQuestDef {
-public:
-    uint32_t GetStepCount() const override { return uint32_t(steps.size()); }
-    const Content::IQuestStepDef* GetStep(uint32_t index) const override {
-        EXPECT_LT(index, steps.size()) << "a step past the quest's steps";
-        return index < steps.size() ? &steps[index] : nullptr;
-    }
-    std::vector<CDialogMgrTestStep> steps;
-};
+inline Content::CMapDef DialogMgrTestMap(uint32_t mapId, uint32_t mapType) {
+    Content::CMapDef map{};
+    map.m_DataId = mapId;
+    map.m_Type = mapType;
+    return map;
+}
 
-class CDialogMgrTestMap final : public Content::IMapDef {
-public:
-    CDialogMgrTestMap(uint32_t mapId, uint32_t mapType) : mapId(mapId), mapType(mapType) {}
-    uint32_t GetMapId() const override { return mapId; }
-    uint32_t GetMapType() const override { return mapType; }
-    uint32_t mapId;
-    uint32_t mapType;
-};
-
-class CDialogMgrTestItemDef final : public Content::IItemDef {
-public:
-    explicit CDialogMgrTestItemDef(uint32_t type) : type(type) {}
-    uint32_t GetType() const override { return type; }
-    uint32_t type;
-};
+inline Content::CItemDef DialogMgrTestItemDef(uint32_t type) {
+    Content::CItemDef def{};
+    def.m_Type = type;
+    return def;
+}
 
 class CDialogMgrTestQuest final : public CharClient::IQuest {
 public:
     CDialogMgrTestQuest(DialogMgrTestLog* log, uint32_t id) : list(log, "Quest " + std::to_string(id)) {}
     CharClient::IPlayer* GetPlayer() override { return player; }
-    const Content::IQuestDef* GetDef() override { return &def; }
-    const Content::IQuestStepDef* GetCurrentStep() override { return currentStep; }
+    const Content::IQuestDef* GetDef() override { return &def.def; }
+    const Content::IQuestStep* GetCurrentStep() override { return currentStep; }
     bool IsComplete() override { return complete; }
     bool IsGuestCompletionAvailable() override { return guestCompletion; }
     void AddNotify(CharClient::IQuestNotify* notify) override { list.Add(notify); }
@@ -104,7 +123,7 @@ public:
 
     CharClient::IPlayer* player = nullptr;
     CDialogMgrTestQuestDef def;
-    const Content::IQuestStepDef* currentStep = nullptr;
+    const Content::IQuestStep* currentStep = nullptr;
     bool complete = false;
     bool guestCompletion = false;
     TDialogMgrTestList<CharClient::IQuestNotify> list;
