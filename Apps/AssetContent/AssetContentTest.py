@@ -387,6 +387,10 @@ def case_demo(work):
     wanted.update({0x7010: "MessageBoxImages.dds", 0x6000: "Fonts.afnt", 0x1100: "TextManifest.txtm",
                    0x1101: "TextVoices.txtv", 0x1102: "TextVariants.txtV"})
     wanted.update({0x2000 + shader: f"UiShader{shader:02}.amat" for shader in range(40)})
+    # The content packs the build wrote (Apps/ContentPack/Demo), at their
+    # archive file ids.
+    wanted.update({198302: "MapMetadata.pack"})
+    wanted.update({198304 + pack: f"Content{pack}.pack" for pack in range(8)})
     # The edit box's, the scroll bar's, the input-method indicator's and the
     # highlight's art, at the ids their controls read.
     wanted.update({154964: "ScrollArrowDown.dds", 154965: "ScrollArrowUp.dds", 154966: "ScrollTrack.dds",

@@ -7,6 +7,7 @@
 #include "Apps/ToolFiles.h"
 #include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
+#include "Game/Content/ContentPackFormat.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
 
@@ -153,6 +154,21 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
 }
 
 }  // namespace
+
+bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
+    std::vector<std::pair<uint32_t, std::string>> packs = {
+        {Content::CONTENT_MAP_METADATA_FILE_ID, "MapMetadata.pack"}};
+    for (uint32_t i = 0; i < Content::CONTENT_PACK_COUNT; ++i)
+        packs.emplace_back(Content::CONTENT_PACK_FILE_ID_FIRST + i, "Content" + std::to_string(i) + ".pack");
+    for (const auto& [fileId, name] : packs) {
+        const std::string path = folder + "/" + std::to_string(fileId) + ".pack";
+        std::string bytes, error;
+        if (!ToolReadText(path.c_str(), &bytes, &error))
+            return ContentDemoFail(path, error);
+        ContentDemoAdd(fileId, name, std::vector<uint8_t>(bytes.begin(), bytes.end()), files);
+    }
+    return true;
+}
 
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files) {

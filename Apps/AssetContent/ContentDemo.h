@@ -42,6 +42,14 @@ struct ContentDemoSources {
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files);
 
+// The content packs of the demonstration set as the content pack tool
+// wrote them into folder at build time (Apps/ContentPack/Demo): the
+// map-metadata pack 198302 and the content packs 198304 to 198311, at
+// their archive file ids. False with a message on stderr.
+bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files);
+// The folder the build wrote them into.
+const char* ContentDemoContentPackDir();
+
 // The description of the material pack of one interface shader: the
 // variables Apps/MatPack/UiPacks/UiPack.inc reads, then that file.
 std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader);

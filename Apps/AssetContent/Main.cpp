@@ -97,12 +97,13 @@ bool MainWrite(const MainArgs& args) {
     return MainWriteText(args, std::string(text.begin(), text.end()), baseDir.empty() ? "." : baseDir);
 }
 
-// The interface data written into the data folder of the set, as the
-// files of the description.
+// The interface data and the content packs written into the data folder of
+// the set, as the files of the description.
 bool MainDemoData(const MainArgs& args, std::vector<ContentFile>* files) {
     std::vector<ContentDemoFile> data;
     if (!ContentDemoInterfaceFiles(args.source.empty() ? ContentDemoSourceDir() : args.source, ContentDemoSources(),
-                                   &data))
+                                   &data) ||
+        !ContentDemoContentPackFiles(ContentDemoContentPackDir(), &data))
         return false;
     for (const ContentDemoFile& file : data) {
         const std::string path = "data/" + file.name;

@@ -250,7 +250,13 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
     }
     uint8_t accountKey[16];
     RandomFill(sizeof(accountKey), accountKey);
-    const uint8_t serverData[32] = {};
+    // The first server data is the content key; the log says whether one
+    // was handed out, never its bytes.
+    const std::vector<uint8_t>& contentKey = m_context.world->contentKey;
+    uint8_t serverData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
+    const uint8_t noData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
+    if (contentKey.size() == sizeof(serverData))
+        memcpy(serverData, contentKey.data(), sizeof(serverData));
     CDemoMsgWriter loginRecord(DEMO_AUTH_LOGIN_RECORD);
     loginRecord.Varint(login.transId)
         .Raw(accountKey, 16)
@@ -259,12 +265,14 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
         .Varint(DEMO_AUTH_TERMS_VERSION)
         .Varint(DEMO_AUTH_SHARD)
         .Varint(DEMO_AUTH_SERVER_VALUE)
-        .Raw(serverData, 32)
+        .Raw(serverData, sizeof(serverData))
         .Byte(0)
-        .Raw(serverData, 32);
+        .Raw(noData, sizeof(noData));
     memset(accountKey, 0, sizeof(accountKey));
+    memset(serverData, 0, sizeof(serverData));
     const StsErrorPacked success = {0, DEMO_AUTH_SERVER, DEMO_AUTH_MODULE, 0};
-    return Send("LoginRecord", loginRecord, "ok") &&
+    const char* keyNote = contentKey.empty() ? "ok, no content key in the world" : "ok, content key handed out";
+    return Send("LoginRecord", loginRecord, keyNote) &&
            Send("Result", CDemoMsgWriter(DEMO_AUTH_RESULT).Varint(login.transId).Error(success), "login ok");
 }
 

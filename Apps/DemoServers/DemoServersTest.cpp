@@ -22,6 +22,14 @@ const char DEMO_SIGN_IN_ACCOUNT[] = "demo@example.com";
 const char DEMO_SIGN_IN_PASSWORD[] = "right-pass-word";
 const char16_t DEMO_SIGN_IN_CHARACTER[] = u"Alda";
 
+// The content key of the world: 32 bytes that differ from one another.
+std::vector<uint8_t> DemoSignInContentKey() {
+    std::vector<uint8_t> key;
+    for (uint8_t i = 0; i < 32; ++i)
+        key.push_back(uint8_t(0xA0 + i));
+    return key;
+}
+
 // Every read of the message clock is a second later, so that the flush
 // limit of a connection never holds a message back.
 std::atomic<uint32_t> s_demoSignInMs{0};
@@ -38,6 +46,7 @@ protected:
                                          DEMO_SIGN_IN_CHARACTER, &error))
             << error;
         m_account = world.accounts[0];
+        world.contentKey = m_contentKey;
         // Served from a file, as `make run` serves it.
         ASSERT_TRUE(m_folder.Valid());
         ASSERT_TRUE(DemoWorldSave(WorldFile(), world, &error)) << error;
@@ -75,6 +84,7 @@ protected:
     CTestFolder m_folder{"DemoServersSignIn"};
     CDemoServers m_servers;
     DemoAccount m_account;
+    const std::vector<uint8_t> m_contentKey = DemoSignInContentKey();
     std::unique_ptr<CViewSessionTestModules> m_modules;
     View::CContext* m_view = nullptr;
     LoginRecord m_record{};
@@ -103,7 +113,7 @@ TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAre
         {"right password", DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, true,
          {"portal recv Auth/StartTls", "portal recv TlsHandshake", "Auth/LoginFinish c1 200",
           "Auth/RequestGameToken c1 200", "auth recv Login c1 ok account=demo@example.com",
-          "auth send Result c1 login ok"}},
+          "auth send LoginRecord c1 ok, content key handed out", "auth send Result c1 login ok"}},
         {"wrong password", DEMO_SIGN_IN_ACCOUNT, "wrong-pass-word", false,
          {"portal send TlsHandshake", "refused sign-in"}},
         {"unknown account", "nobody@example.com", DEMO_SIGN_IN_PASSWORD, false, {"refused sign-in"}},
@@ -123,6 +133,8 @@ TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAre
             ASSERT_EQ(GcGetCharacterCount(), 1u);
             ASSERT_TRUE(GcGetCharacter(0, &character));
             EXPECT_EQ(std::u16string(character.name), DEMO_SIGN_IN_CHARACTER);
+            // The login answer's server data is the world's content key.
+            EXPECT_EQ(m_modules->content.contentKey, m_contentKey);
         } else {
             // The refused handshake reaches the view as the portal's bad
             // record MAC: the result the login screen's error text reads.
@@ -135,7 +147,8 @@ TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAre
             EXPECT_TRUE(m_servers.GetLog().WaitFor(text, std::chrono::seconds(10))) << text;
         // No secret of the sign-in stands in the log.
         for (const std::string& secret :
-             {std::string(c.password), DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt)})
+             {std::string(c.password), DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt),
+              DemoSignInHex(m_contentKey)})
             EXPECT_FALSE(LogHolds(secret)) << secret;
     }
 }

@@ -60,10 +60,10 @@ bool DemoWorldFromHex(const std::string& text, std::vector<uint8_t>* bytes) {
 }
 
 std::string DemoWorldTrim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
+    const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
         return std::string();
-    const size_t last = text.find_last_not_of(" \t\r");
+    const size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
@@ -175,17 +175,33 @@ public:
             *reason = "neither a section nor \"key = value\"";
             return false;
         }
-        if (!m_account) {
-            *reason = "a field before the first [account <name>]";
-            return false;
-        }
-        return DemoWorldTakeField(m_account, DemoWorldTrim(line.substr(0, equals)),
-                                  DemoWorldTrim(line.substr(equals + 1)), reason);
+        const std::string key = DemoWorldTrim(line.substr(0, equals));
+        const std::string value = DemoWorldTrim(line.substr(equals + 1));
+        if (!m_account)
+            return WorldField(key, value, reason);
+        return DemoWorldTakeField(m_account, key, value, reason);
     }
     // Checks the last section.
     bool Finish(std::string* reason) { return !m_account || DemoWorldCheckAccount(*m_account, reason); }
 
 private:
+    // A setting of the whole world, before the first section.
+    bool WorldField(const std::string& key, const std::string& value, std::string* reason) {
+        if (key != "content-key") {
+            *reason = "a field before the first [account <name>]";
+            return false;
+        }
+        if (!m_world->contentKey.empty()) {
+            *reason = "content-key stands twice";
+            return false;
+        }
+        if (!DemoWorldParseContentKey(value, &m_world->contentKey)) {
+            *reason = "content-key is no hex text of 32 bytes";
+            return false;
+        }
+        return true;
+    }
+
     bool Section(const std::string& line, std::string* reason) {
         if (!Finish(reason))
             return false;
@@ -235,6 +251,14 @@ const DemoAccount* DemoWorld::Find(const std::string& name) const {
     return nullptr;
 }
 
+bool DemoWorldParseContentKey(const std::string& text, std::vector<uint8_t>* key) {
+    std::vector<uint8_t> bytes;
+    if (!DemoWorldFromHex(DemoWorldTrim(text), &bytes) || bytes.size() != DEMO_WORLD_CONTENT_KEY_BYTES)
+        return false;
+    *key = std::move(bytes);
+    return true;
+}
+
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error) {
     DemoWorld read;
     CDemoWorldReader reader(&read);
@@ -259,6 +283,9 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
 
 std::string DemoWorldFormat(const DemoWorld& world) {
     std::string text = DEMO_WORLD_HEADER;
+    if (!world.contentKey.empty())
+        text += "\n# The key the content packs are enciphered under, handed out at login.\ncontent-key = " +
+                DemoWorldHex(world.contentKey) + "\n";
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);

@@ -3,8 +3,8 @@
 // accounts that may sign in, each with its portal user id, the SRP salt and
 // verifier of its password (the 1024-bit group of RFC 5054, generator 2,
 // SHA-1, as the client's TLS-SRP uses it) and the characters of its login
-// reply. A password never stands in it; a description that holds one is
-// refused.
+// reply, and the content key the login answer hands out. A password never
+// stands in it; a description that holds one is refused.
 
 #include "Core/Common/Guid.h"
 
@@ -22,6 +22,7 @@ enum : unsigned {
     DEMO_WORLD_ACCOUNTS = 1024,
     DEMO_WORLD_FILE_BYTES = 1u << 20,
     DEMO_WORLD_PASSWORD_BYTES = 63,   // the sign-in's password room
+    DEMO_WORLD_CONTENT_KEY_BYTES = 32,  // the login answer's server data
 };
 
 struct DemoAccount {
@@ -34,6 +35,9 @@ struct DemoAccount {
 
 struct DemoWorld {
     std::vector<DemoAccount> accounts;
+    // The key the content packs are enciphered under: 32 bytes, or none
+    // (the login answer then hands out zeros).
+    std::vector<uint8_t> contentKey;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -41,6 +45,10 @@ struct DemoWorld {
 
 bool DemoGuidEqual(const Guid& a, const Guid& b);
 bool DemoGuidIsZero(const Guid& guid);
+
+// The content key of 64 hex digits (spaces and line ends around them do
+// not count), as the description and the demo's key file hold it.
+bool DemoWorldParseContentKey(const std::string& text, std::vector<uint8_t>* key);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

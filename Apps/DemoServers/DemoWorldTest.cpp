@@ -1,5 +1,5 @@
-// The world description: its reader and writer, the verifiers it holds and
-// the program's --add-account.
+// The world description: its reader and writer, the verifiers it holds, the
+// content key, and the program's --add-account and --set-content-key.
 
 #include "Apps/DemoServers/DemoWorld.h"
 
@@ -70,6 +70,27 @@ TEST(DemoWorldTest, ReadsAccountsWithTheirCharacters) {
     EXPECT_EQ(DemoWorldFormat(again), DemoWorldFormat(world));
 }
 
+TEST(DemoWorldTest, TheContentKeyIsASettingOfTheWholeWorld) {
+    const std::string key(64, 'a');
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse("content-key = " + key + "\n" + DemoWorldTestAccount("a"), &world, &error)) << error;
+    EXPECT_EQ(world.contentKey, std::vector<uint8_t>(32, 0xAA));
+    DemoWorld again;
+    ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+    EXPECT_EQ(again.contentKey, world.contentKey);
+    EXPECT_EQ(again.accounts.size(), 1u);
+    // Without the setting the world has none, and the text stays without it.
+    ASSERT_TRUE(DemoWorldParse(DemoWorldTestAccount("a"), &world, &error)) << error;
+    EXPECT_TRUE(world.contentKey.empty());
+    EXPECT_EQ(DemoWorldFormat(world).find("content-key"), std::string::npos);
+    // The key file's form: the digits with a line end.
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(DemoWorldParseContentKey(key + "\n", &bytes));
+    EXPECT_FALSE(DemoWorldParseContentKey(key.substr(2), &bytes));
+    EXPECT_FALSE(DemoWorldParseContentKey(key + "aa", &bytes));
+}
+
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
     std::string nineCharacters;
     for (int i = 0; i < 9; ++i)
@@ -80,6 +101,11 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
     } cases[] = {
         {DemoWorldTestAccount("a", "password = secret\n"), "line 5: a clear password is refused"},
         {"salt = 01\n", "line 1: a field before the first [account <name>]"},
+        {"content-key = " + std::string(62, '0') + "\n", "line 1: content-key is no hex text of 32 bytes"},
+        {"content-key = " + std::string(64, 'x') + "\n", "line 1: content-key is no hex text of 32 bytes"},
+        {"content-key = " + std::string(64, '0') + "\ncontent-key = " + std::string(64, '1') + "\n",
+         "line 2: content-key stands twice"},
+        {DemoWorldTestAccount("a", "content-key = " + std::string(64, '0') + "\n"), "line 5: unknown key content-key"},
         {"[player a]\n", "line 1: a section is \"[account <name>]\""},
         {"[account two words]\n", "line 1: an account name is"},
         {DemoWorldTestAccount("a") + DemoWorldTestAccount("a"), "line 5: account a stands twice"},
@@ -187,6 +213,30 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     std::ofstream(path, std::ios::app) << "password = demo-pass\n";
     EXPECT_EQ(DemoWorldTestRun({"--world", path, "--quiet"}, "", &output), 2 << 8);
     EXPECT_NE(output.find(path + ": line 10: a clear password is refused"), std::string::npos) << output;
+}
+
+TEST(DemoWorldTest, SetContentKeyWritesTheKeyFilesKeyAndKeepsTheAccounts) {
+    CTestFolder folder("kx-demo-key");
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.Path("world.txt");
+    const std::string keyFile = folder.Path("key.txt");
+    std::string output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", path, "--add-account", "demo"}, "demo-pass\n", &output), 0) << output;
+    std::ofstream(keyFile) << std::string(64, 'c') << "\n";
+    ASSERT_EQ(DemoWorldTestRun({"--world", path, "--set-content-key", keyFile}, "", &output), 0) << output;
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
+    EXPECT_EQ(world.contentKey, std::vector<uint8_t>(32, 0xCC));
+    EXPECT_NE(world.Find("demo"), nullptr);
+    EXPECT_EQ(output.find(std::string(64, 'c')), std::string::npos) << "the key is never printed";
+
+    // A key file without a key changes nothing.
+    const std::string before = DemoWorldTestRead(path);
+    std::ofstream(keyFile) << "not a key\n";
+    EXPECT_EQ(DemoWorldTestRun({"--world", path, "--set-content-key", keyFile}, "", &output), 2 << 8);
+    EXPECT_NE(output.find("no content key of 64 hex digits"), std::string::npos) << output;
+    EXPECT_EQ(DemoWorldTestRead(path), before);
 }
 
 TEST(DemoWorldTest, TheProgramServesUntilASignalAndLogsToItsFile) {

@@ -6,6 +6,9 @@
 //   DemoServers --world <file> --add-account <name> [--character <name>]
 // reads the account's password from standard input (one line) and writes
 // its salt and verifier into the description, which it makes when missing.
+//   DemoServers --world <file> --set-content-key <key file>
+// writes the content key of the key file (64 hex digits) into the
+// description, which it makes when missing: the login answer hands it out.
 
 #include "Apps/DemoServers/DemoServers.h"
 
@@ -19,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -26,12 +31,14 @@ namespace {
 
 constexpr char kDemoUsage[] =
     "usage: DemoServers --world <file> [--portal-port <n>] [--auth-port <n>] [--log <file>] [--quiet]\n"
-    "       DemoServers --world <file> --add-account <name> [--character <name>]  (password on standard input)\n";
+    "       DemoServers --world <file> --add-account <name> [--character <name>]  (password on standard input)\n"
+    "       DemoServers --world <file> --set-content-key <key file>\n";
 
 struct DemoArguments {
     std::string world;
     std::string addAccount;
     std::string character;
+    std::string contentKeyFile;
     DemoServersOptions options;
 };
 
@@ -68,6 +75,8 @@ bool DemoParse(int argc, char** argv, DemoArguments* arguments, std::string* err
             arguments->addAccount = value;
         else if (option == "--character")
             arguments->character = value;
+        else if (option == "--set-content-key")
+            arguments->contentKeyFile = value;
         else if (option == "--log")
             arguments->options.logFile = value;
         else if (option == "--portal-port" && DemoPort(value, &arguments->options.portalPort))
@@ -112,11 +121,16 @@ bool DemoReadPassword(std::string* password) {
     return read && whole;
 }
 
+// The description, or an empty world when there is no file yet.
+bool DemoLoadOrNew(const std::string& path, DemoWorld* world, std::string* error) {
+    struct stat info{};
+    return stat(path.c_str(), &info) != 0 || DemoWorldLoad(path, world, error);
+}
+
 int DemoAddAccount(const DemoArguments& arguments) {
     DemoWorld world;
     std::string error;
-    struct stat info{};
-    if (stat(arguments.world.c_str(), &info) == 0 && !DemoWorldLoad(arguments.world, &world, &error))
+    if (!DemoLoadOrNew(arguments.world, &world, &error))
         return DemoFail(error);
     std::string password;
     const bool read = DemoReadPassword(&password);
@@ -134,6 +148,23 @@ int DemoAddAccount(const DemoArguments& arguments) {
         return DemoFail(error);
     std::fprintf(stderr, "DemoServers: account %s written to %s\n", arguments.addAccount.c_str(),
                  arguments.world.c_str());
+    return 0;
+}
+
+int DemoSetContentKey(const DemoArguments& arguments) {
+    DemoWorld world;
+    std::string error, text;
+    std::ifstream file(arguments.contentKeyFile, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file || !DemoWorldParseContentKey(text, &world.contentKey))
+        return DemoFail(arguments.contentKeyFile + ": no content key of 64 hex digits");
+    const std::vector<uint8_t> key = world.contentKey;
+    if (!DemoLoadOrNew(arguments.world, &world, &error))
+        return DemoFail(error);
+    world.contentKey = key;
+    if (!DemoWorldSave(arguments.world, world, &error))
+        return DemoFail(error);
+    std::fprintf(stderr, "DemoServers: content key written to %s\n", arguments.world.c_str());
     return 0;
 }
 
@@ -167,5 +198,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "DemoServers: %s\n%s", error.c_str(), kDemoUsage);
         return 2;
     }
+    if (!arguments.contentKeyFile.empty())
+        return DemoSetContentKey(arguments);
     return arguments.addAccount.empty() ? DemoServe(arguments) : DemoAddAccount(arguments);
 }
