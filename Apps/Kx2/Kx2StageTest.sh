@@ -106,6 +106,9 @@ serve_accounts() {
     [ -x "$demo" ] || fail "no demo servers program"
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" --character Alda \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
+    # The key the demo content packs are enciphered under, handed out at login.
+    "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
+        >/dev/null 2>"$work/demo.err" || fail "no content key: $(cat "$work/demo.err")"
     "$demo" --world "$work/world.txt" --log "$work/demo.log" --quiet >"$work/demo.ports" 2>"$work/demo.err" &
     demo_pid=$!
     for _ in $(seq 100); do
@@ -286,14 +289,20 @@ Content)
     type_text "$ACCOUNT"
     press Tab
     type_text "$PASSWORD"
+    wait_settled
+    cp "$work/shot.png" "$work/typed.png"
     press Return
     wait_logged "login ok"
     wait_logged "content key handed out"
     wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
-    wait_changed "$work/login.png"
+    # The character selection has no scene frame yet: the root frame stays.
+    wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
+    wait_changed "$work/typed.png"
     check_picture
-    for id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
-        grep -q "\"GET /program/101/1/[0-9]*/$id[/\"]" "$requests" || fail "content pack $id was not served"
+    for local_file_id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
+        id=$(awk -v file="$local_file_id" '$1 == "file" && $2 == file {print $3; exit}' "$content/demo.txt")
+        [ -n "$id" ] || fail "the demonstration set holds no content pack $local_file_id"
+        grep -q "\"GET /program/101/1/[0-9]*/$id[/\"]" "$requests" || fail "content pack $local_file_id was not served"
     done
     grep -qi "failed to load content\|failed to open content\|failure to read content" "$work/stderr" &&
         fail "the content did not load: $(grep -i -m 3 "content" "$work/stderr")"
