@@ -2,8 +2,10 @@
 
 #include "Apps/ToolFiles.h"
 #include "Core/Basics/Str.h"
+#include "Core/Common/Assert.h"
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/Content/ContentTokens.h"
 #include "Services/Xml/Xml.h"
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 
 namespace {
 
-// The manifest's domain tokens by value (ASCII case does not count).
-constexpr const char* CONTENT_PACK_TEXT_DOMAINS[] = {
-    "System", "Game", "Common", "Template", "World", "Continent", "Region", "Map", "Section", "none",
-};
-static_assert(std::size(CONTENT_PACK_TEXT_DOMAINS) == Content::CONTENT_DOMAIN_NONE + 1);
+// The manifest's domain tokens, as the loader reads them.
+const Content::CTokenTable& ContentPackTextDomains() {
+    static const Content::CTokenTable s_none(0, nullptr);
+    const Content::CTokenTable* table = Content::ContentTokenTableFind(u"ContentDomain");
+    ASSERT(table);
+    return table ? *table : s_none;
+}
 
 constexpr char CONTENT_PACK_TEXT_UTF8_MARK[] = "\xEF\xBB\xBF";
 
@@ -163,14 +167,15 @@ private:
     bool Namespace(const std::string& rest) {
         std::string domainWord, names;
         ContentPackTextSplit(rest, &domainWord, &names);
-        const auto* domain = std::find_if(std::begin(CONTENT_PACK_TEXT_DOMAINS), std::end(CONTENT_PACK_TEXT_DOMAINS),
-                                          [&](const char* token) { return StrCmpI(token, domainWord.c_str()) == 0; });
-        if (domainWord.empty() || domain == std::end(CONTENT_PACK_TEXT_DOMAINS))
+        std::u16string wideWord;
+        uint32_t domain = 0;
+        if (domainWord.empty() || !ContentPackTextWiden(domainWord, &wideWord) ||
+            !Content::ContentTokenParseEnum(ContentPackTextDomains(), wideWord.c_str(), &domain))
             return Reason("\"" + domainWord.substr(0, 32) +
                           "\" is no domain (System, Game, Common, Template, World, Continent, Region, Map, "
-                          "Section, none)");
+                          "Section)");
         const size_t under = names.find(" under ");
-        ContentPackTextNamespace node{{}, uint32_t(domain - std::begin(CONTENT_PACK_TEXT_DOMAINS)), -1};
+        ContentPackTextNamespace node{{}, domain, -1};
         if (!Name(ContentPackTextTrim(names.substr(0, under)), &node.name))
             return false;
         if (under != std::string::npos) {
@@ -287,9 +292,9 @@ private:
         for (const ContentPackTextNamespace& node : m_namespaces) {
             IXmlNode* parent = node.parent < 0 ? root : nodes[size_t(node.parent)];
             IXmlNode* element = parent->InsertChild(u"Namespace", UINT32_MAX);
-            std::u16string domain;
-            ContentPackTextWiden(CONTENT_PACK_TEXT_DOMAINS[node.domain], &domain);
-            element->SetAttribute(u"Domain", u"%ls", domain.c_str());
+            const char16_t* domain = nullptr;
+            ContentPackTextDomains().FindString(int(node.domain), &domain);
+            element->SetAttribute(u"Domain", u"%ls", domain);
             element->SetAttribute(u"Name", u"%ls", StoredName(node.name).c_str());
             nodes.push_back(element);
         }

@@ -218,6 +218,20 @@ check_served() {
     [ "$missing" -eq 0 ] || fail "$missing files of the interface data were not served"
 }
 
+# The client against the demo set and the demo servers, settled on the
+# login scene, whose picture is $work/login.png.
+start_at_login() {
+    serve_demo
+    serve_accounts
+    start_display "$SCREEN"
+    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    wait_settled
+    cp "$work/shot.png" "$work/login.png"
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -244,15 +258,7 @@ UiRoot)
     grep -qi "failed to load" "$work/stderr" && fail "a file failed to load: $(grep -i -m 3 "failed to load" "$work/stderr")"
     ;;
 Login)
-    serve_demo
-    serve_accounts
-    start_display "$SCREEN"
-    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
-    pid=$!
-    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
-    window=${found% *}
-    wait_settled
-    cp "$work/shot.png" "$work/login.png"
+    start_at_login
     # The account name has the focus.
     type_text "$ACCOUNT"
     press Tab
@@ -277,15 +283,7 @@ Login)
     close_client
     ;;
 Content)
-    serve_demo
-    serve_accounts
-    start_display "$SCREEN"
-    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
-    pid=$!
-    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
-    window=${found% *}
-    wait_settled
-    cp "$work/shot.png" "$work/login.png"
+    start_at_login
     type_text "$ACCOUNT"
     press Tab
     type_text "$PASSWORD"
