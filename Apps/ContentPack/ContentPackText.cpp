@@ -15,11 +15,10 @@
 namespace {
 
 // The manifest's domain tokens, as the loader reads them.
-const Content::CTokenTable& ContentPackTextDomains() {
-    static const Content::CTokenTable s_none(0, nullptr);
+const Content::CTokenTable* ContentPackTextDomains() {
     const Content::CTokenTable* table = Content::ContentTokenTableFind(u"ContentDomain");
     ASSERT(table);
-    return table ? *table : s_none;
+    return table;
 }
 
 constexpr char CONTENT_PACK_TEXT_UTF8_MARK[] = "\xEF\xBB\xBF";
@@ -169,8 +168,9 @@ private:
         ContentPackTextSplit(rest, &domainWord, &names);
         std::u16string wideWord;
         uint32_t domain = 0;
-        if (domainWord.empty() || !ContentPackTextWiden(domainWord, &wideWord) ||
-            !Content::ContentTokenParseEnum(ContentPackTextDomains(), wideWord.c_str(), &domain))
+        const Content::CTokenTable* domains = ContentPackTextDomains();
+        if (!domains || domainWord.empty() || !ContentPackTextWiden(domainWord, &wideWord) ||
+            !Content::ContentTokenParseEnum(*domains, wideWord.c_str(), &domain))
             return Reason("\"" + domainWord.substr(0, 32) +
                           "\" is no domain (System, Game, Common, Template, World, Continent, Region, Map, "
                           "Section)");
@@ -292,8 +292,9 @@ private:
         for (const ContentPackTextNamespace& node : m_namespaces) {
             IXmlNode* parent = node.parent < 0 ? root : nodes[size_t(node.parent)];
             IXmlNode* element = parent->InsertChild(u"Namespace", UINT32_MAX);
-            const char16_t* domain = nullptr;
-            ContentPackTextDomains().FindString(int(node.domain), &domain);
+            // A domain was read through the same table.
+            const char16_t* domain = u"";
+            ContentPackTextDomains()->FindString(int(node.domain), &domain);
             element->SetAttribute(u"Domain", u"%ls", domain);
             element->SetAttribute(u"Name", u"%ls", StoredName(node.name).c_str());
             nodes.push_back(element);
