@@ -138,9 +138,12 @@ TEST(ContentPackBuilder, WritesTheMapTypesSortedById) {
         file->LockChunkChecked(CONTENT_PACK_FOURCC, CONTENT_PACK_VERSION, g_packMapMetadataDef));
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->maps.Count(), 2u);
-    EXPECT_EQ(root->maps.Data()[0].mapId, 3);
-    EXPECT_EQ(root->maps.Data()[0].mapType, 7);
-    EXPECT_EQ(root->maps.Data()[1].mapId, 15);
+    // Packed fields are copied, never bound to a reference.
+    const PackMapMetadataMap first = root->maps.Data()[0];
+    const PackMapMetadataMap second = root->maps.Data()[1];
+    EXPECT_EQ(int(first.mapId), 3);
+    EXPECT_EQ(int(first.mapType), 7);
+    EXPECT_EQ(int(second.mapId), 15);
     file->UnlockChunk(CONTENT_PACK_FOURCC);
     file->Release();
 }

@@ -171,8 +171,10 @@ std::u16string ContentPackTestName(const std::u16string& stored, const std::vect
     if (!maps)
         return ::testing::AssertionFailure() << "the map-metadata pack has no readable chunk Main";
     for (uint32_t m = 0; m < maps->maps.Count(); ++m) {
-        const PackMapMetadataMap& map = maps->maps.Data()[m];
-        read->maps.emplace_back(map.mapId, map.mapType);
+        // Packed fields are copied, never bound to a reference.
+        const uint16_t mapId = maps->maps.Data()[m].mapId;
+        const uint8_t mapType = maps->maps.Data()[m].mapType;
+        read->maps.emplace_back(mapId, mapType);
     }
     file->UnlockChunk(CONTENT_PACK_FOURCC);
     return ::testing::AssertionSuccess();
