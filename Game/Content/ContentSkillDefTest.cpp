@@ -90,6 +90,11 @@ uint32_t ContentSkillTestAnsweringKind(const ISkillDescriptionFact& fact) {
     return kind;
 }
 
+// The constants game code names.
+static_assert(SKILL_TYPE_ABILITY == 0 && SKILL_TYPE_BUFF == 1);
+static_assert(SKILL_FLAG_GROUND_TARGETED == 0x800);
+static_assert(SKILL_DESCRIPTION_FACT_TYPE_ATTRIBUTE_ADJUST_GOOD == 2 && SKILL_DESCRIPTION_FACT_TYPES == 22);
+
 }  // namespace
 
 TEST_F(ContentSkillDefTest, AnAbilityReadsItsFirstTierAndItsFactsByDataKind) {
