@@ -522,7 +522,8 @@ TEST(ContentScriptDef, EmotesAndAnimationsReadTheirFields) {
 // --- Biography questions ---------------------------------------------------
 
 const char* const s_scriptTestBio =
-    "<TraitDef Name=\"Brave\"/>"
+    "<TraitDef Name=\"Brave\" DataId=\"1\" Line=\"AxeMastery\" ProgressNotification=\"None\" SlotType=\"MadLib\""
+    " Type=\"Display\"/>"
     "<MadLibDef Name=\"Bio\"><Question Id=\"1\" QuestionIndex=\"2\" Name=\"Origin\""
     " Flags=\"ShowKrevv ShowAllProfessions\" Guid=\"11111111-2222-3333-4444-555555555555\">"
     "<TextQuestion Id=\"51\"/><TextQuestionTitle Id=\"52\"/>"
@@ -551,6 +552,7 @@ TEST(ContentScriptDef, BiographyQuestionsHoldAnswersAndPresets) {
     EXPECT_EQ(street->GetFlags(), 0x800u);
     EXPECT_EQ(street->GetTextAnswer(), 53u);
     EXPECT_EQ(street->GetTextMadLib(), 54u);
+    ASSERT_NE(street->GetTrait(), nullptr);
     EXPECT_EQ(ScriptTestText(street->GetTrait()->GetName()), u"Brave");
     EXPECT_EQ(question->GetAnswer(1)->GetTrait(), nullptr);
 
