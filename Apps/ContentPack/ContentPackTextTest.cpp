@@ -7,6 +7,7 @@
 #include "Apps/ContentPack/ContentPackText.h"
 
 #include "Apps/ToolFiles.h"
+#include "Game/Content/Content.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Content/ContentMapMetadata.h"
 #include "Game/Content/ContentPackFormat.h"
@@ -479,6 +480,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Shard", CONTENT_DOMAIN_COMMON},
         {u"Kx2.System", CONTENT_DOMAIN_SYSTEM},
         {u"Kx2.World", CONTENT_DOMAIN_WORLD},
@@ -511,8 +513,16 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_TRUE(context->IsCommon(dodge));
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
-                                           u"Kx2.Common.Shard"}));
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
+                                           u"Kx2.Common.Shard", u"Kx2.Common.Map"}));
+    // Map 15's definition is common content and names the map's namespace.
+    const IMapDef* map = context->GetMap(15);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(context->IsCommon(map));
+    EXPECT_EQ(map->GetMapType(), uint32_t(MAP_TYPE_PUBLIC));
+    ASSERT_NE(map->GetRegion(), nullptr);
+    ASSERT_NE(map->GetRegion()->GetContinent(), nullptr);
+    EXPECT_NE(map->GetRegion()->GetContinent()->GetWorld(), nullptr);
+    ASSERT_TRUE(ContentServicesGet()->LoadMapContent(15));
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()),
               (std::vector<std::u16string>{u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",
                                            u"Kx2.World.Mainland.Lowlands.Map15"}));
