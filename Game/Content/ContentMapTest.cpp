@@ -24,26 +24,6 @@ namespace {
 
 const char16_t* const s_mapTestNs = u"Kx2.World.Test";
 
-// The pool of one document of s_mapTestNs read under the schema's specs.
-std::unique_ptr<CPool> MapTestParse(const std::string& body) {
-    CDocuments documents;
-    documents.fileRefs = {u"", u"maps/a.cvmap2", u"maps/a.svmap2", u"ui/bang.png"};
-    documents.Add(s_mapTestNs, FixtureDoc("Kx2.World.Test", body));
-    ContentParseInput input = documents.Input();
-    input.specs = nullptr;
-    input.conditionSpec = nullptr;
-    return std::unique_ptr<CPool>(ContentParseRun(input));
-}
-
-template <class I>
-const I* MapTestFind(const CPool& pool, uint32_t type, const std::u16string& shortName) {
-    return static_cast<const I*>(FixtureFind<IContentDef>(pool, type, (std::u16string(s_mapTestNs) + u"." + shortName).c_str()));
-}
-
-std::u16string MapTestText(CStrPtr text) {
-    return FixtureWide(text.m_str);
-}
-
 const char* const s_worldDocument =
     "<WorldDef Name=\"Mainland\" DataId=\"1\"><TextName Id=\"11\"/></WorldDef>"
     "<ContinentDef Name=\"Lowlands\" DataId=\"2\" World=\"Mainland\"><TextName Id=\"12\"/></ContinentDef>"
@@ -64,8 +44,29 @@ const char* const s_worldDocument =
     "<InstanceEntryDef Name=\"Door\" DataId=\"6\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Plain\""
     " Map=\"Harbour\" Flags=\"Hidden\"/>";
 
+// The pool of one document of s_mapTestNs, the world document and more,
+// read under the schema's specs.
+std::unique_ptr<CPool> MapTestParse(const std::string& more = "") {
+    CDocuments documents;
+    documents.fileRefs = {u"", u"maps/a.cvmap2", u"maps/a.svmap2", u"ui/bang.png"};
+    documents.Add(s_mapTestNs, FixtureDoc("Kx2.World.Test", s_worldDocument + more));
+    ContentParseInput input = documents.Input();
+    input.specs = nullptr;
+    input.conditionSpec = nullptr;
+    return std::unique_ptr<CPool>(ContentParseRun(input));
+}
+
+template <class I>
+const I* MapTestFind(const CPool& pool, uint32_t type, const std::u16string& shortName) {
+    return static_cast<const I*>(FixtureFind<IContentDef>(pool, type, (std::u16string(s_mapTestNs) + u"." + shortName).c_str()));
+}
+
+std::u16string MapTestText(CStrPtr text) {
+    return FixtureWide(text.m_str);
+}
+
 TEST(ContentMaps, MapsReadTheirWorldContinentAndRegion) {
-    const std::unique_ptr<CPool> pool = MapTestParse(s_worldDocument);
+    const std::unique_ptr<CPool> pool = MapTestParse();
     const auto* map = MapTestFind<IMapDef>(*pool, 20, u"Harbour");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetDataId(), 15u);
@@ -131,7 +132,6 @@ static_assert(POINT_OF_INTEREST_TYPE_LANDMARK == 0 && POINT_OF_INTEREST_TYPE_RES
 
 TEST(ContentMaps, AbsentFieldsTakeTheirDefaults) {
     const std::unique_ptr<CPool> pool = MapTestParse(
-        std::string(s_worldDocument) +
         "<MapLayoutDef Name=\"Layout\"><Continent><Floor><Region><Map><Sector Name=\"Docks\"/>"
         "<InteriorColor/></Map></Region></Floor></Continent></MapLayoutDef>"
         "<MapDetailsDef Name=\"Details\"><Wvw/></MapDetailsDef>"
@@ -183,7 +183,6 @@ TEST(ContentMaps, AbsentFieldsTakeTheirDefaults) {
 // Each variant accessor answers for its own type only.
 TEST(ContentMaps, VariantsAnswerOnlyForTheirType) {
     const std::unique_ptr<CPool> pool = MapTestParse(
-        std::string(s_worldDocument) +
         "<MapDetailsDef Name=\"Details\">"
         "<PointOfInterest Type=\"Landmark\" Name=\"Shrine\"><Landmark><Location/></Landmark></PointOfInterest>"
         "<PointOfInterest Type=\"ResurrectionShrine\" Name=\"Shrine\"><ResurrectionShrine><Gadget/></ResurrectionShrine></PointOfInterest>"
@@ -285,7 +284,6 @@ TEST(ContentMaps, ContinentRectanglesReadAsNonNegativeIntegers) {
 TEST(ContentMaps, ANegativeContinentRectangleIsReportedOnceAtLoad) {
     CLogCatcher log;
     const std::unique_ptr<CPool> pool = MapTestParse(
-        std::string(s_worldDocument) +
         "<MapLayoutDef Name=\"Layout\"><Continent><Floor Floor=\"2\"><Region>"
         "<Map ContinentRectColor=\"0,0,100,100\"/>"
         "<Map ContinentRectColor=\"-8,0,100,-1\" MapRect=\"1,2,3,4\"/>"
