@@ -7,6 +7,7 @@
 #include "Apps/ContentPack/ContentPackText.h"
 
 #include "Apps/ToolFiles.h"
+#include "Game/Content/Content.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Content/ContentMapMetadata.h"
 #include "Game/Content/ContentPackFormat.h"
@@ -479,6 +480,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Shard", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Skill", CONTENT_DOMAIN_COMMON},
@@ -515,7 +517,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
                                            u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
-                                           u"Kx2.Common.Profession"}));
+                                           u"Kx2.Common.Profession", u"Kx2.Common.Map"}));
     // Each profession with its one skill and its trait line of one trait.
     for (const char16_t* name : {u"Vizudovo", u"Warrior", u"Engineer", u"Ranger", u"Thief", u"Virozuzorida",
                                  u"Vemmaro", u"Necromancer"}) {
@@ -531,7 +533,15 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
         EXPECT_EQ(profession->GetTraitLine(0)->GetBuffSkill(), profession->GetSkill(0)->GetName());
     }
     EXPECT_EQ(context->GetCount(90), 8u);
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
+    // Map 15's definition is common content and names the map's namespace.
+    const IMapDef* map = context->GetMap(15);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(context->IsCommon(map));
+    EXPECT_EQ(map->GetMapType(), uint32_t(MAP_TYPE_PUBLIC));
+    ASSERT_NE(map->GetRegion(), nullptr);
+    ASSERT_NE(map->GetRegion()->GetContinent(), nullptr);
+    EXPECT_NE(map->GetRegion()->GetContinent()->GetWorld(), nullptr);
+    ASSERT_TRUE(ContentServicesGet()->LoadMapContent(15));
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()),
               (std::vector<std::u16string>{u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",
                                            u"Kx2.World.Mainland.Lowlands.Map15"}));

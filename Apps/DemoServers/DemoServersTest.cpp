@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 
+#include "Apps/DemoServers/DemoPortal.h"
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Tests/TestFiles.h"

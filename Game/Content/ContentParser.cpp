@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentMapLayout.h"
 #include "Services/Crypt/Crypt.h"
 #include "Services/Xml/Xml.h"
 
@@ -199,6 +200,8 @@ CPool* ContentParseRun(const ContentParseInput& input) {
         XmlFree(root);
     }
     parser.RunPasses();
+    if (!input.specs)
+        ContentMapLayoutCheck(*pool);
     return pool;
 }
 

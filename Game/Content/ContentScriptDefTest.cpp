@@ -168,7 +168,9 @@ TEST(ContentScriptDef, AHandlerAnswersOnlyTheAlternativeOfItsType) {
 // --- Conversations ---------------------------------------------------------
 
 const char* const s_scriptTestGuard =
-    "<LocationDef Name=\"Square\"/><InstanceEntryDef Name=\"Cave\"/><InstanceEntryDef Name=\"Crypt\"/>"
+    "<LocationDef Name=\"Square\"/><MapDef Name=\"Vault\" DataId=\"16\" Type=\"Instance\"/>"
+    "<InstanceEntryDef Name=\"Cave\" DataId=\"1\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Vault\" Map=\"Vault\"/>"
+    "<InstanceEntryDef Name=\"Crypt\" DataId=\"2\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Vault\" Map=\"Vault\"/>"
     "<CostFunctionDef Name=\"Gold\"/><SituationDef Name=\"Talked\"/><ActionDef Name=\"Nod\"/>"
     "<ConversationDef Name=\"Guard\" Type=\"Shared\" Compatibility=\"Gadget\" Flags=\"MapWide\""
     " OverrideLocation=\"Square\" ParticipationMode=\"Multi\">"
@@ -203,6 +205,7 @@ TEST(ContentScriptDef, ConversationsHoldStatesAndTransitions) {
     EXPECT_EQ(guard->GetCompatibility(), 1u);
     EXPECT_EQ(guard->GetFlags(), 2u);
     EXPECT_EQ(guard->GetParticipationMode(), 2u);
+    ASSERT_NE(guard->GetOverrideLocation(), nullptr);
     EXPECT_EQ(ScriptTestText(guard->GetOverrideLocation()->GetName()), u"Square");
     ASSERT_EQ(guard->GetTransitions()->GetTransitionCount(), 1u);
     EXPECT_EQ(guard->GetTransitions()->GetTransition(0)->GetResponse(), 9);
@@ -217,6 +220,7 @@ TEST(ContentScriptDef, ConversationsHoldStatesAndTransitions) {
     EXPECT_EQ(greet->GetTextOverrideSpeakerName(), 12u);
     // The placed speaker is named in the document but not held.
     EXPECT_EQ(greet->GetOverrideSpeaker().m_full.m_str, nullptr);
+    ASSERT_NE(greet->GetInstanceEntry(), nullptr);
     EXPECT_EQ(ScriptTestText(greet->GetInstanceEntry()->GetName()), u"Cave");
     EXPECT_EQ(ScriptTestText(greet->GetRepeatableInstanceEntry()->GetName()), u"Crypt");
     ASSERT_EQ(greet->GetQuestInstanceEntryCount(), 2u);
