@@ -962,8 +962,9 @@ void SchemaWriteSource(const Schema& schema, const std::string& base, bool main,
 // ---------------------------------------------------------------------------
 // The round trip: per definition record, documents with every field set to
 // a value of its own, and the checks that the generated accessors read each
-// value back (Game/Content/ContentRoundTripCheck.h). Fields read through
-// hand-written accessors are written but not checked.
+// value back (Game/Content/ContentRoundTripCheck.h). A field without a
+// generated accessor is read through its class's member; hand-written
+// accessors are not checked.
 
 // The text of a record's element: attributes and child elements.
 struct TripXml {
@@ -1017,13 +1018,25 @@ std::string TripCast(const Schema& schema, const std::string& recordName, const 
     return "static_cast<const " + record->cls + "*>(" + pointer + ")";
 }
 
+// Plain records and fields without a generated accessor are read through
+// the class's member.
+bool TripByMember(const Record& record, const Field& field) {
+    return record.kind == RecordKind::Plain || field.noAccessor;
+}
+
+std::string TripMember(const Record& record, const Field& field, const std::string& object) {
+    if (record.kind == RecordKind::Plain)
+        return object + "->" + field.member;
+    return "static_cast<const " + record.cls + "*>(" + object + ")->" + field.member;
+}
+
 TripRead TripReadOf(const Schema& schema, const Record& record, const Field& field, const std::string& object) {
     TripRead read;
     const Form form = field.kind->form;
     const Element element = field.kind->element;
     const std::string target = field.args.empty() ? std::string() : field.args[0];
-    if (record.kind == RecordKind::Plain) {
-        const std::string member = object + "->" + field.member;
+    if (TripByMember(record, field)) {
+        const std::string member = TripMember(record, field, object);
         read.value = form == Form::Target ? member + ".m_ptr"
                      : form == Form::Sub  ? TripCast(schema, target, member)
                      : form == Form::Conditions ? "&" + member
@@ -1112,6 +1125,8 @@ private:
     void WriteVariant(const Record& record, const Field& field, const std::string& object, bool checked,
                       const std::string& what, TripXml* xml);
     const Alternative* Chosen(const Field& variant) const;
+    void Choose(const Record& record);
+    bool Pending(const Record& record, std::set<std::string>* seen) const;
     std::string EnumToken(const Record& record, const Field& field, uint32_t* value);
     std::string FlagTokens(const Field& field, uint32_t* value);
     const Record* Holding(const std::string& recordName) const;
@@ -1124,7 +1139,9 @@ private:
     uint32_t m_next = 1;                  // the next value of its own
     uint32_t m_objects = 0;               // names of the checks' object variables
     uint32_t m_caseCount = 0;
-    uint32_t m_instance = 0;              // the definition's instance: its variants' alternative
+    uint32_t m_instance = 0;              // the definition's instance
+    std::set<std::string> m_covered;      // "Record.Field:Alternative" of the variants written
+    std::map<const Field*, const Alternative*> m_choices;  // of the records being written
     std::string m_nameSpace;
     std::vector<std::string> m_names;     // the parse's name stack
     std::vector<const Record*> m_path;    // the records being written, outermost first
@@ -1151,7 +1168,57 @@ const Record* CRoundTrip::Holding(const std::string& recordName) const {
 }
 
 const Alternative* CRoundTrip::Chosen(const Field& variant) const {
-    return &variant.alternatives[m_instance % variant.alternatives.size()];
+    return m_choices.at(&variant);
+}
+
+std::string TripCoverKey(const Record& record, const Field& field, const Alternative& alternative) {
+    return record.name + "." + field.name + ":" + alternative.name;
+}
+
+// Whether a variant that the record holds (itself or in its records) has
+// an alternative no document has written yet.
+bool CRoundTrip::Pending(const Record& record, std::set<std::string>* seen) const {
+    if (!seen->insert(record.name).second)
+        return false;
+    for (const Field& field : record.fields) {
+        const Form form = field.kind->form;
+        if (form == Form::Variant) {
+            for (const Alternative& alternative : field.alternatives) {
+                if (!m_covered.count(TripCoverKey(record, field, alternative)) ||
+                    (!alternative.record.empty() && Pending(*m_schema.FindRecord(alternative.record), seen)))
+                    return true;
+            }
+        } else if (form == Form::Sub || form == Form::Target || std::string(field.kind->word) == "struct_array") {
+            const Record& held = *m_schema.FindRecord(field.args[0]);
+            if (held.kind != RecordKind::Def && Pending(held, seen))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Each variant of the record takes the first alternative that no document
+// has written, or whose records still have such variants; else one by the
+// instance.
+void CRoundTrip::Choose(const Record& record) {
+    for (const Field& field : record.fields) {
+        if (field.kind->form != Form::Variant)
+            continue;
+        const Alternative* chosen = &field.alternatives[m_instance % field.alternatives.size()];
+        for (const Alternative& alternative : field.alternatives) {
+            std::set<std::string> seen;
+            for (const Record* open : m_path)
+                seen.insert(open->name);
+            const bool held = !alternative.record.empty() && !Holding(alternative.record);
+            if (!m_covered.count(TripCoverKey(record, field, alternative)) ||
+                (held && Pending(*m_schema.FindRecord(alternative.record), &seen))) {
+                chosen = &alternative;
+                break;
+            }
+        }
+        m_covered.insert(TripCoverKey(record, field, *chosen));
+        m_choices[&field] = chosen;
+    }
 }
 
 // A token of the table other than the default; a variant's tag names the
@@ -1200,15 +1267,17 @@ void CRoundTrip::WriteRecord(const Record& record, const std::string& object, bo
     if (checked)
         m_checked.insert(record.name);
     m_path.push_back(&record);
+    Choose(record);
     const size_t names = m_names.size();
     for (const Field& field : record.fields) {
         if (field.member.rfind("m_header", 0) == 0)
             continue;  // the definition's Name is the case's; Guid and Uid are left to the parse
-        const bool readable = checked && (record.kind == RecordKind::Plain || !field.noAccessor);
-        WriteField(record, field, object, readable, path + field.name, xml);
+        WriteField(record, field, object, checked, path + field.name, xml);
     }
     m_names.resize(names);
     m_path.pop_back();
+    for (const Field& field : record.fields)
+        m_choices.erase(&field);
 }
 
 void CRoundTrip::WriteField(const Record& record, const Field& field, const std::string& object, bool checked,
@@ -1507,12 +1576,15 @@ void CRoundTrip::WriteVariant(const Record& record, const Field& field, const st
                               const std::string& what, TripXml* xml) {
     const Alternative& chosen = *Chosen(field);
     const bool held = !chosen.record.empty() && !Holding(chosen.record);
-    if (record.kind == RecordKind::Plain) {
+    if (TripByMember(record, field)) {
+        const std::string member = TripMember(record, field, object);
         if (held)
-            WriteSub(chosen.record, chosen.name, TripCast(m_schema, chosen.record, object + "->" + field.member),
-                     checked, what + ":" + chosen.name, xml);
+            WriteSub(chosen.record, chosen.name, TripCast(m_schema, chosen.record, member), checked,
+                     what + ":" + chosen.name, xml);
+        else if (chosen.record.empty())
+            Check(checked, "c.Absent(" + TripQuote(what) + ", " + member + ");");
         else
-            Check(checked, "c.Absent(" + TripQuote(what) + ", " + object + "->" + field.member + ");");
+            Check(checked, "c.Present(" + TripQuote(what) + ", " + member + ");");
         return;
     }
     const Field* tag = nullptr;
@@ -1563,13 +1635,12 @@ std::string CRoundTrip::Source() {
     for (const Record& record : m_schema.records) {
         if (record.kind != RecordKind::Def || record.type >= 117)
             continue;
-        size_t instances = 1;
-        for (const Field& field : record.fields) {
-            if (field.kind->form == Form::Variant)
-                instances = std::max(instances, field.alternatives.size());
+        // Instances until every alternative of the variants it holds is written.
+        std::set<std::string> seen;
+        for (uint32_t instance = 0; instance == 0 || (instance < 100 && Pending(record, &seen)); ++instance) {
+            WriteCase(record, instance);
+            seen.clear();
         }
-        for (size_t instance = 0; instance < instances; ++instance)
-            WriteCase(record, uint32_t(instance));
     }
     std::stringstream out;
     out << "// Written by Apps/ContentSchema from the schema tables of Game/Content/Schema;\n"
@@ -1581,7 +1652,7 @@ std::string CRoundTrip::Source() {
             unchecked += " " + record.name;
     }
     if (!unchecked.empty())
-        out << "// Records no check reads (only hand-written accessors reach them):" << unchecked << "\n";
+        out << "// Records no check reads (no definition holds them):" << unchecked << "\n";
     out << "\n#include \"Game/Content/" << m_base << "Classes.h\"\n#include \"Game/Content/ContentRoundTripCheck.h\"\n\n"
         << "namespace Content {\nnamespace {\n";
     out << m_code.str();
