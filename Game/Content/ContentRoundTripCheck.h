@@ -4,12 +4,15 @@
 // checks that the generated accessors read each value back
 // (<base>RoundTrip.cpp beside the generated classes). The test program
 // parses the documents into a pool and runs the checks through
-// CContentRoundTripCheck, which it defines.
+// CContentRoundTripCheck, which collects what read back wrong; the
+// definitions' load benchmark loads the same documents.
 
 #include "Game/Content/ContentSpec.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace Content {
 
@@ -46,11 +49,25 @@ struct ContentRoundTripData {
 const ContentRoundTripData& ContentRoundTrip();
 const ContentRoundTripData& ContentTestRoundTrip();
 
+// The documents of the cases, one per namespace in the order of the names
+// (the parse's namespace records must be sorted): the names and the texts.
+struct ContentRoundTripDocuments {
+    std::vector<std::u16string> names;
+    std::vector<std::string> texts;
+};
+ContentRoundTripDocuments ContentRoundTripWriteDocuments(const ContentRoundTripData& data);
+
+// The definition of a case in the pool, or null.
+const IContentDef* ContentRoundTripFind(const CPool& pool, const ContentRoundTripCase& trip);
+
 // The checks the generated code calls; "what" is the field's path in the
-// definition ("Box.Size", "Boxes[1]").
+// definition ("Box.Size", "Boxes[1]"). Each mismatch adds a line.
 class CContentRoundTripCheck {
 public:
     explicit CContentRoundTripCheck(const CPool& pool) : m_pool(pool) {}
+
+    const std::vector<std::string>& Failures() const { return m_failures; }
+    void ClearFailures() { m_failures.clear(); }
 
     void Ints(const char* what, std::initializer_list<int64_t> actual, std::initializer_list<int64_t> expected);
     void Floats(const char* what, std::initializer_list<float> actual, std::initializer_list<float> expected);
@@ -72,7 +89,10 @@ public:
     void ValueInteger(const char* what, const ContentValue& actual, const char16_t* row, int32_t expected);
 
 private:
+    void Fail(const char* what, const std::string& actual, const std::string& expected);
+
     const CPool& m_pool;
+    std::vector<std::string> m_failures;
 };
 
 }  // namespace Content
