@@ -479,7 +479,10 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Shard", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Skill", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Trait", CONTENT_DOMAIN_COMMON},
         {u"Kx2.System", CONTENT_DOMAIN_SYSTEM},
         {u"Kx2.World", CONTENT_DOMAIN_WORLD},
         {u"Kx2.World.Mainland", CONTENT_DOMAIN_CONTINENT},
@@ -511,7 +514,23 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_TRUE(context->IsCommon(dodge));
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
-                                           u"Kx2.Common.Shard"}));
+                                           u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
+                                           u"Kx2.Common.Profession"}));
+    // Each profession with its one skill and its trait line of one trait.
+    for (const char16_t* name : {u"Vizudovo", u"Warrior", u"Engineer", u"Ranger", u"Thief", u"Virozuzorida",
+                                 u"Vemmaro", u"Necromancer"}) {
+        const auto* profession = static_cast<const IProfessionDef*>(
+            context->FindTyped(90, CStrPtr::Make((std::u16string(u"Kx2.Common.Profession.") + name).c_str())));
+        ASSERT_NE(profession, nullptr);
+        ASSERT_EQ(profession->GetSkillCount(), 1u);
+        ASSERT_NE(profession->GetSkill(0)->GetName(), nullptr);
+        EXPECT_NE(profession->GetSkill(0)->GetName()->GetAbility(), nullptr);
+        ASSERT_EQ(profession->GetTraitLineCount(), 1u);
+        ASSERT_EQ(profession->GetTraitLine(0)->GetMinorTraitCount(), 1u);
+        EXPECT_NE(profession->GetTraitLine(0)->GetMinorTrait(0), nullptr);
+        EXPECT_EQ(profession->GetTraitLine(0)->GetBuffSkill(), profession->GetSkill(0)->GetName());
+    }
+    EXPECT_EQ(context->GetCount(90), 8u);
     ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()),
               (std::vector<std::u16string>{u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",

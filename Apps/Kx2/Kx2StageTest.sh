@@ -26,6 +26,10 @@
 #            logs the manifest and the namespaces it read, and after the
 #            sign-in the picture (the root frame, no character scene yet)
 #            matches Stage-Content.png
+#   Definitions  the Content stage's sign-in; the client logs a count above
+#            0 of each definition type the road reads (items, skills,
+#            professions, races, creation configurations, maps), and the
+#            picture after the sign-in matches Stage-Content.png
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -54,6 +58,8 @@ SAMPLE_BINDING=39=140
 QUIT_KEY=F12
 # The client's line once the common content is read (the Content stage).
 CONTENT_READ_LINE="Content: common namespaces read"
+# The client's counts of the definitions sign-in reads (the Definitions stage).
+DEFINITIONS_READ_LINE="Content: definitions read:"
 work=$(mktemp -d)
 pid=
 server=
@@ -232,6 +238,25 @@ start_at_login() {
     cp "$work/shot.png" "$work/login.png"
 }
 
+# From the login scene: the account, Tab, the password and Enter sign in;
+# the servers log the login with its content key handed out, the client the
+# common content read, and the login scene goes (the character selection has
+# no scene frame yet: the root frame stays).
+sign_in_reading_content() {
+    start_at_login
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$PASSWORD"
+    wait_settled
+    cp "$work/shot.png" "$work/typed.png"
+    press Return
+    wait_logged "login ok"
+    wait_logged "content key handed out"
+    wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
+    wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
+    wait_changed "$work/typed.png"
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -283,19 +308,7 @@ Login)
     close_client
     ;;
 Content)
-    start_at_login
-    type_text "$ACCOUNT"
-    press Tab
-    type_text "$PASSWORD"
-    wait_settled
-    cp "$work/shot.png" "$work/typed.png"
-    press Return
-    wait_logged "login ok"
-    wait_logged "content key handed out"
-    wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
-    # The character selection has no scene frame yet: the root frame stays.
-    wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
-    wait_changed "$work/typed.png"
+    sign_in_reading_content
     check_picture
     for local_file_id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
         id=$(awk -v file="$local_file_id" '$1 == "file" && $2 == file {print $3; exit}' "$content/demo.txt")
@@ -304,6 +317,20 @@ Content)
     done
     grep -qi "failed to load content\|failed to open content\|failure to read content" "$work/stderr" &&
         fail "the content did not load: $(grep -i -m 3 "content" "$work/stderr")"
+    close_client
+    ;;
+Definitions)
+    sign_in_reading_content
+    wait_for 'grep -q "$DEFINITIONS_READ_LINE" "$work/stderr"'
+    counts=$(grep -m 1 -o "$DEFINITIONS_READ_LINE.*" "$work/stderr")
+    for road in items skills professions races "creation configurations" maps; do
+        case $counts in
+        *"$road "[1-9]*) ;;
+        *) fail "no $road read: $counts" ;;
+        esac
+    done
+    expected="$pictures/Stage-Content.png"
+    check_picture
     close_client
     ;;
 *)

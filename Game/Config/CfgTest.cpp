@@ -41,9 +41,9 @@ ContentPackSource CfgTestSource(const std::string& pushback) {
         {u"Kx2.World.Map16", CONTENT_DOMAIN_MAP, "<Content Name='Kx2.World.Map16'/>"},
     };
     ContentTestSetDocument(&source, u"Kx2.Common.Configuration",
-                           pushback + "<SkillDef Name='Combatant Damage Pushback Inches'/>");
-    ContentTestSetDocument(&source, u"Kx2.Common.SkillPalette", "<SkillPaletteDef Name='Axe'/>");
-    ContentTestSetDocument(&source, u"Kx2.Common.MapPalette", "<SkillPaletteDef Name='Longbow'/>");
+                           pushback + "<SkillDef Name='Combatant Damage Pushback Inches' Type='Ability' DataId='1'/>");
+    ContentTestSetDocument(&source, u"Kx2.Common.SkillPalette", "<SkillPaletteDef Name='Axe' Type='Standard' DataId='1'/>");
+    ContentTestSetDocument(&source, u"Kx2.Common.MapPalette", "<SkillPaletteDef Name='Longbow' Type='Standard' DataId='2'/>");
     return source;
 }
 

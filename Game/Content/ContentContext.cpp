@@ -83,6 +83,24 @@ void ContentLogNamespacesRead(const char* what, const char16_t* const* names, un
     LogMsg(LOG_SEVERITY_DEBUG, u"Content: %S namespaces read (%u): %s", what, read, list);
 }
 
+// "Content: definitions read: items n, skills n, ..." for the definition
+// types that sign-in and character select read.
+void ContentLogRoadCounts(const CPool& pool) {
+    static const struct {
+        uint32_t type;
+        const char16_t* name;
+    } s_roadTypes[] = {
+        {16, u"items"}, {30, u"skills"}, {90, u"professions"}, {97, u"races"}, {54, u"creation configurations"},
+        {20, u"maps"},
+    };
+    char16_t list[CONTENT_LOG_NAMES_CHARS];
+    unsigned used = 0;
+    for (const auto& road : s_roadTypes)
+        used += StrPrintf(list + used, CONTENT_LOG_NAMES_CHARS - used, used ? u", %s %u" : u"%s %u", road.name,
+                          pool.GetCount(road.type));
+    LogMsg(LOG_SEVERITY_DEBUG, u"Content: definitions read: %s", list);
+}
+
 // A full name as the packs store it (mangled when they mangle names), split
 // into namespace and short name, both held in the buffers; false for a null
 // name or one without a dot.
@@ -357,6 +375,7 @@ bool CData::BuildCommonPool() {
     if (!m_commonData.commonPool)
         return false;
     ContentLogNamespacesRead("common", names.Ptr(), names.Count(), input.records, input.recordCount);
+    ContentLogRoadCounts(*m_commonData.commonPool);
     return true;
 }
 

@@ -68,6 +68,20 @@ TEST_F(ContentLoadTest, RoundTripsThroughTheBuilderPlainEncipheredAndMangled) {
     }
 }
 
+TEST_F(ContentLoadTest, LogsTheCountsOfTheDefinitionsSignInReads) {
+    ContentPackSource source = ContentTestSource();
+    ContentTestSetDocument(&source, u"Kx2.Common",
+                           "<ItemDef Name='Coat' DataId='1' Rarity='Basic' Type='Armor'/>"
+                           "<ItemDef Name='Sword' DataId='2' Rarity='Basic' Type='Weapon'/>"
+                           "<RaceDef Name='Human'/>");
+    ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<MapDef Name='Lowlands' DataId='15' Type='Public'/>");
+    m_packs.Write(source);
+    CLogCatcher log;
+    ASSERT_TRUE(Load(source.key));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"Content: definitions read: items 2, skills 0, professions 0, "
+                                            u"races 1, creation configurations 0, maps 1"));
+}
+
 TEST_F(ContentLoadTest, ASecondCallSharesThePoolWithoutParsing) {
     const ContentPackSource source = ContentTestSource(true, true);
     m_packs.Write(source);

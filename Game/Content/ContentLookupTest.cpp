@@ -21,13 +21,13 @@ ContentPackSource LookupTestSource() {
     ContentPackSource source = ContentTestSource();
     std::string skills;
     for (unsigned i = 1; i <= 40; ++i)
-        skills += "<SkillDef Name='Skill" + std::to_string(i) + "' DataId='" + std::to_string(i) + "'/>";
+        skills += "<SkillDef Name='Skill" + std::to_string(i) + "' Type='Ability' DataId='" + std::to_string(i) + "'/>";
     ContentTestSetDocument(&source, u"Kx2.Common", skills);
     ContentTestSetDocument(&source, u"Kx2.System",
-                           std::string("<SkillPaletteDef Name='Axe' Guid='") + s_lookupGuid +
+                           std::string("<SkillPaletteDef Name='Axe' Type='Standard' DataId='1' Guid='") + s_lookupGuid +
                                "'/><ShardDef Name='Home' ShardId='1007'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map15", "<SkillDef Name='Local' DataId='77'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<SkillDef Name='Other' DataId='78'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map15", "<SkillDef Name='Local' Type='Ability' DataId='77'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<SkillDef Name='Other' Type='Ability' DataId='78'/>");
     return source;
 }
 
@@ -117,7 +117,7 @@ TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
     source.manifest = "<Manifest><Namespace Domain='Common' Name='" + ContentTestNarrow(common) + "'/></Manifest>";
     source.namespaces.push_back({common, CONTENT_DOMAIN_COMMON,
                                  "<Content Name='" + ContentTestNarrow(common) + "'><SkillDef Name='" +
-                                     ContentTestNarrow(token(u"Sprint")) + "' DataId='4'/></Content>"});
+                                     ContentTestNarrow(token(u"Sprint")) + "' Type='Ability' DataId='4'/></Content>"});
     m_packs.Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
     const CContext& context = Context();

@@ -1,7 +1,10 @@
 // A document's text into a pool of the fixture schema: the run must end in a
 // pool whose walked definitions are found again by name and Uid, once as
-// the common pool and once as a map pool over it.
+// the common pool and once as a map pool over it. The same text then goes
+// through the schema's own specs, and the skills read walk their abilities,
+// buffs and facts.
 #include "Core/Platform/Common/Error.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 
 #include <algorithm>
@@ -25,8 +28,12 @@ const uint32_t s_fuzzTypes[] = {FIXTURE_ALL,   FIXTURE_SKILL, FIXTURE_PALETTE, F
                                 FIXTURE_COLOR, FIXTURE_VARIANT, FIXTURE_QUEST, FIXTURE_GADGET,
                                 FIXTURE_VALUE, FIXTURE_TREE,  FIXTURE_REGION};
 
-void ContentParserFuzzCheck(const CPool& pool) {
-    for (uint32_t type : s_fuzzTypes) {
+// The skill, trait and profession types of the schema.
+const uint32_t s_schemaTypes[] = {30, 31, 37, 49, 55, 90, 104, 113};
+
+template <size_t N>
+void ContentParserFuzzCheck(const CPool& pool, const uint32_t (&types)[N]) {
+    for (uint32_t type : types) {
         uint32_t slot = 0;
         while (const IContentDef* def = pool.GetNext(type, &slot)) {
             const ContentDefHeader* header = ContentDefHeaderOf(def);
@@ -36,6 +43,34 @@ void ContentParserFuzzCheck(const CPool& pool) {
             if (!name.m_short.m_str || pool.FindTyped(type, name.m_namespace, name.m_short) != def)
                 abort();
         }
+    }
+}
+
+void ContentParserFuzzDescription(const ISkillDescription* description) {
+    for (uint32_t at = 0; description && at < description->GetFactCount(); ++at) {
+        const ISkillDescriptionFact* fact = description->GetFact(at);
+        if (fact->GetDataType() > 9 || (fact->GetDataType() == 5) != (fact->GetSkillDescriptionFactDataNumber() != nullptr))
+            abort();
+    }
+}
+
+void ContentParserFuzzSkills(const CPool& pool) {
+    uint32_t slot = 0;
+    while (const IContentDef* def = pool.GetNext(30, &slot)) {
+        const auto* skill = static_cast<const ISkillDef*>(def);
+        if (const ISkillAbility* ability = skill->GetAbility()) {
+            ContentParserFuzzDescription(ability->GetDescription());
+            if (ability->GetTargetPreference() > 6)
+                abort();
+        }
+        if (const ISkillBuff* buff = skill->GetBuff()) {
+            ContentParserFuzzDescription(buff->GetDescriptionFull());
+            for (uint32_t at = 0; at < buff->GetModifierCount(); ++at) {
+                if (!buff->GetModifier(at))
+                    abort();
+            }
+        }
+        skill->GetEffect(0, 0);
     }
 }
 
@@ -53,9 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     documents.Add(u"Fuzz.A", size ? text.substr(1, split - 1) : text);
     documents.Add(u"Fuzz.B", text.substr(split));
     std::unique_ptr<CPool> common = FixtureParse(documents);
-    ContentParserFuzzCheck(*common);
+    ContentParserFuzzCheck(*common, s_fuzzTypes);
     // The same documents once more as a map pool over the first.
     std::unique_ptr<CPool> map = FixtureParse(documents, common.get(), common->UidCounters());
-    ContentParserFuzzCheck(*map);
+    ContentParserFuzzCheck(*map, s_fuzzTypes);
+    // And under the schema's own specs.
+    ContentParseInput input = documents.Input();
+    input.specs = nullptr;
+    input.conditionSpec = nullptr;
+    std::unique_ptr<CPool> schema(ContentParseRun(input));
+    ContentParserFuzzCheck(*schema, s_schemaTypes);
+    ContentParserFuzzSkills(*schema);
     return 0;
 }

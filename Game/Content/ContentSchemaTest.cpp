@@ -332,7 +332,10 @@ TEST(ContentSchema, EveryDefinitionTypeHasItsHeaderRecord) {
         EXPECT_EQ(spec->flags, type == 30 ? FIELD_SPEC_FLAG_TRACK_REF_SOURCES : 0u) << type;
     }
     EXPECT_EQ(g_specSequenceDef.type, CONTENT_TYPE_SEQUENCE);
-    EXPECT_EQ(g_specSequenceDef.fieldCount, 2u);
+    // The sequence's header has no GUID: its name, then its Uid.
+    ASSERT_GE(g_specSequenceDef.fieldCount, 2u);
+    EXPECT_EQ(g_specSequenceDef.fields[0].fieldType, FIELD_TYPE_NAME);
+    EXPECT_EQ(g_specSequenceDef.fields[1].fieldType, FIELD_TYPE_UID);
     EXPECT_EQ(s_conditionSpec, &g_specCondition);
     EXPECT_EQ(ContentSchemaTestText(s_fieldSpec[59]->typeName), u"ConfigurationDef");
     EXPECT_EQ(ContentSchemaTestText(s_fieldSpec[30]->typeName), u"Skill");
