@@ -1380,6 +1380,17 @@ void CRoundTrip::WriteScalar(const Record& record, const Field& field, const Tri
         attribute("Integer");  // what the typed values that name the field read
         Check(checked, "c.ValueType(" + quoted + ", " + read.value + ", u\"Integer\");");
     } else if (kind == "value") {
+        // Its type is the named field's text, or an attribute of that name
+        // when the record declares no such field.
+        const Field* type = nullptr;
+        for (const Field& other : record.fields) {
+            if (other.name == field.args[0])
+                type = &other;
+        }
+        if (type && std::string(type->kind->word) != "value_type")
+            return;  // a type the round trip cannot choose
+        if (!type)
+            xml->attributes += " " + field.args[0] + "=\"Integer\"";
         attribute(digits);
         Check(checked, "c.ValueInteger(" + quoted + ", " + read.value + ", u\"Integer\", " + digits + ");");
     } else if (kind == "character_name" || kind == "gadget_name") {
