@@ -448,6 +448,16 @@ bool SchemaTokenValue(const TokenTable& table, const std::string& token, uint32_
     return false;
 }
 
+// The record's field of that name, or null (a variant's tag, a typed
+// value's type).
+const Field* SchemaFieldNamed(const Record& record, const std::string& name) {
+    for (const Field& field : record.fields) {
+        if (field.name == name)
+            return &field;
+    }
+    return nullptr;
+}
+
 void SchemaCheckField(Schema* schema, const Record& record, const Field& field) {
     const Form form = field.kind->form;
     const std::string kind = field.kind->word;
@@ -465,11 +475,7 @@ void SchemaCheckField(Schema* schema, const Record& record, const Field& field) 
                form == Form::Conditions) {
         needRecord(0);
     } else if (form == Form::Variant) {
-        const Field* tag = nullptr;
-        for (const Field& other : record.fields) {
-            if (!field.args.empty() && other.name == field.args[0])
-                tag = &other;
-        }
+        const Field* tag = field.args.empty() ? nullptr : SchemaFieldNamed(record, field.args[0]);
         const TokenTable* table = tag && std::string(tag->kind->word) == "enum" && !tag->args.empty()
                                       ? schema->FindTable(tag->args[0])
                                       : nullptr;
@@ -625,11 +631,7 @@ void SchemaFieldAccessors(const Schema& schema, const Record& record, const Fiel
         SchemaArrayAccessors(schema, field, out);
         break;
     case Form::Variant: {
-        const Field* tag = nullptr;
-        for (const Field& other : record.fields) {
-            if (other.name == field.args[0])
-                tag = &other;
-        }
+        const Field* tag = SchemaFieldNamed(record, field.args[0]);
         const TokenTable* table = schema.FindTable(tag->args[0]);
         for (const Alternative& alternative : field.alternatives) {
             if (alternative.record.empty())
@@ -782,6 +784,15 @@ std::string SchemaSpecRef(const Schema& schema, const std::string& name) {
     return "&g_spec" + schema.FindRecord(name)->name;
 }
 
+// The attribute that holds the text of a reference or string array's element ("key", else Name).
+std::string SchemaArrayKey(const Field& field) {
+    for (size_t word = 0; word + 1 < field.args.size(); ++word) {
+        if (field.args[word] == "key")
+            return field.args[word + 1];
+    }
+    return "Name";
+}
+
 // The type data of a field: its definition, and the expression of the entry.
 std::string SchemaTypeData(const Schema& schema, const Record& record, const Field& field, std::ostream& out) {
     const std::string id = "s_data" + record.name + "_" + field.name;
@@ -793,13 +804,6 @@ std::string SchemaTypeData(const Schema& schema, const Record& record, const Fie
         }
         return false;
     };
-    auto keyOf = [&]() {
-        for (size_t index = 0; index + 1 < field.args.size(); ++index) {
-            if (field.args[index] == "key")
-                return field.args[index + 1];
-        }
-        return std::string("Name");
-    };
     if (kind == "struct" || kind == "struct_array")
         return SchemaSpecRef(schema, field.args[0]);
     if (kind == "ref") {
@@ -809,11 +813,11 @@ std::string SchemaTypeData(const Schema& schema, const Record& record, const Fie
         out << "const FieldRefData " << id << " = {" << SchemaSpecRef(schema, field.args[0]) << ", 0u" << flags
             << "};\n";
     } else if (kind == "ref_array") {
-        out << "const FieldRefArrayData " << id << " = {" << Wide(keyOf()) << ", "
+        out << "const FieldRefArrayData " << id << " = {" << Wide(SchemaArrayKey(field)) << ", "
             << SchemaSpecRef(schema, field.args[0]) << ", " << (has("optional") ? "FIELD_REF_FLAG_OPTIONAL" : "0u")
             << "};\n";
     } else if (kind == "string_array") {
-        out << "const FieldStringArrayData " << id << " = {" << Wide(keyOf()) << ", "
+        out << "const FieldStringArrayData " << id << " = {" << Wide(SchemaArrayKey(field)) << ", "
             << (has("optional") ? "FIELD_OPTIONAL_FLAG" : "0u") << "};\n";
     } else if (kind == "character_name" || kind == "gadget_name") {
         out << "const FieldNameData " << id << " = {" << (has("optional") ? "FIELD_OPTIONAL_FLAG" : "0u") << "};\n";
@@ -1382,11 +1386,7 @@ void CRoundTrip::WriteScalar(const Record& record, const Field& field, const Tri
     } else if (kind == "value") {
         // Its type is the named field's text, or an attribute of that name
         // when the record declares no such field.
-        const Field* type = nullptr;
-        for (const Field& other : record.fields) {
-            if (other.name == field.args[0])
-                type = &other;
-        }
+        const Field* type = SchemaFieldNamed(record, field.args[0]);
         if (type && std::string(type->kind->word) != "value_type")
             return;  // a type the round trip cannot choose
         if (!type)
@@ -1493,12 +1493,7 @@ void CRoundTrip::WriteArray(const Field& field, const TripRead& read, bool check
             attribute += (index ? "," : "") + std::string("Item") + digits;
             checks.push_back("c.Text(" + at + ", " + element + ", u\"Item" + digits + "\");");
         } else {  // string_array: a child per element, its text in the key
-            std::string key = "Name";
-            for (size_t word = 0; word + 1 < field.args.size(); ++word) {
-                if (field.args[word] == "key")
-                    key = field.args[word + 1];
-            }
-            children += "<" + field.name + " " + key + "=\"Item" + digits + "\"/>";
+            children += "<" + field.name + " " + SchemaArrayKey(field) + "=\"Item" + digits + "\"/>";
             checks.push_back("c.Text(" + at + ", " + element + ", u\"Item" + digits + "\");");
         }
     }
@@ -1537,11 +1532,7 @@ void CRoundTrip::WriteRefArray(const Field& field, const TripRead& read, bool ch
                                TripXml* xml) {
     const Record& target = *m_schema.FindRecord(field.args[0]);
     const bool definitions = target.kind == RecordKind::Def && target.type < 117;
-    std::string key = "Name";
-    for (size_t word = 0; word + 1 < field.args.size(); ++word) {
-        if (field.args[word] == "key")
-            key = field.args[word + 1];
-    }
+    const std::string key = SchemaArrayKey(field);
     const std::string full = "RoundTrip." + target.name + ".V0";
     const uint32_t count = definitions ? 2 : 0;
     for (uint32_t index = 0; index < count; ++index)
@@ -1598,11 +1589,7 @@ void CRoundTrip::WriteVariant(const Record& record, const Field& field, const st
             Check(checked, "c.Present(" + TripQuote(what) + ", " + member + ");");
         return;
     }
-    const Field* tag = nullptr;
-    for (const Field& other : record.fields) {
-        if (other.name == field.args[0])
-            tag = &other;
-    }
+    const Field* tag = SchemaFieldNamed(record, field.args[0]);
     const TokenTable& table = *m_schema.FindTable(tag->args[0]);
     uint32_t chosenValue = 0;
     SchemaTokenValue(table, chosen.name, &chosenValue);
