@@ -6,9 +6,10 @@
 //   ContentSchema <main|test> <out folder> <base name> <schema file>...
 //
 // writes <base name>Interfaces.h, <base name>Classes.h (classes, specs
-// and tables) and <base name>Tables.cpp. "main" also writes the field-spec
-// table by content type and the token-table registry; "test" builds a
-// schema of its own for the generator's tests.
+// and tables), <base name>Tables.cpp and <base name>RoundTrip.cpp (the
+// documents and checks of the round-trip test). "main" also writes the
+// field-spec table by content type and the token-table registry; "test"
+// builds a schema of its own for the generator's tests.
 
 #include <algorithm>
 #include <cstdint>
@@ -447,6 +448,16 @@ bool SchemaTokenValue(const TokenTable& table, const std::string& token, uint32_
     return false;
 }
 
+// The record's field of that name, or null (a variant's tag, a typed
+// value's type).
+const Field* SchemaFieldNamed(const Record& record, const std::string& name) {
+    for (const Field& field : record.fields) {
+        if (field.name == name)
+            return &field;
+    }
+    return nullptr;
+}
+
 void SchemaCheckField(Schema* schema, const Record& record, const Field& field) {
     const Form form = field.kind->form;
     const std::string kind = field.kind->word;
@@ -464,11 +475,7 @@ void SchemaCheckField(Schema* schema, const Record& record, const Field& field) 
                form == Form::Conditions) {
         needRecord(0);
     } else if (form == Form::Variant) {
-        const Field* tag = nullptr;
-        for (const Field& other : record.fields) {
-            if (!field.args.empty() && other.name == field.args[0])
-                tag = &other;
-        }
+        const Field* tag = field.args.empty() ? nullptr : SchemaFieldNamed(record, field.args[0]);
         const TokenTable* table = tag && std::string(tag->kind->word) == "enum" && !tag->args.empty()
                                       ? schema->FindTable(tag->args[0])
                                       : nullptr;
@@ -624,11 +631,7 @@ void SchemaFieldAccessors(const Schema& schema, const Record& record, const Fiel
         SchemaArrayAccessors(schema, field, out);
         break;
     case Form::Variant: {
-        const Field* tag = nullptr;
-        for (const Field& other : record.fields) {
-            if (other.name == field.args[0])
-                tag = &other;
-        }
+        const Field* tag = SchemaFieldNamed(record, field.args[0]);
         const TokenTable* table = schema.FindTable(tag->args[0]);
         for (const Alternative& alternative : field.alternatives) {
             if (alternative.record.empty())
@@ -781,6 +784,15 @@ std::string SchemaSpecRef(const Schema& schema, const std::string& name) {
     return "&g_spec" + schema.FindRecord(name)->name;
 }
 
+// The attribute that holds the text of a reference or string array's element ("key", else Name).
+std::string SchemaArrayKey(const Field& field) {
+    for (size_t word = 0; word + 1 < field.args.size(); ++word) {
+        if (field.args[word] == "key")
+            return field.args[word + 1];
+    }
+    return "Name";
+}
+
 // The type data of a field: its definition, and the expression of the entry.
 std::string SchemaTypeData(const Schema& schema, const Record& record, const Field& field, std::ostream& out) {
     const std::string id = "s_data" + record.name + "_" + field.name;
@@ -792,13 +804,6 @@ std::string SchemaTypeData(const Schema& schema, const Record& record, const Fie
         }
         return false;
     };
-    auto keyOf = [&]() {
-        for (size_t index = 0; index + 1 < field.args.size(); ++index) {
-            if (field.args[index] == "key")
-                return field.args[index + 1];
-        }
-        return std::string("Name");
-    };
     if (kind == "struct" || kind == "struct_array")
         return SchemaSpecRef(schema, field.args[0]);
     if (kind == "ref") {
@@ -808,11 +813,11 @@ std::string SchemaTypeData(const Schema& schema, const Record& record, const Fie
         out << "const FieldRefData " << id << " = {" << SchemaSpecRef(schema, field.args[0]) << ", 0u" << flags
             << "};\n";
     } else if (kind == "ref_array") {
-        out << "const FieldRefArrayData " << id << " = {" << Wide(keyOf()) << ", "
+        out << "const FieldRefArrayData " << id << " = {" << Wide(SchemaArrayKey(field)) << ", "
             << SchemaSpecRef(schema, field.args[0]) << ", " << (has("optional") ? "FIELD_REF_FLAG_OPTIONAL" : "0u")
             << "};\n";
     } else if (kind == "string_array") {
-        out << "const FieldStringArrayData " << id << " = {" << Wide(keyOf()) << ", "
+        out << "const FieldStringArrayData " << id << " = {" << Wide(SchemaArrayKey(field)) << ", "
             << (has("optional") ? "FIELD_OPTIONAL_FLAG" : "0u") << "};\n";
     } else if (kind == "character_name" || kind == "gadget_name") {
         out << "const FieldNameData " << id << " = {" << (has("optional") ? "FIELD_OPTIONAL_FLAG" : "0u") << "};\n";
@@ -958,6 +963,718 @@ void SchemaWriteSource(const Schema& schema, const std::string& base, bool main,
     out << "\n}  // namespace Content\n";
 }
 
+// ---------------------------------------------------------------------------
+// The round trip: per definition record, documents with every field set to
+// a value of its own, and the checks that the generated accessors read each
+// value back (Game/Content/ContentRoundTripCheck.h). A field without a
+// generated accessor is read through its class's member; hand-written
+// accessors are not checked.
+
+// The text of a record's element: attributes and child elements.
+struct TripXml {
+    std::string attributes;
+    std::string children;
+};
+
+// How a check reaches a field of an object: its value, and for arrays the
+// count and the element at '#' (each empty where the record offers none).
+struct TripRead {
+    std::string value;
+    std::string count;
+    std::string element;
+};
+
+std::string TripAt(const std::string& element, uint32_t index) {
+    std::string text = element;
+    const size_t at = text.find('#');
+    if (at != std::string::npos)
+        text.replace(at, 1, std::to_string(index));
+    return text;
+}
+
+// The text as the contents of a C++ string literal.
+std::string TripLiteral(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string TripQuote(const std::string& text) {
+    return "\"" + TripLiteral(text) + "\"";
+}
+
+// Lower-case letters that spell the number (base 26).
+std::string TripLetters(uint32_t number) {
+    std::string letters;
+    do {
+        letters.insert(letters.begin(), char('a' + number % 26));
+        number /= 26;
+    } while (number);
+    return letters;
+}
+
+std::string TripCast(const Schema& schema, const std::string& recordName, const std::string& pointer) {
+    const Record* record = schema.FindRecord(recordName);
+    return "static_cast<const " + record->cls + "*>(" + pointer + ")";
+}
+
+// Plain records and fields without a generated accessor are read through
+// the class's member.
+bool TripByMember(const Record& record, const Field& field) {
+    return record.kind == RecordKind::Plain || field.noAccessor;
+}
+
+std::string TripMember(const Record& record, const Field& field, const std::string& object) {
+    if (record.kind == RecordKind::Plain)
+        return object + "->" + field.member;
+    return "static_cast<const " + record.cls + "*>(" + object + ")->" + field.member;
+}
+
+TripRead TripReadOf(const Schema& schema, const Record& record, const Field& field, const std::string& object) {
+    TripRead read;
+    const Form form = field.kind->form;
+    const Element element = field.kind->element;
+    const std::string target = field.args.empty() ? std::string() : field.args[0];
+    if (TripByMember(record, field)) {
+        const std::string member = TripMember(record, field, object);
+        read.value = form == Form::Target ? member + ".m_ptr"
+                     : form == Form::Sub  ? TripCast(schema, target, member)
+                     : form == Form::Conditions ? "&" + member
+                                                : member;
+        read.count = member + ".m_count";
+        read.element = element == Element::Sub      ? TripCast(schema, target, member + ".m_data[#]")
+                       : element == Element::Target ? member + ".m_data[#].m_ptr"
+                                                    : member + ".m_data[#]";
+        return read;
+    }
+    const std::string call = object + "->" + SchemaAccessorName(field);
+    const bool pointer = form == Form::Pointer || field.byPointer;
+    read.value = pointer ? "(*" + call + "())" : call + "()";
+    const auto has = [&](const char* item) {
+        return std::find(field.access.begin(), field.access.end(), item) != field.access.end();
+    };
+    if (has("count"))
+        read.count = call + "Count()";
+    if (has("index"))
+        read.element = call + "(#)";
+    else if (has("pointer"))
+        read.element = element == Element::Sub      ? TripCast(schema, target, call + "Array()[#]")
+                       : element == Element::Target ? call + "Array()[#].m_ptr"
+                                                    : call + "Array()[#]";
+    return read;
+}
+
+// The colours and fixed groups of numbers, written as one text of
+// components separated by commas.
+struct TripGroup {
+    const char* kind;
+    unsigned count;
+    bool floats;
+};
+
+const TripGroup s_tripGroups[] = {
+    {"color_rgb", 3, false},    {"color_rgba", 4, false},   {"integer_range", 2, false}, {"integer_pair", 2, false},
+    {"integer3", 3, false},     {"integer4", 4, false},     {"integer4b", 4, false},     {"number_range", 2, true},
+    {"number_pair", 2, true},   {"number4", 4, true},       {"point3", 3, true},         {"point3_radius", 4, true},
+};
+
+const TripGroup* TripGroupOf(const Field& field) {
+    for (const TripGroup& group : s_tripGroups) {
+        if (field.kind->word == std::string(group.kind))
+            return &group;
+    }
+    return nullptr;
+}
+
+// The names the parse composes or keeps on its name stack.
+bool TripIsName(const Field& field) {
+    static const char* const s_names[] = {"name", "spawn_name", "placed_name", "event_objective_name",
+                                          "quest_step_name", "task_sub_region_name", "goal_name",
+                                          "handler_name", "spawn_entry_name"};
+    for (const char* name : s_names) {
+        if (field.kind->word == std::string(name))
+            return true;
+    }
+    return false;
+}
+
+class CRoundTrip {
+public:
+    CRoundTrip(const Schema& schema, const std::string& base) : m_schema(schema), m_base(base) {}
+    std::string Source();
+
+private:
+    void WriteCase(const Record& record, uint32_t instance);
+    void WriteRecord(const Record& record, const std::string& object, bool checked, const std::string& path,
+                     TripXml* xml);
+    void WriteField(const Record& record, const Field& field, const std::string& object, bool checked,
+                    const std::string& what, TripXml* xml);
+    void WriteScalar(const Record& record, const Field& field, const TripRead& read, bool checked,
+                     const std::string& what, TripXml* xml);
+    void WriteGroup(const TripGroup& group, const Field& field, const TripRead& read, bool checked,
+                    const std::string& what, TripXml* xml);
+    void WriteName(const Field& field, const TripRead& read, bool checked, const std::string& what, TripXml* xml);
+    void WriteArray(const Field& field, const TripRead& read, bool checked, const std::string& what, TripXml* xml);
+    void WriteRef(const Field& field, const TripRead& read, bool checked, const std::string& what, TripXml* xml);
+    void WriteRefArray(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                       TripXml* xml);
+    void WriteSub(const std::string& recordName, const std::string& element, const std::string& pointer,
+                  bool checked, const std::string& what, TripXml* xml);
+    void WriteStructArray(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                          TripXml* xml);
+    void WriteVariant(const Record& record, const Field& field, const std::string& object, bool checked,
+                      const std::string& what, TripXml* xml);
+    const Alternative* Chosen(const Field& variant) const;
+    void Choose(const Record& record);
+    bool Pending(const Record& record, std::set<std::string>* seen) const;
+    std::string EnumToken(const Record& record, const Field& field, uint32_t* value);
+    std::string FlagTokens(const Field& field, uint32_t* value);
+    const Record* Holding(const std::string& recordName) const;
+    void Check(bool checked, const std::string& line);
+
+    uint32_t Next() { return m_next++; }
+
+    const Schema& m_schema;
+    const std::string m_base;
+    uint32_t m_next = 1;                  // the next value of its own
+    uint32_t m_objects = 0;               // names of the checks' object variables
+    uint32_t m_caseCount = 0;
+    uint32_t m_instance = 0;              // the definition's instance
+    std::set<std::string> m_covered;      // "Record.Field:Alternative" of the variants written
+    std::map<const Field*, const Alternative*> m_choices;  // of the records being written
+    std::string m_nameSpace;
+    std::vector<std::string> m_names;     // the parse's name stack
+    std::vector<const Record*> m_path;    // the records being written, outermost first
+    std::vector<std::string> m_files;     // file references by index
+    std::set<std::string> m_checked;      // records whose accessors a check reads
+    std::string m_indent;
+    std::stringstream m_code;             // the check functions
+    std::stringstream m_cases;            // the case table's rows
+};
+
+void CRoundTrip::Check(bool checked, const std::string& line) {
+    if (checked)
+        m_code << m_indent << line << "\n";
+}
+
+// The record when a record being written is it (a record never holds
+// itself in the documents).
+const Record* CRoundTrip::Holding(const std::string& recordName) const {
+    for (const Record* record : m_path) {
+        if (record->name == recordName)
+            return record;
+    }
+    return nullptr;
+}
+
+const Alternative* CRoundTrip::Chosen(const Field& variant) const {
+    return m_choices.at(&variant);
+}
+
+std::string TripCoverKey(const Record& record, const Field& field, const Alternative& alternative) {
+    return record.name + "." + field.name + ":" + alternative.name;
+}
+
+// Whether a variant that the record holds (itself or in its records) has
+// an alternative no document has written yet.
+bool CRoundTrip::Pending(const Record& record, std::set<std::string>* seen) const {
+    if (!seen->insert(record.name).second)
+        return false;
+    for (const Field& field : record.fields) {
+        const Form form = field.kind->form;
+        if (form == Form::Variant) {
+            for (const Alternative& alternative : field.alternatives) {
+                if (!m_covered.count(TripCoverKey(record, field, alternative)) ||
+                    (!alternative.record.empty() && Pending(*m_schema.FindRecord(alternative.record), seen)))
+                    return true;
+            }
+        } else if (form == Form::Sub || form == Form::Target || std::string(field.kind->word) == "struct_array") {
+            const Record& held = *m_schema.FindRecord(field.args[0]);
+            if (held.kind != RecordKind::Def && Pending(held, seen))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Each variant of the record takes the first alternative that no document
+// has written, or whose records still have such variants; else one by the
+// instance.
+void CRoundTrip::Choose(const Record& record) {
+    for (const Field& field : record.fields) {
+        if (field.kind->form != Form::Variant)
+            continue;
+        const Alternative* chosen = &field.alternatives[m_instance % field.alternatives.size()];
+        for (const Alternative& alternative : field.alternatives) {
+            std::set<std::string> seen;
+            for (const Record* open : m_path)
+                seen.insert(open->name);
+            const bool held = !alternative.record.empty() && !Holding(alternative.record);
+            if (!m_covered.count(TripCoverKey(record, field, alternative)) ||
+                (held && Pending(*m_schema.FindRecord(alternative.record), &seen))) {
+                chosen = &alternative;
+                break;
+            }
+        }
+        m_covered.insert(TripCoverKey(record, field, *chosen));
+        m_choices[&field] = chosen;
+    }
+}
+
+// A token of the table other than the default; a variant's tag names the
+// instance's alternative.
+std::string CRoundTrip::EnumToken(const Record& record, const Field& field, uint32_t* value) {
+    const TokenTable& table = *m_schema.FindTable(field.args[0]);
+    for (const Field& other : record.fields) {
+        if (other.kind->form == Form::Variant && other.args[0] == field.name) {
+            const std::string token = Chosen(other)->name;
+            SchemaTokenValue(table, token, value);
+            return token;
+        }
+    }
+    uint32_t fallback = 0xFFFFFFFFu;
+    if (field.hasDefault)
+        SchemaNumber(field.defaultText, &fallback);
+    const size_t count = table.tokens.size();
+    size_t pick = Next() % count;
+    for (size_t tries = 0; tries < count && table.tokens[pick].second == fallback; ++tries)
+        pick = (pick + 1) % count;
+    *value = table.tokens[pick].second;
+    return table.tokens[pick].first;
+}
+
+// Two tokens of the table with values other than 0 where it has them.
+std::string CRoundTrip::FlagTokens(const Field& field, uint32_t* value) {
+    const TokenTable& table = *m_schema.FindTable(field.args[0]);
+    std::vector<std::pair<std::string, uint32_t>> set;
+    for (const auto& token : table.tokens) {
+        if (token.second)
+            set.push_back(token);
+    }
+    if (set.empty()) {
+        *value = table.tokens[0].second;
+        return table.tokens[0].first;
+    }
+    const uint32_t first = Next();
+    const auto& one = set[first % set.size()];
+    const auto& two = set[(first + 1) % set.size()];
+    *value = one.second | two.second;
+    return set.size() == 1 ? one.first : one.first + "," + two.first;
+}
+
+void CRoundTrip::WriteRecord(const Record& record, const std::string& object, bool checked,
+                             const std::string& path, TripXml* xml) {
+    if (checked)
+        m_checked.insert(record.name);
+    m_path.push_back(&record);
+    Choose(record);
+    const size_t names = m_names.size();
+    for (const Field& field : record.fields) {
+        if (field.member.rfind("m_header", 0) == 0)
+            continue;  // the definition's Name is the case's; Guid and Uid are left to the parse
+        WriteField(record, field, object, checked, path + field.name, xml);
+    }
+    m_names.resize(names);
+    m_path.pop_back();
+    for (const Field& field : record.fields)
+        m_choices.erase(&field);
+}
+
+void CRoundTrip::WriteField(const Record& record, const Field& field, const std::string& object, bool checked,
+                            const std::string& what, TripXml* xml) {
+    const TripRead read = TripReadOf(m_schema, record, field, object);
+    const Form form = field.kind->form;
+    if (form == Form::Variant) {
+        WriteVariant(record, field, object, checked, what, xml);
+    } else if (form == Form::Sub) {
+        if (Holding(field.args[0]))
+            Check(checked, "c.Absent(" + TripQuote(what) + ", " + read.value + ");");
+        else
+            WriteSub(field.args[0], field.name, read.value, checked, what, xml);
+    } else if (form == Form::Target) {
+        WriteRef(field, read, checked, what, xml);
+    } else if (form == Form::Conditions) {
+        Check(checked, "c.Present(" + TripQuote(what) + ", " + read.value + ");");  // read by the conditions' own reader
+    } else if (std::string(field.kind->word) == "ref_array") {
+        WriteRefArray(field, read, checked, what, xml);
+    } else if (std::string(field.kind->word) == "struct_array") {
+        WriteStructArray(field, read, checked, what, xml);
+    } else if (const TripGroup* group = TripGroupOf(field)) {
+        WriteGroup(*group, field, read, checked, what, xml);
+    } else if (TripIsName(field)) {
+        WriteName(field, read, checked, what, xml);
+    } else if (form == Form::Array) {
+        WriteArray(field, read, checked, what, xml);
+    } else {
+        WriteScalar(record, field, read, checked, what, xml);
+    }
+}
+
+// Fields of one value.
+void CRoundTrip::WriteScalar(const Record& record, const Field& field, const TripRead& read, bool checked,
+                             const std::string& what, TripXml* xml) {
+    const std::string kind = field.kind->word;
+    const std::string quoted = TripQuote(what);
+    auto attribute = [&](const std::string& text) { xml->attributes += " " + field.name + "=\"" + text + "\""; };
+    auto ints = [&](const std::string& expected) {
+        Check(checked, "c.Ints(" + quoted + ", {" + read.value + "}, {" + expected + "});");
+    };
+    const uint32_t number = Next();
+    const std::string digits = std::to_string(number);
+    if (kind == "bool") {
+        const bool on = !(field.hasDefault && !field.defaultText.empty() &&
+                          (field.defaultText[0] == '1' || field.defaultText[0] == 'T' || field.defaultText[0] == 't'));
+        attribute(on ? "True" : "False");
+        ints(on ? "1" : "0");
+    } else if (kind == "char") {
+        const char letter = char('A' + number % 26);
+        attribute(std::string(1, letter));
+        ints(std::to_string(int(letter)));
+    } else if (kind == "data_id" || kind == "uid" || kind == "integer") {
+        attribute(digits);
+        ints(digits);
+    } else if (kind == "enum" || kind == "flags") {
+        uint32_t value = 0;
+        attribute(kind == "enum" ? EnumToken(record, field, &value) : FlagTokens(field, &value));
+        ints(std::to_string(value));
+    } else if (kind == "number") {
+        attribute(digits + ".5");
+        Check(checked, "c.Floats(" + quoted + ", {" + read.value + "}, {" + digits + ".5f});");
+    } else if (kind == "string") {
+        attribute("Text" + digits);
+        Check(checked, "c.Text(" + quoted + ", " + read.value + ", u\"Text" + digits + "\");");
+    } else if (kind == "file" || kind == "map_file") {
+        const std::string file = "roundtrip/file" + std::to_string(m_files.size() + 1) + ".dat";
+        attribute(std::to_string(m_files.size() + 1));  // after the empty first entry
+        m_files.push_back(file);
+        Check(checked, "c.Text(" + quoted + ", " + read.value + ", u\"" + file + "\");");
+    } else if (kind == "guid") {
+        char text[40];
+        snprintf(text, sizeof(text), "00000000-0000-0000-0000-%012x", number);
+        attribute(text);
+        Check(checked, "c.GuidIs(" + quoted + ", " + read.value + ", u\"" + text + "\");");
+    } else if (kind == "text") {
+        xml->children += "<" + field.name + " Id=\"" + digits + "\"/>";
+        ints(digits);
+    } else if (kind == "time") {
+        attribute(digits + ":02:03.250");
+        Check(checked, "c.Time(" + quoted + ", " + read.value + ", " + digits + "LL * 3600000 + 123250);");
+    } else if (kind == "time_of_day") {
+        const uint32_t hour = number % 24, minute = (number + 13) % 60, second = (number + 29) % 60;
+        char text[16];
+        snprintf(text, sizeof(text), "%u:%02u:%02u", hour, minute, second);
+        attribute(text);
+        Check(checked, "c.Ints(" + quoted + ", {" + read.value + ".hour, " + read.value + ".minute, " + read.value +
+                           ".second}, {" + std::to_string(hour) + ", " + std::to_string(minute) + ", " +
+                           std::to_string(second) + "});");
+    } else if (kind == "token32" || kind == "token64") {
+        const std::string text = kind == "token32" ? TripLetters(number) : "Tok" + TripLetters(number) + "07";
+        attribute(text);
+        Check(checked, std::string("c.") + (kind == "token32" ? "Token32(" : "Token64(") + quoted + ", " +
+                           read.value + ", u\"" + text + "\");");
+    } else if (kind == "uint64") {
+        const uint64_t value = (uint64_t(number) << 32) | number;
+        attribute(std::to_string(value));
+        Check(checked, "c.U64(" + quoted + ", " + read.value + ", " + std::to_string(value) + "ull);");
+    } else if (kind == "value_type") {
+        attribute("Integer");  // what the typed values that name the field read
+        Check(checked, "c.ValueType(" + quoted + ", " + read.value + ", u\"Integer\");");
+    } else if (kind == "value") {
+        // Its type is the named field's text, or an attribute of that name
+        // when the record declares no such field.
+        const Field* type = SchemaFieldNamed(record, field.args[0]);
+        if (type && std::string(type->kind->word) != "value_type")
+            return;  // a type the round trip cannot choose
+        if (!type)
+            xml->attributes += " " + field.args[0] + "=\"Integer\"";
+        attribute(digits);
+        Check(checked, "c.ValueInteger(" + quoted + ", " + read.value + ", u\"Integer\", " + digits + ");");
+    } else if (kind == "character_name" || kind == "gadget_name") {
+        attribute("Who" + digits);  // held by no member
+    }
+}
+
+// Colours and the fixed groups of numbers: components of their own.
+void CRoundTrip::WriteGroup(const TripGroup& group, const Field& field, const TripRead& read, bool checked,
+                            const std::string& what, TripXml* xml) {
+    const bool colour = std::string(group.kind).rfind("color", 0) == 0;
+    std::vector<std::string> values;
+    std::string text;
+    for (unsigned index = 0; index < group.count; ++index) {
+        const uint32_t number = colour ? Next() % 251 + 1 : Next();  // ranges rise: the maximum follows
+        values.push_back(std::to_string(number) + (group.floats ? ".5" : ""));
+        text += (index ? "," : "") + values.back();
+    }
+    xml->attributes += " " + field.name + "=\"" + text + "\"";
+    std::string actual, expected;
+    for (unsigned index = 0; index < group.count; ++index) {
+        static const char* const s_colour[] = {".red", ".green", ".blue", ".alpha"};
+        // The text gives blue, green, red: the reader swaps red and blue.
+        const unsigned source = colour && index < 3 ? 2 - index : index;
+        actual += (index ? ", " : "") + read.value +
+                  (colour ? s_colour[index] : ".v[" + std::to_string(index) + "]");
+        expected += (index ? ", " : "") + values[source] + (group.floats ? "f" : "");
+    }
+    Check(checked, std::string(group.floats ? "c.Floats(" : "c.Ints(") + TripQuote(what) + ", {" + actual +
+                       "}, {" + expected + "});");
+}
+
+// The composite names: built from the namespace and the names around the
+// field, as the parse builds them.
+void CRoundTrip::WriteName(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                           TripXml* xml) {
+    const std::string kind = field.kind->word;
+    const std::string text = field.name + std::to_string(Next());
+    const std::string start = m_nameSpace + "." + m_names[0] + ":";
+    std::string expected;
+    bool written = true;
+    if (kind == "name") {
+        expected = m_nameSpace + "." + text;
+        m_names.push_back(text);
+    } else if (kind == "spawn_name" || kind == "placed_name") {
+        expected = text;
+    } else if (kind == "event_objective_name") {
+        written = m_names.size() >= 2;
+        expected = start + text;
+    } else if (kind == "quest_step_name") {
+        written = m_names.size() >= 2;
+        expected = written ? start + m_names[1] + ":" + text : std::string();
+    } else if (kind == "task_sub_region_name") {
+        written = m_names.size() == 1;
+        expected = start + text;
+    } else {  // goal, handler and spawn entry names
+        expected = start + text;
+        m_names.push_back(text);
+    }
+    if (written)
+        xml->attributes += " " + field.name + "=\"" + text + "\"";
+    if (kind == "name")
+        Check(checked, "c.Name(" + TripQuote(what) + ", " + read.value + ", u" + TripQuote(expected) + ", u" +
+                           TripQuote(text) + ");");
+    else
+        Check(checked, "c.Text(" + TripQuote(what) + ", " + read.value + ", " +
+                           (written ? "u" + TripQuote(expected) : std::string("nullptr")) + ");");
+}
+
+// Arrays of values: two elements.
+void CRoundTrip::WriteArray(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                            TripXml* xml) {
+    const std::string kind = field.kind->word;
+    const unsigned points = kind == "point2_array" ? 2 : kind == "point3_array" ? 3
+                            : kind == "point3_radius_array"                    ? 4
+                                                                                : 0;
+    const bool floats = points || kind == "number_array";
+    std::string attribute, children;
+    std::vector<std::string> checks;
+    for (uint32_t index = 0; index < 2; ++index) {
+        const std::string element = TripAt(read.element, index);
+        const std::string at = TripQuote(what + "[" + std::to_string(index) + "]");
+        const std::string digits = std::to_string(Next());
+        if (points) {
+            std::string point, expected, actual;
+            for (unsigned component = 0; component < points; ++component) {
+                const std::string value = digits + std::to_string(component) + ".5";
+                point += (component ? "," : "") + value;
+                expected += (component ? ", " : "") + value + "f";
+                actual += (component ? ", " : "") + element + ".v[" + std::to_string(component) + "]";
+            }
+            attribute += (index ? " " : "") + point;
+            checks.push_back("c.Floats(" + at + ", {" + actual + "}, {" + expected + "});");
+        } else if (kind == "integer_array" || kind == "number_array") {
+            const std::string value = digits + (floats ? ".5" : "");
+            children += "<V>" + value + "</V>";
+            checks.push_back(std::string(floats ? "c.Floats(" : "c.Ints(") + at + ", {" + element + "}, {" + value +
+                             (floats ? "f" : "") + "});");
+        } else if (kind == "string_list") {
+            attribute += (index ? "," : "") + std::string("Item") + digits;
+            checks.push_back("c.Text(" + at + ", " + element + ", u\"Item" + digits + "\");");
+        } else {  // string_array: a child per element, its text in the key
+            children += "<" + field.name + " " + SchemaArrayKey(field) + "=\"Item" + digits + "\"/>";
+            checks.push_back("c.Text(" + at + ", " + element + ", u\"Item" + digits + "\");");
+        }
+    }
+    if (!attribute.empty())
+        xml->attributes += " " + field.name + "=\"" + attribute + "\"";
+    if (kind == "integer_array" || kind == "number_array")
+        children = "<" + field.name + ">" + children + "</" + field.name + ">";
+    xml->children += children;
+    if (!read.count.empty())
+        Check(checked, "c.Ints(" + TripQuote(what) + ", {" + read.count + "}, {2});");
+    if (!read.element.empty()) {
+        for (const std::string& line : checks)
+            Check(checked, line);
+    }
+}
+
+// A reference to a definition names the target record's first instance;
+// an inline record is written in place; others stay unset.
+void CRoundTrip::WriteRef(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                          TripXml* xml) {
+    const Record& target = *m_schema.FindRecord(field.args[0]);
+    const bool inlined = std::find(field.args.begin(), field.args.end(), "inline") != field.args.end();
+    if (target.kind == RecordKind::Def && target.type < 117) {
+        const std::string full = "RoundTrip." + target.name + ".V0";
+        xml->attributes += " " + field.name + "=\"" + full + "\"";
+        Check(checked, "c.Target(" + TripQuote(what) + ", " + read.value + ", " + std::to_string(target.type) +
+                           "u, u" + TripQuote(full) + ");");
+    } else if (inlined && !Holding(target.name)) {
+        WriteSub(target.name, field.name, read.value, checked, what, xml);
+    } else {
+        Check(checked, "c.Target(" + TripQuote(what) + ", " + read.value + ", 0u, nullptr);");
+    }
+}
+
+void CRoundTrip::WriteRefArray(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                               TripXml* xml) {
+    const Record& target = *m_schema.FindRecord(field.args[0]);
+    const bool definitions = target.kind == RecordKind::Def && target.type < 117;
+    const std::string key = SchemaArrayKey(field);
+    const std::string full = "RoundTrip." + target.name + ".V0";
+    const uint32_t count = definitions ? 2 : 0;
+    for (uint32_t index = 0; index < count; ++index)
+        xml->children += "<" + field.name + " " + key + "=\"" + full + "\"/>";
+    if (!read.count.empty())
+        Check(checked, "c.Ints(" + TripQuote(what) + ", {" + read.count + "}, {" + std::to_string(count) + "});");
+    for (uint32_t index = 0; index < count && !read.element.empty(); ++index)
+        Check(checked, "c.Target(" + TripQuote(what + "[" + std::to_string(index) + "]") + ", " +
+                           TripAt(read.element, index) + ", " + std::to_string(target.type) + "u, u" +
+                           TripQuote(full) + ");");
+}
+
+// A record in a child element, its checks under the pointer's.
+void CRoundTrip::WriteSub(const std::string& recordName, const std::string& element, const std::string& pointer,
+                          bool checked, const std::string& what, TripXml* xml) {
+    const Record& record = *m_schema.FindRecord(recordName);
+    const std::string object = "o" + std::to_string(++m_objects);
+    Check(checked, "if (const auto* " + object + " = " + pointer + "; c.Present(" + TripQuote(what) + ", " +
+                       object + ")) {");
+    m_indent += "    ";
+    TripXml inner;
+    WriteRecord(record, object, checked, what + ".", &inner);
+    m_indent.resize(m_indent.size() - 4);
+    Check(checked, "}");
+    xml->children += "<" + element + inner.attributes + ">" + inner.children + "</" + element + ">";
+}
+
+// Two records, one below the outermost two levels; none in a record that
+// holds its own kind.
+void CRoundTrip::WriteStructArray(const Field& field, const TripRead& read, bool checked, const std::string& what,
+                                  TripXml* xml) {
+    const uint32_t count = Holding(field.args[0]) ? 0 : m_path.size() <= 2 ? 2 : 1;
+    if (!read.count.empty())
+        Check(checked, "c.Ints(" + TripQuote(what) + ", {" + read.count + "}, {" + std::to_string(count) + "});");
+    for (uint32_t index = 0; index < count; ++index)
+        WriteSub(field.args[0], field.name, TripAt(read.element, index), checked && !read.element.empty(),
+                 what + "[" + std::to_string(index) + "]", xml);
+}
+
+// The instance's alternative is set (its record in a child named by the
+// token); every other alternative's accessor is null.
+void CRoundTrip::WriteVariant(const Record& record, const Field& field, const std::string& object, bool checked,
+                              const std::string& what, TripXml* xml) {
+    const Alternative& chosen = *Chosen(field);
+    const bool held = !chosen.record.empty() && !Holding(chosen.record);
+    if (TripByMember(record, field)) {
+        const std::string member = TripMember(record, field, object);
+        if (held)
+            WriteSub(chosen.record, chosen.name, TripCast(m_schema, chosen.record, member), checked,
+                     what + ":" + chosen.name, xml);
+        else if (chosen.record.empty())
+            Check(checked, "c.Absent(" + TripQuote(what) + ", " + member + ");");
+        else
+            Check(checked, "c.Present(" + TripQuote(what) + ", " + member + ");");
+        return;
+    }
+    const Field* tag = SchemaFieldNamed(record, field.args[0]);
+    const TokenTable& table = *m_schema.FindTable(tag->args[0]);
+    uint32_t chosenValue = 0;
+    SchemaTokenValue(table, chosen.name, &chosenValue);
+    for (const Alternative& alternative : field.alternatives) {
+        if (alternative.record.empty())
+            continue;
+        uint32_t value = 0;
+        SchemaTokenValue(table, alternative.name, &value);
+        const std::string accessor =
+            object + "->Get" + m_schema.FindRecord(alternative.record)->Interface().substr(1) + "()";
+        const std::string at = TripQuote(what + ":" + alternative.name);
+        if (&alternative == &chosen && held)
+            WriteSub(chosen.record, chosen.name, accessor, checked, what + ":" + chosen.name, xml);
+        else if (value == chosenValue && !chosen.record.empty())
+            Check(checked, "c.Present(" + at + ", " + accessor + ");");
+        else
+            Check(checked, "c.Absent(" + at + ", " + accessor + ");");
+    }
+}
+
+void CRoundTrip::WriteCase(const Record& record, uint32_t instance) {
+    const std::string id = "s_" + m_base + "Trip" + std::to_string(m_caseCount++);
+    const std::string shortName = "V" + std::to_string(instance);
+    m_instance = instance;
+    m_nameSpace = "RoundTrip." + record.name;
+    m_names = {shortName};
+    m_code << "\nvoid " << id << "(CContentRoundTripCheck& c, const IContentDef* def) {\n"
+           << "    const auto* o0 = static_cast<const " << record.Interface() << "*>(def);\n    (void)c;\n"
+           << "    (void)o0;\n";
+    m_indent = "    ";
+    TripXml xml;
+    m_objects = 0;
+    WriteRecord(record, "o0", true, "", &xml);
+    m_code << "}\n";
+    m_cases << "    {" << record.type << "u, " << TripQuote(record.name) << ", u" << TripQuote(m_nameSpace) << ", u"
+            << TripQuote(shortName) << ", " << TripQuote(xml.attributes) << ", " << TripQuote(xml.children) << ", "
+            << id << "},\n";
+}
+
+std::string CRoundTrip::Source() {
+    for (const Record& record : m_schema.records) {
+        if (record.kind != RecordKind::Def || record.type >= 117)
+            continue;
+        // Instances until every alternative of the variants it holds is written.
+        std::set<std::string> seen;
+        for (uint32_t instance = 0; instance == 0 || (instance < 100 && Pending(record, &seen)); ++instance) {
+            WriteCase(record, instance);
+            seen.clear();
+        }
+    }
+    std::stringstream out;
+    out << "// Written by Apps/ContentSchema from the schema tables of Game/Content/Schema;\n"
+           "// edit the tables, not this file. The documents of the round trip and the\n"
+           "// checks of what the accessors read back (Game/Content/ContentRoundTripCheck.h).\n";
+    std::string unchecked;
+    for (const Record& record : m_schema.records) {
+        if (!m_checked.count(record.name))
+            unchecked += " " + record.name;
+    }
+    if (!unchecked.empty())
+        out << "// Records no check reads (no definition holds them):" << unchecked << "\n";
+    out << "\n#include \"Game/Content/" << m_base << "Classes.h\"\n#include \"Game/Content/ContentRoundTripCheck.h\"\n\n"
+        << "namespace Content {\nnamespace {\n";
+    out << m_code.str();
+    out << "\nconst ContentRoundTripCase s_" << m_base << "TripCases[] = {\n" << m_cases.str() << "};\n";
+    out << "\nconst char16_t* const s_" << m_base << "TripFiles[] = {\n    u\"\",\n";
+    for (const std::string& file : m_files)
+        out << "    u\"" << file << "\",\n";
+    out << "};\n\nconst FieldSpec* const s_" << m_base << "TripSpecs[CONTENT_TYPES_BASIC] = {\n";
+    std::vector<std::string> specs(117, "nullptr");
+    const Record* condition = m_schema.FindRecord("Condition");
+    for (const Record& record : m_schema.records) {
+        if (record.kind == RecordKind::Def && record.type < 117)
+            specs[record.type] = "&g_spec" + record.name;
+    }
+    for (const std::string& spec : specs)
+        out << "    " << spec << ",\n";
+    out << "};\n\n}  // namespace\n\nconst ContentRoundTripData& " << m_base << "RoundTrip() {\n"
+        << "    static const ContentRoundTripData s_data = {s_" << m_base << "TripCases, uint32_t(std::size(s_"
+        << m_base << "TripCases)), s_" << m_base << "TripSpecs, " << (condition ? "&g_specCondition" : "nullptr")
+        << ", s_" << m_base << "TripFiles, uint32_t(std::size(s_" << m_base << "TripFiles))};\n"
+        << "    return s_data;\n}\n\n}  // namespace Content\n";
+    return out.str();
+}
+
 // Writes only when the text changed, so an unchanged output rebuilds nothing.
 bool SchemaWriteFile(const std::string& path, const std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -1007,6 +1724,7 @@ int main(int argc, char** argv) {
     SchemaWriteSource(schema, base, main, source);
     const bool written = SchemaWriteFile(folder + "/" + base + "Interfaces.h", interfaces.str()) &&
                          SchemaWriteFile(folder + "/" + base + "Classes.h", classes.str()) &&
-                         SchemaWriteFile(folder + "/" + base + "Tables.cpp", source.str());
+                         SchemaWriteFile(folder + "/" + base + "Tables.cpp", source.str()) &&
+                         SchemaWriteFile(folder + "/" + base + "RoundTrip.cpp", CRoundTrip(schema, base).Source());
     return written ? 0 : 2;
 }

@@ -453,6 +453,16 @@ inline std::unique_ptr<CPool> FixtureParse(CDocuments& documents, const CPool* c
     return std::unique_ptr<CPool>(ContentParseRun(documents.Input(common, uidCounters)));
 }
 
+// One run over the documents under the content schema itself (the
+// generated field specs).
+inline std::unique_ptr<CPool> FixtureParseSchema(CDocuments& documents, const CPool* common = nullptr,
+                                                 const uint32_t* uidCounters = nullptr) {
+    ContentParseInput input = documents.Input(common, uidCounters);
+    input.specs = nullptr;
+    input.conditionSpec = nullptr;
+    return std::unique_ptr<CPool>(ContentParseRun(input));
+}
+
 // The definition of a full name in the type's table, as its fixture struct.
 template <class T>
 const T* FixtureFind(const CPool& pool, uint32_t type, const char16_t* fullName) {
