@@ -5,6 +5,18 @@
 
 namespace Content {
 
+// Rarities; ITEM_RARITIES is their count.
+enum : uint32_t {
+    ITEM_RARITY_JUNK      = 0,
+    ITEM_RARITY_BASIC     = 1,
+    ITEM_RARITY_COMMON    = 2,
+    ITEM_RARITY_UNCOMMON  = 3,
+    ITEM_RARITY_RARE      = 4,
+    ITEM_RARITY_EXOTIC    = 5,
+    ITEM_RARITY_LEGENDARY = 6,
+    ITEM_RARITIES         = 7,
+};
+
 // Weapon types; ITEM_WEAPON_TYPES is their count.
 enum : uint32_t {
     ITEM_WEAPON_TYPE_SWORD        = 0,
