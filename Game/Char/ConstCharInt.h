@@ -14,6 +14,10 @@ class IContentDef;
 void ConstCharReport(const char* text);
 #define CONST_CHAR_REPORT_SWITCH(var) ConstCharReport("No valid case for switch variable '" #var "'")
 
+inline bool ConstCharInRange(uint32_t value, uint32_t first, uint32_t last) {
+    return value >= first && value <= last;
+}
+
 // The definition with the full name in the calling thread's content, or
 // null.
 const Content::IContentDef* ConstCharFindDef(const char16_t* name);

@@ -291,8 +291,8 @@ TEST_F(ConstCharContentTest, SkillsPalettesAndProgressByConfiguration) {
 }
 
 TEST_F(ConstCharContentTest, BiographyItemsAndCompanions) {
-    Load({{u"Kx2.Common.Item", "<ItemDef Name='Sword' DataId='1' Rarity='Basic' Type='Weapon'/>"
-                               "<ItemDef Name='Coat' DataId='2' Rarity='Basic' Type='Armor'/>"},
+    Load({{u"Kx2.Common.Item", "<ItemDef Name='Sword' DataId='1' Rarity='Basic' Type='Key'/>"
+                               "<ItemDef Name='Coat' DataId='2' Rarity='Basic' Type='Trophy'><Trophy/></ItemDef>"},
           {u"Kx2.Common.Companion", "<CompanionDef Name='Wolf'/>"},
           {u"Kx2.Common.Configuration",
            "<ConfigurationDef Name='Level 3 Human Warrior Madlib 2 Item' Type='Item' Value='Kx2.Common.Item.Sword'/>"

@@ -136,10 +136,6 @@ const uint32_t s_skillbarToSkillSlot[CHAR_SKILLBAR_SLOTS] = {
     CHAR_SKILL_SLOT_PROFESSION_4,     CHAR_SKILL_SLOT_GATHERING,
 };
 
-bool ConstCharInRange(uint32_t value, uint32_t first, uint32_t last) {
-    return value >= first && value <= last;
-}
-
 const ConstCharWeaponSet* ConstCharGetWeaponSet(uint32_t weaponSet) {
     return weaponSet < CHAR_WEAPON_SETS ? &s_weaponSets[weaponSet] : nullptr;
 }
