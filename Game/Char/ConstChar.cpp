@@ -124,6 +124,27 @@ bool ConstCharProfessionIsPlayer(uint32_t profession) {
     return profession > CHAR_PROFESSION_NONE && profession < CHAR_PROFESSION_MONSTER;
 }
 
+uint32_t CharProfessionGetResourceTextId(uint32_t profession) {
+    switch (profession) {
+    case CHAR_PROFESSION_WARRIOR:
+        return CONST_CHAR_TEXT_RESOURCE_WARRIOR;
+    case CHAR_PROFESSION_THIEF:
+        return CONST_CHAR_TEXT_RESOURCE_THIEF;
+    case CHAR_PROFESSION_NECROMANCER:
+        return CONST_CHAR_TEXT_RESOURCE_NECROMANCER;
+    default:
+        if (profession > CHAR_PROFESSION_NONE && profession < CHAR_PROFESSIONS)
+            return CONST_CHAR_TEXT_RESOURCE_SHARED;
+        ConstCharReport("profession != CHAR_PROFESSION_NONE && profession != CHAR_PROFESSIONS");
+        return 0;
+    }
+}
+
+const char16_t* ConstCharProfessionGetResourceName(uint32_t profession) {
+    const uint32_t textId = CharProfessionGetResourceTextId(profession);
+    return textId ? TextGetCoded(textId) : nullptr;
+}
+
 bool ConstCharProfessionStateIsAttunement(uint32_t state) {
     return state >= 1 && state <= 4;
 }

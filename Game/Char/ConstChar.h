@@ -242,6 +242,12 @@ const char16_t* ConstRaceGetName(uint32_t race);
 // Profession 0..9; others report and answer null.
 const char16_t* CharProfessionGetName(uint32_t profession);
 bool ConstCharProfessionIsPlayer(uint32_t profession);
+// The text id of the profession's resource: the warrior, the thief and the
+// necromancer have their own, professions 1..9 share one. Others report
+// "profession != CHAR_PROFESSION_NONE && profession != CHAR_PROFESSIONS" and
+// answer 0; the name is then null.
+uint32_t CharProfessionGetResourceTextId(uint32_t profession);
+const char16_t* ConstCharProfessionGetResourceName(uint32_t profession);
 bool ConstCharProfessionStateIsAttunement(uint32_t state);
 bool ConstCharProfessionStateIsForm(uint32_t state);
 // The token of the race's and sex's lower-case name ("humanfemale", cut to

@@ -51,4 +51,10 @@ enum : uint32_t {
     CONST_CHAR_TEXT_PERSONALITY_UNKNOWN = CONST_CHAR_TEXT_FIRST + 70,
     // "Charisma", "Dignity", "Ferocity".
     CONST_CHAR_TEXT_ASPECT_FIRST = CONST_CHAR_TEXT_FIRST + 80,
+    // The professions' resources: the shared "Energy", the warrior's
+    // "Adrenaline", the thief's "Initiative", the necromancer's "Life Force".
+    CONST_CHAR_TEXT_RESOURCE_SHARED      = CONST_CHAR_TEXT_FIRST + 90,
+    CONST_CHAR_TEXT_RESOURCE_WARRIOR     = CONST_CHAR_TEXT_FIRST + 91,
+    CONST_CHAR_TEXT_RESOURCE_THIEF       = CONST_CHAR_TEXT_FIRST + 92,
+    CONST_CHAR_TEXT_RESOURCE_NECROMANCER = CONST_CHAR_TEXT_FIRST + 93,
 };

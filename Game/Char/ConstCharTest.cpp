@@ -118,6 +118,24 @@ TEST_F(ConstCharTextTest, NamesAreDistinctTextsAndNullOutsideTheirRange) {
               (ConstCharTestLines{"tierName != TEXTSTRS", "tierIndex < arrsize(tierIndexToNameLut)"}));
 }
 
+TEST_F(ConstCharTextTest, ProfessionResourcesThreeOwnOneShared) {
+    const auto text = [](uint32_t profession) {
+        return ConstCharTestText(ConstCharProfessionGetResourceName(profession));
+    };
+    const std::set<std::u16string> own = {text(CHAR_PROFESSION_WARRIOR), text(CHAR_PROFESSION_THIEF),
+                                          text(CHAR_PROFESSION_NECROMANCER), text(CHAR_PROFESSION_ENGINEER)};
+    EXPECT_EQ(own.size(), 4u);
+    EXPECT_EQ(own.count(u"(null)"), 0u);
+    for (uint32_t profession : {1u, 3u, 4u, 6u, 7u, 9u})
+        EXPECT_EQ(text(profession), text(CHAR_PROFESSION_VIZUDOVO)) << profession;
+    for (uint32_t profession : {0u, 10u, 200u}) {
+        CLogCatcher log;
+        EXPECT_EQ(ConstCharProfessionGetResourceName(profession), nullptr) << profession;
+        EXPECT_EQ(ConstCharTestErrors(log),
+                  ConstCharTestLines{"profession != CHAR_PROFESSION_NONE && profession != CHAR_PROFESSIONS"});
+    }
+}
+
 TEST(ConstCharTest, ShowFlagsAdmitRaceAndProfession) {
     const struct {
         uint32_t flags;
