@@ -63,12 +63,17 @@ const void* ConstCharCfgDef(uint32_t config, uint32_t contentType) {
     return value ? Content::ContentValueGetDef(*value, contentType) : nullptr;
 }
 
-const char16_t* CharAttributeGetName(uint32_t attribute) {
-    if (attribute >= CHAR_ATTRIBUTES) {
-        CONST_CHAR_REPORT_SWITCH(attribute);
+const char16_t* ConstCharNameText(uint32_t value, uint32_t count, uint32_t firstTextId, const char* text) {
+    if (value >= count) {
+        ConstCharReport(text);
         return nullptr;
     }
-    return TextGetCoded(CONST_CHAR_TEXT_ATTRIBUTE_FIRST + attribute);
+    return TextGetCoded(firstTextId + value);
+}
+
+const char16_t* CharAttributeGetName(uint32_t attribute) {
+    return ConstCharNameText(attribute, CHAR_ATTRIBUTES, CONST_CHAR_TEXT_ATTRIBUTE_FIRST,
+                             "No valid case for switch variable 'attribute'");
 }
 
 uint32_t CharShowFlagsExcludes(uint32_t showFlags, uint32_t race, uint32_t profession) {
@@ -105,19 +110,12 @@ const char16_t* ConstRaceGetToken(uint32_t race) {
 }
 
 const char16_t* ConstRaceGetName(uint32_t race) {
-    if (race >= CHAR_RACES) {
-        CONST_CHAR_REPORT_SWITCH(race);
-        return nullptr;
-    }
-    return TextGetCoded(CONST_CHAR_TEXT_RACE_FIRST + race);
+    return ConstCharNameText(race, CHAR_RACES, CONST_CHAR_TEXT_RACE_FIRST, "No valid case for switch variable 'race'");
 }
 
 const char16_t* CharProfessionGetName(uint32_t profession) {
-    if (profession >= CHAR_PROFESSIONS) {
-        CONST_CHAR_REPORT_SWITCH(profession);
-        return nullptr;
-    }
-    return TextGetCoded(CONST_CHAR_TEXT_PROFESSION_FIRST + profession);
+    return ConstCharNameText(profession, CHAR_PROFESSIONS, CONST_CHAR_TEXT_PROFESSION_FIRST,
+                             "No valid case for switch variable 'profession'");
 }
 
 bool ConstCharProfessionIsPlayer(uint32_t profession) {

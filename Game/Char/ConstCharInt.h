@@ -14,6 +14,10 @@ class IContentDef;
 void ConstCharReport(const char* text);
 #define CONST_CHAR_REPORT_SWITCH(var) ConstCharReport("No valid case for switch variable '" #var "'")
 
+// The text firstTextId + value of a value below count; else the report and
+// null.
+const char16_t* ConstCharNameText(uint32_t value, uint32_t count, uint32_t firstTextId, const char* text);
+
 inline bool ConstCharInRange(uint32_t value, uint32_t first, uint32_t last) {
     return value >= first && value <= last;
 }

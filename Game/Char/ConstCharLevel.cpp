@@ -59,6 +59,13 @@ bool ConstCharLevelInTable(uint32_t level, const char* text) {
     return false;
 }
 
+// The level table's entry for attributes with a base, 0 for the others.
+uint32_t ConstCharAttributeBase(uint32_t level, uint32_t attribute, uint32_t (*table)(uint32_t), const char* text) {
+    if (attribute >= CHAR_ATTRIBUTES_WITH_BASE || !ConstCharLevelInTable(level, text))
+        return 0;
+    return table(level);
+}
+
 // Rounds to the nearest unsigned within what the rounding takes.
 uint32_t ConstCharRound(float value) {
     return MathRoundToUnsigned(std::clamp(value, 0.0f, ROUND_MAX));
@@ -91,19 +98,13 @@ int32_t ConstCharConfigInteger(const char16_t* name) {
 }  // namespace
 
 uint32_t ConstCharAttributeGetPlayerBase(uint32_t level, uint32_t attribute) {
-    if (attribute >= CHAR_ATTRIBUTES_WITH_BASE)
-        return 0;
-    if (!ConstCharLevelInTable(level, "level < arrsize(s_playerAttributeBaseLut)"))
-        return 0;
-    return ConstPlayerAttributeBaseForLevel(level);
+    return ConstCharAttributeBase(level, attribute, ConstPlayerAttributeBaseForLevel,
+                                  "level < arrsize(s_playerAttributeBaseLut)");
 }
 
 uint32_t ConstCharAttributeGetMonsterBase(uint32_t level, uint32_t attribute) {
-    if (attribute >= CHAR_ATTRIBUTES_WITH_BASE)
-        return 0;
-    if (!ConstCharLevelInTable(level, "level < arrsize(s_monsterAttributeLut)"))
-        return 0;
-    return ConstMonsterAttributeForLevel(level);
+    return ConstCharAttributeBase(level, attribute, ConstMonsterAttributeForLevel,
+                                  "level < arrsize(s_monsterAttributeLut)");
 }
 
 uint32_t ConstCharGetBaseHealth(uint32_t profession, uint32_t level) {
@@ -250,9 +251,6 @@ const char16_t* ConstCharPersonalityGetName(uint32_t personality) {
 }
 
 const char16_t* ConstCharAspectGetName(uint32_t aspect) {
-    if (aspect >= CHAR_PERSONALITY_ASPECTS) {
-        CONST_CHAR_REPORT_SWITCH(aspect);
-        return nullptr;
-    }
-    return TextGetCoded(CONST_CHAR_TEXT_ASPECT_FIRST + aspect);
+    return ConstCharNameText(aspect, CHAR_PERSONALITY_ASPECTS, CONST_CHAR_TEXT_ASPECT_FIRST,
+                             "No valid case for switch variable 'aspect'");
 }

@@ -140,6 +140,12 @@ const ConstCharWeaponSet* ConstCharGetWeaponSet(uint32_t weaponSet) {
     return weaponSet < CHAR_WEAPON_SETS ? &s_weaponSets[weaponSet] : nullptr;
 }
 
+// A kind of the weapon set; outside for a value that is no set.
+bool ConstCharWeaponSetIs(uint32_t weaponSet, bool ConstCharWeaponSet::*kind, bool outside) {
+    const ConstCharWeaponSet* set = ConstCharGetWeaponSet(weaponSet);
+    return set ? set->*kind : outside;
+}
+
 }  // namespace
 
 uint32_t ConstCharInventoryGetWeaponSetFromSlot(uint32_t slot) {
@@ -168,29 +174,24 @@ uint32_t ConstCharInventoryGetSwapWeaponSet(uint32_t weaponSet) {
 }
 
 bool ConstCharInventoryIsWeaponSetAquatic(uint32_t weaponSet) {
-    const ConstCharWeaponSet* set = ConstCharGetWeaponSet(weaponSet);
-    return set && set->aquatic;
+    return ConstCharWeaponSetIs(weaponSet, &ConstCharWeaponSet::aquatic, false);
 }
 
 bool ConstCharInventoryIsWeaponSetLockable(uint32_t weaponSet) {
-    const ConstCharWeaponSet* set = ConstCharGetWeaponSet(weaponSet);
-    return set && set->lockable;
+    return ConstCharWeaponSetIs(weaponSet, &ConstCharWeaponSet::lockable, false);
 }
 
 bool ConstCharInventoryIsWeaponSetPvp(uint32_t weaponSet) {
-    const ConstCharWeaponSet* set = ConstCharGetWeaponSet(weaponSet);
-    return set && set->pvp;
+    return ConstCharWeaponSetIs(weaponSet, &ConstCharWeaponSet::pvp, false);
 }
 
 bool ConstCharInventoryIsWeaponSetTwoSlot(uint32_t weaponSet) {
-    const ConstCharWeaponSet* set = ConstCharGetWeaponSet(weaponSet);
-    return set && set->twoSlot;
+    return ConstCharWeaponSetIs(weaponSet, &ConstCharWeaponSet::twoSlot, false);
 }
 
 // Every value but shapeshift and toy, as the rule reads.
 bool ConstCharInventoryIsWeaponSetStandard(uint32_t weaponSet) {
-    const ConstCharWeaponSet* set = ConstCharGetWeaponSet(weaponSet);
-    return !set || set->standard;
+    return ConstCharWeaponSetIs(weaponSet, &ConstCharWeaponSet::standard, true);
 }
 
 bool ConstCharEquipSlotIsWeapon(uint32_t slot) {
