@@ -261,7 +261,9 @@ uint32_t ConstResponseTypeGroup(uint32_t type);
 
 // Equipment slots and weapon sets. Out-of-range values answer the none
 // value of the result (CHAR_EQUIP_SLOTS, CHAR_WEAPON_SETS,
-// CHAR_ARMOR_PIECE_NONE, CHAR_DYE_SLOTS, CHAR_GATHERING_TYPES) or false.
+// CHAR_ARMOR_PIECE_NONE, CHAR_DYE_SLOTS, CHAR_GATHERING_TYPES) or false
+// (true for ConstCharInventoryIsWeaponSetStandard, false only for the
+// shapeshift and toy sets).
 uint32_t ConstCharInventoryGetWeaponSetFromSlot(uint32_t slot);
 uint32_t ConstCharInventoryGetWeaponSetPrimarySlot(uint32_t weaponSet);
 uint32_t ConstCharInventoryGetWeaponSetSecondarySlot(uint32_t weaponSet);

@@ -111,7 +111,7 @@ TEST_F(ConstCharContentTest, CriticalChanceFromTheLevelTablesAndTheConfiguredBas
     } cases[] = {
         {1126, 80, 15},  // 210 / 21 + 5
         {916, 80, 5},
-        {0, 80, 5},      // below the base: only the configured part
+        {0, 80, 5},      // below the base: only the configured base
         {1000, 80, 9},   // 84 / 21 = 4
         {30, 0, 15},     // (30 - 20) / 1 + 5
         // A huge value from the server stays inside what the rounding takes.
