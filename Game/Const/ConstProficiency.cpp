@@ -1,7 +1,7 @@
 #include "Game/Const/ConstProficiency.h"
 
 #include "Core/Common/Assert.h"
-#include "Game/Const/ConstChar.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentItem.h"
 
 #include <array>

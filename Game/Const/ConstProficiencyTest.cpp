@@ -1,6 +1,6 @@
 #include "Game/Const/ConstProficiency.h"
 
-#include "Game/Const/ConstChar.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentItem.h"
 #include "Tests/AssertCatcher.h"
 

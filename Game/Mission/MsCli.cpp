@@ -42,3 +42,7 @@ bool MsCliAnnounceFlag() {
 void MsCliAddNotify(IMissionClientNotify*) {}
 
 void MsCliRemoveNotify(IMissionClientNotify*) {}
+
+bool MsnIsPvpMap() {
+    return false;
+}

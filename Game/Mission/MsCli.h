@@ -44,3 +44,7 @@ uint32_t MsCliRedirectReadyTime();
 bool MsCliAnnounceFlag();
 void MsCliAddNotify(IMissionClientNotify* notify);
 void MsCliRemoveNotify(IMissionClientNotify* notify);
+
+// Whether the current map has a competitive game type. False while no map
+// is joined, as until the mission client comes.
+bool MsnIsPvpMap();
