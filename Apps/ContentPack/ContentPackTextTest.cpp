@@ -478,7 +478,10 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     }
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Race", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Shard", CONTENT_DOMAIN_COMMON},
         {u"Kx2.System", CONTENT_DOMAIN_SYSTEM},
         {u"Kx2.World", CONTENT_DOMAIN_WORLD},
@@ -487,7 +490,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.World.Mainland.Lowlands.Map15", CONTENT_DOMAIN_MAP},
     };
     EXPECT_EQ(names, expected);
-    EXPECT_NE(read.namespaces[1].document.find("Endurance Cost For Dodge"), std::string::npos);
+    EXPECT_NE(read.namespaces[3].document.find("Endurance Cost For Dodge"), std::string::npos);
 }
 
 // The loader reads the demonstration packs under the demo key: the
@@ -511,7 +514,8 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_TRUE(context->IsCommon(dodge));
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
-                                           u"Kx2.Common.Shard"}));
+                                           u"Kx2.Common.Shard", u"Kx2.Common.Color", u"Kx2.Common.Race",
+                                           u"Kx2.Common.CharCreateConfig"}));
     ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()),
               (std::vector<std::u16string>{u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",

@@ -2,6 +2,7 @@
 // process: the view's Login goes to the demo portal over TLS with SRP and
 // on to the demo authentication server, as a user of `make run` signs in.
 
+#include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 
 #include "Game/View/ViewLoopbackTestUtil.h"

@@ -189,16 +189,6 @@ bool CharAppearanceRaceSexValid(uint32_t race, uint32_t sex) {
     return true;
 }
 
-bool CharAppearanceExpandConfig(const CharAppearance& appearance, const ICharCreateConfigDef* config,
-                                CompositeParams* params) {
-    CharAppearanceApplyBodyVariation(config, appearance.m_bytes[CHAR_APPEARANCE_BODY_TYPE], params);
-    for (uint32_t index = 0; index < config->GetMainGroupCount(); ++index) {
-        if (!ConstCharAppearanceApplyOptionGroup(config->GetMainGroup(index), appearance, params))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 const ICharCompositePalettes* CharAppearanceSetCompositePalettes(const ICharCompositePalettes* palettes) {
@@ -218,13 +208,27 @@ bool CharAppearanceExpand(const CharAppearance& appearance, CompositeParams* par
                sex);
         return false;
     }
+    return CharAppearanceExpandWithConfig(appearance, config, params);
+}
+
+bool CharAppearanceExpandWithConfig(const CharAppearance& appearance, const ICharCreateConfigDef* config,
+                                    CompositeParams* params) {
+    const uint32_t race = appearance.m_bytes[CHAR_APPEARANCE_RACE];
+    const uint32_t sex = appearance.m_bytes[CHAR_APPEARANCE_SEX];
+    ASSERTMSG(config, "configDef");
+    if (!CharAppearanceRaceSexValid(race, sex) || !config)
+        return false;
     const uint64_t token = CharGetRaceSexToken(race, sex);
     CharAppearanceFillColors(appearance, race, token, params);
     CharAppearanceCopyParts(appearance, token, params);
-    if (CharAppearanceExpandConfig(appearance, config, params))
-        return true;
-    *params = CompositeParams();
-    return false;
+    CharAppearanceApplyBodyVariation(config, appearance.m_bytes[CHAR_APPEARANCE_BODY_TYPE], params);
+    for (uint32_t index = 0; index < config->GetMainGroupCount(); ++index) {
+        if (!ConstCharAppearanceApplyOptionGroup(config->GetMainGroup(index), appearance, params)) {
+            *params = CompositeParams();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ConstCharAppearanceApplyOptionGroup(const ICharCreateConfigOptionGroup* group, const CharAppearance& appearance,

@@ -118,6 +118,10 @@ const ICharCompositePalettes* CharAppearanceSetCompositePalettes(const ICharComp
 // configuration is missing; params then keeps (or goes back to) the
 // default record. True when expanded.
 bool CharAppearanceExpand(const CharAppearance& appearance, CompositeParams* params);
+// The same against the given configuration (character creation's preview
+// of a configuration being edited).
+bool CharAppearanceExpandWithConfig(const CharAppearance& appearance, const Content::ICharCreateConfigDef* config,
+                                    CompositeParams* params);
 
 // Writes the weights and scale of the group's sliders, then of its
 // sub-menu's groups. False when an option's adjustment type is above 38.
