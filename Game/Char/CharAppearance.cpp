@@ -120,10 +120,23 @@ CompositeColor CharAppearancePaletteColor(const char16_t* palette, uint32_t inde
 // race's, or neither (a monster's composite race).
 enum class RaceSexKind { Fernling, Player, Other };
 
+// The ten player race/sex tokens, race by race, male first.
+struct CCharAppearanceRaceSexTokens {
+    uint64_t tokens[CHAR_RACES][CHAR_SEX_NONE];
+
+    CCharAppearanceRaceSexTokens() {
+        for (uint32_t race = 0; race < CHAR_RACES; ++race) {
+            for (uint32_t sex = 0; sex < CHAR_SEX_NONE; ++sex)
+                tokens[race][sex] = CharGetRaceSexToken(race, sex);
+        }
+    }
+};
+
 RaceSexKind CharAppearanceRaceSexKind(uint64_t raceSexToken) {
+    static const CCharAppearanceRaceSexTokens s_tokens;
     for (uint32_t race = 0; race < CHAR_RACES; ++race) {
         for (uint32_t sex = 0; sex < CHAR_SEX_NONE; ++sex) {
-            if (CharGetRaceSexToken(race, sex) == raceSexToken)
+            if (s_tokens.tokens[race][sex] == raceSexToken)
                 return race == CHAR_RACE_FERNLING ? RaceSexKind::Fernling : RaceSexKind::Player;
         }
     }
