@@ -50,11 +50,13 @@ std::vector<uint8_t> CharAppearanceFuzzDemoKey() {
     return key;
 }
 
-// The demonstration packs loaded on the fuzzing thread, once.
+// The demonstration packs loaded on the fuzzing thread, once, and released
+// at exit.
 struct CCharAppearanceFuzzSetup {
     CCharAppearanceFuzzSetup() {
         ErrorSetAssertRecorder(CharAppearanceFuzzAssert);
-        PropContextSet(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT));
+        m_previous = PropContextGet();
+        PropContextSet(m_context);
         const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
         const std::u16string wideFolder(folder.begin(), folder.end());
         Content::ContentPackSetFolder(wideFolder.c_str());
@@ -65,7 +67,18 @@ struct CCharAppearanceFuzzSetup {
         }
         CharAppearanceSetCompositePalettes(&m_palettes);
     }
+    ~CCharAppearanceFuzzSetup() {
+        CharAppearanceSetCompositePalettes(nullptr);
+        ContentDataRelease();
+        Content::ContentPackSetFolder(nullptr);
+        PropContextDestroy(m_context);
+        PropContextSet(m_previous);
+    }
+    CCharAppearanceFuzzSetup(const CCharAppearanceFuzzSetup&) = delete;
+    CCharAppearanceFuzzSetup& operator=(const CCharAppearanceFuzzSetup&) = delete;
 
+    PropContext* m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContext* m_previous = nullptr;
     CCharAppearanceFuzzPalettes m_palettes;
 };
 
