@@ -4,9 +4,12 @@
 
 #include "Game/Char/CharAppearance.h"
 
+#include "Apps/ContentPack/ContentPackText.h"
+#include "Apps/ToolFiles.h"
 #include "Game/Char/ConstCharExtra.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Content/ContentPackFormat.h"
 #include "Services/Token/Token.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -486,6 +489,59 @@ TEST(CharAppearance, RaceSexTokensAndTheirFaults) {
     EXPECT_EQ(CharGetRaceSexToken(5, 0), 0u);
     EXPECT_EQ(CharGetRaceSexToken(1, CHAR_SEX_NONE), 0u);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"race < CHAR_RACES", "sex != CHAR_SEX_NONE"}));
+}
+
+// The demonstration packs hold the five races, a configuration per race and
+// sex against which every race and sex expands, the default dyes of new
+// characters and the two palettes of the second hair colour.
+TEST(CharAppearance, TheDemonstrationContentServesEveryRaceAndSex) {
+    std::string keyText, error;
+    std::vector<uint8_t> key;
+    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt").c_str(), &keyText,
+                             &error))
+        << error;
+    ASSERT_TRUE(ContentPackTextKey(keyText, &key));
+    const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
+    const std::u16string wideFolder(folder.begin(), folder.end());
+    CContentTestThreadContext thread;
+    ContentDataRelease();
+    ContentPackSetFolder(wideFolder.c_str());
+    ASSERT_TRUE(ContentLoadContent(uint32_t(key.size()), key.data()));
+    const CContext* context = CnContextGet();
+    const char* const dyes[] = {"Blue Rose", "Sky",      "Abyss",   "Truffle",   "Country Teal",
+                                "Shale",     "Midnight Olive", "Green Apple", "Hot Pink", "Peach Tint",
+                                "Lemonade",  "Clay",     "Grass",   "Celery"};
+    for (const char* dye : dyes) {
+        const std::u16string name = u"Kx2.Common.Color.Dye " + AppearanceWide(dye);
+        EXPECT_NE(context->FindTyped(4, CStrPtr::Make(name.c_str())), nullptr) << dye;
+    }
+    for (const char16_t* palette : {u"Kx2.Common.Color.Dye Set Starter", u"Kx2.Common.Color.Dye Set Fernling HairMask2"}) {
+        const auto* def = static_cast<const IColorPaletteDef*>(context->FindTyped(57, CStrPtr::Make(palette)));
+        ASSERT_NE(def, nullptr);
+        for (uint32_t index = 0; index < def->GetColorCount(); ++index)
+            EXPECT_NE(def->GetColor(index)->GetName(), nullptr) << index;
+    }
+    EXPECT_EQ(context->GetCount(97), CHAR_RACES);
+    for (const char16_t* race : {u"Tiblet", u"Krevv", u"Human", u"Jotvar", u"Fernling"}) {
+        const std::u16string name = std::u16string(u"Kx2.Common.Race.") + race;
+        const auto* def = static_cast<const IRaceDef*>(context->FindTyped(97, CStrPtr::Make(name.c_str())));
+        ASSERT_NE(def, nullptr);
+        EXPECT_LT(def->GetRace(), CHAR_RACES);
+    }
+    EXPECT_EQ(context->GetCount(54), 10u);
+    CAssertCatcher asserts;
+    CLogCatcher log;
+    for (const AppearanceRaceSex& raceSex : s_raceSexes) {
+        CompositeParams params;
+        EXPECT_TRUE(CharAppearanceExpand(AppearanceTestBytes(raceSex.race, raceSex.sex), &params)) << raceSex.name;
+        EXPECT_EQ(std::u16string(params.m_boneScaleName.GetStr()), AppearanceWide(raceSex.name) + u" Body 1");
+        EXPECT_EQ(params.m_morphWeights.Count(), 2u) << raceSex.name;
+        EXPECT_EQ(params.m_boneScaleWeights.Count(), 1u) << raceSex.name;
+    }
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    ContentDataRelease();
+    ContentPackSetFolder(nullptr);
 }
 
 }  // namespace
