@@ -259,8 +259,10 @@ TEST_F(ConstCharContentTest, StartingLevelsAreClampedToThePlayerLevels) {
 }
 
 TEST_F(ConstCharContentTest, SkillsPalettesAndProgressByConfiguration) {
-    Load({{u"Kx2.Common.SkillPalette", "<SkillPaletteDef Name='Axe'/><SkillPaletteDef Name='Trident'/>"},
-          {u"Kx2.Common.Skill.Common", "<SkillDef Name='Common Finisher'/><SkillDef Name='Common Revive'/>"},
+    Load({{u"Kx2.Common.SkillPalette", "<SkillPaletteDef Name='Axe' Type='Standard' DataId='1'/>"
+                                        "<SkillPaletteDef Name='Trident' Type='Standard' DataId='2'/>"},
+          {u"Kx2.Common.Skill.Common", "<SkillDef Name='Common Finisher' Type='Ability' DataId='1'/>"
+                                       "<SkillDef Name='Common Revive' Type='Ability' DataId='2'/>"},
           {u"Kx2.Common.Progress", "<ProgressDef Name='Progress Skill Points'/>"}});
     const CContext* content = CnContextGet();
     const auto named = [&](const char16_t* name) { return content->Find(CStrPtr::Make(name)); };
