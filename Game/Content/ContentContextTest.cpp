@@ -71,8 +71,8 @@ TEST_F(ContentLoadTest, RoundTripsThroughTheBuilderPlainEncipheredAndMangled) {
 TEST_F(ContentLoadTest, LogsTheCountsOfTheDefinitionsSignInReads) {
     ContentPackSource source = ContentTestSource();
     ContentTestSetDocument(&source, u"Kx2.Common",
-                           "<ItemDef Name='Coat' DataId='1' Rarity='Basic' Type='Armor'/>"
-                           "<ItemDef Name='Sword' DataId='2' Rarity='Basic' Type='Weapon'/>"
+                           "<ItemDef Name='Key' DataId='1' Rarity='Basic' Type='Key'/>"
+                           "<ItemDef Name='Deck' DataId='2' Rarity='Basic' Type='MiniDeck'/>"
                            "<RaceDef Name='Human'/>");
     ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<MapDef Name='Lowlands' DataId='15' Type='Public'/>");
     m_packs.Write(source);
@@ -80,6 +80,7 @@ TEST_F(ContentLoadTest, LogsTheCountsOfTheDefinitionsSignInReads) {
     ASSERT_TRUE(Load(source.key));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"Content: definitions read: items 2, skills 0, professions 0, "
                                             u"races 1, creation configurations 0, maps 1"));
+    EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
 TEST_F(ContentLoadTest, ASecondCallSharesThePoolWithoutParsing) {
