@@ -10,6 +10,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
@@ -46,12 +47,13 @@ static_assert(sizeof(s_mapLoadStateNames) / sizeof(s_mapLoadStateNames[0]) == CM
 void MapLoadStartContent(const View::CNeighbours& modules, View::CSessionState* session) {
     CMapLoader& loader = session->loader;
     session->metrics.Record(CLoadMetrics::CONTENT, modules.clock());
-    const bool hasDef = modules.content->HasMapDef(loader.mapId);
-    ASSERTMSG(hasDef, "mapDef != NULL");
-    if (hasDef) {
-        const bool mapContentLoaded = modules.content->LoadMapContent(loader.mapId);
-        ASSERT(mapContentLoaded);
-    }
+    // The map id comes from the server: a map without a definition, or
+    // whose content does not load, is reported and the load goes on
+    // without its content.
+    if (!modules.content->HasMapDef(loader.mapId))
+        LogMsg(LOG_SEVERITY_ERROR, "View: map %u has no map definition; its content is not loaded", loader.mapId);
+    else if (!modules.content->LoadMapContent(loader.mapId))
+        LogMsg(LOG_SEVERITY_ERROR, "View: the content of map %u did not load", loader.mapId);
     modules.mission->PortalLoaderStartMap(loader.mapId);
     loader.state = CMapLoader::STATE_LOAD_MANIFEST;
 }

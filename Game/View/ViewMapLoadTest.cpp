@@ -4,6 +4,7 @@
 #include "Game/View/ViewSessionTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,35 @@ TEST_F(ViewMapLoadTest, ANewMapStreamsThroughEveryPhaseAndTheLoadViewLetsThePlay
     EXPECT_EQ(m_modules.Calls("map.prefetch").size(), 2u);
     EXPECT_EQ(m_modules.Calls("model.advance 2").size(), 1u);
     EXPECT_EQ(m_modules.Calls("mission.mapEntered").size(), 1u);
+}
+
+// The server names the map: one without a definition, or whose content
+// does not load, is an error line, and the load goes on to the manifest.
+TEST_F(ViewMapLoadTest, AMapWithoutDefinitionOrContentIsReportedAndTheLoadGoesOn) {
+    const struct {
+        bool mapDefs;
+        bool mapContentLoaded;
+        const char16_t* error;
+        size_t contentLoads;
+    } cases[] = {
+        {false, true, u"View: map 40 has no map definition; its content is not loaded", 0},
+        {true, false, u"View: the content of map 40 did not load", 1},
+    };
+    for (const auto& c : cases) {
+        m_modules.content.mapDefs = c.mapDefs;
+        m_modules.content.mapContentLoaded = c.mapContentLoaded;
+        m_modules.content.mapContentLoads.clear();
+        SetUp();
+        CAssertCatcher asserts;
+        CLogCatcher log;
+        m_view->BeginMapLoad(MAP_TEST_ID);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(State(), CMapLoader::STATE_SERVER_WAIT) << c.mapDefs;
+        EXPECT_TRUE(asserts.Texts().empty());
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{c.error});
+        EXPECT_EQ(m_modules.content.mapContentLoads.size(), c.contentLoads);
+    }
 }
 
 TEST_F(ViewMapLoadTest, TheMapAlreadyLoadedIsReusedWithoutStreaming) {

@@ -72,9 +72,15 @@ public:
         const auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& kind) { return kind.first == mapId; });
         return found == kinds.end() ? CONTENT_MAP_TYPE_NONE : found->second;
     }
-    bool HasMapDef(uint32_t mapId) override { return true; }
-    bool LoadMapContent(uint32_t mapId) override { return true; }
+    bool HasMapDef(uint32_t mapId) override { return mapDefs; }
+    bool LoadMapContent(uint32_t mapId) override {
+        mapContentLoads.push_back(mapId);
+        return mapContentLoaded;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> kinds;
+    bool mapDefs = true;
+    bool mapContentLoaded = true;
+    std::vector<uint32_t> mapContentLoads;
     std::vector<uint8_t> contentKey;
 };
 
