@@ -479,6 +479,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Shard", CONTENT_DOMAIN_COMMON},
         {u"Kx2.System", CONTENT_DOMAIN_SYSTEM},
         {u"Kx2.World", CONTENT_DOMAIN_WORLD},
@@ -511,7 +512,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_TRUE(context->IsCommon(dodge));
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
-                                           u"Kx2.Common.Shard"}));
+                                           u"Kx2.Common.Shard", u"Kx2.Common.Item"}));
     ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()),
               (std::vector<std::u16string>{u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",

@@ -5,12 +5,15 @@
 
 #include "Game/Item/ConstItem.h"
 
+#include "Apps/ContentPack/ContentPackText.h"
+#include "Apps/ToolFiles.h"
 #include "Core/Basics/MathRound.h"
 #include "Engine/Text/Text.h"
 #include "Game/Const/ConstLevel.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Content/ContentParserFixture.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -739,6 +742,49 @@ TEST(ConstItem, DefaultColorsAreFoundInTheContent) {
     EXPECT_EQ(colors[3], abyss);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Item rules: colorDef 'Kx2.Common.Color.Dye Midnight Olive' is missing"});
+}
+
+}  // namespace
+
+namespace {
+
+// The demonstration content's starting outfit, read from the pack tool's
+// text through the content schema.
+TEST(ConstItemDemo, TheStartingOutfitFollowsTheRules) {
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/Demo.txt").c_str(), &text, &error))
+        << error;
+    ContentPackSource source;
+    source.key.assign(32, 0);  // the key file's place; the documents are read plainly here
+    ASSERT_TRUE(ContentPackTextRead(text, &source, &error)) << error;
+    ContentFixture::CDocuments documents;
+    for (const ContentPackNamespaceSource& ns : source.namespaces) {
+        if (ns.name == u"Kx2.Common.Item")
+            documents.Add(ns.name, ns.document);
+    }
+    ASSERT_EQ(documents.names.size(), 1u);
+    CLogCatcher log;
+    std::unique_ptr<CPool> pool = ContentFixture::FixtureParseSchema(documents);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    auto item = [&](const char16_t* name) {
+        return static_cast<const IItemDef*>(pool->FindTyped(16, CStrPtr::Make(u"Kx2.Common.Item"), CStrPtr::Make(name)));
+    };
+    const IItemDef* coat = item(u"Recruit Coat");
+    const IItemDef* sword = item(u"Recruit Sword");
+    const IItemDef* cape = item(u"Traveler Cape");
+    const IItemDef* potion = item(u"Minor Healing Potion");
+    ASSERT_TRUE(coat && sword && cape && potion);
+    EXPECT_EQ(coat->GetDataId(), 100u);
+    EXPECT_EQ(ItemDefGetDefense(coat, 40), ItemDefenseForArmor(ITEM_WEIGHT_LIGHT, ITEM_ARMOR_TYPE_COAT, ITEM_RARITY_BASIC, 1));
+    EXPECT_EQ(ItemDefGetWeaponStrength(sword, 40, false),
+              ItemWeaponStrengthRange(ITEM_WEAPON_TYPE_SWORD,
+                                      ItemWeaponPower(ITEM_RARITY_BASIC, ITEM_WEAPON_TYPE_SWORD, 1, false)));
+    EXPECT_TRUE(ItemDefCanTransmute(cape) == TRANSMUTABILITY_GOOD);
+    EXPECT_EQ(ItemDefGetValue(cape), 12u);
+    EXPECT_EQ(ItemDefGetSellValue(cape), 0u);
+    EXPECT_TRUE(ItemDefIsStackable(potion));
+    EXPECT_TRUE(ItemDefIsConsumableType(potion, ITEM_CONSUMABLE_TYPE_GENERIC));
+    EXPECT_EQ(ItemDefGetValue(potion), 5u);
 }
 
 }  // namespace
