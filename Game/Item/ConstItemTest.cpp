@@ -240,7 +240,8 @@ TEST(ConstItem, WeaponStrengthScalesByPowerScale) {
         float scaleFactor, spread, multiplier;
     } cases[] = {
         // A Legendary weapon of definition level 99 uses level 100.
-        {ITEM_WEAPON_TYPE_GREATSWORD, ITEM_RARITY_LEGENDARY, ITEM_SCALE_ITEM_LEVEL, 99, 1, 100, false, 1.1f, 0.05f, 1.0f},
+        {ITEM_WEAPON_TYPE_GREATSWORD, ITEM_RARITY_LEGENDARY, ITEM_SCALE_ITEM_LEVEL, 99, 1, 100, false, 1.1f, 0.05f,
+         1.0f},
         {ITEM_WEAPON_TYPE_RIFLE, ITEM_RARITY_RARE, ITEM_SCALE_PLAYER_LEVEL, 1, 40, 43, false, 1.15f, 0.1f, 0.90f},
         {ITEM_WEAPON_TYPE_DAGGER, ITEM_RARITY_BASIC, ITEM_SCALE_PLAYER_LEVEL, 1, 40, 40, true, 1.0f, 0.03f, 0.75f},
         {ITEM_WEAPON_TYPE_TOY, ITEM_RARITY_JUNK, ITEM_SCALE_ITEM_LEVEL, 12, 1, 12, false, 1.0f, 0, 0.70f},
@@ -700,7 +701,8 @@ TEST(ConstItem, DefaultDyeNamesByRaceAndSex) {
     for (const auto& c : cases) {
         for (uint32_t channel = 0; channel < COLOR_SLOTS; ++channel) {
             const char16_t* name = ItemConstGetDefaultColorName(c.race, c.sex, channel);
-            const std::u16string expected = c.channels[channel] ? u"Kx2.Common.Color.Dye " + std::u16string(c.channels[channel]) : u"";
+            const std::u16string expected =
+                c.channels[channel] ? u"Kx2.Common.Color.Dye " + std::u16string(c.channels[channel]) : u"";
             EXPECT_EQ(name ? std::u16string(name) : std::u16string(), expected) << c.race << c.sex << channel;
         }
     }
@@ -767,7 +769,8 @@ TEST(ConstItemDemo, TheStartingOutfitFollowsTheRules) {
     std::unique_ptr<CPool> pool = ContentFixture::FixtureParseSchema(documents);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
     auto item = [&](const char16_t* name) {
-        return static_cast<const IItemDef*>(pool->FindTyped(16, CStrPtr::Make(u"Kx2.Common.Item"), CStrPtr::Make(name)));
+        return static_cast<const IItemDef*>(
+            pool->FindTyped(16, CStrPtr::Make(u"Kx2.Common.Item"), CStrPtr::Make(name)));
     };
     const IItemDef* coat = item(u"Recruit Coat");
     const IItemDef* sword = item(u"Recruit Sword");
@@ -775,7 +778,8 @@ TEST(ConstItemDemo, TheStartingOutfitFollowsTheRules) {
     const IItemDef* potion = item(u"Minor Healing Potion");
     ASSERT_TRUE(coat && sword && cape && potion);
     EXPECT_EQ(coat->GetDataId(), 100u);
-    EXPECT_EQ(ItemDefGetDefense(coat, 40), ItemDefenseForArmor(ITEM_WEIGHT_LIGHT, ITEM_ARMOR_TYPE_COAT, ITEM_RARITY_BASIC, 1));
+    EXPECT_EQ(ItemDefGetDefense(coat, 40),
+              ItemDefenseForArmor(ITEM_WEIGHT_LIGHT, ITEM_ARMOR_TYPE_COAT, ITEM_RARITY_BASIC, 1));
     EXPECT_EQ(ItemDefGetWeaponStrength(sword, 40, false),
               ItemWeaponStrengthRange(ITEM_WEAPON_TYPE_SWORD,
                                       ItemWeaponPower(ITEM_RARITY_BASIC, ITEM_WEAPON_TYPE_SWORD, 1, false)));
