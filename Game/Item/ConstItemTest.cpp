@@ -723,7 +723,7 @@ TEST(ConstItem, DefaultColorsAreFoundInTheContent) {
                             sub + "<Namespace Domain='common' Name='Kx2.Common.Color'/>");
     source.namespaces.push_back({u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON, ""});
     ContentTestSetDocument(&source, u"Kx2.Common.Color",
-                           "<ColorDef Name='Dye Shale'/><ColorDef Name='Dye Abyss'/>");
+                           "<ColorDef Name='Dye Shale' DataId='1'/><ColorDef Name='Dye Abyss' DataId='2'/>");
     packs.Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
     const CContext* context = CnContextGet();
