@@ -482,6 +482,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Race", CONTENT_DOMAIN_COMMON},
@@ -522,7 +523,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
-                                           u"Kx2.Common.CharCreateConfig"}));
+                                           u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item"}));
     // Each profession with its one skill and its trait line of one trait.
     for (const char16_t* name : {u"Vizudovo", u"Warrior", u"Engineer", u"Ranger", u"Thief", u"Virozuzorida",
                                  u"Vemmaro", u"Necromancer"}) {

@@ -20,11 +20,14 @@ namespace {
 using namespace Content;
 using namespace ContentFixture;
 
-// The shared definitions the items refer to.
+// The shared definitions the items refer to, with the fields their own
+// records require.
 const char* const s_itemTestTargets =
-    "<ColorDef Name=\"Red\"/><ColorDef Name=\"Blue\"/>"
-    "<MinipetBattleOrderDef Name=\"Order\"/><MinipetDef Name=\"Pet\"/><TraitDef Name=\"Trait\"/>"
-    "<RewardTableDef Name=\"Loot\"/><SkillPaletteDef Name=\"Palette\"/>"
+    "<ColorDef Name=\"Red\" DataId=\"1\"/><ColorDef Name=\"Blue\" DataId=\"2\"/>"
+    "<MinipetBattleOrderDef Name=\"Order\"/><MinipetDef Name=\"Pet\"/>"
+    "<TraitDef Name=\"Trait\" DataId=\"1\" Line=\"AxeMastery\" ProgressNotification=\"None\" SlotType=\"Minor\""
+    " Type=\"Display\"/>"
+    "<RewardTableDef Name=\"Loot\"/><SkillPaletteDef Name=\"Palette\" DataId=\"1\" Type=\"Standard\"/>"
     "<ItemUpgradeDef Name=\"Rune\"><AttributeUpgrade Attribute=\"Power\" Multiplier=\"2\"/></ItemUpgradeDef>";
 
 // One item per type, each with the least its record needs.
@@ -266,7 +269,7 @@ TEST(ContentItemRecords, SharedRecordsAreRead) {
     CDocuments documents;
     documents.Add(u"Test.Shared",
                   FixtureDoc("Test.Shared",
-                             "<SkillDef Name=\"Buff\"/><ItemDef Name=\"Ore\" DataId=\"129\" Type=\"CraftingMaterial\" Rarity=\"Basic\"/>"
+                             "<SkillDef Name=\"Buff\" DataId=\"1\" Type=\"Ability\"/><ItemDef Name=\"Ore\" DataId=\"129\" Type=\"CraftingMaterial\" Rarity=\"Basic\"/>"
                              "<RewardTableDef Name=\"Table\" Type=\"Salvage\" CoinRange=\"1,5\">"
                              "<ItemCategory WeightSum=\"3\"><Loot Name=\"Ore\" Quantity=\"1,2\" Weight=\"3\"/></ItemCategory>"
                              "</RewardTableDef>"

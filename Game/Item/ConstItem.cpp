@@ -35,7 +35,6 @@ struct ItemConstWeaponRow {
     float defenseScale;
     float powerScale;
     float powerSpread;
-    float attributeShare;  // one- or two-handed
     float coinFactor;
     uint32_t upgradeFlag;  // the UpgradeComponent.Flags bit that fits it, 0 for none
     bool twoHanded;
@@ -43,29 +42,29 @@ struct ItemConstWeaponRow {
 
 // By weapon type 0 to 22.
 constexpr ItemConstWeaponRow s_weaponRows[ITEM_WEAPON_TYPES] = {
-    {0, 1.0f, 0.05f, 0.08f, 1.0f, 0x80000, false},    // Sword
-    {0, 1.1f, 0.06f, 0.16f, 1.5f, 0x400, true},       // Hammer
-    {0, 1.05f, 0.08f, 0.16f, 1.5f, 0x20, true},       // BowLong
-    {0, 1.0f, 0.05f, 0.16f, 1.5f, 0x40, true},        // BowShort
-    {0, 1.0f, 0.1f, 0.08f, 1.0f, 0x10, false},        // Axe
-    {0, 1.0f, 0.03f, 0.08f, 1.0f, 0x80, false},       // Dagger
-    {0, 1.1f, 0.05f, 0.16f, 1.5f, 0x200, true},       // Greatsword
-    {0, 1.0f, 0.06f, 0.08f, 1.0f, 0x1000, false},     // Mace
-    {0, 1.0f, 0.08f, 0.08f, 1.0f, 0x2000, false},     // Pistol
-    {0, 1.1f, 0.1f, 0.16f, 1.5f, 0, true},            // Polearm
-    {0, 1.15f, 0.1f, 0.16f, 1.5f, 0x4000, true},      // Rifle
-    {0, 1.0f, 0.06f, 0.08f, 1.0f, 0x8000, false},     // Scepter
-    {0, 1.1f, 0.06f, 0.16f, 1.5f, 0x40000, true},     // Staff
-    {0, 0.9f, 0.03f, 0.08f, 1.0f, 0x100, false},      // Focus
-    {0, 0.9f, 0.08f, 0.08f, 1.0f, 0x100000, false},   // Torch
-    {0, 0.9f, 0.05f, 0.08f, 1.0f, 0x400000, false},   // Warhorn
-    {0.05f, 0.9f, 0.06f, 0.08f, 1.0f, 0x10000, false},// Shield
-    {0, 1.0f, 0.05f, 0.08f, 0, 0, false},             // BundleSmall
-    {0, 1.0f, 0.05f, 0.16f, 0, 0, true},              // BundleLarge
-    {0, 1.0f, 0.05f, 0.16f, 1.5f, 0x800, true},       // Harpoon
-    {0, 1.0f, 0.05f, 0.16f, 1.5f, 0x20000, true},     // Speargun
-    {0, 1.0f, 0.05f, 0.16f, 1.5f, 0x200000, true},    // Trident
-    {0, 1.0f, 0, 0.08f, 1.0f, 0, false},              // Toy
+    {0, 1.0f, 0.05f, 1.0f, 0x80000, false},    // Sword
+    {0, 1.1f, 0.06f, 1.5f, 0x400, true},       // Hammer
+    {0, 1.05f, 0.08f, 1.5f, 0x20, true},       // BowLong
+    {0, 1.0f, 0.05f, 1.5f, 0x40, true},        // BowShort
+    {0, 1.0f, 0.1f, 1.0f, 0x10, false},        // Axe
+    {0, 1.0f, 0.03f, 1.0f, 0x80, false},       // Dagger
+    {0, 1.1f, 0.05f, 1.5f, 0x200, true},       // Greatsword
+    {0, 1.0f, 0.06f, 1.0f, 0x1000, false},     // Mace
+    {0, 1.0f, 0.08f, 1.0f, 0x2000, false},     // Pistol
+    {0, 1.1f, 0.1f, 1.5f, 0, true},            // Polearm
+    {0, 1.15f, 0.1f, 1.5f, 0x4000, true},      // Rifle
+    {0, 1.0f, 0.06f, 1.0f, 0x8000, false},     // Scepter
+    {0, 1.1f, 0.06f, 1.5f, 0x40000, true},     // Staff
+    {0, 0.9f, 0.03f, 1.0f, 0x100, false},      // Focus
+    {0, 0.9f, 0.08f, 1.0f, 0x100000, false},   // Torch
+    {0, 0.9f, 0.05f, 1.0f, 0x400000, false},   // Warhorn
+    {0.05f, 0.9f, 0.06f, 1.0f, 0x10000, false},  // Shield
+    {0, 1.0f, 0.05f, 0, 0, false},             // BundleSmall
+    {0, 1.0f, 0.05f, 0, 0, true},              // BundleLarge
+    {0, 1.0f, 0.05f, 1.5f, 0x800, true},       // Harpoon
+    {0, 1.0f, 0.05f, 1.5f, 0x20000, true},     // Speargun
+    {0, 1.0f, 0.05f, 1.5f, 0x200000, true},    // Trident
+    {0, 1.0f, 0, 1.0f, 0, false},              // Toy
 };
 
 constexpr float s_defenseRarityMultiplierLut[ITEM_RARITIES] = {0.70f, 0.75f, 0.80f, 0.85f, 0.90f, 1.0f, 1.0f};
@@ -77,6 +76,8 @@ constexpr float s_coinRarityMultiplierLut[ITEM_RARITIES] = {0.3f, 0.5f, 1.0f, 2.
 constexpr float s_armorAttributeShare[ITEM_ARMOR_TYPES] = {0.09f, 0.06f, 0.03f, 0.04f, 0.04f, 0.03f, 0.03f, 0};
 constexpr float s_trinketAttributeShare[ITEM_TRINKET_TYPES] = {0.05f, 0.08f, 0.06f};
 constexpr float s_backAttributeShare = 0.02f;
+constexpr float s_oneHandedAttributeShare = 0.08f;
+constexpr float s_twoHandedAttributeShare = 0.16f;
 
 constexpr float s_armorCoinFactor[ITEM_ARMOR_TYPES] = {1.5f, 1.4f, 0.9f, 1.25f, 1.25f, 1.0f, 1.1f, 1.25f};
 constexpr float s_trinketCoinFactor[ITEM_TRINKET_TYPES] = {1.25f, 2.0f, 1.5f};
@@ -237,28 +238,50 @@ const ItemConstWeaponRow* ItemConstWeapon(uint32_t weaponType, const char* text)
 }
 
 // ---------------------------------------------------------------------------
+// Entries by an item's sub-type.
+
+// The entry of a table at an index from content; 0 past the table.
+template <size_t N>
+float ItemConstEntry(const float (&table)[N], uint32_t index, const char* text) {
+    return ItemConstInTable(index, N, text) ? table[index] : 0;
+}
+
+// The sub-type of an item's armour or trinket record; one past every table
+// without the record.
+uint32_t ItemConstArmorType(const IItemDef* def) {
+    const IItemArmor* armor = def->GetItemArmor();
+    return armor ? armor->GetType() : uint32_t(ITEM_ARMOR_TYPES);
+}
+
+uint32_t ItemConstTrinketType(const IItemDef* def) {
+    const IItemTrinket* trinket = def->GetItemTrinket();
+    return trinket ? trinket->GetType() : uint32_t(ITEM_TRINKET_TYPES);
+}
+
+const ItemConstWeaponRow* ItemConstWeaponOf(const IItemDef* def, const char* text) {
+    const IItemWeapon* weapon = def->GetItemWeapon();
+    return weapon ? ItemConstWeapon(weapon->GetType(), text) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // Attributes.
 
 float ItemConstAttributeShare(const IItemDef* def) {
     switch (def->GetItemType()) {
     case ITEM_TYPE_ARMOR:
-        if (const IItemArmor* armor = def->GetItemArmor()) {
-            if (ItemConstInTable(armor->GetType(), ITEM_ARMOR_TYPES, "armorType < arrsize(s_armorAttributeShare)"))
-                return s_armorAttributeShare[armor->GetType()];
-        }
-        return 0;
+        return ItemConstEntry(s_armorAttributeShare, ItemConstArmorType(def),
+                              "armorType < arrsize(s_armorAttributeShare)");
     case ITEM_TYPE_BACK:
         return s_backAttributeShare;
     case ITEM_TYPE_TRINKET:
-        if (const IItemTrinket* trinket = def->GetItemTrinket()) {
-            if (ItemConstInTable(trinket->GetType(), ITEM_TRINKET_TYPES, "trinketType < arrsize(s_trinketShare)"))
-                return s_trinketAttributeShare[trinket->GetType()];
-        }
-        return 0;
-    case ITEM_TYPE_WEAPON:
-        if (const IItemWeapon* weapon = def->GetItemWeapon())
-            return ItemWeaponTypeIsTwoHanded(weapon->GetType()) ? 0.16f : 0.08f;
-        return 0;
+        return ItemConstEntry(s_trinketAttributeShare, ItemConstTrinketType(def),
+                              "trinketType < arrsize(s_trinketShare)");
+    case ITEM_TYPE_WEAPON: {
+        const ItemConstWeaponRow* row = ItemConstWeaponOf(def, "weaponType < ITEM_WEAPON_TYPES");
+        if (!row)
+            return 0;
+        return row->twoHanded ? s_twoHandedAttributeShare : s_oneHandedAttributeShare;
+    }
     default:
         return 0;
     }
@@ -289,27 +312,18 @@ void ItemConstAddUpgrade(const IItemUpgradeDef* upgrade, float factor, uint32_t*
 float ItemConstCoinFactor(const IItemDef* def) {
     switch (def->GetItemType()) {
     case ITEM_TYPE_ARMOR:
-        if (const IItemArmor* armor = def->GetItemArmor()) {
-            if (ItemConstInTable(armor->GetType(), ITEM_ARMOR_TYPES, "armorType < arrsize(s_armorCoinFactor)"))
-                return s_armorCoinFactor[armor->GetType()];
-        }
-        return 0;
+        return ItemConstEntry(s_armorCoinFactor, ItemConstArmorType(def), "armorType < arrsize(s_armorCoinFactor)");
     case ITEM_TYPE_CONSUMABLE:
         return 0.5f;
     case ITEM_TYPE_CRAFTING_MATERIAL:
         return 0.25f;
     case ITEM_TYPE_TRINKET:
-        if (const IItemTrinket* trinket = def->GetItemTrinket()) {
-            if (ItemConstInTable(trinket->GetType(), ITEM_TRINKET_TYPES, "trinketType < arrsize(s_trinketCoinFactor)"))
-                return s_trinketCoinFactor[trinket->GetType()];
-        }
-        return 0;
-    case ITEM_TYPE_WEAPON:
-        if (const IItemWeapon* weapon = def->GetItemWeapon()) {
-            if (const ItemConstWeaponRow* row = ItemConstWeapon(weapon->GetType(), "weaponType < arrsize(s_weaponCoinFactor)"))
-                return row->coinFactor;
-        }
-        return 0;
+        return ItemConstEntry(s_trinketCoinFactor, ItemConstTrinketType(def),
+                              "trinketType < arrsize(s_trinketCoinFactor)");
+    case ITEM_TYPE_WEAPON: {
+        const ItemConstWeaponRow* row = ItemConstWeaponOf(def, "weaponType < arrsize(s_weaponCoinFactor)");
+        return row ? row->coinFactor : 0;
+    }
     default:
         return 1.0f;
     }
@@ -339,7 +353,8 @@ uint32_t ItemConstUpgradeFlagFor(const IItemDef* itemDef) {
     case ITEM_TYPE_WEAPON: {
         const IItemWeapon* weapon = itemDef->GetItemWeapon();
         ASSERTMSG(weapon, "weapon");
-        const ItemConstWeaponRow* row = weapon ? ItemConstWeapon(weapon->GetType(), "weaponType < ITEM_WEAPON_TYPES") : nullptr;
+        const ItemConstWeaponRow* row =
+            weapon ? ItemConstWeapon(weapon->GetType(), "weaponType < ITEM_WEAPON_TYPES") : nullptr;
         return row ? row->upgradeFlag : 0;
     }
     default:
@@ -358,7 +373,8 @@ uint32_t ItemConstRestrictionWord(const IItemDef* def) {
 // The item a transmutation consumable names, else the definition itself.
 const IItemDef* ItemConstTransmuteTarget(const IItemDef* def) {
     const IItemConsumable* consumable = def->GetItemConsumable();
-    const IItemConsumableTransmutation* transmutation = consumable ? consumable->GetItemConsumableTransmutation() : nullptr;
+    const IItemConsumableTransmutation* transmutation =
+        consumable ? consumable->GetItemConsumableTransmutation() : nullptr;
     const IItemDef* skin = transmutation ? transmutation->GetItemSkin() : nullptr;
     return skin ? skin : def;
 }
@@ -439,7 +455,8 @@ float ItemWeaponPower(uint32_t rarity, uint32_t weaponType, uint32_t level, bool
     if (!row || !ItemConstInTable(rarity, ITEM_RARITIES, "rarity < arrsize(s_powerRarityMultiplierLut)"))
         return 0;
     const uint32_t tableLevel = ItemConstTableLevel(level);
-    const float base = float(monster ? ConstMonsterPowerForLevel(tableLevel) : ConstPlayerItemPowerForLevel(tableLevel));
+    const float base =
+        float(monster ? ConstMonsterPowerForLevel(tableLevel) : ConstPlayerItemPowerForLevel(tableLevel));
     return base * row->powerScale * s_powerRarityMultiplierLut[rarity];
 }
 
@@ -463,15 +480,16 @@ ItemStrength ItemDefGetWeaponStrength(const IItemDef* def, uint32_t characterLev
         return {power.v[0], power.v[1]};
     }
     const uint32_t level = ItemConstScaledLevel(def, weapon->GetPowerScale(), characterLevel);
-    return ItemWeaponStrengthRange(weapon->GetType(), ItemWeaponPower(def->GetRarity(), weapon->GetType(), level, monster));
+    return ItemWeaponStrengthRange(weapon->GetType(),
+                                   ItemWeaponPower(def->GetRarity(), weapon->GetType(), level, monster));
 }
 
 // ---------------------------------------------------------------------------
 // Attributes.
 
 float ItemDefGetAttributeAdjustment(const IItemDef* def) {
-    if (!ItemConstHasDef(def) ||
-        !ItemConstInTable(def->GetRarity(), ITEM_RARITIES, "rarity < arrsize(s_attributeAdjustmentRarityMultiplierLut)"))
+    if (!ItemConstHasDef(def) || !ItemConstInTable(def->GetRarity(), ITEM_RARITIES,
+                                                   "rarity < arrsize(s_attributeAdjustmentRarityMultiplierLut)"))
         return 0;
     const uint32_t level = ItemConstRaisedLevel(ItemConstDefLevel(def), def->GetRarity());
     const float base = float(ConstItemUpgradeAttributeBaseForLevel(ItemConstTableLevel(level)));
@@ -485,7 +503,8 @@ void ItemDefAddAttributes(const IItemDef* def, const IItemDef* upgradeDef, uint3
         return;
     const float factor = ItemDefGetAttributeAdjustment(def);
     const IItemGathering* gathering = def->GetItemGathering();
-    ItemConstAddUpgrade(gathering ? gathering->GetUpgrade() : ItemDefGetDefaultUpgrade(def), factor, values, valueCount);
+    ItemConstAddUpgrade(gathering ? gathering->GetUpgrade() : ItemDefGetDefaultUpgrade(def), factor, values,
+                        valueCount);
     if (!upgradeDef)
         return;
     const IItemUpgradeComponent* component = upgradeDef->GetItemUpgradeComponent();
@@ -504,7 +523,8 @@ uint32_t ItemDefGetCoinValue(const IItemDef* def, uint32_t level) {
     if (!ItemConstInTable(def->GetRarity(), ITEM_RARITIES, "rarity < arrsize(s_coinRarityMultiplierLut)"))
         return 0;
     const float base = float(ConstItemCoinValueForLevel(ItemConstTableLevel(level)));
-    return uint32_t(std::max(MathCeilToInt(base * s_coinRarityMultiplierLut[def->GetRarity()] * ItemConstCoinFactor(def)), 0));
+    return uint32_t(
+        std::max(MathCeilToInt(base * s_coinRarityMultiplierLut[def->GetRarity()] * ItemConstCoinFactor(def)), 0));
 }
 
 uint32_t ItemDefGetValue(const IItemDef* def) {
@@ -579,7 +599,8 @@ bool ItemDefIsBundle(const IItemDef* def) {
     if (!ItemConstHasDef(def))
         return false;
     const IItemWeapon* weapon = def->GetItemWeapon();
-    return weapon && (weapon->GetType() == ITEM_WEAPON_TYPE_BUNDLE_SMALL || weapon->GetType() == ITEM_WEAPON_TYPE_BUNDLE_LARGE);
+    return weapon &&
+           (weapon->GetType() == ITEM_WEAPON_TYPE_BUNDLE_SMALL || weapon->GetType() == ITEM_WEAPON_TYPE_BUNDLE_LARGE);
 }
 
 bool ItemDefIsConsumableType(const IItemDef* def, uint32_t consumableType) {
@@ -595,7 +616,8 @@ bool ConstItem::ItemIsSalvageItem(const IItemDef* def) {
         return false;
     const IItemGizmo* gizmo = def->GetItemGizmo();
     const IItemTool* tool = def->GetItemTool();
-    return (gizmo && gizmo->GetType() == ITEM_GIZMO_TYPE_SALVAGE) || (tool && tool->GetType() == ITEM_TOOL_TYPE_SALVAGE);
+    return (gizmo && gizmo->GetType() == ITEM_GIZMO_TYPE_SALVAGE) ||
+           (tool && tool->GetType() == ITEM_TOOL_TYPE_SALVAGE);
 }
 
 // ---------------------------------------------------------------------------
@@ -763,7 +785,8 @@ bool ItemDefIsTransmutationSkin(const IItemDef* def) {
     if (!ItemConstHasDef(def))
         return false;
     const IItemConsumable* consumable = def->GetItemConsumable();
-    const IItemConsumableTransmutation* transmutation = consumable ? consumable->GetItemConsumableTransmutation() : nullptr;
+    const IItemConsumableTransmutation* transmutation =
+        consumable ? consumable->GetItemConsumableTransmutation() : nullptr;
     return transmutation && transmutation->GetItemSkin();
 }
 
