@@ -55,6 +55,15 @@ std::string ConstCharTestInteger(const std::string& name, int32_t value) {
     return "<ConfigurationDef Name='" + name + "' Type='Integer' Value='" + std::to_string(value) + "'/>";
 }
 
+// The definition of the content type with the full name; a test failure
+// when the content lacks it.
+template <class TDef>
+const TDef* ConstCharTestFind(uint32_t contentType, const std::u16string& name) {
+    const IContentDef* def = CnContextGet()->FindTyped(contentType, CStrPtr::Make(name.c_str()));
+    EXPECT_NE(def, nullptr) << ContentTestNarrow(name);
+    return static_cast<const TDef*>(def);
+}
+
 }  // namespace
 
 TEST(ConstCharLevelTest, HealthFromTheLevelTables) {
@@ -419,12 +428,8 @@ TEST_F(ConstCharContentTest, SkillLocalesAndTheGroundCheck) {
            "<Ability/></SkillDef>"
            "<SkillDef Name='Ground' Type='Ability' DataId='4' Flags='Terrestrial GroundTargeted'><Ability/></SkillDef>"
            "<SkillDef Name='Nowhere' Type='Ability' DataId='5' Flags='BasicAttack'><Ability/></SkillDef>"}});
-    const CContext* content = CnContextGet();
-    const auto skill = [&](const char16_t* name) {
-        const auto* def = static_cast<const ISkillDef*>(
-            content->FindTyped(30, CStrPtr::Make((std::u16string(u"Kx2.Common.Skill.") + name).c_str())));
-        EXPECT_NE(def, nullptr);
-        return def;
+    const auto skill = [](const char16_t* name) {
+        return ConstCharTestFind<ISkillDef>(30, std::u16string(u"Kx2.Common.Skill.") + name);
     };
     const struct {
         const ISkillDef* skill;
@@ -471,12 +476,8 @@ TEST_F(ConstCharContentTest, TraitsUnlockAtTheirLevel) {
     Load({{u"Kx2.Common.Trait", traitDef("Any", "DataId='1'") + traitDef("Adept", "DataId='2' Level='11'") +
                                     traitDef("Last", "DataId='3' Level='80'") +
                                     traitDef("Odd", "DataId='4' Level='-5'")}});
-    const CContext* content = CnContextGet();
-    const auto trait = [&](const char16_t* name) {
-        const auto* def = static_cast<const ITraitDef*>(
-            content->FindTyped(37, CStrPtr::Make((std::u16string(u"Kx2.Common.Trait.") + name).c_str())));
-        EXPECT_NE(def, nullptr);
-        return def;
+    const auto trait = [](const char16_t* name) {
+        return ConstCharTestFind<ITraitDef>(37, std::u16string(u"Kx2.Common.Trait.") + name);
     };
     const struct {
         uint32_t level;
