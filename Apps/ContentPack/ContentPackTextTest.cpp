@@ -480,6 +480,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.CharLoadout", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
@@ -496,7 +497,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.World.Mainland.Lowlands.Map15", CONTENT_DOMAIN_MAP},
     };
     EXPECT_EQ(names, expected);
-    EXPECT_NE(read.namespaces[3].document.find("Endurance Cost For Dodge"), std::string::npos);
+    EXPECT_NE(read.namespaces[4].document.find("Endurance Cost For Dodge"), std::string::npos);
 }
 
 // The loader reads the demonstration packs under the demo key: the
@@ -523,7 +524,8 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
-                                           u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item"}));
+                                           u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
+                                           u"Kx2.Common.CharLoadout"}));
     // Each profession with its one skill and its trait line of one trait.
     for (const char16_t* name : {u"Vizudovo", u"Warrior", u"Engineer", u"Ranger", u"Thief", u"Virozuzorida",
                                  u"Vemmaro", u"Necromancer"}) {

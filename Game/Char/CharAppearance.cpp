@@ -11,6 +11,8 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentValue.h"
 
+#include <optional>
+
 using namespace Content;
 
 namespace {
@@ -202,6 +204,27 @@ bool CharAppearanceRaceSexValid(uint32_t race, uint32_t sex) {
     return true;
 }
 
+// The first loadout of one of the race and sex's loadout lists (read by
+// element and count) of the profession, and of the level when one is given.
+const ICharLoadoutDef* CharAppearanceFindLoadout(uint32_t race, uint32_t sex,
+                                                 const ICharLoadoutDef* (ICharCreateConfigDef::*element)(uint32_t)
+                                                     const,
+                                                 uint32_t (ICharCreateConfigDef::*count)() const,
+                                                 uint32_t profession, std::optional<uint32_t> level) {
+    const ICharCreateConfigDef* config = ConstCharCreateConfigGet(race, sex);
+    if (!config)
+        return nullptr;
+    for (uint32_t index = 0; index < (config->*count)(); ++index) {
+        const ICharLoadoutDef* loadout = (config->*element)(index);
+        if (!loadout || loadout->GetProfession() != profession)
+            continue;
+        // The loadout's level is the content's signed integer.
+        if (!level || int64_t(loadout->GetLevel()) == int64_t(*level))
+            return loadout;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const ICharCompositePalettes* CharAppearanceSetCompositePalettes(const ICharCompositePalettes* palettes) {
@@ -300,6 +323,17 @@ const ICharCreateConfigDef* ConstCharCreateConfigGet(uint32_t race, uint32_t sex
     }
     ASSERTMSG(found, "configDef");
     return static_cast<const CCharCreateConfigDef*>(found);
+}
+
+const ICharLoadoutDef* ConstCharCreateConfigFindLoadout(uint32_t race, uint32_t profession, uint32_t sex,
+                                                        uint32_t level) {
+    return CharAppearanceFindLoadout(race, sex, &ICharCreateConfigDef::GetLoadout,
+                                     &ICharCreateConfigDef::GetLoadoutCount, profession, level);
+}
+
+const ICharLoadoutDef* ConstCharCreateConfigFindPvpLoadout(uint32_t race, uint32_t profession, uint32_t sex) {
+    return CharAppearanceFindLoadout(race, sex, &ICharCreateConfigDef::GetPvpLoadout,
+                                     &ICharCreateConfigDef::GetPvpLoadoutCount, profession, std::nullopt);
 }
 
 void ConstCharDyeSetGetColor(const char16_t* paletteName, CompositeColor* color, uint32_t index,

@@ -139,6 +139,14 @@ uint32_t ConstCharAdjustmentTypeGetVariantAppearance(uint32_t adjustmentType);
 // configuration the content lacks.
 const Content::ICharCreateConfigDef* ConstCharCreateConfigGet(uint32_t race, uint32_t sex);
 
+// The first loadout of the race and sex's configuration whose profession
+// and level are the ones given; the first PvP loadout of the profession.
+// Null when none matches, and when ConstCharCreateConfigGet answers null.
+const Content::ICharLoadoutDef* ConstCharCreateConfigFindLoadout(uint32_t race, uint32_t profession, uint32_t sex,
+                                                                 uint32_t level);
+const Content::ICharLoadoutDef* ConstCharCreateConfigFindPvpLoadout(uint32_t race, uint32_t profession,
+                                                                    uint32_t sex);
+
 // The colour of entry (index modulo the entry count) of the named palette
 // in the material. Five zeros for a missing palette, a palette without
 // entries or an entry without its colour.

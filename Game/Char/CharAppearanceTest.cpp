@@ -74,6 +74,28 @@ const char* const s_appearanceGroups =
     "</OptionGroup></SubMenu>"
     "</MainGroup>";
 
+// The loadouts: two warriors of level 1 (the first counts), one of level
+// 20, a thief, one of no profession, two PvP warriors of level 80 and a
+// reference to a loadout the content lacks.
+const char* const s_appearanceLoadouts =
+    "<CharLoadoutDef Name='Unset'/>"
+    "<CharLoadoutDef Name='Warrior Low' Profession='Warrior' Level='1'/>"
+    "<CharLoadoutDef Name='Warrior High' Profession='Warrior' Level='20'/>"
+    "<CharLoadoutDef Name='Warrior Low Again' Profession='Warrior' Level='1'/>"
+    "<CharLoadoutDef Name='Thief' Profession='Thief' Level='1'/>"
+    "<CharLoadoutDef Name='Warrior Pvp' Profession='Warrior' Level='80'/>"
+    "<CharLoadoutDef Name='Warrior Pvp Again' Profession='Warrior' Level='80'/>";
+const char* const s_appearanceLoadoutLists =
+    "<Loadout Name='Kx2.Common.CharLoadout.Missing'/>"
+    "<Loadout Name='Kx2.Common.CharLoadout.Unset'/>"
+    "<Loadout Name='Kx2.Common.CharLoadout.Warrior Low'/>"
+    "<Loadout Name='Kx2.Common.CharLoadout.Warrior High'/>"
+    "<Loadout Name='Kx2.Common.CharLoadout.Warrior Low Again'/>"
+    "<Loadout Name='Kx2.Common.CharLoadout.Thief'/>"
+    "<PvpLoadout Name='Kx2.Common.CharLoadout.Thief'/>"
+    "<PvpLoadout Name='Kx2.Common.CharLoadout.Warrior Pvp'/>"
+    "<PvpLoadout Name='Kx2.Common.CharLoadout.Warrior Pvp Again'/>";
+
 // The creation configurations' names by race and sex, with the entry of
 // the configuration table that names each.
 struct AppearanceRaceSex {
@@ -102,7 +124,8 @@ std::string AppearanceTestConfigs() {
                 " Body' TexVariation='" + std::to_string(raceSex.entry) + "'/>" +
                 "<BodyVariation BodyIndex='2' BoneScaleName='First' TexVariation='40'/>"
                 "<BodyVariation BodyIndex='2' BoneScaleName='Second' TexVariation='41'/>" +
-                s_appearanceGroups + "</CharCreateConfigDef>";
+                s_appearanceGroups + (name == "HumanFemale" ? s_appearanceLoadoutLists : "") +
+                "</CharCreateConfigDef>";
     }
     return text;
 }
@@ -113,12 +136,15 @@ ContentPackSource AppearanceTestSource() {
         "<Manifest>"
         "<Namespace Domain='Common' Name='Kx2.Common.Color'/>"
         "<Namespace Domain='Common' Name='Kx2.Common.CharCreateConfig'/>"
+        "<Namespace Domain='Common' Name='Kx2.Common.CharLoadout'/>"
         "</Manifest>";
     source.namespaces = {
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON,
          std::string("<Content Name='Kx2.Common.Color'>") + s_appearanceColors + "</Content>"},
         {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON,
          "<Content Name='Kx2.Common.CharCreateConfig'>" + AppearanceTestConfigs() + "</Content>"},
+        {u"Kx2.Common.CharLoadout", CONTENT_DOMAIN_COMMON,
+         std::string("<Content Name='Kx2.Common.CharLoadout'>") + s_appearanceLoadouts + "</Content>"},
     };
     return source;
 }
@@ -470,6 +496,53 @@ TEST_F(CharAppearanceTest, ConfigurationsByRaceAndSex) {
     }
 }
 
+// The first loadout of the profession and level; PvP loadouts by profession
+// alone. Only the configuration of the race and sex asked is searched.
+TEST_F(CharAppearanceTest, LoadoutsByProfessionAndLevel) {
+    const CContext* content = CnContextGet();
+    const auto loadout = [&](const char16_t* name) {
+        const IContentDef* def =
+            content->FindTyped(55, CStrPtr::Make((std::u16string(u"Kx2.Common.CharLoadout.") + name).c_str()));
+        EXPECT_NE(def, nullptr);
+        return def;
+    };
+    const struct {
+        uint32_t race, profession, sex, level;
+        const IContentDef* found;
+    } cases[] = {
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, 1, loadout(u"Warrior Low")},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, 20, loadout(u"Warrior High")},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, 5, nullptr},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, 80, nullptr},  // only a PvP loadout
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_THIEF, CHAR_SEX_FEMALE, 1, loadout(u"Thief")},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_RANGER, CHAR_SEX_FEMALE, 1, nullptr},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_NONE, CHAR_SEX_FEMALE, 0, loadout(u"Unset")},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_MALE, 1, nullptr},
+        {CHAR_RACE_KREVV, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConstCharCreateConfigFindLoadout(c.race, c.profession, c.sex, c.level), c.found)
+            << c.race << " " << c.profession << " " << c.sex << " " << c.level;
+    }
+    const struct {
+        uint32_t race, profession, sex;
+        const IContentDef* found;
+    } pvp[] = {
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, loadout(u"Warrior Pvp")},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_THIEF, CHAR_SEX_FEMALE, loadout(u"Thief")},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_RANGER, CHAR_SEX_FEMALE, nullptr},
+        {CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_MALE, nullptr},
+    };
+    for (const auto& c : pvp) {
+        EXPECT_EQ(ConstCharCreateConfigFindPvpLoadout(c.race, c.profession, c.sex), c.found)
+            << c.race << " " << c.profession << " " << c.sex;
+    }
+    CAssertCatcher asserts;
+    EXPECT_EQ(ConstCharCreateConfigFindLoadout(CHAR_RACES, CHAR_PROFESSION_WARRIOR, CHAR_SEX_FEMALE, 1), nullptr);
+    EXPECT_EQ(ConstCharCreateConfigFindPvpLoadout(CHAR_RACE_HUMAN, CHAR_PROFESSION_WARRIOR, CHAR_SEX_NONE), nullptr);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"race < CHAR_RACES", "sex != CHAR_SEX_NONE"}));
+}
+
 TEST(CharAppearance, HeightScaleOfTheScaleByte) {
     const struct {
         uint32_t scaleByte;
@@ -518,6 +591,25 @@ TEST(CharAppearance, TheDemonstrationContentServesEveryRaceAndSex) {
         const auto* def = static_cast<const IRaceDef*>(context->FindTyped(97, CStrPtr::Make(name.c_str())));
         ASSERT_NE(def, nullptr);
         EXPECT_LT(def->GetRace(), CHAR_RACES);
+    }
+    // Every race's skill, and the loadouts of every profession in every
+    // configuration.
+    for (uint32_t race = 0; race < CHAR_RACES; ++race) {
+        const IRaceDef* def = ConstRaceGetDef(race);
+        ASSERT_NE(def, nullptr) << race;
+        ASSERT_EQ(def->GetSkillCount(), 1u) << race;
+        EXPECT_NE(def->GetSkill(0)->GetName(), nullptr) << race;
+    }
+    for (const AppearanceRaceSex& raceSex : s_raceSexes) {
+        for (uint32_t profession = CHAR_PROFESSION_VIZUDOVO; profession <= CHAR_PROFESSION_NECROMANCER; ++profession) {
+            const ICharLoadoutDef* start = ConstCharCreateConfigFindLoadout(raceSex.race, profession, raceSex.sex, 1);
+            const ICharLoadoutDef* pvp = ConstCharCreateConfigFindPvpLoadout(raceSex.race, profession, raceSex.sex);
+            ASSERT_NE(start, nullptr) << raceSex.name << " " << profession;
+            ASSERT_NE(pvp, nullptr) << raceSex.name << " " << profession;
+            EXPECT_EQ(start->GetProfession(), profession);
+            EXPECT_EQ(pvp->GetProfession(), profession);
+            EXPECT_EQ(pvp->GetLevel(), 80);
+        }
     }
     EXPECT_EQ(context->GetCount(54), 10u);
     CAssertCatcher asserts;

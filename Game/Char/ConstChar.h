@@ -15,9 +15,12 @@
 namespace Content {
 class ICompanionDef;
 class IItemDef;
+class IProfessionDef;
 class IProgressDef;
+class IRaceDef;
 class ISkillDef;
 class ISkillPaletteDef;
+class ITraitDef;
 }  // namespace Content
 
 // Races, sexes and professions. Player professions are 1..8; 0 is none, 9
@@ -198,6 +201,14 @@ enum : uint32_t {
     CHAR_SKILL_SLOTS                 = 20,
 };
 
+// Where a character is: the locales a skill may be used in.
+enum : uint32_t {
+    CHAR_LOCALE_LAND          = 0,
+    CHAR_LOCALE_UNDERWATER    = 1,
+    CHAR_LOCALE_WATER_SURFACE = 2,
+    CHAR_LOCALES              = 3,
+};
+
 // Trait tiers, personalities and their aspects, conversation response types.
 enum : uint32_t {
     CHAR_TRAIT_TIERS         = 4,
@@ -242,6 +253,13 @@ const char16_t* ConstRaceGetName(uint32_t race);
 // Profession 0..9; others report and answer null.
 const char16_t* CharProfessionGetName(uint32_t profession);
 bool ConstCharProfessionIsPlayer(uint32_t profession);
+// The first profession definition of the content whose type is the
+// profession (its skills and trait lines), and the first race definition
+// whose race is the race; null when the content has none. A profession of
+// 10 or more, or a race of 5 or more, reports "No valid case for switch
+// variable 'profession'" (or 'race') and answers null.
+const Content::IProfessionDef* ConstCharProfessionGetDef(uint32_t profession);
+const Content::IRaceDef* ConstRaceGetDef(uint32_t race);
 // The text id of the profession's resource: the warrior, the thief and the
 // necromancer have their own, professions 1..9 share one. Others report
 // "profession != CHAR_PROFESSION_NONE && profession != CHAR_PROFESSIONS" and
@@ -323,6 +341,14 @@ uint32_t ConstCharSkillbarSlotGetUnlockLevel(uint32_t skillbarSlot);
 // Toy, and when the content lacks it); above 22 reports "No valid case for
 // switch variable 'weaponType'" and answers null.
 const Content::ISkillPaletteDef* ConstCharWeaponTypeGetSkillPalette(uint32_t weaponType);
+// Whether the skill may be used in the locale (CHAR_LOCALE_...): its flag
+// Terrestrial, Aquatic or UsableWaterSurface. A null skill reports
+// "skillDef", a locale above 2 "No valid case for switch variable
+// 'charLocale'"; both answer false.
+bool ConstCharSkillIsUsableInLocale(const Content::ISkillDef* skillDef, uint32_t charLocale);
+// False for a null skill, and for a ground-targeted skill when groundCheck
+// is set; else true.
+bool ConstCharSkillPassesGroundCheck(const Content::ISkillDef* skillDef, uint32_t groundCheck);
 const Content::ISkillDef* ConstCharGetFinisherSkill();
 const Content::ISkillDef* ConstCharGetResurrectSkill();
 const Content::ISkillDef* ConstCharGetReviveSkill();
@@ -339,6 +365,13 @@ uint32_t ConstCharTraitGetPointsForLevel(uint32_t level);
 const char16_t* ConstCharTraitTierGetName(uint32_t tierIndex);
 uint32_t ConstCharTraitMajorSlotsForPoints(uint32_t points);
 uint32_t ConstCharTraitMinorSlotsForPoints(uint32_t points);
+// Whether a character of the level has reached the trait's level. A level
+// outside 1..80, a profession of 9 or more, a race or sex out of range and
+// a null trait are each reported ("characterLevel > 0 && characterLevel <=
+// CHAR_MAX_LEVEL_PLAYER", "profession < CHAR_PROFESSION_MONSTER", "race <
+// CHAR_RACES", "sex < CHAR_SEXES", "traitDef") and answer false.
+bool ConstCharTraitIsUnlockedAtLevel(uint32_t level, uint32_t profession, uint32_t race, uint32_t sex,
+                                     const Content::ITraitDef* traitDef);
 
 // Level, health and combat values. A profession out of range reports
 // "profession < CHAR_PROFESSIONS", a level of 0 "level > 0" and a level past

@@ -1,6 +1,7 @@
-// The content the character constants look up: the weapon skill palettes,
-// the common skills, the skill point progress and the biography answers'
-// items and companions.
+// The content the character constants look up: the profession and race
+// definitions, the skills' locale and ground checks, the weapon skill
+// palettes, the common skills, the skill point progress and the biography
+// answers' items and companions.
 
 #include "Game/Char/ConstChar.h"
 
@@ -8,6 +9,7 @@
 #include "Game/Char/ConstCharInt.h"
 #include "Game/Config/Cfg.h"
 #include "Game/Const/ConstLevel.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Content/ContentInterfaces.h"
@@ -22,6 +24,8 @@ enum : uint32_t {
     CONTENT_TYPE_PROGRESS      = 26,
     CONTENT_TYPE_SKILL         = 30,
     CONTENT_TYPE_SKILL_PALETTE = 31,
+    CONTENT_TYPE_PROFESSION    = 90,
+    CONTENT_TYPE_RACE          = 97,
 
     CFG_SKILL_FINISHER  = 177,
     CFG_SKILL_RESURRECT = 198,
@@ -60,6 +64,13 @@ const uint32_t s_weaponPaletteConfig[Content::ITEM_WEAPON_TYPES] = {
     CFG_NO_PALETTE,  // Toy
 };
 
+// The skill flag that admits each locale.
+const uint32_t s_localeSkillFlag[CHAR_LOCALES] = {
+    Content::SKILL_FLAG_TERRESTRIAL,
+    Content::SKILL_FLAG_AQUATIC,
+    Content::SKILL_FLAG_USABLE_WATER_SURFACE,
+};
+
 const char16_t* const s_skillPointsProgressName = u"Kx2.Common.Progress.Progress Skill Points";
 
 // The value of the configuration definition named when it holds a
@@ -75,7 +86,57 @@ const void* ConstCharConfigReference(const char16_t* name, uint32_t contentType)
     return Content::ContentValueGetDef(*value, contentType);
 }
 
+// The first definition of the content type whose number (read by number)
+// equals value, in the content's order.
+template <class TDef>
+const TDef* ConstCharFindFirstDef(uint32_t contentType, uint32_t (TDef::*number)() const, uint32_t value) {
+    const Content::CContext* content = CnContextGet();
+    if (!content)
+        return nullptr;
+    uint32_t cursor = 0;
+    while (const Content::IContentDef* def = content->GetNext(contentType, &cursor)) {
+        const auto* typed = static_cast<const TDef*>(def);
+        if ((typed->*number)() == value)
+            return typed;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const Content::IProfessionDef* ConstCharProfessionGetDef(uint32_t profession) {
+    if (profession >= CHAR_PROFESSIONS) {
+        CONST_CHAR_REPORT_SWITCH(profession);
+        return nullptr;
+    }
+    return ConstCharFindFirstDef(CONTENT_TYPE_PROFESSION, &Content::IProfessionDef::GetType, profession);
+}
+
+const Content::IRaceDef* ConstRaceGetDef(uint32_t race) {
+    if (race >= CHAR_RACES) {
+        CONST_CHAR_REPORT_SWITCH(race);
+        return nullptr;
+    }
+    return ConstCharFindFirstDef(CONTENT_TYPE_RACE, &Content::IRaceDef::GetRace, race);
+}
+
+bool ConstCharSkillIsUsableInLocale(const Content::ISkillDef* skillDef, uint32_t charLocale) {
+    if (!skillDef) {
+        ConstCharReport("skillDef");
+        return false;
+    }
+    if (charLocale >= CHAR_LOCALES) {
+        CONST_CHAR_REPORT_SWITCH(charLocale);
+        return false;
+    }
+    return (skillDef->GetFlags() & s_localeSkillFlag[charLocale]) != 0;
+}
+
+bool ConstCharSkillPassesGroundCheck(const Content::ISkillDef* skillDef, uint32_t groundCheck) {
+    if (!skillDef)
+        return false;
+    return !(groundCheck && (skillDef->GetFlags() & Content::SKILL_FLAG_GROUND_TARGETED));
+}
 
 const Content::ISkillPaletteDef* ConstCharWeaponTypeGetSkillPalette(uint32_t weaponType) {
     if (weaponType >= Content::ITEM_WEAPON_TYPES) {

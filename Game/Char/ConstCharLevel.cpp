@@ -1,6 +1,6 @@
 // Level-based character values: attribute bases, health, critical chance,
-// the level-difference grade, starting levels, trait tiers, the skill bar's
-// level gates and personality.
+// the level-difference grade, starting levels, trait tiers and the level a
+// trait unlocks at, the skill bar's level gates and personality.
 
 #include "Game/Char/ConstChar.h"
 
@@ -192,6 +192,28 @@ uint32_t ConstCharTraitMajorSlotsForPoints(uint32_t points) {
 
 uint32_t ConstCharTraitMinorSlotsForPoints(uint32_t points) {
     return points < 5 ? 0 : (points - 5) / 10 + 1;
+}
+
+bool ConstCharTraitIsUnlockedAtLevel(uint32_t level, uint32_t profession, uint32_t race, uint32_t sex,
+                                     const Content::ITraitDef* traitDef) {
+    const struct {
+        bool valid;
+        const char* text;
+    } checks[] = {
+        {level > 0 && level <= CHAR_MAX_LEVEL_PLAYER, "characterLevel > 0 && characterLevel <= CHAR_MAX_LEVEL_PLAYER"},
+        {profession < CHAR_PROFESSION_MONSTER, "profession < CHAR_PROFESSION_MONSTER"},
+        {race < CHAR_RACES, "race < CHAR_RACES"},
+        {sex < CHAR_SEXES, "sex < CHAR_SEXES"},
+        {traitDef != nullptr, "traitDef"},
+    };
+    bool valid = true;
+    for (const auto& check : checks) {
+        if (!check.valid)
+            ConstCharReport(check.text);
+        valid = valid && check.valid;
+    }
+    // The trait's level is the content's signed integer.
+    return valid && int64_t(level) >= int64_t(traitDef->GetLevel());
 }
 
 uint32_t ConstCharSkillbarSlotGetMinLevel(uint32_t skillbarSlot) {

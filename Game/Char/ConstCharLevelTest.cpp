@@ -21,7 +21,8 @@ namespace {
 const char16_t* const s_constCharTestNamespaces[] = {
     u"Kx2.Common.Configuration", u"Kx2.Common.Configuration.PvP", u"Kx2.Common.Configuration.Trait",
     u"Kx2.Common.Item",          u"Kx2.Common.SkillPalette",      u"Kx2.Common.Skill.Common",
-    u"Kx2.Common.Progress",      u"Kx2.Common.Companion",
+    u"Kx2.Common.Progress",      u"Kx2.Common.Companion",         u"Kx2.Common.Profession",
+    u"Kx2.Common.Race",          u"Kx2.Common.Skill",             u"Kx2.Common.Trait",
 };
 
 // Content whose namespaces hold the documents given (namespace, body).
@@ -41,7 +42,9 @@ protected:
         for (const auto& [name, body] : documents)
             ContentTestSetDocument(&source, name, body);
         m_packs.Write(source);
+        CLogCatcher log;
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        EXPECT_EQ(ConstCharTestErrors(log), ConstCharTestLines{});
     }
 
     CContentTestThreadContext m_thread;
@@ -50,6 +53,15 @@ protected:
 
 std::string ConstCharTestInteger(const std::string& name, int32_t value) {
     return "<ConfigurationDef Name='" + name + "' Type='Integer' Value='" + std::to_string(value) + "'/>";
+}
+
+// The definition of the content type with the full name; a test failure
+// when the content lacks it.
+template <class TDef>
+const TDef* ConstCharTestFind(uint32_t contentType, const std::u16string& name) {
+    const IContentDef* def = CnContextGet()->FindTyped(contentType, CStrPtr::Make(name.c_str()));
+    EXPECT_NE(def, nullptr) << ContentTestNarrow(name);
+    return static_cast<const TDef*>(def);
 }
 
 }  // namespace
@@ -338,4 +350,179 @@ TEST_F(ConstCharContentTest, BiographyItemsAndCompanions) {
     EXPECT_NE(ConstCharMadlibGetCompanion(CHAR_RACE_JOTVAR, 4, 1), nullptr);
     EXPECT_EQ(ConstCharMadlibGetCompanion(CHAR_RACE_HUMAN, 4, 1), nullptr);
     EXPECT_EQ(ConstCharMadlibGetCompanion(CHAR_RACE_JOTVAR, 5, 1), nullptr);
+}
+
+// The first definition of each number answers; a number without one
+// answers null, and one out of range is reported. A definition that names
+// no profession or race (the default) never answers.
+TEST_F(ConstCharContentTest, ProfessionAndRaceDefinitionsByNumber) {
+    Load({{u"Kx2.Common.Skill", "<SkillDef Name='Strike' Type='Ability' DataId='1'/>"},
+          {u"Kx2.Common.Profession",
+           "<ProfessionDef Name='Warrior' Type='Warrior'/>"
+           "<ProfessionDef Name='Thief' Type='Thief'><Skill Name='Kx2.Common.Skill.Strike'/></ProfessionDef>"
+           "<ProfessionDef Name='Second Warrior' Type='Warrior'/>"
+           "<ProfessionDef Name='Unset'/>"},
+          {u"Kx2.Common.Race", "<RaceDef Name='Human' Race='Human'><Skill Name='Kx2.Common.Skill.Strike'/></RaceDef>"
+                               "<RaceDef Name='Fernling' Race='Fernling'/>"
+                               "<RaceDef Name='Unset'/>"}});
+    const CContext* content = CnContextGet();
+    const auto named = [&](const char16_t* name) { return content->Find(CStrPtr::Make(name)); };
+    // Of the two warriors, the one the content's order meets first.
+    const IContentDef* warrior = nullptr;
+    uint32_t cursor = 0;
+    while (const IContentDef* def = content->GetNext(90, &cursor)) {
+        if (!warrior && static_cast<const IProfessionDef*>(def)->GetType() == CHAR_PROFESSION_WARRIOR)
+            warrior = def;
+    }
+    const IContentDef* thief = named(u"Kx2.Common.Profession.Thief");
+    const IContentDef* human = named(u"Kx2.Common.Race.Human");
+    const IContentDef* fernling = named(u"Kx2.Common.Race.Fernling");
+    ASSERT_TRUE(warrior && thief && human && fernling);
+    CLogCatcher log;
+    const struct {
+        uint32_t number;
+        const IContentDef* profession;
+        const IContentDef* race;
+    } cases[] = {
+        {CHAR_PROFESSION_NONE, nullptr, nullptr},     // race 0, Tiblet: none in the content
+        {CHAR_PROFESSION_WARRIOR, warrior, human},    // 2: the first warrior
+        {CHAR_PROFESSION_THIEF, thief, nullptr},      // 5
+        {CHAR_PROFESSION_NECROMANCER, nullptr, nullptr},
+        {CHAR_RACE_FERNLING, nullptr, fernling},      // 4: no Ranger
+        {CHAR_PROFESSION_MONSTER, nullptr, nullptr},  // 9
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConstCharProfessionGetDef(c.number), c.profession) << c.number;
+        if (c.number < CHAR_RACES) {
+            EXPECT_EQ(ConstRaceGetDef(c.number), c.race) << c.number;
+        }
+    }
+    EXPECT_TRUE(ConstCharTestErrors(log).empty());
+    ASSERT_EQ(ConstCharProfessionGetDef(CHAR_PROFESSION_THIEF)->GetSkillCount(), 1u);
+    EXPECT_EQ(ConstCharProfessionGetDef(CHAR_PROFESSION_THIEF)->GetSkill(0)->GetName(),
+              named(u"Kx2.Common.Skill.Strike"));
+    ASSERT_EQ(ConstRaceGetDef(CHAR_RACE_HUMAN)->GetSkillCount(), 1u);
+    EXPECT_EQ(ConstRaceGetDef(CHAR_RACE_HUMAN)->GetSkill(0)->GetName(), named(u"Kx2.Common.Skill.Strike"));
+
+    // The unset definitions hold the defaults 10 and 5, which are out of range.
+    EXPECT_EQ(ConstCharProfessionGetDef(CHAR_PROFESSIONS), nullptr);
+    EXPECT_EQ(ConstCharProfessionGetDef(0xFFFFFFFF), nullptr);
+    EXPECT_EQ(ConstRaceGetDef(CHAR_RACES), nullptr);
+    EXPECT_EQ(ConstCharTestErrors(log), (ConstCharTestLines{"No valid case for switch variable 'profession'",
+                                                            "No valid case for switch variable 'profession'",
+                                                            "No valid case for switch variable 'race'"}));
+}
+
+TEST(ConstCharLevelTest, ProfessionAndRaceDefinitionsWithoutContentAreNull) {
+    CContentTestThreadContext thread;
+    EXPECT_EQ(ConstCharProfessionGetDef(CHAR_PROFESSION_WARRIOR), nullptr);
+    EXPECT_EQ(ConstRaceGetDef(CHAR_RACE_HUMAN), nullptr);
+}
+
+TEST_F(ConstCharContentTest, SkillLocalesAndTheGroundCheck) {
+    // The ability's own element keeps the skill's flags from its record.
+    Load({{u"Kx2.Common.Skill",
+           "<SkillDef Name='Land' Type='Ability' DataId='1' Flags='Terrestrial'><Ability/></SkillDef>"
+           "<SkillDef Name='Water' Type='Ability' DataId='2' Flags='Aquatic UsableWaterSurface'><Ability/></SkillDef>"
+           "<SkillDef Name='Everywhere' Type='Ability' DataId='3' Flags='Terrestrial Aquatic UsableWaterSurface'>"
+           "<Ability/></SkillDef>"
+           "<SkillDef Name='Ground' Type='Ability' DataId='4' Flags='Terrestrial GroundTargeted'><Ability/></SkillDef>"
+           "<SkillDef Name='Nowhere' Type='Ability' DataId='5' Flags='BasicAttack'><Ability/></SkillDef>"}});
+    const auto skill = [](const char16_t* name) {
+        return ConstCharTestFind<ISkillDef>(30, std::u16string(u"Kx2.Common.Skill.") + name);
+    };
+    const struct {
+        const ISkillDef* skill;
+        bool land, underwater, surface;
+    } locales[] = {
+        {skill(u"Land"), true, false, false},         {skill(u"Water"), false, true, true},
+        {skill(u"Everywhere"), true, true, true},     {skill(u"Ground"), true, false, false},
+        {skill(u"Nowhere"), false, false, false},
+    };
+    CLogCatcher log;
+    for (const auto& c : locales) {
+        EXPECT_EQ(ConstCharSkillIsUsableInLocale(c.skill, CHAR_LOCALE_LAND), c.land) << c.skill->GetDataId();
+        EXPECT_EQ(ConstCharSkillIsUsableInLocale(c.skill, CHAR_LOCALE_UNDERWATER), c.underwater)
+            << c.skill->GetDataId();
+        EXPECT_EQ(ConstCharSkillIsUsableInLocale(c.skill, CHAR_LOCALE_WATER_SURFACE), c.surface)
+            << c.skill->GetDataId();
+    }
+    EXPECT_TRUE(ConstCharTestErrors(log).empty());
+    EXPECT_FALSE(ConstCharSkillIsUsableInLocale(nullptr, CHAR_LOCALE_LAND));
+    EXPECT_FALSE(ConstCharSkillIsUsableInLocale(skill(u"Everywhere"), CHAR_LOCALES));
+    EXPECT_EQ(ConstCharTestErrors(log),
+              (ConstCharTestLines{"skillDef", "No valid case for switch variable 'charLocale'"}));
+
+    const struct {
+        const ISkillDef* skill;
+        uint32_t groundCheck;
+        bool passes;
+    } ground[] = {
+        {skill(u"Ground"), 1, false}, {skill(u"Ground"), 0, true}, {skill(u"Land"), 1, true},
+        {skill(u"Land"), 0, true},    {nullptr, 0, false},         {nullptr, 1, false},
+    };
+    log.Clear();
+    for (const auto& c : ground)
+        EXPECT_EQ(ConstCharSkillPassesGroundCheck(c.skill, c.groundCheck), c.passes)
+            << (c.skill ? c.skill->GetDataId() : 0) << " " << c.groundCheck;
+    EXPECT_TRUE(ConstCharTestErrors(log).empty());
+}
+
+TEST_F(ConstCharContentTest, TraitsUnlockAtTheirLevel) {
+    const auto traitDef = [](const std::string& name, const std::string& rest) {
+        return "<TraitDef Name='" + name + "' Line='AxeMastery' ProgressNotification='None' SlotType='Minor'"
+               " Type='Display' " + rest + "/>";
+    };
+    Load({{u"Kx2.Common.Trait", traitDef("Any", "DataId='1'") + traitDef("Adept", "DataId='2' Level='11'") +
+                                    traitDef("Last", "DataId='3' Level='80'") +
+                                    traitDef("Odd", "DataId='4' Level='-5'")}});
+    const auto trait = [](const char16_t* name) {
+        return ConstCharTestFind<ITraitDef>(37, std::u16string(u"Kx2.Common.Trait.") + name);
+    };
+    const struct {
+        uint32_t level;
+        const ITraitDef* trait;
+        bool unlocked;
+    } cases[] = {
+        {1, trait(u"Any"), true},   {10, trait(u"Adept"), false}, {11, trait(u"Adept"), true},
+        {80, trait(u"Adept"), true}, {79, trait(u"Last"), false},  {80, trait(u"Last"), true},
+        {1, trait(u"Odd"), true},
+    };
+    CLogCatcher log;
+    for (const auto& c : cases)
+        EXPECT_EQ(ConstCharTraitIsUnlockedAtLevel(c.level, CHAR_PROFESSION_THIEF, CHAR_RACE_KREVV, CHAR_SEX_FEMALE,
+                                                  c.trait),
+                  c.unlocked)
+            << c.level << " " << c.trait->GetDataId();
+    // The sex none still names a sex; a player profession, a race and a sex
+    // within their ranges are all that is asked.
+    EXPECT_TRUE(ConstCharTraitIsUnlockedAtLevel(20, CHAR_PROFESSION_NONE, CHAR_RACE_TIBLET, CHAR_SEX_NONE,
+                                                trait(u"Adept")));
+    EXPECT_TRUE(ConstCharTestErrors(log).empty());
+
+    // Each value out of range is reported and the trait stays locked, even
+    // at a level that would unlock it.
+    const struct {
+        uint32_t level, profession, race, sex;
+        const ITraitDef* trait;
+        ConstCharTestLines errors;
+    } refused[] = {
+        {0, CHAR_PROFESSION_THIEF, CHAR_RACE_KREVV, CHAR_SEX_MALE, trait(u"Odd"),
+         {"characterLevel > 0 && characterLevel <= CHAR_MAX_LEVEL_PLAYER"}},
+        {81, CHAR_PROFESSION_THIEF, CHAR_RACE_KREVV, CHAR_SEX_MALE, trait(u"Any"),
+         {"characterLevel > 0 && characterLevel <= CHAR_MAX_LEVEL_PLAYER"}},
+        {20, CHAR_PROFESSION_MONSTER, CHAR_RACE_KREVV, CHAR_SEX_MALE, trait(u"Any"),
+         {"profession < CHAR_PROFESSION_MONSTER"}},
+        {20, CHAR_PROFESSION_THIEF, CHAR_RACES, CHAR_SEX_MALE, trait(u"Any"), {"race < CHAR_RACES"}},
+        {20, CHAR_PROFESSION_THIEF, CHAR_RACE_KREVV, CHAR_SEXES, trait(u"Any"), {"sex < CHAR_SEXES"}},
+        {20, CHAR_PROFESSION_THIEF, CHAR_RACE_KREVV, CHAR_SEX_MALE, nullptr, {"traitDef"}},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, nullptr,
+         {"characterLevel > 0 && characterLevel <= CHAR_MAX_LEVEL_PLAYER", "profession < CHAR_PROFESSION_MONSTER",
+          "race < CHAR_RACES", "sex < CHAR_SEXES", "traitDef"}},
+    };
+    for (const auto& c : refused) {
+        log.Clear();
+        EXPECT_FALSE(ConstCharTraitIsUnlockedAtLevel(c.level, c.profession, c.race, c.sex, c.trait)) << c.errors[0];
+        EXPECT_EQ(ConstCharTestErrors(log), c.errors);
+    }
 }

@@ -19,6 +19,7 @@ namespace {
 
 enum : uint32_t {
     TYPE_COLOR = 4,
+    TYPE_SKILL = 30,
     TYPE_CHAR_CREATE_CONFIG = 54,
     TYPE_CHAR_LOADOUT = 55,
     TYPE_COLOR_PALETTE = 57,
@@ -57,7 +58,11 @@ const char* const s_charDefDocument =
     "<Preset Data='preset bytes' Profession='Thief'/><Preset Data='other'/>"
     "<PvpLoadout Name='Warrior Pvp'/>"
     "</CharCreateConfigDef>"
-    "<RaceDef Name='Jotvar' Race='Jotvar'/>"
+    "<SkillDef Name='Stone Skin' DataId='1' Type='Buff'/>"
+    "<SkillDef Name='Rock Throw' DataId='2' Type='Ability'/>"
+    "<RaceDef Name='Jotvar' Race='Jotvar'>"
+    "<Skill Name='Stone Skin' PointCost='3'/><Skill Name='Test.Char.Rock Throw'/>"
+    "</RaceDef>"
     "<RaceDef Name='Unnamed'/>"
     "<TableFloatDef Name='Floats'><Data><V>0.5</V><V>-2</V></Data></TableFloatDef>"
     "<TableIntDef Name='Ints'><Data><V>7</V><V>8</V><V>9</V></Data></TableIntDef>";
@@ -176,6 +181,15 @@ TEST_F(ContentCharDefTest, RacesPalettesAndTablesReadTheirFields) {
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(jotvar->GetRace(), 3u);
     EXPECT_EQ(unnamed->GetRace(), 5u);  // the default: no race
+    // The skills a race unlocks, each with its point cost (1 when not given).
+    ASSERT_EQ(jotvar->GetSkillCount(), 2u);
+    EXPECT_EQ(jotvar->GetSkill(0)->GetName(), Find<ISkillDef>(TYPE_SKILL, u"Stone Skin"));
+    EXPECT_NE(jotvar->GetSkill(0)->GetName(), nullptr);
+    EXPECT_EQ(jotvar->GetSkill(0)->GetPointCost(), 3);
+    EXPECT_EQ(jotvar->GetSkill(1)->GetName(), Find<ISkillDef>(TYPE_SKILL, u"Rock Throw"));
+    EXPECT_NE(jotvar->GetSkill(1)->GetName(), nullptr);
+    EXPECT_EQ(jotvar->GetSkill(1)->GetPointCost(), 1);
+    EXPECT_EQ(unnamed->GetSkillCount(), 0u);
 
     const auto* palette = Find<IColorPaletteDef>(TYPE_COLOR_PALETTE, u"Starter");
     ASSERT_NE(palette, nullptr);
