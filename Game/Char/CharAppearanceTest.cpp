@@ -4,8 +4,6 @@
 
 #include "Game/Char/CharAppearance.h"
 
-#include "Apps/ContentPack/ContentPackText.h"
-#include "Apps/ToolFiles.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -559,18 +557,10 @@ TEST(CharAppearance, HeightScaleOfTheScaleByte) {
 // sex against which every race and sex expands, the default dyes of new
 // characters and the two palettes of the second hair colour.
 TEST(CharAppearance, TheDemonstrationContentServesEveryRaceAndSex) {
-    std::string keyText, error;
-    std::vector<uint8_t> key;
-    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt").c_str(), &keyText,
-                             &error))
-        << error;
-    ASSERT_TRUE(ContentPackTextKey(keyText, &key));
-    const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
-    const std::u16string wideFolder(folder.begin(), folder.end());
     CContentTestThreadContext thread;
-    ContentDataRelease();
-    ContentPackSetFolder(wideFolder.c_str());
-    ASSERT_TRUE(ContentLoadContent(uint32_t(key.size()), key.data()));
+    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
+                                       std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
+    ASSERT_TRUE(packs.Loaded());
     const CContext* context = CnContextGet();
     const char* const dyes[] = {"Blue Rose", "Sky",      "Abyss",   "Truffle",   "Country Teal",
                                 "Shale",     "Midnight Olive", "Green Apple", "Hot Pink", "Peach Tint",
@@ -623,8 +613,6 @@ TEST(CharAppearance, TheDemonstrationContentServesEveryRaceAndSex) {
     }
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
-    ContentDataRelease();
-    ContentPackSetFolder(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // calling thread.
 
 #include "Apps/ContentPack/ContentPackBuilder.h"
+#include "Apps/ContentPack/ContentPackText.h"
+#include "Apps/ToolFiles.h"
 #include "Core/Common/Prop.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentMapMetadata.h"
@@ -136,6 +138,36 @@ public:
 
 private:
     CTestFolder m_folder{"content-packs"};
+};
+
+// Built packs of a folder (the demonstration set, for one) loaded under the
+// key of a key file into the calling thread's content context while it
+// lives; Loaded() says whether the key was read and the packs loaded.
+class CContentTestBuiltPacks {
+public:
+    CContentTestBuiltPacks(const std::string& folder, const std::string& keyFile) {
+        std::string keyText, error;
+        std::vector<uint8_t> key;
+        if (!ToolReadText(keyFile.c_str(), &keyText, &error) || !ContentPackTextKey(keyText, &key))
+            return;
+        const std::u16string wideFolder(folder.begin(), folder.end());
+        ContentDataRelease();
+        ContentMapMetadataReset();
+        Content::ContentPackSetFolder(wideFolder.c_str());
+        m_loaded = ContentLoadContent(uint32_t(key.size()), key.data());
+    }
+    ~CContentTestBuiltPacks() {
+        ContentDataRelease();
+        ContentMapMetadataReset();
+        Content::ContentPackSetFolder(nullptr);
+    }
+    CContentTestBuiltPacks(const CContentTestBuiltPacks&) = delete;
+    CContentTestBuiltPacks& operator=(const CContentTestBuiltPacks&) = delete;
+
+    bool Loaded() const { return m_loaded; }
+
+private:
+    bool m_loaded = false;
 };
 
 // The namespaces a pool holds, in order.

@@ -210,6 +210,86 @@ TEST(ContentMaps, VariantsAnswerOnlyForTheirType) {
     EXPECT_NE(gadget->GetMapDetailsInstanceEntryGadget(), nullptr);
 }
 
+// Maps, regions and worlds list their reward entries as element pointers
+// and a count; a definition without entries has none.
+TEST(ContentMaps, MapsRegionsAndWorldsListTheirRewardEntries) {
+    const std::unique_ptr<CPool> pool = MapTestParse(
+        "<RewardTableDef Name=\"Chest\"/><RewardTableDef Name=\"Bonus\"/>"
+        "<WorldDef Name=\"Isles\" DataId=\"7\">"
+        "<RewardBase Name=\"Chest\" LevelRange=\"1,10\" RewardCount=\"1\" Probability=\"0.5\"/>"
+        "<RewardStacking Name=\"Bonus\" LevelRange=\"2,20\" RewardCount=\"2\" Probability=\"0.25\"/>"
+        "<RewardStacking Name=\"Chest\" LevelRange=\"3,30\" RewardCount=\"3\" Probability=\"1\"/></WorldDef>"
+        "<RegionDef Name=\"Cove\" DataId=\"8\">"
+        "<RewardBase Name=\"Bonus\" LevelRange=\"4,40\" RewardCount=\"4\" Probability=\"0.75\"/></RegionDef>"
+        "<MapDef Name=\"Reef\" DataId=\"17\" Type=\"Public\">"
+        "<RewardStacking Name=\"Bonus\" LevelRange=\"5,50\" RewardCount=\"5\" Probability=\"0.125\"/>"
+        "</MapDef>");
+    const auto* world = MapTestFind<IWorldDef>(*pool, 38, u"Isles");
+    const auto* region = MapTestFind<IRegionDef>(*pool, 28, u"Cove");
+    const auto* map = MapTestFind<IMapDef>(*pool, 20, u"Reef");
+    const auto* plain = MapTestFind<IMapDef>(*pool, 20, u"Plain");
+    const auto* chest = MapTestFind<IContentDef>(*pool, 99, u"Chest");
+    const auto* bonus = MapTestFind<IContentDef>(*pool, 99, u"Bonus");
+    ASSERT_TRUE(world && region && map && plain && chest && bonus);
+
+    struct Entries {
+        const void* const* data;
+        uint32_t count;
+    };
+    const struct {
+        Entries entries;
+        uint32_t at;
+        const IContentDef* table;
+        int32_t levelMax, rewardCount;
+        float probability;
+    } cases[] = {
+        {{world->GetRewardBaseArray(), world->GetRewardBaseCount()}, 0, chest, 10, 1, 0.5f},
+        {{world->GetRewardStackingArray(), world->GetRewardStackingCount()}, 0, bonus, 20, 2, 0.25f},
+        {{world->GetRewardStackingArray(), world->GetRewardStackingCount()}, 1, chest, 30, 3, 1.0f},
+        {{region->GetRewardBaseArray(), region->GetRewardBaseCount()}, 0, bonus, 40, 4, 0.75f},
+        {{map->GetRewardStackingArray(), map->GetRewardStackingCount()}, 0, bonus, 50, 5, 0.125f},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LT(c.at, c.entries.count) << c.levelMax;
+        const auto* entry = static_cast<const CRewardEntry*>(c.entries.data[c.at]);
+        EXPECT_EQ(entry->GetName(), c.table) << c.levelMax;
+        EXPECT_EQ(entry->GetLevelRange().v[0], c.levelMax / 10) << c.levelMax;
+        EXPECT_EQ(entry->GetLevelRange().v[1], c.levelMax);
+        EXPECT_EQ(entry->GetRewardCount(), c.rewardCount);
+        EXPECT_FLOAT_EQ(entry->GetProbability(), c.probability);
+    }
+    const uint32_t counts[] = {world->GetRewardBaseCount(),   world->GetRewardStackingCount(),
+                               region->GetRewardBaseCount(),  region->GetRewardStackingCount(),
+                               map->GetRewardBaseCount(),     map->GetRewardStackingCount(),
+                               plain->GetRewardBaseCount(),   plain->GetRewardStackingCount()};
+    const uint32_t expected[] = {1, 2, 1, 0, 0, 1, 0, 0};
+    for (uint32_t at = 0; at < std::size(counts); ++at)
+        EXPECT_EQ(counts[at], expected[at]) << at;
+}
+
+// The map details' scripts, by index, with their parameters.
+TEST(ContentMaps, MapDetailsListTheirScripts) {
+    const std::unique_ptr<CPool> pool = MapTestParse(
+        "<ScriptDef Name=\"Tide\" Type=\"Map\"/><ScriptDef Name=\"Bells\" Type=\"Map\"/>"
+        "<MapDetailsDef Name=\"Details\"><MapScript Name=\"Tide\">"
+        "<Param Key=\"Height\" Type=\"Integer\" Value=\"4\"/></MapScript>"
+        "<MapScript Name=\"Bells\"/></MapDetailsDef>"
+        "<MapDetailsDef Name=\"Quiet\"/>");
+    const auto* details = MapTestFind<IMapDetailsDef>(*pool, 86, u"Details");
+    const auto* quiet = MapTestFind<IMapDetailsDef>(*pool, 86, u"Quiet");
+    ASSERT_TRUE(details && quiet);
+    ASSERT_EQ(details->GetMapScriptCount(), 2u);
+    const IScript* tide = details->GetMapScript(0);
+    ASSERT_NE(tide, nullptr);
+    EXPECT_EQ(tide->GetName(), MapTestFind<IContentDef>(*pool, 101, u"Tide"));
+    ASSERT_EQ(tide->GetParamCount(), 1u);
+    EXPECT_EQ(tide->GetParam(0)->GetInteger(), 4);
+    ASSERT_NE(details->GetMapScript(1), nullptr);
+    EXPECT_EQ(details->GetMapScript(1)->GetName(), MapTestFind<IContentDef>(*pool, 101, u"Bells"));
+    EXPECT_EQ(details->GetMapScript(1)->GetParamCount(), 0u);
+    EXPECT_EQ(quiet->GetMapScriptCount(), 0u);
+}
+
 TEST(ContentMaps, TheContentNamespaceIsUNamespaceWhenSet) {
     const struct {
         const char16_t* nameSpace;

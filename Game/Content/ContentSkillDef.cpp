@@ -1,8 +1,9 @@
 // The accessors of skills that do more than read a field: the variant by
 // the skill's type, the effect search, the palette test over the skill's
-// reference sources, the ability's underwater choices and first tier, the
-// buff's first tier, a fact's data kind, and the names transformations and
-// skill challenges hold nothing for.
+// reference sources, the ability's underwater choices and first tier (its
+// description, target preference and script), the buff's first tier, a
+// fact's data kind, and the names transformations and skill challenges hold
+// nothing for.
 //
 // Tiers, modifiers and facts come from content: a record without a tier
 // answers null or 0 (the default target preference 6), never an assertion.
@@ -46,6 +47,13 @@ static_assert(std::size(s_factDataKind) == SKILL_DESCRIPTION_FACT_TYPES);
 template <class T>
 const T* ContentFirstTier(const TContentArray<const void*>& tiers) {
     return tiers.m_count ? static_cast<const T*>(tiers.m_data[0]) : nullptr;
+}
+
+// The first tier's script, or null without a tier.
+template <class T>
+const IScript* ContentFirstTierScript(const TContentArray<const void*>& tiers) {
+    const T* tier = ContentFirstTier<T>(tiers);
+    return tier ? static_cast<const CScript*>(tier->m_Script) : nullptr;
 }
 
 // A variant's record when its tag holds the value, else null.
@@ -131,6 +139,10 @@ uint32_t CSkillAbility::GetTargetPreference() const {
     return tier ? tier->m_TargetPreference : SKILL_TARGET_PREFERENCE_DEFAULT;
 }
 
+const IScript* CSkillAbility::GetScript() const {
+    return ContentFirstTierScript<CSkillAbilityTier>(m_Tier);
+}
+
 // ---------------------------------------------------------------------------
 // CSkillBuff
 
@@ -154,6 +166,10 @@ const ISkillBuffModifier* CSkillBuff::GetModifier(uint32_t index) const {
 uint32_t CSkillBuff::GetModifierCount() const {
     const CSkillBuffTier* tier = ContentFirstTier<CSkillBuffTier>(m_Tier);
     return tier ? tier->m_Modifier.m_count : 0;
+}
+
+const IScript* CSkillBuff::GetScript() const {
+    return ContentFirstTierScript<CSkillBuffTier>(m_Tier);
 }
 
 // ---------------------------------------------------------------------------

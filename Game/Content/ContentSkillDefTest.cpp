@@ -209,6 +209,8 @@ TEST_F(ContentSkillDefTest, TierlessAbilitiesAndBuffsAnswerTheirDefaultsWithoutA
     EXPECT_EQ(buff->GetModifier(0), nullptr);
     EXPECT_EQ(buff->GetStackingType(), 2u);
     EXPECT_EQ(buff->GetStatus(), 26u);
+    EXPECT_EQ(ability->GetScript(), nullptr);
+    EXPECT_EQ(buff->GetScript(), nullptr);
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
@@ -241,6 +243,37 @@ TEST_F(ContentSkillDefTest, ABuffReadsItsFirstTiersDescriptionsAndModifiers) {
     EXPECT_EQ(buff->GetModifier(1)->GetScalingFormula(), 2u);
     EXPECT_FLOAT_EQ(buff->GetModifier(1)->GetFormulaParameter(), 0.0f);
     EXPECT_EQ(buff->GetModifier(2), nullptr);
+}
+
+// The script accessor answers the first tier's script, not the ability's own.
+TEST_F(ContentSkillDefTest, TheScriptIsTheFirstTiersScript) {
+    Parse("<ScriptDef Name='Own' Type='Map'/><ScriptDef Name='First' Type='Map'/>"
+          "<ScriptDef Name='Second' Type='Map'/>"
+          "<SkillDef Name='Swing' DataId='107' Type='Ability'><Ability>"
+          "<Tier><Script Name='First'><Param Key='Count' Type='Integer' Value='3'/></Script></Tier>"
+          "<Tier><Script Name='Second'/></Tier><Script Name='Own'/></Ability></SkillDef>"
+          "<SkillDef Name='Ward' DataId='108' Type='Buff'><Buff Type='Boon'>"
+          "<Tier><Script Name='First'/></Tier><Tier><Script Name='Second'/></Tier></Buff></SkillDef>"
+          "<SkillDef Name='Plain' DataId='109' Type='Ability'><Ability><Tier/></Ability></SkillDef>");
+    const IContentDef* first = Find<IContentDef>(101, u"First");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(Skill(u"Swing") && Skill(u"Ward") && Skill(u"Plain"));
+    const ISkillAbility* ability = Skill(u"Swing")->GetAbility();
+    ASSERT_NE(ability, nullptr);
+    const IScript* script = ability->GetScript();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetName(), first);
+    ASSERT_EQ(script->GetParamCount(), 1u);
+    EXPECT_EQ(script->GetParam(0)->GetInteger(), 3);
+    const auto* own = static_cast<const CScript*>(static_cast<const CSkillAbility*>(ability)->m_Script);
+    EXPECT_EQ(own->GetName(), Find<IContentDef>(101, u"Own"));
+
+    ASSERT_NE(Skill(u"Ward")->GetBuff(), nullptr);
+    ASSERT_NE(Skill(u"Ward")->GetBuff()->GetScript(), nullptr);
+    EXPECT_EQ(Skill(u"Ward")->GetBuff()->GetScript()->GetName(), first);
+
+    // A tier without a script element has no script record.
+    EXPECT_EQ(Skill(u"Plain")->GetAbility()->GetScript(), nullptr);
 }
 
 TEST_F(ContentSkillDefTest, TheEffectSearchCountsOnlyEffectsOfTheType) {
@@ -364,6 +397,45 @@ TEST_F(ContentSkillDefTest, ProfessionsPalettesAndLoadoutsReadTheirDefaultsAndRa
     EXPECT_EQ(loadout->GetInventory(0)->GetCount(), 1);
     ASSERT_EQ(loadout->GetEquipmentCount(), 1u);
     EXPECT_EQ(loadout->GetEquipment(0)->GetSlot(), 59u);
+}
+
+TEST_F(ContentSkillDefTest, AProfessionListsItsRewardEntries) {
+    Parse("<RewardTableDef Name='Loot'/><RewardTableDef Name='Rest'/>"
+          "<ProfessionDef Name='Ranger' Type='Ranger'>"
+          "<RewardProfession Name='Loot' LevelRange='1,80' RewardCount='2' Probability='0.5'/>"
+          "<RewardProfession Name='Rest' LevelRange='10,20' RewardCount='1' Probability='1'/>"
+          "<RewardRest Name='Rest' LevelRange='5,6' RewardCount='3' Probability='0.25'/></ProfessionDef>"
+          "<ProfessionDef Name='Bare'/>");
+    const IProfessionDef* ranger = Find<IProfessionDef>(90, u"Ranger");
+    const IContentDef* loot = Find<IContentDef>(99, u"Loot");
+    const IContentDef* rest = Find<IContentDef>(99, u"Rest");
+    ASSERT_TRUE(ranger && loot && rest);
+    const struct {
+        const void* const* entries;
+        uint32_t count, at;
+        const IContentDef* table;
+        int32_t levelMin, levelMax, rewardCount;
+        float probability;
+    } cases[] = {
+        {ranger->GetRewardProfessionArray(), ranger->GetRewardProfessionCount(), 0, loot, 1, 80, 2, 0.5f},
+        {ranger->GetRewardProfessionArray(), ranger->GetRewardProfessionCount(), 1, rest, 10, 20, 1, 1.0f},
+        {ranger->GetRewardRestArray(), ranger->GetRewardRestCount(), 0, rest, 5, 6, 3, 0.25f},
+    };
+    EXPECT_EQ(ranger->GetRewardProfessionCount(), 2u);
+    EXPECT_EQ(ranger->GetRewardRestCount(), 1u);
+    for (const auto& c : cases) {
+        ASSERT_LT(c.at, c.count);
+        const auto* entry = static_cast<const CRewardEntry*>(c.entries[c.at]);
+        EXPECT_EQ(entry->GetName(), c.table);
+        EXPECT_EQ(entry->GetLevelRange().v[0], c.levelMin);
+        EXPECT_EQ(entry->GetLevelRange().v[1], c.levelMax);
+        EXPECT_EQ(entry->GetRewardCount(), c.rewardCount);
+        EXPECT_FLOAT_EQ(entry->GetProbability(), c.probability);
+    }
+    const IProfessionDef* bare = Find<IProfessionDef>(90, u"Bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetRewardProfessionCount(), 0u);
+    EXPECT_EQ(bare->GetRewardRestCount(), 0u);
 }
 
 TEST_F(ContentSkillDefTest, AnIndexPastAnArrayAnswersNull) {

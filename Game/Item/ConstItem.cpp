@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
 #include "Game/Const/ConstLevel.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentItem.h"
 
@@ -91,6 +92,7 @@ constexpr uint32_t s_professionBits[] = {0, 9, 14, 7, 12, 13, 8, 10, 11};
 
 enum : uint32_t {
     ITEM_CONST_CONTENT_TYPE_COLOR = 4,
+    ITEM_CONST_MATERIAL_CLOTH = 1,
     ITEM_CONST_TEXT_COINS = 190949,
     ITEM_CONST_TEXT_TRANSMUTE_NOT_TRANSMUTABLE = 49065,
 };
@@ -832,8 +834,7 @@ const char16_t* ItemConstGetDefaultColorName(uint32_t race, uint32_t sex, uint32
     return s_defaultDyes[sex][race][channel];
 }
 
-void ItemConstGetDefaultColors(const IContext& content, uint32_t race, uint32_t sex,
-                               const IColorDef* out[ConstItem::COLOR_SLOTS]) {
+void ItemConstGetDefaultColors(const IContext& content, uint32_t race, uint32_t sex, CMaterial* out) {
     if (!ItemConstInTable(race, ConstItem::ITEM_RACES, "race < arrsize(s_defaultDyes[0])") ||
         !ItemConstInTable(sex, ConstItem::ITEM_SEXES, "sex < arrsize(s_defaultDyes)"))
         return;
@@ -846,6 +847,6 @@ void ItemConstGetDefaultColors(const IContext& content, uint32_t race, uint32_t 
             LogMsg(LOG_SEVERITY_ERROR, u"Item rules: colorDef '%s' is missing", name);
             continue;
         }
-        out[channel] = static_cast<const IColorDef*>(colorDef);
+        out[channel] = *static_cast<const IColorDef*>(colorDef)->GetMaterial(ITEM_CONST_MATERIAL_CLOTH);
     }
 }

@@ -149,9 +149,10 @@ const char16_t* ItemConstGetItemColorText(const Content::IItemDef* def, const Co
                                           uint32_t colorSet);
 
 // The dye colours of a new character: the full colour names of its four
-// channels (null for none), and their definitions found by name in the
-// content; a channel without a name, or whose colour is missing, keeps what
-// the caller wrote.
+// channels (null for none), and the cloth colour records of their
+// definitions found by name in the content, copied into out (COLOR_SLOTS
+// records, one per channel); a channel without a name, or whose colour is
+// missing, keeps what the caller wrote.
 const char16_t* ItemConstGetDefaultColorName(uint32_t race, uint32_t sex, uint32_t channel);
 void ItemConstGetDefaultColors(const Content::IContext& content, uint32_t race, uint32_t sex,
-                               const Content::IColorDef* out[ConstItem::COLOR_SLOTS]);
+                               Content::CMaterial* out);

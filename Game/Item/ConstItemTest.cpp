@@ -712,8 +712,15 @@ TEST(ConstItem, DefaultDyeNamesByRaceAndSex) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
 }
 
-// The colours found by name in loaded content; a missing one keeps the
-// caller's value.
+// The four colour values and the material type of a colour record.
+std::vector<float> ConstItemTestMaterial(const CMaterial& material) {
+    return {material.m_Brightness, material.m_Contrast, material.m_Hue, material.m_Lightness, material.m_Saturation,
+            float(material.m_Type)};
+}
+
+// The cloth records of the colours found by name in loaded content (the
+// Default record when a colour has no cloth record); a missing colour keeps
+// the caller's value.
 TEST(ConstItem, DefaultColorsAreFoundInTheContent) {
     CContentTestThreadContext thread;
     CContentTestPacks packs;
@@ -723,27 +730,69 @@ TEST(ConstItem, DefaultColorsAreFoundInTheContent) {
                             sub + "<Namespace Domain='common' Name='Kx2.Common.Color'/>");
     source.namespaces.push_back({u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON, ""});
     ContentTestSetDocument(&source, u"Kx2.Common.Color",
-                           "<ColorDef Name='Dye Shale' DataId='1'/><ColorDef Name='Dye Abyss' DataId='2'/>");
+                           "<ColorDef Name='Dye Shale' DataId='1'>"
+                           "<Material Type='Leather' Brightness='1' Contrast='2' Hue='3' Lightness='4' Saturation='5'/>"
+                           "<Material Type='Cloth' Brightness='11' Contrast='12' Hue='13' Lightness='14' Saturation='15'/>"
+                           "</ColorDef><ColorDef Name='Dye Abyss' DataId='2'>"
+                           "<Material Type='Metal' Brightness='6' Contrast='7' Hue='8' Lightness='9' Saturation='10'/>"
+                           "<Material Type='Default' Brightness='21' Contrast='22' Hue='23' Lightness='24' Saturation='25'/>"
+                           "</ColorDef>");
     packs.Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
     const CContext* context = CnContextGet();
     ASSERT_NE(context, nullptr);
-    const IContentDef* shale = context->FindTyped(4, CStrPtr::Make(u"Kx2.Common.Color.Dye Shale"));
-    const IContentDef* abyss = context->FindTyped(4, CStrPtr::Make(u"Kx2.Common.Color.Dye Abyss"));
-    ASSERT_NE(shale, nullptr);
-    ASSERT_NE(abyss, nullptr);
 
-    const CColorDef sentinel{};
-    const IColorDef* const before = &sentinel;
-    const IColorDef* colors[COLOR_SLOTS] = {before, before, before, before};
+    const CMaterial before{-1.0f, -2.0f, -3.0f, -4.0f, -5.0f, 3};
+    CMaterial colors[COLOR_SLOTS] = {before, before, before, before};
     CLogCatcher log;
     ItemConstGetDefaultColors(*context, 3, 0, colors);  // Shale, Midnight Olive, Abyss, Abyss
-    EXPECT_EQ(colors[0], shale);
-    EXPECT_EQ(colors[1], before);
-    EXPECT_EQ(colors[2], abyss);
-    EXPECT_EQ(colors[3], abyss);
+    const std::vector<float> shaleCloth = {11, 12, 13, 14, 15, 1};
+    const std::vector<float> abyssDefault = {21, 22, 23, 24, 25, 0};
+    EXPECT_EQ(ConstItemTestMaterial(colors[0]), shaleCloth);
+    EXPECT_EQ(ConstItemTestMaterial(colors[1]), ConstItemTestMaterial(before));
+    EXPECT_EQ(ConstItemTestMaterial(colors[2]), abyssDefault);
+    EXPECT_EQ(ConstItemTestMaterial(colors[3]), abyssDefault);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Item rules: colorDef 'Kx2.Common.Color.Dye Midnight Olive' is missing"});
+}
+
+// The demonstration packs hold every default dye: each channel with a name
+// takes its colour's cloth record, the others keep the caller's record.
+TEST(ConstItemDemo, DefaultColorsAreTheDemoDyesClothRecords) {
+    CContentTestThreadContext thread;
+    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
+                                       std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
+    ASSERT_TRUE(packs.Loaded());
+    const CContext* context = CnContextGet();
+    ASSERT_NE(context, nullptr);
+
+    // Brightness, contrast, hue, lightness, saturation and the cloth type.
+    using Record = std::vector<float>;
+    const Record abyss = {40, 128, 220, 60, 30, 1}, blueRose = {118, 132, 228, 128, 150, 1},
+                 sky = {150, 128, 205, 150, 120, 1}, shale = {100, 120, 210, 110, 20, 1},
+                 olive = {70, 130, 75, 90, 80, 1}, greenApple = {140, 128, 95, 140, 160, 1},
+                 hotPink = {140, 136, 325, 140, 190, 1}, grass = {120, 128, 105, 120, 150, 1},
+                 celery = {150, 128, 80, 150, 100, 1};
+    const CMaterial before{-1.0f, -2.0f, -3.0f, -4.0f, -5.0f, 3};
+    const Record kept = ConstItemTestMaterial(before);
+    const struct {
+        uint32_t race, sex;
+        Record channels[COLOR_SLOTS];
+    } cases[] = {
+        {0, 0, {blueRose, sky, abyss, abyss}},     {3, 0, {shale, olive, abyss, abyss}},
+        {4, 0, {greenApple, kept, kept, kept}},    {0, 1, {hotPink, abyss, abyss, abyss}},
+        {4, 1, {grass, celery, kept, kept}},       {5, 0, {kept, kept, kept, kept}},
+        {0, 2, {kept, kept, kept, kept}},
+    };
+    for (const auto& c : cases) {
+        CMaterial colors[COLOR_SLOTS] = {before, before, before, before};
+        CLogCatcher log;
+        ItemConstGetDefaultColors(*context, c.race, c.sex, colors);
+        for (uint32_t channel = 0; channel < COLOR_SLOTS; ++channel)
+            EXPECT_EQ(ConstItemTestMaterial(colors[channel]), c.channels[channel]) << c.race << c.sex << channel;
+        const bool inTable = c.race < 5 && c.sex < 2;
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).empty(), inTable) << c.race << c.sex;
+    }
 }
 
 }  // namespace
