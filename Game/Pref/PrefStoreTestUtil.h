@@ -133,6 +133,10 @@ public:
         Step(0);
         DropPendingSaves();
         PrefInit();
+        // Flags start as at program start (0) before the defaults of the
+        // locations are set again: an earlier test's remembered sign-in
+        // does not carry over.
+        ClearFlags();
         PrefReinit();
         ClearStrings();
         GcAccountReceiveConfigData(nullptr, 0);
@@ -173,6 +177,10 @@ private:
         PrefSetSaveBlockedQuery(nullptr);
     }
     // The resets leave the strings as they were.
+    static void ClearFlags() {
+        for (uint32_t pref = 0; pref < PREF_FLAGS; ++pref)
+            PrefSetFlagInternal(pref, 0);
+    }
     static void ClearStrings() {
         for (uint32_t pref = 0; pref < PREF_STRINGS; ++pref)
             PrefSetStringInternal(pref, u"");
