@@ -597,6 +597,14 @@ TEST(CharAppearance, TheDemonstrationContentServesEveryRaceAndSex) {
             ASSERT_NE(start, nullptr) << raceSex.name << " " << profession;
             ASSERT_NE(pvp, nullptr) << raceSex.name << " " << profession;
             EXPECT_EQ(start->GetProfession(), profession);
+            // New characters start in the starting outfit with potions.
+            ASSERT_EQ(start->GetEquipmentCount(), 3u) << profession;
+            for (uint32_t piece = 0; piece < start->GetEquipmentCount(); ++piece)
+                EXPECT_NE(start->GetEquipment(piece)->GetItem(), nullptr) << profession << " " << piece;
+            EXPECT_EQ(start->GetEquipment(1)->GetItem()->GetItemType(), uint32_t(ITEM_TYPE_WEAPON));
+            ASSERT_EQ(start->GetInventoryCount(), 1u) << profession;
+            EXPECT_EQ(start->GetInventory(0)->GetCount(), 3);
+            EXPECT_NE(start->GetInventory(0)->GetItem(), nullptr);
             EXPECT_EQ(pvp->GetProfession(), profession);
             EXPECT_EQ(pvp->GetLevel(), 80);
         }
