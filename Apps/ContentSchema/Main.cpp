@@ -700,7 +700,7 @@ void SchemaWriteConstants(const Schema& schema, std::ostream& out) {
 
 void SchemaWriteInterfaces(const Schema& schema, std::ostream& out) {
     out << SchemaHeaderStart("The content definitions' interfaces: the accessors game code reads them by.");
-    out << "#include \"Game/Content/ContentSpec.h\"\n\nnamespace Content {\n\n";
+    out << "#include \"Game/Content/ContentFields.h\"\n\nnamespace Content {\n\n";
     SchemaWriteConstants(schema, out);
     for (const Record& record : schema.records) {
         if (record.kind == RecordKind::Plain)

@@ -4,7 +4,7 @@
 // it must have and, for values, the default used when the content lacks
 // it; and the per-thread cache of the definitions found (slot 18).
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 
 #include "Core/Basics/StrPtr.h"
 #include "Game/Content/ContentInterfaces.h"
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include <cstdint>
 

@@ -88,21 +88,6 @@ const char16_t* Either(const char16_t* text, const char16_t* fallback) {
 
 }  // namespace
 
-template <class T>
-T* CParser::NewArray(TContentArray<T>* array, unsigned count) {
-    array->m_allocator = TContentArray<T>::CONTENT_ARRAY_ALLOCATOR;
-    array->m_data = nullptr;
-    array->m_capacity = array->m_count = 0;
-    if (!count)
-        return nullptr;
-    const uint64_t bytes = uint64_t(count) * sizeof(T);
-    T* data = bytes <= UINT32_MAX ? static_cast<T*>(m_poolCurr->AllocArray(unsigned(bytes))) : nullptr;
-    if (data) {
-        array->m_data = data;
-        array->m_capacity = array->m_count = count;
-    }
-    return data;
-}
 
 bool CParser::ReadField(IXmlNode* element, const FieldSpec* spec, const FieldSpecEntry& entry,
                         void* object, const void* referrer) {

@@ -4,6 +4,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Game/Content/ContentParser.h"
+#include "Game/Content/ContentPool.h"
 #include "Game/Content/ContentTypes.h"
 #include "Services/TempHeap/TempHeap.h"
 
@@ -123,5 +124,23 @@ private:
 // The text of field name of element: its attribute, else the text of its
 // first child of that name (empty when the child has none), else null.
 const char16_t* ContentFieldText(IXmlNode* element, const char16_t* name);
+
+// An array of count elements from the current pool (the array stays empty
+// when the pool has no room); every field reader's file uses it.
+template <class T>
+T* CParser::NewArray(TContentArray<T>* array, unsigned count) {
+    array->m_allocator = TContentArray<T>::CONTENT_ARRAY_ALLOCATOR;
+    array->m_data = nullptr;
+    array->m_capacity = array->m_count = 0;
+    if (!count)
+        return nullptr;
+    const uint64_t bytes = uint64_t(count) * sizeof(T);
+    T* data = bytes <= UINT32_MAX ? static_cast<T*>(m_poolCurr->AllocArray(unsigned(bytes))) : nullptr;
+    if (data) {
+        array->m_data = data;
+        array->m_capacity = array->m_count = count;
+    }
+    return data;
+}
 
 }  // namespace Content

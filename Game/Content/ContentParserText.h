@@ -2,7 +2,7 @@
 // The text forms of content values, shared by the field readers and the
 // typed values: times, times of day, number lists, ranges and points.
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // composite-name table and the reference-source index. The parser fills a
 // pool during one load; afterwards it is read-only and read without a lock.
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 // CContentRoundTripCheck, which collects what read back wrong; the
 // definitions' load benchmark loads the same documents.
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 // documents as words. The tables come from the schema (Game/Content/Schema);
 // the readers below serve the parser and the typed values.
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 #include "Services/TokenTable/TokenTable.h"
 
 #include <cstdint>

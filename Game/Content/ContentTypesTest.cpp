@@ -3,7 +3,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Basics/StrPtr.h"
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Small value helpers of the content: the shown text of a text field,
 // millisecond times, times of day and the typed values by their type.
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The check of the field-spec table, run before the content data exists.
 
-#include "Game/Content/ContentSpec.h"
+#include "Game/Content/ContentFields.h"
 
 #include "Core/Common/Assert.h"
 

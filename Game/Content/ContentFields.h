@@ -295,12 +295,13 @@ struct FieldMapFileData {  // FIELD_TYPE_MAP_FILE
 
 // The field specs of the definition types, indexed by content type 0 .. 116.
 extern const FieldSpec* const s_fieldSpec[CONTENT_TYPES_BASIC];
-// The spec of the record type Condition (the elements of a conditions field).
+// The field spec of the record type Condition (the elements of a conditions
+// field).
 extern const FieldSpec* const s_conditionSpec;
 
-// Whether every content type 0 .. count - 1 has its spec and the spec
-// declares that type. A missing spec asserts "fieldSpec", one of another type
-// asserts that spec's type name. A static initialiser checks s_fieldSpec.
+// Whether every content type 0 .. count - 1 has its field spec and that
+// field spec declares the type. A missing one asserts "fieldSpec", one of
+// another type asserts its type name. A static initialiser checks s_fieldSpec.
 bool ContentFieldSpecCheck(const FieldSpec* const* table, uint32_t count);
 
 // ---------------------------------------------------------------------------
