@@ -425,7 +425,7 @@ TEST(ContentScriptDef, SequencesHoldTracksOfKeyframes) {
 // --- Scenes, emotes and animations -----------------------------------------
 
 const char* const s_scriptTestMeet =
-    "<EventDef Name=\"Festival\"/><EffectDef Name=\"Sparkle\"/><TriggerDef Name=\"Bell\"/>"
+    "<EventDef Name=\"Festival\"/><EffectDef Name=\"Sparkle\" Type=\"Audio\"/><TriggerDef Name=\"Bell\"/>"
     "<LocationDef Name=\"Well\"/>"
     "<EmoteDef Name=\"Wave\" DataId=\"3\" AnimationToken=\"wave\" Flags=\"Targeted Looping\">"
     "<TextDescription Id=\"31\"/><TextDescriptionTargeted Id=\"34\"/>"

@@ -277,7 +277,7 @@ TEST_F(ContentSkillDefTest, TheScriptIsTheFirstTiersScript) {
 }
 
 TEST_F(ContentSkillDefTest, TheEffectSearchCountsOnlyEffectsOfTheType) {
-    Parse("<EffectDef Name='Spark'/>"
+    Parse("<EffectDef Name='Spark' Type='Audio'/>"
           "<SkillDef Name='Cast' DataId='106' Type='Ability'>"
           "<Effect Name='Spark' Type='CastPlayer' ObstacleBone='First'/>"
           "<Effect Name='Spark' Type='Buff' ObstacleBone='Second'/>"
