@@ -15,12 +15,23 @@ constexpr size_t CONST_FILTER_NONE = SIZE_MAX;
 // A match in progress from one start of the text: the trie node it has
 // reached and the longest listed word it has found.
 struct ConstFilterCursor {
-    size_t start = CONST_FILTER_NONE;     // none: the slot is free
-    size_t matchEnd = CONST_FILTER_NONE;  // the position after the longest word found, or none
-    size_t spaces = 0;                    // spaces walked before the start
-    uint16_t firstChild = 0;
-    uint16_t childCount = 0;
-    bool wordStart = false;               // the start follows a space or is the text's start
+    size_t start;
+    size_t matchEnd;  // the position after the longest word found, or none
+    size_t spaces;    // spaces walked before the start
+    uint16_t firstChild;
+    uint16_t childCount;
+    bool wordStart;   // the start follows a space or is the text's start
+};
+
+// The root's child of each ASCII unit plus one, 0 for none: most chat text
+// is ASCII, and every non-space unit of it starts a search at the root.
+struct ConstFilterRootAscii {
+    uint8_t child[0x80] = {};
+
+    ConstFilterRootAscii() {
+        for (uint32_t i = 0; i < CONST_FILTER_ROOT_CHILDREN && g_filterRecs[i].character < 0x80; ++i)
+            child[g_filterRecs[i].character] = uint8_t(i + 1);
+    }
 };
 
 // Each unit between start and end that the filter does not read as a space
@@ -33,10 +44,16 @@ void ConstFilterMask(char16_t* text, size_t start, size_t end) {
 }
 
 // One pass of the matcher over a text. Every unit is normalised as it is
-// read, so the pass keeps no copy of the text: a position is masked only
-// after the walk has read it and the unit after it, and a masked unit reads
-// as a space as its original did not, so the results are those of a
-// normalised copy made first.
+// read, so the pass keeps no copy of the text, and the results are those of
+// a normalised copy made first: the walk reads each unit, and the one after
+// it, before any mask reaches them, and a mask that meets a unit masked
+// before reads "-" as a space and leaves it.
+//
+// A cursor starts at each non-space unit that begins a listed word and lives
+// until its path breaks, when its match is masked. The cursors are as many as
+// the longest word has units: a cursor that has walked that many units is at
+// the end of its path and ends at the next unit, before that unit's start
+// needs a place, so no cursor is dropped with a match it found.
 class CConstFilterWalk {
 public:
     CConstFilterWalk(char16_t* text, uint32_t levelIndex) : m_text(text), m_levelIndex(levelIndex) {}
@@ -49,46 +66,57 @@ public:
                 ++m_spaces;
                 continue;
             }
-            // The terminator starts a cursor too, and ends every cursor.
-            Start(position);
-            for (ConstFilterCursor& cursor : m_cursors) {
-                if (cursor.start != CONST_FILTER_NONE)
-                    Advance(cursor, position, unit);
-            }
+            // The terminator ends every cursor.
+            AdvanceAll(position, unit);
             if (!unit)
                 return;
+            Start(position, unit);
             m_wordStart = false;
         }
     }
 
 private:
-    // Slots are taken in turn. The cursor in the slot started as many
-    // non-space units ago as the longest word has: it is at the end of its
-    // path, and its match is masked before the slot is taken.
-    void Start(size_t position) {
-        ConstFilterCursor& cursor = m_cursors[m_nextSlot];
-        m_nextSlot = (m_nextSlot + 1) % CONST_FILTER_WORD_UNITS;
-        End(cursor);
-        cursor.start = position;
-        cursor.spaces = m_spaces;
-        cursor.firstChild = 0;
-        cursor.childCount = CONST_FILTER_ROOT_CHILDREN;
-        cursor.wordStart = m_wordStart;
+    // Moves every cursor on by the unit; those whose path breaks end.
+    void AdvanceAll(size_t position, char16_t unit) {
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            ConstFilterCursor& cursor = m_cursors[i];
+            if (Advance(cursor, position, unit))
+                m_cursors[kept++] = cursor;
+            else
+                End(cursor);
+        }
+        m_count = kept;
     }
 
-    void Advance(ConstFilterCursor& cursor, size_t position, char16_t unit) {
+    void Start(size_t position, char16_t unit) {
+        static const ConstFilterRootAscii s_rootAscii;
+        ConstFilterCursor cursor = {position, CONST_FILTER_NONE, m_spaces, 0, CONST_FILTER_ROOT_CHILDREN, m_wordStart};
+        if (unit < 0x80) {
+            // Straight to the root's child, or no word starts here.
+            const uint8_t child = s_rootAscii.child[unit];
+            if (!child)
+                return;
+            cursor.firstChild = uint16_t(child - 1);
+            cursor.childCount = 1;
+        }
+        if (Advance(cursor, position, unit))
+            m_cursors[m_count++] = cursor;
+    }
+
+    // False when the unit is none of the cursor's children.
+    bool Advance(ConstFilterCursor& cursor, size_t position, char16_t unit) const {
         const FilterRec* first = g_filterRecs + cursor.firstChild;
         const FilterRec* last = first + cursor.childCount;
         const FilterRec* node =
             std::lower_bound(first, last, unit, [](const FilterRec& rec, char16_t u) { return rec.character < u; });
-        if (node == last || node->character != unit) {
-            End(cursor);
-            return;
-        }
+        if (node == last || node->character != unit)
+            return false;
         cursor.firstChild = node->firstChild;
         cursor.childCount = node->childCount;
         if (Records(node->level[m_levelIndex], cursor, position))
             cursor.matchEnd = position + 1;
+        return true;
     }
 
     // Whether the node's action takes the match that ends at the position.
@@ -111,18 +139,16 @@ private:
         }
     }
 
-    // Masks the cursor's match, if it has one, and frees its slot.
-    void End(ConstFilterCursor& cursor) {
+    // Masks the cursor's match, if it has one.
+    void End(const ConstFilterCursor& cursor) {
         if (cursor.matchEnd != CONST_FILTER_NONE)
             ConstFilterMask(m_text, cursor.start, cursor.matchEnd);
-        cursor.start = CONST_FILTER_NONE;
-        cursor.matchEnd = CONST_FILTER_NONE;
     }
 
     char16_t* m_text;
     uint32_t m_levelIndex;
     ConstFilterCursor m_cursors[CONST_FILTER_WORD_UNITS];
-    uint32_t m_nextSlot = 0;
+    uint32_t m_count = 0;  // the live cursors, the oldest first
     size_t m_spaces = 0;
     bool m_wordStart = true;
 };
