@@ -183,11 +183,8 @@ void FilterTrieReadLine(FilterTable* table, unsigned line, std::string text) {
 void FilterTrieRead(FilterTable* table, const std::string& text) {
     std::istringstream in(text);
     unsigned line = 0;
-    for (std::string row; std::getline(in, row);) {
-        if (!row.empty() && row.back() == '\r')
-            row.pop_back();
+    for (std::string row; std::getline(in, row);)
         FilterTrieReadLine(table, ++line, row);
-    }
     if (table->errors.empty() && table->spellings.empty())
         table->errors.push_back(table->path + ": the table holds no word");
 }
@@ -286,6 +283,13 @@ bool FilterTrieWrite(const std::string& path, const std::string& text) {
     return true;
 }
 
+// Prints the table's faults; the exit code of a faulty table.
+int FilterTrieReport(const FilterTable& table) {
+    for (const std::string& error : table.errors)
+        fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,20 +305,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     FilterTrieRead(&table, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (table.errors.empty()) {
-        const CFilterTrie trie(table);
-        if (trie.Nodes() > FILTER_TRIE_MAX_NODES)
-            table.errors.push_back(table.path + ": the words take " + std::to_string(trie.Nodes()) +
-                                   " trie nodes, more than " + std::to_string(FILTER_TRIE_MAX_NODES));
-        if (table.errors.empty()) {
-            const std::string folder = argv[2];
-            return FilterTrieWrite(folder + "/ConstFilterWords.h", trie.Header(table.path)) &&
-                           FilterTrieWrite(folder + "/ConstFilterWords.cpp", trie.Source(table.path, table))
-                       ? 0
-                       : 2;
-        }
+    if (!table.errors.empty())
+        return FilterTrieReport(table);
+    const CFilterTrie trie(table);
+    if (trie.Nodes() > FILTER_TRIE_MAX_NODES) {
+        table.errors.push_back(table.path + ": the words take " + std::to_string(trie.Nodes()) +
+                               " trie nodes, more than " + std::to_string(FILTER_TRIE_MAX_NODES));
+        return FilterTrieReport(table);
     }
-    for (const std::string& error : table.errors)
-        fprintf(stderr, "%s\n", error.c_str());
-    return 1;
+    const std::string folder = argv[2];
+    const bool written = FilterTrieWrite(folder + "/ConstFilterWords.h", trie.Header(table.path)) &&
+                         FilterTrieWrite(folder + "/ConstFilterWords.cpp", trie.Source(table.path, table));
+    return written ? 0 : 2;
 }
