@@ -2,11 +2,14 @@
 // pool and once, under another namespace, as a map pool over it (its
 // references and composite names may reach the common pool): every
 // definition of every type is found again by name and Uid, and the
-// accessors written by hand read what the parse left, however bad.
+// accessors written by hand read what the parse left, however bad (a bank
+// bag's coin limit never above the signed 64-bit range).
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentFuzzUtil.h"
 #include "Game/Content/ContentParserFixture.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <numeric>
 
@@ -16,10 +19,70 @@ using namespace ContentFuzz;
 
 namespace {
 
+// Every definition of the type as its interface.
+template <class I, class F>
+void ContentDefFuzzEach(const CPool& pool, uint32_t type, F visit) {
+    uint32_t slot = 0;
+    while (const IContentDef* def = pool.GetNext(type, &slot))
+        visit(static_cast<const I*>(def));
+}
+
+void ContentDefFuzzEffect(const IEffectDef* effect) {
+    if (const IEffectMaterial* material = effect->GetEffectMaterial())
+        material->GetPriority();
+    if (const IEffectFlux* flux = effect->GetEffectFlux()) {
+        for (uint32_t bolt = 0; bolt < flux->GetBoltCount(); ++bolt) {
+            const IEffectFluxBolt* record = flux->GetBolt(bolt);
+            for (uint32_t point = 0; point < record->GetActionPointCount(); ++point) {
+                record->GetActionPointDest(point);
+                record->GetActionPointSrc(point);
+            }
+        }
+    }
+}
+
+void ContentDefFuzzCollection(const ICollectionDef* collection) {
+    for (int32_t slot : {-1, 0, 1, 0x7FFFFFFF}) {
+        collection->GetCollectibleBySlotIndex(slot);
+        collection->GetItemBySlotIndex(slot);
+    }
+    collection->GetCollectibleByItem(nullptr);
+    for (uint32_t index = 0; index < collection->GetCollectibleCount(); ++index)
+        collection->GetCollectibleByItem(collection->GetCollectible(index)->GetItem());
+}
+
+void ContentDefFuzzVendor(const IVendorDef* vendor) {
+    for (uint32_t service = 0; service < vendor->GetServiceCount(); ++service) {
+        const IVendorService* record = vendor->GetService(service);
+        for (uint32_t tab = 0; tab < record->GetTabCount(); ++tab) {
+            const IVendorServiceTab* items = record->GetTab(tab);
+            for (uint32_t item = 0; item < items->GetItemCount(); ++item) {
+                items->GetItem(item)->GetQuantity();
+                items->GetItem(item)->GetCost();
+            }
+        }
+    }
+}
+
+void ContentDefFuzzGuildUpgrade(const IGuildUpgradeDef* upgrade) {
+    if (const IGuildUpgradeBankBag* bag = upgrade->GetGuildUpgradeBankBag()) {
+        if (bag->GetMaxCoins() > uint64_t(INT64_MAX))
+            abort();
+    }
+    upgrade->GetGuildUpgradeBoost();
+    upgrade->GetGuildUpgradeConsumable();
+    upgrade->GetGuildUpgradeQueue();
+    upgrade->GetGuildUpgradeResearchLevel();
+}
+
 void ContentDefFuzzCheck(const CPool& pool) {
     uint32_t types[CONTENT_TYPES_BASIC];
     std::iota(std::begin(types), std::end(types), 0u);
     ContentFuzzCheckPool(pool, types);
+    ContentDefFuzzEach<IEffectDef>(pool, 65, ContentDefFuzzEffect);
+    ContentDefFuzzEach<ICollectionDef>(pool, 3, ContentDefFuzzCollection);
+    ContentDefFuzzEach<IVendorDef>(pool, 116, ContentDefFuzzVendor);
+    ContentDefFuzzEach<IGuildUpgradeDef>(pool, 13, ContentDefFuzzGuildUpgrade);
 }
 
 }  // namespace
