@@ -7,6 +7,7 @@
 #include "Core/Basics/StrPtr.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentEvent.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentQuest.h"
 #include "Game/Content/ContentValue.h"
@@ -969,6 +970,45 @@ TEST_F(ContentEventDefTest, ObjectivesAreFoundByTheirCompositeName) {
     EXPECT_EQ(guid.data1, 0x44444444u);
     EXPECT_EQ(ContentCompositeOwner(m_pool.get(), map.get(), CStrPtr{}, &guid), nullptr);
     EXPECT_EQ(guid.data1, 0u);
+}
+
+// --- The demonstration content ---------------------------------------------
+
+// The demonstration packs load without an error line; their event, quest
+// and progress records are found through the content context.
+TEST(ContentEventDemo, TheDemoEventQuestAndProgressLoad) {
+    CContentTestThreadContext thread;
+    CLogCatcher log;
+    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
+                                       std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
+    ASSERT_TRUE(packs.Loaded());
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    const CContext* context = CnContextGet();
+    ASSERT_NE(context, nullptr);
+    const CPool* common = context->GetCommonPool();
+    const IEventObjective* crowd = ContentEventObjectiveFind(
+        common, context->GetMapPool(), CStrPtr::Make(u"Kx2.Common.Event.Harvest Fair:Gather The Crowd"));
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_EQ(crowd->GetObjective()->GetObjectiveCounter()->GetCountGoal(), 10);
+    const IQuestStep* level = ContentQuestStepFind(
+        common, context->GetMapPool(), CStrPtr::Make(u"Kx2.Common.Event.First Steps:Meet The Village:Reach Level Two"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetObjectiveType(), uint32_t(OBJECTIVE_TYPE_LEVEL_UP));
+    const auto* quest = static_cast<const IQuestDef*>(context->FindByDataId(27, 1));
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(ContentQuestStepGoal(quest, level), quest->GetGoal(0));
+    EXPECT_EQ(ContentQuestGoalMapId(ContentQuestLastStepGoal(quest)), 15u);
+    const auto* visits = static_cast<const IProgressDef*>(context->FindByDataId(26, 1));
+    ASSERT_NE(visits, nullptr);
+    ASSERT_NE(visits->GetProgressCounter(), nullptr);
+    EXPECT_EQ(visits->GetProgressCounter()->GetValueMax(), 5);
+    const auto* objectives = static_cast<const IQuestGoalObjectivesDef*>(
+        context->FindTyped(96, CStrPtr::Make(u"Kx2.Common.Event.First Steps Objectives")));
+    ASSERT_NE(objectives, nullptr);
+    EXPECT_EQ(objectives->GetQuest(), quest);
+    const IObjectiveEventStatus* status = objectives->GetStep(0)->GetObjective()->GetObjectiveEventStatus();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetEvent(0), context->FindTyped(70, CStrPtr::Make(u"Kx2.Common.Event.Harvest Fair")));
 }
 
 // Records whose required fields are missing fail, with the field named;
