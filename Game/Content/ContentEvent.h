@@ -27,6 +27,9 @@ CStrPtr ContentCompositeShortName(CStrPtr name, unsigned enclosing);
 const Content::IContentDef* ContentCompositeOwner(const Content::CPool* common, const Content::CPool* map,
                                                   CStrPtr name, Guid* guid);
 
+// Whether a record's GUID (null for none) is that GUID.
+bool ContentGuidMatches(const Guid* guid, const Guid& other);
+
 // The event objective of that composite name ("Ns.Event:Objective"), null
 // when none is known.
 const Content::IEventObjective* ContentEventObjectiveFind(const Content::CPool* common, const Content::CPool* map,

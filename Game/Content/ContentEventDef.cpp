@@ -74,10 +74,6 @@ const T* ContentDefAt(const ContentRef& ref) {
     return static_cast<const T*>(ref.m_ptr);
 }
 
-bool ContentGuidEqual(const Guid* one, const Guid& two) {
-    return one && !std::memcmp(one, &two, sizeof(Guid));
-}
-
 }  // namespace
 
 // --- Composite names -------------------------------------------------------
@@ -90,6 +86,10 @@ CStrPtr ContentCompositeShortName(CStrPtr name, unsigned enclosing) {
         text = *text ? text + 1 : nullptr;
     }
     return text ? CStrPtr::Make(text) : CStrPtr{};
+}
+
+bool ContentGuidMatches(const Guid* guid, const Guid& other) {
+    return guid && !std::memcmp(guid, &other, sizeof(Guid));
 }
 
 const IContentDef* ContentCompositeOwner(const CPool* common, const CPool* map, CStrPtr name, Guid* guid) {
@@ -111,7 +111,7 @@ const IEventObjective* ContentEventObjectiveFind(const CPool* common, const CPoo
     const auto* event = static_cast<const IEventDef*>(owner);
     for (uint32_t index = 0; index < event->GetEventObjectiveCount(); ++index) {
         const IEventObjective* objective = event->GetEventObjective(index);
-        if (objective && ContentGuidEqual(objective->GetGuid(), guid))
+        if (objective && ContentGuidMatches(objective->GetGuid(), guid))
             return objective;
     }
     return nullptr;

@@ -4,8 +4,6 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentEvent.h"
 
-#include <cstring>
-
 const Content::IQuestGoal* ContentQuestStepGoal(const Content::IQuestDef* quest, const Content::IQuestStep* step) {
     if (!quest || !step)
         return nullptr;
@@ -44,7 +42,7 @@ const Content::IQuestStep* ContentQuestStepFind(const Content::CPool* common, co
         const Content::IQuestGoal* goal = quest->GetGoal(goalIndex);
         for (uint32_t stepIndex = 0; goal && stepIndex < goal->GetStepCount(); ++stepIndex) {
             const Content::IQuestStep* step = goal->GetStep(stepIndex);
-            if (step && !std::memcmp(step->GetGuid(), &guid, sizeof(Guid)))
+            if (step && ContentGuidMatches(step->GetGuid(), guid))
                 return step;
         }
     }
