@@ -899,7 +899,7 @@ TEST_F(ContentQuestDefTest, StepsAreFoundByTheirCompositeName) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ContentQuestStepFind(c.common, c.map, CStrPtr::Make(c.name)), c.step) << EventTestNarrow(c.name);
-    // An event objective's name is no step's, and a step's no objective's.
+    // A step's name is no event objective's.
     EXPECT_EQ(ContentEventObjectiveFind(m_common.get(), m_map.get(), CStrPtr::Make(u"Test.Map.Errand:Shop:Buy")),
               nullptr);
 }
@@ -932,8 +932,7 @@ TEST(ContentEventDef, CompositeNamesGiveTheRecordsOwnName) {
 // into: found there, and from a map pool over that common pool.
 TEST_F(ContentEventDefTest, ObjectivesAreFoundByTheirCompositeName) {
     CDocuments documents;
-    documents.Add(u"Test.Map", FixtureDoc("Test.Map", "<LocationDef Name=\"Here\" Type=\"Point\"/>"
-                                                      "<EventDef Name=\"Local\"><Location Type=\"Point\"/>"
+    documents.Add(u"Test.Map", FixtureDoc("Test.Map", "<EventDef Name=\"Local\"><Location Type=\"Point\"/>"
                                                       "<EventObjective Name=\"Win\" RequirementType=\"Required\""
                                                       " Guid=\"44444444-0000-0000-0000-000000000001\">"
                                                       "<Objective Type=\"Manual\"/></EventObjective></EventDef>"));
