@@ -171,7 +171,7 @@ const char* const s_scriptTestGuard =
     "<LocationDef Name=\"Square\" Type=\"Point\"/><MapDef Name=\"Vault\" DataId=\"16\" Type=\"Instance\"/>"
     "<InstanceEntryDef Name=\"Cave\" DataId=\"1\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Vault\" Map=\"Vault\"/>"
     "<InstanceEntryDef Name=\"Crypt\" DataId=\"2\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Vault\" Map=\"Vault\"/>"
-    "<CostFunctionDef Name=\"Gold\"/><SituationDef Name=\"Talked\"/><ActionDef Name=\"Nod\"/>"
+    "<CostFunctionDef Name=\"Gold\" Type=\"Coin\"/><SituationDef Name=\"Talked\"/><ActionDef Name=\"Nod\"/>"
     "<ConversationDef Name=\"Guard\" Type=\"Shared\" Compatibility=\"Gadget\" Flags=\"MapWide\""
     " OverrideLocation=\"Square\" ParticipationMode=\"Multi\">"
     "<State Name=\"Greet\" Flags=\"Start AutoExecute\" Timeout=\"1:30\" Id=\"1\" InstanceEntry=\"Cave\""
@@ -195,7 +195,7 @@ const char* const s_scriptTestGuard =
     "</ConversationDef>"
     "<ConditionDef Name=\"IsDay\"/>"
     "<ConversationDef Name=\"Bench\" Type=\"Instanced\" Compatibility=\"Creature\" ParticipationMode=\"None\">"
-    "<OverrideLocation Uid=\"44\"/></ConversationDef>";
+    "<OverrideLocation Uid=\"44\" Type=\"Point\"/></ConversationDef>";
 
 TEST(ContentScriptDef, ConversationsHoldStatesAndTransitions) {
     const std::unique_ptr<CPool> pool = ScriptTestParse(s_scriptTestGuard);
@@ -425,7 +425,7 @@ TEST(ContentScriptDef, SequencesHoldTracksOfKeyframes) {
 // --- Scenes, emotes and animations -----------------------------------------
 
 const char* const s_scriptTestMeet =
-    "<EventDef Name=\"Festival\"/><EffectDef Name=\"Sparkle\"/><TriggerDef Name=\"Bell\"/>"
+    "<EventDef Name=\"Festival\"><Location Type=\"Point\"/></EventDef><EffectDef Name=\"Sparkle\"/><TriggerDef Name=\"Bell\"/>"
     "<LocationDef Name=\"Well\" Type=\"Point\"/>"
     "<EmoteDef Name=\"Wave\" DataId=\"3\" AnimationToken=\"wave\" Flags=\"Targeted Looping\">"
     "<TextDescription Id=\"31\"/><TextDescriptionTargeted Id=\"34\"/>"
