@@ -381,6 +381,8 @@ TEST_F(ContentEventDefTest, MultipointsListTheirPointsAroundTheCentre) {
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"index < m_count", "capacity >= m_count"}));
     EventTestExpectPoint(Location(u"Nowhere")->GetLocationMultiPoint()->GetRelativePoints(nullptr, 0), 0, 0, 0);
     EXPECT_EQ(asserts.Count(), 2u);
+    EventTestExpectPoint(square->GetRelativePoints(nullptr, 4), 1, 1, 0);  // no array: nothing written
+    EXPECT_EQ(asserts.Texts().back(), "points");
 }
 
 TEST_F(ContentEventDefTest, PolygonsGiveTheirHeightAndPointsAroundTheCentre) {
