@@ -452,7 +452,7 @@ TEST_F(ContentSkillDefTest, AnIndexPastAnArrayAnswersNull) {
 }
 
 TEST_F(ContentSkillDefTest, RecordsThatHoldNothingForAFieldAnswerEmpty) {
-    Parse("<LocationDef Name='Top'/><SectorDef Name='Cliff'/>"
+    Parse("<LocationDef Name='Top' Type='Point'/><SectorDef Name='Cliff'/>"
           "<SkillChallengeDef Name='Climb' NPC='Guide' Gadget='Rock' ProgressBitMaskBit='3' MarkerLocation='Top'"
           " Sector='Cliff'/>"
           "<SkillDef Name='Roar' DataId='120' Type='Buff'><Buff Type='Transformation'/></SkillDef>"
