@@ -1,9 +1,11 @@
 # Front door: every target installs what is missing, configures and builds.
 .PHONY: deps configure build run test test-asan bench asan-build fuzz fuzz-run
 
-# CI: warnings are errors and debug information is limited to line tables
-# (a developer's build keeps full debug information).
-CMAKE_FLAGS := -DKX_WERROR=$(if $(CI),ON,OFF) -DKX_LINE_TABLES=$(if $(CI),ON,OFF)
+# CI: warnings are errors, debug information is limited to line tables (a
+# developer's build keeps full debug information), and the benchmarks,
+# which CI builds but does not time, are compiled without the optimiser.
+CMAKE_FLAGS := -DKX_WERROR=$(if $(CI),ON,OFF) -DKX_LINE_TABLES=$(if $(CI),ON,OFF) \
+	-DKX_BENCH_BUILD_ONLY=$(if $(CI),ON,OFF)
 # Tests run as many at once as the machine has processors.
 JOBS ?= $(shell nproc)
 
@@ -30,8 +32,9 @@ asan-build: deps
 test-asan: asan-build
 	@ctest --preset asan -j$(JOBS)
 
-bench: configure
+bench: deps
 	@scripts/install-deps --bench
+	@cmake --preset default $(CMAKE_FLAGS) -DKX_BENCH_BUILD_ONLY=OFF >/dev/null
 	@cmake --build --preset default --target benches
 	@scripts/bench-all build/default
 

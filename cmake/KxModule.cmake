@@ -156,7 +156,8 @@ function(kx_test_compile_options target)
   else()
     # In a batch, a test file's fixtures in an anonymous namespace count as
     # coming from a header; gcc would warn about each test derived from one.
-    target_compile_options(${target} PRIVATE -Og -g1 -Wno-subobject-linkage)
+    # -O0 rather than -Og: a sixth less compile time for a test batch.
+    target_compile_options(${target} PRIVATE -O0 -g1 -Wno-subobject-linkage)
   endif()
 endfunction()
 
@@ -198,6 +199,9 @@ function(kx_bench target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>"
     benchmark::benchmark Threads::Threads)
+  if(KX_BENCH_BUILD_ONLY)
+    target_compile_options(${target} PRIVATE -O0 -g0)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KX_BENCHES ${target})
 endfunction()
 
