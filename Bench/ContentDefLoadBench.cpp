@@ -1,19 +1,22 @@
-// The load of a generated set of 20,000 items and 5,000 skills: every item
-// definition the schema's round trip writes (one of every item type record,
-// each nested alternative among them) and every skill (abilities and buffs
-// with their descriptions' facts), copied under names of their own into
-// namespaces of 1,000, with the round trip's other definitions that their
-// references name. Ours is ContentParseRun of the documents from memory into
+// The load of two generated sets: 20,000 items and 5,000 skills, and 400
+// definitions of every type of the world's other domains (effects,
+// creatures, gadgets and spawns, events and quests, achievements and
+// commerce, guilds, world-versus-world, competitive play and mini-pets).
+// Each is every definition of its types that the schema's round trip writes
+// (each nested alternative among them), copied under names of their own
+// into namespaces of 1,000, with the round trip's other definitions that
+// their references name. Ours is ContentParseRun of the documents from memory into
 // a pool (fields, references, typed values, the name, GUID and Uid tables);
 // the peer is pugixml reading the same documents from memory into plain
 // records with the same fields at the same offsets (numbers, words, colours,
 // times and GUIDs converted, strings left in pugixml's buffers, references
 // resolved through a hash map of full names). The pool and the peer's
 // records are freed before each run, untimed. Before timing, both sides must hold every definition, and
-// every item's Level and Value must read the same on both sides.
+// every definition's numbers, enumerations and flags must read the same on
+// both sides.
 //
-// The item and skill records come from the schema's round trip: rows added
-// to Item.schema or Skill.schema join the set at the next build.
+// The records come from the schema's round trip: rows added to the schema
+// join the sets at the next build.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Core/Basics/GuidText.h"
@@ -40,31 +43,51 @@ namespace {
 
 using namespace Content;
 
-constexpr uint32_t BENCH_DEF_ITEMS = 20000;
-constexpr uint32_t BENCH_DEF_SKILLS = 5000;
 constexpr uint32_t BENCH_DEF_PER_NAMESPACE = 1000;
+constexpr uint32_t BENCH_DEF_PER_DOMAIN_TYPE = 400;
 
-// The records of the set: the content type, how many, and the namespace
-// stem of its copies.
+// A type of a set: the content type, how many, and the namespace stem of
+// its copies.
 struct BenchDefKind {
     uint32_t type;
     uint32_t count;
-    const char* stem;
+    std::string stem;
 };
-const BenchDefKind BENCH_DEF_KINDS[] = {
-    {16, BENCH_DEF_ITEMS, "Bench.Item"},
-    {30, BENCH_DEF_SKILLS, "Bench.Skill"},
-};
+using BenchDefSet = std::vector<BenchDefKind>;
+
+BenchDefSet BenchDefItemsAndSkills() {
+    return {{16, 20000, "Bench.Item"}, {30, 5000, "Bench.Skill"}};
+}
+
+// The content types of the domains' definitions.
+BenchDefSet BenchDefDomains() {
+    static const uint32_t s_types[] = {
+        65,                                                                       // effects
+        5, 32, 48, 51, 52, 63, 72, 73, 75, 76, 81, 105, 106, 107, 111,            // creatures, gadgets, spawns
+        26, 27, 35, 58, 61, 62, 70, 71, 80, 89, 91, 96, 98, 110, 112, 114, 115,   // events, quests, progress
+        0, 1, 3, 7, 8, 11, 33, 34, 36, 45, 116,                                   // achievements, commerce
+        9, 12, 13, 22, 23, 39, 40, 41, 42, 43, 44, 92, 93, 94, 95,                // guilds, WvW, PvP, mini-pets
+    };
+    BenchDefSet set;
+    for (uint32_t type : s_types)
+        set.push_back({type, BENCH_DEF_PER_DOMAIN_TYPE, "Bench.Type" + std::to_string(type) + "."});
+    return set;
+}
 
 std::string BenchDefNarrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
 
+// The namespace of a set's copy.
+std::string BenchDefNamespace(const BenchDefKind& kind, uint32_t index) {
+    return kind.stem + std::to_string(index / BENCH_DEF_PER_NAMESPACE);
+}
+
 // The documents: the round trip's own (the references' targets), then the
-// copies of the item and skill cases in turn.
-ContentRoundTripDocuments BenchDefDocuments(const ContentRoundTripData& data) {
+// copies of the set's cases, type by type.
+ContentRoundTripDocuments BenchDefDocuments(const ContentRoundTripData& data, const BenchDefSet& set) {
     ContentRoundTripDocuments documents = ContentRoundTripWriteDocuments(data);
-    for (const BenchDefKind& kind : BENCH_DEF_KINDS) {
+    for (const BenchDefKind& kind : set) {
         std::vector<std::string> bodies;
         for (uint32_t index = 0; index < data.caseCount; ++index) {
             const ContentRoundTripCase& trip = data.cases[index];
@@ -76,7 +99,7 @@ ContentRoundTripDocuments BenchDefDocuments(const ContentRoundTripData& data) {
             return {};
         const std::string element = BenchDefNarrow(typeName) + "Def";
         for (uint32_t first = 0; first < kind.count; first += BENCH_DEF_PER_NAMESPACE) {
-            const std::string name = kind.stem + std::to_string(first / BENCH_DEF_PER_NAMESPACE);
+            const std::string name = BenchDefNamespace(kind, first);
             std::string text = "<Content Name=\"" + name + "\">";
             for (uint32_t index = first; index < first + BENCH_DEF_PER_NAMESPACE && index < kind.count; ++index)
                 text += "<" + element + " Name=\"D" + std::to_string(index) + "\"" + bodies[index % bodies.size()] +
@@ -636,37 +659,58 @@ void BenchDefMakeInput(const ContentRoundTripData& data, const ContentRoundTripD
     out->input.fileRefCount = data.fileCount;
 }
 
-// Whether both sides hold the set, and every item reads the same Level and
-// Value on both.
-bool BenchDefSame(const CPool& pool, const CBenchPeer& peer) {
-    for (const BenchDefKind& kind : BENCH_DEF_KINDS) {
-        if (pool.GetCount(kind.type) < kind.count || peer.Count(kind.type) != pool.GetCount(kind.type))
-            return false;
-    }
-    for (uint32_t index = 0; index < BENCH_DEF_ITEMS; ++index) {
-        const std::string nameSpace = "Bench.Item" + std::to_string(index / BENCH_DEF_PER_NAMESPACE);
-        const std::string shortName = "D" + std::to_string(index);
-        const std::u16string wideSpace(nameSpace.begin(), nameSpace.end()), wideName(shortName.begin(), shortName.end());
-        const auto* ours = static_cast<const IItemDef*>(
-            pool.FindTyped(16, CStrPtr{wideSpace.c_str(), CStrPtr::Hash(wideSpace.c_str())},
-                           CStrPtr{wideName.c_str(), CStrPtr::Hash(wideName.c_str())}));
-        const auto* theirs = static_cast<const uint8_t*>(peer.Find(nameSpace + "." + shortName));
-        if (!ours || !theirs)
-            return false;
-        int32_t level = 0, value = 0;
-        memcpy(&level, theirs + offsetof(CItemDef, m_Level), sizeof(level));
-        memcpy(&value, theirs + offsetof(CItemDef, m_Value), sizeof(value));
-        if (ours->GetLevel() != level || ours->GetValue() != value)
-            return false;
+// Whether the fields of one word (numbers, enumerations, flags, data ids)
+// read the same in our object and the peer's record.
+bool BenchDefSameWords(const FieldSpec& spec, const void* ours, const void* theirs) {
+    for (uint32_t index = 0; index < spec.fieldCount; ++index) {
+        const FieldSpecEntry& entry = spec.fields[index];
+        switch (entry.fieldType) {
+        case FIELD_TYPE_INTEGER:
+        case FIELD_TYPE_NUMBER:
+        case FIELD_TYPE_ENUM:
+        case FIELD_TYPE_FLAGS:
+        case FIELD_TYPE_DATA_ID:
+        case FIELD_TYPE_BOOL:
+            if (memcmp(static_cast<const uint8_t*>(ours) + entry.offset,
+                       static_cast<const uint8_t*>(theirs) + entry.offset, sizeof(uint32_t)))
+                return false;
+            break;
+        default:
+            break;
+        }
     }
     return true;
 }
 
-void ContentDefLoad(benchmark::State& state) {
+// Whether both sides hold the set, and every copy's words read the same on
+// both.
+bool BenchDefSame(const ContentRoundTripData& data, const CPool& pool, const CBenchPeer& peer,
+                  const BenchDefSet& set) {
+    for (const BenchDefKind& kind : set) {
+        if (pool.GetCount(kind.type) < kind.count || peer.Count(kind.type) != pool.GetCount(kind.type))
+            return false;
+        for (uint32_t index = 0; index < kind.count; ++index) {
+            const std::string nameSpace = BenchDefNamespace(kind, index);
+            const std::string shortName = "D" + std::to_string(index);
+            const std::u16string wideSpace(nameSpace.begin(), nameSpace.end());
+            const std::u16string wideName(shortName.begin(), shortName.end());
+            const IContentDef* ours =
+                pool.FindTyped(kind.type, CStrPtr{wideSpace.c_str(), CStrPtr::Hash(wideSpace.c_str())},
+                               CStrPtr{wideName.c_str(), CStrPtr::Hash(wideName.c_str())});
+            const void* theirs = peer.Find(nameSpace + "." + shortName);
+            if (!ours || !theirs || !BenchDefSameWords(*data.specs[kind.type], ours, theirs))
+                return false;
+        }
+    }
+    return true;
+}
+
+void ContentDefLoad(benchmark::State& state, BenchDefSet (*makeSet)()) {
     const ContentRoundTripData& data = ContentRoundTrip();
-    const ContentRoundTripDocuments documents = BenchDefDocuments(data);
+    const BenchDefSet set = makeSet();
+    const ContentRoundTripDocuments documents = BenchDefDocuments(data, set);
     if (documents.names.empty()) {
-        state.SkipWithError("the schema's round trip has no item or no skill definition");
+        state.SkipWithError("the schema's round trip has no definition of a type of the set");
         return;
     }
     BenchDefInput input;
@@ -678,8 +722,8 @@ void ContentDefLoad(benchmark::State& state) {
         state.SkipWithError("pugixml cannot read the documents");
         return;
     }
-    if (!BenchDefSame(*pool, peer)) {
-        state.SkipWithError("the pool and pugixml's records do not hold the same items and skills");
+    if (!BenchDefSame(data, *pool, peer, set)) {
+        state.SkipWithError("the pool and pugixml's records do not hold the same definitions");
         return;
     }
     bool loaded = true;
@@ -693,10 +737,11 @@ void ContentDefLoad(benchmark::State& state) {
     if (!loaded)
         state.SkipWithError("a pugixml load failed");
 }
-BENCHMARK(ContentDefLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ContentDefLoad, ItemsAndSkills, BenchDefItemsAndSkills)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ContentDefLoad, Domains, BenchDefDomains)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchMainWithRatios(argc, argv, "The item and skill definitions' load against pugixml");
+    return BenchMainWithRatios(argc, argv, "The definitions' load against pugixml");
 }

@@ -37,6 +37,7 @@ enum class Form {
     Array,       // count and element or pointer accessors
     Variant,     // one accessor per alternative with a record
     Conditions,  // the embedded conditions record
+    Base,        // a derived record as its base record's interface
     None,        // holds nothing
 };
 
@@ -108,6 +109,7 @@ const Kind s_kinds[] = {
     {"uint64", "FIELD_TYPE_UINT64", "uint64_t", Form::Value},
     {"value_type", "FIELD_TYPE_VALUE_TYPE", "uint32_t", Form::Value},
     {"value", "FIELD_TYPE_VALUE", "ContentValue", Form::Pointer},
+    {"base", nullptr, nullptr, Form::Base},
 };
 
 const Kind* SchemaKind(const std::string& word) {
@@ -163,6 +165,8 @@ struct Record {
     bool guid = true;
     bool trackRefSources = false;
     std::string handFile;
+    std::string base;   // the record whose class this one derives from
+    bool open = false;  // another record's class derives from this one's
     std::vector<Field> fields;
     std::vector<std::string> hands;  // hand-written accessor declarations
     Place place;
@@ -339,7 +343,7 @@ void SchemaAddHeader(Record* record) {
 }
 
 // def <type> <Name> <Class> [noguid] [track-ref-sources] [hand <file>]
-// sub <Name> <Class> [hand <file>]
+// sub <Name> <Class> [derives <Base>] [hand <file>]
 // plain <Name> <Class>
 bool SchemaReadRecordLine(Schema* schema, Record* record, const std::vector<std::string>& words,
                           const Place& place) {
@@ -373,6 +377,8 @@ bool SchemaReadRecordLine(Schema* schema, Record* record, const std::vector<std:
             record->trackRefSources = true;
         else if (words[at] == "hand" && at + 1 < words.size())
             record->handFile = words[++at];
+        else if (words[at] == "derives" && at + 1 < words.size() && record->kind == RecordKind::Sub)
+            record->base = words[++at];
         else
             schema->Error(place, "unknown word " + words[at]);
     }
@@ -504,6 +510,28 @@ void SchemaCheckField(Schema* schema, const Record& record, const Field& field) 
     }
 }
 
+// A derived record's base is a sub-record that derives from none; the base
+// is left open. The base kind belongs to derived records, once each.
+void SchemaCheckBases(Schema* schema) {
+    for (const Record& record : schema->records) {
+        size_t bases = 0;
+        for (const Field& field : record.fields)
+            bases += field.kind->form == Form::Base;
+        if (bases && record.base.empty())
+            schema->Error(record.place, "a base field belongs to a record that derives from another");
+        if (bases > 1)
+            schema->Error(record.place, "a record has one base field");
+        if (record.base.empty())
+            continue;
+        Record* base = const_cast<Record*>(schema->FindRecord(record.base));
+        if (!base || base->kind != RecordKind::Sub || !base->base.empty())
+            schema->Error(record.place, record.name + " derives from " + record.base +
+                                            ", which is no sub-record of its own");
+        else
+            base->open = true;
+    }
+}
+
 void SchemaCheck(Schema* schema) {
     std::set<std::string> names, tables;
     for (const TokenTable& table : schema->tables) {
@@ -526,6 +554,7 @@ void SchemaCheck(Schema* schema) {
                 schema->Error(field.place, "field " + field.name + " twice");
         }
     }
+    SchemaCheckBases(schema);
     for (const Record& record : schema->records) {
         for (const Field& field : record.fields)
             SchemaCheckField(schema, record, field);
@@ -627,6 +656,9 @@ void SchemaFieldAccessors(const Schema& schema, const Record& record, const Fiel
     case Form::Conditions:
         out->push_back({SchemaResultOf(schema, field.args[0]) + " " + name + "() const", "return &" + member + ";"});
         break;
+    case Form::Base:
+        out->push_back({SchemaResultOf(schema, record.base) + " " + name + "() const", "return this;"});
+        break;
     case Form::Array:
         SchemaArrayAccessors(schema, field, out);
         break;
@@ -727,9 +759,10 @@ void SchemaWriteTokenConstants(const Schema& schema, std::ostream& out) {
 }
 
 // Records in schema order, except that a record held by value (the
-// conditions record) comes before the records that hold it.
+// conditions record) comes before the records that hold it, and derived
+// records come after all others.
 std::vector<const Record*> SchemaClassOrder(const Schema& schema) {
-    std::vector<const Record*> first, rest;
+    std::vector<const Record*> first, rest, derived;
     std::set<std::string> held;
     for (const Record& record : schema.records) {
         for (const Field& field : record.fields) {
@@ -738,8 +771,9 @@ std::vector<const Record*> SchemaClassOrder(const Schema& schema) {
         }
     }
     for (const Record& record : schema.records)
-        (held.count(record.name) ? first : rest).push_back(&record);
+        (!record.base.empty() ? derived : held.count(record.name) ? first : rest).push_back(&record);
     first.insert(first.end(), rest.begin(), rest.end());
+    first.insert(first.end(), derived.begin(), derived.end());
     return first;
 }
 
@@ -754,8 +788,12 @@ void SchemaWriteClasses(const Schema& schema, const std::string& base, std::ostr
             out << "struct " << record.cls << " {\n";
         else if (record.kind == RecordKind::Def)
             out << "class " << record.cls << " final : public TContentDef<" << record.Interface() << "> {\npublic:\n";
+        else if (!record.base.empty())
+            out << "class " << record.cls << " final : public " << schema.FindRecord(record.base)->cls
+                << ", public " << record.Interface() << " {\npublic:\n";
         else
-            out << "class " << record.cls << " final : public " << record.Interface() << " {\npublic:\n";
+            out << "class " << record.cls << (record.open ? "" : " final") << " : public " << record.Interface()
+                << " {\npublic:\n";
         for (const Field& field : record.fields) {
             if (field.kind->member && field.member.rfind("m_header", 0) != 0)
                 out << "    " << field.kind->member << " " << field.member << ";\n";
@@ -883,9 +921,24 @@ void SchemaWriteRecordCode(const Schema& schema, const Record& record, std::ostr
     }
 }
 
+// The fields the parse reads into an object of the record: a derived
+// record's base fields first, then its own.
+std::vector<const Field*> SchemaSpecFields(const Schema& schema, const Record& record) {
+    std::vector<const Field*> fields;
+    if (!record.base.empty())
+        fields = SchemaSpecFields(schema, *schema.FindRecord(record.base));
+    for (const Field& field : record.fields) {
+        if (field.kind->form != Form::Base)
+            fields.push_back(&field);
+    }
+    return fields;
+}
+
 void SchemaWriteSpec(const Schema& schema, const Record& record, std::ostream& out) {
     std::stringstream entries;
-    for (const Field& field : record.fields) {
+    const std::vector<const Field*> specFields = SchemaSpecFields(schema, record);
+    for (const Field* fieldPointer : specFields) {
+        const Field& field = *fieldPointer;
         const std::string data = SchemaTypeData(schema, record, field, out);
         entries << "    {" << Wide(field.name) << ", " << field.kind->constant << ", " << SchemaOffset(record, field)
                 << ", " << data << ", " << (field.hasDefault && std::string(field.kind->word) != "enum"
@@ -894,7 +947,7 @@ void SchemaWriteSpec(const Schema& schema, const Record& record, std::ostream& o
                 << "},\n";
     }
     std::string fields = "nullptr";
-    if (!record.fields.empty()) {
+    if (!specFields.empty()) {
         out << "const FieldSpecEntry s_fields" << record.name << "[] = {\n" << entries.str() << "};\n";
         fields = "s_fields" + record.name;
     }
@@ -902,7 +955,7 @@ void SchemaWriteSpec(const Schema& schema, const Record& record, std::ostream& o
     const std::string type = record.kind == RecordKind::Def ? std::to_string(record.type) + "u" : "CONTENT_TYPE_SUBRECORD";
     out << "const FieldSpec g_spec" << record.name << " = {" << type << ", " << Wide(record.name) << ", "
         << (record.trackRefSources ? "FIELD_SPEC_FLAG_TRACK_REF_SOURCES" : "0u") << ", uint32_t(sizeof("
-        << record.cls << ")), &" << record.cls << "::Construct, " << record.fields.size() << "u, " << fields
+        << record.cls << ")), &" << record.cls << "::Construct, " << specFields.size() << "u, " << fields
         << "};\nnamespace {\n";
     if (record.kind == RecordKind::Def)
         out << "static_assert(offsetof(" << record.cls << ", m_header) == CONTENT_DEF_HEADER_OFFSET);\n";
@@ -1134,6 +1187,7 @@ private:
     std::string EnumToken(const Record& record, const Field& field, uint32_t* value);
     std::string FlagTokens(const Field& field, uint32_t* value);
     const Record* Holding(const std::string& recordName) const;
+    std::string BaseObject(const Record& record, const std::string& object) const;
     void Check(bool checked, const std::string& line);
 
     uint32_t Next() { return m_next++; }
@@ -1171,6 +1225,17 @@ const Record* CRoundTrip::Holding(const std::string& recordName) const {
     return nullptr;
 }
 
+// A derived record's object as its base record's interface: through the
+// record's base accessor, else by casts.
+std::string CRoundTrip::BaseObject(const Record& record, const std::string& object) const {
+    for (const Field& field : record.fields) {
+        if (field.kind->form == Form::Base)
+            return object + "->" + SchemaAccessorName(field) + "()";
+    }
+    return "static_cast<const " + m_schema.FindRecord(record.base)->Interface() + "*>(" +
+           TripCast(m_schema, record.name, object) + ")";
+}
+
 const Alternative* CRoundTrip::Chosen(const Field& variant) const {
     return m_choices.at(&variant);
 }
@@ -1184,6 +1249,8 @@ std::string TripCoverKey(const Record& record, const Field& field, const Alterna
 bool CRoundTrip::Pending(const Record& record, std::set<std::string>* seen) const {
     if (!seen->insert(record.name).second)
         return false;
+    if (!record.base.empty() && Pending(*m_schema.FindRecord(record.base), seen))
+        return true;
     for (const Field& field : record.fields) {
         const Form form = field.kind->form;
         if (form == Form::Variant) {
@@ -1270,6 +1337,8 @@ void CRoundTrip::WriteRecord(const Record& record, const std::string& object, bo
                              const std::string& path, TripXml* xml) {
     if (checked)
         m_checked.insert(record.name);
+    if (!record.base.empty())
+        WriteRecord(*m_schema.FindRecord(record.base), BaseObject(record, object), checked, path, xml);
     m_path.push_back(&record);
     Choose(record);
     const size_t names = m_names.size();
@@ -1288,7 +1357,9 @@ void CRoundTrip::WriteField(const Record& record, const Field& field, const std:
                             const std::string& what, TripXml* xml) {
     const TripRead read = TripReadOf(m_schema, record, field, object);
     const Form form = field.kind->form;
-    if (form == Form::Variant) {
+    if (form == Form::Base) {
+        return;  // read by the base fields' checks
+    } else if (form == Form::Variant) {
         WriteVariant(record, field, object, checked, what, xml);
     } else if (form == Form::Sub) {
         if (Holding(field.args[0]))

@@ -3,8 +3,8 @@
 // the common pool and once as a map pool over it. The same text then goes
 // through the schema's own specs, and the skills read walk their abilities,
 // buffs and facts.
-#include "Core/Platform/Common/Error.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentFuzzUtil.h"
 #include "Game/Content/ContentParserFixture.h"
 
 #include <algorithm>
@@ -12,17 +12,9 @@
 
 using namespace Content;
 using namespace ContentFixture;
+using namespace ContentFuzz;
 
 namespace {
-
-// Bad data is logged, never asserted: any assertion is a finding.
-void ContentParserFuzzAssert(const char*, const char*, unsigned) {
-    abort();
-}
-
-struct CContentParserFuzzSetup {
-    CContentParserFuzzSetup() { ErrorSetAssertRecorder(ContentParserFuzzAssert); }
-};
 
 const uint32_t s_fuzzTypes[] = {FIXTURE_ALL,   FIXTURE_SKILL, FIXTURE_PALETTE, FIXTURE_DATA,
                                 FIXTURE_COLOR, FIXTURE_VARIANT, FIXTURE_QUEST, FIXTURE_GADGET,
@@ -30,21 +22,6 @@ const uint32_t s_fuzzTypes[] = {FIXTURE_ALL,   FIXTURE_SKILL, FIXTURE_PALETTE, F
 
 // The skill, trait and profession types of the schema.
 const uint32_t s_schemaTypes[] = {30, 31, 37, 49, 55, 90, 104, 113};
-
-template <size_t N>
-void ContentParserFuzzCheck(const CPool& pool, const uint32_t (&types)[N]) {
-    for (uint32_t type : types) {
-        uint32_t slot = 0;
-        while (const IContentDef* def = pool.GetNext(type, &slot)) {
-            const ContentDefHeader* header = ContentDefHeaderOf(def);
-            if (header->m_contentType != type || !pool.FindByUid(type, header->m_uid))
-                abort();  // a Uid written twice keeps the later definition: both are found
-            const ContentName& name = header->m_name;
-            if (!name.m_short.m_str || pool.FindTyped(type, name.m_namespace, name.m_short) != def)
-                abort();
-        }
-    }
-}
 
 void ContentParserFuzzDescription(const ISkillDescription* description) {
     for (uint32_t at = 0; description && at < description->GetFactCount(); ++at) {
@@ -77,7 +54,7 @@ void ContentParserFuzzSkills(const CPool& pool) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CContentParserFuzzSetup s_setup;
+    static CContentFuzzSetup s_setup;
     if (size > (1u << 16))
         return 0;
     CDocuments documents;
@@ -88,16 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     documents.Add(u"Fuzz.A", size ? text.substr(1, split - 1) : text);
     documents.Add(u"Fuzz.B", text.substr(split));
     std::unique_ptr<CPool> common = FixtureParse(documents);
-    ContentParserFuzzCheck(*common, s_fuzzTypes);
+    ContentFuzzCheckPool(*common, s_fuzzTypes);
     // The same documents once more as a map pool over the first.
     std::unique_ptr<CPool> map = FixtureParse(documents, common.get(), common->UidCounters());
-    ContentParserFuzzCheck(*map, s_fuzzTypes);
+    ContentFuzzCheckPool(*map, s_fuzzTypes);
     // And under the schema's own specs.
     ContentParseInput input = documents.Input();
     input.specs = nullptr;
     input.conditionSpec = nullptr;
     std::unique_ptr<CPool> schema(ContentParseRun(input));
-    ContentParserFuzzCheck(*schema, s_schemaTypes);
+    ContentFuzzCheckPool(*schema, s_schemaTypes);
     ContentParserFuzzSkills(*schema);
     return 0;
 }

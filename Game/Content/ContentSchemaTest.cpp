@@ -196,6 +196,36 @@ TEST(ContentSchema, RecordsWithoutGuidAndSubRecords) {
 
 // Memory full of a pattern, then the record's construct procedure.
 template <class C>
+C* ContentSchemaTestConstruct(std::vector<uint8_t>* memory, const FieldSpec& spec);
+
+TEST(ContentSchema, DerivedRecordHoldsItsBaseAndASecondInterface) {
+    const FieldSpec& spec = g_specTestTaggedBox;
+    ASSERT_EQ(spec.fieldCount, 3u);  // the base's field first, then its own
+    EXPECT_EQ(ContentSchemaTestText(spec.fields[0].name), u"Size");
+    EXPECT_EQ(spec.fields[0].offset, offsetof(CTestTaggedBox, m_Size));
+    EXPECT_EQ(ContentSchemaTestText(spec.fields[1].name), u"Colours");
+    EXPECT_EQ(ContentSchemaTestText(spec.fields[2].name), u"Label");
+    EXPECT_EQ(spec.size, sizeof(CTestTaggedBox));
+    EXPECT_EQ(offsetof(CTestTaggedBox, m_Size), sizeof(void*));  // the base's interface pointer first
+    EXPECT_GE(offsetof(CTestTaggedBox, m_Colours), offsetof(CTestTaggedBox, m_Size) + 2 * sizeof(void*));
+
+    std::vector<uint8_t> memory;
+    CTestTaggedBox* box = ContentSchemaTestConstruct<CTestTaggedBox>(&memory, spec);
+    EXPECT_EQ(box->m_Size, 0);  // the base's empty state
+    EXPECT_EQ(box->m_Colours, 0u);
+    EXPECT_TRUE(box->m_Label.IsNull());
+    box->m_Size = 7;
+    box->m_Colours = 5;
+    const ITestTaggedBox* tagged = box;  // the second interface
+    ASSERT_NE(static_cast<const void*>(tagged), static_cast<const void*>(box));
+    EXPECT_EQ(tagged->GetColours(), 5u);
+    const ITestBox* asBase = tagged->GetBox();
+    EXPECT_EQ(asBase, static_cast<const ITestBox*>(box));
+    EXPECT_EQ(asBase->GetSize(), 7);
+}
+
+// Memory full of a pattern, then the record's construct procedure.
+template <class C>
 C* ContentSchemaTestConstruct(std::vector<uint8_t>* memory, const FieldSpec& spec) {
     memory->assign(spec.size, 0xAB);
     spec.construct(memory->data());

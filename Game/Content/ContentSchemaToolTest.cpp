@@ -35,6 +35,11 @@ TEST(ContentSchemaTool, FaultsNameTheirLine) {
         {"hand without file", "sub A CA\n    hand int GetX() const\nend\n", ":1: hand-written accessors need the hand file"},
         {"enum default", tokens + "sub A CA\n    T enum Kind = B\nend\n", ":5: T: an enumeration's default is a number"},
         {"missing end", "sub A CA\n    X integer\n", ":2: missing end"},
+        {"base of no record", "sub A CA derives B\nend\n", ":1: A derives from B, which is no sub-record of its own"},
+        {"base derived itself", "sub A CA\nend\nsub B CB derives A\nend\nsub C CC derives B\nend\n",
+         ":5: C derives from B, which is no sub-record of its own"},
+        {"base field without base", "sub A CA\n    X base\nend\n",
+         ":1: a base field belongs to a record that derives from another"},
         {"type past the types", "def 118 ADef CADef\nend\n",
          ":1: a definition is \"def <content type 0..117> <Name> <Class>\""},
     };

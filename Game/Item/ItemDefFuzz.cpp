@@ -1,26 +1,20 @@
 // A document's text into a pool of the content schema itself, then every
 // item rule over every item definition the pool holds: content past the
 // rules' tables is logged, never asserted, and never read past a table.
-#include "Core/Platform/Common/Error.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentFuzzUtil.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Item/ConstItem.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <numeric>
 
 using namespace Content;
 using namespace ContentFixture;
+using namespace ContentFuzz;
 
 namespace {
-
-// Any assertion is a finding.
-void ItemDefFuzzAssert(const char*, const char*, unsigned) {
-    abort();
-}
-
-struct CItemDefFuzzSetup {
-    CItemDefFuzzSetup() { ErrorSetAssertRecorder(ItemDefFuzzAssert); }
-};
 
 enum : uint32_t { ITEM_DEF_FUZZ_ITEM = 16 };
 
@@ -59,13 +53,9 @@ void ItemDefFuzzRules(const IItemDef* def, const IItemDef* other) {
 }
 
 void ItemDefFuzzCheck(const CPool& pool) {
-    for (uint32_t type = 0; type < CONTENT_TYPES_BASIC; ++type) {
-        uint32_t slot = 0;
-        while (const IContentDef* def = pool.GetNext(type, &slot)) {
-            if (ContentDefHeaderOf(def)->m_contentType != type)
-                abort();
-        }
-    }
+    uint32_t types[CONTENT_TYPES_BASIC];
+    std::iota(std::begin(types), std::end(types), 0u);
+    ContentFuzzCheckPool(pool, types);
     uint32_t slot = 0;
     const IItemDef* first = static_cast<const IItemDef*>(pool.GetNext(ITEM_DEF_FUZZ_ITEM, &slot));
     slot = 0;
@@ -79,7 +69,7 @@ void ItemDefFuzzCheck(const CPool& pool) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CItemDefFuzzSetup s_setup;
+    static CContentFuzzSetup s_setup;
     if (size > (1u << 16))
         return 0;
     CDocuments documents;
