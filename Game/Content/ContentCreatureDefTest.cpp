@@ -568,9 +568,15 @@ TEST_F(ContentCreatureGadgetTest, GadgetSituationsCarryTheirFlags) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->GetFlags(), 0x90u);
     EXPECT_EQ(gate->GetSituationOpen(1)->GetFlags(), 0u);
-    EXPECT_EQ(opened->GetName(), Def(CREATURE_TEST_SITUATION, u"Opened"));
-    ASSERT_EQ(opened->GetParamCount(), 1u);
-    EXPECT_EQ(opened->GetParam(0)->GetInteger(), 3);
+    // The same object read as its situation.
+    const ISituation* situation = opened->GetSituation();
+    ASSERT_NE(situation, nullptr);
+    EXPECT_EQ(static_cast<const void*>(static_cast<const CSituation*>(situation)),
+              static_cast<const void*>(static_cast<const CGadgetSituation*>(opened)));
+    EXPECT_EQ(situation->GetName(), Def(CREATURE_TEST_SITUATION, u"Opened"));
+    ASSERT_EQ(situation->GetParamCount(), 1u);
+    EXPECT_EQ(situation->GetParam(0)->GetInteger(), 3);
+    EXPECT_EQ(gate->GetSituationOpen(1)->GetSituation()->GetParamCount(), 0u);
 }
 
 // --- Spawns -----------------------------------------------------------------
