@@ -99,12 +99,19 @@ const char* const s_creatureTestCreatures =
     "<Timing IntroDuration=\"0:0:2\"/></LurkDef>"
     "<SummonedCreatureDef Name=\"Pup\" Species=\"Wolf\" Unlurk=\"Burrow\"/>";
 
-class ContentCreatureDefTest : public testing::Test {
+// The definition of a type by its namespace and short name, as T.
+template <class T>
+const T* CreatureTestFind(const CPool& pool, const char16_t* ns, uint32_t type, const char16_t* shortName) {
+    return static_cast<const T*>(pool.FindTyped(type, CStrPtr::Make(ns), CStrPtr::Make(shortName)));
+}
+
+// A pool of one document, which parses without an error line.
+class CreatureTestPool : public testing::Test {
 protected:
-    void SetUp() override {
+    void Parse(const char16_t* ns, const std::string& body) {
+        m_ns = ns;
         CDocuments documents;
-        documents.Add(u"Test.Creature",
-                      FixtureDoc("Test.Creature", std::string(s_creatureTestTargets) + s_creatureTestCreatures));
+        documents.Add(m_ns, FixtureDoc(std::string(m_ns.begin(), m_ns.end()), body));
         CLogCatcher log;
         m_pool = FixtureParseSchema(documents);
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
@@ -112,15 +119,20 @@ protected:
 
     template <class T>
     const T* Find(uint32_t type, const char16_t* shortName) const {
-        return static_cast<const T*>(
-            m_pool->FindTyped(type, CStrPtr::Make(u"Test.Creature"), CStrPtr::Make(shortName)));
+        return CreatureTestFind<T>(*m_pool, m_ns.c_str(), type, shortName);
     }
 
     const IContentDef* Def(uint32_t type, const char16_t* shortName) const {
         return Find<IContentDef>(type, shortName);
     }
 
+    std::u16string m_ns;
     std::unique_ptr<CPool> m_pool;
+};
+
+class ContentCreatureDefTest : public CreatureTestPool {
+protected:
+    void SetUp() override { Parse(u"Test.Creature", std::string(s_creatureTestTargets) + s_creatureTestCreatures); }
 };
 
 TEST_F(ContentCreatureDefTest, SpeciesReadTheirFieldsAndReferences) {
@@ -238,8 +250,7 @@ TEST(ContentCreatureBehavior, AvoidancePercentagesReadAsFractions) {
         CDocuments documents;
         documents.Add(u"Test.B", FixtureDoc("Test.B", "<BehaviorDef Name=\"B\"" + attributes + "/>"));
         const std::unique_ptr<CPool> pool = FixtureParseSchema(documents);
-        const auto* behavior = static_cast<const IBehaviorDef*>(
-            pool->FindTyped(CREATURE_TEST_BEHAVIOR, CStrPtr::Make(u"Test.B"), CStrPtr::Make(u"B")));
+        const auto* behavior = CreatureTestFind<IBehaviorDef>(*pool, u"Test.B", CREATURE_TEST_BEHAVIOR, u"B");
         ASSERT_NE(behavior, nullptr);
         EXPECT_FLOAT_EQ(behavior->GetAoeAvoidancePercent(), c.fraction);
         EXPECT_FLOAT_EQ(behavior->GetAoeAvoidBeforeSkillPercent(), c.fraction);
@@ -318,7 +329,7 @@ TEST(ContentCreatureRecords, RequiredFieldsFailTheirRecord) {
         documents.Add(u"Test.R", FixtureDoc("Test.R", c.body));
         CLogCatcher log;
         const std::unique_ptr<CPool> pool = FixtureParseSchema(documents);
-        EXPECT_EQ(pool->FindTyped(c.type, CStrPtr::Make(u"Test.R"), CStrPtr::Make(c.name)), nullptr);
+        EXPECT_EQ(CreatureTestFind<IContentDef>(*pool, u"Test.R", c.type, c.name), nullptr);
         EXPECT_FALSE(log.Texts(LOG_SEVERITY_ERROR).empty());
     }
 }
@@ -376,26 +387,15 @@ const char* const s_creatureTestGadgetDetails =
     "<Effect Name=\"Dust\"/><SkillData Name=\"Bite\"/><Trigger Name=\"Alarm\" Time=\"0:0:1\"/></SubState></State>"
     "</PropBoss></Gadget></PlacedGadgetDef>";
 
-class ContentCreatureGadgetTest : public testing::Test {
+class ContentCreatureGadgetTest : public CreatureTestPool {
 protected:
     void SetUp() override {
-        CDocuments documents;
-        documents.Add(u"Test.Gadget", FixtureDoc("Test.Gadget", std::string(s_creatureTestTargets) +
-                                                                   s_creatureTestGadgets + s_creatureTestGadgetDetails));
-        CLogCatcher log;
-        m_pool = FixtureParseSchema(documents);
-        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+        Parse(u"Test.Gadget", std::string(s_creatureTestTargets) + s_creatureTestGadgets + s_creatureTestGadgetDetails);
     }
 
     const IPlacedGadgetDef* Placed(const char16_t* shortName) const {
-        return static_cast<const IPlacedGadgetDef*>(Def(CREATURE_TEST_PLACED_GADGET, shortName));
+        return Find<IPlacedGadgetDef>(CREATURE_TEST_PLACED_GADGET, shortName);
     }
-
-    const IContentDef* Def(uint32_t type, const char16_t* shortName) const {
-        return m_pool->FindTyped(type, CStrPtr::Make(u"Test.Gadget"), CStrPtr::Make(shortName));
-    }
-
-    std::unique_ptr<CPool> m_pool;
 };
 
 // The kind accessors of a gadget, in the interface's order.
@@ -581,10 +581,13 @@ TEST_F(ContentCreatureGadgetTest, GadgetSituationsCarryTheirFlags) {
 
 // --- Spawns -----------------------------------------------------------------
 
-const char* const s_creatureTestSpawns =
+// The least a species needs: its family and the family's affinity.
+const char* const s_creatureTestWolf =
     "<SpeciesDef Name=\"Wolf\" DataId=\"41\" Family=\"Canines\" Habitat=\"All\" Sex=\"Male\"/>"
-    "<FamilyDef Name=\"Canines\" Affinity=\"Wild\"/><AffinityDef Name=\"Wild\" Type=\"Intrinsic\""
-    " DefaultAttitude=\"Hostile\"/>"
+    "<FamilyDef Name=\"Canines\" Affinity=\"Wild\"/>"
+    "<AffinityDef Name=\"Wild\" Type=\"Intrinsic\" DefaultAttitude=\"Hostile\"/>";
+
+const char* const s_creatureTestSpawns =
     "<TeamDef Name=\"Bandits\"/><LurkDef Name=\"Burrow\"/>"
     "<SpawnedGadgetDef Name=\"Crate\"><Gadget Type=\"Simple\"/></SpawnedGadgetDef>"
     "<SpawnDef Name=\"Camp\" Location=\"Here\" Team=\"Bandits\" Flags=\"OneAtATime StartSpawned\""
@@ -607,26 +610,16 @@ const char* const s_creatureTestSpawns =
     "<Gadget Guid=\"EEEEEEEE-0000-0000-0000-000000000001\" Gadget=\"Crate\"/></Guaranteed></Gadgets>"
     "<Location Type=\"Point\"><Point Point=\"0,0,0\"/></Location></SpawnDef>";
 
-class ContentCreatureSpawnTest : public testing::Test {
+class ContentCreatureSpawnTest : public CreatureTestPool {
 protected:
     void SetUp() override {
-        CDocuments documents;
-        documents.Add(u"Test.Spawn",
-                      FixtureDoc("Test.Spawn", std::string(s_creatureTestTargets) + s_creatureTestSpawns));
-        CLogCatcher log;
-        m_pool = FixtureParseSchema(documents);
-        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
-        m_camp = static_cast<const ISpawnDef*>(Def(CREATURE_TEST_SPAWN, u"Camp"));
-        m_dump = static_cast<const ISpawnDef*>(Def(CREATURE_TEST_SPAWN, u"Dump"));
+        Parse(u"Test.Spawn", std::string(s_creatureTestTargets) + s_creatureTestWolf + s_creatureTestSpawns);
+        m_camp = Find<ISpawnDef>(CREATURE_TEST_SPAWN, u"Camp");
+        m_dump = Find<ISpawnDef>(CREATURE_TEST_SPAWN, u"Dump");
         ASSERT_NE(m_camp, nullptr);
         ASSERT_NE(m_dump, nullptr);
     }
 
-    const IContentDef* Def(uint32_t type, const char16_t* shortName) const {
-        return m_pool->FindTyped(type, CStrPtr::Make(u"Test.Spawn"), CStrPtr::Make(shortName));
-    }
-
-    std::unique_ptr<CPool> m_pool;
     const ISpawnDef* m_camp = nullptr;
     const ISpawnDef* m_dump = nullptr;
 };
@@ -753,21 +746,20 @@ TEST_F(ContentCreatureSpawnTest, HateAdjustmentsAnswerTheirAlternativeAndHoldNoN
 // --- Composite names ----------------------------------------------------------
 
 // Spawns and placed gadgets whose GUIDs other records name by
-// "<namespace>.<spawn>:<entry>" and "<namespace>.<gadget>".
-std::string CreatureTestNamed(const std::string& ns) {
-    return "<SpeciesDef Name=\"Wolf\" DataId=\"41\" Family=\"Canines\" Habitat=\"All\" Sex=\"Male\"/>"
-           "<FamilyDef Name=\"Canines\" Affinity=\"Wild\"/>"
-           "<AffinityDef Name=\"Wild\" Type=\"Intrinsic\" DefaultAttitude=\"Hostile\"/>"
+// "<namespace>.<spawn>:<entry>" and "<namespace>.<gadget>"; the GUIDs end in
+// the digit.
+std::string CreatureTestNamed(const std::string& digit) {
+    return std::string(s_creatureTestWolf) +
            "<SpawnedGadgetDef Name=\"Crate\"><Gadget Type=\"Simple\"/></SpawnedGadgetDef>"
            // An inline location comes first in the document, the lists first in the parse.
            "<SpawnDef Name=\"Camp\"><Location Type=\"Point\"><Point Point=\"0,0,0\"/></Location><Creatures>"
            "<Guaranteed Name=\"Wolf\" Type=\"Creature\"><Creature Guid=\"CCCCCCCC-0000-0000-0000-00000000000" +
-           ns.substr(ns.size() - 1) +
+           digit +
            "\" Species=\"Wolf\"/></Guaranteed></Creatures>"
            "<Gadgets><Random Name=\"Box\" Type=\"Gadget\"><Gadget Guid=\"EEEEEEEE-0000-0000-0000-00000000000" +
-           ns.substr(ns.size() - 1) +
+           digit +
            "\" Gadget=\"Crate\"/></Random></Gadgets></SpawnDef>"
-           "<PlacedGadgetDef Name=\"Door\" Guid=\"AAAAAAAA-0000-0000-0000-00000000000" + ns.substr(ns.size() - 1) +
+           "<PlacedGadgetDef Name=\"Door\" Guid=\"AAAAAAAA-0000-0000-0000-00000000000" + digit +
            "\"><Gadget Type=\"Gate\"/></PlacedGadgetDef>";
 }
 
@@ -783,8 +775,7 @@ std::string CreatureTestNaming(const std::string& name, const std::string& creat
 
 // The three values a naming spawn's situation reads, as texts.
 std::vector<std::u16string> CreatureTestNamedValues(const CPool& pool, const char16_t* ns, const char16_t* name) {
-    const auto* spawn = static_cast<const ISpawnDef*>(pool.FindTyped(CREATURE_TEST_SPAWN, CStrPtr::Make(ns),
-                                                                     CStrPtr::Make(name)));
+    const auto* spawn = CreatureTestFind<ISpawnDef>(pool, ns, CREATURE_TEST_SPAWN, name);
     std::vector<std::u16string> texts;
     if (!spawn || spawn->GetSituationCount() != 1)
         return texts;
@@ -796,15 +787,14 @@ std::vector<std::u16string> CreatureTestNamedValues(const CPool& pool, const cha
 
 TEST(ContentCreatureNames, SpawnAndPlacedNamesResolveInTheSamePool) {
     CDocuments documents;
-    documents.Add(u"Test.N1", FixtureDoc("Test.N1", std::string(s_creatureTestTargets) + CreatureTestNamed("Test.N1") +
+    documents.Add(u"Test.N1", FixtureDoc("Test.N1", std::string(s_creatureTestTargets) + CreatureTestNamed("1") +
                                                         CreatureTestNaming("Ask", "Test.N1.Camp:Wolf",
                                                                            "Test.N1.Camp:Box", "Test.N1.Door")));
     CLogCatcher log;
     const std::unique_ptr<CPool> pool = FixtureParseSchema(documents);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
 
-    const auto* camp = static_cast<const ISpawnDef*>(
-        pool->FindTyped(CREATURE_TEST_SPAWN, CStrPtr::Make(u"Test.N1"), CStrPtr::Make(u"Camp")));
+    const auto* camp = CreatureTestFind<ISpawnDef>(*pool, u"Test.N1", CREATURE_TEST_SPAWN, u"Camp");
     ASSERT_NE(camp, nullptr);
     const ISpawn* wolf = camp->GetSpawns(SPAWN_TYPE_CREATURE)->GetGuaranteed(0);
     const ISpawn* box = camp->GetSpawns(SPAWN_TYPE_GADGET)->GetRandomEntry(0);
@@ -824,7 +814,7 @@ TEST(ContentCreatureNames, SpawnAndPlacedNamesResolveInTheSamePool) {
     for (const auto& c : composites)
         EXPECT_EQ(FixtureWide(pool->FindComposite(CStrPtr::Make(c.composite)).m_str), c.guid);
     // The placed gadget's GUID is its definition's too.
-    const auto* door = pool->FindTyped(CREATURE_TEST_PLACED_GADGET, CStrPtr::Make(u"Test.N1"), CStrPtr::Make(u"Door"));
+    const auto* door = CreatureTestFind<IContentDef>(*pool, u"Test.N1", CREATURE_TEST_PLACED_GADGET, u"Door");
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->GetGuid()->data1, 0xAAAAAAAAu);
     EXPECT_EQ(FixtureWide(static_cast<const CPlacedGadgetDef*>(door)->m_Guid.m_str),
@@ -838,11 +828,11 @@ TEST(ContentCreatureNames, SpawnAndPlacedNamesResolveInTheSamePool) {
 
 TEST(ContentCreatureNames, AMapPoolResolvesNamesOfTheCommonPool) {
     CDocuments common;
-    common.Add(u"Test.C1", FixtureDoc("Test.C1", std::string(s_creatureTestTargets) + CreatureTestNamed("Test.C1")));
+    common.Add(u"Test.C1", FixtureDoc("Test.C1", std::string(s_creatureTestTargets) + CreatureTestNamed("1")));
     CLogCatcher log;
     const std::unique_ptr<CPool> commonPool = FixtureParseSchema(common);
     CDocuments map;
-    map.Add(u"Test.M2", FixtureDoc("Test.M2", std::string(s_creatureTestTargets) + CreatureTestNamed("Test.M2") +
+    map.Add(u"Test.M2", FixtureDoc("Test.M2", std::string(s_creatureTestTargets) + CreatureTestNamed("2") +
                                                   CreatureTestNaming("Common", "Test.C1.Camp:Wolf", "Test.C1.Camp:Box",
                                                                      "Test.C1.Door") +
                                                   CreatureTestNaming("Own", "Test.M2.Camp:Wolf", "Test.M2.Camp:Box",
@@ -867,10 +857,7 @@ TEST(ContentCreatureNames, NamesWithTooFewEnclosingNamesMapNothing) {
     // map under no name, and a value that names them logs and reads null.
     CDocuments documents;
     documents.Add(u"Test.F", FixtureDoc("Test.F",
-                                         std::string(s_creatureTestTargets) +
-                                             "<SpeciesDef Name=\"Wolf\" DataId=\"41\" Family=\"Canines\" Habitat=\"All\" Sex=\"Male\"/>"
-                                             "<FamilyDef Name=\"Canines\" Affinity=\"Wild\"/>"
-                                             "<AffinityDef Name=\"Wild\" Type=\"Team\" DefaultAttitude=\"Neutral\"/>"
+                                         std::string(s_creatureTestTargets) + s_creatureTestWolf +
                                              "<SpawnDef Name=\"Camp\" Location=\"Here\"><Creatures><Guaranteed"
                                              " Type=\"Creature\"><Creature Guid=\"CCCCCCCC-0000-0000-0000-000000000009\""
                                              " Species=\"Wolf\"/></Guaranteed></Creatures></SpawnDef>"
@@ -879,8 +866,7 @@ TEST(ContentCreatureNames, NamesWithTooFewEnclosingNamesMapNothing) {
                                              CreatureTestNaming("Ask", "Test.F.Camp:", "Test.F.Camp", "Test.F.")));
     CLogCatcher log;
     const std::unique_ptr<CPool> pool = FixtureParseSchema(documents);
-    const auto* camp = static_cast<const ISpawnDef*>(
-        pool->FindTyped(CREATURE_TEST_SPAWN, CStrPtr::Make(u"Test.F"), CStrPtr::Make(u"Camp")));
+    const auto* camp = CreatureTestFind<ISpawnDef>(*pool, u"Test.F", CREATURE_TEST_SPAWN, u"Camp");
     ASSERT_NE(camp, nullptr);
     const ISpawn* entry = camp->GetSpawns(SPAWN_TYPE_CREATURE)->GetGuaranteed(0);
     EXPECT_EQ(entry->GetName().m_str, nullptr);
