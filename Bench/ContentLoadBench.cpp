@@ -1,6 +1,6 @@
 // The common load of a generated set of 50,000 definitions (six definition
-// types with the header record, Name, Guid and Uid, in 50 Common
-// namespaces of 1,000 each): the builder writes the packs into a folder
+// types written with Name, Guid, Uid and the data id, the one field of
+// theirs a document must hold, in 50 Common namespaces of 1,000 each): the builder writes the packs into a folder
 // once, then each run is ContentLoadContent through that folder (the packs
 // opened, the manifest read, every document parsed into the common pool and
 // the passes run); against pugixml reading the same documents from memory
@@ -37,8 +37,8 @@ struct BenchLoadType {
     const char* element;
 };
 const BenchLoadType BENCH_LOAD_TYPES[] = {
-    {0, "AchievementDef"}, {1, "AchievementCategoryDef"}, {3, "CollectionDef"},
-    {7, "CraftingRecipeDef"}, {8, "DungeonRewardsDef"}, {36, "TitleDef"},
+    {1, "AchievementCategoryDef"}, {3, "CollectionDef"}, {8, "DungeonRewardsDef"},
+    {11, "CashShopAccountUpgradeDef"}, {33, "SurveyDef"}, {36, "TitleDef"},
 };
 
 // The peer's definition.
@@ -71,7 +71,8 @@ ContentPackSource BenchLoadSource() {
             char guidText[40];
             GuidFormat(guidText, sizeof(guidText), guid);
             document += std::string("  <") + kind.element + " Name=\"Definition " + std::to_string(index) +
-                        "\" Guid=\"" + guidText + "\" Uid=\"" + std::to_string(index + 1) + "\"/>\n";
+                        "\" Guid=\"" + guidText + "\" Uid=\"" + std::to_string(index + 1) + "\" DataId=\"" +
+                        std::to_string(index + 1) + "\"/>\n";
         }
         document += "</Content>\n";
         source.namespaces.push_back({std::u16string(name.begin(), name.end()), Content::CONTENT_DOMAIN_COMMON,

@@ -479,10 +479,15 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     }
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Achievement", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharLoadout", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Creature", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Effect", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Event", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Guild", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Profession", CONTENT_DOMAIN_COMMON},
@@ -497,7 +502,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.World.Mainland.Lowlands.Map15", CONTENT_DOMAIN_MAP},
     };
     EXPECT_EQ(names, expected);
-    EXPECT_NE(read.namespaces[4].document.find("Endurance Cost For Dodge"), std::string::npos);
+    EXPECT_NE(read.namespaces[5].document.find("Endurance Cost For Dodge"), std::string::npos);
 }
 
 // The loader reads the demonstration packs under the demo key: the
@@ -525,7 +530,9 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
-                                           u"Kx2.Common.CharLoadout"}));
+                                           u"Kx2.Common.CharLoadout", u"Kx2.Common.Effect",
+                                           u"Kx2.Common.Creature", u"Kx2.Common.Event",
+                                           u"Kx2.Common.Achievement", u"Kx2.Common.Guild"}));
     // Each profession with its one skill and its trait line of one trait.
     for (const char16_t* name : {u"Vizudovo", u"Warrior", u"Engineer", u"Ranger", u"Thief", u"Virozuzorida",
                                  u"Vemmaro", u"Necromancer"}) {

@@ -275,7 +275,7 @@ TEST_F(ConstCharContentTest, SkillsPalettesAndProgressByConfiguration) {
                                         "<SkillPaletteDef Name='Trident' Type='Standard' DataId='2'/>"},
           {u"Kx2.Common.Skill.Common", "<SkillDef Name='Common Finisher' Type='Ability' DataId='1'/>"
                                        "<SkillDef Name='Common Revive' Type='Ability' DataId='2'/>"},
-          {u"Kx2.Common.Progress", "<ProgressDef Name='Progress Skill Points'/>"}});
+          {u"Kx2.Common.Progress", "<ProgressDef Name='Progress Skill Points' DataId='1' DataType='Counter' DisplayType='Generic'/>"}});
     const CContext* content = CnContextGet();
     const auto named = [&](const char16_t* name) { return content->Find(CStrPtr::Make(name)); };
     EXPECT_EQ(ConstCharWeaponTypeGetSkillPalette(ITEM_WEAPON_TYPE_AXE), named(u"Kx2.Common.SkillPalette.Axe"));

@@ -29,6 +29,23 @@ std::string DemoNarrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
 
+// Fields the parse reads from child elements only (a text field's Id, a
+// record, a list), never from an attribute of that name.
+bool DemoFieldIsElement(uint32_t fieldType) {
+    switch (fieldType) {
+    case FIELD_TYPE_TEXT:
+    case FIELD_TYPE_STRUCT:
+    case FIELD_TYPE_STRUCT_ARRAY:
+    case FIELD_TYPE_REF_ARRAY:
+    case FIELD_TYPE_STRING_ARRAY:
+    case FIELD_TYPE_INTEGER_ARRAY:
+    case FIELD_TYPE_NUMBER_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The names of an element that its record reads, and the records of its
 // children.
 class CDemoFields {
@@ -66,7 +83,8 @@ private:
     void Collect(IXmlNode* element, const FieldSpec& spec, Names* names) {
         for (uint32_t index = 0; index < spec.fieldCount; ++index) {
             const FieldSpecEntry& entry = spec.fields[index];
-            names->attributes.insert(entry.name);
+            if (!DemoFieldIsElement(entry.fieldType))
+                names->attributes.insert(entry.name);
             names->children.insert(entry.name);
             if (entry.fieldType == FIELD_TYPE_STRUCT || entry.fieldType == FIELD_TYPE_STRUCT_ARRAY)
                 names->records[entry.name] = static_cast<const FieldSpec*>(entry.typeData);

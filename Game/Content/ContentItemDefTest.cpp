@@ -24,7 +24,12 @@ using namespace ContentFixture;
 // records require.
 const char* const s_itemTestTargets =
     "<ColorDef Name=\"Red\" DataId=\"1\"/><ColorDef Name=\"Blue\" DataId=\"2\"/>"
-    "<MinipetBattleOrderDef Name=\"Order\"/><MinipetDef Name=\"Pet\"/>"
+    "<SkillDef Name=\"Skill\" Type=\"Ability\" DataId=\"1\"/>"
+    "<AffinityDef Name=\"Affinity\" Type=\"Intrinsic\" DefaultAttitude=\"Friendly\"/>"
+    "<FamilyDef Name=\"Family\" Affinity=\"Affinity\"/>"
+    "<SpeciesDef Name=\"Species\" DataId=\"1\" Family=\"Family\" Habitat=\"None\" Sex=\"None\"/>"
+    "<MinipetBattleOrderDef Name=\"Order\" DataId=\"1\" Skill=\"Skill\"/>"
+    "<MinipetDef Name=\"Pet\" DataId=\"1\" Species=\"Species\" Item=\"Minipet\"/>"
     "<TraitDef Name=\"Trait\" DataId=\"1\" Line=\"AxeMastery\" ProgressNotification=\"None\" SlotType=\"Minor\""
     " Type=\"Display\"/>"
     "<RewardTableDef Name=\"Loot\"/><SkillPaletteDef Name=\"Palette\" DataId=\"1\" Type=\"Standard\"/>"

@@ -89,7 +89,8 @@ TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
 
 TEST_F(ContentLookupTest, FirstDefinitionGettersAndUnknownTypesAnswerNothing) {
     ContentPackSource source = LookupTestSource();
-    ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<WvwDef Name='Wvw'/>");
+    ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<MarkerDef Name='Combat'/>"
+                                                       "<WvwDef Name='Wvw' CombatMarker='Combat' WvwOutnumberedBonusBuff='Kx2.Common.Skill1'/>");
     m_packs.Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
     const CContext& context = Context();

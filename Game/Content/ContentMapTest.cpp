@@ -136,7 +136,7 @@ TEST(ContentMaps, AbsentFieldsTakeTheirDefaults) {
         "<InteriorColor/></Map></Region></Floor></Continent></MapLayoutDef>"
         "<MapDetailsDef Name=\"Details\"><Wvw/></MapDetailsDef>"
         "<AudioDef Name=\"Sea\" Type=\"AudioOverride\"><AudioOverride AudioOverrideMode=\"Replace\"/>"
-        "<Location/></AudioDef>");
+        "<Location Type=\"Point\"/></AudioDef>");
     const auto* plain = MapTestFind<IMapDef>(*pool, 20, u"Plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetPvpGameType(), 12u);
@@ -184,7 +184,7 @@ TEST(ContentMaps, AbsentFieldsTakeTheirDefaults) {
 TEST(ContentMaps, VariantsAnswerOnlyForTheirType) {
     const std::unique_ptr<CPool> pool = MapTestParse(
         "<MapDetailsDef Name=\"Details\">"
-        "<PointOfInterest Type=\"Landmark\" Name=\"Shrine\"><Landmark><Location/></Landmark></PointOfInterest>"
+        "<PointOfInterest Type=\"Landmark\" Name=\"Shrine\"><Landmark><Location Type=\"Point\"/></Landmark></PointOfInterest>"
         "<PointOfInterest Type=\"ResurrectionShrine\" Name=\"Shrine\"><ResurrectionShrine><Gadget/></ResurrectionShrine></PointOfInterest>"
         "<InstanceEntry Name=\"Door\" BindType=\"Creature\"><Creature><Spawn><Location/></Spawn></Creature></InstanceEntry>"
         "<InstanceEntry Name=\"Door\" BindType=\"Gadget\"><Gadget><Gadget/></Gadget></InstanceEntry>"

@@ -14,3 +14,12 @@ const Content::IQuestGoal* ContentQuestLastStepGoal(const Content::IQuestDef* qu
 
 // The data id of the goal's map, 0 without a goal or a map.
 uint32_t ContentQuestGoalMapId(const Content::IQuestGoal* goal);
+
+namespace Content {
+class CPool;
+}
+
+// The quest step of that composite name ("Ns.Quest:Goal:Step") in the common
+// pool, then the map pool (either may be null); null when none is known.
+const Content::IQuestStep* ContentQuestStepFind(const Content::CPool* common, const Content::CPool* map,
+                                                CStrPtr name);

@@ -168,10 +168,10 @@ TEST(ContentScriptDef, AHandlerAnswersOnlyTheAlternativeOfItsType) {
 // --- Conversations ---------------------------------------------------------
 
 const char* const s_scriptTestGuard =
-    "<LocationDef Name=\"Square\"/><MapDef Name=\"Vault\" DataId=\"16\" Type=\"Instance\"/>"
+    "<LocationDef Name=\"Square\" Type=\"Point\"/><MapDef Name=\"Vault\" DataId=\"16\" Type=\"Instance\"/>"
     "<InstanceEntryDef Name=\"Cave\" DataId=\"1\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Vault\" Map=\"Vault\"/>"
     "<InstanceEntryDef Name=\"Crypt\" DataId=\"2\" BindType=\"Gadget\" Type=\"Quest\" Instance=\"Vault\" Map=\"Vault\"/>"
-    "<CostFunctionDef Name=\"Gold\"/><SituationDef Name=\"Talked\"/><ActionDef Name=\"Nod\"/>"
+    "<CostFunctionDef Name=\"Gold\" Type=\"Coin\"/><SituationDef Name=\"Talked\"/><ActionDef Name=\"Nod\"/>"
     "<ConversationDef Name=\"Guard\" Type=\"Shared\" Compatibility=\"Gadget\" Flags=\"MapWide\""
     " OverrideLocation=\"Square\" ParticipationMode=\"Multi\">"
     "<State Name=\"Greet\" Flags=\"Start AutoExecute\" Timeout=\"1:30\" Id=\"1\" InstanceEntry=\"Cave\""
@@ -195,7 +195,7 @@ const char* const s_scriptTestGuard =
     "</ConversationDef>"
     "<ConditionDef Name=\"IsDay\"/>"
     "<ConversationDef Name=\"Bench\" Type=\"Instanced\" Compatibility=\"Creature\" ParticipationMode=\"None\">"
-    "<OverrideLocation Uid=\"44\"/></ConversationDef>";
+    "<OverrideLocation Uid=\"44\" Type=\"Point\"/></ConversationDef>";
 
 TEST(ContentScriptDef, ConversationsHoldStatesAndTransitions) {
     const std::unique_ptr<CPool> pool = ScriptTestParse(s_scriptTestGuard);
@@ -427,8 +427,8 @@ TEST(ContentScriptDef, SequencesHoldTracksOfKeyframes) {
 // --- Scenes, emotes and animations -----------------------------------------
 
 const char* const s_scriptTestMeet =
-    "<EventDef Name=\"Festival\"/><EffectDef Name=\"Sparkle\"/><TriggerDef Name=\"Bell\"/>"
-    "<LocationDef Name=\"Well\"/>"
+    "<EventDef Name=\"Festival\"><Location Type=\"Point\"/></EventDef><EffectDef Name=\"Sparkle\" Type=\"Audio\"/>"
+    "<TriggerDef Name=\"Bell\"/><LocationDef Name=\"Well\" Type=\"Point\"/>"
     "<EmoteDef Name=\"Wave\" DataId=\"3\" AnimationToken=\"wave\" Flags=\"Targeted Looping\">"
     "<TextDescription Id=\"31\"/><TextDescriptionTargeted Id=\"34\"/>"
     "<Effect Name=\"Sparkle\" Duration=\"0:01\" Flags=\"Looping\"/>"
@@ -609,7 +609,7 @@ const char* const s_scriptTestMisc =
     "<ChatterDef Name=\"Barks\"><Line Type=\"Alert\"><Text Id=\"91\"/></Line><Line/></ChatterDef>"
     "<CinematicDef Name=\"Opening\" DataId=\"9\" Flags=\"NoSkip CreatureCodec\">"
     "<CinematicLine><TextLine Id=\"95\"/></CinematicLine></CinematicDef>"
-    "<TaskRegionDef Name=\"Farm\"/><LocationDef Name=\"Gate\"/>"
+    "<TaskRegionDef Name=\"Farm\"/><LocationDef Name=\"Gate\" Type=\"Point\"/>"
     "<MapCinematicDef Name=\"Tour\"><MapCinematicGroup TaskRegion=\"Farm\"><TextDescription Id=\"96\"/>"
     "<TextDescriptionVoiced Id=\"98\"/>"
     "<MapCinematicObject Location=\"Gate\"><TextTooltip Id=\"97\"/></MapCinematicObject>"

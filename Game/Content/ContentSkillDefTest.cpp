@@ -277,7 +277,7 @@ TEST_F(ContentSkillDefTest, TheScriptIsTheFirstTiersScript) {
 }
 
 TEST_F(ContentSkillDefTest, TheEffectSearchCountsOnlyEffectsOfTheType) {
-    Parse("<EffectDef Name='Spark'/>"
+    Parse("<EffectDef Name='Spark' Type='Audio'/>"
           "<SkillDef Name='Cast' DataId='106' Type='Ability'>"
           "<Effect Name='Spark' Type='CastPlayer' ObstacleBone='First'/>"
           "<Effect Name='Spark' Type='Buff' ObstacleBone='Second'/>"
@@ -452,7 +452,7 @@ TEST_F(ContentSkillDefTest, AnIndexPastAnArrayAnswersNull) {
 }
 
 TEST_F(ContentSkillDefTest, RecordsThatHoldNothingForAFieldAnswerEmpty) {
-    Parse("<LocationDef Name='Top'/><SectorDef Name='Cliff'/>"
+    Parse("<LocationDef Name='Top' Type='Point'/><SectorDef Name='Cliff'/>"
           "<SkillChallengeDef Name='Climb' NPC='Guide' Gadget='Rock' ProgressBitMaskBit='3' MarkerLocation='Top'"
           " Sector='Cliff'/>"
           "<SkillDef Name='Roar' DataId='120' Type='Buff'><Buff Type='Transformation'/></SkillDef>"

@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlImeTestUtil.h"
 #include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Controls/CtlScrollBar.h"
