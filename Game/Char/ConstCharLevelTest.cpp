@@ -307,7 +307,12 @@ TEST_F(ConstCharContentTest, SkillsPalettesAndProgressByConfiguration) {
 TEST_F(ConstCharContentTest, BiographyItemsAndCompanions) {
     Load({{u"Kx2.Common.Item", "<ItemDef Name='Sword' DataId='1' Rarity='Basic' Type='Key'/>"
                                "<ItemDef Name='Coat' DataId='2' Rarity='Basic' Type='Trophy'><Trophy/></ItemDef>"},
-          {u"Kx2.Common.Companion", "<CompanionDef Name='Wolf'/>"},
+          {u"Kx2.Common.Companion",
+           "<AffinityDef Name='Wild' Type='Intrinsic' DefaultAttitude='Hostile'/>"
+           "<FamilyDef Name='Canines' Affinity='Wild'/>"
+           "<SpeciesDef Name='Grey Wolf' DataId='1' Family='Canines' Habitat='All' Sex='Male'/>"
+           "<SkillPaletteDef Name='Pet Skills' DataId='1' Type='Standard'/>"
+           "<CompanionDef Name='Wolf' DataId='1' Species='Grey Wolf' RangerPetSpecialSkill='Pet Skills'/>"},
           {u"Kx2.Common.Configuration",
            "<ConfigurationDef Name='Level 3 Human Warrior Madlib 2 Item' Type='Item' Value='Kx2.Common.Item.Sword'/>"
            "<ConfigurationDef Name='Level 1 Human Warrior Madlib 1 Item' Type='Item' Value='Kx2.Common.Item.Coat'/>"

@@ -186,7 +186,7 @@ TEST(ContentMaps, VariantsAnswerOnlyForTheirType) {
         "<MapDetailsDef Name=\"Details\">"
         "<PointOfInterest Type=\"Landmark\" Name=\"Shrine\"><Landmark><Location Type=\"Point\"/></Landmark></PointOfInterest>"
         "<PointOfInterest Type=\"ResurrectionShrine\" Name=\"Shrine\"><ResurrectionShrine><Gadget/></ResurrectionShrine></PointOfInterest>"
-        "<InstanceEntry Name=\"Door\" BindType=\"Creature\"><Creature><Spawn/></Creature></InstanceEntry>"
+        "<InstanceEntry Name=\"Door\" BindType=\"Creature\"><Creature><Spawn><Location Type=\"Point\"/></Spawn></Creature></InstanceEntry>"
         "<InstanceEntry Name=\"Door\" BindType=\"Gadget\"><Gadget><Gadget/></Gadget></InstanceEntry>"
         "</MapDetailsDef>");
     const auto* details = MapTestFind<IMapDetailsDef>(*pool, 86, u"Details");

@@ -294,7 +294,9 @@ TEST(ContentScriptDef, ADiplomacyCheckOfTypeNoneCountsAsNone) {
 // --- Limited cinematics and sequences --------------------------------------
 
 const char* const s_scriptTestIntro =
-    "<SpeciesDef Name=\"Wolf\"/>"
+    "<AffinityDef Name=\"Wild\" Type=\"Intrinsic\" DefaultAttitude=\"Hostile\"/>"
+    "<FamilyDef Name=\"Canines\" Affinity=\"Wild\"/>"
+    "<SpeciesDef Name=\"Wolf\" DataId=\"1\" Family=\"Canines\" Habitat=\"All\" Sex=\"Male\"/>"
     "<LimitedCinematicDef Name=\"Intro\" DataId=\"7\" UsesConditions=\"True\">"
     "<LineBlock RoleId=\"2\" Condition=\"1\" MoodMusic=\"Heroic\" IsLogOnly=\"True\" AudioStartOffset=\"0.5\">"
     "<TextLineDefault Id=\"21\"/>"
