@@ -5,6 +5,7 @@
 // accessors written by hand read what the parse left, however bad (a bank
 // bag's coin limit never above the signed 64-bit range).
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentCreature.h"
 #include "Game/Content/ContentEvent.h"
 #include "Game/Content/ContentFuzzUtil.h"
 #include "Game/Content/ContentParserFixture.h"
@@ -129,6 +130,21 @@ void ContentDefFuzzQuest(const CPool& pool, const CPool* common, const IQuestDef
     }
 }
 
+void ContentDefFuzzTeam(const ITeamDef* team) {
+    for (uint32_t index = 0; index < TEAM_ARMOR_COLORS; ++index)
+        team->GetArmorColor(index);
+}
+
+void ContentDefFuzzBehavior(const IBehaviorDef* behavior) {
+    behavior->GetAoeAvoidancePercent();
+    behavior->GetAoeAvoidBeforeSkillPercent();
+}
+
+void ContentDefFuzzSpawn(const ISpawnDef* spawn) {
+    for (uint32_t type = 0; type < SPAWN_TYPES; ++type)
+        spawn->GetSpawns(type);
+}
+
 void ContentDefFuzzCheck(const CPool& pool, const CPool* common) {
     uint32_t types[CONTENT_TYPES_BASIC];
     std::iota(std::begin(types), std::end(types), 0u);
@@ -137,6 +153,9 @@ void ContentDefFuzzCheck(const CPool& pool, const CPool* common) {
     ContentDefFuzzEach<ICollectionDef>(pool, 3, ContentDefFuzzCollection);
     ContentDefFuzzEach<IVendorDef>(pool, 116, ContentDefFuzzVendor);
     ContentDefFuzzEach<IGuildUpgradeDef>(pool, 13, ContentDefFuzzGuildUpgrade);
+    ContentDefFuzzEach<ITeamDef>(pool, 111, ContentDefFuzzTeam);
+    ContentDefFuzzEach<IBehaviorDef>(pool, 51, ContentDefFuzzBehavior);
+    ContentDefFuzzEach<ISpawnDef>(pool, 105, ContentDefFuzzSpawn);
     ContentDefFuzzEach<ILocationDef>(pool, 80, ContentDefFuzzLocation);
     ContentDefFuzzEach<IProgressDef>(pool, 26, ContentDefFuzzProgress);
     ContentDefFuzzEach<IEventDef>(pool, 70, [&](const IEventDef* event) { ContentDefFuzzEvent(pool, common, event); });

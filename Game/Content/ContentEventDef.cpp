@@ -58,20 +58,16 @@ uint32_t LocationRelativeCount(uint32_t count, const void* points, uint32_t capa
     return points ? std::min(count, capacity) : 0;
 }
 
-// Family and family-group definitions name themselves by their TextName
-// field, which comes with the creature records; until the record holds one
-// the name reads as no text.
-template <class T>
-uint32_t ContentDefTextName(const T* def) {
-    if constexpr (requires { def->GetTextName(); })
-        return def ? def->GetTextName() : 0;
-    else
-        return 0;
-}
-
 template <class T>
 const T* ContentDefAt(const ContentRef& ref) {
     return static_cast<const T*>(ref.m_ptr);
+}
+
+// A family's or family group's name text; none for a reference that did not
+// resolve.
+template <class T>
+uint32_t ContentDefTextOf(const T* def) {
+    return def ? def->GetTextName() : 0;
 }
 
 }  // namespace
@@ -204,11 +200,11 @@ uint32_t CObjectiveTripwire::GetTargetTextName() const {
     }
     case OBJECTIVE_TRIPWIRE_TYPE_FAMILY: {
         const CFamily* family = GetFamily();
-        return family ? ContentDefTextName(ContentDefAt<CFamilyDef>(family->m_Name)) : 0;
+        return family ? ContentDefTextOf(ContentDefAt<CFamilyDef>(family->m_Name)) : 0;
     }
     case OBJECTIVE_TRIPWIRE_TYPE_FAMILY_GROUP: {
         const CFamilyGroup* group = GetFamilyGroup();
-        return group ? ContentDefTextName(ContentDefAt<CFamilyGroupDef>(group->m_Name)) : 0;
+        return group ? ContentDefTextOf(ContentDefAt<CFamilyGroupDef>(group->m_Name)) : 0;
     }
     default:
         ASSERT_ALWAYS("No valid case for switch variable 'm_type'");

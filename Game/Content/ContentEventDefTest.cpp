@@ -164,18 +164,6 @@ std::string EventTestNarrow(const char16_t* text) {
     return std::string(wide.begin(), wide.end());
 }
 
-// The family records' names come with their creature fields: the name is
-// set where the record holds one, and the answer is what it then reads as.
-template <class T>
-uint32_t EventTestFamilyText(T* def, uint32_t text) {
-    if constexpr (requires { def->m_TextName; }) {
-        def->m_TextName = text;
-        return text;
-    } else {
-        return 0;
-    }
-}
-
 TEST_F(ContentEventDefTest, TheDocumentsLoadWithOnlyTheExpectedErrors) {
     // The second event's objective has one enclosing name; the group names
     // a trigger that no document holds.
@@ -630,7 +618,9 @@ TEST(ContentEventDef, TripwiresNameTheirTarget) {
     CSpeciesList species{};
     species.m_TextName = 92;
     CFamilyDef familyDef{};
+    familyDef.m_TextName = 93;
     CFamilyGroupDef groupDef{};
+    groupDef.m_TextName = 94;
     CFamily family{};
     family.m_Name.m_ptr = &familyDef;
     CFamilyGroup group{};
@@ -642,8 +632,8 @@ TEST(ContentEventDef, TripwiresNameTheirTarget) {
     } cases[] = {
         {OBJECTIVE_TRIPWIRE_TYPE_SPAWN, &spawns, 91},
         {OBJECTIVE_TRIPWIRE_TYPE_SPECIES, &species, 92},
-        {OBJECTIVE_TRIPWIRE_TYPE_FAMILY, &family, EventTestFamilyText(&familyDef, 93)},
-        {OBJECTIVE_TRIPWIRE_TYPE_FAMILY_GROUP, &group, EventTestFamilyText(&groupDef, 94)},
+        {OBJECTIVE_TRIPWIRE_TYPE_FAMILY, &family, 93},
+        {OBJECTIVE_TRIPWIRE_TYPE_FAMILY_GROUP, &group, 94},
         {OBJECTIVE_TRIPWIRE_TYPE_SPAWN, nullptr, 0},  // no list written
         {OBJECTIVE_TRIPWIRE_TYPE_FAMILY, nullptr, 0},
     };
