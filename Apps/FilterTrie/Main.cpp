@@ -10,6 +10,7 @@
 // ascending). A faulty table writes nothing: each fault is one line,
 // "file:line: message", and the tool exits with 1.
 
+#include "Core/Basics/Str.h"
 #include "Game/Const/ConstFilter.h"
 
 #include <algorithm>
@@ -48,20 +49,10 @@ struct FilterTable {
 // The UTF-16 units of a UTF-8 word; false when it is no UTF-8.
 bool FilterTrieDecode(const std::string& text, std::u16string* units) {
     for (size_t i = 0; i < text.size();) {
-        const uint8_t lead = uint8_t(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                            : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (!length || i + length > text.size())
-            return false;
-        uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const uint8_t next = uint8_t(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        static const uint32_t s_least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < s_least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        char32_t point = 0;
+        const unsigned bytes = StrUtf8DecodeChar(text.data() + i, unsigned(text.size() - i), &point);
+        const bool surrogate = point >= 0xD800 && point <= 0xDFFF;  // the decoder lets them stand
+        if (!bytes || point == STR_INVALID_CHAR || point > 0x10FFFF || surrogate)
             return false;
         if (point >= 0x10000) {
             units->push_back(char16_t(0xD800 + ((point - 0x10000) >> 10)));
@@ -69,7 +60,7 @@ bool FilterTrieDecode(const std::string& text, std::u16string* units) {
         } else {
             units->push_back(char16_t(point));
         }
-        i += length;
+        i += bytes;
     }
     return true;
 }
