@@ -200,7 +200,10 @@ function(kx_bench target)
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>"
     benchmark::benchmark Threads::Threads)
   if(KX_BENCH_BUILD_ONLY)
+    # Without the optimiser the test helpers a benchmark shares with the
+    # tests keep their calls into Google Test, which the optimiser drops.
     target_compile_options(${target} PRIVATE -O0 -g0)
+    target_link_libraries(${target} PRIVATE GTest::gtest)
   endif()
   set_property(GLOBAL APPEND PROPERTY KX_BENCHES ${target})
 endfunction()
