@@ -39,3 +39,7 @@ void AgentTimersAdvance(uint32_t ms) {
         timer->OnTimer();
     }
 }
+
+uint32_t AgentTimersGetTime() {
+    return AgentTimerWorld().time;
+}

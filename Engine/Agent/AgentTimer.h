@@ -29,3 +29,6 @@ public:
 // The world's timer step: world time moves on by ms, and every timer that
 // is due by then fires, earliest first.
 void AgentTimersAdvance(uint32_t ms);
+// The world's time in milliseconds; a timer falls due when it reaches the
+// timer's priority.
+uint32_t AgentTimersGetTime();

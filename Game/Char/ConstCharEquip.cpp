@@ -279,11 +279,11 @@ int32_t ConstCharEquipmentGetDefense(const IConstCharCharacter& character, bool 
             continue;
         const ItemClient::CItem* item = inventory.GetEquippedItem(slot);
         if (item && inventory.IsEquippedItemUsable(item))
-            defense += ConstCharItemDefense(character, item->GetItemDef(), sidekick);
+            defense += ConstCharItemDefense(character, item->GetDef(), sidekick);
     }
     const ConstCharActiveWeapons weapons = ConstCharGetActiveWeapons(inventory);
     for (uint32_t i = 0; i < weapons.count; ++i)
-        defense += ConstCharItemDefense(character, weapons.items[i]->GetItemDef(), sidekick);
+        defense += ConstCharItemDefense(character, weapons.items[i]->GetDef(), sidekick);
     return defense;
 }
 
@@ -312,7 +312,7 @@ ItemStrength ConstCharEquipmentGetAttackPower(const IConstCharCharacter& charact
         return power;
     ItemStrength weaponSum{};
     for (uint32_t i = 0; i < weapons.count; ++i) {
-        const ItemStrength weapon = ConstCharItemAttack(character, weapons.items[i]->GetItemDef(), sidekick);
+        const ItemStrength weapon = ConstCharItemAttack(character, weapons.items[i]->GetDef(), sidekick);
         weaponSum.min += weapon.min;
         weaponSum.max += weapon.max;
     }

@@ -92,7 +92,8 @@ std::set<uint32_t> ConstCharTestSlotsTaking(const IItemDef* item) {
 class CConstCharTestInventory final : public IConstCharInventory {
 public:
     void Equip(uint32_t slot, const IItemDef* def, bool usable = true) {
-        m_items[slot] = std::make_unique<ItemClient::CItem>(def, false);
+        m_items[slot] = std::make_unique<ItemClient::CItem>(slot + 1);
+        m_items[slot]->SetDef(def);
         if (!usable)
             m_unusable.insert(m_items[slot].get());
     }
@@ -108,7 +109,7 @@ public:
     }
     const IItemDef* GetEquippedItemDef(uint32_t slot) const override {
         const ItemClient::CItem* item = GetEquippedItem(slot);
-        return item ? item->GetItemDef() : nullptr;
+        return item ? item->GetDef() : nullptr;
     }
     const ItemClient::CItem* GetActiveMainHandItem() const override { return GetEquippedItem(m_mainSlot); }
     const ItemClient::CItem* GetActiveOffHandItem() const override { return GetEquippedItem(m_offSlot); }

@@ -14,9 +14,8 @@
 namespace {
 
 // Objects the requests carry; only their addresses matter.
-const Content::CItemDef s_dialogCommandItemDef = DialogMgrTestItemDef(Content::ITEM_TYPE_ARMOR);
-ItemClient::CItem s_dialogCommandItem(&s_dialogCommandItemDef, false);
-ItemClient::CItem s_dialogCommandUpgrade(&s_dialogCommandItemDef, false);
+ItemClient::CItem s_dialogCommandItem(1);
+ItemClient::CItem s_dialogCommandUpgrade(2);
 CDialogMgrTestGuild s_dialogCommandGuild;
 const int s_dialogCommandPayload = 0;
 

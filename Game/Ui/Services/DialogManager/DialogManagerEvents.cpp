@@ -299,8 +299,8 @@ void CDialogMgr::OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem
                                     uint32_t, uint32_t) {
     if (reason != DIALOG_MGR_BAG_REASON || !item)
         return;
-    const Content::IItemDef* def = item->GetItemDef();
-    if (!def || def->GetItemType() != DIALOG_MGR_BAG_ITEM_TYPE || !item->TestConstFlag())
+    const Content::IItemDef* def = item->GetDef();
+    if (!def || def->GetItemType() != DIALOG_MGR_BAG_ITEM_TYPE || !item->WillSoulbind())
         return;
     CharClient::CInventory* inventory = source ? source->GetInventory() : nullptr;
     ASSERTMSG(inventory, "inventory");

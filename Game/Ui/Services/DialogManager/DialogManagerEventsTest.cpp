@@ -1,5 +1,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 
+#include "Game/Item/Cli/ItCliItem.h"
+#include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -162,13 +164,20 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
     EXPECT_TRUE(m_command.Take().empty());
 }
 
-// A bag bound to be worn (reason 3, definition type 2, constant flag)
-// goes into the first empty bag slot; with none empty, or any other item,
-// nothing opens.
+// A bag that will soulbind (reason 3, definition type 2, not yet bound)
+// goes into the first empty bag slot; with none empty, an item already
+// bound, or any other item, nothing opens.
 TEST_F(DialogMgrEventsTest, AnArrivingBagIsOfferedTheFirstEmptySlot) {
-    const Content::CItemDef bagDef = DialogMgrTestItemDef(Content::ITEM_TYPE_BAG);
-    const Content::CItemDef otherDef = DialogMgrTestItemDef(Content::ITEM_TYPE_BACK);
-    ItemClient::CItem bag(&bagDef, true), unflagged(&bagDef, false), other(&otherDef, true);
+    // A definition that cannot be traded soulbinds on use.
+    Content::CItemDef bagDef = DialogMgrTestItemDef(Content::ITEM_TYPE_BAG);
+    bagDef.m_Flags = ConstItem::ITEM_FLAG_NO_TRADE;
+    Content::CItemDef otherDef = DialogMgrTestItemDef(Content::ITEM_TYPE_BACK);
+    otherDef.m_Flags = ConstItem::ITEM_FLAG_NO_TRADE;
+    ItemClient::CItem bag(1), unflagged(2), other(3);
+    bag.SetDef(&bagDef);
+    unflagged.SetDef(&bagDef);
+    unflagged.SetFlags({2, ItemClient::ITEM_FLAG_BIT5});
+    other.SetDef(&otherDef);
     m_world.inventory.SetSlotItem(0, true);
     m_world.inventory.SetSlotItem(2, true);
     struct Case {
