@@ -17,6 +17,13 @@ enum : uint32_t {
     ITEM_LOCATION_TYPE_MASK = 0x000F,
 };
 
+// A kind the plain item is not: the text is reported, the answer is null.
+template <class T>
+T* ItemNotOfKind(const char* text) {
+    ASSERT_ALWAYS(text);
+    return nullptr;
+}
+
 }  // namespace
 
 CItem::CItem(uint32_t itemId) : m_id(itemId) {
@@ -202,58 +209,47 @@ void CItem::SetInventoryLocation(const ItemInventoryLocation& location) {
 }
 
 CItemArmor* CItem::GetItemArmor() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemArmor");
-    return nullptr;
+    return ItemNotOfKind<CItemArmor>("ItemClient::CItem::GetItemArmor");
 }
 
 CItemBag* CItem::GetItemBag() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemBag");
-    return nullptr;
+    return ItemNotOfKind<CItemBag>("ItemClient::CItem::GetItemBag");
 }
 
 CItemContainer* CItem::GetItemContainer() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemContainer");
-    return nullptr;
+    return ItemNotOfKind<CItemContainer>("ItemClient::CItem::GetItemContainer");
 }
 
 const CItemContainer* CItem::GetItemContainer() const {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemContainer");
-    return nullptr;
+    return ItemNotOfKind<CItemContainer>("ItemClient::CItem::GetItemContainer");
 }
 
 CItemGathering* CItem::GetItemGathering() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemGathering");
-    return nullptr;
+    return ItemNotOfKind<CItemGathering>("ItemClient::CItem::GetItemGathering");
 }
 
 const CItemGathering* CItem::GetItemGathering() const {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemGathering");
-    return nullptr;
+    return ItemNotOfKind<CItemGathering>("ItemClient::CItem::GetItemGathering");
 }
 
 CItemGizmo* CItem::GetItemGizmo() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemGizmo");
-    return nullptr;
+    return ItemNotOfKind<CItemGizmo>("ItemClient::CItem::GetItemGizmo");
 }
 
 const CItemGizmo* CItem::GetItemGizmo() const {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemGizmo");
-    return nullptr;
+    return ItemNotOfKind<CItemGizmo>("ItemClient::CItem::GetItemGizmo");
 }
 
 CItemMiniDeck* CItem::GetItemMiniDeck() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemMiniDeck");
-    return nullptr;
+    return ItemNotOfKind<CItemMiniDeck>("ItemClient::CItem::GetItemMiniDeck");
 }
 
 CItemWeapon* CItem::GetItemWeapon() {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemWeapon");
-    return nullptr;
+    return ItemNotOfKind<CItemWeapon>("ItemClient::CItem::GetItemWeapon");
 }
 
 const CItemWeapon* CItem::GetItemWeapon() const {
-    ASSERT_ALWAYS("ItemClient::CItem::GetItemWeapon");
-    return nullptr;
+    return ItemNotOfKind<CItemWeapon>("ItemClient::CItem::GetItemWeapon");
 }
 
 void CItem::SetAnimationIndex(const ItemMsgItem&) {
