@@ -97,6 +97,9 @@ void CContext::DestroyAllItems() {
         delete item;
     }
     m_itemArray.Free();
+    while (m_displacedItems.Count())
+        delete m_displacedItems.Pop();
+    m_displacedItems.Free();
 }
 
 void CContext::AddNotify(IContextNotify* listener) {
@@ -130,8 +133,10 @@ CItem* CContext::CreateItem(uint32_t itemId, uint32_t itemDefId) {
         ASSERT_ALWAYS("No valid case for switch variable 'itemDef->GetItemType()'");
         return nullptr;
     }
-    if (CItem* existing = GetItem(itemId))
+    if (CItem* existing = GetItem(itemId)) {
         ReportDoubleItem(*existing, *itemDef);
+        m_displacedItems.Add(existing);
+    }
     if (m_itemArray.Count() <= itemId) {
         const uint32_t oldCount = m_itemArray.Count();
         m_itemArray.SetCount(itemId + 1);
@@ -179,7 +184,18 @@ void CContext::RemoveItem(IItem* item) {
     m_notifyList.Walk([item](IContextNotify* notify) { notify->OnItemRemoved(item); });
     if (thisItem == item)
         m_itemArray[itemId] = nullptr;
+    else
+        ForgetDisplacedItem(item);
     delete static_cast<CItem*>(item);
+}
+
+void CContext::ForgetDisplacedItem(IItem* item) {
+    for (uint32_t index = 0; index < m_displacedItems.Count(); ++index) {
+        if (m_displacedItems[index] == item) {
+            m_displacedItems.DeleteUnordered(index);
+            return;
+        }
+    }
 }
 
 const TFArray<uint32_t>& CContext::GetArmorColorTable() {

@@ -52,7 +52,8 @@ public:
     // Null for an id without an item.
     virtual CItem* GetItem(uint32_t itemId) = 0;
     virtual void Reset() = 0;
-    // Deletes every item without OnItemRemoved.
+    // Deletes every item, the older objects of double reports too, without
+    // OnItemRemoved.
     virtual void DestroyAllItems() = 0;
     virtual void AddNotify(IContextNotify* listener) = 0;
     virtual void RemoveNotify(IContextNotify* listener) = 0;
@@ -94,9 +95,13 @@ private:
     void BuildArmorColorTable();
     void ReportDoubleItem(const CItem& existing, const Content::IItemDef& newDef);
     void ReportCollision(IItem* item) const;
+    void ForgetDisplacedItem(IItem* item);
 
     TFArray<uint32_t> m_armorColorTable;
     TFArray<CItem*> m_itemArray;
+    // The older objects of double reports, alive until removed; they go
+    // with the table in DestroyAllItems.
+    TFArray<CItem*> m_displacedItems;
     TNotifyList<IContextNotify> m_notifyList;
     uint32_t m_collisionItemId = 0;
     uint32_t m_collisionTime = 0;

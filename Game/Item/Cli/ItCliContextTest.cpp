@@ -193,9 +193,14 @@ TEST_F(ItCliContextTest, TheContextGoesWithTheThreadsContext) {
         ASSERT_NE(context, nullptr);
         EXPECT_NE(context, m_context);
         EXPECT_EQ(context->GetItem(7), nullptr);
-        context->CreateItem(7, ITEM_TEST_BANNER)->AddNotify(&itemNotify);
+        CItem* older = context->CreateItem(7, ITEM_TEST_BANNER);
+        older->CreateGeneric({7, ITEM_TEST_BANNER, 0});
+        older->AddNotify(&itemNotify);
+        // The older object of a double report goes with the context too.
+        CLogCatcher log;
+        context->CreateItem(7, ITEM_TEST_BLADE)->AddNotify(&itemNotify);
     }
-    EXPECT_EQ(itemNotify.Take(), std::vector<std::string>{"Destroyed #7"});
+    EXPECT_EQ(itemNotify.Take(), (std::vector<std::string>{"Destroyed #7", "Destroyed #7"}));
     EXPECT_EQ(ItCliContextGet(), m_context);
 }
 
