@@ -111,6 +111,10 @@ void CContext::RemoveNotify(IContextNotify* listener) {
     m_notifyList.Remove(listener);
 }
 
+void CContext::NotifyItemAgentCreated(IItem* item) {
+    m_notifyList.Walk([item](IContextNotify* notify) { notify->OnItemAgentCreated(item); });
+}
+
 const Content::IItemDef* CContext::GetItemDef(uint32_t itemDefId) const {
     Content::IContext* content = CnContextGet();
     const Content::IItemDef* itemDef = content ? content->GetItem(itemDefId) : nullptr;

@@ -7,6 +7,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Collections/NotifyList.h"
+#include "Game/Item/Cli/ItCliAgent.h"
 #include "Game/Item/Cli/ItCliItem.h"
 
 #include <cstdint>
@@ -90,6 +91,11 @@ public:
     const TFArray<uint32_t>& GetArmorColorTable();
     // The item definition with that data id; asserts "itemDef" when none.
     const Content::IItemDef* GetItemDef(uint32_t itemDefId) const;
+    // The factory of the item agents, for the agent world to register for
+    // AGENT_TYPE_ITEM; the client has no agent world yet.
+    IAgentFactoryNotify* GetAgentFactory() { return &m_agentFactory; }
+    // The item agent of item became ready.
+    void NotifyItemAgentCreated(IItem* item);
 
 private:
     void BuildArmorColorTable();
@@ -102,6 +108,7 @@ private:
     // The older objects of double reports, alive until removed; they go
     // with the table in DestroyAllItems.
     TFArray<CItem*> m_displacedItems;
+    CItemAgentFactory m_agentFactory;
     TNotifyList<IContextNotify> m_notifyList;
     uint32_t m_collisionItemId = 0;
     uint32_t m_collisionTime = 0;

@@ -23,8 +23,41 @@ namespace {
 enum : uint32_t {
     ITEM_TEST_BANNER = 1,
     ITEM_TEST_BLADE  = 2,
+    ITEM_TEST_SWORD  = 3,
+    ITEM_TEST_CLAW   = 4,
+    ITEM_TEST_TORCH  = 5,
     ITEM_TEST_ABSENT = 99,
 };
+
+// A keyframed agent of the world as the item agent reads it.
+class CItCliTestAgent final : public IAgentKeyframed {
+public:
+    explicit CItCliTestAgent(uint32_t itemId) : m_itemId(itemId) {}
+
+    uint32_t GetCategory() const override { return m_category; }
+    IAgentKeyframed* AsKeyframed() override { return m_category == AGENT_CATEGORY_KEYFRAMED ? this : nullptr; }
+    uint32_t GetAgentId() const override { return 40; }
+    uint32_t GetCreationValue() const override { return m_itemId; }
+    uint32_t GetType() const override { return m_type; }
+
+    uint32_t m_itemId;
+    uint32_t m_category = AGENT_CATEGORY_KEYFRAMED;
+    uint32_t m_type = AGENT_TYPE_ITEM;
+};
+
+class CItCliTestItemAgentNotify final : public IItemAgentNotify {
+public:
+    void OnItemAgentDestroyed() override { events.push_back("Destroyed"); }
+    void OnItemAgentTagChanged(const uint8_t* tag) override {
+        events.push_back("Tag " + std::string(reinterpret_cast<const char*>(tag), ITEM_AGENT_TAG_BYTES));
+    }
+
+    std::vector<std::string> events;
+};
+
+// The creation data: a u32 count of milliseconds.
+const uint8_t s_itemTestCreateMs[4] = {0xC4, 0x09, 0, 0};  // 2500
+const AgentBehavior s_itemTestCreateData = {4, s_itemTestCreateMs};
 
 // Colours 10, 20 and 30; the armour palette (Uid 1, the first palette)
 // lists them out of order, the other palette holds one of them.
@@ -33,7 +66,13 @@ const char* const s_itemTestContent =
     "<ColorPaletteDef Name='Armor'><Color Name='Red'/><Color Name='Blue'/><Color Name='Green'/></ColorPaletteDef>"
     "<ColorPaletteDef Name='Skin'><Color Name='Green'/></ColorPaletteDef>"
     "<ItemDef Name='Banner' DataId='1' Type='Key' Rarity='Basic'/>"
-    "<ItemDef Name='Blade' DataId='2' Type='Key' Rarity='Basic'/>";
+    "<ItemDef Name='Blade' DataId='2' Type='Key' Rarity='Basic'/>"
+    "<ItemDef Name='Sword' DataId='3' Type='Weapon' Rarity='Basic'>"
+    "<Weapon Type='Sword' DamageType='Physical'/></ItemDef>"
+    "<ItemDef Name='Claw' DataId='4' Type='Weapon' Rarity='Basic' Flags='MonsterOnly'>"
+    "<Weapon Type='Sword' DamageType='Physical'/></ItemDef>"
+    "<ItemDef Name='Torch' DataId='5' Type='Weapon' Rarity='Basic'>"
+    "<Weapon Type='BundleSmall' DamageType='Fire'/></ItemDef>";
 
 // A thread context with its item context and the test content loaded.
 class ItCliContextTest : public testing::Test {
@@ -251,6 +290,119 @@ TEST(ItCliContextBare, ArmorColorsWithoutAPaletteFallBack) {
     EXPECT_TRUE(catcher.Saw("palette"));
     EXPECT_EQ(context->CreateItem(1, ITEM_TEST_BANNER), nullptr);
     EXPECT_TRUE(catcher.Saw("itemDef"));
+}
+
+// The agent of a world item binds the item when it is ready, passes on
+// tags and removes the item when it goes.
+TEST_F(ItCliContextTest, AWorldItemLivesWithItsAgent) {
+    CItem* item = m_context->CreateItem(3, ITEM_TEST_BANNER);
+    item->CreateGeneric({3, ITEM_TEST_BANNER, 0});
+    CItCliTestAgent agent(3);
+    CAssertCatcher catcher;
+    IAgentNotify* notify = m_context->GetAgentFactory()->Create(&agent, s_itemTestCreateData);
+    ASSERT_NE(notify, nullptr);
+    auto* itemAgent = static_cast<CItemAgent*>(notify);
+    EXPECT_EQ(itemAgent->GetCreateTime(), 2.5f);
+    EXPECT_EQ(itemAgent->GetItem(), item);
+    EXPECT_EQ(itemAgent->GetAgent(), &agent);
+    CItCliTestItemAgentNotify listener;
+    itemAgent->AddNotify(&listener);
+    itemAgent->AddNotify(&listener);
+
+    notify->OnCreated();
+    EXPECT_EQ(item->GetLocationType(), ConstItem::LOCATION_AGENT);
+    EXPECT_EQ(item->GetItemAgent(), itemAgent);
+    EXPECT_EQ(m_notify.Take(), std::vector<std::string>{"AgentCreated #3"});
+
+    const std::string tag = "0123456789abcdef";
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> events;
+        std::vector<std::string> assertions;
+    } signals[] = {
+        {{}, {}, {}},
+        {std::vector<uint8_t>(17, 1), {}, {}},
+        {std::vector<uint8_t>(5, 0), {}, {"m_dataBytes == sizeof(T)"}},
+        {std::vector<uint8_t>(18, 0), {}, {"m_dataBytes == sizeof(T)"}},
+    };
+    for (const auto& c : signals) {
+        catcher.Clear();
+        notify->OnSignal(0, {static_cast<uint32_t>(c.bytes.size()), c.bytes.data()});
+        EXPECT_EQ(listener.events, c.events) << c.bytes.size();
+        EXPECT_EQ(catcher.Texts(), c.assertions) << c.bytes.size();
+    }
+    std::vector<uint8_t> tagged = {0};
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    notify->OnSignal(0, {17, tagged.data()});
+    EXPECT_EQ(listener.events, std::vector<std::string>{"Tag " + tag});
+
+    listener.events.clear();
+    notify->OnDestroy();
+    EXPECT_EQ(listener.events, std::vector<std::string>{"Destroyed"});
+    EXPECT_EQ(m_notify.Take(), std::vector<std::string>{"Removed #3"});
+    EXPECT_EQ(m_context->GetItem(3), nullptr);
+}
+
+// A bad agent or creation data is reported; an agent without its item
+// stands for nothing and still goes.
+TEST_F(ItCliContextTest, TheFactoryReportsBadAgents) {
+    m_context->CreateItem(3, ITEM_TEST_BANNER)->CreateGeneric({3, ITEM_TEST_BANNER, 0});
+    const uint8_t shortData[3] = {};
+    const struct {
+        uint32_t itemId, category, type;
+        AgentBehavior data;
+        std::vector<std::string> assertions;
+        bool made;
+    } cases[] = {
+        {3, AGENT_CATEGORY_DYNAMIC, AGENT_TYPE_ITEM, s_itemTestCreateData,
+         {"agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED"}, false},
+        {3, AGENT_CATEGORY_KEYFRAMED, 12, s_itemTestCreateData, {"m_iAgent->GetType() == AGENT_TYPE_ITEM"}, true},
+        {3, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, {3, shortData}, {"m_dataBytes == sizeof(T)"}, true},
+        {8, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, s_itemTestCreateData, {"m_iItem"}, true},
+        {0, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, s_itemTestCreateData, {"m_iItem"}, true},
+    };
+    for (const auto& c : cases) {
+        CItCliTestAgent agent(c.itemId);
+        agent.m_category = c.category;
+        agent.m_type = c.type;
+        CAssertCatcher catcher;
+        IAgentNotify* notify = m_context->GetAgentFactory()->Create(&agent, c.data);
+        EXPECT_EQ(catcher.Texts(), c.assertions) << c.itemId << " " << c.type;
+        EXPECT_EQ(notify != nullptr, c.made);
+        if (!notify)
+            continue;
+        auto* itemAgent = static_cast<CItemAgent*>(notify);
+        if (c.itemId != 3) {
+            EXPECT_EQ(itemAgent->GetItem(), nullptr);
+            EXPECT_FALSE(itemAgent->IsTakeableWeapon());
+            m_notify.Take();
+            notify->OnCreated();
+            EXPECT_TRUE(m_notify.Take().empty());
+        }
+        notify->OnDestroy();
+        if (c.itemId == 3)
+            m_context->CreateItem(3, ITEM_TEST_BANNER)->CreateGeneric({3, ITEM_TEST_BANNER, 0});
+    }
+    CAssertCatcher catcher;
+    EXPECT_EQ(m_context->GetAgentFactory()->Create(nullptr, s_itemTestCreateData), nullptr);
+    EXPECT_TRUE(catcher.Saw("agent"));
+}
+
+// Only weapons that are not monsters' own are taken up; a bundle needs a
+// controlled character, which the client does not have yet.
+TEST_F(ItCliContextTest, OnlyPlainWeaponsAreTakeable) {
+    const struct {
+        uint32_t itemDefId;
+        bool takeable;
+    } cases[] = {{ITEM_TEST_BANNER, false}, {ITEM_TEST_SWORD, true}, {ITEM_TEST_CLAW, false}, {ITEM_TEST_TORCH, false}};
+    for (const auto& c : cases) {
+        m_context->CreateItem(3, c.itemDefId)->CreateGeneric({3, c.itemDefId, 0});
+        CItCliTestAgent agent(3);
+        IAgentNotify* notify = m_context->GetAgentFactory()->Create(&agent, s_itemTestCreateData);
+        ASSERT_NE(notify, nullptr);
+        EXPECT_EQ(static_cast<CItemAgent*>(notify)->IsTakeableWeapon(), c.takeable) << c.itemDefId;
+        notify->OnDestroy();
+    }
 }
 
 }  // namespace

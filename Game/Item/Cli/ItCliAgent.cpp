@@ -1,0 +1,97 @@
+#include "Game/Item/Cli/ItCliAgent.h"
+
+#include "Core/Common/Assert.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Item/Cli/ItCliContext.h"
+#include "Game/Item/ConstItem.h"
+
+#include <cstring>
+
+namespace ItemClient {
+
+namespace {
+
+enum : uint32_t {
+    ITEM_AGENT_SIGNAL_BYTES = 1 + ITEM_AGENT_TAG_BYTES,
+};
+
+const float ITEM_AGENT_MS_PER_SECOND = 1000.0f;
+
+}  // namespace
+
+CItemAgent::CItemAgent(IAgentKeyframed* agent, const AgentBehavior& data) : m_iAgent(agent) {
+    ASSERTMSG(m_iAgent, "m_iAgent");
+    if (!m_iAgent)
+        return;
+    ASSERTMSG(m_iAgent->GetType() == AGENT_TYPE_ITEM, "m_iAgent->GetType() == AGENT_TYPE_ITEM");
+    CContext* context = ItCliContextGet();
+    const uint32_t itemId = m_iAgent->GetCreationValue();
+    m_iItem = context && itemId ? context->GetItem(itemId) : nullptr;
+    ASSERTMSG(m_iItem, "m_iItem");
+    ASSERTMSG(data.bytes == sizeof(uint32_t), "m_dataBytes == sizeof(T)");
+    if (data.bytes != sizeof(uint32_t) || !data.data)
+        return;
+    uint32_t createMs;
+    std::memcpy(&createMs, data.data, sizeof(createMs));
+    m_createTime = static_cast<float>(createMs) / ITEM_AGENT_MS_PER_SECOND;
+}
+
+// A bundle asks the controlled character's inventory, and the client has
+// no controlled character yet.
+bool CItemAgent::IsTakeableWeapon() const {
+    if (!m_iItem)
+        return false;
+    const Content::IItemDef* def = m_iItem->GetDef();
+    if (!def || (def->GetFlags() & ConstItem::ITEM_FLAG_MONSTER_ONLY) || def->GetItemType() != Content::ITEM_TYPE_WEAPON)
+        return false;
+    return !ItemDefIsBundle(def);
+}
+
+void CItemAgent::AddNotify(IItemAgentNotify* listener) {
+    if (!m_notifyList.Contains(listener))
+        m_notifyList.Add(listener);
+}
+
+void CItemAgent::RemoveNotify(IItemAgentNotify* listener) {
+    m_notifyList.Remove(listener);
+}
+
+// Without its item the agent stands for nothing.
+void CItemAgent::OnCreated() {
+    CContext* context = ItCliContextGet();
+    if (!m_iItem || !context)
+        return;
+    m_iItem->SetItemAgent(this);
+    context->NotifyItemAgentCreated(m_iItem);
+}
+
+void CItemAgent::OnDestroy() {
+    m_notifyList.Walk([](IItemAgentNotify* notify) { notify->OnItemAgentDestroyed(); });
+    if (m_iItem)
+        m_iItem->Destroy();
+    delete this;
+}
+
+// A signal of another size has no tag to pass on.
+void CItemAgent::OnSignal(uint32_t, const AgentBehavior& behavior) {
+    if (!behavior.bytes || !behavior.data || behavior.data[0] != 0)
+        return;
+    ASSERTMSG(behavior.bytes == ITEM_AGENT_SIGNAL_BYTES, "m_dataBytes == sizeof(T)");
+    if (behavior.bytes != ITEM_AGENT_SIGNAL_BYTES)
+        return;
+    const uint8_t* tag = behavior.data + 1;
+    m_notifyList.Walk([tag](IItemAgentNotify* notify) { notify->OnItemAgentTagChanged(tag); });
+}
+
+IAgentNotify* CItemAgentFactory::Create(IAgent* agent, const AgentBehavior& behavior) {
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return nullptr;
+    ASSERTMSG(agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED, "agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED");
+    IAgentKeyframed* keyframed = agent->AsKeyframed();
+    if (!keyframed)
+        return nullptr;
+    return new CItemAgent(keyframed, behavior);
+}
+
+}  // namespace ItemClient
