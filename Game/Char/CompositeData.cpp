@@ -400,6 +400,10 @@ bool CpsDataIsLoaded() {
     return s_index.m_table != nullptr;
 }
 
+const PackCompositeV14* CpsDataGetTable() {
+    return s_index.m_table;
+}
+
 // --- Race/sex lookups ----------------------------------------------------------
 
 int CpsDataGetRaceSexIndex(uint64_t raceSex) {

@@ -188,6 +188,8 @@ bool CpsDataLoad(const char16_t* fileName);
 bool CpsDataLoadImage(uint32_t bytes, const void* data);
 void CpsDataUnload();
 bool CpsDataIsLoaded();
+// The loaded chunk's root, null while unloaded.
+const PackCompositeV14* CpsDataGetTable();
 
 // --- Race/sex lookups ----------------------------------------------------------
 

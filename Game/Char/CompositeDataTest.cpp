@@ -67,6 +67,7 @@ protected:
 TEST_F(CompositeDataTest, LoadsAndFindsPartsOfEachRace) {
     ASSERT_TRUE(m_data.Load());
     EXPECT_TRUE(CpsDataIsLoaded());
+    EXPECT_EQ(CpsDataGetTable()->raceSexData.Count(), 2u);
     EXPECT_EQ(CpsDataGetRaceSexIndex(T("humanb")), 1);
     EXPECT_EQ(CpsDataGetCompositeType(T("human"), T("chest")), 8u);
     EXPECT_EQ(CpsDataGetCompositeType(T("humanb"), T("boots")), 14u);
@@ -371,3 +372,4 @@ TEST(CompositeColorTest, RemembersThePlayerRace) {
 }
 
 }  // namespace
+
