@@ -63,7 +63,11 @@ uint32_t CompositeDataFuzzScales(const CompositeBoneScales& scales) {
     uint32_t sum = 0;
     for (const CompositeBoneScaleRegion& region : scales.m_regions)
         for (unsigned b = region.m_firstBone; b < region.m_firstBone + region.m_boneCount; ++b)
-            sum += uint32_t(scales.m_bones[b].m_name) + uint32_t(scales.m_limits[b].m_max);
+        {
+            uint32_t max;
+            std::memcpy(&max, &scales.m_limits[b].m_max, sizeof(max));
+            sum += uint32_t(scales.m_bones[b].m_name) + max;
+        }
     return sum;
 }
 
