@@ -1,5 +1,7 @@
 #include "Game/Char/CompositeTexture.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/Img/ImgComposite.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
 #include <algorithm>
@@ -215,4 +217,146 @@ void CpsComponentChannelColors(const PackCompositeFileDataV14& part, const Compo
         out[n] = (overrideMask & (1u << n)) ? override_[n] : component[n];
     if (part.flags & COMPOSITE_FILE_FLAG_NO_DYES)
         out[0] = skinColor;
+}
+
+// --- Carrying the plans out on the texture layer ------------------------------
+
+namespace {
+
+// The part's source textures by texture type; null where the part names
+// no file.
+struct CpsSourceTextures {
+    CIGrTexture* m_textures[CPS_TEX_NONE] = {};
+
+    ~CpsSourceTextures() {
+        for (CIGrTexture* texture : m_textures)
+            if (texture)
+                GrTextureRelease(texture);
+    }
+    // False when a named texture could not be created.
+    bool Load(unsigned type, const char16_t* fileName, uint32_t flags) {
+        if (!fileName || !fileName[0])
+            return true;
+        m_textures[type] = GrTextureCreateFromFile(fileName, flags, CPS_TEX_MEM_CATEGORY, CPS_TEX_MEM_ARENA);
+        return m_textures[type] != nullptr;
+    }
+    bool AnyMissing() const {
+        for (const CIGrTexture* texture : m_textures)
+            if (texture && GrTextureIsMissing(texture))
+                return true;
+        return false;
+    }
+};
+
+// The source rectangle of a destination rectangle; false for an empty one
+// or one that starts before the origin.
+bool CpsTexSourceRect(const ImgRect& rect, ImgDims origin, ImgRect* from) {
+    if (rect.x0 < origin.x || rect.y0 < origin.y || rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
+        return false;
+    *from = ImgRect{rect.x0 - origin.x, rect.y0 - origin.y, rect.x1 - origin.x, rect.y1 - origin.y};
+    return true;
+}
+
+ImgDims CpsTexOrigin(const PackCompositeBlitRectSetV14* set, CpsRegionMask regions, bool lowResolution) {
+    TFArray<ImgRect> rects;
+    CpsTexGetRects(set, regions, lowResolution, &rects);
+    const unsigned shift = lowResolution ? 1 : 0;
+    const ImgDims size = set ? ImgDims{set->size[0] >> shift, set->size[1] >> shift} : ImgDims{0, 0};
+    const ImgRect bounds = CpsTexBounds(rects, size);
+    return ImgDims{bounds.x0, bounds.y0};
+}
+
+void CpsTexRunStep(const CpsPaintStep& step, const PackCompositeBlitRectSetV14* set, const CpsSourceTextures& sources,
+                   const ImgCompositePass colors[COMPOSITE_COLOR_CHANNELS], const CpsPaintTarget& target) {
+    TFArray<ImgRect> rects;
+    CpsTexGetRects(set, step.m_regions, target.m_lowResolution, &rects);
+    const ImgDims origin = CpsTexOrigin(set, step.m_originRegions, target.m_lowResolution);
+    if (step.m_kind == CpsPaintStep::COPY_COLOR) {
+        CpsTexCopyRects(rects, origin, sources.m_textures[CPS_TEX_BASE], target.m_color);
+        return;
+    }
+    if (step.m_kind == CpsPaintStep::COPY_NORMAL) {
+        CpsTexCopyRects(rects, origin, sources.m_textures[CPS_TEX_NORMAL], target.m_normal);
+        return;
+    }
+    GrTextureCompositePass passes[IMG_COMPOSITE_MAX_PASS_COUNT] = {};
+    for (unsigned i = 0; i < step.m_passCount; ++i) {
+        const CpsPass& pass = step.m_passes[i];
+        passes[i].mask = pass.m_mask < CPS_TEX_NONE ? sources.m_textures[pass.m_mask] : nullptr;
+        passes[i].colorShift = pass.m_color != CPS_COLOR_NONE ? &colors[pass.m_color - CPS_COLOR_CHANNEL0] : nullptr;
+        passes[i].flags = pass.m_operation;
+    }
+    CpsTexComposite(rects, origin, sources.m_textures[CPS_TEX_BASE], target.m_color, step.m_passCount, passes);
+}
+
+}  // namespace
+
+CIGrTexture* CpsTexCreateResult(unsigned type, unsigned size) {
+    CIGrTexture* texture = GrTextureCreateEmpty(CpsTexGetFormat(type), ImgDims{size, size}, 0, 0,
+                                                CPS_TEX_MEM_CATEGORY, CPS_TEX_MEM_ARENA);
+    if (texture)
+        GrTextureSetReady(texture, false);
+    return texture;
+}
+
+CIGrTexture* CpsTexCreateScratch(bool lowResolution, unsigned type) {
+    const unsigned size = lowResolution ? CPS_TEX_SIZE_LOW_RES : CPS_TEX_SIZE;
+    CIGrTexture* texture = GrTextureCreateEmptyCpu(CpsTexGetFormat(type), ImgDims{size, size}, 0,
+                                                   CPS_TEX_SCRATCH_FLAGS, CPS_TEX_MEM_CATEGORY,
+                                                   CPS_TEX_SCRATCH_MEM_ARENA);
+    if (texture)
+        GrTextureSetReady(texture, false);
+    return texture;
+}
+
+void CpsTexCopyRects(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest) {
+    if (!source || !dest)
+        return;
+    for (const ImgRect& rect : rects) {
+        ImgRect from;
+        if (!CpsTexSourceRect(rect, origin, &from))
+            continue;
+        GrTextureBlt(dest, ImgDims{rect.x0, rect.y0}, source, from, 0, false, CPS_TEX_MEM_CATEGORY);
+    }
+}
+
+void CpsTexComposite(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest,
+                     unsigned passCount, const GrTextureCompositePass* passes) {
+    if (!source || !dest)
+        return;
+    for (const ImgRect& rect : rects) {
+        ImgRect from;
+        if (!CpsTexSourceRect(rect, origin, &from))
+            continue;
+        GrTextureComposite(dest, source, ImgDims{rect.x0, rect.y0}, from, passCount, passes, CPS_TEX_MEM_CATEGORY);
+    }
+}
+
+bool CpsComponentPaintPart(const PackCompositeFileDataV14& part, const CpsPaintInput& input,
+                           const CompositeColor channels[COMPOSITE_COLOR_CHANNELS], const char16_t* skinPatternFile,
+                           const CpsPaintTarget& target) {
+    const uint32_t flags = target.m_lowResolution ? CPS_TEX_LOAD_FLAGS_LOW_RES : CPS_TEX_LOAD_FLAGS;
+    CpsSourceTextures sources;
+    if (!sources.Load(CPS_TEX_SKIN_PATTERN, skinPatternFile, flags))
+        return false;
+    for (unsigned type = 0; type < CPS_TEX_TYPES; ++type) {
+        char16_t name[260];
+        CpsDataReadText(*CpsTexGetFile(part, type), name, 260);
+        if (!sources.Load(type, name, flags))
+            return false;
+    }
+    if (sources.AnyMissing())
+        return true;
+    CpsPaintInput planned = input;
+    planned.m_hasSkinPattern = sources.m_textures[CPS_TEX_SKIN_PATTERN] != nullptr;
+    TFArray<CpsPaintStep> steps;
+    CpsComponentPlan(part, planned, &steps);
+    const PackCompositeBlitRectSetV14* set = steps.Count() ? CpsDataGetBlitRectSet(part.blitRectIndex) : nullptr;
+    ImgCompositePass colors[COMPOSITE_COLOR_CHANNELS];
+    for (unsigned n = 0; n < COMPOSITE_COLOR_CHANNELS; ++n)
+        colors[n] = {channels[n].m_brightness, channels[n].m_contrast, channels[n].m_hue, channels[n].m_saturation,
+                     channels[n].m_lightness};
+    for (const CpsPaintStep& step : steps)
+        CpsTexRunStep(step, set, sources, colors, target);
+    return true;
 }

@@ -113,3 +113,41 @@ void CpsComponentChannelColors(const PackCompositeFileDataV14& part, const Compo
 
 // The order the paint step walks the composite types in.
 inline constexpr unsigned CPS_PAINT_ORDER[15] = {0, 1, 2, 3, 5, 6, 7, 4, 8, 9, 10, 11, 14, 13, 12};
+
+// --- Carrying the plans out on the texture layer ------------------------------
+
+class CIGrTexture;
+
+// An empty size x size texture of the type's format with its mip chain
+// (category 147, arena 12), marked not ready.
+CIGrTexture* CpsTexCreateResult(unsigned type, unsigned size);
+// An empty 1024 x 1024 (512 x 512) CPU texture of the type's format with
+// the scratch flags (category 147, arena 7), marked not ready; null when it
+// cannot be made.
+CIGrTexture* CpsTexCreateScratch(bool lowResolution, unsigned type);
+// For each rectangle, the source's pixels at (rectangle minus origin) go to
+// the destination at the rectangle. A rectangle that starts before the
+// origin is left out.
+void CpsTexCopyRects(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest);
+// For each rectangle, an image composite of the source at (rectangle minus
+// origin) into the destination at the rectangle with the passes.
+struct GrTextureCompositePass;
+void CpsTexComposite(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest,
+                     unsigned passCount, const GrTextureCompositePass* passes);
+
+// What one part's painting draws into.
+struct CpsPaintTarget {
+    CIGrTexture* m_color = nullptr;
+    CIGrTexture* m_normal = nullptr;
+    bool m_lowResolution = false;
+};
+
+// Paints one part: loads its skin pattern (when named) and the part
+// textures its file data names, carries out its plan over its blit
+// rectangle set with the channel colours, and releases the textures.
+// False when a source texture could not be created (the caller paints the
+// part again on its next step); a texture that reports a load failure
+// skips the part (true).
+bool CpsComponentPaintPart(const PackCompositeFileDataV14& part, const CpsPaintInput& input,
+                           const CompositeColor channels[COMPOSITE_COLOR_CHANNELS], const char16_t* skinPatternFile,
+                           const CpsPaintTarget& target);

@@ -1,9 +1,16 @@
 #include "Game/Char/CompositeTexture.h"
 #include "Game/Char/CompositeDataTestUtil.h"
 #include "Engine/Gr/Img/ImgFmt.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTextureInt.h"
+#include "Services/JobManager/JobManager.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestJobManager.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -267,6 +274,72 @@ TEST(CompositeTexturePaintOrderTest, WalksEveryTypeOnce) {
         seen |= 1u << type;
     EXPECT_EQ(seen, 0x7FFFu);
     EXPECT_EQ(CPS_PAINT_ORDER[7], 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// CPU textures of 8 x 8 ARGB pixels, each pixel's value its index plus a
+// base, with two job workers.
+class CompositeTextureCopyTest : public testing::Test {
+protected:
+    void SetUp() override { TestJobManagerStart(); }
+    void TearDown() override { JmShutdown(); }
+
+    static CIGrTexture* Texture(uint32_t flags, uint32_t base) {
+        CIGrTexture* texture = GrTextureCreateEmptyCpu(GR_FORMAT_ARGB_8888, {8, 8}, 1, flags | GR_TEXTURE_CPU_ONLY | GR_TEXTURE_FORCE_MIP_LEVELS,
+                                                       CPS_TEX_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(GrTexture2dDataOf(texture)->m_bits[0]);
+        for (uint32_t i = 0; i < 64; ++i)
+            pixels[i] = base + i;
+        return texture;
+    }
+    static uint32_t Pixel(const CIGrTexture* texture, unsigned x, unsigned y) {
+        return reinterpret_cast<const uint32_t*>(GrTexture2dDataOf(texture)->m_bits[0])[y * 8 + x];
+    }
+    static ::testing::AssertionResult Finish(const CIGrTexture* texture) {
+        return TestPumpUntil(
+            "the copies", [&] { return GrTextureIsReady(texture); },
+            [](int) {
+                GrTextureCheckPending();
+                std::this_thread::yield();
+            });
+    }
+};
+
+TEST_F(CompositeTextureCopyTest, CopiesRectanglesFromTheOrigin) {
+    CIGrTexture* source = Texture(GR_TEXTURE_BLIT_SOURCE, 1000);
+    CIGrTexture* dest = Texture(0, 0);
+    TFArray<ImgRect> rects;
+    rects.Add(ImgRect{4, 4, 6, 5});
+    rects.Add(ImgRect{1, 6, 2, 7});  // starts left of the origin: left out
+    CpsTexCopyRects(rects, ImgDims{2, 1}, source, dest);
+    ASSERT_TRUE(Finish(dest));
+    // Destination (4, 4) takes source (2, 3).
+    EXPECT_EQ(Pixel(dest, 4, 4), 1000u + 3 * 8 + 2);
+    EXPECT_EQ(Pixel(dest, 5, 4), 1000u + 3 * 8 + 3);
+    EXPECT_EQ(Pixel(dest, 6, 4), 4 * 8 + 6u);
+    EXPECT_EQ(Pixel(dest, 4, 5), 5 * 8 + 4u);
+    EXPECT_EQ(Pixel(dest, 1, 6), 6 * 8 + 1u);
+    GrTextureRelease(dest);
+    GrTextureRelease(source);
+}
+
+TEST_F(CompositeTextureCopyTest, ScratchTexturesTakeTheTypesFormatAndSize) {
+    for (const bool low : {false, true}) {
+        CIGrTexture* color = CpsTexCreateScratch(low, CPS_TEX_BASE);
+        CIGrTexture* normal = CpsTexCreateScratch(low, CPS_TEX_NORMAL);
+        ASSERT_NE(color, nullptr);
+        ASSERT_NE(normal, nullptr);
+        const unsigned size = low ? CPS_TEX_SIZE_LOW_RES : CPS_TEX_SIZE;
+        EXPECT_EQ(GrTexture2dDataOf(color)->m_dims, (ImgDims{size, size}));
+        EXPECT_EQ(GrTexture2dDataOf(color)->m_format, unsigned(GR_FORMAT_DXT5));
+        EXPECT_EQ(GrTexture2dDataOf(normal)->m_format, unsigned(GR_FORMAT_3DC));
+        EXPECT_FALSE(GrTextureIsReady(color));
+        GrTextureRelease(color);
+        GrTextureRelease(normal);
+    }
 }
 
 }  // namespace
