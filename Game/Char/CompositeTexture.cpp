@@ -309,27 +309,35 @@ CIGrTexture* CpsTexCreateScratch(bool lowResolution, unsigned type) {
     return texture;
 }
 
-void CpsTexCopyRects(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest) {
+namespace {
+
+// Applies apply(destination corner, source rectangle) to each rectangle that
+// has a source of its own; nothing without both textures.
+template <class FApply>
+void CpsTexEachRect(const TFArray<ImgRect>& rects, ImgDims origin, const CIGrTexture* source,
+                    const CIGrTexture* dest, FApply apply) {
     if (!source || !dest)
         return;
     for (const ImgRect& rect : rects) {
         ImgRect from;
-        if (!CpsTexSourceRect(rect, origin, &from))
-            continue;
-        GrTextureBlt(dest, ImgDims{rect.x0, rect.y0}, source, from, 0, false, CPS_TEX_MEM_CATEGORY);
+        if (CpsTexSourceRect(rect, origin, &from))
+            apply(ImgDims{rect.x0, rect.y0}, from);
     }
+}
+
+}  // namespace
+
+void CpsTexCopyRects(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest) {
+    CpsTexEachRect(rects, origin, source, dest, [&](ImgDims at, const ImgRect& from) {
+        GrTextureBlt(dest, at, source, from, 0, false, CPS_TEX_MEM_CATEGORY);
+    });
 }
 
 void CpsTexComposite(const TFArray<ImgRect>& rects, ImgDims origin, CIGrTexture* source, CIGrTexture* dest,
                      unsigned passCount, const GrTextureCompositePass* passes) {
-    if (!source || !dest)
-        return;
-    for (const ImgRect& rect : rects) {
-        ImgRect from;
-        if (!CpsTexSourceRect(rect, origin, &from))
-            continue;
-        GrTextureComposite(dest, source, ImgDims{rect.x0, rect.y0}, from, passCount, passes, CPS_TEX_MEM_CATEGORY);
-    }
+    CpsTexEachRect(rects, origin, source, dest, [&](ImgDims at, const ImgRect& from) {
+        GrTextureComposite(dest, source, at, from, passCount, passes, CPS_TEX_MEM_CATEGORY);
+    });
 }
 
 bool CpsComponentPaintPart(const PackCompositeFileDataV14& part, const CpsPaintInput& input,
