@@ -342,3 +342,28 @@ void ViewLogout() {
     if (View::CContext* view = ViewContextGetDefault())
         view->LeaveGame();
 }
+
+void ViewSetSceneKind(uint32_t kind) {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->SetView(kind);
+}
+
+void ViewPlayCharacter(const char16_t* name) {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->SelectCharacter(name);
+}
+
+void ViewDeleteCharacter(const char16_t* name) {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->DeleteCharacter(name);
+}
+
+void ViewAcceptEula() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->AcceptTerms();
+}
+
+uint32_t ViewIsEulaAccepted() {
+    const View::CContext* view = ViewContextGetDefault();
+    return view ? view->IsTermsAccepted() : 1;
+}

@@ -416,3 +416,10 @@ uint32_t ViewGetSceneKind();
 uint32_t ViewCanLogout();
 // Leaves the game when ViewCanLogout allows it.
 void ViewLogout();
+// The character select scene's requests; without a view context they do
+// nothing and the licence counts as accepted.
+void ViewSetSceneKind(uint32_t kind);
+void ViewPlayCharacter(const char16_t* name);
+void ViewDeleteCharacter(const char16_t* name);
+void ViewAcceptEula();
+uint32_t ViewIsEulaAccepted();

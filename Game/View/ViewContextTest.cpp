@@ -1,11 +1,13 @@
 #include "Game/View/ViewTestUtil.h"
 
 #include "Engine/Event/Evt.h"
+#include "Game/View/ViewSession.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -243,6 +245,27 @@ TEST(ViewContextCreateTest, OnlyTheDefaultKindExists) {
     EXPECT_EQ(view->GetView(), VIEWS);
     ViewContextDestroy();
     EXPECT_EQ(ViewContextGet(), nullptr);
+}
+
+// The character select scene's requests reach the process's context; with
+// none they do nothing and the licence counts as accepted.
+TEST(ViewContextCreateTest, TheSceneRequestsReachTheProcessContext) {
+    EXPECT_EQ(ViewIsEulaAccepted(), 1u);
+    ViewSetSceneKind(VIEW_CHAR_SELECT);
+    ViewPlayCharacter(u"Nobody");
+    ViewDeleteCharacter(u"Nobody");
+    ViewAcceptEula();
+
+    CViewTestModules modules;
+    View::IContext* view = ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, modules.Get());
+    ASSERT_NE(view, nullptr);
+    ViewSetSceneKind(VIEW_CHAR_SELECT);
+    EXPECT_EQ(view->GetView(), VIEW_CHAR_SELECT);
+    modules.frame.messages.clear();
+    ViewPlayCharacter(u"Tamsin");
+    ViewDeleteCharacter(u"Tamsin");
+    EXPECT_EQ(modules.frame.messages, (std::vector<uint32_t>{VIEW_MSG_SELECT_REQUESTED, VIEW_MSG_DELETE_REQUESTED}));
+    ViewContextDestroy();
 }
 
 }  // namespace
