@@ -19,6 +19,7 @@ class CharSelectDecodeTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_content.Loaded()); }
 
+    CContentTestThreadContext m_thread;
     CCharSelectTestContent m_content;
 };
 

@@ -31,7 +31,7 @@ inline GcCharacter CharSelectTestRecord(const char16_t* name, const CharSelectSu
     return record;
 }
 
-// The content of the maps while it lives.
+// The content of the maps in the calling thread's context while it lives.
 class CCharSelectTestContent {
 public:
     CCharSelectTestContent() {
@@ -45,7 +45,6 @@ public:
     bool Loaded() const { return m_loaded; }
 
 private:
-    CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
     bool m_loaded = false;
 };
