@@ -5,10 +5,12 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Model/IModel.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <cmath>
 
@@ -166,9 +168,13 @@ CCharAppearancePortrait::CCharAppearancePortrait(uint32_t width, uint32_t height
     m_lightRig = GrLightShCreate();
     m_lightRig->SetScene(m_scene);
     m_target = GrTextureCreateRenderTargetRgb({width, height}, true);
+    if (m_target)
+        m_material = GrMaterialCreateFromTexture(m_target, GR_MATERIAL_PACK_CLAMP, MATERIAL_CACHE_MATERIAL_FLAGS, 0);
 }
 
 CCharAppearancePortrait::~CCharAppearancePortrait() {
+    if (m_material)
+        GrMaterialRelease(m_material);
     GrTextureRelease(m_target);
     m_lightRig->SetScene(nullptr);
     m_lightRig->Release();

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CIGrCamera;
+class CIGrMaterial;
 class CIGrScene;
 class CIGrTexture;
 class IGrLightSh;
@@ -105,6 +106,8 @@ public:
 
     CIGrScene* GetScene() const { return m_scene; }
     CIGrTexture* GetTexture() const { return m_target; }
+    // The target as a UI material (clamped, blended over the UI).
+    CIGrMaterial* GetMaterial() const { return m_material; }
     // Whether a draw has succeeded since the last clear.
     bool HasRendered() const { return m_rendered; }
     void MarkDirty() { m_dirty = true; }
@@ -122,6 +125,7 @@ private:
     CIGrCamera* m_camera = nullptr;
     IGrLightSh* m_lightRig = nullptr;
     CIGrTexture* m_target = nullptr;
+    CIGrMaterial* m_material = nullptr;
     GrViewport m_rect = {};
     uint32_t m_deviceSerial = 0;
     bool m_dirty = true;
