@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,7 +24,10 @@ public:
         EXPECT_TRUE(DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error)) << error;
         DemoAuthPrepareTables();
     }
-    DemoServiceContext Context() { return DemoServiceContext{&world, &tokens, &log}; }
+    DemoServiceContext Context() {
+        store = std::make_unique<CDemoWorldStore>(world, std::string());
+        return DemoServiceContext{store.get(), &tokens, &log};
+    }
     FDemoSend Sink() {
         return [this](const void* data, size_t bytes) {
             sent.append(static_cast<const char*>(data), bytes);
@@ -32,6 +36,7 @@ public:
     }
 
     DemoWorld world;
+    std::unique_ptr<CDemoWorldStore> store;
     CDemoTokens tokens;
     CDemoLog log;
     std::string sent;

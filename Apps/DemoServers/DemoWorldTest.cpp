@@ -13,6 +13,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -62,7 +63,9 @@ TEST(DemoWorldTest, ReadsAccountsWithTheirCharacters) {
     EXPECT_EQ(account->salt, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(account->verifier, std::vector<uint8_t>{2});
     EXPECT_EQ(account->userId.data1, 0x5E55A001u);
-    EXPECT_EQ(account->characters, (std::vector<std::u16string>{u"Alda", u"Bärbel"}));
+    ASSERT_EQ(account->characters.size(), 2u);
+    EXPECT_EQ(account->characters[0].name, u"Alda");
+    EXPECT_EQ(account->characters[1].name, u"Bärbel");
     EXPECT_EQ(world.Find("Demo@example.com"), nullptr) << "names compare exactly";
 
     DemoWorld again;
@@ -161,7 +164,8 @@ TEST(DemoWorldTest, APasswordBecomesTheVerifierGnutlsMakes) {
     EXPECT_NE(world.accounts[0].salt, first.salt);
     EXPECT_NE(world.accounts[0].verifier, first.verifier);
     EXPECT_EQ(memcmp(&world.accounts[0].userId, &first.userId, sizeof(Guid)), 0);
-    EXPECT_EQ(world.accounts[0].characters, first.characters);
+    ASSERT_EQ(world.accounts[0].characters.size(), 1u);
+    EXPECT_EQ(world.accounts[0].characters[0].name, first.characters[0].name);
 
     for (const auto& refused : {std::make_pair(std::string("two words"), std::string("pass")),
                                 std::make_pair(std::string("demo"), std::string()),
@@ -184,7 +188,8 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
     ASSERT_NE(world.Find("demo"), nullptr);
     EXPECT_EQ(world.Find("demo")->verifier, DemoWorldVerifier("demo", "demo-pass", world.Find("demo")->salt));
-    EXPECT_EQ(world.Find("demo")->characters, std::vector<std::u16string>{u"Alda"});
+    ASSERT_EQ(world.Find("demo")->characters.size(), 1u);
+    EXPECT_EQ(world.Find("demo")->characters[0].name, u"Alda");
     EXPECT_EQ(DemoWorldTestRead(path).find("demo-pass"), std::string::npos);
     struct stat info{};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -210,9 +215,11 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     }
 
     // A bad description: the servers do not start and name the line.
+    const std::string passwordLine = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
     std::ofstream(path, std::ios::app) << "password = demo-pass\n";
     EXPECT_EQ(DemoWorldTestRun({"--world", path, "--quiet"}, "", &output), 2 << 8);
-    EXPECT_NE(output.find(path + ": line 10: a clear password is refused"), std::string::npos) << output;
+    EXPECT_NE(output.find(path + ": line " + passwordLine + ": a clear password is refused"), std::string::npos)
+        << output;
 }
 
 TEST(DemoWorldTest, SetContentKeyWritesTheKeyFilesKeyAndKeepsTheAccounts) {
