@@ -47,28 +47,11 @@ bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value)
     return true;
 }
 
-int DemoCharacterDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool DemoCharacterAppearance(const std::string& text, uint8_t appearance[CHAR_SELECT_SUMMARY_APPEARANCE_BYTES]) {
-    if (text.size() != 2 * CHAR_SELECT_SUMMARY_APPEARANCE_BYTES)
-        return false;
     uint8_t bytes[CHAR_SELECT_SUMMARY_APPEARANCE_BYTES];
-    for (unsigned i = 0; i < CHAR_SELECT_SUMMARY_APPEARANCE_BYTES; ++i) {
-        const int high = DemoCharacterDigit(text[2 * i]);
-        const int low = DemoCharacterDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes[i] = uint8_t(high << 4 | low);
-    }
-    if (bytes[DEMO_CHARACTER_SCALE_BYTE] > DEMO_CHARACTER_SCALE_MAX)
+    const char* at = text.c_str();
+    if (!StrHexToBytes(&at, CHAR_SELECT_SUMMARY_APPEARANCE_BYTES, bytes, nullptr) || *at ||
+        bytes[DEMO_CHARACTER_SCALE_BYTE] > DEMO_CHARACTER_SCALE_MAX)
         return false;
     std::memcpy(appearance, bytes, sizeof(bytes));
     return true;

@@ -71,9 +71,10 @@ bool DemoWorldLoad(const std::string& path, DemoWorld* world, std::string* error
 bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string* error);
 
 // Gives the account a fresh salt and the verifier of password; adds it
-// (with a new user id and the given character, when there is one) when the
-// world has none of that name. False with the reason when the name, the
-// password or the character name is not allowed.
+// (with a new user id) when the world has none of that name. A character
+// named that the account lacks is added with the default fields while the
+// account has fewer than 8, its slots grown to hold it. False with the
+// reason when the name, the password or the character name is not allowed.
 bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::string& password,
                           const std::u16string& character, std::string* error);
 // Takes the character off the account; false when it has none of that name.
