@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 
 #include "Game/Net/GcAuth.h"
+#include "Services/Crypt/Crypt.h"
 #include "Services/Crypt/CryptRandom.h"
 #include "Services/Msg/MsgAlloc.h"
 #include "Services/Msg/MsgConn.h"
@@ -36,7 +37,8 @@ struct DemoAuthName {
 constexpr DemoAuthName kDemoAuthNames[] = {
     {GC_AUTH_SEND_KEEP_ALIVE, "KeepAlive"},   {GC_AUTH_SEND_HELLO_NAMES, "HelloNames"},
     {GC_AUTH_SEND_HELLO_BUILD, "HelloBuild"}, {GC_AUTH_SEND_LOGIN, "Login"},
-    {GC_AUTH_SEND_SELECT_CHAR, "SelectCharacter"}, {GC_AUTH_SEND_LOGOUT, "Logout"},
+    {GC_AUTH_SEND_SELECT_CHAR, "SelectCharacter"}, {GC_AUTH_SEND_DELETE_CHAR, "DeleteCharacter"},
+    {GC_AUTH_SEND_LOGOUT, "Logout"},
     {GC_AUTH_SEND_SYSINFO, "SystemInfo"},     {GC_AUTH_SEND_LANGUAGE, "Language"},
     {GC_AUTH_SEND_BLOB_CRC, "ConfigBlobCrc"},
 };
@@ -81,20 +83,27 @@ std::u16string DemoAuthText(const char16_t* text, size_t limit) {
     return result;
 }
 
-// Whether the account's characters include name.
-bool DemoAuthHasCharacter(const DemoAccount& account, const std::u16string& name) {
-    for (const std::u16string& character : account.characters) {
-        if (character == name)
-            return true;
-    }
-    return false;
+// A character's id: the first 16 bytes of SHA-1 over the account's user id
+// and the character's name, the same at every login.
+void DemoAuthCharacterId(const DemoAccount& account, const std::u16string& name, uint8_t id[16]) {
+    std::vector<uint8_t> bytes(sizeof(Guid) + 2 * name.size());
+    memcpy(bytes.data(), &account.userId, sizeof(Guid));
+    memcpy(bytes.data() + sizeof(Guid), name.data(), 2 * name.size());
+    uint8_t digest[CRYPT_SHA1_BYTES];
+    CryptSha1(digest, unsigned(bytes.size()), bytes.data());
+    memcpy(id, digest, 16);
 }
 
-// A character's id: the account's user id with the character's index in
-// its last byte.
-void DemoAuthCharacterId(const DemoAccount& account, unsigned index, uint8_t id[16]) {
-    memcpy(id, &account.userId, 16);
-    id[15] = uint8_t(id[15] ^ (index + 1));
+// The 153 bytes of the character's record in the login reply.
+std::vector<uint8_t> DemoAuthSummary(const DemoCharacter& character) {
+    std::vector<uint8_t> summary(CHAR_SELECT_SUMMARY_BYTES);
+    CharSelectSummaryWrite(character.fields, summary.data());
+    return summary;
+}
+
+// The name field of a log line.
+std::string DemoAuthCharacterField(const std::u16string& name) {
+    return "character=" + DemoLogField(DemoCharacterNameText(name));
 }
 
 }  // namespace
@@ -205,10 +214,12 @@ bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return Send("Activate", CDemoMsgWriter(DEMO_AUTH_ACTIVATE).Varint(0), "ok");
         case GC_AUTH_SEND_LOGIN:
             return HandleLogin(record);
+        case GC_AUTH_SEND_DELETE_CHAR:
+            return HandleDelete(record);
         case GC_AUTH_SEND_SELECT_CHAR:
             return HandleSelect(record);
         case GC_AUTH_SEND_LOGOUT:
-            m_account = nullptr;
+            m_accountName.clear();
             Log(DEMO_LOG_RECV, name, "signed out");
             return true;
         default:
@@ -224,35 +235,39 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
     memcpy(&userId, login.portalUserId, sizeof(userId));
     memcpy(&token, login.gameToken, sizeof(token));
     std::string accountName;
-    const bool redeemed = m_context.tokens->Redeem(userId, token, &accountName);
-    m_account = redeemed ? m_context.world->Find(accountName) : nullptr;
-    if (!m_account) {
+    DemoAccount account;
+    m_accountName.clear();
+    if (!m_context.tokens->Redeem(userId, token, &accountName) || !m_context.world->FindAccount(accountName, &account)) {
         Log(DEMO_LOG_RECV, "Login", "refused: no game token of the portal's for this user");
-        const StsErrorPacked refused = {int16_t(DEMO_AUTH_ERR_TOKEN_REFUSED), DEMO_AUTH_SERVER, DEMO_AUTH_MODULE,
-                                        int16_t(__LINE__)};
-        return Send("Result", CDemoMsgWriter(DEMO_AUTH_RESULT).Varint(login.transId).Error(refused),
-                    "login refused");
+        return SendResult(login.transId, int16_t(DEMO_AUTH_ERR_TOKEN_REFUSED), int16_t(__LINE__), "login refused");
     }
-    Log(DEMO_LOG_RECV, "Login", "ok account=" + DemoLogField(m_account->name));
+    m_accountName = account.name;
+    Log(DEMO_LOG_RECV, "Login", "ok account=" + DemoLogField(account.name));
     if (!Send("AccountData", CDemoMsgWriter(DEMO_AUTH_ACCOUNT_DATA).Varint(login.transId).BufferLarge(nullptr, 0),
               "empty"))
         return false;
     uint8_t firstCharacter[16] = {};
-    for (unsigned i = 0; i < m_account->characters.size(); ++i) {
+    const std::string count = std::to_string(account.characters.size());
+    for (size_t i = 0; i < account.characters.size(); ++i) {
+        const DemoCharacter& character = account.characters[i];
         uint8_t id[16];
-        DemoAuthCharacterId(*m_account, i, id);
+        DemoAuthCharacterId(account, character.name, id);
         if (!i)
             memcpy(firstCharacter, id, sizeof(id));
-        CDemoMsgWriter character(DEMO_AUTH_CHARACTER);
-        character.Varint(login.transId).Raw(id, 16).Varint(0).String(m_account->characters[i]).BufferLarge(nullptr, 0);
-        if (!Send("Character", character, "one of " + std::to_string(m_account->characters.size())))
+        const std::vector<uint8_t> summary = DemoAuthSummary(character);
+        CDemoMsgWriter message(DEMO_AUTH_CHARACTER);
+        message.Varint(login.transId).Raw(id, 16).Varint(0).String(character.name).BufferLarge(summary.data(),
+                                                                                             uint16_t(summary.size()));
+        if (!Send("Character", message,
+                  std::to_string(i + 1) + " of " + count + " " + DemoAuthCharacterField(character.name) + ", summary of " +
+                      std::to_string(summary.size()) + " bytes"))
             return false;
     }
     uint8_t accountKey[16];
     RandomFill(sizeof(accountKey), accountKey);
     // The first server data is the content key; the log says whether one
     // was handed out, never its bytes.
-    const std::vector<uint8_t>& contentKey = m_context.world->contentKey;
+    const std::vector<uint8_t> contentKey = m_context.world->GetContentKey();
     uint8_t serverData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
     const uint8_t noData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
     if (contentKey.size() == sizeof(serverData))
@@ -266,28 +281,67 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
         .Varint(DEMO_AUTH_SHARD)
         .Varint(DEMO_AUTH_SERVER_VALUE)
         .Raw(serverData, sizeof(serverData))
-        .Byte(0)
+        // One account record: {key, value, three numbers}.
+        .Byte(1)
+        .Word(DEMO_AUTH_RECORD_EXTRA_SLOTS)
+        .Word(uint16_t(account.slots - DEMO_WORLD_SLOTS_MIN))
+        .Varint(0)
+        .Varint(0)
+        .Varint(0)
         .Raw(noData, sizeof(noData));
     memset(accountKey, 0, sizeof(accountKey));
     memset(serverData, 0, sizeof(serverData));
-    const StsErrorPacked success = {0, DEMO_AUTH_SERVER, DEMO_AUTH_MODULE, 0};
-    const char* keyNote = contentKey.empty() ? "ok, no content key in the world" : "ok, content key handed out";
-    return Send("LoginRecord", loginRecord, keyNote) &&
-           Send("Result", CDemoMsgWriter(DEMO_AUTH_RESULT).Varint(login.transId).Error(success), "login ok");
+    const std::string keyNote = contentKey.empty() ? "ok, no content key in the world" : "ok, content key handed out";
+    return Send("LoginRecord", loginRecord, keyNote + ", " + std::to_string(account.slots) + " character slots") &&
+           SendResult(login.transId, 0, 0, "login ok");
+}
+
+bool CDemoAuthConnection::SignedInAccount(DemoAccount* account) const {
+    return !m_accountName.empty() && m_context.world->FindAccount(m_accountName, account);
+}
+
+bool CDemoAuthConnection::HandleDelete(const uint8_t* record) {
+    const GcAuthMsgTransName request = DemoAuthField<GcAuthMsgTransName>(record, 0);
+    const std::u16string name = DemoAuthText(request.name, GC_CHAR_NAME_CHARS);
+    const std::string field = DemoAuthCharacterField(name);
+    std::string reason;
+    const EDemoDelete deleted = m_accountName.empty() ? EDemoDelete::NO_SUCH_CHARACTER
+                                                      : m_context.world->DeleteCharacter(m_accountName, name, &reason);
+    if (deleted == EDemoDelete::NO_SUCH_CHARACTER) {
+        Log(DEMO_LOG_RECV, "DeleteCharacter", "refused: no such character of a signed-in account " + field);
+        return SendResult(request.transId, int16_t(DEMO_AUTH_ERR_NO_SUCH_CHARACTER), int16_t(__LINE__),
+                          "character not deleted");
+    }
+    if (deleted == EDemoDelete::NOT_STORED) {
+        Log(DEMO_LOG_RECV, "DeleteCharacter", "refused: " + DemoLogField(reason) + " " + field);
+        return SendResult(request.transId, int16_t(DEMO_AUTH_ERR_NOT_STORED), int16_t(__LINE__),
+                          "character not deleted");
+    }
+    Log(DEMO_LOG_RECV, "DeleteCharacter", "ok account=" + DemoLogField(m_accountName) + " " + field);
+    return SendResult(request.transId, 0, 0, "character deleted " + field);
 }
 
 bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {
     const GcAuthMsgTransName select = DemoAuthField<GcAuthMsgTransName>(record, 0);
     const std::u16string name = DemoAuthText(select.name, GC_CHAR_NAME_CHARS);
-    const bool known = m_account && DemoAuthHasCharacter(*m_account, name);
-    Log(DEMO_LOG_RECV, "SelectCharacter", known ? "ok" : "refused: no such character of a signed-in account");
+    const std::string field = DemoAuthCharacterField(name);
+    DemoAccount account;
+    const bool known = SignedInAccount(&account) && account.FindCharacter(name);
+    Log(DEMO_LOG_RECV, "SelectCharacter",
+        known ? "ok account=" + DemoLogField(account.name) + " " + field
+              : "refused: no such character of a signed-in account " + field);
     const NetAddress none{};
-    const StsErrorPacked noServer = {int16_t(DEMO_AUTH_ERR_NO_GAME_SERVER), DEMO_AUTH_SERVER, DEMO_AUTH_MODULE,
-                                     int16_t(__LINE__)};
+    const StsErrorPacked answer = {int16_t(known ? DEMO_AUTH_ERR_NO_GAME_SERVER : DEMO_AUTH_ERR_NO_SUCH_CHARACTER),
+                                   DEMO_AUTH_SERVER, DEMO_AUTH_MODULE, int16_t(__LINE__)};
     return Send("ServerReply",
                 CDemoMsgWriter(DEMO_AUTH_SERVER_REPLY).Varint(select.transId).Varint(0).Raw(&none, sizeof(none)).Error(
-                    noServer),
-                "no game server in the demo");
+                    answer),
+                known ? "no game server in the demo" : "no such character");
+}
+
+bool CDemoAuthConnection::SendResult(uint32_t transId, int16_t code, int16_t line, const std::string& result) {
+    const StsErrorPacked error = {code, DEMO_AUTH_SERVER, DEMO_AUTH_MODULE, line};
+    return Send("Result", CDemoMsgWriter(DEMO_AUTH_RESULT).Varint(transId).Error(error), result);
 }
 
 bool CDemoAuthConnection::Send(const char* name, const CDemoMsgWriter& message, const std::string& result) {

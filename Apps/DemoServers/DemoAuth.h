@@ -5,10 +5,12 @@
 // message the client cannot send is refused as the client's reader would
 // refuse it). It answers the hello with the connection's activation and
 // the login with the account's records: the account data, one record per
-// character, the login record and the result. The login must carry a game
-// token the demo portal made for that user and that is not used up;
-// otherwise the result refuses it. Character selection gets an answer that
-// no game server is there.
+// character with its 153-byte summary, the login record with the account's
+// character slots and the result. The login must carry a game token the
+// demo portal made for that user and that is not used up; otherwise the
+// result refuses it. A deletion takes the character off the account and
+// its world description; a selection of one of the account's characters
+// gets an answer that no game server is there.
 
 #include "Apps/DemoServers/DemoMsgKey.h"
 #include "Apps/DemoServers/DemoMsgWriter.h"
@@ -28,6 +30,14 @@ enum : uint32_t {
     DEMO_AUTH_MODULE = 2,
     DEMO_AUTH_ERR_TOKEN_REFUSED = 5,
     DEMO_AUTH_ERR_NO_GAME_SERVER = 2,
+    // A deletion or selection of a character the signed-in account does
+    // not have (or before the sign-in).
+    DEMO_AUTH_ERR_NO_SUCH_CHARACTER = 6,
+    // A deletion the world description's file could not take.
+    DEMO_AUTH_ERR_NOT_STORED = 7,
+    // The login record's account record whose value is the account's
+    // character slots beyond the five every account has.
+    DEMO_AUTH_RECORD_EXTRA_SLOTS = 1,
 };
 
 // Makes the client's channel tables ready for unpacking; once, before
@@ -50,7 +60,11 @@ private:
     bool ReceiveMessages();
     bool Handle(uint16_t msgId, const uint8_t* record);
     bool HandleLogin(const uint8_t* record);
+    bool HandleDelete(const uint8_t* record);
     bool HandleSelect(const uint8_t* record);
+    // The signed-in account, fetched afresh; false before the sign-in.
+    bool SignedInAccount(DemoAccount* account) const;
+    bool SendResult(uint32_t transId, int16_t code, int16_t line, const std::string& result);
     bool Send(const char* name, const CDemoMsgWriter& message, const std::string& result);
     void Log(const char* direction, const std::string& message, const std::string& result);
 
@@ -62,5 +76,5 @@ private:
     unsigned m_keyValueBytes = 0;
     DemoMsgCiphers m_ciphers;
     std::vector<uint8_t> m_plain;  // deciphered, not yet a whole message
-    const DemoAccount* m_account = nullptr;
+    std::string m_accountName;  // empty before the sign-in
 };

@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!size || size > (1u << 16))
         return 0;
     std::string sent;
-    CDemoAuthConnection server(1, DemoServiceContext{&s_world.world, &s_world.tokens, &s_world.log},
+    // A deletion changes this input's world alone.
+    CDemoWorldStore world(s_world.world, std::string());
+    CDemoAuthConnection server(1, DemoServiceContext{&world, &s_world.tokens, &s_world.log},
                                [&sent](const void* bytes, size_t count) {
                                    sent.append(static_cast<const char*>(bytes), count);
                                    return true;

@@ -96,12 +96,12 @@ bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswor
                                &change->oldPasswordHash, reason);
 }
 
-bool DemoPortalLookUp(const DemoWorld& world, const std::string& user, DemoTlsUser* entry) {
-    const DemoAccount* account = world.Find(user);
-    if (!account)
+bool DemoPortalLookUp(const CDemoWorldStore& world, const std::string& user, DemoTlsUser* entry) {
+    DemoAccount account;
+    if (!world.FindAccount(user, &account))
         return false;
-    entry->salt = account->salt;
-    entry->verifier = account->verifier;
+    entry->salt = account.salt;
+    entry->verifier = account.verifier;
     return true;
 }
 
@@ -189,7 +189,10 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg
         return StartTls(path, txnId);
     const bool tlsDone = m_tls && m_tls->HandshakeDone();
     if (path == DEMO_PORTAL_LOGIN_FINISH) {
-        m_account = tlsDone ? m_context.world->Find(m_tls->UserName()) : nullptr;
+        DemoAccount account;
+        m_account.reset();
+        if (tlsDone && m_context.world->FindAccount(m_tls->UserName(), &account))
+            m_account = account;
         if (!m_account)
             return Refuse(path, txnId, DEMO_PORTAL_ERR_NOT_SIGNED_IN, "no TLS sign-in");
         return Answer(path, txnId, DemoPortalUserIdReply(m_account->userId),
@@ -212,7 +215,7 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg
         return Answer(path, txnId, DemoPortalTokenReply(token),
                       "game token issued");
     }
-    m_account = nullptr;
+    m_account.reset();
     return Answer(path, txnId, std::string(), "signed out");
 }
 

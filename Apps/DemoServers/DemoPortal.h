@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ std::string DemoPortalAccountsReply(const std::string& alias);
 std::string DemoPortalTokenReply(const Guid& token);
 
 // The users of the world's accounts, for the portal's TLS configuration.
-bool DemoPortalLookUp(const DemoWorld& world, const std::string& user, DemoTlsUser* entry);
+bool DemoPortalLookUp(const CDemoWorldStore& world, const std::string& user, DemoTlsUser* entry);
 
 class CDemoPortalConnection : public IDemoConnection {
 public:
@@ -95,5 +96,5 @@ private:
     CInetMsg m_msg;
     bool m_connected = false;  // the Connect request came
     std::unique_ptr<CDemoTlsSession> m_tls;
-    const DemoAccount* m_account = nullptr;  // signed in by LoginFinish
+    std::optional<DemoAccount> m_account;  // signed in by LoginFinish
 };

@@ -10,12 +10,15 @@
 
 namespace {
 
-struct DemoPortalFuzzWorld {
-    DemoPortalFuzzWorld() {
-        std::string error;
-        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
-    }
+DemoWorld DemoPortalFuzzAccount() {
     DemoWorld world;
+    std::string error;
+    DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
+    return world;
+}
+
+struct DemoPortalFuzzWorld {
+    CDemoWorldStore world{DemoPortalFuzzAccount(), std::string()};
     CDemoTokens tokens;
     CDemoLog log;
     CDemoTlsConfig tls{[this](const std::string& user, DemoTlsUser* entry) {

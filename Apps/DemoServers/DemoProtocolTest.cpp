@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,7 +24,10 @@ public:
         EXPECT_TRUE(DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error)) << error;
         DemoAuthPrepareTables();
     }
-    DemoServiceContext Context() { return DemoServiceContext{&world, &tokens, &log}; }
+    DemoServiceContext Context() {
+        store = std::make_unique<CDemoWorldStore>(world, std::string());
+        return DemoServiceContext{store.get(), &tokens, &log};
+    }
     FDemoSend Sink() {
         return [this](const void* data, size_t bytes) {
             sent.append(static_cast<const char*>(data), bytes);
@@ -32,6 +36,7 @@ public:
     }
 
     DemoWorld world;
+    std::unique_ptr<CDemoWorldStore> store;
     CDemoTokens tokens;
     CDemoLog log;
     std::string sent;
@@ -224,4 +229,37 @@ TEST(DemoProtocolTest, TheLoginNeedsAGameTokenThePortalMadeForThatUser) {
     CDemoProtocolClient client(&server, &rig.sent);
     ASSERT_TRUE(client.Key());
     EXPECT_FALSE(client.Send(CDemoMsgWriter(999).Varint(1)));
+}
+
+TEST(DemoProtocolTest, DeletionAndSelectionNeedASignedInAccountsCharacter) {
+    // Before any login: the name is the account's, the connection's is not.
+    const struct {
+        const char* name;
+        uint16_t msgId;
+        size_t codeAt;  // the result code's byte in the reply
+        const char* logged;
+    } cases[] = {
+        {"deletion", GC_AUTH_SEND_DELETE_CHAR, 3,
+         "auth recv DeleteCharacter c1 refused: no such character of a signed-in account character=Alda"},
+        // The server reply: id, transaction, value, the 28-byte address, then
+        // the result.
+        {"selection", GC_AUTH_SEND_SELECT_CHAR, 32,
+         "auth recv SelectCharacter c1 refused: no such character of a signed-in account character=Alda"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDemoProtocolRig rig;
+        CDemoAuthConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key());
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(c.msgId).Varint(4).String(u"Alda")));
+        const std::vector<uint8_t> received = client.Received();
+        ASSERT_GT(received.size(), c.codeAt);
+        EXPECT_EQ(received[2], 4) << "the request's transaction";
+        EXPECT_EQ(received[c.codeAt], unsigned(DEMO_AUTH_ERR_NO_SUCH_CHARACTER));
+        EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0)));
+        DemoAccount account;
+        ASSERT_TRUE(rig.store->FindAccount("demo", &account));
+        EXPECT_EQ(account.characters.size(), 1u) << "nothing deleted";
+    }
 }

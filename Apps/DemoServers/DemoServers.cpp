@@ -5,8 +5,8 @@
 #include "Apps/DemoServers/DemoPortal.h"
 
 struct CDemoServers::Running {
-    explicit Running(const DemoWorld& description, CDemoLog* log)
-        : world(description),
+    Running(const DemoWorld& description, const std::string& path, CDemoLog* log)
+        : world(description, path),
           context{&world, &tokens, log},
           tls([this](const std::string& user, DemoTlsUser* entry) { return DemoPortalLookUp(world, user, entry); }),
           portal(DEMO_PORTAL_SERVICE, log,
@@ -17,7 +17,7 @@ struct CDemoServers::Running {
               return std::make_unique<CDemoAuthConnection>(connection, context, std::move(send));
           }) {}
 
-    const DemoWorld world;
+    CDemoWorldStore world;
     CDemoTokens tokens;
     const DemoServiceContext context;
     CDemoTlsConfig tls;
@@ -34,16 +34,21 @@ CDemoServers::~CDemoServers() {
 
 bool CDemoServers::Start(const std::string& worldFile, const DemoServersOptions& options, std::string* error) {
     DemoWorld world;
-    return DemoWorldLoad(worldFile, &world, error) && StartWorld(world, options, error);
+    return DemoWorldLoad(worldFile, &world, error) && StartServing(world, worldFile, options, error);
 }
 
 bool CDemoServers::StartWorld(const DemoWorld& world, const DemoServersOptions& options, std::string* error) {
+    return StartServing(world, std::string(), options, error);
+}
+
+bool CDemoServers::StartServing(const DemoWorld& world, const std::string& worldFile, const DemoServersOptions& options,
+                                std::string* error) {
     Stop();
     m_log.SetEcho(options.logToStderr);
     if (!options.logFile.empty() && !m_log.OpenFile(options.logFile, error))
         return false;
     DemoAuthPrepareTables();
-    auto running = std::make_unique<Running>(world, &m_log);
+    auto running = std::make_unique<Running>(world, worldFile, &m_log);
     if (!running->tls.Ready()) {
         *error = "portal: GnuTLS gave no SRP server credentials";
         return false;

@@ -31,7 +31,9 @@ public:
     CDemoServers& operator=(const CDemoServers&) = delete;
 
     // Reads the world description and starts both servers on loopback;
-    // false with the reason in *error (nothing runs then).
+    // false with the reason in *error (nothing runs then). A character's
+    // deletion is written back to the file; a world started without one
+    // changes in memory alone.
     bool Start(const std::string& worldFile, const DemoServersOptions& options, std::string* error);
     bool StartWorld(const DemoWorld& world, const DemoServersOptions& options, std::string* error);
     // Closes every connection and ends the servers' threads; at once when
@@ -49,6 +51,9 @@ public:
 
 private:
     struct Running;
+
+    bool StartServing(const DemoWorld& world, const std::string& worldFile, const DemoServersOptions& options,
+                      std::string* error);
 
     CDemoLog m_log;
     std::unique_ptr<Running> m_running;

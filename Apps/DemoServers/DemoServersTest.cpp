@@ -2,10 +2,12 @@
 // process: the view's Login goes to the demo portal over TLS with SRP and
 // on to the demo authentication server, as a user of `make run` signs in.
 
+#include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 
-#include "Apps/DemoServers/DemoPortal.h"
+#include "Game/Char/ConstChar.h"
+
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Tests/TestFiles.h"
@@ -47,6 +49,7 @@ protected:
         ASSERT_TRUE(DemoWorldSetPassword(&world, DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD,
                                          DEMO_SIGN_IN_CHARACTER, &error))
             << error;
+        DescribeCharacters(&world.accounts[0]);
         m_account = world.accounts[0];
         world.contentKey = m_contentKey;
         // Served from a file, as `make run` serves it.
@@ -74,6 +77,8 @@ protected:
             std::this_thread::yield();
         });
     }
+    // The account's characters beyond the one it signs up with.
+    virtual void DescribeCharacters(DemoAccount* account) {}
     std::string WorldFile() const { return m_folder.Path("world.txt"); }
     bool LogHolds(const std::string& text) const {
         for (const std::string& line : m_servers.GetLog().Lines()) {
@@ -178,4 +183,119 @@ TEST_F(DemoServersSignInTest, APasswordChangeIsRefusedWithThePortalsRecordAndNot
     for (const std::string& secret : {std::string(DEMO_SIGN_IN_PASSWORD), std::string(newPassword),
                                       DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt)})
         EXPECT_FALSE(LogHolds(secret)) << secret;
+}
+
+namespace {
+
+const char16_t DEMO_SIGN_IN_SECOND[] = u"Bren";
+
+// Two characters in seven slots: the sign-up's Alda as she stands and a
+// dressed, dyed Krevv engineer.
+class DemoServersCharacterTest : public DemoServersSignInTest {
+protected:
+    void DescribeCharacters(DemoAccount* account) override {
+        DemoCharacter second = DemoCharacterMake(DEMO_SIGN_IN_SECOND);
+        second.fields.m_race = CHAR_RACE_KREVV;
+        second.fields.m_sex = CHAR_SEX_MALE;
+        second.fields.m_profession = CHAR_PROFESSION_ENGINEER;
+        second.fields.m_level = 42;
+        second.fields.m_mapId = 0x1234;
+        second.fields.m_appearance[DEMO_CHARACTER_SCALE_BYTE] = 9;
+        second.fields.m_equipment[0] = {100, {1, 2, 3, 4}};
+        second.fields.m_equipment[1] = {102, {9, 0, 0, 7}};
+        account->characters.push_back(second);
+        account->slots = 7;
+    }
+
+    [[nodiscard]] testing::AssertionResult SignIn() {
+        m_view->Login(TestWiden(DEMO_SIGN_IN_ACCOUNT).c_str(), TestWiden(DEMO_SIGN_IN_PASSWORD).c_str(), 0);
+        return StepUntil("character select", [&] { return m_view->GetView() == VIEW_CHAR_SELECT; });
+    }
+    // The client's entry of that name, listed or not.
+    GcCharacter ClientCharacter(const char16_t* name) {
+        GcCharacter character{};
+        EXPECT_TRUE(GcFindCharacter(name, &character)) << DemoCharacterNameText(name);
+        return character;
+    }
+    std::vector<std::u16string> StoredCharacters() {
+        DemoWorld world;
+        std::string error;
+        EXPECT_TRUE(DemoWorldLoad(WorldFile(), &world, &error)) << error;
+        std::vector<std::u16string> names;
+        for (const DemoCharacter& character : world.accounts.at(0).characters)
+            names.push_back(character.name);
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(DemoServersCharacterTest, TheLoginCarriesEachCharacterWithItsSummaryAndTheSlots) {
+    ASSERT_TRUE(SignIn());
+    ASSERT_EQ(GcGetCharacterCount(), 2u);
+    EXPECT_EQ(GcGetAccountRecordValue(DEMO_AUTH_RECORD_EXTRA_SLOTS), 2u) << "seven slots: two beyond the five";
+    const struct {
+        const char16_t* name;
+        uint16_t map;
+        uint8_t level, profession, race, sex;
+        uint32_t firstItem;
+        uint16_t lastDye;  // of the second entry
+    } expected[] = {
+        {DEMO_SIGN_IN_CHARACTER, DEMO_CHARACTER_DEFAULT_MAP, 1, CHAR_PROFESSION_WARRIOR, CHAR_RACE_HUMAN,
+         CHAR_SEX_FEMALE, 0, 0},
+        {DEMO_SIGN_IN_SECOND, 0x1234, 42, CHAR_PROFESSION_ENGINEER, CHAR_RACE_KREVV, CHAR_SEX_MALE, 100, 7},
+    };
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(DemoCharacterNameText(expected[i].name));
+        GcCharacter character{};
+        ASSERT_TRUE(GcGetCharacter(i, &character));
+        EXPECT_EQ(std::u16string(character.name), expected[i].name) << "in the description's order";
+        EXPECT_EQ(character.timerSeconds, 0u) << "listed";
+        ASSERT_EQ(character.dataBytes, uint32_t(CHAR_SELECT_SUMMARY_BYTES));
+        const uint8_t* summary = character.data;
+        EXPECT_EQ(summary[1] | summary[2] << 8, expected[i].map);
+        EXPECT_EQ(summary[4], expected[i].level);
+        EXPECT_EQ(summary[5], expected[i].profession);
+        EXPECT_EQ(summary[6 + 27], expected[i].race);
+        EXPECT_EQ(summary[6 + 29], expected[i].sex);
+        EXPECT_EQ(summary[61] | summary[62] << 8, int(expected[i].firstItem));
+        EXPECT_EQ(summary[61 + 12 + 10] | summary[61 + 12 + 11] << 8, expected[i].lastDye);
+        uint8_t summaryBytes[CHAR_SELECT_SUMMARY_BYTES];
+        CharSelectSummaryWrite(m_account.characters[i].fields, summaryBytes);
+        EXPECT_EQ(memcmp(summary, summaryBytes, sizeof(summaryBytes)), 0);
+    }
+    EXPECT_NE(memcmp(ClientCharacter(DEMO_SIGN_IN_CHARACTER).id, ClientCharacter(DEMO_SIGN_IN_SECOND).id, 16), 0)
+        << "each character has an id of its own";
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth send Character c1 2 of 2 character=Bren, summary of 153 bytes",
+                                           std::chrono::seconds(10)));
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("7 character slots", std::chrono::seconds(10)));
+}
+
+TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASelectionIsLoggedByName) {
+    ASSERT_TRUE(SignIn());
+    GcDeleteCharacter(DEMO_SIGN_IN_CHARACTER);
+    ASSERT_TRUE(StepUntil("the deletion", [&] { return m_modules->frame.Last(VIEW_MSG_DELETE_DONE) != nullptr; }));
+    EXPECT_NE(ClientCharacter(DEMO_SIGN_IN_CHARACTER).timerSeconds, 0u) << "no longer listed";
+    EXPECT_EQ(ClientCharacter(DEMO_SIGN_IN_SECOND).timerSeconds, 0u);
+    EXPECT_EQ(StoredCharacters(), std::vector<std::u16string>{DEMO_SIGN_IN_SECOND});
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv DeleteCharacter c1 ok account=demo@example.com character=Alda",
+                                           std::chrono::seconds(10)));
+
+    // Gone from the server too: a second deletion is refused and the file
+    // stays as it is.
+    const std::vector<uint8_t> before = TestReadFile(WorldFile());
+    GcDeleteCharacter(DEMO_SIGN_IN_CHARACTER);
+    ASSERT_TRUE(StepUntil("the refusal", [&] { return m_modules->frame.Last(VIEW_MSG_DELETE_FAILED) != nullptr; }));
+    const auto refused = m_modules->frame.Last(VIEW_MSG_DELETE_FAILED)->As<GcCharacterDeleteResult>();
+    EXPECT_EQ(refused.error.code, DEMO_AUTH_ERR_NO_SUCH_CHARACTER);
+    EXPECT_EQ(std::u16string(refused.name), DEMO_SIGN_IN_CHARACTER);
+    EXPECT_EQ(TestReadFile(WorldFile()), before);
+
+    // The selection reaches the server with the character's name; the demo
+    // has no game server to send the character to.
+    GcSelectCharacter(DEMO_SIGN_IN_SECOND);
+    ASSERT_TRUE(StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_FAILED) != nullptr; }));
+    EXPECT_EQ(m_modules->frame.Last(VIEW_MSG_SELECT_FAILED)->As<StsErrorPacked>().code, DEMO_AUTH_ERR_NO_GAME_SERVER);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv SelectCharacter c1 ok account=demo@example.com character=Bren",
+                                           std::chrono::seconds(10)));
 }

@@ -4,14 +4,14 @@
 
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoTokens.h"
-#include "Apps/DemoServers/DemoWorld.h"
+#include "Apps/DemoServers/DemoWorldStore.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 
 struct DemoServiceContext {
-    const DemoWorld* world = nullptr;
+    CDemoWorldStore* world = nullptr;
     CDemoTokens* tokens = nullptr;
     CDemoLog* log = nullptr;
 };

@@ -78,26 +78,6 @@ bool DemoWorldNameAllowed(const std::string& name) {
     });
 }
 
-std::string DemoWorldCharacterText(const std::u16string& name) {
-    char text[4 * DEMO_WORLD_CHARACTER_CHARS + 4] = {};
-    StrUnicodeToUtf8(text, name.c_str(), sizeof(text), unsigned(name.size()));
-    return text;
-}
-
-bool DemoWorldCharacterFromText(const std::string& text, std::u16string* name) {
-    char16_t wide[DEMO_WORLD_CHARACTER_CHARS + 2] = {};
-    if (text.empty() || text.size() > 4 * DEMO_WORLD_CHARACTER_CHARS)
-        return false;
-    const unsigned chars = StrUtf8ToUnicode(wide, text.c_str(), DEMO_WORLD_CHARACTER_CHARS + 2, unsigned(text.size()));
-    if (chars == 0 || chars > DEMO_WORLD_CHARACTER_CHARS)
-        return false;
-    name->assign(wide, chars);
-    // Whole UTF-8 only (the decoder skips bad bytes, which would change the
-    // name), and no space at either end, which the line reader trims.
-    return std::none_of(name->begin(), name->end(), [](char16_t c) { return c < 0x20; }) &&
-           name->front() != u' ' && name->back() != u' ' && DemoWorldCharacterText(*name) == text;
-}
-
 // 1 < verifier < N.
 bool DemoWorldVerifierInGroup(const std::vector<uint8_t>& verifier) {
     if (verifier.empty() || verifier.size() > DEMO_WORLD_VERIFIER_BYTES)
@@ -114,9 +94,46 @@ bool DemoWorldCheckAccount(const DemoAccount& account, std::string* reason) {
         *reason = "account " + account.name + " has no verifier";
     else if (DemoGuidIsZero(account.userId))
         *reason = "account " + account.name + " has no user-id";
+    else if (account.characters.size() > account.slots)
+        *reason = "account " + account.name + " has " + std::to_string(account.characters.size()) +
+                  " characters in " + std::to_string(account.slots) + " slots";
     else
         return true;
     return false;
+}
+
+// The lines of one character: the name starts it, its fields follow.
+bool DemoWorldTakeCharacterField(DemoAccount* account, const std::string& key, const std::string& value,
+                                 std::string* reason) {
+    if (key == "character") {
+        std::u16string name;
+        if (account->characters.size() >= DEMO_WORLD_CHARACTERS || !DemoCharacterNameFromText(value, &name)) {
+            *reason = "character is empty, longer than 19 characters, not whole UTF-8, spaced at an end, or one too many";
+            return false;
+        }
+        if (account->FindCharacter(name)) {
+            *reason = "character " + value + " stands twice";
+            return false;
+        }
+        account->characters.push_back(DemoCharacterMake(name));
+        return true;
+    }
+    if (account->characters.empty()) {
+        *reason = key + " before the account's first character";
+        return false;
+    }
+    return DemoCharacterTakeField(&account->characters.back(), key, value, reason);
+}
+
+// A number of slots, DEMO_WORLD_SLOTS_MIN to DEMO_WORLD_SLOTS_MAX.
+bool DemoWorldSlots(const std::string& value, unsigned* slots) {
+    if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const unsigned number = unsigned(std::stoul(value));
+    if (number < DEMO_WORLD_SLOTS_MIN || number > DEMO_WORLD_SLOTS_MAX)
+        return false;
+    *slots = number;
+    return true;
 }
 
 // One "key = value" line of an account section.
@@ -147,15 +164,15 @@ bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std:
         }
         return true;
     }
-    if (key == "character") {
-        std::u16string name;
-        if (account->characters.size() >= DEMO_WORLD_CHARACTERS || !DemoWorldCharacterFromText(value, &name)) {
-            *reason = "character is empty, longer than 19 characters, not whole UTF-8, spaced at an end, or one too many";
+    if (key == "slots") {
+        if (!DemoWorldSlots(value, &account->slots)) {
+            *reason = "slots is a number from 5 to 64";
             return false;
         }
-        account->characters.push_back(name);
         return true;
     }
+    if (key == "character" || DemoCharacterIsField(key))
+        return DemoWorldTakeCharacterField(account, key, value, reason);
     *reason = "unknown key " + key.substr(0, 32);
     return false;
 }
@@ -179,10 +196,18 @@ public:
         const std::string value = DemoWorldTrim(line.substr(equals + 1));
         if (!m_account)
             return WorldField(key, value, reason);
+        m_slotsGiven = m_slotsGiven || key == "slots";
         return DemoWorldTakeField(m_account, key, value, reason);
     }
-    // Checks the last section.
-    bool Finish(std::string* reason) { return !m_account || DemoWorldCheckAccount(*m_account, reason); }
+    // Checks the last section. Without a slots line an account has as many
+    // slots as characters, at least the five every account has.
+    bool Finish(std::string* reason) {
+        if (!m_account)
+            return true;
+        if (!m_slotsGiven)
+            m_account->slots = std::max<unsigned>(DEMO_WORLD_SLOTS_MIN, unsigned(m_account->characters.size()));
+        return DemoWorldCheckAccount(*m_account, reason);
+    }
 
 private:
     // A setting of the whole world, before the first section.
@@ -226,11 +251,13 @@ private:
         m_world->accounts.push_back(DemoAccount{});
         m_account = &m_world->accounts.back();
         m_account->name = name;
+        m_slotsGiven = false;
         return true;
     }
 
     DemoWorld* m_world;
     DemoAccount* m_account = nullptr;
+    bool m_slotsGiven = false;
 };
 
 }  // namespace
@@ -241,6 +268,14 @@ bool DemoGuidEqual(const Guid& a, const Guid& b) {
 
 bool DemoGuidIsZero(const Guid& guid) {
     return DemoGuidEqual(guid, Guid{});
+}
+
+const DemoCharacter* DemoAccount::FindCharacter(const std::u16string& character) const {
+    for (const DemoCharacter& entry : characters) {
+        if (entry.name == character)
+            return &entry;
+    }
+    return nullptr;
 }
 
 const DemoAccount* DemoWorld::Find(const std::string& name) const {
@@ -291,8 +326,10 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         GuidFormat(id, sizeof(id), account.userId);
         text += "\n[account " + account.name + "]\nuser-id = " + id + "\nsalt = " + DemoWorldHex(account.salt) +
                 "\nverifier = " + DemoWorldHex(account.verifier) + "\n";
-        for (const std::u16string& character : account.characters)
-            text += "character = " + DemoWorldCharacterText(character) + "\n";
+        if (account.slots != DEMO_WORLD_SLOTS_MIN)
+            text += "slots = " + std::to_string(account.slots) + "\n";
+        for (const DemoCharacter& character : account.characters)
+            text += DemoCharacterFormat(character);
     }
     return text;
 }
@@ -358,9 +395,8 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         *error = "a password is 1 to 63 bytes";
         return false;
     }
-    const std::string characterText = DemoWorldCharacterText(character);
     std::u16string checked;
-    if (!character.empty() && !DemoWorldCharacterFromText(characterText, &checked)) {
+    if (!character.empty() && !DemoCharacterNameFromText(DemoCharacterNameText(character), &checked)) {
         *error = "a character name is 1 to 19 characters";
         return false;
     }
@@ -378,9 +414,10 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         world->accounts.push_back(account);
         found = world->accounts.end() - 1;
     }
-    if (!character.empty() && found->characters.size() < DEMO_WORLD_CHARACTERS &&
-        std::find(found->characters.begin(), found->characters.end(), character) == found->characters.end())
-        found->characters.push_back(character);
+    if (!character.empty() && found->characters.size() < DEMO_WORLD_CHARACTERS && !found->FindCharacter(character)) {
+        found->characters.push_back(DemoCharacterMake(character));
+        found->slots = std::max(found->slots, unsigned(found->characters.size()));
+    }
     // GnuTLS hashes a salt's bytes as they stand and the client its number
     // (without leading zero bytes): a salt that begins with a zero byte
     // would sign in to only one of them.
@@ -389,4 +426,18 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         RandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
     found->verifier = DemoWorldVerifier(name, password, found->salt);
     return true;
+}
+
+bool DemoWorldDeleteCharacter(DemoWorld* world, const std::string& account, const std::u16string& character) {
+    for (DemoAccount& entry : world->accounts) {
+        if (entry.name != account)
+            continue;
+        const auto found = std::find_if(entry.characters.begin(), entry.characters.end(),
+                                        [&](const DemoCharacter& c) { return c.name == character; });
+        if (found == entry.characters.end())
+            return false;
+        entry.characters.erase(found);
+        return true;
+    }
+    return false;
 }

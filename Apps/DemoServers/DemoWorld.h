@@ -3,9 +3,11 @@
 // accounts that may sign in, each with its portal user id, the SRP salt and
 // verifier of its password (the 1024-bit group of RFC 5054, generator 2,
 // SHA-1, as the client's TLS-SRP uses it) and the characters of its login
-// reply, and the content key the login answer hands out. A password never
+// reply with the fields of their summaries and the account's character
+// slots, and the content key the login answer hands out. A password never
 // stands in it; a description that holds one is refused.
 
+#include "Apps/DemoServers/DemoCharacter.h"
 #include "Core/Common/Guid.h"
 
 #include <cstdint>
@@ -15,7 +17,11 @@
 enum : unsigned {
     DEMO_WORLD_NAME_BYTES = 63,       // an account name, UTF-8
     DEMO_WORLD_CHARACTERS = 8,        // per account
-    DEMO_WORLD_CHARACTER_CHARS = 19,  // a character name, UTF-16 units
+    DEMO_WORLD_CHARACTER_CHARS = DEMO_CHARACTER_NAME_CHARS,
+    // An account's character slots; without a slots line, 5 or as many as
+    // it has characters.
+    DEMO_WORLD_SLOTS_MIN = 5,
+    DEMO_WORLD_SLOTS_MAX = 64,
     DEMO_WORLD_SALT_BYTES = 16,       // of the salts --add-account makes
     DEMO_WORLD_SALT_MAX_BYTES = 64,
     DEMO_WORLD_VERIFIER_BYTES = 128,  // at most: the group's size
@@ -30,7 +36,11 @@ struct DemoAccount {
     Guid userId{};
     std::vector<uint8_t> salt;
     std::vector<uint8_t> verifier;  // big-endian
-    std::vector<std::u16string> characters;
+    std::vector<DemoCharacter> characters;
+    unsigned slots = DEMO_WORLD_SLOTS_MIN;
+
+    // The character of that name (names compare exactly), or null.
+    const DemoCharacter* FindCharacter(const std::u16string& character) const;
 };
 
 struct DemoWorld {
@@ -61,11 +71,14 @@ bool DemoWorldLoad(const std::string& path, DemoWorld* world, std::string* error
 bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string* error);
 
 // Gives the account a fresh salt and the verifier of password; adds it
-// (with a new user id and the given character, when there is one) when the
-// world has none of that name. False with the reason when the name, the
-// password or the character name is not allowed.
+// (with a new user id) when the world has none of that name. A character
+// named that the account lacks is added with the default fields while the
+// account has fewer than 8, its slots grown to hold it. False with the
+// reason when the name, the password or the character name is not allowed.
 bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::string& password,
                           const std::u16string& character, std::string* error);
+// Takes the character off the account; false when it has none of that name.
+bool DemoWorldDeleteCharacter(DemoWorld* world, const std::string& account, const std::u16string& character);
 // The SRP verifier g^x mod N, x = SHA-1(salt | SHA-1(user ":" password)).
 std::vector<uint8_t> DemoWorldVerifier(const std::string& user, const std::string& password,
                                        const std::vector<uint8_t>& salt);

@@ -3,6 +3,8 @@
 
 #include "Apps/DemoServers/DemoWorld.h"
 
+#include "Game/Char/ConstChar.h"
+
 #include "Tests/Peers/GnutlsTestPeer.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -11,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +29,14 @@ const char DEMO_WORLD_TEST_ID[] = "user-id = 5E55A001-0B0B-4C4C-8182-83848586878
 
 std::string DemoWorldTestAccount(const std::string& name, const std::string& extra = std::string()) {
     return "[account " + name + "]\n" + DEMO_WORLD_TEST_ID + DEMO_WORLD_TEST_SALT + DEMO_WORLD_TEST_VERIFIER + extra;
+}
+
+// count lines "character = C<i>".
+std::string DemoWorldTestCharacters(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "character = C" + std::to_string(i) + "\n";
+    return lines;
 }
 
 std::string DemoWorldTestRead(const std::string& path) {
@@ -62,12 +74,69 @@ TEST(DemoWorldTest, ReadsAccountsWithTheirCharacters) {
     EXPECT_EQ(account->salt, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(account->verifier, std::vector<uint8_t>{2});
     EXPECT_EQ(account->userId.data1, 0x5E55A001u);
-    EXPECT_EQ(account->characters, (std::vector<std::u16string>{u"Alda", u"Bärbel"}));
+    ASSERT_EQ(account->characters.size(), 2u);
+    EXPECT_EQ(account->characters[0].name, u"Alda");
+    EXPECT_EQ(account->characters[1].name, u"Bärbel");
     EXPECT_EQ(world.Find("Demo@example.com"), nullptr) << "names compare exactly";
 
     DemoWorld again;
     ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
     EXPECT_EQ(DemoWorldFormat(again), DemoWorldFormat(world));
+}
+
+TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
+    const std::string appearance = std::string(54, '0') + "04" + "0f" + std::string(32, '0');  // bytes 27, 28
+    const std::string text = DemoWorldTestAccount("a", "slots = 7\n"
+                                                       "character = Bren\n"
+                                                       "  race = Krevv\n"
+                                                       "  sex = male\n"
+                                                       "  profession = NECROMANCER\n"
+                                                       "  level = 80\n"
+                                                       "  map = 65535\n"
+                                                       "  appearance = " + appearance + "\n"
+                                                       "  equipment = 100 1 2 3 65535\n"
+                                                       "  equipment = 4294967295 0 0 0 0\n"
+                                                       "character = Alda\n");
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(text, &world, &error)) << error;
+    const DemoAccount& account = world.accounts.at(0);
+    EXPECT_EQ(account.slots, 7u);
+    ASSERT_EQ(account.characters.size(), 2u);
+    const CharSelectSummaryFields& bren = account.characters[0].fields;
+    EXPECT_EQ(account.characters[0].name, u"Bren");
+    EXPECT_EQ(bren.m_race, CHAR_RACE_KREVV);
+    EXPECT_EQ(bren.m_sex, CHAR_SEX_MALE);
+    EXPECT_EQ(bren.m_profession, CHAR_PROFESSION_NECROMANCER);
+    EXPECT_EQ(bren.m_level, 80);
+    EXPECT_EQ(bren.m_mapId, 65535);
+    EXPECT_EQ(bren.m_appearance[DEMO_CHARACTER_SCALE_BYTE], 15);
+    EXPECT_EQ(bren.m_equipment[0].m_itemId, 100u);
+    EXPECT_EQ(bren.m_equipment[0].m_dyes[3], 65535);
+    EXPECT_EQ(bren.m_equipment[1].m_itemId, 4294967295u);
+    EXPECT_EQ(bren.m_equipment[2].m_itemId, 0u);
+    // A character named alone has the defaults.
+    const CharSelectSummaryFields& alda = account.characters[1].fields;
+    EXPECT_EQ(alda.m_race, CHAR_RACE_HUMAN);
+    EXPECT_EQ(alda.m_sex, CHAR_SEX_FEMALE);
+    EXPECT_EQ(alda.m_profession, CHAR_PROFESSION_WARRIOR);
+    EXPECT_EQ(alda.m_level, DEMO_CHARACTER_DEFAULT_LEVEL);
+    EXPECT_EQ(alda.m_mapId, DEMO_CHARACTER_DEFAULT_MAP);
+
+    // The written text reads back as the same world, the appearance's race
+    // and sex bytes written as the summary carries them.
+    const std::string written = DemoWorldFormat(world);
+    EXPECT_NE(written.find("appearance = " + appearance.substr(0, 54) + "010f00"), std::string::npos) << written;
+    DemoWorld again;
+    ASSERT_TRUE(DemoWorldParse(written, &again, &error)) << error;
+    EXPECT_EQ(DemoWorldFormat(again), written);
+    EXPECT_EQ(memcmp(&again.accounts[0].characters[0].fields.m_equipment, &bren.m_equipment, sizeof(bren.m_equipment)), 0);
+
+    // Without a slots line: five, or as many as the account's characters.
+    for (const auto& c : {std::make_pair(std::string(), 5u), std::make_pair(DemoWorldTestCharacters(6), 6u)}) {
+        ASSERT_TRUE(DemoWorldParse(DemoWorldTestAccount("a", c.first), &world, &error)) << error;
+        EXPECT_EQ(world.accounts[0].slots, c.second);
+    }
 }
 
 TEST(DemoWorldTest, TheContentKeyIsASettingOfTheWholeWorld) {
@@ -92,9 +161,11 @@ TEST(DemoWorldTest, TheContentKeyIsASettingOfTheWholeWorld) {
 }
 
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
-    std::string nineCharacters;
-    for (int i = 0; i < 9; ++i)
-        nineCharacters += "character = C" + std::to_string(i) + "\n";
+    const std::string nineCharacters = DemoWorldTestCharacters(9);
+    const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
+    std::string sevenEntries;
+    for (int i = 0; i < 7; ++i)
+        sevenEntries += "equipment = 100 1 2 3 4\n";
     const struct {
         std::string text;
         std::string error;
@@ -126,6 +197,36 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + DEMO_WORLD_TEST_SALT + "[account b]\n",
          "line 4: account a has no verifier"},
         {"[account a]\n" + std::string(DEMO_WORLD_TEST_SALT) + DEMO_WORLD_TEST_VERIFIER, "account a has no user-id"},
+        // A character's fields, and the account's slots.
+        {DemoWorldTestAccount("a", "race = human\n"), "line 5: race before the account's first character"},
+        {character("character = Alda\n"), "line 6: character Alda stands twice"},
+        {character("race = elf\n"), "line 6: race is tiblet, krevv, human, jotvar or fernling"},
+        {character("race = 2\n"), "line 6: race is"},
+        {character("sex = both\n"), "line 6: sex is male, female or none"},
+        {character("profession = monster\n"), "line 6: profession is one of the eight"},
+        {character("profession = \n"), "line 6: profession is one of the eight"},
+        {character("level = 0\n"), "line 6: level is a number from 1 to 80"},
+        {character("level = 81\n"), "line 6: level is a number from 1 to 80"},
+        {character("level = -1\n"), "line 6: level is a number"},
+        {character("level = 12a\n"), "line 6: level is a number"},
+        {character("map = 0\n"), "line 6: map is a map id from 1 to 65535"},
+        {character("map = 65536\n"), "line 6: map is a map id"},
+        {character("map = 99999999999\n"), "line 6: map is a map id"},
+        {character("appearance = 00\n"), "line 6: appearance is 45 bytes in hex"},
+        {character("appearance = " + std::string(88, '0') + "zz\n"), "line 6: appearance is 45 bytes in hex"},
+        // Byte 28, the height, above 15: the client would refuse the summary.
+        {character("appearance = " + std::string(56, '0') + "10" + std::string(32, '0') + "\n"),
+         "line 6: appearance is 45 bytes in hex (90 digits) whose byte 28, the height, is at most 15"},
+        {character("equipment = 100 1 2 3\n"), "line 6: equipment is an item id and four dye ids"},
+        {character("equipment = 100 1 2 3 4 5\n"), "line 6: equipment is an item id"},
+        {character("equipment = 100 1 2 3 65536\n"), "line 6: equipment is an item id"},
+        {character("equipment = 4294967296 1 2 3 4\n"), "line 6: equipment is an item id"},
+        {character("equipment = 0 0 0 0 0\n"), "line 6: equipment is an item id"},
+        {character(sevenEntries), "line 12: equipment is an item id and four dye ids, at most six entries"},
+        {DemoWorldTestAccount("a", "slots = 4\n"), "line 5: slots is a number from 5 to 64"},
+        {DemoWorldTestAccount("a", "slots = 65\n"), "line 5: slots is a number from 5 to 64"},
+        {DemoWorldTestAccount("a", "slots = many\n"), "line 5: slots is a number"},
+        {DemoWorldTestAccount("a", "slots = 5\n" + DemoWorldTestCharacters(6)), "line 11: account a has 6 characters in 5 slots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -161,7 +262,8 @@ TEST(DemoWorldTest, APasswordBecomesTheVerifierGnutlsMakes) {
     EXPECT_NE(world.accounts[0].salt, first.salt);
     EXPECT_NE(world.accounts[0].verifier, first.verifier);
     EXPECT_EQ(memcmp(&world.accounts[0].userId, &first.userId, sizeof(Guid)), 0);
-    EXPECT_EQ(world.accounts[0].characters, first.characters);
+    ASSERT_EQ(world.accounts[0].characters.size(), 1u);
+    EXPECT_EQ(world.accounts[0].characters[0].name, first.characters[0].name);
 
     for (const auto& refused : {std::make_pair(std::string("two words"), std::string("pass")),
                                 std::make_pair(std::string("demo"), std::string()),
@@ -184,7 +286,8 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
     ASSERT_NE(world.Find("demo"), nullptr);
     EXPECT_EQ(world.Find("demo")->verifier, DemoWorldVerifier("demo", "demo-pass", world.Find("demo")->salt));
-    EXPECT_EQ(world.Find("demo")->characters, std::vector<std::u16string>{u"Alda"});
+    ASSERT_EQ(world.Find("demo")->characters.size(), 1u);
+    EXPECT_EQ(world.Find("demo")->characters[0].name, u"Alda");
     EXPECT_EQ(DemoWorldTestRead(path).find("demo-pass"), std::string::npos);
     struct stat info{};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -210,9 +313,11 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     }
 
     // A bad description: the servers do not start and name the line.
+    const std::string passwordLine = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
     std::ofstream(path, std::ios::app) << "password = demo-pass\n";
     EXPECT_EQ(DemoWorldTestRun({"--world", path, "--quiet"}, "", &output), 2 << 8);
-    EXPECT_NE(output.find(path + ": line 10: a clear password is refused"), std::string::npos) << output;
+    EXPECT_NE(output.find(path + ": line " + passwordLine + ": a clear password is refused"), std::string::npos)
+        << output;
 }
 
 TEST(DemoWorldTest, SetContentKeyWritesTheKeyFilesKeyAndKeepsTheAccounts) {

@@ -1,0 +1,48 @@
+#pragma once
+// A character of a demo account as the world description gives it: its
+// name and the readable fields its 153-byte summary is written from (race,
+// sex, profession, level, map, the packed appearance and six equipment
+// entries with their dyes), read and written one "key = value" line at a
+// time (docs/demo-servers.md).
+
+#include "Game/Ui/Widgets/CharSelect/CharSelectSummaryWrite.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum : unsigned {
+    DEMO_CHARACTER_NAME_CHARS = 19,  // UTF-16 units
+    // What a character named without further fields gets: the demo
+    // content's map and a first-level character.
+    DEMO_CHARACTER_DEFAULT_MAP = 15,
+    DEMO_CHARACTER_DEFAULT_LEVEL = 1,
+    DEMO_CHARACTER_LEVEL_MAX = 80,
+    DEMO_CHARACTER_SCALE_MAX = 15,  // appearance byte 28
+    DEMO_CHARACTER_SCALE_BYTE = 28,
+};
+
+struct DemoCharacter {
+    std::u16string name;
+    CharSelectSummaryFields fields{};
+};
+
+// A character of that name with the default fields (a female human
+// warrior of the first level on map 15, without equipment).
+DemoCharacter DemoCharacterMake(const std::u16string& name);
+
+// The name as UTF-8, and back: 1 to 19 characters of whole UTF-8 without
+// control characters or a space at either end. False when it is not such.
+std::string DemoCharacterNameText(const std::u16string& name);
+bool DemoCharacterNameFromText(const std::string& text, std::u16string* name);
+
+// Whether key is one of a character's fields (race, sex, profession,
+// level, map, appearance, equipment).
+bool DemoCharacterIsField(const std::string& key);
+// Reads one field line into the character; false with the reason.
+// Equipment lines fill the six entries in order.
+bool DemoCharacterTakeField(DemoCharacter* character, const std::string& key, const std::string& value,
+                            std::string* reason);
+// The character's lines: "character = <name>" and its fields, which
+// DemoCharacterTakeField reads back as they were.
+std::string DemoCharacterFormat(const DemoCharacter& character);

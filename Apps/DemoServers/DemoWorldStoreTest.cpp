@@ -1,0 +1,123 @@
+// The running servers' world: a character's deletion reaches the world
+// description's file as it stands then, and a file it cannot read or
+// write leaves both the file and the served world as they were.
+
+#include "Apps/DemoServers/DemoWorldStore.h"
+
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+// An account "demo" with the characters Alda and Bren.
+DemoWorld DemoWorldStoreTestWorld() {
+    DemoWorld world;
+    std::string error;
+    EXPECT_TRUE(DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error)) << error;
+    world.accounts[0].characters.push_back(DemoCharacterMake(u"Bren"));
+    return world;
+}
+
+std::vector<std::u16string> DemoWorldStoreTestNames(const DemoAccount& account) {
+    std::vector<std::u16string> names;
+    for (const DemoCharacter& character : account.characters)
+        names.push_back(character.name);
+    return names;
+}
+
+}  // namespace
+
+TEST(DemoWorldStoreTest, ADeletionReachesTheFileAsItStandsOrChangesNothing) {
+    using Names = std::vector<std::u16string>;
+    const struct {
+        const char* name;
+        // What happens to the file after the servers read it.
+        std::function<void(const std::string& path)> meanwhile;
+        const char16_t* character;
+        EDemoDelete result;
+        Names served;  // the account's characters afterwards
+        bool fileChanges;
+        size_t accounts;  // in the changed file
+    } cases[] = {
+        {"a character of the account", [](const std::string&) {}, u"Alda", EDemoDelete::DELETED, Names{u"Bren"}, true, 1},
+        {"an account added beside the servers stays",
+         [](const std::string& path) {
+             DemoWorld world;
+             std::string error;
+             ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
+             ASSERT_TRUE(DemoWorldSetPassword(&world, "other", "pass-word", u"Cato", &error)) << error;
+             ASSERT_TRUE(DemoWorldSave(path, world, &error)) << error;
+         },
+         u"Bren", EDemoDelete::DELETED, Names{u"Alda"}, true, 2},
+        {"one the file lost already",
+         [](const std::string& path) {
+             DemoWorld world;
+             std::string error;
+             ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
+             ASSERT_TRUE(DemoWorldDeleteCharacter(&world, "demo", u"Alda"));
+             ASSERT_TRUE(DemoWorldSave(path, world, &error)) << error;
+         },
+         u"Alda", EDemoDelete::DELETED, Names{u"Bren"}, false, 1},
+        {"a name the account lacks", [](const std::string&) {}, u"alda", EDemoDelete::NO_SUCH_CHARACTER,
+         Names{u"Alda", u"Bren"}, false, 1},
+        {"a file that no longer reads",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "password = pass-word\n"; }, u"Alda",
+         EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1},
+        {"a file that cannot be written (its temporary name is taken by a folder)",
+         [](const std::string& path) { ASSERT_EQ(mkdir((path + ".new").c_str(), 0700), 0); }, u"Alda",
+         EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1},
+        {"a file that is gone", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, u"Alda",
+         EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestFolder folder("kx-demo-store");
+        ASSERT_TRUE(folder.Valid());
+        const std::string path = folder.Path("world.txt");
+        std::string error;
+        ASSERT_TRUE(DemoWorldSave(path, DemoWorldStoreTestWorld(), &error)) << error;
+        CDemoWorldStore store(DemoWorldStoreTestWorld(), path);
+        c.meanwhile(path);
+        const std::vector<uint8_t> before = TestReadFile(path);
+
+        std::string reason;
+        EXPECT_EQ(store.DeleteCharacter("demo", c.character, &reason), c.result);
+        DemoAccount account;
+        ASSERT_TRUE(store.FindAccount("demo", &account));
+        EXPECT_EQ(DemoWorldStoreTestNames(account), c.served);
+        EXPECT_EQ(TestReadFile(path) != before, c.fileChanges);
+        if (c.result == EDemoDelete::NOT_STORED) {
+            EXPECT_NE(reason.find(path), std::string::npos) << reason;
+        }
+        if (!c.fileChanges)
+            continue;
+        DemoWorld stored;
+        ASSERT_TRUE(DemoWorldLoad(path, &stored, &error)) << error;
+        EXPECT_EQ(DemoWorldStoreTestNames(*stored.Find("demo")), c.served);
+        EXPECT_EQ(stored.accounts.size(), c.accounts);
+        struct stat info{};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << "the description stays the owner's alone";
+    }
+}
+
+TEST(DemoWorldStoreTest, AWorldWithoutAFileChangesInMemory) {
+    CDemoWorldStore store(DemoWorldStoreTestWorld(), std::string());
+    std::string reason;
+    EXPECT_EQ(store.DeleteCharacter("demo", u"Alda", &reason), EDemoDelete::DELETED);
+    EXPECT_EQ(store.DeleteCharacter("demo", u"Alda", &reason), EDemoDelete::NO_SUCH_CHARACTER);
+    EXPECT_EQ(store.DeleteCharacter("nobody", u"Bren", &reason), EDemoDelete::NO_SUCH_CHARACTER);
+    DemoAccount account;
+    ASSERT_TRUE(store.FindAccount("demo", &account));
+    EXPECT_EQ(DemoWorldStoreTestNames(account), std::vector<std::u16string>{u"Bren"});
+    EXPECT_EQ(account.slots, 5u) << "the slots stay";
+    EXPECT_FALSE(store.FindAccount("nobody", &account));
+}
