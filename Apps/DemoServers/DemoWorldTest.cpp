@@ -31,6 +31,14 @@ std::string DemoWorldTestAccount(const std::string& name, const std::string& ext
     return "[account " + name + "]\n" + DEMO_WORLD_TEST_ID + DEMO_WORLD_TEST_SALT + DEMO_WORLD_TEST_VERIFIER + extra;
 }
 
+// count lines "character = C<i>".
+std::string DemoWorldTestCharacters(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "character = C" + std::to_string(i) + "\n";
+    return lines;
+}
+
 std::string DemoWorldTestRead(const std::string& path) {
     std::ifstream file(path);
     std::stringstream text;
@@ -125,65 +133,9 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     EXPECT_EQ(memcmp(&again.accounts[0].characters[0].fields.m_equipment, &bren.m_equipment, sizeof(bren.m_equipment)), 0);
 
     // Without a slots line: five, or as many as the account's characters.
-    std::string six;
-    for (int i = 0; i < 6; ++i)
-        six += "character = C" + std::to_string(i) + "\n";
-    for (const auto& c : {std::make_pair(std::string(), 5u), std::make_pair(six, 6u)}) {
+    for (const auto& c : {std::make_pair(std::string(), 5u), std::make_pair(DemoWorldTestCharacters(6), 6u)}) {
         ASSERT_TRUE(DemoWorldParse(DemoWorldTestAccount("a", c.first), &world, &error)) << error;
         EXPECT_EQ(world.accounts[0].slots, c.second);
-    }
-}
-
-TEST(DemoWorldTest, RefusesABadCharacterWithItsLineAndReason) {
-    const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
-    const std::string equipment = "equipment = 100 1 2 3 4\n";
-    std::string sevenEntries;
-    for (int i = 0; i < 7; ++i)
-        sevenEntries += equipment;
-    std::string sixCharacters;
-    for (int i = 0; i < 6; ++i)
-        sixCharacters += "character = C" + std::to_string(i) + "\n";
-    const struct {
-        std::string text;
-        std::string error;
-    } cases[] = {
-        {DemoWorldTestAccount("a", "race = human\n"), "line 5: race before the account's first character"},
-        {character("character = Alda\n"), "line 6: character Alda stands twice"},
-        {character("race = elf\n"), "line 6: race is tiblet, krevv, human, jotvar or fernling"},
-        {character("race = 2\n"), "line 6: race is"},
-        {character("sex = both\n"), "line 6: sex is male, female or none"},
-        {character("profession = monster\n"), "line 6: profession is one of the eight"},
-        {character("profession = \n"), "line 6: profession is one of the eight"},
-        {character("level = 0\n"), "line 6: level is a number from 1 to 80"},
-        {character("level = 81\n"), "line 6: level is a number from 1 to 80"},
-        {character("level = -1\n"), "line 6: level is a number"},
-        {character("level = 12a\n"), "line 6: level is a number"},
-        {character("map = 0\n"), "line 6: map is a map id from 1 to 65535"},
-        {character("map = 65536\n"), "line 6: map is a map id"},
-        {character("map = 99999999999\n"), "line 6: map is a map id"},
-        {character("appearance = 00\n"), "line 6: appearance is 45 bytes in hex"},
-        {character("appearance = " + std::string(88, '0') + "zz\n"), "line 6: appearance is 45 bytes in hex"},
-        // Byte 28, the height, above 15: the client would refuse the summary.
-        {character("appearance = " + std::string(56, '0') + "10" + std::string(32, '0') + "\n"),
-         "line 6: appearance is 45 bytes in hex (90 digits) whose byte 28, the height, is at most 15"},
-        {character("equipment = 100 1 2 3\n"), "line 6: equipment is an item id and four dye ids"},
-        {character("equipment = 100 1 2 3 4 5\n"), "line 6: equipment is an item id"},
-        {character("equipment = 100 1 2 3 65536\n"), "line 6: equipment is an item id"},
-        {character("equipment = 4294967296 1 2 3 4\n"), "line 6: equipment is an item id"},
-        {character("equipment = 0 0 0 0 0\n"), "line 6: equipment is an item id"},
-        {character(sevenEntries), "line 12: equipment is an item id and four dye ids, at most six entries"},
-        {DemoWorldTestAccount("a", "slots = 4\n"), "line 5: slots is a number from 5 to 64"},
-        {DemoWorldTestAccount("a", "slots = 65\n"), "line 5: slots is a number from 5 to 64"},
-        {DemoWorldTestAccount("a", "slots = many\n"), "line 5: slots is a number"},
-        {DemoWorldTestAccount("a", "slots = 5\n" + sixCharacters), "line 11: account a has 6 characters in 5 slots"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        DemoWorld world;
-        std::string error;
-        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error));
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_TRUE(world.accounts.empty()) << "the world is left as it was";
     }
 }
 
@@ -209,9 +161,11 @@ TEST(DemoWorldTest, TheContentKeyIsASettingOfTheWholeWorld) {
 }
 
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
-    std::string nineCharacters;
-    for (int i = 0; i < 9; ++i)
-        nineCharacters += "character = C" + std::to_string(i) + "\n";
+    const std::string nineCharacters = DemoWorldTestCharacters(9);
+    const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
+    std::string sevenEntries;
+    for (int i = 0; i < 7; ++i)
+        sevenEntries += "equipment = 100 1 2 3 4\n";
     const struct {
         std::string text;
         std::string error;
@@ -243,6 +197,36 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"[account a]\n" + std::string(DEMO_WORLD_TEST_ID) + DEMO_WORLD_TEST_SALT + "[account b]\n",
          "line 4: account a has no verifier"},
         {"[account a]\n" + std::string(DEMO_WORLD_TEST_SALT) + DEMO_WORLD_TEST_VERIFIER, "account a has no user-id"},
+        // A character's fields, and the account's slots.
+        {DemoWorldTestAccount("a", "race = human\n"), "line 5: race before the account's first character"},
+        {character("character = Alda\n"), "line 6: character Alda stands twice"},
+        {character("race = elf\n"), "line 6: race is tiblet, krevv, human, jotvar or fernling"},
+        {character("race = 2\n"), "line 6: race is"},
+        {character("sex = both\n"), "line 6: sex is male, female or none"},
+        {character("profession = monster\n"), "line 6: profession is one of the eight"},
+        {character("profession = \n"), "line 6: profession is one of the eight"},
+        {character("level = 0\n"), "line 6: level is a number from 1 to 80"},
+        {character("level = 81\n"), "line 6: level is a number from 1 to 80"},
+        {character("level = -1\n"), "line 6: level is a number"},
+        {character("level = 12a\n"), "line 6: level is a number"},
+        {character("map = 0\n"), "line 6: map is a map id from 1 to 65535"},
+        {character("map = 65536\n"), "line 6: map is a map id"},
+        {character("map = 99999999999\n"), "line 6: map is a map id"},
+        {character("appearance = 00\n"), "line 6: appearance is 45 bytes in hex"},
+        {character("appearance = " + std::string(88, '0') + "zz\n"), "line 6: appearance is 45 bytes in hex"},
+        // Byte 28, the height, above 15: the client would refuse the summary.
+        {character("appearance = " + std::string(56, '0') + "10" + std::string(32, '0') + "\n"),
+         "line 6: appearance is 45 bytes in hex (90 digits) whose byte 28, the height, is at most 15"},
+        {character("equipment = 100 1 2 3\n"), "line 6: equipment is an item id and four dye ids"},
+        {character("equipment = 100 1 2 3 4 5\n"), "line 6: equipment is an item id"},
+        {character("equipment = 100 1 2 3 65536\n"), "line 6: equipment is an item id"},
+        {character("equipment = 4294967296 1 2 3 4\n"), "line 6: equipment is an item id"},
+        {character("equipment = 0 0 0 0 0\n"), "line 6: equipment is an item id"},
+        {character(sevenEntries), "line 12: equipment is an item id and four dye ids, at most six entries"},
+        {DemoWorldTestAccount("a", "slots = 4\n"), "line 5: slots is a number from 5 to 64"},
+        {DemoWorldTestAccount("a", "slots = 65\n"), "line 5: slots is a number from 5 to 64"},
+        {DemoWorldTestAccount("a", "slots = many\n"), "line 5: slots is a number"},
+        {DemoWorldTestAccount("a", "slots = 5\n" + DemoWorldTestCharacters(6)), "line 11: account a has 6 characters in 5 slots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
