@@ -60,7 +60,8 @@ struct CtlSelectionGridSlot {
     float opacity;
 };
 // Lays out up to rows x (columns + 1) slots at the scroll value for a grid
-// of the height; answers how many it wrote (slots holds rows x (columns + 1)).
+// of the height, each of another element; answers how many it wrote (slots
+// holds the smaller of count and rows x (columns + 1)).
 uint32_t CtlSelectionGridLayout(float value, uint32_t count, uint32_t columns, uint32_t rows, Vec2 elementSize,
                                 float leftMargin, float gridHeight, CtlSelectionGridSlot* slots);
 // The columns the elements take: the count when it is below the visible
