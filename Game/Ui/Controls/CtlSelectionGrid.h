@@ -3,7 +3,8 @@
 // emblem choices and similar pickers) in rows, scrolled sideways a page at
 // a time by two arrow buttons, with a smooth glide and a fade at the edges.
 // The owner creates the grid with FrameCreate(parent, style, code,
-// CtlSelectionGridProc, notify target or null), sets the element size once,
+// CtlSelectionGridProc, target), the target its ICtlSelectionGridNotify with
+// FRAME_STYLE_NOTIFY in the style (or null), sets the element size once,
 // may fix the number of columns and rows, and adds its element frames
 // through the grid (AddElement). Element n is child 256 + n; children 0 and
 // 1 are the back and forward arrows (CtlGridScrollButtonProc). Client
