@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSts.h"
+#include "Game/Net/GcAuth.h"
 
 #include "Services/Crypt/Crypt.h"
 #include "Services/Msg/MsgConn.h"

@@ -1,5 +1,7 @@
 #include "Game/Audio/AuContext.h"
 
+#include "Core/Common/Assert.h"
+
 namespace {
 
 // Plays nothing until the sound tables exist.
@@ -25,4 +27,10 @@ IAuContext* AuContextSet(IAuContext* context) {
 
 void AuPlayUiSound(uint32_t sound) {
     s_auContext->PlayUiSound(sound);
+}
+
+void AuApplyMixerSnapshot(uint32_t type) {
+    ASSERTMSG(type < AU_MIXER_SNAPSHOTS, "type < arrsize(s_snapshotToken)");
+    if (type < AU_MIXER_SNAPSHOTS)
+        s_auContext->ApplyMixerSnapshot(type);
 }

@@ -221,7 +221,9 @@ void CCtlSelectionGrid::Layout(uint32_t columns, uint32_t rows) {
         elements[index] = GetChildFrame(CTL_SELECTION_GRID_CHILD_ELEMENT + index);
         FrameSetOpacity(elements[index], 0);
     }
-    std::vector<CtlSelectionGridSlot> slots(size_t(rows) * (size_t(columns) + 1));
+    // Every slot holds another element: never more slots than elements,
+    // however many columns and rows a large parent gives.
+    std::vector<CtlSelectionGridSlot> slots(m_elementCount);
     const uint32_t placed = CtlSelectionGridLayout(m_scroll.value, m_elementCount, columns, rows, m_elementSize,
                                                    GetLeftMargin(), FrameGetSize(ThisFrame()).y, slots.data());
     for (uint32_t n = 0; n < placed; ++n) {

@@ -3,7 +3,8 @@
 // emblem choices and similar pickers) in rows, scrolled sideways a page at
 // a time by two arrow buttons, with a smooth glide and a fade at the edges.
 // The owner creates the grid with FrameCreate(parent, style, code,
-// CtlSelectionGridProc, notify target or null), sets the element size once,
+// CtlSelectionGridProc, target), the target its ICtlSelectionGridNotify with
+// FRAME_STYLE_NOTIFY in the style (or null), sets the element size once,
 // may fix the number of columns and rows, and adds its element frames
 // through the grid (AddElement). Element n is child 256 + n; children 0 and
 // 1 are the back and forward arrows (CtlGridScrollButtonProc). Client
@@ -60,7 +61,8 @@ struct CtlSelectionGridSlot {
     float opacity;
 };
 // Lays out up to rows x (columns + 1) slots at the scroll value for a grid
-// of the height; answers how many it wrote (slots holds rows x (columns + 1)).
+// of the height, each of another element; answers how many it wrote (slots
+// holds the smaller of count and rows x (columns + 1)).
 uint32_t CtlSelectionGridLayout(float value, uint32_t count, uint32_t columns, uint32_t rows, Vec2 elementSize,
                                 float leftMargin, float gridHeight, CtlSelectionGridSlot* slots);
 // The columns the elements take: the count when it is below the visible

@@ -267,13 +267,21 @@ TEST_F(CtlSelectionGridTest, EverythingOnViewShowsNoArrow) {
 
 // Derived counts come from the parent's natural size; a parent too small
 // for one element is asserted at the next advance, which then lays out
-// nothing.
+// nothing; a huge one lays out every element.
 TEST_F(CtlSelectionGridTest, DerivedCountsFollowTheParent) {
     const float arrows = 2 * (GRID_TEST_ELEMENT.x / 2) + 2 * CTL_SELECTION_GRID_ARROW_GAP;
     const uint32_t grid = Make(6, {arrows + 2 * 40, 100});
     EXPECT_TRUE(FrameIsEnabled(Element(grid, 1)));
     EXPECT_FALSE(FrameIsEnabled(Element(grid, 2))) << "two columns on view";
     EXPECT_TRUE(FrameIsEnabled(Element(grid, 3))) << "two rows: element 3 starts row 1";
+    // A huge parent: thousands of columns and rows, all six elements in
+    // the first row, and no more room kept than for the elements.
+    s_gridTestParentNative = {1e6f, 1e6f};
+    FrameInvalidateNativeSize(m_owner);
+    Advance();
+    for (uint32_t n = 0; n < 6; ++n)
+        EXPECT_TRUE(FrameIsEnabled(Element(grid, n))) << n;
+    EXPECT_FALSE(Shown(grid, CTL_SELECTION_GRID_CHILD_FORWARD));
     s_gridTestParentNative = {arrows + 2 * 40, 40};
     FrameInvalidateNativeSize(m_owner);
     CAssertCatcher catcher;

@@ -124,3 +124,14 @@ TEST_F(DollYawControlTest, OnlyItsButtonsDrag) {
     Up(2, DOLL_YAW_TEST_INSIDE, 0);
     EXPECT_NEAR(Yaw()->GetYaw(), -2, 1e-4);
 }
+
+// The character scenes create it with their own object as the notify
+// target, which it keeps; a new control starts at yaw 0.
+TEST_F(DollYawControlTest, KeepsTheScenesNotifyTarget) {
+    int scene = 0;
+    const uint32_t control =
+        FrameCreate(m_parent, FRAME_STYLE_NOTIFY | FRAME_STYLE_SIZE_TO_PARENT, 2, DollYawControlProc, &scene);
+    auto* object = static_cast<Ui::CDollYawControl*>(CtlInstanceFromFrame<Ui::IDollYawControl>(control));
+    EXPECT_EQ(object->GetNotifyTarget(), &scene);
+    EXPECT_EQ(object->GetYaw(), 0);
+}

@@ -9,6 +9,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
+#include "Game/Audio/AuContext.h"
 #include "Game/Ui/Scenes/GameMapCinematic/GmcPortrait.h"
 
 #include <algorithm>
@@ -66,6 +67,10 @@ void CGmcDialog::ForEachLine(F&& f) const {
     }
     for (const uint32_t line : lines)
         f(line);
+}
+
+CGmcDialog::~CGmcDialog() {
+    AuApplyMixerSnapshot(GMC_DIALOG_SNAPSHOT_VOICE_STOPPED);
 }
 
 void CGmcDialog::OnCreate(const GmcDialogCreateParams* params) {

@@ -27,6 +27,8 @@ enum : uint32_t {
     GMC_DIALOG_NOTIFY_LINE_FINISHED = 3,
 };
 
+// The mixer snapshot applied when the dialog's voice has stopped.
+inline constexpr uint32_t GMC_DIALOG_SNAPSHOT_VOICE_STOPPED = 2;
 // Seconds a new line takes to fade in.
 inline constexpr float GMC_DIALOG_LINE_FADE_IN = 1;
 // Lines are offered at most this width.
@@ -55,6 +57,12 @@ struct GmcDialogCreateParams {
 
 class CGmcDialog final : public TCtlInstance<CGmcDialog> {
 public:
+    CGmcDialog() = default;
+    // The voice's mix ends with the dialog.
+    ~CGmcDialog();
+    CGmcDialog(const CGmcDialog&) = delete;
+    CGmcDialog& operator=(const CGmcDialog&) = delete;
+
     void OnCreate(const GmcDialogCreateParams* params);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);

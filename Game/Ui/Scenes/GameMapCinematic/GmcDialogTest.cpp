@@ -8,6 +8,7 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Audio/AuContext.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Scenes/GameMapCinematic/GmcPortrait.h"
 #include "Tests/AssertCatcher.h"
@@ -19,6 +20,13 @@
 namespace {
 
 constexpr uint32_t GMC_DIALOG_TEST_SPEAKER = 77;
+
+class CGmcDialogTestMixer final : public IAuContext {
+public:
+    void PlayUiSound(uint32_t) override {}
+    void ApplyMixerSnapshot(uint32_t type) override { m_snapshots.push_back(type); }
+    std::vector<uint32_t> m_snapshots;
+};
 
 class GmcDialogTest : public CCtlSkinTestBase {
 protected:
@@ -167,4 +175,15 @@ TEST_F(GmcDialogTest, AssertionsAndThePortrait) {
     EXPECT_EQ(FrameGetNativeSizeFit(portrait, {1000, 1000}), (Vec2{256, 256}));
     Paint();
     EXPECT_EQ(Drawn(portrait, 0), 0u);
+}
+
+// The dialog's end ends its voice's mix: snapshot 2.
+TEST_F(GmcDialogTest, DestroyAppliesTheStoppedSnapshot) {
+    CGmcDialogTestMixer mixer;
+    IAuContext* previous = AuContextSet(&mixer);
+    Make(TextGetCoded(5));
+    EXPECT_TRUE(mixer.m_snapshots.empty());
+    FrameDestroy(m_dialog);
+    AuContextSet(previous);
+    EXPECT_EQ(mixer.m_snapshots, std::vector<uint32_t>{GMC_DIALOG_SNAPSHOT_VOICE_STOPPED});
 }
