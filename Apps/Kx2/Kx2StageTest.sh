@@ -24,8 +24,8 @@
 #            handed out (never the key), the service served the content
 #            packs (archive files 198302 and 198304 to 198311), the client
 #            logs the manifest and the namespaces it read, and after the
-#            sign-in the picture (the root frame, no character scene yet)
-#            matches Stage-Content.png
+#            sign-in the picture (the character select scene with the
+#            account's two characters) matches Stage-Content.png
 #   Definitions  the Content stage's sign-in; the client logs a count above
 #            0 of each definition type the road reads (items, skills,
 #            professions, races, creation configurations, maps), and the
@@ -60,6 +60,8 @@ QUIT_KEY=F12
 CONTENT_READ_LINE="Content: common namespaces read"
 # The client's counts of the definitions sign-in reads (the Definitions stage).
 DEFINITIONS_READ_LINE="Content: definitions read:"
+# The servers' line for the account's characters of a login.
+CHARACTERS_SENT_LINE="auth send Character"
 work=$(mktemp -d)
 pid=
 server=
@@ -110,8 +112,9 @@ serve_demo() {
 # $authsrv, their log in $work/demo.log.
 serve_accounts() {
     [ -x "$demo" ] || fail "no demo servers program"
-    printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" --character Alda \
+    printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
+    cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
     # The key the demo content packs are enciphered under, handed out at login.
     "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
         >/dev/null 2>"$work/demo.err" || fail "no content key: $(cat "$work/demo.err")"
@@ -239,9 +242,9 @@ start_at_login() {
 }
 
 # From the login scene: the account, Tab, the password and Enter sign in;
-# the servers log the login with its content key handed out, the client the
-# common content read, and the login scene goes (the character selection has
-# no scene frame yet: the root frame stays).
+# the servers log the login with its content key handed out and the
+# account's characters sent, the client the common content read, and the
+# character select scene settles in place of the login scene.
 sign_in_reading_content() {
     start_at_login
     type_text "$ACCOUNT"
@@ -253,7 +256,7 @@ sign_in_reading_content() {
     wait_logged "login ok"
     wait_logged "content key handed out"
     wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
-    wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
+    wait_logged "$CHARACTERS_SENT_LINE"
     wait_changed "$work/typed.png"
 }
 
@@ -301,8 +304,8 @@ Login)
         "login ok"; do
         wait_logged "$text"
     done
-    # The character selection has no scene frame yet: the login scene goes.
-    wait_for 'grep -q "Scene kind 5 has no scene frame" "$work/stderr"'
+    # The character selection takes the login scene's place.
+    wait_logged "$CHARACTERS_SENT_LINE"
     wait_changed "$work/refused.png"
     grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
     close_client

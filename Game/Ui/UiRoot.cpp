@@ -26,6 +26,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
+#include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Scenes/ScnPasswordChange.h"
@@ -508,8 +509,9 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
         return UiScnPasswordChangeProc;
     case VIEW_LOGIN:
         return UiScnLoginProc;
-    case VIEW_CHAR_CREATE:
     case VIEW_CHAR_SELECT:
+        return UiScnCharSelectProc;
+    case VIEW_CHAR_CREATE:
     case VIEW_GAME_LOAD:
     case VIEW_MAP_CINEMATIC:
     case VIEW_GAME_RELOCATE:

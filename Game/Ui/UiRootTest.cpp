@@ -7,6 +7,7 @@
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
+#include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Scenes/ScnPasswordChange.h"
@@ -90,7 +91,7 @@ TEST_F(UiRootTest, SceneChangesMakeTheKindsSceneFrame) {
         {VIEW_CINEMA_LOAD, UiScnBlankProc},             {VIEW_GAME_CINEMA_LOAD, UiScnBlankProc},
         {VIEW_BLANK, UiScnBlankProc},                   {VIEW_CHAR_SELECT_LOAD, UiScnPreloadProc},
         {VIEW_PERSISTENT, UiScnPasswordChangeProc},     {VIEW_CHAR_CREATE, nullptr},
-        {VIEW_CHAR_SELECT, nullptr},                    {VIEW_GAME_LOAD, nullptr},
+        {VIEW_CHAR_SELECT, UiScnCharSelectProc},        {VIEW_GAME_LOAD, nullptr},
         {VIEW_MAP_CINEMATIC, nullptr},                  {VIEW_GAME_RELOCATE, nullptr},
         {VIEW_LOGIN, UiScnLoginProc},
     };
@@ -119,7 +120,7 @@ TEST_F(UiRootTest, ASceneKindWithoutFrameLeavesNoneAndTheNextChangeMakesOneAgain
     ChangeScene(VIEW_BLANK);
     const uint32_t first = Child(UI_ROOT_CHILD_SCENE);
     ASSERT_TRUE(first);
-    ChangeScene(VIEW_CHAR_SELECT);
+    ChangeScene(VIEW_GAME_LOAD);
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_FALSE(Child(UI_ROOT_CHILD_SCENE));
     ChangeScene(VIEW_BLANK);

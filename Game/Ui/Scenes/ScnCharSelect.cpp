@@ -1,0 +1,566 @@
+#include "Game/Ui/Scenes/ScnCharSelect.h"
+
+#include "Core/Basics/Math.h"
+#include "Core/Collections/TFArray.h"
+#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameKey.h"
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Model/IModel.h"
+#include "Engine/Text/Text.h"
+#include "Game/Audio/AuContext.h"
+#include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Net/GcTrans.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlDialogArt.h"
+#include "Game/Ui/Controls/CtlDialogButton.h"
+#include "Game/Ui/Controls/UiDropList.h"
+#include "Game/Ui/Scenes/DollYawControl.h"
+#include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Services/Common/CommonLookup.h"
+#include "Game/Ui/Services/Error/Error.h"
+#include "Game/Ui/UiArt.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectAwards.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectDeletePrompt.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectInfo.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectInt.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
+#include "Game/Ui/Widgets/QuickLaunch/QuickLaunchTray.h"
+#include "Game/Ui/Widgets/System/WindowButtons.h"
+#include "Game/View/ViewContext.h"
+#include "Game/View/ViewSession.h"
+#include "Services/File3/File.h"
+#include "Services/FileUtil/FileNameTable.h"
+#include "Services/StsLib/StsError.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum : uint32_t {
+    CHAR_SELECT_BUTTON_STYLE = 0x10,
+    CHAR_SELECT_PLAY_STYLE = 0x210,
+    CHAR_SELECT_WIDGET_STYLE = 0x90,
+    CHAR_SELECT_PROMPT_STYLE = 6,
+    CHAR_SELECT_PROMPT_PARAM = 16,
+    CHAR_SELECT_LAYER_NAV = 0,
+    CHAR_SELECT_LAYER_DOLL = 1,
+    CHAR_SELECT_LAYER_CONTROLS = 2,
+    CHAR_SELECT_DIALOG_LAYER = 3,
+    CHAR_SELECT_NOTIFY_PRESSED = CTL_BTN_NOTIFY_CLICKED,
+    CHAR_SELECT_PLACE_BOTTOM_CENTRE = 0x103,
+    CHAR_SELECT_PLACE_BOTTOM_LEFT = 0x105,
+    CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK = 0x85,
+    CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK = 0x89,
+    CHAR_SELECT_PLACE_PLAY = 0x189,
+    CHAR_SELECT_PLACE_DOLL = 0x42,
+    CHAR_SELECT_PLACE_NAV = 0x21,
+    CHAR_SELECT_PLACE_DROP_LIST = 5,
+    CHAR_SELECT_DOLL_PORTRAIT_SIZE = 512,
+    CHAR_SELECT_NAV_SHADER = 1,
+    CHAR_SELECT_NAV_WIDTH = 1024,
+    CHAR_SELECT_NAV_HEIGHT = 64,
+    CHAR_SELECT_MODEL_FLAGS = 1,
+};
+
+constexpr float kCharSelectAwardsInset = 25.0f;
+constexpr float kCharSelectBottomInset = 8.0f;
+constexpr float kCharSelectInfoInset = 80.0f;
+constexpr float kCharSelectDollWidth = 0.3333f;
+constexpr float kCharSelectDollScale = 1.0f;
+
+// The buttons in the order the scene creates them: {child code, style, text}.
+struct CharSelectButton {
+    uint32_t childCode;
+    uint32_t style;
+    uint32_t textId;
+};
+constexpr CharSelectButton kCharSelectButtons[] = {
+    {SCN_CHAR_SELECT_CHILD_PLAY, CHAR_SELECT_PLAY_STYLE, SCN_CHAR_SELECT_TEXT_PLAY},
+    {SCN_CHAR_SELECT_CHILD_DELETE, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_TEXT_DELETE},
+    {SCN_CHAR_SELECT_CHILD_CREATE, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_TEXT_CREATE},
+    {SCN_CHAR_SELECT_CHILD_LOGOUT, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_TEXT_LOGOUT},
+    {SCN_CHAR_SELECT_CHILD_WORLD, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_TEXT_WORLD},
+};
+
+void CharSelectPlace(uint32_t childId, uint32_t flags, FrameRect* rect) {
+    if (childId)
+        FrameSetMargins(childId, flags, rect, nullptr);
+}
+
+// The display viewport when the device has a valid one, else the scene's
+// rectangle.
+FrameRect CharSelectSceneRect(float width, float height) {
+    if (GrDeviceIsAvailable()) {
+        GrViewport viewport{};
+        GrDevGetDisplayViewport(&viewport);
+        if (viewport.x1 > viewport.x0 && viewport.y1 > viewport.y0)
+            return {viewport.x0, viewport.y0, viewport.x1, viewport.y1};
+    }
+    return {0, 0, width, height};
+}
+
+}  // namespace
+
+namespace Ui {
+
+class CCharSelect final : public TCtlInstance<CCharSelect>,
+                          public Cinema::INotify,
+                          public IModelNotify,
+                          public ICharSelectListNotify,
+                          public GuildClient::IGuildNotify {
+public:
+    CCharSelect() { StartBackground(); }
+
+    ~CCharSelect() {
+        StopBackground();
+        ReleaseDoll();
+        for (GuildClient::IGuild* guild : m_guilds)
+            guild->RemoveNotify(this);
+    }
+
+    void OnCreate(const void*) {
+        const uint32_t self = ThisFrame();
+        for (const CharSelectButton& button : kCharSelectButtons) {
+            if (const uint32_t id = CtlBtnCreate(self, button.style, button.childCode, CtlDialogButtonProc,
+                                                 TextGetCoded(button.textId)))
+                FrameSetLayer(id, CHAR_SELECT_LAYER_CONTROLS);
+        }
+        CreateWidgets();
+        if (!ViewIsEulaAccepted())
+            LogMsg(LOG_SEVERITY_ERROR, "Character select: the licence is not accepted and this client has no "
+                                       "licence prompt.");
+        if (ICharSelectList* list = List())
+            list->Populate();
+        UpdateButtons();
+        UpdateCount();
+        FrameRegisterMsg(self, VIEW_MSG_DELETE_FAILED);
+        FrameRegisterMsg(self, VIEW_MSG_DELETE_DONE);
+        FrameRegisterMsg(self, VIEW_MSG_SELECT_FAILED);
+        FrameRegisterGamepadButton(self, SCN_CHAR_SELECT_PAD_PLAY, 0);
+        m_dialogs.Init(self, SCN_CHAR_SELECT_CHILD_DIALOGS, SCN_CHAR_SELECT_CHILD_DIALOGS_END,
+                       CHAR_SELECT_DIALOG_LAYER);
+        m_dialogs.RegisterKeys();
+        SubscribeGuilds();
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_BUTTON>, const FrameMsgHdr&, void* param, void*) {
+        const auto* button = static_cast<const uint32_t*>(param);
+        if (!button)
+            return;
+        if (*button == SCN_CHAR_SELECT_PAD_PLAY)
+            Press(SCN_CHAR_SELECT_CHILD_PLAY);
+        else
+            ASSERT_SWITCH_DEFAULT(*button);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* msg = static_cast<const FrameKeyMsg*>(param))
+            m_dialogs.OnKey(msg->key, msg->modifiers);
+    }
+
+    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
+        switch (hdr.msgId) {
+        case VIEW_MSG_DELETE_FAILED:
+            UpdateButtons();
+            break;
+        case VIEW_MSG_DELETE_DONE:
+            UpdateCount();
+            UpdateButtons();
+            if (ICharSelectList* list = List())
+                list->Populate();
+            break;
+        case VIEW_MSG_SELECT_FAILED:
+            if (param)
+                OnSelectionFailed(*static_cast<const StsErrorPacked*>(param));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
+        const auto* msg = static_cast<const FrameNotifyMsg*>(param);
+        if (!msg)
+            return;
+        if (msg->childCode == SCN_CHAR_SELECT_CHILD_DELETE_PROMPT)
+            OnDeletePrompt(*msg);
+        else if (msg->notifyId == CHAR_SELECT_NOTIFY_PRESSED)
+            OnButton(msg->childCode);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* msg = static_cast<const FrameSizedMsg*>(param))
+            LayOut(msg->width, msg->height);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* msg = static_cast<const FrameAdvanceMsg*>(param))
+            Advance(msg->elapsed);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, void*) { PaintDoll(); }
+
+    // Cinema::INotify: the background loops.
+    void OnSceneFinished(Cinema::IScene* scene) override {
+        if (scene != m_scene)
+            return;
+        StopBackground();
+        StartBackground();
+    }
+
+    // IModelNotify
+    void OnModelLoaded(IModel*) override {
+        m_modelLoaded = true;
+        if (m_portrait)
+            m_portrait->MarkDirty();
+    }
+    void OnModelDestroyed(IModel* model) override {
+        if (model == m_doll)
+            m_doll = nullptr;
+    }
+    void OnFootstep(IModel*, uint32_t, const Vec3&, const Vec3&) override {}
+    void OnAnimationMissing(Token64) override {}
+    void OnAnimationEvent(IModel*, Token64) override {}
+
+    // ICharSelectListNotify
+    void OnCharacterSelected(const GcCharacter* character) override {
+        if (ICharSelectInfo* info = Info())
+            info->SetCharacter(character);
+        ReleaseDoll();
+        if (character) {
+            m_doll = CharSelectMakeModel(*character, CHAR_SELECT_MODEL_FLAGS);
+            if (m_doll)
+                m_doll->RegisterNotifier(this);
+        }
+        if (m_portrait)
+            m_portrait->MarkDirty();
+        UpdateButtons();
+    }
+    void OnCharacterActivated(bool hasSelection) override {
+        Press(hasSelection ? SCN_CHAR_SELECT_CHILD_PLAY : SCN_CHAR_SELECT_CHILD_CREATE);
+    }
+
+    // GuildClient::IGuildNotify
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
+        ASSERTMSG(guild, "guild");
+        const auto it = std::find(m_guilds.begin(), m_guilds.end(), guild);
+        if (it == m_guilds.end())
+            return;
+        guild->RemoveNotify(this);
+        m_guilds.erase(it);
+    }
+
+    IModel* GetDoll() const { return m_doll; }
+    float GetDollYaw() const { return m_yaw; }
+    size_t GetGuildCount() const { return m_guilds.size(); }
+
+private:
+    ICharSelectList* List() const {
+        return CtlInstanceFromFrame<ICharSelectList>(GetChildFrame(SCN_CHAR_SELECT_CHILD_LIST));
+    }
+    ICharSelectInfo* Info() const {
+        return CtlInstanceFromFrame<ICharSelectInfo>(GetChildFrame(SCN_CHAR_SELECT_CHILD_INFO));
+    }
+    IDollYawControl* DollYaw() const {
+        return CtlInstanceFromFrame<IDollYawControl>(GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL));
+    }
+
+    void CreateWidgets() {
+        const uint32_t self = ThisFrame();
+        if (const uint32_t doll = FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_DOLL,
+                                              DollYawControlProc, this))
+            FrameSetLayer(doll, CHAR_SELECT_LAYER_DOLL);
+        FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_TRAY, UiQuickLaunchTray, nullptr);
+        CreateOnLayer(SCN_CHAR_SELECT_CHILD_AWARDS, CharSelectAwardsProc, this);
+        CreateOnLayer(SCN_CHAR_SELECT_CHILD_INFO, CharSelectInfoProc, this);
+        FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_LIST, CharSelectListProc,
+                    static_cast<ICharSelectListNotify*>(this));
+        if (const uint32_t nav = FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_NAV,
+                                             UiSelectNavBackgroundProc, this)) {
+            FrameEnableMouse(nav, 0);
+            FrameSetLayer(nav, CHAR_SELECT_LAYER_NAV);
+        }
+        if (const uint32_t drop = FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_DROP_LIST,
+                                              UiDropListProc, nullptr)) {
+            FrameEnableMouse(drop, 0);
+            FrameSetText(drop, TextGetCoded(SCN_CHAR_SELECT_TEXT_DROP_LIST));
+            FrameSetLayer(drop, CHAR_SELECT_LAYER_CONTROLS);
+        }
+        FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_WINDOW, WindowButtonsFrameProc, nullptr);
+        if (const uint32_t count = FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_COUNT,
+                                               CtlTextFrameProc, nullptr))
+            FrameSetLayer(count, CHAR_SELECT_LAYER_CONTROLS);
+        m_portrait = std::make_unique<CCharAppearancePortrait>(CHAR_SELECT_DOLL_PORTRAIT_SIZE,
+                                                               CHAR_SELECT_DOLL_PORTRAIT_SIZE);
+    }
+
+    void CreateOnLayer(uint32_t childCode, FFrameProc proc, const void* param) {
+        if (const uint32_t id = FrameCreate(ThisFrame(), CHAR_SELECT_WIDGET_STYLE, childCode, proc, param))
+            FrameSetLayer(id, CHAR_SELECT_LAYER_CONTROLS);
+    }
+
+    void Press(uint32_t childCode) const {
+        if (const uint32_t button = GetChildFrame(childCode))
+            CtlBtnClick(button);
+    }
+
+    // The selected character's name; empty with no selection.
+    std::u16string SelectedName() const {
+        TFArray<char16_t> name;
+        if (ICharSelectList* list = List())
+            list->GetSelectedName(&name);
+        return name.Count() ? std::u16string(name.Ptr()) : std::u16string();
+    }
+
+    void OnButton(uint32_t childCode) {
+        switch (childCode) {
+        case SCN_CHAR_SELECT_CHILD_CREATE:
+            AuPlayUiSound(SCN_CHAR_SELECT_SOUND_PLAY);
+            ViewSetSceneKind(VIEW_CHAR_CREATE);
+            break;
+        case SCN_CHAR_SELECT_CHILD_DELETE:
+            AuPlayUiSound(SCN_CHAR_SELECT_SOUND_OTHER);
+            OpenDeletePrompt();
+            break;
+        case SCN_CHAR_SELECT_CHILD_LOGOUT:
+            AuPlayUiSound(SCN_CHAR_SELECT_SOUND_OTHER);
+            ViewLogout();
+            break;
+        case SCN_CHAR_SELECT_CHILD_PLAY:
+            Play();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Play() {
+        const std::u16string name = SelectedName();
+        if (name.empty()) {
+            OnButton(SCN_CHAR_SELECT_CHILD_CREATE);
+            return;
+        }
+        AuPlayUiSound(SCN_CHAR_SELECT_SOUND_PLAY);
+        ViewPlayCharacter(name.c_str());
+        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), false);
+    }
+
+    void OpenDeletePrompt() {
+        const std::u16string name = SelectedName();
+        if (name.empty() || GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE_PROMPT))
+            return;
+        CtlDialogCreate(ThisFrame(), CHAR_SELECT_PROMPT_STYLE, SCN_CHAR_SELECT_CHILD_DELETE_PROMPT,
+                        CHAR_SELECT_PROMPT_PARAM, CharSelectDeletePromptProc, name.c_str());
+    }
+
+    void OnDeletePrompt(const FrameNotifyMsg& msg) {
+        if (msg.notifyId == CHAR_SELECT_DELETE_NOTIFY_CONFIRM && msg.data) {
+            char16_t name[GC_CHAR_NAME_CHARS];
+            StrCopy(name, static_cast<const char16_t*>(msg.data), GC_CHAR_NAME_CHARS);
+            ViewDeleteCharacter(name);
+        } else if (msg.notifyId != CHAR_SELECT_DELETE_NOTIFY_CANCEL) {
+            return;
+        }
+        if (const uint32_t prompt = GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE_PROMPT))
+            FrameDestroy(prompt);
+    }
+
+    void OnSelectionFailed(const StsErrorPacked& error) {
+        const uint32_t self = ThisFrame();
+        if (const uint32_t old = GetChildFrame(SCN_CHAR_SELECT_CHILD_ERROR))
+            FrameDestroy(old);
+        ErrorShowWithText(self, SCN_CHAR_SELECT_CHILD_ERROR, ErrorRecord{error}, u"OnSelectionError");
+        FrameEnable(self, false);
+    }
+
+    // Create while there is a free slot; delete and play while the list has
+    // a character to act on.
+    void UpdateButtons() const {
+        ICharSelectList* list = List();
+        const uint32_t count = list ? list->GetCharacterCount() : 0;
+        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_CREATE), count < UiCharacterSlotCount());
+        const bool selected = !SelectedName().empty();
+        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE), selected);
+        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), selected);
+    }
+
+    void UpdateCount() const {
+        ICharSelectList* list = List();
+        const uint32_t count = list ? list->GetCharacterCount() : 0;
+        if (const uint32_t text = GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT))
+            FrameSetText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, 1, count, 2, UiCharacterSlotCount()));
+    }
+
+    // Each guild of the account's characters once.
+    void SubscribeGuilds() {
+        GuildClient::IContext* guilds = GldCliContextGet();
+        if (!guilds)
+            return;
+        GcCharacter record{};
+        for (uint32_t index = 0; GcGetCharacter(index, &record); ++index) {
+            CharSelectSummary summary{};
+            if (!CharSelectDecodeSummary(record, &summary) || !CharSelectSummaryHasGuild(summary))
+                continue;
+            GuildClient::IGuild* guild = guilds->GetGuild(CharSelectSummaryGuildId(summary));
+            ASSERTMSG(guild, "guild");
+            if (!guild || std::find(m_guilds.begin(), m_guilds.end(), guild) != m_guilds.end())
+                continue;
+            m_guilds.insert(std::upper_bound(m_guilds.begin(), m_guilds.end(), guild), guild);
+            guild->AddNotify(this);
+        }
+    }
+
+    void Advance(float elapsed) {
+        if (IDollYawControl* yaw = DollYaw())
+            m_yaw = yaw->GetYaw();
+        if (m_portrait && m_doll) {
+            m_portrait->SetYaw(m_yaw);
+            m_portrait->Update(m_doll, m_modelLoaded, CHAR_APPEARANCE_FRAMING_BODY, kCharSelectDollScale);
+        }
+        (void)elapsed;
+        FrameInvalidate(ThisFrame());
+    }
+
+    // The doll stands in the yaw control's rectangle.
+    void PaintDoll() const {
+        const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL);
+        if (!doll || !m_portrait || !m_doll || !m_portrait->HasRendered())
+            return;
+        FrameRect rect{};
+        FrameGetRect(doll, &rect);
+        CIGrMaterial* material = m_portrait->GetMaterial();
+        GrMaterialAddRef(material);  // the draw gives one back
+        FrameContentParams params;
+        params.Init();
+        const float side = float(CHAR_SELECT_DOLL_PORTRAIT_SIZE);
+        CtlDialogArtDrawQuad(ThisFrame(), params, material, {side, side}, rect, 0, 0xFFFFFFFF);
+    }
+
+    void ReleaseDoll() {
+        if (!m_doll)
+            return;
+        m_doll->UnregisterNotifier(this);
+        m_doll->Release();
+        m_doll = nullptr;
+        m_modelLoaded = false;
+    }
+
+    void StartBackground() {
+        char16_t file[8];
+        MakeArchiveFileIdPath(SCN_CHAR_SELECT_SCENE_FILE, file);
+        m_scene = CinemaContextGet()->Start(FileUtilResolvePath(file), this);
+    }
+
+    void StopBackground() {
+        if (!m_scene)
+            return;
+        m_scene->Stop();
+        m_scene->Release();
+        m_scene = nullptr;
+    }
+
+    void LayOut(float width, float height) {
+        FrameRect r = CharSelectSceneRect(width, height);
+        m_dialogs.Layout(r);
+        ScnPlaceWindowButtons(GetChildFrame(SCN_CHAR_SELECT_CHILD_WINDOW), width, height);
+        FrameRect nav = r;
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_NAV), CHAR_SELECT_PLACE_NAV, &nav);
+        FrameRect tray = r;
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_TRAY), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT,
+                        &tray);
+        const float gap = FrameGetTextLineHeight() / 2;
+        FrameRect s = r;
+        FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &s, gap);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &s, gap);
+        LayOutTop(s);
+        LayOutBottom(s, gap);
+    }
+
+    // The awards top right; the count text and the list along the bottom
+    // centre; the doll in the middle third of what is left; the info
+    // bottom left.
+    void LayOutTop(const FrameRect& s) {
+        FrameRect awards = s;
+        FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &awards, kCharSelectAwardsInset);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_AWARDS), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT,
+                        &awards);
+        FrameRect row = s;
+        FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, kCharSelectBottomInset);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, FrameGetTextLineHeight() / 2);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LIST), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
+        if (const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL)) {
+            const float width = (row.x1 - row.x0) * kCharSelectDollWidth;
+            const float x0 = row.x0 + ((row.x1 - row.x0) - width) / 2;
+            FrameSetPosAndSize(doll, {x0, row.y0}, {width, row.y1 - row.y0});
+        }
+        FrameRect info = row;
+        FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &info, kCharSelectInfoInset);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &info, kCharSelectInfoInset);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_INFO), CHAR_SELECT_PLACE_BOTTOM_LEFT, &info);
+    }
+
+    // Log out, world selection and the drop list from the bottom left;
+    // delete, create and play from the bottom right.
+    void LayOutBottom(const FrameRect& s, float gap) {
+        FrameRect left = s;
+        FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &left, kCharSelectBottomInset);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LOGOUT), CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK, &left);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &left, gap);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_WORLD), CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK, &left);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_DROP_LIST), CHAR_SELECT_PLACE_DROP_LIST, &left);
+        FrameRect right = s;
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE), CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK, &right);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &right, gap);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_CREATE), CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK, &right);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &right, gap);
+        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), CHAR_SELECT_PLACE_PLAY, &right);
+    }
+
+    Cinema::IScene* m_scene = nullptr;
+    IModel* m_doll = nullptr;
+    bool m_modelLoaded = false;
+    float m_yaw = 0;
+    std::unique_ptr<CCharAppearancePortrait> m_portrait;
+    std::vector<GuildClient::IGuild*> m_guilds;
+    CDialogManager m_dialogs;
+};
+
+// The navigation row's strip.
+class CSelectNavBackground final : public TCtlInstance<CSelectNavBackground> {
+public:
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
+        const auto* paint = static_cast<const FramePaintMsg*>(param);
+        if (!paint)
+            return;
+        FrameContentParams params;
+        params.Init();
+        CtlDialogArtDrawQuad(ThisFrame(), params,
+                             UiMaterialCache()->GetFileMaterial(SCN_CHAR_SELECT_NAV_FILE, CHAR_SELECT_NAV_SHADER),
+                             {float(CHAR_SELECT_NAV_WIDTH), float(CHAR_SELECT_NAV_HEIGHT)},
+                             {paint->x0, paint->y0, paint->x1, paint->y1}, 0, 0xFFFFFFFF);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
+        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
+        msg->answer[0] = float(CHAR_SELECT_NAV_WIDTH);
+        msg->answer[1] = float(CHAR_SELECT_NAV_HEIGHT);
+    }
+};
+
+}  // namespace Ui
+
+void UiScnCharSelectProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    TCtlInstance<Ui::CCharSelect>::FrameProc(hdr, param, out);
+}
+
+void UiSelectNavBackgroundProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    TCtlInstance<Ui::CSelectNavBackground>::FrameProc(hdr, param, out);
+}
