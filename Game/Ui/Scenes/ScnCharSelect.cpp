@@ -67,7 +67,6 @@ enum : uint32_t {
     CHAR_SELECT_NAV_SHADER = 1,
     CHAR_SELECT_NAV_WIDTH = 1024,
     CHAR_SELECT_NAV_HEIGHT = 64,
-    CHAR_SELECT_MODEL_FLAGS = 1,
 };
 
 constexpr float kCharSelectAwardsInset = 25.0f;
@@ -113,7 +112,6 @@ namespace Ui {
 
 class CCharSelect final : public TCtlInstance<CCharSelect>,
                           public Cinema::INotify,
-                          public IModelNotify,
                           public ICharSelectListNotify,
                           public GuildClient::IGuildNotify {
 public:
@@ -201,9 +199,8 @@ public:
             LayOut(msg->width, msg->height);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* msg = static_cast<const FrameAdvanceMsg*>(param))
-            Advance(msg->elapsed);
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
+        Advance();
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, void*) { PaintDoll(); }
@@ -216,29 +213,13 @@ public:
         StartBackground();
     }
 
-    // IModelNotify
-    void OnModelLoaded(IModel*) override {
-        m_modelLoaded = true;
-        if (m_portrait)
-            m_portrait->MarkDirty();
-    }
-    void OnModelDestroyed(IModel* model) override {
-        if (model == m_doll)
-            m_doll = nullptr;
-    }
-    void OnFootstep(IModel*, uint32_t, const Vec3&, const Vec3&) override {}
-    void OnAnimationMissing(Token64) override {}
-    void OnAnimationEvent(IModel*, Token64) override {}
-
     // ICharSelectListNotify
     void OnCharacterSelected(const GcCharacter* character) override {
         if (ICharSelectInfo* info = Info())
             info->SetCharacter(character);
         ReleaseDoll();
         if (character) {
-            m_doll = CharSelectMakeModel(*character, CHAR_SELECT_MODEL_FLAGS);
-            if (m_doll)
-                m_doll->RegisterNotifier(this);
+            m_doll = CharSelectMakeModel(*character, CHAR_SELECT_MODEL_FULL_SIZE);
         }
         if (m_portrait)
             m_portrait->MarkDirty();
@@ -258,7 +239,7 @@ public:
         m_guilds.erase(it);
     }
 
-    IModel* GetDoll() const { return m_doll; }
+    IComposite* GetDoll() const { return m_doll; }
     float GetDollYaw() const { return m_yaw; }
     size_t GetGuildCount() const { return m_guilds.size(); }
 
@@ -281,8 +262,7 @@ private:
         FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_TRAY, UiQuickLaunchTray, nullptr);
         CreateOnLayer(SCN_CHAR_SELECT_CHILD_AWARDS, CharSelectAwardsProc, this);
         CreateOnLayer(SCN_CHAR_SELECT_CHILD_INFO, CharSelectInfoProc, this);
-        FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_LIST, CharSelectListProc,
-                    static_cast<ICharSelectListNotify*>(this));
+        CharSelectListCreate(self, this);
         if (const uint32_t nav = FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_NAV,
                                              UiSelectNavBackgroundProc, this)) {
             FrameEnableMouse(nav, 0);
@@ -418,14 +398,15 @@ private:
         }
     }
 
-    void Advance(float elapsed) {
+    // The doll turns with the yaw control and is drawn again when it changed.
+    void Advance() {
         if (IDollYawControl* yaw = DollYaw())
             m_yaw = yaw->GetYaw();
         if (m_portrait && m_doll) {
             m_portrait->SetYaw(m_yaw);
-            m_portrait->Update(m_doll, m_modelLoaded, CHAR_APPEARANCE_FRAMING_BODY, kCharSelectDollScale);
+            m_portrait->Update(m_doll->GetModel(), m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY,
+                               kCharSelectDollScale);
         }
-        (void)elapsed;
         FrameInvalidate(ThisFrame());
     }
 
@@ -447,10 +428,8 @@ private:
     void ReleaseDoll() {
         if (!m_doll)
             return;
-        m_doll->UnregisterNotifier(this);
         m_doll->Release();
         m_doll = nullptr;
-        m_modelLoaded = false;
     }
 
     void StartBackground() {
@@ -526,8 +505,7 @@ private:
     }
 
     Cinema::IScene* m_scene = nullptr;
-    IModel* m_doll = nullptr;
-    bool m_modelLoaded = false;
+    IComposite* m_doll = nullptr;
     float m_yaw = 0;
     std::unique_ptr<CCharAppearancePortrait> m_portrait;
     std::vector<GuildClient::IGuild*> m_guilds;

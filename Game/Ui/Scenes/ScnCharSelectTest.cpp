@@ -1,0 +1,301 @@
+// The character select scene: the children it makes, its buttons and count
+// against the account's characters and slots, what play, create, delete and
+// log out ask of the view, the view's broadcasts, the game pad, the guilds
+// it follows and the background cut-scene's loop.
+
+#include "Game/Ui/Scenes/ScnCharSelect.h"
+
+#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
+#include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Net/GcTransInt.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/Common/CommonLookup.h"
+#include "Game/Ui/UiRootTestUtil.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectDeletePrompt.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
+#include "Game/View/ViewSession.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CScnCharSelectTestScene final : public Cinema::IScene {
+public:
+    void Stop() override { ++stops; }
+    void Release() override { ++releases; }
+    unsigned stops = 0;
+    unsigned releases = 0;
+};
+
+class CScnCharSelectTestCinema final : public Cinema::IContext {
+public:
+    Cinema::IScene* Start(const char16_t*, Cinema::INotify* notify) override {
+        ++starts;
+        host = notify;
+        return &scene;
+    }
+    unsigned starts = 0;
+    Cinema::INotify* host = nullptr;
+    CScnCharSelectTestScene scene;
+};
+
+// Guilds by the first byte of their id, each counting its listeners.
+class CScnCharSelectTestGuild final : public GuildClient::IGuild {
+public:
+    void AddNotify(GuildClient::IGuildNotify*) override { ++listeners; }
+    void RemoveNotify(GuildClient::IGuildNotify*) override { --listeners; }
+    int listeners = 0;
+};
+
+class CScnCharSelectTestGuilds final : public GuildClient::IContext {
+public:
+    GuildClient::IGuild* GetGuild(const uint8_t* guildId) override { return &guilds[guildId[0]]; }
+    std::map<uint8_t, CScnCharSelectTestGuild> guilds;
+};
+
+class ScnCharSelectTest : public CUiRootTestBase {
+protected:
+    ScnCharSelectTest() {
+        m_withArchive = true;
+        m_withDevice = true;
+    }
+    void SetUp() override {
+        CUiRootTestBase::SetUp();
+        GcAccountReset();
+        m_content.emplace();
+        ASSERT_TRUE(m_content->Loaded());
+        CinemaContextSet(&m_cinema);
+        GldCliContextSet(&m_guilds);
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_root))
+            FrameDestroy(m_root);
+        GldCliContextSet(nullptr);
+        CinemaContextSet(nullptr);
+        m_content.reset();
+        GcAccountReset();
+        CUiRootTestBase::TearDown();
+    }
+
+    // The account's characters, each with a guild id whose first byte is
+    // given (0: none), and its extra slots.
+    static void SetAccount(const std::vector<std::pair<const char16_t*, uint8_t>>& characters,
+                           uint16_t extraSlots = 0) {
+        const GcAccountRecord slots = {UI_ACCOUNT_FEATURE_CHARACTER_SLOTS, extraSlots, {}};
+        GcAccountSetRecords(&slots, 1);
+        for (size_t i = 0; i < characters.size(); ++i) {
+            CharSelectSummaryFields fields = CharSelectTestFields();
+            fields.m_guildId[0] = characters[i].second;
+            const GcCharacter record = CharSelectTestRecord(characters[i].first, fields);
+            const uint8_t id[16] = {uint8_t(i + 1)};
+            GcAccountStoreCharacter(record.name, id, CHAR_SELECT_LISTED, record.data, record.dataBytes);
+        }
+    }
+    void Show() {
+        MakeRoot(VIEW_BLANK);
+        FrameSetPosAndSize(m_root, {0, 0}, {1280, 800});
+        ChangeScene(VIEW_CHAR_SELECT);
+        AdvanceBy(0.05f);
+    }
+    uint32_t Scene() const { return Child(UI_ROOT_CHILD_SCENE); }
+    uint32_t SceneChild(uint32_t code) const { return FrameGetChild(Scene(), code); }
+    bool Enabled(uint32_t code) const { return FrameIsEnabled(SceneChild(code)); }
+    Ui::CCharSelectList* List() const {
+        return static_cast<Ui::CCharSelectList*>(
+            CtlInstanceFromFrame<Ui::ICharSelectList>(SceneChild(SCN_CHAR_SELECT_CHILD_LIST)));
+    }
+    // A click on the list's entry, as the player makes it.
+    void Select(uint32_t entry) {
+        Ui::CCharSelectList* list = List();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->GetEntry(entry));
+        list->OnItemClick(list->GetEntry(entry), false);
+        AdvanceBy(0.05f);
+    }
+    void Press(uint32_t code) {
+        CtlBtnClick(SceneChild(code));
+        AdvanceBy(0.05f);
+    }
+    std::u16string CountText() const {
+        TFArray<char16_t> text;
+        CtlTextGetPlainText(SceneChild(SCN_CHAR_SELECT_CHILD_COUNT), &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    }
+    bool Sent(uint32_t msgId) const {
+        const std::vector<uint32_t>& sent = m_viewModules.frame.messages;
+        return std::find(sent.begin(), sent.end(), msgId) != sent.end();
+    }
+
+    std::optional<CCharSelectTestContent> m_content;
+    CScnCharSelectTestCinema m_cinema;
+    CScnCharSelectTestGuilds m_guilds;
+};
+
+}  // namespace
+
+TEST_F(ScnCharSelectTest, TheSceneMakesItsChildren) {
+    SetAccount({{u"Alda", 0}, {u"Bren", 0}});
+    Show();
+    ASSERT_TRUE(Scene());
+    for (const uint32_t code :
+         {SCN_CHAR_SELECT_CHILD_AWARDS, SCN_CHAR_SELECT_CHILD_CREATE, SCN_CHAR_SELECT_CHILD_DELETE,
+          SCN_CHAR_SELECT_CHILD_LOGOUT, SCN_CHAR_SELECT_CHILD_PLAY, SCN_CHAR_SELECT_CHILD_WINDOW,
+          SCN_CHAR_SELECT_CHILD_WORLD, SCN_CHAR_SELECT_CHILD_INFO, SCN_CHAR_SELECT_CHILD_LIST,
+          SCN_CHAR_SELECT_CHILD_DOLL, SCN_CHAR_SELECT_CHILD_DROP_LIST, SCN_CHAR_SELECT_CHILD_NAV,
+          SCN_CHAR_SELECT_CHILD_TRAY, SCN_CHAR_SELECT_CHILD_COUNT}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(SceneChild(code));
+    }
+    EXPECT_FALSE(SceneChild(SCN_CHAR_SELECT_CHILD_DELETE_PROMPT));
+    EXPECT_EQ(m_cinema.starts, 1u) << "the background cut-scene";
+    EXPECT_EQ(List()->GetCharacterCount(), 2u);
+}
+
+// Create while a slot is free; delete and play once a character is chosen.
+TEST_F(ScnCharSelectTest, TheButtonsAndTheCountFollowTheCharactersAndSlots) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char16_t*, uint8_t>> characters;
+        uint16_t extraSlots;
+        bool create;
+        const char16_t* count;
+    };
+    const Case cases[] = {
+        {"none", {}, 0, true, u"0 of 5"},
+        {"two of seven", {{u"Alda", 0}, {u"Bren", 0}}, 2, true, u"2 of 7"},
+        {"every slot taken",
+         {{u"Alda", 0}, {u"Bren", 0}, {u"Cato", 0}, {u"Dara", 0}, {u"Esme", 0}},
+         0,
+         false,
+         u"5 of 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GcAccountReset();
+        SetAccount(c.characters, c.extraSlots);
+        Show();
+        EXPECT_EQ(Enabled(SCN_CHAR_SELECT_CHILD_CREATE), c.create);
+        EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY));
+        EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_DELETE));
+        EXPECT_NE(CountText().find(c.count), std::u16string::npos) << std::string(CountText().begin(), CountText().end());
+        FrameDestroy(m_root);
+    }
+}
+
+TEST_F(ScnCharSelectTest, PlayAsksTheViewForTheSelectedCharacter) {
+    SetAccount({{u"Alda", 0}, {u"Bren", 0}});
+    Show();
+    Select(1);
+    ASSERT_TRUE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY));
+    EXPECT_TRUE(Enabled(SCN_CHAR_SELECT_CHILD_DELETE));
+    m_viewModules.frame.messages.clear();
+    Press(SCN_CHAR_SELECT_CHILD_PLAY);
+    EXPECT_TRUE(Sent(VIEW_MSG_SELECT_REQUESTED));
+    EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY)) << "one request at a time";
+}
+
+// Without a selection, play and a double click start character creation.
+TEST_F(ScnCharSelectTest, WithoutASelectionPlayCreates) {
+    SetAccount({{u"Alda", 0}});
+    Show();
+    FrameEnable(SceneChild(SCN_CHAR_SELECT_CHILD_PLAY), true);
+    Press(SCN_CHAR_SELECT_CHILD_PLAY);
+    EXPECT_FALSE(Sent(VIEW_MSG_SELECT_REQUESTED));
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+}
+
+TEST_F(ScnCharSelectTest, DeleteAsksForTheNameAndTheConfirmationDeletes) {
+    SetAccount({{u"Alda", 0}, {u"Bren", 0}});
+    Show();
+    Select(0);
+    Press(SCN_CHAR_SELECT_CHILD_DELETE);
+    const uint32_t prompt = SceneChild(SCN_CHAR_SELECT_CHILD_DELETE_PROMPT);
+    ASSERT_TRUE(prompt);
+
+    // Cancel closes the prompt and deletes nothing.
+    FrameNotify(CtlDialogGetPage(prompt), Ui::CHAR_SELECT_DELETE_NOTIFY_CANCEL, 0, nullptr);
+    AdvanceBy(0.05f);
+    EXPECT_FALSE(FrameIsValid(prompt));
+    EXPECT_FALSE(Sent(VIEW_MSG_DELETE_REQUESTED));
+
+    Press(SCN_CHAR_SELECT_CHILD_DELETE);
+    const uint32_t again = SceneChild(SCN_CHAR_SELECT_CHILD_DELETE_PROMPT);
+    ASSERT_TRUE(again);
+    char16_t name[] = u"Alda";
+    FrameNotify(CtlDialogGetPage(again), Ui::CHAR_SELECT_DELETE_NOTIFY_CONFIRM, 0, name);
+    AdvanceBy(0.05f);
+    EXPECT_TRUE(Sent(VIEW_MSG_DELETE_REQUESTED));
+    EXPECT_FALSE(FrameIsValid(again));
+}
+
+// A finished deletion: the list, the count and the buttons follow the
+// account's characters again.
+TEST_F(ScnCharSelectTest, AFinishedDeletionRefreshesTheListAndCount) {
+    SetAccount({{u"Alda", 0}, {u"Bren", 0}});
+    Show();
+    GcAccountReset();
+    SetAccount({{u"Bren", 0}});
+    Broadcast(VIEW_MSG_DELETE_DONE);
+    AdvanceBy(0.05f);
+    EXPECT_EQ(List()->GetCharacterCount(), 1u);
+    EXPECT_NE(CountText().find(u"1 of 5"), std::u16string::npos);
+}
+
+TEST_F(ScnCharSelectTest, AFailedSelectionShowsItsErrorAndDisablesTheScene) {
+    SetAccount({{u"Alda", 0}});
+    Show();
+    Broadcast(VIEW_MSG_SELECT_FAILED, StsErrorPacked{2, 0});
+    AdvanceBy(0.05f);
+    EXPECT_TRUE(SceneChild(SCN_CHAR_SELECT_CHILD_ERROR));
+    EXPECT_FALSE(FrameIsEnabled(Scene()));
+}
+
+TEST_F(ScnCharSelectTest, GamePadButtonTwoPlaysAndOthersAreAsserted) {
+    SetAccount({{u"Alda", 0}, {u"Bren", 0}});
+    Show();
+    Select(0);
+    const uint32_t play[2] = {SCN_CHAR_SELECT_PAD_PLAY, 0};
+    FrameSendMsg(Scene(), FRAME_MSG_GAMEPAD_BUTTON, const_cast<uint32_t*>(play), nullptr);
+    AdvanceBy(0.05f);
+    EXPECT_TRUE(Sent(VIEW_MSG_SELECT_REQUESTED));
+    CAssertCatcher asserts;
+    const uint32_t other[2] = {5, 0};
+    FrameSendMsg(Scene(), FRAME_MSG_GAMEPAD_BUTTON, const_cast<uint32_t*>(other), nullptr);
+    EXPECT_TRUE(asserts.Saw("No valid case for switch variable"));
+}
+
+// Characters that share a guild subscribe it once; the scene's end lets
+// every guild go.
+TEST_F(ScnCharSelectTest, EachGuildOfTheCharactersIsFollowedOnce) {
+    SetAccount({{u"Alda", 7}, {u"Bren", 7}, {u"Cato", 9}, {u"Dara", 0}});
+    Show();
+    EXPECT_EQ(m_guilds.guilds.size(), 2u);
+    EXPECT_EQ(m_guilds.guilds[7].listeners, 1);
+    EXPECT_EQ(m_guilds.guilds[9].listeners, 1);
+    FrameDestroy(m_root);
+    EXPECT_EQ(m_guilds.guilds[7].listeners, 0);
+    EXPECT_EQ(m_guilds.guilds[9].listeners, 0);
+}
+
+TEST_F(ScnCharSelectTest, TheBackgroundLoopsAndStopsWithTheScene) {
+    SetAccount({{u"Alda", 0}});
+    Show();
+    ASSERT_TRUE(m_cinema.host);
+    m_cinema.host->OnSceneFinished(&m_cinema.scene);
+    EXPECT_EQ(m_cinema.starts, 2u);
+    EXPECT_EQ(m_cinema.scene.stops, 1u);
+    FrameDestroy(m_root);
+    EXPECT_EQ(m_cinema.scene.stops, 2u);
+    EXPECT_EQ(m_cinema.scene.releases, 2u);
+}
