@@ -9,6 +9,18 @@ namespace {
 
 constexpr uint32_t UI_ART_SHADER_PLAIN = 1;
 
+// Draws the quad with the material, which it releases.
+void UiArtDrawMaterialQuad(uint32_t frameId, CIGrMaterial* material, Vec2 artSize, FrameContentParams params,
+                           const FrameRect& rect, uint32_t layer) {
+    if (!material)
+        return;
+    params.SetLayer(layer);
+    params.SetMaterial(material, artSize);
+    params.SetModelRect(rect);
+    FrameSetContent(frameId, params);
+    GrMaterialRelease(material);
+}
+
 }  // namespace
 
 CIGrMaterial* UiArtMaterial(uint32_t fileId, uint32_t shader) {
@@ -19,14 +31,16 @@ CIGrMaterial* UiArtMaterial(uint32_t fileId, uint32_t shader) {
 
 void UiArtDrawQuad(uint32_t frameId, uint32_t fileId, uint32_t shader, Vec2 artSize, FrameContentParams params,
                    const FrameRect& rect, uint32_t layer) {
-    CIGrMaterial* material = UiArtMaterial(fileId, shader);
-    if (!material)
-        return;
-    params.SetLayer(layer);
-    params.SetMaterial(material, artSize);
-    params.SetModelRect(rect);
-    FrameSetContent(frameId, params);
-    GrMaterialRelease(material);
+    UiArtDrawMaterialQuad(frameId, UiArtMaterial(fileId, shader), artSize, params, rect, layer);
+}
+
+void UiArtDrawQuad2(uint32_t frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 artSize,
+                    FrameContentParams params, const FrameRect& rect, uint32_t layer) {
+    char16_t path0[ARCHIVE_FILE_ID_PATH_CHARS], path1[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(fileId0, path0);
+    MakeArchiveFileIdPath(fileId1, path1);
+    UiArtDrawMaterialQuad(frameId, UiMaterialCache()->GetFileMaterial2(path0, path1, shader), artSize, params, rect,
+                          layer);
 }
 
 void UiArtDrawTiledTopAndBottom(uint32_t frameId, uint32_t fileId, uint32_t shader, Vec2 artSize,
