@@ -8,7 +8,7 @@
 // CHAR_SELECT_AWARDS_CHILD_CODE. Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Controls/CtlText.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectText.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <cstdint>
@@ -77,16 +77,12 @@ protected:
 };
 
 // The account's achievement points: the number, then the points icon.
-class CAwesomePoints final : public TFrame<CAwesomePoints, IAwesomePoints>, public ICtlTextNotify {
+class CAwesomePoints final : public TFrame<CAwesomePoints, IAwesomePoints>, public CCharSelectTextListener {
 public:
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
 
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t, uint32_t) override {}
 };
 
 class ICharSelectAwards {
@@ -96,7 +92,7 @@ protected:
 
 class CCharSelectAwards final : public TFrame<CCharSelectAwards, ICharSelectAwards>,
                                 public ICollapseButtonNotify,
-                                public ICtlTextNotify {
+                                public CCharSelectTextListener {
 public:
     CCharSelectAwards();
 
@@ -108,10 +104,6 @@ public:
 
     void OnCollapseToggled() override;
 
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t, uint32_t) override {}
 
     const WipeTransition& GetWipe() const { return m_wipe; }
 
