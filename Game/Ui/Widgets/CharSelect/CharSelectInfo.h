@@ -69,7 +69,6 @@ public:
     uint32_t GetRace() override { return m_race; }
     void SetCharacter(const GcCharacter* record) override;
 
-
     // GuildClient::IGuildNotify
     void OnGuildChanged(GuildClient::IGuild* guild) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
