@@ -6,6 +6,7 @@
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameText.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -170,4 +171,20 @@ TEST_F(CharSelectDeletePromptTest, Layout) {
     // The native height holds the rows and the gap: the bottom row meets
     // the entry.
     EXPECT_FLOAT_EQ(remove.y1, entry.y0);
+}
+
+// As the scene opens it, the page of a dialog: the name reaches it as the
+// page's create parameter, and its entry takes the focus.
+TEST_F(CharSelectDeletePromptTest, AsADialogsPage) {
+    const char16_t* name = u"Abc";
+    const uint32_t dialog = CtlDialogCreate(m_parent, 6, 9, 16, CharSelectDeletePromptProc, const_cast<char16_t*>(name));
+    ASSERT_NE(dialog, 0u);
+    FrameSetPosAndSize(dialog, {100, 100}, {0, 0});
+    Advance();
+    m_prompt = CtlDialogGetPage(dialog);
+    ASSERT_NE(m_prompt, 0u);
+    EXPECT_EQ(Decoded(Child(CHAR_SELECT_DELETE_CHILD_PROMPT)), "52614(l1='Abc')");
+    EXPECT_EQ(FrameGetFocus(), FrameGetChild(Child(CHAR_SELECT_DELETE_CHILD_ENTRY), CTL_EDIT_BOX_CHILD_EDIT));
+    Type(u"Abc");
+    EXPECT_TRUE(DeleteEnabled());
 }

@@ -7,7 +7,7 @@
 // only.
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Controls/CtlText.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectText.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectSummaryWrite.h"
@@ -56,7 +56,7 @@ protected:
 };
 
 class CCharSelectInfo final : public TFrame<CCharSelectInfo, ICharSelectInfo>,
-                              public ICtlTextNotify,
+                              public CCharSelectTextListener,
                               public GuildClient::IGuildNotify {
 public:
     ~CCharSelectInfo();
@@ -68,12 +68,6 @@ public:
     const uint8_t* GetGuildId() override { return m_guildId; }
     uint32_t GetRace() override { return m_race; }
     void SetCharacter(const GcCharacter* record) override;
-
-    // ICtlTextNotify: nothing to do.
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t, uint32_t) override {}
 
     // GuildClient::IGuildNotify
     void OnGuildChanged(GuildClient::IGuild* guild) override;
