@@ -222,9 +222,8 @@ bool CCharAppearanceDollButtons::UpdateVisibleCounts() {
     return true;
 }
 
-void CCharAppearanceDollButtons::PlaceArrows() {
+void CCharAppearanceDollButtons::PlaceArrows(Vec2 size) {
     const uint32_t self = ThisFrame();
-    const Vec2 size = FrameGetSize(self);
     FrameRect margins = {0, 0, size.x, size.y};
     FrameSetMargins(FrameGetChild(self, DOLL_BUTTONS_CHILD_LEFT), FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER,
                     &margins, nullptr);
@@ -233,8 +232,9 @@ void CCharAppearanceDollButtons::PlaceArrows() {
                     &margins, nullptr);
 }
 
-void CCharAppearanceDollButtons::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
-    PlaceArrows();
+void CCharAppearanceDollButtons::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+    const auto* sized = static_cast<const FrameSizedMsg*>(param);
+    PlaceArrows({sized->width, sized->height});
     FrameInvalidate(ThisFrame());
 }
 
