@@ -219,6 +219,8 @@ bool CCharAppearanceDollButtons::UpdateVisibleCounts() {
     FrameInvalidateLayout(self);
     FrameInvalidate(self);
     FrameInvalidateNativeSize(self);
+    // Faces and hair styles are laid out over the rows.
+    Refresh();
     return true;
 }
 

@@ -321,3 +321,27 @@ TEST_F(CharAppearanceDollButtonsTest, TheGridRefusesWhatItCannotShow) {
     EXPECT_TRUE(asserts.Saw("!m_content"));
     EXPECT_EQ(grid->GetEntryCount(), 0u);
 }
+
+// The dolls of a face grid follow the rows it shows: on one row the
+// sorted faces in order; moved up so that two rows fit, they read down the
+// columns.
+TEST_F(CharAppearanceDollButtonsTest, FaceDollsFollowTheRowsShown) {
+    m_option.m_adjustment = CHAR_APPEARANCE_ADJUST_FACE;
+    m_option.m_control.m_columns = 2;
+    m_option.m_control.m_rows = 2;
+    CCharAppearanceDollButtons* grid = MakeGrid({0, 0});
+    ASSERT_EQ(grid->GetVisibleRows(), 1u);
+    const std::vector<CharAppearanceDollEntry> sorted = {{1, 2}, {2, 0}, {0, 0}, {0, 0}};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Doll(i)->GetValue(), sorted[i].value) << "doll " << i;
+    FrameSetPosAndSize(m_grid, {0, 400}, {0, 0});
+    Advance();
+    Advance();
+    ASSERT_EQ(grid->GetVisibleRows(), 2u);
+    const std::vector<CharAppearanceDollEntry> expected = {{1, 2}, {0, 0}, {2, 0}, {0, 0}};
+    ASSERT_EQ(grid->GetEntryCount(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Doll(i)->GetValue(), expected[i].value) << "doll " << i;
+        EXPECT_EQ(Doll(i)->GetVariation(), expected[i].variation) << "doll " << i;
+    }
+}
