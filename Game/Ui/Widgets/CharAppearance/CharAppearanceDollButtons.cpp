@@ -5,8 +5,6 @@
 #include "Game/Char/CompositeData.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentInterfaces.h"
-#include "Game/Ui/Controls/CtlDialogArt.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 
 #include <algorithm>
@@ -294,19 +292,13 @@ void CCharAppearanceDollButtons::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgH
     const float height = std::min(kDollButtonsBackgroundMaxHeight, paint->y1 - paint->y0);
     FrameContentParams bottom;
     bottom.Init();
-    CtlDialogArtDrawQuad(ThisFrame(), bottom,
-                         UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(DOLL_ART_GRID_BACKGROUND),
-                                                            DOLL_ART_SHADER_PLAIN),
-                         kDollButtonsBackgroundArt, {x0, paint->y0, x1, paint->y0 + height},
-                         kDollButtonsBackgroundLayer, 0xFFFFFFFF);
+    CharAppearanceDollDrawArt(ThisFrame(), bottom, DOLL_ART_GRID_BACKGROUND, kDollButtonsBackgroundArt,
+                              {x0, paint->y0, x1, paint->y0 + height}, kDollButtonsBackgroundLayer, 0xFFFFFFFF);
     FrameContentParams top;
     top.Init();
     top.SetTextureRectAll({1, 1, 0, 0});  // mirrored both ways
-    CtlDialogArtDrawQuad(ThisFrame(), top,
-                         UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(DOLL_ART_GRID_BACKGROUND),
-                                                            DOLL_ART_SHADER_PLAIN),
-                         kDollButtonsBackgroundArt, {x0, paint->y1 - height, x1, paint->y1},
-                         kDollButtonsBackgroundLayer, 0xFFFFFFFF);
+    CharAppearanceDollDrawArt(ThisFrame(), top, DOLL_ART_GRID_BACKGROUND, kDollButtonsBackgroundArt,
+                              {x0, paint->y1 - height, x1, paint->y1}, kDollButtonsBackgroundLayer, 0xFFFFFFFF);
 }
 
 }  // namespace Ui::CharAppearance

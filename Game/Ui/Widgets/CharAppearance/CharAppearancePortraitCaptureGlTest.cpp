@@ -7,7 +7,6 @@
 
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Model/ModelTestUtil.h"
-#include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
 #include "Tests/TestPicture.h"
@@ -34,14 +33,9 @@ Ui::CCharAppearancePortrait* s_capturePortrait = nullptr;
 
 // Paints the portrait over its whole rectangle.
 void PortraitCaptureFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr && hdr->msgId == FRAME_MSG_PAINT && s_capturePortrait && s_capturePortrait->GetMaterial()) {
+    if (hdr && hdr->msgId == FRAME_MSG_PAINT && s_capturePortrait) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        CIGrMaterial* material = s_capturePortrait->GetMaterial();
-        GrMaterialAddRef(material);
-        FrameContentParams params;
-        params.Init();
-        CtlDialogArtDrawQuad(hdr->frameId, params, material, {kCaptureSide, kCaptureSide},
-                             {paint->x0, paint->y0, paint->x1, paint->y1}, 0, 0xFFFFFFFF);
+        s_capturePortrait->Draw(hdr->frameId, {paint->x0, paint->y0, paint->x1, paint->y1}, 0);
     }
     FrameDefProc(hdr, param, out);
 }
