@@ -2,8 +2,8 @@
 // model drawn into a portrait's target, and a frame that paints the
 // portrait's material over the screen's background. Where the model leaves
 // the portrait bare the background shows through; the picture is
-// Pictures/CharAppearancePortraitCapture.ppm (the capture at half the UI's
-// scale).
+// Pictures/CharAppearancePortraitCapture.ppm (the 1024 x 768 UI captured at
+// 640 x 480).
 
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Model/ModelTestUtil.h"
@@ -103,8 +103,10 @@ TEST_F(CharAppearancePortraitCaptureGlTest, TheUiDrawsThePortraitOverItsBackgrou
     RunReplay();
     const std::string picture = Capture(1);
     ASSERT_FALSE(picture.empty());
-    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/CharAppearance/Pictures/CharAppearancePortraitCapture.ppm", FRAME_REPLAY_TEST_WIDTH,
-                                   FRAME_REPLAY_TEST_HEIGHT, picture, 4, 8));
+    const std::string expected =
+        std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/CharAppearance/Pictures/CharAppearancePortraitCapture.ppm";
+    EXPECT_TRUE(
+        TestComparePicture(expected, FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 4, 8));
     const Vec2 centre = {(kCaptureRect.x0 + kCaptureRect.x1) / 2, (kCaptureRect.y0 + kCaptureRect.y1) / 2};
     EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, centre), kCaptureColour & 0xFFFFFF));
     const uint32_t ground = FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF;
