@@ -256,9 +256,12 @@ void CCharAppearanceDollButtons::LayOutDolls() {
     const uint32_t perRow = CharAppearanceDollPerRow(m_entryCount, m_rows);
     FrameShow(FrameGetChild(self, DOLL_BUTTONS_CHILD_LEFT), m_scroll.target > 0);
     FrameShow(FrameGetChild(self, DOLL_BUTTONS_CHILD_RIGHT), float(perRow) > float(m_columns) + m_scroll.target);
+    // Dolls outside the window: transparent, not live, and not clickable
+    // (an unseen doll would take the clicks meant for the one over it).
     for (uint32_t i = 0; i < m_entryCount; ++i) {
         const uint32_t doll = Doll(i);
         FrameSetOpacity(doll, 0);
+        FrameEnable(doll, false);
         if (ICharAppearanceDoll* object = CtlInstanceFromFrame<ICharAppearanceDoll>(doll))
             object->SetLive(false);
     }

@@ -200,7 +200,8 @@ TEST_F(CharAppearanceDollButtonsTest, TheGridFitsTheScreenUpToTheContent) {
 
 // Seven skin patterns on three columns: the right arrow pages by three up
 // to the last page's start (4), the left one back to 0; each arrow shows
-// only while there is somewhere to go, and the dolls glide to the page.
+// only while there is somewhere to go, and the dolls glide to the page;
+// the dolls off the page are transparent, not live and take no clicks.
 TEST_F(CharAppearanceDollButtonsTest, ArrowsPageTheGridAndTheDollsGlide) {
     m_option.m_control.m_columns = 3;
     m_option.m_control.m_rows = 1;
@@ -230,6 +231,7 @@ TEST_F(CharAppearanceDollButtonsTest, ArrowsPageTheGridAndTheDollsGlide) {
         for (uint32_t i = 0; i < 7; ++i) {
             const bool shown = float(i) >= step.target && float(i) < step.target + 3;
             EXPECT_EQ(Doll(i)->IsLive(), shown) << "doll " << i;
+            EXPECT_EQ(FrameIsEnabled(DollFrame(i)), shown) << "doll " << i;
             EXPECT_NEAR(FrameGetOpacity(DollFrame(i)), shown ? 1.0f : 0.0f, 0.01f) << "doll " << i;
         }
     }

@@ -197,7 +197,7 @@ void CCharAppearancePortrait::Draw(uint32_t frameId, const FrameRect& rect, uint
 void CCharAppearancePortrait::Clear() {
     m_dirty = true;
     m_rendered = false;
-    if (m_cleared && m_deviceSerial == GrDevGetResetCount())
+    if (!m_target || (m_cleared && m_deviceSerial == GrDevGetResetCount()))
         return;
     m_deviceSerial = GrDevGetResetCount();
     CharAppearanceClearPortrait(m_target);
