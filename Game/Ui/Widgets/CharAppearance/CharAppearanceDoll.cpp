@@ -105,10 +105,14 @@ public:
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         const float seconds = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
+        const uint32_t hoverBefore = DollWipeColour(m_hoverWipe);
+        const uint32_t selectionBefore = DollWipeColour(m_selectionWipe);
         WipeTransitionAdvance(&m_hoverWipe, seconds);
         WipeTransitionAdvance(&m_selectionWipe, seconds);
-        Render();
-        FrameInvalidate(ThisFrame());
+        const bool drawn = Render();
+        // Repainted only when a highlight or the portrait changed.
+        if (drawn || hoverBefore != DollWipeColour(m_hoverWipe) || selectionBefore != DollWipeColour(m_selectionWipe))
+            FrameInvalidate(ThisFrame());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
@@ -133,12 +137,13 @@ private:
     // builder makes from m_params; until the doll has one the portrait
     // stays transparent.
     IModel* Model() const { return nullptr; }
-    void Render() {
+    // True when the portrait was drawn anew.
+    bool Render() {
         if (!m_portrait)
-            return;
+            return false;
         const bool shown = FrameIsVisible(ThisFrame()) && FrameGetOpacity(ThisFrame()) > 0;
         IModel* model = shown ? Model() : nullptr;
-        m_portrait->Update(model, model != nullptr, DollFraming(m_kind), kDollPortraitScale);
+        return m_portrait->Update(model, model != nullptr, DollFraming(m_kind), kDollPortraitScale);
     }
 
     uint32_t m_kind = CHAR_APPEARANCE_DOLL_HEAD;
