@@ -5,11 +5,8 @@
 // the composite data her faces, beards (one of three variants) and seven
 // skin patterns.
 
-#include "Game/Char/CompositeDataTestUtil.h"
-#include "Game/Char/ConstChar.h"
-#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
-#include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollButtons.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -22,70 +19,6 @@ using namespace Ui::CharAppearance;
 
 namespace {
 
-constexpr uint32_t kDollTestRace = CHAR_RACE_HUMAN;
-constexpr uint32_t kDollTestSex = CHAR_SEX_FEMALE;
-
-ContentPackSource DollTestContent() {
-    ContentPackSource source;
-    source.manifest =
-        "<Manifest><Namespace Domain='Common' Name='Kx2.Common.CharCreateConfig'/></Manifest>";
-    source.namespaces = {
-        {u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
-         "<Content Name='Kx2.Common.CharCreateConfig'><CharCreateConfigDef Name='HumanFemale'>"
-         "<BodyVariation BodyIndex='0'/><BodyVariation BodyIndex='1'/>"
-         "<Face SortOrder='3' Token='facea'/><Face SortOrder='1' Token='faceb02'/>"
-         "<Face SortOrder='2' Token='facec'/><Face SortOrder='4' Token='faceabsent'/>"
-         "</CharCreateConfigDef></Content>"},
-    };
-    return source;
-}
-
-class CDollTestControl final : public Content::ICharCreateConfigControlDollButton {
-public:
-    int32_t GetColumns() const override { return m_columns; }
-    int32_t GetRows() const override { return m_rows; }
-
-    int32_t m_columns = 10;
-    int32_t m_rows = 10;
-};
-
-class CDollTestOption final : public Content::ICharCreateConfigOption {
-public:
-    uint32_t GetAdjustmentType() const override { return m_adjustment; }
-    uint32_t GetTextOptionName() const override { return 0; }
-    uint32_t GetType() const override { return m_type; }
-    const Content::ICharCreateConfigControlColor* GetCharCreateConfigControlColor() const override { return nullptr; }
-    const Content::ICharCreateConfigControlDollButton* GetCharCreateConfigControlDollButton() const override {
-        return &m_control;
-    }
-    const Content::ICharCreateConfigControlSlider* GetCharCreateConfigControlSlider() const override {
-        return nullptr;
-    }
-
-    uint32_t m_adjustment = CHAR_APPEARANCE_ADJUST_SKIN_PATTERN;
-    uint32_t m_type = 1;
-    CDollTestControl m_control;
-};
-
-struct DollTestPick {
-    const Content::ICharCreateConfigOption* option;
-    uint32_t value;
-    uint32_t variation;
-    bool operator==(const DollTestPick&) const = default;
-};
-
-class CDollTestOwner final : public ICharAppearanceDollButtonsNotify {
-public:
-    void GetAppearanceData(::CharAppearance* out) override { *out = m_record; }
-    void OnOptionValuePair(const Content::ICharCreateConfigOption* option, uint32_t value,
-                           uint32_t variation) override {
-        m_picks.push_back({option, value, variation});
-    }
-
-    ::CharAppearance m_record = {};
-    std::vector<DollTestPick> m_picks;
-};
-
 class CharAppearanceDollButtonsTest : public CCtlDialogTestBase {
 protected:
     void SetUp() override {
@@ -94,7 +27,7 @@ protected:
         CCtlDialogTestBase::SetUp();
         m_packs.Write(DollTestContent());
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        ASSERT_TRUE(LoadCompositeData());
+        ASSERT_TRUE(DollTestLoadCompositeData());
         m_owner.m_record.m_bytes[CHAR_APPEARANCE_RACE] = kDollTestRace;
         m_owner.m_record.m_bytes[CHAR_APPEARANCE_SEX] = kDollTestSex;
         m_started = true;
@@ -105,20 +38,6 @@ protected:
             CCtlDialogTestBase::TearDown();
         }
         m_device.Close();
-    }
-    static bool LoadCompositeData() {
-        CCpsTestData data;
-        PackCompositeRaceDataV14* race = data.Races(1);
-        race->nameToken = CharGetRaceSexToken(kDollTestRace, kDollTestSex);
-        data.Tokens(&race->faces, {"facea", "faceb", "facec"});
-        data.Tokens(&race->beard, {"beardone", "beardtwo"});
-        PackCompositeFileDataV14* parts = data.Parts(race, 4);
-        parts[0].name = Token64FromStr("beardone");
-        parts[1].name = Token64FromStr("beardone01");
-        parts[2].name = Token64FromStr("beardone02");
-        parts[3].name = Token64FromStr("beardtwo");
-        race->skinPatterns.Set(data.New<PackCompositeSkinPatternV14>(7), 7);
-        return data.Load();
     }
     // A grid at the bottom-left corner pos of the screen, natural size, with
     // the option set.
