@@ -4,10 +4,7 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Game/Audio/AuContext.h"
-#include "Game/Ui/Controls/CtlDialogArt.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollButtons.h"
@@ -108,10 +105,14 @@ public:
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         const float seconds = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
+        const uint32_t hoverBefore = DollWipeColour(m_hoverWipe);
+        const uint32_t selectionBefore = DollWipeColour(m_selectionWipe);
         WipeTransitionAdvance(&m_hoverWipe, seconds);
         WipeTransitionAdvance(&m_selectionWipe, seconds);
-        Render();
-        FrameInvalidate(ThisFrame());
+        const bool drawn = Render();
+        // Repainted only when a highlight or the portrait changed.
+        if (drawn || hoverBefore != DollWipeColour(m_hoverWipe) || selectionBefore != DollWipeColour(m_selectionWipe))
+            FrameInvalidate(ThisFrame());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
@@ -119,15 +120,9 @@ public:
         const bool body = m_kind == CHAR_APPEARANCE_DOLL_BODY;
         DrawArt(body ? DOLL_ART_FRAME_BODY : DOLL_ART_FRAME_HEAD, body ? kDollBodyFrameArt : kDollHeadFrameArt,
                 DollInset(rect, -kDollFrameGrowth), DOLL_LAYER_FRAME, 0xFFFFFFFF);
-        if (m_portrait && m_portrait->GetMaterial()) {
-            CIGrMaterial* material = m_portrait->GetMaterial();
-            GrMaterialAddRef(material);  // the draw gives one back
-            FrameContentParams params;
-            params.Init();
-            CtlDialogArtDrawQuad(ThisFrame(), params, material, GetSize(),
-                                 DollInset(rect, body ? kDollBodyPortraitInset : kDollHeadPortraitInset),
-                                 DOLL_LAYER_PORTRAIT, 0xFFFFFFFF);
-        }
+        if (m_portrait)
+            m_portrait->Draw(ThisFrame(), DollInset(rect, body ? kDollBodyPortraitInset : kDollHeadPortraitInset),
+                             DOLL_LAYER_PORTRAIT);
         DrawArt(DOLL_ART_SELECTED, kDollHighlightArt, rect, DOLL_LAYER_SELECTED, DollWipeColour(m_selectionWipe));
         DrawArt(DOLL_ART_HOVER, kDollHighlightArt, rect, DOLL_LAYER_HOVER, DollWipeColour(m_hoverWipe));
     }
@@ -136,20 +131,19 @@ private:
     void DrawArt(uint32_t art, Vec2 artSize, const FrameRect& rect, uint32_t layer, uint32_t colour) {
         FrameContentParams params;
         params.Init();
-        CtlDialogArtDrawQuad(ThisFrame(), params,
-                             UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(art), DOLL_ART_SHADER_PLAIN),
-                             artSize, rect, layer, colour);
+        CharAppearanceDollDrawArt(ThisFrame(), params, art, artSize, rect, layer, colour);
     }
     // The doll's model comes from its composite, which the composite
     // builder makes from m_params; until the doll has one the portrait
     // stays transparent.
     IModel* Model() const { return nullptr; }
-    void Render() {
+    // True when the portrait was drawn anew.
+    bool Render() {
         if (!m_portrait)
-            return;
+            return false;
         const bool shown = FrameIsVisible(ThisFrame()) && FrameGetOpacity(ThisFrame()) > 0;
         IModel* model = shown ? Model() : nullptr;
-        m_portrait->Update(model, model != nullptr, DollFraming(m_kind), kDollPortraitScale);
+        return m_portrait->Update(model, model != nullptr, DollFraming(m_kind), kDollPortraitScale);
     }
 
     uint32_t m_kind = CHAR_APPEARANCE_DOLL_HEAD;

@@ -5,6 +5,7 @@
 // grid's background (512 x 256). The content set writes its art under these
 // ids; missing art shows the placeholder.
 
+#include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
@@ -20,8 +21,14 @@ enum : uint32_t {
 };
 inline constexpr uint32_t DOLL_ART_SHADER_PLAIN = 1;
 
+struct FrameContentParams;
+
 // The file-id path of an art id; the text lives until the next call.
 const char16_t* CharAppearanceDollArtFile(uint32_t fileId);
+// One quad of the art (plain shader) while the frame paints, with the
+// params' texture rectangles.
+void CharAppearanceDollDrawArt(uint32_t frameId, FrameContentParams& params, uint32_t art, Vec2 artSize,
+                               const FrameRect& rect, uint32_t layer, uint32_t color);
 
 // The mouse buttons dolls and arrows take: the three buttons and hover.
 inline constexpr uint32_t DOLL_MOUSE_BUTTONS = 23;

@@ -5,8 +5,6 @@
 #include "Game/Char/CompositeData.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentInterfaces.h"
-#include "Game/Ui/Controls/CtlDialogArt.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 
 #include <algorithm>
@@ -22,9 +20,11 @@ constexpr Vec2 kDollButtonsBackgroundArt = {512, 256};
 constexpr float kDollButtonsBackgroundMaxWidth = 1024;
 constexpr float kDollButtonsBackgroundMaxHeight = 128;
 
+using DollButtonsPartOf = uint64_t (*)(unsigned index, uint64_t raceSex);
+
 // The variation count of every beard or ear part: one for a part without a
-// token (no beard), else the variants the composite data holds.
-std::vector<uint32_t> DollButtonsPartVariations(uint64_t raceSex, uint32_t parts, uint64_t (*part)(unsigned, uint64_t)) {
+// token (beard 0, no beard), else the variants the composite data holds.
+std::vector<uint32_t> DollButtonsPartVariations(uint64_t raceSex, uint32_t parts, DollButtonsPartOf part) {
     std::vector<uint32_t> counts;
     for (uint32_t index = 0; index < parts; ++index) {
         const uint64_t token = part(index, raceSex);
@@ -33,41 +33,36 @@ std::vector<uint32_t> DollButtonsPartVariations(uint64_t raceSex, uint32_t parts
     return counts;
 }
 
-// The face or hair tokens of the configuration as entries: sorted by their
-// sort order, laid out over the rows, each the token's position in the
-// composite data's list (0 when it is not there) and its variation (top 4
-// bits).
-std::vector<CharAppearanceDollEntry> DollButtonsTokenEntries(
-    uint64_t raceSex, uint32_t count, const Content::ICharCreateConfigToken* (*token)(uint32_t, const Content::ICharCreateConfigDef*),
-    const Content::ICharCreateConfigDef* config, unsigned (*find)(uint64_t, uint64_t), uint32_t rows) {
+// The face (else hair) tokens of the configuration, by sort order.
+std::vector<const Content::ICharCreateConfigToken*> DollButtonsSortedTokens(
+    const Content::ICharCreateConfigDef* config, bool faces) {
     std::vector<const Content::ICharCreateConfigToken*> tokens;
+    const uint32_t count = faces ? config->GetFaceCount() : config->GetHairCount();
     for (uint32_t i = 0; i < count; ++i)
-        if (const Content::ICharCreateConfigToken* entry = token(i, config))
-            tokens.push_back(entry);
+        if (const Content::ICharCreateConfigToken* token = faces ? config->GetFace(i) : config->GetHair(i))
+            tokens.push_back(token);
     std::sort(tokens.begin(), tokens.end(), [](const auto* a, const auto* b) {
         return uint32_t(a->GetSortOrder()) < uint32_t(b->GetSortOrder());
     });
+    return tokens;
+}
+
+// The face or hair tokens as entries laid out over the rows: each the
+// token's position in the composite data's list (0 when it is not there)
+// and its variation (the top 4 bits).
+std::vector<CharAppearanceDollEntry> DollButtonsTokenEntries(uint64_t raceSex,
+                                                             const Content::ICharCreateConfigDef* config, bool faces,
+                                                             uint32_t rows) {
+    if (!config)
+        return {};
+    const std::vector<const Content::ICharCreateConfigToken*> tokens = DollButtonsSortedTokens(config, faces);
     std::vector<CharAppearanceDollEntry> entries;
     for (uint32_t sorted : CharAppearanceDollTokenOrder(uint32_t(tokens.size()), rows)) {
-        const uint64_t value = tokens[sorted]->GetToken();
-        entries.push_back({uint8_t(find(raceSex, value)), uint8_t(value >> 60)});
+        const uint64_t token = tokens[sorted]->GetToken();
+        const unsigned value = faces ? CpsDataFindFace(raceSex, token) : CpsDataFindHairStyle(raceSex, token);
+        entries.push_back({uint8_t(value), uint8_t(token >> 60)});
     }
     return entries;
-}
-
-const Content::ICharCreateConfigToken* DollButtonsFace(uint32_t index, const Content::ICharCreateConfigDef* config) {
-    return config->GetFace(index);
-}
-const Content::ICharCreateConfigToken* DollButtonsHair(uint32_t index, const Content::ICharCreateConfigDef* config) {
-    return config->GetHair(index);
-}
-
-// Beard index 0 is no beard; the parts follow from 1.
-uint64_t DollButtonsBeard(unsigned index, uint64_t raceSex) {
-    return CpsDataGetBeard(index, raceSex);
-}
-uint64_t DollButtonsEar(unsigned index, uint64_t raceSex) {
-    return CpsDataGetEar(index, raceSex);
 }
 
 }  // namespace
@@ -78,22 +73,18 @@ std::vector<CharAppearanceDollEntry> CharAppearanceDollEntriesOf(uint32_t adjust
     switch (adjustmentType) {
     case CHAR_APPEARANCE_ADJUST_BEARD:
         return CharAppearanceDollExpandItems(
-            DollButtonsPartVariations(raceSex, CpsDataGetBeardCount(raceSex) + 1, DollButtonsBeard));
+            DollButtonsPartVariations(raceSex, CpsDataGetBeardCount(raceSex) + 1, CpsDataGetBeard));
     case CHAR_APPEARANCE_ADJUST_EARS:
         return CharAppearanceDollExpandItems(
-            DollButtonsPartVariations(raceSex, CpsDataGetEarCount(raceSex), DollButtonsEar));
+            DollButtonsPartVariations(raceSex, CpsDataGetEarCount(raceSex), CpsDataGetEar));
     case CHAR_APPEARANCE_ADJUST_BODY_TYPE:
         return CharAppearanceDollExpandItems(std::vector<uint32_t>(config ? config->GetBodyVariationCount() : 0, 1));
     case CHAR_APPEARANCE_ADJUST_SKIN_PATTERN:
         return CharAppearanceDollExpandItems(std::vector<uint32_t>(CpsDataGetSkinPatternCount(raceSex), 1));
     case CHAR_APPEARANCE_ADJUST_FACE:
-        return config ? DollButtonsTokenEntries(raceSex, config->GetFaceCount(), DollButtonsFace, config,
-                                                CpsDataFindFace, rows)
-                      : std::vector<CharAppearanceDollEntry>{};
+        return DollButtonsTokenEntries(raceSex, config, true, rows);
     case CHAR_APPEARANCE_ADJUST_HAIR_STYLE:
-        return config ? DollButtonsTokenEntries(raceSex, config->GetHairCount(), DollButtonsHair, config,
-                                                CpsDataFindHairStyle, rows)
-                      : std::vector<CharAppearanceDollEntry>{};
+        return DollButtonsTokenEntries(raceSex, config, false, rows);
     default:
         return {};
     }
@@ -209,7 +200,8 @@ bool CCharAppearanceDollButtons::UpdateVisibleCounts() {
     const FrameRect rect = FrameGetRect(ThisFrame());
     const Content::ICharCreateConfigControlDollButton* control =
         m_option ? m_option->GetCharCreateConfigControlDollButton() : nullptr;
-    const uint32_t columns = CharAppearanceDollVisibleColumns(screen.x - rect.x0, doll.x, control ? control->GetColumns() : 1);
+    const uint32_t columns =
+        CharAppearanceDollVisibleColumns(screen.x - rect.x0, doll.x, control ? control->GetColumns() : 1);
     const uint32_t rows = CharAppearanceDollVisibleRows(rect.y1, doll.y, control ? control->GetRows() : 1);
     if (columns == m_columns && rows == m_rows)
         return false;
@@ -219,22 +211,24 @@ bool CCharAppearanceDollButtons::UpdateVisibleCounts() {
     FrameInvalidateLayout(self);
     FrameInvalidate(self);
     FrameInvalidateNativeSize(self);
+    // Faces and hair styles are laid out over the rows.
+    Refresh();
     return true;
 }
 
-void CCharAppearanceDollButtons::PlaceArrows() {
+void CCharAppearanceDollButtons::PlaceArrows(Vec2 size) {
     const uint32_t self = ThisFrame();
-    const Vec2 size = FrameGetSize(self);
     FrameRect margins = {0, 0, size.x, size.y};
-    FrameSetMargins(FrameGetChild(self, DOLL_BUTTONS_CHILD_LEFT), FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER,
-                    &margins, nullptr);
+    FrameSetMargins(FrameGetChild(self, DOLL_BUTTONS_CHILD_LEFT),
+                    FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
     margins = {0, 0, size.x, size.y};
-    FrameSetMargins(FrameGetChild(self, DOLL_BUTTONS_CHILD_RIGHT), FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_CENTER,
-                    &margins, nullptr);
+    FrameSetMargins(FrameGetChild(self, DOLL_BUTTONS_CHILD_RIGHT),
+                    FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
 }
 
-void CCharAppearanceDollButtons::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
-    PlaceArrows();
+void CCharAppearanceDollButtons::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+    const auto* sized = static_cast<const FrameSizedMsg*>(param);
+    PlaceArrows({sized->width, sized->height});
     FrameInvalidate(ThisFrame());
 }
 
@@ -262,9 +256,12 @@ void CCharAppearanceDollButtons::LayOutDolls() {
     const uint32_t perRow = CharAppearanceDollPerRow(m_entryCount, m_rows);
     FrameShow(FrameGetChild(self, DOLL_BUTTONS_CHILD_LEFT), m_scroll.target > 0);
     FrameShow(FrameGetChild(self, DOLL_BUTTONS_CHILD_RIGHT), float(perRow) > float(m_columns) + m_scroll.target);
+    // Dolls outside the window: transparent, not live, and not clickable
+    // (an unseen doll would take the clicks meant for the one over it).
     for (uint32_t i = 0; i < m_entryCount; ++i) {
         const uint32_t doll = Doll(i);
         FrameSetOpacity(doll, 0);
+        FrameEnable(doll, false);
         if (ICharAppearanceDoll* object = CtlInstanceFromFrame<ICharAppearanceDoll>(doll))
             object->SetLive(false);
     }
@@ -292,19 +289,13 @@ void CCharAppearanceDollButtons::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgH
     const float height = std::min(kDollButtonsBackgroundMaxHeight, paint->y1 - paint->y0);
     FrameContentParams bottom;
     bottom.Init();
-    CtlDialogArtDrawQuad(ThisFrame(), bottom,
-                         UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(DOLL_ART_GRID_BACKGROUND),
-                                                            DOLL_ART_SHADER_PLAIN),
-                         kDollButtonsBackgroundArt, {x0, paint->y0, x1, paint->y0 + height},
-                         kDollButtonsBackgroundLayer, 0xFFFFFFFF);
+    CharAppearanceDollDrawArt(ThisFrame(), bottom, DOLL_ART_GRID_BACKGROUND, kDollButtonsBackgroundArt,
+                              {x0, paint->y0, x1, paint->y0 + height}, kDollButtonsBackgroundLayer, 0xFFFFFFFF);
     FrameContentParams top;
     top.Init();
     top.SetTextureRectAll({1, 1, 0, 0});  // mirrored both ways
-    CtlDialogArtDrawQuad(ThisFrame(), top,
-                         UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(DOLL_ART_GRID_BACKGROUND),
-                                                            DOLL_ART_SHADER_PLAIN),
-                         kDollButtonsBackgroundArt, {x0, paint->y1 - height, x1, paint->y1},
-                         kDollButtonsBackgroundLayer, 0xFFFFFFFF);
+    CharAppearanceDollDrawArt(ThisFrame(), top, DOLL_ART_GRID_BACKGROUND, kDollButtonsBackgroundArt,
+                              {x0, paint->y1 - height, x1, paint->y1}, kDollButtonsBackgroundLayer, 0xFFFFFFFF);
 }
 
 }  // namespace Ui::CharAppearance

@@ -135,7 +135,7 @@ public:
 private:
     Vec2 DollSize() const;
     bool UpdateVisibleCounts();
-    void PlaceArrows();
+    void PlaceArrows(Vec2 size);
     void LayOutDolls();
     void SelectDoll(uint32_t childCode);
     uint32_t Doll(uint32_t index) const;

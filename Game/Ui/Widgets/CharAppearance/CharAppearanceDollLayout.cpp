@@ -81,7 +81,8 @@ std::vector<uint32_t> CharAppearanceDollTokenOrder(uint32_t count, uint32_t rows
 }
 
 uint32_t CharAppearanceDollVisibleColumns(float spaceRight, float dollWidth, int32_t maxColumns) {
-    const float width = spaceRight - (2 * CHAR_APPEARANCE_DOLL_SIDE_MARGIN + dollWidth + CHAR_APPEARANCE_DOLL_ARROW_MARGIN);
+    const float width =
+        spaceRight - (2 * CHAR_APPEARANCE_DOLL_SIDE_MARGIN + dollWidth + CHAR_APPEARANCE_DOLL_ARROW_MARGIN);
     return DollLayoutFit(width, dollWidth, maxColumns);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/MathTransform.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrLight.h"
@@ -10,6 +11,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Model/IModel.h"
+#include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <cmath>
@@ -183,10 +185,19 @@ CCharAppearancePortrait::~CCharAppearancePortrait() {
     m_scene->DecRef();
 }
 
+void CCharAppearancePortrait::Draw(uint32_t frameId, const FrameRect& rect, uint32_t layer) const {
+    if (!m_material)
+        return;
+    GrMaterialAddRef(m_material);  // the draw gives one back
+    FrameContentParams params;
+    params.Init();
+    CtlDialogArtDrawQuad(frameId, params, m_material, {m_rect.x1, m_rect.y1}, rect, layer, 0xFFFFFFFF);
+}
+
 void CCharAppearancePortrait::Clear() {
     m_dirty = true;
     m_rendered = false;
-    if (m_cleared && m_deviceSerial == GrDevGetResetCount())
+    if (!m_target || (m_cleared && m_deviceSerial == GrDevGetResetCount()))
         return;
     m_deviceSerial = GrDevGetResetCount();
     CharAppearanceClearPortrait(m_target);

@@ -8,6 +8,7 @@
 // only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Services/Token/Token.h"
 
@@ -108,6 +109,8 @@ public:
     CIGrTexture* GetTexture() const { return m_target; }
     // The target as a UI material (clamped, blended over the UI).
     CIGrMaterial* GetMaterial() const { return m_material; }
+    // While a frame paints: the portrait over rect on the layer.
+    void Draw(uint32_t frameId, const FrameRect& rect, uint32_t layer) const;
     // Whether a draw has succeeded since the last clear.
     bool HasRendered() const { return m_rendered; }
     void MarkDirty() { m_dirty = true; }

@@ -4,11 +4,8 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Game/Ui/Controls/CtlDialogArt.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollButtons.h"
-#include "Services/File3/File.h"
 
 namespace Ui::CharAppearance {
 
@@ -52,11 +49,9 @@ public:
         if (m_mirrored)
             params.SetTextureRectAll({1, 0, 0, 1});
         const uint32_t art = m_hovered ? DOLL_ART_ARROW_HOVER : DOLL_ART_ARROW;
-        CtlDialogArtDrawQuad(ThisFrame(), params,
-                             UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(art), DOLL_ART_SHADER_PLAIN),
-                             {kArrowArtSide, kArrowArtSide},
-                             {x0, cy - kArrowArtSide / 2, x0 + kArrowArtSide, cy + kArrowArtSide / 2}, kArrowLayer,
-                             0xFFFFFFFF);
+        CharAppearanceDollDrawArt(ThisFrame(), params, art, {kArrowArtSide, kArrowArtSide},
+                                  {x0, cy - kArrowArtSide / 2, x0 + kArrowArtSide, cy + kArrowArtSide / 2}, kArrowLayer,
+                                  0xFFFFFFFF);
     }
 
 private:
@@ -66,12 +61,6 @@ private:
 };
 
 }  // namespace Ui::CharAppearance
-
-const char16_t* CharAppearanceDollArtFile(uint32_t fileId) {
-    static char16_t s_path[8];
-    MakeArchiveFileIdPath(fileId, s_path);
-    return s_path;
-}
 
 void DollPickerScrollButtonProc(const FrameMsgHdr* hdr, void* param, void* out) {
     TCtlInstance<Ui::CharAppearance::CDollPickerScrollButton>::FrameProc(hdr, param, out);
