@@ -366,7 +366,10 @@ private:
         return true;
     }
 
-    static PackCompositeColorV14 Neutral(uint8_t hue) { return PackCompositeColorV14{128, 128, hue, 128, 128}; }
+    // The stored colour that changes nothing, brightened by brighten / 128.
+    static PackCompositeColorV14 Neutral(uint8_t brighten) {
+        return PackCompositeColorV14{uint8_t(128 + brighten), 128, 0, 128, 128};
+    }
 
     void Variants(const SCompositePackRace& race, PackCompositeRaceDataV14* record) {
         if (race.variants.empty())
@@ -383,8 +386,8 @@ private:
             auto* components = New<PackCompositeVariantComponentV14>(unsigned(source.parts.size()));
             for (size_t c = 0; c < source.parts.size(); ++c) {
                 components[c].nameToken = Token64FromStr(source.parts[c].c_str());
-                // Each variant dyes its pieces a hue of its own.
-                components[c].color0 = Neutral(uint8_t(40 * v));
+                // Each variant dyes its pieces a shade of its own.
+                components[c].color0 = Neutral(uint8_t(std::min<size_t>(24 * v, 127)));
                 components[c].color1 = components[c].color2 = components[c].color3 = Neutral(0);
             }
             if (!source.parts.empty())
