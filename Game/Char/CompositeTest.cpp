@@ -37,6 +37,7 @@ protected:
         TestJobManagerStart();
         m_race = CpsTestToken("testm");
         PackCompositeRaceDataV14* race = m_data.Races(1);
+        m_raceRecord = race;
         race->nameToken = m_race;
         race->skeletonFile.Set(m_data.Text(u"Models/TestSkeleton.modl"));
         m_data.Tokens(&race->faces, {"face0"});
@@ -94,6 +95,7 @@ protected:
 
     CCpsTestData m_data;
     uint64_t m_race = 0;
+    PackCompositeRaceDataV14* m_raceRecord = nullptr;
 };
 
 // Frames until the queue is empty, the texture jobs running meanwhile.
@@ -345,6 +347,31 @@ TEST_F(CompositeTest, NoRacesBuildNoCompositeWithOneErrorLine) {
     EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     EXPECT_FALSE(m_asserts.Saw("skeletonFile"));
     EXPECT_EQ(CompositeGetQueue().Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A race without a skeleton gives a composite without a model: its first
+// step ends the work, nothing painted.
+TEST_F(CompositeTest, WithoutAModelTextureTheWorkEndsAtOnce) {
+    m_raceRecord->skeletonFile.Set(nullptr);
+    ASSERT_TRUE(m_data.Load());
+    Composite::CComposite* composite = CreatePlain();
+    EXPECT_TRUE(m_asserts.Saw("skeletonFile"));
+    EXPECT_EQ(composite->m_model, nullptr);
+    CpsTestNotify notify;
+    composite->AddNotify(&notify);
+    EXPECT_EQ(composite->Update(false), uint32_t(COMPOSITE_UPDATE_DONE));
+    EXPECT_EQ(composite->m_updateState, uint32_t(Composite::COMPOSITE_STATE_DONE));
+    EXPECT_EQ(composite->m_componentTexInvalid, 0u);
+    EXPECT_EQ(composite->m_scratchColor, nullptr);
+    EXPECT_EQ(notify.m_textures, 0);
+    EXPECT_EQ(CompositeGetQueue().Count(), 0u);
+    EXPECT_FALSE(composite->IsReady());
+    composite->RemoveNotify(&notify);
+    composite->Release();
 }
 
 }  // namespace
