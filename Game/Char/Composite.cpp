@@ -492,6 +492,12 @@ void CComposite::SetAppearance(const CompositeAppearance& appearance) {
 
 IComposite* CompositeCreate(uint64_t raceSex, uint64_t variantToken, uint32_t flags, uint64_t modelToken,
                             IModel** model) {
+    if (model)
+        *model = nullptr;
+    // Without any race records (the file missing or unreadable) there is
+    // nothing to build: the lookup logged it once.
+    if (!CpsDataGetRaceData(raceSex))
+        return nullptr;
     auto* composite = new Composite::CComposite(flags, modelToken);
     composite->AddRef();
     composite->InitFromVariant(raceSex, variantToken);
@@ -502,6 +508,10 @@ IComposite* CompositeCreate(uint64_t raceSex, uint64_t variantToken, uint32_t fl
 
 IComposite* CompositeCreateFromAppearance(const CompositeAppearance& appearance, uint32_t flags, IModel** model,
                                           uint64_t modelToken) {
+    if (model)
+        *model = nullptr;
+    if (!CpsDataGetRaceData(appearance.m_raceSexToken))
+        return nullptr;
     auto* composite = new Composite::CComposite(flags, modelToken);
     composite->AddRef();
     composite->InitFromAppearance(appearance);

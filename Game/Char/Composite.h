@@ -103,7 +103,9 @@ protected:
 };
 
 // A composite of a composite variant, with one reference for the caller;
-// when model is given, the model comes with a reference too.
+// when model is given, the model comes with a reference too. Null (and
+// one error line from the composite data) when the data has no races at
+// all.
 IComposite* CompositeCreate(uint64_t raceSex, uint64_t variantToken, uint32_t flags, uint64_t modelToken,
                             IModel** model);
 IComposite* CompositeCreateFromAppearance(const CompositeAppearance& appearance, uint32_t flags, IModel** model,

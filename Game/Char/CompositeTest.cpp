@@ -37,6 +37,7 @@ protected:
         TestJobManagerStart();
         m_race = CpsTestToken("testm");
         PackCompositeRaceDataV14* race = m_data.Races(1);
+        m_raceRecord = race;
         race->nameToken = m_race;
         race->skeletonFile.Set(m_data.Text(u"Models/TestSkeleton.modl"));
         m_data.Tokens(&race->faces, {"face0"});
@@ -94,6 +95,7 @@ protected:
 
     CCpsTestData m_data;
     uint64_t m_race = 0;
+    PackCompositeRaceDataV14* m_raceRecord = nullptr;
 };
 
 // Frames until the queue is empty, the texture jobs running meanwhile.
@@ -285,6 +287,90 @@ TEST_F(CompositeTest, LowPriorityCompositesStepOnTheirTimer) {
     EXPECT_EQ(composite->m_updateState, uint32_t(Composite::COMPOSITE_STATE_GEOMETRY));
     CompositeAdvance(0.1f);
     EXPECT_EQ(composite->m_updateState, uint32_t(Composite::COMPOSITE_STATE_GEOMETRY));
+    composite->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompositeTest, KeptAliveUntilTheWorkFinishes) {
+    Composite::CComposite* composite = CreatePlain();
+    EXPECT_EQ(composite->Update(true), uint32_t(COMPOSITE_UPDATE_AGAIN));
+    EXPECT_EQ(composite->GetRefCount(), 2u);
+    EXPECT_NE(composite->m_flags & COMPOSITE_PLAYER_MODEL_FREE_AFTER_COMPOSITING, 0u);
+    // A second step asks for nothing more.
+    EXPECT_EQ(composite->Update(true), uint32_t(COMPOSITE_UPDATE_AGAIN));
+    EXPECT_EQ(composite->GetRefCount(), 2u);
+    ASSERT_TRUE(CpsTestRunQueue());
+    EXPECT_EQ(composite->GetRefCount(), 1u);
+    EXPECT_EQ(composite->m_flags & COMPOSITE_PLAYER_MODEL_FREE_AFTER_COMPOSITING, 0u);
+    // The shut-down drops the reference of one still working.
+    composite->SetVisibleComponents(0, 1u << 9);
+    composite->Update(true);
+    EXPECT_EQ(composite->GetRefCount(), 2u);
+    CompositeShutdown();
+    EXPECT_EQ(composite->GetRefCount(), 1u);
+    composite->Release();
+}
+
+TEST_F(CompositeTest, OverrideColorsMarkTheirComponent) {
+    Composite::CComposite* composite = CreatePlain();
+    const CompositeColor neutral[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
+                                       COMPOSITE_COLOR_NEUTRAL};
+    composite->SetItem(CpsTestToken("chest1"), neutral);
+    composite->m_componentTexInvalid = 0;
+    const CompositeColor red = {0.2f, 1, 0.5f, 1, 1};
+    composite->SetOverrideColor(CpsTestToken("chest1"), 2, red);
+    EXPECT_EQ(composite->m_componentTexInvalid, 1u << 9);
+    EXPECT_EQ(composite->m_components[9].m_overrideMask, 1u << 2);
+    CompositeColor got = {};
+    composite->GetOverrideColor(&got, CpsTestToken("chest1"), 2);
+    EXPECT_FLOAT_EQ(got.m_hue, 0.5f);
+    composite->ClearOverrides();
+    EXPECT_EQ(composite->m_components[9].m_overrideMask, 0u);
+    EXPECT_EQ(composite->m_componentTexInvalid, COMPOSITE_ALL_TYPES);
+    composite->SetOverrideColor(CpsTestToken("chest1"), 4, red);
+    EXPECT_TRUE(m_asserts.Saw("slot < arrsize(m_overrideColors)"));
+    composite->Release();
+}
+
+TEST_F(CompositeTest, NoRacesBuildNoCompositeWithOneErrorLine) {
+    CpsDataUnload();
+    m_logs.Clear();
+    IModel* model = reinterpret_cast<IModel*>(this);
+    EXPECT_EQ(CompositeCreate(m_race, CpsTestToken("guard"), 0, 0, &model), nullptr);
+    EXPECT_EQ(model, nullptr);
+    CompositeAppearance appearance;
+    appearance.m_raceSexToken = m_race;
+    EXPECT_EQ(CompositeCreateFromAppearance(appearance, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    EXPECT_FALSE(m_asserts.Saw("skeletonFile"));
+    EXPECT_EQ(CompositeGetQueue().Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A race without a skeleton gives a composite without a model: its first
+// step ends the work, nothing painted.
+TEST_F(CompositeTest, WithoutAModelTextureTheWorkEndsAtOnce) {
+    m_raceRecord->skeletonFile.Set(nullptr);
+    ASSERT_TRUE(m_data.Load());
+    Composite::CComposite* composite = CreatePlain();
+    EXPECT_TRUE(m_asserts.Saw("skeletonFile"));
+    EXPECT_EQ(composite->m_model, nullptr);
+    CpsTestNotify notify;
+    composite->AddNotify(&notify);
+    EXPECT_EQ(composite->Update(false), uint32_t(COMPOSITE_UPDATE_DONE));
+    EXPECT_EQ(composite->m_updateState, uint32_t(Composite::COMPOSITE_STATE_DONE));
+    EXPECT_EQ(composite->m_componentTexInvalid, 0u);
+    EXPECT_EQ(composite->m_scratchColor, nullptr);
+    EXPECT_EQ(notify.m_textures, 0);
+    EXPECT_EQ(CompositeGetQueue().Count(), 0u);
+    EXPECT_FALSE(composite->IsReady());
+    composite->RemoveNotify(&notify);
     composite->Release();
 }
 
