@@ -1,14 +1,16 @@
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 
 #include "Core/Basics/Math.h"
-#include "Core/Collections/TFArray.h"
+#include "Core/Collections/Array.h"
 #include "Engine/Audio/CinemaContext.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameKey.h"
+#include "Engine/Frame/FrameText.h"
 #include "Engine/Gr/Dev/GrDev.h"
-#include "Engine/Model/IModel.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
@@ -20,6 +22,7 @@
 #include "Game/Ui/Scenes/DollYawControl.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/UiArt.h"
@@ -271,7 +274,6 @@ private:
         if (const uint32_t drop = FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_DROP_LIST,
                                               UiDropListProc, nullptr)) {
             FrameEnableMouse(drop, 0);
-            FrameSetText(drop, TextGetCoded(SCN_CHAR_SELECT_TEXT_DROP_LIST));
             FrameSetLayer(drop, CHAR_SELECT_LAYER_CONTROLS);
         }
         FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_WINDOW, WindowButtonsFrameProc, nullptr);
@@ -282,7 +284,7 @@ private:
                                                                CHAR_SELECT_DOLL_PORTRAIT_SIZE);
     }
 
-    void CreateOnLayer(uint32_t childCode, FFrameProc proc, const void* param) {
+    void CreateOnLayer(uint32_t childCode, FFrameProc proc, void* param) {
         if (const uint32_t id = FrameCreate(ThisFrame(), CHAR_SELECT_WIDGET_STYLE, childCode, proc, param))
             FrameSetLayer(id, CHAR_SELECT_LAYER_CONTROLS);
     }
@@ -338,7 +340,7 @@ private:
         if (name.empty() || GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE_PROMPT))
             return;
         CtlDialogCreate(ThisFrame(), CHAR_SELECT_PROMPT_STYLE, SCN_CHAR_SELECT_CHILD_DELETE_PROMPT,
-                        CHAR_SELECT_PROMPT_PARAM, CharSelectDeletePromptProc, name.c_str());
+                        CHAR_SELECT_PROMPT_PARAM, CharSelectDeletePromptProc, const_cast<char16_t*>(name.c_str()));
     }
 
     void OnDeletePrompt(const FrameNotifyMsg& msg) {
@@ -376,7 +378,7 @@ private:
         ICharSelectList* list = List();
         const uint32_t count = list ? list->GetCharacterCount() : 0;
         if (const uint32_t text = GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT))
-            FrameSetText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, 1, count, 2, UiCharacterSlotCount()));
+            CtlTextSetCodedText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, 1, count, 2, UiCharacterSlotCount()));
     }
 
     // Each guild of the account's characters once.
@@ -403,7 +405,6 @@ private:
         if (IDollYawControl* yaw = DollYaw())
             m_yaw = yaw->GetYaw();
         if (m_portrait && m_doll) {
-            m_portrait->SetYaw(m_yaw);
             m_portrait->Update(m_doll->GetModel(), m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY,
                                kCharSelectDollScale);
         }
@@ -415,14 +416,7 @@ private:
         const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL);
         if (!doll || !m_portrait || !m_doll || !m_portrait->HasRendered())
             return;
-        FrameRect rect{};
-        FrameGetRect(doll, &rect);
-        CIGrMaterial* material = m_portrait->GetMaterial();
-        GrMaterialAddRef(material);  // the draw gives one back
-        FrameContentParams params;
-        params.Init();
-        const float side = float(CHAR_SELECT_DOLL_PORTRAIT_SIZE);
-        CtlDialogArtDrawQuad(ThisFrame(), params, material, {side, side}, rect, 0, 0xFFFFFFFF);
+        m_portrait->Draw(ThisFrame(), FrameGetRect(doll), 0);
     }
 
     void ReleaseDoll() {
@@ -455,7 +449,7 @@ private:
         FrameRect tray = r;
         CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_TRAY), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT,
                         &tray);
-        const float gap = FrameGetTextLineHeight() / 2;
+        const float gap = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT) / 2;
         FrameRect s = r;
         FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &s, gap);
         FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &s, gap);
@@ -474,7 +468,7 @@ private:
         FrameRect row = s;
         FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, kCharSelectBottomInset);
         CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
-        FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, FrameGetTextLineHeight() / 2);
+        FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT) / 2);
         CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LIST), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
         if (const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL)) {
             const float width = (row.x1 - row.x0) * kCharSelectDollWidth;
