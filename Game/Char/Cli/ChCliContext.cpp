@@ -7,6 +7,8 @@
 
 namespace {
 
+const CharClient::AccountStats s_chCliNoStats = {};
+
 class CChCliContext final : public CharClient::IContext {
 public:
     void AddNotify(CharClient::IContextNotify* notify) override { m_notify.Add(notify); }
@@ -21,6 +23,9 @@ public:
         return nullptr;
     }
 
+    const CharClient::AccountStats& GetAccountStats() override { return m_stats; }
+    void SetAccountStats(const CharClient::AccountStats& stats) { m_stats = stats; }
+
     void ReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
         m_notify.Walk([&](CharClient::IContextNotify* notify) { notify->OnPrefData(bytes, byteCount); });
     }
@@ -30,11 +35,16 @@ public:
 private:
     TNotifyList<CharClient::IContextNotify> m_notify;
     CharClient::CCharacter* m_controlled = nullptr;
+    CharClient::AccountStats m_stats = {};
 };
 
 CChCliContext s_chCliContext;
 
 }  // namespace
+
+const CharClient::AccountStats& CharClient::IContext::GetAccountStats() {
+    return s_chCliNoStats;
+}
 
 CharClient::IContext* ChCliContextGet() {
     return &s_chCliContext;
@@ -42,6 +52,10 @@ CharClient::IContext* ChCliContextGet() {
 
 void CharClientReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
     s_chCliContext.ReceivePrefData(bytes, byteCount);
+}
+
+void CharClientSetAccountStats(const CharClient::AccountStats& stats) {
+    s_chCliContext.SetAccountStats(stats);
 }
 
 void CharClientSetControlledCharacter(CharClient::CCharacter* character) {

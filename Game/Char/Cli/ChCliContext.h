@@ -12,6 +12,16 @@ namespace CharClient {
 class CCharacter;
 class IPlayer;
 
+// The account-wide statistics the game server reports.
+struct AccountStats {
+    uint32_t achievementPoints;
+    uint32_t legendaryValue;
+    float mapCompletion;  // 0..1
+    uint32_t pvpGlory;
+    uint32_t storyFlags;  // bits 0, 1, 2: three story achievements
+    uint32_t wvwKills;
+};
+
 // Listeners of the character client's context; every operation has an
 // empty default.
 class IContextNotify {
@@ -36,6 +46,8 @@ public:
     // The players, in the context's order.
     virtual uint32_t GetPlayerCount() = 0;
     virtual IPlayer* GetPlayer(uint32_t index) = 0;
+    // All zero until the server reported them.
+    virtual const AccountStats& GetAccountStats();
 
 protected:
     ~IContext() = default;
@@ -48,6 +60,8 @@ CharClient::IContext* ChCliContextGet();
 // Hands data as from the game server to every listener, in subscription
 // order.
 void CharClientReceivePrefData(const uint8_t* bytes, uint32_t byteCount);
+// The account statistics as from the game server.
+void CharClientSetAccountStats(const CharClient::AccountStats& stats);
 // The character the player controls, as the game server's character
 // messages name it; null for none. The caller keeps it alive while it is
 // set.

@@ -8,9 +8,14 @@ public:
 };
 
 CGldCliContext s_gldCliContext;
+GuildClient::IContext* s_gldCliCurrent = &s_gldCliContext;
 
 }  // namespace
 
 GuildClient::IContext* GldCliContextGet() {
-    return &s_gldCliContext;
+    return s_gldCliCurrent;
+}
+
+void GldCliContextSet(GuildClient::IContext* context) {
+    s_gldCliCurrent = context ? context : &s_gldCliContext;
 }

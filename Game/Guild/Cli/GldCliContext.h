@@ -1,12 +1,36 @@
 #pragma once
-// The guild client, as far as it exists: it knows no guild. Client context
-// thread only.
+// The guild client, as far as it exists: it knows no guild, unless a test
+// sets a context of its own. A guild tells its listeners when its data
+// changes and when it goes away. Client context thread only.
 
 #include <cstdint>
 
 namespace GuildClient {
 
+class IGuild;
+
+// Listeners of one guild; every operation has an empty default.
+class IGuildNotify {
+public:
+    // The guild's data (name, tag, ...) changed.
+    virtual void OnGuildChanged(IGuild* guild) {}
+    // The guild goes away; it is still valid during the call.
+    virtual void OnGuildDestroyed(IGuild* guild) {}
+
+protected:
+    ~IGuildNotify() = default;
+};
+
+// A guild the client knows; the defaults are a guild without data and
+// without listeners.
 class IGuild {
+public:
+    virtual const char16_t* GetName() { return u""; }
+    virtual const char16_t* GetTag() { return u""; }
+    // A listener already listed is not listed again.
+    virtual void AddNotify(IGuildNotify* notify) {}
+    virtual void RemoveNotify(IGuildNotify* notify) {}
+
 protected:
     ~IGuild() = default;
 };
@@ -24,3 +48,5 @@ protected:
 }  // namespace GuildClient
 
 GuildClient::IContext* GldCliContextGet();
+// Null restores the context that knows no guild.
+void GldCliContextSet(GuildClient::IContext* context);

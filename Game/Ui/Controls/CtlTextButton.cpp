@@ -4,6 +4,7 @@
 #include "Game/Ui/Controls/CtlTextButton.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameText.h"
 #include "Game/Audio/AuContext.h"
