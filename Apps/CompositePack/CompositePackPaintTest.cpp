@@ -150,6 +150,7 @@ TEST_F(CompositePackPaintTest, EveryPartPaintsItsRegionsAndTheDyesTintWhereTheMa
             EXPECT_FALSE(Near(At(bare, c.sample), c.guard)) << c.what << " bare";
         EXPECT_TRUE(Near(At(guard, c.sample), c.guard)) << c.what << " guard";
     }
+    EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
 }
 
 // A piece put on and dyed again repaints only itself: the rest comes from
@@ -198,6 +199,7 @@ TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
     EXPECT_TRUE(Near(At(pixels, {0, 120, 120}), 0x2040A0));
     EXPECT_TRUE(Near(At(pixels, {12, 120, 120}), 0xC08060));
     EXPECT_TRUE(Near(At(pixels, {9, 120, 120}), 0x2C0E05));
+    EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
     composite->Release();
 }
 
