@@ -1,6 +1,7 @@
 #include "Apps/AssetContent/ContentDemo.h"
 
 #include "Apps/ArtPack/ArtPack.h"
+#include "Apps/CompositePack/CompositePack.h"
 #include "Apps/FontCompiler/FontCompiler.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/TextPack/TextPack.h"
@@ -153,6 +154,18 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
     return true;
 }
 
+bool ContentDemoComposite(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SCompositePackDesc desc;
+    std::vector<SCompositePackFile> built;
+    if (!ToolReadText(path.c_str(), &text, &error) || !CompositePackParse(text, &desc, &error) ||
+        !CompositePackBuild(desc, COMPOSITE_PACK_VERSION, &built, &error))
+        return ContentDemoFail(path, error);
+    for (SCompositePackFile& file : built)
+        ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
+    return true;
+}
+
 }  // namespace
 
 bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
@@ -176,5 +189,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
     return ContentDemoArt(sourceDir + "/" + sources.art, files) &&
            ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
-           ContentDemoText(sourceDir + "/" + sources.text, files);
+           ContentDemoText(sourceDir + "/" + sources.text, files) &&
+           ContentDemoComposite(sourceDir + "/" + sources.composite, files);
 }

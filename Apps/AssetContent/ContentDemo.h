@@ -33,10 +33,11 @@ struct ContentDemoSources {
     std::string materials = "Apps/MatPack/UiPacks";  // the folder of UiPack.inc
     std::string fonts = "Apps/FontCompiler/Fonts/Client.fonts";
     std::string text = "Apps/TextPack/Tables/Client.txt";
+    std::string composite = "Apps/CompositePack/Composite/Demo.comp";
 };
 
 // Every interface file: the art, the material packs, the fonts and the
-// strings. A file
+// strings; and the composite data with its parts' meshes and textures. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
