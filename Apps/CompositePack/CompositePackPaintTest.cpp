@@ -1,11 +1,14 @@
 // The writer's data built by the composite builder: the parts' textures
 // read from the test archive and painted into the character's colour
-// texture, region by region, and dyed where the masks cover.
+// texture, region by region, and dyed where the masks cover; the skeleton
+// and the parts' meshes loaded and merged into its model.
 
 #include "Apps/CompositePack/CompositePack.h"
-#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Model/IModel.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelFileTestUtil.h"
 #include "Game/Char/CompositeInt.h"
 #include "Game/Char/CompositeTexture.h"
 
@@ -37,10 +40,10 @@ struct CpkPaintSample {
     uint32_t x, y;    // inside the cell
 };
 
-class CompositePackPaintTest : public CGrTexFileTest {
+class CompositePackPaintTest : public CModelFileTest {
 protected:
     void SetUp() override {
-        CGrTexFileTest::SetUp();
+        CModelFileTest::SetUp();
         if (!m_device)
             return;
         SCompositePackDesc desc;
@@ -57,7 +60,7 @@ protected:
             CompositeShutdown();
             GrTextureDiscardPendingOps();
         }
-        CGrTexFileTest::TearDown();
+        CModelFileTest::TearDown();
     }
 
     // The finished colour texture of a composite of a variant, decoded.
@@ -147,6 +150,7 @@ TEST_F(CompositePackPaintTest, EveryPartPaintsItsRegionsAndTheDyesTintWhereTheMa
             EXPECT_FALSE(Near(At(bare, c.sample), c.guard)) << c.what << " bare";
         EXPECT_TRUE(Near(At(guard, c.sample), c.guard)) << c.what << " guard";
     }
+    EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
 }
 
 // A piece put on and dyed again repaints only itself: the rest comes from
@@ -170,6 +174,24 @@ TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
     CompositeColor brighter[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
                                   COMPOSITE_COLOR_NEUTRAL};
     brighter[0].m_brightness = 24.0f / 128.0f;  // +48 on each channel
+    // The model of the skeleton and the parts' meshes loads from the archive.
+    EXPECT_TRUE(TestPumpUntil(
+        "the model", [&] { return composite->IsReady(); },
+        [](int) {
+            NModel::ModelFileGetManager()->CheckPendingReads(NModel::MODEL_FILE_PENDING_BLOCKING);
+            GrTextureCheckPending();
+            std::this_thread::yield();
+        }));
+    IModel* model = composite->GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetBoneCount(), 4u);
+    // The skeleton's bones, and the bound meshes merged onto them.
+    for (const char* bone : {"Root", "Pelvis", "Chest", "Head"})
+        EXPECT_GE(model->GetBoneIndex(Token64FromStr(bone)), 0) << bone;
+    EXPECT_GT(model->GetSubmodelCount(), 0u);
+    // Every file the writer made was read without a complaint.
+    EXPECT_TRUE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
+    model->Release();
     composite->SetItemColors(Token64FromStr("chestone"), brighter);
     EXPECT_EQ(built->m_componentTexInvalid, 1u << 9);
     pixels = Finish(composite);
@@ -177,6 +199,7 @@ TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
     EXPECT_TRUE(Near(At(pixels, {0, 120, 120}), 0x2040A0));
     EXPECT_TRUE(Near(At(pixels, {12, 120, 120}), 0xC08060));
     EXPECT_TRUE(Near(At(pixels, {9, 120, 120}), 0x2C0E05));
+    EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
     composite->Release();
 }
 

@@ -271,6 +271,7 @@ TEST_F(CompositeTest, PaintFinishesIntoTheResultTexturesAndTellsListeners) {
     EXPECT_EQ(composite->m_componentTexInvalid, 0u);
     EXPECT_EQ(composite->m_scratchColor, nullptr);
     EXPECT_TRUE(GrTextureIsReady(composite->m_resultColor));
+    EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
     composite->Rebuild();
     EXPECT_EQ(notify.m_models, 1);
     EXPECT_EQ(composite->m_componentTexInvalid, COMPOSITE_ALL_TYPES);

@@ -47,17 +47,19 @@ FrameRect UiDropListPlacePopup(uint32_t dropListId, const CtlDropListPopupRectMs
     return below ? FrameRect{box.x0, box.y0 - size.y, x1, box.y0} : FrameRect{box.x0, box.y1, x1, box.y1 + size.y};
 }
 
+// The edge, the box over it and the arrow over both, each on its own layer:
+// quads of one layer come in no promised order.
 void UiDropListPaint(uint32_t frameId, const FramePaintMsg& msg) {
     const FrameRect rect{msg.x0, msg.y0, msg.x1, msg.y1};
     UiCommonDrawSolid(frameId, rect, 0, UI_DROP_LIST_EDGE);
-    UiCommonDrawSolid(frameId, UiRectInsetEdges(rect, 1, 1, 1, 1), 0, UI_DROP_LIST_BOX);
+    UiCommonDrawSolid(frameId, UiRectInsetEdges(rect, 1, 1, 1, 1), 1, UI_DROP_LIST_BOX);
     const float cx = rect.x1 - UI_DROP_LIST_ARROW_ROOM / 2;
     const float cy = (rect.y0 + rect.y1) / 2;
     // The arrow: three bars narrowing downwards.
     for (int bar = 0; bar < 3; ++bar) {
         const float half = UI_DROP_LIST_ARROW_SIZE / 2 - float(bar);
         const float y = cy + 1 - float(bar) * 1.5f;
-        UiCommonDrawSolid(frameId, {cx - half, y, cx + half, y + 1.5f}, 1, UI_DROP_LIST_ARROW);
+        UiCommonDrawSolid(frameId, {cx - half, y, cx + half, y + 1.5f}, 2, UI_DROP_LIST_ARROW);
     }
 }
 
