@@ -216,6 +216,44 @@ TEST_F(CharSelectListTest, AListChangeRefillsAndSelectsTheFirst) {
         << "eight entries were made for eight slots; five slots now leave all of them";
 }
 
+// Filling the list again keeps the selected character selected and tells
+// nothing.
+TEST_F(CharSelectListTest, FillingAgainKeepsTheSelection) {
+    SetAccount({{u"Ada", kListed}, {u"Bo", kListed}});
+    MakeList();
+    Press(1);
+    m_scene.Take();
+    m_object->Populate();
+    EXPECT_TRUE(m_scene.Take().empty());
+    EXPECT_EQ(m_object->GetSelectedIndex(), 1);
+    EXPECT_EQ(Marked(), (std::vector<bool>{false, true, false, false, false}));
+}
+
+// The grid shows at most seven slots at a time, the list is as large as
+// its grid, and paging to the eighth plays the page sound.
+TEST_F(CharSelectListTest, SevenSlotsOnViewAndPaging) {
+    SetAccount({{u"Ada", kListed}}, 3);
+    MakeList();
+    const uint32_t grid = FrameGetChild(m_list, Ui::CHAR_SELECT_LIST_CHILD_GRID);
+    const Vec2 listSize = FrameGetNativeSize(m_list);
+    const Vec2 gridSize = FrameGetNativeSize(grid);
+    EXPECT_FLOAT_EQ(listSize.x, gridSize.x);
+    EXPECT_FLOAT_EQ(listSize.y, gridSize.y);
+    const auto opacity = [grid](uint32_t n) {
+        return FrameGetOpacity(FrameGetChild(grid, CTL_SELECTION_GRID_CHILD_ELEMENT + n));
+    };
+    EXPECT_FLOAT_EQ(opacity(6), 1.0f);
+    EXPECT_FLOAT_EQ(opacity(7), 0.0f);
+
+    m_sounds.Take();
+    const FrameRect arrow = FrameGetRect(FrameGetChild(grid, CTL_SELECTION_GRID_CHILD_FORWARD));
+    const Vec2 at = {(arrow.x0 + arrow.x1) / 2, (arrow.y0 + arrow.y1) / 2};
+    Move(at);
+    Down(0, at, 1);
+    Up(0, at, 0);
+    EXPECT_EQ(m_sounds.Take(), (std::vector<uint32_t>{Ui::CHAR_SELECT_SOUND_PAGE}));
+}
+
 // The selected name comes with its terminator and leaves the text as it
 // was without a selection; the look-up by name ignores case, marks the
 // entries and tells neither the selection nor the scene.
@@ -275,6 +313,19 @@ TEST_F(CharSelectListTest, WhatAnEntryShows) {
         }
     }
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Ada", "Bo", "-", "-", "-"}));
+
+    // The level at the bottom, 8 up, centred in a column 32 wide 4 in from
+    // the left; the icon on the left edge of that column, above the level.
+    const uint32_t first = FrameGetChild(FrameGetChild(m_list, Ui::CHAR_SELECT_LIST_CHILD_GRID),
+                                         CTL_SELECTION_GRID_CHILD_ELEMENT);
+    const FrameRect entry = FrameGetRect(first);
+    const FrameRect level = FrameGetRect(FrameGetChild(first, Ui::CHAR_SELECT_ITEM_CHILD_LEVEL));
+    const FrameRect icon = FrameGetRect(FrameGetChild(first, Ui::CHAR_SELECT_ITEM_CHILD_ICON));
+    EXPECT_FLOAT_EQ(level.y0, entry.y0 + 8);
+    EXPECT_FLOAT_EQ((level.x0 + level.x1) / 2, entry.x0 + 4 + 16);
+    EXPECT_FLOAT_EQ(icon.y0, level.y1);
+    EXPECT_FLOAT_EQ(icon.x0, entry.x0 + 4);
+    EXPECT_FLOAT_EQ(icon.x1 - icon.x0, Ui::CHAR_SELECT_ICON_SIZE);
 
     for (const uint32_t n : {0u, 2u}) {
         const uint32_t element = FrameGetChild(FrameGetChild(m_list, Ui::CHAR_SELECT_LIST_CHILD_GRID),

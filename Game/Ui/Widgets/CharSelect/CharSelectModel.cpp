@@ -1,7 +1,6 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
 
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Log.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelInt.h"
 #include "Game/Char/CharAppearance.h"
@@ -178,14 +177,11 @@ IComposite* CharSelectCreateModel(CIGrScene* scene, const GcCharacter& record, b
     CompositeParams params;
     if (!CharAppearanceExpand(appearance, &params))
         return nullptr;
-    // Composite data without the race and sex (missing or unreadable) make
-    // no character: an entry without a model.
+    // Composite data without the race and sex (missing or unreadable; they
+    // say so in the log) make no character: an entry without a model.
     char16_t skeleton[COMPOSITE_FILE_CHARS];
-    if (!CpsDataGetSkeletonFile(params.m_raceSexToken, skeleton, COMPOSITE_FILE_CHARS)) {
-        LogMsg(LOG_SEVERITY_ERROR, "Character select: the composite data have no race %u sex %u",
-               CharSelectSummaryRace(summary), CharSelectSummarySex(summary));
+    if (!CpsDataGetSkeletonFile(params.m_raceSexToken, skeleton, COMPOSITE_FILE_CHARS))
         return nullptr;
-    }
     IModel* model = nullptr;
     IComposite* composite = CompositeCreateFromAppearance(params, CHAR_SELECT_MODEL_COMPOSITE_FLAGS, &model, 0);
     if (!composite)

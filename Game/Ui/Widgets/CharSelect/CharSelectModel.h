@@ -50,7 +50,7 @@ void CharSelectApplyEquipment(const CharSelectSummary& summary, IComposite* comp
 // The dressed, animated composite of the record (one reference for the
 // caller), its model put into scene when one is given; null when the
 // summary does not decode, its appearance does not expand or the composite
-// data lack its race and sex (with an error line). fullSize
+// data lack its race and sex. fullSize
 // loops the idle (the scene's doll); without it the idle plays
 // CHAR_SELECT_PORTRAIT_IDLE_SECONDS (a list portrait).
 IComposite* CharSelectCreateModel(CIGrScene* scene, const GcCharacter& record, bool fullSize);
