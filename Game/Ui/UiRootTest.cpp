@@ -54,7 +54,8 @@ protected:
             return nullptr;
         for (const FrameClassEntry& entry : frame->classes) {
             if (entry.proc == UiScnBlankProc || entry.proc == UiScnPreloadProc || entry.proc == UiScnCinemaProc ||
-                entry.proc == UiScnPersistentProc || entry.proc == UiScnLoginProc || entry.proc == UiScnPasswordChangeProc)
+                entry.proc == UiScnPersistentProc || entry.proc == UiScnLoginProc || entry.proc == UiScnPasswordChangeProc ||
+                entry.proc == UiScnCharSelectProc)
                 return entry.proc;
         }
         return FrameDefProc;

@@ -12,6 +12,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextWords.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Net/GcTrans.h"
@@ -70,6 +71,8 @@ enum : uint32_t {
     CHAR_SELECT_NAV_SHADER = 1,
     CHAR_SELECT_NAV_WIDTH = 1024,
     CHAR_SELECT_NAV_HEIGHT = 64,
+    CHAR_SELECT_TAG_COUNT = TEXT_PARAM_NUMERIC1,      // the count line's characters
+    CHAR_SELECT_TAG_SLOTS = TEXT_PARAM_NUMERIC1 + 1,  // and slots
 };
 
 constexpr float kCharSelectAwardsInset = 25.0f;
@@ -153,13 +156,13 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_BUTTON>, const FrameMsgHdr&, void* param, void*) {
-        const auto* button = static_cast<const uint32_t*>(param);
-        if (!button)
+        const auto* msg = static_cast<const FramePairMsg*>(param);
+        if (!msg)
             return;
-        if (*button == SCN_CHAR_SELECT_PAD_PLAY)
+        if (msg->first == SCN_CHAR_SELECT_PAD_PLAY)
             Press(SCN_CHAR_SELECT_CHILD_PLAY);
         else
-            ASSERT_SWITCH_DEFAULT(*button);
+            ASSERT_SWITCH_DEFAULT(msg->first);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
@@ -260,14 +263,14 @@ private:
     void CreateWidgets() {
         const uint32_t self = ThisFrame();
         if (const uint32_t doll = FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_DOLL,
-                                              DollYawControlProc, this))
+                                              DollYawControlProc, nullptr))
             FrameSetLayer(doll, CHAR_SELECT_LAYER_DOLL);
         FrameCreate(self, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_CHILD_TRAY, UiQuickLaunchTray, nullptr);
-        CreateOnLayer(SCN_CHAR_SELECT_CHILD_AWARDS, CharSelectAwardsProc, this);
-        CreateOnLayer(SCN_CHAR_SELECT_CHILD_INFO, CharSelectInfoProc, this);
+        CreateOnLayer(SCN_CHAR_SELECT_CHILD_AWARDS, CharSelectAwardsProc);
+        CreateOnLayer(SCN_CHAR_SELECT_CHILD_INFO, CharSelectInfoProc);
         CharSelectListCreate(self, this);
         if (const uint32_t nav = FrameCreate(self, CHAR_SELECT_WIDGET_STYLE, SCN_CHAR_SELECT_CHILD_NAV,
-                                             UiSelectNavBackgroundProc, this)) {
+                                             UiSelectNavBackgroundProc, nullptr)) {
             FrameEnableMouse(nav, 0);
             FrameSetLayer(nav, CHAR_SELECT_LAYER_NAV);
         }
@@ -284,8 +287,8 @@ private:
                                                                CHAR_SELECT_DOLL_PORTRAIT_SIZE);
     }
 
-    void CreateOnLayer(uint32_t childCode, FFrameProc proc, void* param) {
-        if (const uint32_t id = FrameCreate(ThisFrame(), CHAR_SELECT_WIDGET_STYLE, childCode, proc, param))
+    void CreateOnLayer(uint32_t childCode, FFrameProc proc) {
+        if (const uint32_t id = FrameCreate(ThisFrame(), CHAR_SELECT_WIDGET_STYLE, childCode, proc, nullptr))
             FrameSetLayer(id, CHAR_SELECT_LAYER_CONTROLS);
     }
 
@@ -378,7 +381,8 @@ private:
         ICharSelectList* list = List();
         const uint32_t count = list ? list->GetCharacterCount() : 0;
         if (const uint32_t text = GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT))
-            CtlTextSetCodedText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, 1, count, 2, UiCharacterSlotCount()));
+            CtlTextSetCodedText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, CHAR_SELECT_TAG_COUNT, count,
+                                                 CHAR_SELECT_TAG_SLOTS, UiCharacterSlotCount(), TEXT_PARAM_END));
     }
 
     // Each guild of the account's characters once.
@@ -515,8 +519,9 @@ public:
             return;
         FrameContentParams params;
         params.Init();
-        CtlDialogArtDrawQuad(ThisFrame(), params,
-                             UiMaterialCache()->GetFileMaterial(SCN_CHAR_SELECT_NAV_FILE, CHAR_SELECT_NAV_SHADER),
+        char16_t file[8];
+        MakeArchiveFileIdPath(SCN_CHAR_SELECT_NAV_FILE, file);
+        CtlDialogArtDrawQuad(ThisFrame(), params, UiMaterialCache()->GetFileMaterial(file, CHAR_SELECT_NAV_SHADER),
                              {float(CHAR_SELECT_NAV_WIDTH), float(CHAR_SELECT_NAV_HEIGHT)},
                              {paint->x0, paint->y0, paint->x1, paint->y1}, 0, 0xFFFFFFFF);
     }

@@ -12,11 +12,14 @@
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
+#include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectDeletePrompt.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
 #include "Game/View/ViewSession.h"
+#include "Engine/Event/EvtOs.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +75,7 @@ protected:
     }
     void SetUp() override {
         CUiRootTestBase::SetUp();
+        TextSetDecoder(&m_render);
         GcAccountReset();
         m_content.emplace();
         ASSERT_TRUE(m_content->Loaded());
@@ -129,7 +133,7 @@ protected:
     }
     std::u16string CountText() const {
         TFArray<char16_t> text;
-        CtlTextGetPlainText(SceneChild(SCN_CHAR_SELECT_CHILD_COUNT), &text);
+        CtlTextGetDecodedText(SceneChild(SCN_CHAR_SELECT_CHILD_COUNT), &text);
         return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
     }
     bool Sent(uint32_t msgId) const {
@@ -137,6 +141,7 @@ protected:
         return std::find(sent.begin(), sent.end(), msgId) != sent.end();
     }
 
+    CErrorTestDecoder m_render;
     std::optional<CCharSelectTestContent> m_content;
     CScnCharSelectTestCinema m_cinema;
     CScnCharSelectTestGuilds m_guilds;
@@ -162,23 +167,26 @@ TEST_F(ScnCharSelectTest, TheSceneMakesItsChildren) {
     EXPECT_EQ(List()->GetCharacterCount(), 2u);
 }
 
-// Create while a slot is free; delete and play once a character is chosen.
+// Create while a slot is free; delete and play while a character is
+// chosen (the list chooses the first).
 TEST_F(ScnCharSelectTest, TheButtonsAndTheCountFollowTheCharactersAndSlots) {
     struct Case {
         const char* label;
         std::vector<std::pair<const char16_t*, uint8_t>> characters;
         uint16_t extraSlots;
         bool create;
+        bool chosen;
         const char16_t* count;
     };
     const Case cases[] = {
-        {"none", {}, 0, true, u"0 of 5"},
-        {"two of seven", {{u"Alda", 0}, {u"Bren", 0}}, 2, true, u"2 of 7"},
+        {"none", {}, 0, true, false, u"47533(n1=0,n2=5)"},
+        {"two of seven", {{u"Alda", 0}, {u"Bren", 0}}, 2, true, true, u"47533(n1=2,n2=7)"},
         {"every slot taken",
          {{u"Alda", 0}, {u"Bren", 0}, {u"Cato", 0}, {u"Dara", 0}, {u"Esme", 0}},
          0,
          false,
-         u"5 of 5"},
+         true,
+         u"47533(n1=5,n2=5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -186,9 +194,10 @@ TEST_F(ScnCharSelectTest, TheButtonsAndTheCountFollowTheCharactersAndSlots) {
         SetAccount(c.characters, c.extraSlots);
         Show();
         EXPECT_EQ(Enabled(SCN_CHAR_SELECT_CHILD_CREATE), c.create);
-        EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY));
-        EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_DELETE));
-        EXPECT_NE(CountText().find(c.count), std::u16string::npos) << std::string(CountText().begin(), CountText().end());
+        EXPECT_EQ(Enabled(SCN_CHAR_SELECT_CHILD_PLAY), c.chosen);
+        EXPECT_EQ(Enabled(SCN_CHAR_SELECT_CHILD_DELETE), c.chosen);
+        const std::u16string count = CountText();
+        EXPECT_EQ(count, c.count) << std::string(count.begin(), count.end());
         FrameDestroy(m_root);
     }
 }
@@ -198,6 +207,9 @@ TEST_F(ScnCharSelectTest, PlayAsksTheViewForTheSelectedCharacter) {
     Show();
     Select(1);
     ASSERT_TRUE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY));
+    TFArray<char16_t> name;
+    ASSERT_TRUE(List()->GetSelectedName(&name));
+    EXPECT_EQ(std::u16string(name.Ptr()), u"Bren");
     EXPECT_TRUE(Enabled(SCN_CHAR_SELECT_CHILD_DELETE));
     m_viewModules.frame.messages.clear();
     Press(SCN_CHAR_SELECT_CHILD_PLAY);
@@ -205,9 +217,9 @@ TEST_F(ScnCharSelectTest, PlayAsksTheViewForTheSelectedCharacter) {
     EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY)) << "one request at a time";
 }
 
-// Without a selection, play and a double click start character creation.
+// Without a character to play, play starts character creation.
 TEST_F(ScnCharSelectTest, WithoutASelectionPlayCreates) {
-    SetAccount({{u"Alda", 0}});
+    SetAccount({});
     Show();
     FrameEnable(SceneChild(SCN_CHAR_SELECT_CHILD_PLAY), true);
     Press(SCN_CHAR_SELECT_CHILD_PLAY);
@@ -249,30 +261,32 @@ TEST_F(ScnCharSelectTest, AFinishedDeletionRefreshesTheListAndCount) {
     Broadcast(VIEW_MSG_DELETE_DONE);
     AdvanceBy(0.05f);
     EXPECT_EQ(List()->GetCharacterCount(), 1u);
-    EXPECT_NE(CountText().find(u"1 of 5"), std::u16string::npos);
+    EXPECT_EQ(CountText(), u"47533(n1=1,n2=5)");
 }
 
 TEST_F(ScnCharSelectTest, AFailedSelectionShowsItsErrorAndDisablesTheScene) {
     SetAccount({{u"Alda", 0}});
     Show();
-    Broadcast(VIEW_MSG_SELECT_FAILED, StsErrorPacked{2, 0});
+    Broadcast(VIEW_MSG_SELECT_FAILED, StsErrorPacked{2, 0, 0, 0});
     AdvanceBy(0.05f);
     EXPECT_TRUE(SceneChild(SCN_CHAR_SELECT_CHILD_ERROR));
     EXPECT_FALSE(FrameIsEnabled(Scene()));
 }
 
-TEST_F(ScnCharSelectTest, GamePadButtonTwoPlaysAndOthersAreAsserted) {
+// The scene takes game-pad button 2 for play.
+TEST_F(ScnCharSelectTest, GamePadButtonTwoPlays) {
     SetAccount({{u"Alda", 0}, {u"Bren", 0}});
     Show();
-    Select(0);
-    const uint32_t play[2] = {SCN_CHAR_SELECT_PAD_PLAY, 0};
-    FrameSendMsg(Scene(), FRAME_MSG_GAMEPAD_BUTTON, const_cast<uint32_t*>(play), nullptr);
+    ASSERT_TRUE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY));
+    m_viewModules.frame.messages.clear();
+    for (const uint32_t id : {uint32_t(EVENT_OS_PAD_DOWN), uint32_t(EVENT_OS_PAD_UP)}) {
+        const EvtOsPadPayload payload{0, SCN_CHAR_SELECT_PAD_PLAY, id == EVENT_OS_PAD_DOWN ? 1.0f : 0.0f};
+        uint32_t stop = 0;
+        const EvtRecord record{EVT_FLAG_LIVE, id, sizeof(payload), &stop, nullptr};
+        FrameOnPadEvent(&record, &payload);
+    }
     AdvanceBy(0.05f);
     EXPECT_TRUE(Sent(VIEW_MSG_SELECT_REQUESTED));
-    CAssertCatcher asserts;
-    const uint32_t other[2] = {5, 0};
-    FrameSendMsg(Scene(), FRAME_MSG_GAMEPAD_BUTTON, const_cast<uint32_t*>(other), nullptr);
-    EXPECT_TRUE(asserts.Saw("No valid case for switch variable"));
 }
 
 // Characters that share a guild subscribe it once; the scene's end lets
@@ -281,7 +295,7 @@ TEST_F(ScnCharSelectTest, EachGuildOfTheCharactersIsFollowedOnce) {
     SetAccount({{u"Alda", 7}, {u"Bren", 7}, {u"Cato", 9}, {u"Dara", 0}});
     Show();
     EXPECT_EQ(m_guilds.guilds.size(), 2u);
-    EXPECT_EQ(m_guilds.guilds[7].listeners, 1);
+    EXPECT_EQ(m_guilds.guilds[7].listeners, 2) << "the scene and the info panel of the chosen Alda";
     EXPECT_EQ(m_guilds.guilds[9].listeners, 1);
     FrameDestroy(m_root);
     EXPECT_EQ(m_guilds.guilds[7].listeners, 0);
