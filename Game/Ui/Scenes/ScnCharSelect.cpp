@@ -404,11 +404,15 @@ private:
         }
     }
 
-    // The doll turns with the yaw control and is drawn again when it changed.
+    // The doll turns with the yaw control and is drawn again when it turned.
     void Advance() {
         if (IDollYawControl* yaw = DollYaw())
             m_yaw = yaw->GetYaw();
         if (m_portrait && m_doll) {
+            // The scene builds its own doll a step a frame.
+            if (!m_doll->IsReady())
+                m_doll->Update(false);
+            m_portrait->SetYaw(m_yaw);
             m_portrait->Update(m_doll->GetModel(), m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY,
                                kCharSelectDollScale);
         }

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
 
+#include "Core/Basics/MathQuat.h"
 #include "Core/Basics/MathTransform.h"
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameContent.h"
@@ -119,8 +120,27 @@ CharAppearancePortraitView CharAppearancePortraitViewOf(const IModel* model, uin
     return view;
 }
 
+namespace {
+
+// The model scaled and turned by yaw degrees about its up axis.
+void PortraitPlaceModel(IModel* model, float modelScale, float yawDegrees) {
+    Transform world;
+    if (yawDegrees != 0) {
+        const Quat turn = MathQuatFromAxisAngle({0, 0, 1}, yawDegrees * (MATH_PI / 180.0f));
+        MathTransformFromQuat(&world, turn, {0, 0, 0}, modelScale);
+    } else {
+        MathTransformIdentity(&world);
+        MathTransformScale(&world, {modelScale, modelScale, modelScale});
+    }
+    model->SetTransform(world);
+    model->AnimateNow();
+}
+
+}  // namespace
+
 void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, CIGrCamera* camera,
-                                  IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target) {
+                                  IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target,
+                                  float yawDegrees) {
     ASSERT(model && camera && lightRig && target);
     ASSERTMSG(framing < CHAR_APPEARANCE_FRAMINGS, "framing < CHAR_APPEARANCE_FRAMINGS");
     ASSERTMSG(scale > 0, "scale > 0");
@@ -128,15 +148,14 @@ void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, 
         return;
     GrDevSetRenderTarget(target, true);
 
-    Transform world;
-    MathTransformIdentity(&world);
+    // The camera stands where the unturned model's framing puts it; the
+    // model then turns in front of it.
     const float modelScale = framing == CHAR_APPEARANCE_FRAMING_HEAD ? 1.0f : scale;
-    MathTransformScale(&world, {modelScale, modelScale, modelScale});
-    model->SetTransform(world);
-    model->AnimateNow();
+    PortraitPlaceModel(model, modelScale, 0);
     PortraitSetUpRig(lightRig);
-
     const CharAppearancePortraitView view = CharAppearancePortraitViewOf(model, framing);
+    if (yawDegrees != 0)
+        PortraitPlaceModel(model, modelScale, yawDegrees);
     const uint32_t clear = view.eyeFound ? CHAR_APPEARANCE_PORTRAIT_CLEAR : CHAR_APPEARANCE_PORTRAIT_CLEAR_NO_EYE;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
 
@@ -204,6 +223,13 @@ void CCharAppearancePortrait::Clear() {
     m_cleared = true;
 }
 
+void CCharAppearancePortrait::SetYaw(float degrees) {
+    if (degrees == m_yawDegrees)
+        return;
+    m_yawDegrees = degrees;
+    m_dirty = true;
+}
+
 bool CCharAppearancePortrait::Update(IModel* model, bool ready, uint32_t framing, float scale) {
     if (!model || !m_target) {
         Clear();
@@ -222,7 +248,7 @@ bool CCharAppearancePortrait::Update(IModel* model, bool ready, uint32_t framing
     if (!m_dirty)
         return false;
     m_dirty = false;
-    CharAppearanceRenderPortrait(model, framing, scale, m_camera, m_lightRig, m_rect, m_target);
+    CharAppearanceRenderPortrait(model, framing, scale, m_camera, m_lightRig, m_rect, m_target, m_yawDegrees);
     m_rendered = true;
     m_cleared = false;
     return true;

@@ -85,10 +85,13 @@ CharAppearancePortraitView CharAppearancePortraitViewOf(const IModel* model, uin
 // the head framing, else scale), sets the rig up from the enabled lights,
 // renders the camera (which must see the model's scene) from the framing's
 // eye to its target with up (0, 0, -1) and the aspect of rect, and gives the
-// back buffer and the transforms back. A framing past the known ones, or a
-// scale that is not above 0, is asserted and nothing is drawn.
+// back buffer and the transforms back. The camera stands where the framing
+// of the unturned model puts it; the model then turns by yawDegrees about
+// its up axis (the character select doll). A framing past the known ones,
+// or a scale that is not above 0, is asserted and nothing is drawn.
 void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, CIGrCamera* camera,
-                                  IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target);
+                                  IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target,
+                                  float yawDegrees = 0);
 
 // Binds target, clears it to transparent black and gives the back buffer
 // back.
@@ -114,6 +117,8 @@ public:
     // Whether a draw has succeeded since the last clear.
     bool HasRendered() const { return m_rendered; }
     void MarkDirty() { m_dirty = true; }
+    // The model's turn in degrees for the next draws; a change draws again.
+    void SetYaw(float degrees);
 
     // model null: nothing to show (hidden, no model, not loaded): the target
     // is cleared and the next model shown is drawn. A model not ready keeps
@@ -131,6 +136,7 @@ private:
     CIGrMaterial* m_material = nullptr;
     GrViewport m_rect = {};
     uint32_t m_deviceSerial = 0;
+    float m_yawDegrees = 0;
     bool m_dirty = true;
     bool m_rendered = false;
     bool m_cleared = false;

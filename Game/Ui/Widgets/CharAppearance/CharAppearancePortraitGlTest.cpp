@@ -139,6 +139,30 @@ TEST_F(CharAppearancePortraitGlTest, EachFramingLooksFromItsEyePointAtItsTarget)
     }
 }
 
+// A turn draws again and turns the model in front of a camera that stays
+// where the unturned framing put it: the flat shape, seen face on, shows
+// edge on after a quarter turn and face on again after a half turn.
+TEST_F(CharAppearancePortraitGlTest, ATurnTurnsTheModelBeforeTheStandingCamera) {
+    CModel* model = Put(PortraitFramedModelText());
+    const struct {
+        float yaw;
+        unsigned minPainted;
+        unsigned maxPainted;
+    } turns[] = {{0, 30, 110}, {90, 0, 6}, {180, 30, 110}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.yaw);
+        m_portrait->SetYaw(turn.yaw);
+        ASSERT_TRUE(m_portrait->Update(model, true, Ui::CHAR_APPEARANCE_FRAMING_BODY, 1.0f));
+        const unsigned painted = Painted(Texels());
+        m_portrait->SetYaw(turn.yaw);
+        EXPECT_FALSE(m_portrait->Update(model, true, Ui::CHAR_APPEARANCE_FRAMING_BODY, 1.0f))
+            << "the same turn does not draw again";
+        EXPECT_GE(painted, turn.minPainted);
+        EXPECT_LE(painted, turn.maxPainted);
+    }
+    model->SetScene(nullptr);
+}
+
 // The eye and target read from the model, divided by its scale, with the
 // fallbacks of a model that has neither point.
 TEST_F(CharAppearancePortraitGlTest, TheViewComesFromThePointsOrTheFallbacks) {
