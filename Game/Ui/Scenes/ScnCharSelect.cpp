@@ -14,6 +14,7 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Audio/AuContext.h"
+#include "Game/Char/Composite.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -24,6 +25,7 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/UiArt.h"
@@ -71,6 +73,9 @@ enum : uint32_t {
     CHAR_SELECT_NAV_SHADER = 1,
     CHAR_SELECT_NAV_WIDTH = 1024,
     CHAR_SELECT_NAV_HEIGHT = 64,
+    CHAR_SELECT_PAINT_GROUND = 0,  // the scene's own layers: the ground, then the doll
+    CHAR_SELECT_PAINT_DOLL = 1,
+    CHAR_SELECT_GROUND_COLOR = 0xFF000000,
     CHAR_SELECT_TAG_COUNT = TEXT_PARAM_NUMERIC1,      // the count line's characters
     CHAR_SELECT_TAG_SLOTS = TEXT_PARAM_NUMERIC1 + 1,  // and slots
 };
@@ -205,11 +210,22 @@ public:
             LayOut(msg->width, msg->height);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
-        Advance();
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* msg = static_cast<const FrameAdvanceMsg*>(param))
+            Advance(msg->elapsed);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, void*) { PaintDoll(); }
+    // Without the background cut-scene nothing else fills the 3D view: the
+    // scene clears it to black under the doll.
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
+        const auto* paint = static_cast<const FramePaintMsg*>(param);
+        if (!paint)
+            return;
+        if (!m_scene)
+            UiCommonDrawSolid(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1}, CHAR_SELECT_PAINT_GROUND,
+                              CHAR_SELECT_GROUND_COLOR);
+        PaintDoll();
+    }
 
     // Cinema::INotify: the background loops.
     void OnSceneFinished(Cinema::IScene* scene) override {
@@ -404,14 +420,14 @@ private:
         }
     }
 
-    // The doll turns with the yaw control and is drawn again when it turned.
-    void Advance() {
+    // The composites of the doll and the list's portraits are built a step a
+    // frame (no gameplay contexts step them before a character is played);
+    // the doll turns with the yaw control and is drawn again when it turned.
+    void Advance(float elapsed) {
+        CompositeAdvance(elapsed);
         if (IDollYawControl* yaw = DollYaw())
             m_yaw = yaw->GetYaw();
         if (m_portrait && m_doll) {
-            // The scene builds its own doll a step a frame.
-            if (!m_doll->IsReady())
-                m_doll->Update(false);
             m_portrait->SetYaw(m_yaw);
             m_portrait->Update(m_doll->GetModel(), m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY,
                                kCharSelectDollScale);
@@ -424,7 +440,7 @@ private:
         const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL);
         if (!doll || !m_portrait || !m_doll || !m_portrait->HasRendered())
             return;
-        m_portrait->Draw(ThisFrame(), FrameGetRect(doll), 0);
+        m_portrait->Draw(ThisFrame(), FrameGetRect(doll), CHAR_SELECT_PAINT_DOLL);
     }
 
     void ReleaseDoll() {
@@ -515,7 +531,12 @@ private:
 };
 
 // The navigation row's strip.
-class CSelectNavBackground final : public TCtlInstance<CSelectNavBackground> {
+class ISelectNavBackground {
+protected:
+    ~ISelectNavBackground() = default;
+};
+
+class CSelectNavBackground final : public TFrame<CSelectNavBackground, ISelectNavBackground> {
 public:
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
@@ -543,5 +564,5 @@ void UiScnCharSelectProc(const FrameMsgHdr* hdr, void* param, void* out) {
 }
 
 void UiSelectNavBackgroundProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    TCtlInstance<Ui::CSelectNavBackground>::FrameProc(hdr, param, out);
+    Ui::CSelectNavBackground::FrameProc(hdr, param, out);
 }
