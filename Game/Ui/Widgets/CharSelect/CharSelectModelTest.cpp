@@ -228,3 +228,4 @@ TEST_F(CharSelectModelTest, TheScenesDollAndRecord) {
     EXPECT_FALSE(CharSelectGetRecord(shortRecord, &untouched));
     EXPECT_EQ(CharSelectSummaryGuildId(untouched)[0], 0);
 }
+
