@@ -30,10 +30,10 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
 #include "Game/Char/Composite.h"
-#include "Game/Char/CompositeDataTestUtil.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModelTestUtil.h"
 #include "Services/Asset/Asset.h"
 #include "Services/JobManager/JobManager.h"
 #include "Tests/TestJobManager.h"
@@ -44,7 +44,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -166,40 +165,10 @@ NModel::CModelFile* PortraitBenchFile(const char16_t* name, const std::string& t
     return file;
 }
 
-// The composite data of one race: skin, face and hair, each the part file.
-class CPortraitBenchComposites {
-public:
-    CPortraitBenchComposites() {
-        PackCompositeRaceDataV14* race = m_data.Races(1);
-        race->nameToken = RaceSex();
-        race->skeletonFile.Set(m_data.Text(kPortraitBenchSkeleton));
-        m_data.Tokens(&race->faces, {"face0"});
-        m_data.Tokens(&race->hairStyles, {"hair0"});
-        const std::pair<const char*, uint8_t> parts[] = {
-            {"skinbc", COMPOSITE_TYPE_SKIN_CHEST}, {"face0", COMPOSITE_TYPE_FACE}, {"hair0", COMPOSITE_TYPE_HAIR}};
-        PackCompositeFileDataV14* fileData = m_data.Parts(race, unsigned(std::size(parts)));
-        for (unsigned i = 0; i < std::size(parts); ++i) {
-            fileData[i].name = Token64FromStr(parts[i].first);
-            fileData[i].type = parts[i].second;
-            fileData[i].meshBase.Set(m_data.Text(kPortraitBenchPart));
-        }
-        PackCompositeBlitRectSetV14* sets = m_data.BlitSets(1);
-        sets->size[0] = sets->size[1] = 1024;
-        m_data.Rects(sets, {0}, {{0, 0, 64, 64}});
-        m_loaded = m_data.Load();
-    }
-    bool Loaded() const { return m_loaded; }
-    static uint64_t RaceSex() { return Token64FromStr("humanfemale"); }
-
-private:
-    CCpsTestData m_data;
-    bool m_loaded = false;
-};
-
 // A character's composite as the select list makes one, with its model.
 IComposite* PortraitBenchComposite(IModel** model) {
     CompositeAppearance appearance;
-    appearance.m_raceSexToken = CPortraitBenchComposites::RaceSex();
+    appearance.m_raceSexToken = CharGetRaceSexToken(CHAR_SELECT_TEST_RACE, 1);
     appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
     appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
     return CompositeCreateFromAppearance(appearance, CHAR_SELECT_MODEL_COMPOSITE_FLAGS, model, 0);
@@ -353,10 +322,11 @@ int main(int argc, char** argv) {
                                                   : nullptr;
         NModel::CModelFile* part = kit.Live() ? PortraitBenchFile(kPortraitBenchPart, PortraitBenchPartText()) : nullptr;
         {
-            CPortraitBenchComposites composites;
+            CCpsTestData composites;
             if (!kit.Live()) {
                 std::fprintf(stderr, "CharSelectPortraitBench: cannot compare: no GL device\n");
-            } else if (!skeleton || !part || !composites.Loaded()) {
+            } else if (!skeleton || !part ||
+                       !CharSelectTestLoadComposites(&composites, kPortraitBenchSkeleton, kPortraitBenchPart)) {
                 std::fprintf(stderr, "CharSelectPortraitBench: cannot compare: the model or composite data do not build\n");
             } else {
                 benchmark::RegisterBenchmark("CharSelectPortraits16", BM_CharSelectPortraits)

@@ -9,12 +9,11 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelTestUtil.h"
-#include "Game/Char/CompositeDataTestUtil.h"
-#include "Game/Char/ConstChar.h"
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectListTestUtil.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModelTestUtil.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
 #include "Services/Asset/Asset.h"
 #include "Services/JobManager/JobManager.h"
@@ -23,7 +22,6 @@
 #include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -108,25 +106,7 @@ protected:
             file->AddRef();
             m_files.push_back(file);
         }
-        PackCompositeRaceDataV14* races = m_data.Races(2);
-        for (uint32_t sex = 0; sex < 2; ++sex) {
-            races[sex].nameToken = CharGetRaceSexToken(2, sex);
-            races[sex].skeletonFile.Set(m_data.Text(u"Models/ListSkeleton.modl"));
-            m_data.Tokens(&races[sex].faces, {"face0"});
-            m_data.Tokens(&races[sex].hairStyles, {"hair0"});
-            const std::pair<const char*, uint8_t> parts[] = {
-                {"skinbc", COMPOSITE_TYPE_SKIN_CHEST}, {"face0", COMPOSITE_TYPE_FACE}, {"hair0", COMPOSITE_TYPE_HAIR}};
-            PackCompositeFileDataV14* fileData = m_data.Parts(&races[sex], unsigned(std::size(parts)));
-            for (unsigned i = 0; i < std::size(parts); ++i) {
-                fileData[i].name = Token64FromStr(parts[i].first);
-                fileData[i].type = parts[i].second;
-                fileData[i].meshBase.Set(m_data.Text(u"Models/ListBody.modl"));
-            }
-        }
-        PackCompositeBlitRectSetV14* sets = m_data.BlitSets(1);
-        sets->size[0] = sets->size[1] = 1024;
-        m_data.Rects(sets, {0}, {{0, 0, 64, 64}});
-        ASSERT_TRUE(m_data.Load());
+        ASSERT_TRUE(CharSelectTestLoadComposites(&m_data, u"Models/ListSkeleton.modl", u"Models/ListBody.modl"));
     }
     // A frame of the client: the frames, the composites, the textures and
     // the model files move on.

@@ -11,6 +11,7 @@
 #include "Game/Char/CompositeInt.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectListTestUtil.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModelTestUtil.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
 #include "Services/JobManager/JobManager.h"
 #include "Tests/LogCatcher.h"
@@ -24,13 +25,8 @@
 
 namespace {
 
-struct CharSelectModelTestPart {
-    const char* token;
-    uint8_t type;
-};
-
-// Human composite data of both sexes: skin, a coat, the default chest
-// and legs.
+// Human composite data of both sexes: skin, face, hair, a coat, the
+// default chest and legs.
 class CharSelectModelTest : public CGrTextureDeviceTest {
 protected:
     void SetUp() override {
@@ -40,26 +36,8 @@ protected:
         TestJobManagerStart();
         m_content.emplace();
         ASSERT_TRUE(m_content->Loaded());
-        const CharSelectModelTestPart parts[] = {
-            {"skinbc", 0},        {"skinbf", 1},       {"skinbh", 2},       {"skinbl", 3},
-            {"coat1", 9},         {"defaultchest", 9}, {"defaultlegs", 12},
-        };
-        PackCompositeRaceDataV14* races = m_data.Races(2);
-        for (uint32_t sex = 0; sex < 2; ++sex) {
-            PackCompositeRaceDataV14* race = &races[sex];
-            race->nameToken = CharGetRaceSexToken(2, sex);
-            race->skeletonFile.Set(m_data.Text(u"Models/TestSkeleton.modl"));
-            PackCompositeFileDataV14* fileData = m_data.Parts(race, unsigned(std::size(parts)));
-            for (unsigned i = 0; i < std::size(parts); ++i) {
-                fileData[i].name = Token64FromStr(parts[i].token);
-                fileData[i].type = parts[i].type;
-                fileData[i].meshBase.Set(m_data.Text(u"Models/Part.modl"));
-            }
-        }
-        PackCompositeBlitRectSetV14* sets = m_data.BlitSets(1);
-        sets->size[0] = sets->size[1] = 1024;
-        m_data.Rects(sets, {0}, {{0, 0, 64, 64}});
-        ASSERT_TRUE(m_data.Load());
+        ASSERT_TRUE(CharSelectTestLoadComposites(&m_data, u"Models/TestSkeleton.modl", u"Models/Part.modl",
+                                                 {{"coat1", 9}, {"defaultchest", 9}, {"defaultlegs", 12}}));
     }
     void TearDown() override {
         if (m_device) {
