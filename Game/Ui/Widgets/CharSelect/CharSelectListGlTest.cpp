@@ -184,6 +184,13 @@ TEST_F(CharSelectListGlTest, PortraitsOfTheComposedModelsAndAgainAfterAReset) {
     MakeList();
     for (uint32_t n = 0; n < 5; ++n)
         EXPECT_EQ(Entry(n)->GetComposite() != nullptr, n < 2) << n;
+    for (uint32_t n = 0; n < 2; ++n) {
+        IModel* model = Entry(n)->GetComposite()->GetModel();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(static_cast<NModel::CModel*>(model)->m_scene, Entry(n)->GetPortrait()->GetScene())
+            << "each model stands in its own entry's portrait scene";
+        model->Release();
+    }
     ASSERT_TRUE(TestPumpUntil(
         "the portraits", [this] { return Entry(0)->GetPortrait()->HasRendered() && Entry(1)->GetPortrait()->HasRendered(); },
         [](int) { Frame(); }));

@@ -192,6 +192,10 @@ TEST_F(CharSelectModelTest, TheScenesDollAndRecord) {
     IComposite* doll = CharSelectMakeModel(CharSelectTestRecord(u"Ada", CharSelectTestFields()),
                                            CHAR_SELECT_MODEL_FULL_SIZE);
     ASSERT_NE(doll, nullptr);
+    IModel* model = doll->GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(static_cast<NModel::CModel*>(model)->m_scene, nullptr);
+    model->Release();
     doll->Release();
 
     CharSelectSummaryFields fields = CharSelectTestFields();
