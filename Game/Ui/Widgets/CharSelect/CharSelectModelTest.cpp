@@ -6,6 +6,7 @@
 
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
+#include "Engine/Model/AnimControl.h"
 #include "Engine/Model/ModelInt.h"
 #include "Game/Char/CompositeDataTestUtil.h"
 #include "Game/Char/CompositeInt.h"
@@ -180,6 +181,25 @@ TEST_F(CharSelectModelTest, ArmourEffectModelsAreLinked) {
         Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", CharSelectModelFields(1, {c.item})));
         ASSERT_NE(composite, nullptr);
         EXPECT_EQ(NModel::ModelGetCount() - before, c.models) << c.item;
+        composite->Release();
+    }
+}
+
+// The model is asked for the idle the content names, both as a portrait
+// and as the scene's doll.
+TEST_F(CharSelectModelTest, TheModelPlaysTheIdle) {
+    if (!m_device)
+        return;
+    for (const bool fullSize : {false, true}) {
+        Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", CharSelectTestFields()), fullSize);
+        ASSERT_NE(composite, nullptr);
+        IModel* model = composite->GetModel();
+        ASSERT_NE(model, nullptr);
+        TFArray<IAnimationControl*> controls;
+        model->GetControls(&controls);
+        ASSERT_EQ(controls.Count(), 1u) << fullSize;
+        EXPECT_EQ(controls[0]->GetToken(), CharSelectIdleAnimation()) << fullSize;
+        model->Release();
         composite->Release();
     }
 }
