@@ -146,25 +146,38 @@ TEST_F(CharSelectModelTest, NoCompositeDataMakesNoModel) {
               std::vector<std::u16string>{u"Composite: no composite data for race 'humanfemale'"});
 }
 
-// A channel without a dye the item context knows takes the armour's own
-// colour of that channel in the channel's material (cloth here), and
-// without one the neutral colour.
-TEST_F(CharSelectModelTest, ChannelsTakeTheArmoursColoursWithoutADye) {
+// A channel's colour in the channel's material (cloth here): the dye's
+// colour of the item context's armour colours, else the armour's own colour
+// of that channel, else neutral.
+TEST_F(CharSelectModelTest, ChannelColoursFromDyesAndTheArmour) {
     if (!m_device)
         return;
-    CharSelectSummaryFields fields = CharSelectModelFields(1, {7});
-    fields.m_equipment[0].m_dyes[0] = 4321;  // no such colour
-    Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", fields));
-    ASSERT_NE(composite, nullptr);
-    const CompositeColor* colors = composite->m_components[CHAR_SELECT_DEFAULT_CHEST_SLOT].m_colors;
-    // Red's cloth record: brightness 192, hue 90 degrees.
-    EXPECT_FLOAT_EQ(colors[0].m_brightness, 0.5f);
-    EXPECT_FLOAT_EQ(colors[0].m_hue, 3.14159265f / 2);
-    for (unsigned channel = 1; channel < CHAR_SELECT_DYE_CHANNELS; ++channel) {
-        EXPECT_FLOAT_EQ(colors[channel].m_brightness, COMPOSITE_COLOR_NEUTRAL.m_brightness) << channel;
-        EXPECT_FLOAT_EQ(colors[channel].m_contrast, COMPOSITE_COLOR_NEUTRAL.m_contrast) << channel;
+    const float pi = 3.14159265f;
+    const struct {
+        const char* name;
+        uint16_t dye;
+        float brightness;
+        float hue;
+    } cases[] = {
+        {"a known dye", 2, -0.5f, pi},
+        {"an unknown dye, the armour's colour", 4321, 0.5f, pi / 2},
+        {"no dye, the armour's colour", 0, 0.5f, pi / 2},
+    };
+    for (const auto& c : cases) {
+        CharSelectSummaryFields fields = CharSelectModelFields(1, {7});
+        fields.m_equipment[0].m_dyes[0] = c.dye;
+        Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", fields));
+        ASSERT_NE(composite, nullptr) << c.name;
+        const CompositeColor* colors = composite->m_components[CHAR_SELECT_DEFAULT_CHEST_SLOT].m_colors;
+        EXPECT_FLOAT_EQ(colors[0].m_brightness, c.brightness) << c.name;
+        EXPECT_FLOAT_EQ(colors[0].m_hue, c.hue) << c.name;
+        // The coat names no colour for its other channels.
+        for (unsigned channel = 1; channel < CHAR_SELECT_DYE_CHANNELS; ++channel) {
+            EXPECT_FLOAT_EQ(colors[channel].m_brightness, COMPOSITE_COLOR_NEUTRAL.m_brightness) << c.name;
+            EXPECT_FLOAT_EQ(colors[channel].m_contrast, COMPOSITE_COLOR_NEUTRAL.m_contrast) << c.name;
+        }
+        composite->Release();
     }
-    composite->Release();
 }
 
 // The coat's effect is a model: it stays alive linked to the character's
