@@ -4,10 +4,13 @@
 // eye and aim read from the model's portrait bones and its field of view
 // from its property, the target cleared and the camera rendered; against
 // the same 16 models drawn straight through the frame pipeline into the
-// same render targets from views and a light rig taken down beforehand.
-// Both draw on the surfaceless GL device and wait for it. The ratio is the peer's time over ours; the
-// portrait's share of a redraw is 1 - ratio. Every portrait must draw and
-// every model must load before both are timed.
+// same render targets from views taken down beforehand. The models are
+// composites (skin, face and hair parts merged into one model, the colour
+// and normal textures painted) made as the list makes its characters'. Both
+// draw on the surfaceless GL device and wait for it. The ratio is the
+// peer's time over ours; the portrait's share of a redraw is 1 - ratio.
+// Every composite must be ready and every portrait must draw before both
+// are timed.
 
 #include "Apps/ModelPack/ModelPack.h"
 #include "Bench/BenchDxPeer.h"
@@ -26,33 +29,46 @@
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
+#include "Game/Char/Composite.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModelTestUtil.h"
 #include "Services/Asset/Asset.h"
+#include "Services/JobManager/JobManager.h"
+#include "Tests/TestJobManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kPortraitBenchEntries = 16;
-constexpr char16_t kPortraitBenchFile[] = u"Models/PortraitBench.modl";
+constexpr char16_t kPortraitBenchSkeleton[] = u"Models/PortraitBenchSkeleton.modl";
+constexpr char16_t kPortraitBenchPart[] = u"Models/PortraitBenchPart.modl";
 constexpr Vec3 kPortraitBenchUp = {0, 0, -1};
 constexpr uint32_t kPortraitBenchBackBuffer = 256;
+// Frames (of at least a millisecond each) the composites may take to be ready.
+constexpr int kPortraitBenchReadyFrames = 20000;
 
-// A character-sized figure: a skinned body of a few dozen triangles on
-// three bones, with the portrait's eye and aim bones.
-std::string PortraitBenchDescription() {
-    std::string text =
-        "skeleton Figure\nbone Root - 0 0 0\nbone Spine Root 0 0 -90\nbone Head Spine 0 0 -60\n"
-        "bone PortraitCamL Head 0 -120 0\nbone PortraitAimL Head 0 0 0\n"
-        "mesh Body skinned material 0\nbind Root Spine Head\n";
+// A character-sized skeleton of three bones with the portrait's eye and
+// aim bones.
+constexpr char kPortraitBenchSkeletonText[] =
+    "skeleton Figure\nbone Root - 0 0 0\nbone Spine Root 0 0 -90\nbone Head Spine 0 0 -60\n"
+    "bone PortraitCamL Head 0 -120 0\nbone PortraitAimL Head 0 0 0\n";
+
+// A part on that skeleton: a skinned column of a few dozen triangles.
+std::string PortraitBenchPartText() {
+    std::string text = "skeleton-file Models/PortraitBenchSkeleton.modl\nmesh Body skinned material 0\n"
+                       "bind Root Spine Head\n";
     // A column of rings: 6 rings of 8 vertices, each weighted to its bone.
     constexpr int kRings = 6;
     constexpr int kSides = 8;
@@ -131,26 +147,38 @@ void PortraitBenchNoLoad(const char16_t*, uint32_t, void*, ILoadNotify*, ILoadHa
         *handle = nullptr;
 }
 
-NModel::CModelFile* PortraitBenchFile() {
+// The description's file in the manager under name, held by the caller;
+// null with the builder's error printed.
+NModel::CModelFile* PortraitBenchFile(const char16_t* name, const std::string& text) {
     SModelPackDesc desc;
     std::vector<uint8_t> image;
     std::string error;
-    if (!ModelPackParse(PortraitBenchDescription(), &desc, &error) || !ModelPackBuild(desc, &image, &error)) {
+    if (!ModelPackParse(text, &desc, &error) || !ModelPackBuild(desc, &image, &error)) {
         std::fprintf(stderr, "CharSelectPortraitBench: %s\n", error.c_str());
         return nullptr;
     }
     NModel::CModelFile* file = NModel::ModelFileGetManager()->FindOrCreate(
-        kPortraitBenchFile, image.data(), uint32_t(image.size()), false, NModel::CModel::MODEL_MEM_CATEGORY_ASSETS,
+        name, image.data(), uint32_t(image.size()), false, NModel::CModel::MODEL_MEM_CATEGORY_ASSETS,
         MEM_ARENA_DEFAULT);
     if (file)
         file->AddRef();
     return file;
 }
 
+// A character's composite as the select list makes one, with its model.
+IComposite* PortraitBenchComposite(IModel** model) {
+    CompositeAppearance appearance;
+    appearance.m_raceSexToken = CharGetRaceSexToken(CHAR_SELECT_TEST_RACE, 1);
+    appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
+    appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
+    return CompositeCreateFromAppearance(appearance, CHAR_SELECT_MODEL_COMPOSITE_FLAGS, model, 0);
+}
+
 // One entry's portrait with its model in the portrait's scene, and the
 // view the peer takes down from it.
 struct CPortraitBenchEntry {
     std::unique_ptr<Ui::CCharAppearancePortrait> portrait;
+    IComposite* composite = nullptr;
     IModel* model = nullptr;
     Ui::CharAppearancePortraitView view = {};
     CIGrCamera* camera = nullptr;  // the peer's, in the portrait's scene
@@ -163,16 +191,16 @@ public:
             CPortraitBenchEntry entry;
             entry.portrait = std::make_unique<Ui::CCharAppearancePortrait>(Ui::CHAR_SELECT_PORTRAIT_SIZE,
                                                                            Ui::CHAR_SELECT_PORTRAIT_SIZE);
-            entry.model = NModel::ModelCreate(kPortraitBenchFile, NModel::MODEL_CREATE_FORCE_LOAD, 0, nullptr, 0,
-                                              nullptr, nullptr, NModel::CModel::MODEL_MEM_CATEGORY_ASSETS,
-                                              MEM_ARENA_DEFAULT);
-            if (!entry.model || !entry.portrait->GetTexture())
-                return false;
-            entry.model->SetScene(entry.portrait->GetScene());
+            entry.composite = PortraitBenchComposite(&entry.model);
+            const bool made = entry.model && entry.portrait->GetTexture();
+            if (entry.model)
+                entry.model->SetScene(entry.portrait->GetScene());
             m_entries.push_back(std::move(entry));
-            if (!static_cast<NModel::CModel*>(m_entries.back().model)->IsLoadFinalized())
+            if (!made)
                 return false;
         }
+        if (!WaitReady())
+            return false;
         // Ours once, which also poses the models and sets up the light rigs
         // the peer draws with.
         if (!OursDraw())
@@ -197,8 +225,27 @@ public:
                 entry.model->SetScene(nullptr);
                 entry.model->Release();
             }
+            if (entry.composite)
+                entry.composite->Release();
         }
         m_entries.clear();
+    }
+
+    // Frames of the client until every composite is built, painted and its
+    // model loaded; false when that takes too long.
+    bool WaitReady() {
+        for (int frame = 0; frame < kPortraitBenchReadyFrames; ++frame) {
+            bool ready = true;
+            for (CPortraitBenchEntry& entry : m_entries)
+                ready = entry.composite->IsReady() && (entry.model->IsReady(1) & 1) && ready;
+            if (ready)
+                return true;
+            CompositeAdvance(1.0f / 60);
+            GrTextureCheckPending();
+            NModel::ModelFileGetManager()->CheckPendingReads(NModel::MODEL_FILE_PENDING_BLOCKING);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
     // Every portrait drawn again, as the entries do after a device reset;
@@ -243,7 +290,7 @@ private:
 void BM_CharSelectPortraits(benchmark::State& state) {
     CPortraitBenchList list;
     if (!list.Create()) {
-        state.SkipWithError("the portraits' models did not load, or a portrait did not draw");
+        state.SkipWithError("the composites did not get ready, or a portrait did not draw");
         return;
     }
     bool drew = true;
@@ -270,20 +317,32 @@ int main(int argc, char** argv) {
     {
         CPortraitBenchKit kit;
         s_portraitBenchKit = &kit;
-        NModel::CModelFile* file = kit.Live() ? PortraitBenchFile() : nullptr;
-        if (!kit.Live()) {
-            std::fprintf(stderr, "CharSelectPortraitBench: cannot compare: no GL device\n");
-        } else if (!file) {
-            std::fprintf(stderr, "CharSelectPortraitBench: cannot compare: the model file does not build\n");
-        } else {
-            benchmark::RegisterBenchmark("CharSelectPortraits16", BM_CharSelectPortraits)
-                ->Unit(benchmark::kMicrosecond);
-            result = BenchMainWithRatios(
-                argc, argv,
-                "The 16 portraits of a full select list through their portrait holders against the same models "
-                "drawn straight through the frame pipeline (direct / ours):");
-            file->Release();
+        TestJobManagerStart();
+        NModel::CModelFile* skeleton = kit.Live() ? PortraitBenchFile(kPortraitBenchSkeleton, kPortraitBenchSkeletonText)
+                                                  : nullptr;
+        NModel::CModelFile* part = kit.Live() ? PortraitBenchFile(kPortraitBenchPart, PortraitBenchPartText()) : nullptr;
+        {
+            CCpsTestData composites;
+            if (!kit.Live()) {
+                std::fprintf(stderr, "CharSelectPortraitBench: cannot compare: no GL device\n");
+            } else if (!skeleton || !part ||
+                       !CharSelectTestLoadComposites(&composites, kPortraitBenchSkeleton, kPortraitBenchPart)) {
+                std::fprintf(stderr, "CharSelectPortraitBench: cannot compare: the model or composite data do not build\n");
+            } else {
+                benchmark::RegisterBenchmark("CharSelectPortraits16", BM_CharSelectPortraits)
+                    ->Unit(benchmark::kMicrosecond);
+                result = BenchMainWithRatios(
+                    argc, argv,
+                    "The 16 portraits of a full select list through their portrait holders against the same "
+                    "composited models drawn straight through the frame pipeline (direct / ours):");
+            }
+            CompositeShutdown();
+            GrTextureDiscardPendingOps();
         }
+        JmShutdown();
+        for (NModel::CModelFile* file : {skeleton, part})
+            if (file)
+                file->Release();
         NModel::ModelSystemShutdown();
         s_portraitBenchKit = nullptr;
     }

@@ -280,7 +280,7 @@ TEST_F(CharSelectListTest, NameLookups) {
 // An entry shows the level through the number text and the profession's
 // icon, and the name as its tool tip; a summary that fails its checks
 // shows neither level nor icon and keeps the name; an empty slot has no
-// tool tip.
+// tool tip, and a slot emptied loses the one it had.
 TEST_F(CharSelectListTest, WhatAnEntryShows) {
     CharSelectSummaryFields unknownMap = CharSelectTestFields();
     unknownMap.m_mapId = 17;
@@ -335,4 +335,12 @@ TEST_F(CharSelectListTest, WhatAnEntryShows) {
         Advance();
         EXPECT_EQ(FrameGetChild(element, Ui::CHAR_SELECT_ITEM_CHILD_TOOLTIP) != 0, n == 0) << n;
     }
+    // Emptied, the first slot loses its tool tip with its name.
+    Move({0, 0});
+    Move({(entry.x0 + entry.x1) / 2, (entry.y0 + entry.y1) / 2});
+    ASSERT_NE(FrameGetChild(first, Ui::CHAR_SELECT_ITEM_CHILD_TOOLTIP), 0u);
+    GcAccountReset();
+    FrameBroadcastMsg(Ui::CHAR_SELECT_LIST_MSG_CHANGED, nullptr, nullptr);
+    EXPECT_EQ(FrameGetChild(first, Ui::CHAR_SELECT_ITEM_CHILD_TOOLTIP), 0u);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(first, Ui::CHAR_SELECT_ITEM_CHILD_LEVEL)));
 }

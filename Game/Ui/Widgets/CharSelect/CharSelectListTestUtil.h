@@ -2,9 +2,10 @@
 // The content of the select list's and the select-screen model's tests in
 // the calling thread's context while it lives: the maps the summaries name
 // (15 "Lowlands" with a select picture, 16 "Highlands"; 17 has none), the
-// human creation configurations, and armour to wear: a coat (item 7, part
-// "coat1", its first channel "Red", a spinning effect model at the chest)
-// and boots without a composite part (item 8).
+// human creation configurations, the armour dyes "Red" (1) and "Blue" (2)
+// in the armour palette, and armour to wear: a coat (item 7, part "coat1",
+// its first channel "Red", a spinning effect model at the chest) and boots
+// without a composite part (item 8).
 
 #include "Game/Content/ContentLoadTestUtil.h"
 
@@ -26,6 +27,10 @@ inline const char* const s_charSelectListTestCommon =
     "<ColorDef Name='Red' DataId='1'>"
     "<Material Type='Cloth' Brightness='192' Contrast='128' Hue='90' Saturation='128' Lightness='128'/>"
     "</ColorDef>"
+    "<ColorDef Name='Blue' DataId='2'>"
+    "<Material Type='Cloth' Brightness='64' Contrast='128' Hue='180' Saturation='128' Lightness='128'/>"
+    "</ColorDef>"
+    "<ColorPaletteDef Name='Armor'><Color Name='Blue'/><Color Name='Red'/></ColorPaletteDef>"
     "<EffectDef Name='Glow' Type='Model'><Model FileModel='1' Sequence='Spin' Attach='Root'/></EffectDef>"
     "<ItemDef Name='Coat' DataId='7' Type='Armor' Rarity='Basic'>"
     "<Armor Type='Coat' WeightClass='Light' CompositeToken='coat1' ColorChannel1='Red'>"

@@ -6,11 +6,13 @@
 
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
+#include "Engine/Model/AnimControl.h"
 #include "Engine/Model/ModelInt.h"
 #include "Game/Char/CompositeDataTestUtil.h"
 #include "Game/Char/CompositeInt.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectListTestUtil.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModelTestUtil.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
 #include "Services/JobManager/JobManager.h"
 #include "Tests/LogCatcher.h"
@@ -24,13 +26,8 @@
 
 namespace {
 
-struct CharSelectModelTestPart {
-    const char* token;
-    uint8_t type;
-};
-
-// Human composite data of both sexes: skin, a coat, the default chest
-// and legs.
+// Human composite data of both sexes: skin, face, hair, a coat, the
+// default chest and legs.
 class CharSelectModelTest : public CGrTextureDeviceTest {
 protected:
     void SetUp() override {
@@ -40,26 +37,8 @@ protected:
         TestJobManagerStart();
         m_content.emplace();
         ASSERT_TRUE(m_content->Loaded());
-        const CharSelectModelTestPart parts[] = {
-            {"skinbc", 0},        {"skinbf", 1},       {"skinbh", 2},       {"skinbl", 3},
-            {"coat1", 9},         {"defaultchest", 9}, {"defaultlegs", 12},
-        };
-        PackCompositeRaceDataV14* races = m_data.Races(2);
-        for (uint32_t sex = 0; sex < 2; ++sex) {
-            PackCompositeRaceDataV14* race = &races[sex];
-            race->nameToken = CharGetRaceSexToken(2, sex);
-            race->skeletonFile.Set(m_data.Text(u"Models/TestSkeleton.modl"));
-            PackCompositeFileDataV14* fileData = m_data.Parts(race, unsigned(std::size(parts)));
-            for (unsigned i = 0; i < std::size(parts); ++i) {
-                fileData[i].name = Token64FromStr(parts[i].token);
-                fileData[i].type = parts[i].type;
-                fileData[i].meshBase.Set(m_data.Text(u"Models/Part.modl"));
-            }
-        }
-        PackCompositeBlitRectSetV14* sets = m_data.BlitSets(1);
-        sets->size[0] = sets->size[1] = 1024;
-        m_data.Rects(sets, {0}, {{0, 0, 64, 64}});
-        ASSERT_TRUE(m_data.Load());
+        ASSERT_TRUE(CharSelectTestLoadComposites(&m_data, u"Models/TestSkeleton.modl", u"Models/Part.modl",
+                                                 {{"coat1", 9}, {"defaultchest", 9}, {"defaultlegs", 12}}));
     }
     void TearDown() override {
         if (m_device) {
@@ -167,25 +146,38 @@ TEST_F(CharSelectModelTest, NoCompositeDataMakesNoModel) {
               std::vector<std::u16string>{u"Composite: no composite data for race 'humanfemale'"});
 }
 
-// A channel without a dye the item context knows takes the armour's own
-// colour of that channel in the channel's material (cloth here), and
-// without one the neutral colour.
-TEST_F(CharSelectModelTest, ChannelsTakeTheArmoursColoursWithoutADye) {
+// A channel's colour in the channel's material (cloth here): the dye's
+// colour of the item context's armour colours, else the armour's own colour
+// of that channel, else neutral.
+TEST_F(CharSelectModelTest, ChannelColoursFromDyesAndTheArmour) {
     if (!m_device)
         return;
-    CharSelectSummaryFields fields = CharSelectModelFields(1, {7});
-    fields.m_equipment[0].m_dyes[0] = 4321;  // no such colour
-    Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", fields));
-    ASSERT_NE(composite, nullptr);
-    const CompositeColor* colors = composite->m_components[CHAR_SELECT_DEFAULT_CHEST_SLOT].m_colors;
-    // Red's cloth record: brightness 192, hue 90 degrees.
-    EXPECT_FLOAT_EQ(colors[0].m_brightness, 0.5f);
-    EXPECT_FLOAT_EQ(colors[0].m_hue, 3.14159265f / 2);
-    for (unsigned channel = 1; channel < CHAR_SELECT_DYE_CHANNELS; ++channel) {
-        EXPECT_FLOAT_EQ(colors[channel].m_brightness, COMPOSITE_COLOR_NEUTRAL.m_brightness) << channel;
-        EXPECT_FLOAT_EQ(colors[channel].m_contrast, COMPOSITE_COLOR_NEUTRAL.m_contrast) << channel;
+    const float pi = 3.14159265f;
+    const struct {
+        const char* name;
+        uint16_t dye;
+        float brightness;
+        float hue;
+    } cases[] = {
+        {"a known dye", 2, -0.5f, pi},
+        {"an unknown dye, the armour's colour", 4321, 0.5f, pi / 2},
+        {"no dye, the armour's colour", 0, 0.5f, pi / 2},
+    };
+    for (const auto& c : cases) {
+        CharSelectSummaryFields fields = CharSelectModelFields(1, {7});
+        fields.m_equipment[0].m_dyes[0] = c.dye;
+        Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", fields));
+        ASSERT_NE(composite, nullptr) << c.name;
+        const CompositeColor* colors = composite->m_components[CHAR_SELECT_DEFAULT_CHEST_SLOT].m_colors;
+        EXPECT_FLOAT_EQ(colors[0].m_brightness, c.brightness) << c.name;
+        EXPECT_FLOAT_EQ(colors[0].m_hue, c.hue) << c.name;
+        // The coat names no colour for its other channels.
+        for (unsigned channel = 1; channel < CHAR_SELECT_DYE_CHANNELS; ++channel) {
+            EXPECT_FLOAT_EQ(colors[channel].m_brightness, COMPOSITE_COLOR_NEUTRAL.m_brightness) << c.name;
+            EXPECT_FLOAT_EQ(colors[channel].m_contrast, COMPOSITE_COLOR_NEUTRAL.m_contrast) << c.name;
+        }
+        composite->Release();
     }
-    composite->Release();
 }
 
 // The coat's effect is a model: it stays alive linked to the character's
@@ -206,6 +198,25 @@ TEST_F(CharSelectModelTest, ArmourEffectModelsAreLinked) {
     }
 }
 
+// The model is asked for the idle the content names, both as a portrait
+// and as the scene's doll.
+TEST_F(CharSelectModelTest, TheModelPlaysTheIdle) {
+    if (!m_device)
+        return;
+    for (const bool fullSize : {false, true}) {
+        Composite::CComposite* composite = Make(CharSelectTestRecord(u"Ada", CharSelectTestFields()), fullSize);
+        ASSERT_NE(composite, nullptr);
+        IModel* model = composite->GetModel();
+        ASSERT_NE(model, nullptr);
+        TFArray<IAnimationControl*> controls;
+        model->GetControls(&controls);
+        ASSERT_EQ(controls.Count(), 1u) << fullSize;
+        EXPECT_EQ(controls[0]->GetToken(), CharSelectIdleAnimation()) << fullSize;
+        model->Release();
+        composite->Release();
+    }
+}
+
 // The scene's doll is the same model without a scene; the record the scene
 // reads guilds from carries the guild id even when a later check fails.
 TEST_F(CharSelectModelTest, TheScenesDollAndRecord) {
@@ -214,6 +225,10 @@ TEST_F(CharSelectModelTest, TheScenesDollAndRecord) {
     IComposite* doll = CharSelectMakeModel(CharSelectTestRecord(u"Ada", CharSelectTestFields()),
                                            CHAR_SELECT_MODEL_FULL_SIZE);
     ASSERT_NE(doll, nullptr);
+    IModel* model = doll->GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(static_cast<NModel::CModel*>(model)->m_scene, nullptr);
+    model->Release();
     doll->Release();
 
     CharSelectSummaryFields fields = CharSelectTestFields();
@@ -228,3 +243,4 @@ TEST_F(CharSelectModelTest, TheScenesDollAndRecord) {
     EXPECT_FALSE(CharSelectGetRecord(shortRecord, &untouched));
     EXPECT_EQ(CharSelectSummaryGuildId(untouched)[0], 0);
 }
+
