@@ -22,6 +22,12 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/User/UsrStatus.h"
+#include "Game/Ui/Controls/CtlSelectionGrid.h"
+#include "Game/Ui/Scenes/ScnCharSelect.h"
+#include "Game/Ui/Services/Common/CommonLookup.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectAwards.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectMedal.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -196,6 +202,20 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t fileId :
          {UI_ART_HIGHLIGHT_HOVERED, UI_ART_HIGHLIGHT_SELECTED, UI_ART_HIGHLIGHT_SELECTED_HOVERED})
         wanted[fileId] = {UI_ART_HIGHLIGHT_SIZE, UI_ART_HIGHLIGHT_SIZE};
+    wanted[SCN_CHAR_SELECT_NAV_FILE] = {SCN_CHAR_SELECT_NAV_WIDTH, SCN_CHAR_SELECT_NAV_HEIGHT};
+    wanted[CTL_SELECTION_GRID_ART_FADE] = CTL_SELECTION_GRID_FADE_ART;
+    wanted[Ui::CHAR_SELECT_ART_DEFAULT_MAP] = Ui::CHAR_SELECT_MAP_ART;
+    wanted[Ui::CHAR_SELECT_ART_SELECTED] = wanted[Ui::CHAR_SELECT_ART_HOVER] = Ui::CHAR_SELECT_FRAME_ART;
+    wanted[Ui::CHAR_SELECT_ART_BADGE] = Ui::CHAR_SELECT_BADGE_ART;
+    // The awards panel draws the top AWARDS_HEIGHT rows of its background.
+    wanted[Ui::AWARDS_ART_BACKGROUND] = {Ui::AWARDS_WIDTH, 1024};
+    const std::u16string pointsIcon = Ui::AWARDS_ART_POINTS_ICON;
+    wanted[uint32_t(std::stoul(std::string(pointsIcon.begin(), pointsIcon.end())))] = {
+        Ui::AWARDS_POINTS_ICON_SIZE, Ui::AWARDS_POINTS_ICON_SIZE};
+    for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type)
+        wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
+    for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
+        wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -23,12 +23,14 @@ enum : uint32_t {
 
 // The arrows' art (archive file ids), 128 x 128.
 enum : uint32_t {
-    CTL_SELECTION_GRID_ART_FADE = 155209,  // 512 x 256
+    CTL_SELECTION_GRID_ART_FADE = 155209,
     CTL_SELECTION_GRID_ART_BACK = 155210,
     CTL_SELECTION_GRID_ART_BACK_HOVERED = 155211,
     CTL_SELECTION_GRID_ART_FORWARD = 155212,
     CTL_SELECTION_GRID_ART_FORWARD_HOVERED = 155213,
 };
+// The size of the edge fade's art.
+inline constexpr Vec2 CTL_SELECTION_GRID_FADE_ART = {512, 256};
 
 // The gap beside each arrow, and the grid's padding around its elements.
 inline constexpr float CTL_SELECTION_GRID_ARROW_GAP = 19.8492f;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t CTL_SELECTION_GRID_SHADER = 1;
 constexpr uint32_t CTL_SELECTION_GRID_LAYER = 0;
-constexpr Vec2 CTL_SELECTION_GRID_FADE_ART = {512, 256};
 constexpr Vec2 CTL_SELECTION_GRID_ARROW_ART = {128, 128};
 // The fade never reaches further right than this.
 constexpr float CTL_SELECTION_GRID_FADE_MAX_X = 256;

@@ -71,8 +71,6 @@ enum : uint32_t {
     CHAR_SELECT_PLACE_DROP_LIST = 5,
     CHAR_SELECT_DOLL_PORTRAIT_SIZE = 512,
     CHAR_SELECT_NAV_SHADER = 1,
-    CHAR_SELECT_NAV_WIDTH = 1024,
-    CHAR_SELECT_NAV_HEIGHT = 64,
     CHAR_SELECT_PAINT_GROUND = 0,  // the scene's own layers: the ground, then the doll
     CHAR_SELECT_PAINT_DOLL = 1,
     CHAR_SELECT_GROUND_COLOR = 0xFF000000,
@@ -547,13 +545,13 @@ public:
         char16_t file[8];
         MakeArchiveFileIdPath(SCN_CHAR_SELECT_NAV_FILE, file);
         CtlDialogArtDrawQuad(ThisFrame(), params, UiMaterialCache()->GetFileMaterial(file, CHAR_SELECT_NAV_SHADER),
-                             {float(CHAR_SELECT_NAV_WIDTH), float(CHAR_SELECT_NAV_HEIGHT)},
+                             {float(SCN_CHAR_SELECT_NAV_WIDTH), float(SCN_CHAR_SELECT_NAV_HEIGHT)},
                              {paint->x0, paint->y0, paint->x1, paint->y1}, 0, 0xFFFFFFFF);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = float(CHAR_SELECT_NAV_WIDTH);
-        msg->answer[1] = float(CHAR_SELECT_NAV_HEIGHT);
+        msg->answer[0] = float(SCN_CHAR_SELECT_NAV_WIDTH);
+        msg->answer[1] = float(SCN_CHAR_SELECT_NAV_HEIGHT);
     }
 };
 

@@ -35,6 +35,8 @@ enum : uint32_t {
 enum : uint32_t {
     SCN_CHAR_SELECT_SCENE_FILE = 155862,     // the background cut-scene
     SCN_CHAR_SELECT_NAV_FILE = 155175,       // the navigation background's art
+    SCN_CHAR_SELECT_NAV_WIDTH = 1024,        // and its size
+    SCN_CHAR_SELECT_NAV_HEIGHT = 64,
     SCN_CHAR_SELECT_SOUND_PLAY = 160,        // play and create
     SCN_CHAR_SELECT_SOUND_OTHER = 159,       // delete and log out
     SCN_CHAR_SELECT_TEXT_CREATE = 48274,

@@ -49,9 +49,6 @@ enum : uint32_t {
 };
 constexpr float CHAR_SELECT_MAP_BORDER = 4;
 constexpr float CHAR_SELECT_PORTRAIT_INSET = 8;
-constexpr Vec2 CHAR_SELECT_MAP_ART = {128, 128};
-constexpr Vec2 CHAR_SELECT_FRAME_ART = {128, 128};
-constexpr Vec2 CHAR_SELECT_BADGE_ART = {32, 64};
 constexpr Vec2 CHAR_SELECT_BADGE_OFFSET = {4, 8};
 // A frame art wipes in from this inset to the entry's rectangle.
 constexpr float CHAR_SELECT_FRAME_WIPE_INSET = 8;

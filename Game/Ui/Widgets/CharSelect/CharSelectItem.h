@@ -32,6 +32,11 @@ inline constexpr float CHAR_SELECT_ITEM_WIPE_SECONDS = 0.3f;
 // The coded text that shows its first number (the level).
 inline constexpr uint32_t CHAR_SELECT_TEXT_NUMBER = 49780;
 inline constexpr float CHAR_SELECT_ICON_SIZE = 32;
+// The sizes of an entry's art: the map picture, the selected and hover
+// frames, the level badge.
+inline constexpr Vec2 CHAR_SELECT_MAP_ART = {128, 128};
+inline constexpr Vec2 CHAR_SELECT_FRAME_ART = {128, 128};
+inline constexpr Vec2 CHAR_SELECT_BADGE_ART = {32, 64};
 
 // The entries' art (archive file ids): the map picture of a map without
 // one and the art of a character's badge (32 x 64), the selection and the
