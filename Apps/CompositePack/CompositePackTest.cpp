@@ -83,10 +83,10 @@ TEST_F(CompositePackTest, DataReadsBackWithEveryFileItNames) {
     for (const Case& c : cases) {
         const PackCompositeFileDataV14* part = CpsDataFindFileData(male, Token64FromStr(c.token), false);
         ASSERT_NE(part, nullptr) << c.token;
-        EXPECT_EQ(part->type, c.type) << c.token;
-        EXPECT_EQ(part->hideFlags, c.hideFlags) << c.token;
-        EXPECT_EQ(part->dyeFlags, c.dyeFlags) << c.token;
-        EXPECT_EQ(part->blitRectIndex, 0u);
+        EXPECT_EQ(uint32_t(part->type), uint32_t(c.type)) << c.token;
+        EXPECT_EQ(uint32_t(part->hideFlags), uint32_t(c.hideFlags)) << c.token;
+        EXPECT_EQ(uint32_t(part->dyeFlags), uint32_t(c.dyeFlags)) << c.token;
+        EXPECT_EQ(uint32_t(part->blitRectIndex), 0u);
         EXPECT_NE(Find(part->meshBase), nullptr) << c.token;
         EXPECT_EQ(Find(part->meshOverlap) != nullptr, c.overlap) << c.token;
         EXPECT_NE(Find(part->textureBase), nullptr) << c.token;

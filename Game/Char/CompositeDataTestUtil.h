@@ -17,7 +17,7 @@ public:
 
     template <class T>
     T* New(unsigned count) {
-        return static_cast<T*>(m_heap.Alloc(unsigned(sizeof(T) * (count ? count : 1))));
+        return static_cast<T*>(m_heap.Alloc(unsigned(sizeof(T) * (count ? count : 1)), unsigned(alignof(T))));
     }
     const char16_t* Text(const char16_t* text) { return m_heap.StrDup(text); }
 
