@@ -3,6 +3,7 @@
 #include "Services/File3/File.h"
 #include "Services/Token/Token.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,9 @@ TEST_F(CompositePackTest, DataReadsBackWithEveryFileItNames) {
 TEST_F(CompositePackTest, AnOlderChunkVersionIsRefusedByTheReader) {
     std::string error;
     ASSERT_TRUE(CompositePackBuild(m_desc, COMPOSITE_PACK_VERSION - 1, &m_files, &error)) << error;
-    CAssertCatcher asserts;
+    CLogCatcher log;
     EXPECT_FALSE(CpsDataLoadImage(uint32_t(m_files[0].bytes.size()), m_files[0].bytes.data()));
-    EXPECT_TRUE(asserts.Saw("Failed to read composite data file"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Composite: Failed to read composite data file"));
     EXPECT_FALSE(CpsDataIsLoaded());
 }
 

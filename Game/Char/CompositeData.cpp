@@ -259,8 +259,10 @@ const PackFilterVersion s_versions[COMPOSITE_DATA_VERSION + 1] = {
 };
 
 bool CpsDataAdopt(IPackFile* file) {
+    // A missing or broken file leaves the data unloaded with one error line:
+    // composites then fail as for an unknown race, and the client goes on.
     if (!file) {
-        ASSERT_ALWAYS("Failed to open composite data file");
+        LogMsg(LOG_SEVERITY_ERROR, "Composite: Failed to open composite data file");
         return false;
     }
     const PackFilter filter = {COMPOSITE_DATA_FOURCC, COMPOSITE_DATA_VERSION + 1, s_versions};
@@ -268,7 +270,7 @@ bool CpsDataAdopt(IPackFile* file) {
     const void* root = file->LockChunkChecked(COMPOSITE_DATA_FOURCC, COMPOSITE_DATA_VERSION, g_packCompositeV14Def);
     if (!root) {
         file->Release();
-        ASSERT_ALWAYS("Failed to read composite data file");
+        LogMsg(LOG_SEVERITY_ERROR, "Composite: Failed to read composite data file");
         return false;
     }
     s_index.m_file = file;

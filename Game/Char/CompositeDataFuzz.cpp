@@ -17,8 +17,6 @@ namespace {
 
 void CompositeDataFuzzAssert(const char* expression, const char*, unsigned) {
     static const char* const s_accepted[] = {
-        "Failed to open composite data file",
-        "Failed to read composite data file",
         "raceData.faceCount",
         "raceData.hairCount",
         "blitRectSet < s_compositeTable->blitRectCount",

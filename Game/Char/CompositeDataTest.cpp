@@ -203,18 +203,27 @@ TEST(CompositeDataEmptyTest, UnknownRaceWithoutDataGivesNothingAndOneErrorLine) 
     EXPECT_FALSE(asserts.Saw("0"));
 }
 
+// A file that does not open or read leaves the data unloaded with one error
+// line each, never a fatal assertion: the client goes on without composites.
 TEST(CompositeDataLoadTest, ReportsFilesThatDoNotRead) {
     CAssertCatcher asserts;
+    CLogCatcher log;
     const uint8_t garbage[16] = {1, 2, 3};
     EXPECT_FALSE(CpsDataLoadImage(sizeof(garbage), garbage));
-    EXPECT_TRUE(asserts.Saw("Failed to open composite data file"));
     EXPECT_FALSE(CpsDataLoad(u"/nonexistent/154681.pack"));
     EXPECT_FALSE(CpsDataIsLoaded());
     // A chunk at an older version has no layout to convert from here.
     CCpsTestData data;
     EXPECT_FALSE(data.Load(13));
-    EXPECT_TRUE(asserts.Saw("Failed to read composite data file"));
     EXPECT_FALSE(CpsDataIsLoaded());
+    std::vector<std::u16string> ours;
+    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
+        if (text.rfind(u"Composite: ", 0) == 0)
+            ours.push_back(text);
+    EXPECT_EQ(ours, (std::vector<std::u16string>{u"Composite: Failed to open composite data file",
+                                                 u"Composite: Failed to open composite data file",
+                                                 u"Composite: Failed to read composite data file"}));
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST(CompositeDataLoadTest, CutChunkDoesNotRead) {

@@ -11,6 +11,8 @@
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Model/IModel.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Audio/AuContext.h"
@@ -208,10 +210,7 @@ public:
             LayOut(msg->width, msg->height);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* msg = static_cast<const FrameAdvanceMsg*>(param))
-            Advance(msg->elapsed);
-    }
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) { Advance(); }
 
     // Without the background cut-scene nothing else fills the 3D view: the
     // scene clears it to black under the doll.
@@ -240,6 +239,7 @@ public:
         ReleaseDoll();
         if (character) {
             m_doll = CharSelectMakeModel(*character, CHAR_SELECT_MODEL_FULL_SIZE);
+            SetDollScene(m_portrait ? m_portrait->GetScene() : nullptr);
         }
         if (m_portrait)
             m_portrait->MarkDirty();
@@ -418,11 +418,9 @@ private:
         }
     }
 
-    // The composites of the doll and the list's portraits are built a step a
-    // frame (no gameplay contexts step them before a character is played);
-    // the doll turns with the yaw control and is drawn again when it turned.
-    void Advance(float elapsed) {
-        CompositeAdvance(elapsed);
+    // The doll turns with the yaw control and is drawn again when it turned
+    // (the gameplay contexts step the composites, the doll's among them).
+    void Advance() {
         if (IDollYawControl* yaw = DollYaw())
             m_yaw = yaw->GetYaw();
         if (m_portrait && m_doll) {
@@ -441,9 +439,19 @@ private:
         m_portrait->Draw(ThisFrame(), FrameGetRect(doll), CHAR_SELECT_PAINT_DOLL);
     }
 
+    // The doll's model stands in the doll portrait's scene while shown.
+    void SetDollScene(CIGrScene* scene) const {
+        IModel* model = m_doll ? m_doll->GetModel() : nullptr;
+        if (!model)
+            return;
+        model->SetScene(scene);
+        model->Release();
+    }
+
     void ReleaseDoll() {
         if (!m_doll)
             return;
+        SetDollScene(nullptr);
         m_doll->Release();
         m_doll = nullptr;
     }
