@@ -257,6 +257,9 @@ sign_in_reading_content() {
     wait_logged "content key handed out"
     wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
     wait_logged "$CHARACTERS_SENT_LINE"
+    for name in Alda Bren; do
+        wait_for 'grep -q "Character select: the portrait of $name is drawn" "$work/stderr"'
+    done
     wait_changed "$work/typed.png"
 }
 

@@ -18,6 +18,13 @@ bool s_shardPresent[GC_SHARDS];
 GcShardInfo s_stagingShards[GC_SHARDS];
 bool s_stagingPresent[GC_SHARDS];
 
+// Unit i of a name that may point into a received message, at any address.
+char16_t GcNameUnit(const char16_t* name, unsigned i) {
+    char16_t unit;
+    std::memcpy(&unit, reinterpret_cast<const uint8_t*>(name) + i * sizeof(unit), sizeof(unit));
+    return unit;
+}
+
 }  // namespace
 
 GcAccountState& GcAccount() {
@@ -30,11 +37,13 @@ TFArray<GcCharacter>& GcCharacters() {
     return s_characters;
 }
 
+// Either name may point into a received message: both are read unit by unit.
 bool GcNameEquals(const char16_t* a, const char16_t* b) {
     for (unsigned i = 0; i < GC_CHAR_NAME_CHARS; ++i) {
-        if (a[i] != b[i])
+        const char16_t unit = GcNameUnit(a, i);
+        if (unit != GcNameUnit(b, i))
             return false;
-        if (!a[i])
+        if (!unit)
             return true;
     }
     return true;
@@ -43,11 +52,9 @@ bool GcNameEquals(const char16_t* a, const char16_t* b) {
 // The source may point into a received message, at any address: it is read
 // unit by unit.
 void GcNameCopy(char16_t* dest, const char16_t* source) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(source);
     unsigned i = 0;
-    for (; bytes && i + 1 < GC_CHAR_NAME_CHARS; ++i) {
-        char16_t unit;
-        std::memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
+    for (; source && i + 1 < GC_CHAR_NAME_CHARS; ++i) {
+        const char16_t unit = GcNameUnit(source, i);
         if (!unit)
             break;
         dest[i] = unit;

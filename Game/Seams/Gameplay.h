@@ -1,7 +1,7 @@
 #pragma once
 // The gameplay contexts, until they exist: every operation does nothing and
-// the terms version is 0.
-// Tests derive from these to watch the calls.
+// the terms version is 0. The process's contexts (Game/Gameplay) build on it
+// with the parts that exist; tests derive from it to watch the calls.
 
 #include "Game/Gameplay/Gameplay.h"
 

@@ -424,9 +424,11 @@ private:
         if (IDollYawControl* yaw = DollYaw())
             m_yaw = yaw->GetYaw();
         if (m_portrait && m_doll) {
+            IModel* model = m_doll->GetModel();
             m_portrait->SetYaw(m_yaw);
-            m_portrait->Update(m_doll->GetModel(), m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY,
-                               kCharSelectDollScale);
+            m_portrait->Update(model, m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY, kCharSelectDollScale);
+            if (model)
+                model->Release();
         }
         FrameInvalidate(ThisFrame());
     }

@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
 
+#include "Core/Platform/Common/Log.h"
+
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -90,8 +92,11 @@ void CCharSelectItem::OnCreate(const void*) {
 void CCharSelectItem::DropComposite() {
     if (!m_composite)
         return;
+    // The model leaves the portrait's scene first: the scene and the model
+    // would otherwise keep each other.
     if (IModel* model = m_composite->GetModel()) {
         model->UnregisterNotifier(this);
+        model->SetScene(nullptr);
         model->Release();
     }
     m_composite->Release();
@@ -183,8 +188,11 @@ void CCharSelectItem::RenderPortrait() {
     const bool shown = FrameIsVisible(self) && FrameGetOpacity(self) > 0;
     IModel* model = shown && m_composite ? m_composite->GetModel() : nullptr;
     const bool loaded = model && (model->IsReady(1) & 1);
+    const bool hadRendered = m_portrait->HasRendered();
     m_portrait->Update(loaded ? model : nullptr, loaded && m_composite->IsReady(), CHAR_APPEARANCE_FRAMING_PORTRAIT,
                        CHAR_SELECT_PORTRAIT_SCALE);
+    if (!hadRendered && m_portrait->HasRendered())
+        LogMsg(LOG_SEVERITY_DEBUG, u"Character select: the portrait of %s is drawn.", m_name);
     if (model)
         model->Release();
 }

@@ -1,0 +1,31 @@
+// The process's gameplay contexts: the composite builder's start, step and
+// end are built; the other contexts do nothing yet (Game/Seams/Gameplay.h).
+
+#include "Game/Gameplay/Gameplay.h"
+
+#include "Game/Char/Composite.h"
+#include "Game/Char/CompositeData.h"
+#include "Game/Seams/Gameplay.h"
+#include "Services/File3/File.h"
+
+namespace {
+
+class CGameplayContexts final : public CSeamGameplay {
+public:
+    // The composite data file is read once at start-up; without it the
+    // client runs on with one error line and no composites.
+    void CompositeInit() override {
+        char16_t file[16];
+        MakeArchiveFileIdPath(COMPOSITE_DATA_FILE_ID, file);
+        CpsDataLoad(file);
+    }
+    void CompositeAdvance(float rawStep) override { ::CompositeAdvance(rawStep); }
+    void CompositeShutdown() override { ::CompositeShutdown(); }
+};
+
+}  // namespace
+
+Gameplay::IContexts* GameplayContextsGet() {
+    static CGameplayContexts s_gameplay;
+    return &s_gameplay;
+}
