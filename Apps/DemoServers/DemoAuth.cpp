@@ -7,6 +7,7 @@
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgPack.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,7 +39,8 @@ constexpr DemoAuthName kDemoAuthNames[] = {
     {GC_AUTH_SEND_KEEP_ALIVE, "KeepAlive"},   {GC_AUTH_SEND_HELLO_NAMES, "HelloNames"},
     {GC_AUTH_SEND_HELLO_BUILD, "HelloBuild"}, {GC_AUTH_SEND_LOGIN, "Login"},
     {GC_AUTH_SEND_SELECT_CHAR, "SelectCharacter"}, {GC_AUTH_SEND_DELETE_CHAR, "DeleteCharacter"},
-    {GC_AUTH_SEND_LOGOUT, "Logout"},
+    {GC_AUTH_SEND_LOGOUT, "Logout"},           {GC_AUTH_SEND_CONFIG_BEGIN, "ConfigBegin"},
+    {GC_AUTH_SEND_CONFIG_CHUNK, "ConfigChunk"},
     {GC_AUTH_SEND_SYSINFO, "SystemInfo"},     {GC_AUTH_SEND_LANGUAGE, "Language"},
     {GC_AUTH_SEND_BLOB_CRC, "ConfigBlobCrc"},
 };
@@ -218,6 +220,10 @@ bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleDelete(record);
         case GC_AUTH_SEND_SELECT_CHAR:
             return HandleSelect(record);
+        case GC_AUTH_SEND_CONFIG_BEGIN:
+            return HandleConfigBegin(record);
+        case GC_AUTH_SEND_CONFIG_CHUNK:
+            return HandleConfigChunk(record);
         case GC_AUTH_SEND_LOGOUT:
             m_accountName.clear();
             Log(DEMO_LOG_RECV, name, "signed out");
@@ -319,6 +325,28 @@ bool CDemoAuthConnection::HandleDelete(const uint8_t* record) {
     }
     Log(DEMO_LOG_RECV, "DeleteCharacter", "ok account=" + DemoLogField(m_accountName) + " " + field);
     return SendResult(request.transId, 0, 0, "character deleted " + field);
+}
+
+// The account's configuration data: the demo keeps none, but answers the
+// transaction once its announced bytes have arrived, as the client waits
+// for that answer before its next request.
+bool CDemoAuthConnection::HandleConfigBegin(const uint8_t* record) {
+    const GcAuthMsgTransU32 begin = DemoAuthField<GcAuthMsgTransU32>(record, 0);
+    m_configTransId = begin.transId;
+    m_configLeft = begin.value;
+    Log(DEMO_LOG_RECV, "ConfigBegin", "ok " + std::to_string(begin.value) + " bytes");
+    return m_configLeft ? true : SendResult(begin.transId, 0, 0, "configuration data taken");
+}
+
+bool CDemoAuthConnection::HandleConfigChunk(const uint8_t* record) {
+    const GcAuthMsgConfigChunk chunk = DemoAuthField<GcAuthMsgConfigChunk>(record, 0);
+    if (chunk.transId != m_configTransId || !m_configLeft) {
+        Log(DEMO_LOG_RECV, "ConfigChunk", "refused: no configuration data announced");
+        return true;
+    }
+    m_configLeft -= std::min<uint32_t>(m_configLeft, chunk.bytes);
+    Log(DEMO_LOG_RECV, "ConfigChunk", "ok " + std::to_string(chunk.bytes) + " bytes");
+    return m_configLeft ? true : SendResult(chunk.transId, 0, 0, "configuration data taken");
 }
 
 bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {

@@ -62,6 +62,8 @@ private:
     bool HandleLogin(const uint8_t* record);
     bool HandleDelete(const uint8_t* record);
     bool HandleSelect(const uint8_t* record);
+    bool HandleConfigBegin(const uint8_t* record);
+    bool HandleConfigChunk(const uint8_t* record);
     // The signed-in account, fetched afresh; false before the sign-in.
     bool SignedInAccount(DemoAccount* account) const;
     bool SendResult(uint32_t transId, int16_t code, int16_t line, const std::string& result);
@@ -77,4 +79,6 @@ private:
     DemoMsgCiphers m_ciphers;
     std::vector<uint8_t> m_plain;  // deciphered, not yet a whole message
     std::string m_accountName;  // empty before the sign-in
+    uint32_t m_configTransId = 0;
+    uint32_t m_configLeft = 0;  // bytes of configuration data still to come
 };

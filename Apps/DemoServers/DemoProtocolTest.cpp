@@ -264,3 +264,23 @@ TEST(DemoProtocolTest, DeletionAndSelectionNeedASignedInAccountsCharacter) {
         EXPECT_EQ(account.characters.size(), 1u) << "nothing deleted";
     }
 }
+
+// The configuration data are answered once their announced bytes came, in
+// as many chunks as the client sends: the client waits for that answer
+// before its next request (a selection, say).
+TEST(DemoProtocolTest, ConfigurationDataAreAnsweredOnceAllHaveCome) {
+    CDemoProtocolRig rig;
+    CDemoAuthConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key());
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_BEGIN).Varint(5).Varint(6)));
+    const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_CHUNK).Varint(5).BufferLarge(data, 4)));
+    EXPECT_TRUE(client.Received().empty()) << "two bytes are still to come";
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_CHUNK).Varint(5).BufferLarge(data + 4, 2)));
+    const std::vector<uint8_t> received = client.Received();
+    ASSERT_GE(received.size(), 4u);
+    EXPECT_EQ(received[2], 5) << "the transaction";
+    EXPECT_EQ(received[3], 0) << "success";
+    EXPECT_TRUE(rig.log.WaitFor("auth recv ConfigChunk c1 ok 2 bytes", std::chrono::milliseconds(0)));
+}

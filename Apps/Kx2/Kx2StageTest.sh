@@ -30,6 +30,10 @@
 #            0 of each definition type the road reads (items, skills,
 #            professions, races, creation configurations, maps), and the
 #            picture after the sign-in matches Stage-Content.png
+#   CharacterSelect  the Content stage's sign-in; a click on the second
+#            character's slot chooses it (the picture then matches
+#            Stage-CharacterSelect.png) and Play sends its selection: the
+#            servers log the selection of that character by name
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -60,6 +64,12 @@ QUIT_KEY=F12
 CONTENT_READ_LINE="Content: common namespaces read"
 # The client's counts of the definitions sign-in reads (the Definitions stage).
 DEFINITIONS_READ_LINE="Content: definitions read:"
+# Where the character select scene shows the second character's slot and
+# Play on the 1280 x 800 screen.
+SECOND_SLOT_X=532
+SECOND_SLOT_Y=707
+PLAY_X=1066
+PLAY_Y=784
 # The servers' line for the account's characters of a login.
 CHARACTERS_SENT_LINE="auth send Character"
 work=$(mktemp -d)
@@ -174,6 +184,17 @@ wait_changed() {
         sleep 0.5
     done
     wait_settled
+}
+
+# A click of the first button at a point of the window: the pointer rests
+# there first, and the button is held as a hand holds it (a button takes a
+# press released within the same frame makes no click).
+click_at() {
+    timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
+    sleep 0.5
+    timeout 10 xdotool mousedown --window "$window" 1 || fail "no press at $1, $2"
+    sleep 0.3
+    timeout 10 xdotool mouseup --window "$window" 1 || fail "no release at $1, $2"
 }
 
 press() {
@@ -337,6 +358,18 @@ Definitions)
     done
     expected="$pictures/Stage-Content.png"
     check_picture
+    close_client
+    ;;
+CharacterSelect)
+    sign_in_reading_content
+    cp "$work/shot.png" "$work/first.png"
+    click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_changed "$work/first.png"
+    check_picture
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
+        fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
     close_client
     ;;
 *)

@@ -348,6 +348,7 @@ private:
             return;
         }
         AuPlayUiSound(SCN_CHAR_SELECT_SOUND_PLAY);
+        LogMsg(LOG_SEVERITY_DEBUG, u"Character select: playing %s.", name.c_str());
         ViewPlayCharacter(name.c_str());
         FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), false);
     }
