@@ -13,6 +13,7 @@
 // are timed.
 
 #include "Apps/ModelPack/ModelPack.h"
+#include "Bench/BenchModelFile.h"
 #include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
@@ -139,31 +140,6 @@ private:
 
 CPortraitBenchKit* s_portraitBenchKit = nullptr;
 
-bool PortraitBenchNoAsset(const char16_t*, uint32_t*) {
-    return false;
-}
-void PortraitBenchNoLoad(const char16_t*, uint32_t, void*, ILoadNotify*, ILoadHandle** handle) {
-    if (handle)
-        *handle = nullptr;
-}
-
-// The description's file in the manager under name, held by the caller;
-// null with the builder's error printed.
-NModel::CModelFile* PortraitBenchFile(const char16_t* name, const std::string& text) {
-    SModelPackDesc desc;
-    std::vector<uint8_t> image;
-    std::string error;
-    if (!ModelPackParse(text, &desc, &error) || !ModelPackBuild(desc, &image, &error)) {
-        std::fprintf(stderr, "CharSelectPortraitBench: %s\n", error.c_str());
-        return nullptr;
-    }
-    NModel::CModelFile* file = NModel::ModelFileGetManager()->FindOrCreate(
-        name, image.data(), uint32_t(image.size()), false, NModel::CModel::MODEL_MEM_CATEGORY_ASSETS,
-        MEM_ARENA_DEFAULT);
-    if (file)
-        file->AddRef();
-    return file;
-}
 
 // A character's composite as the select list makes one, with its model.
 IComposite* PortraitBenchComposite(IModel** model) {
@@ -311,16 +287,18 @@ void BM_CharSelectPortraits(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    AssetSetBackend(PortraitBenchNoAsset, PortraitBenchNoLoad, nullptr, nullptr);
+    AssetSetBackend(BenchModelNoAsset, BenchModelNoLoad, nullptr, nullptr);
     NModel::ModelFileSetCaching(false);
     int result = 1;
     {
         CPortraitBenchKit kit;
         s_portraitBenchKit = &kit;
         TestJobManagerStart();
-        NModel::CModelFile* skeleton = kit.Live() ? PortraitBenchFile(kPortraitBenchSkeleton, kPortraitBenchSkeletonText)
-                                                  : nullptr;
-        NModel::CModelFile* part = kit.Live() ? PortraitBenchFile(kPortraitBenchPart, PortraitBenchPartText()) : nullptr;
+        NModel::CModelFile* skeleton =
+            kit.Live() ? BenchModelFile("CharSelectPortraitBench", kPortraitBenchSkeleton, kPortraitBenchSkeletonText)
+                       : nullptr;
+        NModel::CModelFile* part =
+            kit.Live() ? BenchModelFile("CharSelectPortraitBench", kPortraitBenchPart, PortraitBenchPartText()) : nullptr;
         {
             CCpsTestData composites;
             if (!kit.Live()) {

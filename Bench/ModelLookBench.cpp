@@ -13,6 +13,7 @@
 // bookkeeping's share of our frame is 1 - ratio.
 
 #include "Apps/ModelPack/ModelPack.h"
+#include "Bench/BenchModelFile.h"
 #include "Bench/BenchGrDevice.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/GrCompute.h"
@@ -70,31 +71,6 @@ tex-transform 0 4 2 8 0 10 0.1 0 0 0 0.2 0.2 3 3 0.5 2
 )";
 constexpr char kLookLight[] = "light Hips 255 200 100 0.5 8 2\n";
 
-bool LookBenchNoAsset(const char16_t*, uint32_t*) {
-    return false;
-}
-void LookBenchNoLoad(const char16_t*, uint32_t, void*, ILoadNotify*, ILoadHandle** handle) {
-    if (handle)
-        *handle = nullptr;
-}
-
-// The description's file in the manager under name, held by the caller;
-// null with the builder's error printed.
-NModel::CModelFile* LookBenchFile(const char16_t* name, const std::string& text) {
-    SModelPackDesc desc;
-    std::vector<uint8_t> image;
-    std::string error;
-    if (!ModelPackParse(text, &desc, &error) || !ModelPackBuild(desc, &image, &error)) {
-        std::fprintf(stderr, "ModelLookBench: %s\n", error.c_str());
-        return nullptr;
-    }
-    NModel::CModelFile* file = NModel::ModelFileGetManager()->FindOrCreate(
-        name, image.data(), uint32_t(image.size()), false, NModel::CModel::MODEL_MEM_CATEGORY_ASSETS,
-        MEM_ARENA_DEFAULT);
-    if (file)
-        file->AddRef();
-    return file;
-}
 
 // What a model's submodel shows in the renderer after a frame.
 struct SLookShown {
@@ -313,11 +289,12 @@ void BM_ModelLook(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    AssetSetBackend(LookBenchNoAsset, LookBenchNoLoad, nullptr, nullptr);
+    AssetSetBackend(BenchModelNoAsset, BenchModelNoLoad, nullptr, nullptr);
     NModel::ModelFileSetCaching(false);
     CBenchGrDevice device;
-    NModel::CModelFile* plain = LookBenchFile(kLookPlainFile, kLookDescription);
-    NModel::CModelFile* lit = LookBenchFile(kLookLitFile, std::string(kLookDescription) + kLookLight);
+    NModel::CModelFile* plain = BenchModelFile("ModelLookBench", kLookPlainFile, kLookDescription);
+    NModel::CModelFile* lit =
+        BenchModelFile("ModelLookBench", kLookLitFile, std::string(kLookDescription) + kLookLight);
     benchmark::RegisterBenchmark("ModelLookFrameRatio", BM_ModelLook);
     const int result = BenchMainWithRatios(
         argc, argv,
