@@ -13,14 +13,21 @@
 #include "Bench/BenchGlCapture.h"
 #include "Bench/BenchGlDevice.h"
 #include "Bench/BenchRatioReporter.h"
+#include "Engine/Gr/Dev/GrDdi.h"
 #include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dx9/DxBuffer.h"
+#include "Engine/Gr/Dx9/DxDevice.h"
 #include "Engine/Gr/Dx9/DxUiTestUtil.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Kits/D3d9/D3d9GlDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The front end on the executor's driver of the moment (which the owner
@@ -65,6 +72,19 @@ public:
         Gl().Finish();
     }
     std::vector<uint8_t> Pixels() { return BenchReadGlPixels(Gl(), GLsizei(m_size)); }
+    // Gives back what the frame pipeline's front end made on the device (the
+    // device's white and noise textures, the build's cached textures, the
+    // target surfaces and the buffers) and puts the saved driver layer back.
+    void ReleaseFrontEnd(IGrDdiDriver* savedDriver) {
+        CIGrDevice* device = GrDevActive();
+        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
+        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
+        GrBuildReleaseCachedTextures();
+        GrDevFlush();
+        DxDevReleaseTargetSurfaces(&m_context);
+        DxBufferDestroyAll(&m_context);
+        DdiSetDriver(savedDriver);
+    }
 
 private:
     const SD3d9GlApi& Gl() {

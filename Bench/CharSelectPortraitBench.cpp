@@ -113,14 +113,7 @@ public:
         if (!m_dx.Live())
             return;
         DxDevEndScene(&m_dx.Context());
-        CIGrDevice* device = GrDevActive();
-        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
-        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
-        GrBuildReleaseCachedTextures();
-        GrDevFlush();
-        DxDevReleaseTargetSurfaces(&m_dx.Context());
-        DxBufferDestroyAll(&m_dx.Context());
-        DdiSetDriver(m_savedDriver);
+        m_dx.ReleaseFrontEnd(m_savedDriver);
     }
     CPortraitBenchKit(const CPortraitBenchKit&) = delete;
     CPortraitBenchKit& operator=(const CPortraitBenchKit&) = delete;

@@ -81,14 +81,7 @@ public:
             return;
         DxDevEndScene(&m_dx.Context());
         PostProcShutdown();
-        CIGrDevice* device = GrDevActive();
-        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
-        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
-        GrBuildReleaseCachedTextures();
-        GrDevFlush();
-        DxDevReleaseTargetSurfaces(&m_dx.Context());
-        DxBufferDestroyAll(&m_dx.Context());
-        DdiSetDriver(m_savedDriver);
+        m_dx.ReleaseFrontEnd(m_savedDriver);
     }
     CBenchChainKit(const CBenchChainKit&) = delete;
     CBenchChainKit& operator=(const CBenchChainKit&) = delete;

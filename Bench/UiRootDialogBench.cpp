@@ -119,15 +119,8 @@ public:
         UiMaterialCache()->Shutdown();
         TextSetDecoder(nullptr);
         GrModelFlushFrees();
-        CIGrDevice* device = GrDevActive();
-        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
-        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
-        GrBuildReleaseCachedTextures();
-        GrDevFlush();
-        DxDevReleaseTargetSurfaces(&m_dx.Context());
         DxStateRelease(&m_dx.Context());
-        DxBufferDestroyAll(&m_dx.Context());
-        DdiSetDriver(m_savedDriver);
+        m_dx.ReleaseFrontEnd(m_savedDriver);
         EvtDestroyContext(m_events);
         PropContextSet(nullptr);
     }
