@@ -114,6 +114,9 @@ struct MapModuleInfo {
     FMapModuleStrip strip;
 };
 
+// The destroy procedure of modules deleted through their destructor.
+void MapModuleDelete(IMapModule* module, uint32_t id);
+
 // Registers the built-in records in table order, then the extras, sorts the
 // client list; once per process (later calls change nothing).
 void MapModulesInit(unsigned extraCount, const MapModuleInfo* extraInfos);
@@ -130,3 +133,6 @@ const MapModuleInfo* MapModulesGetList(uint32_t mapType, unsigned* count);
 uint32_t MapModulesMaxId();
 // The built-in records, in registration order (MapModuleTable.cpp).
 const MapModuleInfo* MapModulesBuiltIn(unsigned* count);
+// The extras the client shell hands MapModulesInit: the collision scene's and
+// the water's records.
+const MapModuleInfo* MapModulesStartupExtras(unsigned* count);
