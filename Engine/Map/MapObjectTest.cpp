@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -180,6 +181,20 @@ TEST(MapViewDirectionTest, CoincidingEyeAndTargetGiveTheZeroDirection) {
               (Vec3{0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(NMap::MapViewDirection({0.0f, 0.0f, 0.0f}, {0.0f, -4.0f, 0.0f}),
               (Vec3{0.0f, -1.0f, 0.0f}));
+}
+
+TEST_F(MapObjectTest, MapsShareTheFileTableUntilTheLastGoes) {
+    EXPECT_FALSE(MapFileTableExists());
+    auto first = std::make_unique<NMap::CMap>(u"maps/one", MAP_TYPE_CLIENT, 0, &m_registry);
+    const char16_t* name = MapFileTableResolve(u"Art/Rock.modl");
+    {
+        NMap::CMap server(u"maps/server", MAP_TYPE_SERVER, 0, &m_registry);
+        NMap::CMap second(u"maps/two", MAP_TYPE_CLIENT, 0, &m_registry);
+        EXPECT_EQ(MapFileTableResolve(u"art/rock.MODL"), name);
+    }
+    EXPECT_TRUE(MapFileTableExists());
+    first.reset();
+    EXPECT_FALSE(MapFileTableExists());
 }
 
 class MapThunkTest : public CTestPropContext {};
