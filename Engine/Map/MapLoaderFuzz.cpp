@@ -7,6 +7,7 @@
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapTestModules.h"
 
 #include "Core/Platform/Common/Thread.h"
 #include "Services/Packfile/PackFile.h"
@@ -19,11 +20,6 @@
 namespace {
 
 #pragma pack(push, 1)
-struct MapFuzzParam {
-    float rect[4];
-    uint32_t flags;
-    uint32_t guid[4];
-};
 struct MapFuzzArea {
     uint32_t type;
     float bounds[4];
@@ -33,15 +29,6 @@ struct MapFuzzAreas {
 };
 #pragma pack(pop)
 
-const NPackFile::PackTypeDef kMapFuzzParamDef[] = {
-    {NPackFile::PACK_TYPE_FLOAT4, "rect", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid0", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid1", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid2", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid3", nullptr, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "MapParam", nullptr, 36},
-};
 const NPackFile::PackTypeDef kMapFuzzAreaDef[] = {
     {NPackFile::PACK_TYPE_DWORD, "type", nullptr, 0},
     {NPackFile::PACK_TYPE_FLOAT4, "bounds", nullptr, 0},
@@ -52,9 +39,9 @@ const NPackFile::PackTypeDef kMapFuzzAreasDef[] = {
     {NPackFile::PACK_TYPE_TERMINATOR, "MapFuzzAreas", nullptr, 8},
 };
 
-constexpr uint32_t kMapFuzzParm = PackFourcc('p', 'a', 'r', 'm');
 constexpr uint32_t kMapFuzzArea = PackFourcc('a', 'r', 'e', 'a');
 
+MapTestLog s_mapFuzzLog;
 const uint8_t* s_mapFuzzData = nullptr;
 uint32_t s_mapFuzzBytes = 0;
 
@@ -82,20 +69,6 @@ void MapFuzzLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify*
     *handle = record;
 }
 
-class CMapFuzzParams final : public IMapParams {
-public:
-    void ClearFlags(uint32_t mask) override { m_flags &= ~mask; }
-    uint32_t GetFlags() override { return m_flags; }
-    const uint8_t* GetGuid() override { return m_guid; }
-    const MapRect* GetRect() override { return &m_rect; }
-    void SetFlags(uint32_t mask) override { m_flags |= mask; }
-    void SetRect(const MapRect& rect) override { m_rect = rect; }
-
-    MapRect m_rect = {};
-    uint32_t m_flags = 0;
-    uint8_t m_guid[16] = {};
-};
-
 class CMapFuzzAreas final : public IAreaContext {
 public:
     void Advance(float dt) override {}
@@ -104,14 +77,14 @@ public:
 
 IMapModule* MapFuzzParamsCreate(NMap::IMap* map, const MapModuleCreateParams* params,
                                 IPackFile* packFile) {
-    const auto* chunk = static_cast<const MapFuzzParam*>(
-        PackFileLockChunkChecked(packFile, kMapFuzzParm, 0, kMapFuzzParamDef));
+    const auto* chunk = static_cast<const MapTestParamRecord*>(
+        PackFileLockChunkChecked(packFile, MAP_TEST_CHUNK_PARM, 0, kMapTestParamDef));
     if (!chunk)
         return nullptr;
-    auto* module = new CMapFuzzParams();
-    module->m_rect = {chunk->rect[0], chunk->rect[1], chunk->rect[2], chunk->rect[3]};
-    module->m_flags = chunk->flags;
-    packFile->UnlockChunk(kMapFuzzParm);
+    auto* module = new CMapTestParams(&s_mapFuzzLog, "Params");
+    module->rect = {chunk->rect[0], chunk->rect[1], chunk->rect[2], chunk->rect[3]};
+    module->flags = chunk->flags;
+    packFile->UnlockChunk(MAP_TEST_CHUNK_PARM);
     return module;
 }
 
@@ -151,6 +124,7 @@ const CMapModuleRegistry& MapFuzzRegistry() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
+    s_mapFuzzLog.clear();
     s_mapFuzzData = data;
     s_mapFuzzBytes = uint32_t(size);
     MapLoaderSetup setup;
