@@ -153,13 +153,22 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
     EXPECT_EQ(map.GetFlags() & NMap::MAP_FLAG_LOADING_BUDGET, NMap::MAP_FLAG_LOADING_BUDGET);
     map.EndLoadingBudget();
     EXPECT_EQ(map.GetFlags() & NMap::MAP_FLAG_LOADING_BUDGET, 0u);
-    const MapTestLog expected = {
-        "Collide.Query 1234",       "Collide.Cast -1",           "Prop.ResetForVisit",
-        "Light.ResetForVisit",      "Environment.ResetForVisit", "Audio.ResetForVisit",      "Decal.ResetForVisit",
-        "Collide.ResetForVisit",    "TerrainClient.ApplyPrefs",  "Decal.ApplyPrefs",
-        "Prop.ApplyPrefs",          "Zone.ApplyPrefs",           "Shadow.ApplyPrefs",
-        "TerrainClient.SetLoadBudget 1", "TerrainClient.SetLoadBudget 0",
-        "TerrainClient.FinishLoading 1"};
+    const MapTestLog expected = {"Collide.Query 1234",
+                                 "Collide.Cast -1",
+                                 "Prop.ResetForVisit",
+                                 "Light.ResetForVisit",
+                                 "Environment.ResetForVisit",
+                                 "Audio.ResetForVisit",
+                                 "Decal.ResetForVisit",
+                                 "Collide.ResetForVisit",
+                                 "TerrainClient.ApplyPrefs",
+                                 "Decal.ApplyPrefs",
+                                 "Prop.ApplyPrefs",
+                                 "Zone.ApplyPrefs",
+                                 "Shadow.ApplyPrefs",
+                                 "TerrainClient.SetLoadBudget 1",
+                                 "TerrainClient.SetLoadBudget 0",
+                                 "TerrainClient.FinishLoading 1"};
     EXPECT_EQ(m_log, expected);
 }
 
