@@ -260,3 +260,24 @@ TEST_F(MapObjectTest, TheTestTerrainAnswersItsGeneratedHeightsThroughTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapThunkTest, AThreadsMapGoesWithItsContext) {
+    CMapModuleRegistry registry;
+    MapTestFillRegistry(&registry);
+    MapTestLog log;
+    PropContext* other = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(other);
+    auto* map = new NMap::CMap(u"maps/other", MAP_TYPE_CLIENT, 0, &registry);
+    map->ReserveModules(31);
+    map->SetModule(MAP_MODULE_AREA, new CMapTestAreas(&log, "Other"));
+    MapThunkSetMap(map);
+    PropContextSet(m_context);
+    EXPECT_FALSE(MapThunkIsMapCreated());
+    PropContextDestroy(other);
+    EXPECT_EQ(log, MapTestLog{"Other.~"});
+    EXPECT_EQ(PropContextGet(), m_context);
+}
+
+}  // namespace
