@@ -42,6 +42,7 @@ private:
     bool IsWorking() const;
     void Step();
     void Parse();
+    void FailRead();
     void CreateMap();
     void CreateNextModule();
     void FailModules();
@@ -60,6 +61,7 @@ private:
     MapRect m_rect;
     unsigned m_nextModule = 0;
     MapLoaderSetup m_setup;
+    uint64_t m_readStartMs = 0;
     const CMapModuleRegistry* m_registry;
 };
 
@@ -85,6 +87,7 @@ CMapLoader::CMapLoader(const char16_t* name, uint32_t mapType, CIGrScene* scene,
     m_bufferBytes = bytes;
     m_buffer = MEM_ALLOC(MEM_ARENA_ENVIRONMENT, bytes ? bytes : 1, MAP_LOADER_BUFFER_CATEGORY);
     m_state = MAP_LOADER_READING;
+    m_readStartMs = m_setup.clockMs();
     m_setup.load(m_name.c_str(), bytes, m_buffer, this, &m_readHandle);
 }
 
@@ -138,6 +141,8 @@ void CMapLoader::Step() {
     case MAP_LOADER_READING:
         if (!m_readHandle || m_readHandle->IsReady())
             Parse();
+        else if (m_setup.clockMs() - m_readStartMs > m_setup.readTimeoutMs)
+            FailRead();
         break;
     case MAP_LOADER_PARSED:
         CreateMap();
@@ -148,6 +153,13 @@ void CMapLoader::Step() {
     default:
         break;
     }
+}
+
+// A read that does not end fails the load; destruction still waits for it.
+void CMapLoader::FailRead() {
+    LogMsg(LOG_SEVERITY_ERROR, u"Map loader: the read of '%s' did not end within %u ms",
+           m_name.c_str(), m_setup.readTimeoutMs);
+    m_state = MAP_LOADER_FAILED;
 }
 
 void CMapLoader::Parse() {

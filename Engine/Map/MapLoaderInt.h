@@ -17,6 +17,8 @@ struct MapLoaderSetup {
     const CMapModuleRegistry* registry = nullptr;  // null: the process-wide one
     // How long destruction waits for a read that has not completed.
     uint32_t readWaitMs = 10000;
+    // How long a read may take before the load fails.
+    uint32_t readTimeoutMs = 120000;
 };
 
 IMapLoader* MapLoaderCreateWith(const char16_t* name, uint32_t mapType, CIGrScene* scene,

@@ -4,6 +4,7 @@
 #include "Engine/Map/MapTestModules.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ class CMapLoaderTestHandle final : public TRefCounted<ILoadHandle> {
 public:
     CMapLoaderTestHandle(const std::vector<uint8_t>& data, void* buffer)
         : m_data(data), m_buffer(buffer) {}
+    // Each poll of a read in flight takes 10 ms of the test's clock.
     bool IsReady() const override {
+        if (!m_copied && !s_mapLoaderWorld->readsComplete)
+            s_mapLoaderWorld->clockMs += 10;
         if (!m_copied && s_mapLoaderWorld->readsComplete) {
             std::memcpy(m_buffer, m_data.data(), m_data.size());
             m_copied = true;
@@ -261,6 +265,23 @@ TEST_F(MapLoaderTest, ReleasingDuringAReadWaitsForItBoundedly) {
     // A read that can be cancelled is, and the loader frees its buffer.
     m_world.cancelAllowed = true;
     loader = Create(u"maps/client");
+    loader->Release();
+}
+
+TEST_F(MapLoaderTest, AReadThatDoesNotEndFailsTheLoad) {
+    m_world.readsComplete = false;
+    m_world.cancelAllowed = true;
+    m_setup.readTimeoutMs = 1000;
+    IMapLoader* loader = Create(u"maps/client");
+    CLogCatcher logs;
+    // The read is polled until the budget is spent.
+    EXPECT_EQ(loader->Advance(100), 0u);
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_READING);
+    EXPECT_EQ(m_world.clockMs, 100u);
+    m_world.clockMs += 1000;
+    EXPECT_EQ(loader->Advance(100), 1u);
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_FAILED);
+    EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     loader->Release();
 }
 
