@@ -8,6 +8,8 @@
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapPrefs.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelInt.h"
 
 #include <algorithm>
 #include <iterator>
@@ -141,6 +143,7 @@ const MapRect* CMap::GetRect() {
 }
 
 float CMap::GetLoadProgress() {
+    NModel::ModelAdvanceFiles(MODEL_ADVANCE_LOAD_DONE, 1.0f);
     float progress = 1.0f;
     for (IMapModule* module : m_modules) {
         if (module)
