@@ -158,9 +158,12 @@ private:
 
 class CGrTestDriver : public IGrDdiDriver {
 public:
+    // Starts with no thread bound to the device calls, whatever an earlier
+    // test left.
     CGrTestDriver() {
         m_results.fill(GR_RESULT_OK);
         DdiSetDriver(this);
+        DdiReleaseThread();
     }
     ~CGrTestDriver() {
         DdiSetDriver(nullptr);
