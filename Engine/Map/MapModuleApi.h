@@ -47,6 +47,20 @@ struct TrnHeightSource {
     uint32_t row;
 };
 
+// A window of the world around a moving point, moved only when the point or
+// the radius has changed by more than the threshold.
+struct ViewWindow {
+    Vec3 position;
+    MapRect rect;
+    float radius;
+    float threshold;
+};
+
+// When position lies farther than the threshold from the stored one, or
+// radius differs from the stored radius by more than the threshold: stores
+// both and the rectangle position +- radius in x and y, and answers true.
+bool ViewWindowUpdate(ViewWindow* window, const Vec3& position, float radius);
+
 // The environment's water settings of the frame (its layout belongs to the
 // environment and the water).
 struct MapWaterEnvironment {
