@@ -50,11 +50,19 @@ Transform TerrainTestPlacement(const Vec3& position, float yaw) {
 
 class ModelIKTerrainTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_model = ModelTestNewEmpty(); }
+    // The reports are once per process: earlier tests of other suites may
+    // have made them.
+    void SetUp() override {
+        ResetReports();
+        m_model = ModelTestNewEmpty();
+    }
     void TearDown() override {
+        ResetReports();
+        m_model->Release();
+    }
+    static void ResetReports() {
         CModel::s_preTerrainOrientReported = false;
         CModel::s_postTerrainOrientReported = false;
-        m_model->Release();
     }
     ModelIKTerrainOrientData* Data() const { return m_model->m_ikc ? m_model->m_ikc->m_terrainOrientData : nullptr; }
     // On at once over the ground, no smoothing.
