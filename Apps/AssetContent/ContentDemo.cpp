@@ -5,9 +5,11 @@
 #include "Apps/FontCompiler/FontCompiler.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/TextPack/TextPack.h"
+#include "Apps/TextPack/TextPackAgreement.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
+#include "Game/Account/Cli/AcctCliApi.h"
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
@@ -151,6 +153,12 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
         return ContentDemoFail(path, error);
     for (STextPackFile& file : built)
         ContentDemoAdd(file.fileId, ContentDemoTextName(file.fileId), std::move(file.bytes), files);
+    if (table.agreement.texts.empty())
+        return true;
+    std::vector<uint8_t> agreement;
+    TextPackWriteAgreement(table.agreement, &agreement);
+    ContentDemoAdd(ACCT_CLI_EULA_FILE_ID, "Agreement.pack", agreement, files);
+    ContentDemoAdd(ACCT_CLI_EULA_FILE_ID_TERRITORY3, "AgreementTerritory3.pack", std::move(agreement), files);
     return true;
 }
 

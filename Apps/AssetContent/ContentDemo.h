@@ -37,7 +37,7 @@ struct ContentDemoSources {
 };
 
 // Every interface file: the art, the material packs, the fonts and the
-// strings; and the composite data with its parts' meshes and textures. A file
+// strings with the end-user agreement's packs; and the composite data with its parts' meshes and textures. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
