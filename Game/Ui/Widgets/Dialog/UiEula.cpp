@@ -121,7 +121,7 @@ public:
                   FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_CONSUME_Y, &buttons);
         EulaPlace(GetChildFrame(EULA_CHILD_CHECK), FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_LEFT |
                                                        FRAME_MARGINS_CONSUME_Y, &buttons);
-        area.y1 = buttons.y1 - EULA_GAP;
+        area.y0 = buttons.y0 + EULA_GAP;
         area.x0 += EULA_GAP;
         area.x1 -= EULA_GAP;
         if (const uint32_t box = GetChildFrame(EULA_CHILD_TEXT_BOX))
@@ -177,14 +177,15 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_LANGUAGE>, const FrameMsgHdr&, void*, void*) { Build(); }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        // Frame positions grow upwards: the first line at the top.
         const auto* msg = static_cast<const FrameSizedMsg*>(param);
-        float y = 0;
+        float top = msg->height;
         for (uint32_t i = 0; i < m_lines; ++i) {
             const uint32_t line = GetChildFrame(i);
             const float height = EulaHeightAt(line, msg->width);
             if (line)
-                FrameSetPosAndSize(line, {0, y}, {msg->width, height});
-            y += height + EulaLineGap();
+                FrameSetPosAndSize(line, {0, top - height}, {msg->width, height});
+            top -= height + EulaLineGap();
         }
     }
 
