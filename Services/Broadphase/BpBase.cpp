@@ -336,24 +336,18 @@ void CBroadphaseBase::Update(BroadphaseQueryState& state, const BroadphaseRect& 
 // ---------------------------------------------------------------------------
 // Blobs
 
-bool CBroadphaseBase::LoadBlob(uint32_t size, const uint8_t* data, uint32_t idLimit) {
+void CBroadphaseBase::LoadBlob(uint32_t size, const uint8_t* data, uint32_t idLimit) {
     if (const char* fault = BroadphaseBlobFault(size, data, idLimit)) {
         if (size)
             LogMsg(LOG_SEVERITY_ERROR, "Broadphase: ignoring a blob of %u bytes: %s", size, fault);
-        return false;
+        return;
     }
     uint32_t boxCount;
     MemCopy(&boxCount, data, 4);
-    if (FillFromBlob(boxCount, data + 4))
-        return true;
-    LogMsg(LOG_SEVERITY_ERROR, "Broadphase: ignoring a blob of %u bytes: a box's minimum lies above its maximum",
-           size);
-    m_boxArray.Free();
-    ResetRecords();
-    return false;
+    FillFromBlob(boxCount, data + 4);
 }
 
-bool CBroadphaseBase::FillFromBlob(uint32_t boxCount, const uint8_t* bytes) {
+void CBroadphaseBase::FillFromBlob(uint32_t boxCount, const uint8_t* bytes) {
     const unsigned recordCount = 2 * boxCount + 2;
     for (unsigned axis = 0; axis < 2; ++axis) {
         TFArray<BroadphaseRecord>& records = m_recordArray[axis];
@@ -374,14 +368,9 @@ bool CBroadphaseBase::FillFromBlob(uint32_t boxCount, const uint8_t* bytes) {
             *value = records[i].value;
         }
     }
-    for (const BroadphaseBox& box : m_boxArray) {
-        if (box.mark && !MathRectIsValid(box.rect))
-            return false;
-    }
     m_boxCount = boxCount;
     m_stamp = 1;
     RecomputeSizeBounds();
-    return true;
 }
 
 }  // namespace Broadphase

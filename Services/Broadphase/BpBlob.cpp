@@ -19,14 +19,20 @@ bool BpBlobIsSentinel(const BroadphaseRecord& record, float value) {
     return record.tag == RECORD_SENTINEL && record.value == value;
 }
 
-// Bits of an identifier's records met so far: minimum and maximum per axis.
+// What the check met of one identifier: bits of its records (minimum and
+// maximum per axis) and the maxima met.
+struct BpBlobSeen {
+    uint8_t bits;
+    float max[2];
+};
+
 uint8_t BpBlobRecordBit(unsigned axis, const BroadphaseRecord& record) {
     return uint8_t(1u << (axis * 2 + ((record.tag & RECORD_MAX_BIT) ? 1 : 0)));
 }
 
-// The fault of one axis's records, or null; seen collects the records' bits.
+// The fault of one axis's records, or null; seen collects what they hold.
 const char* BpBlobAxisFault(const uint8_t* records, unsigned recordCount, unsigned axis, uint32_t idLimit,
-                            TFArray<uint8_t>& seen) {
+                            TFArray<BpBlobSeen>& seen) {
     if (!BpBlobIsSentinel(BpBlobRecord(records, 0), -INFINITY) ||
         !BpBlobIsSentinel(BpBlobRecord(records, recordCount - 1), INFINITY))
         return "an axis lacks its end records";
@@ -44,12 +50,18 @@ const char* BpBlobAxisFault(const uint8_t* records, unsigned recordCount, unsign
         if (id >= seen.Count()) {
             const unsigned old = seen.Count();
             seen.SetCount(id + 1);
-            MemZero(seen.Ptr() + old, id + 1 - old);
+            MemZero(seen.Ptr() + old, size_t(id + 1 - old) * sizeof(BpBlobSeen));
         }
+        BpBlobSeen& box = seen[id];
         const uint8_t bit = BpBlobRecordBit(axis, record);
-        if (seen[id] & bit)
+        if (box.bits & bit)
             return "an identifier has two records of one kind";
-        seen[id] |= bit;
+        box.bits |= bit;
+        // A maximum before its minimum is only right for a box without extent.
+        if (record.tag & RECORD_MAX_BIT)
+            box.max[axis] = record.value;
+        else if ((box.bits & (bit << 1)) && box.max[axis] != record.value)
+            return "a box's minimum lies above its maximum";
     }
     return nullptr;
 }
@@ -68,14 +80,14 @@ const char* BroadphaseBlobFault(uint32_t size, const uint8_t* data, uint32_t idL
     if (boxCount >= idLimit)
         return "more boxes than the owner's identifiers";
     const unsigned recordCount = 2 * boxCount + 2;
-    TFArray<uint8_t> seen;
+    TFArray<BpBlobSeen> seen;
     for (unsigned axis = 0; axis < 2; ++axis) {
         const uint8_t* records = data + 4 + size_t(axis) * recordCount * sizeof(BroadphaseRecord);
         if (const char* fault = BpBlobAxisFault(records, recordCount, axis, idLimit, seen))
             return fault;
     }
-    for (uint8_t bits : seen) {
-        if (bits && bits != 0xF)
+    for (const BpBlobSeen& box : seen) {
+        if (box.bits && box.bits != 0xF)
             return "an identifier lacks a record";
     }
     return nullptr;

@@ -179,9 +179,9 @@ protected:
     CBroadphaseBase();
     virtual ~CBroadphaseBase() = default;
 
-    // Fills the broadphase from a blob that passes every check; false (and an
-    // Error line for a blob with data) leaves it empty.
-    bool LoadBlob(uint32_t size, const uint8_t* data, uint32_t idLimit);
+    // Fills the broadphase from a blob that passes every check; any other
+    // leaves it empty, with an Error line when it has data.
+    void LoadBlob(uint32_t size, const uint8_t* data, uint32_t idLimit);
     // Adds the batch's boxes (a live or unusable one is reported and skipped,
     // its entry's id set to 0) and sorts the records.
     void ApplyAdditions(BroadphaseBatchData& data);
@@ -209,7 +209,7 @@ private:
                          IBroadphaseQueryNotify* notify);
     void ReportIfLost(uint32_t tag, const BroadphaseRect& from, const BroadphaseRect& to,
                       IBroadphaseQueryNotify* notify);
-    bool FillFromBlob(uint32_t boxCount, const uint8_t* records);
+    void FillFromBlob(uint32_t boxCount, const uint8_t* records);
 };
 
 // Boxes added, removed and moved at any time; moves shift records only as
