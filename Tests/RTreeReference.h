@@ -39,9 +39,8 @@ inline RTreeReferenceBox2 RTreeReferenceToBoost2(float minX, float minY, float m
 inline void RTreeReferenceOverlapping2(const RTreeReference2& tree, const RTreeReferenceBox2& box,
                                        std::vector<uint32_t>& ids) {
     for (auto it = tree.qbegin(boost::geometry::index::intersects(box)); it != tree.qend(); ++it) {
-        RTreeReferenceBox2 common;
-        boost::geometry::intersection(it->first, box, common);
-        if (boost::geometry::area(common) > 0)
+        RTreeReferenceBox2 common{{0, 0}, {0, 0}};
+        if (boost::geometry::intersection(it->first, box, common) && boost::geometry::area(common) > 0)
             ids.push_back(it->second);
     }
 }

@@ -10,19 +10,22 @@ unsigned CIdCache::Home(uint32_t id) const {
     return HashValue(id) & (m_slots.Count() - 1);
 }
 
+// Slot indexes are masked with the slot count - 1, so the loops read the
+// block directly.
 unsigned CIdCache::Insert(uint32_t id) {
+    uint32_t* slots = m_slots.Ptr();
     const unsigned mask = m_slots.Count() - 1;
     const unsigned start = Home(id);
     unsigned index = start;
-    while (m_slots[index]) {
-        if (m_slots[index] == id)
+    while (slots[index]) {
+        if (slots[index] == id)
             return 0;
         index = (index + 1) & mask;
         ASSERT(index != start);
         if (index == start)
             return 0;
     }
-    m_slots[index] = id;
+    slots[index] = id;
     return 1;
 }
 
@@ -40,11 +43,12 @@ int CIdCache::Find(uint32_t id) const {
     const unsigned count = m_slots.Count();
     if (!m_size || !id)
         return -1;
+    const uint32_t* slots = m_slots.Ptr();
     const unsigned mask = count - 1;
     const unsigned start = Home(id);
     unsigned index = start;
-    while (m_slots[index]) {
-        if (m_slots[index] == id)
+    while (slots[index]) {
+        if (slots[index] == id)
             return int(index);
         index = (index + 1) & mask;
         if (index == start)
@@ -58,17 +62,18 @@ void CIdCache::Remove(uint32_t id) {
     ASSERTMSG(found >= 0, "index < m_count");
     if (found < 0)
         return;
+    uint32_t* slots = m_slots.Ptr();
     const unsigned mask = m_slots.Count() - 1;
     unsigned i = unsigned(found);
-    for (unsigned j = (i + 1) & mask; m_slots[j] && j != unsigned(found); j = (j + 1) & mask) {
-        const unsigned h = Home(m_slots[j]);
+    for (unsigned j = (i + 1) & mask; slots[j] && j != unsigned(found); j = (j + 1) & mask) {
+        const unsigned h = Home(slots[j]);
         const bool move = i < j ? (h <= i || h > j) : (h <= i && h > j);
         if (move) {
-            m_slots[i] = m_slots[j];
+            slots[i] = slots[j];
             i = j;
         }
     }
-    m_slots[i] = 0;
+    slots[i] = 0;
     --m_size;
 }
 
