@@ -150,6 +150,8 @@ void CBroadphaseBase::QueryUnregister(IQueryInternal* query) {
 
 void CBroadphaseBase::ApplyAdditions(BroadphaseBatchData& data) {
     AdvanceStamp();
+    if (m_boxArray.Capacity() < data.maxId + 1)
+        m_boxArray.SetAlloc(data.maxId + 1, m_boxArray.Count());
     const unsigned records = 2 * (m_boxCount + data.addBoxArray.Count()) + 2;
     for (TFArray<BroadphaseRecord>& axis : m_recordArray) {
         if (axis.Capacity() < records)

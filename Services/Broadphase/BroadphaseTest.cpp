@@ -173,6 +173,24 @@ TEST(Broadphase, FarMoveKeepsRecordOrder) {
     broadphase->Destroy();
 }
 
+TEST(Broadphase, InfiniteQueryStopsAtTheEndRecords) {
+    IBroadphase* broadphase = BroadphaseCreateDynamic();
+    BroadphaseTestAdd(broadphase, {{1, {0, 0, 10, 10}}, {2, {20, 20, 30, 30}}});
+    CBroadphaseTestListener listener;
+    IBroadphaseCachingQuery* query = broadphase->CreateCachingQuery(&listener);
+    query->SetRect({-INFINITY, -INFINITY, INFINITY, INFINITY});
+    EXPECT_EQ(listener.Take(), (std::vector<int64_t>{1, 2}));
+    query->SetRect({15, 15, 16, 16});
+    EXPECT_EQ(listener.Take(), (std::vector<int64_t>{-2, -1}));
+    query->SetRect({5, 5, INFINITY, INFINITY});
+    EXPECT_EQ(listener.Take(), (std::vector<int64_t>{2, 1}));
+    query->SetRect({-INFINITY, -INFINITY, 5, 5});
+    EXPECT_EQ(listener.Take(), std::vector<int64_t>{-2});
+    EXPECT_EQ(BroadphaseTestCached(query), std::set<uint32_t>{1});
+    query->Destroy();
+    broadphase->Destroy();
+}
+
 TEST(Broadphase, StampSkipsZero) {
     auto* broadphase = new CBpTestStampedDynamic;
     broadphase->SetStamp(0xFFFFFFFE);
