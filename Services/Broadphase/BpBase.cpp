@@ -338,7 +338,7 @@ void CBroadphaseBase::Update(BroadphaseQueryState& state, const BroadphaseRect& 
 // ---------------------------------------------------------------------------
 // Blobs
 
-void CBroadphaseBase::LoadBlob(uint32_t size, const uint8_t* data, uint32_t idLimit) {
+CBroadphaseBase::CBroadphaseBase(uint32_t size, const uint8_t* data, uint32_t idLimit) : CBroadphaseBase() {
     if (const char* fault = BroadphaseBlobFault(size, data, idLimit)) {
         if (size)
             LogMsg(LOG_SEVERITY_ERROR, "Broadphase: ignoring a blob of %u bytes: %s", size, fault);

@@ -175,13 +175,14 @@ public:
 
     uint32_t Stamp() const { return m_stamp; }
 
-protected:
+    // Empty, or filled from a blob that passes every check; any other blob
+    // leaves it empty, with an Error line when it has data. Public for the
+    // kinds that inherit them.
     CBroadphaseBase();
-    virtual ~CBroadphaseBase() = default;
+    CBroadphaseBase(uint32_t size, const uint8_t* data, uint32_t idLimit);
 
-    // Fills the broadphase from a blob that passes every check; any other
-    // leaves it empty, with an Error line when it has data.
-    void LoadBlob(uint32_t size, const uint8_t* data, uint32_t idLimit);
+protected:
+    virtual ~CBroadphaseBase() = default;
     // Adds the batch's boxes (a live or unusable one is reported and skipped,
     // its entry's id set to 0) and sorts the records.
     void ApplyAdditions(BroadphaseBatchData& data);
@@ -216,8 +217,7 @@ private:
 // far as the box moved in record order.
 class CBroadphaseDynamic : public CBroadphaseBase {
 public:
-    CBroadphaseDynamic() = default;
-    CBroadphaseDynamic(uint32_t size, const uint8_t* data, uint32_t idLimit) { LoadBlob(size, data, idLimit); }
+    using CBroadphaseBase::CBroadphaseBase;
 
     void MoveBox(uint32_t id, const BroadphaseRect& rect) override;
     void ApplyBatch(BroadphaseBatchData* data) override;
@@ -233,8 +233,7 @@ private:
 // RemoveAllBoxes makes it accept a batch again.
 class CBroadphaseStatic : public CBroadphaseBase {
 public:
-    CBroadphaseStatic() = default;
-    CBroadphaseStatic(uint32_t size, const uint8_t* data, uint32_t idLimit) { LoadBlob(size, data, idLimit); }
+    using CBroadphaseBase::CBroadphaseBase;
 
     // A fatal report: static boxes never move.
     void MoveBox(uint32_t id, const BroadphaseRect& rect) override;
