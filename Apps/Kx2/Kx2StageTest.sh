@@ -118,11 +118,7 @@ done
 . "$(dirname "$0")/Kx2ClientTestLib.sh"
 
 serve_demo() {
-    "$tool" --new-key "$work/key.pem" >/dev/null || fail "no key"
-    KX_PATCH_PUBLIC_KEY=$("$tool" --public-key "$work/key.pem")
-    export KX_PATCH_PUBLIC_KEY
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null 2>"$work/content.log" ||
-        fail "no content: $(cat "$work/content.log")"
+    demo_content
     "$asset_server" "$content" --port 0 --verbose >"$work/port" 2>"$requests" &
     server=$!
     for _ in $(seq 100); do
