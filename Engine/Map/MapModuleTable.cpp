@@ -4,6 +4,11 @@
 
 #include "Engine/Map/MapModule.h"
 
+#include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Block/Block.h"
+#include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapParams.h"
+
 #include <iterator>
 
 namespace {
@@ -31,13 +36,14 @@ constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint3
 }
 
 const MapModuleInfo s_builtInModules[] = {
-    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", PARAMS, PARAMS, nullptr, nullptr),
-    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, 0, nullptr, nullptr),
-    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", PARAMS, PARAMS, nullptr, nullptr),
+    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", PARAMS, PARAMS, MapMissionCreate,
+                        MapMissionDestroy),
+    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, 0, MapParamsCreate, MapParamsDestroy),
+    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", PARAMS, PARAMS, BlockCreate, BlockDestroy),
     MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain", MapModuleBit(MAP_MODULE_BLOCK) | PARAMS,
                         PARAMS, nullptr, nullptr),
     MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", PARAMS, PARAMS, nullptr, nullptr),
-    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", PARAMS, PARAMS, nullptr, nullptr),
+    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", PARAMS, PARAMS, AreaCreate, AreaDestroy),
     MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
     MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap", PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),
     MapModuleClient(MAP_MODULE_DECAL, u"Decal",

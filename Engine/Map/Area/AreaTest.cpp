@@ -1,0 +1,175 @@
+// The areas module: point queries through the box index, the data given
+// back, and the areas of a file that are refused.
+
+#include "Engine/Map/Area/Area.h"
+
+#include "Apps/MapPack/MapPack.h"
+#include "Services/Packfile/PackFile.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A flat square polygon of side 2 * half around (x, y) at height z.
+AreaData AreaTestSquare(float x, float y, float z, float half, uint32_t flags = 0, float height = 0) {
+    AreaData data;
+    data.type = AREA_TYPE_POLYGON;
+    data.points = {{x - half, y - half, z}, {x + half, y - half, z}, {x + half, y + half, z}, {x - half, y + half, z}};
+    data.height = height;
+    data.flags = flags;
+    return data;
+}
+
+AreaData AreaTestVolume() {
+    AreaData data;
+    data.type = AREA_TYPE_VOLUME;
+    data.floor = -2;
+    data.position = {100, 200, -50};
+    data.extents = {10, 20, 30};
+    data.pointInterior = {100, 200, -60};
+    data.pointExterior = {100, 230, -60};
+    data.portals = {{{100, 220, -50}, {0, 0, 1.5f}, {5, 1, 8}}};
+    data.flags = 4;
+    return data;
+}
+
+// The index keeps boxes in steps of 120000 / 65535 units, so the reach of
+// ten units is rounded to its steps: the polygon lies just below a step
+// boundary, where 11 units below it is out of reach and 9 units in.
+TEST(AreaContext, PolygonsHoldPointsWithinTenUnitsOfTheirBox) {
+    constexpr float z = 182.9f;
+    NMap::CAreaContext areas;
+    ASSERT_EQ(areas.AddArea(AreaTestSquare(0, 0, z, 50), 7), 7u);
+    const struct {
+        Vec3 point;
+        uint64_t found;
+    } cases[] = {
+        {{0, 0, z}, 7},
+        {{0, 0, z + 9}, 7},
+        {{0, 0, z - 9}, 7},
+        {{0, 0, z + 11}, AREA_ID_INVALID},
+        {{0, 0, z - 40}, AREA_ID_INVALID},
+        {{60, 0, z}, AREA_ID_INVALID},
+        {{49, -49, z}, 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(areas.FindAreaAt(c.point, 0, 0), c.found) << c.point.x << " " << c.point.y << " " << c.point.z;
+    // A height reaches upwards (towards negative z) from the lowest point.
+    ASSERT_EQ(areas.AddArea(AreaTestSquare(500, 0, 0, 50, 0, 100), 8), 8u);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{500, 0, -105}, 0, 0), 8u);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{500, 0, -130}, 0, 0), AREA_ID_INVALID);
+}
+
+TEST(AreaContext, FlagsFilterAndTheFirstOfOverlappingAreasWins) {
+    NMap::CAreaContext areas;
+    areas.AddArea(AreaTestSquare(0, 0, 0, 100, 0x2), 1);
+    areas.AddArea(AreaTestSquare(0, 0, 0, 50, 0), 2);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{80, 0, 0}, 0, 0), AREA_ID_INVALID) << "flags 0 allow only areas of flags 0";
+    EXPECT_EQ(areas.FindAreaAt(Vec3{80, 0, 0}, 0x3, 0), 1u);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{80, 0, 0}, 0x3, 0x2), AREA_ID_INVALID);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{0, 0, 0}, 0, 0), 2u);
+    // Both hold the centre: the first in the index's answer.
+    const uint64_t both = areas.FindAreaAt(Vec3{0, 0, 0}, 0x3, 0);
+    EXPECT_TRUE(both == 1u || both == 2u);
+    areas.RemoveArea(both);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{0, 0, 0}, 0x3, 0), both == 1u ? 2u : 1u);
+}
+
+TEST(AreaContext, VolumesAreNeverFoundByAPointButGiveTheirDataBack) {
+    NMap::CAreaContext areas;
+    const AreaData volume = AreaTestVolume();
+    ASSERT_EQ(areas.AddArea(volume, 0x1234567890ull), 0x1234567890ull);
+    EXPECT_EQ(areas.FindAreaAt(volume.position, ~0u, 0), AREA_ID_INVALID);
+    AreaData back;
+    areas.GetAreaData(0x1234567890ull, &back);
+    EXPECT_EQ(back.type, AREA_TYPE_VOLUME);
+    EXPECT_EQ(back.floor, -2);
+    EXPECT_EQ(back.flags, 4u);
+    EXPECT_EQ(back.position, volume.position);
+    EXPECT_EQ(back.extents, volume.extents);
+    EXPECT_EQ(back.pointInterior, volume.pointInterior);
+    EXPECT_EQ(back.pointExterior, volume.pointExterior);
+    EXPECT_EQ(back.portals, volume.portals);
+    EXPECT_TRUE(back.points.empty());
+
+    areas.AddArea(AreaTestSquare(0, 0, 0, 5), 9);
+    std::vector<uint64_t> tokens;
+    areas.GetAllTokens(&tokens);
+    EXPECT_EQ(tokens, (std::vector<uint64_t>{0x1234567890ull, 9}));
+    std::vector<AreaData> all;
+    areas.GetAllAreaData(&all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].points, AreaTestSquare(0, 0, 0, 5).points);
+}
+
+TEST(AreaContext, UnknownTokensAssert) {
+    NMap::CAreaContext areas;
+    CAssertCatcher asserts;
+    areas.RemoveArea(5);
+    AreaData data;
+    areas.GetAreaData(5, &data);
+    EXPECT_EQ(areas.FindAreaAt(Vec3{NAN, 0, 0}, 0, 0), AREA_ID_INVALID);
+    EXPECT_EQ(asserts.Texts(),
+              (std::vector<std::string>{"area != NULL", "area != NULL",
+                                        "position.x * 0 == 0 && position.y * 0 == 0 && position.z * 0 == 0"}));
+}
+
+// Areas of a file that cannot stand are left out one by one with an Error
+// line: an unknown type, a token given twice, a polygon without points or
+// with a coordinate that is not a number. A tool array of another length
+// than the areas' is ignored.
+TEST(AreaContext, LoadLeavesOutUnfitAreas) {
+    SMapPackDesc desc;
+    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
+    AreaData unknown = AreaTestSquare(0, 0, 0, 5);
+    unknown.type = 7;
+    AreaData pointless = AreaTestSquare(0, 0, 0, 5);
+    pointless.points.clear();
+    AreaData lost = AreaTestSquare(0, 0, 0, 5);
+    lost.points[2].x = NAN;
+    desc.areas = {{1, AreaTestSquare(0, 0, 0, 5)}, {2, unknown}, {1, AreaTestSquare(100, 0, 0, 5)},
+                  {3, pointless},                  {4, lost},    {5, AreaTestVolume()}};
+    desc.areaTools = {{1.0f, "only one"}};
+    std::string error;
+    IPackFile* file = MapPackOpen(desc, &error);
+    ASSERT_TRUE(file) << error;
+    CLogCatcher log;
+    IMapModule* module = AreaCreate(nullptr, nullptr, file);
+    auto* areas = static_cast<IAreaContext*>(module);
+    std::vector<uint64_t> tokens;
+    areas->GetAllTokens(&tokens);
+    EXPECT_EQ(tokens, (std::vector<uint64_t>{1, 5}));
+    EXPECT_EQ(areas->FindAreaAt(Vec3{0, 0, 0}, 0, 0), 1u);
+    EXPECT_EQ(areas->FindAreaAt(Vec3{100, 0, 0}, 0, 0), AREA_ID_INVALID);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{
+                  u"Area: 1 editor entries for 6 areas are ignored",
+                  u"Area: Area 2 has the unknown type 7 and is left out",
+                  u"Area: Area 1 is given twice; the second is left out",
+                  u"Area: Area 3 has no points or a coordinate that is not finite and is left out",
+                  u"Area: Area 4 has no points or a coordinate that is not finite and is left out",
+              }));
+    AreaDestroy(module, MAP_MODULE_AREA);
+    file->Release();
+}
+
+TEST(AreaContext, AMapWithoutTheChunkHasNoAreas) {
+    SMapPackDesc desc;
+    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
+    std::string error;
+    IPackFile* file = MapPackOpen(desc, &error);
+    ASSERT_TRUE(file) << error;
+    IMapModule* module = AreaCreate(nullptr, nullptr, file);
+    std::vector<uint64_t> tokens;
+    static_cast<IAreaContext*>(module)->GetAllTokens(&tokens);
+    EXPECT_TRUE(tokens.empty());
+    AreaDestroy(module, MAP_MODULE_AREA);
+    file->Release();
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The parameters and mission modules: the rectangle from dimensions or the
+// file, and the interest points as the file holds them.
+
+#include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapParams.h"
+
+#include "Apps/MapPack/MapPack.h"
+#include "Services/Packfile/PackFile.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct MapParamsTestRelease {
+    void operator()(IPackFile* file) const { file->Release(); }
+    void operator()(IMapModule* module) const { delete module; }
+};
+using MapParamsTestFile = std::unique_ptr<IPackFile, MapParamsTestRelease>;
+using MapParamsTestModule = std::unique_ptr<IMapModule, MapParamsTestRelease>;
+
+MapParamsTestFile MapParamsTestOpen(const SMapPackDesc& desc) {
+    std::string error;
+    MapParamsTestFile file(MapPackOpen(desc, &error));
+    EXPECT_TRUE(file) << error;
+    return file;
+}
+
+SMapPackDesc MapParamsTestDesc() {
+    SMapPackDesc desc;
+    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
+    return desc;
+}
+
+TEST(MapParams, RectangleFromDimensionsPutsAnOddChunkOnThePositiveSide) {
+    const struct {
+        float dimX, dimY;
+        MapRect rect;
+    } cases[] = {
+        {6144, 6144, {-3072, -3072, 3072, 3072}},
+        {9216, 3072, {-3072, 0, 6144, 3072}},
+        {3072, 15360, {0, -6144, 3072, 9216}},
+    };
+    for (const auto& c : cases) {
+        CAssertCatcher asserts;
+        EXPECT_EQ(MapParamsRectFromDims(c.dimX, c.dimY), c.rect) << c.dimX << " x " << c.dimY;
+        EXPECT_EQ(asserts.Count(), 0u);
+    }
+}
+
+TEST(MapParams, DimensionsOfPartChunksAssert) {
+    CAssertCatcher asserts;
+    EXPECT_EQ(MapParamsRectFromDims(6000, 6144), (MapRect{-3072, -3072, 3072, 3072}));
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"chunkDims.x * CHUNK_DIMS == dims.x"});
+    asserts.Clear();
+    MapParamsRectFromDims(6144, std::nanf(""));
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"chunkDims.y * CHUNK_DIMS == dims.y"});
+}
+
+TEST(MapParams, CreateReadsTheFileOrTheDimensionsAndFailsWithoutTheChunk) {
+    const MapModuleCreateParams params = {9216, 3072, {}, 0};
+    MapParamsTestModule fromDims(MapParamsCreate(nullptr, &params, nullptr));
+    auto* dims = static_cast<IMapParams*>(fromDims.get());
+    EXPECT_EQ(*dims->GetRect(), (MapRect{-3072, 0, 6144, 3072}));
+    EXPECT_EQ(dims->GetFlags(), 0u);
+    const uint8_t zeros[16] = {};
+    EXPECT_EQ(MemCompare(dims->GetGuid(), zeros, 16), 0);
+
+    SMapPackDesc desc = MapParamsTestDesc();
+    desc.params = true;
+    const float rect[4] = {-100, -200, 300, 400};
+    MemCopy(desc.rect, rect, sizeof(rect));
+    desc.paramsFlags = 0x5;
+    desc.guid[0] = 0xAB;
+    desc.guid[15] = 0xCD;
+    MapParamsTestFile file = MapParamsTestOpen(desc);
+    MapParamsTestModule fromFile(MapParamsCreate(nullptr, &params, file.get()));
+    auto* stored = static_cast<IMapParams*>(fromFile.get());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored->GetRect(), (MapRect{-100, -200, 300, 400}));
+    EXPECT_EQ(stored->GetGuid()[0], 0xAB);
+    EXPECT_EQ(stored->GetGuid()[15], 0xCD);
+    stored->SetFlags(0x10);
+    stored->ClearFlags(0x1);
+    EXPECT_EQ(stored->GetFlags(), 0x14u);
+    stored->SetRect(MapRect{1, 2, 3, 4});
+    EXPECT_EQ(*stored->GetRect(), (MapRect{1, 2, 3, 4}));
+
+    MapParamsTestFile empty = MapParamsTestOpen(MapParamsTestDesc());
+    EXPECT_EQ(MapParamsCreate(nullptr, &params, empty.get()), nullptr);
+}
+
+TEST(MapMission, PointsKeepTheirOrderAndDescriptions) {
+    SMapPackDesc desc = MapParamsTestDesc();
+    SMapPackPoint named;
+    named.position[0] = 10;
+    named.forward[1] = 1;
+    named.described = true;
+    named.description = "Gate";
+    SMapPackPoint unnamed;
+    unnamed.position[2] = -5;
+    SMapPackPoint longName = named;
+    longName.description = std::string(200, 'x');
+    desc.points = {named, unnamed, longName};
+    MapParamsTestFile file = MapParamsTestOpen(desc);
+    MapParamsTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
+    auto* mission = static_cast<IMission*>(module.get());
+    ASSERT_EQ(mission->GetInterestPointCount(), 3u);
+    MapInterestPoint point{};
+    mission->GetInterestPoint(0, &point);
+    EXPECT_EQ(point.position, (Vec3{10, 0, 0}));
+    EXPECT_EQ(point.forward, (Vec3{0, 1, 0}));
+    EXPECT_EQ(std::u16string(point.description), u"Gate");
+    mission->GetInterestPoint(1, &point);
+    EXPECT_EQ(point.position, (Vec3{0, 0, -5}));
+    EXPECT_EQ(std::u16string(point.description), u"Old Point");
+    mission->GetInterestPoint(2, &point);
+    EXPECT_EQ(std::u16string(point.description), std::u16string(127, u'x'));
+}
+
+TEST(MapMission, NoChunkNoPointsAndABadIndexAsserts) {
+    MapParamsTestFile file = MapParamsTestOpen(MapParamsTestDesc());
+    MapParamsTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
+    auto* mission = static_cast<IMission*>(module.get());
+    EXPECT_EQ(mission->GetInterestPointCount(), 0u);
+    CAssertCatcher asserts;
+    MapInterestPoint point{};
+    point.description[0] = u'k';
+    mission->GetInterestPoint(0, &point);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"index < m_count"});
+    EXPECT_EQ(point.description[0], u'k') << "the output is left as it was";
+}
+
+// A point that is not a number or infinite would send the camera nowhere:
+// it is left out with an Error line, the others stay.
+TEST(MapMission, UnfitPointsAreLeftOut) {
+    SMapPackDesc desc = MapParamsTestDesc();
+    SMapPackPoint fit, lost, far;
+    fit.position[0] = 1;
+    lost.position[1] = std::nanf("");
+    far.forward[2] = INFINITY;
+    desc.points = {lost, fit, far};
+    MapParamsTestFile file = MapParamsTestOpen(desc);
+    CLogCatcher log;
+    MapParamsTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
+    auto* mission = static_cast<IMission*>(module.get());
+    ASSERT_EQ(mission->GetInterestPointCount(), 1u);
+    MapInterestPoint point{};
+    mission->GetInterestPoint(0, &point);
+    EXPECT_EQ(point.position, (Vec3{1, 0, 0}));
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{u"Mission: Interest point 0 has a position or forward that is not finite",
+                                           u"Mission: Interest point 2 has a position or forward that is not finite"}));
+}
+
+}  // namespace
