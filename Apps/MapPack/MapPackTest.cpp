@@ -2,13 +2,19 @@
 // and the tool's files read back through the map's own modules.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
 #include "Apps/ToolFiles.h"
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/MapData.h"
+#include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapParams.h"
+#include "Services/File3/File.h"
+#include "Services/SerialLoader/SerialLoader.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -19,13 +25,6 @@
 #include <memory>
 
 namespace {
-
-struct MapPackTestRelease {
-    void operator()(IPackFile* file) const { file->Release(); }
-    void operator()(IMapModule* module) const { delete module; }
-};
-using MapPackTestFile = std::unique_ptr<IPackFile, MapPackTestRelease>;
-using MapPackTestModule = std::unique_ptr<IMapModule, MapPackTestRelease>;
 
 SMapPackDesc MapPackTestDemo() {
     std::string text, error;
@@ -125,6 +124,60 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     auto* context = static_cast<IAreaContext*>(areas.get());
     EXPECT_EQ(context->FindAreaAt(Vec3{0, 0, 0}, 0, 0), 0x7e5a001500000001ull);
     EXPECT_EQ(context->FindAreaAt(Vec3{2000, 0, 0}, 0, 0), AREA_ID_INVALID);
+}
+
+// The loader's asset service: one file, the map the test built, read at once.
+std::vector<uint8_t> s_mapPackTestLoaded;
+
+bool MapPackTestGetInfo(const char16_t* path, uint32_t* size) {
+    char16_t demo[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150015, demo);
+    *size = uint32_t(s_mapPackTestLoaded.size());
+    return std::u16string(path) == demo;
+}
+
+void MapPackTestLoad(const char16_t*, uint32_t size, void* buffer, ILoadNotify* notify, ILoadHandle** handle) {
+    auto* record = new CLoadRecord(buffer, size, notify);
+    record->AddRef();
+    *handle = record;
+    if (LoadRecordBegin(record)) {
+        MemCopy(buffer, s_mapPackTestLoaded.data(), size);
+        LoadRecordComplete(record);
+    }
+}
+
+// Map 15 of the demonstration set, served at its archive file id, loads
+// through the map loader with its parameters, start point and area.
+TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
+    std::vector<SMapPackFile> files;
+    std::string error;
+    ASSERT_TRUE(MapPackBuild(MapPackTestDemo(), "Map15.cvmap2", &files, &error)) << error;
+    s_mapPackTestLoaded = files[0].bytes;
+    CMapModuleRegistry registry;
+    MapModuleRegistryFill(&registry, 0, nullptr);
+    MapLoaderSetup setup;
+    setup.getInfo = MapPackTestGetInfo;
+    setup.load = MapPackTestLoad;
+    setup.registry = &registry;
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150015, path);
+    IMapLoader* loader = MapLoaderCreateWith(path, MAP_TYPE_CLIENT, nullptr, MapRect{}, setup);
+    for (int frame = 0; frame < 100 && !loader->Advance(100); ++frame) {
+    }
+    ASSERT_EQ(loader->GetState(), MAP_LOADER_DONE);
+    std::unique_ptr<NMap::IMap> map(loader->TakeMap());
+    loader->Release();
+    EXPECT_EQ(*map->GetRect(), (MapRect{-3072, -3072, 3072, 3072}));
+    ASSERT_EQ(map->GetInterestPointCount(), 1u);
+    MapInterestPoint start{};
+    map->GetInterestPoint(0, &start);
+    EXPECT_EQ(std::u16string(start.description), u"Start");
+    auto* areas = static_cast<IAreaContext*>(map->GetModule(MAP_MODULE_AREA));
+    ASSERT_TRUE(areas);
+    EXPECT_EQ(areas->FindAreaAt(start.position, 0, 0), 0x7e5a001500000001ull);
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_BLOCK));
+    EXPECT_EQ(map->GetLoadProgress(), 1.0f);
+    s_mapPackTestLoaded.clear();
 }
 
 // The tool writes the map file and its block files where the map's blocks

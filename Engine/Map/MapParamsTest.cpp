@@ -4,7 +4,7 @@
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
 
-#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -14,26 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct MapParamsTestRelease {
-    void operator()(IPackFile* file) const { file->Release(); }
-    void operator()(IMapModule* module) const { delete module; }
-};
-using MapParamsTestFile = std::unique_ptr<IPackFile, MapParamsTestRelease>;
-using MapParamsTestModule = std::unique_ptr<IMapModule, MapParamsTestRelease>;
-
-MapParamsTestFile MapParamsTestOpen(const SMapPackDesc& desc) {
-    std::string error;
-    MapParamsTestFile file(MapPackOpen(desc, &error));
-    EXPECT_TRUE(file) << error;
-    return file;
-}
-
-SMapPackDesc MapParamsTestDesc() {
-    SMapPackDesc desc;
-    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
-    return desc;
-}
 
 TEST(MapParams, RectangleFromDimensionsPutsAnOddChunkOnThePositiveSide) {
     const struct {
@@ -62,22 +42,22 @@ TEST(MapParams, DimensionsOfPartChunksAssert) {
 
 TEST(MapParams, CreateReadsTheFileOrTheDimensionsAndFailsWithoutTheChunk) {
     const MapModuleCreateParams params = {9216, 3072, {}, 0};
-    MapParamsTestModule fromDims(MapParamsCreate(nullptr, &params, nullptr));
+    MapPackTestModule fromDims(MapParamsCreate(nullptr, &params, nullptr));
     auto* dims = static_cast<IMapParams*>(fromDims.get());
     EXPECT_EQ(*dims->GetRect(), (MapRect{-3072, 0, 6144, 3072}));
     EXPECT_EQ(dims->GetFlags(), 0u);
     const uint8_t zeros[16] = {};
     EXPECT_EQ(MemCompare(dims->GetGuid(), zeros, 16), 0);
 
-    SMapPackDesc desc = MapParamsTestDesc();
+    SMapPackDesc desc = MapPackTestClientMap();
     desc.params = true;
     const float rect[4] = {-100, -200, 300, 400};
     MemCopy(desc.rect, rect, sizeof(rect));
     desc.paramsFlags = 0x5;
     desc.guid[0] = 0xAB;
     desc.guid[15] = 0xCD;
-    MapParamsTestFile file = MapParamsTestOpen(desc);
-    MapParamsTestModule fromFile(MapParamsCreate(nullptr, &params, file.get()));
+    MapPackTestFile file = MapPackTestOpen(desc);
+    MapPackTestModule fromFile(MapParamsCreate(nullptr, &params, file.get()));
     auto* stored = static_cast<IMapParams*>(fromFile.get());
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored->GetRect(), (MapRect{-100, -200, 300, 400}));
@@ -89,12 +69,12 @@ TEST(MapParams, CreateReadsTheFileOrTheDimensionsAndFailsWithoutTheChunk) {
     stored->SetRect(MapRect{1, 2, 3, 4});
     EXPECT_EQ(*stored->GetRect(), (MapRect{1, 2, 3, 4}));
 
-    MapParamsTestFile empty = MapParamsTestOpen(MapParamsTestDesc());
+    MapPackTestFile empty = MapPackTestOpen(MapPackTestClientMap());
     EXPECT_EQ(MapParamsCreate(nullptr, &params, empty.get()), nullptr);
 }
 
 TEST(MapMission, PointsKeepTheirOrderAndDescriptions) {
-    SMapPackDesc desc = MapParamsTestDesc();
+    SMapPackDesc desc = MapPackTestClientMap();
     SMapPackPoint named;
     named.position[0] = 10;
     named.forward[1] = 1;
@@ -105,8 +85,8 @@ TEST(MapMission, PointsKeepTheirOrderAndDescriptions) {
     SMapPackPoint longName = named;
     longName.description = std::string(200, 'x');
     desc.points = {named, unnamed, longName};
-    MapParamsTestFile file = MapParamsTestOpen(desc);
-    MapParamsTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
+    MapPackTestFile file = MapPackTestOpen(desc);
+    MapPackTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
     auto* mission = static_cast<IMission*>(module.get());
     ASSERT_EQ(mission->GetInterestPointCount(), 3u);
     MapInterestPoint point{};
@@ -122,8 +102,8 @@ TEST(MapMission, PointsKeepTheirOrderAndDescriptions) {
 }
 
 TEST(MapMission, NoChunkNoPointsAndABadIndexAsserts) {
-    MapParamsTestFile file = MapParamsTestOpen(MapParamsTestDesc());
-    MapParamsTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
+    MapPackTestFile file = MapPackTestOpen(MapPackTestClientMap());
+    MapPackTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
     auto* mission = static_cast<IMission*>(module.get());
     EXPECT_EQ(mission->GetInterestPointCount(), 0u);
     CAssertCatcher asserts;
@@ -137,15 +117,15 @@ TEST(MapMission, NoChunkNoPointsAndABadIndexAsserts) {
 // A point that is not a number or infinite would send the camera nowhere:
 // it is left out with an Error line, the others stay.
 TEST(MapMission, UnfitPointsAreLeftOut) {
-    SMapPackDesc desc = MapParamsTestDesc();
+    SMapPackDesc desc = MapPackTestClientMap();
     SMapPackPoint fit, lost, far;
     fit.position[0] = 1;
     lost.position[1] = std::nanf("");
     far.forward[2] = INFINITY;
     desc.points = {lost, fit, far};
-    MapParamsTestFile file = MapParamsTestOpen(desc);
+    MapPackTestFile file = MapPackTestOpen(desc);
     CLogCatcher log;
-    MapParamsTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
+    MapPackTestModule module(MapMissionCreate(nullptr, nullptr, file.get()));
     auto* mission = static_cast<IMission*>(module.get());
     ASSERT_EQ(mission->GetInterestPointCount(), 1u);
     MapInterestPoint point{};

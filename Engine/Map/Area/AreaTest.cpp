@@ -3,7 +3,7 @@
 
 #include "Engine/Map/Area/Area.h"
 
-#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -124,8 +124,7 @@ TEST(AreaContext, UnknownTokensAssert) {
 // with a coordinate that is not a number. A tool array of another length
 // than the areas' is ignored.
 TEST(AreaContext, LoadLeavesOutUnfitAreas) {
-    SMapPackDesc desc;
-    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
+    SMapPackDesc desc = MapPackTestClientMap();
     AreaData unknown = AreaTestSquare(0, 0, 0, 5);
     unknown.type = 7;
     AreaData pointless = AreaTestSquare(0, 0, 0, 5);
@@ -135,12 +134,10 @@ TEST(AreaContext, LoadLeavesOutUnfitAreas) {
     desc.areas = {{1, AreaTestSquare(0, 0, 0, 5)}, {2, unknown}, {1, AreaTestSquare(100, 0, 0, 5)},
                   {3, pointless},                  {4, lost},    {5, AreaTestVolume()}};
     desc.areaTools = {{1.0f, "only one"}};
-    std::string error;
-    IPackFile* file = MapPackOpen(desc, &error);
-    ASSERT_TRUE(file) << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
     CLogCatcher log;
-    IMapModule* module = AreaCreate(nullptr, nullptr, file);
-    auto* areas = static_cast<IAreaContext*>(module);
+    MapPackTestModule module(AreaCreate(nullptr, nullptr, file.get()));
+    auto* areas = static_cast<IAreaContext*>(module.get());
     std::vector<uint64_t> tokens;
     areas->GetAllTokens(&tokens);
     EXPECT_EQ(tokens, (std::vector<uint64_t>{1, 5}));
@@ -154,22 +151,14 @@ TEST(AreaContext, LoadLeavesOutUnfitAreas) {
                   u"Area: Area 3 has no points or a coordinate that is not finite and is left out",
                   u"Area: Area 4 has no points or a coordinate that is not finite and is left out",
               }));
-    AreaDestroy(module, MAP_MODULE_AREA);
-    file->Release();
 }
 
 TEST(AreaContext, AMapWithoutTheChunkHasNoAreas) {
-    SMapPackDesc desc;
-    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
-    std::string error;
-    IPackFile* file = MapPackOpen(desc, &error);
-    ASSERT_TRUE(file) << error;
-    IMapModule* module = AreaCreate(nullptr, nullptr, file);
+    MapPackTestFile file = MapPackTestOpen(MapPackTestClientMap());
+    MapPackTestModule module(AreaCreate(nullptr, nullptr, file.get()));
     std::vector<uint64_t> tokens;
-    static_cast<IAreaContext*>(module)->GetAllTokens(&tokens);
+    static_cast<IAreaContext*>(module.get())->GetAllTokens(&tokens);
     EXPECT_TRUE(tokens.empty());
-    AreaDestroy(module, MAP_MODULE_AREA);
-    file->Release();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "Engine/Map/Block/Block.h"
 
-#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
 #include "Core/Basics/Str.h"
 #include "Engine/Map/MapData.h"
 #include "Services/FileUtil/FileUtil.h"
@@ -55,14 +55,9 @@ private:
     std::vector<BlockTestEvent> m_events;
 };
 
-struct BlockTestRelease {
-    void operator()(IPackFile* file) const { file->Release(); }
-};
-using BlockTestFile = std::unique_ptr<IPackFile, BlockTestRelease>;
-
 // A map pack file of project 1 whose block list names dims.x * dims.y
 // blocks (each "Isle/Blocks/b_<x>_<y>.cvblock", or names given).
-BlockTestFile BlockTestList(uint32_t dimX, uint32_t dimY, std::vector<std::string> names = {}) {
+MapPackTestFile BlockTestList(uint32_t dimX, uint32_t dimY, std::vector<std::string> names = {}) {
     SMapPackDesc desc;
     desc.fileType = PackFourcc('n', 'g', 'm', 'c');
     desc.blocks = true;
@@ -73,10 +68,7 @@ BlockTestFile BlockTestList(uint32_t dimX, uint32_t dimY, std::vector<std::strin
             for (uint32_t x = 0; x < dimX; ++x)
                 names.push_back("Isle/Blocks/b_" + std::to_string(x) + "_" + std::to_string(y) + ".cvblock");
     desc.blockNames = names;
-    std::string error;
-    BlockTestFile file(MapPackOpen(desc, &error));
-    EXPECT_TRUE(file) << error;
-    return file;
+    return MapPackTestOpen(desc);
 }
 
 // Every test reads its block files below an art root of its own.
@@ -118,7 +110,7 @@ TEST_F(BlockContext, GridCoversTheMapRectangle) {
 }
 
 TEST_F(BlockContext, ProjectZeroMapsHaveNoBlocks) {
-    BlockTestFile file = BlockTestList(2, 2);
+    MapPackTestFile file = BlockTestList(2, 2);
     NBlock::CBlockContext blocks(MAP_TYPE_CLIENT, MAP_PROJECT_MAP, MapRect{0, 0, 2 * kEdge, 2 * kEdge}, u"a.cvmap2",
                                  true, file.get());
     EXPECT_FALSE(blocks.IsStreaming());
@@ -130,7 +122,7 @@ TEST_F(BlockContext, ProjectZeroMapsHaveNoBlocks) {
 
 // The window reaches two blocks each side of the focus, held to the grid.
 TEST_F(BlockContext, WindowFollowsTheFocus) {
-    BlockTestFile file = BlockTestList(8, 8);
+    MapPackTestFile file = BlockTestList(8, 8);
     auto blocks = Streaming(8, file.get());
     ASSERT_TRUE(blocks->IsStreaming());
     const struct {
@@ -150,7 +142,7 @@ TEST_F(BlockContext, WindowFollowsTheFocus) {
 }
 
 TEST_F(BlockContext, ListenersHearBlocksLoadAndLeave) {
-    BlockTestFile file = BlockTestList(8, 8);
+    MapPackTestFile file = BlockTestList(8, 8);
     auto blocks = Streaming(8, file.get());
     CBlockTestListener listener;
     blocks->AddListener(&listener);
@@ -172,7 +164,7 @@ TEST_F(BlockContext, ListenersHearBlocksLoadAndLeave) {
 }
 
 TEST_F(BlockContext, APinnedBlockStaysUntilItsLastUnpin) {
-    BlockTestFile file = BlockTestList(8, 8);
+    MapPackTestFile file = BlockTestList(8, 8);
     auto blocks = Streaming(8, file.get());
     blocks->Update(Vec3{0, 0, 0});
     IBlock* block = blocks->PinBlock(BlockCoord{0, 0});
@@ -229,7 +221,7 @@ TEST_F(BlockContext, ResidentBlocksReadTheirFilesBesideTheMap) {
 // is an empty one, with an Error line. A list whose names do not fill its
 // grid is not used.
 TEST_F(BlockContext, BlockListNamesStayInsideTheGameData) {
-    BlockTestFile file = BlockTestList(4, 1, {"/etc/passwd", "Isle/../../secret.cvblock", "C:\\x.cvblock", "ok.cvblock"});
+    MapPackTestFile file = BlockTestList(4, 1, {"/etc/passwd", "Isle/../../secret.cvblock", "C:\\x.cvblock", "ok.cvblock"});
     CLogCatcher log;
     auto blocks = Streaming(4, file.get());
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
@@ -242,7 +234,7 @@ TEST_F(BlockContext, BlockListNamesStayInsideTheGameData) {
     EXPECT_EQ(block->GetPackFile()->GetFileType(), BlockFileType(MAP_TYPE_CLIENT, MAP_PROJECT_NGM));
     block->Unpin();
 
-    BlockTestFile short_ = BlockTestList(4, 4, {"a.cvblock"});
+    MapPackTestFile short_ = BlockTestList(4, 4, {"a.cvblock"});
     log.Clear();
     auto resident = Streaming(4, short_.get());
     EXPECT_FALSE(resident->IsStreaming());
