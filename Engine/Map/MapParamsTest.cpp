@@ -2,9 +2,11 @@
 // file, and the interest points as the file holds them.
 
 #include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapParams.h"
 
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,33 @@ TEST(MapMission, UnfitPointsAreLeftOut) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               (std::vector<std::u16string>{u"Mission: Interest point 0 has a position or forward that is not finite",
                                            u"Mission: Interest point 2 has a position or forward that is not finite"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The stored "parm" record is the 36 bytes of the file format: four floats,
+// the flags word and the guid, little-endian.
+TEST(MapParamsFormat, TheStoredRecordIsItsThirtySixBytes) {
+    SMapPackDesc desc = MapPackTestClientMap();
+    desc.params = true;
+    const float rect[4] = {-3072, -1, 2, 3072};
+    MemCopy(desc.rect, rect, sizeof(rect));
+    desc.paramsFlags = 0x04030201;
+    for (uint8_t i = 0; i < 16; ++i)
+        desc.guid[i] = uint8_t(0xF0 + i);
+    MapPackTestFile file = MapPackTestOpen(desc);
+    uint32_t bytes = 0;
+    const auto* image = static_cast<const uint8_t*>(file->LockChunk(MAP_PARAM_FOURCC, MAP_PARAM_VERSION, &bytes));
+    ASSERT_TRUE(image);
+    ASSERT_GE(bytes, 36u);
+    const std::vector<uint8_t> expected = {
+        0x00, 0x00, 0x40, 0xC5, 0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x45,
+        0x01, 0x02, 0x03, 0x04, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB,
+        0xFC, 0xFD, 0xFE, 0xFF};
+    EXPECT_EQ(std::vector<uint8_t>(image, image + 36), expected);
+    file->UnlockChunk(MAP_PARAM_FOURCC);
 }
 
 }  // namespace

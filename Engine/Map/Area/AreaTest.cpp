@@ -2,8 +2,10 @@
 // back, and the areas of a file that are refused.
 
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Area/AreaFormat.h"
 
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -159,6 +161,47 @@ TEST(AreaContext, AMapWithoutTheChunkHasNoAreas) {
     std::vector<uint64_t> tokens;
     static_cast<IAreaContext*>(module.get())->GetAllTokens(&tokens);
     EXPECT_TRUE(tokens.empty());
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t AreaTestU32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// The stored image of one area keeps the 82-byte record of the file format:
+// the root's two arrays, then the record with its fields at their offsets
+// (little-endian, pointers relative to their field).
+TEST(AreaFormat, TheStoredRecordKeepsItsOffsets) {
+    SMapPackDesc desc = MapPackTestClientMap();
+    AreaData polygon = AreaTestSquare(0, 0, 0, 5, 0xA0B0C0D0u, 5.5f);
+    polygon.floor = -2;
+    desc.areas = {{0x1122334455667788ull, polygon}};
+    MapPackTestFile file = MapPackTestOpen(desc);
+    uint32_t bytes = 0;
+    const auto* image = static_cast<const uint8_t*>(file->LockChunk(MAP_AREA_FOURCC, MAP_AREA_VERSION, &bytes));
+    ASSERT_TRUE(image);
+    ASSERT_GE(bytes, 16u + 82u);
+    EXPECT_EQ(AreaTestU32(image), 1u) << "one area";
+    const uint8_t* record = image + 4 + int32_t(AreaTestU32(image + 4));
+    ASSERT_GE(record, image + 16);
+    ASSERT_LE(record + 82, image + bytes);
+    EXPECT_EQ(AreaTestU32(record), 0x55667788u);
+    EXPECT_EQ(AreaTestU32(record + 4), 0x11223344u);
+    EXPECT_EQ(record[8], 0) << "type";
+    EXPECT_EQ(int8_t(record[9]), -2) << "floor";
+    EXPECT_EQ(AreaTestU32(record + 10), 0xA0B0C0D0u) << "flags";
+    EXPECT_EQ(AreaTestU32(record + 14), 4u) << "the polygon's point count";
+    const uint8_t* points = record + 18 + int32_t(AreaTestU32(record + 18));
+    float x = 0, height = 0;
+    MemCopy(&x, points, 4);
+    MemCopy(&height, record + 22, 4);
+    EXPECT_EQ(x, -5.0f);
+    EXPECT_EQ(height, 5.5f);
+    EXPECT_EQ(AreaTestU32(record + 26), 0u) << "the volume's portal count";
+    file->UnlockChunk(MAP_AREA_FOURCC);
 }
 
 }  // namespace
