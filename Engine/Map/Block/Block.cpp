@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapObject.h"
+#include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
 
 #include <algorithm>
@@ -50,41 +51,57 @@ CBlockRecord::~CBlockRecord() {
     Unload();
 }
 
-// Reads the block file at once: a file of another map type or project, or
-// one that does not open, gives an empty block of the map's own type.
-void CBlockRecord::Load() {
+// Opens the block file for reading, once: an open that fails is kept and
+// never tried again.
+void CBlockRecord::StartRead() {
+    if (m_handle || m_openError)
+        return;
+    char16_t path[ENV_MAX_PATH];
+    if (PathIsRelative(m_name))
+        ArtRootMakePath(m_name, ENV_MAX_PATH, path);
+    else
+        StrCopy(path, m_name, ENV_MAX_PATH);
+    unsigned error = 0;
+    m_handle = FileOpen(path, FILE_OPEN_READ, &error);
+    if (!m_handle)
+        m_openError = error ? error : 1;
+}
+
+// The read's data become the block's pack file when they are a block file
+// of the map's type (or of a full map) and project; anything else, and a
+// file that did not open, gives an empty block of the map's own type.
+void CBlockRecord::Finish() {
     IPackFile* file = nullptr;
-    if (!m_openError) {
-        char16_t path[ENV_MAX_PATH];
-        if (PathIsRelative(m_name))
-            ArtRootMakePath(m_name, ENV_MAX_PATH, path);
-        else
-            StrCopy(path, m_name, ENV_MAX_PATH);
-        uint32_t type = 0;
-        file = PackFileLoad(path, 0, MEM_ARENA_ENVIRONMENT, kBlockMemCategory, &type);
-        if (!file) {
-            m_openError = 1;
-        } else {
-            const uint32_t fileMapType = MapTypeFromFileType(type);
-            const bool accepted = (fileMapType == MAP_TYPE_FULL || fileMapType == m_mapType) &&
-                                  ProjectFromBlockFileType(type) == m_project;
-            if (!accepted) {
-                file->Release();
-                file = nullptr;
-            }
-        }
+    if (m_handle) {
+        uint32_t bytes = 0;
+        const void* data = FileGetData(m_handle, &bytes);
+        const uint32_t type = PackFileGetType(bytes, data);
+        const uint32_t fileMapType = MapTypeFromFileType(type);
+        if (type && (fileMapType == MAP_TYPE_FULL || fileMapType == m_mapType) &&
+            ProjectFromBlockFileType(type) == m_project)
+            file = PackFileCreate(PACKFILE_CREATE_READ_ONLY, bytes, data, MEM_ARENA_ENVIRONMENT, kBlockMemCategory);
+        FileReleaseData(m_handle, data);
+        HandleRelease(m_handle);
+        m_handle = nullptr;
     }
     if (!file) {
-        const uint32_t type = m_project == MAP_PROJECT_MAP || m_project == MAP_PROJECT_NGM
-                                  ? BlockFileType(m_mapType, m_project)
-                                  : 0;
-        file = PackFileCreateEmpty(type, MEM_ARENA_ENVIRONMENT, kBlockMemCategory);
+        const bool known = m_project == MAP_PROJECT_MAP || m_project == MAP_PROJECT_NGM;
+        file = PackFileCreateEmpty(known ? BlockFileType(m_mapType, m_project) : 0, MEM_ARENA_ENVIRONMENT,
+                                   kBlockMemCategory);
     }
     m_packFile = file;
     m_loaded = true;
 }
 
+void CBlockRecord::Poll() {
+    if (m_handle && FileIsReady(m_handle, false, nullptr))
+        Finish();
+}
+
 void CBlockRecord::Unload() {
+    if (m_handle)
+        HandleRelease(m_handle);
+    m_handle = nullptr;
     if (m_packFile)
         m_packFile->Release();
     m_packFile = nullptr;
@@ -93,8 +110,11 @@ void CBlockRecord::Unload() {
 
 void CBlockRecord::RequestLoad() {
     m_flags |= FLAG_WANTED;
-    if (!m_loaded)
-        Load();
+    if (m_loaded)
+        return;
+    StartRead();
+    if (!m_handle)
+        Finish();
 }
 
 void CBlockRecord::CancelRequest() {
@@ -104,8 +124,10 @@ void CBlockRecord::CancelRequest() {
 }
 
 void CBlockRecord::Pin() {
-    if (!m_pinCount++ && !m_loaded)
-        Load();
+    if (!m_pinCount++ && !m_loaded) {
+        StartRead();
+        Finish();
+    }
 }
 
 void CBlockRecord::Unpin() {
@@ -297,9 +319,11 @@ void CBlockContext::Update(const Vec3& focus) {
     AdvanceLoads();
 }
 
-// Reads complete when they start, so every wanted block of the pending list
-// is loaded by now.
 void CBlockContext::AdvanceLoads() {
+    for (uint32_t y = m_window.y0; y < m_window.y1; ++y)
+        for (uint32_t x = m_window.x0; x < m_window.x1; ++x)
+            if (CBlockRecord* record = RecordAt(BlockCoord{x, y}))
+                record->Poll();
     for (unsigned i = 0; i < m_pendingLoads.Count();) {
         const BlockCoord coord = m_pendingLoads[i];
         CBlockRecord* record = RecordAt(coord);

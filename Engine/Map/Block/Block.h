@@ -41,6 +41,10 @@ protected:
     ~IBlock() = default;
 };
 
+namespace File {
+class CFileHandle;
+}
+
 class IBlockNotify {
 public:
     virtual void OnBlockLoaded(const BlockCoord* coord) = 0;
@@ -70,21 +74,29 @@ public:
     IPackFile* GetPackFile() override { return m_packFile; }
     void Unpin() override;
 
+    // The block entered the window: its read starts (and ends at once when
+    // the file does not open).
     void RequestLoad();
+    // The block left the window: unloaded unless pinned.
     void CancelRequest();
+    // The first pin reads the block, waiting for its file.
     void Pin();
+    // Ends a read whose data the file layer holds, without waiting.
+    void Poll();
     bool IsWanted() const { return m_flags & FLAG_WANTED; }
     // Marks the record as one that never opens (a name outside the game data).
     void SetOpenError(uint32_t error) { m_openError = error; }
 
 private:
-    void Load();
+    void StartRead();
+    void Finish();
     void Unload();
 
     uint32_t m_flags;
     uint32_t m_mapType;
     int32_t m_project;
     uint32_t m_openError = 0;
+    File::CFileHandle* m_handle = nullptr;  // the outstanding read
     uint32_t m_pinCount = 0;
     bool m_loaded = false;
     IPackFile* m_packFile = nullptr;
