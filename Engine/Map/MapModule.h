@@ -4,6 +4,7 @@
 // create and destroy procedures) and the registry that orders them.
 
 #include "Core/Basics/Math.h"
+#include "Core/Basics/MathRect.h"
 
 #include <cstdint>
 
@@ -58,10 +59,7 @@ enum : uint32_t {
 };
 
 // A rectangle of world units: minimum corner (x0, y0), maximum (x1, y1).
-struct MapRect {
-    float x0, y0, x1, y1;
-    bool operator==(const MapRect&) const = default;
-};
+using MapRect = MathRect;
 
 // What PrefetchView and PrefetchAhead hand every module.
 struct MapPrefetchView {

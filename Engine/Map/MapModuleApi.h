@@ -4,6 +4,7 @@
 // own code (and the rest of their interfaces) lives in their folders.
 
 #include "Core/Basics/Math.h"
+#include "Core/Collections/Array.h"
 #include "Engine/Map/MapModule.h"
 
 #include <cstdint>
@@ -16,12 +17,32 @@ struct AreaData;
 struct BlockCoord;
 struct BlockRect;
 struct MapInterestPoint;
-struct TrnHeightTable;
 
 // Sample rectangle of the terrain: x1 and y1 exclusive.
-struct MapSampleRect {
-    uint32_t x0, y0, x1, y1;
-    bool operator==(const MapSampleRect&) const = default;
+using MapSampleRect = MathRectU;
+
+// Terrain geometry: chunks of 3,072 units cut into 32 x 32 cells, height
+// samples 96 units apart; a chunk's block holds its 33 x 33 samples (its own
+// borders) row by row with a pitch of 35 floats.
+enum : uint32_t {
+    TRN_CHUNK_CELLS = 32,
+    TRN_CHUNK_SAMPLES = 33,
+    TRN_SAMPLE_PITCH = 35,
+    TRN_CHUNK_BLOCK_FLOATS = TRN_CHUNK_SAMPLES * TRN_SAMPLE_PITCH,
+};
+inline constexpr float TRN_CHUNK_DIMS = 3072.0f;
+inline constexpr float TRN_SAMPLE_SPACING = 96.0f;
+// Bit of ITerrain::GetTileFlags: the tile gets no collision model.
+inline constexpr uint32_t TRN_TILE_FLAG_NO_COLLISION = 4;
+
+// The terrain's heights (z down): one sample block per chunk, row-major
+// (index = chunk row x chunk columns + chunk column). Sample columns count
+// eastwards from the map rectangle's minimum x, sample rows from its maximum
+// y towards decreasing y.
+struct TrnHeightTable {
+    uint32_t chunkColumns = 0;
+    uint32_t chunkRows = 0;
+    TFArray<float*> blocks;
 };
 
 // Where a height source reads: the terrain's height table and the first

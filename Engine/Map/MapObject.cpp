@@ -47,6 +47,8 @@ CMap::CMap(const char16_t* name, int32_t mapType, int32_t project,
       m_name(name ? name : u""),
       m_registry(registry ? registry : MapModuleRegistryGet()) {
     m_modules.SetGrowSize(64);
+    if (m_mapType != MAP_TYPE_SERVER)
+        MapFileTableAcquire();
 }
 
 CMap::~CMap() {
@@ -57,6 +59,8 @@ CMap::~CMap() {
     MapHandleRelease(&m_mainCamera);
     MapHandleRelease(&m_reflectionCamera);
     MapHandleRelease(&m_secondaryCamera);
+    if (m_mapType != MAP_TYPE_SERVER)
+        MapFileTableRelease();
 }
 
 IMapModule* CMap::GetModule(uint32_t id) {

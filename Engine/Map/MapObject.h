@@ -99,3 +99,10 @@ void MapThunkDestroyMap();
 
 // The module of that id of the thread's map; call only while a map exists.
 IMapModule* MapThunkGetModule(uint32_t id);
+
+// The file table that maps of the full and client types share (each map
+// holds it while it lives); its copy of a path, compared without case.
+void MapFileTableAcquire();
+void MapFileTableRelease();
+const char16_t* MapFileTableResolve(const char16_t* path);
+bool MapFileTableExists();

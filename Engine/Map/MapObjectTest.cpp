@@ -2,10 +2,12 @@
 #include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
+#include "Tests/TestTerrain.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -181,6 +183,20 @@ TEST(MapViewDirectionTest, CoincidingEyeAndTargetGiveTheZeroDirection) {
               (Vec3{0.0f, -1.0f, 0.0f}));
 }
 
+TEST_F(MapObjectTest, MapsShareTheFileTableUntilTheLastGoes) {
+    EXPECT_FALSE(MapFileTableExists());
+    auto first = std::make_unique<NMap::CMap>(u"maps/one", MAP_TYPE_CLIENT, 0, &m_registry);
+    const char16_t* name = MapFileTableResolve(u"Art/Rock.modl");
+    {
+        NMap::CMap server(u"maps/server", MAP_TYPE_SERVER, 0, &m_registry);
+        NMap::CMap second(u"maps/two", MAP_TYPE_CLIENT, 0, &m_registry);
+        EXPECT_EQ(MapFileTableResolve(u"art/rock.MODL"), name);
+    }
+    EXPECT_TRUE(MapFileTableExists());
+    first.reset();
+    EXPECT_FALSE(MapFileTableExists());
+}
+
 class MapThunkTest : public CTestPropContext {};
 
 TEST_F(MapThunkTest, SettingAMapDestroysTheOneBefore) {
@@ -201,6 +217,37 @@ TEST_F(MapThunkTest, SettingAMapDestroysTheOneBefore) {
     EXPECT_EQ(MapThunkGetMap(), second);
     MapThunkDestroyMap();
     EXPECT_FALSE(MapThunkIsMapCreated());
+}
+
+}  // namespace
+
+namespace {
+
+float MapObjectTestHeight(uint32_t column, uint32_t row) {
+    return -10.0f * float(column) - float(row);
+}
+
+TEST_F(MapObjectTest, TheTestTerrainAnswersItsGeneratedHeightsThroughTheMap) {
+    NMap::CMap map(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
+    map.ReserveModules(31);
+    auto* params = new CMapTestParams(&m_log, "Params");
+    params->rect = {0.0f, 0.0f, 2.0f * TRN_CHUNK_DIMS, TRN_CHUNK_DIMS};
+    map.SetModule(MAP_MODULE_PARAMS, params);
+    auto* terrain = new CTestTerrain(2, 1, 0.0f, TRN_CHUNK_DIMS, MapObjectTestHeight);
+    map.SetModule(MAP_MODULE_TERRAIN, terrain);
+    EXPECT_EQ(terrain->GetSampleExtent(), (MapSampleRect{0, 0, 65, 33}));
+    // Sample (40, 3) lies in the second chunk, 96 units apart, rows from the top.
+    EXPECT_EQ(map.GetAltitude({40 * 96.0f, TRN_CHUNK_DIMS - 3 * 96.0f, 0.0f}, 0.0f),
+              MapObjectTestHeight(40, 3));
+    EXPECT_EQ(map.GetAltitude({64 * 96.0f, 0.0f, 0.0f}, 0.0f), MapObjectTestHeight(64, 32));
+    EXPECT_NEAR(map.GetAltitude({48.0f, TRN_CHUNK_DIMS, 0.0f}, 0.0f), -5.0f, 1e-4f);
+    TrnHeightSource source = {};
+    terrain->GetHeightSource(&source, {32, 0, 65, 33});
+    EXPECT_EQ(source.table, &terrain->GetTable());
+    EXPECT_EQ(terrain->GetSampleHeight(source, 32, 7), MapObjectTestHeight(32, 7));
+    terrain->SetTileFlags(1, 0, TRN_TILE_FLAG_NO_COLLISION);
+    EXPECT_EQ(terrain->GetTileFlags(1, 0), TRN_TILE_FLAG_NO_COLLISION);
+    EXPECT_EQ(terrain->GetTileFlags(0, 0), 0u);
 }
 
 }  // namespace
