@@ -7,6 +7,7 @@
 #include "Apps/ContentPack/ContentPackText.h"
 #include "Core/Basics/Str.h"
 #include "Game/Content/ContentFields.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentParserInt.h"
 #include "Game/Content/ContentTypes.h"

@@ -6,6 +6,7 @@
 
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Env.h"
 #include "Engine/Map/MapData.h"
 #include "Services/FileUtil/FileUtil.h"
 #include "Services/Packfile/PackFile.h"
