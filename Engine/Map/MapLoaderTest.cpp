@@ -14,26 +14,6 @@
 
 namespace {
 
-#pragma pack(push, 1)
-struct MapLoaderTestParam {
-    float rect[4];
-    uint32_t flags;
-    uint32_t guid[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(MapLoaderTestParam) == 36);
-
-const NPackFile::PackTypeDef kMapLoaderTestParamDef[] = {
-    {NPackFile::PACK_TYPE_FLOAT4, "rect", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid0", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid1", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid2", nullptr, 0},
-    {NPackFile::PACK_TYPE_DWORD, "guid3", nullptr, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "MapParam", nullptr, 36},
-};
-
-constexpr uint32_t kMapLoaderParm = PackFourcc('p', 'a', 'r', 'm');
 
 // What the test's asset service, clock and modules share.
 struct MapLoaderTestWorld {
@@ -99,13 +79,13 @@ void MapLoaderTestSpend() {
 IMapModule* MapLoaderTestParamsCreate(NMap::IMap* map, const MapModuleCreateParams* params,
                                       IPackFile* packFile) {
     MapLoaderTestSpend();
-    const auto* chunk = static_cast<const MapLoaderTestParam*>(
-        PackFileLockChunkChecked(packFile, kMapLoaderParm, 0, kMapLoaderTestParamDef));
+    const auto* chunk = static_cast<const MapTestParamRecord*>(
+        PackFileLockChunkChecked(packFile, MAP_TEST_CHUNK_PARM, 0, kMapTestParamDef));
     if (!chunk)
         return nullptr;
     auto* module = new CMapTestParams(&s_mapLoaderWorld->log, "Params");
     module->rect = {chunk->rect[0], chunk->rect[1], chunk->rect[2], chunk->rect[3]};
-    packFile->UnlockChunk(kMapLoaderParm);
+    packFile->UnlockChunk(MAP_TEST_CHUNK_PARM);
     s_mapLoaderWorld->log.push_back("Params.create");
     return module;
 }
@@ -135,16 +115,16 @@ IMapModule* MapLoaderTestLastCreate(NMap::IMap* map, const MapModuleCreateParams
     return new CMapTestAreas(&s_mapLoaderWorld->log, "Last");
 }
 
-constexpr uint32_t kMapLoaderTestParams = 1u << MAP_MODULE_PARAMS;
+constexpr uint32_t kMapLoaderTestParamsBit = 1u << MAP_MODULE_PARAMS;
 
 const MapModuleInfo kMapLoaderTestModules[] = {
-    {MAP_MODULE_MISSION, u"Mission", 7, {0, kMapLoaderTestParams, 0}, MapLoaderTestMissionCreate,
+    {MAP_MODULE_MISSION, u"Mission", 7, {0, kMapLoaderTestParamsBit, 0}, MapLoaderTestMissionCreate,
      MapModuleDelete, nullptr},
     {MAP_MODULE_PARAMS, u"Params", 7, {0, 0, 0}, MapLoaderTestParamsCreate, MapModuleDelete,
      nullptr},
     // Not built into this client: passed over.
-    {MAP_MODULE_TERRAIN, u"Terrain", 7, {0, kMapLoaderTestParams, 0}, nullptr, nullptr, nullptr},
-    {MAP_MODULE_AREA, u"AREA", 7, {0, kMapLoaderTestParams, 0}, MapLoaderTestAreasCreate,
+    {MAP_MODULE_TERRAIN, u"Terrain", 7, {0, kMapLoaderTestParamsBit, 0}, nullptr, nullptr, nullptr},
+    {MAP_MODULE_AREA, u"AREA", 7, {0, kMapLoaderTestParamsBit, 0}, MapLoaderTestAreasCreate,
      MapModuleDelete, nullptr},
     {MAP_MODULE_AUDIO, u"Last", 3, {0, 1u << MAP_MODULE_AREA, 0}, MapLoaderTestLastCreate,
      MapModuleDelete, nullptr},
@@ -153,8 +133,8 @@ const MapModuleInfo kMapLoaderTestModules[] = {
 std::vector<uint8_t> MapLoaderTestFile(uint32_t fileType, bool withParams) {
     IPackFile* file = PackFileCreateEmpty(fileType);
     if (withParams) {
-        const MapLoaderTestParam param = {{-3072.0f, -3072.0f, 3072.0f, 6144.0f}, 0, {1, 2, 3, 4}};
-        file->WriteChunk(kMapLoaderParm, 0, kMapLoaderTestParamDef, &param);
+        const MapTestParamRecord param = {{-3072.0f, -3072.0f, 3072.0f, 6144.0f}, 0, {1, 2, 3, 4}};
+        file->WriteChunk(MAP_TEST_CHUNK_PARM, 0, kMapTestParamDef, &param);
     }
     TFArray<uint8_t> image;
     file->Save(&image);

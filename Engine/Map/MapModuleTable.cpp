@@ -21,12 +21,14 @@ constexpr uint32_t MAP_TYPES_ALL = 7;     // full, client and server maps
 constexpr uint32_t MAP_TYPES_CLIENT = 3;  // full and client maps
 constexpr uint32_t MAP_TYPES_FULL = 1;
 
-constexpr uint32_t PARAMS = MapModuleBit(MAP_MODULE_PARAMS);
+constexpr uint32_t MAP_DEP_PARAMS = MapModuleBit(MAP_MODULE_PARAMS);
 
-// A module of every map type: in server maps it depends on the parameters.
+// A module of every map type: in server maps it depends only on the
+// parameters and the terrain among its dependencies.
 constexpr MapModuleInfo MapModuleEverywhere(uint32_t id, const char16_t* name, uint32_t deps,
-                                            uint32_t serverDeps, FMapModuleCreate create,
-                                            FMapModuleDestroy destroy) {
+                                            FMapModuleCreate create = nullptr,
+                                            FMapModuleDestroy destroy = nullptr) {
+    const uint32_t serverDeps = deps & (MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TERRAIN));
     return {id, name, MAP_TYPES_ALL, {deps, deps, serverDeps}, create, destroy, nullptr};
 }
 
@@ -36,46 +38,47 @@ constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint3
 }
 
 const MapModuleInfo s_builtInModules[] = {
-    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", PARAMS, PARAMS, MapMissionCreate,
-                        MapMissionDestroy),
-    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, 0, MapParamsCreate, MapParamsDestroy),
-    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", PARAMS, PARAMS, BlockCreate, BlockDestroy),
-    MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain", MapModuleBit(MAP_MODULE_BLOCK) | PARAMS,
-                        PARAMS, nullptr, nullptr),
-    MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", PARAMS, PARAMS, nullptr, nullptr),
-    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", PARAMS, PARAMS, AreaCreate, AreaDestroy),
+    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", MAP_DEP_PARAMS, MapMissionCreate, MapMissionDestroy),
+    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, MapParamsCreate, MapParamsDestroy),
+    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", MAP_DEP_PARAMS, BlockCreate, BlockDestroy),
+    MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain",
+                        MapModuleBit(MAP_MODULE_BLOCK) | MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
     MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
-    MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap", PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),
+    MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap",
+                    MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),
     MapModuleClient(MAP_MODULE_DECAL, u"Decal",
                     MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
     MapModuleClient(MAP_MODULE_ENVIRONMENT, u"Environment",
                     MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
     MapModuleClient(MAP_MODULE_LIGHT, u"Light",
-                    MapModuleBit(MAP_MODULE_ENVIRONMENT) | PARAMS |
+                    MapModuleBit(MAP_MODULE_ENVIRONMENT) | MAP_DEP_PARAMS |
                         MapModuleBit(MAP_MODULE_TOOL_FS)),
-    MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", PARAMS),
-    {MAP_MODULE_OBSTACLE, u"Obstacle", MAP_TYPES_FULL, {PARAMS, PARAMS, 0}, nullptr, nullptr,
-     nullptr},
-    MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", PARAMS),
+    MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", MAP_DEP_PARAMS),
+    {MAP_MODULE_OBSTACLE, u"Obstacle", MAP_TYPES_FULL, {MAP_DEP_PARAMS, MAP_DEP_PARAMS, 0},
+     nullptr, nullptr, nullptr},
+    MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", MAP_DEP_PARAMS),
     {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
-     {PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), PARAMS, 0}, nullptr, nullptr, nullptr},
-    MapModuleClient(MAP_MODULE_RIVER, u"River", PARAMS),
-    MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", PARAMS),
+     {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, nullptr, nullptr,
+     nullptr},
+    MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
     MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
     MapModuleClient(MAP_MODULE_TERRAIN_CLIENT, u"TerrainClient",
-                    MapModuleBit(MAP_MODULE_CUBE_MAP) | PARAMS | MapModuleBit(MAP_MODULE_PROP) |
-                        MapModuleBit(MAP_MODULE_TERRAIN) | MapModuleBit(MAP_MODULE_ZONE)),
-    MapModuleClient(MAP_MODULE_TOOL_FS, u"ToolFs", PARAMS),
-    MapModuleClient(MAP_MODULE_ZONE, u"Zone", PARAMS),
+                    MapModuleBit(MAP_MODULE_CUBE_MAP) | MAP_DEP_PARAMS |
+                        MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN) |
+                        MapModuleBit(MAP_MODULE_ZONE)),
+    MapModuleClient(MAP_MODULE_TOOL_FS, u"ToolFs", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_ZONE, u"Zone", MAP_DEP_PARAMS),
 };
 
 // The collision scene's and the water's records, which their own code
 // registers at start-up as extras of MapModulesInit.
 const MapModuleInfo s_pendingExtraModules[] = {
     MapModuleEverywhere(MAP_MODULE_COLLIDE, u"Collide",
-                        PARAMS | MapModuleBit(MAP_MODULE_TERRAIN),
-                        PARAMS | MapModuleBit(MAP_MODULE_TERRAIN), nullptr, nullptr),
-    MapModuleClient(MAP_MODULE_WATER, u"Water", PARAMS),
+                        MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TERRAIN)),
+    MapModuleClient(MAP_MODULE_WATER, u"Water", MAP_DEP_PARAMS),
 };
 
 }  // namespace

@@ -153,13 +153,22 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
     EXPECT_EQ(map.GetFlags() & NMap::MAP_FLAG_LOADING_BUDGET, NMap::MAP_FLAG_LOADING_BUDGET);
     map.EndLoadingBudget();
     EXPECT_EQ(map.GetFlags() & NMap::MAP_FLAG_LOADING_BUDGET, 0u);
-    const MapTestLog expected = {
-        "Collide.Query 1234",       "Collide.Cast -1",           "Prop.ResetForVisit",
-        "Light.ResetForVisit",      "Environment.ResetForVisit", "Audio.ResetForVisit",      "Decal.ResetForVisit",
-        "Collide.ResetForVisit",    "TerrainClient.ApplyPrefs",  "Decal.ApplyPrefs",
-        "Prop.ApplyPrefs",          "Zone.ApplyPrefs",           "Shadow.ApplyPrefs",
-        "TerrainClient.SetLoadBudget 1", "TerrainClient.SetLoadBudget 0",
-        "TerrainClient.FinishLoading 1"};
+    const MapTestLog expected = {"Collide.Query 1234",
+                                 "Collide.Cast -1",
+                                 "Prop.ResetForVisit",
+                                 "Light.ResetForVisit",
+                                 "Environment.ResetForVisit",
+                                 "Audio.ResetForVisit",
+                                 "Decal.ResetForVisit",
+                                 "Collide.ResetForVisit",
+                                 "TerrainClient.ApplyPrefs",
+                                 "Decal.ApplyPrefs",
+                                 "Prop.ApplyPrefs",
+                                 "Zone.ApplyPrefs",
+                                 "Shadow.ApplyPrefs",
+                                 "TerrainClient.SetLoadBudget 1",
+                                 "TerrainClient.SetLoadBudget 0",
+                                 "TerrainClient.FinishLoading 1"};
     EXPECT_EQ(m_log, expected);
 }
 
@@ -248,6 +257,27 @@ TEST_F(MapObjectTest, TheTestTerrainAnswersItsGeneratedHeightsThroughTheMap) {
     terrain->SetTileFlags(1, 0, TRN_TILE_FLAG_NO_COLLISION);
     EXPECT_EQ(terrain->GetTileFlags(1, 0), TRN_TILE_FLAG_NO_COLLISION);
     EXPECT_EQ(terrain->GetTileFlags(0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapThunkTest, AThreadsMapGoesWithItsContext) {
+    CMapModuleRegistry registry;
+    MapTestFillRegistry(&registry);
+    MapTestLog log;
+    PropContext* other = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(other);
+    auto* map = new NMap::CMap(u"maps/other", MAP_TYPE_CLIENT, 0, &registry);
+    map->ReserveModules(31);
+    map->SetModule(MAP_MODULE_AREA, new CMapTestAreas(&log, "Other"));
+    MapThunkSetMap(map);
+    PropContextSet(m_context);
+    EXPECT_FALSE(MapThunkIsMapCreated());
+    PropContextDestroy(other);
+    EXPECT_EQ(log, MapTestLog{"Other.~"});
+    EXPECT_EQ(PropContextGet(), m_context);
 }
 
 }  // namespace

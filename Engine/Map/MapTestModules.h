@@ -8,6 +8,7 @@
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,27 @@ inline std::string MapTestText(std::initializer_list<float> values) {
 inline std::string MapTestText(const Vec3& v) {
     return "(" + MapTestText({v.x, v.y, v.z}) + ")";
 }
+
+// The parameters chunk ("parm" version 0) as the test modules read it.
+#pragma pack(push, 1)
+struct MapTestParamRecord {
+    float rect[4];
+    uint32_t flags;
+    uint32_t guid[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(MapTestParamRecord) == 36);
+
+inline constexpr NPackFile::PackTypeDef kMapTestParamDef[] = {
+    {NPackFile::PACK_TYPE_FLOAT4, "rect", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "flags", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "guid0", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "guid1", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "guid2", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "guid3", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "MapParam", nullptr, 36},
+};
+inline constexpr uint32_t MAP_TEST_CHUNK_PARM = PackFourcc('p', 'a', 'r', 'm');
 
 // Base of the recording modules: its name, the log and what it answers.
 template <class I>

@@ -19,7 +19,8 @@ void MapThunkDestroySlot(void* value) {
     delete static_cast<NMap::IMap*>(value);
 }
 
-const bool s_mapSlotRegistered = (PropRegisterDestroyProc(PROP_SLOT_MAP, MapThunkDestroySlot), true);
+const bool s_mapSlotRegistered =
+    (PropRegisterDestroyProc(PROP_SLOT_MAP, MapThunkDestroySlot), true);
 
 template <class T>
 T* MapThunkModule(uint32_t id) {

@@ -9,6 +9,7 @@
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapPrefs.h"
+#include "Engine/Model/ModelInt.h"
 #include "Engine/Services/PagedImage/PagedImage.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void CMap::UpdateAfterJump(float dt, const Vec3& eye, const Vec3& target, const 
 void CMap::RunUpdate(float dt, const Vec3& eye, const Vec3& target, const Vec3& up) {
     SetView(eye, target, up);
     const Vec3 direction = MapViewDirection(eye, target);
+    NModel::ModelSetView(eye, direction);
     const bool firstUpdate = !(m_flags & MAP_FLAG_UPDATED);
     const float farDistance = GetFarDistance(eye, firstUpdate);
     AdvanceModules(firstUpdate ? dt + MAP_FIRST_UPDATE_DT : dt, firstUpdate, direction,

@@ -1,5 +1,6 @@
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapTestModules.h"
+#include "Engine/Model/ModelInt.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ TEST_F(MapUpdateTest, ModulesAdvanceInTheFixedOrderWithTheirArguments) {
     Vec3 eye{};
     map.GetView(&eye, nullptr, nullptr);
     EXPECT_EQ(eye, (Vec3{1.0f, 2.0f, -3.0f}));
+    // Billboards face the new camera.
+    Vec3 modelEye{}, modelDirection{};
+    NModel::ModelGetViewPosition(&modelEye);
+    NModel::ModelGetViewDirection(&modelDirection);
+    EXPECT_EQ(modelEye, eye);
+    EXPECT_EQ(modelDirection, (Vec3{0.0f, 1.0f, 0.0f}));
 }
 
 TEST_F(MapUpdateTest, OnlyTheFirstUpdateAfterReentryAddsTenSeconds) {
