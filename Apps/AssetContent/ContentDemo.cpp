@@ -3,6 +3,7 @@
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/CompositePack/CompositePack.h"
 #include "Apps/FontCompiler/FontCompiler.h"
+#include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/TextPack/TextPack.h"
 #include "Apps/TextPack/TextPackAgreement.h"
@@ -174,6 +175,18 @@ bool ContentDemoComposite(const std::string& path, std::vector<ContentDemoFile>*
     return true;
 }
 
+// Map 15's map file; the map has no block files.
+bool ContentDemoMap15(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SMapPackDesc desc;
+    std::vector<SMapPackFile> built;
+    if (!ToolReadText(path.c_str(), &text, &error) || !MapPackParse(text, &desc, &error) ||
+        !MapPackBuild(desc, "Map15.cvmap2", &built, &error))
+        return ContentDemoFail(path, error);
+    ContentDemoAdd(CONTENT_DEMO_MAP15_FILE_ID, built[0].name, std::move(built[0].bytes), files);
+    return true;
+}
+
 }  // namespace
 
 bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
@@ -198,5 +211,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
-           ContentDemoComposite(sourceDir + "/" + sources.composite, files);
+           ContentDemoComposite(sourceDir + "/" + sources.composite, files) &&
+           ContentDemoMap15(sourceDir + "/" + sources.map15, files);
 }

@@ -51,6 +51,14 @@ inline bool MathEquals(float a, float b, float epsilon) {
     return std::fabs(a - b) <= epsilon;
 }
 
+// c when a > b, else d (d for NaN).
+inline float MathSelect(float a, float b, float c, float d) {
+    return a > b ? c : d;
+}
+// -1, 0 or 1 (0 for NaN).
+inline float MathSign(float value) {
+    return value > 0.0f ? 1.0f : value < 0.0f ? -1.0f : 0.0f;
+}
 // NaN passes through.
 inline float MathClamp(float value, float low, float high) {
     return value < low ? low : value > high ? high : value;
@@ -189,6 +197,9 @@ bool MathNormalizeInPlace(Vec3* v, float* length, float minLength);
 // Normalisation by the fast reciprocal square root; the zero vector when
 // shorter than epsilon, as above.
 Vec3 MathNormalizeSafe(const Vec3& v, float epsilon);
+// In place, as MathNormalizeSafe; false when the vector became zero.
+bool MathNormalizeSafeInPlace(Vec3* v, float epsilon = 1e-6f);
+bool MathNormalizeSafe2D(Vec2* v, float epsilon);
 
 // Packed normals. 11:11:10: x in bits 0-10 and y in bits 11-21 as signed
 // multiples of 1/1023, z in bits 22-31 as a signed multiple of 1/511.

@@ -172,6 +172,21 @@ Vec3 MathNormalizeSafe(const Vec3& v, float epsilon) {
     return v * MathRsqrtFast(lengthSq);
 }
 
+bool MathNormalizeSafeInPlace(Vec3* v, float epsilon) {
+    *v = MathNormalizeSafe(*v, epsilon);
+    return *v != Vec3{};
+}
+
+bool MathNormalizeSafe2D(Vec2* v, float epsilon) {
+    const float lengthSq = MathLengthSq(*v);
+    if (MathIsTooShort(lengthSq, epsilon)) {
+        *v = {};
+        return false;
+    }
+    *v = *v * MathRsqrtFast(lengthSq);
+    return true;
+}
+
 Vec3 MathVec3UnpackSnorm11(uint32_t packed) {
     // Shifting the field to the top and back extends its sign.
     const int32_t x = static_cast<int32_t>(packed << 21) >> 21;

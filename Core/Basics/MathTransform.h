@@ -62,6 +62,12 @@ void MathTransformFromEuler(Transform* m, const Vec3& angles, const Vec3& transl
 void MathTransformFromEuler(Transform* m, const Vec3& angles, const Vec3& translation,
                             const Vec3& scale);
 
+// A placement: rotation by Euler angles, uniform scale, then the position.
+inline void MathTransformFromPosRotScale(Transform* m, const Vec3& position, float scale,
+                                         const Vec3& angles) {
+    MathTransformFromEuler(m, angles, position, scale);
+}
+
 // The angles of MathTransformFromEuler from an unscaled rotation. Answers
 // false at the poles (m[1][2] at or beyond +-1), where x is +-pi/2, y is 0
 // and z carries the whole turn about the vertical.

@@ -54,6 +54,14 @@ inline uint32_t HashBytes(const void* data, unsigned bytes) {
     return HashBytesContinue(HASH_VALUE_SEED, data, bytes);
 }
 
+// The byte hash over a 4-byte and an 8-byte key.
+inline uint32_t HashBytes4(uint32_t key) {
+    return HashBytes(&key, 4);
+}
+inline uint32_t HashKey64(uint64_t key) {
+    return HashBytes(&key, 8);
+}
+
 // Hash of a value key (32 or 64 bits, a pointer or a procedure pointer).
 template <class V>
 inline uint32_t HashValue(const V& value) {
@@ -380,3 +388,9 @@ private:
     unsigned m_slotMask = 0;
     unsigned m_maxSlotCount;
 };
+
+// The entry of a table with 64-bit value keys whose key is key, or null.
+template <class T>
+T* THashTableFindKey64(const THashTable<T, THashKeyVal<uint64_t>>& table, uint64_t key) {
+    return table.Find(THashKeyVal<uint64_t>(key), HashKey64(key));
+}

@@ -293,6 +293,26 @@ TEST(HashTest, EntriesWithOtherBases) {
     EXPECT_EQ(table.Find(uint64_t(1) << 32), nullptr);
 }
 
+TEST(HashTest, SixtyFourBitKeysAreFoundByTheirTwoWords) {
+    THashTable<Token, THashKeyVal<uint64_t>> table;
+    table.Init();
+    Token low(0x00000001u), high(uint64_t(1) << 32), both(uint64_t(1) << 32 | 1u);
+    for (Token* token : {&low, &high, &both})
+        table.Add(token);
+    EXPECT_EQ(THashTableFindKey64(table, 1u), &low);
+    EXPECT_EQ(THashTableFindKey64(table, uint64_t(1) << 32), &high);
+    EXPECT_EQ(THashTableFindKey64(table, uint64_t(1) << 32 | 1u), &both);
+    EXPECT_EQ(THashTableFindKey64(table, 2u), nullptr);
+}
+
+TEST(HashTest, FourAndEightByteHashesAreTheValueHash) {
+    for (uint64_t key : {uint64_t(0), uint64_t(0x12345678), uint64_t(0xDEADBEEF00C0FFEE)}) {
+        EXPECT_EQ(HashBytes4(uint32_t(key)), HashValue(uint32_t(key)));
+        EXPECT_EQ(HashKey64(key), HashValue(key));
+    }
+    EXPECT_NE(HashKey64(1), HashBytes4(1));
+}
+
 using Proc = void (*)();
 void ProcA() {}
 void ProcB() {}

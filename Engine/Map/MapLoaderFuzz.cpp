@@ -1,0 +1,74 @@
+// Arbitrary bytes as a map file through the loader: the type check, the
+// chunk tables, the modules of the built-in table that read their chunks
+// (the parameters, which need theirs, the blocks, the areas and the mission
+// points), then one update of the finished map and its destruction.
+#include "Engine/Map/MapLoaderInt.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
+
+#include "Core/Platform/Common/Thread.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+const uint8_t* s_mapFuzzData = nullptr;
+uint32_t s_mapFuzzBytes = 0;
+
+class CMapFuzzHandle final : public TRefCounted<ILoadHandle> {
+public:
+    bool IsReady() const override { return true; }
+    bool Cancel() override { return false; }
+    uint32_t GetSize() const override { return 0; }
+    void* GetBuffer() const override { return nullptr; }
+    void Reset() override {}
+    void OnLoadFailed(const char16_t* path) override {}
+    void OnComplete() override {}
+};
+
+bool MapFuzzGetInfo(const char16_t* path, uint32_t* size) {
+    *size = s_mapFuzzBytes;
+    return true;
+}
+
+void MapFuzzLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify* notify,
+                 ILoadHandle** handle) {
+    std::memcpy(buffer, s_mapFuzzData, size);
+    auto* record = new CMapFuzzHandle();
+    record->AddRef();
+    *handle = record;
+}
+
+// The built-in module table: the modules this client has code for read
+// their chunks (parameters, blocks, areas, mission points).
+const CMapModuleRegistry& MapFuzzRegistry() {
+    static CMapModuleRegistry s_registry;
+    if (!s_registry.IsComplete())
+        MapModuleRegistryFill(&s_registry, 0, nullptr);
+    return s_registry;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20))
+        return 0;
+    s_mapFuzzData = data;
+    s_mapFuzzBytes = uint32_t(size);
+    MapLoaderSetup setup;
+    setup.getInfo = MapFuzzGetInfo;
+    setup.load = MapFuzzLoad;
+    setup.registry = &MapFuzzRegistry();
+    IMapLoader* loader = MapLoaderCreateWith(u"maps/fuzz", MAP_TYPE_CLIENT, nullptr, {}, setup);
+    for (int frame = 0; frame < 16 && !loader->Advance(1000); ++frame) {
+    }
+    if (loader->GetState() == MAP_LOADER_DONE) {
+        NMap::IMap* map = loader->TakeMap();
+        map->Update(0.1f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.0f, 0.0f, -1.0f});
+        map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
+        delete map;
+    }
+    loader->Release();
+    return 0;
+}

@@ -1,0 +1,94 @@
+// The module table: one record per module in registration order. A module
+// whose code is not part of this client has no create procedure; the loader
+// passes over it, but its record keeps its place in the order.
+
+#include "Engine/Map/MapModule.h"
+
+#include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Block/Block.h"
+#include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapParams.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr uint32_t MapModuleBit(uint32_t id) {
+    return 1u << id;
+}
+
+constexpr uint32_t MAP_TYPES_ALL = 7;     // full, client and server maps
+constexpr uint32_t MAP_TYPES_CLIENT = 3;  // full and client maps
+constexpr uint32_t MAP_TYPES_FULL = 1;
+
+constexpr uint32_t MAP_DEP_PARAMS = MapModuleBit(MAP_MODULE_PARAMS);
+
+// A module of every map type: in server maps it depends only on the
+// parameters and the terrain among its dependencies.
+constexpr MapModuleInfo MapModuleEverywhere(uint32_t id, const char16_t* name, uint32_t deps,
+                                            FMapModuleCreate create = nullptr,
+                                            FMapModuleDestroy destroy = nullptr) {
+    const uint32_t serverDeps = deps & (MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TERRAIN));
+    return {id, name, MAP_TYPES_ALL, {deps, deps, serverDeps}, create, destroy, nullptr};
+}
+
+// A module of full and client maps with the same dependencies in both.
+constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint32_t deps) {
+    return {id, name, MAP_TYPES_CLIENT, {deps, deps, 0}, nullptr, nullptr, nullptr};
+}
+
+const MapModuleInfo s_builtInModules[] = {
+    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", MAP_DEP_PARAMS, MapMissionCreate, MapMissionDestroy),
+    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, MapParamsCreate, MapParamsDestroy),
+    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", MAP_DEP_PARAMS, BlockCreate, BlockDestroy),
+    MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain",
+                        MapModuleBit(MAP_MODULE_BLOCK) | MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
+    MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
+    MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap",
+                    MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),
+    MapModuleClient(MAP_MODULE_DECAL, u"Decal",
+                    MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
+    MapModuleClient(MAP_MODULE_ENVIRONMENT, u"Environment",
+                    MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
+    MapModuleClient(MAP_MODULE_LIGHT, u"Light",
+                    MapModuleBit(MAP_MODULE_ENVIRONMENT) | MAP_DEP_PARAMS |
+                        MapModuleBit(MAP_MODULE_TOOL_FS)),
+    MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", MAP_DEP_PARAMS),
+    {MAP_MODULE_OBSTACLE, u"Obstacle", MAP_TYPES_FULL, {MAP_DEP_PARAMS, MAP_DEP_PARAMS, 0},
+     nullptr, nullptr, nullptr},
+    MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", MAP_DEP_PARAMS),
+    {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
+     {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, nullptr, nullptr,
+     nullptr},
+    MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
+    MapModuleClient(MAP_MODULE_TERRAIN_CLIENT, u"TerrainClient",
+                    MapModuleBit(MAP_MODULE_CUBE_MAP) | MAP_DEP_PARAMS |
+                        MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN) |
+                        MapModuleBit(MAP_MODULE_ZONE)),
+    MapModuleClient(MAP_MODULE_TOOL_FS, u"ToolFs", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_ZONE, u"Zone", MAP_DEP_PARAMS),
+};
+
+// The collision scene's and the water's records, which their own code
+// registers at start-up as extras of MapModulesInit.
+const MapModuleInfo s_pendingExtraModules[] = {
+    MapModuleEverywhere(MAP_MODULE_COLLIDE, u"Collide",
+                        MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TERRAIN)),
+    MapModuleClient(MAP_MODULE_WATER, u"Water", MAP_DEP_PARAMS),
+};
+
+}  // namespace
+
+const MapModuleInfo* MapModulesBuiltIn(unsigned* count) {
+    *count = unsigned(std::size(s_builtInModules));
+    return s_builtInModules;
+}
+
+const MapModuleInfo* MapModulesStartupExtras(unsigned* count) {
+    *count = unsigned(std::size(s_pendingExtraModules));
+    return s_pendingExtraModules;
+}
