@@ -1,5 +1,6 @@
 #include "Services/Partition/GridSegmentWalker.h"
 
+#include "Core/Basics/MathQuery.h"
 #include "Core/Common/Assert.h"
 
 #include <cmath>
@@ -13,14 +14,10 @@ void GridSegmentEdges(const GridSegmentRect& r, GridSegmentEdge* top, GridSegmen
                       GridSegmentEdge* left, GridSegmentEdge* right) {
     const float w = r.x1 - r.x0;
     const float h = r.y1 - r.y0;
-    *top = {r.x0, r.y1, w, 0};
-    *bottom = {r.x1, r.y0, -w, 0};
-    *left = {r.x0, r.y0, 0, h};
-    *right = {r.x1, r.y1, 0, -h};
-}
-
-float GridSegmentCross(float ax, float ay, float bx, float by) {
-    return ax * by - ay * bx;
+    *top = {{r.x0, r.y1}, {w, 0}};
+    *bottom = {{r.x1, r.y0}, {-w, 0}};
+    *left = {{r.x0, r.y0}, {0, h}};
+    *right = {{r.x1, r.y1}, {0, -h}};
 }
 
 uint32_t GridSegmentCell(float offset, float size, uint32_t count) {
@@ -100,13 +97,9 @@ bool GridSegmentWalker::Enter() {
 // Solves edge + t * vector = point + s * direction: a hit has t in [0, 1]
 // and s from 0 to the distance left; parallel lines never meet.
 bool GridSegmentWalker::Crosses(const GridSegmentEdge& edge, float* distance) const {
-    const float denominator = GridSegmentCross(edge.dx, edge.dy, m_direction.x, m_direction.y);
-    if (denominator == 0)
+    float t, s;
+    if (!MathLineIntersect2D(edge.start, edge.vector, m_point, m_direction, &t, &s))
         return false;
-    const float wx = m_point.x - edge.x;
-    const float wy = m_point.y - edge.y;
-    const float t = GridSegmentCross(wx, wy, m_direction.x, m_direction.y) / denominator;
-    const float s = GridSegmentCross(wx, wy, edge.dx, edge.dy) / denominator;
     if (!(t >= 0 && t <= 1 && s >= 0 && s <= m_distanceLeft))
         return false;
     *distance = s;
@@ -120,8 +113,8 @@ void GridSegmentWalker::Advance(float distance) {
 
 void GridSegmentWalker::ShiftEdges(float dx, float dy) {
     for (GridSegmentEdge* edge : {&m_top, &m_bottom, &m_left, &m_right}) {
-        edge->x += dx;
-        edge->y += dy;
+        edge->start.x += dx;
+        edge->start.y += dy;
     }
 }
 
@@ -158,5 +151,5 @@ bool GridSegmentWalker::IsAllowed(uint32_t column, uint32_t row) const {
 }
 
 GridSegmentRect GridSegmentWalker::GetCellRect() const {
-    return {m_top.x, m_left.y, m_bottom.x, m_right.y};
+    return {m_top.start.x, m_left.start.y, m_bottom.start.x, m_right.start.y};
 }

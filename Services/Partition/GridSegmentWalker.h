@@ -14,7 +14,8 @@
 
 // An edge of the current cell: a start point and the vector along it.
 struct GridSegmentEdge {
-    float x, y, dx, dy;
+    Vec2 start;
+    Vec2 vector;
 };
 
 struct GridSegmentRect {

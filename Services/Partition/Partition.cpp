@@ -9,19 +9,6 @@
 
 namespace {
 
-bool PartitionIsEmpty(const PartitionCellRect& rect) {
-    return rect.x0 >= rect.x1 || rect.y0 >= rect.y1;
-}
-
-bool PartitionIsEmpty(const PartitionByteRect& rect) {
-    return rect.x0 >= rect.x1 || rect.y0 >= rect.y1;
-}
-
-PartitionCellRect PartitionIntersect(const PartitionCellRect& a, const PartitionCellRect& b) {
-    return {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
-            a.y1 < b.y1 ? a.y1 : b.y1};
-}
-
 PartitionCellRect PartitionWiden(const PartitionByteRect& rect) {
     return {rect.x0, rect.y0, rect.x1, rect.y1};
 }
@@ -134,7 +121,7 @@ PartitionCellRect CPartition::GetCellRect(const PartitionRect& rect) const {
         MathCeilToUnsigned(PartitionClampCells((maxX - m_bounds.minX) * k, m_dimX)),
         MathCeilToUnsigned(PartitionClampCells((m_bounds.maxY - minY) * k, m_dimY)),
     };
-    return PartitionIsEmpty(cells) ? PartitionCellRect{} : cells;
+    return MathRectIsEmpty(cells) ? PartitionCellRect{} : cells;
 }
 
 void CPartition::UpdateItem(void* item, const PartitionRect& rect) {
@@ -142,7 +129,7 @@ void CPartition::UpdateItem(void* item, const PartitionRect& rect) {
         return;
     PartitionRecord* record = RecordOf(item);
     const PartitionCellRect cells = GetCellRect(rect);
-    if (PartitionIsEmpty(cells)) {
+    if (MathRectIsEmpty(cells)) {
         RemoveItem(item);
         return;
     }
@@ -160,9 +147,9 @@ void CPartition::ChangeCells(void* item, PartitionRecord* record, const Partitio
                              const PartitionByteRect& to) {
     const PartitionCellRect oldCells = PartitionWiden(from);
     const PartitionCellRect newCells = PartitionWiden(to);
-    const PartitionCellRect both = PartitionIntersect(oldCells, newCells);
-    if (PartitionIsEmpty(both) || both == oldCells) {
-        if (!PartitionIsEmpty(from))
+    const PartitionCellRect both = MathRectIntersect(oldCells, newCells);
+    if (MathRectIsEmpty(both) || both == oldCells) {
+        if (!MathRectIsEmpty(oldCells))
             ReleaseNodes(record);
         AddStrip(item, record, newCells.x0, newCells.x1, newCells.y0, newCells.y1);
         return;
@@ -185,8 +172,8 @@ void CPartition::QueryCells(const PartitionCellRect& rect) {
     ASSERTMSG(m_created, "m_created");
     if (!m_created)
         return;
-    const PartitionCellRect cells = PartitionIntersect(rect, m_grid);
-    if (PartitionIsEmpty(cells))
+    const PartitionCellRect cells = MathRectIntersect(rect, m_grid);
+    if (MathRectIsEmpty(cells))
         return;
     for (uint32_t y = cells.y0; y < cells.y1; ++y) {
         for (uint32_t x = cells.x0; x < cells.x1; ++x) {

@@ -4,6 +4,7 @@
 // offset the owner sets and is linked into every cell under its rectangle.
 // Row 0 is the top row (largest y). No lock: one owner thread.
 
+#include "Core/Basics/MathRect.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
 #include "Services/SpareList/SpareList.h"
@@ -23,11 +24,8 @@ struct PartitionRect {
     bool operator==(const PartitionRect&) const = default;
 };
 
-// Cells x0 to x1 - 1, rows y0 to y1 - 1; empty when x0 >= x1 or y0 >= y1.
-struct PartitionCellRect {
-    uint32_t x0, y0, x1, y1;
-    bool operator==(const PartitionCellRect&) const = default;
-};
+// Cells x0 to x1 - 1, rows y0 to y1 - 1.
+using PartitionCellRect = MathRect;
 
 struct PartitionByteRect {
     uint8_t x0, y0, x1, y1;
