@@ -19,6 +19,7 @@
 #include "Game/Net/GcConn.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Install/Install.h"
+#include "Engine/Map/MapModule.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Engine/Text/Text.h"
 #include "Game/Param/Param.h"
@@ -171,6 +172,13 @@ bool StartChecks() {
     return ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance();
 }
 
+// The map's module table, with the collision scene's and the water's records.
+void StartRegisterMapModules() {
+    unsigned extraCount = 0;
+    const MapModuleInfo* extras = MapModulesStartupExtras(&extraCount);
+    MapModulesInit(extraCount, extras);
+}
+
 bool StartRun() {
     if (!StartEarly())
         return false;
@@ -184,6 +192,7 @@ bool StartRun() {
     ClientSelectAssetServer();
     if (!StartOpenLocalArchive())
         return false;
+    StartRegisterMapModules();
     ClientSetView(ViewContextCreate(VIEW_CONTEXT_DEFAULT));
     PrefInit();
     PrefContextGet()->LoadLocal();

@@ -10,7 +10,7 @@
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
-#include "Game/Seams/Map.h"
+#include "Tests/TestMapService.h"
 #include "Game/Seams/Mission.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
@@ -171,7 +171,7 @@ public:
     bool released = false;
 };
 
-class CViewTestMap : public CSeamMapService {
+class CViewTestMap : public CTestMapService {
 public:
     bool IsMapCreated() override { return created; }
     void DestroyMap() override {

@@ -10,7 +10,7 @@
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
-#include "Game/Seams/Map.h"
+#include "Tests/TestMapService.h"
 #include "Game/Seams/Mission.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
@@ -82,7 +82,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogMap : public CSeamMapService {
+class CViewLogMap : public CTestMapService {
 public:
     explicit CViewLogMap(ViewCallLog* log) : m_log(log) {}
     bool IsMapCreated() override { return created; }

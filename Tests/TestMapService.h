@@ -1,11 +1,11 @@
 #pragma once
-// The map, until it exists: no map is ever created, a map file never loads,
+// A map service for tests: no map is ever created, a map file never loads,
 // and the probe is inactive.
 // Tests derive from these to watch the calls.
 
 #include "Engine/Map/Map.h"
 
-class CSeamMapService : public Map::IService {
+class CTestMapService : public Map::IService {
 public:
     bool IsMapCreated() override { return false; }
     void DestroyMap() override {}

@@ -1,0 +1,204 @@
+#include "Engine/Map/MapData.h"
+
+#include "Core/Common/Assert.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr uint32_t MapChunkCode(const char (&code)[5]) {
+    return PackFourcc(code[0], code[1], code[2], code[3]);
+}
+
+// No version of any chunk has a layout of its own here yet: chunks at their
+// newest version are read by their modules with the modules' layouts, and
+// chunks of older versions are dropped by the pack file (an Error line),
+// which their modules see as a missing chunk.
+constexpr unsigned MAP_CHUNK_VERSIONS_MAX = 75;
+const PackFilterVersion s_plainVersions[MAP_CHUNK_VERSIONS_MAX] = {};
+// The shadow chunks' version 1 may be passed over by a conversion chain.
+const PackFilterVersion s_shadowVersions[2] = {{nullptr, nullptr, 0}, {nullptr, nullptr, 1}};
+
+constexpr PackFilter MapChunkRow(const char (&code)[5], uint32_t versionCount) {
+    return {MapChunkCode(code), versionCount, s_plainVersions};
+}
+
+const PackFilter s_fullTable[] = {
+    MapChunkRow("area", 5),  MapChunkRow("audi", 9),  MapChunkRow("bloc", 1),
+    MapChunkRow("cube", 4),  MapChunkRow("havk", 15), MapChunkRow("env\0", 75),
+    MapChunkRow("lght", 17), MapChunkRow("msn\0", 3), MapChunkRow("nvms", 3),
+    MapChunkRow("nmex", 3),  MapChunkRow("obs\0", 3), MapChunkRow("occ\0", 1),
+    MapChunkRow("octm", 1),  MapChunkRow("parm", 1),  MapChunkRow("phys", 11),
+    MapChunkRow("pnvm", 3),  MapChunkRow("prp2", 22), MapChunkRow("rive", 5),
+    MapChunkRow("tlfs", 1),  {MapChunkCode("shad"), 2, s_shadowVersions},
+    {MapChunkCode("shex"), 2, s_shadowVersions},      MapChunkRow("shor", 4),
+    MapChunkRow("snd\0", 1), MapChunkRow("surf", 3),  MapChunkRow("zon2", 22),
+    MapChunkRow("trn\0", 15), MapChunkRow("trni", 4), MapChunkRow("watr", 1),
+    MapChunkRow("edit", 11), MapChunkRow("dcal", 10),
+};
+
+const PackFilter s_havkRow[] = {MapChunkRow("havk", 15)};
+
+// The client table: the full table without the navigation meshes and the
+// tool file system.
+constexpr bool MapChunkInClientTable(uint32_t fourcc) {
+    return fourcc != MapChunkCode("nvms") && fourcc != MapChunkCode("nmex") &&
+           fourcc != MapChunkCode("tlfs");
+}
+
+constexpr uint32_t s_serverCodes[] = {
+    MapChunkCode("area"), MapChunkCode("bloc"), MapChunkCode("havk"),   MapChunkCode("nvms"),
+    MapChunkCode("nmex"), MapChunkCode("msn\0"), MapChunkCode("parm"), MapChunkCode("phys"),
+    MapChunkCode("pnvm"), MapChunkCode("surf"), MapChunkCode("trn\0"),
+};
+
+const PackFilter* MapFullRow(uint32_t fourcc) {
+    for (const PackFilter& row : s_fullTable) {
+        if (row.fourcc == fourcc)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The client and server tables, made from the full table's rows once.
+struct MapChunkTables {
+    PackFilter client[std::size(s_fullTable)];
+    unsigned clientCount = 0;
+    PackFilter server[std::size(s_serverCodes)];
+
+    MapChunkTables() {
+        for (const PackFilter& row : s_fullTable) {
+            if (MapChunkInClientTable(row.fourcc))
+                client[clientCount++] = row;
+        }
+        for (size_t i = 0; i < std::size(s_serverCodes); ++i)
+            server[i] = *MapFullRow(s_serverCodes[i]);
+    }
+};
+
+const MapChunkTables& MapChunkTablesGet() {
+    static const MapChunkTables s_tables;
+    return s_tables;
+}
+
+// Three characters of a code in file order.
+bool MapCodeStemIs(uint32_t code, const char (&stem)[4]) {
+    return (code & 0x00FFFFFFu) == (PackFourcc(stem[0], stem[1], stem[2], 0));
+}
+
+// Chunks newer than this program's rows: the pack file keeps them (with its
+// Error line); here they go, so that no module reads a layout it does not
+// know.
+void MapDropNewerChunks(IPackFile* packFile, unsigned count, const PackFilter* table) {
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t version = packFile->GetChunkVersion(table[i].fourcc);
+        if (version != UINT32_MAX && version >= table[i].versionCount)
+            packFile->RemoveChunk(table[i].fourcc);
+    }
+}
+
+}  // namespace
+
+uint32_t MapTypeFromFileType(uint32_t code) {
+    switch (char(code >> 24)) {
+    case 'r':
+        return 0;
+    case 'c':
+        return 1;
+    case 's':
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int32_t ProjectFromMapFileType(uint32_t code) {
+    if (MapCodeStemIs(code, "ngm"))
+        return 1;
+    return MapCodeStemIs(code, "map") ? 0 : 2;
+}
+
+int32_t ProjectFromBlockFileType(uint32_t code) {
+    if (MapCodeStemIs(code, "ngb"))
+        return 1;
+    return MapCodeStemIs(code, "blk") ? 0 : 2;
+}
+
+namespace {
+
+const char s_mapTypeLetters[] = {'r', 'c', 's'};
+
+// The code of a stem pair's project and a map type; 0 for bad values.
+uint32_t MapCodeFor(uint32_t mapType, int32_t project, const char (&stem0)[4],
+                    const char (&stem1)[4]) {
+    if (mapType >= std::size(s_mapTypeLetters)) {
+        ASSERT_SWITCH_DEFAULT(type);
+        return 0;
+    }
+    if (project != 0 && project != 1) {
+        ASSERT_SWITCH_DEFAULT(project);
+        return 0;
+    }
+    return MapFileTypeCode(project ? stem1 : stem0, s_mapTypeLetters[mapType]);
+}
+
+}  // namespace
+
+uint32_t BlockFileType(uint32_t mapType, int32_t project) {
+    return MapCodeFor(mapType, project, "blk", "ngb");
+}
+
+uint32_t MapFileType(uint32_t mapType, int32_t project) {
+    return MapCodeFor(mapType, project, "map", "ngm");
+}
+
+const PackFilter* MapDataGetChunkTable(uint32_t mapType, unsigned* count) {
+    const MapChunkTables& tables = MapChunkTablesGet();
+    switch (mapType) {
+    case 0:
+        *count = unsigned(std::size(s_fullTable));
+        return s_fullTable;
+    case 1:
+        *count = tables.clientCount;
+        return tables.client;
+    case 2:
+        *count = unsigned(std::size(tables.server));
+        return tables.server;
+    default:
+        *count = 0;
+        return nullptr;
+    }
+}
+
+const PackFilter* MapDataFindChunk(uint32_t mapType, uint32_t fourcc) {
+    unsigned count = 0;
+    const PackFilter* table = MapDataGetChunkTable(mapType, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (table[i].fourcc == fourcc)
+            return &table[i];
+    }
+    return nullptr;
+}
+
+uint32_t MapDataChunkVersion(uint32_t fourcc) {
+    const PackFilter* row = MapFullRow(fourcc);
+    ASSERTMSG(row && row->versionCount, "known chunk kind");
+    return row && row->versionCount ? row->versionCount - 1 : 0;
+}
+
+void MapApplyChunkFilters(IPackFile* packFile, uint32_t mapType, const char16_t* mapName) {
+    unsigned count = 0;
+    const PackFilter* table = MapDataGetChunkTable(mapType, &count);
+    if (!packFile || !table)
+        return;
+    MapFilterContext context = {mapType, packFile, mapName};
+    packFile->Filter(count, table, &context);
+    MapDropNewerChunks(packFile, count, table);
+}
+
+void CollideApplyHavokFilter(IPackFile* packFile) {
+    if (!packFile)
+        return;
+    packFile->Filter(1, s_havkRow, nullptr);
+    MapDropNewerChunks(packFile, 1, s_havkRow);
+}

@@ -1,0 +1,225 @@
+#pragma once
+// What the map asks of its modules: for each module the map forwards to or
+// advances, the operations it calls, with their arguments. The modules'
+// own code (and the rest of their interfaces) lives in their folders.
+
+#include "Core/Basics/Math.h"
+#include "Engine/Map/MapModule.h"
+
+#include <cstdint>
+
+class CIGrCamera;
+struct MapInterestPoint;
+struct TrnHeightTable;
+
+// Sample rectangle of the terrain: x1 and y1 exclusive.
+struct MapSampleRect {
+    uint32_t x0, y0, x1, y1;
+    bool operator==(const MapSampleRect&) const = default;
+};
+
+// Where a height source reads: the terrain's height table and the first
+// column and row of the rectangle it was made for.
+struct TrnHeightSource {
+    const TrnHeightTable* table;
+    uint32_t column;
+    uint32_t row;
+};
+
+// The environment's water settings of the frame (its layout belongs to the
+// environment and the water).
+struct MapWaterEnvironment {
+    float values[28];
+};
+static_assert(sizeof(MapWaterEnvironment) == 112);
+
+class IMapParams : public IMapModule {
+public:
+    virtual void ClearFlags(uint32_t mask) = 0;
+    virtual uint32_t GetFlags() = 0;
+    virtual const uint8_t* GetGuid() = 0;  // 16 bytes
+    virtual const MapRect* GetRect() = 0;
+    virtual void SetFlags(uint32_t mask) = 0;
+    virtual void SetRect(const MapRect& rect) = 0;
+};
+
+class IMission : public IMapModule {
+public:
+    virtual uint32_t GetInterestPointCount() = 0;
+    // Asserts index < count.
+    virtual void GetInterestPoint(uint32_t index, MapInterestPoint* out) = 0;
+};
+
+class IAreaContext : public IMapModule {
+public:
+    virtual void Advance(float dt) = 0;
+};
+
+class IBlockContext : public IMapModule {
+public:
+    // Streams blocks around the focus (x and y used).
+    virtual void Update(const Vec3& focus) = 0;
+};
+
+// Map module 22: the terrain's heights.
+class ITerrain : public IMapModule {
+public:
+    // The height (z down) at x, y within radius of it; false when none found.
+    virtual bool GetAltitudeDisc(float x, float y, float radius, float* altitude) = 0;
+    virtual bool GetAltitudePoint(float x, float y, float* altitude) = 0;
+    // Always (0, 0, width + 1, height + 1) in samples.
+    virtual MapSampleRect GetSampleExtent() = 0;
+    // Bit 2: the 32 x 32-sample tile has no collision model.
+    virtual uint32_t GetTileFlags(uint32_t tileX, uint32_t tileY) = 0;
+    // Asserts a rectangle inside the extent.
+    virtual void GetHeightSource(TrnHeightSource* source, const MapSampleRect& rect) = 0;
+    // The height (z down) at a sample of a source's table.
+    virtual float GetSampleHeight(const TrnHeightSource& source, uint32_t column,
+                                  uint32_t row) = 0;
+    // The surface index at x, y and the cell it lies in.
+    virtual uint32_t GetSurfaceIndex(float x, float y, uint32_t* cell) = 0;
+};
+
+// Map module 23: the terrain's drawing.
+class ITerrainClient : public IMapModule {
+public:
+    virtual void FinishLoading(uint32_t flag) = 0;
+    virtual void SetLoadBudget(uint32_t budget) = 0;
+    virtual float GetViewDistance() = 0;
+    virtual void SetDetail(uint32_t flag) = 0;
+    virtual void ApplyPrefs() = 0;
+    virtual void UpdateView(const Vec3& eye, const Vec3& target, uint32_t flag) = 0;
+    virtual void Advance(float dt) = 0;
+    // The unit ground normal at x, y (15 as the sampling width).
+    virtual Vec3 GetGroundNormal(float x, float y, float width) = 0;
+};
+
+class IWater : public IMapModule {
+public:
+    virtual void PrepareDraw() = 0;
+    virtual bool WantsReflection() = 0;
+    virtual void Advance(float dt, const Vec3& eye, const Vec3& direction,
+                         const MapWaterEnvironment& environment) = 0;
+};
+
+namespace NMap::IEnv {
+
+// Map module 7: sky, fog, light and time of day.
+class IEnvContext : public IMapModule {
+public:
+    virtual float GetFarDistance(float height) = 0;
+    // 0..1.
+    virtual float GetTimeOfDay() = 0;
+    virtual void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& target,
+                         IWater* water) = 0;
+    virtual void GetWaterEnvironment(MapWaterEnvironment* out) = 0;
+    // Red, green and blue in bits 16-23, 8-15 and 0-7.
+    virtual uint32_t GetClearColor(uint32_t flag) = 0;
+    virtual Vec3 GetLightDirection() = 0;
+    virtual void Refresh() = 0;
+    virtual void ResetForVisit() = 0;
+};
+
+}  // namespace NMap::IEnv
+
+class IMapAudio : public IMapModule {
+public:
+    virtual void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& up,
+                         float range, const Vec3& target) = 0;
+    virtual void ResetForVisit() = 0;
+};
+
+class IMapDecal : public IMapModule {
+public:
+    virtual uint32_t GetValue() = 0;
+    virtual void Advance(float dt, const Vec3& eye, float range) = 0;
+    virtual void ApplyPrefs() = 0;
+    virtual void ResetForVisit() = 0;
+};
+
+class IMapLight : public IMapModule {
+public:
+    virtual void Advance(const Vec3& target, float dt, float timeOfDay) = 0;
+    virtual void ResetForVisit() = 0;
+};
+
+class IMapMorphRegion : public IMapModule {
+public:
+    virtual void Advance(float dt, const Vec3& eye, const Vec3& toTarget) = 0;
+};
+
+class IMapShadow : public IMapModule {
+public:
+    virtual void Advance(CIGrCamera* camera) = 0;
+    virtual float GetScale() = 0;
+    virtual void RenderEnd() = 0;
+    virtual void ApplyPrefs() = 0;
+};
+
+class IMapShore : public IMapModule {
+public:
+    virtual void Advance(const Vec3& eye, float dt) = 0;
+};
+
+class IMapCubeMap : public IMapModule {
+public:
+    virtual void Advance(const Vec3& eye, float range, float dt, float timeOfDay) = 0;
+};
+
+class IMapRiver : public IMapModule {
+public:
+    virtual void Advance(float dt, const Vec3& eye, const MapRect& rect, float farDistance,
+                         IWater* water) = 0;
+};
+
+class IMapProp : public IMapModule {
+public:
+    virtual void Advance(float dt, const Vec3& eye, const MapRect& rect, float farDistance,
+                         uint32_t flags) = 0;
+    virtual void ApplyPrefs() = 0;
+    virtual void SetViewDistanceLevel(int32_t level) = 0;
+    virtual void ResetForVisit() = 0;
+};
+
+class IMapZone : public IMapModule {
+public:
+    // mode: 2 on a first update, else 0.
+    virtual void Advance(float dt, const Vec3& eye, const Vec3& target, float farDistance,
+                         uint32_t mode) = 0;
+    virtual void ApplyPrefs() = 0;
+    virtual void SetViewDistanceLevel(int32_t level) = 0;
+};
+
+// What a cast through the collision scene reports.
+struct MapCollideResult {
+    Vec3 hitPosition;
+    Vec3 hitNormal;
+    float fraction;
+};
+
+class IMapCollide : public IMapModule {
+public:
+    virtual uint32_t Cast(const Vec3& a, const Vec3& b, int32_t filter,
+                          MapCollideResult* result) = 0;
+    virtual uint32_t Query(uint32_t a, uint32_t b, uint32_t c, uint32_t d) = 0;
+    virtual void ResetForVisit() = 0;
+    virtual void DebugUpdate(const Vec3& eye, const Vec3& target, const Vec3& up) = 0;
+};
+
+// Module 8 (no module has this id).
+class IMapModule8 : public IMapModule {
+public:
+    virtual void Forward(uint32_t a, uint32_t b) = 0;
+};
+
+// Modules of the thread's map by kind; call only while a map exists.
+IMapAudio* MapThunkGetAudio();
+IMapCollide* MapThunkGetCollide();
+IMapDecal* MapThunkGetDecal();
+NMap::IEnv::IEnvContext* MapThunkGetEnvironment();
+IMapLight* MapThunkGetLight();
+IMapMorphRegion* MapThunkGetMorphRegion();
+IMapProp* MapThunkGetProp();
+ITerrainClient* MapThunkGetTerrainClient();
+IMapZone* MapThunkGetZone();
+IAreaContext* MapThunkGetArea();

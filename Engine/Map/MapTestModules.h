@@ -1,0 +1,299 @@
+#pragma once
+// Map modules for tests: each records the calls it receives, as text, in one
+// shared log, and its destruction.
+
+#include "Core/Basics/Math.h"
+#include "Engine/Map/MapModuleApi.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using MapTestLog = std::vector<std::string>;
+
+// "%g" of each value, comma separated.
+inline std::string MapTestText(std::initializer_list<float> values) {
+    std::string text;
+    for (float value : values) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "%g", double(value));
+        text += (text.empty() ? "" : ",") + std::string(buffer);
+    }
+    return text;
+}
+
+inline std::string MapTestText(const Vec3& v) {
+    return "(" + MapTestText({v.x, v.y, v.z}) + ")";
+}
+
+// Base of the recording modules: its name, the log and what it answers.
+template <class I>
+class TMapTestModule : public I {
+public:
+    TMapTestModule(MapTestLog* log, const char* name) : m_log(log), m_name(name) {}
+    ~TMapTestModule() override { Record("~"); }
+    float GetLoadProgress() override { return progress; }
+    void PrefetchView(const MapPrefetchView& view) override {
+        Record("PrefetchView " + MapTestText(view.eye) + MapTestText(view.direction) +
+               MapTestText(view.third) + " " + MapTestText({view.farDistance}) + " " +
+               std::to_string(view.flag));
+    }
+    void PrefetchAhead(const MapPrefetchView& view) override {
+        Record("PrefetchAhead " + std::to_string(view.flag));
+    }
+
+    void Record(const std::string& text) { m_log->push_back(m_name + "." + text); }
+
+    float progress = 1.0f;
+
+private:
+    MapTestLog* m_log;
+    std::string m_name;
+};
+
+class CMapTestParams final : public TMapTestModule<IMapParams> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void ClearFlags(uint32_t mask) override { flags &= ~mask; }
+    uint32_t GetFlags() override { return flags; }
+    const uint8_t* GetGuid() override { return guid; }
+    const MapRect* GetRect() override { return &rect; }
+    void SetFlags(uint32_t mask) override { flags |= mask; }
+    void SetRect(const MapRect& value) override { rect = value; }
+
+    uint32_t flags = 0;
+    uint8_t guid[16] = {};
+    MapRect rect = {-6144.0f, -6144.0f, 6144.0f, 6144.0f};
+};
+
+class CMapTestAreas final : public TMapTestModule<IAreaContext> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(float dt) override { Record("Advance " + MapTestText({dt})); }
+};
+
+class CMapTestBlocks final : public TMapTestModule<IBlockContext> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Update(const Vec3& focus) override { Record("Update " + MapTestText(focus)); }
+};
+
+class CMapTestAudio final : public TMapTestModule<IMapAudio> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& up, float range,
+                 const Vec3& target) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) +
+               MapTestText(up) + " " + MapTestText({range}) + MapTestText(target));
+    }
+    void ResetForVisit() override { Record("ResetForVisit"); }
+};
+
+class CMapTestDecal final : public TMapTestModule<IMapDecal> {
+public:
+    using TMapTestModule::TMapTestModule;
+    uint32_t GetValue() override { return 77; }
+    void Advance(float dt, const Vec3& eye, float range) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + " " + MapTestText({range}));
+    }
+    void ApplyPrefs() override { Record("ApplyPrefs"); }
+    void ResetForVisit() override { Record("ResetForVisit"); }
+};
+
+class CMapTestEnvironment final : public TMapTestModule<NMap::IEnv::IEnvContext> {
+public:
+    using TMapTestModule::TMapTestModule;
+    float GetFarDistance(float height) override { return farDistance; }
+    float GetTimeOfDay() override { return timeOfDay; }
+    void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& target,
+                 IWater* water) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) +
+               MapTestText(target) + (water ? " water" : " -"));
+    }
+    void GetWaterEnvironment(MapWaterEnvironment* out) override {
+        Record("GetWaterEnvironment");
+        out->values[0] = 5.0f;
+    }
+    uint32_t GetClearColor(uint32_t flag) override { return 0x102030; }
+    Vec3 GetLightDirection() override { return {0.0f, 0.0f, 1.0f}; }
+    void Refresh() override { Record("Refresh"); }
+    void ResetForVisit() override { Record("ResetForVisit"); }
+
+    float farDistance = 10000.0f;
+    float timeOfDay = 0.25f;
+};
+
+class CMapTestLight final : public TMapTestModule<IMapLight> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(const Vec3& target, float dt, float timeOfDay) override {
+        Record("Advance " + MapTestText(target) + " " + MapTestText({dt, timeOfDay}));
+    }
+    void ResetForVisit() override { Record("ResetForVisit"); }
+};
+
+class CMapTestMorphRegion final : public TMapTestModule<IMapMorphRegion> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(float dt, const Vec3& eye, const Vec3& toTarget) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(toTarget));
+    }
+};
+
+class CMapTestShadow final : public TMapTestModule<IMapShadow> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(CIGrCamera* camera) override { Record("Advance"); }
+    float GetScale() override { return 0.5f; }
+    void RenderEnd() override { Record("RenderEnd"); }
+    void ApplyPrefs() override { Record("ApplyPrefs"); }
+};
+
+class CMapTestTerrainClient final : public TMapTestModule<ITerrainClient> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void FinishLoading(uint32_t flag) override { Record("FinishLoading " + std::to_string(flag)); }
+    void SetLoadBudget(uint32_t budget) override {
+        Record("SetLoadBudget " + std::to_string(budget));
+    }
+    float GetViewDistance() override { return viewDistance; }
+    void SetDetail(uint32_t flag) override { Record("SetDetail " + std::to_string(flag)); }
+    void ApplyPrefs() override { Record("ApplyPrefs"); }
+    void UpdateView(const Vec3& eye, const Vec3& target, uint32_t flag) override {
+        Record("UpdateView " + MapTestText(eye) + MapTestText(target) + " " + std::to_string(flag));
+    }
+    void Advance(float dt) override { Record("Advance " + MapTestText({dt})); }
+    Vec3 GetGroundNormal(float x, float y, float width) override { return {0.0f, 0.0f, -1.0f}; }
+
+    float viewDistance = 20000.0f;
+};
+
+class CMapTestShore final : public TMapTestModule<IMapShore> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(const Vec3& eye, float dt) override {
+        Record("Advance " + MapTestText(eye) + " " + MapTestText({dt}));
+    }
+};
+
+class CMapTestCubeMap final : public TMapTestModule<IMapCubeMap> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(const Vec3& eye, float range, float dt, float timeOfDay) override {
+        Record("Advance " + MapTestText(eye) + " " + MapTestText({range, dt, timeOfDay}));
+    }
+};
+
+class CMapTestRiver final : public TMapTestModule<IMapRiver> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(float dt, const Vec3& eye, const MapRect& rect, float farDistance,
+                 IWater* water) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + " " +
+               MapTestText({rect.x0, rect.y0, rect.x1, rect.y1, farDistance}) +
+               (water ? " water" : " -"));
+    }
+};
+
+class CMapTestWater final : public TMapTestModule<IWater> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void PrepareDraw() override { Record("PrepareDraw"); }
+    bool WantsReflection() override { return true; }
+    void Advance(float dt, const Vec3& eye, const Vec3& direction,
+                 const MapWaterEnvironment& environment) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) + " " +
+               MapTestText({environment.values[0]}));
+    }
+};
+
+class CMapTestProp final : public TMapTestModule<IMapProp> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(float dt, const Vec3& eye, const MapRect& rect, float farDistance,
+                 uint32_t flags) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + " " +
+               MapTestText({rect.x0, rect.y0, rect.x1, rect.y1, farDistance}) + " " +
+               std::to_string(flags));
+    }
+    void ApplyPrefs() override { Record("ApplyPrefs"); }
+    void SetViewDistanceLevel(int32_t level) override {
+        Record("SetViewDistanceLevel " + std::to_string(level));
+    }
+    void ResetForVisit() override { Record("ResetForVisit"); }
+};
+
+class CMapTestZone final : public TMapTestModule<IMapZone> {
+public:
+    using TMapTestModule::TMapTestModule;
+    void Advance(float dt, const Vec3& eye, const Vec3& target, float farDistance,
+                 uint32_t mode) override {
+        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(target) + " " +
+               MapTestText({farDistance}) + " " + std::to_string(mode));
+    }
+    void ApplyPrefs() override { Record("ApplyPrefs"); }
+    void SetViewDistanceLevel(int32_t level) override {
+        Record("SetViewDistanceLevel " + std::to_string(level));
+    }
+};
+
+class CMapTestCollide final : public TMapTestModule<IMapCollide> {
+public:
+    using TMapTestModule::TMapTestModule;
+    uint32_t Cast(const Vec3& a, const Vec3& b, int32_t filter,
+                  MapCollideResult* result) override {
+        Record("Cast " + std::to_string(filter));
+        result->hitPosition = {1.0f, 2.0f, 3.0f};
+        return 1;
+    }
+    uint32_t Query(uint32_t a, uint32_t b, uint32_t c, uint32_t d) override {
+        Record("Query " + std::to_string(a) + std::to_string(b) + std::to_string(c) +
+               std::to_string(d));
+        return 9;
+    }
+    void ResetForVisit() override { Record("ResetForVisit"); }
+    void DebugUpdate(const Vec3& eye, const Vec3& target, const Vec3& up) override {
+        Record("DebugUpdate");
+    }
+};
+
+// A map of type 1 with every recording module the update advances.
+inline void MapTestFillModules(NMap::CMap* map, MapTestLog* log) {
+    map->ReserveModules(MODULE_COUNT_MAX - 1);
+    map->SetModule(MAP_MODULE_PARAMS, new CMapTestParams(log, "Params"));
+    map->SetModule(MAP_MODULE_AREA, new CMapTestAreas(log, "AREA"));
+    map->SetModule(MAP_MODULE_AUDIO, new CMapTestAudio(log, "Audio"));
+    map->SetModule(MAP_MODULE_BLOCK, new CMapTestBlocks(log, "Block"));
+    map->SetModule(MAP_MODULE_DECAL, new CMapTestDecal(log, "Decal"));
+    map->SetModule(MAP_MODULE_ENVIRONMENT, new CMapTestEnvironment(log, "Environment"));
+    map->SetModule(MAP_MODULE_LIGHT, new CMapTestLight(log, "Light"));
+    map->SetModule(MAP_MODULE_MORPH_REGION, new CMapTestMorphRegion(log, "MorphRegion"));
+    map->SetModule(MAP_MODULE_SHADOW, new CMapTestShadow(log, "Shadow"));
+    map->SetModule(MAP_MODULE_TERRAIN_CLIENT, new CMapTestTerrainClient(log, "TerrainClient"));
+    map->SetModule(MAP_MODULE_SHORE, new CMapTestShore(log, "Shore"));
+    map->SetModule(MAP_MODULE_CUBE_MAP, new CMapTestCubeMap(log, "CubeMap"));
+    map->SetModule(MAP_MODULE_RIVER, new CMapTestRiver(log, "River"));
+    map->SetModule(MAP_MODULE_WATER, new CMapTestWater(log, "Water"));
+    map->SetModule(MAP_MODULE_PROP, new CMapTestProp(log, "Prop"));
+    map->SetModule(MAP_MODULE_ZONE, new CMapTestZone(log, "Zone"));
+    map->SetModule(MAP_MODULE_COLLIDE, new CMapTestCollide(log, "Collide"));
+}
+
+// The module table with the start-up extras, each record destroying its
+// module through the destructor, registered and sorted as at start-up.
+inline void MapTestFillRegistry(CMapModuleRegistry* registry) {
+    std::vector<MapModuleInfo> records;
+    unsigned count = 0;
+    const MapModuleInfo* builtIn = MapModulesBuiltIn(&count);
+    records.assign(builtIn, builtIn + count);
+    const MapModuleInfo* extras = MapModulesStartupExtras(&count);
+    records.insert(records.end(), extras, extras + count);
+    for (MapModuleInfo& record : records) {
+        record.destroy = MapModuleDelete;
+        registry->Register(record);
+    }
+    registry->Sort(MAP_TYPE_CLIENT);
+    registry->SetComplete();
+}
