@@ -149,11 +149,13 @@ void CArea::GetData(AreaData* out) const {
     out->flags = m_flags;
 }
 
-CAreaContext::CAreaContext() : m_areas(kAreaBuckets, MEM_ARENA_DEFAULT), m_candidates(MEM_ARENA_DEFAULT) {
+CAreaContext::CAreaContext()
+    : m_areas(kAreaBuckets, MEM_ARENA_DEFAULT),
+      m_tree(Vec3{-kAreaWorldExtent, -kAreaWorldExtent, -kAreaWorldExtent},
+             Vec3{kAreaWorldExtent, kAreaWorldExtent, kAreaWorldExtent}),
+      m_candidates(MEM_ARENA_DEFAULT) {
     m_areas.Init(kAreaBuckets);
     m_candidates.SetGrowSize(64);
-    m_tree.Init(Vec3{-kAreaWorldExtent, -kAreaWorldExtent, -kAreaWorldExtent},
-                Vec3{kAreaWorldExtent, kAreaWorldExtent, kAreaWorldExtent});
 }
 
 CAreaContext::~CAreaContext() {
@@ -181,9 +183,7 @@ uint64_t CAreaContext::AddArea(const AreaData& data, uint64_t token) {
                                                 : static_cast<CArea*>(new CAreaPolygon(token, data));
     Vec3 min, max;
     AreaBox(data, &min, &max);
-    int16_t box[6];
-    m_tree.Quantize(min, max, box);
-    area->m_treeEntry = m_tree.Insert(box, area);
+    area->m_treeEntry = m_tree.Insert(m_tree.QuantizeMinMax(min, max), reinterpret_cast<uintptr_t>(area));
     m_areas.Add(area);
     return token;
 }
@@ -207,14 +207,14 @@ uint64_t CAreaContext::FindAreaAt(const Vec3& position, uint32_t allowedFlags, u
     if (!AreaIsFinite(position))
         return AREA_ID_INVALID;
     const Vec3 reach = {kAreaQueryReach, kAreaQueryReach, kAreaQueryReach};
-    int16_t box[6];
-    m_tree.Quantize(Vec3{position.x - reach.x, position.y - reach.y, position.z - reach.z},
-                    Vec3{position.x + reach.x, position.y + reach.y, position.z + reach.z}, box);
+    const BoxTreeBox box =
+        m_tree.QuantizeMinMax(Vec3{position.x - reach.x, position.y - reach.y, position.z - reach.z},
+                              Vec3{position.x + reach.x, position.y + reach.y, position.z + reach.z});
     m_tree.ResetResults();
     m_tree.Query(box, nullptr, nullptr);
     m_candidates.Trim(0);
-    for (const RTreeEntry* entry : m_tree.GetResults())
-        m_candidates.Add(static_cast<CArea*>(entry->value));
+    for (const uintptr_t key : m_tree.GetResults())
+        m_candidates.Add(reinterpret_cast<CArea*>(key));
     m_tree.ResetResults();
     for (const CArea* area : m_candidates) {
         const uint32_t flags = area->GetFlags();

@@ -6,7 +6,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Hash.h"
 #include "Engine/Map/MapModuleApi.h"
-#include "Engine/Map/Structure/RTree.h"
+#include "Engine/Map/Structure/BoxTree.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,7 +54,7 @@ public:
     virtual bool Contains(const Vec3& point) const = 0;
 
     uint32_t GetFlags() const { return m_flags; }
-    RTreeEntry* m_treeEntry = nullptr;
+    BoxTreeHandle* m_treeEntry = nullptr;
 
 private:
     uint32_t m_type;
@@ -87,7 +87,7 @@ private:
     void DestroyArea(CArea* area);
 
     THashTable<CArea, AreaKey> m_areas;
-    CRTree m_tree;
+    CBoxTree m_tree;
     TFArray<CArea*> m_candidates;
 };
 
