@@ -3,11 +3,14 @@
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/CompositePack/CompositePack.h"
 #include "Apps/FontCompiler/FontCompiler.h"
+#include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/TextPack/TextPack.h"
+#include "Apps/TextPack/TextPackAgreement.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
+#include "Game/Account/Cli/AcctCliApi.h"
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
@@ -151,6 +154,12 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
         return ContentDemoFail(path, error);
     for (STextPackFile& file : built)
         ContentDemoAdd(file.fileId, ContentDemoTextName(file.fileId), std::move(file.bytes), files);
+    if (table.agreement.texts.empty())
+        return true;
+    std::vector<uint8_t> agreement;
+    TextPackWriteAgreement(table.agreement, &agreement);
+    ContentDemoAdd(ACCT_CLI_EULA_FILE_ID, "Agreement.pack", agreement, files);
+    ContentDemoAdd(ACCT_CLI_EULA_FILE_ID_TERRITORY3, "AgreementTerritory3.pack", std::move(agreement), files);
     return true;
 }
 
@@ -163,6 +172,18 @@ bool ContentDemoComposite(const std::string& path, std::vector<ContentDemoFile>*
         return ContentDemoFail(path, error);
     for (SCompositePackFile& file : built)
         ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
+    return true;
+}
+
+// Map 15's map file; the map has no block files.
+bool ContentDemoMap15(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SMapPackDesc desc;
+    std::vector<SMapPackFile> built;
+    if (!ToolReadText(path.c_str(), &text, &error) || !MapPackParse(text, &desc, &error) ||
+        !MapPackBuild(desc, "Map15.cvmap2", &built, &error))
+        return ContentDemoFail(path, error);
+    ContentDemoAdd(CONTENT_DEMO_MAP15_FILE_ID, built[0].name, std::move(built[0].bytes), files);
     return true;
 }
 
@@ -190,5 +211,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
-           ContentDemoComposite(sourceDir + "/" + sources.composite, files);
+           ContentDemoComposite(sourceDir + "/" + sources.composite, files) &&
+           ContentDemoMap15(sourceDir + "/" + sources.map15, files);
 }

@@ -19,6 +19,8 @@ enum : uint32_t {
     CONTENT_DEMO_INTERFACE_MANIFEST_ID = 5003,
     CONTENT_DEMO_INTERFACE_MANIFEST_FILE_ID = 22005,
     CONTENT_DEMO_VERSION_OFFSET = 1000000,
+    // Map 15's client map file, which its definition names.
+    CONTENT_DEMO_MAP15_FILE_ID = 150015,
 };
 
 struct ContentDemoFile {
@@ -34,10 +36,13 @@ struct ContentDemoSources {
     std::string fonts = "Apps/FontCompiler/Fonts/Client.fonts";
     std::string text = "Apps/TextPack/Tables/Client.txt";
     std::string composite = "Apps/CompositePack/Composite/Demo.comp";
+    std::string map15 = "Apps/MapPack/Maps/Map15.map";
 };
 
 // Every interface file: the art, the material packs, the fonts and the
-// strings; and the composite data with its parts' meshes and textures. A file
+// strings with the end-user agreement's packs; the composite data with its
+// parts' meshes and textures; and map 15's map file
+// (CONTENT_DEMO_MAP15_FILE_ID). A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

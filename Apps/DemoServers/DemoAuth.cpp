@@ -23,10 +23,10 @@ enum : uint16_t {
 };
 
 // The login record's account values, as the live service gives a demo
-// account: its kind, the terms version it accepted, its shard and value.
+// account: its kind, its shard and value (the terms version it accepted is
+// the account's own).
 enum : uint32_t {
     DEMO_AUTH_ACCOUNT_KIND = 2,
-    DEMO_AUTH_TERMS_VERSION = 1,
     DEMO_AUTH_SHARD = 12,
     DEMO_AUTH_SERVER_VALUE = 77,
 };
@@ -42,7 +42,7 @@ constexpr DemoAuthName kDemoAuthNames[] = {
     {GC_AUTH_SEND_LOGOUT, "Logout"},           {GC_AUTH_SEND_CONFIG_BEGIN, "ConfigBegin"},
     {GC_AUTH_SEND_CONFIG_CHUNK, "ConfigChunk"},
     {GC_AUTH_SEND_SYSINFO, "SystemInfo"},     {GC_AUTH_SEND_LANGUAGE, "Language"},
-    {GC_AUTH_SEND_BLOB_CRC, "ConfigBlobCrc"},
+    {GC_AUTH_SEND_BLOB_CRC, "ConfigBlobCrc"}, {GC_AUTH_SEND_TERMS, "AcceptTerms"},
 };
 
 std::string DemoAuthMsgName(uint16_t id) {
@@ -224,6 +224,8 @@ bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleConfigBegin(record);
         case GC_AUTH_SEND_CONFIG_CHUNK:
             return HandleConfigChunk(record);
+        case GC_AUTH_SEND_TERMS:
+            return HandleTerms(record);
         case GC_AUTH_SEND_LOGOUT:
             m_accountName.clear();
             Log(DEMO_LOG_RECV, name, "signed out");
@@ -283,7 +285,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
         .Raw(accountKey, 16)
         .Raw(firstCharacter, 16)
         .Varint(DEMO_AUTH_ACCOUNT_KIND)
-        .Varint(DEMO_AUTH_TERMS_VERSION)
+        .Varint(account.terms)
         .Varint(DEMO_AUTH_SHARD)
         .Varint(DEMO_AUTH_SERVER_VALUE)
         .Raw(serverData, sizeof(serverData))
@@ -347,6 +349,21 @@ bool CDemoAuthConnection::HandleConfigChunk(const uint8_t* record) {
     m_configLeft -= std::min<uint32_t>(m_configLeft, chunk.bytes);
     Log(DEMO_LOG_RECV, "ConfigChunk", "ok " + std::to_string(chunk.bytes) + " bytes");
     return m_configLeft ? true : SendResult(chunk.transId, 0, 0, "configuration data taken");
+}
+
+// The agreement the player accepted: recorded on the signed-in account.
+bool CDemoAuthConnection::HandleTerms(const uint8_t* record) {
+    const unsigned version = DemoAuthField<uint8_t>(record, sizeof(uint16_t));
+    const std::string field = " version=" + std::to_string(version);
+    if (m_accountName.empty()) {
+        Log(DEMO_LOG_RECV, "AcceptTerms", "refused: no account is signed in" + field);
+        return true;
+    }
+    std::string reason;
+    const bool stored = m_context.world->AcceptTerms(m_accountName, version, &reason);
+    Log(DEMO_LOG_RECV, "AcceptTerms",
+        (stored ? "ok account=" + DemoLogField(m_accountName) : "refused: " + DemoLogField(reason)) + field);
+    return true;
 }
 
 bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {

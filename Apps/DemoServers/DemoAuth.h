@@ -62,6 +62,7 @@ private:
     bool HandleLogin(const uint8_t* record);
     bool HandleDelete(const uint8_t* record);
     bool HandleSelect(const uint8_t* record);
+    bool HandleTerms(const uint8_t* record);
     bool HandleConfigBegin(const uint8_t* record);
     bool HandleConfigChunk(const uint8_t* record);
     // The signed-in account, fetched afresh; false before the sign-in.

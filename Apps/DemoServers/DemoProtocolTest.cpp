@@ -284,3 +284,16 @@ TEST(DemoProtocolTest, ConfigurationDataAreAnsweredOnceAllHaveCome) {
     EXPECT_EQ(received[3], 0) << "success";
     EXPECT_TRUE(rig.log.WaitFor("auth recv ConfigChunk c1 ok 2 bytes", std::chrono::milliseconds(0)));
 }
+
+// An accepted agreement needs a signed-in account.
+TEST(DemoProtocolTest, AnAgreementBeforeTheSignInIsRefused) {
+    CDemoProtocolRig rig;
+    CDemoAuthConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key());
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_TERMS).Byte(1)));
+    EXPECT_TRUE(rig.log.WaitFor("auth recv AcceptTerms c1 refused: no account is signed in version=1",
+                                std::chrono::milliseconds(0)))
+        << ::testing::PrintToString(rig.log.Lines());
+}
+

@@ -125,14 +125,14 @@ bool DemoWorldTakeCharacterField(DemoAccount* account, const std::string& key, c
     return DemoCharacterTakeField(&account->characters.back(), key, value, reason);
 }
 
-// A number of slots, DEMO_WORLD_SLOTS_MIN to DEMO_WORLD_SLOTS_MAX.
-bool DemoWorldSlots(const std::string& value, unsigned* slots) {
-    if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+// A decimal number of at most three digits from min to max.
+bool DemoWorldNumber(const std::string& value, unsigned min, unsigned max, unsigned* number) {
+    if (value.empty() || value.size() > 3 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    const unsigned number = unsigned(std::stoul(value));
-    if (number < DEMO_WORLD_SLOTS_MIN || number > DEMO_WORLD_SLOTS_MAX)
+    const unsigned parsed = unsigned(std::stoul(value));
+    if (parsed < min || parsed > max)
         return false;
-    *slots = number;
+    *number = parsed;
     return true;
 }
 
@@ -165,8 +165,15 @@ bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std:
         return true;
     }
     if (key == "slots") {
-        if (!DemoWorldSlots(value, &account->slots)) {
+        if (!DemoWorldNumber(value, DEMO_WORLD_SLOTS_MIN, DEMO_WORLD_SLOTS_MAX, &account->slots)) {
             *reason = "slots is a number from 5 to 64";
+            return false;
+        }
+        return true;
+    }
+    if (key == "terms") {
+        if (!DemoWorldNumber(value, 0, 255, &account->terms)) {
+            *reason = "terms is a number from 0 to 255";
             return false;
         }
         return true;
@@ -328,6 +335,8 @@ std::string DemoWorldFormat(const DemoWorld& world) {
                 "\nverifier = " + DemoWorldHex(account.verifier) + "\n";
         if (account.slots != DEMO_WORLD_SLOTS_MIN)
             text += "slots = " + std::to_string(account.slots) + "\n";
+        if (account.terms != DEMO_WORLD_TERMS_CURRENT)
+            text += "terms = " + std::to_string(account.terms) + "\n";
         for (const DemoCharacter& character : account.characters)
             text += DemoCharacterFormat(character);
     }
@@ -426,6 +435,16 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         RandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
     found->verifier = DemoWorldVerifier(name, password, found->salt);
     return true;
+}
+
+bool DemoWorldAcceptTerms(DemoWorld* world, const std::string& account, unsigned version) {
+    for (DemoAccount& entry : world->accounts) {
+        if (entry.name == account) {
+            entry.terms = version;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool DemoWorldDeleteCharacter(DemoWorld* world, const std::string& account, const std::u16string& character) {

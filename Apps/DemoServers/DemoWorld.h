@@ -29,6 +29,9 @@ enum : unsigned {
     DEMO_WORLD_FILE_BYTES = 1u << 20,
     DEMO_WORLD_PASSWORD_BYTES = 63,   // the sign-in's password room
     DEMO_WORLD_CONTENT_KEY_BYTES = 32,  // the login answer's server data
+    // The version of the end-user agreement the demonstration set carries:
+    // an account without a terms line has accepted it.
+    DEMO_WORLD_TERMS_CURRENT = 1,
 };
 
 struct DemoAccount {
@@ -38,6 +41,8 @@ struct DemoAccount {
     std::vector<uint8_t> verifier;  // big-endian
     std::vector<DemoCharacter> characters;
     unsigned slots = DEMO_WORLD_SLOTS_MIN;
+    // The version of the end-user agreement the account accepted, 0 to 255.
+    unsigned terms = DEMO_WORLD_TERMS_CURRENT;
 
     // The character of that name (names compare exactly), or null.
     const DemoCharacter* FindCharacter(const std::u16string& character) const;
@@ -77,6 +82,9 @@ bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string*
 // reason when the name, the password or the character name is not allowed.
 bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::string& password,
                           const std::u16string& character, std::string* error);
+// Records the agreement version the account accepted; false when the
+// world has no such account.
+bool DemoWorldAcceptTerms(DemoWorld* world, const std::string& account, unsigned version);
 // Takes the character off the account; false when it has none of that name.
 bool DemoWorldDeleteCharacter(DemoWorld* world, const std::string& account, const std::u16string& character);
 // The SRP verifier g^x mod N, x = SHA-1(salt | SHA-1(user ":" password)).

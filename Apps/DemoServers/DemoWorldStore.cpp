@@ -23,21 +23,37 @@ size_t CDemoWorldStore::GetAccountCount() const {
     return m_world.accounts.size();
 }
 
+template <class FChange>
+bool CDemoWorldStore::Store(FChange change, std::string* reason) {
+    if (!m_path.empty()) {
+        // The file as it stands now: a change another tool made already
+        // simply stays.
+        DemoWorld stored;
+        if (!DemoWorldLoad(m_path, &stored, reason))
+            return false;
+        if (change(&stored) && !DemoWorldSave(m_path, stored, reason))
+            return false;
+    }
+    change(&m_world);
+    return true;
+}
+
 EDemoDelete CDemoWorldStore::DeleteCharacter(const std::string& account, const std::u16string& character,
                                              std::string* reason) {
     const std::lock_guard<std::mutex> hold(m_lock);
     const DemoAccount* served = m_world.Find(account);
     if (!served || !served->FindCharacter(character))
         return EDemoDelete::NO_SUCH_CHARACTER;
-    if (!m_path.empty()) {
-        // The file as it stands now: a character another tool took off
-        // already is simply gone.
-        DemoWorld stored;
-        if (!DemoWorldLoad(m_path, &stored, reason))
-            return EDemoDelete::NOT_STORED;
-        if (DemoWorldDeleteCharacter(&stored, account, character) && !DemoWorldSave(m_path, stored, reason))
-            return EDemoDelete::NOT_STORED;
+    const bool stored =
+        Store([&](DemoWorld* world) { return DemoWorldDeleteCharacter(world, account, character); }, reason);
+    return stored ? EDemoDelete::DELETED : EDemoDelete::NOT_STORED;
+}
+
+bool CDemoWorldStore::AcceptTerms(const std::string& account, unsigned version, std::string* reason) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_world.Find(account)) {
+        *reason = "no such account";
+        return false;
     }
-    DemoWorldDeleteCharacter(&m_world, account, character);
-    return EDemoDelete::DELETED;
+    return Store([&](DemoWorld* world) { return DemoWorldAcceptTerms(world, account, version); }, reason);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The world the demo servers serve while they run, shared by their
 // connections' threads: the accounts are read through copies, and a
-// character's deletion takes it off the account here and in the world
+// character's deletion takes it off the account, and an accepted agreement
+// is recorded on it, here and in the world
 // description's file, which is read again, changed and written back through
 // a temporary file and a rename (accounts added beside the running servers
 // stay). A world without a file changes in memory alone.
@@ -29,8 +30,18 @@ public:
 
     // On NOT_STORED the reason names the file.
     EDemoDelete DeleteCharacter(const std::string& account, const std::u16string& character, std::string* reason);
+    // The agreement version the account accepted, here and in the file;
+    // false with the reason when there is no such account or the file
+    // could not be changed (nothing changed then).
+    bool AcceptTerms(const std::string& account, unsigned version, std::string* reason);
 
 private:
+    // Applies change to the file as it stands now (when the world has one)
+    // and then to the world served; false when the file could not be read
+    // or written.
+    template <class FChange>
+    bool Store(FChange change, std::string* reason);
+
     mutable std::mutex m_lock;
     DemoWorld m_world;
     const std::string m_path;

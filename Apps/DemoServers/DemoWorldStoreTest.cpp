@@ -121,3 +121,27 @@ TEST(DemoWorldStoreTest, AWorldWithoutAFileChangesInMemory) {
     EXPECT_EQ(account.slots, 5u) << "the slots stay";
     EXPECT_FALSE(store.FindAccount("nobody", &account));
 }
+
+// An accepted agreement is recorded on the account, in the file too, and
+// read back; an account the world lacks changes nothing.
+TEST(DemoWorldStoreTest, AnAcceptedAgreementReachesTheFile) {
+    CTestFolder folder("kx-demo-terms");
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.Path("world.txt");
+    std::string error;
+    DemoWorld world = DemoWorldStoreTestWorld();
+    world.accounts[0].terms = 0;
+    ASSERT_TRUE(DemoWorldSave(path, world, &error)) << error;
+    CDemoWorldStore store(world, path);
+    std::string reason;
+    EXPECT_FALSE(store.AcceptTerms("nobody", 1, &reason));
+    ASSERT_TRUE(store.AcceptTerms("demo", 1, &reason)) << reason;
+    DemoAccount account;
+    ASSERT_TRUE(store.FindAccount("demo", &account));
+    EXPECT_EQ(account.terms, 1u);
+    DemoWorld stored;
+    ASSERT_TRUE(DemoWorldLoad(path, &stored, &error)) << error;
+    EXPECT_EQ(stored.accounts.at(0).terms, 1u);
+    EXPECT_EQ(DemoWorldStoreTestNames(stored.accounts.at(0)), (std::vector<std::u16string>{u"Alda", u"Bren"}));
+}
+

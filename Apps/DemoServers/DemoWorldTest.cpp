@@ -87,6 +87,7 @@ TEST(DemoWorldTest, ReadsAccountsWithTheirCharacters) {
 TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     const std::string appearance = std::string(54, '0') + "04" + "0f" + std::string(32, '0');  // bytes 27, 28
     const std::string text = DemoWorldTestAccount("a", "slots = 7\n"
+                                                       "terms = 0\n"
                                                        "character = Bren\n"
                                                        "  race = Krevv\n"
                                                        "  sex = male\n"
@@ -102,6 +103,7 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     ASSERT_TRUE(DemoWorldParse(text, &world, &error)) << error;
     const DemoAccount& account = world.accounts.at(0);
     EXPECT_EQ(account.slots, 7u);
+    EXPECT_EQ(account.terms, 0u);
     ASSERT_EQ(account.characters.size(), 2u);
     const CharSelectSummaryFields& bren = account.characters[0].fields;
     EXPECT_EQ(account.characters[0].name, u"Bren");
@@ -226,6 +228,8 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {DemoWorldTestAccount("a", "slots = 4\n"), "line 5: slots is a number from 5 to 64"},
         {DemoWorldTestAccount("a", "slots = 65\n"), "line 5: slots is a number from 5 to 64"},
         {DemoWorldTestAccount("a", "slots = many\n"), "line 5: slots is a number"},
+        {DemoWorldTestAccount("a", "terms = 256\n"), "line 5: terms is a number from 0 to 255"},
+        {DemoWorldTestAccount("a", "terms = -1\n"), "line 5: terms is a number"},
         {DemoWorldTestAccount("a", "slots = 5\n" + DemoWorldTestCharacters(6)), "line 11: account a has 6 characters in 5 slots"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,31 @@
 # Shell functions of the client's end-to-end tests, sourced by them. The
 # test defines fail (a message, then exit 1) and sets work (its temporary
-# folder) and pid (the running client).
+# folder), pid (the running client), tool (Kx2AssetContent) and content
+# (the folder the content service serves).
+
+# The client trusts the public key of $work/key.pem for what it patches.
+trust_key() {
+    KX_PATCH_PUBLIC_KEY=$("$tool" --public-key "$work/key.pem") || fail "no public key"
+    export KX_PATCH_PUBLIC_KEY
+}
+
+# The demonstration set in $content, signed with $work/key.pem, which the
+# client trusts. Under ctest the set the Kx2.DemoContent fixture wrote for
+# the build (KX_DEMO_CONTENT: its key.pem and content) is copied, since a
+# test may change its copy; run alone, a test writes its own.
+demo_content() {
+    if [ -n "${KX_DEMO_CONTENT:-}" ]; then
+        [ -s "$KX_DEMO_CONTENT/key.pem" ] && [ -d "$KX_DEMO_CONTENT/content" ] ||
+            fail "no demonstration set in $KX_DEMO_CONTENT (the Kx2.DemoContent fixture writes it)"
+        cp "$KX_DEMO_CONTENT/key.pem" "$work/key.pem" && cp -R "$KX_DEMO_CONTENT/content" "$content" ||
+            fail "the demonstration set was not copied"
+    else
+        "$tool" --new-key "$work/key.pem" >/dev/null || fail "no key"
+        "$tool" --demo "$content" --key "$work/key.pem" >/dev/null 2>"$work/content.log" ||
+            fail "no content: $(cat "$work/content.log")"
+    fi
+    trust_key
+}
 
 # Waits up to 60 s for a condition while the client runs.
 wait_for() {

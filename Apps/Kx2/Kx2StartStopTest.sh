@@ -78,8 +78,7 @@ run_to_end() {
 # Signing key of the served executables; the client trusts its public key.
 make_key() {
     "$tool" --new-key "$work/key.pem" >/dev/null || fail "no key"
-    KX_PATCH_PUBLIC_KEY=$("$tool" --public-key "$work/key.pem")
-    export KX_PATCH_PUBLIC_KEY
+    trust_key
 }
 
 # Serves the content folder with the given server options; the requests
@@ -207,8 +206,7 @@ run_copy() {
 # Starts the client on a virtual display of the given size and waits for
 # the game window, which must cover it: $window is its id.
 start_window() {
-    make_key
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    demo_content
     serve
     start_display "$1"
     "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
@@ -243,8 +241,7 @@ end_of_window() {
 
 case $case_name in
 sigterm)
-    make_key
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    demo_content
     serve
     start_display
     "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
@@ -259,8 +256,7 @@ sigterm)
     [ "$rc" -eq 0 ] || fail "exit code $rc"
     ;;
 image)
-    make_key
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    demo_content
     serve
     run_to_end -localdat -image
     [ -s "$data/Kx2.dat" ] || fail "no game data archive"
@@ -288,8 +284,7 @@ local-locked)
     [ -e "$data/Kx2.dat" ] && fail "game data archive opened"
     ;;
 deltas)
-    make_key
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    demo_content
     "$tool" --select "$content" 14057 >/dev/null || fail "no older build"
     serve
     run_to_end -localdat -image
@@ -302,8 +297,7 @@ deltas)
         fail "changed files fetched whole"
     ;;
 resume)
-    make_key
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    demo_content
     serve --drop-first 3
     "$exe" -localdat -image -assetsrv "$assetsrv" 2>"$work/stderr" &
     pid=$!
@@ -346,8 +340,7 @@ self-patch-refused)
     [ "$(grep -cx "Perf: Build 14058" "$work/stderr")" -eq 1 ] || fail "another copy started"
     ;;
 no-display)
-    make_key
-    "$tool" --demo "$content" --key "$work/key.pem" >/dev/null || fail "no content"
+    demo_content
     serve
     timeout 20 "$exe" -localdat -assetsrv "$assetsrv" 2>"$work/stderr"
     rc=$?

@@ -26,9 +26,20 @@ struct STextPackVariant {
     std::vector<uint32_t> variantTextIds;
 };
 
+// The end-user agreement: its version and its text in each language.
+struct STextPackAgreementText {
+    unsigned language = 0;
+    std::u16string text;
+};
+struct STextPackAgreement {
+    uint8_t version = 0;
+    std::vector<STextPackAgreementText> texts;
+};
+
 struct STextPackTable {
     uint32_t stringsPerFile = 1000;
     std::vector<STextPackString> strings;
+    STextPackAgreement agreement;
     std::vector<std::pair<uint32_t, uint32_t>> voices;  // text id, voice id
     std::vector<STextPackVariant> variants;
 };

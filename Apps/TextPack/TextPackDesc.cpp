@@ -5,6 +5,8 @@
 //   string <text id> <en|ko|fr|de> <plain|packed|key=<16 hex digits>> <text>
 //   voice <text id> <voice id>
 //   variant <text id> <variant text id>...   (separated by spaces)
+//   agreement-version <0..255>
+//   agreement <en|ko|fr|de> <text>    (the end-user agreement; one a language)
 //
 // In a text "\n" is a line feed and "\\" a backslash.
 
@@ -109,10 +111,31 @@ bool TextPackDescVariantIds(const std::string& text, std::vector<uint32_t>* ids)
     return !ids->empty();
 }
 
+bool TextPackDescAgreement(const std::vector<std::string>& fields, STextPackTable* table) {
+    STextPackAgreementText agreement;
+    if (fields.size() != 3 || !TextPackDescLanguage(fields[1], &agreement.language) ||
+        !TextPackDescText(fields[2], &agreement.text))
+        return false;
+    table->agreement.texts.push_back(agreement);
+    return true;
+}
+
+bool TextPackDescAgreementVersion(const std::vector<std::string>& fields, STextPackTable* table) {
+    uint64_t version = 0;
+    if (fields.size() != 2 || !TextPackDescNumber(fields[1], UINT8_MAX, &version))
+        return false;
+    table->agreement.version = uint8_t(version);
+    return true;
+}
+
 bool TextPackDescLine(const std::vector<std::string>& fields, STextPackTable* table) {
     const std::string& kind = fields[0];
     if (kind == "string")
         return TextPackDescString(fields, table);
+    if (kind == "agreement")
+        return TextPackDescAgreement(fields, table);
+    if (kind == "agreement-version")
+        return TextPackDescAgreementVersion(fields, table);
     if (kind == "strings-per-file")
         return fields.size() == 2 && TextPackDescId(fields[1], &table->stringsPerFile) && table->stringsPerFile;
     if (fields.size() != 3)

@@ -135,7 +135,9 @@ TEST(TextPackTest, TablesParseAndBadLinesAreNamed) {
                               "string\t12\tfr\tplain\tDeux\\nlignes \\\\\r\n"
                               "string\t3\tde\tkey=00000000000000ff\tGeheim\n"
                               "voice\t12\t900\n"
-                              "variant\t12\t5 6\n",
+                              "variant\t12\t5 6\n"
+                              "agreement-version\t3\n"
+                              "agreement\tko\tFirst\\nSecond\n",
                               &table, &error))
         << error;
     EXPECT_EQ(table.stringsPerFile, 10u);
@@ -147,11 +149,16 @@ TEST(TextPackTest, TablesParseAndBadLinesAreNamed) {
     EXPECT_EQ(table.voices, (std::vector<std::pair<uint32_t, uint32_t>>{{12, 900}}));
     ASSERT_EQ(table.variants.size(), 1u);
     EXPECT_EQ(table.variants[0].variantTextIds, (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(table.agreement.version, 3u);
+    ASSERT_EQ(table.agreement.texts.size(), 1u);
+    EXPECT_EQ(table.agreement.texts[0].language, 1u);
+    EXPECT_EQ(table.agreement.texts[0].text, u"First\nSecond");
 
     const char* const bad[] = {
         "strings-per-file\t0",       "string\t1\txx\tplain\tA", "string\t1\ten\tkey=12\tA",
         "string\t-1\ten\tplain\tA",  "string\t1\ten\tplain\tA\\q", "voice\t1",
-        "variant\t1\t",              "colour\t1\t2",
+        "variant\t1\t",              "colour\t1\t2",             "agreement-version\t256",
+        "agreement\txx\tA",          "agreement\ten",
     };
     for (const char* line : bad) {
         EXPECT_FALSE(TextPackParse(std::string("# first\n") + line + "\n", &table, &error)) << line;

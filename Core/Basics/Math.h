@@ -179,6 +179,15 @@ inline float MathLength(const Vec3& v) {
     return std::sqrt(MathLengthSq(v));
 }
 
+// Whether the length lies within tolerance of 1: (1 - tolerance)^2 <=
+// |v|^2 <= (1 + tolerance)^2.
+inline bool MathIsUnitVector(const Vec3& v, float tolerance) {
+    const float lengthSq = MathLengthSq(v);
+    const float low = 1.0f - tolerance;
+    const float high = 1.0f + tolerance;
+    return low * low <= lengthSq && lengthSq <= high * high;
+}
+
 // Determinant of the 3x3 matrix with rows a, b and c.
 inline float MathDeterminant(const Vec3& a, const Vec3& b, const Vec3& c) {
     return MathDot(a, MathCross(b, c));

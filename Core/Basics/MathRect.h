@@ -29,6 +29,11 @@ inline MathRectU MathRectIntersect(const MathRectU& a, const MathRectU& b) {
             std::min(a.y1, b.y1)};
 }
 
+// Empty when x0 >= x1 or y0 >= y1.
+inline bool MathRectIsEmpty(const MathRectU& rect) {
+    return rect.x0 >= rect.x1 || rect.y0 >= rect.y1;
+}
+
 // x0 <= x < x1 and y0 <= y < y1.
 inline bool MathRectContainsPoint(const MathRect& rect, float x, float y) {
     return rect.x0 <= x && x < rect.x1 && rect.y0 <= y && y < rect.y1;

@@ -482,3 +482,17 @@ TEST(MathTest, RotationBetween) {
 }
 
 }  // namespace
+
+TEST(MathTest, IsUnitVectorWithinTolerance) {
+    const struct {
+        Vec3 v;
+        float tolerance;
+        bool unit;
+    } cases[] = {
+        {{0, 0.995f, 0}, 0.01f, true},  {{0, 0.98f, 0}, 0.01f, false}, {{0, 0, 0}, 0.01f, false},
+        {{0.6f, 0, 0.8f}, 0.0f, true},  {{0, 1.009f, 0}, 0.01f, true}, {{0, -1.02f, 0}, 0.01f, false},
+        {{NAN, 0, 0}, 0.01f, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MathIsUnitVector(c.v, c.tolerance), c.unit) << c.v.x << " " << c.v.y << " " << c.v.z;
+}

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 class CIGrScene;
-struct RTreeEntry;
+struct BoxTreeHandle;
 
 // Shapes. Model files store their own numbers (file 0 -> 2, 1 -> 3, 2 -> 1,
 // 3 -> 0).

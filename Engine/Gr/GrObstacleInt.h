@@ -28,7 +28,7 @@ public:
 
     // The box the obstacle occupies in its scene.
     GrBound m_bounds = {};
-    RTreeEntry* m_sceneEntry = nullptr;
+    BoxTreeHandle* m_sceneEntry = nullptr;
     CIGrScene* m_scene = nullptr;
     // While set, a transform does not sweep from the old place.
     bool m_teleport = true;

@@ -226,7 +226,7 @@ TEST_F(GrObstacleTest, SetSceneSameKeepsNullLeaves) {
     CIGrObstacle* obstacle = GrObstacleTestSphere(1);
     obstacle->SetTransform(GrObstacleTestPlace({5, 5, 5}));
     obstacle->SetScene(m_scene);
-    RTreeEntry* entry = obstacle->m_sceneEntry;
+    BoxTreeHandle* entry = obstacle->m_sceneEntry;
     obstacle->SetScene(m_scene);
     EXPECT_EQ(obstacle->m_sceneEntry, entry);
     EXPECT_EQ(m_scene->GetRefCount(), 2u);

@@ -24,18 +24,16 @@ GrSceneArea* GrSceneArea0(const CIGrScene* scene) {
     return scene->m_areas.Count() ? scene->m_areas[0] : nullptr;
 }
 
-void GrSceneQuantize(const CIGrScene* scene, const GrBound& bound, int16_t box[6]) {
-    scene->m_obstacles.Quantize(bound.m_centre - bound.m_boxExtent,
-                                bound.m_centre + bound.m_boxExtent, box);
+BoxTreeBox GrSceneQuantize(const CIGrScene* scene, const GrBound& bound) {
+    return scene->m_obstacles.QuantizeMinMax(bound.m_centre - bound.m_boxExtent,
+                                             bound.m_centre + bound.m_boxExtent);
 }
 
-// The tree's hits for the box, its result list reset first.
-const TFArray<RTreeEntry*>& GrSceneQuery(CIGrScene* scene, const Vec3& min, const Vec3& max,
-                                         GrObstacleFilter filter, void* filterData) {
-    int16_t box[6];
-    scene->m_obstacles.Quantize(min, max, box);
+// The tree's hits for the box (obstacle pointers), its result list reset first.
+const TFArray<uintptr_t>& GrSceneQuery(CIGrScene* scene, const Vec3& min, const Vec3& max,
+                                       GrObstacleFilter filter, void* filterData) {
     scene->m_obstacles.ResetResults();
-    scene->m_obstacles.Query(box, filter, filterData);
+    scene->m_obstacles.Query(scene->m_obstacles.QuantizeMinMax(min, max), filter, filterData);
     return scene->m_obstacles.GetResults();
 }
 
@@ -50,16 +48,15 @@ void GrSceneEachMember(const CIGrScene* scene, TList<T> GrSceneArea::*list, F vi
     }
 }
 
-void GrSceneCopyValues(const TFArray<RTreeEntry*>& entries, uint32_t count, void** out) {
+void GrSceneCopyValues(const TFArray<uintptr_t>& keys, uint32_t count, void** out) {
     for (uint32_t i = 0; i < count; ++i)
-        out[i] = entries[i]->value;
+        out[i] = reinterpret_cast<void*>(keys[i]);
 }
 
 }  // namespace
 
-CIGrScene::CIGrScene() {
+CIGrScene::CIGrScene() : m_obstacles(GR_SCENE_WORLD_MIN, GR_SCENE_WORLD_MAX) {
     m_areas.SetGrowSize(GR_SCENE_AREA_GROWTH);
-    m_obstacles.Init(GR_SCENE_WORLD_MIN, GR_SCENE_WORLD_MAX);
     IGrDeviceUmbraAddRef();
     GrSceneArea* area = new GrSceneArea{new Umbra::Cell, {}, {}, {}, {}};
     area->cell->IncRef();
@@ -125,21 +122,17 @@ Umbra::Cell* GrSceneGetCellForBound(const CIGrScene* scene, const GrBound& bound
     return GrSceneGetCellAt(scene, bound.m_centre);
 }
 
-RTreeEntry* GrSceneAddObstacle(CIGrScene* scene, const GrBound& bound, void* obstacle) {
-    int16_t box[6];
-    GrSceneQuantize(scene, bound, box);
-    return scene->m_obstacles.Insert(box, obstacle);
+BoxTreeHandle* GrSceneAddObstacle(CIGrScene* scene, const GrBound& bound, void* obstacle) {
+    return scene->m_obstacles.Insert(GrSceneQuantize(scene, bound), reinterpret_cast<uintptr_t>(obstacle));
 }
 
-void GrSceneUpdateObstacle(CIGrScene* scene, RTreeEntry* entry, const GrBound& bound) {
-    int16_t box[6];
-    GrSceneQuantize(scene, bound, box);
-    scene->m_obstacles.Update(entry, box);
+void GrSceneUpdateObstacle(CIGrScene* scene, BoxTreeHandle* handle, const GrBound& bound) {
+    scene->m_obstacles.Move(handle, GrSceneQuantize(scene, bound));
 }
 
-void GrSceneRemoveObstacle(CIGrScene* scene, RTreeEntry* entry) {
-    if (entry)
-        scene->m_obstacles.Remove(entry);
+void GrSceneRemoveObstacle(CIGrScene* scene, BoxTreeHandle* handle) {
+    if (handle)
+        scene->m_obstacles.Remove(handle);
 }
 
 uint32_t GrSceneQueryObstacles(CIGrScene* scene, const Vec3& min, const Vec3& max,
@@ -147,7 +140,7 @@ uint32_t GrSceneQueryObstacles(CIGrScene* scene, const Vec3& min, const Vec3& ma
                                GrObstacleFilter filter, void* filterData) {
     if (!enabled)
         return 0;
-    const TFArray<RTreeEntry*>& hits = GrSceneQuery(scene, min, max, filter, filterData);
+    const TFArray<uintptr_t>& hits = GrSceneQuery(scene, min, max, filter, filterData);
     uint32_t count = hits.Count();
     if (count > capacity) {
         LogMsg(LOG_SEVERITY_PERF, u"RTree max object query count exceed");
@@ -159,7 +152,7 @@ uint32_t GrSceneQueryObstacles(CIGrScene* scene, const Vec3& min, const Vec3& ma
 
 void GrSceneQueryObstaclesArray(CIGrScene* scene, const Vec3& min, const Vec3& max,
                                 TFArray<void*>* out, GrObstacleFilter filter, void* filterData) {
-    const TFArray<RTreeEntry*>& hits = GrSceneQuery(scene, min, max, filter, filterData);
+    const TFArray<uintptr_t>& hits = GrSceneQuery(scene, min, max, filter, filterData);
     out->SetCount(hits.Count());
     GrSceneCopyValues(hits, hits.Count(), out->begin());
 }

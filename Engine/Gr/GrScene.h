@@ -9,7 +9,7 @@
 #include "Core/Common/RefObject.h"
 #include "Engine/Gr/GrMemObject.h"
 #include "Engine/Gr/GrBound.h"
-#include "Engine/Map/Structure/RTree.h"
+#include "Engine/Map/Structure/BoxTree.h"
 #include "Kits/Occlusion/OcclusionKit.h"
 
 #include <cstdint>
@@ -33,13 +33,14 @@ public:
     CIGrScene();
 
     TFArray<GrSceneArea*> m_areas;
-    CRTree m_obstacles;
+    CBoxTree m_obstacles;
 
 private:
     ~CIGrScene() override;
 };
 
-using GrObstacleFilter = RTreeFilter;
+// Called with the filter data and the obstacle pointer as a key.
+using GrObstacleFilter = BoxTreeFilter;
 
 // With one reference.
 CIGrScene* GrSceneCreate();
@@ -53,10 +54,11 @@ void GrSceneCompute(CIGrScene* scene, uint32_t renderFlags, const CIGrFrustum* f
 Umbra::Cell* GrSceneGetCellAt(const CIGrScene* scene, const Vec3& point);
 Umbra::Cell* GrSceneGetCellForBound(const CIGrScene* scene, const GrBound& bound);
 
-RTreeEntry* GrSceneAddObstacle(CIGrScene* scene, const GrBound& bound, void* obstacle);
-void GrSceneUpdateObstacle(CIGrScene* scene, RTreeEntry* entry, const GrBound& bound);
-// Nothing for a null entry.
-void GrSceneRemoveObstacle(CIGrScene* scene, RTreeEntry* entry);
+// A null obstacle is refused (null handle).
+BoxTreeHandle* GrSceneAddObstacle(CIGrScene* scene, const GrBound& bound, void* obstacle);
+void GrSceneUpdateObstacle(CIGrScene* scene, BoxTreeHandle* handle, const GrBound& bound);
+// Nothing for a null handle.
+void GrSceneRemoveObstacle(CIGrScene* scene, BoxTreeHandle* handle);
 // The obstacles whose boxes overlap (min, max) and that the filter accepts
 // (no filter: all), at most capacity of them (more are logged and dropped);
 // 0 without querying when enabled is 0.

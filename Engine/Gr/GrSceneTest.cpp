@@ -129,9 +129,9 @@ TEST_F(GrSceneTest, AMemberKeepsItsSceneAlive) {
     compute->DecRef();
 }
 
-int GrSceneTestOddOnly(void* data, const RTreeEntry* entry) {
+int GrSceneTestOddOnly(void* data, uintptr_t key) {
     ++*static_cast<int*>(data);
-    return reinterpret_cast<uintptr_t>(entry->value) & 1;
+    return key & 1;
 }
 
 TEST_F(GrSceneTest, QueriesKeepTheFirstCapacityHitsAndLogOnce) {
@@ -154,9 +154,13 @@ TEST_F(GrSceneTest, QueriesKeepTheFirstCapacityHitsAndLogOnce) {
     EXPECT_EQ(log.Count(), 1u);
 }
 
+BoxTreeBox GrSceneTestQuantize(const CIGrScene* scene, const GrBound& bound) {
+    return scene->m_obstacles.QuantizeMinMax(bound.m_centre - bound.m_boxExtent, bound.m_centre + bound.m_boxExtent);
+}
+
 TEST_F(GrSceneTest, ObstacleQueriesEqualTheReferenceAsSets) {
     CRandom random(7);
-    std::vector<RTreeEntry*> entries;
+    std::vector<BoxTreeHandle*> entries;
     std::vector<GrBound> bounds;
     const auto randomBox = [&random](float size) {
         const Vec3 min = {random.GetFloat() * 2000 - 1000, random.GetFloat() * 2000 - 1000,
@@ -165,12 +169,15 @@ TEST_F(GrSceneTest, ObstacleQueriesEqualTheReferenceAsSets) {
     };
     for (uintptr_t i = 0; i < 300; ++i) {
         bounds.push_back(randomBox(80));
-        entries.push_back(GrSceneAddObstacle(m_scene, bounds.back(), reinterpret_cast<void*>(i)));
+        entries.push_back(GrSceneAddObstacle(m_scene, bounds.back(), reinterpret_cast<void*>(i + 1)));
     }
-    // Move a third, remove a tenth (and a null entry).
-    for (size_t i = 0; i < entries.size(); i += 3) {
-        bounds[i] = randomBox(80);
-        GrSceneUpdateObstacle(m_scene, entries[i], bounds[i]);
+    // Move a third often enough for in-place moves and reinsertions, remove
+    // a tenth (and a null entry).
+    for (int round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < entries.size(); i += 3) {
+            bounds[i] = randomBox(80);
+            GrSceneUpdateObstacle(m_scene, entries[i], bounds[i]);
+        }
     }
     for (size_t i = 0; i < entries.size(); i += 10) {
         GrSceneRemoveObstacle(m_scene, entries[i]);
@@ -180,7 +187,7 @@ TEST_F(GrSceneTest, ObstacleQueriesEqualTheReferenceAsSets) {
     RTreeReference reference;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i])
-            reference.insert({RTreeReferenceToBoost(entries[i]->box), i});
+            reference.insert({RTreeReferenceToBoost(GrSceneTestQuantize(m_scene, bounds[i]).v), i + 1});
     }
     TFArray<void*> hits;
     hits.Add(nullptr);  // replaced, not appended to
@@ -188,10 +195,9 @@ TEST_F(GrSceneTest, ObstacleQueriesEqualTheReferenceAsSets) {
         const GrBound query = randomBox(400);
         GrSceneQueryObstaclesArray(m_scene, query.m_centre - query.m_boxExtent,
                                    query.m_centre + query.m_boxExtent, &hits, nullptr, nullptr);
-        int16_t box[6];
-        m_scene->m_obstacles.Quantize(query.m_centre - query.m_boxExtent, query.m_centre + query.m_boxExtent, box);
+        const BoxTreeBox box = GrSceneTestQuantize(m_scene, query);
         std::vector<RTreeReferenceValue> found;
-        reference.query(boost::geometry::index::intersects(RTreeReferenceToBoost(box)), std::back_inserter(found));
+        reference.query(boost::geometry::index::intersects(RTreeReferenceToBoost(box.v)), std::back_inserter(found));
         std::vector<uintptr_t> want, got;
         for (const RTreeReferenceValue& v : found)
             want.push_back(v.second);

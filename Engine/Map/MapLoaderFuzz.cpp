@@ -1,47 +1,18 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
-// chunk tables, a parameters module that needs its chunk and an areas-like
-// module that reads an optional chunk, then one update of the finished map
-// and its destruction.
-#include "Engine/Map/MapData.h"
+// chunk tables, the modules of the built-in table that read their chunks
+// (the parameters, which need theirs, the blocks, the areas and the mission
+// points), then one update of the finished map and its destruction.
 #include "Engine/Map/MapLoaderInt.h"
-#include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
-#include "Engine/Map/MapTestModules.h"
 
 #include "Core/Platform/Common/Thread.h"
-#include "Services/Packfile/PackFile.h"
-#include "Services/Packfile/PackPtr.h"
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-#pragma pack(push, 1)
-struct MapFuzzArea {
-    uint32_t type;
-    float bounds[4];
-};
-struct MapFuzzAreas {
-    NPackFile::TPackArray<MapFuzzArea> areas;
-};
-#pragma pack(pop)
-
-const NPackFile::PackTypeDef kMapFuzzAreaDef[] = {
-    {NPackFile::PACK_TYPE_DWORD, "type", nullptr, 0},
-    {NPackFile::PACK_TYPE_FLOAT4, "bounds", nullptr, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "MapFuzzArea", nullptr, 20},
-};
-const NPackFile::PackTypeDef kMapFuzzAreasDef[] = {
-    {NPackFile::PACK_TYPE_ARRAY, "areas", kMapFuzzAreaDef, 0},
-    {NPackFile::PACK_TYPE_TERMINATOR, "MapFuzzAreas", nullptr, 8},
-};
-
-constexpr uint32_t kMapFuzzArea = PackFourcc('a', 'r', 'e', 'a');
-
-MapTestLog s_mapFuzzLog;
 const uint8_t* s_mapFuzzData = nullptr;
 uint32_t s_mapFuzzBytes = 0;
 
@@ -69,53 +40,12 @@ void MapFuzzLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify*
     *handle = record;
 }
 
-class CMapFuzzAreas final : public IAreaContext {
-public:
-    void Advance(float dt) override {}
-    float m_sum = 0.0f;
-};
-
-IMapModule* MapFuzzParamsCreate(NMap::IMap* map, const MapModuleCreateParams* params,
-                                IPackFile* packFile) {
-    const auto* chunk = static_cast<const MapTestParamRecord*>(
-        PackFileLockChunkChecked(packFile, MAP_TEST_CHUNK_PARM, 0, kMapTestParamDef));
-    if (!chunk)
-        return nullptr;
-    auto* module = new CMapTestParams(&s_mapFuzzLog, "Params");
-    module->rect = {chunk->rect[0], chunk->rect[1], chunk->rect[2], chunk->rect[3]};
-    module->flags = chunk->flags;
-    packFile->UnlockChunk(MAP_TEST_CHUNK_PARM);
-    return module;
-}
-
-IMapModule* MapFuzzAreasCreate(NMap::IMap* map, const MapModuleCreateParams* params,
-                               IPackFile* packFile) {
-    auto* module = new CMapFuzzAreas();
-    const auto* chunk = static_cast<const MapFuzzAreas*>(PackFileLockChunkChecked(
-        packFile, kMapFuzzArea, MapDataChunkVersion(kMapFuzzArea), kMapFuzzAreasDef));
-    if (!chunk)
-        return module;
-    const uint32_t count = chunk->areas.Count();
-    const MapFuzzArea* areas = chunk->areas.Data();
-    for (uint32_t i = 0; i < count; ++i) {
-        const float x0 = areas[i].bounds[0];
-        module->m_sum += x0;
-    }
-    packFile->UnlockChunk(kMapFuzzArea);
-    return module;
-}
-
+// The built-in module table: the modules this client has code for read
+// their chunks (parameters, blocks, areas, mission points).
 const CMapModuleRegistry& MapFuzzRegistry() {
     static CMapModuleRegistry s_registry;
-    if (!s_registry.IsComplete()) {
-        s_registry.Register({MAP_MODULE_PARAMS, u"Params", 7, {0, 0, 0}, MapFuzzParamsCreate,
-                             MapModuleDelete, nullptr});
-        s_registry.Register({MAP_MODULE_AREA, u"AREA", 7,
-                             {0, 1u << MAP_MODULE_PARAMS, 1u << MAP_MODULE_PARAMS},
-                             MapFuzzAreasCreate, MapModuleDelete, nullptr});
-        s_registry.Sort(MAP_TYPE_CLIENT);
-        s_registry.SetComplete();
-    }
+    if (!s_registry.IsComplete())
+        MapModuleRegistryFill(&s_registry, 0, nullptr);
     return s_registry;
 }
 
@@ -124,7 +54,6 @@ const CMapModuleRegistry& MapFuzzRegistry() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
-    s_mapFuzzLog.clear();
     s_mapFuzzData = data;
     s_mapFuzzBytes = uint32_t(size);
     MapLoaderSetup setup;

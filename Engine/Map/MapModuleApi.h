@@ -8,8 +8,14 @@
 #include "Engine/Map/MapModule.h"
 
 #include <cstdint>
+#include <vector>
 
 class CIGrCamera;
+class IBlock;
+class IBlockNotify;
+struct AreaData;
+struct BlockCoord;
+struct BlockRect;
 struct MapInterestPoint;
 
 // Sample rectangle of the terrain: x1 and y1 exclusive.
@@ -85,15 +91,42 @@ public:
     virtual void GetInterestPoint(uint32_t index, MapInterestPoint* out) = 0;
 };
 
+// Map module 27: the map's named regions (Engine/Map/Area/Area.h).
 class IAreaContext : public IMapModule {
 public:
     virtual void Advance(float dt) = 0;
+    // The token, or AREA_ID_INVALID when the area was refused (Error line).
+    virtual uint64_t AddArea(const AreaData& data, uint64_t token) = 0;
+    virtual void RemoveArea(uint64_t token) = 0;
+    // The first area of the tree's answer that holds the point and whose
+    // flags are inside allowedFlags and outside excludedFlags.
+    virtual uint64_t FindAreaAt(const Vec3& position, uint32_t allowedFlags, uint32_t excludedFlags) = 0;
+    // Append, in the table's order.
+    virtual void GetAllAreaData(std::vector<AreaData>* out) = 0;
+    virtual void GetAreaData(uint64_t token, AreaData* out) = 0;
+    virtual void GetAllTokens(std::vector<uint64_t>* out) = 0;
+    virtual void Load(IPackFile* packFile) = 0;
 };
 
+// Map module 1: the map's blocks (Engine/Map/Block/Block.h).
 class IBlockContext : public IMapModule {
 public:
     // Streams blocks around the focus (x and y used).
     virtual void Update(const Vec3& focus) = 0;
+    virtual bool IsStreaming() = 0;
+    virtual uint32_t GetPendingLoadCount() = 0;
+    virtual void AdvanceLoads() = 0;
+    // Asserts a block inside the grid (and answers null outside it).
+    virtual IBlock* PinBlock(const BlockCoord& blockCoord) = 0;
+    virtual void UnpinBlock(const BlockCoord& blockCoord) = 0;
+    virtual const BlockCoord* GetBlockDims() = 0;
+    // Rectangles relative to the map rectangle's minimum corner.
+    virtual MapRect BlockToLocalRect(const BlockCoord& blockCoord) = 0;
+    virtual MapRect BlockRectToLocalRect(const BlockRect& blockRect) = 0;
+    virtual BlockCoord PosToBlock(const Vec3& pos) = 0;
+    virtual BlockRect RectToBlockRect(const MapRect& rect) = 0;
+    virtual void AddListener(IBlockNotify* listener) = 0;
+    virtual void RemoveListener(IBlockNotify* listener) = 0;
 };
 
 // Map module 22: the terrain's heights.

@@ -4,6 +4,11 @@
 
 #include "Engine/Map/MapModule.h"
 
+#include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Block/Block.h"
+#include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapParams.h"
+
 #include <iterator>
 
 namespace {
@@ -33,13 +38,13 @@ constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint3
 }
 
 const MapModuleInfo s_builtInModules[] = {
-    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", MAP_DEP_PARAMS),
-    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0),
-    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", MAP_DEP_PARAMS, MapMissionCreate, MapMissionDestroy),
+    MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, MapParamsCreate, MapParamsDestroy),
+    MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", MAP_DEP_PARAMS, BlockCreate, BlockDestroy),
     MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain",
                         MapModuleBit(MAP_MODULE_BLOCK) | MAP_DEP_PARAMS),
     MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS),
-    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
     MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
     MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap",
                     MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),

@@ -3,6 +3,8 @@
 // shared log, and its destruction.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Block/Block.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
@@ -94,12 +96,36 @@ class CMapTestAreas final : public TMapTestModule<IAreaContext> {
 public:
     using TMapTestModule::TMapTestModule;
     void Advance(float dt) override { Record("Advance " + MapTestText({dt})); }
+    // The rest of the areas' interface: no areas.
+    uint64_t AddArea(const AreaData&, uint64_t) override { return AREA_ID_INVALID; }
+    void RemoveArea(uint64_t) override {}
+    uint64_t FindAreaAt(const Vec3&, uint32_t, uint32_t) override { return AREA_ID_INVALID; }
+    void GetAllAreaData(std::vector<AreaData>*) override {}
+    void GetAreaData(uint64_t, AreaData*) override {}
+    void GetAllTokens(std::vector<uint64_t>*) override {}
+    void Load(IPackFile*) override {}
 };
 
 class CMapTestBlocks final : public TMapTestModule<IBlockContext> {
 public:
     using TMapTestModule::TMapTestModule;
     void Update(const Vec3& focus) override { Record("Update " + MapTestText(focus)); }
+    // The rest of the blocks' interface: a grid without blocks.
+    bool IsStreaming() override { return false; }
+    uint32_t GetPendingLoadCount() override { return 0; }
+    void AdvanceLoads() override {}
+    IBlock* PinBlock(const BlockCoord&) override { return nullptr; }
+    void UnpinBlock(const BlockCoord&) override {}
+    const BlockCoord* GetBlockDims() override { return &m_dims; }
+    MapRect BlockToLocalRect(const BlockCoord&) override { return {}; }
+    MapRect BlockRectToLocalRect(const BlockRect&) override { return {}; }
+    BlockCoord PosToBlock(const Vec3&) override { return {}; }
+    BlockRect RectToBlockRect(const MapRect&) override { return {}; }
+    void AddListener(IBlockNotify*) override {}
+    void RemoveListener(IBlockNotify*) override {}
+
+private:
+    BlockCoord m_dims = {};
 };
 
 class CMapTestAudio final : public TMapTestModule<IMapAudio> {

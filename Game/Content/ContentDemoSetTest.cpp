@@ -3,12 +3,15 @@
 // attribute and child element of its definitions is a field that the
 // schema reads (the parse passes over any other name in silence).
 
+#include "Apps/AssetContent/ContentDemo.h"
 #include "Apps/ContentPack/ContentPackText.h"
 #include "Core/Basics/Str.h"
 #include "Game/Content/ContentFields.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentParserInt.h"
 #include "Game/Content/ContentTypes.h"
+#include "Services/File3/File.h"
 #include "Services/Xml/Xml.h"
 #include "Tests/LogCatcher.h"
 #include "Apps/ToolFiles.h"
@@ -127,18 +130,36 @@ ContentPackSource DemoSource() {
     return source;
 }
 
-TEST(ContentDemoSet, TheWholeSetParsesWithoutAnError) {
-    const ContentPackSource source = DemoSource();
-    ASSERT_FALSE(source.namespaces.empty());
+std::unique_ptr<CPool> DemoParse(const ContentPackSource& source) {
     ContentFixture::CDocuments documents;
+    for (const std::u16string& reference : source.fileRefs)
+        documents.fileRefs.push_back(reference.c_str());
     for (const ContentPackNamespaceSource& ns : source.namespaces) {
         if (!ns.document.empty())
             documents.Add(ns.name, ns.document);
     }
+    return ContentFixture::FixtureParseSchema(documents);
+}
+
+TEST(ContentDemoSet, TheWholeSetParsesWithoutAnError) {
+    const ContentPackSource source = DemoSource();
+    ASSERT_FALSE(source.namespaces.empty());
     CLogCatcher log;
-    std::unique_ptr<CPool> pool = ContentFixture::FixtureParseSchema(documents);
+    std::unique_ptr<CPool> pool = DemoParse(source);
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+}
+
+// The map file that map 15's definition names is the one the demonstration
+// set serves (Apps/AssetContent).
+TEST(ContentDemoSet, Map15NamesItsMapFile) {
+    const std::unique_ptr<CPool> pool = DemoParse(DemoSource());
+    ASSERT_NE(pool, nullptr);
+    const auto* map = ContentFixture::FixtureFind<IMapDef>(*pool, 20, u"Kx2.Common.Map.Map15");
+    ASSERT_NE(map, nullptr);
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(CONTENT_DEMO_MAP15_FILE_ID, path);
+    EXPECT_EQ(ContentFixture::FixtureWide(map->GetFileClient().m_str), std::u16string(path));
 }
 
 TEST(ContentDemoSet, EveryNameInTheDocumentsIsAField) {

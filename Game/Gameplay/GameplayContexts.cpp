@@ -1,8 +1,10 @@
 // The process's gameplay contexts: the composite builder's start, step and
-// end are built; the other contexts do nothing yet (Game/Seams/Gameplay.h).
+// end and the account's agreement version are built; the other contexts do
+// nothing yet (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
 
+#include "Game/Account/Cli/AcctCliApi.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Seams/Gameplay.h"
@@ -21,6 +23,7 @@ public:
     }
     void CompositeAdvance(float rawStep) override { ::CompositeAdvance(rawStep); }
     void CompositeShutdown() override { ::CompositeShutdown(); }
+    uint32_t AccountTermsVersion(uint32_t territory) override { return AcctCliGetEulaVersion(territory); }
 };
 
 }  // namespace

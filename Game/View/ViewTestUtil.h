@@ -176,6 +176,9 @@ public:
     void EffectAdvance(float) override { m_log->push_back("Effect"); }
     void CharCreateEnter() override { m_log->push_back("CharCreateEnter"); }
     void CharCreateLeave() override { m_log->push_back("CharCreateLeave"); }
+    uint32_t AccountTermsVersion(uint32_t) override { return termsVersion; }
+
+    uint32_t termsVersion = 0;
 
 private:
     ViewCallLog* m_log;

@@ -38,7 +38,9 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectInt.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
+#include "Game/Ui/Widgets/Dialog/UiEula.h"
 #include "Game/Ui/Widgets/QuickLaunch/QuickLaunchTray.h"
+#include "Game/Ui/Widgets/ShardSelectDialog/ShardSelectDialog.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/View/ViewContext.h"
 #include "Game/View/ViewSession.h"
@@ -58,6 +60,8 @@ enum : uint32_t {
     CHAR_SELECT_WIDGET_STYLE = 0x90,
     CHAR_SELECT_PROMPT_STYLE = 6,
     CHAR_SELECT_PROMPT_PARAM = 16,
+    CHAR_SELECT_WORLD_STYLE = 0x914,
+    CHAR_SELECT_FIRST_WORLD_STYLE = 0x816,
     CHAR_SELECT_LAYER_NAV = 0,
     CHAR_SELECT_LAYER_DOLL = 1,
     CHAR_SELECT_LAYER_CONTROLS = 2,
@@ -144,8 +148,7 @@ public:
         }
         CreateWidgets();
         if (!ViewIsEulaAccepted())
-            LogMsg(LOG_SEVERITY_ERROR, "Character select: the licence is not accepted and this client has no "
-                                       "licence prompt.");
+            ShowEula();
         if (ICharSelectList* list = List())
             list->Populate();
         UpdateButtons();
@@ -158,6 +161,8 @@ public:
                        CHAR_SELECT_DIALOG_LAYER);
         m_dialogs.RegisterKeys();
         SubscribeGuilds();
+        if (ViewIsEulaAccepted())
+            EnterWithAcceptedLicence();
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_BUTTON>, const FrameMsgHdr&, void* param, void*) {
@@ -199,10 +204,26 @@ public:
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
         if (!msg)
             return;
-        if (msg->childCode == SCN_CHAR_SELECT_CHILD_DELETE_PROMPT)
+        switch (msg->childCode) {
+        case SCN_CHAR_SELECT_CHILD_DELETE_PROMPT:
             OnDeletePrompt(*msg);
-        else if (msg->notifyId == CHAR_SELECT_NOTIFY_PRESSED)
-            OnButton(msg->childCode);
+            break;
+        case SCN_CHAR_SELECT_CHILD_EULA:
+            OnEula(msg->notifyId);
+            break;
+        case SCN_CHAR_SELECT_CHILD_WORLD_SELECT:
+            if (msg->notifyId == FRAME_NOTIFY_DESTROY)
+                FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_WORLD), true);
+            break;
+        case SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT:
+            if (msg->notifyId == FRAME_NOTIFY_DESTROY && !CharacterCount())
+                ViewSetSceneKind(VIEW_CHAR_CREATE);
+            break;
+        default:
+            if (msg->notifyId == CHAR_SELECT_NOTIFY_PRESSED)
+                OnButton(msg->childCode);
+            break;
+        }
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -336,6 +357,9 @@ private:
         case SCN_CHAR_SELECT_CHILD_PLAY:
             Play();
             break;
+        case SCN_CHAR_SELECT_CHILD_WORLD:
+            ShowWorldSelect();
+            break;
         default:
             break;
         }
@@ -373,6 +397,65 @@ private:
             FrameDestroy(prompt);
     }
 
+    // The licence prompt while the current licence is not accepted.
+    void ShowEula() const {
+        CtlDialogCreate(ThisFrame(), CHAR_SELECT_PROMPT_STYLE, SCN_CHAR_SELECT_CHILD_EULA, CHAR_SELECT_PROMPT_PARAM,
+                        UiEulaProc, nullptr);
+    }
+
+    void OnEula(uint32_t notifyId) const {
+        if (notifyId == EULA_NOTIFY_ACCEPTED) {
+            ViewAcceptEula();
+            if (!GcGetShardId())
+                ShowFirstShardSelect();
+        } else if (notifyId == EULA_NOTIFY_DECLINED) {
+            ViewLogout();
+        }
+    }
+
+    // Without a world the account chooses its first; without characters
+    // character creation starts at once.
+    void EnterWithAcceptedLicence() const {
+        if (!GcGetShardId())
+            ShowFirstShardSelect();
+        else if (!CharacterCount())
+            ViewSetSceneKind(VIEW_CHAR_CREATE);
+    }
+
+    void ShowFirstShardSelect() const {
+        if (GetChildFrame(SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT))
+            return;
+        CentreAtNaturalSize(CtlDialogCreate(ThisFrame(), CHAR_SELECT_FIRST_WORLD_STYLE,
+                                            SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT, 0,
+                                            UiFirstShardSelectDialogProc, nullptr));
+    }
+
+    // The world selection dialog; the scene waits while it is open.
+    void ShowWorldSelect() const {
+        if (GetChildFrame(SCN_CHAR_SELECT_CHILD_WORLD_SELECT))
+            return;
+        const uint32_t dialog = CtlDialogCreate(ThisFrame(), CHAR_SELECT_WORLD_STYLE,
+                                                SCN_CHAR_SELECT_CHILD_WORLD_SELECT, 0, UiShardSelectDialogProc, nullptr);
+        if (!dialog)
+            return;
+        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_WORLD), false);
+        CentreAtNaturalSize(dialog);
+    }
+
+    void CentreAtNaturalSize(uint32_t dialog) const {
+        if (!dialog)
+            return;
+        const Vec2 size = FrameGetNativeSizeFit(dialog, {SIZE_LIMIT, SIZE_LIMIT});
+        const FrameRect scene = FrameGetRect(ThisFrame());
+        FrameSetPosAndSize(dialog, {scene.x0 + (scene.x1 - scene.x0 - size.x) / 2, scene.y0 + (scene.y1 - scene.y0 - size.y) / 2},
+                           size);
+    }
+
+    uint32_t CharacterCount() const {
+        ICharSelectList* list = List();
+        return list ? list->GetCharacterCount() : 0;
+    }
+
     void OnSelectionFailed(const StsErrorPacked& error) {
         const uint32_t self = ThisFrame();
         if (const uint32_t old = GetChildFrame(SCN_CHAR_SELECT_CHILD_ERROR))
@@ -384,19 +467,15 @@ private:
     // Create while there is a free slot; delete and play while the list has
     // a character to act on.
     void UpdateButtons() const {
-        ICharSelectList* list = List();
-        const uint32_t count = list ? list->GetCharacterCount() : 0;
-        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_CREATE), count < UiCharacterSlotCount());
+        FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_CREATE), CharacterCount() < UiCharacterSlotCount());
         const bool selected = !SelectedName().empty();
         FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE), selected);
         FrameEnable(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), selected);
     }
 
     void UpdateCount() const {
-        ICharSelectList* list = List();
-        const uint32_t count = list ? list->GetCharacterCount() : 0;
         if (const uint32_t text = GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT))
-            CtlTextSetCodedText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, CHAR_SELECT_TAG_COUNT, count,
+            CtlTextSetCodedText(text, TextFormat(SCN_CHAR_SELECT_TEXT_COUNT, CHAR_SELECT_TAG_COUNT, CharacterCount(),
                                                  CHAR_SELECT_TAG_SLOTS, UiCharacterSlotCount(), TEXT_PARAM_END));
     }
 

@@ -2,7 +2,8 @@
 // The character select scene (scene kind 5): the account's characters in a
 // row of slots with their portraits, the selected character as a doll the
 // player turns by dragging, its information and the account's awards, and
-// the buttons to play, create, delete and log out. The player's choices go
+// the buttons to play, create, delete and log out, the licence prompt and
+// the world selection. The player's choices go
 // to the view, which talks to the servers; the character list's broadcasts
 // come back from it. Client context thread only.
 
@@ -24,6 +25,9 @@ enum : uint32_t {
     SCN_CHAR_SELECT_CHILD_DELETE_PROMPT = 9,
     SCN_CHAR_SELECT_CHILD_DOLL = 10,
     SCN_CHAR_SELECT_CHILD_ERROR = 11,
+    SCN_CHAR_SELECT_CHILD_EULA = 12,
+    SCN_CHAR_SELECT_CHILD_WORLD_SELECT = 13,
+    SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT = 14,
     SCN_CHAR_SELECT_CHILD_DROP_LIST = 15,
     SCN_CHAR_SELECT_CHILD_NAV = 16,
     SCN_CHAR_SELECT_CHILD_TRAY = 17,

@@ -17,6 +17,8 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectDeletePrompt.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
+#include "Game/Ui/Widgets/Dialog/UiEula.h"
+#include "Game/Ui/Widgets/ShardSelectDialog/ShardSelectDialog.h"
 #include "Game/View/ViewSession.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameInt.h"
@@ -313,3 +315,77 @@ TEST_F(ScnCharSelectTest, TheBackgroundLoopsAndStopsWithTheScene) {
     EXPECT_EQ(m_cinema.scene.stops, 2u);
     EXPECT_EQ(m_cinema.scene.releases, 2u);
 }
+
+// The licence prompt while the account's licence is not the current one:
+// accepting records it, and an account without a world then chooses one.
+TEST_F(ScnCharSelectTest, TheLicencePromptRecordsTheAnswer) {
+    const struct {
+        uint32_t shard, answer;
+        bool accepted, firstWorld;
+        uint32_t sceneKind;
+    } cases[] = {
+        {12, Ui::EULA_NOTIFY_ACCEPTED, true, false, VIEW_CHAR_SELECT},
+        {0, Ui::EULA_NOTIFY_ACCEPTED, true, true, VIEW_CHAR_SELECT},
+        {12, Ui::EULA_NOTIFY_DECLINED, false, false, VIEW_LOGIN},
+    };
+    uint32_t currentVersion = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer + 10 * c.shard);
+        GcAccountReset();
+        SetAccount({{u"Alda", 0}});
+        GcAccount().shardId = c.shard;
+        m_viewModules.gameplay.termsVersion = ++currentVersion;  // newer than the one accepted before
+        Show();
+        EXPECT_EQ(ViewIsEulaAccepted(), 0u);
+        const uint32_t prompt = SceneChild(SCN_CHAR_SELECT_CHILD_EULA);
+        ASSERT_NE(prompt, 0u);
+        EXPECT_EQ(SceneChild(SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT), 0u);
+        FrameNotify(CtlDialogGetPage(prompt), c.answer, 0, nullptr);
+        AdvanceBy(0.05f);
+        EXPECT_EQ(ViewIsEulaAccepted() != 0, c.accepted);
+        EXPECT_EQ(ViewGetSceneKind(), c.sceneKind);
+        if (c.sceneKind == VIEW_CHAR_SELECT) {
+            EXPECT_EQ(SceneChild(SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT) != 0, c.firstWorld);
+        }
+        FrameDestroy(m_root);
+    }
+}
+
+// With the licence accepted: no world opens the first choice, no
+// characters start character creation at once.
+TEST_F(ScnCharSelectTest, AnAccountWithoutAWorldOrCharactersIsLedOn) {
+    SetAccount({});
+    GcAccount().shardId = 12;
+    Show();
+    EXPECT_EQ(SceneChild(SCN_CHAR_SELECT_CHILD_EULA), 0u);
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+    FrameDestroy(m_root);
+    GcAccount().shardId = 0;
+    Show();
+    const uint32_t first = SceneChild(SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT));
+    FrameDestroy(first);
+    AdvanceBy(0.05f);
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+}
+
+TEST_F(ScnCharSelectTest, TheWorldButtonWaitsForItsDialog) {
+    SetAccount({{u"Alda", 0}});
+    GcAccount().shardId = 12;
+    Show();
+    Press(SCN_CHAR_SELECT_CHILD_WORLD);
+    const uint32_t dialog = SceneChild(SCN_CHAR_SELECT_CHILD_WORLD_SELECT);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_WORLD));
+    // The current world by its name, or by its id without a definition.
+    TFArray<char16_t> current;
+    CtlTextGetDecodedText(FrameGetChild(CtlDialogGetPage(dialog), Ui::ShardSelectDialog::SHARD_SELECT_CHILD_CURRENT),
+                          &current);
+    ASSERT_NE(current.Count(), 0u);
+    EXPECT_EQ(std::u16string(current.Ptr()), u"74294(s1=[49780(n1=12)])");
+    FrameDestroy(dialog);
+    AdvanceBy(0.05f);
+    EXPECT_TRUE(Enabled(SCN_CHAR_SELECT_CHILD_WORLD));
+}
+

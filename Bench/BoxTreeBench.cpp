@@ -4,7 +4,7 @@
 // 16 and at least 30 % full nodes) on the same quantised boxes.
 
 #include "Bench/BenchRatioReporter.h"
-#include "Engine/Map/Structure/RTree.h"
+#include "Engine/Map/Structure/BoxTree.h"
 
 #include "Tests/RTreeReference.h"
 
@@ -20,23 +20,22 @@
 
 namespace {
 
-enum : uint32_t { RTREE_BENCH_BOXES = 10000, RTREE_BENCH_QUERIES = 100 };
+enum : uint32_t { BOX_TREE_BENCH_BOXES = 10000, BOX_TREE_BENCH_QUERIES = 100 };
 
 // Obstacles round the player: an area of 8,000 units, boxes of 20 to 200
 // units that walk up to 10 units a frame; queries of 400 units.
-class CRTreeBenchWorld {
+class CBoxTreeBenchWorld {
 public:
-    CRTreeBenchWorld() : m_random(36) {
-        m_tree.Init({-64000.0f, -64000.0f, -25000.0f}, {64000.0f, 64000.0f, 25000.0f});
+    CBoxTreeBenchWorld() : m_random(36), m_tree({-64000.0f, -64000.0f, -25000.0f}, {64000.0f, 64000.0f, 25000.0f}) {
         std::uniform_real_distribution<float> position(-4000.0f, 4000.0f);
         std::uniform_real_distribution<float> size(20.0f, 200.0f);
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i) {
             m_centres.push_back({position(m_random), position(m_random), position(m_random) * 0.1f});
             m_sizes.push_back({size(m_random), size(m_random), size(m_random)});
         }
         Quantize(m_moved, m_centres, m_sizes);
-        m_queryCentres.resize(RTREE_BENCH_QUERIES);
-        m_querySizes.assign(RTREE_BENCH_QUERIES, {400.0f, 400.0f, 400.0f});
+        m_queryCentres.resize(BOX_TREE_BENCH_QUERIES);
+        m_querySizes.assign(BOX_TREE_BENCH_QUERIES, {400.0f, 400.0f, 400.0f});
     }
 
     // The next frame's boxes and queries (untimed).
@@ -53,7 +52,7 @@ public:
 
     const std::vector<int16_t>& Moved() const { return m_moved; }
     const std::vector<int16_t>& Queries() const { return m_queries; }
-    CRTree& Tree() { return m_tree; }
+    CBoxTree& Tree() { return m_tree; }
 
 private:
     void Quantize(std::vector<int16_t>& out, const std::vector<Vec3>& centres, const std::vector<Vec3>& sizes) {
@@ -61,66 +60,72 @@ private:
         for (size_t i = 0; i < centres.size(); ++i) {
             const Vec3& c = centres[i];
             const Vec3& s = sizes[i];
-            m_tree.Quantize({c.x - s.x * 0.5f, c.y - s.y * 0.5f, c.z - s.z * 0.5f},
-                            {c.x + s.x * 0.5f, c.y + s.y * 0.5f, c.z + s.z * 0.5f}, &out[i * 6]);
+            const BoxTreeBox box = m_tree.QuantizeMinMax({c.x - s.x * 0.5f, c.y - s.y * 0.5f, c.z - s.z * 0.5f},
+                                                         {c.x + s.x * 0.5f, c.y + s.y * 0.5f, c.z + s.z * 0.5f});
+            std::copy(box.v, box.v + 6, &out[i * 6]);
         }
     }
 
     std::mt19937 m_random;
-    CRTree m_tree;
+    CBoxTree m_tree;
     std::vector<Vec3> m_centres, m_sizes, m_queryCentres, m_querySizes;
     std::vector<int16_t> m_moved, m_queries;
 };
 
+BoxTreeBox BoxTreeBenchBox(const int16_t* v) {
+    return {{v[0], v[1], v[2], v[3], v[4], v[5]}};
+}
+
 // The boxes a side's query found, by index.
-using RTreeBenchFound = std::vector<uint32_t>;
+using BoxTreeBenchFound = std::vector<uint32_t>;
 
-class CRTreeBenchOurs {
+class CBoxTreeBenchOurs {
 public:
-    explicit CRTreeBenchOurs(CRTreeBenchWorld& world) : m_tree(world.Tree()) {
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i)
-            m_entries.push_back(m_tree.Insert(&world.Moved()[i * 6], reinterpret_cast<void*>(uintptr_t(i))));
+    explicit CBoxTreeBenchOurs(CBoxTreeBenchWorld& world) : m_tree(world.Tree()) {
+        // Keys are never 0: box i has key i + 1.
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i)
+            m_handles.push_back(m_tree.Insert(BoxTreeBenchBox(&world.Moved()[i * 6]), i + 1));
     }
 
-    void Move(const CRTreeBenchWorld& world) {
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i)
-            m_tree.Update(m_entries[i], &world.Moved()[i * 6]);
+    void Move(const CBoxTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i)
+            m_tree.Move(m_handles[i], BoxTreeBenchBox(&world.Moved()[i * 6]));
     }
 
-    uint64_t Query(const int16_t box[6], RTreeBenchFound* found) {
+    uint64_t Query(const int16_t box[6], BoxTreeBenchFound* found) {
         m_tree.ResetResults();
-        m_tree.Query(box, nullptr, nullptr);
-        const TFArray<RTreeEntry*>& results = m_tree.GetResults();
+        m_tree.Query(BoxTreeBenchBox(box), nullptr, nullptr);
+        const TFArray<uintptr_t>& results = m_tree.GetResults();
         if (found) {
-            for (uint32_t i = 0; i < results.Count(); ++i)
-                found->push_back(uint32_t(reinterpret_cast<uintptr_t>(results[i]->value)));
+            for (uintptr_t key : results)
+                found->push_back(uint32_t(key - 1));
         }
         return results.Count();
     }
 
 private:
-    CRTree& m_tree;
-    std::vector<RTreeEntry*> m_entries;
+    CBoxTree& m_tree;
+    std::vector<BoxTreeHandle*> m_handles;
 };
 
-class CRTreeBenchBoost {
+class CBoxTreeBenchBoost {
 public:
-    explicit CRTreeBenchBoost(const CRTreeBenchWorld& world) {
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+    explicit CBoxTreeBenchBoost(const CBoxTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i) {
             m_values.push_back({RTreeReferenceToBoost(&world.Moved()[i * 6]), i});
             m_tree.insert(m_values.back());
         }
     }
 
-    void Move(const CRTreeBenchWorld& world) {
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+    void Move(const CBoxTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i) {
             m_tree.remove(m_values[i]);
             m_values[i].first = RTreeReferenceToBoost(&world.Moved()[i * 6]);
             m_tree.insert(m_values[i]);
         }
     }
 
-    uint64_t Query(const int16_t box[6], RTreeBenchFound* found) {
+    uint64_t Query(const int16_t box[6], BoxTreeBenchFound* found) {
         m_found.clear();
         m_tree.query(boost::geometry::index::intersects(RTreeReferenceToBoost(box)), std::back_inserter(m_found));
         if (found) {
@@ -138,14 +143,14 @@ private:
 
 #if KX_BENCH_SPATIALINDEX
 // A quantised box as libspatialindex's region.
-SpatialIndex::Region RTreeBenchRegion(const int16_t box[6]) {
+SpatialIndex::Region BoxTreeBenchRegion(const int16_t box[6]) {
     const double low[3] = {double(box[0]), double(box[2]), double(box[4])};
     const double high[3] = {double(box[1]), double(box[3]), double(box[5])};
     return SpatialIndex::Region(low, high, 3);
 }
 
 // Counts, and when asked lists, the data a query visits.
-class CRTreeBenchVisitor : public SpatialIndex::IVisitor {
+class CBoxTreeBenchVisitor : public SpatialIndex::IVisitor {
 public:
     void visitNode(const SpatialIndex::INode&) override {}
     void visitData(const SpatialIndex::IData& data) override {
@@ -159,34 +164,34 @@ public:
     }
 
     uint64_t m_count = 0;
-    RTreeBenchFound* m_found = nullptr;
+    BoxTreeBenchFound* m_found = nullptr;
 };
 
-class CRTreeBenchSpatialIndex {
+class CBoxTreeBenchSpatialIndex {
 public:
-    explicit CRTreeBenchSpatialIndex(const CRTreeBenchWorld& world)
+    explicit CBoxTreeBenchSpatialIndex(const CBoxTreeBenchWorld& world)
         : m_storage(SpatialIndex::StorageManager::createNewMemoryStorageManager()) {
         SpatialIndex::id_type indexId = 0;
         m_tree.reset(SpatialIndex::RTree::createNewRTree(*m_storage, 0.3, 16, 16, 3, SpatialIndex::RTree::RV_QUADRATIC,
                                                          indexId));
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
-            m_regions.push_back(RTreeBenchRegion(&world.Moved()[i * 6]));
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i) {
+            m_regions.push_back(BoxTreeBenchRegion(&world.Moved()[i * 6]));
             m_tree->insertData(0, nullptr, m_regions.back(), i);
         }
     }
 
-    void Move(const CRTreeBenchWorld& world) {
-        for (uint32_t i = 0; i < RTREE_BENCH_BOXES; ++i) {
+    void Move(const CBoxTreeBenchWorld& world) {
+        for (uint32_t i = 0; i < BOX_TREE_BENCH_BOXES; ++i) {
             m_tree->deleteData(m_regions[i], i);
-            m_regions[i] = RTreeBenchRegion(&world.Moved()[i * 6]);
+            m_regions[i] = BoxTreeBenchRegion(&world.Moved()[i * 6]);
             m_tree->insertData(0, nullptr, m_regions[i], i);
         }
     }
 
-    uint64_t Query(const int16_t box[6], RTreeBenchFound* found) {
-        CRTreeBenchVisitor visitor;
+    uint64_t Query(const int16_t box[6], BoxTreeBenchFound* found) {
+        CBoxTreeBenchVisitor visitor;
         visitor.m_found = found;
-        m_tree->intersectsWithQuery(RTreeBenchRegion(box), visitor);
+        m_tree->intersectsWithQuery(BoxTreeBenchRegion(box), visitor);
         return visitor.m_count;
     }
 
@@ -200,10 +205,10 @@ private:
 
 // One frame on one side: the moves, then the queries; the boxes found.
 template <class TSide>
-uint64_t RTreeBenchFrame(TSide& side, const CRTreeBenchWorld& world) {
+uint64_t BoxTreeBenchFrame(TSide& side, const CBoxTreeBenchWorld& world) {
     side.Move(world);
     uint64_t found = 0;
-    for (uint32_t q = 0; q < RTREE_BENCH_QUERIES; ++q)
+    for (uint32_t q = 0; q < BOX_TREE_BENCH_QUERIES; ++q)
         found += side.Query(&world.Queries()[q * 6], nullptr);
     return found;
 }
@@ -211,12 +216,12 @@ uint64_t RTreeBenchFrame(TSide& side, const CRTreeBenchWorld& world) {
 // Whether both sides find the same boxes, as sets, for every query of the
 // next frame.
 template <class TPeer>
-bool RTreeBenchSameSets(CRTreeBenchWorld& world, CRTreeBenchOurs& ours, TPeer& peer) {
+bool BoxTreeBenchSameSets(CBoxTreeBenchWorld& world, CBoxTreeBenchOurs& ours, TPeer& peer) {
     world.NextFrame();
     ours.Move(world);
     peer.Move(world);
-    for (uint32_t q = 0; q < RTREE_BENCH_QUERIES; ++q) {
-        RTreeBenchFound ourFound, peerFound;
+    for (uint32_t q = 0; q < BOX_TREE_BENCH_QUERIES; ++q) {
+        BoxTreeBenchFound ourFound, peerFound;
         ours.Query(&world.Queries()[q * 6], &ourFound);
         peer.Query(&world.Queries()[q * 6], &peerFound);
         std::sort(ourFound.begin(), ourFound.end());
@@ -228,11 +233,11 @@ bool RTreeBenchSameSets(CRTreeBenchWorld& world, CRTreeBenchOurs& ours, TPeer& p
 }
 
 template <class TPeer>
-void RTreeBenchRun(benchmark::State& state) {
-    CRTreeBenchWorld world;
-    CRTreeBenchOurs ours(world);
+void BoxTreeBenchRun(benchmark::State& state) {
+    CBoxTreeBenchWorld world;
+    CBoxTreeBenchOurs ours(world);
     TPeer peer(world);
-    if (!RTreeBenchSameSets(world, ours, peer)) {
+    if (!BoxTreeBenchSameSets(world, ours, peer)) {
         state.SkipWithError("the two trees found different boxes");
         return;
     }
@@ -240,7 +245,7 @@ void RTreeBenchRun(benchmark::State& state) {
     uint64_t peerFound = 0;
     uint32_t frames = 0;
     BenchRatioLoop(
-        state, [&] { ourFound += RTreeBenchFrame(ours, world); }, [&] { peerFound += RTreeBenchFrame(peer, world); },
+        state, [&] { ourFound += BoxTreeBenchFrame(ours, world); }, [&] { peerFound += BoxTreeBenchFrame(peer, world); },
         // Both sides see the same frame: a new one before ours, the same again before the peer.
         [&] {
             if (frames++ % 2 == 0)
@@ -251,18 +256,18 @@ void RTreeBenchRun(benchmark::State& state) {
     state.counters["found_per_frame"] = double(ourFound) / double(state.iterations() ? state.iterations() : 1);
 }
 
-void BM_RTreeMovingBoxes(benchmark::State& state) {
-    RTreeBenchRun<CRTreeBenchBoost>(state);
+void BM_BoxTreeMovingBoxes(benchmark::State& state) {
+    BoxTreeBenchRun<CBoxTreeBenchBoost>(state);
 }
 
-BENCHMARK(BM_RTreeMovingBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxTreeMovingBoxes)->Unit(benchmark::kMillisecond);
 
 #if KX_BENCH_SPATIALINDEX
-void BM_RTreeMovingBoxesSpatialIndex(benchmark::State& state) {
-    RTreeBenchRun<CRTreeBenchSpatialIndex>(state);
+void BM_BoxTreeMovingBoxesSpatialIndex(benchmark::State& state) {
+    BoxTreeBenchRun<CBoxTreeBenchSpatialIndex>(state);
 }
 
-BENCHMARK(BM_RTreeMovingBoxesSpatialIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxTreeMovingBoxesSpatialIndex)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -270,5 +275,5 @@ BENCHMARK(BM_RTreeMovingBoxesSpatialIndex)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return BenchMainWithRatios(argc, argv,
                                "10,000 moving boxes, the map's box tree against Boost.Geometry's R-tree "
-                               "(RTreeMovingBoxes) and libspatialindex's (RTreeMovingBoxesSpatialIndex):");
+                               "(BoxTreeMovingBoxes) and libspatialindex's (BoxTreeMovingBoxesSpatialIndex):");
 }

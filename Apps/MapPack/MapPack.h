@@ -1,0 +1,93 @@
+#pragma once
+// The map pack writer: a small text description of a map (its file type,
+// parameters, interest points, areas and block list) written as a map pack
+// file, and the block pack files it asks for beside it (docs/map-data.md).
+// Each chunk has its writer in one table; a description that gives nothing
+// for a chunk leaves it out of the file.
+
+#include "Engine/Map/Area/Area.h"
+
+class IPackFile;
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SMapPackPoint {
+    float position[3] = {};
+    float forward[3] = {};
+    bool described = false;  // a description (else the stored pointer is null)
+    std::string description;  // UTF-8
+};
+
+struct SMapPackArea {
+    uint64_t token = 0;
+    AreaData data;  // its type is stored as a byte, whatever its value
+};
+
+struct SMapPackAreaTool {
+    float renderOffset = 0.0f;
+    std::string annotation;
+};
+
+// A block pack file to write: block (x, y) of the map, of a file type (0:
+// the map's own block type).
+struct SMapPackBlockFile {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t fileType = 0;
+};
+
+struct SMapPackDesc {
+    uint32_t fileType = 0;  // four characters in file order
+    bool params = false;    // write chunk "parm"
+    float rect[4] = {};
+    uint32_t paramsFlags = 0;
+    uint8_t guid[16] = {};
+    std::vector<SMapPackPoint> points;
+    std::vector<SMapPackArea> areas;
+    std::vector<SMapPackAreaTool> areaTools;  // independent of areas: a reader must check the lengths
+    bool blocks = false;  // write chunk "bloc"
+    uint32_t blockDims[2] = {};
+    std::vector<std::string> blockNames;  // row-major
+    std::vector<SMapPackBlockFile> blockFiles;
+};
+
+// Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
+//   type <four characters>                 e.g. mapc
+//   rect <minX> <minY> <maxX> <maxY>
+//   flags <n>
+//   guid <8-4-4-4-12 hex digits>
+//   point <x> <y> <z> <fx> <fy> <fz> [<description>...]
+//   polygon <token> <floor> <flags> <height> <x> <y> <z> [<x> <y> <z>]...
+//   volume <token> <floor> <flags> <position> <extents> <interior> <exterior>
+//   portal <position> <extents> <rotation>     (of the volume above)
+//   areatype <type>                            (the area above: its stored type)
+//   tool <render offset> [<annotation>...]
+//   blocks <x> <y>
+//   block <file name>
+//   blockfile <x> <y> [<type code>]
+// rect, flags and guid make chunk "parm"; blocks and block lines chunk
+// "bloc". False with the line and the fault in *error.
+bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);
+
+struct SMapPackFile {
+    std::string name;  // the map's name, then each block file's
+    std::vector<uint8_t> bytes;
+};
+
+// The map pack file (named mapName) followed by its block files, named as
+// the map's blocks are (BlockFileName, "/" between parts on this system).
+bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vector<SMapPackFile>* files,
+                  std::string* error);
+
+// The map pack file of a description read back over a copy of its bytes,
+// for tests and benchmarks; null (with *error) when it cannot be written.
+// Release it when done.
+IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error);
+
+// Writes every file of MapPackBuild, making the block files' folders.
+bool MapPackWriteFiles(const std::vector<SMapPackFile>& files, std::string* error);
+
+// MapPack <description> <map file>: writes the map file and its block files.
+int MapPackToolRun(int argc, char** argv);

@@ -1,0 +1,261 @@
+// Reading a map description: one statement a line, each keyword with its
+// reader in one table.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Apps/ToolFiles.h"
+
+#include "Core/Basics/GuidText.h"
+#include "Core/Common/Guid.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// The words of a line after its keyword, read in order.
+class CMpkWords {
+public:
+    explicit CMpkWords(const std::string& rest) : m_in(rest) {}
+
+    bool Float(float* value) {
+        std::string word;
+        if (!(m_in >> word))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        *value = std::strtof(word.c_str(), &end);
+        return !errno && !*end && std::isfinite(*value);
+    }
+    bool Floats(float* values, unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            if (!Float(&values[i]))
+                return false;
+        return true;
+    }
+    bool Vec(Vec3* value) { return Float(&value->x) && Float(&value->y) && Float(&value->z); }
+    bool Number(uint32_t limit, uint32_t* value) {
+        std::string word;
+        return (m_in >> word) && ToolReadNumber(word, limit, value);
+    }
+    bool Token(uint64_t* value) {
+        std::string word;
+        if (!(m_in >> word) || word[0] < '0' || word[0] > '9')
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        *value = std::strtoull(word.c_str(), &end, 0);
+        return !errno && !*end;
+    }
+    bool SignedByte(int32_t* value) {
+        std::string word;
+        if (!(m_in >> word))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        const long number = std::strtol(word.c_str(), &end, 10);
+        *value = int32_t(number);
+        return !errno && !*end && number >= -128 && number <= 127;
+    }
+    bool Word(std::string* word) { return bool(m_in >> *word); }
+    // The rest of the line without its leading spaces.
+    std::string Rest() {
+        std::string rest;
+        std::getline(m_in >> std::ws, rest);
+        return rest;
+    }
+    bool AtEnd() {
+        std::string word;
+        return !(m_in >> word);
+    }
+    bool More() {
+        m_in >> std::ws;
+        return !m_in.eof();
+    }
+
+private:
+    std::istringstream m_in;
+};
+
+bool MpkFail(std::string* reason, const char* text) {
+    *reason = text;
+    return false;
+}
+
+using FMpkStatement = bool (*)(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+
+bool MpkType(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    std::string code;
+    if (!words.Word(&code) || code.size() != 4 || !words.AtEnd())
+        return MpkFail(reason, "a type is four characters, e.g. mapc");
+    desc->fileType = PackFourcc(code[0], code[1], code[2], code[3]);
+    return true;
+}
+
+bool MpkRect(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    if (!words.Floats(desc->rect, 4) || !words.AtEnd())
+        return MpkFail(reason, "a rect is four numbers");
+    desc->params = true;
+    return true;
+}
+
+bool MpkFlags(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    if (!words.Number(0xFFFFFFFFu, &desc->paramsFlags) || !words.AtEnd())
+        return MpkFail(reason, "flags are one 32-bit number");
+    desc->params = true;
+    return true;
+}
+
+bool MpkGuid(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    std::string text;
+    Guid guid{};
+    if (!words.Word(&text) || !GuidFromStr(text.c_str(), &guid) || !words.AtEnd())
+        return MpkFail(reason, "a guid is 8-4-4-4-12 hex digits");
+    MemCopy(desc->guid, &guid, sizeof(desc->guid));
+    desc->params = true;
+    return true;
+}
+
+bool MpkPoint(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackPoint point;
+    if (!words.Floats(point.position, 3) || !words.Floats(point.forward, 3))
+        return MpkFail(reason, "a point is a position and a forward direction");
+    point.description = words.Rest();
+    point.described = !point.description.empty();
+    desc->points.push_back(point);
+    return true;
+}
+
+bool MpkAreaHead(CMpkWords& words, uint32_t type, SMapPackArea* area) {
+    area->data.type = type;
+    return words.Token(&area->token) && words.SignedByte(&area->data.floor) &&
+           words.Number(0xFFFFFFFFu, &area->data.flags);
+}
+
+bool MpkPolygon(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackArea area;
+    if (!MpkAreaHead(words, AREA_TYPE_POLYGON, &area) || !words.Float(&area.data.height))
+        return MpkFail(reason, "a polygon is a token, a floor, flags, a height and points");
+    while (words.More()) {
+        Vec3 point;
+        if (!words.Vec(&point))
+            return MpkFail(reason, "a polygon's points are three numbers each");
+        area.data.points.push_back(point);
+    }
+    if (area.data.points.empty())
+        return MpkFail(reason, "a polygon has points");
+    desc->areas.push_back(area);
+    return true;
+}
+
+bool MpkVolume(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackArea area;
+    if (!MpkAreaHead(words, AREA_TYPE_VOLUME, &area) || !words.Vec(&area.data.position) ||
+        !words.Vec(&area.data.extents) || !words.Vec(&area.data.pointInterior) ||
+        !words.Vec(&area.data.pointExterior) || !words.AtEnd())
+        return MpkFail(reason, "a volume is a token, a floor, flags and four points");
+    desc->areas.push_back(area);
+    return true;
+}
+
+bool MpkPortal(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    AreaPortal portal;
+    if (desc->areas.empty() || desc->areas.back().data.type != AREA_TYPE_VOLUME)
+        return MpkFail(reason, "a portal follows its volume");
+    if (!words.Vec(&portal.position) || !words.Vec(&portal.extents) || !words.Vec(&portal.rotation) ||
+        !words.AtEnd())
+        return MpkFail(reason, "a portal is a position, extents and a rotation");
+    desc->areas.back().data.portals.push_back(portal);
+    return true;
+}
+
+bool MpkAreaType(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    if (desc->areas.empty() || !words.Number(0xFF, &desc->areas.back().data.type) || !words.AtEnd())
+        return MpkFail(reason, "an area type is a byte after its area");
+    return true;
+}
+
+bool MpkTool(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackAreaTool tool;
+    if (!words.Float(&tool.renderOffset))
+        return MpkFail(reason, "a tool entry is a render offset and an annotation");
+    tool.annotation = words.Rest();
+    desc->areaTools.push_back(tool);
+    return true;
+}
+
+bool MpkBlocks(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    if (!words.Number(0xFFFF, &desc->blockDims[0]) || !words.Number(0xFFFF, &desc->blockDims[1]) || !words.AtEnd())
+        return MpkFail(reason, "blocks are two counts");
+    desc->blocks = true;
+    return true;
+}
+
+bool MpkBlock(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    const std::string name = words.Rest();
+    if (name.empty())
+        return MpkFail(reason, "a block is a file name");
+    desc->blockNames.push_back(name);
+    desc->blocks = true;
+    return true;
+}
+
+bool MpkBlockFile(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackBlockFile file;
+    std::string code;
+    if (!words.Number(9999, &file.x) || !words.Number(9999, &file.y))
+        return MpkFail(reason, "a block file is a block's x and y");
+    if (words.Word(&code)) {
+        if (code.size() != 4 || !words.AtEnd())
+            return MpkFail(reason, "a block file's type is four characters");
+        file.fileType = PackFourcc(code[0], code[1], code[2], code[3]);
+    }
+    desc->blockFiles.push_back(file);
+    return true;
+}
+
+struct MpkKeyword {
+    const char* word;
+    FMpkStatement read;
+};
+
+constexpr MpkKeyword kMpkKeywords[] = {
+    {"type", MpkType},       {"rect", MpkRect},         {"flags", MpkFlags},   {"guid", MpkGuid},
+    {"point", MpkPoint},     {"polygon", MpkPolygon},   {"volume", MpkVolume}, {"portal", MpkPortal},
+    {"areatype", MpkAreaType}, {"tool", MpkTool},       {"blocks", MpkBlocks}, {"block", MpkBlock},
+    {"blockfile", MpkBlockFile},
+};
+
+}  // namespace
+
+bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error) {
+    *desc = SMapPackDesc{};
+    std::istringstream lines(text);
+    std::string line;
+    for (unsigned number = 1; std::getline(lines, line); ++number) {
+        std::istringstream head(line);
+        std::string keyword;
+        if (!(head >> keyword) || keyword[0] == '#')
+            continue;
+        const MpkKeyword* found = nullptr;
+        for (const MpkKeyword& entry : kMpkKeywords)
+            if (keyword == entry.word)
+                found = &entry;
+        std::string rest, reason = "unknown keyword '" + keyword + "'";
+        std::getline(head >> std::ws, rest);
+        CMpkWords words(rest);
+        if (!found || !found->read(words, desc, &reason)) {
+            *error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+    }
+    if (!desc->fileType) {
+        *error = "the description names no type";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,199 @@
+// The map pack writer: its description faults, and the demonstration map
+// and the tool's files read back through the map's own modules.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
+#include "Apps/ToolFiles.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Area/Area.h"
+#include "Engine/Map/MapData.h"
+#include "Engine/Map/MapLoaderInt.h"
+#include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObject.h"
+#include "Engine/Map/MapParams.h"
+#include "Services/File3/File.h"
+#include "Services/SerialLoader/SerialLoader.h"
+#include "Services/Packfile/PackFile.h"
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
+#include "Tests/TestProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+SMapPackDesc MapPackTestDemo() {
+    std::string text, error;
+    SMapPackDesc desc;
+    EXPECT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
+    EXPECT_TRUE(MapPackParse(text, &desc, &error)) << error;
+    return desc;
+}
+
+TEST(MapPackParse, NamesTheLineAndFaultOfABadDescription) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"rect 0 0 1 1\n", "the description names no type"},
+        {"type mapc\nrect 0 0 1\n", "line 2: a rect is four numbers"},
+        {"type mapc\nrect 0 0 1 nan\n", "line 2: a rect is four numbers"},
+        {"type map\n", "line 1: a type is four characters, e.g. mapc"},
+        {"type mapc\nguid 12\n", "line 2: a guid is 8-4-4-4-12 hex digits"},
+        {"type mapc\npoint 1 2 3 4 5\n", "line 2: a point is a position and a forward direction"},
+        {"type mapc\npolygon 1 0 0 0\n", "line 2: a polygon has points"},
+        {"type mapc\npolygon 1 200 0 0 1 1 1\n", "line 2: a polygon is a token, a floor, flags, a height and points"},
+        {"type mapc\npolygon 1 0 0 0 1 1\n", "line 2: a polygon's points are three numbers each"},
+        {"type mapc\nportal 0 0 0 1 1 1 0 0 0\n", "line 2: a portal follows its volume"},
+        {"type mapc\nblocks 2\n", "line 2: blocks are two counts"},
+        {"type mapc\nblockfile 1\n", "line 2: a block file is a block's x and y"},
+        {"type mapc\nterrain 1\n", "line 2: unknown keyword 'terrain'"},
+    };
+    for (const auto& c : cases) {
+        SMapPackDesc desc;
+        std::string error;
+        EXPECT_FALSE(MapPackParse(c.text, &desc, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(MapPackParse, ReadsEveryStatement) {
+    SMapPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapPackParse("# a map\n"
+                             "type ngmc\nflags 0x12\n"
+                             "volume 0xFFFFFFFFFFFFFFFE -3 4 1 2 3 4 5 6 7 8 9 10 11 12\n"
+                             "portal 1 1 1 2 2 2 3 3 3\nareatype 9\n"
+                             "blocks 2 1\nblock a/b.cvblock\nblock c d.cvblock\nblockfile 1 0 blkr\n",
+                             &desc, &error))
+        << error;
+    EXPECT_EQ(desc.fileType, PackFourcc('n', 'g', 'm', 'c'));
+    EXPECT_TRUE(desc.params);
+    EXPECT_EQ(desc.paramsFlags, 0x12u);
+    ASSERT_EQ(desc.areas.size(), 1u);
+    EXPECT_EQ(desc.areas[0].token, 0xFFFFFFFFFFFFFFFEull);
+    EXPECT_EQ(desc.areas[0].data.type, 9u);
+    EXPECT_EQ(desc.areas[0].data.floor, -3);
+    EXPECT_EQ(desc.areas[0].data.pointExterior, (Vec3{10, 11, 12}));
+    EXPECT_EQ(desc.areas[0].data.portals, (std::vector<AreaPortal>{{{1, 1, 1}, {3, 3, 3}, {2, 2, 2}}}));
+    EXPECT_EQ(desc.blockNames, (std::vector<std::string>{"a/b.cvblock", "c d.cvblock"}));
+    ASSERT_EQ(desc.blockFiles.size(), 1u);
+    EXPECT_EQ(desc.blockFiles[0].fileType, PackFourcc('b', 'l', 'k', 'r'));
+}
+
+// The demonstration map read back by the parameters, mission and area
+// modules, as the loader creates them; saved again it keeps its bytes.
+TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
+    const SMapPackDesc desc = MapPackTestDemo();
+    std::vector<SMapPackFile> files;
+    std::string error;
+    ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
+    ASSERT_EQ(files.size(), 1u);
+    std::vector<uint8_t> bytes = files[0].bytes;
+    MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(MapTypeFromFileType(file->GetFileType()), MAP_TYPE_CLIENT);
+    EXPECT_EQ(ProjectFromMapFileType(file->GetFileType()), MAP_PROJECT_MAP);
+    TFArray<uint8_t> again;
+    file->Save(&again);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), files[0].bytes) << "saved again, the same bytes";
+
+    const MapModuleCreateParams params = {6144, 6144, {}, 0};
+    MapPackTestModule params15(MapParamsCreate(nullptr, &params, file.get()));
+    ASSERT_TRUE(params15);
+    auto* mapParams = static_cast<IMapParams*>(params15.get());
+    EXPECT_EQ(*mapParams->GetRect(), (MapRect{-3072, -3072, 3072, 3072}));
+    const uint8_t guid[16] = {0x15, 0x00, 0x5a, 0x7e, 0x00, 0x00, 0x00, 0x40,
+                              0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x15};
+    EXPECT_EQ(MemCompare(mapParams->GetGuid(), guid, 16), 0);
+
+    MapPackTestModule mission(MapMissionCreate(nullptr, &params, file.get()));
+    auto* points = static_cast<IMission*>(mission.get());
+    ASSERT_EQ(points->GetInterestPointCount(), 1u);
+    MapInterestPoint start{};
+    points->GetInterestPoint(0, &start);
+    EXPECT_EQ(start.position, (Vec3{0, 0, 0}));
+    EXPECT_EQ(start.forward, (Vec3{1, 0, 0}));
+    EXPECT_EQ(std::u16string(start.description), u"Start");
+
+    MapPackTestModule areas(AreaCreate(nullptr, &params, file.get()));
+    auto* context = static_cast<IAreaContext*>(areas.get());
+    EXPECT_EQ(context->FindAreaAt(Vec3{0, 0, 0}, 0, 0), 0x7e5a001500000001ull);
+    EXPECT_EQ(context->FindAreaAt(Vec3{2000, 0, 0}, 0, 0), AREA_ID_INVALID);
+}
+
+// The loader's asset service: one file, the map the test built, read at once.
+std::vector<uint8_t> s_mapPackTestLoaded;
+
+bool MapPackTestGetInfo(const char16_t* path, uint32_t* size) {
+    char16_t demo[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150015, demo);
+    *size = uint32_t(s_mapPackTestLoaded.size());
+    return std::u16string(path) == demo;
+}
+
+void MapPackTestLoad(const char16_t*, uint32_t size, void* buffer, ILoadNotify* notify, ILoadHandle** handle) {
+    auto* record = new CLoadRecord(buffer, size, notify);
+    record->AddRef();
+    *handle = record;
+    if (LoadRecordBegin(record)) {
+        MemCopy(buffer, s_mapPackTestLoaded.data(), size);
+        LoadRecordComplete(record);
+    }
+}
+
+// Map 15 of the demonstration set, served at its archive file id, loads
+// through the map loader with its parameters, start point and area.
+TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
+    std::vector<SMapPackFile> files;
+    std::string error;
+    ASSERT_TRUE(MapPackBuild(MapPackTestDemo(), "Map15.cvmap2", &files, &error)) << error;
+    s_mapPackTestLoaded = files[0].bytes;
+    CMapModuleRegistry registry;
+    MapModuleRegistryFill(&registry, 0, nullptr);
+    MapLoaderSetup setup;
+    setup.getInfo = MapPackTestGetInfo;
+    setup.load = MapPackTestLoad;
+    setup.registry = &registry;
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150015, path);
+    IMapLoader* loader = MapLoaderCreateWith(path, MAP_TYPE_CLIENT, nullptr, MapRect{}, setup);
+    for (int frame = 0; frame < 100 && !loader->Advance(100); ++frame) {
+    }
+    ASSERT_EQ(loader->GetState(), MAP_LOADER_DONE);
+    std::unique_ptr<NMap::IMap> map(loader->TakeMap());
+    loader->Release();
+    EXPECT_EQ(*map->GetRect(), (MapRect{-3072, -3072, 3072, 3072}));
+    ASSERT_EQ(map->GetInterestPointCount(), 1u);
+    MapInterestPoint start{};
+    map->GetInterestPoint(0, &start);
+    EXPECT_EQ(std::u16string(start.description), u"Start");
+    auto* areas = static_cast<IAreaContext*>(map->GetModule(MAP_MODULE_AREA));
+    ASSERT_TRUE(areas);
+    EXPECT_EQ(areas->FindAreaAt(start.position, 0, 0), 0x7e5a001500000001ull);
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_BLOCK));
+    EXPECT_EQ(map->GetLoadProgress(), 1.0f);
+    s_mapPackTestLoaded.clear();
+}
+
+// The tool writes the map file and its block files where the map's blocks
+// look for them.
+TEST(MapPackTool, WritesTheMapAndItsBlockFiles) {
+    CTestFolder folder("MapPackTool");
+    ASSERT_TRUE(folder.Valid());
+    const std::vector<uint8_t> text = {'t', 'y', 'p', 'e', ' ', 'n', 'g', 'm', 'c', '\n', 'b', 'l', 'o', 'c',
+                                       'k', 'f', 'i', 'l', 'e', ' ', '1', ' ', '2', '\n'};
+    TestWriteFile(folder.Path("Island.txt"), text);
+    ASSERT_TRUE(TestRunProgram({KX_MAP_PACK, folder.Path("Island.txt"), folder.Path("Island.cvmap2")}));
+    const std::vector<uint8_t> map = TestReadFile(folder.Path("Island.cvmap2"));
+    EXPECT_EQ(PackFileGetType(uint32_t(map.size()), map.data()), PackFourcc('n', 'g', 'm', 'c'));
+    const std::vector<uint8_t> block = TestReadFile(folder.Path("Island/Blocks/Island_block_0001_0002.cvblock"));
+    EXPECT_EQ(PackFileGetType(uint32_t(block.size()), block.data()), PackFourcc('n', 'g', 'b', 'c'));
+    EXPECT_FALSE(TestRunProgram({KX_MAP_PACK, folder.Path("Missing.txt"), folder.Path("Missing.cvmap2")}));
+}
+
+}  // namespace

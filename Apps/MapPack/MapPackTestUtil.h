@@ -1,0 +1,33 @@
+#pragma once
+// Test support: map pack files of descriptions read back, and their modules,
+// released at the end of their scope.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Engine/Map/MapModule.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+struct MapPackTestRelease {
+    void operator()(IPackFile* file) const { file->Release(); }
+    void operator()(IMapModule* module) const { delete module; }
+};
+using MapPackTestFile = std::unique_ptr<IPackFile, MapPackTestRelease>;
+using MapPackTestModule = std::unique_ptr<IMapModule, MapPackTestRelease>;
+
+inline MapPackTestFile MapPackTestOpen(const SMapPackDesc& desc) {
+    std::string error;
+    MapPackTestFile file(MapPackOpen(desc, &error));
+    EXPECT_TRUE(file) << error;
+    return file;
+}
+
+// A description of a client map of project 0 with nothing in it.
+inline SMapPackDesc MapPackTestClientMap() {
+    SMapPackDesc desc;
+    desc.fileType = PackFourcc('m', 'a', 'p', 'c');
+    return desc;
+}
