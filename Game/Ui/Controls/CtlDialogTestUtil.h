@@ -129,6 +129,13 @@ protected:
         return id;
     }
     static CtlDialogTestNotices Notices() { return std::exchange(s_ctlTextTestNotified, {}); }
+    // The ids of the notifications the parent heard since the last look.
+    static std::vector<uint32_t> Heard() {
+        std::vector<uint32_t> ids;
+        for (const CtlTextTestNotify& notice : Notices())
+            ids.push_back(notice.notifyId);
+        return ids;
+    }
     static std::vector<CtlDialogTestPageMsg> PageMsgs() { return std::exchange(s_ctlDialogTestPageMsgs, {}); }
     // A key's down and up.
     static void Press(uint32_t key) {

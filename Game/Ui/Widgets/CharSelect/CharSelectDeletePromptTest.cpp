@@ -52,15 +52,6 @@ protected:
             FrameOnCharEvent(&record, &payload);
         }
     }
-    // The notifications the prompt's parent heard, with the name they
-    // carried.
-    static std::vector<uint32_t> Heard() {
-        std::vector<uint32_t> ids;
-        for (const CtlTextTestNotify& notice : Notices())
-            ids.push_back(notice.notifyId);
-        return ids;
-    }
-
     CCtlDialogTestDevice m_device;
     uint32_t m_prompt = 0;
 };

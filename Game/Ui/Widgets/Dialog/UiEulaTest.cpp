@@ -45,13 +45,6 @@ protected:
         ASSERT_NE(view, 0u);
         FrameNotify(view, CTL_VIEW_NOTIFY_SCROLLED, std::bit_cast<uint32_t>(fraction), nullptr);
     }
-    static std::vector<uint32_t> Heard() {
-        std::vector<uint32_t> ids;
-        for (const CtlTextTestNotify& notice : Notices())
-            ids.push_back(notice.notifyId);
-        return ids;
-    }
-
     CCtlDialogTestDevice m_device;
     uint32_t m_dialog = 0;
     uint32_t m_page = 0;
