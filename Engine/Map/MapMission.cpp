@@ -44,8 +44,8 @@ void CMission::Load(IPackFile* packFile) {
         MapInterestPoint point{};
         point.position = Vec3{position[0], position[1], position[2]};
         point.forward = Vec3{forward[0], forward[1], forward[2]};
-        const char16_t* description = source[i].description.Get();
-        StrCopy(point.description, description ? description : u"Old Point", MAP_INTEREST_POINT_DESCRIPTION_CHARS);
+        if (!NPackFile::PackReadString(source[i].description, point.description, MAP_INTEREST_POINT_DESCRIPTION_CHARS))
+            StrCopy(point.description, u"Old Point", MAP_INTEREST_POINT_DESCRIPTION_CHARS);
         m_points.Add(point);
     }
     packFile->UnlockChunk(MAP_MISSION_FOURCC);

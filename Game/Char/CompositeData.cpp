@@ -558,22 +558,7 @@ const char16_t* CpsDataGetSkinPatternPalette(uint64_t raceSex) {
 }
 
 bool CpsDataReadText(const CpsPackString& field, char16_t* buffer, unsigned chars) {
-    if (!chars)
-        return false;
-    buffer[0] = 0;
-    const uint8_t* text = reinterpret_cast<const uint8_t*>(field.Get());
-    if (!text)
-        return false;
-    unsigned i = 0;
-    for (; i + 1 < chars; ++i) {
-        char16_t c;
-        std::memcpy(&c, text + 2 * i, sizeof(c));
-        if (!c)
-            break;
-        buffer[i] = c;
-    }
-    buffer[i] = 0;
-    return true;
+    return PackReadString(field, buffer, chars);
 }
 
 bool CpsDataGetSkeletonFile(uint64_t raceSex, char16_t* buffer, unsigned chars) {

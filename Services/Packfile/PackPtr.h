@@ -20,6 +20,8 @@
 
 #include "Core/Basics/RelPtr.h"
 
+#include <cstring>
+
 namespace NPackFile {
 
 inline constexpr uint32_t PACK_RECORD_ALIGNMENT = 4;
@@ -53,5 +55,27 @@ using TPackPtr = TRelPtr<T>;
 // Array field (kind "array"): u32 count, then a pointer to count records.
 template <class T>
 using TPackArray = TRelArray<T>;
+
+// A string field's text into buffer (chars units with the terminator; a
+// longer text is cut), read unit by unit: strings lie unaligned in the
+// image. False, with an empty buffer, when the field is null.
+inline bool PackReadString(const TPackPtr<char16_t>& field, char16_t* buffer, unsigned chars) {
+    if (!chars)
+        return false;
+    buffer[0] = 0;
+    const auto* text = reinterpret_cast<const uint8_t*>(field.Get());
+    if (!text)
+        return false;
+    unsigned i = 0;
+    for (; i + 1 < chars; ++i) {
+        char16_t unit;
+        std::memcpy(&unit, text + sizeof(unit) * i, sizeof(unit));
+        if (!unit)
+            break;
+        buffer[i] = unit;
+    }
+    buffer[i] = 0;
+    return true;
+}
 
 }  // namespace NPackFile

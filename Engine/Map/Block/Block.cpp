@@ -182,11 +182,12 @@ bool CBlockContext::CreateStreamingRecords(IPackFile* packFile) {
     const PackMapBlockRecord* names = chunk->blockRecordArray.Data();
     for (uint32_t y = 0; y < dims.y; ++y)
         for (uint32_t x = 0; x < dims.x; ++x) {
-            const char16_t* name = names[x + dims.x * y].filename.Get();
-            auto* record = new CBlockRecord(0, m_mapType, m_project, BlockCoord{x, y}, name);
-            if (!name || !PathIsConfined(name)) {
+            char16_t name[ENV_MAX_PATH];
+            const bool named = NPackFile::PackReadString(names[x + dims.x * y].filename, name, ENV_MAX_PATH);
+            auto* record = new CBlockRecord(0, m_mapType, m_project, BlockCoord{x, y}, named ? name : nullptr);
+            if (!named || !PathIsConfined(name)) {
                 LogMsg(LOG_SEVERITY_ERROR, u"Block: Block [%u, %u] names a file outside the game data: '%s'", x, y,
-                       name ? name : u"");
+                       name);
                 record->SetOpenError(1);
             }
             m_records.Add(record);

@@ -14,9 +14,10 @@
 inline constexpr float BLOCK_EDGE = 12288.0f;
 // How far the streaming window reaches on each side of the focus.
 inline constexpr float BLOCK_WINDOW_REACH = 24576.0f;
-// Blocks a side at most: a rectangle that would need more (or one that is
-// not a number) is held to this.
-inline constexpr uint32_t BLOCK_DIMS_MAX = 1024;
+// Blocks a side at most (3.1 million units): a rectangle that would need
+// more (or one that is not a number) is held to this, so a map file cannot
+// make the client build millions of block records.
+inline constexpr uint32_t BLOCK_DIMS_MAX = 256;
 
 struct BlockCoord {
     uint32_t x, y;
