@@ -8,6 +8,7 @@
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <string>
 
@@ -85,4 +86,23 @@ protected:
     }
 
     CErrorTestDecoder m_render;
+};
+
+// CErrorTest for widgets whose skins make textures: the recording device
+// and the UI material cache; skipped without the device.
+class CErrorSkinTest : public CErrorTest {
+protected:
+    void SetUp() override {
+        if (!m_device.Open())
+            GTEST_SKIP() << "no recording device";
+        CErrorTest::SetUp();
+        UiMaterialCache()->Startup();
+    }
+    void TearDown() override {
+        CErrorTest::TearDown();
+        UiMaterialCache()->Shutdown();
+        m_device.Close();
+    }
+
+    CCtlDialogTestDevice m_device;
 };

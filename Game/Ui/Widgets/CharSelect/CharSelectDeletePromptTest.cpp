@@ -9,7 +9,6 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +21,8 @@ using namespace Ui;
 
 // The entry's skin makes textures: the recording device and the UI
 // material cache.
-class CharSelectDeletePromptTest : public CErrorTest {
+class CharSelectDeletePromptTest : public CErrorSkinTest {
 protected:
-    void SetUp() override {
-        if (!m_device.Open())
-            GTEST_SKIP() << "no recording device";
-        CErrorTest::SetUp();
-        UiMaterialCache()->Startup();
-    }
-    void TearDown() override {
-        CErrorTest::TearDown();
-        UiMaterialCache()->Shutdown();
-        m_device.Close();
-    }
     uint32_t Make(const char16_t* name) {
         m_prompt = FrameCreate(m_parent, 0, 9, CharSelectDeletePromptProc, const_cast<char16_t*>(name));
         FrameSetPosAndSize(m_prompt, {100, 100}, FrameGetNativeSize(m_prompt));
@@ -52,7 +40,6 @@ protected:
             FrameOnCharEvent(&record, &payload);
         }
     }
-    CCtlDialogTestDevice m_device;
     uint32_t m_prompt = 0;
 };
 

@@ -4,7 +4,6 @@
 #include "Engine/Controls/CtlView.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +17,18 @@ using namespace Ui;
 constexpr uint32_t UI_EULA_TEST_CODE = 12;
 
 // The page in a dialog as the character select scene opens it.
-class UiEulaTest : public CErrorTest {
+class UiEulaTest : public CErrorSkinTest {
 protected:
     void SetUp() override {
-        if (!m_device.Open())
-            GTEST_SKIP() << "no recording device";
-        CErrorTest::SetUp();
-        UiMaterialCache()->Startup();
+        CErrorSkinTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_dialog = CtlDialogCreate(m_parent, 6, UI_EULA_TEST_CODE, 16, UiEulaProc, nullptr);
         ASSERT_NE(m_dialog, 0u);
         FrameSetPosAndSize(m_dialog, {10, 10}, {EULA_WIDTH, EULA_HEIGHT});
         m_page = CtlDialogGetPage(m_dialog);
         Advance();
         Notices();
-    }
-    void TearDown() override {
-        CErrorTest::TearDown();
-        UiMaterialCache()->Shutdown();
-        m_device.Close();
     }
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_page, code); }
     bool Enabled(uint32_t code) const { return FrameIsEnabled(Child(code)); }
@@ -45,7 +38,6 @@ protected:
         ASSERT_NE(view, 0u);
         FrameNotify(view, CTL_VIEW_NOTIFY_SCROLLED, std::bit_cast<uint32_t>(fraction), nullptr);
     }
-    CCtlDialogTestDevice m_device;
     uint32_t m_dialog = 0;
     uint32_t m_page = 0;
 };
