@@ -55,6 +55,15 @@ inline bool MathEquals(float a, float b, float epsilon) {
 inline float MathSelect(float a, float b, float c, float d) {
     return a > b ? c : d;
 }
+// The smaller of two floats: b when a - b >= 0, else a (so a when either is
+// NaN).
+inline float MathMin(float a, float b) {
+    return a - b >= 0.0f ? b : a;
+}
+// a + (b - a) t.
+inline float MathLerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // -1, 0 or 1 (0 for NaN).
 inline float MathSign(float value) {
     return value > 0.0f ? 1.0f : value < 0.0f ? -1.0f : 0.0f;
@@ -149,6 +158,11 @@ inline Vec3 operator*(const Vec3& a, float s) {
 }
 inline Vec3 operator/(const Vec3& a, float s) {
     return {a.x / s, a.y / s, a.z / s};
+}
+
+// a + (b - a) t, component by component.
+inline Vec3 MathLerp(const Vec3& a, const Vec3& b, float t) {
+    return {MathLerp(a.x, b.x, t), MathLerp(a.y, b.y, t), MathLerp(a.z, b.z, t)};
 }
 
 inline float MathDot(const Vec2& a, const Vec2& b) {

@@ -26,6 +26,25 @@ bool MathTestIsZero(const Vec3& v) {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
+// Exact: the smaller of two floats takes b when a - b >= 0, so NaN in either
+// gives a; the blend is a + (b - a) t, extrapolating past [0, 1].
+TEST(MathTest, MinAndLerp) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(MathMin(1.0f, 2.0f), 1.0f);
+    EXPECT_EQ(MathMin(2.0f, 1.0f), 1.0f);
+    EXPECT_EQ(MathMin(-3.0f, -3.0f), -3.0f);
+    EXPECT_TRUE(std::isnan(MathMin(nan, 1.0f)));
+    EXPECT_EQ(MathMin(1.0f, nan), 1.0f);
+    EXPECT_TRUE(std::signbit(MathMin(0.0f, -0.0f)));
+
+    const struct {
+        float a, b, t, expected;
+    } cases[] = {{2, 6, 0, 2}, {2, 6, 1, 6}, {2, 6, 0.25f, 3}, {2, 6, -0.5f, 0}, {2, 6, 2, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MathLerp(c.a, c.b, c.t), c.expected) << c.t;
+    EXPECT_EQ(MathLerp(Vec3{1, 2, 3}, Vec3{3, -2, 7}, 0.5f), (Vec3{2, 0, 5}));
+}
+
 // Exact: clamping, equality and the clamped inverse sines and cosines.
 TEST(MathTest, ClampEqualsAndClampedArcs) {
     EXPECT_EQ(MathClamp(2.0f, -1.0f, 1.0f), 1.0f);
