@@ -49,47 +49,6 @@ const PackTypeDef s_trnChunkMaterialDef[] = {
      sizeof(PackMapTerrrainChunkMaterial)},
 };
 
-const PackTypeDef s_pagedLayerDef[] = {
-    {PACK_TYPE_DWORD2, "rawDims", nullptr, 0},
-    {PACK_TYPE_DWORD2, "strippedDims", nullptr, 0},
-    {PACK_TYPE_DWORD, "rawFormat", nullptr, 0},
-    {PACK_TYPE_DWORD, "strippedFormat", nullptr, 0},
-    {PACK_TYPE_DWORD, "diskFormat", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "PagedImageLayerDataV3", nullptr, sizeof(PagedImageLayerDataV3)},
-};
-
-const PackTypeDef s_pagedPageDef[] = {
-    {PACK_TYPE_DWORD, "layer", nullptr, 0},
-    {PACK_TYPE_DWORD2, "coord", nullptr, 0},
-    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
-    {PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {PACK_TYPE_BYTE4, "solidColor", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "PagedImagePageDataV3", nullptr, sizeof(PagedImagePageDataV3)},
-};
-
-const PackTypeDef s_pagedTableDef[] = {
-    {PACK_TYPE_ARRAY, "layers", s_pagedLayerDef, 0},
-    {PACK_TYPE_ARRAY, "rawPages", s_pagedPageDef, 0},
-    {PACK_TYPE_ARRAY, "strippedPages", s_pagedPageDef, 0},
-    {PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "PagedImageTableDataV3", nullptr, sizeof(PagedImageTableDataV3)},
-};
-
-const PackTypeDef s_pagedEmbeddedPageDef[] = {
-    {PACK_TYPE_DWORD, "layer", nullptr, 0},
-    {PACK_TYPE_DWORD2, "coord", nullptr, 0},
-    {PACK_TYPE_ARRAY, "data", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "PagedImageEmbeddedPageDataV3", nullptr,
-     sizeof(PagedImageEmbeddedPageDataV3)},
-};
-
-const PackTypeDef s_pagedEmbeddedPagesDef[] = {
-    {PACK_TYPE_ARRAY, "rawPages", s_pagedEmbeddedPageDef, 0},
-    {PACK_TYPE_ARRAY, "strippedPages", s_pagedEmbeddedPageDef, 0},
-    {PACK_TYPE_TERMINATOR, "PagedImageEmbeddedPagesDataV3", nullptr,
-     sizeof(PagedImageEmbeddedPagesDataV3)},
-};
-
 }  // namespace
 
 const PackTypeDef g_packMapTerrainChunkDef[] = {
@@ -133,7 +92,7 @@ const PackTypeDef g_packMapBlockTerrainDef[] = {
 };
 
 const PackTypeDef g_mapTerrainImgDef[] = {
-    {PACK_TYPE_POINTER, "tableData", s_pagedTableDef, 0},
-    {PACK_TYPE_POINTER, "pageData", s_pagedEmbeddedPagesDef, 0},
+    {PACK_TYPE_POINTER, "tableData", PagedImageTableDefs[PAGED_IMAGE_VERSION], 0},
+    {PACK_TYPE_POINTER, "pageData", PagedImageDataDefs[PAGED_IMAGE_VERSION], 0},
     {PACK_TYPE_TERMINATOR, "MapTerrainImg", nullptr, sizeof(MapTerrainImg)},
 };

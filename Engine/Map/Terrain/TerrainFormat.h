@@ -5,6 +5,7 @@
 // (the heights of the block's 4 x 4 terrain chunks). Byte-packed, 32-bit
 // stored layout with self-relative references (docs/pack-files.md).
 
+#include "Engine/Services/PagedImage/PagedImageData.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 
@@ -108,46 +109,7 @@ struct PackMapBlockTerrain {
 };
 static_assert(sizeof(PackMapBlockTerrain) == 8);
 
-// "trni": the paged image.
-struct PagedImageLayerDataV3 {
-    uint32_t rawDims[2];
-    uint32_t strippedDims[2];
-    uint32_t rawFormat;
-    uint32_t strippedFormat;
-    uint32_t diskFormat;
-};
-static_assert(sizeof(PagedImageLayerDataV3) == 28);
-
-struct PagedImagePageDataV3 {
-    uint32_t layer;
-    uint32_t coord[2];
-    NPackFile::TPackPtr<char16_t> filename;
-    uint32_t flags;
-    uint8_t solidColor[4];
-};
-static_assert(sizeof(PagedImagePageDataV3) == 24);
-
-struct PagedImageTableDataV3 {
-    NPackFile::TPackArray<PagedImageLayerDataV3> layers;
-    NPackFile::TPackArray<PagedImagePageDataV3> rawPages;
-    NPackFile::TPackArray<PagedImagePageDataV3> strippedPages;
-    uint32_t flags;
-};
-static_assert(sizeof(PagedImageTableDataV3) == 28);
-
-struct PagedImageEmbeddedPageDataV3 {
-    uint32_t layer;
-    uint32_t coord[2];
-    NPackFile::TPackArray<uint8_t> data;
-};
-static_assert(sizeof(PagedImageEmbeddedPageDataV3) == 20);
-
-struct PagedImageEmbeddedPagesDataV3 {
-    NPackFile::TPackArray<PagedImageEmbeddedPageDataV3> rawPages;
-    NPackFile::TPackArray<PagedImageEmbeddedPageDataV3> strippedPages;
-};
-static_assert(sizeof(PagedImageEmbeddedPagesDataV3) == 16);
-
+// "trni": the paged image (records of the paged-image layer).
 struct MapTerrainImg {
     NPackFile::TPackPtr<PagedImageTableDataV3> tableData;
     NPackFile::TPackPtr<PagedImageEmbeddedPagesDataV3> pageData;
