@@ -11,10 +11,16 @@
 // h01} (h00 the tile's sample, h10 the next column's, h01 the next row's).
 // Heights are z down, so the highest ground has the smallest z and the
 // ground faces -z; a ray that meets a triangle from below passes it.
+//
+// The TerrainQuery calls take a view of the ground (the terrain's height
+// table and chunk ranges); the Trn calls at the end take the terrain's map
+// manager and rectangle, which the terrain module's slots pass.
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathRect.h"
+#include "Engine/Map/MapModule.h"
 #include "Engine/Map/MapModuleApi.h"
+#include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/TrnQuery.h"
 
 namespace NTerrain {
@@ -32,10 +38,6 @@ struct TerrainGround {
     const TrnChunkHeights* ranges;
 };
 
-struct TerrainCircle {
-    float x, y, radius;
-};
-
 // The height at the position: true and z inside the map rectangle (x1 and y1
 // exclusive) over a pinned chunk, else false and z = 0.
 bool TerrainQueryAltitude(const TerrainGround& ground, const Vec2& position, float* z);
@@ -45,7 +47,7 @@ bool TerrainQueryAltitude(const TerrainGround& ground, const Vec2& position, flo
 // touches. True when any ground lies under the circle; otherwise z (when
 // wanted) is 0 and the normal (when wanted) the zero vector. z and normal
 // may be null.
-bool TerrainQueryAltitudeCircle(const TerrainGround& ground, const TerrainCircle& circle, float* z,
+bool TerrainQueryAltitudeCircle(const TerrainGround& ground, const TrnCircle& circle, float* z,
                                 Vec3* normal);
 
 // The first front-facing hit of the segment from start to end, walking the
@@ -68,5 +70,21 @@ bool TerrainQuerySegmentHits(const TerrainGround& ground, const Vec3& start, con
 // positive meets nothing.
 bool TerrainQueryRayCast(const TerrainGround& ground, const Vec3& origin, const Vec3& direction,
                          float* distance, float minDistance);
+
+// The view of the map manager's pinned chunks over the map rectangle.
+TerrainGround TerrainQueryGround(const CMapMgr& mgr, const MapRect& rect);
+
+// The queries over the map manager's chunks, as above.
+bool TrnQueryAltitude(const CMapMgr& mgr, const MapRect& rect, const Vec2& pos, float* z);
+bool TrnQueryAltitudeCircle(const CMapMgr& mgr, const MapRect& rect, const TrnCircle& circle,
+                            float* z, Vec3* normal);
+bool TrnRayCast(const CMapMgr& mgr, const MapRect& rect, const Vec3& origin,
+                const Vec3& direction, float* distance, float minDistance);
+bool TrnIntersectSegment(const CMapMgr& mgr, const MapRect& rect, const Vec3& start,
+                         const Vec3& end, const Vec3& direction, float* fraction,
+                         float minFraction);
+bool TrnSegmentHits(const CMapMgr& mgr, const MapRect& rect, const Vec3& start, const Vec3& end);
+bool TrnSegmentCast(const CMapMgr& mgr, const MapRect& rect, const Vec3& start, const Vec3& end,
+                    float* fraction);
 
 }  // namespace NTerrain

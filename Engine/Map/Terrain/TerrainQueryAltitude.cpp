@@ -121,7 +121,7 @@ TerrainCircleSpan TerrainCircleChunkTiles(const TerrainCircleSpan& tiles, uint32
 // Both triangles of every tile of the chunk inside the spans; true when any
 // touched.
 bool TerrainCircleChunk(TerrainCircleState* state, const TerrainGround& ground,
-                        const TerrainCircle& circle, uint32_t cx, uint32_t cy,
+                        const TrnCircle& circle, uint32_t cx, uint32_t cy,
                         const TerrainCircleSpan& columns, const TerrainCircleSpan& rows) {
     const float* block = TerrainQueryBlock(ground, cx, cy);
     if (!block)
@@ -171,7 +171,7 @@ bool TerrainQueryAltitude(const TerrainGround& ground, const Vec2& position, flo
     return true;
 }
 
-bool TerrainQueryAltitudeCircle(const TerrainGround& ground, const TerrainCircle& circle, float* z,
+bool TerrainQueryAltitudeCircle(const TerrainGround& ground, const TrnCircle& circle, float* z,
                                 Vec3* normal) {
     ASSERTMSG(circle.radius >= 0, "circle.radius >= 0");
     const float radius =

@@ -200,7 +200,7 @@ TEST(TerrainQueryTest, CircleMatchesEveryTriangle) {
     std::uniform_real_distribution<float> logRadius(-2.0f, 5.8f);
     unsigned touchedCount = 0;
     for (int i = 0; i < 300; ++i) {
-        const TerrainCircle circle = {x(random), y(random), std::exp(logRadius(random))};
+        const TrnCircle circle = {x(random), y(random), std::exp(logRadius(random))};
         float z = 1.0f;
         Vec3 normal = {1, 1, 1};
         const bool touched = TerrainQueryAltitudeCircle(ground.Get(), circle, &z, &normal);
