@@ -1,5 +1,7 @@
 #include "Engine/Map/Terrain/TerrainQuery.h"
 
+#include "Engine/Map/Terrain/Terrain.h"
+
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestTerrainGround.h"
 
@@ -381,6 +383,41 @@ TEST(TerrainQueryTest, NegativeRadiusAssertsAndCountsAsOne) {
     EXPECT_TRUE(TerrainQueryAltitudeCircle(curved.Get(), {500, 700, -3}, &z, nullptr));
     EXPECT_TRUE(asserts.Saw("circle.radius >= 0"));
     EXPECT_EQ(z, one);
+}
+
+// The terrain module's slots answer over its own chunks: a flat terrain of
+// 2 x 1 chunks whose every height was reset to -100.
+TEST(TerrainQueryTest, TerrainSlotsAnswerFromItsChunks) {
+    const uint8_t guid[16] = {};
+    CTerrain terrain(guid, {64, 32}, {-3072, 0, 3072, 3072});
+    terrain.GetMapMgr()->ResetHeights(-100.0f);
+    ITerrainInternal& slots = terrain;
+    float z = 0.0f;
+    EXPECT_TRUE(slots.QueryAltitude({2000, 100}, &z));
+    EXPECT_EQ(z, -100.0f);
+    EXPECT_FALSE(slots.GetAltitudePoint(3072, 100, &z));
+    Vec3 normal = {};
+    EXPECT_TRUE(slots.QueryAltitudeCircle({-10, 1500, 30}, &z, &normal));
+    EXPECT_EQ(z, -100.0f);
+    EXPECT_NEAR(normal.z, -1.0f, 1e-6);
+    EXPECT_TRUE(slots.GetAltitudeDisc(-10, 1500, 30, &z));
+    EXPECT_EQ(z, -100.0f);
+    float fraction = 0.0f;
+    EXPECT_TRUE(slots.SegmentCast({-10, 1500, -300}, {-10, 1500, 100}, &fraction));
+    EXPECT_NEAR(fraction, 0.5f, 1e-6);
+    EXPECT_TRUE(slots.SegmentHits({-3000, 10, -300}, {3000, 3000, 100}));
+    EXPECT_FALSE(slots.SegmentHits({-10, 1500, 100}, {-10, 1500, -300}));
+    EXPECT_TRUE(slots.IntersectSegment({-10, 1500, -300}, {-10, 1500, 100}, {0, 0, 1}, &fraction,
+                                       0.25f));
+    EXPECT_FALSE(slots.IntersectSegment({-10, 1500, -300}, {-10, 1500, 100}, {0, 0, 1},
+                                        &fraction, 0.75f));
+    EXPECT_EQ(fraction, 0.0f);
+    float distance = 1000.0f;
+    EXPECT_TRUE(slots.RayCast({100, 100, -400}, {0, 0, 1}, &distance, 0.0f));
+    EXPECT_NEAR(distance, 300.0f, 1e-3);
+    distance = 1000.0f;
+    EXPECT_FALSE(slots.RayCast({100, 100, -400}, {0, 0, 1}, &distance, 350.0f));
+    EXPECT_EQ(distance, 1000.0f);
 }
 
 }  // namespace
