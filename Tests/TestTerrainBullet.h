@@ -33,7 +33,8 @@ public:
         m_shape = std::make_unique<btHeightfieldTerrainShape>(
             int(columns), int(rows), m_heights.data(), *lo, *hi, 2, false);
         m_shape->setLocalScaling(btVector3(TRN_SAMPLE_SPACING, TRN_SAMPLE_SPACING, 1));
-        m_shape->buildAccelerator();
+        // No buildAccelerator: Bullet's chunked walk misses hits its plain
+        // walk (and a pass over every triangle) find.
         // Bullet centres the field on its box: sample (0, 0) tells where.
         btVector3 first, next;
         m_shape->getVertex(0, 0, first);
