@@ -505,4 +505,22 @@ TEST_F(TerrainBlockTest, PinnedChunksReadTheirBlocksTerrain) {
     EXPECT_EQ(mgr->GetChunkHeights({3, 1}), nullptr);
 }
 
+// A streaming map without terrain data gets the flat default, every chunk
+// pinned by its load, and lets them go with it.
+TEST_F(TerrainBlockTest, TheDefaultTerrainOfAStreamingMapUnpinsWhatItPinned) {
+    SMapPackDesc desc = Desc(4);
+    desc.terrain = {};
+    MapPackTestFile file = MapPackTestOpen(desc);
+    CAssertCatcher asserts;
+    {
+        auto map = Map(file.get(), MAP_TYPE_CLIENT, MAP_PROJECT_NGM, true, u"Isle.cvmap2");
+        ITerrainInternal* terrain = Terrain(map.get());
+        ASSERT_TRUE(terrain);
+        ASSERT_TRUE(terrain->GetMapMgr()->IsUsingBlocks());
+        EXPECT_EQ(terrain->GetDims(), (TrnCoord{384, 128}));
+        EXPECT_EQ(terrain->GetMapMgr()->GetChunkHeights({11, 3})[0], NTerrain::TRN_DEFAULT_HEIGHT);
+    }
+    EXPECT_EQ(asserts.Count(), 0u) << "nothing left pinned";
+}
+
 }  // namespace
