@@ -421,6 +421,50 @@ TEST_F(TerrainTest, AnOlderChunkReachesTheModuleAsMissing) {
     EXPECT_EQ(terrain->GetMapMgr()->GetChunkZRange({1, 0}).lo, NTerrain::TRN_DEFAULT_HEIGHT);
 }
 
+// The paged image's chunk at its version 3 passes the map's chunk table
+// and reads back through its definition.
+TEST(TerrainImageChunk, ReadsBackThroughTheChunkTable) {
+    MapPackTestFile file = MapPackTestOpen(TerrainTestDesc(6144, 3072));
+    NPackFile::CRecordHeap heap(1u << 20);
+    auto* root = static_cast<MapTerrainImg*>(heap.Alloc(sizeof(MapTerrainImg)));
+    auto* table = static_cast<PagedImageTableDataV3*>(heap.Alloc(sizeof(PagedImageTableDataV3)));
+    auto* layer = static_cast<PagedImageLayerDataV3*>(heap.Alloc(sizeof(PagedImageLayerDataV3)));
+    auto* page = static_cast<PagedImagePageDataV3*>(heap.Alloc(sizeof(PagedImagePageDataV3)));
+    *layer = {{512, 256}, {128, 64}, 1, 2, 3};
+    page->layer = 0;
+    page->coord = {3, 4};
+    page->filename.Set(heap.StrDup(u"Maps/Terrain/page_3_4.dds"));
+    page->flags = 1;
+    const uint8_t color[4] = {1, 2, 3, 4};
+    MemCopy(page->solidColor, color, 4);
+    table->layers.Set(layer, 1);
+    table->rawPages.Set(page, 1);
+    table->strippedPages.Set(nullptr, 0);
+    table->flags = 7;
+    root->tableData.Set(table);
+    root->pageData.Set(nullptr);
+    ASSERT_TRUE(file->WriteChunk(TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef, root));
+    MapApplyChunkFilters(file.get(), MAP_TYPE_CLIENT, u"maps/terrain");
+    const auto* image = static_cast<const MapTerrainImg*>(
+        PackFileLockChunkChecked(file.get(), TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef));
+    ASSERT_TRUE(image);
+    const PagedImageTableDataV3* read = image->tableData.Get();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->flags, 7u);
+    ASSERT_EQ(read->layers.Count(), 1u);
+    EXPECT_EQ(read->layers.Data()[0].strippedDims.y, 64u);
+    ASSERT_EQ(read->rawPages.Count(), 1u);
+    EXPECT_EQ(read->rawPages.Data()[0].coord.x, 3u);
+    EXPECT_EQ(read->rawPages.Data()[0].solidColor[3], 4u);
+    const auto* name = reinterpret_cast<const uint8_t*>(read->rawPages.Data()[0].filename.Get());
+    ASSERT_TRUE(name);
+    char16_t first = 0;
+    MemCopy(&first, name, sizeof(first));
+    EXPECT_EQ(first, u'M');
+    EXPECT_EQ(image->pageData.Get(), nullptr);
+    file->UnlockChunk(TRN_IMAGE_FOURCC);
+}
+
 // Block mode: a streaming map pins nothing at load; a pinned chunk reads
 // its block's "btrn". A block whose entry is another chunk's, or that has
 // no terrain, refuses the pin (Error line), and the chunk answers no ground.
@@ -479,6 +523,8 @@ TEST_F(TerrainBlockTest, PinnedChunksReadTheirBlocksTerrain) {
     TrnHeightSource source = {};
     terrain->GetHeightSource(&source, terrain->GetSampleExtent());
     EXPECT_EQ(terrain->GetSampleHeight(source, 5, 5), 0.0f);
+    float z = 1.0f;
+    EXPECT_FALSE(terrain->QueryAltitude({500, 500}, &z));
 
     ASSERT_TRUE(mgr->GetPins().Pin({3, 1}));
     const float* heights = mgr->GetChunkHeights({3, 1});
