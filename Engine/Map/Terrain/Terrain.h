@@ -151,6 +151,7 @@ private:
 
     IBlockContext* m_blocks = nullptr;
     bool m_usingBlocks = false;
+    bool m_pinnedAll = false;  // every chunk pinned once by the load
     const float* m_chunkData = nullptr;  // only inside Load and ResetHeights
     TrnCoord m_vertDims;
     TrnCoord m_chunkDims;
