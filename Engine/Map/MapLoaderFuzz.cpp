@@ -52,7 +52,8 @@ const CMapModuleRegistry& MapFuzzRegistry() {
 }
 
 // The terrain's surface, vertex, iterator and height answers at the middle
-// and the far corner of its grid.
+// and the far corner of its grid, the ground under a circle at the middle
+// and a ray from the north-west corner across the ground.
 void MapFuzzTerrain(NMap::IMap* map) {
     auto* terrain = static_cast<NTerrain::ITerrainInternal*>(
         static_cast<ITerrain*>(map->GetModule(MAP_MODULE_TERRAIN)));
@@ -63,6 +64,10 @@ void MapFuzzTerrain(NMap::IMap* map) {
     terrain->QuerySurfaceIndex(middle);
     float z = 0.0f;
     terrain->QueryAltitude(middle, &z);
+    Vec3 normal = {};
+    terrain->QueryAltitudeCircle({middle.x, middle.y, 300.0f}, &z, &normal);
+    float distance = 1e6f;
+    terrain->RayCast({rect.x0, rect.y1, -2000.0f}, {0.7f, -0.7f, 0.14f}, &distance, 0.0f);
     NTerrain::CTrnChunkIter iter;
     const NTerrain::TrnCoord chunks = terrain->GetChunkDims();
     terrain->GetChunkIter(&iter, {chunks.x - 1, chunks.y - 1});
