@@ -55,7 +55,8 @@ bool TerrainRayPlane(const TerrainRaySegment& segment, const Vec3& n, const Vec3
     if ((e0 > 0.0f && e1 > 0.0f) || (e0 < 0.0f && e1 < 0.0f))
         return false;
     const float f = e0 == e1 ? 0.0f : e0 / (e0 - e1);
-    if (f < segment.minFraction)
+    // Written so that NaN (from a NaN end or direction) meets nothing.
+    if (!(f >= segment.minFraction))
         return false;
     *fraction = f;
     return true;

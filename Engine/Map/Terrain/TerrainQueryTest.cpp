@@ -367,6 +367,10 @@ TEST(TerrainQueryTest, EdgeCases) {
         {"a ray of no length", K::Ray, &flat, {10, 1500, -50}, {0, 0, 1}, 0, false, 0, 0, zero},
         {"a ray of NaN length", K::Ray, &flat, {10, 1500, -50}, {0, 0, 1}, nan, false, nan, 0,
          zero},
+        {"a ray of NaN direction", K::Ray, &flat, {10, 1500, -200}, {nan, 0, 1}, 500, false, 500,
+         0, zero},
+        {"a segment to NaN", K::Segment, &flat, {1000, 1500, -200}, {1000, nan, 0}, 0, false, 0, 0,
+         zero},
     };
     for (const TerrainQueryTestEdge& c : cases) {
         SCOPED_TRACE(c.name);
