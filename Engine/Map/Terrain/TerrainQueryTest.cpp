@@ -170,15 +170,28 @@ float TerrainQueryTestHills(uint32_t column, uint32_t row) {
     return -150.0f * std::sin(float(column) * 0.21f) * std::cos(float(row) * 0.17f) + rough - 80.0f;
 }
 
-TEST(TerrainQueryTest, AltitudeMatchesEveryTriangle) {
-    const CTestTerrainGround ground(2, 2, -3072.0f, 1000.0f, TerrainQueryTestHills);
-    const std::vector<TerrainQueryTestTriangle> triangles = TerrainQueryTestTriangles(ground);
+// 2 x 2 chunks of hills, all their triangles, and random points in and
+// round the map.
+class TerrainQueryHillsTest : public ::testing::Test {
+protected:
+    // Within margin of the map rectangle.
+    Vec2 RandomPoint(float margin) {
+        const MathRect& rect = m_ground.Rect();
+        std::uniform_real_distribution<float> x(rect.x0 - margin, rect.x1 + margin);
+        std::uniform_real_distribution<float> y(rect.y0 - margin, rect.y1 + margin);
+        return {x(m_random), y(m_random)};
+    }
+
+    const CTestTerrainGround m_ground{2, 2, -3072.0f, 1000.0f, TerrainQueryTestHills};
+    const std::vector<TerrainQueryTestTriangle> m_triangles = TerrainQueryTestTriangles(m_ground);
+    std::mt19937 m_random{7};
+};
+
+TEST_F(TerrainQueryHillsTest, AltitudeMatchesEveryTriangle) {
+    const CTestTerrainGround& ground = m_ground;
     const MathRect& rect = ground.Rect();
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(rect.x0 - 200, rect.x1 + 200);
-    std::uniform_real_distribution<float> y(rect.y0 - 200, rect.y1 + 200);
     for (int i = 0; i < 600; ++i) {
-        const Vec2 p = {x(random), y(random)};
+        const Vec2 p = RandomPoint(200);
         float z = 1.0f;
         const bool inside = MathRectContainsPoint(rect, p.x, p.y);
         ASSERT_EQ(TerrainQueryAltitude(ground.Get(), p, &z), inside) << p.x << " " << p.y;
@@ -187,27 +200,23 @@ TEST(TerrainQueryTest, AltitudeMatchesEveryTriangle) {
             continue;
         }
         double expected;
-        ASSERT_TRUE(TerrainQueryTestAltitude(triangles, p.x, p.y, &expected));
+        ASSERT_TRUE(TerrainQueryTestAltitude(m_triangles, p.x, p.y, &expected));
         ASSERT_NEAR(z, expected, 2e-3) << p.x << " " << p.y;
     }
 }
 
-TEST(TerrainQueryTest, CircleMatchesEveryTriangle) {
-    const CTestTerrainGround ground(2, 2, -3072.0f, 1000.0f, TerrainQueryTestHills);
-    const std::vector<TerrainQueryTestTriangle> triangles = TerrainQueryTestTriangles(ground);
-    const MathRect& rect = ground.Rect();
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> x(rect.x0 - 300, rect.x1 + 300);
-    std::uniform_real_distribution<float> y(rect.y0 - 300, rect.y1 + 300);
+TEST_F(TerrainQueryHillsTest, CircleMatchesEveryTriangle) {
+    const CTestTerrainGround& ground = m_ground;
     std::uniform_real_distribution<float> logRadius(-2.0f, 5.8f);
     unsigned touchedCount = 0;
     for (int i = 0; i < 300; ++i) {
-        const TrnCircle circle = {x(random), y(random), std::exp(logRadius(random))};
+        const Vec2 centre = RandomPoint(300);
+        const TrnCircle circle = {centre.x, centre.y, std::exp(logRadius(m_random))};
         float z = 1.0f;
         Vec3 normal = {1, 1, 1};
         const bool touched = TerrainQueryAltitudeCircle(ground.Get(), circle, &z, &normal);
         const TerrainQueryTestCircleResult expected =
-            TerrainQueryTestCircle(triangles, circle.x, circle.y, circle.radius);
+            TerrainQueryTestCircle(m_triangles, circle.x, circle.y, circle.radius);
         ASSERT_EQ(touched, expected.touched) << circle.x << " " << circle.y << " " << circle.radius;
         touchedCount += touched;
         if (!touched) {
