@@ -329,6 +329,39 @@ TEST(MathTransformTest, FromEuler) {
     TransformTestExpectNear(m, expected, 2e-6);
 }
 
+// Within 1e-5 of the placement's rows evaluated in double: (cy cz - sx sy
+// sz, sx sy cz + cy sz, -cx sy), (-cx sz, cx cz, sx) and (sx cy sz + sy cz,
+// sy sz - sx cy cz, cx cy), each times the scale, the position as the
+// translation.
+TEST(MathTransformTest, FromPosRotScaleFollowsItsRows) {
+    const struct {
+        Vec3 angles, position;
+        float scale;
+    } cases[] = {{{0.3f, -0.7f, 1.1f}, {4, 5, 6}, 2.0f},
+                 {{-1.2f, 2.5f, -0.4f}, {-100, 0, 0.5f}, 0.5f},
+                 {{1.5f, 0.0f, 3.0f}, {0, 0, 0}, 1.0f}};
+    for (const auto& c : cases) {
+        const double cx = std::cos(double(c.angles.x)), sx = std::sin(double(c.angles.x));
+        const double cy = std::cos(double(c.angles.y)), sy = std::sin(double(c.angles.y));
+        const double cz = std::cos(double(c.angles.z)), sz = std::sin(double(c.angles.z));
+        const double rows[3][3] = {{cy * cz - sx * sy * sz, sx * sy * cz + cy * sz, -cx * sy},
+                                   {-cx * sz, cx * cz, sx},
+                                   {sx * cy * sz + sy * cz, sy * sz - sx * cy * cz, cx * cy}};
+        MatrixTestD expected = {};
+        for (unsigned i = 0; i < 3; ++i) {
+            for (unsigned j = 0; j < 3; ++j)
+                expected[i][j] = rows[i][j] * c.scale;
+        }
+        expected[0][3] = c.position.x;
+        expected[1][3] = c.position.y;
+        expected[2][3] = c.position.z;
+        expected[3][3] = 1.0;
+        Transform m;
+        MathTransformFromPosRotScale(&m, c.position, c.scale, c.angles);
+        TransformTestExpectNear(m, expected, 1e-5);
+    }
+}
+
 // Within 2e-5 of the angles: the arc sine and tangents of rounded entries.
 TEST(MathTransformTest, ToEulerInvertsFromEuler) {
     for (float x = -1.5f; x <= 1.5f; x += 0.3f) {
