@@ -5,6 +5,7 @@
 // row-major (index = chunk row x chunk columns + chunk column).
 
 #include "Core/Basics/MathRect.h"
+#include "Core/Collections/Array.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/TrnQuery.h"
