@@ -98,10 +98,16 @@ void CTerrain::GetHeightSource(TrnHeightSource* source, const MapSampleRect& rec
     *source = {&m_mapMgr.GetHeightTable(), fits ? rect.x0 : 0, fits ? rect.y0 : 0};
 }
 
+// In block mode a rectangle over a chunk that is not pinned has no ground:
+// the iterator is left ended rather than reading a block that is not there.
 void CTerrain::GetVertIter(CTrnVertIter* iter, const MapSampleRect& rect) {
     *iter = {};
     iter->table = &m_mapMgr.GetHeightTable();
     if (!CheckVertRect(rect))
+        return;
+    const MathRectU lastIncluded = {rect.x0, rect.y0, std::max(rect.x0, rect.x1 - 1),
+                                    std::max(rect.y0, rect.y1 - 1)};
+    if (!m_mapMgr.GetPins().IsRectPinned(lastIncluded))
         return;
     iter->x0 = rect.x0;
     iter->y0 = rect.y0;

@@ -525,6 +525,9 @@ TEST_F(TerrainBlockTest, PinnedChunksReadTheirBlocksTerrain) {
     EXPECT_EQ(terrain->GetSampleHeight(source, 5, 5), 0.0f);
     float z = 1.0f;
     EXPECT_FALSE(terrain->QueryAltitude({500, 500}, &z));
+    NTerrain::CTrnVertIter vertIter;
+    terrain->GetVertIter(&vertIter, {96, 32, 129, 40});
+    EXPECT_EQ(vertIter.sample, nullptr) << "chunks not pinned: no ground";
 
     ASSERT_TRUE(mgr->GetPins().Pin({3, 1}));
     const float* heights = mgr->GetChunkHeights({3, 1});
@@ -535,6 +538,11 @@ TEST_F(TerrainBlockTest, PinnedChunksReadTheirBlocksTerrain) {
             wrong += heights[35 * ly + lx] != MapPackTerrainHeight(desc, 96 + lx, 32 + ly);
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(terrain->GetSampleHeight(source, 100, 40), MapPackTerrainHeight(desc, 100, 40));
+    terrain->GetVertIter(&vertIter, {96, 32, 129, 40});
+    EXPECT_EQ(vertIter.sample, nullptr) << "vertex column 128 is chunk 4's";
+    terrain->GetVertIter(&vertIter, {96, 32, 128, 64});
+    ASSERT_TRUE(vertIter.sample);
+    EXPECT_EQ(*vertIter.sample, MapPackTerrainHeight(desc, 96, 32));
     EXPECT_LE(mgr->GetChunkZRange({3, 1}).lo, mgr->GetChunkZRange({3, 1}).hi);
 
     CLogCatcher log;
