@@ -5,6 +5,7 @@
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Terrain/TerrainQuery.h"
 
 #include <algorithm>
@@ -52,6 +53,14 @@ CTerrain::CTerrain(const uint8_t* guid, const TrnCoord& dims, const MapRect& rec
 
 CTerrain::~CTerrain() {
     ASSERT(!IsShared());
+}
+
+void* CTerrain::operator new(size_t bytes) {
+    return MemAlloc(MEM_ARENA_ENVIRONMENT, unsigned(bytes), 0, false, __FILE__, __LINE__, TRN_MEM_CATEGORY, 0);
+}
+
+void CTerrain::operator delete(void* memory) {
+    MemFree(memory);
 }
 
 void CTerrain::Release() {

@@ -214,6 +214,9 @@ public:
     // dims: tiles, each a multiple of 32 from 32 to 4096.
     CTerrain(const uint8_t* guid, const TrnCoord& dims, const MapRect& rect);
     ~CTerrain() override;
+    // In the environment arena, category "Terrain".
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory);
 
     // IRefCount: the last Release destroys the terrain.
     void Release() override;
