@@ -161,14 +161,20 @@ TEST_F(TerrainTest, ADefaultTerrainCoversTheMapFromItsNorthWestCorner) {
         EXPECT_EQ(terrain->QuerySurfaceIndex({c.adjusted.x0 + 10, c.adjusted.y1 - 10}), 0u)
             << "no tile layers";
     }
-    CAssertCatcher asserts;
-    CLogCatcher log;
-    SMapPackDesc wide = TerrainTestDesc(96.0f * 5000, 100);
-    MapPackTestFile file = MapPackTestOpen(wide);
-    auto map = Map(file.get());
-    EXPECT_EQ(map->GetModule(MAP_MODULE_TERRAIN), nullptr);
-    EXPECT_TRUE(asserts.Saw("adjDims->x <= 4096"));
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    // The rectangle is the map file's: refused with an Error line, never an
+    // assertion (which would end the program).
+    const MapRect refused[] = {{0, 0, 96.0f * 5000, 100}, {0, 0, 100, 96.0f * 4100}, {10, 0, 0, 100}};
+    for (const MapRect& rect : refused) {
+        CAssertCatcher asserts;
+        CLogCatcher log;
+        SMapPackDesc desc = TerrainTestDesc(0, 0);
+        MemCopy(desc.rect, &rect, sizeof(desc.rect));
+        MapPackTestFile file = MapPackTestOpen(desc);
+        auto map = Map(file.get());
+        EXPECT_EQ(map->GetModule(MAP_MODULE_TERRAIN), nullptr) << rect.x1;
+        EXPECT_EQ(asserts.Count(), 0u) << rect.x1;
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u) << rect.x1;
+    }
 }
 
 // A chunk's dims: each side 1 to 4,096 tiles, a multiple of 32, the tile
@@ -525,6 +531,9 @@ TEST_F(TerrainBlockTest, PinnedChunksReadTheirBlocksTerrain) {
     EXPECT_EQ(terrain->GetSampleHeight(source, 5, 5), 0.0f);
     float z = 1.0f;
     EXPECT_FALSE(terrain->QueryAltitude({500, 500}, &z));
+    NTerrain::CTrnVertIter vertIter;
+    terrain->GetVertIter(&vertIter, {96, 32, 129, 40});
+    EXPECT_EQ(vertIter.sample, nullptr) << "chunks not pinned: no ground";
 
     ASSERT_TRUE(mgr->GetPins().Pin({3, 1}));
     const float* heights = mgr->GetChunkHeights({3, 1});
@@ -535,6 +544,11 @@ TEST_F(TerrainBlockTest, PinnedChunksReadTheirBlocksTerrain) {
             wrong += heights[35 * ly + lx] != MapPackTerrainHeight(desc, 96 + lx, 32 + ly);
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(terrain->GetSampleHeight(source, 100, 40), MapPackTerrainHeight(desc, 100, 40));
+    terrain->GetVertIter(&vertIter, {96, 32, 129, 40});
+    EXPECT_EQ(vertIter.sample, nullptr) << "vertex column 128 is chunk 4's";
+    terrain->GetVertIter(&vertIter, {96, 32, 128, 64});
+    ASSERT_TRUE(vertIter.sample);
+    EXPECT_EQ(*vertIter.sample, MapPackTerrainHeight(desc, 96, 32));
     EXPECT_LE(mgr->GetChunkZRange({3, 1}).lo, mgr->GetChunkZRange({3, 1}).hi);
 
     CLogCatcher log;
