@@ -32,14 +32,14 @@ struct TrnRayBenchRay {
     Vec3 origin, direction;
 };
 
-// Origins inside the map 100 to 900 units above the ground, directions
+// Origins inside the map 50 to 450 units above the ground, directions
 // uniform over the sphere.
 std::vector<TrnRayBenchRay> TrnRayBenchRays(const CTestTerrainGround& ground) {
     std::mt19937 random(75);
     const MathRect& rect = ground.Rect();
     std::uniform_real_distribution<float> x(rect.x0, rect.x1);
     std::uniform_real_distribution<float> y(rect.y0, rect.y1);
-    std::uniform_real_distribution<float> height(100.0f, 900.0f);
+    std::uniform_real_distribution<float> height(50.0f, 450.0f);
     std::normal_distribution<float> normal;
     std::vector<TrnRayBenchRay> rays;
     while (rays.size() < TRN_RAY_BENCH_RAYS) {
