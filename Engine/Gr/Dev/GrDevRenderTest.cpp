@@ -67,6 +67,9 @@ protected:
         GrDevSetTextureInfoProc(GrRenderTestTextureInfo);
         GrLightTestScene::SetUp();
         GrDevEmptySortGroups();
+        // Renders of other tests leave their targets and stage texture in
+        // the render state.
+        *GrDevGetRenderState() = {};
         // The recording driver makes no device textures: the device's own
         // stage-3 textures are stand-ins.
         m_device->m_noiseTexture = Fake(3);
