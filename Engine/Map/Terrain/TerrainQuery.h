@@ -43,7 +43,7 @@ struct TerrainGround {
 bool TerrainQueryAltitude(const TerrainGround& ground, const Vec2& position, float* z);
 
 // The highest ground (least z) under the circle, a radius below 1 counting
-// as 1, and the normalised sum of the unit normals of the triangles it
+// as 1 (a negative one asserts), and the normalised sum of the unit normals of the triangles it
 // touches. True when any ground lies under the circle; otherwise z (when
 // wanted) is 0 and the normal (when wanted) the zero vector. z and normal
 // may be null.
