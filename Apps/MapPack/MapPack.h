@@ -9,6 +9,10 @@
 
 class IPackFile;
 
+namespace NPackFile {
+class CRecordHeap;
+}
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +42,19 @@ struct SMapPackBlockFile {
     uint32_t fileType = 0;
 };
 
+// A shore chain: its points and how its foam strip is drawn.
+struct SMapPackShore {
+    uint32_t flags = 0;  // bit 0: the chain is closed
+    float offset = 0.0f;
+    float opacity = 1.0f;
+    float animationSpeed = 0.1f;
+    float edgeSize[2] = {50.0f, 50.0f};  // length of one texture repeat, strip width
+    float restTime = 0.0f;
+    std::vector<float> points;  // x, y of each point
+    std::string material;       // empty: a plain material
+    std::vector<std::string> textures;
+};
+
 struct SMapPackDesc {
     uint32_t fileType = 0;  // four characters in file order
     bool params = false;    // write chunk "parm"
@@ -51,6 +68,7 @@ struct SMapPackDesc {
     uint32_t blockDims[2] = {};
     std::vector<std::string> blockNames;  // row-major
     std::vector<SMapPackBlockFile> blockFiles;
+    std::vector<SMapPackShore> shores;  // chunk "shor"
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -67,9 +85,16 @@ struct SMapPackDesc {
 //   blocks <x> <y>
 //   block <file name>
 //   blockfile <x> <y> [<type code>]
+//   shore <flags> <offset> <opacity> <speed> <repeat> <width> <rest time> <x> <y> <x> <y> [<x> <y>]...
+//   shorematerial <material> [<texture>...]     (of the shore above)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
-// "bloc". False with the line and the fault in *error.
+// "bloc"; shore lines chunk "shor". False with the line and the fault in
+// *error.
 bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);
+
+// Chunk "shor" of the description's shores (MapPackShore.cpp).
+bool MapPackHasShores(const SMapPackDesc& desc);
+void* MapPackBuildShores(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 
 struct SMapPackFile {
     std::string name;  // the map's name, then each block file's

@@ -11,6 +11,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
+#include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -130,6 +131,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
      [](const SMapPackDesc& d) { return !d.areas.empty() || !d.areaTools.empty(); }, MpkAreas},
     {MAP_BLOCK_FOURCC, MAP_BLOCK_VERSION, g_packMapBlockDef, [](const SMapPackDesc& d) { return d.blocks; },
      MpkBlocks},
+    {MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef, MapPackHasShores, MapPackBuildShores},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {
