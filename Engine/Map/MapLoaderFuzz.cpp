@@ -1,10 +1,13 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
 // chunk tables, the modules of the built-in table that read their chunks
 // (the parameters, which need theirs, the blocks, the areas and the mission
-// points), then one update of the finished map and its destruction.
+// points), then one update of the finished map, the shores' chain queries
+// and strips, and the map's destruction.
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/Shore2/Shore.h"
+#include "Engine/Map/Shore2/ShoreGeometry.h"
 
 #include "Core/Platform/Common/Thread.h"
 
@@ -49,6 +52,23 @@ const CMapModuleRegistry& MapFuzzRegistry() {
     return s_registry;
 }
 
+// The map has no scene, so its update builds no strips: each chain's
+// distance query and its strip in the cell of its first corner instead.
+void MapFuzzShores(NMap::IMap* map) {
+    auto* shores = static_cast<CShoreChunkManager*>(map->GetModule(MAP_MODULE_SHORE));
+    if (!shores)
+        return;
+    ShoreStrip strip;
+    for (const CShoreChain* chain = shores->Chains().Head(); chain; chain = shores->Chains().Next(chain)) {
+        float distance = 0.0f;
+        chain->GetDistance({1.0f, 2.0f}, &distance);
+        const MathRect bounds = chain->GetBounds();
+        const float x = SHORE_CELL_SIZE * float(ShoreCellOf(bounds.x0));
+        const float y = SHORE_CELL_SIZE * float(ShoreCellOf(bounds.y0));
+        ShoreBuildStrip(*chain, {x, y, x + SHORE_CELL_SIZE, y + SHORE_CELL_SIZE}, &strip);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NMap::IMap* map = loader->TakeMap();
         map->Update(0.1f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.0f, 0.0f, -1.0f});
         map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
+        MapFuzzShores(map);
         delete map;
     }
     loader->Release();

@@ -1,6 +1,7 @@
 #include "Engine/Map/Shore2/Shore.h"
 
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrModelInt.h"
@@ -327,6 +328,31 @@ TEST(ShoreRecordTest, TheModuleTableNamesTheShoreProcedures) {
     EXPECT_EQ(shore->create, &ShoreCreate);
     EXPECT_EQ(shore->destroy, &ShoreDestroy);
     EXPECT_EQ(shore->strip, &ShoreCopyChunk);
+}
+
+}  // namespace
+
+namespace {
+
+// The demonstration map's shore: one open chain along the valley's northern
+// edge, drawn in the cells it crosses around the start point.
+TEST_F(ShoreModuleTest, TheDemoMapHasOneShoreAlongItsValley) {
+    std::string text, error;
+    SMapPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
+    ASSERT_TRUE(MapPackParse(text, &desc, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(Load(desc.shores));
+    const std::vector<const CShoreChain*> chains = ChainList();
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_FALSE(chains[0]->IsLooped());
+    EXPECT_EQ(chains[0]->GetBounds(), (MathRect{-5632, 1408, 5632, 1408}));
+    m_shores->Update({0.0f, 0.0f, 0.0f}, 0.1f);
+    // Cells -5 to 5 of row 1 hold the segments' starts; the last point, in
+    // cell -6, starts none.
+    EXPECT_EQ(m_shores->CellCount(), 11u);
+    EXPECT_NE(m_shores->FindCell(-5, 1), nullptr);
+    EXPECT_NE(m_shores->FindCell(5, 1), nullptr);
+    EXPECT_EQ(m_shores->FindCell(-6, 1), nullptr);
 }
 
 }  // namespace
