@@ -356,3 +356,20 @@ TEST_F(ShoreModuleTest, TheDemoMapHasOneShoreAlongItsValley) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map's update advances the shores with its eye and frame time.
+TEST_F(ShoreModuleTest, TheMapsUpdateAdvancesTheShores) {
+    ASSERT_NO_FATAL_FAILURE(Load({ShoreTestShore({2100, 100, 2300, 100})}));
+    m_map->ReserveModules(MAP_MODULE_SHORE);
+    m_map->SetModule(MAP_MODULE_SHORE, m_shores.get());
+    m_map->Update(0.5f, {3000.0f, -1500.0f, -100.0f}, {3100.0f, -1500.0f, -100.0f}, {0.0f, 0.0f, -1.0f});
+    m_map->Update(0.25f, {3000.0f, -1500.0f, -100.0f}, {3100.0f, -1500.0f, -100.0f}, {0.0f, 0.0f, -1.0f});
+    m_map->SetModule(MAP_MODULE_SHORE, nullptr);
+    EXPECT_EQ(m_shores->ActiveRect(), (ShoreCellRect{-8, -11, 12, 9}));
+    EXPECT_NE(m_shores->FindCell(2, 0), nullptr);
+    EXPECT_GT(m_shores->Time(), 0.75f);  // the first update adds its own time
+}
+
+}  // namespace
