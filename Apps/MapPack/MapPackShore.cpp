@@ -1,15 +1,13 @@
 // Writing the description's shores as chunk "shor": each chain with the
 // fades and simplify values a chain without them gets.
 
-#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackInt.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Shore2/ShoreChain.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
-
-#include <algorithm>
 
 using NPackFile::CRecordHeap;
 
@@ -31,14 +29,13 @@ void MpkShoreRecord(const SMapPackShore& shore, CRecordHeap* heap, MapShoreChain
     MemCopy(record->edgeSize, shore.edgeSize, sizeof(record->edgeSize));
     record->flags = shore.flags;
     const unsigned pointCount = unsigned(shore.points.size() / 2);
-    auto* points = static_cast<float(*)[2]>(heap->Alloc(std::max(pointCount, 1u) * sizeof(float[2])));
+    auto* points = MpkNew<float[2]>(heap, pointCount);
     MemCopy(points, shore.points.data(), pointCount * sizeof(float[2]));
     record->points.Set(points, pointCount);
     if (!shore.material.empty())
         record->materialFilename.Set(MpkShoreName(heap, shore.material));
     const unsigned textureCount = unsigned(shore.textures.size());
-    auto* textures = static_cast<NPackFile::TPackPtr<char16_t>*>(
-        heap->Alloc(std::max(textureCount, 1u) * sizeof(NPackFile::TPackPtr<char16_t>)));
+    auto* textures = MpkNew<NPackFile::TPackPtr<char16_t>>(heap, textureCount);
     for (unsigned t = 0; t < textureCount; ++t)
         textures[t].Set(MpkShoreName(heap, shore.textures[t]));
     record->textureFilenames.Set(textures, textureCount);
@@ -56,9 +53,9 @@ bool MapPackHasShores(const SMapPackDesc& desc) {
 }
 
 void* MapPackBuildShores(const SMapPackDesc& desc, CRecordHeap* heap) {
-    auto* root = static_cast<MapShore*>(heap->Alloc(sizeof(MapShore)));
+    auto* root = MpkNew<MapShore>(heap, 1);
     const unsigned count = unsigned(desc.shores.size());
-    auto* chains = static_cast<MapShoreChain*>(heap->Alloc(std::max(count, 1u) * sizeof(MapShoreChain)));
+    auto* chains = MpkNew<MapShoreChain>(heap, count);
     for (unsigned c = 0; c < count; ++c)
         MpkShoreRecord(desc.shores[c], heap, &chains[c]);
     root->chains.Set(chains, count);

@@ -1,5 +1,6 @@
 #include "Engine/Map/Shore2/Shore.h"
 
+#include "Apps/MapPack/MapPackInt.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/GrModelAppearance.h"
