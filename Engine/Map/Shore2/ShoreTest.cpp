@@ -5,6 +5,7 @@
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrBuildTestUtil.h"
+#include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModelInt.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
@@ -118,6 +119,13 @@ TEST_F(ShoreModuleTest, EachCellDrawsTheChainsThatCrossItInTwoLayers) {
         }
     }
     EXPECT_EQ(m_shores->FindCell(0, -1), nullptr);
+
+    // A chain without a material is drawn white at alpha 48.
+    CIGrMaterial* plain = m_shores->FindCell(1, 0)->m_models[0]->m_submodel[0].material;
+    ASSERT_TRUE(plain && plain->Collage() && plain->Collage()->Count() == 1);
+    uint8_t block[16] = {};
+    ASSERT_EQ(GrBuildColorBlock(0x30FFFFFF, block), unsigned(GR_FORMAT_DXT5));
+    EXPECT_EQ(GrBuildTestLevel(plain->Collage()->Texture(0), 0, 16, 1), std::vector<uint8_t>(block, block + 16));
 }
 
 TEST_F(ShoreModuleTest, EachPhaseMovesTheTextureAndWeighsTheFades) {
