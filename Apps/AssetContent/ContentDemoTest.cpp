@@ -49,15 +49,21 @@ using namespace Ui;
 
 namespace {
 
-// The test archive holds the set's interface files at their base ids.
+// The test archive holds the set's interface files at their base ids. The
+// files are written once for the suite: writing them is most of its time.
 class ContentDemoTest : public CGrTexFileTest {
 protected:
+    static void SetUpTestSuite() {
+        s_written = ContentDemoInterfaceFiles(ContentDemoSourceDir(), ContentDemoSources(), &s_files);
+    }
+    static void TearDownTestSuite() { s_files.clear(); }
+
     void SetUp() override {
         CGrTexFileTest::SetUp();
         if (!m_device)
             return;
-        ASSERT_TRUE(ContentDemoInterfaceFiles(ContentDemoSourceDir(), ContentDemoSources(), &m_files));
-        for (const ContentDemoFile& file : m_files)
+        ASSERT_TRUE(s_written);
+        for (const ContentDemoFile& file : s_files)
             Store(file.baseId, file.bytes);
         UiMaterialCache()->Startup();
     }
@@ -70,7 +76,7 @@ protected:
     // The base ids of the set's art.
     std::vector<uint32_t> ArtIds() const {
         std::vector<uint32_t> ids;
-        for (const ContentDemoFile& file : m_files) {
+        for (const ContentDemoFile& file : s_files) {
             if (file.name.ends_with(".dds"))
                 ids.push_back(file.baseId);
         }
@@ -84,7 +90,8 @@ protected:
         return paths;
     }
 
-    std::vector<ContentDemoFile> m_files;
+    static inline bool s_written = false;
+    static inline std::vector<ContentDemoFile> s_files;
 };
 
 // Every error line the log caught fails the test.
@@ -149,7 +156,7 @@ TEST_F(ContentDemoTest, EachFileHasABaseIdOfItsOwn) {
     if (!m_device)
         return;
     std::vector<uint32_t> ids;
-    for (const ContentDemoFile& file : m_files)
+    for (const ContentDemoFile& file : s_files)
         ids.push_back(file.baseId);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());

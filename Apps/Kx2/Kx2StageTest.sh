@@ -34,6 +34,13 @@
 #            character's slot chooses it (the picture then matches
 #            Stage-CharacterSelect.png) and Play sends its selection: the
 #            servers log the selection of that character by name
+#   Licence  the Content stage's sign-in of an account that accepted no
+#            agreement yet: the licence prompt shows over the character
+#            select scene (the picture matches Stage-Licence.png); a click
+#            on the check box (the short text fits its box, so it counts as
+#            read) and one on Accept send the accepted version, which the
+#            servers log and keep, and the prompt closes (the picture then
+#            matches Stage-Content.png)
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -70,6 +77,13 @@ SECOND_SLOT_X=532
 SECOND_SLOT_Y=707
 PLAY_X=1066
 PLAY_Y=784
+# Where the licence prompt shows its check box and Accept, and the
+# agreement version the demonstration set carries (the Licence stage).
+LICENCE_CHECK_X=348
+LICENCE_CHECK_Y=658
+LICENCE_ACCEPT_X=900
+LICENCE_ACCEPT_Y=685
+AGREEMENT_VERSION=1
 # The servers' line for the account's characters of a login.
 CHARACTERS_SENT_LINE="auth send Character"
 work=$(mktemp -d)
@@ -121,6 +135,8 @@ serve_accounts() {
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
+    # The Licence stage's account accepted no agreement yet.
+    [ "$stage" = Licence ] && echo "terms = 0" >>"$work/world.txt"
     # The key the demo content packs are enciphered under, handed out at login.
     "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
         >/dev/null 2>"$work/demo.err" || fail "no content key: $(cat "$work/demo.err")"
@@ -366,6 +382,24 @@ CharacterSelect)
     wait_logged "auth recv SelectCharacter"
     grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
         fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
+    close_client
+    ;;
+Licence)
+    sign_in_reading_content
+    check_picture
+    cp "$work/shot.png" "$work/prompt.png"
+    click_at "$LICENCE_CHECK_X" "$LICENCE_CHECK_Y"
+    wait_changed "$work/prompt.png"
+    cp "$work/shot.png" "$work/ticked.png"
+    click_at "$LICENCE_ACCEPT_X" "$LICENCE_ACCEPT_Y"
+    wait_logged "auth recv AcceptTerms"
+    # The prompt closed: the scene as the Content stage shows it.
+    wait_changed "$work/ticked.png"
+    expected="$pictures/Stage-Content.png"
+    check_picture
+    grep -q "auth recv AcceptTerms .* ok account=$ACCOUNT version=$AGREEMENT_VERSION" "$work/demo.log" ||
+        fail "the agreement was not accepted: $(grep AcceptTerms "$work/demo.log")"
+    grep -q "^terms = " "$work/world.txt" && fail "the accepted agreement was not kept: $(grep terms "$work/world.txt")"
     close_client
     ;;
 *)

@@ -22,3 +22,7 @@ void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap
 // false when it does not fit.
 bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,
                               IPackFile* file);
+
+// Chunk "shor" of the description's shores (MapPackShore.cpp).
+bool MapPackHasShores(const SMapPackDesc& desc);
+void* MapPackBuildShores(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
@@ -29,6 +30,16 @@ std::vector<CIGrModel*>& Batch(size_t b) {
     return s_batches[b];
 }
 
+// Appends a model to a batch. The renderer sorts a batch's models by their
+// caller value first: the model's place in the batch keeps the frames'
+// order, so that where two frames of one level overlap the later one is
+// drawn over the earlier, whatever their geometry and materials.
+void BatchAppend(size_t b, CIGrModel* model) {
+    std::vector<CIGrModel*>& batch = Batch(b);
+    GrModelSetValue(model, uint32_t(batch.size()));
+    batch.push_back(model);
+}
+
 void Flush() {
     for (auto& batch : s_batches) {
         if (batch.empty())
@@ -45,12 +56,12 @@ void Gather(const CFrame* frame) {
     size_t b = 0;
     bool appended = false;
     if (frame->content.backdrop && frame->content.backdrop->model) {
-        Batch(b).push_back(frame->content.backdrop->model);
+        BatchAppend(b, frame->content.backdrop->model);
         appended = true;
     }
     for (const auto& layer : frame->content.layers) {
         for (const FrameLayerEntry& entry : layer)
-            Batch(b).push_back(entry.model);
+            BatchAppend(b, entry.model);
         if (appended || !layer.empty())
             ++b;
         appended = false;

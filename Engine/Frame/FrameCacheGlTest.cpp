@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Tests/TestPicture.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -98,6 +99,39 @@ TEST_F(FrameCacheGlTest, ASmallUiDrawsThroughTheCacheUnderAModalBackdrop) {
     EXPECT_NEAR(int(GlPixel(after, 16, 16) >> 8 & 0xFF), 204, 2);
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Engine/Frame/Pictures/FrameCacheModal.ppm", kWidth,
                                    kHeight, after, 2, 4));
+}
+
+// Two sibling frames of one level overlap in their first layer: the one
+// the render order takes later is drawn over the other, also after the
+// other alone painted again (its quad then has newer geometry), with either
+// material on either frame.
+TEST_F(FrameCacheGlTest, OfTwoOverlappingSiblingsTheLaterInTheRenderOrderIsDrawnOver) {
+    for (const auto& [leftMaterial, rightMaterial] : {std::pair{0u, 1u}, std::pair{1u, 0u}}) {
+        SCOPED_TRACE(leftMaterial);
+        const uint32_t screen = Make(0, 0, {}, {});
+        const uint32_t left = Make(screen, 0, {64, 128, 640, 640}, {{0, leftMaterial, {0, 0, 576, 512}}});
+        const uint32_t right = Make(screen, 0, {384, 128, 960, 640}, {{0, rightMaterial, {0, 0, 576, 512}}});
+        FrameSystemAdvance(0, 0, 0);
+        const std::string before = Render();
+        const std::vector<CFrame*>& order = FrameCacheGetOrder();
+        const auto place = [&](uint32_t id) {
+            return std::find_if(order.begin(), order.end(), [&](const CFrame* f) { return f->id == id; });
+        };
+        ASSERT_NE(place(left), order.end());
+        ASSERT_NE(place(right), order.end());
+        const bool rightOnTop = place(right) > place(left);
+        const uint32_t colours[] = {0xFF8000u, 0x00FF00u};
+        const uint32_t top = colours[rightOnTop ? rightMaterial : leftMaterial];
+        EXPECT_EQ(GlPixel(before, 32, 16), top);
+        FrameInvalidate(rightOnTop ? right : left);
+        FrameSystemAdvance(0, 0, 0);
+        const std::string again = Render();
+        EXPECT_EQ(GlPixel(again, 32, 16), top);
+        EXPECT_EQ(GlPixel(again, 6, 16), colours[leftMaterial]);
+        EXPECT_EQ(GlPixel(again, 56, 16), colours[rightMaterial]);
+        FrameDestroy(screen);
+        FrameSystemAdvance(0, 0, 0);
+    }
 }
 
 }  // namespace
