@@ -16,6 +16,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathRect.h"
+#include "Core/Collections/Array.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 
 #include <atomic>
@@ -32,6 +33,15 @@ inline constexpr float RI_DEPTH_CELL = 24.0f;    // the side of a depth cell
 inline constexpr float RI_DEPTH_MARGIN = 24.0f;  // how far the depth range reaches below the box
 inline constexpr float RI_DEPTH_GRID_BORDER = 48.0f;  // the grid's border around the box
 inline constexpr float RI_FLOW_CELL = 12.0f;     // the flow image's texel spacing in world units
+
+enum : uint32_t {
+    // The most cells a depth map has on a side (98,304 world units), and
+    // the most texels a flow image's sections have across and along: a
+    // reach's box comes from the map's data and bounds what it allocates.
+    RI_DEPTH_MAX_CELLS = 4096,
+    RI_FLOW_MAX_TEXELS = 1024,
+    RI_DEPTH_PATH_CHARS = 260,  // a depth file's path, terminator included
+};
 
 // A reach's box: the bounds of its geometry grown by 0.5 on every side.
 struct RiReachBox {
@@ -83,6 +93,7 @@ private:
     ImgDims m_texDims{};
     uint8_t** m_bits = nullptr;
     const char16_t* m_path = nullptr;
+    bool m_underArtRoot = false;  // the path is relative to the art root
     File::CFileHandle* m_file = nullptr;
 };
 
@@ -93,8 +104,15 @@ private:
 // in lower-case hexadecimal without leading zeros). False, with out empty,
 // when the path does not fit or the map's folder is not a plain one (".."
 // parts).
+// *underArtRoot (may be null) tells whether the art root was stripped.
 bool RiDepthFileMakePath(const char16_t* mapFileName, uint64_t riverGuid, uint32_t reachIndex,
-                         char16_t* out, unsigned capacity);
+                         char16_t* out, unsigned capacity, bool* underArtRoot = nullptr);
+
+// The bytes of a depth file for a one-level "L 8" image of dims, row 0 at
+// the box's north edge: the image as the "dds" writer (GrImageFindWriter)
+// makes it, then four zero bytes. Appended to out; false when the writer
+// fails.
+bool RiDepthFileEncode(const uint8_t* bits, ImgDims dims, TFArray<uint8_t>* out);
 
 // The image dims of a file depth for a box: per axis the smallest power of
 // two not below ceil(extent / 24) + 1.
@@ -151,8 +169,9 @@ public:
     // (every byte 128) for a reach of that width from start to bend end.
     void Setup(const RiReachBox& box, const Vec3& start, const Vec3& bendEnd, float width,
                float depthMargin);
-    // Releases the grid and the flow image (asserts the grid is not locked).
-    void Release();
+    // Releases the grid and the flow image; false, keeping them, while the
+    // grid is locked (an assertion). Setup does nothing then either.
+    bool Release();
 
     // The vertex job holds the lock from build state 3 until it ends.
     void Lock();
@@ -171,6 +190,7 @@ public:
     // The grid's box (cells of 24 over the reach's box with a border of 48).
     const RiReachBox& GetGridBox() const { return m_gridBox; }
     float GetTop() const { return m_top; }
+    float GetDepthMargin() const { return m_depthMargin; }
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
     // W * (H + 1) cells, row 0 at the grid's north edge.
@@ -211,6 +231,18 @@ RiReachBox RiDepthGridBox(const RiReachBox& box);
 // The flow gradient and weight at a point of the depth grid (its z the
 // water's height there).
 RiFlowSampleResult RiFlowSample(const RiDepth& depth, const Vec3& point);
+
+// --- Shared helpers ----------------------------------------------------------------------
+
+// The depth that a byte of a depth map stands for: z0 + (top - z0) * b / 255.
+float RiDepthFromByte(uint8_t value, float z0, float top);
+// floor(offset / 24), with offsets before the map (and NaN) in cell 0 and
+// offsets past it in its last cell; cells must not be 0.
+uint32_t RiDepthCellIndex(float offset, uint32_t cells);
+// ceil(extent / spacing), 0 for no extent (or NaN), at most maxCount.
+uint32_t RiDepthCeilCount(float extent, float spacing, uint32_t maxCount);
+// The smallest power of two not below value (1 for 0).
+uint32_t RiDepthPow2AtLeast(uint32_t value);
 
 // --- Smoothing ---------------------------------------------------------------------------
 
