@@ -38,6 +38,14 @@ struct SMapPackBlockFile {
     uint32_t fileType = 0;
 };
 
+// Generated terrain ("trn", and "btrn" in the block files written): hills
+// around a valley floor along the map's x axis, from a seed.
+struct SMapPackTerrain {
+    bool present = false;
+    uint32_t chunks[2] = {};  // chunks a side (32 tiles each)
+    uint32_t seed = 0;
+};
+
 struct SMapPackDesc {
     uint32_t fileType = 0;  // four characters in file order
     bool params = false;    // write chunk "parm"
@@ -51,6 +59,7 @@ struct SMapPackDesc {
     uint32_t blockDims[2] = {};
     std::vector<std::string> blockNames;  // row-major
     std::vector<SMapPackBlockFile> blockFiles;
+    SMapPackTerrain terrain;
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -67,6 +76,7 @@ struct SMapPackDesc {
 //   blocks <x> <y>
 //   block <file name>
 //   blockfile <x> <y> [<type code>]
+//   terrain <chunks x> <chunks y> <seed>       (at most 128 chunks a side)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc". False with the line and the fault in *error.
 bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);
@@ -88,6 +98,13 @@ IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error);
 
 // Writes every file of MapPackBuild, making the block files' folders.
 bool MapPackWriteFiles(const std::vector<SMapPackFile>& files, std::string* error);
+
+// The generated terrain's height (z down) at vertex (vx, vy) of the map's
+// grid (x from the rectangle's minimum x, rows from its maximum y; the
+// chunks' borders reach -1 and dims + 1).
+float MapPackTerrainHeight(const SMapPackDesc& desc, int32_t vx, int32_t vy);
+// Its tile layer at a vertex: 1 on the hills, 0 on the valley floor.
+uint32_t MapPackTerrainLayer(const SMapPackDesc& desc, int32_t vx, int32_t vy);
 
 // MapPack <description> <map file>: writes the map file and its block files.
 int MapPackToolRun(int argc, char** argv);

@@ -218,6 +218,16 @@ bool MpkBlockFile(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+bool MpkTerrain(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackTerrain& terrain = desc->terrain;
+    if (!words.Number(128, &terrain.chunks[0]) || !words.Number(128, &terrain.chunks[1]) ||
+        !terrain.chunks[0] || !terrain.chunks[1] || !words.Number(UINT32_MAX, &terrain.seed) ||
+        !words.AtEnd())
+        return MpkFail(reason, "a terrain is its chunks a side (1 to 128) and a seed");
+    terrain.present = true;
+    return true;
+}
+
 struct MpkKeyword {
     const char* word;
     FMpkStatement read;
@@ -227,7 +237,7 @@ constexpr MpkKeyword kMpkKeywords[] = {
     {"type", MpkType},       {"rect", MpkRect},         {"flags", MpkFlags},   {"guid", MpkGuid},
     {"point", MpkPoint},     {"polygon", MpkPolygon},   {"volume", MpkVolume}, {"portal", MpkPortal},
     {"areatype", MpkAreaType}, {"tool", MpkTool},       {"blocks", MpkBlocks}, {"block", MpkBlock},
-    {"blockfile", MpkBlockFile},
+    {"blockfile", MpkBlockFile}, {"terrain", MpkTerrain},
 };
 
 }  // namespace

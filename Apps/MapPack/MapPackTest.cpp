@@ -13,6 +13,7 @@
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/Terrain/Terrain.h"
 #include "Services/File3/File.h"
 #include "Services/SerialLoader/SerialLoader.h"
 #include "Services/Packfile/PackFile.h"
@@ -51,7 +52,11 @@ TEST(MapPackParse, NamesTheLineAndFaultOfABadDescription) {
         {"type mapc\nportal 0 0 0 1 1 1 0 0 0\n", "line 2: a portal follows its volume"},
         {"type mapc\nblocks 2\n", "line 2: blocks are two counts"},
         {"type mapc\nblockfile 1\n", "line 2: a block file is a block's x and y"},
-        {"type mapc\nterrain 1\n", "line 2: unknown keyword 'terrain'"},
+        {"type mapc\nhills 1\n", "line 2: unknown keyword 'hills'"},
+        {"type mapc\nterrain 1\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
+        {"type mapc\nterrain 0 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
+        {"type mapc\nterrain 129 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
+        {"type mapc\nterrain 1 1 5 6\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
     };
     for (const auto& c : cases) {
         SMapPackDesc desc;
@@ -106,7 +111,7 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     MapPackTestModule params15(MapParamsCreate(nullptr, &params, file.get()));
     ASSERT_TRUE(params15);
     auto* mapParams = static_cast<IMapParams*>(params15.get());
-    EXPECT_EQ(*mapParams->GetRect(), (MapRect{-3072, -3072, 3072, 3072}));
+    EXPECT_EQ(*mapParams->GetRect(), (MapRect{-6144, -6144, 6144, 6144}));
     const uint8_t guid[16] = {0x15, 0x00, 0x5a, 0x7e, 0x00, 0x00, 0x00, 0x40,
                               0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x15};
     EXPECT_EQ(MemCompare(mapParams->GetGuid(), guid, 16), 0);
@@ -124,6 +129,35 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     auto* context = static_cast<IAreaContext*>(areas.get());
     EXPECT_EQ(context->FindAreaAt(Vec3{0, 0, 0}, 0, 0), 0x7e5a001500000001ull);
     EXPECT_EQ(context->FindAreaAt(Vec3{2000, 0, 0}, 0, 0), AREA_ID_INVALID);
+}
+
+// The terrain module answers every vertex's height and layer as the
+// description generated them, over 4 x 4 chunks of the map's rectangle.
+void MapPackTestCheckTerrain(NMap::IMap* map, const SMapPackDesc& desc) {
+    auto* terrain = static_cast<NTerrain::ITerrainInternal*>(
+        static_cast<ITerrain*>(map->GetModule(MAP_MODULE_TERRAIN)));
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(terrain->GetDims(), (NTerrain::TrnCoord{128, 128}));
+    EXPECT_EQ(terrain->GetChunkDims(), (NTerrain::TrnCoord{4, 4}));
+    EXPECT_EQ(*terrain->GetMapRect(), (MapRect{-6144, -6144, 6144, 6144}));
+    TrnHeightSource source = {};
+    terrain->GetHeightSource(&source, terrain->GetSampleExtent());
+    unsigned mismatches = 0;
+    bool hills = false;
+    for (int32_t vy = 0; vy <= 128; ++vy) {
+        for (int32_t vx = 0; vx <= 128; ++vx) {
+            const float expected = MapPackTerrainHeight(desc, vx, vy);
+            mismatches += terrain->GetSampleHeight(source, uint32_t(vx), uint32_t(vy)) != expected;
+            hills = hills || MapPackTerrainLayer(desc, vx, vy) == 1;
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_TRUE(hills);
+    // The start point lies on the valley floor (surface 1); the hills to the
+    // north are surface 2.
+    EXPECT_EQ(terrain->QuerySurfaceIndex({0, 0}), 1u);
+    EXPECT_EQ(terrain->QuerySurfaceIndex({0, 5800}), 2u);
+    EXPECT_EQ(terrain->GetTileFlags(0, 0), 1u);
 }
 
 // The loader's asset service: one file, the map the test built, read at once.
@@ -167,7 +201,7 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     ASSERT_EQ(loader->GetState(), MAP_LOADER_DONE);
     std::unique_ptr<NMap::IMap> map(loader->TakeMap());
     loader->Release();
-    EXPECT_EQ(*map->GetRect(), (MapRect{-3072, -3072, 3072, 3072}));
+    EXPECT_EQ(*map->GetRect(), (MapRect{-6144, -6144, 6144, 6144}));
     ASSERT_EQ(map->GetInterestPointCount(), 1u);
     MapInterestPoint start{};
     map->GetInterestPoint(0, &start);
@@ -177,6 +211,14 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     EXPECT_EQ(areas->FindAreaAt(start.position, 0, 0), 0x7e5a001500000001ull);
     EXPECT_TRUE(map->HasModule(MAP_MODULE_BLOCK));
     EXPECT_EQ(map->GetLoadProgress(), 1.0f);
+    MapPackTestCheckTerrain(map.get(), MapPackTestDemo());
+    // The shore and river modules, once their records have create procedures.
+    unsigned count = 0;
+    const MapModuleInfo* records = MapModulesBuiltIn(&count);
+    for (unsigned i = 0; i < count; ++i) {
+        const bool wired = records[i].create && (records[i].id == MAP_MODULE_SHORE || records[i].id == MAP_MODULE_RIVER);
+        EXPECT_TRUE(!wired || map->HasModule(records[i].id)) << records[i].id;
+    }
     s_mapPackTestLoaded.clear();
 }
 

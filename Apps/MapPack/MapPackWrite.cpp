@@ -3,6 +3,7 @@
 // then the block pack files the description asks for.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackInt.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
@@ -11,6 +12,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -23,11 +25,6 @@ using NPackFile::CRecordHeap;
 namespace {
 
 constexpr unsigned kMpkHeapBytes = 64u << 20;
-
-template <class T>
-T* MpkNew(CRecordHeap* heap, size_t count) {
-    return static_cast<T*>(heap->Alloc(unsigned(std::max<size_t>(count, 1) * sizeof(T))));
-}
 
 std::u16string MpkWide(const std::string& text) {
     std::u16string wide(text.size() + 1, u'\0');
@@ -130,6 +127,8 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
      [](const SMapPackDesc& d) { return !d.areas.empty() || !d.areaTools.empty(); }, MpkAreas},
     {MAP_BLOCK_FOURCC, MAP_BLOCK_VERSION, g_packMapBlockDef, [](const SMapPackDesc& d) { return d.blocks; },
      MpkBlocks},
+    {TRN_FOURCC, TRN_VERSION, g_packMapTerrainDef, [](const SMapPackDesc& d) { return d.terrain.present; },
+     MapPackTerrainBuild},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {
@@ -187,7 +186,14 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         StrUnicodeToUtf8(utf8, name, sizeof(utf8));
         std::string path = utf8;
         std::replace(path.begin(), path.end(), '\\', '/');
-        files->push_back({path, MpkSave(PackFileCreateEmpty(type))});
+        IPackFile* blockFile = PackFileCreateEmpty(type);
+        if (!MapPackTerrainWriteBlock(desc, block, blockFile)) {
+            blockFile->Release();
+            *error = "the terrain of block " + std::to_string(block.x) + ", " + std::to_string(block.y) +
+                     " did not fit in the writer's heap";
+            return false;
+        }
+        files->push_back({path, MpkSave(blockFile)});
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #include "Engine/Map/MapData.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -23,6 +25,17 @@ constexpr PackFilter MapChunkRow(const char (&code)[5], uint32_t versionCount) {
     return {MapChunkCode(code), versionCount, s_plainVersions};
 }
 
+// Versions of a chunk whose newest version the pack file checks against its
+// layout; older ones cannot be read yet (their modules find them missing).
+template <size_t N>
+constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::PackTypeDef* def) {
+    std::array<PackFilterVersion, N> versions = {};
+    versions[N - 1] = {def, nullptr, 0};
+    return versions;
+}
+constexpr auto s_trnVersions = MapNewestLayout<TRN_VERSION + 1>(g_packMapTerrainDef);
+constexpr auto s_trniVersions = MapNewestLayout<TRN_IMAGE_VERSION + 1>(g_mapTerrainImgDef);
+
 const PackFilter s_fullTable[] = {
     MapChunkRow("area", 5),  MapChunkRow("audi", 9),  MapChunkRow("bloc", 1),
     MapChunkRow("cube", 4),  MapChunkRow("havk", 15), MapChunkRow("env\0", 75),
@@ -33,7 +46,9 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("tlfs", 1),  {MapChunkCode("shad"), 2, s_shadowVersions},
     {MapChunkCode("shex"), 2, s_shadowVersions},      MapChunkRow("shor", 4),
     MapChunkRow("snd\0", 1), MapChunkRow("surf", 3),  MapChunkRow("zon2", 22),
-    MapChunkRow("trn\0", 15), MapChunkRow("trni", 4), MapChunkRow("watr", 1),
+    {TRN_FOURCC, TRN_VERSION + 1, s_trnVersions.data()},
+    {TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION + 1, s_trniVersions.data()},
+    MapChunkRow("watr", 1),
     MapChunkRow("edit", 11), MapChunkRow("dcal", 10),
 };
 

@@ -8,6 +8,7 @@
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/Terrain/Terrain.h"
 
 #include <iterator>
 
@@ -41,8 +42,8 @@ const MapModuleInfo s_builtInModules[] = {
     MapModuleEverywhere(MAP_MODULE_MISSION, u"Mission", MAP_DEP_PARAMS, MapMissionCreate, MapMissionDestroy),
     MapModuleEverywhere(MAP_MODULE_PARAMS, u"Params", 0, MapParamsCreate, MapParamsDestroy),
     MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", MAP_DEP_PARAMS, BlockCreate, BlockDestroy),
-    MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain",
-                        MapModuleBit(MAP_MODULE_BLOCK) | MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain", MapModuleBit(MAP_MODULE_BLOCK) | MAP_DEP_PARAMS,
+                        NTerrain::TrnCreateModule, NTerrain::TrnDestroyModule),
     MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS),
     MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
     MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),

@@ -1,0 +1,24 @@
+#pragma once
+// What the map pack writer's chunk writers share: records made in the
+// writer's record heap, and the writers that live in files of their own.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Services/Packfile/PackRecordHeap.h"
+
+#include <algorithm>
+#include <cstddef>
+
+class IPackFile;
+
+// count records (at least one, so that an empty array has an address).
+template <class T>
+T* MpkNew(NPackFile::CRecordHeap* heap, size_t count) {
+    return static_cast<T*>(heap->Alloc(unsigned(std::max<size_t>(count, 1) * sizeof(T))));
+}
+
+// Chunk "trn" of the description's terrain (MapPackTerrain.cpp).
+void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+// Writes chunk "btrn" of a block file when the description has a terrain;
+// false when it does not fit.
+bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,
+                              IPackFile* file);
