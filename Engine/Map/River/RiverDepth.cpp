@@ -34,10 +34,10 @@ uint8_t RiDepthNearestByte(float value) {
 
 // The floor of value / 24 times 24 (and the ceiling), for the grid's edges.
 float RiDepthFloorCell(float value) {
-    return std::floor(value / RI_DEPTH_CELL) * RI_DEPTH_CELL;
+    return std::floor(value / RIVER_CELL_SIZE) * RIVER_CELL_SIZE;
 }
 float RiDepthCeilCell(float value) {
-    return std::ceil(value / RI_DEPTH_CELL) * RI_DEPTH_CELL;
+    return std::ceil(value / RIVER_CELL_SIZE) * RIVER_CELL_SIZE;
 }
 
 // The water depth of a grid byte at a point of height z: 0 to the margin.
@@ -58,27 +58,19 @@ RiFlowSection RiFlowMakeSection(const Vec3& centre, const Vec3& side, const Vec3
     return {centre - side * halfWidth, centre + side * halfWidth, side, forward};
 }
 
-// A frame axis turned from a toward b by t, kept a unit vector (a when the
-// blend vanishes).
-Vec3 RiFlowTurnAxis(const Vec3& a, const Vec3& b, float t) {
-    Vec3 axis = a + (b - a) * t;
-    return MathNormalizeSafeInPlace(&axis) ? axis : a;
-}
-
 // Section k of the image: the straight part's sections 0 to d run from S to
-// E in the reach's frame; the bend's sections d + 1 to n_l + 1 run from E to
-// B while their frame turns toward the next reach's.
-RiFlowSection RiFlowSectionAt(const RiFlowReach& reach, uint32_t k, uint32_t straightCount,
+// E in the reach's frame; the bend's sections d + 1 to n_l + 1 follow the
+// bend from E to B, their frame turning toward the next reach's.
+RiFlowSection RiFlowSectionAt(const RiReachGeometry& reach, uint32_t k, uint32_t straightCount,
                               uint32_t along) {
     if (k <= straightCount && straightCount > 0) {
         const float t = float(k) / float(straightCount);
         const Vec3 centre = reach.start + (reach.straightEnd - reach.start) * t;
-        return RiFlowMakeSection(centre, reach.side, reach.forward, reach.halfWidth);
+        return RiFlowMakeSection(centre, reach.frame.side, reach.frame.forward, reach.halfWidth);
     }
     const float t = float(k - straightCount) / float(along + 1 - straightCount);
-    const Vec3 centre = reach.straightEnd + (reach.bendEnd - reach.straightEnd) * t;
-    return RiFlowMakeSection(centre, RiFlowTurnAxis(reach.side, reach.nextSide, t),
-                             RiFlowTurnAxis(reach.forward, reach.nextForward, t), reach.halfWidth);
+    const RiSection bend = RiReachBendSection(reach, t);
+    return RiFlowMakeSection(bend.centre, bend.side, bend.forward, reach.halfWidth);
 }
 
 // The four bytes (B, G, R, A) of a flow texel at a point of a section.
@@ -165,7 +157,7 @@ float RiDepthFromByte(uint8_t value, float z0, float top) {
 
 uint32_t RiDepthCellIndex(float offset, uint32_t cells) {
     ASSERT(cells > 0);
-    const float cell = std::floor(offset / RI_DEPTH_CELL);
+    const float cell = std::floor(offset / RIVER_CELL_SIZE);
     if (!(cell > 0.0f) || !cells)
         return 0;
     return cell >= float(cells - 1) ? cells - 1 : uint32_t(cell);
@@ -212,13 +204,13 @@ void RiDepthSmooth(uint8_t* values, uint32_t width, uint32_t height, uint32_t va
 
 // --- Depth grid ---------------------------------------------------------------------------
 
-RiReachBox RiDepthGridBox(const RiReachBox& box) {
-    return {RiDepthFloorCell(box.x0) - RI_DEPTH_GRID_BORDER,
-            RiDepthFloorCell(box.y0) - RI_DEPTH_GRID_BORDER,
-            box.z0,
-            RiDepthCeilCell(box.x1) + RI_DEPTH_GRID_BORDER,
-            RiDepthCeilCell(box.y1) + RI_DEPTH_GRID_BORDER,
-            box.z1};
+Aabb RiDepthGridBox(const Aabb& box) {
+    return {RiDepthFloorCell(box.min.x) - RI_DEPTH_GRID_BORDER,
+            RiDepthFloorCell(box.min.y) - RI_DEPTH_GRID_BORDER,
+            box.min.z,
+            RiDepthCeilCell(box.max.x) + RI_DEPTH_GRID_BORDER,
+            RiDepthCeilCell(box.max.y) + RI_DEPTH_GRID_BORDER,
+            box.max.z};
 }
 
 RiDepth::~RiDepth() {
@@ -226,15 +218,15 @@ RiDepth::~RiDepth() {
     ReleaseBuffers();
 }
 
-void RiDepth::Setup(const RiReachBox& box, const Vec3& start, const Vec3& bendEnd, float width,
+void RiDepth::Setup(const Aabb& box, const Vec3& start, const Vec3& bendEnd, float width,
                     float depthMargin) {
     if (!Release())
         return;
     m_gridBox = RiDepthGridBox(box);
     m_depthMargin = depthMargin;
-    m_top = box.z1 + depthMargin;
-    m_width = std::max(1u, RiDepthCeilCount(m_gridBox.x1 - m_gridBox.x0, RI_DEPTH_CELL, RI_DEPTH_MAX_CELLS));
-    m_height = std::max(1u, RiDepthCeilCount(m_gridBox.y1 - m_gridBox.y0, RI_DEPTH_CELL, RI_DEPTH_MAX_CELLS));
+    m_top = box.max.z + depthMargin;
+    m_width = std::max(1u, RiDepthCeilCount(m_gridBox.max.x - m_gridBox.min.x, RIVER_CELL_SIZE, RI_DEPTH_MAX_CELLS));
+    m_height = std::max(1u, RiDepthCeilCount(m_gridBox.max.y - m_gridBox.min.y, RIVER_CELL_SIZE, RI_DEPTH_MAX_CELLS));
     m_cells = static_cast<uint8_t*>(
         MEM_ALLOC_ZERO(MEM_ARENA_ENVIRONMENT, m_width * (m_height + 1), MEM_CATEGORY_UNCATEGORIZED));
 
@@ -289,7 +281,7 @@ void RiDepth::ComputeFrom(const MathRect& mapRect, IRiDepthHeights* heights,
     if (!m_cells)
         return;
     MathRect rect = MathRectIntersect(
-        {m_gridBox.x0, m_gridBox.y0, m_gridBox.x1, m_gridBox.y1}, mapRect);
+        {m_gridBox.min.x, m_gridBox.min.y, m_gridBox.max.x, m_gridBox.max.y}, mapRect);
     rect.x1 -= 0.1f;
     rect.y1 -= 0.1f;
     const bool valid = rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
@@ -298,20 +290,20 @@ void RiDepth::ComputeFrom(const MathRect& mapRect, IRiDepthHeights* heights,
         return;
 
     CRiDepthHeightWalk walk(mapRect, heights);
-    const float z0 = m_gridBox.z0;
+    const float z0 = m_gridBox.min.z;
     const float range = m_top - z0;
     // Every cell whose sample point lies in the clipped box, at most the
     // grid's own rows and columns.
     for (uint32_t row = 0; row < m_height; ++row) {
-        const float y = rect.y1 - RI_DEPTH_CELL * float(row);
+        const float y = rect.y1 - RIVER_CELL_SIZE * float(row);
         if (y < rect.y0)
             break;
-        const uint32_t cellRow = RiDepthCellIndex(m_gridBox.y1 - y, m_height);
+        const uint32_t cellRow = RiDepthCellIndex(m_gridBox.max.y - y, m_height);
         for (uint32_t column = 0; column < m_width; ++column) {
-            const float x = rect.x0 + RI_DEPTH_CELL * float(column);
+            const float x = rect.x0 + RIVER_CELL_SIZE * float(column);
             if (!(x < rect.x1))
                 break;
-            const uint32_t cellColumn = RiDepthCellIndex(x - m_gridBox.x0, m_width);
+            const uint32_t cellColumn = RiDepthCellIndex(x - m_gridBox.min.x, m_width);
             const float z = std::min(walk.HeightAt(x, y), RiDepthSample(fileDepth, x, y));
             const float fraction = range != 0.0f ? MathClamp((z - z0) / range, 0.0f, 1.0f) : 0.0f;
             m_cells[cellColumn + cellRow * m_width] =
@@ -322,7 +314,7 @@ void RiDepth::ComputeFrom(const MathRect& mapRect, IRiDepthHeights* heights,
     RiDepthSmooth(m_cells, m_width, m_height + 1, 1, RI_DEPTH_GRID_KERNEL);
 }
 
-void RiDepth::ComputeFlow(const RiFlowReach& reach) {
+void RiDepth::ComputeFlow(const RiReachGeometry& reach) {
     if (!m_flowBits || !m_cells)
         return;
     const uint32_t along = m_flowAlong;
@@ -348,27 +340,27 @@ void RiDepth::ComputeFlow(const RiFlowReach& reach) {
 }
 
 RiFlowSampleResult RiFlowSample(const RiDepth& depth, const Vec3& point) {
-    const RiReachBox& box = depth.GetGridBox();
+    const Aabb& box = depth.GetGridBox();
     const uint8_t* cells = depth.GetCells();
     const uint32_t width = depth.GetWidth();
     if (!cells)
         return {{0.0f, 0.0f, -1.0f}, 0};
     // A point past the grid takes its nearest cell.
-    const uint32_t column = RiDepthCellIndex(point.x - box.x0, width);
-    const uint32_t row = RiDepthCellIndex(box.y1 - point.y, depth.GetHeight() + 1);
+    const uint32_t column = RiDepthCellIndex(point.x - box.min.x, width);
+    const uint32_t row = RiDepthCellIndex(box.max.y - point.y, depth.GetHeight() + 1);
     const int64_t count = int64_t(width) * (depth.GetHeight() + 1);
     const int64_t c = column + int64_t(row) * width;
     const float top = depth.GetTop();
-    const float m = RiDepthFromByte(cells[c], box.z0, top);
+    const float m = RiDepthFromByte(cells[c], box.min.z, top);
     const auto depthAt = [&](int64_t index) {
-        return index >= 0 && index < count ? RiDepthFromByte(cells[index], box.z0, top) : m;
+        return index >= 0 && index < count ? RiDepthFromByte(cells[index], box.min.z, top) : m;
     };
     const float margin = depth.GetDepthMargin();
     const auto water = [&](int64_t index) {
         return RiFlowWaterDepth(depthAt(index), point.z, margin);
     };
-    Vec3 gradient = {(water(c + 1) - water(c - 1)) / RI_DEPTH_CELL,
-                     (water(c - width) - water(c + width)) / RI_DEPTH_CELL, -2.0f};
+    Vec3 gradient = {(water(c + 1) - water(c - 1)) / RIVER_CELL_SIZE,
+                     (water(c - width) - water(c + width)) / RIVER_CELL_SIZE, -2.0f};
     MathNormalizeSafeInPlace(&gradient, 1e-6f);
     const float above = m - point.z - 3.0f;
     const uint32_t weight =

@@ -18,6 +18,7 @@
 #include "Core/Basics/MathRect.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Gr/Img/ImgFmt.h"
+#include "Engine/Map/River/RiverGeometry.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,10 +30,8 @@ namespace NMap {
 class IMap;
 }
 
-inline constexpr float RI_DEPTH_CELL = 24.0f;    // the side of a depth cell
-inline constexpr float RI_DEPTH_MARGIN = 24.0f;  // how far the depth range reaches below the box
 inline constexpr float RI_DEPTH_GRID_BORDER = 48.0f;  // the grid's border around the box
-inline constexpr float RI_FLOW_CELL = 12.0f;     // the flow image's texel spacing in world units
+inline constexpr float RI_FLOW_CELL = 12.0f;  // the flow image's texel spacing in world units
 
 enum : uint32_t {
     // The most cells a depth map has on a side (98,304 world units), and
@@ -43,11 +42,9 @@ enum : uint32_t {
     RI_DEPTH_PATH_CHARS = 260,  // a depth file's path, terminator included
 };
 
-// A reach's box: the bounds of its geometry grown by 0.5 on every side.
-struct RiReachBox {
-    float x0, y0, z0, x1, y1, z1;
-    bool operator==(const RiReachBox&) const = default;
-};
+// A reach's box (RiReachGeometry::box): the bounds of its geometry grown by
+// 0.5 on every side. Cells and the depth margin are RIVER_CELL_SIZE and
+// RIVER_DEPTH_MARGIN.
 
 // --- File depth ------------------------------------------------------------------
 
@@ -67,7 +64,7 @@ public:
     // Build state 1: drops the image, takes the box and its image dims, and
     // opens the file for reading (no file, or one that cannot be opened,
     // leaves the file depth without data).
-    void Setup(const RiReachBox& box, float depthMargin);
+    void Setup(const Aabb& box, float depthMargin);
     // Build states 1 and 2: true once the file depth is available (with or
     // without data); false while the file's data have not arrived.
     bool Poll();
@@ -79,7 +76,7 @@ public:
     void Release();
 
     bool HasData() const { return m_bits != nullptr; }
-    const RiReachBox& GetBox() const { return m_box; }
+    const Aabb& GetBox() const { return m_box; }
     // z1 of the box plus the depth margin.
     float GetTop() const { return m_top; }
     ImgDims GetTexDims() const { return m_texDims; }
@@ -88,7 +85,7 @@ public:
 private:
     void CloseFile();
 
-    RiReachBox m_box{};
+    Aabb m_box{};
     float m_top = 0.0f;
     ImgDims m_texDims{};
     uint8_t** m_bits = nullptr;
@@ -116,7 +113,7 @@ bool RiDepthFileEncode(const uint8_t* bits, ImgDims dims, TFArray<uint8_t>* out)
 
 // The image dims of a file depth for a box: per axis the smallest power of
 // two not below ceil(extent / 24) + 1.
-ImgDims RiDepthFileTexDims(const RiReachBox& box);
+ImgDims RiDepthFileTexDims(const Aabb& box);
 
 // The file depth's z at (x, y): the top without data, else the depth of the
 // image's cell there (a point past the image takes its nearest cell).
@@ -136,21 +133,6 @@ protected:
     ~IRiDepthHeights() = default;
 };
 
-// The reach geometry the flow image follows: start S, straight end E, bend
-// end B, the straight fraction, the half width, the reach's frame and the
-// frame of the next reach (the reach's own frame without one).
-struct RiFlowReach {
-    Vec3 start;
-    Vec3 straightEnd;
-    Vec3 bendEnd;
-    float straightFraction;
-    float halfWidth;
-    Vec3 side;
-    Vec3 forward;
-    Vec3 nextSide;
-    Vec3 nextForward;
-};
-
 // What RiFlowSample finds at a point: the unit flow gradient and the weight
 // (0 to 255) from the water's depth there.
 struct RiFlowSampleResult {
@@ -167,7 +149,7 @@ public:
 
     // Build state 1: makes the zeroed grid for the box and the flow image
     // (every byte 128) for a reach of that width from start to bend end.
-    void Setup(const RiReachBox& box, const Vec3& start, const Vec3& bendEnd, float width,
+    void Setup(const Aabb& box, const Vec3& start, const Vec3& bendEnd, float width,
                float depthMargin);
     // Releases the grid and the flow image; false, keeping them, while the
     // grid is locked (an assertion). Setup does nothing then either.
@@ -183,12 +165,13 @@ public:
     void Compute(NMap::IMap* map, const RiDepthFile& fileDepth);
     // The same over the given map rectangle and heights.
     void ComputeFrom(const MathRect& mapRect, IRiDepthHeights* heights, const RiDepthFile& fileDepth);
-    // In the vertex job, after the vertices: the flow image, then smoothed.
-    void ComputeFlow(const RiFlowReach& reach);
+    // In the vertex job, after the vertices: the flow image of the reach
+    // (its straight part in its own frame, then its bend), then smoothed.
+    void ComputeFlow(const RiReachGeometry& reach);
 
     bool HasGrid() const { return m_cells != nullptr; }
     // The grid's box (cells of 24 over the reach's box with a border of 48).
-    const RiReachBox& GetGridBox() const { return m_gridBox; }
+    const Aabb& GetGridBox() const { return m_gridBox; }
     float GetTop() const { return m_top; }
     float GetDepthMargin() const { return m_depthMargin; }
     uint32_t GetWidth() const { return m_width; }
@@ -211,9 +194,9 @@ public:
 private:
     void ReleaseBuffers();
 
-    RiReachBox m_gridBox{};
+    Aabb m_gridBox{};
     float m_top = 0.0f;
-    float m_depthMargin = RI_DEPTH_MARGIN;
+    float m_depthMargin = RIVER_DEPTH_MARGIN;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     uint8_t* m_cells = nullptr;
@@ -226,7 +209,7 @@ private:
 };
 
 // The grid's box for a reach's box.
-RiReachBox RiDepthGridBox(const RiReachBox& box);
+Aabb RiDepthGridBox(const Aabb& box);
 
 // The flow gradient and weight at a point of the depth grid (its z the
 // water's height there).

@@ -97,25 +97,25 @@ bool RiDepthFileEncode(const uint8_t* bits, ImgDims dims, TFArray<uint8_t>* out)
     return true;
 }
 
-ImgDims RiDepthFileTexDims(const RiReachBox& box) {
+ImgDims RiDepthFileTexDims(const Aabb& box) {
     const auto side = [](float extent) {
-        return RiDepthPow2AtLeast(RiDepthCeilCount(extent, RI_DEPTH_CELL, RI_DEPTH_MAX_CELLS) + 1);
+        return RiDepthPow2AtLeast(RiDepthCeilCount(extent, RIVER_CELL_SIZE, RI_DEPTH_MAX_CELLS) + 1);
     };
-    return {side(box.x1 - box.x0), side(box.y1 - box.y0)};
+    return {side(box.max.x - box.min.x), side(box.max.y - box.min.y)};
 }
 
 float RiDepthSample(const RiDepthFile& file, float x, float y) {
     const uint8_t* bits = file.GetBits();
     if (!bits)
         return file.GetTop();
-    const RiReachBox& box = file.GetBox();
+    const Aabb& box = file.GetBox();
     const ImgDims dims = file.GetTexDims();
     // Cells past the image's last row or column take its nearest cell.
-    const uint32_t column = RiDepthCellIndex(x - box.x0, dims.x);
-    const uint32_t row = RiDepthCellIndex(box.y1 - y, dims.y);
+    const uint32_t column = RiDepthCellIndex(x - box.min.x, dims.x);
+    const uint32_t row = RiDepthCellIndex(box.max.y - y, dims.y);
     const uint32_t vertexIndex = column + row * dims.x;
     ASSERT(vertexIndex < dims.x * dims.y);
-    return RiDepthFromByte(bits[vertexIndex], box.z0, file.GetTop());
+    return RiDepthFromByte(bits[vertexIndex], box.min.z, file.GetTop());
 }
 
 // --- File depth ---------------------------------------------------------------------------
@@ -136,11 +136,11 @@ void RiDepthFile::SetPath(const char16_t* mapFileName, uint64_t riverGuid, uint3
                  : nullptr;
 }
 
-void RiDepthFile::Setup(const RiReachBox& box, float depthMargin) {
+void RiDepthFile::Setup(const Aabb& box, float depthMargin) {
     Release();
     m_box = box;
     m_texDims = RiDepthFileTexDims(box);
-    m_top = box.z1 + depthMargin;
+    m_top = box.max.z + depthMargin;
     if (!m_path)
         return;
     char16_t path[RI_DEPTH_PATH_CHARS];

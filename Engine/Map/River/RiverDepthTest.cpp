@@ -112,21 +112,21 @@ constexpr float RI_TEST_FLOW_KERNEL[3][3] = {{1, 1, 1}, {1, 2, 1}, {0.25f, 0.5f,
 // The depth grid written out: each sample point of the grid box clipped to
 // the map (far edges less 0.1), stepping 24 from the top-left corner.
 std::vector<uint8_t> RiTestExpectedGrid(const RiDepth& depth, const RiDepthFile& file) {
-    const RiReachBox& box = depth.GetGridBox();
+    const Aabb& box = depth.GetGridBox();
     const uint32_t width = depth.GetWidth(), height = depth.GetHeight();
     std::vector<uint8_t> cells(size_t(width) * (height + 1), 0);
-    const float left = std::max(box.x0, RI_TEST_MAP_RECT.x0);
-    const float bottom = std::max(box.y0, RI_TEST_MAP_RECT.y0);
-    const float right = std::min(box.x1, RI_TEST_MAP_RECT.x1) - 0.1f;
-    const float top = std::min(box.y1, RI_TEST_MAP_RECT.y1) - 0.1f;
+    const float left = std::max(box.min.x, RI_TEST_MAP_RECT.x0);
+    const float bottom = std::max(box.min.y, RI_TEST_MAP_RECT.y0);
+    const float right = std::min(box.max.x, RI_TEST_MAP_RECT.x1) - 0.1f;
+    const float top = std::min(box.max.y, RI_TEST_MAP_RECT.y1) - 0.1f;
     for (uint32_t i = 0; top - 24.0f * float(i) >= bottom; ++i) {
         const float y = top - 24.0f * float(i);
         for (uint32_t j = 0; left + 24.0f * float(j) < right; ++j) {
             const float x = left + 24.0f * float(j);
-            const uint32_t column = uint32_t(std::floor((x - box.x0) / 24.0f));
-            const uint32_t row = uint32_t(std::floor((box.y1 - y) / 24.0f));
+            const uint32_t column = uint32_t(std::floor((x - box.min.x) / 24.0f));
+            const uint32_t row = uint32_t(std::floor((box.max.y - y) / 24.0f));
             const float z = std::min(RiTestTerrainHeight(x, y), RiDepthSample(file, x, y));
-            const float fraction = std::clamp((z - box.z0) / (depth.GetTop() - box.z0), 0.0f, 1.0f);
+            const float fraction = std::clamp((z - box.min.z) / (depth.GetTop() - box.min.z), 0.0f, 1.0f);
             cells.at(column + row * width) = uint8_t(std::floor(255.0f * fraction));
         }
     }
@@ -135,15 +135,15 @@ std::vector<uint8_t> RiTestExpectedGrid(const RiDepth& depth, const RiDepthFile&
 
 // The flow sample written out.
 RiFlowSampleResult RiTestFlowSample(const RiDepth& depth, const Vec3& p) {
-    const RiReachBox& box = depth.GetGridBox();
+    const Aabb& box = depth.GetGridBox();
     const int64_t width = depth.GetWidth(), count = width * (depth.GetHeight() + 1);
-    const int64_t column = std::min<int64_t>(int64_t(std::floor(std::max(p.x - box.x0, 0.0f) / 24.0f)), width - 1);
-    const int64_t row = std::min<int64_t>(int64_t(std::floor(std::max(box.y1 - p.y, 0.0f) / 24.0f)),
+    const int64_t column = std::min<int64_t>(int64_t(std::floor(std::max(p.x - box.min.x, 0.0f) / 24.0f)), width - 1);
+    const int64_t row = std::min<int64_t>(int64_t(std::floor(std::max(box.max.y - p.y, 0.0f) / 24.0f)),
                                           depth.GetHeight());
     const int64_t c = column + row * width;
     const auto depthOf = [&](int64_t index) {
         const uint8_t b = depth.GetCells()[index >= 0 && index < count ? index : c];
-        return box.z0 + (depth.GetTop() - box.z0) * float(b) / 255.0f;
+        return box.min.z + (depth.GetTop() - box.min.z) * float(b) / 255.0f;
     };
     const auto water = [&](int64_t index) { return std::clamp(depthOf(index) - p.z, 0.0f, 24.0f); };
     Vec3 g = {(water(c + 1) - water(c - 1)) / 24.0f, (water(c - width) - water(c + width)) / 24.0f, -2.0f};
@@ -154,8 +154,8 @@ RiFlowSampleResult RiTestFlowSample(const RiDepth& depth, const Vec3& p) {
 
 // A file depth whose image is read from encoded bytes: a shallow bank
 // across the middle of the box, deep elsewhere.
-void RiTestLoadFileDepth(RiDepthFile* file, const RiReachBox& box) {
-    file->Setup(box, RI_DEPTH_MARGIN);
+void RiTestLoadFileDepth(RiDepthFile* file, const Aabb& box) {
+    file->Setup(box, RIVER_DEPTH_MARGIN);
     const ImgDims dims = file->GetTexDims();
     std::vector<uint8_t> bits(size_t(dims.x) * dims.y);
     for (uint32_t y = 0; y < dims.y; ++y) {
@@ -167,7 +167,7 @@ void RiTestLoadFileDepth(RiDepthFile* file, const RiReachBox& box) {
     ASSERT_TRUE(file->LoadImage(bytes.Ptr(), bytes.Count()));
 }
 
-constexpr RiReachBox RI_TEST_BOX = {-500.0f, -300.0f, -80.0f, 700.0f, 400.0f, -20.0f};
+constexpr Aabb RI_TEST_BOX = {{-500.0f, -300.0f, -80.0f}, {700.0f, 400.0f, -20.0f}};
 
 // The map's file table for the paths.
 class RiverDepthFiles : public testing::Test {
@@ -182,28 +182,28 @@ protected:
 // and the flow image with its texel scales.
 TEST(RiverDepth, SizesFollowTheBox) {
     const struct {
-        RiReachBox box;
+        Aabb box;
         ImgDims texDims;
         float gridX0, gridX1;
         uint32_t gridWidth;
     } cases[] = {
-        {{0, 0, 0, 200, 500, 10}, {16, 32}, -48, 264, 13},
-        {{10, 0, 0, 210, 500, 10}, {16, 32}, -48, 264, 13},
-        {{-24, -24, 0, 24, 24, 10}, {4, 4}, -72, 72, 6},
-        {{5, 5, 0, 5, 5, 10}, {1, 1}, -48, 72, 5},
+        {{{0, 0, 0}, {200, 500, 10}}, {16, 32}, -48, 264, 13},
+        {{{10, 0, 0}, {210, 500, 10}}, {16, 32}, -48, 264, 13},
+        {{{-24, -24, 0}, {24, 24, 10}}, {4, 4}, -72, 72, 6},
+        {{{5, 5, 0}, {5, 5, 10}}, {1, 1}, -48, 72, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.box.x0);
+        SCOPED_TRACE(c.box.min.x);
         EXPECT_EQ(c.texDims, RiDepthFileTexDims(c.box));
-        const RiReachBox grid = RiDepthGridBox(c.box);
-        EXPECT_EQ(c.gridX0, grid.x0);
-        EXPECT_EQ(c.gridX1, grid.x1);
-        EXPECT_EQ(c.box.z0, grid.z0);
-        EXPECT_EQ(c.box.z1, grid.z1);
+        const Aabb grid = RiDepthGridBox(c.box);
+        EXPECT_EQ(c.gridX0, grid.min.x);
+        EXPECT_EQ(c.gridX1, grid.max.x);
+        EXPECT_EQ(c.box.min.z, grid.min.z);
+        EXPECT_EQ(c.box.max.z, grid.max.z);
         RiDepth depth;
-        depth.Setup(c.box, {0, 0, 0}, {0, 1000, 0}, 180, RI_DEPTH_MARGIN);
+        depth.Setup(c.box, {0, 0, 0}, {0, 1000, 0}, 180, RIVER_DEPTH_MARGIN);
         EXPECT_EQ(c.gridWidth, depth.GetWidth());
-        EXPECT_EQ(c.box.z1 + 24.0f, depth.GetTop());
+        EXPECT_EQ(c.box.max.z + 24.0f, depth.GetTop());
         const std::vector<uint8_t> cells(depth.GetCells(),
                                          depth.GetCells() + depth.GetWidth() * (depth.GetHeight() + 1));
         EXPECT_EQ(std::vector<uint8_t>(cells.size(), 0), cells);
@@ -211,7 +211,7 @@ TEST(RiverDepth, SizesFollowTheBox) {
 
     // A reach 180 wide with 1,000 from its start to its bend's end.
     RiDepth depth;
-    depth.Setup({10, 0, 0, 210, 500, 10}, {0, 0, 5}, {600, 800, 9}, 180, RI_DEPTH_MARGIN);
+    depth.Setup({{10, 0, 0}, {210, 500, 10}}, {0, 0, 5}, {600, 800, 9}, 180, RIVER_DEPTH_MARGIN);
     EXPECT_EQ(15u, depth.GetFlowAcross());
     EXPECT_EQ(84u, depth.GetFlowAlong());
     EXPECT_EQ((ImgDims{16, 128}), depth.GetFlowDims());
@@ -253,19 +253,19 @@ TEST(RiverDepth, SmoothingMatchesTheKernelSum) {
 // keep 0 before smoothing); the walk fetches each chunk's heights only when
 // it enters the chunk.
 TEST(RiverDepth, GridFollowsTheTerrainAndTheFileDepth) {
-    const RiReachBox boxes[] = {RI_TEST_BOX, {2900, -200, -60, 3300, 250, -30}, {-100, 2990, -50, 50, 3100, 0}};
-    for (const RiReachBox& box : boxes) {
-        SCOPED_TRACE(box.x0);
+    const Aabb boxes[] = {RI_TEST_BOX, {{2900, -200, -60}, {3300, 250, -30}}, {{-100, 2990, -50}, {50, 3100, 0}}};
+    for (const Aabb& box : boxes) {
+        SCOPED_TRACE(box.min.x);
         for (const bool withFile : {false, true}) {
             SCOPED_TRACE(withFile);
             RiDepthFile file;
             if (withFile)
                 RiTestLoadFileDepth(&file, box);
             else
-                file.Setup(box, RI_DEPTH_MARGIN);
+                file.Setup(box, RIVER_DEPTH_MARGIN);
             EXPECT_EQ(withFile, file.HasData());
             RiDepth depth;
-            depth.Setup(box, {box.x0, 0, 0}, {box.x1, 0, 0}, 100, RI_DEPTH_MARGIN);
+            depth.Setup(box, {box.min.x, 0, 0}, {box.max.x, 0, 0}, 100, RIVER_DEPTH_MARGIN);
             CRiTestHeights heights;
             depth.Lock();
             depth.ComputeFrom(RI_TEST_MAP_RECT, &heights, file);
@@ -283,7 +283,7 @@ TEST(RiverDepth, GridFollowsTheTerrainAndTheFileDepth) {
 // data.
 TEST(RiverDepth, FileDepthSamples) {
     RiDepthFile file;
-    file.Setup(RI_TEST_BOX, RI_DEPTH_MARGIN);
+    file.Setup(RI_TEST_BOX, RIVER_DEPTH_MARGIN);
     EXPECT_FALSE(file.HasData());
     EXPECT_EQ(4.0f, RiDepthSample(file, 0, 0));  // z1 + 24
     RiTestLoadFileDepth(&file, RI_TEST_BOX);
@@ -315,9 +315,9 @@ TEST(RiverDepth, FlowSampleWeights) {
         std::vector<float> block = std::vector<float>(TRN_CHUNK_BLOCK_FLOATS, -10.0f);
     } flat;
     RiDepthFile file;
-    file.Setup(RI_TEST_BOX, RI_DEPTH_MARGIN);
+    file.Setup(RI_TEST_BOX, RIVER_DEPTH_MARGIN);
     RiDepth depth;
-    depth.Setup(RI_TEST_BOX, {0, 0, 0}, {100, 0, 0}, 100, RI_DEPTH_MARGIN);
+    depth.Setup(RI_TEST_BOX, {0, 0, 0}, {100, 0, 0}, 100, RIVER_DEPTH_MARGIN);
     depth.ComputeFrom(RI_TEST_MAP_RECT, &flat, file);
     const float surface = -80.0f + 84.0f * std::floor(255.0f * 70.0f / 84.0f) / 255.0f;
     const struct {
@@ -342,9 +342,13 @@ TEST(RiverDepth, FlowImageFollowsTheGrid) {
     RiTestLoadFileDepth(&file, RI_TEST_BOX);
     const Vec3 start = {-400, 20, -30}, end = {600, 20, -30};
     const Vec3 side = {0, -1, 0}, forward = {1, 0, 0};
-    const RiFlowReach straight = {start, end, end, 1.0f, 90.0f, side, forward, side, forward};
+    RiReachGeometry straight;
+    straight.start = start;
+    straight.straightEnd = straight.bendEnd = straight.corner = end;
+    straight.frame = {{0, 0, -1}, side, forward};
+    straight.nextFrame = straight.frame;
     RiDepth depth;
-    depth.Setup(RI_TEST_BOX, start, end, 180, RI_DEPTH_MARGIN);
+    depth.Setup(RI_TEST_BOX, start, end, 180, RIVER_DEPTH_MARGIN);
     CRiTestHeights heights;
     depth.ComputeFrom(RI_TEST_MAP_RECT, &heights, file);
     depth.ComputeFlow(straight);
@@ -377,8 +381,14 @@ TEST(RiverDepth, FlowImageFollowsTheGrid) {
 
     // Half straight, then a bend turning a quarter toward the next reach.
     const Vec3 bendEnd = {700, 120, -30};
-    const RiFlowReach bend = {start, {300, 20, -30}, bendEnd, 0.5f, 90.0f, side, forward, {1, 0, 0}, {0, 1, 0}};
-    depth.Setup(RI_TEST_BOX, start, bendEnd, 180, RI_DEPTH_MARGIN);
+    RiReachGeometry bend = straight;
+    bend.successor = true;
+    bend.straightEnd = {300, 20, -30};
+    bend.corner = {700, 20, -30};
+    bend.bendEnd = bendEnd;
+    bend.straightFraction = 0.5f;
+    bend.nextFrame = {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}};
+    depth.Setup(RI_TEST_BOX, start, bendEnd, 180, RIVER_DEPTH_MARGIN);
     depth.ComputeFrom(RI_TEST_MAP_RECT, &heights, file);
     depth.ComputeFlow(bend);
     const uint32_t bendAlong = depth.GetFlowAlong();
@@ -403,7 +413,7 @@ TEST(RiverDepth, FlowImageFollowsTheGrid) {
 // Releasing or setting up a locked grid is the assertion; the grid stays.
 TEST(RiverDepth, LockedGridIsKept) {
     RiDepth depth;
-    depth.Setup(RI_TEST_BOX, {0, 0, 0}, {100, 0, 0}, 100, RI_DEPTH_MARGIN);
+    depth.Setup(RI_TEST_BOX, {0, 0, 0}, {100, 0, 0}, 100, RIVER_DEPTH_MARGIN);
     depth.Lock();
     {
         CAssertCatcher catcher;
@@ -509,7 +519,7 @@ TEST_F(RiverDepthFiles, FilesBesideTheMap) {
         if (c.written)
             TestWriteFile(diskPath, c.bytes);
         CLogCatcher log;
-        file.Setup(RI_TEST_BOX, RI_DEPTH_MARGIN);
+        file.Setup(RI_TEST_BOX, RIVER_DEPTH_MARGIN);
         EXPECT_TRUE(TestWaitUntil("the depth file", [&] { return file.Poll(); }));
         EXPECT_EQ(c.data, file.HasData());
         EXPECT_EQ(c.data ? -80.0f + 84.0f * 51.0f / 255.0f : 4.0f, RiDepthSample(file, 0, 0));
