@@ -3,10 +3,14 @@
 // writer's record heap, and the writers that live in files of their own.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Engine/Map/River/RiverGeometry.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class IPackFile;
 
@@ -22,3 +26,9 @@ void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap
 // false when it does not fit.
 bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,
                               IPackFile* file);
+// Appends the depth files (".rdpth") of one river's reaches, reach i from
+// reaches[i], named beside the map as the river module looks for them
+// (MapPackRiverDepth.cpp). False, with *error, when a path does not fit.
+bool MapPackRiverDepthFiles(const std::string& mapName, uint64_t riverGuid,
+                            const std::vector<RiReachGeometry>& reaches,
+                            std::vector<SMapPackFile>* files, std::string* error);
