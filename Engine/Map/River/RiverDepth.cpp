@@ -205,12 +205,10 @@ void RiDepthSmooth(uint8_t* values, uint32_t width, uint32_t height, uint32_t va
 // --- Depth grid ---------------------------------------------------------------------------
 
 Aabb RiDepthGridBox(const Aabb& box) {
-    return {RiDepthFloorCell(box.min.x) - RI_DEPTH_GRID_BORDER,
-            RiDepthFloorCell(box.min.y) - RI_DEPTH_GRID_BORDER,
-            box.min.z,
-            RiDepthCeilCell(box.max.x) + RI_DEPTH_GRID_BORDER,
-            RiDepthCeilCell(box.max.y) + RI_DEPTH_GRID_BORDER,
-            box.max.z};
+    return {{RiDepthFloorCell(box.min.x) - RI_DEPTH_GRID_BORDER,
+             RiDepthFloorCell(box.min.y) - RI_DEPTH_GRID_BORDER, box.min.z},
+            {RiDepthCeilCell(box.max.x) + RI_DEPTH_GRID_BORDER,
+             RiDepthCeilCell(box.max.y) + RI_DEPTH_GRID_BORDER, box.max.z}};
 }
 
 RiDepth::~RiDepth() {
