@@ -277,17 +277,26 @@ uint32_t RiValidateGeometry(const RiIndexJobRecord& record) {
     return faults;
 }
 
+void RiVertexJobRun(const RiVertexJobRecord& record) {
+    if (record.depth && record.fileDepth)
+        record.depth->Compute(record.map, *record.fileDepth);
+    RiBuildVertices(record);
+    if (record.depth)
+        record.depth->ComputeFlow(record.geometry);
+}
+
+void RiIndexJobRun(const RiIndexJobRecord& record) {
+    RiBuildIndices(record);
+    RiValidateGeometry(record);
+}
+
 void RiVertexJobProc(JmJob* job) {
     TelemetryZoneEnter(0, "River Vertices");
     auto* record = static_cast<RiVertexJobRecord*>(RiverJobRecord(job));
     record->startFrame = RiverJobsFrame();
-    if (record->depth && record->fileDepth)
-        record->depth->Compute(record->map, *record->fileDepth);
-    RiBuildVertices(*record);
-    if (record->depth) {
-        record->depth->ComputeFlow(record->geometry);
+    RiVertexJobRun(*record);
+    if (record->depth)
         record->depth->Unlock();
-    }
     RiverJobDone();
     TelemetryZoneLeave();
 }
@@ -296,8 +305,7 @@ void RiIndexJobProc(JmJob* job) {
     TelemetryZoneEnter(0, "River Indices");
     auto* record = static_cast<RiIndexJobRecord*>(RiverJobRecord(job));
     record->startFrame = RiverJobsFrame();
-    RiBuildIndices(*record);
-    RiValidateGeometry(*record);
+    RiIndexJobRun(*record);
     RiverJobDone();
     TelemetryZoneLeave();
 }

@@ -92,6 +92,12 @@ uint32_t RiBuildIndices(const RiIndexJobRecord& record);
 // by 100; each fault logs three Error lines. The number of faults.
 uint32_t RiValidateGeometry(const RiIndexJobRecord& record);
 
-// The job procedures.
+// The work of the vertex job (depth grid, vertices, flow image) and of the
+// index job (indices, validation), without the job's bookkeeping.
+void RiVertexJobRun(const RiVertexJobRecord& record);
+void RiIndexJobRun(const RiIndexJobRecord& record);
+
+// The job procedures: the work, the start frame stamped, the depth grid
+// unlocked and the job counted done.
 void RiVertexJobProc(JmJob* job);
 void RiIndexJobProc(JmJob* job);
