@@ -408,6 +408,11 @@ void RiReach::StepPushMaterial() {
     RiBuilder* builder = m_river->AcquireBuilder(m_index);
     if (!builder)
         return;
+    // The material job starts in a later frame than the vertex job: it
+    // waits while that one runs and through the frame it started in.
+    if ((m_buildMask & RIVER_BUILD_VERTICES) &&
+        (m_depth.IsLocked() || builder->vertex.startFrame == RiverJobsFrame()))
+        return;
     m_builder = builder;
     CreateJob(JOB_MAT, RiMaterialJobProc, &builder->material);
     builder->material.desc = &m_materialDesc;
