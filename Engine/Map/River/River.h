@@ -255,6 +255,7 @@ public:
     NMap::IMap* GetMap() const { return m_map; }
     uint32_t GetFrame() const { return m_frame; }
     float GetRange() const { return m_range; }
+    float GetTime() const { return m_time; }
     const std::vector<RiReach*>& GetReachesInRange() const { return m_inRange; }
     const std::vector<RiReach*>& GetReachesLeaving() const { return m_leaving; }
     uint32_t m_flags = 0;

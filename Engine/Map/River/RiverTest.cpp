@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -243,6 +244,7 @@ TEST_F(RiverBuildTest, AMaterialOfTooManyTexturesAndConstantsUsesTheFirstOnes) {
         material.constantTokens.push_back(100 + i);
         material.constantValues.push_back({float(i), 0, 0, 0});
     }
+    material.textureMaps = {{1.0f, 2.0f, 3.0f, 1.0f, 0}, {1.0f, -4.0f, 0.5f, 1.0f, 1}};
     river.reaches[0].materials = {material};
     World().Load({river});
     CLogCatcher logs;
@@ -252,6 +254,46 @@ TEST_F(RiverBuildTest, AMaterialOfTooManyTexturesAndConstantsUsesTheFirstOnes) {
     EXPECT_TRUE(logs.Saw(LOG_SEVERITY_DEBUG, u"Reach 0 using material river.amat references too many constants (17)"));
     EXPECT_EQ(RiverTestConstant(reach->m_model, 115), (RiverTestValues{15, 0, 0, 0}));
     EXPECT_FALSE(RiverTestConstant(reach->m_model, 116));
+    // Texture transforms 0 and 1 move by the maps' speeds (speedY first).
+    const float t = World().m_context->GetTime();
+    const struct {
+        uint32_t input;
+        float speedY;
+        float speedX;
+    } maps[] = {{0, 2.0f, 3.0f}, {1, -4.0f, 0.5f}};
+    for (const auto& map : maps) {
+        SCOPED_TRACE(map.input);
+        EXPECT_EQ(RiverTestConstant(reach->m_model, GrModelTextureTransformConstant(map.input, 0)),
+                  (RiverTestValues{1, 0, 0, std::fmod(0.1f * t * map.speedY, 1.0f)}));
+        EXPECT_EQ(RiverTestConstant(reach->m_model, GrModelTextureTransformConstant(map.input, 1)),
+                  (RiverTestValues{0, 1, 0, std::fmod(0.1f * t * map.speedX, 1.0f)}));
+    }
+}
+
+TEST_F(RiverBuildTest, ALevelChangeRebuildsOnlyTheIndices) {
+    World().Load({RiverTestStraight(1, 2, 480.0f, 96.0f)});
+    RiReach* reach = World().Reach(1, 0);
+    ASSERT_TRUE(RunUntilIdleWithModel({100, 0, 0}, reach));
+    EXPECT_EQ(reach->m_lod, 0u);
+    CIGrModel* model = reach->m_model;
+    CGrGeosetVertexBuffer* vertices = reach->m_vertexBuffer;
+    CGrGeosetIndexBuffer* indices = reach->m_indexBuffer;
+    // 3000 from the nearer point: level 2.
+    const Vec3 far = {-3000, 0, 0};
+    World().Run(far, 1);
+    EXPECT_EQ(reach->m_lod, 2u);
+    EXPECT_EQ(reach->m_state, RIVER_STATE_PUSH_MATERIAL);  // the index job went out
+    ASSERT_TRUE(RunUntilIdleWithModel(far, reach));
+    EXPECT_EQ(reach->m_model, model);
+    EXPECT_EQ(reach->m_vertexBuffer, vertices);
+    EXPECT_NE(reach->m_indexBuffer, indices);
+    // Level 2 of w = 4, n = 20: the start seam's fan of five triangles, then
+    // five rows of one cell of 4 x 4.
+    const uint16_t* stored = reach->m_indexBuffer->Indices();
+    uint32_t drawn = 0;
+    for (uint32_t i = 0; i + 2 < reach->m_indexCount; i += 3)
+        drawn += stored[i] != stored[i + 1] || stored[i] != stored[i + 2];
+    EXPECT_EQ(drawn, 5u + 2 * 5);
 }
 
 TEST_F(RiverBuildTest, ASixthReachWaitsForABuilder) {
