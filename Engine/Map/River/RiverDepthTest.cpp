@@ -520,6 +520,10 @@ TEST_F(RiverDepthFiles, FilesBesideTheMap) {
             TestWriteFile(diskPath, c.bytes);
         CLogCatcher log;
         file.Setup(RI_TEST_BOX, RIVER_DEPTH_MARGIN);
+        // Without a file it is available at the first poll.
+        if (!c.written) {
+            EXPECT_TRUE(file.Poll());
+        }
         EXPECT_TRUE(TestWaitUntil("the depth file", [&] { return file.Poll(); }));
         EXPECT_EQ(c.data, file.HasData());
         EXPECT_EQ(c.data ? -80.0f + 84.0f * 51.0f / 255.0f : 4.0f, RiDepthSample(file, 0, 0));
