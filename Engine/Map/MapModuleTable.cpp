@@ -8,6 +8,7 @@
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/River/River.h"
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include <iterator>
@@ -34,8 +35,10 @@ constexpr MapModuleInfo MapModuleEverywhere(uint32_t id, const char16_t* name, u
 }
 
 // A module of full and client maps with the same dependencies in both.
-constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint32_t deps) {
-    return {id, name, MAP_TYPES_CLIENT, {deps, deps, 0}, nullptr, nullptr, nullptr};
+constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint32_t deps,
+                                        FMapModuleCreate create = nullptr,
+                                        FMapModuleDestroy destroy = nullptr) {
+    return {id, name, MAP_TYPES_CLIENT, {deps, deps, 0}, create, destroy, nullptr};
 }
 
 const MapModuleInfo s_builtInModules[] = {
@@ -63,7 +66,7 @@ const MapModuleInfo s_builtInModules[] = {
     {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
      {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, nullptr, nullptr,
      nullptr},
-    MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS, RiverCreate, RiverDestroy),
     MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
     MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
     MapModuleClient(MAP_MODULE_TERRAIN_CLIENT, u"TerrainClient",
