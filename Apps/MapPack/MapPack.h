@@ -6,6 +6,7 @@
 // for a chunk leaves it out of the file.
 
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/River/RiverWrite.h"
 
 class IPackFile;
 
@@ -60,6 +61,8 @@ struct SMapPackDesc {
     std::vector<std::string> blockNames;  // row-major
     std::vector<SMapPackBlockFile> blockFiles;
     SMapPackTerrain terrain;
+    // Points in x and y; their heights come from the terrain (0 without).
+    std::vector<RiverWriteRiver> rivers;
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -77,6 +80,8 @@ struct SMapPackDesc {
 //   block <file name>
 //   blockfile <x> <y> [<type code>]
 //   terrain <chunks x> <chunks y> <seed>       (at most 128 chunks a side)
+//   river <guid> <width> <x> <y> <x> <y> [<x> <y>]...  (a reach per pair of points)
+//   rivermaterial <material file> [<texture file>...]  (every reach of the river above)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc". False with the line and the fault in *error.
 bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);

@@ -1,10 +1,12 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
 // chunk tables, the modules of the built-in table that read their chunks
 // (the parameters, which need theirs, the blocks, the areas and the mission
-// points), then one update of the finished map and its destruction.
+// points, the rivers), then one update of the finished map, a segment
+// query against its rivers and its destruction.
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/River/River.h"
 
 #include "Core/Platform/Common/Thread.h"
 
@@ -67,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NMap::IMap* map = loader->TakeMap();
         map->Update(0.1f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.0f, 0.0f, -1.0f});
         map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
+        if (IMapModule* rivers = map->GetModule(MAP_MODULE_RIVER)) {
+            float distance = 1e4f;
+            static_cast<NRiver::IRiverContext*>(rivers)->IntersectSegment({1.0f, 2.0f, -100.0f},
+                                                                          {0.0f, 0.0f, 1.0f}, &distance);
+        }
         delete map;
     }
     loader->Release();

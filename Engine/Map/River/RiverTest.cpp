@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -394,6 +395,38 @@ TEST_F(RiverBuildTest, WithoutWorkersTheJobsRunAtOnceAndDestroyingEndsAtOnce) {
     EXPECT_NE(world.Reach(1, 0)->m_model, nullptr);
     EXPECT_EQ(RiverJobsPending(), 0);
     EXPECT_TRUE(RiverJobsStop(10));
+}
+
+void RiverTestHeldJob(JmJob* job) {
+    auto* release = static_cast<std::atomic<bool>*>(RiverJobRecord(job));
+    while (!release->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RiverJobDone();
+}
+
+// The frame's sync reports running jobs; stopping waits for them at most
+// its time and keeps the group while a job still runs.
+TEST(RiverJobs, TheSyncAndTheStopWaitForRunningJobsBoundedly) {
+    TestJobManagerStart(1);
+    RiverJobsAcquire();
+    std::atomic<bool> release{false};
+    JmJob* job = RiverJobCreate(RiverTestHeldJob, &release);
+    RiverJobPush(job);
+    EXPECT_FALSE(RiverPushSync(1));
+    EXPECT_EQ(RiverJobsPending(), 2);  // the job and the frame's sync job
+    CLogCatcher logs;
+    EXPECT_FALSE(RiverJobsStop(20));
+    EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    release.store(true);
+    bool finished = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (uint32_t frame = 2; !finished && std::chrono::steady_clock::now() < deadline; ++frame)
+        finished = RiverPushSync(frame);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(RiverJobsStop(2000));
+    EXPECT_EQ(RiverJobsPending(), 0);
+    RiverJobFree(job);
+    JmShutdown();
 }
 
 }  // namespace

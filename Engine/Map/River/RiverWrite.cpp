@@ -46,8 +46,9 @@ void RiWriteMaterial(const RiverWriteMaterial& desc, CRecordHeap* heap, PackMapR
     record->textureMaps.Set(maps, uint32_t(desc.textureMaps.size()));
 }
 
-// The box the reach's build will have, for the broadphase.
-BroadphaseRect RiWriteReachRect(const RiverWriteRiver& river, uint32_t index) {
+}  // namespace
+
+RiReachGeometry RiverWriteReachGeometry(const RiverWriteRiver& river, uint32_t index) {
     const RiverWriteReach& reach = river.reaches[index];
     RiReachShape shape;
     shape.points = river.points.data();
@@ -58,8 +59,16 @@ BroadphaseRect RiWriteReachRect(const RiverWriteRiver& river, uint32_t index) {
     shape.prevCurveLength = index ? river.reaches[index - 1].curveLength : 0.0f;
     const bool next = index + 1 < river.reaches.size();
     shape.nextWidth = next ? river.reaches[index + 1].width : reach.width;
+    shape.nextAcross = next ? RiCellCount(river.reaches[index + 1].width) : RiCellCount(reach.width);
     shape.bendSteps = RiCellCount(2.0f * reach.curveLength);
-    const Aabb box = RiReachGeometryCompute(shape).box;
+    return RiReachGeometryCompute(shape);
+}
+
+namespace {
+
+// The box the reach's build will have, for the broadphase.
+BroadphaseRect RiWriteReachRect(const RiverWriteRiver& river, uint32_t index) {
+    const Aabb box = RiverWriteReachGeometry(river, index).box;
     return {box.min.x, box.min.y, box.max.x, box.max.y};
 }
 

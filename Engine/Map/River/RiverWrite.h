@@ -41,6 +41,9 @@ struct RiverWriteRiver {
     std::vector<RiverWriteReach> reaches;  // one per pair of points
 };
 
+// The geometry reach index of the river will be built with.
+RiReachGeometry RiverWriteReachGeometry(const RiverWriteRiver& river, uint32_t index);
+
 // nextBroadId: the table size to store (0: the ids given out). False when
 // the records do not fit the pack file's writer.
 bool RiverWriteChunk(IPackFile* file, const std::vector<RiverWriteRiver>& rivers, uint32_t nextBroadId = 0);
