@@ -56,8 +56,9 @@ public:
     RiDepthFile& operator=(const RiDepthFile&) = delete;
 
     // Fixes the file's path when the reach is made (see RiDepthFileMakePath);
-    // the path is interned in the map's file table. A map without a usable
-    // folder leaves the reach without a file.
+    // the path is interned in the map's file table. A path that does not
+    // fit, or a thread without the map's file table, leaves the reach
+    // without a file.
     void SetPath(const char16_t* mapFileName, uint64_t riverGuid, uint32_t reachIndex);
     const char16_t* GetPath() const { return m_path; }
 
@@ -99,8 +100,7 @@ private:
 // "GeneratedFiles/River" under it, stripped of the art root when it begins
 // with it, then "<low><high>_<reach>.rdpth" (the GUID's low and high 32 bits
 // in lower-case hexadecimal without leading zeros). False, with out empty,
-// when the path does not fit or the map's folder is not a plain one (".."
-// parts).
+// when the path does not fit.
 // *underArtRoot (may be null) tells whether the art root was stripped.
 bool RiDepthFileMakePath(const char16_t* mapFileName, uint64_t riverGuid, uint32_t reachIndex,
                          char16_t* out, unsigned capacity, bool* underArtRoot = nullptr);

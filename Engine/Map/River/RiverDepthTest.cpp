@@ -520,8 +520,18 @@ TEST_F(RiverDepthFiles, FilesBesideTheMap) {
             TestWriteFile(diskPath, c.bytes);
         CLogCatcher log;
         file.Setup(RI_TEST_BOX, RIVER_DEPTH_MARGIN);
+        // Without a file it is available at the first poll.
+        if (!c.written) {
+            EXPECT_TRUE(file.Poll());
+        }
         EXPECT_TRUE(TestWaitUntil("the depth file", [&] { return file.Poll(); }));
         EXPECT_EQ(c.data, file.HasData());
+        // Images of other dims or format name the file in an Error line.
+        const bool otherImage = std::string(c.name).rfind("other", 0) == 0;
+        const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+        EXPECT_EQ(otherImage, std::any_of(errors.begin(), errors.end(), [&](const std::u16string& text) {
+                      return text.find(u"River depth file " + TestWiden(diskPath)) == 0;
+                  }));
         EXPECT_EQ(c.data ? -80.0f + 84.0f * 51.0f / 255.0f : 4.0f, RiDepthSample(file, 0, 0));
         EXPECT_TRUE(file.Poll());  // stays available
         file.Release();
