@@ -1,12 +1,14 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
 // chunk tables, the modules of the built-in table that read their chunks
 // (the parameters, which need theirs, the blocks, the areas and the mission
-// points, the rivers), then one update of the finished map, a segment
-// query against its rivers and its destruction.
+// points, the terrain, the rivers), then one update of the finished map,
+// the terrain's cheap answers, a segment query against its rivers and the
+// map's destruction.
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/River/River.h"
+#include "Engine/Map/Terrain/Terrain.h"
 
 #include "Core/Platform/Common/Thread.h"
 
@@ -51,6 +53,29 @@ const CMapModuleRegistry& MapFuzzRegistry() {
     return s_registry;
 }
 
+// The terrain's surface, vertex, iterator and height answers at the middle
+// and the far corner of its grid.
+void MapFuzzTerrain(NMap::IMap* map) {
+    auto* terrain = static_cast<NTerrain::ITerrainInternal*>(
+        static_cast<ITerrain*>(map->GetModule(MAP_MODULE_TERRAIN)));
+    if (!terrain)
+        return;
+    const MapRect rect = *terrain->GetMapRect();
+    const Vec2 middle = {0.5f * (rect.x0 + rect.x1), 0.5f * (rect.y0 + rect.y1)};
+    terrain->QuerySurfaceIndex(middle);
+    float z = 0.0f;
+    terrain->QueryAltitude(middle, &z);
+    NTerrain::CTrnChunkIter iter;
+    const NTerrain::TrnCoord chunks = terrain->GetChunkDims();
+    terrain->GetChunkIter(&iter, {chunks.x - 1, chunks.y - 1});
+    while (!iter.IsDone())
+        iter.Advance(7);
+    TrnHeightSource source = {};
+    const MapSampleRect extent = terrain->GetSampleExtent();
+    terrain->GetHeightSource(&source, extent);
+    terrain->GetSampleHeight(source, extent.x1 - 1, extent.y1 - 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NMap::IMap* map = loader->TakeMap();
         map->Update(0.1f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.0f, 0.0f, -1.0f});
         map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
+        MapFuzzTerrain(map);
         if (IMapModule* rivers = map->GetModule(MAP_MODULE_RIVER)) {
             float distance = 1e4f;
             static_cast<NRiver::IRiverContext*>(rivers)->IntersectSegment({1.0f, 2.0f, -100.0f},

@@ -5,6 +5,7 @@
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Terrain/TerrainQuery.h"
 
 #include <algorithm>
@@ -54,6 +55,14 @@ CTerrain::~CTerrain() {
     ASSERT(!IsShared());
 }
 
+void* CTerrain::operator new(size_t bytes) {
+    return MemAlloc(MEM_ARENA_ENVIRONMENT, unsigned(bytes), 0, false, __FILE__, __LINE__, TRN_MEM_CATEGORY, 0);
+}
+
+void CTerrain::operator delete(void* memory) {
+    MemFree(memory);
+}
+
 void CTerrain::Release() {
     ASSERTMSG(m_refCount, "m_refCount.count");
     if (m_refCount && !--m_refCount)
@@ -98,10 +107,16 @@ void CTerrain::GetHeightSource(TrnHeightSource* source, const MapSampleRect& rec
     *source = {&m_mapMgr.GetHeightTable(), fits ? rect.x0 : 0, fits ? rect.y0 : 0};
 }
 
+// In block mode a rectangle over a chunk that is not pinned has no ground:
+// the iterator is left ended rather than reading a block that is not there.
 void CTerrain::GetVertIter(CTrnVertIter* iter, const MapSampleRect& rect) {
     *iter = {};
     iter->table = &m_mapMgr.GetHeightTable();
     if (!CheckVertRect(rect))
+        return;
+    const MathRectU lastIncluded = {rect.x0, rect.y0, std::max(rect.x0, rect.x1 - 1),
+                                    std::max(rect.y0, rect.y1 - 1)};
+    if (!m_mapMgr.GetPins().IsRectPinned(lastIncluded))
         return;
     iter->x0 = rect.x0;
     iter->y0 = rect.y0;

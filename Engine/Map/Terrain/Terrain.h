@@ -151,6 +151,7 @@ private:
 
     IBlockContext* m_blocks = nullptr;
     bool m_usingBlocks = false;
+    bool m_pinnedAll = false;  // every chunk pinned once by the load
     const float* m_chunkData = nullptr;  // only inside Load and ResetHeights
     TrnCoord m_vertDims;
     TrnCoord m_chunkDims;
@@ -213,6 +214,9 @@ public:
     // dims: tiles, each a multiple of 32 from 32 to 4096.
     CTerrain(const uint8_t* guid, const TrnCoord& dims, const MapRect& rect);
     ~CTerrain() override;
+    // In the environment arena, category "Terrain".
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory);
 
     // IRefCount: the last Release destroys the terrain.
     void Release() override;
@@ -286,8 +290,8 @@ IMapModule* TrnCreateModule(NMap::IMap* map, const MapModuleCreateParams* params
 void TrnDestroyModule(IMapModule* module, uint32_t id);
 
 // The default terrain's dims for a rectangle: the nearest whole number of
-// tiles a side (64 for none), raised to a multiple of 32; false (asserted)
-// past 4096 a side or for a rectangle that is not a number.
+// tiles a side (64 for none), raised to a multiple of 32; false past 4096 a
+// side, for a reversed rectangle or one that is not a number.
 bool TrnDefaultDims(const MapRect& rect, TrnCoord* dims);
 
 }  // namespace NTerrain

@@ -16,8 +16,11 @@ constexpr uint32_t TRN_DEFAULT_SIDE = 64;
 constexpr uint32_t TRN_MAP_KIND_SHARED = 2;
 constexpr uint64_t TRN_TILES_MAX = uint64_t(TRN_DIMS_MAX) * TRN_DIMS_MAX;
 
-// A side of the default terrain in tiles; false past the largest side.
+// A side of the default terrain in tiles; false for a negative extent and
+// past the largest side.
 bool TrnDefaultSide(float extent, uint32_t* side) {
+    if (!(extent >= 0.0f))
+        return false;
     const float tiles = std::nearbyint(extent / TRN_TILE_SIZE);
     if (!(tiles >= 0.0f && tiles <= float(TRN_DIMS_MAX)))
         return false;
@@ -56,13 +59,11 @@ bool TrnCheckChunk(const PackMapTerrain& pack) {
 
 }  // namespace
 
+// The rectangle comes from the map file: a reversed one or one of more
+// than 4,096 tiles a side is refused, not asserted.
 bool TrnDefaultDims(const MapRect& rect, TrnCoord* dims) {
-    ASSERTMSG(rect.x1 - rect.x0 >= 0.0f, "mapRect.x1 - mapRect.x0 >= 0");
-    ASSERTMSG(rect.y1 - rect.y0 >= 0.0f, "mapRect.y1 - mapRect.y0 >= 0");
     const bool fitsX = TrnDefaultSide(rect.x1 - rect.x0, &dims->x);
     const bool fitsY = TrnDefaultSide(rect.y1 - rect.y0, &dims->y);
-    ASSERTMSG(fitsX, "adjDims->x <= 4096");
-    ASSERTMSG(fitsY, "adjDims->y <= 4096");
     return fitsX && fitsY;
 }
 
@@ -71,7 +72,7 @@ ITerrainInternal* TrnCreateDefault(NMap::IMap* map) {
     TrnCoord dims = {};
     if (!TrnDefaultDims(mapRect, &dims)) {
         LogMsg(LOG_SEVERITY_ERROR,
-               "Terrain: The map rectangle (%g, %g, %g, %g) needs more than %u tiles a side",
+               "Terrain: The map rectangle (%g, %g, %g, %g) is reversed or needs more than %u tiles a side",
                double(mapRect.x0), double(mapRect.y0), double(mapRect.x1), double(mapRect.y1),
                TRN_DIMS_MAX);
         return nullptr;

@@ -49,8 +49,9 @@ CMapMgr::CMapMgr(const TrnCoord& dims)
     std::fill(m_chunkTable.begin(), m_chunkTable.end(), TrnChunkEntry{});
 }
 
+// The pins of the load go; in block mode the default terrain's too.
 CMapMgr::~CMapMgr() {
-    if (!m_usingBlocks)
+    if (m_pinnedAll)
         m_pins.UnpinRect({0, 0, m_vertDims.x, m_vertDims.y});
     m_pins.Destroy();
 }
@@ -135,6 +136,7 @@ void CMapMgr::ResetHeights(float value) {
 
 void CMapMgr::PinAll() {
     m_pins.PinRect({0, 0, m_vertDims.x, m_vertDims.y});
+    m_pinnedAll = true;
 }
 
 void CMapMgr::FillChunk(const TrnCoord& chunk, float* out) {

@@ -9,6 +9,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint32_t TRN_FOURCC = PackFourcc('t', 'r', 'n', 0);
@@ -116,6 +117,19 @@ struct MapTerrainImg {
 };
 static_assert(sizeof(MapTerrainImg) == 8);
 #pragma pack(pop)
+
+static_assert(offsetof(PackMapTerrain, swapDistance) == 8 && offsetof(PackMapTerrain, heightMapArray) == 12 &&
+              offsetof(PackMapTerrain, tileFlagArray) == 20 && offsetof(PackMapTerrain, chunkArray) == 28 &&
+              offsetof(PackMapTerrain, materials) == 36);
+static_assert(offsetof(PackMapTerrainChunk, surfaceIndexArray) == 4 &&
+              offsetof(PackMapTerrainChunk, surfaceTokenArray) == 12);
+static_assert(offsetof(PackMapTerrainMaterials, materials) == 20 && offsetof(PackMapTerrainMaterials, midFade) == 28 &&
+              offsetof(PackMapTerrainMaterials, farFade) == 36);
+static_assert(offsetof(PackMapTerrrainChunkMaterial, hiResMaterial) == 3 &&
+              offsetof(PackMapTerrrainChunkMaterial, faderMaterial) == 51 &&
+              offsetof(PackMapTerrrainChunkMaterial, uvData) == 75);
+static_assert(offsetof(PackMapTerrainTex, filename) == 8 && offsetof(PackMapTerrainTex, layer) == 20);
+static_assert(offsetof(PackMapBlockTerrainChunk, minZ) == 8 && offsetof(PackMapBlockTerrainChunk, heights) == 16);
 
 extern const NPackFile::PackTypeDef g_packMapTerrainChunkDef[];
 extern const NPackFile::PackTypeDef g_packMapTerrainMaterialsDef[];

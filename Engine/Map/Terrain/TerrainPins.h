@@ -5,6 +5,7 @@
 // row-major (index = chunk row x chunk columns + chunk column).
 
 #include "Core/Basics/MathRect.h"
+#include "Core/Collections/Array.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/TrnQuery.h"
@@ -109,6 +110,13 @@ public:
         });
     }
 
+    // Every chunk that the vertex rectangle touches (its x1 and y1 included)
+    // is pinned.
+    bool IsRectPinned(const MathRectU& vertRect) const {
+        bool pinned = true;
+        ForChunks(vertRect, [this, &pinned](const TrnCoord& chunk) { pinned = pinned && IsPinned(chunk); });
+        return pinned;
+    }
     bool IsPinned(const TrnCoord& chunk) const {
         return IsInside(chunk) && m_chunkRefs[Index(chunk)] != 0;
     }
@@ -156,7 +164,7 @@ private:
     unsigned Index(const TrnCoord& chunk) const { return chunk.y * m_chunkDims.x + chunk.x; }
 
     template <class F>
-    void ForChunks(const MathRectU& vertRect, F&& visit) {
+    void ForChunks(const MathRectU& vertRect, F&& visit) const {
         if (!m_chunkDims.x || !m_chunkDims.y)
             return;
         const uint32_t cx0 = vertRect.x0 / MAP_CHUNK_SIZE;
