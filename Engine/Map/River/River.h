@@ -195,7 +195,7 @@ private:
     void CreateJob(RiJobSlot slot, FJmJobProc proc, void* record);
     void ReleaseJobs();
     void ReleaseBuffers();
-    void FillVertexRecord(RiVertexJobRecord* record) const;
+    void FillVertexRecord(RiVertexJobRecord* record);
 };
 
 class CRiver {
@@ -205,7 +205,8 @@ public:
     CRiver(const CRiver&) = delete;
     CRiver& operator=(const CRiver&) = delete;
 
-    // Returns false when a reach had to be left out (an Error line each).
+    // The control points and one reach per pair of them (reaches past the
+    // points are ignored).
     void Import(const PackMapRiverV4& record);
     uint64_t GetGuid() const { return m_guid; }
     Vec3 GetPoint(uint32_t index) const;

@@ -123,10 +123,13 @@ void CRiverContext::Advance(float dt, const Vec3& eye, const MapRect& rect, floa
         // water module yet.
         reach->Advance(m_time, jobsFinished, m_frame);
     }
+    // A reach back in range advances with the reaches in range.
     for (size_t i = 0; i < m_leaving.size();) {
         RiReach* reach = m_leaving[i];
-        reach->Advance(m_time, jobsFinished, m_frame);
-        if (reach->m_state == RIVER_STATE_IDLE && !(reach->m_stateFlags & RIVER_REACH_IN_RANGE)) {
+        const bool back = reach->m_stateFlags & RIVER_REACH_IN_RANGE;
+        if (!back)
+            reach->Advance(m_time, jobsFinished, m_frame);
+        if (back || reach->m_state == RIVER_STATE_IDLE) {
             m_leaving.erase(m_leaving.begin() + ptrdiff_t(i));
             continue;
         }

@@ -193,9 +193,9 @@ bool RiReach::Advance(float time, bool jobsFinished, uint32_t frame) {
     if (m_state != RIVER_STATE_IDLE && m_lastBuildFrame != int64_t(frame)) {
         m_lastBuildFrame = frame;
         Step(frame, jobsFinished);
-    } else if (m_state == RIVER_STATE_IDLE && !(m_stateFlags & RIVER_REACH_IN_RANGE)) {
-        ReleaseRender();
     }
+    if (m_state == RIVER_STATE_IDLE && !(m_stateFlags & RIVER_REACH_IN_RANGE))
+        ReleaseRender();
     if (!m_model)
         return false;
     Animate(time);
@@ -269,7 +269,7 @@ void RiReach::ReleaseJobs() {
     }
 }
 
-void RiReach::FillVertexRecord(RiVertexJobRecord* record) const {
+void RiReach::FillVertexRecord(RiVertexJobRecord* record) {
     const uint32_t count = uint32_t(m_river->m_reaches.size());
     const RiReach* next = m_index + 1 < count ? m_river->m_reaches[m_index + 1].get() : nullptr;
     const RiReach* prev = m_index ? m_river->m_reaches[m_index - 1].get() : nullptr;
@@ -302,7 +302,7 @@ void RiReach::FillVertexRecord(RiVertexJobRecord* record) const {
         }
         record->sets[j] = {j < m_textureMaps.size() ? m_textureMaps[j].tiling : 1.0f, start};
     }
-    record->depth = const_cast<RiDepth*>(&m_depth);
+    record->depth = &m_depth;
     record->fileDepth = &m_fileDepth;
     record->map = m_river->m_context->GetMap();
 }

@@ -296,6 +296,24 @@ TEST_F(RiverBuildTest, ALevelChangeRebuildsOnlyTheIndices) {
     EXPECT_EQ(drawn, 5u + 2 * 5);
 }
 
+TEST_F(RiverBuildTest, AReachLeavingMidBuildFinishesAndThenLetsGo) {
+    CRiverContext* context = World().Load({RiverTestStraight(1, 2, 480.0f, 96.0f)});
+    RiReach* reach = World().Reach(1, 0);
+    World().Run({100, 0, 0}, 2);
+    EXPECT_NE(reach->m_state, RIVER_STATE_IDLE);
+    const Vec3 far = {6000, 6000, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do {
+        World().Run(far, 1, 500.0f);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    } while (!context->GetReachesLeaving().empty() && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(context->GetReachesLeaving().empty());
+    EXPECT_EQ(reach->m_state, RIVER_STATE_IDLE);
+    EXPECT_EQ(reach->m_model, nullptr);
+    EXPECT_EQ(reach->m_vertexBuffer, nullptr);
+    EXPECT_EQ(reach->m_builder, nullptr);
+}
+
 TEST_F(RiverBuildTest, ASixthReachWaitsForABuilder) {
     World().Load({RiverTestStraight(1, 7, 100.0f, 48.0f)});
     World().Run({300, 0, 0}, 1);
