@@ -35,16 +35,9 @@ RiverTestReachBuild RiverTestBuild(const std::vector<Vec3>& points, const std::v
                                    uint32_t reach, uint32_t lod, float curveLength = 72.0f) {
     RiverTestReachBuild build;
     const bool successor = reach + 2 < points.size();
-    RiReachShape shape;
-    shape.points = points.data();
-    shape.pointCount = uint32_t(points.size());
-    shape.index = reach;
-    shape.width = widths[reach];
-    shape.curveLength = curveLength;
-    shape.prevCurveLength = reach ? curveLength : 0.0f;
-    shape.nextWidth = successor ? widths[reach + 1] : widths[reach];
-    shape.nextAcross = RiCellCount(shape.nextWidth);
-    shape.bendSteps = RiCellCount(2.0f * curveLength);
+    const RiReachShape shape =
+        RiReachShapeAt(points.data(), uint32_t(points.size()), reach, widths[reach], curveLength,
+                       reach ? curveLength : 0.0f, successor ? widths[reach + 1] : widths[reach]);
     RiVertexJobRecord& v = build.vertex;
     v.geometry = RiReachGeometryCompute(shape);
     v.cells = {RiCellCount(widths[reach]), RiCellCount(MathLength(points[reach + 1] - points[reach])),

@@ -41,6 +41,21 @@ uint32_t RiCellCount(float length) {
     return cells >= 1.0f ? uint32_t(std::min(cells, 65535.0f)) : 1u;
 }
 
+RiReachShape RiReachShapeAt(const Vec3* points, uint32_t pointCount, uint32_t index, float width,
+                            float curveLength, float prevCurveLength, float nextWidth) {
+    RiReachShape shape;
+    shape.points = points;
+    shape.pointCount = pointCount;
+    shape.index = index;
+    shape.width = width;
+    shape.curveLength = curveLength;
+    shape.prevCurveLength = prevCurveLength;
+    shape.nextWidth = nextWidth;
+    shape.nextAcross = RiCellCount(nextWidth);
+    shape.bendSteps = RiCellCount(2.0f * curveLength);
+    return shape;
+}
+
 RiReachGeometry RiReachGeometryCompute(const RiReachShape& shape) {
     RiReachGeometry g;
     const uint32_t i = shape.index;

@@ -67,6 +67,12 @@ struct RiReachShape {
     uint32_t bendSteps = 4;  // cross-sections of the bend taken into the box
 };
 
+// The shape of reach index between its neighbours: their curve length and
+// width (those of the reach itself where it has no neighbour), the counts
+// from the widths and the curve length.
+RiReachShape RiReachShapeAt(const Vec3* points, uint32_t pointCount, uint32_t index, float width,
+                            float curveLength, float prevCurveLength, float nextWidth);
+
 RiReachGeometry RiReachGeometryCompute(const RiReachShape& shape);
 
 // The cross-section at t (0 at E, 1 at B) of the bend: a quadratic curve

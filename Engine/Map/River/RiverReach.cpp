@@ -273,16 +273,9 @@ void RiReach::FillVertexRecord(RiVertexJobRecord* record) {
     const uint32_t count = uint32_t(m_river->m_reaches.size());
     const RiReach* next = m_index + 1 < count ? m_river->m_reaches[m_index + 1].get() : nullptr;
     const RiReach* prev = m_index ? m_river->m_reaches[m_index - 1].get() : nullptr;
-    RiReachShape shape;
-    shape.points = m_river->m_points.data();
-    shape.pointCount = uint32_t(m_river->m_points.size());
-    shape.index = m_index;
-    shape.width = m_width;
-    shape.curveLength = m_curveLength;
-    shape.prevCurveLength = prev ? prev->m_curveLength : 0.0f;
-    shape.nextWidth = next ? next->m_width : m_width;
-    shape.nextAcross = next ? next->m_cells.across : m_cells.across;
-    shape.bendSteps = m_cells.curve;
+    const RiReachShape shape =
+        RiReachShapeAt(m_river->m_points.data(), uint32_t(m_river->m_points.size()), m_index, m_width,
+                       m_curveLength, prev ? prev->m_curveLength : 0.0f, next ? next->m_width : m_width);
     *record = RiVertexJobRecord{};
     record->geometry = RiReachGeometryCompute(shape);
     record->cells = m_cells;

@@ -271,13 +271,19 @@ TEST_F(RiverBuildTest, AMaterialOfTooManyTexturesAndConstantsUsesTheFirstOnes) {
 }
 
 TEST_F(RiverBuildTest, ALevelChangeRebuildsOnlyTheIndices) {
-    World().Load({RiverTestStraight(1, 2, 480.0f, 96.0f)});
+    CRiverContext* context = World().Load({RiverTestStraight(1, 2, 480.0f, 96.0f)});
     RiReach* reach = World().Reach(1, 0);
     ASSERT_TRUE(RunUntilIdleWithModel({100, 0, 0}, reach));
     EXPECT_EQ(reach->m_lod, 0u);
     CIGrModel* model = reach->m_model;
     CGrGeosetVertexBuffer* vertices = reach->m_vertexBuffer;
     CGrGeosetIndexBuffer* indices = reach->m_indexBuffer;
+    // A frozen level stays where it is.
+    context->m_flags |= RIVER_CONTEXT_FREEZE_LOD;
+    World().Run({-3200, 0, 0}, 1);
+    EXPECT_EQ(reach->m_lod, 0u);
+    EXPECT_EQ(reach->m_state, RIVER_STATE_IDLE);
+    context->m_flags &= ~RIVER_CONTEXT_FREEZE_LOD;
     // 3000 from the nearer point: level 2.
     const Vec3 far = {-3000, 0, 0};
     World().Run(far, 1);

@@ -50,18 +50,11 @@ void RiWriteMaterial(const RiverWriteMaterial& desc, CRecordHeap* heap, PackMapR
 
 RiReachGeometry RiverWriteReachGeometry(const RiverWriteRiver& river, uint32_t index) {
     const RiverWriteReach& reach = river.reaches[index];
-    RiReachShape shape;
-    shape.points = river.points.data();
-    shape.pointCount = uint32_t(river.points.size());
-    shape.index = index;
-    shape.width = reach.width;
-    shape.curveLength = reach.curveLength;
-    shape.prevCurveLength = index ? river.reaches[index - 1].curveLength : 0.0f;
     const bool next = index + 1 < river.reaches.size();
-    shape.nextWidth = next ? river.reaches[index + 1].width : reach.width;
-    shape.nextAcross = next ? RiCellCount(river.reaches[index + 1].width) : RiCellCount(reach.width);
-    shape.bendSteps = RiCellCount(2.0f * reach.curveLength);
-    return RiReachGeometryCompute(shape);
+    return RiReachGeometryCompute(RiReachShapeAt(river.points.data(), uint32_t(river.points.size()), index,
+                                                 reach.width, reach.curveLength,
+                                                 index ? river.reaches[index - 1].curveLength : 0.0f,
+                                                 next ? river.reaches[index + 1].width : reach.width));
 }
 
 namespace {
