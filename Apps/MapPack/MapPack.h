@@ -39,6 +39,19 @@ struct SMapPackBlockFile {
     uint32_t fileType = 0;
 };
 
+// A shore chain: its points and how its foam strip is drawn.
+struct SMapPackShore {
+    uint32_t flags = 0;  // bit 0: the chain is closed
+    float offset = 0.0f;
+    float opacity = 1.0f;
+    float animationSpeed = 0.1f;
+    float edgeSize[2] = {50.0f, 50.0f};  // length of one texture repeat, strip width
+    float restTime = 0.0f;
+    std::vector<float> points;  // x, y of each point
+    std::string material;       // empty: a plain material
+    std::vector<std::string> textures;
+};
+
 // Generated terrain ("trn", and "btrn" in the block files written): hills
 // around a valley floor along the map's x axis, from a seed.
 struct SMapPackTerrain {
@@ -60,6 +73,7 @@ struct SMapPackDesc {
     uint32_t blockDims[2] = {};
     std::vector<std::string> blockNames;  // row-major
     std::vector<SMapPackBlockFile> blockFiles;
+    std::vector<SMapPackShore> shores;  // chunk "shor"
     SMapPackTerrain terrain;
     // Points in x and y; their heights come from the terrain (0 without).
     std::vector<RiverWriteRiver> rivers;
@@ -79,11 +93,14 @@ struct SMapPackDesc {
 //   blocks <x> <y>
 //   block <file name>
 //   blockfile <x> <y> [<type code>]
+//   shore <flags> <offset> <opacity> <speed> <repeat> <width> <rest time> <x> <y> <x> <y> [<x> <y>]...
+//   shorematerial <material> [<texture>...]     (of the shore above)
 //   terrain <chunks x> <chunks y> <seed>       (at most 128 chunks a side)
 //   river <guid> <width> <x> <y> <x> <y> [<x> <y>]...  (a reach per pair of points)
 //   rivermaterial <material file> [<texture file>...]  (every reach of the river above)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
-// "bloc". False with the line and the fault in *error.
+// "bloc"; shore lines chunk "shor". False with the line and the fault in
+// *error.
 bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);
 
 struct SMapPackFile {

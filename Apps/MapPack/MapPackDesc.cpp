@@ -219,6 +219,35 @@ bool MpkBlockFile(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+bool MpkShore(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackShore shore;
+    if (!words.Number(0xFFFFFFFFu, &shore.flags) || !words.Float(&shore.offset) || !words.Float(&shore.opacity) ||
+        !words.Float(&shore.animationSpeed) || !words.Floats(shore.edgeSize, 2) || !words.Float(&shore.restTime))
+        return MpkFail(reason, "a shore is flags, an offset, an opacity, a speed, a repeat, a width and a rest time");
+    while (words.More()) {
+        float point[2];
+        if (!words.Floats(point, 2))
+            return MpkFail(reason, "a shore's points are two numbers each");
+        shore.points.insert(shore.points.end(), point, point + 2);
+    }
+    if (shore.points.size() < 4)
+        return MpkFail(reason, "a shore has two points at least");
+    desc->shores.push_back(shore);
+    return true;
+}
+
+bool MpkShoreMaterial(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    if (desc->shores.empty())
+        return MpkFail(reason, "a shore material follows its shore");
+    SMapPackShore& shore = desc->shores.back();
+    if (!words.Word(&shore.material))
+        return MpkFail(reason, "a shore material is a file name and texture names");
+    std::string texture;
+    while (words.Word(&texture))
+        shore.textures.push_back(texture);
+    return true;
+}
+
 bool MpkTerrain(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackTerrain& terrain = desc->terrain;
     if (!words.Number(128, &terrain.chunks[0]) || !words.Number(128, &terrain.chunks[1]) ||
@@ -246,8 +275,8 @@ constexpr MpkKeyword kMpkKeywords[] = {
     {"type", MpkType},       {"rect", MpkRect},         {"flags", MpkFlags},   {"guid", MpkGuid},
     {"point", MpkPoint},     {"polygon", MpkPolygon},   {"volume", MpkVolume}, {"portal", MpkPortal},
     {"areatype", MpkAreaType}, {"tool", MpkTool},       {"blocks", MpkBlocks}, {"block", MpkBlock},
-    {"blockfile", MpkBlockFile}, {"terrain", MpkTerrain}, {"river", MpkRiver},
-    {"rivermaterial", MpkRiverMaterial},
+    {"blockfile", MpkBlockFile}, {"shore", MpkShore},     {"shorematerial", MpkShoreMaterial},
+    {"terrain", MpkTerrain},     {"river", MpkRiver},     {"rivermaterial", MpkRiverMaterial},
 };
 
 }  // namespace

@@ -41,3 +41,7 @@ bool MapPackRiverFiles(const SMapPackDesc& desc, const std::string& mapName, std
 bool MapPackRiverDepthFiles(const std::string& mapName, uint64_t riverGuid,
                             const std::vector<RiReachGeometry>& reaches,
                             std::vector<SMapPackFile>* files, std::string* error);
+
+// Chunk "shor" of the description's shores (MapPackShore.cpp).
+bool MapPackHasShores(const SMapPackDesc& desc);
+void* MapPackBuildShores(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -12,6 +12,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
+#include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
@@ -127,6 +128,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
      [](const SMapPackDesc& d) { return !d.areas.empty() || !d.areaTools.empty(); }, MpkAreas},
     {MAP_BLOCK_FOURCC, MAP_BLOCK_VERSION, g_packMapBlockDef, [](const SMapPackDesc& d) { return d.blocks; },
      MpkBlocks},
+    {MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef, MapPackHasShores, MapPackBuildShores},
     {TRN_FOURCC, TRN_VERSION, g_packMapTerrainDef, [](const SMapPackDesc& d) { return d.terrain.present; },
      MapPackTerrainBuild},
 };

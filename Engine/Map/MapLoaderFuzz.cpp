@@ -1,13 +1,15 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
 // chunk tables, the modules of the built-in table that read their chunks
 // (the parameters, which need theirs, the blocks, the areas and the mission
-// points, the terrain, the rivers), then one update of the finished map,
-// the terrain's cheap answers, a segment query against its rivers and the
-// map's destruction.
+// points, the terrain, the shores, the rivers), then one update of the
+// finished map, the terrain's cheap answers, the shores' chain queries and
+// strips, a segment query against its rivers, and the map's destruction.
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/River/River.h"
+#include "Engine/Map/Shore2/Shore.h"
+#include "Engine/Map/Shore2/ShoreGeometry.h"
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include "Core/Platform/Common/Thread.h"
@@ -53,6 +55,23 @@ const CMapModuleRegistry& MapFuzzRegistry() {
     return s_registry;
 }
 
+// The map has no scene, so its update builds no strips: each chain's
+// distance query and its strip in the cell of its first corner instead.
+void MapFuzzShores(NMap::IMap* map) {
+    auto* shores = static_cast<CShoreChunkManager*>(map->GetModule(MAP_MODULE_SHORE));
+    if (!shores)
+        return;
+    ShoreStrip strip;
+    for (const CShoreChain* chain = shores->Chains().Head(); chain; chain = shores->Chains().Next(chain)) {
+        float distance = 0.0f;
+        chain->GetDistance({1.0f, 2.0f}, &distance);
+        const MathRect bounds = chain->GetBounds();
+        const float x = SHORE_CELL_SIZE * float(ShoreCellOf(bounds.x0));
+        const float y = SHORE_CELL_SIZE * float(ShoreCellOf(bounds.y0));
+        ShoreBuildStrip(*chain, {x, y, x + SHORE_CELL_SIZE, y + SHORE_CELL_SIZE}, &strip);
+    }
+}
+
 // The terrain's surface, vertex, iterator and height answers at the middle
 // and the far corner of its grid.
 void MapFuzzTerrain(NMap::IMap* map) {
@@ -95,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->Update(0.1f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.0f, 0.0f, -1.0f});
         map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
         MapFuzzTerrain(map);
+        MapFuzzShores(map);
         if (IMapModule* rivers = map->GetModule(MAP_MODULE_RIVER)) {
             float distance = 1e4f;
             static_cast<NRiver::IRiverContext*>(rivers)->IntersectSegment({1.0f, 2.0f, -100.0f},

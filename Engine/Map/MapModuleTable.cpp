@@ -9,6 +9,7 @@
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/River/River.h"
+#include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include <iterator>
@@ -37,8 +38,9 @@ constexpr MapModuleInfo MapModuleEverywhere(uint32_t id, const char16_t* name, u
 // A module of full and client maps with the same dependencies in both.
 constexpr MapModuleInfo MapModuleClient(uint32_t id, const char16_t* name, uint32_t deps,
                                         FMapModuleCreate create = nullptr,
-                                        FMapModuleDestroy destroy = nullptr) {
-    return {id, name, MAP_TYPES_CLIENT, {deps, deps, 0}, create, destroy, nullptr};
+                                        FMapModuleDestroy destroy = nullptr,
+                                        FMapModuleStrip strip = nullptr) {
+    return {id, name, MAP_TYPES_CLIENT, {deps, deps, 0}, create, destroy, strip};
 }
 
 const MapModuleInfo s_builtInModules[] = {
@@ -68,7 +70,8 @@ const MapModuleInfo s_builtInModules[] = {
      nullptr},
     MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS, RiverCreate, RiverDestroy),
     MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
-    MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
+    MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT), ShoreCreate,
+                    ShoreDestroy, ShoreCopyChunk),
     MapModuleClient(MAP_MODULE_TERRAIN_CLIENT, u"TerrainClient",
                     MapModuleBit(MAP_MODULE_CUBE_MAP) | MAP_DEP_PARAMS |
                         MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN) |
