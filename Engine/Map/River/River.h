@@ -287,3 +287,6 @@ private:
 // rivers).
 IMapModule* RiverCreate(NMap::IMap* map, const MapModuleCreateParams* params, IPackFile* packFile);
 void RiverDestroy(IMapModule* module, uint32_t id);
+// Copies chunk "rive" (version 4) unchanged from one pack file being written
+// into another, for maps of the full and client types: 1 when copied.
+uint32_t RiverCopyChunk(IPackFile* source, IPackFile* target, uint32_t mapType);

@@ -149,6 +149,31 @@ TEST_F(RiverBuildTest, FaultsOfTheStoredRiversAreLoggedAndLeftOut) {
     EXPECT_TRUE(context->GetReachesLeaving().empty());
 }
 
+TEST_F(RiverTest, TheModuleTableCopiesTheChunkForClientMapsOnly) {
+    unsigned count = 0;
+    const MapModuleInfo* records = MapModulesBuiltIn(&count);
+    const MapModuleInfo* river = nullptr;
+    for (unsigned r = 0; r < count; ++r)
+        if (records[r].id == MAP_MODULE_RIVER)
+            river = &records[r];
+    ASSERT_NE(river, nullptr);
+    EXPECT_EQ(river->create, &RiverCreate);
+    EXPECT_EQ(river->destroy, &RiverDestroy);
+    ASSERT_EQ(river->strip, &RiverCopyChunk);
+    IPackFile* source = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+    ASSERT_TRUE(RiverWriteChunk(source, {RiverTestStraight(9, 3, 200.0f, 60.0f)}));
+    IPackFile* server = PackFileCreateEmpty(MapFileType(MAP_TYPE_SERVER, 0));
+    EXPECT_EQ(RiverCopyChunk(source, server, MAP_TYPE_SERVER), 0u);
+    EXPECT_EQ(server->GetChunkVersion(MAP_RIVER_FOURCC), UINT32_MAX);
+    server->Release();
+    IPackFile* client = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+    EXPECT_EQ(RiverCopyChunk(source, client, MAP_TYPE_CLIENT), 1u);
+    source->Release();
+    World().LoadFile(client);
+    ASSERT_NE(World().Reach(9, 1), nullptr);
+    EXPECT_EQ(World().Reach(9, 1)->m_width, 60.0f);
+}
+
 TEST_F(RiverTest, TheLevelOfDetailFollowsTheDistanceToTheNearerPoint) {
     World().Load({RiverTestStraight(1, 2, 10000.0f, 180.0f)});
     RiReach* reach = World().Reach(1, 0);
