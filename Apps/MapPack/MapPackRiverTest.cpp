@@ -5,20 +5,15 @@
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/ToolFiles.h"
 
-#include "Engine/Gr/GrBuildTestUtil.h"
-#include "Engine/Gr/GrModel.h"
-#include "Engine/Map/River/RiverJobs.h"
+#include "Engine/Map/River/RiverBuildTestUtil.h"
 #include "Engine/Map/River/RiverTestUtil.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Tests/LogCatcher.h"
-#include "Tests/TestJobManager.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -72,29 +67,14 @@ TEST(MapPackRiver, TheMapComesWithItsReachesDepthFiles) {
 // (module 22): the vertex jobs read the terrain's chunks for the depth
 // grid, the model comes with its flow texture, and nothing is out of its
 // box.
-class MapPackRiverBuildTest : public CGrBuildTest {
-protected:
-    void SetUp() override {
-        CGrBuildTest::SetUp();
-        if (IsSkipped() || !m_device)
-            return;
-        TestJobManagerStart(2);
-    }
-    void TearDown() override {
-        if (m_device) {
-            JmShutdown();
-            GrModelFlushFrees();
-        }
-        CGrBuildTest::TearDown();
-    }
-};
+class MapPackRiverBuildTest : public CRiverBuildTest {};
 
 TEST_F(MapPackRiverBuildTest, TheDemonstrationRiverBuildsOverTheMapsTerrain) {
     const SMapPackDesc desc = MapPackRiverTestDemo();
     std::string error;
     IPackFile* file = MapPackOpen(desc, &error);
     ASSERT_NE(file, nullptr) << error;
-    CRiverTestMap world;
+    CRiverTestMap& world = World();
     NTerrain::ITerrainInternal* terrain = NTerrain::TrnDataImport(&world.m_map, file);
     ASSERT_NE(terrain, nullptr);
     world.m_map.SetModule(MAP_MODULE_TERRAIN, terrain);
@@ -102,13 +82,7 @@ TEST_F(MapPackRiverBuildTest, TheDemonstrationRiverBuildsOverTheMapsTerrain) {
     world.LoadFile(file);
     NRiver::RiReach* reach = world.Reach(kMpkTestRiver, 0);
     ASSERT_NE(reach, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!(reach->m_model && reach->m_state == NRiver::RIVER_STATE_IDLE) &&
-           std::chrono::steady_clock::now() < deadline) {
-        world.Run({-1000, 0, -200}, 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    EXPECT_NE(reach->m_model, nullptr);
+    EXPECT_TRUE(RunUntilIdleWithModel({-1000, 0, -200}, reach));
     EXPECT_NE(reach->m_flowTexture, nullptr);
     EXPECT_FALSE(reach->m_depth.HasGrid());  // released with the model
     EXPECT_TRUE(logs.Texts(LOG_SEVERITY_ERROR).empty());

@@ -1,6 +1,7 @@
 #include "Engine/Map/River/River.h"
 
 #include "Engine/Map/River/RiverJobs.h"
+#include "Engine/Map/River/RiverBuildTestUtil.h"
 #include "Engine/Map/River/RiverTestUtil.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Engine/Gr/GrBuildTestUtil.h"
@@ -39,40 +40,7 @@ protected:
 };
 
 // The recording device with two job workers.
-class RiverBuildTest : public CGrBuildTest {
-protected:
-    void SetUp() override {
-        CGrBuildTest::SetUp();
-        if (IsSkipped() || !m_device)
-            return;
-        TestJobManagerStart(2);
-    }
-    void TearDown() override {
-        m_world.reset();
-        JmShutdown();
-        if (m_device)
-            GrModelFlushFrees();
-        CGrBuildTest::TearDown();
-    }
-    CRiverTestMap& World() {
-        if (!m_world)
-            m_world = std::make_unique<CRiverTestMap>();
-        return *m_world;
-    }
-    // Advances until the reach is built and idle again (at most 2 s).
-    bool RunUntilIdleWithModel(const Vec3& eye, RiReach* reach) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < deadline) {
-            World().Run(eye, 1);
-            if (reach->m_state == RIVER_STATE_IDLE && reach->m_model)
-                return true;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return false;
-    }
-
-    std::unique_ptr<CRiverTestMap> m_world;
-};
+class RiverBuildTest : public CRiverBuildTest {};
 
 TEST_F(RiverTest, ImportTakesTheStoredReachesWithTheirCountsAndDefaults) {
     RiverWriteRiver river = RiverTestStraight(0x1234567890ull, 3, 1000.0f, 180.0f);
