@@ -278,6 +278,7 @@ TEST_F(RiverBuildTest, ALevelChangeRebuildsOnlyTheIndices) {
     EXPECT_EQ(reach->m_state, RIVER_STATE_IDLE);
     context->m_flags &= ~RIVER_CONTEXT_FREEZE_LOD;
     // 3000 from the nearer point: level 2.
+    CLogCatcher logs;
     const Vec3 far = {-3000, 0, 0};
     World().Run(far, 1);
     EXPECT_EQ(reach->m_lod, 2u);
@@ -293,6 +294,7 @@ TEST_F(RiverBuildTest, ALevelChangeRebuildsOnlyTheIndices) {
     for (uint32_t i = 0; i + 2 < reach->m_indexCount; i += 3)
         drawn += stored[i] != stored[i + 1] || stored[i] != stored[i + 2];
     EXPECT_EQ(drawn, 5u + 2 * 5);
+    EXPECT_TRUE(logs.Texts(LOG_SEVERITY_ERROR).empty());  // the new indices validated against the vertices
 }
 
 TEST_F(RiverBuildTest, AReachLeavingMidBuildFinishesAndThenLetsGo) {
