@@ -6,6 +6,7 @@
 // for a chunk leaves it out of the file.
 
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/River/RiverWrite.h"
 
 class IPackFile;
 
@@ -74,6 +75,8 @@ struct SMapPackDesc {
     std::vector<SMapPackBlockFile> blockFiles;
     std::vector<SMapPackShore> shores;  // chunk "shor"
     SMapPackTerrain terrain;
+    // Points in x and y; their heights come from the terrain (0 without).
+    std::vector<RiverWriteRiver> rivers;
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -93,6 +96,8 @@ struct SMapPackDesc {
 //   shore <flags> <offset> <opacity> <speed> <repeat> <width> <rest time> <x> <y> <x> <y> [<x> <y>]...
 //   shorematerial <material> [<texture>...]     (of the shore above)
 //   terrain <chunks x> <chunks y> <seed>       (at most 128 chunks a side)
+//   river <guid> <width> <x> <y> <x> <y> [<x> <y>]...  (a reach per pair of points)
+//   rivermaterial <material file> [<texture file>...]  (every reach of the river above)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor". False with the line and the fault in
 // *error.

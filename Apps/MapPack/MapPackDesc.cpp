@@ -2,6 +2,7 @@
 // reader in one table.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackInt.h"
 #include "Apps/ToolFiles.h"
 
 #include "Core/Basics/GuidText.h"
@@ -257,6 +258,14 @@ bool MpkTerrain(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+bool MpkRiver(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    return MapPackRiverParse(words.Rest(), desc, reason);
+}
+
+bool MpkRiverMaterial(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    return MapPackRiverMaterialParse(words.Rest(), desc, reason);
+}
+
 struct MpkKeyword {
     const char* word;
     FMpkStatement read;
@@ -267,7 +276,7 @@ constexpr MpkKeyword kMpkKeywords[] = {
     {"point", MpkPoint},     {"polygon", MpkPolygon},   {"volume", MpkVolume}, {"portal", MpkPortal},
     {"areatype", MpkAreaType}, {"tool", MpkTool},       {"blocks", MpkBlocks}, {"block", MpkBlock},
     {"blockfile", MpkBlockFile}, {"shore", MpkShore},     {"shorematerial", MpkShoreMaterial},
-    {"terrain", MpkTerrain},
+    {"terrain", MpkTerrain},     {"river", MpkRiver},     {"rivermaterial", MpkRiverMaterial},
 };
 
 }  // namespace

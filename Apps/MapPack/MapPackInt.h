@@ -3,10 +3,14 @@
 // writer's record heap, and the writers that live in files of their own.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Engine/Map/River/RiverGeometry.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class IPackFile;
 
@@ -22,6 +26,21 @@ void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap
 // false when it does not fit.
 bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,
                               IPackFile* file);
+// The "river" and "rivermaterial" statements of a description
+// (MapPackRiver.cpp): false with the fault in *reason.
+bool MapPackRiverParse(const std::string& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackRiverMaterialParse(const std::string& words, SMapPackDesc* desc, std::string* reason);
+// Chunk "rive" of the description's rivers, their points on the terrain.
+bool MapPackRiverWrite(const SMapPackDesc& desc, IPackFile* file);
+// The depth files of every river's reaches beside the map.
+bool MapPackRiverFiles(const SMapPackDesc& desc, const std::string& mapName, std::vector<SMapPackFile>* files,
+                       std::string* error);
+// Appends the depth files (".rdpth") of one river's reaches, reach i from
+// reaches[i], named beside the map as the river module looks for them
+// (MapPackRiverDepth.cpp). False, with *error, when a path does not fit.
+bool MapPackRiverDepthFiles(const std::string& mapName, uint64_t riverGuid,
+                            const std::vector<RiReachGeometry>& reaches,
+                            std::vector<SMapPackFile>* files, std::string* error);
 
 // Chunk "shor" of the description's shores (MapPackShore.cpp).
 bool MapPackHasShores(const SMapPackDesc& desc);

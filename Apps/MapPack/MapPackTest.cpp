@@ -57,6 +57,11 @@ TEST(MapPackParse, NamesTheLineAndFaultOfABadDescription) {
         {"type mapc\nterrain 0 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
         {"type mapc\nterrain 129 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
         {"type mapc\nterrain 1 1 5 6\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
+        {"type mapc\nriver 1 0 0 0 10 10\n", "line 2: a river is a guid, a width above 0 and points"},
+        {"type mapc\nriver 1 100 0 0\n", "line 2: a river has at least two points of x and y"},
+        {"type mapc\nriver 1 100 0 0 5\n", "line 2: a river's point is its x and y"},
+        {"type mapc\nriver 1 100 0 0 5 5\nriver 1 9 0 0 5 5\n", "line 3: a river's guid is used once"},
+        {"type mapc\nrivermaterial a.amat\n", "line 2: a river material is a material file after a river"},
     };
     for (const auto& c : cases) {
         SMapPackDesc desc;
@@ -97,7 +102,7 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     std::vector<SMapPackFile> files;
     std::string error;
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
-    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files.size(), 3u);  // the map and its river's two depth files
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);

@@ -153,6 +153,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
             return false;
         }
     }
+    if (!desc.rivers.empty() && !MapPackRiverWrite(desc, file)) {
+        file->Release();
+        *error = "the rivers did not fit in the writer's heap";
+        return false;
+    }
     *bytes = MpkSave(file);
     return true;
 }
@@ -197,7 +202,7 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         }
         files->push_back({path, MpkSave(blockFile)});
     }
-    return true;
+    return MapPackRiverFiles(desc, mapName, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

@@ -72,6 +72,9 @@ void GrModelBoundsCalcStartUpdate();
 void GrModelBoundsCalcSync();
 // One model computed and applied at once; its dirty bit cleared.
 void GrModelUpdateBounds(CIGrModel* model);
+// The model data taken again from the geometries (their group bounds, as
+// GrGeoSetGroupBounds left them), then GrModelUpdateBounds. Null is ignored.
+void GrModelRefreshBounds(CIGrModel* model);
 // The world bound (centre, half extent) in the model data, computed first
 // when the model is dirty.
 const GrVectorBox* GrModelGetTransformedBounds(CIGrModel* model);

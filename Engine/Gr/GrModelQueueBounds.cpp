@@ -130,6 +130,13 @@ void GrModelUpdateBounds(CIGrModel* model) {
     GrModelClearDirty(model);
 }
 
+void GrModelRefreshBounds(CIGrModel* model) {
+    if (!model)
+        return;
+    GrModelFillBlob(model);
+    GrModelUpdateBounds(model);
+}
+
 void GrModelBoundsCalcStartUpdate() {
     if (GrModelBoundsJobsPending())
         GrModelBoundsCalcSync();

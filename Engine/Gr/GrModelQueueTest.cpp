@@ -387,3 +387,28 @@ TEST_F(GrModelQueueTest, AListWithoutExtentIsTheZeroBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A geoset's new group bounds reach its model's world bound only when the
+// model data are taken again from the geometry.
+TEST_F(GrModelQueueTest, RefreshingBoundsTakesTheGeosetsNewBounds) {
+    GrModelTestPtr model = MakeGeoset(1);
+    ASSERT_NE(model, nullptr);
+    GrModelUpdateBounds(model.get());
+    const GrGeosetBound moved = {{10, 20, 30}, {2, 3, 4}, 5};
+    GrGeoSetGroupBounds(m_geoset.get(), &moved, 1);
+    GrModelInvalidateBounds(model.get());
+    GrModelUpdateBounds(model.get());
+    Vec3 min = {}, max = {};
+    GrModelGetWorldBounds(model.get(), &min, &max);
+    EXPECT_LT(max.x, 5.0f);  // still the stored group box of the triangle
+    GrModelRefreshBounds(model.get());
+    GrModelGetWorldBounds(model.get(), &min, &max);
+    EXPECT_NEAR(min.x, 8.0f, 0.05f);
+    EXPECT_NEAR(max.y, 23.0f, 0.05f);
+    EXPECT_NEAR(max.z, 34.0f, 0.05f);
+    GrModelRefreshBounds(nullptr);
+}
+
+}  // namespace

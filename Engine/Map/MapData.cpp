@@ -1,6 +1,7 @@
 #include "Engine/Map/MapData.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/River/RiverFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 
 #include <array>
@@ -42,7 +43,8 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("lght", 17), MapChunkRow("msn\0", 3), MapChunkRow("nvms", 3),
     MapChunkRow("nmex", 3),  MapChunkRow("obs\0", 3), MapChunkRow("occ\0", 1),
     MapChunkRow("octm", 1),  MapChunkRow("parm", 1),  MapChunkRow("phys", 11),
-    MapChunkRow("pnvm", 3),  MapChunkRow("prp2", 22), MapChunkRow("rive", 5),
+    MapChunkRow("pnvm", 3),  MapChunkRow("prp2", 22),
+    {MapChunkCode("rive"), MAP_RIVER_VERSION_COUNT, g_mapRiverVersions},
     MapChunkRow("tlfs", 1),  {MapChunkCode("shad"), 2, s_shadowVersions},
     {MapChunkCode("shex"), 2, s_shadowVersions},      MapChunkRow("shor", 4),
     MapChunkRow("snd\0", 1), MapChunkRow("surf", 3),  MapChunkRow("zon2", 22),

@@ -1,12 +1,13 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
 // chunk tables, the modules of the built-in table that read their chunks
 // (the parameters, which need theirs, the blocks, the areas and the mission
-// points, the terrain), then one update of the finished map, the terrain's
-// cheap answers, the shores' chain queries and strips, and the map's
-// destruction.
+// points, the terrain, the shores, the rivers), then one update of the
+// finished map, the terrain's cheap answers, the shores' chain queries and
+// strips, a segment query against its rivers, and the map's destruction.
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Shore2/ShoreGeometry.h"
 #include "Engine/Map/Terrain/Terrain.h"
@@ -119,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
         MapFuzzTerrain(map);
         MapFuzzShores(map);
+        if (IMapModule* rivers = map->GetModule(MAP_MODULE_RIVER)) {
+            float distance = 1e4f;
+            static_cast<NRiver::IRiverContext*>(rivers)->IntersectSegment({1.0f, 2.0f, -100.0f},
+                                                                          {0.0f, 0.0f, 1.0f}, &distance);
+        }
         delete map;
     }
     loader->Release();

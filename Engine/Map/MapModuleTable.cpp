@@ -8,6 +8,7 @@
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Terrain/Terrain.h"
 
@@ -67,7 +68,8 @@ const MapModuleInfo s_builtInModules[] = {
     {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
      {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, nullptr, nullptr,
      nullptr},
-    MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS, RiverCreate, RiverDestroy,
+                    RiverCopyChunk),
     MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
     MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT), ShoreCreate,
                     ShoreDestroy, ShoreCopyChunk),

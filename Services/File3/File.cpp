@@ -301,6 +301,11 @@ bool FileIsReady(File::CFileHandle* handle, bool wait, uint32_t* result) {
     return handle && handle->IsReady(wait, result);
 }
 
+uint32_t FileGetSize(File::CFileHandle* handle) {
+    ASSERT(handle);
+    return handle ? handle->GetSize() : 0;
+}
+
 const void* FileGetData(File::CFileHandle* handle, uint32_t* bytes) {
     ASSERT(handle);
     *bytes = 0;
@@ -389,6 +394,21 @@ bool CFileHandle::IsReady(bool wait, uint32_t* result) {
     if (!m_started)
         return true;
     return m_archive->IsFileLoaded(m_fileId, m_stream, wait, result);
+}
+
+uint32_t CFileHandle::GetSize() {
+    if (!IsReady(false, nullptr))
+        return 0;
+    // The size comes with the contents; the read callback does not see them.
+    uint32_t bytes = 0;
+    if (m_file) {
+        m_file->UnlockData(m_file->LockData(&bytes));
+    } else if (m_started) {
+        if (!m_archive->GetFileData(m_fileId, m_stream, &bytes))
+            bytes = 0;
+        m_archive->ReleaseFileData(m_fileId, m_stream);
+    }
+    return bytes;
 }
 
 const void* CFileHandle::GetData(uint32_t* bytes) {

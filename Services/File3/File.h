@@ -132,6 +132,9 @@ bool FileDelete(const char16_t* path);
 // result (0 good, 1 corrupt, 2 and 3 stopped by the read callback). With
 // wait false it answers false at once while the archive is busy.
 bool FileIsReady(File::CFileHandle* handle, bool wait, uint32_t* result);
+// The contents' byte count without waiting: 0 while they have not arrived
+// (callers poll it once per frame), and for contents that could not be read.
+uint32_t FileGetSize(File::CFileHandle* handle);
 // The contents, waiting for them; null and 0 bytes when they could not be
 // read or the read callback refused them. Give them back with
 // FileReleaseData in every case, before the handle is released.
@@ -155,6 +158,7 @@ public:
                                    unsigned flags, bool started, bool held);
 
     bool IsReady(bool wait, uint32_t* result);
+    uint32_t GetSize();
     const void* GetData(uint32_t* bytes);
     void ReleaseData(const void* data);
     void Write(const void* data, uint32_t bytes, unsigned writeFlags);

@@ -436,6 +436,37 @@ TEST_F(FileHandles, DiskFiles) {
     EXPECT_FALSE(FileExists(DiskPath("b.txt").c_str()));
 }
 
+// The size reads 0 until the contents have arrived, then their byte count,
+// for archive and disk files alike; an empty file stays at 0 once ready.
+TEST_F(FileHandles, SizePolledUntilTheContentsArrive) {
+    std::ofstream(m_root / "five.txt", std::ios::binary) << "12345";
+    std::ofstream(m_root / "empty.txt", std::ios::binary);
+    const struct {
+        std::u16string path;
+        uint32_t bytes;
+    } cases[] = {
+        {IdPath(1), 100000},
+        {IdPath(2), 70000},
+        {DiskPath("five.txt"), 5},
+        {DiskPath("empty.txt"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        unsigned error = 99;
+        File::CFileHandle* handle = FileOpen(c.path.c_str(), FILE_OPEN_READ, &error);
+        ASSERT_TRUE(handle);
+        const uint32_t size = FileGetSize(handle);
+        if (!FileIsReady(handle, false, nullptr)) {
+            EXPECT_EQ(0u, size);
+        }
+        EXPECT_TRUE(TestWaitUntil("the contents to load", [&] { return FileIsReady(handle, false, nullptr); }));
+        EXPECT_EQ(c.bytes, FileGetSize(handle));
+        EXPECT_EQ(c.bytes, Contents(handle).size());
+        HandleRelease(handle);
+    }
+    EXPECT_TRUE(WaitIdle(m_archive));
+}
+
 TEST_F(FileHandles, DiskFileReadCallback) {
     std::ofstream(m_root / "a.txt", std::ios::binary) << "12345";
     for (const unsigned answer : {0u, 1u}) {

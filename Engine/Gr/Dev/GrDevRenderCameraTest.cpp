@@ -41,6 +41,9 @@ protected:
         m_camera = GrCameraCreateWithFlags(0);
         GrCameraSetScene(m_camera, m_scene);
         GrCameraSetFrustum(m_camera, LookAlongZ());
+        // A render without sorting keeps its groups; an earlier test's
+        // entries would be drawn by a render that keeps them too.
+        GrDevEmptySortGroups();
         m_driver.ClearRecords();
     }
     void TearDown() override {
