@@ -158,6 +158,15 @@ void MapPackTestCheckTerrain(NMap::IMap* map, const SMapPackDesc& desc) {
     }
     EXPECT_EQ(mismatches, 0u);
     EXPECT_TRUE(hills);
+    // The altitude query finds the same heights at the vertices (the north
+    // edge, y = 6144, lies outside the map's half-open rectangle).
+    for (int32_t vy = 1; vy < 128; vy += 7) {
+        for (int32_t vx = 0; vx < 128; vx += 5) {
+            float altitude = 0;
+            EXPECT_TRUE(terrain->GetAltitudePoint(-6144.0f + 96.0f * float(vx), 6144.0f - 96.0f * float(vy), &altitude));
+            EXPECT_EQ(altitude, MapPackTerrainHeight(desc, vx, vy)) << vx << ", " << vy;
+        }
+    }
     // The start point lies on the valley floor (surface 1); the hills to the
     // north are surface 2.
     EXPECT_EQ(terrain->QuerySurfaceIndex({0, 0}), 1u);
@@ -217,13 +226,8 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     EXPECT_TRUE(map->HasModule(MAP_MODULE_BLOCK));
     EXPECT_EQ(map->GetLoadProgress(), 1.0f);
     MapPackTestCheckTerrain(map.get(), MapPackTestDemo());
-    // The shore and river modules, once their records have create procedures.
-    unsigned count = 0;
-    const MapModuleInfo* records = MapModulesBuiltIn(&count);
-    for (unsigned i = 0; i < count; ++i) {
-        const bool wired = records[i].create && (records[i].id == MAP_MODULE_SHORE || records[i].id == MAP_MODULE_RIVER);
-        EXPECT_TRUE(!wired || map->HasModule(records[i].id)) << records[i].id;
-    }
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_SHORE));
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_RIVER));
     s_mapPackTestLoaded.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/RefObject.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
@@ -116,7 +117,12 @@ float CMap::GetAltitude(const Vec3& point, float radius) {
     const bool found = radius == 0.0f ? terrain->GetAltitudePoint(point.x, point.y, &altitude)
                                       : terrain->GetAltitudeDisc(point.x, point.y, radius,
                                                                  &altitude);
-    ASSERT(found);
+    // Map data can leave a point of the map's rectangle without ground (a
+    // terrain smaller than the rectangle, a streamed chunk not in): such a
+    // point stands at height 0.
+    if (!found)
+        LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, u"Map: no ground at (%.1f, %.1f).",
+                        double(point.x), double(point.y));
     return found ? altitude : 0.0f;
 }
 

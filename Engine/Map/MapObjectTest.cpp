@@ -1,6 +1,7 @@
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
 #include "Tests/TestTerrain.h"
 
@@ -125,10 +126,12 @@ TEST_F(MapObjectTest, AltitudeAsksTheTerrainsPointOrDiscQuery) {
     const MapTestLog expected = {"Terrain.Point 1,2", "Terrain.Disc 1,2,4",
                                  "Terrain.Point -6143,6143", "Terrain.Point 100,-50"};
     EXPECT_EQ(m_log, expected);
+    // A point without ground (map data can leave one) stands at 0, with an
+    // error line.
     terrain->found = false;
-    CAssertCatcher asserts;
+    CLogCatcher log;
     EXPECT_EQ(map.GetAltitude({1.0f, 2.0f, 3.0f}, 0.0f), 0.0f);
-    EXPECT_TRUE(asserts.Saw("found"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Map: no ground at (1.0, 2.0)."));
 }
 
 TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {

@@ -191,8 +191,9 @@ bool CRiverContext::IntersectSegment(const Vec3& start, const Vec3& direction, f
     m_broadphase->QueryRect(box, ids);
     bool hit = false;
     for (const uint32_t id : ids) {
+        // The broadphase comes with the chunk and may name ids that no
+        // reach of it took (one left out, a table shorter than its ids).
         const RiReach* reach = id < m_broadPhaseReaches.size() ? m_broadPhaseReaches[id] : nullptr;
-        ASSERTMSG(reach, "reach");
         if (reach && reach->HitBySegment(start, direction, distance))
             hit = true;
     }
