@@ -4,18 +4,23 @@
 // points, the terrain, the shores, the rivers), then one update of the
 // finished map, the terrain's cheap answers, the shores' chain queries and
 // strips, a segment query against its rivers, and the map's destruction.
+// The same bytes are also read as a block's pack file: the terrain's copy
+// of one chunk's heights from its "btrn".
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Shore2/ShoreGeometry.h"
+#include "Engine/Map/Block/Block.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Services/Packfile/PackFile.h"
 
 #include "Core/Platform/Common/Thread.h"
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,20 @@ void MapFuzzTerrain(NMap::IMap* map) {
     terrain->GetSampleHeight(source, extent.x1 - 1, extent.y1 - 1);
 }
 
+// Chunk (1, 2) of a grid four chunks high, as a block of a streamed map
+// reads it.
+void MapFuzzBlockTerrain(const uint8_t* data, size_t size) {
+    if (!PackFileGetType(uint32_t(size), data))
+        return;
+    IPackFile* pack = PackFileCreateDefault(0, uint32_t(size), data);
+    if (!pack)
+        return;
+    std::vector<float> heights(NTerrain::TRN_BLOCK_FLOATS);
+    TrnHeightRange range = {};
+    NTerrain::TrnBlockCopyChunk(pack, {0, 0}, {1, 2}, 1, heights.data(), &range);
+    pack->Release();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -128,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         delete map;
     }
     loader->Release();
+    MapFuzzBlockTerrain(data, size);
     return 0;
 }

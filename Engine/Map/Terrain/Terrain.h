@@ -289,6 +289,13 @@ IMapModule* TrnCreateModule(NMap::IMap* map, const MapModuleCreateParams* params
                             IPackFile* packFile);
 void TrnDestroyModule(IMapModule* module, uint32_t id);
 
+// Copies chunk's 1,225 heights and z range from the "btrn" of its block's
+// pack file (entry (chunk.x mod 4) + 4 (southRow mod 4), southRow counting
+// chunk rows from the map's minimum y); false, with an Error line naming
+// the block, when the chunk is missing or its entry does not fit.
+bool TrnBlockCopyChunk(IPackFile* packFile, const BlockCoord& blockCoord, const TrnCoord& chunk,
+                       uint32_t southRow, float* out, TrnHeightRange* range);
+
 // The default terrain's dims for a rectangle: the nearest whole number of
 // tiles a side (64 for none), raised to a multiple of 32; false past 4096 a
 // side, for a reversed rectangle or one that is not a number.

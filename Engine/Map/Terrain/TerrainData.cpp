@@ -170,8 +170,7 @@ void CMapMgr::FreeChunk(float* data) {
 }
 
 // The chunk's heights from the "btrn" of its block (4 x 4 chunks a block,
-// block rows from the map's minimum y); false, with an Error line, when the
-// block or its entry is missing or does not fit.
+// block rows from the map's minimum y).
 bool CMapMgr::FillFromBlock(const TrnCoord& chunk, float* out) {
     if (!m_usingBlocks || !m_blocks || !m_pins.IsInside(chunk))
         return false;
@@ -180,7 +179,16 @@ bool CMapMgr::FillFromBlock(const TrnCoord& chunk, float* out) {
     IBlock* block = m_blocks->PinBlock(blockCoord);
     if (!block)
         return false;
-    IPackFile* packFile = block->GetPackFile();
+    TrnHeightRange range = {};
+    const bool filled = TrnBlockCopyChunk(block->GetPackFile(), blockCoord, chunk, southRow, out, &range);
+    if (filled)
+        m_pins.SetZRange(chunk, range);
+    m_blocks->UnpinBlock(blockCoord);
+    return filled;
+}
+
+bool TrnBlockCopyChunk(IPackFile* packFile, const BlockCoord& blockCoord, const TrnCoord& chunk,
+                       uint32_t southRow, float* out, TrnHeightRange* range) {
     const auto* pack = static_cast<const PackMapBlockTerrain*>(
         packFile ? PackFileLockChunkChecked(packFile, TRN_BLOCK_FOURCC, TRN_BLOCK_VERSION,
                                             g_packMapBlockTerrainDef)
@@ -205,13 +213,12 @@ bool CMapMgr::FillFromBlock(const TrnCoord& chunk, float* out) {
                    chunk.y);
         } else {
             std::memcpy(out, entry.heights.Data(), sizeof(float) * TRN_BLOCK_FLOATS);
-            m_pins.SetZRange(chunk, {entry.minZ, entry.maxZ});
+            *range = {entry.minZ, entry.maxZ};
             filled = true;
         }
     }
     if (pack)
         packFile->UnlockChunk(TRN_BLOCK_FOURCC);
-    m_blocks->UnpinBlock(blockCoord);
     return filled;
 }
 
