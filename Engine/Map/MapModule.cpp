@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Map/MapModuleRegistry.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <utility>
 
@@ -130,4 +131,16 @@ const MapModuleInfo* MapModulesGetList(uint32_t mapType, unsigned* count) {
 
 uint32_t MapModulesMaxId() {
     return MapModuleRegistryGet()->MaxId();
+}
+
+uint32_t MapModuleCopyClientChunk(IPackFile* source, IPackFile* target, uint32_t mapType,
+                                  uint32_t fourcc, uint32_t version, const NPackFile::PackTypeDef* def) {
+    if (mapType == MAP_TYPE_SERVER || !source || !target)
+        return 0;
+    const void* chunk = PackFileLockChunkChecked(source, fourcc, version, def);
+    if (!chunk)
+        return 0;
+    const bool copied = target->WriteChunk(fourcc, version, def, chunk) != 0;
+    source->UnlockChunk(fourcc);
+    return copied ? 1 : 0;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class IPackFile;
+namespace NPackFile {
+struct PackTypeDef;
+}
 
 namespace NMap {
 class IMap;
@@ -114,6 +117,12 @@ struct MapModuleInfo {
 
 // The destroy procedure of modules deleted through their destructor.
 void MapModuleDelete(IMapModule* module, uint32_t id);
+
+// The strip procedure of a module of full and client maps with one chunk:
+// copies the chunk at its version, read through its definition, unless the
+// target is a server map; 1 when copied.
+uint32_t MapModuleCopyClientChunk(IPackFile* source, IPackFile* target, uint32_t mapType,
+                                  uint32_t fourcc, uint32_t version, const NPackFile::PackTypeDef* def);
 
 // Registers the built-in records in table order, then the extras, sorts the
 // client list; once per process (later calls change nothing).

@@ -213,13 +213,5 @@ void RiverDestroy(IMapModule* module, uint32_t) {
 }
 
 uint32_t RiverCopyChunk(IPackFile* source, IPackFile* target, uint32_t mapType) {
-    if (mapType == MAP_TYPE_SERVER || !source || !target)
-        return 0;
-    const void* chunk =
-        PackFileLockChunkChecked(source, MAP_RIVER_FOURCC, MAP_RIVER_VERSION, g_packMapRiversV4Def);
-    if (!chunk)
-        return 0;
-    const bool copied = target->WriteChunk(MAP_RIVER_FOURCC, MAP_RIVER_VERSION, g_packMapRiversV4Def, chunk) != 0;
-    source->UnlockChunk(MAP_RIVER_FOURCC);
-    return copied ? 1 : 0;
+    return MapModuleCopyClientChunk(source, target, mapType, MAP_RIVER_FOURCC, MAP_RIVER_VERSION, g_packMapRiversV4Def);
 }

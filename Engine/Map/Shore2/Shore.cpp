@@ -305,12 +305,5 @@ void ShoreDestroy(IMapModule* module, uint32_t) {
 }
 
 uint32_t ShoreCopyChunk(IPackFile* source, IPackFile* target, uint32_t mapType) {
-    if (mapType == MAP_TYPE_SERVER || !source || !target)
-        return 0;
-    const void* chunk = PackFileLockChunkChecked(source, MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef);
-    if (!chunk)
-        return 0;
-    const bool copied = target->WriteChunk(MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef, chunk) != 0;
-    source->UnlockChunk(MAP_SHORE_FOURCC);
-    return copied ? 1 : 0;
+    return MapModuleCopyClientChunk(source, target, mapType, MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef);
 }
