@@ -16,9 +16,12 @@
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Services/Packfile/PackFile.h"
 
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Thread.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -119,7 +122,19 @@ void MapFuzzBlockTerrain(const uint8_t* data, size_t size) {
     pack->Release();
 }
 
+// An assertion is a finding: its text goes to the log of the run and the
+// abort makes the fuzzer keep the input.
+void MapFuzzAssert(const char* expression, const char* file, unsigned line) {
+    fprintf(stderr, "MapLoaderFuzz: assertion \"%s\" failed at %s:%u\n", expression, file, line);
+    abort();
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ErrorSetAssertRecorder(MapFuzzAssert);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
