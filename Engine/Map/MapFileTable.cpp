@@ -2,8 +2,10 @@
 // the first such map, destroyed with the last.
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Path.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Map/MapObject.h"
+#include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
 
 namespace {
@@ -41,6 +43,10 @@ const char16_t* MapFileTableResolve(const char16_t* path) {
     CCritSectScope scope(MapFileTableLock());
     ASSERT(s_fileTable);
     return s_fileTable ? s_fileTable->Intern(path) : path;
+}
+
+bool MapFileNameAllowed(const char16_t* name) {
+    return !name || !*name || ExtractArchiveFileId(name, nullptr) || PathIsConfined(name);
 }
 
 bool MapFileTableExists() {

@@ -105,4 +105,7 @@ IMapModule* MapThunkGetModule(uint32_t id);
 void MapFileTableAcquire();
 void MapFileTableRelease();
 const char16_t* MapFileTableResolve(const char16_t* path);
+// Whether a file name that map data carry may be opened: none, an archive
+// file id, or a path inside the art tree.
+bool MapFileNameAllowed(const char16_t* name);
 bool MapFileTableExists();

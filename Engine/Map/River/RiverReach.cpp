@@ -146,17 +146,25 @@ void RiReach::Import(const PackMapRiverReachV4& record) {
                    m_index, tokenCount, valueCount);
         RiMaterialDesc desc;
         desc.materialFile = RiPackText(material.materialFile);
+        bool allowed = MapFileNameAllowed(desc.materialFile.c_str());
         const uint32_t textureCount = material.textureFiles.Count();
-        for (uint32_t t = 0; t < textureCount; ++t)
+        for (uint32_t t = 0; t < textureCount; ++t) {
             desc.textureFiles.push_back(RiPackText(material.textureFiles.Data()[t]));
+            allowed = allowed && MapFileNameAllowed(desc.textureFiles.back().c_str());
+        }
+        if (!allowed)
+            LogMsg(LOG_SEVERITY_ERROR,
+                   "River: reach %u names a material or texture outside the art tree; it is drawn plain", m_index);
         const uint32_t constants = std::min(tokenCount, valueCount);
         for (uint32_t c = 0; c < constants; ++c) {
             const auto& value = material.constantValues.Data()[c];
             desc.constantTokens.push_back(material.constantTokens.Data()[c]);
             desc.constantValues.push_back({value[0], value[1], value[2], value[3]});
         }
-        m_materialDesc = std::move(desc);
-        m_hasMaterial = true;
+        if (allowed) {
+            m_materialDesc = std::move(desc);
+            m_hasMaterial = true;
+        }
         const uint32_t mapCount = material.textureMaps.Count();
         for (uint32_t m = 0; m < mapCount; ++m) {
             const PackMapRiverTextureMapV4& map = material.textureMaps.Data()[m];

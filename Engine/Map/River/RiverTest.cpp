@@ -227,6 +227,28 @@ TEST_F(RiverBuildTest, ABuiltReachDrawsInGroupTenWithItsConstantsAndTheCheckerWi
     EXPECT_EQ(GrBuildTestLevel(checker, 0, 8, 2), texels);
 }
 
+// Names from map data outside the art tree are not opened: the reach draws
+// the checker.
+TEST_F(RiverBuildTest, AMaterialNamedOutsideTheArtTreeDrawsTheChecker) {
+    for (const auto& [file, texture] : {std::pair<std::u16string, std::u16string>{u"../river.amat", u""},
+                                        {u"river.amat", u"/etc/river.dds"}}) {
+        RiverWriteRiver river = RiverTestStraight(1, 2, 480.0f, 96.0f);
+        RiverWriteMaterial material;
+        material.materialFile = file;
+        material.textureFiles = {texture};
+        river.reaches[0].materials = {material};
+        CLogCatcher logs;
+        World().Load({river});
+        EXPECT_TRUE(logs.Saw(LOG_SEVERITY_ERROR,
+                             u"River: reach 0 names a material or texture outside the art tree; it is drawn plain"));
+        RiReach* reach = World().Reach(1, 0);
+        ASSERT_TRUE(RunUntilIdleWithModel({100, 0, 0}, reach));
+        ASSERT_NE(reach->m_material, nullptr);
+        ASSERT_NE(reach->m_material->Collage(), nullptr);
+        EXPECT_EQ(GrBuildTestLevel(reach->m_material->Collage()->Texture(0), 0, 8, 2)[0], 255);
+    }
+}
+
 TEST_F(RiverBuildTest, AMaterialOfTooManyTexturesAndConstantsUsesTheFirstOnes) {
     RiverWriteRiver river = RiverTestStraight(1, 2, 480.0f, 96.0f);
     RiverWriteMaterial material;

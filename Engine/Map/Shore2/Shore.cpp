@@ -3,7 +3,6 @@
 #include "Core/Basics/MathTransform.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Core/Platform/Common/Path.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -13,7 +12,6 @@
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Engine/Map/Shore2/ShoreGeometry.h"
-#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +32,6 @@ struct ShoreCellStrip {
     const CShoreChain* chain;
     CIGrGeoset* geoset;
 };
-
-bool ShoreNameAllowed(const char16_t* name) {
-    return !name || !*name || ExtractArchiveFileId(name, nullptr) || PathIsConfined(name);
-}
 
 CIGrMaterial* ShoreChainMaterial(const IShore& chain) {
     const char16_t* material = nullptr;
@@ -205,9 +199,9 @@ void CShoreChunkManager::Update(const Vec3& viewer, float dt) {
 uint32_t CShoreChunkManager::AddChain(const Vec2* points, uint32_t count, bool looped, const ShoreChainDesc& desc,
                                       uint32_t id) {
     ShoreChainDesc checked = desc;
-    bool allowed = ShoreNameAllowed(desc.materialFilename);
+    bool allowed = MapFileNameAllowed(desc.materialFilename);
     for (uint32_t t = 0; allowed && desc.textureFilenames && t < desc.textureCount; ++t)
-        allowed = ShoreNameAllowed(desc.textureFilenames[t]);
+        allowed = MapFileNameAllowed(desc.textureFilenames[t]);
     if (!allowed) {
         LogMsg(LOG_SEVERITY_ERROR, "Shore: a chain names a material or texture outside the art tree; it is drawn plain");
         checked.materialFilename = nullptr;
