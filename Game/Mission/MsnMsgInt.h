@@ -41,6 +41,11 @@ bool MsnMsgRecvLine(void* param, void* msg);
 bool MsnMsgRecvScale(void* param, void* msg);
 bool MsnMsgRecvMapValue(void* param, void* msg);
 
+// What message 385 runs, once per run of the program (tests watch it);
+// null restores the client's restart. Setting it allows one more restart.
+using FMsnMsgRestart = void (*)();
+void MsnMsgSetRestart(FMsnMsgRestart restart);
+
 // The MSN_MSG_RECV_COUNT receive pairs in registration order.
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs();
 
