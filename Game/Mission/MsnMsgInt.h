@@ -49,6 +49,9 @@ void MsnMsgSetRestart(FMsnMsgRestart restart);
 // The MSN_MSG_RECV_COUNT receive pairs in registration order.
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs();
 
+// Message 387's facing byte in radians: 0 to 2 pi in 255 steps.
+float MsnMsgFacingOfByte(uint8_t facing);
+
 // A server's 28 raw address bytes as a network address: IPv4 (family 2,
 // a non-zero address, every IPv6 byte and the scope id zero) or IPv6
 // (family 23, not the unspecified address), either with a non-zero port.

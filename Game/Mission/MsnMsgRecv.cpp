@@ -66,6 +66,10 @@ void MsnMsgSetRestart(FMsnMsgRestart restart) {
     s_msnMsgRestarted = false;
 }
 
+float MsnMsgFacingOfByte(uint8_t facing) {
+    return MATH_TWO_PI * float(facing) / 255.0f;
+}
+
 bool MsnMsgParseAddress(const uint8_t raw[MSN_MSG_ADDRESS_BYTES], NetAddress* address) {
     static_assert(sizeof(NetAddress) == MSN_MSG_ADDRESS_BYTES);
     NetAddress parsed;
@@ -204,8 +208,7 @@ bool MsnMsgRecvLoadMap(void*, void* msg) {
         return true;
     }
     const Vec3 position{load.position[0], load.position[1], 0.0f};
-    const float facing = MATH_TWO_PI * float(load.facing) / 255.0f;
-    MsCliLoadMap(position, load.rect, facing, true);
+    MsCliLoadMap(position, load.rect, MsnMsgFacingOfByte(load.facing), true);
     return true;
 }
 
