@@ -159,7 +159,24 @@ struct CContext {
     TTagList<IMissionClientNotify> m_notifiers;
 };
 
+// Where the mission client finds maps: the content's definitions and map
+// types (tests install maps of their own).
+class IMapSource {
+public:
+    // Null for a map without definition.
+    virtual const Content::IMapDef* GetMapDef(uint32_t mapId) = 0;
+    // CONTENT_MAP_TYPE_NONE (13) for a map without type.
+    virtual uint32_t GetMapType(uint32_t mapId) = 0;
+
+protected:
+    ~IMapSource() = default;
+};
+
 }  // namespace MissionClient
+
+// Null restores the content's maps.
+void MsnSetMapSource(MissionClient::IMapSource* source);
+MissionClient::IMapSource* MsnGetMapSource();
 
 // ---- Lifecycle (MsnState.cpp) ----
 
@@ -175,6 +192,10 @@ MissionClient::CContext* MsCliContextGet();
 void MsCliStartup();
 void MsCliShutdown();
 void MsCliReset();
+void MsCliResetContext(MissionClient::CContext* context);
+// The calling thread's record, made when the thread has none (listeners
+// and tests may come before the client context's slots).
+MissionClient::CContext* MsCliContextEnsure();
 // Frees every observable game, listed and pending.
 void MsnObserveClear(MissionClient::CObserveList* list);
 
@@ -184,6 +205,8 @@ void MsnObserveClear(MissionClient::CObserveList* list);
 // without a type or of character creation's type redirects nowhere.
 void MsCliRequestMap(uint32_t mapId, uint32_t param);
 void MsCliRedirectToMap(uint32_t gameType, uint32_t mapId, uint32_t param);
+// Marks a redirect without a map under way (the view starts its request).
+void MsCliSetRedirecting();
 void MsCliRedirectDefault();
 void MsCliJoinGame(uint32_t mapRequested, uint32_t joinKey, uint32_t mapId, const NetAddress& address,
                    uint32_t joinValue, uint32_t joinExtra);
@@ -222,19 +245,17 @@ void MsCliQueueReadyReply(uint32_t choice);
 uint32_t MsCliGetTextLanguage();
 uint32_t MsCliGetLastPublicMapId();
 uint32_t MsCliGetMapInstanceKey();
-bool MsCliIsMapIdFlagged();
 bool MsCliIsTravelling();
 bool MsCliIsInGame();
-uint32_t MsCliGetQueueMapId();
 uint32_t MsCliGetReadyMapId();
 uint32_t MsCliGetQueueFlag2();
 uint32_t MsCliGetQueueFlag8();
 uint32_t MsCliGetReadyDuration();
-// Milliseconds left of the ready offer; an offer past its deadline ends.
-uint32_t MsCliGetReadyTimeLeft();
 const uint8_t* MsCliGetCharacterId();
 // Null while no record was taken.
 const uint8_t* MsCliGetLastMapRecord();
+// The map the record names; 0 without a record.
+uint32_t MsCliGetLastMapId();
 const char16_t* MsCliGetHelloText();
 bool MsCliIsUnlistedMap(uint32_t mapId);
 
@@ -245,6 +266,9 @@ enum : uint32_t {
     MSN_JOIN_RECORD_BYTES = 77,
     MSN_JOIN_RECORD_MAX_MINUTES = 10,
 };
+// Whether bytes are a valid record: exactly 77 of them, byte 0 zero, the
+// build id, the CRC and an age of 0 to 10 minutes at nowMinutes.
+bool MsnJoinRecordCheck(const uint8_t* bytes, uint32_t count, uint32_t buildId, uint32_t nowMinutes);
 void MsCliSaveJoinRecord();
 // 1 and the record when it is valid; else the 77 bytes zeroed and 0.
 uint32_t MsCliLoadJoinRecord(uint8_t out[MSN_JOIN_RECORD_BYTES]);

@@ -13,8 +13,9 @@ namespace PortalLoader {
 class IPortalQuery {
 public:
     virtual ~IPortalQuery() = default;
-    // The map's portal file reference; 0 when the map has none.
-    virtual uint32_t GetMapPortalFile(uint32_t mapId) = 0;
+    // The path of the map's portal file (an archive file-id path); null
+    // when the map has none.
+    virtual const char16_t* GetMapPortalFile(uint32_t mapId) = 0;
 };
 
 class IPortalLoader {

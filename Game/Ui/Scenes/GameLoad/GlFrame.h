@@ -7,7 +7,9 @@
 // without a definition shows the id as the name, with no image. The scene
 // takes no input. Client context thread only.
 
+#include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameCore.h"
+#include "Game/Ui/Services/Sizing/Sizing.h"
 
 #include <cstdint>
 
@@ -21,9 +23,12 @@ enum : uint32_t {
 
 enum : uint32_t {
     GL_FRAME_ART_BORDER = 156854,    // the border's archive file id
-    GL_FRAME_TEXT_MAP_ID = 49787,    // parameter 1: the map id
+    GL_FRAME_TEXT_LITERAL = 49787,   // l1: a name or the map id, verbatim
     GL_FRAME_MAP_FLAG_COMPLETION = 0x100,
 };
+
+// The border's strips, in the order of the scene's phases.
+enum : uint32_t { GL_FRAME_SIDE_LEFT, GL_FRAME_SIDE_RIGHT, GL_FRAME_SIDE_TOP, GL_FRAME_SIDE_BOTTOM, GL_FRAME_SIDES };
 
 inline constexpr float GL_FRAME_IMAGE_WIDTH = 1024;  // the loading image's art
 inline constexpr float GL_FRAME_IMAGE_HEIGHT = 512;
@@ -34,9 +39,50 @@ inline constexpr float GL_FRAME_TOP_MARGIN = 20;
 inline constexpr float GL_FRAME_PROGRESS_WIDTH = 640;
 
 // The loading image's place in a scene rectangle whose column is
-// columnHeight high: the free area above the column and below the top
-// margin, filled by the image at its aspect and centred. An empty
-// rectangle (all zero) when the area is not valid.
+// columnHeight high: the area above the column's band (at least
+// GL_FRAME_COLUMN_MIN_HEIGHT) and below the top margin, filled by the image
+// at its aspect and centred. The empty rectangle (all zero) when that area
+// has no width or height.
 FrameRect GlFrameImageRect(const FrameRect& scene, float columnHeight);
 
 void UiScnGameLoadProc(const FrameMsgHdr* hdr, void* param, void* out);
+
+namespace Content {
+class IMapDef;
+}
+
+namespace Ui::GameLoad {
+
+class CGameLoadFrame final : public TCtlInstance<CGameLoadFrame> {
+public:
+    CGameLoadFrame();
+    ~CGameLoadFrame();
+    CGameLoadFrame(const CGameLoadFrame&) = delete;
+    CGameLoadFrame& operator=(const CGameLoadFrame&) = delete;
+
+    void OnCreate(const void* record);
+    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out);
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
+
+    // Null until the map comes, and for a map without a definition.
+    const Content::IMapDef* GetMapDef() const { return m_mapDef; }
+    // Where each border strip starts along the art, in [0, 1): left,
+    // right, top, bottom.
+    const float* GetPhases() const { return m_phases; }
+    const FrameRect& GetImageRect() const { return m_imageRect; }
+
+private:
+    uint32_t CreateText(uint32_t childCode, int32_t style, uint32_t color);
+    void BuildColumn();
+    void OnMapLoad(uint32_t mapId);
+    void DrawImage() const;
+    void DrawBorder() const;
+
+    const Content::IMapDef* m_mapDef = nullptr;
+    float m_phases[GL_FRAME_SIDES];
+    SizingLayout m_sizing;
+    FrameRect m_imageRect{};
+};
+
+}  // namespace Ui::GameLoad
