@@ -12,7 +12,6 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrameCore.h"
-#include "Game/Content/Content.h"
 #include "Game/Main/Main.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcTrans.h"
@@ -137,7 +136,6 @@ bool MsnMsgRecvCharacterData(void*, void* msg) {
 
 bool MsnMsgRecvServerReady(void*, void*) {
     MsCliSetServerReady(true);
-    MsCliTrySendReady();
     return true;
 }
 
@@ -166,7 +164,7 @@ bool MsnMsgRecvEnterGame(void*, void*) {
 // it is instead of redirecting to a made-up game type.
 bool MsnMsgRecvErrorRedirect(void*, void* msg) {
     const uint32_t mapId = MsnMsgAs<MsnMsgMapId>(msg).mapId;
-    const uint32_t gameType = MsnGameTypeOfMapType(ContentServicesGet()->MapGetType(mapId));
+    const uint32_t gameType = MsnGameTypeOfMapType(MsnGetMapSource()->GetMapType(mapId));
     if (gameType == MSN_GAME_TYPES) {
         LogMsg(LOG_SEVERITY_ERROR, "OnErrorRedirect: map %d", int(mapId));
         return true;
@@ -231,7 +229,6 @@ bool MsnMsgRecvMapInfo(void*, void* msg) {
     if (info.flagB)
         context->playerFlags |= MSN_PLAYER_FLAG_10;
     MsCliSetServerReady(false);
-    MsCliTrySendReady();
     return true;
 }
 
