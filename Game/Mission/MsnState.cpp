@@ -64,7 +64,7 @@ void* MsCliCreateContext() {
     auto* context = new CContext();
     for (int32_t& value : context->m_gameValues)
         value = -1;
-    context->m_textLanguage = MSN_LANGUAGES;
+    context->m_textLanguage = LANGUAGES;
     MsCliResetContext(context);
     return context;
 }
@@ -158,7 +158,7 @@ void MsCliSetHelloText(const char16_t* text) {
 
 void MsCliSetTextLanguage(uint32_t language) {
     CContext* context = MsCliContextGet();
-    if (!context || language >= MSN_LANGUAGES)
+    if (!context || language >= LANGUAGES)
         return;
     context->m_textLanguage = language;
     if (context->playerFlags & PLAYER_FLAG_CONNECTED)
@@ -167,7 +167,7 @@ void MsCliSetTextLanguage(uint32_t language) {
 
 void MsCliSetAudioLanguage(uint32_t language) {
     CContext* context = MsCliContextGet();
-    if (context && language < MSN_LANGUAGES && (context->playerFlags & PLAYER_FLAG_CONNECTED))
+    if (context && language < LANGUAGES && (context->playerFlags & PLAYER_FLAG_CONNECTED))
         MsnMsgSendByte(MSN_MSG_SEND_AUDIO_LANGUAGE, uint8_t(language));
 }
 
@@ -266,7 +266,7 @@ bool MsCliGetMapServerAddress(NetAddress* address) {
 
 uint32_t MsCliGetTextLanguage() {
     const CContext* context = MsCliContextGet();
-    return context ? context->m_textLanguage : uint32_t(MSN_LANGUAGES);
+    return context ? context->m_textLanguage : uint32_t(LANGUAGES);
 }
 
 uint32_t MsCliGetLastPublicMapId() {

@@ -11,6 +11,7 @@
 #include "Core/Collections/TagList.h"
 #include "Core/Platform/Common/Address.h"
 #include "Engine/Event/Evt.h"
+#include "Engine/Text/Text.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Mission/MsnMsg.h"
 
