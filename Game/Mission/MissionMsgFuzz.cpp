@@ -15,6 +15,10 @@
 
 #include "Core/Common/Build.h"
 #include "Core/Common/Prop.h"
+#include "Engine/Event/Evt.h"
+#include "Engine/Event/EvtContext.h"
+#include "Engine/Event/EvtQueue.h"
+#include "Game/Net/GcTrans.h"
 #include "Services/Crc/Crc.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgPackBuffer.h"
@@ -28,12 +32,38 @@ namespace {
 void MsnFuzzDropRequest(const void*, unsigned) {}
 void MsnFuzzNoRestart() {}
 
-struct CMsnFuzzContext {
+// Maps without content: every id has the type of its low four bits (13
+// and above: none) and no definition.
+class CMsnFuzzMaps final : public MissionClient::IMapSource {
+public:
+    const Content::IMapDef* GetMapDef(uint32_t) override { return nullptr; }
+    uint32_t GetMapType(uint32_t mapId) override { return mapId & 0xF; }
+};
+
+// The client context of the runs (an event context, so that the join
+// record's timer has a home), given back before the process ends.
+class CMsnFuzzContext {
+public:
     CMsnFuzzContext() {
-        PropContextSet(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT));
+        EvtContextDesc desc;
+        desc.flags = EVT_CONTEXT_INTERACTIVE;
+        m_events = EvtCreateContext(desc);
+        EvtFrame(m_events->lastTick + 1, m_events);  // makes it the thread's context
+        MsnSetMapSource(&m_maps);
         MsnMsgSetSender(MsnFuzzDropRequest);
         MsnMsgSetRestart(MsnFuzzNoRestart);
     }
+    ~CMsnFuzzContext() {
+        MsnSetMapSource(nullptr);
+        EvtDestroyContext(m_events);
+        PropContextSet(nullptr);
+    }
+    CMsnFuzzContext(const CMsnFuzzContext&) = delete;
+    CMsnFuzzContext& operator=(const CMsnFuzzContext&) = delete;
+
+private:
+    Event::CContext* m_events = nullptr;
+    CMsnFuzzMaps m_maps;
 };
 
 void MsnFuzzMessage(const Msg::MsgRecvDef& def, const uint8_t* data, size_t size) {
@@ -45,6 +75,9 @@ void MsnFuzzMessage(const Msg::MsgRecvDef& def, const uint8_t* data, size_t size
     CMsgPackBuffer buffer;
     if (void* record = buffer.Unpack(def.defArray, wire.data(), unsigned(wire.size())))
         def.dispatch(nullptr, record);
+    // No connection layer runs here: the redirects and joins the message
+    // queued go again.
+    GcTransShutdown();
 }
 
 void MsnFuzzJoinRecord(const uint8_t* data, size_t size) {

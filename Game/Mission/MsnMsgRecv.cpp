@@ -102,12 +102,12 @@ bool MsnMsgRecvGameLeft(void*, void*) {
 }
 
 bool MsnMsgRecvGameValues(void*, void* msg) {
-    const auto& values = MsnMsgAs<MsnMsgGameValues>(msg).values;
+    const MsnMsgGameValues& game = MsnMsgAs<MsnMsgGameValues>(msg);
     if (MissionClient::CContext* context = MsCliContextGet()) {
-        context->m_gameValues[0] = values[2];
-        context->m_gameValues[1] = values[3];
-        context->m_gameValues[2] = values[0];
-        context->m_gameValues[3] = values[1];
+        context->m_gameValues[0] = game.values[2];
+        context->m_gameValues[1] = game.values[3];
+        context->m_gameValues[2] = game.values[0];
+        context->m_gameValues[3] = game.values[1];
     }
     return true;
 }
@@ -147,10 +147,10 @@ bool MsnMsgRecvServerStep(void*, void*) {
 }
 
 bool MsnMsgRecvFrameValues(void*, void* msg) {
-    const auto& values = MsnMsgAs<MsnMsgFrameValues>(msg).values;
+    const MsnMsgFrameValues& frame = MsnMsgAs<MsnMsgFrameValues>(msg);
     MsnFrameValues payload{};
     for (unsigned i = 0; i < 4; ++i)
-        payload.values[i] = uint16_t(values[i]);
+        payload.values[i] = uint16_t(frame.values[i]);
     FrameBroadcastMsg(MSN_FRAME_MSG_FRAME_VALUES, &payload, nullptr);
     return true;
 }
@@ -200,13 +200,16 @@ bool MsnMsgRecvScheduleStep(void*, void*) {
 }
 
 bool MsnMsgRecvLoadMap(void*, void* msg) {
-    const auto& load = MsnMsgAs<MsnMsgLoadMap>(msg);
-    if (!MsnMsgAllFinite(load.position, 2) || !MsnMsgAllFinite(load.rect, 4)) {
+    const MsnMsgLoadMap& load = MsnMsgAs<MsnMsgLoadMap>(msg);
+    float position[2];
+    float rect[4];
+    memcpy(position, load.position, sizeof(position));
+    memcpy(rect, load.rect, sizeof(rect));
+    if (!MsnMsgAllFinite(position, 2) || !MsnMsgAllFinite(rect, 4)) {
         LogMsg(LOG_SEVERITY_ERROR, "Map load with a position or bounds that are not numbers; message dropped.");
         return true;
     }
-    const Vec3 position{load.position[0], load.position[1], 0.0f};
-    MsCliLoadMap(position, load.rect, MsnMsgFacingOfByte(load.facing), true);
+    MsCliLoadMap(Vec3{position[0], position[1], 0.0f}, rect, MsnMsgFacingOfByte(load.facing), true);
     return true;
 }
 
@@ -271,8 +274,11 @@ bool MsnMsgRecvRedirectReady(void*, void* msg) {
 }
 
 bool MsnMsgRecvVector(void*, void* msg) {
-    if (MissionClient::CContext* context = MsCliContextGet())
-        memcpy(context->m_vector, MsnMsgAs<MsnMsgVector>(msg).values, sizeof(context->m_vector));
+    const MsnMsgVector& vector = MsnMsgAs<MsnMsgVector>(msg);
+    if (MissionClient::CContext* context = MsCliContextGet()) {
+        for (unsigned i = 0; i < 3; ++i)
+            context->m_vector[i] = vector.values[i];
+    }
     return true;
 }
 
