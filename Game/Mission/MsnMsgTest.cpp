@@ -3,6 +3,8 @@
 #include "Game/Mission/MsnState.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Game/Content/Content.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcConn.h"
@@ -62,6 +64,24 @@ std::vector<uint8_t> MsnTestAddress(uint16_t family, uint16_t portNetOrder, uint
         raw[8 + i] = ipv6[i];
     memcpy(&raw[24], &scopeId, 4);
     return raw;
+}
+
+// The frame messages a frame of the test heard: id, then the four words of
+// a frame-values payload.
+std::vector<std::vector<uint32_t>> s_msnTestHeard;
+
+void MsnTestFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == MSN_FRAME_MSG_FRAME_VALUES) {
+        const auto* payload = static_cast<const MsnFrameValues*>(param);
+        s_msnTestHeard.push_back({hdr->msgId, payload->values[0], payload->values[1], payload->values[2],
+                                  payload->values[3]});
+        return;
+    }
+    if (hdr->msgId == MSN_FRAME_MSG_PLAYER_FLAGS || hdr->msgId == MSN_FRAME_MSG_CHARACTER_CREATE) {
+        s_msnTestHeard.push_back({hdr->msgId});
+        return;
+    }
+    FrameDefProc(hdr, param, out);
 }
 
 // Maps of the test: map 6 has type 6, map 16 type 4, the others none.
@@ -418,6 +438,24 @@ TEST_F(MsnMsgTest, CharacterDataIsStoredUnderItsNameWithinTheListsRoom) {
     Receive(created(u"TooLong", MSN_MSG_CHARACTER_DATA_MAX));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     EXPECT_FALSE(GcFindCharacter(u"TooLong", &character));
+}
+
+TEST_F(MsnMsgTest, FrameMessagesTellTheFramesOfFlagsValuesAndACreation) {
+    FrameSystemStart(3);
+    s_msnTestHeard.clear();
+    const uint32_t frame = FrameCreate(0, 0, 0, MsnTestFrameProc, nullptr);
+    for (uint32_t msgId : {MSN_FRAME_MSG_PLAYER_FLAGS, MSN_FRAME_MSG_CHARACTER_CREATE, MSN_FRAME_MSG_FRAME_VALUES})
+        FrameRegisterMsg(frame, msgId);
+    Receive(CMsgScriptWriter(MSN_MSG_RECV_PLAYER_FLAGS).Byte(1));
+    Receive(CMsgScriptWriter(MSN_MSG_RECV_FRAME_VALUES).Varint(0x12345).Varint(2).Varint(0xFFFFFFFF).Varint(0));
+    MsnCharacterCreate create{};
+    create.name = u"Ayla";
+    EXPECT_TRUE(MsCliSendCharacterCreate(create));
+    EXPECT_EQ(s_msnTestHeard, (std::vector<std::vector<uint32_t>>{{MSN_FRAME_MSG_PLAYER_FLAGS},
+                                                                  {MSN_FRAME_MSG_FRAME_VALUES, 0x2345, 2, 0xFFFF, 0},
+                                                                  {MSN_FRAME_MSG_CHARACTER_CREATE}}));
+    FrameDestroy(frame);
+    FrameSystemStop();
 }
 
 // Requests as the game channel packs them.
