@@ -12,7 +12,6 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrameCore.h"
-#include "Game/Content/Content.h"
 #include "Game/Main/Main.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcTrans.h"
@@ -103,12 +102,12 @@ bool MsnMsgRecvGameLeft(void*, void*) {
 }
 
 bool MsnMsgRecvGameValues(void*, void* msg) {
-    const auto& values = MsnMsgAs<MsnMsgGameValues>(msg).values;
+    const MsnMsgGameValues& game = MsnMsgAs<MsnMsgGameValues>(msg);
     if (MissionClient::CContext* context = MsCliContextGet()) {
-        context->m_gameValues[0] = values[2];
-        context->m_gameValues[1] = values[3];
-        context->m_gameValues[2] = values[0];
-        context->m_gameValues[3] = values[1];
+        context->m_gameValues[0] = game.values[2];
+        context->m_gameValues[1] = game.values[3];
+        context->m_gameValues[2] = game.values[0];
+        context->m_gameValues[3] = game.values[1];
     }
     return true;
 }
@@ -137,7 +136,6 @@ bool MsnMsgRecvCharacterData(void*, void* msg) {
 
 bool MsnMsgRecvServerReady(void*, void*) {
     MsCliSetServerReady(true);
-    MsCliTrySendReady();
     return true;
 }
 
@@ -149,10 +147,10 @@ bool MsnMsgRecvServerStep(void*, void*) {
 }
 
 bool MsnMsgRecvFrameValues(void*, void* msg) {
-    const auto& values = MsnMsgAs<MsnMsgFrameValues>(msg).values;
+    const MsnMsgFrameValues& frame = MsnMsgAs<MsnMsgFrameValues>(msg);
     MsnFrameValues payload{};
     for (unsigned i = 0; i < 4; ++i)
-        payload.values[i] = uint16_t(values[i]);
+        payload.values[i] = uint16_t(frame.values[i]);
     FrameBroadcastMsg(MSN_FRAME_MSG_FRAME_VALUES, &payload, nullptr);
     return true;
 }
@@ -166,7 +164,7 @@ bool MsnMsgRecvEnterGame(void*, void*) {
 // it is instead of redirecting to a made-up game type.
 bool MsnMsgRecvErrorRedirect(void*, void* msg) {
     const uint32_t mapId = MsnMsgAs<MsnMsgMapId>(msg).mapId;
-    const uint32_t gameType = MsnGameTypeOfMapType(ContentServicesGet()->MapGetType(mapId));
+    const uint32_t gameType = MsnGameTypeOfMapType(MsnGetMapSource()->GetMapType(mapId));
     if (gameType == MSN_GAME_TYPES) {
         LogMsg(LOG_SEVERITY_ERROR, "OnErrorRedirect: map %d", int(mapId));
         return true;
@@ -202,13 +200,16 @@ bool MsnMsgRecvScheduleStep(void*, void*) {
 }
 
 bool MsnMsgRecvLoadMap(void*, void* msg) {
-    const auto& load = MsnMsgAs<MsnMsgLoadMap>(msg);
-    if (!MsnMsgAllFinite(load.position, 2) || !MsnMsgAllFinite(load.rect, 4)) {
+    const MsnMsgLoadMap& load = MsnMsgAs<MsnMsgLoadMap>(msg);
+    float position[2];
+    float rect[4];
+    memcpy(position, load.position, sizeof(position));
+    memcpy(rect, load.rect, sizeof(rect));
+    if (!MsnMsgAllFinite(position, 2) || !MsnMsgAllFinite(rect, 4)) {
         LogMsg(LOG_SEVERITY_ERROR, "Map load with a position or bounds that are not numbers; message dropped.");
         return true;
     }
-    const Vec3 position{load.position[0], load.position[1], 0.0f};
-    MsCliLoadMap(position, load.rect, MsnMsgFacingOfByte(load.facing), true);
+    MsCliLoadMap(Vec3{position[0], position[1], 0.0f}, rect, MsnMsgFacingOfByte(load.facing), true);
     return true;
 }
 
@@ -231,7 +232,6 @@ bool MsnMsgRecvMapInfo(void*, void* msg) {
     if (info.flagB)
         context->playerFlags |= MSN_PLAYER_FLAG_10;
     MsCliSetServerReady(false);
-    MsCliTrySendReady();
     return true;
 }
 
@@ -274,8 +274,11 @@ bool MsnMsgRecvRedirectReady(void*, void* msg) {
 }
 
 bool MsnMsgRecvVector(void*, void* msg) {
-    if (MissionClient::CContext* context = MsCliContextGet())
-        memcpy(context->m_vector, MsnMsgAs<MsnMsgVector>(msg).values, sizeof(context->m_vector));
+    const MsnMsgVector& vector = MsnMsgAs<MsnMsgVector>(msg);
+    if (MissionClient::CContext* context = MsCliContextGet()) {
+        for (unsigned i = 0; i < 3; ++i)
+            context->m_vector[i] = vector.values[i];
+    }
     return true;
 }
 

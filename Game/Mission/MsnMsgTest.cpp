@@ -3,7 +3,9 @@
 #include "Game/Mission/MsnState.h"
 
 #include "Core/Basics/Math.h"
-#include "Game/Content/ContentLoadTestUtil.h"
+#include "Engine/Frame/FrameCore.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Game/Content/Content.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcTrans.h"
@@ -63,6 +65,42 @@ std::vector<uint8_t> MsnTestAddress(uint16_t family, uint16_t portNetOrder, uint
     memcpy(&raw[24], &scopeId, 4);
     return raw;
 }
+
+// The frame messages a frame of the test heard: id, then the four words of
+// a frame-values payload.
+std::vector<std::vector<uint32_t>> s_msnTestHeard;
+
+void MsnTestFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == MSN_FRAME_MSG_FRAME_VALUES) {
+        const auto* payload = static_cast<const MsnFrameValues*>(param);
+        s_msnTestHeard.push_back({hdr->msgId, payload->values[0], payload->values[1], payload->values[2],
+                                  payload->values[3]});
+        return;
+    }
+    if (hdr->msgId == MSN_FRAME_MSG_PLAYER_FLAGS || hdr->msgId == MSN_FRAME_MSG_CHARACTER_CREATE) {
+        s_msnTestHeard.push_back({hdr->msgId});
+        return;
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+// Maps of the test: map 6 has type 6, map 16 type 4, the others none.
+class CMsnTestMaps final : public MissionClient::IMapSource {
+public:
+    CMsnTestMaps() { MsnSetMapSource(this); }
+    ~CMsnTestMaps() { MsnSetMapSource(nullptr); }
+    CMsnTestMaps(const CMsnTestMaps&) = delete;
+    CMsnTestMaps& operator=(const CMsnTestMaps&) = delete;
+
+    const Content::IMapDef* GetMapDef(uint32_t) override { return nullptr; }
+    uint32_t GetMapType(uint32_t mapId) override {
+        switch (mapId) {
+            case 6: return 6;
+            case 16: return 4;
+            default: return CONTENT_MAP_TYPE_NONE;
+        }
+    }
+};
 
 // The mission client's record on a client context of the test's own, with
 // the requests and restarts watched.
@@ -159,12 +197,12 @@ TEST_F(MsnMsgTest, MapInfoTakesTheMapAndKeepsItsFlagUntilAReset) {
     EXPECT_EQ(record.m_mapDef, nullptr);  // no definition for map 5
     Receive(MapInfo(5, 0, 1));
     EXPECT_EQ(record.m_mapId, 5u);
-    EXPECT_TRUE(MsCliIsMapIdFlagged());
+    EXPECT_TRUE(record.m_stateFlags & MSN_STATE_MAP_ID_FLAGGED);
     // The flag bytes only ever set their bits.
     EXPECT_EQ(record.playerFlags & (MSN_PLAYER_FLAG_20 | MSN_PLAYER_FLAG_10),
               uint32_t(MSN_PLAYER_FLAG_20 | MSN_PLAYER_FLAG_10));
     MsCliReset();
-    EXPECT_FALSE(MsCliIsMapIdFlagged());
+    EXPECT_FALSE(record.m_stateFlags & MSN_STATE_MAP_ID_FLAGGED);
 }
 
 TEST_F(MsnMsgTest, PlayerFlagsReplaceTheirBitsAndKeepTheConnection) {
@@ -343,11 +381,12 @@ TEST_F(MsnMsgTest, AJoinOrderNeedsAServerAddress) {
 }
 
 TEST_F(MsnMsgTest, AnErrorRedirectToAMapWithoutGameTypeStaysPut) {
-    CContentTestPacks packs;
-    packs.Write(ContentTestSource());
+    CMsnTestMaps maps;
     CLogCatcher log;
     Receive(CMsgScriptWriter(MSN_MSG_RECV_ERROR_REDIRECT).Word(17));  // no definition
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), (std::vector<std::u16string>{u"OnErrorRedirect: map 17"}));
+    Receive(CMsgScriptWriter(MSN_MSG_RECV_ERROR_REDIRECT).Word(6));   // map type 6: no game type
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{u"OnErrorRedirect: map 17", u"OnErrorRedirect: map 6"}));
     EXPECT_FALSE(Record().m_stateFlags & MSN_STATE_REDIRECTING);
     Receive(CMsgScriptWriter(MSN_MSG_RECV_ERROR_REDIRECT).Word(16));  // map type 4
     EXPECT_TRUE(Record().m_stateFlags & MSN_STATE_REDIRECTING);
@@ -399,6 +438,24 @@ TEST_F(MsnMsgTest, CharacterDataIsStoredUnderItsNameWithinTheListsRoom) {
     Receive(created(u"TooLong", MSN_MSG_CHARACTER_DATA_MAX));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     EXPECT_FALSE(GcFindCharacter(u"TooLong", &character));
+}
+
+TEST_F(MsnMsgTest, FrameMessagesTellTheFramesOfFlagsValuesAndACreation) {
+    FrameSystemStart(3);
+    s_msnTestHeard.clear();
+    const uint32_t frame = FrameCreate(0, 0, 0, MsnTestFrameProc, nullptr);
+    for (uint32_t msgId : {MSN_FRAME_MSG_PLAYER_FLAGS, MSN_FRAME_MSG_CHARACTER_CREATE, MSN_FRAME_MSG_FRAME_VALUES})
+        FrameRegisterMsg(frame, msgId);
+    Receive(CMsgScriptWriter(MSN_MSG_RECV_PLAYER_FLAGS).Byte(1));
+    Receive(CMsgScriptWriter(MSN_MSG_RECV_FRAME_VALUES).Varint(0x12345).Varint(2).Varint(0xFFFFFFFF).Varint(0));
+    MsnCharacterCreate create{};
+    create.name = u"Ayla";
+    EXPECT_TRUE(MsCliSendCharacterCreate(create));
+    EXPECT_EQ(s_msnTestHeard, (std::vector<std::vector<uint32_t>>{{MSN_FRAME_MSG_PLAYER_FLAGS},
+                                                                  {MSN_FRAME_MSG_FRAME_VALUES, 0x2345, 2, 0xFFFF, 0},
+                                                                  {MSN_FRAME_MSG_CHARACTER_CREATE}}));
+    FrameDestroy(frame);
+    FrameSystemStop();
 }
 
 // Requests as the game channel packs them.
