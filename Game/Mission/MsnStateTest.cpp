@@ -59,7 +59,7 @@ TEST_F(MsnStateTest, TextsAreCutToTheirFields) {
 }
 
 // A last-map record of 153 bytes, version 7, naming mapId, with its CRC.
-std::vector<uint8_t> MsnTestLastMapRecord(uint16_t mapId) {
+std::vector<uint8_t> MsnStateTestLastMapRecord(uint16_t mapId) {
     std::vector<uint8_t> record(MSN_LAST_MAP_RECORD_BYTES, 0);
     record[0] = MSN_LAST_MAP_RECORD_VERSION;
     memcpy(&record[1], &mapId, sizeof(mapId));
@@ -84,7 +84,7 @@ TEST_F(MsnStateTest, TheLastMapRecordIsTakenOnlyWhole) {
         {"a changed CRC", 153, 150, 0xEE, 0},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> record = MsnTestLastMapRecord(27);
+        std::vector<uint8_t> record = MsnStateTestLastMapRecord(27);
         if (c.changedByte || c.value)
             record[c.changedByte] = c.value;
         MsCliSetLastMapRecord(c.size, record.data());
@@ -108,9 +108,9 @@ TEST_F(MsnStateTest, TheCurrentMapAnswersFromItsCompetitiveGameType) {
         bool wvw;
     };
     const Case cases[] = {
-        {MSN_TEST_MAP_PUBLIC, false, false, false},
-        {MSN_TEST_MAP_LOBBY, true, true, false},
-        {MSN_TEST_MAP_CONQUEST, true, false, false},
+        {MSN_STATE_TEST_MAP_PUBLIC, false, false, false},
+        {MSN_STATE_TEST_MAP_LOBBY, true, true, false},
+        {MSN_STATE_TEST_MAP_CONQUEST, true, false, false},
     };
     for (const Case& c : cases) {
         MsCliSetMapId(c.mapId);
@@ -119,7 +119,7 @@ TEST_F(MsnStateTest, TheCurrentMapAnswersFromItsCompetitiveGameType) {
         EXPECT_EQ(MsnIsPvpLobby(), c.lobby) << c.mapId;
         EXPECT_EQ(MissionMapTypeIs9To12(), c.wvw) << c.mapId;
     }
-    MsCliSetMapId(MSN_TEST_MAP_NONE);
+    MsCliSetMapId(MSN_STATE_TEST_MAP_NONE);
     EXPECT_EQ(MsCliGetMapDef(), nullptr);
     EXPECT_FALSE(MsnIsPvpMap());
     CAssertCatcher catcher;
@@ -128,10 +128,10 @@ TEST_F(MsnStateTest, TheCurrentMapAnswersFromItsCompetitiveGameType) {
 }
 
 TEST_F(MsnStateTest, AMapIdWithItsTopBitKeepsTheFlagUntilAReset) {
-    MsCliSetMapId(0x80000000u | MSN_TEST_MAP_PUBLIC);
-    EXPECT_EQ(Record().m_mapId, uint32_t(MSN_TEST_MAP_PUBLIC));
+    MsCliSetMapId(0x80000000u | MSN_STATE_TEST_MAP_PUBLIC);
+    EXPECT_EQ(Record().m_mapId, uint32_t(MSN_STATE_TEST_MAP_PUBLIC));
     EXPECT_TRUE(MsCliIsMapIdFlagged());
-    MsCliSetMapId(MSN_TEST_MAP_PUBLIC);
+    MsCliSetMapId(MSN_STATE_TEST_MAP_PUBLIC);
     EXPECT_TRUE(MsCliIsMapIdFlagged());
     MsCliReset();
     EXPECT_FALSE(MsCliIsMapIdFlagged());
@@ -139,10 +139,10 @@ TEST_F(MsnStateTest, AMapIdWithItsTopBitKeepsTheFlagUntilAReset) {
 
 TEST_F(MsnStateTest, TheRoadRedirectsJoinsAndSendsTheLanguagesOnceBothSidesAreReady) {
     MsCliSetCharacterName(u"Alda");
-    MsCliRequestMap(MSN_TEST_MAP_PUBLIC, 5);
+    MsCliRequestMap(MSN_STATE_TEST_MAP_PUBLIC, 5);
     EXPECT_EQ(m_connection.calls, (std::vector<std::string>{"Redirect 3 15 5"}));
     EXPECT_TRUE(MsCliIsTravelling());
-    PostRedirect(0, 1234, MSN_TEST_MAP_PUBLIC, 0x5E1F, 77);
+    PostRedirect(0, 1234, MSN_STATE_TEST_MAP_PUBLIC, 0x5E1F, 77);
     EXPECT_EQ(m_connection.calls.back(), "Join 1234 15 24095 77 0");
     EXPECT_EQ(Record().m_stateFlags & (MSN_STATE_REDIRECTING | MSN_STATE_JOINING), uint32_t(MSN_STATE_JOINING));
     PostJoin(0);
@@ -157,14 +157,14 @@ TEST_F(MsnStateTest, TheRoadRedirectsJoinsAndSendsTheLanguagesOnceBothSidesAreRe
 TEST_F(MsnStateTest, AServerReadyWithoutLanguageStepAsksForTheReadyRequest) {
     MsCliSetServerReady(true);
     EXPECT_TRUE(RequestIds().empty()) << "the client side is not ready yet";
-    JoinMap(MSN_TEST_MAP_PUBLIC);
+    JoinMap(MSN_STATE_TEST_MAP_PUBLIC);
     EXPECT_EQ(RequestIds(), (std::vector<uint16_t>{MSN_MSG_SEND_READY}));
 }
 
 TEST_F(MsnStateTest, MapsWithoutAGameToJoinRedirectNowhere) {
     CAssertCatcher catcher;
     CLogCatcher log;
-    for (uint32_t mapId : {uint32_t(MSN_TEST_MAP_NONE)}) {
+    for (uint32_t mapId : {uint32_t(MSN_STATE_TEST_MAP_NONE)}) {
         MsCliRequestMap(mapId, 0);
         EXPECT_TRUE(m_connection.calls.empty()) << mapId;
         EXPECT_FALSE(MsCliIsTravelling()) << mapId;
@@ -176,17 +176,17 @@ TEST_F(MsnStateTest, MapsWithoutAGameToJoinRedirectNowhere) {
 TEST_F(MsnStateTest, RedirectResultsOtherThanGoOnJoinNothing) {
     for (int16_t status : {int16_t(1), int16_t(9)}) {
         m_connection.calls.clear();
-        MsCliRequestMap(MSN_TEST_MAP_PUBLIC, 0);
-        PostRedirect(status, 1, MSN_TEST_MAP_PUBLIC, 1, 1);
+        MsCliRequestMap(MSN_STATE_TEST_MAP_PUBLIC, 0);
+        PostRedirect(status, 1, MSN_STATE_TEST_MAP_PUBLIC, 1, 1);
         EXPECT_EQ(m_connection.calls.size(), 1u) << status;
         EXPECT_FALSE(MsCliIsTravelling()) << status;
     }
 }
 
 TEST_F(MsnStateTest, AJoinOrderedDuringAJoinRunsWithItsOwnValuesAfterTheResult) {
-    MsCliRequestMap(MSN_TEST_MAP_PUBLIC, 0);
-    PostRedirect(0, 1, MSN_TEST_MAP_PUBLIC, 1, 2);
-    MsCliOrderJoin(555, MSN_TEST_MAP_INSTANCE, MsnStateTestAddress(9), 66);
+    MsCliRequestMap(MSN_STATE_TEST_MAP_PUBLIC, 0);
+    PostRedirect(0, 1, MSN_STATE_TEST_MAP_PUBLIC, 1, 2);
+    MsCliOrderJoin(555, MSN_STATE_TEST_MAP_INSTANCE, MsnStateTestAddress(9), 66);
     EXPECT_EQ(m_connection.calls.back(), "Join 1 15 1 2 0") << "the order waits";
     EXPECT_TRUE(Record().m_stateFlags & MSN_STATE_JOIN_PENDING);
     PostJoin(0);
@@ -197,13 +197,13 @@ TEST_F(MsnStateTest, AJoinOrderedDuringAJoinRunsWithItsOwnValuesAfterTheResult) 
 }
 
 TEST_F(MsnStateTest, AJoinOrderedOutsideAJoinRunsAtOnce) {
-    MsCliOrderJoin(555, MSN_TEST_MAP_INSTANCE, MsnStateTestAddress(9), 66);
+    MsCliOrderJoin(555, MSN_STATE_TEST_MAP_INSTANCE, MsnStateTestAddress(9), 66);
     EXPECT_EQ(m_connection.calls, (std::vector<std::string>{"Join 555 30 9 66 0"}));
 }
 
 TEST_F(MsnStateTest, LeavingTwiceDuringAJoinCancelsItOnceAndLeavesBothTimes) {
-    MsCliRequestMap(MSN_TEST_MAP_PUBLIC, 0);
-    PostRedirect(0, 1, MSN_TEST_MAP_PUBLIC, 1, 2);
+    MsCliRequestMap(MSN_STATE_TEST_MAP_PUBLIC, 0);
+    PostRedirect(0, 1, MSN_STATE_TEST_MAP_PUBLIC, 1, 2);
     m_connection.calls.clear();
     MsCliLeaveGame();
     MsCliLeaveGame();
@@ -233,7 +233,7 @@ TEST_F(MsnStateTest, LanguagesOfFourOrMoreChangeAndSendNothing) {
         MsCliReset();
         Record().m_textLanguage = LANGUAGES;
         MsCliSetPlayerConnected(c.connected);
-        s_msnTestRequests.clear();
+        s_msnStateTestRequests.clear();
         MsCliSetTextLanguage(c.language);
         MsCliSetAudioLanguage(c.language);
         EXPECT_EQ(MsCliGetTextLanguage(), c.stored) << c.language;
@@ -244,7 +244,7 @@ TEST_F(MsnStateTest, LanguagesOfFourOrMoreChangeAndSendNothing) {
 TEST_F(MsnStateTest, QueueRepliesGoOutOnlyWhileConnected) {
     for (bool connected : {false, true}) {
         MsCliSetPlayerConnected(connected);
-        s_msnTestRequests.clear();
+        s_msnStateTestRequests.clear();
         MsCliSetRedirectQueue(15, 3);
         MsCliQueueReply(2);
         MsCliQueueReadyReply(1);
@@ -288,7 +288,7 @@ TEST_F(MsnStateTest, QueueFlagsKeepTheirHalves) {
     EXPECT_EQ(Record().m_queueFlags, 12u);
 }
 
-class CMsnTestListener final : public IMissionClientNotify {
+class CMsnStateTestListener final : public IMissionClientNotify {
 public:
     void OnRedirectQueuePosition() override {
         ++calls;
@@ -305,9 +305,9 @@ public:
 };
 
 TEST_F(MsnStateTest, ListenersAreAddedOnceAndMayLeaveWhileTheyAreTold) {
-    CMsnTestListener first;
-    CMsnTestListener second;
-    CMsnTestListener third;
+    CMsnStateTestListener first;
+    CMsnStateTestListener second;
+    CMsnStateTestListener third;
     first.removeSelf = true;
     first.removeOther = &third;
     MsCliAddNotify(&first);
@@ -328,7 +328,7 @@ TEST_F(MsnStateTest, ListenersAreAddedOnceAndMayLeaveWhileTheyAreTold) {
 // ---- The join record ----
 
 // A valid record's bytes as of nowMinutes.
-std::vector<uint8_t> MsnTestJoinBytes(uint32_t buildId, uint32_t minutes) {
+std::vector<uint8_t> MsnStateTestJoinBytes(uint32_t buildId, uint32_t minutes) {
     std::vector<uint8_t> bytes(MSN_JOIN_RECORD_BYTES, 0x5A);
     bytes[0] = 0;
     memcpy(&bytes[1], &buildId, 4);
@@ -346,20 +346,20 @@ TEST_F(MsnStateTest, JoinRecordsAreValidOnlyWholeFromThisBuildAndTenMinutesOld) 
         std::vector<uint8_t> bytes;
         bool valid;
     };
-    std::vector<uint8_t> shortFile = MsnTestJoinBytes(build, now);
+    std::vector<uint8_t> shortFile = MsnStateTestJoinBytes(build, now);
     shortFile.pop_back();
-    std::vector<uint8_t> longFile = MsnTestJoinBytes(build, now);
+    std::vector<uint8_t> longFile = MsnStateTestJoinBytes(build, now);
     longFile.push_back(0);
-    std::vector<uint8_t> changed = MsnTestJoinBytes(build, now);
+    std::vector<uint8_t> changed = MsnStateTestJoinBytes(build, now);
     changed[20] ^= 1;
-    std::vector<uint8_t> firstByte = MsnTestJoinBytes(build, now);
+    std::vector<uint8_t> firstByte = MsnStateTestJoinBytes(build, now);
     firstByte[0] = 1;
     const Case cases[] = {
-        {"written now", MsnTestJoinBytes(build, now), true},
-        {"ten minutes ago", MsnTestJoinBytes(build, now - 10), true},
-        {"eleven minutes ago", MsnTestJoinBytes(build, now - 11), false},
-        {"a minute ahead", MsnTestJoinBytes(build, now + 1), false},
-        {"another build", MsnTestJoinBytes(build + 1, now), false},
+        {"written now", MsnStateTestJoinBytes(build, now), true},
+        {"ten minutes ago", MsnStateTestJoinBytes(build, now - 10), true},
+        {"eleven minutes ago", MsnStateTestJoinBytes(build, now - 11), false},
+        {"a minute ahead", MsnStateTestJoinBytes(build, now + 1), false},
+        {"another build", MsnStateTestJoinBytes(build + 1, now), false},
         {"76 bytes", shortFile, false},
         {"78 bytes", longFile, false},
         {"a changed byte", changed, false},
@@ -374,7 +374,7 @@ TEST_F(MsnStateTest, JoinRecordFilesOfAnotherSizeReadAsAbsent) {
     const uint8_t id[16] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,
                             0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
     for (int extra : {-1, 0, 1}) {
-        std::vector<uint8_t> bytes = MsnTestJoinBytes(BuildGetId(), now);
+        std::vector<uint8_t> bytes = MsnStateTestJoinBytes(BuildGetId(), now);
         if (extra < 0)
             bytes.pop_back();
         if (extra > 0)
@@ -395,8 +395,8 @@ TEST_F(MsnStateTest, EnteringAnInstanceSavesTheJoinAndAnyOtherMapDeletesIt) {
         uint32_t mapId;
         bool saved;
     };
-    for (const Case& c : {Case{MSN_TEST_MAP_INSTANCE, true}, Case{MSN_TEST_MAP_PUBLIC, false}}) {
-        ASSERT_NO_FATAL_FAILURE(WriteJoinFile(MsnTestJoinBytes(1, 1)));
+    for (const Case& c : {Case{MSN_STATE_TEST_MAP_INSTANCE, true}, Case{MSN_STATE_TEST_MAP_PUBLIC, false}}) {
+        ASSERT_NO_FATAL_FAILURE(WriteJoinFile(MsnStateTestJoinBytes(1, 1)));
         MsCliReset();
         JoinMap(c.mapId, 0x01020304);
         MsCliEnterGame();
@@ -413,7 +413,7 @@ TEST_F(MsnStateTest, EnteringAnInstanceSavesTheJoinAndAnyOtherMapDeletesIt) {
             EXPECT_EQ(address.port, 0x5E1F);
         }
         // The timer's tick saves again, or deletes again.
-        ASSERT_NO_FATAL_FAILURE(WriteJoinFile(MsnTestJoinBytes(1, 1)));
+        ASSERT_NO_FATAL_FAILURE(WriteJoinFile(MsnStateTestJoinBytes(1, 1)));
         MsCliSaveJoinRecord();
         EXPECT_EQ(ReadJoinFile().size(), c.saved ? size_t(MSN_JOIN_RECORD_BYTES) : 0u) << c.mapId;
         PostDrop(0);
@@ -431,7 +431,7 @@ TEST_F(MsnStateTest, ALostConnectionInGameKeepsTheJoinRecordAndOtherEndsDeleteIt
     const Case cases[] = {{GC_NET_CONNECTION_LOST, true, true}, {1, true, false}, {GC_NET_CONNECTION_LOST, false, false}};
     for (const Case& c : cases) {
         MsCliReset();
-        JoinMap(MSN_TEST_MAP_INSTANCE);
+        JoinMap(MSN_STATE_TEST_MAP_INSTANCE);
         if (c.inGame)
             MsCliEnterGame();
         MsCliSaveJoinRecord();
@@ -446,7 +446,7 @@ TEST_F(MsnStateTest, TheJoinKeyAndAddressNeverReachTheLog) {
     CLogCatcher log;
     const uint8_t id[16] = {0xC1};
     MsCliSetCharacterId(id);
-    JoinMap(MSN_TEST_MAP_INSTANCE, 0xA1B2C3D4);
+    JoinMap(MSN_STATE_TEST_MAP_INSTANCE, 0xA1B2C3D4);
     MsCliEnterGame();
     uint8_t record[MSN_JOIN_RECORD_BYTES];
     ASSERT_EQ(MsCliLoadJoinRecord(record), 1u);
@@ -459,7 +459,7 @@ TEST_F(MsnStateTest, TheJoinKeyAndAddressNeverReachTheLog) {
 }
 
 TEST_F(MsnStateTest, TheCollisionSceneIsNotListenedToWithoutAScene) {
-    JoinMap(MSN_TEST_MAP_PUBLIC);
+    JoinMap(MSN_STATE_TEST_MAP_PUBLIC);
     MsCliEnterGame();
     EXPECT_EQ(Record().collideSceneCallback, nullptr);
 }

@@ -30,26 +30,26 @@
 #include <vector>
 
 enum : uint32_t {
-    MSN_TEST_MAP_INSTANCE = 30,
-    MSN_TEST_MAP_PUBLIC = 15,
-    MSN_TEST_MAP_LOBBY = 40,
-    MSN_TEST_MAP_CONQUEST = 41,
-    MSN_TEST_MAP_NONE = 99,  // no definition
+    MSN_STATE_TEST_MAP_INSTANCE = 30,
+    MSN_STATE_TEST_MAP_PUBLIC = 15,
+    MSN_STATE_TEST_MAP_LOBBY = 40,
+    MSN_STATE_TEST_MAP_CONQUEST = 41,
+    MSN_STATE_TEST_MAP_NONE = 99,  // no definition
 };
 
-inline const char* const s_msnTestMaps =
+inline const char* const s_msnStateTestMaps =
     "<MapDef Name=\"Crypt\" DataId=\"30\" Type=\"Instance\" FileClient=\"1\"/>"
     "<MapDef Name=\"Village\" DataId=\"15\" Type=\"Public\" FileClient=\"2\"/>"
     "<MapDef Name=\"Hall\" DataId=\"40\" Type=\"Tutorial\" PvpGameType=\"Lobby\"/>"
     "<MapDef Name=\"Field\" DataId=\"41\" Type=\"CompetitivePvp\" PvpGameType=\"Conquest\"/>";
 
 // The maps of the document, by data id.
-class CMsnTestMaps final : public MissionClient::IMapSource {
+class CMsnStateTestMaps final : public MissionClient::IMapSource {
 public:
-    CMsnTestMaps() {
+    CMsnStateTestMaps() {
         ContentFixture::CDocuments documents;
         documents.fileRefs = {u"", u"maps/crypt.cvmap2", u"maps/village.cvmap2"};
-        documents.Add(u"Kx2.World.Test", ContentFixture::FixtureDoc("Kx2.World.Test", s_msnTestMaps));
+        documents.Add(u"Kx2.World.Test", ContentFixture::FixtureDoc("Kx2.World.Test", s_msnStateTestMaps));
         m_pool = ContentFixture::FixtureParseSchema(documents);
         for (const char16_t* name : {u"Crypt", u"Village", u"Hall", u"Field"}) {
             const auto* map = ContentFixture::FixtureFind<Content::IMapDef>(
@@ -74,7 +74,7 @@ private:
 };
 
 // The game connection layer's requests, as text.
-class CMsnTestConnection final : public MissionClient::IGameConnection {
+class CMsnStateTestConnection final : public MissionClient::IGameConnection {
 public:
     void Redirect(uint32_t gameType, uint32_t mapId, uint32_t param, const char16_t*, const uint8_t*) override {
         calls.push_back("Redirect " + std::to_string(gameType) + " " + std::to_string(mapId) + " " +
@@ -93,11 +93,11 @@ public:
     std::vector<std::string> calls;
 };
 
-inline std::vector<std::vector<uint8_t>> s_msnTestRequests;
+inline std::vector<std::vector<uint8_t>> s_msnStateTestRequests;
 
-inline void MsnTestRecordRequest(const void* record, unsigned recordBytes) {
+inline void MsnStateTestRecordRequest(const void* record, unsigned recordBytes) {
     const auto* bytes = static_cast<const uint8_t*>(record);
-    s_msnTestRequests.emplace_back(bytes, bytes + recordBytes);
+    s_msnStateTestRequests.emplace_back(bytes, bytes + recordBytes);
 }
 
 inline NetAddress MsnStateTestAddress(uint16_t port) {
@@ -120,8 +120,8 @@ protected:
         ASSERT_EQ(m_maps.Count(), 4u);
         MsnSetMapSource(&m_maps);
         MsnSetGameConnection(&m_connection);
-        s_msnTestRequests.clear();
-        MsnMsgSetSender(MsnTestRecordRequest);
+        s_msnStateTestRequests.clear();
+        MsnMsgSetSender(MsnStateTestRecordRequest);
         ASSERT_TRUE(m_folder.Valid());
         unsigned error = 0;
         const std::string path = m_folder.Path("Local.dat");
@@ -152,7 +152,7 @@ protected:
     // The ids of the mission requests sent, in order.
     static std::vector<uint16_t> RequestIds() {
         std::vector<uint16_t> ids;
-        for (const std::vector<uint8_t>& request : s_msnTestRequests) {
+        for (const std::vector<uint8_t>& request : s_msnStateTestRequests) {
             uint16_t id = 0;
             memcpy(&id, request.data(), sizeof(id));
             ids.push_back(id);
@@ -227,8 +227,8 @@ protected:
     }
 
     Event::CContext* m_events = nullptr;
-    CMsnTestMaps m_maps;
-    CMsnTestConnection m_connection;
+    CMsnStateTestMaps m_maps;
+    CMsnStateTestConnection m_connection;
     CTestFolder m_folder{"msn-state"};
     IArchive* m_archive = nullptr;
 };
