@@ -28,6 +28,24 @@ using MissionClient::CContext;
 
 constexpr float MSN_JOIN_RECORD_SECONDS = 60.0f;
 
+class CMsnGcConnection final : public MissionClient::IGameConnection {
+public:
+    void Redirect(uint32_t gameType, uint32_t mapId, uint32_t param, const char16_t* characterName,
+                  const uint8_t characterId[16]) override {
+        GcGameRedirect(gameType, 0, mapId, param, characterName, characterId);
+    }
+    void RedirectDefault() override { GcGameRedirectDefault(); }
+    void Join(uint32_t joinKey, uint32_t mapId, const NetAddress& address, uint32_t joinValue,
+              uint32_t joinExtra) override {
+        GcGameJoin(joinKey, mapId, address, joinValue, joinExtra);
+    }
+    void CancelJoin() override { GcCancelKind(GC_KIND_GAME_JOIN); }
+    void Leave() override { GcGameClose(); }
+};
+
+CMsnGcConnection s_msnGcConnection;
+MissionClient::IGameConnection* s_msnConnection = &s_msnGcConnection;
+
 void MsnRoadJoinRecordTimer(const EvtRecord*, const void*) {
     MsCliSaveJoinRecord();
     EvtAddTimer(MsnRoadJoinRecordTimer, 0, MSN_JOIN_RECORD_SECONDS);
@@ -132,6 +150,10 @@ void MsnRoadOnMapLoadDone(const char16_t* path, bool success) {
 
 }  // namespace
 
+void MsnSetGameConnection(MissionClient::IGameConnection* connection) {
+    s_msnConnection = connection ? connection : &s_msnGcConnection;
+}
+
 void MsCliStartup() {
     EvtAddHandler(EVENT_QUEUED, MsCliOnGameEvent, 0);
 }
@@ -166,7 +188,7 @@ void MsCliRedirectToMap(uint32_t gameType, uint32_t mapId, uint32_t param) {
         return;
     context->m_stateFlags |= MSN_STATE_REDIRECTING;
     context->m_redirect = MissionClient::CRedirect{1, gameType, 0, mapId, param, 0};
-    GcGameRedirect(gameType, 0, mapId, param, context->m_characterName, context->m_characterId);
+    s_msnConnection->Redirect(gameType, mapId, param, context->m_characterName, context->m_characterId);
 }
 
 void MsCliSetRedirecting() {
@@ -179,7 +201,7 @@ void MsCliSetRedirecting() {
 
 void MsCliRedirectDefault() {
     MsCliSetRedirecting();
-    GcGameRedirectDefault();
+    s_msnConnection->RedirectDefault();
 }
 
 void MsCliJoinGame(uint32_t mapRequested, uint32_t joinKey, uint32_t mapId, const NetAddress& address,
@@ -193,7 +215,7 @@ void MsCliJoinGame(uint32_t mapRequested, uint32_t joinKey, uint32_t mapId, cons
         if (View::IContext* view = ViewContextGet())
             view->BeginMapLoad(mapId);
     }
-    GcGameJoin(joinKey, mapId, address, joinValue, joinExtra);
+    s_msnConnection->Join(joinKey, mapId, address, joinValue, joinExtra);
 }
 
 void MsCliOrderJoin(uint32_t joinKey, uint32_t mapId, const NetAddress& address, uint32_t joinValue) {
@@ -212,9 +234,9 @@ void MsCliLeaveGame() {
     CContext* context = MsCliContextGet();
     if (context && !(context->m_stateFlags & MSN_STATE_LEAVING) && (context->m_stateFlags & MSN_STATE_JOINING)) {
         context->m_stateFlags |= MSN_STATE_LEAVING;
-        GcCancelKind(GC_KIND_GAME_JOIN);
+        s_msnConnection->CancelJoin();
     }
-    GcGameClose();
+    s_msnConnection->Leave();
 }
 
 void MsCliSetServerReady(bool withoutLanguage) {

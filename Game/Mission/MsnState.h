@@ -173,7 +173,28 @@ protected:
     ~IMapSource() = default;
 };
 
+// The game connection layer's requests that the join road makes (tests
+// install one of their own and post the results themselves).
+class IGameConnection {
+public:
+    virtual void Redirect(uint32_t gameType, uint32_t mapId, uint32_t param, const char16_t* characterName,
+                          const uint8_t characterId[16]) = 0;
+    virtual void RedirectDefault() = 0;
+    virtual void Join(uint32_t joinKey, uint32_t mapId, const NetAddress& address, uint32_t joinValue,
+                      uint32_t joinExtra) = 0;
+    // Cancels the queued join transaction.
+    virtual void CancelJoin() = 0;
+    // Leaves the game server.
+    virtual void Leave() = 0;
+
+protected:
+    ~IGameConnection() = default;
+};
+
 }  // namespace MissionClient
+
+// Null restores the game connection layer.
+void MsnSetGameConnection(MissionClient::IGameConnection* connection);
 
 // Null restores the content's maps.
 void MsnSetMapSource(MissionClient::IMapSource* source);
