@@ -5,21 +5,11 @@
 
 #include "Game/Content/ContentLoadTestUtil.h"
 
-class CGlFrameTestContent {
+class CGlFrameTestContent final : public CContentTestLoaded {
 public:
-    CGlFrameTestContent() {
-        ContentPackSource source = ContentTestSource();
-        ContentTestSetDocument(&source, u"Kx2.Common",
-                               "<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" MapName=\"Lowlands\""
-                               " FileLoadingImage=\"0\"/>"
-                               "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\" MapName=\"Highlands\""
-                               " Flags=\"TrackProgress\"><TextName Id=\"21\"/></MapDef>");
-        m_packs.Write(source);
-        m_loaded = ContentLoadContent(0, nullptr);
-    }
-    bool Loaded() const { return m_loaded; }
-
-private:
-    CContentTestPacks m_packs;
-    bool m_loaded = false;
+    CGlFrameTestContent()
+        : CContentTestLoaded(ContentTestCommonSource(
+              "<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" MapName=\"Lowlands\" FileLoadingImage=\"0\"/>"
+              "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\" MapName=\"Highlands\" Flags=\"TrackProgress\">"
+              "<TextName Id=\"21\"/></MapDef>")) {}
 };
