@@ -24,7 +24,6 @@ enum : uint32_t {
 enum : uint32_t {
     GL_FRAME_ART_BORDER = 156854,    // the border's archive file id
     GL_FRAME_TEXT_LITERAL = 49787,   // l1: a name or the map id, verbatim
-    GL_FRAME_MAP_FLAG_COMPLETION = 0x100,
 };
 
 // The border's strips, in the order of the scene's phases.
