@@ -19,20 +19,13 @@ namespace {
 // Maps 15 (with a portal file) and 16 (without); 17 has no definition.
 class CMpLoaderTestContent {
 public:
-    CMpLoaderTestContent() {
-        ContentPackSource source = ContentTestSource();
-        ContentTestSetDocument(&source, u"Kx2.Common",
-                               "<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" FilePortalManifest=\"0\"/>"
-                               "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\"/>");
-        m_packs.Write(source);
-        m_loaded = ContentLoadContent(0, nullptr);
-    }
-    bool Loaded() const { return m_loaded; }
+    bool Loaded() const { return m_content.Loaded(); }
 
 private:
     CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
-    bool m_loaded = false;
+    CContentTestLoaded m_content{
+        ContentTestCommonSource("<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" FilePortalManifest=\"0\"/>"
+                                "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\"/>")};
 };
 
 // An agent world whose controlled agent stands somewhere.

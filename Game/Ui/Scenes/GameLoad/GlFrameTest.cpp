@@ -9,9 +9,9 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Param/Param.h"
+#include "Game/Main/MainTestParams.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Scenes/GameLoad/GlFrameTestUtil.h"
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
 #include "Tests/AssertCatcher.h"
 
@@ -22,27 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Map 15 has a written name and a loading image, 16 a name text and no
-// image; 17 has no definition.
-class CGlFrameTestContent {
-public:
-    CGlFrameTestContent() {
-        ContentPackSource source = ContentTestSource();
-        ContentTestSetDocument(&source, u"Kx2.Common",
-                               "<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" MapName=\"Lowlands\""
-                               " FileLoadingImage=\"0\"/>"
-                               "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\" MapName=\"Highlands\""
-                               " Flags=\"TrackProgress\"><TextName Id=\"21\"/></MapDef>");
-        m_packs.Write(source);
-        m_loaded = ContentLoadContent(0, nullptr);
-    }
-    bool Loaded() const { return m_loaded; }
-
-private:
-    CContentTestPacks m_packs;
-    bool m_loaded = false;
-};
 
 bool GlFrameTestNear(const FrameRect& a, const FrameRect& b) {
     return std::abs(a.x0 - b.x0) < 0.01f && std::abs(a.y0 - b.y0) < 0.01f && std::abs(a.x1 - b.x1) < 0.01f &&
@@ -61,24 +40,12 @@ protected:
             return;
         m_content.emplace();
         ASSERT_TRUE(m_content->Loaded());
-        SetArgs({"Kx2"});
     }
     void TearDown() override {
         if (m_scene && FrameIsValid(m_scene))
             FrameDestroy(m_scene);
         m_content.reset();
-        ParamReset();
         CCtlSkinTestBase::TearDown();
-    }
-    void SetArgs(std::vector<const char*> args) {
-        m_args.assign(args.begin(), args.end());
-        m_argv.clear();
-        for (std::string& arg : m_args)
-            m_argv.push_back(arg.data());
-        m_argv.push_back(nullptr);
-        ParamReset();
-        ParamSetProcessArgs(int(m_args.size()), m_argv.data());
-        ParamInit();
     }
     uint32_t MakeScene(const FrameRect& rect = {0, 0, 1024, 768}) {
         if (m_scene && FrameIsValid(m_scene))
@@ -101,6 +68,9 @@ protected:
     static std::u16string Literal(const char16_t* text) {
         return TextFormat(GL_FRAME_TEXT_LITERAL, TEXT_PARAM_LITERAL1, text, TEXT_PARAM_END);
     }
+    Ui::GameLoad::CGameLoadFrame* Scene() const {
+        return CtlDialogTestInstance<Ui::GameLoad::CGameLoadFrame>(m_scene, UiScnGameLoadProc);
+    }
     // The scene's frame-local rectangle of a child.
     FrameRect ChildRect(uint32_t code) const {
         const FrameRect screen = FrameGetRect(Child(code));
@@ -108,8 +78,6 @@ protected:
     }
 
     std::optional<CGlFrameTestContent> m_content;
-    std::vector<std::string> m_args;
-    std::vector<char*> m_argv;
     uint32_t m_scene = 0;
 };
 
@@ -146,7 +114,7 @@ TEST(GlFrameImage, FitsTheAreaAboveTheColumn) {
 TEST_F(GlFrameTest, ChildrenWithAndWithoutTheDemonstrationFlag) {
     for (const bool demo : {false, true}) {
         SCOPED_TRACE(demo);
-        SetArgs(demo ? std::vector<const char*>{"Kx2", "-demo"} : std::vector<const char*>{"Kx2"});
+        const CMainTestParams params = demo ? CMainTestParams{"-demo"} : CMainTestParams{};
         MakeScene();
         EXPECT_EQ(Child(GL_FRAME_CHILD_CORNER) != 0, !demo);
         EXPECT_FALSE(Child(GL_FRAME_CHILD_NAME));
@@ -187,6 +155,7 @@ TEST_F(GlFrameTest, TheMapsName) {
         EXPECT_EQ(CodedText(GL_FRAME_CHILD_NAME), c.name);
         EXPECT_EQ(CtlInstanceFromFrame<ICtlText>(Child(GL_FRAME_CHILD_NAME))->GetStyle(), 2);
         EXPECT_EQ(Drawn(m_scene, 1), c.images);
+        EXPECT_EQ(Scene()->GetMapDef() != nullptr, c.mapId == 15 || c.mapId == 16);
         EXPECT_EQ(asserts.Count(), 0u);
     }
 }
@@ -226,8 +195,7 @@ TEST_F(GlFrameTest, WhatEachPaintDraws) {
 TEST_F(GlFrameTest, TheImageStandsOnTheColumn) {
     MakeScene({0, 0, 1024, 768});
     Load(15);
-    const FrameRect image = CtlDialogTestInstance<Ui::GameLoad::CGameLoadFrame>(m_scene, UiScnGameLoadProc)
-                                ->GetImageRect();
+    const FrameRect image = Scene()->GetImageRect();
     EXPECT_TRUE(GlFrameTestNear(image, {0, 188, 1024, 700})) << GlFrameTestRect(image);
     EXPECT_LE(ChildRect(GL_FRAME_CHILD_NAME).y1, image.y0);
 }
@@ -236,8 +204,7 @@ TEST_F(GlFrameTest, TheImageStandsOnTheColumn) {
 // for the next scene.
 TEST_F(GlFrameTest, BorderPhasesHoldForOneScene) {
     auto phases = [&] {
-        const float* p =
-            CtlDialogTestInstance<Ui::GameLoad::CGameLoadFrame>(m_scene, UiScnGameLoadProc)->GetPhases();
+        const float* p = Scene()->GetPhases();
         return std::vector<float>(p, p + 4);
     };
     MakeScene();
