@@ -34,9 +34,9 @@ bool LaunchApplication(const char16_t* executable, const char16_t* const* args,
 // procedures registered before this call (the first call only: later ones
 // are ignored). The executable and the arguments are copied.
 bool LaunchApplicationAtExit(const char16_t* executable, const char16_t* const* args);
-// Starts this executable again at exit with this process's arguments (the
-// process command line after its program name, one token an argument).
-bool RelaunchSelfAtExit();
+// Starts this executable again at exit with the arguments (ended by null),
+// as LaunchApplicationAtExit does.
+bool RelaunchSelfAtExit(const char16_t* const* args);
 // The arguments of the process command line after its program name.
 class CLaunchProcessArgs {
 public:

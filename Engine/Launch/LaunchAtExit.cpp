@@ -64,11 +64,10 @@ bool LaunchApplicationAtExit(const char16_t* executable, const char16_t* const* 
     return !atexit(LaunchAtExitProc);
 }
 
-bool RelaunchSelfAtExit() {
+bool RelaunchSelfAtExit(const char16_t* const* args) {
     char16_t path[ENV_MAX_PATH];
     EnvGetExePath(ENV_MAX_PATH, path);
-    CLaunchProcessArgs args;
-    return LaunchApplicationAtExit(path, args.Get());
+    return LaunchApplicationAtExit(path, args);
 }
 
 CLaunchProcessArgs::CLaunchProcessArgs() {

@@ -3,6 +3,7 @@
 // create and close handlers of the client context thread, and the
 // shut-down once the quit event is set.
 
+#include "Core/Collections/Array.h"
 #include "Engine/Event/Evt.h"
 
 #include <cstdint>
@@ -50,5 +51,9 @@ ILogQueue* ClientGetLogQueue();
 View::IContext* ClientGetView();
 
 // Starts a new copy of the running executable with the arguments it was
-// given and posts the closing event.
+// given, less its secrets, and posts the closing event.
 void ClientRestart();
+// The restart's arguments (ended by null): args less the sign-in token
+// options ("-token", "-tokenpassword", any case, with "/" too) and their
+// values, whether attached or the next argument. Points into args.
+void ClientRestartArgs(const char16_t* const* args, TFArray<const char16_t*>* kept);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 #include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,33 @@ TEST(ClientRandomSeedTest, HashesTheMixedTick) {
     };
     for (const auto& [tick, seed] : cases)
         EXPECT_EQ(ClientRandomSeed(tick), seed) << std::hex << tick;
+}
+
+// The restart keeps every argument but the sign-in token options and
+// their values, in whichever form they were given.
+TEST(ClientRestartTest, LeavesTheTokenOptionsOut) {
+    struct Case {
+        std::vector<const char16_t*> args;
+        std::vector<std::u16string> kept;
+    };
+    const Case cases[] = {
+        {{u"-windowed", u"-token", u"abc", u"-email", u"a@b"}, {u"-windowed", u"-email", u"a@b"}},
+        {{u"-tokenpassword", u"tp", u"-token=abc", u"/TOKEN:x"}, {}},
+        {{u"-TokenPassword", u"tp", u"-autologin"}, {u"-autologin"}},
+        {{u"-tokenabc", u"token", u"-map", u"15"}, {u"token", u"-map", u"15"}},
+        {{u"-windowed", u"-token"}, {u"-windowed"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char16_t*> args = c.args;
+        args.push_back(nullptr);
+        TFArray<const char16_t*> kept;
+        ClientRestartArgs(args.data(), &kept);
+        ASSERT_EQ(kept.Count(), c.kept.size() + 1);
+        EXPECT_EQ(kept[kept.Count() - 1], nullptr);
+        for (size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(std::u16string(kept[unsigned(i)]), c.kept[i]);
+    }
 }
 
 TEST(ClientAssetServerTest, DefaultBuildsTheServiceNameElseTakesTheText) {
