@@ -21,6 +21,7 @@ struct DemoAuthFuzzWorld {
     DemoWorld world;
     CDemoTokens tokens;
     CDemoLog log;
+    CDemoJoins joins;
 };
 
 }  // namespace
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string sent;
     // A deletion changes this input's world alone.
     CDemoWorldStore world(s_world.world, std::string());
-    CDemoAuthConnection server(1, DemoServiceContext{&world, &s_world.tokens, &s_world.log},
+    CDemoAuthConnection server(1, DemoServiceContext{&world, &s_world.tokens, &s_world.log, &s_world.joins},
                                [&sent](const void* bytes, size_t count) {
                                    sent.append(static_cast<const char*>(bytes), count);
                                    return true;

@@ -27,7 +27,7 @@ public:
     }
     DemoServiceContext Context() {
         store = std::make_unique<CDemoWorldStore>(world, std::string());
-        return DemoServiceContext{store.get(), &tokens, &log};
+        return DemoServiceContext{store.get(), &tokens, &log, &joins};
     }
     FDemoSend Sink() {
         return [this](const void* data, size_t bytes) {
@@ -40,6 +40,7 @@ public:
     std::unique_ptr<CDemoWorldStore> store;
     CDemoTokens tokens;
     CDemoLog log;
+    CDemoJoins joins;
     std::string sent;
 };
 

@@ -3,11 +3,16 @@
 // on to the demo authentication server, as a user of `make run` signs in.
 
 #include "Apps/DemoServers/DemoAuth.h"
+#include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 
 #include "Game/Char/ConstChar.h"
 
+#include "Engine/Event/Evt.h"
+#include "Engine/FileCli/FcServer.h"
+#include "Game/Net/GcGame.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Tests/TestFiles.h"
@@ -17,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -55,7 +64,10 @@ protected:
         // Served from a file, as `make run` serves it.
         ASSERT_TRUE(m_folder.Valid());
         ASSERT_TRUE(DemoWorldSave(WorldFile(), world, &error)) << error;
-        ASSERT_TRUE(m_servers.Start(WorldFile(), DemoServersOptions{}, &error)) << error;
+        // The game server at the client's game port.
+        DemoServersOptions options;
+        options.gamePort = FcGetServerPort();
+        ASSERT_TRUE(m_servers.Start(WorldFile(), options, &error)) << error;
 
         MsgConnSetClock(DemoSignInClock);
         m_modules = std::make_unique<CViewSessionTestModules>();
@@ -271,7 +283,7 @@ TEST_F(DemoServersCharacterTest, TheLoginCarriesEachCharacterWithItsSummaryAndTh
     EXPECT_TRUE(m_servers.GetLog().WaitFor("7 character slots", std::chrono::seconds(10)));
 }
 
-TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASelectionIsLoggedByName) {
+TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASelectionNamesTheGameServer) {
     ASSERT_TRUE(SignIn());
     GcDeleteCharacter(DEMO_SIGN_IN_CHARACTER);
     ASSERT_TRUE(StepUntil("the deletion", [&] { return m_modules->frame.Last(VIEW_MSG_DELETE_DONE) != nullptr; }));
@@ -291,11 +303,122 @@ TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASel
     EXPECT_EQ(std::u16string(refused.name), DEMO_SIGN_IN_CHARACTER);
     EXPECT_EQ(TestReadFile(WorldFile()), before);
 
-    // The selection reaches the server with the character's name; the demo
-    // has no game server to send the character to.
+    // The selection reaches the server with the character's name and is
+    // answered with the game server and the character's id.
     GcSelectCharacter(DEMO_SIGN_IN_SECOND);
-    ASSERT_TRUE(StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_FAILED) != nullptr; }));
-    EXPECT_EQ(m_modules->frame.Last(VIEW_MSG_SELECT_FAILED)->As<StsErrorPacked>().code, DEMO_AUTH_ERR_NO_GAME_SERVER);
+    ASSERT_TRUE(StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_DONE) != nullptr; }));
     EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv SelectCharacter c1 ok account=demo@example.com character=Bren",
+                                           std::chrono::seconds(10)));
+    uint8_t selected[16];
+    GcGetSelectedCharacterId(selected);
+    EXPECT_EQ(memcmp(selected, ClientCharacter(DEMO_SIGN_IN_SECOND).id, 16), 0);
+}
+
+namespace {
+
+// The results of the client's redirect and join transactions, as the
+// mission client hears them.
+struct DemoJoinResults {
+    std::vector<GcRedirectResult> redirects;
+    std::vector<GcJoinResult> joins;
+};
+DemoJoinResults s_demoJoinResults;
+
+template <class T>
+void DemoJoinTake(const void* payload, std::vector<T>* into) {
+    EvtPostHeader header;
+    memcpy(&header, payload, sizeof(header));
+    T result{};
+    memcpy(&result, static_cast<const uint8_t*>(payload) + sizeof(header), std::min<size_t>(header.bytes, sizeof(T)));
+    into->push_back(result);
+}
+
+void DemoJoinOnResult(const EvtRecord*, const void* payload) {
+    EvtPostHeader header;
+    memcpy(&header, payload, sizeof(header));
+    if (header.code == GC_EVENT_REDIRECT)
+        DemoJoinTake(payload, &s_demoJoinResults.redirects);
+    else if (header.code == GC_EVENT_JOIN)
+        DemoJoinTake(payload, &s_demoJoinResults.joins);
+}
+
+class DemoServersJoinTest : public DemoServersCharacterTest {
+protected:
+    void SetUp() override {
+        s_demoJoinResults = {};
+        ASSERT_NO_FATAL_FAILURE(DemoServersCharacterTest::SetUp());
+        EvtAddHandler(EVENT_QUEUED, DemoJoinOnResult, 0);
+    }
+    void TearDown() override {
+        EvtRemoveHandler(EVENT_QUEUED, DemoJoinOnResult);
+        DemoServersCharacterTest::TearDown();
+    }
+    [[nodiscard]] testing::AssertionResult Select(const char16_t* name) {
+        GcSelectCharacter(name);
+        return StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_DONE) != nullptr; });
+    }
+    // The redirect of the chosen character to mapId (0: its own map).
+    [[nodiscard]] testing::AssertionResult Redirect(const char16_t* name, uint32_t mapId) {
+        const size_t before = s_demoJoinResults.redirects.size();
+        GcGameRedirect(DEMO_JOIN_GAME_TYPE, 0, mapId, 0, name, ClientCharacter(name).id);
+        return StepUntil("the redirect", [&] { return s_demoJoinResults.redirects.size() > before; });
+    }
+    [[nodiscard]] testing::AssertionResult Join(uint32_t joinKey, uint32_t mapId, const NetAddress& address) {
+        const size_t before = s_demoJoinResults.joins.size();
+        GcGameJoin(joinKey, mapId, address, DEMO_JOIN_VALUE, 0);
+        return StepUntil("the join", [&] { return s_demoJoinResults.joins.size() > before; });
+    }
+
+    static constexpr uint32_t DEMO_JOIN_GAME_TYPE = 3;
+    static constexpr uint32_t DEMO_JOIN_VALUE = 1;
+};
+
+}  // namespace
+
+// The redirect of the chosen character names the game server and a join
+// of the character's map (or the one asked for); the game server takes
+// that join once, from the same login, and refuses any other.
+TEST_F(DemoServersJoinTest, TheRedirectsJoinIsTakenOnceByTheGameServer) {
+    ASSERT_TRUE(SignIn());
+    ASSERT_TRUE(Select(DEMO_SIGN_IN_SECOND));
+    ASSERT_TRUE(Redirect(DEMO_SIGN_IN_SECOND, 0));
+    const GcRedirectResult redirect = s_demoJoinResults.redirects.back();
+    EXPECT_EQ(redirect.error.code, 0);
+    EXPECT_EQ(redirect.values[1], 0x1234u) << "the character's own map";
+    EXPECT_EQ(AddressGetPort(redirect.address), m_servers.GetGamePort());
+    EXPECT_EQ(ntohl(redirect.address.ipv4), m_servers.GetGameHost());
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 ok account=demo@example.com character=Bren game type 3 "
+                                           "map 4660",
+                                           std::chrono::seconds(10)));
+
+    // A join under another key is refused in the key exchange.
+    ASSERT_TRUE(Join(redirect.values[0] + 1, redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, DEMO_GAME_ERR_JOIN_REFUSED);
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.server, DEMO_GAME_SERVER);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("game recv Join c1 refused", std::chrono::seconds(10)));
+
+    ASSERT_TRUE(Join(redirect.values[0], redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, 0);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("game recv Join c2 ok account=demo@example.com character=Bren map 4660",
+                                           std::chrono::seconds(10)));
+
+    // Used up: the same join again is refused.
+    GcGameClose();
+    ASSERT_TRUE(Join(redirect.values[0], redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, DEMO_GAME_ERR_JOIN_REFUSED);
+
+    // A map asked for is the join's map.
+    ASSERT_TRUE(Redirect(DEMO_SIGN_IN_SECOND, 15));
+    EXPECT_EQ(s_demoJoinResults.redirects.back().values[1], 15u);
+    // No key of the join stands in the log.
+    EXPECT_FALSE(LogHolds(std::to_string(redirect.values[0])));
+}
+
+// A redirect before a selection names no game server.
+TEST_F(DemoServersJoinTest, ARedirectBeforeTheSelectionIsRefused) {
+    ASSERT_TRUE(SignIn());
+    ASSERT_TRUE(Redirect(DEMO_SIGN_IN_SECOND, 0));
+    EXPECT_EQ(s_demoJoinResults.redirects.back().error.code, DEMO_AUTH_ERR_NO_CHARACTER_CHOSEN);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 refused: no character chosen",
                                            std::chrono::seconds(10)));
 }
