@@ -84,6 +84,13 @@ inline void ContentTestSetDocument(ContentPackSource* source, const std::u16stri
     }
 }
 
+// The test source whose Kx2.Common document holds the definitions of body.
+inline ContentPackSource ContentTestCommonSource(const std::string& body) {
+    ContentPackSource source = ContentTestSource();
+    ContentTestSetDocument(&source, u"Kx2.Common", body);
+    return source;
+}
+
 // The calling thread's own context table while it lives.
 class CContentTestThreadContext {
 public:
@@ -138,6 +145,21 @@ public:
 
 private:
     CTestFolder m_folder{"content-packs"};
+};
+
+// The packs of a source loaded into the calling thread's content context
+// while it lives; Loaded() says whether they loaded.
+class CContentTestLoaded {
+public:
+    explicit CContentTestLoaded(const ContentPackSource& source) {
+        m_packs.Write(source);
+        m_loaded = ContentLoadContent(0, nullptr);
+    }
+    bool Loaded() const { return m_loaded; }
+
+private:
+    CContentTestPacks m_packs;
+    bool m_loaded = false;
 };
 
 // Built packs of a folder (the demonstration set, for one) loaded under the

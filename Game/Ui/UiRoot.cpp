@@ -25,6 +25,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
@@ -511,10 +512,11 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
         return UiScnLoginProc;
     case VIEW_CHAR_SELECT:
         return UiScnCharSelectProc;
-    case VIEW_CHAR_CREATE:
     case VIEW_GAME_LOAD:
-    case VIEW_MAP_CINEMATIC:
     case VIEW_GAME_RELOCATE:
+        return UiScnGameLoadProc;
+    case VIEW_CHAR_CREATE:
+    case VIEW_MAP_CINEMATIC:
     case VIEW_GAMEPLAY:
         LogMsg(LOG_SEVERITY_DEBUG, "Scene kind %u has no scene frame in this client.", sceneKind);
         return nullptr;

@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
@@ -55,7 +56,7 @@ protected:
         for (const FrameClassEntry& entry : frame->classes) {
             if (entry.proc == UiScnBlankProc || entry.proc == UiScnPreloadProc || entry.proc == UiScnCinemaProc ||
                 entry.proc == UiScnPersistentProc || entry.proc == UiScnLoginProc || entry.proc == UiScnPasswordChangeProc ||
-                entry.proc == UiScnCharSelectProc)
+                entry.proc == UiScnCharSelectProc || entry.proc == UiScnGameLoadProc)
                 return entry.proc;
         }
         return FrameDefProc;
@@ -92,8 +93,8 @@ TEST_F(UiRootTest, SceneChangesMakeTheKindsSceneFrame) {
         {VIEW_CINEMA_LOAD, UiScnBlankProc},             {VIEW_GAME_CINEMA_LOAD, UiScnBlankProc},
         {VIEW_BLANK, UiScnBlankProc},                   {VIEW_CHAR_SELECT_LOAD, UiScnPreloadProc},
         {VIEW_PERSISTENT, UiScnPasswordChangeProc},     {VIEW_CHAR_CREATE, nullptr},
-        {VIEW_CHAR_SELECT, UiScnCharSelectProc},        {VIEW_GAME_LOAD, nullptr},
-        {VIEW_MAP_CINEMATIC, nullptr},                  {VIEW_GAME_RELOCATE, nullptr},
+        {VIEW_CHAR_SELECT, UiScnCharSelectProc},        {VIEW_GAME_LOAD, UiScnGameLoadProc},
+        {VIEW_MAP_CINEMATIC, nullptr},                  {VIEW_GAME_RELOCATE, UiScnGameLoadProc},
         {VIEW_LOGIN, UiScnLoginProc},
     };
     MakeRoot(VIEW_BLANK);
@@ -121,7 +122,7 @@ TEST_F(UiRootTest, ASceneKindWithoutFrameLeavesNoneAndTheNextChangeMakesOneAgain
     ChangeScene(VIEW_BLANK);
     const uint32_t first = Child(UI_ROOT_CHILD_SCENE);
     ASSERT_TRUE(first);
-    ChangeScene(VIEW_GAME_LOAD);
+    ChangeScene(VIEW_MAP_CINEMATIC);
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_FALSE(Child(UI_ROOT_CHILD_SCENE));
     ChangeScene(VIEW_BLANK);

@@ -195,14 +195,14 @@ TEST_F(CharSelectListGlTest, PortraitsOfTheComposedModelsAndAgainAfterAReset) {
         "the portraits", [this] { return Entry(0)->GetPortrait()->HasRendered() && Entry(1)->GetPortrait()->HasRendered(); },
         [](int) { Frame(); }));
     EXPECT_FALSE(Entry(2)->GetPortrait()->HasRendered());
-    EXPECT_EQ(PortraitAlpha(Entry(0)), CHAR_APPEARANCE_PORTRAIT_CLEAR_NO_EYE >> 24);
+    EXPECT_EQ(PortraitAlpha(Entry(0)), Ui::CHAR_APPEARANCE_PORTRAIT_CLEAR_NO_EYE >> 24);
 
     Ui::CharAppearanceClearPortrait(Entry(0)->GetPortrait()->GetTexture());
     Frame();
     EXPECT_EQ(PortraitAlpha(Entry(0)), 0u) << "not drawn again without a reason";
     GrDevNoteReset();
     Frame();
-    EXPECT_EQ(PortraitAlpha(Entry(0)), CHAR_APPEARANCE_PORTRAIT_CLEAR_NO_EYE >> 24) << "drawn again after the reset";
+    EXPECT_EQ(PortraitAlpha(Entry(0)), Ui::CHAR_APPEARANCE_PORTRAIT_CLEAR_NO_EYE >> 24) << "drawn again after the reset";
 
     RunReplay();
     const std::string picture = Capture(1);

@@ -4,6 +4,7 @@
 
 #include "Game/Ui/Widgets/CharSelect/CharSelectList.h"
 
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"

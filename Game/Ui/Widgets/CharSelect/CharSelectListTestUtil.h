@@ -41,25 +41,20 @@ inline const char* const s_charSelectListTestConfigs =
     "<CharCreateConfigDef Name='HumanFemale'/>"
     "<CharCreateConfigDef Name='HumanMale'/>";
 
-class CCharSelectListTestContent {
-public:
-    CCharSelectListTestContent() {
-        ContentPackSource source;
-        source.manifest = s_charSelectListTestManifest;
-        source.fileRefs = {CHAR_SELECT_LIST_TEST_MAP_PICTURE, CHAR_SELECT_LIST_TEST_EFFECT_MODEL};
-        source.namespaces = {
-            {u"Kx2.Common", Content::CONTENT_DOMAIN_COMMON,
-             std::string("<Content Name='Kx2.Common'>") + s_charSelectListTestCommon + "</Content>"},
-            {u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
-             std::string("<Content Name='Kx2.Common.CharCreateConfig'>") + s_charSelectListTestConfigs +
-                 "</Content>"},
-        };
-        m_packs.Write(source);
-        m_loaded = ContentLoadContent(0, nullptr);
-    }
-    bool Loaded() const { return m_loaded; }
+inline ContentPackSource CharSelectListTestSource() {
+    ContentPackSource source;
+    source.manifest = s_charSelectListTestManifest;
+    source.fileRefs = {CHAR_SELECT_LIST_TEST_MAP_PICTURE, CHAR_SELECT_LIST_TEST_EFFECT_MODEL};
+    source.namespaces = {
+        {u"Kx2.Common", Content::CONTENT_DOMAIN_COMMON,
+         std::string("<Content Name='Kx2.Common'>") + s_charSelectListTestCommon + "</Content>"},
+        {u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
+         std::string("<Content Name='Kx2.Common.CharCreateConfig'>") + s_charSelectListTestConfigs + "</Content>"},
+    };
+    return source;
+}
 
-private:
-    CContentTestPacks m_packs;
-    bool m_loaded = false;
+class CCharSelectListTestContent final : public CContentTestLoaded {
+public:
+    CCharSelectListTestContent() : CContentTestLoaded(CharSelectListTestSource()) {}
 };

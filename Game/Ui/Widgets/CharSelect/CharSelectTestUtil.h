@@ -32,19 +32,10 @@ inline GcCharacter CharSelectTestRecord(const char16_t* name, const CharSelectSu
 }
 
 // The content of the maps in the calling thread's context while it lives.
-class CCharSelectTestContent {
+class CCharSelectTestContent final : public CContentTestLoaded {
 public:
-    CCharSelectTestContent() {
-        ContentPackSource source = ContentTestSource();
-        ContentTestSetDocument(&source, u"Kx2.Common",
-                               "<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" MapName=\"Lowlands\"/>"
-                               "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\" MapName=\"Highlands\"/>");
-        m_packs.Write(source);
-        m_loaded = ContentLoadContent(0, nullptr);
-    }
-    bool Loaded() const { return m_loaded; }
-
-private:
-    CContentTestPacks m_packs;
-    bool m_loaded = false;
+    CCharSelectTestContent()
+        : CContentTestLoaded(
+              ContentTestCommonSource("<MapDef Name=\"Map15\" DataId=\"15\" Type=\"Public\" MapName=\"Lowlands\"/>"
+                                      "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Public\" MapName=\"Highlands\"/>")) {}
 };
