@@ -4,8 +4,7 @@
 // client's messages after a well-formed key exchange, enciphered as the
 // client would, so that the message reader sees them as they are.
 #include "Apps/DemoServers/DemoAuth.h"
-
-#include "Services/Msg/MsgConn.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
 
 #include <cstdint>
 #include <string>
@@ -42,16 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         server.Receive(data + 1, size - 1);
         return 0;
     }
-    // The client's private value 1: its public value is 2 and the shared
-    // value the server's public value of the built-in block.
-    const std::string header(DEMO_AUTH_HEADER_BYTES, '\0');
-    const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
-    if (!server.Receive(header.data(), header.size()) || !server.Receive(packet, sizeof(packet)) || sent.size() != 22)
-        abort();
-    unsigned paramBytes = 0;
     DemoMsgCiphers client;
-    DemoMsgKeyReply(reinterpret_cast<const uint8_t*>(sent.data() + 2), MsgKeyExchangeDefaultParams(&paramBytes) + 72,
-                    &client);
+    if (!DemoMsgClientKey(&server, std::string(DEMO_AUTH_HEADER_BYTES, '\0'), &sent, &client))
+        abort();
     const std::vector<uint8_t> wire = DemoMsgRun(client.send.get(), data + 1, unsigned(size - 1));
     server.Receive(wire.data(), wire.size());
     return 0;

@@ -5,11 +5,11 @@
 
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSts.h"
 #include "Game/Mission/MsnMsg.h"
 #include "Game/Net/GcAuth.h"
-#include "Game/Net/GcGame.h"
 
 #include "Services/Crypt/Crypt.h"
 #include "Services/Msg/MsgConn.h"
@@ -63,9 +63,7 @@ std::pair<unsigned, std::string> DemoProtocolReply(const std::string& bytes) {
     return {msg.GetStatusCode(), body ? std::string(reinterpret_cast<const char*>(body), msg.GetBodyBytes()) : ""};
 }
 
-// The client's side of the authentication server's key exchange with the
-// private value 1: its public value is the generator, 2, and the shared
-// value the server's public value of the built-in block.
+// The client's side of a message service's connection.
 class CDemoProtocolClient {
 public:
     explicit CDemoProtocolClient(IDemoConnection* server, std::string* sent) : m_server(server), m_sent(sent) {}
@@ -73,16 +71,7 @@ public:
     // The connect header of the authentication server (zeros) or the one
     // given.
     bool Key(const std::string& header = std::string(DEMO_AUTH_HEADER_BYTES, '\0')) {
-        const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
-        if (!m_server->Receive(header.data(), header.size()) || !m_server->Receive(packet, sizeof(packet)))
-            return false;
-        if (m_sent->size() != 22 || (*m_sent)[0] != 1 || (*m_sent)[1] != 22)
-            return false;
-        unsigned paramBytes = 0;
-        const uint8_t* secret = MsgKeyExchangeDefaultParams(&paramBytes) + 72;
-        DemoMsgKeyReply(reinterpret_cast<const uint8_t*>(m_sent->data() + 2), secret, &m_ciphers);
-        m_sent->clear();
-        return true;
+        return DemoMsgClientKey(m_server, header, m_sent, &m_ciphers);
     }
     bool Send(const CDemoMsgWriter& message) {
         const std::vector<uint8_t> wire =
@@ -325,18 +314,12 @@ struct DemoProtocolJoin {
     }
     // The header as the client builds it, with the join's fields changed
     // by change.
-    std::string Header(const std::function<void(GcGameJoinHeader*)>& change = nullptr) const {
-        GcGameJoinHeader fields{};
-        fields.joinValues[0] = key;
-        fields.joinValues[1] = join.mapId;
-        memcpy(fields.accountKey, join.accountKey, 16);
-        memcpy(fields.characterId, join.characterId, 16);
-        memcpy(fields.portalUserId, &join.userId, 16);
+    std::string Header(const std::function<void(DemoJoin*)>& change = nullptr) const {
+        DemoJoin offered = join;
+        offered.joinKey = key;
         if (change)
-            change(&fields);
-        uint8_t header[GC_GAME_HEADER_BYTES];
-        GcGameBuildHeader(fields, header);
-        return std::string(reinterpret_cast<const char*>(header), sizeof(header));
+            change(&offered);
+        return DemoMsgClientGameHeader(offered);
     }
 
     DemoJoin join;
@@ -378,15 +361,15 @@ CDemoMsgWriter DemoProtocolHello() {
 TEST(DemoProtocolTest, TheGameServerTakesTheRedirectsJoinOnly) {
     const struct {
         const char* name;
-        std::function<void(GcGameJoinHeader*)> change;
+        std::function<void(DemoJoin*)> change;
         bool taken;
     } cases[] = {
         {"the redirect's join", nullptr, true},
-        {"another join key", [](GcGameJoinHeader* h) { h->joinValues[0] ^= 1; }, false},
-        {"another map", [](GcGameJoinHeader* h) { h->joinValues[1] = 16; }, false},
-        {"another login's account key", [](GcGameJoinHeader* h) { h->accountKey[3] ^= 1; }, false},
-        {"another character", [](GcGameJoinHeader* h) { h->characterId[15] ^= 1; }, false},
-        {"another portal user", [](GcGameJoinHeader* h) { h->portalUserId[0] ^= 1; }, false},
+        {"another join key", [](DemoJoin* j) { j->joinKey ^= 1; }, false},
+        {"another map", [](DemoJoin* j) { j->mapId = 16; }, false},
+        {"another login's account key", [](DemoJoin* j) { j->accountKey[3] ^= 1; }, false},
+        {"another character", [](DemoJoin* j) { j->characterId[15] ^= 1; }, false},
+        {"another portal user", [](DemoJoin* j) { j->userId.data1 ^= 1; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
