@@ -34,6 +34,20 @@ struct CDemoServers::Running {
     CDemoListener game;
 };
 
+namespace {
+
+// A host of 127.1.0.0 to 127.254.255.254 (loopback, clear of 127.0.0.0/16,
+// where the tests' own game hosts listen, and of broadcast addresses).
+uint32_t DemoServersRandomGameHost() {
+    uint32_t random = 0;
+    RandomFill(sizeof(random), &random);
+    const uint32_t second = 1 + random % 254;
+    const uint32_t low = 1 + (random >> 8) % 0xFFFE;
+    return (DEMO_LISTENER_LOOPBACK & 0xFF000000u) | second << 16 | low;
+}
+
+}  // namespace
+
 CDemoServers::CDemoServers() = default;
 
 CDemoServers::~CDemoServers() {
@@ -78,16 +92,12 @@ bool CDemoServers::StartServing(const DemoWorld& world, const std::string& world
 }
 
 bool CDemoServers::StartGame(Running* running, const DemoServersOptions& options, std::string* error) {
-    uint32_t host = options.gameHost ? options.gameHost : DEMO_LISTENER_LOOPBACK;
     for (unsigned tries = options.gameHost ? 1u : unsigned(DEMO_SERVERS_GAME_HOST_TRIES); tries--;) {
+        const uint32_t host = options.gameHost ? options.gameHost : DemoServersRandomGameHost();
         if (running->game.Start(options.gamePort, error, host)) {
             running->joins.SetGameServer(host, running->game.GetPort());
             return true;
         }
-        // Another host of 127.0.0.0/8, neither its network's nor its
-        // broadcast address.
-        RandomFill(sizeof(host), &host);
-        host = (DEMO_LISTENER_LOOPBACK & 0xFF000000u) | (host % 0xFFFFFEu + 1);
     }
     return false;
 }

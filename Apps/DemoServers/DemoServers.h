@@ -25,9 +25,10 @@ struct DemoServersOptions {
     uint16_t portalPort = 0;
     uint16_t authPort = 0;
     // The game server's port and loopback host (host order). Host 0: the
-    // first of 127.0.0.1 and up to DEMO_SERVERS_GAME_HOST_TRIES - 1 random
-    // hosts of 127.0.0.0/8 free at the port, so that servers of several
-    // runs can serve the client's one game port at once.
+    // first of up to DEMO_SERVERS_GAME_HOST_TRIES random hosts of
+    // 127.0.0.0/8 (outside 127.0.0.0/16) free at the port, so that
+    // servers of several runs and the tests' game hosts on 127.0.0.1 serve
+    // the client's one game port at once.
     uint16_t gamePort = DEMO_SERVERS_GAME_PORT;
     uint32_t gameHost = 0;
     // The log file (appended to); empty: none.
