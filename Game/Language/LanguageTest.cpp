@@ -2,7 +2,7 @@
 
 #include "Game/Seams/Audio.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
-#include "Game/Seams/Mission.h"
+#include "Game/Mission/MissionTestUtil.h"
 
 #include "Game/Net/GcAuth.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
@@ -43,7 +43,7 @@ private:
     LanguageCalls* m_calls;
 };
 
-class CLanguageTestMission final : public CSeamMission {
+class CLanguageTestMission final : public CMissionTestClients {
 public:
     explicit CLanguageTestMission(LanguageCalls* calls) : m_calls(calls) {}
     void SetTextLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "MsCliText", language); }

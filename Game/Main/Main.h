@@ -48,3 +48,7 @@ void ClientInstallSignals();
 // Start-up state kept until shut-down.
 ILogQueue* ClientGetLogQueue();
 View::IContext* ClientGetView();
+
+// Starts a new copy of the running executable with the arguments it was
+// given and posts the closing event.
+void ClientRestart();

@@ -81,6 +81,8 @@ public:
     // The map id of the stored data it took; 0 when it took none.
     virtual uint32_t GetStoredMapId() = 0;
     virtual void OnMapEntered() = 0;
+    // Whether the server let the player into the game (message 382).
+    virtual bool IsInGame() = 0;
     // Marks the client as redirecting and clears its travel target.
     virtual void SetRedirecting() = 0;
     // The current map definition's data; false when there is none.

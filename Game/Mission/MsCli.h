@@ -1,9 +1,9 @@
 #pragma once
-// The mission client as far as the interface asks it: the client comes
-// with its issue; until then no map is joined (and no map server known),
-// the player has no mission flags, no redirect is queued and no map is
-// announced, so its listeners are never told anything. Client context
-// thread only.
+// What every game context asks of the mission client: the current map, the
+// game connection, the redirect queue and its listeners. The mission
+// client's state (Game/Mission/MsnState.h) answers; a thread without the
+// state reads no map, no connection and no queue. Client context thread
+// only.
 
 #include "Core/Platform/Common/Address.h"
 
@@ -16,35 +16,38 @@ class IMapDef;
 // Listeners of the mission client; every operation has an empty default.
 class IMissionClientNotify {
 public:
-    // A redirect-queue position arrived.
+    // A redirect-queue position arrived (message 560).
     virtual void OnRedirectQueuePosition() {}
-    // The redirect is ready, for a limited time.
+    // The redirect is ready, for a limited time (message 561).
     virtual void OnRedirectReady() {}
 
 protected:
     ~IMissionClientNotify() = default;
 };
 
-// The current map's definition; null before a map is joined.
+// The current map's definition; null before a map is known.
 const Content::IMapDef* MsCliGetMapDef();
 // Whether the player's game connection is up (the connected player flag).
-// Until the mission client comes, only tests raise it.
 bool MsCliIsPlayerConnected();
+// Raises or clears the connected player flag (tests of the game contexts;
+// the state is made when the thread has none).
 void MsCliSetPlayerConnected(bool connected);
-// The address of the current map's server; false (address cleared) while
-// no map is joined.
+// The address of the current game server; false (address cleared) while
+// not connected.
 bool MsCliGetMapServerAddress(NetAddress* address);
-// Bit 0x10 of the mission client's player flags.
+// Bit 0x10 of the mission client's player flags, as 0 or 1.
 uint32_t MsCliGetPlayerFlag10();
-// Non-zero while a redirect is queued.
-uint16_t MsCliRedirectQueuePosition();
-// The time left of the redirect-ready window; 0 when there is none.
-uint32_t MsCliRedirectReadyTime();
-// Whether the new map is to be announced (bit 9 of the mission state).
-bool MsCliAnnounceFlag();
+// The map id of the redirect queue; non-zero while a redirect is queued.
+uint32_t MsCliGetQueueMapId();
+// Milliseconds left of the redirect-ready offer; 0 when there is none (an
+// offer past its deadline ends when it is asked for).
+uint32_t MsCliGetReadyTimeLeft();
+// Whether message 390 flagged the map id (state bit 0x200).
+bool MsCliIsMapIdFlagged();
+// A listener is added once; removing answers whether it was there.
 void MsCliAddNotify(IMissionClientNotify* notify);
-void MsCliRemoveNotify(IMissionClientNotify* notify);
+bool MsCliRemoveNotify(IMissionClientNotify* notify);
 
-// Whether the current map has a competitive game type. False while no map
-// is joined, as until the mission client comes.
+// Whether the current map's competitive game type is one (not None);
+// false while no map is known.
 bool MsnIsPvpMap();

@@ -103,7 +103,6 @@ enum : uint32_t {
     MSN_DEMO_FLAG_DEMO_TIMER = 0x2,  // "demo" without "pressdemo" and "nodemotimer"
     MSN_DEMO_FLAG_PVP_DEMO   = 0x4,  // "pvpdemo" given
     MSN_CHAR_PROFESSIONS     = 10,
-    MSN_LANGUAGES            = 4,
 };
 
 #pragma pack(push, 1)
@@ -313,11 +312,11 @@ static_assert(sizeof(MsnFrameValues) == 8);
 void MsnMsgSendId(uint16_t msgId);
 // 118, 119, 159 and 160.
 void MsnMsgSendByte(uint16_t msgId, uint8_t value);
-// 116: both languages below MSN_LANGUAGES (asserted; nothing is sent
+// 116: both languages below LANGUAGES (asserted; nothing is sent
 // otherwise).
 void MsnMsgSendLanguages(uint32_t textLanguage, uint32_t audioLanguage);
-// 117 with the text language given (MSN_LANGUAGES when none was set) and
-// the audio context's language.
+// 117 with the text language given (LANGUAGES when none was set) and the
+// current audio language.
 void MsCliSendHello(const char16_t* text, uint32_t textLanguage);
 // 109: the view finished its load in its load view.
 void MsCliSendLoaded();

@@ -370,6 +370,9 @@ private:
     void ResetMapLoader();
     void AdvanceMapLoader();
     void AdvanceLoadView();
+    // The map's load view ends in gameplay once its load is done, the
+    // server let the player in and the hold time has passed.
+    void EnterGameplayWhenLoaded();
     void ReportLoadMetrics();
 
     CRenderPart m_render;

@@ -260,7 +260,11 @@ void CContext::AdvanceMapLoader() {
 void CContext::AdvanceLoadView() {
     if (m_view != VIEW_GAME_LOAD && m_view != VIEW_GAME_RELOCATE)
         return;
-    if (m_session.loader.state != CMapLoader::STATE_READY || (m_flags & VIEW_FLAG_LOAD_DONE))
+    if (m_flags & VIEW_FLAG_LOAD_DONE) {
+        EnterGameplayWhenLoaded();
+        return;
+    }
+    if (m_session.loader.state != CMapLoader::STATE_READY)
         return;
     uint32_t loaded = 0;
     uint32_t total = 0;
@@ -287,6 +291,17 @@ void CContext::AdvanceLoadView() {
         m_modules.charClient->CharRelocationDone();
     m_session.metrics.Record(CLoadMetrics::LOADED, m_modules.clock());
     m_flags |= VIEW_FLAG_LOAD_DONE;
+    EnterGameplayWhenLoaded();
+}
+
+void CContext::EnterGameplayWhenLoaded() {
+    if (m_view != VIEW_GAME_LOAD || !(m_flags & VIEW_FLAG_LOAD_DONE) || !m_modules.mission->IsInGame())
+        return;
+    // A hold time of 0 holds nothing; the signed difference survives the
+    // clock's wrap.
+    if (m_loadHoldTime && int32_t(m_modules.clock() - m_loadHoldTime) < 0)
+        return;
+    EnterGameplay();
 }
 
 void CContext::ReportLoadMetrics() {

@@ -317,3 +317,61 @@ TEST_F(ViewMapLoadTest, LeavingTheLoadViewWhileConnectedReportsEveryPhaseOnce) {
     EXPECT_EQ(values[11], 8u);
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE);
 }
+
+// The map's load view ends in gameplay when the last of three arrives: the
+// load's end, the server's word that the player is in the game, and the
+// end of the hold time (none without a hold; the clock may wrap).
+TEST_F(ViewMapLoadTest, TheLoadViewEntersGameplayWhenTheLastOfItsThreeConditionsArrives) {
+    enum Last { LOAD_DONE, IN_GAME, HOLD_OVER };
+    struct Case {
+        const char* what;
+        Last last;
+        bool hold;
+        uint32_t clock;
+    };
+    const Case cases[] = {
+        {"the load's end last", LOAD_DONE, true, 1000},
+        {"the load's end last, without a hold", LOAD_DONE, false, 1000},
+        {"the server's word last", IN_GAME, true, 1000},
+        {"the hold's end last", HOLD_OVER, true, 1000},
+        {"the hold's end last, across the clock's wrap", HOLD_OVER, true, 0xFFFFFE00},
+    };
+    for (const Case& c : cases) {
+        s_viewTestNow = c.clock;
+        m_modules.mission.inGame = false;
+        m_view = std::make_unique<View::CContext>(m_modules.Neighbours());
+        ASSERT_NO_FATAL_FAILURE(LoadToReady(u"Maps/Forty.map"));
+        if (c.hold)
+            m_view->HoldLoadScreen();
+        const auto arrive = [&](Last condition) {
+            if (condition == LOAD_DONE)
+                m_modules.agents.loaded = 1;
+            else if (condition == IN_GAME)
+                m_modules.mission.inGame = true;
+            else
+                s_viewTestNow += VIEW_LOAD_HOLD_MS;
+        };
+        for (Last condition : {LOAD_DONE, IN_GAME, HOLD_OVER}) {
+            if (condition != c.last)
+                arrive(condition);
+        }
+        Frame();
+        Frame();
+        EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAME_LOAD)) << c.what << ": waits for the last";
+        arrive(c.last);
+        Frame();
+        EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAMEPLAY)) << c.what;
+    }
+}
+
+TEST_F(ViewMapLoadTest, ARelocationDoesNotEnterGameplayOnItsOwn) {
+    m_modules.mission.inGame = true;
+    m_view->SetView(VIEW_GAME_RELOCATE);
+    ASSERT_NO_FATAL_FAILURE(LoadToReady(u"Maps/Forty.map"));
+    m_view->SetView(VIEW_GAME_RELOCATE);
+    m_modules.agents.loaded = 1;
+    Frame();
+    Frame();
+    EXPECT_TRUE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE);
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAME_RELOCATE));
+}

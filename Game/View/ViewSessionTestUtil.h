@@ -11,7 +11,7 @@
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
 #include "Tests/TestMapService.h"
-#include "Game/Seams/Mission.h"
+#include "Game/Mission/MissionTestUtil.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
@@ -93,7 +93,7 @@ public:
     bool controlled = true;
 };
 
-class CViewTestMission : public CSeamMission {
+class CViewTestMission : public CMissionTestClients {
 public:
     void OnGameConnected(uint32_t client) override { log->push_back("mission.connect " + std::to_string(client)); }
     void OnGameDisconnected(uint32_t client) override { log->push_back("mission.disconnect " + std::to_string(client)); }

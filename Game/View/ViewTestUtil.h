@@ -11,7 +11,7 @@
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
 #include "Tests/TestMapService.h"
-#include "Game/Seams/Mission.h"
+#include "Game/Mission/MissionTestUtil.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
@@ -184,7 +184,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogMission : public CSeamMission {
+class CViewLogMission : public CMissionTestClients {
 public:
     explicit CViewLogMission(ViewCallLog* log) : m_log(log) {}
     void SequenceAdvance(uint32_t) override { m_log->push_back("Sequence"); }

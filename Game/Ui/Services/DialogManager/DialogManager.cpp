@@ -13,9 +13,9 @@ public:
 class CDialogMgrProcessMission final : public Ui::IDialogMgrMission {
 public:
     const Content::IMapDef* GetMapDef() override { return MsCliGetMapDef(); }
-    uint16_t GetRedirectQueuePosition() override { return MsCliRedirectQueuePosition(); }
-    uint32_t GetRedirectReadyTime() override { return MsCliRedirectReadyTime(); }
-    bool GetAnnounceFlag() override { return MsCliAnnounceFlag(); }
+    uint16_t GetRedirectQueuePosition() override { return uint16_t(MsCliGetQueueMapId()); }
+    uint32_t GetRedirectReadyTime() override { return MsCliGetReadyTimeLeft(); }
+    bool GetAnnounceFlag() override { return MsCliIsMapIdFlagged(); }
     void AddNotify(IMissionClientNotify* notify) override { MsCliAddNotify(notify); }
     void RemoveNotify(IMissionClientNotify* notify) override { MsCliRemoveNotify(notify); }
 };

@@ -9,7 +9,7 @@
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Language/Language.h"
 #include "Game/Seams/Audio.h"
-#include "Game/Seams/Mission.h"
+#include "Game/Mission/MissionTestUtil.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiContext.h"
@@ -121,7 +121,7 @@ TEST_F(SystemWidgetsTest, TheDemoLanguageButtonNamesTheDemoLanguage) {
 TEST_F(SystemWidgetsTest, TheDemoLanguageToggles) {
     CTestEnvVar all{"LC_ALL", nullptr}, messages{"LC_MESSAGES", nullptr}, lang{"LANG", "C"};
     CTestFrameSystem frame;
-    CSeamMission mission;
+    CMissionTestClients mission;
     CSeamAudioEngine audio;
     CSeamCinemaPlayer cinema;
     const Language::CModules modules{&frame, &mission, &audio, &cinema};

@@ -1,0 +1,95 @@
+// What the view and the language table ask of the mission client and the
+// map portal loader; the other clients answer through their stand-ins.
+
+#include "Game/Mission/MpLoader.h"
+#include "Game/Mission/MsnState.h"
+#include "Game/Seams/Mission.h"
+
+#include "Core/Basics/Str.h"
+#include "Game/Agent/Agent.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Net/GcTrans.h"
+
+#include <cstring>
+
+namespace {
+
+class CMissionClients final : public CSeamMission {
+public:
+    bool IsPlayerConnected() override { return MsCliIsPlayerConnected(); }
+    void LeaveMap() override { MsCliLeaveGame(); }
+    void RegisterHandler() override { MsCliStartup(); }
+    void Stop() override { MsCliShutdown(); }
+    bool GetMapInfo(MissionMapInfo* info) override;
+    void ConnectSender() override { MsCliSendHello(MsCliGetHelloText(), MsCliGetTextLanguage()); }
+    void JoinMap(uint32_t mapId) override { mapId ? MsCliRequestMap(mapId, 0) : MsCliRedirectDefault(); }
+    bool IsChangingMaps() override { return MsCliIsTravelling(); }
+    void SetLoginName(const char16_t* name) override { MsCliSetHelloText(name); }
+    void SetCharacter(const uint8_t id[16], const char16_t* name, uint32_t bytes, const uint8_t* data) override {
+        MsCliSetCharacterId(id);
+        MsCliSetCharacterName(name);
+        MsCliSetLastMapRecord(bytes, data);
+    }
+    uint32_t GetStoredMapId() override { return MsCliGetLastMapId(); }
+    void OnMapEntered() override { MsCliSendLoaded(); }
+    bool IsInGame() override { return MsCliIsInGame(); }
+    void SetRedirecting() override { MsCliSetRedirecting(); }
+    // The map takes its definition through MsCliGetMapDef; there is no
+    // byte form of it to hand over.
+    bool GetMapDefData(const uint8_t** data, uint32_t* bytes) override { return false; }
+    void SetTextLanguage(uint32_t language) override { MsCliSetTextLanguage(language); }
+    void SetAudioLanguage(uint32_t language) override { MsCliSetAudioLanguage(language); }
+    void PortalLoaderCreate() override { MpLoaderCreate(AgentsGet()); }
+    void PortalLoaderDestroy() override { MpLoaderDestroy(); }
+    void PortalLoaderAdvance(float rawStep) override {
+        if (IMapPortalContext* loader = MpLoaderGet())
+            loader->Advance(rawStep);
+    }
+    void PortalLoaderStartMap(uint32_t mapId) override {
+        if (IMapPortalContext* loader = MpLoaderGet())
+            loader->OpenMap(mapId);
+    }
+    bool PortalLoaderIsManifestReady() override {
+        IMapPortalContext* loader = MpLoaderGet();
+        return !loader || loader->IsReady();
+    }
+    bool PortalLoaderPreparePosition(const Vec3& position) override {
+        IMapPortalContext* loader = MpLoaderGet();
+        return loader && loader->PreloadModelsAt(position);
+    }
+    bool PortalLoaderAreModelsDone() override {
+        IMapPortalContext* loader = MpLoaderGet();
+        return !loader || loader->AreModelsLoaded();
+    }
+    void PortalLoaderMapComplete() override {
+        if (IMapPortalContext* loader = MpLoaderGet())
+            loader->ReleaseModels();
+    }
+    uint32_t PortalLoaderGetPreloadCount() override {
+        IMapPortalContext* loader = MpLoaderGet();
+        return loader ? loader->ModelPreloadCount() : 0;
+    }
+};
+
+// The map's id, name, namespace and type as the world-state record keeps
+// them.
+bool CMissionClients::GetMapInfo(MissionMapInfo* info) {
+    const Content::IMapDef* map = MsCliGetMapDef();
+    if (!map)
+        return false;
+    const MissionClient::CContext* context = MsCliContextGet();
+    *info = MissionMapInfo{};
+    info->mapId = context ? context->m_mapId : 0;
+    StrCopy(info->name, map->GetMapName().m_str ? map->GetMapName().m_str : u"", MISSION_MAP_TEXT_CHARS);
+    const CStrPtr nameSpace = map->GetMapNamespace();
+    StrCopy(info->nameSpace, nameSpace.m_str ? nameSpace.m_str : u"", MISSION_MAP_TEXT_CHARS);
+    StrPrintf(info->type, MISSION_MAP_TEXT_CHARS, u"%u", map->GetMapType());
+    return true;
+}
+
+}  // namespace
+
+Mission::IClients* MissionClientsGet() {
+    static CMissionClients s_clients;
+    return &s_clients;
+}

@@ -1,0 +1,84 @@
+// The observable games of messages 393 and 394: games wait on the pending
+// list until the list ends, then replace the games listed before and are
+// written as lines.
+
+#include "Game/Mission/MsnObserve.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// The lines of a list go to the log while no chat context shows them.
+void MsnObserveWriteLine(const char16_t* line) {
+    LogMsg(LOG_SEVERITY_DEBUG, u"%s", line);
+}
+
+// Copies a received (possibly unaligned) name of at most
+// MSN_MSG_OBSERVE_NAME_CHARS characters with its terminator; the end of
+// the copy.
+char16_t* MsnObserveCopyName(char16_t* out, const char16_t* name) {
+    unsigned chars = 0;
+    for (; name && chars < MSN_MSG_OBSERVE_NAME_CHARS; ++chars) {
+        char16_t c;
+        memcpy(&c, name + chars, sizeof(c));
+        if (!c)
+            break;
+        out[chars] = c;
+    }
+    out[chars] = 0;
+    return out + chars + 1;
+}
+
+void MsnObserveFill(MissionClient::CObserveGame* game, const MsnMsgObserveGame& msg) {
+    *game = MissionClient::CObserveGame{};
+    game->key = msg.gameId;
+    game->gameId = msg.gameId;
+    game->mapId = msg.mapId;
+    game->minutesAgo = msg.minutesAgo;
+    game->valueA = msg.valueA;
+    game->valueB = msg.valueB;
+    game->sideCount = msg.sideCount <= MSN_MSG_OBSERVE_SIDES_MAX ? msg.sideCount : 0;
+    char16_t* names = game->names;
+    for (uint32_t i = 0; i < game->sideCount; ++i) {
+        MsnMsgObserveSide side;
+        memcpy(&side, msg.sides + i, sizeof(side));
+        game->sides[i].name = names;
+        game->sides[i].value = side.value;
+        game->sides[i].flag = side.flag & 1;
+        names = MsnObserveCopyName(names, side.name);
+    }
+}
+
+}  // namespace
+
+bool MsnObserveAdd(MissionClient::CObserveList* list, const MsnMsgObserveGame& msg) {
+    if (list->pending.Count() >= MSN_OBSERVE_PENDING_MAX) {
+        LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__,
+                        "Observable games: %u are pending already; further games dropped.",
+                        unsigned(MSN_OBSERVE_PENDING_MAX));
+        return false;
+    }
+    auto* game = new MissionClient::CObserveGame;
+    MsnObserveFill(game, msg);
+    list->pending.Add(game);
+    return true;
+}
+
+void MsnObservePublish(MissionClient::CObserveList* list) {
+    TFArray<MissionClient::CObserveGame*> incoming;
+    incoming.Swap(list->pending);
+    MsnObserveClear(list);
+    MsnObserveWriteLine(u"Obs Games");
+    for (MissionClient::CObserveGame* game : incoming) {
+        list->games.Add(game);
+        char16_t line[64];
+        StrPrintf(line, std::size(line), u"  #%u map %u, %u minutes ago", game->gameId, game->mapId,
+                  game->minutesAgo);
+        MsnObserveWriteLine(line);
+    }
+    MsnObserveWriteLine(u"-End-");
+}
