@@ -46,6 +46,11 @@ bool MsnMsgRecvMapValue(void* param, void* msg);
 using FMsnMsgRestart = void (*)();
 void MsnMsgSetRestart(FMsnMsgRestart restart);
 
+// Registers the tables with the game channel unless it holds them (the
+// static initialiser's call; the game connection's shut-down unregisters
+// the whole channel, so tests that run after one register again).
+void MsnMsgRegisterTables();
+
 // The MSN_MSG_RECV_COUNT receive pairs in registration order.
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs();
 

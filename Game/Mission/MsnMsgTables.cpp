@@ -162,13 +162,22 @@ const Msg::MsgRecvDef s_msnRecvDefs[] = {
 static_assert(std::size(s_msnRecvDefs) == MSN_MSG_RECV_COUNT);
 
 struct MsnMsgTablesSetup {
-    MsnMsgTablesSetup() {
-        Msg::MsgChannelRegister(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, MSN_MSG_SEND_COUNT, s_msnSendDefs,
-                                MSN_MSG_RECV_COUNT, s_msnRecvDefs);
-    }
+    MsnMsgTablesSetup() { MsnMsgRegisterTables(); }
 } s_msnMsgTablesSetup;
 
 }  // namespace
+
+void MsnMsgRegisterTables() {
+    uint32_t largest = 0;
+    if (Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest)) {
+        const bool registered = Msg::MsgChannelFindRecv(channel, MSN_MSG_RECV_PLAYER_FLAGS) != nullptr;
+        Msg::MsgChannelRelease(channel);
+        if (registered)
+            return;
+    }
+    Msg::MsgChannelRegister(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, MSN_MSG_SEND_COUNT, s_msnSendDefs,
+                            MSN_MSG_RECV_COUNT, s_msnRecvDefs);
+}
 
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs() {
     return s_msnRecvDefs;

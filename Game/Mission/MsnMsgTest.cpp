@@ -108,6 +108,7 @@ class MsnMsgTest : public CTestPropContext {
 protected:
     void SetUp() override {
         CTestPropContext::SetUp();
+        MsnMsgRegisterTables();
         s_msnTestSent.clear();
         s_msnTestRestarts = 0;
         MsnMsgSetSender(MsnTestPack);

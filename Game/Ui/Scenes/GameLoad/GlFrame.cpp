@@ -151,6 +151,10 @@ void CGameLoadFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* p
     DrawBorder();
 }
 
+const Content::IMapDef* CGameLoadFrame::GetMapDef() const {
+    return m_hasMap ? GlFrameMapDef(m_mapId) : nullptr;
+}
+
 uint32_t CGameLoadFrame::CreateText(uint32_t childCode, int32_t style, uint32_t color) {
     const uint32_t text = FrameCreate(ThisFrame(), GL_FRAME_CHILD_STYLE, childCode, CtlTextFrameProc, nullptr);
     if (!text)
@@ -179,12 +183,13 @@ void CGameLoadFrame::BuildColumn() {
 // so a map without a definition shows its id and no image.
 void CGameLoadFrame::OnMapLoad(uint32_t mapId) {
     const uint32_t self = ThisFrame();
-    m_mapDef = GlFrameMapDef(mapId);
+    m_hasMap = true;
+    m_mapId = mapId;
     uint32_t name = GetChildFrame(GL_FRAME_CHILD_NAME);
     if (!name)
         name = CreateText(GL_FRAME_CHILD_NAME, GL_FRAME_NAME_STYLE, GL_FRAME_NAME_COLOR);
     if (name)
-        CtlTextSetCodedText(name, GlFrameMapName(m_mapDef, mapId));
+        CtlTextSetCodedText(name, GlFrameMapName(GetMapDef(), mapId));
     if (!GetChildFrame(GL_FRAME_CHILD_PROGRESS)) {
         if (const uint32_t bar =
                 FrameCreate(self, GL_FRAME_CHILD_STYLE, GL_FRAME_CHILD_PROGRESS, GlProgressBarProc, nullptr))
@@ -194,7 +199,8 @@ void CGameLoadFrame::OnMapLoad(uint32_t mapId) {
 }
 
 void CGameLoadFrame::DrawImage() const {
-    const char16_t* file = m_mapDef ? m_mapDef->GetFileLoadingImage().m_str : nullptr;
+    const Content::IMapDef* map = GetMapDef();
+    const char16_t* file = map ? map->GetFileLoadingImage().m_str : nullptr;
     if (StrIsNullOrEmpty(file))
         return;
     FrameContentParams params;

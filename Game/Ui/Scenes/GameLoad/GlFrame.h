@@ -24,7 +24,6 @@ enum : uint32_t {
 enum : uint32_t {
     GL_FRAME_ART_BORDER = 156854,    // the border's archive file id
     GL_FRAME_TEXT_LITERAL = 49787,   // l1: a name or the map id, verbatim
-    GL_FRAME_MAP_FLAG_COMPLETION = 0x100,
 };
 
 // The border's strips, in the order of the scene's phases.
@@ -65,8 +64,10 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
 
-    // Null until the map comes, and for a map without a definition.
-    const Content::IMapDef* GetMapDef() const { return m_mapDef; }
+    // The definition of the map being loaded, looked up anew on each call
+    // (a map's own content may replace it during the load); null until the
+    // map comes, and for a map without a definition.
+    const Content::IMapDef* GetMapDef() const;
     // Where each border strip starts along the art, in [0, 1): left,
     // right, top, bottom.
     const float* GetPhases() const { return m_phases; }
@@ -79,7 +80,8 @@ private:
     void DrawImage() const;
     void DrawBorder() const;
 
-    const Content::IMapDef* m_mapDef = nullptr;
+    bool m_hasMap = false;
+    uint32_t m_mapId = 0;
     float m_phases[GL_FRAME_SIDES];
     SizingLayout m_sizing;
     FrameRect m_imageRect{};

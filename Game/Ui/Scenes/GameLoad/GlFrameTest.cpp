@@ -68,6 +68,9 @@ protected:
     static std::u16string Literal(const char16_t* text) {
         return TextFormat(GL_FRAME_TEXT_LITERAL, TEXT_PARAM_LITERAL1, text, TEXT_PARAM_END);
     }
+    Ui::GameLoad::CGameLoadFrame* Scene() const {
+        return CtlDialogTestInstance<Ui::GameLoad::CGameLoadFrame>(m_scene, UiScnGameLoadProc);
+    }
     // The scene's frame-local rectangle of a child.
     FrameRect ChildRect(uint32_t code) const {
         const FrameRect screen = FrameGetRect(Child(code));
@@ -152,6 +155,7 @@ TEST_F(GlFrameTest, TheMapsName) {
         EXPECT_EQ(CodedText(GL_FRAME_CHILD_NAME), c.name);
         EXPECT_EQ(CtlInstanceFromFrame<ICtlText>(Child(GL_FRAME_CHILD_NAME))->GetStyle(), 2);
         EXPECT_EQ(Drawn(m_scene, 1), c.images);
+        EXPECT_EQ(Scene()->GetMapDef() != nullptr, c.mapId == 15 || c.mapId == 16);
         EXPECT_EQ(asserts.Count(), 0u);
     }
 }
@@ -191,8 +195,7 @@ TEST_F(GlFrameTest, WhatEachPaintDraws) {
 TEST_F(GlFrameTest, TheImageStandsOnTheColumn) {
     MakeScene({0, 0, 1024, 768});
     Load(15);
-    const FrameRect image = CtlDialogTestInstance<Ui::GameLoad::CGameLoadFrame>(m_scene, UiScnGameLoadProc)
-                                ->GetImageRect();
+    const FrameRect image = Scene()->GetImageRect();
     EXPECT_TRUE(GlFrameTestNear(image, {0, 188, 1024, 700})) << GlFrameTestRect(image);
     EXPECT_LE(ChildRect(GL_FRAME_CHILD_NAME).y1, image.y0);
 }
@@ -201,8 +204,7 @@ TEST_F(GlFrameTest, TheImageStandsOnTheColumn) {
 // for the next scene.
 TEST_F(GlFrameTest, BorderPhasesHoldForOneScene) {
     auto phases = [&] {
-        const float* p =
-            CtlDialogTestInstance<Ui::GameLoad::CGameLoadFrame>(m_scene, UiScnGameLoadProc)->GetPhases();
+        const float* p = Scene()->GetPhases();
         return std::vector<float>(p, p + 4);
     };
     MakeScene();
