@@ -44,11 +44,11 @@
 #   GameLoad  the CharacterSelect stage's sign-in and choice of the second
 #            character; Play sends the selection, the client redirects,
 #            joins the demo game server and loads map 15 as the server
-#            leads it: the loading scene of map 15 shows (its picture, the
-#            progress bar masked, matches Stage-GameLoad.png), its
-#            progress bar advances while the server holds the loaded
-#            player for GAME_HOLD_MS, and after the entry into the game
-#            the loading scene gives way to the gameplay view; the servers
+#            leads it: the loading scene of map 15 shows, its progress bar
+#            advances while the map loads, its picture (the progress bar
+#            masked) matches Stage-GameLoad.png, the server holds the
+#            loaded player for GAME_HOLD_MS, and after the entry into the
+#            game the loading scene gives way to the gameplay view; the servers
 #            log the redirect, the join, 117, 390, 116, 387, 112, 109 and
 #            382 in that order
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
@@ -98,11 +98,11 @@ AGREEMENT_VERSION=1
 CHARACTERS_SENT_LINE="auth send Character"
 # The GameLoad stage: how long the game server holds the loaded player
 # before the game (the world description's game-hold), the loading
-# scene's progress bar on the 1280 x 800 screen (x y width height; masked
-# in the picture's comparison, watched for its advance) and the servers'
-# lines of the join road in their order.
+# scene's progress bar with its percentage on the 1280 x 800 screen (x y
+# width height; masked in the picture's comparison, watched for its
+# advance) and the servers' lines of the join road in their order.
 GAME_HOLD_MS=2000
-PROGRESS_BAR="300 680 680 120"
+PROGRESS_BAR="300 689 820 52"
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)" "game recv Loaded(109)"
     "game send EnterGame(382)")
@@ -125,6 +125,7 @@ expected="$pictures/Stage-$stage.png"
 fail() {
     echo "$stage: $1"
     [ -s "$work/stderr" ] && tail -n 40 "$work/stderr"
+    [ -s "$work/demo.log" ] && echo "$stage: the demo servers' log:" && tail -n 20 "$work/demo.log"
     [ -s "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
         echo "$stage: the picture seen is ${TMPDIR:-/tmp}/Stage-$stage-seen.png"
     exit 1
@@ -450,13 +451,12 @@ GameLoad)
     grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
         fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
     # The loading scene shows once the server leads the client to the
-    # map's load; its progress bar then.
+    # map's load, and its progress bar creeps on while the map loads.
     wait_logged "game send LoadMap(387)"
     take_picture
     crop_region "$work/shot.png" "$PROGRESS_BAR" "$work/bar-early.png"
-    # Loaded and held: the scene stands still with its bar advanced.
-    wait_logged "game recv Loaded(109)"
-    grep -q "game send EnterGame(382)" "$work/demo.log" && fail "the server did not hold the loaded player"
+    wait_logged "game recv MapLoaded(112)"
+    sleep 1
     take_picture
     cp "$work/shot.png" "$work/loading.png"
     crop_region "$work/loading.png" "$PROGRESS_BAR" "$work/bar-late.png"
@@ -469,7 +469,10 @@ GameLoad)
         expected="$work/expected-masked.png"
     fi
     check_picture
-    # The entry into the game ends the loading scene: the gameplay view.
+    # The finished load is held back for the world's hold, then the entry
+    # into the game ends the loading scene: the gameplay view.
+    wait_logged "game recv Loaded(109)"
+    grep -q "game send EnterGame(382)" "$work/demo.log" && fail "the server did not hold the loaded player"
     wait_logged "game send EnterGame(382)"
     mask_region "$work/loading.png" "$PROGRESS_BAR" "$work/loading-masked.png"
     wait_for 'take_picture && mask_region "$work/shot.png" "$PROGRESS_BAR" "$work/now-masked.png" &&
