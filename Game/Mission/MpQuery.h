@@ -1,6 +1,6 @@
 #pragma once
 // The map portal loader's query: which portal file belongs to a map id,
-// from the map definitions of the calling thread's content. Client context
+// from the mission client's maps (the calling thread's content). Client context
 // thread only.
 
 #include "Game/Seams/PortalLoader.h"
@@ -11,9 +11,8 @@ namespace MapPortalLoader {
 
 class CQuery final : public PortalLoader::IPortalQuery {
 public:
-    // The portal file of the first map definition, in content order, whose
-    // map id is mapId; null (after the assertion) when there is none, and
-    // null when that map names no portal file.
+    // The portal file of the map's definition; null (after the assertion)
+    // when there is none, and null when that map names no portal file.
     const char16_t* GetMapPortalFile(uint32_t mapId) override;
 };
 

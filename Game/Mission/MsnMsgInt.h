@@ -54,6 +54,11 @@ void MsnMsgRegisterTables();
 // The MSN_MSG_RECV_COUNT receive pairs in registration order.
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs();
 
+// Copies a received (possibly unaligned) string of at most `chars`
+// characters with its terminator into out[chars + 1]; the characters
+// copied.
+unsigned MsnMsgCopyText(char16_t* out, const char16_t* text, unsigned chars);
+
 // Message 387's facing byte in radians: 0 to 2 pi in 255 steps.
 float MsnMsgFacingOfByte(uint8_t facing);
 

@@ -9,7 +9,6 @@
 #include "Game/Mission/MsnState.h"
 
 #include "Core/Basics/Math.h"
-#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Main/Main.h"
@@ -36,20 +35,6 @@ const T& MsnMsgAs(const void* msg) {
     return *static_cast<const T*>(msg);
 }
 
-// Copies a received (possibly unaligned) string of at most `chars`
-// characters with its terminator into out[chars + 1].
-void MsnMsgCopyText(char16_t* out, const char16_t* text, unsigned chars) {
-    unsigned copied = 0;
-    for (; text && copied < chars; ++copied) {
-        char16_t c;
-        memcpy(&c, text + copied, sizeof(c));
-        if (!c)
-            break;
-        out[copied] = c;
-    }
-    out[copied] = 0;
-}
-
 bool MsnMsgAllFinite(const float* values, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
         if (!std::isfinite(values[i]))
@@ -63,6 +48,19 @@ bool MsnMsgAllFinite(const float* values, unsigned count) {
 void MsnMsgSetRestart(FMsnMsgRestart restart) {
     s_msnMsgRestart = restart;
     s_msnMsgRestarted = false;
+}
+
+unsigned MsnMsgCopyText(char16_t* out, const char16_t* text, unsigned chars) {
+    unsigned copied = 0;
+    for (; text && copied < chars; ++copied) {
+        char16_t c;
+        memcpy(&c, text + copied, sizeof(c));
+        if (!c)
+            break;
+        out[copied] = c;
+    }
+    out[copied] = 0;
+    return copied;
 }
 
 float MsnMsgFacingOfByte(uint8_t facing) {
@@ -292,8 +290,7 @@ bool MsnMsgRecvLine(void*, void* msg) {
         return true;
     }
     MissionClient::CLine line;
-    MsnMsgCopyText(line.text, MsnMsgAs<MsnMsgText>(msg).text, MSN_MSG_LINE_CHARS);
-    line.chars = StrLen(line.text);
+    line.chars = MsnMsgCopyText(line.text, MsnMsgAs<MsnMsgText>(msg).text, MSN_MSG_LINE_CHARS);
     context->m_lineList.Add(line);
     return true;
 }

@@ -109,6 +109,7 @@ protected:
     void SetUp() override {
         CTestPropContext::SetUp();
         MsnMsgRegisterTables();
+        MsnSetGameConnection(&m_connection);
         s_msnTestSent.clear();
         s_msnTestRestarts = 0;
         MsnMsgSetSender(MsnTestPack);
@@ -116,6 +117,7 @@ protected:
         LogCatcherUnthrottle();
     }
     void TearDown() override {
+        MsnSetGameConnection(nullptr);
         MsnMsgSetSender(nullptr);
         MsnMsgSetRestart(nullptr);
         LogSetThrottleClock(nullptr);
@@ -127,6 +129,17 @@ protected:
         EXPECT_TRUE(context);
         return *context;
     }
+
+    // The road's redirects and joins stay out of the connection layer's
+    // queue, which later tests share.
+    class CQuietConnection final : public MissionClient::IGameConnection {
+    public:
+        void Redirect(uint32_t, uint32_t, uint32_t, const char16_t*, const uint8_t*) override {}
+        void RedirectDefault() override {}
+        void Join(uint32_t, uint32_t, const NetAddress&, uint32_t, uint32_t) override {}
+        void CancelJoin() override {}
+        void Leave() override {}
+    } m_connection;
 
     // Unpacks the wire bytes with the receive definition that the game
     // channel holds for their id and runs its handler.

@@ -3,6 +3,7 @@
 // written as lines.
 
 #include "Game/Mission/MsnObserve.h"
+#include "Game/Mission/MsnMsgInt.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
@@ -15,22 +16,6 @@ namespace {
 // The lines of a list go to the log while no chat context shows them.
 void MsnObserveWriteLine(const char16_t* line) {
     LogMsg(LOG_SEVERITY_DEBUG, u"%s", line);
-}
-
-// Copies a received (possibly unaligned) name of at most
-// MSN_MSG_OBSERVE_NAME_CHARS characters with its terminator; the end of
-// the copy.
-char16_t* MsnObserveCopyName(char16_t* out, const char16_t* name) {
-    unsigned chars = 0;
-    for (; name && chars < MSN_MSG_OBSERVE_NAME_CHARS; ++chars) {
-        char16_t c;
-        memcpy(&c, name + chars, sizeof(c));
-        if (!c)
-            break;
-        out[chars] = c;
-    }
-    out[chars] = 0;
-    return out + chars + 1;
 }
 
 void MsnObserveFill(MissionClient::CObserveGame* game, const MsnMsgObserveGame& msg) {
@@ -49,7 +34,7 @@ void MsnObserveFill(MissionClient::CObserveGame* game, const MsnMsgObserveGame& 
         game->sides[i].name = names;
         game->sides[i].value = side.value;
         game->sides[i].flag = side.flag & 1;
-        names = MsnObserveCopyName(names, side.name);
+        names += MsnMsgCopyText(names, side.name, MSN_MSG_OBSERVE_NAME_CHARS) + 1;
     }
 }
 

@@ -142,13 +142,11 @@ void GcGameBuildHeader(const GcGameJoinHeader& join, uint8_t out[GC_GAME_HEADER_
 }
 
 void GcGameInitialize() {
-    GcGameRegisterMessages();
     GcSrvSetProtocolProc(GC_PROTOCOL_GAME, GcGameConnProc);
 }
 
 void GcGameShutdown() {
     GcSrvSetProtocolProc(GC_PROTOCOL_GAME, nullptr);
-    GcGameUnregisterMessages();
 }
 
 void GcGameConnect(uint32_t transId, const NetAddress& address, uint32_t bytes, const void* data) {

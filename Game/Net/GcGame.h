@@ -30,8 +30,9 @@ struct GcGameDropRecord {
 #pragma pack(pop)
 static_assert(sizeof(GcGameDropRecord) == 4108);
 
-// Registers the channel-0 tables and the game protocol procedure; the
-// second undoes it.
+// Sets the game protocol procedure; the second clears it. The channel-0
+// tables (this layer's and every game module's) are registered once, by
+// static initialisers, and stay for the process.
 void GcGameInitialize();
 void GcGameShutdown();
 

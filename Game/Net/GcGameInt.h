@@ -17,8 +17,5 @@ struct GcGameState {
 
 GcGameState& GcGameGetState();
 
-// Registers and unregisters the channel-0 tables.
-void GcGameRegisterMessages();
-void GcGameUnregisterMessages();
 // Sends the goodbye message.
 void GcGameSendGoodbye(MsgConn* conn);

@@ -145,22 +145,23 @@ bool GcGameRecvLoad(void*, void* msg) {
     return true;
 }
 
+// Channel 0 holds the tables of every game module, each registered once by
+// its static initialiser; the connection layer's own are these.
+struct GcGameMessagesSetup {
+    GcGameMessagesSetup() {
+        static_assert(sizeof(GcGameMsgDisconnect) == 6 + sizeof(void*));
+        MsgFieldDef* const sends[] = {s_gameSendGoodbye, s_gameSendFrameTime};
+        const Msg::MsgRecvDef recvs[] = {
+            {s_gameRecvError, GcGameRecvError},         {s_gameRecvDisconnect, GcGameRecvDisconnect},
+            {s_gameRecvTransDone, GcGameRecvTransDone}, {s_gameRecvFrameAsk, GcGameRecvFrameAsk},
+            {s_gameRecvPing, GcGameRecvPing},           {s_gameRecvLoad, GcGameRecvLoad},
+        };
+        Msg::MsgChannelRegister(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, 2, sends, 6, recvs);
+    }
+};
+const GcGameMessagesSetup s_gameMessagesSetup;
+
 }  // namespace
-
-void GcGameRegisterMessages() {
-    static_assert(sizeof(GcGameMsgDisconnect) == 6 + sizeof(void*));
-    MsgFieldDef* const sends[] = {s_gameSendGoodbye, s_gameSendFrameTime};
-    const Msg::MsgRecvDef recvs[] = {
-        {s_gameRecvError, GcGameRecvError},         {s_gameRecvDisconnect, GcGameRecvDisconnect},
-        {s_gameRecvTransDone, GcGameRecvTransDone}, {s_gameRecvFrameAsk, GcGameRecvFrameAsk},
-        {s_gameRecvPing, GcGameRecvPing},           {s_gameRecvLoad, GcGameRecvLoad},
-    };
-    Msg::MsgChannelRegister(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, 2, sends, 6, recvs);
-}
-
-void GcGameUnregisterMessages() {
-    Msg::MsgChannelUnregister(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT);
-}
 
 void GcGameSendGoodbye(MsgConn* conn) {
     const GcGameMsgId goodbye{GC_GAME_SEND_GOODBYE};

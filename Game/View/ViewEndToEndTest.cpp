@@ -7,6 +7,7 @@
 // server's part runs on a thread of its own while the context steps.
 
 #include "Game/View/ViewLoopbackTestUtil.h"
+#include "Game/Mission/MsnStateTestUtil.h"
 
 #include "Core/Platform/Common/Address.h"
 #include "Engine/Event/Evt.h"
@@ -234,15 +235,17 @@ protected:
         ParamSetString(PARAM_STRING_PORTAL, m_portal->GetAddressText().c_str());
         GcConnSetAuthServer(E2eLoopbackText(m_auth->GetPort()).c_str());
         View::CNeighbours modules = m_modules->Neighbours();
-        modules.mission = &m_mission;
+        modules.mission = Mission();
         ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, modules);
         m_view = ViewContextGetDefault();
         ASSERT_EQ(m_view->Initialize(nullptr, &m_record), 1u);
-        EvtAddHandler(EVENT_QUEUED, E2eOnJoinResult, 0);
+        if (Mission() == &m_mission)
+            EvtAddHandler(EVENT_QUEUED, E2eOnJoinResult, 0);
         ASSERT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
     }
     void TearDown() override {
-        EvtRemoveHandler(EVENT_QUEUED, E2eOnJoinResult);
+        if (Mission() == &m_mission)
+            EvtRemoveHandler(EVENT_QUEUED, E2eOnJoinResult);
         ViewLoopbackEnd(&m_view, &m_modules, m_saved);
         m_gameHost.reset();
         m_game.reset();
@@ -379,6 +382,9 @@ protected:
     std::unique_ptr<CGameTestServer> m_game;
     std::unique_ptr<CE2eGameHost> m_gameHost;
     std::unique_ptr<CViewSessionTestModules> m_modules;
+    // The mission clients the view drives.
+    virtual Mission::IClients* Mission() { return &m_mission; }
+
     CE2eMission m_mission;
     View::CContext* m_view = nullptr;
     LoginRecord m_record{};
@@ -539,4 +545,83 @@ TEST_F(ViewEndToEndTest, AFailingStepReturnsToLoginWithItsError) {
         EXPECT_EQ(result.server, c.result.server);
         EXPECT_EQ(result.module, c.result.module);
     }
+}
+
+namespace {
+
+enum : uint32_t { E2E_JOIN_KEY = 0x3C4D, E2E_JOIN_VALUE = 91 };
+
+// The whole road with the real mission client: the redirect through the
+// authentication server, the join to the game server, the map's
+// information, its load and the server's word that the player is in.
+class ViewMissionRoadTest : public ViewEndToEndTest {
+protected:
+    void SetUp() override {
+        MsnSetMapSource(&m_maps);
+        ViewEndToEndTest::SetUp();
+    }
+    void TearDown() override {
+        ViewEndToEndTest::TearDown();
+        MsnSetMapSource(nullptr);
+    }
+    Mission::IClients* Mission() override { return MissionClientsGet(); }
+
+    // The redirect's answer naming the game server's host, the join, and
+    // the map's information until the server names the map to load.
+    bool ServeRedirectJoinAndMap() {
+        uint32_t transId = 0;
+        uint32_t values[4] = {};
+        const NetAddress server = m_mission.gameAddress;
+        std::u16string hello;
+        uint8_t languages[2];
+        const float load[6] = {0.0f, 0.0f, -10.0f, -10.0f, 10.0f, 10.0f};
+        CMsgScriptWriter loadMap(MSN_MSG_RECV_LOAD_MAP);
+        for (float value : load)
+            loadMap.Raw(&value, sizeof(value));
+        loadMap.Word(0).Byte(0);
+        if (!m_auth->ExpectMsgId(GC_AUTH_SEND_REDIRECT) || !m_auth->ReadVarint(&transId))
+            return false;
+        for (uint32_t& value : values) {
+            if (!m_auth->ReadVarint(&value))
+                return false;
+        }
+        m_redirect.assign(values, values + 4);
+        return m_auth->Send(CMsgScriptWriter(9).Varint(transId).Varint(E2E_JOIN_KEY).Varint(E2E_MAP)
+                                .Varint(E2E_JOIN_VALUE).Raw(&server, sizeof(server)).Varint(0)) &&
+               m_game->AcceptKeyed() && m_game->ExpectMsgId(MSN_MSG_SEND_HELLO) &&
+               m_game->ReadString(&hello, MSN_MSG_HELLO_CHARS) && m_game->ReadBytes(languages, 2) &&
+               m_game->Send(CMsgScriptWriter(MSN_MSG_RECV_MAP_INFO).Varint(1).Varint(E2E_MAP).Varint(0)
+                                .Varint(0).Byte(0).Byte(0)) &&
+               m_game->ExpectMsgId(MSN_MSG_SEND_READY_LANGUAGES) && m_game->ReadBytes(languages, 2) &&
+               m_game->Send(loadMap);
+    }
+
+    CMsnStateTestMaps m_maps;
+    std::vector<uint32_t> m_redirect;
+};
+
+}  // namespace
+
+TEST_F(ViewMissionRoadTest, TheChosenCharacterRedirectsJoinsLoadsTheMapAndEntersGameplay) {
+    m_gameHost->Relay(m_game->GetPort());
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    m_view->SelectCharacter(E2E_CHARACTER);
+    ASSERT_TRUE(Serve("the character selection", [&] { return ServeCharacterSelect(); }));
+    ASSERT_TRUE(Serve("the redirect, the join and the map", [&] { return ServeRedirectJoinAndMap(); }));
+    EXPECT_EQ(m_redirect, (std::vector<uint32_t>{MsnGameTypeOfMapType(5), 0, E2E_MAP, 0}));
+    ASSERT_TRUE(WaitView(VIEW_GAME_LOAD));
+    EXPECT_TRUE(MsCliIsPlayerConnected());
+    ASSERT_NE(MsCliGetMapDef(), nullptr);
+
+    // The map streams at once; its load ends in the load view.
+    m_modules->map.progress = 1.0f;
+    ASSERT_TRUE(StepUntil("the map stream", [&] { return m_modules->map.loader != nullptr; }));
+    m_modules->map.loader->state = MAP_LOAD_DONE;
+    ASSERT_TRUE(Serve("the loaded map", [&] {
+        return m_game->ExpectMsgId(MSN_MSG_SEND_MAP_LOADED) && m_game->ExpectMsgId(MSN_MSG_SEND_LOADED);
+    }));
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAME_LOAD)) << "the server has not let the player in";
+    ASSERT_TRUE(Serve("the entry", [&] { return m_game->Send(CMsgScriptWriter(MSN_MSG_RECV_ENTER_GAME)); }));
+    ASSERT_TRUE(WaitView(VIEW_GAMEPLAY));
+    EXPECT_TRUE(MsCliIsInGame());
 }
