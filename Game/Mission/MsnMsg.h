@@ -306,8 +306,8 @@ static_assert(sizeof(MsnMsgRedirectQueue) == 5);
 static_assert(sizeof(MsnMsgRedirectReady) == 9);
 static_assert(sizeof(MsnFrameValues) == 8);
 
-// Senders. Each packs its record through the game channel's send table
-// onto the game connection; without a connection nothing is sent. The
+// Senders. Each hands its record to the game connection, which packs it
+// with the game channel's send table; without a connection nothing is sent. The
 // callers check the connected player flag where a request needs it.
 void MsnMsgSendId(uint16_t msgId);
 // 118, 119, 159 and 160.
@@ -320,9 +320,9 @@ void MsnMsgSendLanguages(uint32_t textLanguage, uint32_t audioLanguage);
 void MsCliSendHello(const char16_t* text, uint32_t textLanguage);
 // 109: the view finished its load in its load view.
 void MsCliSendLoaded();
-// 111, then (from character creation) 110 after the frame message
-// MSN_FRAME_MSG_CHARACTER_CREATE.
+// 111: character creation sends it just before 110 when "demo" is given.
 void MsCliSendDemoMode();
+// 110, after the frame message MSN_FRAME_MSG_CHARACTER_CREATE.
 struct MsnCharacterCreate {
     const char16_t* name;
     uint8_t appearance[MSN_MSG_APPEARANCE_BYTES];

@@ -42,6 +42,17 @@ void MsnStateCopyText(char16_t* out, const char16_t* text, unsigned chars) {
     StrCopy(out, text ? text : u"", chars + 1);
 }
 
+// A field of the calling thread's record; none without a record.
+template <class T>
+T MsnStateField(T CContext::*field, T none) {
+    const CContext* context = MsCliContextGet();
+    return context ? context->*field : none;
+}
+
+bool MsnStateHasBits(uint32_t CContext::*field, uint32_t bits) {
+    return MsnStateField(field, 0u) & bits;
+}
+
 struct CMsnStateRegistration {
     CMsnStateRegistration() {
         PropRegisterCreateProc(PROP_SLOT_MISSION_CLIENT, MsCliCreateContext);
@@ -237,13 +248,11 @@ bool MsCliRemoveNotify(IMissionClientNotify* notify) {
 // ---- Getters ----
 
 const Content::IMapDef* MsCliGetMapDef() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_mapDef : nullptr;
+    return MsnStateField(&CContext::m_mapDef, static_cast<const Content::IMapDef*>(nullptr));
 }
 
 bool MsCliIsPlayerConnected() {
-    const CContext* context = MsCliContextGet();
-    return context && (context->playerFlags & PLAYER_FLAG_CONNECTED);
+    return MsnStateHasBits(&CContext::playerFlags, PLAYER_FLAG_CONNECTED);
 }
 
 void MsCliSetPlayerConnected(bool connected) {
@@ -253,8 +262,7 @@ void MsCliSetPlayerConnected(bool connected) {
 }
 
 uint32_t MsCliGetPlayerFlag10() {
-    const CContext* context = MsCliContextGet();
-    return context && (context->playerFlags & MSN_PLAYER_FLAG_10) ? 1 : 0;
+    return MsnStateHasBits(&CContext::playerFlags, MSN_PLAYER_FLAG_10) ? 1 : 0;
 }
 
 bool MsCliGetMapServerAddress(NetAddress* address) {
@@ -265,58 +273,47 @@ bool MsCliGetMapServerAddress(NetAddress* address) {
 }
 
 uint32_t MsCliGetTextLanguage() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_textLanguage : uint32_t(LANGUAGES);
+    return MsnStateField(&CContext::m_textLanguage, uint32_t(LANGUAGES));
 }
 
 uint32_t MsCliGetLastPublicMapId() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_lastPublicMapId : 0;
+    return MsnStateField(&CContext::m_lastPublicMapId, uint16_t(0));
 }
 
 uint32_t MsCliGetMapInstanceKey() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_mapInstanceKey : 0;
+    return MsnStateField(&CContext::m_mapInstanceKey, 0u);
 }
 
 bool MsCliIsMapIdFlagged() {
-    const CContext* context = MsCliContextGet();
-    return context && (context->m_stateFlags & MSN_STATE_MAP_ID_FLAGGED);
+    return MsnStateHasBits(&CContext::m_stateFlags, MSN_STATE_MAP_ID_FLAGGED);
 }
 
 bool MsCliIsTravelling() {
-    const CContext* context = MsCliContextGet();
-    return context && (context->m_stateFlags & (MSN_STATE_REDIRECTING | MSN_STATE_JOINING));
+    return MsnStateHasBits(&CContext::m_stateFlags, MSN_STATE_REDIRECTING | MSN_STATE_JOINING);
 }
 
 bool MsCliIsInGame() {
-    const CContext* context = MsCliContextGet();
-    return context && (context->m_stateFlags & MSN_STATE_IN_GAME);
+    return MsnStateHasBits(&CContext::m_stateFlags, MSN_STATE_IN_GAME);
 }
 
 uint32_t MsCliGetQueueMapId() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_queueMapId : 0;
+    return MsnStateField(&CContext::m_queueMapId, 0u);
 }
 
 uint32_t MsCliGetReadyMapId() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_readyMapId : 0;
+    return MsnStateField(&CContext::m_readyMapId, 0u);
 }
 
 uint32_t MsCliGetQueueFlag2() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_queueFlags & 0x2u : 0;
+    return MsnStateField(&CContext::m_queueFlags, 0u) & 0x2u;
 }
 
 uint32_t MsCliGetQueueFlag8() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_queueFlags & 0x8u : 0;
+    return MsnStateField(&CContext::m_queueFlags, 0u) & 0x8u;
 }
 
 uint32_t MsCliGetReadyDuration() {
-    const CContext* context = MsCliContextGet();
-    return context ? context->m_readyDuration : 0;
+    return MsnStateField(&CContext::m_readyDuration, 0u);
 }
 
 uint32_t MsCliGetReadyTimeLeft() {

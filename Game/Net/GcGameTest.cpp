@@ -2,6 +2,7 @@
 #include "Game/Net/GcConnTestUtil.h"
 
 #include "Services/IoAddress/IoAddress.h"
+#include "Services/Msg/MsgChannel.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/Peers/GameTestServer.h"
 #include "Tests/TestLoopback.h"
@@ -304,4 +305,21 @@ TEST_F(GcGameTest, AGameServerThatCannotBeReachedFailsTheJoinWithError5) {
     EXPECT_EQ(GcGameGetError().code, GC_NET_GAME_UNREACHABLE);
     EXPECT_EQ(GcGameGetError().module, GC_MODULE_GAME);
     EXPECT_EQ(GcGameGetTransId(), 0u);
+}
+
+// Channel 0 carries every game module's tables: stopping and starting the
+// game connection keeps them all, its own and the others'.
+TEST(GcGameChannel, StoppingTheConnectionLayerKeepsTheChannelsTables) {
+    constexpr uint16_t kPing = 4;
+    constexpr uint16_t kMissionEnterGame = 382;
+    for (int round = 0; round < 2; ++round) {
+        GcGameInitialize();
+        GcGameShutdown();
+        uint32_t largest = 0;
+        Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+        ASSERT_NE(channel, nullptr) << round;
+        EXPECT_NE(Msg::MsgChannelFindRecv(channel, kPing), nullptr) << round;
+        EXPECT_NE(Msg::MsgChannelFindRecv(channel, kMissionEnterGame), nullptr) << round;
+        Msg::MsgChannelRelease(channel);
+    }
 }

@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
@@ -90,6 +91,8 @@ protected:
         GldCliContextSet(nullptr);
         CinemaContextSet(nullptr);
         m_content.reset();
+        // A play or a deletion queued its request; later tests share the queue.
+        GcTransShutdown();
         GcAccountReset();
         CUiRootTestBase::TearDown();
     }
