@@ -80,21 +80,6 @@ T DemoAuthField(const uint8_t* record, size_t offset) {
     return value;
 }
 
-// A text of an unpacked message: it points into the received bytes, at any
-// address, so it is read unit by unit; at most limit units.
-std::u16string DemoAuthText(const char16_t* text, size_t limit) {
-    std::u16string result;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    for (size_t i = 0; bytes && i < limit; ++i) {
-        char16_t unit;
-        memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
-        if (!unit)
-            break;
-        result.push_back(unit);
-    }
-    return result;
-}
-
 // A character's id: the first 16 bytes of SHA-1 over the account's user id
 // and the character's name, the same at every login.
 void DemoAuthCharacterId(const DemoAccount& account, const std::u16string& name, uint8_t id[16]) {
@@ -255,7 +240,7 @@ bool CDemoAuthConnection::SignedInAccount(DemoAccount* account) const {
 
 bool CDemoAuthConnection::HandleDelete(const uint8_t* record) {
     const GcAuthMsgTransName request = DemoAuthField<GcAuthMsgTransName>(record, 0);
-    const std::u16string name = DemoAuthText(request.name, GC_CHAR_NAME_CHARS);
+    const std::u16string name = DemoMsgText(request.name, GC_CHAR_NAME_CHARS);
     const std::string field = DemoAuthCharacterField(name);
     std::string reason;
     const EDemoDelete deleted = m_accountName.empty() ? EDemoDelete::NO_SUCH_CHARACTER
@@ -316,7 +301,7 @@ bool CDemoAuthConnection::HandleTerms(const uint8_t* record) {
 // game server (the redirect's answer names it again).
 bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {
     const GcAuthMsgTransName select = DemoAuthField<GcAuthMsgTransName>(record, 0);
-    const std::u16string name = DemoAuthText(select.name, GC_CHAR_NAME_CHARS);
+    const std::u16string name = DemoMsgText(select.name, GC_CHAR_NAME_CHARS);
     const std::string field = DemoAuthCharacterField(name);
     DemoAccount account;
     const bool known = SignedInAccount(&account) && account.FindCharacter(name);

@@ -91,18 +91,11 @@ T DemoGameField(const uint8_t* at) {
     return value;
 }
 
-// The hello text of an unpacked 117: it points into the received bytes,
-// at any address, so it is read unit by unit, as ASCII ('?' for others).
+// The hello text of an unpacked 117 as ASCII ('?' for other characters).
 std::string DemoGameHelloText(const char16_t* text) {
     std::string result;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    for (unsigned i = 0; bytes && i < MSN_MSG_HELLO_CHARS; ++i) {
-        char16_t unit;
-        memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
-        if (!unit)
-            break;
+    for (const char16_t unit : DemoMsgText(text, MSN_MSG_HELLO_CHARS))
         result.push_back(unit < 0x80 ? char(unit) : '?');
-    }
     return result;
 }
 

@@ -7,6 +7,19 @@
 
 #include <cstring>
 
+std::u16string DemoMsgText(const char16_t* text, size_t limit) {
+    std::u16string result;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (size_t i = 0; bytes && i < limit; ++i) {
+        char16_t unit;
+        memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
+        if (!unit)
+            break;
+        result.push_back(unit);
+    }
+    return result;
+}
+
 CDemoMsgStream::CDemoMsgStream(const DemoMsgStreamSide& side, unsigned connection, CDemoLog* log, FDemoSend send,
                                FHeader onHeader, FMessage onMessage)
     : m_side(side),

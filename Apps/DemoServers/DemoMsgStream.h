@@ -19,6 +19,10 @@
 // Deciphered bytes that may wait for the end of one message.
 enum : uint32_t { DEMO_MSG_PENDING_MAX_BYTES = 0x10000 };
 
+// A text of an unpacked message: it points into the received bytes, at
+// any address, so it is read unit by unit; at most limit units.
+std::u16string DemoMsgText(const char16_t* text, size_t limit);
+
 // What sets one service's connections apart.
 struct DemoMsgStreamSide {
     const char* service;
