@@ -124,6 +124,10 @@ uint16_t CDemoServers::GetGamePort() const {
     return m_running ? m_running->game.GetPort() : 0;
 }
 
+CDemoJoins* CDemoServers::GetJoins() {
+    return m_running ? &m_running->joins : nullptr;
+}
+
 uint32_t CDemoServers::GetGameHost() const {
     return m_running ? m_running->game.GetHost() : 0;
 }

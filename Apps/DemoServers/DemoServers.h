@@ -6,6 +6,7 @@
 // of their own in this process; every message received and sent becomes
 // one line of the log.
 
+#include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoWorld.h"
 
@@ -67,6 +68,8 @@ public:
     std::string GetGameAddressText() const;
 
     const CDemoLog& GetLog() const { return m_log; }
+    // The joins the redirects hand out (null while nothing runs).
+    CDemoJoins* GetJoins();
 
 private:
     struct Running;

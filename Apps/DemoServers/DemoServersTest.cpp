@@ -4,6 +4,7 @@
 
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 
@@ -12,6 +13,7 @@
 #include "Engine/Event/Evt.h"
 #include "Engine/FileCli/FcServer.h"
 #include "Game/Net/GcGame.h"
+#include "Game/Mission/MsnMsg.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
@@ -23,6 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -421,4 +427,113 @@ TEST_F(DemoServersJoinTest, ARedirectBeforeTheSelectionIsRefused) {
     EXPECT_EQ(s_demoJoinResults.redirects.back().error.code, DEMO_AUTH_ERR_NO_CHARACTER_CHOSEN);
     EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 refused: no character chosen",
                                            std::chrono::seconds(10)));
+}
+
+namespace {
+
+// A client of the demo game server over a socket: the connect header of
+// a join, the key exchange with the client's private value 1, then
+// enciphered messages.
+class CDemoGameSocket {
+public:
+    CDemoGameSocket(uint32_t host, uint16_t port) {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(host);
+        address.sin_port = htons(port);
+        m_connected = m_socket >= 0 && connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~CDemoGameSocket() {
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    bool Key(const std::string& header) {
+        const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
+        uint8_t reply[22];
+        if (!m_connected || !SendRaw(header.data(), header.size()) || !SendRaw(packet, sizeof(packet)) ||
+            !ReadRaw(reply, sizeof(reply), 10000) || reply[0] != 1)
+            return false;
+        unsigned paramBytes = 0;
+        DemoMsgKeyReply(reply + 2, MsgKeyExchangeDefaultParams(&paramBytes) + 72, &m_ciphers);
+        return true;
+    }
+    bool Send(const CDemoMsgWriter& message) {
+        const std::vector<uint8_t> wire =
+            DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
+        return SendRaw(wire.data(), wire.size());
+    }
+    // The next bytes the server sends within limitMs, deciphered; empty
+    // when they did not come.
+    std::vector<uint8_t> Read(size_t bytes, int limitMs) {
+        std::vector<uint8_t> wire(bytes);
+        if (!ReadRaw(wire.data(), bytes, limitMs))
+            return {};
+        return DemoMsgRun(m_ciphers.recv.get(), wire.data(), unsigned(bytes));
+    }
+
+private:
+    bool SendRaw(const void* data, size_t bytes) {
+        return send(m_socket, data, bytes, MSG_NOSIGNAL) == ssize_t(bytes);
+    }
+    bool ReadRaw(void* out, size_t bytes, int limitMs) {
+        auto* at = static_cast<uint8_t*>(out);
+        while (bytes) {
+            pollfd wait = {m_socket, POLLIN, 0};
+            if (poll(&wait, 1, limitMs) <= 0)
+                return false;
+            const ssize_t got = recv(m_socket, at, bytes, 0);
+            if (got <= 0)
+                return false;
+            at += got;
+            bytes -= size_t(got);
+        }
+        return true;
+    }
+
+    int m_socket = -1;
+    bool m_connected = false;
+    DemoMsgCiphers m_ciphers;
+};
+
+}  // namespace
+
+// The game server's hold waits on the connection's own thread: a short one
+// ends in the entry into the game, a long one holds it back until Stop,
+// which ends that wait at once too.
+TEST(DemoServersGameTest, TheHoldEndsInTheEntryOrInTheStop) {
+    const struct {
+        unsigned holdMs;
+        bool enters;  // within the test's wait
+    } cases[] = {{1, true}, {DEMO_WORLD_GAME_HOLD_MAX_MS, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holdMs);
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldSetPassword(&world, DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, DEMO_SIGN_IN_CHARACTER,
+                                         &error))
+            << error;
+        world.gameHoldMs = c.holdMs;
+        CDemoServers servers;
+        ASSERT_TRUE(servers.StartWorld(world, DemoServersOptions{}, &error)) << error;
+        // The redirect's join, as the authentication server hands it out.
+        DemoJoin join;
+        join.account = DEMO_SIGN_IN_ACCOUNT;
+        join.character = DEMO_SIGN_IN_CHARACTER;
+        join.userId = world.accounts[0].userId;
+        join.mapId = DEMO_CHARACTER_DEFAULT_MAP;
+        join.joinKey = servers.GetJoins()->Issue(join);
+
+        CDemoGameSocket client(servers.GetGameHost(), servers.GetGamePort());
+        ASSERT_TRUE(client.Key(DemoMsgClientGameHeader(join)));
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"").Byte(0).Byte(0)));
+        EXPECT_EQ(client.Read(8, 10000).size(), 8u) << "the map information";
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(0).Byte(0)));
+        EXPECT_EQ(client.Read(29, 10000).size(), 29u) << "the map's load";
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+        const std::vector<uint8_t> entry = client.Read(2, c.enters ? 10000 : 300);
+        EXPECT_EQ(entry, c.enters ? CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME).Bytes() : std::vector<uint8_t>{});
+        servers.Stop();
+        EXPECT_TRUE(servers.GetLog().WaitFor("game note Close c1 the server stops", std::chrono::seconds(0)));
+    }
 }
