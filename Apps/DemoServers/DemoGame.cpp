@@ -4,7 +4,6 @@
 #include "Game/Mission/MsnMsg.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
