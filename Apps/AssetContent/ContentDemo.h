@@ -19,8 +19,10 @@ enum : uint32_t {
     CONTENT_DEMO_INTERFACE_MANIFEST_ID = 5003,
     CONTENT_DEMO_INTERFACE_MANIFEST_FILE_ID = 22005,
     CONTENT_DEMO_VERSION_OFFSET = 1000000,
-    // Map 15's client map file, which its definition names.
+    // Map 15's client map file and its loading image (art of
+    // Apps/ArtPack/Art/Ui.art), which its definition names.
     CONTENT_DEMO_MAP15_FILE_ID = 150015,
+    CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID = 150016,
 };
 
 struct ContentDemoFile {

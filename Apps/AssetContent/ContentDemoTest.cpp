@@ -23,6 +23,8 @@
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/User/UsrStatus.h"
 #include "Game/Ui/Controls/CtlSelectionGrid.h"
+#include "Game/Ui/Scenes/GameLoad/GlFrame.h"
+#include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectAwards.h"
@@ -223,6 +225,12 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
+    // The game load scene's border and progress bar, and map 15's loading
+    // image, which its definition names.
+    wanted[GL_FRAME_ART_BORDER] = {1024, GL_FRAME_BORDER_THICKNESS};
+    for (const uint32_t fileId : {GL_PROGRESS_BAR_ART_BACK, GL_PROGRESS_BAR_ART_BAR, GL_PROGRESS_BAR_ART_BAR_MASK})
+        wanted[fileId] = {1024, GL_PROGRESS_BAR_MAX_HEIGHT};
+    wanted[CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID] = {GL_FRAME_IMAGE_WIDTH, GL_FRAME_IMAGE_HEIGHT};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -1,11 +1,9 @@
 #include "Apps/DemoServers/DemoAuth.h"
 
 #include "Game/Net/GcAuth.h"
+#include "Core/Platform/Common/Address.h"
 #include "Services/Crypt/Crypt.h"
 #include "Services/Crypt/CryptRandom.h"
-#include "Services/Msg/MsgAlloc.h"
-#include "Services/Msg/MsgConn.h"
-#include "Services/Msg/MsgPack.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +16,7 @@ enum : uint16_t {
     DEMO_AUTH_RESULT = 3,
     DEMO_AUTH_CHARACTER = 7,
     DEMO_AUTH_SERVER_REPLY = 8,
+    DEMO_AUTH_REDIRECT_REPLY = 9,
     DEMO_AUTH_LOGIN_RECORD = 17,
     DEMO_AUTH_ACCOUNT_DATA = 22,
 };
@@ -31,6 +30,16 @@ enum : uint32_t {
     DEMO_AUTH_SERVER_VALUE = 77,
 };
 
+// The redirect request's values: the game type, a zero, the map id (0: the
+// character's own) and a parameter.
+enum : unsigned {
+    DEMO_AUTH_REDIRECT_GAME_TYPE = 0,
+    DEMO_AUTH_REDIRECT_MAP = 2,
+};
+// The join value the redirect's answer hands out (the demo's game server
+// reads none).
+enum : uint32_t { DEMO_AUTH_JOIN_VALUE = 1 };
+
 struct DemoAuthName {
     uint16_t id;
     const char* name;
@@ -43,6 +52,7 @@ constexpr DemoAuthName kDemoAuthNames[] = {
     {GC_AUTH_SEND_CONFIG_CHUNK, "ConfigChunk"},
     {GC_AUTH_SEND_SYSINFO, "SystemInfo"},     {GC_AUTH_SEND_LANGUAGE, "Language"},
     {GC_AUTH_SEND_BLOB_CRC, "ConfigBlobCrc"}, {GC_AUTH_SEND_TERMS, "AcceptTerms"},
+    {GC_AUTH_SEND_REDIRECT, "Redirect"},
 };
 
 std::string DemoAuthMsgName(uint16_t id) {
@@ -70,21 +80,6 @@ T DemoAuthField(const uint8_t* record, size_t offset) {
     return value;
 }
 
-// A text of an unpacked message: it points into the received bytes, at any
-// address, so it is read unit by unit; at most limit units.
-std::u16string DemoAuthText(const char16_t* text, size_t limit) {
-    std::u16string result;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    for (size_t i = 0; bytes && i < limit; ++i) {
-        char16_t unit;
-        memcpy(&unit, bytes + i * sizeof(unit), sizeof(unit));
-        if (!unit)
-            break;
-        result.push_back(unit);
-    }
-    return result;
-}
-
 // A character's id: the first 16 bytes of SHA-1 over the account's user id
 // and the character's name, the same at every login.
 void DemoAuthCharacterId(const DemoAccount& account, const std::u16string& name, uint8_t id[16]) {
@@ -103,6 +98,13 @@ std::vector<uint8_t> DemoAuthSummary(const DemoCharacter& character) {
     return summary;
 }
 
+// "127.0.0.1:<port>" of a loopback address.
+std::string DemoAuthAddressText(const NetAddress& address) {
+    char text[64];
+    AddressToString(address, text, sizeof(text), ADDRESS_FORMAT_WITH_PORT);
+    return text;
+}
+
 // The name field of a log line.
 std::string DemoAuthCharacterField(const std::u16string& name) {
     return "character=" + DemoLogField(DemoCharacterNameText(name));
@@ -118,91 +120,17 @@ void DemoAuthPrepareTables() {
 }
 
 CDemoAuthConnection::CDemoAuthConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
-    : m_connection(connection), m_context(context), m_send(std::move(send)) {}
+    : m_context(context),
+      m_stream(DemoMsgStreamSide{DEMO_AUTH_SERVICE, DEMO_AUTH_HEADER_BYTES, DemoAuthClientDef, DemoAuthMsgName},
+               connection, context.log, std::move(send), [](const std::vector<uint8_t>&) { return StsErrorPacked{}; },
+               [this](uint16_t msgId, const uint8_t* record) { return Handle(msgId, record); }) {}
 
 void CDemoAuthConnection::Log(const char* direction, const std::string& message, const std::string& result) {
-    m_context.log->Write(DEMO_AUTH_SERVICE, direction, message, DemoServiceResult(m_connection, result));
+    m_stream.Log(direction, message, result);
 }
 
 bool CDemoAuthConnection::Receive(const void* data, size_t bytes) {
-    const auto* at = static_cast<const uint8_t*>(data);
-    if (m_stage != EStage::STREAM) {
-        m_raw.insert(m_raw.end(), at, at + bytes);
-        return ReceiveKeying();
-    }
-    const std::vector<uint8_t> plain = DemoMsgRun(m_ciphers.recv.get(), data, unsigned(bytes));
-    m_plain.insert(m_plain.end(), plain.begin(), plain.end());
-    return ReceiveMessages();
-}
-
-bool CDemoAuthConnection::ReceiveKeying() {
-    for (;;) {
-        const size_t need = m_stage == EStage::HEADER ? DEMO_AUTH_HEADER_BYTES
-                            : m_stage == EStage::KEY_HEAD ? 2
-                                                          : m_keyValueBytes;
-        if (m_raw.size() < need)
-            return true;
-        if (m_stage == EStage::HEADER) {
-            Log(DEMO_LOG_RECV, "ConnectHeader", "ok");
-            m_stage = EStage::KEY_HEAD;
-        } else if (m_stage == EStage::KEY_HEAD) {
-            if (!DemoMsgKeyPacketValueBytes(m_raw.data(), &m_keyValueBytes)) {
-                Log(DEMO_LOG_RECV, "KeyExchange", "refused: no key packet");
-                return false;
-            }
-            m_stage = EStage::KEY_VALUE;
-        } else {
-            uint8_t secret[DEMO_MSG_SECRET_BYTES];
-            unsigned paramBytes = 0;
-            DemoMsgSharedSecret(MsgKeyExchangeDefaultParams(&paramBytes), DemoMsgBuiltInPrivate(), m_raw.data(),
-                                m_keyValueBytes, secret);
-            uint8_t key[DEMO_MSG_SECRET_BYTES];
-            RandomFill(sizeof(key), key);
-            const std::vector<uint8_t> reply = DemoMsgKeyReply(key, secret, &m_ciphers);
-            memset(secret, 0, sizeof(secret));
-            memset(key, 0, sizeof(key));
-            Log(DEMO_LOG_RECV, "KeyExchange", "ok");
-            Log(DEMO_LOG_SEND, "KeyExchange", "keyed");
-            m_stage = EStage::STREAM;
-            m_raw.erase(m_raw.begin(), m_raw.begin() + long(need));
-            if (!m_send(reply.data(), reply.size()))
-                return false;
-            // What came after the key packet is already enciphered.
-            std::vector<uint8_t> rest;
-            rest.swap(m_raw);
-            return rest.empty() || Receive(rest.data(), rest.size());
-        }
-        m_raw.erase(m_raw.begin(), m_raw.begin() + long(need));
-    }
-}
-
-bool CDemoAuthConnection::ReceiveMessages() {
-    while (m_plain.size() >= 2) {
-        const uint16_t msgId = DemoAuthField<uint16_t>(m_plain.data(), 0);
-        MsgFieldDef* def = DemoAuthClientDef(msgId);
-        if (!def) {
-            Log(DEMO_LOG_RECV, DemoAuthMsgName(msgId), "refused: the client sends no such message");
-            return false;
-        }
-        std::vector<uint8_t> record(def[0].defSize);
-        CMsgUnpackAllocator allocator;
-        const uint8_t* wire = m_plain.data();
-        bool bad = false;
-        if (!Msg::MsgUnpack(def, &wire, m_plain.data() + m_plain.size(), record.data(), &allocator, &bad)) {
-            if (bad || m_plain.size() > DEMO_AUTH_PENDING_MAX_BYTES) {
-                Log(DEMO_LOG_RECV, DemoAuthMsgName(msgId), "refused: malformed");
-                return false;
-            }
-            return true;
-        }
-        // The record's strings point into the wire bytes: handled before
-        // they go.
-        const bool going = Handle(msgId, record.data());
-        m_plain.erase(m_plain.begin(), m_plain.begin() + (wire - m_plain.data()));
-        if (!going)
-            return false;
-    }
-    return true;
+    return m_stream.Receive(data, bytes);
 }
 
 bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
@@ -220,6 +148,8 @@ bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleDelete(record);
         case GC_AUTH_SEND_SELECT_CHAR:
             return HandleSelect(record);
+        case GC_AUTH_SEND_REDIRECT:
+            return HandleRedirect(record);
         case GC_AUTH_SEND_CONFIG_BEGIN:
             return HandleConfigBegin(record);
         case GC_AUTH_SEND_CONFIG_CHUNK:
@@ -228,6 +158,7 @@ bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleTerms(record);
         case GC_AUTH_SEND_LOGOUT:
             m_accountName.clear();
+            m_chosen.clear();
             Log(DEMO_LOG_RECV, name, "signed out");
             return true;
         default:
@@ -245,6 +176,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
     std::string accountName;
     DemoAccount account;
     m_accountName.clear();
+    m_chosen.clear();
     if (!m_context.tokens->Redeem(userId, token, &accountName) || !m_context.world->FindAccount(accountName, &account)) {
         Log(DEMO_LOG_RECV, "Login", "refused: no game token of the portal's for this user");
         return SendResult(login.transId, int16_t(DEMO_AUTH_ERR_TOKEN_REFUSED), int16_t(__LINE__), "login refused");
@@ -271,8 +203,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
                       std::to_string(summary.size()) + " bytes"))
             return false;
     }
-    uint8_t accountKey[16];
-    RandomFill(sizeof(accountKey), accountKey);
+    RandomFill(sizeof(m_accountKey), m_accountKey);
     // The first server data is the content key; the log says whether one
     // was handed out, never its bytes.
     const std::vector<uint8_t> contentKey = m_context.world->GetContentKey();
@@ -282,7 +213,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
         memcpy(serverData, contentKey.data(), sizeof(serverData));
     CDemoMsgWriter loginRecord(DEMO_AUTH_LOGIN_RECORD);
     loginRecord.Varint(login.transId)
-        .Raw(accountKey, 16)
+        .Raw(m_accountKey, sizeof(m_accountKey))
         .Raw(firstCharacter, 16)
         .Varint(DEMO_AUTH_ACCOUNT_KIND)
         .Varint(account.terms)
@@ -297,7 +228,6 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
         .Varint(0)
         .Varint(0)
         .Raw(noData, sizeof(noData));
-    memset(accountKey, 0, sizeof(accountKey));
     memset(serverData, 0, sizeof(serverData));
     const std::string keyNote = contentKey.empty() ? "ok, no content key in the world" : "ok, content key handed out";
     return Send("LoginRecord", loginRecord, keyNote + ", " + std::to_string(account.slots) + " character slots") &&
@@ -310,7 +240,7 @@ bool CDemoAuthConnection::SignedInAccount(DemoAccount* account) const {
 
 bool CDemoAuthConnection::HandleDelete(const uint8_t* record) {
     const GcAuthMsgTransName request = DemoAuthField<GcAuthMsgTransName>(record, 0);
-    const std::u16string name = DemoAuthText(request.name, GC_CHAR_NAME_CHARS);
+    const std::u16string name = DemoMsgText(request.name, GC_CHAR_NAME_CHARS);
     const std::string field = DemoAuthCharacterField(name);
     std::string reason;
     const EDemoDelete deleted = m_accountName.empty() ? EDemoDelete::NO_SUCH_CHARACTER
@@ -366,22 +296,89 @@ bool CDemoAuthConnection::HandleTerms(const uint8_t* record) {
     return true;
 }
 
+// A selection of one of the account's characters: the login record of the
+// selection carries the character's id, and the server reply names the
+// game server (the redirect's answer names it again).
 bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {
     const GcAuthMsgTransName select = DemoAuthField<GcAuthMsgTransName>(record, 0);
-    const std::u16string name = DemoAuthText(select.name, GC_CHAR_NAME_CHARS);
+    const std::u16string name = DemoMsgText(select.name, GC_CHAR_NAME_CHARS);
     const std::string field = DemoAuthCharacterField(name);
     DemoAccount account;
     const bool known = SignedInAccount(&account) && account.FindCharacter(name);
     Log(DEMO_LOG_RECV, "SelectCharacter",
         known ? "ok account=" + DemoLogField(account.name) + " " + field
               : "refused: no such character of a signed-in account " + field);
-    const NetAddress none{};
-    const StsErrorPacked answer = {int16_t(known ? DEMO_AUTH_ERR_NO_GAME_SERVER : DEMO_AUTH_ERR_NO_SUCH_CHARACTER),
-                                   DEMO_AUTH_SERVER, DEMO_AUTH_MODULE, int16_t(__LINE__)};
-    return Send("ServerReply",
-                CDemoMsgWriter(DEMO_AUTH_SERVER_REPLY).Varint(select.transId).Varint(0).Raw(&none, sizeof(none)).Error(
-                    answer),
-                known ? "no game server in the demo" : "no such character");
+    if (!known) {
+        const NetAddress none{};
+        const StsErrorPacked refusal = {int16_t(DEMO_AUTH_ERR_NO_SUCH_CHARACTER), DEMO_AUTH_SERVER, DEMO_AUTH_MODULE,
+                                        int16_t(__LINE__)};
+        return Send("ServerReply",
+                    CDemoMsgWriter(DEMO_AUTH_SERVER_REPLY).Varint(select.transId).Varint(0).Raw(&none, sizeof(none))
+                        .Error(refusal),
+                    "no such character");
+    }
+    m_chosen = name;
+    const NetAddress game = m_context.joins->GetGameAddress();
+    uint8_t id[16];
+    DemoAuthCharacterId(account, name, id);
+    const uint8_t noData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
+    const uint8_t noKey[DEMO_JOIN_KEY_BYTES] = {};
+    CDemoMsgWriter chosen(DEMO_AUTH_LOGIN_RECORD);
+    chosen.Varint(select.transId)
+        .Raw(noKey, sizeof(noKey))
+        .Raw(id, sizeof(id))
+        .Varint(DEMO_AUTH_ACCOUNT_KIND)
+        .Varint(account.terms)
+        .Varint(DEMO_AUTH_SHARD)
+        .Varint(DEMO_AUTH_SERVER_VALUE)
+        .Raw(noData, sizeof(noData))
+        .Byte(0)
+        .Raw(noData, sizeof(noData));
+    return Send("LoginRecord", chosen, "the chosen character's id " + field) &&
+           Send("ServerReply",
+                CDemoMsgWriter(DEMO_AUTH_SERVER_REPLY).Varint(select.transId).Varint(DEMO_AUTH_SERVER_VALUE)
+                    .Raw(&game, sizeof(game))
+                    .Error(StsErrorPacked{}),
+                "ok game server " + DemoAuthAddressText(game) + " " + field);
+}
+
+// A redirect of the chosen character to a map (the request's map id, or
+// the character's own map for none): a join the game server takes, and
+// its address.
+bool CDemoAuthConnection::HandleRedirect(const uint8_t* record) {
+    const GcAuthMsgRedirect redirect = DemoAuthField<GcAuthMsgRedirect>(record, 0);
+    DemoAccount account;
+    const DemoCharacter* character = nullptr;
+    if (SignedInAccount(&account))
+        character = account.FindCharacter(m_chosen);
+    if (!character) {
+        Log(DEMO_LOG_RECV, "Redirect", "refused: no character chosen on this connection");
+        return SendResult(redirect.transId, int16_t(DEMO_AUTH_ERR_NO_CHARACTER_CHOSEN), int16_t(__LINE__),
+                          "no redirect");
+    }
+    DemoJoin join;
+    join.account = account.name;
+    join.character = m_chosen;
+    DemoAuthCharacterId(account, m_chosen, join.characterId);
+    memcpy(join.accountKey, m_accountKey, sizeof(join.accountKey));
+    join.userId = account.userId;
+    join.gameType = redirect.values[DEMO_AUTH_REDIRECT_GAME_TYPE];
+    join.mapId = redirect.values[DEMO_AUTH_REDIRECT_MAP] ? redirect.values[DEMO_AUTH_REDIRECT_MAP]
+                                                          : character->fields.m_mapId;
+    const std::string fields = "account=" + DemoLogField(account.name) + " " + DemoAuthCharacterField(m_chosen) +
+                               " game type " + std::to_string(join.gameType) + " map " + std::to_string(join.mapId);
+    Log(DEMO_LOG_RECV, "Redirect", "ok " + fields);
+    const uint32_t joinKey = m_context.joins->Issue(join);
+    const NetAddress game = m_context.joins->GetGameAddress();
+    return Send("RedirectReply",
+                CDemoMsgWriter(DEMO_AUTH_REDIRECT_REPLY)
+                    .Varint(redirect.transId)
+                    .Varint(joinKey)
+                    .Varint(join.mapId)
+                    .Varint(DEMO_AUTH_JOIN_VALUE)
+                    .Raw(&game, sizeof(game))
+                    .Varint(0),
+                "ok join to game server " + DemoAuthAddressText(game) + " map " + std::to_string(join.mapId));
 }
 
 bool CDemoAuthConnection::SendResult(uint32_t transId, int16_t code, int16_t line, const std::string& result) {
@@ -390,8 +387,5 @@ bool CDemoAuthConnection::SendResult(uint32_t transId, int16_t code, int16_t lin
 }
 
 bool CDemoAuthConnection::Send(const char* name, const CDemoMsgWriter& message, const std::string& result) {
-    Log(DEMO_LOG_SEND, name, result);
-    const std::vector<uint8_t> wire =
-        DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
-    return m_send(wire.data(), wire.size());
+    return m_stream.Send(name, message, result);
 }

@@ -10,11 +10,10 @@
 // demo portal made for that user and that is not used up; otherwise the
 // result refuses it. A deletion takes the character off the account and
 // its world description; a selection of one of the account's characters
-// gets an answer that no game server is there.
+// is answered with the demo game server, and a redirect of that character
+// with a join of it (CDemoJoins) that the game server takes.
 
-#include "Apps/DemoServers/DemoMsgKey.h"
-#include "Apps/DemoServers/DemoMsgWriter.h"
-#include "Apps/DemoServers/DemoService.h"
+#include "Apps/DemoServers/DemoMsgStream.h"
 
 #include <string>
 #include <vector>
@@ -23,18 +22,17 @@ inline constexpr char DEMO_AUTH_SERVICE[] = "auth";
 
 enum : uint32_t {
     DEMO_AUTH_HEADER_BYTES = 16,
-    // Deciphered bytes that may wait for the end of one message.
-    DEMO_AUTH_PENDING_MAX_BYTES = 0x10000,
     // Result records: the authentication server and its login module.
     DEMO_AUTH_SERVER = 11,
     DEMO_AUTH_MODULE = 2,
     DEMO_AUTH_ERR_TOKEN_REFUSED = 5,
-    DEMO_AUTH_ERR_NO_GAME_SERVER = 2,
     // A deletion or selection of a character the signed-in account does
     // not have (or before the sign-in).
     DEMO_AUTH_ERR_NO_SUCH_CHARACTER = 6,
     // A deletion the world description's file could not take.
     DEMO_AUTH_ERR_NOT_STORED = 7,
+    // A redirect before a character was chosen on the connection.
+    DEMO_AUTH_ERR_NO_CHARACTER_CHOSEN = 8,
     // The login record's account record whose value is the account's
     // character slots beyond the five every account has.
     DEMO_AUTH_RECORD_EXTRA_SLOTS = 1,
@@ -51,17 +49,11 @@ public:
     bool Receive(const void* data, size_t bytes) override;
 
 private:
-    enum class EStage { HEADER, KEY_HEAD, KEY_VALUE, STREAM };
-
-    // The raw bytes before the stream is keyed; false when the key
-    // exchange is refused.
-    bool ReceiveKeying();
-    // Reads every whole message deciphered so far.
-    bool ReceiveMessages();
     bool Handle(uint16_t msgId, const uint8_t* record);
     bool HandleLogin(const uint8_t* record);
     bool HandleDelete(const uint8_t* record);
     bool HandleSelect(const uint8_t* record);
+    bool HandleRedirect(const uint8_t* record);
     bool HandleTerms(const uint8_t* record);
     bool HandleConfigBegin(const uint8_t* record);
     bool HandleConfigChunk(const uint8_t* record);
@@ -71,15 +63,12 @@ private:
     bool Send(const char* name, const CDemoMsgWriter& message, const std::string& result);
     void Log(const char* direction, const std::string& message, const std::string& result);
 
-    unsigned m_connection;
     DemoServiceContext m_context;
-    FDemoSend m_send;
-    EStage m_stage = EStage::HEADER;
-    std::vector<uint8_t> m_raw;    // received, not yet keyed
-    unsigned m_keyValueBytes = 0;
-    DemoMsgCiphers m_ciphers;
-    std::vector<uint8_t> m_plain;  // deciphered, not yet a whole message
+    CDemoMsgStream m_stream;
     std::string m_accountName;  // empty before the sign-in
+    // The login's account key, which a join of this login carries.
+    uint8_t m_accountKey[DEMO_JOIN_KEY_BYTES] = {};
+    std::u16string m_chosen;  // the character the selection chose; empty before
     uint32_t m_configTransId = 0;
     uint32_t m_configLeft = 0;  // bytes of configuration data still to come
 };

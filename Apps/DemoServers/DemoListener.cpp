@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 struct CDemoListener::Connection {
@@ -44,13 +46,20 @@ CDemoListener::~CDemoListener() {
     Stop();
 }
 
-bool CDemoListener::Start(uint16_t port, std::string* error) {
+// The host as dotted text.
+std::string DemoListenerHostText(uint32_t host) {
+    return std::to_string(host >> 24) + "." + std::to_string(host >> 16 & 255) + "." + std::to_string(host >> 8 & 255) +
+           "." + std::to_string(host & 255);
+}
+
+bool CDemoListener::Start(uint16_t port, std::string* error, uint32_t host) {
+    m_host = host;
     m_stop = eventfd(0, EFD_CLOEXEC);
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     address.sin_port = htons(port);
     socklen_t length = sizeof(address);
     const bool listening = m_stop >= 0 && m_listen >= 0 &&
@@ -59,13 +68,14 @@ bool CDemoListener::Start(uint16_t port, std::string* error) {
                            listen(m_listen, 16) == 0 &&
                            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     if (!listening) {
-        *error = std::string(m_service) + ": cannot listen on 127.0.0.1:" + std::to_string(port) + " (" +
+        *error = std::string(m_service) + ": cannot listen on " + DemoListenerHostText(host) + ":" +
+                 std::to_string(port) + " (" +
                  std::strerror(errno) + ")";
         Stop();
         return false;
     }
     m_port = ntohs(address.sin_port);
-    m_log->Write(m_service, DEMO_LOG_NOTE, "Listen", "127.0.0.1:" + std::to_string(m_port));
+    m_log->Write(m_service, DEMO_LOG_NOTE, "Listen", DemoListenerHostText(m_host) + ":" + std::to_string(m_port));
     m_acceptThread = std::thread([this] { Accept(); });
     return true;
 }
@@ -141,11 +151,25 @@ void CDemoListener::Serve(Connection* connection) {
         m_maker(number, [socket](const void* data, size_t bytes) { return DemoListenerSendAll(socket, data, bytes); });
     m_log->Write(m_service, DEMO_LOG_NOTE, "Accept", DemoServiceResult(number, "connected"));
     std::string why = "the client closed the connection";
+    const auto idle = std::chrono::seconds(DEMO_LISTENER_IDLE_SECONDS);
+    auto idleUntil = std::chrono::steady_clock::now() + idle;
     for (;;) {
+        const long long idleLeft = std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(idleUntil - std::chrono::steady_clock::now())
+                   .count());
+        const int own = protocol->GetWaitMilliseconds();
+        const bool ownFirst = own >= 0 && own < idleLeft;
         pollfd waits[2] = {{socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
-        const int ready = poll(waits, 2, int(DEMO_LISTENER_IDLE_SECONDS) * 1000);
+        const int ready = poll(waits, 2, ownFirst ? own : int(idleLeft));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (!ready && ownFirst) {
+            if (!protocol->OnTime()) {
+                why = "closed by the server";
+                break;
+            }
+            continue;
+        }
         if (ready <= 0) {
             why = "idle for too long";
             break;
@@ -160,6 +184,7 @@ void CDemoListener::Serve(Connection* connection) {
             continue;
         if (got <= 0)
             break;
+        idleUntil = std::chrono::steady_clock::now() + idle;
         if (!protocol->Receive(buffer, size_t(got))) {
             why = "closed by the server";
             break;

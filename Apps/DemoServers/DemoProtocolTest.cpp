@@ -1,10 +1,14 @@
-// The demo portal's and authentication server's sides of a connection, fed
-// as a client would feed them: requests out of turn, messages the client
-// never sends, and game tokens that are not the portal's.
+// The demo portal's, authentication server's and game server's sides of a
+// connection, fed as a client would feed them: requests out of turn,
+// messages the client never sends, and game tokens and joins that are not
+// the servers' own.
 
 #include "Apps/DemoServers/DemoAuth.h"
+#include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSts.h"
+#include "Game/Mission/MsnMsg.h"
 #include "Game/Net/GcAuth.h"
 
 #include "Services/Crypt/Crypt.h"
@@ -13,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -24,10 +30,11 @@ public:
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error)) << error;
         DemoAuthPrepareTables();
+        DemoGamePrepareTables();
     }
     DemoServiceContext Context() {
         store = std::make_unique<CDemoWorldStore>(world, std::string());
-        return DemoServiceContext{store.get(), &tokens, &log};
+        return DemoServiceContext{store.get(), &tokens, &log, &joins};
     }
     FDemoSend Sink() {
         return [this](const void* data, size_t bytes) {
@@ -40,6 +47,7 @@ public:
     std::unique_ptr<CDemoWorldStore> store;
     CDemoTokens tokens;
     CDemoLog log;
+    CDemoJoins joins;
     std::string sent;
 };
 
@@ -55,25 +63,15 @@ std::pair<unsigned, std::string> DemoProtocolReply(const std::string& bytes) {
     return {msg.GetStatusCode(), body ? std::string(reinterpret_cast<const char*>(body), msg.GetBodyBytes()) : ""};
 }
 
-// The client's side of the authentication server's key exchange with the
-// private value 1: its public value is the generator, 2, and the shared
-// value the server's public value of the built-in block.
+// The client's side of a message service's connection.
 class CDemoProtocolClient {
 public:
-    explicit CDemoProtocolClient(CDemoAuthConnection* server, std::string* sent) : m_server(server), m_sent(sent) {}
+    explicit CDemoProtocolClient(IDemoConnection* server, std::string* sent) : m_server(server), m_sent(sent) {}
 
-    bool Key() {
-        const std::string header(DEMO_AUTH_HEADER_BYTES, '\0');
-        const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
-        if (!m_server->Receive(header.data(), header.size()) || !m_server->Receive(packet, sizeof(packet)))
-            return false;
-        if (m_sent->size() != 22 || (*m_sent)[0] != 1 || (*m_sent)[1] != 22)
-            return false;
-        unsigned paramBytes = 0;
-        const uint8_t* secret = MsgKeyExchangeDefaultParams(&paramBytes) + 72;
-        DemoMsgKeyReply(reinterpret_cast<const uint8_t*>(m_sent->data() + 2), secret, &m_ciphers);
-        m_sent->clear();
-        return true;
+    // The connect header of the authentication server (zeros) or the one
+    // given.
+    bool Key(const std::string& header = std::string(DEMO_AUTH_HEADER_BYTES, '\0')) {
+        return DemoMsgClientKey(m_server, header, m_sent, &m_ciphers);
     }
     bool Send(const CDemoMsgWriter& message) {
         const std::vector<uint8_t> wire =
@@ -88,7 +86,7 @@ public:
     }
 
 private:
-    CDemoAuthConnection* m_server;
+    IDemoConnection* m_server;
     std::string* m_sent;
     DemoMsgCiphers m_ciphers;
 };
@@ -297,3 +295,189 @@ TEST(DemoProtocolTest, AnAgreementBeforeTheSignInIsRefused) {
         << ::testing::PrintToString(rig.log.Lines());
 }
 
+
+namespace {
+
+// A join the redirect handed out for the rig's account, and the client's
+// connect header that offers it.
+struct DemoProtocolJoin {
+    explicit DemoProtocolJoin(CDemoProtocolRig* rig) {
+        join.account = "demo";
+        join.character = u"Alda";
+        join.userId = rig->world.accounts[0].userId;
+        join.mapId = 15;
+        for (uint8_t i = 0; i < 16; ++i) {
+            join.accountKey[i] = uint8_t(0xA0 + i);
+            join.characterId[i] = uint8_t(0x30 + i);
+        }
+        key = rig->joins.Issue(join);
+    }
+    // The header as the client builds it, with the join's fields changed
+    // by change.
+    std::string Header(const std::function<void(DemoJoin*)>& change = nullptr) const {
+        DemoJoin offered = join;
+        offered.joinKey = key;
+        if (change)
+            change(&offered);
+        return DemoMsgClientGameHeader(offered);
+    }
+
+    DemoJoin join;
+    uint32_t key = 0;
+};
+
+std::vector<uint8_t> DemoProtocolBytes(const CDemoMsgWriter& message) {
+    return message.Bytes();
+}
+
+// The map information and the map's load the game server answers with.
+std::vector<uint8_t> DemoProtocolMapInfo(uint32_t mapId) {
+    return DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_MAP_INFO)
+                                 .Varint(0)
+                                 .Varint(mapId)
+                                 .Varint(DEMO_GAME_INSTANCE_KEY)
+                                 .Varint(0)
+                                 .Byte(0)
+                                 .Byte(0));
+}
+std::vector<uint8_t> DemoProtocolLoadMap() {
+    // Map 15's start point at the origin facing +x, its rectangle
+    // -6144 to 6144 on both axes.
+    CDemoMsgWriter load(MSN_MSG_RECV_LOAD_MAP);
+    for (const float value : {0.0f, 0.0f, -6144.0f, -6144.0f, 6144.0f, 6144.0f})
+        load.Raw(&value, 4);
+    return DemoProtocolBytes(load.Word(0).Byte(0));
+}
+
+CDemoMsgWriter DemoProtocolHello() {
+    return CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"hello\nforged line").Byte(0).Byte(1);
+}
+
+}  // namespace
+
+// The game server takes only the join the redirect handed out, offered
+// with every field of it; anything else is refused in the key exchange
+// with the join's refusal record.
+TEST(DemoProtocolTest, TheGameServerTakesTheRedirectsJoinOnly) {
+    const struct {
+        const char* name;
+        std::function<void(DemoJoin*)> change;
+        bool taken;
+    } cases[] = {
+        {"the redirect's join", nullptr, true},
+        {"another join key", [](DemoJoin* j) { j->joinKey ^= 1; }, false},
+        {"another map", [](DemoJoin* j) { j->mapId = 16; }, false},
+        {"another login's account key", [](DemoJoin* j) { j->accountKey[3] ^= 1; }, false},
+        {"another character", [](DemoJoin* j) { j->characterId[15] ^= 1; }, false},
+        {"another portal user", [](DemoJoin* j) { j->userId.data1 ^= 1; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDemoProtocolRig rig;
+        const DemoProtocolJoin join(&rig);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        const std::string header = join.Header(c.change);
+        const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
+        ASSERT_TRUE(server.Receive(header.data(), header.size()));
+        EXPECT_EQ(server.Receive(packet, sizeof(packet)), c.taken);
+        ASSERT_GE(rig.sent.size(), 2u);
+        EXPECT_EQ(uint8_t(rig.sent[0]), c.taken ? 1u : 2u) << "the key reply, or its refusal";
+        if (!c.taken) {
+            // {2, 10, the record's four words}.
+            ASSERT_EQ(rig.sent.size(), 10u);
+            int16_t code;
+            uint16_t server16;
+            memcpy(&code, rig.sent.data() + 2, 2);
+            memcpy(&server16, rig.sent.data() + 4, 2);
+            EXPECT_EQ(code, int16_t(DEMO_GAME_ERR_JOIN_REFUSED));
+            EXPECT_EQ(server16, uint16_t(DEMO_GAME_SERVER));
+        }
+        EXPECT_TRUE(rig.log.WaitFor(c.taken ? "game recv Join c1 ok account=demo character=Alda map 15"
+                                            : "game recv Join c1 refused",
+                                    std::chrono::milliseconds(0)));
+        // The join is used up by its first taker.
+        if (c.taken) {
+            CDemoGameConnection again(2, rig.Context(), rig.Sink());
+            ASSERT_TRUE(again.Receive(header.data(), header.size()));
+            EXPECT_FALSE(again.Receive(packet, sizeof(packet)));
+        }
+        for (const std::string& secret : {std::to_string(join.key)})
+            for (const std::string& line : rig.log.Lines())
+                EXPECT_EQ(line.find(" " + secret), std::string::npos) << line;
+    }
+}
+
+// After the join: the hello gets the map information, the ready its load
+// at the start point, the finished load the entry into the game (held
+// back for the world's hold); requests out of turn change nothing.
+TEST(DemoProtocolTest, TheGameServerAnswersTheJoinRoadInItsOrder) {
+    CDemoProtocolRig rig;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    EXPECT_EQ(server.GetWaitMilliseconds(), -1);
+
+    const struct {
+        const char* name;
+        CDemoMsgWriter request;
+        std::vector<uint8_t> answer;
+        const char* logged;
+    } steps[] = {
+        {"ready before the hello", CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(0).Byte(0), {},
+         "game recv ReadyLanguages(116) c1 ignored: out of turn"},
+        {"the hello", DemoProtocolHello(), DemoProtocolMapInfo(15),
+         "game recv Hello(117) c1 ok text=hello?forged?line text language 0 audio language 1"},
+        {"the hello again", DemoProtocolHello(), {}, "game recv Hello(117) c1 ignored: out of turn"},
+        {"loaded before the map's load", CDemoMsgWriter(MSN_MSG_SEND_LOADED), {},
+         "game recv Loaded(109) c1 ignored: out of turn"},
+        {"ready", CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(2).Byte(3), DemoProtocolLoadMap(),
+         "game send LoadMap(387) c1 ok map 15 at 0 0 facing 0"},
+        {"the map loaded", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED), {}, "game recv MapLoaded(112) c1 ok"},
+        {"the load done", CDemoMsgWriter(MSN_MSG_SEND_LOADED), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)),
+         "game send EnterGame(382) c1 ok account=demo character=Alda"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(client.Send(step.request));
+        EXPECT_EQ(client.Received(), step.answer);
+        EXPECT_TRUE(rig.log.WaitFor(step.logged, std::chrono::milliseconds(0)))
+            << ::testing::PrintToString(rig.log.Lines());
+    }
+    // A request the client never sends ends the connection.
+    EXPECT_FALSE(client.Send(CDemoMsgWriter(MSN_MSG_RECV_MAP_INFO)));
+}
+
+// The world's hold keeps the entry back until the connection's wait ends.
+TEST(DemoProtocolTest, TheGameServerHoldsTheEntryForTheWorldsHold) {
+    const struct {
+        unsigned holdMs;
+        int waitAtLeast;  // milliseconds left right after the load
+    } cases[] = {{60000, 59000}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holdMs);
+        CDemoProtocolRig rig;
+        rig.world.gameHoldMs = c.holdMs;
+        const DemoProtocolJoin join(&rig);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key(join.Header()));
+        ASSERT_TRUE(client.Send(DemoProtocolHello()));
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
+        client.Received();
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+        EXPECT_TRUE(client.Received().empty()) << "held";
+        const int wait = server.GetWaitMilliseconds();
+        EXPECT_GE(wait, c.waitAtLeast);
+        EXPECT_LE(wait, int(c.holdMs));
+        if (wait > 0) {
+            EXPECT_TRUE(server.OnTime());
+            EXPECT_TRUE(client.Received().empty()) << "still held";
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(server.OnTime());
+        EXPECT_EQ(client.Received(), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
+        EXPECT_EQ(server.GetWaitMilliseconds(), -1);
+    }
+}

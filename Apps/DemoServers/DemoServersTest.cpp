@@ -3,11 +3,18 @@
 // on to the demo authentication server, as a user of `make run` signs in.
 
 #include "Apps/DemoServers/DemoAuth.h"
+#include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoServers.h"
 
 #include "Game/Char/ConstChar.h"
 
+#include "Engine/Event/Evt.h"
+#include "Engine/FileCli/FcServer.h"
+#include "Game/Net/GcGame.h"
+#include "Game/Mission/MsnMsg.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
 #include "Tests/TestFiles.h"
@@ -17,7 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -55,7 +70,10 @@ protected:
         // Served from a file, as `make run` serves it.
         ASSERT_TRUE(m_folder.Valid());
         ASSERT_TRUE(DemoWorldSave(WorldFile(), world, &error)) << error;
-        ASSERT_TRUE(m_servers.Start(WorldFile(), DemoServersOptions{}, &error)) << error;
+        // The game server at the client's game port.
+        DemoServersOptions options;
+        options.gamePort = FcGetServerPort();
+        ASSERT_TRUE(m_servers.Start(WorldFile(), options, &error)) << error;
 
         MsgConnSetClock(DemoSignInClock);
         m_modules = std::make_unique<CViewSessionTestModules>();
@@ -271,7 +289,7 @@ TEST_F(DemoServersCharacterTest, TheLoginCarriesEachCharacterWithItsSummaryAndTh
     EXPECT_TRUE(m_servers.GetLog().WaitFor("7 character slots", std::chrono::seconds(10)));
 }
 
-TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASelectionIsLoggedByName) {
+TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASelectionNamesTheGameServer) {
     ASSERT_TRUE(SignIn());
     GcDeleteCharacter(DEMO_SIGN_IN_CHARACTER);
     ASSERT_TRUE(StepUntil("the deletion", [&] { return m_modules->frame.Last(VIEW_MSG_DELETE_DONE) != nullptr; }));
@@ -291,11 +309,231 @@ TEST_F(DemoServersCharacterTest, ADeletedCharacterLeavesTheListAndTheFileAndASel
     EXPECT_EQ(std::u16string(refused.name), DEMO_SIGN_IN_CHARACTER);
     EXPECT_EQ(TestReadFile(WorldFile()), before);
 
-    // The selection reaches the server with the character's name; the demo
-    // has no game server to send the character to.
+    // The selection reaches the server with the character's name and is
+    // answered with the game server and the character's id.
     GcSelectCharacter(DEMO_SIGN_IN_SECOND);
-    ASSERT_TRUE(StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_FAILED) != nullptr; }));
-    EXPECT_EQ(m_modules->frame.Last(VIEW_MSG_SELECT_FAILED)->As<StsErrorPacked>().code, DEMO_AUTH_ERR_NO_GAME_SERVER);
+    ASSERT_TRUE(StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_DONE) != nullptr; }));
     EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv SelectCharacter c1 ok account=demo@example.com character=Bren",
                                            std::chrono::seconds(10)));
+    uint8_t selected[16];
+    GcGetSelectedCharacterId(selected);
+    EXPECT_EQ(memcmp(selected, ClientCharacter(DEMO_SIGN_IN_SECOND).id, 16), 0);
+}
+
+namespace {
+
+// The results of the client's redirect and join transactions, as the
+// mission client hears them.
+struct DemoJoinResults {
+    std::vector<GcRedirectResult> redirects;
+    std::vector<GcJoinResult> joins;
+};
+DemoJoinResults s_demoJoinResults;
+
+template <class T>
+void DemoJoinTake(const void* payload, std::vector<T>* into) {
+    EvtPostHeader header;
+    memcpy(&header, payload, sizeof(header));
+    T result{};
+    memcpy(&result, static_cast<const uint8_t*>(payload) + sizeof(header), std::min<size_t>(header.bytes, sizeof(T)));
+    into->push_back(result);
+}
+
+void DemoJoinOnResult(const EvtRecord*, const void* payload) {
+    EvtPostHeader header;
+    memcpy(&header, payload, sizeof(header));
+    if (header.code == GC_EVENT_REDIRECT)
+        DemoJoinTake(payload, &s_demoJoinResults.redirects);
+    else if (header.code == GC_EVENT_JOIN)
+        DemoJoinTake(payload, &s_demoJoinResults.joins);
+}
+
+class DemoServersJoinTest : public DemoServersCharacterTest {
+protected:
+    void SetUp() override {
+        s_demoJoinResults = {};
+        ASSERT_NO_FATAL_FAILURE(DemoServersCharacterTest::SetUp());
+        EvtAddHandler(EVENT_QUEUED, DemoJoinOnResult, 0);
+    }
+    void TearDown() override {
+        EvtRemoveHandler(EVENT_QUEUED, DemoJoinOnResult);
+        DemoServersCharacterTest::TearDown();
+    }
+    [[nodiscard]] testing::AssertionResult Select(const char16_t* name) {
+        GcSelectCharacter(name);
+        return StepUntil("the selection", [&] { return m_modules->frame.Last(VIEW_MSG_SELECT_DONE) != nullptr; });
+    }
+    // The redirect of the chosen character to mapId (0: its own map).
+    [[nodiscard]] testing::AssertionResult Redirect(const char16_t* name, uint32_t mapId) {
+        const size_t before = s_demoJoinResults.redirects.size();
+        GcGameRedirect(DEMO_JOIN_GAME_TYPE, 0, mapId, 0, name, ClientCharacter(name).id);
+        return StepUntil("the redirect", [&] { return s_demoJoinResults.redirects.size() > before; });
+    }
+    [[nodiscard]] testing::AssertionResult Join(uint32_t joinKey, uint32_t mapId, const NetAddress& address) {
+        const size_t before = s_demoJoinResults.joins.size();
+        GcGameJoin(joinKey, mapId, address, DEMO_JOIN_VALUE, 0);
+        return StepUntil("the join", [&] { return s_demoJoinResults.joins.size() > before; });
+    }
+
+    static constexpr uint32_t DEMO_JOIN_GAME_TYPE = 3;
+    static constexpr uint32_t DEMO_JOIN_VALUE = 1;
+};
+
+}  // namespace
+
+// The redirect of the chosen character names the game server and a join
+// of the character's map (or the one asked for); the game server takes
+// that join once, from the same login, and refuses any other.
+TEST_F(DemoServersJoinTest, TheRedirectsJoinIsTakenOnceByTheGameServer) {
+    ASSERT_TRUE(SignIn());
+    ASSERT_TRUE(Select(DEMO_SIGN_IN_SECOND));
+    ASSERT_TRUE(Redirect(DEMO_SIGN_IN_SECOND, 0));
+    const GcRedirectResult redirect = s_demoJoinResults.redirects.back();
+    EXPECT_EQ(redirect.error.code, 0);
+    EXPECT_EQ(redirect.values[1], 0x1234u) << "the character's own map";
+    EXPECT_EQ(AddressGetPort(redirect.address), m_servers.GetGamePort());
+    EXPECT_EQ(ntohl(redirect.address.ipv4), m_servers.GetGameHost());
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 ok account=demo@example.com character=Bren game type 3 "
+                                           "map 4660",
+                                           std::chrono::seconds(10)));
+
+    // A join under another key is refused in the key exchange.
+    ASSERT_TRUE(Join(redirect.values[0] + 1, redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, DEMO_GAME_ERR_JOIN_REFUSED);
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.server, DEMO_GAME_SERVER);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("game recv Join c1 refused", std::chrono::seconds(10)));
+
+    ASSERT_TRUE(Join(redirect.values[0], redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, 0);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("game recv Join c2 ok account=demo@example.com character=Bren map 4660",
+                                           std::chrono::seconds(10)));
+
+    // Used up: the same join again is refused.
+    GcGameClose();
+    ASSERT_TRUE(Join(redirect.values[0], redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, DEMO_GAME_ERR_JOIN_REFUSED);
+
+    // A map asked for is the join's map.
+    ASSERT_TRUE(Redirect(DEMO_SIGN_IN_SECOND, 15));
+    EXPECT_EQ(s_demoJoinResults.redirects.back().values[1], 15u);
+    // No key of the join stands in the log.
+    EXPECT_FALSE(LogHolds(std::to_string(redirect.values[0])));
+}
+
+// A redirect before a selection names no game server.
+TEST_F(DemoServersJoinTest, ARedirectBeforeTheSelectionIsRefused) {
+    ASSERT_TRUE(SignIn());
+    ASSERT_TRUE(Redirect(DEMO_SIGN_IN_SECOND, 0));
+    EXPECT_EQ(s_demoJoinResults.redirects.back().error.code, DEMO_AUTH_ERR_NO_CHARACTER_CHOSEN);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 refused: no character chosen",
+                                           std::chrono::seconds(10)));
+}
+
+namespace {
+
+// A client of the demo game server over a socket: the connect header of
+// a join, the key exchange with the client's private value 1, then
+// enciphered messages.
+class CDemoGameSocket {
+public:
+    CDemoGameSocket(uint32_t host, uint16_t port) {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(host);
+        address.sin_port = htons(port);
+        m_connected = m_socket >= 0 && connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~CDemoGameSocket() {
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    bool Key(const std::string& header) {
+        const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
+        uint8_t reply[22];
+        if (!m_connected || !SendRaw(header.data(), header.size()) || !SendRaw(packet, sizeof(packet)) ||
+            !ReadRaw(reply, sizeof(reply), 10000) || reply[0] != 1)
+            return false;
+        unsigned paramBytes = 0;
+        DemoMsgKeyReply(reply + 2, MsgKeyExchangeDefaultParams(&paramBytes) + 72, &m_ciphers);
+        return true;
+    }
+    bool Send(const CDemoMsgWriter& message) {
+        const std::vector<uint8_t> wire =
+            DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
+        return SendRaw(wire.data(), wire.size());
+    }
+    // The next bytes the server sends within limitMs, deciphered; empty
+    // when they did not come.
+    std::vector<uint8_t> Read(size_t bytes, int limitMs) {
+        std::vector<uint8_t> wire(bytes);
+        if (!ReadRaw(wire.data(), bytes, limitMs))
+            return {};
+        return DemoMsgRun(m_ciphers.recv.get(), wire.data(), unsigned(bytes));
+    }
+
+private:
+    bool SendRaw(const void* data, size_t bytes) {
+        return send(m_socket, data, bytes, MSG_NOSIGNAL) == ssize_t(bytes);
+    }
+    bool ReadRaw(void* out, size_t bytes, int limitMs) {
+        auto* at = static_cast<uint8_t*>(out);
+        while (bytes) {
+            pollfd wait = {m_socket, POLLIN, 0};
+            if (poll(&wait, 1, limitMs) <= 0)
+                return false;
+            const ssize_t got = recv(m_socket, at, bytes, 0);
+            if (got <= 0)
+                return false;
+            at += got;
+            bytes -= size_t(got);
+        }
+        return true;
+    }
+
+    int m_socket = -1;
+    bool m_connected = false;
+    DemoMsgCiphers m_ciphers;
+};
+
+}  // namespace
+
+// The game server's hold waits on the connection's own thread: a short one
+// ends in the entry into the game, a long one holds it back until Stop,
+// which ends that wait at once too.
+TEST(DemoServersGameTest, TheHoldEndsInTheEntryOrInTheStop) {
+    const struct {
+        unsigned holdMs;
+        bool enters;  // within the test's wait
+    } cases[] = {{1, true}, {DEMO_WORLD_GAME_HOLD_MAX_MS, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holdMs);
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldSetPassword(&world, DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, DEMO_SIGN_IN_CHARACTER,
+                                         &error))
+            << error;
+        world.gameHoldMs = c.holdMs;
+        CDemoServers servers;
+        ASSERT_TRUE(servers.StartWorld(world, DemoServersOptions{}, &error)) << error;
+        // The redirect's join, as the authentication server hands it out.
+        DemoJoin join;
+        join.account = DEMO_SIGN_IN_ACCOUNT;
+        join.character = DEMO_SIGN_IN_CHARACTER;
+        join.userId = world.accounts[0].userId;
+        join.mapId = DEMO_CHARACTER_DEFAULT_MAP;
+        join.joinKey = servers.GetJoins()->Issue(join);
+
+        CDemoGameSocket client(servers.GetGameHost(), servers.GetGamePort());
+        ASSERT_TRUE(client.Key(DemoMsgClientGameHeader(join)));
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"").Byte(0).Byte(0)));
+        EXPECT_EQ(client.Read(8, 10000).size(), 8u) << "the map information";
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(0).Byte(0)));
+        EXPECT_EQ(client.Read(29, 10000).size(), 29u) << "the map's load";
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+        const std::vector<uint8_t> entry = client.Read(2, c.enters ? 10000 : 300);
+        EXPECT_EQ(entry, c.enters ? CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME).Bytes() : std::vector<uint8_t>{});
+        servers.Stop();
+        EXPECT_TRUE(servers.GetLog().WaitFor("game note Close c1 the server stops", std::chrono::seconds(0)));
+    }
 }

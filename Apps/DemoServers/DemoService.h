@@ -1,7 +1,8 @@
 #pragma once
-// What the demo portal and authentication server share while they run: the
-// world's accounts, the game tokens and the log.
+// What the demo portal, authentication and game servers share while they
+// run: the world's accounts, the game tokens, the joins and the log.
 
+#include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoTokens.h"
 #include "Apps/DemoServers/DemoWorldStore.h"
@@ -14,6 +15,7 @@ struct DemoServiceContext {
     CDemoWorldStore* world = nullptr;
     CDemoTokens* tokens = nullptr;
     CDemoLog* log = nullptr;
+    CDemoJoins* joins = nullptr;
 };
 
 // Writes all the bytes to the connection; false when it is gone.
@@ -26,6 +28,11 @@ public:
     virtual ~IDemoConnection() = default;
     // False when the connection is to close.
     virtual bool Receive(const void* data, size_t bytes) = 0;
+    // Milliseconds until the connection has something to send of its own
+    // (OnTime then), or -1 for nothing.
+    virtual int GetWaitMilliseconds() const { return -1; }
+    // False when the connection is to close.
+    virtual bool OnTime() { return true; }
 };
 
 // "c<connection>" and the text, the result field of a connection's lines.

@@ -1,19 +1,12 @@
 #pragma once
 // The game tokens the demo portal hands out and the authentication server
 // takes: each is random, bound to the account and portal user it was made
-// for, used up by its first login and void after DEMO_TOKEN_LIFE_SECONDS.
+// for, used up by its first login and void after DEMO_ONE_USE_LIFE_SECONDS.
 
+#include "Apps/DemoServers/DemoOneUse.h"
 #include "Core/Common/Guid.h"
 
-#include <chrono>
-#include <deque>
-#include <mutex>
 #include <string>
-
-enum : unsigned {
-    DEMO_TOKEN_LIFE_SECONDS = 300,
-    DEMO_TOKENS_KEPT = 1024,  // the oldest go first
-};
 
 class CDemoTokens {
 public:
@@ -27,9 +20,7 @@ private:
         Guid token;
         Guid userId;
         std::string account;
-        std::chrono::steady_clock::time_point made;
     };
 
-    std::mutex m_lock;
-    std::deque<Entry> m_entries;
+    TDemoOneUse<Entry> m_entries;
 };

@@ -125,9 +125,9 @@ bool DemoWorldTakeCharacterField(DemoAccount* account, const std::string& key, c
     return DemoCharacterTakeField(&account->characters.back(), key, value, reason);
 }
 
-// A decimal number of at most three digits from min to max.
+// A decimal number of at most five digits from min to max.
 bool DemoWorldNumber(const std::string& value, unsigned min, unsigned max, unsigned* number) {
-    if (value.empty() || value.size() > 3 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (value.empty() || value.size() > 5 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const unsigned parsed = unsigned(std::stoul(value));
     if (parsed < min || parsed > max)
@@ -219,6 +219,8 @@ public:
 private:
     // A setting of the whole world, before the first section.
     bool WorldField(const std::string& key, const std::string& value, std::string* reason) {
+        if (key == "game-hold")
+            return GameHold(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -231,6 +233,19 @@ private:
             *reason = "content-key is no hex text of 32 bytes";
             return false;
         }
+        return true;
+    }
+
+    bool GameHold(const std::string& value, std::string* reason) {
+        if (m_gameHoldGiven) {
+            *reason = "game-hold stands twice";
+            return false;
+        }
+        if (!DemoWorldNumber(value, 0, DEMO_WORLD_GAME_HOLD_MAX_MS, &m_world->gameHoldMs)) {
+            *reason = "game-hold is a number of milliseconds from 0 to 60000";
+            return false;
+        }
+        m_gameHoldGiven = true;
         return true;
     }
 
@@ -265,6 +280,7 @@ private:
     DemoWorld* m_world;
     DemoAccount* m_account = nullptr;
     bool m_slotsGiven = false;
+    bool m_gameHoldGiven = false;
 };
 
 }  // namespace
@@ -328,6 +344,9 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (!world.contentKey.empty())
         text += "\n# The key the content packs are enciphered under, handed out at login.\ncontent-key = " +
                 DemoWorldHex(world.contentKey) + "\n";
+    if (world.gameHoldMs)
+        text += "\n# Milliseconds the game server holds a loaded player before the game.\ngame-hold = " +
+                std::to_string(world.gameHoldMs) + "\n";
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);

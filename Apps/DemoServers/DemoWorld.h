@@ -4,7 +4,8 @@
 // verifier of its password (the 1024-bit group of RFC 5054, generator 2,
 // SHA-1, as the client's TLS-SRP uses it) and the characters of its login
 // reply with the fields of their summaries and the account's character
-// slots, and the content key the login answer hands out. A password never
+// slots, the content key the login answer hands out and the game server's
+// hold of a loaded player. A password never
 // stands in it; a description that holds one is refused.
 
 #include "Apps/DemoServers/DemoCharacter.h"
@@ -32,6 +33,8 @@ enum : unsigned {
     // The version of the end-user agreement the demonstration set carries:
     // an account without a terms line has accepted it.
     DEMO_WORLD_TERMS_CURRENT = 1,
+    // The most the game server may hold a loaded player back.
+    DEMO_WORLD_GAME_HOLD_MAX_MS = 60000,
 };
 
 struct DemoAccount {
@@ -53,6 +56,9 @@ struct DemoWorld {
     // The key the content packs are enciphered under: 32 bytes, or none
     // (the login answer then hands out zeros).
     std::vector<uint8_t> contentKey;
+    // Milliseconds the game server waits after the client's finished load
+    // before it lets the player into the game (0: at once).
+    unsigned gameHoldMs = 0;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;

@@ -18,6 +18,11 @@ std::vector<uint8_t> CDemoWorldStore::GetContentKey() const {
     return m_world.contentKey;
 }
 
+unsigned CDemoWorldStore::GetGameHoldMs() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.gameHoldMs;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

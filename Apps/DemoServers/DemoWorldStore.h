@@ -26,6 +26,7 @@ public:
     // A copy of the account of that name; false when there is none.
     bool FindAccount(const std::string& name, DemoAccount* account) const;
     std::vector<uint8_t> GetContentKey() const;
+    unsigned GetGameHoldMs() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

@@ -1,5 +1,6 @@
 // The world description: its reader and writer, the verifiers it holds, the
-// content key, and the program's --add-account and --set-content-key.
+// content key and game hold, and the program's --add-account and
+// --set-content-key.
 
 #include "Apps/DemoServers/DemoWorld.h"
 
@@ -162,6 +163,26 @@ TEST(DemoWorldTest, TheContentKeyIsASettingOfTheWholeWorld) {
     EXPECT_FALSE(DemoWorldParseContentKey(key + "aa", &bytes));
 }
 
+// The game server's hold: 0 without the line, written back when set.
+TEST(DemoWorldTest, TheGameHoldIsASettingOfTheWholeWorld) {
+    const struct {
+        std::string text;
+        unsigned holdMs;
+    } cases[] = {{DemoWorldTestAccount("a"), 0}, {"game-hold = 2000\n" + DemoWorldTestAccount("a"), 2000},
+                 {"game-hold = 60000\n", 60000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldParse(c.text, &world, &error)) << error;
+        EXPECT_EQ(world.gameHoldMs, c.holdMs);
+        DemoWorld again;
+        ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+        EXPECT_EQ(again.gameHoldMs, c.holdMs);
+        EXPECT_EQ(again.accounts.size(), world.accounts.size());
+    }
+}
+
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
     const std::string nineCharacters = DemoWorldTestCharacters(9);
     const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
@@ -179,6 +200,10 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"content-key = " + std::string(64, '0') + "\ncontent-key = " + std::string(64, '1') + "\n",
          "line 2: content-key stands twice"},
         {DemoWorldTestAccount("a", "content-key = " + std::string(64, '0') + "\n"), "line 5: unknown key content-key"},
+        {"game-hold = 60001\n", "line 1: game-hold is a number of milliseconds from 0 to 60000"},
+        {"game-hold = -1\n", "line 1: game-hold is a number of milliseconds from 0 to 60000"},
+        {"game-hold = 1\ngame-hold = 2\n", "line 2: game-hold stands twice"},
+        {DemoWorldTestAccount("a", "game-hold = 1\n"), "line 5: unknown key game-hold"},
         {"[player a]\n", "line 1: a section is \"[account <name>]\""},
         {"[account two words]\n", "line 1: an account name is"},
         {DemoWorldTestAccount("a") + DemoWorldTestAccount("a"), "line 5: account a stands twice"},
@@ -361,6 +386,7 @@ TEST(DemoWorldTest, TheProgramServesUntilASignalAndLogsToItsFile) {
         ASSERT_TRUE(program.Started());
         EXPECT_NE(program.ReadLineAfter("portal 127.0.0.1:"), "") << program.Seen();
         EXPECT_NE(program.ReadLineAfter("auth 127.0.0.1:"), "") << program.Seen();
+        EXPECT_NE(program.ReadLineAfter("game 127."), "") << program.Seen();
         program.Signal(signal);
         EXPECT_EQ(program.Wait(), 0);
         const std::string lines = DemoWorldTestRead(log);

@@ -1,8 +1,11 @@
 // The demo servers (docs/demo-servers.md):
-//   DemoServers --world <file> [--portal-port <n>] [--auth-port <n>] [--log <file>] [--quiet]
+//   DemoServers --world <file> [--portal-port <n>] [--auth-port <n>] [--game-port <n>] [--log <file>]
+//               [--quiet]
 // serves the world's accounts on loopback until SIGINT or SIGTERM; it
-// prints "portal 127.0.0.1:<port>" and "auth 127.0.0.1:<port>" once both
-// listen.
+// prints "portal 127.0.0.1:<port>", "auth 127.0.0.1:<port>" and
+// "game <host>:<port>" once all listen (the game server's port is the
+// client's game port, 6112, unless given; its host a free one of
+// 127.0.0.0/8).
 //   DemoServers --world <file> --add-account <name> [--character <name>]
 // reads the account's password from standard input (one line) and writes
 // its salt and verifier into the description, which it makes when missing.
@@ -30,7 +33,8 @@
 namespace {
 
 constexpr char kDemoUsage[] =
-    "usage: DemoServers --world <file> [--portal-port <n>] [--auth-port <n>] [--log <file>] [--quiet]\n"
+    "usage: DemoServers --world <file> [--portal-port <n>] [--auth-port <n>] [--game-port <n>] [--log <file>]\n"
+    "                   [--quiet]\n"
     "       DemoServers --world <file> --add-account <name> [--character <name>]  (password on standard input)\n"
     "       DemoServers --world <file> --set-content-key <key file>\n";
 
@@ -82,6 +86,8 @@ bool DemoParse(int argc, char** argv, DemoArguments* arguments, std::string* err
         else if (option == "--portal-port" && DemoPort(value, &arguments->options.portalPort))
             continue;
         else if (option == "--auth-port" && DemoPort(value, &arguments->options.authPort))
+            continue;
+        else if (option == "--game-port" && DemoPort(value, &arguments->options.gamePort))
             continue;
         else {
             *error = "unknown option or bad value: " + option;
@@ -180,8 +186,8 @@ int DemoServe(const DemoArguments& arguments) {
     std::string error;
     if (!servers.Start(arguments.world, arguments.options, &error))
         return DemoFail(error);
-    std::printf("portal 127.0.0.1:%u\nauth 127.0.0.1:%u\n", unsigned(servers.GetPortalPort()),
-                unsigned(servers.GetAuthPort()));
+    std::printf("portal 127.0.0.1:%u\nauth 127.0.0.1:%u\ngame %s\n", unsigned(servers.GetPortalPort()),
+                unsigned(servers.GetAuthPort()), servers.GetGameAddressText().c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&quit, &signal);

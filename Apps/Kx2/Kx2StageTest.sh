@@ -41,6 +41,16 @@
 #            read) and one on Accept send the accepted version, which the
 #            servers log and keep, and the prompt closes (the picture then
 #            matches Stage-Content.png)
+#   GameLoad  the CharacterSelect stage's sign-in and choice of the second
+#            character; Play sends the selection, the client redirects,
+#            joins the demo game server and loads map 15 as the server
+#            leads it: the loading scene of map 15 shows, its progress bar
+#            advances while the map loads, its picture (the progress bar
+#            masked) matches Stage-GameLoad.png, the server holds the
+#            loaded player for GAME_HOLD_MS, and after the entry into the
+#            game the loading scene gives way to the gameplay view; the servers
+#            log the redirect, the join, 117, 390, 116, 387, 112, 109 and
+#            382 in that order
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -86,6 +96,16 @@ LICENCE_ACCEPT_Y=685
 AGREEMENT_VERSION=1
 # The servers' line for the account's characters of a login.
 CHARACTERS_SENT_LINE="auth send Character"
+# The GameLoad stage: how long the game server holds the loaded player
+# before the game (the world description's game-hold), the loading
+# scene's progress bar with its percentage on the 1280 x 800 screen (x y
+# width height; masked in the picture's comparison, watched for its
+# advance) and the servers' lines of the join road in their order.
+GAME_HOLD_MS=2000
+PROGRESS_BAR="300 689 820 52"
+JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
+    "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)" "game recv Loaded(109)"
+    "game send EnterGame(382)")
 work=$(mktemp -d)
 pid=
 server=
@@ -105,12 +125,13 @@ expected="$pictures/Stage-$stage.png"
 fail() {
     echo "$stage: $1"
     [ -s "$work/stderr" ] && tail -n 40 "$work/stderr"
+    [ -s "$work/demo.log" ] && echo "$stage: the demo servers' log:" && tail -n 20 "$work/demo.log"
     [ -s "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
         echo "$stage: the picture seen is ${TMPDIR:-/tmp}/Stage-$stage-seen.png"
     exit 1
 }
 
-for program in Xvfb xdotool import compare identify; do
+for program in Xvfb xdotool import compare identify convert; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps installs it)"
 done
 
@@ -132,6 +153,9 @@ serve_demo() {
 # $authsrv, their log in $work/demo.log.
 serve_accounts() {
     [ -x "$demo" ] || fail "no demo servers program"
+    # The GameLoad stage's world holds the loaded player back, so the
+    # loading scene can be pictured.
+    [ "$stage" = GameLoad ] && echo "game-hold = $GAME_HOLD_MS" >"$work/world.txt"
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
@@ -143,7 +167,7 @@ serve_accounts() {
     "$demo" --world "$work/world.txt" --log "$work/demo.log" --quiet >"$work/demo.ports" 2>"$work/demo.err" &
     demo_pid=$!
     for _ in $(seq 100); do
-        [ "$(wc -l <"$work/demo.ports")" -ge 2 ] && break
+        [ "$(wc -l <"$work/demo.ports")" -ge 3 ] && break
         sleep 0.05
     done
     portal=$(sed -n 's/^portal //p' "$work/demo.ports")
@@ -211,6 +235,21 @@ click_at() {
 
 press() {
     timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers "$1" || fail "key $1 not sent"
+}
+
+# The picture with the region "x y width height" painted black.
+mask_region() {
+    local x y width height
+    read -r x y width height <<<"$2"
+    convert "$1" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" "$3" ||
+        fail "no masked picture of $1"
+}
+
+# The region "x y width height" of the picture alone.
+crop_region() {
+    local x y width height
+    read -r x y width height <<<"$2"
+    convert "$1" -crop "${width}x${height}+$x+$y" +repage "$3" || fail "no region of $1"
 }
 
 # The settled picture against the expected one.
@@ -400,6 +439,50 @@ Licence)
     grep -q "auth recv AcceptTerms .* ok account=$ACCOUNT version=$AGREEMENT_VERSION" "$work/demo.log" ||
         fail "the agreement was not accepted: $(grep AcceptTerms "$work/demo.log")"
     grep -q "^terms = " "$work/world.txt" && fail "the accepted agreement was not kept: $(grep terms "$work/world.txt")"
+    close_client
+    ;;
+GameLoad)
+    sign_in_reading_content
+    cp "$work/shot.png" "$work/first.png"
+    click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_changed "$work/first.png"
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
+        fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
+    # The loading scene shows once the server leads the client to the
+    # map's load, and its progress bar creeps on while the map loads.
+    wait_logged "game send LoadMap(387)"
+    take_picture
+    crop_region "$work/shot.png" "$PROGRESS_BAR" "$work/bar-early.png"
+    wait_logged "game recv MapLoaded(112)"
+    sleep 1
+    take_picture
+    cp "$work/shot.png" "$work/loading.png"
+    crop_region "$work/loading.png" "$PROGRESS_BAR" "$work/bar-late.png"
+    [ "$(compare -metric AE "$work/bar-early.png" "$work/bar-late.png" null: 2>&1)" != 0 ] ||
+        fail "the progress bar did not advance"
+    mask_region "$work/loading.png" "$PROGRESS_BAR" "$work/shot.png"
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ]; then
+        [ -f "$expected" ] || fail "no expected picture $expected"
+        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.png"
+        expected="$work/expected-masked.png"
+    fi
+    check_picture
+    # The finished load is held back for the world's hold, then the entry
+    # into the game ends the loading scene: the gameplay view.
+    wait_logged "game recv Loaded(109)"
+    grep -q "game send EnterGame(382)" "$work/demo.log" && fail "the server did not hold the loaded player"
+    wait_logged "game send EnterGame(382)"
+    mask_region "$work/loading.png" "$PROGRESS_BAR" "$work/loading-masked.png"
+    wait_for 'take_picture && mask_region "$work/shot.png" "$PROGRESS_BAR" "$work/now-masked.png" &&
+        [ "$(compare -metric AE "$work/loading-masked.png" "$work/now-masked.png" null: 2>&1)" != 0 ]'
+    order=$(for text in "${JOIN_ROAD_LINES[@]}"; do
+        grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
+    done)
+    [ "$(wc -l <<<"$order")" -eq "${#JOIN_ROAD_LINES[@]}" ] || fail "the servers logged not every step of the join road"
+    [ "$order" = "$(sort -n <<<"$order")" ] ||
+        fail "the join road's steps out of order: $(grep -E "Redirect|game (recv|send)" "$work/demo.log")"
     close_client
     ;;
 *)

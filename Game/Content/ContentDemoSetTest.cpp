@@ -150,16 +150,26 @@ TEST(ContentDemoSet, TheWholeSetParsesWithoutAnError) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
 }
 
-// The map file that map 15's definition names is the one the demonstration
-// set serves (Apps/AssetContent).
-TEST(ContentDemoSet, Map15NamesItsMapFile) {
+// The map file and the loading image that map 15's definition names are
+// the ones the demonstration set serves (Apps/AssetContent).
+TEST(ContentDemoSet, Map15NamesItsMapFileAndLoadingImage) {
     const std::unique_ptr<CPool> pool = DemoParse(DemoSource());
     ASSERT_NE(pool, nullptr);
     const auto* map = ContentFixture::FixtureFind<IMapDef>(*pool, 20, u"Kx2.Common.Map.Map15");
     ASSERT_NE(map, nullptr);
-    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(CONTENT_DEMO_MAP15_FILE_ID, path);
-    EXPECT_EQ(ContentFixture::FixtureWide(map->GetFileClient().m_str), std::u16string(path));
+    const struct {
+        uint32_t fileId;
+        const char16_t* named;
+    } files[] = {
+        {CONTENT_DEMO_MAP15_FILE_ID, map->GetFileClient().m_str},
+        {CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID, map->GetFileLoadingImage().m_str},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.fileId);
+        char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+        MakeArchiveFileIdPath(file.fileId, path);
+        EXPECT_EQ(ContentFixture::FixtureWide(file.named), std::u16string(path));
+    }
 }
 
 TEST(ContentDemoSet, EveryNameInTheDocumentsIsAField) {

@@ -1,0 +1,258 @@
+#include "Apps/DemoServers/DemoGame.h"
+
+#include "Apps/DemoServers/DemoCharacter.h"
+#include "Game/Mission/MsnMsg.h"
+
+#include <cstring>
+
+namespace {
+
+// The connection layer's own requests on the game channel.
+enum : uint16_t {
+    DEMO_GAME_SEND_GOODBYE = 1,
+    DEMO_GAME_SEND_FRAME_TIME = 2,
+};
+
+// Where the connect header holds the join's fields.
+enum : unsigned {
+    DEMO_GAME_HEADER_JOIN_KEY = 16,
+    DEMO_GAME_HEADER_MAP = 24,
+    DEMO_GAME_HEADER_ACCOUNT_KEY = 32,
+    DEMO_GAME_HEADER_CHARACTER = 48,
+    DEMO_GAME_HEADER_USER = 64,
+};
+
+// Map 15's rectangle and start point (Apps/MapPack/Maps/Map15.map).
+constexpr float DEMO_GAME_MAP15_HALF_SIDE = 6144.0f;
+
+constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0) {
+    return MsgFieldMake(kind, param);
+}
+constexpr MsgFieldDef kDemoGameEnd = MsgFieldMake(MP_END);
+
+// The requests the client sends on the way into a map and while there,
+// as the client packs them.
+MsgFieldDef s_demoGameGoodbye[] = {F(MP_MSGID, DEMO_GAME_SEND_GOODBYE), kDemoGameEnd};
+MsgFieldDef s_demoGameFrameTime[] = {F(MP_MSGID, DEMO_GAME_SEND_FRAME_TIME), F(MP_VARINT), kDemoGameEnd};
+MsgFieldDef s_demoGameStepAnswer[] = {F(MP_MSGID, MSN_MSG_SEND_STEP_ANSWER), kDemoGameEnd};
+MsgFieldDef s_demoGameReady[] = {F(MP_MSGID, MSN_MSG_SEND_READY), kDemoGameEnd};
+MsgFieldDef s_demoGameStepDone[] = {F(MP_MSGID, MSN_MSG_SEND_STEP_DONE), kDemoGameEnd};
+MsgFieldDef s_demoGameLoaded[] = {F(MP_MSGID, MSN_MSG_SEND_LOADED), kDemoGameEnd};
+MsgFieldDef s_demoGameMapLoaded[] = {F(MP_MSGID, MSN_MSG_SEND_MAP_LOADED), kDemoGameEnd};
+MsgFieldDef s_demoGameMapFailed[] = {F(MP_MSGID, MSN_MSG_SEND_MAP_LOAD_FAILED), kDemoGameEnd};
+MsgFieldDef s_demoGameLanguages[] = {F(MP_MSGID, MSN_MSG_SEND_READY_LANGUAGES), F(MP_BYTE), F(MP_BYTE), kDemoGameEnd};
+MsgFieldDef s_demoGameHello[] = {F(MP_MSGID, MSN_MSG_SEND_HELLO), F(MP_STRING, MSN_MSG_HELLO_CHARS), F(MP_BYTE),
+                                 F(MP_BYTE), kDemoGameEnd};
+MsgFieldDef s_demoGameTextLanguage[] = {F(MP_MSGID, MSN_MSG_SEND_TEXT_LANGUAGE), F(MP_BYTE), kDemoGameEnd};
+MsgFieldDef s_demoGameAudioLanguage[] = {F(MP_MSGID, MSN_MSG_SEND_AUDIO_LANGUAGE), F(MP_BYTE), kDemoGameEnd};
+
+struct DemoGameRequest {
+    MsgFieldDef* def;
+    const char* name;
+};
+const DemoGameRequest kDemoGameRequests[] = {
+    {s_demoGameGoodbye, "Goodbye"},
+    {s_demoGameFrameTime, "FrameTime"},
+    {s_demoGameStepAnswer, "StepAnswer(106)"},
+    {s_demoGameReady, "Ready(107)"},
+    {s_demoGameStepDone, "StepDone(108)"},
+    {s_demoGameLoaded, "Loaded(109)"},
+    {s_demoGameMapLoaded, "MapLoaded(112)"},
+    {s_demoGameMapFailed, "MapLoadFailed(113)"},
+    {s_demoGameLanguages, "ReadyLanguages(116)"},
+    {s_demoGameHello, "Hello(117)"},
+    {s_demoGameTextLanguage, "TextLanguage(118)"},
+    {s_demoGameAudioLanguage, "AudioLanguage(119)"},
+};
+
+const DemoGameRequest* DemoGameFindRequest(uint16_t msgId) {
+    for (const DemoGameRequest& request : kDemoGameRequests) {
+        if (request.def[0].param == msgId)
+            return &request;
+    }
+    return nullptr;
+}
+
+MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
+    const DemoGameRequest* request = DemoGameFindRequest(msgId);
+    return request ? request->def : nullptr;
+}
+
+std::string DemoGameMsgName(uint16_t msgId) {
+    const DemoGameRequest* request = DemoGameFindRequest(msgId);
+    return request ? request->name : "Message" + std::to_string(msgId);
+}
+
+template <class T>
+T DemoGameField(const uint8_t* at) {
+    T value;
+    memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+// The hello text of an unpacked 117 as ASCII ('?' for other characters).
+std::string DemoGameHelloText(const char16_t* text) {
+    std::string result;
+    for (const char16_t unit : DemoMsgText(text, MSN_MSG_HELLO_CHARS))
+        result.push_back(unit < 0x80 ? char(unit) : '?');
+    return result;
+}
+
+std::string DemoGameLanguages(unsigned text, unsigned audio) {
+    return "text language " + std::to_string(text) + " audio language " + std::to_string(audio);
+}
+
+}  // namespace
+
+DemoGameStart DemoGameStartOf(uint32_t mapId) {
+    const float side = DEMO_GAME_MAP15_HALF_SIDE;
+    return DemoGameStart{mapId, 0.0f, 0.0f, 0, {-side, -side, side, side}};
+}
+
+void DemoGamePrepareTables() {
+    for (const DemoGameRequest& request : kDemoGameRequests)
+        MsgDefPrepare(request.def);
+}
+
+CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
+    : m_context(context),
+      m_stream(DemoMsgStreamSide{DEMO_GAME_SERVICE, DEMO_GAME_HEADER_BYTES, DemoGameClientDef, DemoGameMsgName},
+               connection, context.log, std::move(send),
+               [this](const std::vector<uint8_t>& header) { return TakeJoin(header); },
+               [this](uint16_t msgId, const uint8_t* record) { return Handle(msgId, record); }) {}
+
+void CDemoGameConnection::Log(const char* direction, const std::string& message, const std::string& result) {
+    m_stream.Log(direction, message, result);
+}
+
+bool CDemoGameConnection::Receive(const void* data, size_t bytes) {
+    return m_stream.Receive(data, bytes);
+}
+
+// The join of the connect header: the redirect's, offered with the same
+// login's account key, the character and the portal user.
+StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header) {
+    DemoJoinOffer offer;
+    offer.joinKey = DemoGameField<uint32_t>(header.data() + DEMO_GAME_HEADER_JOIN_KEY);
+    offer.mapId = DemoGameField<uint32_t>(header.data() + DEMO_GAME_HEADER_MAP);
+    memcpy(offer.accountKey, header.data() + DEMO_GAME_HEADER_ACCOUNT_KEY, sizeof(offer.accountKey));
+    memcpy(offer.characterId, header.data() + DEMO_GAME_HEADER_CHARACTER, sizeof(offer.characterId));
+    memcpy(&offer.userId, header.data() + DEMO_GAME_HEADER_USER, sizeof(offer.userId));
+    DemoJoin join;
+    if (!m_context.joins->Take(offer, &join)) {
+        Log(DEMO_LOG_RECV, "Join", "refused: no join of a redirect for this header, map " + std::to_string(offer.mapId));
+        return StsErrorPacked{int16_t(DEMO_GAME_ERR_JOIN_REFUSED), DEMO_GAME_SERVER, DEMO_GAME_MODULE,
+                              int16_t(__LINE__)};
+    }
+    m_player = "account=" + DemoLogField(join.account) + " character=" + DemoLogField(DemoCharacterNameText(join.character));
+    m_mapId = join.mapId;
+    m_hold = std::chrono::milliseconds(m_context.world->GetGameHoldMs());
+    m_step = EStep::HELLO;
+    Log(DEMO_LOG_RECV, "Join", "ok " + m_player + " map " + std::to_string(m_mapId));
+    return StsErrorPacked{};
+}
+
+bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
+    switch (msgId) {
+        case MSN_MSG_SEND_HELLO:
+            return HandleHello(record);
+        case MSN_MSG_SEND_READY_LANGUAGES:
+        case MSN_MSG_SEND_READY:
+            return HandleReady(msgId, record);
+        case MSN_MSG_SEND_LOADED:
+            return HandleLoaded();
+        case DEMO_GAME_SEND_FRAME_TIME:
+            Log(DEMO_LOG_RECV, DemoGameMsgName(msgId),
+                "ok " + std::to_string(DemoGameField<uint32_t>(record + sizeof(uint16_t))) + " ms");
+            return true;
+        case MSN_MSG_SEND_TEXT_LANGUAGE:
+        case MSN_MSG_SEND_AUDIO_LANGUAGE:
+            Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok " + std::to_string(record[sizeof(uint16_t)]));
+            return true;
+        default:
+            Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok");
+            return true;
+    }
+}
+
+// The hello: the map information of the join's map.
+bool CDemoGameConnection::HandleHello(const uint8_t* record) {
+    const MsnMsgHello hello = DemoGameField<MsnMsgHello>(record);
+    const std::string fields = "text=" + DemoLogField(DemoGameHelloText(hello.text)) + " " +
+                               DemoGameLanguages(hello.textLanguage, hello.audioLanguage);
+    if (m_step != EStep::HELLO) {
+        Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_HELLO), "ignored: out of turn " + fields);
+        return true;
+    }
+    Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_HELLO), "ok " + fields);
+    m_step = EStep::READY;
+    return m_stream.Send("MapInfo(390)",
+                         CDemoMsgWriter(MSN_MSG_RECV_MAP_INFO)
+                             .Varint(0)
+                             .Varint(m_mapId)
+                             .Varint(DEMO_GAME_INSTANCE_KEY)
+                             .Varint(0)
+                             .Byte(0)
+                             .Byte(0),
+                         "ok map " + std::to_string(m_mapId));
+}
+
+// The client is ready (with its languages or without): the map's load at
+// its start point.
+bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
+    const std::string name = DemoGameMsgName(msgId);
+    const MsnMsgLanguages languages = DemoGameField<MsnMsgLanguages>(record);
+    const std::string fields = msgId == MSN_MSG_SEND_READY_LANGUAGES
+                                   ? " " + DemoGameLanguages(languages.textLanguage, languages.audioLanguage)
+                                   : std::string();
+    if (m_step != EStep::READY) {
+        Log(DEMO_LOG_RECV, name, "ignored: out of turn" + fields);
+        return true;
+    }
+    Log(DEMO_LOG_RECV, name, "ok" + fields);
+    m_step = EStep::LOADING;
+    const DemoGameStart start = DemoGameStartOf(m_mapId);
+    CDemoMsgWriter load(MSN_MSG_RECV_LOAD_MAP);
+    load.Raw(&start.x, 4).Raw(&start.y, 4);
+    for (const float edge : start.rect)
+        load.Raw(&edge, 4);
+    load.Word(0).Byte(start.facing);
+    const std::string at = "ok map " + std::to_string(m_mapId) + " at " + std::to_string(int(start.x)) + " " +
+                           std::to_string(int(start.y)) + " facing " + std::to_string(start.facing);
+    return m_stream.Send("LoadMap(387)", load, at);
+}
+
+// The client's load is done: the entry into the game, now or once the
+// hold has passed.
+bool CDemoGameConnection::HandleLoaded() {
+    const std::string name = DemoGameMsgName(MSN_MSG_SEND_LOADED);
+    if (m_step != EStep::LOADING) {
+        Log(DEMO_LOG_RECV, name, "ignored: out of turn");
+        return true;
+    }
+    if (m_hold.count() <= 0) {
+        Log(DEMO_LOG_RECV, name, "ok");
+        return EnterGame();
+    }
+    Log(DEMO_LOG_RECV, name, "ok, entering the game in " + std::to_string(m_hold.count()) + " ms");
+    m_step = EStep::HOLDING;
+    m_enterAt = std::chrono::steady_clock::now() + m_hold;
+    return true;
+}
+
+bool CDemoGameConnection::EnterGame() {
+    m_step = EStep::IN_GAME;
+    return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
+}
+
+int CDemoGameConnection::GetWaitMilliseconds() const {
+    if (m_step != EStep::HOLDING)
+        return -1;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_enterAt - std::chrono::steady_clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+bool CDemoGameConnection::OnTime() {
+    return m_step != EStep::HOLDING || GetWaitMilliseconds() > 0 || EnterGame();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The demo game server's side of one connection: the client's 84-byte
+// connect header, whose join must be one the authentication server's
+// redirect handed out (CDemoJoins), the key exchange, then the join and
+// load of the map as the client's mission client walks it: the hello
+// (117) is answered with the map information (390), the ready with the
+// languages (116, or 107) with the load of the map at its start point
+// (387), and the finished load (109) with the entry into the game (382),
+// held back for the world description's game hold. Every message
+// received and sent is a log line; the keys of the join never are.
+
+#include "Apps/DemoServers/DemoMsgStream.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+inline constexpr char DEMO_GAME_SERVICE[] = "game";
+
+enum : uint32_t {
+    DEMO_GAME_HEADER_BYTES = 84,
+    // The refusal of a join: the game server and its join module.
+    DEMO_GAME_SERVER = 12,
+    DEMO_GAME_MODULE = 3,
+    DEMO_GAME_ERR_JOIN_REFUSED = 5,
+    // The instance key of the map information (the demo runs one
+    // instance of each map).
+    DEMO_GAME_INSTANCE_KEY = 1,
+};
+
+// Where a map's players enter it: a point on the map's ground plane, the
+// facing (0 to 255 for a full turn, 0 along +x) and the map's rectangle.
+struct DemoGameStart {
+    uint32_t mapId;
+    float x, y;
+    uint8_t facing;
+    float rect[4];
+};
+// The start of map 15 (its map file's "Start" point, Apps/MapPack/Maps/
+// Map15.map); any other map's players enter at the origin of a rectangle
+// of the same size.
+DemoGameStart DemoGameStartOf(uint32_t mapId);
+
+// Makes the client's request definitions ready for unpacking; once, before
+// connections are served.
+void DemoGamePrepareTables();
+
+class CDemoGameConnection : public IDemoConnection {
+public:
+    CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send);
+
+    bool Receive(const void* data, size_t bytes) override;
+    int GetWaitMilliseconds() const override;
+    bool OnTime() override;
+
+private:
+    enum class EStep { JOINING, HELLO, READY, LOADING, HOLDING, IN_GAME };
+
+    StsErrorPacked TakeJoin(const std::vector<uint8_t>& header);
+    bool Handle(uint16_t msgId, const uint8_t* record);
+    bool HandleHello(const uint8_t* record);
+    bool HandleReady(uint16_t msgId, const uint8_t* record);
+    bool HandleLoaded();
+    bool EnterGame();
+    void Log(const char* direction, const std::string& message, const std::string& result);
+
+    DemoServiceContext m_context;
+    CDemoMsgStream m_stream;
+    EStep m_step = EStep::JOINING;
+    std::string m_player;  // "account=<name> character=<name>" of the join
+    uint32_t m_mapId = 0;
+    std::chrono::milliseconds m_hold{0};
+    std::chrono::steady_clock::time_point m_enterAt;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The client's side of a demo message service's key exchange, for the
+// tests and fuzz programs that feed a connection directly: the connect
+// header (for the game server the one the client builds for a join), then
+// the key packet of the client's private value 1 (its public
+// value is the generator, 2, and the shared value the server's public
+// value of the built-in block); the server's key reply keys the client's
+// ciphers.
+
+#include "Apps/DemoServers/DemoJoins.h"
+#include "Apps/DemoServers/DemoMsgKey.h"
+#include "Apps/DemoServers/DemoService.h"
+
+#include "Game/Net/GcGame.h"
+#include "Services/Msg/MsgConn.h"
+
+#include <cstring>
+#include <string>
+
+// The game server's connect header as the client builds it for the join.
+inline std::string DemoMsgClientGameHeader(const DemoJoin& join) {
+    GcGameJoinHeader fields{};
+    fields.joinValues[0] = join.joinKey;
+    fields.joinValues[1] = join.mapId;
+    memcpy(fields.accountKey, join.accountKey, sizeof(fields.accountKey));
+    memcpy(fields.characterId, join.characterId, sizeof(fields.characterId));
+    memcpy(fields.portalUserId, &join.userId, sizeof(fields.portalUserId));
+    uint8_t header[GC_GAME_HEADER_BYTES];
+    GcGameBuildHeader(fields, header);
+    return std::string(reinterpret_cast<const char*>(header), sizeof(header));
+}
+
+// False when the server refuses or answers no key reply; *sent is what
+// the server sent (emptied on success).
+inline bool DemoMsgClientKey(IDemoConnection* server, const std::string& header, std::string* sent,
+                             DemoMsgCiphers* ciphers) {
+    const uint8_t packet[6] = {0, 6, 2, 0, 0, 0};
+    if (!server->Receive(header.data(), header.size()) || !server->Receive(packet, sizeof(packet)))
+        return false;
+    if (sent->size() != 22 || (*sent)[0] != 1 || (*sent)[1] != 22)
+        return false;
+    unsigned paramBytes = 0;
+    const uint8_t* secret = MsgKeyExchangeDefaultParams(&paramBytes) + 72;
+    DemoMsgKeyReply(reinterpret_cast<const uint8_t*>(sent->data() + 2), secret, ciphers);
+    sent->clear();
+    return true;
+}

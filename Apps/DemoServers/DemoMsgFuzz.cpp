@@ -1,0 +1,73 @@
+// Feeds arbitrary bytes to the demo authentication or game server's side
+// of a connection (the game server's with bit 1 of the first byte set).
+// With bit 0 of the first byte set they are the raw stream from its start
+// (the connect header and the key packet); with it clear they are the
+// client's messages after a well-formed key exchange (for the game server
+// with the connect header of a redirect's join), enciphered as the client
+// would, so that the message reader and the handlers see them as they are.
+#include "Apps/DemoServers/DemoAuth.h"
+#include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct DemoMsgFuzzWorld {
+    DemoMsgFuzzWorld() {
+        std::string error;
+        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
+        DemoAuthPrepareTables();
+        DemoGamePrepareTables();
+        join.account = "demo";
+        join.character = u"Alda";
+        join.userId = world.accounts[0].userId;
+        join.mapId = 15;
+    }
+    DemoWorld world;
+    DemoJoin join;
+    CDemoTokens tokens;
+    CDemoLog log;
+    CDemoJoins joins;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static DemoMsgFuzzWorld s_world;
+    if (!size || size > (1u << 16))
+        return 0;
+    std::string sent;
+    // A deletion changes this input's world alone.
+    CDemoWorldStore world(s_world.world, std::string());
+    const DemoServiceContext context{&world, &s_world.tokens, &s_world.log, &s_world.joins};
+    const FDemoSend sink = [&sent](const void* bytes, size_t count) {
+        sent.append(static_cast<const char*>(bytes), count);
+        return true;
+    };
+    const bool game = data[0] & 2;
+    std::unique_ptr<IDemoConnection> server;
+    std::string header(DEMO_AUTH_HEADER_BYTES, '\0');
+    if (game) {
+        server = std::make_unique<CDemoGameConnection>(1, context, sink);
+        DemoJoin join = s_world.join;
+        join.joinKey = s_world.joins.Issue(join);
+        header = DemoMsgClientGameHeader(join);
+    } else {
+        server = std::make_unique<CDemoAuthConnection>(1, context, sink);
+    }
+    if (data[0] & 1) {
+        server->Receive(data + 1, size - 1);
+        return 0;
+    }
+    DemoMsgCiphers client;
+    if (!DemoMsgClientKey(server.get(), header, &sent, &client))
+        abort();
+    const std::vector<uint8_t> wire = DemoMsgRun(client.send.get(), data + 1, unsigned(size - 1));
+    // The game server's hold ends at once for a world without one.
+    if (server->Receive(wire.data(), wire.size()) && server->GetWaitMilliseconds() >= 0)
+        server->OnTime();
+    return 0;
+}
