@@ -46,11 +46,11 @@
 #            joins the demo game server and loads map 15 as the server
 #            leads it: the loading scene of map 15 shows, its progress bar
 #            advances while the map loads, its picture (the progress bar
-#            masked) matches Stage-GameLoad.png, the server holds the
-#            loaded player for GAME_HOLD_MS, and after the entry into the
-#            game the loading scene gives way to the gameplay view; the servers
-#            log the redirect, the join, 117, 390, 116, 387, 112, 109 and
-#            382 in that order
+#            masked) matches Stage-GameLoad.png, and the servers log the
+#            redirect, the join, 117, 390, 116, 387 and 112 in that order.
+#            The load then waits for the controlled character, which the
+#            character client brings, so the scene stays and the client
+#            closes from it
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -96,16 +96,13 @@ LICENCE_ACCEPT_Y=685
 AGREEMENT_VERSION=1
 # The servers' line for the account's characters of a login.
 CHARACTERS_SENT_LINE="auth send Character"
-# The GameLoad stage: how long the game server holds the loaded player
-# before the game (the world description's game-hold), the loading
-# scene's progress bar with its percentage on the 1280 x 800 screen (x y
-# width height; masked in the picture's comparison, watched for its
-# advance) and the servers' lines of the join road in their order.
-GAME_HOLD_MS=2000
+# The GameLoad stage: the loading scene's progress bar with its
+# percentage on the 1280 x 800 screen (x y width height; masked in the
+# picture's comparison, watched for its advance) and the servers' lines of
+# the join road in their order.
 PROGRESS_BAR="300 689 820 52"
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
-    "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)" "game recv Loaded(109)"
-    "game send EnterGame(382)")
+    "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
 work=$(mktemp -d)
 pid=
 server=
@@ -153,9 +150,6 @@ serve_demo() {
 # $authsrv, their log in $work/demo.log.
 serve_accounts() {
     [ -x "$demo" ] || fail "no demo servers program"
-    # The GameLoad stage's world holds the loaded player back, so the
-    # loading scene can be pictured.
-    [ "$stage" = GameLoad ] && echo "game-hold = $GAME_HOLD_MS" >"$work/world.txt"
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
@@ -469,14 +463,6 @@ GameLoad)
         expected="$work/expected-masked.png"
     fi
     check_picture
-    # The finished load is held back for the world's hold, then the entry
-    # into the game ends the loading scene: the gameplay view.
-    wait_logged "game recv Loaded(109)"
-    grep -q "game send EnterGame(382)" "$work/demo.log" && fail "the server did not hold the loaded player"
-    wait_logged "game send EnterGame(382)"
-    mask_region "$work/loading.png" "$PROGRESS_BAR" "$work/loading-masked.png"
-    wait_for 'take_picture && mask_region "$work/shot.png" "$PROGRESS_BAR" "$work/now-masked.png" &&
-        [ "$(compare -metric AE "$work/loading-masked.png" "$work/now-masked.png" null: 2>&1)" != 0 ]'
     order=$(for text in "${JOIN_ROAD_LINES[@]}"; do
         grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
     done)
