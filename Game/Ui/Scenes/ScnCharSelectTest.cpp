@@ -90,6 +90,7 @@ protected:
         GldCliContextSet(nullptr);
         CinemaContextSet(nullptr);
         m_content.reset();
+        GcTransShutdown();  // requests the scene queued for a server that never answers
         GcAccountReset();
         CUiRootTestBase::TearDown();
     }
