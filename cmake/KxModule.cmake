@@ -92,11 +92,12 @@ function(kx_folder_module folder target list)
   endif()
 endfunction()
 
-# Test files per batch: 32 cost a fifth less compile time than 8 with gcc
-# and more than a third less with clang (docs/build.md). Every build takes
+# Test files per batch: 64 cost a fifth less compile time than 32 with gcc
+# and a fourteenth less with clang; 128 gained nothing more and took
+# gigabytes a compile (docs/build.md). Every build takes
 # the same batches, so that a clash of names between two test files shows
 # in a developer's build as in CI's.
-set(KX_TEST_BATCH_SIZE 32 CACHE STRING "Test files per unity batch of a test program")
+set(KX_TEST_BATCH_SIZE 64 CACHE STRING "Test files per unity batch of a test program")
 
 # kx_tests(<executable> DIRS <folder>... LIBS <module target>...)
 # Module libraries are linked whole so that static registrations and the

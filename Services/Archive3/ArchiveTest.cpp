@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kMagic101 = 0x1A564332 + 101;
 
-uint64_t StreamOffset(CArchiveContainer* archive, uint32_t fileId, uint8_t stream = 0) {
+uint64_t ArchiveTestStreamOffset(CArchiveContainer* archive, uint32_t fileId, uint8_t stream = 0) {
     uint32_t mftIndex, size, extra;
     uint64_t offset = 0;
     ArchiveGetStreamInfo(archive, fileId, stream, &mftIndex, &size, &extra, &offset);
@@ -284,23 +284,23 @@ TEST(ArchiveContainer, EmptyStreamHasNoRangeAndWritesNothing) {
     EXPECT_EQ(entry.size, 0u);
     EXPECT_EQ(entry.offset, 0u);
     EXPECT_EQ(entry.crc, 0u);
-    EXPECT_EQ(StreamOffset(a.archive, 4), UINT64_MAX);
+    EXPECT_EQ(ArchiveTestStreamOffset(a.archive, 4), UINT64_MAX);
 }
 
 TEST(ArchiveContainer, RewriteMovesToNewSpaceAndOldSpaceWaitsForTheSync) {
     NewArchive a;
     Write(a.archive, 1, 0, TestBytes(1024, 1));
     a.file.Pump();
-    const uint64_t old = StreamOffset(a.archive, 1);
+    const uint64_t old = ArchiveTestStreamOffset(a.archive, 1);
 
     ArchiveSetAutoFlush(a.archive, false);
     Write(a.archive, 1, 0, TestBytes(1024, 2));
-    EXPECT_NE(StreamOffset(a.archive, 1), old);
+    EXPECT_NE(ArchiveTestStreamOffset(a.archive, 1), old);
     Write(a.archive, 2, 0, TestBytes(1024, 3));  // pending: not reused
-    EXPECT_NE(StreamOffset(a.archive, 2), old);
+    EXPECT_NE(ArchiveTestStreamOffset(a.archive, 2), old);
     ArchiveSetAutoFlush(a.archive, true);  // commit starts
     Write(a.archive, 3, 0, TestBytes(1024, 4));  // committing: not reused
-    EXPECT_NE(StreamOffset(a.archive, 3), old);
+    EXPECT_NE(ArchiveTestStreamOffset(a.archive, 3), old);
     a.file.Pump();  // both commits complete
 
     // The second commit started once the first had synced: its table took

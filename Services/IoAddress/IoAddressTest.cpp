@@ -35,10 +35,10 @@ bool IoAddressTestIsEmpty(const NetAddress& address) {
 }
 
 TEST(IoAddress, ToStringWritesBothFormats) {
-    const NetAddress v4 = AddressTestParse("10.1.2.3:6112");
+    const NetAddress v4 = PosixAddressTestParse("10.1.2.3:6112");
     EXPECT_EQ(IoAddressTestText(v4, ADDRESS_FORMAT_ADDRESS), u"10.1.2.3");
     EXPECT_EQ(IoAddressTestText(v4, ADDRESS_FORMAT_WITH_PORT), u"10.1.2.3:6112");
-    const NetAddress v6 = AddressTestParse("[fe80::1]:6600");
+    const NetAddress v6 = PosixAddressTestParse("[fe80::1]:6600");
     EXPECT_EQ(IoAddressTestText(v6, ADDRESS_FORMAT_ADDRESS), u"[fe80::1]");
     EXPECT_EQ(IoAddressTestText(v6, ADDRESS_FORMAT_WITH_PORT), u"[fe80::1]:6600");
     EXPECT_EQ(IoAddressTestText(v4, ADDRESS_FORMAT_WITH_PORT, 9), u"10.1.2.3");
@@ -46,7 +46,7 @@ TEST(IoAddress, ToStringWritesBothFormats) {
 
 TEST(IoAddress, ToStringWithAnotherFormatAssertsAndWritesNothing) {
     CAssertCatcher asserts;
-    EXPECT_EQ(IoAddressTestText(AddressTestParse("10.1.2.3"), 2), u"");
+    EXPECT_EQ(IoAddressTestText(PosixAddressTestParse("10.1.2.3"), 2), u"");
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'format'"));
 }
 
@@ -82,13 +82,13 @@ TEST(IoAddress, ParseReadsIPv4AndBracketedIPv6) {
             EXPECT_TRUE(IoAddressTestIsEmpty(address)) << name;
             continue;
         }
-        const NetAddress expected = AddressTestParse(test.expected);
+        const NetAddress expected = PosixAddressTestParse(test.expected);
         EXPECT_EQ(memcmp(&address, &expected, sizeof(address)), 0) << name;
     }
 }
 
 TEST(IoAddress, PortOfEachFamily) {
-    NetAddress address = AddressTestParse("10.0.0.1:80");
+    NetAddress address = PosixAddressTestParse("10.0.0.1:80");
     EXPECT_EQ(IoAddressGetPort(address), 80);
     IoAddressSetPort(&address, 6112);
     EXPECT_EQ(IoAddressGetPort(address), 6112);
@@ -189,7 +189,7 @@ protected:
 
 void IoAddressTestExpect(const IoAddressTestAnswer& answer, const char* address) {
     ASSERT_EQ(answer.addresses.size(), 1u);
-    const NetAddress expected = AddressTestParse(address);
+    const NetAddress expected = PosixAddressTestParse(address);
     EXPECT_EQ(memcmp(&answer.addresses[0], &expected, sizeof(expected)), 0);
 }
 

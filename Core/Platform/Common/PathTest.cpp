@@ -12,9 +12,9 @@
 
 namespace {
 
-using Text = std::u16string;
+using PathText = std::u16string;
 
-std::string Narrow(const Text& text) {
+std::string Narrow(const PathText& text) {
     return std::string(text.begin(), text.end());
 }
 
@@ -64,10 +64,10 @@ const PartsCase PARTS_CASES[] = {
 
 using FParts = void (*)(char16_t* dst, const char16_t* path, unsigned dstChars);
 
-Text Parts(FParts function, const Text& path, bool inPlace) {
+PathText Parts(FParts function, const PathText& path, bool inPlace) {
     char16_t dst[64];
     if (inPlace) {
-        Text copy = path;
+        PathText copy = path;
         copy.resize(63);
         function(copy.data(), copy.data(), 64);
         return copy.c_str();
@@ -79,8 +79,8 @@ Text Parts(FParts function, const Text& path, bool inPlace) {
 using FExtension = void (*)(char16_t* dst, const char16_t* path, const char16_t* ext,
                             unsigned dstChars);
 
-Text Extension(FExtension function, const Text& path, const char16_t* ext, bool inPlace) {
-    Text dst = inPlace ? path : Text();
+PathText Extension(FExtension function, const PathText& path, const char16_t* ext, bool inPlace) {
+    PathText dst = inPlace ? path : PathText();
     dst.resize(63);
     function(dst.data(), inPlace ? dst.data() : path.c_str(), ext, 64);
     return dst.c_str();
@@ -96,29 +96,29 @@ TEST(Path, SplitTable) {
         char16_t ext[PATH_PART_CHARS];
         PathSplit(drive, test.path, dir, fname, ext);
         const std::string name = Narrow(test.path);
-        EXPECT_EQ(Text(drive), test.drive) << name;
-        EXPECT_EQ(Text(dir), test.dir) << name;
-        EXPECT_EQ(Text(fname), test.fname) << name;
-        EXPECT_EQ(Text(ext), test.ext) << name;
+        EXPECT_EQ(PathText(drive), test.drive) << name;
+        EXPECT_EQ(PathText(dir), test.dir) << name;
+        EXPECT_EQ(PathText(fname), test.fname) << name;
+        EXPECT_EQ(PathText(ext), test.ext) << name;
         // Making the parts again gives the path with backslashes.
         char16_t made[64];
         PathMake(drive, made, 64, dir, fname, ext);
-        Text expected = test.path;
+        PathText expected = test.path;
         for (char16_t& ch : expected)
             ch = ch == u'/' ? u'\\' : ch;
-        EXPECT_EQ(Text(made), expected) << name;
+        EXPECT_EQ(PathText(made), expected) << name;
     }
 }
 
 TEST(Path, SplitOutputsAreOptionalAndCut) {
-    const Text longName = u"d\\" + Text(300, u'n') + u".e";
+    const PathText longName = u"d\\" + PathText(300, u'n') + u".e";
     char16_t fname[PATH_PART_CHARS + 8];
     std::fill(std::begin(fname), std::end(fname), u'#');
     char16_t ext[PATH_PART_CHARS];
     PathSplit(nullptr, longName.c_str(), nullptr, fname, ext);
-    EXPECT_EQ(Text(fname), Text(PATH_PART_CHARS - 1, u'n'));
+    EXPECT_EQ(PathText(fname), PathText(PATH_PART_CHARS - 1, u'n'));
     EXPECT_EQ(fname[PATH_PART_CHARS], u'#');
-    EXPECT_EQ(Text(ext), u".e");
+    EXPECT_EQ(PathText(ext), u".e");
 }
 
 TEST(Path, MakeTable) {
@@ -140,7 +140,7 @@ TEST(Path, MakeTable) {
     for (const MakeCase& test : cases) {
         char16_t path[64];
         PathMake(test.drive, path, arrsize(path), test.dir, test.fname, test.ext);
-        EXPECT_EQ(Text(path), test.expected);
+        EXPECT_EQ(PathText(path), test.expected);
     }
 }
 
@@ -148,10 +148,10 @@ TEST(Path, MakeStopsAtTheBufferSize) {
     char16_t path[8];
     std::fill(std::begin(path), std::end(path), u'#');
     PathMake(u"C:", path, 6, u"dir", u"name", u"ext");
-    EXPECT_EQ(Text(path), u"C:dir");
+    EXPECT_EQ(PathText(path), u"C:dir");
     EXPECT_EQ(path[6], u'#');
     PathMake(u"C:", path, 1, u"dir", nullptr, nullptr);
-    EXPECT_EQ(Text(path), u"");
+    EXPECT_EQ(PathText(path), u"");
     path[0] = u'#';
     PathMake(u"C:", path, 0, u"dir", nullptr, nullptr);
     EXPECT_EQ(path[0], u'#');
@@ -166,11 +166,11 @@ TEST(Path, MakeAssertions) {
     // An input that is also the output leaves the output empty.
     PathMake(nullptr, path, arrsize(path), path, u"f", nullptr);
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"path != dir"});
-    EXPECT_EQ(Text(path), u"");
+    EXPECT_EQ(PathText(path), u"");
     catcher.Clear();
     PathMake(u"C:\\", path, arrsize(path), u"d", u"f", nullptr);
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"!IsSlash(path[-1])"});
-    EXPECT_EQ(Text(path), u"C:\\d\\f");
+    EXPECT_EQ(PathText(path), u"C:\\d\\f");
     catcher.Clear();
     char16_t drive[PATH_PART_CHARS] = u"x";
     PathSplit(drive, drive, nullptr, nullptr, nullptr);
@@ -194,26 +194,26 @@ TEST(Path, CombineTable) {
     for (const CombineCase& test : cases) {
         char16_t dst[64];
         PathCombine(dst, test.dir, test.fname, arrsize(dst));
-        EXPECT_EQ(Text(dst), test.expected);
+        EXPECT_EQ(PathText(dst), test.expected);
     }
 }
 
 TEST(Path, CombineReadsInputsThatAreTheOutput) {
     char16_t dst[32] = u"dir";
     PathCombine(dst, dst, u"f", arrsize(dst));
-    EXPECT_EQ(Text(dst), u"dir\\f");
+    EXPECT_EQ(PathText(dst), u"dir\\f");
     PathCombine(dst, u"top", dst, arrsize(dst));
-    EXPECT_EQ(Text(dst), u"top\\dir\\f");
+    EXPECT_EQ(PathText(dst), u"top\\dir\\f");
     // A name that starts inside the output.
     char16_t both[32] = u"abc\0name";
     PathCombine(both, u"longer/dir", both + 4, arrsize(both));
-    EXPECT_EQ(Text(both), u"longer\\dir\\name");
+    EXPECT_EQ(PathText(both), u"longer\\dir\\name");
 }
 
 TEST(Path, CombineCutsAndAsserts) {
     char16_t dst[8];
     PathCombine(dst, u"abc", u"def", 5);
-    EXPECT_EQ(Text(dst), u"abc\\");
+    EXPECT_EQ(PathText(dst), u"abc\\");
     CAssertCatcher catcher;
     dst[0] = u'#';
     PathCombine(dst, u"a", u"b", 0);
@@ -241,16 +241,16 @@ TEST(Path, PartsTable) {
 TEST(Path, PartsCutAndAssert) {
     char16_t dst[8];
     PathReplaceExtension(dst, u"C:\\name", u"txt", 6);
-    EXPECT_EQ(Text(dst), u"C:\\na");
+    EXPECT_EQ(PathText(dst), u"C:\\na");
     CAssertCatcher catcher;
     PathGetDirectory(dst, nullptr, arrsize(dst));
-    EXPECT_EQ(Text(dst), u"");
+    EXPECT_EQ(PathText(dst), u"");
     dst[0] = u'#';
     PathGetFileName(dst, u"a\\b", 0);
     EXPECT_EQ(dst[0], u'#');
     PathReplaceExtension(dst, u"a.b", dst, arrsize(dst));
     PathAddDefaultExtension(dst, u"a", nullptr, arrsize(dst));
-    EXPECT_EQ(Text(dst), u"");
+    EXPECT_EQ(PathText(dst), u"");
     PathRemoveExtension(nullptr, u"a", 8);
     EXPECT_EQ(catcher.Texts(),
               (std::vector<std::string>{"path", "dstChars", "dst != ext", "ext", "dst"}));
@@ -275,15 +275,15 @@ TEST(Path, FindFileNameAndExtension) {
     for (const FindCase& test : cases) {
         const char16_t* fileName = PathFindFileName(test.path);
         const char16_t* extension = PathFindExtension(test.path);
-        EXPECT_EQ(Text(fileName), test.fileName) << Narrow(test.path);
-        EXPECT_EQ(Text(extension), test.extension) << Narrow(test.path);
+        EXPECT_EQ(PathText(fileName), test.fileName) << Narrow(test.path);
+        EXPECT_EQ(PathText(extension), test.extension) << Narrow(test.path);
         // Both point into the path itself.
-        EXPECT_EQ(fileName + Text(fileName).size(), test.path + Text(test.path).size());
-        EXPECT_EQ(extension + Text(extension).size(), test.path + Text(test.path).size());
+        EXPECT_EQ(fileName + PathText(fileName).size(), test.path + PathText(test.path).size());
+        EXPECT_EQ(extension + PathText(extension).size(), test.path + PathText(test.path).size());
     }
     char16_t path[] = u"a\\b.c";
     *PathFindExtension(path) = 0;
-    EXPECT_EQ(Text(path), u"a\\b");
+    EXPECT_EQ(PathText(path), u"a\\b");
 }
 
 TEST(Path, IsRelativeTable) {
@@ -345,7 +345,7 @@ TEST(Path, ResolveRelativeTable) {
         const bool resolved = PathResolveRelative(out, test.base, test.relative, arrsize(out));
         const std::string name = Narrow(test.base) + " + " + Narrow(test.relative);
         EXPECT_EQ(resolved, test.resolved) << name;
-        EXPECT_EQ(Text(out), test.expected ? test.expected : u"") << name;
+        EXPECT_EQ(PathText(out), test.expected ? test.expected : u"") << name;
     }
 }
 
@@ -353,10 +353,10 @@ TEST(Path, ResolveRelativeCutsToTheBuffer) {
     char16_t out[8];
     std::fill(std::begin(out), std::end(out), u'#');
     EXPECT_FALSE(PathResolveRelative(out, u"C:\\abc", u"def", 6));
-    EXPECT_EQ(Text(out), u"C:\\ab");
+    EXPECT_EQ(PathText(out), u"C:\\ab");
     EXPECT_EQ(out[6], u'#');
     EXPECT_TRUE(PathResolveRelative(out, u"C:\\abc", u"", 7));
-    EXPECT_EQ(Text(out), u"C:\\abc");
+    EXPECT_EQ(PathText(out), u"C:\\abc");
     out[0] = u'#';
     EXPECT_FALSE(PathResolveRelative(out, u"C:\\abc", u"", 0));
     EXPECT_EQ(out[0], u'#');

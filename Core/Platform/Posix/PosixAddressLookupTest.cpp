@@ -98,7 +98,7 @@ void LookupTestExpectAnswer(const CLookupTestSink::Call& call,
                             const std::vector<const char*>& texts, uint16_t port) {
     ASSERT_EQ(call.addresses.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
-        NetAddress expected = AddressTestParse(texts[i]);
+        NetAddress expected = PosixAddressTestParse(texts[i]);
         AddressSetPort(&expected, port);
         EXPECT_EQ(memcmp(&call.addresses[i], &expected, sizeof(NetAddress)), 0)
             << "address " << i << " should be " << texts[i];

@@ -29,14 +29,14 @@ bool AddressPosixTestSame(const std::vector<NetAddress>& a, const std::vector<Ne
 
 TEST(PosixAddress, RecordsBecomeSystemSocketAddresses) {
     sockaddr_storage system;
-    const NetAddress v4 = AddressTestParse("10.1.2.3:6600");
+    const NetAddress v4 = PosixAddressTestParse("10.1.2.3:6600");
     ASSERT_EQ(AddressToSockAddr(v4, &system), sizeof(sockaddr_in));
     const auto* in4 = reinterpret_cast<const sockaddr_in*>(&system);
     EXPECT_EQ(in4->sin_family, AF_INET);
     EXPECT_EQ(ntohs(in4->sin_port), 6600);
     EXPECT_EQ(ntohl(in4->sin_addr.s_addr), 0x0A010203u);
 
-    NetAddress v6 = AddressTestParse("[fe80::1%4]:443");
+    NetAddress v6 = PosixAddressTestParse("[fe80::1%4]:443");
     v6.flowInfo = 0x12345;
     ASSERT_EQ(AddressToSockAddr(v6, &system), sizeof(sockaddr_in6));
     const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&system);
@@ -57,7 +57,7 @@ TEST(PosixAddress, RecordsBecomeSystemSocketAddresses) {
 
 TEST(PosixAddress, SystemSocketAddressesBecomeRecords) {
     for (const char* text : {"10.1.2.3:6600", "[fe80::1%4]:443", "[::ffff:1.2.3.4]:1"}) {
-        const NetAddress original = AddressTestParse(text);
+        const NetAddress original = PosixAddressTestParse(text);
         sockaddr_storage system;
         const socklen_t bytes = AddressToSockAddr(original, &system);
         NetAddress back;
@@ -84,7 +84,7 @@ TEST(PosixAddress, SystemResolverReadsNumericNames) {
     AddressResolve("::1", AF_INET, &found);
     AddressResolve("::1", AF_INET6, &found);
     EXPECT_TRUE(AddressPosixTestSame(std::vector<NetAddress>(found.begin(), found.end()),
-                                     AddressTestParseAll({"127.0.0.1", "[::1]"})));
+                                     PosixAddressTestParseAll({"127.0.0.1", "[::1]"})));
 }
 
 // The list holds what the name resolves to in both families, sorted by
@@ -102,7 +102,7 @@ TEST(PosixAddress, LocalListIsTheResolversSortedByClass) {
     };
     for (const Case& test : cases) {
         EXPECT_TRUE(AddressPosixTestSame(AddressPosixTestLocalList(test.name),
-                                         AddressTestParseAll(test.expected)))
+                                         PosixAddressTestParseAll(test.expected)))
             << test.name;
     }
 }
@@ -110,7 +110,7 @@ TEST(PosixAddress, LocalListIsTheResolversSortedByClass) {
 TEST(PosixAddress, LocalListAppends) {
     CAddressTestResolverScope resolver;
     TFArray<NetAddress> list;
-    list.Add(AddressTestParse("1.2.3.4"));
+    list.Add(PosixAddressTestParse("1.2.3.4"));
     AddressGetLocalListOf("once.test", &list);
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(AddressGetIPv4(list[0]), 0x01020304u);

@@ -24,16 +24,16 @@ inline const std::map<std::string, std::vector<const char*>>& AddressTestNames()
     return names;
 }
 
-inline NetAddress AddressTestParse(const char* text) {
+inline NetAddress PosixAddressTestParse(const char* text) {
     NetAddress address;
     EXPECT_TRUE(AddressFromString(&address, text, 0)) << text;
     return address;
 }
 
-inline std::vector<NetAddress> AddressTestParseAll(const std::vector<const char*>& texts) {
+inline std::vector<NetAddress> PosixAddressTestParseAll(const std::vector<const char*>& texts) {
     std::vector<NetAddress> addresses;
     for (const char* text : texts)
-        addresses.push_back(AddressTestParse(text));
+        addresses.push_back(PosixAddressTestParse(text));
     return addresses;
 }
 
@@ -56,7 +56,7 @@ inline void AddressTestResolve(const char* host, int family, TFArray<NetAddress>
     const auto entry = AddressTestNames().find(host);
     if (entry == AddressTestNames().end())
         return;
-    for (const NetAddress& address : AddressTestParseAll(entry->second)) {
+    for (const NetAddress& address : PosixAddressTestParseAll(entry->second)) {
         if (family == AF_UNSPEC || AddressGetSystemFamily(address) == family)
             found->Add(address);
     }

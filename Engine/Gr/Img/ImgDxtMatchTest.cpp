@@ -34,14 +34,14 @@ public:
 
 // A random block: noise, a ramp or a few colours, and random alphas.
 void DxtMatchTestBlock(uint32_t pixels[16], CImgDxtTestRandom& random) {
-    const uint32_t kind = random.Below(3);
+    const uint32_t kind = random.NextBelow(3);
     const uint32_t base = random.Next();
     for (unsigned i = 0; i < 16; ++i) {
         uint32_t color = random.Next();
         if (kind == 1)
             color = base + i * 0x030102u;
         else if (kind == 2)
-            color = base ^ (random.Below(4) * 0x405020u);
+            color = base ^ (random.NextBelow(4) * 0x405020u);
         pixels[i] = (random.Next() << 24) | (color & 0xFFFFFF);
     }
 }
@@ -88,7 +88,7 @@ std::vector<uint32_t> DxtMatchTestImage(ImgDims dims, CImgDxtTestRandom& random)
         const uint32_t x = uint32_t(i % dims.x);
         const uint32_t y = uint32_t(i / dims.x);
         const uint32_t smooth = ((x * 9) << 16) | ((y * 7) << 8) | ((x + y) * 5);
-        image[i] = (random.Next() << 24) | ((y / 4) % 2 ? random.Next() : smooth + random.Below(4) * 0x010101u);
+        image[i] = (random.Next() << 24) | ((y / 4) % 2 ? random.Next() : smooth + random.NextBelow(4) * 0x010101u);
     }
     return image;
 }

@@ -17,7 +17,7 @@ public:
         m_state = m_state * 1664525u + 1013904223u;
         return m_state >> 8;
     }
-    uint32_t Below(uint32_t limit) { return Next() % limit; }
+    uint32_t NextBelow(uint32_t limit) { return Next() % limit; }
 
 private:
     uint32_t m_state;
@@ -38,11 +38,11 @@ inline std::vector<ImgDxtTestBlock> ImgDxtTestMakeBlocks(unsigned count, bool wi
             int step[3];
             int other[3];
             for (unsigned c = 0; c < 3; ++c) {
-                base[c] = int(random.Below(256));
-                step[c] = int(random.Below(41)) - 20;
-                other[c] = int(random.Below(256));
+                base[c] = int(random.NextBelow(256));
+                step[c] = int(random.NextBelow(41)) - 20;
+                other[c] = int(random.NextBelow(256));
             }
-            const uint32_t alphaBase = random.Below(256);
+            const uint32_t alphaBase = random.NextBelow(256);
             for (unsigned i = 0; i < 16; ++i) {
                 const int x = int(i % 4);
                 const int y = int(i / 4);
@@ -50,11 +50,11 @@ inline std::vector<ImgDxtTestBlock> ImgDxtTestMakeBlocks(unsigned count, bool wi
                 for (unsigned c = 0; c < 3; ++c) {
                     int value = base[c];
                     if (kind == 0)
-                        value += step[c] * (x + y) / 2 + int(random.Below(7)) - 3;
+                        value += step[c] * (x + y) / 2 + int(random.NextBelow(7)) - 3;
                     else if (kind == 1)
                         value = x + y < 4 ? base[c] : other[c];
                     else if (kind == 2)
-                        value = int(random.Below(256));
+                        value = int(random.NextBelow(256));
                     else
                         value = base[0] + step[0] * x;
                     rgb[c] = ImgDxtTestClampByte(value);
