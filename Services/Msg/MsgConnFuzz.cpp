@@ -38,8 +38,11 @@ bool FuzzOnCmds(void*, void*) {
 
 const uint8_t FUZZ_KEY[MSG_KEY_SECRET_BYTES] = {7};
 
+// The program owns both channels: the client's own tables, which their
+// modules register at start-up, give way to the fuzz tables.
 bool FuzzRegister() {
     for (uint32_t channel : {0u, 3u}) {
+        Msg::MsgChannelUnregister(channel, Msg::MSG_SIDE_CLIENT);
         const Msg::MsgRecvDef recv[] = {{s_fuzzDef, FuzzOnMessage}, {s_fuzzStopDef, FuzzOnMessage}};
         Msg::MsgChannelRegisterRecvByValue(channel, Msg::MSG_SIDE_CLIENT, 2, recv);
         const Msg::MsgCmdsRecvDef cmds[] = {{s_fuzzCmds, 6, FuzzOnCmds}};
