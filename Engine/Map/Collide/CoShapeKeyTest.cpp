@@ -46,22 +46,13 @@ TEST(CoShapeKey, BoxKeysFromSizeAndRadius) {
     EXPECT_FLOAT_EQ(prism.width, 2.828427f);
     EXPECT_EQ(prism.height, 3.0f);
     EXPECT_EQ(prism.hash, CollideKeyHash(prism.width, 3.0f));
-    const btVector3 half = prism.HalfExtents();
+    const Vec3 half = prism.HalfExtents();
     // The horizontal half-diagonal is the radius.
-    EXPECT_NEAR(half.x() * half.x() + half.y() * half.y(), 4.0f, 1e-5f);
-    EXPECT_EQ(half.z(), 1.5f);
+    EXPECT_NEAR(half.x * half.x + half.y * half.y, 4.0f, 1e-5f);
+    EXPECT_EQ(half.z, 1.5f);
 
     EXPECT_TRUE(CollideBoxKey::FromRadius(1.0f, 1.4142135f) == cube);
     EXPECT_FALSE(CollideBoxKey::FromRadius(1.0f, 2.0f) == cube);
-}
-
-TEST(CoShapeKey, GameAndKitSpace) {
-    const Vec3 game = {64.0f, -32.0f, 96.0f};
-    const btVector3 kit = CollideKitFromGame(game);
-    EXPECT_EQ(kit, btVector3(2.0f, -1.0f, -3.0f));
-    EXPECT_EQ(CollideGameFromKit(kit), game);
-    EXPECT_EQ(CollideKitDirFromGame({0.0f, 0.6f, 0.8f}), btVector3(0.0f, 0.6f, -0.8f));
-    EXPECT_EQ(CollideGameDirFromKit(btVector3(0.0f, 0.0f, 1.0f)), (Vec3{0.0f, 0.0f, -1.0f}));
 }
 
 } // namespace
