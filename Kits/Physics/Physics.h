@@ -330,7 +330,8 @@ struct PhysContact {
 // ---------------------------------------------------------------------------
 // Hit records and collectors
 
-// One hit of a ray or linear cast, in kit units.
+// One hit of a ray or linear cast, in kit units (for a linear cast the
+// position is the contact point).
 struct PhysRayHit {
     CPhysCollidable* collidable;
     float fraction;  // along the ray, 0 to 1
@@ -418,8 +419,10 @@ public:
     // Queries against the collidables overlapping the phantom.
     void GetPenetrations(IPhysPointCollector* collector, uint32_t layerMask) const;
     void CastRay(const PhysRayInput& input, IPhysRayCollector* collector) const;
+    // The shape swept from the transform to the position; hits carry the
+    // fraction of the sweep.
     void LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
-                    uint32_t layerMask, IPhysPointCollector* collector) const;
+                    uint32_t layerMask, IPhysRayCollector* collector) const;
 
     CPhysPhantomImpl* GetImpl() const { return m_impl; }
 
@@ -490,8 +493,10 @@ public:
 
     // Queries; a layer mask selects the layers hit.
     void CastRay(const PhysRayInput& input, IPhysRayCollector* collector) const;
+    // The shape swept from the transform to the position; hits carry the
+    // fraction of the sweep.
     void LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
-                    uint32_t layerMask, IPhysPointCollector* collector) const;
+                    uint32_t layerMask, IPhysRayCollector* collector) const;
     void GetPenetrations(const CPhysShape* shape, const PhysTransform& transform,
                          uint32_t layerMask, IPhysPointCollector* collector) const;
     void QueryAabb(const Aabb& box, uint32_t layerMask, IPhysPairCollector* collector) const;
