@@ -1,6 +1,6 @@
 #include "Engine/Map/Collide/CoShape.h"
 
-#include "Engine/Map/Collide/CoShapeTestWorld.h"
+#include "Tests/TestCollideWorlds.h"
 
 #include <gtest/gtest.h>
 
