@@ -119,6 +119,7 @@ public:
     void Candidates(const btVector3& min, const btVector3& max, uint32_t layerMask,
                     std::vector<CPhysCollidable*>& out) const;
     void Unlink(CPhysBody* body);
+    void DeliverContacts();
 
     btDefaultCollisionConfiguration m_config;
     btCollisionDispatcher m_dispatcher;
