@@ -90,8 +90,13 @@ public:
 
     // Models, the geometry set and the manifest, owned by the scene.
     void AdoptModel(ISceneOwned* model);
-    // Model bodies the scene releases with itself.
+    // Model bodies the scene takes out of the world with itself.
     void AddModelBody(Physics::CBody* body);
+    // A map prop under its 64-bit id, with its body (or null).
+    void AdoptProp(uint64_t propId, ISceneOwned* prop, Physics::CBody* body);
+    // Hands a prop to the caller (a keyframed collider built on it), its
+    // body out of the world; null without a prop of that id.
+    ISceneOwned* TakeProp(uint64_t propId);
 
     // Time between steps.
     uint32_t GetStepCounter() const { return m_stepCounter; }
@@ -107,6 +112,10 @@ public:
 
 private:
     enum : uint32_t { STATE_ADVANCING = 1 };
+    struct PropEntry {
+        std::unique_ptr<ISceneOwned> prop;
+        Physics::CBody* body;
+    };
     struct NotifyEntry {
         ICollideSceneNotify* notify;
         int32_t priority;
@@ -141,6 +150,7 @@ private:
     std::unique_ptr<ISceneWorld> m_world;
     std::vector<std::unique_ptr<ISceneOwned>> m_models;
     std::vector<Physics::CBody*> m_modelBodies;
+    std::unordered_map<uint64_t, PropEntry> m_props;
     TList<ISceneCollider> m_awakeList;
     TList<ISceneCollider> m_asleepList;
     TList<ISceneCollider> m_colliderCleanupList;
