@@ -159,6 +159,39 @@ bool CollideAnimationMatches(const CAnimation* animation, uint32_t word1, uint32
     return animation->sequence[0] == word1 && animation->sequence[1] == word2;
 }
 
+void CollideCollisionFree(CCollision* collision) {
+    for (const CCollisionScale& entry : collision->scaleCache)
+        entry.shape->Release();
+    PhysRelease(collision->mesh);
+    collision->~CCollision();
+    MemFree(collision);
+}
+
+// The collision's shape at the scale, one reference for the caller; built
+// once per scale over the mesh built once per collision.
+CPhysShape* CollideCollisionShape(CCollision* collision, float scale) {
+    TFArray<CCollisionScale>& cache = collision->scaleCache;
+    unsigned at = 0;
+    while (at < cache.Count() && cache[at].scale < scale)
+        ++at;
+    if (at < cache.Count() && cache[at].scale == scale) {
+        cache[at].shape->AddRef();
+        return cache[at].shape;
+    }
+    if (!collision->mesh)
+        collision->mesh = PhysShapeCreateMesh(collision->indices, collision->indexCount,
+                                              collision->vertices ? collision->vertices->v : nullptr,
+                                              collision->vertexCount);
+    if (!collision->mesh)
+        return nullptr;
+    CPhysShape* shape = PhysShapeCreateScaledMesh(collision->mesh, scale);
+    if (!shape)
+        return nullptr;
+    cache.Insert(at, {scale, shape});
+    shape->AddRef();
+    return shape;
+}
+
 bool CollideNamePartUnsafe(const char16_t* part, unsigned length) {
     return !length || (length == 1 && part[0] == u'.') || (length == 2 && part[0] == u'.' && part[1] == u'.');
 }
@@ -222,6 +255,25 @@ uint32_t CollideAnimationsDiffer(const CGeometry* geometry, const uint32_t pair1
             return 1;
     }
     return 0;
+}
+
+CPhysShape* CollideGetShape(const CGeometry* geometry, const uint32_t pair[2], float scale) {
+    const CAnimation* animation = CollideFindAnimation(geometry, pair[0], pair[1]);
+    if (!animation || !animation->collisionCount)
+        return nullptr;
+    if (animation->collisionCount == 1)
+        return CollideCollisionShape(animation->collisions[0], scale);
+    TFArray<CPhysShape*> children(MEM_ARENA_TEMP);
+    for (uint32_t i = 0; i < animation->collisionCount; ++i) {
+        if (CPhysShape* child = CollideCollisionShape(animation->collisions[i], scale))
+            children.Add(child);
+    }
+    CPhysShape* list = children.Count() == animation->collisionCount
+                           ? PhysShapeCreateList(children.Ptr(), children.Count())
+                           : nullptr;
+    for (CPhysShape* child : children)
+        child->Release();
+    return list;
 }
 
 uint16_t CollideGetTriangleSurface(const CGeometry* geometry, const uint32_t pair[2], uint32_t collisionIndex,
@@ -394,7 +446,7 @@ CGeometry* CGeometrySet::LoadGeometryFile(const char16_t* name, const char16_t* 
 
 void CGeometrySet::ClearGeometry() {
     for (CCollision* collision : m_collisions)
-        MemFree(collision);
+        CollideCollisionFree(collision);
     for (CBlocker* blocker : m_blockers)
         MemFree(blocker);
     for (CAnimation* animation : m_animations)

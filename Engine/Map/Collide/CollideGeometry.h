@@ -10,6 +10,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Hash.h"
 #include "Engine/Map/Collide/CollideFormat.h"
+#include "Kits/Physics/Physics.h"
 
 #include <cstdint>
 
@@ -18,8 +19,16 @@ namespace MapCollide {
 // 0xFFFF: no surface.
 inline constexpr uint16_t COLLIDE_NO_SURFACE = 0xFFFF;
 
+// A kit shape of a collision at one uniform scale (one reference held).
+struct CCollisionScale {
+    float scale;
+    CPhysShape* shape;
+};
+
 // A triangle mesh in kit units and its tree-code header (the code itself is
-// kept but never interpreted here).
+// kept but never interpreted here), with its kit mesh (its tree built once,
+// on the first request) and the shapes made of it per scale, by ascending
+// scale.
 struct CCollision {
     uint32_t indexCount;
     const uint16_t* indices;
@@ -31,6 +40,8 @@ struct CCollision {
     uint32_t moppCodeBytes;
     const uint8_t* moppCode;
     uint8_t moppBuildType;
+    CPhysShape* mesh;
+    TFArray<CCollisionScale> scaleCache;
 };
 
 struct CBlocker {
@@ -86,6 +97,12 @@ uint32_t CollideAnimationsDiffer(const CGeometry* geometry, const uint32_t pair1
 // own, or COLLIDE_NO_SURFACE.
 uint16_t CollideGetTriangleSurface(const CGeometry* geometry, const uint32_t pair[2],
                                    uint32_t collisionIndex, uint32_t triangleIndex);
+
+// The kit shape of the pair's animation at the scale, with one reference
+// for the caller: its collision's shape, or a list over its collisions'
+// shapes (children named by their index in the animation); null without
+// such an animation or collisions.
+CPhysShape* CollideGetShape(const CGeometry* geometry, const uint32_t pair[2], float scale);
 
 class CGeometrySet {
 public:

@@ -239,6 +239,39 @@ TEST(CollideGeometryTest, AnimationLookupsSurfacesAndDifferences) {
             << s.collision << " " << s.triangle;
 }
 
+TEST(CollideGeometryTest, ShapesAreBuiltOncePerCollisionAndScale) {
+    CGeometrySet set;
+    CollideTestLoad(&set, CollideTestChunk());
+    const CGeometry* geometry = set.GetGeometry(0);
+    const uint32_t box[2] = {0x1234, 1};
+    CPhysShape* one = CollideGetShape(geometry, box, 1.0f);
+    CPhysShape* two = CollideGetShape(geometry, box, 2.0f);
+    CPhysShape* again = CollideGetShape(geometry, box, 1.0f);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(again, one);
+    EXPECT_EQ(one->GetRefCount(), 3);  // the cache's and the two requests'
+    const Aabb bounds = two->GetAabb(PHYS_TRANSFORM_IDENTITY);
+    EXPECT_NEAR(bounds.max.x, 2.0f, 0.1f);
+    EXPECT_NEAR(one->GetAabb(PHYS_TRANSFORM_IDENTITY).max.x, 1.0f, 0.1f);
+
+    // Two collisions: a list over the collisions' cached shapes.
+    const uint32_t pair[2] = {0xDF07C8BA, 44};
+    CPhysShape* list = CollideGetShape(geometry, pair, 1.0f);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetType(), PHYS_SHAPE_LIST);
+    ASSERT_EQ(list->GetChildCount(), 2u);
+    CPhysShape* first = CollideGetShape(geometry, pair, 1.0f);
+    EXPECT_NE(first, list);
+    const uint32_t missing[2] = {9, 9};
+    EXPECT_EQ(CollideGetShape(geometry, missing, 1.0f), nullptr);
+    EXPECT_EQ(CollideGetShape(set.GetGeometry(1), missing, 1.0f), nullptr);
+    for (CPhysShape* shape : {one, two, again, list, first})
+        shape->Release();
+    set.ClearGeometry();
+}
+
 TEST(CollideGeometryTest, OverlapIsStrictAndAnExtentOfZeroOverlapsEverything) {
     CGeometrySet set;
     CollideTestLoad(&set, CollideTestChunk());
