@@ -35,14 +35,9 @@ public:
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                     : m_placement.getBasis() * result.m_hitNormalLocal;
         const float f = result.m_hitFraction;
-        PhysRayHit hit = {m_target, f, PhysFromBt(normal.normalized()),
-                          {m_input.from.x + (m_input.to.x - m_input.from.x) * f,
-                           m_input.from.y + (m_input.to.y - m_input.from.y) * f,
-                           m_input.from.z + (m_input.to.z - m_input.from.z) * f},
-                          m_target->GetLayer(), m_child, -1};
-        if (result.m_localShapeInfo)
-            hit.triangleIndex = PhysShapeTriangleIndex(m_shape, result.m_localShapeInfo->m_shapePart,
-                                                       result.m_localShapeInfo->m_triangleIndex);
+        const btVector3 point = PhysToBt(m_input.from).lerp(PhysToBt(m_input.to), f);
+        PhysRayHit hit = {m_target, f, PhysFromBt(normal.normalized()), PhysFromBt(point), m_target->GetLayer(),
+                          m_child, PhysShapeTriangleAt(m_shape, m_placement, point, result.m_localShapeInfo)};
         m_collector->AddHit(hit);
         m_closestHitFraction = m_collector->GetEarlyOutFraction();
         return m_closestHitFraction;
@@ -69,10 +64,9 @@ public:
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                     : m_placement.getBasis() * result.m_hitNormalLocal;
         PhysRayHit hit = {m_target, result.m_hitFraction, PhysFromBt(normal.normalized()),
-                          PhysFromBt(result.m_hitPointLocal), m_target->GetLayer(), m_child, -1};
-        if (result.m_localShapeInfo)
-            hit.triangleIndex = PhysShapeTriangleIndex(m_shape, result.m_localShapeInfo->m_shapePart,
-                                                       result.m_localShapeInfo->m_triangleIndex);
+                          PhysFromBt(result.m_hitPointLocal), m_target->GetLayer(), m_child,
+                          PhysShapeTriangleAt(m_shape, m_placement, result.m_hitPointLocal,
+                                              result.m_localShapeInfo)};
         m_collector->AddHit(hit);
         m_closestHitFraction = m_collector->GetEarlyOutFraction();
         return m_closestHitFraction;

@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include <algorithm>
 #include <cmath>
 
 CPhysShapeImpl::~CPhysShapeImpl() {
@@ -215,6 +216,21 @@ int32_t PhysShapeTriangleIndex(const CPhysShapeImpl* shape, int part, int index)
     default:
         return -1;
     }
+}
+
+int32_t PhysShapeTriangleAt(const CPhysShapeImpl* shape, const btTransform& placement,
+                            const btVector3& point, const btCollisionWorld::LocalShapeInfo* info) {
+    if (shape->m_type != PHYS_SHAPE_HEIGHT_FIELD)
+        return info ? PhysShapeTriangleIndex(shape, info->m_shapePart, info->m_triangleIndex) : -1;
+    // The placement is the field's centre; samples count from its corner.
+    const PhysHeightFieldInfo& field = shape->m_field;
+    const btVector3 local = placement.invXform(point) + shape->m_queryOffset.getOrigin();
+    const float sx = btClamped(local.x() / field.scale.x, 0.0f, static_cast<float>(field.xRes - 1));
+    const float sz = btClamped(local.z() / field.scale.z, 0.0f, static_cast<float>(field.zRes - 1));
+    const unsigned i = std::min(static_cast<unsigned>(sx), field.xRes - 2);
+    const unsigned j = std::min(static_cast<unsigned>(sz), field.zRes - 2);
+    const float fx = sx - static_cast<float>(i), fz = sz - static_cast<float>(j);
+    return 2 * static_cast<int32_t>(i + j * (field.xRes - 1)) + (fx + fz > 1.0f ? 1 : 0);
 }
 
 PhysHeightFieldContact PhysHeightFieldSphereQuery(const CPhysShape* field, const Vec3& centre,

@@ -253,7 +253,8 @@ class CPhysBody;
 
 class IPhysContactListener {
 public:
-    // During the world's collide pass, for each new or persisting contact.
+    // After each integration, for each contact point the step's solver used.
+    // The listener must not change the world.
     virtual void OnContact(const PhysContact& contact) = 0;
 
 protected:
@@ -477,8 +478,10 @@ public:
 
     // Stepping: the frame time marker moves forward by the frame's seconds;
     // Integrate advances the solver time by one step of exactly the seconds
-    // (no substeps), Collide finds the contacts, AdvanceTime moves the
-    // current time to the earlier of marker and solver time.
+    // (no substeps), tells the contact listeners and then the border
+    // listener; Collide finds the contacts at the new positions and
+    // refreshes the phantoms; AdvanceTime moves the current time to the
+    // earlier of marker and solver time.
     void SetFrameTimeMarker(float frameSeconds);
     bool IsSimulationAtMarker() const;
     void Integrate(float seconds);
