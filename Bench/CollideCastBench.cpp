@@ -6,6 +6,7 @@
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/Collide/CoShape.h"
+#include "Engine/Map/Collide/CollideModelTerrain.h"
 #include "Tests/TestCollideWorlds.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>

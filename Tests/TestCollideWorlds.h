@@ -112,6 +112,20 @@ struct CTestBulletContacts : btCollisionWorld::ContactResultCallback {
     std::vector<const btCollisionObject*> bodies;
 };
 
+// A fixed kit body of the mesh's triangles naming the entity (one
+// reference, for the caller); the mesh must outlive it.
+inline CPhysBody* TestKitBody(const CTestMesh& mesh, MapCollide::IEntity* entity) {
+    CPhysShape* shape = PhysShapeCreateMesh(mesh.indices.data(), unsigned(mesh.indices.size()),
+                                            mesh.vertices.data(), unsigned(mesh.vertices.size() / 3));
+    PhysBodyInfo body;
+    body.layer = mesh.layer;
+    body.shape = shape;
+    CPhysBody* kitBody = CPhysBody::Create(body);
+    shape->Release();
+    kitBody->SetUserData(MapCollide::CollideEntityUserData(entity));
+    return kitBody;
+}
+
 class CTestWorlds {
 public:
     explicit CTestWorlds(const std::vector<CTestMesh>& meshes) : m_meshes(meshes) {
@@ -137,15 +151,8 @@ public:
 
 private:
     void Add(CTestMesh& mesh) {
-        CPhysShape* shape = PhysShapeCreateMesh(mesh.indices.data(), unsigned(mesh.indices.size()),
-                                                mesh.vertices.data(), unsigned(mesh.vertices.size() / 3));
-        PhysBodyInfo body;
-        body.layer = mesh.layer;
-        body.shape = shape;
-        CPhysBody* kitBody = CPhysBody::Create(body);
-        shape->Release();
         m_entities.push_back(std::make_unique<CTestEntity>(mesh.layer));
-        kitBody->SetUserData(MapCollide::CollideEntityUserData(m_entities.back().get()));
+        CPhysBody* kitBody = TestKitBody(mesh, m_entities.back().get());
         m_kit->AddBody(kitBody);
         kitBody->Release();
 

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Collide/CoEntity.h"
+#include "Engine/Map/Collide/CollideModelTerrain.h"
 
 #include <algorithm>
 #include <cfloat>

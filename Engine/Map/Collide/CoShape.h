@@ -16,7 +16,6 @@ class IEntity;
 
 // Layers 4, 5, 11, 12, 13 and 14: keyframed prop bodies and the static world.
 inline constexpr uint32_t COLLIDE_DEFAULT_LAYER_MASK = 0x7830;
-inline constexpr uint32_t COLLIDE_LAYER_TERRAIN = 12;
 
 // Where a query runs: the scene's kit world and its inner box (kit units).
 struct CollideQuerySpace {

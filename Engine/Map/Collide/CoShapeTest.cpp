@@ -1,4 +1,5 @@
 #include "Engine/Map/Collide/CoShape.h"
+#include "Engine/Map/Collide/CollideModelTerrain.h"
 
 #include "Tests/TestCollideWorlds.h"
 

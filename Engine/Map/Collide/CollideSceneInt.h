@@ -3,6 +3,8 @@
 // and the models call besides the ICollideScene interface.
 
 #include "Core/Collections/List.h"
+#include "Engine/Map/Collide/CoShape.h"
+#include "Engine/Map/Collide/CoShapeCache.h"
 #include "Engine/Map/Collide/CollideNotifyQueue.h"
 #include "Engine/Map/Collide/CollideScene.h"
 
@@ -116,6 +118,9 @@ public:
     bool BroadphaseContains(const Vec3& kitPoint) const;
     NMap::IMap* GetMap() const { return m_map; }
     ISceneWorld* GetWorld() const { return m_world.get(); }
+    // The kit world and the inner box that the casts clip to.
+    CollideQuerySpace QuerySpace() const { return {m_world->GetKitWorld(), m_innerMin, m_innerMax}; }
+    CCollideShapeCache& ShapeCache() { return m_shapeCache; }
 
 private:
     enum : uint32_t { STATE_ADVANCING = 1 };
@@ -155,6 +160,7 @@ private:
     double m_currentTime = 0.0;
     double m_solverTime = 0.0;
     std::unique_ptr<ISceneWorld> m_world;
+    CCollideShapeCache m_shapeCache;
     std::vector<std::unique_ptr<ISceneOwned>> m_models;
     std::vector<CPhysBody*> m_modelBodies;
     std::unordered_map<uint64_t, PropEntry> m_props;
