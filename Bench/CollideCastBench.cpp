@@ -46,30 +46,38 @@ void CollideBenchCheck(benchmark::State& state, uint32_t ours, uint32_t peer, ui
         state.SkipWithError("the scene and Bullet hit on different casts");
 }
 
+// The scene's first-hit ray casts over the rays: how many hit.
+uint32_t CollideBenchSceneRays(const CollideQuerySpace& space, const std::vector<CollideBenchRay>& rays,
+                               uint32_t layerMask) {
+    uint32_t hits = 0;
+    for (const CollideBenchRay& ray : rays) {
+        CollideHit hit;
+        hits += CollideRayCastFirstHit(space, nullptr, {ray.from.x, ray.from.y, ray.from.z, 0},
+                                       {ray.to.x, ray.to.y, ray.to.z, 0}, layerMask, &hit);
+    }
+    return hits;
+}
+
+// Bullet's closest-hit ray tests over the rays: how many hit.
+uint32_t CollideBenchBulletRays(btCollisionWorld& world, const std::vector<CollideBenchRay>& rays) {
+    uint32_t hits = 0;
+    for (const CollideBenchRay& ray : rays) {
+        CTestBulletRay bullet(btVector3(ray.from.x, ray.from.y, ray.from.z), btVector3(ray.to.x, ray.to.y, ray.to.z),
+                              0);
+        world.rayTest(bullet.m_rayFromWorld, bullet.m_rayToWorld, bullet);
+        hits += bullet.hasHit();
+    }
+    return hits;
+}
+
 void BM_CollideRayCast(benchmark::State& state) {
     CTestWorlds worlds(TestSceneMeshes());
     const CollideQuerySpace space = worlds.Space(COLLIDE_BENCH_INNER_MIN, COLLIDE_BENCH_INNER_MAX);
     const std::vector<CollideBenchRay> rays = CollideBenchRays(COLLIDE_BENCH_RAYS, {-12, -6, -3}, {12, 6, 8});
     uint32_t oursHits = 0, peerHits = 0;
     BenchRatioLoop(
-        state,
-        [&] {
-            oursHits = 0;
-            for (const CollideBenchRay& ray : rays) {
-                CollideHit hit;
-                oursHits += CollideRayCastFirstHit(space, nullptr, {ray.from.x, ray.from.y, ray.from.z, 0},
-                                                   {ray.to.x, ray.to.y, ray.to.z, 0}, 0, &hit);
-            }
-        },
-        [&] {
-            peerHits = 0;
-            for (const CollideBenchRay& ray : rays) {
-                CTestBulletRay bullet(btVector3(ray.from.x, ray.from.y, ray.from.z),
-                                      btVector3(ray.to.x, ray.to.y, ray.to.z), 0);
-                worlds.Bullet()->rayTest(bullet.m_rayFromWorld, bullet.m_rayToWorld, bullet);
-                peerHits += bullet.hasHit();
-            }
-        });
+        state, [&] { oursHits = CollideBenchSceneRays(space, rays, 0); },
+        [&] { peerHits = CollideBenchBulletRays(*worlds.Bullet(), rays); });
     CollideBenchCheck(state, oursHits, peerHits, COLLIDE_BENCH_RAYS);
 }
 
@@ -168,24 +176,8 @@ void BM_CollideTerrainTileRayCast(benchmark::State& state) {
     const std::vector<CollideBenchRay> rays = CollideBenchRays(COLLIDE_BENCH_RAYS, {0, -32, -4}, {32, 0, 4});
     uint32_t oursHits = 0, peerHits = 0;
     BenchRatioLoop(
-        state,
-        [&] {
-            oursHits = 0;
-            for (const CollideBenchRay& ray : rays) {
-                CollideHit hit;
-                oursHits += CollideRayCastFirstHit(space, nullptr, {ray.from.x, ray.from.y, ray.from.z, 0},
-                                                   {ray.to.x, ray.to.y, ray.to.z, 0}, 0x1000, &hit);
-            }
-        },
-        [&] {
-            peerHits = 0;
-            for (const CollideBenchRay& ray : rays) {
-                btCollisionWorld::ClosestRayResultCallback result(btVector3(ray.from.x, ray.from.y, ray.from.z),
-                                                                  btVector3(ray.to.x, ray.to.y, ray.to.z));
-                bullet.rayTest(result.m_rayFromWorld, result.m_rayToWorld, result);
-                peerHits += result.hasHit();
-            }
-        });
+        state, [&] { oursHits = CollideBenchSceneRays(space, rays, 1u << COLLIDE_LAYER_TERRAIN); },
+        [&] { peerHits = CollideBenchBulletRays(bullet, rays); });
     world->Release();
     body->Release();
     field->Release();

@@ -55,39 +55,66 @@ IEntity* CoShapeAccept(const PhysRayHit& kitHit, uint32_t layerMask) {
     return CollideEntityOfCollidable(kitHit.collidable);
 }
 
-class CRayCastCollectorAllHits final : public IPhysRayCollector {
-public:
-    CRayCastCollectorAllHits(uint32_t layerMask, const CollideSegment& segment, std::vector<CollideHit>* out)
-        : m_layerMask(layerMask), m_segment(segment), m_out(out) {}
+void CoShapeCheckFraction(float fraction) {
+    ASSERTMSG(fraction >= 0.0f && fraction <= 1.0f, "distance >= 0.0f && distance <= 1.0f");
+}
 
-    void AddHit(const PhysRayHit& kitHit) override {
-        if (kitHit.fraction < 0.0f)
-            return;
-        IEntity* entity = CoShapeAccept(kitHit, m_layerMask);
-        if (!entity)
-            return;
-        m_out->push_back(CoShapeRayHit(entity, kitHit, m_segment));
-    }
-    float GetEarlyOutFraction() const override { return 1.0f; }
-
-    // The ray's record: the point along the path is hit and contact alike.
-    static CollideHit CoShapeRayHit(IEntity* entity, const PhysRayHit& kitHit,
-                                    const CollideSegment& segment) {
+// How a kind of cast turns a kit hit into a record: rays give the point
+// along the path as hit and contact; shape casts the sphere's position along
+// the path and the kit's contact, and assert the fraction's range.
+struct CoShapeRayRecord {
+    static constexpr float FIRST_BEST = 1.0f;
+    static constexpr bool ALL_HITS_SKIP_NEGATIVE = true;
+    static CollideHit Make(IEntity* entity, const PhysRayHit& kitHit, const CollideSegment& segment) {
         const Vec3 at = CoShapeLerp(segment.from, segment.to, kitHit.fraction);
         const float length = MathLength(segment.to - segment.from);
         const float distance = (length * kitHit.fraction + segment.startOffset) * PHYS_GAME_PER_KIT;
         return CoShapeHit(entity, kitHit, at, at, distance);
     }
+};
+
+struct CoShapeCastRecord {
+    static constexpr float FIRST_BEST = FLT_MAX;
+    static constexpr bool ALL_HITS_SKIP_NEGATIVE = false;
+    static CollideHit Make(IEntity* entity, const PhysRayHit& kitHit, const CollideSegment& segment) {
+        CoShapeCheckFraction(kitHit.fraction);
+        return CoShapeHit(entity, kitHit, CoShapeLerp(segment.from, segment.to, kitHit.fraction), kitHit.position,
+                          (kitHit.fraction + segment.startOffset) * PHYS_GAME_PER_KIT);
+    }
+};
+
+// Every accepted hit appends one record.
+template <typename TRecord>
+class TCastCollectorAllHits final : public IPhysRayCollector {
+public:
+    TCastCollectorAllHits(uint32_t layerMask, const CollideSegment& segment, std::vector<CollideHit>* out)
+        : m_layerMask(layerMask), m_segment(segment), m_out(out) {}
+
+    void AddHit(const PhysRayHit& kitHit) override {
+        if (TRecord::ALL_HITS_SKIP_NEGATIVE && kitHit.fraction < 0.0f)
+            return;
+        IEntity* entity = CoShapeAccept(kitHit, m_layerMask);
+        if (!entity)
+            return;
+        m_out->push_back(TRecord::Make(entity, kitHit, m_segment));
+        ++m_added;
+    }
+    float GetEarlyOutFraction() const override { return 1.0f; }
+    uint32_t Added() const { return m_added; }
 
 private:
     uint32_t m_layerMask;
     CollideSegment m_segment;
     std::vector<CollideHit>* m_out;
+    uint32_t m_added = 0;
 };
 
-class CRayCastCollectorFirstHit final : public IPhysRayCollector {
+// Only a strictly closer hit replaces the record: of two at one fraction the
+// first the kit reports stays.
+template <typename TRecord>
+class TCastCollectorFirstHit final : public IPhysRayCollector {
 public:
-    CRayCastCollectorFirstHit(uint32_t layerMask, const CollideSegment& segment, CollideHit* out)
+    TCastCollectorFirstHit(uint32_t layerMask, const CollideSegment& segment, CollideHit* out)
         : m_layerMask(layerMask), m_segment(segment), m_out(out) {}
 
     void AddHit(const PhysRayHit& kitHit) override {
@@ -96,20 +123,23 @@ public:
         IEntity* entity = CoShapeAccept(kitHit, m_layerMask);
         if (!entity)
             return;
-        *m_out = CRayCastCollectorAllHits::CoShapeRayHit(entity, kitHit, m_segment);
+        *m_out = TRecord::Make(entity, kitHit, m_segment);
         m_bestFraction = kitHit.fraction;
-        m_hit = true;
     }
     float GetEarlyOutFraction() const override { return m_bestFraction; }
-    bool HasHit() const { return m_hit; }
+    bool HasHit() const { return m_bestFraction != TRecord::FIRST_BEST; }
 
 private:
     uint32_t m_layerMask;
     CollideSegment m_segment;
     CollideHit* m_out;
-    float m_bestFraction = 1.0f;
-    bool m_hit = false;
+    float m_bestFraction = TRecord::FIRST_BEST;
 };
+
+using CRayCastCollectorAllHits = TCastCollectorAllHits<CoShapeRayRecord>;
+using CRayCastCollectorFirstHit = TCastCollectorFirstHit<CoShapeRayRecord>;
+using CShapeCastCollectorAllHits = TCastCollectorAllHits<CoShapeCastRecord>;
+using CShapeCastCollectorFirstHit = TCastCollectorFirstHit<CoShapeCastRecord>;
 
 class CRayCastCollectorFirstHitFast final : public IPhysRayCollector {
 public:
@@ -133,64 +163,6 @@ private:
     float m_bestFraction = 1.0f;
     Vec3 m_normal = {0, 0, 0};
     bool m_hit = false;
-};
-
-void CoShapeCheckFraction(float fraction) {
-    ASSERTMSG(fraction >= 0.0f && fraction <= 1.0f, "distance >= 0.0f && distance <= 1.0f");
-}
-
-// The shape cast's record: hit position along the path, the kit's contact.
-CollideHit CoShapeCastHit(IEntity* entity, const PhysRayHit& kitHit, const CollideSegment& segment) {
-    return CoShapeHit(entity, kitHit, CoShapeLerp(segment.from, segment.to, kitHit.fraction), kitHit.position,
-                      (kitHit.fraction + segment.startOffset) * PHYS_GAME_PER_KIT);
-}
-
-class CShapeCastCollectorAllHits final : public IPhysRayCollector {
-public:
-    CShapeCastCollectorAllHits(uint32_t layerMask, const CollideSegment& segment, std::vector<CollideHit>* out)
-        : m_layerMask(layerMask), m_segment(segment), m_out(out) {}
-
-    void AddHit(const PhysRayHit& kitHit) override {
-        IEntity* entity = CoShapeAccept(kitHit, m_layerMask);
-        if (!entity)
-            return;
-        CoShapeCheckFraction(kitHit.fraction);
-        m_out->push_back(CoShapeCastHit(entity, kitHit, m_segment));
-        ++m_added;
-    }
-    float GetEarlyOutFraction() const override { return 1.0f; }
-    uint32_t Added() const { return m_added; }
-
-private:
-    uint32_t m_layerMask;
-    CollideSegment m_segment;
-    std::vector<CollideHit>* m_out;
-    uint32_t m_added = 0;
-};
-
-class CShapeCastCollectorFirstHit final : public IPhysRayCollector {
-public:
-    CShapeCastCollectorFirstHit(uint32_t layerMask, const CollideSegment& segment, CollideHit* out)
-        : m_layerMask(layerMask), m_segment(segment), m_out(out) {}
-
-    void AddHit(const PhysRayHit& kitHit) override {
-        if (kitHit.fraction < 0.0f || kitHit.fraction >= m_bestFraction)
-            return;
-        IEntity* entity = CoShapeAccept(kitHit, m_layerMask);
-        if (!entity)
-            return;
-        CoShapeCheckFraction(kitHit.fraction);
-        *m_out = CoShapeCastHit(entity, kitHit, m_segment);
-        m_bestFraction = kitHit.fraction;
-    }
-    float GetEarlyOutFraction() const override { return m_bestFraction; }
-    bool HasHit() const { return m_bestFraction != FLT_MAX; }
-
-private:
-    uint32_t m_layerMask;
-    CollideSegment m_segment;
-    CollideHit* m_out;
-    float m_bestFraction = FLT_MAX;
 };
 
 class CShapeCastCollectorFirstHitFast final : public IPhysRayCollector {
