@@ -124,6 +124,16 @@ void CCollideScene::RemoveNotify(ICollideSceneNotify* notify) {
     ASSERTMSG(false, "index != count");
 }
 
+bool CCollideScene::FindNotify(const ICollideSceneNotify* notify, int32_t* priority) const {
+    for (const NotifyEntry& entry : m_notifyArray) {
+        if (entry.notify == notify) {
+            *priority = entry.priority;
+            return true;
+        }
+    }
+    return false;
+}
+
 void CCollideScene::GetBounds(Aabb* box) {
     box->min = {m_innerMin.x * kCollideSceneUnits, m_innerMin.y * kCollideSceneUnits,
                 -m_innerMax.z * kCollideSceneUnits};

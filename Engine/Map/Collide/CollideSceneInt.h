@@ -73,6 +73,9 @@ public:
     int32_t GetObjectSection(uint64_t objectId) override;
     void DumpKitMemory(std::vector<uint8_t>* text) override;
 
+    // Whether the listener is registered, and with which priority.
+    bool FindNotify(const ICollideSceneNotify* notify, int32_t* priority) const;
+
     // Bodies and phantoms: batched while a batch is open.
     void AddEntity(CPhysBody* body);
     void AddPhantom(CPhysPhantom* phantom);
