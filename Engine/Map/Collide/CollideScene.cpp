@@ -193,6 +193,10 @@ void CCollideScene::RemoveEntityUnbatched(CPhysBody* body) {
     RunRefreshes();
 }
 
+void CCollideScene::RemoveEntityNow(CPhysBody* body) {
+    m_world->RemoveBodies(&body, 1);
+}
+
 void CCollideScene::RemovePhantom(CPhysPhantom* phantom, bool refresh) {
     m_world->RemovePhantom(phantom);
     if (refresh)

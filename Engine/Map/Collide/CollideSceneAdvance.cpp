@@ -125,4 +125,26 @@ Vec3 CCollideScene::ExtrapolatePosition(const Vec3& velocity, const Vec3& positi
     return position + velocity * float(m_currentTime - (m_solverTime - kCollideAdvanceStep));
 }
 
+Quat CCollideScene::InterpolatedRotation(const CPhysBody* body) const {
+    const float t = InterpolationFactor();
+    const Quat a = body->GetPreviousTransform().rotation;
+    const Quat b = body->GetRotation();
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+            a.w + (b.w - a.w) * t};
+}
+
+PhysTransform CCollideScene::InterpolatedTransform(const CPhysBody* body) const {
+    const float t = InterpolationFactor();
+    const Vec3 local = body->GetCenterOfMassLocal();
+    const Vec3 from = PhysTransformPoint(body->GetPreviousTransform(), local);
+    const Vec3 to = PhysTransformPoint(body->GetTransform(), local);
+    const Quat rotation = InterpolatedRotation(body);
+    const Vec3 centre = from + (to - from) * t;
+    return {rotation, centre - PhysRotate(rotation, local)};
+}
+
+Vec3 CCollideScene::InterpolatedPosition(const CPhysBody* body) const {
+    return InterpolatedTransform(body).translation;
+}
+
 }  // namespace MapCollide
