@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace MapCollide {
 
@@ -43,6 +44,10 @@ void CollideAdvanceWalk(TList<ISceneCollider>& list, F call) {
 }  // namespace
 
 void CCollideScene::Advance(float seconds) {
+    // A frame time that is not a number, infinite or negative would leave
+    // the marker where no step reaches it.
+    if (!std::isfinite(seconds) || seconds < 0.0f)
+        seconds = 0.0f;
     KitStep(false, seconds);
     uint32_t stepsRun = 0;
     while (m_currentTime != m_markerTime) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,12 @@ TEST(CollideSceneWorldTest, TheKitWorldStepsWithTheScene) {
     const Quat rotation = scene->InterpolatedRotation(body);
     EXPECT_NEAR(rotation.z, 0.049977f, 2e-4);
     EXPECT_NEAR(rotation.w, 0.998700f, 2e-4);
+
+    std::vector<uint8_t> text;
+    scene->DumpKitMemory(&text);
+    const std::string dump(text.begin(), text.end());
+    EXPECT_EQ(dump.rfind("Collision memory: ", 0), 0u) << dump;
+    EXPECT_EQ(dump.back(), '\n');
 
     scene->RemoveEntityUnbatched(body);
     EXPECT_EQ(body->GetWorld(), nullptr);
