@@ -63,6 +63,4 @@ bool CCollideScene::RayCastAll(const Point3f& from, const Point3f& to, uint32_t 
                                  CollideSceneKitPoint(*this, to), layerMask, hits);
 }
 
-void CCollideScene::DumpKitMemory(std::vector<uint8_t>* text) {}
-
 }  // namespace MapCollide
