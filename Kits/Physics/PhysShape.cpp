@@ -143,6 +143,16 @@ CPhysShape* PhysShapeCreateScaledMesh(CPhysShape* mesh, float scale) {
     return new CPhysShape(impl);
 }
 
+CPhysShape* PhysShapeCreateMeshScaled(const uint16_t* indices, unsigned indexCount,
+                                      const float* vertices, unsigned vertexCount, float scale) {
+    CPhysShape* mesh = PhysShapeCreateMesh(indices, indexCount, vertices, vertexCount);
+    if (!mesh || scale == 1.0f)
+        return mesh;
+    CPhysShape* scaled = PhysShapeCreateScaledMesh(mesh, scale);
+    mesh->Release();
+    return scaled;
+}
+
 CPhysShape* PhysShapeCreateList(CPhysShape* const* children, unsigned count) {
     PhysMemoryStart();
     auto* compound = new btCompoundShape(true, static_cast<int>(count));

@@ -242,6 +242,19 @@ TEST_F(PhysShapeTest, ScaledMeshesShareOneMeshAtTheirOwnScale) {
     }
 }
 
+TEST_F(PhysShapeTest, MeshAtAScaleIsTheMeshOrAScaledOne) {
+    const float vertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+    const uint16_t indices[] = {0, 1, 2};
+    CPhysShape* plain = PhysShapeCreateMeshScaled(indices, 3, vertices, 3, 1.0f);
+    CPhysShape* scaled = PhysShapeCreateMeshScaled(indices, 3, vertices, 3, 4.0f);
+    EXPECT_EQ(plain->GetType(), PHYS_SHAPE_MESH);
+    EXPECT_EQ(scaled->GetType(), PHYS_SHAPE_SCALED_MESH);
+    EXPECT_NEAR(scaled->GetAabb(PHYS_TRANSFORM_IDENTITY).max.x, 4.0f, 0.1f);
+    EXPECT_EQ(PhysShapeCreateMeshScaled(indices, 2, vertices, 3, 4.0f), nullptr);
+    plain->Release();
+    scaled->Release();
+}
+
 TEST_F(PhysShapeTest, RaysKeepToTheirLayersAndReportEveryHit) {
     Place(PhysShapeCreateBox({1, 1, 1}), {{0, 0, 0, 1}, {0, 0, 0}}, 11);
     Place(PhysShapeCreateBox({1, 1, 1}), {{0, 0, 0, 1}, {5, 0, 0}}, 13);
