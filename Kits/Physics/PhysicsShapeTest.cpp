@@ -169,7 +169,8 @@ TEST(PhysHeightFieldTest, SphereQueryMeasuresFromTheSplitSurface) {
     struct Outside {
         Vec3 centre;
     };
-    for (const Outside& o : {Outside{{-0.1f, 0, 1}}, Outside{{1, 0, 15.0f}}, Outside{{15.0f, 0, 1}}}) {
+    for (const Outside& o : {Outside{{-0.1f, 0, 1}}, Outside{{1, 0, 15.0f}}, Outside{{15.0f, 0, 1}},
+                             Outside{{1e30f, 0, 1}}, Outside{{1, 0, NAN}}}) {
         const PhysHeightFieldContact contact = PhysHeightFieldSphereQuery(field, o.centre, 0.5f);
         EXPECT_EQ(contact.distance, 3.4e38f);
         EXPECT_EQ(contact.normal, (Vec3{0, 1, 0}));
