@@ -143,6 +143,16 @@ CPhysShape* PhysShapeCreateScaledMesh(CPhysShape* mesh, float scale) {
     return new CPhysShape(impl);
 }
 
+CPhysShape* PhysShapeCreateMeshScaled(const uint16_t* indices, unsigned indexCount,
+                                      const float* vertices, unsigned vertexCount, float scale) {
+    CPhysShape* mesh = PhysShapeCreateMesh(indices, indexCount, vertices, vertexCount);
+    if (!mesh || scale == 1.0f)
+        return mesh;
+    CPhysShape* scaled = PhysShapeCreateScaledMesh(mesh, scale);
+    mesh->Release();
+    return scaled;
+}
+
 CPhysShape* PhysShapeCreateList(CPhysShape* const* children, unsigned count) {
     PhysMemoryStart();
     auto* compound = new btCompoundShape(true, static_cast<int>(count));
@@ -242,12 +252,12 @@ PhysHeightFieldContact PhysHeightFieldSphereQuery(const CPhysShape* field, const
     const PhysHeightFieldInfo& info = impl->m_field;
     const float sx = centre.x / info.scale.x;
     const float sz = centre.z / info.scale.z;
-    if (!(sx >= 0.0f) || !(sz >= 0.0f))
+    // Outside the cells (or not a number): no contact, before any cast.
+    if (!(sx >= 0.0f && sx < static_cast<float>(info.xRes - 1)) ||
+        !(sz >= 0.0f && sz < static_cast<float>(info.zRes - 1)))
         return none;
-    const unsigned i = static_cast<unsigned>(sx);
-    const unsigned j = static_cast<unsigned>(sz);
-    if (i >= info.xRes - 1 || j >= info.zRes - 1)
-        return none;
+    const unsigned i = std::min(static_cast<unsigned>(sx), info.xRes - 2);
+    const unsigned j = std::min(static_cast<unsigned>(sz), info.zRes - 2);
     const float fx = sx - static_cast<float>(i);
     const float fz = sz - static_cast<float>(j);
     auto height = [&](unsigned a, unsigned b) { return impl->m_heights[a + static_cast<size_t>(b) * info.xRes]; };

@@ -223,6 +223,62 @@ TEST(PhysPointTest, TagsRideThroughTheUnitConversions) {
     }
 }
 
+TEST(PhysSectionTest, FramesCarryPointsBetweenTheSectionAndTheWorld) {
+    // A quarter turn about z, then 10 along x.
+    const float h = std::sqrt(0.5f);
+    const CPhysSectionFrame frame({{0, 0, h, h}, {10, 0, 0}}, 42);
+    EXPECT_EQ(frame.GetTag(), 0xC000002Au);
+    PhysPoint local;
+    frame.ToLocal(&local, {10, 2, 1});
+    EXPECT_EQ(local.tag, 0xC000002Au);
+    EXPECT_NEAR(local.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(local.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(local.z, 1.0f, 1e-5f);
+
+    PhysPoint world = local;
+    frame.TransformToWorld(&world);
+    EXPECT_EQ(world.tag, 0x8000002Au);
+    EXPECT_NEAR(world.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(world.y, 2.0f, 1e-5f);
+    Vec3 plain;
+    frame.TransformedPoint(&plain, local);
+    EXPECT_NEAR(plain.y, 2.0f, 1e-5f);
+
+    PhysTaggedTransform placed = {{{0, 0, 0, 1}, {1, 0, 0}}, 0xC000002Au};
+    frame.TransformToWorld(&placed);
+    EXPECT_EQ(placed.tag, 0x8000002Au);
+    EXPECT_NEAR(placed.transform.translation.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(placed.transform.rotation.z, h, 1e-6f);
+
+    const Vec3 d = frame.DirectionToLocal(frame.DirectionToWorld({1, 2, 3}));
+    EXPECT_NEAR(d.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(d.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(d.z, 3.0f, 1e-5f);
+}
+
+TEST(PhysSectionTest, AnotherSectionsPointFailsTheAssertion) {
+    const CPhysSectionFrame frame({{0, 0, 0, 1}, {1, 0, 0}}, 7);
+    struct Case {
+        uint32_t tag;
+        bool fails;
+    };
+    for (const Case& c : {Case{0xC0000007u, false}, Case{0xC0000008u, true}, Case{0, true}}) {
+        CAssertCatcher asserts;
+        PhysPoint p = {0, 0, 0, c.tag};
+        frame.TransformToWorld(&p);
+        Vec3 out;
+        frame.TransformedPoint(&out, {0, 0, 0, c.tag});
+        PhysTaggedTransform t = {PHYS_TRANSFORM_IDENTITY, c.tag};
+        frame.TransformToWorld(&t);
+        const std::vector<std::string> expected =
+            c.fails ? std::vector<std::string>{"pointInOut->GetSectionId() == GetSectionId()",
+                                               "point.GetSectionId() == GetSectionId()",
+                                               "transformInOut->GetSectionId() == GetSectionId()"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(asserts.Texts(), expected) << c.tag;
+    }
+}
+
 TEST(PhysRotationTest, EulerAnglesGoToQuaternionsAndBack) {
     const float h = std::sqrt(0.5f);
     struct Case {

@@ -7,6 +7,7 @@
 #include "Core/Common/Random.h"
 #include "Tests/LogCatcher.h"
 
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -168,7 +169,8 @@ TEST(PhysHeightFieldTest, SphereQueryMeasuresFromTheSplitSurface) {
     struct Outside {
         Vec3 centre;
     };
-    for (const Outside& o : {Outside{{-0.1f, 0, 1}}, Outside{{1, 0, 15.0f}}, Outside{{15.0f, 0, 1}}}) {
+    for (const Outside& o : {Outside{{-0.1f, 0, 1}}, Outside{{1, 0, 15.0f}}, Outside{{15.0f, 0, 1}},
+                             Outside{{1e30f, 0, 1}}, Outside{{1, 0, NAN}}}) {
         const PhysHeightFieldContact contact = PhysHeightFieldSphereQuery(field, o.centre, 0.5f);
         EXPECT_EQ(contact.distance, 3.4e38f);
         EXPECT_EQ(contact.normal, (Vec3{0, 1, 0}));
@@ -239,6 +241,103 @@ TEST_F(PhysShapeTest, ScaledMeshesShareOneMeshAtTheirOwnScale) {
         CPhysTestClosest closest;
         m_world->CastRay({{c.x, 0.5f, -1}, {c.x, 0.5f, 1}, 0xFFFFFFFFu}, &closest);
         EXPECT_EQ(closest.m_fraction < 1.0f, c.hit) << c.x;
+    }
+}
+
+TEST_F(PhysShapeTest, MeshAtAScaleIsTheMeshOrAScaledOne) {
+    const float vertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+    const uint16_t indices[] = {0, 1, 2};
+    CPhysShape* plain = PhysShapeCreateMeshScaled(indices, 3, vertices, 3, 1.0f);
+    CPhysShape* scaled = PhysShapeCreateMeshScaled(indices, 3, vertices, 3, 4.0f);
+    EXPECT_EQ(plain->GetType(), PHYS_SHAPE_MESH);
+    EXPECT_EQ(scaled->GetType(), PHYS_SHAPE_SCALED_MESH);
+    EXPECT_NEAR(scaled->GetAabb(PHYS_TRANSFORM_IDENTITY).max.x, 4.0f, 0.1f);
+    EXPECT_EQ(PhysShapeCreateMeshScaled(indices, 2, vertices, 3, 4.0f), nullptr);
+    plain->Release();
+    scaled->Release();
+}
+
+TEST_F(PhysShapeTest, MeshRaysAndSweepsAgreeWithAPlainBulletWorld) {
+    // A bumpy grid of 16-bit triangles, in the kit and in Bullet's own world.
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    CRandom random;
+    random.Seed(3);
+    const unsigned n = 6;
+    for (unsigned j = 0; j < n; ++j)
+        for (unsigned i = 0; i < n; ++i)
+            vertices.insert(vertices.end(), {float(i), random.GetFloat(), float(j)});
+    for (unsigned j = 0; j + 1 < n; ++j) {
+        for (unsigned i = 0; i + 1 < n; ++i) {
+            const uint16_t a = uint16_t(i + j * n), b = uint16_t(a + 1), c = uint16_t(a + n), d = uint16_t(c + 1);
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    const Vec3 at = {3, -1, 2};
+    CPhysBody* body = Place(PhysShapeCreateMesh(indices.data(), unsigned(indices.size()), vertices.data(), n * n),
+                            {{0, 0, 0, 1}, at});
+
+    btIndexedMesh part;
+    part.m_numTriangles = int(indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+    part.m_triangleIndexStride = 6;
+    part.m_numVertices = int(n * n);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+    part.m_vertexStride = 12;
+    part.m_indexType = PHY_SHORT;
+    btTriangleIndexVertexArray reference;
+    reference.addIndexedMesh(part, PHY_SHORT);
+    btBvhTriangleMeshShape referenceShape(&reference, true);
+    btCollisionObject referenceObject;
+    referenceObject.setCollisionShape(&referenceShape);
+    referenceObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    world.addCollisionObject(&referenceObject);
+    btSphereShape referenceSphere(0.3f);
+    CPhysShape* sphere = PhysShapeCreateSphere(0.3f);
+
+    for (int k = 0; k < 100; ++k) {
+        const Vec3 from = {at.x + random.GetFloat() * 6 - 0.5f, 3, at.z + random.GetFloat() * 6 - 0.5f};
+        const Vec3 to = {from.x + random.GetFloat() - 0.5f, -3, from.z + random.GetFloat() - 0.5f};
+        SCOPED_TRACE(k);
+        btCollisionWorld::ClosestRayResultCallback ray(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+        world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        CPhysTestClosest closest;
+        m_world->CastRay({from, to, 0xFFFFFFFFu}, &closest);
+        ASSERT_EQ(closest.m_fraction < 1.0f, ray.hasHit());
+        if (ray.hasHit()) {
+            EXPECT_EQ(closest.m_hit.collidable, body);
+            EXPECT_NEAR(closest.m_fraction, ray.m_closestHitFraction, 1e-5f);
+            EXPECT_NEAR(closest.m_hit.normal.x, ray.m_hitNormalWorld.x(), 1e-4f);
+            EXPECT_NEAR(closest.m_hit.normal.y, ray.m_hitNormalWorld.y(), 1e-4f);
+            EXPECT_NEAR(closest.m_hit.normal.z, ray.m_hitNormalWorld.z(), 1e-4f);
+        }
+        btCollisionWorld::ClosestConvexResultCallback sweep(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+        world.convexSweepTest(&referenceSphere, btTransform(btQuaternion::getIdentity(), sweep.m_convexFromWorld),
+                              btTransform(btQuaternion::getIdentity(), sweep.m_convexToWorld), sweep);
+        CPhysTestClosest swept;
+        m_world->LinearCast(sphere, {{0, 0, 0, 1}, from}, to, 0xFFFFFFFFu, &swept);
+        ASSERT_EQ(swept.m_fraction < 1.0f, sweep.hasHit());
+        if (sweep.hasHit()) {
+            EXPECT_NEAR(swept.m_fraction, sweep.m_closestHitFraction, 1e-4f);
+            EXPECT_NEAR(swept.m_hit.position.y, sweep.m_hitPointWorld.y(), 1e-3f);
+        }
+    }
+    world.removeCollisionObject(&referenceObject);
+    sphere->Release();
+}
+
+TEST(PhysHeightFieldTest, TooFewSamplesAreRefused) {
+    const CPhysTestHeights heights(2, 2, 1);
+    for (const PhysHeightFieldInfo& info : {PhysHeightFieldInfo{1, 2, {1, 1, 1}, &heights},
+                                            PhysHeightFieldInfo{2, 0, {1, 1, 1}, &heights},
+                                            PhysHeightFieldInfo{2, 2, {1, 1, 1}, nullptr}}) {
+        CLogCatcher log;
+        EXPECT_EQ(PhysShapeCreateHeightField(info), nullptr);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     }
 }
 

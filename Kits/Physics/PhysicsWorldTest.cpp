@@ -151,6 +151,24 @@ TEST_F(PhysWorldTest, BodyLeavingTheBroadphaseIsToldThenRemoved) {
     EXPECT_EQ(border.m_bodies.size(), 1u);
 }
 
+TEST_F(PhysWorldTest, UserDataKeepsAPointerWithItsTwoTagBits) {
+    CPhysBody* body = AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
+    int owner = 0;
+    const uint64_t pointer = reinterpret_cast<uintptr_t>(&owner);
+    ASSERT_EQ(pointer & PHYS_USER_DATA_TAG_MASK, 0u);
+    for (uint64_t tag : {0u, 1u, 2u, 3u}) {
+        body->SetUserData(pointer | tag);
+        struct Boxes : IPhysPairCollector {
+            void AddCollidable(CPhysCollidable* c) override { m_found.push_back(c->GetUserData()); }
+            std::vector<uint64_t> m_found;
+        } boxes;
+        m_world->QueryAabb({{-1, -1, -1}, {1, 1, 1}}, 1u << 12, &boxes);
+        ASSERT_EQ(boxes.m_found.size(), 1u);
+        EXPECT_EQ(boxes.m_found[0] & ~uint64_t(PHYS_USER_DATA_TAG_MASK), pointer);
+        EXPECT_EQ(boxes.m_found[0] & PHYS_USER_DATA_TAG_MASK, tag);
+    }
+}
+
 TEST(PhysLayerTableTest, PairsFollowTheMasksBothWays) {
     CPhysLayerTable table;
     table.DisableCollisions(0xFFFFFFFEu, 0xFFFFFFFEu);
