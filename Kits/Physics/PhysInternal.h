@@ -53,6 +53,11 @@ public:
 
 // A triangle index as the kit reports it, from Bullet's part and index.
 int32_t PhysShapeTriangleIndex(const CPhysShapeImpl* shape, int part, int index);
+// The triangle of a hit at a point of the shape placed by the transform:
+// Bullet's ray casts over a height field name only the cell, so the field's
+// triangle comes from the point by the split; others as above.
+int32_t PhysShapeTriangleAt(const CPhysShapeImpl* shape, const btTransform& placement,
+                            const btVector3& point, const btCollisionWorld::LocalShapeInfo* info);
 
 class CPhysBodyImpl;
 
@@ -119,6 +124,7 @@ public:
     void Candidates(const btVector3& min, const btVector3& max, uint32_t layerMask,
                     std::vector<CPhysCollidable*>& out) const;
     void Unlink(CPhysBody* body);
+    void DeliverContacts();
 
     btDefaultCollisionConfiguration m_config;
     btCollisionDispatcher m_dispatcher;

@@ -59,6 +59,38 @@ PhysTransform PhysTransformMultiply(const PhysTransform& a, const PhysTransform&
     return {MathQuatMultiply(a.rotation, b.rotation), PhysTransformPoint(a, b.translation)};
 }
 
+void CPhysSectionFrame::TransformToWorld(PhysPoint* pointInOut) const {
+    ASSERTMSG(pointInOut->GetSectionId() == GetSectionId(), "pointInOut->GetSectionId() == GetSectionId()");
+    const Vec3 world = PhysTransformPoint(m_transform, {pointInOut->x, pointInOut->y, pointInOut->z});
+    *pointInOut = {world.x, world.y, world.z, pointInOut->tag & ~Point3f::TAG_LOCAL};
+}
+
+void CPhysSectionFrame::TransformedPoint(Vec3* out, const PhysPoint& point) const {
+    ASSERTMSG(point.GetSectionId() == GetSectionId(), "point.GetSectionId() == GetSectionId()");
+    *out = PhysTransformPoint(m_transform, {point.x, point.y, point.z});
+}
+
+void CPhysSectionFrame::TransformToWorld(PhysTaggedTransform* transformInOut) const {
+    ASSERTMSG(transformInOut->GetSectionId() == GetSectionId(),
+              "transformInOut->GetSectionId() == GetSectionId()");
+    transformInOut->transform = PhysTransformMultiply(m_transform, transformInOut->transform);
+    transformInOut->tag &= ~Point3f::TAG_LOCAL;
+}
+
+void CPhysSectionFrame::ToLocal(PhysPoint* out, const Vec3& worldPoint) const {
+    const Vec3& t = m_transform.translation;
+    const Vec3 local = PhysRotateInverse(m_transform.rotation, {worldPoint.x - t.x, worldPoint.y - t.y, worldPoint.z - t.z});
+    *out = {local.x, local.y, local.z, m_tag};
+}
+
+Vec3 CPhysSectionFrame::DirectionToWorld(const Vec3& direction) const {
+    return PhysRotate(m_transform.rotation, direction);
+}
+
+Vec3 CPhysSectionFrame::DirectionToLocal(const Vec3& direction) const {
+    return PhysRotateInverse(m_transform.rotation, direction);
+}
+
 Quat PhysEulerToQuaternion(const Vec3& angles) {
     const float cx = std::cos(angles.x * 0.5f);
     const float sx = std::sin(angles.x * 0.5f);

@@ -22,30 +22,23 @@ void PhysQueryLeaves(const CPhysShapeImpl* shape, const btTransform& placement, 
     test(shape, placement * shape->m_queryOffset, child);
 }
 
-class CPhysRayBridge : public btCollisionWorld::RayResultCallback {
+// Where one leaf's hits go: the hit record for the collector and the next
+// early-out fraction for Bullet.
+class CPhysHitSink {
 public:
-    CPhysRayBridge(CPhysCollidable* target, const CPhysShapeImpl* shape, const btTransform& placement,
-                   int32_t child, const PhysRayInput& input, IPhysRayCollector* collector)
-        : m_target(target), m_shape(shape), m_placement(placement), m_child(child), m_input(input),
-          m_collector(collector) {
-        m_closestHitFraction = collector->GetEarlyOutFraction();
-    }
+    CPhysHitSink(CPhysCollidable* target, const CPhysShapeImpl* shape, const btTransform& placement,
+                 int32_t child, IPhysRayCollector* collector)
+        : m_target(target), m_shape(shape), m_placement(placement), m_child(child), m_collector(collector) {}
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : m_placement.getBasis() * result.m_hitNormalLocal;
-        const float f = result.m_hitFraction;
-        PhysRayHit hit = {m_target, f, PhysFromBt(normal.normalized()),
-                          {m_input.from.x + (m_input.to.x - m_input.from.x) * f,
-                           m_input.from.y + (m_input.to.y - m_input.from.y) * f,
-                           m_input.from.z + (m_input.to.z - m_input.from.z) * f},
-                          m_target->GetLayer(), m_child, -1};
-        if (result.m_localShapeInfo)
-            hit.triangleIndex = PhysShapeTriangleIndex(m_shape, result.m_localShapeInfo->m_shapePart,
-                                                       result.m_localShapeInfo->m_triangleIndex);
+    float GetEarlyOutFraction() const { return m_collector->GetEarlyOutFraction(); }
+
+    float Report(float fraction, const btVector3& normal, bool normalInWorldSpace, const btVector3& point,
+                 const btCollisionWorld::LocalShapeInfo* info) const {
+        const btVector3 worldNormal = normalInWorldSpace ? normal : m_placement.getBasis() * normal;
+        const PhysRayHit hit = {m_target, fraction, PhysFromBt(worldNormal.normalized()), PhysFromBt(point),
+                                m_target->GetLayer(), m_child, PhysShapeTriangleAt(m_shape, m_placement, point, info)};
         m_collector->AddHit(hit);
-        m_closestHitFraction = m_collector->GetEarlyOutFraction();
-        return m_closestHitFraction;
+        return m_collector->GetEarlyOutFraction();
     }
 
 private:
@@ -53,37 +46,41 @@ private:
     const CPhysShapeImpl* m_shape;
     btTransform m_placement;
     int32_t m_child;
-    const PhysRayInput& m_input;
     IPhysRayCollector* m_collector;
+};
+
+class CPhysRayBridge : public btCollisionWorld::RayResultCallback {
+public:
+    CPhysRayBridge(const CPhysHitSink& sink, const PhysRayInput& input) : m_sink(sink), m_input(input) {
+        m_closestHitFraction = sink.GetEarlyOutFraction();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const btVector3 point = PhysToBt(m_input.from).lerp(PhysToBt(m_input.to), result.m_hitFraction);
+        m_closestHitFraction = m_sink.Report(result.m_hitFraction, result.m_hitNormalLocal, normalInWorldSpace,
+                                             point, result.m_localShapeInfo);
+        return m_closestHitFraction;
+    }
+
+private:
+    const CPhysHitSink& m_sink;
+    const PhysRayInput& m_input;
 };
 
 class CPhysCastBridge : public btCollisionWorld::ConvexResultCallback {
 public:
-    CPhysCastBridge(CPhysCollidable* target, const CPhysShapeImpl* shape, const btTransform& placement,
-                    int32_t child, IPhysRayCollector* collector)
-        : m_target(target), m_shape(shape), m_placement(placement), m_child(child), m_collector(collector) {
-        m_closestHitFraction = collector->GetEarlyOutFraction();
+    explicit CPhysCastBridge(const CPhysHitSink& sink) : m_sink(sink) {
+        m_closestHitFraction = sink.GetEarlyOutFraction();
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : m_placement.getBasis() * result.m_hitNormalLocal;
-        PhysRayHit hit = {m_target, result.m_hitFraction, PhysFromBt(normal.normalized()),
-                          PhysFromBt(result.m_hitPointLocal), m_target->GetLayer(), m_child, -1};
-        if (result.m_localShapeInfo)
-            hit.triangleIndex = PhysShapeTriangleIndex(m_shape, result.m_localShapeInfo->m_shapePart,
-                                                       result.m_localShapeInfo->m_triangleIndex);
-        m_collector->AddHit(hit);
-        m_closestHitFraction = m_collector->GetEarlyOutFraction();
+        m_closestHitFraction = m_sink.Report(result.m_hitFraction, result.m_hitNormalLocal, normalInWorldSpace,
+                                             result.m_hitPointLocal, result.m_localShapeInfo);
         return m_closestHitFraction;
     }
 
 private:
-    CPhysCollidable* m_target;
-    const CPhysShapeImpl* m_shape;
-    btTransform m_placement;
-    int32_t m_child;
-    IPhysRayCollector* m_collector;
+    const CPhysHitSink& m_sink;
 };
 
 // The list child a Bullet wrapper chain stands for, or -1.
@@ -153,7 +150,8 @@ void PhysQueryRay(CPhysCollidable* target, const btCollisionObject* object, cons
     const btTransform to(btQuaternion::getIdentity(), PhysToBt(input.to));
     PhysQueryLeaves(target->GetShape()->GetImpl(), PhysQueryPlacementOf(object), -1,
                     [&](const CPhysShapeImpl* leaf, const btTransform& placement, int32_t child) {
-                        CPhysRayBridge bridge(target, leaf, placement, child, input, collector);
+                        const CPhysHitSink sink(target, leaf, placement, child, collector);
+                        CPhysRayBridge bridge(sink, input);
                         btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object),
                                                         leaf->m_queryShape, placement, bridge);
                     });
@@ -171,7 +169,8 @@ void PhysQueryLinearCast(CPhysCollidable* target, const btCollisionObject* objec
     const auto* convex = static_cast<const btConvexShape*>(cast->m_queryShape);
     PhysQueryLeaves(target->GetShape()->GetImpl(), PhysQueryPlacementOf(object), -1,
                     [&](const CPhysShapeImpl* leaf, const btTransform& placement, int32_t child) {
-                        CPhysCastBridge bridge(target, leaf, placement, child, collector);
+                        const CPhysHitSink sink(target, leaf, placement, child, collector);
+                        CPhysCastBridge bridge(sink);
                         btCollisionWorld::objectQuerySingle(convex, start, end,
                                                             const_cast<btCollisionObject*>(object),
                                                             leaf->m_queryShape, placement, bridge, 0.0f);

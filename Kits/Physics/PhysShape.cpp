@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include <algorithm>
 #include <cmath>
 
 CPhysShapeImpl::~CPhysShapeImpl() {
@@ -142,6 +143,16 @@ CPhysShape* PhysShapeCreateScaledMesh(CPhysShape* mesh, float scale) {
     return new CPhysShape(impl);
 }
 
+CPhysShape* PhysShapeCreateMeshScaled(const uint16_t* indices, unsigned indexCount,
+                                      const float* vertices, unsigned vertexCount, float scale) {
+    CPhysShape* mesh = PhysShapeCreateMesh(indices, indexCount, vertices, vertexCount);
+    if (!mesh || scale == 1.0f)
+        return mesh;
+    CPhysShape* scaled = PhysShapeCreateScaledMesh(mesh, scale);
+    mesh->Release();
+    return scaled;
+}
+
 CPhysShape* PhysShapeCreateList(CPhysShape* const* children, unsigned count) {
     PhysMemoryStart();
     auto* compound = new btCompoundShape(true, static_cast<int>(count));
@@ -217,6 +228,21 @@ int32_t PhysShapeTriangleIndex(const CPhysShapeImpl* shape, int part, int index)
     }
 }
 
+int32_t PhysShapeTriangleAt(const CPhysShapeImpl* shape, const btTransform& placement,
+                            const btVector3& point, const btCollisionWorld::LocalShapeInfo* info) {
+    if (shape->m_type != PHYS_SHAPE_HEIGHT_FIELD)
+        return info ? PhysShapeTriangleIndex(shape, info->m_shapePart, info->m_triangleIndex) : -1;
+    // The placement is the field's centre; samples count from its corner.
+    const PhysHeightFieldInfo& field = shape->m_field;
+    const btVector3 local = placement.invXform(point) + shape->m_queryOffset.getOrigin();
+    const float sx = btClamped(local.x() / field.scale.x, 0.0f, static_cast<float>(field.xRes - 1));
+    const float sz = btClamped(local.z() / field.scale.z, 0.0f, static_cast<float>(field.zRes - 1));
+    const unsigned i = std::min(static_cast<unsigned>(sx), field.xRes - 2);
+    const unsigned j = std::min(static_cast<unsigned>(sz), field.zRes - 2);
+    const float fx = sx - static_cast<float>(i), fz = sz - static_cast<float>(j);
+    return 2 * static_cast<int32_t>(i + j * (field.xRes - 1)) + (fx + fz > 1.0f ? 1 : 0);
+}
+
 PhysHeightFieldContact PhysHeightFieldSphereQuery(const CPhysShape* field, const Vec3& centre,
                                                   float radius) {
     PhysHeightFieldContact none = {{0, 1, 0}, 3.4e38f};
@@ -226,12 +252,12 @@ PhysHeightFieldContact PhysHeightFieldSphereQuery(const CPhysShape* field, const
     const PhysHeightFieldInfo& info = impl->m_field;
     const float sx = centre.x / info.scale.x;
     const float sz = centre.z / info.scale.z;
-    if (!(sx >= 0.0f) || !(sz >= 0.0f))
+    // Outside the cells (or not a number): no contact, before any cast.
+    if (!(sx >= 0.0f && sx < static_cast<float>(info.xRes - 1)) ||
+        !(sz >= 0.0f && sz < static_cast<float>(info.zRes - 1)))
         return none;
-    const unsigned i = static_cast<unsigned>(sx);
-    const unsigned j = static_cast<unsigned>(sz);
-    if (i >= info.xRes - 1 || j >= info.zRes - 1)
-        return none;
+    const unsigned i = std::min(static_cast<unsigned>(sx), info.xRes - 2);
+    const unsigned j = std::min(static_cast<unsigned>(sz), info.zRes - 2);
     const float fx = sx - static_cast<float>(i);
     const float fz = sz - static_cast<float>(j);
     auto height = [&](unsigned a, unsigned b) { return impl->m_heights[a + static_cast<size_t>(b) * info.xRes]; };

@@ -8,9 +8,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// Broad-phase entries of a world (Bullet's default of 1.5 million costs
+// 100 ms a world).
+constexpr unsigned PHYS_WORLD_MAX_HANDLES = 65536;
+
+}  // namespace
+
 CPhysWorldImpl::CPhysWorldImpl(const PhysWorldInfo& info)
     : m_dispatcher(&m_config),
-      m_broadphase(PhysToBt(info.broadphase.min), PhysToBt(info.broadphase.max)),
+      m_broadphase(PhysToBt(info.broadphase.min), PhysToBt(info.broadphase.max), PHYS_WORLD_MAX_HANDLES),
       m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_config),
       m_box(info.broadphase) {
     m_world.setGravity(PhysToBt(info.gravity));
@@ -210,6 +218,7 @@ void CPhysWorld::Integrate(float seconds) {
     // One step of exactly the seconds: no substeps.
     m_impl->m_world.stepSimulation(seconds, 0, seconds);
     m_impl->m_solverTime += seconds;
+    m_impl->DeliverContacts();
     // Bodies whose boxes left the broad-phase box: told, then removed.
     std::vector<CPhysBody*> crossed;
     for (CPhysBody* body : m_impl->m_bodies) {
@@ -241,9 +250,10 @@ void PhysWorldDeliver(const std::vector<IPhysContactListener*>& listeners, const
 
 }  // namespace
 
-void CPhysWorld::Collide() {
-    m_impl->m_world.performDiscreteCollisionDetection();
-    btDispatcher* dispatcher = m_impl->m_world.getDispatcher();
+// The contacts the step's solver used, to the bodies' listeners and the
+// world's.
+void CPhysWorldImpl::DeliverContacts() {
+    btDispatcher* dispatcher = m_world.getDispatcher();
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         CPhysCollidable* a = PhysCollidableOf(manifold->getBody0());
@@ -262,9 +272,15 @@ void CPhysWorld::Collide() {
                 if (side->GetKind() == PHYS_COLLIDABLE_BODY)
                     PhysWorldDeliver(static_cast<CPhysBody*>(side)->GetImpl()->m_contactListeners, contact);
             }
-            PhysWorldDeliver(m_impl->m_contactListeners, contact);
+            PhysWorldDeliver(m_contactListeners, contact);
         }
     }
+}
+
+// Contacts at the new positions, for queries and the phantoms' overlaps;
+// the listeners heard of the step's contacts in Integrate.
+void CPhysWorld::Collide() {
+    m_impl->m_world.performDiscreteCollisionDetection();
     for (CPhysPhantom* phantom : m_impl->m_phantoms)
         phantom->RefreshBroadphase();
 }

@@ -31,6 +31,12 @@ inline constexpr float PHYS_STEP_SECONDS = 0.04f;
 struct PhysPoint {
     float x, y, z;
     uint32_t tag;
+
+    // As Point3f::GetSectionId.
+    int32_t GetSectionId() const {
+        return (tag & Point3f::TAG_SECTION) ? static_cast<int32_t>(tag & Point3f::TAG_SECTION_ID) : -1;
+    }
+    bool operator==(const PhysPoint&) const = default;
 };
 
 // Game to kit: (x, y, z) / 32 with z negated; the tag rides along.
@@ -51,6 +57,43 @@ Vec3 PhysRotate(const Quat& q, const Vec3& v);
 Vec3 PhysRotateInverse(const Quat& q, const Vec3& v);
 // a applied after b.
 PhysTransform PhysTransformMultiply(const PhysTransform& a, const PhysTransform& b);
+
+// A transform with a section tag (as PhysPoint's).
+struct PhysTaggedTransform {
+    PhysTransform transform;
+    uint32_t tag;
+
+    int32_t GetSectionId() const { return PhysPoint{0, 0, 0, tag}.GetSectionId(); }
+};
+
+// A section's frame in kit units: a moving platform's transform, tagged
+// with its section (section id | 0xC0000000). Each operation asserts that
+// the section ids agree and then does its work all the same.
+class CPhysSectionFrame {
+public:
+    CPhysSectionFrame(const PhysTransform& transform, uint32_t sectionId)
+        : m_transform(transform), m_tag(sectionId | Point3f::TAG_SECTION | Point3f::TAG_LOCAL) {}
+
+    int32_t GetSectionId() const { return static_cast<int32_t>(m_tag & Point3f::TAG_SECTION_ID); }
+    uint32_t GetTag() const { return m_tag; }
+    const PhysTransform& GetTransform() const { return m_transform; }
+
+    // rotation x point + translation; the point keeps its section but is no
+    // longer local.
+    void TransformToWorld(PhysPoint* pointInOut) const;
+    // The same without a tag.
+    void TransformedPoint(Vec3* out, const PhysPoint& point) const;
+    // frame x transform; no longer local.
+    void TransformToWorld(PhysTaggedTransform* transformInOut) const;
+    // conjugate(rotation) x (point - translation), tagged with the frame's tag.
+    void ToLocal(PhysPoint* out, const Vec3& worldPoint) const;
+    Vec3 DirectionToWorld(const Vec3& direction) const;
+    Vec3 DirectionToLocal(const Vec3& direction) const;
+
+private:
+    PhysTransform m_transform;
+    uint32_t m_tag;
+};
 
 // Game Euler angles (radians) to the kit quaternion and back.
 Quat PhysEulerToQuaternion(const Vec3& angles);
@@ -145,6 +188,10 @@ CPhysShape* PhysShapeCreateCapsule(const Vec3& a, const Vec3& b, float radius);
 // above the vertex count.
 CPhysShape* PhysShapeCreateMesh(const uint16_t* indices, unsigned indexCount,
                                 const float* vertices, unsigned vertexCount);
+// A mesh at a uniform scale: the mesh itself at scale 1, else a scaled mesh
+// over it (the caller's reference is to the scaled one).
+CPhysShape* PhysShapeCreateMeshScaled(const uint16_t* indices, unsigned indexCount,
+                                      const float* vertices, unsigned vertexCount, float scale);
 // A mesh shared at another uniform scale; takes a reference to the mesh.
 CPhysShape* PhysShapeCreateScaledMesh(CPhysShape* mesh, float scale);
 // Children placed at the list's origin; takes a reference to each.
@@ -253,7 +300,8 @@ class CPhysBody;
 
 class IPhysContactListener {
 public:
-    // During the world's collide pass, for each new or persisting contact.
+    // After each integration, for each contact point the step's solver used.
+    // The listener must not change the world.
     virtual void OnContact(const PhysContact& contact) = 0;
 
 protected:
@@ -477,8 +525,10 @@ public:
 
     // Stepping: the frame time marker moves forward by the frame's seconds;
     // Integrate advances the solver time by one step of exactly the seconds
-    // (no substeps), Collide finds the contacts, AdvanceTime moves the
-    // current time to the earlier of marker and solver time.
+    // (no substeps), tells the contact listeners and then the border
+    // listener; Collide finds the contacts at the new positions and
+    // refreshes the phantoms; AdvanceTime moves the current time to the
+    // earlier of marker and solver time.
     void SetFrameTimeMarker(float frameSeconds);
     bool IsSimulationAtMarker() const;
     void Integrate(float seconds);

@@ -22,15 +22,26 @@ constexpr float kCollideSceneBroadphaseMargin = 192.0f;
 
 // The bodies of the colliders of a list that are in the world.
 void CollideSceneGatherBodies(TList<ISceneCollider>& list, ISceneWorld* world,
-                              std::vector<Physics::CBody*>* bodies) {
+                              std::vector<CPhysBody*>* bodies) {
     for (ISceneCollider* collider = list.Head(); collider; collider = list.Next(collider)) {
-        Physics::CBody* body = collider->GetSceneBody();
+        CPhysBody* body = collider->GetSceneBody();
         if (body && world->IsInWorld(body))
             bodies->push_back(body);
     }
 }
 
 }  // namespace
+
+Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup) {
+    const Vec3 margin = {kCollideSceneBroadphaseMargin, kCollideSceneBroadphaseMargin,
+                         kCollideSceneBroadphaseMargin};
+    return {setup.worldMin - margin, setup.worldMax + margin};
+}
+
+CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup) {
+    const Aabb broadphase = CollideSceneBroadphaseBox(setup);
+    return new CCollideScene(map, setup, CollideSceneWorldCreate(broadphase.min, broadphase.max));
+}
 
 CCollideScene::CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup,
                              std::unique_ptr<ISceneWorld> world)
@@ -46,10 +57,9 @@ CCollideScene::CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup,
     m_innerMax = {setup.clipRect.x1 / kCollideSceneUnits - kCollideSceneInnerMargin,
                   setup.clipRect.y1 / kCollideSceneUnits - kCollideSceneInnerMargin,
                   setup.worldMax.z};
-    const Vec3 margin = {kCollideSceneBroadphaseMargin, kCollideSceneBroadphaseMargin,
-                         kCollideSceneBroadphaseMargin};
-    m_broadphaseMin = setup.worldMin - margin;
-    m_broadphaseMax = setup.worldMax + margin;
+    const Aabb broadphase = CollideSceneBroadphaseBox(setup);
+    m_broadphaseMin = broadphase.min;
+    m_broadphaseMax = broadphase.max;
 }
 
 CCollideScene::~CCollideScene() {
@@ -61,7 +71,7 @@ void CCollideScene::ReleaseColliders() {
     ASSERTMSG(!IsAdvancing(), "!IsAdvancing()");
     ASSERTMSG(!m_colliderCleanupList.Head(), "!m_colliderCleanupList.Head()");
     ASSERTMSG(!m_colliderRefreshList.Head(), "!m_colliderRefreshList.Head()");
-    std::vector<Physics::CBody*> bodies;
+    std::vector<CPhysBody*> bodies;
     CollideSceneGatherBodies(m_awakeList, m_world.get(), &bodies);
     CollideSceneGatherBodies(m_asleepList, m_world.get(), &bodies);
     if (!bodies.empty())
@@ -76,8 +86,8 @@ void CCollideScene::ReleaseColliders() {
 
 void CCollideScene::ReleaseModels() {
     ASSERTMSG(m_batchRefCount == 0, "m_batchRefCount == 0");
-    std::vector<Physics::CBody*> bodies;
-    for (Physics::CBody* body : m_modelBodies)
+    std::vector<CPhysBody*> bodies;
+    for (CPhysBody* body : m_modelBodies)
         if (m_world->IsInWorld(body))
             bodies.push_back(body);
     if (!bodies.empty())
@@ -114,7 +124,17 @@ void CCollideScene::RemoveNotify(ICollideSceneNotify* notify) {
     ASSERTMSG(false, "index != count");
 }
 
-void CCollideScene::GetBounds(CollideBox* box) {
+bool CCollideScene::FindNotify(const ICollideSceneNotify* notify, int32_t* priority) const {
+    for (const NotifyEntry& entry : m_notifyArray) {
+        if (entry.notify == notify) {
+            *priority = entry.priority;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCollideScene::GetBounds(Aabb* box) {
     box->min = {m_innerMin.x * kCollideSceneUnits, m_innerMin.y * kCollideSceneUnits,
                 -m_innerMax.z * kCollideSceneUnits};
     box->max = {m_innerMax.x * kCollideSceneUnits, m_innerMax.y * kCollideSceneUnits,
@@ -138,8 +158,8 @@ void CCollideScene::BatchEnd() {
     ASSERTMSG(m_batchRefCount > 0, "m_batchRefCount > 0");
     if (m_batchRefCount <= 0 || --m_batchRefCount > 0)
         return;
-    std::vector<Physics::CPhantom*> phantoms;
-    std::vector<Physics::CBody*> bodies;
+    std::vector<CPhysPhantom*> phantoms;
+    std::vector<CPhysBody*> bodies;
     phantoms.swap(m_batchPhantomArray);
     bodies.swap(m_batchEntityArray);
     if (!phantoms.empty())
@@ -148,32 +168,32 @@ void CCollideScene::BatchEnd() {
         m_world->AddBodies(bodies.data(), unsigned(bodies.size()));
 }
 
-void CCollideScene::AddEntity(Physics::CBody* body) {
+void CCollideScene::AddEntity(CPhysBody* body) {
     if (m_batchRefCount > 0)
         m_batchEntityArray.push_back(body);
     else
         m_world->AddBodies(&body, 1);
 }
 
-void CCollideScene::AddPhantom(Physics::CPhantom* phantom) {
+void CCollideScene::AddPhantom(CPhysPhantom* phantom) {
     if (m_batchRefCount > 0)
         m_batchPhantomArray.push_back(phantom);
     else
         m_world->AddPhantoms(&phantom, 1);
 }
 
-void CCollideScene::RemoveEntity(Physics::CBody* body) {
+void CCollideScene::RemoveEntity(CPhysBody* body) {
     RemoveEntityUnbatched(body);
 }
 
-void CCollideScene::RemoveEntityUnbatched(Physics::CBody* body) {
+void CCollideScene::RemoveEntityUnbatched(CPhysBody* body) {
     if (!m_world->IsInWorld(body))
         return;
     m_world->RemoveBodies(&body, 1);
     RunRefreshes();
 }
 
-void CCollideScene::RemovePhantom(Physics::CPhantom* phantom, bool refresh) {
+void CCollideScene::RemovePhantom(CPhysPhantom* phantom, bool refresh) {
     m_world->RemovePhantom(phantom);
     if (refresh)
         RunRefreshes();
@@ -223,11 +243,11 @@ void CCollideScene::AdoptModel(ISceneOwned* model) {
     m_models.emplace_back(model);
 }
 
-void CCollideScene::AddModelBody(Physics::CBody* body) {
+void CCollideScene::AddModelBody(CPhysBody* body) {
     m_modelBodies.push_back(body);
 }
 
-void CCollideScene::AdoptProp(uint64_t propId, ISceneOwned* prop, Physics::CBody* body) {
+void CCollideScene::AdoptProp(uint64_t propId, ISceneOwned* prop, CPhysBody* body) {
     m_props[propId] = PropEntry{std::unique_ptr<ISceneOwned>(prop), body};
     if (body)
         AddModelBody(body);

@@ -6,20 +6,14 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathRect.h"
+#include "Core/Basics/Point3f.h"
 #include "Core/Collections/List.h"
 #include "Engine/Map/Collide/CollideNotify.h"
 #include "Engine/Map/MapModuleApi.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
-
-struct Point3f;
-
-// A box in game units.
-struct CollideBox {
-    Vec3 min;
-    Vec3 max;
-};
 
 // Listener priorities: the agent world runs first.
 inline constexpr int32_t COLLIDE_NOTIFY_PRIORITY_AGENTS = 0;
@@ -41,9 +35,9 @@ public:
     virtual void RemoveNotify(ICollideSceneNotify* notify) = 0;
     virtual const MathRect* GetClipRect() = 0;
     // The box colliders live in, in game units.
-    virtual void GetBounds(CollideBox* box) = 0;
+    virtual void GetBounds(Aabb* box) = 0;
     // Colliders of the kinds in kindMask whose boxes overlap box.
-    virtual void FindColliders(uint32_t kindMask, const CollideBox& box,
+    virtual void FindColliders(uint32_t kindMask, const Aabb& box,
                                std::vector<uint32_t>* out) = 0;
     virtual void ToWorldPoint(Vec3* out, const Point3f& point) = 0;
     // First hit against the layers of layerMask: true with hit filled.
@@ -67,10 +61,10 @@ public:
 // The scene of the calling thread's map (its module 2), or null.
 ICollideScene* CollideSceneGet();
 
-namespace Physics {
-class CBody;
-class CPhantom;
-}  // namespace Physics
+class CPhysBody;
+class CPhysLayerTable;
+class CPhysPhantom;
+class CPhysWorld;
 
 namespace MapCollide {
 
@@ -79,15 +73,27 @@ class ISceneWorld {
 public:
     virtual ~ISceneWorld() = default;
     // Adds with activation.
-    virtual void AddBodies(Physics::CBody* const* bodies, unsigned count) = 0;
-    virtual void AddPhantoms(Physics::CPhantom* const* phantoms, unsigned count) = 0;
-    virtual void RemoveBodies(Physics::CBody* const* bodies, unsigned count) = 0;
-    virtual void RemovePhantom(Physics::CPhantom* phantom) = 0;
-    virtual bool IsInWorld(const Physics::CBody* body) = 0;
+    virtual void AddBodies(CPhysBody* const* bodies, unsigned count) = 0;
+    virtual void AddPhantoms(CPhysPhantom* const* phantoms, unsigned count) = 0;
+    virtual void RemoveBodies(CPhysBody* const* bodies, unsigned count) = 0;
+    virtual void RemovePhantom(CPhysPhantom* phantom) = 0;
+    virtual bool IsInWorld(const CPhysBody* body) = 0;
     // Integrates one step of the given seconds and runs collision
     // detection; false when the kit fails the step.
     virtual bool IntegrateAndCollide(float seconds) = 0;
+    // The kit's own frame time marker and current time follow the scene's.
+    virtual void MoveMarker(float seconds) = 0;
+    virtual void AdvanceTime() = 0;
+    // The kit world the queries run on, or null.
+    virtual CPhysWorld* GetKitWorld() = 0;
 };
+
+// The scene's world over the kit: a world whose broad phase is the box
+// (kit units) and whose layer table holds the scene's pairs.
+std::unique_ptr<ISceneWorld> CollideSceneWorldCreate(const Vec3& broadphaseMin,
+                                                     const Vec3& broadphaseMax);
+// Sets up the scene's pairs of collision layers on a table.
+void CollideSceneSetLayerPairs(CPhysLayerTable* table);
 
 // What the scene calls on a collider it steps (the collider base
 // implements it). A collider is in at most one of the awake and asleep
@@ -103,7 +109,7 @@ public:
     virtual void RunDeferredWork() = 0;
     virtual void RunVisibilityRefresh() = 0;
     // The collider's body, or null.
-    virtual Physics::CBody* GetSceneBody() = 0;
+    virtual CPhysBody* GetSceneBody() = 0;
 
     CListLink m_stateLink;    // awake or asleep list
     CListLink m_cleanupLink;  // cleanup list

@@ -70,6 +70,7 @@ void CCollideScene::Advance(float seconds) {
 void CCollideScene::DropLateTime(uint32_t stepsRun) {
     LogMsg(LOG_SEVERITY_DEBUG, "Collide: %u steps in one frame, %.3f s of frame time dropped",
            unsigned(stepsRun), m_markerTime - m_currentTime);
+    m_world->MoveMarker(float(m_currentTime - m_markerTime));
     m_markerTime = m_currentTime;
 }
 
@@ -82,8 +83,10 @@ void CCollideScene::KitStep(bool integrate, float seconds) {
         m_solverTime += kCollideAdvanceStep;
     } else {
         m_markerTime += double(seconds);
+        m_world->MoveMarker(seconds);
     }
     m_currentTime = std::min(m_markerTime, m_solverTime);
+    m_world->AdvanceTime();
     m_notifyQueue.DeliverAll();
     m_stateFlags &= ~STATE_ADVANCING;
     RunCleanups();

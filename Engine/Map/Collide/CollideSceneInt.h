@@ -30,6 +30,13 @@ struct CollideSceneSetup {
     Vec3 worldMax;
 };
 
+// The broad-phase box: the world box grown by 192 kit units on each side.
+Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup);
+
+class CCollideScene;
+// A scene over a new kit world for the setup.
+CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup);
+
 class CCollideScene final : public ICollideScene {
 public:
     CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup, std::unique_ptr<ISceneWorld> world);
@@ -52,8 +59,8 @@ public:
     void AddNotify(ICollideSceneNotify* notify, int32_t priority) override;
     void RemoveNotify(ICollideSceneNotify* notify) override;
     const MathRect* GetClipRect() override { return &m_clipRect; }
-    void GetBounds(CollideBox* box) override;
-    void FindColliders(uint32_t kindMask, const CollideBox& box,
+    void GetBounds(Aabb* box) override;
+    void FindColliders(uint32_t kindMask, const Aabb& box,
                        std::vector<uint32_t>* out) override;
     void ToWorldPoint(Vec3* out, const Point3f& point) override;
     bool RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
@@ -66,14 +73,17 @@ public:
     int32_t GetObjectSection(uint64_t objectId) override;
     void DumpKitMemory(std::vector<uint8_t>* text) override;
 
+    // Whether the listener is registered, and with which priority.
+    bool FindNotify(const ICollideSceneNotify* notify, int32_t* priority) const;
+
     // Bodies and phantoms: batched while a batch is open.
-    void AddEntity(Physics::CBody* body);
-    void AddPhantom(Physics::CPhantom* phantom);
+    void AddEntity(CPhysBody* body);
+    void AddPhantom(CPhysPhantom* phantom);
     // Both do nothing for a body outside the world; both run the refresh
     // pass afterwards.
-    void RemoveEntity(Physics::CBody* body);
-    void RemoveEntityUnbatched(Physics::CBody* body);
-    void RemovePhantom(Physics::CPhantom* phantom, bool refresh);
+    void RemoveEntity(CPhysBody* body);
+    void RemoveEntityUnbatched(CPhysBody* body);
+    void RemovePhantom(CPhysPhantom* phantom, bool refresh);
 
     // Colliders.
     uint64_t NextObjectId();
@@ -91,9 +101,9 @@ public:
     // Models, the geometry set and the manifest, owned by the scene.
     void AdoptModel(ISceneOwned* model);
     // Model bodies the scene takes out of the world with itself.
-    void AddModelBody(Physics::CBody* body);
+    void AddModelBody(CPhysBody* body);
     // A map prop under its 64-bit id, with its body (or null).
-    void AdoptProp(uint64_t propId, ISceneOwned* prop, Physics::CBody* body);
+    void AdoptProp(uint64_t propId, ISceneOwned* prop, CPhysBody* body);
     // Hands a prop to the caller (a keyframed collider built on it), its
     // body out of the world; null without a prop of that id.
     ISceneOwned* TakeProp(uint64_t propId);
@@ -114,7 +124,7 @@ private:
     enum : uint32_t { STATE_ADVANCING = 1 };
     struct PropEntry {
         std::unique_ptr<ISceneOwned> prop;
-        Physics::CBody* body;
+        CPhysBody* body;
     };
     struct NotifyEntry {
         ICollideSceneNotify* notify;
@@ -149,7 +159,7 @@ private:
     double m_solverTime = 0.0;
     std::unique_ptr<ISceneWorld> m_world;
     std::vector<std::unique_ptr<ISceneOwned>> m_models;
-    std::vector<Physics::CBody*> m_modelBodies;
+    std::vector<CPhysBody*> m_modelBodies;
     std::unordered_map<uint64_t, PropEntry> m_props;
     TList<ISceneCollider> m_awakeList;
     TList<ISceneCollider> m_asleepList;
@@ -157,8 +167,8 @@ private:
     TList<ISceneCollider> m_colliderRefreshList;
     std::unordered_map<uint64_t, int32_t> m_objectSections;
     int32_t m_batchRefCount = 0;
-    std::vector<Physics::CBody*> m_batchEntityArray;
-    std::vector<Physics::CPhantom*> m_batchPhantomArray;
+    std::vector<CPhysBody*> m_batchEntityArray;
+    std::vector<CPhysPhantom*> m_batchPhantomArray;
 };
 
 }  // namespace MapCollide

@@ -22,7 +22,7 @@ uint32_t CCollideScene::CastSphere(const Vec3& from, const Vec3& to, float radiu
     return 0;
 }
 
-void CCollideScene::FindColliders(uint32_t kindMask, const CollideBox& box,
+void CCollideScene::FindColliders(uint32_t kindMask, const Aabb& box,
                                   std::vector<uint32_t>* out) {}
 
 void CCollideScene::ToWorldPoint(Vec3* out, const Point3f& point) {}

@@ -345,7 +345,7 @@ TEST_F(CollideSceneTest, ObjectIdsSkipPropIdsAndTakenPropsLeaveTheWorld) {
 }
 
 TEST_F(CollideSceneTest, BoundsAndTheBroadPhaseBoxFollowTheUnitRules) {
-    CollideBox box = {};
+    Aabb box = {};
     m_scene->GetBounds(&box);
     // Clip 0..6144 game units is 0..192 kit units, 3 kit units in.
     EXPECT_FLOAT_EQ(box.min.x, 96.0f);

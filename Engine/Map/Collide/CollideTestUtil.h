@@ -15,9 +15,9 @@
 namespace CollideTest {
 
 // Stands for kit bodies and phantoms by address only.
-inline Physics::CBody* FakeBody(uintptr_t n) { return reinterpret_cast<Physics::CBody*>(n * 16); }
-inline Physics::CPhantom* FakePhantom(uintptr_t n) {
-    return reinterpret_cast<Physics::CPhantom*>(n * 16 + 8);
+inline CPhysBody* FakeBody(uintptr_t n) { return reinterpret_cast<CPhysBody*>(n * 16); }
+inline CPhysPhantom* FakePhantom(uintptr_t n) {
+    return reinterpret_cast<CPhysPhantom*>(n * 16 + 8);
 }
 
 class CTestSceneWorld final : public MapCollide::ISceneWorld {
@@ -26,25 +26,25 @@ public:
         if (onDestroy)
             onDestroy();
     }
-    void AddBodies(Physics::CBody* const* bodies, unsigned count) override {
+    void AddBodies(CPhysBody* const* bodies, unsigned count) override {
         calls.push_back("AddBodies " + std::to_string(count));
         bodiesIn.insert(bodies, bodies + count);
     }
-    void AddPhantoms(Physics::CPhantom* const* phantoms, unsigned count) override {
+    void AddPhantoms(CPhysPhantom* const* phantoms, unsigned count) override {
         calls.push_back("AddPhantoms " + std::to_string(count));
         phantomsIn.insert(phantoms, phantoms + count);
     }
-    void RemoveBodies(Physics::CBody* const* bodies, unsigned count) override {
+    void RemoveBodies(CPhysBody* const* bodies, unsigned count) override {
         calls.push_back("RemoveBodies " + std::to_string(count));
         for (unsigned i = 0; i < count; ++i)
             bodiesIn.erase(bodies[i]);
     }
-    void RemovePhantom(Physics::CPhantom* phantom) override {
+    void RemovePhantom(CPhysPhantom* phantom) override {
         calls.push_back("RemovePhantom");
         phantomsIn.erase(phantom);
     }
-    bool IsInWorld(const Physics::CBody* body) override {
-        return bodiesIn.count(const_cast<Physics::CBody*>(body)) != 0;
+    bool IsInWorld(const CPhysBody* body) override {
+        return bodiesIn.count(const_cast<CPhysBody*>(body)) != 0;
     }
     bool IntegrateAndCollide(float seconds) override {
         ++integrations;
@@ -54,9 +54,14 @@ public:
         return true;
     }
 
+    void MoveMarker(float seconds) override { markerSeconds += seconds; }
+    void AdvanceTime() override {}
+    CPhysWorld* GetKitWorld() override { return nullptr; }
+
     std::vector<std::string> calls;
-    std::set<Physics::CBody*> bodiesIn;
-    std::set<Physics::CPhantom*> phantomsIn;
+    double markerSeconds = 0.0;
+    std::set<CPhysBody*> bodiesIn;
+    std::set<CPhysPhantom*> phantomsIn;
     unsigned integrations = 0;
     double integratedSeconds = 0.0;
     // What the kit's callbacks do during the next integrations.
@@ -119,7 +124,7 @@ private:
 class CTestCollider final : public MapCollide::ISceneCollider {
 public:
     CTestCollider(MapCollide::CCollideScene* scene, IColliderNotify* listener,
-                  std::vector<std::string>* log, std::string name, Physics::CBody* body)
+                  std::vector<std::string>* log, std::string name, CPhysBody* body)
         : m_scene(scene), m_listener(listener), m_log(log), m_name(std::move(name)), m_body(body) {
         m_scene->LinkAwake(this);
         m_scene->AddEntity(m_body);
@@ -140,7 +145,7 @@ public:
             DestroyNow();
     }
     void RunVisibilityRefresh() override { m_log->push_back(m_name + ": refresh"); }
-    Physics::CBody* GetSceneBody() override { return m_body; }
+    CPhysBody* GetSceneBody() override { return m_body; }
 
     void Post(uint32_t kind, const MapCollide::ColliderNotifyPayload& payload = {}) {
         m_scene->Notifications().Post(kind, m_listener, payload);
@@ -175,7 +180,7 @@ private:
     IColliderNotify* m_listener;
     std::vector<std::string>* m_log;
     std::string m_name;
-    Physics::CBody* m_body;
+    CPhysBody* m_body;
     bool m_destroyWanted = false;
     bool m_leaveWanted = false;
 };
