@@ -5,6 +5,8 @@
 #include "Engine/Map/Collide/CollideCreate.h"
 #include "Engine/Map/Collide/CollideGeometry.h"
 #include "Engine/Map/Collide/CollideManifest.h"
+#include "Engine/Map/Collide/CollideSceneCreate.h"
+#include "Engine/Map/Collide/CollideSceneInt.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapParams.h"
@@ -118,6 +120,33 @@ TEST(MapPackCollide, Map15CreatesItsTerrainCollisionAndModels) {
     const uint32_t zoneToken[2] = {0xE502B9FA, 131};
     EXPECT_TRUE(CollideHasAnimation(set.GetGeometry(2), zoneToken[0], zoneToken[1]));
     file->UnlockChunk(COLLIDE_FOURCC);
+}
+
+// The map's collision module made from map 15's pack file, and from no pack
+// file (terrain only).
+TEST(MapPackCollide, Map15SceneHasItsTerrainTilesAndModels) {
+    MapPackTestFile file = MapPackTestOpen(MapPackCollideDemo());
+    ASSERT_TRUE(file);
+    CMapModuleRegistry registry;
+    MapModuleRegistryFill(&registry, 0, nullptr);
+    auto map = std::make_unique<NMap::CMap>(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
+    map->ReserveModules(MODULE_COUNT_MAX - 1);
+    const MapModuleCreateParams params = {6144, 6144, {}, 0};
+    map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(map.get(), &params, file.get()));
+    map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(map.get(), &params, file.get()));
+    for (IPackFile* pack : {file.get(), static_cast<IPackFile*>(nullptr)}) {
+        SCOPED_TRACE(pack ? "pack file" : "no pack file");
+        bool imported = !pack;
+        CollideCreateCounts counts;
+        std::unique_ptr<CCollideScene> scene(CollideSceneMake(map.get(), params, pack, &imported, &counts));
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(imported, pack != nullptr);
+        EXPECT_EQ(counts.terrain, 15u);
+        EXPECT_EQ(counts.obstacles, pack ? 1u : 0u);
+        EXPECT_EQ(counts.props, pack ? 2u : 0u);
+        EXPECT_EQ(counts.zones, pack ? 1u : 0u);
+        EXPECT_EQ(*scene->GetClipRect(), (MathRect{-6144, -6144, 6144, 6144}));
+    }
 }
 
 // The crate's own collision file and the manifest that names it, written
