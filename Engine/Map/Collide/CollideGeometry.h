@@ -41,7 +41,7 @@ struct CCollision {
     const uint8_t* moppCode;
     uint8_t moppBuildType;
     CPhysShape* mesh;
-    TFArray<CCollisionScale> scaleCache;
+    TFArray<CCollisionScale> scaleCache{MEM_ARENA_COLLISION};
 };
 
 struct CBlocker {
