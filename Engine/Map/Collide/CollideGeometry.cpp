@@ -8,6 +8,7 @@
 #include "Services/File3/File.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -259,7 +260,9 @@ uint32_t CollideAnimationsDiffer(const CGeometry* geometry, const uint32_t pair1
 
 CPhysShape* CollideGetShape(const CGeometry* geometry, const uint32_t pair[2], float scale) {
     const CAnimation* animation = CollideFindAnimation(geometry, pair[0], pair[1]);
-    if (!animation || !animation->collisionCount)
+    // A scale from the file that is not a finite positive number would give
+    // the kit a degenerate mesh.
+    if (!animation || !animation->collisionCount || !(scale > 0.0f) || !std::isfinite(scale))
         return nullptr;
     if (animation->collisionCount == 1)
         return CollideCollisionShape(animation->collisions[0], scale);

@@ -41,7 +41,7 @@ struct CCollision {
     const uint8_t* moppCode;
     uint8_t moppBuildType;
     CPhysShape* mesh;
-    TFArray<CCollisionScale> scaleCache;
+    TFArray<CCollisionScale> scaleCache{MEM_ARENA_COLLISION};
 };
 
 struct CBlocker {
@@ -101,7 +101,8 @@ uint16_t CollideGetTriangleSurface(const CGeometry* geometry, const uint32_t pai
 // The kit shape of the pair's animation at the scale, with one reference
 // for the caller: its collision's shape, or a list over its collisions'
 // shapes (children named by their index in the animation); null without
-// such an animation or collisions.
+// such an animation or collisions, and for a scale that is not a finite
+// positive number.
 CPhysShape* CollideGetShape(const CGeometry* geometry, const uint32_t pair[2], float scale);
 
 class CGeometrySet {

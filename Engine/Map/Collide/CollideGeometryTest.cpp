@@ -267,6 +267,8 @@ TEST(CollideGeometryTest, ShapesAreBuiltOncePerCollisionAndScale) {
     const uint32_t missing[2] = {9, 9};
     EXPECT_EQ(CollideGetShape(geometry, missing, 1.0f), nullptr);
     EXPECT_EQ(CollideGetShape(set.GetGeometry(1), missing, 1.0f), nullptr);
+    for (float bad : {0.0f, -1.0f, __builtin_inff(), __builtin_nanf("")})
+        EXPECT_EQ(CollideGetShape(geometry, box, bad), nullptr) << bad;
     for (CPhysShape* shape : {one, two, again, list, first})
         shape->Release();
     set.ClearGeometry();

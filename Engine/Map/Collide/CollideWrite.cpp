@@ -88,19 +88,26 @@ void CollideMeshAddBox(CollideMeshDesc* mesh, const float minimum[3], const floa
     }
 }
 
-bool CollideWriteChunk(IPackFile* file, const CollideChunkDesc& desc) {
-    NPackFile::CRecordHeap heap(64u << 20);
-    auto* root = static_cast<PackMapCollideV14*>(heap.Alloc(sizeof(PackMapCollideV14)));
+PackMapCollideV14* CollideBuildChunk(const CollideChunkDesc& desc, NPackFile::CRecordHeap* heap) {
+    auto* root = static_cast<PackMapCollideV14*>(heap->Alloc(sizeof(PackMapCollideV14)));
+    if (!root)
+        return nullptr;
     std::memset(root, 0, sizeof(*root));
     std::memcpy(root->boundsMin, desc.boundsMin, sizeof(root->boundsMin));
     std::memcpy(root->boundsMax, desc.boundsMax, sizeof(root->boundsMax));
-    CollideWriteMeshes(&heap, root, desc);
+    CollideWriteMeshes(heap, root, desc);
     root->navMeshes.Set(nullptr, 0);
-    CollideWriteGeometries(&heap, root, desc);
-    CollideWriteArray(&heap, &root->obsModels, desc.obstacles);
-    CollideWriteArray(&heap, &root->propModels, desc.props);
-    CollideWriteArray(&heap, &root->zoneModels, desc.zones);
-    return file->WriteChunk(COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, root);
+    CollideWriteGeometries(heap, root, desc);
+    CollideWriteArray(heap, &root->obsModels, desc.obstacles);
+    CollideWriteArray(heap, &root->propModels, desc.props);
+    CollideWriteArray(heap, &root->zoneModels, desc.zones);
+    return root;
+}
+
+bool CollideWriteChunk(IPackFile* file, const CollideChunkDesc& desc) {
+    NPackFile::CRecordHeap heap(64u << 20);
+    PackMapCollideV14* root = CollideBuildChunk(desc, &heap);
+    return root && file->WriteChunk(COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, root);
 }
 
 bool CollideWriteManifest(IPackFile* file, const std::vector<CollideManifestEntryDesc>& entries) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace NPackFile {
+class CRecordHeap;
+}
+
 struct CollideMeshDesc {
     std::vector<uint16_t> indices;  // three per triangle
     std::vector<PackCollideVec3> vertices;  // kit units
@@ -52,5 +56,7 @@ struct CollideManifestEntryDesc {
 std::vector<uint8_t> CollideEmptyMoppData();
 // Appends a box of two triangles per face (12 triangles, surface `surface`).
 void CollideMeshAddBox(CollideMeshDesc* mesh, const float minimum[3], const float maximum[3]);
+// The chunk's records in the heap (null when they do not fit).
+PackMapCollideV14* CollideBuildChunk(const CollideChunkDesc& desc, NPackFile::CRecordHeap* heap);
 bool CollideWriteChunk(IPackFile* file, const CollideChunkDesc& desc);
 bool CollideWriteManifest(IPackFile* file, const std::vector<CollideManifestEntryDesc>& entries);
