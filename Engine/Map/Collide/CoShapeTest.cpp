@@ -145,8 +145,18 @@ TEST_F(CoShapeTest, SphereCastsAgreeWithBulletsConvexSweep) {
         const bool ours = CollideShapeCastFirstHit(m_space, nullptr, sphere, {0, 0, 0, 1}, CoShapeTestPoint(ray.from),
                                                    CoShapeTestPoint(ray.to), COLLIDE_DEFAULT_LAYER_MASK, &hit);
         ASSERT_EQ(ours, bullet.hasHit()) << r;
-        if (!ours)
+        // The fast cast finds the same contact in kit space.
+        Vec4 fastAt, fastNormal;
+        ASSERT_EQ(CollideShapeCastFirstHitFast(m_space, nullptr, sphere, {0, 0, 0, 1}, ray.from, ray.to,
+                                               COLLIDE_DEFAULT_LAYER_MASK, &fastAt, &fastNormal),
+                  ours)
+            << r;
+        if (!ours) {
+            EXPECT_EQ(fastAt, (Vec4{0, 0, 0, 0}));
             continue;
+        }
+        CoShapeTestNear({fastAt.x * 32.0f, fastAt.y * 32.0f, -fastAt.z * 32.0f}, hit.contact, 1e-3f, "fast", r);
+        EXPECT_NEAR(-fastNormal.z, hit.normal.z, 1e-5f) << r;
         ++hits;
         EXPECT_EQ(hit.layer, bullet.m_hitCollisionObject->getUserIndex()) << r;
         EXPECT_NEAR(hit.fraction, bullet.m_closestHitFraction, 1e-3f) << r;
