@@ -6,6 +6,7 @@
 // for a chunk leaves it out of the file.
 
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Collide/CollideWrite.h"
 #include "Engine/Map/River/RiverWrite.h"
 
 class IPackFile;
@@ -52,6 +53,25 @@ struct SMapPackShore {
     std::vector<std::string> textures;
 };
 
+// Flags of one terrain chunk as stored (bit 2: no collision model).
+struct SMapPackTerrainFlags {
+    uint32_t chunk[2] = {};
+    uint32_t flags = 0;
+};
+
+// A collision geometry file: one geometry of the map's collision data with
+// the meshes and animations, without placements.
+struct SMapPackCollideFile {
+    std::string name;
+    uint32_t geometry = 0;
+};
+
+// A collision manifest ("main") beside the map; no name, no file.
+struct SMapPackManifest {
+    std::string name;
+    std::vector<CollideManifestEntryDesc> entries;
+};
+
 // Generated terrain ("trn", and "btrn" in the block files written): hills
 // around a valley floor along the map's x axis, from a seed.
 struct SMapPackTerrain {
@@ -75,8 +95,12 @@ struct SMapPackDesc {
     std::vector<SMapPackBlockFile> blockFiles;
     std::vector<SMapPackShore> shores;  // chunk "shor"
     SMapPackTerrain terrain;
+    std::vector<SMapPackTerrainFlags> terrainFlags;  // of the terrain's chunks (0 unless given)
     // Points in x and y; their heights come from the terrain (0 without).
     std::vector<RiverWriteRiver> rivers;
+    CollideChunkDesc collide;  // chunk "havk" when it has anything
+    std::vector<SMapPackCollideFile> collideFiles;
+    SMapPackManifest manifest;
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -98,6 +122,18 @@ struct SMapPackDesc {
 //   terrain <chunks x> <chunks y> <seed>       (at most 128 chunks a side)
 //   river <guid> <width> <x> <y> <x> <y> [<x> <y>]...  (a reach per pair of points)
 //   rivermaterial <material file> [<texture file>...]  (every reach of the river above)
+//   terrainflags <chunk x> <chunk y> <flags>    (4: the chunk's tile has no collision)
+//   collidebounds <min x> <min y> <min z> <max x> <max y> <max z>   (kit units)
+//   collidemesh <surface> <x> <y> <z> [...]     (a triangle list: three points a triangle)
+//   collidebox <surface> <min x> <min y> <min z> <max x> <max y> <max z>
+//   collideanim <token word 1> <token word 2> <mesh> [<mesh>...]
+//   collidegeometry <extent in steps of 4> <animation> [<animation>...]
+//   obstacle <x> <y> <z> <geometry>
+//   prop <id> <token word 1> <token word 2> <scale> <x> <y> <z> <rx> <ry> <rz> <geometry>
+//   zone <scale> <x> <y> <z> <rx> <ry> <rz> <geometry>
+//   collidefile <file name> <geometry>          (a collision geometry file beside the map)
+//   manifest <file name>
+//   manifestentry <model file> <collision file> [<model name>]   (of the manifest above)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor". False with the line and the fault in
 // *error.

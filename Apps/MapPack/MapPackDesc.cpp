@@ -297,7 +297,9 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
         std::string rest, reason = "unknown keyword '" + keyword + "'";
         std::getline(head >> std::ws, rest);
         CMpkWords words(rest);
-        if (!found || !found->read(words, desc, &reason)) {
+        const bool read = found ? found->read(words, desc, &reason)
+                                : MapPackCollideKnows(keyword) && MapPackCollideParse(keyword, rest, desc, &reason);
+        if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;
             return false;
         }

@@ -45,3 +45,14 @@ bool MapPackRiverDepthFiles(const std::string& mapName, uint64_t riverGuid,
 // Chunk "shor" of the description's shores (MapPackShore.cpp).
 bool MapPackHasShores(const SMapPackDesc& desc);
 void* MapPackBuildShores(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The collision statements (MapPackCollide.cpp): whether a keyword is one,
+// and its reader (false with the fault in *reason).
+bool MapPackCollideKnows(const std::string& keyword);
+bool MapPackCollideParse(const std::string& keyword, const std::string& words, SMapPackDesc* desc,
+                         std::string* reason);
+// Chunk "havk" of the description's collision data.
+bool MapPackHasCollide(const SMapPackDesc& desc);
+void* MapPackBuildCollide(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+// The collision geometry files and the manifest beside the map.
+bool MapPackCollideFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);

@@ -48,6 +48,15 @@ void MpkChunkHeights(const SMapPackDesc& desc, int32_t cx, int32_t cy, float* ou
     }
 }
 
+uint32_t MpkChunkFlags(const SMapPackDesc& desc, uint32_t cx, uint32_t cy) {
+    uint32_t flags = 0;
+    for (const SMapPackTerrainFlags& entry : desc.terrainFlags) {
+        if (entry.chunk[0] == cx && entry.chunk[1] == cy)
+            flags |= entry.flags;
+    }
+    return flags;
+}
+
 void MpkTileFlags(const SMapPackDesc& desc, uint32_t* words) {
     const uint32_t dimX = MpkTerrainDim(desc, 0);
     const uint32_t dimY = MpkTerrainDim(desc, 1);
@@ -99,7 +108,7 @@ void* MapPackTerrainBuild(const SMapPackDesc& desc, CRecordHeap* heap) {
             auto* surfaces = static_cast<uint16_t*>(heap->Dup(kMpkSurfaceIndices, sizeof(kMpkSurfaceIndices)));
             if (!surfaces)
                 return nullptr;
-            chunks[index].chunkFlags = 0;
+            chunks[index].chunkFlags = MpkChunkFlags(desc, cx, cy);
             chunks[index].surfaceIndexArray.Set(surfaces, 4);
             chunks[index].surfaceTokenArray.Set(nullptr, 0);
         }

@@ -102,7 +102,9 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     std::vector<SMapPackFile> files;
     std::string error;
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
-    ASSERT_EQ(files.size(), 3u);  // the map and its river's two depth files
+    // The map, its river's two depth files, the crate's collision file and the
+    // collision manifest.
+    ASSERT_EQ(files.size(), 5u);
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);

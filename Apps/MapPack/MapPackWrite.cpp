@@ -8,6 +8,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/AreaFormat.h"
+#include "Engine/Map/Collide/CollideFormat.h"
 #include "Engine/Map/Block/Format/BlockFormat.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
@@ -131,6 +132,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef, MapPackHasShores, MapPackBuildShores},
     {TRN_FOURCC, TRN_VERSION, g_packMapTerrainDef, [](const SMapPackDesc& d) { return d.terrain.present; },
      MapPackTerrainBuild},
+    {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {
@@ -202,7 +204,7 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         }
         files->push_back({path, MpkSave(blockFile)});
     }
-    return MapPackRiverFiles(desc, mapName, files, error);
+    return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

@@ -3,6 +3,8 @@
 
 #include "Engine/Map/Map.h"
 
+#include "Engine/Map/Collide/CollideScene.h"
+#include "Kits/Physics/Physics.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapPrefs.h"
@@ -78,9 +80,13 @@ public:
     void BeginRuntime() override { m_values.runtime = true; }
     void SetPref(uint32_t pref, int32_t value) override { MapPrefSet(pref, uint32_t(value)); }
     void ApplyPrefs() override { MapPrefsApply(MapThunkGetMap()); }
-    // The collision scene comes with its own module.
-    void ConfigureCollision() override {}
-    void AdvanceCollision(float gameStep) override {}
+    // The kit's memory goes to the collision arena before any kit object
+    // exists; the scene of the map steps with the game.
+    void ConfigureCollision() override { PhysMemoryStart(); }
+    void AdvanceCollision(float gameStep) override {
+        if (ICollideScene* scene = CollideSceneGet())
+            scene->Advance(gameStep);
+    }
     // The performance probe has no camera run to play.
     bool ProbeIsActive() override { return false; }
     bool ProbeTakeCamera(Vec3* position, Vec3* target) override { return false; }

@@ -1,4 +1,5 @@
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
@@ -57,6 +58,29 @@ TEST_F(MapServiceTest, AMapTheAssetServiceDoesNotKnowFailsToLoad) {
     loader->SetMap();
     EXPECT_FALSE(MapServiceGet()->IsMapCreated());
     loader->Release();
+}
+
+TEST_F(MapServiceTest, TheViewStepsTheCollisionSceneOfTheThreadsMap) {
+    Map::IService* service = MapServiceGet();
+    service->ConfigureCollision();
+    // Without a map, or with a map without a scene, nothing steps.
+    service->AdvanceCollision(0.1f);
+    auto* map = new NMap::CMap(u"maps/here", MAP_TYPE_CLIENT, 0, &m_registry);
+    map->ReserveModules(MODULE_COUNT_MAX - 1);
+    MapThunkSetMap(map);
+    service->AdvanceCollision(0.1f);
+    EXPECT_EQ(CollideSceneGet(), nullptr);
+
+    std::vector<std::string> log;
+    CollideTest::CTestAgentWorld agents(&log, "agents");
+    auto* scene = new MapCollide::CCollideScene(map, {}, std::make_unique<CollideTest::CTestSceneWorld>());
+    map->SetModule(MAP_MODULE_COLLIDE, scene);
+    EXPECT_EQ(CollideSceneGet(), scene);
+    scene->AddNotify(&agents, COLLIDE_NOTIFY_PRIORITY_AGENTS);
+    service->AdvanceCollision(0.1f);
+    EXPECT_EQ(scene->GetStepCounter(), 3u);
+    EXPECT_EQ(log.size(), 6u);
+    MapThunkDestroyMap();
 }
 
 }  // namespace

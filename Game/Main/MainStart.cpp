@@ -19,6 +19,7 @@
 #include "Game/Net/GcConn.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Install/Install.h"
+#include "Engine/Map/Collide/CollideSceneCreate.h"
 #include "Engine/Map/MapModule.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Engine/Text/Text.h"
@@ -39,6 +40,7 @@
 #include "Services/Url/Url.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -172,11 +174,21 @@ bool StartChecks() {
     return ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance();
 }
 
-// The map's module table, with the collision scene's and the water's records.
+// The map's module table, with the collision scene's and the water's
+// records; the collision scene's record gets its create and destroy
+// procedures here, so that every map has its module 2.
 void StartRegisterMapModules() {
     unsigned extraCount = 0;
     const MapModuleInfo* extras = MapModulesStartupExtras(&extraCount);
-    MapModulesInit(extraCount, extras);
+    static std::vector<MapModuleInfo> s_extras;
+    s_extras.assign(extras, extras + extraCount);
+    for (MapModuleInfo& info : s_extras) {
+        if (info.id == MAP_MODULE_COLLIDE) {
+            info.create = MapCollide::CollideSceneCreate;
+            info.destroy = MapCollide::CollideSceneDestroy;
+        }
+    }
+    MapModulesInit(unsigned(s_extras.size()), s_extras.data());
 }
 
 bool StartRun() {

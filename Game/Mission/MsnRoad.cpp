@@ -3,6 +3,7 @@
 // game connection layer's results (event 30) that move it on.
 
 #include "Game/Mission/MsnState.h"
+#include "Game/Mission/MsnCollide.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
@@ -113,11 +114,13 @@ void MsnRoadOnJoinResult(CContext* context, const GcJoinResult& result) {
 // Leaves the in-game state: the join record timer and the collision-scene
 // listener go.
 void MsnRoadLeaveInGame(CContext* context) {
+    // Also after a reset cleared the in-game flag: the scene must not keep
+    // a listener that is about to go.
+    MissionClient::MsnCollideStop(context);
     if (!(context->m_stateFlags & MSN_STATE_IN_GAME))
         return;
     context->m_stateFlags &= ~uint32_t(MSN_STATE_IN_GAME);
     EvtRemoveTimer(MsnRoadJoinRecordTimer, 0);
-    context->collideSceneCallback = nullptr;
 }
 
 void MsnRoadOnDisconnect(CContext* context, const GcGameDropRecord& drop) {
@@ -274,8 +277,9 @@ void MsCliEnterGame() {
     EvtRemoveTimer(MsnRoadJoinRecordTimer, 0);
     EvtAddTimer(MsnRoadJoinRecordTimer, 0, MSN_JOIN_RECORD_SECONDS);
     ASSERTMSG(!context->collideSceneCallback, "!context->collideSceneCallback");
-    // The collision scene's listener waits for the scene of the map; until
-    // a map has one, nothing is registered.
+    // Without a collision scene on the map nothing is registered.
+    if (!context->collideSceneCallback)
+        context->collideSceneCallback = MissionClient::MsnCollideListen();
 }
 
 void MsCliLoadMap(const Vec3& position, const float rect[4], float facing, bool reportFailure) {

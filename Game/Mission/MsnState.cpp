@@ -3,6 +3,7 @@
 // context asks, the redirect queue and its listeners.
 
 #include "Game/Mission/MsnState.h"
+#include "Game/Mission/MsnCollide.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Prop.h"
@@ -88,6 +89,7 @@ void MsCliDestroyContext(void* value) {
         context->m_notifiers.Remove(context->m_notifiers.Head());
     context->m_lineList.Free();
     MsnObserveClear(&context->m_observe);
+    MissionClient::MsnCollideStop(context);
     delete context;
 }
 

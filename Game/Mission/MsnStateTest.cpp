@@ -7,9 +7,13 @@
 #include "Core/Common/Build.h"
 #include "Services/Crc/Crc.h"
 #include "Tests/LogCatcher.h"
+#include "Game/Mission/MsnCollide.h"
+#include "Tests/CollideTestMap.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -462,6 +466,47 @@ TEST_F(MsnStateTest, TheCollisionSceneIsNotListenedToWithoutAScene) {
     JoinMap(MSN_STATE_TEST_MAP_PUBLIC);
     MsCliEnterGame();
     EXPECT_EQ(Record().collideSceneCallback, nullptr);
+}
+
+// A map of the thread whose module 2 is a scene over a recording world.
+class MsnStateSceneTest : public MsnStateTest {
+protected:
+    void SetUp() override {
+        MsnStateTest::SetUp();
+        CollideTestMapCreate();
+    }
+    void TearDown() override {
+        CollideTestMapDestroy();
+        MsnStateTest::TearDown();
+    }
+};
+
+TEST_F(MsnStateSceneTest, EnteringTheGameListensToTheScene) {
+    JoinMap(MSN_STATE_TEST_MAP_PUBLIC);
+    MsCliEnterGame();
+    ASSERT_NE(Record().collideSceneCallback, nullptr);
+    int32_t priority = -1;
+    EXPECT_TRUE(CollideTestMapFindNotify(Record().collideSceneCallback, &priority));
+    EXPECT_EQ(priority, 2);
+    EXPECT_EQ(CollideTestMapAdvance(0.1f), 3u);  // the listener takes the steps
+}
+
+TEST_F(MsnStateSceneTest, LeavingTheGameOrShuttingDownUnregisters) {
+    const std::function<void()> leaves[] = {
+        [] { CMsnStateFixture::PostDrop(GC_NET_CONNECTION_LOST); },
+        [] { MsCliShutdown(); },
+    };
+    for (const auto& leave : leaves) {
+        JoinMap(MSN_STATE_TEST_MAP_PUBLIC);
+        MsCliEnterGame();
+        const ICollideSceneNotify* callback = Record().collideSceneCallback;
+        ASSERT_NE(callback, nullptr);
+        leave();
+        EXPECT_EQ(Record().collideSceneCallback, nullptr);
+        int32_t priority = 0;
+        EXPECT_FALSE(CollideTestMapFindNotify(callback, &priority));
+        MsCliStartup();
+    }
 }
 
 }  // namespace

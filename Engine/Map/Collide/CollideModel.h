@@ -1,0 +1,96 @@
+#pragma once
+// The collision models of placed geometry: obstacles, props and ground-cover
+// zones, each one fixed body over its geometry's shape for an animation at
+// a scale, or over a small box on the fallback layer when the geometry has
+// no shape for it.
+
+#include "Engine/Map/Collide/CollideModelTerrain.h"
+#include "Engine/Map/Collide/CollideScene.h"
+#include "Kits/Physics/Physics.h"
+
+#include <cstdint>
+
+namespace MapCollide {
+
+class CGeometry;
+
+// The default animation token, and the zones' token.
+inline constexpr uint32_t COLLIDE_DEFAULT_TOKEN[2] = {0xDF07C8BA, 44};
+inline constexpr uint32_t COLLIDE_ZONE_TOKEN[2] = {0xE502B9FA, 131};
+// Half side of the fallback box, kit units.
+inline constexpr float COLLIDE_FALLBACK_BOX = 0.05f;
+
+// What the three kinds share: the geometry and the body (one reference).
+class CModelGeometryBody : public ISceneOwned {
+public:
+    explicit CModelGeometryBody(CGeometry* geometry) : m_geometry(geometry) {}
+    ~CModelGeometryBody() override;
+    CModelGeometryBody(const CModelGeometryBody&) = delete;
+    CModelGeometryBody& operator=(const CModelGeometryBody&) = delete;
+
+    CGeometry* GetGeometry() const { return m_geometry; }
+    CPhysBody* GetModelRigidBody() const { return m_body; }
+    void SetDebugColour(uint32_t argb);
+
+protected:
+    // The fixed body over the token's shape at the scale on the layer, or
+    // over the fallback box on layer 15.
+    CPhysBody* CreateGeometryBody(const uint32_t token[2], float scale, unsigned layer, const Vec3& position,
+                                  const Quat& rotation);
+
+private:
+    CGeometry* m_geometry;
+    CPhysBody* m_body = nullptr;
+};
+
+class CModelObstacle final : public CModelGeometryBody {
+public:
+    using CModelGeometryBody::CModelGeometryBody;
+    uint32_t GetLayer() const { return COLLIDE_LAYER_OBSTACLE; }
+    void OnBroadphaseBorder();
+    CPhysBody* CreateBody(const Vec3& kitPosition);
+};
+
+class CModelZone final : public CModelGeometryBody {
+public:
+    using CModelGeometryBody::CModelGeometryBody;
+    uint32_t GetLayer() const { return COLLIDE_LAYER_ZONE; }
+    void OnBroadphaseBorder();
+    CPhysBody* CreateBody(const Vec3& kitPosition, const Quat& kitRotation, float scale);
+
+private:
+    float m_scale = 1.0f;
+};
+
+class CModelProp final : public CModelGeometryBody {
+public:
+    // A token of (0, 0) becomes the default token; a token the geometry
+    // lacks is logged.
+    CModelProp(CGeometry* geometry, uint64_t propId, const uint32_t token[2], const Vec3& kitPosition,
+               const Quat& kitRotation, float scale);
+    uint32_t GetLayer() const { return COLLIDE_LAYER_PROP; }
+    void OnBroadphaseBorder();
+    CPhysBody* CreateBody(unsigned layer);
+    uint64_t GetPropId() const { return m_propId; }
+    const uint32_t* GetCurrentToken() const { return m_currentToken; }
+
+private:
+    uint64_t m_propId;
+    uint32_t m_currentToken[2];
+    uint32_t m_requestedToken[2];
+    Vec3 m_position;
+    Quat m_rotation;
+    float m_scale;
+};
+
+// The terrain tile model as the scene owns it.
+class CModelTerrainOwned final : public ISceneOwned {
+public:
+    CModelTerrainOwned(ITerrain* terrain, const MapSampleRect& rect) : m_model(terrain, rect) {}
+    CModelTerrain& Model() { return m_model; }
+
+private:
+    CModelTerrain m_model;
+};
+
+}  // namespace MapCollide

@@ -1,0 +1,289 @@
+// The collision scene: creation, listeners, batches, bodies, colliders and
+// teardown.
+
+#include "Engine/Map/Collide/CollideSceneInt.h"
+
+#include "Core/Common/Assert.h"
+#include "Engine/Map/MapObject.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace MapCollide {
+
+namespace {
+
+// Game units per kit unit.
+constexpr float kCollideSceneUnits = 32.0f;
+// The inner box keeps this far (kit units) inside the clip rectangle.
+constexpr float kCollideSceneInnerMargin = 3.0f;
+// The broad phase reaches this far (kit units) beyond the world box.
+constexpr float kCollideSceneBroadphaseMargin = 192.0f;
+
+// The bodies of the colliders of a list that are in the world.
+void CollideSceneGatherBodies(TList<ISceneCollider>& list, ISceneWorld* world,
+                              std::vector<CPhysBody*>* bodies) {
+    for (ISceneCollider* collider = list.Head(); collider; collider = list.Next(collider)) {
+        CPhysBody* body = collider->GetSceneBody();
+        if (body && world->IsInWorld(body))
+            bodies->push_back(body);
+    }
+}
+
+}  // namespace
+
+Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup) {
+    const Vec3 margin = {kCollideSceneBroadphaseMargin, kCollideSceneBroadphaseMargin,
+                         kCollideSceneBroadphaseMargin};
+    return {setup.worldMin - margin, setup.worldMax + margin};
+}
+
+CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup) {
+    const Aabb broadphase = CollideSceneBroadphaseBox(setup);
+    return new CCollideScene(map, setup, CollideSceneWorldCreate(broadphase.min, broadphase.max));
+}
+
+CCollideScene::CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup,
+                             std::unique_ptr<ISceneWorld> world)
+    : m_worldMin(setup.worldMin),
+      m_worldMax(setup.worldMax),
+      m_clipRect(setup.clipRect),
+      m_mapRect(setup.mapRect),
+      m_map(map),
+      m_world(std::move(world)) {
+    m_innerMin = {setup.clipRect.x0 / kCollideSceneUnits + kCollideSceneInnerMargin,
+                  setup.clipRect.y0 / kCollideSceneUnits + kCollideSceneInnerMargin,
+                  setup.worldMin.z};
+    m_innerMax = {setup.clipRect.x1 / kCollideSceneUnits - kCollideSceneInnerMargin,
+                  setup.clipRect.y1 / kCollideSceneUnits - kCollideSceneInnerMargin,
+                  setup.worldMax.z};
+    const Aabb broadphase = CollideSceneBroadphaseBox(setup);
+    m_broadphaseMin = broadphase.min;
+    m_broadphaseMax = broadphase.max;
+}
+
+CCollideScene::~CCollideScene() {
+    ReleaseColliders();
+    ReleaseModels();
+}
+
+void CCollideScene::ReleaseColliders() {
+    ASSERTMSG(!IsAdvancing(), "!IsAdvancing()");
+    ASSERTMSG(!m_colliderCleanupList.Head(), "!m_colliderCleanupList.Head()");
+    ASSERTMSG(!m_colliderRefreshList.Head(), "!m_colliderRefreshList.Head()");
+    std::vector<CPhysBody*> bodies;
+    CollideSceneGatherBodies(m_awakeList, m_world.get(), &bodies);
+    CollideSceneGatherBodies(m_asleepList, m_world.get(), &bodies);
+    if (!bodies.empty())
+        m_world->RemoveBodies(bodies.data(), unsigned(bodies.size()));
+    // A collider's deleting destructor may post to the queue or touch the
+    // cleanup and refresh lists; it leaves the state list through its link.
+    m_awakeList.DeleteAll();
+    m_asleepList.DeleteAll();
+    m_colliderCleanupList.UnlinkAll();
+    m_colliderRefreshList.UnlinkAll();
+}
+
+void CCollideScene::ReleaseModels() {
+    ASSERTMSG(m_batchRefCount == 0, "m_batchRefCount == 0");
+    std::vector<CPhysBody*> bodies;
+    for (CPhysBody* body : m_modelBodies)
+        if (m_world->IsInWorld(body))
+            bodies.push_back(body);
+    if (!bodies.empty())
+        m_world->RemoveBodies(bodies.data(), unsigned(bodies.size()));
+    m_modelBodies.clear();
+    m_props.clear();
+    m_models.clear();
+}
+
+void CCollideScene::AddNotify(ICollideSceneNotify* notify, int32_t priority) {
+    auto at = m_notifyArray.begin();
+    for (; at != m_notifyArray.end(); ++at) {
+        ASSERTMSG(at->notify != notify, "m_notifyArray[index].notify != notify");
+        if (at->notify == notify)
+            return;
+        if (at->priority > priority)
+            break;
+    }
+    for (auto later = at; later != m_notifyArray.end(); ++later) {
+        ASSERTMSG(later->notify != notify, "m_notifyArray[index].notify != notify");
+        if (later->notify == notify)
+            return;
+    }
+    m_notifyArray.insert(at, NotifyEntry{notify, priority});
+}
+
+void CCollideScene::RemoveNotify(ICollideSceneNotify* notify) {
+    for (auto at = m_notifyArray.begin(); at != m_notifyArray.end(); ++at) {
+        if (at->notify == notify) {
+            m_notifyArray.erase(at);
+            return;
+        }
+    }
+    ASSERTMSG(false, "index != count");
+}
+
+bool CCollideScene::FindNotify(const ICollideSceneNotify* notify, int32_t* priority) const {
+    for (const NotifyEntry& entry : m_notifyArray) {
+        if (entry.notify == notify) {
+            *priority = entry.priority;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCollideScene::GetBounds(Aabb* box) {
+    box->min = {m_innerMin.x * kCollideSceneUnits, m_innerMin.y * kCollideSceneUnits,
+                -m_innerMax.z * kCollideSceneUnits};
+    box->max = {m_innerMax.x * kCollideSceneUnits, m_innerMax.y * kCollideSceneUnits,
+                -m_innerMin.z * kCollideSceneUnits};
+}
+
+bool CCollideScene::BroadphaseContains(const Vec3& p) const {
+    return p.x >= m_broadphaseMin.x && p.x <= m_broadphaseMax.x && p.y >= m_broadphaseMin.y &&
+           p.y <= m_broadphaseMax.y && p.z >= m_broadphaseMin.z && p.z <= m_broadphaseMax.z;
+}
+
+void CCollideScene::BatchBegin() {
+    if (m_batchRefCount == 0) {
+        ASSERTMSG(m_batchPhantomArray.empty(), "m_batchPhantomArray.Count() == 0");
+        ASSERTMSG(m_batchEntityArray.empty(), "m_batchEntityArray.Count() == 0");
+    }
+    ++m_batchRefCount;
+}
+
+void CCollideScene::BatchEnd() {
+    ASSERTMSG(m_batchRefCount > 0, "m_batchRefCount > 0");
+    if (m_batchRefCount <= 0 || --m_batchRefCount > 0)
+        return;
+    std::vector<CPhysPhantom*> phantoms;
+    std::vector<CPhysBody*> bodies;
+    phantoms.swap(m_batchPhantomArray);
+    bodies.swap(m_batchEntityArray);
+    if (!phantoms.empty())
+        m_world->AddPhantoms(phantoms.data(), unsigned(phantoms.size()));
+    if (!bodies.empty())
+        m_world->AddBodies(bodies.data(), unsigned(bodies.size()));
+}
+
+void CCollideScene::AddEntity(CPhysBody* body) {
+    if (m_batchRefCount > 0)
+        m_batchEntityArray.push_back(body);
+    else
+        m_world->AddBodies(&body, 1);
+}
+
+void CCollideScene::AddPhantom(CPhysPhantom* phantom) {
+    if (m_batchRefCount > 0)
+        m_batchPhantomArray.push_back(phantom);
+    else
+        m_world->AddPhantoms(&phantom, 1);
+}
+
+void CCollideScene::RemoveEntity(CPhysBody* body) {
+    RemoveEntityUnbatched(body);
+}
+
+void CCollideScene::RemoveEntityUnbatched(CPhysBody* body) {
+    if (!m_world->IsInWorld(body))
+        return;
+    m_world->RemoveBodies(&body, 1);
+    RunRefreshes();
+}
+
+void CCollideScene::RemoveEntityNow(CPhysBody* body) {
+    m_world->RemoveBodies(&body, 1);
+}
+
+void CCollideScene::RemovePhantom(CPhysPhantom* phantom, bool refresh) {
+    m_world->RemovePhantom(phantom);
+    if (refresh)
+        RunRefreshes();
+}
+
+uint64_t CCollideScene::NextObjectId() {
+    do
+        ++m_nextObjectId;
+    while (m_props.count(m_nextObjectId));
+    return m_nextObjectId;
+}
+
+void CCollideScene::LinkAwake(ISceneCollider* collider) {
+    m_awakeList.InsertTail(collider, collider->m_stateLink);
+}
+
+void CCollideScene::LinkAsleep(ISceneCollider* collider) {
+    m_asleepList.InsertTail(collider, collider->m_stateLink);
+}
+
+void CCollideScene::AddCleanup(ISceneCollider* collider) {
+    m_colliderCleanupList.InsertTail(collider, collider->m_cleanupLink);
+}
+
+void CCollideScene::AddRefresh(ISceneCollider* collider) {
+    m_colliderRefreshList.InsertTail(collider, collider->m_refreshLink);
+}
+
+void CCollideScene::RegisterPlatform(int32_t sectionId, uint64_t objectId) {
+    if (sectionId == -1)
+        return;
+    m_objectSections[objectId] = sectionId;
+    for (size_t index = 0; index < m_notifyArray.size(); ++index)
+        m_notifyArray[index].notify->OnObjectSection(uint32_t(sectionId), objectId);
+}
+
+void CCollideScene::SetObjectSection(uint32_t sectionId, uint64_t objectId) {
+    m_objectSections[objectId] = int32_t(sectionId);
+}
+
+int32_t CCollideScene::GetObjectSection(uint64_t objectId) {
+    const auto found = m_objectSections.find(objectId);
+    return found == m_objectSections.end() ? -1 : found->second;
+}
+
+void CCollideScene::DumpKitMemory(std::vector<uint8_t>* text) {
+    char line[64];
+    const int length = snprintf(line, sizeof(line), "Collision memory: %lld bytes in use\n",
+                                static_cast<long long>(PhysMemoryBytesInUse()));
+    if (length > 0)
+        text->insert(text->end(), line, line + std::min<size_t>(size_t(length), sizeof(line) - 1));
+}
+
+void CCollideScene::AdoptModel(ISceneOwned* model) {
+    m_models.emplace_back(model);
+}
+
+void CCollideScene::AddModelBody(CPhysBody* body) {
+    m_modelBodies.push_back(body);
+}
+
+void CCollideScene::AdoptProp(uint64_t propId, ISceneOwned* prop, CPhysBody* body) {
+    m_props[propId] = PropEntry{std::unique_ptr<ISceneOwned>(prop), body};
+    if (body)
+        AddModelBody(body);
+}
+
+ISceneOwned* CCollideScene::TakeProp(uint64_t propId) {
+    const auto found = m_props.find(propId);
+    if (found == m_props.end())
+        return nullptr;
+    PropEntry entry = std::move(found->second);
+    m_props.erase(found);
+    if (entry.body) {
+        const auto body = std::find(m_modelBodies.begin(), m_modelBodies.end(), entry.body);
+        ASSERTMSG(body != m_modelBodies.end(), "node");
+        if (body != m_modelBodies.end())
+            m_modelBodies.erase(body);
+        RemoveEntityUnbatched(entry.body);
+    }
+    return entry.prop.release();
+}
+
+}  // namespace MapCollide
+
+ICollideScene* CollideSceneGet() {
+    return dynamic_cast<ICollideScene*>(MapThunkGetModule(MAP_MODULE_COLLIDE));
+}

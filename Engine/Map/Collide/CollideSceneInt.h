@@ -1,0 +1,189 @@
+#pragma once
+// The collision scene's implementation: what scene creation, the colliders
+// and the models call besides the ICollideScene interface.
+
+#include "Core/Basics/MathQuat.h"
+#include "Core/Collections/List.h"
+#include "Engine/Map/Collide/CoShape.h"
+#include "Engine/Map/Collide/CoShapeCache.h"
+#include "Engine/Map/Collide/CollideNotifyQueue.h"
+#include "Engine/Map/Collide/CollideScene.h"
+#include "Kits/Physics/Physics.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace NMap {
+class IMap;
+}
+
+namespace MapCollide {
+
+// Steps per Advance at most (one second); the time beyond is dropped.
+inline constexpr uint32_t COLLIDE_MAX_STEPS_PER_ADVANCE = 25;
+inline constexpr float COLLIDE_STEP_SECONDS = 0.04f;
+
+// The scene's boxes and rectangles at creation (kit units for the world
+// box, game units for the rectangles).
+struct CollideSceneSetup {
+    MathRect clipRect;
+    MathRect mapRect;
+    Vec3 worldMin;
+    Vec3 worldMax;
+};
+
+// The broad-phase box: the world box grown by 192 kit units on each side.
+Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup);
+
+class CCollideScene;
+// A scene over a new kit world for the setup.
+CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup);
+
+class CCollideScene final : public ICollideScene {
+public:
+    CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup, std::unique_ptr<ISceneWorld> world);
+    ~CCollideScene() override;
+    CCollideScene(const CCollideScene&) = delete;
+    CCollideScene& operator=(const CCollideScene&) = delete;
+
+    // IMapCollide.
+    uint32_t Cast(const Vec3& a, const Vec3& b, int32_t filter, MapCollideResult* result) override;
+    uint32_t Query(uint32_t a, uint32_t b, uint32_t c, uint32_t d) override;
+    void ResetForVisit() override {}
+    void DebugUpdate(const Vec3& eye, const Vec3& target, const Vec3& up) override {}
+
+    // ICollideScene.
+    void Advance(float seconds) override;
+    uint32_t CastRay(const Vec3& from, const Vec3& to, uint32_t flags,
+                     MapCollideResult* result) override;
+    uint32_t CastSphere(const Vec3& from, const Vec3& to, float radius, Vec3* hit) override;
+    void Settle() override;
+    void AddNotify(ICollideSceneNotify* notify, int32_t priority) override;
+    void RemoveNotify(ICollideSceneNotify* notify) override;
+    const MathRect* GetClipRect() override { return &m_clipRect; }
+    void GetBounds(Aabb* box) override;
+    void FindColliders(uint32_t kindMask, const Aabb& box,
+                       std::vector<uint32_t>* out) override;
+    void ToWorldPoint(Vec3* out, const Point3f& point) override;
+    bool RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
+                 CollideHit* hit) override;
+    bool RayCastAll(const Point3f& from, const Point3f& to, uint32_t layerMask,
+                    std::vector<CollideHit>* hits) override;
+    void BatchBegin() override;
+    void BatchEnd() override;
+    void SetObjectSection(uint32_t sectionId, uint64_t objectId) override;
+    int32_t GetObjectSection(uint64_t objectId) override;
+    void DumpKitMemory(std::vector<uint8_t>* text) override;
+
+    // Whether the listener is registered, and with which priority.
+    bool FindNotify(const ICollideSceneNotify* notify, int32_t* priority) const;
+
+    // Bodies and phantoms: batched while a batch is open.
+    void AddEntity(CPhysBody* body);
+    void AddPhantom(CPhysPhantom* phantom);
+    // Both do nothing for a body outside the world; both run the refresh
+    // pass afterwards.
+    void RemoveEntity(CPhysBody* body);
+    void RemoveEntityUnbatched(CPhysBody* body);
+    void RemovePhantom(CPhysPhantom* phantom, bool refresh);
+    // A body that is in the world, without the refresh pass.
+    void RemoveEntityNow(CPhysBody* body);
+
+    // Colliders.
+    uint64_t NextObjectId();
+    // The scene owns the colliders of its awake and asleep lists and
+    // deletes them with itself.
+    void LinkAwake(ISceneCollider* collider);
+    void LinkAsleep(ISceneCollider* collider);
+    void AddCleanup(ISceneCollider* collider);
+    void AddRefresh(ISceneCollider* collider);
+    // Tells the listeners of a moving platform's section (-1: none).
+    void RegisterPlatform(int32_t sectionId, uint64_t objectId);
+    bool IsAdvancing() const { return (m_stateFlags & STATE_ADVANCING) != 0; }
+    CNotifyQueue& Notifications() { return m_notifyQueue; }
+
+    // Models, the geometry set and the manifest, owned by the scene.
+    void AdoptModel(ISceneOwned* model);
+    // Model bodies the scene takes out of the world with itself.
+    void AddModelBody(CPhysBody* body);
+    // A map prop under its 64-bit id, with its body (or null).
+    void AdoptProp(uint64_t propId, ISceneOwned* prop, CPhysBody* body);
+    // Hands a prop to the caller (a keyframed collider built on it), its
+    // body out of the world; null without a prop of that id.
+    ISceneOwned* TakeProp(uint64_t propId);
+
+    // Time between steps.
+    uint32_t GetStepCounter() const { return m_stepCounter; }
+    double GetCurrentTime() const { return m_currentTime; }
+    double GetSolverTime() const { return m_solverTime; }
+    // The blend between the last two steps, 0..1.
+    float InterpolationFactor() const;
+    Vec3 ExtrapolatePosition(const Vec3& velocity, const Vec3& position) const;
+    // A body's pose blended between its last two steps (the rotation
+    // linearly, not renormalised; the centre of mass alike).
+    Quat InterpolatedRotation(const CPhysBody* body) const;
+    PhysTransform InterpolatedTransform(const CPhysBody* body) const;
+    Vec3 InterpolatedPosition(const CPhysBody* body) const;
+
+    bool BroadphaseContains(const Vec3& kitPoint) const;
+    NMap::IMap* GetMap() const { return m_map; }
+    ISceneWorld* GetWorld() const { return m_world.get(); }
+    // The kit world and the inner box that the casts clip to.
+    CollideQuerySpace QuerySpace() const { return {m_world->GetKitWorld(), m_innerMin, m_innerMax}; }
+    CCollideShapeCache& ShapeCache() { return m_shapeCache; }
+
+private:
+    enum : uint32_t { STATE_ADVANCING = 1 };
+    struct PropEntry {
+        std::unique_ptr<ISceneOwned> prop;
+        CPhysBody* body;
+    };
+    struct NotifyEntry {
+        ICollideSceneNotify* notify;
+        int32_t priority;
+    };
+
+    void KitStep(bool integrate, float seconds);
+    void RunCleanups();
+    void RunRefreshes();
+    void ReleaseColliders();
+    void ReleaseModels();
+    void DropLateTime(uint32_t stepsRun);
+
+    Vec3 m_innerMin;
+    Vec3 m_innerMax;
+    Vec3 m_worldMin;
+    Vec3 m_worldMax;
+    Vec3 m_broadphaseMin;
+    Vec3 m_broadphaseMax;
+    MathRect m_clipRect;
+    MathRect m_mapRect;
+    NMap::IMap* m_map;
+    std::vector<NotifyEntry> m_notifyArray;
+    CNotifyQueue m_notifyQueue;
+    uint64_t m_nextObjectId = 0x20000000;
+    uint32_t m_stateFlags = 0;
+    uint32_t m_stepCounter = 0;
+    // Frame time marker, current time and the time the last integration
+    // reached, in seconds.
+    double m_markerTime = 0.0;
+    double m_currentTime = 0.0;
+    double m_solverTime = 0.0;
+    std::unique_ptr<ISceneWorld> m_world;
+    CCollideShapeCache m_shapeCache;
+    std::vector<std::unique_ptr<ISceneOwned>> m_models;
+    std::vector<CPhysBody*> m_modelBodies;
+    std::unordered_map<uint64_t, PropEntry> m_props;
+    TList<ISceneCollider> m_awakeList;
+    TList<ISceneCollider> m_asleepList;
+    TList<ISceneCollider> m_colliderCleanupList;
+    TList<ISceneCollider> m_colliderRefreshList;
+    std::unordered_map<uint64_t, int32_t> m_objectSections;
+    int32_t m_batchRefCount = 0;
+    std::vector<CPhysBody*> m_batchEntityArray;
+    std::vector<CPhysPhantom*> m_batchPhantomArray;
+};
+
+}  // namespace MapCollide

@@ -1,0 +1,66 @@
+// The collision scene's casts and box queries: game points in, kit casts
+// clipped to the inner box, hit records in game units out.
+
+#include "Engine/Map/Collide/CollideSceneInt.h"
+
+#include "Engine/Map/Collide/CoShapeSphere.h"
+
+namespace MapCollide {
+
+namespace {
+
+// CastRay's flag bits 9 to 12 select props, terrain, zones and obstacles,
+// which are layers 11 to 14.
+uint32_t CollideSceneQueryCastRayMask(uint32_t flags) { return ((flags >> 9) & 0xFu) << 11; }
+
+} // namespace
+
+uint32_t CCollideScene::Cast(const Vec3& a, const Vec3& b, int32_t filter, MapCollideResult* result) {
+    return CastRay(a, b, uint32_t(filter), result);
+}
+
+uint32_t CCollideScene::Query(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return 0;
+}
+
+uint32_t CCollideScene::CastRay(const Vec3& from, const Vec3& to, uint32_t flags,
+                                MapCollideResult* result) {
+    *result = {};
+    CollideHit hit;
+    if (!RayCast({from.x, from.y, from.z, 0}, {to.x, to.y, to.z, 0}, CollideSceneQueryCastRayMask(flags), &hit))
+        return 0;
+    ToWorldPoint(&result->hitPosition, {hit.position.x, hit.position.y, hit.position.z, uint32_t(hit.positionTag)});
+    result->hitNormal = hit.normal;
+    result->fraction = hit.fraction;
+    return 1;
+}
+
+uint32_t CCollideScene::CastSphere(const Vec3& from, const Vec3& to, float radius, Vec3* hit) {
+    ICollideShapeSphere* sphere = CollideCreateSphere(this, radius);
+    CollideHit record = {};
+    const uint32_t found = sphere ? sphere->CastFirst({from.x, from.y, from.z, 0}, {to.x, to.y, to.z, 0}, &record) : 0;
+    if (sphere)
+        sphere->Release();
+    // The record is all zero on a miss; its point is written either way.
+    ToWorldPoint(hit, {record.position.x, record.position.y, record.position.z, uint32_t(record.positionTag)});
+    return found;
+}
+
+void CCollideScene::FindColliders(uint32_t kindMask, const Aabb& box,
+                                  std::vector<uint32_t>* out) {}
+
+void CCollideScene::ToWorldPoint(Vec3* out, const Point3f& point) { *out = {point.x, point.y, point.z}; }
+
+bool CCollideScene::RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
+                            CollideHit* hit) {
+    return CollideRayCastFirstHit(QuerySpace(), nullptr, CollideSceneKitPoint(*this, from),
+                                  CollideSceneKitPoint(*this, to), layerMask, hit);
+}
+
+bool CCollideScene::RayCastAll(const Point3f& from, const Point3f& to, uint32_t layerMask,
+                               std::vector<CollideHit>* hits) {
+    return CollideRayCastAllHits(QuerySpace(), nullptr, CollideSceneKitPoint(*this, from),
+                                 CollideSceneKitPoint(*this, to), layerMask, hits);
+}
+
+}  // namespace MapCollide

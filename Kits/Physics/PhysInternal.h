@@ -1,0 +1,145 @@
+#pragma once
+// The physics kit's inner records over Bullet: one per public object.
+
+#include "Kits/Physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+inline btVector3 PhysToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 PhysFromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion PhysToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat PhysFromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform PhysToBt(const PhysTransform& t) {
+    return btTransform(PhysToBt(t.rotation), PhysToBt(t.translation));
+}
+inline PhysTransform PhysFromBt(const btTransform& t) {
+    return {PhysFromBt(t.getRotation()), PhysFromBt(t.getOrigin())};
+}
+
+class CPhysShapeImpl {
+public:
+    ~CPhysShapeImpl();
+
+    EPhysShapeType m_type = PHYS_SHAPE_BOX;
+    // What a body or phantom of the shape collides with.
+    btCollisionShape* m_shape = nullptr;
+    // What queries test, placed by m_queryOffset in the shape's frame (the
+    // height field sits off its centre inside m_shape).
+    btCollisionShape* m_queryShape = nullptr;
+    btTransform m_queryOffset = btTransform::getIdentity();
+    // Mesh data, kept for Bullet's index array.
+    std::vector<uint16_t> m_indices;
+    std::vector<float> m_vertices;
+    btTriangleIndexVertexArray* m_meshArray = nullptr;
+    // A scaled mesh's mesh.
+    CPhysShape* m_base = nullptr;
+    // A list's children.
+    std::vector<CPhysShape*> m_children;
+    // Height field samples and settings.
+    std::vector<float> m_heights;
+    PhysHeightFieldInfo m_field = {};
+    IPhysPhantomListener* m_listener = nullptr;
+};
+
+// A triangle index as the kit reports it, from Bullet's part and index.
+int32_t PhysShapeTriangleIndex(const CPhysShapeImpl* shape, int part, int index);
+// The triangle of a hit at a point of the shape placed by the transform:
+// Bullet's ray casts over a height field name only the cell, so the field's
+// triangle comes from the point by the split; others as above.
+int32_t PhysShapeTriangleAt(const CPhysShapeImpl* shape, const btTransform& placement,
+                            const btVector3& point, const btCollisionWorld::LocalShapeInfo* info);
+
+class CPhysBodyImpl;
+
+// The target transform a keyframed body reaches at the end of a step:
+// Bullet derives the body's velocity from it, so contacts see the velocity.
+class CPhysKeyframeMotion : public btMotionState {
+public:
+    void getWorldTransform(btTransform& transform) const override { transform = m_target; }
+    void setWorldTransform(const btTransform&) override {}
+
+    btTransform m_target = btTransform::getIdentity();
+};
+
+class CPhysBodyImpl {
+public:
+    btRigidBody* m_body = nullptr;
+    CPhysKeyframeMotion m_motion;
+    EPhysMotionType m_motionType = PHYS_MOTION_FIXED;
+    btTransform m_previous = btTransform::getIdentity();
+    std::vector<IPhysContactListener*> m_contactListeners;
+    std::vector<IPhysEntityListener*> m_entityListeners;
+};
+
+class CPhysPhantomImpl {
+public:
+    // Drops one overlap (the collidable leaves the world) or all of them,
+    // telling the listener.
+    void Forget(CPhysPhantom* phantom, CPhysCollidable* other);
+    void ForgetAll(CPhysPhantom* phantom);
+
+    EPhysPhantomType m_type = PHYS_PHANTOM_SHAPE;
+    btCollisionObject m_object;
+    Aabb m_box = {};
+    IPhysPhantomListener* m_listener = nullptr;
+    std::vector<CPhysCollidable*> m_overlaps;
+};
+
+// The collidable that a Bullet object stands for.
+inline CPhysCollidable* PhysCollidableOf(const btCollisionObject* object) {
+    return static_cast<CPhysCollidable*>(object->getUserPointer());
+}
+
+// The queries of one collidable, shared by the world and the phantoms.
+void PhysQueryRay(CPhysCollidable* target, const btCollisionObject* object,
+                  const PhysRayInput& input, IPhysRayCollector* collector);
+void PhysQueryLinearCast(CPhysCollidable* target, const btCollisionObject* object,
+                         const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
+                         IPhysRayCollector* collector);
+void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target,
+                          btCollisionObject* object, const CPhysShape* shape,
+                          const PhysTransform& transform, IPhysPointCollector* collector);
+// The Bullet object of a collidable.
+btCollisionObject* PhysObjectOf(CPhysCollidable* collidable);
+
+class CPhysWorldImpl : public btOverlapFilterCallback {
+public:
+    explicit CPhysWorldImpl(const PhysWorldInfo& info);
+    ~CPhysWorldImpl() override;
+
+    // The layer table decides which broad-phase pairs exist.
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    void UpdateAabb(btCollisionObject* object);
+    // The world's collidables whose boxes overlap the box, in the mask.
+    void Candidates(const btVector3& min, const btVector3& max, uint32_t layerMask,
+                    std::vector<CPhysCollidable*>& out) const;
+    void Unlink(CPhysBody* body);
+    void DeliverContacts();
+
+    btDefaultCollisionConfiguration m_config;
+    btCollisionDispatcher m_dispatcher;
+    bt32BitAxisSweep3 m_broadphase;
+    btSequentialImpulseConstraintSolver m_solver;
+    btDiscreteDynamicsWorld m_world;
+    CPhysLayerTable m_layers;
+    Aabb m_box;
+    IPhysBorderListener* m_border = nullptr;
+    std::vector<IPhysContactListener*> m_contactListeners;
+    std::vector<CPhysBody*> m_bodies;
+    std::vector<CPhysPhantom*> m_phantoms;
+    // Seconds: the frame time marker, the current time and the time the
+    // last integration reached.
+    double m_markerTime = 0.0;
+    double m_currentTime = 0.0;
+    double m_solverTime = 0.0;
+};

@@ -1,0 +1,271 @@
+// The world's stepping, keyframed bodies, the broad-phase border, the layer
+// table and phantoms.
+
+#include "Kits/Physics/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct PhysWorldTestRef {
+    template <typename T>
+    void operator()(T* object) const { PhysRelease(object); }
+};
+
+// A world released at the end of the test, with a body factory.
+class PhysWorldTest : public ::testing::Test {
+protected:
+    PhysWorldTest() {
+        PhysWorldInfo info;
+        info.broadphase = {{-100, -100, -100}, {100, 100, 100}};
+        m_world = CPhysWorld::Create(info);
+    }
+    ~PhysWorldTest() override {
+        for (CPhysRefObject* object : m_owned)
+            object->Release();
+        m_world->Release();
+    }
+
+    CPhysBody* AddBox(const Vec3& position, EPhysMotionType motion, unsigned layer, float half = 0.5f) {
+        CPhysShape* box = PhysShapeCreateBox({half, half, half});
+        PhysBodyInfo info;
+        info.shape = box;
+        info.position = position;
+        info.motionType = motion;
+        info.mass = motion == PHYS_MOTION_DYNAMIC ? 1.0f : 0.0f;
+        info.layer = layer;
+        CPhysBody* body = CPhysBody::Create(info);
+        box->Release();
+        m_world->AddBody(body);
+        m_owned.push_back(body);
+        return body;
+    }
+
+    // What the scene does each frame: the marker, then fixed steps until
+    // the current time reaches it. Answers the steps run.
+    unsigned Frame(float seconds) {
+        m_world->SetFrameTimeMarker(seconds);
+        m_world->AdvanceTime();
+        unsigned steps = 0;
+        while (!m_world->IsSimulationAtMarker()) {
+            m_world->Integrate(PHYS_STEP_SECONDS);
+            m_world->Collide();
+            m_world->AdvanceTime();
+            ++steps;
+        }
+        return steps;
+    }
+
+    CPhysWorld* m_world;
+    std::vector<CPhysRefObject*> m_owned;
+};
+
+TEST_F(PhysWorldTest, FramesRunFixedStepsAheadOfTheMarker) {
+    struct Case {
+        float frame;
+        unsigned steps;
+        float solver;
+        float factor;
+    };
+    // 100 ms: three steps to 0.12 s, half way between the last two; 15 ms
+    // more stays inside the last step; 25 ms more needs one.
+    const Case cases[] = {{0.1f, 3, 0.12f, 0.5f}, {0.015f, 0, 0.12f, 0.875f}, {0.025f, 1, 0.16f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        EXPECT_EQ(Frame(c.frame), c.steps);
+        EXPECT_NEAR(m_world->GetSolverTime(), c.solver, 1e-5f);
+        EXPECT_NEAR(m_world->GetInterpolationFactor(), c.factor, 1e-4f);
+        EXPECT_EQ(m_world->GetCurrentTime(), m_world->GetMarkerTime());
+    }
+}
+
+TEST_F(PhysWorldTest, EachIntegrationIsOneStepOfTheSecondsGiven) {
+    CPhysBody* body = AddBox({0, 0, 0}, PHYS_MOTION_DYNAMIC, 1);
+    body->SetLinearVelocity({1, 0, 0});
+    m_world->Integrate(PHYS_STEP_SECONDS);
+    EXPECT_NEAR(body->GetPosition().x, 0.04f, 1e-5f);
+    EXPECT_NEAR(body->GetPreviousTransform().translation.x, 0.0f, 1e-6f);
+    m_world->Integrate(0.0f);
+    EXPECT_NEAR(m_world->GetSolverTime(), 0.04f, 1e-6f);
+}
+
+class CPhysTestContacts : public IPhysContactListener {
+public:
+    void OnContact(const PhysContact& contact) override { m_contacts.push_back(contact); }
+    std::vector<PhysContact> m_contacts;
+};
+
+TEST_F(PhysWorldTest, KeyframedBodiesMoveByVelocityAndPushWhatTheyMeet) {
+    CPhysBody* platform = AddBox({0, 0, 0}, PHYS_MOTION_KEYFRAMED, 6);
+    CPhysBody* crate = AddBox({1.2f, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    CPhysTestContacts contacts;
+    crate->AddContactListener(&contacts);
+    platform->SetLinearVelocity({2, 0, 0});
+    for (int i = 0; i < 10; ++i) {
+        m_world->Integrate(PHYS_STEP_SECONDS);
+        m_world->Collide();
+    }
+    // The platform went exactly where its velocity took it.
+    EXPECT_NEAR(platform->GetPosition().x, 0.8f, 1e-4f);
+    EXPECT_NEAR(platform->GetLinearVelocity().x, 2.0f, 1e-4f);
+    // The crate met it and was pushed along, with the platform's speed.
+    ASSERT_FALSE(contacts.m_contacts.empty());
+    EXPECT_GT(crate->GetPosition().x, 1.2f);
+    EXPECT_GT(crate->GetLinearVelocity().x, 0.5f);
+}
+
+TEST_F(PhysWorldTest, KeyframeTargetGivesTheVelocityOfOneStep) {
+    CPhysBody* platform = AddBox({0, 0, 0}, PHYS_MOTION_KEYFRAMED, 6);
+    platform->SetKeyframeTarget({{0, 0, 0, 1}, {0.4f, 0, -0.2f}}, PHYS_STEP_SECONDS);
+    EXPECT_NEAR(platform->GetLinearVelocity().x, 10.0f, 1e-3f);
+    m_world->Integrate(PHYS_STEP_SECONDS);
+    EXPECT_NEAR(platform->GetPosition().x, 0.4f, 1e-4f);
+    EXPECT_NEAR(platform->GetPosition().z, -0.2f, 1e-4f);
+}
+
+class CPhysTestBorder : public IPhysBorderListener {
+public:
+    void OnBroadphaseBorder(CPhysBody* body) override {
+        m_bodies.push_back(body);
+        m_inWorld = body->GetWorld() != nullptr;
+    }
+    std::vector<CPhysBody*> m_bodies;
+    bool m_inWorld = false;
+};
+
+TEST_F(PhysWorldTest, BodyLeavingTheBroadphaseIsToldThenRemoved) {
+    CPhysTestBorder border;
+    m_world->SetBorderListener(&border);
+    CPhysBody* runaway = AddBox({99, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    CPhysBody* stayer = AddBox({0, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    runaway->SetLinearVelocity({25, 0, 0});
+    EXPECT_EQ(Frame(0.04f), 1u);
+    ASSERT_EQ(border.m_bodies.size(), 1u);
+    EXPECT_EQ(border.m_bodies[0], runaway);
+    EXPECT_TRUE(border.m_inWorld);
+    EXPECT_EQ(runaway->GetWorld(), nullptr);
+    EXPECT_EQ(stayer->GetWorld(), m_world);
+    Frame(0.04f);
+    EXPECT_EQ(border.m_bodies.size(), 1u);
+}
+
+TEST_F(PhysWorldTest, UserDataKeepsAPointerWithItsTwoTagBits) {
+    CPhysBody* body = AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
+    int owner = 0;
+    const uint64_t pointer = reinterpret_cast<uintptr_t>(&owner);
+    ASSERT_EQ(pointer & PHYS_USER_DATA_TAG_MASK, 0u);
+    for (uint64_t tag : {0u, 1u, 2u, 3u}) {
+        body->SetUserData(pointer | tag);
+        struct Boxes : IPhysPairCollector {
+            void AddCollidable(CPhysCollidable* c) override { m_found.push_back(c->GetUserData()); }
+            std::vector<uint64_t> m_found;
+        } boxes;
+        m_world->QueryAabb({{-1, -1, -1}, {1, 1, 1}}, 1u << 12, &boxes);
+        ASSERT_EQ(boxes.m_found.size(), 1u);
+        EXPECT_EQ(boxes.m_found[0] & ~uint64_t(PHYS_USER_DATA_TAG_MASK), pointer);
+        EXPECT_EQ(boxes.m_found[0] & PHYS_USER_DATA_TAG_MASK, tag);
+    }
+}
+
+TEST(PhysLayerTableTest, PairsFollowTheMasksBothWays) {
+    CPhysLayerTable table;
+    table.DisableCollisions(0xFFFFFFFEu, 0xFFFFFFFEu);
+    table.EnableCollisions(0x7830, 0x1FE);
+    table.EnableCollisions(0x8, 0x6);
+    struct Case {
+        unsigned a, b;
+        bool collide;
+    };
+    const Case cases[] = {{0, 17, true},  {12, 1, true},  {1, 12, true},  {12, 12, false},
+                          {3, 1, true},   {1, 3, true},   {3, 3, false},  {11, 9, false},
+                          {4, 8, true},   {14, 2, true},  {13, 31, false}, {31, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+        EXPECT_EQ(table.IsCollisionEnabled(c.a, c.b), c.collide);
+    }
+    EXPECT_EQ(table.GetRow(3), 0x7837u);
+}
+
+TEST_F(PhysWorldTest, DisabledLayerPairsPassThroughEachOther) {
+    m_world->GetLayerTable().DisableCollisions(1u << 3, 1u << 12);
+    CPhysBody* ground = AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
+    CPhysBody* through = AddBox({0, 0.8f, 0}, PHYS_MOTION_DYNAMIC, 3);
+    CPhysBody* blocked = AddBox({3, 0.8f, 0}, PHYS_MOTION_DYNAMIC, 4);
+    AddBox({3, 0, 0}, PHYS_MOTION_FIXED, 12);
+    CPhysTestContacts contacts;
+    m_world->AddContactListener(&contacts);
+    through->SetLinearVelocity({0, -5, 0});
+    blocked->SetLinearVelocity({0, -5, 0});
+    for (int i = 0; i < 10; ++i) {
+        m_world->Integrate(PHYS_STEP_SECONDS);
+        m_world->Collide();
+    }
+    EXPECT_LT(through->GetPosition().y, -1.0f);
+    EXPECT_GT(blocked->GetPosition().y, 0.5f);
+    for (const PhysContact& contact : contacts.m_contacts)
+        EXPECT_TRUE(contact.a != ground && contact.b != ground);
+}
+
+class CPhysTestOverlaps : public IPhysPhantomListener {
+public:
+    void OnOverlapAdded(CPhysCollidable*, CPhysCollidable* other) override { m_events.push_back({true, other}); }
+    void OnOverlapRemoved(CPhysCollidable*, CPhysCollidable* other) override { m_events.push_back({false, other}); }
+    struct Event {
+        bool added;
+        CPhysCollidable* other;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> m_events;
+};
+
+TEST_F(PhysWorldTest, PhantomsReportBodiesEnteringAndLeaving) {
+    CPhysBody* inside = AddBox({0, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    CPhysBody* outside = AddBox({10, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    CPhysBody* otherLayer = AddBox({0, 0, 0}, PHYS_MOTION_DYNAMIC, 5);
+    m_world->GetLayerTable().DisableCollisions(1u << 9, 1u << 5);
+    CPhysPhantom* phantom = CPhysPhantom::CreateAabb({{-2, -2, -2}, {2, 2, 2}}, 9);
+    CPhysTestOverlaps overlaps;
+    phantom->SetListener(&overlaps);
+    m_world->AddPhantom(phantom);
+    using E = CPhysTestOverlaps::Event;
+    EXPECT_EQ(overlaps.m_events, (std::vector<E>{{true, inside}}));
+
+    outside->SetPosition({1, 0, 0});
+    inside->SetPosition({-10, 0, 0});
+    m_world->Collide();
+    EXPECT_EQ(overlaps.m_events, (std::vector<E>{{true, inside}, {false, inside}, {true, outside}}));
+
+    m_world->RemoveBody(outside);
+    EXPECT_EQ(overlaps.m_events.back(), (E{false, outside}));
+    EXPECT_EQ(phantom->GetOverlapCount(), 0u);
+    (void)otherLayer;
+    m_world->RemovePhantom(phantom);
+    phantom->Release();
+}
+
+TEST_F(PhysWorldTest, ShapePhantomAnswersPenetrationsOfItsOverlaps) {
+    AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
+    CPhysBody* far = AddBox({1.4f, 0, 0}, PHYS_MOTION_FIXED, 12);
+    CPhysShape* sphere = PhysShapeCreateSphere(0.5f);
+    CPhysPhantom* phantom = CPhysPhantom::CreateShape(sphere, {{0, 0, 0, 1}, {0, 0.8f, 0}}, 9);
+    m_world->AddPhantom(phantom);
+    struct Points : IPhysPointCollector {
+        void AddPoint(const PhysContact& point) override { m_points.push_back(point); }
+        std::vector<PhysContact> m_points;
+    } points;
+    phantom->GetPenetrations(&points, 0xFFFFFFFFu);
+    ASSERT_FALSE(points.m_points.empty());
+    for (const PhysContact& p : points.m_points) {
+        EXPECT_NE(p.b, far);
+        EXPECT_NEAR(p.distance, -0.2f, 1e-3f);
+        // From the box up into the sphere.
+        EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);
+    }
+    m_world->RemovePhantom(phantom);
+    phantom->Release();
+    sphere->Release();
+}
+
+}  // namespace
