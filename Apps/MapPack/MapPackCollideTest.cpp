@@ -11,7 +11,7 @@
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/Terrain/Terrain.h"
-#include "Tests/TestFolder.h"
+#include "Engine/Map/Collide/CollideTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -159,11 +159,9 @@ TEST(MapPackCollide, Map15SceneHasItsTerrainTilesAndModels) {
 
 // The crate's own collision file and the manifest that names it, written
 // beside the map and read back by name.
-TEST(MapPackCollide, Map15CollisionFileAndManifestReadBack) {
-    CTestFolder folder("MapPackCollide");
-    ASSERT_TRUE(folder.Valid());
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path(""));
+class MapPackCollideFiles : public CCollideTestFolderTest {};
+
+TEST_F(MapPackCollideFiles, Map15CollisionFileAndManifestReadBack) {
     std::vector<SMapPackFile> files;
     std::string error;
     ASSERT_TRUE(MapPackBuild(MapPackCollideDemo(), "Map15.cvmap2", &files, &error)) << error;
@@ -185,7 +183,6 @@ TEST(MapPackCollide, Map15CollisionFileAndManifestReadBack) {
     ASSERT_NE(shape, nullptr);
     EXPECT_NEAR(shape->GetAabb(PHYS_TRANSFORM_IDENTITY).max.z, 2.0f, 0.1f);
     shape->Release();
-    std::filesystem::current_path(old);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
-#include "Tests/TestFolder.h"
+#include "Engine/Map/Collide/CollideTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -332,14 +332,8 @@ TEST(CollideGeometryTest, FileReferencesAreArchiveIdsOrNamesInsideTheGameData) {
 
 // Collision files lie in a folder that becomes the working folder, so that
 // their names are relative.
-class CollideGeometryFileTest : public ::testing::Test {
+class CollideGeometryFileTest : public CCollideTestFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_folder.Valid());
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.Path(""));
-    }
-    void TearDown() override { std::filesystem::current_path(m_oldFolder); }
 
     static void Write(const std::string& name, const CollideChunkDesc& desc) {
         CollideTestFile file = CollideTestWrite(desc);
@@ -348,8 +342,6 @@ protected:
         TestWriteFile(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
 
-    CTestFolder m_folder{"CollideGeometry"};
-    std::filesystem::path m_oldFolder;
 };
 
 TEST_F(CollideGeometryFileTest, LoadsOnceByNameAndRemembersAWrongGeometryCount) {
