@@ -7,6 +7,7 @@
 #include "Engine/Map/MapObject.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace MapCollide {
@@ -193,6 +194,10 @@ void CCollideScene::RemoveEntityUnbatched(CPhysBody* body) {
     RunRefreshes();
 }
 
+void CCollideScene::RemoveEntityNow(CPhysBody* body) {
+    m_world->RemoveBodies(&body, 1);
+}
+
 void CCollideScene::RemovePhantom(CPhysPhantom* phantom, bool refresh) {
     m_world->RemovePhantom(phantom);
     if (refresh)
@@ -237,6 +242,14 @@ void CCollideScene::SetObjectSection(uint32_t sectionId, uint64_t objectId) {
 int32_t CCollideScene::GetObjectSection(uint64_t objectId) {
     const auto found = m_objectSections.find(objectId);
     return found == m_objectSections.end() ? -1 : found->second;
+}
+
+void CCollideScene::DumpKitMemory(std::vector<uint8_t>* text) {
+    char line[64];
+    const int length = snprintf(line, sizeof(line), "Collision memory: %lld bytes in use\n",
+                                static_cast<long long>(PhysMemoryBytesInUse()));
+    if (length > 0)
+        text->insert(text->end(), line, line + std::min<size_t>(size_t(length), sizeof(line) - 1));
 }
 
 void CCollideScene::AdoptModel(ISceneOwned* model) {

@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace MapCollide {
 
@@ -43,6 +44,10 @@ void CollideAdvanceWalk(TList<ISceneCollider>& list, F call) {
 }  // namespace
 
 void CCollideScene::Advance(float seconds) {
+    // A frame time that is not a number, infinite or negative would leave
+    // the marker where no step reaches it.
+    if (!std::isfinite(seconds) || seconds < 0.0f)
+        seconds = 0.0f;
     KitStep(false, seconds);
     uint32_t stepsRun = 0;
     while (m_currentTime != m_markerTime) {
@@ -123,6 +128,28 @@ float CCollideScene::InterpolationFactor() const {
 
 Vec3 CCollideScene::ExtrapolatePosition(const Vec3& velocity, const Vec3& position) const {
     return position + velocity * float(m_currentTime - (m_solverTime - kCollideAdvanceStep));
+}
+
+Quat CCollideScene::InterpolatedRotation(const CPhysBody* body) const {
+    const float t = InterpolationFactor();
+    const Quat a = body->GetPreviousTransform().rotation;
+    const Quat b = body->GetRotation();
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+            a.w + (b.w - a.w) * t};
+}
+
+PhysTransform CCollideScene::InterpolatedTransform(const CPhysBody* body) const {
+    const float t = InterpolationFactor();
+    const Vec3 local = body->GetCenterOfMassLocal();
+    const Vec3 from = PhysTransformPoint(body->GetPreviousTransform(), local);
+    const Vec3 to = PhysTransformPoint(body->GetTransform(), local);
+    const Quat rotation = InterpolatedRotation(body);
+    const Vec3 centre = from + (to - from) * t;
+    return {rotation, centre - PhysRotate(rotation, local)};
+}
+
+Vec3 CCollideScene::InterpolatedPosition(const CPhysBody* body) const {
+    return InterpolatedTransform(body).translation;
 }
 
 }  // namespace MapCollide

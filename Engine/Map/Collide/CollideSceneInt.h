@@ -2,9 +2,11 @@
 // The collision scene's implementation: what scene creation, the colliders
 // and the models call besides the ICollideScene interface.
 
+#include "Core/Basics/MathQuat.h"
 #include "Core/Collections/List.h"
 #include "Engine/Map/Collide/CollideNotifyQueue.h"
 #include "Engine/Map/Collide/CollideScene.h"
+#include "Kits/Physics/Physics.h"
 
 #include <cstdint>
 #include <memory>
@@ -84,6 +86,8 @@ public:
     void RemoveEntity(CPhysBody* body);
     void RemoveEntityUnbatched(CPhysBody* body);
     void RemovePhantom(CPhysPhantom* phantom, bool refresh);
+    // A body that is in the world, without the refresh pass.
+    void RemoveEntityNow(CPhysBody* body);
 
     // Colliders.
     uint64_t NextObjectId();
@@ -115,6 +119,11 @@ public:
     // The blend between the last two steps, 0..1.
     float InterpolationFactor() const;
     Vec3 ExtrapolatePosition(const Vec3& velocity, const Vec3& position) const;
+    // A body's pose blended between its last two steps (the rotation
+    // linearly, not renormalised; the centre of mass alike).
+    Quat InterpolatedRotation(const CPhysBody* body) const;
+    PhysTransform InterpolatedTransform(const CPhysBody* body) const;
+    Vec3 InterpolatedPosition(const CPhysBody* body) const;
 
     bool BroadphaseContains(const Vec3& kitPoint) const;
     NMap::IMap* GetMap() const { return m_map; }

@@ -37,6 +37,4 @@ bool CCollideScene::RayCastAll(const Point3f& from, const Point3f& to, uint32_t 
     return false;
 }
 
-void CCollideScene::DumpKitMemory(std::vector<uint8_t>* text) {}
-
 }  // namespace MapCollide

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,8 @@ TEST_F(CollideSceneTest, FramesRunFixedStepsAheadOfTheFrameTime) {
         {{0.02f, 0.02f, 0.001f}, {1, 1, 2}, {0.5f, 1.0f, 0.025f}},
         {{0.0f}, {0}, {1.0f}},
         {{0.99f}, {25}, {0.75f}},
+        // Frame times the clock cannot have: no step, no change.
+        {{0.1f, -1.0f, NAN, INFINITY, 0.015f}, {3, 3, 3, 3, 3}, {0.5f, 0.5f, 0.5f, 0.5f, 0.875f}},
     };
     for (const CollideStepCase& c : cases) {
         auto world = std::make_unique<CTestSceneWorld>();

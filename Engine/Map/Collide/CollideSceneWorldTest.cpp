@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,7 @@ TEST(CollideSceneWorldTest, TheKitWorldStepsWithTheScene) {
     info.quality = PHYS_QUALITY_MOVING;
     CPhysBody* body = CPhysBody::Create(info);
     body->SetLinearVelocity({1.0f, 0.0f, 0.0f});
+    body->SetAngularVelocity({0.0f, 0.0f, 1.0f});
     scene->BatchBegin();
     scene->AddEntity(body);
     EXPECT_EQ(body->GetWorld(), nullptr);
@@ -62,8 +65,21 @@ TEST(CollideSceneWorldTest, TheKitWorldStepsWithTheScene) {
     EXPECT_NEAR(world->GetSolverTime(), 0.12f, 1e-5);
     EXPECT_NEAR(world->GetCurrentTime(), 0.1f, 1e-5);
     EXPECT_NEAR(world->GetInterpolationFactor(), scene->InterpolationFactor(), 1e-4);
-    // Three steps of 0.04 s at 1 kit unit per second.
+    // Three steps of 0.04 s at 1 kit unit per second; the render-time pose
+    // is halfway between the last two steps.
     EXPECT_NEAR(body->GetPosition().x, 10.12f, 1e-3);
+    EXPECT_NEAR(scene->InterpolatedPosition(body).x, 10.10f, 1e-3);
+    EXPECT_NEAR(scene->ExtrapolatePosition({1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}).x, 0.02f, 1e-4);
+    // 0.08 and 0.12 rad about z, blended linearly: z = (sin 0.04 + sin 0.06) / 2.
+    const Quat rotation = scene->InterpolatedRotation(body);
+    EXPECT_NEAR(rotation.z, 0.049977f, 2e-4);
+    EXPECT_NEAR(rotation.w, 0.998700f, 2e-4);
+
+    std::vector<uint8_t> text;
+    scene->DumpKitMemory(&text);
+    const std::string dump(text.begin(), text.end());
+    EXPECT_EQ(dump.rfind("Collision memory: ", 0), 0u) << dump;
+    EXPECT_EQ(dump.back(), '\n');
 
     scene->RemoveEntityUnbatched(body);
     EXPECT_EQ(body->GetWorld(), nullptr);
