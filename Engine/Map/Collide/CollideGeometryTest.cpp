@@ -162,6 +162,10 @@ TEST(CollideGeometryTest, BadMeshesAreSkippedWithAnErrorLine) {
          u"Collide: skipping collision 1: its surface count is neither one nor one per triangle"},
         {"no surfaces", [](CollideMeshDesc* m) { m->surfaces.clear(); },
          u"Collide: skipping collision 1: its surface count is neither one nor one per triangle"},
+        {"vertex not a number", [](CollideMeshDesc* m) { m->vertices[2].v[1] = __builtin_nanf(""); },
+         u"Collide: skipping collision 1: a vertex is not a number within the world's reach"},
+        {"vertex out of reach", [](CollideMeshDesc* m) { m->vertices[0].v[0] = -2e9f; },
+         u"Collide: skipping collision 1: a vertex is not a number within the world's reach"},
         {"tree code bytes", [&](CollideMeshDesc* m) { m->moppCodeData = shortMopp; },
          u"Collide: skipping collision 1: its tree code header is bad"},
         {"tree code offset", [&](CollideMeshDesc* m) { m->moppCodeData = farMopp; },
@@ -267,7 +271,7 @@ TEST(CollideGeometryTest, ShapesAreBuiltOncePerCollisionAndScale) {
     const uint32_t missing[2] = {9, 9};
     EXPECT_EQ(CollideGetShape(geometry, missing, 1.0f), nullptr);
     EXPECT_EQ(CollideGetShape(set.GetGeometry(1), missing, 1.0f), nullptr);
-    for (float bad : {0.0f, -1.0f, __builtin_inff(), __builtin_nanf("")})
+    for (float bad : {0.0f, -1.0f, 1e4f, __builtin_inff(), __builtin_nanf("")})
         EXPECT_EQ(CollideGetShape(geometry, box, bad), nullptr) << bad;
     for (CPhysShape* shape : {one, two, again, list, first})
         shape->Release();
