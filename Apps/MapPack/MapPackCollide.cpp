@@ -4,6 +4,7 @@
 // of one geometry each and the collision manifest beside the map.
 
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackWords.h"
 #include "Apps/ToolFiles.h"
 
 #include "Engine/Map/Collide/CollideWrite.h"
@@ -16,47 +17,6 @@
 
 namespace {
 
-// The words of a statement, read in order.
-class CMpkCollideWords {
-public:
-    explicit CMpkCollideWords(const std::string& words) : m_in(words) {}
-
-    bool Float(float* value) {
-        std::string word;
-        if (!(m_in >> word))
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        *value = std::strtof(word.c_str(), &end);
-        return !errno && !*end && std::isfinite(*value);
-    }
-    bool Floats(float* values, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) {
-            if (!Float(&values[i]))
-                return false;
-        }
-        return true;
-    }
-    bool Number(uint32_t limit, uint32_t* value) {
-        std::string word;
-        return (m_in >> word) && ToolReadNumber(word, limit, value);
-    }
-    bool Word(std::string* word) { return bool(m_in >> *word); }
-    bool AtEnd() {
-        std::string word;
-        return !(m_in >> word);
-    }
-    // Numbers up to limit until the end (at least one).
-    bool Numbers(uint32_t limit, std::vector<uint32_t>* values) {
-        uint32_t value = 0;
-        while (Number(limit, &value))
-            values->push_back(value);
-        return !values->empty() && m_in.eof();
-    }
-
-private:
-    std::istringstream m_in;
-};
 
 std::u16string MpkCollideWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -67,7 +27,7 @@ bool MpkCollideFail(std::string* reason, const char* text) {
     return false;
 }
 
-bool MpkCollideMesh(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideMesh(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     CollideMeshDesc mesh;
     uint32_t surface = 0;
     if (!words.Number(0xFFFF, &surface))
@@ -86,7 +46,7 @@ bool MpkCollideMesh(CMpkCollideWords& words, SMapPackDesc* desc, std::string* re
     return true;
 }
 
-bool MpkCollideBox(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideBox(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t surface = 0;
     float minimum[3], maximum[3];
     if (!words.Number(0xFFFF, &surface) || !words.Floats(minimum, 3) || !words.Floats(maximum, 3) || !words.AtEnd())
@@ -98,7 +58,7 @@ bool MpkCollideBox(CMpkCollideWords& words, SMapPackDesc* desc, std::string* rea
     return true;
 }
 
-bool MpkCollideAnimation(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideAnimation(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     CollideAnimationDesc animation;
     if (!words.Number(UINT32_MAX, &animation.sequence[0]) || !words.Number(UINT32_MAX, &animation.sequence[1]) ||
         !words.Numbers(UINT32_MAX, &animation.collisions))
@@ -107,7 +67,7 @@ bool MpkCollideAnimation(CMpkCollideWords& words, SMapPackDesc* desc, std::strin
     return true;
 }
 
-bool MpkCollideGeometry(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideGeometry(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t extent = 0;
     CollideGeometryDesc geometry;
     if (!words.Number(255, &extent) || !words.Numbers(UINT32_MAX, &geometry.animations))
@@ -117,13 +77,13 @@ bool MpkCollideGeometry(CMpkCollideWords& words, SMapPackDesc* desc, std::string
     return true;
 }
 
-bool MpkCollideBounds(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideBounds(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     if (!words.Floats(desc->collide.boundsMin, 3) || !words.Floats(desc->collide.boundsMax, 3) || !words.AtEnd())
         return MpkCollideFail(reason, "collision bounds are a minimum and a maximum");
     return true;
 }
 
-bool MpkCollideObstacle(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideObstacle(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     PackMapCollideObstacleV14 obstacle = {};
     if (!words.Floats(obstacle.position, 3) || !words.Number(UINT32_MAX, &obstacle.geometryIndex) || !words.AtEnd())
         return MpkCollideFail(reason, "an obstacle is a position and a geometry");
@@ -131,7 +91,7 @@ bool MpkCollideObstacle(CMpkCollideWords& words, SMapPackDesc* desc, std::string
     return true;
 }
 
-bool MpkCollideProp(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideProp(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     PackMapCollidePropV14 prop = {};
     uint32_t id = 0;
     if (!words.Number(UINT32_MAX, &id) || !words.Number(UINT32_MAX, &prop.animSequence[0]) ||
@@ -144,7 +104,7 @@ bool MpkCollideProp(CMpkCollideWords& words, SMapPackDesc* desc, std::string* re
     return true;
 }
 
-bool MpkCollideZone(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideZone(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     PackMapCollideZoneV14 zone = {};
     if (!words.Float(&zone.scale) || !words.Floats(zone.position, 3) || !words.Floats(zone.rotation, 3) ||
         !words.Number(UINT32_MAX, &zone.geometryIndex) || !words.AtEnd())
@@ -153,7 +113,7 @@ bool MpkCollideZone(CMpkCollideWords& words, SMapPackDesc* desc, std::string* re
     return true;
 }
 
-bool MpkCollideFile(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideFile(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackCollideFile file;
     if (!words.Word(&file.name) || !words.Number(UINT32_MAX, &file.geometry) || !words.AtEnd())
         return MpkCollideFail(reason, "a collision file is a file name and a geometry");
@@ -161,13 +121,13 @@ bool MpkCollideFile(CMpkCollideWords& words, SMapPackDesc* desc, std::string* re
     return true;
 }
 
-bool MpkCollideManifest(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideManifest(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     if (!words.Word(&desc->manifest.name) || !words.AtEnd())
         return MpkCollideFail(reason, "a manifest is a file name");
     return true;
 }
 
-bool MpkCollideManifestEntry(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkCollideManifestEntry(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     std::string model, collision, modelString;
     if (desc->manifest.name.empty())
         return MpkCollideFail(reason, "a manifest entry follows its manifest");
@@ -181,7 +141,7 @@ bool MpkCollideManifestEntry(CMpkCollideWords& words, SMapPackDesc* desc, std::s
     return true;
 }
 
-bool MpkTerrainFlags(CMpkCollideWords& words, SMapPackDesc* desc, std::string* reason) {
+bool MpkTerrainFlags(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackTerrainFlags flags;
     if (!words.Number(127, &flags.chunk[0]) || !words.Number(127, &flags.chunk[1]) ||
         !words.Number(UINT32_MAX, &flags.flags) || !words.AtEnd())
@@ -190,7 +150,7 @@ bool MpkTerrainFlags(CMpkCollideWords& words, SMapPackDesc* desc, std::string* r
     return true;
 }
 
-using FMpkCollideStatement = bool (*)(CMpkCollideWords&, SMapPackDesc*, std::string*);
+using FMpkCollideStatement = bool (*)(CMpkWords&, SMapPackDesc*, std::string*);
 
 struct MpkCollideKeyword {
     const char* word;
@@ -223,13 +183,10 @@ bool MapPackCollideKnows(const std::string& keyword) {
     return false;
 }
 
-bool MapPackCollideParse(const std::string& keyword, const std::string& words, SMapPackDesc* desc,
-                         std::string* reason) {
+bool MapPackCollideParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     for (const MpkCollideKeyword& entry : kMpkCollideKeywords) {
-        if (keyword == entry.word) {
-            CMpkCollideWords read(words);
-            return entry.read(read, desc, reason);
-        }
+        if (keyword == entry.word)
+            return entry.read(words, desc, reason);
     }
     return false;
 }

@@ -11,7 +11,7 @@
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/Terrain/Terrain.h"
-#include "Tests/TestFolder.h"
+#include "Engine/Map/Collide/CollideTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,23 @@ TEST(MapPackCollide, CollisionFileOfAMissingGeometryFailsTheBuild) {
     EXPECT_EQ(error, "collision file a.pf names geometry 0 of 0");
 }
 
+// Map 15's pack file and a map with its parameters and terrain made from it,
+// as the loader makes them.
+struct MapPackCollideMap15 {
+    MapPackCollideMap15() {
+        MapModuleRegistryFill(&registry, 0, nullptr);
+        map = std::make_unique<NMap::CMap>(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
+        map->ReserveModules(MODULE_COUNT_MAX - 1);
+        map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(map.get(), &params, file.get()));
+        map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(map.get(), &params, file.get()));
+    }
+
+    MapPackTestFile file = MapPackTestOpen(MapPackCollideDemo());
+    CMapModuleRegistry registry;
+    const MapModuleCreateParams params = {6144, 6144, {}, 0};
+    std::unique_ptr<NMap::CMap> map;
+};
+
 class CMapPackCollideSink final : public ICollideCreateSink {
 public:
     void OnTerrainTile(const Vec3& kitPosition, const MapSampleRect& rect) override { tiles.push_back(rect); }
@@ -83,15 +100,10 @@ public:
 // Map 15's terrain gets a model for every tile but the flagged one, and its
 // collision chunk places a crate, a pillar, a second crate and a slab.
 TEST(MapPackCollide, Map15CreatesItsTerrainCollisionAndModels) {
-    MapPackTestFile file = MapPackTestOpen(MapPackCollideDemo());
-    ASSERT_TRUE(file);
-    CMapModuleRegistry registry;
-    MapModuleRegistryFill(&registry, 0, nullptr);
-    auto map = std::make_unique<NMap::CMap>(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
-    map->ReserveModules(MODULE_COUNT_MAX - 1);
-    const MapModuleCreateParams params = {6144, 6144, {}, 0};
-    map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(map.get(), &params, file.get()));
-    map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(map.get(), &params, file.get()));
+    MapPackCollideMap15 map15;
+    ASSERT_TRUE(map15.file);
+    IPackFile* file = map15.file.get();
+    NMap::CMap* map = map15.map.get();
     auto* terrain = static_cast<ITerrain*>(map->GetModule(MAP_MODULE_TERRAIN));
     ASSERT_NE(terrain, nullptr);
     const MathRect mapRect = *static_cast<IMapParams*>(map->GetModule(MAP_MODULE_PARAMS))->GetRect();
@@ -125,20 +137,16 @@ TEST(MapPackCollide, Map15CreatesItsTerrainCollisionAndModels) {
 // The map's collision module made from map 15's pack file, and from no pack
 // file (terrain only).
 TEST(MapPackCollide, Map15SceneHasItsTerrainTilesAndModels) {
-    MapPackTestFile file = MapPackTestOpen(MapPackCollideDemo());
-    ASSERT_TRUE(file);
-    CMapModuleRegistry registry;
-    MapModuleRegistryFill(&registry, 0, nullptr);
-    auto map = std::make_unique<NMap::CMap>(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
-    map->ReserveModules(MODULE_COUNT_MAX - 1);
-    const MapModuleCreateParams params = {6144, 6144, {}, 0};
-    map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(map.get(), &params, file.get()));
-    map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(map.get(), &params, file.get()));
-    for (IPackFile* pack : {file.get(), static_cast<IPackFile*>(nullptr)}) {
+    MapPackCollideMap15 map15;
+    ASSERT_TRUE(map15.file);
+    IPackFile* file = map15.file.get();
+    NMap::CMap* map = map15.map.get();
+    const MapModuleCreateParams& params = map15.params;
+    for (IPackFile* pack : {file, static_cast<IPackFile*>(nullptr)}) {
         SCOPED_TRACE(pack ? "pack file" : "no pack file");
         bool imported = !pack;
         CollideCreateCounts counts;
-        std::unique_ptr<CCollideScene> scene(CollideSceneMake(map.get(), params, pack, &imported, &counts));
+        std::unique_ptr<CCollideScene> scene(CollideSceneMake(map, params, pack, &imported, &counts));
         ASSERT_TRUE(scene);
         EXPECT_EQ(imported, pack != nullptr);
         EXPECT_EQ(counts.terrain, 15u);
@@ -151,11 +159,9 @@ TEST(MapPackCollide, Map15SceneHasItsTerrainTilesAndModels) {
 
 // The crate's own collision file and the manifest that names it, written
 // beside the map and read back by name.
-TEST(MapPackCollide, Map15CollisionFileAndManifestReadBack) {
-    CTestFolder folder("MapPackCollide");
-    ASSERT_TRUE(folder.Valid());
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path(""));
+class MapPackCollideFiles : public CCollideTestFolderTest {};
+
+TEST_F(MapPackCollideFiles, Map15CollisionFileAndManifestReadBack) {
     std::vector<SMapPackFile> files;
     std::string error;
     ASSERT_TRUE(MapPackBuild(MapPackCollideDemo(), "Map15.cvmap2", &files, &error)) << error;
@@ -177,7 +183,6 @@ TEST(MapPackCollide, Map15CollisionFileAndManifestReadBack) {
     ASSERT_NE(shape, nullptr);
     EXPECT_NEAR(shape->GetAabb(PHYS_TRANSFORM_IDENTITY).max.z, 2.0f, 0.1f);
     shape->Release();
-    std::filesystem::current_path(old);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackWords.h"
 #include "Apps/ToolFiles.h"
 
 #include "Core/Basics/GuidText.h"
@@ -18,69 +19,6 @@
 
 namespace {
 
-// The words of a line after its keyword, read in order.
-class CMpkWords {
-public:
-    explicit CMpkWords(const std::string& rest) : m_in(rest) {}
-
-    bool Float(float* value) {
-        std::string word;
-        if (!(m_in >> word))
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        *value = std::strtof(word.c_str(), &end);
-        return !errno && !*end && std::isfinite(*value);
-    }
-    bool Floats(float* values, unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            if (!Float(&values[i]))
-                return false;
-        return true;
-    }
-    bool Vec(Vec3* value) { return Float(&value->x) && Float(&value->y) && Float(&value->z); }
-    bool Number(uint32_t limit, uint32_t* value) {
-        std::string word;
-        return (m_in >> word) && ToolReadNumber(word, limit, value);
-    }
-    bool Token(uint64_t* value) {
-        std::string word;
-        if (!(m_in >> word) || word[0] < '0' || word[0] > '9')
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        *value = std::strtoull(word.c_str(), &end, 0);
-        return !errno && !*end;
-    }
-    bool SignedByte(int32_t* value) {
-        std::string word;
-        if (!(m_in >> word))
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        const long number = std::strtol(word.c_str(), &end, 10);
-        *value = int32_t(number);
-        return !errno && !*end && number >= -128 && number <= 127;
-    }
-    bool Word(std::string* word) { return bool(m_in >> *word); }
-    // The rest of the line without its leading spaces.
-    std::string Rest() {
-        std::string rest;
-        std::getline(m_in >> std::ws, rest);
-        return rest;
-    }
-    bool AtEnd() {
-        std::string word;
-        return !(m_in >> word);
-    }
-    bool More() {
-        m_in >> std::ws;
-        return !m_in.eof();
-    }
-
-private:
-    std::istringstream m_in;
-};
 
 bool MpkFail(std::string* reason, const char* text) {
     *reason = text;
@@ -298,7 +236,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
         std::getline(head >> std::ws, rest);
         CMpkWords words(rest);
         const bool read = found ? found->read(words, desc, &reason)
-                                : MapPackCollideKnows(keyword) && MapPackCollideParse(keyword, rest, desc, &reason);
+                                : MapPackCollideKnows(keyword) && MapPackCollideParse(keyword, words, desc, &reason);
         if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;
             return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class IPackFile;
+class CMpkWords;
 
 // count records (at least one, so that an empty array has an address).
 template <class T>
@@ -49,8 +50,7 @@ void* MapPackBuildShores(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap)
 // The collision statements (MapPackCollide.cpp): whether a keyword is one,
 // and its reader (false with the fault in *reason).
 bool MapPackCollideKnows(const std::string& keyword);
-bool MapPackCollideParse(const std::string& keyword, const std::string& words, SMapPackDesc* desc,
-                         std::string* reason);
+bool MapPackCollideParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 // Chunk "havk" of the description's collision data.
 bool MapPackHasCollide(const SMapPackDesc& desc);
 void* MapPackBuildCollide(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -35,6 +35,16 @@ CGeometry* CollideRecordGeometry(const CGeometrySet& set, uint32_t firstGeometry
     return geometry;
 }
 
+// Whether a record's placement can reach the kit: its position (and its
+// rotation) numbers within reach.
+bool CollidePlacementFits(const PackMapCollideObstacleV14& record) {
+    return CollideCoordinateFits(record.position);
+}
+template <class T>
+bool CollidePlacementFits(const T& record) {
+    return CollideCoordinateFits(record.position) && CollideCoordinateFits(record.rotation);
+}
+
 template <class T, class F>
 void CollideImportRecords(const NPackFile::TPackArray<T>& records, const CGeometrySet& set, uint32_t firstGeometry,
                           const MathRect& clipRect, const char* kind, F add) {
@@ -42,6 +52,10 @@ void CollideImportRecords(const NPackFile::TPackArray<T>& records, const CGeomet
     for (uint32_t i = 0; i < records.Count(); ++i) {
         const T& record = data[i];
         CGeometry* geometry = CollideRecordGeometry(set, firstGeometry, record.geometryIndex, kind, i);
+        if (geometry && !CollidePlacementFits(record)) {
+            LogMsg(LOG_SEVERITY_ERROR, "Collide: skipping %s %u: its placement is out of reach", kind, i);
+            continue;
+        }
         if (geometry && CollideGeometryOverlaps(geometry, record.position[0], record.position[1], clipRect))
             add(geometry, record);
     }

@@ -130,7 +130,9 @@ TEST(CollideCreateTest, ImportKeepsRecordsInsideTheClipAndSkipsBadGeometryIndice
     desc.obstacles = {{{500, 500, 0}, 0}, {{5000, 500, 0}, 0}, {{5000, 500, 0}, 1}, {{500, 500, 0}, 2}};
     desc.props = {{77, {0, 0}, 1.0f, {1090, 500, 0}, {0, 0, 0}, 0},
                   {78, {0, 0}, 1.0f, {1200, 500, 0}, {0, 0, 0}, 0}};
-    desc.zones = {{2.0f, {10, 10, 0}, {0, 0, 0}, 1}, {1.0f, {10, 10, 0}, {0, 0, 0}, 7}};
+    desc.zones = {{2.0f, {10, 10, 0}, {0, 0, 0}, 1}, {1.0f, {10, 10, 0}, {0, 0, 0}, 7},
+                  {1.0f, {10, 10, 0}, {0, __builtin_nanf(""), 0}, 1}};
+    desc.obstacles.push_back({{__builtin_inff(), 500, 0}, 0});
     IPackFile* file = PackFileCreateEmpty(PackFourcc('m', 'a', 'p', 'c'));
     ASSERT_TRUE(CollideWriteChunk(file, desc));
     const auto* chunk = static_cast<const PackMapCollideV14*>(
@@ -156,6 +158,8 @@ TEST(CollideCreateTest, ImportKeepsRecordsInsideTheClipAndSkipsBadGeometryIndice
     EXPECT_EQ(recorder.lines, expected);
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Collide: skipping obstacle 3: geometry 2 is past the set's 3"));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Collide: skipping zone 1: geometry 7 is past the set's 3"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Collide: skipping zone 2: its placement is out of reach"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Collide: skipping obstacle 4: its placement is out of reach"));
     file->UnlockChunk(COLLIDE_FOURCC);
     earlierFile->UnlockChunk(COLLIDE_FOURCC);
     file->Release();

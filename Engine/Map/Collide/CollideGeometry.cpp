@@ -52,6 +52,13 @@ const char* CollideMeshFault(const PackMapCollideCollisionV14& entry, CollideMop
         if (index >= vertexCount)
             return "a triangle index is at or above its vertex count";
     }
+    const PackCollideVec3* vertices = entry.vertices.Data();
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        PackCollideVec3 vertex;
+        std::memcpy(&vertex, vertices + i, sizeof(vertex));
+        if (!CollideCoordinateFits(vertex.v))
+            return "a vertex is not a number within the world's reach";
+    }
     const uint32_t surfaceCount = entry.surfaces.Count();
     if (surfaceCount != 1 && surfaceCount != indexCount / 3)
         return "its surface count is neither one nor one per triangle";
@@ -260,9 +267,9 @@ uint32_t CollideAnimationsDiffer(const CGeometry* geometry, const uint32_t pair1
 
 CPhysShape* CollideGetShape(const CGeometry* geometry, const uint32_t pair[2], float scale) {
     const CAnimation* animation = CollideFindAnimation(geometry, pair[0], pair[1]);
-    // A scale from the file that is not a finite positive number would give
-    // the kit a degenerate mesh.
-    if (!animation || !animation->collisionCount || !(scale > 0.0f) || !std::isfinite(scale))
+    // A scale from the file that is not a positive number below the limit
+    // would give the kit a degenerate or unbounded mesh.
+    if (!animation || !animation->collisionCount || !(scale > 0.0f) || !(scale < COLLIDE_SCALE_MAX))
         return nullptr;
     if (animation->collisionCount == 1)
         return CollideCollisionShape(animation->collisions[0], scale);

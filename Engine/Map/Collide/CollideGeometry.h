@@ -16,6 +16,19 @@
 
 namespace MapCollide {
 
+// Coordinates of stored meshes and placements lie within +-1e9 (game or
+// kit units); scales of shapes lie below 1e4.
+inline constexpr float COLLIDE_COORDINATE_MAX = 1e9f;
+inline constexpr float COLLIDE_SCALE_MAX = 1e4f;
+// Whether three coordinates are numbers within +-COLLIDE_COORDINATE_MAX.
+inline bool CollideCoordinateFits(const float v[3]) {
+    for (unsigned i = 0; i < 3; ++i) {
+        if (!(v[i] > -COLLIDE_COORDINATE_MAX && v[i] < COLLIDE_COORDINATE_MAX))
+            return false;
+    }
+    return true;
+}
+
 // 0xFFFF: no surface.
 inline constexpr uint16_t COLLIDE_NO_SURFACE = 0xFFFF;
 
@@ -101,8 +114,8 @@ uint16_t CollideGetTriangleSurface(const CGeometry* geometry, const uint32_t pai
 // The kit shape of the pair's animation at the scale, with one reference
 // for the caller: its collision's shape, or a list over its collisions'
 // shapes (children named by their index in the animation); null without
-// such an animation or collisions, and for a scale that is not a finite
-// positive number.
+// such an animation or collisions, and for a scale that is not a positive
+// number below COLLIDE_SCALE_MAX.
 CPhysShape* CollideGetShape(const CGeometry* geometry, const uint32_t pair[2], float scale);
 
 class CGeometrySet {

@@ -4,7 +4,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
-#include "Tests/TestFolder.h"
+#include "Engine/Map/Collide/CollideTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +162,10 @@ TEST(CollideGeometryTest, BadMeshesAreSkippedWithAnErrorLine) {
          u"Collide: skipping collision 1: its surface count is neither one nor one per triangle"},
         {"no surfaces", [](CollideMeshDesc* m) { m->surfaces.clear(); },
          u"Collide: skipping collision 1: its surface count is neither one nor one per triangle"},
+        {"vertex not a number", [](CollideMeshDesc* m) { m->vertices[2].v[1] = __builtin_nanf(""); },
+         u"Collide: skipping collision 1: a vertex is not a number within the world's reach"},
+        {"vertex out of reach", [](CollideMeshDesc* m) { m->vertices[0].v[0] = -2e9f; },
+         u"Collide: skipping collision 1: a vertex is not a number within the world's reach"},
         {"tree code bytes", [&](CollideMeshDesc* m) { m->moppCodeData = shortMopp; },
          u"Collide: skipping collision 1: its tree code header is bad"},
         {"tree code offset", [&](CollideMeshDesc* m) { m->moppCodeData = farMopp; },
@@ -267,7 +271,7 @@ TEST(CollideGeometryTest, ShapesAreBuiltOncePerCollisionAndScale) {
     const uint32_t missing[2] = {9, 9};
     EXPECT_EQ(CollideGetShape(geometry, missing, 1.0f), nullptr);
     EXPECT_EQ(CollideGetShape(set.GetGeometry(1), missing, 1.0f), nullptr);
-    for (float bad : {0.0f, -1.0f, __builtin_inff(), __builtin_nanf("")})
+    for (float bad : {0.0f, -1.0f, 1e4f, __builtin_inff(), __builtin_nanf("")})
         EXPECT_EQ(CollideGetShape(geometry, box, bad), nullptr) << bad;
     for (CPhysShape* shape : {one, two, again, list, first})
         shape->Release();
@@ -332,14 +336,8 @@ TEST(CollideGeometryTest, FileReferencesAreArchiveIdsOrNamesInsideTheGameData) {
 
 // Collision files lie in a folder that becomes the working folder, so that
 // their names are relative.
-class CollideGeometryFileTest : public ::testing::Test {
+class CollideGeometryFileTest : public CCollideTestFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_folder.Valid());
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.Path(""));
-    }
-    void TearDown() override { std::filesystem::current_path(m_oldFolder); }
 
     static void Write(const std::string& name, const CollideChunkDesc& desc) {
         CollideTestFile file = CollideTestWrite(desc);
@@ -348,8 +346,6 @@ protected:
         TestWriteFile(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
 
-    CTestFolder m_folder{"CollideGeometry"};
-    std::filesystem::path m_oldFolder;
 };
 
 TEST_F(CollideGeometryFileTest, LoadsOnceByNameAndRemembersAWrongGeometryCount) {

@@ -3,7 +3,7 @@
 
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Tests/TestFiles.h"
-#include "Tests/TestFolder.h"
+#include "Engine/Map/Collide/CollideTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,8 @@ const char16_t kManifestRockId[] = {0x100 + 40, 0x100, 0};  // file id 41
 const char16_t kManifestRockCollisionId[] = {0x100 + 41, 0x100, 0};
 
 // Manifest files lie in a folder that becomes the working folder.
-class CollideManifestTest : public ::testing::Test {
+class CollideManifestTest : public CCollideTestFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_folder.Valid());
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.Path(""));
-    }
-    void TearDown() override { std::filesystem::current_path(m_oldFolder); }
 
     static void Save(IPackFile* file, const std::string& name) {
         TFArray<uint8_t> bytes;
@@ -46,8 +40,6 @@ protected:
                 {u"Models/Bare", u"", u"Collide/Bare.pf", {}}};
     }
 
-    CTestFolder m_folder{"CollideManifest"};
-    std::filesystem::path m_oldFolder;
 };
 
 TEST_F(CollideManifestTest, EntriesAreKeyedByModelFileOrByItsString) {

@@ -1,0 +1,103 @@
+#include "Engine/Map/Collide/CollideGeometry.h"
+#include "Engine/Map/Collide/CollideModel.h"
+#include "Engine/Map/Collide/CollideWrite.h"
+
+#include "Services/Packfile/PackFile.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace MapCollide;
+
+namespace {
+
+// G0: a box under the default token and a slab under the zones' token; G1:
+// an animation without meshes.
+class CollideModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CollideChunkDesc desc;
+        CollideMeshDesc box;
+        const float lo[3] = {-1, -1, 0};
+        const float hi[3] = {1, 1, 2};
+        CollideMeshAddBox(&box, lo, hi);
+        box.surfaces = {3};
+        CollideMeshDesc slab;
+        const float slabLo[3] = {-4, -4, 0};
+        const float slabHi[3] = {4, 4, 0.5f};
+        CollideMeshAddBox(&slab, slabLo, slabHi);
+        slab.surfaces = {1};
+        desc.meshes = {box, slab};
+        desc.animations = {{{0xDF07C8BA, 44}, {0}, {}}, {{0xE502B9FA, 131}, {1}, {}}, {{5, 5}, {}, {}}};
+        desc.geometries = {{1, {0, 1}}, {1, {2}}};
+        m_file = PackFileCreateEmpty(PackFourcc('c', 'o', 'l', 'l'));
+        ASSERT_TRUE(CollideWriteChunk(m_file, desc));
+        const auto* chunk = static_cast<const PackMapCollideV14*>(
+            m_file->LockChunkChecked(COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def));
+        ASSERT_NE(chunk, nullptr);
+        m_set.LoadGeometryChunk(chunk, nullptr);
+        m_file->UnlockChunk(COLLIDE_FOURCC);
+    }
+    void TearDown() override {
+        if (m_file)
+            m_file->Release();
+    }
+
+    static float Top(CPhysBody* body) { return body->GetShape()->GetAabb(PHYS_TRANSFORM_IDENTITY).max.z; }
+
+    IPackFile* m_file = nullptr;
+    CGeometrySet m_set;
+};
+
+TEST_F(CollideModelTest, BodiesTakeTheirKindsLayerOrTheFallbackBox) {
+    const Vec3 at = {10, 20, 0};
+    CModelObstacle obstacle(m_set.GetGeometry(0));
+    CPhysBody* body = obstacle.CreateBody(at);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetLayer(), COLLIDE_LAYER_OBSTACLE);
+    EXPECT_EQ(body->GetMotionType(), PHYS_MOTION_FIXED);
+    EXPECT_NEAR(Top(body), 2.0f, 0.1f);
+    obstacle.SetDebugColour(0xFF6000C0u);
+    EXPECT_EQ(body->GetDisplayColor(), 0xFF6000C0u);
+
+    CModelZone zone(m_set.GetGeometry(0));
+    CPhysBody* zoneBody = zone.CreateBody(at, MATH_QUAT_IDENTITY, 2.0f);
+    ASSERT_NE(zoneBody, nullptr);
+    EXPECT_EQ(zoneBody->GetLayer(), COLLIDE_LAYER_ZONE);
+    EXPECT_NEAR(Top(zoneBody), 1.0f, 0.1f);  // the slab at twice its size
+
+    // Without meshes for the token: the small box on the fallback layer.
+    CModelObstacle bare(m_set.GetGeometry(1));
+    CPhysBody* bareBody = bare.CreateBody(at);
+    ASSERT_NE(bareBody, nullptr);
+    EXPECT_EQ(bareBody->GetLayer(), COLLIDE_LAYER_FALLBACK);
+    EXPECT_NEAR(Top(bareBody), COLLIDE_FALLBACK_BOX, 0.06f);
+
+    const uint32_t zero[2] = {0, 0};
+    CModelProp prop(m_set.GetGeometry(0), 77, zero, at, MATH_QUAT_IDENTITY, 1.5f);
+    CPhysBody* propBody = prop.CreateBody(COLLIDE_LAYER_PROP);
+    ASSERT_NE(propBody, nullptr);
+    EXPECT_EQ(propBody->GetLayer(), COLLIDE_LAYER_PROP);
+    EXPECT_NEAR(Top(propBody), 3.0f, 0.1f);
+    EXPECT_EQ(prop.GetCurrentToken()[0], COLLIDE_DEFAULT_TOKEN[0]);
+    EXPECT_EQ(prop.GetCurrentToken()[1], COLLIDE_DEFAULT_TOKEN[1]);
+}
+
+TEST_F(CollideModelTest, PropsLogATokenTheirGeometryLacks) {
+    const struct {
+        uint32_t token[2];
+        bool logged;
+    } cases[] = {{{0, 0}, false}, {{0xDF07C8BA, 44}, false}, {{0xE502B9FA, 131}, false}, {{9, 9}, true}};
+    for (const auto& c : cases) {
+        CLogCatcher log;
+        CModelProp prop(m_set.GetGeometry(0), 12345, c.token, {0, 0, 0}, MATH_QUAT_IDENTITY, 1.0f);
+        EXPECT_EQ(log.Saw(LOG_SEVERITY_PERF,
+                          u"Collision missing animation '00000009:9' on propId='12345', file='G0'"),
+                  c.logged)
+            << c.token[0];
+    }
+}
+
+}  // namespace
