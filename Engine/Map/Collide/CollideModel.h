@@ -12,6 +12,7 @@
 
 namespace MapCollide {
 
+class CCollideScene;
 class CGeometry;
 
 // The default animation token, and the zones' token.
@@ -31,12 +32,14 @@ public:
     CGeometry* GetGeometry() const { return m_geometry; }
     CPhysBody* GetModelRigidBody() const { return m_body; }
     void SetDebugColour(uint32_t argb);
+    // Clears the body's user data and drops it.
+    void ReleaseBody();
 
 protected:
-    // The fixed body over the token's shape at the scale on the layer, or
-    // over the fallback box on layer 15.
+    // The body over the token's shape at the scale on the layer, or over the
+    // fallback box on layer 15: fixed, or keyframed (driven by velocities).
     CPhysBody* CreateGeometryBody(const uint32_t token[2], float scale, unsigned layer, const Vec3& position,
-                                  const Quat& rotation);
+                                  const Quat& rotation, bool keyframed = false);
 
 private:
     CGeometry* m_geometry;
@@ -49,6 +52,8 @@ public:
     uint32_t GetLayer() const { return COLLIDE_LAYER_OBSTACLE; }
     void OnBroadphaseBorder();
     CPhysBody* CreateBody(const Vec3& kitPosition);
+    // The surface of a triangle of the obstacle's shape (part index 0).
+    uint16_t MaterialAt(uint32_t partIndex, uint32_t shapeKey) const;
 };
 
 class CModelZone final : public CModelGeometryBody {
@@ -70,9 +75,28 @@ public:
                const Quat& kitRotation, float scale);
     uint32_t GetLayer() const { return COLLIDE_LAYER_PROP; }
     void OnBroadphaseBorder();
-    CPhysBody* CreateBody(unsigned layer);
+    // A new body on the layer. Without a body the prop's own transform and
+    // its requested token place it; a body the prop had is replaced where it
+    // stands with the current token, and the new one enters the world at
+    // once when the old one was in it.
+    CPhysBody* CreateBody(CCollideScene* scene, unsigned layer, bool keyframed = false);
     uint64_t GetPropId() const { return m_propId; }
     const uint32_t* GetCurrentToken() const { return m_currentToken; }
+    const uint32_t* GetRequestedToken() const { return m_requestedToken; }
+
+    // Where the body belongs: the scene's prop refresh moves it there.
+    void SetTransform(const Vec3& kitPosition, const Quat& kitRotation);
+    // Whether the token's shape differs from the current token's.
+    bool ShapeChangesWith(const uint32_t token[2]) const;
+    // Requests the token for the next refresh; answers whether the shape
+    // changes with it.
+    bool SetAnimation(const uint32_t token[2]);
+    void SetCurrentAnimation(const uint32_t token[2]);
+    // The surface of a triangle of the current animation's part, or
+    // COLLIDE_NO_SURFACE.
+    uint16_t MaterialAt(uint32_t partIndex, uint32_t shapeKey) const;
+    // Whether the requested token or the transform no longer match the body.
+    bool NeedsRebuild() const;
 
 private:
     uint64_t m_propId;

@@ -1,5 +1,6 @@
 #include "Engine/Map/Collide/CollideGeometry.h"
 #include "Engine/Map/Collide/CollideModel.h"
+#include "Engine/Map/Collide/CollideSceneInt.h"
 #include "Engine/Map/Collide/CollideWrite.h"
 
 #include "Services/Packfile/PackFile.h"
@@ -77,7 +78,7 @@ TEST_F(CollideModelTest, BodiesTakeTheirKindsLayerOrTheFallbackBox) {
 
     const uint32_t zero[2] = {0, 0};
     CModelProp prop(m_set.GetGeometry(0), 77, zero, at, MATH_QUAT_IDENTITY, 1.5f);
-    CPhysBody* propBody = prop.CreateBody(COLLIDE_LAYER_PROP);
+    CPhysBody* propBody = prop.CreateBody(nullptr, COLLIDE_LAYER_PROP);
     ASSERT_NE(propBody, nullptr);
     EXPECT_EQ(propBody->GetLayer(), COLLIDE_LAYER_PROP);
     EXPECT_NEAR(Top(propBody), 3.0f, 0.1f);
@@ -98,6 +99,119 @@ TEST_F(CollideModelTest, PropsLogATokenTheirGeometryLacks) {
                   c.logged)
             << c.token[0];
     }
+}
+
+// A prop of G0 in a scene over the kit: its body at x 100, y 100.
+class CollidePropRefreshTest : public CollideModelTest {
+protected:
+    void SetUp() override {
+        CollideModelTest::SetUp();
+        PhysMemoryStart();
+        const CollideSceneSetup setup = {{0.0f, 0.0f, 6144.0f, 6144.0f},
+                                         {0.0f, 0.0f, 6144.0f, 6144.0f},
+                                         {0.0f, 0.0f, -10.0f},
+                                         {192.0f, 192.0f, 10.0f}};
+        m_scene.reset(CollideSceneNew(nullptr, setup));
+        m_prop = new CModelProp(m_set.GetGeometry(0), 0x5151, COLLIDE_DEFAULT_TOKEN, {100, 100, 0},
+                                MATH_QUAT_IDENTITY, 1.0f);
+        CPhysBody* body = m_prop->CreateBody(m_scene.get(), COLLIDE_LAYER_PROP);
+        ASSERT_NE(body, nullptr);
+        m_prop->SetDebugColour(0xFF102030u);
+        m_scene->AddEntity(body);
+        m_scene->AdoptProp(0x5151, m_prop);
+    }
+    void TearDown() override {
+        m_scene.reset();
+        CollideModelTest::TearDown();
+    }
+
+    CPhysBody* Body() const { return m_prop->GetModelRigidBody(); }
+    bool InWorld(CPhysBody* body) const { return m_scene->GetWorld()->IsInWorld(body); }
+
+    std::unique_ptr<CCollideScene> m_scene;
+    CModelProp* m_prop = nullptr;
+};
+
+TEST_F(CollidePropRefreshTest, PropsRebuildOnlyWhenTheirTokenOrTransformChanged) {
+    const float quarter = 0.70710678f;
+    const struct {
+        Vec3 position;
+        Quat rotation;
+        bool rebuilt;
+    } cases[] = {
+        {{100, 100, 0}, MATH_QUAT_IDENTITY, false},
+        {{100.0005f, 100, 0}, MATH_QUAT_IDENTITY, false},
+        {{100, 100, 0.01f}, MATH_QUAT_IDENTITY, true},
+        {{100, 100, 0}, {0, 0, 0.0004f, 0.99999992f}, false},  // 4 |v|^2 below 1e-6
+        {{100, 100, 0}, {0, 0, quarter, quarter}, true},
+    };
+    for (const auto& c : cases) {
+        m_prop->SetTransform({100, 100, 0}, MATH_QUAT_IDENTITY);
+        m_scene->RefreshProps();
+        m_prop->SetTransform(c.position, c.rotation);
+        m_scene->RefreshProps();
+        // A body rebuilt stands at the prop's transform; one kept, where it was.
+        const Vec3 wantedAt = c.rebuilt ? c.position : Vec3{100, 100, 0};
+        const float wantedTurn = c.rebuilt ? c.rotation.z : 0.0f;
+        EXPECT_EQ(Body()->GetPosition().x, wantedAt.x) << c.position.z << " " << c.rotation.z;
+        EXPECT_EQ(Body()->GetPosition().z, wantedAt.z) << c.position.z << " " << c.rotation.z;
+        EXPECT_NEAR(Body()->GetRotation().z, wantedTurn, 1e-6f) << c.position.z << " " << c.rotation.z;
+        EXPECT_TRUE(InWorld(Body()));
+        EXPECT_EQ(Body()->GetDisplayColor(), 0xFF102030u);
+    }
+}
+
+TEST_F(CollidePropRefreshTest, AnAnimationChangeSwapsTheShapeAtTheNextRefresh) {
+    // G0's zone token names the slab (4 wide); the token 9:9 names nothing.
+    EXPECT_FALSE(m_prop->SetAnimation(COLLIDE_DEFAULT_TOKEN));
+    EXPECT_TRUE(m_prop->ShapeChangesWith(COLLIDE_ZONE_TOKEN));
+    EXPECT_TRUE(m_prop->SetAnimation(COLLIDE_ZONE_TOKEN));
+    EXPECT_EQ(m_prop->GetCurrentToken()[0], COLLIDE_DEFAULT_TOKEN[0]);
+    EXPECT_NEAR(Body()->GetShape()->GetAabb(PHYS_TRANSFORM_IDENTITY).max.x, 1.0f, 0.1f);
+    m_scene->RefreshProps();
+    EXPECT_EQ(m_prop->GetCurrentToken()[0], COLLIDE_ZONE_TOKEN[0]);
+    EXPECT_NEAR(Body()->GetShape()->GetAabb(PHYS_TRANSFORM_IDENTITY).max.x, 4.0f, 0.1f);
+    EXPECT_EQ(Body()->GetLayer(), COLLIDE_LAYER_PROP);
+
+    const uint32_t missing[2] = {9, 9};
+    EXPECT_TRUE(m_prop->SetAnimation(missing));
+    m_scene->RefreshProps();
+    EXPECT_EQ(Body()->GetLayer(), COLLIDE_LAYER_FALLBACK);
+    EXPECT_TRUE(InWorld(Body()));
+}
+
+TEST_F(CollidePropRefreshTest, MaterialsComeFromTheCurrentAnimation) {
+    EXPECT_EQ(m_prop->MaterialAt(0, 0), 3);
+    EXPECT_EQ(m_prop->MaterialAt(1, 0), COLLIDE_NO_SURFACE);
+    m_prop->SetAnimation(COLLIDE_ZONE_TOKEN);
+    EXPECT_EQ(m_prop->MaterialAt(0, 0), 3);  // requested, not yet current
+    m_scene->RefreshProps();
+    EXPECT_EQ(m_prop->MaterialAt(0, 0), 1);
+    CModelObstacle obstacle(m_set.GetGeometry(0));
+    EXPECT_EQ(obstacle.MaterialAt(0, 5), 3);
+}
+
+TEST_F(CollidePropRefreshTest, ATakenPropLeavesTheWorldAndARebuiltBodyStaysWhereItStood) {
+    CPhysBody* body = Body();
+    std::unique_ptr<CModelProp> prop(m_scene->TakeProp(0x5151));
+    ASSERT_EQ(prop.get(), m_prop);
+    EXPECT_FALSE(InWorld(body));
+    m_scene->RefreshProps();  // no longer the scene's
+    EXPECT_EQ(Body(), body);
+
+    // A keyframed body made from the taken prop: out of the world, so it
+    // stays out; then in the world, replaced in it.
+    prop->SetTransform({50, 50, 0}, MATH_QUAT_IDENTITY);
+    CPhysBody* keyframed = prop->CreateBody(m_scene.get(), 4, true);
+    ASSERT_NE(keyframed, nullptr);
+    EXPECT_EQ(keyframed->GetMotionType(), PHYS_MOTION_KEYFRAMED);
+    EXPECT_FALSE(InWorld(keyframed));
+    EXPECT_NEAR(keyframed->GetPosition().x, 100.0f, 1e-5f);  // where the old body stood
+    m_scene->AddEntity(keyframed);
+    CPhysBody* again = prop->CreateBody(m_scene.get(), 4, true);
+    EXPECT_TRUE(InWorld(again));
+    EXPECT_FALSE(InWorld(keyframed) && again != keyframed);
+    m_scene->RemoveEntityUnbatched(again);
 }
 
 }  // namespace

@@ -260,26 +260,56 @@ void CCollideScene::AddModelBody(CPhysBody* body) {
     m_modelBodies.push_back(body);
 }
 
-void CCollideScene::AdoptProp(uint64_t propId, ISceneOwned* prop, CPhysBody* body) {
-    m_props[propId] = PropEntry{std::unique_ptr<ISceneOwned>(prop), body};
-    if (body)
+void CCollideScene::AdoptProp(uint64_t propId, CModelProp* prop) {
+    m_props[propId].reset(prop);
+    if (CPhysBody* body = prop->GetModelRigidBody())
         AddModelBody(body);
 }
 
-ISceneOwned* CCollideScene::TakeProp(uint64_t propId) {
+void CCollideScene::UnlinkModelBody(CPhysBody* body) {
+    const auto found = std::find(m_modelBodies.begin(), m_modelBodies.end(), body);
+    ASSERTMSG(found != m_modelBodies.end(), "node");
+    if (found != m_modelBodies.end())
+        m_modelBodies.erase(found);
+}
+
+CModelProp* CCollideScene::TakeProp(uint64_t propId) {
     const auto found = m_props.find(propId);
     if (found == m_props.end())
         return nullptr;
-    PropEntry entry = std::move(found->second);
+    CModelProp* prop = found->second.release();
     m_props.erase(found);
-    if (entry.body) {
-        const auto body = std::find(m_modelBodies.begin(), m_modelBodies.end(), entry.body);
-        ASSERTMSG(body != m_modelBodies.end(), "node");
-        if (body != m_modelBodies.end())
-            m_modelBodies.erase(body);
-        RemoveEntityUnbatched(entry.body);
+    if (CPhysBody* body = prop->GetModelRigidBody()) {
+        UnlinkModelBody(body);
+        RemoveEntityUnbatched(body);
     }
-    return entry.prop.release();
+    return prop;
+}
+
+void CCollideScene::RefreshProps() {
+    for (auto& entry : m_props) {
+        if (entry.second->NeedsRebuild())
+            RebuildProp(entry.second.get());
+    }
+}
+
+// The body goes and comes back as at import, at the prop's transform with
+// its requested token, in the old body's colour.
+void CCollideScene::RebuildProp(CModelProp* prop) {
+    uint32_t colour = 0;
+    if (CPhysBody* old = prop->GetModelRigidBody()) {
+        colour = old->GetDisplayColor();
+        UnlinkModelBody(old);
+        RemoveEntityUnbatched(old);
+        prop->ReleaseBody();
+    }
+    prop->SetCurrentAnimation(prop->GetRequestedToken());
+    CPhysBody* body = prop->CreateBody(this, COLLIDE_LAYER_PROP);
+    if (!body)
+        return;
+    prop->SetDebugColour(colour);
+    AddEntity(body);
+    AddModelBody(body);
 }
 
 }  // namespace MapCollide

@@ -30,6 +30,8 @@ public:
     virtual uint32_t CastSphere(const Vec3& from, const Vec3& to, float radius, Vec3* hit) = 0;
     // One extra fixed step outside the frame.
     virtual void Settle() = 0;
+    // Rebuilds the bodies of props whose transform or animation changed.
+    virtual void RefreshProps() = 0;
     // Sorted by ascending priority, equal priorities in order of addition.
     virtual void AddNotify(ICollideSceneNotify* notify, int32_t priority) = 0;
     virtual void RemoveNotify(ICollideSceneNotify* notify) = 0;

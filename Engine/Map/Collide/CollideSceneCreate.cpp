@@ -49,12 +49,11 @@ public:
         const Quat rotation = PhysEulerToQuaternion({record.rotation[0], record.rotation[1], record.rotation[2]});
         auto* model = new CModelProp(geometry, record.propId, record.animSequence, KitPoint(record.position),
                                      rotation, record.scale);
-        CPhysBody* body = model->CreateBody(COLLIDE_LAYER_PROP);
-        if (body) {
+        if (CPhysBody* body = model->CreateBody(m_scene, COLLIDE_LAYER_PROP)) {
             model->SetDebugColour(CollidePropColour(m_colourCounter++));
             m_scene->AddEntity(body);
         }
-        m_scene->AdoptProp(record.propId, model, body);
+        m_scene->AdoptProp(record.propId, model);
         ++m_counts->props;
     }
     void OnZone(CGeometry* geometry, const PackMapCollideZoneV14& record) override {

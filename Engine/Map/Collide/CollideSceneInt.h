@@ -6,6 +6,7 @@
 #include "Core/Collections/List.h"
 #include "Engine/Map/Collide/CoShape.h"
 #include "Engine/Map/Collide/CoShapeCache.h"
+#include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideNotifyQueue.h"
 #include "Engine/Map/Collide/CollideScene.h"
 #include "Kits/Physics/Physics.h"
@@ -60,6 +61,7 @@ public:
                      MapCollideResult* result) override;
     uint32_t CastSphere(const Vec3& from, const Vec3& to, float radius, Vec3* hit) override;
     void Settle() override;
+    void RefreshProps() override;
     void AddNotify(ICollideSceneNotify* notify, int32_t priority) override;
     void RemoveNotify(ICollideSceneNotify* notify) override;
     const MathRect* GetClipRect() override { return &m_clipRect; }
@@ -108,11 +110,12 @@ public:
     void AdoptModel(ISceneOwned* model);
     // Model bodies the scene takes out of the world with itself.
     void AddModelBody(CPhysBody* body);
-    // A map prop under its 64-bit id, with its body (or null).
-    void AdoptProp(uint64_t propId, ISceneOwned* prop, CPhysBody* body);
+    // A map prop under its 64-bit id; its body (if any) joins the model
+    // bodies.
+    void AdoptProp(uint64_t propId, CModelProp* prop);
     // Hands a prop to the caller (a keyframed collider built on it), its
     // body out of the world; null without a prop of that id.
-    ISceneOwned* TakeProp(uint64_t propId);
+    CModelProp* TakeProp(uint64_t propId);
 
     // Time between steps.
     uint32_t GetStepCounter() const { return m_stepCounter; }
@@ -136,10 +139,6 @@ public:
 
 private:
     enum : uint32_t { STATE_ADVANCING = 1 };
-    struct PropEntry {
-        std::unique_ptr<ISceneOwned> prop;
-        CPhysBody* body;
-    };
     struct NotifyEntry {
         ICollideSceneNotify* notify;
         int32_t priority;
@@ -150,6 +149,8 @@ private:
     void RunRefreshes();
     void ReleaseColliders();
     void ReleaseModels();
+    void RebuildProp(CModelProp* prop);
+    void UnlinkModelBody(CPhysBody* body);
     void DropLateTime(uint32_t stepsRun);
 
     Vec3 m_innerMin;
@@ -175,7 +176,7 @@ private:
     CCollideShapeCache m_shapeCache;
     std::vector<std::unique_ptr<ISceneOwned>> m_models;
     std::vector<CPhysBody*> m_modelBodies;
-    std::unordered_map<uint64_t, PropEntry> m_props;
+    std::unordered_map<uint64_t, std::unique_ptr<CModelProp>> m_props;
     TList<ISceneCollider> m_awakeList;
     TList<ISceneCollider> m_asleepList;
     TList<ISceneCollider> m_colliderCleanupList;

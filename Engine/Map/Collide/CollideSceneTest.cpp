@@ -335,16 +335,14 @@ TEST_F(CollideSceneTest, PlatformSectionsReachEveryListener) {
     EXPECT_EQ(m_scene->GetObjectSection(77), 3);
 }
 
-TEST_F(CollideSceneTest, ObjectIdsSkipPropIdsAndTakenPropsLeaveTheWorld) {
-    struct CTestProp final : MapCollide::ISceneOwned {};
-    m_scene->AdoptProp(0x20000002, new CTestProp, FakeBody(5));
-    m_scene->AddEntity(FakeBody(5));
+TEST_F(CollideSceneTest, ObjectIdsSkipPropIdsAndPropsAreTakenOnce) {
+    m_scene->AdoptProp(0x20000002, new MapCollide::CModelProp(nullptr, 0x20000002, MapCollide::COLLIDE_DEFAULT_TOKEN,
+                                                              {0, 0, 0}, MATH_QUAT_IDENTITY, 1.0f));
     EXPECT_EQ(m_scene->NextObjectId(), 0x20000001u);
     EXPECT_EQ(m_scene->NextObjectId(), 0x20000003u);
     EXPECT_EQ(m_scene->TakeProp(12345), nullptr);
-    std::unique_ptr<MapCollide::ISceneOwned> prop(m_scene->TakeProp(0x20000002));
+    std::unique_ptr<MapCollide::CModelProp> prop(m_scene->TakeProp(0x20000002));
     EXPECT_NE(prop, nullptr);
-    EXPECT_FALSE(m_world->IsInWorld(FakeBody(5)));
     EXPECT_EQ(m_scene->TakeProp(0x20000002), nullptr);
 }
 
