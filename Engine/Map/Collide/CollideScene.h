@@ -102,12 +102,12 @@ class ISceneCollider {
 public:
     virtual ~ISceneCollider() = default;
     // One fixed step at kit time `time`.
-    virtual void OnSceneStep(float time, uint32_t stepCounter) = 0;
+    virtual void Advance(float time, uint32_t stepCounter) = 0;
     // The extra step of Settle.
-    virtual void OnSceneSettle() = 0;
+    virtual void Resettle() = 0;
     // The work deferred while the kit stepped (destroy, leave, ...).
-    virtual void RunDeferredWork() = 0;
-    virtual void RunVisibilityRefresh() = 0;
+    virtual void RunDeferred() = 0;
+    virtual void RefreshVisibility() = 0;
     // The collider's body, or null.
     virtual CPhysBody* GetSceneBody() = 0;
 

@@ -131,20 +131,20 @@ public:
     }
     ~CTestCollider() override { m_log->push_back(m_name + ": deleted"); }
 
-    void OnSceneStep(float time, uint32_t step) override {
+    void Advance(float time, uint32_t step) override {
         char text[64];
         snprintf(text, sizeof(text), "%s: step %u at %.2f", m_name.c_str(), unsigned(step), time);
         m_log->push_back(text);
     }
-    void OnSceneSettle() override { m_log->push_back(m_name + ": settle"); }
-    void RunDeferredWork() override {
+    void Resettle() override { m_log->push_back(m_name + ": settle"); }
+    void RunDeferred() override {
         m_log->push_back(m_name + ": deferred work");
         if (m_leaveWanted)
             LeaveNow();
         if (m_destroyWanted)
             DestroyNow();
     }
-    void RunVisibilityRefresh() override { m_log->push_back(m_name + ": refresh"); }
+    void RefreshVisibility() override { m_log->push_back(m_name + ": refresh"); }
     CPhysBody* GetSceneBody() override { return m_body; }
 
     void Post(uint32_t kind, const MapCollide::ColliderNotifyPayload& payload = {}) {
