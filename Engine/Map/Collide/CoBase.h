@@ -132,17 +132,16 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     const Point3f& GetPosition() const { return m_position; }
     void SetPosition(const Point3f& position) { m_position = position; }
-
-protected:
+    // To the listener, through the scene's queue.
     void Post(uint32_t kind, const ColliderNotifyPayload& payload = {});
 
+protected:
     uint32_t m_flags = 0;
 
 private:
     void LeavePlatform();
     void UpdateDeactivation();
-    void ReleaseVisibilityPhantom();
-    bool IsMatchingPlatform(const IMovingPlatform* platform) const;
+    bool IsParentPlatform(const IMovingPlatform* platform, const char* text) const;
 
     alignas(16) Point3f m_position = {0, 0, 0, 0};
     uint32_t m_kind;
@@ -152,6 +151,12 @@ private:
     std::unique_ptr<CPhantomVisibility> m_visibilityPhantom;
     IMovingPlatform* m_parentMovingPlatform = nullptr;
 };
+
+// The collider of an entity on one of the collider layers (1 to 10), or
+// null (models and the like).
+ICollider* CollideEntityCollider(IEntity* entity);
+// Whether the collider's kind bit is set in the mask.
+bool CollideKindSelected(ICollider* collider, uint32_t kindMask);
 
 }  // namespace MapCollide
 

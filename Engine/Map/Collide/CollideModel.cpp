@@ -42,6 +42,8 @@ CPhysBody* CModelGeometryBody::CreateGeometryBody(const uint32_t token[2], float
     info.rotation = rotation;
     m_body = CPhysBody::Create(info);
     shape->Release();
+    if (m_body)
+        m_body->SetUserData(CollideEntityUserData(this));
     return m_body;
 }
 

@@ -20,8 +20,9 @@ inline constexpr uint32_t COLLIDE_ZONE_TOKEN[2] = {0xE502B9FA, 131};
 // Half side of the fallback box, kit units.
 inline constexpr float COLLIDE_FALLBACK_BOX = 0.05f;
 
-// What the three kinds share: the geometry and the body (one reference).
-class CModelGeometryBody : public ISceneOwned {
+// What the three kinds share: the geometry and the body (one reference),
+// whose user data names the model.
+class CModelGeometryBody : public ISceneOwned, public IEntity {
 public:
     explicit CModelGeometryBody(CGeometry* geometry) : m_geometry(geometry) {}
     ~CModelGeometryBody() override;
@@ -31,6 +32,12 @@ public:
     CGeometry* GetGeometry() const { return m_geometry; }
     CPhysBody* GetModelRigidBody() const { return m_body; }
     void SetDebugColour(uint32_t argb);
+
+    ICollider* AsCollider() override { return nullptr; }
+    CModelObstacle* AsObstacle() override { return nullptr; }
+    CModelProp* AsProp() override { return nullptr; }
+    CModelTerrain* AsTerrain() override { return nullptr; }
+    CModelZone* AsZone() override { return nullptr; }
 
 protected:
     // The fixed body over the token's shape at the scale on the layer, or
@@ -46,16 +53,18 @@ private:
 class CModelObstacle final : public CModelGeometryBody {
 public:
     using CModelGeometryBody::CModelGeometryBody;
-    uint32_t GetLayer() const { return COLLIDE_LAYER_OBSTACLE; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_OBSTACLE; }
+    void OnBroadphaseBorder() override;
+    CModelObstacle* AsObstacle() override { return this; }
     CPhysBody* CreateBody(const Vec3& kitPosition);
 };
 
 class CModelZone final : public CModelGeometryBody {
 public:
     using CModelGeometryBody::CModelGeometryBody;
-    uint32_t GetLayer() const { return COLLIDE_LAYER_ZONE; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_ZONE; }
+    void OnBroadphaseBorder() override;
+    CModelZone* AsZone() override { return this; }
     CPhysBody* CreateBody(const Vec3& kitPosition, const Quat& kitRotation, float scale);
 
 private:
@@ -68,8 +77,9 @@ public:
     // lacks is logged.
     CModelProp(CGeometry* geometry, uint64_t propId, const uint32_t token[2], const Vec3& kitPosition,
                const Quat& kitRotation, float scale);
-    uint32_t GetLayer() const { return COLLIDE_LAYER_PROP; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_PROP; }
+    void OnBroadphaseBorder() override;
+    CModelProp* AsProp() override { return this; }
     CPhysBody* CreateBody(unsigned layer);
     uint64_t GetPropId() const { return m_propId; }
     const uint32_t* GetCurrentToken() const { return m_currentToken; }

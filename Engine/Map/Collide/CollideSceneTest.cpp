@@ -69,8 +69,9 @@ TEST_F(CollideSceneTest, FramesRunFixedStepsAheadOfTheFrameTime) {
 
 TEST_F(CollideSceneTest, ListenersSeeEachStepBeforeAndAfterTheColliders) {
     CTestAgentWorld agents(&m_log, "agents");
-    new CTestCollider(m_scene.get(), &agents, &m_log, "char", FakeBody(1));
+    new CTestCollider(m_scene.get(), &agents, &m_log, "char");
     m_scene->AddNotify(&agents, COLLIDE_NOTIFY_PRIORITY_AGENTS);
+    m_log.clear();
     m_scene->Advance(0.1f);
     const Log expected = {
         "agents: AdvanceBegin 40 1", "char: step 1 at 0.00", "agents: AdvanceEnd 40 1",
@@ -178,20 +179,22 @@ TEST_F(CollideSceneTest, DestroyAndLeaveInsideAStepWaitForTheCleanupPass) {
         Log afterStep;
     };
     const Case cases[] = {
-        {true, {"char: deferred work", "agent: Destroyed", "char: deleted"}},
-        {false, {"char: deferred work", "agent: LeftScene"}},
+        {true, {"agent: LeftScene", "agent: Destroyed", "char: deleted"}},
+        {false, {"agent: LeftScene"}},
     };
     for (const Case& c : cases) {
         m_log.clear();
         CTestAgentWorld agent(&m_log, "agent");
-        auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char", FakeBody(7));
+        auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char");
+        CPhysBody* body = collider->GetRigidBody();
+        m_log.clear();
         bool sawInside = false;
         m_world->insideStep = [&] {
             if (sawInside)
                 return;
             sawInside = true;
             EXPECT_TRUE(m_scene->IsAdvancing());
-            c.destroy ? collider->Destroy() : collider->Leave();
+            c.destroy ? collider->Destroy() : collider->LeaveScene();
             m_log.push_back("step ends");
         };
         m_scene->Advance(0.04f);
@@ -201,7 +204,7 @@ TEST_F(CollideSceneTest, DestroyAndLeaveInsideAStepWaitForTheCleanupPass) {
                         "step ends"};
         expected.insert(expected.end(), c.afterStep.begin(), c.afterStep.end());
         EXPECT_EQ(m_log, expected);
-        EXPECT_FALSE(m_world->IsInWorld(FakeBody(7)));
+        EXPECT_FALSE(m_world->IsInWorld(body));
         if (!c.destroy)
             collider->Destroy();
     }
@@ -209,11 +212,14 @@ TEST_F(CollideSceneTest, DestroyAndLeaveInsideAStepWaitForTheCleanupPass) {
 
 TEST_F(CollideSceneTest, DestroyOutsideAStepTellsTheListenerBeforeTheColliderGoes) {
     CTestAgentWorld agent(&m_log, "agent");
-    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char", FakeBody(3));
-    EXPECT_TRUE(m_world->IsInWorld(FakeBody(3)));
+    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char");
+    CPhysBody* body = collider->GetRigidBody();
+    EXPECT_TRUE(m_world->IsInWorld(body));
+    m_log.clear();
     collider->Destroy();
-    EXPECT_EQ(m_log, (Log{"agent: Destroyed", "char: deleted"}));
-    EXPECT_FALSE(m_world->IsInWorld(FakeBody(3)));
+    // A collider still in the scene leaves it first.
+    EXPECT_EQ(m_log, (Log{"agent: LeftScene", "agent: Destroyed", "char: deleted"}));
+    EXPECT_FALSE(m_world->IsInWorld(body));
     m_log.clear();
     m_scene->Advance(0.04f);
     EXPECT_TRUE(m_log.empty());
@@ -221,7 +227,8 @@ TEST_F(CollideSceneTest, DestroyOutsideAStepTellsTheListenerBeforeTheColliderGoe
 
 TEST_F(CollideSceneTest, NotificationsPostedInsideAStepArriveAfterItInOrder) {
     CTestAgentWorld agent(&m_log, "agent");
-    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char", FakeBody(4));
+    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char");
+    m_log.clear();
     CollideHit hit = {};
     hit.layer = 11;
     hit.objectId = 0x123456789ull;
@@ -284,9 +291,10 @@ TEST(CollideNotifyQueueTest, DeliverForHandsOverOneListenersRecordsFirst) {
 TEST_F(CollideSceneTest, SettleRunsOneStepWithoutListenersAndSettlesEveryCollider) {
     CTestAgentWorld agents(&m_log, "agents");
     m_scene->AddNotify(&agents, 0);
-    auto* awake = new CTestCollider(m_scene.get(), &agents, &m_log, "awake", FakeBody(1));
-    auto* asleep = new CTestCollider(m_scene.get(), &agents, &m_log, "asleep", FakeBody(2));
-    m_scene->LinkAsleep(asleep);
+    auto* awake = new CTestCollider(m_scene.get(), &agents, &m_log, "awake");
+    auto* asleep = new CTestCollider(m_scene.get(), &agents, &m_log, "asleep");
+    asleep->Sleep();
+    m_log.clear();
     m_scene->Settle();
     EXPECT_EQ(m_log, (Log{"awake: settle", "asleep: settle"}));
     EXPECT_EQ(m_world->integrations, 1u);
@@ -303,9 +311,10 @@ TEST_F(CollideSceneTest, SettleRunsOneStepWithoutListenersAndSettlesEveryCollide
 
 TEST_F(CollideSceneTest, TeardownTakesBodiesOutOfTheWorldAndDeletesColliders) {
     CTestAgentWorld agent(&m_log, "agent");
-    new CTestCollider(m_scene.get(), &agent, &m_log, "one", FakeBody(1));
-    auto* two = new CTestCollider(m_scene.get(), &agent, &m_log, "two", FakeBody(2));
-    m_scene->LinkAsleep(two);
+    new CTestCollider(m_scene.get(), &agent, &m_log, "one");
+    auto* two = new CTestCollider(m_scene.get(), &agent, &m_log, "two");
+    two->Sleep();
+    m_log.clear();
     m_scene->AddEntity(FakeBody(50));
     m_scene->AddModelBody(FakeBody(50));
     m_scene->AddModelBody(FakeBody(51));  // never added to the world
