@@ -28,7 +28,7 @@ ICollider* CollideEntityCollider(IEntity* entity) {
 }
 
 bool CollideKindSelected(ICollider* collider, uint32_t kindMask) {
-    return collider->GetKind() < 32 && ((kindMask >> collider->GetKind()) & 1u);
+    return collider->GetColliderKind() < 32 && ((kindMask >> collider->GetColliderKind()) & 1u);
 }
 
 CColliderBase::CColliderBase(uint32_t kind, CCollideScene* scene, IColliderNotify* listener)

@@ -164,8 +164,8 @@ bool CollideKindSelected(ICollider* collider, uint32_t kindMask);
 class ICollider {
 public:
     virtual MapCollide::CColliderBase* GetColliderBase() = 0;
-    uint32_t GetKind() { return GetColliderBase()->GetKind(); }
-    IColliderNotify* GetListener() { return GetColliderBase()->GetListener(); }
+    uint32_t GetColliderKind() { return GetColliderBase()->GetKind(); }
+    IColliderNotify* GetColliderListener() { return GetColliderBase()->GetListener(); }
 
 protected:
     ~ICollider() = default;

@@ -62,7 +62,7 @@ void CPhantomVisibility::Refresh(std::vector<IEntity*>* left, std::vector<IEntit
 IEntity* CPhantomVisibility::Accepted(const CPhysCollidable* other) const {
     IEntity* entity = CollideEntityOfCollidable(other);
     ICollider* collider = CollideEntityCollider(entity);
-    if (!collider || entity == static_cast<IEntity*>(m_owner) || collider->GetKind() == COLLIDER_KIND_UNSEEN ||
+    if (!collider || entity == static_cast<IEntity*>(m_owner) || collider->GetColliderKind() == COLLIDER_KIND_UNSEEN ||
         !CoPhantomLayerIn(entity->GetLayer(), m_layerMask))
         return nullptr;
     return entity;
