@@ -22,11 +22,6 @@ using namespace CollideTest;
 using namespace MapCollide;
 using CoBaseLog = std::vector<std::string>;
 
-constexpr CollideSceneSetup kCoBaseSetup = {{0.0f, 0.0f, 6144.0f, 6144.0f},
-                                            {0.0f, 0.0f, 6144.0f, 6144.0f},
-                                            {0.0f, 0.0f, -100.0f},
-                                            {192.0f, 192.0f, 100.0f}};
-
 // Runs the work inside the next kit step only.
 void CoBaseInsideNextStep(CTestSceneWorld* world, std::function<void()> work) {
     world->insideStep = [work = std::move(work), done = false]() mutable {
@@ -49,7 +44,7 @@ protected:
     CoBaseTest() {
         auto world = std::make_unique<CTestSceneWorld>();
         m_world = world.get();
-        m_scene = std::make_unique<CCollideScene>(nullptr, kCoBaseSetup, std::move(world));
+        m_scene = std::make_unique<CCollideScene>(nullptr, COLLIDE_TEST_SETUP, std::move(world));
     }
 
     // A collider heard by m_agent, with the log cleared after its start.

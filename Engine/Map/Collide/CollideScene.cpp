@@ -46,10 +46,7 @@ CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup) 
 
 CCollideScene::CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup,
                              std::unique_ptr<ISceneWorld> world)
-    : m_worldMin(setup.worldMin),
-      m_worldMax(setup.worldMax),
-      m_clipRect(setup.clipRect),
-      m_mapRect(setup.mapRect),
+    : m_clipRect(setup.clipRect),
       m_map(map),
       m_world(std::move(world)) {
     m_innerMin = {setup.clipRect.x0 / kCollideSceneUnits + kCollideSceneInnerMargin,

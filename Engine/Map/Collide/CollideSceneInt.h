@@ -163,12 +163,9 @@ private:
 
     Vec3 m_innerMin;
     Vec3 m_innerMax;
-    Vec3 m_worldMin;
-    Vec3 m_worldMax;
     Vec3 m_broadphaseMin;
     Vec3 m_broadphaseMax;
     MathRect m_clipRect;
-    MathRect m_mapRect;
     NMap::IMap* m_map;
     std::vector<NotifyEntry> m_notifyArray;
     CNotifyQueue m_notifyQueue;

@@ -20,16 +20,12 @@ using namespace CollideTest;
 using MapCollide::CCollideScene;
 using Log = std::vector<std::string>;
 
-constexpr MapCollide::CollideSceneSetup kCollideTestSetup = {
-    {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, -100.0f},
-    {192.0f, 192.0f, 100.0f}};
-
 class CollideSceneTest : public testing::Test {
 protected:
     CollideSceneTest() {
         auto world = std::make_unique<CTestSceneWorld>();
         m_world = world.get();
-        m_scene = std::make_unique<CCollideScene>(nullptr, kCollideTestSetup, std::move(world));
+        m_scene = std::make_unique<CCollideScene>(nullptr, COLLIDE_TEST_SETUP, std::move(world));
     }
 
     // Before the scene: colliders the scene deletes write to it.
@@ -57,7 +53,7 @@ TEST_F(CollideSceneTest, FramesRunFixedStepsAheadOfTheFrameTime) {
     for (const CollideStepCase& c : cases) {
         auto world = std::make_unique<CTestSceneWorld>();
         CTestSceneWorld* worldPtr = world.get();
-        CCollideScene scene(nullptr, kCollideTestSetup, std::move(world));
+        CCollideScene scene(nullptr, COLLIDE_TEST_SETUP, std::move(world));
         for (size_t i = 0; i < c.frames.size(); ++i) {
             scene.Advance(c.frames[i]);
             EXPECT_EQ(scene.GetStepCounter(), c.counters[i]) << c.frames[i];
@@ -115,7 +111,7 @@ TEST_F(CollideSceneTest, ListenersAreCalledByPriorityThenOrderOfAddition) {
     };
     for (const Case& c : cases) {
         auto world = std::make_unique<CTestSceneWorld>();
-        CCollideScene scene(nullptr, kCollideTestSetup, std::move(world));
+        CCollideScene scene(nullptr, COLLIDE_TEST_SETUP, std::move(world));
         Log log;
         std::vector<std::unique_ptr<CTestAgentWorld>> listeners;
         for (const auto& [name, priority] : c.adds) {

@@ -14,6 +14,11 @@
 
 namespace CollideTest {
 
+// A scene of 192 by 192 kit units (6144 game units), 200 deep.
+inline constexpr MapCollide::CollideSceneSetup COLLIDE_TEST_SETUP = {
+    {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, -100.0f},
+    {192.0f, 192.0f, 100.0f}};
+
 // Stands for kit bodies and phantoms by address only.
 inline CPhysBody* FakeBody(uintptr_t n) { return reinterpret_cast<CPhysBody*>(n * 16); }
 inline CPhysPhantom* FakePhantom(uintptr_t n) {
