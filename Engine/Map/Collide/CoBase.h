@@ -15,9 +15,6 @@
 #include <memory>
 #include <vector>
 
-class IColliderNotify;
-struct CollideHit;
-
 namespace MapCollide {
 
 class CColliderBase;
@@ -106,8 +103,9 @@ public:
     void CreateVisibilityPhantom(uint32_t layerMask, const Vec3& halfExtents);
     void DestroyVisibilityPhantom();
     void RequestVisibilityRefresh();
-    // Follows the kit position (see the source for when it moves); true
-    // when the phantom moved and visibility changes wait.
+    // Moves the phantom to the kit position when forced, on every fourth
+    // step or when it is more than sqrt(15) kit units away; then true when
+    // visibility changes wait, otherwise false.
     bool UpdateVisibilityPhantom(const Vec3& kitPosition, bool force);
     // The confirmed neighbours whose kind bit is in the mask.
     void GetVisibleColliders(uint32_t kindMask, std::vector<ICollider*>* out) const;
