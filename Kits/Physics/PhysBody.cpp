@@ -80,6 +80,12 @@ void CPhysBody::Activate() {
     m_impl->m_body->activate(true);
 }
 
+void CPhysBody::Deactivate() {
+    btRigidBody* body = m_impl->m_body;
+    if (body->getActivationState() != DISABLE_DEACTIVATION)
+        body->forceActivationState(ISLAND_SLEEPING);
+}
+
 bool CPhysBody::IsActive() const {
     return m_impl->m_body->isActive();
 }

@@ -92,6 +92,7 @@ public:
     btCollisionObject m_object;
     Aabb m_box = {};
     IPhysPhantomListener* m_listener = nullptr;
+    IPhysPhantomFilter* m_filter = nullptr;
     std::vector<CPhysCollidable*> m_overlaps;
 };
 

@@ -42,6 +42,10 @@ void CPhysPhantom::SetListener(IPhysPhantomListener* listener) {
     m_impl->m_listener = listener;
 }
 
+void CPhysPhantom::SetFilter(IPhysPhantomFilter* filter) {
+    m_impl->m_filter = filter;
+}
+
 void CPhysPhantom::SetTransform(const PhysTransform& transform) {
     m_impl->m_object.setWorldTransform(PhysToBt(transform));
 }
@@ -86,6 +90,8 @@ void CPhysPhantom::RefreshBroadphase() {
     const Aabb box = GetAabb();
     std::vector<CPhysCollidable*> now;
     worldImpl->Candidates(PhysToBt(box.min), PhysToBt(box.max), worldImpl->m_layers.GetRow(GetLayer()), now);
+    if (IPhysPhantomFilter* filter = m_impl->m_filter)
+        std::erase_if(now, [this, filter](const CPhysCollidable* other) { return !filter->AcceptOverlap(this, other); });
     // Leaving first, then entering, each in a stable order.
     std::vector<CPhysCollidable*> before = m_impl->m_overlaps;
     for (CPhysCollidable* other : before) {

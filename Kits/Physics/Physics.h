@@ -325,6 +325,8 @@ public:
 
     EPhysMotionType GetMotionType() const;
     void Activate();
+    // Puts an active body to sleep (unless its deactivation is disabled).
+    void Deactivate();
     bool IsActive() const;
     // False keeps the body awake.
     void EnableDeactivation(bool enable);
@@ -428,6 +430,8 @@ struct PhysRayInput {
 // ---------------------------------------------------------------------------
 // Phantoms
 
+class CPhysPhantom;
+
 class IPhysPhantomListener {
 public:
     virtual void OnOverlapAdded(CPhysCollidable* phantom, CPhysCollidable* other) = 0;
@@ -435,6 +439,16 @@ public:
 
 protected:
     ~IPhysPhantomListener() = default;
+};
+
+// Which collidables a phantom holds overlaps with at all: the others never
+// reach its overlaps, its queries or its listener.
+class IPhysPhantomFilter {
+public:
+    virtual bool AcceptOverlap(const CPhysPhantom* phantom, const CPhysCollidable* other) = 0;
+
+protected:
+    ~IPhysPhantomFilter() = default;
 };
 
 enum EPhysPhantomType : uint32_t { PHYS_PHANTOM_SHAPE, PHYS_PHANTOM_AABB };
@@ -451,6 +465,8 @@ public:
 
     EPhysPhantomType GetPhantomType() const;
     void SetListener(IPhysPhantomListener* listener);
+    // Null accepts every collidable; takes effect at the next refresh.
+    void SetFilter(IPhysPhantomFilter* filter);
 
     void SetTransform(const PhysTransform& transform);
     void SetPosition(const Vec3& position);

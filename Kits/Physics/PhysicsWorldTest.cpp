@@ -245,6 +245,56 @@ TEST_F(PhysWorldTest, PhantomsReportBodiesEnteringAndLeaving) {
     phantom->Release();
 }
 
+// Accepts only the collidables of one layer.
+class CPhysTestLayerFilter final : public IPhysPhantomFilter {
+public:
+    explicit CPhysTestLayerFilter(unsigned layer) : m_layer(layer) {}
+    bool AcceptOverlap(const CPhysPhantom* phantom, const CPhysCollidable* other) override {
+        m_sawPhantom = m_sawPhantom || phantom != nullptr;
+        return other->GetLayer() == m_layer;
+    }
+    unsigned m_layer;
+    bool m_sawPhantom = false;
+};
+
+TEST_F(PhysWorldTest, PhantomFilterKeepsRejectedCollidablesOutOfItsOverlaps) {
+    CPhysBody* kept = AddBox({0, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    CPhysBody* rejected = AddBox({0.5f, 0, 0}, PHYS_MOTION_DYNAMIC, 4);
+    CPhysPhantom* phantom = CPhysPhantom::CreateAabb({{-2, -2, -2}, {2, 2, 2}}, 9);
+    CPhysTestOverlaps overlaps;
+    CPhysTestLayerFilter filter(3);
+    phantom->SetListener(&overlaps);
+    phantom->SetFilter(&filter);
+    m_world->AddPhantom(phantom);
+    using E = CPhysTestOverlaps::Event;
+    EXPECT_EQ(overlaps.m_events, (std::vector<E>{{true, kept}}));
+    EXPECT_TRUE(filter.m_sawPhantom);
+    ASSERT_EQ(phantom->GetOverlapCount(), 1u);
+    EXPECT_EQ(phantom->GetOverlap(0), kept);
+    // A held overlap that the filter comes to reject ends; without a
+    // filter every collidable counts again.
+    filter.m_layer = 4;
+    phantom->RefreshBroadphase();
+    EXPECT_EQ(overlaps.m_events, (std::vector<E>{{true, kept}, {false, kept}, {true, rejected}}));
+    phantom->SetFilter(nullptr);
+    phantom->RefreshBroadphase();
+    EXPECT_EQ(phantom->GetOverlapCount(), 2u);
+    m_world->RemovePhantom(phantom);
+    phantom->Release();
+}
+
+TEST_F(PhysWorldTest, DeactivateSleepsABodyUnlessDeactivationIsDisabled) {
+    CPhysBody* body = AddBox({0, 0, 0}, PHYS_MOTION_DYNAMIC, 3);
+    body->Activate();
+    body->Deactivate();
+    EXPECT_FALSE(body->IsActive());
+    body->Activate();
+    EXPECT_TRUE(body->IsActive());
+    body->EnableDeactivation(false);
+    body->Deactivate();
+    EXPECT_TRUE(body->IsActive());
+}
+
 TEST_F(PhysWorldTest, ShapePhantomAnswersPenetrationsOfItsOverlaps) {
     AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
     CPhysBody* far = AddBox({1.4f, 0, 0}, PHYS_MOTION_FIXED, 12);

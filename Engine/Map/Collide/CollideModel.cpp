@@ -72,6 +72,8 @@ CPhysBody* CModelGeometryBody::CreateGeometryBody(const uint32_t token[2], float
     }
     m_body = CPhysBody::Create(info);
     shape->Release();
+    if (m_body)
+        m_body->SetUserData(CollideEntityUserData(this));
     return m_body;
 }
 

@@ -21,8 +21,9 @@ inline constexpr uint32_t COLLIDE_ZONE_TOKEN[2] = {0xE502B9FA, 131};
 // Half side of the fallback box, kit units.
 inline constexpr float COLLIDE_FALLBACK_BOX = 0.05f;
 
-// What the three kinds share: the geometry and the body (one reference).
-class CModelGeometryBody : public ISceneOwned {
+// What the three kinds share: the geometry and the body (one reference),
+// whose user data names the model.
+class CModelGeometryBody : public ISceneOwned, public IEntity {
 public:
     explicit CModelGeometryBody(CGeometry* geometry) : m_geometry(geometry) {}
     ~CModelGeometryBody() override;
@@ -34,6 +35,12 @@ public:
     void SetDebugColour(uint32_t argb);
     // Clears the body's user data and drops it.
     void ReleaseBody();
+
+    ICollider* AsCollider() override { return nullptr; }
+    CModelObstacle* AsObstacle() override { return nullptr; }
+    CModelProp* AsProp() override { return nullptr; }
+    CModelTerrain* AsTerrain() override { return nullptr; }
+    CModelZone* AsZone() override { return nullptr; }
 
 protected:
     // The body over the token's shape at the scale on the layer, or over the
@@ -49,8 +56,9 @@ private:
 class CModelObstacle final : public CModelGeometryBody {
 public:
     using CModelGeometryBody::CModelGeometryBody;
-    uint32_t GetLayer() const { return COLLIDE_LAYER_OBSTACLE; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_OBSTACLE; }
+    void OnBroadphaseBorder() override;
+    CModelObstacle* AsObstacle() override { return this; }
     CPhysBody* CreateBody(const Vec3& kitPosition);
     // The surface of a triangle of the obstacle's shape (part index 0).
     uint16_t MaterialAt(uint32_t partIndex, uint32_t shapeKey) const;
@@ -59,8 +67,9 @@ public:
 class CModelZone final : public CModelGeometryBody {
 public:
     using CModelGeometryBody::CModelGeometryBody;
-    uint32_t GetLayer() const { return COLLIDE_LAYER_ZONE; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_ZONE; }
+    void OnBroadphaseBorder() override;
+    CModelZone* AsZone() override { return this; }
     CPhysBody* CreateBody(const Vec3& kitPosition, const Quat& kitRotation, float scale);
 
 private:
@@ -73,8 +82,9 @@ public:
     // lacks is logged.
     CModelProp(CGeometry* geometry, uint64_t propId, const uint32_t token[2], const Vec3& kitPosition,
                const Quat& kitRotation, float scale);
-    uint32_t GetLayer() const { return COLLIDE_LAYER_PROP; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_PROP; }
+    void OnBroadphaseBorder() override;
+    CModelProp* AsProp() override { return this; }
     // A new body on the layer. Without a body the prop's own transform and
     // its requested token place it; a body the prop had is replaced where it
     // stands with the current token, and the new one enters the world at

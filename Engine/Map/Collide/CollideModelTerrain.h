@@ -4,6 +4,7 @@
 // terrain's z), rotated a quarter turn about x so that the field's up axis
 // becomes the kit's.
 
+#include "Engine/Map/Collide/CoEntity.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Kits/Physics/Physics.h"
 
@@ -34,17 +35,22 @@ private:
     TrnHeightSource m_source;
 };
 
-class CModelTerrain {
+class CModelTerrain final : public IEntity {
 public:
     CModelTerrain(ITerrain* terrain, const MapSampleRect& rect);
     ~CModelTerrain();
     CModelTerrain(const CModelTerrain&) = delete;
     CModelTerrain& operator=(const CModelTerrain&) = delete;
 
-    uint32_t GetLayer() const { return COLLIDE_LAYER_TERRAIN; }
-    void OnBroadphaseBorder();
+    uint32_t GetLayer() override { return COLLIDE_LAYER_TERRAIN; }
+    void OnBroadphaseBorder() override;
+    ICollider* AsCollider() override { return nullptr; }
+    CModelObstacle* AsObstacle() override { return nullptr; }
+    CModelProp* AsProp() override { return nullptr; }
+    CModelTerrain* AsTerrain() override { return this; }
+    CModelZone* AsZone() override { return nullptr; }
     // The fixed body at the kit position (one reference held by the model);
-    // user data is the caller's.
+    // user data is the caller's (the model's own for map tiles).
     CPhysBody* CreateBody(const Vec3& kitPosition, uint64_t userData);
     CPhysBody* GetModelRigidBody() const { return m_body; }
     const CHeightFieldShape& GetHeights() const { return m_heights; }

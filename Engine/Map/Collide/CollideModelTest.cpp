@@ -84,6 +84,26 @@ TEST_F(CollideModelTest, BodiesTakeTheirKindsLayerOrTheFallbackBox) {
     EXPECT_NEAR(Top(propBody), 3.0f, 0.1f);
     EXPECT_EQ(prop.GetCurrentToken()[0], COLLIDE_DEFAULT_TOKEN[0]);
     EXPECT_EQ(prop.GetCurrentToken()[1], COLLIDE_DEFAULT_TOKEN[1]);
+
+    // Each body names its model, which answers its own cast only.
+    const struct {
+        CPhysBody* body;
+        CModelGeometryBody* model;
+        uint32_t layer;
+    } named[] = {{body, &obstacle, COLLIDE_LAYER_OBSTACLE},
+                 {zoneBody, &zone, COLLIDE_LAYER_ZONE},
+                 {bareBody, &bare, COLLIDE_LAYER_OBSTACLE},
+                 {propBody, &prop, COLLIDE_LAYER_PROP}};
+    for (const auto& n : named) {
+        EXPECT_EQ(CollideEntityFromUserData(n.body->GetUserData()), static_cast<IEntity*>(n.model));
+        EXPECT_EQ(n.model->GetLayer(), n.layer);
+        EXPECT_EQ(n.model->AsCollider(), nullptr);
+    }
+    EXPECT_EQ(obstacle.AsObstacle(), &obstacle);
+    EXPECT_EQ(zone.AsZone(), &zone);
+    EXPECT_EQ(prop.AsProp(), &prop);
+    EXPECT_EQ(prop.AsObstacle(), nullptr);
+    EXPECT_EQ(obstacle.AsProp(), nullptr);
 }
 
 TEST_F(CollideModelTest, PropsLogATokenTheirGeometryLacks) {

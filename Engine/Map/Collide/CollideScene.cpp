@@ -46,10 +46,7 @@ CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup) 
 
 CCollideScene::CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup,
                              std::unique_ptr<ISceneWorld> world)
-    : m_worldMin(setup.worldMin),
-      m_worldMax(setup.worldMax),
-      m_clipRect(setup.clipRect),
-      m_mapRect(setup.mapRect),
+    : m_clipRect(setup.clipRect),
       m_map(map),
       m_world(std::move(world)) {
     m_innerMin = {setup.clipRect.x0 / kCollideSceneUnits + kCollideSceneInnerMargin,
@@ -215,6 +212,11 @@ void CCollideScene::LinkAwake(ISceneCollider* collider) {
     m_awakeList.InsertTail(collider, collider->m_stateLink);
 }
 
+void CCollideScene::LinkAwakeHead(ISceneCollider* collider) {
+    m_awakeList.UseLinkOf(collider, collider->m_stateLink);
+    m_awakeList.InsertHead(collider);
+}
+
 void CCollideScene::LinkAsleep(ISceneCollider* collider) {
     m_asleepList.InsertTail(collider, collider->m_stateLink);
 }
@@ -225,6 +227,19 @@ void CCollideScene::AddCleanup(ISceneCollider* collider) {
 
 void CCollideScene::AddRefresh(ISceneCollider* collider) {
     m_colliderRefreshList.InsertTail(collider, collider->m_refreshLink);
+}
+
+IMovingPlatform* CCollideScene::GetSectionCollider(int32_t sectionId) const {
+    const auto found = m_sectionColliders.find(sectionId);
+    return found == m_sectionColliders.end() ? nullptr : found->second;
+}
+
+void CCollideScene::AddSectionCollider(int32_t sectionId, IMovingPlatform* platform) {
+    m_sectionColliders[sectionId] = platform;
+}
+
+void CCollideScene::RemoveSectionCollider(int32_t sectionId) {
+    m_sectionColliders.erase(sectionId);
 }
 
 void CCollideScene::RegisterPlatform(int32_t sectionId, uint64_t objectId) {

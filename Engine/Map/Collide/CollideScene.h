@@ -38,9 +38,10 @@ public:
     virtual const MathRect* GetClipRect() = 0;
     // The box colliders live in, in game units.
     virtual void GetBounds(Aabb* box) = 0;
-    // Colliders of the kinds in kindMask whose boxes overlap box.
+    // Appends the colliders of the kinds in kindMask (bit n: kind n) whose
+    // broad-phase boxes overlap the box (game units).
     virtual void FindColliders(uint32_t kindMask, const Aabb& box,
-                               std::vector<uint32_t>* out) = 0;
+                               std::vector<ICollider*>* out) = 0;
     virtual void ToWorldPoint(Vec3* out, const Point3f& point) = 0;
     // First hit against the layers of layerMask: true with hit filled.
     virtual bool RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
@@ -104,12 +105,12 @@ class ISceneCollider {
 public:
     virtual ~ISceneCollider() = default;
     // One fixed step at kit time `time`.
-    virtual void OnSceneStep(float time, uint32_t stepCounter) = 0;
+    virtual void Advance(float time, uint32_t stepCounter) = 0;
     // The extra step of Settle.
-    virtual void OnSceneSettle() = 0;
+    virtual void Resettle() = 0;
     // The work deferred while the kit stepped (destroy, leave, ...).
-    virtual void RunDeferredWork() = 0;
-    virtual void RunVisibilityRefresh() = 0;
+    virtual void RunDeferred() = 0;
+    virtual void RefreshVisibility() = 0;
     // The collider's body, or null.
     virtual CPhysBody* GetSceneBody() = 0;
 

@@ -62,7 +62,7 @@ void CCollideScene::Advance(float seconds) {
         const float time = float(m_currentTime);
         const uint32_t counter = m_stepCounter;
         CollideAdvanceWalk(m_awakeList, [time, counter](ISceneCollider* collider) {
-            collider->OnSceneStep(time, counter);
+            collider->Advance(time, counter);
         });
         for (size_t index = 0; index < m_notifyArray.size(); ++index)
             m_notifyArray[index].notify->OnSceneAdvanceEnd(COLLIDE_STEP_MS, m_stepCounter);
@@ -100,13 +100,13 @@ void CCollideScene::KitStep(bool integrate, float seconds) {
 
 void CCollideScene::RunCleanups() {
     CollideAdvancePass(m_colliderCleanupList, &ISceneCollider::m_cleanupLink,
-                       [](ISceneCollider* collider) { collider->RunDeferredWork(); });
+                       [](ISceneCollider* collider) { collider->RunDeferred(); });
     ASSERTMSG(!m_colliderCleanupList.Head(), "!m_colliderCleanupList.Head()");
 }
 
 void CCollideScene::RunRefreshes() {
     CollideAdvancePass(m_colliderRefreshList, &ISceneCollider::m_refreshLink,
-                       [](ISceneCollider* collider) { collider->RunVisibilityRefresh(); });
+                       [](ISceneCollider* collider) { collider->RefreshVisibility(); });
     ASSERTMSG(!m_colliderRefreshList.Head(), "!m_colliderRefreshList.Head()");
 }
 
@@ -116,7 +116,7 @@ void CCollideScene::Settle() {
         return;
     KitStep(false, COLLIDE_STEP_SECONDS);
     KitStep(true, COLLIDE_STEP_SECONDS);
-    const auto settle = [](ISceneCollider* collider) { collider->OnSceneSettle(); };
+    const auto settle = [](ISceneCollider* collider) { collider->Resettle(); };
     CollideAdvanceWalk(m_awakeList, settle);
     CollideAdvanceWalk(m_asleepList, settle);
     KitStep(false, COLLIDE_STEP_SECONDS);

@@ -32,7 +32,7 @@ public:
     void OnTerrainTile(const Vec3& kitPosition, const MapSampleRect& rect) override {
         auto* model = new CModelTerrainOwned(m_terrain, rect);
         m_scene->AdoptModel(model);
-        if (CPhysBody* body = model->Model().CreateBody(kitPosition, 0))
+        if (CPhysBody* body = model->Model().CreateBody(kitPosition, CollideEntityUserData(&model->Model())))
             AddBody(body);
         ++m_counts->terrain;
     }

@@ -39,6 +39,7 @@ struct CollideSceneSetup {
 Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup);
 
 class CCollideScene;
+class IMovingPlatform;
 // A scene over a new kit world for the setup.
 CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup);
 
@@ -67,7 +68,7 @@ public:
     const MathRect* GetClipRect() override { return &m_clipRect; }
     void GetBounds(Aabb* box) override;
     void FindColliders(uint32_t kindMask, const Aabb& box,
-                       std::vector<uint32_t>* out) override;
+                       std::vector<ICollider*>* out) override;
     void ToWorldPoint(Vec3* out, const Point3f& point) override;
     bool RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
                  CollideHit* hit) override;
@@ -98,11 +99,19 @@ public:
     // The scene owns the colliders of its awake and asleep lists and
     // deletes them with itself.
     void LinkAwake(ISceneCollider* collider);
+    // At the head of the awake list: moving platforms advance before
+    // their riders.
+    void LinkAwakeHead(ISceneCollider* collider);
     void LinkAsleep(ISceneCollider* collider);
     void AddCleanup(ISceneCollider* collider);
     void AddRefresh(ISceneCollider* collider);
     // Tells the listeners of a moving platform's section (-1: none).
     void RegisterPlatform(int32_t sectionId, uint64_t objectId);
+    // The moving platform of a section, or null; platforms register while
+    // they are in the scene.
+    IMovingPlatform* GetSectionCollider(int32_t sectionId) const;
+    void AddSectionCollider(int32_t sectionId, IMovingPlatform* platform);
+    void RemoveSectionCollider(int32_t sectionId);
     bool IsAdvancing() const { return (m_stateFlags & STATE_ADVANCING) != 0; }
     CNotifyQueue& Notifications() { return m_notifyQueue; }
 
@@ -155,12 +164,9 @@ private:
 
     Vec3 m_innerMin;
     Vec3 m_innerMax;
-    Vec3 m_worldMin;
-    Vec3 m_worldMax;
     Vec3 m_broadphaseMin;
     Vec3 m_broadphaseMax;
     MathRect m_clipRect;
-    MathRect m_mapRect;
     NMap::IMap* m_map;
     std::vector<NotifyEntry> m_notifyArray;
     CNotifyQueue m_notifyQueue;
@@ -182,6 +188,9 @@ private:
     TList<ISceneCollider> m_colliderCleanupList;
     TList<ISceneCollider> m_colliderRefreshList;
     std::unordered_map<uint64_t, int32_t> m_objectSections;
+    std::unordered_map<int32_t, IMovingPlatform*> m_sectionColliders;
+    // The kit's answer to FindColliders' box query, kept for reuse.
+    std::vector<CPhysCollidable*> m_queryBuffer;
     int32_t m_batchRefCount = 0;
     std::vector<CPhysBody*> m_batchEntityArray;
     std::vector<CPhysPhantom*> m_batchPhantomArray;

@@ -3,7 +3,10 @@
 
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
+#include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
+
+#include <algorithm>
 
 namespace MapCollide {
 
@@ -12,6 +15,24 @@ namespace {
 // CastRay's flag bits 9 to 12 select props, terrain, zones and obstacles,
 // which are layers 11 to 14.
 uint32_t CollideSceneQueryCastRayMask(uint32_t flags) { return ((flags >> 9) & 0xFu) << 11; }
+
+// Gathers the kit's box query into a buffer.
+class CCollideSceneQueryGather final : public IPhysPairCollector {
+public:
+    explicit CCollideSceneQueryGather(std::vector<CPhysCollidable*>* out) : m_out(out) {}
+    void AddCollidable(CPhysCollidable* collidable) override { m_out->push_back(collidable); }
+
+private:
+    std::vector<CPhysCollidable*>* m_out;
+};
+
+// A game box in kit units (z flips, so the corners swap in z).
+Aabb CollideSceneQueryKitBox(const Aabb& box) {
+    const Vec3 a = PhysVecFromGame(box.min);
+    const Vec3 b = PhysVecFromGame(box.max);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+            {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+}
 
 } // namespace
 
@@ -47,7 +68,21 @@ uint32_t CCollideScene::CastSphere(const Vec3& from, const Vec3& to, float radiu
 }
 
 void CCollideScene::FindColliders(uint32_t kindMask, const Aabb& box,
-                                  std::vector<uint32_t>* out) {}
+                                  std::vector<ICollider*>* out) {
+    CPhysWorld* world = m_world->GetKitWorld();
+    if (!world)
+        return;
+    CCollideSceneQueryGather gather(&m_queryBuffer);
+    world->QueryAabb(CollideSceneQueryKitBox(box), 0xFFFFFFFFu, &gather);
+    out->reserve(out->size() + m_queryBuffer.size());
+    // Visibility phantoms and released collidables name no entity.
+    for (const CPhysCollidable* collidable : m_queryBuffer) {
+        ICollider* collider = CollideEntityCollider(CollideEntityOfCollidable(collidable));
+        if (collider && CollideKindSelected(collider, kindMask))
+            out->push_back(collider);
+    }
+    m_queryBuffer.clear();
+}
 
 void CCollideScene::ToWorldPoint(Vec3* out, const Point3f& point) { *out = {point.x, point.y, point.z}; }
 

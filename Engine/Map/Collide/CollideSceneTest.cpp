@@ -20,16 +20,12 @@ using namespace CollideTest;
 using MapCollide::CCollideScene;
 using Log = std::vector<std::string>;
 
-constexpr MapCollide::CollideSceneSetup kCollideTestSetup = {
-    {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, -100.0f},
-    {192.0f, 192.0f, 100.0f}};
-
 class CollideSceneTest : public testing::Test {
 protected:
     CollideSceneTest() {
         auto world = std::make_unique<CTestSceneWorld>();
         m_world = world.get();
-        m_scene = std::make_unique<CCollideScene>(nullptr, kCollideTestSetup, std::move(world));
+        m_scene = std::make_unique<CCollideScene>(nullptr, COLLIDE_TEST_SETUP, std::move(world));
     }
 
     // Before the scene: colliders the scene deletes write to it.
@@ -57,7 +53,7 @@ TEST_F(CollideSceneTest, FramesRunFixedStepsAheadOfTheFrameTime) {
     for (const CollideStepCase& c : cases) {
         auto world = std::make_unique<CTestSceneWorld>();
         CTestSceneWorld* worldPtr = world.get();
-        CCollideScene scene(nullptr, kCollideTestSetup, std::move(world));
+        CCollideScene scene(nullptr, COLLIDE_TEST_SETUP, std::move(world));
         for (size_t i = 0; i < c.frames.size(); ++i) {
             scene.Advance(c.frames[i]);
             EXPECT_EQ(scene.GetStepCounter(), c.counters[i]) << c.frames[i];
@@ -69,8 +65,9 @@ TEST_F(CollideSceneTest, FramesRunFixedStepsAheadOfTheFrameTime) {
 
 TEST_F(CollideSceneTest, ListenersSeeEachStepBeforeAndAfterTheColliders) {
     CTestAgentWorld agents(&m_log, "agents");
-    new CTestCollider(m_scene.get(), &agents, &m_log, "char", FakeBody(1));
+    new CTestCollider(m_scene.get(), &agents, &m_log, "char");
     m_scene->AddNotify(&agents, COLLIDE_NOTIFY_PRIORITY_AGENTS);
+    m_log.clear();
     m_scene->Advance(0.1f);
     const Log expected = {
         "agents: AdvanceBegin 40 1", "char: step 1 at 0.00", "agents: AdvanceEnd 40 1",
@@ -114,7 +111,7 @@ TEST_F(CollideSceneTest, ListenersAreCalledByPriorityThenOrderOfAddition) {
     };
     for (const Case& c : cases) {
         auto world = std::make_unique<CTestSceneWorld>();
-        CCollideScene scene(nullptr, kCollideTestSetup, std::move(world));
+        CCollideScene scene(nullptr, COLLIDE_TEST_SETUP, std::move(world));
         Log log;
         std::vector<std::unique_ptr<CTestAgentWorld>> listeners;
         for (const auto& [name, priority] : c.adds) {
@@ -178,20 +175,22 @@ TEST_F(CollideSceneTest, DestroyAndLeaveInsideAStepWaitForTheCleanupPass) {
         Log afterStep;
     };
     const Case cases[] = {
-        {true, {"char: deferred work", "agent: Destroyed", "char: deleted"}},
-        {false, {"char: deferred work", "agent: LeftScene"}},
+        {true, {"agent: LeftScene", "agent: Destroyed", "char: deleted"}},
+        {false, {"agent: LeftScene"}},
     };
     for (const Case& c : cases) {
         m_log.clear();
         CTestAgentWorld agent(&m_log, "agent");
-        auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char", FakeBody(7));
+        auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char");
+        CPhysBody* body = collider->GetRigidBody();
+        m_log.clear();
         bool sawInside = false;
         m_world->insideStep = [&] {
             if (sawInside)
                 return;
             sawInside = true;
             EXPECT_TRUE(m_scene->IsAdvancing());
-            c.destroy ? collider->Destroy() : collider->Leave();
+            c.destroy ? collider->Destroy() : collider->LeaveScene();
             m_log.push_back("step ends");
         };
         m_scene->Advance(0.04f);
@@ -201,7 +200,7 @@ TEST_F(CollideSceneTest, DestroyAndLeaveInsideAStepWaitForTheCleanupPass) {
                         "step ends"};
         expected.insert(expected.end(), c.afterStep.begin(), c.afterStep.end());
         EXPECT_EQ(m_log, expected);
-        EXPECT_FALSE(m_world->IsInWorld(FakeBody(7)));
+        EXPECT_FALSE(m_world->IsInWorld(body));
         if (!c.destroy)
             collider->Destroy();
     }
@@ -209,11 +208,14 @@ TEST_F(CollideSceneTest, DestroyAndLeaveInsideAStepWaitForTheCleanupPass) {
 
 TEST_F(CollideSceneTest, DestroyOutsideAStepTellsTheListenerBeforeTheColliderGoes) {
     CTestAgentWorld agent(&m_log, "agent");
-    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char", FakeBody(3));
-    EXPECT_TRUE(m_world->IsInWorld(FakeBody(3)));
+    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char");
+    CPhysBody* body = collider->GetRigidBody();
+    EXPECT_TRUE(m_world->IsInWorld(body));
+    m_log.clear();
     collider->Destroy();
-    EXPECT_EQ(m_log, (Log{"agent: Destroyed", "char: deleted"}));
-    EXPECT_FALSE(m_world->IsInWorld(FakeBody(3)));
+    // A collider still in the scene leaves it first.
+    EXPECT_EQ(m_log, (Log{"agent: LeftScene", "agent: Destroyed", "char: deleted"}));
+    EXPECT_FALSE(m_world->IsInWorld(body));
     m_log.clear();
     m_scene->Advance(0.04f);
     EXPECT_TRUE(m_log.empty());
@@ -221,7 +223,8 @@ TEST_F(CollideSceneTest, DestroyOutsideAStepTellsTheListenerBeforeTheColliderGoe
 
 TEST_F(CollideSceneTest, NotificationsPostedInsideAStepArriveAfterItInOrder) {
     CTestAgentWorld agent(&m_log, "agent");
-    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char", FakeBody(4));
+    auto* collider = new CTestCollider(m_scene.get(), &agent, &m_log, "char");
+    m_log.clear();
     CollideHit hit = {};
     hit.layer = 11;
     hit.objectId = 0x123456789ull;
@@ -284,9 +287,10 @@ TEST(CollideNotifyQueueTest, DeliverForHandsOverOneListenersRecordsFirst) {
 TEST_F(CollideSceneTest, SettleRunsOneStepWithoutListenersAndSettlesEveryCollider) {
     CTestAgentWorld agents(&m_log, "agents");
     m_scene->AddNotify(&agents, 0);
-    auto* awake = new CTestCollider(m_scene.get(), &agents, &m_log, "awake", FakeBody(1));
-    auto* asleep = new CTestCollider(m_scene.get(), &agents, &m_log, "asleep", FakeBody(2));
-    m_scene->LinkAsleep(asleep);
+    auto* awake = new CTestCollider(m_scene.get(), &agents, &m_log, "awake");
+    auto* asleep = new CTestCollider(m_scene.get(), &agents, &m_log, "asleep");
+    asleep->Sleep();
+    m_log.clear();
     m_scene->Settle();
     EXPECT_EQ(m_log, (Log{"awake: settle", "asleep: settle"}));
     EXPECT_EQ(m_world->integrations, 1u);
@@ -303,9 +307,10 @@ TEST_F(CollideSceneTest, SettleRunsOneStepWithoutListenersAndSettlesEveryCollide
 
 TEST_F(CollideSceneTest, TeardownTakesBodiesOutOfTheWorldAndDeletesColliders) {
     CTestAgentWorld agent(&m_log, "agent");
-    new CTestCollider(m_scene.get(), &agent, &m_log, "one", FakeBody(1));
-    auto* two = new CTestCollider(m_scene.get(), &agent, &m_log, "two", FakeBody(2));
-    m_scene->LinkAsleep(two);
+    new CTestCollider(m_scene.get(), &agent, &m_log, "one");
+    auto* two = new CTestCollider(m_scene.get(), &agent, &m_log, "two");
+    two->Sleep();
+    m_log.clear();
     m_scene->AddEntity(FakeBody(50));
     m_scene->AddModelBody(FakeBody(50));
     m_scene->AddModelBody(FakeBody(51));  // never added to the world

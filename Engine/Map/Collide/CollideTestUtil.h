@@ -1,9 +1,9 @@
 #pragma once
 // Test pieces for the collision scene: a world that records what the scene
 // asks of the kit, an agent world that records every scene and collider
-// notification, and a collider whose work inside and outside a kit step the
-// test decides.
+// notification, and a collider over the real collider base.
 
+#include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
 #include <cstdio>
@@ -13,6 +13,11 @@
 #include <vector>
 
 namespace CollideTest {
+
+// A scene of 192 by 192 kit units (6144 game units), 200 deep.
+inline constexpr MapCollide::CollideSceneSetup COLLIDE_TEST_SETUP = {
+    {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, 6144.0f, 6144.0f}, {0.0f, 0.0f, -100.0f},
+    {192.0f, 192.0f, 100.0f}};
 
 // Stands for kit bodies and phantoms by address only.
 inline CPhysBody* FakeBody(uintptr_t n) { return reinterpret_cast<CPhysBody*>(n * 16); }
@@ -119,70 +124,67 @@ private:
     std::string m_name;
 };
 
-// A collider that destroys itself or leaves the scene at once outside a
-// kit step and through the cleanup list inside one.
-class CTestCollider final : public MapCollide::ISceneCollider {
+// A collider over the real base: a half-unit box body on the layer at the
+// kit position, entered into the scene and awake at construction. It logs
+// its steps, settles and deletion; a platform collider also rides the
+// scene's awake list head and keeps a rider set.
+struct CTestColliderSetup {
+    uint32_t kind = MapCollide::COLLIDER_KIND_CHARACTER;
+    unsigned layer = 1;
+    Vec3 position = {0, 0, 0};
+    bool platform = false;
+};
+
+class CTestCollider final : public MapCollide::CColliderBase, public ICollider, public MapCollide::IMovingPlatform {
 public:
-    CTestCollider(MapCollide::CCollideScene* scene, IColliderNotify* listener,
-                  std::vector<std::string>* log, std::string name, CPhysBody* body)
-        : m_scene(scene), m_listener(listener), m_log(log), m_name(std::move(name)), m_body(body) {
-        m_scene->LinkAwake(this);
-        m_scene->AddEntity(m_body);
+    CTestCollider(MapCollide::CCollideScene* scene, IColliderNotify* listener, std::vector<std::string>* log,
+                  std::string name, const CTestColliderSetup& setup = {})
+        : CColliderBase(setup.kind, scene, listener), m_log(log), m_name(std::move(name)), m_platform(setup.platform) {
+        CPhysShape* box = PhysShapeCreateBox({0.5f, 0.5f, 0.5f});
+        PhysBodyInfo info;
+        info.shape = box;
+        info.layer = setup.layer;
+        info.position = setup.position;
+        info.motionType = PHYS_MOTION_KEYFRAMED;
+        info.quality = PHYS_QUALITY_KEYFRAMED;
+        CPhysBody* body = CPhysBody::Create(info);
+        box->Release();
+        SetBody(body, 0xFF00FF00u, MapCollide::CollideEntityUserData(this));
+        body->Release();
+        scene->LinkAsleep(this);
+        EnterScene();
+        Wake();
     }
     ~CTestCollider() override { m_log->push_back(m_name + ": deleted"); }
 
-    void OnSceneStep(float time, uint32_t step) override {
+    void Advance(float time, uint32_t step) override {
         char text[64];
         snprintf(text, sizeof(text), "%s: step %u at %.2f", m_name.c_str(), unsigned(step), time);
         m_log->push_back(text);
+        if (onAdvance)
+            onAdvance(step);
     }
-    void OnSceneSettle() override { m_log->push_back(m_name + ": settle"); }
-    void RunDeferredWork() override {
-        m_log->push_back(m_name + ": deferred work");
-        if (m_leaveWanted)
-            LeaveNow();
-        if (m_destroyWanted)
-            DestroyNow();
-    }
-    void RunVisibilityRefresh() override { m_log->push_back(m_name + ": refresh"); }
-    CPhysBody* GetSceneBody() override { return m_body; }
+    void Resettle() override { m_log->push_back(m_name + ": settle"); }
+    ICollider* AsCollider() override { return this; }
+    MapCollide::CColliderBase* GetColliderBase() override { return this; }
+    MapCollide::IMovingPlatform* AsMovingPlatform() override { return m_platform ? this : nullptr; }
 
-    void Post(uint32_t kind, const MapCollide::ColliderNotifyPayload& payload = {}) {
-        m_scene->Notifications().Post(kind, m_listener, payload);
-    }
-    void Destroy() {
-        if (!m_scene->IsAdvancing())
-            return DestroyNow();
-        m_destroyWanted = true;
-        m_scene->AddCleanup(this);
-    }
-    void Leave() {
-        if (!m_scene->IsAdvancing())
-            return LeaveNow();
-        m_leaveWanted = true;
-        m_scene->AddCleanup(this);
-    }
+    void AddRider(MapCollide::CColliderBase* rider) override { riders.insert(rider); }
+    void RemoveRider(MapCollide::CColliderBase* rider) override { riders.erase(rider); }
+    uint32_t GetPlatformFlags() override { return platformFlags; }
+    CPhysSectionFrame GetSectionFrame() override { return {frame, sectionId}; }
+
+    // Runs after each logged step.
+    std::function<void(uint32_t)> onAdvance;
+    std::set<MapCollide::CColliderBase*> riders;
+    uint32_t platformFlags = 0;
+    uint32_t sectionId = 0;
+    PhysTransform frame = PHYS_TRANSFORM_IDENTITY;
 
 private:
-    void LeaveNow() {
-        m_leaveWanted = false;
-        m_scene->RemoveEntityUnbatched(m_body);
-        Post(MapCollide::COLLIDER_NOTIFY_LEFT_SCENE);
-    }
-    void DestroyNow() {
-        m_scene->RemoveEntityUnbatched(m_body);
-        Post(MapCollide::COLLIDER_NOTIFY_DESTROYED);
-        m_scene->Notifications().DeliverFor(m_listener);
-        delete this;
-    }
-
-    MapCollide::CCollideScene* m_scene;
-    IColliderNotify* m_listener;
     std::vector<std::string>* m_log;
     std::string m_name;
-    CPhysBody* m_body;
-    bool m_destroyWanted = false;
-    bool m_leaveWanted = false;
+    bool m_platform;
 };
 
 }  // namespace CollideTest
