@@ -178,6 +178,7 @@ TEST_F(CollidePropRefreshTest, PropsRebuildOnlyWhenTheirTokenOrTransformChanged)
         EXPECT_NEAR(Body()->GetRotation().z, wantedTurn, 1e-6f) << c.position.z << " " << c.rotation.z;
         EXPECT_TRUE(InWorld(Body()));
         EXPECT_EQ(Body()->GetDisplayColor(), 0xFF102030u);
+        EXPECT_EQ(CollideEntityFromUserData(Body()->GetUserData()), static_cast<IEntity*>(m_prop));
     }
 }
 
