@@ -19,6 +19,9 @@
 // ---------------------------------------------------------------------------
 // Point collectors that keep every point
 
+// What a lookup past the end answers: no collidables, no triangles.
+inline constexpr PhysContact PHYS_CONTACT_NONE = {nullptr, nullptr, {0, 0, 0}, {0, 0, 1}, 0.0f, -1, -1, -1, -1};
+
 // The collector that the character's queries fill: every point is kept
 // until Reset. Callers derive from it to change or drop points before
 // they are kept (calling AddPoint of this class with the point to keep).
@@ -30,7 +33,8 @@ public:
     virtual void Reset();
 
     unsigned GetPointCount() const { return static_cast<unsigned>(m_points.size()); }
-    const PhysContact& GetPoint(unsigned index) const { return m_points[index]; }
+    // An index past the end answers PHYS_CONTACT_NONE.
+    const PhysContact& GetPoint(unsigned index) const;
 
 private:
     std::vector<PhysContact> m_points;
@@ -141,6 +145,7 @@ public:
     // collector kept (after a reset) at the current position.
     void RefreshManifold(CPhysAllPointCollector* collector);
     unsigned GetManifoldPointCount() const;
+    // Past the end: PHYS_CONTACT_NONE, not enabled.
     const PhysContact& GetManifoldPoint(unsigned index) const;
     bool IsManifoldPointEnabled(unsigned index) const;
 

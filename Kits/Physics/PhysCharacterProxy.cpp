@@ -12,6 +12,10 @@ void CPhysAllPointCollector::AddPoint(const PhysContact& point) {
     m_points.push_back(point);
 }
 
+const PhysContact& CPhysAllPointCollector::GetPoint(unsigned index) const {
+    return index < m_points.size() ? m_points[index] : PHYS_CONTACT_NONE;
+}
+
 void CPhysAllPointCollector::Reset() {
     m_points.clear();
 }
@@ -410,11 +414,11 @@ unsigned CPhysCharacterProxy::GetManifoldPointCount() const {
 }
 
 const PhysContact& CPhysCharacterProxy::GetManifoldPoint(unsigned index) const {
-    return m_impl->m_manifold[index].point;
+    return index < m_impl->m_manifold.size() ? m_impl->m_manifold[index].point : PHYS_CONTACT_NONE;
 }
 
 bool CPhysCharacterProxy::IsManifoldPointEnabled(unsigned index) const {
-    return m_impl->m_manifold[index].enabled;
+    return index < m_impl->m_manifold.size() && m_impl->m_manifold[index].enabled;
 }
 
 bool CPhysCharacterProxy::AddUserPlane(const PhysCharacterPlane& plane) {
