@@ -306,7 +306,7 @@ struct PhysMovementInput {
     Vec3 up = {0, 0, 1};
     Vec3 surfaceNormal = {0, 0, 1};
     Vec3 currentVelocity = {0, 0, 0};
-    // In the surface frame: x along the forward (-x ahead), y across,
+    // In the surface frame: x along the forward (-x ahead), y to the left,
     // z ignored (the speed off the surface is kept).
     Vec3 desiredVelocity = {0, 0, 0};
     Vec3 surfaceVelocity = {0, 0, 0};

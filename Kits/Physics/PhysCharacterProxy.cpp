@@ -514,5 +514,4 @@ void CPhysCharacterProxy::Integrate(const PhysStepInfo& step, const Vec3& gravit
         remaining *= 1.0f - fraction;
     }
     m_impl->m_velocity = velocity;
-    RefreshManifold(startCollector);
 }

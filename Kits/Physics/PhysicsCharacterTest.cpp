@@ -441,13 +441,37 @@ TEST_F(PhysCharacterTest, FastWalksDoNotPassThinWalls) {
     };
     // 1.6 per step, straight and at an angle (short of the wall's end).
     const Case cases[] = {{{40, 0, 0}, 20}, {{30, 26, 0}, 5}};
+    // The sweeps stop the keep distance short of the wall.
+    const float stop = 3.0f - PHYS_CHAR_TEST_RADIUS - PHYS_CHAR_TEST_KEEP;
     for (const Case& c : cases) {
         m_proxy->SetPosition({0, 0, PHYS_CHAR_TEST_KEEP});
         m_proxy->SetLinearVelocity({0, 0, 0});
-        Walk(c.velocity, c.steps);
-        EXPECT_LE(m_proxy->GetPosition().x, 3.0f - PHYS_CHAR_TEST_RADIUS);
-        EXPECT_GE(m_proxy->GetPosition().x, 3.0f - PHYS_CHAR_TEST_RADIUS - 0.11f);
+        for (unsigned i = 0; i < c.steps; ++i) {
+            Walk(c.velocity, 1);
+            EXPECT_LE(m_proxy->GetPosition().x, stop + 0.005f);
+        }
+        EXPECT_GE(m_proxy->GetPosition().x, stop - 0.005f);
     }
+}
+
+// Points the cast collector does not keep stop no sweep.
+class CPhysCharTestDropCollector : public CPhysAllPointCollector {
+public:
+    void AddPoint(const PhysContact&) override { ++m_offered; }
+    int m_offered = 0;
+};
+
+TEST_F(PhysCharacterTest, TheCastCollectorDecidesWhatStopsTheSweep) {
+    m_mesh.AddBox({3, -10, 0}, {3.1f, 10, 3});
+    Build();
+    MakeProxy({0, 0, 0});
+    CPhysCharTestDropCollector cast;
+    CPhysAllPointCollector start;
+    m_proxy->SetLinearVelocity({40, 0, 0});
+    m_proxy->Integrate(PhysStepInfo{}, {0, 0, 0}, &cast, &start);
+    m_proxy->Integrate(PhysStepInfo{}, {0, 0, 0}, &cast, &start);
+    EXPECT_GT(cast.m_offered, 0);
+    EXPECT_GT(m_proxy->GetPosition().x, 3.0f);
 }
 
 TEST_F(PhysCharacterTest, StepsBelowTheClimbableHeightAreClimbed) {
