@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void CPhysAllPointCollector::AddPoint(const PhysContact& point) {
     m_points.push_back(point);
@@ -20,22 +21,26 @@ void CPhysAllPointCollector::Reset() {
     m_points.clear();
 }
 
-// A manifold point and whether it responds.
+// A manifold point as the collector kept it, the normal the query found
+// for it, and whether it responds.
 struct PhysCharacterManifoldEntry {
     PhysContact point;
+    Vec3 trueNormal;
     bool enabled;
 };
 
 namespace {
 
 // A surface the solver holds the proxy back from, at the current position.
+// A guard stands for a surface whose normal the collector changed: along
+// its true normal the proxy may sink no deeper than the keep distance.
 struct PhysCharProxySurface {
     Vec3 normal;
     Vec3 velocity;
     float distance;
-    // The point's body, or null (user planes).
     CPhysCollidable* body;
     Vec3 point;
+    bool guard;
 };
 
 // A sweep's hit, kept for the rest of the step: its distance follows the
@@ -59,17 +64,19 @@ public:
 };
 
 // Points of the proxy's queries, named after the phantom, to the
-// caller's collector.
+// caller's collector; the points as found are kept beside.
 class CPhysCharProxyNamer : public IPhysPointCollector {
 public:
-    CPhysCharProxyNamer(CPhysCollidable* phantom, float tolerance, IPhysPointCollector* out)
-        : m_phantom(phantom), m_tolerance(tolerance), m_out(out) {}
+    CPhysCharProxyNamer(CPhysCollidable* phantom, float tolerance, IPhysPointCollector* out,
+                        std::vector<PhysContact>* found)
+        : m_phantom(phantom), m_tolerance(tolerance), m_out(out), m_found(found) {}
 
     void AddPoint(const PhysContact& point) override {
         if (point.distance > m_tolerance)
             return;
         PhysContact named = point;
         named.a = m_phantom;
+        m_found->push_back(named);
         m_out->AddPoint(named);
     }
 
@@ -77,7 +84,34 @@ private:
     CPhysCollidable* m_phantom;
     float m_tolerance;
     IPhysPointCollector* m_out;
+    std::vector<PhysContact>* m_found;
 };
+
+// The normal the query found for a point the collector kept: that of the
+// found point of the same feature nearest to it (the collector's own when
+// there is none).
+Vec3 PhysCharProxyTrueNormal(const PhysContact& kept, const std::vector<PhysContact>& found) {
+    Vec3 normal = kept.normal;
+    float best = 3.40282e38f;
+    for (const PhysContact& f : found) {
+        const float apart = MathLengthSq(f.position - kept.position);
+        if (PhysCharProxySameFeature(f, kept) && apart < best) {
+            best = apart;
+            normal = f.normal;
+        }
+    }
+    return MathNormalizeCopy(normal, 1e-6f);
+}
+
+// The same for a sweep's hit, by feature and fraction.
+Vec3 PhysCharProxyTrueHitNormal(const PhysContact& kept, const std::vector<PhysRayHit>& hits) {
+    for (const PhysRayHit& h : hits) {
+        if (h.collidable == kept.b && h.childIndex == kept.childB && h.triangleIndex == kept.triangleB &&
+            h.fraction == kept.distance)
+            return MathNormalizeCopy(h.normal, 1e-6f);
+    }
+    return MathNormalizeCopy(kept.normal, 1e-6f);
+}
 
 Vec3 PhysCharProxyBodyVelocity(CPhysCollidable* collidable, const Vec3& point) {
     if (!collidable || collidable->GetKind() != PHYS_COLLIDABLE_BODY)
@@ -107,8 +141,10 @@ public:
     ~CPhysCharacterProxyImpl() { PhysRelease(m_info.shapePhantom); }
 
     Vec3 GetPosition() const { return m_info.shapePhantom->GetTransform().translation; }
-    void QueryClosest(const Vec3& position, IPhysPointCollector* collector) const;
-    void UpdateManifold(CPhysCharacterProxy* proxy, const CPhysAllPointCollector& collector);
+    // Into the collector; found gets the points as the query found them.
+    void QueryClosest(const Vec3& position, IPhysPointCollector* collector, std::vector<PhysContact>* found) const;
+    void UpdateManifold(CPhysCharacterProxy* proxy, const CPhysAllPointCollector& collector,
+                        const std::vector<PhysContact>& found);
     bool IsFeatureEnabled(const PhysContact& point) const;
     bool OfferHit(CPhysCharacterProxy* proxy, const PhysContact& point);
     void GatherSurfaces(const Vec3& position, const std::vector<PhysCharProxyHit>& hits,
@@ -122,7 +158,7 @@ public:
     void Push(const std::vector<PhysCharProxySurface>& surfaces, const std::vector<PhysSolverPlane>& planes,
               const std::vector<int>& sources, const Vec3& wanted, const Vec3& solved, float seconds) const;
     bool Sweep(CPhysCharacterProxy* proxy, const Vec3& displacement, CPhysAllPointCollector* castCollector,
-               PhysContact* hit);
+               PhysContact* hit, float* stop);
 
     PhysCharacterProxyInfo m_info;
     Vec3 m_velocity = {0, 0, 0};
@@ -132,7 +168,8 @@ public:
     std::vector<PhysCharacterPlane> m_userPlanes;
 };
 
-void CPhysCharacterProxyImpl::QueryClosest(const Vec3& position, IPhysPointCollector* collector) const {
+void CPhysCharacterProxyImpl::QueryClosest(const Vec3& position, IPhysPointCollector* collector,
+                                           std::vector<PhysContact>* found) const {
     CPhysPhantom* phantom = m_info.shapePhantom;
     CPhysWorld* world = phantom->GetWorld();
     if (!world)
@@ -145,7 +182,7 @@ void CPhysCharacterProxyImpl::QueryClosest(const Vec3& position, IPhysPointColle
     std::vector<CPhysCollidable*> candidates;
     worldImpl->Candidates(PhysToBt(box.min - Vec3{reach, reach, reach}), PhysToBt(box.max + Vec3{reach, reach, reach}),
                           worldImpl->m_layers.GetRow(phantom->GetLayer()), candidates);
-    CPhysCharProxyNamer namer(phantom, reach, collector);
+    CPhysCharProxyNamer namer(phantom, reach, collector, found);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryPenetration(&worldImpl->m_world, candidate, PhysObjectOf(candidate), phantom->GetShape(),
                              placement, &namer, reach);
@@ -153,7 +190,8 @@ void CPhysCharacterProxyImpl::QueryClosest(const Vec3& position, IPhysPointColle
 
 // The collector's points become the manifold; the listener hears of the
 // features that join and leave it.
-void CPhysCharacterProxyImpl::UpdateManifold(CPhysCharacterProxy* proxy, const CPhysAllPointCollector& collector) {
+void CPhysCharacterProxyImpl::UpdateManifold(CPhysCharacterProxy* proxy, const CPhysAllPointCollector& collector,
+                                             const std::vector<PhysContact>& found) {
     std::vector<PhysCharacterManifoldEntry> next;
     for (unsigned i = 0; i < collector.GetPointCount(); ++i) {
         const PhysContact& point = collector.GetPoint(i);
@@ -170,7 +208,7 @@ void CPhysCharacterProxyImpl::UpdateManifold(CPhysCharacterProxy* proxy, const C
             enabled = known->enabled;
         else if (m_listener)
             enabled = m_listener->OnContactAdded(proxy, point);
-        next.push_back({point, enabled});
+        next.push_back({point, PhysCharProxyTrueNormal(point, found), enabled});
     }
     std::swap(m_manifold, next);
     if (!m_listener)
@@ -197,7 +235,7 @@ bool CPhysCharacterProxyImpl::OfferHit(CPhysCharacterProxy* proxy, const PhysCon
     const bool enabled = !m_listener || m_listener->OnContactAdded(proxy, point);
     PhysContact joined = point;
     joined.distance = m_info.keepDistance;
-    m_manifold.push_back({joined, enabled});
+    m_manifold.push_back({joined, MathNormalizeCopy(point.normal, 1e-6f), enabled});
     return enabled;
 }
 
@@ -208,20 +246,24 @@ void CPhysCharacterProxyImpl::GatherSurfaces(const Vec3& position, const std::ve
         if (!entry.enabled)
             continue;
         const PhysContact& p = entry.point;
-        out.push_back({MathNormalizeCopy(p.normal, 1e-6f), PhysCharProxyBodyVelocity(p.b, p.position), p.distance,
-                       p.b, p.position});
+        const Vec3 normal = MathNormalizeCopy(p.normal, 1e-6f);
+        const Vec3 velocity = PhysCharProxyBodyVelocity(p.b, p.position);
+        out.push_back({normal, velocity, p.distance, p.b, p.position, false});
+        if (MathDot(normal, entry.trueNormal) < 0.9999f)
+            out.push_back({entry.trueNormal, velocity, p.distance, p.b, p.position, true});
     }
     for (const PhysCharProxyHit& hit : hits) {
         const PhysContact& p = hit.point;
         const Vec3 normal = MathNormalizeCopy(p.normal, 1e-6f);
         out.push_back({normal, PhysCharProxyBodyVelocity(p.b, p.position),
-                       m_info.keepDistance + MathDot(normal, position - hit.stopPosition), p.b, p.position});
+                       m_info.keepDistance + MathDot(normal, position - hit.stopPosition), p.b, p.position, false});
     }
 }
 
 // One solver plane per surface, and for a surface too steep to stand on a
-// wall beside it; user planes keep no gap. sources names each plane's
-// surface (-1: a user plane or a wall).
+// wall beside it; guards let the gap reach minus the keep distance, user
+// planes keep no gap. sources names each plane's surface (-1: a guard, a
+// wall or a user plane).
 void CPhysCharacterProxyImpl::BuildPlanes(const std::vector<PhysCharProxySurface>& surfaces, float seconds,
                                           std::vector<PhysSolverPlane>& planes, std::vector<int>& sources) const {
     planes.clear();
@@ -232,9 +274,12 @@ void CPhysCharacterProxyImpl::BuildPlanes(const std::vector<PhysCharProxySurface
         const PhysCharProxySurface& s = surfaces[i];
         if (MathLengthSq(s.normal) == 0.0f)
             continue;
-        const float gap = PhysCharProxyGapSpeed(s.distance, m_info.keepDistance, seconds, recovery);
+        const float gap =
+            PhysCharProxyGapSpeed(s.distance, s.guard ? -m_info.keepDistance : m_info.keepDistance, seconds, recovery);
         planes.push_back({s.normal, MathDot(s.velocity, s.normal) + gap});
-        sources.push_back(static_cast<int>(i));
+        sources.push_back(s.guard ? -1 : static_cast<int>(i));
+        if (s.guard)
+            continue;
         const float rise = MathDot(s.normal, up);
         if (rise <= 0.01f || rise >= m_maxSlopeCosine)
             continue;
@@ -315,10 +360,13 @@ Vec3 CPhysCharacterProxyImpl::Solve(const std::vector<PhysCharProxySurface>& sur
     return solved;
 }
 
-// The closest responding hit of the shape swept along the displacement
-// that the displacement runs into.
+// Where the shape swept along the displacement stops: the keep distance
+// short of the first responding hit whose normal the displacement runs
+// into, or, where the collector changed a normal that the displacement
+// does not run into, the keep distance into the surface along its true
+// normal.
 bool CPhysCharacterProxyImpl::Sweep(CPhysCharacterProxy* proxy, const Vec3& displacement,
-                                    CPhysAllPointCollector* castCollector, PhysContact* hit) {
+                                    CPhysAllPointCollector* castCollector, PhysContact* hit, float* stop) {
     castCollector->Reset();
     CPhysPhantom* phantom = m_info.shapePhantom;
     CPhysWorld* world = phantom->GetWorld();
@@ -331,17 +379,23 @@ bool CPhysCharacterProxyImpl::Sweep(CPhysCharacterProxy* proxy, const Vec3& disp
     for (const PhysRayHit& h : hits.m_hits)
         castCollector->AddPoint({phantom, h.collidable, h.position, h.normal, h.fraction, -1, -1, h.childIndex,
                                  h.triangleIndex});
-    std::vector<PhysContact> ordered;
+    std::vector<std::pair<float, PhysContact>> stops;
+    const float keep = m_info.keepDistance;
     for (unsigned i = 0; i < castCollector->GetPointCount(); ++i) {
         const PhysContact& p = castCollector->GetPoint(i);
-        if (MathDot(MathNormalizeCopy(p.normal, 1e-6f), displacement) < -1e-6f)
-            ordered.push_back(p);
+        const float closing = -MathDot(MathNormalizeCopy(p.normal, 1e-6f), displacement);
+        const float sinking = -MathDot(PhysCharProxyTrueHitNormal(p, hits.m_hits), displacement);
+        if (closing > 1e-6f)
+            stops.push_back({std::max(0.0f, p.distance - keep / closing), p});
+        else if (sinking > 1e-6f && p.distance + keep / sinking < 1.0f)
+            stops.push_back({p.distance + keep / sinking, p});
     }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const PhysContact& a, const PhysContact& b) { return a.distance < b.distance; });
-    for (const PhysContact& p : ordered) {
+    std::sort(stops.begin(), stops.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [fraction, p] : stops) {
         if (OfferHit(proxy, p)) {
             *hit = p;
+            *stop = fraction;
             return true;
         }
     }
@@ -405,8 +459,9 @@ void CPhysCharacterProxy::SetListener(IPhysCharacterListener* listener) {
 
 void CPhysCharacterProxy::RefreshManifold(CPhysAllPointCollector* collector) {
     collector->Reset();
-    m_impl->QueryClosest(GetPosition(), collector);
-    m_impl->UpdateManifold(this, *collector);
+    std::vector<PhysContact> found;
+    m_impl->QueryClosest(GetPosition(), collector, &found);
+    m_impl->UpdateManifold(this, *collector, found);
 }
 
 unsigned CPhysCharacterProxy::GetManifoldPointCount() const {
@@ -454,13 +509,14 @@ void CPhysCharacterProxy::CheckSupport(const Vec3& direction, CPhysAllPointColle
     out->surfaceNormal = m_impl->m_info.up;
     const Vec3 down = MathNormalizeCopy(direction, 1e-6f);
     collector->Reset();
-    m_impl->QueryClosest(GetPosition(), collector);
+    std::vector<PhysContact> found;
+    m_impl->QueryClosest(GetPosition(), collector, &found);
     std::vector<PhysCharProxySurface> surfaces;
     for (unsigned i = 0; i < collector->GetPointCount(); ++i) {
         const PhysContact& p = collector->GetPoint(i);
         const Vec3 normal = MathNormalizeCopy(p.normal, 1e-6f);
         if (m_impl->IsFeatureEnabled(p) && MathDot(normal, down) < -0.01f)
-            surfaces.push_back({normal, PhysCharProxyBodyVelocity(p.b, p.position), p.distance, p.b, p.position});
+            surfaces.push_back({normal, PhysCharProxyBodyVelocity(p.b, p.position), p.distance, p.b, p.position, false});
     }
     std::vector<PhysSolverPlane> planes;
     PhysCharProxySupportPlanes(surfaces, m_impl->m_info.up, m_impl->m_maxSlopeCosine, planes);
@@ -502,13 +558,11 @@ void CPhysCharacterProxy::Integrate(const PhysStepInfo& step, const Vec3& gravit
         velocity = m_impl->Solve(surfaces, remaining, velocity, sweep == 0);
         const Vec3 displacement = velocity * remaining;
         PhysContact hit;
-        if (MathLengthSq(displacement) < 1e-12f || !m_impl->Sweep(this, displacement, castCollector, &hit)) {
+        float fraction = 1.0f;
+        if (MathLengthSq(displacement) < 1e-12f || !m_impl->Sweep(this, displacement, castCollector, &hit, &fraction)) {
             SetPosition(position + displacement);
             break;
         }
-        // Stop short of the hit by the keep distance along its normal.
-        const float closing = -MathDot(MathNormalizeCopy(hit.normal, 1e-6f), displacement);
-        const float fraction = std::clamp(hit.distance - m_impl->m_info.keepDistance / closing, 0.0f, 1.0f);
         SetPosition(position + displacement * fraction);
         hits.push_back({hit, GetPosition()});
         remaining *= 1.0f - fraction;

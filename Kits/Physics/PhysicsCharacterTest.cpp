@@ -179,6 +179,7 @@ protected:
         m_owned.clear();
         m_world->Release();
         m_reference.reset();
+        m_deepest = 0.0f;
     }
     // An empty world for the next case of a table.
     void Reset() {
@@ -245,7 +246,9 @@ protected:
         ASSERT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
         if (!m_reference)
             return;
-        EXPECT_LE(m_reference->Penetration(after), 0.1f) << "at " << after.x << " " << after.y << " " << after.z;
+        const float depth = m_reference->Penetration(after);
+        m_deepest = std::max(m_deepest, depth);
+        EXPECT_LE(depth, 0.1f) << "at " << after.x << " " << after.y << " " << after.z;
         EXPECT_FALSE(m_reference->Crosses(before, after))
             << "from " << before.x << " " << before.y << " " << before.z << " to " << after.x << " " << after.y
             << " " << after.z;
@@ -280,6 +283,8 @@ protected:
     std::vector<CPhysRefObject*> m_owned;
     CPhysCharTestMesh m_mesh;
     std::unique_ptr<CPhysCharTestReference> m_reference;
+    // The deepest penetration Bullet found after a step.
+    float m_deepest = 0.0f;
 };
 
 // The foot position at which the capsule's lower sphere lies the gap away
@@ -405,6 +410,21 @@ TEST_F(PhysCharacterTest, SupportFollowsTheSurfaceUnderTheFeet) {
     }
 }
 
+TEST_F(PhysCharacterTest, SupportSeesTheNormalsTheCollectorKeeps) {
+    m_mesh.AddBox({-10, -10, -1}, {0, 10, 0});
+    Build();
+    const Vec3 edge = {std::sin(70 * PHYS_CHAR_TEST_DEG), 0, std::cos(70 * PHYS_CHAR_TEST_DEG)};
+    MakeProxy(PhysCharTestFootOff({0, 0, 0}, edge, PHYS_CHAR_TEST_KEEP));
+    EXPECT_EQ(Support().supportedState, PHYS_SUPPORT_SLIDING);
+    // Walking back onto the ledge, the edge answers as a step.
+    CPhysCharTestStepCollector steps(m_proxy, {-1, 0, 0});
+    PhysCharacterSurfaceInfo info;
+    m_proxy->CheckSupport({0, 0, -1}, &steps, &info);
+    EXPECT_EQ(info.supportedState, PHYS_SUPPORT_SUPPORTED);
+    const float h = std::sqrt(0.5f);
+    PhysCharTestExpectNear(info.surfaceNormal, {h, 0, h}, 1e-5f);
+}
+
 TEST_F(PhysCharacterTest, SupportReportsAMovingSurfacesVelocity) {
     CPhysBody* platform = AddBoxBody({0, 0, -0.5f}, {5, 5, 0.5f}, PHYS_MOTION_KEYFRAMED);
     platform->SetLinearVelocity({2, 0, 0});
@@ -477,17 +497,23 @@ TEST_F(PhysCharacterTest, TheCastCollectorDecidesWhatStopsTheSweep) {
 TEST_F(PhysCharacterTest, StepsBelowTheClimbableHeightAreClimbed) {
     struct Case {
         float height;
+        bool rule;  // the collectors follow the scene's rule for steps
         bool climbed;
     };
-    const Case cases[] = {{0.3f, true}, {0.7f, true}, {0.9f, false}, {1.5f, false}};
+    // Without the rule the step's edge is too steep to stand on.
+    const Case cases[] = {{0.3f, true, true}, {0.7f, true, true}, {0.9f, true, false}, {1.5f, true, false},
+                          {0.7f, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.height);
+        SCOPED_TRACE(c.height + (c.rule ? 0.0f : 10.0f));
         Reset();
         m_mesh.AddFloor(20);
         m_mesh.AddBox({2, -10, 0}, {19, 10, c.height});
         Build();
         MakeProxy({0, 0, PHYS_CHAR_TEST_KEEP});
-        Walk({4, 0, 0}, 50);
+        Walk({4, 0, 0}, 50, c.rule);
+        // Climbing on the collector's normals sinks no deeper into the
+        // edge than the keep distance.
+        EXPECT_LE(m_deepest, PHYS_CHAR_TEST_KEEP + 1e-3f);
         const Vec3 p = m_proxy->GetPosition();
         if (c.climbed) {
             EXPECT_GT(p.x, 4.0f);
@@ -496,6 +522,29 @@ TEST_F(PhysCharacterTest, StepsBelowTheClimbableHeightAreClimbed) {
             EXPECT_LE(p.x, 2.0f - PHYS_CHAR_TEST_RADIUS);
             EXPECT_LE(p.z, 0.1f);
         }
+    }
+}
+
+TEST_F(PhysCharacterTest, ChangedNormalsLetTheProxySinkNoDeeperThanTheKeepDistance) {
+    m_mesh.AddFloor(20);
+    m_mesh.AddBox({2, -10, 0}, {19, 10, 0.7f});
+    Build();
+    struct Case {
+        Vec3 ruleDirection;  // that the step normals lean against
+    };
+    // Walking at 20 into the step: the collector's normals against the
+    // walk, and across it (so that the sweep does not run into them).
+    const Case cases[] = {{{1, 0, 0}}, {{0, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ruleDirection.y);
+        PhysRelease(m_proxy);
+        MakeProxy({0, 0, PHYS_CHAR_TEST_KEEP});
+        m_deepest = 0.0f;
+        CPhysCharTestStepCollector cast(m_proxy, c.ruleDirection), start(m_proxy, c.ruleDirection);
+        for (int i = 0; i < 10; ++i)
+            Step({20, 0, m_proxy->GetLinearVelocity().z}, PHYS_CHAR_TEST_GRAVITY, &cast, &start);
+        EXPECT_LE(m_deepest, PHYS_CHAR_TEST_KEEP + 1e-3f);
+        m_world->RemovePhantom(m_proxy->GetShapePhantom());
     }
 }
 
@@ -691,7 +740,7 @@ TEST_F(PhysCharacterTest, AStepOfNoTimeChangesNothing) {
 TEST_F(PhysCharacterTest, RandomWalksNeitherSinkNorPassThroughTheWorld) {
     CRandom random(78);
     auto range = [&](float a, float b) { return a + random.GetFloat() * (b - a); };
-    for (int layout = 0; layout < 8 && !HasFailure(); ++layout) {
+    for (int layout = 0; layout < 16 && !HasFailure(); ++layout) {
         SCOPED_TRACE(layout);
         Reset();
         m_mesh.AddFloor(12);
@@ -714,7 +763,7 @@ TEST_F(PhysCharacterTest, RandomWalksNeitherSinkNorPassThroughTheWorld) {
         Build();
         MakeProxy({0, 0, PHYS_CHAR_TEST_KEEP});
         Vec3 wish = {0, 0, 0};
-        for (int step = 0; step < 150 && !HasFailure(); ++step) {
+        for (int step = 0; step < 200 && !HasFailure(); ++step) {
             Vec3 v = m_proxy->GetLinearVelocity();
             if (step % 10 == 0) {
                 const float heading = range(0, 6.2831853f), speed = range(0, 12);
@@ -725,6 +774,7 @@ TEST_F(PhysCharacterTest, RandomWalksNeitherSinkNorPassThroughTheWorld) {
             CPhysCharTestStepCollector cast(m_proxy, wish), start(m_proxy, wish);
             Step({wish.x, wish.y, v.z}, PHYS_CHAR_TEST_GRAVITY, &cast, &start);
         }
+        EXPECT_LE(m_deepest, PHYS_CHAR_TEST_KEEP + 1e-3f);
     }
 }
 
