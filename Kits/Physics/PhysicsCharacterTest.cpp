@@ -218,7 +218,12 @@ protected:
         return AddBody(PhysShapeCreateBox(half), centre, motion, mass);
     }
 
+    // A new proxy in place of the last one (whose phantom leaves the world).
     void MakeProxy(const Vec3& foot, PhysCharacterProxyInfo info = {}) {
+        if (m_proxy) {
+            m_world->RemovePhantom(m_proxy->GetShapePhantom());
+            PhysRelease(m_proxy);
+        }
         CPhysShape* capsule = PhysShapeCreateCapsule({0, 0, PHYS_CHAR_TEST_RADIUS},
                                                      {0, 0, PHYS_CHAR_TEST_HEIGHT - PHYS_CHAR_TEST_RADIUS},
                                                      PHYS_CHAR_TEST_RADIUS);
@@ -537,14 +542,12 @@ TEST_F(PhysCharacterTest, ChangedNormalsLetTheProxySinkNoDeeperThanTheKeepDistan
     const Case cases[] = {{{1, 0, 0}}, {{0, 1, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ruleDirection.y);
-        PhysRelease(m_proxy);
         MakeProxy({0, 0, PHYS_CHAR_TEST_KEEP});
         m_deepest = 0.0f;
         CPhysCharTestStepCollector cast(m_proxy, c.ruleDirection), start(m_proxy, c.ruleDirection);
         for (int i = 0; i < 10; ++i)
             Step({20, 0, m_proxy->GetLinearVelocity().z}, PHYS_CHAR_TEST_GRAVITY, &cast, &start);
         EXPECT_LE(m_deepest, PHYS_CHAR_TEST_KEEP + 1e-3f);
-        m_world->RemovePhantom(m_proxy->GetShapePhantom());
     }
 }
 
@@ -648,9 +651,6 @@ TEST_F(PhysCharacterTest, ContactsTheListenerDisablesGiveNoResponse) {
         for (int i = 0; i < 30; ++i)
             Step({c.passes ? 5.0f : -5.0f, 0, 0});
         EXPECT_EQ(listener.m_removed, 1);
-        m_world->RemovePhantom(m_proxy->GetShapePhantom());
-        PhysRelease(m_proxy);
-        m_proxy = nullptr;
     }
 }
 
@@ -668,12 +668,10 @@ TEST_F(PhysCharacterTest, PenetrationsAreLeftAtTheRecoverySpeed) {
         SCOPED_TRACE(c.recovery);
         PhysCharacterProxyInfo info;
         info.penetrationRecoverySpeed = c.recovery;
-        PhysRelease(m_proxy);
         MakeProxy({0, 0, -0.2f}, info);
         CPhysAllPointCollector cast, start;
         m_proxy->Integrate(PhysStepInfo{}, {0, 0, 0}, &cast, &start);
         EXPECT_NEAR(m_proxy->GetPosition().z, -0.2f + c.rise, 2e-3f);
-        m_world->RemovePhantom(m_proxy->GetShapePhantom());
     }
 }
 
@@ -691,11 +689,9 @@ TEST_F(PhysCharacterTest, FrictionActsAlongTheSurfacesThatHoldTheProxyBack) {
         PhysCharacterProxyInfo info;
         info.staticFriction = c.staticFriction;
         info.dynamicFriction = c.dynamicFriction;
-        PhysRelease(m_proxy);
         MakeProxy({2.0f - PHYS_CHAR_TEST_RADIUS - PHYS_CHAR_TEST_KEEP, 0, 0}, info);
         Step({3, 3, 0});
         PhysCharTestExpectNear(m_proxy->GetLinearVelocity(), {0, c.along, 0}, 1e-3f);
-        m_world->RemovePhantom(m_proxy->GetShapePhantom());
     }
 }
 
@@ -713,12 +709,10 @@ TEST_F(PhysCharacterTest, TheProxyPushesDynamicBodiesWithinItsStrength) {
         PhysCharacterProxyInfo info;
         info.characterMass = c.mass;
         info.characterStrength = c.strength;
-        PhysRelease(m_proxy);
         MakeProxy({1.5f - PHYS_CHAR_TEST_RADIUS - PHYS_CHAR_TEST_KEEP, 0, 0}, info);
         Step({5, 0, 0});
         EXPECT_NEAR(box->GetLinearVelocity().x, c.boxSpeed, 1e-3f);
         EXPECT_NEAR(m_proxy->GetLinearVelocity().x, 0.0f, 1e-3f);
-        m_world->RemovePhantom(m_proxy->GetShapePhantom());
         m_world->RemoveBody(box);
     }
 }
