@@ -107,9 +107,11 @@ void PhysQueryRay(CPhysCollidable* target, const btCollisionObject* object,
 void PhysQueryLinearCast(CPhysCollidable* target, const btCollisionObject* object,
                          const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
                          IPhysRayCollector* collector);
+// Points closer than the distance (0: touching or penetrating) are reported.
 void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target,
                           btCollisionObject* object, const CPhysShape* shape,
-                          const PhysTransform& transform, IPhysPointCollector* collector);
+                          const PhysTransform& transform, IPhysPointCollector* collector,
+                          float distance = 0.0f);
 // The Bullet object of a collidable.
 btCollisionObject* PhysObjectOf(CPhysCollidable* collidable);
 

@@ -179,11 +179,12 @@ void PhysQueryLinearCast(CPhysCollidable* target, const btCollisionObject* objec
 
 void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target, btCollisionObject* object,
                           const CPhysShape* shape, const PhysTransform& transform,
-                          IPhysPointCollector* collector) {
+                          IPhysPointCollector* collector, float distance) {
     btCollisionObject probe;
     probe.setCollisionShape(shape->GetImpl()->m_shape);
     probe.setWorldTransform(PhysToBt(transform));
     CPhysContactBridge bridge(&probe, target, collector);
+    bridge.m_closestDistanceThreshold = distance;
     world->contactPairTest(&probe, object, bridge);
 }
 
