@@ -50,6 +50,8 @@ public:
     virtual uint32_t GetPlatformFlags() = 0;
     // The platform's frame as of the last step, tagged with its section.
     virtual CPhysSectionFrame GetSectionFrame() = 0;
+    // The same frame interpolated to the scene's current time.
+    virtual CPhysSectionFrame GetInterpolatedSectionFrame() = 0;
 
 protected:
     ~IMovingPlatform() = default;

@@ -6,6 +6,7 @@
 
 #include "Engine/Map/Collide/CoShapeSphere.h"
 #include "Engine/Map/Collide/CollideModelTerrain.h"
+#include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Tests/TestCollideWorlds.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,25 @@ TEST_F(CoSceneQueryTest, RayCastsAnswerInGameUnits) {
     // Outside the inner box (3 kit units inside the clip rectangle): nothing.
     CollideHit hit;
     EXPECT_FALSE(m_scene->RayCast({40.0f, 1600.0f, -320.0f, 0}, {40.0f, 1600.0f, 160.0f, 0}, 0, &hit));
+}
+
+TEST_F(CoSceneQueryTest, RaysBetweenPointsOfASectionGoThroughItsFrame) {
+    // The section's frame lies 10 kit units (320 game units) along x and y.
+    CollideTest::CTestSectionPlatform platform(9, {MATH_QUAT_IDENTITY, {10, 10, 0}}, PHYS_TRANSFORM_IDENTITY);
+    m_scene->AddSectionCollider(9, &platform);
+    const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL | 9;
+    const Point3f from = {CO_SCENE_QUERY_ABOVE.x - 320.0f, CO_SCENE_QUERY_ABOVE.y - 320.0f,
+                          CO_SCENE_QUERY_ABOVE.z, local};
+    const Point3f to = {CO_SCENE_QUERY_BELOW.x - 320.0f, CO_SCENE_QUERY_BELOW.y - 320.0f, CO_SCENE_QUERY_BELOW.z,
+                        local};
+    CollideHit hit;
+    ASSERT_TRUE(m_scene->RayCast(from, to, COLLIDE_DEFAULT_LAYER_MASK, &hit));
+    EXPECT_EQ(hit.layer, 11);
+    EXPECT_NEAR(hit.position.x, 1610.0f, 1e-3f);
+    EXPECT_NEAR(hit.position.z, -96.0f, 1e-3f);
+    // Once the platform is gone the points stay where they are: no prop there.
+    m_scene->RemoveSectionCollider(9);
+    EXPECT_FALSE(m_scene->RayCast(from, to, 1u << COLLIDE_LAYER_PROP, &hit));
 }
 
 TEST_F(CoSceneQueryTest, CastRayFlagsSelectKinds) {

@@ -1,15 +1,15 @@
 #include "Engine/Map/Collide/CoShapeSphere.h"
 
+#include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
 namespace MapCollide {
 
 PhysPoint CollideSceneKitPoint(CCollideScene& scene, const Point3f& point) {
-    if (point.GetSectionId() < 0)
-        return PhysPointFromGame(point);
-    Vec3 world;
-    scene.ToWorldPoint(&world, point);
-    return PhysPointFromGame({world.x, world.y, world.z, 0});
+    PhysPoint kit = PhysPointFromGame(point);
+    if (IMovingPlatform* platform = CollideLocalPointPlatform(scene, point))
+        platform->GetSectionFrame().TransformToWorld(&kit);
+    return kit;
 }
 
 CCollideShapeBase::CCollideShapeBase(CCollideScene* scene, CPhysShape* shape) : m_scene(scene), m_shape(shape) {

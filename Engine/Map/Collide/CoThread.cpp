@@ -3,6 +3,7 @@
 
 #include "Engine/Map/Collide/CoThread.h"
 
+#include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CollideScene.h"
 
 namespace MapCollide {
@@ -21,38 +22,56 @@ CPointConverter& CollidePointConverterGet() {
 }
 
 void CPointConverter::ToWorldPoint(Point3f* pointInOut) {
-    ICollideScene* scene = CollideSceneGet();
-    if (!scene)
-        return;
-    Vec3 world = {pointInOut->x, pointInOut->y, pointInOut->z};
-    scene->ToWorldPoint(&world, *pointInOut);
-    pointInOut->x = world.x;
-    pointInOut->y = world.y;
-    pointInOut->z = world.z;
+    ConvertPoint(pointInOut, *pointInOut, false);
 }
 
 void CPointConverter::ToWorldPointInterpolated(Point3f* out, const Point3f& point) {
-    // The scene keeps no interpolated platform frames: the frame as of the
-    // last step serves.
-    *out = point;
-    ToWorldPoint(out);
+    ConvertPoint(out, point, true);
 }
 
-void CPointConverter::DirectionToWorld(Vec3* out, int32_t, const Vec3& direction) {
-    // The scene knows no sections yet.
-    *out = direction;
+void CPointConverter::DirectionToWorld(Vec3* out, int32_t sectionId, const Vec3& direction) {
+    ConvertDirection(out, sectionId, direction, false, true);
 }
 
 void CPointConverter::DirectionToWorldInterpolated(Vec3* out, int32_t sectionId, const Vec3& direction) {
-    DirectionToWorld(out, sectionId, direction);
+    ConvertDirection(out, sectionId, direction, true, true);
 }
 
 void CPointConverter::DirectionToSection(Vec3* out, int32_t sectionId, const Vec3& direction) {
-    DirectionToWorld(out, sectionId, direction);
+    ConvertDirection(out, sectionId, direction, false, false);
 }
 
 void CPointConverter::DirectionToSectionInterpolated(Vec3* out, int32_t sectionId, const Vec3& direction) {
-    DirectionToWorld(out, sectionId, direction);
+    ConvertDirection(out, sectionId, direction, true, false);
+}
+
+// A converted point keeps its section but is no longer local.
+void CPointConverter::ConvertPoint(Point3f* out, const Point3f& point, bool interpolated) {
+    ICollideScene* scene = CollideSceneGet();
+    IMovingPlatform* platform = scene ? CollideLocalPointPlatform(*scene, point) : nullptr;
+    if (!platform) {
+        *out = point;
+        return;
+    }
+    PhysPoint kit = PhysPointFromGame(point);
+    const CPhysSectionFrame frame =
+        interpolated ? platform->GetInterpolatedSectionFrame() : platform->GetSectionFrame();
+    frame.TransformToWorld(&kit);
+    *out = PhysPointToGame(kit);
+}
+
+void CPointConverter::ConvertDirection(Vec3* out, int32_t sectionId, const Vec3& direction, bool interpolated,
+                                       bool toWorld) {
+    ICollideScene* scene = CollideSceneGet();
+    IMovingPlatform* platform = scene && sectionId >= 0 ? scene->GetSectionCollider(sectionId) : nullptr;
+    if (!platform) {
+        *out = direction;
+        return;
+    }
+    const CPhysSectionFrame frame =
+        interpolated ? platform->GetInterpolatedSectionFrame() : platform->GetSectionFrame();
+    const Vec3 kit = PhysVecFromGame(direction);
+    *out = PhysVecToGame(toWorld ? frame.DirectionToWorld(kit) : frame.DirectionToLocal(kit));
 }
 
 }  // namespace MapCollide

@@ -11,8 +11,9 @@ namespace MapCollide {
 
 // Every slot reaches the current map's scene through CollideSceneGet; with
 // no scene, points and directions stay as they are. Sections are moving
-// platforms' frames; a section the scene does not know leaves a direction
-// unchanged.
+// platforms' frames (as of the last step, or interpolated to the scene's
+// time); a point that is not local to a section the scene knows, or a
+// direction of an unknown section, stays as it is.
 class CPointConverter : public Point3f::IConverter {
 public:
     void ToWorldPoint(Point3f* pointInOut) override;
@@ -21,6 +22,11 @@ public:
     void DirectionToWorldInterpolated(Vec3* out, int32_t sectionId, const Vec3& direction) override;
     void DirectionToSection(Vec3* out, int32_t sectionId, const Vec3& direction) override;
     void DirectionToSectionInterpolated(Vec3* out, int32_t sectionId, const Vec3& direction) override;
+
+private:
+    static void ConvertPoint(Point3f* out, const Point3f& point, bool interpolated);
+    static void ConvertDirection(Vec3* out, int32_t sectionId, const Vec3& direction, bool interpolated,
+                                 bool toWorld);
 };
 
 // Start (OnCreate with 1: start, then attach the thread as a client) and

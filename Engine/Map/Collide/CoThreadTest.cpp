@@ -3,12 +3,20 @@
 
 #include "Engine/Map/Collide/CoThread.h"
 
+#include "Engine/Map/Collide/CollideTestUtil.h"
+
 #include "Core/Platform/Common/ThreadData.h"
 #include "Tests/CollideTestMap.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+void CoThreadTestExpectNear(const Vec3& got, const Vec3& wanted) {
+    EXPECT_NEAR(got.x, wanted.x, 1e-4f);
+    EXPECT_NEAR(got.y, wanted.y, 1e-4f);
+    EXPECT_NEAR(got.z, wanted.z, 1e-4f);
+}
 
 TEST(CoThreadTest, ResourceStartAndEndStartAndStopTheKit) {
     MapCollide::CHavokInitializer initializer(&MapCollide::CollidePointConverterGet());
@@ -46,6 +54,62 @@ TEST(CoThreadTest, ConverterLeavesPointsAndDirectionsWithoutPlatformsAlone) {
         converter.DirectionToSectionInterpolated(&out, 9, direction);
         EXPECT_EQ(out, direction);
     }
+    CollideTestMapDestroy();
+}
+
+TEST(CoThreadTest, PointsLocalToAKnownSectionGoThroughItsFrame) {
+    CollideTestMapCreate();
+    auto* scene = dynamic_cast<MapCollide::CCollideScene*>(CollideSceneGet());
+    ASSERT_NE(scene, nullptr);
+    // Turned a quarter about the kit's z axis, at kit (1, 2, 3) as of the
+    // last step and at (1, 2, 5) interpolated.
+    const Quat quarter = {0.0f, 0.0f, 0.70710678f, 0.70710678f};
+    CollideTest::CTestSectionPlatform platform(9, {quarter, {1, 2, 3}}, {quarter, {1, 2, 5}});
+    scene->AddSectionCollider(9, &platform);
+    MapCollide::CPointConverter& converter = MapCollide::CollidePointConverterGet();
+    const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
+
+    // Game (32, 0, 0) is kit (1, 0, 0); turned to (0, 1, 0), then moved.
+    const struct {
+        uint32_t tag;
+        Vec3 world;          // through the last step's frame
+        Vec3 interpolated;   // through the interpolated frame
+        uint32_t tagAfter;
+    } cases[] = {
+        {local | 9, {32, 96, -96}, {32, 96, -160}, Point3f::TAG_SECTION | 9},
+        {Point3f::TAG_SECTION | 9, {32, 0, 0}, {32, 0, 0}, Point3f::TAG_SECTION | 9},  // not local
+        {local | 8, {32, 0, 0}, {32, 0, 0}, local | 8},                                  // unknown section
+        {0, {32, 0, 0}, {32, 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        const Point3f point = {32, 0, 0, c.tag};
+        Vec3 world;
+        scene->ToWorldPoint(&world, point);
+        CoThreadTestExpectNear(world, c.world);
+        Point3f inOut = point;
+        converter.ToWorldPoint(&inOut);
+        CoThreadTestExpectNear({inOut.x, inOut.y, inOut.z}, c.world);
+        EXPECT_EQ(inOut.tag, c.tagAfter) << std::hex << c.tag;
+        Point3f out = {};
+        converter.ToWorldPointInterpolated(&out, point);
+        CoThreadTestExpectNear({out.x, out.y, out.z}, c.interpolated);
+    }
+
+    const Vec3 east = {1, 0, 0};
+    Vec3 out = {};
+    converter.DirectionToWorld(&out, 9, east);
+    CoThreadTestExpectNear(out, {0, 1, 0});
+    converter.DirectionToWorldInterpolated(&out, 9, east);
+    CoThreadTestExpectNear(out, {0, 1, 0});
+    converter.DirectionToSection(&out, 9, east);
+    CoThreadTestExpectNear(out, {0, -1, 0});
+    converter.DirectionToSectionInterpolated(&out, 9, east);
+    CoThreadTestExpectNear(out, {0, -1, 0});
+    converter.DirectionToWorld(&out, 8, east);
+    EXPECT_EQ(out, east);
+    converter.DirectionToWorld(&out, -1, east);
+    EXPECT_EQ(out, east);
+    scene->RemoveSectionCollider(9);
     CollideTestMapDestroy();
 }
 

@@ -19,6 +19,10 @@
 inline constexpr int32_t COLLIDE_NOTIFY_PRIORITY_AGENTS = 0;
 inline constexpr int32_t COLLIDE_NOTIFY_PRIORITY_OTHER = 2;
 
+namespace MapCollide {
+class IMovingPlatform;
+}
+
 class ICollideScene : public IMapCollide {
 public:
     // Runs the fixed steps that the frame's seconds reach (at most 25).
@@ -42,7 +46,11 @@ public:
     // broad-phase boxes overlap the box (game units).
     virtual void FindColliders(uint32_t kindMask, const Aabb& box,
                                std::vector<ICollider*>* out) = 0;
+    // A point tagged as local to a known section, through the section's
+    // frame as of the last step; any other point as it is.
     virtual void ToWorldPoint(Vec3* out, const Point3f& point) = 0;
+    // The moving platform registered for the section, or null.
+    virtual MapCollide::IMovingPlatform* GetSectionCollider(int32_t sectionId) const = 0;
     // First hit against the layers of layerMask: true with hit filled.
     virtual bool RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
                          CollideHit* hit) = 0;
@@ -63,6 +71,12 @@ public:
 
 // The scene of the calling thread's map (its module 2), or null.
 ICollideScene* CollideSceneGet();
+
+namespace MapCollide {
+// The platform of a point tagged as local to a section (bits 31 and 30)
+// that the scene knows, or null.
+IMovingPlatform* CollideLocalPointPlatform(const ICollideScene& scene, const Point3f& point);
+}  // namespace MapCollide
 
 class CPhysBody;
 class CPhysLayerTable;

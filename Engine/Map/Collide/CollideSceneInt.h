@@ -109,7 +109,7 @@ public:
     void RegisterPlatform(int32_t sectionId, uint64_t objectId);
     // The moving platform of a section, or null; platforms register while
     // they are in the scene.
-    IMovingPlatform* GetSectionCollider(int32_t sectionId) const;
+    IMovingPlatform* GetSectionCollider(int32_t sectionId) const override;
     void AddSectionCollider(int32_t sectionId, IMovingPlatform* platform);
     void RemoveSectionCollider(int32_t sectionId);
     bool IsAdvancing() const { return (m_stateFlags & STATE_ADVANCING) != 0; }

@@ -84,7 +84,23 @@ void CCollideScene::FindColliders(uint32_t kindMask, const Aabb& box,
     m_queryBuffer.clear();
 }
 
-void CCollideScene::ToWorldPoint(Vec3* out, const Point3f& point) { *out = {point.x, point.y, point.z}; }
+IMovingPlatform* CollideLocalPointPlatform(const ICollideScene& scene, const Point3f& point) {
+    constexpr uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
+    if ((point.tag & local) != local)
+        return nullptr;
+    return scene.GetSectionCollider(point.GetSectionId());
+}
+
+void CCollideScene::ToWorldPoint(Vec3* out, const Point3f& point) {
+    IMovingPlatform* platform = CollideLocalPointPlatform(*this, point);
+    if (!platform) {
+        *out = {point.x, point.y, point.z};
+        return;
+    }
+    Vec3 world;
+    platform->GetSectionFrame().TransformedPoint(&world, PhysPointFromGame(point));
+    *out = PhysVecToGame(world);
+}
 
 bool CCollideScene::RayCast(const Point3f& from, const Point3f& to, uint32_t layerMask,
                             CollideHit* hit) {

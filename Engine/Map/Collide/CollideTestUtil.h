@@ -173,6 +173,7 @@ public:
     void RemoveRider(MapCollide::CColliderBase* rider) override { riders.erase(rider); }
     uint32_t GetPlatformFlags() override { return platformFlags; }
     CPhysSectionFrame GetSectionFrame() override { return {frame, sectionId}; }
+    CPhysSectionFrame GetInterpolatedSectionFrame() override { return {interpolatedFrame, sectionId}; }
 
     // Runs after each logged step.
     std::function<void(uint32_t)> onAdvance;
@@ -180,11 +181,29 @@ public:
     uint32_t platformFlags = 0;
     uint32_t sectionId = 0;
     PhysTransform frame = PHYS_TRANSFORM_IDENTITY;
+    PhysTransform interpolatedFrame = PHYS_TRANSFORM_IDENTITY;
 
 private:
     std::vector<std::string>* m_log;
     std::string m_name;
     bool m_platform;
+};
+
+// A moving platform of a section with fixed frames, for conversions.
+class CTestSectionPlatform final : public MapCollide::IMovingPlatform {
+public:
+    CTestSectionPlatform(uint32_t sectionId, const PhysTransform& frame, const PhysTransform& interpolated)
+        : m_sectionId(sectionId), m_frame(frame), m_interpolated(interpolated) {}
+    void AddRider(MapCollide::CColliderBase*) override {}
+    void RemoveRider(MapCollide::CColliderBase*) override {}
+    uint32_t GetPlatformFlags() override { return 0; }
+    CPhysSectionFrame GetSectionFrame() override { return {m_frame, m_sectionId}; }
+    CPhysSectionFrame GetInterpolatedSectionFrame() override { return {m_interpolated, m_sectionId}; }
+
+private:
+    uint32_t m_sectionId;
+    PhysTransform m_frame;
+    PhysTransform m_interpolated;
 };
 
 }  // namespace CollideTest
