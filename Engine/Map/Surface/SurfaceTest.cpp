@@ -129,6 +129,11 @@ protected:
         return std::unique_ptr<CSurfaceContext>(
             static_cast<CSurfaceContext*>(SurfaceCreate(&m_map, &params, file.get())));
     }
+    // The module over the test's description.
+    std::unique_ptr<CSurfaceContext> Surfaces() {
+        const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
+        return Create(&bytes);
+    }
     std::vector<uint8_t> Bytes(const char* text) {
         MapPackTestFile file = MapPackTestOpen(SurfaceTestDesc(text));
         TFArray<uint8_t> saved;
@@ -159,8 +164,7 @@ protected:
 };
 
 TEST_F(SurfaceTest, TheChunkFillsTheTableAndTheOverrides) {
-    const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
-    auto surfaces = Create(&bytes);
+    auto surfaces = Surfaces();
     ASSERT_EQ(surfaces->AttributeCount(), 3u);
     EXPECT_EQ(surfaces->Attribute(1).id, 0xA001u);
     EXPECT_EQ(surfaces->Attribute(1).sound, 0x5001u);
@@ -181,8 +185,7 @@ TEST_F(SurfaceTest, TheChunkFillsTheTableAndTheOverrides) {
 // Without an override: the hit prop shape's surface index, else the
 // terrain's at the point; an index past the table has no sound.
 TEST_F(SurfaceTest, SoundsComeFromThePropShapeOrTheTerrainIndex) {
-    const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
-    auto surfaces = Create(&bytes);
+    auto surfaces = Surfaces();
     struct Case {
         const char* name;
         bool hit;
@@ -214,8 +217,7 @@ TEST_F(SurfaceTest, SoundsComeFromThePropShapeOrTheTerrainIndex) {
 // wins over the table unless overrides are ignored; the first in order that
 // holds the bit wins, and a bit past an override's array never matches.
 TEST_F(SurfaceTest, OverridesReassignPropShapesAndTerrainCells) {
-    const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
-    auto surfaces = Create(&bytes);
+    auto surfaces = Surfaces();
     struct Case {
         const char* name;
         uint64_t objectId;
@@ -257,8 +259,7 @@ TEST_F(SurfaceTest, OverridesReassignPropShapesAndTerrainCells) {
 }
 
 TEST_F(SurfaceTest, TheCastRunsThroughThePointOverPropsAndTerrain) {
-    const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
-    auto surfaces = Create(&bytes);
+    auto surfaces = Surfaces();
     m_terrain.m_index = 1;
     EXPECT_EQ(Sound(surfaces.get(), {10, 20, -30}, false).first, 0x5001u);
     EXPECT_EQ(m_collide.m_from, (Vec3{10, 20, 70}));
@@ -269,8 +270,7 @@ TEST_F(SurfaceTest, TheCastRunsThroughThePointOverPropsAndTerrain) {
 
 // The caller's own hit: the same answers, and its position handed back.
 TEST_F(SurfaceTest, AHitTheCallerHasAnswersTheSameAndHandsBackItsPosition) {
-    const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
-    auto surfaces = Create(&bytes);
+    auto surfaces = Surfaces();
     m_terrain.m_index = 2;
     MapCollideResult hit = {};
     hit.hitPosition = {4, 5, 6};
@@ -290,8 +290,7 @@ TEST_F(SurfaceTest, AHitTheCallerHasAnswersTheSameAndHandsBackItsPosition) {
 }
 
 TEST_F(SurfaceTest, ANullOutputIsAnAssertionAndWritesNothing) {
-    const std::vector<uint8_t> bytes = Bytes(kSurfaceTestDesc);
-    auto surfaces = Create(&bytes);
+    auto surfaces = Surfaces();
     m_terrain.m_index = 1;
     const MapCollideResult hit = {};
     Vec3 at = {9, 9, 9};
