@@ -91,20 +91,26 @@ SMapPackDesc SurfaceTestDesc(const char* text) {
     return desc;
 }
 
-// A chunk-data field of the saved map file: the bytes of chunk "surf" start
-// after its header, whose size is its third 16-bit word.
-size_t SurfaceTestChunkData(const std::vector<uint8_t>& bytes) {
+// Where chunk "surf" of a saved map file starts: its fourcc, then its size,
+// its 16-bit version and the 16-bit size of its header, whose end is where
+// its data start.
+struct SurfaceTestChunk {
+    size_t version = 0;
+    size_t data = 0;
+};
+
+SurfaceTestChunk SurfaceTestFindChunk(const std::vector<uint8_t>& bytes) {
     for (size_t at = 12; at + 12 <= bytes.size(); ++at) {
         uint32_t fourcc = 0;
         std::memcpy(&fourcc, &bytes[at], 4);
         if (fourcc == MAP_SURFACE_FOURCC) {
             uint16_t header = 0;
             std::memcpy(&header, &bytes[at + 10], 2);
-            return at + header;
+            return {at + 8, at + header};
         }
     }
     ADD_FAILURE() << "no chunk \"surf\"";
-    return 0;
+    return {};
 }
 
 // A map with parameters, the test's terrain and collision scene, and the
@@ -180,6 +186,42 @@ TEST_F(SurfaceTest, TheChunkFillsTheTableAndTheOverrides) {
     EXPECT_EQ(chunk->m_overrides[0].bits[31], 1u << 31);
     EXPECT_FALSE(surfaces->FindTerrainOverrides(0, 1));
     EXPECT_FALSE(surfaces->FindPropOverrides(78));
+}
+
+// The stored bytes as the chunk lays them out: the root's four arrays
+// (count, then a pointer relative to its own field), 20-byte attributes,
+// 16-byte prop entries and overrides, little-endian throughout.
+TEST_F(SurfaceTest, TheChunksRecordsLieAsStored) {
+    MapPackTestFile file = MapPackTestOpen(SurfaceTestDesc("type mapc\n"
+                                                           "surface 0x0102030405060708 0x1112131415161718 0x21222324\n"
+                                                           "surfaceprop 0x3132333435363738 0x4142434445464748 33\n"));
+    uint32_t bytes = 0;
+    const auto* data = static_cast<const uint8_t*>(file->LockChunk(MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, &bytes));
+    ASSERT_TRUE(data);
+    ASSERT_GE(bytes, 32u);
+    const auto word = [&](const uint8_t* at) {
+        uint32_t value = 0;
+        std::memcpy(&value, at, 4);
+        return value;
+    };
+    const auto target = [&](const uint8_t* field) { return field + int32_t(word(field)); };
+    const auto expectBytes = [&](const uint8_t* at, const std::vector<uint8_t>& expected, const char* what) {
+        ASSERT_LE(size_t(at - data) + expected.size(), bytes) << what;
+        EXPECT_EQ(std::vector<uint8_t>(at, at + expected.size()), expected) << what;
+    };
+    EXPECT_EQ(word(data), 1u) << "attributes";
+    EXPECT_EQ(word(data + 8), 0u) << "editor data";
+    EXPECT_EQ(word(data + 16), 0u) << "terrain overrides";
+    EXPECT_EQ(word(data + 24), 1u) << "prop overrides";
+    expectBytes(target(data + 4),
+                {8, 7, 6, 5, 4, 3, 2, 1, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 0x24, 0x23, 0x22, 0x21},
+                "attribute");
+    const uint8_t* prop = target(data + 28);
+    expectBytes(prop, {0x38, 0x37, 0x36, 0x35, 0x34, 0x33, 0x32, 0x31, 1, 0, 0, 0}, "prop id, override count");
+    const uint8_t* entry = target(prop + 12);
+    expectBytes(entry, {0x48, 0x47, 0x46, 0x45, 0x44, 0x43, 0x42, 0x41, 2, 0, 0, 0}, "surface id, word count");
+    expectBytes(target(entry + 12), {0, 0, 0, 0, 2, 0, 0, 0}, "bit 33");
+    file->UnlockChunk(MAP_SURFACE_FOURCC);
 }
 
 // Without an override: the hit prop shape's surface index, else the
@@ -305,11 +347,11 @@ TEST_F(SurfaceTest, ANullOutputIsAnAssertionAndWritesNothing) {
 // run past its data: no sound for any point (the last two with an Error line).
 TEST_F(SurfaceTest, AMapWithoutAUsableChunkHasNoSounds) {
     const std::vector<uint8_t> good = Bytes(kSurfaceTestDesc);
-    const size_t data = SurfaceTestChunkData(good);
+    const SurfaceTestChunk chunk = SurfaceTestFindChunk(good);
     std::vector<uint8_t> otherVersion = good;
-    otherVersion[data - 8 + 0] = 3;  // the version word after the fourcc and size
+    otherVersion[chunk.version] = 3;
     std::vector<uint8_t> pastItsData = good;
-    pastItsData[data + 1] = 0x10;  // attributeData's count: 4,099
+    pastItsData[chunk.data + 1] = 0x10;  // attributeData's count: 4,099
     const std::vector<uint8_t> none = Bytes("type mapc\n");
     struct Case {
         const char* name;
