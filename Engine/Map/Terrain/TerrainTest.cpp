@@ -285,13 +285,13 @@ TEST(TerrainChunkFlags, BitZeroIsInvertedAndBitsOneToThreeKept) {
 }
 
 // A position's cell within its chunk: the 96-unit square that holds it,
-// rows from the chunk's north edge (the grid here: two chunks from x 0, the
-// north edge at y 3072).
+// rows from the chunk's north edge (the default grid of the rectangle: two
+// chunks from x 0, the north edge at y 3072).
 TEST_F(TerrainTest, PositionsFindTheirCellWithinTheChunk) {
-    MapPackTestFile file;
-    auto map = ChunkMap({}, &file);
-    ITerrainInternal* terrain = Terrain(map.get());
-    ASSERT_TRUE(terrain);
+    MapPackTestFile file = MapPackTestOpen(TerrainTestDesc(6144, 3072));
+    auto map = Map(file.get());
+    ASSERT_TRUE(Terrain(map.get()));
+    ITerrain* terrain = Terrain(map.get());
     const struct {
         Vec2 pos;
         bool inside;
